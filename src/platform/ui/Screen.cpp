@@ -2,6 +2,7 @@
 // their frames, painted into the main screen device where something changed.
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -122,6 +123,16 @@ void DrawFrame(WindowRef w) {
     }
 }
 
+ScreenPainter& MenuBarPainter() {
+    static ScreenPainter painter = nullptr;
+    return painter;
+}
+
+std::vector<ScreenPainter>& OverlayPainters() {
+    static std::vector<ScreenPainter> painters;
+    return painters;
+}
+
 void Composite(RgnHandle area) {
     GWorldPtr screen = ScreenPort();
     if (!screen) return;
@@ -135,9 +146,14 @@ void Composite(RgnHandle area) {
     Rect desk = bounds;
     desk.top = kMenuBarHeight;
     Fill(desk, kDesktop);
-    Rect bar{bounds.top, bounds.left, short(kMenuBarHeight - 1), bounds.right};
-    Fill(bar, kWhite);
-    HLine(bounds.left, bounds.right, short(kMenuBarHeight - 1), kBlack);
+    if (MenuBarPainter()) {
+        MenuBarPainter()(screen, bounds);
+        SetClip(area);
+    } else {
+        Rect bar{bounds.top, bounds.left, short(kMenuBarHeight - 1), bounds.right};
+        Fill(bar, kWhite);
+        HLine(bounds.left, bounds.right, short(kMenuBarHeight - 1), kBlack);
+    }
 
     const auto& order = WindowOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -151,6 +167,10 @@ void Composite(RgnHandle area) {
         CopyBits(GetPortBitMapForCopyBits(port), GetPortBitMapForCopyBits(screen), &port->portRect, &w->content,
                  srcCopy, nullptr);
     }
+    for (ScreenPainter painter : OverlayPainters()) {
+        SetClip(area);
+        painter(screen, bounds);
+    }
     Rect all = bounds;
     ClipRect(&all);
     SetGWorld(savedPort, savedDevice);
@@ -159,6 +179,16 @@ void Composite(RgnHandle area) {
 }  // namespace
 
 namespace pv::ui::detail {
+
+void SetMenuBarPainter(ScreenPainter painter) {
+    MenuBarPainter() = painter;
+    ScreenDirtyAll();
+}
+
+void AddOverlayPainter(ScreenPainter painter) {
+    auto& painters = OverlayPainters();
+    if (std::find(painters.begin(), painters.end(), painter) == painters.end()) painters.push_back(painter);
+}
 
 void ScreenDirtyRect(const Rect& r) {
     RgnHandle rgn = NewRgn();

@@ -173,6 +173,18 @@ bool Valid(WindowRef w) {
 
 bool IsFloating(const OpaqueWindowPtr* w) { return LayerOf(w) == 1; }
 
+namespace {
+std::vector<WindowHook>& DisposeHooks() {
+    static std::vector<WindowHook> hooks;
+    return hooks;
+}
+}  // namespace
+
+void AddWindowDisposeHook(WindowHook hook) {
+    auto& hooks = DisposeHooks();
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
 int LayerOf(const OpaqueWindowPtr* w) {
     switch (w->windowClass) {
     case kFloatingWindowClass: case kUtilityWindowClass: case kToolbarWindowClass:
@@ -396,6 +408,8 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, c
 void DisposeWindow(WindowRef w) {
     if (!Valid(w)) return;
     SendWindowEvent(w, kEventWindowClosed);
+    if (!Valid(w)) return;
+    for (WindowHook hook : DisposeHooks()) hook(w);
     if (!Valid(w)) return;
     RemoveWindowHandlers(w);
     ScreenDirtyWindow(w);

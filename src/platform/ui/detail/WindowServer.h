@@ -10,6 +10,10 @@
 #include "platform/ui/MacWindows.h"
 
 struct OpaqueEventTargetRef;
+namespace pv::ui::detail {
+struct WindowControls;  // the Control Manager's data of a window (Controls.cpp)
+struct DialogData;      // the Dialog Manager's data of a dialog window (Dialogs.cpp)
+}  // namespace pv::ui::detail
 
 struct OpaqueWindowPtr {
     UInt32 magic = 0;
@@ -32,6 +36,8 @@ struct OpaqueWindowPtr {
     Rect userState;
     Rect standardState;
     OpaqueEventTargetRef* target = nullptr;
+    pv::ui::detail::WindowControls* controls = nullptr;  // nil until a control is made
+    pv::ui::detail::DialogData* dialog = nullptr;         // nil for windows that are no dialogs
 };
 
 namespace pv::ui::detail {
@@ -79,5 +85,18 @@ void ScreenDirtyRect(const Rect& globalRect);
 void ScreenDirtyWindow(WindowRef w);  // its structure
 void ScreenDirtyAll();
 void FlushScreen();  // composites what is dirty
+
+// Called by DisposeWindow before the window's port goes away, in the order
+// registered (the Dialog Manager and the Control Manager free their data).
+using WindowHook = void (*)(WindowRef);
+void AddWindowDisposeHook(WindowHook hook);
+
+// The compositor draws the menu bar strip through this painter (a white
+// strip with its bottom line when none is set) and, after all windows, the
+// overlay painters (pulled-down menus, help tags), each with the screen port
+// current and clipped to the area being repainted.
+using ScreenPainter = void (*)(GrafPtr screen, const Rect& screenBounds);
+void SetMenuBarPainter(ScreenPainter painter);
+void AddOverlayPainter(ScreenPainter painter);
 void ResetWindows();  // disposes every window (tests)
 }  // namespace pv::ui::detail
