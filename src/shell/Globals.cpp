@@ -45,3 +45,16 @@ Stringcacherec* G_stringcache10004ptr = nullptr;
 Ignorelistrec G_ignorelistrec;
 Ignorelistrec G_ignorelist2rec;
 Ignorelistrec G_ignorelist3rec;
+
+OpaqueWindowPtr* G_dialogarr[kDialogStackMax] = {};
+SInt32 G_dialogindex[kDialogStackMax] = {};
+SInt32 G_dialoganz = 0;
+SInt16 G_modalmausform = 0;
+bool Alt_taste = false;
+SInt16 G_mausform = -1;
+Largecursorrec G_largecursorrec;
+SInt32 G_toolwindowcounter = 0;
+OpaqueMenuRef* G_fontmenuhdl = nullptr;
+bool G_shownotifications = true;
+bool G_zwischenablageoeffnen = false;
+bool G_icinitialized = false;

@@ -67,3 +67,34 @@ struct Ignorelistrec {
 extern Ignorelistrec G_ignorelistrec;
 extern Ignorelistrec G_ignorelist2rec;
 extern Ignorelistrec G_ignorelist3rec;
+
+// ---- Modal dialogs, cursors, palettes and menus
+struct OpaqueMenuRef;
+struct OpaqueWindowPtr;
+struct CGImage;
+
+// The stack of open modal dialogs: the dialogs, their 'DLOG' ids and how many
+// entries are in use (the top entry is the most recent dialog).
+inline constexpr SInt32 kDialogStackMax = 10;
+extern OpaqueWindowPtr* G_dialogarr[kDialogStackMax];
+extern SInt32 G_dialogindex[kDialogStackMax];
+extern SInt32 G_dialoganz;
+extern SInt16 G_modalmausform;  // cursor shape the modal loops set before each event (0 arrow)
+extern bool Alt_taste;          // option key state of the last event of a modal loop
+
+extern SInt16 G_mausform;  // cursor shape last set; -1 sets the next one whatever it is
+// The large tool cursor the tool box prepares: an image, its hot spot and the
+// cursor object currently made from it (nil when none).
+struct Largecursorrec {
+    CGImage* image = nullptr;
+    SInt32 hotx = 0;
+    SInt32 hoty = 0;
+    void* cursor = nullptr;
+};
+extern Largecursorrec G_largecursorrec;
+
+extern SInt32 G_toolwindowcounter;  // callers that want the floating palettes hidden
+extern OpaqueMenuRef* G_fontmenuhdl;  // menu 601, built once from the installed fonts
+extern bool G_shownotifications;      // reader notes may be shown
+extern bool G_zwischenablageoeffnen;  // the clipboard window was open at suspend
+extern bool G_icinitialized;          // web links can be opened

@@ -25,6 +25,8 @@ void RedrawScreen();
 // empty rectangle, ioErr when the file cannot be written, memFullErr when the
 // screen has no pixels.
 OSErr WriteScreenPPM(const char* path, const Rect* area = nullptr);
+// The same as a PNG file (ScreenPNG.cpp).
+OSErr WriteScreenPNG(const char* path, const Rect* area = nullptr);
 // The colour of one screen pixel (after the last paint); false outside.
 bool GetScreenPixel(short h, short v, RGBColor* color);
 
