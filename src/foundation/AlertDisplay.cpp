@@ -1,12 +1,16 @@
-// Alerts without a window server: nothing can wait for a person who is not
-// there, so an alert answers at once with its default button (or the answer
-// the tests preset) and its text goes to standard error.
+// Alerts through the window server: an alert resource or a standard alert is
+// shown as an alert window and answered by the person (or the test driver).
+// When nobody could answer (no display waits for input, nothing is queued or
+// preset, no capture is pending) an alert answers at once with its default
+// button (or the answer the tests preset) and its text goes to standard
+// error, as it always did.
 
 #include <cstdio>
 #include <string>
 
 #include "foundation/Alerts.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 
@@ -18,25 +22,63 @@ void WriteLine(const std::string& line) {
 
 std::string Utf8(const Str255& s) { return pv::text::MacRomanToUtf8(s.view()); }
 
+std::string AlertLine(SInt16 alertId, const Str255 (&texts)[4]) {
+    std::string line = "[PV] Alert " + std::to_string(alertId) + ":";
+    for (const Str255& t : texts)
+        if (!t.empty()) line += " " + Utf8(t);
+    return line;
+}
+
+std::string StandardAlertLine(const pv::alerts::StandardAlert& alert) {
+    std::string line = "[PV] Alert: " + Utf8(alert.message);
+    if (!alert.explanation.empty()) line += " " + Utf8(alert.explanation);
+    return line;
+}
+
 }  // namespace
 
 namespace pv::alerts {
 
 SInt16 ShowAlert(SInt16 alertId, const Str255 (&texts)[4]) {
-    std::string line = "[PV] Alert " + std::to_string(alertId) + ":";
-    for (const Str255& t : texts)
-        if (!t.empty()) line += " " + Utf8(t);
-    WriteLine(line);
+    ParamText(texts[0], texts[1], texts[2], texts[3]);
     const SInt16 preset = PresetAnswer();
-    return preset > 0 ? preset : 1;
+    if (preset > 0 || pv::ui::ModalAnswersAtOnce()) {
+        WriteLine(AlertLine(alertId, texts));
+        return preset > 0 ? preset : 1;
+    }
+    ResetAlertStage();
+    const DialogItemIndex item = Alert(alertId, Alrttastenfilter);
+    ResetAlertStage();
+    if (item < 1) {
+        // The alert's resources are missing or damaged: the text still reaches the log.
+        WriteLine(AlertLine(alertId, texts));
+        return 1;
+    }
+    return item;
 }
 
 SInt16 ShowStandardAlert(const StandardAlert& alert) {
-    std::string line = "[PV] Alert: " + Utf8(alert.message);
-    if (!alert.explanation.empty()) line += " " + Utf8(alert.explanation);
-    WriteLine(line);
     const SInt16 preset = PresetAnswer();
-    return preset > 0 ? preset : alert.defaultButton;
+    if (preset > 0 || pv::ui::ModalAnswersAtOnce()) {
+        WriteLine(StandardAlertLine(alert));
+        return preset > 0 ? preset : alert.defaultButton;
+    }
+    const Str255 ok("OK");
+    AlertStdAlertParamRec param;
+    param.movable = true;
+    param.filterProc = Alrttastenfilter;
+    param.defaultText = alert.defaultTitle.empty() ? ok : alert.defaultTitle;
+    param.cancelText = alert.cancelTitle.empty() ? nullptr : static_cast<ConstStringPtr>(alert.cancelTitle);
+    param.otherText = alert.otherTitle.empty() ? nullptr : static_cast<ConstStringPtr>(alert.otherTitle);
+    param.defaultButton = alert.defaultButton;
+    param.cancelButton = alert.cancelButton;
+    param.position = kWindowDefaultPosition;
+    SInt16 item = 0;
+    if (::StandardAlert(kAlertStopAlert, alert.message, alert.explanation, &param, &item) != noErr || item < 1) {
+        WriteLine(StandardAlertLine(alert));
+        return alert.defaultButton;
+    }
+    return item;
 }
 
 }  // namespace pv::alerts

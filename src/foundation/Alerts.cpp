@@ -1,17 +1,23 @@
 #include "foundation/Alerts.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
+#include "foundation/DialogPopups.h"
 #include "foundation/FSRefLibrary.h"
 #include "foundation/FileNames.h"
 #include "foundation/Messages.h"
 #include "foundation/SmallUtilities.h"
+#include "foundation/UpdateEvents.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Cursors.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
 
@@ -316,6 +322,69 @@ void Systemalrtausfuehren(SInt16 error, const Str255& fileName, SInt32 context) 
         ALRTOK(28, errorText, Str255(), context);
     else
         ALRTOK(29, errorText, fileName, context);
+}
+
+namespace {
+
+constexpr SInt16 kCancelTitleString = 2000;
+constexpr UInt32 kAlertFlashTicks = 8;
+
+// The title of button `item` of the alert (empty when the item is no button).
+Str255 ButtonTitle(DialogRef dialog, DialogItemIndex item) {
+    DialogItemType kind = 0;
+    Handle handle = nullptr;
+    Rect box;
+    GetDialogItem(dialog, item, &kind, &handle, &box);
+    Str255 title;
+    const DialogItemType base = kind & ~kItemDisableBit;
+    ControlRef control = nullptr;
+    if (base >= kButtonDialogItem && base <= kResourceControlDialogItem &&
+        GetDialogItemAsControl(dialog, item, &control) == noErr && control)
+        GetControlTitle(control, title);
+    return title;
+}
+
+}  // namespace
+
+Boolean Alrttastenfilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item) {
+    if (!event || !item) return false;
+    if (event->what == updateEvt) {
+        WindowRef window = reinterpret_cast<WindowRef>(event->message);
+        if (window != GetDialogWindow(dialog)) {
+            UpdateEventAusfuehren(window);
+            SetThemeCursor(kThemeArrowCursor);
+        }
+        return false;
+    }
+    if (event->what != keyDown && event->what != autoKey) return false;
+    const Str255 titles[3] = {ButtonTitle(dialog, 1), ButtonTitle(dialog, 2), ButtonTitle(dialog, 3)};
+    unsigned char ch = static_cast<unsigned char>(event->message & charCodeMask);
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 'a' + 'A');
+    DialogItemIndex chosen = 0;
+    if (Returntaste(ch)) {
+        chosen = 1;
+    } else if (Canceltaste(ch, event->modifiers)) {
+        Str255 cancelTitle;
+        if (StringHandle h = GetString(kCancelTitleString); h && *h) cancelTitle = Str255(reinterpret_cast<ConstStringPtr>(*h));
+        for (DialogItemIndex i = 1; i <= 3 && chosen == 0; ++i)
+            if (!cancelTitle.empty() && titles[i - 1] == cancelTitle) chosen = i;
+    } else if (event->modifiers & cmdKey) {
+        if (!titles[1].empty() && titles[1][1] == ch)
+            chosen = 2;
+        else if (!titles[2].empty() && titles[2][1] == ch)
+            chosen = 3;
+    }
+    if (chosen == 0) return false;
+    // The chosen button shows pressed for a moment.
+    ControlRef control = nullptr;
+    if (GetDialogItemAsControl(dialog, chosen, &control) == noErr && control) {
+        HiliteControl(control, kControlButtonPart);
+        const UInt32 until = TickCount() + kAlertFlashTicks;
+        while (TickCount() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        HiliteControl(control, kControlNoPart);
+    }
+    *item = chosen;
+    return true;
 }
 
 SInt16 Mystandardalert(const Str255& message, const Str255& explanation, const Str255& defaultTitle,

@@ -7,6 +7,7 @@
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
+#include "platform/ui/Dialogs.h"
 
 // Report contexts: 1 batch conversion, 2 slideshow, 4 browser, anything else
 // (callers use 0) interactive use.
@@ -26,6 +27,12 @@ void Systemalrtausfuehren(SInt16 error, const Str255& fileName, SInt32 context);
 // leave those buttons out.
 SInt16 Mystandardalert(const Str255& message, const Str255& explanation, const Str255& defaultTitle,
                        const Str255& cancelTitle, const Str255& otherTitle, SInt16 defaultButton);
+
+// The key filter of the alerts (a ModalFilterUPP): Return and Enter hit
+// item 1; Escape and Command-period the first of buttons 1 to 3 titled like
+// 'STR ' 2000 ("Cancel"); Command with the first letter of button 2's or 3's
+// title hits that button. Update events of other windows redraw them.
+Boolean Alrttastenfilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item);
 
 // Appends an entry to error file `fileIndex` (item fileIndex of list 181) on
 // the desktop; `file` (may be nil) names the file the error concerns.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/DialogItems.h"
 #include "foundation/Messages.h"
 #include "prefs/Parameterrec.h"
 
@@ -53,4 +54,16 @@ void Extendedmiteinheit(double x, SInt16 decimals, bool withUnit, Str255& s) {
     Stringholen(Metric() ? kUnitCentimetres : kUnitInches, unit);
     s.append(' ');
     s.append(unit);
+}
+
+void Setzeitemtextausextended(DialogRef dialog, SInt16 item, double x, SInt16 decimals, bool withUnit) {
+    Str255 s;
+    Extendedmiteinheit(x, decimals, withUnit, s);
+    ItemTextSetzen(dialog, item, s);
+}
+
+double Holeitemtextalsextended(DialogRef dialog, SInt16 item) {
+    Str255 s;
+    Itemtextholen(dialog, item, s);
+    return Stringinextended(s);
 }

@@ -364,21 +364,23 @@ TEST_F(ResourceFiles, ApplicationFileIsOpenWithItsStringLists) {
 }
 
 TEST_F(ResourceFiles, SearchGoesFromTheCurrentFileDown) {
+    // A type the application's own resources never use, so the counts see only a and b.
+    constexpr ResType kOwnType = FourCC("zTST");
     const ResFileRefNum a = Track(pv::res::OpenResourceBytes(
-        BuildFork({{kTEXT, {{1, "", 0, Bytes("from a")}, {2, "", 0, Bytes("only a")}}}}), fsRdPerm));
+        BuildFork({{kOwnType, {{1, "", 0, Bytes("from a")}, {2, "", 0, Bytes("only a")}}}}), fsRdPerm));
     const ResFileRefNum b = Track(pv::res::OpenResourceBytes(
-        BuildFork({{kTEXT, {{1, "", 0, Bytes("from b")}}}, {kPICT, {{5, "", 0, Bytes("p")}}}}), fsRdPerm));
+        BuildFork({{kOwnType, {{1, "", 0, Bytes("from b")}}}, {kPICT, {{5, "", 0, Bytes("p")}}}}), fsRdPerm));
     ASSERT_NE(a, kResFileNotOpened);
     ASSERT_NE(b, kResFileNotOpened);
     ASSERT_EQ(CurResFile(), b);
 
-    EXPECT_EQ(HandleBytes(GetResource(kTEXT, 1)), Bytes("from b"));
-    EXPECT_EQ(HandleBytes(GetResource(kTEXT, 2)), Bytes("only a"));  // found below
-    EXPECT_EQ(Get1Resource(kTEXT, 2), nullptr);                       // not in b itself
+    EXPECT_EQ(HandleBytes(GetResource(kOwnType, 1)), Bytes("from b"));
+    EXPECT_EQ(HandleBytes(GetResource(kOwnType, 2)), Bytes("only a"));  // found below
+    EXPECT_EQ(Get1Resource(kOwnType, 2), nullptr);                       // not in b itself
     EXPECT_NE(GetResource(kSTRList, 9999), nullptr);                  // the application's file
-    EXPECT_EQ(CountResources(kTEXT), 3);
-    EXPECT_EQ(Count1Resources(kTEXT), 1);
-    EXPECT_EQ(HandleBytes(GetIndResource(kTEXT, 3)), Bytes("only a"));
+    EXPECT_EQ(CountResources(kOwnType), 3);
+    EXPECT_EQ(Count1Resources(kOwnType), 1);
+    EXPECT_EQ(HandleBytes(GetIndResource(kOwnType, 3)), Bytes("only a"));
     // Types count once across the chain: b's TEXT and PICT (a adds none),
     // then the application's.
     std::vector<ResType> types;
@@ -388,13 +390,13 @@ TEST_F(ResourceFiles, SearchGoesFromTheCurrentFileDown) {
         types.push_back(t);
     }
     ASSERT_GE(types.size(), 3u);
-    EXPECT_EQ(types[0], kTEXT);
+    EXPECT_EQ(types[0], kOwnType);
     EXPECT_EQ(types[1], kPICT);
-    EXPECT_EQ(std::count(types.begin(), types.end(), kTEXT), 1);
+    EXPECT_EQ(std::count(types.begin(), types.end(), kOwnType), 1);
     EXPECT_NE(std::find(types.begin(), types.end(), kSTRList), types.end());
 
     UseResFile(a);
-    EXPECT_EQ(HandleBytes(GetResource(kTEXT, 1)), Bytes("from a"));
+    EXPECT_EQ(HandleBytes(GetResource(kOwnType, 1)), Bytes("from a"));
     EXPECT_EQ(GetResource(kPICT, 5), nullptr);  // b lies above a
     UseResFile(12345);
     EXPECT_EQ(ResError(), resFNotFound);

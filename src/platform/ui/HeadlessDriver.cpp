@@ -1,6 +1,15 @@
 // Test driver of the headless back end.
 #include "platform/ui/HeadlessDriver.h"
 
+#include "platform/ui/Controls.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HelpTags.h"
+#include "platform/ui/Lists.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/Scrap.h"
+#include "platform/ui/TextEdit.h"
 #include "platform/ui/detail/WindowServer.h"
 
 namespace pv::ui::driver {
@@ -70,7 +79,18 @@ void Wheel(Point where, SInt32 delta, UInt16 axis, EventModifiers modifiers) {
 }
 
 void Reset() {
+    // Open menus and modal state first, then the windows (their controls and
+    // dialog data go with them), then what outlives windows.
+    detail::ResetMenus();
+    detail::ResetDialogs();
     detail::ResetWindows();
+    detail::ResetControls();
+    detail::ResetTextEdit();
+    detail::ResetLists();
+    detail::ResetScrap();
+    detail::ResetNavigation();
+    detail::ResetHelpTags();
+    detail::ResetCursors();
     detail::ResetEvents();
     detail::ScreenDirtyAll();
 }

@@ -1,0 +1,8 @@
+#include "batch/BatchRecords.h"
+
+namespace {
+// Present from the start of the program, so that list walks never meet nil.
+Mfrec g_mflistenkopf;
+}  // namespace
+
+Mfrec* G_anfmfptr = &g_mflistenkopf;

@@ -1,0 +1,45 @@
+// The browser window record and the keyword palette record, as far as the
+// window lookup and the update routing use them. These are the browser's
+// own records: its issue completes them (the entry list, the thumbnail grid,
+// the panes, the folder history, the drag state).
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/ui/CarbonEvents.h"
+#include "platform/ui/MacWindows.h"
+
+struct OpaqueControlRef;
+using ControlRef = OpaqueControlRef*;
+struct OpaqueTXNObject;
+using TXNObject = OpaqueTXNObject*;
+using TXNFrameID = UInt32;
+
+// One browser window; the records follow the dummy head G_anfbrowserptr
+// through Naechstes (the record's last field).
+struct Browserrec {
+    WindowRef Browserfenster{};
+    WindowRef Subfenster{};          // sub-window, IPTC, preview and tool windows; nil when closed
+    WindowRef Iptcfenster{};
+    WindowRef Previewfenster{};
+    WindowRef Toolfenster{};
+    SInt16 Ordnervol{};              // the folder shown: volume and directory id
+    SInt32 Ordnerid{};
+    TXNObject Edittxnobjekt{};       // the in-place edit field and its frame
+    TXNFrameID Edittxnframe{};
+    bool Editsuchfeld{};             // the edit field is a search field
+    ControlRef Listeschieber{};      // scroll bar of the folder list
+    SInt32 Listeoffset{};
+    SInt32 Previewvergroessert{};
+    EventHandlerUPP Browsereventupp{};
+    EventHandlerRef Browsereventhandler{};
+    Browserrec* Naechstes{};
+};
+
+// The keyword palette; its window (the first field) is nil while closed. It
+// serves the browsers and counts as a window of the first one.
+struct Keywordfensterrec {
+    WindowRef Keywordfenster{};
+};
+
+extern Browserrec* G_anfbrowserptr;  // dummy head of the browser windows
+extern Keywordfensterrec G_keywordwindowrec;

@@ -1,0 +1,44 @@
+// One undo level of an image (Undoebene): the descriptor kept inside the
+// image record, whose pixels live in an undo file in the temporary folder.
+//
+// This is the undo subsystem's record; its own issue completes it (the copy
+// of the image's slice list it also keeps) together with the routines that
+// fill and restore it.
+#pragma once
+
+#include "bridges/PrvLongRect.h"
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/PascalStrings.h"
+
+// Number of undo slots an image record holds (Undoebenen), and the most
+// levels kept at once (Undoanzahl).
+inline constexpr SInt32 kUndoebenenanzahl = 41;
+inline constexpr SInt32 kUndomaxanzahl = 40;
+
+struct Undoebene {
+    SInt32 undotextnr{};            // item of the undo texts' string list
+    Str255 undotext;                // the text shown in the Edit menu
+    FSSpec undodatei;               // the level's file; an empty name marks a free slot
+    SInt32 breite{};                // image width, height and depth at save time
+    SInt32 hoehe{};
+    SInt32 tiefe{};
+    SInt16 inhalt{};                // content flags (1 palette, 2 and 4 pixels, 8 both, 16 layers)
+    bool hattemarkierung{};         // the image had a selection and its pixels were saved
+    bool hattemarkierungsgworld{};  // a floating selection buffer was saved too
+    RgnHandle markierungsregion{};  // copy of the selection outline, owned by the slot
+    PrvLongRect markierungsrect;    // selection bounds
+    SInt32 gamma{};
+    bool hattealpha{};              // the image had an alpha channel
+    SInt32 alphatiefe{};            // depth of the saved alpha buffer
+    double xaufloesung{};           // resolution (dpi)
+    double yaufloesung{};
+    double zoomx{};                 // zoom and scroll position of the window
+    double zoomy{};
+    SInt32 scrollx{};
+    SInt32 scrolly{};
+    SInt32 transparenzindex{};      // the image's transparent colour
+    RGBColor transparenzfarbe{};
+    bool transparenzaktiv{};
+};

@@ -1,0 +1,489 @@
+// Menu Manager: the metrics and drawing of pulled-down menus, MenuSelect and
+// PopUpMenuSelect following the queued mouse input, the command keys
+// (MenuKey, MenuEvent) and the test driver's ChooseMenuItem.
+//
+// Open menus are drawn by an overlay painter of the screen compositor, above
+// all windows. Tracking follows mouse moves up to the mouse-up as the Window
+// Manager's tracking calls do; input of another kind (or, headless, an empty
+// queue) ends it where the mouse is.
+#include <algorithm>
+#include <cctype>
+
+#include "platform/quickdraw/detail/Fonts.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/detail/MenuRecords.h"
+#include "platform/ui/detail/WindowServer.h"
+
+using namespace pv::ui::detail;
+
+namespace {
+
+constexpr RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor kBlack{0, 0, 0};
+constexpr RGBColor kGrey{0x8080, 0x8080, 0x8080};
+constexpr RGBColor kLine{0xB0B0, 0xB0B0, 0xB0B0};
+constexpr RGBColor kShadow{0x4040, 0x4040, 0x4040};
+constexpr UInt8 kLozenge = 0xD7;  // Mac Roman lozenge, drawn for the diamond mark
+
+// One open menu: its box (global, without frame) and the highlighted item.
+struct Level {
+    MenuRef menu = nullptr;
+    Rect box{};
+    int hilite = 0;
+};
+
+struct Tracking {
+    bool active = false;
+    bool popup = false;
+    std::vector<Level> open;
+    long lastDisabledChoice = 0;
+    std::function<void()> observer;
+};
+
+Tracking& T() {
+    static Tracking t;
+    return t;
+}
+
+// The area a menu box covers on the screen: its frame and its shadow.
+Rect Footprint(const Rect& box) {
+    return Rect{short(box.top - 1), short(box.left - 1), short(box.bottom + 3), short(box.right + 3)};
+}
+
+void DirtyOpen() {
+    for (const Level& l : T().open) ScreenDirtyRect(Footprint(l.box));
+}
+
+MenuRef SubmenuOf(const MenuItemRec& it) {
+    if (it.cmd != hMenuCmd || it.submenu == 0) return nullptr;
+    return FindListedMenu(it.submenu);
+}
+
+bool Choosable(MenuRef m, int item) {
+    const MenuItemRec* it = ItemOf(m, item);
+    return it && m->enabled && it->enabled && !IsSeparator(*it) && !IsHidden(*it);
+}
+
+Point Center(const Rect& r) { return Point{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)}; }
+
+// ---- Drawing
+
+void DrawCheck(short left, short mid) {
+    PenSize(2, 2);
+    MoveTo(short(left + 3), short(mid - 1));
+    LineTo(short(left + 6), short(mid + 2));
+    LineTo(short(left + 11), short(mid - 5));
+    PenSize(1, 1);
+}
+
+void DrawArrow(short right, short mid) {
+    // A small triangle pointing right.
+    for (short i = 0; i < 5; ++i) {
+        MoveTo(short(right - 10 + i), short(mid - 4 + i));
+        LineTo(short(right - 10 + i), short(mid + 4 - i));
+    }
+}
+
+void DrawItem(MenuRef m, const MenuItemRec& it, const Rect& r, bool hilited) {
+    if (IsSeparator(it)) {
+        RGBForeColor(&kLine);
+        const short mid = short((r.top + r.bottom) / 2);
+        MoveTo(r.left, mid);
+        LineTo(short(r.right - 1), mid);
+        return;
+    }
+    const bool enabled = m->enabled && it.enabled;
+    if (hilited) RGBForeColorFillRect(&r, &kBlack);
+    const RGBColor& color = hilited ? kWhite : enabled ? kBlack : kGrey;
+    RGBForeColor(&color);
+    const short mid = short((r.top + r.bottom) / 2);
+
+    TextFont(systemFont);
+    TextSize(kMenuTextSize);
+    TextFace(normal);
+    FontInfo fi;
+    GetFontInfo(&fi);
+    const short baseline = short(r.top + (r.bottom - r.top + fi.ascent - fi.descent) / 2);
+    if (it.mark == checkMark) {
+        DrawCheck(short(r.left + 2), mid);
+    } else if (it.mark != 0) {
+        MoveTo(short(r.left + 4), baseline);
+        DrawChar(char(it.mark == diamondMark ? kLozenge : it.mark));
+    }
+    if (it.cmd == hMenuCmd) {
+        if (it.submenu != 0) DrawArrow(r.right, mid);
+    } else if (const std::string key = CommandKeyText(it); !key.empty()) {
+        const Str255 k(key);
+        MoveTo(short(r.right - kRightPadding - StringWidth(k)), baseline);
+        DrawString(k);
+    }
+    TextFont(it.fontID ? it.fontID : short(systemFont));
+    TextFace(it.style);
+    GetFontInfo(&fi);
+    MoveTo(short(r.left + kMarkColumn), short(r.top + (r.bottom - r.top + fi.ascent - fi.descent) / 2));
+    const Str255 text(it.text);
+    DrawString(text);
+    TextFace(normal);
+}
+
+void DrawMenu(const Level& l) {
+    const Rect frame{short(l.box.top - 1), short(l.box.left - 1), short(l.box.bottom + 1), short(l.box.right + 1)};
+    const Rect shadowRight{short(frame.top + 2), frame.right, short(frame.bottom + 2), short(frame.right + 2)};
+    const Rect shadowBottom{frame.bottom, short(frame.left + 2), short(frame.bottom + 2), short(frame.right + 2)};
+    RGBForeColorFillRect(&shadowRight, &kShadow);
+    RGBForeColorFillRect(&shadowBottom, &kShadow);
+    RGBForeColorFillRect(&l.box, &kWhite);
+    RGBForeColor(&kBlack);
+    FrameRect(&frame);
+    for (int i = 1; i <= int(l.menu->items.size()); ++i) {
+        const MenuItemRec& it = l.menu->items[std::size_t(i - 1)];
+        if (IsHidden(it)) continue;
+        DrawItem(l.menu, it, ItemRect(l.menu, l.box, i), i == l.hilite);
+    }
+}
+
+void PaintOpenMenus(GrafPtr screen, const Rect& bounds) {
+    (void)screen;
+    (void)bounds;
+    if (!T().active) return;
+    PenNormal();
+    TextMode(srcOr);
+    for (const Level& l : T().open) {
+        if (ValidMenu(l.menu)) DrawMenu(l);
+    }
+    RGBForeColor(&kBlack);
+}
+
+// ---- Tracking
+
+void CloseFrom(std::size_t level) {
+    if (T().open.size() > level) T().open.resize(level);
+}
+
+void OpenLevel(MenuRef m, const Rect& box) { T().open.push_back(Level{m, box, 0}); }
+
+// Follows the mouse at pt: opens the bar menu under it, highlights the item
+// under it and opens that item's submenu.
+void Follow(Point pt) {
+    Tracking& t = T();
+    MenuList& list = Menus();
+    if (!t.popup && pt.v >= 0 && pt.v < kMenuBarHeight) {
+        for (std::size_t i = 0; i < list.bar.size(); ++i) {
+            const Rect title = BarTitleRect(i);
+            if (pt.h < title.left || pt.h >= title.right) continue;
+            MenuRef m = list.bar[i];
+            if (t.open.empty() || t.open[0].menu != m) {
+                CloseFrom(0);
+                OpenLevel(m, PullDownRect(m, title));
+                HiliteMenu(m->id);
+            }
+            break;
+        }
+        CloseFrom(1);
+        if (!t.open.empty()) t.open[0].hilite = 0;
+        return;
+    }
+    int k = int(t.open.size()) - 1;
+    while (k >= 0 && !PtInRect(pt, &t.open[std::size_t(k)].box)) --k;
+    if (k < 0) {
+        if (!t.open.empty()) t.open.back().hilite = 0;
+        return;
+    }
+    Level& l = t.open[std::size_t(k)];
+    int item = ItemAt(l.menu, l.box, pt);
+    if (!Choosable(l.menu, item)) item = 0;
+    l.hilite = item;
+    MenuRef sub = item ? SubmenuOf(l.menu->items[std::size_t(item - 1)]) : nullptr;
+    // A submenu already open further up (a cycle of submenus) is not opened again.
+    for (int j = 0; sub && j <= k; ++j)
+        if (t.open[std::size_t(j)].menu == sub) sub = nullptr;
+    if (!sub) {
+        CloseFrom(std::size_t(k + 1));
+        return;
+    }
+    if (t.open.size() > std::size_t(k + 1) && t.open[std::size_t(k + 1)].menu == sub) {
+        CloseFrom(std::size_t(k + 2));
+        t.open[std::size_t(k + 1)].hilite = 0;
+        return;
+    }
+    CloseFrom(std::size_t(k + 1));
+    const Rect box = t.open[std::size_t(k)].box;
+    OpenLevel(sub, SubmenuRect(sub, box, ItemRect(l.menu, box, item)));
+}
+
+void ShowStep() {
+    DirtyOpen();
+    FlushScreen();
+    if (T().observer) {
+        const auto observer = T().observer;  // the observer may replace itself
+        observer();
+    }
+}
+
+// The choice at the end of tracking: the highlighted item of the menu under
+// the mouse, when it has no submenu.
+long ChoiceAt(Point pt) {
+    Tracking& t = T();
+    t.lastDisabledChoice = 0;
+    int k = int(t.open.size()) - 1;
+    while (k >= 0 && !PtInRect(pt, &t.open[std::size_t(k)].box)) --k;
+    if (k < 0) return 0;
+    const Level& l = t.open[std::size_t(k)];
+    if (!ValidMenu(l.menu)) return 0;
+    const int under = ItemAt(l.menu, l.box, pt);
+    if (l.hilite == 0 || l.hilite != under) {
+        if (under > 0) t.lastDisabledChoice = (long(l.menu->id) << 16) | long(UInt16(under));
+        return 0;
+    }
+    if (SubmenuOf(l.menu->items[std::size_t(l.hilite - 1)])) return 0;
+    return (long(l.menu->id) << 16) | long(UInt16(l.hilite));
+}
+
+// Runs the tracking loop from pt; returns the choice.
+long Track(Point pt) {
+    Tracking& t = T();
+    AddOverlayPainter(PaintOpenMenus);
+    t.active = true;
+    DirtyOpen();
+    Follow(pt);
+    ShowStep();
+    bool up = false;
+    while (TakeTrackingInput(&up)) {
+        pt = State().mouse;
+        DirtyOpen();
+        Follow(pt);
+        ShowStep();
+        if (up) break;
+    }
+    const long choice = ChoiceAt(pt);
+    DirtyOpen();
+    t.open.clear();
+    t.active = false;
+    FlushScreen();
+    return choice;
+}
+
+// ---- Command keys
+
+UInt8 Lower(UInt8 c) { return c < 0x80 ? UInt8(std::tolower(c)) : c; }
+
+// The first enabled item of a reachable enabled menu whose command key is ch
+// and whose modifiers the predicate accepts.
+template <typename Accept>
+long FindKey(UInt8 ch, Accept accept) {
+    if (ch == 0) return 0;
+    for (MenuRef m : ReachableEnabledMenus()) {
+        for (std::size_t i = 0; i < m->items.size(); ++i) {
+            const MenuItemRec& it = m->items[i];
+            // 0x1B to 0x1F are no keys: they mark submenus and other specials.
+            if (it.cmd == 0 || (it.cmd >= 0x1B && it.cmd <= 0x1F)) continue;
+            if (!it.enabled || IsHidden(it) || IsSeparator(it) || Lower(it.cmd) != Lower(ch)) continue;
+            if (!accept(it.modifiers)) continue;
+            MenuRef root = BarRootOf(m, nullptr);
+            if (root) HiliteMenu(root->id);
+            return (long(m->id) << 16) | long(i + 1);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+namespace pv::ui::detail {
+
+short MenuTextWidth(std::string_view text, short font, Style face) {
+    const auto strike = pv::qd::detail::StrikeFor(font, kMenuTextSize, face);
+    if (!strike) return short(text.size() * 7);
+    int width = 0;
+    for (char c : text) width += strike->GlyphFor(UInt8(c)).advance;
+    return short(std::min(width, 30000));
+}
+
+short ItemHeightOf(const MenuItemRec& item) {
+    if (IsHidden(item)) return 0;
+    return IsSeparator(item) ? kSeparatorHeight : kItemHeight;
+}
+
+std::string CommandKeyText(const MenuItemRec& item) {
+    if (item.cmd == 0 || (item.cmd >= 0x1B && item.cmd <= 0x1F) || IsSeparator(item)) return {};
+    // Command is Ctrl on this system, Option is Alt.
+    std::string s;
+    if (!(item.modifiers & kMenuNoCommandModifier)) s += "Ctrl+";
+    if (item.modifiers & kMenuControlModifier) s += "Control+";
+    if (item.modifiers & kMenuOptionModifier) s += "Alt+";
+    if (item.modifiers & kMenuShiftModifier) s += "Shift+";
+    if (item.cmd == ' ')
+        s += "Space";
+    else
+        s += char(item.cmd < 0x80 ? std::toupper(item.cmd) : item.cmd);
+    return s;
+}
+
+short MenuContentWidth(MenuRef m) {
+    if (m->fixedWidth > 0) return m->fixedWidth;
+    int width = 40;
+    for (const MenuItemRec& it : m->items) {
+        if (IsHidden(it) || IsSeparator(it)) continue;
+        int w = kMarkColumn + MenuTextWidth(it.text, it.fontID ? it.fontID : short(systemFont), it.style);
+        if (it.cmd == hMenuCmd)
+            w += kArrowColumn;
+        else if (const std::string key = CommandKeyText(it); !key.empty())
+            w += kCommandGap + MenuTextWidth(key, systemFont, normal);
+        width = std::max(width, w + kRightPadding);
+    }
+    return short(std::min(width, 2000));
+}
+
+short MenuContentHeight(MenuRef m) {
+    int height = 0;
+    for (const MenuItemRec& it : m->items) height += ItemHeightOf(it);
+    return short(std::min(height, 30000));
+}
+
+Rect PlaceMenu(MenuRef m, Point topLeft) {
+    const Rect screen = pv::ui::ScreenBounds();
+    const short w = MenuContentWidth(m), h = MenuContentHeight(m);
+    int left = std::min<int>(topLeft.h, screen.right - w - 3);
+    left = std::max<int>(left, screen.left + 1);
+    int top = topLeft.v;
+    if (top + h + 3 > screen.bottom) top = screen.bottom - h - 3;
+    top = std::max<int>(top, screen.top + 1);
+    return Rect{short(top), short(left), short(top + h), short(left + w)};
+}
+
+Rect PullDownRect(MenuRef m, const Rect& title) {
+    return PlaceMenu(m, Point{short(kMenuBarHeight), title.left});
+}
+
+Rect SubmenuRect(MenuRef sub, const Rect& parentBox, const Rect& parentItem) {
+    const Rect screen = pv::ui::ScreenBounds();
+    const short w = MenuContentWidth(sub);
+    short left = short(parentBox.right + 1);
+    if (left + w + 3 > screen.right) left = short(parentBox.left - w - 1);
+    return PlaceMenu(sub, Point{parentItem.top, left});
+}
+
+Rect ItemRect(MenuRef m, const Rect& box, int item) {
+    if (!ItemOf(m, item)) return Rect{};
+    short top = box.top;
+    for (int i = 1; i < item; ++i) top = short(top + ItemHeightOf(m->items[std::size_t(i - 1)]));
+    const short h = ItemHeightOf(m->items[std::size_t(item - 1)]);
+    if (h == 0) return Rect{};
+    return Rect{top, box.left, short(top + h), box.right};
+}
+
+int ItemAt(MenuRef m, const Rect& box, Point pt) {
+    if (!ValidMenu(m) || !PtInRect(pt, &box)) return 0;
+    short top = box.top;
+    for (std::size_t i = 0; i < m->items.size(); ++i) {
+        const short bottom = short(top + ItemHeightOf(m->items[i]));
+        if (pt.v >= top && pt.v < bottom) return int(i + 1);
+        top = bottom;
+    }
+    return 0;
+}
+
+void InvalOpenMenus() {
+    if (T().active) DirtyOpen();
+}
+
+void ForgetOpenMenu(MenuRef m) {
+    Tracking& t = T();
+    for (std::size_t i = 0; i < t.open.size(); ++i)
+        if (t.open[i].menu == m) {
+            DirtyOpen();
+            CloseFrom(i);
+            return;
+        }
+}
+
+void ResetTracking() {
+    Tracking& t = T();
+    DirtyOpen();
+    t.open.clear();
+    t.active = false;
+    t.popup = false;
+    t.lastDisabledChoice = 0;
+    t.observer = nullptr;
+}
+
+}  // namespace pv::ui::detail
+
+// ---- Choosing
+
+long MenuSelect(Point startPt) {
+    if (T().active) return 0;
+    T().popup = false;
+    T().open.clear();
+    const long choice = Track(startPt);
+    if (choice == 0) HiliteMenu(0);
+    return choice;
+}
+
+long PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem) {
+    if (!ValidMenu(menu) || T().active) return 0;
+    Tracking& t = T();
+    t.popup = true;
+    const int item = ItemOf(menu, popUpItem) ? popUpItem : 1;
+    short offset = 0;
+    for (int i = 1; i < item && i <= int(menu->items.size()); ++i)
+        offset = short(offset + ItemHeightOf(menu->items[std::size_t(i - 1)]));
+    t.open.clear();
+    t.open.push_back(Level{menu, PlaceMenu(menu, Point{short(top - offset), left}), 0});
+    const long choice = Track(State().mouse);
+    t.popup = false;
+    return choice;
+}
+
+long MenuKey(CharParameter ch) {
+    const UInt8 c = UInt8(ch);
+    return FindKey(c, [](UInt8 modifiers) { return modifiers == kMenuNoModifiers; });
+}
+
+UInt32 MenuEvent(const EventRecord* inEvent) {
+    if (!inEvent || (inEvent->what != keyDown && inEvent->what != autoKey)) return 0;
+    const UInt8 c = UInt8(inEvent->message & charCodeMask);
+    const EventModifiers mods = inEvent->modifiers;
+    const bool command = mods & cmdKey;
+    const bool shift = mods & (shiftKey | rightShiftKey);
+    const bool option = mods & (optionKey | rightOptionKey);
+    const bool control = mods & (controlKey | rightControlKey);
+    return UInt32(FindKey(c, [&](UInt8 m) {
+        return command == !(m & kMenuNoCommandModifier) && shift == bool(m & kMenuShiftModifier) &&
+               option == bool(m & kMenuOptionModifier) && control == bool(m & kMenuControlModifier);
+    }));
+}
+
+long MenuChoice() { return T().lastDisabledChoice; }
+
+namespace pv::ui::driver {
+
+OSStatus ChooseMenuItem(SInt16 menuID, SInt16 item) {
+    MenuRef target = FindListedMenu(menuID);
+    if (!target || !ItemOf(target, item) || IsHidden(*ItemOf(target, item))) return paramErr;
+    std::vector<MenuStep> path;
+    MenuRef root = BarRootOf(target, &path);
+    if (!root) return paramErr;
+    const Rect title = MenuTitleRect(root->id);
+    MouseDown(Center(title));
+    Rect box = PullDownRect(root, title);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const MenuStep& step = path[i];
+        const Rect parentItem = ItemRect(step.menu, box, step.item);
+        const Point at = Center(parentItem);
+        MoveMouse(at);
+        MenuRef sub = i + 1 < path.size() ? path[i + 1].menu : target;
+        const Rect subBox = SubmenuRect(sub, box, parentItem);
+        MoveMouse(Point{at.v, Center(subBox).h});
+        box = subBox;
+    }
+    const Point at = Center(ItemRect(target, box, item));
+    MoveMouse(at);
+    MouseUp(at);
+    return noErr;
+}
+
+void SetMenuTrackingObserver(std::function<void()> observer) { T().observer = std::move(observer); }
+
+}  // namespace pv::ui::driver

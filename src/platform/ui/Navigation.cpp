@@ -1,0 +1,1085 @@
+// Navigation Services: the file dialogs and the ask-save-changes dialog.
+//
+// A run has three ways to end: a preset answer (tests), the headless rule
+// (no input queued and nobody waiting for it: cancel with a line on standard
+// error), or the interactive window driven by events. Whichever way, the
+// folder shown is listed through the same routine, so the type list and the
+// filter procedure apply alike and the last listing can be asked for.
+#include "platform/ui/Navigation.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/corefoundation/CFBase.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Lists.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/detail/WindowServer.h"
+
+using pv::ui::detail::InputQueueEmpty;
+
+namespace {
+
+constexpr OSErr kErrAEDescNotFound = -1701;
+constexpr UInt32 kNavDialogMagic = 0x4E415644;  // 'NAVD'
+
+enum class Kind { getFile, chooseFile, chooseFolder, putFile, askSave };
+
+struct Entry {
+    std::string diskName;     // UTF-8
+    std::string displayName;  // Mac Roman
+    bool isFolder = false;    // navigable folder
+    bool isPackage = false;   // bundle offered as one item
+    bool dimmed = false;      // shown but not choosable (files in a save dialog)
+};
+
+struct NavState {
+    bool waitForInput = false;
+    std::deque<std::pair<bool, std::string>> fileAnswers;  // (cancel?, path)
+    std::deque<NavUserAction> saveChangesAnswers;
+    std::vector<std::string> lastListing;
+    std::string lastFolder;
+};
+
+NavState& N() {
+    static NavState s;
+    return s;
+}
+
+std::string CFToUtf8(CFStringRef s) {
+    if (!s) return {};
+    const CFIndex n = CFStringGetLength(s);
+    std::u16string u(size_t(n), u'\0');
+    if (n > 0) CFStringGetCharacters(s, CFRangeMake(0, n), reinterpret_cast<UniChar*>(u.data()));
+    return pv::text::Utf16ToUtf8(u);
+}
+
+std::string CFToMacRoman(CFStringRef s) { return pv::text::Utf8ToMacRoman(CFToUtf8(s)); }
+
+CFStringRef MacRomanToCF(const std::string& macRoman) {
+    return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(macRoman.data()), CFIndex(macRoman.size()),
+                                   kCFStringEncodingMacRoman, false);
+}
+
+CFStringRef Retained(CFStringRef s) { return s ? static_cast<CFStringRef>(CFRetain(s)) : nullptr; }
+void Release(CFStringRef& s) {
+    if (s) CFRelease(s);
+    s = nullptr;
+}
+
+void WriteErrorLine(const std::string& line) {
+    const std::string full = line + "\n";
+    std::fwrite(full.data(), 1, full.size(), stderr);
+    std::fflush(stderr);
+}
+
+std::string ParentOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+bool IsFolderPath(const std::string& path) {
+    FSRef ref;
+    if (pv::files::PathToRef(path, ref) != noErr) return false;
+    FSCatalogInfo info;
+    if (FSGetCatalogInfo(&ref, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr) != noErr) return false;
+    return info.nodeFlags & kFSNodeIsDirectoryMask;
+}
+
+bool ExistsPath(const std::string& path) {
+    FSRef ref;
+    return pv::files::PathToRef(path, ref) == noErr;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home && IsFolderPath(home)) return home;
+    return "/";
+}
+
+std::string LowerExtension(const std::string& name) {
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// Extensions of folders that are bundles.
+bool PackageName(const std::string& name) {
+    const std::string ext = LowerExtension(name);
+    return ext == "app" || ext == "bundle" || ext == "plugin" || ext == "framework" || ext == "pkg";
+}
+
+bool LessByName(const Entry& a, const Entry& b) {
+    const size_t n = std::min(a.diskName.size(), b.diskName.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a.diskName[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b.diskName[i]));
+        if (ca != cb) return ca < cb;
+    }
+    if (a.diskName.size() != b.diskName.size()) return a.diskName.size() < b.diskName.size();
+    return a.diskName < b.diskName;
+}
+
+}  // namespace
+
+struct OpaqueNavDialogRef {
+    UInt32 magic = kNavDialogMagic;
+    Kind kind = Kind::getFile;
+    NavDialogCreationOptions options;
+    bool hasTypeList = false;
+    std::vector<OSType> types;
+    NavEventUPP eventProc = nullptr;
+    NavObjectFilterUPP filterProc = nullptr;
+    void* clientData = nullptr;
+    OSType fileType = 0;
+    OSType fileCreator = 0;
+    NavAskSaveChangesAction askAction = kNavSaveChangesOther;
+    std::string saveName;  // Mac Roman
+    std::string folder;    // the folder shown
+    bool running = false;
+    bool ran = false;
+    NavUserAction action = kNavUserActionNone;
+    std::string chosen;    // POSIX path of the chosen item
+    bool replacing = false;
+    std::vector<Entry> entries;
+    // The window while it runs.
+    WindowRef window = nullptr;
+    ListHandle list = nullptr;
+    ControlRef okButton = nullptr;
+    ControlRef cancelButton = nullptr;
+    ControlRef otherButton = nullptr;  // "Don't Save" / enclosing folder
+    ControlRef nameField = nullptr;
+    ControlRef folderLabel = nullptr;
+    bool done = false;
+    std::string typed;        // type-select prefix
+    UInt32 typedAt = 0;
+};
+
+namespace {
+
+bool ValidDialog(NavDialogRef d) { return d && d->magic == kNavDialogMagic; }
+
+std::string Title(const OpaqueNavDialogRef& d) {
+    if (d.options.windowTitle) return CFToMacRoman(d.options.windowTitle);
+    switch (d.kind) {
+    case Kind::getFile: return "Open";
+    case Kind::chooseFile: return "Choose a File";
+    case Kind::chooseFolder: return "Choose a Folder";
+    case Kind::putFile: return "Save";
+    case Kind::askSave: return d.options.clientName ? CFToMacRoman(d.options.clientName) : std::string();
+    }
+    return {};
+}
+
+std::string ActionLabel(const OpaqueNavDialogRef& d) {
+    if (d.options.actionButtonLabel) return CFToMacRoman(d.options.actionButtonLabel);
+    switch (d.kind) {
+    case Kind::getFile: return "Open";
+    case Kind::putFile: case Kind::askSave: return "Save";
+    default: return "Choose";
+    }
+}
+
+void Callback(OpaqueNavDialogRef& d, NavEventCallbackMessage message, EventRecord* event = nullptr) {
+    if (!d.eventProc) return;
+    NavCBRec rec;
+    rec.context = &d;
+    rec.window = d.window;
+    rec.eventData.eventDataParms.event = event;
+    rec.userAction = d.action;
+    d.eventProc(message, &rec, d.clientData);
+}
+
+// Lists d.folder after the type list and the filter; fills d.entries and
+// the listing the test driver reads.
+void ListFolder(OpaqueNavDialogRef& d) {
+    d.entries.clear();
+    FSRef folderRef;
+    FSIterator it = nullptr;
+    if (pv::files::PathToRef(d.folder, folderRef) == noErr && FSOpenIterator(&folderRef, kFSIterateFlat, &it) == noErr) {
+        const bool packagesAsFiles = d.options.optionFlags & kNavSupportPackages;
+        const bool showInvisible = d.options.optionFlags & kNavAllowInvisibleFiles;
+        constexpr ItemCount kBatch = 64;
+        std::vector<FSCatalogInfo> infos(kBatch);
+        std::vector<FSRef> refs(kBatch);
+        std::vector<FSSpec> specs(kBatch);
+        std::vector<HFSUniStr255> names(kBatch);
+        for (;;) {
+            ItemCount got = 0;
+            const OSErr err = FSGetCatalogInfoBulk(
+                it, kBatch, &got, nullptr,
+                kFSCatInfoNodeFlags | kFSCatInfoFinderInfo | kFSCatInfoDataSizes | kFSCatInfoRsrcSizes |
+                    kFSCatInfoCreateDate | kFSCatInfoContentMod | kFSCatInfoValence,
+                infos.data(), refs.data(), specs.data(), names.data());
+            for (ItemCount i = 0; i < got; ++i) {
+                const FSCatalogInfo& ci = infos[i];
+                Entry e;
+                e.diskName = pv::text::Utf16ToUtf8(
+                    std::u16string(reinterpret_cast<const char16_t*>(names[i].unicode), names[i].length));
+                e.displayName = pv::text::Utf8ToMacRoman(e.diskName);
+                const bool dir = ci.nodeFlags & kFSNodeIsDirectoryMask;
+                const FileInfo fi = GetCatalogFileInfo(ci);
+                const FolderInfo fo = GetCatalogFolderInfo(ci);
+                const UInt16 flags = dir ? fo.finderFlags : fi.finderFlags;
+                e.isPackage = dir && packagesAsFiles && PackageName(e.diskName);
+                e.isFolder = dir && !e.isPackage;
+                // Dot names count as visible here: the file system marks them
+                // invisible by their name, and a filter's own dot-name rule
+                // decides about them (without a filter they stay hidden).
+                const bool visible = !(flags & kIsInvisible) || e.diskName.front() == '.';
+                OSType type = dir ? 0 : fi.fileType;
+                // A bundle offered as one item: applications are 'APPL'.
+                if (e.isPackage) type = LowerExtension(e.diskName) == "app" ? FourCC("APPL") : FourCC("BNDL");
+                if (d.kind == Kind::chooseFolder && !e.isFolder) continue;
+                // The type list decides for files (folders stay navigable).
+                if (!e.isFolder && d.hasTypeList && !d.types.empty() && d.kind != Kind::putFile &&
+                    std::find(d.types.begin(), d.types.end(), type) == d.types.end())
+                    continue;
+                if (d.filterProc && d.kind != Kind::putFile) {
+                    NavFilterItem item;
+                    item.spec = specs[i];
+                    item.ref = refs[i];
+                    item.descriptorType = specs[i].vRefNum != 0 ? typeFSS : typeFSRef;
+                    NavFileOrFolderInfo info;
+                    info.isFolder = dir;
+                    info.visible = visible;
+                    info.creationDate = ci.createDate.lowSeconds;
+                    info.modificationDate = ci.contentModDate.lowSeconds;
+                    info.fileInfo.finderInfo.fdType = fi.fileType;
+                    info.fileInfo.finderInfo.fdCreator = fi.fileCreator;
+                    info.fileInfo.finderInfo.fdFlags = fi.finderFlags;
+                    info.fileInfo.dataSize = UInt32(std::min<UInt64>(ci.dataLogicalSize, 0xFFFFFFFFu));
+                    info.fileInfo.resourceSize = UInt32(std::min<UInt64>(ci.rsrcLogicalSize, 0xFFFFFFFFu));
+                    info.folderInfo.numberOfFiles = ci.valence;
+                    info.folderInfo.isPackage = e.isPackage;
+                    if (!d.filterProc(&item, &info, d.clientData, kNavFilteringBrowserList)) continue;
+                } else if (!showInvisible && (!visible || e.diskName.front() == '.')) {
+                    continue;
+                }
+                if (d.kind == Kind::putFile && !e.isFolder) e.dimmed = true;
+                d.entries.push_back(std::move(e));
+            }
+            if (err != noErr || got == 0) break;
+        }
+        FSCloseIterator(it);
+    }
+    std::stable_sort(d.entries.begin(), d.entries.end(), LessByName);
+    auto& listing = N().lastListing;
+    listing.clear();
+    for (const Entry& e : d.entries) listing.push_back(e.diskName);
+}
+
+std::string StartFolder(const OpaqueNavDialogRef& d) {
+    if (!d.folder.empty() && IsFolderPath(d.folder)) return d.folder;
+    if (!N().lastFolder.empty() && IsFolderPath(N().lastFolder)) return N().lastFolder;
+    return HomeFolder();
+}
+
+void Finish(OpaqueNavDialogRef& d, NavUserAction action, const std::string& chosen = {}, bool replacing = false) {
+    d.action = action;
+    d.chosen = chosen;
+    d.replacing = replacing;
+    d.done = true;
+}
+
+NavUserAction AcceptAction(const OpaqueNavDialogRef& d) {
+    switch (d.kind) {
+    case Kind::getFile: return kNavUserActionOpen;
+    case Kind::putFile: return kNavUserActionSaveAs;
+    default: return kNavUserActionChoose;
+    }
+}
+
+// ---- Preset answers
+
+void AnswerFromPreset(OpaqueNavDialogRef& d, bool cancel, const std::string& path) {
+    if (cancel) {
+        ListFolder(d);
+        Finish(d, kNavUserActionCancel);
+        return;
+    }
+    const std::string folder = ParentOf(path), name = NameOf(path);
+    if (!IsFolderPath(folder) || name.empty()) {
+        WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no folder for " + path +
+                       ", cancelled");
+        Finish(d, kNavUserActionCancel);
+        return;
+    }
+    d.folder = folder;
+    ListFolder(d);
+    if (d.kind == Kind::putFile) {
+        if (IsFolderPath(path)) {
+            WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": " + path +
+                           " is a folder, cancelled");
+            Finish(d, kNavUserActionCancel);
+            return;
+        }
+        d.saveName = pv::text::Utf8ToMacRoman(name);
+        Finish(d, kNavUserActionSaveAs, path, ExistsPath(path));
+        return;
+    }
+    const auto it = std::find_if(d.entries.begin(), d.entries.end(), [&](const Entry& e) {
+        return e.diskName == name && (d.kind == Kind::chooseFolder ? e.isFolder : !e.isFolder);
+    });
+    if (it == d.entries.end()) {
+        WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": " + path +
+                       " is not offered, cancelled");
+        Finish(d, kNavUserActionCancel);
+        return;
+    }
+    Finish(d, AcceptAction(d), path);
+}
+
+// ---- The interactive window
+
+constexpr short kFileW = 460, kFileH = 360;
+constexpr short kAskW = 420, kAskH = 130;
+
+void DrawEntryCell(short message, Boolean selected, Rect* r, Cell cell, short dataOffset, short dataLen,
+                   ListHandle lh) {
+    if (message != lDrawMsg && message != lHiliteMsg) return;
+    auto* d = reinterpret_cast<OpaqueNavDialogRef*>((**lh).refCon);
+    if (!d || dataLen != 4) return;
+    SInt32 index = 0;
+    std::memcpy(&index, *(**lh).cells + dataOffset, 4);
+    if (index < 0 || size_t(index) >= d->entries.size()) return;
+    (void)cell;
+    const Entry& e = d->entries[size_t(index)];
+    EraseRect(r);
+    RGBColor fore;
+    GetForeColor(&fore);
+    if (selected && !e.dimmed) {
+        const RGBColor fill = (**lh).lActive ? RGBColor{0xB5B5, 0xD5D5, 0xFFFF} : RGBColor{0xD8D8, 0xD8D8, 0xD8D8};
+        RGBForeColor(&fill);
+        PaintRect(r);
+    }
+    const RGBColor text = e.dimmed ? RGBColor{0x8000, 0x8000, 0x8000} : RGBColor{0, 0, 0};
+    RGBForeColor(&text);
+    FontInfo fi;
+    GetFontInfo(&fi);
+    const short base = short(r->top + (r->bottom - r->top - fi.ascent - fi.descent) / 2 + fi.ascent);
+    MoveTo(short(r->left + 6), base);
+    const short n = short(std::min<size_t>(e.displayName.size(), 255));
+    DrawText(e.displayName.data(), 0, n);
+    if (e.isFolder) {
+        const char arrow = char(0xDD);  // the single right guillemet of Mac Roman
+        MoveTo(short(r->right - 14), base);
+        DrawText(&arrow, 0, 1);
+    }
+    RGBForeColor(&fore);
+}
+
+CFStringRef CF(const std::string& macRoman) { return MacRomanToCF(macRoman); }
+
+ControlRef Button(WindowRef w, const Rect& r, const std::string& title) {
+    ControlRef c = nullptr;
+    CFStringRef t = CF(title);
+    CreatePushButtonControl(w, &r, t, &c);
+    if (t) CFRelease(t);
+    return c;
+}
+
+ControlRef Label(WindowRef w, const Rect& r, const std::string& text) {
+    ControlRef c = nullptr;
+    CFStringRef t = CF(text);
+    CreateStaticTextControl(w, &r, t, nullptr, &c);
+    if (t) CFRelease(t);
+    return c;
+}
+
+void SetLabel(ControlRef c, const std::string& macRoman) {
+    if (!c) return;
+    SetControlData(c, 0, kControlStaticTextTextTag, Size(macRoman.size()), macRoman.data());
+    Draw1Control(c);
+}
+
+void FillList(OpaqueNavDialogRef& d) {
+    if (!d.list) return;
+    LSetDrawingMode(false, d.list);
+    LDelRow(0, 0, d.list);
+    LAddRow(short(std::min<size_t>(d.entries.size(), 32000)), 0, d.list);
+    for (size_t i = 0; i < d.entries.size() && i < 32000; ++i) {
+        const SInt32 index = SInt32(i);
+        LSetCell(&index, 4, Cell{short(i), 0}, d.list);
+    }
+    LScroll(0, -32000, d.list);
+    LSetDrawingMode(true, d.list);
+    Rect view;
+    GetListViewBounds(d.list, &view);
+    SetPortWindowPort(d.window);
+    EraseRect(&view);
+    LUpdate(nullptr, d.list);
+    SetLabel(d.folderLabel, pv::text::Utf8ToMacRoman(d.folder));
+}
+
+void GoTo(OpaqueNavDialogRef& d, const std::string& folder) {
+    if (!IsFolderPath(folder)) return;
+    d.folder = folder;
+    ListFolder(d);
+    FillList(d);
+    Callback(d, kNavCBNewLocation);
+}
+
+bool SelectedEntry(const OpaqueNavDialogRef& d, size_t* index) {
+    if (!d.list) return false;
+    Cell c{0, 0};
+    if (!LGetSelect(true, &c, d.list)) return false;
+    *index = size_t(c.v);
+    return *index < d.entries.size();
+}
+
+std::string NameFieldText(const OpaqueNavDialogRef& d) {
+    if (!d.nameField) return d.saveName;
+    char buf[256];
+    Size actual = 0;
+    if (GetControlData(d.nameField, 0, kControlEditTextTextTag, sizeof buf, buf, &actual) != noErr) return {};
+    return std::string(buf, size_t(std::min<Size>(actual, sizeof buf)));
+}
+
+bool ConfirmReplace(const OpaqueNavDialogRef& d, const std::string& macName) {
+    if (d.options.optionFlags & kNavDontConfirmReplacement) return true;
+    Str255 message, explanation;
+    const std::string m = "\xD2" + macName + "\xD3 already exists. Do you want to replace it?";
+    const std::string x = "A file with the same name already exists in this folder. Replacing it will overwrite its "
+                          "current contents.";
+    message[0] = UInt8(std::min<size_t>(m.size(), 255));
+    std::memcpy(&message[1], m.data(), message[0]);
+    explanation[0] = UInt8(std::min<size_t>(x.size(), 255));
+    std::memcpy(&explanation[1], x.data(), explanation[0]);
+    static const UInt8 kCancel[] = "\x06" "Cancel";
+    static const UInt8 kReplace[] = "\x07" "Replace";
+    AlertStdAlertParamRec params;
+    params.movable = true;
+    params.defaultText = kCancel;   // item 1, the safe answer
+    params.cancelText = kReplace;   // item 2
+    params.defaultButton = kAlertStdAlertOKButton;
+    params.cancelButton = 0;
+    SInt16 hit = 0;
+    if (StandardAlert(kAlertCautionAlert, message, explanation, &params, &hit) != noErr) return false;
+    return hit == kAlertStdAlertCancelButton;
+}
+
+void Accept(OpaqueNavDialogRef& d) {
+    size_t index = 0;
+    const bool haveSel = SelectedEntry(d, &index);
+    switch (d.kind) {
+    case Kind::getFile:
+    case Kind::chooseFile:
+        if (!haveSel) return;
+        if (d.entries[index].isFolder) {
+            GoTo(d, Join(d.folder, d.entries[index].diskName));
+            return;
+        }
+        Finish(d, AcceptAction(d), Join(d.folder, d.entries[index].diskName));
+        return;
+    case Kind::chooseFolder:
+        Finish(d, kNavUserActionChoose, haveSel ? Join(d.folder, d.entries[index].diskName) : d.folder);
+        return;
+    case Kind::putFile: {
+        // A selected folder is opened first.
+        if (haveSel && d.entries[index].isFolder) {
+            GoTo(d, Join(d.folder, d.entries[index].diskName));
+            return;
+        }
+        const std::string mac = NameFieldText(d);
+        std::string disk;
+        if (mac.empty() || pv::files::MacNameToDisk(mac, disk) != noErr) return;
+        const std::string path = Join(d.folder, disk);
+        if (IsFolderPath(path)) {
+            GoTo(d, path);
+            return;
+        }
+        const bool exists = ExistsPath(path);
+        if (exists && !ConfirmReplace(d, mac)) return;
+        d.saveName = mac;
+        Finish(d, kNavUserActionSaveAs, path, exists);
+        return;
+    }
+    case Kind::askSave: Finish(d, kNavUserActionSaveChanges); return;
+    }
+}
+
+void BuildFileWindow(OpaqueNavDialogRef& d) {
+    const Rect screen = pv::ui::ScreenBounds();
+    Rect r{0, 0, kFileH, kFileW};
+    if (d.options.location.h >= 0 && d.options.location.v >= 0)
+        OffsetRect(&r, d.options.location.h, d.options.location.v);
+    else
+        OffsetRect(&r, short((screen.right - screen.left - kFileW) / 2), short((screen.bottom - screen.top - kFileH) / 3 + 22));
+    if (CreateNewWindow(kMovableModalWindowClass, kWindowNoAttributes, &r, &d.window) != noErr) {
+        d.window = nullptr;
+        return;
+    }
+    Str255 title;
+    const std::string t = Title(d);
+    title[0] = UInt8(std::min<size_t>(t.size(), 255));
+    std::memcpy(&title[1], t.data(), title[0]);
+    SetWTitle(d.window, title);
+    SetPortWindowPort(d.window);
+    short y = 12;
+    if (d.options.message) {
+        Label(d.window, Rect{y, 14, short(y + 16), short(kFileW - 14)}, CFToMacRoman(d.options.message));
+        y = short(y + 24);
+    }
+    if (d.kind == Kind::putFile) {
+        Label(d.window, Rect{short(y + 3), 14, short(y + 19), 84}, "Save As:");
+        ControlRef field = nullptr;
+        const Rect fr{y, 90, short(y + 22), short(kFileW - 120)};
+        CFStringRef name = CF(d.saveName);
+        if (CreateEditTextControl(d.window, &fr, name, false, false, nullptr, &field) == noErr) d.nameField = field;
+        if (name) CFRelease(name);
+        y = short(y + 32);
+    }
+    d.otherButton = Button(d.window, Rect{y, 14, short(y + 20), 54}, "\xDC");  // enclosing folder
+    d.folderLabel = Label(d.window, Rect{short(y + 2), 62, short(y + 18), short(kFileW - 14)}, "");
+    y = short(y + 28);
+    const Rect view{y, 14, short(kFileH - 50), short(kFileW - 14 - 16)};
+    const ListBounds data{0, 0, 0, 1};
+    ListDefSpec spec;
+    spec.defType = kListDefUserProcType;
+    spec.u.userProc = DrawEntryCell;
+    if (CreateCustomList(&view, &data, Point{18, short(view.right - view.left)}, &spec, d.window, true, false, false,
+                         true, &d.list) == noErr) {
+        SetListRefCon(d.list, long(reinterpret_cast<std::intptr_t>(&d)));
+        SetListSelectionFlags(d.list, lOnlyOne);
+    }
+    d.cancelButton = Button(d.window, Rect{short(kFileH - 36), short(kFileW - 200), short(kFileH - 12), short(kFileW - 110)},
+                            d.options.cancelButtonLabel ? CFToMacRoman(d.options.cancelButtonLabel) : "Cancel");
+    d.okButton = Button(d.window, Rect{short(kFileH - 36), short(kFileW - 100), short(kFileH - 12), short(kFileW - 14)},
+                        ActionLabel(d));
+    const Boolean yes = true;
+    if (d.okButton) SetControlData(d.okButton, 0, kControlPushButtonDefaultTag, sizeof yes, &yes);
+    if (d.cancelButton) SetControlData(d.cancelButton, 0, kControlPushButtonCancelTag, sizeof yes, &yes);
+    if (d.nameField) {
+        SetKeyboardFocus(d.window, d.nameField, kControlFocusNextPart);
+        // The name is selected without its extension, ready to be typed over.
+        const size_t dot = d.saveName.find_last_of('.');
+        ControlEditTextSelectionRec sel{0, SInt16(dot == std::string::npos || dot == 0 ? d.saveName.size() : dot)};
+        SetControlData(d.nameField, 0, kControlEditTextSelectionTag, sizeof sel, &sel);
+    }
+    ShowWindow(d.window);
+    SelectWindow(d.window);
+    ListFolder(d);
+    FillList(d);
+    DrawControls(d.window);
+}
+
+void BuildAskWindow(OpaqueNavDialogRef& d) {
+    const Rect screen = pv::ui::ScreenBounds();
+    Rect r{0, 0, kAskH, kAskW};
+    OffsetRect(&r, short((screen.right - screen.left - kAskW) / 2), short((screen.bottom - screen.top - kAskH) / 3 + 22));
+    if (CreateNewWindow(kMovableModalWindowClass, kWindowNoAttributes, &r, &d.window) != noErr) {
+        d.window = nullptr;
+        return;
+    }
+    SetPortWindowPort(d.window);
+    const std::string name = d.options.saveFileName ? CFToMacRoman(d.options.saveFileName) : "untitled";
+    const std::string question = d.askAction == kNavSaveChangesQuittingApplication
+                                     ? "Do you want to save the changes you made in the document \xD2" + name +
+                                           "\xD3 before quitting?"
+                                     : "Do you want to save the changes you made in the document \xD2" + name + "\xD3?";
+    Label(d.window, Rect{14, 20, 50, short(kAskW - 20)}, question);
+    Label(d.window, Rect{54, 20, 72, short(kAskW - 20)}, "Your changes will be lost if you don\xD5t save them.");
+    d.otherButton = Button(d.window, Rect{short(kAskH - 36), 20, short(kAskH - 12), 120}, "Don\xD5t Save");
+    d.cancelButton = Button(d.window, Rect{short(kAskH - 36), short(kAskW - 200), short(kAskH - 12), short(kAskW - 110)},
+                            "Cancel");
+    d.okButton = Button(d.window, Rect{short(kAskH - 36), short(kAskW - 100), short(kAskH - 12), short(kAskW - 20)},
+                        "Save");
+    const Boolean yes = true;
+    if (d.okButton) SetControlData(d.okButton, 0, kControlPushButtonDefaultTag, sizeof yes, &yes);
+    if (d.cancelButton) SetControlData(d.cancelButton, 0, kControlPushButtonCancelTag, sizeof yes, &yes);
+    ShowWindow(d.window);
+    SelectWindow(d.window);
+    DrawControls(d.window);
+}
+
+void TeardownWindow(OpaqueNavDialogRef& d) {
+    if (d.list) LDispose(d.list);
+    d.list = nullptr;
+    if (d.window) DisposeWindow(d.window);
+    d.window = nullptr;
+    d.okButton = d.cancelButton = d.otherButton = d.nameField = d.folderLabel = nullptr;
+}
+
+void MoveSelection(OpaqueNavDialogRef& d, int delta) {
+    if (!d.list || d.entries.empty()) return;
+    size_t index = 0;
+    int next = SelectedEntry(d, &index) ? int(index) + delta : (delta > 0 ? 0 : int(d.entries.size()) - 1);
+    // Dimmed items (files in a save dialog) are passed over.
+    while (next >= 0 && next < int(d.entries.size()) && d.entries[size_t(next)].dimmed) next += delta > 0 ? 1 : -1;
+    if (next < 0 || next >= int(d.entries.size())) return;
+    Cell c{0, 0};
+    while (LGetSelect(true, &c, d.list)) {
+        LSetSelect(false, c, d.list);
+        if (!LNextCell(true, true, &c, d.list)) break;
+    }
+    LSetSelect(true, Cell{short(next), 0}, d.list);
+    LAutoScroll(d.list);
+}
+
+void TypeSelect(OpaqueNavDialogRef& d, unsigned char ch) {
+    const UInt32 now = TickCount();
+    if (now - d.typedAt > GetDblTime() * 2) d.typed.clear();
+    d.typedAt = now;
+    d.typed.push_back(char(ch));
+    for (size_t i = 0; i < d.entries.size(); ++i) {
+        const std::string& n = d.entries[i].displayName;
+        bool match = n.size() >= d.typed.size();
+        for (size_t k = 0; match && k < d.typed.size(); ++k)
+            match = std::tolower(static_cast<unsigned char>(n[k])) == std::tolower(static_cast<unsigned char>(d.typed[k]));
+        if (match) {
+            Cell c{0, 0};
+            while (LGetSelect(true, &c, d.list)) {
+                LSetSelect(false, c, d.list);
+                if (!LNextCell(true, true, &c, d.list)) break;
+            }
+            LSetSelect(true, Cell{short(i), 0}, d.list);
+            LAutoScroll(d.list);
+            return;
+        }
+    }
+}
+
+void Redraw(OpaqueNavDialogRef& d) {
+    SetPortWindowPort(d.window);
+    BeginUpdate(d.window);
+    Rect all;
+    GetWindowPortBounds(d.window, &all);
+    EraseRect(&all);
+    DrawControls(d.window);
+    if (d.list) LUpdate(nullptr, d.list);
+    EndUpdate(d.window);
+    QDFlushPortBuffer(GetWindowPort(d.window), nullptr);
+}
+
+void HandleMouse(OpaqueNavDialogRef& d, EventRecord& ev) {
+    WindowRef hit = nullptr;
+    const WindowPartCode part = FindWindow(ev.where, &hit);
+    if (hit != d.window) return;  // other windows are blocked while the dialog is up
+    if (part == inDrag) {
+        DragWindow(d.window, ev.where, nullptr);
+        return;
+    }
+    if (part != inContent) return;
+    SetPortWindowPort(d.window);
+    Point pt = ev.where;
+    GlobalToLocal(&pt);
+    if (d.list) {
+        Rect view;
+        GetListViewBounds(d.list, &view);
+        Rect withBar = view;
+        withBar.right = short(withBar.right + 16);
+        if (PtInRect(pt, &withBar)) {
+            const bool dbl = LClick(pt, ev.modifiers, d.list);
+            size_t index = 0;
+            if (d.kind == Kind::putFile && SelectedEntry(d, &index) && !d.entries[index].isFolder) {
+                // Files in a save dialog cannot be chosen; their name is offered.
+                if (d.nameField) {
+                    const std::string& n = d.entries[index].displayName;
+                    SetControlData(d.nameField, 0, kControlEditTextTextTag, Size(n.size()), n.data());
+                    Draw1Control(d.nameField);
+                }
+                LSetSelect(false, Cell{short(index), 0}, d.list);
+            }
+            if (dbl) Accept(d);
+            return;
+        }
+    }
+    ControlRef c = nullptr;
+    FindControl(pt, d.window, &c);
+    if (!c) return;
+    const ControlPartCode got = HandleControlClick(c, pt, ev.modifiers, nullptr);
+    if (!got) return;
+    if (c == d.okButton) Accept(d);
+    else if (c == d.cancelButton) Finish(d, kNavUserActionCancel);
+    else if (c == d.otherButton) {
+        if (d.kind == Kind::askSave) Finish(d, kNavUserActionDontSaveChanges);
+        else if (d.folder != "/") GoTo(d, ParentOf(d.folder));
+    }
+}
+
+void HandleKey(OpaqueNavDialogRef& d, EventRecord& ev) {
+    const unsigned char ch = static_cast<unsigned char>(ev.message & charCodeMask);
+    const bool cmd = ev.modifiers & cmdKey;
+    if (ch == 13 || ch == 3) {
+        Accept(d);
+        return;
+    }
+    if (ch == 27 || (cmd && ch == '.')) {
+        Finish(d, kNavUserActionCancel);
+        return;
+    }
+    if (d.kind == Kind::askSave) {
+        if (cmd && (ch == 'd' || ch == 'D')) Finish(d, kNavUserActionDontSaveChanges);
+        return;
+    }
+    if (cmd && ch == 30) {
+        if (d.folder != "/") GoTo(d, ParentOf(d.folder));
+        return;
+    }
+    if (ch == 30 || ch == 31) {
+        MoveSelection(d, ch == 30 ? -1 : 1);
+        return;
+    }
+    if (cmd) return;
+    if (d.nameField) {
+        SetPortWindowPort(d.window);
+        HandleControlKey(d.nameField, SInt16((ev.message & keyCodeMask) >> 8), SInt16(ch), ev.modifiers);
+        return;
+    }
+    if (ch >= 32) TypeSelect(d, ch);
+}
+
+void RunInteractive(OpaqueNavDialogRef& d) {
+    if (d.kind == Kind::askSave) BuildAskWindow(d);
+    else BuildFileWindow(d);
+    Callback(d, kNavCBStart);
+    if (!d.window) {
+        Finish(d, kNavUserActionCancel);
+        return;
+    }
+    while (!d.done) {
+        EventRecord ev;
+        WaitNextEvent(everyEvent, &ev, N().waitForInput ? 6 : 0, nullptr);
+        switch (ev.what) {
+        case mouseDown: HandleMouse(d, ev); break;
+        case keyDown:
+        case autoKey: HandleKey(d, ev); break;
+        case updateEvt: {
+            WindowRef w = reinterpret_cast<WindowRef>(ev.message);
+            if (w == d.window) {
+                Redraw(d);
+            } else {
+                Callback(d, kNavCBEvent, &ev);
+                // Nobody drew it: validate it, or its update would come back
+                // before every other event.
+                if (pv::ui::detail::Valid(w) && !EmptyRgn(w->updateRgn)) {
+                    BeginUpdate(w);
+                    EndUpdate(w);
+                }
+            }
+            break;
+        }
+        case nullEvent:
+            if (d.window) IdleControls(d.window);
+            if (!N().waitForInput && InputQueueEmpty()) {
+                WriteErrorLine("[PV] " + std::string(d.kind == Kind::askSave ? "Save changes dialog" : "File dialog") +
+                               " \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no input, cancelled");
+                Finish(d, kNavUserActionCancel);
+            }
+            break;
+        default: Callback(d, kNavCBEvent, &ev); break;
+        }
+    }
+    if (d.kind == Kind::putFile && d.nameField && d.action != kNavUserActionSaveAs) d.saveName = NameFieldText(d);
+    TeardownWindow(d);
+}
+
+OSStatus Create(Kind kind, const NavDialogCreationOptions* options, NavEventUPP eventProc, void* clientData,
+                NavDialogRef* outDialog) {
+    if (!outDialog) return paramErr;
+    *outDialog = nullptr;
+    auto* d = new (std::nothrow) OpaqueNavDialogRef;
+    if (!d) return memFullErr;
+    d->kind = kind;
+    if (options) d->options = *options;
+    else NavGetDefaultDialogCreationOptions(&d->options);
+    for (CFStringRef* s : {&d->options.clientName, &d->options.windowTitle, &d->options.actionButtonLabel,
+                           &d->options.cancelButtonLabel, &d->options.saveFileName, &d->options.message})
+        *s = Retained(*s);
+    d->eventProc = eventProc;
+    d->clientData = clientData;
+    d->saveName = d->options.saveFileName ? CFToMacRoman(d->options.saveFileName) : "untitled";
+    *outDialog = d;
+    return noErr;
+}
+
+void ReadTypeList(OpaqueNavDialogRef& d, NavTypeListHandle list) {
+    if (!list || !*list) return;
+    const Size bytes = GetHandleSize(reinterpret_cast<Handle>(list));
+    if (bytes < 8) return;
+    d.hasTypeList = true;
+    const short count = (**list).osTypeCount;
+    const long room = (bytes - 8) / 4;
+    const long n = std::clamp<long>(count, 0, room);
+    const OSType* types = (**list).osType;
+    d.types.assign(types, types + n);
+}
+
+}  // namespace
+
+// ---- Public calls
+
+OSStatus NavGetDefaultDialogCreationOptions(NavDialogCreationOptions* outOptions) {
+    if (!outOptions) return paramErr;
+    *outOptions = NavDialogCreationOptions{};
+    return noErr;
+}
+
+OSStatus NavCreateGetFileDialog(const NavDialogCreationOptions* inOptions, NavTypeListHandle inTypeList,
+                                NavEventUPP inEventProc, NavPreviewUPP, NavObjectFilterUPP inFilterProc,
+                                void* inClientData, NavDialogRef* outDialog) {
+    const OSStatus err = Create(Kind::getFile, inOptions, inEventProc, inClientData, outDialog);
+    if (err != noErr) return err;
+    ReadTypeList(**outDialog, inTypeList);
+    (*outDialog)->filterProc = inFilterProc;
+    return noErr;
+}
+
+OSStatus NavCreateChooseFileDialog(const NavDialogCreationOptions* inOptions, NavTypeListHandle inTypeList,
+                                   NavEventUPP inEventProc, NavPreviewUPP, NavObjectFilterUPP inFilterProc,
+                                   void* inClientData, NavDialogRef* outDialog) {
+    const OSStatus err = Create(Kind::chooseFile, inOptions, inEventProc, inClientData, outDialog);
+    if (err != noErr) return err;
+    ReadTypeList(**outDialog, inTypeList);
+    (*outDialog)->filterProc = inFilterProc;
+    return noErr;
+}
+
+OSStatus NavCreateChooseFolderDialog(const NavDialogCreationOptions* inOptions, NavEventUPP inEventProc,
+                                     NavObjectFilterUPP inFilterProc, void* inClientData, NavDialogRef* outDialog) {
+    const OSStatus err = Create(Kind::chooseFolder, inOptions, inEventProc, inClientData, outDialog);
+    if (err != noErr) return err;
+    (*outDialog)->filterProc = inFilterProc;
+    return noErr;
+}
+
+OSStatus NavCreatePutFileDialog(const NavDialogCreationOptions* inOptions, OSType inFileType, OSType inFileCreator,
+                                NavEventUPP inEventProc, void* inClientData, NavDialogRef* outDialog) {
+    const OSStatus err = Create(Kind::putFile, inOptions, inEventProc, inClientData, outDialog);
+    if (err != noErr) return err;
+    (*outDialog)->fileType = inFileType;
+    (*outDialog)->fileCreator = inFileCreator;
+    return noErr;
+}
+
+OSStatus NavCreateAskSaveChangesDialog(const NavDialogCreationOptions* inOptions, NavAskSaveChangesAction inAction,
+                                       NavEventUPP inEventProc, void* inClientData, NavDialogRef* outDialog) {
+    if (inAction > kNavSaveChangesQuittingApplication) return paramErr;
+    const OSStatus err = Create(Kind::askSave, inOptions, inEventProc, inClientData, outDialog);
+    if (err != noErr) return err;
+    (*outDialog)->askAction = inAction;
+    return noErr;
+}
+
+OSStatus NavDialogRun(NavDialogRef inDialog) {
+    if (!ValidDialog(inDialog)) return paramErr;
+    OpaqueNavDialogRef& d = *inDialog;
+    if (d.running) return kNavWrongDialogStateErr;
+    d.running = true;
+    d.done = false;
+    d.action = kNavUserActionNone;
+    d.chosen.clear();
+    d.replacing = false;
+    const bool preset = d.kind == Kind::askSave ? !N().saveChangesAnswers.empty() : !N().fileAnswers.empty();
+    const bool headless = !preset && !N().waitForInput && InputQueueEmpty();
+    if (!preset && !headless) {
+        // The window is made first, so that kNavCBStart can find it.
+        if (d.kind != Kind::askSave) d.folder = StartFolder(d);
+        RunInteractive(d);
+    } else {
+        Callback(d, kNavCBStart);
+        if (d.kind == Kind::askSave) {
+            if (preset) {
+                const NavUserAction a = N().saveChangesAnswers.front();
+                N().saveChangesAnswers.pop_front();
+                Finish(d, a);
+            } else {
+                WriteErrorLine("[PV] Save changes dialog \"" +
+                               pv::text::MacRomanToUtf8(d.options.saveFileName ? CFToMacRoman(d.options.saveFileName)
+                                                                               : std::string("untitled")) +
+                               "\": no input, cancelled");
+                Finish(d, kNavUserActionCancel);
+            }
+        } else {
+            d.folder = StartFolder(d);
+            if (preset) {
+                const auto answer = N().fileAnswers.front();
+                N().fileAnswers.pop_front();
+                AnswerFromPreset(d, answer.first, answer.second);
+            } else {
+                ListFolder(d);
+                WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no input, cancelled");
+                Finish(d, kNavUserActionCancel);
+            }
+        }
+    }
+    if (d.kind != Kind::askSave && !d.folder.empty() && d.action != kNavUserActionCancel) N().lastFolder = d.folder;
+    Callback(d, kNavCBUserAction);
+    Callback(d, kNavCBTerminate);
+    d.running = false;
+    d.ran = true;
+    return noErr;
+}
+
+NavUserAction NavDialogGetUserAction(NavDialogRef inDialog) {
+    return ValidDialog(inDialog) ? inDialog->action : kNavUserActionNone;
+}
+
+OSStatus NavDialogGetReply(NavDialogRef inDialog, NavReplyRecord* outReply) {
+    if (!ValidDialog(inDialog) || !outReply) return paramErr;
+    *outReply = NavReplyRecord{};
+    const OpaqueNavDialogRef& d = *inDialog;
+    if (d.kind == Kind::askSave) return kNavWrongDialogClassErr;
+    if (!d.ran) return kNavWrongDialogStateErr;
+    if (d.chosen.empty() || d.action == kNavUserActionCancel || d.action == kNavUserActionNone) return noErr;
+    NavReplyItem item;
+    const OSErr specErr = pv::files::PathToSpec(d.chosen, item.spec);
+    item.hasSpec = specErr == noErr || (d.kind == Kind::putFile && specErr == fnfErr);
+    if (!item.hasSpec) item.spec = FSSpec{};
+    if (d.kind == Kind::putFile) {
+        item.hasRef = pv::files::PathToRef(ParentOf(d.chosen), item.ref) == noErr;
+        outReply->saveFileName = MacRomanToCF(d.saveName);
+        outReply->replacing = d.replacing;
+    } else {
+        item.hasRef = pv::files::PathToRef(d.chosen, item.ref) == noErr;
+    }
+    if (!item.hasSpec && !item.hasRef) return fnfErr;
+    outReply->selection.push_back(item);
+    outReply->validRecord = true;
+    return noErr;
+}
+
+OSStatus NavDisposeReply(NavReplyRecord* inReply) {
+    if (!inReply) return paramErr;
+    Release(inReply->saveFileName);
+    inReply->selection.clear();
+    inReply->validRecord = false;
+    return noErr;
+}
+
+void NavDialogDispose(NavDialogRef inDialog) {
+    if (!ValidDialog(inDialog) || inDialog->running) return;
+    TeardownWindow(*inDialog);
+    for (CFStringRef* s : {&inDialog->options.clientName, &inDialog->options.windowTitle,
+                           &inDialog->options.actionButtonLabel, &inDialog->options.cancelButtonLabel,
+                           &inDialog->options.saveFileName, &inDialog->options.message})
+        Release(*s);
+    inDialog->magic = 0;
+    delete inDialog;
+}
+
+WindowRef NavDialogGetWindow(NavDialogRef inDialog) { return ValidDialog(inDialog) ? inDialog->window : nullptr; }
+
+CFStringRef NavDialogGetSaveFileName(NavDialogRef inPutFileDialog) {
+    if (!ValidDialog(inPutFileDialog) || inPutFileDialog->kind != Kind::putFile) return nullptr;
+    return MacRomanToCF(inPutFileDialog->nameField ? NameFieldText(*inPutFileDialog) : inPutFileDialog->saveName);
+}
+
+OSStatus NavDialogSetSaveFileName(NavDialogRef inPutFileDialog, CFStringRef inFileName) {
+    if (!ValidDialog(inPutFileDialog) || !inFileName) return paramErr;
+    if (inPutFileDialog->kind != Kind::putFile) return kNavWrongDialogClassErr;
+    inPutFileDialog->saveName = CFToMacRoman(inFileName);
+    if (inPutFileDialog->nameField) {
+        const std::string& n = inPutFileDialog->saveName;
+        SetControlData(inPutFileDialog->nameField, 0, kControlEditTextTextTag, Size(n.size()), n.data());
+    }
+    return noErr;
+}
+
+OSStatus NavCompleteSave(NavReplyRecord* reply, NavTranslationOptions) { return reply ? OSStatus(noErr) : OSStatus(paramErr); }
+
+OSErr NavCustomControl(NavDialogRef dialog, NavCustomControlMessage selector, void* parms) {
+    if (!ValidDialog(dialog)) return paramErr;
+    OpaqueNavDialogRef& d = *dialog;
+    switch (selector) {
+    case kNavCtlSetLocation: {
+        const auto* ref = static_cast<const FSRef*>(parms);
+        std::string path;
+        if (!ref || pv::files::RefToPath(*ref, path) != noErr || !IsFolderPath(path)) return paramErr;
+        if (d.window) GoTo(d, path);
+        else d.folder = path;
+        return noErr;
+    }
+    case kNavCtlGetLocation: {
+        auto* ref = static_cast<FSRef*>(parms);
+        if (!ref) return paramErr;
+        return pv::files::PathToRef(d.folder.empty() ? StartFolder(d) : d.folder, *ref);
+    }
+    case kNavCtlCancel:
+    case kNavCtlTerminate:
+        if (d.running) Finish(d, kNavUserActionCancel);
+        return noErr;
+    case kNavCtlAccept:
+        if (d.running && d.window) Accept(d);
+        return noErr;
+    case kNavCtlGotoParent:
+        if (d.window && d.folder != "/") GoTo(d, ParentOf(d.folder));
+        return noErr;
+    case kNavCtlSetEditFileName: {
+        const auto* name = static_cast<const CFStringRef*>(parms);
+        return name ? OSErr(NavDialogSetSaveFileName(dialog, *name)) : OSErr(paramErr);
+    }
+    default: return OSErr(kNavInvalidCustomControlMessageErr);
+    }
+}
+
+OSErr NavReplyCountItems(const NavReplyRecord* reply, long* count) {
+    if (!reply || !count) return paramErr;
+    *count = long(reply->selection.size());
+    return noErr;
+}
+
+OSErr NavReplyGetFSSpec(const NavReplyRecord* reply, long index, FSSpec* spec) {
+    if (!reply || !spec) return paramErr;
+    if (index < 1 || size_t(index) > reply->selection.size() || !reply->selection[size_t(index) - 1].hasSpec)
+        return kErrAEDescNotFound;
+    *spec = reply->selection[size_t(index) - 1].spec;
+    return noErr;
+}
+
+OSErr NavReplyGetFSRef(const NavReplyRecord* reply, long index, FSRef* ref) {
+    if (!reply || !ref) return paramErr;
+    if (index < 1 || size_t(index) > reply->selection.size() || !reply->selection[size_t(index) - 1].hasRef)
+        return kErrAEDescNotFound;
+    *ref = reply->selection[size_t(index) - 1].ref;
+    return noErr;
+}
+
+namespace pv::ui {
+void SetFileDialogsWaitForInput(bool wait) { N().waitForInput = wait; }
+}  // namespace pv::ui
+
+namespace pv::ui::driver {
+
+void AnswerNextFileDialog(const char* posixPath) {
+    N().fileAnswers.emplace_back(posixPath == nullptr, posixPath ? std::string(posixPath) : std::string());
+}
+
+void AnswerNextSaveChanges(NavUserAction action) { N().saveChangesAnswers.push_back(action); }
+
+std::vector<std::string> NextFileDialogItems() { return N().lastListing; }
+
+}  // namespace pv::ui::driver
+
+namespace pv::ui::detail {
+void ResetNavigation() {
+    N().fileAnswers.clear();
+    N().saveChangesAnswers.clear();
+    N().lastListing.clear();
+    N().lastFolder.clear();
+}
+}  // namespace pv::ui::detail

@@ -1,0 +1,20 @@
+// Stand-ins for shell routines not built yet (see ShellStandIns.h).
+#include "shell/ShellStandIns.h"
+
+namespace {
+pv::shell::standins::Calls g_calls;
+}  // namespace
+
+void Hidefontmenu() { ++g_calls.hidefontmenu; }
+
+void DoUpdateEventAusfuehren(WindowRef window) {
+    ++g_calls.doUpdateEvent;
+    if (!window || !IsValidWindowPtr(window)) return;
+    BeginUpdate(window);
+    EndUpdate(window);
+}
+
+namespace pv::shell::standins {
+const Calls& CallCounts() { return g_calls; }
+void ResetCallCounts() { g_calls = Calls{}; }
+}  // namespace pv::shell::standins

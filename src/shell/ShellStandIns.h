@@ -1,0 +1,27 @@
+// Stand-ins for application-shell routines that the foundation calls before
+// the shell itself is built. They do the least that is sound (nothing, or a
+// count that tests can read); the shell's own issue replaces them with the
+// real routines of the same names.
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/ui/MacWindows.h"
+
+// Removes the font menu from the menu bar while a modal dialog runs. The
+// application's menu bar is not built yet, so there is nothing to remove.
+void Hidefontmenu();
+
+// Redraws a layout, image, file-list or clipboard window for an update event
+// (other windows are left alone). Until those windows exist the update area
+// is only accepted (validated), so that the event is not sent again.
+void DoUpdateEventAusfuehren(WindowRef window);
+
+namespace pv::shell::standins {
+// How often each stand-in ran since the last reset (tests).
+struct Calls {
+    SInt32 hidefontmenu = 0;
+    SInt32 doUpdateEvent = 0;
+};
+const Calls& CallCounts();
+void ResetCallCounts();
+}  // namespace pv::shell::standins

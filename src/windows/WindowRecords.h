@@ -1,0 +1,66 @@
+// The records of the layout, file-list and clipboard windows, as far as the
+// window lookup, the update routing and the suspend handling use them. These
+// are the document windows' own records: their issue completes them with the
+// fields their drawing, scrolling and printing need (the placed images of a
+// layout, the page geometry of the file list, the content of the clipboard).
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/text/PascalStrings.h"
+#include "platform/ui/CarbonEvents.h"
+#include "platform/ui/MacWindows.h"
+
+struct OpaqueControlRef;
+using ControlRef = OpaqueControlRef*;
+
+// One layout window; the records follow the dummy head G_anflayoutptr
+// through Naechstes.
+struct Layoutrec {
+    WindowRef Layoutfenster{};
+    ControlRef Vertikalschieber{};
+    ControlRef Horizontalschieber{};
+    FSSpec Layoutspec;               // the layout document; its name is the window title
+    bool Dateivorhanden{};           // the layout has a document file
+    SInt32 Ansichtbreite{};          // content size chosen when the window was made
+    SInt32 Ansichthoehe{};
+    bool Geaendert{};
+    EventHandlerUPP Ereignisupp{};
+    EventHandlerRef Ereignishandler{};
+    Layoutrec* Naechstes{};
+};
+
+// The file-list window (one record, G_listerec); open while Listefenster is
+// not nil.
+struct Listefensterrec {
+    WindowRef Listefenster{};
+    ControlRef Vertikalschieber{};
+    ControlRef Horizontalschieber{};
+    SInt16 Listenart{};              // 0 file list, 1 string list
+    Str255 Listentitel;
+    SInt32 Seitenbreite{};           // page size in pixels
+    SInt32 Seitenhoehe{};
+    SInt16 Seitenanzahl{};
+    SInt16 Aktseite{};               // page shown, from 1
+    SInt16 Zeilenproseite{};
+    SInt16 Eintraganzahl{};
+    EventHandlerUPP Ereignisupp{};
+    EventHandlerRef Ereignishandler{};
+};
+
+// The clipboard window (one record, G_clipboardrec); open while Clipfenster
+// is not nil.
+struct Clipboardfensterrec {
+    WindowRef Clipfenster{};
+    OSType Clipinhaltstyp{};         // 'PICT', 'TEXT', 'snd ' or '????'
+    Handle Clipinhalt{};             // copy of the scrap flavour shown; nil when none
+    SInt32 Clipinhaltsgroesse{};
+    ControlRef Clipabspielknopf{};
+    SInt16 Clipscrapzaehler{};
+    EventHandlerUPP Ereignisupp{};
+    EventHandlerRef Ereignishandler{};
+};
+
+extern Layoutrec* G_anflayoutptr;  // dummy head of the layout windows
+extern Listefensterrec G_listerec;
+extern Clipboardfensterrec G_clipboardrec;

@@ -1,0 +1,98 @@
+// Test support for the window lookup and the update routing: real windows
+// made through the window server, and the records of every window kind
+// linked into their lists (or set into their single records). The lists, the
+// single records and the stand-ins' call log are emptied when the helper is
+// made and when it goes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "batch/BatchRecords.h"
+#include "browser/BrowserRecords.h"
+#include "foundation/WindowLookup.h"
+#include "platform/ui/MacWindows.h"
+#include "slideshow/SlideshowRecords.h"
+#include "windows/Bildrec.h"
+#include "windows/WindowRecords.h"
+
+namespace pvtest {
+
+class WindowKinds {
+public:
+    WindowKinds() { Clear(); }
+    ~WindowKinds() {
+        Clear();
+        for (Bildrec*& b : images_) Disposebildptr(b);
+    }
+    WindowKinds(const WindowKinds&) = delete;
+    WindowKinds& operator=(const WindowKinds&) = delete;
+
+    // A window of the class, shown unless asked otherwise.
+    static WindowRef Window(WindowClass cls = kDocumentWindowClass, Rect content = {80, 60, 240, 300},
+                            bool show = true) {
+        WindowRef w = nullptr;
+        const WindowAttributes attrs =
+            cls == kFloatingWindowClass ? kWindowStandardFloatingAttributes : kWindowStandardDocumentAttributes;
+        EXPECT_EQ(CreateNewWindow(cls, attrs, &content, &w), noErr);
+        if (w && show) ShowWindow(w);
+        return w;
+    }
+    static WindowRef Palette() { return Window(kFloatingWindowClass, {60, 400, 160, 520}); }
+
+    // Records appended at the end of their lists.
+    Bildrec* Image(WindowRef w) {
+        Bildrec* b = nullptr;
+        Initbildptr(b);
+        EXPECT_NE(b, nullptr);
+        b->Bildfenster = w;
+        b->Inbildliste = true;
+        Append(G_anfbildptr, b);
+        images_.push_back(b);
+        return b;
+    }
+    Browserrec* Browser(WindowRef w) { return Append(G_anfbrowserptr, &browsers_.emplace_back(), w); }
+    Layoutrec* Layout(WindowRef w) {
+        Layoutrec* l = &layouts_.emplace_back();
+        l->Layoutfenster = w;
+        Append(G_anflayoutptr, l);
+        return l;
+    }
+    Storyboardrec* Storyboard(WindowRef w) {
+        Storyboardrec* s = &storyboards_.emplace_back();
+        s->Storyboardfenster = w;
+        Append(G_anfstoryboardptr, s);
+        return s;
+    }
+    Mfrec* Batch(WindowRef w) {
+        Mfrec* m = &batches_.emplace_back();
+        m->Mfdialog = w;
+        Append(G_anfmfptr, m);
+        return m;
+    }
+
+    static void Clear() { pv::ui::detail::ResetWindowRecords(); }
+
+private:
+    template <typename Rec>
+    static void Append(Rec* head, Rec* rec) {
+        Rec* last = head;
+        while (last->Naechstes) last = last->Naechstes;
+        last->Naechstes = rec;
+    }
+    Browserrec* Append(Browserrec* head, Browserrec* rec, WindowRef w) {
+        rec->Browserfenster = w;
+        Append(head, rec);
+        return rec;
+    }
+
+    std::vector<Bildrec*> images_;
+    std::deque<Browserrec> browsers_;
+    std::deque<Layoutrec> layouts_;
+    std::deque<Storyboardrec> storyboards_;
+    std::deque<Mfrec> batches_;
+};
+
+}  // namespace pvtest

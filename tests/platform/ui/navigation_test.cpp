@@ -1,0 +1,381 @@
+// Navigation Services: listing with type lists and filter procedures, preset
+// answers, the headless rule, replies, the event procedure and the dialogs
+// driven by keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/file_sandbox.h"
+#include "platform/corefoundation/CFBase.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Lists.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/ui/Navigation.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class Navigation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        pv::ui::detail::ResetNavigation();
+        pv::ui::detail::ResetDialogs();
+        pv::ui::SetSleepDisabled(true);
+        folder_ = box_.Path("work/pics");
+        pvtest::FileSandbox::Mkdir(folder_ + "/sub");
+        for (const char* name : {"a.jpg", "b.png", "c.txt", ".dot.jpg"}) pvtest::FileSandbox::Write(folder_ + "/" + name, "x");
+        pvtest::FileSandbox::Write(folder_ + "/sub/inner.jpg", "x");
+        pvtest::FileSandbox::Write(folder_ + "/hidden.jpg", "x");
+        SetFlags(folder_ + "/hidden.jpg", kIsInvisible);
+        ASSERT_EQ(pv::files::PathToRef(folder_, folderRef_), noErr);
+    }
+    void TearDown() override {
+        if (dialog_) NavDialogDispose(dialog_);
+        pv::ui::detail::ResetNavigation();
+        pv::ui::driver::Reset();
+    }
+    static void SetFlags(const std::string& path, UInt16 flags, OSType type = 0) {
+        FSSpec spec = pvtest::FileSandbox::Spec(path);
+        FInfo info;
+        ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr) << path;
+        info.fdFlags = UInt16(info.fdFlags | flags);
+        if (type) info.fdType = type;
+        ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr) << path;
+    }
+    static NavTypeListHandle Types(std::vector<OSType> types) {
+        auto h = reinterpret_cast<NavTypeListHandle>(NewHandleClear(NavTypeListBytes(int(types.size()))));
+        (**h).componentSignature = FourCC("PXVN");
+        (**h).osTypeCount = short(types.size());
+        for (size_t i = 0; i < types.size(); ++i) (**h).osType[i] = types[i];
+        return h;
+    }
+    // Runs an open dialog at the test folder and answers `answer` (nil: cancel).
+    NavUserAction RunGet(NavTypeListHandle types, NavObjectFilterUPP filter, void* ud, const char* answer,
+                         NavDialogOptionFlags flags = kNavDefaultNavDlogOptions) {
+        NavDialogCreationOptions options;
+        NavGetDefaultDialogCreationOptions(&options);
+        options.optionFlags = flags;
+        EXPECT_EQ(NavCreateGetFileDialog(&options, types, nullptr, nullptr, filter, ud, &dialog_), noErr);
+        EXPECT_EQ(NavCustomControl(dialog_, kNavCtlSetLocation, &folderRef_), noErr);
+        pv::ui::driver::AnswerNextFileDialog(answer);
+        EXPECT_EQ(NavDialogRun(dialog_), noErr);
+        return NavDialogGetUserAction(dialog_);
+    }
+    std::string ReplyPath() {
+        NavReplyRecord reply;
+        EXPECT_EQ(NavDialogGetReply(dialog_, &reply), noErr);
+        std::string path;
+        FSRef ref;
+        if (reply.validRecord && NavReplyGetFSRef(&reply, 1, &ref) == noErr) pv::files::RefToPath(ref, path);
+        NavDisposeReply(&reply);
+        return path;
+    }
+    pvtest::FileSandbox box_;
+    std::string folder_;
+    FSRef folderRef_;
+    NavDialogRef dialog_ = nullptr;
+};
+
+TEST_F(Navigation, TypeListsAndDefaultRulesDecideWhatIsListed) {
+    struct Case {
+        const char* what;
+        std::vector<OSType> types;  // empty: no type list
+        NavDialogOptionFlags flags;
+        Names want;
+    };
+    const Case cases[] = {
+        {"no type list: every visible file and folder", {}, kNavDefaultNavDlogOptions, {"a.jpg", "b.png", "c.txt", "sub"}},
+        {"a type list keeps folders navigable", {FourCC("JPEG")}, kNavDefaultNavDlogOptions, {"a.jpg", "sub"}},
+        {"several types", {FourCC("PNGf"), FourCC("TEXT")}, kNavDefaultNavDlogOptions, {"b.png", "c.txt", "sub"}},
+        {"invisible items when asked", {FourCC("JPEG")}, kNavAllowInvisibleFiles, {".dot.jpg", "a.jpg", "hidden.jpg", "sub"}},
+    };
+    for (const Case& c : cases) {
+        NavTypeListHandle list = c.types.empty() ? nullptr : Types(c.types);
+        EXPECT_EQ(RunGet(list, nullptr, nullptr, nullptr, c.flags), kNavUserActionCancel) << c.what;
+        EXPECT_EQ(pv::ui::driver::NextFileDialogItems(), c.want) << c.what;
+        if (list) DisposeHandle(reinterpret_cast<Handle>(list));
+        NavDialogDispose(dialog_);
+        dialog_ = nullptr;
+    }
+}
+
+TEST_F(Navigation, ATypeListCountIsReadOnlyAsFarAsTheHandleGoes) {
+    // The count says 1000 but the handle holds one type.
+    NavTypeListHandle list = Types({FourCC("JPEG")});
+    (**list).osTypeCount = 1000;
+    RunGet(list, nullptr, nullptr, nullptr);
+    EXPECT_EQ(pv::ui::driver::NextFileDialogItems(), (Names{"a.jpg", "sub"}));
+    DisposeHandle(reinterpret_cast<Handle>(list));
+}
+
+struct FilterSeen {
+    std::vector<std::string> names;
+    std::vector<bool> folders;
+    std::vector<bool> visible;
+};
+
+Boolean RecordingFilter(NavFilterItem* item, void* info, void* ud, NavFilterModes mode) {
+    auto* seen = static_cast<FilterSeen*>(ud);
+    auto* fi = static_cast<NavFileOrFolderInfo*>(info);
+    EXPECT_EQ(mode, kNavFilteringBrowserList);
+    EXPECT_EQ(item->descriptorType, typeFSS);
+    const std::string name(reinterpret_cast<const char*>(&item->spec.name[1]), item->spec.name[0]);
+    seen->names.push_back(name);
+    seen->folders.push_back(fi->isFolder);
+    seen->visible.push_back(fi->visible);
+    // Show folders and files whose name has no "b".
+    return fi->isFolder || name.find('b') == std::string::npos;
+}
+
+TEST_F(Navigation, TheFilterProcedureSeesEveryItemAndDecides) {
+    FilterSeen seen;
+    RunGet(nullptr, RecordingFilter, &seen, nullptr);
+    // The filter alone decides: dot names and invisible items reach it too,
+    // sidecars never do.
+    EXPECT_EQ(pv::ui::driver::NextFileDialogItems(), (Names{".dot.jpg", "a.jpg", "c.txt", "hidden.jpg", "sub"}));
+    ASSERT_EQ(seen.names.size(), 6u);
+    for (size_t i = 0; i < seen.names.size(); ++i) {
+        EXPECT_EQ(seen.folders[i], seen.names[i] == "sub") << seen.names[i];
+        EXPECT_EQ(seen.visible[i], seen.names[i] != "hidden.jpg") << seen.names[i];
+        EXPECT_NE(seen.names[i].rfind("._", 0), 0u) << "sidecar " << seen.names[i];
+    }
+}
+
+TEST_F(Navigation, PresetAnswersChooseOfferedFilesOnly) {
+    NavTypeListHandle list = Types({FourCC("JPEG")});
+    const std::string a = folder_ + "/a.jpg";
+    EXPECT_EQ(RunGet(list, nullptr, nullptr, a.c_str()), kNavUserActionOpen);
+    EXPECT_EQ(ReplyPath(), a);
+    NavReplyRecord reply;
+    ASSERT_EQ(NavDialogGetReply(dialog_, &reply), noErr);
+    long count = 0;
+    NavReplyCountItems(&reply, &count);
+    EXPECT_EQ(count, 1);
+    FSSpec spec;
+    ASSERT_EQ(NavReplyGetFSSpec(&reply, 1, &spec), noErr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&spec.name[1]), spec.name[0]), "a.jpg");
+    EXPECT_EQ(NavReplyGetFSSpec(&reply, 2, &spec), -1701);
+    NavDisposeReply(&reply);
+    NavDialogDispose(dialog_);
+    dialog_ = nullptr;
+
+    // A file the type list hides cannot be the answer: the dialog cancels.
+    const std::string b = folder_ + "/b.png";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunGet(list, nullptr, nullptr, b.c_str()), kNavUserActionCancel);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("is not offered"), std::string::npos) << err;
+    ASSERT_EQ(NavDialogGetReply(dialog_, &reply), noErr);
+    EXPECT_FALSE(reply.validRecord);
+    NavDisposeReply(&reply);
+    DisposeHandle(reinterpret_cast<Handle>(list));
+}
+
+TEST_F(Navigation, WithoutInputAFileDialogCancelsAndSaysSo) {
+    NavDialogRef d = nullptr;
+    ASSERT_EQ(NavCreateGetFileDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &d), noErr);
+    dialog_ = d;
+    NavReplyRecord reply;
+    EXPECT_EQ(NavDialogGetReply(d, &reply), kNavWrongDialogStateErr) << "no reply before the run";
+    NavCustomControl(d, kNavCtlSetLocation, &folderRef_);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(NavDialogRun(d), noErr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "[PV] File dialog \"Open\": no input, cancelled\n");
+    EXPECT_EQ(NavDialogGetUserAction(d), kNavUserActionCancel);
+    EXPECT_EQ(pv::ui::driver::NextFileDialogItems(), (Names{"a.jpg", "b.png", "c.txt", "sub"}));
+    ASSERT_EQ(NavDialogGetReply(d, &reply), noErr);
+    EXPECT_FALSE(reply.validRecord);
+    NavDisposeReply(&reply);
+}
+
+TEST_F(Navigation, SaveRepliesNameTheTargetAndWhetherItIsReplaced) {
+    struct Case {
+        const char* name;
+        bool replacing;
+    };
+    for (const Case c : {Case{"new file.png", false}, Case{"b.png", true}}) {
+        NavDialogCreationOptions options;
+        NavGetDefaultDialogCreationOptions(&options);
+        ASSERT_EQ(NavCreatePutFileDialog(&options, FourCC("PNGf"), FourCC("PXVN"), nullptr, nullptr, &dialog_), noErr);
+        const std::string path = folder_ + "/" + c.name;
+        pv::ui::driver::AnswerNextFileDialog(path.c_str());
+        ASSERT_EQ(NavDialogRun(dialog_), noErr);
+        EXPECT_EQ(NavDialogGetUserAction(dialog_), kNavUserActionSaveAs);
+        NavReplyRecord reply;
+        ASSERT_EQ(NavDialogGetReply(dialog_, &reply), noErr);
+        ASSERT_TRUE(reply.validRecord);
+        EXPECT_EQ(reply.replacing, c.replacing) << c.name;
+        FSSpec spec;
+        ASSERT_EQ(NavReplyGetFSSpec(&reply, 1, &spec), noErr);
+        std::string specPath;
+        ASSERT_EQ(pv::files::SpecToPath(spec, specPath), noErr);
+        EXPECT_EQ(specPath, path);
+        FSRef ref;
+        ASSERT_EQ(NavReplyGetFSRef(&reply, 1, &ref), noErr);
+        std::string refPath;
+        pv::files::RefToPath(ref, refPath);
+        EXPECT_EQ(refPath, folder_) << "the reference names the folder";
+        char name[64] = {};
+        ASSERT_TRUE(CFStringGetCString(reply.saveFileName, name, sizeof name, kCFStringEncodingUTF8));
+        EXPECT_STREQ(name, c.name);
+        NavDisposeReply(&reply);
+        EXPECT_EQ(reply.saveFileName, nullptr);
+        NavDialogDispose(dialog_);
+        dialog_ = nullptr;
+    }
+    // A folder is no save target, and neither is a missing folder.
+    for (const std::string& bad : {folder_ + "/sub", folder_ + "/missing/x.png"}) {
+        ASSERT_EQ(NavCreatePutFileDialog(nullptr, 0, 0, nullptr, nullptr, &dialog_), noErr);
+        pv::ui::driver::AnswerNextFileDialog(bad.c_str());
+        testing::internal::CaptureStderr();
+        NavDialogRun(dialog_);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(NavDialogGetUserAction(dialog_), kNavUserActionCancel) << bad;
+        NavDialogDispose(dialog_);
+        dialog_ = nullptr;
+    }
+    // Without a name given the field proposes "untitled".
+    ASSERT_EQ(NavCreatePutFileDialog(nullptr, 0, 0, nullptr, nullptr, &dialog_), noErr);
+    CFStringRef proposed = NavDialogGetSaveFileName(dialog_);
+    char text[32] = {};
+    CFStringGetCString(proposed, text, sizeof text, kCFStringEncodingUTF8);
+    EXPECT_STREQ(text, "untitled");
+    CFRelease(proposed);
+}
+
+struct Calls {
+    std::vector<NavEventCallbackMessage> messages;
+    std::vector<NavUserAction> actions;
+    std::vector<WindowRef> updated;
+    bool sawWindowAtStart = false;
+};
+
+void RecordingEvents(NavEventCallbackMessage message, NavCBRecPtr parms, void* ud) {
+    auto* calls = static_cast<Calls*>(ud);
+    calls->messages.push_back(message);
+    if (message == kNavCBStart) calls->sawWindowAtStart = parms->window != nullptr;
+    if (message == kNavCBUserAction) calls->actions.push_back(parms->userAction);
+    if (message == kNavCBEvent && parms->eventData.eventDataParms.event &&
+        parms->eventData.eventDataParms.event->what == updateEvt) {
+        WindowRef w = reinterpret_cast<WindowRef>(parms->eventData.eventDataParms.event->message);
+        calls->updated.push_back(w);
+        BeginUpdate(w);
+        EndUpdate(w);
+    }
+}
+
+TEST_F(Navigation, AskSaveChangesAnswersAndReportsTheUserAction) {
+    for (NavUserAction preset : {kNavUserActionSaveChanges, kNavUserActionDontSaveChanges, kNavUserActionCancel}) {
+        Calls calls;
+        NavDialogCreationOptions options;
+        NavGetDefaultDialogCreationOptions(&options);
+        options.saveFileName = CFStringCreateWithCString(nullptr, "Doc", kCFStringEncodingUTF8);
+        ASSERT_EQ(NavCreateAskSaveChangesDialog(&options, kNavSaveChangesClosingDocument, RecordingEvents, &calls,
+                                                &dialog_),
+                  noErr);
+        CFRelease(options.saveFileName);  // the dialog keeps its own reference
+        pv::ui::driver::AnswerNextSaveChanges(preset);
+        ASSERT_EQ(NavDialogRun(dialog_), noErr);
+        EXPECT_EQ(calls.messages, (std::vector<NavEventCallbackMessage>{kNavCBStart, kNavCBUserAction, kNavCBTerminate}));
+        EXPECT_EQ(calls.actions, std::vector<NavUserAction>{preset});
+        NavReplyRecord reply;
+        EXPECT_EQ(NavDialogGetReply(dialog_, &reply), kNavWrongDialogClassErr);
+        NavDialogDispose(dialog_);
+        dialog_ = nullptr;
+    }
+    Calls calls;
+    ASSERT_EQ(NavCreateAskSaveChangesDialog(nullptr, kNavSaveChangesQuittingApplication, RecordingEvents, &calls, &dialog_),
+              noErr);
+    testing::internal::CaptureStderr();
+    NavDialogRun(dialog_);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[PV] Save changes dialog \"untitled\": no input, cancelled\n");
+    EXPECT_EQ(calls.actions, std::vector<NavUserAction>{kNavUserActionCancel});
+    EXPECT_EQ(NavCreateAskSaveChangesDialog(nullptr, 7, nullptr, nullptr, &dialog_), paramErr);
+}
+
+TEST_F(Navigation, KeysDriveTheOpenDialogThroughFolders) {
+    // Down selects "a.jpg"… the list is a.jpg, b.png, c.txt, sub: End-like
+    // moves with four downs reach "sub", Return opens it, down selects
+    // "inner.jpg", Return chooses it.
+    Calls calls;
+    ASSERT_EQ(NavCreateGetFileDialog(nullptr, nullptr, RecordingEvents, nullptr, nullptr, &calls, &dialog_), noErr);
+    NavCustomControl(dialog_, kNavCtlSetLocation, &folderRef_);
+    for (int i = 0; i < 4; ++i) pv::ui::driver::TypeKey(31);
+    pv::ui::driver::TypeKey('\r');
+    pv::ui::driver::TypeKey(31);
+    pv::ui::driver::TypeKey('\r');
+    ASSERT_EQ(NavDialogRun(dialog_), noErr);
+    EXPECT_TRUE(calls.sawWindowAtStart);
+    EXPECT_EQ(NavDialogGetUserAction(dialog_), kNavUserActionOpen);
+    EXPECT_EQ(ReplyPath(), folder_ + "/sub/inner.jpg");
+    EXPECT_EQ(NavDialogGetWindow(dialog_), nullptr) << "the window is gone after the run";
+    NavDialogDispose(dialog_);
+    dialog_ = nullptr;
+
+    // Typing selects by name; Command-up goes to the enclosing folder; Escape cancels.
+    ASSERT_EQ(NavCreateGetFileDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &dialog_), noErr);
+    const std::string sub = folder_ + "/sub";
+    FSRef subRef;
+    ASSERT_EQ(pv::files::PathToRef(sub, subRef), noErr);
+    NavCustomControl(dialog_, kNavCtlSetLocation, &subRef);
+    pv::ui::driver::TypeKey(30, cmdKey);
+    pv::ui::driver::TypeText("c.");
+    pv::ui::driver::TypeKey('\r');
+    ASSERT_EQ(NavDialogRun(dialog_), noErr);
+    EXPECT_EQ(ReplyPath(), folder_ + "/c.txt");
+    NavDialogDispose(dialog_);
+    dialog_ = nullptr;
+
+    ASSERT_EQ(NavCreateGetFileDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &dialog_), noErr);
+    pv::ui::driver::TypeKey(27);
+    ASSERT_EQ(NavDialogRun(dialog_), noErr);
+    EXPECT_EQ(NavDialogGetUserAction(dialog_), kNavUserActionCancel);
+}
+
+TEST_F(Navigation, TheSaveDialogTakesATypedNameAndUpdatesGoToTheEventProcedure) {
+    WindowRef behind = nullptr;
+    Rect r{200, 50, 300, 200};
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &r, &behind), noErr);
+    ShowWindow(behind);
+    Calls calls;
+    NavDialogCreationOptions options;
+    NavGetDefaultDialogCreationOptions(&options);
+    options.saveFileName = CFStringCreateWithCString(nullptr, "photo.png", kCFStringEncodingUTF8);
+    ASSERT_EQ(NavCreatePutFileDialog(&options, FourCC("PNGf"), FourCC("PXVN"), RecordingEvents, &calls, &dialog_), noErr);
+    CFRelease(options.saveFileName);
+    NavCustomControl(dialog_, kNavCtlSetLocation, &folderRef_);
+    // The proposed name is selected without its extension: typing replaces "photo".
+    pv::ui::driver::TypeText("holiday");
+    pv::ui::driver::TypeKey('\r');
+    ASSERT_EQ(NavDialogRun(dialog_), noErr);
+    EXPECT_EQ(NavDialogGetUserAction(dialog_), kNavUserActionSaveAs);
+    NavReplyRecord reply;
+    ASSERT_EQ(NavDialogGetReply(dialog_, &reply), noErr);
+    FSSpec spec;
+    ASSERT_EQ(NavReplyGetFSSpec(&reply, 1, &spec), noErr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&spec.name[1]), spec.name[0]), "holiday.png");
+    EXPECT_FALSE(reply.replacing);
+    NavDisposeReply(&reply);
+    NavDialogDispose(dialog_);
+    dialog_ = nullptr;
+    (void)behind;
+
+    // Update events of other windows reach the event procedure while the dialog waits.
+    Calls more;
+    ASSERT_EQ(NavCreatePutFileDialog(nullptr, 0, 0, RecordingEvents, &more, &dialog_), noErr);
+    Rect all{0, 0, 100, 150};
+    InvalWindowRect(behind, &all);
+    pv::ui::driver::KeyUp('x');  // some input, so the dialog runs interactively
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(NavDialogRun(dialog_), noErr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no input, cancelled"), std::string::npos);
+    EXPECT_NE(std::find(more.updated.begin(), more.updated.end(), behind), more.updated.end());
+}
+
+}  // namespace
