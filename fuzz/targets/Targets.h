@@ -12,3 +12,6 @@ int PvFuzzResourceFork(const std::uint8_t* data, std::size_t size);
 int PvFuzzAppleDouble(const std::uint8_t* data, std::size_t size);
 // Image files: the PNG and JPEG decoders behind the window drawing bridges.
 int PvFuzzImageFiles(const std::uint8_t* data, std::size_t size);
+// Flattened Apple events as they arrive over the socket: parsing, and the
+// parsed descriptor flattening back alike.
+int PvFuzzAEFlatten(const std::uint8_t* data, std::size_t size);

@@ -20,15 +20,11 @@
 
 #include "foundation/Aliases.h"
 #include "platform/MacTypes.h"
+#include "platform/appleevents/Processes.h"
 #include "platform/files/Files.h"
 
 // A process: {0, process id} for a program of this system, kPrvDesktopProcess
 // for the desktop's file manager.
-struct ProcessSerialNumber {
-    UInt32 highLongOfPSN = 0;
-    UInt32 lowLongOfPSN = 0;
-};
-
 inline constexpr ProcessSerialNumber kPrvDesktopProcess{0xFFFF, 1};
 
 // The send status when no process can receive an event.

@@ -6,6 +6,8 @@
 
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFBase.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/TextEdit.h"
 
 // A zero-filled block of `size` bytes, or nil when the memory manager refuses
 // (no alert; the caller decides).
@@ -27,4 +29,18 @@ void PrvCFRelease(T** ref) {
     if (!ref) return;
     if (*ref) CFRelease(*ref);
     *ref = nullptr;
+}
+
+// Disposes the control or the TextEdit record held in the variable and
+// clears the variable.
+inline void PrvDisposeControl(ControlRef* control) {
+    if (!control) return;
+    if (*control) DisposeControl(*control);
+    *control = nullptr;
+}
+
+inline void PrvTEDispose(TEHandle* te) {
+    if (!te) return;
+    if (*te) TEDispose(*te);
+    *te = nullptr;
 }

@@ -5,6 +5,8 @@
 #include "bridges/PrvMemory.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
 
 namespace {
 
@@ -107,6 +109,25 @@ TEST(PrvMemory, ResizeFailureClearsTheVariable) {
     p = PrvNewPtrClear(8);
     PrvResizePtr(&p, -1);
     EXPECT_EQ(p, nullptr);
+}
+
+TEST(PrvMemory, ControlAndTextEditDisposersClearTheVariable) {
+    pv::ui::driver::Reset();
+    const Rect bounds{100, 100, 200, 300};
+    WindowRef w = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &bounds, &w), noErr);
+    const Rect r{10, 10, 30, 90};
+    ControlRef c = NewControl(w, &r, Str255("OK"), true, 0, 0, 1, pushButProc, nullptr);
+    ASSERT_NE(c, nullptr);
+    PrvDisposeControl(&c);
+    EXPECT_EQ(c, nullptr);
+    PrvDisposeControl(&c);  // a second dispose does nothing
+    TEHandle te = TENew(&r, &r);
+    ASSERT_NE(te, nullptr);
+    PrvTEDispose(&te);
+    EXPECT_EQ(te, nullptr);
+    PrvTEDispose(&te);
+    DisposeWindow(w);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "Common.h"
 
+#include <cstdlib>
+
 #include "platform/text/TextEncoding.h"
 
 namespace pv::rescomp {
@@ -95,5 +97,30 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 std::vector<UInt8> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> words;
+    std::string w;
+    for (char c : s) {
+        if (c == ' ' || c == '\t') {
+            if (!w.empty()) words.push_back(w);
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    if (!w.empty()) words.push_back(w);
+    return words;
+}
+
+long Number(const std::string& where, const std::string& word, long lo, long hi, bool allowHex) {
+    if (word.empty()) Fail(where, "a number is missing");
+    char* end = nullptr;
+    const bool hex = allowHex && word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+    const long v = std::strtol(word.c_str(), &end, hex ? 16 : 10);
+    if (!end || *end != '\0') Fail(where, "'" + word + "' is not a number");
+    if (v < lo || v > hi) Fail(where, "'" + word + "' lies outside " + std::to_string(lo) + " to " + std::to_string(hi));
+    return v;
+}
 
 }  // namespace pv::rescomp

@@ -32,6 +32,10 @@ std::string DecodeText(const std::string& where, const std::string& utf8);
 // Lines without their line ends; a last line without a line end counts.
 std::vector<std::string> SplitLines(const std::string& text);
 std::vector<UInt8> Bytes(const std::string& s);
+// The words of a line, split at blanks and tabs.
+std::vector<std::string> Words(const std::string& s);
+// A decimal number (hexadecimal with 0x when allowHex) within lo..hi; fails otherwise.
+long Number(const std::string& where, const std::string& word, long lo, long hi, bool allowHex = false);
 
 // Compiles the file's text (UTF-8 as read) into the resource's bytes.
 using FormCompiler = std::vector<UInt8> (*)(const std::string& file, const std::string& text);

@@ -17,6 +17,11 @@
 
 namespace {
 
+// Numbers in dialog texts may be written in hexadecimal with 0x.
+long AnyNumber(const std::string& where, const std::string& word, long lo, long hi) {
+    return pv::rescomp::Number(where, word, lo, hi, true);
+}
+
 using namespace pv::rescomp;
 
 struct Line {
@@ -53,31 +58,6 @@ std::vector<Line> Lines(const std::string& file, const std::string& text) {
     return out;
 }
 
-std::vector<std::string> Words(const std::string& s) {
-    std::vector<std::string> words;
-    std::string w;
-    for (char c : s) {
-        if (c == ' ' || c == '\t') {
-            if (!w.empty()) words.push_back(w);
-            w.clear();
-        } else {
-            w += c;
-        }
-    }
-    if (!w.empty()) words.push_back(w);
-    return words;
-}
-
-long Number(const std::string& where, const std::string& word, long lo, long hi) {
-    if (word.empty()) Fail(where, "a number is missing");
-    char* end = nullptr;
-    const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
-    const long v = std::strtol(word.c_str(), &end, hex ? 16 : 10);
-    if (!end || *end != '\0') Fail(where, "'" + word + "' is not a number");
-    if (v < lo || v > hi) Fail(where, "'" + word + "' lies outside " + std::to_string(lo) + " to " + std::to_string(hi));
-    return v;
-}
-
 bool YesNo(const std::string& where, const std::string& word) {
     if (word == "yes") return true;
     if (word == "no") return false;
@@ -99,7 +79,7 @@ void PutRect(std::vector<UInt8>& out, const std::string& where, const std::vecto
              std::size_t first) {
     if (words.size() < first + 4) Fail(where, "a rectangle needs top, left, bottom and right");
     long v[4];
-    for (int i = 0; i < 4; ++i) v[i] = Number(where, words[first + i], -32768, 32767);
+    for (int i = 0; i < 4; ++i) v[i] = AnyNumber(where, words[first + i], -32768, 32767);
     if (v[2] < v[0] || v[3] < v[1]) Fail(where, "a rectangle's bottom and right must not lie above or left of its top and left");
     for (long x : v) Put16(out, x);
 }
@@ -123,7 +103,7 @@ const std::map<std::string, long>& Positions() {
 long Position(const std::string& where, const std::string& word) {
     const auto it = Positions().find(word);
     if (it != Positions().end()) return it->second;
-    return Number(where, word, 0, 0xFFFF);
+    return AnyNumber(where, word, 0, 0xFFFF);
 }
 
 long ProcID(const std::string& where, const std::string& word) {
@@ -134,7 +114,7 @@ long ProcID(const std::string& where, const std::string& word) {
     };
     const auto it = procs.find(word);
     if (it != procs.end()) return it->second;
-    return Number(where, word, -32768, 32767);
+    return AnyNumber(where, word, -32768, 32767);
 }
 
 // 'DLOG': bounds (8), procID (2), visible (1), pad (1), close box (1),
@@ -157,9 +137,9 @@ std::vector<UInt8> CompileDialog(const std::string& file, const std::string& tex
         } else if (l.keyword == "closebox") {
             closeBox = YesNo(l.where, w.empty() ? "" : w[0]);
         } else if (l.keyword == "refcon") {
-            refCon = Number(l.where, w.empty() ? "" : w[0], -2147483647L - 1, 2147483647L);
+            refCon = AnyNumber(l.where, w.empty() ? "" : w[0], -2147483647L - 1, 2147483647L);
         } else if (l.keyword == "items") {
-            items = Number(l.where, w.empty() ? "" : w[0], -32768, 32767);
+            items = AnyNumber(l.where, w.empty() ? "" : w[0], -32768, 32767);
             haveItems = true;
         } else if (l.keyword == "title") {
             title = DecodeText(l.where, l.rest);
@@ -232,7 +212,7 @@ std::vector<UInt8> CompileItemList(const std::string& file, const std::string& t
             case 32:
             case 64:
                 body.push_back(2);
-                Put16(body, Number(l.where, tail, -32768, 32767));
+                Put16(body, AnyNumber(l.where, tail, -32768, 32767));
                 break;
             default: {
                 const std::string s = DecodeText(l.where, tail);
@@ -265,16 +245,16 @@ std::vector<UInt8> CompileAlert(const std::string& file, const std::string& text
             bounds.clear();
             PutRect(bounds, l.where, w, 0);
         } else if (l.keyword == "items") {
-            items = Number(l.where, first, -32768, 32767);
+            items = AnyNumber(l.where, first, -32768, 32767);
             haveItems = true;
         } else if (l.keyword == "default") {
-            defaultItem = Number(l.where, first, 1, 2);
+            defaultItem = AnyNumber(l.where, first, 1, 2);
         } else if (l.keyword == "sound") {
-            sound = Number(l.where, first, 0, 3);
+            sound = AnyNumber(l.where, first, 0, 3);
         } else if (l.keyword == "drawn") {
             drawn = YesNo(l.where, first);
         } else if (l.keyword == "stages") {
-            stages = Number(l.where, first, 0, 0xFFFF);
+            stages = AnyNumber(l.where, first, 0, 0xFFFF);
         } else if (l.keyword == "position") {
             position = Position(l.where, first);
         } else {

@@ -36,30 +36,6 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-std::vector<std::string> Words(const std::string& s) {
-    std::vector<std::string> words;
-    std::string w;
-    for (char c : s) {
-        if (c == ' ' || c == '\t') {
-            if (!w.empty()) words.push_back(w);
-            w.clear();
-        } else {
-            w += c;
-        }
-    }
-    if (!w.empty()) words.push_back(w);
-    return words;
-}
-
-long Number(const std::string& where, const std::string& word, long lo, long hi) {
-    if (word.empty()) Fail(where, "a number is missing");
-    char* end = nullptr;
-    const long v = std::strtol(word.c_str(), &end, 10);
-    if (!end || *end != '\0') Fail(where, "'" + word + "' is not a number");
-    if (v < lo || v > hi) Fail(where, "'" + word + "' lies outside " + std::to_string(lo) + " to " + std::to_string(hi));
-    return v;
-}
-
 void PutWord(std::vector<UInt8>& out, long v) {
     out.push_back(UInt8((v >> 8) & 0xFF));
     out.push_back(UInt8(v & 0xFF));

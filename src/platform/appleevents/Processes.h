@@ -83,7 +83,7 @@ OSErr SameProcess(const ProcessSerialNumber* psn1, const ProcessSerialNumber* ps
 OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info);
 // The application is its own front process: nothing to do.
 OSErr SetFrontProcess(const ProcessSerialNumber* psn);
-// Starts the executable the specification names (posix_spawn with the path
+// Starts the executable that launchAppSpec names (posix_spawn with the path
 // as the only argument, no shell); launchProcessSN gets its number. fnfErr
 // when it does not exist, permErr when it is no executable file. With
 // launchAppParameters, the event in them is sent to the new process once it
