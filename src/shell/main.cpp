@@ -1,16 +1,22 @@
 // Entry point of the application.
+//
+// pixvane [--headless] [--quit]      start (the event loop is not built yet;
+//                                    --quit ends right after start-up)
+// pixvane -c settings source... dest the command-line batch mode
 
 #include <cstdio>
 #include <cstring>
 
+#include "shell/CommandLine.h"
+#include "shell/Startup.h"
+
 int main(int argc, char** argv) {
-    bool headless = false, quit = false;
+    bool quit = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) headless = true;
-        else if (std::strcmp(argv[i], "--quit") == 0) quit = true;
+        // --headless needs nothing yet: no window is opened before the event loop.
+        if (std::strcmp(argv[i], "--quit") == 0) quit = true;
     }
-    if (quit) return 0;
-    std::fprintf(stderr, "pixvane: the interactive application is not available yet%s\n",
-                 headless ? "" : " (no display back end)");
-    return 0;
+    pv::shell::SetProcessArguments(argc, argv);
+    const pv::shell::MainResult result = pv::shell::RunMainProgram(argc, argv, stdout, stderr, quit);
+    return result.exitStatus;
 }

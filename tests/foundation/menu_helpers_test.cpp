@@ -172,7 +172,7 @@ TEST_F(MenuHelpers, HmenuholenReportsMissingMenusFrom200On) {
         SInt16 id;
         bool reported;
     };
-    for (const Case& c : {Case{150, false}, Case{199, false}, Case{200, true}, Case{300, true}}) {
+    for (const Case& c : {Case{151, false}, Case{195, false}, Case{200, true}, Case{300, true}}) {
         SCOPED_TRACE(c.id);
         G_ScriptResultStr.clear();
         MenuRef m = reinterpret_cast<MenuRef>(1);

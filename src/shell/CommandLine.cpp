@@ -1,0 +1,135 @@
+#include "shell/CommandLine.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "batch/CommandLineConversion.h"
+#include "foundation/Aliases.h"
+#include "foundation/FSRefLibrary.h"
+#include "prefs/Parameterrec.h"
+
+namespace pv::shell {
+
+namespace {
+
+int g_argc = 0;
+const char* const* g_argv = nullptr;
+
+// A write to the output failed: the run ends at once with an input/output
+// error status.
+struct OutputFailed {};
+
+class Output {
+public:
+    explicit Output(std::FILE* out) : out_(out) {}
+    std::FILE* Stream() const { return out_; }
+    // Each piece is written and flushed at once.
+    void Write(const std::string& text) {
+        if (std::fputs(text.c_str(), out_) < 0 || std::fflush(out_) != 0) throw OutputFailed{};
+    }
+
+private:
+    std::FILE* out_;
+};
+
+// The exit status of an output failure (EIO, as the run time reports it).
+constexpr int kOutputErrorStatus = 5;
+
+std::string Argument(const char* const* argv, int index) {
+    const char* a = argv[index] ? argv[index] : "";
+    return std::string(a, strnlen(a, kCommandLineArgumentMax));
+}
+
+CommandLineResult ExitNow() { return {CommandLineEnd::ExitNow, 1}; }
+
+CommandLineResult Run(int argc, const char* const* argv, Output& out) {
+    const int n = argc - 1;  // arguments without the program name
+    if (n < 1 || !argv) {
+        out.Write("error: not enough parameters\n");
+        return ExitNow();
+    }
+    const std::string command = Argument(argv, 1);
+    if (command != "-c") {
+        out.Write("unknown Command: " + command + "\n");
+        return {CommandLineEnd::Shutdown, 1};
+    }
+    if (n < 4) {
+        out.Write("error: not enough parameters\n");
+        out.Write(
+            "syntax: -c \"path to batch settings\" \"source file 1\" \"source file 2\" ... \"destination "
+            "folder\"\n");
+        return ExitNow();
+    }
+    out.Write("files to process: " + std::to_string(n - 3) + "\n");
+
+    pv::batch::CommandLineJob job;
+    const std::string settings = Argument(argv, 2);
+    out.Write("use batch settings: " + settings + "\n");
+    Boolean settingsIsFolder = false;
+    if (PrvPathToSpec(settings.c_str(), &job.actionFile, &settingsIsFolder) != noErr || settingsIsFolder) {
+        out.Write("error: batch file not found\n");
+        return ExitNow();
+    }
+
+    // The destination must exist already and be a folder; it is never made.
+    const std::string destination = Argument(argv, n);
+    out.Write("destination folder: " + destination + "\n");
+    FSSpec destSpec{};
+    Boolean destIsFolder = false;
+    SInt32 destDirID = 0;
+    if (PrvPathToSpec(destination.c_str(), &destSpec, &destIsFolder) != noErr || !destIsFolder ||
+        Getspecdirid(Str255(destSpec.name), destSpec.parID, destSpec.vRefNum, destDirID) != noErr) {
+        out.Write("error: destination folder not found\n");
+        return ExitNow();
+    }
+    job.destinationVolume = destSpec.vRefNum;
+    job.destinationDirID = destDirID;
+
+    // Kept by the shutdown that follows, with every other setting.
+    G_origingParameterPtr->Batchactive = 1;
+    G_origingParameterPtr->Batchuseoriginalformat = 0;
+
+    // Every source must exist before anything is converted; one whose
+    // catalog entry cannot be read is left out without a message.
+    for (int i = 3; i < n; ++i) {
+        const std::string source = Argument(argv, i);
+        FSSpec spec{};
+        if (PrvPathToSpec(source.c_str(), &spec, nullptr) != noErr) {
+            out.Write("file not found: " + source + "\n");
+            return ExitNow();
+        }
+        FSRef ref;
+        if (PrvSpecToRef(spec.vRefNum, spec.parID, spec.name, &ref) != noErr) continue;
+        job.sources.push_back(spec);
+    }
+
+    std::FILE* stream = out.Stream();
+    const OSErr err = pv::batch::ConvertFromCommandLine(job, stream);
+    return {CommandLineEnd::Shutdown, err == noErr ? 0 : 1};
+}
+
+}  // namespace
+
+CommandLineResult RunCommandLine(int argc, const char* const* argv, std::FILE* out) {
+    Output output(out);
+    try {
+        return Run(argc, argv, output);
+    } catch (const OutputFailed&) {
+        return {CommandLineEnd::ExitNow, kOutputErrorStatus};
+    }
+}
+
+void SetProcessArguments(int argc, const char* const* argv) {
+    g_argc = argc;
+    g_argv = argv;
+}
+
+}  // namespace pv::shell
+
+void Kommandozeilenmodus() {
+    using namespace pv::shell;
+    const CommandLineResult result = RunCommandLine(g_argc, g_argv, stdout);
+    if (result.end == CommandLineEnd::ExitNow) std::exit(result.exitStatus);
+}

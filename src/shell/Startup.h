@@ -1,0 +1,36 @@
+// Start-up and shutdown of the application: the start-up initialisation
+// (global state, defaults, the stored settings), the main program's choice
+// between the command-line mode and the event loop, and the shutdown that
+// saves every setting once and frees the global state.
+#pragma once
+
+#include <cstdio>
+
+#include "platform/MacTypes.h"
+
+// True exactly when mode is 0: the operation runs interactively (not from a
+// batch or a script).
+bool Modusnormal(SInt32 mode);
+
+// The start-up initialisation; true when the application can run.
+Boolean Programminit();
+// The shutdown: saves all settings, frees the global state.
+void Programmende();
+
+namespace pv::shell {
+
+// What the main program did, for its caller (main) and the tests.
+struct MainResult {
+    int exitStatus = 0;
+    bool settingsSaved = false;  // Programmende ran and the store reached the disk
+};
+
+// The main program on the given arguments (argv[0] the program path). Lines
+// meant for standard output go to `out`. Never ends the process itself: a
+// command-line run that must end at once returns without the shutdown.
+// With two arguments or fewer the event loop would run; it is not built
+// yet, so that path says so on `err` (unless quitImmediately) and shuts down.
+MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                          bool quitImmediately);
+
+}  // namespace pv::shell

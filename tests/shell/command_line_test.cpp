@@ -1,0 +1,198 @@
+// The main program with command-line arguments, run in-process against a
+// private settings folder: what it writes to standard output, its exit
+// status, whether the settings were saved, and that the destination folder
+// is never created.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "prefs/prefs_test_support.h"
+#include "shell/CommandLine.h"
+#include "shell/Startup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pv::prefs::PlistDict;
+using pv::prefs::PlistValue;
+
+constexpr char kLaunched[] = "Pixvane launched in commandline mode\n";
+constexpr char kSyntax[] =
+    "syntax: -c \"path to batch settings\" \"source file 1\" \"source file 2\" ... \"destination folder\"\n";
+constexpr char kNotConverted1[] = "error: batch conversion is not available yet, 1 file(s) not converted\n";
+
+class CommandLineTest : public pv::prefs::testing::PrefsStoreTest {
+protected:
+    void SetUp() override {
+        PrefsStoreTest::SetUp();
+        files_ = root_ + "/files";
+        fs::create_directories(files_ + "/dest");
+        fs::create_directories(files_ + "/afolder");
+        for (const char* name : {"settings.action", "one.tif", "two.tif"}) std::fclose(std::fopen(Path(name).c_str(), "w"));
+    }
+
+    std::string Path(const std::string& name) const { return files_ + "/" + name; }
+
+    // Replaces {name} in an argument by the absolute path of files/name.
+    std::string Expand(const std::string& arg) const {
+        if (arg.size() > 2 && arg.front() == '{' && arg.back() == '}') return Path(arg.substr(1, arg.size() - 2));
+        return arg;
+    }
+
+    struct Run {
+        pv::shell::MainResult result;
+        std::string out;
+        std::string err;
+    };
+
+    // The main program as the process runs it (argv[0] the program path).
+    Run RunMain(const std::vector<std::string>& args, std::FILE* out = nullptr) {
+        std::vector<std::string> expanded{"pixvane"};
+        for (const std::string& a : args) expanded.push_back(Expand(a));
+        std::vector<const char*> argv;
+        for (const std::string& a : expanded) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+
+        std::FILE* capture = std::tmpfile();
+        std::FILE* errors = std::tmpfile();
+        Run run;
+        run.result = pv::shell::RunMainProgram(int(expanded.size()), argv.data(), out ? out : capture, errors, true);
+        run.out = ReadBack(capture);
+        run.err = ReadBack(errors);
+        return run;
+    }
+
+    static std::string ReadBack(std::FILE* f) {
+        std::string text;
+        std::rewind(f);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
+        return text;
+    }
+
+    bool SettingsFileExists() const { return fs::exists(PlistPath(config_)); }
+
+    std::string files_;
+};
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;  // expected standard output, {name} expanded
+    int exitStatus;
+    bool saved;
+};
+
+TEST_F(CommandLineTest, ArgumentCasesGiveTheirLinesStatusAndSaving) {
+    const std::vector<Case> cases = {
+        {"unknown command, normal shutdown", {"-C", "a", "b"}, {kLaunched, "unknown Command: -C\n"}, 1, true},
+        {"command is case-sensitive and exact", {"-cc", "{settings.action}", "{one.tif}", "{dest}"},
+         {kLaunched, "unknown Command: -cc\n"}, 1, true},
+        {"three arguments are not enough", {"-c", "s", "d"},
+         {kLaunched, "error: not enough parameters\n", kSyntax}, 1, false},
+        {"missing settings file",
+         {"-c", "{nosettings}", "{one.tif}", "{dest}"},
+         {kLaunched, "files to process: 1\n", "use batch settings: {nosettings}\n", "error: batch file not found\n"},
+         1, false},
+        {"settings path names a folder",
+         {"-c", "{afolder}", "{one.tif}", "{dest}"},
+         {kLaunched, "files to process: 1\n", "use batch settings: {afolder}\n", "error: batch file not found\n"},
+         1, false},
+        {"missing destination",
+         {"-c", "{settings.action}", "{one.tif}", "{newdest}"},
+         {kLaunched, "files to process: 1\n", "use batch settings: {settings.action}\n",
+          "destination folder: {newdest}\n", "error: destination folder not found\n"},
+         1, false},
+        {"destination is a file",
+         {"-c", "{settings.action}", "{one.tif}", "{two.tif}"},
+         {kLaunched, "files to process: 1\n", "use batch settings: {settings.action}\n",
+          "destination folder: {two.tif}\n", "error: destination folder not found\n"},
+         1, false},
+        {"one missing source stops the whole run",
+         {"-c", "{settings.action}", "{one.tif}", "{gone.tif}", "{two.tif}", "{dest}"},
+         {kLaunched, "files to process: 3\n", "use batch settings: {settings.action}\n",
+          "destination folder: {dest}\n", "file not found: {gone.tif}\n"},
+         1, false},
+        {"complete arguments reach the conversion",
+         {"-c", "{settings.action}", "{one.tif}", "{dest}"},
+         {kLaunched, "files to process: 1\n", "use batch settings: {settings.action}\n",
+          "destination folder: {dest}\n", kNotConverted1},
+         1, true},
+        {"two arguments start the application, not this mode", {"{one.tif}", "{two.tif}"}, {}, 0, true},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseConfig(std::string("cfg-") + std::to_string(&c - cases.data()));
+        std::string expected;
+        for (const std::string& line : c.lines) {
+            std::string l = line;
+            for (std::size_t open; (open = l.find('{')) != std::string::npos;) {
+                const std::size_t close = l.find('}', open);
+                l.replace(open, close - open + 1, Expand(l.substr(open, close - open + 1)));
+            }
+            expected += l;
+        }
+        const Run run = RunMain(c.args);
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.result.exitStatus, c.exitStatus);
+        EXPECT_EQ(run.result.settingsSaved, c.saved);
+        EXPECT_EQ(SettingsFileExists(), c.saved);
+        EXPECT_FALSE(fs::exists(Path("newdest")));
+        EXPECT_TRUE(fs::is_empty(Path("dest")));
+    }
+}
+
+TEST_F(CommandLineTest, LongArgumentsAreCutAt1024Characters) {
+    const std::string command = "-" + std::string(2000, 'x');
+    const Run run = RunMain({command, "a", "b"});
+    EXPECT_EQ(run.out, std::string(kLaunched) + "unknown Command: " + command.substr(0, 1024) + "\n");
+    EXPECT_EQ(pv::shell::kCommandLineArgumentMax, 1024u);
+}
+
+TEST_F(CommandLineTest, RunStoresBatchActiveAndNotOriginalFormat) {
+    // A previous start left "batch use original format" on and "batch active" off.
+    Start();
+    G_origingParameterPtr->Batchuseoriginalformat = 1;
+    G_origingParameterPtr->Batchactive = 0;
+    ASSERT_TRUE(Prefssichern());
+    pv::prefs::ReleaseSettings();
+
+    const Run run = RunMain({"-c", "{settings.action}", "{one.tif}", "{dest}"});
+    ASSERT_TRUE(run.result.settingsSaved);
+    const PlistDict store = ReadStore(config_);
+    ASSERT_TRUE(store.count("batch use original format"));
+    EXPECT_EQ(store.at("batch use original format"), PlistValue::Integer(0));
+    EXPECT_EQ(store.at("batch active"), PlistValue::Integer(1));
+
+    // A run that ends at once stores nothing: the values on disk stay.
+    UseConfig("untouched");
+    Start();
+    G_origingParameterPtr->Batchuseoriginalformat = 1;
+    ASSERT_TRUE(Prefssichern());
+    pv::prefs::ReleaseSettings();
+    const std::string before = ReadFile(PlistPath("untouched"));
+    RunMain({"-c", "{settings.action}", "{gone.tif}", "{dest}"});
+    EXPECT_EQ(ReadFile(PlistPath("untouched")), before);
+}
+
+TEST_F(CommandLineTest, FailedOutputEndsAtOnceWithAnIoStatus) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    const pv::shell::CommandLineResult r = pv::shell::RunCommandLine(
+        4, std::vector<const char*>{"pixvane", "-C", "a", "b"}.data(), full);
+    std::fclose(full);
+    EXPECT_EQ(r.end, pv::shell::CommandLineEnd::ExitNow);
+    EXPECT_EQ(r.exitStatus, 5);
+}
+
+TEST(ModusnormalTest, OnlyZeroIsInteractive) {
+    for (SInt32 mode : {0, 1, -1, 2, 0x7fffffff, SInt32(0x80000000)}) EXPECT_EQ(Modusnormal(mode), mode == 0) << mode;
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// The application's menu bar: the full and the short bar, the one-time
+// adaptation of the application menus, submenus, command keys and modifiers,
+// the run-time menus, the text tool's font menu and the menu resources.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/MenuHelpers.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Menus.h"
+#include "prefs/Parameterrec.h"
+#include "shell/Globals.h"
+#include "shell/MenuBar.h"
+
+namespace {
+
+long Id(MenuID menu, int item) { return (long(menu) << 16) | item; }
+
+bool InBar(MenuID id) {
+    const Rect r = pv::ui::detail::MenuTitleRect(id);
+    return !EmptyRect(&r);
+}
+
+std::string ItemText(MenuRef m, int item) {
+    Str255 t;
+    GetMenuItemText(m, MenuItemIndex(item), t);
+    return t.str();
+}
+
+// The menu ids of the bar, left to right.
+std::vector<MenuID> BarIds() {
+    std::vector<MenuID> ids;
+    for (MenuID id = 1; id < 6000; ++id)
+        if (InBar(id)) ids.push_back(id);
+    return ids;
+}
+
+// Bar order by title position.
+std::vector<MenuID> BarOrder() {
+    std::vector<MenuID> ids = BarIds();
+    std::sort(ids.begin(), ids.end(), [](MenuID a, MenuID b) {
+        return pv::ui::detail::MenuTitleRect(a).left < pv::ui::detail::MenuTitleRect(b).left;
+    });
+    return ids;
+}
+
+class MenuBar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        pv::ui::detail::ResetMenus();
+        G_fontmenuhdl = nullptr;
+        G_scriptaktiv = true;  // a reported message lands in the script result
+        saved_ = *G_origingParameterPtr;
+        G_origingParameterPtr->Showallmenuitems = 1;
+        G_origingParameterPtr->Displayshowscriptmenu = 0;
+        G_origingParameterPtr->Displaytogglepreferenceshortcut = 0;
+        G_Language = 0;
+    }
+    void TearDown() override {
+        *G_origingParameterPtr = saved_;
+        G_scriptaktiv = false;
+        G_ScriptResultStr.clear();
+        G_scriptfehler = 0;
+        ClearMenuBar();
+        pv::ui::detail::ResetMenus();
+        pv::ui::driver::Reset();
+        G_fonthiermenuhdl = nullptr;
+        G_fontvisible = false;
+        G_fontmenuhdl = nullptr;
+    }
+    Parameterrec saved_{};
+};
+
+TEST_F(MenuBar, SettingChoosesFullOrShortBarInOrder) {
+    struct Case {
+        UInt8 showAll;
+        SInt32 scriptsInBar;
+        std::vector<MenuID> bar;
+    } cases[] = {
+        {1, 0, {128, 160, 161, 162, 132, 133, 163, 499, 172}},
+        {1, 1, {128, 160, 161, 162, 132, 133, 163, 499, 157, 172}},
+        {0, 0, {128, 160, 141, 163, 499, 172}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.showAll) * 10 + c.scriptsInBar);
+        pv::ui::detail::ResetMenus();
+        G_origingParameterPtr->Showallmenuitems = c.showAll;
+        G_origingParameterPtr->Displayshowscriptmenu = c.scriptsInBar;
+        EXPECT_TRUE(Menueaufbauen(true));
+        EXPECT_EQ(BarOrder(), c.bar);
+        // Menus that are not in the bar are still reachable as submenus.
+        EXPECT_NE(GetMenuHandle(kScriptsMenuID), nullptr);
+        EXPECT_NE(GetMenuHandle(kAcquireMenuID), nullptr);
+        EXPECT_EQ(GetMenuHandle(kAcquireMenuID), G_scannenmenuhdl);
+        EXPECT_NE(G_externalhdl, nullptr);
+        EXPECT_EQ(GetMenuHandle(kExternalEditorsMenuID), nullptr);  // loaded, not inserted
+    }
+}
+
+TEST_F(MenuBar, FirstBuildAdaptsMenusOnceAndRebuildKeepsTheLayout) {
+    ASSERT_TRUE(Menueaufbauen(true));
+    MenuRef file = GetMenuHandle(kFileMenuID);
+    MenuRef edit = GetMenuHandle(kEditMenuID);
+    MenuRef window = GetMenuHandle(kWindowMenuID);
+    ASSERT_TRUE(file && edit && window);
+    const UInt16 fileCount = CountMenuItems(file), editCount = CountMenuItems(edit),
+                 windowCount = CountMenuItems(window);
+    EXPECT_EQ(fileCount, 38);  // Quit and its separator removed
+    EXPECT_EQ(editCount, 31);  // Preferences removed, one item inserted after 19
+    EXPECT_EQ(windowCount, 24);
+    EXPECT_FALSE(ItemText(window, 1).empty());
+    EXPECT_FALSE(ItemText(edit, 20).empty());
+    EXPECT_EQ(ItemText(edit, 22), "Trim");
+    EXPECT_EQ(ItemText(window, 5), "Arrange Side by Side");
+    EXPECT_EQ(ItemText(window, 2), "-");
+    EXPECT_EQ(ItemText(window, 4), "-");
+    MenuItemAttributes attrs = 0;
+    for (int item : {4, 5, 22, 23}) {
+        GetMenuItemAttributes(file, MenuItemIndex(item), &attrs);
+        EXPECT_TRUE(attrs & kMenuItemAttrDynamic) << item;
+    }
+
+    // The setting changes: the dispatch clears the bar and rebuilds it.
+    for (UInt8 showAll : {0, 1}) {
+        G_origingParameterPtr->Showallmenuitems = showAll;
+        ClearMenuBar();
+        EXPECT_TRUE(Menueaufbauen(false));
+        EXPECT_EQ(CountMenuItems(GetMenuHandle(kFileMenuID)), fileCount);
+        EXPECT_EQ(CountMenuItems(GetMenuHandle(kWindowMenuID)), windowCount);
+        EXPECT_EQ(GetMenuHandle(kPrefsSubmenuID) != nullptr, true);
+        if (showAll) {
+            EXPECT_EQ(CountMenuItems(GetMenuHandle(kEditMenuID)), editCount);
+        }
+        EXPECT_EQ(GetMenuHandle(kFormatNormalMenuID), G_formatnormalhdl);
+        EXPECT_NE(G_formathdl, nullptr);
+    }
+}
+
+TEST_F(MenuBar, SubmenusAreAttachedAndLoaded) {
+    ASSERT_TRUE(Menueaufbauen(true));
+    struct Attach {
+        MenuID parent;
+        SInt16 item;
+        MenuID sub;
+    } attached[] = {
+        {160, 1, 149}, {160, 3, 146}, {160, 6, 145}, {160, 7, 196}, {161, 5, 167}, {161, 6, 168},
+        {161, 7, 171}, {161, 9, 197}, {161, 26, 150}, {162, 1, 164}, {162, 16, 198}, {128, 3, 174},
+    };
+    for (const Attach& a : attached) {
+        MenuID sub = 0;
+        GetMenuItemHierarchicalID(GetMenuHandle(a.parent), a.item, &sub);
+        EXPECT_EQ(sub, a.sub) << a.parent << "/" << a.item;
+        EXPECT_NE(GetMenuHandle(a.sub), nullptr) << a.sub;
+    }
+    for (MenuID id : {131, 137, 138, 139, 140, 142, 144, 147, 148, 165, 166, 169, 173, 199, 201, 202, 1570})
+        EXPECT_NE(GetMenuHandle(id), nullptr) << id;
+    // Help item 3 is hidden outside the French localisation.
+    MenuItemAttributes attrs = 0;
+    GetMenuItemAttributes(GetMenuHandle(kHelpMenuID), 3, &attrs);
+    EXPECT_TRUE(attrs & kMenuItemAttrHidden);
+    // The GPS menu has its fifteen items.
+    EXPECT_EQ(CountMenuItems(GetMenuHandle(kGPSMenuID)), 15);
+}
+
+TEST_F(MenuBar, CommandKeysAnswerThroughMenuKey) {
+    ASSERT_TRUE(Menueaufbauen(true));
+    struct Key {
+        CharParameter ch;
+        long expected;
+    } keys[] = {
+        {'O', Id(160, 2)}, {'S', Id(160, 12)}, {'W', Id(160, 8)},  {'Q', Id(128, kAppQuitItem)},
+        {'Z', Id(161, 1)}, {'x', Id(161, 4)},  {'C', Id(167, 1)},  {'V', Id(168, 1)},
+        {'M', Id(163, 1)}, {'N', Id(149, 1)},  {'F', Id(197, 1)},
+    };
+    for (const Key& k : keys) EXPECT_EQ(MenuKey(k.ch), k.expected) << char(k.ch);
+    // Keys and modifiers that the resources cannot express.
+    struct Mod {
+        MenuID menu;
+        SInt16 item;
+        CharParameter ch;
+        UInt8 modifiers;
+    } mods[] = {
+        {163, 5, '1', kMenuShiftModifier},
+        {163, 6, '1', kMenuShiftModifier | kMenuOptionModifier},
+        {163, 11, '4', kMenuShiftModifier},
+        {198, 1, 'A', kMenuControlModifier | kMenuNoCommandModifier},
+        {139, 2, 'V', kMenuControlModifier | kMenuNoCommandModifier},
+        {144, 2, '1', kMenuOptionModifier},
+        {171, 1, 23, 0},
+        {163, 13, 9, 0},
+        {131, 4, 106, 0},
+        {150, 2, 98, 0},
+    };
+    for (const Mod& m : mods) {
+        MenuRef menu = GetMenuHandle(m.menu);
+        CharParameter ch = 0;
+        UInt8 modifiers = 0xFF;
+        GetItemCmd(menu, MenuItemIndex(m.item), &ch);
+        GetMenuItemModifiers(menu, m.item, &modifiers);
+        EXPECT_EQ(ch, m.ch) << m.menu << "/" << m.item;
+        EXPECT_EQ(modifiers, m.modifiers) << m.menu << "/" << m.item;
+    }
+}
+
+TEST_F(MenuBar, PreferenceShortcutToggleSwapsModifiers) {
+    for (SInt32 toggled : {0, 1}) {
+        SCOPED_TRACE(toggled);
+        pv::ui::detail::ResetMenus();
+        G_origingParameterPtr->Displaytogglepreferenceshortcut = toggled;
+        ASSERT_TRUE(Menueaufbauen(true));
+        MenuRef prefs = GetMenuHandle(kPrefsSubmenuID);
+        UInt8 m1 = 0xFF, m2 = 0xFF;
+        GetMenuItemModifiers(prefs, 1, &m1);
+        GetMenuItemModifiers(prefs, 2, &m2);
+        EXPECT_EQ(m1, toggled ? kMenuShiftModifier : 0);
+        EXPECT_EQ(m2, toggled ? 0 : kMenuShiftModifier);
+        EventRecord plain{};
+        plain.what = keyDown;
+        plain.message = ';';
+        plain.modifiers = cmdKey;
+        EXPECT_EQ(MenuEvent(&plain), UInt32(Id(kPrefsSubmenuID, toggled ? 2 : 1)));
+    }
+}
+
+TEST_F(MenuBar, PreferencesAndQuitCommandsAreFound) {
+    ASSERT_TRUE(Menueaufbauen(true));
+    for (MenuCommand command : {kHICommandPreferences, kHICommandQuit}) {
+        MenuRef menu = nullptr;
+        MenuItemIndex item = 0;
+        ASSERT_EQ(GetIndMenuItemWithCommandID(nullptr, command, 1, &menu, &item), noErr);
+        EXPECT_EQ(GetMenuID(menu), kAppMenuID);
+        EXPECT_EQ(item, command == kHICommandQuit ? kAppQuitItem : kAppPreferencesItem);
+        EXPECT_TRUE(IsMenuCommandEnabled(nullptr, command));
+    }
+}
+
+TEST_F(MenuBar, FontMenuIsShownOnceAndHiddenAgain) {
+    ASSERT_TRUE(Menueaufbauen(true));
+    pv::shell::HideFontMenu();  // not shown: nothing happens
+    EXPECT_FALSE(G_fontvisible);
+    Showfontmenu();
+    Showfontmenu();
+    ASSERT_NE(G_fonthiermenuhdl, nullptr);
+    EXPECT_TRUE(G_fontvisible);
+    std::vector<MenuID> bar = BarOrder();
+    EXPECT_EQ(std::count(bar.begin(), bar.end(), kTextFontMenuID), 1);
+    auto at = std::find(bar.begin(), bar.end(), kTextFontMenuID);
+    ASSERT_NE(at, bar.end());
+    EXPECT_EQ(*(at + 1), kImageMenuID);
+    pv::shell::HideFontMenu();
+    EXPECT_FALSE(G_fontvisible);
+    EXPECT_FALSE(InBar(kTextFontMenuID));
+    EXPECT_NE(G_fonthiermenuhdl, nullptr);  // kept for the next time
+    // A new build forgets it.
+    ClearMenuBar();
+    Menueaufbauen(false);
+    EXPECT_EQ(G_fonthiermenuhdl, nullptr);
+    EXPECT_FALSE(G_fontvisible);
+}
+
+TEST_F(MenuBar, EveryMenuResourceHasItems) {
+    const short n = CountResources(kMENUResType);
+    ASSERT_GT(n, 30);
+    for (short i = 1; i <= n; ++i) {
+        Handle h = GetIndResource(kMENUResType, i);
+        ASSERT_NE(h, nullptr);
+        ResID id = 0;
+        ResType type = 0;
+        Str255 name;
+        GetResInfo(h, &id, &type, name);
+        MenuRef m = GetMenu(id);
+        ASSERT_NE(m, nullptr) << id;
+        EXPECT_GT(CountMenuItems(m), 0) << id;
+    }
+    for (short bar : {kFullMenuBarID, kShortMenuBarID}) EXPECT_NE(GetResource(kMBARResType, bar), nullptr) << bar;
+}
+
+}  // namespace
