@@ -1,11 +1,16 @@
 // Stand-ins for shell routines not built yet (see ShellStandIns.h).
 #include "shell/ShellStandIns.h"
 
+#include "shell/MenuBar.h"
+
 namespace {
 pv::shell::standins::Calls g_calls;
 }  // namespace
 
-void Hidefontmenu() { ++g_calls.hidefontmenu; }
+void Hidefontmenu() {
+    ++g_calls.hidefontmenu;
+    pv::shell::HideFontMenu();
+}
 
 void DoUpdateEventAusfuehren(WindowRef window) {
     ++g_calls.doUpdateEvent;

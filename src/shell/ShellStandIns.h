@@ -7,8 +7,8 @@
 #include "platform/MacTypes.h"
 #include "platform/ui/MacWindows.h"
 
-// Removes the font menu from the menu bar while a modal dialog runs. The
-// application's menu bar is not built yet, so there is nothing to remove.
+// Removes the font menu from the menu bar while a modal dialog runs (through
+// the menu bar's own routine); counted for the tests.
 void Hidefontmenu();
 
 // Redraws a layout, image, file-list or clipboard window for an update event
