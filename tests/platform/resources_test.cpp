@@ -18,6 +18,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/detail/ForkFormat.h"
+#include "platform/rescomp_runner.h"
 #include "platform/resfork_builder.h"
 
 namespace {
@@ -746,34 +747,10 @@ TEST(ResourceForkFixtures, ForkWrittenByAClassicSystem) {
 
 namespace rescomp {
 
-struct Run {
-    int status = -1;
-    std::string errors;
-};
+using Run = pvtest::CompileRun;
 
-// Runs pvrescomp with an argument vector; its standard error goes to a file.
 Run Compile(const fs::path& resources, const fs::path& out, const fs::path& cpp = {}) {
-    const std::string tool = std::string(PV_BINARY_DIR) + "/pvrescomp";
-    const std::string errFile = out.string() + ".err";
-    std::vector<std::string> args = {tool, resources.string(), out.string()};
-    if (!cpp.empty()) args.push_back(cpp.string());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    Run run;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        FILE* f = std::freopen(errFile.c_str(), "w", stderr);
-        (void)f;
-        ::execv(tool.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    run.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return run;
+    return pvtest::RunRescomp(resources, out, cpp);
 }
 
 void Put(const fs::path& p, const std::string& text) {

@@ -22,6 +22,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
+#include "platform/rescomp_runner.h"
 
 namespace fs = std::filesystem;
 
@@ -665,34 +666,10 @@ TEST_F(MenuManager, AnOpenMenuShowsItsItems) {
 // ---------------------------------------------------------------------------
 // Menus from resources
 
-struct CompileRun {
-    int status = -1;
-    std::string errors;
-};
+using pvtest::CompileRun;
 
 // Runs pvrescomp over a resources folder as the build does.
-CompileRun Compile(const fs::path& resources, const fs::path& out) {
-    const std::string tool = std::string(PV_BINARY_DIR) + "/pvrescomp";
-    const std::string errFile = out.string() + ".err";
-    std::vector<std::string> args = {tool, resources.string(), out.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        FILE* f = std::freopen(errFile.c_str(), "w", stderr);
-        (void)f;
-        ::execv(tool.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    CompileRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    run.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return run;
-}
+CompileRun Compile(const fs::path& resources, const fs::path& out) { return pvtest::RunRescomp(resources, out); }
 
 void Put(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
