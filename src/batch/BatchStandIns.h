@@ -7,3 +7,7 @@
 #include "platform/ui/MacWindows.h"
 
 void Redrawmehrfach(WindowRef window, bool inUpdate);
+
+// Closes the batch window of `dialog`: disposes it and unlinks its record
+// (which belongs to whoever made it).
+void Mehrfachschliessen(DialogRef dialog);

@@ -4,6 +4,7 @@
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 // Script and message routing state, read and written by the reporting routines.
 extern bool G_scriptaktiv;        // a scripting command is running
@@ -98,3 +99,36 @@ extern OpaqueMenuRef* G_fontmenuhdl;  // menu 601, built once from the installed
 extern bool G_shownotifications;      // reader notes may be shown
 extern bool G_zwischenablageoeffnen;  // the clipboard window was open at suspend
 extern bool G_icinitialized;          // web links can be opened
+
+// ---- The main program and its event loop
+extern bool Ende;         // the quit flag: the main event loop ends at the top of its next pass
+extern bool Apfel_taste;  // command key held in the last event of the main loop
+extern bool Shift_taste;
+extern bool Ctrl_taste;
+// Set by the open-documents handler; the main loop then opens no browser at
+// launch.
+extern bool G_openedbyevent;
+extern SInt16 Meineresource;  // the application's own resource file
+extern bool G_twainprint;     // the running scanner acquisition is to be printed
+extern bool G_digitalgecheckt;  // the camera check on launch was considered
+extern OpaqueMenuRef* G_filterhdl;  // the plug-in filter menu (nil when none)
+extern FSSpec G_letzterordner;      // the last folder used
+extern bool G_iptcappendmode;
+extern bool G_lastreglergueltig;    // the last slider values are valid
+extern bool G_filerequesteroffen;   // a file dialog is open
+extern Handle G_tagdicomhdl;        // table of DICOM tag names (nil until needed)
+extern Ptr G_datecacheptr;          // the date conversion's cache block
+
+// The Window menu's window list: the listed windows in menu order (slot j is
+// Window menu item 26 + j; a separator between two kinds of window holds
+// nil), the same windows front to back for the scripting interface, and the
+// number of used slots. The region is scratch space of the file-list
+// window's drawing.
+inline constexpr SInt32 kUtilfensterMax = 100;
+struct Utilfensterrec {
+    RgnHandle region = nullptr;
+    OpaqueWindowPtr* windows[kUtilfensterMax] = {};
+    OpaqueWindowPtr* frontToBack[kUtilfensterMax] = {};
+    SInt16 count = 0;
+};
+extern Utilfensterrec** G_utilfensterhdl;

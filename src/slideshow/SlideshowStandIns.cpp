@@ -1,5 +1,6 @@
 #include "slideshow/SlideshowStandIns.h"
 
+#include "slideshow/SlideshowRecords.h"
 #include "windows/WindowStandIns.h"
 
 void Redrawstoryboard(WindowRef window, bool inUpdate) {
@@ -10,4 +11,25 @@ void Redrawstoryboard(WindowRef window, bool inUpdate) {
 void Redrawslideshow(WindowRef window, bool inUpdate) {
     pv::standins::RecordCall(pv::standins::Call{"Redrawslideshow", window, nullptr, 0, {}, inUpdate});
     pv::standins::EraseAndValidate(window, inUpdate);
+}
+
+void Storyboardfensterschliessen(WindowRef window) {
+    pv::standins::RecordCall(pv::standins::Call{"Storyboardfensterschliessen", window, nullptr, 0, {}, false});
+    for (Storyboardrec* p = G_anfstoryboardptr; p && p->Naechstes; p = p->Naechstes) {
+        if (p->Naechstes->Storyboardfenster == window) {
+            p->Naechstes = p->Naechstes->Naechstes;
+            break;
+        }
+    }
+    if (window && IsValidWindowPtr(window)) DisposeWindow(window);
+}
+
+void Slideshowschliessen() {
+    pv::standins::RecordCall(pv::standins::Call{"Slideshowschliessen", G_slideshowrec.Showfenster, nullptr, 0, {}, false});
+    for (WindowRef w : {G_slideshowrec.Toolfenster, G_slideshowrec.Showfenster}) {
+        if (w && IsValidWindowPtr(w)) DisposeWindow(w);
+    }
+    G_slideshowrec.Toolfenster = nullptr;
+    G_slideshowrec.Showfenster = nullptr;
+    G_slideshowrec.Laeuft = 0;
 }

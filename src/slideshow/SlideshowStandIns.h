@@ -9,3 +9,9 @@
 void Redrawstoryboard(WindowRef window, bool inUpdate);
 // The show window or its tool window.
 void Redrawslideshow(WindowRef window, bool inUpdate);
+
+// Closes a storyboard window: disposes it and unlinks its record (which
+// belongs to whoever made it).
+void Storyboardfensterschliessen(WindowRef window);
+// Ends the slide show: closes its window and tool window.
+void Slideshowschliessen();

@@ -6,6 +6,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
+#include "windows/Bildrec.h"
 #include "windows/WindowRecords.h"
 
 namespace pv::standins {
@@ -88,4 +89,59 @@ void Clipboardfensterschliessen() {
     if (G_clipboardrec.Clipinhalt) DisposeHandle(G_clipboardrec.Clipinhalt);
     if (IsValidWindowPtr(window)) DisposeWindow(window);
     G_clipboardrec = Clipboardfensterrec{};
+}
+
+namespace {
+// Unlinks `record` from the list behind `head` (linked through Naechstes).
+template <typename Rec>
+void Unlink(Rec* head, const Rec* record) {
+    for (Rec* p = head; p; p = p->Naechstes) {
+        if (p->Naechstes == record) {
+            p->Naechstes = record->Naechstes;
+            return;
+        }
+    }
+}
+void DisposeIfValid(WindowRef window) {
+    if (window && IsValidWindowPtr(window)) DisposeWindow(window);
+}
+}  // namespace
+
+void Fenster_loeschen(Bildrec* bild, bool& refused) {
+    refused = false;
+    if (!bild) return;
+    RecordCall(Call{"Fenster_loeschen", bild->Bildfenster, bild, 0, {}, false});
+    for (WindowRef palette : {bild->Werkzeugfenster, bild->Farbenfenster, bild->Musterauswahlfenster,
+                              bild->Koordinatenfenster, bild->Layerfenster, bild->Filmfenster,
+                              bild->Bildinfofenster, bild->Detailfenster, bild->Referenzfenster}) {
+        DisposeIfValid(palette);
+    }
+    DisposeIfValid(bild->Bildfenster);
+    Unlink(G_anfbildptr, bild);
+    Disposebildptr(bild);
+}
+
+void Layoutloeschen(WindowRef window) {
+    RecordCall(Call{"Layoutloeschen", window, nullptr, 0, {}, false});
+    for (Layoutrec* p = G_anflayoutptr ? G_anflayoutptr->Naechstes : nullptr; p; p = p->Naechstes) {
+        if (p->Layoutfenster == window) {
+            Unlink(G_anflayoutptr, p);
+            break;
+        }
+    }
+    DisposeIfValid(window);
+}
+
+void Listefensterloeschen() {
+    WindowRef window = G_listerec.Listefenster;
+    if (!window) return;
+    RecordCall(Call{"Listefensterloeschen", window, nullptr, 0, {}, false});
+    DisposeIfValid(window);
+    G_listerec.Listefenster = nullptr;
+}
+
+void Dateilisteloeschen() { RecordCall(Call{"Dateilisteloeschen", nullptr, nullptr, 0, {}, false}); }
+
+void Bildtexteditentfernen(Bildrec* bild) {
+    RecordCall(Call{"Bildtexteditentfernen", bild ? bild->Bildfenster : nullptr, bild, 0, {}, false});
 }

@@ -31,6 +31,22 @@ void Redrawclipboardfenster(bool inUpdate);
 void Clipboardfensteroeffnen();
 void Clipboardfensterschliessen();
 
+// Closing stand-ins: each records its call, disposes the window and unlinks
+// the record from its list; the image record (made by Initbildptr) is freed,
+// a layout record belongs to whoever made it. The file-list window closes as
+// a plain window.
+//
+// Closes the image window and frees its record (the palettes close with it).
+// `refused` is set when the image may not close; the stand-in never refuses.
+void Fenster_loeschen(Bildrec* bild, bool& refused);
+void Layoutloeschen(WindowRef window);
+void Listefensterloeschen();
+// Empties the file-list window's list (nothing is listed until that window
+// exists).
+void Dateilisteloeschen();
+// Removes the text tool's editing field of an image window; none exists yet.
+void Bildtexteditentfernen(Bildrec* bild);
+
 namespace pv::standins {
 
 struct Call {

@@ -51,12 +51,19 @@ std::vector<UInt8> CompileStringList(const std::string& file, const std::string&
     return out;
 }
 
-// 'STR#' written sparsely (.items): each line is "<index> <text>" with the
-// indexes ascending; items not named are empty strings and the list holds as
-// many items as its highest index.
-std::vector<UInt8> CompileNumberedStringList(const std::string& file, const std::string& text) {
+// 'STR#' written sparsely (.items): each line is "<index> <text>"; items not
+// named are empty strings and the list holds as many items as its highest
+// index. A list may be split over several .items files (a folder named like
+// the resource, see Collect); an index may be named only once.
+struct NumberedItem {
+    long index = 0;
+    std::string text;
+    std::string where;
+};
+
+void ReadNumberedItems(const std::string& file, const std::string& text, std::vector<NumberedItem>& items) {
     const std::vector<std::string> lines = SplitLines(text);
-    std::vector<std::string> items;
+    long last = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string where = file + ":" + std::to_string(i + 1);
         const std::string& line = lines[i];
@@ -66,21 +73,38 @@ std::vector<UInt8> CompileNumberedStringList(const std::string& file, const std:
         if (digits == 0 || digits > 5) Fail(where, "a line must begin with the item's index (1 to 32767)");
         const long index = std::stol(line.substr(0, digits));
         if (index < 1 || index > 32767) Fail(where, "an index must lie from 1 to 32767");
-        if (static_cast<std::size_t>(index) <= items.size()) Fail(where, "indexes must ascend");
+        if (index <= last) Fail(where, "indexes must ascend");
+        last = index;
         if (digits < line.size() && line[digits] != ' ') Fail(where, "a single blank separates index and text");
         const std::string s = DecodeText(where, digits < line.size() ? line.substr(digits + 1) : std::string());
         if (s.size() > 255) Fail(where, "a string longer than 255 bytes");
-        items.resize(static_cast<std::size_t>(index));
-        items.back() = s;
+        items.push_back(NumberedItem{index, s, where});
     }
+}
+
+std::vector<UInt8> CompileNumberedItems(std::vector<NumberedItem> items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const NumberedItem& a, const NumberedItem& b) { return a.index < b.index; });
+    for (std::size_t i = 1; i < items.size(); ++i)
+        if (items[i].index == items[i - 1].index)
+            Fail(items[i].where, "index " + std::to_string(items[i].index) + " is also named at " + items[i - 1].where);
+    const std::size_t count = items.empty() ? 0 : static_cast<std::size_t>(items.back().index);
+    std::vector<std::string> texts(count);
+    for (const NumberedItem& it : items) texts[static_cast<std::size_t>(it.index) - 1] = it.text;
     std::vector<UInt8> out;
-    out.push_back(UInt8(items.size() >> 8));
-    out.push_back(UInt8(items.size()));
-    for (const std::string& s : items) {
+    out.push_back(UInt8(count >> 8));
+    out.push_back(UInt8(count));
+    for (const std::string& s : texts) {
         out.push_back(UInt8(s.size()));
         out.insert(out.end(), s.begin(), s.end());
     }
     return out;
+}
+
+std::vector<UInt8> CompileNumberedStringList(const std::string& file, const std::string& text) {
+    std::vector<NumberedItem> items;
+    ReadNumberedItems(file, text, items);
+    return CompileNumberedItems(std::move(items));
 }
 
 // Length-prefixed strings packed one after another without a count, one per
@@ -220,6 +244,10 @@ std::vector<Resource> Collect(const fs::path& root) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
             if (name[0] == '.') continue;
+            if (entry.is_directory() && type == Code("STR#")) {
+                files.push_back(entry.path());
+                continue;
+            }
             if (!entry.is_regular_file()) Fail(entry.path().string(), "only files belong in a type folder");
             files.push_back(entry.path());
         }
@@ -227,6 +255,27 @@ std::vector<Resource> Collect(const fs::path& root) {
         for (const fs::path& p : files) {
             const std::string where = p.string();
             std::string ext;
+            if (fs::is_directory(p)) {
+                // A string list split over several .items files: the folder is
+                // named "<id>[-<name>]" and its files are merged by index.
+                Resource r = ParseFileName(where, p.filename().string() + ".items", ext);
+                r.type = type;
+                r.file = where;
+                std::vector<fs::path> parts;
+                for (const auto& part : fs::directory_iterator(p)) {
+                    const std::string name = part.path().filename().string();
+                    if (name[0] == '.') continue;
+                    if (!part.is_regular_file() || part.path().extension() != ".items")
+                        Fail(part.path().string(), "a string-list folder holds only .items files");
+                    parts.push_back(part.path());
+                }
+                std::sort(parts.begin(), parts.end());
+                std::vector<NumberedItem> items;
+                for (const fs::path& part : parts) ReadNumberedItems(part.string(), ReadFile(part), items);
+                r.data = CompileNumberedItems(std::move(items));
+                all.push_back(std::move(r));
+                continue;
+            }
             Resource r = ParseFileName(where, p.filename().string(), ext);
             r.type = type;
             r.file = where;
