@@ -1,0 +1,14 @@
+#include "tools/ToolStandIns.h"
+
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+bool Nooperatorchange(const Bildrec*) { return true; }
+
+void Sonderfunktionaus(Bildrec* bild) {
+    if (!bild || !bild->Sonderfunktionaktiv) return;
+    pv::standins::RecordCall(pv::standins::Call{"Sonderfunktionaus", bild->Bildfenster, bild, bild->Sonderfunktion, {}, false});
+    bild->Sonderfunktionaktiv = false;
+    bild->Sonderfunktion = 0;
+    bild->Sonderfunktionpunktanzahl = 0;
+}
