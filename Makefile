@@ -34,8 +34,14 @@ test-sanitize: setup $(SAN_BUILD)/build.ninja
 demo: build
 	$(BUILD)/pixvane --headless --quit
 
+# The application in its window when a desktop display is reachable,
+# headless otherwise.
 run: build
-	$(BUILD)/pixvane
+	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
+	  echo "$(BUILD)/pixvane --display"; $(BUILD)/pixvane --display; \
+	else \
+	  echo "run: no display; starting headless"; $(BUILD)/pixvane --headless; \
+	fi
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

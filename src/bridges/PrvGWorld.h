@@ -37,6 +37,26 @@ SInt32 PrvNewGWorldFromData(GWorldPtr* gw, CTabHandle* ctab, SInt32 width, SInt3
 SInt32 PrvIsGWorldLocked(GWorldPtr gw);
 void PrvLockGWorld(GWorldPtr gw);
 void PrvUnlockGWorld(GWorldPtr gw);
+
+namespace pv::bridges {
+// Locks a pixel buffer for a copy and unlocks it afterwards only when it was
+// unlocked before.
+class GWorldLock {
+public:
+    explicit GWorldLock(GWorldPtr gw) : gw_(gw), wasLocked_(PrvIsGWorldLocked(gw) != 0) {
+        if (!wasLocked_) PrvLockGWorld(gw_);
+    }
+    ~GWorldLock() {
+        if (!wasLocked_) PrvUnlockGWorld(gw_);
+    }
+    GWorldLock(const GWorldLock&) = delete;
+    GWorldLock& operator=(const GWorldLock&) = delete;
+
+private:
+    GWorldPtr gw_;
+    bool wasLocked_;
+};
+}  // namespace pv::bridges
 Ptr PrvGetBaseAddr(GWorldPtr gw);
 SInt32 PrvGetRowBytes(GWorldPtr gw);
 SInt16 PrvGetPixelDepth(GWorldPtr gw);

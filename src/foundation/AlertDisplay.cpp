@@ -9,6 +9,8 @@
 #include <string>
 
 #include "foundation/Alerts.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Dialogs.h"
 
@@ -35,6 +37,17 @@ std::string StandardAlertLine(const pv::alerts::StandardAlert& alert) {
     return line;
 }
 
+// The default button of alert `alertId` at its first stage: the alert
+// template's stage word holds, in its lowest nibble, the flag that makes
+// item 2 the default. 1 when the template is missing or too short.
+SInt16 AlertDefaultButton(SInt16 alertId) {
+    Handle h = GetResource(FourCC("ALRT"), alertId);
+    if (!h || !*h || GetHandleSize(h) < 12) return 1;
+    const UInt8* p = reinterpret_cast<const UInt8*>(*h);
+    const UInt16 stages = UInt16((p[10] << 8) | p[11]);
+    return (stages & 0x8) ? 2 : 1;
+}
+
 }  // namespace
 
 namespace pv::alerts {
@@ -44,7 +57,7 @@ SInt16 ShowAlert(SInt16 alertId, const Str255 (&texts)[4]) {
     const SInt16 preset = PresetAnswer();
     if (preset > 0 || pv::ui::ModalAnswersAtOnce()) {
         WriteLine(AlertLine(alertId, texts));
-        return preset > 0 ? preset : 1;
+        return preset > 0 ? preset : AlertDefaultButton(alertId);
     }
     ResetAlertStage();
     const DialogItemIndex item = Alert(alertId, Alrttastenfilter);

@@ -169,10 +169,10 @@ void BuildGPSMenu() {
     static constexpr Source kItems[] = {
         {0, 1164, "Show in Map"},   {0, 1270, "Show in Map (Satellite)"}, {0, 1271, "Show in Map (Terrain)"},
         {350, 174, "Set Position"}, {0, 1260, "Set Position from Clipboard"},
-        {0, 1208, "Edit Position…"}, {0, 0, "-"},
-        {350, 182, "Open Track File…"}, {0, 1252, "Open Track Files in Folder…"},
+        {0, 1208, "Edit Position\xC9"}, {0, 0, "-"},
+        {350, 182, "Open Track File\xC9"}, {0, 1252, "Open Track Files in Folder\xC9"},
         {350, 183, "Geotag from Track"}, {0, 1210, "Show Track Points"}, {0, 0, "-"},
-        {0, 1218, "Write KML File…"}, {0, 0, "-"}, {0, 1221, "Remove GPS Data"},
+        {0, 1218, "Write KML File\xC9"}, {0, 0, "-"}, {0, 1221, "Remove GPS Data"},
     };
     for (const Source& s : kItems) {
         if (s.n == 0) {

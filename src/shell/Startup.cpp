@@ -1,49 +1,129 @@
 #include "shell/Startup.h"
 
 #include <cfenv>
+#include <chrono>
+#include <thread>
+#include <new>
 
+#include "batch/BatchRecords.h"
+#include "bridges/PrvDialogs.h"
+#include "bridges/PrvMrSID.h"
+#include "browser/BrowserRecords.h"
+#include "fileio/FileIO.h"
+#include "foundation/Alerts.h"
+#include "foundation/FoundationLoopStandIns.h"
+#include "bridges/PrvTextFields.h"
 #include "foundation/InputQueue.h"
+#include "foundation/ModalDialogs.h"
+#include "foundation/Utilities.h"
+#include "platform/appleevents/AESocket.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Menus.h"
+#include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/PluginLoopStandIns.h"
 #include "prefs/Prefs.h"
+#include "prefs/SettingsRecords.h"
+#include "prefs/SupportFolders.h"
+#include "printing/PrintObjects.h"
 #include "shell/CommandLine.h"
+#include "shell/EventLoop.h"
 #include "shell/Globals.h"
+#include "shell/MenuBar.h"
+#include "slideshow/SlideshowRecords.h"
+#include "slideshow/SlideshowSettings.h"
+#include "windows/Bildrec.h"
+#include "windows/WindowRecords.h"
+#include "windows/WindowStandIns.h"
 
 namespace {
 
 bool g_initialised = false;  // Programminit succeeded and Programmende has not run
 
-}  // namespace
+constexpr SInt16 kAllocationFailedMessage = 32;  // list 400: not enough memory to start
+constexpr SInt32 kDateCacheSize = 512;
+constexpr SInt16 kPluginsSubfolder = 4;
+constexpr SInt32 kDicomTagEntries = 700;
+constexpr UInt32 kCoreGraphicsTextRendering = 2;
+constexpr int kReplyDrainMs = 200;
 
-bool Modusnormal(SInt32 mode) { return mode == 0; }
+// The guarded allocations of the start-up: each runs only while all before
+// it succeeded; a failure shows message 32 once and makes the start fail.
+class Guard {
+public:
+    // Runs `allocate` (returns success) when nothing failed before.
+    template <typename F>
+    void Step(F allocate) {
+        if (!ok_) return;
+        if (!allocate()) {
+            ok_ = false;
+            ALRTOK(kAllocationFailedMessage, Str255(), Str255(), 0);
+        }
+    }
+    bool ok() const { return ok_; }
 
-Boolean Programminit() {
-    G_tempcounter = 0;
-    std::fesetround(FE_TONEAREST);
-    G_showerrors = true;
-    G_evtflag = false;
-    G_inanz = 0;
-    if (G_inhdl) DisposeHandle(G_inhdl);
-    G_inhdl = NewHandleClear(Size(kInlisteStartplaetze) * Size(sizeof(Inlisteeintrag)));
-    if (!G_inhdl) return false;
+private:
+    bool ok_ = true;
+};
 
-    // The preference records are held by the settings store itself: emptied
-    // (as freshly allocated records), then every default, then what the
-    // store holds.
-    pv::prefs::ReleaseSettings();
-    *G_origingParameterPtr = Parameterrec{};
-    Standardsetzen();
-    Prefsladen();
-    g_initialised = true;
+// The Window-menu window list with its scratch region.
+bool AllocateWindowList() {
+    Handle h = NewHandleClear(Size(sizeof(Utilfensterrec)));
+    if (!h) return false;
+    auto* rec = new (*h) Utilfensterrec{};
+    rec->region = NewRgn();
+    if (!rec->region) {
+        DisposeHandle(h);
+        return false;
+    }
+    rec->count = 0;
+    G_utilfensterhdl = reinterpret_cast<Utilfensterrec**>(h);
     return true;
 }
 
-namespace {
+void DisposeWindowList() {
+    if (!G_utilfensterhdl) return;
+    if (*G_utilfensterhdl && (*G_utilfensterhdl)->region) DisposeRgn((*G_utilfensterhdl)->region);
+    DisposeHandle(reinterpret_cast<Handle>(G_utilfensterhdl));
+    G_utilfensterhdl = nullptr;
+}
+
+// The dummy heads of the document window lists: zero-filled records that
+// end their lists.
+void ClearListHeads() {
+    *G_anfbildptr = Bildrec{};
+    *G_anfstoryboardptr = Storyboardrec{};
+    *G_anflayoutptr = Layoutrec{};
+    *G_anfbrowserptr = Browserrec{};
+    *G_anfmfptr = Mfrec{};
+}
+
+void DisposeDicomTags() {
+    if (!G_tagdicomhdl) return;
+    // Each of the table's entries may own a handle of its own.
+    if (GetHandleSize(G_tagdicomhdl) >= Size(kDicomTagEntries * sizeof(Handle))) {
+        auto* entries = reinterpret_cast<Handle*>(*G_tagdicomhdl);
+        for (SInt32 i = 0; i < kDicomTagEntries; ++i)
+            if (entries[i]) DisposeHandle(entries[i]);
+    }
+    DisposeHandle(G_tagdicomhdl);
+    G_tagdicomhdl = nullptr;
+}
 
 // The shutdown; true when the settings reached the disk.
 bool Shutdown() {
     if (!g_initialised) return false;
     g_initialised = false;
+    if (pv::ae::ServerRunning()) {
+        // The reply to the event that ended the loop (a quit event) is
+        // written by the server's thread after the handler returned: give it
+        // a moment before the connections close.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kReplyDrainMs));
+        pv::ae::StopServer();
+    }
+    DisposeDicomTags();
     if (G_inhdl) {
         DisposeHandle(G_inhdl);
         G_inhdl = nullptr;
@@ -51,11 +131,126 @@ bool Shutdown() {
     G_inanz = 0;
     // The settings are saved exactly once, here.
     const bool saved = Prefssichern();
+    Extensionsfreigeben();
+    DisposeWindowList();
+    ClearListHeads();
+    Dateilisteloeschen();
+    Initutilities();
+    // Frees what the settings records own: the action sets, the formats' own
+    // extensions, the histories, the print objects.
     pv::prefs::ReleaseSettings();
+    if (G_fontmenuhdl) {
+        DisposeMenu(G_fontmenuhdl);
+        G_fontmenuhdl = nullptr;
+    }
+    if (G_datecacheptr) {
+        DisposePtr(G_datecacheptr);
+        G_datecacheptr = nullptr;
+    }
+    G_pageformat = nullptr;
+    G_printsettings = nullptr;
     return saved;
 }
 
 }  // namespace
+
+bool Modusnormal(SInt32 mode) { return mode == 0; }
+
+Boolean Programminit() {
+    G_iptcappendmode = false;
+    G_tempcounter = 0;
+    std::fesetround(FE_TONEAREST);
+    G_showerrors = true;
+    G_pageformat = nullptr;
+    G_printsettings = nullptr;
+    G_lastreglergueltig = false;
+    G_tagdicomhdl = nullptr;
+    G_filerequesteroffen = false;
+    G_evtflag = false;
+    G_inanz = 0;
+
+    Guard guard;
+    // The input queue: the rest of the program relies on it, so a start
+    // without it fails like a guarded allocation.
+    if (G_inhdl) DisposeHandle(G_inhdl);
+    G_inhdl = nullptr;
+    guard.Step([] {
+        G_inhdl = NewHandleClear(Size(kInlisteStartplaetze) * Size(sizeof(Inlisteeintrag)));
+        return G_inhdl != nullptr;
+    });
+
+    G_dialoganz = 0;
+    for (auto& d : G_dialogarr) d = nullptr;
+    G_fontmenuhdl = nullptr;
+    G_modalmausform = 0;
+    Meineresource = CurResFile();
+
+    // The settings records are the store's own records: emptied as freshly
+    // allocated ones (releasing what an earlier start left in them).
+    pv::prefs::ReleaseSettings();
+    *G_folderptr = Folderrec{};
+    guard.Step([] {
+        *G_prefstrptr = Prefstrrec{};
+        return true;
+    });
+    guard.Step([] {
+        *G_origingParameterPtr = Parameterrec{};
+        return true;
+    });
+    guard.Step([] {
+        *G_slideshowsettingsptr = Slideshowsettingsrec{};
+        Standardsetzen();
+        return true;
+    });
+    guard.Step([] {
+        *G_dialogposptr = Dialogposrec{};
+        return true;
+    });
+    DisposeWindowList();
+    guard.Step(AllocateWindowList);
+
+    Init_lade_ostypen();
+    guard.Step([] {
+        ClearListHeads();
+        return true;
+    });
+
+    G_slideshowrec.Showfenster = nullptr;
+    G_slideshowrec.Laeuft = 0;
+    G_slideshowrec.Toolfenster = nullptr;
+    G_clipboardrec.Clipfenster = nullptr;
+    G_listerec.Listefenster = nullptr;
+
+    Standardfarbpalettesetzen();
+
+    Boolean result = false;
+    if (guard.ok()) {
+        Prefsladen();
+        result = Menueaufbauen(true);
+        Extensionseinlesen(1);
+        Scriptseinlesen();
+        G_formatnormalhdl = Filtermenueerzueinf(kFormatNormalMenuID, true);
+        G_formathdl = Filtermenueerzueinf(kFormatMenuID, false);
+    }
+
+    Initutilities();
+    if (G_datecacheptr) DisposePtr(G_datecacheptr);
+    G_datecacheptr = NewPtrClear(kDateCacheSize);
+    // Web links are opened through no Internet Config here.
+    G_icinitialized = false;
+    UInt32 oldFlags = 0;
+    PrvSwapQDTextFlags(kCoreGraphicsTextRendering, &oldFlags);
+
+    FSSpec localPlugins;
+    FSSpec userPlugins;
+    Supportordnerda(0, localPlugins, kPluginsSubfolder, true);
+    Supportordnerda(1, userPlugins, kPluginsSubfolder, true);
+    PrvCheckMrSIDFramework(localPlugins, userPlugins);
+
+    G_letzterordner = FSSpec();
+    g_initialised = result;
+    return result;
+}
 
 void Programmende() { Shutdown(); }
 
@@ -63,11 +258,22 @@ namespace pv::shell {
 
 MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
                           bool quitImmediately) {
+    (void)err;
     MainResult result;
+    // The text engine of the text fields; it ends the process itself when it
+    // cannot start.
+    PrvInitTextension();
+    struct EndTextEngine {
+        ~EndTextEngine() { PrvTerminateTextension(); }
+    } endTextEngine;
+    Initinternalfontlist();
     if (!Programminit()) {
+        // Nothing is saved and nothing freed.
         result.exitStatus = 1;
         return result;
     }
+    Initmodal();
+    Additionsdialog();
     if (argc - 1 > 2) {
         std::fputs("Pixvane launched in commandline mode\n", out);
         std::fflush(out);
@@ -79,7 +285,8 @@ MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std
             return result;
         }
     } else if (!quitImmediately) {
-        std::fputs("pixvane: the interactive application is not available yet\n", err);
+        SetLoopArguments(argc, argv);
+        Hauptschleife();
     }
     result.settingsSaved = Shutdown();
     return result;

@@ -1,22 +1,45 @@
 // Entry point of the application.
 //
-// pixvane [--headless] [--quit]      start (the event loop is not built yet;
-//                                    --quit ends right after start-up)
+// pixvane [--headless|--display] [--quit] [file or folder …]
+//                                    the application: the event loop, with the
+//                                    given files and folders queued to open
+//                                    (--headless, the default, runs without a
+//                                    display; --display shows the screen in a
+//                                    window on the desktop when one is reachable,
+//                                    else runs headless; --quit ends right after
+//                                    start-up)
 // pixvane -c settings source... dest the command-line batch mode
+//
+// The leading options are taken off before the main program counts the
+// arguments.
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "platform/ui/Display.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {
     bool quit = false;
-    for (int i = 1; i < argc; ++i) {
-        // --headless needs nothing yet: no window is opened before the event loop.
+    bool display = false;
+    std::vector<const char*> args;
+    args.push_back(argc > 0 ? argv[0] : "pixvane");
+    int i = 1;
+    for (; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quit") == 0) quit = true;
+        else if (std::strcmp(argv[i], "--headless") == 0) display = false;
+        else if (std::strcmp(argv[i], "--display") == 0) display = true;
+        else break;
     }
-    pv::shell::SetProcessArguments(argc, argv);
-    const pv::shell::MainResult result = pv::shell::RunMainProgram(argc, argv, stdout, stderr, quit);
+    for (; i < argc; ++i) args.push_back(argv[i]);
+    const int count = int(args.size());
+    args.push_back(nullptr);
+    pv::shell::SetProcessArguments(count, args.data());
+    // The command-line mode (more than two arguments) never shows a window.
+    if (display && count - 1 <= 2 && !quit) pv::ui::display::Open();
+    const pv::shell::MainResult result = pv::shell::RunMainProgram(count, args.data(), stdout, stderr, quit);
+    pv::ui::display::Close();
     return result.exitStatus;
 }

@@ -46,11 +46,6 @@ using pv::standins::Call;
 using pv::standins::EraseAndValidate;
 using pv::standins::RecordCall;
 
-void Redraw(Bildrec* bild, bool inUpdate, WindowRef window) {
-    RecordCall(Call{"Redraw", window, bild, 0, {}, inUpdate});
-    EraseAndValidate(window, inUpdate);
-}
-
 void Redraw_layout(WindowRef window, bool inUpdate) {
     RecordCall(Call{"Redraw_layout", window, nullptr, 0, {}, inUpdate});
     EraseAndValidate(window, inUpdate);
@@ -107,20 +102,6 @@ void DisposeIfValid(WindowRef window) {
 }
 }  // namespace
 
-void Fenster_loeschen(Bildrec* bild, bool& refused) {
-    refused = false;
-    if (!bild) return;
-    RecordCall(Call{"Fenster_loeschen", bild->Bildfenster, bild, 0, {}, false});
-    for (WindowRef palette : {bild->Werkzeugfenster, bild->Farbenfenster, bild->Musterauswahlfenster,
-                              bild->Koordinatenfenster, bild->Layerfenster, bild->Filmfenster,
-                              bild->Bildinfofenster, bild->Detailfenster, bild->Referenzfenster}) {
-        DisposeIfValid(palette);
-    }
-    DisposeIfValid(bild->Bildfenster);
-    Unlink(G_anfbildptr, bild);
-    Disposebildptr(bild);
-}
-
 void Layoutloeschen(WindowRef window) {
     RecordCall(Call{"Layoutloeschen", window, nullptr, 0, {}, false});
     for (Layoutrec* p = G_anflayoutptr ? G_anflayoutptr->Naechstes : nullptr; p; p = p->Naechstes) {
@@ -141,7 +122,3 @@ void Listefensterloeschen() {
 }
 
 void Dateilisteloeschen() { RecordCall(Call{"Dateilisteloeschen", nullptr, nullptr, 0, {}, false}); }
-
-void Bildtexteditentfernen(Bildrec* bild) {
-    RecordCall(Call{"Bildtexteditentfernen", bild ? bild->Bildfenster : nullptr, bild, 0, {}, false});
-}

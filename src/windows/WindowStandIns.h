@@ -16,12 +16,11 @@
 
 #include "platform/MacTypes.h"
 #include "platform/ui/MacWindows.h"
+#include "windows/CloseImage.h"    // Fenster_loeschen, Bildtexteditentfernen
+#include "windows/ImageDrawing.h"  // Redraw, the image windows' redraw dispatch
 
 struct Bildrec;
 
-// Redraws the image window or one of the image's palettes; inside the update
-// bracket when inUpdate is set.
-void Redraw(Bildrec* bild, bool inUpdate, WindowRef window);
 void Redraw_layout(WindowRef window, bool inUpdate);
 void Redrawlistefenster(WindowRef window, bool inUpdate);
 void Redrawclipboardfenster(bool inUpdate);
@@ -32,20 +31,14 @@ void Clipboardfensteroeffnen();
 void Clipboardfensterschliessen();
 
 // Closing stand-ins: each records its call, disposes the window and unlinks
-// the record from its list; the image record (made by Initbildptr) is freed,
-// a layout record belongs to whoever made it. The file-list window closes as
-// a plain window.
+// the record from its list; a layout record belongs to whoever made it. The
+// file-list window closes as a plain window.
 //
-// Closes the image window and frees its record (the palettes close with it).
-// `refused` is set when the image may not close; the stand-in never refuses.
-void Fenster_loeschen(Bildrec* bild, bool& refused);
 void Layoutloeschen(WindowRef window);
 void Listefensterloeschen();
 // Empties the file-list window's list (nothing is listed until that window
 // exists).
 void Dateilisteloeschen();
-// Removes the text tool's editing field of an image window; none exists yet.
-void Bildtexteditentfernen(Bildrec* bild);
 
 namespace pv::standins {
 

@@ -14,11 +14,19 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
 
 namespace {
+
+// The Quit command is not a menu choice: choosing it posts the quit event to
+// the application. True when such an event was waiting (it is taken).
+inline bool TakePostedHighLevelEvent() {
+    EventRecord e;
+    return GetNextEvent(highLevelEventMask, &e) && e.what == kHighLevelEvent;
+}
 
 long Id(MenuID menu, int item) { return (long(menu) << 16) | item; }
 
@@ -370,9 +378,11 @@ TEST_F(MenuBarModes, ModalStateDisablesTheMenusAndRestoresTheSubmenus) {
     }
     EXPECT_TRUE(IsMenuItemEnabled(app, 1));
     EXPECT_TRUE(IsMenuItemEnabled(app, 2));
-    EXPECT_EQ(MenuKey('q'), Id(128, 6));
+    EXPECT_EQ(MenuKey('q'), 0);  // the quit event is posted instead
+    EXPECT_TRUE(TakePostedHighLevelEvent());
     HiliteMenu(0);
-    EXPECT_EQ(Choose(128, 4), Id(128, 4));
+    EXPECT_EQ(Choose(128, 4), 0);  // Preferences posts its event instead of a choice
+    EXPECT_TRUE(TakePostedHighLevelEvent());
     // The restored submenus work again (once their parent items are enabled
     // by the application's menu enabling).
     EnableMenuItem(edit, 5);
@@ -388,12 +398,14 @@ TEST_F(MenuBarModes, ShortMenuBarTouchesOnlyMenu141) {
     EXPECT_FALSE(Whole(163));
     for (MenuID id : {161, 132, 133, 157}) EXPECT_TRUE(Whole(id)) << id;
     EXPECT_EQ(MenuKey('q'), 0);
+    EXPECT_FALSE(TakePostedHighLevelEvent());
     MenuebalkenAktivieren();
     EXPECT_TRUE(Whole(141));
     EXPECT_TRUE(Whole(160));
     EXPECT_FALSE(Whole(162));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Submenu(5 + i), MenuID(i == 0 ? 167 : i == 1 ? 168 : 171));
-    EXPECT_EQ(MenuKey('q'), Id(128, 6));
+    EXPECT_EQ(MenuKey('q'), 0);  // the quit event is posted instead
+    EXPECT_TRUE(TakePostedHighLevelEvent());
     HiliteMenu(0);
 }
 

@@ -2,6 +2,8 @@
 // resume, and high-level events; seen through the stand-ins' call log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -123,20 +125,26 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         Invalidate(c.window);
         ASSERT_TRUE(UpdatePending(c.window));
         UpdateEventAusfuehren(c.window);
+        EXPECT_FALSE(UpdatePending(c.window));
+        if (c.window == image) {
+            // The image window draws itself for real: the steps that are not
+            // built yet show up in the log, the other kinds' redraws do not.
+            for (const auto& call : pv::standins::Calls())
+                EXPECT_EQ(call.routine.rfind("Redraw", 0), std::string::npos) << call.routine;
+            continue;
+        }
         ASSERT_EQ(pv::standins::Calls().size(), 1u);
         const auto& call = pv::standins::Calls()[0];
         EXPECT_EQ(call.routine, c.routine);
         EXPECT_EQ(call.window, c.window);
         EXPECT_TRUE(call.inUpdate);
-        EXPECT_FALSE(UpdatePending(c.window));
     }
     // The records reach the routines that take them.
     pv::standins::ClearCalls();
-    UpdateEventAusfuehren(image);
     UpdateEventAusfuehren(browser);
-    ASSERT_EQ(pv::standins::Calls().size(), 2u);
-    EXPECT_EQ(pv::standins::Calls()[0].record, bild);
-    EXPECT_EQ(pv::standins::Calls()[1].record, brec);
+    ASSERT_EQ(pv::standins::Calls().size(), 1u);
+    EXPECT_EQ(pv::standins::Calls()[0].record, brec);
+    (void)bild;
 
     // An unknown window and nil are left alone.
     pv::standins::ClearCalls();
@@ -200,15 +208,19 @@ TEST_F(UpdateEvents, PaletteRedrawsThroughItsImageWithoutNotes) {
     bild->Werkzeugfenster = palette;
 
     UpdateEventAusfuehren(palette);
-    ASSERT_EQ(pv::standins::Calls().size(), 1u);
-    EXPECT_EQ(pv::standins::Calls()[0].routine, "Redraw");
-    EXPECT_EQ(pv::standins::Calls()[0].record, bild);
-    EXPECT_EQ(pv::standins::Calls()[0].window, palette);
+    // The tool box palette redraws through its own routine; no note is shown.
+    std::vector<std::string> routines = Routines();
+    EXPECT_NE(std::find(routines.begin(), routines.end(), "Werkzeugkistemalen"), routines.end());
+    EXPECT_EQ(std::find(routines.begin(), routines.end(), "Notealrtausfuehren"), routines.end());
     EXPECT_EQ(bild->Iptcnotizanstehend, 1);
 
+    // The image window draws first, then shows the pending note once.
     pv::standins::ClearCalls();
     UpdateEventAusfuehren(bild->Bildfenster);
-    EXPECT_EQ(Routines(), (std::vector<std::string>{"Redraw", "Notealrtausfuehren"}));
+    routines = Routines();
+    ASSERT_FALSE(routines.empty());
+    EXPECT_EQ(routines.back(), "Notealrtausfuehren");
+    EXPECT_EQ(std::count(routines.begin(), routines.end(), "Notealrtausfuehren"), 1);
     EXPECT_EQ(bild->Iptcnotizanstehend, 0);
 }
 
@@ -327,7 +339,8 @@ TEST_F(UpdateEvents, ProfileQuestion) {
         if (c.movie) bild->Bildfilm = kVerstecktesbildfilm;
         UpdateEventAusfuehren(bild->Bildfenster);
         EXPECT_EQ(bild->Profilfragegestellt, c.mark);
-        const bool asked = Routines().back() == "Askforprofile";
+        const std::vector<std::string> routines = Routines();
+        const bool asked = !routines.empty() && routines.back() == "Askforprofile";
         EXPECT_EQ(asked, c.asked);
         if (asked) {
             EXPECT_EQ(pv::standins::Calls().back().record, bild);

@@ -75,6 +75,22 @@ public:
 
     static void Clear() { pv::ui::detail::ResetWindowRecords(); }
 
+    // After the code under test closed image windows (which frees their
+    // records): forgets the records that are no longer listed, so that the
+    // fixture does not free them again.
+    void ForgetClosedImages() {
+        std::vector<Bildrec*> kept;
+        for (Bildrec* b : images_) {
+            for (Bildrec* p = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; p; p = p->Naechstes) {
+                if (p == b) {
+                    kept.push_back(b);
+                    break;
+                }
+            }
+        }
+        images_ = kept;
+    }
+
 private:
     template <typename Rec>
     static void Append(Rec* head, Rec* rec) {

@@ -172,7 +172,7 @@ TEST_F(MenuBar, CommandKeysAnswerThroughMenuKey) {
         CharParameter ch;
         long expected;
     } keys[] = {
-        {'O', Id(160, 2)}, {'S', Id(160, 12)}, {'W', Id(160, 8)},  {'Q', Id(128, kAppQuitItem)},
+        {'O', Id(160, 2)}, {'S', Id(160, 12)}, {'W', Id(160, 8)},  {'Q', 0},  // Quit posts the quit event
         {'Z', Id(161, 1)}, {'x', Id(161, 4)},  {'C', Id(167, 1)},  {'V', Id(168, 1)},
         {'M', Id(163, 1)}, {'N', Id(149, 1)},  {'F', Id(197, 1)},
     };
@@ -274,7 +274,10 @@ TEST_F(MenuBar, EveryMenuResourceHasItems) {
         GetResInfo(h, &id, &type, name);
         MenuRef m = GetMenu(id);
         ASSERT_NE(m, nullptr) << id;
-        EXPECT_GT(CountMenuItems(m), 0) << id;
+        // The recent-item menus are filled by the enabling pass from the
+        // stored lists; they start empty so that the first pass fills them.
+        if (id == 145 || id == 146) EXPECT_EQ(CountMenuItems(m), 0) << id;
+        else EXPECT_GT(CountMenuItems(m), 0) << id;
     }
     for (short bar : {kFullMenuBarID, kShortMenuBarID}) EXPECT_NE(GetResource(kMBARResType, bar), nullptr) << bar;
 }

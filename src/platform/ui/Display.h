@@ -11,7 +11,12 @@ namespace pv::ui::display {
 bool Open();
 // True while the display window is open.
 bool IsOpen();
-// Closes the display window (nothing when none is open).
+// Closes the display window (nothing when none is open); dialogs and file
+// dialogs answer at once again.
 void Close();
+// Shows the screen as it is now and takes the host's pending input into the
+// event queue. The event calls do this themselves while they run; this is for
+// code that draws outside them.
+void Show();
 
 }  // namespace pv::ui::display

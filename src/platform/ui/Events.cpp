@@ -9,9 +9,11 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/CarbonEvents.h"
+#include "platform/ui/detail/DisplayHook.h"
 #include "platform/ui/detail/WindowServer.h"
 
 using namespace pv::ui::detail;
@@ -43,9 +45,15 @@ Queues& Q() {
 std::atomic<bool> g_noSleep{false};
 thread_local std::vector<UInt8> t_lastHighLevel;
 
+// The display back end, when one is open, and the thread that pumps it (set
+// before the back end is published).
+std::atomic<const DisplayBackEnd*> g_display{nullptr};
+std::thread::id g_displayThread;
+
 void Notify(Queues& q) {
     ++q.generation;
     q.posted.notify_all();
+    if (const DisplayBackEnd* d = g_display.load(std::memory_order_acquire)) d->wake();
 }
 
 EventModifiers WithButton(EventModifiers m) {
@@ -248,7 +256,23 @@ void PostInput(const QueuedInput& input) {
     Notify(q);
 }
 
+void SetDisplayBackEnd(const DisplayBackEnd* backEnd) {
+    if (backEnd) g_displayThread = std::this_thread::get_id();
+    g_display.store(backEnd, std::memory_order_release);
+}
+
+const DisplayBackEnd* DisplayHere() {
+    const DisplayBackEnd* d = g_display.load(std::memory_order_acquire);
+    return d && std::this_thread::get_id() == g_displayThread ? d : nullptr;
+}
+
 bool TakeTrackingInput(bool* up) {
+    if (const DisplayBackEnd* d = DisplayHere()) {
+        // A real press lasts until the hand lets go: show the screen and wait
+        // for the next move or the release.
+        d->pump(0);
+        while (State().button && InputQueueEmpty() && d->buttonDown()) d->pump(50);
+    }
     Queues& q = Q();
     QueuedInput rec;
     {
@@ -294,13 +318,23 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleepTicks, Rgn
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(UInt64(sleepTicks) * 1000000 / 60);
     for (;;) {
         FlushScreen();
+        const DisplayBackEnd* display = DisplayHere();
+        if (display) display->pump(0);
         UInt64 seen;
         {
             std::lock_guard lock(Q().mutex);
             seen = Q().generation;
         }
         if (Take(mask, event, true)) return true;
-        if (g_noSleep || sleepTicks == 0 || std::chrono::steady_clock::now() >= deadline) break;
+        const auto now = std::chrono::steady_clock::now();
+        if (g_noSleep || sleepTicks == 0 || now >= deadline) break;
+        if (display) {
+            // Host input and posts from other threads both end the wait; it
+            // is cut into slices so that a lost wake-up costs little.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+            display->pump(int(left < 250 ? left : 250));
+            continue;
+        }
         std::unique_lock lock(Q().mutex);
         Q().posted.wait_until(lock, deadline, [&] { return Q().generation != seen; });
         if (Q().generation == seen) break;
@@ -313,6 +347,7 @@ Boolean GetNextEvent(EventMask mask, EventRecord* event) {
     EventRecord scratch;
     if (!event) event = &scratch;
     FlushScreen();
+    if (const DisplayBackEnd* display = DisplayHere()) display->pump(0);
     if (Take(mask, event, true)) return true;
     NullEvent(event);
     return false;
@@ -321,6 +356,7 @@ Boolean GetNextEvent(EventMask mask, EventRecord* event) {
 Boolean EventAvail(EventMask mask, EventRecord* event) {
     EventRecord scratch;
     if (!event) event = &scratch;
+    if (const DisplayBackEnd* display = DisplayHere()) display->pump(0);
     if (Take(mask, event, false)) return true;
     NullEvent(event);
     return false;
@@ -373,20 +409,35 @@ void GetMouse(Point* mouseLoc) {
     GlobalToLocal(mouseLoc);
 }
 
-Boolean Button() { return State().button; }
+Boolean Button() {
+    // With a display the button is the hand's, even while its release still
+    // waits in the queue.
+    if (const DisplayBackEnd* display = DisplayHere()) {
+        display->pump(0);
+        return display->buttonDown();
+    }
+    return State().button;
+}
 
 namespace {
 // Takes one queued mouse move (the tracking loops of the application see each
 // position); a mouse-up is taken only when takeUp. Returns whether the button
-// is still held from the original press. With nothing more queued the press
-// counts as over, so a loop never waits for input that cannot come.
+// is still held from the original press. Headless, with nothing more queued
+// the press counts as over, so a loop never waits for input that cannot come;
+// with a display it lasts while the hand holds the button (a loop without
+// moves is paced by a short wait for input).
 bool TrackStep(bool takeUp) {
     if (!State().button) return false;
+    const DisplayBackEnd* display = DisplayHere();
+    if (display) {
+        display->pump(0);
+        if (InputQueueEmpty() && display->buttonDown()) display->pump(16);
+    }
     Queues& q = Q();
     QueuedInput rec;
     {
         std::lock_guard lock(q.mutex);
-        if (q.input.empty()) return false;
+        if (q.input.empty()) return display && display->buttonDown();
         const QueuedInput& head = q.input.front();
         if (head.move) {
             rec = head;

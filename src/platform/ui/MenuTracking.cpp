@@ -13,6 +13,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/detail/MenuRecords.h"
+#include "platform/ui/detail/StandardCommands.h"
 #include "platform/ui/detail/WindowServer.h"
 
 using namespace pv::ui::detail;
@@ -236,7 +237,11 @@ long ChoiceAt(Point pt) {
         if (under > 0) t.lastDisabledChoice = (long(l.menu->id) << 16) | long(UInt16(under));
         return 0;
     }
-    if (SubmenuOf(l.menu->items[std::size_t(l.hilite - 1)])) return 0;
+    // The parent item of a submenu is not chosen itself; MenuChoice tells it.
+    if (SubmenuOf(l.menu->items[std::size_t(l.hilite - 1)])) {
+        t.lastDisabledChoice = (long(l.menu->id) << 16) | long(UInt16(l.hilite));
+        return 0;
+    }
     return (long(l.menu->id) << 16) | long(UInt16(l.hilite));
 }
 
@@ -418,7 +423,7 @@ long MenuSelect(Point startPt) {
     T().open.clear();
     const long choice = Track(startPt);
     if (choice == 0) HiliteMenu(0);
-    return choice;
+    return TakeStandardCommand(choice);
 }
 
 long PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem) {
@@ -438,7 +443,7 @@ long PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem) {
 
 long MenuKey(CharParameter ch) {
     const UInt8 c = UInt8(ch);
-    return FindKey(c, [](UInt8 modifiers) { return modifiers == kMenuNoModifiers; });
+    return TakeStandardCommand(FindKey(c, [](UInt8 modifiers) { return modifiers == kMenuNoModifiers; }));
 }
 
 UInt32 MenuEvent(const EventRecord* inEvent) {
@@ -449,10 +454,10 @@ UInt32 MenuEvent(const EventRecord* inEvent) {
     const bool shift = mods & (shiftKey | rightShiftKey);
     const bool option = mods & (optionKey | rightOptionKey);
     const bool control = mods & (controlKey | rightControlKey);
-    return UInt32(FindKey(c, [&](UInt8 m) {
+    return UInt32(TakeStandardCommand(FindKey(c, [&](UInt8 m) {
         return command == !(m & kMenuNoCommandModifier) && shift == bool(m & kMenuShiftModifier) &&
                option == bool(m & kMenuOptionModifier) && control == bool(m & kMenuControlModifier);
-    }));
+    })));
 }
 
 long MenuChoice() { return T().lastDisabledChoice; }

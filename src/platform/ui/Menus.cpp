@@ -6,12 +6,17 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/appleevents/AEInternal.h"
+#include "platform/appleevents/AppleEvents.h"
+#include "platform/appleevents/Processes.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/detail/Fonts.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/detail/MenuRecords.h"
+#include "platform/ui/detail/StandardCommands.h"
 
 using namespace pv::ui::detail;
 
@@ -34,8 +39,11 @@ MenuItemRec* ItemOf(MenuRef m, int item) {
     return &m->items[std::size_t(item - 1)];
 }
 
+// An item whose text is "-" is a separator line unless its text was set
+// literally (the ignore-meta attribute), as for a file named "-".
 bool IsSeparator(const MenuItemRec& item) {
-    return (item.attributes & kMenuItemAttrSeparator) || item.text == "-";
+    if (item.attributes & kMenuItemAttrSeparator) return true;
+    return item.text == "-" && !(item.attributes & kMenuItemAttrIgnoreMeta);
 }
 
 bool IsHidden(const MenuItemRec& item) { return (item.attributes & kMenuItemAttrHidden) != 0; }
@@ -713,3 +721,43 @@ Boolean IsMenuCommandEnabled(MenuRef inMenu, MenuCommand inCommandID) {
     if (GetIndMenuItemWithCommandID(inMenu, inCommandID, 1, &m, &i) != noErr) return false;
     return m->enabled && m->items[i - 1u].enabled;
 }
+
+// ---- The standard commands
+
+namespace pv::ui::detail {
+
+long TakeStandardCommand(long choice) {
+    if (choice == 0) return 0;
+    MenuRef menu = FindListedMenu(MenuID(choice >> 16));
+    const MenuItemRec* item = ItemOf(menu, int(choice & 0xFFFF));
+    if (!item) return choice;
+    AEEventID id = 0;
+    if (item->command == kHICommandQuit)
+        id = kAEQuitApplication;
+    else if (item->command == kHICommandPreferences)
+        id = kAEShowPreferences;
+    else
+        return choice;
+    // Addressed to this process and queued like any arriving event; the quit
+    // event carries no save option, which its handler reads as "ask".
+    const ProcessSerialNumber self{0, kCurrentProcess};
+    AEAddressDesc target;
+    AppleEvent event;
+    std::vector<UInt8> flat;
+    if (AECreateDesc(typeProcessSerialNumber, &self, sizeof self, &target) == noErr) {
+        if (AECreateAppleEvent(kCoreEventClass, id, &target, kAutoGenerateReturnID, kAnyTransactionID, &event) ==
+                noErr &&
+            pv::ae::FlattenDesc(event, flat) != noErr)
+            flat.clear();
+        AEDisposeDesc(&event);
+        AEDisposeDesc(&target);
+    }
+    // Without the flattened event the bare class and id still make the event:
+    // the receiving side builds an empty one from them.
+    PostHighLevelEvent(kCoreEventClass, id,
+                       flat.empty() ? std::vector<UInt8>{} : pv::ae::detail::MakeEnvelope(0, kAENoReply, flat));
+    HiliteMenu(0);
+    return 0;
+}
+
+}  // namespace pv::ui::detail

@@ -20,6 +20,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/rescomp_runner.h"
@@ -27,6 +28,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The Quit command is not a menu choice: choosing it posts the quit event to
+// the application. True when such an event was waiting (it is taken).
+inline bool TakePostedHighLevelEvent() {
+    EventRecord e;
+    return GetNextEvent(highLevelEventMask, &e) && e.what == kHighLevelEvent;
+}
 
 void ResetAll() {
     pv::ui::driver::Reset();
@@ -332,9 +340,11 @@ TEST_F(MenuManager, CommandIdsReachEveryMenuInTheList) {
     EXPECT_FALSE(IsMenuItemEnabled(file_, 5));
     EXPECT_FALSE(IsMenuCommandEnabled(nullptr, kHICommandPreferences));
     EXPECT_EQ(MenuKey('q'), 0);
+    EXPECT_FALSE(TakePostedHighLevelEvent());
     EnableMenuCommand(nullptr, kHICommandQuit);
     EXPECT_TRUE(IsMenuCommandEnabled(nullptr, kHICommandQuit));
-    EXPECT_EQ(MenuKey('q'), Id(128, 5));
+    EXPECT_EQ(MenuKey('q'), 0);  // handled as the quit event, not a choice
+    EXPECT_TRUE(TakePostedHighLevelEvent());
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,227 @@
+#include "bridges/PrvIccConversions.h"
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvBundle.h"
+#include "bridges/PrvFiles.h"
+#include "bridges/PrvGWorld.h"
+#include "foundation/Alerts.h"
+#include "foundation/ProgressDialog.h"
+#include "platform/memory/MacMemory.h"
+
+namespace {
+
+constexpr SInt16 kFarbmanagementmeldung = 206;  // "Colour management reported an error: #"
+
+// State of one conversion: its own engine context, so that conversions of
+// several threads never share an error handler.
+struct Engine {
+    bool failed = false;
+    std::string text;
+    cmsContext ctx = nullptr;
+
+    Engine() { ctx = cmsCreateContext(nullptr, this); if (ctx) cmsSetLogErrorHandlerTHR(ctx, &Engine::Handler); }
+    ~Engine() { if (ctx) cmsDeleteContext(ctx); }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static void Handler(cmsContext c, cmsUInt32Number, const char* message) {
+        auto* self = static_cast<Engine*>(cmsGetContextUserData(c));
+        if (!self) return;
+        self->failed = true;
+        if (self->text.empty() && message) self->text = message;
+    }
+
+    cmsHPROFILE Open(const void* data, SInt32 length) {
+        if (!ctx || !data || length <= 0) {
+            failed = true;
+            if (text.empty()) text = "no profile data";
+            return nullptr;
+        }
+        cmsHPROFILE p = cmsOpenProfileFromMemTHR(ctx, data, cmsUInt32Number(length));
+        if (!p) failed = true;
+        return p;
+    }
+
+    // Shows the first error text when the kind asks for alerts.
+    void Report(SInt32 kind) const {
+        if (!failed || kind < 0 || kind > 3) return;
+        const Str255 t(text.empty() ? std::string_view("unknown error") : std::string_view(text));
+        ALRTOK(kFarbmanagementmeldung, t, t, kind);
+    }
+};
+
+void Close(cmsHPROFILE& p) {
+    if (p) cmsCloseProfile(p);
+    p = nullptr;
+}
+
+bool Is32(GWorldPtr gw) { return gw && PrvGetPixelDepth(gw) == 32; }
+
+using Sperre = pv::bridges::GWorldLock;
+
+void AlphaLoeschen(UInt8* row, SInt32 width) {
+    for (SInt32 x = 0; x < width; ++x) row[4 * std::size_t(x)] = 0;
+}
+
+// Row by row from one 32-bit buffer into another (the two may be the same),
+// over the rows and columns both have.
+void Zeilenweise(cmsHTRANSFORM t, GWorldPtr from, GWorldPtr to, Prozentdialogrec* progress, bool clearAlpha) {
+    SInt32 w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    PrvGetGWorldSize(from, &w1, &h1);
+    PrvGetGWorldSize(to, &w2, &h2);
+    const SInt32 w = std::min(w1, w2), h = std::min(h1, h2);
+    Sperre a(from);
+    const bool same = from == to;
+    std::optional<Sperre> b;
+    if (!same) b.emplace(to);
+    const UInt8* src = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(from));
+    UInt8* dst = reinterpret_cast<UInt8*>(PrvGetBaseAddr(to));
+    const std::size_t srb = std::size_t(PrvGetRowBytes(from)), drb = std::size_t(PrvGetRowBytes(to));
+    for (SInt32 y = 0; y < h; ++y) {
+        UInt8* out = dst + drb * std::size_t(y);
+        cmsDoTransform(t, src + srb * std::size_t(y), out, cmsUInt32Number(w));
+        if (clearAlpha) AlphaLoeschen(out, w);
+        ProzentZahlSetzen(progress, SInt32(100LL * (y + 1) / h));
+    }
+}
+
+SInt16 Zweipuffer(GWorldPtr from, GWorldPtr to, const void* inData, SInt32 inLength, const void* outData,
+                  SInt32 outLength, cmsUInt32Number inFormat, cmsUInt32Number outFormat, bool clearAlpha,
+                  Prozentdialogrec* progress, SInt32 intent, SInt32 kind) {
+    if (!Is32(from) || !Is32(to)) return -1;
+    Engine e;
+    cmsHPROFILE in = e.Open(inData, inLength);
+    cmsHPROFILE out = e.Open(outData, outLength);
+    cmsHTRANSFORM t = nullptr;
+    if (!e.failed)
+        t = cmsCreateTransformTHR(e.ctx, in, inFormat, out, outFormat, pv::bridges::IccIntentForCode(intent), 0);
+    if (!t) e.failed = true;
+    if (!e.failed) Zeilenweise(t, from, to, progress, clearAlpha);
+    if (t) cmsDeleteTransform(t);
+    Close(in);
+    Close(out);
+    e.Report(kind);
+    return e.failed ? -1 : 0;
+}
+
+bool SameName(ConstStr31Param name, const char* text) {
+    std::string a(PStringView(name)), b(text);
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+namespace pv::bridges {
+UInt32 IccIntentForCode(SInt32 code) {
+    switch (code) {
+        case 3: return INTENT_SATURATION;
+        case 4: return INTENT_RELATIVE_COLORIMETRIC;
+        case 5: return INTENT_ABSOLUTE_COLORIMETRIC;
+        default: return INTENT_PERCEPTUAL;
+    }
+}
+}  // namespace pv::bridges
+
+SInt16 PrvConvertCMYKToRGB(GWorldPtr cmyk, GWorldPtr rgb, const void* cmykData, SInt32 cmykLength,
+                           const void* rgbData, SInt32 rgbLength, Prozentdialogrec* progress, SInt32 intent,
+                           SInt32 kind) {
+    return Zweipuffer(cmyk, rgb, cmykData, cmykLength, rgbData, rgbLength, TYPE_CMYK_8, TYPE_ARGB_8, true, progress,
+                      intent, kind);
+}
+
+SInt16 PrvConvertRGBToCMYK(GWorldPtr rgb, GWorldPtr cmyk, const void* rgbData, SInt32 rgbLength,
+                           const void* cmykData, SInt32 cmykLength, Prozentdialogrec* progress, SInt32 intent,
+                           SInt32 kind) {
+    return Zweipuffer(rgb, cmyk, rgbData, rgbLength, cmykData, cmykLength, TYPE_ARGB_8, TYPE_CMYK_8, false, progress,
+                      intent, kind);
+}
+
+SInt16 PrvConvertLabToRGB(GWorldPtr gworld, const void* labData, SInt32 labLength, const void* rgbData,
+                          SInt32 rgbLength, Prozentdialogrec* progress, SInt32 intent, SInt32 kind) {
+    if (!Is32(gworld)) return -1;
+    Engine e;
+    cmsHPROFILE lab = nullptr;
+    if (labData && labLength > 0)
+        lab = e.Open(labData, labLength);
+    else if (e.ctx && !(lab = cmsCreateLab2ProfileTHR(e.ctx, nullptr)))
+        e.failed = true;
+    cmsHPROFILE out = e.Open(rgbData, rgbLength);
+    cmsHTRANSFORM t = nullptr;
+    if (!e.failed)
+        t = cmsCreateTransformTHR(e.ctx, lab, TYPE_Lab_8, out, TYPE_ARGB_8, pv::bridges::IccIntentForCode(intent), 0);
+    if (!t) e.failed = true;
+    if (!e.failed) {
+        SInt32 w = 0, h = 0;
+        PrvGetGWorldSize(gworld, &w, &h);
+        const std::size_t rb = std::size_t(PrvGetRowBytes(gworld));
+        std::vector<UInt8> zeile(rb);
+        Sperre s(gworld);
+        UInt8* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gworld));
+        for (SInt32 y = 0; y < h; ++y) {
+            UInt8* row = base + rb * std::size_t(y);
+            // Packs the row in place from 4 to 3 bytes per pixel (dropping the unused byte).
+            for (SInt32 x = 0; x < w; ++x) std::memmove(row + 3 * std::size_t(x), row + 4 * std::size_t(x) + 1, 3);
+            std::fill(zeile.begin(), zeile.end(), UInt8(0));
+            cmsDoTransform(t, row, zeile.data(), cmsUInt32Number(w));
+            std::memcpy(row, zeile.data(), 4 * std::size_t(w));
+            ProzentZahlSetzen(progress, SInt32(100LL * (y + 1) / h));
+        }
+    }
+    if (t) cmsDeleteTransform(t);
+    Close(lab);
+    Close(out);
+    e.Report(kind);
+    return e.failed ? -1 : 0;
+}
+
+SInt16 PrvMatchCMYKToRGB(GWorldPtr cmyk, GWorldPtr rgb, const FSSpec& cmykProfile, const FSSpec& rgbProfile) {
+    if (!Is32(cmyk) || !Is32(rgb)) return paramErr;
+    Ptr cmykData = nullptr, rgbData = nullptr;
+    SInt32 cmykLength = 0, rgbLength = 0;
+    OSErr err = PrvReadFileData(cmykProfile, cmykData, cmykLength);
+    if (err == noErr) err = PrvReadFileData(rgbProfile, rgbData, rgbLength);
+    SInt16 result = err;
+    if (err == noErr)
+        result = PrvConvertCMYKToRGB(cmyk, rgb, cmykData, cmykLength, rgbData, rgbLength, nullptr, 0, -1);
+    if (cmykData) DisposePtr(cmykData);
+    if (rgbData) DisposePtr(rgbData);
+    return result;
+}
+
+OSErr PrvLoadBuiltinProfile(ConstStr31Param name, Handle& handle) {
+    handle = nullptr;
+    OSErr err = PrvLoadResourcesFile(name, handle);
+    if (err == noErr && handle && GetHandleSize(handle) > 0) return noErr;
+    if (handle) DisposeHandle(handle);
+    handle = nullptr;
+    const bool srgb = SameName(name, "sRGB.icc");
+    if (!srgb && !SameName(name, "lab.icc")) return err != noErr ? err : OSErr(fnfErr);
+    Engine e;
+    if (!e.ctx) return memFullErr;
+    cmsHPROFILE p = srgb ? cmsCreate_sRGBProfileTHR(e.ctx) : cmsCreateLab2ProfileTHR(e.ctx, nullptr);
+    if (!p) return memFullErr;
+    cmsUInt32Number size = 0;
+    err = memFullErr;
+    if (cmsSaveProfileToMem(p, nullptr, &size) && size > 0) {
+        Handle h = NewHandle(Size(size));
+        if (h && cmsSaveProfileToMem(p, *h, &size)) {
+            handle = h;
+            err = noErr;
+        } else if (h) {
+            DisposeHandle(h);
+        }
+    }
+    cmsCloseProfile(p);
+    return err;
+}

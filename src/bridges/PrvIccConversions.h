@@ -1,0 +1,55 @@
+// Pixel conversions between ICC profiles held in memory, through Little CMS,
+// for the colour-space conversions of freshly opened CMYK and Lab images and
+// the CMYK copy made for CMYK saving, and the two built-in profiles.
+//
+// Buffers are 32-bit pixel buffers: RGB pixels are alpha, red, green, blue
+// bytes; CMYK pixels are cyan, magenta, yellow, black bytes in the same
+// 32-bit cells (0 = no ink); Lab pixels are one unused byte followed by L, a
+// and b (L 0..255 for 0..100, a and b offset by 128). Conversions run row by
+// row and report progress through the progress record (nil accepted).
+//
+// Rendering-intent codes as the settings keep them: 3 saturation, 4 relative
+// colorimetric, 5 absolute colorimetric, anything else perceptual.
+//
+// Error-report kinds: 0 to 3 show message 206 of string list 400 with the
+// engine's error text, routed by the kind (ALRTOK); any other value stays
+// silent. Results: 0, or -1 when the profiles or the transform could not be
+// made (then no pixel was written) or a buffer is not 32-bit.
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/text/PascalStrings.h"
+
+struct Prozentdialogrec;
+
+// CMYK pixels of `cmyk` into RGB pixels of `rgb` (alpha bytes cleared).
+SInt16 PrvConvertCMYKToRGB(GWorldPtr cmyk, GWorldPtr rgb, const void* cmykData, SInt32 cmykLength,
+                           const void* rgbData, SInt32 rgbLength, Prozentdialogrec* progress, SInt32 intent,
+                           SInt32 kind);
+// RGB pixels of `rgb` into CMYK pixels of `cmyk`.
+SInt16 PrvConvertRGBToCMYK(GWorldPtr rgb, GWorldPtr cmyk, const void* rgbData, SInt32 rgbLength,
+                           const void* cmykData, SInt32 cmykLength, Prozentdialogrec* progress, SInt32 intent,
+                           SInt32 kind);
+// Lab pixels of `gworld` into RGB pixels in place (alpha bytes cleared). Without
+// Lab profile data (nil or length 0) the built-in D50 Lab profile is used.
+SInt16 PrvConvertLabToRGB(GWorldPtr gworld, const void* labData, SInt32 labLength, const void* rgbData,
+                          SInt32 rgbLength, Prozentdialogrec* progress, SInt32 intent, SInt32 kind);
+// The colour-matching path with the profiles named by two files: CMYK pixels
+// of `cmyk` into RGB pixels of `rgb`, perceptual, silent. The status of
+// reading a profile file, paramErr when a buffer is not 32-bit, -1 when the
+// engine refused the profiles, else 0.
+SInt16 PrvMatchCMYKToRGB(GWorldPtr cmyk, GWorldPtr rgb, const FSSpec& cmykProfile, const FSSpec& rgbProfile);
+
+// The built-in profile of that name ("sRGB.icc" or "lab.icc") in a new
+// handle: the file of the application's Resources folder when it is there,
+// else the standard sRGB or D50 CIELAB profile made by the engine. The
+// handle is nil until success; fnfErr for any other name without a file,
+// memFullErr when memory is short.
+OSErr PrvLoadBuiltinProfile(ConstStr31Param name, Handle& handle);
+
+namespace pv::bridges {
+// The engine's intent for a rendering-intent code of the settings.
+UInt32 IccIntentForCode(SInt32 code);
+}  // namespace pv::bridges

@@ -1,0 +1,96 @@
+#include "fileio/SaveStandIns.h"
+
+#include <utility>
+
+#include "bridges/PrvFiles.h"
+#include "foundation/Alerts.h"
+#include "foundation/AskSave.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/text/PascalStrings.h"
+#include "prefs/Parameterrec.h"
+#include "windows/Bildrec.h"
+#include "windows/WindowRecords.h"
+#include "windows/WindowStandIns.h"
+#include "slideshow/SlideshowRecords.h"
+
+namespace {
+
+constexpr SInt16 kImageSavingMissing = 320;     // list 400: images cannot be saved yet
+constexpr SInt16 kDocumentSavingMissing = 321;  // list 400: this kind of document cannot be saved yet
+
+constexpr OSType kSaveYes = FourCC("yes ");
+
+pv::standins::ImageSaveHook& Hook() {
+    static pv::standins::ImageSaveHook hook;
+    return hook;
+}
+
+std::string Text(const Str255& s) { return std::string(s.view()); }
+
+bool ShowSaveCommand() { return G_origingParameterPtr && G_origingParameterPtr->Showsavecommand != 0; }
+
+// The name a save question shows for a layout: the long name of its file when
+// it has one, else its window's title.
+CFStringRef LayoutName(const Layoutrec& layout) {
+    if (layout.Dateivorhanden) {
+        HFSUniStr255 longName;
+        SInt32 exists = 0;
+        if (PrvGetLongName(layout.Layoutspec, longName, exists, nullptr) == noErr && exists && longName.length > 0)
+            return CFStringCreateWithCharacters(nullptr, longName.unicode, longName.length);
+    }
+    Str255 title;
+    if (layout.Layoutfenster && IsValidWindowPtr(layout.Layoutfenster)) GetWTitle(layout.Layoutfenster, title);
+    if (title.empty()) title = Str255(ConstStringPtr(layout.Layoutspec.name));
+    return CFStringCreateWithPascalString(nullptr, title, CFStringGetSystemEncoding());
+}
+
+}  // namespace
+
+namespace pv::standins {
+void SetImageSaveHook(ImageSaveHook hook) { Hook() = std::move(hook); }
+}  // namespace pv::standins
+
+bool Bildspeichern(Bildrec* bild, FSSpec target, HFSUniStr255& unicodeName, SInt32& unicodeNameFlag, bool askName,
+                   bool unattended, bool selectionOnly, bool saveCopy, SInt32 reportMode, bool splitAllowed,
+                   Speichereinstellungen& settings) {
+    (void)unicodeName, (void)unicodeNameFlag, (void)unattended, (void)saveCopy, (void)splitAllowed, (void)settings;
+    pv::standins::Call call{"Bildspeichern", bild ? bild->Bildfenster : nullptr, bild, askName ? 1 : 0, {}, false};
+    call.text = Text(Str255(ConstStringPtr(target.name)));
+    pv::standins::RecordCall(std::move(call));
+    if (Hook()) return Hook()(bild, target, askName, selectionOnly);
+    Str255 name(ConstStringPtr(target.name));
+    if (name.empty() && bild) name = Str255(ConstStringPtr(bild->Dateispec.name));
+    ALRTOK(kImageSavingMissing, name, Str255(), reportMode);
+    return false;
+}
+
+void Layoutspeichern(Layoutrec* layout, FSSpec& file, bool saveAs, bool showProgress) {
+    (void)showProgress;
+    pv::standins::Call call{"Layoutspeichern", layout ? layout->Layoutfenster : nullptr, layout, saveAs ? 1 : 0, {},
+                            false};
+    call.text = Text(Str255(ConstStringPtr(file.name)));
+    pv::standins::RecordCall(std::move(call));
+    ALRTOK(kDocumentSavingMissing, Str255(ConstStringPtr(file.name)), Str255(), 0);
+}
+
+void Listespeichern() {
+    pv::standins::RecordCall(pv::standins::Call{"Listespeichern", G_listerec.Listefenster, nullptr, 0, {}, false});
+    ALRTOK(kDocumentSavingMissing, G_listerec.Listentitel, Str255(), 0);
+}
+
+void Storyboardspeichern(Storyboardrec* storyboard, const FSSpec& file, bool askName) {
+    pv::standins::Call call{"Storyboardspeichern", storyboard ? storyboard->Storyboardfenster : nullptr, storyboard,
+                            askName ? 1 : 0, {}, false};
+    call.text = Text(Str255(ConstStringPtr(file.name)));
+    pv::standins::RecordCall(std::move(call));
+    ALRTOK(kDocumentSavingMissing, Str255(ConstStringPtr(file.name)), Str255(), 0);
+}
+
+bool Aktlayoutwirklichschliessen(bool quitting, OSType saveOption, Layoutrec* layout) {
+    if (!layout || !layout->Geaendert || !ShowSaveCommand()) return true;
+    const SInt16 answer = saveOption == kSaveYes ? 1 : Prvasksave(LayoutName(*layout), !quitting);
+    if (answer == 2) return true;
+    if (answer != 1) return false;
+    Layoutspeichern(layout, layout->Layoutspec, !layout->Dateivorhanden, false);
+    return layout->Dateivorhanden && !layout->Geaendert;
+}

@@ -1,0 +1,3 @@
+#include "prefs/FilterListStandIns.h"
+
+Filtereintrag** G_filterlisthdl = nullptr;

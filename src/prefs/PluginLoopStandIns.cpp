@@ -1,0 +1,14 @@
+#include "prefs/PluginLoopStandIns.h"
+
+#include "windows/WindowStandIns.h"
+
+namespace {
+void Record(const char* routine, SInt32 number = 0) {
+    pv::standins::RecordCall({routine, nullptr, nullptr, number, {}, false});
+}
+}  // namespace
+
+void Extensionseinlesen(SInt32 flag) { Record("Extensionseinlesen", flag); }
+void Scriptseinlesen() { Record("Scriptseinlesen"); }
+void Extensionsfreigeben() { Record("Extensionsfreigeben"); }
+void Updatefiltermenu() { Record("Updatefiltermenu"); }

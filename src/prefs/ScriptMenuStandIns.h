@@ -1,0 +1,23 @@
+// Stand-ins for the Scripts menu's support-folder routines, which the menu
+// enabling pass calls. The preferences dialog and support folders' own issue
+// replaces them with the real routines of the same names. Each records its
+// call (windows/WindowStandIns.h).
+#pragma once
+
+#include "platform/MacTypes.h"
+
+// The item count of the Scripts menu 157 after the script items: the action
+// items follow it.
+extern SInt16 G_actionmenuoffset;
+
+// Re-reads the script list when a Scripts support folder changed. No script
+// list is read yet: does nothing.
+void Refreshscripts();
+// Re-reads the action list when an Actions support folder changed. No action
+// list is read yet: does nothing.
+void Refreshactions();
+// Rebuilds the Scripts menu 157 (option key held: the variant items). No
+// scripts or actions are listed yet: the menu keeps the items it has, and
+// G_actionmenuoffset becomes its item count, so that no item counts as an
+// action.
+void Skriptmenuergaenzen(bool optionKeyHeld);

@@ -1,0 +1,555 @@
+#include "shell/EventLoop.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "batch/BatchLoopStandIns.h"
+#include "batch/BatchRecords.h"
+#include "bridges/PrvLoopStandIns.h"
+#include "bridges/PrvPackage.h"
+#include "browser/BrowserIdle.h"
+#include "browser/BrowserLoopStandIns.h"
+#include "browser/BrowserNotes.h"
+#include "browser/BrowserRecords.h"
+#include "browser/BrowserStandIns.h"
+#include "effects/CameraLoopStandIns.h"
+#include "fileio/FileIO.h"
+#include "foundation/Aliases.h"
+#include "foundation/DialogItems.h"
+#include "foundation/FSRefLibrary.h"
+#include "foundation/FoundationLoopStandIns.h"
+#include "foundation/InputQueue.h"
+#include "foundation/Messages.h"
+#include "foundation/ModalDialogs.h"
+#include "foundation/TempFiles.h"
+#include "foundation/UpdateEvents.h"
+#include "foundation/Utilities.h"
+#include "foundation/WindowLookup.h"
+#include "metadata/ToolPathStandIns.h"
+#include "platform/appleevents/AESocket.h"
+#include "platform/appleevents/AppleEvents.h"
+#include "platform/appleevents/Processes.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/resources/Resources.h"
+#include "platform/text/TextUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/ui/Menus.h"
+#include "prefs/FolderRecord.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/PluginLoopStandIns.h"
+#include "prefs/SettingsRecords.h"
+#include "printing/Acquisition.h"
+#include "shell/CoreEvents.h"
+#include "shell/EditorWatch.h"
+#include "shell/EntryPoints.h"
+#include "shell/Globals.h"
+#include "shell/MenuBar.h"
+#include "shell/MenuDispatch.h"
+#include "shell/MenuEnabling.h"
+#include "shell/MouseDown.h"
+#include "slideshow/SlideshowLoopStandIns.h"
+#include "slideshow/SlideshowRecords.h"
+#include "windows/Bildrec.h"
+
+bool G_uselastclipboardsettings = false;
+FSSpec G_slideshowspec;
+SInt32 G_qt_extensioncount = 0;
+Handle G_qt_extensionrec = nullptr;
+SInt32 G_qt_typcount = 0;
+Handle G_qt_typrec = nullptr;
+
+namespace pv::shell {
+
+namespace {
+
+std::vector<std::string> g_arguments;  // the process arguments after the program path
+PassObserver g_passObserver = nullptr;
+
+constexpr OSType kNoType = FourCC("    ");
+constexpr SInt16 kTextTool = 20;
+constexpr SInt16 kBatchModeTitleString = 1263;
+constexpr SInt16 kSmallScreenNote = 31;
+constexpr SInt16 kAllMenuItemsNote = 38;
+constexpr SInt16 kSaveCommandNote = 39;
+constexpr SInt16 kFileMenu = 160;
+constexpr std::size_t kArgumentMax = 1024;
+constexpr std::size_t kCrashLogTextSize = 2048;
+
+const Parameterrec& Prefs() { return *G_origingParameterPtr; }
+
+// The core-suite handlers the loop installs. The print-documents handler
+// belongs to the printing of documents, which is not built yet: 'pdoc' stays
+// without a handler (the Apple Event Manager answers errAEEventNotHandled).
+struct HandlerEntry {
+    AEEventClass eventClass;
+    AEEventID eventID;
+    AEEventHandlerProcPtr handler;
+};
+constexpr HandlerEntry kCoreHandlers[] = {
+    {kCoreEventClass, kAEOpenApplication, OappEventAusfuehren},
+    {kCoreEventClass, kAEOpenDocuments, OdocEventAusfuehren},
+    {kCoreEventClass, FourCC("odo2"), Odo2EventAusfuehren},
+    {kCoreEventClass, kAEQuitApplication, QuitEventAusfuehren},
+    {kCoreEventClass, kAEShowPreferences, PrefEventAusfuehren},
+};
+
+void InstallCoreHandlers() {
+    // A handler that cannot be installed leaves its event unserved; the loop
+    // runs all the same.
+    for (const HandlerEntry& e : kCoreHandlers)
+        AEInstallEventHandler(e.eventClass, e.eventID, NewAEEventHandlerUPP(e.handler), 0, false);
+}
+
+void RemoveCoreHandlers() {
+    for (const HandlerEntry& e : kCoreHandlers) AERemoveEventHandler(e.eventClass, e.eventID, e.handler, false);
+}
+
+// Hands the outside tools' places to the metadata layer.
+void LocateHelperTools() {
+    FSSpec folder;
+    if (PrvGetHelperFolderSpec(folder) != noErr) return;
+    char path[4096];
+    if (PrvSpecToPosixPath(folder.vRefNum, folder.parID, folder.name, path, sizeof path) != noErr) return;
+    const std::string base(path);
+    SetExiftoolPath(base + "/exiftool");
+    SetBfconvertPath(base + "/bfconvert");
+    SetInkfoldPath(base + "/Inkfold");
+}
+
+// The process arguments into the input queue: a folder as kind 2 (with its
+// own directory id), anything else as a file; no valid path: skipped.
+void QueueArguments() {
+    for (const std::string& full : g_arguments) {
+        const std::string arg = full.substr(0, kArgumentMax);
+        FSSpec spec;
+        Boolean isFolder = false;
+        if (PrvPathToSpec(arg.c_str(), &spec, &isFolder) != noErr) continue;
+        if (isFolder) {
+            FSSpec own;
+            if (pv::bridges::FolderSpecOfPath(arg, own) != noErr) continue;
+            spec.parID = own.parID;
+            Inlisteergaenzen(spec, 2, kNoType);
+        } else {
+            Inlisteergaenzen(spec, 1, kNoType);
+        }
+    }
+}
+
+bool SmallScreen() {
+    BitMap screen;
+    GetQDGlobalsScreenBits(&screen);
+    const Rect& r = screen.bounds;
+    return r.right - r.left < 700 || r.bottom - r.top < 500;
+}
+
+// The browser at launch, considered once in the fourth pass.
+void OpenBrowserAtLaunch() {
+    if (G_openedbyevent || G_anfbrowserptr->Naechstes) return;
+    AliasHandle alias = nullptr;
+    if (Prefs().Browserreopenkind == 1) alias = G_folderptr->Browserlast;
+    else if (Prefs().Browserreopenkind == 2) alias = G_folderptr->Browserselected;
+    if (!alias) return;
+    FSSpec spec;
+    if (Getaliasspecrec(alias, spec) != noErr) return;
+    SInt16 volume = 0;
+    SInt32 dirID = 0;
+    Str255 name;
+    if (Getdirid(alias, volume, dirID, name) != noErr) return;
+    FSSpec folder = spec;
+    folder.vRefNum = volume;
+    folder.parID = dirID;
+    Browserrec* browser = nullptr;
+    Neuerbrowser(browser, folder);
+}
+
+// Reopens the batch window in automatic mode when it was in that mode at
+// the last quit. The batch window cannot be built yet (its stand-in gives
+// none back); the rest follows when it can.
+void ReopenAutomaticBatch() {
+    if (!Prefs().Batchautomodewasactive) return;
+    Mfrec* mf = nullptr;
+    Mehrfachoeffnen(mf);
+    if (!mf || !mf->Mfdialog) return;
+    Str255 title;
+    Stringholen(kBatchModeTitleString, title);
+    SetWTitle(GetDialogWindow(mf->Mfdialog), title);
+    G_origingParameterPtr->Batchautomodewasactive = 1;
+}
+
+bool ImageWindowInFront(Bildrec*& bild) {
+    bild = nullptr;
+    WindowRef front = FrontNonFloatingWindow();
+    return front && Bildfenstersuchen(bild, front) && bild;
+}
+
+bool SlideshowRunning() { return G_slideshowrec.Showfenster && G_slideshowrec.Laeuft != 0; }
+
+// The cursor for what lies under the mouse. Tool and palette cursors come
+// with the windows that show them; until then: the arrow, and the
+// contextual-menu cursor while the control key alone is held.
+SInt16 ChooseCursor(WindowRef underMouse, bool& toolTracking) {
+    toolTracking = false;
+    if (!underMouse) return 0;
+    if (Ctrl_taste && !Alt_taste && !Shift_taste && !Apfel_taste) return 152;
+    return 0;
+}
+
+// The menu command of a command-key combination that has no menu item.
+void FallbackCommand(const EventRecord& event, SInt16& menu, SInt16& item) {
+    const unsigned char ch = static_cast<unsigned char>(event.message & charCodeMask);
+    const UInt8 code = static_cast<UInt8>((event.message & keyCodeMask) >> 8);
+    if (code == 51) {
+        menu = 171;
+        item = 1;
+    } else if (ch == 8) {
+        menu = 171;
+        item = Alt_taste ? 2 : 1;
+    } else if (ch == ';' || ch == ',') {
+        menu = 174;
+        bool second = Shift_taste;
+        if (Prefs().Displaytogglepreferenceshortcut) second = !second;
+        item = second ? 2 : 1;
+    }
+}
+
+void Dispatch(const EventRecord& event) {
+    WindowRef window = nullptr;
+    SInt16 part = 0;
+    switch (event.what) {
+        case mouseDown:
+            part = FindWindow(event.where, &window);
+            break;
+        case updateEvt:
+        case activateEvt:
+            window = reinterpret_cast<WindowRef>(event.message);
+            break;
+        default:
+            break;
+    }
+    if (window && (event.what == updateEvt || event.what == activateEvt || part == inContent))
+        SetPortWindowPort(window);
+
+    if (TwainIsOpen()) {
+        EventRecord copy = event;
+        if (TwainHandleEvent(copy, Prefs().Twainclose, Prefs().Twaininvertbw)) {
+            Shownotifications();
+            return;
+        }
+    }
+    UseResFile(Meineresource);
+
+    switch (event.what) {
+        case mouseDown:
+            Mausklickauswerten(event, part, window);
+            break;
+        case keyDown:
+        case autoKey:
+            HandleKeyDown(event);
+            break;
+        case updateEvt:
+            UpdateEventAusfuehren(window);
+            break;
+        case osEvt:
+            OperatingSystemEventAusfuehren(UInt32(event.message));
+            break;
+        case kHighLevelEvent:
+            HighLevelEventAusfuehren(&event);
+            break;
+        default:
+            break;
+    }
+    Shownotifications();
+}
+
+void IdleChain() {
+    Idlebrowser();
+    Filmidle();
+    Mehrfachidle();
+    Checkforupdates();
+    Shownotifications();
+}
+
+}  // namespace
+
+UInt32 SleepTicks(const SleepInputs& in) {
+    if (in.sequenceGrabberActive || in.filesQueued || in.moviePlaying || in.slideshowRunning) return 0;
+    if (in.toolTracking) return 1;
+    return in.frontProcess ? 15 : 60;
+}
+
+void SetLoopArguments(int argc, const char* const* argv) {
+    g_arguments.clear();
+    for (int i = 1; i < argc && argv && argv[i]; ++i) g_arguments.emplace_back(argv[i]);
+}
+
+void SetPassObserver(PassObserver observer) { g_passObserver = observer; }
+
+void FirstStepsDialog() {
+    SInt32& position = G_dialogposptr->pos[kFirstStepsPosSlot];
+    DialogRef dialog = ModalZeichnen(kFirstStepsDialogID, position);
+    if (!dialog) return;
+    for (SInt16 i : {10, 11, 12}) HideDialogItem(dialog, i);
+    Controlstatussetzen(dialog, 9, false);
+    SInt32 selection = Prefs().Displayfirststepsselection;
+    if (selection < 0 || selection > 4) selection = 0;
+    Radiobuttons(dialog, 4, 8, SInt16(4 + selection));
+    SInt16 item = 0;
+    do {
+        Modalwartenauftastenormal(dialog, item);
+        if (item == 9 || item == 11 || item == 12) Checkbox(dialog, item);
+        else if (item >= 4 && item <= 8) Radiobuttons(dialog, 4, 8, item);
+    } while (item != 1 && item != 2);
+    if (item == 1) {
+        if (Controlstatusholen(dialog, 9)) G_origingParameterPtr->Displayshowfirststeps = 0;
+        for (SInt16 i = 4; i <= 8; ++i)
+            if (Controlstatusholen(dialog, i)) G_origingParameterPtr->Displayfirststepsselection = i - 4;
+    }
+    ModalLoeschen(dialog, position);
+    if (item != 1) return;
+    static constexpr SInt16 kFileItems[] = {2, 4, 26, 31};
+    const SInt32 chosen = Prefs().Displayfirststepsselection;
+    if (chosen >= 0 && chosen < 4) Menuebehandlung(kFileMenu, kFileItems[chosen], 0, false);
+}
+
+void CameraCheck() {
+    SInt32 answer = 0;
+    for (SInt32 index = 0; index <= 5 && answer >= 0; ++index) {
+        Str255 name;
+        answer = CameraGetName(index, name);
+        if (answer < 1) continue;
+        Str255 count;
+        NumToString(answer, count);
+        ParamText(name, count, Str255(), Str255());
+        SInt32& position = G_dialogposptr->pos[kCameraPosSlot];
+        DialogRef dialog = ModalZeichnen(kCameraDialogID, position);
+        if (!dialog) continue;
+        SInt16 item = 0;
+        do {
+            Modalwartenauftastenormal(dialog, item);
+        } while (item == 0);
+        ModalLoeschen(dialog, position);
+        if (item == 1 || item == 7) {
+            Downloadallimage(index, item == 1);
+        } else if (item == 3) {
+            FSSpec folder;
+            if (Getunusedfoldername(folder) == noErr) Downloadsomeimage(index, folder);
+        }
+    }
+}
+
+void CrashLogCheck() {
+    char date[kCrashLogTextSize];
+    char path[kCrashLogTextSize];
+    PrvFindCrashLog(date, sizeof date, path, sizeof path);
+    const std::size_t length = strnlen(date, sizeof date);
+    if (length == 0) return;
+    Str255 found;
+    found.assign(std::string_view(date, length > 255 ? 255 : length));
+    Str255& remembered = G_prefstrptr->str[kCrashLogSlot];
+    if (EqualString(found, remembered, false, false)) return;
+    if (remembered[0] != 0) Emailcrashlog(path);
+    remembered = found;
+}
+
+void HandleKeyDown(const EventRecord& event) {
+    const unsigned char ch = static_cast<unsigned char>(event.message & charCodeMask);
+    const UInt8 code = static_cast<UInt8>((event.message & keyCodeMask) >> 8);
+    const SInt16 modifiers = SInt16(event.modifiers);
+    const bool plainCommand = Apfel_taste && !Alt_taste && !Shift_taste;
+    Bildrec* bild = nullptr;
+    const bool image = ImageWindowInFront(bild);
+    auto run = [&](SInt16 menu, SInt16 item) { Menuebehandlung(menu, item, modifiers, Ctrl_taste); };
+
+    // Command keys with a meaning of their own before the menus.
+    if (plainCommand && ch == '=' && image) return run(137, 14);
+    if (plainCommand && ch == 'd') return run(kFileMenu, 26);
+    if (plainCommand && image && (code == pv::ui::kVKLeftArrow || code == pv::ui::kVKRightArrow))
+        return run(150, code == pv::ui::kVKLeftArrow ? 6 : 5);
+    if (Alt_taste && !Apfel_taste && image) {
+        switch (code) {
+            case pv::ui::kVKLeftArrow: return run(131, 1);
+            case pv::ui::kVKRightArrow: return run(131, 2);
+            case pv::ui::kVKUpArrow: return run(131, 3);
+            case pv::ui::kVKDownArrow: return run(131, 4);
+            default: break;
+        }
+    }
+    if (Ctrl_taste && (ch == 1 || ch == 8 || ch == 22)) {
+        Menueflagssetzen(modifiers);
+        const UInt32 choice = MenuEvent(&event);
+        if (choice >> 16) run(SInt16(choice >> 16), SInt16(choice & 0xFFFF));
+        return;
+    }
+
+    // Keys that belong to the front window: without command, and the space,
+    // navigation and function keys whatever the modifiers. The key routines
+    // of the document windows come with those windows; until then such a key
+    // does nothing.
+    static constexpr UInt8 kWindowKeyCodes[] = {126, 125, 124, 123, 120, 99, 118, 96, 97, 98, 100, 101, 109, 116, 121};
+    bool windowKey = !Apfel_taste || ch == ' ' || ch == 202 || ch == '.' || G_slideshowrec.Showfenster;
+    for (UInt8 k : kWindowKeyCodes) windowKey = windowKey || code == k;
+    if (windowKey) return;
+
+    // A command-key combination: the menus, then the keys without an item.
+    Menueflagssetzen(modifiers);
+    const UInt32 choice = MenuEvent(&event);
+    SInt16 menu = SInt16(choice >> 16);
+    SInt16 item = SInt16(choice & 0xFFFF);
+    if (menu == 0) {
+        item = 0;
+        FallbackCommand(event, menu, item);
+    }
+    run(menu, item);
+}
+
+}  // namespace pv::shell
+
+using namespace pv::shell;
+
+void Hauptschleife() {
+    // Before the loop.
+    G_uselastclipboardsettings = false;
+    G_slideshowspec = FSSpec();
+    G_digitalgecheckt = false;
+    Ende = false;
+    G_openedbyevent = false;
+
+    InstallCoreHandlers();
+    // Other processes reach the handlers through the application's socket
+    // (served until the shutdown, so that the reply to a quit event still
+    // reaches its sender). Another instance that serves it already leaves
+    // this one without.
+    if (!pv::ae::ServerRunning()) pv::ae::StartServer(pv::ae::kPixvaneSignature);
+    if (Prefs().Digitalcameracheckonlaunch) CheckForCameraOnLaunch();
+    PrvInstallDockMenu();
+    if (PasLastBrowserValid()) PrvAddDockBrowserItem();
+    LocateHelperTools();
+    ProcessSerialNumber self{};
+    GetCurrentProcess(&self);
+    Cleartempitems();
+    TwainInitIdentity();
+    UInt32 marqueeTick = TickCount();
+    (void)marqueeTick;
+    Menueflagssetzen(0);
+    const bool smallScreen = SmallScreen();
+    Checkautomator();
+    Checkcolorpickers();
+    Checkservices();
+    Updatefiltermenu();
+    PrvGetMovieFileTypes(G_qt_extensioncount, G_qt_extensionrec, G_qt_typcount, G_qt_typrec);
+    QueueArguments();
+    ReopenAutomaticBatch();
+
+    SInt32 passCounter = 4;
+    bool browserAtLaunchDone = false;
+    bool crashLogChecked = false;
+    bool smallScreenNoteShown = false;
+    bool firstIdleDone = false;
+    bool note38Shown = false;
+    bool note39Shown = false;
+    bool toolTracking = false;
+    SInt32 pass = 0;
+
+    for (;;) {
+        if (Ende) {
+            if (TwainIsOpen()) TwainCloseSource();
+            break;
+        }
+        ++pass;
+        if (Prefs().Cmiasked == 0) {
+            Checkcmi(0);
+            G_origingParameterPtr->Cmiasked = 1;
+        }
+        if (--passCounter <= 0 && !browserAtLaunchDone) {
+            browserAtLaunchDone = true;
+            OpenBrowserAtLaunch();
+        }
+        if (!crashLogChecked) {
+            crashLogChecked = true;
+            CrashLogCheck();
+        }
+        if (smallScreen && !smallScreenNoteShown) {
+            smallScreenNoteShown = true;
+            Notealrtausfuehren(kSmallScreenNote, Str255(), 0);
+        }
+        if (!EventAvail(everyEvent, nullptr)) {
+            const bool queueHadEntries = G_inanz > 0 || firstIdleDone;
+            Naechstedateioeffnen();
+            if (!queueHadEntries && Prefs().Displayshowfirststeps) FirstStepsDialog();
+            firstIdleDone = true;
+            if (!G_digitalgecheckt) {
+                G_digitalgecheckt = true;
+                if (Prefs().Digitalcameracheckonlaunch) CameraCheck();
+            }
+            if (!note38Shown && !Prefs().Showallmenuitems) {
+                note38Shown = true;
+                Notealrtausfuehren(kAllMenuItemsNote, Str255(), 0);
+            }
+            if (!note39Shown && !Prefs().Showsavecommand) {
+                note39Shown = true;
+                Notealrtausfuehren(kSaveCommandNote, Str255(), 0);
+            }
+        }
+        if (G_anfdateiptr && G_aktdatei == -1 && !G_slideshowrec.Showfenster) Slideshowstarten(1, 1, 0, 1);
+
+        ProcessSerialNumber front{};
+        Boolean isFront = false;
+        if (GetFrontProcess(&front) == noErr) SameProcess(&self, &front, &isFront);
+
+        EventRecord event;
+        if (TwainIsOpen()) {
+            TwainHandleEvent(event, Prefs().Twainclose, Prefs().Twaininvertbw);
+            if (!TwainIsOpen()) Twainnachbearbeiten();
+        }
+        UseResFile(Meineresource);
+
+        Bildrec* frontImage = nullptr;
+        if (ImageWindowInFront(frontImage) && frontImage->Werkzeugcode == kTextTool) Showfontmenu();
+        else pv::shell::HideFontMenu();
+
+        SleepInputs sleep;
+        sleep.sequenceGrabberActive = PrvSequenceGrabberActive() != 0;
+        sleep.filesQueued = G_inanz > 0;
+        sleep.moviePlaying = Filmwirdabgespielt();
+        sleep.slideshowRunning = SlideshowRunning();
+        sleep.toolTracking = toolTracking;
+        sleep.frontProcess = isFront;
+        bool eventTaken = WaitNextEvent(everyEvent, &event, SleepTicks(sleep), nullptr);
+
+        const UInt32 modifiers = event.what == keyDown ? event.modifiers : GetCurrentKeyModifiers();
+        Apfel_taste = (modifiers & cmdKey) != 0;
+        Shift_taste = (modifiers & shiftKey) != 0;
+        Alt_taste = (modifiers & optionKey) != 0;
+        Ctrl_taste = (modifiers & controlKey) != 0;
+
+        WindowRef underMouse = nullptr;
+        if (FrontNonFloatingWindow()) FindWindow(event.where, &underMouse);
+
+        SeqGrabIdle();
+        Mfrec* mf = nullptr;
+        WindowRef frontWindow = FrontNonFloatingWindow();
+        SInt16 cursor = 0;
+        if (frontWindow && Mfsuchen(mf, frontWindow) && mf) {
+            Adjustcontrolsmehrfach(mf, mf->Mfdialog, false, event.modifiers);
+        } else {
+            cursor = ChooseCursor(underMouse, toolTracking);
+        }
+        Mausformsetzen(cursor);
+
+        Slideshowidle(0);
+        Globalthreadidle();
+
+        bool idle = false;
+        if (!eventTaken) {
+            idle = true;
+            IdleChain();
+        } else {
+            Dispatch(event);
+        }
+        if (g_passObserver) g_passObserver(pass, idle);
+    }
+
+    RemoveCoreHandlers();
+}

@@ -1,0 +1,29 @@
+#include "slideshow/SlideshowLoopStandIns.h"
+
+#include <atomic>
+
+#include "fileio/FileIO.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+std::atomic<SInt32> g_slideshowidle{0};
+std::atomic<SInt32> g_filmidle{0};
+}  // namespace
+
+void Slideshowidle(SInt32) { ++g_slideshowidle; }
+void Filmidle() { ++g_filmidle; }
+bool Filmwirdabgespielt() { return false; }
+
+void Slideshowstarten(SInt32 a, SInt32 b, SInt32 c, SInt32 d) {
+    pv::standins::RecordCall({"Slideshowstarten", nullptr, nullptr, a * 1000 + b * 100 + c * 10 + d, {}, false});
+    if (G_aktdatei == -1) G_aktdatei = 0;
+}
+
+namespace pv::slideshow::standins {
+SInt32 SlideshowidleCalls() { return g_slideshowidle; }
+SInt32 FilmidleCalls() { return g_filmidle; }
+void ResetLoopCalls() {
+    g_slideshowidle = 0;
+    g_filmidle = 0;
+}
+}  // namespace pv::slideshow::standins

@@ -1,0 +1,3 @@
+#include "tools/DetailLoopStandIns.h"
+
+void Detailausgeben(Bildrec*, SInt32, SInt32) {}

@@ -1,0 +1,151 @@
+#include "tools/DrawingToolStandIns.h"
+
+#include <algorithm>
+
+#include "foundation/Prvgrafik.h"
+#include "foundation/WindowLookup.h"
+#include "prefs/Parameterrec.h"
+#include "windows/Bildrec.h"
+#include "windows/ImageScrolling.h"
+#include "windows/WindowStandIns.h"
+
+using pv::standins::Call;
+using pv::standins::RecordCall;
+
+namespace {
+void Record(const char* routine, const Bildrec* bild, WindowRef window = nullptr, SInt32 number = 0) {
+    RecordCall(Call{routine, window ? window : (bild ? bild->Bildfenster : nullptr), bild, number, {}, false});
+}
+
+// Erases the whole palette window (the least a palette redraw must do).
+void ErasePalette(WindowRef window) {
+    if (!window || !IsValidWindowPtr(window)) return;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    Rect r;
+    GetWindowPortBounds(window, &r);
+    EraseRect(&r);
+    SetPort(saved);
+}
+
+// Moves the source offset of one axis by `delta` image pixels, clamped to
+// 0 .. size - visible, and scrolls the content by the change.
+void Scroll(WindowRef window, SInt32 delta, bool vertical, bool sofort) {
+    Bildrec* bild = nullptr;
+    if (!Bildfenstersuchen(bild, window) || !bild || bild->Bildfenster != window) return;
+    const double zoom = vertical ? bild->Zoomfaktory : bild->Zoomfaktorx;
+    if (zoom <= 0) return;
+    SInt32 w = 0, h = 0;
+    Getbildrectohnefusszeilexy(bild, &w, &h);
+    const SInt32 sicht = vertical ? h - bild->Werkzeugleistenhoehe - 15 : w - 15;
+    const SInt32 groesse = vertical ? bild->Bildhoehe : bild->Bildbreite;
+    SInt32& offset = vertical ? bild->Srcoffsety : bild->Srcoffsetx;
+    const SInt32 maximum = std::max<SInt32>(0, groesse - Prvroundtol(sicht / zoom));
+    const SInt32 neu = std::clamp<SInt32>(offset + delta, 0, maximum);
+    if (neu == offset) return;
+    const SInt32 alt = offset;
+    Referenzrahmen(bild);
+    offset = neu;
+    Referenzrahmen(bild);
+    const SInt32 d = Prvroundtol((neu - alt) * zoom);
+    Bildfensterinhaltverschieben(bild, vertical ? 0 : d, vertical ? d : 0, sofort);
+}
+}  // namespace
+
+void Farbindexueberpruefen(Bildrec* bild) {
+    Record("Farbindexueberpruefen", bild);
+    if (!bild || bild->Bildtiefe > 8 || bild->Bildtiefe < 1) return;
+    const SInt16 last = SInt16((1 << bild->Bildtiefe) - 1);
+    bild->Vordergrundindex = std::clamp<SInt16>(bild->Vordergrundindex, 0, last);
+    if (bild->Hintergrundindex >= 0) bild->Hintergrundindex = std::min(bild->Hintergrundindex, last);
+    bild->Vordergrundfarbe = bild->Bildpalette[bild->Vordergrundindex];
+    if (bild->Hintergrundindex >= 0) bild->Hintergrundfarbe = bild->Bildpalette[bild->Hintergrundindex];
+}
+
+void Evtlgraufuellen(Bildrec* bild, Rect inhalt, Rect bildrect) {
+    Record("Evtlgraufuellen", bild);
+    if (EqualRect(&inhalt, &bildrect)) return;
+    RgnHandle aussen = NewRgn();
+    RgnHandle innen = NewRgn();
+    if (aussen && innen) {
+        RectRgn(aussen, &inhalt);
+        RectRgn(innen, &bildrect);
+        DiffRgn(aussen, innen, aussen);
+        RGBColor farbe = G_origingParameterPtr ? G_origingParameterPtr->Picturecolorframe : RGBColor{0x8000, 0x8000, 0x8000};
+        RGBForeColor(&farbe);
+        PaintRgn(aussen);
+        ForeColor(blackColor);
+    }
+    if (aussen) DisposeRgn(aussen);
+    if (innen) DisposeRgn(innen);
+}
+
+void Grafikinbildschirmumrechnen(const Bildrec* bild, SInt32 x, SInt32 y, SInt32& h, SInt32& v) {
+    h = Prvroundtol((x - bild->Srcoffsetx) * bild->Zoomfaktorx) + bild->Destoffsetx;
+    v = Prvroundtol((y - bild->Srcoffsety) * bild->Zoomfaktory) + bild->Destoffsety + bild->Werkzeugleistenhoehe;
+}
+
+void Sliceframeszeichnen(Bildrec* bild) { Record("Sliceframeszeichnen", bild); }
+void Werkzeugpolygonausgeben(Bildrec* bild) { Record("Werkzeugpolygonausgeben", bild); }
+void Dorotategworld(Bildrec* bild, GWorldPtr*, double grad, bool, bool) {
+    Record("Dorotategworld", bild, nullptr, SInt32(grad * 10));
+}
+void Invaldetailuebersichtfenster(Bildrec* bild) { Record("Invaldetailuebersichtfenster", bild); }
+
+void Hinauf(SInt32 betrag, bool sofort, WindowRef window) {
+    RecordCall(Call{"Hinauf", window, nullptr, betrag, {}, false});
+    Scroll(window, -betrag, true, sofort);
+}
+void Hinunter(SInt32 betrag, bool sofort, WindowRef window) {
+    RecordCall(Call{"Hinunter", window, nullptr, betrag, {}, false});
+    Scroll(window, betrag, true, sofort);
+}
+void Links(SInt32 betrag, bool sofort, WindowRef window) {
+    RecordCall(Call{"Links", window, nullptr, betrag, {}, false});
+    Scroll(window, -betrag, false, sofort);
+}
+void Rechts(SInt32 betrag, bool sofort, WindowRef window) {
+    RecordCall(Call{"Rechts", window, nullptr, betrag, {}, false});
+    Scroll(window, betrag, false, sofort);
+}
+
+void Werkzeugkistemalen(Bildrec* bild) {
+    Record("Werkzeugkistemalen", bild, bild ? bild->Werkzeugfenster : nullptr);
+    if (bild) ErasePalette(bild->Werkzeugfenster);
+}
+void Farbfensterinhaltzeichnen(Bildrec* bild, SInt16 farbe, bool, WindowRef window) {
+    Record("Farbfensterinhaltzeichnen", bild, window, farbe);
+    ErasePalette(window);
+}
+void Farbfeldmarkieren(Bildrec* bild, SInt16 farbe, bool, WindowRef window) {
+    Record("Farbfeldmarkieren", bild, window, farbe);
+}
+void Musterfensterinhaltzeichnen(Bildrec* bild, WindowRef window, SInt16 muster) {
+    Record("Musterfensterinhaltzeichnen", bild, window, muster);
+    ErasePalette(window);
+}
+void Redrawbildinfo(Bildrec* bild, bool) {
+    Record("Redrawbildinfo", bild, bild ? bild->Bildinfofenster : nullptr);
+    if (bild) ErasePalette(bild->Bildinfofenster);
+}
+void Redrawkoordinaten(Bildrec* bild) {
+    Record("Redrawkoordinaten", bild, bild ? bild->Koordinatenfenster : nullptr);
+    if (bild) ErasePalette(bild->Koordinatenfenster);
+}
+void Redrawreferenzfenster(Bildrec* bild) {
+    Record("Redrawreferenzfenster", bild, bild ? bild->Referenzfenster : nullptr);
+    if (bild) ErasePalette(bild->Referenzfenster);
+}
+void Redrawdetailfenster(Bildrec* bild) {
+    Record("Redrawdetailfenster", bild, bild ? bild->Detailfenster : nullptr);
+    if (bild) ErasePalette(bild->Detailfenster);
+}
+void Redrawlayerfenster(Bildrec* bild) {
+    Record("Redrawlayerfenster", bild, bild ? bild->Layerfenster : nullptr);
+    if (bild) ErasePalette(bild->Layerfenster);
+}
+void Redrawfilmfenster(Bildrec* bild) {
+    Record("Redrawfilmfenster", bild, bild ? bild->Filmfenster : nullptr);
+    if (bild) ErasePalette(bild->Filmfenster);
+}

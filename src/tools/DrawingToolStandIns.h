@@ -1,0 +1,47 @@
+// Stand-ins for routines of the image window's tools and palettes that the
+// image window's drawing and scrolling call before the tools exist. The
+// tools' own issue replaces each with the real routine of the same name.
+// Every call is recorded in the shared stand-in log (windows/WindowStandIns.h).
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/MacWindows.h"
+
+struct Bildrec;
+
+// Clamps the foreground and background colour indices of indexed images to
+// the palette and refreshes their colours from it.
+void Farbindexueberpruefen(Bildrec* bild);
+// Paints the part of the content rectangle outside the image rectangle in the
+// setting "picture color frame" (the tiled copies around the image are not
+// drawn yet); nothing when the two are equal.
+void Evtlgraufuellen(Bildrec* bild, Rect inhalt, Rect bildrect);
+// Image pixel to window point (offsets, zoom, rounding, tool panel height).
+void Grafikinbildschirmumrechnen(const Bildrec* bild, SInt32 x, SInt32 y, SInt32& h, SInt32& v);
+// Tool overlays: slice frames and the polygon outline (nothing drawn yet).
+void Sliceframeszeichnen(Bildrec* bild);
+void Werkzeugpolygonausgeben(Bildrec* bild);
+// Rotation of a buffer by degrees; not available yet: the buffer is left as
+// it is.
+void Dorotategworld(Bildrec* bild, GWorldPtr* gw, double grad, bool zuschneiden, bool proportional);
+void Invaldetailuebersichtfenster(Bildrec* bild);
+// Scroll procedures: move the source offset of the axis by the amount (not
+// below 0 and not past the image's end), with the navigator frame erased and
+// redrawn around it, and scroll the content by the change times the zoom.
+void Hinauf(SInt32 betrag, bool sofort, WindowRef window);
+void Hinunter(SInt32 betrag, bool sofort, WindowRef window);
+void Links(SInt32 betrag, bool sofort, WindowRef window);
+void Rechts(SInt32 betrag, bool sofort, WindowRef window);
+// Palette drawing: each erases the palette window (nothing more yet).
+void Werkzeugkistemalen(Bildrec* bild);
+void Farbfensterinhaltzeichnen(Bildrec* bild, SInt16 farbe, bool flag, WindowRef window);
+void Farbfeldmarkieren(Bildrec* bild, SInt16 farbe, bool flag, WindowRef window);
+void Musterfensterinhaltzeichnen(Bildrec* bild, WindowRef window, SInt16 muster);
+void Redrawbildinfo(Bildrec* bild, bool ganz);
+void Redrawkoordinaten(Bildrec* bild);
+void Redrawreferenzfenster(Bildrec* bild);
+void Redrawdetailfenster(Bildrec* bild);
+void Redrawlayerfenster(Bildrec* bild);
+void Redrawfilmfenster(Bildrec* bild);

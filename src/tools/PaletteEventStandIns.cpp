@@ -1,0 +1,35 @@
+#include "tools/PaletteEventStandIns.h"
+
+#include <string>
+
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+void Record(const char* name, Bildrec* bild, WindowRef window, SInt32 number, std::string text = {}) {
+    pv::standins::RecordCall(pv::standins::Call{name, window, bild, number, std::move(text), false});
+}
+WindowRef Bildfenster(const Bildrec* bild) { return bild ? bild->Bildfenster : nullptr; }
+}  // namespace
+
+void Detailfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
+    Record("Detailfenstergroessesetzen", bild, bild ? bild->Detailfenster : nullptr, width, std::to_string(height));
+}
+void Bildinfofenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
+    Record("Bildinfofenstergroessesetzen", bild, bild ? bild->Bildinfofenster : nullptr, width, std::to_string(height));
+}
+void Filmfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
+    Record("Filmfenstergroessesetzen", bild, bild ? bild->Filmfenster : nullptr, width, std::to_string(height));
+}
+void Bildhinauf(Bildrec* bild, SInt32 schritt, bool) { Record("Bildhinauf", bild, Bildfenster(bild), schritt); }
+void Bildhinunter(Bildrec* bild, SInt32 schritt, bool) { Record("Bildhinunter", bild, Bildfenster(bild), schritt); }
+void Bildlinks(Bildrec* bild, SInt32 schritt, bool) { Record("Bildlinks", bild, Bildfenster(bild), schritt); }
+void Bildrechts(Bildrec* bild, SInt32 schritt, bool) { Record("Bildrechts", bild, Bildfenster(bild), schritt); }
+void Changetoolsize(Bildrec* bild, SInt32 delta) { Record("Changetoolsize", bild, Bildfenster(bild), delta); }
+void Texteinbrennen(Bildrec* bild) { Record("Texteinbrennen", bild, Bildfenster(bild), 0); }
+OSStatus Bildinfotextersetzen(Bildrec* bild, const UniChar* text, UInt32 units) {
+    std::string s;
+    for (UInt32 i = 0; text && i < units; ++i) s += text[i] < 0x80 ? char(text[i]) : '?';
+    Record("Bildinfotextersetzen", bild, bild ? bild->Bildinfofenster : nullptr, SInt32(units), s);
+    return unimpErr;
+}

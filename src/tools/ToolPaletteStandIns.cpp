@@ -1,0 +1,65 @@
+#include "tools/ToolPaletteStandIns.h"
+
+#include "foundation/WindowLookup.h"
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+void Record(const char* routine, WindowRef window, const void* record, SInt32 number = 0) {
+    pv::standins::RecordCall(pv::standins::Call{routine, window, record, number, {}, false});
+}
+
+// Hides (closes) an open palette; a closed one stays closed, as no palette
+// can be made yet.
+void PaletteZu(WindowRef& palette) {
+    if (palette && IsValidWindowPtr(palette)) DisposeWindow(palette);
+    palette = nullptr;
+}
+
+}  // namespace
+
+void Klick_ins_fenster(Point where, WindowRef window, const EventRecord&) {
+    Record("Klick_ins_fenster", window, nullptr, (SInt32(where.v) << 16) | UInt16(where.h));
+}
+
+void Detailfenstergroesseaendern(Bildrec* bild, Point) {
+    Record("Detailfenstergroesseaendern", bild ? bild->Detailfenster : nullptr, bild);
+}
+void Bildinfofenstergroesseaendern(Bildrec* bild, Point) {
+    Record("Bildinfofenstergroesseaendern", bild ? bild->Bildinfofenster : nullptr, bild);
+}
+void Filmfenstergroesseaendern(Bildrec* bild, Point) {
+    Record("Filmfenstergroesseaendern", bild ? bild->Filmfenster : nullptr, bild);
+}
+
+void Referenzfenstertoggeln(Bildrec* bild) {
+    Record("Referenzfenstertoggeln", bild ? bild->Referenzfenster : nullptr, bild);
+    if (bild) PaletteZu(bild->Referenzfenster);
+}
+void Detailfenstertoggeln(Bildrec* bild) {
+    Record("Detailfenstertoggeln", bild ? bild->Detailfenster : nullptr, bild);
+    if (bild) PaletteZu(bild->Detailfenster);
+}
+void Layerfenstertoggeln(WindowRef window) {
+    Record("Layerfenstertoggeln", window, nullptr);
+    Bildrec* bild = nullptr;
+    if (Bildfenstersuchen(bild, window) && bild) PaletteZu(bild->Layerfenster);
+}
+void Filmfenstertoggeln(Bildrec* bild) {
+    Record("Filmfenstertoggeln", bild ? bild->Filmfenster : nullptr, bild);
+    if (bild) PaletteZu(bild->Filmfenster);
+}
+void Bildinfotoggeln(Bildrec* bild) {
+    Record("Bildinfotoggeln", bild ? bild->Bildinfofenster : nullptr, bild);
+    if (bild) PaletteZu(bild->Bildinfofenster);
+}
+void Werkzeugkistetoggeln(Bildrec* bild) {
+    Record("Werkzeugkistetoggeln", bild ? bild->Werkzeugfenster : nullptr, bild);
+    if (bild) PaletteZu(bild->Werkzeugfenster);
+}
+
+void Textparameter(Bildrec* bild) { Record("Textparameter", bild ? bild->Bildfenster : nullptr, bild); }
+void Textparameteraktualisieren(Bildrec* bild) {
+    Record("Textparameteraktualisieren", bild ? bild->Bildfenster : nullptr, bild);
+}

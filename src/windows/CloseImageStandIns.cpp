@@ -1,0 +1,109 @@
+#include "windows/CloseImageStandIns.h"
+
+#include <set>
+
+#include "bridges/PrvGWorld.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+using pv::standins::Call;
+using pv::standins::RecordCall;
+
+namespace {
+void Record(const char* routine, const Bildrec* bild, WindowRef window = nullptr) {
+    RecordCall(Call{routine, window ? window : (bild ? bild->Bildfenster : nullptr), bild, 0, {}, false});
+}
+std::set<const Bildrec*>& PlacedImages() {
+    static std::set<const Bildrec*> placed;
+    return placed;
+}
+}  // namespace
+
+void Freewindowselectiongworld(Bildrec* bild) {
+    Record("Freewindowselectiongworld", bild);
+    if (!bild) return;
+    if (bild->Markierungsregion) DisposeRgn(bild->Markierungsregion);
+    bild->Markierungsregion = nullptr;
+    PrvDisposeGWorld(&bild->Markierungsgworld);
+    PrvDisposeGWorld(&bild->Markierungsmaske);
+    bild->Markierungvorhanden = 0;
+}
+
+void Undofreecomplete(Bildrec* bild) {
+    Record("Undofreecomplete", bild);
+    if (!bild) return;
+    for (Undoebene& level : bild->Undoebenen) {
+        if (level.markierungsregion) DisposeRgn(level.markierungsregion);
+        level = Undoebene{};
+    }
+    bild->Undoindex = 0;
+    bild->Undoanzahl = 0;
+}
+
+void Pvdeletelayers(Bildrec* bild) {
+    Record("Pvdeletelayers", bild);
+    if (!bild) return;
+    bild->Layerliste = nullptr;
+    bild->Layeranzahl = 0;
+    bild->Aktlayer = 0;
+}
+
+void Exitiptchdl(Handle& iptc) {
+    RecordCall(Call{"Exitiptchdl", nullptr, iptc, 0, {}, false});
+    if (iptc) DisposeHandle(iptc);
+    iptc = nullptr;
+}
+
+void ExifDisposeInfo(ExifInfo*& exif) {
+    RecordCall(Call{"ExifDisposeInfo", nullptr, exif, 0, {}, false});
+    exif = nullptr;
+}
+
+void XMPDispose(void*& xmp) {
+    RecordCall(Call{"XMPDispose", nullptr, xmp, 0, {}, false});
+    xmp = nullptr;
+}
+
+void Pictdragroutineninstallieren(Bildrec* bild, WindowRef window, Bildrec* /*userData*/) {
+    Record("Pictdragroutineninstallieren", bild, window);
+}
+
+void Pictdragroutinenentfernen(Bildrec* bild, WindowRef window) { Record("Pictdragroutinenentfernen", bild, window); }
+
+void Filmfensterschliessen(Bildrec* bild) {
+    Record("Filmfensterschliessen", bild, bild ? bild->Filmfenster : nullptr);
+    if (!bild) return;
+    if (bild->Filmfenster && IsValidWindowPtr(bild->Filmfenster)) DisposeWindow(bild->Filmfenster);
+    bild->Filmfenster = nullptr;
+}
+
+void PrvDisposeMovie(MovieType**& movie) {
+    RecordCall(Call{"PrvDisposeMovie", nullptr, movie, 0, {}, false});
+    movie = nullptr;
+}
+
+void SeqGrabClose() { RecordCall(Call{"SeqGrabClose", nullptr, nullptr, 0, {}, false}); }
+
+void Exitbildloadtask(void*& task) {
+    RecordCall(Call{"Exitbildloadtask", nullptr, task, 0, {}, false});
+    task = nullptr;
+}
+
+void Eventaneditcallersenden(SInt32 kind, const FSSpec& file, const FSSpec& /*original*/, OSType openType) {
+    RecordCall(Call{"Eventaneditcallersenden", nullptr, nullptr, SInt32(openType),
+                    file.name.str(), kind != 0});
+}
+
+bool Bildinlayout(const Bildrec* bild) { return bild && PlacedImages().count(bild) > 0; }
+
+namespace pv::standins {
+void SetImagePlacedInLayout(const Bildrec* bild, bool placed) {
+    if (placed) {
+        PlacedImages().insert(bild);
+    } else {
+        PlacedImages().erase(bild);
+    }
+}
+}  // namespace pv::standins

@@ -1,0 +1,88 @@
+#include "windows/DrawingStandIns.h"
+
+#include <algorithm>
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvLongRect.h"
+#include "foundation/Prvgrafik.h"
+#include "prefs/Parameterrec.h"
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+using pv::standins::Call;
+using pv::standins::RecordCall;
+
+namespace {
+void Record(const char* routine, const Bildrec* bild, SInt32 number = 0) {
+    RecordCall(Call{routine, bild ? bild->Bildfenster : nullptr, bild, number, {}, false});
+}
+}  // namespace
+
+void Transparentdatenholen(const Bildrec* bild, SInt32& index, RGBColor& farbe, bool& zeigen) {
+    index = bild->Transparenzindex;
+    zeigen = bild->Transparenzaktiv;
+    farbe = bild->Transparenzfarbe;
+    index = std::clamp<SInt32>(index, 0, 255);
+    if (bild->Bildtiefe <= 8 && zeigen) farbe = bild->Bildpalette[index];
+    if (!G_origingParameterPtr || !G_origingParameterPtr->Displayusepatternfortransparency) zeigen = false;
+}
+
+void Textboxausgeben(Bildrec* bild) { Record("Textboxausgeben", bild); }
+void Textlayersausgeben(Bildrec* bild) { Record("Textlayersausgeben", bild, bild ? bild->Layeranzahl : 0); }
+
+void Controlvalueausgeben(Bildrec* bild, ControlRef) { Record("Controlvalueausgeben", bild); }
+void Werkzeugleistencontrolsaktivieren(Bildrec* bild, bool aktiv) {
+    Record("Werkzeugleistencontrolsaktivieren", bild, aktiv ? 1 : 0);
+    if (!bild) return;
+    for (ControlRef c : bild->Werkzeugleistencontrols) {
+        if (!c) continue;
+        if (aktiv) ActivateControl(c);
+        else DeactivateControl(c);
+    }
+}
+
+void Truecolorregeln(GWorldPtr, SInt32 hr, SInt32, SInt32, double, double, double, double) {
+    RecordCall(Call{"Truecolorregeln", nullptr, nullptr, hr, {}, false});
+}
+void Truecolorlevelsregeln(GWorldPtr, SInt32, SInt32, double gamma) {
+    RecordCall(Call{"Truecolorlevelsregeln", nullptr, nullptr, SInt32(gamma * 100), {}, false});
+}
+void Gammakorrigieren(double gamma, Bildrec* bild, GWorldPtr) { Record("Gammakorrigieren", bild, SInt32(gamma * 100)); }
+void Matrizenoperation24(Bildrec* bild, SInt32, SInt32 staerke, GWorldPtr, SInt32 durchgaenge, bool) {
+    RecordCall(Call{"Matrizenoperation24", bild ? bild->Bildfenster : nullptr, bild, staerke * 100 + durchgaenge, {}, false});
+}
+bool Farbtiefeaendern(Bildrec* bild, SInt32 tiefe) {
+    Record("Farbtiefeaendern", bild, tiefe);
+    return false;
+}
+
+void PrvPlotToolIcon(SInt16 n, Rect, SInt16) { RecordCall(Call{"PrvPlotToolIcon", nullptr, nullptr, n, {}, false}); }
+
+void PrvDrawGWorldMatched(GWorldPtr gw, WindowRef window, Rect src, Rect dst, SInt16 mode, RgnHandle maske,
+                          const FSSpec&, SInt32 qualitaet) {
+    RecordCall(Call{"PrvDrawGWorldMatched", window, nullptr, qualitaet, {}, false});
+    Prvcopybitsgworldtowindowptr(gw, window, src, dst, mode, maske);
+}
+
+void PrvDrawGWorldScaled(GWorldPtr gw, WindowRef window, Rect src, Rect dst, SInt16 mode, RgnHandle maske) {
+    RecordCall(Call{"PrvDrawGWorldScaled", window, nullptr, mode, {}, false});
+    Prvcopybitsgworldtowindowptr(gw, window, src, dst, mode, maske);
+}
+
+void PrvRedrawAreaMatched(GWorldPtr gw, WindowRef window, const PrvLongRect& bereich, Rect dst, SInt16 mode,
+                          RgnHandle maske, const FSSpec&, SInt32 qualitaet) {
+    RecordCall(Call{"PrvRedrawAreaMatched", window, nullptr, qualitaet, {}, false});
+    PrvCopyGWorldToWindow(gw, window, bereich, dst, mode, maske);
+}
+
+void PrvCopyGWorldToWindow(GWorldPtr gw, WindowRef window, const PrvLongRect& src, Rect dst, SInt16 mode,
+                           RgnHandle maske) {
+    if (!gw || !window) return;
+    Rect bounds;
+    PrvGetGWorldBounds(gw, &bounds);
+    PrvLongRect s = src;
+    PrvOffsetLongRect(&s, bounds.left, bounds.top);
+    Rect r;
+    PrvLongRectToRect(&s, &r);
+    Prvcopybitsgworldtowindowptr(gw, window, r, dst, mode, maske);
+}

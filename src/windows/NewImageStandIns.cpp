@@ -1,0 +1,140 @@
+#include "windows/NewImageStandIns.h"
+
+#include <cmath>
+
+#include "bridges/PrvGWorld.h"
+#include "foundation/Prvgrafik.h"
+#include "platform/appleevents/Processes.h"
+#include "prefs/Parameterrec.h"
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+using pv::standins::Call;
+using pv::standins::RecordCall;
+
+namespace {
+void Record(const char* routine, const Bildrec* bild, SInt32 number = 0) {
+    RecordCall(Call{routine, bild ? bild->Bildfenster : nullptr, bild, number, {}, false});
+}
+
+// A copy of `source` at the given size and depth (the colour table for the
+// indexed depths), its pixels copied and scaled; nil when it cannot be made.
+GWorldPtr Kopie(GWorldPtr source, SInt32 width, SInt32 height, SInt16 depth, CTabHandle table) {
+    if (!source || width < 1 || height < 1) return nullptr;
+    GWorldPtr target = nullptr;
+    if (PrvNewGWorld(&target, width, height, depth, depth <= 8 ? table : nullptr) != 0 || !target) return nullptr;
+    SInt32 w = 0;
+    SInt32 h = 0;
+    PrvGetGWorldSize(source, &w, &h);
+    const Rect from{0, 0, SInt16(h), SInt16(w)};
+    const Rect to{0, 0, SInt16(height), SInt16(width)};
+    Prvcopybitsgworldtogworld(source, target, from, to, srcCopy, nullptr);
+    return target;
+}
+}  // namespace
+
+void Convertgworldto32bit(GWorldPtr& gworld, const RGBColor* /*palette*/) {
+    RecordCall(Call{"Convertgworldto32bit", nullptr, gworld, PrvGetPixelDepth(gworld), {}, false});
+    if (!gworld) return;
+    SInt32 w = 0;
+    SInt32 h = 0;
+    PrvGetGWorldSize(gworld, &w, &h);
+    GWorldPtr copy = Kopie(gworld, w, h, 32, nullptr);
+    if (!copy) return;
+    PrvDisposeGWorld(&gworld);
+    gworld = copy;
+}
+
+void Doskalieren(Bildrec* bild, double faktorx, double faktory, SInt32, SInt32, SInt32, SInt32, SInt32 mode, void*,
+                 SInt32, SInt32) {
+    Record("Doskalieren", bild, mode);
+    if (!bild || !bild->Bildgworld || !(faktorx > 0) || !(faktory > 0)) return;
+    const double w = std::round(bild->Bildbreite * faktorx);
+    const double h = std::round(bild->Bildhoehe * faktory);
+    if (w < 1 || h < 1 || w > 30000 || h > 30000) return;
+    GWorldPtr pixels = Kopie(bild->Bildgworld, SInt32(w), SInt32(h), SInt16(bild->Bildtiefe), bild->Bildfarbtabelle);
+    if (!pixels) return;
+    if (bild->Alphagworld) {
+        GWorldPtr alpha = Kopie(bild->Alphagworld, SInt32(w), SInt32(h), PrvGetPixelDepth(bild->Alphagworld),
+                                bild->Alphafarbtabelle);
+        PrvDisposeGWorld(&bild->Alphagworld);
+        bild->Alphagworld = alpha;
+    }
+    PrvDisposeGWorld(&bild->Bildgworld);
+    bild->Bildgworld = pixels;
+    bild->Bildbreite = SInt32(w);
+    bild->Bildhoehe = SInt32(h);
+}
+
+void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool, bool, const Str255& fileName) {
+    RecordCall(Call{"EXIFtoANPAAuswerten", nullptr, exif, kind, fileName.str(), false});
+    (void)iptc;
+}
+
+void Verifyutf8hdl(Handle& text) { RecordCall(Call{"Verifyutf8hdl", nullptr, text, 0, {}, false}); }
+
+Handle Getexiftexthdl(ExifInfo* exif, bool, bool) {
+    RecordCall(Call{"Getexiftexthdl", nullptr, exif, 0, {}, false});
+    return nullptr;
+}
+
+void Xmpresourceauswerten(const FSSpec& spec, Bildrec* bild, SInt32 kind) {
+    RecordCall(Call{"Xmpresourceauswerten", nullptr, bild, kind, spec.name.str(), false});
+}
+
+void Bildfensterrecttesten(Rect& rect, bool isMovie) {
+    if (isMovie) return;
+    const bool details = G_origingParameterPtr && G_origingParameterPtr->Displayshowdetailsinwindow != 0;
+    const SInt32 minBreite = details ? 476 : 276;
+    if (rect.right - rect.left < minBreite) rect.right = SInt16(rect.left + minBreite);
+    if (rect.bottom - rect.top <= 195) rect.bottom = SInt16(rect.top + 196);
+}
+
+SInt32 Bildbottominfobreitebestimmen(const Bildrec* bild) {
+    if (!bild || bild->Fussleistevorhanden) return 0;
+    SInt32 breite = 108;
+    if (bild->Filmtyp != FourCC("    ") && bild->Filmtyp != 0) {
+        breite = 220;
+    } else if (bild->Seitenanzahl > 0) {
+        breite = 156;
+    }
+    if (G_origingParameterPtr && G_origingParameterPtr->Displayshowdetailsinwindow != 0) breite += 132;
+    return breite;
+}
+
+void Bildshowtools(Bildrec* bild) { Record("Bildshowtools", bild); }
+
+void Koordinatentoggeln(Bildrec* bild) { Record("Koordinatentoggeln", bild); }
+
+void Panordnen(SInt32 mode) { RecordCall(Call{"Panordnen", nullptr, nullptr, mode, {}, false}); }
+
+bool Processvorne() {
+    ProcessSerialNumber front{};
+    ProcessSerialNumber self{};
+    if (GetFrontProcess(&front) != noErr || GetCurrentProcess(&self) != noErr) return false;
+    Boolean same = false;
+    return SameProcess(&front, &self, &same) == noErr && same;
+}
+
+OSStatus Bildhilfeinhalt(WindowRef window, Point, HMContentRequest, HMContentProvidedType* outContentProvided,
+                         HMHelpContentPtr) {
+    RecordCall(Call{"Bildhilfeinhalt", window, nullptr, 0, {}, false});
+    if (outContentProvided) *outContentProvided = kHMContentNotProvided;
+    return noErr;
+}
+
+void PrvInstallServiceHandler(WindowRef window, EventHandlerUPP, Bildrec* bild) {
+    RecordCall(Call{"PrvInstallServiceHandler", window, bild, 0, {}, false});
+}
+
+SInt16 PrvMatchGWorldToDisplay(GWorldPtr& gworld, CTabHandle, const FSSpec& profile, void*, SInt32) {
+    RecordCall(Call{"PrvMatchGWorldToDisplay", nullptr, gworld, 0, profile.name.str(), false});
+    return unimpErr;
+}
+
+bool Frameeinfuegen(Bildrec* neu, Bildrec* bild) {
+    RecordCall(Call{"Frameeinfuegen", bild ? bild->Bildfenster : nullptr, neu, 0, {}, false});
+    return false;
+}
+
+void Bildnranspringen(Bildrec* bild, SInt32 index, bool, SInt32, SInt32) { Record("Bildnranspringen", bild, index); }

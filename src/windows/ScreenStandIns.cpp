@@ -1,0 +1,8 @@
+#include "windows/ScreenStandIns.h"
+
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+void Koordinatenpositionieren(Bildrec* bild) {
+    pv::standins::RecordCall({"Koordinatenpositionieren", bild ? bild->Bildfenster : nullptr, bild, 0, {}, false});
+}

@@ -1,0 +1,36 @@
+#include "windows/WindowEventStandIns.h"
+
+#include "windows/WindowRecords.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+void Record(const char* name, WindowRef window, const void* record, SInt32 number, SInt32 second = 0) {
+    pv::standins::Call c{name, window, record, number, {}, false};
+    if (second) c.text = std::to_string(second);
+    pv::standins::RecordCall(std::move(c));
+}
+WindowRef Fenster(const Layoutrec* layout) { return layout ? layout->Layoutfenster : nullptr; }
+}  // namespace
+
+void Layoutgroessesetzen(Layoutrec* layout, SInt32 width, SInt32 height) {
+    Record("Layoutgroessesetzen", Fenster(layout), layout, width, height);
+}
+void Layoutcontrolsverschieben(Layoutrec* layout) { Record("Layoutcontrolsverschieben", Fenster(layout), layout, 0); }
+void Layoutoffsetsueberpruefen(Layoutrec* layout) { Record("Layoutoffsetsueberpruefen", Fenster(layout), layout, 0); }
+void Layoutcontrolszeichnen(Layoutrec* layout, bool aktiv) {
+    Record("Layoutcontrolszeichnen", Fenster(layout), layout, aktiv ? 1 : 0);
+}
+void Listegroessesetzen(SInt32 width, SInt32 height) {
+    Record("Listegroessesetzen", G_listerec.Listefenster, &G_listerec, width, height);
+}
+void Listecontrolsverschieben() { Record("Listecontrolsverschieben", G_listerec.Listefenster, &G_listerec, 0); }
+void Listeoffsetsueberpruefen() { Record("Listeoffsetsueberpruefen", G_listerec.Listefenster, &G_listerec, 0); }
+void Listecontrolszeichnen(bool aktiv) {
+    Record("Listecontrolszeichnen", G_listerec.Listefenster, &G_listerec, aktiv ? 1 : 0);
+}
+void Clipboardgroessesetzen(SInt32 width, SInt32 height) {
+    Record("Clipboardgroessesetzen", G_clipboardrec.Clipfenster, &G_clipboardrec, width, height);
+}
+void Clipboardcontrolszeichnen(bool aktiv) {
+    Record("Clipboardcontrolszeichnen", G_clipboardrec.Clipfenster, &G_clipboardrec, aktiv ? 1 : 0);
+}

@@ -1,0 +1,117 @@
+#include "windows/WindowNameMenu.h"
+
+#include "batch/BatchRecords.h"
+#include "browser/BrowserRecords.h"
+#include "foundation/MenuHelpers.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/MenuEnabling.h"
+#include "slideshow/SlideshowRecords.h"
+#include "windows/Bildrec.h"
+#include "windows/WindowRecords.h"
+
+namespace {
+
+constexpr SInt16 kFileListTitle = 44;
+constexpr SInt16 kClipboardTitle = 38;
+constexpr SInt16 kSlideshowTitle = 757;
+
+class Builder {
+public:
+    Builder(WindowRef* list, SInt16& count, MenuRef menu) : list_(list), count_(count), menu_(menu) {}
+
+    bool Full() const { return count_ >= kWindowNameListMax; }
+
+    // Before the first window of a kind: a separator when something is listed.
+    void StartKind() {
+        if (count_ > 0) Trennstrich();
+    }
+
+    void Trennstrich() {
+        if (Full()) return;
+        if (menu_) Pvappendmenu(menu_, Str255("-"));
+        list_[count_++] = nullptr;
+    }
+
+    void Anfuegen(WindowRef window, Str255 title) {
+        if (Full()) return;
+        // A leading "-" would make the item a separator line.
+        if (title.length() > 0 && title[1] == '-') title[1] = '_';
+        if (menu_) {
+            Pvappendmenu(menu_, title);
+            const MenuItemIndex item = CountMenuItems(menu_);
+            ChangeMenuItemAttributes(menu_, item, kMenuItemAttrIgnoreMeta, kMenuItemAttrSeparator);
+        }
+        list_[count_++] = window;
+    }
+
+    void AnfuegenMitTitel(WindowRef window) {
+        Str255 title;
+        GetWTitle(window, title);
+        Anfuegen(window, title);
+    }
+
+private:
+    WindowRef* list_;
+    SInt16& count_;
+    MenuRef menu_;
+};
+
+// Walks a list behind its dummy head: each record's window, when it has one.
+template <typename Rec, typename WindowOf, typename Visit>
+void ForEachWindow(Rec* head, WindowOf windowOf, Visit visit) {
+    for (Rec* r = head ? head->Naechstes : nullptr; r; r = r->Naechstes)
+        if (WindowRef w = windowOf(r)) visit(w);
+}
+
+template <typename Rec, typename WindowOf>
+bool AnyWindow(Rec* head, WindowOf windowOf) {
+    bool any = false;
+    ForEachWindow(head, windowOf, [&](WindowRef) { any = true; });
+    return any;
+}
+
+const auto kImageWindow = [](Bildrec* b) { return b->Bildfenster; };
+const auto kBrowserWindow = [](Browserrec* b) { return b->Browserfenster; };
+const auto kLayoutWindow = [](Layoutrec* l) { return l->Layoutfenster; };
+const auto kStoryboardWindow = [](Storyboardrec* s) { return s->Storyboardfenster; };
+const auto kBatchWindow = [](Mfrec* m) { return m->Mfdialog ? GetDialogWindow(m->Mfdialog) : WindowRef(nullptr); };
+
+// Appends every window of one kind, after a separator when something is
+// listed before it.
+template <typename Rec, typename WindowOf>
+void ListKind(Builder& builder, Rec* head, WindowOf windowOf) {
+    if (!AnyWindow(head, windowOf)) return;
+    builder.StartKind();
+    ForEachWindow(head, windowOf, [&](WindowRef w) { builder.AnfuegenMitTitel(w); });
+}
+
+void ListSingle(Builder& builder, WindowRef window, SInt16 titleMessage) {
+    if (!window) return;
+    builder.StartKind();
+    builder.Anfuegen(window, pv::shell::MenuMessage(titleMessage));
+}
+
+}  // namespace
+
+void Fensternamenmenuebasteln(WindowRef* list, SInt16& count, MenuRef menu, bool separatorFirst) {
+    count = 0;
+    if (!list) return;
+    const bool anyDocument = AnyWindow(G_anfbildptr, kImageWindow) || AnyWindow(G_anfbrowserptr, kBrowserWindow) ||
+                             AnyWindow(G_anflayoutptr, kLayoutWindow) ||
+                             AnyWindow(G_anfstoryboardptr, kStoryboardWindow) || AnyWindow(G_anfmfptr, kBatchWindow) ||
+                             G_listerec.Listefenster || G_clipboardrec.Clipfenster;
+    if (!anyDocument) return;  // a slide show window alone is not listed
+
+    // The leading separator takes no list entry.
+    if (separatorFirst && menu) Pvappendmenu(menu, Str255("-"));
+
+    Builder builder(list, count, menu);
+    ForEachWindow(G_anfbildptr, kImageWindow, [&](WindowRef w) { builder.AnfuegenMitTitel(w); });
+    ListKind(builder, G_anfbrowserptr, kBrowserWindow);
+    ListKind(builder, G_anflayoutptr, kLayoutWindow);
+    ListKind(builder, G_anfstoryboardptr, kStoryboardWindow);
+    ListKind(builder, G_anfmfptr, kBatchWindow);
+    ListSingle(builder, G_listerec.Listefenster, kFileListTitle);
+    ListSingle(builder, G_clipboardrec.Clipfenster, kClipboardTitle);
+    ListSingle(builder, G_slideshowrec.Showfenster, kSlideshowTitle);
+}

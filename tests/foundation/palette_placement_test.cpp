@@ -1,0 +1,149 @@
+// Placement of an image's palettes on a 1440 x 900 screen (menu bar 22
+// pixels): the spots beside the image window, the fallbacks at the screen's
+// edges, and the settings that keep the palettes where they are.
+#include <gtest/gtest.h>
+
+#include "foundation/PalettePlacement.h"
+#include "window_events_support.h"
+
+namespace {
+
+using pvtest::CallCount;
+
+struct Spot {
+    short h, v;
+};
+
+Spot TopLeft(WindowRef w) {
+    const Rect r = pvtest::Content(w);
+    return Spot{r.left, r.top};
+}
+
+class PalettePlacementTest : public pvtest::WindowEventsTest {
+protected:
+    void SetUp() override {
+        WindowEventsTest::SetUp();
+        G_origingParameterPtr->Windowautoposition = 1;
+        G_origingParameterPtr->Displayfixedtoolwindows = 0;
+    }
+    void TearDown() override {
+        for (WindowRef w : palettes_)
+            if (IsValidWindowPtr(w)) DisposeWindow(w);
+        WindowEventsTest::TearDown();
+    }
+    // An image whose window content is the rectangle.
+    Bildrec* ImageAt(Rect content) {
+        Bildrec* b = Image();
+        MoveWindow(b->Bildfenster, content.left, content.top, false);
+        SizeWindow(b->Bildfenster, short(content.right - content.left), short(content.bottom - content.top), false);
+        pv::standins::ClearCalls();
+        return b;
+    }
+    WindowRef Pal(short width, short height) {
+        WindowRef w = pvtest::WindowKinds::Window(kFloatingWindowClass, Rect{300, 300, short(300 + height), short(300 + width)});
+        palettes_.push_back(w);
+        return w;
+    }
+    std::vector<WindowRef> palettes_;
+};
+
+TEST_F(PalettePlacementTest, ToolBoxBesideTheWindowOrInsideItsCorner) {
+    struct Case {
+        Rect window;
+        Spot want;
+    };
+    const Case cases[] = {
+        {{100, 100, 400, 500}, {508, 92}},     // 8 right of the window, a little above its top
+        {{100, 1040, 400, 1440}, {1382, 114}},  // at the right screen edge: 58 in, 14 down
+    };
+    for (const Case& c : cases) {
+        Bildrec* b = ImageAt(c.window);
+        b->Werkzeugfenster = Pal(60, 240);
+        Werkzeugkisteoptimalpositionieren(b);
+        const Spot s = TopLeft(b->Werkzeugfenster);
+        EXPECT_EQ(s.h, c.want.h);
+        EXPECT_EQ(s.v, c.want.v);
+    }
+}
+
+TEST_F(PalettePlacementTest, InfoPaletteBelowAboveOrAtTheScreenBottom) {
+    struct Case {
+        Rect window;
+        short paletteHeight;
+        Spot want;
+    };
+    const Case cases[] = {
+        {{100, 100, 400, 500}, 100, {100, 420}},  // below the window
+        {{500, 100, 890, 500}, 100, {102, 772}},  // above the window's bottom edge
+        {{30, 100, 890, 500}, 860, {102, 40}},    // too high for anything: under the menu bar
+    };
+    for (const Case& c : cases) {
+        Bildrec* b = ImageAt(c.window);
+        b->Bildinfofenster = Pal(200, c.paletteHeight);
+        Bildinfooptimalpositionieren(b);
+        const Spot s = TopLeft(b->Bildinfofenster);
+        EXPECT_EQ(s.h, c.want.h) << c.window.top;
+        EXPECT_EQ(s.v, c.want.v) << c.window.top;
+    }
+}
+
+TEST_F(PalettePlacementTest, NavigatorDetailAndFilmSpots) {
+    Bildrec* b = ImageAt({100, 100, 400, 500});
+    Point p{};
+    Referenzoptimaleposition(b, p);  // without a tool box: from the window's corner
+    EXPECT_EQ(p.h, 108);
+    EXPECT_EQ(p.v, 100);
+
+    b->Werkzeugfenster = Pal(60, 240);
+    MoveWindow(b->Werkzeugfenster, 508, 92, false);
+    Referenzoptimaleposition(b, p);
+    EXPECT_EQ(p.h, 576);
+    EXPECT_EQ(p.v, 94);
+    Detailoptimaleposition(b, p);
+    EXPECT_EQ(p.h, 576);
+    EXPECT_EQ(p.v, 262) << "below the navigator";
+
+    MoveWindow(b->Werkzeugfenster, 1382, 114, false);  // no room to its right
+    Referenzoptimaleposition(b, p);
+    EXPECT_EQ(p.h, 1229);
+    EXPECT_EQ(p.v, 116);
+
+    Filmoptimaleposition(b, p);
+    EXPECT_EQ(p.h, 4);
+    EXPECT_EQ(p.v, 750);
+}
+
+TEST_F(PalettePlacementTest, SettingsAndWindowKindDecideWhatMoves) {
+    struct Case {
+        SInt32 autoPosition, fixed;
+        bool moves;
+    };
+    const Case cases[] = {{1, 0, true}, {0, 0, false}, {2, 0, false}, {1, 1, false}};
+    for (const Case& c : cases) {
+        Bildrec* b = ImageAt({100, 100, 400, 500});
+        b->Werkzeugfenster = Pal(60, 240);
+        b->Filmfenster = Pal(400, 150);
+        G_origingParameterPtr->Windowautoposition = c.autoPosition;
+        G_origingParameterPtr->Displayfixedtoolwindows = c.fixed;
+        Zusatzfensterpositionieren(b->Bildfenster);
+        EXPECT_EQ(CallCount("Koordinatenpositionieren"), 1) << "the coordinates palette always follows";
+        EXPECT_EQ(TopLeft(b->Werkzeugfenster).h == 508, c.moves);
+        EXPECT_EQ(TopLeft(b->Filmfenster).h == 4, c.moves);
+
+        pv::standins::ClearCalls();
+        MoveWindow(b->Werkzeugfenster, 300, 300, false);
+        Zusatzfensterpositionieren(b->Werkzeugfenster);  // a palette: nothing
+        EXPECT_EQ(CallCount("Koordinatenpositionieren"), 0);
+        EXPECT_EQ(TopLeft(b->Werkzeugfenster).h, 300);
+        pv::standins::ClearCalls();
+    }
+    // An image without palettes is placed without fault.
+    Bildrec* bare = ImageAt({100, 100, 400, 500});
+    G_origingParameterPtr->Windowautoposition = 1;
+    G_origingParameterPtr->Displayfixedtoolwindows = 0;
+    Zusatzfensterpositionieren(bare->Bildfenster);
+    EXPECT_EQ(CallCount("Koordinatenpositionieren"), 1);
+    Zusatzfensterpositionieren(nullptr);
+}
+
+}  // namespace

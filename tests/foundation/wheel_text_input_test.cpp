@@ -1,0 +1,316 @@
+// The mouse-wheel and text-input handlers: what the wheel moves in an image
+// window (scroll step by zoom, zoom with option, tool size with shift, the
+// adjustment sliders), the lists of the other windows, and what Return,
+// Enter, Tab, the colon and typed text do in the text fields.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "browser/BrowserEventStandIns.h"
+#include "browser/BrowserRecords.h"
+#include "foundation/WheelAndTextInput.h"
+#include "foundation/WindowHandlers.h"
+#include "platform/ui/CarbonEvents.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/SysBeep.h"
+#include "slideshow/SlideshowRecords.h"
+#include "window_events_support.h"
+
+namespace {
+
+using pvtest::CallCount;
+using pvtest::LastCall;
+using pvtest::Pt;
+namespace driver = pv::ui::driver;
+
+TEST(WheelStep, SixScreenPixelsPerNotchAtLeastOne) {
+    struct Case {
+        SInt32 delta;
+        double zoom;
+        SInt32 step;
+    };
+    const Case cases[] = {
+        {1, 0.5, 12}, {1, 8.0, 1}, {1, 1.0, 6}, {-3, 2.0, 9}, {2, 4.0, 3}, {1, 0.0, 6}, {0, 1.0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pv::wheel::detail::Scrollschritt(c.delta, c.zoom), c.step) << c.delta << " at " << c.zoom;
+}
+
+class WheelTest : public pvtest::WindowEventsTest {
+protected:
+    Bildrec* WheelImage(double zoom = 1.0) {
+        Bildrec* b = Image(zoom);
+        EventHandlerRef ref = nullptr;
+        Prvinstallscrolleventhandler(b->Bildfenster, Bildscrolleventhandler, &ref, b, kEventMouseWheelMoved);
+        SelectWindow(b->Bildfenster);
+        pv::standins::ClearCalls();
+        return b;
+    }
+    // A point inside the image window's content.
+    static Point Inside(WindowRef w) {
+        const Rect r = pvtest::Content(w);
+        return Pt(short(r.left + 50), short(r.top + 50));
+    }
+};
+
+TEST_F(WheelTest, ImageWheelScrollsOrResizesTheTool) {
+    struct Case {
+        UInt16 axis;
+        SInt32 delta;
+        EventModifiers modifiers;
+        double zoom;
+        const char* routine;  // nil: nothing moves
+        SInt32 number;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0.5, "Bildhinauf", 12},   {1, -1, 0, 8.0, "Bildhinunter", 1},
+        {0, -2, 0, 1.0, "Bildrechts", 12},  {0, 1, 0, 2.0, "Bildlinks", 3},
+        {1, 3, shiftKey, 1.0, "Changetoolsize", 3}, {1, -2, shiftKey, 1.0, "Changetoolsize", -2},
+        {0, 0, 0, 1.0, nullptr, 0},          {1, 0, 0, 1.0, nullptr, 0},
+    };
+    const char* all[] = {"Bildhinauf", "Bildhinunter", "Bildrechts", "Bildlinks", "Changetoolsize"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.axis) + " " + std::to_string(c.delta));
+        Bildrec* b = WheelImage(c.zoom);
+        driver::Wheel(Inside(b->Bildfenster), c.delta, c.axis, c.modifiers);
+        pvtest::Pump();
+        int moved = 0;
+        for (const char* r : all) moved += CallCount(r);
+        EXPECT_EQ(moved, c.routine ? 1 : 0);
+        if (c.routine) {
+            ASSERT_NE(LastCall(c.routine), nullptr);
+            EXPECT_EQ(LastCall(c.routine)->number, c.number);
+        }
+    }
+}
+
+TEST_F(WheelTest, OptionWheelZoomsAndRestoresTheResizeSetting) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Displayresizeafterscale = 1;
+    p.Editfocusonmouse = 0;
+    Bildrec* b = WheelImage(1.0);
+    driver::Wheel(Inside(b->Bildfenster), 1, 1, optionKey);
+    pvtest::Pump();
+    EXPECT_GT(b->Zoomfaktorx, 1.0);
+    EXPECT_EQ(p.Displayresizeafterscale, 1);
+    Rect r{};
+    GetWindowPortBounds(b->Bildfenster, &r);
+    EXPECT_EQ(r.right - r.left, 300) << "the window keeps its size while the wheel zooms";
+
+    const double zoomed = b->Zoomfaktorx;
+    driver::Wheel(Inside(b->Bildfenster), 0, 1, optionKey);
+    pvtest::Pump();
+    EXPECT_EQ(b->Zoomfaktorx, zoomed) << "no turn, no zoom";
+    EXPECT_EQ(p.Displayresizeafterscale, 1);
+
+    driver::Wheel(Inside(b->Bildfenster), -1, 1, optionKey);
+    driver::Wheel(Inside(b->Bildfenster), -1, 1, optionKey);
+    pvtest::Pump();
+    EXPECT_LT(b->Zoomfaktorx, 1.0);
+}
+
+TEST_F(WheelTest, SliderTakesTheWheelClampedAndStoresAllValues) {
+    Parameterrec& p = *G_origingParameterPtr;
+    Bildrec* b = WheelImage();
+    b->Werkzeugleistenhoehe = 100;
+    const SInt16 values[7] = {195, 10, 100, 100, 100, 100, 100};
+    for (int i = 0; i < 7; ++i) {
+        const Rect box{short(10 + 12 * i), 20, short(20 + 12 * i), 120};
+        b->Werkzeugleistencontrols[i] =
+            NewControl(b->Bildfenster, &box, nullptr, true, values[i], 0, 200, kControlSliderProc, SRefCon(intptr_t(1000 + i)));
+        b->Korrekturwerte[i] = values[i];
+    }
+    p.Operatorval2 = -1;
+    const Rect c = pvtest::Content(b->Bildfenster);
+    driver::Wheel(Pt(short(c.left + 50), short(c.top + 15)), 10, 1, 0);  // over the first slider
+    pvtest::Pump();
+    EXPECT_EQ(GetControl32BitValue(b->Werkzeugleistencontrols[0]), 200) << "held at the maximum";
+    EXPECT_EQ(b->Korrekturwerte[0], 200);
+    EXPECT_EQ(p.Operatorval1, 200);
+    EXPECT_EQ(p.Operatorval2, 10) << "all seven values are stored";
+    EXPECT_EQ(p.Operatorcurval7, 100);
+    EXPECT_EQ(CallCount("Controlvalueausgeben"), 1);
+    EXPECT_EQ(CallCount("Bildhinauf"), 0) << "the slider took the wheel";
+
+    driver::Wheel(Pt(short(c.left + 50), short(c.top + 15)), 5, 1, 0);  // at the maximum already
+    pvtest::Pump();
+    EXPECT_EQ(GetControl32BitValue(b->Werkzeugleistencontrols[0]), 200);
+    EXPECT_EQ(p.Operatorval1, 200);
+
+    driver::Wheel(Pt(short(c.left + 200), short(c.top + 150)), 1, 1, 0);  // beside the sliders
+    pvtest::Pump();
+    EXPECT_EQ(CallCount("Bildhinauf"), 1);
+}
+
+TEST_F(WheelTest, FilmPaletteSwallowsTheWheel) {
+    WindowRef w = pvtest::WindowKinds::Window();
+    EventHandlerRef ref = nullptr;
+    Prvinstallscrolleventhandler(w, Filmscrolleventhandler, &ref, nullptr, kEventMouseWheelMoved);
+    EventRef e = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, kEventMouseWheelMoved, 0, 0, &e), noErr);
+    const SInt32 delta = 3;
+    const Point where = Pt(100, 100);
+    SetEventParameter(e, kEventParamMouseWheelDelta, typeSInt32, sizeof delta, &delta);
+    EXPECT_EQ(SendEventToEventTarget(e, GetWindowEventTarget(w)), eventParameterNotFoundErr)
+        << "without a location the read status is returned";
+    SetEventParameter(e, kEventParamMouseLocation, typeQDPoint, sizeof where, &where);
+    EXPECT_EQ(SendEventToEventTarget(e, GetWindowEventTarget(w)), noErr);
+    ReleaseEvent(e);
+    DisposeWindow(w);
+}
+
+TEST_F(WheelTest, BrowserWheelScrollsThePaneUnderTheMouse) {
+    WindowRef w = pvtest::WindowKinds::Window(kDocumentWindowClass, {100, 100, 500, 700});
+    Browserrec* br = kinds_.Browser(w);
+    EventHandlerRef ref = nullptr;
+    Prvinstallscrolleventhandler(w, Browserscrolleventhandler, &ref, br, kEventMouseWheelMoved);
+    pv::standins::SetBrowserPaneRects({0, 200, 300, 600}, {0, 0, 300, 200}, {300, 0, 400, 300},
+                                      {300, 300, 400, 600});
+    const Rect bar{0, 185, 300, 200};
+    br->Listeschieber = NewControl(w, &bar, nullptr, true, 3, 0, 10, kControlScrollBarProc, 0);
+    SelectWindow(w);
+    pv::standins::ClearCalls();
+    struct Case {
+        short h, v;
+        UInt16 axis;
+        const char* routine;
+    };
+    const Case cases[] = {{400, 50, 1, "Browserscrollen"},      {50, 50, 1, "Browserlistescrollen"},
+                          {50, 350, 1, "Browserexifscrollen"}, {400, 350, 1, "Browserfavscrollen"},
+                          {50, 50, 0, "Redrawbliste"}};
+    for (const Case& c : cases) {
+        driver::Wheel(Pt(short(100 + c.h), short(100 + c.v)), 2, c.axis);
+        pvtest::Pump();
+        ASSERT_NE(LastCall(c.routine), nullptr) << c.routine;
+        if (c.axis == 1) {
+            EXPECT_EQ(LastCall(c.routine)->number, -2) << c.routine;
+        }
+    }
+    EXPECT_EQ(br->Listeoffset, 1) << "3 - 2";
+    EXPECT_EQ(GetControl32BitValue(br->Listeschieber), 1);
+    driver::Wheel(Pt(150, 150), 5, 0);
+    driver::Wheel(Pt(150, 150), -50, 0);
+    pvtest::Pump();
+    EXPECT_EQ(br->Listeoffset, 10) << "held at the scroll bar's maximum";
+    pv::standins::SetBrowserPaneRects({}, {}, {}, {});
+}
+
+class TextInputTest : public pvtest::WindowEventsTest {
+protected:
+    void SetUp() override {
+        WindowEventsTest::SetUp();
+        pv::ui::detail::ResetSysBeepCount();
+    }
+    // Sends a text-input event with the UTF-16 units to the window.
+    static OSStatus SendText(WindowRef w, std::u16string units) {
+        EventRef e = nullptr;
+        EXPECT_EQ(CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent, 0, 0, &e), noErr);
+        SetEventParameter(e, kEventParamTextInputSendText, typeUnicodeText, UInt32(units.size() * 2), units.data());
+        const OSStatus s = SendEventToEventTarget(e, GetWindowEventTarget(w));
+        ReleaseEvent(e);
+        return s;
+    }
+    int dummy_ = 0;
+    TXNObject Field() { return reinterpret_cast<TXNObject>(&dummy_); }
+};
+
+TEST_F(TextInputTest, TextToolKeys) {
+    Bildrec* b = Image();
+    EventHandlerRef ref = nullptr;
+    Prvinstalltexteventhandler(b->Bildfenster, Bildtexteventhandler, &ref, b);
+    SelectWindow(b->Bildfenster);
+    b->Textboxunterkante = 40;
+    b->Textzeilenhoehe = 14;
+
+    // Without a text field Enter goes on to the window.
+    driver::TypeKey(3);
+    EXPECT_EQ(pvtest::Pump(), std::string(1, '\3'));
+    EXPECT_EQ(CallCount("Texteinbrennen"), 0);
+
+    b->Texttxnobjekt = Field();
+    driver::TypeKey(3);
+    driver::TypeKey(10);
+    EXPECT_EQ(pvtest::Pump(), "");
+    EXPECT_EQ(CallCount("Texteinbrennen"), 2);
+
+    driver::TypeKey('\r');
+    EXPECT_EQ(pvtest::Pump(), "\r") << "Return is left to the field";
+    EXPECT_EQ(b->Textboxunterkante, 54);
+
+    // Two units (an input method's text) are never a key.
+    SendText(b->Bildfenster, u"\r\r");
+    SendText(b->Bildfenster, u"\x03\x03");
+    EXPECT_EQ(b->Textboxunterkante, 54);
+    EXPECT_EQ(CallCount("Texteinbrennen"), 2);
+    b->Texttxnobjekt = nullptr;
+}
+
+TEST_F(TextInputTest, TypingGoesToTheInfoPalettesTextPage) {
+    Bildrec* b = Image();
+    EventHandlerRef ref = nullptr;
+    Prvinstalltexteventhandler(b->Bildfenster, Infotexteventhandler, &ref, b);
+    SelectWindow(b->Bildfenster);
+    b->Bildinfotxnobjekt = Field();
+    b->Bildinfoseite = 5;
+
+    driver::TypeKey('a', cmdKey);
+    EXPECT_EQ(pvtest::Pump(), "a") << "command combinations go on";
+    EXPECT_FALSE(b->Bildveraendert);
+    driver::TypeKey(8);
+    EXPECT_EQ(pvtest::Pump(), "\b") << "control characters go on";
+
+    driver::TypeKey('x');
+    EXPECT_EQ(pvtest::Pump(), "");
+    EXPECT_TRUE(b->Bildveraendert);
+    ASSERT_NE(LastCall("Bildinfotextersetzen"), nullptr);
+    EXPECT_EQ(LastCall("Bildinfotextersetzen")->text, "x");
+
+    b->Bildveraendert = false;
+    b->Bildinfoseite = 4;
+    driver::TypeKey('y');
+    EXPECT_EQ(pvtest::Pump(), "y") << "another page takes no text";
+    b->Bildinfoseite = 5;
+    b->Texttxnobjekt = Field();
+    driver::TypeKey('z');
+    EXPECT_EQ(pvtest::Pump(), "z") << "an open text-tool field has the typing";
+    EXPECT_FALSE(b->Bildveraendert);
+    b->Texttxnobjekt = b->Bildinfotxnobjekt = nullptr;
+}
+
+TEST_F(TextInputTest, BrowserEditFieldKeys) {
+    WindowRef w = pvtest::WindowKinds::Window();
+    Browserrec* br = kinds_.Browser(w);
+    EventHandlerRef ref = nullptr;
+    Prvinstalltexteventhandler(w, Texteventhandler, &ref, br);
+    SelectWindow(w);
+
+    driver::TypeKey(':');
+    EXPECT_EQ(pvtest::Pump(), ":") << "without a field nothing is taken";
+    br->Edittxnobjekt = Field();
+
+    driver::TypeKey('\t');
+    EXPECT_EQ(pvtest::Pump(), "");
+    ASSERT_NE(LastCall("Browserremoveeditfield"), nullptr);
+    EXPECT_EQ(LastCall("Browserremoveeditfield")->number, 1) << "the new name is kept";
+    EXPECT_EQ(CallCount("Browsermoveselection"), 1);
+
+    driver::TypeKey('\r');
+    EXPECT_EQ(pvtest::Pump(), "");
+    EXPECT_EQ(CallCount("Browserremoveeditfield"), 2);
+    EXPECT_EQ(CallCount("Browsermoveselection"), 1);
+
+    br->Editsuchfeld = true;
+    driver::TypeKey(3);
+    EXPECT_EQ(pvtest::Pump(), "");
+    EXPECT_EQ(CallCount("Browserdospotlightsearch"), 1);
+
+    driver::TypeKey(':');
+    driver::TypeKey('a');
+    EXPECT_EQ(pvtest::Pump(), "a");
+    EXPECT_EQ(pv::ui::detail::SysBeepCount(), 1);
+    EXPECT_EQ(SendText(w, u"a:"), eventNotHandledErr) << "two units are no colon";
+    EXPECT_EQ(pv::ui::detail::SysBeepCount(), 1);
+    br->Edittxnobjekt = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// The window event handlers: which routine of a window kind runs for update,
+// draw-content, activation, resize and drag-completed events, with which
+// arguments, and that a window that is only moved keeps its layout.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "browser/BrowserRecords.h"
+#include "foundation/WindowHandlers.h"
+#include "platform/ui/CarbonEvents.h"
+#include "slideshow/SlideshowRecords.h"
+#include "window_events_support.h"
+#include "windows/WindowRecords.h"
+
+namespace {
+
+using pvtest::CallCount;
+using pvtest::LastCall;
+
+namespace detail = pv::ui::detail;
+
+class WindowHandlersTest : public pvtest::WindowEventsTest {
+protected:
+    Bildrec* InstalledImage() {
+        Bildrec* b = Image();
+        Prvinstallextendedwindoweventhandler(b->Bildfenster, Bildeventhandler, &b->Bildeventhandlerref, b);
+        EXPECT_NE(b->Bildeventhandlerref, nullptr);
+        pv::standins::ClearCalls();
+        return b;
+    }
+};
+
+TEST_F(WindowHandlersTest, InstallersCoverTheirEvents) {
+    WindowRef w = pvtest::WindowKinds::Window();
+    EventHandlerRef six = nullptr, wheel = nullptr, text = nullptr, one = nullptr;
+    Prvinstallextendedwindoweventhandler(w, Keywordeventhandler, &six, nullptr);
+    for (UInt32 kind : {kEventWindowActivated, kEventWindowDeactivated, kEventWindowBoundsChanged,
+                        kEventWindowDragCompleted, kEventWindowUpdate, kEventWindowDrawContent})
+        EXPECT_TRUE(detail::WindowHasHandlerFor(w, kEventClassWindow, kind)) << kind;
+    EXPECT_FALSE(detail::WindowHasHandlerFor(w, kEventClassWindow, kEventWindowClose));
+    Prvinstallscrolleventhandler(w, Keywordeventhandler, &wheel, nullptr, kEventMouseWheelMoved);
+    EXPECT_TRUE(detail::WindowHasHandlerFor(w, kEventClassMouse, kEventMouseWheelMoved));
+    Prvinstalltexteventhandler(w, Keywordeventhandler, &text, nullptr);
+    EXPECT_TRUE(detail::WindowHasHandlerFor(w, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent));
+    Prvinstallwindoweventhandler(w, Keywordeventhandler, &one, nullptr, kEventWindowZoomed);
+    EXPECT_TRUE(detail::WindowHasHandlerFor(w, kEventClassWindow, kEventWindowZoomed));
+    EXPECT_TRUE(six && wheel && text && one);
+
+    // A window that cannot take a handler leaves the reference nil.
+    EventHandlerRef failed = reinterpret_cast<EventHandlerRef>(1);
+    Prvinstallwindoweventhandler(nullptr, Keywordeventhandler, &failed, nullptr, kEventWindowUpdate);
+    EXPECT_EQ(failed, nullptr);
+    DisposeWindow(w);
+}
+
+TEST_F(WindowHandlersTest, LiveResizeAndTexturedAttributes) {
+    for (const bool textured : {false, true}) {
+        WindowRef w = pvtest::WindowKinds::Window();
+        ChangeWindowAttributes(w, kWindowAsyncDragAttribute, kWindowNoAttributes);
+        G_origingParameterPtr->Texturiertefenster = 1;
+        Prvactivatewindowliveresizebit(w, textured);
+        WindowAttributes a = 0;
+        GetWindowAttributes(w, &a);
+        EXPECT_TRUE(a & kWindowLiveResizeAttribute);
+        EXPECT_EQ((a & kWindowMetalAttribute) != 0, textured);
+        EXPECT_EQ((a & kWindowAsyncDragAttribute) != 0, !textured);
+        DisposeWindow(w);
+    }
+}
+
+TEST_F(WindowHandlersTest, UpdateRedrawsInsideTheBracketAndDrawContentPaints) {
+    Bildrec* b = InstalledImage();
+    WindowRef w = b->Bildfenster;
+    Rect all{};
+    GetWindowPortBounds(w, &all);
+    InvalWindowRect(w, &all);
+    ASSERT_EQ(detail::SendWindowEvent(w, kEventWindowUpdate), noErr);
+    RgnHandle rgn = NewRgn();
+    GetWindowRegion(w, kWindowUpdateRgn, rgn);
+    EXPECT_TRUE(EmptyRgn(rgn)) << "the update bracket validates the window";
+    DisposeRgn(rgn);
+
+    // Draw content paints the image without an update pending.
+    SetPortWindowPort(w);
+    EraseRect(&all);
+    ASSERT_EQ(detail::SendWindowEvent(w, kEventWindowDrawContent), noErr);
+    int red = 0;
+    for (short v = 0; v < all.bottom; v += 2)
+        for (short h = 0; h < all.right; h += 2) red += pvtest::SameColor(Pixel(w, h, v), pvtest::Rgb8(220, 0, 0));
+    EXPECT_GT(red, 100);
+}
+
+TEST_F(WindowHandlersTest, ActivationRunsTheApplicationsActivation) {
+    Bildrec* b = InstalledImage();
+    ControlRef bar = ScrollBar(b);
+    ASSERT_EQ(detail::SendWindowEvent(b->Bildfenster, kEventWindowDeactivated), noErr);
+    EXPECT_FALSE(IsControlVisible(bar)) << "controls drawn inactive";
+    EXPECT_FALSE(IsWindowHilited(b->Bildfenster));
+    ASSERT_EQ(detail::SendWindowEvent(b->Bildfenster, kEventWindowActivated), noErr);
+    EXPECT_TRUE(IsControlVisible(bar)) << "controls drawn active";
+    EXPECT_TRUE(IsWindowHilited(b->Bildfenster)) << "the front window is highlighted again";
+}
+
+TEST_F(WindowHandlersTest, ResizeLaysOutTheImageWindowButAMoveDoesNot) {
+    Bildrec* b = InstalledImage();
+    WindowRef w = b->Bildfenster;
+    MoveWindow(w, 120, 90, false);
+    EXPECT_EQ(CallCount("Redrawreferenzfenster"), 0);
+
+    SizeWindow(w, 420, 300, true);
+    EXPECT_GE(CallCount("Redrawreferenzfenster"), 1);
+    Rect r{};
+    GetWindowPortBounds(w, &r);
+    EXPECT_EQ(r.right - r.left, 420);
+    EXPECT_EQ(r.bottom - r.top, 300);
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    EXPECT_EQ(port, GetWindowPort(w)) << "the image window's port is current afterwards";
+}
+
+TEST_F(WindowHandlersTest, MovieKeepsItsProportions) {
+    struct Case {
+        SInt32 imageW, imageH, w, h, wantW, wantH;
+    };
+    const Case cases[] = {
+        {400, 100, 415, 215, 415, 115},  // too high: the height follows the width
+        {100, 400, 415, 215, 65, 215},   // too wide: the width follows the height
+        {200, 100, 215, 115, 215, 115},  // already in proportion
+    };
+    for (const Case& c : cases) {
+        Bildrec b{};
+        b.Bildbreite = c.imageW;
+        b.Bildhoehe = c.imageH;
+        b.Bildfilm = reinterpret_cast<Movie>(&b);
+        SInt32 w = c.w, h = c.h;
+        pv::winev::detail::Filmproportionen(&b, w, h);
+        EXPECT_EQ(w, c.wantW) << c.imageW << "x" << c.imageH;
+        EXPECT_EQ(h, c.wantH) << c.imageW << "x" << c.imageH;
+        // Without a movie, and for the hidden movie record, the size stays.
+        for (Movie m : {Movie(nullptr), kVerstecktesbildfilm}) {
+            b.Bildfilm = m;
+            w = c.w, h = c.h;
+            pv::winev::detail::Filmproportionen(&b, w, h);
+            EXPECT_EQ(w, c.w);
+            EXPECT_EQ(h, c.h);
+        }
+    }
+}
+
+TEST_F(WindowHandlersTest, PaletteResizeReachesItsOwnSizingRoutine) {
+    Bildrec* b = InstalledImage();
+    struct Case {
+        WindowRef Bildrec::*palette;
+        const char* routine;  // nil: no routine runs
+    };
+    const Case cases[] = {
+        {&Bildrec::Detailfenster, "Detailfenstergroessesetzen"},
+        {&Bildrec::Bildinfofenster, "Bildinfofenstergroessesetzen"},
+        {&Bildrec::Filmfenster, "Filmfenstergroessesetzen"},
+        {&Bildrec::Referenzfenster, nullptr},
+    };
+    const char* all[] = {"Detailfenstergroessesetzen", "Bildinfofenstergroessesetzen", "Filmfenstergroessesetzen"};
+    for (const Case& c : cases) {
+        WindowRef p = Palette();
+        b->*c.palette = p;
+        EventHandlerRef ref = nullptr;
+        Prvinstallwindoweventhandler(p, Bildeventhandler, &ref, b, kEventWindowBoundsChanged);
+        pv::standins::ClearCalls();
+        SizeWindow(p, 180, 130, false);
+        if (c.routine) {
+            ASSERT_EQ(CallCount(c.routine), 1) << c.routine;
+            EXPECT_EQ(LastCall(c.routine)->number, 180);
+            EXPECT_EQ(LastCall(c.routine)->text, "130");
+        }
+        int sized = 0;
+        for (const char* r : all) sized += CallCount(r);
+        EXPECT_EQ(sized, c.routine ? 1 : 0);
+        EXPECT_EQ(CallCount("Redrawreferenzfenster"), 0) << "the image window is left alone";
+        b->*c.palette = nullptr;
+        DisposeWindow(p);
+    }
+}
+
+TEST_F(WindowHandlersTest, DragCompletedPlacesThePalettes) {
+    Bildrec* b = InstalledImage();
+    ASSERT_EQ(detail::SendWindowEvent(b->Bildfenster, kEventWindowDragCompleted), noErr);
+    EXPECT_EQ(CallCount("Koordinatenpositionieren"), 1);
+}
+
+// Each window kind's handler: the redraw routine with the update flag, and
+// the sizing routine that a size change reaches.
+TEST_F(WindowHandlersTest, OtherKindsRouteRedrawAndResize) {
+    pvtest::WindowKinds& k = kinds_;
+    struct Case {
+        const char* name;
+        EventHandlerProcPtr handler;
+        const char* redraw;
+        const char* resize;  // nil: the kind does not resize through its handler
+    };
+    const Case cases[] = {
+        {"layout", Layouteventhandler, "Redraw_layout", "Layoutgroessesetzen"},
+        {"list", Listeeventhandler, "Redrawlistefenster", "Listegroessesetzen"},
+        {"clipboard", Clipboardeventhandler, "Redrawclipboardfenster", "Clipboardgroessesetzen"},
+        {"storyboard", Storyboardeventhandler, "Redrawstoryboard", "Storyboardfenstergroessesetzen"},
+        {"batch", Mehrfacheventhandler, "Redrawmehrfach", "Mehrfachfenstergroessesetzen"},
+        {"slideshow", Slideshoweventhandler, "Redrawslideshow", "Slideshowrecalculation"},
+        {"slideshow tool", Slideshowtooleventhandler, "Redrawslideshow", nullptr},
+        {"keyword", Keywordeventhandler, "Redrawkeywords", "Keywordsetwindowsize"},
+        {"browser", Browsereventhandler, "Redrawbrowser", "Browserfenstergroessesetzen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pvtest::WindowKinds::Clear();
+        WindowRef w = pvtest::WindowKinds::Window();
+        void* data = nullptr;
+        const std::string n = c.name;
+        if (n == "layout") data = k.Layout(w);
+        if (n == "list") G_listerec.Listefenster = w, data = &G_listerec;
+        if (n == "clipboard") G_clipboardrec.Clipfenster = w, data = &G_clipboardrec;
+        if (n == "storyboard") data = k.Storyboard(w);
+        if (n == "batch") data = k.Batch(w);
+        if (n == "slideshow") G_slideshowrec.Showfenster = w, data = &G_slideshowrec;
+        if (n == "slideshow tool") G_slideshowrec.Toolfenster = w, data = &G_slideshowrec;
+        if (n == "keyword") G_keywordwindowrec.Keywordfenster = w;
+        if (n == "browser") data = k.Browser(w);
+        EventHandlerRef ref = nullptr;
+        Prvinstallextendedwindoweventhandler(w, c.handler, &ref, data);
+        pv::standins::ClearCalls();
+
+        ASSERT_EQ(detail::SendWindowEvent(w, kEventWindowUpdate), noErr);
+        ASSERT_EQ(detail::SendWindowEvent(w, kEventWindowDrawContent), noErr);
+        ASSERT_EQ(CallCount(c.redraw), 2);
+        EXPECT_TRUE(pv::standins::Calls().front().inUpdate);
+        EXPECT_FALSE(LastCall(c.redraw)->inUpdate);
+
+        pv::standins::ClearCalls();
+        MoveWindow(w, 200, 150, false);
+        if (c.resize) {
+            EXPECT_EQ(CallCount(c.resize), 0) << "a pure move";
+        }
+        SizeWindow(w, 333, 222, false);
+        if (c.resize) {
+            EXPECT_GE(CallCount(c.resize), 1);
+        }
+        DisposeWindow(w);
+        G_listerec.Listefenster = G_clipboardrec.Clipfenster = nullptr;
+        G_slideshowrec.Showfenster = G_slideshowrec.Toolfenster = nullptr;
+        G_keywordwindowrec.Keywordfenster = nullptr;
+    }
+}
+
+TEST_F(WindowHandlersTest, KindsWithoutActivationIgnoreIt) {
+    for (EventHandlerProcPtr h : {Slideshowtooleventhandler, Keywordeventhandler}) {
+        WindowRef w = pvtest::WindowKinds::Window();
+        EventHandlerRef ref = nullptr;
+        Prvinstallextendedwindoweventhandler(w, h, &ref, nullptr);
+        HiliteWindow(w, true);
+        pv::standins::ClearCalls();
+        EXPECT_EQ(detail::SendWindowEvent(w, kEventWindowDeactivated), noErr);
+        EXPECT_TRUE(IsWindowHilited(w));
+        EXPECT_TRUE(pv::standins::Calls().empty());
+        DisposeWindow(w);
+    }
+}
+
+TEST_F(WindowHandlersTest, BrowserPreviewSizeIsClampedAndLogged) {
+    WindowRef main = pvtest::WindowKinds::Window();
+    Browserrec* br = kinds_.Browser(main);
+    br->Previewfenster = Palette({100, 600, 400, 900});
+    EventHandlerRef r1 = nullptr, r2 = nullptr;
+    Prvinstallextendedwindoweventhandler(main, Browsereventhandler, &r1, br);
+    Prvinstallwindoweventhandler(br->Previewfenster, Browsereventhandler, &r2, br, kEventWindowBoundsChanged);
+    pv::standins::ClearCalls();
+    SizeWindow(br->Previewfenster, 120, 150, false);
+    Rect r{};
+    GetWindowPortBounds(br->Previewfenster, &r);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(r.bottom - r.top, 200);
+    EXPECT_EQ(br->Previewvergroessert, 1);
+    EXPECT_GE(CallCount("Redrawbpreview"), 1);
+    EXPECT_EQ(CallCount("Browserfenstergroessesetzen"), 0);
+
+    G_origingParameterPtr->Miscverboseconsole = 1;
+    testing::internal::CaptureStdout();
+    detail::SendWindowEvent(main, kEventWindowDeactivated);
+    detail::SendWindowEvent(main, kEventWindowActivated);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[PV] Deactivating browser window\n"), std::string::npos);
+    EXPECT_NE(out.find("[PV] Activating browser window\n"), std::string::npos);
+    EXPECT_LT(out.find("Deactivating"), out.find("[PV] Activating"));
+    DisposeWindow(br->Previewfenster);
+    br->Previewfenster = nullptr;
+}
+
+}  // namespace

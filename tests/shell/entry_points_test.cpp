@@ -1,0 +1,175 @@
+// The entry points of the Open, Browse and last-browser commands and the
+// scanner start: queued requests while a modal dialog is open, the folder
+// handed to the browser, the last-browser check and the scanner's messages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../foundation/file_sandbox.h"
+#include "../foundation/window_kinds_support.h"
+#include "foundation/Aliases.h"
+#include "foundation/InputQueue.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Navigation.h"
+#include "prefs/FolderRecord.h"
+#include "shell/EntryPoints.h"
+#include "shell/Globals.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+const pv::standins::Call* CallOf(const std::string& routine) {
+    for (const auto& c : pv::standins::Calls())
+        if (c.routine == routine) return &c;
+    return nullptr;
+}
+
+class EntryPoints : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        pv::ui::detail::ResetNavigation();
+        savedHandle_ = G_inhdl;
+        savedCount_ = G_inanz;
+        G_inhdl = NewHandle(kInlisteStartplaetze * Size(sizeof(Inlisteeintrag)));
+        ASSERT_NE(G_inhdl, nullptr);
+        G_inanz = 0;
+        G_dialoganz = 0;
+        savedLast_ = G_folderptr->Browserlast;
+        G_folderptr->Browserlast = nullptr;
+        G_scriptaktiv = true;
+        G_ScriptResultStr.clear();
+        pv::standins::ClearCalls();
+    }
+    void TearDown() override {
+        if (G_folderptr->Browserlast) DisposeHandle(G_folderptr->Browserlast);
+        G_folderptr->Browserlast = savedLast_;
+        if (G_inhdl) DisposeHandle(G_inhdl);
+        G_inhdl = savedHandle_;
+        G_inanz = savedCount_;
+        G_dialoganz = 0;
+        G_scriptaktiv = false;
+        G_ScriptResultStr.clear();
+        G_scriptfehler = 0;
+        pv::ui::detail::ResetNavigation();
+        pv::ui::driver::Reset();
+    }
+    static const Inlisteeintrag& Entry(int i) { return reinterpret_cast<const Inlisteeintrag*>(*G_inhdl)[i]; }
+
+    pvtest::FileSandbox sandbox_;
+    pvtest::WindowKinds kinds_;
+    Handle savedHandle_ = nullptr;
+    SInt32 savedCount_ = 0;
+    AliasHandle savedLast_ = nullptr;
+};
+
+TEST_F(EntryPoints, OpenWaitsInTheQueueWhileADialogIsOpen) {
+    G_dialoganz = 1;
+    PasOpen();
+    ASSERT_EQ(G_inanz, 1);
+    EXPECT_EQ(Entry(0).kind, 1);
+    EXPECT_EQ(Entry(0).eventType, FourCC("    "));
+    EXPECT_TRUE(Entry(0).file.name.empty());
+    EXPECT_EQ(Entry(0).file.vRefNum, 0);
+    EXPECT_EQ(Entry(0).file.parID, 0);
+    EXPECT_EQ(CallOf("Bildladen"), nullptr);
+
+    // Without a dialog the open dialog runs at once: an empty name, shown in
+    // a window.
+    G_dialoganz = 0;
+    PasOpen();
+    EXPECT_EQ(G_inanz, 1);
+    const auto* open = CallOf("Bildladen");
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->text.empty());
+    EXPECT_EQ(open->number, 0);
+}
+
+TEST_F(EntryPoints, BrowseAsksForAFolderFirstEvenWithADialogOpen) {
+    const std::string folder = sandbox_.Path("work/Holiday");
+    pvtest::FileSandbox::Mkdir(folder);
+    G_dialoganz = 1;
+    pv::ui::driver::AnswerNextFileDialog(folder.c_str());
+    PasBrowser();
+    ASSERT_EQ(G_inanz, 1);
+    EXPECT_EQ(Entry(0).kind, 2);
+    EXPECT_EQ(Entry(0).file.parID, pvtest::FileSandbox::DirID(folder));  // the folder's own id
+    EXPECT_EQ(Entry(0).file.name.str(), "Holiday");
+    EXPECT_EQ(CallOf("Neuerbrowser"), nullptr);
+
+    // Cancelled: nothing at all.
+    pv::ui::driver::AnswerNextFileDialog(nullptr);
+    PasBrowser();
+    EXPECT_EQ(G_inanz, 1);
+
+    // Without a dialog the browser opens on it; it could not, so the Dock
+    // keeps its two items.
+    G_dialoganz = 0;
+    pv::ui::driver::AnswerNextFileDialog(folder.c_str());
+    PasBrowser();
+    const auto* browse = CallOf("Neuerbrowser");
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(browse->number, pvtest::FileSandbox::DirID(folder));
+    EXPECT_EQ(browse->text, "Holiday");
+}
+
+TEST_F(EntryPoints, LastBrowserUsesTheRememberedFolderElseTheVolumeRoot) {
+    // The desktop exists (or can be made): valid without any folder browsed.
+    EXPECT_EQ(PasLastBrowserValid(), 1);
+    G_dialoganz = 1;
+    PasLastBrowser();
+    ASSERT_EQ(G_inanz, 1);
+    EXPECT_EQ(Entry(0).kind, 2);
+    EXPECT_EQ(Entry(0).file.parID, 2);  // the root folder
+    EXPECT_TRUE(Entry(0).file.name.empty());
+
+    const std::string folder = sandbox_.Path("work/Scans");
+    pvtest::FileSandbox::Mkdir(folder);
+    ASSERT_EQ(Newaliasfuerordner(pvtest::FileSandbox::Spec(folder), G_folderptr->Browserlast), noErr);
+    EXPECT_EQ(PasLastBrowserValid(), 1);
+    PasLastBrowser();
+    ASSERT_EQ(G_inanz, 2);
+    EXPECT_EQ(Entry(1).file.parID, pvtest::FileSandbox::DirID(folder));
+
+    // The remembered folder is gone: the root again, and still valid.
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(PasLastBrowserValid(), 1);
+    G_dialoganz = 0;
+    PasLastBrowser();
+    const auto* browse = CallOf("Neuerbrowser");
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(browse->number, 2);
+}
+
+TEST_F(EntryPoints, BrowserOnTheFolderOfAnImage) {
+    const std::string folder = sandbox_.Path("work/Album");
+    pvtest::FileSandbox::Write(folder + "/cat.png", "x");
+    Bildrec* b = kinds_.Image(pvtest::WindowKinds::Window());
+    b->Dateispec = pvtest::FileSandbox::Spec(folder + "/cat.png");
+    G_dialoganz = 1;  // not checked here
+    Bildordnerinbrowseroeffnen(b);
+    const auto* browse = CallOf("Neuerbrowser");
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(browse->number, pvtest::FileSandbox::DirID(folder));
+    EXPECT_EQ(browse->text, "Album");
+    EXPECT_EQ(G_inanz, 0);
+
+    // A folder that cannot be found: nothing, and no message.
+    pv::standins::ClearCalls();
+    b->Dateispec.parID = 0x7FFFFF0;
+    Bildordnerinbrowseroeffnen(b);
+    EXPECT_EQ(CallOf("Neuerbrowser"), nullptr);
+    EXPECT_TRUE(G_ScriptResultStr.empty());
+}
+
+TEST_F(EntryPoints, ScannerStartWithoutAScannerSaysSoAndReactivates) {
+    WindowRef w = pvtest::WindowKinds::Window();
+    kinds_.Image(w);
+    SelectWindow(w);
+    Starttwain(nullptr);
+    EXPECT_NE(G_ScriptResultStr.str().find("scanner"), std::string::npos) << G_ScriptResultStr.str();
+    EXPECT_TRUE(IsWindowHilited(w));
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// The main event loop run in-process against a private home, settings and
+// socket folder: the sleep rule, the queuing of command-line arguments and of
+// an open-documents event, one opened item per idle moment, the first-steps
+// dialog, the start-up's failed allocation path and the external-editor
+// watch of the idle chain.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fileio/FileIO.h"
+#include "foundation/FSRefLibrary.h"
+#include "foundation/WindowLookup.h"
+#include "platform/appleevents/AESocket.h"
+#include "platform/appleevents/AppleEvents.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Menus.h"
+#include "foundation/Alerts.h"
+#include "prefs/SettingsRecords.h"
+#include "prefs/prefs_test_support.h"
+#include "shell/EditorWatch.h"
+#include "shell/EventLoop.h"
+#include "shell/Globals.h"
+#include "shell/Startup.h"
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pv::shell::SleepInputs;
+using pv::shell::SleepTicks;
+
+TEST(SleepRule, FirstMatchingRuleGivesTheTicks) {
+    struct Case {
+        const char* name;
+        SleepInputs in;
+        UInt32 ticks;
+    };
+    auto with = [](auto set) {
+        SleepInputs in;
+        set(in);
+        return in;
+    };
+    const std::vector<Case> cases = {
+        {"behind, nothing busy", with([](SleepInputs&) {}), 60},
+        {"in front, nothing busy", with([](SleepInputs& i) { i.frontProcess = true; }), 15},
+        {"tool tracking in front", with([](SleepInputs& i) { i.frontProcess = i.toolTracking = true; }), 1},
+        {"tool tracking behind", with([](SleepInputs& i) { i.toolTracking = true; }), 1},
+        {"files queued", with([](SleepInputs& i) { i.filesQueued = i.toolTracking = i.frontProcess = true; }), 0},
+        {"video capture", with([](SleepInputs& i) { i.sequenceGrabberActive = true; }), 0},
+        {"movie plays", with([](SleepInputs& i) { i.moviePlaying = i.toolTracking = true; }), 0},
+        {"slide show runs", with([](SleepInputs& i) { i.slideshowRunning = i.frontProcess = true; }), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SleepTicks(c.in), c.ticks) << c.name;
+}
+
+// What the loop did, pass by pass.
+struct PassLog {
+    std::vector<size_t> opensAfterPass;  // Bildladen calls seen after each pass
+    std::vector<bool> idle;
+    void (*atFirstPass)() = nullptr;
+    size_t stopAtOpens = 3;
+};
+PassLog* g_log = nullptr;
+
+size_t CountOpens() {
+    size_t n = 0;
+    for (const auto& c : pv::standins::Calls())
+        if (c.routine == "Bildladen") ++n;
+    return n;
+}
+
+std::vector<std::string> OpenedNames() {
+    std::vector<std::string> names;
+    for (const auto& c : pv::standins::Calls())
+        if (c.routine == "Bildladen") names.push_back(c.text);
+    return names;
+}
+
+void ObservePass(SInt32 pass, bool idle) {
+    if (pass == 1 && g_log->atFirstPass) g_log->atFirstPass();
+    g_log->opensAfterPass.push_back(CountOpens());
+    g_log->idle.push_back(idle);
+    const bool done = CountOpens() >= g_log->stopAtOpens && G_inanz == 0;
+    if (done || pass >= 400) Ende = true;
+}
+
+class EventLoopTest : public pv::prefs::testing::PrefsStoreTest {
+protected:
+    void SetUp() override {
+        PrefsStoreTest::SetUp();
+        fs::create_directories(root_ + "/run");
+        ::chmod((root_ + "/run").c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+        files_ = root_ + "/files";
+        fs::create_directories(files_ + "/folder");
+        for (const char* name : {"c.tif", "a.tif", "b.tif"}) std::ofstream(Path(name)) << "data";
+        pv::ui::driver::Reset();
+        pv::ui::detail::ResetMenus();
+        pv::ui::detail::ResetWindowRecords();
+        pv::ae::ResetHandlers();
+        pv::standins::ClearCalls();
+        pv::ui::SetSleepDisabled(true);
+        pv::alerts::AnswerAlertsWith(2);  // alert 2018: go on with the other queued files
+        ASSERT_TRUE(Programminit());
+        G_origingParameterPtr->Displayshowfirststeps = 0;
+        g_log = &log_;
+        pv::shell::SetPassObserver(ObservePass);
+    }
+    void TearDown() override {
+        pv::shell::SetPassObserver(nullptr);
+        pv::shell::SetLoopArguments(0, nullptr);
+        g_log = nullptr;
+        Programmende();
+        pv::ae::ResetHandlers();
+        pv::ui::SetSleepDisabled(false);
+        pv::alerts::AnswerAlertsWith(0);
+        G_abbrechen = false;  // an answered batch alert may have asked to cancel
+        pv::ui::detail::ResetMenus();
+        pv::ui::driver::Reset();
+        PrefsStoreTest::TearDown();
+    }
+
+    std::string Path(const std::string& name) const { return files_ + "/" + name; }
+
+    // Each open happened in an idle pass of its own.
+    void ExpectOnePerIdleMoment() const {
+        size_t before = 0;
+        for (size_t i = 0; i < log_.opensAfterPass.size(); ++i) {
+            const size_t now = log_.opensAfterPass[i];
+            EXPECT_LE(now - before, 1u) << "pass " << i + 1;
+            if (now != before) {
+                EXPECT_TRUE(log_.idle[i]) << "pass " << i + 1;
+            }
+            before = now;
+        }
+    }
+
+    std::string files_;
+    PassLog log_;
+    pv::prefs::testing::SavedEnv runtime_{"XDG_RUNTIME_DIR"};
+};
+
+TEST_F(EventLoopTest, ArgumentsAreQueuedInNameOrderAndOpenedOnePerIdleMoment) {
+    G_origingParameterPtr->Displayshowfirststeps = 1;  // not shown: files were queued first
+    const std::vector<std::string> args = {"pixvane", Path("c.tif"), Path("a.tif"), Path("gone.tif"),
+                                           Path("b.tif"), Path("folder")};
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    pv::shell::SetLoopArguments(int(argv.size()), argv.data());
+
+    Hauptschleife();
+
+    EXPECT_EQ(OpenedNames(), (std::vector<std::string>{"a.tif", "b.tif", "c.tif"}));
+    ExpectOnePerIdleMoment();
+    EXPECT_EQ(G_inanz, 0);
+    EXPECT_EQ(G_dialogposptr->pos[pv::shell::kFirstStepsPosSlot], 0) << "first-steps dialog was shown";
+    EXPECT_FALSE(G_openedbyevent);
+    EXPECT_TRUE(pv::ae::ServerRunning());
+    Programmende();
+    EXPECT_FALSE(pv::ae::ServerRunning()) << "the socket outlives the shutdown";
+}
+
+TEST_F(EventLoopTest, OpenDocumentsEventQueuesInNameOrder) {
+    log_.atFirstPass = [] {
+        AEDescList list;
+        ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
+        for (const char* name : {"c.tif", "a.tif", "b.tif"}) {
+            FSSpec spec;
+            const std::string path = std::string(getenv("XDG_RUNTIME_DIR")) + "/../files/" + name;
+            ASSERT_EQ(PrvPathToSpec(path.c_str(), &spec, nullptr), noErr) << path;
+            ASSERT_EQ(AEPutPtr(&list, 0, typeFSS, &spec, sizeof spec), noErr);
+        }
+        const SInt32 pid = SInt32(getpid());
+        AEAddressDesc target;
+        ASSERT_EQ(AECreateDesc(typeKernelProcessID, &pid, sizeof pid, &target), noErr);
+        AppleEvent event;
+        ASSERT_EQ(AECreateAppleEvent(kCoreEventClass, kAEOpenDocuments, &target, kAutoGenerateReturnID,
+                                     kAnyTransactionID, &event),
+                  noErr);
+        AEPutParamDesc(&event, keyDirectObject, &list);
+        AppleEvent reply;
+        EXPECT_EQ(AESend(&event, &reply, kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr),
+                  noErr);
+        EXPECT_EQ(G_inanz, 3);
+        AEDisposeDesc(&list);
+        AEDisposeDesc(&event);
+        AEDisposeDesc(&target);
+        AEDisposeDesc(&reply);
+    };
+
+    Hauptschleife();
+
+    EXPECT_EQ(OpenedNames(), (std::vector<std::string>{"a.tif", "b.tif", "c.tif"}));
+    ExpectOnePerIdleMoment();
+    EXPECT_TRUE(G_openedbyevent);
+}
+
+TEST_F(EventLoopTest, FirstStepsDialogAtTheFirstIdleMomentStoresTheChoice) {
+    G_origingParameterPtr->Displayshowfirststeps = 1;
+    G_origingParameterPtr->Displayfirststepsselection = 0;
+    log_.stopAtOpens = 0;
+    // Tick "do not show again", choose the fifth entry (runs nothing), confirm.
+    pv::ui::driver::AnswerNextModal(9);
+    pv::ui::driver::AnswerNextModal(8);
+    pv::ui::driver::AnswerNextModal(1);
+
+    Hauptschleife();
+
+    EXPECT_EQ(G_origingParameterPtr->Displayshowfirststeps, 0);
+    EXPECT_EQ(G_origingParameterPtr->Displayfirststepsselection, 4);
+    EXPECT_NE(G_dialogposptr->pos[pv::shell::kFirstStepsPosSlot], 0);
+}
+
+TEST_F(EventLoopTest, ExternalEditorWatchReloadsAChangedFileOnceAndDeletesIt) {
+    Bildrec* bild = nullptr;
+    Initbildptr(bild);
+    ASSERT_NE(bild, nullptr);
+    G_anfbildptr->Naechstes = bild;
+    FSSpec file;
+    ASSERT_EQ(PrvPathToSpec(Path("a.tif").c_str(), &file, nullptr), noErr);
+    const UInt32 date = pv::shell::FileModificationDate(file);
+    ASSERT_NE(date, 0u);
+
+    pv::shell::WatchEditedFile(bild, file, date);
+    Checkforupdates();  // unchanged: nothing happens
+    EXPECT_EQ(CountOpens(), 0u);
+    EXPECT_EQ(pv::shell::WatchedDate(bild), date);
+
+    struct utimbuf times{time_t(date + 10), time_t(date + 10)};
+    ASSERT_EQ(utime(Path("a.tif").c_str(), &times), 0);
+    Checkforupdates();
+    EXPECT_EQ(OpenedNames(), std::vector<std::string>{"a.tif"});
+    EXPECT_EQ(pv::shell::WatchedDate(bild), 0u);
+    EXPECT_FALSE(fs::exists(Path("a.tif")));
+
+    // A watched file that disappeared is retried a bounded number of times.
+    pv::shell::WatchEditedFile(bild, file, date);
+    for (SInt32 i = 0; i < pv::shell::kEditorWatchRetries - 1; ++i) Checkforupdates();
+    EXPECT_EQ(pv::shell::WatchedDate(bild), date);
+    Checkforupdates();
+    EXPECT_EQ(pv::shell::WatchedDate(bild), 0u);
+    EXPECT_EQ(CountOpens(), 1u);
+
+    G_anfbildptr->Naechstes = nullptr;
+    Disposebildptr(bild);
+    pv::shell::ResetEditorWatches();
+}
+
+class StartupFailureTest : public pv::prefs::testing::PrefsStoreTest {
+protected:
+    void TearDown() override {
+        pv::memory::ClearFailureInjection();
+        G_anfbildptr->Naechstes = nullptr;
+        pv::ui::detail::ResetMenus();
+        pv::ui::driver::Reset();
+        PrefsStoreTest::TearDown();
+    }
+};
+
+TEST_F(StartupFailureTest, FailedWindowListAllocationSkipsTheRestAndFails) {
+    // A stored value that a successful start would load.
+    Start();
+    G_origingParameterPtr->Browserreopenkind = 2;
+    ASSERT_TRUE(Prefssichern());
+
+    // Find the start in which the Window-menu list is the allocation that
+    // fails: the queue exists, the list does not.
+    bool found = false;
+    for (int k = 0; k < 400 && !found; ++k) {
+        pv::ui::driver::Reset();
+        pv::ui::detail::ResetMenus();
+        Bildrec marker;
+        G_anfbildptr->Naechstes = &marker;  // the list heads are cleared only by a complete start
+        pv::memory::InjectAllocationFailureAfter(k);
+        const bool ok = Programminit();
+        pv::memory::ClearFailureInjection();
+        if (G_inhdl && !G_utilfensterhdl) {
+            found = true;
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(G_anfbildptr->Naechstes, &marker) << "a guarded step after the failure ran";
+            EXPECT_EQ(G_origingParameterPtr->Browserreopenkind, 0) << "settings were loaded";
+            EXPECT_EQ(G_anfdateiptr, nullptr);
+        }
+        G_anfbildptr->Naechstes = nullptr;
+        if (ok) break;
+    }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace

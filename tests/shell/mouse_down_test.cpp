@@ -1,0 +1,328 @@
+// The mouse-down dispatch: menu-bar clicks with the mapping of released
+// parent items and the saving of the settings, clicks into windows that are
+// not in front, close boxes by window kind, proxy drags, and the follow-up
+// of a finished scanner acquisition.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../foundation/file_sandbox.h"
+#include "../foundation/window_kinds_support.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/WindowProxy.h"
+#include "prefs/Parameterrec.h"
+#include "shell/Globals.h"
+#include "shell/MenuDispatch.h"
+#include "shell/MouseDown.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+bool Called(const std::string& routine) {
+    for (const auto& c : pv::standins::Calls())
+        if (c.routine == routine) return true;
+    return false;
+}
+
+Point Center(const Rect& r) { return Point{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)}; }
+
+Rect Bounds(WindowRef w, WindowRegionCode code) {
+    Rect r{};
+    EXPECT_EQ(GetWindowBounds(w, code, &r), noErr);
+    return r;
+}
+
+class MouseDown : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        pv::ui::detail::ResetMenus();
+        pv::ui::detail::ResetWindowProxies();
+        saved_ = *G_origingParameterPtr;
+        G_dialoganz = 0;
+        Alt_taste = Apfel_taste = Ctrl_taste = Shift_taste = false;
+        pv::shell::detail::SetMenuDispatchObserver(
+            [this](SInt16 menu, SInt16 item, const Menuekontext&) { chosen_.push_back({menu, item}); });
+        pv::standins::ClearCalls();
+    }
+    void TearDown() override {
+        pv::shell::detail::SetMenuDispatchObserver(nullptr);
+        *G_origingParameterPtr = saved_;
+        Alt_taste = Apfel_taste = Ctrl_taste = Shift_taste = false;
+        G_twainprint = false;
+        ClearMenuBar();
+        pv::ui::detail::ResetMenus();
+        pv::ui::detail::ResetWindowProxies();
+        pv::ui::driver::Reset();
+    }
+
+    // Takes the next mouse-down from the queue and dispatches it as the main
+    // loop does.
+    static void DispatchNextMouseDown() {
+        EventRecord e;
+        for (int i = 0; i < 100; ++i) {
+            if (!WaitNextEvent(everyEvent, &e, 0, nullptr) || e.what != mouseDown) continue;
+            WindowRef w = nullptr;
+            const SInt16 part = FindWindow(e.where, &w);
+            Mausklickauswerten(e, part, w);
+            return;
+        }
+        ADD_FAILURE() << "no mouse-down arrived";
+    }
+    // A click at the point (global), dispatched.
+    static void ClickAt(Point where, EventModifiers modifiers = 0) {
+        pv::ui::driver::Click(where, modifiers);
+        DispatchNextMouseDown();
+    }
+
+    pvtest::WindowKinds kinds_;
+    std::vector<std::pair<SInt16, SInt16>> chosen_;
+    Parameterrec saved_{};
+};
+
+// ---- Menu bar
+
+MenuRef AddMenu(MenuID id, const char* title, int items, MenuID beforeID) {
+    MenuRef m = NewMenu(id, Str255(title));
+    for (int i = 1; i <= items; ++i) AppendMenuItemText(m, Str255("Item " + std::to_string(i)));
+    InsertMenu(m, beforeID);
+    return m;
+}
+
+TEST_F(MouseDown, ReleasedParentItemsActAsTheirSubmenusFirstItemAndSettingsAreSaved) {
+    pvtest::FileSandbox sandbox;
+    MenuRef file = AddMenu(160, "File", 3, 0);
+    MenuRef edit = AddMenu(161, "Edit", 8, 0);
+    MenuRef image = AddMenu(162, "Image", 3, 0);
+    MenuRef extra = AddMenu(900, "Extra", 2, 0);
+    DisableMenuItem(extra, 1);
+    for (auto [parent, item, sub] : {std::tuple{file, 1, 149}, std::tuple{edit, 5, 167}, std::tuple{edit, 6, 168},
+                                     std::tuple{edit, 7, 171}, std::tuple{image, 2, 166}}) {
+        AddMenu(MenuID(sub), "Sub", 2, hierMenu);
+        SetMenuItemHierarchicalID(parent, MenuItemIndex(item), MenuID(sub));
+    }
+    WindowRef imageWindow = pvtest::WindowKinds::Window();
+    kinds_.Image(imageWindow);
+    WindowRef other = pvtest::WindowKinds::Window();
+
+    struct Case {
+        SInt16 menu, item;
+        bool imageInFront;
+        std::vector<std::pair<SInt16, SInt16>> dispatched;
+    };
+    const Case cases[] = {
+        {161, 5, false, {{167, 1}}},
+        {161, 6, false, {{168, 1}}},
+        {161, 7, false, {{171, 1}}},
+        {160, 1, false, {{149, 1}}},
+        {162, 2, true, {{162, 2}}},
+        {162, 2, false, {}},  // without an image: nothing
+        {900, 1, false, {}},  // a disabled item: nothing
+    };
+    const std::string prefsFolder = sandbox.Path("config/pixvane");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.menu << "/" << c.item << (c.imageInFront ? " image" : ""));
+        SelectWindow(c.imageInFront ? imageWindow : other);
+        // A changed setting makes the store write its file again.
+        std::filesystem::remove_all(prefsFolder);
+        G_origingParameterPtr->Twainscancounter += 1;
+        chosen_.clear();
+        ASSERT_EQ(pv::ui::driver::ChooseMenuItem(c.menu, c.item), noErr);
+        DispatchNextMouseDown();
+        EXPECT_EQ(chosen_, c.dispatched);
+        EXPECT_FALSE(pvtest::FileSandbox::List(prefsFolder).empty()) << "settings not saved";
+    }
+}
+
+// ---- Content clicks
+
+TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
+    struct Case {
+        const char* kind;
+        const char* routine;
+    };
+    const Case cases[] = {
+        {"image", "Klick_ins_fenster"},     {"layout", "Klick_ins_layoutfenster"},
+        {"storyboard", "Klickinstoryboard"}, {"batch", "Klickinmehrfach"},
+        {"browser", "Klickinbrowser"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        pvtest::WindowKinds::Clear();
+        pv::ui::driver::Reset();
+        WindowRef target = pvtest::WindowKinds::Window(kDocumentWindowClass, {100, 100, 300, 400});
+        const std::string kind = c.kind;
+        if (kind == "image") kinds_.Image(target);
+        if (kind == "layout") kinds_.Layout(target);
+        if (kind == "storyboard") kinds_.Storyboard(target);
+        if (kind == "batch") kinds_.Batch(target);
+        if (kind == "browser") kinds_.Browser(target);
+        WindowRef front = pvtest::WindowKinds::Window(kDocumentWindowClass, {120, 500, 300, 800});
+        SelectWindow(front);
+        pv::standins::ClearCalls();
+
+        ClickAt(Center(Bounds(target, kWindowContentRgn)));
+        EXPECT_FALSE(Called(c.routine));
+        EXPECT_EQ(FrontNonFloatingWindow(), target);
+
+        ClickAt(Center(Bounds(target, kWindowContentRgn)));
+        EXPECT_TRUE(Called(c.routine));
+    }
+}
+
+TEST_F(MouseDown, BrowserGroupAndSlideShowClicks) {
+    WindowRef browserWindow = pvtest::WindowKinds::Window(kDocumentWindowClass, {100, 50, 300, 300});
+    WindowRef iptc = pvtest::WindowKinds::Window(kDocumentWindowClass, {100, 350, 300, 600});
+    Browserrec* browser = kinds_.Browser(browserWindow);
+    browser->Iptcfenster = iptc;
+    SelectWindow(browserWindow);
+
+    // The IPTC window of the browser in front takes no click of its own.
+    ClickAt(Center(Bounds(iptc, kWindowContentRgn)));
+    EXPECT_EQ(FrontNonFloatingWindow(), browserWindow);
+    EXPECT_TRUE(pv::standins::Calls().empty());
+
+    // With another window in front the same click activates it.
+    WindowRef other = pvtest::WindowKinds::Window(kDocumentWindowClass, {400, 700, 500, 900});
+    SelectWindow(other);
+    ClickAt(Center(Bounds(iptc, kWindowContentRgn)));
+    EXPECT_EQ(FrontNonFloatingWindow(), iptc);
+
+    // A click on the slide show's tool window brings the show window forward.
+    WindowRef show = pvtest::WindowKinds::Window(kDocumentWindowClass, {500, 50, 700, 300});
+    WindowRef tool = pvtest::WindowKinds::Window(kDocumentWindowClass, {500, 400, 700, 600});
+    G_slideshowrec.Showfenster = show;
+    G_slideshowrec.Toolfenster = tool;
+    SelectWindow(other);
+    pv::standins::ClearCalls();
+    ClickAt(Center(Bounds(tool, kWindowContentRgn)));
+    EXPECT_EQ(FrontNonFloatingWindow(), show);
+    EXPECT_FALSE(Called("Klickintoolwindow"));
+    ClickAt(Center(Bounds(tool, kWindowContentRgn)));
+    EXPECT_TRUE(Called("Klickintoolwindow"));
+}
+
+// ---- Close boxes
+
+TEST_F(MouseDown, OptionClickInAPalettesCloseBoxClosesEveryWindow) {
+    // The image record is closed (and freed) by the dispatch itself, so it is
+    // not one of the helper's records.
+    WindowRef imageWindow = pvtest::WindowKinds::Window();
+    Bildrec* b = nullptr;
+    Initbildptr(b);
+    ASSERT_NE(b, nullptr);
+    b->Bildfenster = imageWindow;
+    b->Inbildliste = true;
+    G_anfbildptr->Naechstes = b;
+    b->Werkzeugfenster = pvtest::WindowKinds::Palette();
+    WindowRef layoutWindow = pvtest::WindowKinds::Window(kDocumentWindowClass, {300, 300, 500, 600});
+    kinds_.Layout(layoutWindow);
+    SelectWindow(imageWindow);
+
+    // Without the option key only the palette closes.
+    ClickAt(Center(Bounds(b->Werkzeugfenster, kWindowCloseBoxRgn)));
+    EXPECT_TRUE(Called("Werkzeugkistetoggeln"));
+    EXPECT_EQ(b->Werkzeugfenster, nullptr);
+    EXPECT_TRUE(IsValidWindowPtr(imageWindow));
+
+    b->Werkzeugfenster = pvtest::WindowKinds::Palette();
+    pv::standins::ClearCalls();
+    Alt_taste = true;
+    ClickAt(Center(Bounds(b->Werkzeugfenster, kWindowCloseBoxRgn)), optionKey);
+    EXPECT_FALSE(Called("Werkzeugkistetoggeln"));
+    EXPECT_FALSE(IsValidWindowPtr(layoutWindow));
+    EXPECT_FALSE(IsValidWindowPtr(imageWindow));
+    EXPECT_EQ(G_anfbildptr->Naechstes, nullptr);
+}
+
+TEST_F(MouseDown, ClosingTheOnlyBrowserAsksOnlyWhileImagesAreOpen) {
+    struct Case {
+        bool image;
+        int browsers;
+        bool asks;
+    };
+    const Case cases[] = {{true, 1, true}, {false, 1, false}, {true, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.image << " " << c.browsers);
+        pvtest::WindowKinds::Clear();
+        pv::ui::driver::Reset();
+        if (c.image) kinds_.Image(pvtest::WindowKinds::Window(kDocumentWindowClass, {400, 600, 600, 900}));
+        WindowRef browserWindow = pvtest::WindowKinds::Window();
+        kinds_.Browser(browserWindow);
+        if (c.browsers == 2) kinds_.Browser(pvtest::WindowKinds::Window(kDocumentWindowClass, {300, 900, 500, 1200}));
+        SelectWindow(browserWindow);
+        pv::standins::ClearCalls();
+        ClickAt(Center(Bounds(browserWindow, kWindowCloseBoxRgn)));
+        EXPECT_EQ(Called("Browserschliessenfragen"), c.asks);
+        EXPECT_TRUE(Called("Browserfensterschliessen"));
+        EXPECT_FALSE(IsValidWindowPtr(browserWindow));
+    }
+}
+
+TEST_F(MouseDown, CloseBoxReleasedOutsideDoesNothing) {
+    WindowRef w = pvtest::WindowKinds::Window();
+    Bildrec* b = kinds_.Image(w);
+    b->Detailfenster = pvtest::WindowKinds::Palette();
+    const Rect box = Bounds(b->Detailfenster, kWindowCloseBoxRgn);
+    pv::ui::driver::MouseDown(Center(box));
+    pv::ui::driver::MouseUp(Point{short(box.bottom + 80), short(box.right + 80)});
+    DispatchNextMouseDown();
+    EXPECT_FALSE(Called("Detailfenstertoggeln"));
+    EXPECT_NE(b->Detailfenster, nullptr);
+}
+
+// ---- Proxy icon
+
+TEST_F(MouseDown, ProxyDragThatTheSystemTurnsIntoAWindowDragMovesTheWindow) {
+    WindowRef w = pvtest::WindowKinds::Window(kDocumentWindowClass, {200, 200, 300, 400});
+    kinds_.Image(w);
+    const Rect before = Bounds(w, kWindowContentRgn);
+    const Point start = Center(Bounds(w, kWindowTitleBarRgn));
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = start;
+
+    // Without a proxy nothing happens.
+    Mausklickauswerten(e, inProxyIcon, w);
+    EXPECT_EQ(Bounds(w, kWindowContentRgn).top, before.top);
+
+    FSSpec doc;
+    doc.name = Str63("photo.png");
+    ASSERT_EQ(SetWindowProxyFSSpec(w, &doc), noErr);
+    pv::ui::driver::MoveMouse(Point{short(start.v + 40), short(start.h + 30)});
+    pv::ui::driver::MouseUp(Point{short(start.v + 40), short(start.h + 30)});
+    Mausklickauswerten(e, inProxyIcon, w);
+    const Rect after = Bounds(w, kWindowContentRgn);
+    EXPECT_EQ(after.top, before.top + 40);
+    EXPECT_EQ(after.left, before.left + 30);
+}
+
+// ---- Scanner follow-up
+
+TEST_F(MouseDown, ScannerFollowUpPrintsAndClosesOrOnlyActivates) {
+    // No image in front: the print flag is cleared all the same.
+    G_twainprint = true;
+    Twainnachbearbeiten();
+    EXPECT_FALSE(G_twainprint);
+    EXPECT_TRUE(chosen_.empty());
+
+    WindowRef w = pvtest::WindowKinds::Window();
+    kinds_.Image(w);
+    SelectWindow(w);
+    G_origingParameterPtr->Twainaskfornextpage = 0;
+    pv::standins::ClearCalls();
+    Twainnachbearbeiten();
+    EXPECT_TRUE(chosen_.empty());
+    EXPECT_TRUE(Called("Activatethisapp"));
+
+    G_twainprint = true;
+    Twainnachbearbeiten();
+    EXPECT_EQ(chosen_, (std::vector<std::pair<SInt16, SInt16>>{{160, 35}, {160, 8}}));
+    EXPECT_FALSE(G_twainprint);
+    kinds_.ForgetClosedImages();  // the Close command freed the image
+}
+
+}  // namespace

@@ -1,0 +1,509 @@
+// Closing windows with the save question, closing everything for quitting,
+// saving all, and the Window-menu entry of the front window. The question is
+// answered through the navigation driver, alerts through the alert answer;
+// what closed or saved is seen in the stand-ins' call log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../foundation/file_sandbox.h"
+#include "../foundation/window_kinds_support.h"
+#include "fileio/SaveStandIns.h"
+#include "foundation/Aliases.h"
+#include "foundation/Alerts.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Navigation.h"
+#include "prefs/FolderRecord.h"
+#include "prefs/Parameterrec.h"
+#include "shell/Globals.h"
+#include "shell/WindowClosing.h"
+#include "windows/Bildrec.h"
+#include "windows/WindowRecords.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+using pvtest::WindowKinds;
+using Names = std::vector<std::string>;
+
+class WindowClosing : public testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        WindowKinds::Clear();
+        savedPrefs_ = *G_origingParameterPtr;
+        G_origingParameterPtr->Showsavecommand = 1;
+        G_origingParameterPtr->Miscverboseconsole = 0;
+        G_origingParameterPtr->Batchsilentmode = 0;
+        G_dialoganz = 0;
+        G_scriptaktiv = false;
+        G_messagenormal = true;
+        G_showerrors = true;
+        G_evtflag = false;
+        Ende = false;
+        pv::alerts::AnswerAlertsWith(0);
+        pv::standins::SetImageSaveHook(nullptr);
+        ClearReopen();
+    }
+    void TearDown() override {
+        pv::standins::SetImageSaveHook(nullptr);
+        pv::alerts::AnswerAlertsWith(0);
+        FreeImages();
+        WindowKinds::Clear();
+        pv::ui::driver::Reset();
+        ClearReopen();
+        *G_origingParameterPtr = savedPrefs_;
+        Ende = false;
+    }
+
+    static void ClearReopen() {
+        for (AliasHandle& a : G_recentrec.Recentfilealias) {
+            if (a) DisposeHandle(a);
+            a = nullptr;
+        }
+        for (AliasHandle& a : G_recentrec.Recentfolderalias) {
+            if (a) DisposeHandle(a);
+            a = nullptr;
+        }
+        G_recentrec.Recentfilelist = G_recentrec.Recentfolderlist = 0;
+    }
+    static void FreeImages() {
+        while (Bildrec* b = G_anfbildptr->Naechstes) {
+            G_anfbildptr->Naechstes = b->Naechstes;
+            Disposebildptr(b);
+        }
+    }
+    // An image record at the end of the list. With a file name the image has
+    // that file of the work folder (made on disk); without, it is untitled.
+    Bildrec* Image(const std::string& name, bool changed, bool hasFile = true, bool window = true) {
+        Bildrec* b = nullptr;
+        Initbildptr(b);
+        if (window) b->Bildfenster = WindowKinds::Window();
+        b->Inbildliste = true;
+        b->Bildveraendert = changed;
+        if (hasFile) {
+            FileSandbox::Write(Path(name), "x");
+            b->Dateispec = FileSandbox::Spec(Path(name));
+            b->Dateivorhanden = true;
+        } else {
+            b->Dateispec.name = Str63(std::string_view(name));
+        }
+        Bildrec* last = G_anfbildptr;
+        while (last->Naechstes) last = last->Naechstes;
+        last->Naechstes = b;
+        return b;
+    }
+    static Names ImageNames() {
+        Names names;
+        for (Bildrec* b = G_anfbildptr->Naechstes; b; b = b->Naechstes) names.push_back(b->Dateispec.name.str());
+        return names;
+    }
+    template <typename Rec>
+    static int Count(Rec* head) {
+        int n = 0;
+        for (Rec* p = head->Naechstes; p; p = p->Naechstes) ++n;
+        return n;
+    }
+    static int Calls(const std::string& routine) {
+        int n = 0;
+        for (const auto& c : pv::standins::Calls()) n += c.routine == routine;
+        return n;
+    }
+    static void Answer(std::initializer_list<NavUserAction> answers) {
+        for (NavUserAction a : answers) pv::ui::driver::AnswerNextSaveChanges(a);
+    }
+    std::string Path(const std::string& name) const { return box.Path("work/" + name); }
+
+    FileSandbox box;
+    WindowKinds kinds;
+
+private:
+    Parameterrec savedPrefs_;
+};
+
+constexpr NavUserAction kSave = kNavUserActionSaveChanges;
+constexpr NavUserAction kDontSave = kNavUserActionDontSaveChanges;
+constexpr NavUserAction kCancel = kNavUserActionCancel;
+
+// ---- Closing everything
+
+TEST_F(WindowClosing, CancelOnTheSecondOfThreeChangedImagesStopsTheQuit) {
+    kinds.Layout(WindowKinds::Window());  // unchanged: closes first
+    Image("one.jpg", true);
+    Image("two.jpg", true);
+    Image("three.jpg", true);
+    kinds.Storyboard(WindowKinds::Window());
+    kinds.Browser(WindowKinds::Window());
+    kinds.Batch(WindowKinds::Window());
+    Clipboardfensteroeffnen();
+    Answer({kDontSave, kCancel});
+
+    Alleschliessen(true, kSaveAsk);
+
+    EXPECT_FALSE(Ende);
+    EXPECT_EQ(ImageNames(), (Names{"two.jpg", "three.jpg"}));
+    EXPECT_EQ(Count(G_anflayoutptr), 0);
+    EXPECT_EQ(Count(G_anfstoryboardptr), 1);
+    EXPECT_EQ(Count(G_anfbrowserptr), 1);
+    EXPECT_EQ(Count(G_anfmfptr), 1);
+    EXPECT_EQ(G_clipboardrec.Clipfenster, nullptr);  // closed before the documents
+    EXPECT_EQ(Calls("Bildspeichern"), 0);
+}
+
+TEST_F(WindowClosing, QuitWithoutSavingClosesEverythingWithoutAsking) {
+    Image("one.jpg", true);
+    Image("", true, false);
+    kinds.Layout(WindowKinds::Window())->Geaendert = true;
+    kinds.Storyboard(WindowKinds::Window())->Geaendert = true;
+    kinds.Browser(WindowKinds::Window());
+    kinds.Batch(WindowKinds::Window());
+    Answer({kCancel});  // would keep a window open if anything asked
+
+    Alleschliessen(true, kSaveNo);
+
+    EXPECT_TRUE(Ende);
+    EXPECT_EQ(Count(G_anfbildptr), 0);
+    EXPECT_EQ(Count(G_anflayoutptr), 0);
+    EXPECT_EQ(Count(G_anfstoryboardptr), 0);
+    EXPECT_EQ(Count(G_anfbrowserptr), 0);
+    EXPECT_EQ(Count(G_anfmfptr), 0);
+    for (const char* save : {"Bildspeichern", "Layoutspeichern", "Storyboardspeichern"}) EXPECT_EQ(Calls(save), 0);
+}
+
+TEST_F(WindowClosing, WithoutTheSaveCommandChangedDocumentsCloseUnasked) {
+    G_origingParameterPtr->Showsavecommand = 0;
+    Image("one.jpg", true);
+    Storyboardrec* s = kinds.Storyboard(WindowKinds::Window());
+    s->Geaendert = true;
+    Answer({kCancel, kCancel});
+
+    Alleschliessen(false, kSaveAsk);
+
+    EXPECT_FALSE(Ende);  // not quitting: the flag is left alone
+    EXPECT_EQ(Count(G_anfbildptr), 0);
+    EXPECT_EQ(Count(G_anfstoryboardptr), 0);
+    EXPECT_EQ(Calls("Bildspeichern") + Calls("Storyboardspeichern"), 0);
+}
+
+TEST_F(WindowClosing, AFailedSaveKeepsTheDocumentOpen) {
+    // The save stand-ins never write: answering "save" must not lose anything.
+    Image("one.jpg", true);
+    Storyboardrec* s = kinds.Storyboard(WindowKinds::Window());
+    s->Geaendert = true;
+    s->Dateivorhanden = true;  // already has a file: its has-file flag alone proves nothing
+    pv::alerts::AnswerAlertsWith(1);
+    testing::internal::CaptureStderr();
+
+    Alleschliessen(true, kSaveYes);
+    EXPECT_FALSE(Ende);
+    EXPECT_EQ(Count(G_anfbildptr), 1);
+    EXPECT_EQ(Calls("Bildspeichern"), 1);
+
+    FreeImages();
+    Alleschliessen(true, kSaveYes);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(Ende);
+    EXPECT_EQ(Count(G_anfstoryboardptr), 1);
+    EXPECT_EQ(Calls("Storyboardspeichern"), 1);
+}
+
+TEST_F(WindowClosing, QuittingRecordsTheReopenLists) {
+    Image("one.jpg", false);
+    Image("untitled", false, false);
+    Image("two.jpg", false);
+    FileSandbox::Mkdir(Path("album"));
+    Browserrec* browser = kinds.Browser(WindowKinds::Window());
+    browser->Ordnervol = FileSandbox::Spec(Path("album")).vRefNum;
+    browser->Ordnerid = FileSandbox::DirID(Path("album"));
+
+    Alleschliessen(true, kSaveAsk);
+
+    EXPECT_TRUE(Ende);
+    ASSERT_EQ(G_recentrec.Recentfilelist, 2);
+    ASSERT_EQ(G_recentrec.Recentfolderlist, 1);
+    FSSpec spec;
+    ASSERT_EQ(Getaliasspecrec(G_recentrec.Recentfilealias[1], spec), noErr);
+    EXPECT_EQ(spec.name.str(), "two.jpg");
+    SInt16 volume = 0;
+    SInt32 dirID = 0;
+    Str255 name;
+    ASSERT_EQ(Getdirid(G_recentrec.Recentfolderalias[0], volume, dirID, name), noErr);
+    EXPECT_EQ(dirID, browser->Ordnerid);
+    EXPECT_EQ(G_recentrec.Recentfilealias[2], nullptr);
+}
+
+TEST_F(WindowClosing, TheReopenListHoldsAtMostOneHundredFiles) {
+    for (int i = 0; i < 101; ++i) Image("f" + std::to_string(i), false, true, false);
+    Alleschliessen(true, kSaveNo);
+    EXPECT_EQ(G_recentrec.Recentfilelist, 100);
+    FSSpec spec;
+    ASSERT_EQ(Getaliasspecrec(G_recentrec.Recentfilealias[99], spec), noErr);
+    EXPECT_EQ(spec.name.str(), "f99");
+    EXPECT_EQ(Count(G_anfbildptr), 0);
+}
+
+// ---- One window
+
+TEST_F(WindowClosing, ClosingOneWindowByKind) {
+    struct Case {
+        const char* what;
+        std::string closer;  // the routine that must close it
+    };
+    WindowRef layout = WindowKinds::Window();
+    kinds.Layout(layout);
+    WindowRef storyboard = WindowKinds::Window();
+    kinds.Storyboard(storyboard);
+    WindowRef batch = WindowKinds::Window();
+    kinds.Batch(batch);
+    G_origingParameterPtr->Batchautomodewasactive = 1;
+    WindowRef list = WindowKinds::Window();
+    G_listerec.Listefenster = list;
+    Clipboardfensteroeffnen();
+    WindowRef clipboard = G_clipboardrec.Clipfenster;
+    WindowRef palette = WindowKinds::Palette();
+    Bildrec* image = Image("one.jpg", false);
+    image->Werkzeugfenster = palette;
+
+    const std::pair<WindowRef, Case> cases[] = {
+        {palette, {"image palette", "Fenster_loeschen"}},
+        {layout, {"layout", "Layoutloeschen"}},
+        {storyboard, {"storyboard", "Storyboardfensterschliessen"}},
+        {batch, {"batch", "Mehrfachschliessen"}},
+        {list, {"file list", "Listefensterloeschen"}},
+        {clipboard, {"clipboard", "Clipboardfensterschliessen"}},
+    };
+    for (const auto& [window, c] : cases) {
+        pv::standins::ClearCalls();
+        Fensterptrschliessen(window, kSaveAsk);
+        EXPECT_EQ(Calls(c.closer), 1) << c.what;
+    }
+    EXPECT_EQ(G_origingParameterPtr->Batchautomodewasactive, 0);
+    EXPECT_EQ(Count(G_anfbildptr) + Count(G_anflayoutptr) + Count(G_anfstoryboardptr) + Count(G_anfmfptr), 0);
+}
+
+TEST_F(WindowClosing, TheLastBrowserAsksWhileImagesAreOpen) {
+    Image("one.jpg", false);
+    WindowRef first = WindowKinds::Window();
+    kinds.Browser(first);
+    WindowRef second = WindowKinds::Window();
+    kinds.Browser(second);
+
+    Fensterptrschliessen(second, kSaveAsk);
+    EXPECT_EQ(Calls("Browserschliessenfragen"), 0);
+    EXPECT_EQ(Calls("Browserfensterschliessen"), 1);
+    Fensterptrschliessen(first, kSaveAsk);
+    EXPECT_EQ(Calls("Browserschliessenfragen"), 1);
+    EXPECT_EQ(Count(G_anfbrowserptr), 0);
+}
+
+TEST_F(WindowClosing, ChangedImageAnswers) {
+    struct Case {
+        const char* what;
+        OSType option;
+        NavUserAction answer;  // for 'ask '
+        bool hasFile;
+        bool selection;
+        SInt16 alertAnswer;  // for alert 518
+        bool saveResult;
+        bool expected;
+        int saves;
+        bool askName;
+        bool selectionOnly;
+    };
+    const Case cases[] = {
+        {"don't save", kSaveAsk, kDontSave, true, false, 0, true, true, 0, false, false},
+        {"cancel", kSaveAsk, kCancel, true, false, 0, true, false, 0, false, false},
+        {"save with a file", kSaveAsk, kSave, true, false, 0, true, true, 1, false, false},
+        {"save fails", kSaveAsk, kSave, true, false, 0, false, false, 1, false, false},
+        {"yes, untitled: the dialog", kSaveYes, 0, false, false, 0, true, true, 1, true, false},
+        {"yes, selection: cancel", kSaveYes, 0, true, true, 1, true, false, 0, false, false},
+        {"yes, selection: whole image", kSaveYes, 0, true, true, 2, true, true, 1, false, false},
+        {"yes, selection: selection only", kSaveYes, 0, true, true, 3, true, true, 1, false, true},
+        {"untitled with a selection: no alert", kSaveYes, 0, false, true, 1, true, true, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        Bildrec* b = Image(c.hasFile ? "one.jpg" : "untitled", true, c.hasFile);
+        b->Markierungvorhanden = c.selection ? 1 : 0;
+        if (c.option == kSaveAsk) Answer({c.answer});
+        pv::alerts::AnswerAlertsWith(c.alertAnswer);
+        int saves = 0;
+        bool askName = false, selectionOnly = false;
+        pv::standins::SetImageSaveHook([&](Bildrec*, FSSpec&, bool ask, bool selOnly) {
+            ++saves;
+            askName = ask;
+            selectionOnly = selOnly;
+            return c.saveResult;
+        });
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Bildwirklichschliessen(b, false, c.option), c.expected) << c.what;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(saves, c.saves) << c.what;
+        EXPECT_EQ(askName, c.askName) << c.what;
+        EXPECT_EQ(selectionOnly, c.selectionOnly) << c.what;
+        EXPECT_EQ(err.find("[PV] Alert 518") != std::string::npos, c.hasFile && c.selection) << c.what << err;
+        pv::ui::detail::ResetNavigation();
+        FreeImages();
+    }
+}
+
+TEST_F(WindowClosing, VerboseConsoleWritesTheAnswer) {
+    box.Verbose(true);
+    Bildrec* b = Image("one.jpg", true);
+    Answer({kDontSave});
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(Bildwirklichschliessen(b, true, kSaveAsk));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PV: Taste 2\n");
+}
+
+TEST_F(WindowClosing, LayoutCloseQuestion) {
+    struct Case {
+        const char* what;
+        bool changed;
+        UInt8 showSave;
+        OSType option;
+        NavUserAction answer;
+        bool expected;
+        int saves;
+    };
+    const Case cases[] = {
+        {"unchanged", false, 1, kSaveAsk, kCancel, true, 0},
+        {"save command off", true, 0, kSaveAsk, kCancel, true, 0},
+        {"don't save", true, 1, kSaveAsk, kDontSave, true, 0},
+        {"cancel", true, 1, kSaveAsk, kCancel, false, 0},
+        {"save: not written, stays", true, 1, kSaveAsk, kSave, false, 1},
+        {"yes: not written, stays", true, 1, kSaveYes, kCancel, false, 1},
+    };
+    for (const Case& c : cases) {
+        Layoutrec* l = kinds.Layout(WindowKinds::Window());
+        l->Geaendert = c.changed;
+        l->Dateivorhanden = true;
+        G_origingParameterPtr->Showsavecommand = c.showSave;
+        pv::ui::detail::ResetNavigation();
+        Answer({c.answer});
+        pv::standins::ClearCalls();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Aktlayoutwirklichschliessen(false, c.option, l), c.expected) << c.what;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Calls("Layoutspeichern"), c.saves) << c.what;
+    }
+}
+
+// ---- Saving all
+
+TEST_F(WindowClosing, SaveAllNamesFurtherUntitledImagesAfterTheFirst) {
+    FileSandbox::Mkdir(Path("out"));
+    const FSSpec chosen = FileSandbox::Spec(Path("out/first.png"));
+    std::vector<std::pair<std::string, bool>> saved;  // target name, dialog shown
+    pv::standins::SetImageSaveHook([&](Bildrec* b, FSSpec& target, bool askName, bool) {
+        if (askName) {  // the dialog: the user picks out/first.png as PNG
+            b->Dateispec = chosen;
+            b->Formatcode = FourCC("PNGf");
+        }
+        saved.emplace_back((askName ? b->Dateispec : target).name.str(), askName);
+        b->Dateivorhanden = true;
+        b->Bildveraendert = false;
+        return true;
+    });
+    Bildrec* first = Image("Untitled 1", true, false);
+    Image("Clean", false, false);
+    Bildrec* second = Image("Untitled 2", true, false);
+    Bildrec* third = Image("Untitled 3", true, false);
+
+    Allesichern(true);
+
+    using Saved = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(saved, (Saved{{"first.png", true}, {"Untitled 2.png", false}, {"Untitled 3.png", false}}));
+    for (Bildrec* b : {second, third}) {
+        EXPECT_EQ(b->Dateispec.parID, chosen.parID);
+        EXPECT_EQ(b->Formatcode, FourCC("PNGf"));
+        EXPECT_TRUE(b->Dateivorhanden);
+    }
+    EXPECT_EQ(first->Dateispec.name.str(), "first.png");
+
+    // Without the flag every untitled image gets its own dialog.
+    saved.clear();
+    FreeImages();
+    Image("A", true, false);
+    Image("B", true, false);
+    Allesichern(false);
+    EXPECT_EQ(saved, (Saved{{"first.png", true}, {"first.png", true}}));
+}
+
+TEST_F(WindowClosing, SaveAllLeavesAnImageUntitledWhenItsSaveFails) {
+    int calls = 0;
+    pv::standins::SetImageSaveHook([&](Bildrec* b, FSSpec&, bool askName, bool) {
+        if (++calls > 1) return false;
+        b->Dateispec = FileSandbox::Spec(Path("first.tif"));
+        b->Dateivorhanden = askName;
+        return true;
+    });
+    Image("Untitled 1", true, false);
+    Bildrec* second = Image("Untitled 2", true, false);
+    Allesichern(true);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(second->Dateivorhanden);
+    EXPECT_EQ(second->Dateispec.name.str(), "Untitled 2");
+}
+
+TEST_F(WindowClosing, SaveAllSavesChangedLayoutsAndTheFrontFileList) {
+    kinds.Layout(WindowKinds::Window())->Geaendert = true;
+    kinds.Layout(WindowKinds::Window());
+    G_listerec.Listefenster = WindowKinds::Window();
+    testing::internal::CaptureStderr();
+    Allesichern(false);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Calls("Layoutspeichern"), 1);
+    EXPECT_EQ(Calls("Listespeichern"), 1);
+}
+
+// ---- The Window menu's entry of the front window
+
+class FrontEntry : public WindowClosing {
+protected:
+    void SetUp() override {
+        WindowClosing::SetUp();
+        saved_ = G_utilfensterhdl;
+        handle_ = NewHandleClear(sizeof(Utilfensterrec));
+        G_utilfensterhdl = reinterpret_cast<Utilfensterrec**>(handle_);
+    }
+    void TearDown() override {
+        G_utilfensterhdl = saved_;
+        DisposeHandle(handle_);
+        WindowClosing::TearDown();
+    }
+    static void List(std::initializer_list<WindowRef> windows) {
+        Utilfensterrec& r = **G_utilfensterhdl;
+        r.count = 0;
+        for (WindowRef w : windows) r.windows[r.count++] = w;
+    }
+
+private:
+    Utilfensterrec** saved_ = nullptr;
+    Handle handle_ = nullptr;
+};
+
+TEST_F(FrontEntry, FindsTheFrontWindowOrTheDocumentItBelongsTo) {
+    EXPECT_EQ(Aktuellesfenster(), -1);  // no windows
+
+    WindowRef browserWindow = WindowKinds::Window();
+    kinds.Browser(browserWindow);
+    Bildrec* image = Image("one.jpg", false);
+    List({browserWindow, nullptr, image->Bildfenster});
+    EXPECT_EQ(Aktuellesfenster(), 2);
+
+    image->Werkzeugfenster = WindowKinds::Palette();
+    ASSERT_EQ(FrontWindow(), image->Werkzeugfenster);
+    EXPECT_EQ(Aktuellesfenster(), 2);
+
+    HideWindow(image->Werkzeugfenster);
+    SelectWindow(browserWindow);
+    EXPECT_EQ(Aktuellesfenster(), 0);
+
+    List({});
+    EXPECT_EQ(Aktuellesfenster(), -1);
+}
+
+}  // namespace
