@@ -25,7 +25,7 @@ void PrvSetWindowTransparency(WindowRef window, SInt32 percent);
 // The copy is made under a temporary name in the destination folder first;
 // only when it is complete does it take the place of the old item, so a
 // failed copy leaves the old item untouched. Returns the status: the status
-// of resolving a specification when one names nothing, dirNFErr when the
+// of resolving an FSSpec when one names nothing, dirNFErr when the
 // destination is no folder, badMovErr when the old item contains the item
 // copied (replacing it would delete the original), the copy's or rename's
 // failure otherwise. Copying an item onto itself changes nothing (noErr).

@@ -12,7 +12,7 @@ struct Browserrec;
 // Redraws the whole browser window (or the browser's sub-window given).
 void Redrawbrowser(Browserrec* browser, WindowRef window, bool flag, bool inUpdate);
 
-// Opens a browser window on a folder (the specification's parID is the
+// Opens a browser window on a folder (the FSSpec's parID is the
 // folder's own directory id). No browser window exists yet: returns false
 // and leaves `browser` nil.
 bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder);

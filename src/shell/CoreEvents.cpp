@@ -56,7 +56,7 @@ Inlisteeintrag* Entries(SInt32& count) {
 }
 
 // Item `index` of an open-documents list as a file specification: first as a
-// file reference, then as a specification. The status of the last request.
+// file reference, then as an FSSpec. The status of the last request.
 OSErr ItemSpec(const AEDescList& list, long index, FSSpec& spec) {
     spec = FSSpec();
     FSRef ref;
@@ -70,7 +70,7 @@ OSErr ItemSpec(const AEDescList& list, long index, FSSpec& spec) {
     }
     spec = FSSpec();
     err = AEGetNthPtr(&list, index, typeFSS, &keyword, &actualType, &spec, sizeof(FSSpec), &actualSize);
-    // A specification made elsewhere is taken only when it is whole and its
+    // An FSSpec made elsewhere is taken only when it is whole and its
     // name fits its field.
     if (err == noErr && (actualSize != Size(sizeof(FSSpec)) || spec.name[0] > 63)) {
         spec = FSSpec();

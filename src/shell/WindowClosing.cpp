@@ -159,7 +159,7 @@ bool Bildwirklichschliessen(Bildrec* bild, bool quitting, OSType saveOption) {
     if (!bild->Bildveraendert && Nooperatorchange(bild)) return true;
     if (!ShowSaveCommand()) return true;
 
-    // The name for messages: the file's long name, or its specification's name.
+    // The name for messages: the file's long name, or its FSSpec's name.
     Str255 name;
     HFSUniStr255 longName;
     SInt32 longNameExists = 0;

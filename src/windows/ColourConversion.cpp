@@ -68,8 +68,8 @@ struct Profildaten {
     }
 };
 
-// Resolves a profile alias of the folder record into the specification;
-// true when it resolved (a failed resolution leaves the specification as it was).
+// Resolves a profile alias of the folder record into the FSSpec;
+// true when it resolved (a failed resolution leaves the FSSpec as it was).
 bool Aufloesen(AliasHandle Folderrec::*alias, FSSpec& spec) {
     if (!G_folderptr) return false;
     FSSpec ergebnis = spec;

@@ -32,7 +32,7 @@ using Names = std::vector<std::string>;
 const OSType kBlanks = FourCC("    ");
 
 // One item of an open-documents list: a file or folder of the sandbox's work
-// folder, sent as a specification or as a reference; or a descriptor that is
+// folder, sent as an FSSpec or as a reference; or a descriptor that is
 // neither.
 struct Item {
     std::string name;

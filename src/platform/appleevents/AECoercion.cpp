@@ -310,7 +310,7 @@ OSErr CoerceData(DescType from, const std::vector<UInt8>& d, DescType to, AEDesc
         }
         return errAECoercionFail;
     }
-    // File objects: alias, specification, reference, URL and paths as text.
+    // File objects: alias, FSSpec, reference, URL and paths as text.
     if (IsFileType(from) || (IsTextType(from) && IsFileType(to))) {
         std::string path;
         OSErr status = errAECoercionFail;

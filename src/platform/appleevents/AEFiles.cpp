@@ -182,7 +182,7 @@ OSErr PathToFileDesc(const std::string& path, DescType toType, AEDesc* result) {
     case typeFSS: {
         FSSpec spec;
         const OSErr err = pv::files::PathToSpec(path, spec);
-        // A specification may name an item that does not exist yet.
+        // An FSSpec may name an item that does not exist yet.
         if (err != noErr && err != fnfErr) return err;
         return AECreateDesc(typeFSS, &spec, sizeof spec, result);
     }

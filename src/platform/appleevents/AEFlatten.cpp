@@ -59,7 +59,7 @@ bool WriteNode(ByteWriter& w, DescType type, const Node& node, bool transport, i
             w.bytes(path.data(), path.size());
             return true;
         }
-        // A specification of a folder this process does not know travels
+        // An FSSpec of a folder this process does not know travels
         // as its bytes and will not name anything over there either.
     }
     ByteWriter body;

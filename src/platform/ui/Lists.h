@@ -63,7 +63,7 @@ using ListClickLoopProcPtr = ListClickLoopUPP;
 inline ListClickLoopUPP NewListClickLoopUPP(ListClickLoopProcPtr p) { return p; }
 inline void DisposeListClickLoopUPP(ListClickLoopUPP) {}
 
-// List definition specifications of CreateCustomList and RegisterListDefinition.
+// List definition records (ListDefSpec) of CreateCustomList and RegisterListDefinition.
 enum : UInt32 { kListDefUserProcType = 0, kListDefClassicType = 1, kListDefStandardTextType = 1 };
 struct ListDefSpec {
     UInt32 defType = kListDefUserProcType;

@@ -349,7 +349,7 @@ TEST_F(AEData, FileObjectsCoerceThroughTheirPaths) {
         Desc out;
         EXPECT_NE(AECoercePtr(b.type, b.bytes.data(), Size(b.bytes.size()), typeFSS, &out), noErr) << b.bytes;
     }
-    // A missing file still has a specification, but no reference or alias.
+    // A missing file still has an FSSpec, but no reference or alias.
     const std::string missing = home.path("missing.png");
     Desc ok, noRef, noAlias;
     EXPECT_EQ(AECoercePtr(typeUTF8Text, missing.data(), Size(missing.size()), typeFSS, &ok), noErr);
