@@ -185,17 +185,23 @@ void Thumbschiebersetzen(ControlRef bar, SInt32 maximum, SInt32 ersteZeile, SInt
     }
 }
 
-bool Zeilenschiebersetzen(ControlRef bar, SInt32 sichtbar, SInt32 zeilen, SInt32& ersteZeile) {
+namespace {
+// A browser pane's scroll bar over `inhalt` units of which `sichtbar` show:
+// usable with the range 0 to inhalt - sichtbar while the content is larger,
+// else inactive at 0. `position` is kept within the range; a position that
+// the content no longer needs goes back to 0 (also a negative one when
+// `auchNegativ` is set). True when the pane must be redrawn.
+bool Paneschiebersetzen(ControlRef bar, SInt32 sichtbar, SInt32 inhalt, SInt32& position, bool auchNegativ) {
     bool neuzeichnen = false;
-    if (sichtbar < zeilen) {
+    if (sichtbar < inhalt) {
         if (bar) HiliteControl(bar, 0);
-        const SInt32 maximum = std::max<SInt32>(0, zeilen - sichtbar);
-        if (ersteZeile > maximum) {
-            ersteZeile = maximum;
+        const SInt32 maximum = inhalt - sichtbar;
+        if (position > maximum) {
+            position = maximum;
             neuzeichnen = true;
         }
         if (bar) {
-            Bereichsetzen(bar, 0, maximum, ersteZeile);
+            Bereichsetzen(bar, 0, maximum, position);
             PrvSetControlViewSize(bar, sichtbar);
         }
     } else {
@@ -204,39 +210,21 @@ bool Zeilenschiebersetzen(ControlRef bar, SInt32 sichtbar, SInt32 zeilen, SInt32
             PrvSetControl32BitMaximum(bar, 0);
             HiliteControl(bar, kControlInactivePart);
         }
-        if (ersteZeile > 0) {
-            ersteZeile = 0;
+        if (position > 0 || (auchNegativ && position != 0)) {
+            position = 0;
             neuzeichnen = true;
         }
     }
     return neuzeichnen;
 }
+}  // namespace
+
+bool Zeilenschiebersetzen(ControlRef bar, SInt32 sichtbar, SInt32 zeilen, SInt32& ersteZeile) {
+    return Paneschiebersetzen(bar, sichtbar, zeilen, ersteZeile, false);
+}
 
 bool Breitenschiebersetzen(ControlRef bar, SInt32 sichtbar, SInt32 breiteste, SInt32& offset) {
-    bool neuzeichnen = false;
-    if (sichtbar < breiteste) {
-        if (bar) HiliteControl(bar, 0);
-        const SInt32 maximum = breiteste - sichtbar;
-        if (offset > maximum) {
-            offset = maximum;
-            neuzeichnen = true;
-        }
-        if (bar) {
-            Bereichsetzen(bar, 0, maximum, offset);
-            PrvSetControlViewSize(bar, sichtbar);
-        }
-    } else {
-        if (bar) {
-            PrvSetControl32BitValue(bar, 0);
-            PrvSetControl32BitMaximum(bar, 0);
-            HiliteControl(bar, kControlInactivePart);
-        }
-        if (offset != 0) {
-            offset = 0;
-            neuzeichnen = true;
-        }
-    }
-    return neuzeichnen;
+    return Paneschiebersetzen(bar, sichtbar, breiteste, offset, true);
 }
 
 }  // namespace pv::windows
