@@ -15,3 +15,13 @@ int PvFuzzImageFiles(const std::uint8_t* data, std::size_t size);
 // Flattened Apple events as they arrive over the socket: parsing, and the
 // parsed descriptor flattening back alike.
 int PvFuzzAEFlatten(const std::uint8_t* data, std::size_t size);
+// BMP files through the BMP reader.
+int PvFuzzBmp(const std::uint8_t* data, std::size_t size);
+// The BMP relatives: clipboard, Z32, LCD5 and PhotoLine files.
+int PvFuzzBmpRelatives(const std::uint8_t* data, std::size_t size);
+// RIFF raster files.
+int PvFuzzRiff(const std::uint8_t* data, std::size_t size);
+// Paint Shop Pro files.
+int PvFuzzPsp(const std::uint8_t* data, std::size_t size);
+// Any file through the refusal checks and the readers' trial order.
+int PvFuzzRecognition(const std::uint8_t* data, std::size_t size);

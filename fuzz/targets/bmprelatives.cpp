@@ -1,0 +1,4 @@
+// Placeholder until the reader lands.
+#include "targets/Targets.h"
+
+int PvFuzzBmpRelatives(const std::uint8_t*, std::size_t) { return 0; }
