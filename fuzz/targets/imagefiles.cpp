@@ -1,10 +1,24 @@
 // Fuzz target for the PNG and JPEG decoders of the image-file bridge. One
 // input goes through both decoders (each refuses the other's data at once);
 // a decoded image must have the size its header announces, and is turned
-// into an image and drawn scaled into a small port.
+// into an image and drawn scaled into a small port. The same input is then
+// written to a file and opened the way every image file is opened (the
+// central open routine in batch mode), and the record it gave is freed.
+
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <span>
+#include <string>
+
+#include "fileio/FileIO.h"
+#include "platform/files/Files.h"
+#include "prefs/Parameterrec.h"
+#include "shell/Globals.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/WindowStandIns.h"
 
 #include "platform/graphics/ImageFiles.h"
 #include "targets/Targets.h"
@@ -30,10 +44,45 @@ void Exercise(GWorldPtr world, GWorldPtr canvas) {
     CGImageRelease(image);
 }
 
+// The input file: one per process in the temporary folder, removed again
+// after each open, so that nothing is left behind.
+const std::string& Eingabepfad() {
+    static const std::string pfad = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        return std::string(tmp && *tmp ? tmp : "/tmp") + "/pv-fuzz-open-" + std::to_string(getpid()) + ".img";
+    }();
+    return pfad;
+}
+
+void Oeffnen(std::span<const UInt8> bytes) {
+    const std::string& pfad = Eingabepfad();
+    {
+        std::ofstream out(pfad, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    FSSpec datei;
+    if (pv::files::PathToSpec(pfad, datei) != noErr) {
+        unlink(pfad.c_str());
+        return;
+    }
+    Bildrec* bild = nullptr;
+    if (Bildladen(1, bild, true, datei, false, 1, false, false, 0, 0, false, nullptr, nullptr)) {
+        Check(bild != nullptr && bild->Bildbreite > 0 && bild->Bildhoehe > 0);
+        Fensterinhaltloeschen(bild);
+    } else {
+        Check(bild == nullptr);
+    }
+    unlink(pfad.c_str());
+    // The readers not written yet log their calls: keep the log from growing.
+    pv::standins::ClearCalls();
+}
+
 }  // namespace
 
 int PvFuzzImageFiles(const std::uint8_t* data, std::size_t size) {
-    static const bool ceiling = (pv::graphics::SetMaxImagePixels(kFuzzMaxPixels), true);
+    // Messages are kept, not shown; opened files are not stamped with a type.
+    static const bool ceiling = (pv::graphics::SetMaxImagePixels(kFuzzMaxPixels), G_messagenormal = false,
+                                 G_origingParameterPtr->Openchangefiletype = 0, true);
     (void)ceiling;
     const std::span<const UInt8> bytes(data, size);
     GWorldPtr canvas = nullptr;
@@ -59,5 +108,6 @@ int PvFuzzImageFiles(const std::uint8_t* data, std::size_t size) {
         Check(world == nullptr);
     }
     DisposeGWorld(canvas);
+    Oeffnen(bytes);
     return 0;
 }

@@ -1,9 +1,10 @@
 // One undo level of an image (Undoebene): the descriptor kept inside the
-// image record, whose pixels live in an undo file in the temporary folder.
+// image record, whose pixels live in an undo file in the temporary folder
+// (effects/Undo.h writes, restores and frees the levels).
 //
-// This is the undo subsystem's record; its own issue completes it (the copy
-// of the image's slice list it also keeps) together with the routines that
-// fill and restore it.
+// The descriptor lives only in memory and is plain data: a zero-filled slot
+// (empty file name) is a free slot. A slot owns its file and its selection
+// region until the undo routines free it.
 #pragma once
 
 #include "bridges/PrvLongRect.h"
@@ -24,7 +25,7 @@ struct Undoebene {
     SInt32 breite{};                // image width, height and depth at save time
     SInt32 hoehe{};
     SInt32 tiefe{};
-    SInt16 inhalt{};                // content flags (1 palette, 2 and 4 pixels, 8 both, 16 layers)
+    SInt16 inhalt{};                // content flags (1 palette, 2 and 4 pixels, 8 both, 16 layers); 0 free
     bool hattemarkierung{};         // the image had a selection and its pixels were saved
     bool hattemarkierungsgworld{};  // a floating selection buffer was saved too
     RgnHandle markierungsregion{};  // copy of the selection outline, owned by the slot

@@ -117,7 +117,10 @@ void PVGetIndString(Str255& s, SInt16 listId, SInt16 index) {
     EnsureCaches();
     if (Stringcacherec* const* slot = TableSlot(listId)) {
         const Stringcacherec* table = *slot;
-        if (table) {
+        // The message list and the error names are cached for speed only:
+        // their items beyond the cached ones are read from the list itself.
+        const bool uncappedList = listId == 400 || listId == 181;
+        if (table && !(uncappedList && index > kStringcacheItems)) {
             if (index > 0 && index <= table->count && table->item[index - 1]) s = Str255(table->item[index - 1]);
             return;
         }

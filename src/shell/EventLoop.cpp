@@ -52,6 +52,8 @@
 #include "slideshow/SlideshowLoopStandIns.h"
 #include "slideshow/SlideshowRecords.h"
 #include "windows/Bildrec.h"
+#include "windows/DrawingStandIns.h"
+#include "windows/SelectionMarquee.h"
 
 bool G_uselastclipboardsettings = false;
 FSSpec G_slideshowspec;
@@ -69,6 +71,7 @@ PassObserver g_passObserver = nullptr;
 
 constexpr OSType kNoType = FourCC("    ");
 constexpr SInt16 kTextTool = 20;
+constexpr UInt32 kMarqueeTicks = 20;  // ticks between two steps of the selection marquee
 constexpr SInt16 kBatchModeTitleString = 1263;
 constexpr SInt16 kSmallScreenNote = 31;
 constexpr SInt16 kAllMenuItemsNote = 38;
@@ -431,7 +434,6 @@ void Hauptschleife() {
     Cleartempitems();
     TwainInitIdentity();
     UInt32 marqueeTick = TickCount();
-    (void)marqueeTick;
     Menueflagssetzen(0);
     const bool smallScreen = SmallScreen();
     Checkautomator();
@@ -537,6 +539,14 @@ void Hauptschleife() {
             cursor = ChooseCursor(underMouse, toolTracking);
         }
         Mausformsetzen(cursor);
+
+        // The selection marquee of the front image runs a step every third
+        // of a second.
+        if (ImageWindowInFront(frontImage) && TickCount() - marqueeTick > kMarqueeTicks) {
+            Bildmarkierung(frontImage);
+            Textboxausgeben(frontImage);
+            marqueeTick = TickCount();
+        }
 
         Slideshowidle(0);
         Globalthreadidle();

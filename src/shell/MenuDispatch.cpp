@@ -6,7 +6,7 @@
 
 #include <iterator>
 
-#include "effects/UndoSaveStandIns.h"
+#include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/FilmKinds.h"
 #include "foundation/WindowLookup.h"

@@ -9,6 +9,7 @@
 #include "bridges/PrvDialogs.h"
 #include "bridges/PrvMrSID.h"
 #include "browser/BrowserRecords.h"
+#include "effects/Undo.h"
 #include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
 #include "foundation/FoundationLoopStandIns.h"
@@ -232,6 +233,7 @@ Boolean Programminit() {
         G_formatnormalhdl = Filtermenueerzueinf(kFormatNormalMenuID, true);
         G_formathdl = Filtermenueerzueinf(kFormatMenuID, false);
     }
+    Undodateienaufraeumen();
 
     Initutilities();
     if (G_datecacheptr) DisposePtr(G_datecacheptr);

@@ -1,6 +1,7 @@
 #include "windows/CloseImage.h"
 
 #include "bridges/PrvGWorld.h"
+#include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/MemoryBlocks.h"

@@ -31,17 +31,6 @@ void Freewindowselectiongworld(Bildrec* bild) {
     bild->Markierungvorhanden = 0;
 }
 
-void Undofreecomplete(Bildrec* bild) {
-    Record("Undofreecomplete", bild);
-    if (!bild) return;
-    for (Undoebene& level : bild->Undoebenen) {
-        if (level.markierungsregion) DisposeRgn(level.markierungsregion);
-        level = Undoebene{};
-    }
-    bild->Undoindex = 0;
-    bild->Undoanzahl = 0;
-}
-
 void Pvdeletelayers(Bildrec* bild) {
     Record("Pvdeletelayers", bild);
     if (!bild) return;

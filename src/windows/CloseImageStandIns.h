@@ -1,5 +1,5 @@
 // Stand-ins for the routines of other subsystems that closing an image calls
-// (selection, undo, layers, metadata objects, drag handlers, the film
+// (selection, layers, metadata objects, drag handlers, the film
 // palette, movies, the background loading task, the editing client and the
 // layouts' placed images). Each records its call in the shared stand-in log
 // (windows/WindowStandIns.h) and frees what it can see the record owns, so
@@ -18,9 +18,6 @@ struct MovieType;
 // Selection: disposes the selection region and the floating selection's
 // pixel and mask buffers.
 void Freewindowselectiongworld(Bildrec* bild);
-// Undo: frees every undo level (the slots' selection outlines) and empties
-// the slots.
-void Undofreecomplete(Bildrec* bild);
 // Text layers: frees the layer table; nothing makes one yet, so the stand-in
 // only clears the fields.
 void Pvdeletelayers(Bildrec* bild);

@@ -15,7 +15,8 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
-#include "processing/ProcessingOrientationStandIns.h"
+#include "processing/MirrorInvert.h"
+#include "processing/Rotate90.h"
 #include "windows/Bildrec.h"
 
 namespace {

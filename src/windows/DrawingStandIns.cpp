@@ -18,15 +18,6 @@ void Record(const char* routine, const Bildrec* bild, SInt32 number = 0) {
 }
 }  // namespace
 
-void Transparentdatenholen(const Bildrec* bild, SInt32& index, RGBColor& farbe, bool& zeigen) {
-    index = bild->Transparenzindex;
-    zeigen = bild->Transparenzaktiv;
-    farbe = bild->Transparenzfarbe;
-    index = std::clamp<SInt32>(index, 0, 255);
-    if (bild->Bildtiefe <= 8 && zeigen) farbe = bild->Bildpalette[index];
-    if (!G_origingParameterPtr || !G_origingParameterPtr->Displayusepatternfortransparency) zeigen = false;
-}
-
 void Textboxausgeben(Bildrec* bild) { Record("Textboxausgeben", bild); }
 void Textlayersausgeben(Bildrec* bild) { Record("Textlayersausgeben", bild, bild ? bild->Layeranzahl : 0); }
 
@@ -50,10 +41,6 @@ void Truecolorlevelsregeln(GWorldPtr, SInt32, SInt32, double gamma) {
 void Gammakorrigieren(double gamma, Bildrec* bild, GWorldPtr) { Record("Gammakorrigieren", bild, SInt32(gamma * 100)); }
 void Matrizenoperation24(Bildrec* bild, SInt32, SInt32 staerke, GWorldPtr, SInt32 durchgaenge, bool) {
     RecordCall(Call{"Matrizenoperation24", bild ? bild->Bildfenster : nullptr, bild, staerke * 100 + durchgaenge, {}, false});
-}
-bool Farbtiefeaendern(Bildrec* bild, SInt32 tiefe) {
-    Record("Farbtiefeaendern", bild, tiefe);
-    return false;
 }
 
 void PrvPlotToolIcon(SInt16 n, Rect, SInt16) { RecordCall(Call{"PrvPlotToolIcon", nullptr, nullptr, n, {}, false}); }

@@ -18,11 +18,8 @@
 
 struct Bildrec;
 
-// The transparent index, colour and whether transparency is shown: from the
-// record (frame lists are not read yet), the index clamped to 0..255, the
-// colour from the palette at the indexed depths, shown only with the setting
-// "display use pattern for transparency".
-void Transparentdatenholen(const Bildrec* bild, SInt32& index, RGBColor& farbe, bool& zeigen);
+// The transparent colour: windows/SelectionMarquee.h.
+#include "windows/SelectionMarquee.h"
 // The text tool's box with its text (nothing drawn yet).
 void Textboxausgeben(Bildrec* bild);
 // The text layers over the image (the layer table is not built yet).
@@ -34,12 +31,11 @@ void Controlvalueausgeben(Bildrec* bild, ControlRef control);
 void Werkzeugleistencontrolsaktivieren(Bildrec* bild, bool aktiv);
 
 // Image processing operations behind the tool panel (not available yet: each
-// leaves the pixels as they are; Farbtiefeaendern reports failure).
+// leaves the pixels as they are).
 void Truecolorregeln(GWorldPtr gw, SInt32 hr, SInt32 hg, SInt32 hb, double kr, double kg, double kb, double saettigung);
 void Truecolorlevelsregeln(GWorldPtr gw, SInt32 schwarz, SInt32 weiss, double gamma);
 void Gammakorrigieren(double gamma, Bildrec* bild, GWorldPtr gw);
 void Matrizenoperation24(Bildrec* bild, SInt32 matrix, SInt32 staerke, GWorldPtr gw, SInt32 durchgaenge, bool allozieren);
-bool Farbtiefeaendern(Bildrec* bild, SInt32 tiefe);
 
 // Plots tool icon n centred in the rectangle (the tool icons are not
 // registered yet: nothing is drawn).

@@ -13,11 +13,13 @@
 #include "foundation/Utilities.h"
 #include "platform/quickdraw/detail/Regions.h"
 #include "prefs/Parameterrec.h"
+#include "processing/DepthChange.h"
 #include "tools/DrawingToolStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/DrawingStandIns.h"
 #include "windows/ImageScrolling.h"
 #include "windows/Rulers.h"
+#include "windows/SelectionMarquee.h"
 #include "windows/WindowTitles.h"
 
 namespace {
@@ -265,20 +267,6 @@ bool Schaerfeparameter(SInt32 s, SInt32& staerke, SInt32& durchgaenge) {
     return true;
 }
 
-void Transparenzmusterfuellen(const Rect& r) {
-    // The transparency checkerboard: 4 x 4 squares of light grey and white.
-    static const Pattern kSchachbrett{{0xF0, 0xF0, 0xF0, 0xF0, 0x0F, 0x0F, 0x0F, 0x0F}};
-    RGBColor vorne, hinten;
-    GetForeColor(&vorne);
-    GetBackColor(&hinten);
-    const RGBColor hellgrau{0xCCCC, 0xCCCC, 0xCCCC};
-    RGBForeColor(&hellgrau);
-    BackColor(whiteColor);
-    FillRect(&r, &kSchachbrett);
-    RGBForeColor(&vorne);
-    RGBBackColor(&hinten);
-}
-
 }  // namespace pv::windows
 
 using pv::windows::Inhaltsbereich;
@@ -384,9 +372,9 @@ void Fensterinhaltzeichnen(Bildrec* bild, bool mitUhr) {
     } else {
         const bool alphamaske = Einstellung(&Parameterrec::Displaywithalpha) && bild->Alphagworld;
         if (sichtbar && alphamaske) {
-            pv::windows::Transparenzmusterfuellen(dst);
+            Transparentpatternausgeben(dst);
         } else if (sichtbar && tzeigen) {
-            pv::windows::Transparenzmusterfuellen(dst);
+            Transparentpatternausgeben(dst);
             RGBBackColor(&tfarbe);
             mode = SInt16(mode + transparent);
         }
@@ -528,9 +516,9 @@ void Redrawausschnitt(Bildrec* bild, PrvLongRect bereich) {
     Transparentdatenholen(bild, tindex, tfarbe, tzeigen);
     const bool alphamaske = Einstellung(&Parameterrec::Displaywithalpha) && bild->Alphagworld;
     if (alphamaske) {
-        pv::windows::Transparenzmusterfuellen(ziel);
+        Transparentpatternausgeben(ziel);
     } else if (tzeigen) {
-        pv::windows::Transparenzmusterfuellen(ziel);
+        Transparentpatternausgeben(ziel);
         RGBBackColor(&tfarbe);
         mode = SInt16(mode + transparent);
     } else {
@@ -668,7 +656,11 @@ void Applyoperator(Bildrec* bild) {
     const bool farbe = k[kKorrekturhelligkeit] != 100 || k[kKorrekturkontrast] != 100 || k[kKorrektursaettigung] != 100;
     if ((farbe || k[kKorrekturschaerfe] != 0 || k[kKorrekturmitteltoene] != 100 || k[kKorrekturdrehung] != 100) &&
         bild->Bildtiefe < 32) {
-        if (Farbtiefeaendern(bild, 32)) bild->Farbmodus = 4;
+        if (Farbtiefeaendern(bild, 32, false, true, true, 0, Einstellung(&Parameterrec::Editditherduringcolordepthchange),
+                             Einstellung(&Parameterrec::Editcalcualateoptimalcolors),
+                             Einstellung(&Parameterrec::Editcolorsatbeginning),
+                             Prefs() ? Prefs()->Colorreductionreserveindex : 0))
+            bild->Farbmodus = 4;
     }
     if (farbe) {
         const SInt32 hell = k[kKorrekturhelligkeit] - 100;

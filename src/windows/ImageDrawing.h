@@ -106,7 +106,4 @@ bool Zeichenrechteckeberechnen(const Bildrec* bild, const Rect& clip, Zeichenrec
 // s does nothing.
 bool Schaerfeparameter(SInt32 s, SInt32& staerke, SInt32& durchgaenge);
 
-// Fills the rectangle of the current port with the transparency checkerboard.
-void Transparenzmusterfuellen(const Rect& r);
-
 }  // namespace pv::windows

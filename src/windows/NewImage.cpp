@@ -46,6 +46,7 @@
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/MetadataStandIns.h"
+#include "effects/Scaling.h"
 #include "windows/NewImageStandIns.h"
 #include "windows/ResourceCopies.h"
 #include "windows/Rulers.h"

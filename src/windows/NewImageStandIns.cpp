@@ -45,27 +45,6 @@ void Convertgworldto32bit(GWorldPtr& gworld, const RGBColor* /*palette*/) {
     gworld = copy;
 }
 
-void Doskalieren(Bildrec* bild, double faktorx, double faktory, SInt32, SInt32, SInt32, SInt32, SInt32 mode, void*,
-                 SInt32, SInt32) {
-    Record("Doskalieren", bild, mode);
-    if (!bild || !bild->Bildgworld || !(faktorx > 0) || !(faktory > 0)) return;
-    const double w = std::round(bild->Bildbreite * faktorx);
-    const double h = std::round(bild->Bildhoehe * faktory);
-    if (w < 1 || h < 1 || w > 30000 || h > 30000) return;
-    GWorldPtr pixels = Kopie(bild->Bildgworld, SInt32(w), SInt32(h), SInt16(bild->Bildtiefe), bild->Bildfarbtabelle);
-    if (!pixels) return;
-    if (bild->Alphagworld) {
-        GWorldPtr alpha = Kopie(bild->Alphagworld, SInt32(w), SInt32(h), PrvGetPixelDepth(bild->Alphagworld),
-                                bild->Alphafarbtabelle);
-        PrvDisposeGWorld(&bild->Alphagworld);
-        bild->Alphagworld = alpha;
-    }
-    PrvDisposeGWorld(&bild->Bildgworld);
-    bild->Bildgworld = pixels;
-    bild->Bildbreite = SInt32(w);
-    bild->Bildhoehe = SInt32(h);
-}
-
 void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool, bool, const Str255& fileName) {
     RecordCall(Call{"EXIFtoANPAAuswerten", nullptr, exif, kind, fileName.str(), false});
     (void)iptc;

@@ -26,10 +26,6 @@ struct ExifInfo;
 // Effects: replaces a 16-bit or indexed buffer by a 32-bit copy (nothing
 // when the copy cannot be made).
 void Convertgworldto32bit(GWorldPtr& gworld, const RGBColor* palette);
-// Effects: scales the image (and its alpha channel) by the two factors; the
-// further arguments steer the undo, the progress and the method.
-void Doskalieren(Bildrec* bild, double faktorx, double faktory, SInt32 a, SInt32 b, SInt32 c, SInt32 d, SInt32 mode,
-                 void* progress, SInt32 method, SInt32 flags);
 // Metadata: fills empty IPTC fields from the EXIF data.
 void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool switch1, bool switch2,
                          const Str255& fileName);

@@ -101,6 +101,12 @@ TEST_F(MessageStrings, CachedListServesItemsOneTo300Only) {
     EXPECT_EQ(Item(146, 1), "");
 }
 
+TEST(MessageResources, MessagesBeyondThreeHundredAreServed) {
+    Str255 s;
+    PVGetIndString(s, 400, 322);
+    EXPECT_NE(s.str().find("settings dialog"), std::string::npos) << s.str();
+}
+
 TEST(MessageResources, ApplicationTextsAndSeparators) {
     Pvinitstringcaches();
     // Without a number-format resource the separators are the defaults.

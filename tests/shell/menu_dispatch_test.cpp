@@ -4,6 +4,9 @@
 // are built.
 #include <gtest/gtest.h>
 
+#include "bridges/PrvGWorld.h"
+#include "effects/Undo.h"
+
 #include <string>
 #include <vector>
 
@@ -186,6 +189,7 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
     SetMenuItemRefCon(filters, 2, 88);
     SetMenuItemRefCon(filters, 3, 99);
     InsertMenu(filters, hierMenu);
+    G_origingParameterPtr->Undomode = 1;
 
     struct Case {
         bool image;
@@ -197,7 +201,7 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
     const std::vector<Case> cases = {
         {true, true, 1, {}, "movie"},
         {true, true, 2, {}, "movie"},
-        {true, false, 1, {"Bildretten", "Photoshopfilter"}, nullptr},
+        {true, false, 1, {"Photoshopfilter"}, nullptr},
         {true, false, 2, {"Corefilter"}, nullptr},
         {true, false, 3, {}, nullptr},  // no filter has that reference
         {false, false, 1, {"Photoshopfilter"}, nullptr},
@@ -213,6 +217,9 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
         if (c.image) {
             b = FrontImage();
             if (c.movie) b->Bildfilm = kVerstecktesbildfilm;
+            ASSERT_EQ(PrvNewGWorld(&b->Bildgworld, 2, 2, 32, nullptr), 0);
+            b->Bildbreite = b->Bildhoehe = 2;
+            b->Bildtiefe = 32;
         }
         pv::standins::ClearCalls();
         Menuebehandlung(300, c.item, 0, false);
@@ -223,9 +230,15 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
             calls.erase(calls.begin());
         }
         EXPECT_EQ(calls, c.calls);
-        if (const auto* undo = CallOf("Bildretten")) {
-            EXPECT_EQ(undo->record, b);
-            EXPECT_EQ(undo->number, (34 << 16) | 15);  // undo text 34, all content
+        if (c.image && !c.movie && c.item == 1) {
+            // An undo level of text 34 covering all content comes before the filter.
+            ASSERT_EQ(b->Undoanzahl, 1);
+            EXPECT_EQ(b->Undoebenen[0].undotextnr, 34);
+            EXPECT_EQ(b->Undoebenen[0].inhalt, 15);
+        }
+        if (b) {
+            Undofreecomplete(b);
+            PrvDisposeGWorld(&b->Bildgworld);
         }
         if (const auto* run = CallOf("Photoshopfilter")) {
             EXPECT_EQ(run->record, b);

@@ -511,20 +511,19 @@ TEST_F(ColourConversion, OrientationFailuresAndExifSteps) {
         SCOPED_TRACE(c.v);
         pv::standins::ClearCalls();
         Bildrec* b = NewImage();
-        Fill32(b, 4, 2, std::vector<UInt8>(32, 7));
-        b->Layeranzahl = 2;  // the turn refuses layered images for now
+        // The turn refuses a result taller than 64,000 pixels.
+        Fill32(b, 64001, 1, std::vector<UInt8>(4 * 64001, 7));
         b->Exiforientierung = c.v;
         b->Formatname = Str255("TIFF");
         b->Orientierungskennung = true;
         Orientierungkorrigieren(b, 0);
         EXPECT_EQ(b->Exiforientierung, c.after);
-        EXPECT_EQ(b->Bildbreite, 4);
+        EXPECT_EQ(b->Bildbreite, 64001);
         EXPECT_EQ(b->Orientierungskennung, !c.reset);
         EXPECT_EQ(b->Formatname.length() > 4, c.reset);
         bool reset = false;
         for (const auto& call : pv::standins::Calls()) reset |= call.routine == "Exiforientationzuruecksetzen";
         EXPECT_EQ(reset, c.reset);
-        b->Layeranzahl = 0;
         FreeImage(b);
     }
 

@@ -73,4 +73,16 @@ void ClearFailureInjection();
 
 // Marks a handle as belonging to the Resource Manager (HGetState bit 5).
 void SetHandleResourceFlag(Handle h, bool isResource);
+
+// Pointer blocks of at least this size get pages of their own (mapped
+// separately, the caller's bytes starting on a page boundary), so that parts
+// of them can be given back to the system while the block lives.
+constexpr Size kPageBackedPtrMinimum = Size(1) << 20;
+// Gives the whole pages inside bytes [offset, offset + length) of a pointer
+// block back to the system. Their memory is released at once; the block
+// stays valid and those bytes read as zero afterwards. Bytes that share a
+// page with bytes outside the range keep their values. Nothing happens for
+// blocks below kPageBackedPtrMinimum, for nil, for any pointer that is not
+// the start of a live pointer block, or for a range outside the block.
+void DiscardPtrRange(Ptr block, Size offset, Size length);
 }  // namespace pv::memory

@@ -1,12 +1,20 @@
 // Pointers and handles over the C allocator. A pointer block carries a small
 // header with its size and capacity in front of the caller's bytes; a handle
 // is the address of a master-pointer record that also holds size and state.
+// Large pointer blocks are mapped pages of their own instead (the header at
+// the end of a leading page, the caller's bytes page-aligned behind it), so
+// that DiscardPtrRange can hand consumed parts back to the system.
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <unordered_set>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/memory/MacMemory.h"
 
@@ -24,7 +32,9 @@ struct alignas(16) PtrHeader {
     Size size;
     Size capacity;
     UInt32 magic;
+    UInt32 mapped;  // 1: the block's own pages (MapPtr), 0: from the C allocator
 };
+static_assert(sizeof(PtrHeader) == 32);
 
 struct HandleRecord {
     char* data;  // must stay first: a Handle is the address of this field
@@ -52,11 +62,62 @@ HandleRecord* RecordOf(Handle h) {
     return (rec && rec->magic == kHandleMagic) ? rec : nullptr;
 }
 
+std::size_t PageSize() {
+    static const std::size_t size = [] {
+        const long p = sysconf(_SC_PAGESIZE);
+        return p > 0 ? std::size_t(p) : std::size_t(4096);
+    }();
+    return size;
+}
+
+std::size_t RoundUpToPage(std::size_t n) {
+    const std::size_t page = PageSize();
+    return (n + page - 1) / page * page;
+}
+
+// The length of the mapping behind a page-backed block of n bytes: one
+// leading page for the header, then the caller's pages.
+std::size_t MappingLength(Size n) { return PageSize() + RoundUpToPage(std::size_t(n)); }
+
+// The page-backed blocks alive: DiscardPtrRange acts only on these, so that
+// no other pointer is ever taken for one (nor its memory read).
+std::mutex g_mappedLock;
+std::unordered_set<const char*>& MappedBlocks() {
+    static auto* blocks = new std::unordered_set<const char*>;
+    return *blocks;
+}
+bool IsMappedBlock(const char* p) {
+    std::lock_guard<std::mutex> lock(g_mappedLock);
+    return MappedBlocks().count(p) != 0;
+}
+
+// A page-backed block: anonymous private pages, zero when first touched.
+Ptr MapPtr(Size n) {
+    void* base = mmap(nullptr, MappingLength(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) {
+        SetErr(memFullErr);
+        return nullptr;
+    }
+    Ptr p = static_cast<Ptr>(base) + PageSize();
+    PtrHeader* hdr = reinterpret_cast<PtrHeader*>(p) - 1;
+    hdr->size = n;
+    hdr->capacity = n;
+    hdr->magic = kPtrMagic;
+    hdr->mapped = 1;
+    {
+        std::lock_guard<std::mutex> lock(g_mappedLock);
+        MappedBlocks().insert(p);
+    }
+    SetErr(noErr);
+    return p;
+}
+
 Ptr AllocPtr(Size n) {
     if (!AllocationAllowed(n)) {
         SetErr(memFullErr);
         return nullptr;
     }
+    if (n >= pv::memory::kPageBackedPtrMinimum) return MapPtr(n);
     void* raw = std::calloc(1, sizeof(PtrHeader) + std::size_t(n));
     if (!raw) {
         SetErr(memFullErr);
@@ -115,7 +176,15 @@ void DisposePtr(Ptr p) {
         return;
     }
     hdr->magic = 0;
-    std::free(hdr);
+    if (hdr->mapped) {
+        {
+            std::lock_guard<std::mutex> lock(g_mappedLock);
+            MappedBlocks().erase(p);
+        }
+        munmap(p - PageSize(), MappingLength(hdr->capacity));
+    } else {
+        std::free(hdr);
+    }
     SetErr(noErr);
 }
 
@@ -353,6 +422,18 @@ void BlockZero(void* dst, Size n) {
 namespace pv::memory {
 void SetAllocationLimit(Size bytes) { g_allocationLimit.store(bytes); }
 Size AllocationLimit() { return g_allocationLimit.load(); }
+void DiscardPtrRange(Ptr block, Size offset, Size length) {
+    if (!block || offset < 0 || length <= 0 || !IsMappedBlock(block)) return;
+    const PtrHeader* hdr = HeaderOf(block);
+    if (hdr->magic != kPtrMagic || !hdr->mapped || offset >= hdr->size) return;
+    const Size end = std::min(hdr->size, offset + std::min(length, hdr->size - offset));
+    // Only pages that lie wholly inside the range; the block itself starts
+    // on a page boundary.
+    const std::size_t first = RoundUpToPage(std::size_t(offset));
+    const std::size_t last = std::size_t(end) / PageSize() * PageSize();
+    if (last <= first) return;
+    madvise(block + first, last - first, MADV_DONTNEED);
+}
 void InjectAllocationFailureAfter(int successes) { t_failAfter = std::max(successes, 0); }
 void ClearFailureInjection() { t_failAfter = -1; }
 void SetHandleResourceFlag(Handle h, bool isResource) {

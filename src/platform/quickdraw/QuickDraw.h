@@ -220,6 +220,9 @@ void SetClip(RgnHandle rgn);
 void PenSize(short width, short height);
 void PenMode(short mode);
 void PenPat(const Pattern* pat);
+// Item `index` (1-based) of the 'PAT#' pattern list resource `patternListID`;
+// black when the list or the item is missing.
+void GetIndPattern(Pattern* thePattern, short patternListID, short index);
 void PenNormal();
 void HidePen();
 void ShowPen();
@@ -276,6 +279,8 @@ void SetEmptyRgn(RgnHandle rgn);
 void SetRectRgn(RgnHandle rgn, short left, short top, short right, short bottom);
 void RectRgn(RgnHandle rgn, const Rect* r);
 void OffsetRgn(RgnHandle rgn, short dh, short dv);
+// Maps every edge of the region from srcRect onto dstRect, as MapPt does.
+void MapRgn(RgnHandle rgn, const Rect* srcRect, const Rect* dstRect);
 void InsetRgn(RgnHandle rgn, short dh, short dv);
 void SectRgn(RgnHandle a, RgnHandle b, RgnHandle dst);
 void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst);

@@ -396,6 +396,21 @@ void OffsetRgn(RgnHandle rgn, short dh, short dv) {
     Normalize(**rgn);
 }
 
+void MapRgn(RgnHandle rgn, const Rect* srcRect, const Rect* dstRect) {
+    if (!rgn || !srcRect || !dstRect) return;
+    const long sw = srcRect->right - srcRect->left, sh = srcRect->bottom - srcRect->top;
+    if (sw == 0 || sh == 0) return;
+    const long dw = dstRect->right - dstRect->left, dh = dstRect->bottom - dstRect->top;
+    // Every edge is mapped like a point (MapPt); bands or intervals that
+    // shrink to nothing drop out when the region is normalised.
+    for (RegionBand& b : (*rgn)->bands) {
+        b.top = ClampCoord(dstRect->top + (long(b.top) - srcRect->top) * dh / sh);
+        b.bottom = ClampCoord(dstRect->top + (long(b.bottom) - srcRect->top) * dh / sh);
+        for (short& x : b.xs) x = ClampCoord(dstRect->left + (long(x) - srcRect->left) * dw / sw);
+    }
+    Normalize(**rgn);
+}
+
 Rect* GetRegionBounds(RgnHandle rgn, Rect* bounds) {
     *bounds = rgn ? (*rgn)->rgnBBox : Rect{};
     return bounds;

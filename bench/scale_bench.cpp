@@ -1,0 +1,166 @@
+// Filtered scaling of a 24-megapixel picture (6000 x 4000) to half its size,
+// timed against ImageMagick's resize with the same kernel on the same
+// picture.
+//
+// Our side: Gworldskalierensoft on a 32-bit buffer (new buffer, work memory
+// and both passes). ImageMagick's side: the picture is first put into
+// ImageMagick's own memory-mapped pixel cache (in.mpc), so that reading it
+// costs next to nothing, and the result is thrown away (null:); the time
+// of "convert in.mpc -filter F -resize 50% null:" minus that of "convert
+// in.mpc null:" is its resize. Each figure is the best of a few runs, which
+// keeps the figures usable on a machine that is busy with other work.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "effects/Scaling.h"
+#include "processing/Resampling.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr SInt32 kBreite = 6000;
+constexpr SInt32 kHoehe = 4000;
+constexpr int kLaeufe = 5;
+const char* const kConvert = "/usr/bin/convert";
+
+double Sekunden(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs the program with its arguments (no shell); the seconds it took, or
+// a negative value when it failed.
+double Ausfuehren(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double t = Sekunden(start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? t : -1;
+}
+
+double Bestes(const std::vector<std::string>& args) {
+    double best = 1e30;
+    for (int i = 0; i < kLaeufe; ++i) {
+        const double t = Ausfuehren(args);
+        if (t < 0) return -1;
+        best = std::min(best, t);
+    }
+    return best;
+}
+
+// A photo-like picture: smooth colour gradients with some fine structure and
+// noise, from a fixed seed.
+std::vector<UInt8> Bild() {
+    std::vector<UInt8> rgb(std::size_t(kBreite) * kHoehe * 3);
+    std::mt19937 zufall(20240601);
+    std::uniform_int_distribution<int> rauschen(-12, 12);
+    for (SInt32 y = 0; y < kHoehe; ++y)
+        for (SInt32 x = 0; x < kBreite; ++x) {
+            UInt8* p = &rgb[(std::size_t(y) * kBreite + std::size_t(x)) * 3];
+            const int r = 128 + int(100 * std::sin(x / 350.0) * std::cos(y / 410.0));
+            const int g = (x * 255) / kBreite;
+            const int b = 60 + ((x / 40 + y / 40) % 2) * 80 + (y * 60) / kHoehe;
+            p[0] = UInt8(std::clamp(r + rauschen(zufall), 0, 255));
+            p[1] = UInt8(std::clamp(g + rauschen(zufall), 0, 255));
+            p[2] = UInt8(std::clamp(b + rauschen(zufall), 0, 255));
+        }
+    return rgb;
+}
+
+struct Ergebnis {
+    double unsere = 0;
+    double imagemagick = 0;
+};
+
+Ergebnis Messen(const std::vector<UInt8>& rgb, const std::string& ordner, SInt32 kern, const char* filter) {
+    Ergebnis e;
+    e.unsere = 1e30;
+    for (int i = 0; i < kLaeufe; ++i) {
+        GWorldPtr gw = nullptr;
+        CTabHandle tabelle = nullptr;
+        if (PrvNewGWorldFromData(&gw, &tabelle, kBreite, kHoehe, 24, nullptr, rgb.data(), kBreite * 3) != 0) {
+            std::printf("could not make the %d x %d buffer\n", int(kBreite), int(kHoehe));
+            return e;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const SInt16 status = Gworldskalierensoft(gw, nullptr, kBreite / 2, kHoehe / 2, kern, 0, 0, nullptr);
+        const double t = Sekunden(start);
+        PrvDisposeGWorld(&gw);
+        PrvDisposeCTab(&tabelle);
+        if (status != 0) {
+            std::printf("scaling failed with status %d\n", int(status));
+            return e;
+        }
+        e.unsere = std::min(e.unsere, t);
+    }
+    const std::string ein = ordner + "/in.mpc";
+    const double mitresize = Bestes({kConvert, ein, "-filter", filter, "-resize", "50%", "null:"});
+    const double ohne = Bestes({kConvert, ein, "null:"});
+    e.imagemagick = mitresize < 0 || ohne < 0 ? -1 : std::max(0.001, mitresize - ohne);
+    return e;
+}
+
+}  // namespace
+
+int main() {
+    char muster[] = "/tmp/pv-scale-bench-XXXXXX";
+    const char* ordner = mkdtemp(muster);
+    if (!ordner) {
+        std::printf("no temporary folder\n");
+        return 1;
+    }
+    const std::vector<UInt8> rgb = Bild();
+    {
+        std::ofstream ppm(std::string(ordner) + "/in.ppm", std::ios::binary);
+        ppm << "P6\n" << kBreite << " " << kHoehe << "\n255\n";
+        ppm.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
+    }
+    if (Ausfuehren({kConvert, std::string(ordner) + "/in.ppm", std::string(ordner) + "/in.mpc"}) < 0) {
+        std::printf("ImageMagick could not read the picture\n");
+        return 1;
+    }
+    std::printf("%d x %d to %d x %d, %u hardware threads, best of %d runs\n", int(kBreite), int(kHoehe),
+                int(kBreite / 2), int(kHoehe / 2), std::thread::hardware_concurrency(), kLaeufe);
+    const struct {
+        SInt32 kern;
+        const char* name;
+        const char* filter;
+    } faelle[] = {
+        {kResampleLanczos3, "Lanczos3", "Lanczos"},
+        {kResampleMitchell, "Mitchell", "Mitchell"},
+        {kResampleTriangle, "triangle", "Triangle"},
+    };
+    int rc = 0;
+    for (const auto& f : faelle) {
+        const Ergebnis e = Messen(rgb, ordner, f.kern, f.filter);
+        if (e.imagemagick < 0) {
+            std::printf("%-9s ours %.3f s; ImageMagick could not be run\n", f.name, e.unsere);
+            rc = 1;
+            continue;
+        }
+        std::printf("%-9s ours %.3f s, ImageMagick resize %.3f s, ratio %.2f\n", f.name, e.unsere, e.imagemagick,
+                    e.unsere / e.imagemagick);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(ordner, ec);
+    return rc;
+}

@@ -1,0 +1,8 @@
+#include "browser/IconReaderStandIns.h"
+
+#include "windows/WindowStandIns.h"
+
+Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha) {
+    pv::standins::RecordCall(pv::standins::Call{"Icnsauspacken", nullptr, bild, laenge, {}, false});
+    return false;
+}

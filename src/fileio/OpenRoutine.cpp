@@ -1,0 +1,111 @@
+// The central open routine: the format decision settles, screens and reads
+// the file, the dispatch hands it to exactly one reader or special opener,
+// and the finishing turns the filled record into a document.
+#include "fileio/FileIO.h"
+
+#include "bridges/PrvMemory.h"
+#include "fileio/FormatDecision.h"
+#include "fileio/OpenFinishing.h"
+#include "fileio/ReaderDispatch.h"
+#include "foundation/Alerts.h"
+#include "foundation/NewImage.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/Strings.h"
+#include "foundation/Utilities.h"
+#include "prefs/Parameterrec.h"
+#include "shell/MenuBar.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/NewImage.h"
+#include "windows/WindowStandIns.h"
+
+bool Ladeerror = false;
+FSSpec G_masterspecrec;
+
+namespace {
+
+constexpr OSType kVierleerzeichen = FourCC("    ");
+constexpr SInt16 kCursoruhr = 4;
+constexpr UInt16 kFormularblock = 0x0800;  // Finder flag of stationery pads
+
+// The load code the format index names: G_filtertransferarr at the index
+// for indexes above 2 (positions 1 and 2 of the popup hold none).
+SInt16 Ladecodeholen(SInt32 formatindex) {
+    if (formatindex <= 2 || formatindex >= kFiltertransferSize) return 0;
+    return G_filtertransferarr[formatindex];
+}
+
+}  // namespace
+
+Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpec& file, bool offerRawImport,
+                  SInt32 openMode, bool rememberRecent, bool preview, SInt32 previewWidth, SInt32 previewHeight,
+                  bool window, Seitenanforderung* pageRequest, Ladeoptionen* openOptions) {
+    // Every open request is noted in the shared call log (the file as asked
+    // for and the open mode), where the callers' tests follow what was opened.
+    pv::standins::RecordCall(pv::standins::Call{"Bildladen", nullptr, nullptr, openMode, file.name.str(), false});
+    Ladeerror = true;
+    Resourcepruefen = true;
+    G_masterspecrec = file;
+
+    if (allocate) {
+        Initbildptr(bild);
+        if (!bild) {
+            Systemalrtausfuehren(memFullErr, Str255(file.name), openMode);
+            return false;
+        }
+    } else if (!bild) {
+        return false;  // nothing to read into
+    }
+    Initfuerneuesbild(bild);
+
+    Ladelauf lauf{.formatindex = formatIndex,
+                  .bild = bild,
+                  .rawanbieten = offerRawImport,
+                  .modus = openMode,
+                  .vorschau = preview,
+                  .vorschaubreite = previewWidth,
+                  .vorschauhoehe = previewHeight,
+                  .fenster = window,
+                  .seite = pageRequest,
+                  .optionen = openOptions};
+    lauf.auswahl.datei = file;
+    const bool ohnename = file.name.empty();
+
+    if (Dateizumladenvorbereiten(lauf.puffer, lauf.laenge, lauf.auswahl, lauf.finderinfo, lauf.photocd, openMode,
+                                 rememberRecent, lauf.prozent)) {
+        bild->Formatcode = kVierleerzeichen;
+        bild->Quelldateispec = G_masterspecrec;  // the file chosen (an encoded input's own file)
+        bild->Dateispec = lauf.auswahl.datei;    // the file read
+
+        lauf.dateiname = Str255(lauf.auswahl.datei.name);
+        Endunguppercaseholen(lauf.dateiname, lauf.endung);
+        if (openMode == 0) Mausformsetzen(kCursoruhr);
+        lauf.formularblock = (lauf.finderinfo.fdFlags & kFormularblock) != 0;
+        lauf.dateityp = lauf.finderinfo.fdType;
+
+        // A call without a file takes the format the user left in the open
+        // dialog; a call with a file keeps its own.
+        if (ohnename && G_origingParameterPtr) lauf.formatindex = G_origingParameterPtr->Openformatselection;
+        lauf.ladecode = Ladecodeholen(lauf.formatindex);
+
+        Leserwaehlen(lauf);
+        if (lauf.ok) {
+            if (lauf.abschluss == Ladeabschluss::voll) Geladenesbildabschliessen(lauf);
+            if (lauf.abschluss == Ladeabschluss::kurz) Importiertesbildabschliessen(lauf);
+            if (lauf.dokumentgemacht) Oeffnenabschliessen(lauf);
+        }
+    } else {
+        // Whatever the format decision left behind does not outlive the call.
+        Infodialogloeschen(lauf.prozent);
+        PrvDisposePtr(&lauf.puffer);
+    }
+
+    const bool erfolg = lauf.ok && lauf.dokumentgemacht;
+    if (allocate && !erfolg && bild) {
+        // A reader that failed should have freed what it made; what is left is
+        // freed here so that a failed open leaks nothing.
+        pv::windows::detail::Bilddatenfreigeben(bild);
+        Disposebildptr(bild);
+    }
+    return erfolg;
+}

@@ -1,0 +1,370 @@
+// The readers not written yet: each records its call in the shared stand-in
+// log (windows/WindowStandIns.h) and returns false without a message, so
+// that recognition by content goes on with the next reader.
+#include "formats/raster1/Raster1Readers.h"
+
+#include "windows/WindowStandIns.h"
+
+namespace {
+Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
+    pv::standins::RecordCall(pv::standins::Call{leser, nullptr, bild, modus, {}, false});
+    return false;
+}
+}  // namespace
+
+Boolean Analyzeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, FSSpec& datei, SInt32 modus,
+                         Prozentdialogrec* prozent, bool vorschau) {
+    return Nichtgelesen("Analyzeauspacken", bild, modus);
+}
+
+Boolean Aolartauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus) {
+    return Nichtgelesen("Aolartauspacken", bild, modus);
+}
+
+Boolean Appleiiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Appleiiauspacken", bild, modus);
+}
+
+Boolean Appleiihiresauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Appleiihiresauspacken", bild, modus);
+}
+
+Boolean Asciiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                       Prozentdialogrec* prozent, bool& abgebrochen, Ladeoptionen* optionen) {
+    return Nichtgelesen("Asciiauspacken", bild, modus);
+}
+
+Boolean Bioradauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
+                        Prozentdialogrec* prozent, bool vorschau) {
+    return Nichtgelesen("Bioradauspacken", bild, modus);
+}
+
+Boolean Bldauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool formatgewaehlt,
+                     SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Bldauspacken", bild, modus);
+}
+
+Boolean Blpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Blpauspacken", bild, modus);
+}
+
+Boolean Bspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus) {
+    return Nichtgelesen("Bspauspacken", bild, modus);
+}
+
+Boolean Csourceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                         Prozentdialogrec* prozent) {
+    return Nichtgelesen("Csourceauspacken", bild, modus);
+}
+
+Boolean Cvpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("Cvpauspacken", bild, modus);
+}
+
+Boolean Dcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     Seitenanforderung* seite, bool& abgebrochen) {
+    return Nichtgelesen("Dcxauspacken", bild, modus);
+}
+
+Boolean Deltavisionauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                             Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen,
+                             Ladeoptionen* optionen) {
+    return Nichtgelesen("Deltavisionauspacken", bild, modus);
+}
+
+Boolean Drhaloauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                        Prozentdialogrec* prozent) {
+    return Nichtgelesen("Drhaloauspacken", bild, modus);
+}
+
+Boolean Esmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     bool& abgebrochen) {
+    return Nichtgelesen("Esmauspacken", bild, modus);
+}
+
+Boolean F_animatedneochromeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("F_animatedneochromeauspacken", bild, modus);
+}
+
+Boolean F_degasauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("F_degasauspacken", bild, modus);
+}
+
+Boolean F_fliauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                       Prozentdialogrec* prozent) {
+    return Nichtgelesen("F_fliauspacken", bild, modus);
+}
+
+Boolean F_ibmpicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("F_ibmpicauspacken", bild, modus);
+}
+
+Boolean F_iffauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                       Prozentdialogrec* prozent, bool& abgebrochen) {
+    return Nichtgelesen("F_iffauspacken", bild, modus);
+}
+
+Boolean F_imagicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("F_imagicauspacken", bild, modus);
+}
+
+Boolean F_imgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                       Prozentdialogrec* prozent) {
+    return Nichtgelesen("F_imgauspacken", bild, modus);
+}
+
+Boolean F_neochromeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("F_neochromeauspacken", bild, modus);
+}
+
+Boolean F_pacauspacken(Bildrec* bild, Ptr puffer, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("F_pacauspacken", bild, modus);
+}
+
+Boolean F_pcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                       bool& abgebrochen) {
+    return Nichtgelesen("F_pcxauspacken", bild, modus);
+}
+
+Boolean F_picauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("F_picauspacken", bild, modus);
+}
+
+Boolean F_spectrum512auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("F_spectrum512auspacken", bild, modus);
+}
+
+Boolean Facesaverauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Facesaverauspacken", bild, modus);
+}
+
+Boolean Fitsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Str255& dateiname, bool probe,
+                      Prozentdialogrec* prozent, bool& abgebrochen, Ladeoptionen* optionen) {
+    return Nichtgelesen("Fitsauspacken", bild, modus);
+}
+
+Boolean Fpfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent, bool ohneskalierungsdialog, Ladeoptionen* optionen) {
+    return Nichtgelesen("Fpfauspacken", bild, modus);
+}
+
+Boolean Fujiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
+                      bool& abgebrochen) {
+    return Nichtgelesen("Fujiauspacken", bild, modus);
+}
+
+Boolean Fujiauspacken_raw(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                          Prozentdialogrec* prozent) {
+    return Nichtgelesen("Fujiauspacken_raw", bild, modus);
+}
+
+Boolean Fujiimgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus,
+                         Prozentdialogrec* prozent, bool& abgebrochen) {
+    return Nichtgelesen("Fujiimgauspacken", bild, modus);
+}
+
+Boolean Gatanauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                       bool& abgebrochen, bool vorschau, Ladeoptionen* optionen) {
+    return Nichtgelesen("Gatanauspacken", bild, modus);
+}
+
+Boolean Gfxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     bool& abgebrochen) {
+    return Nichtgelesen("Gfxauspacken", bild, modus);
+}
+
+Boolean Grpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     const Str255& dateiname, bool probe) {
+    return Nichtgelesen("Grpauspacken", bild, modus);
+}
+
+Boolean Hgtauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Str255& dateiname,
+                     Prozentdialogrec* prozent, bool vorschau, bool& abgebrochen, Ladeoptionen* optionen) {
+    return Nichtgelesen("Hgtauspacken", bild, modus);
+}
+
+Boolean Imagelabauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Imagelabauspacken", bild, modus);
+}
+
+Boolean Iplabauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, SInt32 modus,
+                       Prozentdialogrec* prozent, const Str255& dateiname, bool vorschau, Ladeoptionen* optionen) {
+    return Nichtgelesen("Iplabauspacken", bild, modus);
+}
+
+Boolean Iss_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
+                      bool& abgebrochen) {
+    return Nichtgelesen("Iss_auspacken", bild, modus);
+}
+
+Boolean Kapauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("Kapauspacken", bild, modus);
+}
+
+Boolean Kontronauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Kontronauspacken", bild, modus);
+}
+
+Boolean Ldfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("Ldfauspacken", bild, modus);
+}
+
+Boolean Lwfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("Lwfauspacken", bild, modus);
+}
+
+Boolean Macdrawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, SInt32 modus,
+                         Prozentdialogrec* prozent) {
+    return Nichtgelesen("Macdrawauspacken", bild, modus);
+}
+
+Boolean Macpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, SInt32 modus,
+                          Prozentdialogrec* prozent) {
+    return Nichtgelesen("Macpaintauspacken", bild, modus);
+}
+
+Boolean Mayaauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Mayaauspacken", bild, modus);
+}
+
+Boolean Mhtauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
+                     Seitenanforderung* seite) {
+    return Nichtgelesen("Mhtauspacken", bild, modus);
+}
+
+Boolean Mrcauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("Mrcauspacken", bild, modus);
+}
+
+Boolean Nasaimgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                         bool& abgebrochen) {
+    return Nichtgelesen("Nasaimgauspacken", bild, modus);
+}
+
+Boolean Pamauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     bool& abgebrochen) {
+    return Nichtgelesen("Pamauspacken", bild, modus);
+}
+
+Boolean Paperportauspacken(Bildrec* bild, SInt32 laenge, const FSSpec& datei, OSType dateityp, SInt32 modus,
+                           Prozentdialogrec* prozent, Seitenanforderung* seite) {
+    return Nichtgelesen("Paperportauspacken", bild, modus);
+}
+
+Boolean Pbmpgmppmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                           bool& abgebrochen) {
+    return Nichtgelesen("Pbmpgmppmauspacken", bild, modus);
+}
+
+Boolean Pdn3auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                      Prozentdialogrec* prozent) {
+    return Nichtgelesen("Pdn3auspacken", bild, modus);
+}
+
+Boolean Pfmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     bool& abgebrochen) {
+    return Nichtgelesen("Pfmauspacken", bild, modus);
+}
+
+Boolean Pmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Pmauspacken", bild, modus);
+}
+
+Boolean Poi_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge) {
+    return Nichtgelesen("Poi_auspacken", bild, 0);
+}
+
+Boolean Pptauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 seitenmodus, SInt32 modus,
+                     Seitenanforderung* seite, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Pptauspacken", bild, modus);
+}
+
+Boolean Ps_raw_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                         const FSSpec& datei) {
+    return Nichtgelesen("Ps_raw_auspacken", bild, modus);
+}
+
+Boolean Qdvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Qdvauspacken", bild, modus);
+}
+
+Boolean Rawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, bool probe, const Str255& dateiname,
+                     Prozentdialogrec* prozent, bool vorschau, bool& abgebrochen, Ladeoptionen* optionen) {
+    return Nichtgelesen("Rawauspacken", bild, modus);
+}
+
+Boolean Rleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     bool& abgebrochen) {
+    return Nichtgelesen("Rleauspacken", bild, modus);
+}
+
+Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent, bool& abgebrochen) {
+    return Nichtgelesen("Sgiauspacken", bild, modus);
+}
+
+Boolean Sunauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Sunauspacken", bild, modus);
+}
+
+Boolean Tbcplusauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                         Prozentdialogrec* prozent) {
+    return Nichtgelesen("Tbcplusauspacken", bild, modus);
+}
+
+Boolean Tclauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent, bool vorschau,
+                     bool& abgebrochen) {
+    return Nichtgelesen("Tclauspacken", bild, modus);
+}
+
+Boolean Tinyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Tinyauspacken", bild, modus);
+}
+
+Boolean Trs80auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Trs80auspacken", bild, modus);
+}
+
+Boolean Vffauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Vffauspacken", bild, modus);
+}
+
+Boolean Wbinauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, SInt32 modus,
+                      Prozentdialogrec* prozent, bool vorschau, Ladeoptionen* optionen) {
+    return Nichtgelesen("Wbinauspacken", bild, modus);
+}
+
+Boolean Wbzauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, OSType dateityp, SInt32 modus,
+                     Prozentdialogrec* prozent, Seitenanforderung* seite) {
+    return Nichtgelesen("Wbzauspacken", bild, modus);
+}
+
+Boolean Xbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     bool& abgebrochen) {
+    return Nichtgelesen("Xbmauspacken", bild, modus);
+}
+
+Boolean Xfaceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, Str255& dateiname, SInt32 modus,
+                       Prozentdialogrec* prozent) {
+    return Nichtgelesen("Xfaceauspacken", bild, modus);
+}
+
+Boolean Xpmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     const Str255& dateiname) {
+    return Nichtgelesen("Xpmauspacken", bild, modus);
+}
+
+Boolean Xwdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     bool& abgebrochen) {
+    return Nichtgelesen("Xwdauspacken", bild, modus);
+}
+
+Boolean Zviauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname) {
+    return Nichtgelesen("Zviauspacken", bild, 0);
+}

@@ -1,0 +1,260 @@
+// The readers not written yet: each records its call in the shared stand-in
+// log (windows/WindowStandIns.h) and returns false without a message, so
+// that recognition by content goes on with the next reader.
+#include "formats/raster2/Raster2Readers.h"
+
+#include "windows/WindowStandIns.h"
+
+namespace {
+Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
+    pv::standins::RecordCall(pv::standins::Call{leser, nullptr, bild, modus, {}, false});
+    return false;
+}
+}  // namespace
+
+Boolean _4dauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     Seitenanforderung* seite) {
+    return Nichtgelesen("_4dauspacken", bild, modus);
+}
+
+Boolean Acornspriteauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& dateiname, SInt32 modus,
+                             Prozentdialogrec* prozent, Seitenanforderung* seite) {
+    return Nichtgelesen("Acornspriteauspacken", bild, modus);
+}
+
+Boolean Aniauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent, Seitenanforderung* seite) {
+    return Nichtgelesen("Aniauspacken", bild, modus);
+}
+
+Boolean Artauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("Artauspacken", bild, modus);
+}
+
+Boolean Artrageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                         const FSSpec& datei) {
+    return Nichtgelesen("Artrageauspacken", bild, modus);
+}
+
+Boolean B3dauspacken(Bildrec* bild, const FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("B3dauspacken", bild, modus);
+}
+
+Boolean Bayoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Bayoauspacken", bild, modus);
+}
+
+Boolean Bufauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("Bufauspacken", bild, modus);
+}
+
+Boolean C64auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 unbenutzt, SInt32 modus) {
+    return Nichtgelesen("C64auspacken", bild, modus);
+}
+
+Boolean Calsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Calsauspacken", bild, modus);
+}
+
+Boolean Colorixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Colorixauspacken", bild, modus);
+}
+
+Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, const Str255& dateiname, SInt32 modus,
+                       Prozentdialogrec*& prozent, FSSpec& datei, bool& abgebrochen, Ladeoptionen* optionen) {
+    return Nichtgelesen("Dicomauspacken", bild, modus);
+}
+
+Boolean Dlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Dlauspacken", bild, modus);
+}
+
+Boolean Dntauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus) {
+    return Nichtgelesen("Dntauspacken", bild, modus);
+}
+
+Boolean Doodleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
+                        Prozentdialogrec* prozent) {
+    return Nichtgelesen("Doodleauspacken", bild, modus);
+}
+
+Boolean Drawitpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                           Prozentdialogrec* prozent, Seitenanforderung* seite) {
+    return Nichtgelesen("Drawitpdbauspacken", bild, modus);
+}
+
+Boolean Ecwauspacken(Bildrec* bild, const FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus,
+                     Prozentdialogrec* prozent, bool& abgebrochen) {
+    return Nichtgelesen("Ecwauspacken", bild, modus);
+}
+
+Boolean Electricimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, OSType dateityp, SInt32 modus,
+                               Prozentdialogrec* prozent) {
+    return Nichtgelesen("Electricimageauspacken", bild, modus);
+}
+
+Boolean Fireviewerpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Fireviewerpdbauspacken", bild, modus);
+}
+
+Boolean Graypaintpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                              Seitenanforderung* seite) {
+    return Nichtgelesen("Graypaintpdbauspacken", bild, modus);
+}
+
+Boolean Handyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Handyauspacken", bild, modus);
+}
+
+Boolean Ibl_qtl_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                          Prozentdialogrec* prozent) {
+    return Nichtgelesen("Ibl_qtl_auspacken", bild, modus);
+}
+
+Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent, bool vorschau, Seitenanforderung* seite) {
+    return Nichtgelesen("Icoauspacken", bild, modus);
+}
+
+Boolean Imauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, const Str255& dateiname,
+                    Prozentdialogrec* prozent) {
+    return Nichtgelesen("Imauspacken", bild, modus);
+}
+
+Boolean Imqauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("Imqauspacken", bild, modus);
+}
+
+Boolean Jpegpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Jpegpdbauspacken", bild, modus);
+}
+
+Boolean Logoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
+                      Prozentdialogrec* prozent) {
+    return Nichtgelesen("Logoauspacken", bild, modus);
+}
+
+Boolean Magauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Magauspacken", bild, modus);
+}
+
+Boolean Monkeylogocardpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Monkeylogocardpdbauspacken", bild, modus);
+}
+
+Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Mspauspacken", bild, modus);
+}
+
+Boolean Otaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("Otaauspacken", bild, modus);
+}
+
+Boolean Palmnativeimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                                 Prozentdialogrec* prozent) {
+    return Nichtgelesen("Palmnativeimageauspacken", bild, modus);
+}
+
+Boolean Pcpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Pcpaintauspacken", bild, modus);
+}
+
+Boolean Pgc_pgf_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                          Prozentdialogrec* prozent) {
+    return Nichtgelesen("Pgc_pgf_auspacken", bild, modus);
+}
+
+Boolean Pgpfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                      Seitenanforderung* seite) {
+    return Nichtgelesen("Pgpfauspacken", bild, modus);
+}
+
+Boolean Pixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, OSType dateityp,
+                     SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Pixauspacken", bild, modus);
+}
+
+Boolean Punktdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& dateiname, SInt32 modus,
+                        Prozentdialogrec* prozent) {
+    return Nichtgelesen("Punktdauspacken", bild, modus);
+}
+
+Boolean Qlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                    bool& abgebrochen) {
+    return Nichtgelesen("Qlauspacken", bild, modus);
+}
+
+Boolean Qntauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent, bool& abgebrochen) {
+    return Nichtgelesen("Qntauspacken", bild, modus);
+}
+
+Boolean Screenshothackpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                                   Seitenanforderung* seite) {
+    return Nichtgelesen("Screenshothackpdbauspacken", bild, modus);
+}
+
+Boolean Shpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Shpauspacken", bild, modus);
+}
+
+Boolean Sinclairauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                          const FSSpec& datei, Seitenanforderung* seite) {
+    return Nichtgelesen("Sinclairauspacken", bild, modus);
+}
+
+Boolean T2bauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("T2bauspacken", bild, modus);
+}
+
+Boolean Tealpaintpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                              const FSSpec& datei, Seitenanforderung* seite) {
+    return Nichtgelesen("Tealpaintpdbauspacken", bild, modus);
+}
+
+Boolean Timauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Timauspacken", bild, modus);
+}
+
+Boolean Tnefauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Tnefauspacken", bild, modus);
+}
+
+Boolean Vbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("Vbmauspacken", bild, modus);
+}
+
+Boolean Vitronicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
+                          Prozentdialogrec* prozent) {
+    return Nichtgelesen("Vitronicauspacken", bild, modus);
+}
+
+Boolean Voxelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Voxelauspacken", bild, modus);
+}
+
+Boolean Vpbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent, bool& abgebrochen) {
+    return Nichtgelesen("Vpbauspacken", bild, modus);
+}
+
+Boolean Wbmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
+                      Prozentdialogrec* prozent) {
+    return Nichtgelesen("Wbmpauspacken", bild, modus);
+}
+
+Boolean Wmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("Wmpauspacken", bild, modus);
+}
+
+Boolean Yuvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, const Str255& dateiname,
+                     Prozentdialogrec* prozent, bool& abgebrochen, Ladeoptionen* optionen) {
+    return Nichtgelesen("Yuvauspacken", bild, modus);
+}

@@ -1,0 +1,95 @@
+// The readers not written yet: each records its call in the shared stand-in
+// log (windows/WindowStandIns.h) and returns false without a message, so
+// that recognition by content goes on with the next reader.
+#include "formats/vector/VectorReaders.h"
+
+#include "windows/WindowStandIns.h"
+
+namespace {
+Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
+    pv::standins::RecordCall(pv::standins::Call{leser, nullptr, bild, modus, {}, false});
+    return false;
+}
+}  // namespace
+
+Boolean Acorndrawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Acorndrawauspacken", bild, modus);
+}
+
+Boolean Cgmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("Cgmauspacken", bild, modus);
+}
+
+Boolean Cvgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Cvgauspacken", bild, modus);
+}
+
+Boolean Djvuauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
+                      bool vorschau, bool& abgebrochen, Seitenanforderung* seite) {
+    return Nichtgelesen("Djvuauspacken", bild, modus);
+}
+
+Boolean Epsfauspacken(Bildrec* bild, Ptr puffer, SInt32& laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
+                      bool& abgebrochen) {
+    return Nichtgelesen("Epsfauspacken", bild, modus);
+}
+
+Boolean Figauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                     Prozentdialogrec* prozent, bool& abgebrochen) {
+    return Nichtgelesen("Figauspacken", bild, modus);
+}
+
+Boolean Gemauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Nichtgelesen("Gemauspacken", bild, modus);
+}
+
+Boolean Hpglauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, const Str255& dateiname, bool probe,
+                      Prozentdialogrec* prozent, Seitenanforderung* seite) {
+    return Nichtgelesen("Hpglauspacken", bild, modus);
+}
+
+Boolean Lotuspicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    return Nichtgelesen("Lotuspicauspacken", bild, modus);
+}
+
+Boolean Mrsidauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                       Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe, bool& abgebrochen) {
+    return Nichtgelesen("Mrsidauspacken", bild, modus);
+}
+
+Boolean Nasametafileauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& dateiname, bool probe, SInt32 modus,
+                              Prozentdialogrec* prozent, bool vorschau, bool& abgebrochen) {
+    return Nichtgelesen("Nasametafileauspacken", bild, modus);
+}
+
+Boolean Pbb_pba_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, OSType dateityp, SInt32 modus,
+                          Prozentdialogrec* prozent, bool vorschau, Seitenanforderung* seite) {
+    return Nichtgelesen("Pbb_pba_auspacken", bild, modus);
+}
+
+Boolean Prnauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
+                     bool& abgebrochen) {
+    return Nichtgelesen("Prnauspacken", bild, modus);
+}
+
+Boolean Svgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                     Prozentdialogrec* prozent, bool& abgebrochen) {
+    return Nichtgelesen("Svgauspacken", bild, modus);
+}
+
+Boolean Wmfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe, bool& abgebrochen) {
+    return Nichtgelesen("Wmfauspacken", bild, modus);
+}
+
+Boolean Wpgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str63& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent, bool& abgebrochen) {
+    return Nichtgelesen("Wpgauspacken", bild, modus);
+}
+
+Boolean Xcfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                     Prozentdialogrec* prozent, bool& abgebrochen) {
+    return Nichtgelesen("Xcfauspacken", bild, modus);
+}

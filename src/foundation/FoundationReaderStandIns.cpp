@@ -1,0 +1,25 @@
+#include "foundation/FoundationReaderStandIns.h"
+
+#include "windows/WindowStandIns.h"
+
+namespace {
+Boolean Nichtgeoeffnet(const char* routine, const Bildrec* bild, SInt32 modus) {
+    pv::standins::RecordCall(pv::standins::Call{routine, nullptr, bild, modus, {}, false});
+    return false;
+}
+}  // namespace
+
+Boolean F_pictauspacken(Bildrec* bild, Ptr& puffer, SInt32& laenge, OSType dateityp, bool& merker, bool photocdpruefen,
+                        const FSSpec& datei, SInt32 art, SInt32 modus, Prozentdialogrec* prozent, bool fenster,
+                        bool& abgebrochen, Ladeoptionen* optionen) {
+    return Nichtgeoeffnet("F_pictauspacken", bild, modus);
+}
+
+Boolean Resourceoeffnen(Bildrec* bild, const FSSpec& datei, OSType dateityp, SInt32 modus, bool fenster,
+                        Seitenanforderung* seite, bool& abgebrochen) {
+    return Nichtgeoeffnet("Resourceoeffnen", bild, modus);
+}
+
+Boolean Pictausresourceoeffnen(Bildrec*& bild, const FSSpec& datei, SInt32 modus, bool fenster, bool& abgebrochen) {
+    return Nichtgeoeffnet("Pictausresourceoeffnen", bild, modus);
+}

@@ -1,0 +1,16 @@
+#include "metadata/MetadataReaderStandIns.h"
+
+#include "windows/WindowStandIns.h"
+
+using pv::standins::Call;
+using pv::standins::RecordCall;
+
+Boolean Anpaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, OSType dateityp, const Str255& dateiname,
+                      bool bmpeinstellung, SInt32 modus, Prozentdialogrec* prozent, const FSSpec& datei) {
+    RecordCall(Call{"Anpaauspacken", nullptr, bild, modus, {}, false});
+    return false;
+}
+
+void Anparesourceauswerten(const FSSpec& datei, Handle& iptc, SInt32 modus, const Str255& dateiname) {
+    RecordCall(Call{"Anparesourceauswerten", nullptr, &datei, modus, dateiname.str(), false});
+}

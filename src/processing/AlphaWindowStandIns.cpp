@@ -1,0 +1,9 @@
+#include "processing/AlphaWindowStandIns.h"
+
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+void Closeassociatedalphawindow(Bildrec* bild) {
+    pv::standins::RecordCall(
+        pv::standins::Call{"Closeassociatedalphawindow", bild ? bild->Bildfenster : nullptr, bild, 0, {}, false});
+}

@@ -1,0 +1,431 @@
+#include "processing/Resampling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "platform/memory/MacMemory.h"
+
+namespace pv::processing {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double Sinc(double x) {
+    if (x == 0.0) return 1.0;
+    const double px = kPi * x;
+    return std::sin(px) / px;
+}
+
+// Four channels of one pixel as real numbers (GCC and Clang vector types).
+using v4f = float __attribute__((vector_size(16)));
+using v4u8 = std::uint8_t __attribute__((vector_size(4)));
+
+inline v4f Laden(const UInt8* p) {
+    v4u8 b;
+    std::memcpy(&b, p, 4);
+    return __builtin_convertvector(b, v4f);
+}
+
+// Sums are computed in single precision: a result that is exactly a whole
+// number (a flat area, a copy at 1:1) can come out a hair below it, which
+// dropping the fraction would turn into the next lower value. This slack
+// keeps such results where they belong.
+constexpr float kSchlupf = 1.0f / 256.0f;
+
+inline UInt8 Byte(float v) {
+    v += kSchlupf;
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return UInt8(v);
+}
+
+inline void Speichern(UInt8* p, v4f a, bool byte0behalten) {
+    if (!byte0behalten) p[0] = Byte(a[0]);
+    p[1] = Byte(a[1]);
+    p[2] = Byte(a[2]);
+    p[3] = Byte(a[3]);
+}
+
+// Linear light: an 8-bit value c stands for 255 * (c / 255)^2.2.
+struct Gammatabellen {
+    float hin[256];
+};
+
+void Gammatabellenbauen(Gammatabellen& t) {
+    for (int i = 0; i < 256; ++i) t.hin[i] = float(255.0 * std::pow(i / 255.0, 2.2));
+}
+
+inline UInt8 Zurueckgamma(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    const double c = 255.0 * std::pow(double(v) / 255.0, 1.0 / 2.2) + double(kSchlupf);
+    return c >= 255.0 ? UInt8(255) : UInt8(c);
+}
+
+int Threadanzahl(int gewuenscht, SInt32 zeilen) {
+    int n = gewuenscht;
+    if (n <= 0) n = int(std::thread::hardware_concurrency());
+    if (n <= 0) n = 1;
+    // At least a few rows per thread, or starting threads costs more than it saves.
+    const int hoechstens = std::max<SInt32>(1, zeilen / 8);
+    return std::min(n, hoechstens);
+}
+
+// Runs f(first, end) over the rows 0..zeilen in contiguous bands, one band
+// per thread. A thread that cannot be started leaves its band to the caller.
+template <typename F>
+void Parallel(SInt32 zeilen, int threads, const F& f) {
+    const int n = Threadanzahl(threads, zeilen);
+    if (n <= 1) {
+        f(0, zeilen);
+        return;
+    }
+    const SInt32 band = (zeilen + n - 1) / n;
+    std::vector<std::thread> pool;
+    std::vector<std::pair<SInt32, SInt32>> selbst;
+    try {
+        pool.reserve(std::size_t(n));
+    } catch (const std::bad_alloc&) {
+        f(0, zeilen);
+        return;
+    }
+    for (SInt32 anfang = 0; anfang < zeilen; anfang += band) {
+        const SInt32 ende = std::min(zeilen, anfang + band);
+        bool gestartet = false;
+        if (anfang + band < zeilen) {  // the last band runs on the calling thread
+            try {
+                pool.emplace_back([&f, anfang, ende] { f(anfang, ende); });
+                gestartet = true;
+            } catch (const std::exception&) {
+            }
+        }
+        if (!gestartet) f(anfang, ende);
+    }
+    for (std::thread& t : pool) t.join();
+}
+
+// First pass: source rows [y0, y1) into work rows of bytes.
+void Horizontal8(const Resampleauftrag& a, const detail::Beitragsliste& b, UInt8* arbeit, std::size_t arbeitrb,
+                 SInt32 y0, SInt32 y1) {
+    for (SInt32 y = y0; y < y1; ++y) {
+        const UInt8* zeile = a.quelle + std::size_t(y) * a.quellrowbytes;
+        UInt8* aus = arbeit + std::size_t(y) * arbeitrb;
+        for (SInt32 x = 0; x < b.lists; ++x) {
+            const SInt32* idx = b.index + std::size_t(x) * std::size_t(b.stride);
+            const float* w = b.weight + std::size_t(x) * std::size_t(b.stride);
+            const SInt32 n = b.taps[x];
+            v4f summe = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (SInt32 k = 0; k < n; ++k) summe += w[k] * Laden(zeile + std::size_t(idx[k]) * 4);
+            Speichern(aus + std::size_t(x) * 4, summe, false);
+        }
+    }
+}
+
+// First pass in linear light: work rows of four reals per pixel.
+void Horizontallinear(const Resampleauftrag& a, const detail::Beitragsliste& b, const Gammatabellen& g, v4f* arbeit,
+                      std::size_t arbeitbreite, SInt32 y0, SInt32 y1) {
+    for (SInt32 y = y0; y < y1; ++y) {
+        const UInt8* zeile = a.quelle + std::size_t(y) * a.quellrowbytes;
+        v4f* aus = arbeit + std::size_t(y) * arbeitbreite;
+        for (SInt32 x = 0; x < b.lists; ++x) {
+            const SInt32* idx = b.index + std::size_t(x) * std::size_t(b.stride);
+            const float* w = b.weight + std::size_t(x) * std::size_t(b.stride);
+            const SInt32 n = b.taps[x];
+            v4f summe = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (SInt32 k = 0; k < n; ++k) {
+                const UInt8* p = zeile + std::size_t(idx[k]) * 4;
+                const v4f v = {float(p[0]), g.hin[p[1]], g.hin[p[2]], g.hin[p[3]]};
+                summe += w[k] * v;
+            }
+            aus[x] = summe;
+        }
+    }
+}
+
+// Second pass: destination rows [y0, y1) from the work buffer, in blocks of
+// pixels so that the sums stay in the cache.
+constexpr SInt32 kBlock = 64;
+
+void Vertikal8(const Resampleauftrag& a, const detail::Beitragsliste& b, const UInt8* arbeit, std::size_t arbeitrb,
+               SInt32 y0, SInt32 y1) {
+    v4f summe[kBlock];
+    for (SInt32 y = y0; y < y1; ++y) {
+        const SInt32* idx = b.index + std::size_t(y) * std::size_t(b.stride);
+        const float* w = b.weight + std::size_t(y) * std::size_t(b.stride);
+        const SInt32 n = b.taps[y];
+        UInt8* aus = a.ziel + std::size_t(y) * a.zielrowbytes;
+        for (SInt32 x0 = 0; x0 < a.zielbreite; x0 += kBlock) {
+            const SInt32 m = std::min(kBlock, a.zielbreite - x0);
+            for (SInt32 i = 0; i < m; ++i) summe[i] = v4f{0.0f, 0.0f, 0.0f, 0.0f};
+            for (SInt32 k = 0; k < n; ++k) {
+                const UInt8* zeile = arbeit + std::size_t(idx[k]) * arbeitrb + std::size_t(x0) * 4;
+                const float wk = w[k];
+                for (SInt32 i = 0; i < m; ++i) summe[i] += wk * Laden(zeile + std::size_t(i) * 4);
+            }
+            for (SInt32 i = 0; i < m; ++i) Speichern(aus + std::size_t(x0 + i) * 4, summe[i], a.byte0behalten);
+        }
+    }
+}
+
+void Vertikallinear(const Resampleauftrag& a, const detail::Beitragsliste& b, const v4f* arbeit,
+                    std::size_t arbeitbreite, SInt32 y0, SInt32 y1) {
+    v4f summe[kBlock];
+    for (SInt32 y = y0; y < y1; ++y) {
+        const SInt32* idx = b.index + std::size_t(y) * std::size_t(b.stride);
+        const float* w = b.weight + std::size_t(y) * std::size_t(b.stride);
+        const SInt32 n = b.taps[y];
+        UInt8* aus = a.ziel + std::size_t(y) * a.zielrowbytes;
+        for (SInt32 x0 = 0; x0 < a.zielbreite; x0 += kBlock) {
+            const SInt32 m = std::min(kBlock, a.zielbreite - x0);
+            for (SInt32 i = 0; i < m; ++i) summe[i] = v4f{0.0f, 0.0f, 0.0f, 0.0f};
+            for (SInt32 k = 0; k < n; ++k) {
+                const v4f* zeile = arbeit + std::size_t(idx[k]) * arbeitbreite + std::size_t(x0);
+                const float wk = w[k];
+                for (SInt32 i = 0; i < m; ++i) summe[i] += wk * zeile[i];
+            }
+            for (SInt32 i = 0; i < m; ++i) {
+                UInt8* p = aus + std::size_t(x0 + i) * 4;
+                if (!a.byte0behalten) p[0] = Byte(summe[i][0]);
+                p[1] = Zurueckgamma(summe[i][1]);
+                p[2] = Zurueckgamma(summe[i][2]);
+                p[3] = Zurueckgamma(summe[i][3]);
+            }
+        }
+    }
+}
+
+bool Gueltig(const Resampleauftrag& a) {
+    if (!a.quelle || !a.ziel) return false;
+    if (a.quellbreite < 1 || a.quellhoehe < 1 || a.zielbreite < 1 || a.zielhoehe < 1) return false;
+    if (a.quellrowbytes < std::size_t(a.quellbreite) * 4 || a.zielrowbytes < std::size_t(a.zielbreite) * 4)
+        return false;
+    if (a.arbeit && !a.linear && a.arbeitrowbytes < std::size_t(a.zielbreite) * 4) return false;
+    return true;
+}
+
+}  // namespace
+
+void Zeilenparallel(SInt32 zeilen, int threads, const std::function<void(SInt32, SInt32)>& arbeit) {
+    if (zeilen <= 0) return;
+    Parallel(zeilen, threads, arbeit);
+}
+
+double Resamplekernel(SInt32 kernel, double x) {
+    const double t = std::fabs(x);
+    switch (kernel) {
+    case kResampleHermite:
+        return t < 1.0 ? (2.0 * t - 3.0) * t * t + 1.0 : 0.0;
+    case kResampleBox:
+        return (x > -0.5 && x <= 0.5) ? 1.0 : 0.0;
+    case kResampleTriangle:
+        return t < 1.0 ? 1.0 - t : 0.0;
+    case kResampleBell:
+        if (t < 0.5) return 0.75 - t * t;
+        if (t < 1.5) return 0.5 * (t - 1.5) * (t - 1.5);
+        return 0.0;
+    case kResampleBspline:
+        if (t < 1.0) return 0.5 * t * t * t - t * t + 2.0 / 3.0;
+        if (t < 2.0) return (2.0 - t) * (2.0 - t) * (2.0 - t) / 6.0;
+        return 0.0;
+    case kResampleSinc:
+        // Not cut off here: the support limits the taps.
+        return Sinc(x);
+    case kResampleLanczos3:
+        return t < 3.0 ? Sinc(x) * Sinc(x / 3.0) : 0.0;
+    case kResampleMitchell:
+        if (t < 1.0) return (7.0 * t * t * t - 12.0 * t * t + 16.0 / 3.0) / 6.0;
+        if (t < 2.0) return (-7.0 / 3.0 * t * t * t + 12.0 * t * t - 20.0 * t + 32.0 / 3.0) / 6.0;
+        return 0.0;
+    default:
+        return 0.0;
+    }
+}
+
+double Resamplesupport(SInt32 kernel) {
+    switch (kernel) {
+    case kResampleHermite: return 1.0;
+    case kResampleBox: return 0.5;
+    case kResampleTriangle: return 1.0;
+    case kResampleBell: return 1.5;
+    case kResampleBspline: return 2.0;
+    case kResampleSinc: return 1.0;
+    case kResampleLanczos3: return 3.0;
+    case kResampleMitchell: return 2.0;
+    default: return 0.0;
+    }
+}
+
+namespace detail {
+
+bool Beitraegebauen(Beitragsliste& liste, SInt32 quelle, SInt32 ziel, SInt32 kern, bool pixelmitten) {
+    liste = Beitragsliste{};
+    const double stuetze = Resamplesupport(kern);
+    if (quelle < 1 || ziel < 1 || stuetze <= 0.0) return false;
+    const double s = double(ziel) / double(quelle);
+    const bool verkleinern = s < 1.0;
+    const double reichweite = verkleinern ? stuetze / s : stuetze;
+    // Room for the whole part of 2 x reach + 1 taps, and one more against
+    // rounding of the tap range.
+    const double platz = std::floor(2.0 * reichweite + 1.0) + 1.0;
+    const double bytes = double(ziel) * (4.0 + platz * 8.0);
+    if (platz > double(std::numeric_limits<SInt32>::max()) || bytes > double(std::numeric_limits<Size>::max() / 2))
+        return false;
+    const SInt32 stride = SInt32(platz);
+    std::vector<double> roh;
+    try {
+        roh.resize(std::size_t(stride));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    Ptr block = NewPtr(Size(bytes));
+    if (!block) return false;
+    liste.block = block;
+    liste.lists = ziel;
+    liste.stride = stride;
+    liste.taps = reinterpret_cast<SInt32*>(block);
+    liste.index = liste.taps + ziel;
+    liste.weight = reinterpret_cast<float*>(liste.index + std::size_t(ziel) * std::size_t(stride));
+
+    for (SInt32 i = 0; i < ziel; ++i) {
+        const double c = pixelmitten ? (i + 0.5) / s - 0.5 : i / s;
+        const double von = std::ceil(c - reichweite);
+        const double bis = std::floor(c + reichweite);
+        SInt32* idx = liste.index + std::size_t(i) * std::size_t(stride);
+        float* gew = liste.weight + std::size_t(i) * std::size_t(stride);
+        SInt32 n = 0;
+        double summe = 0.0;
+        for (double jd = von; jd <= bis && n < stride; jd += 1.0) {
+            const double w = verkleinern ? Resamplekernel(kern, (c - jd) * s) * s : Resamplekernel(kern, c - jd);
+            if (w == 0.0) continue;
+            // Mirror at both edges; what still lies outside takes the edge pixel.
+            SInt64 j = SInt64(jd);
+            if (j < 0) j = pixelmitten ? -j - 1 : -j;
+            if (j >= quelle) j = 2 * SInt64(quelle) - j - 1;
+            j = std::clamp<SInt64>(j, 0, quelle - 1);
+            idx[n] = SInt32(j);
+            roh[std::size_t(n)] = w;
+            summe += w;
+            ++n;
+        }
+        if (n == 0 || std::fabs(summe) < 1e-12) {
+            // No usable tap: take the nearest source pixel.
+            idx[0] = SInt32(std::clamp<double>(std::floor(c + 0.5), 0.0, double(quelle - 1)));
+            gew[0] = 1.0f;
+            liste.taps[i] = 1;
+            continue;
+        }
+        // Normalised weights; the rounding left over in single precision goes
+        // to the largest one, so that the weights used add up to 1.
+        double rest = 1.0;
+        SInt32 groesster = 0;
+        for (SInt32 k = 0; k < n; ++k) {
+            gew[k] = float(roh[std::size_t(k)] / summe);
+            rest -= double(gew[k]);
+            if (std::fabs(gew[k]) > std::fabs(gew[groesster])) groesster = k;
+        }
+        gew[groesster] = float(double(gew[groesster]) + rest);
+        liste.taps[i] = n;
+    }
+    return true;
+}
+
+void Beitraegefreigeben(Beitragsliste& liste) {
+    if (liste.block) DisposePtr(liste.block);
+    liste = Beitragsliste{};
+}
+
+}  // namespace detail
+
+SInt32 Resample(const Resampleauftrag& a) {
+    if (Resamplesupport(a.kern) <= 0.0) return -1;
+    if (!Gueltig(a)) return paramErr;
+
+    // The work buffer: the caller's, or the routine's own.
+    Ptr eigener = nullptr;
+    UInt8* arbeit8 = a.arbeit;
+    std::size_t arbeitrb = a.arbeitrowbytes;
+    v4f* arbeitlinear = nullptr;
+    const double zellen = double(a.zielbreite) * double(a.quellhoehe);
+    if (a.linear) {
+        const double bytes = zellen * sizeof(v4f) + sizeof(v4f);
+        if (bytes > double(std::numeric_limits<Size>::max() / 2)) return memFullErr;
+        eigener = NewPtr(Size(bytes));
+        if (!eigener) return memFullErr;
+        // NewPtr blocks are at least 8-byte aligned; the vectors need 16.
+        auto adresse = reinterpret_cast<std::uintptr_t>(eigener);
+        adresse = (adresse + 15) & ~std::uintptr_t(15);
+        arbeitlinear = reinterpret_cast<v4f*>(adresse);
+    } else if (!arbeit8) {
+        const double bytes = zellen * 4.0;
+        if (bytes > double(std::numeric_limits<Size>::max() / 2)) return memFullErr;
+        eigener = NewPtr(Size(bytes));
+        if (!eigener) return memFullErr;
+        arbeit8 = reinterpret_cast<UInt8*>(eigener);
+        arbeitrb = std::size_t(a.zielbreite) * 4;
+    }
+
+    SInt32 status = noErr;
+    detail::Beitragsliste liste;
+    Gammatabellen gamma;
+    if (a.linear) Gammatabellenbauen(gamma);
+
+    // Pass 1: every source row across.
+    if (!detail::Beitraegebauen(liste, a.quellbreite, a.zielbreite, a.kern, a.pixelmitten)) {
+        status = memFullErr;
+    } else {
+        if (a.linear)
+            Parallel(a.quellhoehe, a.threads, [&](SInt32 y0, SInt32 y1) {
+                Horizontallinear(a, liste, gamma, arbeitlinear, std::size_t(a.zielbreite), y0, y1);
+            });
+        else
+            Parallel(a.quellhoehe, a.threads,
+                     [&](SInt32 y0, SInt32 y1) { Horizontal8(a, liste, arbeit8, arbeitrb, y0, y1); });
+        detail::Beitraegefreigeben(liste);
+
+        // Pass 2: every column of the work buffer down.
+        if (!detail::Beitraegebauen(liste, a.quellhoehe, a.zielhoehe, a.kern, a.pixelmitten)) {
+            status = memFullErr;
+        } else {
+            if (a.linear)
+                Parallel(a.zielhoehe, a.threads, [&](SInt32 y0, SInt32 y1) {
+                    Vertikallinear(a, liste, arbeitlinear, std::size_t(a.zielbreite), y0, y1);
+                });
+            else
+                Parallel(a.zielhoehe, a.threads,
+                         [&](SInt32 y0, SInt32 y1) { Vertikal8(a, liste, arbeit8, arbeitrb, y0, y1); });
+            detail::Beitraegefreigeben(liste);
+        }
+    }
+    if (eigener) DisposePtr(eigener);
+    return status;
+}
+
+}  // namespace pv::processing
+
+SInt32 PrvResampleImage(const void* source, void* work, void* destination, SInt32 sourceWidth, SInt32 sourceHeight,
+                        SInt32 sourceRowBytes, SInt32 destWidth, SInt32 destHeight, SInt32 workRowBytes,
+                        SInt32 destRowBytes, SInt32 kernel) {
+    if (kernel < kResampleHermite || kernel > kResampleMitchell) return -1;
+    if (!work || sourceRowBytes < 0 || workRowBytes < 0 || destRowBytes < 0) return paramErr;
+    pv::processing::Resampleauftrag a;
+    a.quelle = static_cast<const UInt8*>(source);
+    a.quellrowbytes = std::size_t(sourceRowBytes);
+    a.quellbreite = sourceWidth;
+    a.quellhoehe = sourceHeight;
+    a.ziel = static_cast<UInt8*>(destination);
+    a.zielrowbytes = std::size_t(destRowBytes);
+    a.zielbreite = destWidth;
+    a.zielhoehe = destHeight;
+    a.arbeit = static_cast<UInt8*>(work);
+    a.arbeitrowbytes = std::size_t(workRowBytes);
+    a.kern = kernel;
+    return pv::processing::Resample(a);
+}

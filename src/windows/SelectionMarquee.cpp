@@ -1,0 +1,238 @@
+#include "windows/SelectionMarquee.h"
+
+#include <algorithm>
+#include <random>
+
+#include "bridges/PrvGWorld.h"
+#include "effects/Undo.h"
+#include "foundation/FilmKinds.h"
+#include "foundation/Offscreen.h"
+#include "foundation/Prvgrafik.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/ui/MacWindows.h"
+#include "prefs/Parameterrec.h"
+#include "slideshow/FilmFrames.h"
+#include "windows/Bildrec.h"
+#include "windows/ImageDrawing.h"
+#include "windows/SelectionStandIns.h"
+#include "windows/WindowTitles.h"
+
+namespace {
+
+SInt32 Einstellung(SInt32 Parameterrec::*feld) { return G_origingParameterPtr ? G_origingParameterPtr->*feld : 0; }
+
+// Undo text and content of making a selection transparent.
+constexpr SInt16 kTransparentUndotext = 52;
+constexpr SInt16 kTransparentUndoinhalt = 2;
+
+std::mt19937& Zufall() {
+    static std::mt19937 engine{std::random_device{}()};
+    return engine;
+}
+
+// Rounds halves away from zero.
+SInt32 Runden(double v) { return SInt32(v < 0 ? v - 0.5 : v + 0.5); }
+
+// Paints `handle`, given relative to the reference point, with the pen.
+void Griffmalen(Rect handle, short h, short v) {
+    OffsetRect(&handle, h, v);
+    PaintRect(&handle);
+}
+
+// True when some pixel of the 32-bit buffer has exactly these colour bytes.
+bool Farbebenutzt32(GWorldPtr gw, SInt32 breite, SInt32 hoehe, UInt8 r, UInt8 g, UInt8 b) {
+    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+    const SInt32 zeilenbytes = PrvGetRowBytes(gw);
+    for (SInt32 y = 0; y < hoehe; ++y) {
+        const UInt8* p = basis + std::ptrdiff_t(y) * zeilenbytes;
+        for (SInt32 x = 0; x < breite; ++x, p += 4)
+            if (p[1] == r && p[2] == g && p[3] == b) return true;
+    }
+    return false;
+}
+
+// True when the low 15 bits of some pixel of the 16-bit buffer equal `wert`.
+bool Farbebenutzt16(GWorldPtr gw, SInt32 breite, SInt32 hoehe, UInt16 wert) {
+    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+    const SInt32 zeilenbytes = PrvGetRowBytes(gw);
+    for (SInt32 y = 0; y < hoehe; ++y) {
+        const UInt8* p = basis + std::ptrdiff_t(y) * zeilenbytes;
+        for (SInt32 x = 0; x < breite; ++x, p += 2)
+            if ((((p[0] << 8) | p[1]) & 0x7FFF) == wert) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace pv::windows {
+
+SInt32 Griffgroesse(SInt32 ausdehnung) {
+    if (ausdehnung > 21) return 7;
+    return std::max<SInt32>(ausdehnung / 3, 1);
+}
+
+}  // namespace pv::windows
+
+void Bildmarkierung(Bildrec* bild) {
+    if (!bild || !bild->Markierungsregion || !bild->Bildfenster) return;
+    if (!Fensteraktiv(bild->Bildfenster) || !Einstellung(&Parameterrec::Editshowselectionframe)) return;
+
+    // The outline lives in the selection's own frame (0, 0, width, height);
+    // map it onto the selection's rectangle in the window.
+    const PrvLongRect& m = bild->Markierungsrect;
+    const Rect eigen{0, 0, short(m.bottom - m.top), short(m.right - m.left)};
+    const SInt32 dy = bild->Destoffsety + bild->Werkzeugleistenhoehe;
+    Rect fenster;
+    fenster.left = short(Runden((m.left - bild->Srcoffsetx) * bild->Zoomfaktorx) + bild->Destoffsetx);
+    fenster.right = short(Runden((m.right - bild->Srcoffsetx) * bild->Zoomfaktorx) + bild->Destoffsetx);
+    fenster.top = short(Runden((m.top - bild->Srcoffsety) * bild->Zoomfaktory) + dy);
+    fenster.bottom = short(Runden((m.bottom - bild->Srcoffsety) * bild->Zoomfaktory) + dy);
+    RgnHandle umriss = NewRgn();
+    if (!umriss) return;
+    CopyRgn(bild->Markierungsregion, umriss);
+    MapRgn(umriss, &eigen, &fenster);
+
+    GrafPtr alterport = nullptr;
+    GetPort(&alterport);
+    SetPortWindowPort(bild->Bildfenster);
+    RgnHandle alterclip = NewRgn();
+    if (alterclip) GetClip(alterclip);
+    const Rect bereich = pv::windows::Bildbereich(bild);
+    ClipRect(&bereich);
+    PenNormal();
+    ForeColor(blackColor);
+    BackColor(whiteColor);
+
+    // The phase picks the step; a negative count still gives items 1 to 8.
+    const SInt32 schritt = ((SInt32(bild->Markierungsphase) % 8) + 8) % 8;
+    Pattern muster;
+    GetIndPattern(&muster, pv::windows::kMarkierungsmusterliste, short(schritt + 1));
+    PenPat(&muster);
+    bild->Markierungsphase = SInt16(bild->Markierungsphase + 1);
+
+    if (G_origingParameterPtr && G_origingParameterPtr->Markierungsrahmen) FrameRgn(umriss);
+
+    if (bild->Markierungrechteckig && Einstellung(&Parameterrec::Editshowanchor)) {
+        const SInt32 W = fenster.right - fenster.left, H = fenster.bottom - fenster.top;
+        const short w = short(pv::windows::Griffgroesse(W)), h = short(pv::windows::Griffgroesse(H));
+        const short mitteh = short((fenster.left + fenster.right) / 2 - w / 2);
+        const short mittev = short((fenster.top + fenster.bottom) / 2 - h / 2);
+        Griffmalen(Rect{1, 1, h, w}, fenster.left, fenster.top);
+        Griffmalen(Rect{1, short(-w), h, -1}, fenster.right, fenster.top);
+        Griffmalen(Rect{short(-h), 1, -1, w}, fenster.left, fenster.bottom);
+        Griffmalen(Rect{short(-h), short(-w), -1, -1}, fenster.right, fenster.bottom);
+        Griffmalen(Rect{short(-h), 0, -1, w}, mitteh, fenster.bottom);
+        Griffmalen(Rect{1, 0, h, w}, mitteh, fenster.top);
+        Griffmalen(Rect{0, 1, h, w}, fenster.left, mittev);
+        Griffmalen(Rect{0, short(-w), h, -1}, fenster.right, mittev);
+        const short cx = short(fenster.left + W / 2), cy = short(fenster.top + H / 2);
+        MoveTo(short(cx - 3), short(cy - 3));
+        LineTo(short(cx + 3), short(cy + 3));
+        MoveTo(short(cx - 3), short(cy + 3));
+        LineTo(short(cx + 3), short(cy - 3));
+    }
+
+    Pattern schwarz;
+    PenPat(GetQDGlobalsBlack(&schwarz));
+    if (alterclip) {
+        SetClip(alterclip);
+        DisposeRgn(alterclip);
+    }
+    DisposeRgn(umriss);
+    SetPort(alterport);
+}
+
+void Makeselectiontransparent(Bildrec* bild) {
+    if (!bild || !bild->Markierungsregion || !bild->Bildgworld) return;
+    RgnHandle bereich = NewRgn();
+    if (!bereich) return;
+    CopyRgn(bild->Markierungsregion, bereich);
+    OffsetRgn(bereich, short(bild->Markierungsrect.left), short(bild->Markierungsrect.top));
+    Markierungloeschen(bild, true, true);
+    Bildretten(bild, kTransparentUndotext, kTransparentUndoinhalt, true);
+
+    GWorldPtr gw = bild->Bildgworld;
+    SInt32 breite = 0, hoehe = 0;
+    PrvGetGWorldSize(gw, &breite, &hoehe);
+    {
+        pv::bridges::GWorldLock sperre(gw);
+        const SInt16 tiefe = PrvGetPixelDepth(gw);
+        if (tiefe == 32) {
+            UInt8 r, g, b;
+            do {
+                r = UInt8(Zufall()() & 0xFF);
+                g = UInt8(Zufall()() & 0xFF);
+                b = UInt8(Zufall()() & 0xFF);
+            } while (Farbebenutzt32(gw, breite, hoehe, r, g, b));
+            bild->Transparenzfarbe = RGBColor{UInt16(r * 257), UInt16(g * 257), UInt16(b * 257)};
+        } else if (tiefe == 16) {
+            UInt16 r, g, b;
+            do {
+                r = UInt16(Zufall()() & 0x0F);
+                g = UInt16(Zufall()() & 0x0F);
+                b = UInt16(Zufall()() & 0x0F);
+            } while (Farbebenutzt16(gw, breite, hoehe, UInt16(r * 1024 + g * 32 + b)));
+            bild->Transparenzfarbe = RGBColor{UInt16(r * 8 * 257), UInt16(g * 8 * 257), UInt16(b * 8 * 257)};
+        } else {
+            const SInt32 index = Getunusedcolorindex(bild);
+            if (index < 0 || index > 255) {
+                DisposeRgn(bereich);
+                return;
+            }
+            bild->Transparenzindex = index;
+            bild->Transparenzfarbe = bild->Bildpalette[index];
+        }
+    }
+    // Paint the area with the colour in the image buffer.
+    GWorldRetten();
+    PrvLockGWorld(gw);
+    PrvSetGWorld(gw);
+    RGBForeColor(&bild->Transparenzfarbe);
+    PaintRgn(bereich);
+    ForeColor(blackColor);
+    PrvUnlockGWorld(gw);
+    GWorldRestaurieren();
+    DisposeRgn(bereich);
+    bild->Transparenzaktiv = true;
+    if (bild->Bildfenster) Prvinvalfenster(bild->Bildfenster);
+}
+
+void Transparentdatenholen(const Bildrec* bild, SInt32& index, RGBColor& farbe, bool& zeigen) {
+    if (!bild) {
+        index = 0;
+        zeigen = false;
+        return;
+    }
+    const bool rahmenliste = Filmworkslikegif(bild) && bild->Filmframes && *bild->Filmframes &&
+                             bild->Filmaktuellesframe >= 0 && bild->Filmaktuellesframe < bild->Filmframeanzahl &&
+                             Size(bild->Filmaktuellesframe + 1) * Size(sizeof(Filmframeeintrag)) <=
+                                 GetHandleSize(bild->Filmframes);
+    if (rahmenliste) {
+        const auto* frames = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes);
+        index = frames[bild->Filmaktuellesframe].Frametransparenzindex;
+        zeigen = frames[bild->Filmaktuellesframe].Frametransparenz;
+    } else {
+        index = bild->Transparenzindex;
+        zeigen = bild->Transparenzaktiv;
+        farbe = bild->Transparenzfarbe;
+    }
+    index = std::clamp<SInt32>(index, 0, 255);
+    if (bild->Bildtiefe <= 8 && zeigen) farbe = bild->Bildpalette[index];
+    if (!Einstellung(&Parameterrec::Displayusepatternfortransparency)) zeigen = false;
+}
+
+void Transparentpatternausgeben(const Rect& r) {
+    // Squares of light grey and white, four pixels each.
+    static const Pattern kSchachbrett{{0xF0, 0xF0, 0xF0, 0xF0, 0x0F, 0x0F, 0x0F, 0x0F}};
+    RGBColor vorne, hinten;
+    GetForeColor(&vorne);
+    GetBackColor(&hinten);
+    const RGBColor hellgrau{0xCCCC, 0xCCCC, 0xCCCC};
+    RGBForeColor(&hellgrau);
+    BackColor(whiteColor);
+    FillRect(&r, &kSchachbrett);
+    RGBForeColor(&vorne);
+    RGBBackColor(&hinten);
+}

@@ -1,0 +1,189 @@
+// Shared helpers of the open-road tests: small image files made in memory,
+// input blocks as the readers get them, a record of which reader positions
+// and load codes were asked, and the messages an open reported.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fileio/ContentRecognition.h"
+#include "fileio/ReaderDispatch.h"
+#include "platform/memory/MacMemory.h"
+#include "windows/WindowStandIns.h"
+
+namespace opentest {
+
+inline void Le16(std::string& s, unsigned v) {
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+inline void Le32(std::string& s, unsigned long v) {
+    Le16(s, unsigned(v & 0xFFFF));
+    Le16(s, unsigned((v >> 16) & 0xFFFF));
+}
+
+// A 24-bit Windows bitmap of w x h pixels, all of the colour (r, g, b); the
+// width field can be given apart from the rows written (a damaged header).
+inline std::string Bmp24(int w, int h, unsigned char r, unsigned char g, unsigned char b, long kopfbreite = -1) {
+    const int zeile = (w * 3 + 3) & ~3;
+    std::string s = "BM";
+    Le32(s, 54ul + unsigned(zeile * h));
+    Le32(s, 0);
+    Le32(s, 54);
+    Le32(s, 40);
+    Le32(s, static_cast<unsigned long>(kopfbreite >= 0 ? kopfbreite : w));
+    Le32(s, unsigned(h));
+    Le16(s, 1);
+    Le16(s, 24);
+    Le32(s, 0);
+    Le32(s, unsigned(zeile * h));
+    Le32(s, 2835);
+    Le32(s, 2835);
+    Le32(s, 0);
+    Le32(s, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            s += char(b);
+            s += char(g);
+            s += char(r);
+        }
+        s.append(std::size_t(zeile - w * 3), '\0');
+    }
+    return s;
+}
+
+// The file's bytes as a reader gets them: a block of the file followed by
+// 8,192 zero bytes. Frees itself.
+class Eingabe {
+public:
+    explicit Eingabe(const std::string& bytes)
+        : puffer_(NewPtrClear(Size(bytes.size()) + 8192)), laenge_(SInt32(bytes.size())) {
+        if (puffer_ && !bytes.empty()) std::memcpy(puffer_, bytes.data(), bytes.size());
+    }
+    ~Eingabe() {
+        if (puffer_) DisposePtr(puffer_);
+    }
+    Eingabe(const Eingabe&) = delete;
+    Eingabe& operator=(const Eingabe&) = delete;
+    Ptr& Puffer() { return puffer_; }
+    SInt32& Laenge() { return laenge_; }
+
+private:
+    Ptr puffer_;
+    SInt32 laenge_;
+};
+
+// Records which positions of the trial order were asked, in order, by putting
+// a recording call in front of every entry for the life of the object. A
+// position's own call can be replaced with Ersetzen.
+class Probenprotokoll {
+public:
+    static constexpr std::size_t kAnzahl = std::size_t(pv::fileio::detail::kProbeanzahl);
+
+    Probenprotokoll() {
+        auto tabelle = pv::fileio::detail::Probetabelle();
+        EXPECT_EQ(tabelle.size(), kAnzahl);
+        gefragt().clear();
+        for (std::size_t i = 0; i < kAnzahl; ++i) {
+            original_[i] = tabelle[i].aufruf;
+            ziele()[i] = tabelle[i].aufruf;
+        }
+        Installieren(std::make_index_sequence<kAnzahl>{});
+    }
+    ~Probenprotokoll() {
+        auto tabelle = pv::fileio::detail::Probetabelle();
+        for (std::size_t i = 0; i < kAnzahl; ++i) tabelle[i].aufruf = original_[i];
+    }
+    Probenprotokoll(const Probenprotokoll&) = delete;
+    Probenprotokoll& operator=(const Probenprotokoll&) = delete;
+
+    // Lets position `position` (from 1) answer with `aufruf` instead of its reader.
+    void Ersetzen(int position, Leseraufruf aufruf) { ziele()[std::size_t(position - 1)] = aufruf; }
+    // The positions asked so far, in order (from 1).
+    const std::vector<int>& Gefragt() const { return gefragt(); }
+
+private:
+    static std::vector<int>& gefragt() {
+        static std::vector<int> v;
+        return v;
+    }
+    static std::array<Leseraufruf, kAnzahl>& ziele() {
+        static std::array<Leseraufruf, kAnzahl> z{};
+        return z;
+    }
+    template <std::size_t I>
+    static Boolean Aufzeichnen(Leserkontext& k) {
+        gefragt().push_back(int(I) + 1);
+        return ziele()[I](k);
+    }
+    template <std::size_t... I>
+    static void Installieren(std::index_sequence<I...>) {
+        auto tabelle = pv::fileio::detail::Probetabelle();
+        ((tabelle[I].aufruf = &Aufzeichnen<I>), ...);
+    }
+
+    std::array<Leseraufruf, kAnzahl> original_{};
+};
+
+// Replaces the reader of one load code for the life of the object.
+class Ladecodeersatz {
+public:
+    Ladecodeersatz(SInt16 ladecode, Leseraufruf aufruf) {
+        for (auto& e : pv::fileio::detail::Ladecodetabelle()) {
+            if (e.ladecode == ladecode) {
+                eintrag_ = &e;
+                original_ = e.aufruf;
+                e.aufruf = aufruf;
+            }
+        }
+        EXPECT_NE(eintrag_, nullptr) << "load code " << ladecode;
+    }
+    ~Ladecodeersatz() {
+        if (eintrag_) eintrag_->aufruf = original_;
+    }
+    Ladecodeersatz(const Ladecodeersatz&) = delete;
+    Ladecodeersatz& operator=(const Ladecodeersatz&) = delete;
+
+private:
+    pv::fileio::detail::Ladecodeeintrag* eintrag_ = nullptr;
+    Leseraufruf original_ = nullptr;
+};
+
+// The readers and special openers among the stand-in routines called since
+// the log was last cleared, in order (the other stand-ins of the open road
+// are left out).
+inline std::vector<std::string> Standinaufrufe() {
+    std::set<std::string> leser = {"Resourceoeffnen", "Pictausresourceoeffnen", "Storyboardladen", "Layoutladen",
+                                   "Pcdauspacken",    "Quicktimeladen",        "Rawauspacken"};
+    for (const auto& e : pv::fileio::detail::Ladecodetabelle()) leser.insert(e.leser);
+    for (const auto& e : pv::fileio::detail::Probetabelle()) leser.insert(e.leser);
+    leser.insert({"Imqauspacken", "Mitquicktimeauspacken"});
+    std::vector<std::string> namen;
+    for (const auto& c : pv::standins::Calls())
+        if (leser.count(c.routine)) namen.push_back(c.routine);
+    return namen;
+}
+
+inline bool Aufgerufen(const std::string& routine) {
+    for (const auto& c : pv::standins::Calls())
+        if (c.routine == routine) return true;
+    return false;
+}
+
+// The message numbers in console output written with "misc verbose console"
+// on: ALRTOK's lines and the operating-system error lines.
+inline std::vector<int> Nummern(const std::string& aus, const std::string& marke) {
+    std::vector<int> n;
+    for (std::size_t p = aus.find(marke); p != std::string::npos; p = aus.find(marke, p + 1))
+        n.push_back(std::stoi(aus.substr(p + marke.size())));
+    return n;
+}
+
+}  // namespace opentest

@@ -1,0 +1,250 @@
+// The dispatch of the open routine: the load-code table, a named format
+// without recognition by content, the two-reader codes, the codes without a
+// reader and the raw-import question, the application's own files and
+// plug-ins, the kinds that open themselves (resource images, layouts,
+// storyboards), and readers that free the buffer or report a stop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fileio/FileIO.h"
+#include "fileio/ReaderDispatch.h"
+#include "fileio/open_test_support.h"
+#include "foundation/file_sandbox.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "shell/Globals.h"
+#include "shell/MenuBar.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+using opentest::Aufgerufen;
+using pvtest::FileSandbox;
+
+// A popup position of the open-format menu that the tests point at a load code.
+constexpr SInt16 kPosition = 250;
+
+class ReaderDispatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gespeichert_ = *G_origingParameterPtr;
+        G_origingParameterPtr->Miscverboseconsole = 1;
+        G_origingParameterPtr->Openformatselection = 1;
+        G_origingParameterPtr->Displayrememberrecentfiles = 0;
+        G_origingParameterPtr->Openchangefiletype = 0;
+        G_origingParameterPtr->Openonlyclearformats = 0;
+        G_messagenormal = false;
+        G_filtertransferarr[kPosition] = 0;
+        FileSandbox::Mkdir(box_.Path("work"));
+    }
+    void TearDown() override {
+        if (bild_) Fensterinhaltloeschen(bild_);
+        *G_origingParameterPtr = gespeichert_;
+        G_messagenormal = true;
+        G_filtertransferarr[kPosition] = 0;
+        pv::standins::ClearCalls();
+    }
+
+    FSSpec Datei(const std::string& name, const std::string& bytes, OSType typ = 0, OSType creator = 0) {
+        const std::string pfad = box_.Path("work/" + name);
+        FileSandbox::Write(pfad, bytes);
+        FSSpec spec = FileSandbox::Spec(pfad);
+        if (typ) {
+            FInfo info{};
+            EXPECT_EQ(FSpGetFInfo(&spec, &info), noErr);
+            info.fdType = typ;
+            info.fdCreator = creator;
+            EXPECT_EQ(FSpSetFInfo(&spec, &info), noErr);
+        }
+        return spec;
+    }
+    // Opens the file with the format index, keeps the messages reported.
+    bool Oeffnen(SInt32 formatindex, const FSSpec& datei, SInt32 modus, bool rawanbieten = true) {
+        if (bild_) Fensterinhaltloeschen(bild_);
+        pv::standins::ClearCalls();
+        testing::internal::CaptureStdout();
+        const bool ok = Bildladen(formatindex, bild_, true, datei, rawanbieten, modus, false, false, 0, 0, false,
+                                  nullptr, nullptr);
+        const std::string aus = testing::internal::GetCapturedStdout();
+        meldungen_ = opentest::Nummern(aus, "[PV] Error (ALRTOK): ");
+        return ok;
+    }
+    bool MitLadecode(SInt16 ladecode, const FSSpec& datei, SInt32 modus, bool rawanbieten = true) {
+        G_filtertransferarr[kPosition] = ladecode;
+        return Oeffnen(kPosition, datei, modus, rawanbieten);
+    }
+
+    FileSandbox box_;
+    Parameterrec gespeichert_;
+    Bildrec* bild_ = nullptr;
+    std::vector<int> meldungen_;
+};
+
+OSType Vierzeichen(const char* s) {
+    return OSType(UInt8(s[0])) << 24 | OSType(UInt8(s[1])) << 16 | OSType(UInt8(s[2])) << 8 | OSType(UInt8(s[3]));
+}
+
+const std::string kUnbekannt = "No image format starts like this text, and it runs on for a while.";
+
+TEST(ReaderDispatchTable, EveryLoadCodeHasItsReaderOrNone) {
+    const std::set<SInt16> ohneleser = {4, 5, 9, 64, 77, 110, 136, 210};
+    for (SInt16 code = -1; code <= 215; ++code) {
+        const bool erwartet = code >= kErsterladecode && code <= kLetzterladecode && !ohneleser.count(code);
+        EXPECT_EQ(Leserfuerladecode(code) != nullptr, erwartet) << "load code " << code;
+    }
+    const auto tabelle = pv::fileio::detail::Ladecodetabelle();
+    EXPECT_EQ(tabelle.size(), 202u);
+    struct Zeile {
+        SInt16 code;
+        const char* leser;
+    };
+    const Zeile zeilen[] = {{3, "F_pictauspacken"},  {7, "Tiff_auspacken"},       {16, "Bmpauspacken"},
+                            {90, "Bmpauspacken"},    {202, "Bmpauspacken"},       {104, "Dcrawauspacken"},
+                            {166, "Dcrawauspacken"}, {130, "Pdsauspacken"},       {137, "Bmpauspacken"},
+                            {176, "Irisauspacken"},  {201, "Paperportauspacken"}, {212, "Pfmauspacken"}};
+    for (const Zeile& z : zeilen) {
+        const auto e =
+            std::find_if(tabelle.begin(), tabelle.end(), [&](const auto& r) { return r.ladecode == z.code; });
+        ASSERT_NE(e, tabelle.end()) << z.code;
+        EXPECT_STREQ(e->leser, z.leser) << "load code " << z.code;
+    }
+    for (std::size_t i = 1; i < tabelle.size(); ++i) EXPECT_LT(tabelle[i - 1].ladecode, tabelle[i].ladecode);
+}
+
+TEST_F(ReaderDispatch, ANamedFormatIsReadOnlyByItsReader) {
+    const FSSpec bmp = Datei("photo.bmp", opentest::Bmp24(4, 3, 1, 2, 3));
+    EXPECT_TRUE(MitLadecode(16, bmp, 1));
+    ASSERT_NE(bild_, nullptr);
+    EXPECT_EQ(bild_->Bildbreite, 4);
+    EXPECT_FALSE(Ladeerror);
+
+    // Named as PNG, the bitmap is not recognised by content instead.
+    EXPECT_FALSE(MitLadecode(72, bmp, 1));
+    EXPECT_EQ(bild_, nullptr);
+    EXPECT_EQ(opentest::Standinaufrufe(), std::vector<std::string>{"Pngauspacken"});
+    EXPECT_TRUE(Ladeerror);
+}
+
+TEST_F(ReaderDispatch, TwoReaderCodesTryTheSecondWhenTheFirstRefuses) {
+    const FSSpec datei = Datei("data.img", kUnbekannt);
+    EXPECT_FALSE(MitLadecode(130, datei, 1));
+    EXPECT_EQ(opentest::Standinaufrufe(), (std::vector<std::string>{"Pdsauspacken", "Imqauspacken"}));
+    EXPECT_FALSE(MitLadecode(137, datei, 1));
+    EXPECT_EQ(opentest::Standinaufrufe(), std::vector<std::string>{"Mitquicktimeauspacken"});
+    // A bitmap stops at the first reader.
+    EXPECT_TRUE(MitLadecode(137, Datei("photo.bmp", opentest::Bmp24(2, 2, 9, 9, 9)), 1));
+    EXPECT_TRUE(opentest::Standinaufrufe().empty());
+}
+
+TEST_F(ReaderDispatch, CodesWithoutAReaderFailOrOfferTheRawImport) {
+    const FSSpec datei = Datei("data.bin", kUnbekannt);
+    struct Fall {
+        SInt32 formatindex;  // 0: through kPosition with the code
+        SInt16 code;
+        SInt32 modus;
+        bool rawanbieten;
+        bool frage;
+    };
+    const Fall faelle[] = {
+        {0, 9, 0, true, true},  {0, 77, 0, true, true}, {0, 210, 0, true, true}, {2, 0, 0, true, true},
+        {0, 9, 1, true, false}, {0, 9, 0, false, false}, {0, 77, 4, true, false},
+    };
+    for (const Fall& f : faelle) {
+        bool ok = false;
+        if (f.formatindex == 0)
+            ok = MitLadecode(f.code, datei, f.modus, f.rawanbieten);
+        else
+            ok = Oeffnen(f.formatindex, datei, f.modus, f.rawanbieten);
+        EXPECT_FALSE(ok) << "code " << f.code << " index " << f.formatindex;
+        EXPECT_EQ(Aufgerufen("Unbekanntesformat"), f.frage)
+            << "code " << f.code << " index " << f.formatindex << " mode " << f.modus;
+        EXPECT_FALSE(Aufgerufen("Aolartauspacken")) << "no recognition by content";
+        EXPECT_TRUE(Ladeerror);
+    }
+}
+
+TEST_F(ReaderDispatch, AReaderThatReportedAStopGetsNoRawImportQuestion) {
+    const FSSpec datei = Datei("data.png", kUnbekannt);
+    {
+        opentest::Ladecodeersatz ersatz(72, [](Leserkontext& k) -> Boolean {
+            k.abgebrochen = true;
+            return false;
+        });
+        EXPECT_FALSE(MitLadecode(72, datei, 0));
+        EXPECT_FALSE(Aufgerufen("Unbekanntesformat"));
+    }
+    {
+        opentest::Ladecodeersatz ersatz(72, [](Leserkontext&) -> Boolean { return false; });
+        EXPECT_FALSE(MitLadecode(72, datei, 0));
+        EXPECT_TRUE(Aufgerufen("Unbekanntesformat"));
+    }
+    // A stop inside the recognition by content stays there: the question comes.
+    opentest::Probenprotokoll protokoll;
+    protokoll.Ersetzen(3, [](Leserkontext& k) -> Boolean {
+        k.abgebrochen = true;
+        return false;
+    });
+    EXPECT_FALSE(Oeffnen(1, datei, 0));
+    EXPECT_TRUE(Aufgerufen("Unbekanntesformat"));
+}
+
+TEST_F(ReaderDispatch, AReaderMayFreeTheBufferThroughItsVariable) {
+    opentest::Ladecodeersatz ersatz(72, [](Leserkontext& k) -> Boolean {
+        DisposePtr(k.puffer);
+        k.puffer = nullptr;
+        return false;
+    });
+    EXPECT_FALSE(MitLadecode(72, Datei("data.png", kUnbekannt), 1));
+}
+
+TEST_F(ReaderDispatch, OwnFilesAndPluginsNeverReachAReader) {
+    struct Fall {
+        const char* typ;
+        const char* creator;
+        SInt32 modus;
+        std::vector<int> meldungen;
+        bool angebot;
+    };
+    const Fall faelle[] = {
+        {"pref", "PXVN", 0, {}, false},   {"PLUG", "PXVN", 0, {74}, false}, {"PLUG", "PXVN", 1, {74}, false},
+        {"8BIF", "8BIM", 0, {}, true},    {"8BFM", "ABCD", 1, {}, false},   {"8BAM", "8BIM", 0, {}, true},
+    };
+    for (const Fall& f : faelle) {
+        const FSSpec datei = Datei("item", kUnbekannt, Vierzeichen(f.typ), Vierzeichen(f.creator));
+        EXPECT_FALSE(Oeffnen(1, datei, f.modus)) << f.typ;
+        EXPECT_EQ(meldungen_, f.meldungen) << f.typ << " mode " << f.modus;
+        EXPECT_EQ(Aufgerufen("Pluginuebernehmen"), f.angebot) << f.typ << " mode " << f.modus;
+        EXPECT_FALSE(Aufgerufen("Aolartauspacken")) << f.typ;
+        EXPECT_FALSE(Aufgerufen("Unbekanntesformat")) << f.typ;
+        EXPECT_TRUE(Ladeerror);
+        EXPECT_EQ(bild_, nullptr);
+    }
+}
+
+TEST_F(ReaderDispatch, KindsThatOpenThemselves) {
+    // A startup screen opens from its resource fork even when a format is named.
+    G_filtertransferarr[kPosition] = 16;
+    EXPECT_FALSE(Oeffnen(kPosition, Datei("screen", kUnbekannt, FourCC("SCRN"), FourCC("MACS")), 1));
+    EXPECT_EQ(opentest::Standinaufrufe(), std::vector<std::string>{"Resourceoeffnen"});
+
+    EXPECT_FALSE(Oeffnen(1, Datei("show.storyboard", kUnbekannt), 1));
+    EXPECT_EQ(opentest::Standinaufrufe(), std::vector<std::string>{"Storyboardladen"});
+    EXPECT_FALSE(MitLadecode(136, Datei("pictures.rsrc", kUnbekannt), 1));
+    EXPECT_EQ(opentest::Standinaufrufe(), std::vector<std::string>{"Pictausresourceoeffnen"});
+
+    // Layouts open only interactively; either way no image record was filled.
+    const FSSpec layout = Datei("page", kUnbekannt, FourCC("Layo"), FourCC("PXVN"));
+    EXPECT_FALSE(Oeffnen(1, layout, 1));
+    EXPECT_FALSE(Aufgerufen("Layoutladen"));
+    EXPECT_TRUE(Oeffnen(1, layout, 0));
+    EXPECT_TRUE(Aufgerufen("Layoutladen"));
+    EXPECT_TRUE(Ladeerror);
+}
+
+}  // namespace

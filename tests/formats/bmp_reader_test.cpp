@@ -1,0 +1,856 @@
+// The BMP reader: files written by ImageMagick and netpbm at every depth and
+// header kind, read pixel by pixel against ImageMagick's own decoding of the
+// same file; the reader's rules for odd headers; and damaged files, which
+// must end in false or a partial image without any read outside the data.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "formats/core/Bmp.h"
+#include "formats/core/CoreReaders.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "shell/Globals.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/WindowStandIns.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<UInt8>;
+
+const char* const kConvert = "/usr/bin/convert";
+const char* const kPpmtobmp = "/usr/bin/ppmtobmp";
+
+bool Vorhanden(const char* programm) { return access(programm, X_OK) == 0; }
+
+// Runs a program with an argument vector; its standard output goes to
+// `ausgabe` when given. True when it exited with 0.
+bool Ausfuehren(const std::vector<std::string>& argumente, const std::string& ausgabe = {}) {
+    std::vector<char*> argv;
+    for (const auto& a : argumente) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    if (!ausgabe.empty())
+        posix_spawn_file_actions_addopen(&aktionen, 1, ausgabe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&aktionen, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int fehler = posix_spawn(&pid, argv[0], &aktionen, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&aktionen);
+    if (fehler != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Bytes Lesen(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Schreiben(const fs::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+UInt32 Le32(const Bytes& b, std::size_t o) {
+    return UInt32(b[o]) | UInt32(b[o + 1]) << 8 | UInt32(b[o + 2]) << 16 | UInt32(b[o + 3]) << 24;
+}
+void Setze16(Bytes& b, std::size_t o, UInt32 v) {
+    b[o] = UInt8(v);
+    b[o + 1] = UInt8(v >> 8);
+}
+void Setze32(Bytes& b, std::size_t o, UInt32 v) {
+    Setze16(b, o, v);
+    Setze16(b, o + 2, v >> 16);
+}
+
+// A picture: width, height and RGBA bytes, top row first.
+struct Bild {
+    SInt32 breite = 0, hoehe = 0;
+    Bytes rgba;
+};
+
+// ImageMagick's decoding of a file (one run: the size on standard output,
+// the pixels into a file).
+Bild ImageMagick(const fs::path& datei, const fs::path& ordner) {
+    Bild b;
+    const fs::path roh = ordner / "im.rgba", mass = ordner / "im.size";
+    if (!Ausfuehren({kConvert, datei.string(), "-print", "%w %h", "-depth", "8", "rgba:" + roh.string()},
+                    mass.string()))
+        return b;
+    std::ifstream in(mass);
+    in >> b.breite >> b.hoehe;
+    b.rgba = Lesen(roh);
+    return b;
+}
+
+// What our reader makes of the bytes: the record and the pixels as RGBA (the
+// palette for indexed depths; alpha from the alpha channel, else opaque).
+struct Ergebnis {
+    bool ok = false;
+    Bildrec* bild = nullptr;
+    Bild bildpunkte;
+    ~Ergebnis() {
+        if (bild) Fensterinhaltloeschen(bild);
+    }
+};
+
+void Auslesen(Ergebnis& e) {
+    Bildrec* r = e.bild;
+    GWorldPtr gw = r->Bildgworld;
+    ASSERT_NE(gw, nullptr);
+    e.bildpunkte.breite = r->Bildbreite;
+    e.bildpunkte.hoehe = r->Bildhoehe;
+    const SInt16 tiefe = PrvGetPixelDepth(gw);
+    pv::bridges::GWorldLock sperre(gw);
+    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+    const SInt32 zeile = PrvGetRowBytes(gw);
+    const UInt8* alpha = nullptr;
+    SInt32 alphazeile = 0;
+    if (r->Alphagworld) {
+        PrvLockGWorld(r->Alphagworld);
+        alpha = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(r->Alphagworld));
+        alphazeile = PrvGetRowBytes(r->Alphagworld);
+    }
+    for (SInt32 y = 0; y < r->Bildhoehe; ++y) {
+        const UInt8* z = basis + Size(y) * zeile;
+        for (SInt32 x = 0; x < r->Bildbreite; ++x) {
+            UInt8 rot, gruen, blau, a = 255;
+            if (tiefe <= 8) {
+                const int proByte = 8 / tiefe;
+                const int schieben = 8 - tiefe * (x % proByte + 1);
+                const int index = (z[x / proByte] >> schieben) & ((1 << tiefe) - 1);
+                const RGBColor& c = r->Bildpalette[index];
+                rot = UInt8(c.red >> 8), gruen = UInt8(c.green >> 8), blau = UInt8(c.blue >> 8);
+            } else {
+                rot = z[4 * x + 1], gruen = z[4 * x + 2], blau = z[4 * x + 3];
+                if (alpha) a = UInt8(255 - alpha[Size(y) * alphazeile + x]);
+            }
+            e.bildpunkte.rgba.insert(e.bildpunkte.rgba.end(), {rot, gruen, blau, a});
+        }
+    }
+    if (r->Alphagworld) PrvUnlockGWorld(r->Alphagworld);
+}
+
+// Reads the bytes as the open routine hands them over: a block of the file
+// followed by 8,192 zero bytes.
+void Oeffnen(Ergebnis& e, const Bytes& datei, const char* name = "test.bmp") {
+    Ptr block = NewPtrClear(Size(datei.size()) + 8192);
+    ASSERT_NE(block, nullptr);
+    if (!datei.empty()) std::memcpy(block, datei.data(), datei.size());
+    Initbildptr(e.bild);
+    ASSERT_NE(e.bild, nullptr);
+    e.ok = Bmpauspacken(e.bild, block, SInt32(datei.size()), Str255(name), true, 1, nullptr);
+    DisposePtr(block);
+    if (e.ok) Auslesen(e);
+}
+
+// Largest difference of any colour component (and alpha when `mitAlpha`).
+int Abweichung(const Bild& a, const Bild& b, bool mitAlpha) {
+    if (a.breite != b.breite || a.hoehe != b.hoehe || a.rgba.size() != b.rgba.size()) return 1000;
+    int groesste = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+        if (i % 4 == 3 && !mitAlpha) continue;
+        groesste = std::max(groesste, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    }
+    return groesste;
+}
+
+// ---- Building files by hand
+
+struct Kopf {
+    SInt32 breite = 4, hoehe = 3;
+    UInt16 bpp = 24;
+    UInt32 kompression = 0;
+    UInt32 kopfgroesse = 40;
+    UInt32 farben = 0;
+    SInt32 xppm = 0, yppm = 0;
+};
+
+// File header, an info header of `kopfgroesse` bytes, then `zusatz` (masks or
+// colour table) and the pixel data; the data offset points at the data.
+Bytes Bmpdatei(const Kopf& k, const Bytes& zusatz, const Bytes& daten) {
+    Bytes b(14 + k.kopfgroesse, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Setze32(b, 14, k.kopfgroesse);
+    if (k.kopfgroesse == 12) {
+        Setze16(b, 18, UInt32(k.breite));
+        Setze16(b, 20, UInt32(k.hoehe));
+        Setze16(b, 22, 1);
+        Setze16(b, 24, k.bpp);
+    } else {
+        Setze32(b, 18, UInt32(k.breite));
+        Setze32(b, 22, UInt32(k.hoehe));
+        Setze16(b, 26, 1);
+        Setze16(b, 28, k.bpp);
+        Setze32(b, 30, k.kompression);
+        Setze32(b, 34, UInt32(daten.size()));
+        Setze32(b, 38, UInt32(k.xppm));
+        Setze32(b, 42, UInt32(k.yppm));
+        Setze32(b, 46, k.farben);
+    }
+    b.insert(b.end(), zusatz.begin(), zusatz.end());
+    Setze32(b, 10, UInt32(b.size()));
+    b.insert(b.end(), daten.begin(), daten.end());
+    Setze32(b, 2, UInt32(b.size()));
+    return b;
+}
+
+// Colour-table entries (blue, green, red, 0) from RGB triples.
+Bytes Farbtabelle(std::initializer_list<std::array<UInt8, 3>> farben) {
+    Bytes t;
+    for (const auto& f : farben) t.insert(t.end(), {f[2], f[1], f[0], 0});
+    return t;
+}
+
+// Run-length encodes 4-bit rows (pixel values, bottom row first): runs of
+// four or more equal pixels as encoded runs, the rest as literal blocks
+// (short ones as one- and two-pixel runs), each row ended by 0 0, then 0 1.
+Bytes Rle4(const std::vector<std::vector<UInt8>>& zeilenVonUnten) {
+    Bytes out;
+    for (const auto& z : zeilenVonUnten) {
+        std::size_t i = 0;
+        while (i < z.size()) {
+            std::size_t lauf = 1;
+            while (i + lauf < z.size() && z[i + lauf] == z[i] && lauf < 255) ++lauf;
+            if (lauf >= 4) {
+                out.insert(out.end(), {UInt8(lauf), UInt8(z[i] << 4 | z[i])});
+                i += lauf;
+                continue;
+            }
+            std::size_t n = 0;  // literal pixels up to the next long run
+            while (i + n < z.size() && n < 254) {
+                std::size_t l = 1;
+                while (i + n + l < z.size() && z[i + n + l] == z[i + n] && l < 4) ++l;
+                if (l >= 4) break;
+                ++n;
+            }
+            if (n < 3) {
+                for (std::size_t k = 0; k < n; k += 2) {
+                    const UInt8 zwei = k + 1 < n ? 2 : 1;
+                    out.insert(out.end(), {zwei, UInt8(z[i + k] << 4 | (zwei == 2 ? z[i + k + 1] : 0))});
+                }
+            } else {
+                out.insert(out.end(), {0, UInt8(n)});
+                const std::size_t bytes = (n + 1) / 2;
+                for (std::size_t k = 0; k < bytes; ++k)
+                    out.push_back(UInt8(z[i + 2 * k] << 4 | (2 * k + 1 < n ? z[i + 2 * k + 1] : 0)));
+                if (bytes % 2) out.push_back(0);
+            }
+            i += n;
+        }
+        out.insert(out.end(), {0, 0});
+    }
+    out.insert(out.end(), {0, 1});
+    return out;
+}
+
+// The pixel data of an uncompressed bottom-up file turned into the top-down
+// form: negative height, rows in the other order.
+Bytes Obenzuerst(const Bytes& datei) {
+    Bytes b = datei;
+    const UInt32 offset = Le32(b, 10);
+    const SInt32 breite = SInt32(Le32(b, 18)), hoehe = SInt32(Le32(b, 22));
+    const UInt32 bpp = UInt32(b[28]) | UInt32(b[29]) << 8;
+    const std::size_t zeile = (std::size_t(breite) * bpp + 31) / 32 * 4;
+    for (SInt32 y = 0; y < hoehe; ++y)
+        std::memcpy(&b[offset + std::size_t(y) * zeile], &datei[offset + std::size_t(hoehe - 1 - y) * zeile], zeile);
+    Setze32(b, 22, UInt32(-hoehe));
+    return b;
+}
+
+// ---- Tests against ImageMagick and netpbm
+
+class BmpReader : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!Vorhanden(kConvert)) GTEST_SKIP() << kConvert << " is not installed";
+        char muster[] = "/tmp/pv-bmp-XXXXXX";
+        ASSERT_NE(mkdtemp(muster), nullptr);
+        ordner = muster;
+        saved = *G_origingParameterPtr;
+        G_origingParameterPtr->Openbmp1516bit = 0;
+        G_messagenormal = false;  // messages land in G_messagestr
+        G_messagestr.clear();
+        MacheQuelle();
+    }
+    void TearDown() override {
+        *G_origingParameterPtr = saved;
+        G_messagenormal = true;
+        if (!ordner.empty()) fs::remove_all(ordner);
+    }
+
+    // A 37 x 23 picture with smooth colours and an alpha ramp: odd sizes, so
+    // that every row of every depth ends in padding.
+    void MacheQuelle() {
+        const int w = 37, h = 23;
+        std::string ppm = "P6\n37 23\n255\n";
+        std::string pam = "P7\nWIDTH 37\nHEIGHT 23\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const char r = char(x * 7), g = char(y * 11), b = char((x * y) % 256);
+                ppm += {r, g, b};
+                pam += {r, g, b, char(x < 3 ? 255 : (x * 9 + y * 3) % 256)};
+            }
+        std::ofstream(ordner / "quelle.ppm", std::ios::binary) << ppm;
+        std::ofstream(ordner / "alpha.pam", std::ios::binary) << pam;
+    }
+
+    // Writes `ziel` with ImageMagick from the source (or from `von`).
+    fs::path Convert(const std::vector<std::string>& optionen, const std::string& ziel,
+                     const std::string& von = "quelle.ppm") {
+        std::vector<std::string> argv{kConvert, (ordner / von).string()};
+        argv.insert(argv.end(), optionen.begin(), optionen.end());
+        const auto zielpfad = ordner / ziel;
+        const auto praefix = ziel.find(':') != std::string::npos ? ziel.substr(0, ziel.find(':') + 1) : std::string();
+        const auto name = praefix.empty() ? ziel : ziel.substr(praefix.size());
+        argv.push_back(praefix + (ordner / name).string());
+        EXPECT_TRUE(Ausfuehren(argv)) << ziel;
+        return ordner / name;
+    }
+
+    // Reads the file with our reader and with ImageMagick and compares.
+    void Vergleichen(const fs::path& datei, const char* fall, int toleranz = 0, bool mitAlpha = true) {
+        SCOPED_TRACE(fall);
+        const Bytes bytes = Lesen(datei);
+        ASSERT_GT(bytes.size(), 54u);
+        Ergebnis e;
+        Oeffnen(e, bytes);
+        ASSERT_TRUE(e.ok);
+        const Bild im = ImageMagick(datei, ordner);
+        ASSERT_GT(im.breite, 0);
+        EXPECT_LE(Abweichung(e.bildpunkte, im, mitAlpha), toleranz);
+        EXPECT_TRUE(G_messagestr.empty()) << G_messagestr.str();
+    }
+
+    fs::path ordner;
+    Parameterrec saved;
+};
+
+TEST_F(BmpReader, ImageMagickFiles) {
+    struct Fall {
+        const char* name;
+        std::vector<std::string> optionen;
+        const char* ziel;
+        const char* von;
+        UInt32 kopfgroesse;
+        UInt16 bpp;
+        UInt32 kompression;
+        int toleranz = 0;
+    };
+    // ImageMagick widens 4-bit components by shifting (15 gives 240) where
+    // the reader repeats the bits (15 gives 255), and reads a set 1-bit alpha
+    // as 128; those two cases are compared with that allowance, and the
+    // 1-bit alpha separately.
+    const Fall faelle[] = {
+        {"24 bits, 40-byte header", {"-type", "truecolor"}, "bmp3:t24.bmp", "quelle.ppm", 40, 24, 0},
+        {"24 bits, 124-byte header", {"-type", "truecolor"}, "t24v5.bmp", "quelle.ppm", 124, 24, 0},
+        {"8 bits", {"-colors", "200", "-type", "palette", "-compress", "none"}, "bmp3:p8.bmp", "quelle.ppm", 40, 8, 0},
+        {"4 bits", {"-colors", "16", "-type", "palette", "-compress", "none"}, "bmp3:p4.bmp", "quelle.ppm", 40, 4, 0},
+        {"1 bit", {"-colors", "2", "-type", "palette", "-compress", "none"}, "bmp3:p1.bmp", "quelle.ppm", 40, 1, 0},
+        {"RLE8", {"-colors", "60", "-type", "palette", "-compress", "RLE"}, "bmp3:rle8.bmp", "quelle.ppm", 40, 8, 1},
+        {"OS/2 24 bits", {"-type", "truecolor"}, "bmp2:os2t.bmp", "quelle.ppm", 12, 24, 0},
+        {"OS/2 8 bits", {"-colors", "100", "-type", "palette"}, "bmp2:os2p.bmp", "quelle.ppm", 12, 8, 0},
+        {"5-6-5", {"-type", "truecolor", "-define", "bmp:subtype=RGB565"}, "r565.bmp", "quelle.ppm", 124, 16, 3},
+        {"5-5-5", {"-type", "truecolor", "-define", "bmp:subtype=RGB555"}, "r555.bmp", "quelle.ppm", 124, 16, 3},
+        {"32 bits with alpha", {"-define", "bmp:subtype=ARGB8888"}, "a8888.bmp", "alpha.pam", 124, 32, 3},
+        {"4-4-4-4 with alpha", {"-define", "bmp:subtype=ARGB4444"}, "a4444.bmp", "alpha.pam", 124, 16, 3, 15},
+        {"1-5-5-5 with alpha", {"-define", "bmp:subtype=ARGB1555"}, "a1555.bmp", "alpha.pam", 124, 16, 3, -1},
+    };
+    for (const Fall& f : faelle) {
+        const fs::path datei = Convert(f.optionen, f.ziel, f.von);
+        const Bytes b = Lesen(datei);
+        ASSERT_GT(b.size(), 30u) << f.name;
+        // The writer made the kind of file the case is about.
+        EXPECT_EQ(Le32(b, 14), f.kopfgroesse) << f.name;
+        const std::size_t bppOffset = f.kopfgroesse == 12 ? 24 : 28;
+        EXPECT_EQ(UInt32(b[bppOffset]) | UInt32(b[bppOffset + 1]) << 8, f.bpp) << f.name;
+        if (f.kopfgroesse > 12) {
+            EXPECT_EQ(Le32(b, 30), f.kompression) << f.name;
+        }
+        if (f.toleranz >= 0) {
+            Vergleichen(datei, f.name, f.toleranz);
+            continue;
+        }
+        Vergleichen(datei, f.name, 0, false);
+        Ergebnis e;
+        Oeffnen(e, Lesen(datei));
+        const Bild im = ImageMagick(datei, ordner);
+        ASSERT_EQ(e.bildpunkte.rgba.size(), im.rgba.size());
+        int durchsichtig = 0;
+        for (std::size_t i = 3; i < im.rgba.size(); i += 4) {
+            EXPECT_EQ(e.bildpunkte.rgba[i], im.rgba[i] ? 255 : 0) << i / 4;
+            durchsichtig += im.rgba[i] == 0;
+        }
+        EXPECT_GT(durchsichtig, 0);
+    }
+}
+
+TEST_F(BmpReader, NetpbmFiles) {
+    if (!Vorhanden(kPpmtobmp)) GTEST_SKIP() << kPpmtobmp << " is not installed";
+    Convert({"-colors", "200"}, "q256.ppm");
+    Convert({"-colors", "16"}, "q16.ppm");
+    Convert({"-colors", "2"}, "q2.ppm");
+    struct Fall {
+        const char* name;
+        std::vector<std::string> optionen;
+        const char* von;
+    };
+    const Fall faelle[] = {
+        {"24 bits", {"-bpp", "24"}, "quelle.ppm"},
+        {"8 bits", {"-bpp", "8"}, "q256.ppm"},
+        {"4 bits", {"-bpp", "4"}, "q16.ppm"},
+        {"1 bit", {"-bpp", "1"}, "q2.ppm"},
+        {"OS/2 24 bits", {"-os2", "-bpp", "24"}, "quelle.ppm"},
+        {"OS/2 8 bits", {"-os2", "-bpp", "8"}, "q256.ppm"},
+        {"OS/2 1 bit", {"-os2", "-bpp", "1"}, "q2.ppm"},
+    };
+    int i = 0;
+    for (const Fall& f : faelle) {
+        std::vector<std::string> argv{kPpmtobmp};
+        argv.insert(argv.end(), f.optionen.begin(), f.optionen.end());
+        argv.push_back((ordner / f.von).string());
+        const fs::path datei = ordner / ("netpbm" + std::to_string(i++) + ".bmp");
+        ASSERT_TRUE(Ausfuehren(argv, datei.string())) << f.name;
+        Vergleichen(datei, f.name);
+    }
+}
+
+TEST_F(BmpReader, TopDownRowsGiveTheSamePicture) {
+    for (const char* ziel : {"bmp3:o24.bmp", "bmp3:o8.bmp", "bmp3:o1.bmp"}) {
+        const std::string z = ziel;
+        const fs::path datei = z == "bmp3:o24.bmp" ? Convert({"-type", "truecolor"}, ziel)
+                               : z == "bmp3:o8.bmp"
+                                   ? Convert({"-colors", "50", "-type", "palette", "-compress", "none"}, ziel)
+                                   : Convert({"-colors", "2", "-type", "palette", "-compress", "none"}, ziel);
+        SCOPED_TRACE(ziel);
+        const Bytes unten = Lesen(datei);
+        Ergebnis a, b;
+        Oeffnen(a, unten);
+        Oeffnen(b, Obenzuerst(unten));
+        ASSERT_TRUE(a.ok && b.ok);
+        EXPECT_EQ(a.bildpunkte.rgba, b.bildpunkte.rgba);
+        EXPECT_EQ(Abweichung(b.bildpunkte, ImageMagick(datei, ordner), true), 0);
+    }
+}
+
+TEST_F(BmpReader, RunLengthFlavourFollowsTheDepth) {
+    // 4-bit rows with long runs and literal stretches, encoded as RLE4.
+    const int w = 29, h = 7;
+    std::vector<std::vector<UInt8>> zeilen;
+    for (int y = 0; y < h; ++y) {
+        std::vector<UInt8> z;
+        for (int x = 0; x < w; ++x) z.push_back(UInt8(x < 10 ? y % 16 : (x * 3 + y) % 16));
+        zeilen.push_back(z);
+    }
+    Bytes tabelle;
+    for (int i = 0; i < 16; ++i) tabelle.insert(tabelle.end(), {UInt8(i * 16), UInt8(255 - i * 9), UInt8(i * 5), 0});
+    Kopf k;
+    k.breite = w;
+    k.hoehe = h;
+    k.bpp = 4;
+    k.kompression = 2;
+    const Bytes rle4 = Bmpdatei(k, tabelle, Rle4(zeilen));
+    Schreiben(ordner / "rle4.bmp", rle4);
+    Vergleichen(ordner / "rle4.bmp", "RLE4");
+    Ergebnis e;
+    Oeffnen(e, rle4);
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(e.bild->Formatname, "BMP (RLE4)");
+
+    // The same codes marked with compression 1 (RLE8) are still RLE4 at 4 bits.
+    Bytes markiert = rle4;
+    Setze32(markiert, 30, 1);
+    Ergebnis m;
+    Oeffnen(m, markiert);
+    ASSERT_TRUE(m.ok);
+    EXPECT_EQ(m.bildpunkte.rgba, e.bildpunkte.rgba);
+
+    // An RLE8 file of ImageMagick marked with compression 2 is still RLE8.
+    const fs::path datei = Convert({"-colors", "60", "-type", "palette", "-compress", "RLE"}, "bmp3:r8.bmp");
+    Bytes rle8 = Lesen(datei);
+    ASSERT_EQ(Le32(rle8, 30), 1u);
+    Setze32(rle8, 30, 2);
+    Ergebnis r;
+    Oeffnen(r, rle8);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.bild->Formatname, "BMP (RLE8)");
+    EXPECT_EQ(Abweichung(r.bildpunkte, ImageMagick(datei, ordner), true), 0);
+}
+
+TEST_F(BmpReader, SixteenBitLayouts) {
+    // The pixel 0x0420 tells the layouts apart: 5-5-5 gives red 1 and green
+    // 1; 5-6-5 read with five bits of green gives red 0 and green 16; the
+    // masks of the file give green 33 of 6 bits. The second pixel, 0x001F,
+    // is pure blue in every layout.
+    const Bytes daten = {0x20, 0x04, 0x1F, 0x00};
+    const Bytes masken565 = {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};
+    const Bytes masken555 = {0x00, 0x7C, 0, 0, 0xE0, 0x03, 0, 0, 0x1F, 0, 0, 0};
+    struct Fall {
+        const char* name;
+        UInt32 kompression;
+        Bytes masken;
+        SInt32 einstellung;
+        UInt8 rot, gruen;
+    };
+    const Fall faelle[] = {
+        {"no compression: 5-5-5", 0, {}, 0, 8, 8},
+        {"bit fields without masks: 5-6-5", 3, {}, 0, 0, 132},
+        {"bit fields with 5-6-5 masks", 3, masken565, 0, 0, 134},
+        {"bit fields with 5-5-5 masks", 3, masken555, 0, 8, 8},
+        {"setting 1 forces 5-5-5", 3, masken565, 1, 8, 8},
+        {"setting 2 forces 5-6-5", 0, {}, 2, 0, 132},
+    };
+    Kopf k;
+    k.breite = 2;
+    k.hoehe = 1;
+    k.bpp = 16;
+    for (const Fall& f : faelle) {
+        G_origingParameterPtr->Openbmp1516bit = f.einstellung;
+        k.kompression = f.kompression;
+        Ergebnis e;
+        Oeffnen(e, Bmpdatei(k, f.masken, daten));
+        ASSERT_TRUE(e.ok) << f.name;
+        EXPECT_EQ(e.bild->Bildtiefe, 32) << f.name;
+        EXPECT_EQ(e.bild->Alphagworld, nullptr) << f.name;
+        const Bytes& p = e.bildpunkte.rgba;
+        EXPECT_EQ(p[0], f.rot) << f.name;
+        EXPECT_EQ(p[1], f.gruen) << f.name;
+        EXPECT_EQ(p[2], 0) << f.name;
+        EXPECT_EQ((Bytes{p[4], p[5], p[6]}), (Bytes{0, 0, 255})) << f.name;
+    }
+}
+
+TEST_F(BmpReader, PalettesAndHeaderFields) {
+    // 1 bit: a table black, white is turned round and the bits inverted, so
+    // that the picture stays the same as with white, black.
+    Kopf k;
+    k.breite = 8;
+    k.hoehe = 1;
+    k.bpp = 1;
+    const Bytes bits = {0xA5, 0, 0, 0};
+    const Bytes invertiert = {0x5A, 0, 0, 0};
+    Ergebnis sw, ws;
+    Oeffnen(sw, Bmpdatei(k, Farbtabelle({{0, 0, 0}, {255, 255, 255}}), bits));
+    Oeffnen(ws, Bmpdatei(k, Farbtabelle({{255, 255, 255}, {0, 0, 0}}), invertiert));
+    ASSERT_TRUE(sw.ok && ws.ok);
+    EXPECT_EQ(sw.bildpunkte.rgba, ws.bildpunkte.rgba);
+    EXPECT_EQ(sw.bild->Bildpalette[0].red, 0xFFFF);  // white first
+
+    // Colours used of 0 or more than the depth allows: the whole table.
+    k.bpp = 2;
+    k.breite = 4;
+    const Bytes vier = {0x1B, 0, 0, 0};  // indexes 0, 1, 2, 3
+    const Bytes tabelle = Farbtabelle({{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}});
+    for (UInt32 farben : {0u, 5u, 4u}) {
+        k.farben = farben;
+        Ergebnis e;
+        Oeffnen(e, Bmpdatei(k, tabelle, vier));
+        ASSERT_TRUE(e.ok) << farben;
+        EXPECT_EQ(e.bildpunkte.rgba[12], 100) << farben;
+        EXPECT_EQ(e.bild->Bildpalette[3].blue, 120 * 257) << farben;
+    }
+    // Two colours used: the other entries stay black.
+    k.farben = 2;
+    Ergebnis zwei;
+    Oeffnen(zwei, Bmpdatei(k, tabelle, vier));
+    ASSERT_TRUE(zwei.ok);
+    EXPECT_EQ(zwei.bildpunkte.rgba[12], 0);
+
+    // Resolution: 2835 pixels per metre give 72.009 dpi; 100 or less keeps
+    // the record's value.
+    k = Kopf{};
+    k.xppm = 2835;
+    k.yppm = 100;
+    Ergebnis r;
+    Initbildptr(r.bild);
+    r.bild->Aufloesungy = 72.0;
+    Ptr block = NewPtrClear(4096);
+    const Bytes datei = Bmpdatei(k, {}, Bytes(3 * 16, 0x40));
+    std::memcpy(block, datei.data(), datei.size());
+    ASSERT_TRUE(Bmpauspacken(r.bild, block, SInt32(datei.size()), Str255("x.bmp"), true, 1, nullptr));
+    DisposePtr(block);
+    EXPECT_NEAR(r.bild->Aufloesungx, 72.009, 0.0005);
+    EXPECT_EQ(r.bild->Aufloesungy, 72.0);
+    EXPECT_EQ(r.bild->Formatcode, FourCC("BMP "));
+    EXPECT_EQ(r.bild->Formatname, "BMP");
+
+    // Names and codes by extension.
+    Ergebnis bum, pix;
+    Oeffnen(bum, Bmpdatei(Kopf{}, {}, Bytes(48, 1)), "bild.bum");
+    Oeffnen(pix, Bmpdatei(Kopf{}, {}, Bytes(48, 1)), "bild.pix");
+    ASSERT_TRUE(bum.ok && pix.ok);
+    EXPECT_EQ(bum.bild->Formatcode, FourCC(".bMp"));
+    EXPECT_EQ(bum.bild->Formatname, "BMP (BUM)");
+    EXPECT_EQ(pix.bild->Formatcode, FourCC("BMP "));
+    EXPECT_EQ(pix.bild->Formatname, "PIX (BMP)");
+}
+
+TEST_F(BmpReader, AlphaChannelOnlyWhenUsed) {
+    Kopf k;
+    k.breite = 2;
+    k.hoehe = 1;
+    k.bpp = 32;
+    Ergebnis ohne, mit;
+    Oeffnen(ohne, Bmpdatei(k, {}, {1, 2, 3, 0, 4, 5, 6, 0}));
+    Oeffnen(mit, Bmpdatei(k, {}, {1, 2, 3, 255, 4, 5, 6, 128}));
+    ASSERT_TRUE(ohne.ok && mit.ok);
+    EXPECT_EQ(ohne.bild->Alphagworld, nullptr);
+    ASSERT_NE(mit.bild->Alphagworld, nullptr);
+    EXPECT_EQ(mit.bildpunkte.rgba, (Bytes{3, 2, 1, 255, 6, 5, 4, 128}));
+}
+
+TEST_F(BmpReader, OS2ArraysAndCoreHeaders) {
+    // The first bitmap of an OS/2 bitmap array.
+    Kopf k;
+    k.kopfgroesse = 12;
+    k.breite = 3;
+    k.hoehe = 2;
+    const Bytes daten = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0};
+    Bytes einzeln = Bmpdatei(k, {}, daten);
+    Ergebnis e;
+    Oeffnen(e, einzeln);
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(e.bild->Bildbreite, 3);
+    EXPECT_EQ(e.bildpunkte.rgba[0], 12);  // top row = second row of the data, red of the first pixel
+    Bytes feld(14, 0);
+    feld[0] = 'B';
+    feld[1] = 'A';
+    feld.insert(feld.end(), einzeln.begin(), einzeln.end());
+    Setze32(feld, 14 + 10, Le32(einzeln, 10) + 14);  // the data offset counts from the array's start
+    Ergebnis a;
+    Oeffnen(a, feld);
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.bildpunkte.rgba, e.bildpunkte.rgba);
+}
+
+TEST_F(BmpReader, LargeFilesGiveTheirRowsBackAsTheyAreRead) {
+    // 1,500 x 1,100 pixels of 24 bits: about 4.7 MiB of rows, more than one
+    // step of giving consumed input back.
+    Kopf k;
+    k.breite = 1500;
+    k.hoehe = 1100;
+    const std::size_t zeile = 4500;
+    Bytes daten(zeile * std::size_t(k.hoehe));
+    for (SInt32 y = 0; y < k.hoehe; ++y)
+        for (SInt32 x = 0; x < k.breite; ++x) {
+            UInt8* p = &daten[std::size_t(y) * zeile + 3 * std::size_t(x)];
+            p[0] = UInt8(x), p[1] = UInt8(y), p[2] = UInt8(x + y + 1);
+        }
+    const Bytes datei = Bmpdatei(k, {}, daten);
+    for (bool ganz : {true, false}) {
+        SCOPED_TRACE(ganz ? "whole file" : "last row cut");
+        const std::size_t laenge = ganz ? datei.size() : datei.size() - 10;
+        Ptr block = NewPtrClear(Size(laenge) + 8192);
+        ASSERT_NE(block, nullptr);
+        std::memcpy(block, datei.data(), laenge);
+        Ergebnis e;
+        Initbildptr(e.bild);
+        ASSERT_TRUE(Bmpauspacken(e.bild, block, SInt32(laenge), Str255("gross.bmp"), true, 1, nullptr));
+        Auslesen(e);
+        bool gleich = true;
+        for (SInt32 y = 0; y < k.hoehe - 1 && gleich; ++y)
+            for (SInt32 x = 0; x < k.breite && gleich; ++x) {
+                const UInt8* p = &e.bildpunkte.rgba[4 * (std::size_t(k.hoehe - 1 - y) * std::size_t(k.breite) + x)];
+                gleich = p[0] == UInt8(x + y + 1) && p[1] == UInt8(y) && p[2] == UInt8(x);
+            }
+        EXPECT_TRUE(gleich);
+        // A complete file's consumed rows read as zero afterwards; the header
+        // is untouched. A cut file is read without giving anything back.
+        EXPECT_EQ(block[0], 'B');
+        const std::size_t mitte = 54 + 2 * (std::size_t(1) << 20);
+        EXPECT_EQ(std::memcmp(block + mitte, datei.data() + mitte, 64) == 0, !ganz);
+        EXPECT_EQ(block[mitte + 10], ganz ? 0 : char(datei[mitte + 10]));
+        DisposePtr(block);
+    }
+}
+
+TEST_F(BmpReader, JpegVariantHandsItsStreamToTheJpegReader) {
+    ASSERT_TRUE(Ausfuehren({kConvert, "-size", "8x8", "xc:green", (ordner / "klein.jpg").string()}));
+    const Bytes jpeg = Lesen(ordner / "klein.jpg");
+    Bytes datei(14 + 68, 0);
+    datei[0] = 'B';
+    datei[1] = 'M';
+    Setze32(datei, 10, 14 + 68);
+    Setze32(datei, 14, 68);
+    Setze32(datei, 18, 8);
+    Setze32(datei, 22, 8);
+    Setze16(datei, 26, 1);
+    Setze16(datei, 28, 24);
+    std::memcpy(&datei[30], "JPEG", 4);
+    datei.insert(datei.end(), jpeg.begin(), jpeg.end());
+
+    pv::standins::ClearCalls();
+    Ergebnis e;
+    Oeffnen(e, datei);
+    if (e.ok) {
+        EXPECT_EQ(e.bild->Formatcode, FourCC("PORS"));
+        EXPECT_EQ(e.bild->Formatname, "BMP (JPEG)");
+        EXPECT_EQ(e.bild->Bildbreite, 8);
+    } else {
+        // The JPEG reader is not built yet: its stand-in was asked.
+        bool gefragt = false;
+        for (const auto& c : pv::standins::Calls()) gefragt |= c.routine == "Jfifauspacken";
+        EXPECT_TRUE(gefragt);
+    }
+
+    // Without the mark the file is not read, and the JPEG reader not asked.
+    std::memcpy(&datei[30], "JPEX", 4);
+    pv::standins::ClearCalls();
+    Ergebnis ohne;
+    Oeffnen(ohne, datei);
+    EXPECT_FALSE(ohne.ok);
+    for (const auto& c : pv::standins::Calls()) EXPECT_NE(c.routine, "Jfifauspacken");
+}
+
+// ---- Damaged and foreign files
+
+TEST_F(BmpReader, DamagedFilesFailOrComeOutPartly) {
+    Kopf k;
+    k.breite = 5;
+    k.hoehe = 4;
+    const Bytes voll = Bmpdatei(k, {}, Bytes(16 * 4, 0x80));
+
+    struct Fall {
+        const char* name;
+        Bytes datei;
+        bool ok;
+        bool meldung;  // message 107 (rows missing) or an error alert
+    };
+    auto mit = [&](auto aendern) {
+        Bytes b = voll;
+        aendern(b);
+        return b;
+    };
+    std::vector<Fall> faelle = {
+        {"empty", {}, false, false},
+        {"two bytes", {'B', 'M'}, false, false},
+        {"not a BMP", Bytes(100, 'x'), false, false},
+        {"header size 108", mit([](Bytes& b) { Setze32(b, 14, 108); }), false, false},
+        {"header size past the end", Bytes(voll.begin(), voll.begin() + 40), false, false},
+        {"bits per pixel 7", mit([](Bytes& b) { Setze16(b, 28, 7); }), false, false},
+        {"bits per pixel 0", mit([](Bytes& b) { Setze16(b, 28, 0); }), false, false},
+        {"24 bits run-length", mit([](Bytes& b) { Setze32(b, 30, 1); }), false, false},
+        {"8 bits with bit fields", mit([](Bytes& b) { Setze16(b, 28, 8), Setze32(b, 30, 3); }), false, false},
+        {"unknown compression", mit([](Bytes& b) { Setze32(b, 30, 4); }), false, false},
+        {"DXT1", mit([](Bytes& b) { b[30] = 'D', b[31] = 'X', b[32] = 'T', b[33] = '1'; }), false, false},
+        {"JPEG variant without its mark", mit([](Bytes& b) { Setze32(b, 14, 68); }), false, false},
+        {"zero width", mit([](Bytes& b) { Setze32(b, 18, 0); }), false, true},
+        {"negative width", mit([](Bytes& b) { Setze32(b, 18, UInt32(-5)); }), false, true},
+        {"huge width and height", mit([](Bytes& b) { Setze32(b, 18, 60000), Setze32(b, 22, 60000); }), false, true},
+        {"width past the largest side", mit([](Bytes& b) { Setze32(b, 18, 100000), Setze32(b, 22, 1); }), false, true},
+        {"lowest height", mit([](Bytes& b) { Setze32(b, 22, 0x80000000u); }), false, true},
+        {"rows cut short", Bytes(voll.begin(), voll.end() - 20), true, true},
+        {"data offset past the end", mit([](Bytes& b) { Setze32(b, 10, 0xFFFFFFF0u); }), true, true},
+        {"data offset inside the header", mit([](Bytes& b) { Setze32(b, 10, 3); }), true, false},
+    };
+    for (const Fall& f : faelle) {
+        G_messagestr.clear();
+        Ergebnis e;
+        Oeffnen(e, f.datei);
+        EXPECT_EQ(e.ok, f.ok) << f.name;
+        EXPECT_EQ(!G_messagestr.empty(), f.meldung) << f.name << ": " << G_messagestr.str();
+        if (!f.ok) {
+            EXPECT_EQ(e.bild->Bildgworld, nullptr) << f.name;
+        }
+    }
+
+    // Cut rows come out black, and only those.
+    G_messagestr.clear();
+    Ergebnis kurz;
+    Oeffnen(kurz, Bytes(voll.begin(), voll.end() - 16));  // the top row is missing
+    ASSERT_TRUE(kurz.ok);
+    EXPECT_NE(G_messagestr.str().find("test.bmp"), std::string::npos) << G_messagestr.str();
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(kurz.bildpunkte.rgba[4 * x], 0) << x;
+    EXPECT_EQ(kurz.bildpunkte.rgba[4 * 5], 0x80);  // the next row is there
+}
+
+TEST_F(BmpReader, RunLengthCodesNeverLeaveTheirRow) {
+    Kopf k;
+    k.breite = 4;
+    k.hoehe = 3;
+    k.bpp = 8;
+    k.kompression = 1;
+    const Bytes tabelle = Farbtabelle({{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}});
+    struct Fall {
+        const char* name;
+        Bytes codes;
+        Bytes erwartet;  // indexes of the 12 pixels, top row first
+    };
+    const Fall faelle[] = {
+        {"run past the row end", {200, 1, 0, 0, 2, 2, 0, 1}, {0, 0, 0, 0, 2, 2, 0, 0, 1, 1, 1, 1}},
+        {"literal past the row end", {0, 6, 1, 2, 3, 1, 2, 3, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 1}},
+        {"delta beyond the picture", {0, 2, 200, 200, 5, 3, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"delta within", {0, 2, 1, 1, 2, 3, 0, 1}, {0, 0, 0, 0, 0, 3, 3, 0, 0, 0, 0, 0}},
+        {"more rows than the picture",
+         {1, 1, 0, 0, 1, 2, 0, 0, 1, 3, 0, 0, 4, 1, 0, 0, 4, 2},
+         {3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0}},
+        {"data ends inside a literal", {0, 5, 1, 2}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0}},
+        {"data ends inside a delta", {1, 3, 0, 2, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}},
+        {"no end code", {2, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0}},
+    };
+    for (const Fall& f : faelle) {
+        Ergebnis e;
+        Oeffnen(e, Bmpdatei(k, tabelle, f.codes));
+        ASSERT_TRUE(e.ok) << f.name;
+        Bytes indexes;
+        for (std::size_t i = 0; i < 12; ++i) {
+            const UInt8* p = &e.bildpunkte.rgba[4 * i];
+            indexes.push_back(p[0] ? 1 : p[1] ? 2 : p[2] ? 3 : 0);
+        }
+        EXPECT_EQ(indexes, f.erwartet) << f.name;
+    }
+
+    // The shared decoder stops at the data's end even in a long, unpadded
+    // block of end-of-line codes, and leaves the position there.
+    Bytes codes(64, 0);
+    Bytes pixel(4 * 100, 0xEE);
+    SInt32 pos = 0;
+    Dekomprimieren8(nullptr, reinterpret_cast<const char*>(codes.data()), pos, reinterpret_cast<Ptr>(pixel.data()),
+                    SInt32(codes.size()), SInt32(pixel.size()), 4, 100, true, 1, nullptr);
+    EXPECT_EQ(pos, 64);
+    for (UInt8 v : pixel) ASSERT_EQ(v, 0);
+}
+
+TEST_F(BmpReader, SharedRowDecodersStopAtTheEnd) {
+    // Two rows of 3 pixels, bottom row first; the data ends after 4 pixels.
+    const Bytes daten = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 10, 11, 12};
+    Bytes pixel(2 * 12, 0xEE);
+    Bmp24dekomp(reinterpret_cast<const char*>(daten.data()), reinterpret_cast<Ptr>(pixel.data()), 3, 2, 0, 12, 0,
+                SInt32(daten.size()));
+    const Bytes erwartet24 = {0, 12, 11, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 2, 1, 0, 6, 5, 4, 0, 9, 8, 7};
+    EXPECT_EQ(pixel, erwartet24);
+
+    const Bytes zweiund = {1, 2, 3, 4, 5, 6, 7};
+    Bytes p32(4 * 2, 0xEE);
+    Bmp32dekomp(reinterpret_cast<const char*>(zweiund.data()), reinterpret_cast<Ptr>(p32.data()), 2, 1, 0, 8,
+                SInt32(zweiund.size()));
+    EXPECT_EQ(p32, (Bytes{4, 3, 2, 1, 0, 0, 0, 0}));
+
+    const Bytes sechzehn = {0x1F, 0x00, 0xFF};  // one whole pixel, then half of one
+    Bytes p16(4 * 2, 0xEE);
+    G_origingParameterPtr->Openbmp1516bit = 0;
+    Bmp16dekomp(reinterpret_cast<const char*>(sechzehn.data()), reinterpret_cast<Ptr>(p16.data()), 2, 1, 0, 8, 16, 0,
+                SInt32(sechzehn.size()));
+    EXPECT_EQ(p16, (Bytes{0, 0, 0, 255, 0, 0, 0, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Large pointer blocks on pages of their own, and giving parts of them back
+// to the system while the block lives.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/memory/MacMemory.h"
+
+namespace {
+
+const Size kSeite = Size(sysconf(_SC_PAGESIZE));
+
+// Whether the page holding `p` is resident.
+bool Resident(const char* p) {
+    const auto adresse = reinterpret_cast<std::uintptr_t>(p) / std::uintptr_t(kSeite) * std::uintptr_t(kSeite);
+    unsigned char vec = 0;
+    EXPECT_EQ(mincore(reinterpret_cast<void*>(adresse), std::size_t(kSeite), &vec), 0);
+    return (vec & 1) != 0;
+}
+
+TEST(MemoryDiscard, LargeBlocksArePageAlignedZeroedAndSized) {
+    const Size n = pv::memory::kPageBackedPtrMinimum + 123;
+    Ptr p = NewPtr(n);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(MemError(), noErr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % std::uintptr_t(kSeite), 0u);
+    EXPECT_EQ(GetPtrSize(p), n);
+    for (Size i = 0; i < n; i += 4093) ASSERT_EQ(p[i], 0) << i;
+    EXPECT_EQ(p[n - 1], 0);
+    SetPtrSize(p, n - 100);  // shrinking works in place
+    EXPECT_EQ(MemError(), noErr);
+    EXPECT_EQ(GetPtrSize(p), n - 100);
+    SetPtrSize(p, n + 1);  // a nonrelocatable block does not grow
+    EXPECT_EQ(MemError(), memFullErr);
+    DisposePtr(p);
+    EXPECT_EQ(MemError(), noErr);
+}
+
+TEST(MemoryDiscard, WholePagesInsideTheRangeReadZeroAndLeaveMemory) {
+    const Size n = 8 * kSeite + pv::memory::kPageBackedPtrMinimum;
+    Ptr p = NewPtr(n);
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0xAB, std::size_t(n));
+    const Size anfang = 2 * kSeite + 100;  // inside page 2
+    const Size laenge = 5 * kSeite;        // ends inside page 7
+    ASSERT_TRUE(Resident(p + 4 * kSeite));
+    pv::memory::DiscardPtrRange(p, anfang, laenge);
+
+    // Page 2 (partly outside) and page 7 (partly outside) keep their bytes;
+    // pages 3 to 6 read as zero and are no longer resident.
+    for (Size i = 0; i < n; ++i) {
+        const bool weg = i >= 3 * kSeite && i < 7 * kSeite;
+        ASSERT_EQ(UInt8(p[i]), weg ? 0 : 0xAB) << i;
+    }
+    DisposePtr(p);
+
+    Ptr q = NewPtr(n);
+    ASSERT_NE(q, nullptr);
+    std::memset(q, 0x11, std::size_t(n));
+    pv::memory::DiscardPtrRange(q, 0, 4 * kSeite);
+    for (Size s = 0; s < 4; ++s) EXPECT_FALSE(Resident(q + s * kSeite)) << s;
+    EXPECT_TRUE(Resident(q + 4 * kSeite));
+    // The pages are usable again, fresh and zero.
+    q[10] = 5;
+    EXPECT_EQ(q[10], 5);
+    EXPECT_EQ(q[11], 0);
+    DisposePtr(q);
+}
+
+TEST(MemoryDiscard, OtherPointersAndRangesAreLeftAlone) {
+    const Size gross = pv::memory::kPageBackedPtrMinimum + 4 * kSeite;
+    Ptr p = NewPtr(gross);
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0x77, std::size_t(gross));
+    Ptr klein = NewPtr(3 * kSeite);
+    ASSERT_NE(klein, nullptr);
+    std::memset(klein, 0x77, std::size_t(3 * kSeite));
+    std::vector<char> fremd(std::size_t(gross), 0x77);
+
+    struct Fall {
+        const char* name;
+        Ptr block;
+        Size offset, laenge;
+    };
+    const Fall faelle[] = {
+        {"nil", nullptr, 0, gross},
+        {"small block", klein, 0, 3 * kSeite},
+        {"inside a block", p + kSeite, 0, 2 * kSeite},
+        {"foreign memory", fremd.data(), 0, gross},
+        {"negative offset", p, -kSeite, 3 * kSeite},
+        {"empty range", p, kSeite, 0},
+        {"negative length", p, kSeite, -5},
+        {"offset past the end", p, gross, kSeite},
+    };
+    for (const Fall& f : faelle) pv::memory::DiscardPtrRange(f.block, f.offset, f.laenge);
+    for (Size i = 0; i < gross; ++i) ASSERT_EQ(p[i], 0x77) << i;
+    for (Size i = 0; i < 3 * kSeite; ++i) ASSERT_EQ(klein[i], 0x77) << i;
+    for (char c : fremd) ASSERT_EQ(c, 0x77);
+
+    // A range past the end is cut at the block's end.
+    pv::memory::DiscardPtrRange(p, gross - 2 * kSeite - gross % kSeite, 10 * kSeite);
+    EXPECT_EQ(p[gross - 1], 0);
+    EXPECT_EQ(p[0], 0x77);
+
+    // A block that was disposed of is no block any more.
+    DisposePtr(p);
+    pv::memory::DiscardPtrRange(p, 0, gross);
+    DisposePtr(klein);
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "platform/graphics/image_test_support.h"
+#include "platform/memory/MacMemory.h"
+#include "processing/MirrorInvert.h"
+#include "slideshow/FilmFrames.h"
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+using pvtest::Put16;
+
+// The raw bytes of a buffer, row padding included.
+std::vector<UInt8> Rohbytes(GWorldPtr gw) {
+    pv::bridges::GWorldLock lock(gw);
+    const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+    return std::vector<UInt8>(p, p + PrvGetGWorldByteCount(gw));
+}
+
+void Rohschreiben(GWorldPtr gw, const std::vector<UInt8>& bytes) {
+    pv::bridges::GWorldLock lock(gw);
+    std::memcpy(PrvGetBaseAddr(gw), bytes.data(), std::min<std::size_t>(bytes.size(), PrvGetGWorldByteCount(gw)));
+}
+
+std::vector<UInt8> Zeile(GWorldPtr gw, int y, std::size_t n) {
+    const std::vector<UInt8> all = Rohbytes(gw);
+    const std::size_t start = std::size_t(y) * std::size_t(PrvGetRowBytes(gw));
+    return std::vector<UInt8>(all.begin() + long(start), all.begin() + long(start + n));
+}
+
+GWorldPtr Puffer(int w, int h, int depth, const std::vector<UInt8>& bytes = {}) {
+    GWorldPtr gw = nullptr;
+    EXPECT_EQ(PrvNewGWorld(&gw, w, h, SInt16(depth), nullptr), 0);
+    if (!bytes.empty()) Rohschreiben(gw, bytes);
+    return gw;
+}
+
+std::vector<UInt8> Muster(std::size_t n, UInt8 seed) {
+    std::vector<UInt8> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = UInt8(seed + i * 37 + (i >> 3));
+    return v;
+}
+
+struct Testbild {
+    Bildrec* b = nullptr;
+    Testbild(int w, int h, int depth) {
+        Initbildptr(b);
+        b->Bildbreite = w;
+        b->Bildhoehe = h;
+        b->Bildtiefe = depth;
+        b->Bildgworld = Puffer(w, h, depth);
+    }
+    ~Testbild() {
+        PrvDisposeGWorld(&b->Bildgworld);
+        PrvDisposeGWorld(&b->Alphagworld);
+        if (b->Filmframes) DisposeHandle(b->Filmframes);
+        Disposebildptr(b);
+    }
+    Testbild(const Testbild&) = delete;
+    Testbild& operator=(const Testbild&) = delete;
+};
+
+// ---- Mirroring bare buffers
+
+TEST(MirrorInvert, LeftRightMirrorOfPackedRows) {
+    // A 4-bit row of width 3 in the bytes 0x12 0x3F (the low nibble of the
+    // second byte is padding) becomes 0x32 0x10.
+    GWorldPtr vier = Puffer(3, 1, 4, {0x12, 0x3F});
+    Domirrorygworld(vier);
+    EXPECT_EQ(Zeile(vier, 0, 2), (std::vector<UInt8>{0x32, 0x10}));
+    PrvDisposeGWorld(&vier);
+
+    // Twice left to right restores the 13 pixels of every row of a 1-bit
+    // image; the padding bits of the second byte become 0.
+    GWorldPtr eins = Puffer(13, 3, 1);
+    const std::vector<UInt8> start = Muster(PrvGetGWorldByteCount(eins), 5);
+    Rohschreiben(eins, start);
+    Domirrorygworld(eins);
+    Domirrorygworld(eins);
+    for (int y = 0; y < 3; ++y) {
+        const std::vector<UInt8> row = Zeile(eins, y, 2);
+        const std::size_t at = std::size_t(y) * std::size_t(PrvGetRowBytes(eins));
+        EXPECT_EQ(row[0], start[at]);
+        EXPECT_EQ(row[1], start[at + 1] & 0xF8);
+    }
+    PrvDisposeGWorld(&eins);
+
+    // The pixel-order tables reverse the pixels inside a byte.
+    EXPECT_EQ(pv::processing::Pixelumkehr(1, 0x01), 0x80);
+    EXPECT_EQ(pv::processing::Pixelumkehr(1, 0xB0), 0x0D);
+    EXPECT_EQ(pv::processing::Pixelumkehr(2, 0x1B), 0xE4);  // 0 1 2 3 -> 3 2 1 0
+    EXPECT_EQ(pv::processing::Pixelumkehr(4, 0x12), 0x21);
+    EXPECT_EQ(pv::processing::Pixelumkehr(8, 0x12), 0x12);
+}
+
+TEST(MirrorInvert, TopBottomMirror) {
+    // Odd height keeps its middle row; height 1 is unchanged.
+    for (int h : {1, 2, 5}) {
+        SCOPED_TRACE(h);
+        GWorldPtr gw = Puffer(6, h, 8);
+        const std::vector<UInt8> start = Muster(PrvGetGWorldByteCount(gw), UInt8(h));
+        Rohschreiben(gw, start);
+        EXPECT_TRUE(Domirrorxgworld(gw, 0));
+        const std::size_t rb = std::size_t(PrvGetRowBytes(gw));
+        const std::vector<UInt8> got = Rohbytes(gw);
+        for (int y = 0; y < h; ++y)
+            EXPECT_TRUE(std::equal(got.begin() + long(y * rb), got.begin() + long((y + 1) * rb),
+                                   start.begin() + long((h - 1 - y) * rb)))
+                << "row " << y;
+        PrvDisposeGWorld(&gw);
+    }
+
+    // Without its row buffer the pixels stay as they are.
+    GWorldPtr gw = Puffer(4, 4, 32);
+    const std::vector<UInt8> start = Muster(PrvGetGWorldByteCount(gw), 1);
+    Rohschreiben(gw, start);
+    pv::memory::InjectAllocationFailureAfter(0);
+    const bool ok = Domirrorxgworld(gw, 1);
+    pv::memory::ClearFailureInjection();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Rohbytes(gw), start);
+    PrvDisposeGWorld(&gw);
+}
+
+// ---- Inversion
+
+TEST(MirrorInvert, InvertByDepth) {
+    for (int depth : {1, 2, 4, 8, 16, 32}) {
+        SCOPED_TRACE(depth);
+        Testbild t(5, 3, depth);
+        const std::vector<UInt8> start = Muster(PrvGetGWorldByteCount(t.b->Bildgworld), 9);
+        Rohschreiben(t.b->Bildgworld, start);
+        t.b->Alphagworld = Puffer(5, 3, depth == 32 ? 8 : 1);
+        const std::vector<UInt8> alpha = Muster(PrvGetGWorldByteCount(t.b->Alphagworld), 77);
+        Rohschreiben(t.b->Alphagworld, alpha);
+
+        Bildinvertieren(t.b, true);
+        const std::vector<UInt8> got = Rohbytes(t.b->Bildgworld);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            UInt8 want = UInt8(~start[i]);                                  // indexes, padding included
+            if (depth == 16 && i % 2 == 0) want = UInt8(start[i] ^ 0x7F);  // bit 15 kept
+            if (depth == 32 && i % 4 == 0) want = start[i];                // byte 0 kept
+            ASSERT_EQ(got[i], want) << i;
+        }
+        EXPECT_EQ(Rohbytes(t.b->Alphagworld), alpha) << "the alpha channel is not touched";
+        EXPECT_TRUE(t.b->Bildveraendert);
+    }
+
+    std::vector<UInt8> bytes{0x00, 0x0F, 0xFF};
+    Invert8bit(bytes.data(), 2);
+    EXPECT_EQ(bytes, (std::vector<UInt8>{0xFF, 0xF0, 0xFF}));
+    Invert8bit(bytes.data(), 0);
+    Invert8bit(bytes.data(), -4);
+    Invert8bit(nullptr, 3);
+    EXPECT_EQ(bytes, (std::vector<UInt8>{0xFF, 0xF0, 0xFF}));
+}
+
+// ---- Negative curves
+
+std::vector<UInt8> Kurven(const std::vector<std::vector<std::pair<int, int>>>& kurven) {
+    std::vector<UInt8> v;
+    Put16(v, 1);  // version
+    Put16(v, UInt32(kurven.size()));
+    for (const auto& k : kurven) {
+        Put16(v, UInt32(k.size()));
+        for (auto [input, output] : k) {
+            Put16(v, UInt16(SInt16(output)));
+            Put16(v, UInt16(SInt16(input)));
+        }
+    }
+    return v;
+}
+
+TEST(MirrorInvert, NegativeCurveTables) {
+    const std::vector<std::pair<int, int>> umkehr{{0, 255}, {255, 0}};
+    const std::vector<std::pair<int, int>> knick{{0, 0}, {128, 64}, {255, 255}};
+    const std::vector<std::pair<int, int>> flach{{10, 20}, {200, 220}};
+    // Curve 0 (the composite) and a fifth curve are skipped.
+    const std::vector<UInt8> daten = Kurven({{{0, 99}}, umkehr, knick, flach, {{0, 1}, {255, 1}}});
+    pv::processing::Negativtabellen t;
+    ASSERT_TRUE(pv::processing::Negativkurvenlesen(daten.data(), daten.size(), t));
+    for (int c = 0; c < 256; ++c) EXPECT_EQ(t.kanal[0][std::size_t(c)], 255 - c) << c;
+    EXPECT_EQ(t.kanal[1][64], 32);   // round(64 * 64 / 128)
+    EXPECT_EQ(t.kanal[1][128], 64);
+    EXPECT_EQ(t.kanal[1][192], 160);  // 64 + round(64 * 191 / 127)
+    EXPECT_EQ(t.kanal[2][0], 20);     // up to the first point's input
+    EXPECT_EQ(t.kanal[2][10], 20);
+    EXPECT_EQ(t.kanal[2][105], 120);  // 20 + round(95 * 200 / 190)
+    EXPECT_EQ(t.kanal[2][255], 220);  // from the last point's input on
+
+    // Data that end inside a curve, or hold fewer than four curves, are refused.
+    for (std::size_t cut : {std::size_t(0), std::size_t(3), daten.size() / 2}) {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(pv::processing::Negativkurvenlesen(daten.data(), cut, t));
+    }
+    const std::vector<UInt8> drei = Kurven({{{0, 0}}, umkehr, umkehr});
+    EXPECT_FALSE(pv::processing::Negativkurvenlesen(drei.data(), drei.size(), t));
+    // A negative point count or out-of-range inputs stay within the tables.
+    const std::vector<UInt8> wild = Kurven({{}, {{-50, 3}, {400, 9}}, {{300, 1}}, {{5, 5}, {5, 7}}});
+    EXPECT_TRUE(pv::processing::Negativkurvenlesen(wild.data(), wild.size(), t));
+    EXPECT_EQ(t.kanal[2][5], 7);
+}
+
+TEST(MirrorInvert, NegativeOfAnImage) {
+    const std::vector<UInt8> daten =
+        Kurven({{{0, 0}}, {{0, 255}, {255, 0}}, {{0, 0}, {255, 255}}, {{0, 10}, {255, 10}}});
+    pvgraf::ScopedResourceFile datei({pvtest::TestType{kNegativkurventyp,
+                                                       {pvtest::TestResource{SInt16(kNegativkurvenbasisid + 1), "", 0,
+                                                                             daten}}}});
+    Testbild t(3, 2, 32);
+    const std::vector<UInt8> start = Muster(PrvGetGWorldByteCount(t.b->Bildgworld), 3);
+    Rohschreiben(t.b->Bildgworld, start);
+
+    Negativinvertieren(t.b, 0, true);  // film kind 0 has no curves here
+    EXPECT_EQ(Rohbytes(t.b->Bildgworld), start);
+    Negativinvertieren(t.b, 1, true);
+    const std::vector<UInt8> got = Rohbytes(t.b->Bildgworld);
+    const std::size_t rb = std::size_t(PrvGetRowBytes(t.b->Bildgworld));
+    for (std::size_t y = 0; y < 2; ++y)
+        for (std::size_t x = 0; x < 3; ++x) {
+            const std::size_t i = y * rb + 4 * x;
+            EXPECT_EQ(got[i], start[i]);
+            EXPECT_EQ(got[i + 1], 255 - start[i + 1]);
+            EXPECT_EQ(got[i + 2], start[i + 2]);
+            EXPECT_EQ(got[i + 3], 10);
+        }
+
+    Testbild acht(3, 2, 8);
+    const std::vector<UInt8> indexe = Muster(PrvGetGWorldByteCount(acht.b->Bildgworld), 4);
+    Rohschreiben(acht.b->Bildgworld, indexe);
+    Negativinvertieren(acht.b, 1, true);
+    EXPECT_EQ(Rohbytes(acht.b->Bildgworld), indexe) << "only 32-bit images";
+}
+
+// ---- Frame order
+
+TEST(MirrorInvert, ReversesTheFrames) {
+    Testbild t(2, 2, 8);
+    constexpr SInt32 n = 5;
+    t.b->Filmframes = NewHandleClear(Size(n * sizeof(Filmframeeintrag)));
+    auto* f = reinterpret_cast<Filmframeeintrag*>(*t.b->Filmframes);
+    for (SInt32 i = 0; i < n; ++i) f[i].Frametransparenzindex = i;
+    t.b->Filmframeanzahl = n;
+    t.b->Framegeaendert = true;
+    pv::standins::ClearCalls();
+    Filmorderinvertieren(t.b, true);
+    f = reinterpret_cast<Filmframeeintrag*>(*t.b->Filmframes);
+    for (SInt32 i = 0; i < n; ++i) EXPECT_EQ(f[i].Frametransparenzindex, n - 1 - i);
+    std::vector<std::string> calls;
+    for (const auto& c : pv::standins::Calls()) calls.push_back(c.routine);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "Gifframekopieren") << "the changed frame is stored first";
+    EXPECT_EQ(calls[1], "Bildnranspringen");
+    EXPECT_TRUE(t.b->Bildveraendert);
+
+    // A count the list cannot hold is left alone.
+    t.b->Filmframeanzahl = 9;
+    Filmorderinvertieren(t.b, true);
+    f = reinterpret_cast<Filmframeeintrag*>(*t.b->Filmframes);
+    EXPECT_EQ(f[0].Frametransparenzindex, n - 1);
+}
+
+TEST(MirrorInvert, SlicesMirrorTopToBottom) {
+    Rect s{2, 1, 5, 4};  // top, left, bottom, right
+    pv::processing::Slicesspiegeln(&s, 1, 10);
+    EXPECT_EQ(s.top, 5);
+    EXPECT_EQ(s.bottom, 8);
+    EXPECT_EQ(s.left, 1);
+    EXPECT_EQ(s.right, 4);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The selection marquee (drawn only for a highlighted window, one pattern
+// step per drawing, handles sized by the selection's size on screen), making
+// a selection transparent, and the transparent colour a window reports.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "effects/Undo.h"
+#include "image_window_support.h"
+#include "platform/memory/MacMemory.h"
+#include "slideshow/FilmFrames.h"
+#include "windows/ImageDrawing.h"
+#include "windows/ImageScrolling.h"
+#include "windows/SelectionMarquee.h"
+
+namespace {
+
+using pvtest::ColorIs;
+using pvtest::Rgb8;
+
+class SelectionMarquee : public pvtest::ImageWindowTest {
+protected:
+    void SetUp() override {
+        ImageWindowTest::SetUp();
+        G_origingParameterPtr->Editshowselectionframe = 1;
+        G_origingParameterPtr->Editshowanchor = 1;
+        G_origingParameterPtr->Markierungsrahmen = 1;
+        G_origingParameterPtr->Undomode = 1;
+    }
+    // A 40 x 40 white image at 100 % in a 215 x 215 window, with a
+    // rectangular selection from (10, 10) to (40, 30) in image pixels.
+    Bildrec* WithSelection() {
+        Bildrec* b = MakeImage(215, 215, 40, 40, 1.0, [](SInt32, SInt32) { return Rgb8(255, 255, 255); });
+        Bildoffsetsueberpruefen(b, false);
+        b->Markierungsregion = NewRgn();
+        SetRectRgn(b->Markierungsregion, 0, 0, 30, 20);
+        PrvSetLongRect(&b->Markierungsrect, 10, 10, 40, 30);
+        b->Markierungrechteckig = true;
+        b->Markierungvorhanden = 1;
+        return b;
+    }
+    // Window pixels that are not white inside the selection's window rectangle.
+    static int Inked(Bildrec* b) {
+        int n = 0;
+        for (SInt32 y = 0; y < 20; ++y)
+            for (SInt32 x = 0; x < 30; ++x)
+                if (!ColorIs(Pixel(b->Bildfenster, b->Destoffsetx + 10 + x, b->Destoffsety + 10 + y),
+                             Rgb8(255, 255, 255)))
+                    ++n;
+        return n;
+    }
+};
+
+TEST_F(SelectionMarquee, HandleSizeFollowsTheSelectionOnScreen) {
+    for (auto [extent, size] : {std::pair{30, 7}, std::pair{22, 7}, std::pair{21, 7}, std::pair{12, 4},
+                                std::pair{2, 1}, std::pair{0, 1}})
+        EXPECT_EQ(pv::windows::Griffgroesse(extent), size) << extent;
+}
+
+TEST_F(SelectionMarquee, DrawsOnlyForTheHighlightedWindowAndRunsItsPhase) {
+    Bildrec* b = WithSelection();
+    Fensterinhaltzeichnen(b, false);
+    HiliteWindow(b->Bildfenster, false);
+    b->Markierungsphase = 5;
+    Bildmarkierung(b);
+    EXPECT_EQ(b->Markierungsphase, 5);
+    EXPECT_EQ(Inked(b), 0);
+
+    HiliteWindow(b->Bildfenster, true);
+    Bildmarkierung(b);
+    EXPECT_EQ(b->Markierungsphase, 6);
+    EXPECT_GT(Inked(b), 0);
+    // The centre mark crosses the middle of the selection: (10 + 15, 10 + 10).
+    EXPECT_FALSE(ColorIs(Pixel(b->Bildfenster, b->Destoffsetx + 25, b->Destoffsety + 20), Rgb8(255, 255, 255)));
+
+    // A negative phase still picks one of the eight steps and counts on.
+    b->Markierungsphase = -3;
+    Bildmarkierung(b);
+    EXPECT_EQ(b->Markierungsphase, -2);
+
+    // Without the setting nothing is drawn.
+    G_origingParameterPtr->Editshowselectionframe = 0;
+    Bildmarkierung(b);
+    EXPECT_EQ(b->Markierungsphase, -2);
+}
+
+TEST_F(SelectionMarquee, TransparentColourOfA32BitImageIsUnused) {
+    // Every pixel a different colour, so a careless choice would collide.
+    Bildrec* b = MakeImage(215, 215, 16, 16, 1.0, [](SInt32 x, SInt32 y) { return Rgb8(x * 16, y * 16, x ^ y); });
+    b->Markierungsregion = NewRgn();
+    SetRectRgn(b->Markierungsregion, 0, 0, 4, 4);
+    PrvSetLongRect(&b->Markierungsrect, 2, 3, 6, 7);
+    std::set<UInt32> before;
+    {
+        pv::bridges::GWorldLock lock(b->Bildgworld);
+        const auto* base = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(b->Bildgworld));
+        for (SInt32 y = 0; y < 16; ++y)
+            for (SInt32 x = 0; x < 16; ++x) {
+                const UInt8* p = base + y * PrvGetRowBytes(b->Bildgworld) + x * 4;
+                before.insert(UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3]);
+            }
+    }
+    Makeselectiontransparent(b);
+    ASSERT_TRUE(b->Transparenzaktiv);
+    const RGBColor t = b->Transparenzfarbe;
+    EXPECT_EQ(before.count(UInt32(t.red >> 8) << 16 | UInt32(t.green >> 8) << 8 | (t.blue >> 8)), 0u);
+    EXPECT_EQ(t.red % 257, 0);
+    // The selected area carries the colour, the rest is untouched.
+    pv::bridges::GWorldLock lock(b->Bildgworld);
+    const auto* base = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(b->Bildgworld));
+    auto at = [&](SInt32 x, SInt32 y) {
+        const UInt8* p = base + y * PrvGetRowBytes(b->Bildgworld) + x * 4;
+        return Rgb8(p[1], p[2], p[3]);
+    };
+    EXPECT_TRUE(ColorIs(at(2, 3), t));
+    EXPECT_TRUE(ColorIs(at(5, 6), t));
+    EXPECT_TRUE(ColorIs(at(1, 3), Rgb8(16, 48, 1 ^ 3)));
+    EXPECT_TRUE(ColorIs(at(6, 6), Rgb8(96, 96, 6 ^ 6)));
+    // The selection was put down and an undo level saved first.
+    bool ended = false, saved = false;
+    for (const auto& call : pv::standins::Calls()) {
+        if (call.routine == "Markierungloeschen") ended = true;
+        if (call.routine == "Bildretten" && !ended) ADD_FAILURE() << "undo level saved before the selection ended";
+        if (call.routine == "Bildretten") saved = true;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(saved || b->Undoanzahl == 1);
+    Undofreecomplete(b);
+}
+
+TEST_F(SelectionMarquee, TransparentDataOfImagesAndFrames) {
+    Bildrec* b = MakeImage(215, 215, 4, 4, 1.0, [](SInt32, SInt32) { return Rgb8(0, 0, 0); });
+    b->Bildtiefe = 8;
+    b->Bildpalette[255] = Rgb8(1, 2, 3);
+    b->Bildpalette[7] = Rgb8(7, 7, 7);
+    b->Transparenzindex = 300;  // clamped to 255
+    b->Transparenzaktiv = true;
+    SInt32 index = -1;
+    RGBColor colour{};
+    bool show = false;
+    Transparentdatenholen(b, index, colour, show);
+    EXPECT_EQ(index, 255);
+    EXPECT_TRUE(show);
+    EXPECT_TRUE(ColorIs(colour, Rgb8(1, 2, 3)));
+
+    // A GIF-like animation reports its current frame's transparency.
+    b->Filmtyp = FourCC("GIFf");
+    b->Filmframeanzahl = 2;
+    b->Filmaktuellesframe = 1;
+    b->Filmframes = NewHandleClear(2 * sizeof(Filmframeeintrag));
+    auto* frames = reinterpret_cast<Filmframeeintrag*>(*b->Filmframes);
+    frames[1].Frametransparenz = true;
+    frames[1].Frametransparenzindex = 7;
+    Transparentdatenholen(b, index, colour, show);
+    EXPECT_EQ(index, 7);
+    EXPECT_TRUE(show);
+    EXPECT_TRUE(ColorIs(colour, Rgb8(7, 7, 7)));
+
+    // Without the pattern setting transparency is not shown.
+    G_origingParameterPtr->Displayusepatternfortransparency = 0;
+    Transparentdatenholen(b, index, colour, show);
+    EXPECT_FALSE(show);
+    DisposeHandle(b->Filmframes);
+    b->Filmframes = nullptr;
+}
+
+}  // namespace
