@@ -30,6 +30,8 @@ constexpr OSType kVierleerzeichen = FourCC("    ");
 constexpr OSType kUnbekannt = FourCC("????");
 constexpr ResType kTexttyp = FourCC("TEXT");
 constexpr ResID kKommentarresource = 29876;
+constexpr ResType kRechtecktyp = FourCC("RECT");
+constexpr SInt16 kErsteslice = 128;
 // Finder flag of stationery pads.
 constexpr UInt16 kFormularblock = 0x0800;
 // The long preference string that lists the extensions (blank-separated) of
@@ -73,6 +75,45 @@ void Kommentarausresourcefork(Bildrec* bild, const FSSpec& datei) {
     UseResFile(vorher);
 }
 
+void Slicesausresourcefork(Bildrec* bild, const FSSpec& datei) {
+    if (!bild) return;
+    const ResFileRefNum vorher = CurResFile();
+    const ResFileRefNum fork = FSpOpenResFile(&datei, fsRdPerm);
+    if (fork == kResFileNotOpened) return;
+    // 'RECT' 128, 129 … up to 178, stopping at the first id that is missing.
+    for (SInt16 id = kErsteslice; id < kErsteslice + kSlicemaxanzahl; ++id) {
+        Handle rechteck = Get1Resource(kRechtecktyp, id);
+        if (!rechteck || GetHandleSize(rechteck) < 8) break;
+        if (!Sliceanhaengen(bild)) break;
+        Sliceeintrag& eintrag = reinterpret_cast<Sliceeintrag*>(*bild->Slices)[bild->Sliceanzahl - 1];
+        const auto* b = reinterpret_cast<const UInt8*>(*rechteck);
+        auto wort = [&](int i) { return SInt16((b[2 * i] << 8) | b[2 * i + 1]); };
+        eintrag.rechteck = Rect{wort(0), wort(1), wort(2), wort(3)};
+        SInt16 gelesen = 0;
+        ResType typ = 0;
+        Str255 name;
+        GetResInfo(rechteck, &gelesen, &typ, name);
+        if (name.length() > 0) PtrToHand(name.data + 1, &eintrag.text1, name.length());
+    }
+    CloseResFile(fork);
+    UseResFile(vorher);
+}
+
+bool Sliceanhaengen(Bildrec* bild) {
+    if (!bild || bild->Sliceanzahl >= kSlicemaxanzahl) return false;
+    const Size neu = Size(bild->Sliceanzahl + 1) * Size(sizeof(Sliceeintrag));
+    if (!bild->Slices) {
+        bild->Slices = NewHandleClear(neu);
+        if (!bild->Slices) return false;
+    } else {
+        SetHandleSize(bild->Slices, neu);
+        if (MemError() != noErr) return false;
+        reinterpret_cast<Sliceeintrag*>(*bild->Slices)[bild->Sliceanzahl] = Sliceeintrag{};
+    }
+    ++bild->Sliceanzahl;
+    return true;
+}
+
 bool Dateitypstempeln(const Bildrec* bild, const FSSpec& datei, const FInfo& finderinfo, bool typbehalten) {
     if (!bild || !G_origingParameterPtr || G_origingParameterPtr->Openchangefiletype == 0) return false;
     const OSType format = bild->Formatcode;
@@ -106,7 +147,10 @@ void Geladenesbildabschliessen(Ladelauf& lauf) {
         lauf.dokumentgemacht = false;
         return;
     }
-    if (lauf.modus == 0) Kommentarausresourcefork(bild, datei);
+    if (lauf.modus == 0) {
+        Kommentarausresourcefork(bild, datei);
+        Slicesausresourcefork(bild, datei);
+    }
     if (lauf.modus == 0 || lauf.modus == 1) Anparesourceauswerten(datei, bild->Iptcdaten, lauf.modus, lauf.dateiname);
 
     Dokumentmachen(lauf);
@@ -149,16 +193,22 @@ void Oeffnenabschliessen(Ladelauf& lauf) {
     // The Finder comment: the image-information window shows it, so it is
     // redrawn when there is one. Browser previews do not ask for it.
     if (bild && lauf.modus != 4) {
+        bild->Finderkommentargeholt = true;
         std::unique_ptr<char[]> pfad(new char[kPosixPathBufferSize]());
-        char kommentar[kKommentarmaximum]{};
         SInt32 laenge = 0;
         if (FSSpecToPOSIXPath(datei, pfad.get()) == noErr)
-            PrvGetSpotlightComment(pfad.get(), kommentar, laenge, kKommentarmaximum);
+            PrvGetSpotlightComment(pfad.get(), bild->Finderkommentar, laenge, kKommentarmaximum);
+        bild->Finderkommentarlaenge = std::clamp<SInt32>(laenge, 0, kKommentarmaximum);
         if (laenge > 0 && lauf.modus == 0 && bild->Bildinfofenster) Prvinvalfenster(bild->Bildinfofenster);
     }
 
     if (G_origingParameterPtr) ++G_origingParameterPtr->Openedfiles;
     if (bild) {
+        UInt32 erstellt = 0, geaendert = 0;
+        if (Getfilecreationmodificationdate(datei, erstellt, geaendert) == noErr) {
+            bild->Erstellungsdatum = erstellt;
+            bild->Erstellungsdatumgueltig = true;
+        }
         SInt32 etikett = 0;
         if (originGetFileLabel(datei, etikett) == noErr) bild->Labelwert = etikett;
     }

@@ -30,6 +30,13 @@ void Oeffnenabschliessen(Ladelauf& lauf);
 // the record's comment when the reader left none. Nothing when the fork or
 // the resource is missing.
 void Kommentarausresourcefork(Bildrec* bild, const FSSpec& datei);
+// Adds the slices of the file's resource fork: 'RECT' 128 and the following
+// ids (at most 51, up to the first missing one) become the slices' rectangles,
+// their resource names the slices' first texts.
+void Slicesausresourcefork(Bildrec* bild, const FSSpec& datei);
+// Appends an empty slice to the image's list; false when the list is full
+// or memory is short.
+bool Sliceanhaengen(Bildrec* bild);
 
 // Stamps the file with the record's format code as its type and the
 // application's creator, when "open change file type" is on, the record has

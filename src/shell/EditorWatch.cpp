@@ -111,7 +111,8 @@ void Checkforupdates() {
             continue;
         }
         Bildrec* loaded = nullptr;
-        if (Bildladen(0, loaded, true, w.file, false, 1, false, false, 0, 0, false, nullptr, nullptr) && loaded)
+        // Format index 1: the reader is found by the file's content.
+        if (Bildladen(1, loaded, true, w.file, false, 1, false, false, 0, 0, false, nullptr, nullptr) && loaded)
             Replacebildcontent(bild, loaded, 0);
         else if (loaded)
             Disposebildptr(loaded);

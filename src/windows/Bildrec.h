@@ -63,6 +63,16 @@ struct Pfadeintrag {
     SInt32 id{};       // the path's resource id
 };
 
+// One slice of an image: its rectangle in image pixels and two texts
+// (handles with the characters, nil when empty: the slice's name, and its
+// link). Bildrec::Slices holds Sliceanzahl of them one after another.
+struct Sliceeintrag {
+    Rect rechteck;
+    Handle text1;
+    Handle text2;
+};
+inline constexpr SInt32 kSlicemaxanzahl = 51;
+
 struct Bildrec {
     // ---- Window, tools and colours
     WindowRef Bildfenster{};         // the image window; nil in the batch, slideshow and browser modes
@@ -256,6 +266,13 @@ struct Bildrec {
     Rect Iconrechtecke[2]{};         // previous and next icons of the tool panel
     bool Ausrichtrasterzeigen{};
     SInt32 Labelwert{};              // the file's Finder label, 0 none
+    char Finderkommentar[255]{};     // the file's Finder comment (UTF-8, not terminated)
+    SInt32 Finderkommentarlaenge{};
+    bool Finderkommentargeholt{};    // fetched with the file (else the information window asks for it)
+    UInt32 Erstellungsdatum{};       // the file's creation date (seconds), when Erstellungsdatumgueltig
+    bool Erstellungsdatumgueltig{};
+    Handle Slices{};                 // Sliceanzahl entries of Sliceeintrag; nil without slices
+    SInt32 Sliceanzahl{};
     bool Inbildliste{};              // linked into the list of image documents
     SInt32 Messmodus{};              // sub-mode of the measuring tool
     bool Ebeneausblenden{};

@@ -1,5 +1,7 @@
 #include "windows/CloseImage.h"
 
+#include <algorithm>
+
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
@@ -171,6 +173,22 @@ void Fenster_loeschen(WindowRef& window, bool& refused) {
     }
 }
 
+void Slicesfreigeben(Bildrec* image) {
+    if (!image) return;
+    if (image->Slices) {
+        auto* eintraege = reinterpret_cast<Sliceeintrag*>(*image->Slices);
+        const SInt32 anzahl =
+            std::min<SInt32>(image->Sliceanzahl, SInt32(GetHandleSize(image->Slices) / Size(sizeof(Sliceeintrag))));
+        for (SInt32 i = 0; i < anzahl; ++i) {
+            if (eintraege[i].text1) DisposeHandle(eintraege[i].text1);
+            if (eintraege[i].text2) DisposeHandle(eintraege[i].text2);
+        }
+        DisposeHandle(image->Slices);
+    }
+    image->Slices = nullptr;
+    image->Sliceanzahl = 0;
+}
+
 void Bildinhaltloeschen(Bildrec* image) {
     if (!image) return;
     if (image->Markierungsregion || image->Markierungsgworld || image->Markierungsmaske) {
@@ -188,6 +206,7 @@ void Bildinhaltloeschen(Bildrec* image) {
     // without a kind would otherwise be lost.
     if (image->Filmframes) Bildfilmhdlloeschen(image->Filmframes, image->Filmframeanzahl, image->Filmtyp);
     if (image->Kommentarhdl) Disposehdl(image->Kommentarhdl);
+    Slicesfreigeben(image);
     if (image->Iptcdaten) Exitiptchdl(image->Iptcdaten);
     if (image->Punktaufzeichnung) DisposeHandle(image->Punktaufzeichnung);
     image->Punktaufzeichnung = nullptr;

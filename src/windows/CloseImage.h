@@ -29,6 +29,8 @@ void Fenster_loeschen(WindowRef& window, bool& refused);
 
 // Frees everything `image` owns except its windows, controls and the record.
 void Bildinhaltloeschen(Bildrec* image);
+// Frees the image's slices with their texts and empties the list.
+void Slicesfreigeben(Bildrec* image);
 // Frees a record and its contents, unlinking it when it is listed; nil after.
 void Fensterinhaltloeschen(Bildrec*& image);
 // True when Dateivorhanden is set, or else when the Finder information of

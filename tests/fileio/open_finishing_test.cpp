@@ -13,6 +13,7 @@
 #include "fileio/open_test_support.h"
 #include "foundation/Aliases.h"
 #include "foundation/file_sandbox.h"
+#include "platform/files/AppleDouble.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -176,10 +177,63 @@ TEST_F(OpenFinishing, TheCommentResourceIsTakenOnlyWhenTheReaderSetNone) {
     EXPECT_EQ(CurResFile(), aktuell) << "the resource file current before is current again";
 }
 
+TEST_F(OpenFinishing, SlicesComeFromTheRectResourcesUpToTheFirstGap) {
+    struct Fall {
+        std::vector<SInt16> ids;
+        SInt32 slices;
+    };
+    const Fall faelle[] = {{{128, 129, 131}, 2}, {{129, 130}, 0}, {{}, 0}};
+    int n = 0;
+    for (const Fall& f : faelle) {
+        const FSSpec datei = Datei("sliced" + std::to_string(++n) + ".bmp", opentest::Bmp24(4, 4, 1, 2, 3));
+        FSpCreateResFile(&datei, FourCC("ttxt"), FourCC("TEXT"), 0);
+        const ResFileRefNum fork = FSpOpenResFile(&datei, fsRdWrPerm);
+        ASSERT_NE(fork, kResFileNotOpened);
+        for (SInt16 id : f.ids) {
+            const UInt8 rechteck[8] = {0, 1, 0, 2, 0, 3, 0, UInt8(id - 120)};
+            Handle h = NewHandle(8);
+            std::memcpy(*h, rechteck, 8);
+            AddResource(h, FourCC("RECT"), id, Str255(id == 128 ? "header" : ""));
+        }
+        CloseResFile(fork);
+        UseResFile(0);
+        Initbildptr(bild_);
+        Slicesausresourcefork(bild_, datei);
+        EXPECT_EQ(bild_->Sliceanzahl, f.slices);
+        if (f.slices > 0) {
+            const auto* e = reinterpret_cast<const Sliceeintrag*>(*bild_->Slices);
+            EXPECT_EQ(e[0].rechteck.top, 1);
+            EXPECT_EQ(e[0].rechteck.right, 8);
+            EXPECT_EQ(Text(e[0].text1), "header");
+            EXPECT_EQ(e[1].text1, nullptr);
+            EXPECT_EQ(e[1].rechteck.right, 9);
+        }
+        Slicesfreigeben(bild_);
+        Disposebildptr(bild_);
+    }
+    // At most 51 slices, ids 128 to 178.
+    const FSSpec datei = Datei("many.bmp", opentest::Bmp24(4, 4, 1, 2, 3));
+    FSpCreateResFile(&datei, FourCC("ttxt"), FourCC("TEXT"), 0);
+    const ResFileRefNum fork = FSpOpenResFile(&datei, fsRdWrPerm);
+    ASSERT_NE(fork, kResFileNotOpened);
+    for (SInt16 id = 128; id < 190; ++id) {
+        Handle h = NewHandleClear(8);
+        AddResource(h, FourCC("RECT"), id, Str255(""));
+    }
+    CloseResFile(fork);
+    UseResFile(0);
+    Initbildptr(bild_);
+    Slicesausresourcefork(bild_, datei);
+    EXPECT_EQ(bild_->Sliceanzahl, 51);
+    Slicesfreigeben(bild_);
+    Disposebildptr(bild_);
+}
+
 TEST_F(OpenFinishing, StepsThatDependOnTheOpenMode) {
     const FSSpec datei = Datei("labelled.bmp", opentest::Bmp24(6, 6, 40, 50, 60));
     Kommentarresource(datei, "Resource comment");
     ASSERT_EQ(originSetFileLabel(datei, 5), noErr);
+    ASSERT_EQ(pv::files::WriteFinderComment(box_.Path("work/labelled.bmp"), "Harbour at dawn"), noErr);
     struct Fall {
         SInt32 modus;
         bool kommentar;
@@ -201,6 +255,12 @@ TEST_F(OpenFinishing, StepsThatDependOnTheOpenMode) {
         EXPECT_EQ(opentest::Aufgerufen("Anparesourceauswerten"), f.iptc) << "mode " << f.modus;
         EXPECT_EQ(opentest::Aufgerufen("PrvGetSpotlightComment"), f.findercomment) << "mode " << f.modus;
         EXPECT_EQ(bild_->Labelwert, 5) << "mode " << f.modus;
+        EXPECT_EQ(bild_->Finderkommentargeholt, f.findercomment) << "mode " << f.modus;
+        EXPECT_EQ(std::string(bild_->Finderkommentar, std::size_t(bild_->Finderkommentarlaenge)),
+                  f.findercomment ? "Harbour at dawn" : "")
+            << "mode " << f.modus;
+        EXPECT_TRUE(bild_->Erstellungsdatumgueltig) << "mode " << f.modus;
+        EXPECT_GT(bild_->Erstellungsdatum, 0u) << "mode " << f.modus;
         if (fenster) {
             bool abgelehnt = false;
             Fenster_loeschen(bild_, abgelehnt);

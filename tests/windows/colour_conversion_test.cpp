@@ -118,6 +118,7 @@ void FreeImage(Bildrec*& b) {
     PrvDisposeGWorld(&b->Bildgworld);
     PrvDisposeGWorld(&b->Cmykgworld);
     PrvDisposeGWorld(&b->Alphagworld);
+    PrvDisposeCTab(&b->Alphafarbtabelle);
     PrvDisposeCTab(&b->Bildfarbtabelle);
     Disposebildptr(b);
 }

@@ -4,6 +4,10 @@
 // and layout titles.
 #include <gtest/gtest.h>
 
+#include "platform/ui/detail/WindowServer.h"
+
+#include "platform/ui/Screen.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -236,10 +240,21 @@ TEST_F(WindowTitlesTest, AChangeMarksTheWindowAndSavingClearsIt) {
     b->Bildfenster = w;
     SetWTitle(w, Str255("old"));
 
+    SelectWindow(w);
+    auto closeBoxCentre = [&] {
+        pv::ui::UpdateScreen();
+        const Rect box = pv::ui::detail::CloseBoxRect(w);
+        RGBColor c{};
+        EXPECT_TRUE(pv::ui::GetScreenPixel(short((box.left + box.right) / 2), short((box.top + box.bottom) / 2), &c));
+        return c.red >> 8;
+    };
+    EXPECT_EQ(closeBoxCentre(), 255);
+
     Bildgeaendert(b, true, false, false, false);
     EXPECT_TRUE(b->Bildveraendert);
     EXPECT_TRUE(b->Framegeaendert);
     EXPECT_TRUE(IsWindowModified(w));
+    EXPECT_EQ(closeBoxCentre(), 0);  // the mark: a dot in the close box
     EXPECT_EQ(WindowTitle(w), "photo.png" + Suffix(4));
     EXPECT_EQ(Routines(), std::vector<std::string>{"Storeforwardchangesinalphachannel"});
 
@@ -249,6 +264,7 @@ TEST_F(WindowTitlesTest, AChangeMarksTheWindowAndSavingClearsIt) {
     EXPECT_FALSE(b->Bildveraendert);
     EXPECT_FALSE(b->Framegeaendert);
     EXPECT_FALSE(IsWindowModified(w));
+    EXPECT_EQ(closeBoxCentre(), 255);
     EXPECT_EQ(Routines(), std::vector<std::string>{"Storeforwardchangesinalphachannel"});
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/ui/WindowTitling.h"
 #include "platform/ui/detail/WindowServer.h"
 
 using namespace pv::ui::detail;
@@ -112,6 +113,11 @@ void DrawFrame(WindowRef w) {
         const Rect box = CloseBoxRect(w);
         Fill(box, kWhite);
         Frame(box, kBlack);
+        if (IsWindowModified(w)) {
+            // A changed document: a dot in the middle of its close box.
+            const short ch = short((box.left + box.right) / 2), cv = short((box.top + box.bottom) / 2);
+            Fill(Rect{short(cv - 2), short(ch - 2), short(cv + 2), short(ch + 2)}, kBlack);
+        }
     }
     if (HasZoomBox(w)) {
         const Rect box = ZoomBoxRect(w);

@@ -93,7 +93,11 @@ OSStatus CopyWindowTitleAsCFString(WindowRef window, CFStringRef* outTitle) {
 
 OSStatus SetWindowModified(WindowRef window, Boolean modified) {
     if (!IsValidWindowPtr(window)) return errInvalidWindowRef;
-    StateOf(window).modified = modified;
+    bool& mark = StateOf(window).modified;
+    if (mark != bool(modified)) {
+        mark = modified;
+        pv::ui::detail::ScreenDirtyWindow(window);  // the close box shows the mark
+    }
     return noErr;
 }
 

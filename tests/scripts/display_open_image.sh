@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Opens an image file in the running program on a virtual X screen and checks
+# the screenshot (taken with xwd by scripts/display-check): the image's
+# pixels must be on the screen, at 100 %, inside its window.
+#
+#   tests/scripts/display_open_image.sh <program> <repository>
+#
+# Exits 77 (skipped) when Xvfb or ImageMagick is missing.
+set -euo pipefail
+program=$1
+repo=$2
+convert=/usr/bin/convert
+for tool in Xvfb xwd xwininfo; do command -v "$tool" >/dev/null || exit 77; done
+[ -x "$convert" ] || exit 77
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/display-open.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# A 64 x 48 image of one colour that nothing else on the screen uses.
+"$convert" -size 64x48 "xc:rgb(12,200,34)" -type TrueColor BMP3:"$tmp/probe.bmp"
+"$repo/scripts/display-check" -o "$tmp/shot.png" -t 20 "$program" --display "$tmp/probe.bmp"
+
+count=$("$convert" "$tmp/shot.png" -fill black +opaque "rgb(12,200,34)" -fill white -opaque "rgb(12,200,34)" \
+  -format "%[fx:int(mean*w*h+0.5)]" info:)
+echo "display-open-image: $count pixels of the image's colour on the screen"
+if [ "$count" -ne $((64 * 48)) ]; then
+  echo "display-open-image: expected exactly $((64 * 48)) (the image at 100 %)" >&2
+  exit 1
+fi
