@@ -21,7 +21,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 
 # A 64 x 48 image of one colour that nothing else on the screen uses.
 "$convert" -size 64x48 "xc:rgb(12,200,34)" -type TrueColor BMP3:"$tmp/probe.bmp"
-"$repo/scripts/display-check" -o "$tmp/shot.png" -t 20 "$program" --display "$tmp/probe.bmp"
+"$repo/scripts/display-check" -o "$tmp/shot.png" -t 60 -c "rgb(12,200,34)" "$program" --display "$tmp/probe.bmp"
 
 count=$("$convert" "$tmp/shot.png" -fill black +opaque "rgb(12,200,34)" -fill white -opaque "rgb(12,200,34)" \
   -format "%[fx:int(mean*w*h+0.5)]" info:)
