@@ -10,6 +10,7 @@
 #include "effects/Undo.h"
 #include "foundation/dialog_test_support.h"
 #include "foundation/file_sandbox.h"
+#include "../processing/raw_pixels.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
@@ -22,35 +23,8 @@ namespace {
 
 // ---- Pixels, read and written independently of the code under test.
 
-UInt32 Lesen(const UInt8* row, int depth, int x) {
-    switch (depth) {
-        case 32:
-            return UInt32(row[4 * x]) << 24 | UInt32(row[4 * x + 1]) << 16 | UInt32(row[4 * x + 2]) << 8 |
-                   row[4 * x + 3];
-        case 16: return UInt32(row[2 * x]) << 8 | row[2 * x + 1];
-        case 8: return row[x];
-        default: {
-            const int bit = x * depth;
-            return (row[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);
-        }
-    }
-}
-
-void Schreiben(UInt8* row, int depth, int x, UInt32 v) {
-    switch (depth) {
-        case 32:
-            row[4 * x] = UInt8(v >> 24), row[4 * x + 1] = UInt8(v >> 16), row[4 * x + 2] = UInt8(v >> 8),
-            row[4 * x + 3] = UInt8(v);
-            return;
-        case 16: row[2 * x] = UInt8(v >> 8), row[2 * x + 1] = UInt8(v); return;
-        case 8: row[x] = UInt8(v); return;
-        default: {
-            const int bit = x * depth, shift = 8 - depth - bit % 8;
-            const UInt8 mask = UInt8(((1u << depth) - 1) << shift);
-            row[bit / 8] = UInt8((row[bit / 8] & ~mask) | ((v << shift) & mask));
-        }
-    }
-}
+UInt32 Lesen(const UInt8* row, int depth, int x) { return pvtest::Zeilenwert(row, depth, x); }
+void Schreiben(UInt8* row, int depth, int x, UInt32 v) { pvtest::Zeilenwertsetzen(row, depth, x, v); }
 
 struct Raster {
     int w = 0, h = 0;

@@ -23,6 +23,8 @@
 
 extern char** environ;
 
+#include "reader_messages.h"
+
 namespace {
 
 using Bytes = std::vector<UInt8>;
@@ -42,24 +44,8 @@ void Put16be(Bytes& b, UInt32 v) {
 }
 void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 
-class Messages {
-public:
-    Messages() {
-        G_messagenormal = false;
-        G_messagestr.clear();
-    }
-    ~Messages() { G_messagenormal = true; }
-    std::string Text() const { return G_messagestr.str(); }
-};
-
-std::string Message(SInt16 n, const std::string& name) {
-    Str255 s;
-    PVGetIndString(s, 400, n);
-    std::string t = s.str();
-    const auto mark = t.find('#');
-    if (mark != std::string::npos) t.replace(mark, 1, name);
-    return t;
-}
+using pvtest::Message;
+using pvtest::Messages;
 
 std::string ProgramString(SInt16 n) {
     Str255 s;

@@ -16,6 +16,8 @@
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
+#include "reader_messages.h"
+
 namespace {
 
 using Bytes = std::vector<UInt8>;
@@ -128,24 +130,8 @@ Bytes File(UInt32 w, UInt32 h, UInt16 compression, UInt16 depth, const std::vect
     return f;
 }
 
-class Messages {
-public:
-    Messages() {
-        G_messagenormal = false;
-        G_messagestr.clear();
-    }
-    ~Messages() { G_messagenormal = true; }
-    std::string Text() const { return G_messagestr.str(); }
-};
-
-std::string Message(SInt16 n, const std::string& name) {
-    Str255 s;
-    PVGetIndString(s, 400, n);
-    std::string t = s.str();
-    const auto mark = t.find('#');
-    if (mark != std::string::npos) t.replace(mark, 1, name);
-    return t;
-}
+using pvtest::Message;
+using pvtest::Messages;
 
 struct Read {
     Bildrec* bild = nullptr;

@@ -15,6 +15,8 @@
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
+#include "reader_messages.h"
+
 namespace {
 
 using Bytes = std::vector<UInt8>;
@@ -45,24 +47,8 @@ Bytes Header(UInt32 version, UInt32 height, UInt32 width, UInt32 storage, UInt32
 }
 
 // Messages are kept in G_messagestr instead of being shown.
-class Messages {
-public:
-    Messages() {
-        G_messagenormal = false;
-        G_messagestr.clear();
-    }
-    ~Messages() { G_messagenormal = true; }
-    std::string Text() const { return G_messagestr.str(); }
-};
-
-std::string Message(SInt16 n, const std::string& name) {
-    Str255 s;
-    PVGetIndString(s, 400, n);
-    std::string t = s.str();
-    const auto mark = t.find('#');
-    if (mark != std::string::npos) t.replace(mark, 1, name);
-    return t;
-}
+using pvtest::Message;
+using pvtest::Messages;
 
 // One read of a file in memory (followed by zero bytes, as the open routine
 // hands it over); the record is freed at the end.
