@@ -25,3 +25,10 @@ int PvFuzzRiff(const std::uint8_t* data, std::size_t size);
 int PvFuzzPsp(const std::uint8_t* data, std::size_t size);
 // Any file through the refusal checks and the readers' trial order.
 int PvFuzzRecognition(const std::uint8_t* data, std::size_t size);
+// PNG files (and JNG and the Apple variant) through the PNG reader.
+int PvFuzzPng(const std::uint8_t* data, std::size_t size);
+// GIF files (and the compressed variant) through the GIF reader.
+int PvFuzzGif(const std::uint8_t* data, std::size_t size);
+// Deflate-compressed pixel rows through the strip inflater, in every sample
+// layout it converts.
+int PvFuzzInflate(const std::uint8_t* data, std::size_t size);

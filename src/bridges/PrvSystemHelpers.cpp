@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <thread>
 
@@ -17,24 +16,11 @@
 #include "platform/files/AppleDouble.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WindowAlpha.h"
 
 namespace {
 
 // ---- window opacity -------------------------------------------------------
-
-// Opacity by window. The compositor draws every window opaque; the value is
-// kept so that it is known where it matters (and for a later blend).
-std::map<WindowRef, float>& Opacities() {
-    static std::map<WindowRef, float> opacities;
-    return opacities;
-}
-
-// Entries of windows that were closed since (a new window may reuse the
-// address and must not inherit the value).
-void ForgetClosedWindows() {
-    auto& m = Opacities();
-    for (auto it = m.begin(); it != m.end();) it = IsValidWindowPtr(it->first) ? std::next(it) : m.erase(it);
-}
 
 // ---- copying over an existing item ----------------------------------------
 
@@ -130,20 +116,9 @@ OSStatus PrvInstallTextInputHandler(WindowRef window, EventHandlerUPP handler, v
 }
 
 void PrvSetWindowTransparency(WindowRef window, SInt32 percent) {
-    ForgetClosedWindows();
     if (!window || !IsValidWindowPtr(window)) return;
-    const float opacity = 1.0f - float(std::clamp<SInt32>(percent, 0, 100)) / 100.0f;
-    Opacities()[window] = opacity;
-    if (CGrafPtr port = GetWindowPort(window)) {
-        RgnHandle visible = NewRgn();
-        if (visible) {
-            GetPortVisibleRegion(port, visible);
-            QDFlushPortBuffer(port, visible);
-            DisposeRgn(visible);
-        } else {
-            QDFlushPortBuffer(port, nullptr);
-        }
-    }
+    // The screen mixes the window with what lies beneath it.
+    SetWindowAlpha(window, 1.0f - float(std::clamp<SInt32>(percent, 0, 100)) / 100.0f);
 }
 
 OSErr PrvCopyObjectReplacing(const FSSpec& item, const FSSpec& destinationFolder) {
@@ -220,9 +195,9 @@ void PrvDelayFor(SInt32 duration) {
 namespace pv::bridges::detail {
 
 float WindowOpacity(WindowRef window) {
-    ForgetClosedWindows();
-    const auto it = Opacities().find(window);
-    return it == Opacities().end() ? 1.0f : it->second;
+    float alpha = 1.0f;
+    if (window && IsValidWindowPtr(window)) GetWindowAlpha(window, &alpha);
+    return alpha;
 }
 
 bool KeyIsDown(UInt8 code) {

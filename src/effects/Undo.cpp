@@ -18,10 +18,12 @@
 #include "foundation/Messages.h"
 #include "foundation/TempFiles.h"
 #include "platform/files/Folders.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "tools/DrawingToolStandIns.h"
 #include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
 #include "windows/ColourMode.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
@@ -251,9 +253,51 @@ OSErr ReadPixelBlock(Reader& r, GWorldPtr& out, CTabHandle ctab, SInt32 ctabDept
 // ---- Slots
 
 // Releases what a slot owns (its file and its selection copy) and makes it free.
+// The number of slice entries a slice handle really holds.
+SInt32 SliceCount(Handle slices, SInt32 count) {
+    if (!slices || count <= 0) return 0;
+    return std::min<SInt32>(count, SInt32(GetHandleSize(slices) / Size(sizeof(Sliceeintrag))));
+}
+
+Handle CopyTextHandle(Handle text) {
+    if (!text) return nullptr;
+    Handle copy = text;
+    return HandToHand(&copy) == noErr ? copy : nullptr;
+}
+
+// A deep copy of a slice list (the texts are copied as well); nil for none.
+Handle CopySlices(Handle slices, SInt32 count) {
+    count = SliceCount(slices, count);
+    if (count == 0) return nullptr;
+    Handle copy = NewHandle(Size(count) * Size(sizeof(Sliceeintrag)));
+    if (!copy) return nullptr;
+    const auto* from = reinterpret_cast<const Sliceeintrag*>(*slices);
+    auto* to = reinterpret_cast<Sliceeintrag*>(*copy);
+    for (SInt32 i = 0; i < count; ++i) {
+        to[i].rechteck = from[i].rechteck;
+        to[i].text1 = CopyTextHandle(from[i].text1);
+        to[i].text2 = CopyTextHandle(from[i].text2);
+    }
+    return copy;
+}
+
+void FreeSlices(Handle& slices, SInt32& count) {
+    if (slices) {
+        auto* entries = reinterpret_cast<Sliceeintrag*>(*slices);
+        for (SInt32 i = 0, n = SliceCount(slices, count); i < n; ++i) {
+            if (entries[i].text1) DisposeHandle(entries[i].text1);
+            if (entries[i].text2) DisposeHandle(entries[i].text2);
+        }
+        DisposeHandle(slices);
+    }
+    slices = nullptr;
+    count = 0;
+}
+
 void FreeSlot(Undoebene& level) {
     if (!level.undodatei.name.empty()) FSpDelete(&level.undodatei);
     if (level.markierungsregion) DisposeRgn(level.markierungsregion);
+    FreeSlices(level.slices, level.sliceanzahl);
     level = Undoebene{};
 }
 
@@ -327,6 +371,9 @@ bool WriteLevelContent(Writer& w, Bildrec* bild, Undoebene& level, SInt32 inhalt
     level.breite = bild->Bildbreite;
     level.hoehe = bild->Bildhoehe;
     level.tiefe = bild->Bildtiefe;
+    FreeSlices(level.slices, level.sliceanzahl);
+    level.slices = CopySlices(bild->Slices, bild->Sliceanzahl);
+    level.sliceanzahl = level.slices ? SliceCount(bild->Slices, bild->Sliceanzahl) : 0;
     level.xaufloesung = bild->Aufloesungx;
     level.yaufloesung = bild->Aufloesungy;
     level.zoomx = bild->Zoomfaktorx;
@@ -549,6 +596,10 @@ void ApplyPixels(Bildrec* bild, const Undoebene& level, LevelData& data) {
         bild->Srcoffsetx = level.scrollx;
         bild->Srcoffsety = level.scrolly;
         Bilddestoffsetsetzen(bild);
+        // The level keeps its own copy for a later redo.
+        Slicesfreigeben(bild);
+        bild->Slices = CopySlices(level.slices, level.sliceanzahl);
+        bild->Sliceanzahl = bild->Slices ? level.sliceanzahl : 0;
         if (inhalt & kUndoinhaltallesgeometrie) Defaultfarbensetzen(bild);
         Redrawbildinfo(bild, true);
         Werkzeugkistemalen(bild);

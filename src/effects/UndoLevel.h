@@ -42,4 +42,6 @@ struct Undoebene {
     SInt32 transparenzindex{};      // the image's transparent colour
     RGBColor transparenzfarbe{};
     bool transparenzaktiv{};
+    Handle slices{};                // copy of the image's slice list (texts copied too), owned by the slot
+    SInt32 sliceanzahl{};
 };

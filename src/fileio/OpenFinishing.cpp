@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "batch/SaveFormatStandIns.h"
+#include "batch/FormatCodes.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/SpotlightCommentStandIns.h"
 #include "foundation/Aliases.h"
@@ -53,7 +53,7 @@ std::string Grossbuchstaben(std::string_view text) {
 void Dokumentmachen(Ladelauf& lauf) {
     Bildrec* bild = lauf.bild;
     bild->Dateispec = lauf.auswahl.datei;
-    SInt32 speichercode = 0;
+    SInt16 speichercode = 0;
     const bool speicherbar = Formatholen(bild->Formatcode, speichercode) && !lauf.formularblock;
     lauf.dokumentgemacht = Neuesbild(lauf.bild, lauf.fenster, lauf.laenge, speicherbar, false, 0, 0, lauf.modus, true,
                                      lauf.vorschau);

@@ -15,15 +15,9 @@
 
 namespace {
 
-constexpr SInt16 kImageSavingMissing = 320;     // list 400: images cannot be saved yet
 constexpr SInt16 kDocumentSavingMissing = 321;  // list 400: this kind of document cannot be saved yet
 
 constexpr OSType kSaveYes = FourCC("yes ");
-
-pv::standins::ImageSaveHook& Hook() {
-    static pv::standins::ImageSaveHook hook;
-    return hook;
-}
 
 std::string Text(const Str255& s) { return std::string(s.view()); }
 
@@ -45,24 +39,6 @@ CFStringRef LayoutName(const Layoutrec& layout) {
 }
 
 }  // namespace
-
-namespace pv::standins {
-void SetImageSaveHook(ImageSaveHook hook) { Hook() = std::move(hook); }
-}  // namespace pv::standins
-
-bool Bildspeichern(Bildrec* bild, FSSpec target, HFSUniStr255& unicodeName, SInt32& unicodeNameFlag, bool askName,
-                   bool unattended, bool selectionOnly, bool saveCopy, SInt32 reportMode, bool splitAllowed,
-                   Speichereinstellungen& settings) {
-    (void)unicodeName, (void)unicodeNameFlag, (void)unattended, (void)saveCopy, (void)splitAllowed, (void)settings;
-    pv::standins::Call call{"Bildspeichern", bild ? bild->Bildfenster : nullptr, bild, askName ? 1 : 0, {}, false};
-    call.text = Text(Str255(ConstStringPtr(target.name)));
-    pv::standins::RecordCall(std::move(call));
-    if (Hook()) return Hook()(bild, target, askName, selectionOnly);
-    Str255 name(ConstStringPtr(target.name));
-    if (name.empty() && bild) name = Str255(ConstStringPtr(bild->Dateispec.name));
-    ALRTOK(kImageSavingMissing, name, Str255(), reportMode);
-    return false;
-}
 
 void Layoutspeichern(Layoutrec* layout, FSSpec& file, bool saveAs, bool showProgress) {
     (void)showProgress;

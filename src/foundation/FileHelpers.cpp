@@ -1,7 +1,9 @@
 // The everyday file layer over the File Manager.
 #include "foundation/FileHelpers.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <string_view>
 
 #include "bridges/PrvFinder.h"
 #include "foundation/Alerts.h"
@@ -92,11 +95,26 @@ std::string RandomHex(int digits) {
     return s;
 }
 
+// Files being saved are named ".pv-save-<process id>-<random>", so that the
+// file of a save that was killed can be told from one that another running
+// program is still writing.
+constexpr std::string_view kSavePrefix = ".pv-save-";
+
+// The process id in a save file's name; 0 when the name has none.
+pid_t SaveFileOwner(std::string_view name) {
+    if (name.substr(0, kSavePrefix.size()) != kSavePrefix) return 0;
+    name.remove_prefix(kSavePrefix.size());
+    pid_t pid = 0;
+    std::size_t i = 0;
+    for (; i < name.size() && i < 10 && name[i] >= '0' && name[i] <= '9'; ++i) pid = pid * 10 + (name[i] - '0');
+    return i > 0 && i < name.size() && name[i] == '-' ? pid : 0;
+}
+
 // Creates an empty file with a fresh hidden name in the target's folder
 // (exclusively: an existing name is never reused).
 OSErr CreateTemporaryBeside(const FSSpec& target, FSSpec& temporary, std::string& path) {
     for (int i = 0; i < kSaveNameTries; ++i) {
-        const Str63 name(".pv-save-" + RandomHex(12));
+        const Str63 name(std::string(kSavePrefix) + std::to_string(getpid()) + "-" + RandomHex(12));
         OSErr err = FSMakeFSSpec(target.vRefNum, target.parID, name, &temporary);
         if (err == noErr) continue;  // taken
         if (err != fnfErr) return err;
@@ -414,6 +432,25 @@ OSErr AbandonFile(SInt16 refNum) {
     const OSErr err = FSClose(refNum);
     RemoveTemporary(save);
     return err;
+}
+
+void RemoveStaleSaveFiles(SInt32 dirID) {
+    std::string folder;
+    if (pv::files::DirIDToPath(dirID, folder) != noErr) return;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    const pid_t self = getpid();
+    while (const dirent* entry = readdir(dir)) {
+        const pid_t owner = SaveFileOwner(entry->d_name);
+        if (owner <= 0 || owner == self) continue;
+        if (kill(owner, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        unlink(path.c_str());
+        unlink(pv::files::SidecarPath(path).c_str());
+    }
+    closedir(dir);
 }
 
 bool PendingSavePath(SInt16 refNum, std::string& temporaryPath) {

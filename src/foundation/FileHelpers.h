@@ -5,8 +5,8 @@
 // folder changed, and moving an item to the Trash.
 //
 // Saving safely. A file made by Dateianlegenundoeffnen is written under a
-// temporary name beside its target (a hidden ".pv-save-..." file in the same
-// folder) and only takes the target's place when it is closed with
+// temporary name beside its target (a hidden ".pv-save-<process id>-..."
+// file in the same folder) and only takes the target's place when it is closed with
 // Dateischliessen: the old file (if any) stays untouched until then. When a
 // write through Blockschreiben or Handleschreiben failed, when the user
 // cancelled (G_abbrechen is set at closing) or when the caller abandons the
@@ -104,6 +104,10 @@ namespace pv::io {
 // its target (the old file stays); for any other file the same as FSClose.
 OSErr AbandonFile(SInt16 refNum);
 
+// Removes the files that saves of programs no longer running left in a
+// folder (a save that was killed before it closed its file). Files of live
+// programs, of this program and everything else stay.
+void RemoveStaleSaveFiles(SInt32 dirID);
 // Whether refNum is a file made by Dateianlegenundoeffnen that is not
 // closed yet, and the POSIX path it is being written under.
 bool PendingSavePath(SInt16 refNum, std::string& temporaryPath);

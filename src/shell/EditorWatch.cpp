@@ -7,7 +7,7 @@
 
 #include "bridges/PrvFiles.h"
 #include "fileio/FileIO.h"
-#include "fileio/ReplaceStandIns.h"
+#include "fileio/ReplaceContent.h"
 #include "foundation/FSRefLibrary.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"

@@ -9,7 +9,7 @@
 #include <array>
 #include <span>
 
-#include "batch/SaveFormatStandIns.h"
+#include "batch/FormatCodes.h"
 #include "browser/BrowserMenuStandIns.h"
 #include "browser/BrowserRecords.h"
 #include "fileio/FileIO.h"
@@ -228,7 +228,7 @@ void FileMenu(const Menuefensterzustand& z) {
     }
     bool revert = false;
     if (z.imageFront && z.bild->Bildveraendert && z.bild->Dateivorhanden && z.noMovie) {
-        SInt32 code = 0;
+        SInt16 code = 0;
         revert = Formatholen(z.bild->Dateityp, code);
     }
     bool fileInfo = z.imageFront && z.saveShown;

@@ -35,6 +35,7 @@
 #include "platform/ui/ScreenDevices.h"
 #include "prefs/Parameterrec.h"
 #include "windows/Bildrec.h"
+#include "platform/memory/MacMemory.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
 
@@ -467,6 +468,40 @@ TEST_F(UndoTest, WhatEachKindOfLevelRestores) {
     EXPECT_TRUE(Same(plain, Capture(g)));
     EXPECT_EQ(g->Markierungsgworld, nullptr);
     EXPECT_EQ(g->Markierungvorhanden, 0);
+}
+
+TEST_F(UndoTest, AGeometryLevelBringsTheSlicesBack) {
+    auto addSlice = [](Bildrec* b, SInt16 left, const char* name) {
+        const Size n = b->Slices ? GetHandleSize(b->Slices) : 0;
+        if (!b->Slices) b->Slices = NewHandle(0);
+        SetHandleSize(b->Slices, n + Size(sizeof(Sliceeintrag)));
+        Sliceeintrag e{};
+        e.rechteck = Rect{0, left, 10, SInt16(left + 5)};
+        PtrToHand(name, &e.text1, Size(std::strlen(name)));
+        std::memcpy(*b->Slices + n, &e, sizeof e);
+        ++b->Sliceanzahl;
+    };
+    auto names = [](const Bildrec* b) {
+        std::string all;
+        for (SInt32 i = 0; i < b->Sliceanzahl; ++i) {
+            const Sliceeintrag& e = reinterpret_cast<const Sliceeintrag*>(*b->Slices)[i];
+            all += std::string(*e.text1, std::size_t(GetHandleSize(e.text1))) + "@" + std::to_string(e.rechteck.left) + " ";
+        }
+        return all;
+    };
+    Bildrec* b = NewImage(20, 10, 32, 7);
+    addSlice(b, 0, "head");
+    addSlice(b, 5, "body");
+    Bildretten(b, 22, 4, true);
+    Slicesfreigeben(b);
+    addSlice(b, 9, "other");
+    Aktbildundo(b);
+    EXPECT_EQ(names(b), "head@0 body@5 ");
+    // Redo brings the later list back, and each level kept its own copy.
+    Aktbildredo(b);
+    EXPECT_EQ(names(b), "other@9 ");
+    Aktbildundo(b);
+    EXPECT_EQ(names(b), "head@0 body@5 ");
 }
 
 TEST_F(UndoTest, APaletteLevelKeepsThePixelIndicesAndTheSelection) {

@@ -124,10 +124,11 @@ TEST_F(ReaderDispatch, ANamedFormatIsReadOnlyByItsReader) {
     EXPECT_EQ(bild_->Bildbreite, 4);
     EXPECT_FALSE(Ladeerror);
 
-    // Named as PNG, the bitmap is not recognised by content instead.
+    // Named as PNG, the bitmap is refused by the PNG reader and not
+    // recognised by content instead: no other reader is tried.
     EXPECT_FALSE(MitLadecode(72, bmp, 1));
     EXPECT_EQ(bild_, nullptr);
-    EXPECT_EQ(opentest::Standinaufrufe(), std::vector<std::string>{"Pngauspacken"});
+    EXPECT_TRUE(opentest::Standinaufrufe().empty());
     EXPECT_TRUE(Ladeerror);
 }
 

@@ -23,51 +23,23 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
+#include "support/external_tools.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
 
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<UInt8>;
+using pvtool::Vorhanden;
+using pvtool::Ausfuehren;
+using pvtool::Lesen;
+using pvtool::Schreiben;
 
-const char* const kConvert = "/usr/bin/convert";
+using pvtool::kConvert;
 const char* const kPpmtobmp = "/usr/bin/ppmtobmp";
-
-bool Vorhanden(const char* programm) { return access(programm, X_OK) == 0; }
-
-// Runs a program with an argument vector; its standard output goes to
-// `ausgabe` when given. True when it exited with 0.
-bool Ausfuehren(const std::vector<std::string>& argumente, const std::string& ausgabe = {}) {
-    std::vector<char*> argv;
-    for (const auto& a : argumente) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t aktionen;
-    posix_spawn_file_actions_init(&aktionen);
-    if (!ausgabe.empty())
-        posix_spawn_file_actions_addopen(&aktionen, 1, ausgabe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&aktionen, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int fehler = posix_spawn(&pid, argv[0], &aktionen, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&aktionen);
-    if (fehler != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-Bytes Lesen(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void Schreiben(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
 
 UInt32 Le32(const Bytes& b, std::size_t o) {
     return UInt32(b[o]) | UInt32(b[o + 1]) << 8 | UInt32(b[o + 2]) << 16 | UInt32(b[o + 3]) << 24;

@@ -2,6 +2,8 @@
 // coordinates, mouse tracking and the composited screen.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WindowAlpha.h"
 
 namespace {
 
@@ -329,3 +332,38 @@ TEST_F(UiWindows, ScreenCaptureOfTwoOverlappingWindows) {
 }
 
 }  // namespace
+
+TEST_F(UiWindows, ATranslucentWindowIsMixedWithWhatLiesBeneath) {
+    WindowRef back = Make(kDocumentWindowClass, {60, 40, 200, 240});
+    WindowRef front = Make(kDocumentWindowClass, {120, 140, 260, 340});
+    Paint(back, RGBColor{0xFFFF, 0, 0});
+    Paint(front, RGBColor{0, 0, 0xFFFF});
+    auto pixel = [](short h, short v) {
+        pv::ui::UpdateScreen();
+        RGBColor c{};
+        EXPECT_TRUE(pv::ui::GetScreenPixel(h, v, &c));
+        return std::array<int, 3>{c.red >> 8, c.green >> 8, c.blue >> 8};
+    };
+    const auto desktop = pixel(330, 250);  // the front window alone, over the desktop: opaque first
+    EXPECT_EQ(desktop, (std::array<int, 3>{0, 0, 255}));
+
+    EXPECT_EQ(SetWindowAlpha(front, 0.5f), noErr);
+    float alpha = 0;
+    EXPECT_EQ(GetWindowAlpha(front, &alpha), noErr);
+    EXPECT_FLOAT_EQ(alpha, 0.5f);
+    // Over the back window: half red, half blue; over the desktop: half of it.
+    const auto overRed = pixel(150, 150);
+    EXPECT_NEAR(overRed[0], 128, 1);
+    EXPECT_EQ(overRed[1], 0);
+    EXPECT_NEAR(overRed[2], 128, 1);
+    const auto overDesk = pixel(330, 250);
+    EXPECT_NEAR(overDesk[0], (0x5A + 0) / 2, 1);
+    EXPECT_NEAR(overDesk[1], (0x6E + 0) / 2, 1);
+    EXPECT_NEAR(overDesk[2], (0x8C + 255) / 2, 1);
+    // The window's own pixels stay as drawn; alpha 0 hides it, 1 restores it.
+    SetWindowAlpha(front, 0.0f);
+    EXPECT_EQ(pixel(150, 150), (std::array<int, 3>{255, 0, 0}));
+    SetWindowAlpha(front, 3.0f);  // clamped
+    EXPECT_EQ(pixel(150, 150), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(SetWindowAlpha(nullptr, 0.5f), errInvalidWindowPtr);
+}

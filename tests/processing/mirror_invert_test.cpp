@@ -207,6 +207,24 @@ TEST(MirrorInvert, NegativeCurveTables) {
     EXPECT_EQ(t.kanal[2][5], 7);
 }
 
+TEST(MirrorInvert, TheProgramsFilmCurvesLoad) {
+    // Film kinds 0 to 2 of the menu: each maps its film base to black and
+    // its clearest density to white.
+    for (SInt16 kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        Handle h = GetResource(kNegativkurventyp, ResID(kNegativkurvenbasisid + kind));
+        ASSERT_NE(h, nullptr);
+        pv::processing::Negativtabellen t;
+        ASSERT_TRUE(pv::processing::Negativkurvenlesen(reinterpret_cast<const UInt8*>(*h),
+                                                        std::size_t(GetHandleSize(h)), t));
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(t.kanal[c][0], 255);
+            EXPECT_EQ(t.kanal[c][255], 0);
+        }
+        ReleaseResource(h);
+    }
+}
+
 TEST(MirrorInvert, NegativeOfAnImage) {
     const std::vector<UInt8> daten =
         Kurven({{{0, 0}}, {{0, 255}, {255, 0}}, {{0, 0}, {255, 255}}, {{0, 10}, {255, 10}}});
@@ -217,7 +235,7 @@ TEST(MirrorInvert, NegativeOfAnImage) {
     const std::vector<UInt8> start = Muster(PrvGetGWorldByteCount(t.b->Bildgworld), 3);
     Rohschreiben(t.b->Bildgworld, start);
 
-    Negativinvertieren(t.b, 0, true);  // film kind 0 has no curves here
+    Negativinvertieren(t.b, 5, true);  // film kind 5 has no curves
     EXPECT_EQ(Rohbytes(t.b->Bildgworld), start);
     Negativinvertieren(t.b, 1, true);
     const std::vector<UInt8> got = Rohbytes(t.b->Bildgworld);

@@ -11,6 +11,7 @@
 
 #include "foundation/Aliases.h"
 #include "foundation/MenuHelpers.h"
+#include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/file_sandbox.h"
 #include "foundation/window_kinds_support.h"
@@ -359,12 +360,19 @@ TEST_F(MenuEnabling, SaveRulesOfAnImage) {
     }
     image->Bildfilm = nullptr;
 
-    // No save format is known for any file type yet, so Revert stays off.
+    // Revert needs a changed image with a file whose type has a save format.
     image->Bildveraendert = true;
     image->Dateivorhanden = true;
+    image->Dateityp = FourCC("JPEG");
+    Menueflagssetzen(0);
+    EXPECT_TRUE(Enabled(kFileMenuID, 18));
+    image->Dateityp = FourCC("WAND");  // a type no writer makes
     Menueflagssetzen(0);
     EXPECT_FALSE(Enabled(kFileMenuID, 18));
-    EXPECT_TRUE(Called("Formatholen"));
+    image->Dateityp = FourCC("JPEG");
+    image->Bildveraendert = false;
+    Menueflagssetzen(0);
+    EXPECT_FALSE(Enabled(kFileMenuID, 18));
 }
 
 TEST_F(MenuEnabling, ClipboardSelectionAndPrintTexts) {
@@ -431,6 +439,41 @@ TEST_F(MenuEnabling, FullBarRunsEveryRuleGroup) {
     ASSERT_NE(scripts, calls.end());
     EXPECT_EQ(scripts->number, 1);
     EXPECT_TRUE(Enabled(kFileMenuID, 1));
+}
+
+TEST_F(MenuEnabling, UndoAndRedoItemsNameTheirLevels) {
+    BuildBar(true);
+    WindowRef w = Window("photo.jpg");
+    Bildrec* image = kinds.Image(w);
+    SelectWindow(w);
+    image->Undoanzahl = 3;
+    image->Undoebenen[0].undotext = Str255("Scaling");
+    image->Undoebenen[1].undotext = Str255("Margins");
+    image->Undoebenen[2].undotext = Str255("Invert");
+    Str255 undoWord, redoWord;
+    Stringholen(190, undoWord);
+    Stringholen(1078, redoWord);
+
+    struct Case {
+        SInt32 index;
+        bool undo, redo;
+        std::string undoText, redoText;
+    };
+    const Case cases[] = {
+        {0, false, true, undoWord.str(), redoWord.str() + ": Scaling (3)"},
+        {2, true, true, undoWord.str() + ": Margins (2)", redoWord.str() + ": Invert (1)"},
+        {3, true, false, undoWord.str() + ": Invert (3)", redoWord.str()},
+    };
+    for (const Case& c : cases) {
+        image->Undoindex = c.index;
+        Menueflagssetzen(0);
+        EXPECT_EQ(Enabled(161, 1), c.undo) << c.index;
+        EXPECT_EQ(Enabled(161, 2), c.redo) << c.index;
+        EXPECT_EQ(Text(161, 1), c.undoText) << c.index;
+        EXPECT_EQ(Text(161, 2), c.redoText) << c.index;
+    }
+    image->Undoanzahl = 0;
+    image->Undoindex = 0;
 }
 
 TEST_F(MenuEnabling, ShortBarCommandsMenu) {

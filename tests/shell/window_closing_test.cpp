@@ -9,6 +9,7 @@
 
 #include "../foundation/file_sandbox.h"
 #include "../foundation/window_kinds_support.h"
+#include "fileio/Save.h"
 #include "fileio/SaveStandIns.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -45,11 +46,16 @@ protected:
         G_evtflag = false;
         Ende = false;
         pv::alerts::AnswerAlertsWith(0);
-        pv::standins::SetImageSaveHook(nullptr);
+        // Image saves are counted and fail unless a test says otherwise.
+        saves_ = 0;
+        pv::test::SetImageSaveHook([this](Bildrec*, FSSpec&, bool, bool) {
+            ++saves_;
+            return false;
+        });
         ClearReopen();
     }
     void TearDown() override {
-        pv::standins::SetImageSaveHook(nullptr);
+        pv::test::SetImageSaveHook(nullptr);
         pv::alerts::AnswerAlertsWith(0);
         FreeImages();
         WindowKinds::Clear();
@@ -119,6 +125,7 @@ protected:
 
     FileSandbox box;
     WindowKinds kinds;
+    int saves_ = 0;
 
 private:
     Parameterrec savedPrefs_;
@@ -150,7 +157,7 @@ TEST_F(WindowClosing, CancelOnTheSecondOfThreeChangedImagesStopsTheQuit) {
     EXPECT_EQ(Count(G_anfbrowserptr), 1);
     EXPECT_EQ(Count(G_anfmfptr), 1);
     EXPECT_EQ(G_clipboardrec.Clipfenster, nullptr);  // closed before the documents
-    EXPECT_EQ(Calls("Bildspeichern"), 0);
+    EXPECT_EQ(saves_, 0);
 }
 
 TEST_F(WindowClosing, QuitWithoutSavingClosesEverythingWithoutAsking) {
@@ -170,7 +177,8 @@ TEST_F(WindowClosing, QuitWithoutSavingClosesEverythingWithoutAsking) {
     EXPECT_EQ(Count(G_anfstoryboardptr), 0);
     EXPECT_EQ(Count(G_anfbrowserptr), 0);
     EXPECT_EQ(Count(G_anfmfptr), 0);
-    for (const char* save : {"Bildspeichern", "Layoutspeichern", "Storyboardspeichern"}) EXPECT_EQ(Calls(save), 0);
+    EXPECT_EQ(saves_, 0);
+    for (const char* save : {"Layoutspeichern", "Storyboardspeichern"}) EXPECT_EQ(Calls(save), 0);
 }
 
 TEST_F(WindowClosing, WithoutTheSaveCommandChangedDocumentsCloseUnasked) {
@@ -185,12 +193,15 @@ TEST_F(WindowClosing, WithoutTheSaveCommandChangedDocumentsCloseUnasked) {
     EXPECT_FALSE(Ende);  // not quitting: the flag is left alone
     EXPECT_EQ(Count(G_anfbildptr), 0);
     EXPECT_EQ(Count(G_anfstoryboardptr), 0);
-    EXPECT_EQ(Calls("Bildspeichern") + Calls("Storyboardspeichern"), 0);
+    EXPECT_EQ(saves_ + Calls("Storyboardspeichern"), 0);
 }
 
 TEST_F(WindowClosing, AFailedSaveKeepsTheDocumentOpen) {
-    // The save stand-ins never write: answering "save" must not lose anything.
-    Image("one.jpg", true);
+    // A real save that fails (no writer for the image's format) and the
+    // storyboard stand-in that never writes: answering "save" loses nothing.
+    pv::test::SetImageSaveHook(nullptr);
+    Bildrec* image = Image("one.jpg", true);
+    image->Formatcode = FourCC("JPEG");
     Storyboardrec* s = kinds.Storyboard(WindowKinds::Window());
     s->Geaendert = true;
     s->Dateivorhanden = true;  // already has a file: its has-file flag alone proves nothing
@@ -198,11 +209,16 @@ TEST_F(WindowClosing, AFailedSaveKeepsTheDocumentOpen) {
     testing::internal::CaptureStderr();
 
     Alleschliessen(true, kSaveYes);
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(Ende);
     EXPECT_EQ(Count(G_anfbildptr), 1);
-    EXPECT_EQ(Calls("Bildspeichern"), 1);
+    EXPECT_TRUE(image->Bildveraendert);
+    EXPECT_EQ(FileSandbox::Read(Path("one.jpg")), "x");
+    EXPECT_EQ(FileSandbox::List(box.Path("work")), Names{"one.jpg"});
+    EXPECT_NE(log.find("JPEG"), std::string::npos) << log;
 
     FreeImages();
+    testing::internal::CaptureStderr();
     Alleschliessen(true, kSaveYes);
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(Ende);
@@ -331,7 +347,7 @@ TEST_F(WindowClosing, ChangedImageAnswers) {
         pv::alerts::AnswerAlertsWith(c.alertAnswer);
         int saves = 0;
         bool askName = false, selectionOnly = false;
-        pv::standins::SetImageSaveHook([&](Bildrec*, FSSpec&, bool ask, bool selOnly) {
+        pv::test::SetImageSaveHook([&](Bildrec*, FSSpec&, bool ask, bool selOnly) {
             ++saves;
             askName = ask;
             selectionOnly = selOnly;
@@ -397,7 +413,7 @@ TEST_F(WindowClosing, SaveAllNamesFurtherUntitledImagesAfterTheFirst) {
     FileSandbox::Mkdir(Path("out"));
     const FSSpec chosen = FileSandbox::Spec(Path("out/first.png"));
     std::vector<std::pair<std::string, bool>> saved;  // target name, dialog shown
-    pv::standins::SetImageSaveHook([&](Bildrec* b, FSSpec& target, bool askName, bool) {
+    pv::test::SetImageSaveHook([&](Bildrec* b, FSSpec& target, bool askName, bool) {
         if (askName) {  // the dialog: the user picks out/first.png as PNG
             b->Dateispec = chosen;
             b->Formatcode = FourCC("PNGf");
@@ -434,7 +450,7 @@ TEST_F(WindowClosing, SaveAllNamesFurtherUntitledImagesAfterTheFirst) {
 
 TEST_F(WindowClosing, SaveAllLeavesAnImageUntitledWhenItsSaveFails) {
     int calls = 0;
-    pv::standins::SetImageSaveHook([&](Bildrec* b, FSSpec&, bool askName, bool) {
+    pv::test::SetImageSaveHook([&](Bildrec* b, FSSpec&, bool askName, bool) {
         if (++calls > 1) return false;
         b->Dateispec = FileSandbox::Spec(Path("first.tif"));
         b->Dateivorhanden = askName;

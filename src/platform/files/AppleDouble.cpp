@@ -38,7 +38,7 @@ struct ExtensionType {
 constexpr ExtensionType kExtensionTypes[] = {
     {"jpg", FourCC("JPEG")},  {"jpeg", FourCC("JPEG")}, {"jpe", FourCC("JPEG")},  {"jfif", FourCC("JPEG")},
     {"png", FourCC("PNGf")},  {"gif", FourCC("GIFf")},  {"tif", FourCC("TIFF")},  {"tiff", FourCC("TIFF")},
-    {"bmp", FourCC("BMPf")},  {"dib", FourCC("BMPf")},  {"pct", FourCC("PICT")},  {"pict", FourCC("PICT")},
+    {"bmp", FourCC("BMP ")},  {"dib", FourCC("BMP ")},  {"pct", FourCC("PICT")},  {"pict", FourCC("PICT")},
     {"pic", FourCC("PICT")},  {"psd", FourCC("8BPS")},  {"pdf", FourCC("PDF ")},  {"txt", FourCC("TEXT")},
     {"text", FourCC("TEXT")}, {"jp2", FourCC("jp2 ")},  {"j2k", FourCC("jp2 ")},  {"jpf", FourCC("jp2 ")},
     {"tga", FourCC("TPIC")},  {"sgi", FourCC("SGI ")},  {"rgb", FourCC("SGI ")},  {"ico", FourCC("ICO ")},

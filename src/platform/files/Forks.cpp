@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/files/WriteFailure.h"
 #include "platform/files/detail/FilesInternal.h"
 
 namespace pv::files::detail {
@@ -131,6 +132,8 @@ OSErr ReadFully(int fd, void* buffer, std::size_t want, std::size_t& got) {
 OSErr WriteFully(int fd, const void* buffer, std::size_t want, std::size_t& done) {
     done = 0;
     const auto* p = static_cast<const UInt8*>(buffer);
+    bool injectedFailure = false;
+    want = AllowedWriteBytes(want, injectedFailure);
     while (done < want) {
         const ssize_t n = write(fd, p + done, want - done);
         if (n < 0) {
@@ -140,7 +143,7 @@ OSErr WriteFully(int fd, const void* buffer, std::size_t want, std::size_t& done
         if (n == 0) return ioErr;
         done += static_cast<std::size_t>(n);
     }
-    return noErr;
+    return injectedFailure ? OSErr(dskFulErr) : OSErr(noErr);
 }
 
 // The new mark for a positioning request; posErr before the start.

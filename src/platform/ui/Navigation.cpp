@@ -22,6 +22,7 @@
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DialogsInternal.h"
 #include "platform/ui/Lists.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/detail/WindowServer.h"
@@ -43,12 +44,28 @@ struct Entry {
     bool dimmed = false;      // shown but not choosable (files in a save dialog)
 };
 
+// A preset answer of a file dialog.
+struct FileAnswer {
+    enum class Kind { cancel, path, asShown } kind = Kind::cancel;
+    std::string path;  // the item (path) or the folder (asShown; empty: the folder shown)
+};
+
+// A step of the next file dialog that answers at once.
+struct Step {
+    enum class Kind { choosePopup, click, typeName } kind = Kind::click;
+    SInt16 item = 0;
+    SInt16 entry = 0;
+    std::string name;  // UTF-8
+};
+
 struct NavState {
     bool waitForInput = false;
-    std::deque<std::pair<bool, std::string>> fileAnswers;  // (cancel?, path)
+    std::deque<FileAnswer> fileAnswers;
+    std::deque<Step> steps;
     std::deque<NavUserAction> saveChangesAnswers;
     std::vector<std::string> lastListing;
     std::string lastFolder;
+    Rect lastCustomArea{0, 0, 0, 0};
 };
 
 NavState& N() {
@@ -65,6 +82,11 @@ std::string CFToUtf8(CFStringRef s) {
 }
 
 std::string CFToMacRoman(CFStringRef s) { return pv::text::Utf8ToMacRoman(CFToUtf8(s)); }
+
+CFStringRef Utf8ToCF(const std::string& utf8) {
+    return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(utf8.data()), CFIndex(utf8.size()),
+                                   kCFStringEncodingUTF8, false);
+}
 
 CFStringRef MacRomanToCF(const std::string& macRoman) {
     return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(macRoman.data()), CFIndex(macRoman.size()),
@@ -157,7 +179,7 @@ struct OpaqueNavDialogRef {
     OSType fileType = 0;
     OSType fileCreator = 0;
     NavAskSaveChangesAction askAction = kNavSaveChangesOther;
-    std::string saveName;  // Mac Roman
+    std::string saveName;  // UTF-8; the field shows its Mac Roman form
     std::string folder;    // the folder shown
     bool running = false;
     bool ran = false;
@@ -176,6 +198,10 @@ struct OpaqueNavDialogRef {
     bool done = false;
     std::string typed;        // type-select prefix
     UInt32 typedAt = 0;
+    // The client's custom area (local to the window; empty when none) and the
+    // number of dialog items before the client's (-1 until it added some).
+    Rect customRect{0, 0, 0, 0};
+    DialogItemIndex customFirst = -1;
 };
 
 namespace {
@@ -208,9 +234,46 @@ void Callback(OpaqueNavDialogRef& d, NavEventCallbackMessage message, EventRecor
     NavCBRec rec;
     rec.context = &d;
     rec.window = d.window;
+    rec.customRect = d.customRect;
     rec.eventData.eventDataParms.event = event;
     rec.userAction = d.action;
     d.eventProc(message, &rec, d.clientData);
+}
+
+bool HasCustomArea(const OpaqueNavDialogRef& d) {
+    return d.customRect.right > d.customRect.left && d.customRect.bottom > d.customRect.top;
+}
+
+// Offers the client an area whose top left is `origin` (local to the window
+// still to be made); keeps what it asks for, within reasonable bounds.
+void Customize(OpaqueNavDialogRef& d, Point origin) {
+    d.customRect = Rect{origin.v, origin.h, origin.v, origin.h};
+    if (!d.eventProc || d.kind == Kind::askSave) return;
+    NavCBRec rec;
+    rec.context = &d;
+    rec.window = nullptr;
+    rec.customRect = d.customRect;
+    d.eventProc(kNavCBCustomize, &rec, d.clientData);
+    constexpr short kMaxWidth = 1200, kMaxHeight = 700;
+    const int width = rec.customRect.right - rec.customRect.left;
+    const int height = rec.customRect.bottom - rec.customRect.top;
+    if (width <= 0 || height <= 0) return;
+    d.customRect.right = short(origin.h + std::min<int>(width, kMaxWidth));
+    d.customRect.bottom = short(origin.v + std::min<int>(height, kMaxHeight));
+}
+
+// A window for the dialog: a dialog window when the client has a custom
+// area (its items become the dialog's items), a plain one otherwise.
+WindowRef MakeNavWindow(const OpaqueNavDialogRef& d, const Rect& bounds, const std::string& title) {
+    Str255 t;
+    t.assign(std::string_view(title).substr(0, 255));
+    if (HasCustomArea(d))
+        return pv::ui::detail::MakeDialog(bounds, t, false, 0, nullptr, false, 0, {}, 0, kWindowNoPosition,
+                                          kMovableModalWindowClass);
+    WindowRef w = nullptr;
+    if (CreateNewWindow(kMovableModalWindowClass, kWindowNoAttributes, &bounds, &w) != noErr) return nullptr;
+    SetWTitle(w, t);
+    return w;
 }
 
 // Lists d.folder after the type list and the filter; fills d.entries and
@@ -315,12 +378,36 @@ NavUserAction AcceptAction(const OpaqueNavDialogRef& d) {
 
 // ---- Preset answers
 
-void AnswerFromPreset(OpaqueNavDialogRef& d, bool cancel, const std::string& path) {
-    if (cancel) {
+void AnswerFromPreset(OpaqueNavDialogRef& d, const FileAnswer& answer) {
+    if (answer.kind == FileAnswer::Kind::cancel) {
         ListFolder(d);
         Finish(d, kNavUserActionCancel);
         return;
     }
+    if (answer.kind == FileAnswer::Kind::asShown) {
+        const std::string folder = answer.path.empty() ? d.folder : answer.path;
+        const std::string name = d.saveName;
+        std::string disk;
+        if (d.kind != Kind::putFile || !IsFolderPath(folder) ||
+            pv::files::UnicodeNameToDisk(pv::text::Utf8ToUtf16(name), disk) != noErr) {
+            WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no name \"" + name +
+                           "\" in " + folder + ", cancelled");
+            Finish(d, kNavUserActionCancel);
+            return;
+        }
+        d.folder = folder;
+        ListFolder(d);
+        const std::string path = Join(folder, disk);
+        if (IsFolderPath(path)) {
+            WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": " + path +
+                           " is a folder, cancelled");
+            Finish(d, kNavUserActionCancel);
+            return;
+        }
+        Finish(d, kNavUserActionSaveAs, path, ExistsPath(path));
+        return;
+    }
+    const std::string& path = answer.path;
     const std::string folder = ParentOf(path), name = NameOf(path);
     if (!IsFolderPath(folder) || name.empty()) {
         WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no folder for " + path +
@@ -337,7 +424,7 @@ void AnswerFromPreset(OpaqueNavDialogRef& d, bool cancel, const std::string& pat
             Finish(d, kNavUserActionCancel);
             return;
         }
-        d.saveName = pv::text::Utf8ToMacRoman(name);
+        d.saveName = name;
         Finish(d, kNavUserActionSaveAs, path, ExistsPath(path));
         return;
     }
@@ -451,12 +538,31 @@ bool SelectedEntry(const OpaqueNavDialogRef& d, size_t* index) {
     return *index < d.entries.size();
 }
 
+// The name field's text (Mac Roman).
 std::string NameFieldText(const OpaqueNavDialogRef& d) {
-    if (!d.nameField) return d.saveName;
+    if (!d.nameField) return pv::text::Utf8ToMacRoman(d.saveName);
     char buf[256];
     Size actual = 0;
     if (GetControlData(d.nameField, 0, kControlEditTextTextTag, sizeof buf, buf, &actual) != noErr) return {};
     return std::string(buf, size_t(std::min<Size>(actual, sizeof buf)));
+}
+
+// The save name (UTF-8). The field holds Mac Roman: while it still shows the
+// name last set, that name is the answer, so characters the field cannot
+// show survive; once the user edited it, the field's text is.
+std::string CurrentName(const OpaqueNavDialogRef& d) {
+    if (!d.nameField) return d.saveName;
+    const std::string shown = NameFieldText(d);
+    if (shown == pv::text::Utf8ToMacRoman(d.saveName)) return d.saveName;
+    return pv::text::MacRomanToUtf8(shown);
+}
+
+void SetName(OpaqueNavDialogRef& d, const std::string& utf8) {
+    d.saveName = utf8;
+    if (!d.nameField) return;
+    const std::string mac = pv::text::Utf8ToMacRoman(utf8);
+    SetControlData(d.nameField, 0, kControlEditTextTextTag, Size(mac.size()), mac.data());
+    if (d.window && IsWindowVisible(d.window)) Draw1Control(d.nameField);
 }
 
 bool ConfirmReplace(const OpaqueNavDialogRef& d, const std::string& macName) {
@@ -504,17 +610,17 @@ void Accept(OpaqueNavDialogRef& d) {
             GoTo(d, Join(d.folder, d.entries[index].diskName));
             return;
         }
-        const std::string mac = NameFieldText(d);
+        const std::string name = CurrentName(d);
         std::string disk;
-        if (mac.empty() || pv::files::MacNameToDisk(mac, disk) != noErr) return;
+        if (name.empty() || pv::files::UnicodeNameToDisk(pv::text::Utf8ToUtf16(name), disk) != noErr) return;
         const std::string path = Join(d.folder, disk);
         if (IsFolderPath(path)) {
             GoTo(d, path);
             return;
         }
         const bool exists = ExistsPath(path);
-        if (exists && !ConfirmReplace(d, mac)) return;
-        d.saveName = mac;
+        if (exists && !ConfirmReplace(d, pv::text::Utf8ToMacRoman(name))) return;
+        d.saveName = name;
         Finish(d, kNavUserActionSaveAs, path, exists);
         return;
     }
@@ -522,22 +628,21 @@ void Accept(OpaqueNavDialogRef& d) {
     }
 }
 
+// The custom area lies between the browser list and the buttons.
+constexpr short kCustomTop = kFileH - 42, kCustomLeft = 14, kCustomGap = 8;
+
 void BuildFileWindow(OpaqueNavDialogRef& d) {
     const Rect screen = pv::ui::ScreenBounds();
-    Rect r{0, 0, kFileH, kFileW};
+    const short customH = HasCustomArea(d) ? short(d.customRect.bottom - d.customRect.top + kCustomGap) : 0;
+    const short winW = HasCustomArea(d) ? std::max<short>(kFileW, short(d.customRect.right + 14)) : kFileW;
+    const short winH = short(kFileH + customH);
+    Rect r{0, 0, winH, winW};
     if (d.options.location.h >= 0 && d.options.location.v >= 0)
         OffsetRect(&r, d.options.location.h, d.options.location.v);
     else
-        OffsetRect(&r, short((screen.right - screen.left - kFileW) / 2), short((screen.bottom - screen.top - kFileH) / 3 + 22));
-    if (CreateNewWindow(kMovableModalWindowClass, kWindowNoAttributes, &r, &d.window) != noErr) {
-        d.window = nullptr;
-        return;
-    }
-    Str255 title;
-    const std::string t = Title(d);
-    title[0] = UInt8(std::min<size_t>(t.size(), 255));
-    std::memcpy(&title[1], t.data(), title[0]);
-    SetWTitle(d.window, title);
+        OffsetRect(&r, short((screen.right - screen.left - winW) / 2), short((screen.bottom - screen.top - winH) / 3 + 22));
+    d.window = MakeNavWindow(d, r, Title(d));
+    if (!d.window) return;
     SetPortWindowPort(d.window);
     short y = 12;
     if (d.options.message) {
@@ -548,7 +653,7 @@ void BuildFileWindow(OpaqueNavDialogRef& d) {
         Label(d.window, Rect{short(y + 3), 14, short(y + 19), 84}, "Save As:");
         ControlRef field = nullptr;
         const Rect fr{y, 90, short(y + 22), short(kFileW - 120)};
-        CFStringRef name = CF(d.saveName);
+        CFStringRef name = CF(pv::text::Utf8ToMacRoman(d.saveName));
         if (CreateEditTextControl(d.window, &fr, name, false, false, nullptr, &field) == noErr) d.nameField = field;
         if (name) CFRelease(name);
         y = short(y + 32);
@@ -566,9 +671,9 @@ void BuildFileWindow(OpaqueNavDialogRef& d) {
         SetListRefCon(d.list, long(reinterpret_cast<std::intptr_t>(&d)));
         SetListSelectionFlags(d.list, lOnlyOne);
     }
-    d.cancelButton = Button(d.window, Rect{short(kFileH - 36), short(kFileW - 200), short(kFileH - 12), short(kFileW - 110)},
+    d.cancelButton = Button(d.window, Rect{short(winH - 36), short(winW - 200), short(winH - 12), short(winW - 110)},
                             d.options.cancelButtonLabel ? CFToMacRoman(d.options.cancelButtonLabel) : "Cancel");
-    d.okButton = Button(d.window, Rect{short(kFileH - 36), short(kFileW - 100), short(kFileH - 12), short(kFileW - 14)},
+    d.okButton = Button(d.window, Rect{short(winH - 36), short(winW - 100), short(winH - 12), short(winW - 14)},
                         ActionLabel(d));
     const Boolean yes = true;
     if (d.okButton) SetControlData(d.okButton, 0, kControlPushButtonDefaultTag, sizeof yes, &yes);
@@ -576,8 +681,9 @@ void BuildFileWindow(OpaqueNavDialogRef& d) {
     if (d.nameField) {
         SetKeyboardFocus(d.window, d.nameField, kControlFocusNextPart);
         // The name is selected without its extension, ready to be typed over.
-        const size_t dot = d.saveName.find_last_of('.');
-        ControlEditTextSelectionRec sel{0, SInt16(dot == std::string::npos || dot == 0 ? d.saveName.size() : dot)};
+        const std::string shown = pv::text::Utf8ToMacRoman(d.saveName);
+        const size_t dot = shown.find_last_of('.');
+        ControlEditTextSelectionRec sel{0, SInt16(dot == std::string::npos || dot == 0 ? shown.size() : dot)};
         SetControlData(d.nameField, 0, kControlEditTextSelectionTag, sizeof sel, &sel);
     }
     ShowWindow(d.window);
@@ -585,6 +691,16 @@ void BuildFileWindow(OpaqueNavDialogRef& d) {
     ListFolder(d);
     FillList(d);
     DrawControls(d.window);
+}
+
+// Without a window on the screen (the headless answers) the client's items
+// still need a dialog: an invisible one holding only the custom area.
+void BuildCustomWindow(OpaqueNavDialogRef& d) {
+    if (!HasCustomArea(d)) return;
+    Rect r{0, 0, short(d.customRect.bottom + 10), short(d.customRect.right + 10)};
+    const Rect screen = pv::ui::ScreenBounds();
+    OffsetRect(&r, short((screen.right - screen.left - r.right) / 2), short((screen.bottom - screen.top - r.bottom) / 3 + 22));
+    d.window = MakeNavWindow(d, r, Title(d));
 }
 
 void BuildAskWindow(OpaqueNavDialogRef& d) {
@@ -617,11 +733,13 @@ void BuildAskWindow(OpaqueNavDialogRef& d) {
 }
 
 void TeardownWindow(OpaqueNavDialogRef& d) {
+    if (d.kind == Kind::putFile && d.nameField) d.saveName = CurrentName(d);
     if (d.list) LDispose(d.list);
     d.list = nullptr;
     if (d.window) DisposeWindow(d.window);
     d.window = nullptr;
     d.okButton = d.cancelButton = d.otherButton = d.nameField = d.folderLabel = nullptr;
+    d.customFirst = -1;
 }
 
 void MoveSelection(OpaqueNavDialogRef& d, int delta) {
@@ -710,6 +828,15 @@ void HandleMouse(OpaqueNavDialogRef& d, EventRecord& ev) {
     }
     ControlRef c = nullptr;
     FindControl(pt, d.window, &c);
+    if (d.customFirst >= 0 && PtInRect(pt, &d.customRect)) {
+        // The client's area: its control is tracked here, and the client
+        // learns of the click (also of one on an inactive or no control)
+        // unless the mouse went up outside the control.
+        const bool track = c && IsControlActive(c);
+        const ControlPartCode got = track ? HandleControlClick(c, pt, ev.modifiers, nullptr) : ControlPartCode(0);
+        if (!track || got != 0) Callback(d, kNavCBEvent, &ev);
+        return;
+    }
     if (!c) return;
     const ControlPartCode got = HandleControlClick(c, pt, ev.modifiers, nullptr);
     if (!got) return;
@@ -754,13 +881,18 @@ void HandleKey(OpaqueNavDialogRef& d, EventRecord& ev) {
 }
 
 void RunInteractive(OpaqueNavDialogRef& d) {
-    if (d.kind == Kind::askSave) BuildAskWindow(d);
-    else BuildFileWindow(d);
+    if (d.kind == Kind::askSave) {
+        BuildAskWindow(d);
+    } else {
+        Customize(d, Point{kCustomTop, kCustomLeft});
+        BuildFileWindow(d);
+    }
     Callback(d, kNavCBStart);
     if (!d.window) {
         Finish(d, kNavUserActionCancel);
         return;
     }
+    if (d.kind != Kind::askSave) Callback(d, kNavCBNewLocation);
     while (!d.done) {
         EventRecord ev;
         WaitNextEvent(everyEvent, &ev, N().waitForInput ? 6 : 0, nullptr);
@@ -785,6 +917,7 @@ void RunInteractive(OpaqueNavDialogRef& d) {
         }
         case nullEvent:
             if (d.window) IdleControls(d.window);
+            Callback(d, kNavCBEvent, &ev);
             if (!N().waitForInput && InputQueueEmpty()) {
                 WriteErrorLine("[PV] " + std::string(d.kind == Kind::askSave ? "Save changes dialog" : "File dialog") +
                                " \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no input, cancelled");
@@ -794,8 +927,62 @@ void RunInteractive(OpaqueNavDialogRef& d) {
         default: Callback(d, kNavCBEvent, &ev); break;
         }
     }
-    if (d.kind == Kind::putFile && d.nameField && d.action != kNavUserActionSaveAs) d.saveName = NameFieldText(d);
-    TeardownWindow(d);
+    if (d.kind == Kind::putFile && d.nameField && d.action != kNavUserActionSaveAs) d.saveName = CurrentName(d);
+    if (d.window) HideWindow(d.window);
+}
+
+// ---- Steps of the headless answers
+
+// The control and rectangle (local) of item n of the client's area.
+bool CustomItem(const OpaqueNavDialogRef& d, SInt16 item, ControlRef* control, Rect* box) {
+    if (!d.window || d.customFirst < 0 || item < 1) return false;
+    const DialogItemIndex n = DialogItemIndex(d.customFirst + item);
+    if (n > CountDITL(d.window)) return false;
+    GetDialogItem(d.window, n, nullptr, nullptr, box);
+    *control = nullptr;
+    GetDialogItemAsControl(d.window, n, control);
+    return true;
+}
+
+EventRecord MakeEvent(EventKind what, Point where) {
+    EventRecord ev{};
+    ev.what = what;
+    ev.when = TickCount();
+    ev.where = where;
+    return ev;
+}
+
+void RunStep(OpaqueNavDialogRef& d, const Step& step) {
+    if (step.kind == Step::Kind::typeName) {
+        if (d.kind == Kind::putFile) SetName(d, step.name);
+        EventRecord ev = MakeEvent(nullEvent, Point{0, 0});
+        Callback(d, kNavCBEvent, &ev);
+        return;
+    }
+    ControlRef c = nullptr;
+    Rect box;
+    if (!CustomItem(d, step.item, &c, &box)) {
+        WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no custom item " +
+                       std::to_string(step.item) + ", step skipped");
+        return;
+    }
+    if (step.kind == Step::Kind::choosePopup && c && IsControlActive(c)) {
+        if (step.entry < GetControlMinimum(c) || step.entry > GetControlMaximum(c)) {
+            WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no entry " +
+                           std::to_string(step.entry) + " in custom item " + std::to_string(step.item) +
+                           ", step skipped");
+            return;
+        }
+        SetControlValue(c, step.entry);
+    }
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(d.window);
+    Point where{short((box.top + box.bottom) / 2), short((box.left + box.right) / 2)};
+    LocalToGlobal(&where);
+    SetPort(saved);
+    EventRecord ev = MakeEvent(mouseDown, where);
+    Callback(d, kNavCBEvent, &ev);
 }
 
 OSStatus Create(Kind kind, const NavDialogCreationOptions* options, NavEventUPP eventProc, void* clientData,
@@ -812,7 +999,7 @@ OSStatus Create(Kind kind, const NavDialogCreationOptions* options, NavEventUPP 
         *s = Retained(*s);
     d->eventProc = eventProc;
     d->clientData = clientData;
-    d->saveName = d->options.saveFileName ? CFToMacRoman(d->options.saveFileName) : "untitled";
+    d->saveName = d->options.saveFileName ? CFToUtf8(d->options.saveFileName) : "untitled";
     *outDialog = d;
     return noErr;
 }
@@ -901,7 +1088,13 @@ OSStatus NavDialogRun(NavDialogRef inDialog) {
         if (d.kind != Kind::askSave) d.folder = StartFolder(d);
         RunInteractive(d);
     } else {
+        if (d.kind != Kind::askSave) {
+            d.folder = StartFolder(d);
+            Customize(d, Point{10, 10});
+            BuildCustomWindow(d);
+        }
         Callback(d, kNavCBStart);
+        if (d.kind != Kind::askSave) Callback(d, kNavCBNewLocation);
         if (d.kind == Kind::askSave) {
             if (preset) {
                 const NavUserAction a = N().saveChangesAnswers.front();
@@ -915,11 +1108,13 @@ OSStatus NavDialogRun(NavDialogRef inDialog) {
                 Finish(d, kNavUserActionCancel);
             }
         } else {
-            d.folder = StartFolder(d);
             if (preset) {
-                const auto answer = N().fileAnswers.front();
+                const FileAnswer answer = N().fileAnswers.front();
                 N().fileAnswers.pop_front();
-                AnswerFromPreset(d, answer.first, answer.second);
+                std::deque<Step> steps;
+                steps.swap(N().steps);
+                for (const Step& step : steps) RunStep(d, step);
+                AnswerFromPreset(d, answer);
             } else {
                 ListFolder(d);
                 WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no input, cancelled");
@@ -928,8 +1123,10 @@ OSStatus NavDialogRun(NavDialogRef inDialog) {
         }
     }
     if (d.kind != Kind::askSave && !d.folder.empty() && d.action != kNavUserActionCancel) N().lastFolder = d.folder;
+    if (d.kind != Kind::askSave) N().lastCustomArea = HasCustomArea(d) ? d.customRect : Rect{0, 0, 0, 0};
     Callback(d, kNavCBUserAction);
     Callback(d, kNavCBTerminate);
+    TeardownWindow(d);
     d.running = false;
     d.ran = true;
     return noErr;
@@ -947,13 +1144,26 @@ OSStatus NavDialogGetReply(NavDialogRef inDialog, NavReplyRecord* outReply) {
     if (!d.ran) return kNavWrongDialogStateErr;
     if (d.chosen.empty() || d.action == kNavUserActionCancel || d.action == kNavUserActionNone) return noErr;
     NavReplyItem item;
-    const OSErr specErr = pv::files::PathToSpec(d.chosen, item.spec);
+    // A save names the file by the name the dialog ended with (the client
+    // may still have changed it while the dialog terminated).
+    std::string target = d.chosen;
+    bool replacing = d.replacing;
+    if (d.kind == Kind::putFile) {
+        std::string disk;
+        if (pv::files::UnicodeNameToDisk(pv::text::Utf8ToUtf16(d.saveName), disk) == noErr &&
+            Join(ParentOf(d.chosen), disk) != d.chosen) {
+            target = Join(ParentOf(d.chosen), disk);
+            if (IsFolderPath(target)) return noErr;  // no file can be written there: as cancelled
+            replacing = ExistsPath(target);
+        }
+    }
+    const OSErr specErr = pv::files::PathToSpec(target, item.spec);
     item.hasSpec = specErr == noErr || (d.kind == Kind::putFile && specErr == fnfErr);
     if (!item.hasSpec) item.spec = FSSpec{};
     if (d.kind == Kind::putFile) {
-        item.hasRef = pv::files::PathToRef(ParentOf(d.chosen), item.ref) == noErr;
-        outReply->saveFileName = MacRomanToCF(d.saveName);
-        outReply->replacing = d.replacing;
+        item.hasRef = pv::files::PathToRef(ParentOf(target), item.ref) == noErr;
+        outReply->saveFileName = Utf8ToCF(d.saveName);
+        outReply->replacing = replacing;
     } else {
         item.hasRef = pv::files::PathToRef(d.chosen, item.ref) == noErr;
     }
@@ -986,17 +1196,13 @@ WindowRef NavDialogGetWindow(NavDialogRef inDialog) { return ValidDialog(inDialo
 
 CFStringRef NavDialogGetSaveFileName(NavDialogRef inPutFileDialog) {
     if (!ValidDialog(inPutFileDialog) || inPutFileDialog->kind != Kind::putFile) return nullptr;
-    return MacRomanToCF(inPutFileDialog->nameField ? NameFieldText(*inPutFileDialog) : inPutFileDialog->saveName);
+    return Utf8ToCF(CurrentName(*inPutFileDialog));
 }
 
 OSStatus NavDialogSetSaveFileName(NavDialogRef inPutFileDialog, CFStringRef inFileName) {
     if (!ValidDialog(inPutFileDialog) || !inFileName) return paramErr;
     if (inPutFileDialog->kind != Kind::putFile) return kNavWrongDialogClassErr;
-    inPutFileDialog->saveName = CFToMacRoman(inFileName);
-    if (inPutFileDialog->nameField) {
-        const std::string& n = inPutFileDialog->saveName;
-        SetControlData(inPutFileDialog->nameField, 0, kControlEditTextTextTag, Size(n.size()), n.data());
-    }
+    SetName(*inPutFileDialog, CFToUtf8(inFileName));
     return noErr;
 }
 
@@ -1033,6 +1239,39 @@ OSErr NavCustomControl(NavDialogRef dialog, NavCustomControlMessage selector, vo
         const auto* name = static_cast<const CFStringRef*>(parms);
         return name ? OSErr(NavDialogSetSaveFileName(dialog, *name)) : OSErr(paramErr);
     }
+    case kNavCtlGetEditFileName: {
+        auto* name = static_cast<CFStringRef*>(parms);
+        if (!name) return paramErr;
+        *name = NavDialogGetSaveFileName(dialog);
+        return *name ? OSErr(noErr) : OSErr(kNavWrongDialogClassErr);
+    }
+    case kNavCtlAddControlList: {
+        // The items keep their layout, moved to the custom area's top left;
+        // they must fit into the area the client asked for.
+        Handle items = static_cast<Handle>(parms);
+        if (!items || !*items) return paramErr;
+        if (!d.running || !d.window || !HasCustomArea(d) || !pv::ui::detail::DataOf(d.window))
+            return OSErr(kNavCustomControlMessageFailedErr);
+        const DialogItemIndex before = CountDITL(d.window);
+        AppendDITL(d.window, items, overlayDITL);
+        const DialogItemIndex after = CountDITL(d.window);
+        if (after <= before) return OSErr(kNavCustomControlMessageFailedErr);
+        for (DialogItemIndex i = DialogItemIndex(before + 1); i <= after; ++i) {
+            Rect box;
+            GetDialogItem(d.window, i, nullptr, nullptr, &box);
+            MoveDialogItem(d.window, i, short(box.left + d.customRect.left), short(box.top + d.customRect.top));
+        }
+        if (d.customFirst < 0) d.customFirst = before;
+        if (IsWindowVisible(d.window)) DrawControls(d.window);
+        return noErr;
+    }
+    case kNavCtlGetFirstControlID: {
+        auto* first = static_cast<DialogItemIndex*>(parms);
+        if (!first) return paramErr;
+        if (d.customFirst < 0) return OSErr(kNavCustomControlMessageFailedErr);
+        *first = d.customFirst;
+        return noErr;
+    }
     default: return OSErr(kNavInvalidCustomControlMessageErr);
     }
 }
@@ -1066,20 +1305,56 @@ void SetFileDialogsWaitForInput(bool wait) { N().waitForInput = wait; }
 namespace pv::ui::driver {
 
 void AnswerNextFileDialog(const char* posixPath) {
-    N().fileAnswers.emplace_back(posixPath == nullptr, posixPath ? std::string(posixPath) : std::string());
+    FileAnswer a;
+    a.kind = posixPath ? FileAnswer::Kind::path : FileAnswer::Kind::cancel;
+    if (posixPath) a.path = posixPath;
+    N().fileAnswers.push_back(a);
+}
+
+void AnswerNextSaveDialogAsShown(const char* folderPath) {
+    FileAnswer a;
+    a.kind = FileAnswer::Kind::asShown;
+    if (folderPath) a.path = folderPath;
+    N().fileAnswers.push_back(a);
+}
+
+void ChooseCustomPopupInNextFileDialog(SInt16 item, SInt16 entry) {
+    Step s;
+    s.kind = Step::Kind::choosePopup;
+    s.item = item;
+    s.entry = entry;
+    N().steps.push_back(s);
+}
+
+void ClickCustomItemInNextFileDialog(SInt16 item) {
+    Step s;
+    s.kind = Step::Kind::click;
+    s.item = item;
+    N().steps.push_back(s);
+}
+
+void TypeNameInNextFileDialog(const char* utf8) {
+    Step s;
+    s.kind = Step::Kind::typeName;
+    s.name = utf8 ? utf8 : "";
+    N().steps.push_back(s);
 }
 
 void AnswerNextSaveChanges(NavUserAction action) { N().saveChangesAnswers.push_back(action); }
 
 std::vector<std::string> NextFileDialogItems() { return N().lastListing; }
 
+Rect LastFileDialogCustomArea() { return N().lastCustomArea; }
+
 }  // namespace pv::ui::driver
 
 namespace pv::ui::detail {
 void ResetNavigation() {
     N().fileAnswers.clear();
+    N().steps.clear();
     N().saveChangesAnswers.clear();
     N().lastListing.clear();
     N().lastFolder.clear();
+    N().lastCustomArea = Rect{0, 0, 0, 0};
 }
 }  // namespace pv::ui::detail

@@ -22,6 +22,24 @@
 // standard error, unless a test preset the answer with
 // pv::ui::driver::AnswerNextFileDialog; an ask-save-changes dialog cancels in
 // the same way unless pv::ui::driver::AnswerNextSaveChanges preset it.
+//
+// The event procedure of a file dialog gets, in this order: kNavCBCustomize
+// (customRect has its top left where the custom area goes and no width; the
+// client widens it to ask for an area below the browser), kNavCBStart (the
+// client adds its items with kNavCtlAddControlList and learns their numbers
+// with kNavCtlGetFirstControlID), kNavCBNewLocation for the folder first
+// shown, then kNavCBEvent with null events, mouse-downs in the custom area
+// (after the control under the mouse was tracked) and update events of other
+// windows, kNavCBUserAction and kNavCBTerminate. With a custom area the
+// dialog's window is a dialog (GetDialogFromWindow), whose items are the
+// client's items; it exists until the terminate message is handled. A save
+// dialog's reply names the file in the chosen folder by the name the field
+// holds after the terminate message.
+//
+// The headless back end runs the same messages when it answers at once: with
+// a custom area the client's items live in an invisible dialog, and the steps
+// queued with ChooseCustomPopupInNextFileDialog, ClickCustomItemInNextFileDialog
+// and TypeNameInNextFileDialog act on it after kNavCBStart, before the answer.
 #pragma once
 
 #include <string>
@@ -141,12 +159,12 @@ enum : NavCustomControlMessage {
     kNavCtlAccept = 16,
     kNavCtlIsPreviewShowing = 17,
     kNavCtlAddControl = 18,
-    kNavCtlAddResourceControl = 19,
-    kNavCtlGetFirstControlID = 20,
+    kNavCtlAddControlList = 19,     // parms: Handle (a 'DITL'), laid out from the custom area's top left
+    kNavCtlGetFirstControlID = 20,  // parms: DialogItemIndex* (out): the number of items before the client's
     kNavCtlSelectCustomType = 21,
     kNavCtlSelectAllType = 22,
-    kNavCtlGetEditFileName = 23,
-    kNavCtlSetEditFileName = 24,
+    kNavCtlGetEditFileName = 23,    // parms: CFStringRef* (out, a new reference the caller releases)
+    kNavCtlSetEditFileName = 24,    // parms: const CFStringRef*
     kNavCtlSelectEditFileName = 25,
     kNavCtlBrowserSelectAll = 26,
     kNavCtlGotoParent = 27,
@@ -274,9 +292,8 @@ struct NavCBRec {
 };
 using NavCBRecPtr = NavCBRec*;
 
-// Procedures (plain function pointers). The event procedure gets kNavCBStart,
-// kNavCBEvent for events of other windows (update events above all),
-// kNavCBUserAction with the user's action and kNavCBTerminate at the end.
+// Procedures (plain function pointers). The event procedure gets the
+// messages listed in the file header.
 using NavEventProcPtr = void (*)(NavEventCallbackMessage callBackSelector, NavCBRecPtr callBackParms,
                                  void* callBackUD);
 using NavEventUPP = NavEventProcPtr;
@@ -346,12 +363,30 @@ void AnswerNextFileDialog(const char* posixPath);
 // The next ask-save-changes dialog answers kNavUserActionSaveChanges,
 // kNavUserActionDontSaveChanges or kNavUserActionCancel.
 void AnswerNextSaveChanges(NavUserAction action);
+// The next save dialog answers Save with the name its field shows at that
+// moment, in the folder (POSIX path) given, or in the folder it shows when
+// the path is nil.
+void AnswerNextSaveDialogAsShown(const char* folderPath);
+// Steps of the next file dialog that answers at once (a preset answer), taken
+// after kNavCBStart and before the answer, in the order queued. Items are
+// counted from 1 in the client's custom area. Choosing a popup entry sets
+// the popup's value and sends the mouse-down on it; a click sends a
+// mouse-down at the item's centre; typing puts the name (UTF-8) into the
+// name field and sends a null event. Steps that find no such item are
+// skipped with a line on standard error.
+void ChooseCustomPopupInNextFileDialog(SInt16 item, SInt16 entry);
+void ClickCustomItemInNextFileDialog(SInt16 item);
+void TypeNameInNextFileDialog(const char* utf8);
+// The custom area (local to the dialog's window) the last file dialog ran
+// with; empty when it had none.
+Rect LastFileDialogCustomArea();
 // The names (UTF-8) the last file dialog listed, after filtering, in the
 // order shown.
 std::vector<std::string> NextFileDialogItems();
 }  // namespace pv::ui::driver
 
 namespace pv::ui::detail {
-// Clears the preset answers, the last listing and the remembered folder (tests).
+// Clears the preset answers and steps, the last listing and the remembered
+// folder (tests).
 void ResetNavigation();
 }  // namespace pv::ui::detail

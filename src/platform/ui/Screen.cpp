@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/ui/WindowAlpha.h"
 #include "platform/ui/WindowTitling.h"
 #include "platform/ui/detail/WindowServer.h"
 
@@ -139,6 +140,49 @@ std::vector<ScreenPainter>& OverlayPainters() {
     return painters;
 }
 
+// The screen pixels of a rectangle (clipped to the screen), row by row.
+struct SavedPixels {
+    Rect rect{};
+    std::vector<UInt8> bytes;
+};
+
+SavedPixels SavePixels(const PixMap& pm, const Rect& r) {
+    SavedPixels saved;
+    if (!pm.baseAddr || !SectRect(&r, &pm.bounds, &saved.rect)) return saved;
+    const std::size_t rowLength = std::size_t(saved.rect.right - saved.rect.left) * 4;
+    saved.bytes.resize(rowLength * std::size_t(saved.rect.bottom - saved.rect.top));
+    for (short v = saved.rect.top; v < saved.rect.bottom; ++v) {
+        const auto* from = reinterpret_cast<const UInt8*>(pm.baseAddr) + Size(v - pm.bounds.top) * pm.rowBytes +
+                           Size(saved.rect.left - pm.bounds.left) * 4;
+        std::copy(from, from + rowLength, saved.bytes.begin() + std::ptrdiff_t(rowLength * std::size_t(v - saved.rect.top)));
+    }
+    return saved;
+}
+
+// Mixes what was drawn over the saved pixels: new = alpha * drawn +
+// (1 - alpha) * beneath, only inside the compositing area.
+void BlendOver(const PixMap& pm, const SavedPixels& beneath, float alpha, RgnHandle area) {
+    if (beneath.bytes.empty()) return;
+    const UInt32 a = UInt32(std::clamp(alpha, 0.0f, 1.0f) * 256.0f + 0.5f);
+    const std::size_t rowLength = std::size_t(beneath.rect.right - beneath.rect.left) * 4;
+    Rect box{};
+    GetRegionBounds(area, &box);
+    const bool rectangular = IsRegionRectangular(area);
+    for (short v = beneath.rect.top; v < beneath.rect.bottom; ++v) {
+        if (v < box.top || v >= box.bottom) continue;
+        auto* row = reinterpret_cast<UInt8*>(pm.baseAddr) + Size(v - pm.bounds.top) * pm.rowBytes +
+                    Size(beneath.rect.left - pm.bounds.left) * 4;
+        const UInt8* under = beneath.bytes.data() + rowLength * std::size_t(v - beneath.rect.top);
+        for (short h = beneath.rect.left; h < beneath.rect.right; ++h) {
+            const std::size_t i = std::size_t(h - beneath.rect.left) * 4;
+            if (h < box.left || h >= box.right) continue;
+            if (!rectangular && !PtInRgn(Point{v, h}, area)) continue;
+            for (std::size_t c = 1; c < 4; ++c)
+                row[i + c] = UInt8((UInt32(row[i + c]) * a + UInt32(under[i + c]) * (256 - a)) >> 8);
+        }
+    }
+}
+
 void Composite(RgnHandle area) {
     GWorldPtr screen = ScreenPort();
     if (!screen) return;
@@ -167,11 +211,19 @@ void Composite(RgnHandle area) {
         if (!w->visible) continue;
         const Rect s = StructureRect(w);
         if (!RectInRgn(&s, area)) continue;
+        if (w->alpha <= 0.0f) continue;  // fully transparent: nothing of it shows
+        // A translucent window is drawn as usual and then mixed with what
+        // lay beneath it.
+        SavedPixels beneath;
+        const PixMap& pm = **GetGWorldPixMap(screen);
+        if (w->alpha < 1.0f) beneath = SavePixels(pm, s);
         DrawFrame(w);
-        if (w->collapsed) continue;
-        GrafPtr port = w->port;
-        CopyBits(GetPortBitMapForCopyBits(port), GetPortBitMapForCopyBits(screen), &port->portRect, &w->content,
-                 srcCopy, nullptr);
+        if (!w->collapsed) {
+            GrafPtr port = w->port;
+            CopyBits(GetPortBitMapForCopyBits(port), GetPortBitMapForCopyBits(screen), &port->portRect, &w->content,
+                     srcCopy, nullptr);
+        }
+        if (w->alpha < 1.0f) BlendOver(pm, beneath, w->alpha, area);
     }
     for (ScreenPainter painter : OverlayPainters()) {
         SetClip(area);
@@ -297,3 +349,18 @@ OSErr WriteScreenPPM(const char* path, const Rect* area) {
 }
 
 }  // namespace pv::ui
+
+OSStatus SetWindowAlpha(WindowRef window, float alpha) {
+    if (!Valid(window)) return errInvalidWindowPtr;
+    const float clamped = std::clamp(alpha, 0.0f, 1.0f);
+    if (window->alpha == clamped) return noErr;
+    window->alpha = clamped;
+    ScreenDirtyWindow(window);
+    return noErr;
+}
+
+OSStatus GetWindowAlpha(WindowRef window, float* alpha) {
+    if (!Valid(window) || !alpha) return errInvalidWindowPtr;
+    *alpha = window->alpha;
+    return noErr;
+}

@@ -38,6 +38,7 @@ struct OpaqueWindowPtr {
     OpaqueEventTargetRef* target = nullptr;
     pv::ui::detail::WindowControls* controls = nullptr;  // nil until a control is made
     pv::ui::detail::DialogData* dialog = nullptr;         // nil for windows that are no dialogs
+    float alpha = 1.0f;  // 1 opaque; below 1 the compositor blends the window over what lies beneath
 };
 
 namespace pv::ui::detail {

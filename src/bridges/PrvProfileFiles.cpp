@@ -1,0 +1,296 @@
+// ICC profiles as files. A profile reference is a file specification; a
+// profile named by its description is looked up among the installed
+// profiles: the user's and the machine's "Profiles" support folders and the
+// ICC folders of the desktop (the data home's "icc", "~/.color/icc" and
+// "color/icc" under each system data folder), searched in that order.
+//
+// Every profile byte is hostile: a profile must hold its 128-byte header and
+// the 'acsp' signature, its declared size must fit the data, and Little CMS
+// only ever sees a bounded block under an error handler of its own.
+
+#include "bridges/PrvProfileFiles.h"
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bridges/PrvFiles.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/text/TextUtils.h"
+#include "prefs/SupportFolders.h"
+
+namespace {
+
+// The colour-management statuses callers tell apart.
+constexpr OSErr kInvalidProfile = -4204;          // the bytes are no profile
+constexpr OSErr kInvalidProfileLocation = -4205;  // the reference names no profile
+constexpr OSErr kEngineError = -1;                // the engine could not read the profile
+
+constexpr std::size_t kHeaderSize = 128;
+constexpr std::size_t kSignatureOffset = 36;
+constexpr UInt32 kProfileSignature = FourCC("acsp");
+
+// Limits of the search among installed profiles.
+constexpr int kSearchDepth = 3;
+constexpr int kSearchEntries = 4096;
+constexpr std::uintmax_t kLargestProfile = std::uintmax_t(64) << 20;
+
+// Names made from a profile's product name.
+constexpr std::size_t kProductNameChars = 26;
+constexpr OSType kProfileFileType = FourCC("prof");
+constexpr OSType kProfileCreator = FourCC("sync");
+
+UInt32 Be32(const UInt8* p) { return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3]; }
+
+// Checks the header: noErr and the profile's own size (which may be less than
+// the data), eofErr when the header or the declared size does not fit,
+// kInvalidProfile without the signature.
+OSErr Headerpruefen(const UInt8* daten, std::size_t laenge, std::size_t& groesse) {
+    groesse = 0;
+    if (!daten || laenge < kHeaderSize) return eofErr;
+    if (Be32(daten + kSignatureOffset) != kProfileSignature) return kInvalidProfile;
+    const std::size_t erklaert = Be32(daten);
+    if (erklaert > laenge) return eofErr;
+    // A declared size below the header is taken as "the whole data".
+    groesse = erklaert >= kHeaderSize ? erklaert : laenge;
+    return noErr;
+}
+
+// Little CMS with its own context whose error handler only notes the error.
+class Engine {
+public:
+    Engine() : ctx_(cmsCreateContext(nullptr, this)) {
+        if (ctx_) cmsSetLogErrorHandlerTHR(ctx_, &Engine::Handler);
+    }
+    ~Engine() {
+        if (profil_) cmsCloseProfile(profil_);
+        if (ctx_) cmsDeleteContext(ctx_);
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    bool Oeffnen(const void* daten, std::size_t laenge) {
+        if (!ctx_ || !daten || laenge == 0 || laenge > 0xFFFFFFFFu) return false;
+        profil_ = cmsOpenProfileFromMemTHR(ctx_, daten, cmsUInt32Number(laenge));
+        return profil_ != nullptr && !fehler_;
+    }
+
+    // One of the profile's text tags as UTF-16 (empty when it has none).
+    std::u16string Text(cmsInfoType art) const {
+        if (!profil_) return {};
+        const cmsUInt32Number n = cmsGetProfileInfo(profil_, art, "en", "US", nullptr, 0);
+        if (n < sizeof(wchar_t)) return {};
+        std::vector<wchar_t> w(n / sizeof(wchar_t) + 1, L'\0');
+        cmsGetProfileInfo(profil_, art, "en", "US", w.data(), cmsUInt32Number(w.size() * sizeof(wchar_t)));
+        std::u16string s;
+        for (wchar_t c : w) {
+            if (c == L'\0') break;
+            const char32_t u = char32_t(c);
+            if (u < 0x10000) {
+                s.push_back(char16_t(u));
+            } else if (u <= 0x10FFFF) {
+                s.push_back(char16_t(0xD800 + ((u - 0x10000) >> 10)));
+                s.push_back(char16_t(0xDC00 + ((u - 0x10000) & 0x3FF)));
+            }
+        }
+        return s;
+    }
+
+private:
+    static void Handler(cmsContext c, cmsUInt32Number, const char*) {
+        if (auto* self = static_cast<Engine*>(cmsGetContextUserData(c))) self->fehler_ = true;
+    }
+
+    cmsContext ctx_ = nullptr;
+    cmsHPROFILE profil_ = nullptr;
+    bool fehler_ = false;
+};
+
+std::string MacRoman(const std::u16string& s) { return pv::text::Utf16ToMacRoman(s); }
+
+// The product name a profile shows: its model and maker (the model alone
+// when there is no maker, when the model repeats the maker's first eight
+// characters or is longer than 30), else its description, else "{no name}".
+std::string Produktname(const Engine& e) {
+    const std::string hersteller = MacRoman(e.Text(cmsInfoManufacturer));
+    const std::string modell = MacRoman(e.Text(cmsInfoModel));
+    if (hersteller.empty() && modell.empty()) {
+        const std::string beschreibung = MacRoman(e.Text(cmsInfoDescription));
+        return beschreibung.empty() ? std::string("{no name}") : beschreibung;
+    }
+    if (hersteller.empty() || modell.compare(0, 8, hersteller, 0, 8) == 0 || modell.size() > 30) return modell;
+    return modell + " - " + hersteller;
+}
+
+// Case-insensitive comparison of two Mac Roman texts (ASCII letters fold).
+bool Gleichertext(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto klein = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : char(c); };
+        if (klein(static_cast<unsigned char>(a[i])) != klein(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
+// ---- Installed profiles
+
+std::vector<std::filesystem::path> Profilordner() {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> ordner;
+    SInt16 volume = 0;
+    SInt32 dirID = 0;
+    std::string pfad;
+    if (Getprofilesfolder(volume, dirID) && pv::files::DirIDToPath(dirID, pfad) == noErr) ordner.emplace_back(pfad);
+    ordner.push_back(fs::path(pv::support::LocalDomainParentPath()) / "pixvane" / "Profiles");
+    const char* home = std::getenv("HOME");
+    if (const char* daten = std::getenv("XDG_DATA_HOME"); daten && *daten == '/')
+        ordner.push_back(fs::path(daten) / "icc");
+    else if (home && *home == '/')
+        ordner.push_back(fs::path(home) / ".local/share/icc");
+    if (home && *home == '/') ordner.push_back(fs::path(home) / ".color/icc");
+    std::string liste = "/usr/local/share:/usr/share";
+    if (const char* dirs = std::getenv("XDG_DATA_DIRS"); dirs && *dirs) liste = dirs;
+    std::size_t start = 0;
+    while (start <= liste.size()) {
+        std::size_t ende = liste.find(':', start);
+        if (ende == std::string::npos) ende = liste.size();
+        const std::string teil = liste.substr(start, ende - start);
+        if (!teil.empty() && teil[0] == '/') ordner.push_back(fs::path(teil) / "color/icc");
+        start = ende + 1;
+    }
+    return ordner;
+}
+
+// The bytes of a file when it is a profile of sensible size; empty otherwise.
+std::vector<UInt8> Profildateilesen(const std::filesystem::path& pfad, std::uintmax_t groesse) {
+    std::vector<UInt8> bytes;
+    if (groesse < kHeaderSize || groesse > kLargestProfile) return bytes;
+    std::ifstream in(pfad, std::ios::binary);
+    if (!in) return bytes;
+    UInt8 kopf[kHeaderSize];
+    if (!in.read(reinterpret_cast<char*>(kopf), kHeaderSize)) return bytes;
+    if (Be32(kopf + kSignatureOffset) != kProfileSignature) return bytes;
+    bytes.resize(std::size_t(groesse));
+    std::memcpy(bytes.data(), kopf, kHeaderSize);
+    if (!in.read(reinterpret_cast<char*>(bytes.data() + kHeaderSize), std::streamsize(groesse - kHeaderSize)))
+        bytes.clear();
+    return bytes;
+}
+
+// The first installed profile whose description equals the text; its bytes
+// (empty when there is none).
+std::vector<UInt8> Installiertesprofil(std::string_view beschreibung) {
+    namespace fs = std::filesystem;
+    int besucht = 0;
+    for (const fs::path& ordner : Profilordner()) {
+        std::error_code ec;
+        if (!fs::is_directory(ordner, ec)) continue;
+        std::vector<std::pair<fs::path, std::uintmax_t>> dateien;
+        fs::recursive_directory_iterator it(ordner, fs::directory_options::skip_permission_denied, ec), ende;
+        for (; !ec && it != ende && besucht < kSearchEntries; it.increment(ec), ++besucht) {
+            if (it.depth() >= kSearchDepth) it.disable_recursion_pending();
+            std::error_code ec2;
+            if (it->is_regular_file(ec2)) dateien.emplace_back(it->path(), it->file_size(ec2));
+        }
+        std::sort(dateien.begin(), dateien.end());
+        for (const auto& [pfad, groesse] : dateien) {
+            std::vector<UInt8> bytes = Profildateilesen(pfad, groesse);
+            if (bytes.empty()) continue;
+            Engine e;
+            if (e.Oeffnen(bytes.data(), bytes.size()) && Gleichertext(MacRoman(e.Text(cmsInfoDescription)), beschreibung))
+                return bytes;
+        }
+    }
+    return {};
+}
+
+// A name for a profile file from its product name: at most 26 characters,
+// ".icc" appended unless it already ends in a three-letter extension. A colon
+// (the path separator of file specifications) becomes a hyphen.
+Str63 Dateinameausprodukt(const std::string& produkt) {
+    std::string name = produkt.substr(0, kProductNameChars);
+    for (char& c : name)
+        if (c == ':' || static_cast<unsigned char>(c) < 32) c = '-';
+    if (!(name.size() > 3 && name[name.size() - 4] == '.')) name += ".icc";
+    return Str63(name);
+}
+
+}  // namespace
+
+OSErr PrvFlattenProfile(const FSSpec& profildatei, const Str255& profilname, SInt32& laenge, Ptr& daten) {
+    laenge = 0;
+    daten = nullptr;
+    std::vector<UInt8> bytes;
+    if (!profilname.empty()) bytes = Installiertesprofil(profilname.view());
+
+    Ptr gelesen = nullptr;
+    SInt32 gelesenlaenge = 0;
+    const UInt8* quelle = bytes.data();
+    std::size_t quelllaenge = bytes.size();
+    if (bytes.empty()) {
+        if (profildatei.name.empty()) return kInvalidProfileLocation;
+        const OSErr err = PrvReadFileData(profildatei, gelesen, gelesenlaenge);
+        if (err == fnfErr || err == dirNFErr || err == nsvErr || err == bdNamErr) return kInvalidProfileLocation;
+        if (err != noErr) return err;
+        quelle = reinterpret_cast<const UInt8*>(gelesen);
+        quelllaenge = std::size_t(gelesenlaenge);
+    }
+    std::size_t groesse = 0;
+    OSErr err = Headerpruefen(quelle, quelllaenge, groesse);
+    if (err == noErr) {
+        daten = NewPtr(Size(groesse));
+        if (daten) {
+            std::memcpy(daten, quelle, groesse);
+            laenge = SInt32(groesse);
+        } else {
+            err = memFullErr;
+        }
+    }
+    if (gelesen) DisposePtr(gelesen);
+    return err;
+}
+
+OSErr PrvSaveProfileData(const void* daten, SInt32 laenge, FSSpec& spec) {
+    const auto* bytes = static_cast<const UInt8*>(daten);
+    std::size_t groesse = 0;
+    if (laenge <= 0) return eofErr;
+    OSErr err = Headerpruefen(bytes, std::size_t(laenge), groesse);
+    if (err != noErr) return err;
+
+    if (spec.name.empty()) {
+        Engine e;
+        if (!e.Oeffnen(bytes, groesse)) return kEngineError;
+        const std::string produkt = Produktname(e);
+        spec.name = Dateinameausprodukt(produkt);
+        if (produkt == "CMYK" || produkt == "sRGB") return noErr;
+    }
+
+    // The folder: the file specification's own folder, else the user's Profiles folder.
+    SInt16 volume = spec.vRefNum;
+    SInt32 ordner = spec.parID;
+    if (ordner == 0 && !Getprofilesfolder(volume, ordner)) return dirNFErr;
+    FSSpec ziel;
+    err = FSMakeFSSpec(volume, ordner, spec.name, &ziel);
+    if (err != noErr && err != fnfErr) return err;
+    spec = ziel;
+
+    err = FSpDelete(&spec);
+    if (err != noErr && err != fnfErr) return err;
+    err = FSpCreate(&spec, kProfileCreator, kProfileFileType, smSystemScript);
+    if (err != noErr) return err;
+    SInt16 ref = 0;
+    err = FSpOpenDF(&spec, fsWrPerm, &ref);
+    if (err != noErr) return err;
+    SInt32 anzahl = SInt32(groesse);
+    err = FSWrite(ref, &anzahl, bytes);
+    const OSErr schliessen = FSClose(ref);
+    return err != noErr ? err : schliessen;
+}

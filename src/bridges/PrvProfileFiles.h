@@ -1,0 +1,29 @@
+// ICC profiles as files: flattening an image's profile into one memory block
+// for embedding, and storing an embedded profile read from a file as a
+// profile file that an image record can refer to.
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/text/PascalStrings.h"
+
+// Statuses besides the file system's: -4204 for bytes that are no profile
+// (no 'acsp' signature), -4205 for a reference that names no readable file,
+// eofErr for a profile cut short (shorter than its header or its declared
+// size), -1 when the colour engine cannot read a profile it must name.
+
+// The profile's bytes in a new pointer block (`daten`, `laenge`; nil and 0
+// on failure): the installed profile whose description equals `profilname`
+// (case aside) when there is one, else the file. Installed profiles are those
+// of the user's and the machine's Profiles support folders and the desktop's
+// ICC folders. 0, -4205, -4204, eofErr, memFullErr or a read error.
+OSErr PrvFlattenProfile(const FSSpec& profildatei, const Str255& profilname, SInt32& laenge, Ptr& daten);
+// Stores embedded profile bytes as a profile file (type 'prof', creator
+// 'sync', replacing a file of that name) in `spec`'s folder (the user's
+// Profiles folder when its parent id is 0) and fills `spec`. An empty name
+// is made from the profile's product name: at most 26 characters, ".icc"
+// appended unless it ends in a three-letter extension. Profiles named
+// exactly "CMYK" or "sRGB" are not stored: `spec` gets the name and 0 is
+// returned all the same. 0 on success, else eofErr, -4204, -1 or the file
+// system's status.
+OSErr PrvSaveProfileData(const void* daten, SInt32 laenge, FSSpec& spec);

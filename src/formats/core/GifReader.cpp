@@ -1,0 +1,1030 @@
+// The GIF reader: GIF87a and GIF89a files and the application's own variant
+// "JIF99a" (the GIF block structure around zlib-compressed pixel rows). The
+// first image becomes the picture; further images become the frames of an
+// animation, which are then composed into full pictures.
+//
+// The input is hostile: every block and sub-block is checked against the
+// data's length before it is read, sizes are checked against the pixel
+// ceiling before a buffer is made, the frames of a file share a pixel
+// budget, and the data sub-blocks of an image are joined in place within
+// the data (the reader may rewrite its input) so that the decoders read
+// one bounded run.
+
+#include "formats/core/GifReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvLongRect.h"
+#include "codecs/GifLzw.h"
+#include "formats/core/Inflate.h"
+#include "formats/core/LaterCoreReaders.h"
+#include "formats/core/PixelRects.h"
+#include "foundation/Alerts.h"
+#include "foundation/DecodeTimer.h"
+#include "foundation/MemoryBlocks.h"
+#include "foundation/Offscreen.h"
+#include "foundation/Messages.h"
+#include "foundation/PaletteWidening.h"
+#include "foundation/ProgressDialog.h"
+#include "platform/graphics/ImageFiles.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "slideshow/FilmFrames.h"
+#include "tools/Comments.h"
+#include "windows/Bildrec.h"
+#include "windows/ResourceCopies.h"
+
+namespace {
+
+// Program strings.
+constexpr SInt16 kStrlesetitel = 74;      // progress title while the first image is read
+constexpr SInt16 kStrframetitel = 75;     // progress title while frames are read ...
+constexpr SInt16 kStrframe = 76;          // ... "(frame n)"
+constexpr SInt16 kStrdreibit = 109;       // name suffix of a 3-bit image
+constexpr SInt16 kStrbitsvor = 110;       // name suffix of a 5- to 7-bit image, before the bits
+constexpr SInt16 kStrbitsnach = 111;      // and after them
+constexpr SInt16 kStrebenentitel = 533;   // progress title while layers are combined
+constexpr SInt16 kStrebenen = 534;        // name suffix of combined layers
+// Message of string list 400: the file is damaged, the picture shows what
+// could be read.
+constexpr SInt16 kMeldungbeschaedigt = 122;
+
+constexpr OSType kFormatgif = FourCC("GIFf");
+constexpr OSType kFormatjif = FourCC("JIFf");
+
+constexpr UInt8 kErweiterung = '!';
+constexpr UInt8 kBildbeschreibung = ',';
+constexpr UInt8 kGrafiksteuerung = 249;
+constexpr UInt8 kKommentar = 254;
+constexpr UInt8 kAnwendung = 255;
+
+// The frame list has room for 4,097 records; a file gives at most 4,095
+// images (the first and 4,094 frames).
+constexpr SInt32 kFrameplaetze = 4097;
+constexpr SInt32 kMaxframes = 4094;
+// All frames of a file together, as pixels of their buffers and later as
+// full pictures, stay within this many times the pixel ceiling.
+constexpr SInt64 kFramebudgetfaktor = 4;
+// Delay of a later frame with a negative delay, milliseconds.
+constexpr SInt32 kErsatzverzoegerung = 500;
+// A first-image delay with bit 15 set, milliseconds.
+constexpr SInt32 kLangeverzoegerung = 300000;
+
+constexpr SInt32 kLzwcodes = 4096;
+
+// The working tables of one read.
+struct Arbeitstabellen {
+    UInt16 prefix[kLzwcodes + 1];
+    UInt16 suffix[kLzwcodes + 1];
+    UInt16 stapel[kLzwcodes + 1];
+    RGBColor globalpalette[256];
+};
+
+bool Ausfuehrlich() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
+bool Framesvergroessern() { return G_origingParameterPtr && G_origingParameterPtr->Opengifenlargeframes != 0; }
+bool Ebenenpruefen() { return G_origingParameterPtr && G_origingParameterPtr->Opengifcheckforgifisagif != 0; }
+
+void Zeileausgeben(const std::string& zeile) {
+    const std::string voll = "[PV] " + zeile + "\n";
+    std::fwrite(voll.data(), 1, voll.size(), stdout);
+    std::fflush(stdout);
+}
+
+UInt32 Maske(SInt32 tiefe) { return tiefe >= 32 ? 0xFFFFFFFFu : (UInt32(1) << tiefe) - 1; }
+
+// ---- The state of one read
+
+struct Leser {
+    UInt8* daten;
+    SInt32 laenge;  // bytes of the file; the zero bytes behind them are not read
+    SInt32 pos = 0;
+    bool jif = false;
+    Arbeitstabellen* tabellen = nullptr;
+    bool globaltabelle = false;
+    SInt32 globalbits = 1;          // table bits of the global table (1 to 8)
+    bool schwarzweiss = false;      // the global table was black, white and is now white, black
+    UInt8 hintergrund = 0;          // background index of the logical screen
+    Prozentdialogrec* prozent = nullptr;
+    // What the first image's graphic control said; later images without
+    // their own take the delay from here.
+    SInt32 ersteverzoegerung = 0;
+    bool erstebenutzereingabe = false;
+    SInt32 ersteentsorgung = 0;
+    SInt64 framepixel = 0;          // pixels of the frame buffers made so far
+    bool unvollstaendig = false;    // image data ended early or were damaged
+
+    bool Da(SInt64 n) const { return n >= 0 && SInt64(pos) + n <= laenge; }
+    UInt8 Byte(SInt64 o) const { return o >= 0 && o < laenge ? daten[o] : 0; }
+    UInt32 Wort(SInt64 o) const { return UInt32(Byte(o)) | (UInt32(Byte(o + 1)) << 8); }
+};
+
+// One image as step "read an image" leaves it.
+struct Bilddaten {
+    SInt32 links = 0, oben = 0, breite = 0, hoehe = 0;
+    SInt32 tiefe = 0;
+    SInt32 tabellenbits = 0;
+    bool eigenetabelle = false;
+    GWorldPtr gworld = nullptr;
+    CTabHandle farbtabelle = nullptr;
+    // graphic control
+    SInt32 verzoegerung = 0;
+    bool benutzereingabe = false;
+    bool transparenz = false;
+    SInt32 transparenzindex = 0;
+    SInt32 entsorgung = 0;
+};
+
+// Skips data sub-blocks up to and including the zero-length one (or the end
+// of the data).
+void Unterbloeckeueberspringen(Leser& l) {
+    while (l.pos < l.laenge) {
+        const UInt8 n = l.daten[l.pos++];
+        if (n == 0) return;
+        l.pos = SInt32(std::min<SInt64>(SInt64(l.pos) + n, l.laenge));
+    }
+}
+
+// The sub-blocks of a comment, line feeds left out, appended to the comment.
+void Kommentarlesen(Leser& l, Handle& kommentar) {
+    while (l.pos < l.laenge) {
+        const UInt8 n = l.daten[l.pos++];
+        if (n == 0) return;
+        const SInt32 da = SInt32(std::min<SInt64>(n, SInt64(l.laenge) - l.pos));
+        UInt8 text[255];
+        SInt32 k = 0;
+        for (SInt32 i = 0; i < da; ++i)
+            if (l.daten[l.pos + i] != '\n') text[k++] = l.daten[l.pos + i];
+        Kommentarergaenzen(text, k, false, kommentar, false);
+        l.pos += da;
+    }
+}
+
+// Reads 2^bits colour table entries as 8-bit components into `palette`.
+void Tabellelesen(const Leser& l, SInt32 start, SInt32 bits, RGBColor* palette) {
+    const SInt32 n = SInt32(1) << bits;
+    for (SInt32 i = 0; i < n; ++i) {
+        const SInt64 o = SInt64(start) + 3 * i;
+        palette[i] = RGBColor{UInt16(l.Byte(o)), UInt16(l.Byte(o + 1)), UInt16(l.Byte(o + 2))};
+    }
+}
+
+// ---- Decoding
+
+// Writes pixel values into packed rows of 1 or 2 bits per pixel, most
+// significant bits first.
+struct Packedzeilen {
+    UInt8* basis;
+    SInt32 zeilenbytes;
+    SInt32 tiefe;
+    void Setzen(SInt32 x, SInt32 y, UInt32 wert) const {
+        const SInt32 bit = x * tiefe;
+        UInt8* b = basis + Size(y) * zeilenbytes + bit / 8;
+        const int schieben = 8 - tiefe - bit % 8;
+        const UInt32 m = Maske(tiefe) << schieben;
+        *b = UInt8((*b & ~m) | ((wert << schieben) & m));
+    }
+};
+
+// GIF LZW for the rows of 1- and 2-bit images: codes least significant bit
+// first, the width growing up to 12 bits, a code beyond the table or the end
+// of the data ending the image. False when the data ended, or a code beyond
+// the table came, before the last row.
+bool Lzwpacked(const UInt8* daten, SInt32 laenge, SInt32 codegroesse, SInt32 anfangsbreite, Arbeitstabellen& t,
+               const Packedzeilen& ziel, SInt32 breite, SInt32 hoehe) {
+    const SInt32 clear = SInt32(1) << codegroesse, ende = clear + 1;
+    SInt32 codebreite = anfangsbreite, frei = ende + 1, vorher = -1;
+    SInt64 bitpos = 0;
+    const SInt64 bits = SInt64(laenge) * 8;
+    SInt32 x = 0, y = 0;
+    while (y < hoehe) {
+        if (bitpos + codebreite > bits) return false;
+        UInt32 wert = 0;
+        for (SInt32 i = 0; i < 3; ++i) {
+            const SInt64 b = bitpos / 8 + i;
+            if (b < laenge) wert |= UInt32(daten[b]) << (8 * i);
+        }
+        const SInt32 code = SInt32((wert >> (bitpos % 8)) & Maske(codebreite));
+        bitpos += codebreite;
+        if (code == clear) {
+            codebreite = anfangsbreite;
+            frei = ende + 1;
+            vorher = -1;
+            continue;
+        }
+        if (code == ende) return true;
+        if (code > frei || (code == frei && vorher < 0)) return false;
+        // The string of the code, last character first, onto the stack.
+        SInt32 tiefe = 0;
+        SInt32 c = code == frei ? vorher : code;
+        while (c > ende && tiefe < kLzwcodes) {
+            t.stapel[tiefe++] = t.suffix[c];
+            c = t.prefix[c];
+        }
+        if (c >= clear) return false;  // a table that does not lead to a literal
+        const UInt16 erstes = UInt16(c);
+        t.stapel[tiefe++] = erstes;
+        if (code == frei) {
+            // The previous string followed by its own first character.
+            std::memmove(t.stapel + 1, t.stapel, sizeof(UInt16) * std::size_t(std::min(tiefe, kLzwcodes)));
+            t.stapel[0] = erstes;
+            tiefe = std::min(tiefe + 1, kLzwcodes + 1);
+        }
+        while (tiefe > 0 && y < hoehe) {
+            ziel.Setzen(x, y, t.stapel[--tiefe]);
+            if (++x == breite) {
+                x = 0;
+                ++y;
+            }
+        }
+        if (vorher >= 0 && frei < kLzwcodes) {
+            t.prefix[frei] = UInt16(vorher);
+            t.suffix[frei] = erstes;
+            ++frei;
+        }
+        vorher = code;
+        if (frei > SInt32(Maske(codebreite)) && codebreite < 12) ++codebreite;
+    }
+    return true;
+}
+
+// Joins the data sub-blocks that start at the position in place into one
+// run at `start`; the position ends behind the terminator. The run's length.
+SInt32 Unterbloeckeverbinden(Leser& l, SInt32 start) {
+    SInt32 ziel = start;
+    while (l.pos < l.laenge) {
+        const UInt8 n = l.daten[l.pos++];
+        if (n == 0) break;
+        const SInt32 da = SInt32(std::min<SInt64>(n, SInt64(l.laenge) - l.pos));
+        std::memmove(l.daten + ziel, l.daten + l.pos, std::size_t(da));
+        ziel += da;
+        l.pos += da;
+    }
+    return ziel - start;
+}
+
+// Decodes the image data at the position into the locked buffer; notes
+// data that end early or are damaged.
+void Datendekodieren(Leser& l, const Bilddaten& b, UInt8* basis, SInt32 zeilenbytes, bool erstes) {
+    if (l.pos >= l.laenge) {
+        l.unvollstaendig = true;
+        return;
+    }
+    const SInt32 codegroesse = l.daten[l.pos++];
+    const SInt32 start = l.pos;
+    const SInt32 n = Unterbloeckeverbinden(l, start);
+    const UInt8* lauf = l.daten + start;
+    Prozentdialogrec* prozent = erstes ? l.prozent : nullptr;
+    if (prozent) ProzentZahlSetzen(prozent, 0);
+
+    bool vollstaendig = false;
+    if (l.jif) {
+        // The depth byte describes the rows: only rows of the buffer's own
+        // depth are inflated into it.
+        vollstaendig = codegroesse == b.tiefe && n > 0 &&
+                       Zdekomprimieren(lauf, basis, n, b.tiefe, b.breite, b.hoehe, 0, zeilenbytes, b.tiefe, 0, 0,
+                                       prozent, false, 0, 0, 0, 1);
+    } else if (codegroesse >= 1 && codegroesse <= 8) {
+        const SInt32 clear = SInt32(1) << codegroesse;
+        const SInt32 breite = codegroesse == 1 ? 3 : codegroesse + 1;
+        if (b.tiefe <= 2) {
+            vollstaendig = Lzwpacked(lauf, n, codegroesse, breite, *l.tabellen,
+                                     Packedzeilen{basis, zeilenbytes, b.tiefe}, b.breite, b.hoehe);
+        } else {
+            const SInt16 breitentabelle[1] = {SInt16(breite)};
+            UInt32 masken[13];
+            for (SInt32 w = 0; w <= 12; ++w) masken[w] = Maske(w);
+            Arbeitstabellen& t = *l.tabellen;
+            auto decoder = b.tiefe == 4 ? GifLzwDecodePacked : GifLzwDecode8;
+            vollstaendig = decoder(lauf, basis, breite, SInt32(Maske(breite)), clear + 2, n, clear, clear + 1, 0,
+                                   breitentabelle, masken, t.prefix, t.suffix, t.stapel, b.breite, b.hoehe,
+                                   zeilenbytes) == 0;
+        }
+    }
+    if (!vollstaendig) l.unvollstaendig = true;
+    if (prozent) ProzentZahlSetzen(prozent, 100);
+}
+
+// Moves rows decoded in stream order to their interlaced places.
+bool Zeilenumordnen(UInt8* basis, SInt32 zeilenbytes, SInt32 hoehe) {
+    const Size groesse = Size(zeilenbytes) * hoehe;
+    Ptr kopie = NewPtr(groesse);
+    if (!kopie) return false;
+    std::memcpy(kopie, basis, std::size_t(groesse));
+    static constexpr SInt32 kAnfang[4] = {0, 4, 2, 1};
+    static constexpr SInt32 kSchritt[4] = {8, 8, 4, 2};
+    SInt32 k = 0;
+    for (int durchgang = 0; durchgang < 4; ++durchgang)
+        for (SInt32 y = kAnfang[durchgang]; y < hoehe; y += kSchritt[durchgang], ++k)
+            std::memcpy(basis + Size(y) * zeilenbytes, kopie + Size(k) * zeilenbytes, std::size_t(zeilenbytes));
+    DisposePtr(kopie);
+    return true;
+}
+
+// ---- Reading one image
+
+// Walks extensions up to an image descriptor and reads that image into
+// `b` with its palette in `palette` (256 entries). For the first image the
+// image record takes the graphic control's transparency, the name and the
+// size. False when something other than an extension or an image comes,
+// when the image does not fit in the data, or when its buffer cannot be made
+// (reported).
+bool Bildlesen(Leser& l, Bildrec* bild, bool erstes, RGBColor* palette, Bilddaten& b, const Str255& dateiname,
+               SInt32 modus) {
+    const bool ausfuehrlich = Ausfuehrlich();
+    for (;;) {
+        if (l.pos >= l.laenge) return false;
+        const UInt8 marke = l.daten[l.pos];
+        if (marke == kErweiterung) {
+            if (!l.Da(2)) return false;
+            const UInt8 art = l.daten[l.pos + 1];
+            l.pos += 2;
+            if (ausfuehrlich) Zeileausgeben("GIF Extension found: " + std::to_string(art));
+            if (art == kGrafiksteuerung) {
+                if (!l.Da(5)) return false;
+                const UInt8 groesse = l.Byte(l.pos);
+                const UInt8 gepackt = l.Byte(l.pos + 1);
+                const UInt32 wert = l.Wort(l.pos + 2);
+                const UInt8 index = l.Byte(l.pos + 4);
+                if (erstes) {
+                    b.verzoegerung = (wert & 0x8000) ? kLangeverzoegerung : SInt32(wert) * 10;
+                    l.ersteverzoegerung = b.verzoegerung;
+                    if (gepackt & 1) {
+                        bild->Transparenzindex = index;
+                        bild->Transparenzaktiv = true;
+                    }
+                } else {
+                    b.verzoegerung = SInt32(SInt16(UInt16(wert))) * 10;
+                }
+                b.transparenzindex = index;
+                b.benutzereingabe = (gepackt & 2) != 0;
+                b.entsorgung = (gepackt >> 2) & 7;
+                b.transparenz = (gepackt & 1) != 0;
+                if (erstes) {
+                    l.erstebenutzereingabe = b.benutzereingabe;
+                    l.ersteentsorgung = b.entsorgung;
+                }
+                if (ausfuehrlich)
+                    Zeileausgeben("GIF Extension Blocksize: " + std::to_string(groesse) +
+                                  " Packed Fields: " + std::to_string(gepackt) + " Delay: " + std::to_string(wert) +
+                                  " Transparent Index: " + std::to_string(index));
+                // The block (4 bytes expected), then whatever sub-blocks
+                // follow up to the terminator.
+                l.pos = SInt32(std::min<SInt64>(SInt64(l.pos) + 1 + groesse, l.laenge));
+                Unterbloeckeueberspringen(l);
+            } else if (art == kKommentar) {
+                Kommentarlesen(l, bild->Kommentarhdl);
+            } else if (art == kAnwendung) {
+                const UInt8 n = l.Byte(l.pos);
+                const bool netscape = l.Da(1 + SInt64(n)) && n == 11 &&
+                                      std::memcmp(l.daten + l.pos + 1, "NETSCAPE2.0", 11) == 0;
+                l.pos = SInt32(std::min<SInt64>(SInt64(l.pos) + 1 + n, l.laenge));
+                if (n != 0 && netscape && l.Da(4) && l.Byte(l.pos) == 3) {
+                    bild->Filmschleifenanzahl = SInt32(l.Wort(l.pos + 2));
+                    bild->Filmschleife = true;
+                }
+                if (n != 0) Unterbloeckeueberspringen(l);
+            } else {
+                Unterbloeckeueberspringen(l);
+            }
+            continue;
+        }
+        if (marke != kBildbeschreibung || !l.Da(10)) return false;
+
+        // Image descriptor.
+        b.links = SInt32(l.Wort(l.pos + 1));
+        b.oben = SInt32(l.Wort(l.pos + 3));
+        b.breite = SInt32(l.Wort(l.pos + 5));
+        b.hoehe = SInt32(l.Wort(l.pos + 7));
+        const UInt8 gepackt = l.daten[l.pos + 9];
+        l.pos += 10;
+        const bool zeilensprung = (gepackt & 0x40) != 0;
+        b.eigenetabelle = (gepackt & 0x80) != 0;
+        const SInt32 eigenebits = (gepackt & 7) + 1;
+        if (ausfuehrlich) {
+            auto wahr = [](bool w) { return std::string(w ? "True" : "False"); };
+            Zeileausgeben(std::to_string(b.links) + " " + std::to_string(b.oben) + " " + std::to_string(b.breite) +
+                          " " + std::to_string(b.hoehe) + " " + std::to_string(gepackt) + " " + wahr(zeilensprung) +
+                          " " + wahr(b.eigenetabelle) + " " + std::to_string(eigenebits));
+        }
+        std::fill(palette, palette + 256, RGBColor{0, 0, 0});
+        if (b.eigenetabelle) {
+            b.tabellenbits = eigenebits;
+            if (!l.Da(3 * (SInt64(1) << eigenebits))) return false;
+            Tabellelesen(l, l.pos, eigenebits, palette);
+            l.pos += 3 * (SInt32(1) << eigenebits);
+        } else {
+            b.tabellenbits = l.globalbits;
+            std::copy(l.tabellen->globalpalette, l.tabellen->globalpalette + 256, palette);
+        }
+
+        // Depth and name.
+        SInt32 tiefe = b.tabellenbits;
+        if (tiefe == 3) tiefe = 4;
+        if (tiefe >= 5) tiefe = 8;
+        b.tiefe = tiefe;
+        Achtbitpalettebearbeiten(tiefe, palette);
+        if (erstes) {
+            Str255 zusatz;
+            if (b.tabellenbits == 3) {
+                Stringholen(kStrdreibit, zusatz);
+                bild->Formatname.append(' ');
+                bild->Formatname.append(zusatz);
+            } else if (b.tabellenbits >= 5 && b.tabellenbits <= 7) {
+                Stringholen(kStrbitsvor, zusatz);
+                bild->Formatname.append(' ');
+                bild->Formatname.append(zusatz);
+                bild->Formatname.append(' ');
+                bild->Formatname.append(Str255(std::to_string(b.tabellenbits)));
+                Stringholen(kStrbitsnach, zusatz);
+                bild->Formatname.append(' ');
+                bild->Formatname.append(zusatz);
+            }
+            bild->Formatcode = l.jif ? kFormatjif : kFormatgif;
+        }
+
+        // The pixel buffer, after the size checks.
+        const SInt64 pixel = SInt64(b.breite) * b.hoehe;
+        if (!erstes && l.framepixel + pixel > kFramebudgetfaktor * pv::graphics::MaxImagePixels()) return false;
+        SInt32 fehler = noErr;
+        if (b.breite < 1 || b.hoehe < 1 || b.breite > kPrvMaxGWorldSide || b.hoehe > kPrvMaxGWorldSide)
+            fehler = paramErr;
+        else if (pixel > pv::graphics::MaxImagePixels())
+            fehler = memFullErr;
+        if (fehler == noErr)
+            fehler = Prvnewgworldandctab(&b.gworld, b.breite, b.hoehe, SInt16(tiefe), palette, &b.farbtabelle);
+        if (fehler != noErr) {
+            PrvDisposeGWorld(&b.gworld);
+            PrvDisposeCTab(&b.farbtabelle);
+            Systemalrtausfuehren(SInt16(fehler), dateiname, modus);
+            return false;
+        }
+        if (!erstes) l.framepixel += pixel;
+        if (erstes) {
+            bild->Bildbreite = b.breite;
+            bild->Bildhoehe = b.hoehe;
+            bild->Bildtiefe = tiefe;
+        }
+
+        PrvLockGWorld(b.gworld);
+        auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(b.gworld));
+        const SInt32 zeilenbytes = PrvGetRowBytes(b.gworld);
+        const Size bytes = PrvGetGWorldByteCount(b.gworld);
+        std::memset(basis, tiefe == 8 ? l.hintergrund : 0, std::size_t(bytes));
+        Datendekodieren(l, b, basis, zeilenbytes, erstes);
+        bool ok = !zeilensprung || Zeilenumordnen(basis, zeilenbytes, b.hoehe);
+        // Images drawn with the swapped black and white table get their
+        // pixels swapped too, so that they look as in the file; their
+        // transparent index follows its colour.
+        if (ok && l.schwarzweiss && !b.eigenetabelle) {
+            PrvInvertGWorldBytes(b.gworld);
+            if (b.transparenzindex < 2) b.transparenzindex ^= 1;
+            if (erstes && bild->Transparenzaktiv && bild->Transparenzindex < 2) bild->Transparenzindex ^= 1;
+        }
+        PrvUnlockGWorld(b.gworld);
+        if (!ok) {
+            PrvDisposeGWorld(&b.gworld);
+            PrvDisposeCTab(&b.farbtabelle);
+            if (erstes) Keinspeicher(SInt32(std::min<Size>(bytes, 0x7FFFFFFF)), b.breite, b.hoehe, tiefe, modus);
+        }
+        return ok;
+    }
+}
+
+// ---- The frame list
+
+Filmframeeintrag* Frames(Bildrec* bild) { return reinterpret_cast<Filmframeeintrag*>(*bild->Filmframes); }
+
+SInt32 Framekapazitaet(const Bildrec* bild) {
+    return bild->Filmframes ? SInt32(GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag))) : 0;
+}
+
+// The palette index of pixel x of a row of 1 to 8 bits per pixel.
+inline UInt32 Index(const UInt8* zeile, SInt32 x, SInt32 tiefe) {
+    const SInt32 bit = x * tiefe;
+    return (zeile[bit / 8] >> (8 - tiefe - bit % 8)) & Maske(tiefe);
+}
+
+// A copy of `quelle` (depth `von`) at depth `nach` with the palette, each
+// index passed through `umsetzung` (kept when nil); the colour table made
+// for it replaces *tabelle. Nil when it cannot be made.
+GWorldPtr Umsetzen(GWorldPtr quelle, SInt32 von, SInt32 nach, const UInt8* umsetzung, const RGBColor* palette,
+                   CTabHandle* tabelle) {
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(quelle, &w, &h);
+    GWorldPtr neu = nullptr;
+    CTabHandle neutabelle = nullptr;
+    if (Prvnewgworldandctab(&neu, w, h, SInt16(nach), palette, &neutabelle) != noErr) {
+        PrvDisposeGWorld(&neu);
+        PrvDisposeCTab(&neutabelle);
+        return nullptr;
+    }
+    {
+        pv::bridges::GWorldLock q(quelle), z(neu);
+        const auto* vonbasis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(quelle));
+        auto* nachbasis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(neu));
+        const SInt32 vz = PrvGetRowBytes(quelle);
+        const Packedzeilen ziel{nachbasis, PrvGetRowBytes(neu), nach};
+        for (SInt32 y = 0; y < h; ++y) {
+            const UInt8* zeile = vonbasis + Size(y) * vz;
+            for (SInt32 x = 0; x < w; ++x) {
+                const UInt32 i = Index(zeile, x, von);
+                ziel.Setzen(x, y, umsetzung ? umsetzung[i] : i);
+            }
+        }
+    }
+    PrvDisposeCTab(tabelle);
+    *tabelle = neutabelle;
+    return neu;
+}
+
+GWorldPtr Tiefeerhoehen(GWorldPtr quelle, SInt32 von, SInt32 nach, const RGBColor* palette, CTabHandle* tabelle) {
+    return Umsetzen(quelle, von, nach, nullptr, palette, tabelle);
+}
+
+// Which palette indexes the pixels of a buffer of 1 to 8 bits use.
+void Benutzteindizes(GWorldPtr gw, SInt32 tiefe, bool benutzt[256]) {
+    std::fill(benutzt, benutzt + 256, false);
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(gw, &w, &h);
+    pv::bridges::GWorldLock sperre(gw);
+    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+    const SInt32 zeilenbytes = PrvGetRowBytes(gw);
+    for (SInt32 y = 0; y < h; ++y)
+        for (SInt32 x = 0; x < w; ++x) benutzt[Index(basis + Size(y) * zeilenbytes, x, tiefe)] = true;
+}
+
+bool Gleich(const RGBColor& a, const RGBColor& b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
+
+// Brings the image and every frame to the largest depth among them.
+bool Tiefenangleichen(Bildrec* bild, SInt32 anzahl) {
+    SInt32 groesste = bild->Bildtiefe;
+    for (SInt32 i = 0; i < anzahl; ++i) groesste = std::max(groesste, Frames(bild)[i].Frametiefe);
+    if (bild->Bildtiefe < groesste) {
+        std::fill(bild->Bildpalette + (1 << bild->Bildtiefe), bild->Bildpalette + (1 << groesste), RGBColor{});
+        GWorldPtr neu =
+            Tiefeerhoehen(bild->Bildgworld, bild->Bildtiefe, groesste, bild->Bildpalette, &bild->Bildfarbtabelle);
+        if (!neu) return false;
+        PrvDisposeGWorld(&bild->Bildgworld);
+        bild->Bildgworld = neu;
+        bild->Bildtiefe = groesste;
+    }
+    for (SInt32 i = 0; i < anzahl; ++i) {
+        Filmframeeintrag& f = Frames(bild)[i];
+        if (f.Frametiefe >= groesste) continue;
+        std::fill(f.Framepalette + (1 << f.Frametiefe), f.Framepalette + (1 << groesste), RGBColor{});
+        GWorldPtr neu = Tiefeerhoehen(f.Framegworld, f.Frametiefe, groesste, f.Framepalette, &f.Framefarbtabelle);
+        if (!neu) return false;
+        PrvDisposeGWorld(&f.Framegworld);
+        f.Framegworld = neu;
+        f.Frametiefe = groesste;
+    }
+    return true;
+}
+
+// Grows the picture to the union of the frame rectangles (with the image),
+// filled with the transparent index, when that reaches outside the image.
+void Bildvergroessern(Bildrec* bild, SInt32 anzahl, const PrvLongRect& vereinigung) {
+    PrvLongRect u;
+    const PrvLongRect bildrect{0, 0, bild->Bildbreite, bild->Bildhoehe};
+    PrvUnionLongRect(&vereinigung, &bildrect, &u);
+    if (u.left == 0 && u.top == 0 && u.right == bild->Bildbreite && u.bottom == bild->Bildhoehe) return;
+    const SInt64 w = SInt64(u.right) - u.left, h = SInt64(u.bottom) - u.top;
+    if (w > kPrvMaxGWorldSide || h > kPrvMaxGWorldSide || w * h > pv::graphics::MaxImagePixels()) return;
+    GWorldPtr neu = nullptr;
+    CTabHandle tabelle = nullptr;
+    if (Prvnewgworldandctab(&neu, SInt32(w), SInt32(h), SInt16(bild->Bildtiefe), bild->Bildpalette, &tabelle) !=
+        noErr) {
+        PrvDisposeGWorld(&neu);
+        PrvDisposeCTab(&tabelle);
+        return;
+    }
+    const SInt32 dx = -u.left, dy = -u.top;
+    {
+        pv::bridges::GWorldLock a(bild->Bildgworld), n(neu);
+        auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(neu));
+        const SInt32 zeilenbytes = PrvGetRowBytes(neu);
+        PrvFillPixelRect(bild->Bildtiefe, 0, 0, SInt32(w), SInt32(h), SInt32(w), SInt32(h), basis, zeilenbytes,
+                         UInt32(bild->Transparenzindex) & Maske(bild->Bildtiefe));
+        PrvCopyPixelsTransparent(bild->Bildtiefe, dx, dy, bild->Bildbreite, bild->Bildhoehe,
+                                 reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Bildgworld)),
+                                 PrvGetRowBytes(bild->Bildgworld), SInt32(w), SInt32(h), basis, zeilenbytes, false, 0);
+    }
+    PrvDisposeGWorld(&bild->Bildgworld);
+    PrvDisposeCTab(&bild->Bildfarbtabelle);
+    bild->Bildgworld = neu;
+    bild->Bildfarbtabelle = tabelle;
+    bild->Bildbreite = SInt32(w);
+    bild->Bildhoehe = SInt32(h);
+    for (SInt32 i = 0; i < anzahl; ++i) PrvOffsetLongRect(&Frames(bild)[i].Framerect, dx, dy);
+}
+
+// Frames with palettes of their own would be drawn over pixels that mean
+// other colours in those palettes. When the colours that the pixels of the
+// image and all frames use fit in one palette, every frame is moved to it:
+// the first image keeps its indexes (and its transparent index), the colours
+// of the other frames are found among its used colours or added in free
+// entries, and the transparent pixels of all frames share one index. The
+// depth grows when the palette needs it. When the colours do not fit, or a
+// buffer cannot be made, everything stays as it was.
+void Palettenzusammenfuehren(Bildrec* bild, SInt32 anzahl) {
+    const SInt32 tiefe = bild->Bildtiefe;
+    bool noetig = false;
+    for (SInt32 i = 0; i < anzahl; ++i) noetig = noetig || Frames(bild)[i].Frameeigenefarbtabelle;
+    if (!noetig || tiefe > 8) return;
+
+    RGBColor palette[256];
+    std::copy(bild->Bildpalette, bild->Bildpalette + 256, palette);
+    bool belegt[256], teilbar[256];
+    Benutzteindizes(bild->Bildgworld, tiefe, belegt);
+    std::copy(belegt, belegt + 256, teilbar);
+    SInt32 transparent = -1;
+    if (bild->Transparenzaktiv) {
+        transparent = bild->Transparenzindex & 255;
+        belegt[transparent] = true;
+        teilbar[transparent] = false;
+    }
+    if (bild->Hintergrundindex >= 0 && bild->Hintergrundindex < 256) belegt[bild->Hintergrundindex] = true;
+    auto frei = [&belegt]() -> SInt32 {
+        for (SInt32 k = 0; k < 256; ++k)
+            if (!belegt[k]) return k;
+        return -1;
+    };
+
+    std::vector<std::array<UInt8, 256>> umsetzungen(static_cast<std::size_t>(anzahl));
+    for (SInt32 i = 0; i < anzahl; ++i) {
+        const Filmframeeintrag f = Frames(bild)[i];
+        bool benutzt[256];
+        Benutzteindizes(f.Framegworld, f.Frametiefe, benutzt);
+        auto& u = umsetzungen[std::size_t(i)];
+        u.fill(0);
+        if (f.Frametransparenz && transparent < 0) {
+            transparent = frei();
+            if (transparent < 0) return;
+            belegt[transparent] = true;
+            palette[transparent] = f.Framepalette[f.Frametransparenzindex & 255];
+        }
+        for (SInt32 idx = 0; idx < 256; ++idx) {
+            if (!benutzt[idx]) continue;
+            if (f.Frametransparenz && idx == (f.Frametransparenzindex & 255)) {
+                u[std::size_t(idx)] = UInt8(transparent);
+                continue;
+            }
+            SInt32 k = 0;
+            while (k < 256 && !(teilbar[k] && Gleich(palette[k], f.Framepalette[idx]))) ++k;
+            if (k == 256) {
+                k = frei();
+                if (k < 0) return;
+                belegt[k] = teilbar[k] = true;
+                palette[k] = f.Framepalette[idx];
+            }
+            u[std::size_t(idx)] = UInt8(k);
+        }
+    }
+    SInt32 hoechster = 0;
+    for (SInt32 k = 0; k < 256; ++k)
+        if (belegt[k]) hoechster = k;
+    SInt32 neutiefe = tiefe;
+    while (neutiefe < 8 && hoechster >= (1 << neutiefe)) neutiefe *= 2;
+
+    // All new buffers first, so that a failure changes nothing.
+    CTabHandle bildtabelle = nullptr;
+    GWorldPtr neuesbild = Umsetzen(bild->Bildgworld, tiefe, neutiefe, nullptr, palette, &bildtabelle);
+    std::vector<GWorldPtr> neu(static_cast<std::size_t>(anzahl), nullptr);
+    std::vector<CTabHandle> tabellen(static_cast<std::size_t>(anzahl), nullptr);
+    bool ok = neuesbild != nullptr;
+    for (SInt32 i = 0; ok && i < anzahl; ++i) {
+        const Filmframeeintrag f = Frames(bild)[i];
+        neu[std::size_t(i)] = Umsetzen(f.Framegworld, f.Frametiefe, neutiefe, umsetzungen[std::size_t(i)].data(),
+                                       palette, &tabellen[std::size_t(i)]);
+        ok = neu[std::size_t(i)] != nullptr;
+    }
+    if (!ok) {
+        PrvDisposeGWorld(&neuesbild);
+        PrvDisposeCTab(&bildtabelle);
+        for (SInt32 i = 0; i < anzahl; ++i) {
+            PrvDisposeGWorld(&neu[std::size_t(i)]);
+            PrvDisposeCTab(&tabellen[std::size_t(i)]);
+        }
+        return;
+    }
+    PrvDisposeGWorld(&bild->Bildgworld);
+    PrvDisposeCTab(&bild->Bildfarbtabelle);
+    bild->Bildgworld = neuesbild;
+    bild->Bildfarbtabelle = bildtabelle;
+    bild->Bildtiefe = neutiefe;
+    std::copy(palette, palette + 256, bild->Bildpalette);
+    for (SInt32 i = 0; i < anzahl; ++i) {
+        Filmframeeintrag& f = Frames(bild)[i];
+        PrvDisposeGWorld(&f.Framegworld);
+        PrvDisposeCTab(&f.Framefarbtabelle);
+        f.Framegworld = neu[std::size_t(i)];
+        f.Framefarbtabelle = tabellen[std::size_t(i)];
+        f.Frametiefe = neutiefe;
+        std::copy(palette, palette + 256, f.Framepalette);
+        f.Frameeigenefarbtabelle = false;
+        if (f.Frametransparenz) f.Frametransparenzindex = transparent;
+    }
+}
+
+// Puts the first image in front of the frames as record 0. False when its
+// copy cannot be made.
+bool Erstesbildeinfuegen(Bildrec* bild, const Leser& l) {
+    Filmframeeintrag null{};
+    null.Framepalette = reinterpret_cast<RGBColor*>(NewPtrClear(sizeof(RGBColor) * 256));
+    if (null.Framepalette) {
+        std::copy(bild->Bildpalette, bild->Bildpalette + 256, null.Framepalette);
+        if (PrvNewCTab(null.Framepalette, &null.Framefarbtabelle, SInt16(bild->Bildtiefe)) == noErr)
+            null.Framegworld = Clonegworld(bild->Bildgworld, null.Framefarbtabelle);
+    }
+    if (!null.Framegworld) {
+        PrvDisposeCTab(&null.Framefarbtabelle);
+        if (null.Framepalette) DisposePtr(reinterpret_cast<Ptr>(null.Framepalette));
+        return false;
+    }
+    PrvSetLongRect(&null.Framerect, 0, 0, bild->Bildbreite, bild->Bildhoehe);
+    null.Frametiefe = bild->Bildtiefe;
+    null.Frameeigenefarbtabelle = false;
+    null.Frameerzeugt = true;
+    null.Frameverzoegerung = l.ersteverzoegerung;
+    null.Framebenutzereingabe = l.erstebenutzereingabe;
+    null.Frametransparenz = bild->Transparenzaktiv;
+    null.Frametransparenzindex = bild->Transparenzindex;
+    // The first image's disposal belongs to it as to every other frame:
+    // composing frame 1 depends on it.
+    null.Frameentsorgung = l.ersteentsorgung;
+    Filmframeeintrag* f = Frames(bild);
+    std::memmove(static_cast<void*>(f + 1), f, sizeof(Filmframeeintrag) * std::size_t(bild->Filmframeanzahl));
+    f[0] = null;
+    ++bild->Filmframeanzahl;
+    return true;
+}
+
+// The frames composed into one 32-bit picture (layers of the variant).
+bool Ebenenkombinieren(Bildrec* bild, Prozentdialogrec* prozent) {
+    Infotitelausgebennr(prozent, kStrebenentitel);
+    const SInt32 w = bild->Bildbreite, h = bild->Bildhoehe;
+    GWorldPtr neu = nullptr;
+    CTabHandle tabelle = nullptr;
+    if (Prvnewgworldandctab(&neu, w, h, 32, bild->Bildpalette, &tabelle) != noErr) {
+        PrvDisposeGWorld(&neu);
+        PrvDisposeCTab(&tabelle);
+        return false;
+    }
+    {
+        pv::bridges::GWorldLock z(neu);
+        auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(neu));
+        const SInt32 zz = PrvGetRowBytes(neu);
+        std::memset(basis, 0, std::size_t(PrvGetGWorldByteCount(neu)));
+        for (SInt32 i = 0; i < bild->Filmframeanzahl; ++i) {
+            const Filmframeeintrag f = Frames(bild)[i];
+            if (!f.Framegworld || PrvGetPixelDepth(f.Framegworld) > 8) continue;
+            const RGBColor* palette = f.Framepalette ? f.Framepalette : bild->Bildpalette;
+            const SInt32 tiefe = PrvGetPixelDepth(f.Framegworld);
+            SInt32 fw = 0, fh = 0;
+            PrvGetGWorldSize(f.Framegworld, &fw, &fh);
+            fw = std::min(fw, PrvLongRectWidth(&f.Framerect));
+            fh = std::min(fh, PrvLongRectHeight(&f.Framerect));
+            pv::bridges::GWorldLock q(f.Framegworld);
+            const auto* fbasis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(f.Framegworld));
+            const SInt32 fz = PrvGetRowBytes(f.Framegworld);
+            for (SInt32 y = 0; y < fh; ++y) {
+                const SInt64 zy = SInt64(f.Framerect.top) + y;
+                if (zy < 0 || zy >= h) continue;
+                for (SInt32 x = 0; x < fw; ++x) {
+                    const SInt64 zx = SInt64(f.Framerect.left) + x;
+                    if (zx < 0 || zx >= w) continue;
+                    const UInt32 index = Index(fbasis + Size(y) * fz, x, tiefe);
+                    if (f.Frametransparenz && index == (UInt32(f.Frametransparenzindex) & Maske(tiefe))) continue;
+                    const RGBColor c = palette[index];
+                    UInt8* p = basis + Size(zy) * zz + zx * 4;
+                    p[0] = 0;
+                    p[1] = UInt8(c.red >> 8);
+                    p[2] = UInt8(c.green >> 8);
+                    p[3] = UInt8(c.blue >> 8);
+                }
+            }
+        }
+    }
+    Bildfilmhdlloeschen(bild->Filmframes, bild->Filmframeanzahl, bild->Filmtyp);
+    bild->Filmaktuellesframe = 0;
+    PrvDisposeGWorld(&bild->Bildgworld);
+    PrvDisposeCTab(&bild->Bildfarbtabelle);
+    bild->Bildgworld = neu;
+    bild->Bildfarbtabelle = tabelle;
+    bild->Bildtiefe = 32;
+    Str255 zusatz;
+    Stringholen(kStrebenen, zusatz);
+    bild->Formatname.append(zusatz);
+    return true;
+}
+
+// Frames from the end that would take the full pictures past the budget
+// are dropped (frame 0 always stays).
+void Framesbegrenzen(Bildrec* bild) {
+    const SInt64 bildpixel = SInt64(bild->Bildbreite) * bild->Bildhoehe;
+    const SInt64 budget = kFramebudgetfaktor * pv::graphics::MaxImagePixels();
+    SInt32 erlaubt = bildpixel > 0 ? SInt32(std::clamp<SInt64>(budget / bildpixel, 1, kFrameplaetze)) : 1;
+    while (bild->Filmframeanzahl > erlaubt) {
+        Filmframeeintrag& f = Frames(bild)[bild->Filmframeanzahl - 1];
+        PrvDisposeGWorld(&f.Framegworld);
+        PrvDisposeCTab(&f.Framefarbtabelle);
+        if (f.Framepalette) DisposePtr(reinterpret_cast<Ptr>(f.Framepalette));
+        f = Filmframeeintrag{};
+        --bild->Filmframeanzahl;
+    }
+}
+
+}  // namespace
+
+void Gifframesaufvollbilderweitern(Bildrec* bild) {
+    if (!bild || !bild->Filmframes || !bild->Bildgworld) return;
+    const SInt8 zustand = HGetState(bild->Filmframes);
+    HLock(bild->Filmframes);
+    bild->Filmframeanzahl = std::clamp(bild->Filmframeanzahl, 0, Framekapazitaet(bild));
+    for (SInt32 i = 0; i < bild->Filmframeanzahl; ++i) {
+        Filmframeeintrag& f = Frames(bild)[i];
+        f.Framewiederherstellbereich = f.Framerect;
+        Gifbildrendern(bild, i);
+        GWorldPtr voll = Clonegworld(bild->Bildgworld, f.Framefarbtabelle ? f.Framefarbtabelle : bild->Bildfarbtabelle);
+        if (!voll) {
+            // This frame and the ones after it cannot become full pictures.
+            for (SInt32 k = bild->Filmframeanzahl - 1; k >= i; --k) {
+                Filmframeeintrag& weg = Frames(bild)[k];
+                PrvDisposeGWorld(&weg.Framegworld);
+                PrvDisposeCTab(&weg.Framefarbtabelle);
+                if (weg.Framepalette) DisposePtr(reinterpret_cast<Ptr>(weg.Framepalette));
+                weg = Filmframeeintrag{};
+            }
+            bild->Filmframeanzahl = i;
+            break;
+        }
+        PrvDisposeGWorld(&f.Framegworld);
+        f.Framegworld = voll;
+        f.Frametiefe = PrvGetPixelDepth(voll);
+        PrvSetLongRect(&f.Framerect, 0, 0, bild->Bildbreite, bild->Bildhoehe);
+    }
+    HSetState(bild->Filmframes, zustand);
+    if (bild->Filmframeanzahl > 0 && bild->Filmaktuellesframe != 0) Gifbildrendern(bild, 0);
+}
+
+Boolean Gifauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe) {
+    if (!bild || !puffer || laenge < 13) return false;
+    auto* daten = reinterpret_cast<UInt8*>(puffer);
+    const bool gif = std::memcmp(daten, "GIF87a", 6) == 0 || std::memcmp(daten, "GIF89a", 6) == 0;
+    const bool jif = std::memcmp(daten, "JIF99a", 6) == 0;
+    if (!gif && !jif) return false;
+
+    Ptr tabellenblock = nullptr;
+    if (!Speicherptrholen(tabellenblock, SInt32(sizeof(Arbeitstabellen)), 0, modus)) return false;
+    Leser l{daten, laenge};
+    l.jif = jif;
+    l.prozent = prozent;
+    l.tabellen = reinterpret_cast<Arbeitstabellen*>(tabellenblock);
+    std::fill(bild->Bildpalette, bild->Bildpalette + 256, RGBColor{0, 0, 0});
+    Zaehler_starten(bild);
+
+    // Logical screen descriptor (the screen size is not used) and global
+    // colour table.
+    Str255 name;
+    name.assign(std::string_view(reinterpret_cast<const char*>(daten), 6));
+    const UInt8 schirm = l.Byte(10);
+    l.hintergrund = l.Byte(11);
+    bild->Hintergrundindex = l.hintergrund;
+    l.globalbits = (schirm & 7) + 1;
+    l.globaltabelle = (schirm & 0x80) != 0;
+    l.pos = 13;
+    bool ok = true;
+    if (l.globaltabelle) {
+        const SInt32 eintraege = SInt32(1) << l.globalbits;
+        ok = l.Da(3 * eintraege);
+        if (ok) {
+            Tabellelesen(l, l.pos, l.globalbits, l.tabellen->globalpalette);
+            l.pos += 3 * eintraege;
+            RGBColor* g = l.tabellen->globalpalette;
+            if (eintraege == 2 && g[0].red == 0 && g[0].green == 0 && g[0].blue == 0 && g[1].red == 255 &&
+                g[1].green == 255 && g[1].blue == 255) {
+                std::swap(g[0], g[1]);
+                l.schwarzweiss = true;
+                // The background index names its colour in the swapped table.
+                if (bild->Hintergrundindex < 2) bild->Hintergrundindex = SInt16(bild->Hintergrundindex ^ 1);
+            }
+        }
+    }
+
+    // The first image. Data that hold none leave the record's comment,
+    // transparency and loop as they were, for the next reader tried.
+    const Size kommentarvorher = bild->Kommentarhdl ? GetHandleSize(bild->Kommentarhdl) : -1;
+    const bool transparenzvorher = bild->Transparenzaktiv;
+    const SInt32 indexvorher = bild->Transparenzindex;
+    const bool schleifevorher = bild->Filmschleife;
+    const SInt32 anzahlvorher = bild->Filmschleifenanzahl;
+    Bilddaten erstes;
+    if (ok) {
+        bild->Formatname = name;
+        Infotitelausgebennr(prozent, kStrlesetitel);
+        ok = Bildlesen(l, bild, true, bild->Bildpalette, erstes, dateiname, modus);
+    }
+    if (!ok) {
+        if (kommentarvorher < 0 && bild->Kommentarhdl) Disposehdl(bild->Kommentarhdl);
+        if (kommentarvorher >= 0 && bild->Kommentarhdl) SetHandleSize(bild->Kommentarhdl, kommentarvorher);
+        bild->Transparenzaktiv = transparenzvorher;
+        bild->Transparenzindex = indexvorher;
+        bild->Filmschleife = schleifevorher;
+        bild->Filmschleifenanzahl = anzahlvorher;
+        Zaehler_stoppen(bild);
+        DisposePtr(tabellenblock);
+        return false;
+    }
+    bild->Bildgworld = erstes.gworld;
+    bild->Bildfarbtabelle = erstes.farbtabelle;
+
+    // Frames, unless a small browser preview is wanted.
+    const bool nurvorschau = modus == 4 && vorschau && maxbreite <= 512 && maxhoehe <= 512;
+    PrvLongRect vereinigung{0, 0, bild->Bildbreite, bild->Bildhoehe};
+    while (!nurvorschau && l.pos < l.laenge &&
+           (l.daten[l.pos] == kBildbeschreibung || l.daten[l.pos] == kErweiterung)) {
+        if (bild->Filmframeanzahl >= kMaxframes) break;
+        if (!bild->Filmframes) {
+            if (!Speicherhdlholen(bild->Filmframes, SInt32(sizeof(Filmframeeintrag)) * kFrameplaetze, 0, false, 0, 0,
+                                  0, modus))
+                break;
+            std::memset(*bild->Filmframes, 0, sizeof(Filmframeeintrag) * kFrameplaetze);
+            bild->Filmtyp = kFormatgif;
+            bild->Filmframeanzahl = 0;
+        }
+        Str255 titel;
+        Stringholen(kStrframetitel, titel);
+        Str255 frame;
+        Stringholen(kStrframe, frame);
+        titel.append(Str255(" (" + frame.str() + " " + std::to_string(bild->Filmframeanzahl + 2) + ") ..."));
+        Infotitelausgeben(prozent, titel);
+
+        Ptr palette = nullptr;
+        if (!Speicherptrholen(palette, SInt32(sizeof(RGBColor) * 256), 0, modus)) break;
+        Bilddaten b;
+        b.verzoegerung = l.ersteverzoegerung;
+        if (!Bildlesen(l, bild, false, reinterpret_cast<RGBColor*>(palette), b, dateiname, modus)) {
+            DisposePtr(palette);
+            break;
+        }
+        Filmframeeintrag f{};
+        f.Framegworld = b.gworld;
+        f.Framefarbtabelle = b.farbtabelle;
+        f.Framepalette = reinterpret_cast<RGBColor*>(palette);
+        f.Frametiefe = b.tiefe;
+        // A frame shown with other colours than the first image needs its
+        // own table, also when it uses the global one.
+        f.Frameeigenefarbtabelle =
+            b.eigenetabelle || b.tiefe != bild->Bildtiefe ||
+            !std::equal(f.Framepalette, f.Framepalette + (1 << b.tiefe), bild->Bildpalette, Gleich);
+        f.Frameerzeugt = false;
+        f.Frameverzoegerung = b.verzoegerung < 0 ? kErsatzverzoegerung : b.verzoegerung;
+        f.Framebenutzereingabe = b.benutzereingabe;
+        f.Frametransparenz = b.transparenz;
+        f.Frametransparenzindex = b.transparenzindex;
+        f.Frameentsorgung = b.entsorgung;
+        const SInt32 x = b.links - erstes.links, y = b.oben - erstes.oben;
+        PrvSetLongRect(&f.Framerect, 0, 0, b.breite, b.hoehe);
+        if ((x < bild->Bildbreite && y < bild->Bildhoehe) || Framesvergroessern())
+            PrvOffsetLongRect(&f.Framerect, x, y);
+        PrvUnionLongRect(&vereinigung, &f.Framerect, &vereinigung);
+        Frames(bild)[bild->Filmframeanzahl] = f;
+        ++bild->Filmframeanzahl;
+    }
+
+    if (bild->Filmframes) {
+        bool behalten = bild->Filmframeanzahl > 0;
+        if (behalten) {
+            HLock(bild->Filmframes);
+            behalten = Tiefenangleichen(bild, bild->Filmframeanzahl);
+            if (behalten && Framesvergroessern()) Bildvergroessern(bild, bild->Filmframeanzahl, vereinigung);
+            if (behalten) Palettenzusammenfuehren(bild, bild->Filmframeanzahl);
+            behalten = behalten && Erstesbildeinfuegen(bild, l);
+            HUnlock(bild->Filmframes);
+        }
+        if (!behalten) Bildfilmhdlloeschen(bild->Filmframes, bild->Filmframeanzahl, bild->Filmtyp);
+        bild->Filmaktuellesframe = 0;
+    }
+    Zaehler_stoppen(bild);
+    DisposePtr(tabellenblock);
+
+    if (jif && bild->Filmframes && Ebenenpruefen()) {
+        bool allenull = true;
+        for (SInt32 i = 0; i < bild->Filmframeanzahl; ++i)
+            allenull = allenull && Frames(bild)[i].Frameverzoegerung == 0;
+        if (allenull) Ebenenkombinieren(bild, prozent);
+    }
+    if (bild->Filmframes && bild->Filmtyp == kFormatgif) {
+        Framesbegrenzen(bild);
+        Gifframesaufvollbilderweitern(bild);
+    }
+    if (l.unvollstaendig) ALRTOK(kMeldungbeschaedigt, dateiname, Str255(), modus);
+    return true;
+}

@@ -1,0 +1,865 @@
+// The PNG reader, with its two relatives read by the same walk over the
+// chunks: JNG (JPEG data in "JDAT" chunks) and the Apple variant marked by a
+// "CgBI" chunk (raw deflate data, colour bytes in blue-green-red order).
+//
+// The reader decodes the rows itself (filters, Adam7 interlace, every bit
+// depth); zlib only inflates. 16-bit samples keep their high byte, palette
+// images stay indexed unless their transparency needs real alpha.
+//
+// Every number of the file is hostile: a chunk is read only as far as the
+// data goes, the header's size is checked against the pixel ceiling before
+// anything is allocated, row lengths are computed in 64 bits, and an
+// unsupported bit depth or colour type gives false. CRCs are never checked.
+// Damaged image data (an inflate error, data cut short, an unknown filter)
+// leaves the rows decoded so far and tells the user once at the end.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvProfileFiles.h"
+#include "codecs/ZStream.h"
+#include "formats/core/LaterCoreReaders.h"
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "foundation/Aliases.h"
+#include "foundation/Alerts.h"
+#include "foundation/DecodeTimer.h"
+#include "foundation/Geometry.h"
+#include "foundation/Messages.h"
+#include "foundation/NewImage.h"
+#include "foundation/Offscreen.h"
+#include "foundation/Prvgrafik.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/Strings.h"
+#include "platform/bytes/ByteReader.h"
+#include "platform/graphics/ImageFiles.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/FolderRecord.h"
+#include "prefs/Parameterrec.h"
+#include "processing/AlphaChannel.h"
+#include "tools/Comments.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+using pv::bytes::ByteReader;
+
+// Program strings and messages.
+constexpr SInt16 kStrlesetitel = 432;
+constexpr SInt16 kStrformatpng = 433;
+constexpr SInt16 kStrgrau16 = 450;
+constexpr SInt16 kStrfarbe16 = 451;
+constexpr SInt16 kMeldungbeschaedigt = 122;  // string list 400: the file is damaged
+
+constexpr OSType kFormatcode = FourCC("PNGf");
+constexpr OSType kJpegtyp = FourCC("JPEG");
+
+constexpr UInt8 kPngsignatur[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr UInt8 kJngsignatur[8] = {139, 74, 78, 71, 13, 10, 26, 10};
+
+// An embedded profile inflates into at most this many bytes; profiles with
+// fewer compressed bytes than the minimum are ignored.
+constexpr SInt32 kProfilpuffer = 10240000;
+constexpr SInt32 kProfilminimum = 100;
+
+// The keyword of an XMP packet in "iTXt", and the bytes in front of the
+// packet (keyword, its terminator, compression flag and method, empty
+// language tag and empty translated keyword).
+constexpr char kXmpschluessel[] = "XML:com.adobe.xmp";
+constexpr SInt32 kXmpschluessellaenge = 17;
+constexpr SInt32 kXmpvorspann = 22;
+
+// What an unknown chunk shows of its data in the comment.
+constexpr SInt32 kAsciizeichen = 200;
+constexpr SInt32 kHexbytes = 100;
+
+// zlib answers.
+constexpr SInt32 kZok = 0;
+constexpr SInt32 kZende = 1;
+constexpr SInt32 kZwoerterbuch = 2;
+constexpr SInt32 kZpuffer = -5;
+
+// Palette transparency with several entries needs both sides above this.
+constexpr SInt32 kKleinbildseite = 7;
+
+constexpr OSType Typ(const char (&t)[5]) { return FourCC(t); }
+
+// ---- Colour type and bit depth
+
+enum Farbtyp : SInt32 { kGrau = 0, kFarbe = 2, kPalette = 3, kGraualpha = 4, kFarbealpha = 6 };
+
+struct Format {
+    SInt16 pixeltiefe = 0;      // depth of the pixel buffer
+    SInt32 abtastwerte = 1;     // samples per pixel in the data
+    SInt32 filterbytes = 1;     // bytes per pixel for the filters
+    SInt16 namenszusatz = 0;    // program string after the format name, 0 none
+    bool alpha = false;
+};
+
+// The decoding of a colour type and bit depth; false for a pair the format
+// does not define.
+bool Formatbestimmen(SInt32 farbtyp, SInt32 bittiefe, Format& f) {
+    const bool klein = bittiefe == 1 || bittiefe == 2 || bittiefe == 4 || bittiefe == 8;
+    const bool tief = bittiefe == 8 || bittiefe == 16;
+    switch (farbtyp) {
+        case kGrau:
+            if (!klein && bittiefe != 16) return false;
+            f = {SInt16(bittiefe == 16 ? 8 : bittiefe), 1, bittiefe == 16 ? 2 : 1, SInt16(bittiefe == 16 ? kStrgrau16 : 0),
+                 false};
+            return true;
+        case kPalette:
+            if (!klein) return false;
+            f = {SInt16(bittiefe), 1, 1, 0, false};
+            return true;
+        case kFarbe:
+            if (!tief) return false;
+            f = {32, 3, 3 * bittiefe / 8, SInt16(bittiefe == 16 ? kStrfarbe16 : 0), false};
+            return true;
+        case kGraualpha:
+            if (!tief) return false;
+            f = {32, 2, 2 * bittiefe / 8, SInt16(bittiefe == 16 ? kStrgrau16 : 0), true};
+            return true;
+        case kFarbealpha:
+            if (!tief) return false;
+            f = {32, 4, 4 * bittiefe / 8, SInt16(bittiefe == 16 ? kStrfarbe16 : 0), true};
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- Interlace geometry
+
+// One pass: the first column and row and the steps between them. Without
+// interlace there is one pass over every pixel.
+struct Durchgang {
+    SInt32 spalte0, spaltenschritt, zeile0, zeilenschritt;
+};
+constexpr Durchgang kAdam7[7] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
+                                 {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
+constexpr Durchgang kVoll = {0, 1, 0, 1};
+
+SInt64 Aufgerundet(SInt64 n, SInt64 teiler) { return n > 0 ? (n + teiler - 1) / teiler : 0; }
+
+// Columns and rows a pass has in an image; a pass without columns or
+// without rows has no rows in the data at all.
+void Durchgangsgroesse(const Durchgang& d, SInt32 breite, SInt32 hoehe, SInt64& spalten, SInt64& zeilen) {
+    spalten = Aufgerundet(SInt64(breite) - d.spalte0, d.spaltenschritt);
+    zeilen = Aufgerundet(SInt64(hoehe) - d.zeile0, d.zeilenschritt);
+    if (spalten == 0 || zeilen == 0) spalten = zeilen = 0;
+}
+
+// ---- Filters
+
+UInt8 Paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return UInt8(a);
+    if (pb <= pc) return UInt8(b);
+    return UInt8(c);
+}
+
+// Undoes the filter of a row in place: `zeile` and `vorher` hold n bytes
+// behind the filter byte. False for an unknown filter (the row stays as it is).
+bool Entfiltern(UInt8 filter, UInt8* zeile, const UInt8* vorher, SInt64 n, SInt32 bpp) {
+    switch (filter) {
+        case 0:
+            return true;
+        case 1:
+            for (SInt64 i = bpp; i < n; ++i) zeile[i] = UInt8(zeile[i] + zeile[i - bpp]);
+            return true;
+        case 2:
+            for (SInt64 i = 0; i < n; ++i) zeile[i] = UInt8(zeile[i] + vorher[i]);
+            return true;
+        case 3:
+            for (SInt64 i = 0; i < n; ++i) {
+                const int links = i >= bpp ? zeile[i - bpp] : 0;
+                zeile[i] = UInt8(zeile[i] + ((links + vorher[i]) >> 1));
+            }
+            return true;
+        case 4:
+            for (SInt64 i = 0; i < n; ++i) {
+                const int links = i >= bpp ? zeile[i - bpp] : 0;
+                const int obenlinks = i >= bpp ? vorher[i - bpp] : 0;
+                zeile[i] = UInt8(zeile[i] + Paeth(links, vorher[i], obenlinks));
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- The state of one call
+
+struct Chunk {
+    SInt32 laenge;    // the bytes of the chunk's data inside the input
+    SInt32 position;  // where its data starts
+};
+
+struct Leser {
+    Bildrec* bild;
+    UInt8* daten;
+    SInt32 laenge;
+    SInt32 modus;
+    Prozentdialogrec* prozent;
+
+    bool jng = false;
+    bool apple = false;
+    SInt32 farbtyp = -1;
+    SInt32 bittiefe = 0;
+    bool interlace = false;
+    SInt32 breite = 0;
+    SInt32 hoehe = 0;
+    std::vector<Chunk> idat;
+    std::vector<Chunk> jdat;
+    UInt8 palettenalpha[256];
+    SInt32 alphaanzahl = 0;
+    bool beschaedigt = false;
+    // Comment lines collected during the walk, separated by carriage returns.
+    std::string kommentar;
+
+    Leser(Bildrec* b, Ptr p, SInt32 l, SInt32 m, Prozentdialogrec* pr)
+        : bild(b), daten(reinterpret_cast<UInt8*>(p)), laenge(l), modus(m), prozent(pr) {
+        std::fill(std::begin(palettenalpha), std::end(palettenalpha), UInt8(255));
+    }
+};
+
+// ---- Comment text
+
+// The lines are collected and added to the comment in one go after the
+// walk (many chunks must not each grow the comment handle).
+void Kommentarzeile(Leser& l, const std::string& text) {
+    if (text.empty()) return;
+    if (!l.kommentar.empty()) l.kommentar.push_back('\r');
+    l.kommentar += text;
+}
+
+// Text chunks are Latin-1; the comment is UTF-8.
+std::string Latin1nachUtf8(const UInt8* p, SInt32 n) {
+    std::string s;
+    s.reserve(std::size_t(n));
+    for (SInt32 i = 0; i < n; ++i) {
+        const UInt8 c = p[i];
+        if (c < 0x80) {
+            s.push_back(char(c));
+        } else {
+            s.push_back(char(0xC0 | (c >> 6)));
+            s.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return s;
+}
+
+// "tEXt": the keyword's terminator becomes ":" and line feeds carriage
+// returns, in the input itself. Software names are dropped, a comment gives
+// its text, any other keyword its whole "keyword:text".
+void Textchunk(Leser& l, UInt8* p, SInt32 n) {
+    for (SInt32 i = 0; i < n; ++i) {
+        if (p[i] == 0) p[i] = ':';
+        else if (p[i] == 10) p[i] = 13;
+    }
+    std::string kopf;
+    for (SInt32 i = 0; i < std::min<SInt32>(n, 255); ++i) {
+        const UInt8 c = p[i];
+        kopf.push_back(c >= 'a' && c <= 'z' ? char(c - 32) : char(c));
+    }
+    if (kopf.starts_with("SOFTWARE")) return;
+    if (kopf.starts_with("COMMENT")) {
+        if (n > 8) Kommentarzeile(l, Latin1nachUtf8(p + 8, n - 8));
+        return;
+    }
+    Kommentarzeile(l, Latin1nachUtf8(p, n));
+}
+
+// Any other chunk: its type and length, then its first bytes as text and
+// in hexadecimal.
+void Unbekannterchunk(Leser& l, OSType typ, SInt32 deklariert, const UInt8* p, SInt32 n) {
+    auto zeichen = [](UInt8 c) { return c <= 31 || c >= 127 ? '.' : char(c); };
+    std::string zeile;
+    for (int k = 3; k >= 0; --k) zeile.push_back(zeichen(UInt8(typ >> (8 * k))));
+    zeile += " chunklen " + std::to_string(deklariert) + " ignored:";
+    Kommentarzeile(l, zeile);
+    zeile = "ASCII: ";
+    for (SInt32 i = 0; i < std::min(n, kAsciizeichen); ++i) zeile.push_back(zeichen(p[i]));
+    Kommentarzeile(l, zeile);
+    zeile = "HEX: ";
+    for (SInt32 i = 0; i < std::min(n, kHexbytes); ++i) {
+        Str255 hex;
+        Numtohex2(p[i], hex);
+        zeile += hex.str();
+    }
+    Kommentarzeile(l, zeile);
+}
+
+// ---- Ancillary chunks
+
+void Transparenzchunk(Leser& l, ByteReader r, SInt32 n) {
+    Bildrec* bild = l.bild;
+    l.alphaanzahl = 0;
+    switch (l.farbtyp) {
+        case kGrau: {
+            if (n < 2) return;
+            if (l.bittiefe != 1 && l.bittiefe != 2 && l.bittiefe != 4 && l.bittiefe != 8 && l.bittiefe != 16) return;
+            const SInt16 rampe = SInt16(std::min<SInt32>(l.bittiefe, 8));
+            Bildpalette skala;
+            Graustufenpalettesetzen(skala, rampe, false);
+            // 16-bit grey is shown by its high byte; a value beyond the
+            // ramp of the depth marks no colour.
+            SInt32 wert = r.u16be();
+            if (l.bittiefe == 16) wert >>= 8;
+            if (wert >= (1 << rampe)) return;
+            bild->Transparenzindex = wert;
+            bild->Transparenzfarbe = skala[wert];
+            bild->Transparenzaktiv = true;
+            return;
+        }
+        case kFarbe: {
+            if (n < 6) return;
+            const UInt16 rot = r.u16be(), gruen = r.u16be(), blau = r.u16be();
+            if (l.bittiefe == 16)
+                Rgbsetzen(bild->Transparenzfarbe, rot, gruen, blau);
+            else
+                Rgb8bitsetzen(bild->Transparenzfarbe, UInt8(rot), UInt8(gruen), UInt8(blau));
+            bild->Transparenzaktiv = true;
+            return;
+        }
+        case kPalette: {
+            const SInt32 anzahl = std::min<SInt32>(n, 256);
+            r.bytes(l.palettenalpha, std::size_t(anzahl));
+            l.alphaanzahl = anzahl;
+            if (anzahl == 1 && l.palettenalpha[0] < 255) {
+                bild->Transparenzindex = 0;
+                bild->Transparenzfarbe = bild->Bildpalette[0];
+                bild->Transparenzaktiv = true;
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+// "iCCP": the profile inflated and stored as a profile file that the image
+// refers to. The reference changes only when the profile was stored.
+void Profilchunk(Leser& l, const UInt8* p, SInt32 n) {
+    const auto* ende = static_cast<const UInt8*>(std::memchr(p, 0, std::size_t(n)));
+    if (!ende) return;
+    const SInt32 start = SInt32(ende - p) + 2;
+    if (n - start < kProfilminimum) return;
+    Ptr profil = NewPtr(kProfilpuffer);
+    ZStreamPtr z = ZStreamNew();
+    if (profil && z && ZInflateInit(z) == kZok) {
+        ZStreamSetInput(z, p + start, n - start);
+        ZStreamSetOutput(z, profil, kProfilpuffer);
+        const SInt32 antwort = ZInflate(z);
+        const SInt32 gesamt = ZStreamGetTotalOut(z);
+        ZInflateEnd(z);
+        if (antwort != kZwoerterbuch && gesamt > 0) {
+            FSSpec spec = l.bild->Farbprofilspec;
+            spec.name.clear();
+            if (PrvSaveProfileData(profil, gesamt, spec) == noErr) {
+                l.bild->Farbprofilspec = spec;
+                l.bild->Farbprofilaktiv = true;
+            }
+        }
+    }
+    ZStreamDispose(z);
+    if (profil) DisposePtr(profil);
+}
+
+void Xmpchunk(Leser& l, const UInt8* p, SInt32 n) {
+    if (n < kXmpvorspann || std::memcmp(p, kXmpschluessel, kXmpschluessellaenge) != 0) return;
+    const SInt32 paket = n - kXmpvorspann;
+    if (paket <= 0) return;
+    Handle h = NewHandle(paket);
+    if (!h) return;
+    std::memcpy(*h, p + kXmpvorspann, std::size_t(paket));
+    if (l.bild->Xmphdl) DisposeHandle(l.bild->Xmphdl);
+    l.bild->Xmphdl = h;
+}
+
+// ---- The chunk walk
+
+void Chunkswandern(Leser& l) {
+    Bildrec* bild = l.bild;
+    const ByteReader datei(l.daten, std::size_t(l.laenge));
+    SInt64 pos = 8;
+    while (pos + 8 <= l.laenge) {
+        ByteReader kopf = datei.slice(std::size_t(pos), 8);
+        const SInt32 deklariert = kopf.s32be();
+        const OSType typ = kopf.fourcc();
+        if (deklariert < 0) break;
+        // The chunk's data as far as the input goes.
+        const SInt64 datenpos = pos + 8;
+        const SInt32 n = SInt32(std::min<SInt64>(deklariert, l.laenge - datenpos));
+        ByteReader r = datei.slice(std::size_t(datenpos), std::size_t(n));
+        UInt8* p = l.daten + datenpos;
+
+        if (typ == Typ("IEND")) break;
+        if (typ == Typ("CgBI")) {
+            l.apple = true;
+        } else if (typ == Typ("IHDR")) {
+            if (n >= 13) {
+                l.breite = r.s32be();
+                l.hoehe = r.s32be();
+                l.bittiefe = r.u8();
+                l.farbtyp = r.u8();
+                r.skip(2);
+                l.interlace = r.u8() != 0;
+            }
+        } else if (typ == Typ("JHDR")) {
+            if (n >= 16) {
+                l.breite = r.s32be();
+                l.hoehe = r.s32be();
+                const UInt8 jngfarbe = r.u8();
+                l.bittiefe = 8;
+                if (jngfarbe == 8 || jngfarbe == 12) l.farbtyp = kGrau;
+                else if (jngfarbe == 10 || jngfarbe == 14) l.farbtyp = kFarbe;
+            }
+        } else if (typ == Typ("IDAT")) {
+            l.idat.push_back({n, SInt32(datenpos)});
+        } else if (typ == Typ("JDAT")) {
+            l.jdat.push_back({n, SInt32(datenpos)});
+        } else if (typ == Typ("PLTE")) {
+            std::fill(bild->Bildpalette, bild->Bildpalette + 256, RGBColor{0, 0, 0});
+            const SInt32 eintraege = std::min<SInt32>(n / 3, 256);
+            for (SInt32 i = 0; i < eintraege; ++i) {
+                const UInt8 rot = r.u8(), gruen = r.u8(), blau = r.u8();
+                Rgb8bitsetzen(bild->Bildpalette[i], rot, gruen, blau);
+            }
+        } else if (typ == Typ("pHYs")) {
+            if (n >= 9) {
+                const UInt32 x = r.u32be(), y = r.u32be();
+                // Metres only; a zero density says nothing.
+                if (r.u8() == 1) {
+                    if (x > 0) bild->Aufloesungx = x * 0.0254;
+                    if (y > 0) bild->Aufloesungy = y * 0.0254;
+                }
+            }
+        } else if (typ == Typ("gAMA")) {
+            if (n >= 4) {
+                const UInt32 g = r.u32be();
+                // A file gamma of 0 has no inverse; it is ignored.
+                if (g > 0) {
+                    SInt32 prozent = SInt32(std::min(100.0 / (g / 100000.0) + 0.5, 1.0e6));
+                    Bereichstest(prozent, 80, 300);
+                    bild->Gamma = prozent;
+                }
+            }
+        } else if (typ == Typ("tEXt")) {
+            Textchunk(l, p, n);
+        } else if (typ == Typ("tRNS")) {
+            Transparenzchunk(l, r, n);
+        } else if (typ == Typ("iTXt")) {
+            Xmpchunk(l, p, n);
+        } else if (typ == Typ("iCCP")) {
+            Profilchunk(l, p, n);
+        } else if (typ == Typ("sRGB")) {
+            FSSpec spec;
+            if (G_folderptr && Getaliasspecrec(G_folderptr->SRGBalias, spec) == noErr) {
+                bild->Farbprofilspec = spec;
+                bild->Farbprofilaktiv = true;
+            }
+        } else if (typ == Typ("sBIT") || typ == Typ("bKGD")) {
+            // read and ignored
+        } else {
+            Unbekannterchunk(l, typ, deklariert, p, n);
+        }
+        pos = datenpos + SInt64(deklariert) + 4;
+    }
+}
+
+// Moves the data of the listed chunks to follow one another from the first
+// chunk's data on; the total length. Chunks lie in file order, so each
+// moves only to the front over bytes that were already read.
+SInt32 Zusammenfuegen(UInt8* daten, const std::vector<Chunk>& liste) {
+    if (liste.empty()) return 0;
+    SInt64 schreiben = liste[0].position;
+    for (const Chunk& c : liste) {
+        if (c.laenge > 0 && c.position != schreiben) std::memmove(daten + schreiben, daten + c.position, std::size_t(c.laenge));
+        schreiben += c.laenge;
+    }
+    return SInt32(schreiben - liste[0].position);
+}
+
+// ---- Row sources
+
+// The filtered rows, one after another: from the zlib stream over the
+// joined image data, or from the block the Apple variant inflated at once.
+class Zeilenquelle {
+public:
+    enum Ergebnis { kVoll, kLetzte, kEnde, kKurz, kKeine, kFehler };
+
+    explicit Zeilenquelle(ZStreamPtr z) : z_(z) {}
+    Zeilenquelle(const UInt8* block, SInt64 laenge) : block_(block), blocklaenge_(laenge) {}
+
+    // Fills n bytes. kVoll: a whole row. kLetzte: the stream ended with this
+    // row (the rest of the row is zero); kEnde: it had ended before. kKurz:
+    // the data ran out inside the row (the rest is zero); kKeine: it had run
+    // out before. kFehler: damaged data.
+    Ergebnis Lesen(UInt8* ziel, SInt64 n) {
+        if (!z_) {
+            const SInt64 da = std::max<SInt64>(0, std::min(n, blocklaenge_ - pos_));
+            if (da > 0) std::memcpy(ziel, block_ + pos_, std::size_t(da));
+            if (da < n) std::memset(ziel + da, 0, std::size_t(n - da));
+            pos_ += da;
+            return da == n ? kVoll : da > 0 ? kKurz : kKeine;
+        }
+        ZStreamSetOutput(z_, ziel, SInt32(n));
+        const SInt32 antwort = ZInflate(z_);
+        const SInt64 da = n - ZStreamGetAvailOut(z_);
+        if (da < n) std::memset(ziel + da, 0, std::size_t(n - da));
+        if (antwort == kZende) return da > 0 ? kLetzte : kEnde;
+        if (antwort == kZok || antwort == kZpuffer) return da == n ? kVoll : da > 0 ? kKurz : kKeine;
+        return kFehler;
+    }
+
+private:
+    ZStreamPtr z_ = nullptr;
+    const UInt8* block_ = nullptr;
+    SInt64 blocklaenge_ = 0;
+    SInt64 pos_ = 0;
+};
+
+// ---- Placing rows
+
+inline void Pixel32(UInt8* p, UInt8 a, UInt8 r, UInt8 g, UInt8 b) {
+    p[0] = a;
+    p[1] = r;
+    p[2] = g;
+    p[3] = b;
+}
+
+struct Ziel {
+    UInt8* basis;
+    SInt64 zeilenbytes;
+    SInt32 tiefe;
+};
+
+// Places the unfiltered bytes of one row of a pass: pixel k goes to column
+// spalte0 + k * schritt of pixel-buffer row y.
+void Zeileplatzieren(const Leser& l, const Format& f, const Ziel& z, const UInt8* s, SInt64 pixel, SInt32 y,
+                     SInt32 spalte0, SInt32 schritt, bool vertauschen) {
+    UInt8* zeile = z.basis + SInt64(y) * z.zeilenbytes;
+    const SInt32 bits = l.bittiefe;
+    if (z.tiefe <= 8) {
+        if (bits == 16) {
+            for (SInt64 k = 0; k < pixel; ++k) zeile[spalte0 + k * schritt] = s[2 * k];
+        } else if (schritt == 1 && spalte0 == 0) {
+            std::memcpy(zeile, s, std::size_t(Aufgerundet(pixel * bits, 8)));
+        } else if (bits == 8) {
+            for (SInt64 k = 0; k < pixel; ++k) zeile[spalte0 + k * schritt] = s[k];
+        } else {
+            const UInt32 maske = (1u << bits) - 1;
+            for (SInt64 k = 0; k < pixel; ++k) {
+                const SInt64 qbit = k * bits;
+                const UInt32 wert = (s[qbit >> 3] >> (8 - bits - (qbit & 7))) & maske;
+                const SInt64 zbit = (spalte0 + k * schritt) * bits;
+                const int schieben = int(8 - bits - (zbit & 7));
+                UInt8& ziel = zeile[zbit >> 3];
+                ziel = UInt8((ziel & ~(maske << schieben)) | (wert << schieben));
+            }
+        }
+        return;
+    }
+    // 32-bit pixels; with 16-bit samples only the high byte of each counts.
+    const SInt32 abstand = bits / 8;
+    const SInt32 pixelbytes = abstand * f.abtastwerte;
+    for (SInt64 k = 0; k < pixel; ++k) {
+        const UInt8* q = s + k * pixelbytes;
+        UInt8* d = zeile + 4 * (spalte0 + k * schritt);
+        switch (l.farbtyp) {
+            case kGraualpha:
+                Pixel32(d, q[abstand], q[0], q[0], q[0]);
+                break;
+            case kFarbe:
+                if (vertauschen) Pixel32(d, 0, q[2], q[1], q[0]);
+                else Pixel32(d, 0, q[0], q[abstand], q[2 * abstand]);
+                break;
+            default:  // colour with alpha
+                if (vertauschen) Pixel32(d, q[3], q[2], q[1], q[0]);
+                else Pixel32(d, q[3 * abstand], q[0], q[abstand], q[2 * abstand]);
+                break;
+        }
+    }
+}
+
+// Decodes every row of every pass from the source into the pixel buffer.
+void Zeilendekodieren(Leser& l, const Format& f, const Ziel& z, Zeilenquelle& quelle) {
+    const Durchgang* durchgaenge = l.interlace ? kAdam7 : &kVoll;
+    const int anzahl = l.interlace ? 7 : 1;
+    SInt64 gesamt = 0, groesste = 0;
+    for (int d = 0; d < anzahl; ++d) {
+        SInt64 spalten = 0, zeilen = 0;
+        Durchgangsgroesse(durchgaenge[d], l.breite, l.hoehe, spalten, zeilen);
+        gesamt += zeilen;
+        groesste = std::max(groesste, spalten);
+    }
+    const auto zeilenbytes = [&](SInt64 pixel) { return Aufgerundet(pixel * l.bittiefe * f.abtastwerte, 8); };
+    std::vector<UInt8> aktuell(std::size_t(zeilenbytes(groesste) + 1)), vorher(aktuell.size());
+    // The colour order of the Apple variant is undone for non-interlaced
+    // 8-bit rows.
+    const bool vertauschen = l.apple && l.bittiefe == 8 && !l.interlace;
+    const bool verbose = G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0;
+
+    SInt64 fertig = 0;
+    SInt32 letzterprozent = -1;
+    for (int d = 0; d < anzahl; ++d) {
+        const Durchgang& dg = durchgaenge[d];
+        SInt64 spalten = 0, zeilen = 0;
+        Durchgangsgroesse(dg, l.breite, l.hoehe, spalten, zeilen);
+        const SInt64 n = zeilenbytes(spalten);
+        std::fill(vorher.begin(), vorher.end(), UInt8(0));
+        for (SInt64 r = 0; r < zeilen; ++r) {
+            const Zeilenquelle::Ergebnis e = quelle.Lesen(aktuell.data(), n + 1);
+            // A stream that ended before the last row leaves the rest 0; an
+            // inflate error or data that runs out marks the image damaged.
+            if (e == Zeilenquelle::kEnde) return;
+            if (e == Zeilenquelle::kFehler || e == Zeilenquelle::kKeine) {
+                l.beschaedigt = true;
+                return;
+            }
+            const UInt8 filter = aktuell[0];
+            if (!Entfiltern(filter, aktuell.data() + 1, vorher.data() + 1, n, f.filterbytes)) {
+                l.beschaedigt = true;
+                if (verbose) {
+                    std::printf("Line: %lld unknown filter: %d\n", static_cast<long long>(fertig), int(filter));
+                    std::fflush(stdout);
+                }
+            }
+            Zeileplatzieren(l, f, z, aktuell.data() + 1, spalten, SInt32(dg.zeile0 + r * dg.zeilenschritt),
+                            dg.spalte0, dg.spaltenschritt, vertauschen);
+            std::swap(aktuell, vorher);
+            ++fertig;
+            const SInt32 prozent = SInt32(fertig * 100 / std::max<SInt64>(gesamt, 1));
+            if (prozent != letzterprozent) {
+                letzterprozent = prozent;
+                ProzentZahlSetzen(l.prozent, prozent);
+            }
+            if (e == Zeilenquelle::kKurz) {
+                l.beschaedigt = true;
+                return;
+            }
+            if (e == Zeilenquelle::kLetzte) return;
+        }
+    }
+}
+
+// The joined JPEG stream of a JNG read into a temporary record and copied
+// over the pixel buffer. When the JPEG reader fails the buffer stays cleared.
+void Jngdekodieren(Leser& l, const Str255& dateiname) {
+    const SInt32 laenge = Zusammenfuegen(l.daten, l.jdat);
+    if (laenge <= 0) return;
+    Bildrec* temp = nullptr;
+    Initbildptr(temp);
+    if (!temp) return;
+    Initfuerneuesbild(temp);
+    FSSpec datei;
+    datei.name = dateiname;
+    Ptr strom = reinterpret_cast<Ptr>(l.daten + l.jdat[0].position);
+    if (Jfifauspacken(temp, strom, laenge, datei, kJpegtyp, false, false, 0, l.modus, l.prozent, false, 0, 0) &&
+        temp->Bildgworld) {
+        Rect quelle, ziel;
+        PrvGetGWorldBounds(temp->Bildgworld, &quelle);
+        PrvGetGWorldBounds(l.bild->Bildgworld, &ziel);
+        GWorldRetten();
+        Prvcopybitsgworldtogworld(temp->Bildgworld, l.bild->Bildgworld, quelle, ziel, srcCopy, nullptr);
+        GWorldRestaurieren();
+    }
+    Bildinhaltloeschen(temp);
+    Disposebildptr(temp);
+}
+
+// The standard image data: one zlib stream over the joined "IDAT" data.
+// False when the stream could not be made.
+bool Pngdekodieren(Leser& l, const Format& f, const Ziel& z) {
+    if (l.idat.empty()) {
+        l.beschaedigt = true;
+        return true;
+    }
+    ZStreamPtr strom = ZStreamNew();
+    if (!strom || ZInflateInit(strom) != kZok) {
+        ZStreamDispose(strom);
+        return false;
+    }
+    const SInt32 laenge = Zusammenfuegen(l.daten, l.idat);
+    ZStreamSetInput(strom, l.daten + l.idat[0].position, laenge);
+    Zeilenquelle quelle(strom);
+    Zeilendekodieren(l, f, z, quelle);
+    ZInflateEnd(strom);
+    ZStreamDispose(strom);
+    return true;
+}
+
+// The Apple variant: every "IDAT" chunk a raw deflate stream of its own,
+// inflated at once into a block the size of the image's filtered rows.
+// False when that block cannot be had.
+bool Appledekodieren(Leser& l, const Format& f, const Ziel& z) {
+    SInt64 gesamt = 0;
+    const Durchgang* durchgaenge = l.interlace ? kAdam7 : &kVoll;
+    for (int d = 0; d < (l.interlace ? 7 : 1); ++d) {
+        SInt64 spalten = 0, zeilen = 0;
+        Durchgangsgroesse(durchgaenge[d], l.breite, l.hoehe, spalten, zeilen);
+        gesamt += zeilen * (Aufgerundet(spalten * l.bittiefe * f.abtastwerte, 8) + 1);
+    }
+    if (gesamt > 0x7FFFFFFF) return false;
+    Ptr block = NewPtrClear(Size(std::max<SInt64>(gesamt, 1)));
+    if (!block) return false;
+    std::vector<ZChunk> liste;
+    for (const Chunk& c : l.idat) liste.push_back({c.laenge, c.position});
+    SInt32 erzeugt = 0;
+    ZInflateRawChunks(l.daten, l.laenge, liste.data(), SInt32(liste.size()), reinterpret_cast<UInt8*>(block),
+                      SInt32(gesamt), erzeugt);
+    Zeilenquelle quelle(reinterpret_cast<const UInt8*>(block), erzeugt);
+    Zeilendekodieren(l, f, z, quelle);
+    DisposePtr(block);
+    return true;
+}
+
+// ---- Palette transparency
+
+// A palette image whose transparency table has several entries: one fully
+// transparent entry among opaque ones stays a transparent index; any other
+// table turns the image into 32-bit pixels with alpha. False when it stays
+// indexed without alpha.
+bool Palettentransparenz(Leser& l) {
+    Bildrec* bild = l.bild;
+    SInt32 nullen = 0, nullindex = -1;
+    bool sonstvoll = true;
+    for (SInt32 i = 0; i < l.alphaanzahl; ++i) {
+        if (l.palettenalpha[i] == 0) {
+            ++nullen;
+            nullindex = i;
+        } else if (l.palettenalpha[i] != 255) {
+            sonstvoll = false;
+        }
+    }
+    if (nullen == 1 && sonstvoll) {
+        bild->Transparenzindex = nullindex;
+        bild->Transparenzfarbe = bild->Bildpalette[nullindex];
+        bild->Transparenzaktiv = true;
+        return false;
+    }
+    GWorldPtr neu = nullptr;
+    CTabHandle neutabelle = nullptr;
+    if (Prvnewgworldandctab(&neu, l.breite, l.hoehe, 32, bild->Bildpalette, &neutabelle) != noErr) {
+        PrvDisposeGWorld(&neu);
+        PrvDisposeCTab(&neutabelle);
+        return false;
+    }
+    const SInt32 tiefe = bild->Bildtiefe;
+    {
+        pv::bridges::GWorldLock sperre(neu);
+        const auto* quelle = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
+        auto* ziel = reinterpret_cast<UInt8*>(PrvGetBaseAddr(neu));
+        const SInt64 qzeile = PrvGetRowBytes(bild->Bildgworld), zzeile = PrvGetRowBytes(neu);
+        const UInt32 maske = (1u << tiefe) - 1;
+        for (SInt32 y = 0; y < l.hoehe; ++y) {
+            const UInt8* q = quelle + y * qzeile;
+            UInt8* d = ziel + y * zzeile;
+            for (SInt32 x = 0; x < l.breite; ++x) {
+                const SInt64 bit = SInt64(x) * tiefe;
+                const UInt32 index = (q[bit >> 3] >> (8 - tiefe - (bit & 7))) & maske;
+                const RGBColor& c = bild->Bildpalette[index];
+                Pixel32(d + 4 * x, l.palettenalpha[index], UInt8(c.red >> 8), UInt8(c.green >> 8), UInt8(c.blue >> 8));
+            }
+        }
+    }
+    PrvUnlockGWorld(bild->Bildgworld);
+    PrvDisposeGWorld(&bild->Bildgworld);
+    PrvDisposeCTab(&bild->Bildfarbtabelle);
+    bild->Bildgworld = neu;
+    bild->Bildfarbtabelle = neutabelle;
+    bild->Bildtiefe = 32;
+    PrvLockGWorld(bild->Bildgworld);
+    return true;
+}
+
+}  // namespace
+
+Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    if (!bild || !puffer || laenge < 8) return false;
+    const bool png = std::memcmp(puffer, kPngsignatur, 8) == 0;
+    const bool jng = std::memcmp(puffer, kJngsignatur, 8) == 0;
+    if (!png && !jng) return false;
+
+    Leser l(bild, puffer, laenge, modus, prozent);
+    l.jng = jng;
+    Chunkswandern(l);
+    if (!l.kommentar.empty())
+        Kommentarergaenzen(l.kommentar.data(), SInt32(l.kommentar.size()), true, bild->Kommentarhdl, false);
+
+    Format f;
+    if (l.idat.empty() && l.jdat.empty()) return false;
+    if (!Formatbestimmen(l.farbtyp, l.bittiefe, f)) return false;
+
+    Infotitelausgebennr(prozent, kStrlesetitel);
+    Stringholen(kStrformatpng, bild->Formatname);
+    if (f.namenszusatz) {
+        Str255 zusatz;
+        Stringholen(f.namenszusatz, zusatz);
+        bild->Formatname.append(zusatz);
+    }
+    bild->Formatcode = kFormatcode;
+
+    // The size is checked before the buffer is made: a side of at least one
+    // pixel, and no more pixels than the image decoders' ceiling.
+    SInt32 fehler = noErr;
+    if (l.breite < 1 || l.hoehe < 1 || l.breite > kPrvMaxGWorldSide || l.hoehe > kPrvMaxGWorldSide)
+        fehler = paramErr;
+    else if (SInt64(l.breite) * l.hoehe > pv::graphics::MaxImagePixels())
+        fehler = memFullErr;
+    if (fehler == noErr) {
+        bild->Bildbreite = l.breite;
+        bild->Bildhoehe = l.hoehe;
+        bild->Bildtiefe = f.pixeltiefe;
+        if (l.farbtyp == kGrau || l.farbtyp == kGraualpha)
+            Graustufenpalettesetzen(bild->Bildpalette, std::min<SInt16>(f.pixeltiefe, 8), false);
+        fehler = Prvnewgworldandctab(&bild->Bildgworld, l.breite, l.hoehe, f.pixeltiefe, bild->Bildpalette,
+                                     &bild->Bildfarbtabelle);
+    }
+    if (fehler != noErr) {
+        PrvDisposeGWorld(&bild->Bildgworld);
+        PrvDisposeCTab(&bild->Bildfarbtabelle);
+        Systemalrtausfuehren(SInt16(fehler), Str255(), modus);
+        return false;
+    }
+    PrvLockGWorld(bild->Bildgworld);
+    std::memset(PrvGetBaseAddr(bild->Bildgworld), 0, std::size_t(PrvGetGWorldByteCount(bild->Bildgworld)));
+    Zaehler_starten(bild);
+    Prozentbalkenzeichnen(prozent, false);
+
+    const Ziel ziel{reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld)), PrvGetRowBytes(bild->Bildgworld),
+                    f.pixeltiefe};
+    bool gemacht = true;
+    if (l.apple)
+        gemacht = Appledekodieren(l, f, ziel);
+    else if (l.jng)
+        Jngdekodieren(l, dateiname);
+    else
+        gemacht = Pngdekodieren(l, f, ziel);
+    if (!gemacht) {
+        PrvUnlockGWorld(bild->Bildgworld);
+        PrvDisposeGWorld(&bild->Bildgworld);
+        PrvDisposeCTab(&bild->Bildfarbtabelle);
+        Systemalrtausfuehren(memFullErr, Str255(), modus);
+        return false;
+    }
+    Zaehler_stoppen(bild);
+
+    bool alpha = f.alpha;
+    if (l.farbtyp == kPalette && l.alphaanzahl > 1) {
+        if (l.breite > kKleinbildseite && l.hoehe > kKleinbildseite) alpha = Palettentransparenz(l);
+    }
+    PrvUnlockGWorld(bild->Bildgworld);
+    if (alpha)
+        Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
+                           false);
+    if (l.beschaedigt) ALRTOK(kMeldungbeschaedigt, dateiname, Str255(), modus);
+    return true;
+}

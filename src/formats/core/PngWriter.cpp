@@ -1,0 +1,786 @@
+// The PNG writer (save code 26; also used wherever a pixel buffer must
+// become a PNG file) and the one-call deflate of a memory block.
+//
+// The file is a signature, IHDR, the optional colour profile, gamma, XMP,
+// resolution, palette, transparency and text chunks, the image data and
+// IEND. The image data is filtered row by row and deflated through the zlib
+// glue in batches of about 60,000 input bytes, each ended by a sync flush,
+// with a fixed 64,000-byte output area that is drained to the file as often
+// as deflate fills it; the IDAT length is patched once the data is complete.
+//
+// The file is made with Dateianlegenundoeffnen, so it is written under a
+// temporary name and replaces its target only when it is closed after a
+// complete write; a stopped or failed write is abandoned and an existing
+// target stays as it was. A failed write is reported once, with the file's
+// name.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include <zlib.h>
+
+#include "bridges/PrvCrc.h"
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvProfileFiles.h"
+#include "codecs/ZStream.h"
+#include "formats/core/CoreWriters.h"
+#include "formats/core/PngWriterDetail.h"
+#include "foundation/Alerts.h"
+#include "foundation/FileHelpers.h"
+#include "foundation/Geometry.h"
+#include "foundation/MemoryBlocks.h"
+#include "foundation/Offscreen.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/Prvgrafik.h"
+#include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "windows/Bildrec.h"
+
+namespace {
+
+// zlib's flush modes and statuses, as the glue passes them through.
+constexpr SInt32 kZNoFlush = 0;
+constexpr SInt32 kZSyncFlush = 2;
+constexpr SInt32 kZFinish = 4;
+constexpr SInt32 kZOk = 0;
+constexpr SInt32 kZStreamEnd = 1;
+constexpr SInt32 kZMemError = -4;
+constexpr SInt32 kZBufError = -5;
+constexpr SInt32 kZDefaultLevel = -1;
+
+constexpr OSType kPngFileType = FourCC("PNGf");
+constexpr OSType kOwnCreator = FourCC("PXVN");
+constexpr SInt16 kProgressTitle = 453;  // program string: the progress title
+
+constexpr SInt64 kBatchInput = 60000;  // deflate input between two sync flushes
+constexpr SInt32 kOutputArea = 64000;  // deflate output taken per call
+constexpr UInt32 kMaxChunkLength = 0x7FFFFFFF;
+
+// Byte offset of the sRGB option (PNG options dialog) in the save settings.
+constexpr SInt32 kSaveSettingsPngSrgb = 240;
+
+constexpr UInt8 kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr char kSoftware[] = "Pixvane (Intel)";
+constexpr char kXmpKeyword[] = "XML:com.adobe.xmp";
+constexpr char kProfileName[] = "ICCProfile";
+
+std::atomic<UInt32> g_idatLimit{kMaxChunkLength};
+
+void Be32(UInt8* p, UInt32 v) {
+    p[0] = UInt8(v >> 24);
+    p[1] = UInt8(v >> 16);
+    p[2] = UInt8(v >> 8);
+    p[3] = UInt8(v);
+}
+
+UInt8 High(UInt16 component) { return UInt8(component >> 8); }
+
+// A pointer block freed when the variable goes.
+struct Block {
+    Ptr p = nullptr;
+    Block() = default;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block() {
+        if (p) DisposePtr(p);
+    }
+    UInt8* bytes() const { return reinterpret_cast<UInt8*>(p); }
+};
+
+// A handle's bytes, locked while the view lives.
+class HandleBytes {
+public:
+    explicit HandleBytes(Handle h) : h_(h) {
+        if (!h_ || !*h_) return;
+        const Size n = GetHandleSize(h_);
+        if (n <= 0 || n > Size(kMaxChunkLength)) return;
+        state_ = HGetState(h_);
+        HLock(h_);
+        locked_ = true;
+        data_ = reinterpret_cast<const UInt8*>(*h_);
+        size_ = UInt32(n);
+    }
+    ~HandleBytes() {
+        if (locked_) HSetState(h_, state_);
+    }
+    HandleBytes(const HandleBytes&) = delete;
+    HandleBytes& operator=(const HandleBytes&) = delete;
+    const UInt8* data() const { return data_; }
+    UInt32 size() const { return size_; }
+
+private:
+    Handle h_;
+    SInt8 state_ = 0;
+    bool locked_ = false;
+    const UInt8* data_ = nullptr;
+    UInt32 size_ = 0;
+};
+
+// The open file: every write goes through here; after the first failure
+// nothing more is written and the failure is kept for one report.
+class Output {
+public:
+    explicit Output(SInt16 ref) : ref_(ref) {}
+    bool ok() const { return err_ == noErr; }
+    OSErr error() const { return err_; }
+    SInt64 position() const { return position_; }
+    void Fail(OSErr err) {
+        if (err_ == noErr) err_ = err != noErr ? err : OSErr(ioErr);
+    }
+
+    void Write(const void* data, UInt32 n) {
+        if (err_ != noErr || n == 0) return;
+        SInt32 count = SInt32(n);
+        OSErr err = FSWrite(ref_, &count, data);
+        if (err == noErr && count != SInt32(n)) err = ioErr;
+        if (err != noErr) return Fail(err);
+        position_ += n;
+    }
+
+    // Overwrites four bytes written earlier and returns to the end.
+    void Patch32(SInt64 at, UInt32 value) {
+        if (err_ != noErr) return;
+        UInt8 b[4];
+        Be32(b, value);
+        ByteCount done = 0;
+        OSErr err = FSWriteFork(ref_, fsFromStart, at, 4, b, &done);
+        if (err == noErr && done != 4) err = ioErr;
+        if (err == noErr) err = SetFPos(ref_, fsFromLEOF, 0);
+        if (err != noErr) Fail(err);
+    }
+
+private:
+    SInt16 ref_;
+    OSErr err_ = noErr;
+    SInt64 position_ = 0;
+};
+
+struct Piece {
+    const void* data;
+    UInt32 length;
+};
+
+// One chunk: length, type, the pieces as its data, CRC over type and data.
+void WriteChunk(Output& out, const char (&type)[5], std::initializer_list<Piece> pieces) {
+    UInt64 total = 0;
+    for (const Piece& p : pieces) total += p.length;
+    if (total > kMaxChunkLength) return;
+    UInt8 head[8];
+    Be32(head, UInt32(total));
+    std::memcpy(head + 4, type, 4);
+    out.Write(head, 8);
+    UInt32 crc = PrvUpdateCRC32(0, type, 4);
+    for (const Piece& p : pieces) {
+        if (p.length == 0) continue;
+        out.Write(p.data, p.length);
+        crc = PrvUpdateCRC32(crc, p.data, SInt32(p.length));
+    }
+    UInt8 tail[4];
+    Be32(tail, crc);
+    out.Write(tail, 4);
+}
+
+// The deflate stream of the image data and the IDAT chunk(s) it goes into.
+class ImageData {
+public:
+    ImageData(Output& out, ZStreamPtr z, UInt8* area) : out_(out), z_(z), area_(area) {}
+
+    void Begin() {
+        lengthAt_ = out_.position();
+        static const UInt8 head[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+        out_.Write(head, 8);
+        crc_ = PrvUpdateCRC32(0, head + 4, 4);
+        length_ = 0;
+    }
+
+    void End() {
+        out_.Patch32(lengthAt_, length_);
+        UInt8 tail[4];
+        Be32(tail, crc_);
+        out_.Write(tail, 4);
+    }
+
+    // Gives deflate the input and writes all it produces. `flush` is zlib's
+    // mode: without flush, until deflate has taken all input; with sync
+    // flush, until the output area is no longer filled; with finish, until
+    // the stream ends.
+    void Pump(const UInt8* input, SInt32 length, SInt32 flush) {
+        if (!out_.ok()) return;
+        ZStreamSetInput(z_, input, length);
+        for (;;) {
+            ZStreamSetOutput(z_, area_, kOutputArea);
+            const SInt32 status = ZDeflate(z_, flush);
+            const SInt32 produced = kOutputArea - ZStreamGetAvailOut(z_);
+            if (status < 0 && status != kZBufError) {
+                out_.Fail(status == kZMemError ? OSErr(memFullErr) : OSErr(ioErr));
+                return;
+            }
+            Emit(area_, UInt32(produced));
+            if (!out_.ok()) return;
+            if (flush == kZFinish) {
+                if (status == kZStreamEnd) return;
+                if (produced == 0) {  // no progress possible: a broken stream
+                    out_.Fail(ioErr);
+                    return;
+                }
+                continue;
+            }
+            if (ZStreamGetAvailOut(z_) != 0) return;
+        }
+    }
+
+    // The size deflate would produce for the row after everything given so
+    // far, with a sync flush: measured on a copy of the stream. -1 when the
+    // copy cannot be made.
+    SInt64 Trial(ZStreamPtr copy, const UInt8* row, SInt32 length) {
+        if (ZDeflateCopy(copy, z_) != kZOk) return -1;
+        SInt64 total = 0;
+        ZStreamSetInput(copy, row, length);
+        for (;;) {
+            ZStreamSetOutput(copy, area_, kOutputArea);
+            const SInt32 status = ZDeflate(copy, kZSyncFlush);
+            total += kOutputArea - ZStreamGetAvailOut(copy);
+            if (status < 0 && status != kZBufError) {
+                total = -1;
+                break;
+            }
+            if (ZStreamGetAvailOut(copy) != 0) break;
+        }
+        ZDeflateEnd(copy);
+        return total;
+    }
+
+private:
+    void Emit(const UInt8* data, UInt32 n) {
+        const UInt32 limit = std::max<UInt32>(1, g_idatLimit.load(std::memory_order_relaxed));
+        while (n > 0 && out_.ok()) {
+            if (length_ >= limit) {
+                End();
+                Begin();
+            }
+            const UInt32 take = std::min(n, limit - length_);
+            out_.Write(data, take);
+            crc_ = PrvUpdateCRC32(crc_, data, SInt32(take));
+            length_ += take;
+            data += take;
+            n -= take;
+        }
+    }
+
+    Output& out_;
+    ZStreamPtr z_;
+    UInt8* area_;
+    SInt64 lengthAt_ = 0;
+    UInt32 length_ = 0;
+    UInt32 crc_ = 0;
+};
+
+// The memory of the deflate streams in adaptive mode. Every trial copies
+// the stream and ends the copy again, which would hand a few hundred
+// kilobytes to the system and take them back five times per row; the pool
+// keeps the freed blocks and gives them out again. It is set on the stream
+// record before deflate starts (the record is zlib's own), and a copy of the
+// stream inherits it.
+class BlockPool {
+public:
+    BlockPool() = default;
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+    ~BlockPool() {
+        for (auto& [size, block] : free_) std::free(block);
+    }
+
+    void Install(ZStreamPtr z) {
+        z->zalloc = &BlockPool::Alloc;
+        z->zfree = &BlockPool::Free;
+        z->opaque = this;
+    }
+
+private:
+    static voidpf Alloc(voidpf opaque, uInt items, uInt size) {
+        auto* pool = static_cast<BlockPool*>(opaque);
+        const std::size_t n = std::size_t(items) * size;
+        for (auto it = pool->free_.begin(); it != pool->free_.end(); ++it) {
+            if (it->first != n) continue;
+            void* block = it->second;
+            pool->free_.erase(it);
+            pool->sizes_.emplace_back(block, n);
+            return block;
+        }
+        void* block = std::malloc(n);
+        if (block) pool->sizes_.emplace_back(block, n);
+        return block;
+    }
+    static void Free(voidpf opaque, voidpf block) {
+        auto* pool = static_cast<BlockPool*>(opaque);
+        for (auto it = pool->sizes_.begin(); it != pool->sizes_.end(); ++it) {
+            if (it->first != block) continue;
+            pool->free_.emplace_back(it->second, block);
+            pool->sizes_.erase(it);
+            return;
+        }
+        std::free(block);
+    }
+
+    std::vector<std::pair<std::size_t, void*>> free_;  // size, block
+    std::vector<std::pair<void*, std::size_t>> sizes_; // blocks given out
+};
+
+// ---- Filters (PNG filter method 0)
+
+UInt8 Paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return UInt8(a);
+    if (pb <= pc) return UInt8(b);
+    return UInt8(c);
+}
+
+// Writes the filter type and the filtered row (n bytes, bpp bytes per
+// pixel for the filters) to `out`; `prev` is the previous unfiltered row.
+void FilterRow(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt8* out) {
+    out[0] = UInt8(type);
+    UInt8* o = out + 1;
+    const SInt32 head = std::min<SInt32>(bpp, n);
+    switch (type) {
+        case 0: std::memcpy(o, cur, std::size_t(n)); break;
+        case 1:
+            std::memcpy(o, cur, std::size_t(head));
+            for (SInt32 i = bpp; i < n; ++i) o[i] = UInt8(cur[i] - cur[i - bpp]);
+            break;
+        case 2:
+            for (SInt32 i = 0; i < n; ++i) o[i] = UInt8(cur[i] - prev[i]);
+            break;
+        case 3:
+            for (SInt32 i = 0; i < head; ++i) o[i] = UInt8(cur[i] - (prev[i] >> 1));
+            for (SInt32 i = bpp; i < n; ++i) o[i] = UInt8(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
+            break;
+        default:
+            for (SInt32 i = 0; i < head; ++i) o[i] = UInt8(cur[i] - prev[i]);
+            for (SInt32 i = bpp; i < n; ++i) o[i] = UInt8(cur[i] - Paeth(cur[i - bpp], prev[i], prev[i - bpp]));
+            break;
+    }
+}
+
+// ---- How the source's rows become PNG rows
+
+struct RowSource {
+    const UInt8* base = nullptr;
+    SInt64 rowBytes = 0;
+    int depth = 0;       // of the source: 1, 2, 4, 8 or 32
+    int outBits = 0;     // per pixel written: the depth up to 8, 24 or 32
+    bool grey8 = false;  // indexes translated through `grey`
+    bool invert1 = false;
+    UInt8 grey[256] = {};
+
+    SInt32 Length(SInt32 pixels) const {
+        if (outBits <= 8) return SInt32((SInt64(pixels) * outBits + 7) / 8);
+        return pixels * (outBits / 8);
+    }
+
+    // The row y of the pixels x0, x0 + dx, ... (count of them) into dst.
+    void Row(SInt32 y, SInt32 x0, SInt32 dx, SInt32 count, UInt8* dst) const {
+        const UInt8* src = base + SInt64(y) * rowBytes;
+        if (depth <= 8) {  // never interlaced: whole rows
+            const SInt32 n = Length(count);
+            if (grey8) {
+                for (SInt32 i = 0; i < n; ++i) dst[i] = grey[src[i]];
+            } else if (invert1) {
+                for (SInt32 i = 0; i < n; ++i) dst[i] = UInt8(~src[i]);
+            } else {
+                std::memcpy(dst, src, std::size_t(n));
+            }
+            return;
+        }
+        src += SInt64(x0) * 4;
+        const SInt64 step = SInt64(dx) * 4;
+        if (outBits == 24) {
+            for (SInt32 i = 0; i < count; ++i, src += step, dst += 3) {
+                dst[0] = src[1];
+                dst[1] = src[2];
+                dst[2] = src[3];
+            }
+        } else {
+            for (SInt32 i = 0; i < count; ++i, src += step, dst += 4) {
+                dst[0] = src[1];
+                dst[1] = src[2];
+                dst[2] = src[3];
+                dst[3] = src[0];
+            }
+        }
+    }
+};
+
+// Adam7: column start and step, row start and step of each pass.
+struct Pass {
+    SInt32 x0, dx, y0, dy;
+};
+constexpr Pass kAdam7[7] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
+                            {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
+constexpr Pass kWhole = {0, 1, 0, 1};
+
+// The highest index used by an 8-bit image; the scan stops after a row
+// that holds 255.
+int HighestIndex(const RowSource& src, SInt32 width, SInt32 height) {
+    int highest = 0;
+    for (SInt32 y = 0; y < height && highest < 255; ++y) {
+        const UInt8* row = src.base + SInt64(y) * src.rowBytes;
+        for (SInt32 x = 0; x < width; ++x) highest = std::max<int>(highest, row[x]);
+    }
+    return highest;
+}
+
+// An upper bound of what deflate makes of n bytes in the zlib format,
+// whatever its settings.
+SInt64 DeflateBound(SInt64 n) { return n + ((n + 7) >> 3) + ((n + 63) >> 6) + 5 + 6; }
+
+// The image's profile as an "iCCP" chunk; nothing when it cannot be
+// flattened or compressed. The compressed profile gets a block of its own
+// as large as deflate could ever need, so it always fits.
+void WriteProfileChunk(Output& out, Bildrec* bild, SInt32 modus) {
+    SInt32 length = 0;
+    Ptr data = nullptr;
+    const OSErr err = PrvFlattenProfile(bild->Farbprofilspec, Str255(bild->Farbprofilspec.name), length, data);
+    Block profile;
+    profile.p = data;
+    if (err != noErr || !data || length <= 0) return;
+    const SInt64 bound = DeflateBound(length);
+    if (bound > SInt64(kMaxChunkLength) - 12) return;
+    Block packed;
+    packed.p = NewPtr(Size(bound));
+    if (!packed.p) return;
+    SInt32 packedLength = 0;
+    if (!Zkomprimieren(profile.bytes(), packed.bytes(), length, packedLength, SInt32(bound), modus, nullptr)) return;
+    static const UInt8 method = 0;
+    WriteChunk(out, "iCCP",
+               {{kProfileName, UInt32(sizeof kProfileName)}, {&method, 1}, {packed.p, UInt32(packedLength)}});
+}
+
+// Rounded pixels per metre of a resolution in dots per inch; false when it
+// cannot be written.
+bool PixelsPerMetre(double dpi, UInt32& ppm) {
+    if (!std::isfinite(dpi) || dpi <= 0) return false;
+    const double v = std::round(dpi / 0.0254);
+    if (v < 1 || v > double(kMaxChunkLength)) return false;
+    ppm = UInt32(v);
+    return true;
+}
+
+}  // namespace
+
+namespace pv::png::detail {
+void SetIdatChunkLimit(UInt32 limit) { g_idatLimit = limit == 0 || limit > kMaxChunkLength ? kMaxChunkLength : limit; }
+UInt32 IdatChunkLimit() { return g_idatLimit; }
+}  // namespace pv::png::detail
+
+bool Zkomprimieren(const UInt8* quelle, UInt8* ziel, SInt32 quelllaenge, SInt32& komprimiertlaenge,
+                   SInt32 zielkapazitaet, SInt32 /*modus*/, Prozentdialogrec* prozent) {
+    komprimiertlaenge = 0;
+    Prozentbalkenzeichnen(prozent, false);
+    if (!ziel || zielkapazitaet <= 0 || quelllaenge < 0 || (quelllaenge > 0 && !quelle)) return false;
+    ZStreamPtr z = ZStreamNew();
+    if (!z) return false;
+    if (ZDeflateInit(z, kZDefaultLevel) != kZOk) {
+        ZStreamDispose(z);
+        return false;
+    }
+    ZStreamSetInput(z, quelle, quelllaenge);
+    ZStreamSetOutput(z, ziel, zielkapazitaet);
+    const SInt32 status = ZDeflate(z, kZFinish);
+    komprimiertlaenge = zielkapazitaet - ZStreamGetAvailOut(z);
+    ZDeflateEnd(z);
+    ZStreamDispose(z);
+    // A stream that did not end did not fit the target: not a usable result.
+    return status == kZStreamEnd;
+}
+
+bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, FSSpec ziel, SInt32 modus,
+                  Prozentdialogrec* prozent) {
+    const Parameterrec* prefs = G_origingParameterPtr;
+    if (!bild || !quelle || !prefs) return false;
+    const Str255 dateiname(ziel.name);
+
+    // ---- Set-up
+    SInt32 quellbreite = 0, quellhoehe = 0;
+    PrvGetGWorldSize(quelle, &quellbreite, &quellhoehe);
+    const int tiefe = PrvGetPixelDepth(quelle);
+    const bool tiefeok = tiefe == 1 || tiefe == 2 || tiefe == 4 || tiefe == 8 || tiefe == 16 || tiefe == 32;
+    if (!tiefeok || breite < 1 || hoehe < 1 || breite > quellbreite || hoehe > quellhoehe) {
+        Systemalrtausfuehren(paramErr, dateiname, modus);
+        return false;
+    }
+    int interlace = tiefe > 8 && prefs->Savepnginterlace != 0 ? 1 : 0;
+    int filtermodus = prefs->Savepngfilter >= 0 && prefs->Savepngfilter <= 5 ? int(prefs->Savepngfilter) : 0;
+    if (breite <= 7 || hoehe <= 7) interlace = filtermodus = 0;
+    const bool mitprofil = prefs->Savepngstoreicc != 0;
+
+    // A 16-bit source is written from a 32-bit copy.
+    GWorldPtr kopie = nullptr;
+    struct KopieFreigeben {
+        GWorldPtr& gw;
+        ~KopieFreigeben() {
+            if (gw) PrvDisposeGWorld(&gw);
+        }
+    } kopiefreigeben{kopie};
+    GWorldPtr pixel = quelle;
+    if (tiefe == 16) {
+        if (PrvNewGWorld(&kopie, quellbreite, quellhoehe, 32, nullptr) != noErr || !kopie) {
+            Keinspeicher(SInt32(std::min<SInt64>(SInt64(quellbreite) * quellhoehe * 4, 0x7FFFFFFF)), breite, hoehe,
+                         tiefe, modus);
+            return false;
+        }
+        Rect quellrect, kopierect;
+        PrvGetGWorldBounds(quelle, &quellrect);
+        PrvGetGWorldBounds(kopie, &kopierect);
+        GWorldRetten();
+        {
+            pv::bridges::GWorldLock a(quelle), b(kopie);
+            PrvSetGWorld(kopie);
+            Prvcopybitsgworldtogworld(quelle, kopie, quellrect, kopierect, srcCopy, nullptr);
+        }
+        GWorldRestaurieren();
+        pixel = kopie;
+    }
+
+    Infotitelausgebennr(prozent, kProgressTitle);
+
+    const bool alpha = bild->Alphagworld != nullptr;
+    RowSource quellzeilen;
+    quellzeilen.depth = tiefe == 16 ? 32 : tiefe;
+    quellzeilen.outBits = tiefe <= 8 ? tiefe : (alpha ? 32 : 24);
+
+    // ---- Colour type
+    const Bildpalette& palette = bild->Bildpalette;
+    int farbtyp = 3;
+    if (tiefe == 8 && (Graustufenpalette(palette, 8, false) || Graustufenpalette(palette, 8, true))) {
+        farbtyp = 0;
+        quellzeilen.grey8 = true;
+        for (int i = 0; i < 256; ++i) quellzeilen.grey[i] = High(palette[i].red);
+    } else if (tiefe == 1 && Graustufenpalette(palette, 1, false)) {
+        farbtyp = 0;
+    } else if (tiefe == 1 && Graustufenpalette(palette, 1, true)) {
+        // White-black: the bits are inverted on their way into the file; the
+        // image's own pixels are never touched.
+        farbtyp = 0;
+        quellzeilen.invert1 = true;
+    } else if (tiefe > 8) {
+        farbtyp = quellzeilen.outBits == 32 ? 6 : 2;
+    }
+
+    // ---- Buffers of the call
+    const SInt32 zeilenlaenge = quellzeilen.Length(breite);
+    const int bpp = std::max(1, quellzeilen.outBits / 8);
+    Block aktuell, vorige, gefiltert, bester, ausgabe;
+    if (!Speicherptrholen(aktuell.p, zeilenlaenge, 0, modus) || !Speicherptrholen(vorige.p, zeilenlaenge, 0, modus) ||
+        !Speicherptrholen(gefiltert.p, zeilenlaenge, 1, modus) || !Speicherptrholen(ausgabe.p, kOutputArea, 0, modus))
+        return false;
+    if (filtermodus == 5 && !Speicherptrholen(bester.p, zeilenlaenge, 1, modus)) return false;
+
+    BlockPool pool;  // outlives the streams
+    ZStreamPtr strom = ZStreamNew();
+    ZStreamPtr probe = filtermodus == 5 ? ZStreamNew() : nullptr;
+    struct StroemeFreigeben {
+        ZStreamPtr& a;
+        ZStreamPtr& b;
+        bool offen = false;
+        ~StroemeFreigeben() {
+            if (offen) ZDeflateEnd(a);
+            ZStreamDispose(a);
+            ZStreamDispose(b);
+        }
+    } stroeme{strom, probe};
+    if (!strom || (filtermodus == 5 && !probe)) {
+        Keinspeicher(kOutputArea, 0, 0, 0, modus);
+        return false;
+    }
+    if (filtermodus == 5) pool.Install(strom);
+    if (ZDeflateInit(strom, kZDefaultLevel) != kZOk) {
+        Keinspeicher(kOutputArea, 0, 0, 0, modus);
+        return false;
+    }
+    stroeme.offen = true;
+
+    // ---- The file
+    SInt16 datei = 0;
+    if (!Dateianlegenundoeffnen(ziel, kOwnCreator, kPngFileType, datei, false, modus)) return false;
+    Output out(datei);
+
+    pv::bridges::GWorldLock quellsperre(pixel);
+    quellzeilen.base = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(pixel));
+    quellzeilen.rowBytes = PrvGetRowBytes(pixel);
+    if (!quellzeilen.base) out.Fail(paramErr);
+
+    out.Write(kSignature, sizeof kSignature);
+    {
+        UInt8 ihdr[13];
+        Be32(ihdr, UInt32(breite));
+        Be32(ihdr + 4, UInt32(hoehe));
+        ihdr[8] = UInt8(tiefe <= 8 ? tiefe : 8);
+        ihdr[9] = UInt8(farbtyp);
+        ihdr[10] = 0;
+        ihdr[11] = 0;
+        ihdr[12] = UInt8(interlace);
+        WriteChunk(out, "IHDR", {{ihdr, 13}});
+    }
+
+    static const UInt8 wahrnehmung = 0;  // sRGB rendering intent: perceptual
+    if (mitprofil) {
+        if (bild->Farbprofilaktiv && bild->Farbprofilspec.name == "sRGB.icc")
+            WriteChunk(out, "sRGB", {{&wahrnehmung, 1}});
+        else if (bild->Farbprofilaktiv)
+            WriteProfileChunk(out, bild, modus);
+        else if (G_saveprefsptr && Speicherwort(*G_saveprefsptr, kSaveSettingsPngSrgb) != 0)
+            WriteChunk(out, "sRGB", {{&wahrnehmung, 1}});
+    }
+
+    if (prefs->Savepnggamma != 0 && !mitprofil && bild->Gamma > 0) {
+        UInt8 gama[4];
+        Be32(gama, UInt32(std::lround(100000.0 / (double(bild->Gamma) / 100.0))));
+        WriteChunk(out, "gAMA", {{gama, 4}});
+    }
+
+    if (prefs->Savepngstorexmp != 0) {
+        const HandleBytes xmp(bild->Xmphdl);
+        static const UInt8 nullen[5] = {0, 0, 0, 0, 0};
+        if (xmp.size() > 0 && xmp.size() <= kMaxChunkLength - 22)
+            WriteChunk(out, "iTXt", {{kXmpKeyword, 17}, {nullen, 5}, {xmp.data(), xmp.size()}});
+    }
+
+    if (bild->Aufloesungx != 72.0 || bild->Aufloesungy != 72.0) {
+        UInt8 phys[9];
+        UInt32 x = 0, y = 0;
+        if (PixelsPerMetre(bild->Aufloesungx, x) && PixelsPerMetre(bild->Aufloesungy, y)) {
+            Be32(phys, x);
+            Be32(phys + 4, y);
+            phys[8] = 1;
+            WriteChunk(out, "pHYs", {{phys, 9}});
+        }
+    }
+
+    const bool transparent = bild->Transparenzaktiv && !alpha;
+    const SInt32 tindex = bild->Transparenzindex;
+    if (farbtyp == 3) {
+        int eintraege = 1 << tiefe;
+        if (tiefe == 8 && quellzeilen.base) {
+            eintraege = HighestIndex(quellzeilen, breite, hoehe) + 1;
+            if (bild->Transparenzaktiv && tindex >= eintraege && tindex <= 255) eintraege = int(tindex) + 1;
+        }
+        UInt8 plte[256 * 3];
+        for (int i = 0; i < eintraege; ++i) {
+            plte[3 * i] = High(palette[i].red);
+            plte[3 * i + 1] = High(palette[i].green);
+            plte[3 * i + 2] = High(palette[i].blue);
+        }
+        WriteChunk(out, "PLTE", {{plte, UInt32(3 * eintraege)}});
+        // A transparent index outside the palette cannot be written.
+        if (transparent && tindex >= 0 && tindex < eintraege) {
+            UInt8 trns[256];
+            std::memset(trns, 255, sizeof trns);
+            trns[tindex] = 0;
+            WriteChunk(out, "tRNS", {{trns, UInt32(tindex + 1)}});
+        }
+    } else if (transparent && farbtyp == 0) {
+        UInt8 trns[2] = {0, 0};
+        bool schreiben = false;
+        if (tiefe == 1 && (tindex == 0 || tindex == 1)) {
+            trns[1] = UInt8(quellzeilen.invert1 ? 1 - tindex : tindex);
+            schreiben = true;
+        } else if (tiefe == 8 && tindex >= 0 && tindex <= 255) {
+            trns[1] = High(palette[tindex].red);
+            schreiben = true;
+        }
+        if (schreiben) WriteChunk(out, "tRNS", {{trns, 2}});
+    } else if (transparent) {
+        const RGBColor& c = bild->Transparenzfarbe;
+        const UInt8 trns[6] = {0, High(c.red), 0, High(c.green), 0, High(c.blue)};
+        WriteChunk(out, "tRNS", {{trns, 6}});
+    }
+
+    {
+        const HandleBytes kommentar(bild->Kommentarhdl);
+        const bool nurzeilenende =
+            kommentar.size() == 2 && kommentar.data()[0] == '\r' && kommentar.data()[1] == '\n';
+        if (kommentar.size() > 0 && !nurzeilenende && kommentar.size() <= kMaxChunkLength - 8)
+            WriteChunk(out, "tEXt", {{"Comment", 8}, {kommentar.data(), kommentar.size()}});
+    }
+    if (prefs->Savepngstoresoftware != 0)
+        WriteChunk(out, "tEXt", {{"Software", 9}, {kSoftware, UInt32(sizeof kSoftware - 1)}});
+
+    // ---- Image data
+    ImageData daten(out, strom, ausgabe.bytes());
+    daten.Begin();
+    Prozentbalkenzeichnen(prozent, false);
+    bool abgebrochen = false;
+    const int passes = interlace ? 7 : 1;
+    SInt64 seitflush = 0;
+    UInt8* zeile = aktuell.bytes();
+    UInt8* vorher = vorige.bytes();
+    for (int pass = 0; pass < passes && !abgebrochen && out.ok(); ++pass) {
+        const Pass& p = interlace ? kAdam7[pass] : kWhole;
+        if (p.x0 >= breite) continue;  // a pass without columns has no rows either
+        const SInt32 spalten = (breite - p.x0 + p.dx - 1) / p.dx;
+        const SInt32 laenge = quellzeilen.Length(spalten);
+        std::memset(vorher, 0, std::size_t(laenge));
+        for (SInt32 y = p.y0; y < hoehe; y += p.dy) {
+            quellzeilen.Row(y, p.x0, p.dx, spalten, zeile);
+            const UInt8* fertig = gefiltert.bytes();
+            if (filtermodus < 5) {
+                FilterRow(filtermodus, zeile, vorher, laenge, bpp, gefiltert.bytes());
+            } else {
+                // Each filter type on a copy of the stream; the smallest
+                // output wins, the lower type on a tie.
+                // A trial that fails (no memory for the copy) counts as
+                // the largest, so type 0 stays when every trial fails.
+                SInt64 kleinste = 0;
+                UInt8* kandidat = gefiltert.bytes();
+                UInt8* gewinner = bester.bytes();
+                for (int typ = 0; typ <= 4; ++typ) {
+                    FilterRow(typ, zeile, vorher, laenge, bpp, kandidat);
+                    SInt64 groesse = daten.Trial(probe, kandidat, laenge + 1);
+                    if (groesse < 0) groesse = INT64_MAX;
+                    if (typ == 0 || groesse < kleinste) {
+                        kleinste = groesse;
+                        std::swap(kandidat, gewinner);
+                    }
+                }
+                fertig = gewinner;
+            }
+            daten.Pump(fertig, laenge + 1, kZNoFlush);
+            seitflush += laenge + 1;
+            if (seitflush + laenge + 1 > kBatchInput) {
+                daten.Pump(nullptr, 0, kZSyncFlush);
+                seitflush = 0;
+            }
+            std::swap(zeile, vorher);
+            if (!out.ok()) break;
+            const SInt64 naechste = std::min<SInt64>(SInt64(y) + p.dy, hoehe);
+            const SInt64 prozentwert =
+                interlace ? pass * 100 / 7 + (naechste * 100 / hoehe) / 7 : naechste * 100 / hoehe;
+            Prozentzahlsetzenmitabbrechen(prozent, SInt16(prozentwert), true, abgebrochen);
+            if (abgebrochen) break;
+        }
+    }
+
+    bool ergebnis = false;
+    if (!abgebrochen && out.ok()) {
+        daten.Pump(nullptr, 0, kZFinish);
+        daten.End();
+        WriteChunk(out, "IEND", {});
+        ergebnis = out.ok();
+    }
+    if (!out.ok()) Systemalrtausfuehren(out.error(), dateiname, modus);
+    if (ergebnis) {
+        ergebnis = Dateischliessen(datei) == noErr;  // reports its own failure
+    } else {
+        pv::io::AbandonFile(datei);
+    }
+    return ergebnis;
+}

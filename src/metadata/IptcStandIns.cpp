@@ -1,0 +1,8 @@
+#include "metadata/IptcStandIns.h"
+
+#include "windows/WindowStandIns.h"
+
+OSErr Iptcaddanparesource(const FSSpec& datei, Handle iptc, bool, bool, SInt32 modus) {
+    pv::standins::RecordCall(pv::standins::Call{"Iptcaddanparesource", nullptr, iptc, modus, datei.name.str(), false});
+    return noErr;
+}

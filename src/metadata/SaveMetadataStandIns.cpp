@@ -1,0 +1,28 @@
+#include "metadata/SaveMetadataStandIns.h"
+
+#include "windows/WindowStandIns.h"
+
+namespace {
+void Record(const char* routine, const void* record, SInt32 number) {
+    pv::standins::RecordCall({routine, nullptr, record, number, {}, false});
+}
+}  // namespace
+
+void ExifSetTagInline(ExifInfo* exif, SInt32, UInt16 tag, SInt16, SInt32) { Record("ExifSetTagInline", exif, tag); }
+
+void ExifUpdateRational(ExifInfo* exif, SInt32, UInt16 tag, SInt16, UInt32, UInt32) {
+    Record("ExifUpdateRational", exif, tag);
+}
+
+void* XMPInitEmpty() {
+    Record("XMPInitEmpty", nullptr, 0);
+    return nullptr;
+}
+
+void XMPFromEXIF(void*& xmp, ExifInfo* exif, SInt32) { Record("XMPFromEXIF", exif, xmp != nullptr); }
+
+void IPTCToXMP(void*& xmp, Handle iptc, Handle&, const Str255& formatname, SInt32, SInt32, SInt32) {
+    pv::standins::RecordCall({"IPTCToXMP", nullptr, iptc, xmp != nullptr, formatname.str(), false});
+}
+
+void Initiptchdl(Handle& iptc) { Record("Initiptchdl", iptc, 0); }

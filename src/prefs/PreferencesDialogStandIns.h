@@ -1,0 +1,9 @@
+// Stand-in for the preferences dialog until its own issue builds it. It
+// records its call (windows/WindowStandIns.h) and changes no setting.
+#pragma once
+
+#include "platform/MacTypes.h"
+
+// Opens the preferences dialog at page `seite` (`art` 1: opened from another
+// dialog). The call is recorded with the page as its number.
+void Voreinstellungen(SInt16 seite, SInt16 art);

@@ -1,0 +1,151 @@
+// Composing the frames of GIF-like animations: each frame is drawn over the
+// picture of the frames before it, after the area of the previous frame was
+// restored to the clear colour when that frame asked for it (disposal 2).
+// Frame pixels are copied with their transparent index left out.
+//
+// Pixels are reached as raw rows: a frame's buffer may be smaller than its
+// rectangle or the image (frames inserted from elsewhere), and every copy
+// and fill is clipped to both buffers.
+
+#include "slideshow/FilmFrames.h"
+
+#include <algorithm>
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvLongRect.h"
+#include "formats/core/PixelRects.h"
+#include "platform/memory/MacMemory.h"
+#include "windows/Bildrec.h"
+
+namespace {
+
+constexpr SInt32 kFrameentsorgunghintergrund = 2;
+
+UInt32 Maske(SInt32 tiefe) { return tiefe >= 32 ? 0xFFFFFFFFu : (UInt32(1) << tiefe) - 1; }
+
+// The records a frame list handle holds.
+SInt32 Plaetze(Handle frames) {
+    return frames && *frames ? SInt32(GetHandleSize(frames) / Size(sizeof(Filmframeeintrag))) : 0;
+}
+
+struct Ziel {
+    GWorldPtr gworld;
+    SInt32 breite = 0, hoehe = 0, tiefe = 0, zeilenbytes = 0;
+    UInt8* basis = nullptr;
+
+    explicit Ziel(GWorldPtr gw) : gworld(gw) {
+        PrvGetGWorldSize(gw, &breite, &hoehe);
+        tiefe = PrvGetPixelDepth(gw);
+        zeilenbytes = PrvGetRowBytes(gw);
+        basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw));
+    }
+};
+
+void Fuellen(const Ziel& z, const PrvLongRect& r, SInt32 wert) {
+    PrvFillPixelRect(z.tiefe, r.left, r.top, PrvLongRectWidth(&r), PrvLongRectHeight(&r), z.breite, z.hoehe, z.basis,
+                     z.zeilenbytes, UInt32(wert) & Maske(z.tiefe));
+}
+
+// Frame f's pixels at its rectangle, its transparent index left out when it
+// has transparency; only what its buffer holds is read.
+void Framezeichnen(const Ziel& z, const Filmframeeintrag& f) {
+    if (!f.Framegworld) return;
+    SInt32 fb = 0, fh = 0;
+    PrvGetGWorldSize(f.Framegworld, &fb, &fh);
+    const SInt32 breite = std::min(fb, std::max(PrvLongRectWidth(&f.Framerect), 0));
+    const SInt32 hoehe = std::min(fh, std::max(PrvLongRectHeight(&f.Framerect), 0));
+    if (breite <= 0 || hoehe <= 0) return;
+    pv::bridges::GWorldLock sperre(f.Framegworld);
+    if (PrvGetPixelDepth(f.Framegworld) == z.tiefe) {
+        PrvCopyPixelsTransparent(z.tiefe, f.Framerect.left, f.Framerect.top, breite, hoehe,
+                                 reinterpret_cast<const UInt8*>(PrvGetBaseAddr(f.Framegworld)),
+                                 PrvGetRowBytes(f.Framegworld), z.breite, z.hoehe, z.basis, z.zeilenbytes,
+                                 f.Frametransparenz, UInt32(f.Frametransparenzindex) & Maske(z.tiefe));
+    } else {
+        // Another depth: the pixel copy converts the colours (without
+        // transparency, which is an index of the frame's own depth).
+        const PrvLongRect quelle{0, 0, breite, hoehe};
+        const PrvLongRect ziel{f.Framerect.left, f.Framerect.top, f.Framerect.left + breite,
+                               f.Framerect.top + hoehe};
+        PrvCopyGWorldToGWorld(f.Framegworld, z.gworld, &quelle, &ziel, srcCopy, nullptr);
+    }
+}
+
+bool Leer(const PrvLongRect& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+
+// Frame n's palette becomes the image's when frames bring their own.
+void Framepalettesetzen(Bildrec* bild, const Filmframeeintrag* frames, SInt32 anzahl, SInt32 n) {
+    const SInt32 tiefe = bild->Bildtiefe;
+    if (tiefe < 1 || tiefe > 8 || !frames[n].Framepalette) return;
+    bool eigene = false;
+    for (SInt32 i = 0; i < anzahl && !eigene; ++i) eigene = frames[i].Frameeigenefarbtabelle;
+    if (!eigene) return;
+    const SInt32 eintraege = SInt32(1) << tiefe;
+    std::copy(frames[n].Framepalette, frames[n].Framepalette + eintraege, bild->Bildpalette);
+    // The image's table and the one its pixel buffer draws with.
+    CTabHandle tabellen[2] = {bild->Bildfarbtabelle, nullptr};
+    if (bild->Bildgworld) {
+        PixMapHandle pm = GetGWorldPixMap(bild->Bildgworld);
+        if (pm && *pm && (*pm)->pmTable != bild->Bildfarbtabelle) tabellen[1] = (*pm)->pmTable;
+    }
+    for (CTabHandle t : tabellen) {
+        if (!t || !*t) continue;
+        const SInt32 platz = SInt32((GetHandleSize(reinterpret_cast<Handle>(t)) - 8) / 8);
+        const SInt32 n2 = std::min({eintraege, SInt32((*t)->ctSize) + 1, platz});
+        for (SInt32 i = 0; i < n2; ++i) (*t)->ctTable[i].rgb = bild->Bildpalette[i];
+        CTabChanged(t);
+    }
+}
+
+}  // namespace
+
+void Gifbildrendern(Bildrec* bild, SInt32 n) {
+    if (!bild || !bild->Bildgworld) return;
+    const SInt32 anzahl = std::min(bild->Filmframeanzahl, Plaetze(bild->Filmframes));
+    if (n < 0 || n >= anzahl) return;
+    const SInt8 zustand = HGetState(bild->Filmframes);
+    HLock(bild->Filmframes);
+    const auto* frames = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes);
+    Framepalettesetzen(bild, frames, anzahl, n);
+
+    pv::bridges::GWorldLock sperre(bild->Bildgworld);
+    const Ziel z(bild->Bildgworld);
+    const PrvLongRect ganz{0, 0, z.breite, z.hoehe};
+    const SInt32 aktuell = bild->Filmaktuellesframe;
+    const SInt32 start = aktuell >= 0 && aktuell < n ? aktuell + 1 : 0;
+    for (SInt32 i = start; i <= n; ++i) {
+        const Filmframeeintrag& f = frames[i];
+        const SInt32 loeschfarbe = f.Frametransparenz ? f.Frametransparenzindex : bild->Hintergrundindex;
+        if (i == 0) {
+            // Starting again: the canvas is cleared first, so that nothing
+            // of a later frame shows through frame 0's transparent pixels.
+            Fuellen(z, ganz, loeschfarbe);
+        } else {
+            const Filmframeeintrag& vorher = frames[i == 1 ? 0 : i - 1];
+            if (vorher.Frameentsorgung == kFrameentsorgunghintergrund) {
+                PrvLongRect bereich = ganz;
+                if (i > 1) bereich = Leer(vorher.Framewiederherstellbereich) ? vorher.Framerect
+                                                                             : vorher.Framewiederherstellbereich;
+                Fuellen(z, bereich, loeschfarbe);
+            }
+        }
+        Framezeichnen(z, f);
+    }
+    HSetState(bild->Filmframes, zustand);
+    bild->Filmaktuellesframe = SInt16(n);
+}
+
+void Gifbildanspringen2(SInt32 n, Handle frames, GWorldPtr ziel) {
+    if (!ziel || n < 1 || n >= Plaetze(frames)) return;
+    const SInt8 zustand = HGetState(frames);
+    HLock(frames);
+    const auto* f = reinterpret_cast<const Filmframeeintrag*>(*frames);
+    if (f[n].Framegworld) {
+        pv::bridges::GWorldLock sperre(ziel);
+        const Ziel z(ziel);
+        if (f[n - 1].Frameentsorgung == kFrameentsorgunghintergrund)
+            Fuellen(z, f[n - 1].Framerect, f[n].Frametransparenz ? f[n].Frametransparenzindex : 0);
+        Framezeichnen(z, f[n]);
+    }
+    HSetState(frames, zustand);
+}

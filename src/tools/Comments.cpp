@@ -1,0 +1,61 @@
+#include "tools/Comments.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/memory/MacMemory.h"
+
+void Kommentarergaenzen(const void* text, SInt32 laenge, bool trennen, Handle& kommentar, bool vorne) {
+    if (laenge <= 0 || !text) return;
+    const auto* quelle = static_cast<const UInt8*>(text);
+    const bool vorhanden = kommentar && GetHandleSize(kommentar) > 0;
+
+    std::vector<UInt8> neu;
+    neu.reserve(size_t(laenge) + 2);
+    if (trennen && !vorne && vorhanden) neu.push_back('\r');
+    for (SInt32 i = 0; i < laenge; ++i) {
+        const UInt8 c = quelle[i];
+        if (c == 0) continue;
+        if (c == '\r' || c == '\n') {
+            // CR LF and LF CR are one line end, as are lone CR and LF.
+            const UInt8 partner = c == '\r' ? '\n' : '\r';
+            if (i + 1 < laenge && quelle[i + 1] == partner) ++i;
+            neu.push_back('\r');
+            continue;
+        }
+        neu.push_back(c);
+    }
+    if (trennen && vorne && vorhanden) neu.push_back('\r');
+    if (neu.empty()) return;
+
+    const SInt32 zusatz = SInt32(neu.size());
+    if (!kommentar) {
+        kommentar = NewHandle(zusatz);
+        if (!kommentar) return;
+        std::memcpy(*kommentar, neu.data(), neu.size());
+        return;
+    }
+    const SInt32 alt = GetHandleSize(kommentar);
+    SetHandleSize(kommentar, alt + zusatz);
+    if (MemError() != noErr || GetHandleSize(kommentar) != alt + zusatz) return;
+    HLock(kommentar);
+    if (vorne) {
+        std::memmove(*kommentar + zusatz, *kommentar, size_t(alt));
+        std::memcpy(*kommentar, neu.data(), neu.size());
+    } else {
+        std::memcpy(*kommentar + alt, neu.data(), neu.size());
+    }
+    HUnlock(kommentar);
+}
+
+void Kommentarcrergaenzen(const void* text, SInt32 laenge, Handle& kommentar) {
+    Kommentarergaenzen(text, laenge, true, kommentar, false);
+}
+
+void Kommentarohnecrergaenzen(const void* text, SInt32 laenge, Handle& kommentar) {
+    Kommentarergaenzen(text, laenge, false, kommentar, false);
+}
+
+void Str255alskommentarergaenzen(const Str255& text, Handle& kommentar) {
+    Kommentarergaenzen(text.view().data(), text.length(), true, kommentar, false);
+}

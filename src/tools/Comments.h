@@ -1,0 +1,16 @@
+// Adding text to an image's comment (Bildrec::Kommentarhdl): line ends are
+// normalised to carriage returns and zero bytes dropped on the way.
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/text/PascalStrings.h"
+
+// Adds `laenge` bytes of `text` to the comment, creating the handle when
+// nil. At the end (vorne false): a carriage return first when `trennen` and
+// a comment exists. In front (vorne true): the text goes before the old
+// comment, followed by a carriage return when `trennen` and a comment
+// exists. A length of 0 or less, or no memory, changes nothing.
+void Kommentarergaenzen(const void* text, SInt32 laenge, bool trennen, Handle& kommentar, bool vorne);
+void Kommentarcrergaenzen(const void* text, SInt32 laenge, Handle& kommentar);
+void Kommentarohnecrergaenzen(const void* text, SInt32 laenge, Handle& kommentar);
+void Str255alskommentarergaenzen(const Str255& text, Handle& kommentar);

@@ -1,0 +1,8 @@
+#include "tools/SaveToolStandIns.h"
+
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+void Datenauslesen(Bildrec* bild) {
+    pv::standins::RecordCall({"Datenauslesen", bild ? bild->Bildfenster : nullptr, bild, 0, {}, false});
+}

@@ -1,0 +1,182 @@
+// Profile files: storing embedded profile bytes under a name made from the
+// profile (its product name, cut and given an extension), the profiles that
+// are not stored, and flattening a profile found by its description among
+// the installed profiles or read from its file.
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <string>
+#include <vector>
+
+#include "bridges/PrvProfileFiles.h"
+#include "foundation/file_sandbox.h"
+#include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
+
+namespace {
+
+using Bytes = std::vector<UInt8>;
+
+// An RGB profile whose description (and, when given, maker and model) are
+// the texts.
+Bytes Profil(const std::string& beschreibung, const std::string& hersteller = {}, const std::string& modell = {}) {
+    cmsHPROFILE h = cmsCreate_sRGBProfile();
+    auto text = [&](cmsTagSignature tag, const std::string& t) {
+        cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
+        cmsMLUsetASCII(mlu, "en", "US", t.c_str());
+        cmsWriteTag(h, tag, mlu);
+        cmsMLUfree(mlu);
+    };
+    text(cmsSigProfileDescriptionTag, beschreibung);
+    if (!hersteller.empty()) text(cmsSigDeviceMfgDescTag, hersteller);
+    if (!modell.empty()) text(cmsSigDeviceModelDescTag, modell);
+    cmsUInt32Number n = 0;
+    cmsSaveProfileToMem(h, nullptr, &n);
+    Bytes b(n);
+    cmsSaveProfileToMem(h, b.data(), &n);
+    cmsCloseProfile(h);
+    return b;
+}
+
+std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+class ProfileFiles : public ::testing::Test {
+protected:
+    pvtest::FileSandbox sandbox;
+    std::string ordner = sandbox.Path("work/profiles");
+    void SetUp() override { sandbox.Mkdir(ordner); }
+    // A specification of the folder with an empty name, as an image record
+    // keeps it before a profile is stored.
+    FSSpec Ordnerspec() const {
+        FSSpec spec;
+        spec.vRefNum = kPVVolumeRefNum;
+        spec.parID = sandbox.DirID(ordner);
+        return spec;
+    }
+};
+
+TEST_F(ProfileFiles, StoresUnderNameMadeFromProduct) {
+    struct Fall {
+        std::string beschreibung, hersteller, modell, datei;
+    };
+    const Fall faelle[] = {
+        {"Abcdefghij ", "", "", "Abcdefghij .icc"},                          // ten letters and a blank
+        {"abc.icm", "", "", "abc.icm"},                                      // an extension of its own
+        {std::string(40, 'Q'), "", "", std::string(26, 'Q') + ".icc"},      // cut to 26 characters
+        {"ignored", "Maker", "Model X", "Model X - Maker.icc"},              // model and maker win
+        {"ignored", "MakerCorp", "MakerCorp X1", "MakerCorp X1.icc"},        // model repeats the maker
+        {"ignored", "", "Solo", "Solo.icc"},                                 // no maker: the model
+        {"Time: 10:20", "", "", "Time- 10-20.icc"},                          // no path separators
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        const Bytes p = Profil(f.beschreibung, f.hersteller, f.modell);
+        FSSpec spec = Ordnerspec();
+        ASSERT_EQ(PrvSaveProfileData(p.data(), SInt32(p.size()), spec), noErr);
+        EXPECT_EQ(spec.name.str(), f.datei);
+        EXPECT_EQ(sandbox.Read(ordner + "/" + f.datei), Text(p));
+        FInfo info;
+        ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+        EXPECT_EQ(info.fdType, FourCC("prof"));
+        EXPECT_EQ(info.fdCreator, FourCC("sync"));
+    }
+}
+
+TEST_F(ProfileFiles, KeepsGivenNameAndReplacesOldFile) {
+    sandbox.Write(ordner + "/mine.icc", "old contents that are much longer than nothing");
+    const Bytes p = Profil("Anything");
+    FSSpec spec = Ordnerspec();
+    spec.name = Str63("mine.icc");
+    ASSERT_EQ(PrvSaveProfileData(p.data(), SInt32(p.size()), spec), noErr);
+    EXPECT_EQ(sandbox.Read(ordner + "/mine.icc"), Text(p));
+}
+
+TEST_F(ProfileFiles, SrgbAndCmykAreNotStored) {
+    for (const char* name : {"sRGB", "CMYK"}) {
+        const Bytes p = Profil(name);
+        FSSpec spec = Ordnerspec();
+        EXPECT_EQ(PrvSaveProfileData(p.data(), SInt32(p.size()), spec), noErr);
+        EXPECT_EQ(spec.name.str(), std::string(name) + ".icc");
+    }
+    EXPECT_TRUE(sandbox.List(ordner).empty());
+}
+
+TEST_F(ProfileFiles, RefusesBytesThatAreNoProfile) {
+    Bytes p = Profil("Valid");
+    FSSpec spec = Ordnerspec();
+    // Shorter than the header, or shorter than the size the header declares.
+    EXPECT_EQ(PrvSaveProfileData(p.data(), 100, spec), eofErr);
+    EXPECT_EQ(PrvSaveProfileData(p.data(), SInt32(p.size() - 1), spec), eofErr);
+    // A header the engine cannot read any further (no tag table).
+    Bytes kopf(p.begin(), p.begin() + 128);
+    kopf[0] = kopf[1] = kopf[2] = 0, kopf[3] = 128;
+    EXPECT_EQ(PrvSaveProfileData(kopf.data(), SInt32(kopf.size()), spec), -1);
+    // Without the profile signature.
+    p[36] = 'x';
+    EXPECT_EQ(PrvSaveProfileData(p.data(), SInt32(p.size()), spec), -4204);
+    EXPECT_TRUE(spec.name.empty());
+    EXPECT_TRUE(sandbox.List(ordner).empty());
+}
+
+TEST_F(ProfileFiles, FlattensByDescriptionElseFromFile) {
+    // An installed profile in the desktop's profile folder and one of the
+    // user's profiles folder, and a separate file.
+    const Bytes installiert = Profil("Studio Display Calibrated");
+    const Bytes eigen = Profil("Own Profile");
+    const Bytes datei = Profil("File Profile");
+    sandbox.Write(sandbox.Path("data/icc/sub/display.icc"), Text(installiert));
+    sandbox.Write(sandbox.Support() + "/Profiles/own.icc", Text(eigen));
+    sandbox.Write(sandbox.Path("data/icc/junk.icc"), "not a profile at all");
+    sandbox.Write(ordner + "/file.icc", Text(datei));
+    FSSpec spec = Ordnerspec();
+    spec.name = Str63("file.icc");
+
+    struct Fall {
+        const char* name;
+        const Bytes* erwartet;
+    };
+    const Fall faelle[] = {
+        {"studio display CALIBRATED", &installiert},  // case does not matter
+        {"Own Profile", &eigen},
+        {"No Such Profile", &datei},                  // not installed: the file
+        {"", &datei},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        SInt32 laenge = -1;
+        Ptr daten = nullptr;
+        ASSERT_EQ(PrvFlattenProfile(spec, Str255(f.name), laenge, daten), noErr);
+        ASSERT_NE(daten, nullptr);
+        EXPECT_EQ(Bytes(daten, daten + laenge), *f.erwartet);
+        DisposePtr(daten);
+    }
+}
+
+TEST_F(ProfileFiles, FlattenFailures) {
+    sandbox.Write(ordner + "/text.icc", std::string(300, 'x'));
+    Bytes kurz = Profil("Short");
+    kurz.resize(kurz.size() / 2);
+    sandbox.Write(ordner + "/short.icc", Text(kurz));
+    struct Fall {
+        const char* datei;
+        OSErr erwartet;
+    };
+    const Fall faelle[] = {
+        {"", -4205},            // no file named
+        {"missing.icc", -4205}, // the file is gone
+        {"text.icc", -4204},    // no profile
+        {"short.icc", eofErr},  // cut short
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        FSSpec spec = Ordnerspec();
+        spec.name = Str63(f.datei);
+        SInt32 laenge = -1;
+        Ptr daten = reinterpret_cast<Ptr>(1);
+        EXPECT_EQ(PrvFlattenProfile(spec, Str255(), laenge, daten), f.erwartet);
+        EXPECT_EQ(daten, nullptr);
+        EXPECT_EQ(laenge, 0);
+    }
+}
+
+}  // namespace

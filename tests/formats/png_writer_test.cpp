@@ -1,0 +1,764 @@
+// The PNG writer: images of every source depth written to files that
+// pngcheck accepts and that ImageMagick decodes to exactly the expected
+// pixels; the chunk layout and the option chunks read back byte by byte
+// (zlib inflates the compressed parts independently of the writer); the
+// filter bytes of each filter mode; interlacing; and a write that fails,
+// which must leave an existing file untouched.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../foundation/file_sandbox.h"
+#include "../processing/raw_pixels.h"
+#include "bridges/PrvGWorld.h"
+#include "formats/core/CoreWriters.h"
+#include "formats/core/PngWriterDetail.h"
+#include "foundation/ProgressDialog.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "support/external_tools.h"
+#include "windows/Bildrec.h"
+
+extern char** environ;
+
+namespace {
+
+using Bytes = std::vector<UInt8>;
+using PixelFn = std::function<UInt32(SInt32, SInt32)>;
+
+using pvtool::kConvert;
+const char* const kPngcheck = "/usr/bin/pngcheck";
+
+using pvtool::Ausfuehren;
+
+Bytes Lesen(const std::string& pfad) {
+    const std::string s = pvtest::FileSandbox::Read(pfad);
+    return Bytes(s.begin(), s.end());
+}
+
+UInt32 Be32(const UInt8* p) { return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3]; }
+
+struct Chunk {
+    std::string typ;
+    Bytes daten;
+};
+
+// The chunks of a PNG file (the signature checked; the CRCs are pngcheck's).
+std::vector<Chunk> Chunks(const Bytes& datei) {
+    static const UInt8 kSignatur[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    std::vector<Chunk> liste;
+    if (datei.size() < 8 || std::memcmp(datei.data(), kSignatur, 8) != 0) {
+        ADD_FAILURE() << "no PNG signature";
+        return liste;
+    }
+    std::size_t pos = 8;
+    while (pos + 12 <= datei.size()) {
+        const UInt32 laenge = Be32(&datei[pos]);
+        if (pos + 12 + laenge > datei.size()) {
+            ADD_FAILURE() << "chunk past the end";
+            break;
+        }
+        Chunk c;
+        c.typ.assign(reinterpret_cast<const char*>(&datei[pos + 4]), 4);
+        c.daten.assign(datei.begin() + long(pos + 8), datei.begin() + long(pos + 8 + laenge));
+        liste.push_back(std::move(c));
+        pos += 12 + laenge;
+    }
+    EXPECT_EQ(pos, datei.size());
+    return liste;
+}
+
+std::vector<std::string> Typen(const std::vector<Chunk>& chunks) {
+    std::vector<std::string> t;
+    for (const Chunk& c : chunks) t.push_back(c.typ);
+    return t;
+}
+
+const Chunk* Finden(const std::vector<Chunk>& chunks, const std::string& typ) {
+    for (const Chunk& c : chunks)
+        if (c.typ == typ) return &c;
+    return nullptr;
+}
+
+Bytes Inflate(const UInt8* daten, std::size_t laenge) {
+    z_stream z{};
+    EXPECT_EQ(inflateInit(&z), Z_OK);
+    Bytes aus;
+    UInt8 puffer[65536];
+    z.next_in = const_cast<UInt8*>(daten);
+    z.avail_in = uInt(laenge);
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = puffer;
+        z.avail_out = sizeof puffer;
+        status = inflate(&z, Z_NO_FLUSH);
+        aus.insert(aus.end(), puffer, puffer + (sizeof puffer - z.avail_out));
+    }
+    EXPECT_EQ(status, Z_STREAM_END);
+    inflateEnd(&z);
+    return aus;
+}
+
+// All IDAT data of the file inflated.
+Bytes Bilddaten(const std::vector<Chunk>& chunks) {
+    Bytes z;
+    for (const Chunk& c : chunks)
+        if (c.typ == "IDAT") z.insert(z.end(), c.daten.begin(), c.daten.end());
+    return Inflate(z.data(), z.size());
+}
+
+// The filter byte of each row of non-interlaced data.
+std::vector<int> Filterbytes(const Bytes& roh, std::size_t zeilenlaenge) {
+    std::vector<int> typen;
+    for (std::size_t pos = 0; pos < roh.size(); pos += zeilenlaenge + 1) typen.push_back(roh[pos]);
+    EXPECT_EQ(roh.size() % (zeilenlaenge + 1), 0u);
+    return typen;
+}
+
+RGBColor Rgb8(int r, int g, int b) { return RGBColor{UInt16(r * 257), UInt16(g * 257), UInt16(b * 257)}; }
+
+struct Rgba {
+    UInt8 r, g, b, a;
+};
+
+// ---- The fixture: settings held at known values, images made in memory,
+// files in a private folder.
+
+class PngWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedPrefs_ = *G_origingParameterPtr;
+        savedSave_ = *G_saveprefsptr;
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Savepnginterlace = 0;
+        p.Savepngfilter = 0;
+        p.Savepngstoreicc = 0;
+        p.Savepnggamma = 0;
+        p.Savepngstorexmp = 0;
+        p.Savepngstoresoftware = 0;
+        p.Savecreatorkind = 0;
+        Speicherwortsetzen(*G_saveprefsptr, 240, 0);
+    }
+    void TearDown() override {
+        for (GWorldPtr& gw : gworlds_) PrvDisposeGWorld(&gw);
+        for (Handle h : handles_) DisposeHandle(h);
+        *G_origingParameterPtr = savedPrefs_;
+        *G_saveprefsptr = savedSave_;
+        pv::png::detail::SetIdatChunkLimit(0);
+    }
+
+    static bool Werkzeuge() { return access(kConvert, X_OK) == 0 && access(kPngcheck, X_OK) == 0; }
+
+    // A buffer of the depth whose pixel (x, y) has the raw value fn(x, y)
+    // (32-bit values as alpha, red, green, blue from the top byte).
+    GWorldPtr Puffer(int tiefe, SInt32 w, SInt32 h, const PixelFn& fn) {
+        GWorldPtr gw = nullptr;
+        EXPECT_EQ(PrvNewGWorld(&gw, w, h, SInt16(tiefe), nullptr), 0);
+        if (!gw) return nullptr;
+        gworlds_.push_back(gw);
+        PrvLockGWorld(gw);
+        for (SInt32 y = 0; y < h; ++y) {
+            UInt8* z = pvtest::Zeile(gw, y);
+            for (SInt32 x = 0; x < w; ++x) pvtest::Zeilenwertsetzen(z, tiefe, x, fn(x, y));
+        }
+        PrvUnlockGWorld(gw);
+        return gw;
+    }
+
+    Bildrec* Bild(int tiefe, SInt32 w, SInt32 h) {
+        bilder_.push_back(std::make_unique<Bildrec>());
+        Bildrec* b = bilder_.back().get();
+        b->Bildbreite = w;
+        b->Bildhoehe = h;
+        b->Bildtiefe = tiefe;
+        b->Aufloesungx = b->Aufloesungy = 72.0;
+        return b;
+    }
+
+    Handle Text(const std::string& s) {
+        Handle h = NewHandle(Size(s.size()));
+        std::memcpy(*h, s.data(), s.size());
+        handles_.push_back(h);
+        return h;
+    }
+
+    // An alpha channel buffer: its presence is what the writer asks.
+    void MitAlpha(Bildrec* b) {
+        b->Alphagworld = Puffer(8, b->Bildbreite, b->Bildhoehe, [](SInt32, SInt32) { return 0u; });
+    }
+
+    std::string Pfad(const std::string& name) const { return sandbox_.Path("work/" + name); }
+    FSSpec Spec(const std::string& name) const { return pvtest::FileSandbox::Spec(Pfad(name)); }
+
+    bool Schreiben(Bildrec* b, GWorldPtr gw, const std::string& name, Prozentdialogrec* prozent = nullptr) {
+        return Pngeinpacken(b, gw, b->Bildbreite, b->Bildhoehe, Spec(name), 1, prozent);
+    }
+
+    // pngcheck's verdict on the file.
+    static void Pruefen(const std::string& pfad) {
+        std::string bericht;
+        EXPECT_TRUE(Ausfuehren({kPngcheck, "-v", pfad}, &bericht)) << bericht;
+        EXPECT_NE(bericht.find("No errors detected"), std::string::npos) << bericht;
+    }
+
+    // ImageMagick's decoding of the file as 8-bit RGBA.
+    static std::vector<Rgba> Dekodiert(const std::string& pfad) {
+        std::string roh;
+        EXPECT_TRUE(Ausfuehren({kConvert, pfad, "-depth", "8", "rgba:-"}, &roh));
+        std::vector<Rgba> px(roh.size() / 4);
+        std::memcpy(px.data(), roh.data(), px.size() * 4);
+        return px;
+    }
+
+    // Valid structure and exactly the expected pixels.
+    static void Vergleichen(const std::string& pfad, SInt32 w, SInt32 h,
+                            const std::function<Rgba(SInt32, SInt32)>& erwartet) {
+        Pruefen(pfad);
+        const std::vector<Rgba> px = Dekodiert(pfad);
+        ASSERT_EQ(px.size(), std::size_t(w) * std::size_t(h));
+        int fehler = 0;
+        for (SInt32 y = 0; y < h; ++y)
+            for (SInt32 x = 0; x < w; ++x) {
+                const Rgba g = px[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+                const Rgba e = erwartet(x, y);
+                if ((g.r != e.r || g.g != e.g || g.b != e.b || g.a != e.a) && ++fehler <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": got " << int(g.r) << "," << int(g.g) << ","
+                                  << int(g.b) << "," << int(g.a) << " want " << int(e.r) << "," << int(e.g) << ","
+                                  << int(e.b) << "," << int(e.a);
+            }
+        EXPECT_EQ(fehler, 0);
+    }
+
+    // The whole buffer's bytes, to see that writing left it as it was.
+    static Bytes Speicherabbild(GWorldPtr gw) {
+        PrvLockGWorld(gw);
+        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+        Bytes b(p, p + PrvGetGWorldByteCount(gw));
+        PrvUnlockGWorld(gw);
+        return b;
+    }
+
+    pvtest::FileSandbox sandbox_;
+    Parameterrec savedPrefs_{};
+    Speichereinstellungen savedSave_{};
+    std::vector<GWorldPtr> gworlds_;
+    std::vector<Handle> handles_;
+    std::vector<std::unique_ptr<Bildrec>> bilder_;
+};
+
+// Deterministic colourful test content.
+UInt32 Muster(SInt32 x, SInt32 y) { return UInt32(x * 7 + y * 13 + ((x * y) ^ (x + 3 * y))); }
+UInt32 Rauschen(SInt32 x, SInt32 y) {
+    UInt32 v = UInt32(x) * 0x9E3779B1u ^ UInt32(y) * 0x85EBCA77u;
+    v ^= v >> 15;
+    v *= 0x2C1B3C6Du;
+    return v ^ (v >> 12);
+}
+
+// ---- Indexed and grey sources
+
+enum class Palette { Aufsteigend, Absteigend, Farbig };
+
+struct Indexfall {
+    const char* name;
+    int tiefe;
+    Palette palette;
+    int hoechsterindex;  // pixels use 0 .. this
+    int farbtyp;
+    int plteeintraege;   // 0: no PLTE
+};
+
+const Indexfall kIndexfaelle[] = {
+    {"1-bit black-white", 1, Palette::Aufsteigend, 1, 0, 0},
+    {"1-bit white-black", 1, Palette::Absteigend, 1, 0, 0},
+    {"1-bit colours", 1, Palette::Farbig, 1, 3, 2},
+    {"2-bit palette", 2, Palette::Farbig, 3, 3, 4},
+    {"2-bit grey ramp", 2, Palette::Aufsteigend, 3, 3, 4},
+    {"4-bit palette", 4, Palette::Farbig, 15, 3, 16},
+    {"8-bit palette using 0 to 9", 8, Palette::Farbig, 9, 3, 10},
+    {"8-bit palette using all", 8, Palette::Farbig, 255, 3, 256},
+    {"8-bit grey ramp", 8, Palette::Aufsteigend, 255, 0, 0},
+    {"8-bit inverted grey ramp", 8, Palette::Absteigend, 255, 0, 0},
+};
+
+void Palettesetzen(Bildrec* b, int tiefe, Palette art) {
+    const int n = 1 << std::min(tiefe, 8);
+    for (int i = 0; i < 256; ++i) {
+        const int v = i < n ? i * 255 / (n - 1) : 0;
+        switch (art) {
+            case Palette::Aufsteigend: b->Bildpalette[i] = Rgb8(v, v, v); break;
+            case Palette::Absteigend: b->Bildpalette[i] = Rgb8(255 - v, 255 - v, 255 - v); break;
+            case Palette::Farbig: b->Bildpalette[i] = Rgb8((i * 37 + 5) & 255, (i * 91 + 20) & 255, (250 - i * 13) & 255);
+        }
+    }
+}
+
+TEST_F(PngWriterTest, IndexedAndGreySourcesKeepTheirPixels) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    for (const Indexfall& f : kIndexfaelle) {
+        SCOPED_TRACE(f.name);
+        const SInt32 w = 37, h = 21;  // odd: the last byte of a packed row is partly used
+        Bildrec* b = Bild(f.tiefe, w, h);
+        Palettesetzen(b, f.tiefe, f.palette);
+        const auto index = [&](SInt32 x, SInt32 y) { return UInt32(Muster(x, y) % UInt32(f.hoechsterindex + 1)); };
+        GWorldPtr gw = Puffer(f.tiefe, w, h, index);
+        const Bytes vorher = Speicherabbild(gw);
+        ASSERT_TRUE(Schreiben(b, gw, "index.png"));
+        EXPECT_EQ(Speicherabbild(gw), vorher);
+
+        const auto chunks = Chunks(Lesen(Pfad("index.png")));
+        ASSERT_FALSE(chunks.empty());
+        const Bytes& ihdr = chunks[0].daten;
+        EXPECT_EQ(ihdr[8], f.tiefe);
+        EXPECT_EQ(ihdr[9], f.farbtyp);
+        const Chunk* plte = Finden(chunks, "PLTE");
+        EXPECT_EQ(plte ? int(plte->daten.size()) : 0, 3 * f.plteeintraege);
+        Vergleichen(Pfad("index.png"), w, h, [&](SInt32 x, SInt32 y) {
+            const RGBColor& c = b->Bildpalette[index(x, y)];
+            return Rgba{UInt8(c.red >> 8), UInt8(c.green >> 8), UInt8(c.blue >> 8), 255};
+        });
+    }
+}
+
+TEST_F(PngWriterTest, WhiteBlackBitsAreInvertedInTheFileOnly) {
+    Bildrec* b = Bild(1, 16, 2);
+    Palettesetzen(b, 1, Palette::Absteigend);  // index 0 white
+    GWorldPtr gw = Puffer(1, 16, 2, [](SInt32 x, SInt32) { return UInt32(x < 4); });
+    ASSERT_TRUE(Schreiben(b, gw, "wb.png"));
+    const auto chunks = Chunks(Lesen(Pfad("wb.png")));
+    const Bytes roh = Bilddaten(chunks);
+    // Grey 1 is white: pixels 0..3 (black, index 1) become 0 bits.
+    EXPECT_EQ(roh, (Bytes{0, 0x0F, 0xFF, 0, 0x0F, 0xFF}));
+}
+
+// ---- Sources deeper than 8 bits
+
+TEST_F(PngWriterTest, DeepSourcesBecomeRgbOrRgba) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    const SInt32 w = 45, h = 23;
+    {
+        SCOPED_TRACE("32-bit without alpha: byte 0 is ignored");
+        Bildrec* b = Bild(32, w, h);
+        GWorldPtr gw = Puffer(32, w, h, [](SInt32 x, SInt32 y) { return Rauschen(x, y) | 0x5A000000u; });
+        ASSERT_TRUE(Schreiben(b, gw, "rgb.png"));
+        const auto chunks = Chunks(Lesen(Pfad("rgb.png")));
+        EXPECT_EQ(chunks[0].daten[9], 2);
+        EXPECT_EQ(Bilddaten(chunks).size(), std::size_t(h) * (1 + 3 * w));
+        Vergleichen(Pfad("rgb.png"), w, h, [](SInt32 x, SInt32 y) {
+            const UInt32 v = Rauschen(x, y);
+            return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), 255};
+        });
+    }
+    {
+        SCOPED_TRACE("32-bit with alpha from byte 0");
+        Bildrec* b = Bild(32, w, h);
+        MitAlpha(b);
+        GWorldPtr gw = Puffer(32, w, h, Rauschen);
+        ASSERT_TRUE(Schreiben(b, gw, "rgba.png"));
+        EXPECT_EQ(Chunks(Lesen(Pfad("rgba.png")))[0].daten[9], 6);
+        Vergleichen(Pfad("rgba.png"), w, h, [](SInt32 x, SInt32 y) {
+            const UInt32 v = Rauschen(x, y);
+            return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), UInt8(v >> 24)};
+        });
+    }
+    {
+        SCOPED_TRACE("16-bit: five bits per component widened to eight");
+        Bildrec* b = Bild(16, w, h);
+        GWorldPtr gw = Puffer(16, w, h, [](SInt32 x, SInt32 y) { return Rauschen(x, y) & 0x7FFF; });
+        const Bytes vorher = Speicherabbild(gw);
+        ASSERT_TRUE(Schreiben(b, gw, "16.png"));
+        EXPECT_EQ(Speicherabbild(gw), vorher);
+        const auto chunks = Chunks(Lesen(Pfad("16.png")));
+        EXPECT_EQ(chunks[0].daten[8], 8);
+        EXPECT_EQ(chunks[0].daten[9], 2);
+        const auto acht = [](UInt32 c) { return UInt8((c << 3) | (c >> 2)); };
+        Vergleichen(Pfad("16.png"), w, h, [&](SInt32 x, SInt32 y) {
+            const UInt32 v = Rauschen(x, y);
+            return Rgba{acht((v >> 10) & 31), acht((v >> 5) & 31), acht(v & 31), 255};
+        });
+    }
+}
+
+// ---- Filters
+
+TEST_F(PngWriterTest, EachFilterTypeIsUsedOnEveryRow) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    const SInt32 w = 29, h = 17;
+    for (int filter = 0; filter <= 4; ++filter) {
+        G_origingParameterPtr->Savepngfilter = filter;
+        for (int tiefe : {1, 8, 32}) {
+            SCOPED_TRACE("filter " + std::to_string(filter) + ", depth " + std::to_string(tiefe));
+            Bildrec* b = Bild(tiefe, w, h);
+            Palettesetzen(b, tiefe, Palette::Farbig);
+            if (tiefe == 32) MitAlpha(b);
+            const PixelFn wert = [tiefe](SInt32 x, SInt32 y) {
+                return tiefe == 32 ? Rauschen(x, y) : Muster(x, y) % (1u << tiefe);
+            };
+            GWorldPtr gw = Puffer(tiefe, w, h, wert);
+            ASSERT_TRUE(Schreiben(b, gw, "f.png"));
+            const std::size_t zeile = tiefe == 32 ? 4 * w : (std::size_t(w) * tiefe + 7) / 8;
+            const auto typen = Filterbytes(Bilddaten(Chunks(Lesen(Pfad("f.png")))), zeile);
+            EXPECT_EQ(typen, std::vector<int>(std::size_t(h), filter));
+            Vergleichen(Pfad("f.png"), w, h, [&](SInt32 x, SInt32 y) {
+                const UInt32 v = wert(x, y);
+                if (tiefe == 32) return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), UInt8(v >> 24)};
+                const RGBColor& c = b->Bildpalette[v];
+                return Rgba{UInt8(c.red >> 8), UInt8(c.green >> 8), UInt8(c.blue >> 8), 255};
+            });
+        }
+    }
+}
+
+TEST_F(PngWriterTest, AdaptiveFilterPicksTheSmallerRows) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    G_origingParameterPtr->Savepngfilter = 5;
+    const SInt32 w = 300, h = 40;
+    // Rows are random walks: their differences (sub) compress far better
+    // than the values themselves.
+    std::vector<UInt32> werte(std::size_t(w) * h);
+    for (SInt32 y = 0; y < h; ++y) {
+        UInt32 r = 128, g = 60, bl = 200;
+        for (SInt32 x = 0; x < w; ++x) {
+            const UInt32 s = Rauschen(x, y);
+            r += (s & 3) - 1, g += ((s >> 2) & 3) - 1, bl += ((s >> 4) & 3) - 1;
+            werte[std::size_t(y) * w + x] = ((r & 255) << 16) | ((g & 255) << 8) | (bl & 255);
+        }
+    }
+    Bildrec* b = Bild(32, w, h);
+    GWorldPtr gw = Puffer(32, w, h, [&](SInt32 x, SInt32 y) { return werte[std::size_t(y) * w + x]; });
+    ASSERT_TRUE(Schreiben(b, gw, "adaptiv.png"));
+    const auto typen = Filterbytes(Bilddaten(Chunks(Lesen(Pfad("adaptiv.png")))), 3 * w);
+    int gefiltert = 0;
+    for (int t : typen) gefiltert += t != 0;
+    EXPECT_GT(gefiltert, h / 2);
+    Vergleichen(Pfad("adaptiv.png"), w, h, [&](SInt32 x, SInt32 y) {
+        const UInt32 v = werte[std::size_t(y) * w + x];
+        return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), 255};
+    });
+}
+
+// ---- Interlace
+
+TEST_F(PngWriterTest, InterlaceOnlyForDeepSourcesOfMoreThanSevenPixels) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    G_origingParameterPtr->Savepnginterlace = 1;
+    struct Fall {
+        int tiefe, filter;
+        SInt32 w, h;
+        int interlace;
+    };
+    const Fall faelle[] = {
+        {32, 0, 33, 17, 1}, {32, 4, 33, 17, 1}, {32, 5, 9, 10, 1}, {16, 2, 12, 31, 1},
+        {8, 0, 33, 17, 0},  {32, 4, 7, 100, 0}, {32, 4, 100, 7, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.tiefe) + "-bit " + std::to_string(f.w) + " x " + std::to_string(f.h) +
+                     " filter " + std::to_string(f.filter));
+        G_origingParameterPtr->Savepngfilter = f.filter;
+        Bildrec* b = Bild(f.tiefe, f.w, f.h);
+        Palettesetzen(b, 8, Palette::Farbig);
+        if (f.tiefe == 32) MitAlpha(b);
+        const PixelFn wert = [&](SInt32 x, SInt32 y) {
+            return f.tiefe == 32 ? Rauschen(x, y) : f.tiefe == 16 ? Rauschen(x, y) & 0x7FFF : Muster(x, y) & 255;
+        };
+        GWorldPtr gw = Puffer(f.tiefe, f.w, f.h, wert);
+        ASSERT_TRUE(Schreiben(b, gw, "i.png"));
+        const auto chunks = Chunks(Lesen(Pfad("i.png")));
+        EXPECT_EQ(chunks[0].daten[12], f.interlace);
+        if (f.w <= 7 || f.h <= 7) {
+            // Too small: neither interlace nor the chosen filter.
+            const auto typen = Filterbytes(Bilddaten(chunks), 4 * std::size_t(f.w));
+            EXPECT_EQ(typen, std::vector<int>(std::size_t(f.h), 0));
+        }
+        const auto acht = [](UInt32 c) { return UInt8((c << 3) | (c >> 2)); };
+        Vergleichen(Pfad("i.png"), f.w, f.h, [&](SInt32 x, SInt32 y) {
+            const UInt32 v = wert(x, y);
+            if (f.tiefe == 32) return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), UInt8(v >> 24)};
+            if (f.tiefe == 16) return Rgba{acht((v >> 10) & 31), acht((v >> 5) & 31), acht(v & 31), 255};
+            const RGBColor& c = b->Bildpalette[v];
+            return Rgba{UInt8(c.red >> 8), UInt8(c.green >> 8), UInt8(c.blue >> 8), 255};
+        });
+    }
+}
+
+// ---- Option chunks
+
+// A minimal profile as the profile reader accepts it: size, signature.
+Bytes Profil() {
+    Bytes p(300);
+    for (std::size_t i = 0; i < p.size(); ++i) p[i] = UInt8(i * 7);
+    p[0] = 0, p[1] = 0, p[2] = 300 >> 8, p[3] = 300 & 255;
+    std::memcpy(&p[36], "acsp", 4);
+    return p;
+}
+
+TEST_F(PngWriterTest, OptionChunksInTheirOrderWithTheirContents) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Savepngstoreicc = 1;
+    p.Savepnggamma = 1;  // suppressed by the profile option
+    p.Savepngstorexmp = 1;
+    p.Savepngstoresoftware = 1;
+    const Bytes profil = Profil();
+    pvtest::FileSandbox::Write(Pfad("Wide.icc"), std::string(profil.begin(), profil.end()));
+
+    Bildrec* b = Bild(32, 20, 10);
+    b->Farbprofilaktiv = true;
+    b->Farbprofilspec = Spec("Wide.icc");
+    b->Gamma = 220;
+    b->Aufloesungx = 300;
+    b->Aufloesungy = 150;
+    const std::string xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF/></x:xmpmeta>";
+    b->Xmphdl = Text(xmp);
+    b->Kommentarhdl = Text("A comment");
+    GWorldPtr gw = Puffer(32, 20, 10, Muster);
+    ASSERT_TRUE(Schreiben(b, gw, "meta.png"));
+    Pruefen(Pfad("meta.png"));
+
+    const auto chunks = Chunks(Lesen(Pfad("meta.png")));
+    EXPECT_EQ(Typen(chunks),
+              (std::vector<std::string>{"IHDR", "iCCP", "iTXt", "pHYs", "tEXt", "tEXt", "IDAT", "IEND"}));
+    const Bytes& iccp = Finden(chunks, "iCCP")->daten;
+    ASSERT_GT(iccp.size(), 12u);
+    EXPECT_EQ(std::string(iccp.begin(), iccp.begin() + 12), std::string("ICCProfile\0\0", 12));
+    EXPECT_EQ(Inflate(&iccp[12], iccp.size() - 12), profil);
+
+    const Bytes& itxt = Finden(chunks, "iTXt")->daten;
+    EXPECT_EQ(std::string(itxt.begin(), itxt.end()), std::string("XML:com.adobe.xmp\0\0\0\0\0", 22) + xmp);
+
+    const Bytes& phys = Finden(chunks, "pHYs")->daten;
+    EXPECT_EQ(phys, (Bytes{0, 0, 0x2E, 0x23, 0, 0, 0x17, 0x12, 1}));  // 11811 and 5906 per metre
+
+    EXPECT_EQ(std::string(chunks[4].daten.begin(), chunks[4].daten.end()), std::string("Comment\0A comment", 17));
+    EXPECT_EQ(std::string(chunks[5].daten.begin(), chunks[5].daten.end()),
+              std::string("Software\0Pixvane (Intel)", 24));
+}
+
+TEST_F(PngWriterTest, GammaOnlyWithoutTheProfileOption) {
+    G_origingParameterPtr->Savepnggamma = 1;
+    Bildrec* b = Bild(32, 8, 8);
+    b->Gamma = 220;
+    b->Kommentarhdl = Text("\r\n");  // a bare line end is no comment
+    GWorldPtr gw = Puffer(32, 8, 8, Muster);
+    ASSERT_TRUE(Schreiben(b, gw, "g.png"));
+    const auto chunks = Chunks(Lesen(Pfad("g.png")));
+    EXPECT_EQ(Typen(chunks), (std::vector<std::string>{"IHDR", "gAMA", "IDAT", "IEND"}));
+    EXPECT_EQ(Finden(chunks, "gAMA")->daten, (Bytes{0, 0, 0xB1, 0x8F}));  // 45455
+}
+
+TEST_F(PngWriterTest, SrgbChunkFromTheProfileNameOrTheSaveOption) {
+    struct Fall {
+        const char* name;
+        bool profiloption, profilaktiv;
+        const char* profilname;
+        SInt32 srgboption;
+        const char* chunk;  // colour chunk expected after IHDR, or nothing
+    };
+    const Fall faelle[] = {
+        {"profile named sRGB.icc", true, true, "sRGB.icc", 0, "sRGB"},
+        {"no profile, sRGB option on", true, false, "", 1, "sRGB"},
+        {"no profile, sRGB option off", true, false, "", 0, nullptr},
+        {"profile option off", false, true, "sRGB.icc", 1, nullptr},
+        {"profile that cannot be read", true, true, "missing.icc", 1, nullptr},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        G_origingParameterPtr->Savepngstoreicc = f.profiloption;
+        Speicherwortsetzen(*G_saveprefsptr, 240, f.srgboption);
+        Bildrec* b = Bild(32, 8, 8);
+        b->Farbprofilaktiv = f.profilaktiv;
+        if (f.profilaktiv) b->Farbprofilspec = Spec(f.profilname);
+        GWorldPtr gw = Puffer(32, 8, 8, Muster);
+        ASSERT_TRUE(Schreiben(b, gw, "s.png"));
+        const auto chunks = Chunks(Lesen(Pfad("s.png")));
+        ASSERT_GE(chunks.size(), 3u);
+        if (f.chunk) {
+            EXPECT_EQ(chunks[1].typ, f.chunk);
+            EXPECT_EQ(chunks[1].daten, Bytes{0});
+        } else {
+            EXPECT_EQ(chunks[1].typ, "IDAT");
+        }
+    }
+}
+
+TEST_F(PngWriterTest, ProgressRecordGetsItsTitleAndReachesTheEnd) {
+    Bildrec* b = Bild(32, 40, 30);
+    GWorldPtr gw = Puffer(32, 40, 30, Muster);
+    Prozentdialogrec* prozent = Infodialogzeichnen(0, Str255("saving"), Str255("p.png"), kProzentmodusnormal);
+    ASSERT_NE(prozent, nullptr);
+    EXPECT_TRUE(Schreiben(b, gw, "p.png", prozent));
+    EXPECT_EQ(prozent->letzterprozent, 100);
+    EXPECT_EQ(prozent->text1, "Saving PNG file");
+    Infodialogloeschen(prozent);
+}
+
+// ---- Transparency
+
+TEST_F(PngWriterTest, TransparencyChunksAndPaletteLength) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    struct Fall {
+        const char* name;
+        int tiefe;
+        Palette palette;
+        int hoechsterindex;
+        SInt32 tindex;
+        bool alpha;
+        int plteeintraege;
+        Bytes trns;  // empty: no tRNS
+    };
+    Bytes trns21(21, 255);
+    trns21[20] = 0;
+    const Fall faelle[] = {
+        {"index above the used ones", 8, Palette::Farbig, 9, 20, false, 21, trns21},
+        {"index among the used ones", 8, Palette::Farbig, 9, 3, false, 10, Bytes{255, 255, 255, 0}},
+        {"4-bit index outside the palette", 4, Palette::Farbig, 15, 20, false, 16, Bytes{}},
+        {"1-bit white-black, index 0", 1, Palette::Absteigend, 1, 0, false, 0, Bytes{0, 1}},
+        {"1-bit black-white, index 0", 1, Palette::Aufsteigend, 1, 0, false, 0, Bytes{0, 0}},
+        {"8-bit grey ramp", 8, Palette::Aufsteigend, 255, 77, false, 0, Bytes{0, 77}},
+        {"8-bit inverted grey ramp", 8, Palette::Absteigend, 255, 77, false, 0, Bytes{0, 178}},
+        {"RGB colour", 32, Palette::Farbig, 0, 0, false, 0, Bytes{0, 10, 0, 20, 0, 30}},
+        {"RGB with alpha channel", 32, Palette::Farbig, 0, 0, true, 0, Bytes{}},
+    };
+    const SInt32 w = 23, h = 11;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bildrec* b = Bild(f.tiefe, w, h);
+        Palettesetzen(b, f.tiefe == 32 ? 8 : f.tiefe, f.palette);
+        b->Transparenzaktiv = true;
+        b->Transparenzindex = f.tindex;
+        b->Transparenzfarbe = Rgb8(10, 20, 30);
+        if (f.alpha) MitAlpha(b);
+        const PixelFn wert = [&](SInt32 x, SInt32 y) {
+            if (f.tiefe == 32) return (x + y) % 3 == 0 ? 0xFF0A141Eu : 0xFF000000u | Rauschen(x, y) >> 8;
+            return Muster(x, y) % UInt32(f.hoechsterindex + 1);
+        };
+        GWorldPtr gw = Puffer(f.tiefe, w, h, wert);
+        ASSERT_TRUE(Schreiben(b, gw, "t.png"));
+        const auto chunks = Chunks(Lesen(Pfad("t.png")));
+        const Chunk* plte = Finden(chunks, "PLTE");
+        EXPECT_EQ(plte ? int(plte->daten.size()) : 0, 3 * f.plteeintraege);
+        const Chunk* trns = Finden(chunks, "tRNS");
+        EXPECT_EQ(trns ? trns->daten : Bytes{}, f.trns);
+        // ImageMagick applies the transparency: the transparent pixels
+        // come back with alpha 0.
+        Vergleichen(Pfad("t.png"), w, h, [&](SInt32 x, SInt32 y) {
+            const UInt32 v = wert(x, y);
+            if (f.tiefe == 32) {
+                const bool klar = !f.alpha && (v & 0xFFFFFF) == 0x0A141E;
+                return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), UInt8(f.alpha ? v >> 24 : klar ? 0 : 255)};
+            }
+            const RGBColor& c = b->Bildpalette[v];
+            const bool klar = !f.trns.empty() && SInt32(v) == f.tindex;
+            return Rgba{UInt8(c.red >> 8), UInt8(c.green >> 8), UInt8(c.blue >> 8), UInt8(klar ? 0 : 255)};
+        });
+    }
+}
+
+// ---- Large data
+
+TEST_F(PngWriterTest, RowsLargerThanTheOutputAreaAreWrittenWhole) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    // Noise does not compress: each row's flush gives more than 64,000 bytes.
+    const SInt32 w = 16000, h = 6;
+    Bildrec* b = Bild(32, w, h);
+    MitAlpha(b);
+    GWorldPtr gw = Puffer(32, w, h, Rauschen);
+    ASSERT_TRUE(Schreiben(b, gw, "breit.png"));
+    Vergleichen(Pfad("breit.png"), w, h, [](SInt32 x, SInt32 y) {
+        const UInt32 v = Rauschen(x, y);
+        return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), UInt8(v >> 24)};
+    });
+}
+
+TEST_F(PngWriterTest, ImageDataBeyondTheChunkLimitContinuesInNewChunks) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    pv::png::detail::SetIdatChunkLimit(97);
+    const SInt32 w = 50, h = 40;
+    Bildrec* b = Bild(32, w, h);
+    GWorldPtr gw = Puffer(32, w, h, Rauschen);
+    ASSERT_TRUE(Schreiben(b, gw, "geteilt.png"));
+    const auto chunks = Chunks(Lesen(Pfad("geteilt.png")));
+    std::vector<std::size_t> laengen;
+    for (const Chunk& c : chunks)
+        if (c.typ == "IDAT") laengen.push_back(c.daten.size());
+    ASSERT_GT(laengen.size(), 10u);
+    for (std::size_t i = 0; i + 1 < laengen.size(); ++i) EXPECT_EQ(laengen[i], 97u);
+    EXPECT_LE(laengen.back(), 97u);
+    Vergleichen(Pfad("geteilt.png"), w, h, [](SInt32 x, SInt32 y) {
+        const UInt32 v = Rauschen(x, y);
+        return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), 255};
+    });
+}
+
+// ---- Failures
+
+TEST_F(PngWriterTest, FailedWriteKeepsTheOldFileAndReportsOnce) {
+    const std::string alt(5000, 'x');
+    pvtest::FileSandbox::Write(Pfad("alt.png"), alt);
+    Bildrec* b = Bild(32, 300, 200);
+    GWorldPtr gw = Puffer(32, 300, 200, Rauschen);
+    sandbox_.Verbose(true);
+
+    // Writes past 20,000 bytes fail in this process (EFBIG) while the limit holds.
+    struct rlimit vorher {};
+    getrlimit(RLIMIT_FSIZE, &vorher);
+    struct rlimit grenze = vorher;
+    grenze.rlim_cur = 20000;
+    auto* alterhandler = signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &grenze), 0);
+    const bool ergebnis = Schreiben(b, gw, "alt.png");
+    setrlimit(RLIMIT_FSIZE, &vorher);
+    const std::string ausgabe = testing::internal::GetCapturedStdout();
+    signal(SIGXFSZ, alterhandler);
+
+    EXPECT_FALSE(ergebnis);
+    EXPECT_EQ(pvtest::FileSandbox::Read(Pfad("alt.png")), alt);
+    EXPECT_EQ(pvtest::FileSandbox::List(sandbox_.Path("work")), std::vector<std::string>{"alt.png"});
+    std::size_t meldungen = 0;
+    for (std::size_t pos = 0; (pos = ausgabe.find("[PV] Error:", pos)) != std::string::npos; ++pos) ++meldungen;
+    EXPECT_EQ(meldungen, 1u) << ausgabe;
+}
+
+TEST_F(PngWriterTest, MissingFolderOrBadSizeFailsWithoutAFile) {
+    Bildrec* b = Bild(32, 10, 10);
+    GWorldPtr gw = Puffer(32, 10, 10, Muster);
+    pvtest::FileSandbox::Mkdir(Pfad("weg"));
+    const FSSpec verschwunden = Spec("weg/da.png");
+    std::filesystem::remove(Pfad("weg"));
+    EXPECT_FALSE(Pngeinpacken(b, gw, 10, 10, verschwunden, 1, nullptr));
+    EXPECT_FALSE(Pngeinpacken(b, gw, 11, 10, Spec("gross.png"), 1, nullptr));  // wider than the buffer
+    EXPECT_FALSE(Pngeinpacken(b, gw, 0, 10, Spec("leer.png"), 1, nullptr));
+    EXPECT_TRUE(pvtest::FileSandbox::List(sandbox_.Path("work")).empty());
+}
+
+// ---- The one-call deflate
+
+TEST(Zkomprimieren, DeflatesInOneCallAndFailsWhenTheTargetIsTooSmall) {
+    Bytes quelle(50000);
+    for (std::size_t i = 0; i < quelle.size(); ++i) quelle[i] = UInt8((i * i) >> 7);
+    Bytes ziel(60000);
+    SInt32 laenge = 0;
+    ASSERT_TRUE(Zkomprimieren(quelle.data(), ziel.data(), SInt32(quelle.size()), laenge, SInt32(ziel.size()), 1,
+                              nullptr));
+    ASSERT_GT(laenge, 0);
+    EXPECT_EQ(Inflate(ziel.data(), std::size_t(laenge)), quelle);
+
+    // Too small for the stream: the truncated data is not passed off as a result.
+    EXPECT_FALSE(Zkomprimieren(quelle.data(), ziel.data(), SInt32(quelle.size()), laenge, 16, 1, nullptr));
+}
+
+}  // namespace
