@@ -14,6 +14,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvLongRect.h"
 #include "bridges/PrvNames.h"
+#include "browser/BrowserNotes.h"
 #include "browser/SaveBrowserStandIns.h"
 #include "fileio/FinderComments.h"
 #include "fileio/SaveDialog.h"
@@ -65,6 +66,11 @@ constexpr SInt16 kAntwortja = 1;
 
 constexpr SInt32 kResourceflag = 176;  // byte offset in the save settings
 constexpr SInt16 kFilmcode = 15;
+constexpr SInt16 kJpegcode = 11;
+constexpr SInt16 kJpeg2000code = 69;
+constexpr SInt16 kNotizjpegqualitaet = 33;     // note: a JPEG quality below 20
+constexpr SInt32 kJpegqualitaetwort = 100;     // byte offset of the JPEG quality in the save settings
+constexpr SInt32 kJpegmindestqualitaet = 20;
 constexpr SInt32 kRgbmodus = 4;
 constexpr SInt16 kPfeil = 0;
 
@@ -266,6 +272,8 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
     Texteinbrennen(bild);
     if (bild->Layeranzahl >= 2) Pvcreateflattenbackground(bild);
 
+    if (p.Savejpegforcerecompression != 0) bild->Jpegunveraendert = false;
+
     Eintritt e;
     e.dateispec = bild->Dateispec;
     e.dateivorhanden = bild->Dateivorhanden;
@@ -379,6 +387,24 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
     if (p.Savemergeprofileintoimage != 0 && bild->Farbprofilaktiv) Profileinrechnen(bild, nurauswahl, profil);
     if (!Nooperatorchange(bild)) Applyoperator(bild);
     if (p.Savewebready != 0 && dialog) Speicherwortsetzen(einstellungen, kResourceflag, 0);
+
+    // JPEG and JPEG 2000 ask for their options before they are written.
+    if (code == kJpegcode) {
+        const SInt32 qualitaet = bild->Eigenejpegeinstellungen
+                                     ? bild->Quellqualitaetprozent
+                                     : Speicherwort(G_saveprefsptr ? *G_saveprefsptr : einstellungen, kJpegqualitaetwort);
+        if (qualitaet < kJpegmindestqualitaet) {
+            Notealrtausfuehren(kNotizjpegqualitaet, Str255(), modus);
+            p.Savejpegaskbeforesave = 1;
+        }
+        const bool verlustfreischnitt = bild->Jpegunveraendert && nurauswahl && !a.splitten;
+        if (p.Savejpegaskbeforesave != 0 && !G_scriptaktiv && interaktiv && !verlustfreischnitt &&
+            !Optionendialog(bild, kJpegcode, false, nurauswahl))
+            return false;
+    }
+    if (code == kJpeg2000code && p.Savejpeg2000askbeforesave != 0 && !G_scriptaktiv && interaktiv &&
+        !Optionendialog(bild, kJpeg2000code, false, nurauswahl))
+        return false;
 
     bool ok = true;
     SInt32 zeitskala = 0;

@@ -1,6 +1,8 @@
 // The writer dispatch: the save-code table and the frame of one write.
 #include "fileio/WriterDispatch.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -19,6 +21,8 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Utilities.h"
 #include "metadata/SaveMetadataStandIns.h"
+#include "platform/files/Files.h"
+#include "platform/files/Folders.h"
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
 #include "windows/Bildrec.h"
@@ -301,6 +305,49 @@ bool Dateiexistiert(const FSSpec& datei) {
     return true;
 }
 
+// The file system (device) that holds an item's folder; -1 when unknown.
+long long Dateisystem(const std::string& ordner) {
+    struct stat st {};
+    return stat(ordner.c_str(), &st) == 0 ? static_cast<long long>(st.st_dev) : -1;
+}
+
+// Secure save: with "save secure" on and the temporary folder on another file
+// system than the file to write, the writer writes into the temporary folder
+// (under the same name, an older file there deleted first) and the finished
+// file is then copied to its place. True when that applies; `lokal` names
+// the file in the temporary folder.
+bool Sicherspeichernvorbereiten(const FSSpec& schreibziel, FSSpec& lokal) {
+    const Parameterrec* p = Einstellungen();
+    if (!p || p->Savesecure == 0) return false;
+    SInt16 volume = 0;
+    SInt32 ordner = 0;
+    if (FindFolder(kOnSystemDisk, kTemporaryFolderType, kCreateFolder, &volume, &ordner) != noErr) return false;
+    FSSpec temporaerordner{};
+    std::string temporaerpfad, zielpfad;
+    if (FSMakeFSSpec(volume, ordner, Str255(), &temporaerordner) != noErr ||
+        pv::files::SpecToPath(temporaerordner, temporaerpfad) != noErr ||
+        pv::files::SpecToPath(schreibziel, zielpfad) != noErr)
+        return false;
+    const std::size_t schnitt = zielpfad.find_last_of('/');
+    const std::string zielordner = schnitt == std::string::npos ? "." : (schnitt == 0 ? "/" : zielpfad.substr(0, schnitt));
+    const long long hier = Dateisystem(temporaerpfad), dort = Dateisystem(zielordner);
+    if (hier < 0 || dort < 0 || hier == dort) return false;
+    const OSErr err = FSMakeFSSpec(volume, ordner, schreibziel.name, &lokal);
+    if (err == noErr) PrvDeleteFile(lokal);
+    return err == noErr || err == fnfErr;
+}
+
+// Copies the file written in the temporary folder (both forks, type and
+// creator) to its real place, which does not exist yet, and deletes it.
+OSErr Sicherkopieren(const FSSpec& lokal, const FSSpec& schreibziel) {
+    std::string von, nach;
+    OSErr err = pv::files::SpecToPath(lokal, von);
+    if (err == noErr) err = pv::files::SpecToPath(schreibziel, nach);
+    if (err == noErr) err = pv::files::CopyItem(von, nach);
+    PrvDeleteFile(lokal);
+    return err;
+}
+
 OSErr Geschwisterholen(const FSSpec& ziel, FSSpec& geschwister) {
     UInt32 nummer = TickCount();
     for (SInt32 versuch = 0; versuch < kGeschwisterversuche; ++versuch, ++nummer) {
@@ -347,9 +394,23 @@ bool Einzelschreiben(Speicherauftrag& a, GWorldPtr quelle, SInt32 breite, SInt32
         }
     }
 
+    // The secure-save copy in the temporary folder, when it applies.
+    FSSpec lokal{};
+    const bool sicher = ok && Sicherspeichernvorbereiten(schreibziel, lokal);
     if (ok) {
         if (a.code == kPngcode) Pngxmpvorbereiten(bild, breite, hoehe);
-        ok = schreiber(Schreibaufruf{a, quelle, breite, hoehe, schreibziel, prozent});
+        ok = schreiber(Schreibaufruf{a, quelle, breite, hoehe, sicher ? lokal : schreibziel, prozent});
+    }
+    if (sicher) {
+        if (ok) {
+            const OSErr err = Sicherkopieren(lokal, schreibziel);
+            if (err != noErr) {
+                Systemalrtausfuehren(err, Str255(ziel.name), a.modus);
+                ok = false;
+            }
+        } else {
+            Wegraeumen(lokal);
+        }
     }
     if (ok) Formatnamesetzen(bild, a.code, schreibziel);
     if (ok) ok = Zieldateiersetzen(bild, ziel, schreibziel, !geschwister, a.modus, *a.einstellungen) == noErr;

@@ -331,7 +331,8 @@ struct Bildrec {
     OSType Kompressioncodectyp{};
     SInt32 Kompressionqualitaet{};
     SInt32 Kompressor{};
-    bool Eigenejpegeinstellungen{};
+    bool Eigenejpegeinstellungen{};  // the image's own JPEG quality (Quellqualitaetprozent) is used
+    bool Jpegunveraendert{};         // the pixels are still those of the image's JPEG file
     bool Eigenefilmkompression{};
     SInt32 Jpeg2000qualitaet{};
     SInt32 Gamma{};

@@ -4,10 +4,12 @@
 // interactive and batch use; a save that succeeds keeps the old file's
 // comment; files of saves that were killed are cleaned up at the next save.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,34 @@ TEST_F(SafeSave, ASuccessfulSaveReplacesTheContentsAndKeepsTheComment) {
         EXPECT_EQ(Reste(), Namen{});
         EXPECT_FALSE(b->Bildveraendert);
     }
+}
+
+TEST_F(SafeSave, SecureSaveWritesInTheTemporaryFolderOfAnotherFileSystem) {
+    // The temporary folder on a memory file system: the write goes there
+    // first and the finished file is copied beside the target.
+    struct stat shm {}, hier {};
+    if (stat("/dev/shm", &shm) != 0 || stat(ordner.c_str(), &hier) != 0 || shm.st_dev == hier.st_dev)
+        GTEST_SKIP() << "no second file system for the temporary folder";
+    const char* altruntime = getenv("XDG_RUNTIME_DIR");
+    const std::string runtime = altruntime ? altruntime : "";
+    const std::string tmp = "/dev/shm/pv-secure-save-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", tmp.c_str(), 1);
+    G_origingParameterPtr->Savesecure = 1;
+
+    Bildrec* b = Alt();
+    ASSERT_TRUE(Ueberschreiben(b, false, 1));
+    pvtest::Rgbbild gelesen;
+    ASSERT_TRUE(pvtest::Lesen(Pfad("old.png"), gelesen));
+    EXPECT_EQ(gelesen.rgb, pvtest::Musterrgb(0, 0, 40, 30));
+    EXPECT_EQ(Kommentar(), kommentar);
+    EXPECT_EQ(Reste(), Namen{});
+    // Nothing is left in the temporary folder either.
+    EXPECT_EQ(FileSandbox::List(tmp + "/pixvane"), Namen{});
+
+    G_origingParameterPtr->Savesecure = 0;
+    if (altruntime) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove_all(tmp);
 }
 
 TEST_F(SafeSave, FilesOfKilledSavesAreRemovedAtTheNextSave) {
