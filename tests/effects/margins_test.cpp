@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "effects/Scaling.h"
 #include "effects/Undo.h"
 #include "foundation/dialog_test_support.h"
 #include "foundation/file_sandbox.h"
@@ -497,18 +498,20 @@ class MarginDialogs : public pvtest::DialogEngineTest {
 protected:
     void SetUp() override {
         DialogEngineTest::SetUp();
-        using pvtest::DitlBytes;
-        using pvtest::DlogBytes;
-        std::vector<pvtest::TestType> types;
-        types.push_back({FourCC("DLOG"),
-                         {pvtest::TestResource{kRanddialog, "", 0, DlogBytes(Rect{100, 100, 330, 480}, kRanddialog)},
-                          pvtest::TestResource{kCanvasdialog, "", 0,
-                                               DlogBytes(Rect{100, 100, 430, 480}, kCanvasdialog)}}});
-        types.push_back({FourCC("DITL"),
-                         {pvtest::TestResource{kRanddialog, "", 0, DitlBytes(Randitems())},
-                          pvtest::TestResource{kCanvasdialog, "", 0, DitlBytes(Canvasitems())}}});
-        ref_ = pv::res::OpenResourceBytes(pvtest::BuildFork(types), fsRdPerm);
-        ASSERT_NE(ref_, kResFileNotOpened);
+        if (testResources_) {
+            using pvtest::DitlBytes;
+            using pvtest::DlogBytes;
+            std::vector<pvtest::TestType> types;
+            types.push_back({FourCC("DLOG"),
+                             {pvtest::TestResource{kRanddialog, "", 0, DlogBytes(Rect{100, 100, 330, 480}, kRanddialog)},
+                              pvtest::TestResource{kCanvasdialog, "", 0,
+                                                   DlogBytes(Rect{100, 100, 430, 480}, kCanvasdialog)}}});
+            types.push_back({FourCC("DITL"),
+                             {pvtest::TestResource{kRanddialog, "", 0, DitlBytes(Randitems())},
+                              pvtest::TestResource{kCanvasdialog, "", 0, DitlBytes(Canvasitems())}}});
+            ref_ = pv::res::OpenResourceBytes(pvtest::BuildFork(types), fsRdPerm);
+            ASSERT_NE(ref_, kResFileNotOpened);
+        }
         Parameterrec& p = *G_origingParameterPtr;
         saved_ = {p.Undomode, SInt16(p.Editmarginunit), SInt16(p.Editcanvasposition), SInt16(p.Editcanvasremember),
                   SInt16(p.Editcanvasunitwidth), SInt16(p.Editcanvasunitheight)};
@@ -533,6 +536,8 @@ protected:
         p.Editcanvaslastheight = savedLast_[1];
         DialogEngineTest::TearDown();
     }
+
+    bool testResources_ = true;  // the dialogs from a test resource file, else the program's own
 
 private:
     ResFileRefNum ref_ = kResFileNotOpened;
@@ -589,6 +594,47 @@ TEST_F(MarginDialogs, CanvasDialog) {
     Canvas(t.b);
     EXPECT_EQ(Auslesen(t.b->Bildgworld), vorher);
     EXPECT_EQ(t.b->Bildbreite, 7);
+}
+
+// The same dialogs from the program's own resources, and the pixel-count
+// dialog with its method popup.
+class ProgramDialogs : public MarginDialogs {
+public:
+    ProgramDialogs() { testResources_ = false; }
+};
+
+TEST_F(ProgramDialogs, MarginsCanvasAndPixelCountDialogsOfTheProgram) {
+    std::mt19937 rng(1660);
+    const Raster pixel = Zufall(6, 5, 8, rng, kHintergrundindex);
+    Testbild t(pixel, 8);
+    pv::ui::driver::TypeText("2\t3\t1\t4");
+    Randergaenzen(t.b);
+    EXPECT_EQ(t.b->Bildbreite, 6 + 3 + 4);
+    EXPECT_EQ(t.b->Bildhoehe, 5 + 2 + 1);
+
+    pv::ui::driver::TypeText("20\t9");
+    Canvas(t.b);
+    EXPECT_EQ(t.b->Bildbreite, 20);
+    EXPECT_EQ(t.b->Bildhoehe, 9);
+
+    // A pixel count of 2,500 turns 100 x 100 into 50 x 50.
+    Testbild gross(Zufall(100, 100, 8, rng, kHintergrundindex), 8);
+    ASSERT_EQ(gross.b->Bildbreite, 100);
+    pv::ui::driver::TypeText("2500");
+    Skalierenpixelcount(gross.b);
+    EXPECT_EQ(gross.b->Bildbreite, 50);
+    EXPECT_EQ(gross.b->Bildhoehe, 50);
+
+    // The unit popups offer the six units, the method popup the eleven methods.
+    for (SInt16 menu : {SInt16(1660), SInt16(1730)}) {
+        MenuRef m = GetMenu(menu);
+        ASSERT_NE(m, nullptr) << menu;
+        EXPECT_EQ(CountMenuItems(m), menu == 1660 ? 6u : 11u);
+    }
+    for (SInt16 dialog : {SInt16(166), SInt16(173), SInt16(487)}) {
+        EXPECT_NE(GetResource(FourCC("DLOG"), dialog), nullptr) << dialog;
+        EXPECT_NE(GetResource(FourCC("DITL"), dialog), nullptr) << dialog;
+    }
 }
 
 }  // namespace
