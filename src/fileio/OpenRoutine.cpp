@@ -102,9 +102,10 @@ Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpe
 
     const bool erfolg = lauf.ok && lauf.dokumentgemacht;
     if (allocate && !erfolg && bild) {
-        // A reader that failed should have freed what it made; what is left is
-        // freed here so that a failed open leaks nothing.
-        pv::windows::detail::Bilddatenfreigeben(bild);
+        // A reader that failed may leave what it read (comment, metadata,
+        // pixels) in the record; all of it is freed here so that a failed
+        // open leaks nothing.
+        Bildinhaltloeschen(bild);
         Disposebildptr(bild);
     }
     return erfolg;
