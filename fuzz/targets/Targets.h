@@ -32,3 +32,13 @@ int PvFuzzGif(const std::uint8_t* data, std::size_t size);
 // Deflate-compressed pixel rows through the strip inflater, in every sample
 // layout it converts.
 int PvFuzzInflate(const std::uint8_t* data, std::size_t size);
+// JPEG data through the marker scan (and the header reader).
+int PvFuzzJpegMarkers(const std::uint8_t* data, std::size_t size);
+// TIFF-structured EXIF blocks through the EXIF parser and the block builder.
+int PvFuzzExif(const std::uint8_t* data, std::size_t size);
+// TIFF files through the tag directory reader.
+int PvFuzzTiffDirectory(const std::uint8_t* data, std::size_t size);
+// Compressed strips through the TIFF LZW decoder.
+int PvFuzzTiffLzw(const std::uint8_t* data, std::size_t size);
+// TIFF files through the TIFF reader.
+int PvFuzzTiff(const std::uint8_t* data, std::size_t size);

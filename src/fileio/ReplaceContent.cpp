@@ -56,6 +56,9 @@ void Metadatentauschen(Bildrec* bild, Bildrec* geladen) {
     Nehmen(bild->Xmpdaten, geladen->Xmpdaten);
     if (bild->Exifdaten) ExifDisposeInfo(bild->Exifdaten);
     Nehmen(bild->Exifdaten, geladen->Exifdaten);
+    if (bild->Exifsegment) DisposePtr(bild->Exifsegment);
+    Nehmen(bild->Exifsegment, geladen->Exifsegment);
+    Nehmen(bild->Exifsegmentlaenge, geladen->Exifsegmentlaenge);
     if (bild->Iptcdaten) Exitiptchdl(bild->Iptcdaten);
     Nehmen(bild->Iptcdaten, geladen->Iptcdaten);
     if (bild->Kommentarhdl) DisposeHandle(bild->Kommentarhdl);

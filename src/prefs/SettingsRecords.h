@@ -38,6 +38,52 @@ extern Speichereinstellungen* G_saveprefsptr;
 SInt32 Speicherwort(const Speichereinstellungen& record, SInt32 byteOffset);
 void Speicherwortsetzen(Speichereinstellungen& record, SInt32 byteOffset, SInt32 value);
 
+// Byte positions of the fields of the save settings (32-bit words unless said).
+inline constexpr SInt32 kSpPsdoption = 0;
+inline constexpr SInt32 kSpPsdflag3 = 4;
+inline constexpr SInt32 kSpPsdflag1 = 8;
+inline constexpr SInt32 kSpPsdflag2 = 12;
+inline constexpr SInt32 kSpPnmmethode = 16;
+inline constexpr SInt32 kSpPnmflag = 20;
+inline constexpr SInt32 kSpBildcodectyp = 44;        // still-image compression: codec type
+inline constexpr SInt32 kSpBildcodec = 48;
+inline constexpr SInt32 kSpBildtiefe = 52;           // int16
+inline constexpr SInt32 kSpBildqualitaet = 54;
+inline constexpr SInt32 kSpFilmcodectyp = 58;        // movie compression
+inline constexpr SInt32 kSpFilmcodec = 62;
+inline constexpr SInt32 kSpFilmtiefe = 66;           // int16
+inline constexpr SInt32 kSpFilmqualitaet = 68;
+inline constexpr SInt32 kSpFilmzeitqualitaet = 72;
+inline constexpr SInt32 kSpFilmbildrate = 76;        // 16.16 fixed point
+inline constexpr SInt32 kSpFilmschluesselbildrate = 80;
+inline constexpr SInt32 kSpFilmdatenrate = 84;
+inline constexpr SInt32 kSpFilmbilddauer = 88;
+inline constexpr SInt32 kSpFilmminqualitaet = 92;
+inline constexpr SInt32 kSpFilmminzeitqualitaet = 96;
+inline constexpr SInt32 kSpJpegqualitaet = 100;      // 0..100
+inline constexpr SInt32 kSpJpegverkleinern = 112;    // shrink to the size limit
+inline constexpr SInt32 kSpJpegqualitaetsenken = 116;  // lower the quality to the size limit
+inline constexpr SInt32 kSpJpegverkleinerngrenze = 120;  // KB, 10..8192
+inline constexpr SInt32 kSpJpegqualitaetsgrenze = 124;   // KB, 10..8192
+inline constexpr SInt32 kSpJpegohnesrgb = 128;
+inline constexpr SInt32 kSpJpegiptc = 132;
+inline constexpr SInt32 kSpJpegkommentar = 136;
+inline constexpr SInt32 kSpJpegexif = 140;
+inline constexpr SInt32 kSpJpegprofil = 144;
+inline constexpr SInt32 kSpJpegxmp = 148;
+inline constexpr SInt32 kSpJpegexifminiatur = 152;
+inline constexpr SInt32 kSpJpegchroma = 156;         // 0..3
+inline constexpr SInt32 kSpJpegkleineminiatur = 160;
+inline constexpr SInt32 kSpJpegherstellernotiz = 168;  // keep the maker note
+inline constexpr SInt32 kSpJpegbenutzerkommentar = 172;  // keep the user comment
+inline constexpr SInt32 kSpJpegjfif = 220;
+inline constexpr SInt32 kSpRawoption = 224;
+inline constexpr SInt32 kSpJpegexifwiegelesen = 228;   // keep the EXIF segment as read
+inline constexpr SInt32 kSpJpegexiflayout = 232;
+inline constexpr SInt32 kSpJpegpixelmassebehalten = 236;  // keep the EXIF pixel dimensions
+inline constexpr SInt32 kSpPngoption = 240;
+inline constexpr SInt32 kSpJpegkodierung = 244;      // 0 baseline, 1 progressive, 2 lossless
+
 // ---- Remembered dialog positions: one slot per dialog, the last top-left
 // corner in global coordinates, top in the low 16 bits and left in the high
 // 16 bits; 0 when none is remembered.

@@ -335,6 +335,17 @@ struct Bildrec {
     bool Jpegunveraendert{};         // the pixels are still those of the image's JPEG file
     bool Eigenefilmkompression{};
     SInt32 Jpeg2000qualitaet{};
+    SInt32 Jpegkodierung{};          // the image's own JPEG coding mode: 0 baseline, 1 progressive, 2 lossless
+    // what the JPEG and TIFF readers keep of the source
+    SInt32 Jpegsamplingh{};          // largest horizontal and vertical chroma sampling factors of the JPEG
+    SInt32 Jpegsamplingv{};
+    bool Jpegprogressiv{};           // the size came from the library rather than a baseline frame header
+    bool Jpegvierkomponenten{};      // four-component (CMYK or YCCK) JPEG, pixels stored inverted
+    Ptr Exifsegment{};               // the EXIF APP1 payload as read, from "Exif" on; nil when none
+    SInt32 Exifsegmentlaenge{};
+    SInt32 Unreduziertebreite{};     // file size of an image decoded reduced; 0 when decoded at full size
+    SInt32 Unreduziertehoehe{};
+    SInt32 Tifforientierung{};       // Orientation tag of the TIFF directory read; 0 when none
     SInt32 Gamma{};
     SInt16 Transfermodus{};          // stored transfer mode
     // colour profile

@@ -219,6 +219,9 @@ void Bildinhaltloeschen(Bildrec* image) {
     image->Bildfilm = nullptr;
     image->Filmcontroller = nullptr;
     if (image->Exifdaten) ExifDisposeInfo(image->Exifdaten);
+    if (image->Exifsegment) DisposePtr(image->Exifsegment);
+    image->Exifsegment = nullptr;
+    image->Exifsegmentlaenge = 0;
     if (image->Quelldatenptr) DisposePtr(image->Quelldatenptr);
     image->Quelldatenptr = nullptr;
     if (image->Zusatzinfohdl) DisposeHandle(image->Zusatzinfohdl);

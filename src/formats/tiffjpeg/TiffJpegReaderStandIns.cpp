@@ -83,12 +83,6 @@ Boolean J6iauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, Pr
     return Nichtgelesen("J6iauspacken", bild, modus);
 }
 
-Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, OSType dateityp, bool fortschritt,
-                      bool texte, SInt32 startposition, SInt32 modus, Prozentdialogrec* prozent, bool vorschau,
-                      SInt32 maxbreite, SInt32 maxhoehe) {
-    return Nichtgelesen("Jfifauspacken", bild, modus);
-}
-
 Boolean Jpeg2000auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, bool fortschritt, bool texte,
                           bool zusatz, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Jpeg2000auspacken", bild, modus);
@@ -178,12 +172,6 @@ Boolean Stxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
 Boolean Subjpegauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                          Prozentdialogrec* prozent, bool& merker) {
     return Nichtgelesen("Subjpegauspacken", bild, modus);
-}
-
-Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei, SInt32 modus,
-                       Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe,
-                       Seitenanforderung* seite, bool& abgebrochen, Ladeoptionen* optionen) {
-    return Nichtgelesen("Tiff_auspacken", bild, modus);
 }
 
 Boolean Vgs8auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,

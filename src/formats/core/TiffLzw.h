@@ -1,0 +1,32 @@
+// The LZW compression of TIFF (Compression 5): codes of 9 to 12 bits packed
+// most significant bit first, 256 Clear, 257 End of Information, new entries
+// from 258. The decoder also reads the old style (least significant bit
+// first, no early change) that some early writers produced.
+#pragma once
+
+#include "platform/MacTypes.h"
+
+struct Prozentdialogrec;
+
+// Decodes one strip or tile into output (outputLength bytes at most).
+// fillOrder 1 bytes as stored, 2 each byte's bits reversed before use.
+// inputLength bounds the bytes read (0: no bound). True when decoding ended at
+// End of Information, at the output length or at the input bound; false for
+// an invalid code or when the tables cannot be allocated (memory alert routed
+// by alertKind).
+bool Unlzwtiff(const UInt8* compressed, UInt8* output, SInt32 outputLength, SInt32 fillOrder, SInt32 alertKind,
+               SInt32 inputLength);
+
+// Encodes exactly `length` bytes as one LZW stream and appends it to the open
+// file (refNum) at its current position; byteCount receives the bytes written.
+// outputBuffer holds at least kDolzwPuffergroesse bytes. With a progress
+// record, progress and cancel (`cancelled`) are served. True when every write
+// succeeded; false when the tables cannot be allocated (count 0) or a write
+// failed (reported through Systemalrtausfuehren).
+constexpr SInt32 kDolzwPuffergroesse = 10243;
+bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum, SInt32& byteCount, SInt32 alertKind,
+           Prozentdialogrec* prozent, bool& cancelled);
+
+// Module initialisers of the start-up chain.
+void Unlzw_init();
+void Lzw_init();
