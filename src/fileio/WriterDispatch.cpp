@@ -14,6 +14,9 @@
 #include "fileio/SaveSeries.h"
 #include "formats/core/CoreWriters.h"
 #include "formats/core/Pixmaputil.h"
+#include "formats/tiffjpeg/JpegLosslessCropStandIn.h"
+#include "formats/tiffjpeg/JpegWriting.h"
+#include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
 #include "foundation/Messages.h"
@@ -136,6 +139,8 @@ constexpr SInt16 kSchreibcursor = 4;       // the watch
 constexpr SInt16 kPalettencode = 27;
 constexpr SInt16 kSlicecode = 44;
 constexpr SInt16 kPngcode = 26;
+constexpr SInt16 kTiffcode = 3;
+constexpr SInt16 kJpegcode = 11;
 constexpr SInt32 kGeschwisterversuche = 1000;
 
 const Parameterrec* Einstellungen() { return G_origingParameterPtr; }
@@ -165,8 +170,32 @@ bool Pngschreiben(const Schreibaufruf& a) {
     return Pngeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
 }
 
+bool Tiffschreiben(const Schreibaufruf& a) {
+    Bildrec* bild = a.auftrag.bild;
+    return Tiffeinpacken(bild, a.quelle, a.breite, a.hoehe, a.ziel, bild->Aufloesungx, bild->Aufloesungy,
+                         a.auftrag.modus, a.prozent);
+}
+
+// A JPEG whose pixels are still those of its file gives its selection by a
+// lossless cut from that file; everything else is encoded. Afterwards, written
+// or not, the pixels no longer count as those of a JPEG file.
+bool Jpegschreiben(const Schreibaufruf& a) {
+    Speicherauftrag& auftrag = a.auftrag;
+    Bildrec* bild = auftrag.bild;
+    bool ok = false;
+    if (bild->Jpegunveraendert && auftrag.nurauswahl && !auftrag.kacheln)
+        ok = Jpeglosslesscrop(bild, bild->Dateispec, a.ziel, auftrag.modus, a.prozent, 0, 0, 0, 0);
+    else
+        ok = Jfifeinpacken(bild, a.quelle, a.breite, a.hoehe, a.ziel, true, true, auftrag.modus, a.prozent,
+                           auftrag.langername, *G_saveprefsptr);
+    bild->Jpegunveraendert = false;
+    return ok;
+}
+
 Schreiber Schreiberholen(SInt16 code) {
     switch (code) {
+        case kTiffcode: return Tiffschreiben;
+        case kJpegcode: return Jpegschreiben;
         case 4:
         case 51: return Gifschreiben;
         case 9: return Bmpschreiben;
@@ -413,6 +442,7 @@ bool Einzelschreiben(Speicherauftrag& a, GWorldPtr quelle, SInt32 breite, SInt32
         }
     }
     if (ok) Formatnamesetzen(bild, a.code, schreibziel);
+    if (ok && a.code == kTiffcode) Tiffbemerkungsetzen(bild);
     if (ok) ok = Zieldateiersetzen(bild, ziel, schreibziel, !geschwister, a.modus, *a.einstellungen) == noErr;
     if (ok) ok = Nachbereiten(a, quelle, breite, hoehe, ziel, prozent);
 

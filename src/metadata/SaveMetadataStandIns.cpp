@@ -8,12 +8,6 @@ void Record(const char* routine, const void* record, SInt32 number) {
 }
 }  // namespace
 
-void ExifSetTagInline(ExifInfo* exif, SInt32, UInt16 tag, SInt16, SInt32) { Record("ExifSetTagInline", exif, tag); }
-
-void ExifUpdateRational(ExifInfo* exif, SInt32, UInt16 tag, SInt16, UInt32, UInt32) {
-    Record("ExifUpdateRational", exif, tag);
-}
-
 void* XMPInitEmpty() {
     Record("XMPInitEmpty", nullptr, 0);
     return nullptr;
@@ -25,4 +19,3 @@ void IPTCToXMP(void*& xmp, Handle iptc, Handle&, const Str255& formatname, SInt3
     pv::standins::RecordCall({"IPTCToXMP", nullptr, iptc, xmp != nullptr, formatname.str(), false});
 }
 
-void Initiptchdl(Handle& iptc) { Record("Initiptchdl", iptc, 0); }

@@ -15,6 +15,7 @@
 #include "browser/BrowserSettings.h"
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
+#include "foundation/NewImage.h"
 #include "foundation/Strings.h"
 #include "metadata/KeywordStore.h"
 #include "platform/corefoundation/CFPreferences.h"
@@ -391,29 +392,10 @@ void SetSpecialDefaults(Parameterrec& rec) {
     rec.Unstored8874 = 1;
 }
 
-// The save settings' defaults: those of the save options (the foundation's
-// Setdefaultsaveprefs, not built yet, fills the same values) and the words
-// that the start-up defaults set on top of them.
-void SetSaveSettingsDefaults(Speichereinstellungen& s) {
-    const SInt32 kept = Speicherwort(s, 196);
-    s = Speichereinstellungen{};
-    Speicherwortsetzen(s, 196, kept);
-    for (SInt32 at : {4, 8, 12}) Speicherwortsetzen(s, at, 1);
-    Speicherwortsetzen(s, 44, SInt32(FourCC("jpeg")));  // still-image codec type
-    Speicherwortsetzen(s, 54, 768);                     // spatial quality (after a 16-bit depth at 52)
-    Speicherwortsetzen(s, 58, SInt32(FourCC("rpza")));  // movie codec type
-    Speicherwortsetzen(s, 68, 768);
-    Speicherwortsetzen(s, 72, 768);
-    Speicherwortsetzen(s, 76, 12 << 16);  // 12 frames per second, 16.16
-    Speicherwortsetzen(s, 80, 24);
-    Speicherwortsetzen(s, 84, 512000);
-    Speicherwortsetzen(s, 92, 768);
-    Speicherwortsetzen(s, 96, 768);
-    Speicherwortsetzen(s, 100, 90);  // JPEG quality
-    Speicherwortsetzen(s, 120, 512);
-    Speicherwortsetzen(s, 124, 512);
-    for (SInt32 at = 128; at <= 152; at += 4) Speicherwortsetzen(s, at, 1);
-}
+// The save settings' defaults: those of the save options, set by the
+// foundation's Setdefaultsaveprefs (the start-up defaults set a few words on
+// top of them).
+void SetSaveSettingsDefaults(Speichereinstellungen& s) { Setdefaultsaveprefs(s); }
 
 void SetHandle(Handle& h, Handle value) {
     if (h && h != value) DisposeHandle(h);

@@ -39,17 +39,6 @@ void Pvdeletelayers(Bildrec* bild) {
     bild->Aktlayer = 0;
 }
 
-void Exitiptchdl(Handle& iptc) {
-    RecordCall(Call{"Exitiptchdl", nullptr, iptc, 0, {}, false});
-    if (iptc) DisposeHandle(iptc);
-    iptc = nullptr;
-}
-
-void ExifDisposeInfo(ExifInfo*& exif) {
-    RecordCall(Call{"ExifDisposeInfo", nullptr, exif, 0, {}, false});
-    exif = nullptr;
-}
-
 void XMPDispose(void*& xmp) {
     RecordCall(Call{"XMPDispose", nullptr, xmp, 0, {}, false});
     xmp = nullptr;

@@ -7,6 +7,8 @@
 // real routines of the same names.
 #pragma once
 
+#include "metadata/Exif.h"
+#include "metadata/Iptc.h"  // Exitiptchdl, for the callers of these stand-ins
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/ui/MacWindows.h"
@@ -21,10 +23,9 @@ void Freewindowselectiongworld(Bildrec* bild);
 // Text layers: frees the layer table; nothing makes one yet, so the stand-in
 // only clears the fields.
 void Pvdeletelayers(Bildrec* bild);
-// Metadata: disposes the IPTC record (a handle), the EXIF record and the XMP
-// object; nothing makes the latter two yet, so their fields are cleared.
-void Exitiptchdl(Handle& iptc);
-void ExifDisposeInfo(ExifInfo*& exif);
+// Metadata: the XMP object; nothing makes it yet, so its field is cleared
+// (the IPTC record is released by Exitiptchdl, metadata/Iptc.h, the EXIF
+// record by ExifDisposeInfo, metadata/Exif.h).
 void XMPDispose(void*& xmp);
 // Drag handlers of the image window.
 void Pictdragroutineninstallieren(Bildrec* bild, WindowRef window, Bildrec* userData);

@@ -392,11 +392,10 @@ TEST_F(SaveDialog, CheckBoxesAndButtonsActAtOnceEvenWhenCancelled) {
     EXPECT_EQ(r.flag, 0);
     EXPECT_EQ(P().Savecreatelowsrc, 1);
     EXPECT_EQ(P().Saveformatselection, 26) << "the chosen format stays, as a code";
-    SInt32 page = 0, code = 0;
+    SInt32 page = 0;
     EXPECT_TRUE(Called("Voreinstellungen", &page));
     EXPECT_EQ(page, 12);
-    EXPECT_TRUE(Called("Optionendialog", &code));
-    EXPECT_EQ(code, 11);
+    EXPECT_TRUE(Called("Jpegoptionen")) << "the options of JPEG (code 11)";
 }
 
 TEST_F(SaveDialog, TheWebReadyNameAndTheStartFolder) {

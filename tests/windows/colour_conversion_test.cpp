@@ -15,6 +15,7 @@
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
 #include "foundation/file_sandbox.h"
+#include "metadata/Exif.h"
 #include "platform/graphics/image_test_support.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/FolderRecord.h"
@@ -528,22 +529,28 @@ TEST_F(ColourConversion, OrientationFailuresAndExifSteps) {
         FreeImage(b);
     }
 
-    // With EXIF data: the doubled orientation is checked first, then the five
-    // Windows text tags are looked up in order.
+    // With EXIF data: the doubled orientation of IFD0 loses its second entry,
+    // the first entry of each of the five Windows text tags goes, and the
+    // display lines are rebuilt.
     pv::standins::ClearCalls();
     Bildrec* e = NewImage();
     Fill32(e, 2, 2, std::vector<UInt8>(16, 0));
-    e->Exifdaten = reinterpret_cast<ExifInfo*>(e);  // never read by the EXIF stand-ins
+    ExifAllocInfo(e->Exifdaten);
+    ASSERT_NE(e->Exifdaten, nullptr);
+    ExifAppendShortTag(e->Exifdaten, 0, 274, 1);
+    ExifAppendShortTag(e->Exifdaten, 0, 274, 3);
+    for (UInt16 tag = 40091; tag <= 40095; ++tag) ExifAppendTag(e->Exifdaten, 0, tag, kExifTypeByte, 0, 2);
+    ExifAppendTag(e->Exifdaten, 0, 40092, kExifTypeByte, 0, 2);
+    ExifAppendStringTag(e->Exifdaten, 0, 271, "Maker");
     Orientierungkorrigieren(e, 0);
-    std::vector<std::string> routines;
-    std::vector<SInt32> tags;
-    for (const auto& call : pv::standins::Calls()) {
-        routines.push_back(call.routine);
-        if (call.routine == "ExifNextTagIndex") tags.push_back(call.number);
-    }
-    ASSERT_FALSE(routines.empty());
-    EXPECT_EQ(routines.front(), "ExifHasDoubleOrientation");
-    EXPECT_EQ(tags, (std::vector<SInt32>{40091, 40092, 40093, 40094, 40095}));
+    std::vector<std::pair<UInt16, UInt32>> left;
+    for (SInt32 i = 0; i < e->Exifdaten->tagCount; ++i)
+        left.emplace_back(e->Exifdaten->tags[i].tag, e->Exifdaten->tags[i].value);
+    EXPECT_EQ(left, (std::vector<std::pair<UInt16, UInt32>>{{274, 1}, {40092, 0}, {271, 0}}));
+    int formatted = 0;
+    for (const auto& call : pv::standins::Calls()) formatted += call.routine == "ExifTagsToText";
+    EXPECT_EQ(formatted, 2);
+    ExifDisposeInfo(e->Exifdaten);
     e->Exifdaten = nullptr;
     FreeImage(e);
 }

@@ -13,3 +13,8 @@ struct Bildrec;
 // (1039) and XMP (1060) are taken; the other resources always are.
 void Photoshopresourcedatenauswerten(Bildrec* bild, const UInt8* daten, SInt32 laenge, bool iptc, bool profil,
                                      bool xmp, SInt32 modus, const Str255& dateiname);
+
+// The smaller walker of the metadata readers: IPTC (1028) and the URL (1035)
+// into the given IPTC record (created when nil); fills only empty fields and
+// never asks.
+void PasPSAuswerten(const UInt8* daten, SInt32 laenge, Handle& iptc);

@@ -1,0 +1,201 @@
+// Opening a large baseline JPEG and saving it as TIFF: makes a 6000 x 4000
+// photo-like image (smooth gradients with fine noise, the same on every run),
+// compresses it with cjpeg at quality 90 into a baseline JPEG, then times
+// our path (the file read into memory, decoded by Jfifauspacken into an
+// image record, written by Tiffeinpacken) against ImageMagick's convert
+// turning the same JPEG into a TIFF, once uncompressed and once with LZW.
+// Each side runs several times and the best time counts. Prints both times,
+// both file sizes and the ratio (ours / convert); the target is a ratio of
+// at most 1.
+//
+// Usage: bench_jpeg_to_tiff [width height] [--runs n]
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "formats/tiffjpeg/TiffWriting.h"
+#include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/Prefs.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char* const kConvert = "/usr/bin/convert";
+const char* const kCjpeg = "/usr/bin/cjpeg";
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+bool Run(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Photo-like pixels as a binary PPM: slow gradients and waves per channel
+// with a little noise, as a sensor leaves it.
+bool WritePpm(const fs::path& path, long width, long height) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    std::vector<unsigned char> row(std::size_t(width) * 3);
+    UInt32 state = 0x12345678u;
+    for (long y = 0; y < height; ++y) {
+        const double fy = double(y) / double(height);
+        for (long x = 0; x < width; ++x) {
+            const double fx = double(x) / double(width);
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int n1 = int(state & 7) - 3, n2 = int((state >> 3) & 7) - 3, n3 = int((state >> 6) & 7) - 3;
+            const double r = 40 + 150 * fx + 40 * std::sin(fy * 7.0 + fx * 3.0);
+            const double g = 60 + 120 * fy + 35 * std::cos(fx * 5.0 - fy * 2.0);
+            const double b = 90 + 80 * (1 - fx) * fy + 30 * std::sin((fx + fy) * 9.0);
+            row[std::size_t(x) * 3] = static_cast<unsigned char>(std::clamp(int(r) + n1, 0, 255));
+            row[std::size_t(x) * 3 + 1] = static_cast<unsigned char>(std::clamp(int(g) + n2, 0, 255));
+            row[std::size_t(x) * 3 + 2] = static_cast<unsigned char>(std::clamp(int(b) + n3, 0, 255));
+        }
+        out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
+    }
+    return bool(out);
+}
+
+double MiB(const fs::path& p) {
+    std::error_code ec;
+    const auto n = fs::file_size(p, ec);
+    return ec ? 0.0 : double(n) / (1024.0 * 1024.0);
+}
+
+// Our side: read the JPEG file, decode it into a new image record, save it
+// as TIFF with the given "save tiff method".
+bool Ours(const fs::path& jpeg, const FSSpec& in, const FSSpec& out, SInt16 method) {
+    std::ifstream file(jpeg, std::ios::binary | std::ios::ate);
+    const auto length = static_cast<SInt32>(file.tellg());
+    file.seekg(0);
+    // Readers get the file followed by 8,192 zero bytes.
+    Ptr data = NewPtrClear(length + 8192);
+    if (!data || !file.read(data, length)) return false;
+    Bildrec* image = nullptr;
+    Initbildptr(image);
+    bool ok = image && Jfifauspacken(image, data, length, in, FourCC("JPEG"), false, false, 0, 1, nullptr, false, 0, 0);
+    if (ok) {
+        G_origingParameterPtr->Savetiffmethod = method;
+        ok = Tiffeinpacken(image, image->Bildgworld, image->Bildbreite, image->Bildhoehe, out, image->Aufloesungx,
+                           image->Aufloesungy, 1, nullptr);
+    }
+    DisposePtr(data);
+    if (image) Fensterinhaltloeschen(image);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long width = 6000, height = 4000;
+    int runs = 3;
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            rest.push_back(a);
+    }
+    if (rest.size() == 2) {
+        width = std::atol(rest[0].c_str());
+        height = std::atol(rest[1].c_str());
+    }
+    if (width < 8 || height < 8 || width > 30000 || height > 30000) {
+        std::fprintf(stderr, "usage: %s [width height] [--runs n]\n", argv[0]);
+        return 2;
+    }
+    if (access(kConvert, X_OK) != 0 || access(kCjpeg, X_OK) != 0) {
+        std::fprintf(stderr, "convert and cjpeg are needed\n");
+        return 2;
+    }
+
+    Parameterrec& prefs = *G_origingParameterPtr;
+    pv::prefs::SetRecordDefaults(prefs);
+    prefs.Savetiffendianess = 0;
+    prefs.Savetiffusestriping = 1;
+
+    char pattern[] = "/tmp/pv-jpeg-tiff-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return 2;
+    const fs::path dir = pattern;
+    const fs::path ppm = dir / "in.ppm", jpeg = dir / "in.jpg";
+    std::printf("making a %ld x %ld baseline JPEG (%.1f megapixels, quality 90) ...\n", width, height,
+                width * height / 1e6);
+    if (!WritePpm(ppm, width, height) || !Run({kCjpeg, "-quality", "90", "-outfile", jpeg.string(), ppm.string()})) {
+        std::fprintf(stderr, "could not make the JPEG\n");
+        fs::remove_all(dir);
+        return 2;
+    }
+    fs::remove(ppm);
+    std::printf("JPEG: %.2f MiB; settings: little-endian, striping on; best of %d runs each\n", MiB(jpeg), runs);
+
+    FSSpec in;
+    pv::files::PathToSpec(jpeg.string(), in);
+    struct Case {
+        const char* name;
+        SInt16 method;
+        const char* imCompress;
+    };
+    const Case cases[] = {{"uncompressed", 1, "none"}, {"LZW", 3, "lzw"}};
+    bool allOk = true;
+    for (const Case& c : cases) {
+        const fs::path ours = dir / (std::string("ours-") + c.imCompress + ".tif");
+        const fs::path theirs = dir / (std::string("convert-") + c.imCompress + ".tif");
+        FSSpec out;
+        const OSErr specErr = pv::files::PathToSpec(ours.string(), out);
+        if (specErr != noErr && specErr != fnfErr) return 2;
+        double best = 1e30, bestTheirs = 1e30;
+        bool ok = true, theirsOk = true;
+        for (int i = 0; i < runs && ok; ++i) {
+            const auto start = Clock::now();
+            ok = Ours(jpeg, in, out, c.method);
+            best = std::min(best, Seconds(start));
+        }
+        for (int i = 0; i < runs && theirsOk; ++i) {
+            const auto start = Clock::now();
+            theirsOk = Run({kConvert, jpeg.string(), "-compress", c.imCompress, theirs.string()});
+            bestTheirs = std::min(bestTheirs, Seconds(start));
+        }
+        std::printf("%s:\n", c.name);
+        if (ok)
+            std::printf("  Jfifauspacken + Tiffeinpacken:  %7.3f s  %8.2f MiB\n", best, MiB(ours));
+        else
+            std::printf("  Jfifauspacken + Tiffeinpacken:  failed\n");
+        if (theirsOk)
+            std::printf("  convert in.jpg out.tif:         %7.3f s  %8.2f MiB\n", bestTheirs, MiB(theirs));
+        else
+            std::printf("  convert: failed\n");
+        if (ok && theirsOk) std::printf("  ratio (ours / convert): %.3f\n", best / bestTheirs);
+        allOk = allOk && ok && theirsOk;
+    }
+    fs::remove_all(dir);
+    return allOk ? 0 : 1;
+}

@@ -1,0 +1,405 @@
+// The decoding half of the JPEG glue: memory and file decoders into a
+// caller's pixel buffer, header information, the library's version texts and
+// read-only file mapping.
+//
+// The library reports errors through its error manager; ours prints the
+// library's message and jumps back to the entry, which destroys its library
+// object and closes its file. The functions that hold a return point keep no
+// objects with destructors alive across it.
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <jpeglib.h>
+#include <jerror.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "formats/tiffjpeg/JpegDecodeDetail.h"
+#include "formats/tiffjpeg/JpegGlue.h"
+#include "foundation/ProgressDialog.h"
+
+namespace pv::jpeg::detail {
+namespace {
+
+// The library's error manager with the return point right behind it, so the
+// error exit finds it from the error-manager pointer alone.
+struct Fehlerverwaltung {
+    jpeg_error_mgr pub;
+    std::jmp_buf ruecksprung;
+    FILE* datei;  // closed by the entry on every path
+};
+
+[[noreturn]] void Fehlerausgang(j_common_ptr cinfo) {
+    (*cinfo->err->output_message)(cinfo);
+    auto* fehler = reinterpret_cast<Fehlerverwaltung*>(cinfo->err);
+    std::longjmp(fehler->ruecksprung, 1);
+}
+
+// ---- Memory source: the data in pieces of 4,096 bytes; past the end an EOI
+// marker after the library's premature-end warning; no data at all is an
+// error.
+
+constexpr std::size_t kQuellstueck = 4096;
+
+struct Speicherquelle {
+    jpeg_source_mgr pub;
+    const JOCTET* daten;
+    std::size_t laenge;
+    std::size_t position;
+    JOCTET eoi[2];
+};
+
+void QuelleStart(j_decompress_ptr) {}
+
+boolean QuelleFuellen(j_decompress_ptr cinfo) {
+    auto* q = reinterpret_cast<Speicherquelle*>(cinfo->src);
+    if (q->position >= q->laenge) {
+        if (q->laenge == 0) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        q->eoi[0] = 0xFF;
+        q->eoi[1] = JPEG_EOI;
+        q->pub.next_input_byte = q->eoi;
+        q->pub.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    const std::size_t n = std::min(kQuellstueck, q->laenge - q->position);
+    q->pub.next_input_byte = q->daten + q->position;
+    q->pub.bytes_in_buffer = n;
+    q->position += n;
+    return TRUE;
+}
+
+void QuelleUeberspringen(j_decompress_ptr cinfo, long anzahl) {
+    if (anzahl <= 0) return;
+    jpeg_source_mgr* src = cinfo->src;
+    while (anzahl > long(src->bytes_in_buffer)) {
+        anzahl -= long(src->bytes_in_buffer);
+        (void)(*src->fill_input_buffer)(cinfo);
+    }
+    src->next_input_byte += std::size_t(anzahl);
+    src->bytes_in_buffer -= std::size_t(anzahl);
+}
+
+void QuelleEnde(j_decompress_ptr) {}
+
+void Speicherquellesetzen(j_decompress_ptr cinfo, const void* daten, SInt32 laenge) {
+    auto* q = static_cast<Speicherquelle*>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(Speicherquelle)));
+    q->pub.init_source = QuelleStart;
+    q->pub.fill_input_buffer = QuelleFuellen;
+    q->pub.skip_input_data = QuelleUeberspringen;
+    q->pub.resync_to_restart = jpeg_resync_to_restart;
+    q->pub.term_source = QuelleEnde;
+    q->pub.next_input_byte = nullptr;
+    q->pub.bytes_in_buffer = 0;
+    q->daten = static_cast<const JOCTET*>(daten);
+    q->laenge = daten && laenge > 0 ? std::size_t(laenge) : 0;
+    q->position = 0;
+    cinfo->src = &q->pub;
+}
+
+// The row conversion a colour mode stands for; other modes follow the
+// number of output components.
+SInt32 Wirksamermodus(SInt32 farbmodus, SInt32 komponenten) {
+    if (farbmodus == kJpegFarbmodusgrau || farbmodus == kJpegFarbmodusrgb || farbmodus == kJpegFarbmoduscmyk)
+        return farbmodus;
+    if (komponenten == 1) return kJpegFarbmodusgrau;
+    if (komponenten == 4) return kJpegFarbmoduscmyk;
+    return kJpegFarbmodusrgb;
+}
+
+// One decoded row (samples of `komponenten` components each, fetched by
+// `probe`) into a pixel row of at most maxPixel pixels. A component the row
+// does not have repeats the last one it has.
+template <typename Probe>
+void Zeilewandeln(Probe probe, UInt8* aus, SInt32 pixel, SInt32 maxPixel, SInt32 komponenten, SInt32 farbmodus) {
+    if (!aus || komponenten < 1) return;
+    const SInt32 n = std::min(pixel, maxPixel);
+    const SInt32 modus = Wirksamermodus(farbmodus, komponenten);
+    auto k = [komponenten](SInt32 c) { return std::min(c, komponenten - 1); };
+    for (SInt32 i = 0; i < n; ++i) {
+        const SInt32 s = i * komponenten;
+        if (modus == kJpegFarbmodusgrau) {
+            aus[i] = probe(s);
+        } else if (modus == kJpegFarbmoduscmyk) {
+            for (SInt32 c = 0; c < 4; ++c) aus[4 * i + c] = UInt8(255 - probe(s + k(c)));
+        } else {
+            aus[4 * i] = 0;
+            for (SInt32 c = 0; c < 3; ++c) aus[4 * i + 1 + c] = probe(s + k(c));
+        }
+    }
+}
+
+// The buffer row's width in pixels for the conversion of a colour mode.
+SInt32 Pixelprozeile(SInt32 zeilenbytes, SInt32 farbmodus, SInt32 komponenten) {
+    if (zeilenbytes <= 0) return 0;
+    return Wirksamermodus(farbmodus, komponenten) == kJpegFarbmodusgrau ? zeilenbytes : zeilenbytes / 4;
+}
+
+void Dekodiererstellen(jpeg_decompress_struct* cinfo, Fehlerverwaltung* fehler) {
+    cinfo->err = jpeg_std_error(&fehler->pub);
+    fehler->pub.error_exit = Fehlerausgang;
+}
+
+// The decode proper; the file (when any) is open in fehler.datei. Every
+// value needed after a library error lives in memory reached through the
+// arguments.
+void Dekodieren(const Dekodierauftrag& a, Dekodierergebnis* e, jpeg_decompress_struct& cinfo,
+                Fehlerverwaltung& fehler) {
+    if (setjmp(fehler.ruecksprung)) {
+        jpeg_destroy_decompress(&cinfo);
+        e->status = 2;
+        return;
+    }
+    jpeg_create_decompress(&cinfo);
+    if (fehler.datei)
+        jpeg_stdio_src(&cinfo, fehler.datei);
+    else
+        Speicherquellesetzen(&cinfo, a.daten, a.laenge);
+    (void)jpeg_read_header(&cinfo, TRUE);
+
+    cinfo.dct_method = JDCT_FLOAT;
+    if (a.nenner > 1) {
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = unsigned(a.nenner);
+        cinfo.do_fancy_upsampling = FALSE;
+        cinfo.do_block_smoothing = FALSE;
+        cinfo.dct_method = JDCT_IFAST;
+        jpeg_calc_output_dimensions(&cinfo);
+    }
+    e->samplingh = cinfo.max_h_samp_factor;
+    e->samplingv = cinfo.max_v_samp_factor;
+
+    // This library delivers 8-bit samples only: data of another precision
+    // and lossless data are refused by jpeg_read_header above.
+    (void)jpeg_start_decompress(&cinfo);
+    const SInt32 komponenten = cinfo.output_components;
+    const SInt32 breite = SInt32(cinfo.output_width);
+    const SInt32 hoehe = SInt32(cinfo.output_height);
+    JSAMPARRAY zeile = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                  JDIMENSION(breite) * JDIMENSION(komponenten), 1);
+    const SInt32 maxpixel = Pixelprozeile(a.zeilenbytes, a.farbmodus, komponenten);
+    SInt16 abgebrochen = 0;
+    while (cinfo.output_scanline < cinfo.output_height && !abgebrochen) {
+        const SInt32 zeilennummer = SInt32(cinfo.output_scanline);
+        if (a.maxzeilen >= 0 && zeilennummer >= a.maxzeilen) break;
+        if (a.fortschritt) ProzentZahlSetzenInt(a.prozent, zeilennummer * 100 / hoehe, 1, &abgebrochen);
+        (void)jpeg_read_scanlines(&cinfo, zeile, 1);
+        const JSAMPLE* in = zeile[0];
+        UInt8* aus = a.basis ? reinterpret_cast<UInt8*>(a.basis) + std::ptrdiff_t(a.zeilenbytes) * zeilennummer
+                             : nullptr;
+        Zeilewandeln([in](SInt32 i) { return UInt8(in[i]); }, aus, breite, maxpixel, komponenten, a.farbmodus);
+        e->zeilen = zeilennummer + 1;
+    }
+    (void)jpeg_finish_decompress(&cinfo);
+    const long warnungen = cinfo.err->num_warnings;
+    jpeg_destroy_decompress(&cinfo);
+    e->status = warnungen > 0 ? 2 : (abgebrochen ? 0 : 1);
+}
+
+}  // namespace
+
+void Jpegdekodieren(const Dekodierauftrag& a, Dekodierergebnis* e) {
+    *e = Dekodierergebnis{};
+    jpeg_decompress_struct cinfo;
+    Fehlerverwaltung fehler;
+    Dekodiererstellen(&cinfo, &fehler);
+    fehler.datei = nullptr;
+    if (a.pfad) {
+        fehler.datei = std::fopen(a.pfad, "rb");
+        if (!fehler.datei) return;
+    }
+    Dekodieren(a, e, cinfo, fehler);
+    if (fehler.datei) std::fclose(fehler.datei);
+}
+
+namespace {
+
+// Header only: width, height and components into werte; 1, or 0 on a
+// library error.
+SInt32 Kopfinnen(const void* daten, SInt32 laenge, SInt32* werte, jpeg_decompress_struct& cinfo,
+                 Fehlerverwaltung& fehler) {
+    if (setjmp(fehler.ruecksprung)) {
+        jpeg_destroy_decompress(&cinfo);
+        return 0;
+    }
+    jpeg_create_decompress(&cinfo);
+    if (fehler.datei)
+        jpeg_stdio_src(&cinfo, fehler.datei);
+    else
+        Speicherquellesetzen(&cinfo, daten, laenge);
+    (void)jpeg_read_header(&cinfo, TRUE);
+    werte[0] = SInt32(cinfo.image_width);
+    werte[1] = SInt32(cinfo.image_height);
+    werte[2] = cinfo.num_components;
+    jpeg_destroy_decompress(&cinfo);
+    return 1;
+}
+
+// The same from a file (pfad) or memory; 0 also when the file cannot be
+// opened. All values 0 on failure.
+SInt32 Kopflesen(const char* pfad, const void* daten, SInt32 laenge, SInt32* werte) {
+    werte[0] = werte[1] = werte[2] = 0;
+    jpeg_decompress_struct cinfo;
+    Fehlerverwaltung fehler;
+    Dekodiererstellen(&cinfo, &fehler);
+    fehler.datei = nullptr;
+    if (pfad) {
+        fehler.datei = std::fopen(pfad, "rb");
+        if (!fehler.datei) return 0;
+    }
+    const SInt32 ok = Kopfinnen(daten, laenge, werte, cinfo, fehler);
+    if (fehler.datei) std::fclose(fehler.datei);
+    if (!ok) werte[0] = werte[1] = werte[2] = 0;
+    return ok;
+}
+
+}  // namespace
+}  // namespace pv::jpeg::detail
+
+using pv::jpeg::detail::Dekodierauftrag;
+using pv::jpeg::detail::Dekodierergebnis;
+
+SInt32 PrvReadJpeg6Memory(const void* data, SInt32 length, Ptr base, SInt32 rowBytes, bool progress,
+                          Prozentdialogrec* prozent, SInt32 scaleDenom, SInt32 colourMode, SInt32 /*alertKind*/,
+                          SInt32& hSampling, SInt32& vSampling) {
+    Dekodierauftrag a;
+    a.daten = data;
+    a.laenge = length;
+    a.basis = base;
+    a.zeilenbytes = rowBytes;
+    a.fortschritt = progress;
+    a.prozent = prozent;
+    a.nenner = scaleDenom;
+    a.farbmodus = colourMode;
+    Dekodierergebnis e;
+    pv::jpeg::detail::Jpegdekodieren(a, &e);
+    hSampling = e.samplingh;
+    vSampling = e.samplingv;
+    return e.status;
+}
+
+SInt32 Prv_read_jpeg6_memory(const void* data, SInt32 length, Ptr base, SInt32 rowBytes, bool progress,
+                             Prozentdialogrec* prozent, SInt32 scaleDenom, SInt32 colourMode, SInt32& hSampling,
+                             SInt32& vSampling) {
+    return PrvReadJpeg6Memory(data, length, base, rowBytes, progress, prozent, scaleDenom, colourMode, 0, hSampling,
+                              vSampling);
+}
+
+SInt32 PrvReadJpeg6File(const char* path, Ptr base, SInt32 rowBytes, bool progress, Prozentdialogrec* prozent,
+                        SInt32 scaleDenom, SInt32& hSampling, SInt32& vSampling) {
+    hSampling = vSampling = 0;
+    if (!path) return 0;
+    Dekodierauftrag a;
+    a.pfad = path;
+    a.basis = base;
+    a.zeilenbytes = rowBytes;
+    a.fortschritt = progress;
+    a.prozent = prozent;
+    a.nenner = scaleDenom;
+    Dekodierergebnis e;
+    pv::jpeg::detail::Jpegdekodieren(a, &e);
+    hSampling = e.samplingh;
+    vSampling = e.samplingv;
+    return e.status;
+}
+
+SInt32 Prv_read_jpeg6_file(const char* path, Ptr base, SInt32 rowBytes, bool progress, Prozentdialogrec* prozent,
+                           SInt32 scaleDenom, SInt32& hSampling, SInt32& vSampling) {
+    return PrvReadJpeg6File(path, base, rowBytes, progress, prozent, scaleDenom, hSampling, vSampling);
+}
+
+void PrvConvertJpegRow16(const UInt16* in, UInt8* out, SInt32 pixels, SInt32 maxPixels, SInt32 components,
+                         SInt32 colourMode) {
+    if (!in) return;
+    pv::jpeg::detail::Zeilewandeln([in](SInt32 i) { return UInt8(in[i] & 0xFF); }, out, pixels, maxPixels,
+                                   components, colourMode);
+}
+
+void PrvConvertJpegRow16Shifted(const UInt16* in, UInt8* out, SInt32 pixels, SInt32 maxPixels, SInt32 components,
+                                SInt32 colourMode, SInt32 shift) {
+    if (!in) return;
+    const SInt32 s = std::clamp<SInt32>(shift, 0, 15);
+    pv::jpeg::detail::Zeilewandeln([in, s](SInt32 i) { return UInt8((in[i] >> s) & 0xFF); }, out, pixels,
+                                   maxPixels, components, colourMode);
+}
+
+void PrvConvertJpegRow8(const UInt8* in, UInt8* out, SInt32 pixels, SInt32 maxPixels, SInt32 components,
+                        SInt32 colourMode) {
+    if (!in) return;
+    pv::jpeg::detail::Zeilewandeln([in](SInt32 i) { return in[i]; }, out, pixels, maxPixels, components,
+                                   colourMode);
+}
+
+SInt32 PrvGetJpegInfo(const void* data, SInt32 length, SInt32& width, SInt32& height, SInt32& components,
+                      SInt32& reserved) {
+    SInt32 werte[3];
+    const SInt32 ok = pv::jpeg::detail::Kopflesen(nullptr, data, length, werte);
+    width = werte[0];
+    height = werte[1];
+    components = werte[2];
+    reserved = 0;
+    return ok;
+}
+
+SInt32 PrvGetJpegFileInfo(const char* path, SInt32& width, SInt32& height, SInt32& components, SInt32& reserved) {
+    SInt32 werte[3] = {0, 0, 0};
+    const SInt32 ok = path ? pv::jpeg::detail::Kopflesen(path, nullptr, 0, werte) : 0;
+    width = werte[0];
+    height = werte[1];
+    components = werte[2];
+    reserved = 0;
+    return ok;
+}
+
+void PrvJpegLibraryVersion(Str255& version, Str255& copyright) {
+    // The library's own texts stand in its message table.
+    jpeg_error_mgr fehler;
+    jpeg_std_error(&fehler);
+    auto text = [&fehler](int code) -> const char* {
+        if (!fehler.jpeg_message_table || code < 0 || code > fehler.last_jpeg_message) return "";
+        const char* t = fehler.jpeg_message_table[code];
+        return t ? t : "";
+    };
+    version.assign(text(JMSG_VERSION));
+    copyright.assign(text(JMSG_COPYRIGHT));
+}
+
+SInt32 PrvMmapFile(const char* path, void*& address, SInt32& length) {
+    address = nullptr;
+    length = 0;
+    if (!path) return EINVAL;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int fehler = errno;
+        ::close(fd);
+        return fehler;
+    }
+    if (st.st_size <= 0 || st.st_size > INT32_MAX) {
+        ::close(fd);
+        return st.st_size <= 0 ? EINVAL : EFBIG;
+    }
+    void* p = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    const int fehler = p == MAP_FAILED ? errno : 0;
+    ::close(fd);
+    if (fehler) return fehler;
+    address = p;
+    length = SInt32(st.st_size);
+    return 0;
+}
+
+SInt32 PrvMunmapFile(void*& address, SInt32 length) {
+    if (!address) return 0;
+    const int r = ::munmap(address, std::size_t(length > 0 ? length : 0));
+    address = nullptr;
+    return r;
+}

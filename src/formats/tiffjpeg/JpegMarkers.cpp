@@ -1,0 +1,433 @@
+// The JPEG marker walk: recognition, frame size and the metadata segments.
+//
+// The walk starts at the SOI marker and moves from marker to marker by the
+// segments' stated lengths. It ends at the end of the data, at a byte that
+// is not 0xFF where a marker should begin, or at a segment length below 2
+// (such a length would not move the walk forward). After the SOS header the
+// next byte is entropy-coded data, so the walk stops there.
+#include "formats/tiffjpeg/JpegMarkers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridges/PrvProfileFiles.h"
+#include "formats/core/PhotoshopResources.h"
+#include "formats/tiffjpeg/JpegGlue.h"
+#include "formats/tiffjpeg/TiffDirectory.h"
+#include "foundation/Strings.h"
+#include "metadata/Exif.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "tools/Comments.h"
+#include "windows/Bildrec.h"
+
+namespace pv::jpeg::detail {
+namespace {
+
+// Identifiers of the XMP segments: the namespace name of the standard packet
+// (28 characters and a zero byte) and of the extended packet chunks.
+constexpr std::string_view kXmpkennung = "http://ns.adobe.com/xap/1.0/";
+constexpr std::string_view kXmperweitert = "http://ns.adobe.com/xmp/extension/";
+// Offsets inside an APP1 segment (from its length bytes): the standard
+// packet after the identifier and its zero byte; the extended chunk after
+// the identifier, the 32-character GUID, the full length and the offset.
+constexpr SInt64 kXmppaket = 2 + 29;
+constexpr SInt64 kXmperweitertlaenge = 2 + 35 + 32;
+constexpr SInt64 kXmperweitertdaten = kXmperweitertlaenge + 8;
+// An ICC chunk: "ICC_PROFILE", zero, sequence number, count.
+constexpr SInt64 kIccdaten = 2 + 12 + 2;
+// Raw EXIF payloads are kept up to this size.
+constexpr SInt64 kExifmaximum = 65533;
+constexpr OSType kJpegtyp = FourCC("JPEG");
+
+// Bounds-checked access to the walked data.
+struct Daten {
+    const UInt8* d;
+    SInt64 n;
+    bool Hat(SInt64 pos, SInt64 anzahl) const { return pos >= 0 && anzahl >= 0 && pos <= n && anzahl <= n - pos; }
+    UInt8 U8(SInt64 pos) const { return Hat(pos, 1) ? d[pos] : 0; }
+    UInt16 U16(SInt64 pos) const { return Hat(pos, 2) ? UInt16(d[pos] << 8 | d[pos + 1]) : 0; }
+    UInt32 U32(SInt64 pos) const {
+        return Hat(pos, 4) ? UInt32(d[pos]) << 24 | UInt32(d[pos + 1]) << 16 | UInt32(d[pos + 2]) << 8 | d[pos + 3]
+                           : 0;
+    }
+    bool Gleich(SInt64 pos, std::string_view text) const {
+        return Hat(pos, SInt64(text.size())) && std::memcmp(d + pos, text.data(), text.size()) == 0;
+    }
+};
+
+bool Praeferenz(SInt32 Parameterrec::*feld) { return G_origingParameterPtr && G_origingParameterPtr->*feld != 0; }
+
+// The JFIF density (APP0 from its length bytes at seg) as dots per inch.
+// Returns false when the segment is not a complete JFIF header.
+bool Jfifdichte(const Daten& d, SInt64 seg, SInt32 grenze, SInt32& hdpi, SInt32& vdpi) {
+    if (!d.Hat(seg, 14) || !d.Gleich(seg + 2, "JFIF")) return false;
+    const UInt8 einheit = d.U8(seg + 9);
+    const SInt32 x = SInt16(d.U16(seg + 10));
+    const SInt32 y = SInt16(d.U16(seg + 12));
+    switch (einheit) {
+        case 1:
+            hdpi = x;
+            vdpi = y;
+            break;
+        case 2:
+            hdpi = SInt32(std::lround(x * 2.54));
+            vdpi = SInt32(std::lround(y * 2.54));
+            break;
+        case 0:
+            // Only an aspect ratio: taken as dpi when asked for and plausible.
+            if (x == y && x > 72 && Praeferenz(&Parameterrec::Openjpegunknownunit)) {
+                hdpi = x;
+                vdpi = y;
+            }
+            break;
+        default:
+            break;
+    }
+    // A tiny second axis next to a real first one is a writer's slip.
+    if (hdpi >= 50 && vdpi <= 10) vdpi = hdpi;
+    auto begrenzen = [grenze](SInt32 v) {
+        if (v > grenze) return SInt32(72);
+        return v < 10 ? SInt32(10) : v;
+    };
+    hdpi = begrenzen(hdpi);
+    vdpi = begrenzen(vdpi);
+    return true;
+}
+
+// A COM segment of length 6 with five "a" bytes reaches one byte further
+// than it says.
+SInt64 Kommentarende(const Daten& d, SInt64 seg, UInt32 laenge) {
+    if (laenge == 6 && d.Gleich(seg + 2, "aaaaa")) return seg + 7;
+    return seg + laenge;
+}
+
+// "yyyy:mm:dd hh:mm:ss" of the seconds after 1 January 1970 (UTC); empty when
+// the value cannot be shown.
+std::string Datumstext(long long sekunden) {
+    const std::time_t t = std::time_t(sekunden);
+    std::tm tm{};
+    if (!gmtime_r(&t, &tm)) return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+// The text block of one camera maker's APP12 segment: the lines after the
+// first up to "[diag info]", each added to the comment; the line with the
+// key "TimeDate" becomes a readable date.
+void Kameratext(Bildrec* bild, const Daten& d, SInt64 anfang, SInt64 ende, bool texte) {
+    if (!d.Gleich(anfang, "OLYMPUS")) return;
+    SInt64 p = anfang;
+    while (p < ende && d.d[p] != '\n') ++p;
+    ++p;
+    while (p < ende) {
+        SInt64 e = p;
+        while (e < ende && d.d[e] != '\n') ++e;
+        std::string zeile(reinterpret_cast<const char*>(d.d + p), std::size_t(e - p));
+        p = e + 1;
+        while (!zeile.empty() && (zeile.back() == '\r' || zeile.back() == '\0')) zeile.pop_back();
+        if (zeile == "[diag info]") break;
+        const std::size_t gleich = zeile.find('=');
+        if (gleich != std::string::npos && zeile.compare(0, gleich, "TimeDate") == 0) {
+            const std::string datum = Datumstext(std::strtoll(zeile.c_str() + gleich + 1, nullptr, 10));
+            if (!datum.empty()) zeile = "Date Time Orginial: " + datum;
+        }
+        if (texte) Kommentarergaenzen(zeile.data(), SInt32(zeile.size()), true, bild->Kommentarhdl, false);
+    }
+}
+
+// The fields the TIFF directory code derives from an EXIF block
+// (orientation among them).
+void Exifabgeleiteteuebernehmen(Bildrec* bild, const UInt8* block, SInt32 blocklaenge, SInt32 modus) {
+    SInt32 vorschauoffset = 0, vorschaulaenge = 0, orientierung = 0;
+    if (Tiff_exif_einlesen(bild, block, blocklaenge, modus, vorschauoffset, vorschaulaenge, orientierung) &&
+        orientierung >= 1 && orientierung <= 8)
+        bild->Exiforientierung = orientierung;
+}
+
+// The raw EXIF payload (from "Exif" on) kept with the image, parsed into its
+// EXIF record, with the fields derived from it.
+void Exifuebernehmen(Bildrec* bild, const UInt8* payload, SInt64 laenge, SInt32 modus) {
+    if (bild->Exifsegment) DisposePtr(bild->Exifsegment);
+    bild->Exifsegment = nullptr;
+    bild->Exifsegmentlaenge = 0;
+    if (Ptr kopie = NewPtr(Size(laenge))) {
+        std::memcpy(kopie, payload, std::size_t(laenge));
+        bild->Exifsegment = kopie;
+        bild->Exifsegmentlaenge = SInt32(laenge);
+    }
+    if (laenge <= 6) return;
+    const UInt8* block = payload + 6;
+    const SInt32 blocklaenge = SInt32(laenge - 6);
+    ExifParseIFD(block, blocklaenge, kExifIfd0, 0, 0, bild->Exifdaten);
+    if (!bild->Exifdaten) return;
+    if (modus != 4) ExifTagsToText(bild->Exifdaten);
+    Exifabgeleiteteuebernehmen(bild, block, blocklaenge, modus);
+    if (!Praeferenz(&Parameterrec::Openrotateuponexif)) bild->Exiforientierung = 1;
+}
+
+// Appends bytes to a handle (created when nil); false without memory.
+bool Handleanhaengen(Handle& h, const void* daten, SInt64 laenge) {
+    if (laenge <= 0) return true;
+    if (!h) {
+        h = NewHandle(Size(laenge));
+        if (!h) return false;
+        std::memcpy(*h, daten, std::size_t(laenge));
+        return true;
+    }
+    const Size alt = GetHandleSize(h);
+    SetHandleSize(h, alt + Size(laenge));
+    if (MemError() != noErr || GetHandleSize(h) != alt + Size(laenge)) return false;
+    std::memcpy(*h + alt, daten, std::size_t(laenge));
+    return true;
+}
+
+// What the walk of Isteseinjfif collects besides the record's fields.
+struct Sammlung {
+    bool sofgueltig = false;
+    bool app0gesehen = false;
+    std::vector<UInt8> profil;
+    bool profilfehler = false;
+    Ptr erweitert = nullptr;        // extended XMP, full length + 1,024 bytes
+    SInt64 erweitertlaenge = 0;     // the full length of the first chunk
+};
+
+void Xmplesen(Bildrec* bild, const Daten& d, SInt64 seg, UInt32 laenge, Sammlung& s) {
+    const bool xmp = d.Gleich(seg + 2, "XMP");
+    if (!xmp && !d.Gleich(seg + 2, kXmpkennung.substr(0, 4))) return;
+    const SInt64 ende = seg + laenge;
+    if (d.Gleich(seg + 2, kXmpkennung)) {
+        const SInt64 paket = SInt64(laenge) - kXmppaket;
+        if (paket <= 0 || !d.Hat(seg + kXmppaket, paket)) return;
+        Handle h = NewHandle(Size(paket));
+        if (!h) return;
+        std::memcpy(*h, d.d + seg + kXmppaket, std::size_t(paket));
+        if (bild->Xmphdl) DisposeHandle(bild->Xmphdl);
+        bild->Xmphdl = h;
+    } else if (d.Gleich(seg + 2, kXmperweitert.substr(0, 28))) {
+        if (!d.Hat(seg, kXmperweitertdaten) || ende < seg + kXmperweitertdaten) return;
+        const SInt64 voll = d.U32(seg + kXmperweitertlaenge);
+        const SInt64 offset = d.U32(seg + kXmperweitertlaenge + 4);
+        const SInt64 stueck = SInt64(laenge) - kXmperweitertdaten;
+        if (!s.erweitert) {
+            // Chunks of this data cannot add up to more than the data itself.
+            if (voll <= 0 || voll > d.n) return;
+            s.erweitert = NewPtrClear(Size(voll + 1024));
+            if (!s.erweitert) return;
+            s.erweitertlaenge = voll;
+        }
+        if (stueck <= 0 || !d.Hat(seg + kXmperweitertdaten, stueck)) return;
+        if (offset + stueck > s.erweitertlaenge + 1024) return;
+        std::memcpy(s.erweitert + offset, d.d + seg + kXmperweitertdaten, std::size_t(stueck));
+    }
+}
+
+void Iccsammeln(const Daten& d, SInt64 seg, UInt32 laenge, Sammlung& s) {
+    if (!d.Gleich(seg + 2, "ICC_PROFILE") || laenge < 17) return;
+    const SInt64 stueck = SInt64(laenge) - kIccdaten;
+    if (!d.Hat(seg + kIccdaten, stueck)) return;
+    if (s.profilfehler) return;
+    try {
+        s.profil.insert(s.profil.end(), d.d + seg + kIccdaten, d.d + seg + kIccdaten + stueck);
+    } catch (const std::bad_alloc&) {
+        s.profil.clear();
+        s.profilfehler = true;
+    }
+}
+
+void Photoshoplesen(Bildrec* bild, const Daten& d, SInt64 seg, UInt32 laenge, bool texte, SInt32 modus,
+                    const Str255& dateiname) {
+    if (!d.Gleich(seg + 2, "Photoshop") || !texte) return;
+    SInt64 ende = seg + laenge;
+    if (ende > d.n) ende = d.n;
+    SInt64 p = seg + 2 + 9;
+    while (p < ende && d.d[p] != 0) ++p;
+    if (p >= ende) return;
+    ++p;
+    if (ende - p <= 0) return;
+    Photoshopresourcedatenauswerten(bild, d.d + p, SInt32(ende - p), true, false, false, modus, dateiname);
+}
+
+// A COM segment: handles the two known writer marks and adds any other text
+// to the comment. Returns where the next marker begins.
+SInt64 Kommentarlesen(Bildrec* bild, const Daten& d, SInt64 seg, UInt32 laenge, bool texte, SInt32 modus) {
+    SInt64 weiter = Kommentarende(d, seg, laenge);
+    if (weiter != seg + SInt64(laenge)) return weiter;
+    if (laenge <= 2 || !d.Hat(seg, laenge)) return weiter;
+    const SInt64 textlaenge = SInt64(laenge) - 2;
+    std::string_view text(reinterpret_cast<const char*>(d.d + seg + 2), std::size_t(textlaenge));
+    if (laenge <= 29) {
+        std::string_view vergleich = textlaenge == 10 ? text.substr(0, 9) : text;
+        if (vergleich == "Created by AccuSoft Corp") {
+            // This writer's segment is two bytes short.
+            if (d.U8(weiter) != 0xFF) weiter += 2;
+            return weiter;
+        }
+        if (vergleich == "AppleMark") return weiter;
+    }
+    if (texte && modus != 4) Kommentarergaenzen(text.data(), SInt32(text.size()), true, bild->Kommentarhdl, false);
+    return weiter;
+}
+
+}  // namespace
+}  // namespace pv::jpeg::detail
+
+using pv::jpeg::detail::Daten;
+
+Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str255& dateiname,
+                     SInt32& komponenten, const FSSpec& /*datei*/, bool& progressiv, bool& vierkomponenten,
+                     bool texte, bool exifundxmp, bool icc, bool& profilvorhanden, FSSpec& profilspec, SInt32 modus,
+                     Prozentdialogrec* /*prozent*/, SInt32& breite, SInt32& hoehe, OSType dateityp) {
+    using namespace pv::jpeg::detail;
+    komponenten = breite = hoehe = 0;
+    progressiv = vierkomponenten = false;
+    if (!bild) return false;
+    const Daten d{daten, daten && laenge > 0 ? laenge : 0};
+    bild->Aufloesungx = 72.0;
+    bild->Aufloesungy = 72.0;
+    Sammlung s;
+
+    SInt64 pos = 0;
+    while (d.Hat(pos, 2) && d.d[pos] == 0xFF) {
+        const UInt8 marke = d.d[pos + 1];
+        pos += 2;
+        if (marke == 0xD8) continue;
+        if (!d.Hat(pos, 2)) break;
+        const SInt64 seg = pos;
+        const UInt32 laenge16 = d.U16(seg);
+        SInt64 weiter = seg + laenge16;
+        switch (marke) {
+            case 0xC0: {
+                if (!d.Hat(seg, 8)) break;
+                const SInt32 l = SInt16(laenge16);
+                const SInt32 h = d.U16(seg + 3);
+                const SInt32 w = d.U16(seg + 5);
+                const SInt32 k = d.U8(seg + 7);
+                if (l >= 1 && h >= 1 && w > 0 && k >= 1 && k <= 4) {
+                    s.sofgueltig = true;
+                    hoehe = h;
+                    breite = w;
+                    komponenten = k;
+                    vierkomponenten = k == 4;
+                }
+                break;
+            }
+            case 0xE0: {
+                if (!s.app0gesehen) {
+                    SInt32 hdpi = 72, vdpi = 72;
+                    if (Jfifdichte(d, seg, 5000, hdpi, vdpi)) {
+                        bild->Aufloesungx = hdpi;
+                        bild->Aufloesungy = vdpi;
+                    }
+                }
+                s.app0gesehen = true;
+                break;
+            }
+            case 0xE1:
+                if (!exifundxmp || laenge16 < 2) break;
+                if (d.Gleich(seg + 2, "Exif")) {
+                    SInt64 n = SInt64(laenge16) - 2;
+                    if (n > kExifmaximum) n = kExifmaximum;
+                    if (d.Hat(seg + 2, n)) Exifuebernehmen(bild, d.d + seg + 2, n, modus);
+                } else {
+                    Xmplesen(bild, d, seg, laenge16, s);
+                }
+                break;
+            case 0xE2:
+                if (icc) Iccsammeln(d, seg, laenge16, s);
+                break;
+            case 0xEC:
+                if (exifundxmp && modus != 2) {
+                    const SInt64 ende = std::min<SInt64>(seg + laenge16, d.n);
+                    Kameratext(bild, d, seg + 2, ende, texte);
+                }
+                break;
+            case 0xED:
+                Photoshoplesen(bild, d, seg, laenge16, texte, modus, dateiname);
+                break;
+            case 0xFE:
+                weiter = Kommentarlesen(bild, d, seg, laenge16, texte, modus);
+                break;
+            default:
+                // DHT, DQT, DNL, DRI, the other APPn, the other frame
+                // headers, SOS and the rest: skipped by their length.
+                break;
+        }
+        if (laenge16 < 2) break;
+        pos = weiter;
+    }
+
+    bool antwort = s.sofgueltig;
+    if (!antwort) {
+        Str255 endung;
+        Endunguppercaseholen(dateiname, endung);
+        const bool jpegname = endung == "JPG" || endung == "JPEG" || dateityp == kJpegtyp;
+        if ((s.app0gesehen || jpegname) && d.Hat(0, 2) && d.d[0] == 0xFF && d.d[1] == 0xD8) {
+            SInt32 w = 0, h = 0, k = 0, frei = 0;
+            if (PrvGetJpegInfo(daten, laenge, w, h, k, frei)) {
+                antwort = true;
+                breite = w;
+                hoehe = h;
+                komponenten = k;
+                progressiv = true;
+                vierkomponenten = k == 4;
+            }
+        }
+    }
+
+    if (s.erweitert) {
+        if (bild->Xmphdl) Handleanhaengen(bild->Xmphdl, s.erweitert, s.erweitertlaenge);
+        DisposePtr(s.erweitert);
+    }
+    if (!s.profil.empty()) {
+        profilspec.name.clear();
+        if (PrvSaveProfileData(s.profil.data(), SInt32(s.profil.size()), profilspec) == noErr) profilvorhanden = true;
+    }
+    return antwort;
+}
+
+void Jpegkopflesen(const UInt8* daten, SInt32 laenge, SInt32& hoehe, SInt32& breite, SInt32& komponenten,
+                   SInt32& hdpi, SInt32& vdpi) {
+    using namespace pv::jpeg::detail;
+    hoehe = breite = komponenten = 0;
+    hdpi = vdpi = 72;
+    const Daten d{daten, daten && laenge > 0 ? laenge : 0};
+    bool app0gesehen = false;
+    SInt64 pos = 0;
+    while (d.Hat(pos, 2) && d.d[pos] == 0xFF) {
+        const UInt8 marke = d.d[pos + 1];
+        pos += 2;
+        if (marke == 0xD8) continue;
+        if (!d.Hat(pos, 2)) break;
+        const SInt64 seg = pos;
+        const UInt32 laenge16 = d.U16(seg);
+        SInt64 weiter = seg + laenge16;
+        if (marke == 0xC0 && d.Hat(seg, 8)) {
+            hoehe = d.U16(seg + 3);
+            breite = d.U16(seg + 5);
+            komponenten = d.U8(seg + 7);
+        } else if (marke == 0xE0) {
+            if (!app0gesehen) {
+                SInt32 h = 72, v = 72;
+                if (Jfifdichte(d, seg, 2400, h, v)) {
+                    hdpi = h;
+                    vdpi = v;
+                }
+            }
+            app0gesehen = true;
+        } else if (marke == 0xFE) {
+            weiter = Kommentarende(d, seg, laenge16);
+        }
+        if (laenge16 < 2) break;
+        pos = weiter;
+    }
+}

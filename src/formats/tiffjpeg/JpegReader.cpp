@@ -1,0 +1,238 @@
+// The JPEG reader: finds the stream in the data, lets the marker walk decide
+// and collect the metadata, makes the pixel buffer (8-bit grey or 32-bit)
+// and decodes through the JPEG glue from the file or from memory, reduced
+// when a preview asks for it.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bridges/PrvGWorld.h"
+#include "formats/tiffjpeg/JpegDecodeDetail.h"
+#include "formats/tiffjpeg/JpegGlue.h"
+#include "formats/tiffjpeg/JpegMarkers.h"
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "foundation/Alerts.h"
+#include "foundation/DecodeTimer.h"
+#include "foundation/Geometry.h"
+#include "foundation/Messages.h"
+#include "foundation/Offscreen.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/Strings.h"
+#include "metadata/Exif.h"
+#include "metadata/PosixPath.h"
+#include "platform/graphics/ImageFiles.h"
+#include "prefs/Parameterrec.h"
+#include "windows/Bildrec.h"
+
+namespace {
+
+constexpr SInt16 kStrjpegoeffnen = 264;     // progress title
+constexpr SInt16 kStrformatjpeg = 265;      // format name
+constexpr SInt16 kMeldunghalbegroesse = 274;
+constexpr SInt32 kSuchbereich = 200;        // positions searched for a stream after junk
+constexpr UInt16 kTagxresolution = 282;
+constexpr UInt16 kTagyresolution = 283;
+
+bool Praeferenz(SInt32 Parameterrec::*feld) { return G_origingParameterPtr && G_origingParameterPtr->*feld != 0; }
+
+SInt32 Aufgerundet(SInt32 wert, SInt32 nenner) { return nenner > 1 ? (wert + nenner - 1) / nenner : wert; }
+
+// The denominator of a reduced decode for a target size: the largest of 8, 4
+// and 2 at which both sides still reach the target; 1 when none does.
+SInt32 Reduktionsnenner(SInt32 breite, SInt32 hoehe, SInt32 zielbreite, SInt32 zielhoehe) {
+    for (SInt32 n : {8, 4, 2})
+        if (breite / n >= zielbreite && hoehe / n >= zielhoehe) return n;
+    return 1;
+}
+
+// Makes the pixel buffer for the record's size and depth; paramErr for a
+// size beyond the sides a buffer can have or the pixel ceiling.
+SInt32 Puffermachen(Bildrec* bild) {
+    const SInt64 pixel = SInt64(bild->Bildbreite) * bild->Bildhoehe;
+    if (bild->Bildbreite < 1 || bild->Bildhoehe < 1 || bild->Bildbreite > kPrvMaxGWorldSide ||
+        bild->Bildhoehe > kPrvMaxGWorldSide || pixel > pv::graphics::MaxImagePixels())
+        return paramErr;
+    const SInt32 fehler = Prvnewgworldandctab(&bild->Bildgworld, bild->Bildbreite, bild->Bildhoehe,
+                                              SInt16(bild->Bildtiefe), bild->Bildpalette, &bild->Bildfarbtabelle);
+    if (fehler != noErr) {
+        PrvDisposeGWorld(&bild->Bildgworld);
+        PrvDisposeCTab(&bild->Bildfarbtabelle);
+    }
+    return fehler;
+}
+
+void Pufferfreigeben(Bildrec* bild) {
+    PrvDisposeGWorld(&bild->Bildgworld);
+    PrvDisposeCTab(&bild->Bildfarbtabelle);
+}
+
+void Protokollieren(const FSSpec& datei) {
+    char pfad[kPosixPathBufferSize];
+    if (FSSpecToPOSIXPath(datei, pfad) != noErr) pfad[0] = 0;
+    const std::string zeile = std::string("[PV] Opening JPEG file with JPEG6.x library: ") + pfad + "\n";
+    std::fwrite(zeile.data(), 1, zeile.size(), stdout);
+    std::fflush(stdout);
+}
+
+// The EXIF resolution, when the EXIF record has a usable one, replaces the
+// JFIF density.
+void Exifaufloesunguebernehmen(Bildrec* bild) {
+    if (!bild->Exifdaten) return;
+    UInt32 zaehler = 0, nenner = 0;
+    if (ExifGetRational(bild->Exifdaten, kExifIfd0, kTagxresolution, zaehler, nenner) && zaehler > 0 && nenner > 0)
+        bild->Aufloesungx = double(zaehler) / double(nenner);
+    zaehler = nenner = 0;
+    if (ExifGetRational(bild->Exifdaten, kExifIfd0, kTagyresolution, zaehler, nenner) && zaehler > 0 && nenner > 0)
+        bild->Aufloesungy = double(zaehler) / double(nenner);
+    bild->Jpegunveraendert = true;
+}
+
+}  // namespace
+
+Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, OSType dateityp, bool fortschritt,
+                      bool texte, SInt32 startposition, SInt32 modus, Prozentdialogrec* prozent, bool vorschau,
+                      SInt32 maxbreite, SInt32 maxhoehe) {
+    if (!bild || !puffer || laenge < 4 || startposition < 0 || startposition >= laenge - 2) return false;
+    auto* daten = reinterpret_cast<UInt8*>(puffer);
+    const Str255 dateiname(datei.name);
+    Str255 endung;
+    Endunguppercaseholen(dateiname, endung);
+
+    // A start marker with its bytes swapped is mended in place, and undone
+    // when the read fails.
+    bool vertauscht = false;
+    if (startposition == 0 && daten[0] == 0xD8 && daten[1] == 0xFF) {
+        std::swap(daten[0], daten[1]);
+        vertauscht = true;
+    }
+    auto scheitern = [&]() {
+        if (vertauscht) std::swap(daten[0], daten[1]);
+        return false;
+    };
+
+    // Junk before the stream is passed over only for ".jpg" files.
+    SInt32 start = startposition;
+    if (start == 0 && !(daten[0] == 0xFF && daten[1] == 0xD8 && daten[2] == 0xFF)) {
+        for (SInt32 p = 0; p < kSuchbereich && p + 3 < laenge; ++p) {
+            if (daten[p] == 0xFF && daten[p + 1] == 0xD8 && daten[p + 2] == 0xFF) {
+                if (p > 0 && !dateiname.empty() && endung == "JPG") start = p;
+                break;
+            }
+        }
+    }
+    if (endung == "SKP") return scheitern();
+
+    const UInt8* strom = daten + start;
+    const SInt32 stromlaenge = laenge - start;
+    SInt32 komponenten = 0, breite = 0, hoehe = 0;
+    bool progressiv = false, vierkomponenten = false;
+    if (!Isteseinjfif(bild, strom, stromlaenge, dateiname, komponenten, datei, progressiv, vierkomponenten, texte,
+                      true, true, bild->Farbprofilaktiv, bild->Farbprofilspec, modus, prozent, breite, hoehe,
+                      dateityp))
+        return scheitern();
+
+    // The library's own view of the header decides the size of the buffer;
+    // data it refuses (other precisions, lossless or damaged frames) is not
+    // read.
+    SInt32 lbreite = 0, lhoehe = 0, lkomponenten = 0, frei = 0;
+    if (!PrvGetJpegInfo(strom, stromlaenge, lbreite, lhoehe, lkomponenten, frei)) return scheitern();
+    breite = lbreite;
+    hoehe = lhoehe;
+    komponenten = lkomponenten;
+
+    if (Praeferenz(&Parameterrec::Miscverboseconsole)) Protokollieren(datei);
+    bild->Jpegprogressiv = progressiv;
+    bild->Jpegvierkomponenten = vierkomponenten || komponenten == 4;
+    if (fortschritt) Infotitelausgebennr(prozent, kStrjpegoeffnen);
+
+    SInt32 nenner = 1;
+    if (vorschau && maxbreite > 0 && maxhoehe > 0) nenner = Reduktionsnenner(breite, hoehe, maxbreite, maxhoehe);
+    bild->Unreduziertebreite = nenner > 1 ? breite : 0;
+    bild->Unreduziertehoehe = nenner > 1 ? hoehe : 0;
+    bild->Bildbreite = Aufgerundet(breite, nenner);
+    bild->Bildhoehe = Aufgerundet(hoehe, nenner);
+
+    if (komponenten == 1) {
+        bild->Bildtiefe = 8;
+        Graustufenpalettesetzen(bild->Bildpalette, 8, true);
+    } else {
+        bild->Bildtiefe = 32;
+    }
+
+    SInt32 fehler = Puffermachen(bild);
+    if (fehler == -116 || fehler == paramErr) {
+        // Too large: half the size (or half the reduced size, as long as the
+        // library can scale that far).
+        if (nenner * 2 <= 8) {
+            nenner *= 2;
+            bild->Unreduziertebreite = breite;
+            bild->Unreduziertehoehe = hoehe;
+            bild->Bildbreite = Aufgerundet(breite, nenner);
+            bild->Bildhoehe = Aufgerundet(hoehe, nenner);
+            fehler = Puffermachen(bild);
+            if (fehler == noErr) ALRTOK(kMeldunghalbegroesse, dateiname, Str255(), modus);
+        }
+    }
+    if (fehler != noErr) {
+        Systemalrtausfuehren(SInt16(fehler), dateiname, modus);
+        return scheitern();
+    }
+
+    Zaehler_starten(bild);
+    PrvLockGWorld(bild->Bildgworld);
+    if (fortschritt) Prozentbalkenzeichnen(prozent, false);
+
+    pv::jpeg::detail::Dekodierauftrag auftrag;
+    auftrag.basis = PrvGetBaseAddr(bild->Bildgworld);
+    auftrag.zeilenbytes = PrvGetRowBytes(bild->Bildgworld);
+    auftrag.maxzeilen = bild->Bildhoehe;
+    auftrag.fortschritt = fortschritt;
+    auftrag.prozent = prozent;
+    auftrag.nenner = nenner;
+    pv::jpeg::detail::Dekodierergebnis ergebnis;
+    char pfad[kPosixPathBufferSize];
+    pfad[0] = 0;
+    const bool ausspeicher = dateiname.empty() || start > 0 || Praeferenz(&Parameterrec::Openjpegfrommemory) ||
+                             FSSpecToPOSIXPath(datei, pfad) != noErr || pfad[0] == 0;
+    if (!ausspeicher) {
+        auftrag.pfad = pfad;
+        pv::jpeg::detail::Jpegdekodieren(auftrag, &ergebnis);
+    }
+    // A file that cannot be opened, or whose decode gave no rows (its
+    // first bytes may differ from the mended copy in memory), is decoded
+    // from memory.
+    if (ausspeicher || ergebnis.status <= 0 || ergebnis.zeilen == 0) {
+        auftrag.pfad = nullptr;
+        auftrag.daten = strom;
+        auftrag.laenge = stromlaenge;
+        pv::jpeg::detail::Jpegdekodieren(auftrag, &ergebnis);
+    }
+    bild->Jpegsamplingh = ergebnis.samplingh;
+    bild->Jpegsamplingv = ergebnis.samplingv;
+    // Damaged or stopped data still counts when rows arrived; data refused
+    // before the first row leaves no image.
+    const bool erfolg = ergebnis.status > 0 && ergebnis.zeilen > 0;
+
+    if (erfolg && bild->Bildtiefe == 8) {
+        // Decoded grey has 0 for black; the palette has black at 255.
+        auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
+        const SInt32 zeilenbytes = PrvGetRowBytes(bild->Bildgworld);
+        for (SInt32 y = 0; y < bild->Bildhoehe; ++y) {
+            UInt8* z = basis + std::ptrdiff_t(zeilenbytes) * y;
+            for (SInt32 x = 0; x < zeilenbytes; ++x) z[x] = UInt8(~z[x]);
+        }
+    }
+    bild->Jpegunveraendert = true;
+    PrvUnlockGWorld(bild->Bildgworld);
+    if (!erfolg) Pufferfreigeben(bild);
+
+    bild->Formatcode = FourCC("JPEG");
+    Stringholen(kStrformatjpeg, bild->Formatname);
+    if (bild->Jpegprogressiv) bild->Formatname.append(" (progressive)");
+    Zaehler_stoppen(bild);
+
+    if (!erfolg) return scheitern();
+    if (Praeferenz(&Parameterrec::Openexifoverwritejpeg)) Exifaufloesunguebernehmen(bild);
+    return true;
+}

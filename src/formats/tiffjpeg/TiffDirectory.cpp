@@ -1,0 +1,824 @@
+#include "formats/tiffjpeg/TiffDirectory.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "formats/core/PhotoshopResources.h"
+#include "foundation/Alerts.h"
+#include "foundation/Aliases.h"
+#include "metadata/Exif.h"
+#include "metadata/Iptc.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/FolderRecord.h"
+#include "prefs/Parameterrec.h"
+#include "tools/Comments.h"
+#include "windows/Bildrec.h"
+
+namespace pv::formats::tiff::detail {
+namespace {
+
+constexpr UInt16 kByte = 1;
+constexpr UInt16 kAscii = 2;
+constexpr UInt16 kShort = 3;
+constexpr UInt16 kLong = 4;
+constexpr UInt16 kRational = 5;
+constexpr UInt16 kUndefined = 7;
+constexpr UInt16 kDouble = 12;
+constexpr UInt16 kIfd = 13;
+
+constexpr SInt16 kAlertschlechtesverzeichnis = 100;
+constexpr SInt32 kKettenmax = 4096;  // directories followed in one chain
+
+// Random access to the file in memory; reads that do not lie inside give 0.
+struct Daten {
+    const UInt8* d;
+    SInt64 laenge;
+    bool le;
+
+    bool passt(SInt64 pos, SInt64 n) const { return pos >= 0 && n >= 0 && pos <= laenge && n <= laenge - pos; }
+    UInt32 u16(SInt64 pos) const {
+        if (!passt(pos, 2)) return 0;
+        return le ? UInt32(d[pos]) | (UInt32(d[pos + 1]) << 8) : (UInt32(d[pos]) << 8) | UInt32(d[pos + 1]);
+    }
+    UInt32 u32(SInt64 pos) const {
+        if (!passt(pos, 4)) return 0;
+        if (le)
+            return UInt32(d[pos]) | (UInt32(d[pos + 1]) << 8) | (UInt32(d[pos + 2]) << 16) | (UInt32(d[pos + 3]) << 24);
+        return (UInt32(d[pos]) << 24) | (UInt32(d[pos + 1]) << 16) | (UInt32(d[pos + 2]) << 8) | UInt32(d[pos + 3]);
+    }
+    double f64(SInt64 pos) const {
+        if (!passt(pos, 8)) return 0.0;
+        UInt64 v = 0;
+        for (int i = 0; i < 8; ++i) {
+            const UInt64 b = d[pos + (le ? 7 - i : i)];
+            v = (v << 8) | b;
+        }
+        double r;
+        std::memcpy(&r, &v, sizeof r);
+        return r;
+    }
+    // Numerator / denominator of the rational at pos; 1.0 when it does not lie
+    // inside the data or its denominator is 0.
+    double rational(SInt64 pos) const {
+        if (!passt(pos, 8)) return 1.0;
+        const UInt32 z = u32(pos);
+        const UInt32 n = u32(pos + 4);
+        if (n == 0) return 1.0;
+        return double(z) / double(n);
+    }
+};
+
+SInt32 Begrenzt(UInt64 v) { return v > 0x7FFFFFFFu ? 0x7FFFFFFF : SInt32(v); }
+
+bool Bekannt(UInt16 tag) {
+    switch (tag) {
+        case 253: case 254: case 256: case 257: case 258: case 259: case 262: case 263: case 266: case 270:
+        case 271: case 272: case 273: case 274: case 277: case 278: case 279: case 282: case 283: case 284:
+        case 286: case 287: case 292: case 293: case 296: case 301: case 305: case 306: case 315: case 316:
+        case 317: case 320: case 322: case 323: case 324: case 325: case 338: case 339: case 347: case 512:
+        case 513: case 514: case 515: case 517: case 518: case 519: case 520: case 521: case 530: case 531:
+        case 700: case 33550: case 33723: case 33922: case 34377: case 34665: case 34675: case 34735:
+        case 34737: case 34853: case 40961:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Strukturtag(UInt16 tag) {
+    return tag == 254 || tag == 256 || tag == 257 || tag == 258 || tag == 259 || tag == 273 || tag == 277 ||
+           tag == 278 || tag == 279;
+}
+
+const Parameterrec* Param() { return G_origingParameterPtr; }
+
+// Location of an offset table by the rule of the record; the count is
+// clamped to what the data could hold from that location.
+void Tabellelesen(const Daten& f, SInt64 eintrag, UInt16 typ, UInt64 anzahl, SInt16& tabtyp, SInt32& ort,
+                  SInt32& tabanzahl) {
+    tabtyp = SInt16(typ);
+    const SInt64 wertfeld = eintrag + 8;
+    if (anzahl == 1) {
+        ort = typ == kShort ? SInt32(f.u16(wertfeld)) : Begrenzt(f.u32(wertfeld));
+        tabanzahl = 1;
+        return;
+    }
+    if (typ == kShort && anzahl == 2) {
+        ort = SInt32(wertfeld);
+    } else {
+        ort = Begrenzt(f.u32(wertfeld));
+    }
+    const SInt64 groesse = typ == kShort ? 2 : 4;
+    const SInt64 platz = f.passt(ort, 0) ? (f.laenge - ort) / groesse : 0;
+    tabanzahl = Begrenzt(anzahl < UInt64(platz) ? anzahl : UInt64(platz));
+}
+
+// The first value of a SHORT or LONG entry (from the offset when the values
+// do not fit the value field).
+UInt32 Erstenwertlesen(const Daten& f, SInt64 eintrag, UInt16 typ, UInt64 anzahl) {
+    if (typ == kShort) return anzahl <= 2 ? f.u16(eintrag + 8) : f.u16(f.u32(eintrag + 8));
+    return anzahl <= 1 ? f.u32(eintrag + 8) : f.u32(f.u32(eintrag + 8));
+}
+
+void Handleersetzen(Handle& h, const UInt8* quelle, SInt32 n) {
+    Handle neu = NewHandle(n);
+    if (neu == nullptr) return;
+    std::memcpy(*neu, quelle, std::size_t(n));
+    if (h != nullptr) DisposeHandle(h);
+    h = neu;
+}
+
+void Colormaplesen(const Daten& f, SInt64 eintrag, UInt64 anzahl, Tiffinforec& info) {
+    info.Colormapvorhanden = true;
+    const SInt32 bpp = info.Bitspropixel;
+    UInt64 n = anzahl / 3;
+    const UInt64 lauf = n;  // the three runs stand count / 3 values apart
+    if (bpp >= 32 || bpp < 0) {
+        n = 0;
+    } else if (n > (UInt64(1) << bpp)) {
+        n = UInt64(1) << bpp;
+    }
+    // Values of a run that lie outside the data read as 0; an absurd count
+    // cannot take more entries than the data has bytes.
+    if (n > UInt64(f.laenge)) n = UInt64(f.laenge);
+    if (info.Colormap8bit != nullptr) {
+        DisposePtr(info.Colormap8bit);
+        info.Colormap8bit = nullptr;
+        info.Colormap8bitanzahl = 0;
+    }
+    if (n > 256) {
+        info.Colormap8bit = NewPtrClear(Size(n * 3));
+        if (info.Colormap8bit != nullptr) info.Colormap8bitanzahl = SInt32(n);
+    }
+    const SInt64 basis = SInt64(f.u32(eintrag + 8));
+    Daten g = f;
+    for (int durchgang = 0; durchgang < 2; ++durchgang) {
+        bool hoch = false;
+        for (UInt64 i = 0; i < n; ++i) {
+            UInt16 rgb[3];
+            for (int k = 0; k < 3; ++k) rgb[k] = UInt16(g.u16(basis + 2 * SInt64(UInt64(k) * lauf + i)));
+            for (int k = 0; k < 3; ++k) {
+                if (rgb[k] >= 0x8000) hoch = true;
+                if (i < 256) info.Colormap[i][k] = rgb[k];
+                if (info.Colormap8bit != nullptr) info.Colormap8bit[i * 3 + k] = char(rgb[k] >> 8);
+            }
+        }
+        // Files written with swapped palettes: no value reaches the upper
+        // half, so read them again in the other byte order.
+        if (hoch || durchgang == 1) break;
+        g.le = !g.le;
+    }
+}
+
+void Transferfunktionlesen(const Daten& f, SInt64 eintrag, UInt64 anzahl, Tiffinforec& info) {
+    if (info.Transferfunktion != nullptr) {
+        DisposePtr(info.Transferfunktion);
+        info.Transferfunktion = nullptr;
+        info.Transferfunktionanzahl = 0;
+    }
+    if (anzahl == 0) return;
+    const UInt64 grenze = UInt64(f.laenge / 2) + 2;  // more values than the data could hold are not kept
+    if (anzahl > grenze) anzahl = grenze;
+    info.Transferfunktion = NewPtrClear(Size(anzahl * 2));
+    if (info.Transferfunktion == nullptr) return;
+    info.Transferfunktionanzahl = SInt32(anzahl);
+    const SInt64 basis = anzahl <= 2 ? eintrag + 8 : SInt64(f.u32(eintrag + 8));
+    auto* ziel = reinterpret_cast<UInt8*>(info.Transferfunktion);
+    for (UInt64 i = 0; i < anzahl; ++i) {
+        const SInt64 pos = basis + 2 * SInt64(i);
+        if (!f.passt(pos, 2)) continue;
+        const UInt32 v = f.u16(pos);
+        ziel[2 * i] = UInt8(v >> 8);
+        ziel[2 * i + 1] = UInt8(v);
+    }
+}
+
+// Up to `max` SHORT values (value field for one or two, else the offset).
+SInt32 Shortslesen(const Daten& f, SInt64 eintrag, UInt64 anzahl, SInt32 max, SInt32* ziel32, SInt16* ziel16) {
+    const SInt32 n = anzahl > UInt64(max) ? max : SInt32(anzahl);
+    const SInt64 basis = anzahl <= 2 ? eintrag + 8 : SInt64(f.u32(eintrag + 8));
+    for (SInt32 i = 0; i < n; ++i) {
+        const UInt32 v = f.u16(basis + 2 * i);
+        if (ziel32) ziel32[i] = SInt32(v);
+        if (ziel16) ziel16[i] = SInt16(v);
+    }
+    return n;
+}
+
+SInt32 Doubleslesen(const Daten& f, SInt64 eintrag, UInt64 anzahl, double* ziel) {
+    const SInt32 n = anzahl > UInt64(kTiffgeowertemax) ? kTiffgeowertemax : SInt32(anzahl);
+    const SInt64 basis = SInt64(f.u32(eintrag + 8));
+    for (SInt32 i = 0; i < n; ++i) ziel[i] = f.f64(basis + 8 * SInt64(i));
+    return n;
+}
+
+void Bitsprosamplelesen(const Daten& f, SInt64 eintrag, UInt16 typ, UInt64 anzahl, SInt64 ifdposition,
+                        Tiffinforec& info) {
+    const SInt32 n = anzahl > UInt64(kTiffbitsprosamplemax) ? kTiffbitsprosamplemax : SInt32(anzahl);
+    if (n <= 0) return;
+    info.Bitsprosampleanzahl = n;
+    auto vomoffset = [&](SInt64 offset) {
+        for (SInt32 i = 0; i < n; ++i) {
+            const SInt64 pos = offset + 2 * i;
+            info.Bitsprosample[i] = f.passt(pos, 2) ? SInt32(f.u16(pos)) : 0;
+        }
+    };
+    if (n == 1 || n >= 6) {
+        const UInt32 v = typ == kShort ? f.u16(eintrag + 8) : f.u32(eintrag + 8);
+        if (n == 1 && v <= 32) {
+            info.Bitsprosample[0] = SInt32(v);
+            info.Bitspropixel = SInt32(v);
+            for (SInt32 i = 1; i < kTiffbitsprosamplemax; ++i) info.Bitsprosample[i] = 0;
+        } else {
+            vomoffset(SInt64(v));
+        }
+        return;
+    }
+    const UInt32 v = f.u32(eintrag + 8);
+    if (typ == kShort && n == 2) {
+        info.Bitsprosample[0] = SInt32(f.u16(eintrag + 8));
+        info.Bitsprosample[1] = SInt32(f.u16(eintrag + 10));
+        info.Bitspropixel = info.Bitsprosample[0] + info.Bitsprosample[1];
+    } else if (SInt64(v) == ifdposition) {
+        info.Bitspropixel = 8;
+    } else {
+        vomoffset(SInt64(v));
+    }
+}
+
+void Farbartsetzen(Tiffinforec& info, UInt32 photometrisch) {
+    if (info.Photometrischgesehen) return;
+    info.Photometrischgesehen = true;
+    switch (photometrisch) {
+        case 0:
+        case 1: info.Farbart = info.Bitspropixel == 1 ? kTiffartbitmap : kTiffartgrau; break;
+        case 2: info.Farbart = kTiffartrgb; break;
+        case 3: info.Farbart = kTiffartpalette; break;
+        case 5: info.Farbart = kTiffartcmyk; break;
+        case 6: info.Farbart = kTiffartycbcr; info.Bitspropixel = 32; break;
+        case 8: info.Farbart = kTiffartlab; info.Bitspropixel = 32; break;
+        default: break;
+    }
+}
+
+// The caption of the IPTC record from the ImageDescription: handed to the
+// IIM parser as a one-dataset block (2:120) in merge mode with the question
+// before a filled caption is replaced.
+void Beschreibungalsueberschrift(Bildrec* bild, const Daten& f, SInt64 eintrag, UInt64 anzahl, SInt32 modus,
+                                 const Str255& dateiname) {
+    if (bild == nullptr || anzahl < 2) return;
+    const SInt64 quelle = anzahl <= 4 ? eintrag + 8 : SInt64(f.u32(eintrag + 8));
+    if (!f.passt(quelle, SInt64(anzahl))) return;
+    SInt64 n = SInt64(anzahl) - 1;  // without the terminating NUL
+    if (n > 32767) n = 32767;       // the longest dataset of a standard length field
+    std::vector<UInt8> block(std::size_t(n) + 5);
+    block[0] = 0x1C;
+    block[1] = 2;
+    block[2] = 120;
+    block[3] = UInt8(n >> 8);
+    block[4] = UInt8(n);
+    std::memcpy(block.data() + 5, f.d + quelle, std::size_t(n));
+    if (bild->Iptcdaten == nullptr) Initiptchdl(bild->Iptcdaten);
+    Anpaauswerten(block.data(), SInt32(block.size()), bild->Iptcdaten, modus, dateiname, true, false, 0);
+}
+
+void Farbraumsetzen(Bildrec* bild, UInt32 wert) {
+    if (bild == nullptr || Param() == nullptr || Param()->Openexifscancolormode == 0 || G_folderptr == nullptr)
+        return;
+    AliasHandle alias = wert == 1 ? G_folderptr->SRGBalias : G_folderptr->RGBalias;
+    if (alias == nullptr) return;
+    FSSpec spec;
+    if (pv::aliases::ResolveAliasHandle(alias, spec) == noErr) {
+        bild->Farbprofilspec = spec;
+        bild->Farbprofilaktiv = true;
+    }
+}
+
+void Unbekanntekommentieren(Bildrec* bild, SInt32 anzahl, const UInt16* liste) {
+    if (bild == nullptr || anzahl <= 0 || liste == nullptr || Param() == nullptr) return;
+    if (Param()->Opentiffshowunknowntags == 0 && Param()->Openjpegshowunknowntags == 0) return;
+    std::string text = "Ignored Tags: ";
+    for (SInt32 i = 0; i < anzahl && i < kTiffunbekanntmax; ++i) {
+        if (i > 0) text += " + ";
+        Str255 hex;
+        Tifftaghexholen(liste[i], hex);
+        text += "$";
+        text += std::string(hex.view());
+    }
+    if (text.size() > 255) text.resize(255);
+    Kommentarergaenzen(text.data(), SInt32(text.size()), true, bild->Kommentarhdl, false);
+}
+
+struct Aufruf {
+    const Daten& f;
+    Tiffinforec& info;
+    SInt32& unbekanntanzahl;
+    UInt16* unbekanntliste;
+    bool unterverzeichnisse;
+    SInt32 modus;
+    const Str255& dateiname;
+    SInt32& jpeglaengeposition;
+    SInt32& jpegoffsetposition;
+    bool fehlermelden;
+    bool unbekanntelisten;
+    bool exifgewuenscht;
+    bool imunterverzeichnis;
+    bool beschreibung;
+    bool vorschau;
+};
+
+void Unterverzeichnislesen(const Aufruf& a, SInt64 offset);
+
+// Reads the entries of the IFD at ifd; the position after the entries, or -1
+// for a bad directory.
+SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
+    const Daten& f = a.f;
+    Tiffinforec& info = a.info;
+    Bildrec* bild = info.Bild;
+    const SInt32 anzahl = f.passt(ifd, 2) ? SInt32(f.u16(ifd)) : 0;
+    if (anzahl < 1 || anzahl > kTiffmaxeintraege) {
+        if (a.fehlermelden && !a.vorschau) ALRTOK(kAlertschlechtesverzeichnis, Str255(), Str255(), a.modus);
+        return -1;
+    }
+    SInt64 e = ifd + 2;
+    for (SInt32 nr = 0; nr < anzahl; ++nr, e += 12) {
+        if (!f.passt(e, 12)) break;  // a directory cut off by the end of the data
+        const UInt16 tag = UInt16(f.u16(e));
+        const UInt16 typ = UInt16(f.u16(e + 2));
+        const UInt64 zahl = f.u32(e + 4);
+        const UInt32 wert = typ == kShort ? f.u16(e + 8) : f.u32(e + 8);
+        const bool kurzlang = typ == kShort || typ == kLong;
+
+        if (tag == 0 && !a.unterverzeichnisse) break;
+        if (a.imunterverzeichnis && Strukturtag(tag)) continue;
+
+        switch (tag) {
+            case 253: if (typ == kShort) info.Farbart = SInt32(wert); break;
+            case 254: if (typ == kLong) info.Newsubfiletype = SInt32(wert); break;
+            case 256: if (kurzlang) info.Breite = Begrenzt(wert); break;
+            case 257: if (kurzlang) info.Hoehe = Begrenzt(wert); break;
+            case 258: if (typ == kShort) Bitsprosamplelesen(f, e, typ, zahl, ifd, info); break;
+            case 259:
+                if (kurzlang) info.Kompression = wert == 32946 ? 8 : Begrenzt(wert);
+                break;
+            case 262:
+                if (typ == kShort) {
+                    info.Photometrisch = SInt32(wert);
+                    Farbartsetzen(info, wert);
+                }
+                break;
+            case 263: if (typ == kShort) info.Threshholding = SInt32(wert); break;
+            case 266: if (kurzlang) info.Fillorder = Begrenzt(wert); break;
+            case 270:
+                if (typ == kAscii && a.beschreibung) Beschreibungalsueberschrift(bild, f, e, zahl, a.modus, a.dateiname);
+                break;
+            case 271: case 272: case 305: case 306: case 315: case 316:
+                if (typ == kAscii && a.exifgewuenscht) Tiffexifasciiuebernehmen(bild, f.d, SInt32(e), f.le, tag, SInt32(f.laenge));
+                break;
+            case 273:
+                if (kurzlang) {
+                    info.Stripoffsetsvorhanden = true;
+                    Tabellelesen(f, e, typ, zahl, info.Stripoffsetstyp, info.Stripoffsetsort, info.Stripoffsetsanzahl);
+                }
+                break;
+            case 274:
+                if (kurzlang) {
+                    const bool erste = Param() != nullptr && Param()->Openexifusefirstorientationtag != 0;
+                    if (!(erste && info.Orientierungvorhanden)) {
+                        info.Orientierung = Begrenzt(wert);
+                        info.Orientierungvorhanden = true;
+                    }
+                }
+                break;
+            case 277:
+                if (kurzlang) {
+                    info.Samplespropixel = Begrenzt(wert);
+                    if (info.Samplespropixel >= 3) {
+                        info.Bitspropixel = 32;
+                        if (info.Bitsprosample[1] == 0) info.Bitsprosample[1] = info.Bitsprosample[0];
+                        if (info.Bitsprosample[2] == 0) info.Bitsprosample[2] = info.Bitsprosample[0];
+                    }
+                    if (info.Samplespropixel < info.Bitsprosampleanzahl) {
+                        const SInt32 ab = info.Samplespropixel < 0 ? 0 : info.Samplespropixel;
+                        for (SInt32 i = ab; i < kTiffbitsprosamplemax; ++i) info.Bitsprosample[i] = 0;
+                        info.Bitsprosampleanzahl = ab;
+                    }
+                }
+                break;
+            case 278:
+                if (kurzlang) {
+                    info.Rowsperstripvorhanden = true;
+                    SInt32 v = Begrenzt(wert);
+                    if (info.Stripoffsetsvorhanden && info.Stripoffsetsanzahl > 0 &&
+                        SInt64(v) * info.Stripoffsetsanzahl > info.Hoehe && info.Bitsprosampleanzahl == 2)
+                        v = info.Hoehe / info.Stripoffsetsanzahl;
+                    info.Rowsperstrip = v;
+                }
+                break;
+            case 279:
+                if (kurzlang) {
+                    info.Stripbytecountsvorhanden = true;
+                    Tabellelesen(f, e, typ, zahl, info.Stripbytecountstyp, info.Stripbytecountsort,
+                                 info.Stripbytecountsanzahl);
+                }
+                break;
+            case 282: if (typ == kRational) info.Aufloesungx = f.rational(wert); break;
+            case 283: if (typ == kRational) info.Aufloesungy = f.rational(wert); break;
+            case 284: if (typ == kShort) info.Chunky = wert == 1; break;
+            case 286: if (typ == kRational) info.Xposition = f.rational(wert); break;
+            case 287: if (typ == kRational) info.Yposition = f.rational(wert); break;
+            case 292:
+                if (typ == kLong) {
+                    info.T4eindimensional = (wert & 1) == 0;
+                    info.T4unkomprimiert = (wert & 2) != 0;
+                    info.T4fuellbits = (wert & 4) != 0;
+                }
+                break;
+            case 293: if (typ == kLong) info.T6unkomprimiert = (wert & 2) != 0; break;
+            case 296: if (typ == kShort) info.Aufloesungseinheit = SInt16(wert); break;
+            case 301: if (typ == kShort) Transferfunktionlesen(f, e, zahl, info); break;
+            case 317: if (kurzlang) info.Predictor = Begrenzt(wert); break;
+            case 320: if (typ == kShort) Colormaplesen(f, e, zahl, info); break;
+            case 322: if (kurzlang) info.Kachelbreite = Begrenzt(wert); break;
+            case 323: if (kurzlang) info.Kachelhoehe = Begrenzt(wert); break;
+            case 324:
+                if (kurzlang) {
+                    info.Gekachelt = true;
+                    Tabellelesen(f, e, typ, zahl, info.Tileoffsetstyp, info.Tileoffsetsort, info.Tileoffsetsanzahl);
+                }
+                break;
+            case 325:
+                if (kurzlang)
+                    Tabellelesen(f, e, typ, zahl, info.Tilebytecountstyp, info.Tilebytecountsort,
+                                 info.Tilebytecountsanzahl);
+                break;
+            case 338: if (kurzlang && zahl >= 1) info.Extrasamples = Begrenzt(Erstenwertlesen(f, e, typ, zahl)); break;
+            case 339:
+                if (typ == kShort && zahl >= 1) {
+                    Shortslesen(f, e, zahl, kTiffsampleformatmax, info.Sampleformate, nullptr);
+                    info.Sampleformat = info.Sampleformate[0];
+                }
+                break;
+            case 347: info.Jpegtablesanzahl = Begrenzt(zahl); info.Jpegtablesort = Begrenzt(f.u32(e + 8)); break;
+            case 512: if (kurzlang) info.Jpegproc = Begrenzt(wert); break;
+            case 513:
+                if (kurzlang) {
+                    info.Jpeginterchangeformat = Begrenzt(wert);
+                    a.jpegoffsetposition = SInt32(e + 8);
+                }
+                break;
+            case 514:
+                if (kurzlang) {
+                    info.Jpeginterchangeformatlaenge = Begrenzt(wert);
+                    a.jpeglaengeposition = SInt32(e + 8);
+                }
+                break;
+            case 515: if (kurzlang) info.Jpegrestartinterval = Begrenzt(wert); break;
+            case 517: info.Jpeglosslesspredictorsanzahl = Begrenzt(zahl); info.Jpeglosslesspredictorsort = Begrenzt(f.u32(e + 8)); break;
+            case 518: info.Jpegpointtransformsanzahl = Begrenzt(zahl); info.Jpegpointtransformsort = Begrenzt(f.u32(e + 8)); break;
+            case 519: info.Jpegqtablesanzahl = Begrenzt(zahl); info.Jpegqtablesort = Begrenzt(f.u32(e + 8)); break;
+            case 520: info.Jpegdctablesanzahl = Begrenzt(zahl); info.Jpegdctablesort = Begrenzt(f.u32(e + 8)); break;
+            case 521: info.Jpegactablesanzahl = Begrenzt(zahl); info.Jpegactablesort = Begrenzt(f.u32(e + 8)); break;
+            case 530:
+                if (typ == kShort) {
+                    info.Ycbcrsubsamplingh = SInt32(f.u16(e + 8));
+                    info.Ycbcrsubsamplingv = SInt32(f.u16(e + 10));
+                }
+                break;
+            case 531: if (kurzlang) info.Ycbcrpositionierung = Begrenzt(wert); break;
+            case 700:
+                // Written as BYTE by most and as UNDEFINED by some writers.
+                if ((typ == kByte || typ == kUndefined) && bild != nullptr && zahl >= 1) {
+                    const SInt64 quelle = zahl <= 4 ? e + 8 : SInt64(f.u32(e + 8));
+                    if (zahl <= 0x7FFFFFFF && f.passt(quelle, SInt64(zahl)))
+                        Handleersetzen(bild->Xmphdl, f.d + quelle, SInt32(zahl));
+                }
+                break;
+            case 33550: if (typ == kDouble) info.Modelpixelscaleanzahl = Doubleslesen(f, e, zahl, info.Modelpixelscale); break;
+            case 33922: if (typ == kDouble) info.Modeltiepointanzahl = Doubleslesen(f, e, zahl, info.Modeltiepoint); break;
+            case 33723: {
+                const UInt64 n = typ == kLong ? zahl * 4 : zahl;
+                const SInt64 offset = SInt64(f.u32(e + 8));
+                if (bild != nullptr && offset >= 1 && n >= 1 && n <= 0x7FFFFFFF && f.passt(offset, SInt64(n))) {
+                    const SInt32 zusammenfuehren = Param() != nullptr ? Param()->Savealwaysconfirmoverwrite : 0;
+                    Anpaauswerten(f.d + offset, SInt32(n), bild->Iptcdaten, a.modus, a.dateiname, true, false,
+                                  zusammenfuehren);
+                }
+                break;
+            }
+            case 34377: {
+                const SInt64 offset = SInt64(f.u32(e + 8));
+                if (bild != nullptr && offset >= 1 && zahl >= 1 && zahl <= 0x7FFFFFFF && f.passt(offset, SInt64(zahl)))
+                    Photoshopresourcedatenauswerten(bild, f.d + offset, SInt32(zahl), true, true, false, a.modus,
+                                                    a.dateiname);
+                break;
+            }
+            case 34665:
+                // Pointers are LONG, or IFD with some writers.
+                if ((typ == kLong || typ == kIfd) && a.unterverzeichnisse) {
+                    const UInt32 offset = f.u32(e + 8);
+                    info.Exifoffset = Begrenzt(offset);
+                    info.Exifanzahl = Begrenzt(zahl);
+                    info.Exifadresse = f.passt(offset, 2) ? f.d + offset : nullptr;
+                    if (!f.passt(offset, 2)) break;
+                    if (a.exifgewuenscht && bild != nullptr)
+                        ExifParseIFD(f.d, SInt32(f.laenge), kExifIfdExif, f.le ? 1 : 0, SInt32(offset), bild->Exifdaten);
+                    Unterverzeichnislesen(a, offset);
+                }
+                break;
+            case 34675:
+                if (typ == kUndefined) {
+                    info.Iccprofillaenge = Begrenzt(zahl);
+                    info.Iccprofiloffset = Begrenzt(f.u32(e + 8));
+                }
+                break;
+            case 34735:
+                if (typ == kShort) info.Geokeyanzahl = Shortslesen(f, e, zahl, kTiffgeowertemax, nullptr, info.Geokeydirectory);
+                break;
+            case 34737:
+                if (typ == kAscii && zahl >= 1 && zahl <= 0x7FFFFFFF) {
+                    const SInt64 quelle = zahl <= 4 ? e + 8 : SInt64(f.u32(e + 8));
+                    if (f.passt(quelle, SInt64(zahl))) {
+                        Ptr kopie = NewPtr(Size(zahl));
+                        if (kopie != nullptr) {
+                            std::memcpy(kopie, f.d + quelle, std::size_t(zahl));
+                            if (info.Geoasciikopie != nullptr) DisposePtr(info.Geoasciikopie);
+                            info.Geoasciikopie = kopie;
+                            info.Geoasciilaenge = SInt32(zahl);
+                        }
+                    }
+                }
+                break;
+            case 34853:
+                if ((typ == kLong || typ == kIfd) && a.unterverzeichnisse && a.exifgewuenscht && bild != nullptr) {
+                    const UInt32 offset = f.u32(e + 8);
+                    if (f.passt(offset, 2))
+                        ExifParseIFD(f.d, SInt32(f.laenge), kExifIfdGps, f.le ? 1 : 0, SInt32(offset), bild->Exifdaten);
+                }
+                break;
+            case 40961:
+                if (kurzlang && info.Farbart != kTiffartcmyk && info.Farbart != kTiffartlab) {
+                    info.Colorspace = Begrenzt(wert);
+                    Farbraumsetzen(bild, wert);
+                }
+                break;
+            default:
+                break;
+        }
+        if (!Bekannt(tag) && tag != 297 && a.unbekanntelisten && a.unbekanntliste != nullptr &&
+            a.unbekanntanzahl >= 0 && a.unbekanntanzahl < kTiffunbekanntmax)
+            a.unbekanntliste[a.unbekanntanzahl++] = tag;
+    }
+    return ifd + 2 + 12 * SInt64(anzahl);
+}
+
+void Unterverzeichnislesen(const Aufruf& a, SInt64 offset) {
+    Aufruf unter{a.f, a.info, a.unbekanntanzahl, a.unbekanntliste, false, a.modus, a.dateiname,
+                 a.jpeglaengeposition, a.jpegoffsetposition, a.fehlermelden, false, a.exifgewuenscht, true,
+                 a.beschreibung, a.vorschau};
+    Eintraegelesen(unter, offset);
+}
+
+}  // namespace
+}  // namespace pv::formats::tiff::detail
+
+using namespace pv::formats::tiff::detail;
+
+void Tiffinforecfreigeben(Tiffinforec& info) {
+    if (info.Colormap8bit != nullptr) DisposePtr(info.Colormap8bit);
+    if (info.Transferfunktion != nullptr) DisposePtr(info.Transferfunktion);
+    if (info.Geoasciikopie != nullptr) DisposePtr(info.Geoasciikopie);
+    if (info.Sechzehnbitpuffer != nullptr) DisposePtr(info.Sechzehnbitpuffer);
+    info.Colormap8bit = nullptr;
+    info.Colormap8bitanzahl = 0;
+    info.Transferfunktion = nullptr;
+    info.Transferfunktionanzahl = 0;
+    info.Geoasciikopie = nullptr;
+    info.Geoasciilaenge = 0;
+    info.Sechzehnbitpuffer = nullptr;
+    info.Sechzehnbitpufferbenutzt = false;
+}
+
+void Tiffinforecloeschen(Tiffinforec& info) {
+    Tiffinforecfreigeben(info);
+    Bildrec* bild = info.Bild;
+    info = Tiffinforec{};
+    info.Bild = bild;
+}
+
+bool Tiffifdlesen(const UInt8* daten, SInt32& position, bool littleendian, SInt32 laenge, Tiffinforec& info,
+                  bool loeschen, SInt32& unbekanntanzahl, UInt16* unbekanntliste, bool unterverzeichnisse,
+                  SInt32 modus, const Str255& dateiname, bool kettefolgen, SInt32& jpeglaengeposition,
+                  SInt32& jpegoffsetposition, bool fehlermelden, bool unbekanntelisten, bool exifgewuenscht,
+                  bool imunterverzeichnis, bool beschreibungalsueberschrift, bool vorschau) {
+    Bildrec* bild = info.Bild;
+    if (loeschen) {
+        Tiffinforecloeschen(info);
+        if (exifgewuenscht && bild != nullptr && bild->Exifdaten == nullptr) ExifAllocInfo(bild->Exifdaten);
+    }
+    if (daten == nullptr || laenge <= 0) {
+        if (daten == nullptr) laenge = 0;
+    }
+    const Daten f{daten, laenge > 0 ? laenge : 0, littleendian};
+    const Aufruf a{f, info, unbekanntanzahl, unbekanntliste, unterverzeichnisse, modus, dateiname,
+                   jpeglaengeposition, jpegoffsetposition, fehlermelden, unbekanntelisten, exifgewuenscht,
+                   imunterverzeichnis, beschreibungalsueberschrift, vorschau};
+
+    bool gut = false;
+    if (f.passt(position, 2)) {
+        SInt64 ifd = position;
+        std::vector<SInt64> besucht;
+        for (;;) {
+            const SInt64 ende = Eintraegelesen(a, ifd);
+            if (ende < 0) {
+                if (ifd == position) position = SInt32(ifd + 2 <= f.laenge ? ifd + 2 : f.laenge);
+                break;
+            }
+            if (ifd == position) gut = true;
+            position = SInt32(ende < f.laenge ? ende : f.laenge);
+            if (!kettefolgen) break;
+            // Follow the next-IFD offset: inside the data, not a directory
+            // already read (a visited set stops loops of any length).
+            besucht.push_back(ifd);
+            const SInt64 naechster = f.u32(ende);
+            if (f.passt(ende, 4)) position = SInt32(ende + 4);
+            if (naechster < 1 || naechster > f.laenge - 1 || SInt32(besucht.size()) >= kKettenmax) break;
+            bool gesehen = false;
+            for (SInt64 b : besucht) gesehen = gesehen || b == naechster;
+            if (gesehen) break;
+            ifd = naechster;
+        }
+    } else if (fehlermelden && !vorschau) {
+        ALRTOK(kAlertschlechtesverzeichnis, Str255(), Str255(), modus);
+    }
+
+    if (loeschen) {
+        if (info.Samplespropixel < 2) info.Chunky = true;
+        if (info.Kachelbreite >= 1 && info.Kachelhoehe >= 1 && info.Tileoffsetstyp == -1 &&
+            info.Stripoffsetsvorhanden && info.Stripbytecountsvorhanden) {
+            info.Gekachelt = true;
+            info.Tileoffsetstyp = info.Stripoffsetstyp;
+            info.Tileoffsetsort = info.Stripoffsetsort;
+            info.Tileoffsetsanzahl = info.Stripoffsetsanzahl;
+            info.Tilebytecountstyp = info.Stripbytecountstyp;
+            info.Tilebytecountsort = info.Stripbytecountsort;
+            info.Tilebytecountsanzahl = info.Stripbytecountsanzahl;
+        }
+        if (exifgewuenscht && bild != nullptr && bild->Exifdaten != nullptr) ExifTagsToText(bild->Exifdaten);
+        if (unbekanntelisten) Unbekanntekommentieren(bild, unbekanntanzahl, unbekanntliste);
+    }
+    if (info.Aufloesungy < info.Aufloesungx / 3.0) info.Aufloesungy = info.Aufloesungx;
+    return gut;
+}
+
+void Tiffexifasciiuebernehmen(Bildrec* bild, const UInt8* daten, SInt32 position, bool littleendian, UInt16 tag,
+                              SInt32 laenge) {
+    if (bild == nullptr || bild->Exifdaten == nullptr || daten == nullptr) return;
+    const Daten f{daten, laenge > 0 ? laenge : 0, littleendian};
+    if (!f.passt(position, 12)) return;
+    const UInt32 anzahl = f.u32(SInt64(position) + 4);
+    if (anzahl == 0 || anzahl > 0x7FFFFFFF) return;
+    const SInt64 quelle = anzahl <= 4 ? SInt64(position) + 8 : SInt64(f.u32(SInt64(position) + 8));
+    if (!f.passt(quelle, anzahl)) return;
+    ExifSetTagBytes(bild->Exifdaten, kExifIfd0, tag, kAscii, daten + quelle, SInt32(anzahl));
+}
+
+void Tifftaghexholen(UInt16 tag, Str255& text) {
+    char puffer[8];
+    std::snprintf(puffer, sizeof puffer, "%04X", unsigned(tag));
+    text.assign(puffer);
+}
+
+bool Tiff_exif_einlesen(Bildrec* bild, const UInt8* block, SInt32 laenge, SInt32 modus, SInt32& thumbnailoffset,
+                        SInt32& thumbnaillaenge, SInt32& orientierung) {
+    thumbnailoffset = 0;
+    thumbnaillaenge = 0;
+    if (block == nullptr || laenge < 8) return false;
+    bool le;
+    if (block[0] == 'I' && block[1] == 'I') {
+        le = true;
+    } else if (block[0] == 'M' && block[1] == 'M') {
+        le = false;
+    } else {
+        return false;
+    }
+    const Daten f{block, laenge, le};
+    const SInt64 ifd0 = f.u32(4);
+    if (f.u16(2) <= 41 || ifd0 < 8 || ifd0 > laenge - 1) return false;
+
+    const Str255 leer;
+    SInt32 unbekannt = 0;
+    SInt32 lpos = 0;
+    SInt32 opos = 0;
+    Tiffinforec info;
+    info.Bild = bild;
+    SInt32 position = SInt32(ifd0);
+    Tiffifdlesen(block, position, le, laenge, info, true, unbekannt, nullptr, true, modus, leer, false, lpos, opos,
+                 false, false, false, false, false, true);
+    orientierung = info.Orientierung;
+
+    // The thumbnail stands in IFD1, the directory after IFD0.
+    SInt32 ifd1 = SInt32(f.u32(position));
+    SInt32 thumbnail = info.Jpeginterchangeformat;
+    SInt32 thumblaenge = info.Jpeginterchangeformatlaenge;
+    if (ifd1 >= 8 && ifd1 < laenge - 1 && ifd1 != SInt32(ifd0) && f.passt(position, 4)) {
+        Tiffinforec info1;
+        Tiffifdlesen(block, ifd1, le, laenge, info1, true, unbekannt, nullptr, false, modus, leer, false, lpos, opos,
+                     false, false, false, false, false, true);
+        if (info1.Jpeginterchangeformatlaenge > 0) {
+            thumbnail = info1.Jpeginterchangeformat;
+            thumblaenge = info1.Jpeginterchangeformatlaenge;
+        }
+        Tiffinforecfreigeben(info1);
+    }
+    if (thumbnail > 0 && thumblaenge > 0 && f.passt(thumbnail, thumblaenge)) {
+        thumbnailoffset = thumbnail;
+        thumbnaillaenge = thumblaenge;
+    }
+    Tiffinforecfreigeben(info);
+    return true;
+}
+
+namespace {
+
+// The value of the comment line "key: value" (at most 255 bytes); empty when
+// there is none.
+std::string Kommentarwert(Bildrec* bild, const char* schluessel) {
+    if (bild == nullptr || bild->Kommentarhdl == nullptr || *bild->Kommentarhdl == nullptr || schluessel == nullptr)
+        return {};
+    const std::string text(*bild->Kommentarhdl, std::size_t(GetHandleSize(bild->Kommentarhdl)));
+    const std::string kopf = std::string(schluessel) + ": ";
+    std::size_t anfang = 0;
+    while (anfang <= text.size()) {
+        std::size_t ende = text.find_first_of("\r\n", anfang);
+        if (ende == std::string::npos) ende = text.size();
+        if (ende - anfang >= kopf.size() && text.compare(anfang, kopf.size(), kopf) == 0) {
+            std::string wert = text.substr(anfang + kopf.size(), ende - anfang - kopf.size());
+            if (wert.size() > 255) wert.resize(255);
+            return wert;
+        }
+        anfang = ende + 1;
+    }
+    return {};
+}
+
+bool Datumsmuster(const char* w) {
+    if (std::strlen(w) != 19) return false;
+    for (int i = 0; i < 19; ++i) {
+        const char c = w[i];
+        // "YYYY:MM:DD hh:mm:ss"
+        if (i == 4 || i == 7 || i == 13 || i == 16) {
+            if (c != ':') return false;
+        } else if (i == 10) {
+            if (c != ' ') return false;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void Tiffdatumnormalisieren(char* wert) {
+    if (wert == nullptr || wert[0] == 0) return;
+    if (std::strlen(wert) > 19) wert[19] = 0;
+    if (Datumsmuster(wert)) return;
+    const std::time_t jetzt = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&jetzt, &t);
+    std::snprintf(wert, 256, "%d:%02d:%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                  t.tm_min, t.tm_sec);
+}
+
+bool Tiffasciifeldschreiben(Bildrec* bild, UInt8* block, SInt32 blockgroesse, SInt32& position,
+                            const char* schluessel, Tiffasciifeld& feld) {
+    feld = Tiffasciifeld{};
+    std::string wert = Kommentarwert(bild, schluessel);
+    if (wert.empty()) return false;
+    if (std::strcmp(schluessel, "DATE") == 0) {
+        char puffer[256];
+        std::memcpy(puffer, wert.data(), wert.size());
+        puffer[wert.size()] = 0;
+        Tiffdatumnormalisieren(puffer);
+        wert = puffer;
+    }
+    const SInt32 anzahl = SInt32(wert.size()) + 1;
+    if (anzahl <= 4) {
+        std::memcpy(feld.Inlinebytes, wert.c_str(), std::size_t(anzahl));
+        feld.Inline = true;
+        feld.Anzahl = anzahl;
+        return true;
+    }
+    const SInt32 belegt = anzahl + (anzahl & 1);
+    if (block == nullptr || position < 0 || blockgroesse < 0 || SInt64(position) + belegt > blockgroesse) return false;
+    std::memcpy(block + position, wert.c_str(), std::size_t(anzahl));
+    if (belegt > anzahl) block[position + anzahl] = 0;
+    feld.Offset = position;
+    feld.Anzahl = anzahl;
+    position += belegt;
+    return true;
+}

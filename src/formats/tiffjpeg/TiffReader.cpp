@@ -1,0 +1,691 @@
+// The TIFF reader: turns a TIFF file held in memory into a filled image
+// record. It decides byte order, page, colour kind and pixel depth, the
+// limits and their messages, and the finishing steps after decoding (bit
+// order, 16-bit reduction, alpha channel, CMYK and Lab marks, GeoTIFF text,
+// orientation, format text); the directory reader fills the directory
+// record and the strip and tile decoders fill the pixels.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvProfileFiles.h"
+#include "fileio/FileIO.h"
+#include "formats/tiffjpeg/TiffDecoders.h"
+#include "formats/tiffjpeg/TiffDirectory.h"
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "formats/tiffjpeg/TiffSamples.h"
+#include "foundation/Alerts.h"
+#include "foundation/DecodeTimer.h"
+#include "foundation/Geometry.h"
+#include "foundation/Messages.h"
+#include "foundation/Offscreen.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/SmallUtilities.h"
+#include "foundation/TempCopies.h"
+#include "metadata/Exif.h"
+#include "platform/graphics/ImageFiles.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "processing/AlphaChannel.h"
+#include "tools/Comments.h"
+#include "windows/Bildrec.h"
+
+namespace pv::tiff::detail {
+namespace {
+
+constexpr OSType kFormatcodetiff = FourCC("TIFF");
+constexpr OSType kFormatcodejpeg = FourCC("JPEG");
+constexpr OSType kFormatcodejbi = FourCC("JBI ");
+constexpr SInt32 kGroessemax = 64000;
+constexpr SInt32 kSeiteneintraegemax = 120;
+constexpr SInt32 kVerzeichnissemax = 65536;
+
+// Program strings.
+constexpr SInt16 kStrunkomprimiert = 4;
+constexpr SInt16 kStrpackbits = 5;
+constexpr SInt16 kStrlesen = 89;
+constexpr SInt16 kStrbitmap = 126;
+constexpr SInt16 kStrgrau = 127;
+constexpr SInt16 kStrindiziert = 128;
+constexpr SInt16 kStrrgb = 129;
+constexpr SInt16 kStrtiff = 130;
+constexpr SInt16 kStrccittmh = 148;
+constexpr SInt16 kStrlzw = 149;
+constexpr SInt16 kStrbitfolge = 309;
+constexpr SInt16 kStrt4eindim = 338;
+constexpr SInt16 kStrccittg4 = 339;
+constexpr SInt16 kStrjbi = 608;
+constexpr SInt16 kStrjpeg = 666;
+constexpr SInt16 kStrstreifen = 667;
+constexpr SInt16 kStrkacheln = 668;
+constexpr SInt16 kStrplanar = 670;
+constexpr SInt16 kStrchunky = 671;
+constexpr SInt16 kStrt4zweidim = 689;
+
+bool Ein(SInt32 wert) { return wert != 0; }
+const Parameterrec* Prefs() { return G_origingParameterPtr; }
+
+UInt32 Lies16(const UInt8* p, bool le) { return le ? UInt32(p[0] | (p[1] << 8)) : UInt32((p[0] << 8) | p[1]); }
+UInt32 Lies32(const UInt8* p, bool le) {
+    return le ? UInt32(p[0]) | (UInt32(p[1]) << 8) | (UInt32(p[2]) << 16) | (UInt32(p[3]) << 24)
+              : (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | UInt32(p[3]);
+}
+
+Str255 Zahltext(SInt64 n) { return Str255(std::to_string(n)); }
+
+std::string Endung(const FSSpec& datei) {
+    const std::string name = datei.name.str();
+    const auto punkt = name.rfind('.');
+    std::string e = punkt == std::string::npos ? std::string() : name.substr(punkt + 1);
+    for (char& c : e) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return e;
+}
+
+void Ausgabe(const std::string& zeile) {
+    if (Prefs() && Ein(Prefs()->Miscverboseconsole)) {
+        std::fputs(zeile.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+}
+
+// The side file "<name>.JBT" of a JBI file is appended to the comment.
+void Jbikommentar(Bildrec* bild, const FSSpec& datei) {
+    char pfad[1024];
+    if (Pvgetposixpath(datei, pfad, sizeof pfad) != noErr) return;
+    std::string p(pfad);
+    const auto punkt = p.rfind('.');
+    if (punkt == std::string::npos) return;
+    for (const char* endung : {".JBT", ".jbt"}) {
+        const std::string kandidat = p.substr(0, punkt) + endung;
+        std::FILE* f = std::fopen(kandidat.c_str(), "rb");
+        if (!f) continue;
+        std::vector<char> text(65536);
+        const std::size_t n = std::fread(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        if (n > 0) Kommentarergaenzen(text.data(), SInt32(n), true, bild->Kommentarhdl, false);
+        return;
+    }
+}
+
+// Offset of the next IFD after the one at `pos`, 0 when there is none.
+UInt32 Naechstesifd(const UInt8* daten, SInt32 laenge, bool le, SInt64 pos) {
+    if (pos < 0 || pos + 2 > laenge) return 0;
+    const SInt64 anzahl = Lies16(daten + pos, le);
+    const SInt64 naechster = pos + 2 + 12 * anzahl;
+    if (naechster + 4 > laenge) return 0;
+    return Lies32(daten + naechster, le);
+}
+
+void Bitfolgeumkehren(GWorldPtr gw, Prozentdialogrec* prozent) {
+    static const auto tabelle = [] {
+        std::array<UInt8, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            UInt8 r = 0;
+            for (int i = 0; i < 8; ++i) r = UInt8(r | (((b >> i) & 1) << (7 - i)));
+            t[std::size_t(b)] = r;
+        }
+        return t;
+    }();
+    Infotitelausgebennr(prozent, kStrbitfolge);
+    UInt8* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw));
+    const SInt32 rb = PrvGetRowBytes(gw);
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(gw, &w, &h);
+    for (SInt32 y = 0; y < h; ++y) {
+        UInt8* z = basis + SInt64(y) * rb;
+        for (SInt32 x = 0; x < rb; ++x) z[x] = tabelle[z[x]];
+        if (prozent) ProzentZahlSetzen(prozent, SInt32(SInt64(y + 1) * 100 / h));
+    }
+}
+
+// TIFF's CIE L*a*b* keeps a* and b* as signed bytes; the Lab pixels of an
+// image carry them offset by 128, as the conversion to RGB expects.
+void Labvorzeichenumsetzen(GWorldPtr gw) {
+    UInt8* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw));
+    const SInt32 rb = PrvGetRowBytes(gw);
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(gw, &w, &h);
+    for (SInt32 y = 0; y < h; ++y) {
+        UInt8* z = basis + SInt64(y) * rb;
+        for (SInt32 x = 0; x < w; ++x) z[4 * x + 2] ^= 0x80, z[4 * x + 3] ^= 0x80;
+    }
+}
+
+bool Melden(SInt16 nummer, const Str255& text1, const Str255& text2, SInt32 modus, bool& abgebrochen) {
+    ALRTOK(nummer, text1, text2, modus);
+    abgebrochen = true;
+    return false;
+}
+
+}  // namespace
+}  // namespace pv::tiff::detail
+
+using namespace pv::tiff::detail;
+
+SInt32 Tiffseitenanzahl(const UInt8* daten, SInt32 laenge) {
+    if (!daten || laenge < 8) return 0;
+    const bool le = daten[0] == 'I' && daten[1] == 'I';
+    if (!le && !(daten[0] == 'M' && daten[1] == 'M')) return 0;
+    SInt32 anzahl = 0;
+    std::set<UInt32> besucht;
+    UInt32 pos = Lies32(daten + 4, le);
+    while (pos >= 8 && pos < UInt32(laenge) && besucht.insert(pos).second && SInt32(besucht.size()) < kVerzeichnissemax) {
+        if (SInt64(pos) + 2 > laenge) break;
+        const SInt32 eintraege = SInt32(Lies16(daten + pos, le));
+        if (eintraege == 0 || eintraege > kSeiteneintraegemax) break;
+        bool breite = false, hoehe = false;
+        for (SInt32 e = 0; e < eintraege; ++e) {
+            const SInt64 ort = SInt64(pos) + 2 + 12 * e;
+            if (ort + 12 > laenge) break;
+            const UInt32 tag = Lies16(daten + ort, le);
+            breite |= tag == 256;
+            hoehe |= tag == 257;
+        }
+        if (!breite || !hoehe) break;
+        ++anzahl;
+        pos = Naechstesifd(daten, laenge, le, pos);
+    }
+    return anzahl;
+}
+
+void Tiffseitenzaehlen(const UInt8* daten, SInt32 laenge, bool le, SInt32 ifd0, Bildrec* bild, SInt32 modus,
+                       bool vorschau, SInt32 maxbreite, SInt32 maxhoehe, Seitenzaehlerrec* seitenrec, SInt32& seite,
+                       bool& letzteseite) {
+    seite = 0;
+    letzteseite = false;
+    SInt32 anzahl = 0;
+    SInt32 breiten[2] = {0, 0}, hoehen[2] = {0, 0};
+    std::set<SInt64> besucht;
+    SInt64 pos = ifd0;
+    while (pos >= 8 && pos < laenge && besucht.insert(pos).second && SInt32(besucht.size()) < kVerzeichnissemax) {
+        if (pos + 2 > laenge) break;
+        const SInt32 eintraege = SInt32(SInt16(Lies16(daten + pos, le)));
+        if (eintraege <= 0 || eintraege > kSeiteneintraegemax) break;
+        bool breite = false, hoehe = false;
+        for (SInt32 e = 0; e < eintraege; ++e) {
+            const SInt64 ort = pos + 2 + 12 * SInt64(e);
+            if (ort + 12 > laenge) break;
+            const UInt32 tag = Lies16(daten + ort, le), typ = Lies16(daten + ort + 2, le);
+            if (tag != 256 && tag != 257) continue;
+            const SInt32 wert = SInt32(typ == 3 ? Lies16(daten + ort + 8, le) : Lies32(daten + ort + 8, le));
+            if (tag == 256) {
+                breite = true;
+                if (anzahl < 2) breiten[anzahl] = wert;
+            } else {
+                hoehe = true;
+                if (anzahl < 2) hoehen[anzahl] = wert;
+            }
+        }
+        if (!breite || !hoehe) break;
+        ++anzahl;
+        const UInt32 naechster = Naechstesifd(daten, laenge, le, pos);
+        if (naechster == 0 || SInt32(naechster) < 0 || naechster >= UInt32(laenge)) break;
+        pos = naechster;
+    }
+    if (anzahl == 2 && breiten[0] <= 16 && hoehen[0] <= 16 && breiten[1] > 160 && hoehen[1] > 160) {
+        // A tiny thumbnail before the image.
+        seite = 1;
+        return;
+    }
+    if (anzahl == 2 && breiten[1] < breiten[0] / 4 && hoehen[1] < hoehen[0] / 4) {
+        // The second page is a reduced copy of the first.
+        if (!vorschau || (breiten[1] < maxbreite && hoehen[1] < maxhoehe))
+            seite = 0;
+        else
+            letzteseite = true;
+        return;
+    }
+    if (anzahl <= 1) return;
+    const SInt32 art = Prefs() ? Prefs()->Opentiffmultipagekind : 0;
+    switch (art) {
+        case 0:
+            seite = SeitenNummerHolen(anzahl, modus, seitenrec);
+            if (bild) {
+                bild->Seitenanzahl = anzahl;
+                bild->Seitenindex = seite;
+            }
+            break;
+        case 1:
+            seite = 0;
+            break;
+        case 2:
+            seite = std::max(anzahl / 2 - 1, 0);
+            break;
+        case 3:
+            seite = anzahl - 1;
+            break;
+        case 4:
+            seite = std::min(Prefs()->Openmultipagepage, anzahl) - 1;
+            break;
+        default:
+            break;
+    }
+    seite = std::clamp(seite, 0, anzahl - 1);
+}
+
+void Tifffarbmodustext(Str255& text, SInt32 farbart, bool littleendian) {
+    Str255 modus;
+    switch (farbart) {
+        case kTiffartbitmap: Stringholen(kStrbitmap, modus); break;
+        case kTiffartgrau: Stringholen(kStrgrau, modus); break;
+        case kTiffartpalette: Stringholen(kStrindiziert, modus); break;
+        case kTiffartycbcr: modus = Str255("(YCbCr)"); break;
+        case kTiffartlab: modus = Str255("(Lab)"); break;
+        default: Stringholen(kStrrgb, modus); break;
+    }
+    text.append(' ');
+    text.append(modus);
+    text.append(littleendian ? ", Little-Endian" : ", Big-Endian");
+}
+
+void Tiffkompressionstext(Str255& text, const Tiffinforec& info) {
+    Str255 teil, name;
+    switch (info.Kompression) {
+        case 1:
+        case 32771: Stringholen(kStrunkomprimiert, name); break;
+        case 2: Stringholen(kStrccittmh, name); break;
+        case 3: Stringholen(info.T4eindimensional ? kStrt4eindim : kStrt4zweidim, name); break;
+        case 4: Stringholen(kStrccittg4, name); break;
+        case 5: Stringholen(kStrlzw, name); break;
+        case 6:
+        case 7: Stringholen(kStrjpeg, name); break;
+        case 8: name = Str255("ZIP"); break;
+        case 32773: Stringholen(kStrpackbits, name); break;
+        default: break;
+    }
+    teil.append(name);
+    teil.append('/');
+    Str255 s;
+    if (info.Gekachelt) {
+        Stringholen(kStrkacheln, s);
+        teil.append(s);
+    } else {
+        Stringholen(kStrstreifen, s);
+        teil.append(s);
+        teil.append('(');
+        teil.append(Zahltext(info.Stripoffsetsanzahl));
+        teil.append(')');
+    }
+    if (info.Bitspropixel > 23) {
+        Stringholen(info.Chunky ? kStrchunky : kStrplanar, s);
+        teil.append('/');
+        teil.append(s);
+    }
+    text.append(", ");
+    text.append(teil);
+}
+
+void Tiffkommentarnachexif(Bildrec* bild) {
+    if (!bild || !bild->Exifdaten || !bild->Kommentarhdl) return;
+    static const struct {
+        const char* schluessel;
+        UInt16 tag;
+    } kFelder[] = {{"SCANNERMAKER", 271}, {"SCANNER", 272}, {"SOFTWARE", 305},
+                   {"DATE", 306},         {"OWNER", 315},   {"HOST", 316}};
+    std::vector<UInt8> block(1024);
+    for (const auto& f : kFelder) {
+        SInt32 position = 0;
+        Tiffasciifeld feld;
+        if (!Tiffasciifeldschreiben(bild, block.data(), SInt32(block.size()), position, f.schluessel, feld)) continue;
+        if (feld.Anzahl <= 0) continue;
+        if (feld.Inline) {
+            ExifSetTagBytes(bild->Exifdaten, 0, f.tag, kExifTypeAscii, feld.Inlinebytes, feld.Anzahl);
+        } else if (feld.Offset >= 0 && SInt64(feld.Offset) + feld.Anzahl <= SInt64(block.size())) {
+            ExifSetTagBytes(bild->Exifdaten, 0, f.tag, kExifTypeAscii, block.data() + feld.Offset, feld.Anzahl);
+        }
+    }
+}
+
+void Lsmkanaelenebeneinander(Bildrec* bild, SInt32 kanaele) {
+    if (!bild || !bild->Bildgworld || (kanaele != 2 && kanaele != 3)) return;
+    if (PrvGetPixelDepth(bild->Bildgworld) != 32) return;
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(bild->Bildgworld, &w, &h);
+    if (SInt64(w) * kanaele > kPrvMaxGWorldSide) return;
+    GWorldPtr neu = nullptr;
+    if (PrvNewGWorld(&neu, w * kanaele, h, 32, nullptr) != noErr || !neu) return;
+    pv::bridges::GWorldLock alt(bild->Bildgworld), sperre(neu);
+    const UInt8* quelle = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
+    UInt8* ziel = reinterpret_cast<UInt8*>(PrvGetBaseAddr(neu));
+    const SInt32 qrb = PrvGetRowBytes(bild->Bildgworld), zrb = PrvGetRowBytes(neu);
+    for (SInt32 y = 0; y < h; ++y) {
+        const UInt8* q = quelle + SInt64(y) * qrb;
+        UInt8* z = ziel + SInt64(y) * zrb;
+        for (SInt32 x = 0; x < w; ++x) {
+            const UInt8 r = q[4 * x + 1], g = q[4 * x + 2], b = q[4 * x + 3];
+            UInt8* p1 = z + 4 * SInt64(x);
+            UInt8* p2 = z + 4 * (SInt64(w) + x);
+            p1[0] = 0, p1[1] = 0, p1[2] = r, p1[3] = 0;
+            p2[0] = 0, p2[1] = g, p2[2] = 0, p2[3] = 0;
+            if (kanaele == 3) {
+                UInt8* p3 = z + 4 * (2 * SInt64(w) + x);
+                p3[0] = 0, p3[1] = b, p3[2] = b, p3[3] = b;
+            }
+        }
+    }
+    PrvDisposeGWorld(&bild->Bildgworld);
+    bild->Bildgworld = neu;
+    bild->Bildbreite = w * kanaele;
+}
+
+Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei, SInt32 modus,
+                       Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe,
+                       Seitenanforderung* seite, bool& abgebrochen, Ladeoptionen* optionen) {
+    if (!bild || !puffer || laenge < 8) return false;
+    UInt8* daten = reinterpret_cast<UInt8*>(puffer);
+    bild->Tifforientierung = 0;
+    bool le;
+    if (daten[0] == 'I' && daten[1] == 'I')
+        le = true;
+    else if (daten[0] == 'M' && daten[1] == 'M')
+        le = false;
+    else
+        return false;
+    const UInt32 ifd0 = Lies32(daten + 4, le);
+    if (ifd0 < 8 || ifd0 >= UInt32(laenge)) return false;
+
+    const Str255 dateiname(datei.name.view());
+    Stringholen(kStrtiff, bild->Formatname);
+    bild->Formatcode = kFormatcodetiff;
+    bild->Bildtiefe = 1;
+
+    SInt32 seitenindex = 0;
+    bool letzteseite = false;
+    Tiffseitenzaehlen(daten, laenge, le, SInt32(ifd0), bild, modus, vorschau, maxbreite, maxhoehe, seite, seitenindex,
+                      letzteseite);
+
+    // The directory of the chosen page (or of the last one).
+    auto infohalter = std::make_unique<Tiffinforec>();
+    Tiffinforec& info = *infohalter;
+    info.Bild = bild;
+    struct Freigabe {
+        Tiffinforec& i;
+        ~Freigabe() { Tiffinforecfreigeben(i); }
+    } freigabe{info};
+    std::vector<UInt16> unbekannt(kTiffunbekanntmax);
+    std::set<UInt32> besucht;
+    UInt32 pos = ifd0;
+    for (SInt32 index = 0;; ++index) {
+        besucht.insert(pos);
+        SInt32 position = SInt32(pos), unbekanntanzahl = 0, jpeglaenge = 0, jpegoffset = 0;
+        Tiffifdlesen(daten, position, le, laenge, info, true, unbekanntanzahl, unbekannt.data(), true, modus, dateiname,
+                     false, jpeglaenge, jpegoffset, true, true, true, false, true, vorschau);
+        if (index == seitenindex && !letzteseite) break;
+        const UInt32 naechster = Naechstesifd(daten, laenge, le, pos);
+        if (naechster == 0 || SInt32(naechster) < 0 || naechster >= UInt32(laenge) || besucht.count(naechster) ||
+            SInt32(besucht.size()) >= kVerzeichnissemax)
+            break;
+        pos = naechster;
+        if (bild->Kommentarhdl) {
+            DisposeHandle(bild->Kommentarhdl);
+            bild->Kommentarhdl = nullptr;
+        }
+    }
+
+    if (bild->Exifdaten) Tiffkommentarnachexif(bild);
+
+    // A preview may make do with the EXIF thumbnail.
+    if (vorschau && bild->Exifdaten) {
+        UInt32 offset = 0, jpeglaenge = 0;
+        for (UInt16 ifd : {UInt16(1), UInt16(0)}) {
+            offset = jpeglaenge = 0;
+            if (ExifGetTagLong(bild->Exifdaten, ifd, 513, offset) && ExifGetTagLong(bild->Exifdaten, ifd, 514, jpeglaenge))
+                break;
+        }
+        if (offset > 0 && jpeglaenge > 0 && SInt64(offset) + jpeglaenge <= laenge) {
+            if (Jfifauspacken(bild, puffer + offset, SInt32(jpeglaenge), datei, kFormatcodejpeg, false, false, 0, modus,
+                              prozent, vorschau, maxbreite, maxhoehe)) {
+                bild->Formatcode = kFormatcodejpeg;
+                return true;
+            }
+        }
+    }
+
+    // Size, palette and resolution.
+    SInt32 breite = info.Breite, hoehe = info.Hoehe;
+    if (breite == 1728 && hoehe == 65535) hoehe = info.Hoehe = 1084;
+    bild->Bildbreite = breite;
+    bild->Bildhoehe = hoehe;
+    SInt32 tiefe = info.Bitspropixel;
+    for (SInt32 i = 0; i < 256; ++i)
+        bild->Bildpalette[i] = RGBColor{info.Colormap[i][0], info.Colormap[i][1], info.Colormap[i][2]};
+    if (info.Kompression == 3 || info.Kompression == 4) tiefe = 1;
+    if (info.Aufloesungseinheit == 2) {
+        bild->Aufloesungx = info.Aufloesungx <= 20 ? 72 : info.Aufloesungx;
+        bild->Aufloesungy = info.Aufloesungy <= 20 ? 72 : info.Aufloesungy;
+    } else if (info.Aufloesungseinheit == 3) {
+        bild->Aufloesungx = (info.Aufloesungx <= 8 ? 28.346 : info.Aufloesungx) * 2.54;
+        bild->Aufloesungy = (info.Aufloesungy <= 8 ? 28.346 : info.Aufloesungy) * 2.54;
+    }
+
+    // Colour kind.
+    SInt32& art = info.Farbart;
+    const SInt32 spp = info.Samplespropixel;
+    SInt32* bps = info.Bitsprosample;
+    if (art == kTiffartycbcr) tiefe = 32;
+    if ((art < 1 || art > 6) && art != kTiffartlab) art = tiefe == 1 ? kTiffartbitmap : (tiefe >= 2 && tiefe <= 8) ? kTiffartgrau : kTiffartrgb;
+    if (art == kTiffartgrau && info.Bitspropixel == 32 && spp == 2) {
+        info.Bitspropixel = 8;
+        tiefe = 8;
+    } else if (art == kTiffartgrau && info.Bitspropixel == 32) {
+        art = kTiffartrgb;
+    }
+    Tifffarbmodustext(bild->Formatname, art, le);
+
+    if (Endung(datei) == "JBI") {
+        Jbikommentar(bild, datei);
+        Stringholen(kStrjbi, bild->Formatname);
+        bild->Formatcode = kFormatcodejbi;
+    }
+
+    // Sample fix-ups.
+    if (art == kTiffartbitmap && info.Bitspropixel >= 2) art = kTiffartgrau;
+    if (art == kTiffartgrau && spp == 2 && info.Bitsprosampleanzahl == 1 && bps[0] == 8) {
+        info.Bitspropixel = 8;
+        bps[1] = 8;
+        info.Bitsprosampleanzahl = 2;
+    }
+    if (art == kTiffartgrau && spp == 2 && info.Bitsprosampleanzahl == 2 && bps[2] == 8) bps[2] = 0;
+    if (art == kTiffartpalette && spp == 2 && info.Bitsprosampleanzahl == 1) {
+        info.Samplespropixel = 1;
+        info.Bitspropixel = 16;
+        bps[0] = 16;
+        tiefe = 16;
+    }
+    if (art == kTiffartpalette && !info.Colormapvorhanden)
+        Graustufenpalettesetzen(bild->Bildpalette, SInt16(std::clamp(tiefe, 1, 8)), info.Photometrisch == 0);
+    if (art == kTiffartpalette && info.Bitspropixel >= 9) tiefe = 32;
+
+    // Depth.
+    if (art == kTiffartgrau && info.Samplespropixel == 2 && bps[0] == 8 && bps[1] == 8) {
+        info.Bitspropixel = 16;
+        tiefe = 32;
+    } else if (art == kTiffartycbcr) {
+        tiefe = 32;
+    } else if (art == kTiffartrgb || art == kTiffartcmyk || art == kTiffartlab) {
+        tiefe = 32;
+        if (bps[0] == 0) {
+            bps[0] = bps[1] = bps[2] = 8;
+        } else {
+            if (info.Samplespropixel >= 4 && bps[3] == 0) bps[3] = bps[0];
+            if (info.Samplespropixel >= 5 && bps[4] == 0) bps[4] = bps[0];
+        }
+    } else if (info.Samplespropixel >= 2) {
+        tiefe = bps[0];
+    }
+    if (art == kTiffartbitmap || art == kTiffartgrau) {
+        const bool invertiert = info.Photometrisch == 0;
+        if (tiefe >= 9 && tiefe <= 31) {
+            tiefe = 8;
+            Graustufenpalettesetzen(bild->Bildpalette, 8, invertiert);
+        } else if (tiefe <= 8 && tiefe >= 1) {
+            Graustufenpalettesetzen(bild->Bildpalette, SInt16(tiefe), invertiert);
+        }
+    }
+    if (tiefe == 3) tiefe = 4;
+    bild->Bildtiefe = tiefe;
+    if (info.Bitsprosampleanzahl < 2) info.Chunky = true;
+
+    // Samples of 32 bits are read only from deflate data, which converts them.
+    const bool zweiunddreissig = bps[0] == 32 || bps[1] == 32 || bps[2] == 32;
+    if (zweiunddreissig && info.Kompression != 8) {
+        Str255 was("32-bit samples");
+        return Melden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+    }
+
+    // Limits.
+    if (breite > kGroessemax || hoehe > kGroessemax)
+        return Melden(kTiffmeldunggroesse, dateiname, Str255(), modus, abgebrochen);
+    if (info.Bitspropixel == 32 && info.Samplespropixel >= 3 && (art == kTiffartbitmap || art == kTiffartpalette))
+        return Melden(kTiffmeldung32bit, dateiname, Str255(), modus, abgebrochen);
+    if (art == kTiffartrgb && info.Samplespropixel >= 17)
+        return Melden(kTiffmeldungsamples, Zahltext(info.Samplespropixel), dateiname, modus, abgebrochen);
+    if (!info.Stripoffsetsvorhanden && !info.Gekachelt)
+        return Melden(kTiffmeldungkeinestreifen, dateiname, Str255(), modus, abgebrochen);
+    if (tiefe != 1 && tiefe != 2 && tiefe != 4 && tiefe != 8 && tiefe != 32) {
+        Str255 was(std::to_string(tiefe) + "-bit pixels");
+        return Melden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+    }
+    const SInt32 kompression = info.Kompression;
+    const bool bekannt = kompression == 1 || kompression == 32771 || kompression == 2 || kompression == 3 ||
+                         kompression == 4 || kompression == 5 || kompression == 6 || kompression == 7 ||
+                         kompression == 8 || kompression == 32773;
+    if (!bekannt)
+        return Melden(kTiffmeldungkompression, Zahltext(kompression), dateiname, modus, abgebrochen);
+    if (kompression == 5 && info.Predictor != 1 && info.Predictor != 2)
+        return Melden(kTiffmeldunglzwpraediktor, dateiname, Str255(), modus, abgebrochen);
+
+    // Buffers.
+    SInt32 fehler = noErr;
+    if (breite < 1 || hoehe < 1)
+        fehler = paramErr;
+    else if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels())
+        fehler = memFullErr;
+    if (fehler == noErr && art == kTiffartgrau && info.Samplespropixel <= 1 && info.Bitsprosampleanzahl == 1 &&
+        (bps[0] == 12 || bps[0] == 16)) {
+        info.Sechzehnbitpuffer = NewPtrClear(Size(SInt64(breite) * hoehe * 2));
+        if (!info.Sechzehnbitpuffer) {
+            Systemalrtausfuehren(memFullErr, dateiname, modus);
+            abgebrochen = true;
+            return false;
+        }
+    }
+    if (fehler == noErr)
+        fehler = Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, SInt16(tiefe), bild->Bildpalette,
+                                     &bild->Bildfarbtabelle);
+    if (fehler != noErr) {
+        PrvDisposeGWorld(&bild->Bildgworld);
+        PrvDisposeCTab(&bild->Bildfarbtabelle);
+        // Without a system decoder there is no second way to the pixels.
+        Systemalrtausfuehren(SInt16(fehler), dateiname, modus);
+        abgebrochen = true;
+        return false;
+    }
+
+    // Embedded profile.
+    if (info.Iccprofillaenge > 0 && info.Iccprofiloffset > 0 &&
+        SInt64(info.Iccprofiloffset) + info.Iccprofillaenge <= laenge) {
+        FSSpec profil;
+        if (PrvSaveProfileData(daten + info.Iccprofiloffset, info.Iccprofillaenge, profil) == noErr) {
+            bild->Farbprofilspec = profil;
+            bild->Farbprofilaktiv = true;
+        }
+    }
+
+    // Decoding.
+    PrvLockGWorld(bild->Bildgworld);
+    std::memset(PrvGetBaseAddr(bild->Bildgworld), 0, std::size_t(PrvGetGWorldByteCount(bild->Bildgworld)));
+    Infotitelausgebennr(prozent, kStrlesen);
+    Prozentbalkenzeichnen(prozent, false);
+    Zaehler_starten(bild);
+
+    Tiffdekodierrec k;
+    k.daten = daten;
+    k.laenge = laenge;
+    k.position = 0;
+    k.littleendian = le;
+    k.info = &info;
+    k.gworld = bild->Bildgworld;
+    k.modus = modus;
+    k.prozent = prozent;
+    k.dateiname = dateiname;
+
+    bool ok = true;
+    if (info.Gekachelt) {
+        ok = Tiffkachelnlesen(k);
+    } else {
+        switch (kompression) {
+            case 1:
+            case 32771: ok = Tiffunkomprimiertlesen(k); break;
+            case 2: ok = Tiffccittmhlesen(k); break;
+            case 3: ok = info.T4eindimensional ? Tiffccittg3lesen(k) : Tiffccittg32dlesen(k); break;
+            case 4: ok = Tiffccittg4lesen(k); break;
+            case 5: ok = Tifflzwlesen(k); break;
+            case 6:
+            case 7: ok = Tiffjpeglesen(k); break;
+            case 8: ok = Tiffdeflatelesen(k); break;
+            case 32773: ok = Tiffpackbitslesen(k); break;
+            default: ok = false; break;
+        }
+    }
+    if (!ok || k.gemeldet) abgebrochen = true;
+    Tiffkompressionstext(bild->Formatname, info);
+
+    if (ok && info.Fillorder == 2 && (kompression == 1 || kompression == 32771)) Bitfolgeumkehren(bild->Bildgworld, prozent);
+    if (ok && info.Sechzehnbitpufferbenutzt) {
+        if (!Tiff16bitreduzieren(info, vorschau, optionen)) ok = false;
+    }
+    if (ok && Endung(datei) == "TIC") PrvInvertGWorldBytes(bild->Bildgworld);
+
+    // Finishing.
+    if (art == kTiffartlab) {
+        bild->Labdaten = 1;
+        if (info.Photometrisch == 8 && tiefe == 32) Labvorzeichenumsetzen(bild->Bildgworld);
+    }
+    if (info.Modeltiepointanzahl >= 1 && info.Modelpixelscaleanzahl >= 1) bild->Formatname.append(", GEO");
+    Zaehler_stoppen(bild);
+    if (k.abbruch) {
+        ok = false;
+        abgebrochen = true;
+    }
+    PrvUnlockGWorld(bild->Bildgworld);
+
+    if (ok) {
+        bild->Tifforientierung = info.Orientierungvorhanden ? info.Orientierung : 0;
+        if (info.Orientierungvorhanden) bild->Exiforientierung = info.Orientierung;
+        const bool viele = info.Bitsprosampleanzahl >= 4 || info.Samplespropixel >= 4;
+        if (viele && tiefe == 32) {
+            if (art == kTiffartcmyk) {
+                bild->Cmykdaten = 1;
+            } else {
+                Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette,
+                                   modus, true);
+                Ausgabe("[PV] Extracting alpha from file " + dateiname.str());
+                if (info.Extrasamples == 1 && bild->Alphagworld && Prefs() && Ein(Prefs()->Opentiffcheckpremultiplied)) {
+                    Premultipliedtononpremultiplied(bild, false);
+                    Ausgabe("[PV] Converting premultiplied alpha to non premultiplied alpha for file " +
+                            dateiname.str());
+                }
+                if (info.Bitsprosampleanzahl >= 5) ALRTOK(kTiffmeldungextrasamples, dateiname, Str255(), modus);
+            }
+        } else if (art == kTiffartgrau && info.Samplespropixel == 2 && bps[0] == 8 && bps[1] == 8 && tiefe == 32) {
+            Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
+                               true);
+        }
+        if (Endung(datei) == "LSM" && (info.Bitsprosampleanzahl == 2 || info.Bitsprosampleanzahl == 3) &&
+            info.Newsubfiletype == 0)
+            Lsmkanaelenebeneinander(bild, info.Bitsprosampleanzahl);
+    } else {
+        PrvDisposeGWorld(&bild->Bildgworld);
+        PrvDisposeCTab(&bild->Bildfarbtabelle);
+    }
+    return ok;
+}

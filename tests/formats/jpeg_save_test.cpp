@@ -1,0 +1,668 @@
+// The JPEG writer and its file-writing core: the size and quality searches
+// (with file-size models, so that every way a search can end is reached),
+// and saves through the central save routine judged by djpeg and exiftool:
+// the metadata an image carries (EXIF, ICC, IPTC, comment) reaches the file,
+// grey images become one-component files, the options that cannot be
+// honoured fail clearly and leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../fileio/save_test_support.h"
+#include "../formats/reader_messages.h"
+#include "fileio/FileIO.h"
+#include "formats/tiffjpeg/JpegWriterDetail.h"
+#include "formats/tiffjpeg/JpegWriting.h"
+#include "metadata/Exif.h"
+#include "metadata/Iptc.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+using namespace pv::jpeg::detail;
+using pvtest::FileSandbox;
+using pvtest::Rohwertsetzen;
+
+// ---- The searches, with file-size models
+
+struct Qualitaetsfall {
+    const char* name;
+    SInt64 grenze;
+    std::function<SInt64(SInt32)> groesse;
+    SInt32 fehlerbeiversuch;  // the trial (from 1) that fails; 0 none
+};
+
+// The highest quality whose file fits, for a model that grows with the quality.
+SInt32 Bestequalitaet(const Qualitaetsfall& f) {
+    for (SInt32 q = 100; q >= 1; --q)
+        if (f.groesse(q) <= f.grenze) return q;
+    return 0;
+}
+
+TEST(JpegSaveSearch, QualitySearchEndsWithinNineTrialsAndMeetsTheLimitWherePossible) {
+    const auto quadratisch = [](SInt32 q) { return SInt64(300 + 4 * q * q); };
+    const auto stufe60 = [](SInt32 q) { return SInt64(q <= 60 ? 1000 : 5000); };
+    const auto stufe99 = [](SInt32 q) { return SInt64(q <= 99 ? 1000 : 5000); };
+    const auto rauschen = [](SInt32 q) { return SInt64(2000 + 50 * q + ((q * 7919) % 13) * 120); };
+    const Qualitaetsfall faelle[] = {
+        {"fits at once", 50 * 1024, [](SInt32) { return SInt64(40 * 1024); }, 0},
+        {"never fits", 100, [](SInt32) { return SInt64(1) << 40; }, 0},
+        {"fits only at the lowest", 310, quadratisch, 0},
+        {"small limit", 1000, quadratisch, 0},
+        {"middle limit", 20000, quadratisch, 0},
+        {"limit just below 100", 39700, quadratisch, 0},
+        // The single steps meet a fitting file: the search must end there.
+        {"step reaches 0 below the limit", 2000, stufe60, 0},
+        {"step reaches 0 at 99", 2000, stufe99, 0},
+        {"sizes not monotone", 5000, rauschen, 0},
+        {"third trial fails", 20000, quadratisch, 3},
+        {"first trial fails", 20000, quadratisch, 1},
+    };
+    for (const Qualitaetsfall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::vector<SInt32> versucht;
+        const Qualitaetsergebnis e = Qualitaetsuchen(f.grenze, [&](SInt32 q, SInt64& n) {
+            versucht.push_back(q);
+            if (f.fehlerbeiversuch == SInt32(versucht.size())) return false;
+            n = f.groesse(q);
+            return true;
+        });
+        EXPECT_LE(versucht.size(), 9u);
+        EXPECT_EQ(std::set<SInt32>(versucht.begin(), versucht.end()).size(), versucht.size()) << "a quality tried twice";
+        for (SInt32 q : versucht) {
+            EXPECT_GE(q, 1);
+            EXPECT_LE(q, 100);
+        }
+        EXPECT_GE(e.qualitaet, 1);
+        EXPECT_LE(e.qualitaet, 100);
+        if (f.fehlerbeiversuch > 0) {
+            EXPECT_TRUE(e.fehler);
+            EXPECT_EQ(e.versuche, f.fehlerbeiversuch - 1);
+            continue;
+        }
+        EXPECT_FALSE(e.fehler);
+        EXPECT_EQ(e.versuche, SInt32(versucht.size()));
+        const SInt32 beste = Bestequalitaet(f);
+        if (beste == 0) {
+            EXPECT_FALSE(e.erreicht);
+            EXPECT_EQ(e.qualitaet, versucht.back());
+            EXPECT_EQ(e.qualitaet, 1) << "the lowest quality when nothing fits";
+        } else {
+            EXPECT_TRUE(e.erreicht);
+            EXPECT_LE(f.groesse(e.qualitaet), f.grenze);
+            if (std::string(f.name) != "sizes not monotone") {
+                EXPECT_GE(e.qualitaet, beste - 4);
+            }
+        }
+    }
+    // A file that fits at quality 100 is written after a single trial.
+    SInt32 n = 0;
+    const Qualitaetsergebnis eins = Qualitaetsuchen(50 * 1024, [&](SInt32, SInt64& l) {
+        ++n;
+        l = 40 * 1024;
+        return true;
+    });
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(eins.qualitaet, 100);
+}
+
+struct Groessenfall {
+    const char* name;
+    SInt32 breite, hoehe;
+    SInt64 grenze;
+    std::function<SInt64(SInt32, SInt32)> groesse;
+    bool ok;
+    bool fehler;
+};
+
+TEST(JpegSaveSearch, ShrinkSearchEndsAndFindsASizeThatFits) {
+    const auto flaeche = [](SInt32 w, SInt32 h) { return SInt64(w) * h / 20; };
+    const auto riesig = [](SInt32, SInt32) { return SInt64(1) << 40; };
+    const Groessenfall faelle[] = {
+        {"full size fits", 400, 300, 100000, flaeche, true, false},
+        {"4000 x 3000 to 100 KB", 4000, 3000, 100 * 1024, flaeche, true, false},
+        {"4000 x 3000 to 10 KB", 4000, 3000, 10 * 1024, flaeche, true, false},
+        {"odd size", 37, 23, 20, flaeche, true, false},
+        {"never fits", 4000, 3000, 100, riesig, false, false},
+        {"tiny image never fits", 6, 6, 1, riesig, false, false},
+        {"trial fails", 400, 300, 1000, nullptr, false, true},
+    };
+    for (const Groessenfall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        SInt32 versuche = 0;
+        const Groessenergebnis e = Groessesuchen(f.breite, f.hoehe, f.grenze, [&](SInt32 w, SInt32 h, SInt64& n) {
+            ++versuche;
+            EXPECT_GE(w, 1);
+            EXPECT_GE(h, 1);
+            EXPECT_LE(w, f.breite);
+            EXPECT_LE(h, f.hoehe);
+            if (!f.groesse) return false;
+            n = f.groesse(w, h);
+            return true;
+        });
+        EXPECT_LE(versuche, 16);
+        EXPECT_EQ(e.ok, f.ok);
+        EXPECT_EQ(e.fehler, f.fehler);
+        if (!e.ok) continue;
+        EXPECT_LE(f.groesse(e.breite, e.hoehe), f.grenze);
+        // Close to the largest size of the image's proportions that fits.
+        const double bestes = std::sqrt(double(f.grenze) * 20 * f.breite / f.hoehe);
+        EXPECT_GE(e.breite, std::min<double>(f.breite, bestes) * 0.9 - 1);
+        EXPECT_NEAR(double(e.breite) / e.hoehe, double(f.breite) / f.hoehe, 0.1);
+        if (std::string(f.name) == "full size fits") {
+            EXPECT_EQ(versuche, 1);
+            EXPECT_EQ(e.breite, f.breite);
+            EXPECT_EQ(e.hoehe, f.hoehe);
+        }
+    }
+}
+
+// ---- Saves through the save routine
+
+bool Werkzeuge() {
+    return pvtool::Vorhanden("/usr/bin/djpeg") && pvtool::Vorhanden("/usr/bin/cjpeg") &&
+           pvtool::Vorhanden("/usr/bin/exiftool") && pvtool::Vorhanden(pvtool::kConvert);
+}
+
+std::string Lesen(const std::string& pfad) { return FileSandbox::Read(pfad); }
+
+// An ICC profile file of the system's colour folder.
+std::string Profilpfad() {
+    std::error_code fehler;
+    for (const char* ordner : {"/usr/share/color/icc/ghostscript", "/usr/share/color/icc"}) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(ordner, fehler)) {
+            const std::string p = e.path().string();
+            if (p.size() > 4 && p.compare(p.size() - 4, 4, ".icc") == 0 && p.find("rgb") != std::string::npos)
+                return p;
+        }
+    }
+    return {};
+}
+
+// One tag as exiftool prints it (-s3, numbers with -n).
+std::string Tag(const std::string& datei, const std::string& tag, bool zahl = false) {
+    std::vector<std::string> arg = {"/usr/bin/exiftool", "-s3", "-sep", ", "};
+    if (zahl) arg.push_back("-n");
+    arg.push_back("-" + tag);
+    arg.push_back(datei);
+    std::string aus;
+    pvtool::Programm(arg, aus);
+    while (!aus.empty() && (aus.back() == '\n' || aus.back() == '\r')) aus.pop_back();
+    return aus;
+}
+
+std::string Binaertag(const std::string& datei, const std::string& tag) {
+    std::string aus;
+    pvtool::Programm({"/usr/bin/exiftool", "-b", "-" + tag, datei}, aus);
+    return aus;
+}
+
+// djpeg's decode of a file: P5 or P6 with its size and samples.
+struct Dekodiert {
+    int komponenten = 0;
+    int breite = 0;
+    int hoehe = 0;
+    std::string daten;
+};
+bool Djpeg(const std::string& datei, Dekodiert& d) {
+    std::string aus;
+    if (!pvtool::Programm({"/usr/bin/djpeg", "-pnm", datei}, aus)) return false;
+    char art[3] = {};
+    int maxwert = 0, gelesen = 0;
+    if (std::sscanf(aus.c_str(), "%2s %d %d %d%n", art, &d.breite, &d.hoehe, &maxwert, &gelesen) != 4) return false;
+    d.komponenten = std::string(art) == "P5" ? 1 : 3;
+    d.daten = aus.substr(std::size_t(gelesen) + 1);
+    return d.daten.size() == std::size_t(d.breite) * d.hoehe * d.komponenten;
+}
+
+double Mittlererfehler(const std::string& a, const std::string& b) {
+    if (a.size() != b.size() || a.empty()) return 1e9;
+    double summe = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) summe += std::abs(int(UInt8(a[i])) - int(UInt8(b[i])));
+    return summe / double(a.size());
+}
+
+// The mean error cjpeg itself makes on the same pixels at quality 90 with
+// the writer's default chroma sampling (2 x 1): the yardstick for ours.
+double Cjpegfehler(const std::string& ordner, int breite, int hoehe, const std::string& rgb) {
+    const std::string ppm = ordner + "/referenz.ppm", jpg = ordner + "/referenz.jpg";
+    FileSandbox::Write(ppm, "P6\n" + std::to_string(breite) + " " + std::to_string(hoehe) + "\n255\n" + rgb);
+    if (!pvtool::Ausfuehren({"/usr/bin/cjpeg", "-quality", "90", "-sample", "2x1", ppm}, jpg)) return 0;
+    Dekodiert d;
+    if (!Djpeg(jpg, d)) return 0;
+    return Mittlererfehler(d.daten, rgb);
+}
+
+// The EXIF APP1 payload ("Exif", 0, 0, TIFF structure) of a JPEG file.
+std::string Exifsegment(const std::string& jpeg) {
+    std::size_t p = 2;
+    while (p + 4 <= jpeg.size() && UInt8(jpeg[p]) == 0xFF) {
+        const UInt8 marke = UInt8(jpeg[p + 1]);
+        const std::size_t laenge = std::size_t(UInt8(jpeg[p + 2])) << 8 | UInt8(jpeg[p + 3]);
+        if (marke == 0xDA || laenge < 2 || p + 2 + laenge > jpeg.size()) break;
+        const std::string daten = jpeg.substr(p + 4, laenge - 2);
+        if (marke == 0xE1 && daten.compare(0, 6, std::string("Exif\0\0", 6)) == 0) return daten;
+        p += 2 + laenge;
+    }
+    return {};
+}
+
+ExifInfo* Exifparsen(const std::string& segment) {
+    ExifInfo* info = nullptr;
+    if (segment.size() <= 14) return nullptr;
+    const auto* tiff = reinterpret_cast<const UInt8*>(segment.data()) + 6;
+    ExifParseIFD(tiff, SInt32(segment.size() - 6), kExifIfd0, tiff[0] == 'I' ? 1 : 0, 0, info);
+    return info;
+}
+
+// An IPTC-IIM block of record-2 datasets.
+std::string Iim(const std::vector<std::pair<int, std::string>>& felder) {
+    std::string s;
+    for (const auto& [nummer, text] : felder) {
+        s += char(0x1C);
+        s += char(2);
+        s += char(nummer);
+        s += char(text.size() >> 8);
+        s += char(text.size() & 0xFF);
+        s += text;
+    }
+    return s;
+}
+
+Handle Texthandle(const std::string& text) {
+    Handle h = NewHandle(Size(text.size()));
+    if (h && !text.empty()) std::memcpy(*h, text.data(), text.size());
+    return h;
+}
+
+constexpr const char* kMake = "Pixvane Test Camera";
+constexpr const char* kModel = "PTC 100";
+constexpr const char* kDatum = "2021:06:15 10:20:30";
+constexpr const char* kTitel = "Harbour at dawn";
+constexpr const char* kAutor = "A. Photographer";
+constexpr const char* kKommentar = "Saved by the JPEG save test";
+
+class JpegSave : public pvtest::SaveFixture {
+protected:
+    void SetUp() override {
+        pvtest::SaveFixture::SetUp();
+        if (!Werkzeuge()) GTEST_SKIP() << "djpeg, cjpeg, exiftool or ImageMagick missing";
+        Setdefaultsaveprefs(*G_saveprefsptr);
+        Speicherwortsetzen(*G_saveprefsptr, kSpJpegqualitaet, 90);
+        Speicherwortsetzen(*G_saveprefsptr, 176, 0);  // no resource-fork extras
+        G_origingParameterPtr->Savejpegaskbeforesave = 0;
+        G_origingParameterPtr->Savejpeguncheckaftersave = 0;
+        G_origingParameterPtr->Savejpegforcerecompression = 0;
+    }
+    void TearDown() override {
+        for (Bildrec* b : metadaten_) {
+            ExifDisposeInfo(b->Exifdaten);
+            Exitiptchdl(b->Iptcdaten);
+            if (b->Kommentarhdl) DisposeHandle(b->Kommentarhdl);
+            b->Kommentarhdl = nullptr;
+            if (b->Exifsegment) DisposePtr(b->Exifsegment);
+            b->Exifsegment = nullptr;
+        }
+        if (geladen_) Fensterinhaltloeschen(geladen_);
+        pvtest::SaveFixture::TearDown();
+    }
+
+    // A camera-style JPEG: the test pattern through cjpeg, then the camera
+    // tags set by exiftool (with pixel dimensions that do not match).
+    std::string Kamerajpeg(const std::string& name, const std::vector<std::string>& mehr = {}) {
+        std::string ppm = "P6\n37 23\n255\n" + pvtest::Musterrgb(0, 0, 37, 23);
+        FileSandbox::Write(Pfad("muster.ppm"), ppm);
+        const std::string datei = Pfad(name);
+        EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjpeg", "-quality", "95", Pfad("muster.ppm")}, datei));
+        std::vector<std::string> arg = {"/usr/bin/exiftool", "-q", "-overwrite_original",
+                                        std::string("-Make=") + kMake, std::string("-Model=") + kModel,
+                                        std::string("-DateTimeOriginal=") + kDatum, "-Orientation#=3",
+                                        "-ExifImageWidth=4000", "-ExifImageHeight=3000"};
+        arg.insert(arg.end(), mehr.begin(), mehr.end());
+        arg.push_back(datei);
+        EXPECT_TRUE(pvtool::Ausfuehren(arg));
+        return datei;
+    }
+
+    // The image's metadata: EXIF of the camera file, the profile file, IPTC
+    // from an IIM block and a comment.
+    void Metadatensetzen(Bildrec* b, const std::string& kamera, const std::string& profil) {
+        metadaten_.push_back(b);
+        b->Exifdaten = Exifparsen(Exifsegment(Lesen(kamera)));
+        ASSERT_NE(b->Exifdaten, nullptr);
+        if (!profil.empty()) {
+            b->Farbprofilaktiv = true;
+            b->Farbprofilspec = FileSandbox::Spec(profil);
+        }
+        const std::string iim = Iim({{120, kTitel}, {25, "alpha"}, {25, "beta"}, {80, kAutor}});
+        Anpaauswerten(reinterpret_cast<const UInt8*>(iim.data()), SInt32(iim.size()), b->Iptcdaten, 1, Str255("x"),
+                      false, false, false);
+        ASSERT_NE(b->Iptcdaten, nullptr);
+        b->Kommentarhdl = Texthandle(kKommentar);
+    }
+
+    void MetadatenPruefen(const std::string& datei, const std::string& profil) {
+        EXPECT_EQ(Tag(datei, "Make"), kMake);
+        EXPECT_EQ(Tag(datei, "Model"), kModel);
+        EXPECT_EQ(Tag(datei, "DateTimeOriginal"), kDatum);
+        EXPECT_EQ(Tag(datei, "Orientation", true), "1");
+        EXPECT_EQ(Tag(datei, "ExifImageWidth", true), "37");
+        EXPECT_EQ(Tag(datei, "ExifImageHeight", true), "23");
+        if (!profil.empty()) {
+            EXPECT_TRUE(Binaertag(datei, "ICC_Profile") == Lesen(profil)) << "profile bytes differ";
+        }
+        EXPECT_EQ(Tag(datei, "Caption-Abstract"), kTitel);
+        EXPECT_EQ(Tag(datei, "Keywords"), "alpha, beta");
+        EXPECT_EQ(Tag(datei, "By-line"), kAutor);
+        EXPECT_EQ(Tag(datei, "Comment"), kKommentar);
+    }
+
+    // The messages of a save (collected instead of shown) and its log lines.
+    bool Beobachtet(Bildrec* b, const std::string& name, SInt32 modus = 1, bool nurauswahl = false) {
+        pvtest::Messages m;
+        testing::internal::CaptureStdout();
+        const bool ok = Speichern(b, name, modus, false, nurauswahl);
+        ausgabe_ = testing::internal::GetCapturedStdout();
+        meldungen_ = m.Text();
+        return ok;
+    }
+
+    std::vector<Bildrec*> metadaten_;
+    Bildrec* geladen_ = nullptr;
+    std::string ausgabe_;
+    std::string meldungen_;
+};
+
+TEST_F(JpegSave, MetadataTheImageCarriesReachesTheFileAtQuality90) {
+    const std::string profil = Profilpfad();
+    ASSERT_FALSE(profil.empty()) << "no ICC profile file found";
+    const std::string kamera = Kamerajpeg("camera.jpg");
+    Bildrec* b = Bild(37, 23, FourCC("JPEG"));
+    Metadatensetzen(b, kamera, profil);
+
+    ASSERT_TRUE(Beobachtet(b, "out.jpg"));
+    const std::string datei = Pfad("out.jpg");
+    Dekodiert d;
+    ASSERT_TRUE(Djpeg(datei, d));
+    EXPECT_EQ(d.komponenten, 3);
+    EXPECT_EQ(d.breite, 37);
+    EXPECT_EQ(d.hoehe, 23);
+    const std::string muster = pvtest::Musterrgb(0, 0, 37, 23);
+    EXPECT_LE(Mittlererfehler(d.daten, muster), Cjpegfehler(ordner, 37, 23, muster) * 1.25 + 1);
+    MetadatenPruefen(datei, profil);
+    EXPECT_TRUE(Reste().empty());
+    // The three log lines of every write, whatever the verbose setting.
+    EXPECT_NE(ausgabe_.find("[PV] Result of get posix path: 0\n"), std::string::npos);
+    EXPECT_NE(ausgabe_.find("[PV] Codec: 0\n"), std::string::npos);
+    EXPECT_NE(ausgabe_.find("[PV] Quality: 90\n"), std::string::npos);
+    EXPECT_NE(ausgabe_.find("[PV] Result of saving JPEG: 0\n"), std::string::npos);
+    EXPECT_EQ(b->Formatcode, FourCC("JPEG"));
+}
+
+// A JPEG opened through the reader and saved again keeps its metadata.
+TEST_F(JpegSave, OpenedJpegSavedAgainKeepsItsMetadata) {
+    const std::string profil = Profilpfad();
+    ASSERT_FALSE(profil.empty());
+    const std::string kamera =
+        Kamerajpeg("camera.jpg", {"-ICC_Profile<=" + profil, std::string("-IPTC:Caption-Abstract=") + kTitel,
+                                  "-IPTC:Keywords=alpha", "-IPTC:Keywords=beta", std::string("-IPTC:By-line=") + kAutor,
+                                  std::string("-Comment=") + kKommentar, "-Orientation#=1"});
+    ASSERT_TRUE(Bildladen(1, geladen_, true, FileSandbox::Spec(kamera), false, 1, false, false, 0, 0, false, nullptr,
+                          nullptr));
+    ASSERT_NE(geladen_, nullptr);
+    ASSERT_EQ(geladen_->Bildbreite, 37);
+    ASSERT_TRUE(Beobachtet(geladen_, "again.jpg"));
+    const std::string datei = Pfad("again.jpg");
+    Dekodiert d;
+    ASSERT_TRUE(Djpeg(datei, d));
+    EXPECT_EQ(d.breite, 37);
+    EXPECT_EQ(d.hoehe, 23);
+    MetadatenPruefen(datei, profil);
+}
+
+// Grey images are written as one-component files with their values taken
+// through the palette, ascending or descending.
+TEST_F(JpegSave, GreyPaletteImagesBecomeOneComponentFiles) {
+    for (bool absteigend : {false, true}) {
+        SCOPED_TRACE(absteigend ? "descending" : "ascending");
+        Bildrec* b = Bild(37, 23, FourCC("JPEG"), 8);
+        for (int i = 0; i < 256; ++i) {
+            const UInt16 v = UInt16((absteigend ? 255 - i : i) * 257);
+            b->Bildpalette[i] = RGBColor{v, v, v};
+        }
+        std::string erwartet;
+        for (SInt32 y = 0; y < 23; ++y)
+            for (SInt32 x = 0; x < 37; ++x) {
+                const int i = (x * 7 + y * 3) & 0xFF;
+                Rohwertsetzen(b->Bildgworld, x, y, UInt32(i));
+                erwartet += char(absteigend ? 255 - i : i);
+            }
+        const std::string name = absteigend ? "down.jpg" : "up.jpg";
+        ASSERT_TRUE(Beobachtet(b, name));
+        Dekodiert d;
+        ASSERT_TRUE(Djpeg(Pfad(name), d));
+        EXPECT_EQ(d.komponenten, 1);
+        EXPECT_LT(Mittlererfehler(d.daten, erwartet), 4.0);
+        EXPECT_EQ(Aufrufe("Notealrtausfuehren"), 0);
+    }
+}
+
+// A colour palette is written in full colour after note 1.
+TEST_F(JpegSave, ColourPaletteImageGetsTheNoteAndIsWrittenInColour) {
+    Bildrec* b = Bild(37, 23, FourCC("JPEG"), 8);
+    ASSERT_TRUE(Beobachtet(b, "pal.jpg"));
+    int notizen = 0;
+    for (const auto& c : pv::standins::Calls()) notizen += c.routine == "Notealrtausfuehren" && c.number == 1;
+    EXPECT_EQ(notizen, 1);
+    Dekodiert d;
+    ASSERT_TRUE(Djpeg(Pfad("pal.jpg"), d));
+    EXPECT_EQ(d.komponenten, 3);
+    EXPECT_LE(Mittlererfehler(d.daten, Indexrgb(37, 23)), Cjpegfehler(ordner, 37, 23, Indexrgb(37, 23)) * 1.25 + 1);
+}
+
+// Lossless JPEG coding is not available: the save fails with its message and
+// leaves nothing behind; an existing file keeps its bytes.
+TEST_F(JpegSave, LosslessCodingFailsClearlyAndLeavesNothing) {
+    struct Fall {
+        const char* name;
+        bool eigene;
+        bool vorhanden;
+    };
+    for (const Fall& f : {Fall{"settings", false, false}, Fall{"image's own settings", true, false},
+                          Fall{"over an existing file", false, true}}) {
+        SCOPED_TRACE(f.name);
+        const std::string name = std::string(f.eigene ? "own" : "set") + (f.vorhanden ? "-old" : "") + ".jpg";
+        if (f.vorhanden) FileSandbox::Write(Pfad(name), "old bytes");
+        Bildrec* b = Bild(37, 23, FourCC("JPEG"));
+        if (f.eigene) {
+            b->Eigenejpegeinstellungen = true;
+            b->Quellqualitaetprozent = 80;
+            b->Jpegkodierung = 2;
+        } else {
+            Speicherwortsetzen(*G_saveprefsptr, kSpJpegkodierung, 2);
+        }
+        EXPECT_FALSE(Beobachtet(b, name, 0));
+        EXPECT_NE(meldungen_.find(pvtest::Message(440, name)), std::string::npos) << meldungen_;
+        if (f.vorhanden)
+            EXPECT_EQ(Lesen(Pfad(name)), "old bytes");
+        else
+            EXPECT_FALSE(FileSandbox::Exists(Pfad(name)));
+        EXPECT_TRUE(Reste().empty());
+        Speicherwortsetzen(*G_saveprefsptr, kSpJpegkodierung, 0);
+    }
+}
+
+TEST_F(JpegSave, ProgressiveCodingAndOwnQualityAreUsed) {
+    Bildrec* b = Bild(37, 23, FourCC("JPEG"));
+    b->Eigenejpegeinstellungen = true;
+    b->Quellqualitaetprozent = 55;
+    b->Jpegkodierung = 1;
+    ASSERT_TRUE(Beobachtet(b, "prog.jpg"));
+    EXPECT_NE(ausgabe_.find("[PV] Quality: 55\n"), std::string::npos);
+    EXPECT_NE(Tag(Pfad("prog.jpg"), "EncodingProcess").find("Progressive"), std::string::npos);
+}
+
+// With "keep EXIF as read" the segment the reader kept is written unchanged.
+TEST_F(JpegSave, ExifKeptAsReadIsWrittenUnchanged) {
+    const std::string kamera = Kamerajpeg("camera.jpg");
+    const std::string segment = Exifsegment(Lesen(kamera));
+    ASSERT_FALSE(segment.empty());
+    Bildrec* b = Bild(37, 23, FourCC("JPEG"));
+    metadaten_.push_back(b);
+    b->Exifdaten = Exifparsen(segment);
+    b->Exifsegment = NewPtr(Size(segment.size()));
+    ASSERT_NE(b->Exifsegment, nullptr);
+    std::memcpy(b->Exifsegment, segment.data(), segment.size());
+    b->Exifsegmentlaenge = SInt32(segment.size());
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegexifwiegelesen, 1);
+    ASSERT_TRUE(Beobachtet(b, "kept.jpg"));
+    EXPECT_EQ(Exifsegment(Lesen(Pfad("kept.jpg"))), segment);
+    EXPECT_EQ(Tag(Pfad("kept.jpg"), "ExifImageWidth", true), "4000");
+}
+
+TEST_F(JpegSave, LongCommentIsCutTo32000Bytes) {
+    Bildrec* b = Bild(37, 23, FourCC("JPEG"));
+    metadaten_.push_back(b);
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += char('a' + i % 26);
+    b->Kommentarhdl = Texthandle(text);
+    ASSERT_TRUE(Beobachtet(b, "long.jpg"));
+    EXPECT_EQ(Binaertag(Pfad("long.jpg"), "Comment"), text.substr(0, 32000));
+}
+
+// A profile file named "sRGB.icc" is left out when the settings say so.
+TEST_F(JpegSave, SrgbProfileIsOmittedOnlyWhenAsked) {
+    const std::string profil = Profilpfad();
+    ASSERT_FALSE(profil.empty());
+    const std::string srgb = Pfad("sRGB.icc");
+    FileSandbox::Write(srgb, Lesen(profil));
+    for (SInt32 ohne : {1, 0}) {
+        SCOPED_TRACE(ohne);
+        Bildrec* b = Bild(37, 23, FourCC("JPEG"));
+        b->Farbprofilaktiv = true;
+        b->Farbprofilspec = FileSandbox::Spec(srgb);
+        Speicherwortsetzen(*G_saveprefsptr, kSpJpegohnesrgb, ohne);
+        const std::string name = ohne ? "without.jpg" : "with.jpg";
+        ASSERT_TRUE(Beobachtet(b, name));
+        EXPECT_EQ(Binaertag(Pfad(name), "ICC_Profile").empty(), ohne != 0);
+    }
+}
+
+// The size targets: the searches end and the file meets the target where
+// the image allows it.
+TEST_F(JpegSave, SizeTargetsAreMetWherePossible) {
+    struct Fall {
+        const char* name;
+        bool verkleinern;
+        SInt32 grenzekb;
+        bool kleiner;  // the written image is smaller than the original
+    };
+    const Fall faelle[] = {
+        {"quality to 20 KB", false, 20, false},
+        {"quality to 12 KB", false, 12, false},
+        {"quality, limit above the file", false, 2000, false},
+        {"shrink to 10 KB", true, 10, true},
+        {"shrink, limit above the file", true, 2000, false},
+    };
+    const SInt32 w = 240, h = 180;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bildrec* b = Bild(w, h, FourCC("JPEG"));
+        UInt32 zufall = 12345;
+        for (SInt32 y = 0; y < h; ++y)
+            for (SInt32 x = 0; x < w; ++x) {
+                zufall = zufall * 1103515245u + 12345u;
+                Rohwertsetzen(b->Bildgworld, x, y, (zufall >> 8) & 0xFFFFFF);
+            }
+        Setdefaultsaveprefs(*G_saveprefsptr);
+        Speicherwortsetzen(*G_saveprefsptr, 176, 0);
+        Speicherwortsetzen(*G_saveprefsptr, kSpJpegqualitaet, 90);
+        Speicherwortsetzen(*G_saveprefsptr, f.verkleinern ? kSpJpegverkleinern : kSpJpegqualitaetsenken, 1);
+        Speicherwortsetzen(*G_saveprefsptr, f.verkleinern ? kSpJpegverkleinerngrenze : kSpJpegqualitaetsgrenze,
+                           f.grenzekb);
+        const std::string name = std::string(f.verkleinern ? "shrink" : "quality") + std::to_string(f.grenzekb) + ".jpg";
+        ASSERT_TRUE(Beobachtet(b, name));
+        const std::string datei = Pfad(name);
+        EXPECT_LE(Lesen(datei).size(), std::size_t(f.grenzekb) * 1024);
+        Dekodiert d;
+        ASSERT_TRUE(Djpeg(datei, d));
+        if (f.kleiner) {
+            EXPECT_LT(d.breite, w);
+            EXPECT_NEAR(double(d.breite) / d.hoehe, double(w) / h, 0.1);
+        } else {
+            EXPECT_EQ(d.breite, w);
+            EXPECT_EQ(d.hoehe, h);
+        }
+        // The user's settings stay as they were; the trial files are gone.
+        EXPECT_EQ(Speicherwort(*G_saveprefsptr, kSpJpegqualitaet), 90);
+        EXPECT_TRUE(Reste().empty());
+        if (f.grenzekb == 2000 && !f.verkleinern) {
+            EXPECT_NE(ausgabe_.find("[PV] Quality: 100\n"), std::string::npos);
+        }
+    }
+}
+
+// The warning about a size target, in interactive use: its second button
+// ends the save before anything is written.
+TEST_F(JpegSave, SizeTargetWarningCanCancelTheSave) {
+    G_origingParameterPtr->Savejpeguncheckaftersave = 1;
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegqualitaetsenken, 1);
+    Bildrec* b = Bild(37, 23, FourCC("JPEG"));
+    pv::alerts::AnswerAlertsWith(2);
+    EXPECT_FALSE(Beobachtet(b, "warned.jpg", 0));
+    EXPECT_FALSE(FileSandbox::Exists(Pfad("warned.jpg")));
+    pv::alerts::AnswerAlertsWith(1);
+    EXPECT_TRUE(Beobachtet(b, "warned.jpg", 0));
+    EXPECT_TRUE(FileSandbox::Exists(Pfad("warned.jpg")));
+}
+
+// After a JPEG write the pixels no longer count as those of a JPEG file; a
+// selection of an unchanged JPEG goes to the lossless cut.
+TEST_F(JpegSave, UnchangedJpegFlagAndTheLosslessCut) {
+    Bildrec* b = Bild(37, 23, FourCC("JPEG"));
+    b->Jpegunveraendert = true;
+    ASSERT_TRUE(Beobachtet(b, "whole.jpg"));
+    EXPECT_FALSE(b->Jpegunveraendert);
+    EXPECT_EQ(Aufrufe("Jpeglosslesscrop"), 0);
+
+    Bildrec* c = Bild(37, 23, FourCC("JPEG"));
+    c->Jpegunveraendert = true;
+    EXPECT_FALSE(Beobachtet(c, "part.jpg", 1, true));
+    EXPECT_EQ(Aufrufe("Jpeglosslesscrop"), 1);
+    EXPECT_FALSE(c->Jpegunveraendert);
+    EXPECT_FALSE(FileSandbox::Exists(Pfad("part.jpg")));
+    EXPECT_TRUE(Reste().empty());
+}
+
+// Save code 3 goes to the TIFF writer with the image's resolution, and the
+// format text afterwards names the compression.
+TEST_F(JpegSave, TiffSaveGoesThroughTheTiffWriter) {
+    G_origingParameterPtr->Savetiffmethod = 2;  // PackBits
+    Bildrec* b = Bild(37, 23, FourCC("TIFF"));
+    b->Aufloesungx = 150;
+    b->Aufloesungy = 75;
+    ASSERT_TRUE(Beobachtet(b, "out.tif"));
+    pvtest::Rgbbild gelesen;
+    ASSERT_TRUE(pvtest::Lesen(Pfad("out.tif"), gelesen));
+    EXPECT_EQ(gelesen.breite, 37);
+    EXPECT_EQ(gelesen.hoehe, 23);
+    EXPECT_EQ(gelesen.rgb, pvtest::Musterrgb(0, 0, 37, 23));
+    std::string aufloesung;
+    ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, Pfad("out.tif"), "-format", "%x %y", "info:"}, aufloesung));
+    EXPECT_NE(aufloesung.find("150"), std::string::npos) << aufloesung;
+    EXPECT_NE(aufloesung.find("75"), std::string::npos) << aufloesung;
+    // The format text names the compression (set after the format name).
+    EXPECT_EQ(b->Formatname.str().substr(0, 5), "TIFF ");
+    EXPECT_GT(b->Formatname.length(), 5);
+    EXPECT_EQ(b->Formatcode, FourCC("TIFF"));
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// The save options: which dialog each save-format code opens and what the
+// dispatch answers, the generic two-choice dialog run through the program's
+// own dialog 201 with scripted answers, and the defaults of the save
+// settings record.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/core/SaveOptions.h"
+#include "formats/core/SaveOptionsStandIns.h"
+#include "foundation/NewImage.h"
+#include "foundation/dialog_test_support.h"
+#include "foundation/Messages.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+// The per-format stand-ins that ran since the last ClearCalls.
+std::vector<std::string> Dialoge() {
+    std::vector<std::string> names;
+    for (const pv::standins::Call& c : pv::standins::Calls())
+        if (c.routine.find("ptionen") != std::string::npos) names.push_back(c.routine);
+    return names;
+}
+
+class SaveOptions : public pvtest::DialogEngineTest {
+protected:
+    void SetUp() override {
+        DialogEngineTest::SetUp();
+        saved_ = *G_origingParameterPtr;
+        pv::standins::ClearCalls();
+        pv::standins::ClearOptionsAnswers();
+    }
+    void TearDown() override {
+        pv::standins::ClearOptionsAnswers();
+        pv::standins::ClearCalls();
+        *G_origingParameterPtr = saved_;
+        DialogEngineTest::TearDown();
+    }
+    Parameterrec& P() { return *G_origingParameterPtr; }
+    Parameterrec saved_{};
+};
+
+TEST_F(SaveOptions, EachCodeOpensItsDialog) {
+    struct Fall {
+        SInt16 code;
+        const char* dialog;  // "" when the code has no dialog of its own
+    };
+    const Fall faelle[] = {
+        {0, ""},           {1, "Pictoptionen"},          {2, ""},
+        {3, "Tiffoptionen"}, {4, "Gifoptionen"},          {6, ""},
+        {8, "Startscreenoptionen"}, {9, "Bmpoptionen"},   {11, "Jpegoptionen"},
+        {12, "Psdoptionen"}, {13, ""},                    {14, "Epsoptionen"},
+        {18, "Pictresourceoptionen"}, {19, "Pnmoptionen"}, {20, "Pnmoptionen"},
+        {21, "Pnmoptionen"}, {22, "Sgioptionen"},         {26, "Pngoptionen"},
+        {28, "Rawoptionen"}, {34, "Pictresourceoptionen"}, {35, "Asciioptionen"},
+        {40, "Iconoptionen"}, {43, "Palmoptionen"},       {44, "Sliceoptionen"},
+        {50, "Handyoptionen"}, {51, "Gifoptionen"},       {56, "Electricimageoptionen"},
+        {61, "Swfoptionen"}, {67, "Optionenpgpf"},        {69, "Jpeg2000optionen"},
+        {72, "Svgoptionen"}, {75, "Rsboptionen"},         {77, "Ddsoptionen"},
+        {79, "Bytearrayoptionen"}, {84, ""},              {-1, ""},
+        {85, ""},          {15, ""},  // movie compression: not available, still true
+    };
+    auto eigen = std::make_unique<Bildrec>();
+    Bildrec& bild = *eigen;
+    for (const Fall& f : faelle) {
+        pv::standins::ClearCalls();
+        EXPECT_TRUE(Optionendialog(&bild, f.code, false, false)) << "code " << f.code;
+        const std::vector<std::string> d = Dialoge();
+        if (*f.dialog) {
+            ASSERT_EQ(d.size(), 1u) << "code " << f.code;
+            EXPECT_EQ(d[0], f.dialog) << "code " << f.code;
+        } else {
+            EXPECT_TRUE(d.empty()) << "code " << f.code << " opened " << d[0];
+        }
+    }
+}
+
+TEST_F(SaveOptions, GifAndJifVariantsAndTheFlagsPassedOn) {
+    auto eigen = std::make_unique<Bildrec>();
+    Bildrec& bild = *eigen;
+    Optionendialog(&bild, 4, true, false);
+    Optionendialog(&bild, 51, false, false);
+    Optionendialog(&bild, 3, true, false);
+    Optionendialog(&bild, 50, true, false);
+    const auto& c = pv::standins::Calls();
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[0].number, 1) << "GIF with the without-image flag";
+    EXPECT_EQ(c[1].number, 2) << "the JIF variant";
+    EXPECT_EQ(c[2].number, 1) << "TIFF gets the without-image flag";
+    EXPECT_EQ(c[3].record, &bild) << "the operator logo gets the image";
+}
+
+TEST_F(SaveOptions, CancelDecidesOnlyForItsCodes) {
+    struct Fall {
+        SInt16 code;
+        bool ergebnis;
+    };
+    const Fall faelle[] = {{11, false}, {67, false}, {69, false}, {72, false}, {75, false}, {77, false},
+                           {79, false}, {3, true},   {1, true},   {9, true},   {26, true},  {44, true}};
+    auto eigen = std::make_unique<Bildrec>();
+    Bildrec& bild = *eigen;
+    for (const Fall& f : faelle) {
+        pv::standins::ClearCalls();
+        pv::standins::AnswerNextOptionsDialog(false);
+        EXPECT_EQ(Optionendialog(&bild, f.code, false, false), f.ergebnis) << "code " << f.code;
+        EXPECT_EQ(Dialoge().size(), 1u) << "code " << f.code;
+        pv::standins::ClearOptionsAnswers();
+    }
+}
+
+TEST_F(SaveOptions, JpegSelectionOfAnUnchangedJpegGetsTheLosslessDialog) {
+    struct Fall {
+        bool mitbild, unveraendert, ohnebild, auswahl;
+        const char* dialog;
+    };
+    const Fall faelle[] = {
+        {true, true, false, true, "Jpegverlustlosoptionen"},
+        {true, true, true, true, "Jpegoptionen"},   // options for files in general
+        {true, true, false, false, "Jpegoptionen"}, // the whole image
+        {true, false, false, true, "Jpegoptionen"}, // pixels changed since loading
+        {false, true, false, true, "Jpegoptionen"}, // no image (batch, browser)
+    };
+    for (const Fall& f : faelle) {
+        auto eigen = std::make_unique<Bildrec>();
+        Bildrec& bild = *eigen;
+        bild.Jpegunveraendert = f.unveraendert;
+        pv::standins::ClearCalls();
+        pv::standins::AnswerNextOptionsDialog(false);
+        EXPECT_FALSE(Optionendialog(f.mitbild ? &bild : nullptr, 11, f.ohnebild, f.auswahl));
+        const std::vector<std::string> d = Dialoge();
+        ASSERT_EQ(d.size(), 1u);
+        EXPECT_EQ(d[0], f.dialog) << f.mitbild << f.unveraendert << f.ohnebild << f.auswahl;
+    }
+}
+
+// ---- The generic two-choice dialog (the program's own dialog 201)
+
+struct Allgemeinfall {
+    const char* name;
+    SInt16 code;
+    std::function<SInt32&(Parameterrec&)> feld32;   // 32-bit preference, or
+    std::function<SInt16&(Parameterrec&)> feld16;   // 16-bit preference
+    SInt32 vorher;
+    std::vector<DialogItemIndex> antworten;  // the items hit, in order
+    SInt32 nachher;
+};
+
+TEST_F(SaveOptions, TwoChoiceDialogClampsAndStores) {
+    const Allgemeinfall faelle[] = {
+        {"wmf 0 opens on item 3, item 4 stores 1", 30, [](Parameterrec& p) -> SInt32& { return p.Savewmfmethod; },
+         nullptr, 0, {4, 1}, 1},
+        {"wmf 0 OK keeps 0", 30, [](Parameterrec& p) -> SInt32& { return p.Savewmfmethod; }, nullptr, 0, {1}, 0},
+        {"webclip 1 opens on item 4", 83, [](Parameterrec& p) -> SInt32& { return p.Openwebclip; }, nullptr, 1, {1},
+         1},
+        {"webclip 1, item 3 stores 0", 83, [](Parameterrec& p) -> SInt32& { return p.Openwebclip; }, nullptr, 1,
+         {3, 1}, 0},
+        {"iff 7 opens clamped to 2", 5, nullptr, [](Parameterrec& p) -> SInt16& { return p.Saveiffmethod; }, 7, {1},
+         2},
+        {"iff 7 cancelled stays 7", 5, nullptr, [](Parameterrec& p) -> SInt16& { return p.Saveiffmethod; }, 7,
+         {3, 2}, 7},
+        {"iff -3 opens clamped to 1", 5, nullptr, [](Parameterrec& p) -> SInt16& { return p.Saveiffmethod; }, -3,
+         {1}, 1},
+        {"tga 1, item 4 stores 2", 10, nullptr, [](Parameterrec& p) -> SInt16& { return p.Savetgamethod; }, 1,
+         {4, 1}, 2},
+        {"img 2, item 3 then 4 then 3", 7, [](Parameterrec& p) -> SInt32& { return p.Saveimgmethod; }, nullptr, 2,
+         {3, 4, 3, 1}, 1},
+        {"xbm cancelled after a choice", 32, [](Parameterrec& p) -> SInt32& { return p.Savexbmmethod; }, nullptr, 1,
+         {4, 2}, 1},
+        {"vpb", 39, [](Parameterrec& p) -> SInt32& { return p.Openvpbask; }, nullptr, 1, {4, 1}, 2},
+        {"mbm", 41, [](Parameterrec& p) -> SInt32& { return p.Savembncompression; }, nullptr, 2, {3, 1}, 1},
+        {"cel", 46, [](Parameterrec& p) -> SInt32& { return p.Savecelmethod; }, nullptr, 0, {1}, 1},
+        {"bld", 52, [](Parameterrec& p) -> SInt32& { return p.Savebldmethod; }, nullptr, 1, {4, 1}, 2},
+        {"yuv", 65, [](Parameterrec& p) -> SInt32& { return p.Openyuvformat; }, nullptr, 2, {3, 1}, 1},
+        {"webclip 0-based, out of range 5 opens clamped", 83,
+         [](Parameterrec& p) -> SInt32& { return p.Openwebclip; }, nullptr, 5, {1}, 1},
+    };
+    for (const Allgemeinfall& f : faelle) {
+        if (f.feld32) f.feld32(P()) = f.vorher;
+        if (f.feld16) f.feld16(P()) = SInt16(f.vorher);
+        for (DialogItemIndex a : f.antworten) pv::ui::driver::AnswerNextModal(a);
+        EXPECT_TRUE(Optionendialog(nullptr, f.code, true, false)) << f.name;
+        const SInt32 wert = f.feld32 ? f.feld32(P()) : f.feld16(P());
+        EXPECT_EQ(wert, f.nachher) << f.name;
+        EXPECT_TRUE(pv::standins::Calls().empty()) << f.name;
+    }
+}
+
+TEST_F(SaveOptions, TwoChoiceDialogReportsOkAndRemembersItsPlace) {
+    struct Fall {
+        SInt32 wert;
+        std::vector<DialogItemIndex> antworten;
+        bool ok;
+        SInt32 nachher;
+    };
+    const Fall faelle[] = {
+        {1, {1}, true, 1}, {2, {1}, true, 2}, {0, {1}, true, 1}, {99, {1}, true, 2},
+        {1, {4, 1}, true, 2}, {2, {3, 1}, true, 1}, {1, {4, 2}, false, 1}, {2, {5, 3, 1}, true, 1},
+    };
+    for (SInt16 art : {SInt16(0), SInt16(11), SInt16(17)}) {
+        for (const Fall& f : faelle) {
+            SInt32 wert = f.wert;
+            SInt32 position = 0;
+            for (DialogItemIndex a : f.antworten) pv::ui::driver::AnswerNextModal(a);
+            EXPECT_EQ(Optionenallgemein(art, wert, position), f.ok) << "kind " << art << " from " << f.wert;
+            EXPECT_EQ(wert, f.ok ? f.nachher : f.wert) << "kind " << art << " from " << f.wert;
+            EXPECT_NE(position, 0) << "the position is stored on OK and on Cancel";
+        }
+    }
+}
+
+TEST_F(SaveOptions, TwoChoiceTextsExistForTheSaveKinds) {
+    for (SInt16 art : {kAllgemeiniff, kAllgemeintga, kAllgemeinwmf, kAllgemeinxbm, kAllgemeinimg, kAllgemeinmbm,
+                       kAllgemeincel, kAllgemeinbld, kAllgemeinyuv, kAllgemeinwebclip, kAllgemeinvpb}) {
+        for (SInt16 i = 1; i <= 4; ++i) {
+            Str255 s;
+            PVGetIndString(s, kOptionenallgemeintexte, SInt16(4 * art + i));
+            EXPECT_FALSE(s.empty()) << "kind " << art << " item " << i;
+        }
+    }
+}
+
+// ---- The save settings record
+
+TEST(SaveSettingsRecord, DefaultsMatchTheTable) {
+    struct Feld {
+        SInt32 stelle;
+        SInt32 wert;
+    };
+    const Feld felder[] = {
+        {0, 0},   {4, 1},      {8, 1},   {12, 1},  {16, 0},   {20, 0},   {44, SInt32(0x6A706567)},
+        {48, 0},  {54, 768},   {58, SInt32(0x72707A61)},      {62, 0},   {68, 768}, {72, 768},
+        {76, 12 << 16},        {80, 24}, {84, 512000},        {88, 0},   {92, 768}, {96, 768},
+        {100, 90}, {112, 0},   {116, 0}, {120, 512}, {124, 512}, {128, 1}, {132, 1}, {136, 1},
+        {140, 1}, {144, 1},    {148, 1}, {152, 1}, {156, 0},  {160, 0},  {168, 0},  {172, 0},
+        {176, 1}, {180, 1},    {188, 1}, {192, 1}, {220, 0},  {224, 0},  {228, 0},  {232, 0},
+        {236, 0}, {240, 0},    {244, 0},
+    };
+    Speichereinstellungen* gesichert = G_saveprefsptr;
+    Speichereinstellungen global{};
+    Speicherwortsetzen(global, 196, 4711);
+    for (SInt32 i = 200; i < 252; i += 4) Speicherwortsetzen(global, i, -1);
+    G_saveprefsptr = &global;
+    Speichereinstellungen r{};
+    for (auto& b : r.image) b = 0xAB;
+    EXPECT_TRUE(Setdefaultsaveprefs(r));
+    G_saveprefsptr = gesichert;
+
+    std::vector<bool> gesetzt(kSpeichereinstellungenSize, false);
+    for (const Feld& f : felder) {
+        EXPECT_EQ(Speicherwort(r, f.stelle), f.wert) << "offset " << f.stelle;
+        const SInt32 breite = (f.stelle == 52 || f.stelle == 66) ? 2 : 4;
+        for (SInt32 i = 0; i < breite; ++i) gesetzt[std::size_t(f.stelle + i)] = true;
+    }
+    EXPECT_EQ(Speicherwort(r, 196), 4711) << "kept from the record in memory";
+    EXPECT_EQ(r.image[52], 0);
+    EXPECT_EQ(r.image[53], 0);
+    for (SInt32 i = 0; i < kSpeichereinstellungenSize; ++i) {
+        if (gesetzt[std::size_t(i)] || (i >= 196 && i < 200)) continue;
+        EXPECT_EQ(r.image[i], 0) << "byte " << i << " not in the table is 0";
+    }
+    EXPECT_EQ(Speicherwort(r, kSpJpegqualitaet), 90);
+    EXPECT_EQ(Speicherwort(r, kSpJpegkodierung), 0);
+}
+
+}  // namespace

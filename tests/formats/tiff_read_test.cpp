@@ -1,0 +1,566 @@
+// The TIFF reader against files of other writers: a 37 x 23 picture written
+// by ImageMagick and rewritten by the libtiff tools in every layout the
+// reader handles (strips and tiles; none, PackBits, LZW with and without
+// predictor, deflate and JPEG; 1 to 16 bits; grey, palette, RGB, RGBA,
+// CMYK, Lab; chunky and planar; both byte orders; several pages), each read
+// through Tiff_auspacken and compared with ImageMagick's decoding of the same
+// file. Then damaged files, which fail with their message and never crash,
+// and the reader's own rules on small files built by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "fileio/FileIO.h"
+#include "formats/reader_messages.h"
+#include "formats/tiffjpeg/TiffDecoders.h"
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "foundation/NewImage.h"
+#include "foundation/file_sandbox.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "shell/Globals.h"
+#include "support/external_tools.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/ColourConversion.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<UInt8>;
+using pvtool::Ausfuehren;
+using pvtool::kConvert;
+using pvtool::Lesen;
+using pvtool::Vorhanden;
+
+const char* const kTiffcp = "/usr/bin/tiffcp";
+constexpr int kBreite = 37, kHoehe = 23;
+
+// What the reader made of a file.
+struct Ergebnis {
+    bool ok = false;
+    bool gemeldet = false;
+    Bildrec* bild = nullptr;
+    std::string meldung;
+    Ergebnis() = default;
+    Ergebnis(const Ergebnis&) = delete;
+    ~Ergebnis() {
+        if (bild) Fensterinhaltloeschen(bild);
+    }
+};
+
+// Reads the bytes as the open routine hands them over (the file followed by
+// 8,192 zero bytes) in batch mode.
+void Oeffnen(Ergebnis& e, const Bytes& datei, const std::string& pfad = "/tmp/test.tif",
+             Seitenanforderung* seite = nullptr) {
+    Ptr block = NewPtrClear(Size(datei.size()) + 8192);
+    ASSERT_NE(block, nullptr);
+    if (!datei.empty()) std::memcpy(block, datei.data(), datei.size());
+    Initbildptr(e.bild);
+    ASSERT_NE(e.bild, nullptr);
+    Initfuerneuesbild(e.bild);
+    G_messagestr.clear();
+    FSSpec spec = pvtest::FileSandbox::Spec(pfad);
+    e.ok = Tiff_auspacken(e.bild, block, SInt32(datei.size()), spec, 1, nullptr, false, 0, 0, seite, e.gemeldet,
+                          nullptr);
+    e.meldung = G_messagestr.str();
+    if (block) DisposePtr(block);
+}
+
+// The pixels as bytes per pixel: RGB (indexed depths through the palette,
+// grey images as three equal bytes), CMYK as stored, or RGBA with the alpha
+// channel.
+enum class Art { rgb, grau, cmyk, rgba };
+
+Bytes Pixel(const Bildrec* r, Art art) {
+    Bytes aus;
+    GWorldPtr gw = r->Bildgworld;
+    if (!gw) return aus;
+    const SInt16 tiefe = PrvGetPixelDepth(gw);
+    pv::bridges::GWorldLock sperre(gw);
+    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+    const SInt32 zeile = PrvGetRowBytes(gw);
+    const UInt8* alpha = nullptr;
+    SInt32 alphazeile = 0;
+    if (r->Alphagworld) {
+        PrvLockGWorld(r->Alphagworld);
+        alpha = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(r->Alphagworld));
+        alphazeile = PrvGetRowBytes(r->Alphagworld);
+    }
+    for (SInt32 y = 0; y < r->Bildhoehe; ++y) {
+        const UInt8* z = basis + Size(y) * zeile;
+        for (SInt32 x = 0; x < r->Bildbreite; ++x) {
+            UInt8 p[4];
+            if (tiefe <= 8) {
+                const int bit = x * tiefe;
+                const int index = (z[bit / 8] >> (8 - tiefe - bit % 8)) & ((1 << tiefe) - 1);
+                const RGBColor& c = r->Bildpalette[index];
+                p[0] = 0, p[1] = UInt8(c.red >> 8), p[2] = UInt8(c.green >> 8), p[3] = UInt8(c.blue >> 8);
+            } else {
+                std::memcpy(p, z + 4 * x, 4);
+            }
+            switch (art) {
+                case Art::cmyk: aus.insert(aus.end(), p, p + 4); break;
+                case Art::grau: aus.push_back(p[1]); break;
+                case Art::rgb: aus.insert(aus.end(), p + 1, p + 4); break;
+                case Art::rgba:
+                    aus.insert(aus.end(), p + 1, p + 4);
+                    aus.push_back(alpha ? UInt8(255 - alpha[Size(y) * alphazeile + x]) : 255);
+                    break;
+            }
+        }
+    }
+    if (r->Alphagworld) PrvUnlockGWorld(r->Alphagworld);
+    return aus;
+}
+
+// ImageMagick's decoding of page `seite` in the layout.
+Bytes Referenz(const fs::path& datei, int seite, Art art, const fs::path& ordner) {
+    const fs::path roh = ordner / "referenz.raw";
+    const char* form = art == Art::cmyk ? "cmyk:" : art == Art::grau ? "gray:" : art == Art::rgba ? "rgba:" : "rgb:";
+    std::vector<std::string> argumente = {kConvert, datei.string() + "[" + std::to_string(seite) + "]"};
+    if (art == Art::rgb || art == Art::rgba) argumente.insert(argumente.end(), {"-colorspace", "sRGB"});
+    argumente.insert(argumente.end(), {"-depth", "8", std::string(form) + roh.string()});
+    if (!Ausfuehren(argumente)) return {};
+    return Lesen(roh);
+}
+
+int Abweichung(const Bytes& a, const Bytes& b) {
+    if (a.size() != b.size() || a.empty()) return 1000;
+    int groesste = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) groesste = std::max(groesste, std::abs(int(a[i]) - int(b[i])));
+    return groesste;
+}
+
+class TiffReader : public testing::Test {
+protected:
+    void SetUp() override {
+        saved = *G_origingParameterPtr;
+        G_messagenormal = false;
+        ordner = sandbox.Path("work");
+        G_origingParameterPtr->Opentiffmultipagekind = 1;
+        G_origingParameterPtr->Opentiffautoscale = 1;
+    }
+    void TearDown() override {
+        *G_origingParameterPtr = saved;
+        G_messagenormal = true;
+    }
+    pvtest::FileSandbox sandbox;
+    fs::path ordner;
+    Parameterrec saved;
+};
+
+// ---- Files of other writers against ImageMagick
+
+class TiffReaderAgainstImageMagick : public TiffReader {
+protected:
+    void SetUp() override {
+        TiffReader::SetUp();
+        if (!Vorhanden(kConvert) || !Vorhanden(kTiffcp)) GTEST_SKIP() << "ImageMagick or tiffcp is not installed";
+        // Colour (8 and 16 bits) with every value distinct enough that a
+        // misplaced sample shows, and the same with an alpha ramp.
+        std::string ppm = "P6\n37 23\n255\n", ppm16 = "P6\n37 23\n65535\n";
+        std::string pam = "P7\nWIDTH 37\nHEIGHT 23\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+        for (int y = 0; y < kHoehe; ++y)
+            for (int x = 0; x < kBreite; ++x) {
+                const int r = (x * 7 + y * 3) & 255, g = (y * 11 + x) & 255, b = (x * y * 5 + 40) & 255;
+                ppm += char(r), ppm += char(g), ppm += char(b);
+                for (int v : {r * 257 + x * 13, g * 257 + y * 5, b * 257 + x * y})
+                    ppm16 += char((v >> 8) & 255), ppm16 += char(v & 255);
+                pam += char(r), pam += char(g), pam += char(b), pam += char((x * 255) / (kBreite - 1));
+            }
+        pvtest::FileSandbox::Write(Pfad("farbe.ppm"), ppm);
+        pvtest::FileSandbox::Write(Pfad("farbe16.ppm"), ppm16);
+        pvtest::FileSandbox::Write(Pfad("alpha.pam"), pam);
+    }
+    std::string Pfad(const std::string& name) const { return (ordner / name).string(); }
+
+    // Runs a tool command line whose words "@name" stand for files of the
+    // working folder.
+    bool Machen(std::vector<std::string> befehl) {
+        for (auto& w : befehl) {
+            if (w == "convert") w = kConvert;
+            else if (w == "tiffcp") w = kTiffcp;
+            else if (!w.empty() && w[0] == '@') w = Pfad(w.substr(1));
+        }
+        return Ausfuehren(befehl);
+    }
+};
+
+struct Fall {
+    const char* name;
+    std::vector<std::vector<std::string>> befehle;  // the last one makes @out.tif
+    Art art;
+    int toleranz;
+    int seite = 0;
+};
+
+// A base file made by ImageMagick, then one libtiff rewrite per layout.
+TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
+    const std::vector<std::string> rgb = {"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@rgb.tif"};
+    const std::vector<std::string> rgb16 = {"convert", "@farbe16.ppm", "-depth", "16", "-compress", "none", "@rgb16.tif"};
+    const std::vector<std::string> grau = {"convert", "@farbe.ppm", "-colorspace", "Gray", "-depth", "8",
+                                           "-compress", "none", "@grau.tif"};
+    const std::vector<std::string> rgba = {"convert", "@alpha.pam", "-depth", "8", "-compress", "none", "@rgba.tif"};
+    const std::vector<std::string> cmyk = {"convert", "@farbe.ppm", "-colorspace", "CMYK", "-depth", "8",
+                                           "-compress", "none", "@cmyk.tif"};
+    const std::vector<std::string> palette = {"convert", "@farbe.ppm", "-colors", "200", "-type", "Palette",
+                                              "-compress", "none", "@palette.tif"};
+    auto cp = [](std::vector<std::string> optionen, const std::string& quelle) {
+        std::vector<std::string> b = {"tiffcp"};
+        b.insert(b.end(), optionen.begin(), optionen.end());
+        b.push_back("@" + quelle);
+        b.push_back("@out.tif");
+        return b;
+    };
+    const std::vector<Fall> faelle = {
+        {"rgb none", {rgb, cp({"-c", "none"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb none big-endian", {rgb, cp({"-B", "-c", "none"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb packbits", {rgb, cp({"-c", "packbits", "-r", "5"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb lzw", {rgb, cp({"-c", "lzw", "-r", "4"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb lzw predictor", {rgb, cp({"-c", "lzw:2", "-r", "7"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb lzw predictor big-endian", {rgb, cp({"-B", "-c", "lzw:2"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb zip", {rgb, cp({"-c", "zip", "-r", "6"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb zip predictor", {rgb, cp({"-c", "zip:2"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb planar", {rgb, cp({"-p", "separate", "-c", "none"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb planar lzw predictor", {rgb, cp({"-p", "separate", "-c", "lzw:2", "-r", "8"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb planar zip", {rgb, cp({"-p", "separate", "-c", "zip"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb planar packbits", {rgb, cp({"-p", "separate", "-c", "packbits"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb tiles", {rgb, cp({"-t", "-w", "16", "-l", "16", "-c", "none"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb tiles lzw predictor", {rgb, cp({"-t", "-w", "16", "-l", "16", "-c", "lzw:2"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb tiles zip", {rgb, cp({"-t", "-w", "16", "-l", "16", "-c", "zip"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb tiles packbits", {rgb, cp({"-t", "-w", "16", "-l", "16", "-c", "packbits"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb tiles planar", {rgb, cp({"-t", "-w", "16", "-l", "16", "-p", "separate"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb tiles big-endian", {rgb, cp({"-B", "-t", "-w", "16", "-l", "16", "-c", "lzw"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb jpeg", {rgb, cp({"-c", "jpeg", "-r", "16"}, "rgb.tif")}, Art::rgb, 3},
+        {"rgb jpeg tiles", {rgb, cp({"-t", "-w", "16", "-l", "16", "-c", "jpeg"}, "rgb.tif")}, Art::rgb, 3},
+        {"rgb jpeg imagemagick",
+         {{"convert", "@farbe.ppm", "-depth", "8", "-compress", "JPEG", "@out.tif"}},
+         Art::rgb, 3},
+        {"rgb 16 none", {rgb16, cp({"-c", "none"}, "rgb16.tif")}, Art::rgb, 1},
+        {"rgb 16 big-endian lzw predictor", {rgb16, cp({"-B", "-c", "lzw:2"}, "rgb16.tif")}, Art::rgb, 1},
+        {"rgb 16 little-endian zip predictor", {rgb16, cp({"-L", "-c", "zip:2"}, "rgb16.tif")}, Art::rgb, 1},
+        {"rgb 16 tiles", {rgb16, cp({"-t", "-w", "16", "-l", "16"}, "rgb16.tif")}, Art::rgb, 1},
+        {"rgba none", {rgba, cp({"-c", "none"}, "rgba.tif")}, Art::rgba, 0},
+        {"rgba lzw predictor", {rgba, cp({"-c", "lzw:2"}, "rgba.tif")}, Art::rgba, 0},
+        {"rgba zip planar", {rgba, cp({"-p", "separate", "-c", "zip"}, "rgba.tif")}, Art::rgba, 0},
+        {"rgba tiles", {rgba, cp({"-t", "-w", "16", "-l", "16", "-c", "packbits"}, "rgba.tif")}, Art::rgba, 0},
+        {"grey 8 none", {grau, cp({"-c", "none"}, "grau.tif")}, Art::grau, 0},
+        {"grey 8 lzw predictor", {grau, cp({"-c", "lzw:2", "-r", "3"}, "grau.tif")}, Art::grau, 0},
+        {"grey 8 zip predictor big-endian", {grau, cp({"-B", "-c", "zip:2"}, "grau.tif")}, Art::grau, 0},
+        {"grey 8 tiles", {grau, cp({"-t", "-w", "16", "-l", "16", "-c", "lzw"}, "grau.tif")}, Art::grau, 0},
+        {"grey 8 jpeg", {grau, cp({"-c", "jpeg"}, "grau.tif")}, Art::grau, 3},
+        {"grey 4",
+         {{"convert", "@farbe.ppm", "-colorspace", "Gray", "-depth", "4", "-compress", "none", "@out.tif"}},
+         Art::grau, 0},
+        {"grey 2",
+         {{"convert", "@farbe.ppm", "-colorspace", "Gray", "-depth", "2", "-compress", "none", "@g2.tif"},
+          cp({"-c", "packbits"}, "g2.tif")},
+         Art::grau, 0},
+        {"bilevel",
+         {{"convert", "@farbe.ppm", "-monochrome", "-compress", "none", "@b1.tif"}, cp({"-c", "lzw"}, "b1.tif")},
+         Art::grau, 0},
+        {"bilevel tiles",
+         {{"convert", "@farbe.ppm", "-monochrome", "-compress", "none", "@b1.tif"},
+          cp({"-t", "-w", "16", "-l", "16"}, "b1.tif")},
+         Art::grau, 0},
+        // ImageMagick rounds 16-bit colour map entries; the reader takes their high byte.
+        {"palette 8", {palette, cp({"-c", "lzw"}, "palette.tif")}, Art::rgb, 1},
+        {"palette 8 big-endian tiles", {palette, cp({"-B", "-t", "-w", "16", "-l", "16"}, "palette.tif")}, Art::rgb, 1},
+        {"palette 4",
+         {{"convert", "@farbe.ppm", "-colors", "16", "-type", "Palette", "-depth", "4", "-compress", "none",
+           "@out.tif"}},
+         Art::rgb, 1},
+        {"cmyk none", {cmyk, cp({"-c", "none"}, "cmyk.tif")}, Art::cmyk, 0},
+        {"cmyk planar lzw", {cmyk, cp({"-p", "separate", "-c", "lzw:2"}, "cmyk.tif")}, Art::cmyk, 0},
+        {"cmyk zip big-endian", {cmyk, cp({"-B", "-c", "zip"}, "cmyk.tif")}, Art::cmyk, 0},
+        {"cmyk tiles", {cmyk, cp({"-t", "-w", "16", "-l", "16"}, "cmyk.tif")}, Art::cmyk, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::error_code ec;
+        fs::remove(Pfad("out.tif"), ec);
+        bool gemacht = true;
+        for (const auto& b : f.befehle) gemacht = gemacht && Machen(b);
+        ASSERT_TRUE(gemacht);
+        const fs::path datei = Pfad("out.tif");
+        const Bytes referenz = Referenz(datei, f.seite, f.art, ordner);
+        ASSERT_FALSE(referenz.empty());
+        Ergebnis e;
+        Oeffnen(e, Lesen(datei), datei.string());
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.bild->Bildbreite, kBreite);
+        EXPECT_EQ(e.bild->Bildhoehe, kHoehe);
+        EXPECT_LE(Abweichung(Pixel(e.bild, f.art), referenz), f.toleranz);
+        EXPECT_EQ(e.bild->Cmykdaten != 0, f.art == Art::cmyk);
+    }
+}
+
+// 16-bit grey goes through the 16-bit buffer and is stretched from its
+// smallest to its largest value ("open tiff autoscale").
+TEST_F(TiffReaderAgainstImageMagick, SixteenBitGreyIsStretched) {
+    for (const char* kompression : {"none", "lzw:2", "zip"}) {
+        SCOPED_TRACE(kompression);
+        ASSERT_TRUE(Machen({"convert", "@farbe16.ppm", "-colorspace", "Gray", "-depth", "16", "-compress", "none",
+                            "@g16.tif"}));
+        ASSERT_TRUE(Machen({"tiffcp", "-c", kompression, "@g16.tif", "@out.tif"}));
+        ASSERT_TRUE(Ausfuehren({kConvert, Pfad("out.tif"), "-depth", "16", "-endian", "MSB", "gray:" + Pfad("g16.raw")}));
+        const Bytes roh = Lesen(Pfad("g16.raw"));
+        ASSERT_EQ(roh.size(), std::size_t(kBreite * kHoehe * 2));
+        int lo = 65535, hi = 0;
+        std::vector<int> werte;
+        for (std::size_t i = 0; i < roh.size(); i += 2) werte.push_back(roh[i] << 8 | roh[i + 1]);
+        for (int v : werte) lo = std::min(lo, v), hi = std::max(hi, v);
+        Bytes erwartet;
+        for (int v : werte) erwartet.push_back(UInt8(std::lround(255.0 / (hi - lo) * (v - lo))));
+        Ergebnis e;
+        Oeffnen(e, Lesen(Pfad("out.tif")), Pfad("out.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.bild->Bildtiefe, 8);
+        EXPECT_LE(Abweichung(Pixel(e.bild, Art::grau), erwartet), 1);
+    }
+}
+
+// Lab pixels become RGB through the application's Lab conversion (ICC Lab,
+// D50) and stay close to ImageMagick's sRGB (its own Lab, D65): on this
+// saturated picture the mean difference is about 5 levels, single
+// out-of-gamut samples differ by up to about 75.
+TEST_F(TiffReaderAgainstImageMagick, LabConvertsCloseToImageMagick) {
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-colorspace", "Lab", "-depth", "8", "-compress", "none", "@out.tif"}));
+    Ergebnis e;
+    Oeffnen(e, Lesen(Pfad("out.tif")), Pfad("out.tif"));
+    ASSERT_TRUE(e.ok) << e.meldung;
+    EXPECT_EQ(e.bild->Labdaten, 1);
+    Labnachrgb(e.bild, 1);
+    const Bytes referenz = Referenz(Pfad("out.tif"), 0, Art::rgb, ordner);
+    const Bytes unsere = Pixel(e.bild, Art::rgb);
+    ASSERT_EQ(unsere.size(), referenz.size());
+    double summe = 0;
+    for (std::size_t i = 0; i < unsere.size(); ++i) summe += std::abs(int(unsere[i]) - int(referenz[i]));
+    EXPECT_LE(Abweichung(unsere, referenz), 96);
+    EXPECT_LE(summe / double(unsere.size()), 6.0);
+}
+
+// Several pages: the preference chooses which one opens.
+TEST_F(TiffReaderAgainstImageMagick, PageChoiceByPreference) {
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@a.tif"}));
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-negate", "-depth", "8", "-compress", "lzw", "@b.tif"}));
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-colorspace", "Gray", "-depth", "8", "@c.tif"}));
+    ASSERT_TRUE(Machen({"tiffcp", "@a.tif", "@b.tif", "@c.tif", "@multi.tif"}));
+    struct Zeile {
+        SInt32 art, seitennummer;
+        int seite;
+    };
+    for (const Zeile& z : {Zeile{1, 0, 0}, Zeile{2, 0, 0}, Zeile{3, 0, 2}, Zeile{4, 2, 1}, Zeile{4, 9, 2}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << z.art << " page " << z.seitennummer);
+        G_origingParameterPtr->Opentiffmultipagekind = z.art;
+        G_origingParameterPtr->Openmultipagepage = z.seitennummer;
+        Ergebnis e;
+        Oeffnen(e, Lesen(Pfad("multi.tif")), Pfad("multi.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(Abweichung(Pixel(e.bild, Art::rgb), Referenz(Pfad("multi.tif"), z.seite, Art::rgb, ordner)), 0);
+    }
+    // Kind 0: the page counter of a batch steps through the pages.
+    G_origingParameterPtr->Opentiffmultipagekind = 0;
+    Seitenanforderung zaehler;
+    for (int seite = 0; seite < 3; ++seite) {
+        Ergebnis e;
+        Oeffnen(e, Lesen(Pfad("multi.tif")), Pfad("multi.tif"), &zaehler);
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.bild->Seitenanzahl, 3);
+        EXPECT_EQ(e.bild->Seitenindex, seite);
+        EXPECT_EQ(Abweichung(Pixel(e.bild, Art::rgb), Referenz(Pfad("multi.tif"), seite, Art::rgb, ordner)), 0);
+    }
+}
+
+// Damaged files end with their message and without a crash; CCITT data
+// cannot be decoded yet and fails with the fax message.
+TEST_F(TiffReaderAgainstImageMagick, DamagedAndUnsupportedFilesFailCleanly) {
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@rgb.tif"}));
+    ASSERT_TRUE(Machen({"tiffcp", "-c", "lzw", "@rgb.tif", "@lzw.tif"}));
+    const Bytes lzw = Lesen(Pfad("lzw.tif"));
+    // Every cut of the file: never a crash; a cut inside the directory or the
+    // data is read as far as it goes or refused.
+    for (std::size_t n = 0; n < lzw.size(); n += 97) {
+        Ergebnis e;
+        Oeffnen(e, Bytes(lzw.begin(), lzw.begin() + std::ptrdiff_t(n)));
+        if (e.ok) {
+            EXPECT_EQ(e.bild->Bildbreite, kBreite);
+        }
+    }
+    // Strip offsets beyond the end: rows stay empty, no crash.
+    ASSERT_TRUE(Machen({"tiffcp", "-c", "none", "-r", "4", "@rgb.tif", "@strips.tif"}));
+    Bytes strips = Lesen(Pfad("strips.tif"));
+    for (std::size_t i = 0; i + 8 < strips.size(); i += 37) {
+        Bytes kaputt = strips;
+        kaputt[i] ^= 0xA5, kaputt[i + 3] ^= 0x5A;
+        Ergebnis e;
+        Oeffnen(e, kaputt);
+    }
+    // Group 4 and modified Huffman fax data.
+    for (const char* kompression : {"Group4", "Fax"}) {
+        SCOPED_TRACE(kompression);
+        ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-monochrome", "-compress", kompression, "@fax.tif"}));
+        Ergebnis e;
+        Oeffnen(e, Lesen(Pfad("fax.tif")), Pfad("fax.tif"));
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(e.gemeldet);
+        EXPECT_NE(e.meldung.find(pvtest::Message(kTiffmeldungccitt, "fax.tif")), std::string::npos) << e.meldung;
+        EXPECT_EQ(e.bild->Bildgworld, nullptr);
+    }
+}
+
+// ---- The reader's own rules, on files built here
+
+// A little-endian TIFF with one directory of the given entries (tag, type,
+// count, value) and the data block placed after it.
+struct Eintrag {
+    UInt16 tag, typ;
+    UInt32 anzahl, wert;
+};
+Bytes Tiffbauen(std::vector<Eintrag> eintraege, const Bytes& daten, UInt32 naechster = 0) {
+    Bytes b = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto w16 = [&](UInt32 v) { b.push_back(UInt8(v)), b.push_back(UInt8(v >> 8)); };
+    auto w32 = [&](UInt32 v) { w16(v & 0xFFFF), w16(v >> 16); };
+    w16(UInt32(eintraege.size()));
+    for (const auto& e : eintraege) {
+        w16(e.tag), w16(e.typ), w32(e.anzahl);
+        if (e.typ == 3 && e.anzahl == 1) w16(e.wert), w16(0);
+        else w32(e.wert);
+    }
+    w32(naechster);
+    b.insert(b.end(), daten.begin(), daten.end());
+    return b;
+}
+// Where the data block of Tiffbauen starts.
+UInt32 Datenort(std::size_t eintraege) { return UInt32(8 + 2 + 12 * eintraege + 4); }
+
+TEST_F(TiffReader, NotATiffIsRefusedSilently) {
+    for (const Bytes& b : {Bytes{'I', 'I', 42, 0, 4, 0, 0, 0, 0, 0}, Bytes{'X', 'X', 42, 0, 8, 0, 0, 0, 0, 0},
+                           Bytes{'M', 'M', 0, 42, 0, 0, 0, 200, 0, 0}, Bytes{'I', 'I'}}) {
+        Ergebnis e;
+        Oeffnen(e, b);
+        EXPECT_FALSE(e.ok);
+        EXPECT_FALSE(e.gemeldet);
+        EXPECT_TRUE(e.meldung.empty()) << e.meldung;
+    }
+}
+
+TEST_F(TiffReader, ResolutionUnitsAndFaxLength) {
+    struct Zeile {
+        UInt32 einheit, zaehler;
+        double erwartet;
+    };
+    for (const Zeile& z : {Zeile{2, 1, 72.0}, Zeile{2, 300, 300.0}, Zeile{3, 10, 25.4}, Zeile{3, 5, 28.346 * 2.54}}) {
+        const UInt32 ort = Datenort(10);
+        Bytes daten = {UInt8(z.zaehler), UInt8(z.zaehler >> 8), 0, 0, 1, 0, 0, 0};  // the rational
+        daten.resize(8 + 4 * 2, 0x55);                            // 4 x 2 grey pixels
+        const Bytes b = Tiffbauen({{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 1},
+                                   {273, 4, 1, ort + 8}, {279, 4, 1, 8}, {282, 5, 1, ort}, {283, 5, 1, ort},
+                                   {296, 3, 1, z.einheit}},
+                                  daten);
+        Ergebnis e;
+        Oeffnen(e, b);
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_NEAR(e.bild->Aufloesungx, z.erwartet, 1e-6);
+        EXPECT_NEAR(e.bild->Aufloesungy, z.erwartet, 1e-6);
+    }
+    // A fax 1728 wide that claims 65535 rows has 1084.
+    const Bytes fax = Tiffbauen({{256, 3, 1, 1728}, {257, 3, 1, 65535}, {258, 3, 1, 1}, {259, 3, 1, 1},
+                                 {262, 3, 1, 0}, {273, 4, 1, Datenort(6)}},
+                                Bytes(1728 / 8 * 1084, 0));
+    Ergebnis e;
+    Oeffnen(e, fax);
+    ASSERT_TRUE(e.ok) << e.meldung;
+    EXPECT_EQ(e.bild->Bildhoehe, 1084);
+    EXPECT_EQ(e.bild->Bildtiefe, 1);
+}
+
+TEST_F(TiffReader, LimitsAndBadCompressionShowTheirMessage) {
+    const UInt32 ort = Datenort(6);
+    struct Zeile {
+        const char* name;
+        std::vector<Eintrag> eintraege;
+        SInt16 meldung;
+        std::string text1;
+    };
+    const std::vector<Zeile> zeilen = {
+        {"too wide", {{256, 4, 1, 64001}, {257, 3, 1, 2}, {258, 3, 1, 8}, {262, 3, 1, 1}, {273, 4, 1, ort}, {259, 3, 1, 1}},
+         kTiffmeldunggroesse, ""},
+        {"no strips", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 8}, {262, 3, 1, 1}, {259, 3, 1, 1}, {266, 3, 1, 1}},
+         kTiffmeldungkeinestreifen, ""},
+        {"unknown compression", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 8}, {262, 3, 1, 1}, {273, 4, 1, ort},
+                                 {259, 3, 1, 34712}},
+         kTiffmeldungkompression, "34712"},
+        {"lzw predictor 3", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 8}, {273, 4, 1, ort}, {259, 3, 1, 5},
+                             {317, 3, 1, 3}},
+         kTiffmeldunglzwpraediktor, ""},
+    };
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.name);
+        Ergebnis e;
+        Oeffnen(e, Tiffbauen(z.eintraege, Bytes(64, 0)), "/tmp/bad.tif");
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(e.gemeldet);
+        std::string erwartet = pvtest::Message(z.meldung, z.text1.empty() ? "bad.tif" : z.text1);
+        if (!z.text1.empty()) {
+            const auto mark = erwartet.find('#');
+            if (mark != std::string::npos) erwartet.replace(mark, 1, "bad.tif");
+        }
+        EXPECT_NE(e.meldung.find(erwartet), std::string::npos) << e.meldung;
+    }
+}
+
+// A directory that names itself as the next one is read once; a palette
+// without a colour map becomes a grey ramp, white first for WhiteIsZero.
+TEST_F(TiffReader, SelfReferencingChainAndPaletteWithoutColourMap) {
+    const UInt32 ort = Datenort(6);
+    const Bytes b = Tiffbauen({{256, 3, 1, 4}, {257, 3, 1, 1}, {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 3},
+                               {273, 4, 1, ort}},
+                              Bytes{0, 1, 128, 255}, 8);
+    Ergebnis e;
+    Oeffnen(e, b);
+    ASSERT_TRUE(e.ok) << e.meldung;
+    EXPECT_EQ(e.bild->Bildpalette[0].red, 0);
+    EXPECT_EQ(e.bild->Bildpalette[255].red, 0xFFFF);
+    // PhotometricInterpretation 0 with the private colour kind 3.
+    const Bytes weiss = Tiffbauen({{253, 3, 1, 3}, {256, 3, 1, 4}, {257, 3, 1, 1}, {258, 3, 1, 8}, {262, 3, 1, 0},
+                                   {273, 4, 1, Datenort(6)}},
+                                  Bytes{0, 1, 128, 255});
+    Ergebnis w;
+    Oeffnen(w, weiss);
+    ASSERT_TRUE(w.ok) << w.meldung;
+    EXPECT_EQ(w.bild->Bildpalette[0].red, 0xFFFF);
+}
+
+// An LZW strip whose offset points at a word holding the real offset.
+TEST_F(TiffReader, LzwOffsetThatPointsAtTheOffset) {
+    // "Clear, 1, 2, 3, 4, EOI" in 9-bit codes for the row 1 2 3 4.
+    const Bytes strom = {0x80, 0x00, 0x40, 0x40, 0x30, 0x24, 0x04};
+    const UInt32 ort = Datenort(7);
+    Bytes daten = {UInt8(ort + 4), 0, 0, 0};
+    daten.insert(daten.end(), strom.begin(), strom.end());
+    const Bytes b = Tiffbauen({{256, 3, 1, 4}, {257, 3, 1, 1}, {258, 3, 1, 8}, {259, 3, 1, 5}, {262, 3, 1, 1},
+                               {273, 4, 1, ort}, {279, 4, 1, UInt32(strom.size())}},
+                              daten);
+    Ergebnis e;
+    Oeffnen(e, b);
+    ASSERT_TRUE(e.ok) << e.meldung;
+    EXPECT_EQ(Pixel(e.bild, Art::grau), (Bytes{1, 2, 3, 4}));
+    // Without a Clear code anywhere: message 14 and no image.
+    Bytes ohne = b;
+    ohne[ort] = 0x33, ohne[ort + 4] = 0x11;
+    Ergebnis f;
+    Oeffnen(f, ohne, "/tmp/lzw.tif");
+    EXPECT_FALSE(f.ok);
+    EXPECT_NE(f.meldung.find(pvtest::Message(kTiffmeldunglzwanfang, "lzw.tif")), std::string::npos) << f.meldung;
+}
+
+}  // namespace
