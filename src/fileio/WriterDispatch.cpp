@@ -28,6 +28,7 @@
 #include "platform/files/Folders.h"
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowTitles.h"
 
@@ -141,6 +142,7 @@ constexpr SInt16 kSlicecode = 44;
 constexpr SInt16 kPngcode = 26;
 constexpr SInt16 kTiffcode = 3;
 constexpr SInt16 kJpegcode = 11;
+constexpr SInt16 kJpeg2000code = 69;
 constexpr SInt32 kGeschwisterversuche = 1000;
 
 const Parameterrec* Einstellungen() { return G_origingParameterPtr; }
@@ -211,6 +213,20 @@ void Pngxmpvorbereiten(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
     Initiptchdl(bild->Iptcdaten);
     if (!bild->Xmpdaten) bild->Xmpdaten = XMPInitEmpty();
     IPTCToXMP(bild->Xmpdaten, bild->Iptcdaten, bild->Xmphdl, Str255("PNG"), breite, hoehe, 0);
+}
+
+// The same before a TIFF, JPEG or JPEG 2000 write: an XMP object is made
+// only when there is something for it (EXIF data, for JPEG only when the save
+// settings write XMP, or an IPTC record with "save add iptc" on); EXIF data
+// is merged into it and the IPTC record written into it.
+void Xmpvorbereiten(Bildrec* bild, SInt16 code, SInt32 breite, SInt32 hoehe) {
+    const Parameterrec& p = *G_origingParameterPtr;
+    const bool exifzaehlt =
+        bild->Exifdaten && (code != kJpegcode || Speicherwort(*G_saveprefsptr, kSpJpegxmp) != 0);
+    if (!bild->Xmpdaten && (exifzaehlt || (bild->Iptcdaten && p.Saveaddiptc != 0))) bild->Xmpdaten = XMPInitEmpty();
+    if (bild->Exifdaten) XMPFromEXIF(bild->Xmpdaten, bild->Exifdaten, 0);
+    const char* name = code == kJpegcode ? "JPEG" : (code == kTiffcode ? "TIFF" : "JPEG2000");
+    IPTCToXMP(bild->Xmpdaten, bild->Iptcdaten, bild->Xmphdl, Str255(name), breite, hoehe, 0);
 }
 
 bool Objektexistiert(const FSSpec& datei) {
@@ -428,6 +444,8 @@ bool Einzelschreiben(Speicherauftrag& a, GWorldPtr quelle, SInt32 breite, SInt32
     const bool sicher = ok && Sicherspeichernvorbereiten(schreibziel, lokal);
     if (ok) {
         if (a.code == kPngcode) Pngxmpvorbereiten(bild, breite, hoehe);
+        if (a.code == kTiffcode || a.code == kJpegcode || a.code == kJpeg2000code)
+            Xmpvorbereiten(bild, a.code, breite, hoehe);
         ok = schreiber(Schreibaufruf{a, quelle, breite, hoehe, sicher ? lokal : schreibziel, prozent});
     }
     if (sicher) {

@@ -405,6 +405,15 @@ TEST_F(JpegSave, MetadataTheImageCarriesReachesTheFileAtQuality90) {
     EXPECT_NE(ausgabe_.find("[PV] Quality: 90\n"), std::string::npos);
     EXPECT_NE(ausgabe_.find("[PV] Result of saving JPEG: 0\n"), std::string::npos);
     EXPECT_EQ(b->Formatcode, FourCC("JPEG"));
+    // Before the write the image's XMP object took its EXIF data and IPTC
+    // record under the format name JPEG.
+    bool exifnachxmp = false, iptcnachxmp = false;
+    for (const auto& c : pv::standins::Calls()) {
+        exifnachxmp |= c.routine == "XMPFromEXIF";
+        iptcnachxmp |= c.routine == "IPTCToXMP" && c.text == "JPEG";
+    }
+    EXPECT_TRUE(exifnachxmp);
+    EXPECT_TRUE(iptcnachxmp);
 }
 
 // A JPEG opened through the reader and saved again keeps its metadata.
