@@ -22,6 +22,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
+#include "metadata/Iptc.h"
 #include "platform/files/WriteFailure.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -131,6 +132,8 @@ protected:
             PrvDisposeCTab(&b->Bildfarbtabelle);
             PrvDisposeGWorld(&b->Alphagworld);
             PrvDisposeCTab(&b->Alphafarbtabelle);
+            // The PNG writer's XMP preparation gives every saved image an IPTC record.
+            if (b->Iptcdaten) Exitiptchdl(b->Iptcdaten);
             Disposebildptr(b);
         }
         for (SInt16 n = 1; n <= kSaveformatCount; ++n) {
