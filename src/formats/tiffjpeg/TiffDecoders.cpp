@@ -587,43 +587,21 @@ bool Tiffunkomprimiertlesen(Tiffdekodierrec& k) {
     return true;
 }
 
-bool Tiffpackbitslesen(Tiffdekodierrec& k) {
+// The strip loop of the compressed strips: each strip is unpacked by
+// `entpacken` into a row buffer of its rows (zeroed first), its predictor is
+// undone there once when `praediktor` says so, and its rows are placed with
+// the predictor switched off. `entpacken` answers false for damaged data:
+// the rows decoded so far are still placed and the loop ends. True unless
+// the row buffer cannot be had; `fehler` tells whether a strip was damaged.
+template <typename Entpacken>
+bool Komprimiertestreifenlesen(Tiffdekodierrec& k, bool praediktor, bool& fehler, Entpacken entpacken) {
+    fehler = false;
     Ziel z(k);
     if (!z.ok) return false;
     Tiffinforec& info = *k.info;
     const SInt32 n = Streifenanzahl(k);
     const SInt32 rps = Rowsperstrip(info, z.hoehe);
     Block puffer;
-    for (SInt32 i = 1; i <= n && !k.abbruch; ++i) {
-        const Streifenplatz p = Platzbestimmen(k, z, i, n, rps);
-        if (p.zeilen <= 0) {
-            if (!Planar(info)) break;
-            continue;
-        }
-        const SInt32 zeilenlaenge = Streifenzeilenlaenge(k, z, p);
-        const SInt64 groesse = SInt64(zeilenlaenge) * p.zeilen;
-        if (zeilenlaenge <= 0) break;
-        if (puffer.Groesse() < groesse && !puffer.Holen(groesse, k.modus)) return false;
-        puffer.Loeschen();
-        const Stueck s = Stueckholen(k, i, false);
-        if (s.ok) {
-            SInt32 quelle = s.offset, ausgabe = 0;
-            Pv_unpackbits(k.daten, puffer.Daten(), SInt32(groesse), quelle, ausgabe, s.offset + s.verfuegbar);
-        }
-        Streifenplatzieren(k, z, p, puffer.Daten(), zeilenlaenge, groesse);
-        Fortschritt(k, i, n);
-    }
-    return true;
-}
-
-bool Tifflzwstreifenlesen(Tiffdekodierrec& k) {
-    Ziel z(k);
-    if (!z.ok) return false;
-    Tiffinforec& info = *k.info;
-    const SInt32 n = Streifenanzahl(k);
-    const SInt32 rps = Rowsperstrip(info, z.hoehe);
-    Block puffer;
-    bool fehler = false;
     for (SInt32 i = 1; i <= n && !k.abbruch && !fehler; ++i) {
         const Streifenplatz p = Platzbestimmen(k, z, i, n, rps);
         if (p.zeilen <= 0) {
@@ -637,16 +615,38 @@ bool Tifflzwstreifenlesen(Tiffdekodierrec& k) {
         puffer.Loeschen();
         const Stueck s = Stueckholen(k, i, false);
         if (s.ok) {
-            if (!Unlzwtiff(k.daten + s.offset, puffer.Daten(), SInt32(groesse), info.Fillorder, k.modus, s.verfuegbar))
-                fehler = true;  // the rows decoded so far are still placed
-            Praediktorfuerstreifen(k, puffer.Daten(), zeilenlaenge, p.zeilen, z.breite, p.ebene);
+            if (!entpacken(s, puffer.Daten(), groesse, zeilenlaenge, p)) fehler = true;
+            if (praediktor) Praediktorfuerstreifen(k, puffer.Daten(), zeilenlaenge, p.zeilen, z.breite, p.ebene);
             OhnePraediktor ohne(info);
             Streifenplatzieren(k, z, p, puffer.Daten(), zeilenlaenge, groesse);
         }
         Fortschritt(k, i, n);
     }
-    if (fehler && !k.abbruch) Melden(k, kTiffmeldunglzwanfang);
     return true;
+}
+
+bool Tiffpackbitslesen(Tiffdekodierrec& k) {
+    bool fehler = false;
+    return Komprimiertestreifenlesen(k, false, fehler,
+                                     [&](const Stueck& s, UInt8* ziel, SInt64 groesse, SInt32, const Streifenplatz&) {
+                                         SInt32 quelle = s.offset, ausgabe = 0;
+                                         Pv_unpackbits(k.daten, ziel, SInt32(groesse), quelle, ausgabe,
+                                                       s.offset + s.verfuegbar);
+                                         return true;
+                                     });
+}
+
+bool Tifflzwstreifenlesen(Tiffdekodierrec& k) {
+    bool fehler = false;
+    const Tiffinforec& info = *k.info;
+    const bool ok =
+        Komprimiertestreifenlesen(k, true, fehler,
+                                  [&](const Stueck& s, UInt8* ziel, SInt64 groesse, SInt32, const Streifenplatz&) {
+                                      return Unlzwtiff(k.daten + s.offset, ziel, SInt32(groesse), info.Fillorder,
+                                                       k.modus, s.verfuegbar);
+                                  });
+    if (ok && fehler && !k.abbruch) Melden(k, kTiffmeldunglzwanfang);
+    return ok;
 }
 
 bool Tifflzwlesen(Tiffdekodierrec& k) {
@@ -696,36 +696,15 @@ bool Tifflzwlesen(Tiffdekodierrec& k) {
 }
 
 bool Tiffdeflatelesen(Tiffdekodierrec& k) {
-    Ziel z(k);
-    if (!z.ok) return false;
-    Tiffinforec& info = *k.info;
-    if (!info.Stripbytecountsvorhanden) return false;
-    const SInt32 n = Streifenanzahl(k);
-    const SInt32 rps = Rowsperstrip(info, z.hoehe);
-    Block puffer;
-    for (SInt32 i = 1; i <= n && !k.abbruch; ++i) {
-        const Streifenplatz p = Platzbestimmen(k, z, i, n, rps);
-        if (p.zeilen <= 0) {
-            if (!Planar(info)) break;
-            continue;
-        }
-        const SInt32 zeilenlaenge = Streifenzeilenlaenge(k, z, p);
-        const SInt64 groesse = SInt64(zeilenlaenge) * p.zeilen;
-        if (zeilenlaenge <= 0) break;
-        if (puffer.Groesse() < groesse && !puffer.Holen(groesse, k.modus)) return false;
-        puffer.Loeschen();
-        const Stueck s = Stueckholen(k, i, false);
-        if (s.ok) {
+    if (!k.info || !k.info->Stripbytecountsvorhanden) return false;
+    bool fehler = false;
+    return Komprimiertestreifenlesen(
+        k, true, fehler, [&](const Stueck& s, UInt8* ziel, SInt64, SInt32 zeilenlaenge, const Streifenplatz& p) {
             // Inflated as plain bytes; the samples are converted when placed.
-            Zdekomprimieren(k.daten + s.offset, puffer.Daten(), s.verfuegbar, 8, zeilenlaenge, p.zeilen, 0,
-                            zeilenlaenge, 8, 0, 0, nullptr, false, 1, k.littleendian ? 1 : 0, 1, 0);
-            Praediktorfuerstreifen(k, puffer.Daten(), zeilenlaenge, p.zeilen, z.breite, p.ebene);
-            OhnePraediktor ohne(info);
-            Streifenplatzieren(k, z, p, puffer.Daten(), zeilenlaenge, groesse);
-        }
-        Fortschritt(k, i, n);
-    }
-    return true;
+            Zdekomprimieren(k.daten + s.offset, ziel, s.verfuegbar, 8, zeilenlaenge, p.zeilen, 0, zeilenlaenge, 8, 0,
+                            0, nullptr, false, 1, k.littleendian ? 1 : 0, 1, 0);
+            return true;
+        });
 }
 
 bool Tiffjpeglesen(Tiffdekodierrec& k) {
