@@ -8,6 +8,6 @@
 
 void Mehrfachfenstergroessesetzen(Mfrec* mf, SInt32 width, SInt32 height, SInt32) {
     pv::standins::RecordCall(pv::standins::Call{"Mehrfachfenstergroessesetzen",
-                                                mf ? GetDialogWindow(mf->Mfdialog) : nullptr, mf, width,
+                                                mf ? GetDialogWindow(mf->Dialog) : nullptr, mf, width,
                                                 std::to_string(height), false});
 }

@@ -1,4 +1,5 @@
 #include "batch/BatchRecords.h"
+#include "foundation/RecordLink.h"
 
 namespace {
 // Present from the start of the program, so that list walks never meet nil.
@@ -6,3 +7,5 @@ Mfrec g_mflistenkopf;
 }  // namespace
 
 Mfrec* G_anfmfptr = &g_mflistenkopf;
+
+Mfrec*& Naechsterverweis(Mfrec& rec) { return rec.Mfnaechster; }

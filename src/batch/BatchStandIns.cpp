@@ -10,9 +10,9 @@ void Redrawmehrfach(WindowRef window, bool inUpdate) {
 
 void Mehrfachschliessen(DialogRef dialog) {
     pv::standins::RecordCall(pv::standins::Call{"Mehrfachschliessen", dialog, nullptr, 0, {}, false});
-    for (Mfrec* p = G_anfmfptr; p && p->Naechstes; p = p->Naechstes) {
-        if (p->Naechstes->Mfdialog == dialog) {
-            p->Naechstes = p->Naechstes->Naechstes;
+    for (Mfrec* p = G_anfmfptr; p && p->Mfnaechster; p = p->Mfnaechster) {
+        if (p->Mfnaechster->Dialog == dialog) {
+            p->Mfnaechster = p->Mfnaechster->Mfnaechster;
             break;
         }
     }

@@ -276,14 +276,14 @@ OSStatus Browsersubscrolleventhandler(EventHandlerCallRef, EventRef event, void*
 OSStatus Mehrfachscrolleventhandler(EventHandlerCallRef, EventRef event, void* userData) {
     const Rad rad = Radlesen(event);
     auto* mf = static_cast<Mfrec*>(userData);
-    if (!mf || rad.status != noErr || !mf->Mfdialog) return rad.status;
-    const Point p = Lokal(GetDialogWindow(mf->Mfdialog), rad.ort);
-    const std::pair<DialogItemIndex, ListHandle> listen[] = {{2, mf->Quellliste}, {5, mf->Zielliste}};
+    if (!mf || rad.status != noErr || !mf->Dialog) return rad.status;
+    const Point p = Lokal(GetDialogWindow(mf->Dialog), rad.ort);
+    const std::pair<DialogItemIndex, ListHandle> listen[] = {{2, mf->Quelle.Liste}, {5, mf->Ziel.Liste}};
     for (const auto& [item, liste] : listen) {
         DialogItemType typ = 0;
         Handle h = nullptr;
         Rect box{};
-        GetDialogItem(mf->Mfdialog, item, &typ, &h, &box);
+        GetDialogItem(mf->Dialog, item, &typ, &h, &box);
         if (liste && PtInRect(p, &box)) LScroll(0, short(std::clamp<SInt32>(-rad.delta, -32768, 32767)), liste);
     }
     return rad.status;

@@ -277,7 +277,7 @@ OSStatus Mehrfacheventhandler(EventHandlerCallRef, EventRef event, void* userDat
     if (!mf) return noErr;
     return Fensterereignis(
         event, [&](WindowRef w, bool inUpdate) { Redrawmehrfach(w, inUpdate); },
-        [&](bool aktiv) { Aktivieren(mf->Mfdialog ? GetDialogWindow(mf->Mfdialog) : nullptr, aktiv); },
+        [&](bool aktiv) { Aktivieren(mf->Dialog ? GetDialogWindow(mf->Dialog) : nullptr, aktiv); },
         [&](const Grenzen& g) { Mehrfachfenstergroessesetzen(mf, g.breite(), g.hoehe(), 0); });
 }
 

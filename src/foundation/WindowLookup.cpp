@@ -1,3 +1,4 @@
+#include "foundation/RecordLink.h"
 #include "foundation/WindowLookup.h"
 
 #include "batch/BatchRecords.h"
@@ -13,14 +14,14 @@ namespace {
 // missing head).
 template <typename Rec>
 Rec* Ersterdatensatz(Rec* kopf) {
-    return kopf ? kopf->Naechstes : nullptr;
+    return kopf ? Naechsterverweis(*kopf) : nullptr;
 }
 
 // Walks the list behind `kopf` to the first record that `passt` accepts;
 // nil when none does.
 template <typename Rec, typename Test>
 Rec* Listedurchsuchen(Rec* kopf, Test passt) {
-    for (Rec* rec = Ersterdatensatz(kopf); rec; rec = rec->Naechstes) {
+    for (Rec* rec = Ersterdatensatz(kopf); rec; rec = Naechsterverweis(*rec)) {
         if (passt(*rec)) return rec;
     }
     return nullptr;
@@ -81,7 +82,7 @@ bool Mfsuchen(Mfrec*& mf, WindowRef window) {
     mf = nullptr;
     if (!window) return false;
     // A dialog is its own window (GetDialogWindow answers the dialog itself).
-    mf = Listedurchsuchen(G_anfmfptr, [window](Mfrec& m) { return m.Mfdialog == window; });
+    mf = Listedurchsuchen(G_anfmfptr, [window](Mfrec& m) { return m.Dialog == window; });
     return mf != nullptr;
 }
 
@@ -105,7 +106,7 @@ void ResetWindowRecords() {
     if (G_anfbrowserptr) G_anfbrowserptr->Naechstes = nullptr;
     if (G_anflayoutptr) G_anflayoutptr->Naechstes = nullptr;
     if (G_anfstoryboardptr) G_anfstoryboardptr->Naechstes = nullptr;
-    if (G_anfmfptr) G_anfmfptr->Naechstes = nullptr;
+    if (G_anfmfptr) G_anfmfptr->Mfnaechster = nullptr;
     G_listerec = Listefensterrec{};
     G_clipboardrec = Clipboardfensterrec{};
     G_slideshowrec = Slideshowrec{};

@@ -174,10 +174,10 @@ void ReopenAutomaticBatch() {
     if (!Prefs().Batchautomodewasactive) return;
     Mfrec* mf = nullptr;
     Mehrfachoeffnen(mf);
-    if (!mf || !mf->Mfdialog) return;
+    if (!mf || !mf->Dialog) return;
     Str255 title;
     Stringholen(kBatchModeTitleString, title);
-    SetWTitle(GetDialogWindow(mf->Mfdialog), title);
+    SetWTitle(GetDialogWindow(mf->Dialog), title);
     G_origingParameterPtr->Batchautomodewasactive = 1;
 }
 
@@ -534,7 +534,7 @@ void Hauptschleife() {
         WindowRef frontWindow = FrontNonFloatingWindow();
         SInt16 cursor = 0;
         if (frontWindow && Mfsuchen(mf, frontWindow) && mf) {
-            Adjustcontrolsmehrfach(mf, mf->Mfdialog, false, event.modifiers);
+            Adjustcontrolsmehrfach(mf, mf->Dialog, false, event.modifiers);
         } else {
             cursor = ChooseCursor(underMouse, toolTracking);
         }

@@ -337,7 +337,7 @@ void Schliessen(const EventRecord& event, WindowRef window) {
     Bildrec* bild = nullptr;
     if (Bildfenstersuchen(bild, window) && bild) return Bildpaletteschliessen(bild, window);
     Mfrec* mf = nullptr;
-    if (Mfsuchen(mf, window)) return Mehrfachschliessen(mf->Mfdialog);
+    if (Mfsuchen(mf, window)) return Mehrfachschliessen(mf->Dialog);
     if (Slideshowfenstersuchen(window)) {
         if (window == G_slideshowrec.Toolfenster)
             Slideshowtoolwindowschliessen();

@@ -1,6 +1,7 @@
 // Closing document windows with the save question, closing everything when
 // the program quits, saving all changed documents, and the Window-menu entry
 // of the front window.
+#include "foundation/RecordLink.h"
 #include "shell/WindowClosing.h"
 
 #include <algorithm>
@@ -61,13 +62,13 @@ CFStringRef SystemName(ConstStringPtr name) {
 
 template <typename Rec>
 Rec* First(Rec* head) {
-    return head ? head->Naechstes : nullptr;
+    return head ? Naechsterverweis(*head) : nullptr;
 }
 
 template <typename Rec>
 SInt32 Count(Rec* head) {
     SInt32 n = 0;
-    for (Rec* p = First(head); p; p = p->Naechstes) ++n;
+    for (Rec* p = First(head); p; p = Naechsterverweis(*p)) ++n;
     return n;
 }
 
@@ -243,7 +244,7 @@ void Fensterptrschliessen(WindowRef window, OSType saveOption) {
     }
     Mfrec* mf = nullptr;
     if (Mfsuchen(mf, window)) {
-        Mehrfachschliessen(mf->Mfdialog);
+        Mehrfachschliessen(mf->Dialog);
         if (G_origingParameterPtr) G_origingParameterPtr->Batchautomodewasactive = 0;
         return;
     }
@@ -275,7 +276,7 @@ void Alleschliessen(bool quitting, OSType saveOption) {
     for (SInt32 n = Count(G_anfmfptr); n > 0; --n) {
         Mfrec* mf = First(G_anfmfptr);
         if (!mf) break;
-        Mehrfachschliessen(mf->Mfdialog);
+        Mehrfachschliessen(mf->Dialog);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "foundation/RecordLink.h"
 #include "windows/WindowNameMenu.h"
 
 #include "batch/BatchRecords.h"
@@ -59,7 +60,7 @@ private:
 // Walks a list behind its dummy head: each record's window, when it has one.
 template <typename Rec, typename WindowOf, typename Visit>
 void ForEachWindow(Rec* head, WindowOf windowOf, Visit visit) {
-    for (Rec* r = head ? head->Naechstes : nullptr; r; r = r->Naechstes)
+    for (Rec* r = head ? Naechsterverweis(*head) : nullptr; r; r = Naechsterverweis(*r))
         if (WindowRef w = windowOf(r)) visit(w);
 }
 
@@ -74,7 +75,7 @@ const auto kImageWindow = [](Bildrec* b) { return b->Bildfenster; };
 const auto kBrowserWindow = [](Browserrec* b) { return b->Browserfenster; };
 const auto kLayoutWindow = [](Layoutrec* l) { return l->Layoutfenster; };
 const auto kStoryboardWindow = [](Storyboardrec* s) { return s->Storyboardfenster; };
-const auto kBatchWindow = [](Mfrec* m) { return m->Mfdialog ? GetDialogWindow(m->Mfdialog) : WindowRef(nullptr); };
+const auto kBatchWindow = [](Mfrec* m) { return m->Dialog ? GetDialogWindow(m->Dialog) : WindowRef(nullptr); };
 
 // Appends every window of one kind, after a separator when something is
 // listed before it.

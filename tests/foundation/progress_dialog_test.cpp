@@ -251,7 +251,7 @@ TEST_F(ProgressDialogTest, PercentagesAreClampedAndNeverGoBack) {
 
 TEST_F(ProgressDialogTest, TimeTextsShowElapsedAndRemaining) {
     OpenWithBar();
-    rec_->phasenstarttick -= 120;  // two seconds into the phase
+    rec_->phasenstarttick = SInt32(TickCount()) - 120;  // two seconds into the phase, however long opening took
     bool cancelled = false;
     Prozentzahlsetzenmitabbrechen(rec_, 50, true, cancelled);
     EXPECT_EQ(ItemText(rec_->dialog, kProzentitemvergangen), "00:00:02");

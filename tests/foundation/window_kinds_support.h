@@ -5,6 +5,7 @@
 // made and when it goes.
 #pragma once
 
+#include "foundation/RecordLink.h"
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -68,7 +69,7 @@ public:
     }
     Mfrec* Batch(WindowRef w) {
         Mfrec* m = &batches_.emplace_back();
-        m->Mfdialog = w;
+        m->Dialog = w;
         Append(G_anfmfptr, m);
         return m;
     }
@@ -95,8 +96,8 @@ private:
     template <typename Rec>
     static void Append(Rec* head, Rec* rec) {
         Rec* last = head;
-        while (last->Naechstes) last = last->Naechstes;
-        last->Naechstes = rec;
+        while (Naechsterverweis(*last)) last = Naechsterverweis(*last);
+        Naechsterverweis(*last) = rec;
     }
     Browserrec* Append(Browserrec* head, Browserrec* rec, WindowRef w) {
         rec->Browserfenster = w;

@@ -163,7 +163,7 @@ TEST_F(WindowLookup, ListKindsEmptyAndFound) {
     EXPECT_EQ(layout, l2);
     EXPECT_TRUE(Storyboardsuchen(storyboard, s2->Storyboardfenster));
     EXPECT_EQ(storyboard, s2);
-    EXPECT_TRUE(Mfsuchen(mf, m2->Mfdialog));
+    EXPECT_TRUE(Mfsuchen(mf, m2->Dialog));
     EXPECT_EQ(mf, m2);
     EXPECT_FALSE(Layoutfenstersuchen(layout, nullptr));
     EXPECT_FALSE(Storyboardsuchen(storyboard, nullptr));

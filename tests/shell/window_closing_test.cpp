@@ -2,6 +2,7 @@
 // saving all, and the Window-menu entry of the front window. The question is
 // answered through the navigation driver, alerts through the alert answer;
 // what closed or saved is seen in the stand-ins' call log.
+#include "foundation/RecordLink.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,7 +111,7 @@ protected:
     template <typename Rec>
     static int Count(Rec* head) {
         int n = 0;
-        for (Rec* p = head->Naechstes; p; p = p->Naechstes) ++n;
+        for (Rec* p = Naechsterverweis(*head); p; p = Naechsterverweis(*p)) ++n;
         return n;
     }
     static int Calls(const std::string& routine) {

@@ -288,7 +288,8 @@ TEST_F(AEDispatchTest, LaunchApplicationSpawnsWithoutAShell) {
     launch.launchAppSpec = &spec;
     ASSERT_EQ(LaunchApplication(&launch), noErr);
     EXPECT_NE(launch.launchProcessSN.lowLongOfPSN, 0u);
-    for (int i = 0; i < 200 && !pvtest::Exists(marker); ++i) usleep(10000);
+    // The shell makes the file before it writes into it: wait for the text.
+    for (int i = 0; i < 1000 && !(pvtest::Exists(marker) && pvtest::ReadBytes(marker) == "ok\n"); ++i) usleep(10000);
     EXPECT_EQ(pvtest::ReadBytes(marker), "ok\n");
 
     const std::string plain = home.path("not executable");

@@ -1,0 +1,41 @@
+// The batch run: one batch function over a batch file list
+// (Listekonvertieren), the one-file conversion of the convert function
+// (Bildkonvertieren) with its movie-frame companion, and the execution of
+// one action of the current action list on an image (Aktionausfuehren).
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/text/PascalStrings.h"
+#include "platform/ui/Dialogs.h"
+
+#include "batch/Aktionen.h"
+#include "batch/BatchFiles.h"
+
+struct Bildrec;
+struct Mfrec;
+
+// Runs batch function `funktion` (-2 to 53) over the list. `dialog` is the
+// batch window's dialog or nil (the run then shows its own progress); a nil
+// `ziel` means the destination of the record's target side. The record's
+// Laufdateienfehlgeschlagen, Laufdateienuebersprungen and Laufabgebrochen
+// tell how the run went.
+void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef dialog, Mfrec* mf2,
+                       const FSSpec* ziel);
+
+// The convert step for one file: load, action list (with `aktionen`), save
+// in the format of the target popup position into the destination folder,
+// or add to the collecting file. False ends the run after this file.
+bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktionen, SInt16 zielposition,
+                      UInt8& sammeldateibegonnen, FSSpec& sammeldatei, SInt32& sammelbreite,
+                      SInt32& sammelhoehe, SInt32 unbenutzt);
+
+// One image as a frame of the batch movie. False when the frame could not
+// be written for lack of space.
+bool Filmbildschreiben(Mfrec* mf, Bildrec* bild);
+
+// Carries out one action on the image of a batch step (or, without a batch
+// record, on an open image). True unless the kind's operation failed.
+bool Aktionausfuehren(Bildrec* bild, Mfrec* mf, Aktionrec aktion, UInt8& bedingung, const FSSpec& quelle,
+                      Str255& zielname, UInt8& weitermachen, UInt8 letztesbild, UInt8& eigenesformat,
+                      SInt16& zielposition);
