@@ -31,8 +31,21 @@ test-sanitize: setup $(SAN_BUILD)/build.ninja
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-demo: build
-	$(BUILD)/pixvane --headless --quit
+# The command-line batch mode on the bundled sample images: every image of
+# examples/images converted with one bundled action file into a fresh
+# folder, with the application's default settings (a settings folder of its
+# own under the build folder, so that personal settings such as "delete the
+# sources" never apply to the examples).
+DEMO_ACTIONS ?= examples/scale-50-save-as-jpeg.actions
+DEMO_OUT ?= $(BUILD)/demo-output
+DEMO_IMAGES := $(sort $(wildcard examples/images/*))
+
+demo: configure
+	cmake --build $(BUILD) --target pixvane -j $(JOBS)
+	rm -rf $(DEMO_OUT) $(BUILD)/demo-settings
+	mkdir -p $(DEMO_OUT)
+	XDG_CONFIG_HOME=$(abspath $(BUILD))/demo-settings $(BUILD)/pixvane -c $(DEMO_ACTIONS) $(DEMO_IMAGES) $(DEMO_OUT)
+	ls -l $(DEMO_OUT)
 
 # The application in its window when a desktop display is reachable,
 # headless otherwise.

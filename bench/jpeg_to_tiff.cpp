@@ -3,14 +3,22 @@
 // compresses it with cjpeg at quality 90 into a baseline JPEG, then times
 // our path (the file read into memory, decoded by Jfifauspacken into an
 // image record, written by Tiffeinpacken) against ImageMagick's convert
-// turning the same JPEG into a TIFF, once uncompressed and once with LZW.
-// Each side runs several times and the best time counts. Prints both times,
-// both file sizes and the ratio (ours / convert); the target is a ratio of
-// at most 1.
+// turning the same JPEG into a TIFF. Three pairs, each writing the same kind
+// of file on both sides: uncompressed; LZW without predictor (our "save tiff
+// method" 3 against convert -compress lzw -define tiff:predictor=1); LZW with
+// the horizontal predictor (method 4 against convert -compress lzw, whose
+// default is predictor 2). The compression and predictor tags of both files
+// are read back and printed, so a pair that does not match shows.
+// The two sides take turns, several runs each, and the best time counts
+// (wall clock, and CPU time: user + system of our process or of the convert
+// child), so a load that comes and goes hits both alike. Prints both times,
+// both file sizes and the ratios (ours / convert); the target is a wall-clock
+// ratio of at most 1.
 //
 // Usage: bench_jpeg_to_tiff [width height] [--runs n]
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,14 +54,27 @@ const char* const kCjpeg = "/usr/bin/cjpeg";
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-bool Run(const std::vector<std::string>& args) {
+double CpuSeconds(const rusage& r) {
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+double OwnCpuSeconds() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return CpuSeconds(r);
+}
+
+// Runs a program and waits for it; cpu (if given) receives its CPU time.
+bool Run(const std::vector<std::string>& args, double* cpu = nullptr) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return false;
+    if (cpu) *cpu = CpuSeconds(usage);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -88,6 +109,40 @@ double MiB(const fs::path& p) {
     std::error_code ec;
     const auto n = fs::file_size(p, ec);
     return ec ? 0.0 : double(n) / (1024.0 * 1024.0);
+}
+
+// Compression (259) and Predictor (317) of the first directory of a TIFF
+// file, 0 where absent or unreadable; predictor 1 when only compression is
+// there (the tag's default).
+struct Tiffart {
+    unsigned kompression = 0, predictor = 0;
+};
+
+Tiffart Tiffartlesen(const fs::path& p) {
+    Tiffart art;
+    std::ifstream f(p, std::ios::binary);
+    unsigned char kopf[8];
+    if (!f.read(reinterpret_cast<char*>(kopf), 8)) return art;
+    const bool le = kopf[0] == 'I';
+    auto wert = [le](const unsigned char* b, int n) {
+        unsigned long v = 0;
+        for (int i = 0; i < n; ++i) v |= static_cast<unsigned long>(b[i]) << (le ? 8 * i : 8 * (n - 1 - i));
+        return v;
+    };
+    unsigned char zahl[2];
+    f.seekg(std::streamoff(wert(kopf + 4, 4)));
+    if (!f.read(reinterpret_cast<char*>(zahl), 2)) return art;
+    const unsigned long n = wert(zahl, 2);
+    for (unsigned long i = 0; i < n; ++i) {
+        unsigned char e[12];
+        if (!f.read(reinterpret_cast<char*>(e), 12)) break;
+        const unsigned long tag = wert(e, 2);
+        const unsigned v = static_cast<unsigned>(wert(e + 8, wert(e + 2, 2) == 3 ? 2 : 4));
+        if (tag == 259) art.kompression = v;
+        if (tag == 317) art.predictor = v;
+    }
+    if (art.kompression != 0 && art.predictor == 0) art.predictor = 1;
+    return art;
 }
 
 // Our side: read the JPEG file, decode it into a new image record, save it
@@ -161,39 +216,60 @@ int main(int argc, char** argv) {
     pv::files::PathToSpec(jpeg.string(), in);
     struct Case {
         const char* name;
-        SInt16 method;
-        const char* imCompress;
+        const char* file;
+        SInt16 method;                   // our "save tiff method"
+        std::vector<std::string> imArgs;  // convert's options
     };
-    const Case cases[] = {{"uncompressed", 1, "none"}, {"LZW", 3, "lzw"}};
+    const Case cases[] = {
+        {"uncompressed", "none", 1, {"-compress", "none"}},
+        {"LZW, no predictor", "lzw", 3, {"-compress", "lzw", "-define", "tiff:predictor=1"}},
+        {"LZW + horizontal predictor", "lzw-pred", 4, {"-compress", "lzw"}},
+    };
     bool allOk = true;
     for (const Case& c : cases) {
-        const fs::path ours = dir / (std::string("ours-") + c.imCompress + ".tif");
-        const fs::path theirs = dir / (std::string("convert-") + c.imCompress + ".tif");
+        const fs::path ours = dir / (std::string("ours-") + c.file + ".tif");
+        const fs::path theirs = dir / (std::string("convert-") + c.file + ".tif");
+        std::vector<std::string> imCommand{kConvert, jpeg.string()};
+        imCommand.insert(imCommand.end(), c.imArgs.begin(), c.imArgs.end());
+        imCommand.push_back(theirs.string());
         FSSpec out;
         const OSErr specErr = pv::files::PathToSpec(ours.string(), out);
         if (specErr != noErr && specErr != fnfErr) return 2;
-        double best = 1e30, bestTheirs = 1e30;
+        double best = 1e30, bestTheirs = 1e30, bestCpu = 1e30, bestTheirsCpu = 1e30;
         bool ok = true, theirsOk = true;
-        for (int i = 0; i < runs && ok; ++i) {
-            const auto start = Clock::now();
+        for (int i = 0; i < runs && ok && theirsOk; ++i) {
+            const double cpuStart = OwnCpuSeconds();
+            auto start = Clock::now();
             ok = Ours(jpeg, in, out, c.method);
             best = std::min(best, Seconds(start));
-        }
-        for (int i = 0; i < runs && theirsOk; ++i) {
-            const auto start = Clock::now();
-            theirsOk = Run({kConvert, jpeg.string(), "-compress", c.imCompress, theirs.string()});
+            bestCpu = std::min(bestCpu, OwnCpuSeconds() - cpuStart);
+            double cpu = 0;
+            start = Clock::now();
+            theirsOk = Run(imCommand, &cpu);
             bestTheirs = std::min(bestTheirs, Seconds(start));
+            bestTheirsCpu = std::min(bestTheirsCpu, cpu);
         }
+        std::string imText = "convert in.jpg";
+        for (const auto& a : c.imArgs) imText += " " + a;
+        imText += " out.tif";
         std::printf("%s:\n", c.name);
-        if (ok)
-            std::printf("  Jfifauspacken + Tiffeinpacken:  %7.3f s  %8.2f MiB\n", best, MiB(ours));
-        else
+        if (ok) {
+            const Tiffart art = Tiffartlesen(ours);
+            std::printf("  ours: Jfifauspacken + Tiffeinpacken, method %d\n", c.method);
+            std::printf("        %7.3f s (CPU %7.3f s)  %8.2f MiB  compression %u predictor %u\n", best, bestCpu,
+                        MiB(ours), art.kompression, art.predictor);
+        } else {
             std::printf("  Jfifauspacken + Tiffeinpacken:  failed\n");
-        if (theirsOk)
-            std::printf("  convert in.jpg out.tif:         %7.3f s  %8.2f MiB\n", bestTheirs, MiB(theirs));
-        else
+        }
+        if (theirsOk) {
+            const Tiffart art = Tiffartlesen(theirs);
+            std::printf("  %s\n", imText.c_str());
+            std::printf("        %7.3f s (CPU %7.3f s)  %8.2f MiB  compression %u predictor %u\n", bestTheirs,
+                        bestTheirsCpu, MiB(theirs), art.kompression, art.predictor);
+        } else
             std::printf("  convert: failed\n");
-        if (ok && theirsOk) std::printf("  ratio (ours / convert): %.3f\n", best / bestTheirs);
+        if (ok && theirsOk)
+            std::printf("  ratio (ours / convert): %.3f wall, %.3f CPU\n", best / bestTheirs, bestCpu / bestTheirsCpu);
         allOk = allOk && ok && theirsOk;
     }
     fs::remove_all(dir);

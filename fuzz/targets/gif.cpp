@@ -7,29 +7,16 @@
 // for an animation, full-size frames of that depth; the record (frames and
 // comment included) is freed afterwards.
 
-#include <cstdlib>
-#include <cstring>
-
-#include "bridges/PrvGWorld.h"
 #include "formats/core/LaterCoreReaders.h"
-#include "platform/graphics/ImageFiles.h"
-#include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
 #include "slideshow/FilmFrames.h"
+#include "targets/ReaderFrame.h"
 #include "targets/Targets.h"
-#include "windows/Bildrec.h"
-#include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
 
 namespace {
 
-constexpr SInt32 kOpenModeBatch = 1;
-constexpr std::size_t kZeroTail = 8192;
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 
 void CheckFrames(Bildrec* bild) {
     if (!bild->Filmframes) return;
@@ -53,34 +40,19 @@ void CheckFrames(Bildrec* bild) {
 }  // namespace
 
 int PvFuzzGif(const std::uint8_t* data, std::size_t size) {
-    // Small pictures only, so that each run stays short; messages are kept
-    // instead of being shown.
-    static const bool setUp = (pv::graphics::SetMaxImagePixels(SInt64(1) << 20), G_messagenormal = false, true);
+    static const bool setUp = pv::fuzz::SetUpReaders(SInt64(1) << 20);
     (void)setUp;
-    if (size > 0x7FFFFFFF - kZeroTail) return 0;
     G_origingParameterPtr->Miscverboseconsole = 0;
     G_origingParameterPtr->Opengifenlargeframes = SInt32(size & 1);
     G_origingParameterPtr->Opengifcheckforgifisagif = SInt32((size >> 1) & 1);
-    Ptr buffer = NewPtrClear(Size(size + kZeroTail));
-    if (!buffer) return 0;
-    if (size) std::memcpy(buffer, data, size);
-    Bildrec* bild = nullptr;
-    Initbildptr(bild);
-    if (!bild) {
-        DisposePtr(buffer);
-        return 0;
-    }
-    if (Gifauspacken(bild, buffer, SInt32(size), Str255("fuzz.gif"), kOpenModeBatch, nullptr, false, 0, 0)) {
-        Check(bild->Bildgworld != nullptr);
-        SInt32 width = 0, height = 0;
-        PrvGetGWorldSize(bild->Bildgworld, &width, &height);
-        Check(width == bild->Bildbreite && height == bild->Bildhoehe);
-        Check(PrvGetPixelDepth(bild->Bildgworld) == bild->Bildtiefe);
-        CheckFrames(bild);
-    } else {
-        Check(bild->Bildgworld == nullptr && bild->Filmframes == nullptr);
-    }
-    Fensterinhaltloeschen(bild);
-    DisposePtr(buffer);
+    pv::fuzz::RunReader(data, size, [](Bildrec* bild, Ptr& buffer, SInt32 length) {
+        const bool ok = Gifauspacken(bild, buffer, length, Str255("fuzz.gif"), pv::fuzz::kOpenModeBatch, nullptr,
+                                     false, 0, 0);
+        pv::fuzz::CheckImage(bild, ok);
+        if (ok)
+            CheckFrames(bild);
+        else
+            Check(bild->Filmframes == nullptr);
+    });
     return 0;
 }

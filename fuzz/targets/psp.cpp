@@ -1,30 +1,15 @@
-// Fuzz target for the Paint Shop Pro reader, in batch mode, on the whole
-// file in memory followed by 8,192 zero bytes.
-
-#include <cstring>
-#include <vector>
+// Fuzz target for the Paint Shop Pro reader, in the shared reader frame.
 
 #include "formats/core/CoreReaders.h"
-#include "platform/graphics/ImageFiles.h"
-#include "shell/Globals.h"
+#include "targets/ReaderFrame.h"
 #include "targets/Targets.h"
-#include "windows/Bildrec.h"
-#include "windows/CloseImage.h"
 
 int PvFuzzPsp(const std::uint8_t* data, std::size_t size) {
-    static const bool setUp = (pv::graphics::SetMaxImagePixels(SInt64(1) << 20), G_messagenormal = false, true);
+    static const bool setUp = pv::fuzz::SetUpReaders(SInt64(1) << 20);
     (void)setUp;
-    constexpr std::size_t kZeroTail = 8192;
-    constexpr SInt32 kOpenModeBatch = 1;
-    if (size > 0x7FFFFFFF - kZeroTail) return 0;
-    std::vector<char> buffer(size + kZeroTail, 0);
-    if (size) std::memcpy(buffer.data(), data, size);
-    Bildrec* bild = nullptr;
-    Initbildptr(bild);
-    if (!bild) return 0;
-    bool cancelled = false;
-    Pspauspacken(bild, buffer.data(), SInt32(size), Str255("fuzz.psp"), kOpenModeBatch, nullptr, cancelled);
-    Bildinhaltloeschen(bild);
-    Disposebildptr(bild);
+    pv::fuzz::RunReader(data, size, [](Bildrec* bild, Ptr& buffer, SInt32 length) {
+        bool cancelled = false;
+        Pspauspacken(bild, buffer, length, Str255("fuzz.psp"), pv::fuzz::kOpenModeBatch, nullptr, cancelled);
+    });
     return 0;
 }

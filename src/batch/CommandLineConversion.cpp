@@ -1,13 +1,102 @@
 #include "batch/CommandLineConversion.h"
 
+#include <memory>
+#include <string>
+
+#include "batch/Aktionen.h"
+#include "batch/BatchFiles.h"
+#include "batch/BatchRecords.h"
+#include "batch/BatchRun.h"
+#include "foundation/FSRefLibrary.h"
+#include "foundation/ProgressDialog.h"
+
 namespace pv::batch {
 
-OSErr ConvertFromCommandLine(const CommandLineJob& job, std::FILE* out) {
-    // Nothing is loaded or converted: batch conversion is not built yet.
-    std::fprintf(out, "error: batch conversion is not available yet, %zu file(s) not converted\n",
-                 job.sources.size());
+namespace {
+
+constexpr SInt16 kConvertFunction = 1;
+constexpr SInt16 kFirstPopupPosition = 1;
+// The batch run's progress title: this program string and the file's name.
+constexpr SInt16 kProgressTitleString = 899;
+
+OSType FourBytes(const UInt8* p) {
+    return OSType(p[0]) << 24 | OSType(p[1]) << 16 | OSType(p[2]) << 8 | OSType(p[3]);
+}
+
+SInt32 Low32(UInt64 size) { return size > 0x7fffffffu ? SInt32(0x7fffffff) : SInt32(size); }
+
+void WriteLine(std::FILE* out, const std::string& line) {
+    if (!out) return;
+    std::fputs((line + "\n").c_str(), out);
     std::fflush(out);
-    return unimpErr;
+}
+
+}  // namespace
+
+bool LoadCommandLineActions(const FSSpec& actionFile) {
+    Aktionenload(actionFile, true);
+    return G_anfaktionhdl != nullptr;
+}
+
+bool ReadCommandLineSource(const FSSpec& spec, CommandLineSource& source) {
+    FSRef ref;
+    if (PrvSpecToRef(spec.vRefNum, spec.parID, spec.name, &ref) != noErr) return false;
+    FSCatalogInfo info;
+    HFSUniStr255 name{};
+    const FSCatalogInfoBitmap wanted =
+        kFSCatInfoFinderInfo | kFSCatInfoDataSizes | kFSCatInfoRsrcSizes | kFSCatInfoCreateDate;
+    if (FSGetCatalogInfo(&ref, wanted, &info, &name, nullptr, nullptr) != noErr) return false;
+    source.spec = spec;
+    source.unicodeName = name;
+    source.dataSize = Low32(info.dataLogicalSize);
+    source.resourceSize = Low32(info.rsrcLogicalSize);
+    // Finder information: file type, then creator.
+    source.type = FourBytes(info.finderInfo);
+    source.creator = FourBytes(info.finderInfo + 4);
+    source.creationDate = pv::files::UnixToMacLocalSeconds(pv::files::UTCDateTimeToUnix(info.createDate));
+    return true;
+}
+
+OSErr ConvertFromCommandLine(const CommandLineJob& job, std::FILE* out) {
+    // A cleared batch record: no window, both format choices at the first
+    // position (the target format comes from the action list's own target
+    // format action, if it has one).
+    auto mf = std::make_unique<Mfrec>();
+    mf->Quelle.Formatwahl = kFirstPopupPosition;
+    mf->Ziel.Formatwahl = kFirstPopupPosition;
+    mf->Ziel.Formatmenue = job.saveFormatMenu;
+    mf->Ziel.Formatmenueid = job.saveFormatMenuID;
+
+    // Every source as a file entry (a folder path too), in argument order.
+    Mfdateihdl liste = nullptr;
+    Mfdateihdl zuletzt = nullptr;
+    SInt32 notListed = job.sourcesLeftOut;
+    for (const CommandLineSource& s : job.sources) {
+        bool added = false;
+        Dateianfuegen(mf.get(), 0, Str255(s.spec.name), s.spec.vRefNum, s.spec.parID, 0, s.unicodeName.length > 0 ? 1 : 0,
+                      s.unicodeName, 0, -1, s.dataSize, s.resourceSize, s.creator, s.type, s.creationDate, liste, added,
+                      false, zuletzt, 0);
+        if (!added) ++notListed;  // out of memory
+    }
+
+    FSSpec destination{};
+    destination.vRefNum = job.destinationVolume;
+    destination.parID = job.destinationDirID;
+    // The run's progress title of each file becomes one line of the output.
+    pv::progress::EchoTitlesOf(kProgressTitleString, out);
+    Listekonvertieren(mf.get(), liste, kConvertFunction, nullptr, mf.get(), &destination);
+    pv::progress::EchoTitlesOf(kProgressTitleString, nullptr);
+    Listeloeschen(liste);
+
+    const SInt32 failed = mf->Laufdateienfehlgeschlagen + notListed;
+    const SInt32 total = SInt32(job.sources.size()) + job.sourcesLeftOut;
+    if (mf->Laufdateienuebersprungen > 0)
+        WriteLine(out, std::to_string(mf->Laufdateienuebersprungen) + " of " + std::to_string(total) +
+                           " files skipped: their targets exist and were kept");
+    if (failed > 0)
+        WriteLine(out, "error: " + std::to_string(failed) + " of " + std::to_string(total) + " files not converted");
+    if (mf->Laufabgebrochen) WriteLine(out, "error: the batch run stopped before the end of the list");
+    return failed == 0 && mf->Laufabgebrochen == 0 ? OSErr(noErr) : OSErr(ioErr);
 }
 
 }  // namespace pv::batch

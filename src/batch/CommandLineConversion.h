@@ -1,8 +1,7 @@
-// The conversion run of the command-line mode: load the action file into the
-// current action list, convert every source with it into the destination
-// folder, free the file list. Batch conversion's issue builds the real run;
-// until then this entry point says so on the given stream and reports an
-// error status, so that no caller mistakes it for a finished conversion.
+// The conversion run of the command-line mode: the action file loaded into
+// the current action list, each source read for its catalog values, and one
+// batch run (function 1, convert) over the sources into the destination
+// folder, without a batch window.
 #pragma once
 
 #include <cstdio>
@@ -10,18 +9,46 @@
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Menus.h"
 
 namespace pv::batch {
 
-struct CommandLineJob {
-    FSSpec actionFile{};            // the batch settings (an action file)
-    std::vector<FSSpec> sources;    // the files to convert, in order
-    SInt16 destinationVolume = 0;   // the destination folder
-    SInt32 destinationDirID = 0;
+// One source as the batch file list takes it: where it is, its Unicode name
+// and the catalog values the list entry carries.
+struct CommandLineSource {
+    FSSpec spec{};
+    HFSUniStr255 unicodeName{};
+    SInt32 dataSize = 0;       // logical data fork size (low 32 bits)
+    SInt32 resourceSize = 0;   // logical resource fork size
+    OSType type = 0;
+    OSType creator = 0;
+    UInt32 creationDate = 0;   // local seconds since 1904
 };
 
-// Status of the run: noErr when every source was converted. Writes its
-// progress and errors to `out`.
+struct CommandLineJob {
+    std::vector<CommandLineSource> sources;  // in argument order
+    SInt32 sourcesLeftOut = 0;               // sources whose catalog values could not be read
+    SInt16 destinationVolume = 0;            // the destination folder
+    SInt32 destinationDirID = 0;
+    MenuRef saveFormatMenu = nullptr;        // the run's temporary save-format menu
+    SInt16 saveFormatMenuID = 0;
+};
+
+// Loads the action file into the current action list, replacing it. False
+// when the list is empty afterwards (the file held no action or could not be
+// read): a run with it would write every file in whatever format the first
+// popup position is.
+bool LoadCommandLineActions(const FSSpec& actionFile);
+
+// Reads the catalog values of an existing source; false when they cannot be
+// read (the source is then left out of the run).
+bool ReadCommandLineSource(const FSSpec& spec, CommandLineSource& source);
+
+// Converts every source of the job with the current action list into the
+// destination folder (a batch run of function 1 without a window) and frees
+// the file list. noErr exactly when every source was converted: none left
+// out, none failed, and the run was not stopped. Writes a closing line to
+// `out` when files were not converted.
 OSErr ConvertFromCommandLine(const CommandLineJob& job, std::FILE* out);
 
 }  // namespace pv::batch

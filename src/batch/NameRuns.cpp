@@ -20,7 +20,7 @@ void Ersetzen(Str255& text, char zeichen, const std::string& durch, bool aufbrei
     std::string neu = durch;
     if (aufbreite) {
         if (neu.size() < laenge) neu.insert(0, laenge - neu.size(), '0');
-        neu.resize(laenge);
+        if (neu.size() > laenge) neu.erase(0, neu.size() - laenge);
     }
     s.replace(start, laenge, neu);
     if (s.size() > 255) s.resize(255);

@@ -8,9 +8,10 @@
 #include "platform/text/PascalStrings.h"
 
 // Replaces the first run of `zeichen` in `text` by `zahl` in decimal,
-// padded with leading zeros to the run's length or cut to it (its leading
-// digits kept). Nothing when the character does not occur. A negative
-// number is written as 0.
+// written with exactly as many digits as the run is long: padded with
+// leading zeros, or, for a number with more digits, its last run-length
+// digits (12345 in "###" gives "345"). Nothing when the character does not
+// occur. A negative number is written as 0.
 void Replacechars(char zeichen, Str255& text, SInt32 zahl);
 // Replaces the first run of `zeichen` by `ersatz` (whatever the run's
 // length); the result is cut to 255 bytes.

@@ -34,6 +34,27 @@ void Changed(PVImage* image) {
     ImageGWorldDispose(&image->matchedGWorld);
 }
 
+// The setters: a plain field takes the value; an owned block replaces the
+// old one, which is released unless it is the new one. Either posts the
+// change.
+template <typename T>
+SInt32 Store(PVImage* image, T PVImage::*field, T value) {
+    image->*field = value;
+    Changed(image);
+    return noErr;
+}
+
+template <typename T, typename Release>
+SInt32 Replace(PVImage* image, T* PVImage::*field, T* value, Release release) {
+    T*& slot = image->*field;
+    if (slot && slot != value) release(slot);
+    slot = value;
+    Changed(image);
+    return noErr;
+}
+
+void FreeBlock(void* block) { std::free(block); }
+
 PixMapHandle PixMapOf(const ImageGWorld* holder) {
     return (holder && holder->gworld) ? GetGWorldPixMap(holder->gworld) : nullptr;
 }
@@ -182,44 +203,24 @@ ImageGWorld* PVImageGetGWorld(const PVImage* image) { return image ? image->gwor
 // ---- Setters
 
 SInt32 PVImageSetHResolution(PVImage* image, double resolution) {
-    image->hResolution = resolution;
-    Changed(image);
-    return noErr;
+    return Store(image, &PVImage::hResolution, resolution);
 }
-
 SInt32 PVImageSetVResolution(PVImage* image, double resolution) {
-    image->vResolution = resolution;
-    Changed(image);
-    return noErr;
+    return Store(image, &PVImage::vResolution, resolution);
 }
-
-SInt32 PVImageSetWidth(PVImage* image, SInt32 width) {
-    image->width = width;
-    Changed(image);
-    return noErr;
-}
-
-SInt32 PVImageSetHeight(PVImage* image, SInt32 height) {
-    image->height = height;
-    Changed(image);
-    return noErr;
-}
+SInt32 PVImageSetWidth(PVImage* image, SInt32 width) { return Store(image, &PVImage::width, width); }
+SInt32 PVImageSetHeight(PVImage* image, SInt32 height) { return Store(image, &PVImage::height, height); }
+SInt32 PVImageSetColorModel(PVImage* image, SInt32 model) { return Store(image, &PVImage::colorModel, model); }
+SInt32 PVImageSetHasAlpha(PVImage* image, SInt32 hasAlpha) { return Store(image, &PVImage::hasAlpha, hasAlpha); }
 
 SInt32 PVImageSetPath(PVImage* image, const char* path) {
     if (path == image->path) return noErr;
     if (path && image->path && std::strcmp(path, image->path) == 0) return noErr;
-    std::free(image->path);
-    image->path = CopyText(path);
-    Changed(image);
-    return noErr;
+    return Replace(image, &PVImage::path, CopyText(path), FreeBlock);
 }
 
 SInt32 PVImageSetComment(PVImage* image, const char* comment) {
-    char* copy = CopyText(comment);
-    std::free(image->comment);
-    image->comment = copy;
-    Changed(image);
-    return noErr;
+    return Replace(image, &PVImage::comment, CopyText(comment), FreeBlock);
 }
 
 SInt32 PVImageSetFormatName(PVImage* image, const char* name) {
@@ -230,9 +231,7 @@ SInt32 PVImageSetFormatName(PVImage* image, const char* name) {
 
 SInt32 PVImageSetProfile(PVImage* image, const void* data, SInt32 size) {
     image->profileData = data;
-    image->profileSize = size;
-    Changed(image);
-    return noErr;
+    return Store(image, &PVImage::profileSize, size);
 }
 
 SInt32 PVImageAdoptProfile(PVImage* image, void* data, SInt32 size) {
@@ -241,30 +240,12 @@ SInt32 PVImageAdoptProfile(PVImage* image, void* data, SInt32 size) {
     return PVImageSetProfile(image, data, size);
 }
 
-SInt32 PVImageSetColorModel(PVImage* image, SInt32 model) {
-    image->colorModel = model;
-    Changed(image);
-    return noErr;
-}
-
-SInt32 PVImageSetHasAlpha(PVImage* image, SInt32 hasAlpha) {
-    image->hasAlpha = hasAlpha;
-    Changed(image);
-    return noErr;
-}
-
 SInt32 PVImageSetIptcBlock(PVImage* image, IptcInfoBlock* block) {
-    if (image->iptc != block) std::free(image->iptc);
-    image->iptc = block;
-    Changed(image);
-    return noErr;
+    return Replace(image, &PVImage::iptc, block, FreeBlock);
 }
 
 SInt32 PVImageSetExif(PVImage* image, ExifInfo* exif) {
-    if (image->exif && image->exif != exif) ExifDisposeInfo(image->exif);
-    image->exif = exif;
-    Changed(image);
-    return noErr;
+    return Replace(image, &PVImage::exif, exif, [](ExifInfo* old) { ExifDisposeInfo(old); });
 }
 
 SInt32 PVImageSetColorTable(PVImage* image, const RGBColor* colors) {

@@ -141,6 +141,9 @@ constexpr SInt16 kPalettencode = 27;
 constexpr SInt16 kSlicecode = 44;
 constexpr SInt16 kPngcode = 26;
 constexpr SInt16 kTiffcode = 3;
+constexpr SInt16 kGifcode = 4;
+constexpr SInt16 kJifcode = 51;  // GIF data under the JIF type
+constexpr SInt16 kBmpcode = 9;
 constexpr SInt16 kJpegcode = 11;
 constexpr SInt16 kJpeg2000code = 69;
 constexpr SInt32 kGeschwisterversuche = 1000;
@@ -159,25 +162,6 @@ struct Schreibaufruf {
 };
 using Schreiber = bool (*)(const Schreibaufruf&);
 
-bool Gifschreiben(const Schreibaufruf& a) {
-    return Gifeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.nurauswahl,
-                        a.auftrag.unbeaufsichtigt, a.auftrag.code == 4, a.auftrag.modus, a.prozent);
-}
-
-bool Bmpschreiben(const Schreibaufruf& a) {
-    return Bmpeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, true, a.auftrag.modus, a.prozent);
-}
-
-bool Pngschreiben(const Schreibaufruf& a) {
-    return Pngeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
-}
-
-bool Tiffschreiben(const Schreibaufruf& a) {
-    Bildrec* bild = a.auftrag.bild;
-    return Tiffeinpacken(bild, a.quelle, a.breite, a.hoehe, a.ziel, bild->Aufloesungx, bild->Aufloesungy,
-                         a.auftrag.modus, a.prozent);
-}
-
 // A JPEG whose pixels are still those of its file gives its selection by a
 // lossless cut from that file; everything else is encoded. Afterwards, written
 // or not, the pixels no longer count as those of a JPEG file.
@@ -194,16 +178,41 @@ bool Jpegschreiben(const Schreibaufruf& a) {
     return ok;
 }
 
+bool Gifschreiben(const Schreibaufruf& a) {
+    return Gifeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.nurauswahl,
+                        a.auftrag.unbeaufsichtigt, a.auftrag.code == kGifcode, a.auftrag.modus, a.prozent);
+}
+
+struct Schreiberzeile {
+    SInt16 code;
+    Schreiber schreiben;
+};
+
+// The save codes that have a writer, each called with the extras of its row.
+constexpr Schreiberzeile kSchreiber[] = {
+    {kTiffcode,
+     [](const Schreibaufruf& a) {
+         Bildrec* bild = a.auftrag.bild;
+         return Tiffeinpacken(bild, a.quelle, a.breite, a.hoehe, a.ziel, bild->Aufloesungx, bild->Aufloesungy,
+                              a.auftrag.modus, a.prozent);
+     }},
+    {kJpegcode, Jpegschreiben},
+    {kGifcode, Gifschreiben},
+    {kJifcode, Gifschreiben},
+    {kBmpcode,
+     [](const Schreibaufruf& a) {
+         return Bmpeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, true, a.auftrag.modus, a.prozent);
+     }},
+    {kPngcode,
+     [](const Schreibaufruf& a) {
+         return Pngeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+};
+
 Schreiber Schreiberholen(SInt16 code) {
-    switch (code) {
-        case kTiffcode: return Tiffschreiben;
-        case kJpegcode: return Jpegschreiben;
-        case 4:
-        case 51: return Gifschreiben;
-        case 9: return Bmpschreiben;
-        case kPngcode: return Pngschreiben;
-        default: return nullptr;
-    }
+    for (const Schreiberzeile& z : kSchreiber)
+        if (z.code == code) return z.schreiben;
+    return nullptr;
 }
 
 // The image's XMP object completed before a PNG write: EXIF and IPTC go into

@@ -39,6 +39,10 @@ struct ParamTexts {
 thread_local ParamTexts t_paramTexts;
 std::atomic<SInt16> g_answer{0};
 std::atomic<SInt32> g_slideshowErrorSwitch{0};
+std::atomic<std::FILE*> g_echoStream{nullptr};
+// Set while ALRTOK routes its message: the alert it may show is the same
+// message and is not echoed a second time.
+thread_local bool t_inMessage = false;
 
 const Parameterrec* Prefs() { return G_origingParameterPtr; }
 bool VerboseConsole() { return Prefs() && Prefs()->Miscverboseconsole != 0; }
@@ -55,6 +59,24 @@ void WriteStdout(const std::string& line) {
 }
 
 Str255 Decimal(long n) { return Str255(std::to_string(n)); }
+
+void Echo(const std::string& text) {
+    std::FILE* out = g_echoStream.load();
+    if (!out) return;
+    const std::string line = "error: " + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fflush(out);
+}
+
+// An alert shown by number: its number and parameter texts, as the headless
+// log line has them.
+void EchoAlert(SInt16 alertId, const Str255& text1, const Str255& text2) {
+    if (t_inMessage || !g_echoStream.load()) return;
+    std::string text = "alert " + std::to_string(alertId);
+    for (const Str255* t : {&text1, &text2})
+        if (!t->empty()) text += " " + Utf8(*t);
+    Echo(text);
+}
 
 Str255 AlertIdText(SInt16 alertId) {
     Str255 s("ALRT ID:");
@@ -141,6 +163,7 @@ void GetParamTexts(Str255& t0, Str255& t1, Str255& t2, Str255& t3) {
 void AnswerAlertsWith(SInt16 item) { g_answer.store(item); }
 SInt16 PresetAnswer() { return g_answer.load(); }
 void SetSlideshowErrorSwitch(SInt32 value) { g_slideshowErrorSwitch.store(value); }
+void SetEchoStream(std::FILE* stream) { g_echoStream.store(stream); }
 SInt32 SlideshowErrorSwitch() { return g_slideshowErrorSwitch.load(); }
 }  // namespace pv::alerts
 
@@ -200,6 +223,15 @@ void ALRTOK(SInt16 message, const Str255& text1, const Str255& text2, SInt32 con
     InsertAtMark(text, text1);
     InsertAtMark(text, text2);
     pv::alerts::SetParamTexts(text, Str255(), Str255(), Str255());
+    Echo(Utf8(text));
+    const bool outer = !t_inMessage;
+    t_inMessage = true;
+    struct Leave {
+        bool outer;
+        ~Leave() {
+            if (outer) t_inMessage = false;
+        }
+    } leave{outer};
 
     if (G_scriptaktiv || BatchSilentMode()) {
         G_ScriptResultStr = text;
@@ -243,6 +275,7 @@ void ALRTOK(SInt16 message, const Str255& text1, const Str255& text2, SInt32 con
 }
 
 SInt16 Alrtausfuehrenmitrueckgabe(SInt16 alertId, SInt32 context, const Str255& text1, const Str255& text2) {
+    EchoAlert(alertId, text1, text2);
     if (G_scriptaktiv) {
         G_scriptfehler = -1;
         G_ScriptResultStr = AlertIdText(alertId);
@@ -272,6 +305,7 @@ void Alrtausfuehren(SInt16 alertId, SInt32 context) {
     // Alert texts ^0 to ^3 stay as the caller set them: passing two empty
     // texts through Alrtausfuehrenmitrueckgabe would wipe the four texts that
     // the out-of-memory alerts carry.
+    EchoAlert(alertId, t_paramTexts.text[0], t_paramTexts.text[1]);
     if (G_scriptaktiv) {
         G_scriptfehler = -1;
         G_ScriptResultStr = AlertIdText(alertId);

@@ -4,6 +4,8 @@
 // desktop, the result text of the running script or event, or nothing.
 #pragma once
 
+#include <cstdio>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
@@ -78,6 +80,12 @@ struct StandardAlert {
 SInt16 ShowStandardAlert(const StandardAlert& alert);
 // The answer set by AnswerAlertsWith (0: none).
 SInt16 PresetAnswer();
+
+// While a stream is set, every message and alert that is reported (whatever
+// route it then takes: alert, error file, script result) is also written to
+// it as one line "error: <text>". The command-line mode sets its standard
+// output for its run; nil turns it off.
+void SetEchoStream(std::FILE* stream);
 
 // The slideshow's error switch: non-zero lets errors during a slideshow reach
 // alert 2001. Kept here until the slideshow settings record has its fields.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "bridges/PrvDialogs.h"
 #include "foundation/Alerts.h"
@@ -13,6 +14,7 @@
 #include "foundation/UpdateEvents.h"
 #include "foundation/Utilities.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
@@ -361,11 +363,26 @@ void Infotitelausgebennr(Prozentdialogrec* rec, SInt16 n) {
     Infotitelausgeben(rec, text);
 }
 
+namespace {
+SInt16 g_echoTitle = 0;
+std::FILE* g_echoTitleStream = nullptr;
+}  // namespace
+
+void pv::progress::EchoTitlesOf(SInt16 n, std::FILE* stream) {
+    g_echoTitle = stream ? n : 0;
+    g_echoTitleStream = stream;
+}
+
 void Infotitelausgebennrplus(Prozentdialogrec* rec, SInt16 n, const Str255& text) {
     Str255 s;
     Stringholen(n, s);
     s.append(' ');
     s.append(text);
+    if (g_echoTitleStream && n == g_echoTitle) {
+        const std::string line = pv::text::MacRomanToUtf8(s.view()) + "\n";
+        std::fwrite(line.data(), 1, line.size(), g_echoTitleStream);
+        std::fflush(g_echoTitleStream);
+    }
     Infotitelausgeben(rec, s);
 }
 

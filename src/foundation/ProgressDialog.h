@@ -14,6 +14,8 @@
 // movie still gets its step in Prozentzahlsetzenmitabbrechen).
 #pragma once
 
+#include <cstdio>
+
 #include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/Controls.h"
@@ -97,6 +99,13 @@ void Musterkreiseln(Prozentdialogrec* rec, bool& abgebrochen, bool stopaktiv, bo
 void Infotitelausgeben(Prozentdialogrec* rec, const Str255& text);
 void Infotitelausgebennr(Prozentdialogrec* rec, SInt16 n);
 void Infotitelausgebennrplus(Prozentdialogrec* rec, SInt16 n, const Str255& text);
+namespace pv::progress {
+// While a stream is set, every title made of program string n and a text
+// (Infotitelausgebennrplus) is also written to it as one line, whether or
+// not a dialog shows it: the command-line mode's per-file progress on its
+// standard output. A nil stream turns it off.
+void EchoTitlesOf(SInt16 n, std::FILE* stream);
+}  // namespace pv::progress
 // Opens the dialog now instead of after the delay.
 void Progresssofortausgeben(Prozentdialogrec* rec);
 

@@ -32,6 +32,10 @@ constexpr SInt64 kThumbnailSlack = 99;
 // the thumbnail pair many times over a large file.
 constexpr SInt64 kMaxThumbnailBytes = SInt64(64) << 20;
 constexpr int kMaxCiffDepth = 8;
+// Directories one CIFF parse visits at most. Every record of a directory may
+// name a sub-heap, so without a total bound a heap whose records all lead
+// back to it would be walked 256^depth times.
+constexpr SInt32 kMaxCiffHeaps = 64;
 
 struct Block {
     const UInt8* bytes;
@@ -257,12 +261,14 @@ void ParseIfd(Block& b, UInt16 ifd, SInt64 offset, ExifInfo*& info, int depth) {
     }
 }
 
-void CiffHeap(const UInt8* d, SInt64 L, UInt16 ifd, SInt32 intel, SInt64 q, SInt64 heap, ExifInfo*& info, int depth) {
-    if (depth > kMaxCiffDepth || !d || q <= 7 || q >= L) return;
+void CiffHeap(const UInt8* d, SInt64 L, UInt16 ifd, SInt32 intel, SInt64 q, SInt64 heap, ExifInfo*& info, int depth,
+              SInt32& heapsLeft) {
+    if (depth > kMaxCiffDepth || !d || q <= 7 || q >= L || heapsLeft <= 0) return;
     Block b{d, L, intel};
     if (!b.Fits(q, 2)) return;
     const UInt32 n = b.U16(q);
     if (n < 2 || n > 256) return;
+    --heapsLeft;
     ExifAllocInfo(info);
     if (!info) return;
     info->byteOrder = intel;
@@ -314,7 +320,8 @@ void CiffHeap(const UInt8* d, SInt64 L, UInt16 ifd, SInt32 intel, SInt64 q, SInt
             default:
                 if ((tag >> 8) == 0x28 || (tag >> 8) == 0x30) {
                     if (size >= 4 && b.Fits(data, size))
-                        CiffHeap(d, L, ifd, intel, data + SInt64(b.U32(data + size - 4)), data, info, depth + 1);
+                        CiffHeap(d, L, ifd, intel, data + SInt64(b.U32(data + size - 4)), data, info, depth + 1,
+                                 heapsLeft);
                 }
                 break;
         }
@@ -332,7 +339,8 @@ void ExifParseIFD(const UInt8* block, SInt32 length, UInt16 ifd, SInt32 intel, S
 void CiffParseHeap(const UInt8* data, SInt32 length, UInt16 ifd, SInt32 intel, SInt32 directoryPosition,
                    SInt32 heapStart, ExifInfo*& info) {
     if (!data || length <= 0) return;
-    CiffHeap(data, length, ifd, intel ? 1 : 0, directoryPosition, heapStart, info, 0);
+    SInt32 heapsLeft = kMaxCiffHeaps;
+    CiffHeap(data, length, ifd, intel ? 1 : 0, directoryPosition, heapStart, info, 0, heapsLeft);
 }
 
 void ExifReadJPEGApp1(std::FILE* file, ExifInfo*& info) {

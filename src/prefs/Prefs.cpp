@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/ActionList.h"
+#include "batch/Aktionen.h"
 #include "bridges/PrvPrefs.h"
 #include "bridges/PrvSystem.h"
 #include "browser/BrowserSettings.h"
@@ -555,7 +555,7 @@ void ReleaseSettings() {
     DisposeAndClear(G_badpixelhdl);
     DisposeAndClear(G_pageformat);
     DisposeAndClear(G_printsettings);
-    pv::batch::StoredActionList().clear();
+    Aktionenloeschen();
     Initkeywordsfromresource();
 }
 
@@ -591,7 +591,7 @@ void Standardsetzen() {
 
     // Folder positions, the action list, the bad pixels and the effects.
     G_folderposanz = 0;
-    pv::batch::StoredActionList().clear();
+    Aktionenloeschen();
     DisposeAndClear(G_badpixelhdl);
     for (const EffectDescription& e : kEffects) DisposeAndClear(*e.handle);
 
@@ -705,18 +705,20 @@ void Prefsladen() {
     // The batch action list: records up to the first missing one; records of
     // a later version are passed over.
     {
-        auto& list = pv::batch::StoredActionList();
-        list.clear();
+        Aktionenloeschen();
         for (SInt32 k = 0;; ++k) {
             const Str255 key = NumberKey("batch", k);
             const SInt32 size = PrvPrefsGetDataSize(key, app);
             if (size <= 0) break;
-            std::vector<UInt8> record = ReadData(key, std::min(size, pv::batch::kAktionrecStoredSize), app);
-            const SInt16 version = record.size() >= 2 ? SInt16(UInt16(record[0] | (record[1] << 8))) : 0;
-            if (version > 1) continue;
-            record.resize(std::size_t(pv::batch::kAktionrecStoredSize), 0);
-            std::fill(record.end() - 4, record.end(), 0);  // the next link
-            list.push_back(std::move(record));
+            Handle record = ReadHandle(key, app, kAktionrecgroesse);
+            if (!record) continue;
+            SetHandleSize(record, kAktionrecgroesse);  // a shorter record is lengthened with zeros
+            if (GetHandleSize(record) != kAktionrecgroesse || Aktioni16(record, 0) > kAktionversion) {
+                DisposeHandle(record);
+                continue;
+            }
+            Aktionnaechstesetzen(record, nullptr);  // the stored link means nothing
+            Aktionanhaengen(record);
         }
     }
 
@@ -815,17 +817,20 @@ Boolean Prefssichern() {
 
     // Action sets; the stored list ends at the first missing key.
     {
-        auto& list = pv::batch::StoredActionList();
         if (G_origingParameterPtr->Batchremoveactionafterend != 0) {
             PrvPrefsSetData(NumberKey("batch", 0), 0, nullptr, app);
         } else {
             SInt32 i = 0;
-            for (std::vector<UInt8>& record : list) {
-                if (record.size() >= 2) {
-                    record[0] = 1;
-                    record[1] = 0;
-                }
-                PrvPrefsSetData(NumberKey("batch", i), SInt32(record.size()), record.data(), app);
+            for (Aktionrec record = G_anfaktionhdl; record; record = Aktionnaechste(record)) {
+                Aktioni16setzen(record, 0, SInt16(kAktionversion));
+                // The stored bytes are the record's, with the link slot (which
+                // means nothing outside this process) stored as zero.
+                const Size size = GetHandleSize(record);
+                std::vector<UInt8> bytes(reinterpret_cast<const UInt8*>(*record),
+                                         reinterpret_cast<const UInt8*>(*record) + size);
+                if (bytes.size() >= std::size_t(kAktionrecgroesse))
+                    std::fill(bytes.begin() + kAktionverweis, bytes.begin() + kAktionverweis + 4, 0);
+                PrvPrefsSetData(NumberKey("batch", i), SInt32(bytes.size()), bytes.data(), app);
                 ++i;
             }
             PrvPrefsSetData(NumberKey("batch", i), 0, nullptr, app);

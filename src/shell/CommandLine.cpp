@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "batch/CommandLineConversion.h"
+#include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
 #include "foundation/FSRefLibrary.h"
+#include "foundation/MenuHelpers.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SaveFormatPopup.h"
 
 namespace pv::shell {
 
@@ -44,8 +47,41 @@ std::string Argument(const char* const* argv, int index) {
 
 CommandLineResult ExitNow() { return {CommandLineEnd::ExitNow, 1}; }
 
+// The run's temporary save-format menu under a free dynamic id: made first,
+// disposed however the mode ends.
+class SaveFormatMenu {
+public:
+    SaveFormatMenu() {
+        const SInt32 id = Pvgetfreemenuid();
+        if (id < 0) return;
+        id_ = SInt16(id);
+        Formatmenueerzeugen(id_, menu_, false, true);
+    }
+    ~SaveFormatMenu() { Pvdisposemenu(menu_); }
+    SaveFormatMenu(const SaveFormatMenu&) = delete;
+    SaveFormatMenu& operator=(const SaveFormatMenu&) = delete;
+    MenuRef Menu() const { return menu_; }
+    SInt16 Id() const { return id_; }
+
+private:
+    MenuRef menu_ = nullptr;
+    SInt16 id_ = 0;
+};
+
+// While the mode runs, every message and alert also reaches its output as
+// a line "error: <text>".
+class AlertEcho {
+public:
+    explicit AlertEcho(std::FILE* out) { pv::alerts::SetEchoStream(out); }
+    ~AlertEcho() { pv::alerts::SetEchoStream(nullptr); }
+    AlertEcho(const AlertEcho&) = delete;
+    AlertEcho& operator=(const AlertEcho&) = delete;
+};
+
 CommandLineResult Run(int argc, const char* const* argv, Output& out) {
     const int n = argc - 1;  // arguments without the program name
+    const SaveFormatMenu formatMenu;
+    const AlertEcho echo(out.Stream());
     if (n < 1 || !argv) {
         out.Write("error: not enough parameters\n");
         return ExitNow();
@@ -65,11 +101,21 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
     out.Write("files to process: " + std::to_string(n - 3) + "\n");
 
     pv::batch::CommandLineJob job;
+    job.saveFormatMenu = formatMenu.Menu();
+    job.saveFormatMenuID = formatMenu.Id();
     const std::string settings = Argument(argv, 2);
     out.Write("use batch settings: " + settings + "\n");
+    FSSpec settingsSpec{};
     Boolean settingsIsFolder = false;
-    if (PrvPathToSpec(settings.c_str(), &job.actionFile, &settingsIsFolder) != noErr || settingsIsFolder) {
+    if (PrvPathToSpec(settings.c_str(), &settingsSpec, &settingsIsFolder) != noErr || settingsIsFolder) {
         out.Write("error: batch file not found\n");
+        return ExitNow();
+    }
+    // The action file replaces the current action list. A file that gives
+    // no action at all (damaged, or not an action file) would have every
+    // source written in the first format of the popup: the run ends here.
+    if (!pv::batch::LoadCommandLineActions(settingsSpec)) {
+        out.Write("error: the batch settings file holds no actions\n");
         return ExitNow();
     }
 
@@ -100,13 +146,14 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
             out.Write("file not found: " + source + "\n");
             return ExitNow();
         }
-        FSRef ref;
-        if (PrvSpecToRef(spec.vRefNum, spec.parID, spec.name, &ref) != noErr) continue;
-        job.sources.push_back(spec);
+        pv::batch::CommandLineSource entry;
+        if (pv::batch::ReadCommandLineSource(spec, entry))
+            job.sources.push_back(entry);
+        else
+            ++job.sourcesLeftOut;
     }
 
-    std::FILE* stream = out.Stream();
-    const OSErr err = pv::batch::ConvertFromCommandLine(job, stream);
+    const OSErr err = pv::batch::ConvertFromCommandLine(job, out.Stream());
     return {CommandLineEnd::Shutdown, err == noErr ? 0 : 1};
 }
 

@@ -3,7 +3,6 @@
 // are not stored, and flattening a profile found by its description among
 // the installed profiles or read from its file.
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <string>
 #include <vector>
@@ -12,31 +11,13 @@
 #include "foundation/file_sandbox.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "support/image_records.h"
 
 namespace {
 
 using Bytes = std::vector<UInt8>;
 
-// An RGB profile whose description (and, when given, maker and model) are
-// the texts.
-Bytes Profil(const std::string& beschreibung, const std::string& hersteller = {}, const std::string& modell = {}) {
-    cmsHPROFILE h = cmsCreate_sRGBProfile();
-    auto text = [&](cmsTagSignature tag, const std::string& t) {
-        cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
-        cmsMLUsetASCII(mlu, "en", "US", t.c_str());
-        cmsWriteTag(h, tag, mlu);
-        cmsMLUfree(mlu);
-    };
-    text(cmsSigProfileDescriptionTag, beschreibung);
-    if (!hersteller.empty()) text(cmsSigDeviceMfgDescTag, hersteller);
-    if (!modell.empty()) text(cmsSigDeviceModelDescTag, modell);
-    cmsUInt32Number n = 0;
-    cmsSaveProfileToMem(h, nullptr, &n);
-    Bytes b(n);
-    cmsSaveProfileToMem(h, b.data(), &n);
-    cmsCloseProfile(h);
-    return b;
-}
+using pvtest::Profil;
 
 std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 

@@ -63,7 +63,7 @@ TEST(SaveSeriesNames, PatternRuns) {
         {"n-cc-rr.x", 2, 3, 6, "photo-02-03.png"},
         {"nn_###.x", 1, 1, 1, "photo_001.png"},   // a two-character 'n' run takes the whole name
         {"n_#.x", 1, 2, 7, "photo_7.png"},
-        {"n_##", 1, 1, 123, "photo_12"},          // a number is cut to its run
+        {"n_##", 1, 1, 123, "photo_23"},          // a number is cut to its run
         {"x_n_c", 4, 1, 4, "png_photo_4"},        // the extension's letters are no placeholders
         {"tile", 1, 1, 1, "tile"},
     };

@@ -24,6 +24,7 @@
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
 #include "support/external_tools.h"
+#include "support/image_records.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
@@ -37,6 +38,7 @@ using pvtool::Vorhanden;
 using pvtool::Ausfuehren;
 using pvtool::Lesen;
 using pvtool::Schreiben;
+using pvtest::Abweichung;
 
 using pvtool::kConvert;
 const char* const kPpmtobmp = "/usr/bin/ppmtobmp";
@@ -53,25 +55,10 @@ void Setze32(Bytes& b, std::size_t o, UInt32 v) {
     Setze16(b, o + 2, v >> 16);
 }
 
-// A picture: width, height and RGBA bytes, top row first.
-struct Bild {
-    SInt32 breite = 0, hoehe = 0;
-    Bytes rgba;
-};
+using Bild = pvtest::Rgbabild;
 
-// ImageMagick's decoding of a file (one run: the size on standard output,
-// the pixels into a file).
-Bild ImageMagick(const fs::path& datei, const fs::path& ordner) {
-    Bild b;
-    const fs::path roh = ordner / "im.rgba", mass = ordner / "im.size";
-    if (!Ausfuehren({kConvert, datei.string(), "-print", "%w %h", "-depth", "8", "rgba:" + roh.string()},
-                    mass.string()))
-        return b;
-    std::ifstream in(mass);
-    in >> b.breite >> b.hoehe;
-    b.rgba = Lesen(roh);
-    return b;
-}
+// ImageMagick's decoding of a file.
+Bild ImageMagick(const fs::path& datei, const fs::path& ordner) { return pvtest::ImageMagickRgba(datei, ordner); }
 
 // What our reader makes of the bytes: the record and the pixels as RGBA (the
 // palette for indexed depths; alpha from the alpha channel, else opaque).
@@ -85,64 +72,21 @@ struct Ergebnis {
 };
 
 void Auslesen(Ergebnis& e) {
-    Bildrec* r = e.bild;
-    GWorldPtr gw = r->Bildgworld;
-    ASSERT_NE(gw, nullptr);
-    e.bildpunkte.breite = r->Bildbreite;
-    e.bildpunkte.hoehe = r->Bildhoehe;
-    const SInt16 tiefe = PrvGetPixelDepth(gw);
-    pv::bridges::GWorldLock sperre(gw);
-    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
-    const SInt32 zeile = PrvGetRowBytes(gw);
-    const UInt8* alpha = nullptr;
-    SInt32 alphazeile = 0;
-    if (r->Alphagworld) {
-        PrvLockGWorld(r->Alphagworld);
-        alpha = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(r->Alphagworld));
-        alphazeile = PrvGetRowBytes(r->Alphagworld);
-    }
-    for (SInt32 y = 0; y < r->Bildhoehe; ++y) {
-        const UInt8* z = basis + Size(y) * zeile;
-        for (SInt32 x = 0; x < r->Bildbreite; ++x) {
-            UInt8 rot, gruen, blau, a = 255;
-            if (tiefe <= 8) {
-                const int proByte = 8 / tiefe;
-                const int schieben = 8 - tiefe * (x % proByte + 1);
-                const int index = (z[x / proByte] >> schieben) & ((1 << tiefe) - 1);
-                const RGBColor& c = r->Bildpalette[index];
-                rot = UInt8(c.red >> 8), gruen = UInt8(c.green >> 8), blau = UInt8(c.blue >> 8);
-            } else {
-                rot = z[4 * x + 1], gruen = z[4 * x + 2], blau = z[4 * x + 3];
-                if (alpha) a = UInt8(255 - alpha[Size(y) * alphazeile + x]);
-            }
-            e.bildpunkte.rgba.insert(e.bildpunkte.rgba.end(), {rot, gruen, blau, a});
-        }
-    }
-    if (r->Alphagworld) PrvUnlockGWorld(r->Alphagworld);
+    ASSERT_NE(e.bild->Bildgworld, nullptr);
+    e.bildpunkte.breite = e.bild->Bildbreite;
+    e.bildpunkte.hoehe = e.bild->Bildhoehe;
+    e.bildpunkte.rgba = pvtest::Rgbapixel(e.bild);
 }
 
 // Reads the bytes as the open routine hands them over: a block of the file
 // followed by 8,192 zero bytes.
 void Oeffnen(Ergebnis& e, const Bytes& datei, const char* name = "test.bmp") {
-    Ptr block = NewPtrClear(Size(datei.size()) + 8192);
-    ASSERT_NE(block, nullptr);
-    if (!datei.empty()) std::memcpy(block, datei.data(), datei.size());
+    pvtest::Dateiblock block(datei);
+    ASSERT_NE(block.block, nullptr);
     Initbildptr(e.bild);
     ASSERT_NE(e.bild, nullptr);
-    e.ok = Bmpauspacken(e.bild, block, SInt32(datei.size()), Str255(name), true, 1, nullptr);
-    DisposePtr(block);
+    e.ok = Bmpauspacken(e.bild, block.block, block.laenge, Str255(name), true, 1, nullptr);
     if (e.ok) Auslesen(e);
-}
-
-// Largest difference of any colour component (and alpha when `mitAlpha`).
-int Abweichung(const Bild& a, const Bild& b, bool mitAlpha) {
-    if (a.breite != b.breite || a.hoehe != b.hoehe || a.rgba.size() != b.rgba.size()) return 1000;
-    int groesste = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); ++i) {
-        if (i % 4 == 3 && !mitAlpha) continue;
-        groesste = std::max(groesste, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
-    }
-    return groesste;
 }
 
 // ---- Building files by hand
@@ -555,11 +499,8 @@ TEST_F(BmpReader, PalettesAndHeaderFields) {
     Ergebnis r;
     Initbildptr(r.bild);
     r.bild->Aufloesungy = 72.0;
-    Ptr block = NewPtrClear(4096);
-    const Bytes datei = Bmpdatei(k, {}, Bytes(3 * 16, 0x40));
-    std::memcpy(block, datei.data(), datei.size());
-    ASSERT_TRUE(Bmpauspacken(r.bild, block, SInt32(datei.size()), Str255("x.bmp"), true, 1, nullptr));
-    DisposePtr(block);
+    pvtest::Dateiblock block(Bmpdatei(k, {}, Bytes(3 * 16, 0x40)));
+    ASSERT_TRUE(Bmpauspacken(r.bild, block.block, block.laenge, Str255("x.bmp"), true, 1, nullptr));
     EXPECT_NEAR(r.bild->Aufloesungx, 72.009, 0.0005);
     EXPECT_EQ(r.bild->Aufloesungy, 72.0);
     EXPECT_EQ(r.bild->Formatcode, FourCC("BMP "));
@@ -631,12 +572,11 @@ TEST_F(BmpReader, LargeFilesGiveTheirRowsBackAsTheyAreRead) {
     for (bool ganz : {true, false}) {
         SCOPED_TRACE(ganz ? "whole file" : "last row cut");
         const std::size_t laenge = ganz ? datei.size() : datei.size() - 10;
-        Ptr block = NewPtrClear(Size(laenge) + 8192);
-        ASSERT_NE(block, nullptr);
-        std::memcpy(block, datei.data(), laenge);
+        pvtest::Dateiblock block(Bytes(datei.begin(), datei.begin() + std::ptrdiff_t(laenge)));
+        ASSERT_NE(block.block, nullptr);
         Ergebnis e;
         Initbildptr(e.bild);
-        ASSERT_TRUE(Bmpauspacken(e.bild, block, SInt32(laenge), Str255("gross.bmp"), true, 1, nullptr));
+        ASSERT_TRUE(Bmpauspacken(e.bild, block.block, block.laenge, Str255("gross.bmp"), true, 1, nullptr));
         Auslesen(e);
         bool gleich = true;
         for (SInt32 y = 0; y < k.hoehe - 1 && gleich; ++y)
@@ -647,11 +587,10 @@ TEST_F(BmpReader, LargeFilesGiveTheirRowsBackAsTheyAreRead) {
         EXPECT_TRUE(gleich);
         // A complete file's consumed rows read as zero afterwards; the header
         // is untouched. A cut file is read without giving anything back.
-        EXPECT_EQ(block[0], 'B');
+        EXPECT_EQ(block.block[0], 'B');
         const std::size_t mitte = 54 + 2 * (std::size_t(1) << 20);
-        EXPECT_EQ(std::memcmp(block + mitte, datei.data() + mitte, 64) == 0, !ganz);
-        EXPECT_EQ(block[mitte + 10], ganz ? 0 : char(datei[mitte + 10]));
-        DisposePtr(block);
+        EXPECT_EQ(std::memcmp(block.block + mitte, datei.data() + mitte, 64) == 0, !ganz);
+        EXPECT_EQ(block.block[mitte + 10], ganz ? 0 : char(datei[mitte + 10]));
     }
 }
 

@@ -13,6 +13,8 @@
 #include "../foundation/dialog_test_support.h"
 #include "../foundation/file_sandbox.h"
 #include "../platform/graphics/image_test_support.h"
+#include "support/image_records.h"
+#include "support/writer_fixture.h"
 #include "bridges/PrvGWorld.h"
 #include "formats/core/CoreReaders.h"
 #include "formats/core/CoreWriters.h"
@@ -33,8 +35,6 @@ UInt32 Le32(const Bytes& b, std::size_t o) {
     return UInt32(b.at(o)) | UInt32(b.at(o + 1)) << 8 | UInt32(b.at(o + 2)) << 16 | UInt32(b.at(o + 3)) << 24;
 }
 UInt32 Le16(const Bytes& b, std::size_t o) { return UInt32(b.at(o)) | UInt32(b.at(o + 1)) << 8; }
-
-RGBColor Rgb8(int r, int g, int b) { return RGBColor{UInt16(r * 257), UInt16(g * 257), UInt16(b * 257)}; }
 
 // One source image: depth, size, and where the pixels come from.
 struct Vorlage {
@@ -60,122 +60,39 @@ UInt32 Wert(const Vorlage& v, SInt32 x, SInt32 y) {
 // The test image's record: pixels from Wert, a palette of distinct colours
 // (or white, black / black, white at 1 bit), 72 pixels per inch.
 Bildrec* Bildmachen(const Vorlage& v) {
-    Bildrec* b = nullptr;
-    Initbildptr(b);
-    b->Bildbreite = v.breite;
-    b->Bildhoehe = v.hoehe;
-    b->Bildtiefe = v.tiefe;
-    b->Aufloesungx = b->Aufloesungy = 72;
-    for (int i = 0; i < 256; ++i) b->Bildpalette[i] = Rgb8(i, (i * 37) & 255, 255 - i);
-    if (v.tiefe == 1) {
-        b->Bildpalette[0] = v.weissZuerst ? Rgb8(255, 255, 255) : Rgb8(0, 0, 0);
-        b->Bildpalette[1] = v.weissZuerst ? Rgb8(0, 0, 0) : Rgb8(255, 255, 255);
-    }
-    EXPECT_EQ(PrvNewGWorld(&b->Bildgworld, v.breite, v.hoehe, v.tiefe, nullptr), 0);
-    pv::bridges::GWorldLock sperre(b->Bildgworld);
-    auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(b->Bildgworld));
-    const SInt32 zeile = PrvGetRowBytes(b->Bildgworld);
-    for (SInt32 y = 0; y < v.hoehe; ++y) {
-        UInt8* z = basis + y * zeile;
-        for (SInt32 x = 0; x < v.breite; ++x) {
-            const UInt32 w = Wert(v, x, y);
-            if (v.tiefe == 32) {
-                for (int k = 0; k < 4; ++k) z[4 * x + k] = UInt8(w >> (24 - 8 * k));
-            } else if (v.tiefe == 16) {
-                z[2 * x] = UInt8(w >> 8);
-                z[2 * x + 1] = UInt8(w);
-            } else {
-                const int proByte = 8 / v.tiefe;
-                const int schieben = 8 - v.tiefe * (x % proByte + 1);
-                z[x / proByte] = UInt8(z[x / proByte] | (w << schieben));
-            }
-        }
-    }
-    if (v.alpha) {
-        EXPECT_EQ(PrvNewGWorld(&b->Alphagworld, v.breite, v.hoehe, 8, nullptr), 0);
-    }
-    return b;
+    return pvtest::Testbild(v.breite, v.hoehe, v.tiefe, [&v](SInt32 x, SInt32 y) { return Wert(v, x, y); },
+                            v.weissZuerst, v.alpha);
 }
 
 // What the image looks like as 8-bit RGBA, top row first.
 Bytes Erwartet(const Bildrec* b, const Vorlage& v) {
-    Bytes rgba;
-    for (SInt32 y = 0; y < v.hoehe; ++y)
-        for (SInt32 x = 0; x < v.breite; ++x) {
-            const UInt32 w = Wert(v, x, y);
-            if (v.tiefe <= 8) {
-                const RGBColor& c = b->Bildpalette[w];
-                rgba.insert(rgba.end(), {UInt8(c.red >> 8), UInt8(c.green >> 8), UInt8(c.blue >> 8), 255});
-            } else if (v.tiefe == 16) {
-                auto acht = [](UInt32 f) { return UInt8((f << 3) | (f >> 2)); };
-                rgba.insert(rgba.end(), {acht((w >> 10) & 31), acht((w >> 5) & 31), acht(w & 31), 255});
-            } else {
-                rgba.insert(rgba.end(), {UInt8(w >> 16), UInt8(w >> 8), UInt8(w), UInt8(v.alpha ? w >> 24 : 255)});
-            }
-        }
-    return rgba;
+    return pvtest::Erwartetrgba(b, v.tiefe, v.breite, v.hoehe, [&v](SInt32 x, SInt32 y) { return Wert(v, x, y); },
+                                v.alpha);
 }
 
 // Our reader's pixels of the file as 8-bit RGBA (alpha from the alpha
 // buffer, whose black is opaque).
 Bytes Unsergelesen(const Bytes& datei) {
     Bytes rgba;
-    Ptr block = NewPtrClear(Size(datei.size()) + 8192);
-    std::memcpy(block, datei.data(), datei.size());
+    pvtest::Dateiblock block(datei);
     Bildrec* r = nullptr;
     Initbildptr(r);
-    const bool ok = Bmpauspacken(r, block, SInt32(datei.size()), Str255("back.bmp"), true, 1, nullptr);
-    DisposePtr(block);
+    const bool ok = Bmpauspacken(r, block.block, block.laenge, Str255("back.bmp"), true, 1, nullptr);
     EXPECT_TRUE(ok);
-    if (ok) {
-        pv::bridges::GWorldLock sperre(r->Bildgworld);
-        const SInt16 tiefe = PrvGetPixelDepth(r->Bildgworld);
-        const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(r->Bildgworld));
-        const UInt8* alpha = nullptr;
-        if (r->Alphagworld) {
-            PrvLockGWorld(r->Alphagworld);
-            alpha = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(r->Alphagworld));
-        }
-        for (SInt32 y = 0; y < r->Bildhoehe; ++y) {
-            const UInt8* z = basis + y * PrvGetRowBytes(r->Bildgworld);
-            for (SInt32 x = 0; x < r->Bildbreite; ++x) {
-                if (tiefe <= 8) {
-                    const int proByte = 8 / tiefe;
-                    const int index = (z[x / proByte] >> (8 - tiefe * (x % proByte + 1))) & ((1 << tiefe) - 1);
-                    const RGBColor& c = r->Bildpalette[index];
-                    rgba.insert(rgba.end(), {UInt8(c.red >> 8), UInt8(c.green >> 8), UInt8(c.blue >> 8), 255});
-                } else {
-                    const UInt8 a = alpha ? UInt8(255 - alpha[y * PrvGetRowBytes(r->Alphagworld) + x]) : 255;
-                    rgba.insert(rgba.end(), {z[4 * x + 1], z[4 * x + 2], z[4 * x + 3], a});
-                }
-            }
-        }
-        if (r->Alphagworld) PrvUnlockGWorld(r->Alphagworld);
-    }
+    if (ok) rgba = pvtest::Rgbapixel(r);
     Fensterinhaltloeschen(r);
     return rgba;
 }
 
-class BmpWriter : public ::testing::Test {
+class BmpWriter : public pvtest::WriterTest {
 protected:
     void SetUp() override {
-        gespeichert_ = *G_origingParameterPtr;
+        WriterTest::SetUp();
         G_origingParameterPtr->Savebmpversion = 0;
         G_origingParameterPtr->Savebmpmethod = 0;
-        G_origingParameterPtr->Savecreatorkind = 0;
-        G_origingParameterPtr->Miscverboseconsole = 0;
-        pv::alerts::AnswerAlertsWith(0);
-    }
-    void TearDown() override {
-        pv::files::ClearWriteFailureInjection();
-        for (Bildrec*& b : bilder_) Fensterinhaltloeschen(b);
-        *G_origingParameterPtr = gespeichert_;
     }
 
-    Bildrec* Bild(const Vorlage& v) {
-        bilder_.push_back(Bildmachen(v));
-        return bilder_.back();
-    }
+    Bildrec* Bild(const Vorlage& v) { return Behalten(Bildmachen(v)); }
     // Saves the image with version and method into work/<name>; the file's
     // bytes, or nothing when the writer failed.
     Bytes Sichern(Bildrec* b, const std::string& name, SInt32 version = 0, SInt32 methode = 0,
@@ -187,18 +104,9 @@ protected:
         testing::internal::GetCapturedStderr();
         return letztesergebnis_ ? pvgraf::ReadBytes(Pfad(name)) : Bytes{};
     }
-    std::string Pfad(const std::string& name) const { return box_.Path("work/" + name); }
-    FSSpec Ziel(const std::string& name) {
-        FileSandbox::Mkdir(box_.Path("work"));
-        return FileSandbox::Spec(Pfad(name));
-    }
+    FSSpec Ziel(const std::string& name) const { return Spec(name); }
 
-    FileSandbox box_;
     bool letztesergebnis_ = false;
-
-private:
-    Parameterrec gespeichert_;
-    std::vector<Bildrec*> bilder_;
 };
 
 TEST_F(BmpWriter, EveryDepthIsReadBackWithIdenticalPixels) {

@@ -29,6 +29,7 @@
 #include "shell/Globals.h"
 #include "slideshow/FilmFrames.h"
 #include "support/external_tools.h"
+#include "support/image_records.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
@@ -74,14 +75,12 @@ struct Gelesen {
 void Oeffnen(Gelesen& g, const Bytes& datei, SInt32 modus = 1, bool vorschau = false, SInt32 maxbreite = 0,
              SInt32 maxhoehe = 0) {
     pvtest::Messages meldungen;
-    Ptr block = NewPtrClear(Size(datei.size()) + 8192);
-    ASSERT_NE(block, nullptr);
-    if (!datei.empty()) std::memcpy(block, datei.data(), datei.size());
+    pvtest::Dateiblock block(datei);
+    ASSERT_NE(block.block, nullptr);
     Initbildptr(g.bild);
     ASSERT_NE(g.bild, nullptr);
-    g.ok = Gifauspacken(g.bild, block, SInt32(datei.size()), Str255("t.gif"), modus, nullptr, vorschau, maxbreite,
+    g.ok = Gifauspacken(g.bild, block.block, block.laenge, Str255("t.gif"), modus, nullptr, vorschau, maxbreite,
                         maxhoehe);
-    DisposePtr(block);
     g.meldungen = meldungen.Text();
 }
 

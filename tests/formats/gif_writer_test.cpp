@@ -17,6 +17,8 @@
 #include "../foundation/file_sandbox.h"
 #include "../platform/graphics/image_test_support.h"
 #include "../processing/raw_pixels.h"
+#include "../support/image_records.h"
+#include "../support/writer_fixture.h"
 #include "bridges/PrvGWorld.h"
 #include "formats/core/CoreWriters.h"
 #include "formats/core/GifWriter.h"
@@ -36,7 +38,7 @@ namespace {
 using Bytes = std::vector<UInt8>;
 using pvtest::FileSandbox;
 
-RGBColor Rgb8(int r, int g, int b) { return RGBColor{UInt16(r * 257), UInt16(g * 257), UInt16(b * 257)}; }
+using pvtest::Rgb8;
 
 // ---- An independent reading of a GIF file's blocks
 
@@ -289,10 +291,10 @@ Handle Texthandle(const std::string& text) {
     return h;
 }
 
-class GifWriter : public ::testing::Test {
+class GifWriter : public pvtest::WriterTest {
 protected:
     void SetUp() override {
-        gespeichert_ = *G_origingParameterPtr;
+        WriterTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
         p.Savegifversion = 0;
         p.Savegifinterlace = 0;
@@ -306,15 +308,10 @@ protected:
         p.Savegifanimationloop = 0;
         p.Savegifcenter = 0;
         p.Savegifoptimizeframes = 0;
-        p.Savecreatorkind = 0;
-        p.Miscverboseconsole = 0;
-        FileSandbox::Mkdir(box_.Path("work"));
     }
     void TearDown() override {
-        pv::files::ClearWriteFailureInjection();
         pv::memory::ClearFailureInjection();
-        for (Bildrec*& b : bilder_) Fensterinhaltloeschen(b);
-        *G_origingParameterPtr = gespeichert_;
+        WriterTest::TearDown();
         G_gifpaletteptr = nullptr;
     }
 
@@ -330,8 +327,7 @@ protected:
         b->Filmtyp = FourCC("    ");
         Testpalette(b->Bildpalette);
         b->Bildgworld = Pixelmachen(tiefe, breite, hoehe, wert);
-        bilder_.push_back(b);
-        return b;
+        return Behalten(b);
     }
 
     // A GIF-like document of frames of one size: frame 0 is also the image's picture.
@@ -352,8 +348,7 @@ protected:
     }
     static Filmframeeintrag& Frame(Bildrec* b, SInt32 i) { return reinterpret_cast<Filmframeeintrag*>(*b->Filmframes)[i]; }
 
-    std::string Pfad(const std::string& name) const { return box_.Path("work/" + name); }
-    FSSpec Ziel(const std::string& name) const { return FileSandbox::Spec(Pfad(name)); }
+    FSSpec Ziel(const std::string& name) const { return Spec(name); }
 
     // Saves the image's whole buffer; the file's bytes, or nothing when the
     // writer failed.
@@ -372,13 +367,8 @@ protected:
         return d;
     }
 
-    FileSandbox box_;
     bool ergebnis_ = false;
     std::string meldung_;
-
-private:
-    Parameterrec gespeichert_;
-    std::vector<Bildrec*> bilder_;
 };
 
 // ---- Still images
@@ -885,13 +875,11 @@ TEST_F(GifWriter, CompressedVariantReadsBack) {
         }
 
         // Our reader opens it with the same pixels.
-        Ptr block = NewPtrClear(Size(datei.size()) + 8192);
-        std::memcpy(block, datei.data(), datei.size());
+        pvtest::Dateiblock block(datei);
         Bildrec* gelesen = nullptr;
         Initbildptr(gelesen);
         pvtest::Messages meldungen;
-        const bool ok = Gifauspacken(gelesen, block, SInt32(datei.size()), Str255("bild.jif"), 1, nullptr, false, 0, 0);
-        DisposePtr(block);
+        const bool ok = Gifauspacken(gelesen, block.block, block.laenge, Str255("bild.jif"), 1, nullptr, false, 0, 0);
         EXPECT_TRUE(ok) << meldungen.Text();
         if (ok) {
             EXPECT_TRUE(GleichePixel(Farben(gelesen->Bildgworld, gelesen->Bildpalette), Farben(b->Bildgworld, b->Bildpalette)));

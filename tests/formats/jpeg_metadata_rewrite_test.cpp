@@ -18,6 +18,7 @@
 #include "platform/memory/MacMemory.h"
 #include "../platform/files_test_util.h"
 #include "../support/external_tools.h"
+#include "../support/jpeg_segments.h"
 
 namespace {
 
@@ -25,10 +26,9 @@ constexpr const char* kDjpeg = "/usr/bin/djpeg";
 constexpr const char* kCjpeg = "/usr/bin/cjpeg";
 constexpr const char* kExiftool = "/usr/bin/exiftool";
 
-struct Segment {
-    UInt8 marker;
-    std::vector<UInt8> payload;
-};
+using pvtest::Segment;
+using pvtest::Noise;
+using pvtest::Segments;
 
 std::vector<UInt8> Bytes(const std::string& s) { return std::vector<UInt8>(s.begin(), s.end()); }
 
@@ -39,36 +39,12 @@ std::vector<UInt8> Encode(UInt8 marker, const std::vector<UInt8>& payload) {
     return s;
 }
 
-// The segments from SOI up to SOS (SOS itself included, without its data).
-std::vector<Segment> Segments(const std::vector<UInt8>& f) {
-    std::vector<Segment> out;
-    std::size_t pos = 2;
-    while (pos + 4 <= f.size() && f[pos] == 0xFF) {
-        const UInt8 m = f[pos + 1];
-        const std::size_t len = (std::size_t(f[pos + 2]) << 8) | f[pos + 3];
-        if (len < 2 || pos + 2 + len > f.size()) break;
-        out.push_back({m, std::vector<UInt8>(f.begin() + long(pos + 4), f.begin() + long(pos + 2 + len))});
-        if (m == 0xDA) break;
-        pos += 2 + len;
-    }
-    return out;
-}
-
 // The bytes from the first segment that is not APPn or COM to the end.
 std::vector<UInt8> ImageData(const std::vector<UInt8>& f) {
     std::size_t pos = 2;
     while (pos + 4 <= f.size() && f[pos] == 0xFF && ((f[pos + 1] >= 0xE0 && f[pos + 1] <= 0xEF) || f[pos + 1] == 0xFE))
         pos += 2 + ((std::size_t(f[pos + 2]) << 8) | f[pos + 3]);
     return std::vector<UInt8>(f.begin() + long(std::min(pos, f.size())), f.end());
-}
-
-std::vector<UInt8> Noise(std::size_t n, unsigned seed) {
-    std::vector<UInt8> v(n);
-    for (auto& b : v) {
-        seed = seed * 1664525u + 1013904223u;
-        b = UInt8(seed >> 24);
-    }
-    return v;
 }
 
 std::vector<UInt8> ExifWithMake(const char* make) {

@@ -6,7 +6,6 @@
 // file mapping; and the open routine reading a .jpg end to end.
 #include <gtest/gtest.h>
 #include <jpeglib.h>
-#include <lcms2.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +29,7 @@
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
 #include "support/external_tools.h"
+#include "support/image_records.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
@@ -42,6 +42,8 @@ using pvtool::Ausfuehren;
 using pvtool::kConvert;
 using pvtool::Lesen;
 using pvtool::Vorhanden;
+using pvtest::Kommentar;
+using pvtest::Profil;
 
 const char* const kCjpeg = "/usr/bin/cjpeg";
 const char* const kDjpeg = "/usr/bin/djpeg";
@@ -65,6 +67,8 @@ struct Kodierung {
     J_COLOR_SPACE datei = JCS_UNKNOWN; // JCS_YCCK for YCCK; else the library default
     bool progressiv = false;
     bool jfif = false;
+    int qualitaet = 95;
+    UInt8 (*probe)(int x, int y, int c) = Probe;
 };
 
 Bytes Jpegmachen(const Kodierung& k) {
@@ -81,7 +85,7 @@ Bytes Jpegmachen(const Kodierung& k) {
     c.in_color_space = k.eingabe;
     jpeg_set_defaults(&c);
     if (k.datei != JCS_UNKNOWN) jpeg_set_colorspace(&c, k.datei);
-    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_set_quality(&c, k.qualitaet, TRUE);
     if (k.progressiv) jpeg_simple_progression(&c);
     c.write_JFIF_header = k.jfif ? TRUE : FALSE;
     jpeg_start_compress(&c, TRUE);
@@ -89,7 +93,7 @@ Bytes Jpegmachen(const Kodierung& k) {
     while (c.next_scanline < c.image_height) {
         for (int x = 0; x < k.breite; ++x)
             for (int ch = 0; ch < c.input_components; ++ch)
-                zeile[std::size_t(x * c.input_components + ch)] = Probe(x, int(c.next_scanline), ch);
+                zeile[std::size_t(x * c.input_components + ch)] = k.probe(x, int(c.next_scanline), ch);
         JSAMPROW z = zeile.data();
         jpeg_write_scanlines(&c, &z, 1);
     }
@@ -183,32 +187,8 @@ Bild Vieralsrgb(const Bild& v) {
 
 // Largest difference of any sample; 1000 when the shapes differ.
 int Abweichung(const Bild& a, const Bild& b) {
-    if (a.breite != b.breite || a.hoehe != b.hoehe || a.kanaele != b.kanaele || a.werte.size() != b.werte.size() ||
-        a.werte.empty())
-        return 1000;
-    int groesste = 0;
-    for (std::size_t i = 0; i < a.werte.size(); ++i)
-        groesste = std::max(groesste, std::abs(int(a.werte[i]) - int(b.werte[i])));
-    return groesste;
-}
-
-std::string Kommentar(const Bildrec* b) {
-    if (!b->Kommentarhdl) return {};
-    return std::string(*b->Kommentarhdl, std::size_t(GetHandleSize(b->Kommentarhdl)));
-}
-
-Bytes Profil(const char* beschreibung) {
-    cmsHPROFILE h = cmsCreate_sRGBProfile();
-    cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(mlu, "en", "US", beschreibung);
-    cmsWriteTag(h, cmsSigProfileDescriptionTag, mlu);
-    cmsMLUfree(mlu);
-    cmsUInt32Number n = 0;
-    cmsSaveProfileToMem(h, nullptr, &n);
-    Bytes b(n);
-    cmsSaveProfileToMem(h, b.data(), &n);
-    cmsCloseProfile(h);
-    return b;
+    if (a.breite != b.breite || a.hoehe != b.hoehe || a.kanaele != b.kanaele) return 1000;
+    return pvtest::Abweichung(a.werte, b.werte);
 }
 
 Bytes Iccstueck(const Bytes& profil, std::size_t von, std::size_t anzahl, int nummer, int gesamt) {
@@ -263,17 +243,15 @@ protected:
                SInt32 maxhoehe = 0, OSType typ = FourCC("????")) {
         Lauf l;
         const fs::path p = Schreiben(name, daten);
-        Ptr block = NewPtrClear(Size(daten.size()) + 8192);
-        EXPECT_NE(block, nullptr);
-        if (!daten.empty()) std::memcpy(block, daten.data(), daten.size());
+        pvtest::Dateiblock block(daten);
+        EXPECT_NE(block.block, nullptr);
         l.bild = Neuesbild();
         const FSSpec datei = pvtest::FileSandbox::Spec(p.string());
         testing::internal::CaptureStderr();
-        l.ok = Jfifauspacken(l.bild, block, SInt32(daten.size()), datei, typ, false, true, 0, 1, nullptr, vorschau,
+        l.ok = Jfifauspacken(l.bild, block.block, block.laenge, datei, typ, false, true, 0, 1, nullptr, vorschau,
                              maxbreite, maxhoehe);
         testing::internal::GetCapturedStderr();
-        l.kopfnachher.assign(block, block + std::min<std::size_t>(daten.size(), 4));
-        DisposePtr(block);
+        l.kopfnachher.assign(block.block, block.block + std::min<std::size_t>(daten.size(), 4));
         return l;
     }
 
@@ -441,32 +419,16 @@ TEST_F(JpegRead, GreyIsStoredInvertedAgainstTheInvertedPalette) {
     ASSERT_EQ(l.bild->Bildtiefe, 8);
     EXPECT_EQ(l.bild->Bildpalette[0].red, 0xFFFF);
     EXPECT_EQ(l.bild->Bildpalette[255].red, 0);
-    // Black and white samples land on indexes 255 and 0.
-    Bytes schwarzweiss(16 * 8, 0);
-    for (std::size_t i = 64; i < schwarzweiss.size(); ++i) schwarzweiss[i] = 255;
-    jpeg_compress_struct c;
-    jpeg_error_mgr fehler;
-    c.err = jpeg_std_error(&fehler);
-    jpeg_create_compress(&c);
-    unsigned char* aus = nullptr;
-    unsigned long n = 0;
-    jpeg_mem_dest(&c, &aus, &n);
-    c.image_width = 16;
-    c.image_height = 8;
-    c.input_components = 1;
-    c.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 100, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    for (int y = 0; y < 8; ++y) {
-        JSAMPROW z = schwarzweiss.data() + 16 * (y % 8 < 4 ? 0 : 4);
-        jpeg_write_scanlines(&c, &z, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    const Bytes sw(aus, aus + n);
-    std::free(aus);
-    const Lauf l2 = Lesen(sw, "sw.jpg");
+    // Black and white samples (black rows above white ones) land on indexes
+    // 255 and 0.
+    Kodierung sw;
+    sw.breite = 16;
+    sw.hoehe = 8;
+    sw.eingabe = JCS_GRAYSCALE;
+    sw.jfif = true;
+    sw.qualitaet = 100;
+    sw.probe = [](int, int y, int) { return UInt8(y < 4 ? 0 : 255); };
+    const Lauf l2 = Lesen(Jpegmachen(sw), "sw.jpg");
     ASSERT_TRUE(l2.ok);
     pv::bridges::GWorldLock sperre(l2.bild->Bildgworld);
     const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(l2.bild->Bildgworld));

@@ -17,6 +17,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "../platform/files_test_util.h"
 #include "../support/external_tools.h"
+#include "../support/jpeg_segments.h"
 
 extern "C" {
 #include <jpeglib.h>
@@ -236,36 +237,12 @@ SInt32 WriteEx(const std::string& path, const Source& s, SInt32 colourMode, SInt
 
 // ---- Marker segments of a file
 
-struct Segment {
-    UInt8 marker;
-    std::vector<UInt8> payload;
-};
-
-std::vector<Segment> Segments(const std::vector<UInt8>& f) {
-    std::vector<Segment> out;
-    std::size_t pos = 2;
-    while (pos + 4 <= f.size() && f[pos] == 0xFF) {
-        const UInt8 m = f[pos + 1];
-        const std::size_t len = (std::size_t(f[pos + 2]) << 8) | f[pos + 3];
-        if (len < 2 || pos + 2 + len > f.size()) break;
-        out.push_back({m, std::vector<UInt8>(f.begin() + long(pos + 4), f.begin() + long(pos + 2 + len))});
-        if (m == 0xDA) break;
-        pos += 2 + len;
-    }
-    return out;
-}
+using pvtest::Segment;
+using pvtest::Noise;
+using pvtest::Segments;
 
 bool StartsWith(const std::vector<UInt8>& v, const char* text, std::size_t n) {
     return v.size() >= n && std::memcmp(v.data(), text, n) == 0;
-}
-
-std::vector<UInt8> Noise(std::size_t n, unsigned seed) {
-    std::vector<UInt8> v(n);
-    for (auto& b : v) {
-        seed = seed * 1103515245u + 12345u;
-        b = UInt8(seed >> 16);
-    }
-    return v;
 }
 
 // An EXIF APP1 payload holding IFD0 with Make = "Maker".

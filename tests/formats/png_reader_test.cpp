@@ -6,7 +6,6 @@
 // and the reader's own rules, on small files built by hand.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <lcms2.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +30,7 @@
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
 #include "support/external_tools.h"
+#include "support/image_records.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -43,6 +43,9 @@ using pvtool::Vorhanden;
 using pvtool::Ausfuehren;
 using pvtool::Lesen;
 using pvtool::Schreiben;
+using pvtest::Abweichung;
+using pvtest::Kommentar;
+using pvtest::Profil;
 
 using pvtool::kConvert;
 const char* const kPnmtopng = "/usr/bin/pnmtopng";
@@ -137,26 +140,11 @@ std::size_t Chunksuchen(const Bytes& datei, const char* typ) {
 
 // ---- Reading
 
-// A picture: width, height and RGBA bytes, top row first.
-struct Bild {
-    SInt32 breite = 0, hoehe = 0;
-    Bytes rgba;
-};
+using Bild = pvtest::Rgbabild;
 
 // ImageMagick's decoding, its 16-bit samples cut to their high byte as the
 // reader keeps them.
-Bild ImageMagick(const fs::path& datei, const fs::path& ordner) {
-    Bild b;
-    const fs::path roh = ordner / "im.rgba", mass = ordner / "im.size";
-    if (!Ausfuehren({kConvert, datei.string(), "-print", "%w %h", "-depth", "16", "-endian", "MSB", "rgba:" + roh.string()},
-                    mass.string()))
-        return b;
-    std::ifstream in(mass);
-    in >> b.breite >> b.hoehe;
-    const Bytes sechzehn = Lesen(roh);
-    for (std::size_t i = 0; i < sechzehn.size(); i += 2) b.rgba.push_back(sechzehn[i]);
-    return b;
-}
+Bild ImageMagick(const fs::path& datei, const fs::path& ordner) { return pvtest::ImageMagickRgba(datei, ordner, 16); }
 
 // What our reader makes of the bytes, as RGBA: the palette at the indexed
 // depths (the transparent index with alpha 0), alpha from the alpha channel
@@ -172,89 +160,36 @@ struct Ergebnis {
 };
 
 void Auslesen(Ergebnis& e) {
-    Bildrec* r = e.bild;
-    GWorldPtr gw = r->Bildgworld;
-    ASSERT_NE(gw, nullptr);
+    const Bildrec* r = e.bild;
+    ASSERT_NE(r->Bildgworld, nullptr);
     e.bildpunkte.breite = r->Bildbreite;
     e.bildpunkte.hoehe = r->Bildhoehe;
-    const SInt16 tiefe = PrvGetPixelDepth(gw);
-    pv::bridges::GWorldLock sperre(gw);
-    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
-    const SInt32 zeile = PrvGetRowBytes(gw);
-    const UInt8* alpha = nullptr;
-    SInt32 alphazeile = 0;
-    if (r->Alphagworld) {
-        PrvLockGWorld(r->Alphagworld);
-        alpha = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(r->Alphagworld));
-        alphazeile = PrvGetRowBytes(r->Alphagworld);
-    }
     const RGBColor& t = r->Transparenzfarbe;
-    for (SInt32 y = 0; y < r->Bildhoehe; ++y) {
-        const UInt8* z = basis + Size(y) * zeile;
-        for (SInt32 x = 0; x < r->Bildbreite; ++x) {
-            UInt8 rot, gruen, blau, a = 255;
-            if (tiefe <= 8) {
-                const int bit = x * tiefe;
-                const int index = (z[bit / 8] >> (8 - tiefe - bit % 8)) & ((1 << tiefe) - 1);
-                const RGBColor& c = r->Bildpalette[index];
-                rot = UInt8(c.red >> 8), gruen = UInt8(c.green >> 8), blau = UInt8(c.blue >> 8);
-                if (r->Transparenzaktiv && index == r->Transparenzindex) a = 0;
-            } else {
-                rot = z[4 * x + 1], gruen = z[4 * x + 2], blau = z[4 * x + 3];
-                if (alpha)
-                    a = UInt8(255 - alpha[Size(y) * alphazeile + x]);
-                else if (r->Transparenzaktiv && rot == t.red >> 8 && gruen == t.green >> 8 && blau == t.blue >> 8)
-                    a = 0;
-            }
-            e.bildpunkte.rgba.insert(e.bildpunkte.rgba.end(), {rot, gruen, blau, a});
+    pvtest::Bildpunktedurchgehen(r, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) {
+        UInt8 a = 255;
+        if (p.index >= 0) {
+            if (r->Transparenzaktiv && p.index == r->Transparenzindex) a = 0;
+        } else if (p.alpha) {
+            a = p.deckung;
+        } else if (r->Transparenzaktiv && p.rot == t.red >> 8 && p.gruen == t.green >> 8 && p.blau == t.blue >> 8) {
+            a = 0;
         }
-    }
-    if (r->Alphagworld) PrvUnlockGWorld(r->Alphagworld);
+        e.bildpunkte.rgba.insert(e.bildpunkte.rgba.end(), {p.rot, p.gruen, p.blau, a});
+    });
 }
 
 // Reads the bytes as the open routine hands them over (a block of the file
 // followed by 8,192 zero bytes) into a freshly initialised record.
 void Oeffnen(Ergebnis& e, const Bytes& datei, const char* name = "test.png") {
-    Ptr block = NewPtrClear(Size(datei.size()) + 8192);
-    ASSERT_NE(block, nullptr);
-    if (!datei.empty()) std::memcpy(block, datei.data(), datei.size());
+    pvtest::Dateiblock block(datei);
+    ASSERT_NE(block.block, nullptr);
     Initbildptr(e.bild);
     ASSERT_NE(e.bild, nullptr);
     Initfuerneuesbild(e.bild);
     G_messagestr.clear();
-    e.ok = Pngauspacken(e.bild, block, SInt32(datei.size()), Str255(name), 1, nullptr);
+    e.ok = Pngauspacken(e.bild, block.block, block.laenge, Str255(name), 1, nullptr);
     e.meldung = G_messagestr.str();
-    DisposePtr(block);
     if (e.ok) Auslesen(e);
-}
-
-// Largest difference of any component; 1000 when the sizes differ.
-int Abweichung(const Bild& a, const Bild& b) {
-    if (a.breite != b.breite || a.hoehe != b.hoehe || a.rgba.size() != b.rgba.size()) return 1000;
-    int groesste = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); ++i)
-        groesste = std::max(groesste, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
-    return groesste;
-}
-
-std::string Kommentar(const Bildrec* b) {
-    if (!b->Kommentarhdl) return {};
-    return std::string(*b->Kommentarhdl, std::size_t(GetHandleSize(b->Kommentarhdl)));
-}
-
-// A profile with the description, from the engine's sRGB.
-Bytes Profil(const char* beschreibung) {
-    cmsHPROFILE h = cmsCreate_sRGBProfile();
-    cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(mlu, "en", "US", beschreibung);
-    cmsWriteTag(h, cmsSigProfileDescriptionTag, mlu);
-    cmsMLUfree(mlu);
-    cmsUInt32Number n = 0;
-    cmsSaveProfileToMem(h, nullptr, &n);
-    Bytes b(n);
-    cmsSaveProfileToMem(h, b.data(), &n);
-    cmsCloseProfile(h);
-    return b;
 }
 
 class PngReader : public testing::Test {

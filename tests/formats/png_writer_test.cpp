@@ -30,6 +30,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "support/external_tools.h"
+#include "support/image_records.h"
 #include "windows/Bildrec.h"
 
 extern char** environ;
@@ -128,7 +129,7 @@ std::vector<int> Filterbytes(const Bytes& roh, std::size_t zeilenlaenge) {
     return typen;
 }
 
-RGBColor Rgb8(int r, int g, int b) { return RGBColor{UInt16(r * 257), UInt16(g * 257), UInt16(b * 257)}; }
+using pvtest::Rgb8;
 
 struct Rgba {
     UInt8 r, g, b, a;

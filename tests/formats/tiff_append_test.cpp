@@ -18,6 +18,7 @@
 #include "../foundation/file_sandbox.h"
 #include "../platform/graphics/image_test_support.h"
 #include "../support/external_tools.h"
+#include "../support/writer_fixture.h"
 #include "bridges/PrvGWorld.h"
 #include "formats/tiffjpeg/TiffWriterDetail.h"
 #include "formats/tiffjpeg/TiffWriting.h"
@@ -80,32 +81,21 @@ struct Seite {
     SInt32 methode;
 };
 
-class TiffAppend : public ::testing::Test {
+class TiffAppend : public pvtest::WriterTest {
 protected:
     void SetUp() override {
-        gespeichert_ = *G_origingParameterPtr;
+        WriterTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
         p.Savetiffphotometric = -1;
         p.Savetiffcom = p.Savetiffexif = p.Savetiffiptc = p.Savetifficc = p.Savetiffembedxmp = p.Savetiffpathes = 0;
         p.Savetiff16bit = 0;
-        p.Savecreatorkind = 0;
-        p.Miscverboseconsole = 0;
-        pv::alerts::AnswerAlertsWith(0);
-        FileSandbox::Mkdir(box_.Path("work"));
     }
-    void TearDown() override {
-        pv::files::ClearWriteFailureInjection();
-        for (Bildrec*& b : bilder_) Fensterinhaltloeschen(b);
-        *G_origingParameterPtr = gespeichert_;
-    }
-    std::string Pfad(const std::string& name) const { return box_.Path("work/" + name); }
-    FSSpec Spec(const std::string& name) const { return FileSandbox::Spec(Pfad(name)); }
 
     // Writes a page of the kind; returns what ImageMagick should read.
     Bytes Seiteschreiben(const Seite& s, const std::string& name, bool gross) {
         Bildrec* b = nullptr;
         Initbildptr(b);
-        bilder_.push_back(b);
+        Behalten(b);
         b->Bildbreite = s.breite;
         b->Bildhoehe = s.hoehe;
         b->Bildtiefe = s.tiefe;
@@ -155,12 +145,7 @@ protected:
         return ok;
     }
 
-    FileSandbox box_;
     std::string meldungen_;
-
-private:
-    Parameterrec gespeichert_;
-    std::vector<Bildrec*> bilder_;
 };
 
 TEST_F(TiffAppend, PagesJoinedInBothByteOrdersReadBackPerPage) {

@@ -1,7 +1,7 @@
 // The TIFF LZW codec: strips compressed by libtiff decode to the stored
 // uncompressed data, the old LSB-first variant and FillOrder 2 decode, the
 // decoder stops at its bounds, and the encoder's streams decode again both
-// here and in libtiff.
+// here and in libtiff and stay the same byte for byte.
 
 #include <gtest/gtest.h>
 
@@ -323,7 +323,10 @@ TEST_F(TiffLzw, EncodedStripsDecodeInLibtiff) {
         return d;
     };
     struct Fall { SInt32 breite, hoehe; unsigned saat; int stufen; };
-    for (const Fall f : {Fall{37, 23, 1, 256}, Fall{300, 250, 2, 256}, Fall{640, 400, 3, 8}, Fall{17, 15, 4, 2}}) {
+    // The last one is over 1 MiB: written through the encoder's large output
+    // block, with hundreds of table resets.
+    for (const Fall f : {Fall{37, 23, 1, 256}, Fall{300, 250, 2, 256}, Fall{640, 400, 3, 8}, Fall{17, 15, 4, 2},
+                         Fall{1200, 1000, 5, 16}}) {
         SCOPED_TRACE(std::to_string(f.breite) + "x" + std::to_string(f.hoehe));
         const Bytes pixel = Rauschen(std::size_t(f.breite) * std::size_t(f.hoehe), f.saat, f.stufen);
         const Bytes datei = tiff(f.breite, f.hoehe, Kodieren(pixel));
@@ -333,6 +336,37 @@ TEST_F(TiffLzw, EncodedStripsDecodeInLibtiff) {
         EXPECT_NE(info.find("LZW"), std::string::npos) << info;
         ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, Pfad("eigen.tif"), "-depth", "8", "gray:" + Pfad("eigen.gray")}));
         EXPECT_EQ(pvtool::Lesen(Pfad("eigen.gray")), pixel);
+    }
+}
+
+// The encoder's streams stay the same byte for byte: lengths and checksums
+// (FNV-1a, 64 bits) of the streams written for fixed inputs.
+TEST_F(TiffLzw, EncoderOutputIsUnchanged) {
+    auto fnv = [](const Bytes& b) {
+        UInt64 h = 14695981039346656037ull;
+        for (UInt8 x : b) h = (h ^ x) * 1099511628211ull;
+        return h;
+    };
+    Bytes rampe(1200000);
+    std::mt19937 gen(44);
+    for (std::size_t i = 0; i < rampe.size(); ++i) rampe[i] = UInt8(i / 977 + gen() % 3);
+    struct Fall {
+        const char* name;
+        Bytes daten;
+        std::size_t laenge;
+        UInt64 pruefsumme;
+    };
+    const std::vector<Fall> faelle = {
+        {"noise, 256 levels", Rauschen(300000, 31), 411031, 0xBB98C3D0E5FEA11Bull},
+        {"noise, 6 levels", Rauschen(300000, 32, 6), 116121, 0x4E66D80E113E282Eull},
+        {"noise, 20 levels, over 1 MiB", Rauschen(1500000, 33, 20), 1023090, 0x3F344F1F28BCFAA7ull},
+        {"slow ramp with small steps", rampe, 445827, 0x602228A36885B9C7ull},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Bytes strom = Kodieren(f.daten);
+        EXPECT_EQ(strom.size(), f.laenge);
+        EXPECT_EQ(fnv(strom), f.pruefsumme);
     }
 }
 

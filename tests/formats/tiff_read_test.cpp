@@ -27,6 +27,7 @@
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
 #include "support/external_tools.h"
+#include "support/image_records.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ColourConversion.h"
@@ -39,6 +40,7 @@ using pvtool::Ausfuehren;
 using pvtool::kConvert;
 using pvtool::Lesen;
 using pvtool::Vorhanden;
+using pvtest::Abweichung;
 
 const char* const kTiffcp = "/usr/bin/tiffcp";
 constexpr int kBreite = 37, kHoehe = 23;
@@ -60,18 +62,16 @@ struct Ergebnis {
 // 8,192 zero bytes) in batch mode.
 void Oeffnen(Ergebnis& e, const Bytes& datei, const std::string& pfad = "/tmp/test.tif",
              Seitenanforderung* seite = nullptr) {
-    Ptr block = NewPtrClear(Size(datei.size()) + 8192);
-    ASSERT_NE(block, nullptr);
-    if (!datei.empty()) std::memcpy(block, datei.data(), datei.size());
+    pvtest::Dateiblock block(datei);
+    ASSERT_NE(block.block, nullptr);
     Initbildptr(e.bild);
     ASSERT_NE(e.bild, nullptr);
     Initfuerneuesbild(e.bild);
     G_messagestr.clear();
     FSSpec spec = pvtest::FileSandbox::Spec(pfad);
-    e.ok = Tiff_auspacken(e.bild, block, SInt32(datei.size()), spec, 1, nullptr, false, 0, 0, seite, e.gemeldet,
+    e.ok = Tiff_auspacken(e.bild, block.block, block.laenge, spec, 1, nullptr, false, 0, 0, seite, e.gemeldet,
                           nullptr);
     e.meldung = G_messagestr.str();
-    if (block) DisposePtr(block);
 }
 
 // The pixels as bytes per pixel: RGB (indexed depths through the palette,
@@ -81,43 +81,14 @@ enum class Art { rgb, grau, cmyk, rgba };
 
 Bytes Pixel(const Bildrec* r, Art art) {
     Bytes aus;
-    GWorldPtr gw = r->Bildgworld;
-    if (!gw) return aus;
-    const SInt16 tiefe = PrvGetPixelDepth(gw);
-    pv::bridges::GWorldLock sperre(gw);
-    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
-    const SInt32 zeile = PrvGetRowBytes(gw);
-    const UInt8* alpha = nullptr;
-    SInt32 alphazeile = 0;
-    if (r->Alphagworld) {
-        PrvLockGWorld(r->Alphagworld);
-        alpha = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(r->Alphagworld));
-        alphazeile = PrvGetRowBytes(r->Alphagworld);
-    }
-    for (SInt32 y = 0; y < r->Bildhoehe; ++y) {
-        const UInt8* z = basis + Size(y) * zeile;
-        for (SInt32 x = 0; x < r->Bildbreite; ++x) {
-            UInt8 p[4];
-            if (tiefe <= 8) {
-                const int bit = x * tiefe;
-                const int index = (z[bit / 8] >> (8 - tiefe - bit % 8)) & ((1 << tiefe) - 1);
-                const RGBColor& c = r->Bildpalette[index];
-                p[0] = 0, p[1] = UInt8(c.red >> 8), p[2] = UInt8(c.green >> 8), p[3] = UInt8(c.blue >> 8);
-            } else {
-                std::memcpy(p, z + 4 * x, 4);
-            }
-            switch (art) {
-                case Art::cmyk: aus.insert(aus.end(), p, p + 4); break;
-                case Art::grau: aus.push_back(p[1]); break;
-                case Art::rgb: aus.insert(aus.end(), p + 1, p + 4); break;
-                case Art::rgba:
-                    aus.insert(aus.end(), p + 1, p + 4);
-                    aus.push_back(alpha ? UInt8(255 - alpha[Size(y) * alphazeile + x]) : 255);
-                    break;
-            }
+    pvtest::Bildpunktedurchgehen(r, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) {
+        switch (art) {
+            case Art::cmyk: aus.insert(aus.end(), {p.null, p.rot, p.gruen, p.blau}); break;
+            case Art::grau: aus.push_back(p.rot); break;
+            case Art::rgb: aus.insert(aus.end(), {p.rot, p.gruen, p.blau}); break;
+            case Art::rgba: aus.insert(aus.end(), {p.rot, p.gruen, p.blau, p.deckung}); break;
         }
-    }
-    if (r->Alphagworld) PrvUnlockGWorld(r->Alphagworld);
+    });
     return aus;
 }
 
@@ -130,13 +101,6 @@ Bytes Referenz(const fs::path& datei, int seite, Art art, const fs::path& ordner
     argumente.insert(argumente.end(), {"-depth", "8", std::string(form) + roh.string()});
     if (!Ausfuehren(argumente)) return {};
     return Lesen(roh);
-}
-
-int Abweichung(const Bytes& a, const Bytes& b) {
-    if (a.size() != b.size() || a.empty()) return 1000;
-    int groesste = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) groesste = std::max(groesste, std::abs(int(a[i]) - int(b[i])));
-    return groesste;
 }
 
 class TiffReader : public testing::Test {
@@ -502,6 +466,9 @@ TEST_F(TiffReader, LimitsAndBadCompressionShowTheirMessage) {
         {"lzw predictor 3", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 8}, {273, 4, 1, ort}, {259, 3, 1, 5},
                              {317, 3, 1, 3}},
          kTiffmeldunglzwpraediktor, ""},
+        {"samples over 32 bits", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 2, 8u | (60000u << 16)}, {262, 3, 1, 1},
+                                  {273, 4, 1, ort}, {259, 3, 1, 1}, {277, 3, 1, 2}},
+         kTiffmeldungkompression, "samples over 32 bits"},
     };
     for (const Zeile& z : zeilen) {
         SCOPED_TRACE(z.name);

@@ -22,6 +22,8 @@
 
 #include "../foundation/file_sandbox.h"
 #include "../platform/graphics/image_test_support.h"
+#include "support/image_records.h"
+#include "support/writer_fixture.h"
 #include "bridges/PrvGWorld.h"
 #include "formats/tiffjpeg/TiffWriterDetail.h"
 #include "formats/tiffjpeg/TiffWriting.h"
@@ -156,8 +158,6 @@ struct Vorlage {
     SInt32 breite = 37, hoehe = 23;
 };
 
-RGBColor Rgb8(int r, int g, int b) { return RGBColor{UInt16(r * 257), UInt16(g * 257), UInt16(b * 257)}; }
-
 UInt32 Wert(const Vorlage& v, SInt32 x, SInt32 y) {
     switch (v.tiefe) {
         case 16: return (UInt32(x * 3 + y) & 31) << 10 | (UInt32(x * 7) & 31) << 5 | (UInt32(y * 11 + 1) & 31);
@@ -173,63 +173,17 @@ UInt32 Wert(const Vorlage& v, SInt32 x, SInt32 y) {
 }
 
 Bildrec* Bildmachen(const Vorlage& v) {
-    Bildrec* b = nullptr;
-    Initbildptr(b);
-    b->Bildbreite = v.breite;
-    b->Bildhoehe = v.hoehe;
-    b->Bildtiefe = v.tiefe;
-    b->Aufloesungx = b->Aufloesungy = 72;
+    Bildrec* b = pvtest::Testbild(v.breite, v.hoehe, v.tiefe, [&v](SInt32 x, SInt32 y) { return Wert(v, x, y); },
+                                  v.weisszuerst, v.art == Art::Rgba);
     b->Farbmodus = v.art == Art::Cmyk ? 5 : 4;
-    for (int i = 0; i < 256; ++i) b->Bildpalette[i] = Rgb8(i, (i * 37) & 255, 255 - i);
-    if (v.art == Art::Einbit) {
-        b->Bildpalette[0] = v.weisszuerst ? Rgb8(255, 255, 255) : Rgb8(0, 0, 0);
-        b->Bildpalette[1] = v.weisszuerst ? Rgb8(0, 0, 0) : Rgb8(255, 255, 255);
-    }
     if (v.art == Art::Grau) Graustufenpalettesetzen(b->Bildpalette, v.tiefe, v.weisszuerst);
-    EXPECT_EQ(PrvNewGWorld(&b->Bildgworld, v.breite, v.hoehe, v.tiefe, nullptr), 0);
-    pv::bridges::GWorldLock sperre(b->Bildgworld);
-    auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(b->Bildgworld));
-    const SInt32 zeile = PrvGetRowBytes(b->Bildgworld);
-    for (SInt32 y = 0; y < v.hoehe; ++y) {
-        UInt8* z = basis + y * zeile;
-        for (SInt32 x = 0; x < v.breite; ++x) {
-            const UInt32 w = Wert(v, x, y);
-            if (v.tiefe == 32) {
-                for (int k = 0; k < 4; ++k) z[4 * x + k] = UInt8(w >> (24 - 8 * k));
-            } else if (v.tiefe == 16) {
-                z[2 * x] = UInt8(w >> 8);
-                z[2 * x + 1] = UInt8(w);
-            } else {
-                const int proByte = 8 / v.tiefe;
-                const int schieben = 8 - v.tiefe * (x % proByte + 1);
-                z[x / proByte] = UInt8(z[x / proByte] | (w << schieben));
-            }
-        }
-    }
-    if (v.art == Art::Rgba) {
-        EXPECT_EQ(PrvNewGWorld(&b->Alphagworld, v.breite, v.hoehe, 8, nullptr), 0);
-    }
     return b;
 }
 
 // The image as 8-bit RGBA, top row first.
 Bytes Erwartet(const Bildrec* b, const Vorlage& v) {
-    Bytes rgba;
-    for (SInt32 y = 0; y < v.hoehe; ++y)
-        for (SInt32 x = 0; x < v.breite; ++x) {
-            const UInt32 w = Wert(v, x, y);
-            if (v.tiefe <= 8) {
-                const RGBColor& c = b->Bildpalette[w];
-                rgba.insert(rgba.end(), {UInt8(c.red >> 8), UInt8(c.green >> 8), UInt8(c.blue >> 8), 255});
-            } else if (v.tiefe == 16) {
-                auto acht = [](UInt32 f) { return UInt8(f * 8 + f / 4); };
-                rgba.insert(rgba.end(), {acht((w >> 10) & 31), acht((w >> 5) & 31), acht(w & 31), 255});
-            } else {
-                const UInt8 a = v.art == Art::Rgba ? UInt8(w >> 24) : 255;
-                rgba.insert(rgba.end(), {UInt8(w >> 16), UInt8(w >> 8), UInt8(w), a});
-            }
-        }
-    return rgba;
+    return pvtest::Erwartetrgba(b, v.tiefe, v.breite, v.hoehe, [&v](SInt32 x, SInt32 y) { return Wert(v, x, y); },
+                                v.art == Art::Rgba);
 }
 
 // The pixel buffer's bytes, rows without padding.
@@ -247,10 +201,10 @@ Bytes Pixelbytes(GWorldPtr gw) {
 
 // ---- The fixture
 
-class TiffWriter : public ::testing::Test {
+class TiffWriter : public pvtest::WriterTest {
 protected:
     void SetUp() override {
-        gespeichert_ = *G_origingParameterPtr;
+        WriterTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
         p.Savetiffmethod = 1;
         p.Savetiffendianess = 0;
@@ -263,28 +217,15 @@ protected:
         p.Savetiffembedxmp = 0;
         p.Savetiffpathes = 0;
         p.Savetiff16bit = 0;
-        p.Savecreatorkind = 0;
-        p.Miscverboseconsole = 0;
-        pv::alerts::AnswerAlertsWith(0);
         pv::standins::ClearCalls();
-        FileSandbox::Mkdir(box_.Path("work"));
     }
-    void TearDown() override {
-        pv::files::ClearWriteFailureInjection();
-        for (Bildrec*& b : bilder_) Fensterinhaltloeschen(b);
-        *G_origingParameterPtr = gespeichert_;
-    }
-    Bildrec* Bild(const Vorlage& v) {
-        bilder_.push_back(Bildmachen(v));
-        return bilder_.back();
-    }
+    Bildrec* Bild(const Vorlage& v) { return Behalten(Bildmachen(v)); }
     static void Einstellen(SInt32 methode, bool gross, bool streifen) {
         G_origingParameterPtr->Savetiffmethod = SInt16(methode);
         G_origingParameterPtr->Savetiffendianess = gross ? 1 : 0;
         G_origingParameterPtr->Savetiffusestriping = streifen ? 1 : 0;
     }
-    std::string Pfad(const std::string& name) const { return box_.Path("work/" + name); }
-    FSSpec Ziel(const std::string& name) const { return FileSandbox::Spec(Pfad(name)); }
+    FSSpec Ziel(const std::string& name) const { return Spec(name); }
     // Saves the image; the file's bytes, or nothing when the writer failed.
     Bytes Sichern(Bildrec* b, const std::string& name, SInt32 modus = 1) {
         testing::internal::CaptureStderr();
@@ -294,13 +235,8 @@ protected:
         return ergebnis_ ? pvgraf::ReadBytes(Pfad(name)) : Bytes{};
     }
 
-    FileSandbox box_;
     bool ergebnis_ = false;
     std::string meldungen_;
-
-private:
-    Parameterrec gespeichert_;
-    std::vector<Bildrec*> bilder_;
 };
 
 TEST_F(TiffWriter, EveryKindCompressionAndByteOrderReadsBackInImageMagick) {

@@ -508,4 +508,33 @@ TEST(ExifParser, CiffHeap) {
     }
 }
 
+// A directory of 256 records that each name the whole heap as a sub-heap
+// whose directory is this one again: the walk visits a bounded number of
+// directories in all, instead of 256 to the power of its depth.
+TEST(ExifParser, CiffHeapsNamingThemselvesAreBoundedInTotal) {
+    Block t(true);
+    const std::size_t dir = 8, records = 256;
+    t.Put16(dir, UInt32(records));
+    const std::size_t end = dir + 2 + 10 * records + 4;
+    t.b.resize(end, 0);
+    t.Put32(end - 4, UInt32(dir));  // the heap ends in its directory's offset
+    // The first record reads a size, so that every visit leaves entries.
+    t.Put16(dir + 2, 0x1031);
+    t.Put32(dir + 4, 6);
+    t.Put32(dir + 8, 0);
+    for (std::size_t i = 1; i < records; ++i) {
+        const std::size_t r = dir + 2 + 10 * i;
+        t.Put16(r, 0x300A);
+        t.Put32(r + 2, UInt32(end));
+        t.Put32(r + 6, 0);
+    }
+    ExifInfo* info = nullptr;
+    CiffParseHeap(t.b.data(), SInt32(t.b.size()), 0, 1, SInt32(dir), 0, info);
+    ASSERT_NE(info, nullptr);
+    // Two entries (width and height) per directory visited.
+    EXPECT_GE(info->tagCount, 2 * 9);
+    EXPECT_LE(info->tagCount, 2 * 64);
+    ExifDisposeInfo(info);
+}
+
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "batch/ActionList.h"
+#include "batch/Aktionen.h"
 #include "bridges/PrvPrefs.h"
 #include "browser/BrowserSettings.h"
 #include "metadata/KeywordStore.h"
@@ -211,9 +211,13 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     G_folderposptr[1] = Folderposition{3, 4, -1, 77};
     G_slideshowsettingsptr->image[231] = 6;
     PtrToHand("fx", &Geffekthdl, 2);
-    auto& actions = pv::batch::StoredActionList();
-    actions.assign(3, std::vector<UInt8>(2300, 0));
-    for (int i = 0; i < 3; ++i) actions[i][100] = UInt8(i + 1);
+    Aktionenloeschen();
+    for (int i = 0; i < 3; ++i) {
+        Aktionrec a = Aktionneu(5);
+        ASSERT_NE(a, nullptr);
+        Aktionbytesetzen(a, 100, UInt8(i + 1));
+        Aktionanhaengen(a);
+    }
 
     G_recentrec.Recentfilelist = 2;
     G_recentrec.Recentfilealias[0] = aliasOf("reopen0");
@@ -241,12 +245,15 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     struct stat st {};
     ASSERT_EQ(stat(SecretsFile("first").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    // The action sets: 0 to 2, each with record version 1, and no "batch 3".
+    // The action sets: 0 to 2, each with record version 1 and the link slot
+    // stored as zero, and no "batch 3".
     for (int i = 0; i < 3; ++i) {
         const PlistValue& v = store.at("batch " + std::to_string(i));
         ASSERT_EQ(v.data.size(), 2300u);
         EXPECT_EQ(v.data[0], 1);
+        EXPECT_EQ(v.data[2], 5);
         EXPECT_EQ(v.data[100], i + 1);
+        for (int k = 2296; k < 2300; ++k) EXPECT_EQ(v.data[k], 0) << i;
     }
     EXPECT_FALSE(store.count("batch 3"));
     EXPECT_EQ(store.at("favorite count"), PlistValue::Data("\x03\x00\x00\x00", 4));
@@ -283,8 +290,13 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     EXPECT_EQ(G_folderposptr[1].folderID, 77);
     EXPECT_EQ(G_slideshowsettingsptr->image[231], 6);
     EXPECT_EQ(bytesOf(Geffekthdl), std::vector<UInt8>({'f', 'x'}));
-    ASSERT_EQ(pv::batch::StoredActionList().size(), 3u);
-    EXPECT_EQ(pv::batch::StoredActionList()[2][100], 3);
+    ASSERT_EQ(Aktionenanzahl(), 3);
+    {
+        Aktionrec third = Aktionnaechste(Aktionnaechste(G_anfaktionhdl));
+        ASSERT_NE(third, nullptr);
+        EXPECT_EQ(Aktionart(third), 5);
+        EXPECT_EQ(Aktionbyte(third, 100), 3);
+    }
 
     EXPECT_EQ(G_recentrec.Recentfilelist, 2);
     FSSpec spec;
@@ -309,11 +321,15 @@ TEST_F(PrefsRoundTrip, LoaderRulesOfTheFurtherSettings) {
     CFStringRef app = app_;
     std::vector<UInt8> action(2300, 0);
     action[0] = 1;
+    action[2] = 7;
+    action[2296] = 0xAB;  // the next link is cleared
+    action[2299] = 0xAB;
     PrvPrefsSetData(Str255("batch 0"), 2300, action.data(), app);
     action[0] = 2;  // a later record version is passed over
     PrvPrefsSetData(Str255("batch 1"), 2300, action.data(), app);
     action[0] = 1;
-    action[2299] = 0xAB;  // the next link is cleared
+    action[2] = 9;
+    action[150] = 0x55;
     PrvPrefsSetData(Str255("batch 2"), 100, action.data(), app);  // short: brought to 2,300 bytes
     PrvPrefsSetData(Str255("batch 4"), 2300, action.data(), app);  // after the first gap: not read
     PrvPrefsSetLong(Str255("edit scaling algorithm"), 1, app);
@@ -328,10 +344,15 @@ TEST_F(PrefsRoundTrip, LoaderRulesOfTheFurtherSettings) {
     PrvPrefsSetData(Str255("last search i386"), SInt32(search.size()), search.data(), app);
     Start();
 
-    auto& list = pv::batch::StoredActionList();
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[1].size(), 2300u);
-    EXPECT_EQ(list[1][2299], 0);
+    ASSERT_EQ(Aktionenanzahl(), 2);
+    Aktionrec second = Aktionnaechste(G_anfaktionhdl);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Aktionart(G_anfaktionhdl), 7);
+    EXPECT_EQ(Aktionart(second), 9);
+    EXPECT_EQ(GetHandleSize(second), 2300);
+    EXPECT_EQ(Aktionnaechste(second), nullptr);
+    EXPECT_EQ(Aktioni32(second, 2296), 0);  // lengthened with zeros
+    EXPECT_EQ(Aktionbyte(second, 150), 0);
     EXPECT_EQ(G_origingParameterPtr->Editscalingalgorithm, 3);
     EXPECT_EQ(G_origingParameterPtr->Printbehaviour, 3);
     EXPECT_EQ(G_origingParameterPtr->Savepreviewkind, 0);

@@ -1,7 +1,9 @@
 // The main program with command-line arguments, run in-process against a
 // private settings folder: what it writes to standard output, its exit
 // status, whether the settings were saved, and that the destination folder
-// is never created.
+// is never created. The batch settings file is the example action file
+// "save as PNG" (examples/); the conversion itself is tested with the batch
+// tests.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,8 @@ using pv::prefs::PlistValue;
 constexpr char kLaunched[] = "Pixvane launched in commandline mode\n";
 constexpr char kSyntax[] =
     "syntax: -c \"path to batch settings\" \"source file 1\" \"source file 2\" ... \"destination folder\"\n";
-constexpr char kNotConverted1[] = "error: batch conversion is not available yet, 1 file(s) not converted\n";
+const std::filesystem::path kExampleActions =
+    std::filesystem::path(PV_FIXTURES_DIR) / ".." / ".." / "examples" / "save-as-png.actions";
 
 class CommandLineTest : public pv::prefs::testing::PrefsStoreTest {
 protected:
@@ -32,7 +35,11 @@ protected:
         files_ = root_ + "/files";
         fs::create_directories(files_ + "/dest");
         fs::create_directories(files_ + "/afolder");
-        for (const char* name : {"settings.action", "one.tif", "two.tif"}) std::fclose(std::fopen(Path(name).c_str(), "w"));
+        for (const char* name : {"one.tif", "two.tif"}) std::fclose(std::fopen(Path(name).c_str(), "w"));
+        // An action file: its resource fork is in the sidecar beside it.
+        fs::copy_file(kExampleActions, Path("settings.action"));
+        fs::copy_file(kExampleActions.parent_path() / ("._" + kExampleActions.filename().string()),
+                      Path("._settings.action"));
     }
 
     std::string Path(const std::string& name) const { return files_ + "/" + name; }
@@ -86,6 +93,7 @@ struct Case {
     std::vector<std::string> lines;  // expected standard output, {name} expanded
     int exitStatus;
     bool saved;
+    bool headOnly = false;  // the output begins with the lines (the conversion's own lines follow)
 };
 
 TEST_F(CommandLineTest, ArgumentCasesGiveTheirLinesStatusAndSaving) {
@@ -118,11 +126,11 @@ TEST_F(CommandLineTest, ArgumentCasesGiveTheirLinesStatusAndSaving) {
          {kLaunched, "files to process: 3\n", "use batch settings: {settings.action}\n",
           "destination folder: {dest}\n", "file not found: {gone.tif}\n"},
          1, false},
-        {"complete arguments reach the conversion",
+        {"complete arguments reach the conversion (an empty, unreadable source fails)",
          {"-c", "{settings.action}", "{one.tif}", "{dest}"},
          {kLaunched, "files to process: 1\n", "use batch settings: {settings.action}\n",
-          "destination folder: {dest}\n", kNotConverted1},
-         1, true},
+          "destination folder: {dest}\n"},
+         1, true, true},
         {"two arguments start the application, not this mode", {"{one.tif}", "{two.tif}"}, {}, 0, true},
     };
 
@@ -139,7 +147,10 @@ TEST_F(CommandLineTest, ArgumentCasesGiveTheirLinesStatusAndSaving) {
             expected += l;
         }
         const Run run = RunMain(c.args);
-        EXPECT_EQ(run.out, expected);
+        if (c.headOnly)
+            EXPECT_EQ(run.out.substr(0, expected.size()), expected);
+        else
+            EXPECT_EQ(run.out, expected);
         EXPECT_EQ(run.result.exitStatus, c.exitStatus);
         EXPECT_EQ(run.result.settingsSaved, c.saved);
         EXPECT_EQ(SettingsFileExists(), c.saved);

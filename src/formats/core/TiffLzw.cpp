@@ -1,5 +1,6 @@
 #include "formats/core/TiffLzw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -36,52 +37,76 @@ constexpr SInt32 kDekodereintraege = 4097;
 constexpr SInt32 kDekoderblock = kDekodereintraege * 2 + kDekodereintraege * 2 + kDekodereintraege * 2;
 static_assert(kDekoderblock == 24582);
 
-// ---- Encoder: tables of 53,248 bytes plus 128 spare, and the state of the
-// one encoding running.
-constexpr SInt32 kHashgroesse = 5120;
-constexpr SInt32 kHashprimzahl = 5021;
-constexpr SInt32 kKodiererblock = 4096 * 4 + 4096 * 4 + kHashgroesse * 4;
-static_assert(kKodiererblock == 53248);
-constexpr SInt32 kPufferschwelle = 81921;  // bits collected before a chunk is written
+// ---- Encoder. The string table is an open-addressed hash table keyed by
+// (prefix code, next byte) with linear probing: each slot holds
+// key << 12 | code, 0 when free (codes start at 258, so no entry is 0). At
+// most 3,838 codes live in 8,192 slots, so probe runs stay short and always
+// end at a free slot. The table is cleared when the codes start again.
+constexpr SInt32 kHashbits = 13;
+constexpr UInt32 kHashgroesse = UInt32(1) << kHashbits;
+constexpr UInt32 kHashmaske = kHashgroesse - 1;
+constexpr SInt32 kKodiererblock = SInt32(kHashgroesse * 4);
+// Long inputs are written through a block of this size instead of the
+// caller's buffer, so the file sees few large writes.
+constexpr SInt32 kGrosspuffer = 262144;
+constexpr SInt32 kGrosspufferab = 1048576;  // input length from which it is tried
 
-struct Kodiererzustand {
+inline UInt32 Streuwert(UInt32 schluessel) { return (schluessel * 0x9E3779B1u) >> (32 - kHashbits); }
+
+// The output side: codes packed most significant bit first into a 64-bit
+// accumulator, moved to the buffer 32 bits at a time and written to the file
+// whenever the buffer is full. After a failed write nothing more is
+// written; the bytes that did reach the file are counted.
+struct Bitausgabe {
     UInt8* puffer = nullptr;
-    SInt32 bitposition = 0;
-    SInt32 breite = 9;
+    SInt32 kapazitaet = 0;  // a multiple of 4
+    SInt32 pos = 0;
+    UInt64 akku = 0;
+    SInt32 bits = 0;  // bits pending in akku (0..31 between codes)
     SInt16 datei = 0;
     OSErr fehler = noErr;
     SInt32 geschrieben = 0;
+
+    void Schreiben() {
+        const SInt32 anzahl = pos;
+        pos = 0;
+        if (anzahl <= 0 || fehler != noErr) return;
+        SInt32 n = anzahl;
+        const OSErr err = FSWrite(datei, &n, puffer);
+        if (err != noErr) {
+            fehler = err;
+            if (n > 0 && n <= anzahl) geschrieben += n;
+            return;
+        }
+        geschrieben += anzahl;
+    }
+
+    inline void Code(UInt32 code, SInt32 breite) {
+        akku = (akku << breite) | code;
+        bits += breite;
+        if (bits >= 32) {
+            bits -= 32;
+            const UInt32 w = UInt32(akku >> bits);
+            puffer[pos] = UInt8(w >> 24);
+            puffer[pos + 1] = UInt8(w >> 16);
+            puffer[pos + 2] = UInt8(w >> 8);
+            puffer[pos + 3] = UInt8(w);
+            pos += 4;
+            if (pos >= kapazitaet) Schreiben();
+        }
+    }
+
+    // The pending bits, the last byte padded with zero bits, and the rest of
+    // the buffer to the file.
+    void Abschliessen() {
+        if (bits > 0) {
+            const UInt32 w = UInt32(akku << (32 - bits));
+            for (SInt32 i = 0; i < (bits + 7) / 8; ++i) puffer[pos++] = UInt8(w >> (24 - 8 * i));
+            bits = 0;
+        }
+        Schreiben();
+    }
 };
-Kodiererzustand g_kodierer;
-
-void Schreiben(SInt32 anzahl) {
-    if (anzahl <= 0 || g_kodierer.fehler != noErr) return;
-    SInt32 n = anzahl;
-    const OSErr err = FSWrite(g_kodierer.datei, &n, g_kodierer.puffer);
-    if (err != noErr) {
-        g_kodierer.fehler = err;
-        if (n > 0 && n <= anzahl) g_kodierer.geschrieben += n;
-        return;
-    }
-    g_kodierer.geschrieben += anzahl;
-}
-
-void Codeausgeben(SInt32 code) {
-    Kodiererzustand& k = g_kodierer;
-    const SInt32 bytepos = k.bitposition >> 3;
-    const SInt32 verschiebung = k.bitposition & 7;
-    const UInt32 v = static_cast<UInt32>(code) << (24 - k.breite - verschiebung);
-    k.puffer[bytepos] |= static_cast<UInt8>(v >> 16);
-    k.puffer[bytepos + 1] = static_cast<UInt8>(v >> 8);
-    k.puffer[bytepos + 2] = static_cast<UInt8>(v);
-    k.bitposition += k.breite;
-    if (k.bitposition >= kPufferschwelle) {
-        const SInt32 ganz = k.bitposition >> 3;
-        Schreiben(ganz);
-        k.puffer[0] = k.puffer[ganz];
-        k.bitposition &= 7;
-    }
-}
 
 }  // namespace
 }  // namespace pv::formats::detail
@@ -185,26 +210,19 @@ bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum,
     if (length < 0) length = 0;
 
     Ptr block = nullptr;
-    if (!Speicherptrholen(block, kKodiererblock, 128, alertKind) || block == nullptr) return false;
-    auto* prefix = reinterpret_cast<SInt32*>(block);
-    auto* zeichen = prefix + 4096;
-    auto* hash = zeichen + 4096;
-    for (SInt32 i = 0; i < 256; ++i) {
-        prefix[i] = -1;
-        zeichen[i] = i;
-    }
-    prefix[kClear] = prefix[kEoi] = -2;
-    for (SInt32 i = 0; i < kHashgroesse; ++i) hash[i] = -1;
+    if (!Speicherptrholen(block, kKodiererblock, 0, alertKind) || block == nullptr) return false;
+    auto* eintrag = reinterpret_cast<UInt32*>(block);  // zeroed: every slot free
 
-    Kodiererzustand& k = g_kodierer;
-    k = Kodiererzustand{};
-    k.puffer = outputBuffer;
-    k.datei = refNum;
-    k.breite = 9;
-    outputBuffer[0] = 0;
-    Codeausgeben(kClear);
+    Ptr gross = length >= kGrosspufferab ? NewPtr(kGrosspuffer) : nullptr;
+    Bitausgabe aus;
+    aus.puffer = gross ? reinterpret_cast<UInt8*>(gross) : outputBuffer;
+    aus.kapazitaet = gross ? kGrosspuffer : kDolzwPuffergroesse / 4 * 4;
+    aus.datei = refNum;
 
-    SInt32 naechster = kErsterCode;
+    SInt32 breite = 9;
+    aus.Code(kClear, breite);
+
+    UInt32 naechster = kErsterCode;
     SInt32 kette = -1;
     SInt32 letztesbyte = -1;
     SInt64 naechsteschwelle = 0;  // position at which the next percentage is due
@@ -212,7 +230,8 @@ bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum,
 
     SInt32 pos = 0;
     if (length > 0) {
-        for (; pos < length - 1; ++pos) {
+        const SInt32 ende = length - 1;  // the last byte is written on its own below
+        while (pos < ende) {
             if (prozent != nullptr && pos >= naechsteschwelle) {
                 Prozentzahlsetzenmitabbrechen(prozent,
                                               static_cast<SInt16>(std::lround(SInt64(pos) * 100.0 / length)),
@@ -221,61 +240,94 @@ bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum,
                 naechsteschwelle = SInt64(length) * prozentzahl / 100;
                 if (cancelled) break;
             }
-            const SInt32 b = data[pos];
-            if (kette < 0) {
-                kette = b;
-                continue;
-            }
-            const SInt32 h = (b << 4) ^ kette;
-            const SInt32 schritt = h == 0 ? 1 : kHashprimzahl - h;
-            SInt32 i = h;
-            bool gefunden = false;
-            while (hash[i] != -1) {
-                const SInt32 c = hash[i];
-                if (prefix[c] == kette && zeichen[c] == b) {
-                    kette = c;
-                    gefunden = true;
-                    break;
+            // The bytes up to the next percentage step (all with no progress).
+            SInt32 abschnittsende = ende;
+            if (prozent != nullptr)
+                abschnittsende = SInt32(std::min<SInt64>(ende, std::max<SInt64>(pos + 1, naechsteschwelle)));
+            if (kette < 0) kette = data[pos++];
+            const UInt8* p = data + pos;
+            const UInt8* const q = data + abschnittsende;
+            pos = abschnittsende;
+            // The output state in locals (registers) while the bytes run.
+            UInt64 akku = aus.akku;
+            SInt32 bits = aus.bits;
+            SInt32 ausgabepos = aus.pos;
+            UInt8* const puffer = aus.puffer;
+            const SInt32 kapazitaet = aus.kapazitaet;
+            auto code = [&](UInt32 c) {
+                akku = (akku << breite) | c;
+                bits += breite;
+                if (bits >= 32) {
+                    bits -= 32;
+                    const UInt32 w = UInt32(akku >> bits);
+                    puffer[ausgabepos] = UInt8(w >> 24);
+                    puffer[ausgabepos + 1] = UInt8(w >> 16);
+                    puffer[ausgabepos + 2] = UInt8(w >> 8);
+                    puffer[ausgabepos + 3] = UInt8(w);
+                    ausgabepos += 4;
+                    if (ausgabepos >= kapazitaet) {
+                        aus.pos = ausgabepos;
+                        aus.Schreiben();
+                        ausgabepos = 0;
+                    }
                 }
-                i -= schritt;
-                if (i < 0) i += kHashprimzahl;
-            }
-            if (gefunden) continue;
+            };
+            UInt32 k = UInt32(kette);
+            while (p < q) {
+                const UInt32 b = *p++;
+                const UInt32 schluessel = (k << 8) | b;
+                UInt32 h = Streuwert(schluessel);
+                bool gefunden = false;
+                for (;;) {
+                    const UInt32 e = eintrag[h];
+                    if (e == 0) break;
+                    if ((e >> 12) == schluessel) {
+                        k = e & 0xFFF;
+                        gefunden = true;
+                        break;
+                    }
+                    h = (h + 1) & kHashmaske;
+                }
+                if (gefunden) continue;
 
-            hash[i] = naechster;
-            prefix[naechster] = kette;
-            zeichen[naechster] = b;
-            Codeausgeben(kette);
-            ++naechster;
-            if (naechster == (1 << k.breite) && k.breite <= 11) ++k.breite;
-            if (naechster >= kTabellenende) {
-                Codeausgeben(kClear);
-                k.breite = 9;
-                naechster = kErsterCode;
-                for (SInt32 j = 0; j < kHashgroesse; ++j) hash[j] = -1;
+                eintrag[h] = (schluessel << 12) | naechster;
+                code(k);
+                ++naechster;
+                if (naechster == (UInt32(1) << breite) && breite <= 11) ++breite;
+                if (naechster >= UInt32(kTabellenende)) {
+                    code(kClear);
+                    breite = 9;
+                    naechster = kErsterCode;
+                    std::memset(eintrag, 0, kHashgroesse * sizeof(UInt32));
+                }
+                k = b;
             }
-            kette = b;
+            aus.akku = akku;
+            aus.bits = bits;
+            aus.pos = ausgabepos;
+            kette = SInt32(k);
         }
         letztesbyte = data[pos];
     }
 
     if (kette >= 0) {
-        Codeausgeben(kette);
+        aus.Code(UInt32(kette), breite);
         // The decoder grows its code width after this code as if an entry had
         // been added; the Clear that follows must be written at that width.
         ++naechster;
-        if (naechster == (1 << k.breite) && k.breite <= 11) ++k.breite;
+        if (naechster == (UInt32(1) << breite) && breite <= 11) ++breite;
     }
-    Codeausgeben(kClear);
-    k.breite = 9;
-    if (letztesbyte >= 0) Codeausgeben(letztesbyte);
-    Codeausgeben(kEoi);
-    Schreiben((k.bitposition + 7) >> 3);
+    aus.Code(kClear, breite);
+    breite = 9;
+    if (letztesbyte >= 0) aus.Code(UInt32(letztesbyte), breite);
+    aus.Code(kEoi, breite);
+    aus.Abschliessen();
 
+    if (gross) DisposePtr(gross);
     DisposePtr(block);
-    byteCount = k.geschrieben;
-    if (k.fehler != noErr) {
-        Systemalrtausfuehren(k.fehler, Str255(), alertKind);
+    byteCount = aus.geschrieben;
+    if (aus.fehler != noErr) {
+        Systemalrtausfuehren(aus.fehler, Str255(), alertKind);
         return false;
     }
     return true;

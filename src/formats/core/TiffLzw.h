@@ -19,10 +19,12 @@ bool Unlzwtiff(const UInt8* compressed, UInt8* output, SInt32 outputLength, SInt
 
 // Encodes exactly `length` bytes as one LZW stream and appends it to the open
 // file (refNum) at its current position; byteCount receives the bytes written.
-// outputBuffer holds at least kDolzwPuffergroesse bytes. With a progress
-// record, progress and cancel (`cancelled`) are served. True when every write
-// succeeded; false when the tables cannot be allocated (count 0) or a write
-// failed (reported through Systemalrtausfuehren).
+// outputBuffer holds at least kDolzwPuffergroesse bytes (inputs of 1 MiB and
+// more are written through a larger block of the encoder's own when memory
+// allows, for fewer writes). With a progress record, progress and cancel
+// (`cancelled`) are served. True when every write succeeded; false when the
+// tables cannot be allocated (count 0) or a write failed (reported through
+// Systemalrtausfuehren).
 constexpr SInt32 kDolzwPuffergroesse = 10243;
 bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum, SInt32& byteCount, SInt32 alertKind,
            Prozentdialogrec* prozent, bool& cancelled);

@@ -143,9 +143,35 @@ SInt32 Pixelprozeile(SInt32 zeilenbytes, SInt32 farbmodus, SInt32 komponenten) {
     return Wirksamermodus(farbmodus, komponenten) == kJpegFarbmodusgrau ? zeilenbytes : zeilenbytes / 4;
 }
 
-void Dekodiererstellen(jpeg_decompress_struct* cinfo, Fehlerverwaltung* fehler) {
-    cinfo->err = jpeg_std_error(&fehler->pub);
-    fehler->pub.error_exit = Fehlerausgang;
+// The decoder's frame: the library object with our error manager and, for a
+// path, the open file; `innen` runs the decoder (holding its own return
+// point) and the file is closed afterwards. False when the file cannot be
+// opened; `innen` does not run then.
+template <typename Innen>
+bool Mitdekoder(const char* pfad, Innen innen) {
+    jpeg_decompress_struct cinfo;
+    Fehlerverwaltung fehler;
+    cinfo.err = jpeg_std_error(&fehler.pub);
+    fehler.pub.error_exit = Fehlerausgang;
+    fehler.datei = nullptr;
+    if (pfad) {
+        fehler.datei = std::fopen(pfad, "rb");
+        if (!fehler.datei) return false;
+    }
+    innen(cinfo, fehler);
+    if (fehler.datei) std::fclose(fehler.datei);
+    return true;
+}
+
+// Creates the decompressor on its source (the open file, else the memory)
+// and reads the header; a library error jumps to the caller's return point.
+void Kopfoeffnen(jpeg_decompress_struct& cinfo, Fehlerverwaltung& fehler, const void* daten, SInt32 laenge) {
+    jpeg_create_decompress(&cinfo);
+    if (fehler.datei)
+        jpeg_stdio_src(&cinfo, fehler.datei);
+    else
+        Speicherquellesetzen(&cinfo, daten, laenge);
+    (void)jpeg_read_header(&cinfo, TRUE);
 }
 
 // The decode proper; the file (when any) is open in fehler.datei. Every
@@ -158,12 +184,7 @@ void Dekodieren(const Dekodierauftrag& a, Dekodierergebnis* e, jpeg_decompress_s
         e->status = 2;
         return;
     }
-    jpeg_create_decompress(&cinfo);
-    if (fehler.datei)
-        jpeg_stdio_src(&cinfo, fehler.datei);
-    else
-        Speicherquellesetzen(&cinfo, a.daten, a.laenge);
-    (void)jpeg_read_header(&cinfo, TRUE);
+    Kopfoeffnen(cinfo, fehler, a.daten, a.laenge);
 
     cinfo.dct_method = JDCT_FLOAT;
     if (a.nenner > 1) {
@@ -208,16 +229,9 @@ void Dekodieren(const Dekodierauftrag& a, Dekodierergebnis* e, jpeg_decompress_s
 
 void Jpegdekodieren(const Dekodierauftrag& a, Dekodierergebnis* e) {
     *e = Dekodierergebnis{};
-    jpeg_decompress_struct cinfo;
-    Fehlerverwaltung fehler;
-    Dekodiererstellen(&cinfo, &fehler);
-    fehler.datei = nullptr;
-    if (a.pfad) {
-        fehler.datei = std::fopen(a.pfad, "rb");
-        if (!fehler.datei) return;
-    }
-    Dekodieren(a, e, cinfo, fehler);
-    if (fehler.datei) std::fclose(fehler.datei);
+    Mitdekoder(a.pfad, [&](jpeg_decompress_struct& cinfo, Fehlerverwaltung& fehler) {
+        Dekodieren(a, e, cinfo, fehler);
+    });
 }
 
 namespace {
@@ -230,12 +244,7 @@ SInt32 Kopfinnen(const void* daten, SInt32 laenge, SInt32* werte, jpeg_decompres
         jpeg_destroy_decompress(&cinfo);
         return 0;
     }
-    jpeg_create_decompress(&cinfo);
-    if (fehler.datei)
-        jpeg_stdio_src(&cinfo, fehler.datei);
-    else
-        Speicherquellesetzen(&cinfo, daten, laenge);
-    (void)jpeg_read_header(&cinfo, TRUE);
+    Kopfoeffnen(cinfo, fehler, daten, laenge);
     werte[0] = SInt32(cinfo.image_width);
     werte[1] = SInt32(cinfo.image_height);
     werte[2] = cinfo.num_components;
@@ -246,44 +255,51 @@ SInt32 Kopfinnen(const void* daten, SInt32 laenge, SInt32* werte, jpeg_decompres
 // The same from a file (pfad) or memory; 0 also when the file cannot be
 // opened. All values 0 on failure.
 SInt32 Kopflesen(const char* pfad, const void* daten, SInt32 laenge, SInt32* werte) {
-    werte[0] = werte[1] = werte[2] = 0;
-    jpeg_decompress_struct cinfo;
-    Fehlerverwaltung fehler;
-    Dekodiererstellen(&cinfo, &fehler);
-    fehler.datei = nullptr;
-    if (pfad) {
-        fehler.datei = std::fopen(pfad, "rb");
-        if (!fehler.datei) return 0;
-    }
-    const SInt32 ok = Kopfinnen(daten, laenge, werte, cinfo, fehler);
-    if (fehler.datei) std::fclose(fehler.datei);
+    SInt32 ok = 0;
+    Mitdekoder(pfad, [&](jpeg_decompress_struct& cinfo, Fehlerverwaltung& fehler) {
+        ok = Kopfinnen(daten, laenge, werte, cinfo, fehler);
+    });
     if (!ok) werte[0] = werte[1] = werte[2] = 0;
     return ok;
+}
+
+// The public header entries: the values, 0 for each on failure, and the
+// reserved value 0.
+SInt32 Kopfausgeben(const char* pfad, const void* daten, SInt32 laenge, SInt32& width, SInt32& height,
+                    SInt32& components, SInt32& reserved) {
+    SInt32 werte[3] = {0, 0, 0};
+    const SInt32 ok = Kopflesen(pfad, daten, laenge, werte);
+    width = werte[0];
+    height = werte[1];
+    components = werte[2];
+    reserved = 0;
+    return ok;
+}
+
+// Runs the order for a public entry: its status, with the sampling factors.
+SInt32 Ausfuehren(const Dekodierauftrag& a, SInt32& hSampling, SInt32& vSampling) {
+    Dekodierergebnis e;
+    Jpegdekodieren(a, &e);
+    hSampling = e.samplingh;
+    vSampling = e.samplingv;
+    return e.status;
 }
 
 }  // namespace
 }  // namespace pv::jpeg::detail
 
-using pv::jpeg::detail::Dekodierauftrag;
-using pv::jpeg::detail::Dekodierergebnis;
-
 SInt32 PrvReadJpeg6Memory(const void* data, SInt32 length, Ptr base, SInt32 rowBytes, bool progress,
                           Prozentdialogrec* prozent, SInt32 scaleDenom, SInt32 colourMode, SInt32 /*alertKind*/,
                           SInt32& hSampling, SInt32& vSampling) {
-    Dekodierauftrag a;
-    a.daten = data;
-    a.laenge = length;
-    a.basis = base;
-    a.zeilenbytes = rowBytes;
-    a.fortschritt = progress;
-    a.prozent = prozent;
-    a.nenner = scaleDenom;
-    a.farbmodus = colourMode;
-    Dekodierergebnis e;
-    pv::jpeg::detail::Jpegdekodieren(a, &e);
-    hSampling = e.samplingh;
-    vSampling = e.samplingv;
-    return e.status;
+    return pv::jpeg::detail::Ausfuehren({.daten = data,
+                                         .laenge = length,
+                                         .basis = base,
+                                         .zeilenbytes = rowBytes,
+                                         .fortschritt = progress,
+                                         .prozent = prozent,
+                                         .nenner = scaleDenom,
+                                         .farbmodus = colourMode},
+                                        hSampling, vSampling);
 }
 
 SInt32 Prv_read_jpeg6_memory(const void* data, SInt32 length, Ptr base, SInt32 rowBytes, bool progress,
@@ -297,18 +313,13 @@ SInt32 PrvReadJpeg6File(const char* path, Ptr base, SInt32 rowBytes, bool progre
                         SInt32 scaleDenom, SInt32& hSampling, SInt32& vSampling) {
     hSampling = vSampling = 0;
     if (!path) return 0;
-    Dekodierauftrag a;
-    a.pfad = path;
-    a.basis = base;
-    a.zeilenbytes = rowBytes;
-    a.fortschritt = progress;
-    a.prozent = prozent;
-    a.nenner = scaleDenom;
-    Dekodierergebnis e;
-    pv::jpeg::detail::Jpegdekodieren(a, &e);
-    hSampling = e.samplingh;
-    vSampling = e.samplingv;
-    return e.status;
+    return pv::jpeg::detail::Ausfuehren({.pfad = path,
+                                         .basis = base,
+                                         .zeilenbytes = rowBytes,
+                                         .fortschritt = progress,
+                                         .prozent = prozent,
+                                         .nenner = scaleDenom},
+                                        hSampling, vSampling);
 }
 
 SInt32 Prv_read_jpeg6_file(const char* path, Ptr base, SInt32 rowBytes, bool progress, Prozentdialogrec* prozent,
@@ -340,23 +351,15 @@ void PrvConvertJpegRow8(const UInt8* in, UInt8* out, SInt32 pixels, SInt32 maxPi
 
 SInt32 PrvGetJpegInfo(const void* data, SInt32 length, SInt32& width, SInt32& height, SInt32& components,
                       SInt32& reserved) {
-    SInt32 werte[3];
-    const SInt32 ok = pv::jpeg::detail::Kopflesen(nullptr, data, length, werte);
-    width = werte[0];
-    height = werte[1];
-    components = werte[2];
-    reserved = 0;
-    return ok;
+    return pv::jpeg::detail::Kopfausgeben(nullptr, data, length, width, height, components, reserved);
 }
 
 SInt32 PrvGetJpegFileInfo(const char* path, SInt32& width, SInt32& height, SInt32& components, SInt32& reserved) {
-    SInt32 werte[3] = {0, 0, 0};
-    const SInt32 ok = path ? pv::jpeg::detail::Kopflesen(path, nullptr, 0, werte) : 0;
-    width = werte[0];
-    height = werte[1];
-    components = werte[2];
-    reserved = 0;
-    return ok;
+    if (!path) {
+        width = height = components = reserved = 0;
+        return 0;
+    }
+    return pv::jpeg::detail::Kopfausgeben(path, nullptr, 0, width, height, components, reserved);
 }
 
 void PrvJpegLibraryVersion(Str255& version, Str255& copyright) {

@@ -209,7 +209,7 @@ void PrvScanJpegMarkersIntoImage(const UInt8* data, SInt32 length, PVImage* imag
     if (!data || length <= 0 || !image) return;
     UInt8* profile = nullptr;
     SInt32 profileLength = 0;
-    SInt32 pos = 0;
+    SInt64 pos = 0;  // 64-bit: a segment length added near the end of a 2 GB block must not wrap
     bool attachProfile = true;
     while (pos < length) {
         if (data[pos++] != 0xFF) {
@@ -224,7 +224,7 @@ void PrvScanJpegMarkersIntoImage(const UInt8* data, SInt32 length, PVImage* imag
         const SInt32 segLength = SInt32(Be16(data + pos));
         if (segLength < 2) break;
         const UInt8* p = data + pos + 2;
-        const SInt32 plen = std::min(segLength - 2, length - pos - 2);
+        const SInt32 plen = SInt32(std::min<SInt64>(segLength - 2, length - pos - 2));
         if (marker == 0xE0) {
             if (plen >= 12 && std::memcmp(p, "JFIF", 4) == 0) {
                 const UInt8 unit = p[7];
@@ -274,7 +274,7 @@ void PrvParsePhotoshopResources(const UInt8* payload, SInt32 length, PVImage* im
     IptcInfoBlock* block = nullptr;
     if (NewIptcInfoBlock(block) != noErr) return;
     // The identifier ("Photoshop 3.0" and older variants) ends at its zero byte.
-    SInt32 pos = 9;
+    SInt64 pos = 9;
     while (pos < length && payload[pos] != 0) ++pos;
     ++pos;
     while (pos < length) {
@@ -294,9 +294,9 @@ void PrvParsePhotoshopResources(const UInt8* payload, SInt32 length, PVImage* im
         } else if (id == 1035 && size <= UInt32(kIptcUrlMax)) {
             CopyCut(block->rightsURL, kIptcUrlMax, value, SInt32(size));
         }
-        const SInt64 next = SInt64(pos) + size + (size & 1);
+        const SInt64 next = pos + size + (size & 1);
         if (next >= length) break;
-        pos = SInt32(next);
+        pos = next;
     }
     PVImageSetIptcBlock(image, block);
 }

@@ -541,6 +541,15 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         return Melden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
     }
 
+    // No sample is wider than 32 bits; wider declared samples would only make
+    // giant row buffers out of a tiny file.
+    for (SInt32 i = 0; i < std::clamp<SInt32>(info.Bitsprosampleanzahl, 0, kTiffbitsprosamplemax); ++i) {
+        if (bps[i] > 32) {
+            Str255 was("samples over 32 bits");
+            return Melden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+        }
+    }
+
     // Limits.
     if (breite > kGroessemax || hoehe > kGroessemax)
         return Melden(kTiffmeldunggroesse, dateiname, Str255(), modus, abgebrochen);

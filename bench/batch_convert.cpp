@@ -1,0 +1,257 @@
+// The command-line batch mode against ImageMagick's mogrify on camera-size
+// photos: makes one 4000 x 3000 photo-like JPEG (cjpeg, quality 90, from a
+// synthetic picture that is the same on every run) and copies it into a
+// folder of 100 sources, then times
+//   1. `pixvane -c save-as-png.actions <sources> <folder>` against
+//      `mogrify -path <folder> -format png <sources>`, and
+//   2. `pixvane -c scale-50-save-as-jpeg.actions <sources> <folder>` against
+//      `mogrify -path <folder> -resize 50% -format jpg <sources>`.
+// The action files are written by the application's own action-file writer
+// (the lists of examples/). Both sides run as processes over the same
+// files, one after the other, into empty folders; the application runs with
+// its default settings (a private settings folder), mogrify with its own
+// (its PNGs are filtered and smaller, its JPEGs keep the source's quality).
+// Prints per job both wall-clock and CPU times (mogrify uses several
+// threads), the number and total size of the files each side wrote and the
+// ratios (ours / mogrify); the target is a wall-clock ratio of at most 1.
+//
+// Usage: bench_batch_convert [--count n] [--size WxH] [--keep]
+//   --count  number of sources (default 100); --size  their size (default
+//   4000x3000); --keep  leaves the temporary folder for inspection.
+
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../tools/make-example-actions/ExampleActions.h"
+#include "batch/Aktionen.h"
+#include "platform/files/Files.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/Prefs.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char* const kMogrify = "/usr/bin/mogrify";
+const char* const kCjpeg = "/usr/bin/cjpeg";
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Runs a program with an argument vector; standard output and error go to
+// /dev/null. `env` replaces the environment when not empty. `cpu` receives
+// the child's user and system time in seconds.
+bool Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}, double* cpu = nullptr) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.empty() ? environ : envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) return false;
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    if (cpu)
+        *cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Photo-like pixels as a binary PPM: slow gradients and waves per channel
+// with a little noise, as a sensor leaves it.
+bool WritePpm(const fs::path& path, long width, long height) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    std::vector<unsigned char> row(std::size_t(width) * 3);
+    UInt32 state = 0x12345678u;
+    for (long y = 0; y < height; ++y) {
+        const double fy = double(y) / double(height);
+        for (long x = 0; x < width; ++x) {
+            const double fx = double(x) / double(width);
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int n1 = int(state & 7) - 3, n2 = int((state >> 3) & 7) - 3, n3 = int((state >> 6) & 7) - 3;
+            const double r = 40 + 150 * fx + 40 * std::sin(fy * 7.0 + fx * 3.0);
+            const double g = 60 + 120 * fy + 35 * std::cos(fx * 5.0 - fy * 2.0);
+            const double b = 90 + 80 * (1 - fx) * fy + 30 * std::sin((fx + fy) * 9.0);
+            row[std::size_t(x) * 3] = static_cast<unsigned char>(std::clamp(int(r) + n1, 0, 255));
+            row[std::size_t(x) * 3 + 1] = static_cast<unsigned char>(std::clamp(int(g) + n2, 0, 255));
+            row[std::size_t(x) * 3 + 2] = static_cast<unsigned char>(std::clamp(int(b) + n3, 0, 255));
+        }
+        out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
+    }
+    return bool(out);
+}
+
+// The images written into a folder (sidecars "._name" not counted) and
+// their total size in MiB.
+std::size_t FilesIn(const fs::path& dir, double& mib) {
+    std::size_t n = 0;
+    std::uintmax_t bytes = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file() && e.path().filename().string().rfind("._", 0) != 0) {
+            ++n;
+            bytes += e.file_size();
+        }
+    mib = double(bytes) / (1024.0 * 1024.0);
+    return n;
+}
+
+// Writes one example action list as an action file.
+bool WriteActions(const fs::path& path, pv::examples::ExampleActionFile::List list) {
+    FSSpec spec;
+    const OSErr err = pv::files::PathToSpec(path.string(), spec);
+    if ((err != noErr && err != fnfErr) || !pv::examples::BuildExampleList(list)) return false;
+    Aktionensave(spec);
+    Aktionenloeschen();
+    return fs::exists(path);
+}
+
+fs::path ProgramBeside(const char* name) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path(name) : self.parent_path() / name;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long count = 100, width = 4000, height = 3000;
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--count" && i + 1 < argc) {
+            count = std::atol(argv[++i]);
+        } else if (a == "--size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%ldx%ld", &width, &height) != 2) width = 0;
+        } else if (a == "--keep") {
+            keep = true;
+        } else {
+            width = 0;
+        }
+    }
+    if (count < 1 || count > 10000 || width < 8 || height < 8 || width > 30000 || height > 30000) {
+        std::fprintf(stderr, "usage: %s [--count n] [--size WxH] [--keep]\n", argv[0]);
+        return 2;
+    }
+    const fs::path pixvane = ProgramBeside("pixvane");
+    if (access(kMogrify, X_OK) != 0 || access(kCjpeg, X_OK) != 0 || access(pixvane.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "mogrify, cjpeg and %s are needed (cmake --build <build> --target pixvane)\n",
+                     pixvane.c_str());
+        return 2;
+    }
+
+    pv::prefs::SetRecordDefaults(*G_origingParameterPtr);
+    char pattern[] = "/tmp/pv-batch-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return 2;
+    const fs::path dir = pattern;
+    const fs::path sources = dir / "sources";
+    fs::create_directories(sources);
+    fs::create_directories(dir / "settings");
+
+    std::printf("making %ld camera-size JPEGs (%ld x %ld, %.1f megapixels, quality 90) ...\n", count, width, height,
+                width * height / 1e6);
+    const fs::path ppm = dir / "photo.ppm", first = sources / "photo-0000.jpg";
+    if (!WritePpm(ppm, width, height) ||
+        !Run({kCjpeg, "-quality", "90", "-outfile", first.string(), ppm.string()})) {
+        std::fprintf(stderr, "could not make the JPEG\n");
+        fs::remove_all(dir);
+        return 2;
+    }
+    fs::remove(ppm);
+    std::vector<std::string> files{first.string()};
+    for (long i = 1; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "photo-%04ld.jpg", i);
+        fs::copy_file(first, sources / name);
+        files.push_back((sources / name).string());
+    }
+    std::printf("each %.2f MiB\n", double(fs::file_size(first)) / (1024.0 * 1024.0));
+
+    struct Job {
+        const char* name;
+        pv::examples::ExampleActionFile::List list;
+        const char* actions;
+        std::vector<std::string> mogrify;
+    };
+    const Job jobs[] = {
+        {"to PNG", pv::examples::ExampleActionFile::List::savePng, "save-as-png.actions", {"-format", "png"}},
+        {"to half-size JPEG", pv::examples::ExampleActionFile::List::scaleHalfJpeg, "scale-50-save-as-jpeg.actions",
+         {"-resize", "50%", "-format", "jpg"}},
+    };
+    const std::vector<std::string> env = {"HOME=" + (dir / "settings").string(),
+                                          "XDG_CONFIG_HOME=" + (dir / "settings").string(), "PATH=/usr/bin:/bin"};
+    bool allOk = true;
+    for (const Job& job : jobs) {
+        const fs::path actions = dir / job.actions;
+        const fs::path ours = dir / (std::string("ours-") + job.actions);
+        const fs::path theirs = dir / (std::string("mogrify-") + job.actions);
+        fs::remove_all(ours);
+        fs::remove_all(theirs);
+        fs::create_directories(ours);
+        fs::create_directories(theirs);
+        if (!WriteActions(actions, job.list)) {
+            std::fprintf(stderr, "could not write %s\n", actions.c_str());
+            allOk = false;
+            continue;
+        }
+        std::vector<std::string> ourArgs{pixvane.string(), "-c", actions.string()};
+        ourArgs.insert(ourArgs.end(), files.begin(), files.end());
+        ourArgs.push_back(ours.string());
+        std::vector<std::string> theirArgs{kMogrify, "-path", theirs.string()};
+        theirArgs.insert(theirArgs.end(), job.mogrify.begin(), job.mogrify.end());
+        theirArgs.insert(theirArgs.end(), files.begin(), files.end());
+
+        double ourCpu = 0, theirCpu = 0, ourMib = 0, theirMib = 0;
+        auto start = Clock::now();
+        const bool ok = Run(ourArgs, env, &ourCpu);
+        const double ourTime = Seconds(start);
+        start = Clock::now();
+        const bool theirsOk = Run(theirArgs, {}, &theirCpu);
+        const double theirTime = Seconds(start);
+
+        std::printf("%s, %ld files:\n  %-42s %8s   %8s    %s\n", job.name, count, "", "wall", "cpu", "written");
+        const std::size_t ourFiles = FilesIn(ours, ourMib), theirFiles = FilesIn(theirs, theirMib);
+        std::printf("  pixvane -c %-30s %8.2f s %8.2f s  %zu files, %.1f MiB%s\n", job.actions, ourTime, ourCpu,
+                    ourFiles, ourMib, ok ? "" : "  (exit status not 0)");
+        std::printf("  mogrify %-33s %8.2f s %8.2f s  %zu files, %.1f MiB%s\n",
+                    job.mogrify.size() == 2 ? "-format png" : "-resize 50% -format jpg", theirTime, theirCpu,
+                    theirFiles, theirMib, theirsOk ? "" : "  (failed)");
+        std::printf("  ratio (pixvane / mogrify): wall %.3f, cpu %.3f\n", ourTime / theirTime, ourCpu / theirCpu);
+        allOk = allOk && ok && theirsOk;
+        if (!keep) {
+            fs::remove_all(ours);
+            fs::remove_all(theirs);
+        }
+    }
+    if (keep)
+        std::printf("files kept in %s\n", dir.c_str());
+    else
+        fs::remove_all(dir);
+    return allOk ? 0 : 1;
+}

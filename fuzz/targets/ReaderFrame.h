@@ -1,0 +1,107 @@
+// The frame the reader fuzz targets share: the input goes to a reader in
+// batch mode as the open routine hands a file over (a Memory Manager block
+// of the file followed by 8,192 zero bytes, which the reader may rewrite,
+// replace or free) on a fresh image record, and whatever the record holds is
+// freed afterwards. The checks of what a successful read left behind are
+// here too, so that every target asks the same of its reader.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "bridges/PrvGWorld.h"
+#include "platform/graphics/ImageFiles.h"
+#include "platform/memory/MacMemory.h"
+#include "shell/Globals.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+
+namespace pv::fuzz {
+
+inline constexpr SInt32 kOpenModeBatch = 1;
+inline constexpr std::size_t kZeroTail = 8192;
+
+// A broken invariant is a finding: abort so that the fuzzer keeps the input.
+inline void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+namespace detail {
+inline std::string& PrivateFolder() {
+    static std::string folder;
+    return folder;
+}
+inline void RemovePrivateFolder() {
+    std::error_code ec;
+    if (!PrivateFolder().empty()) std::filesystem::remove_all(PrivateFolder(), ec);
+}
+}  // namespace detail
+
+// Once per process: pictures up to `maxPixels` only, so that each run stays
+// short, and messages kept instead of being shown. With a folder template
+// (mkdtemp's "…XXXXXX"), the user's data folder is moved to a folder of this
+// run, removed at exit, so that embedded profiles never reach the user's
+// profiles folder. Returns true, for a function-local static to call it.
+inline bool SetUpReaders(SInt64 maxPixels, const char* folderTemplate = nullptr) {
+    pv::graphics::SetMaxImagePixels(maxPixels);
+    G_messagenormal = false;
+    if (folderTemplate) {
+        std::string name = folderTemplate;
+        if (mkdtemp(name.data())) {
+            detail::PrivateFolder() = name;
+            setenv("XDG_DATA_HOME", name.c_str(), 1);
+            std::atexit(detail::RemovePrivateFolder);
+        }
+    }
+    return true;
+}
+
+// Runs `read(bild, buffer, length)` once on a fresh record over a fresh copy
+// of the input (`buffer` is a Ptr& the reader may replace or free), then
+// drops the kept message and frees the record and the buffer.
+template <typename Read>
+void RunReader(const std::uint8_t* data, std::size_t size, Read read) {
+    if (size > 0x7FFFFFFF - kZeroTail) return;
+    Ptr buffer = NewPtrClear(Size(size + kZeroTail));
+    if (!buffer) return;
+    if (size) std::memcpy(buffer, data, size);
+    Bildrec* bild = nullptr;
+    Initbildptr(bild);
+    if (bild) {
+        read(bild, buffer, SInt32(size));
+        G_messagestr.clear();
+        Bildinhaltloeschen(bild);
+        Disposebildptr(bild);
+    }
+    if (buffer) DisposePtr(buffer);
+}
+
+// A successful read left a pixel buffer of the size and depth the record
+// reports, and an alpha channel of the same size when there is one; a
+// failed one left no pixel buffer. `needsPixels` false lets a successful
+// read leave none (a reader that only took metadata).
+inline void CheckImage(const Bildrec* bild, bool ok, bool needsPixels = true) {
+    if (!ok) {
+        Check(bild->Bildgworld == nullptr);
+        return;
+    }
+    if (!bild->Bildgworld) {
+        Check(!needsPixels);
+        return;
+    }
+    SInt32 width = 0, height = 0;
+    PrvGetGWorldSize(bild->Bildgworld, &width, &height);
+    Check(width == bild->Bildbreite && height == bild->Bildhoehe);
+    Check(PrvGetPixelDepth(bild->Bildgworld) == bild->Bildtiefe);
+    if (bild->Alphagworld) {
+        SInt32 aw = 0, ah = 0;
+        PrvGetGWorldSize(bild->Alphagworld, &aw, &ah);
+        Check(aw == width && ah == height);
+    }
+}
+
+}  // namespace pv::fuzz

@@ -1,0 +1,162 @@
+// The pure rules of the action execution: halves of an excess, the factors
+// of the scaling kinds, the target-name changes and the condition test.
+#include <algorithm>
+#include <cmath>
+
+#include "batch/ActionExecution.h"
+#include "foundation/Aliases.h"
+#include "foundation/FileNames.h"
+
+namespace pv::batch::detail {
+
+namespace {
+
+// A side scaled by a factor, rounded to the nearest pixel, halves away from
+// zero (as the scaling does).
+double Seite(SInt32 seite, double faktor) { return std::round(double(seite) * faktor); }
+
+bool Endlichpositiv(double v) { return std::isfinite(v) && v > 0.0; }
+
+// Keeping proportions: both factors become that of the width or the height.
+void Gleichsetzen(bool proportional, bool nachbreite, double& fx, double& fy) {
+    if (!proportional) return;
+    if (nachbreite)
+        fy = fx;
+    else
+        fx = fy;
+}
+
+}  // namespace
+
+void Haelften(SInt32 menge, SInt32& erste, SInt32& zweite) {
+    erste = menge / 2;
+    zweite = menge - erste;
+}
+
+bool Boxfaktoren(SInt32 breite, SInt32 hoehe, SInt32 boxbreite, SInt32 boxhoehe, bool proportional,
+                 bool vergroessern, bool ausrichten, double& fx, double& fy, bool& skalieren) {
+    fx = fy = 1.0;
+    skalieren = false;
+    if (breite < 1 || hoehe < 1 || boxbreite < 1 || boxhoehe < 1) return false;
+    // The box turned to the image's orientation: an upright image gets an
+    // upright box.
+    if (ausrichten && hoehe > breite && boxbreite > boxhoehe) std::swap(boxbreite, boxhoehe);
+    const double rx = double(boxbreite) / double(breite);
+    const double ry = double(boxhoehe) / double(hoehe);
+    if (!vergroessern) {
+        if (breite <= boxbreite && hoehe <= boxhoehe) return true;  // fits: left alone
+        if (proportional) {
+            fx = fy = std::min(rx, ry);
+        } else {
+            fx = double(std::min(boxbreite, breite)) / double(breite);
+            fy = double(std::min(boxhoehe, hoehe)) / double(hoehe);
+        }
+    } else if (proportional) {
+        // The image fills the box as far as its proportions allow: the
+        // smaller ratio keeps both sides inside the box.
+        fx = fy = std::min(rx, ry);
+    } else {
+        fx = rx;
+        fy = ry;
+    }
+    skalieren = true;
+    return true;
+}
+
+bool Skalierfaktoren(Aktionrec aktion, SInt32 breite, SInt32 hoehe, double aufloesung, double& fx, double& fy) {
+    fx = fy = 1.0;
+    if (breite < 1 || hoehe < 1) return false;
+    if (!Endlichpositiv(aufloesung)) aufloesung = 72.0;
+    const SInt16 einheit = Aktioni16(aktion, 14);
+    const double x = Aktionfix(aktion, 16);
+    const double y = Aktionfix(aktion, 20);
+    const bool proportional = Aktioni32(aktion, 112) == 1;
+    const bool nachbreite = Aktioni32(aktion, 116) == 1;
+    if (einheit == 0) {
+        fx = x;
+        fy = y;
+        Gleichsetzen(proportional, nachbreite, fx, fy);
+    } else {
+        double proeinheit = 1.0;  // pixels per unit
+        switch (einheit) {
+            case 1: proeinheit = 1.0; break;
+            case 2: proeinheit = aufloesung; break;
+            case 3: proeinheit = aufloesung / 2.54; break;
+            default: return false;
+        }
+        fx = x * proeinheit / double(breite);
+        fy = y * proeinheit / double(hoehe);
+        Gleichsetzen(proportional, nachbreite, fx, fy);
+    }
+    return Endlichpositiv(fx) && Endlichpositiv(fy);
+}
+
+bool Skaliertegroessegueltig(SInt32 breite, SInt32 hoehe, double fx, double fy) {
+    if (!Endlichpositiv(fx) || !Endlichpositiv(fy)) return false;
+    const double b = Seite(breite, fx), h = Seite(hoehe, fy);
+    return b >= 1.0 && h >= 1.0 && b <= kAktionmaxseite && h <= kAktionmaxseite;
+}
+
+void Zielnametextergaenzen(Str255& name, const Str255& text, bool davor) {
+    if (text.empty()) return;
+    Str255 stamm = name, endung;
+    Nameextensionsplitten(stamm, endung);
+    Str255 neu;
+    if (davor) {
+        neu = text;
+        neu.append(stamm);
+    } else {
+        neu = stamm;
+        neu.append(text);
+    }
+    if (!endung.empty()) {
+        // The extension stays last, even when the name must be shortened
+        // for it.
+        const int platz = 255 - 1 - endung.length();
+        if (neu.length() > platz) neu.setLength(platz);
+        neu.append('.');
+        neu.append(endung);
+    }
+    name = neu;
+}
+
+void Zielnameendungsetzen(Str255& name, const Str255& endung) {
+    const int laenge = name.length();
+    for (int i = laenge; i > laenge - 5 && i > 1; --i) {
+        if (name[i] == '.') {
+            name.setLength(i - 1);
+            break;
+        }
+    }
+    if (!endung.empty()) {
+        const int platz = 255 - 1 - endung.length();
+        if (name.length() > platz) name.setLength(platz);
+        name.append('.');
+        name.append(endung);
+    }
+}
+
+bool Bedingungerfuellt(Aktionrec aktion, SInt32 breite, SInt32 hoehe, SInt32 tiefe, const FSSpec& quelle) {
+    const auto zwischen = [](SInt32 v, SInt32 unten, SInt32 oben) { return v >= unten && v <= oben; };
+    if (Aktioni16(aktion, 12) != 0 && !zwischen(tiefe, Aktioni32(aktion, 208), Aktioni32(aktion, 212)))
+        return false;
+    if (Aktioni16(aktion, 28) != 0 && !zwischen(breite, Aktioni32(aktion, 216), Aktioni32(aktion, 220)))
+        return false;
+    if (Aktioni32(aktion, 108) != 0 && !zwischen(hoehe, Aktioni32(aktion, 224), Aktioni32(aktion, 228)))
+        return false;
+    if (Aktioni32(aktion, 232) != 0) {
+        const bool hochformat = Aktioni32(aktion, 236) != 0;
+        if (hochformat ? hoehe < breite : breite < hoehe) return false;
+    }
+    if (Aktionbyte(aktion, 258) != 0) {
+        SInt32 daten = 0, resourcen = 0;
+        if (Getfilesizes(quelle, daten, resourcen) == noErr) {
+            const SInt64 kilobytes = (SInt64(daten) + SInt64(resourcen)) / 1024;
+            const SInt64 grenze = Aktioni32(aktion, 244);
+            if (Aktioni32(aktion, 240) == 0 ? kilobytes < grenze : kilobytes > grenze) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace pv::batch::detail

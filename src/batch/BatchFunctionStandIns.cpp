@@ -1,0 +1,229 @@
+#include "batch/BatchFunctionStandIns.h"
+
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+void Aufzeichnen(const char* routine, const void* record = nullptr, SInt32 nummer = 0, const Str255& text = Str255()) {
+    pv::standins::RecordCall(pv::standins::Call{routine, nullptr, record, nummer, text.str(), false});
+}
+
+}  // namespace
+
+bool Kataloganlegen(Mfrec* mf, SInt16 art) {
+    Aufzeichnen("Kataloganlegen", mf, art);
+    return false;
+}
+bool Katalogergaenzen(Mfrec* mf, Mfdateirec*, SInt16 art) {
+    Aufzeichnen("Katalogergaenzen", mf, art);
+    return false;
+}
+bool Katalogwegschreiben(Mfrec* mf, const Str255& name, SInt16 art) {
+    Aufzeichnen("Katalogwegschreiben", mf, art, name);
+    return false;
+}
+void Katalogschliessen(Mfrec* mf) { Aufzeichnen("Katalogschliessen", mf); }
+
+bool Verbindenschritt(Mfrec* mf, Mfdateirec*, SInt32& nummer, const FSSpec&, SInt16) {
+    Aufzeichnen("Verbindenschritt", mf, nummer);
+    return false;
+}
+void Concatbeenden(Mfrec* mf, const FSSpec&, SInt16, SInt32 nummer) { Aufzeichnen("Concatbeenden", mf, nummer); }
+
+bool Textdateikonvertieren(Mfrec* mf, Mfdateirec*, const FSSpec&, bool nurzeilenenden) {
+    Aufzeichnen("Textdateikonvertieren", mf, nurzeilenenden ? 1 : 0);
+    return false;
+}
+bool Zuordnungsdateierzeugen(Mfdateirec* eintrag, const FSSpec&) {
+    Aufzeichnen("Zuordnungsdateierzeugen", eintrag);
+    return false;
+}
+
+bool Iptcexportieren(Mfrec* mf, Mfdateirec*) {
+    Aufzeichnen("Iptcexportieren", mf);
+    return false;
+}
+bool Mittelwerteschreiben(Mfrec* mf, Mfdateirec*) {
+    Aufzeichnen("Mittelwerteschreiben", mf);
+    return false;
+}
+bool Metadatenuebertragen(Mfrec* mf, Mfdateirec*, const FSSpec&) {
+    Aufzeichnen("Metadatenuebertragen", mf);
+    return false;
+}
+bool Exiftextexportieren(Mfrec* mf, Mfdateirec*) {
+    Aufzeichnen("Exiftextexportieren", mf);
+    return false;
+}
+
+void Mehrfachgroessenexport(const FSSpec& quelle, const FSSpec&) {
+    Aufzeichnen("Mehrfachgroessenexport", nullptr, 0, Str255(quelle.name));
+}
+bool Hintergruendeladen(Mfrec* mf) {
+    Aufzeichnen("Hintergruendeladen", mf);
+    return false;
+}
+void Freistellermontage(Mfrec* mf, const FSSpec& quelle, const FSSpec&) {
+    Aufzeichnen("Freistellermontage", mf, 0, Str255(quelle.name));
+}
+
+bool Nachkameraordnen(Mfdateirec* eintrag, const FSSpec&) {
+    Aufzeichnen("Nachkameraordnen", eintrag);
+    return false;
+}
+bool Dokumentumbenennen(Mfdateirec* eintrag, SInt32&, SInt16 durchgang) {
+    Aufzeichnen("Dokumentumbenennen", eintrag, durchgang);
+    return false;
+}
+bool Doresourceloeschen(FSSpec datei) {
+    Aufzeichnen("Doresourceloeschen", nullptr, 0, Str255(datei.name));
+    return false;
+}
+bool Namensschreibweise(Mfdateirec* eintrag, SInt16 gross) {
+    Aufzeichnen("Namensschreibweise", eintrag, gross);
+    return false;
+}
+
+bool Aufgeteiltspeichern(Mfdateirec* eintrag, const FSSpec&, SInt16 zielposition) {
+    Aufzeichnen("Aufgeteiltspeichern", eintrag, zielposition);
+    return false;
+}
+bool Farbensammeln(Mfdateirec* eintrag, Handle, SInt32&) {
+    Aufzeichnen("Farbensammeln", eintrag);
+    return false;
+}
+void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) { Aufzeichnen("Batchfilmerzeugen", mf, 0, Str255(film.name)); }
+
+bool Tiff16todpx10(Mfrec* mf, const FSSpec& quelle, const FSSpec&) {
+    Aufzeichnen("Tiff16todpx10", mf, 0, Str255(quelle.name));
+    return false;
+}
+OSErr Repairtiff(const FSSpec& quelle, const FSSpec&, const FSSpec&) {
+    Aufzeichnen("Repairtiff", nullptr, 0, Str255(quelle.name));
+    return unimpErr;
+}
+OSErr Splitjpegstream(const FSSpec& quelle, const FSSpec&) {
+    Aufzeichnen("Splitjpegstream", nullptr, 0, Str255(quelle.name));
+    return unimpErr;
+}
+bool Extractexifjpeg(const FSSpec& quelle, const FSSpec&) {
+    Aufzeichnen("Extractexifjpeg", nullptr, 0, Str255(quelle.name));
+    return false;
+}
+OSErr Metadatenausjpegdateientfernen(const FSSpec& quelle, const FSSpec&) {
+    Aufzeichnen("Metadatenausjpegdateientfernen", nullptr, 0, Str255(quelle.name));
+    return unimpErr;
+}
+bool Extensionindicatesadcrawfile(const Str255& endung) {
+    Aufzeichnen("Extensionindicatesadcrawfile", nullptr, 0, endung);
+    return false;
+}
+bool Extractjpegfromraw(const FSSpec& quelle, FSSpec&) {
+    Aufzeichnen("Extractjpegfromraw", nullptr, 0, Str255(quelle.name));
+    return false;
+}
+bool Dcrawgettiff(const FSSpec& quelle, FSSpec&) {
+    Aufzeichnen("Dcrawgettiff", nullptr, 0, Str255(quelle.name));
+    return false;
+}
+OSErr Movefileandthmxmp(FSSpec& datei, SInt32 ordnerid) {
+    Aufzeichnen("Movefileandthmxmp", nullptr, ordnerid, Str255(datei.name));
+    return unimpErr;
+}
+bool Combinepdf(const FSSpec& ordner) {
+    Aufzeichnen("Combinepdf", nullptr, 0, Str255(ordner.name));
+    return false;
+}
+bool Crwtopsd(Mfdateirec* eintrag, const FSSpec&) {
+    Aufzeichnen("Crwtopsd", eintrag);
+    return false;
+}
+bool Convertiptc(Mfdateirec* eintrag, const FSSpec&, SInt16 code) {
+    Aufzeichnen("Convertiptc", eintrag, code);
+    return false;
+}
+bool Tiffchangediroffset(Mfrec* mf, const FSSpec& datei, const SInt32 (&)[4]) {
+    Aufzeichnen("Tiffchangediroffset", mf, 0, Str255(datei.name));
+    return false;
+}
+bool Fixlumixfz20(const FSSpec& datei) {
+    Aufzeichnen("Fixlumixfz20", nullptr, 0, Str255(datei.name));
+    return false;
+}
+
+bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32, SInt32, SInt32, SInt32) {
+    Aufzeichnen("Picssichern", bild, 0, Str255(datei.name));
+    return false;
+}
+
+OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec&) {
+    Aufzeichnen("PrvPictFileToPDF", nullptr, 0, Str255(quelle.name));
+    return unimpErr;
+}
+OSErr PrvConvertToTIFF(const FSSpec& quelle, const FSSpec&) {
+    Aufzeichnen("PrvConvertToTIFF", nullptr, 0, Str255(quelle.name));
+    return unimpErr;
+}
+OSErr PrvConvertToOpenEXR(const FSSpec& quelle, const FSSpec&) {
+    Aufzeichnen("PrvConvertToOpenEXR", nullptr, 0, Str255(quelle.name));
+    return unimpErr;
+}
+OSErr PrvExportMovieFile(const FSSpec& datei) {
+    Aufzeichnen("PrvExportMovieFile", nullptr, 0, Str255(datei.name));
+    return unimpErr;
+}
+OSErr Convertwmftopdf(const FSSpec& quelle, const FSSpec&) {
+    Aufzeichnen("Convertwmftopdf", nullptr, 0, Str255(quelle.name));
+    return unimpErr;
+}
+bool Epsfaddtiffpreview(const FSSpec& datei) {
+    Aufzeichnen("Epsfaddtiffpreview", nullptr, 0, Str255(datei.name));
+    return false;
+}
+
+bool Bildiconerzeugen(const FSSpec& datei, bool leise) {
+    Aufzeichnen("Bildiconerzeugen", nullptr, leise ? 1 : 0, Str255(datei.name));
+    return false;
+}
+bool Mergefilesintoimage2(Mfrec* mf, Mfdateirec*, SInt32 anzahl, const FSSpec&, SInt16) {
+    Aufzeichnen("Mergefilesintoimage2", mf, anzahl);
+    return false;
+}
+bool Xmpfileauswerten(const FSSpec& datei, Handle& iptc) {
+    iptc = nullptr;
+    Aufzeichnen("Xmpfileauswerten", nullptr, 0, Str255(datei.name));
+    return false;
+}
+bool ReadFileMetadata(const FSSpec& datei, bool& hatiptc, bool& hatxmp) {
+    hatiptc = hatxmp = false;
+    Aufzeichnen("ReadFileMetadata", nullptr, 0, Str255(datei.name));
+    return false;
+}
+bool Setxmplabel(const FSSpec& datei, SInt32 label) {
+    Aufzeichnen("Setxmplabel", nullptr, label, Str255(datei.name));
+    return false;
+}
+bool Dosetexifdatefromraw(const FSSpec& raw, const FSSpec&) {
+    Aufzeichnen("Dosetexifdatefromraw", nullptr, 0, Str255(raw.name));
+    return false;
+}
+bool Exifblockausrawschreiben(const FSSpec& raw, const FSSpec&) {
+    Aufzeichnen("Exifblockausrawschreiben", nullptr, 0, Str255(raw.name));
+    return false;
+}
+bool Palettesichern(const FSSpec& datei, const RGBColor*) {
+    Aufzeichnen("Palettesichern", nullptr, 0, Str255(datei.name));
+    return false;
+}
+Str255 Pcdgetpcdserial(SInt16 vrefnum) {
+    Aufzeichnen("Pcdgetpcdserial", nullptr, vrefnum);
+    return Str255();
+}
+SInt32 Slideshowgruppennamenlaenge() {
+    Aufzeichnen("Slideshowgruppennamenlaenge");
+    return 0;
+}
+
+void Seiteneulesen(Mfrec* mf, bool quelle) { Aufzeichnen("Seiteneulesen", mf, quelle ? 1 : 0); }
+void Refreshallbrowsers() { Aufzeichnen("Refreshallbrowsers"); }
+void Mfereignisbehandeln(bool warten, Mfrec* mf) { Aufzeichnen("Mfereignisbehandeln", mf, warten ? 1 : 0); }

@@ -1,0 +1,912 @@
+// The batch run: one batch function over a batch file list. It prepares the
+// function (output files, catalogs, the destination folder), walks the list
+// entry by entry with a progress display and the Command-period poll, hands
+// each file entry to the function's step, mirrors the source folder tree in
+// the destination, finishes the function and puts back the settings it
+// changed.
+#include "batch/BatchRun.h"
+
+#include <algorithm>
+#include <string>
+
+#include "batch/BatchFunctionStandIns.h"
+#include "batch/BatchRecords.h"
+#include "batch/BatchRunPaths.h"
+#include "batch/FileCopy.h"
+#include "batch/FormatCodes.h"
+#include "batch/TargetNames.h"
+#include "bridges/PrvFiles.h"
+#include "bridges/PrvNames.h"
+#include "fileio/FileIO.h"
+#include "formats/core/GifWriter.h"
+#include "metadata/IptcStandIns.h"
+#include "formats/tiffjpeg/JpegLosslessCropStandIn.h"
+#include "foundation/Alerts.h"
+#include "foundation/Aliases.h"
+#include "foundation/DialogItems.h"
+#include "foundation/FileHelpers.h"
+#include "foundation/FileNames.h"
+#include "foundation/MemoryBlocks.h"
+#include "foundation/Messages.h"
+#include "foundation/OptimalPalette.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/Utilities.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/files/Files.h"
+#include "platform/files/Folders.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextUtils.h"
+#include "platform/ui/Lists.h"
+#include "prefs/Parameterrec.h"
+#include "shell/Globals.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/ResourceCopies.h"
+
+namespace {
+
+// Resources of the run.
+constexpr SInt16 kLoeschwarnung = 2010;        // alert: delete the sources after converting?
+constexpr SInt16 kMeldungleereliste = 231;     // message: nothing to convert
+constexpr SInt16 kMeldungmetadaten = 192;      // message: metadata not removed from a file
+constexpr SInt16 kMetadatentexte = 190;        // STR#: the reasons of message 192
+constexpr SInt16 kStringfertig = 574;          // item 18 after the run
+constexpr SInt16 kStringlaeuft = 575;          // item 18 during the run
+constexpr SInt16 kStringstop = 576;            // item 20 during the run
+constexpr SInt16 kStringpalettefrage = 410;    // prompt of the palette save dialog
+constexpr SInt16 kStringpalettename = 411;     // its default name
+constexpr SInt16 kStringfortschritt = 899;     // progress title before the entry's name
+
+// Items of the batch window touched during a run.
+constexpr SInt16 kItemstatus = 18;
+constexpr SInt16 kItemstop = 20;
+constexpr SInt16 kItemzaehler = 21;
+
+constexpr SInt32 kOrdnertabelle = 100;          // folder slots, depth 0 to 99
+constexpr SInt16 kTiefstermirror = 99;          // folder depth whose subfolder would not fit
+constexpr SInt32 kFarbblockgroesse = 64 * 1024 * 1024;
+constexpr SInt32 kGifpalettengroesse = 256 * 3 * 2;  // 256 RGB entries of 16-bit components
+constexpr OSType kEigenercreator = FourCC("PXVN");
+constexpr SInt16 kFilmcode = 15;
+constexpr SInt16 kPicscode = 17;
+constexpr SInt16 kGifcode = 4;
+
+// How a step's boolean result acts on the run.
+enum class Ergebnisregel { zaehlt, wahr, bleibt };
+
+Ergebnisregel Regel(SInt16 code) {
+    switch (code) {
+        case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+        case 12: case 14: case 15: case 16: case 18: case 19: case 20: case 21: case 23: case 24:
+        case 29: case 32: case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 43: case 45:
+            return Ergebnisregel::zaehlt;
+        case 11: case 22: case 25: case 26: case 27: case 28: case 31: case 44: case 46:
+            return Ergebnisregel::wahr;
+        default:
+            return Ergebnisregel::bleibt;
+    }
+}
+
+// The settings a run changes and puts back.
+struct Gesicherteeinstellungen {
+    SInt16 openformatselection = 0;
+    SInt32 savecreatelowsrc = 0;
+    SInt32 savegifminimize = 0;
+};
+
+struct Lauf {
+    Mfrec* mf = nullptr;
+    SInt16 funktion = 0;
+    DialogRef dialog = nullptr;
+    FSSpec ziel;                    // the destination folder: volume and folder id (parID)
+    FSSpec startziel;               // the same as fixed at the start (flat mode)
+    SInt32 ordner[kOrdnertabelle]{};
+    SInt32 n = 0;                   // file entries handled
+    bool ok = true;
+    bool katalogok = true;
+    Prozentdialogrec* prozent = nullptr;
+    Handle farben = nullptr;        // code 38
+    SInt32 pixelsumme = 0;
+    bool filmlauf = false;          // codes 1/2 writing a batch movie
+    FSSpec film;
+    bool ausgabeoffen = false;      // codes 11 and 14
+    SInt16 zielcode = 0;            // save code of the target position
+};
+
+Parameterrec& P() { return *G_origingParameterPtr; }
+
+Str255 Programmstring(SInt16 n) {
+    Str255 s;
+    Stringholen(n, s);
+    return s;
+}
+
+Str255 Nummertext(SInt32 n) { return Str255(std::to_string(n)); }
+
+// The entry's name for messages and titles: its long name when it has one.
+Str255 Eintragname(const Mfdateirec& r) {
+    if (r.Unicodeflag != 0 && r.Unicodename.length > 0) {
+        Str255 s;
+        PrvHFSUniStrToPString(&r.Unicodename, s);
+        return s;
+    }
+    return Str255(r.Name);
+}
+
+FSSpec Ordnerspec(SInt16 vrefnum, SInt32 ordnerid) {
+    FSSpec s;
+    s.vRefNum = vrefnum;
+    s.parID = ordnerid;
+    return s;
+}
+
+FSSpec Quellspec(const Mfdateirec& r) {
+    FSSpec s;
+    s.vRefNum = r.Vrefnum;
+    s.parID = r.Parid;
+    s.name = Str63(r.Name);
+    return s;
+}
+
+bool Istordner(const FSRef& ref, SInt32& id) {
+    FSCatalogInfo info;
+    if (FSGetCatalogInfo(&ref, kFSCatInfoNodeFlags | kFSCatInfoNodeID, &info, nullptr, nullptr, nullptr) != noErr)
+        return false;
+    if ((info.nodeFlags & kFSNodeIsDirectoryMask) == 0) return false;
+    id = static_cast<SInt32>(info.nodeID);
+    return true;
+}
+
+// The destination folder from the record's target side when the caller
+// gave none. False (after the error alert) when it cannot be found.
+bool Zielausrecord(Mfrec* mf, FSSpec& ziel) {
+    const Mfseite& z = mf->Ziel;
+    if (z.Pfadtiefe == -1) {
+        SInt16 vref = 0;
+        SInt32 id = 0;
+        const OSErr e = FindFolder(kOnSystemDisk, kDesktopFolderType, true, &vref, &id);
+        if (e != noErr) {
+            Systemalrtausfuehren(e, Str255(), 1);
+            return false;
+        }
+        ziel = Ordnerspec(vref, id);
+        return true;
+    }
+    if (z.Pfadtiefe > 0) {
+        const Size anzahl = z.Pfadeintraege ? GetHandleSize(z.Pfadeintraege) / Size(sizeof(Mfpfadeintrag)) : 0;
+        if (z.Pfadtiefe > anzahl) {
+            Systemalrtausfuehren(dirNFErr, Str255(), 1);
+            return false;
+        }
+        const auto* eintraege = reinterpret_cast<const Mfpfadeintrag*>(*z.Pfadeintraege);
+        const Mfpfadeintrag& e = eintraege[z.Pfadtiefe - 1];
+        ziel = Ordnerspec(e.Vrefnum, e.Ordnerid);
+        return true;
+    }
+    const Size anzahl = mf->Volumeliste ? GetHandleSize(mf->Volumeliste) / Size(sizeof(Mfvolumeeintrag)) : 0;
+    if (z.Volumeindex < 1 || z.Volumeindex > anzahl) {
+        Systemalrtausfuehren(nsvErr, Str255(), 1);
+        return false;
+    }
+    const auto* volumes = reinterpret_cast<const Mfvolumeeintrag*>(*mf->Volumeliste);
+    ziel = Ordnerspec(volumes[z.Volumeindex - 1].Vrefnum, fsRtDirID);
+    return true;
+}
+
+// A new (or existing) folder named like the folder entry inside `eltern`.
+// False after the error alert when it cannot be had.
+bool Ordneranlegen(SInt16 vrefnum, SInt32 eltern, const Mfdateirec& r, SInt32& id) {
+    HFSUniStr255 name{};
+    if (r.Unicodeflag != 0 && r.Unicodename.length > 0)
+        name = r.Unicodename;
+    else
+        PrvPStringToHFSUniStr(r.Name, &name, kCFStringEncodingMacRoman);
+    FSSpec elternspec;
+    FSRef elternref;
+    OSErr e = FSMakeFSSpec(vrefnum, eltern, Str255(), &elternspec);
+    if (e == noErr) e = FSpMakeFSRef(&elternspec, &elternref);
+    if (e == noErr && name.length == 0) e = bdNamErr;
+    if (e != noErr) {
+        Systemalrtausfuehren(e, Str255(), 1);
+        return false;
+    }
+    FSRef vorhanden;
+    if (FSMakeFSRefUnicode(&elternref, name.length, name.unicode, kTextEncodingUnknown, &vorhanden) == noErr) {
+        if (Istordner(vorhanden, id)) return true;
+        Systemalrtausfuehren(dupFNErr, Str255(), 1);
+        return false;
+    }
+    UInt32 neueid = 0;
+    e = FSCreateDirectoryUnicode(&elternref, name.length, name.unicode, 0, nullptr, nullptr, nullptr, &neueid);
+    if (e != noErr) {
+        Systemalrtausfuehren(e, Str255(), 1);
+        return false;
+    }
+    id = static_cast<SInt32>(neueid);
+    return true;
+}
+
+// Codes below 34 except 5, 6, 7, 22 and 29, and codes 43 and 47, mirror the
+// source folders in the destination (not code 1 in flat mode).
+bool Spiegelt(SInt16 code) {
+    if (code == 1 && P().Batchconvertflat != 0) return false;
+    if (code == 43 || code == 47) return true;
+    return code < 34 && code != 5 && code != 6 && code != 7 && code != 22 && code != 29;
+}
+
+void Ordnereintrag(Lauf& l, Mfdateirec& r) {
+    if (l.funktion == 52) {
+        FSSpec ordner;
+        ordner.vRefNum = r.Vrefnum;
+        ordner.parID = r.Parid;
+        ordner.name = Str63(r.Name);
+        Combinepdf(ordner);
+        return;
+    }
+    if (l.funktion == 35) {
+        SInt32 index = l.mf->Laufzaehler;
+        l.ok = Dokumentumbenennen(&r, index, 0);
+        l.mf->Laufzaehler = index;
+        return;
+    }
+    if (!Spiegelt(l.funktion)) return;
+    if (r.Ebene < 0 || r.Ebene >= kTiefstermirror) {
+        // The folder table has no slot for this folder's contents: the folder
+        // is not made, and its files are refused (their depth has no slot).
+        MyDebugStr(Str255("More than 99 subfolders! Overflow!"));
+        return;
+    }
+    SInt32 id = 0;
+    if (!Ordneranlegen(l.ziel.vRefNum, l.ordner[r.Ebene], r, id)) {
+        l.ok = false;
+        return;
+    }
+    l.ordner[r.Ebene + 1] = id;
+}
+
+// The name without its extension, with `endung` appended.
+Str63 Namemitneuerendung(const Str255& name, const char* endung) {
+    Str255 basis(name), alt;
+    Nameextensionsplitten(basis, alt);
+    basis.append(endung);
+    return Str63(basis);
+}
+
+Str255 Grossendung(const Str255& name) {
+    Str255 basis(name), endung;
+    Nameextensionsplitten(basis, endung);
+    std::string s = endung.str();
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return Str255(s);
+}
+
+bool Existiert(const FSSpec& spec) {
+    FSSpec s;
+    return FSMakeFSSpec(spec.vRefNum, spec.parID, spec.name, &s) == noErr;
+}
+
+// The JPEG partner of a raw file in the destination: the name without its
+// extension followed by ".jpg".
+FSSpec Jpegpartner(const Mfdateirec& r, const FSSpec& zielordner) {
+    FSSpec s = zielordner;
+    s.name = Namemitneuerendung(Str255(r.Name), ".jpg");
+    return s;
+}
+
+// Code 12: message 192 with the reason of the removal's status.
+void Metadatenmeldung(OSErr status, const Mfdateirec& r) {
+    SInt16 item = 0;
+    if (status == -3) item = 1;
+    if (status == -4) item = 2;
+    if (status == memFullErr) item = 3;
+    const Str255 name = Eintragname(r);
+    Str255 text;
+    if (item > 0) {
+        PVGetIndString(text, kMetadatentexte, item);
+        std::string s = text.str();
+        const std::size_t raute = s.find('#');
+        if (raute != std::string::npos) s.replace(raute, 1, name.str());
+        text = Str255(s);
+    } else {
+        text = name;
+    }
+    ALRTOK(kMeldungmetadaten, text, Str255(), 1);
+}
+
+// Code 41: when the first k characters of this entry's name differ from those
+// of the next entry (or this is the last entry), the picture "black.jpg"
+// is written beside the file as the group's closing picture.
+bool Gruppenende(Mfdateirec& r, Mfdateihdl naechster) {
+    const SInt32 k = Slideshowgruppennamenlaenge();
+    if (k < 1) return false;
+    const std::string_view name = r.Name.view();
+    const std::string_view gruppe = name.substr(0, std::min<std::size_t>(name.size(), std::size_t(k)));
+    Mfdateihdl folgender = naechster;
+    while (folgender && (**folgender).Art == 1) folgender = (**folgender).Naechstes;
+    if (folgender) {
+        const std::string_view andere = (**folgender).Name.view();
+        if (andere.substr(0, std::min<std::size_t>(andere.size(), std::size_t(k))) == gruppe) return false;
+    }
+    Str255 neu{std::string(gruppe) + "ZZ.jpg"};
+    FSSpec ziel;
+    ziel.vRefNum = r.Vrefnum;
+    ziel.parID = r.Parid;
+    ziel.name = Str63(neu);
+    return Copyresourceintofile(neu, Str255("black.jpg"), ziel, FourCC("JPEG"), kEigenercreator);
+}
+
+// Loads a file silently (errors shown as "batch show errors" 1 asks) and
+// frees it again; true when it loaded. The image is handed out in `bild` when
+// asked for.
+bool Ladenmitfehlern(Lauf& l, const FSSpec& quelle, Bildrec** behalten = nullptr) {
+    const SInt32 vorher = P().Batchshowerrors;
+    P().Batchshowerrors = 1;
+    Bildrec* bild = nullptr;
+    const SInt32 wahl = std::max<SInt32>(l.mf->Quelle.Formatwahl, 1);
+    const bool geladen = Bildladen(wahl, bild, true, quelle, false, 1, false, false, 0, 0, false,
+                                   nullptr, &l.mf->Laufbereich);
+    P().Batchshowerrors = vorher;
+    if (!geladen) return false;
+    if (behalten)
+        *behalten = bild;
+    else
+        Fensterinhaltloeschen(bild);
+    return true;
+}
+
+// The per-file step of the run's function; its boolean result.
+bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
+    Mfrec* mf = l.mf;
+    Mfdateirec& r = **eintrag;
+    const FSSpec quelle = Quellspec(r);
+    Parameterrec& p = P();
+    switch (l.funktion) {
+        case -2:
+            return Tiff16todpx10(mf, quelle, zielordner);
+        case -1:
+            Freistellermontage(mf, quelle, zielordner);
+            return true;
+        case 0:
+        case 33:
+        case 34:
+            return true;
+        case 1:
+        case 2: {
+            if (l.funktion == 2 && p.Batchwatchdelete != 0) {
+                SInt32 label = 0;
+                if (originGetFileLabel(quelle, label) == noErr && label == 1) return true;
+            }
+            const bool ok = Bildkonvertieren(mf, &r, zielordner, 1, mf->Ziel.Formatwahl, mf->Sammeldateibegonnen,
+                                             mf->Sammeldatei, mf->Sammelbreite, mf->Sammelhoehe, 1);
+            if (l.funktion == 2) originSetFileLabel(quelle, 1);
+            return ok;
+        }
+        case 3:
+            return Crwtopsd(&r, zielordner);
+        case 4: {
+            FSSpec ziel = zielordner;
+            return Bildkopieren(&r, ziel, true, true);
+        }
+        case 5:
+        case 6:
+            if (r.Art != 0) return true;
+            return Katalogergaenzen(mf, &r, l.funktion == 5 ? 0 : 1);
+        case 7:
+        case 29: {
+            if (l.funktion == 29) p.Batchconcatkind = 1;
+            SInt32 nummer = 1;
+            return Verbindenschritt(mf, &r, nummer, zielordner, mf->Ziel.Formatwahl);
+        }
+        case 8:
+            return Aufgeteiltspeichern(&r, zielordner, mf->Ziel.Formatwahl);
+        case 9: {
+            std::string gross = r.Name.str();
+            for (char& c : gross)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (gross.rfind("ZUORD.", 0) == 0) return Zuordnungsdateierzeugen(&r, zielordner);
+            return Textdateikonvertieren(mf, &r, zielordner, false);
+        }
+        case 10:
+            return Textdateikonvertieren(mf, &r, zielordner, true);
+        case 11:
+            return Iptcexportieren(mf, &r);
+        case 12: {
+            const Str255 endung = Grossendung(Str255(r.Name));
+            if (!(endung == "JPG" || endung == "JPEG")) return true;
+            const OSErr status = Metadatenausjpegdateientfernen(quelle, zielordner);
+            if (status == -3 || status == -4 || status == memFullErr || status != noErr) Metadatenmeldung(status, r);
+            return status == noErr;
+        }
+        case 13: {
+            const SInt32 anzahl = std::max<SInt32>(p.Batchmergecount, 1);
+            const bool ok = Mergefilesintoimage2(mf, &r, anzahl, zielordner, mf->Ziel.Formatwahl);
+            return ok;
+        }
+        case 14:
+            return Mittelwerteschreiben(mf, &r);
+        case 15:
+            return Repairtiff(quelle, zielordner, mf->Referenzdatei) == noErr;
+        case 16:
+            return Splitjpegstream(quelle, zielordner) == noErr;
+        case 17:
+            return Extractexifjpeg(quelle, zielordner);
+        case 18:
+            return Metadatenuebertragen(mf, &r, zielordner);
+        case 19:
+        case 20:
+        case 21:
+            return Convertiptc(&r, zielordner, l.funktion);
+        case 22:
+            return Nachkameraordnen(&r, zielordner);
+        case 23:
+            return Exiftextexportieren(mf, &r);
+        case 24: {
+            FSSpec ziel = zielordner;
+            ziel.name = Str63(r.Name);
+            return Jpeglosslesscrop(nullptr, quelle, ziel, 1, nullptr, p.Losslesscropx, p.Losslesscropy,
+                                    p.Losslesscropw, p.Losslesscroph);
+        }
+        case 25: {
+            FSSpec ziel = zielordner;
+            ziel.name = Namemitneuerendung(Str255(r.Name), ".PDF");
+            return PrvPictFileToPDF(quelle, ziel) == noErr;
+        }
+        case 26: {
+            FSSpec jpeg;
+            if (!Extractjpegfromraw(quelle, jpeg)) return false;
+            return Movefileandthmxmp(jpeg, zielordner.parID) == noErr;
+        }
+        case 27:
+        case 28: {
+            const bool exr = l.funktion == 28;
+            FSSpec ziel = zielordner;
+            ziel.name = Namemitneuerendung(Str255(r.Name), exr ? ".EXR" : ".TIF");
+            if (p.Batchconvertrawtotifwithwhitecorrection != 0) {
+                if (!exr) FSpCreate(&ziel, FourCC("****"), FourCC("****"), 0);
+                return (exr ? PrvConvertToOpenEXR(quelle, ziel) : PrvConvertToTIFF(quelle, ziel)) == noErr;
+            }
+            FSSpec tiff;
+            if (!Dcrawgettiff(quelle, tiff)) return false;
+            if (Movefileandthmxmp(tiff, zielordner.parID) != noErr) return false;
+            if (!exr) return true;
+            const bool ok = PrvConvertToOpenEXR(tiff, ziel) == noErr;
+            PrvDeleteFile(tiff);
+            return ok;
+        }
+        case 30:
+            Mehrfachgroessenexport(quelle, zielordner);
+            return true;
+        case 31: {
+            FSSpec ziel = zielordner;
+            ziel.name = Namemitneuerendung(Str255(r.Name), ".PDF");
+            return Convertwmftopdf(quelle, ziel) == noErr;
+        }
+        case 32:
+            return PrvExportMovieFile(quelle) == noErr;
+        case 35: {
+            const bool global = p.Renameuseglobalindex != 0;
+            if (global) mf->Laufzaehler = p.Renameglobalindex;
+            SInt32 index = mf->Laufzaehler;
+            const bool ok = Dokumentumbenennen(&r, index, 0);
+            mf->Laufzaehler = index;
+            if (global) p.Renameglobalindex = mf->Laufzaehler;
+            return ok;
+        }
+        case 36:
+            return Bildiconerzeugen(quelle, p.Batchshowerrors == 0);
+        case 37:
+            return Doresourceloeschen(quelle);
+        case 38:
+            return Farbensammeln(&r, l.farben, l.pixelsumme);
+        case 39:
+        case 40:
+            return Namensschreibweise(&r, l.funktion == 40 ? 1 : 0);
+        case 41:
+            return Gruppenende(r, r.Naechstes);
+        case 42: {
+            FInfo info;
+            if (FSpGetFInfo(&quelle, &info) != noErr) return false;
+            info.fdCreator = p.Batchchangecreator;
+            return FSpSetFInfo(&quelle, &info) == noErr;
+        }
+        case 43: {
+            if (Ladenmitfehlern(l, quelle)) return true;
+            FSSpec ziel = zielordner;
+            if (!Bildkopieren(&r, ziel, true, true)) return false;
+            PrvDeleteFile(quelle);
+            return true;
+        }
+        case 44: {
+            Bildrec* bild = nullptr;
+            if (!Ladenmitfehlern(l, quelle, &bild)) return false;
+            const bool eps = bild->Dateityp == FourCC("EPSF") || bild->Formatcode == FourCC("EPSF");
+            Fensterinhaltloeschen(bild);
+            return eps ? Epsfaddtiffpreview(quelle) : true;
+        }
+        case 45:
+            return Tiffchangediroffset(mf, quelle, r.Tiffwerte);
+        case 46: {
+            if (Grossendung(Str255(r.Name)) == "XMP") return true;
+            Handle iptc = nullptr;
+            if (!Xmpfileauswerten(quelle, iptc)) return false;
+            const bool ok = Iptcaddanparesource(quelle, iptc, false, false, 1) == noErr;
+            if (iptc) DisposeHandle(iptc);
+            return ok;
+        }
+        case 47: {
+            if (!Extensionindicatesadcrawfile(Grossendung(Str255(r.Name)))) return true;
+            if (Existiert(Jpegpartner(r, zielordner))) return true;
+            return ItemInDenPapierkorb(quelle) == noErr;
+        }
+        case 48: {
+            bool hatiptc = false, hatxmp = false;
+            return ReadFileMetadata(quelle, hatiptc, hatxmp);
+        }
+        case 49: {
+            SInt32 label = 0;
+            if (originGetFileLabel(quelle, label) != noErr) return false;
+            if (label != 0) Setxmplabel(quelle, label);
+            return true;
+        }
+        case 50:
+        case 51: {
+            if (!Extensionindicatesadcrawfile(Grossendung(Str255(r.Name)))) return true;
+            const FSSpec jpeg = Jpegpartner(r, zielordner);
+            if (!Existiert(jpeg)) return true;
+            return l.funktion == 50 ? Dosetexifdatefromraw(quelle, jpeg) : Exifblockausrawschreiben(quelle, jpeg);
+        }
+        case 52:
+            return true;
+        case 53:
+            return Fixlumixfz20(quelle);
+        default:
+            return false;
+    }
+}
+
+// Code 13 consumes the files it merged: they are selected and passed over.
+Mfdateihdl Zusammengefuegteueberspringen(Lauf& l, Mfdateihdl eintrag) {
+    SInt32 rest = std::max<SInt32>(P().Batchmergecount, 1) - 1;
+    Mfdateihdl e = (**eintrag).Naechstes;
+    while (e && rest > 0) {
+        if ((**e).Art != 1) {
+            --rest;
+            if ((**e).Quellzeile >= 0 && l.mf->Quelle.Liste)
+                LSetSelect(true, Cell{(**e).Quellzeile, 0}, l.mf->Quelle.Liste);
+        }
+        e = (**e).Naechstes;
+    }
+    return e;
+}
+
+void Texteintragsetzen(Lauf& l, SInt16 item, const Str255& text) {
+    if (l.dialog) ItemTextSetzen(l.dialog, item, text);
+}
+
+// ---- Preparation of the functions with an output of their own
+
+bool Textausgabeoeffnen(Lauf& l, const Str255& name) {
+    FSSpec spec = l.ziel;
+    spec.name = Str63(name);
+    l.mf->Ausgabedatei = spec;
+    SInt16 ref = 0;
+    if (!Dateianlegenundoeffnen(spec, FourCC("TEXT"), FourCC("TEXT"), ref, false, 1)) return false;
+    l.mf->Ausgabedateinummer = ref;
+    l.ausgabeoffen = true;
+    return true;
+}
+
+
+// Cells of one catalog page: code 6 from the page and cell sizes and the
+// text lines under each picture, code 5 from the column and row counts.
+SInt32 Katalogzellen(SInt16 funktion) {
+    const Parameterrec& p = P();
+    if (funktion == 5) return std::max<SInt32>(p.Catalogxcount, 1) * std::max<SInt32>(p.Catalogycount, 1);
+    const SInt32 zeilen = (p.Catalogshowname != 0) + (p.Catalogshowsize != 0) + (p.Catalogshowfilesize != 0) +
+                          (p.Catalogwithiptccaption != 0);
+    TextFont(static_cast<short>(p.Catalogfont));
+    TextSize(static_cast<short>(p.Catalogsize));
+    FontInfo f{};
+    GetFontInfo(&f);
+    TextFont(0);
+    TextSize(0);
+    const SInt32 spalten = std::max<SInt32>(p.Catalogwidth / std::max<SInt32>(p.Cataloghtmlthumbwidth + 2, 1), 1);
+    const SInt32 zellhoehe = std::max<SInt32>(p.Cataloghtmlthumbheight + zeilen * (f.ascent + f.descent) + 4, 1);
+    const SInt32 reihen = std::max<SInt32>(p.Catalogheight / zellhoehe, 1);
+    return spalten * reihen;
+}
+
+// Step 9 of the start: what the function needs before its first entry.
+void Vorbereiten(Lauf& l, Mfdateihdl liste) {
+    Mfrec* mf = l.mf;
+    const Parameterrec& p = P();
+    const bool konvertieren = l.funktion == 1 || l.funktion == 2;
+    if (konvertieren && p.Savemoviekind == 1 && l.zielcode == kFilmcode) {
+        l.filmlauf = true;
+        l.film = l.ziel;
+        l.film.name = Str63("Movie.mov");
+        mf->Filmbildanzahl = 0;
+        mf->Filmbildzaehler = 0;
+    } else if (konvertieren && p.Savepicscreateonefromall == 1 && l.zielcode == kPicscode) {
+        FSSpec pics = l.ziel;
+        Str255 name = Eintragname(**liste);
+        name.append(".PICS");
+        pics.name = Str63(name);
+        SInt16 ref = 0;
+        l.katalogok = Dateianlegenundoeffnen(pics, kEigenercreator, FourCC("PICS"), ref, false, 1);
+        if (l.katalogok) l.katalogok = Dateischliessen(ref) == noErr;
+        mf->Picsdatei = pics;
+    } else if (l.funktion == 14) {
+        if (!Textausgabeoeffnen(l, Str255("mean.txt"))) {
+            Systemalrtausfuehren(ioErr, Str255(), 1);
+            l.ok = false;
+        }
+    } else if (l.funktion == 11 && p.Batchonefileforeachiptcexport == 0) {
+        Str255 name("metadata.txt");
+        if (p.Batchiptccomextractkind == 2) {
+            FSSpec ordner;
+            FSRef ref;
+            HFSUniStr255 eigen{};
+            if (FSMakeFSSpec(l.ziel.vRefNum, l.ziel.parID, Str255(), &ordner) == noErr &&
+                FSpMakeFSRef(&ordner, &ref) == noErr &&
+                FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, &eigen, nullptr, nullptr) == noErr) {
+                PrvHFSUniStrToPString(&eigen, name);
+                name.append(".csv");
+            }
+        }
+        if (!Textausgabeoeffnen(l, name)) {
+            Systemalrtausfuehren(ioErr, Str255(), 1);
+            l.ok = false;
+        }
+    } else if (l.funktion == 5 || l.funktion == 6) {
+        mf->Ausgabedatei = l.ziel;
+        l.katalogok = Kataloganlegen(mf, l.funktion == 5 ? 0 : 1);
+        if (l.katalogok) {
+            SInt32 bilder = 0;
+            for (Mfdateihdl e = liste; e; e = (**e).Naechstes) bilder += (**e).Art == 0;
+            const SInt32 zellen = Katalogzellen(l.funktion);
+            mf->Katalogseitenanzahl = (bilder + zellen - 1) / zellen;
+        }
+    } else if (l.funktion == 38) {
+        if (!Speicherhdlholen(l.farben, kFarbblockgroesse, 0, false, 0, 0, 0, 1)) l.ok = false;
+    }
+}
+
+// End steps 3 to 6 of the functions with an output of their own.
+void Abschliessen(Lauf& l) {
+    Mfrec* mf = l.mf;
+    if (l.funktion == 38 && l.farben) {
+        Prozentdialogrec* prozent = Infodialogzeichnen(0, Str255(), Str255(), kProzentmodusstill);
+        RGBColor palette[256]{};
+        if (l.pixelsumme > 0 && Optimalepalettebestimmen(nullptr, l.farben, 8, 254, palette, false, 5)) {
+            // The palette file: the user names it in the save dialog (prompt
+            // and default name below, type '8BCT').
+            FSSpec datei = l.ziel;
+            datei.name = Str63(Programmstring(kStringpalettename));
+            Infotitelausgeben(prozent, Programmstring(kStringpalettefrage));
+            Palettesichern(datei, palette);
+        }
+        Infodialogloeschen(prozent);
+        DisposeHandle(l.farben);
+        l.farben = nullptr;
+    }
+    if (l.funktion == 5 && mf->Katalogzellenbelegt >= 1) Katalogwegschreiben(mf, Str255(), 0);
+    if (l.funktion == 6 && mf->Katalogzellenbelegt >= 1) Katalogwegschreiben(mf, Str255(), 1);
+    if ((l.funktion == 7 || l.funktion == 29) && mf->Verbindenanzahl >= 1)
+        Concatbeenden(mf, l.ziel, mf->Ziel.Formatwahl, 1);
+    if (l.filmlauf && l.katalogok) {
+        Batchfilmerzeugen(mf, l.film);
+    } else {
+        if ((l.funktion == 5 || l.funktion == 6) && l.katalogok) Katalogschliessen(mf);
+        if (l.ausgabeoffen) {
+            Dateischliessen(mf->Ausgabedateinummer);
+            mf->Ausgabedateinummer = 0;
+            l.ausgabeoffen = false;
+        }
+    }
+}
+
+}  // namespace
+
+void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef dialog, Mfrec*, const FSSpec* ziel) {
+    if (!mf || !G_origingParameterPtr) return;
+    Parameterrec& p = P();
+    mf->Laufdateienfehlgeschlagen = 0;
+    mf->Laufdateienuebersprungen = 0;
+    mf->Laufabgebrochen = 0;
+    mf->Laufschrittfehler = 0;
+    const bool konvertieren = funktion == 1 || funktion == 2;
+
+    // 1. The warning before sources are deleted.
+    if (konvertieren && p.Batchdeletefiles != 0 && p.Batchshowwarningbeforedelete != 0 &&
+        Alrtausfuehrenmitrueckgabe(kLoeschwarnung, 1, Str255(), Str255()) != 2) {
+        mf->Laufabgebrochen = 1;
+        return;
+    }
+    // 2.
+    mf->Filmbreite = 0;
+    mf->Filmhoehe = 0;
+    if (funktion == -1) Hintergruendeladen(mf);
+    // 3.
+    if (!liste) {
+        ALRTOK(kMeldungleereliste, Str255(), Str255(), 1);
+        return;
+    }
+
+    Lauf l;
+    l.mf = mf;
+    l.funktion = funktion;
+    l.dialog = dialog;
+    l.zielcode = Speicherindexnumeriertermitteln(mf->Ziel.Formatwahl);
+    // 4.
+    if (!dialog) {
+        l.prozent = Infodialogzeichnen(0, Str255(), Str255(), kProzentmodusstill);
+        Prozentbalkenzeichnen(l.prozent, true);
+    }
+    // 5.
+    mf->Laufpsdbatch = 1;
+    Gesicherteeinstellungen alt;
+    alt.openformatselection = p.Openformatselection;
+    alt.savecreatelowsrc = p.Savecreatelowsrc;
+    alt.savegifminimize = p.Savegifminimize;
+    p.Openformatselection = mf->Quelle.Formatwahl;
+    p.Savecreatelowsrc = 0;
+    if (p.Savegifcreateanimation == 1) p.Savegifminimize = 0;
+    p.Openpsdforall = 0;
+    Texteintragsetzen(l, kItemstatus, Programmstring(kStringlaeuft));
+    Texteintragsetzen(l, kItemstop, Programmstring(kStringstop));
+    RGBColor* altepalette = G_gifpaletteptr;
+    G_gifpaletteptr = nullptr;
+    if (funktion == 1 && l.zielcode == kGifcode)
+        G_gifpaletteptr = reinterpret_cast<RGBColor*>(NewPtrClear(kGifpalettengroesse));
+    // 6.
+    mf->Sammeldateibegonnen = 0;
+    mf->Katalogseitenbild = nullptr;
+    if (mf->Dateizaehler < 1) {
+        SInt32 dateien = 0;
+        for (Mfdateihdl e = liste; e; e = (**e).Naechstes) dateien += (**e).Art != 1;
+        mf->Dateizaehler = dateien;
+    }
+    // 7. The destination; slot 0 of the folder table is its folder.
+    if (ziel) {
+        l.ziel = Ordnerspec(ziel->vRefNum, ziel->parID);
+    } else if (!Zielausrecord(mf, l.ziel)) {
+        l.ok = false;
+    }
+    l.startziel = l.ziel;
+    std::fill(std::begin(l.ordner), std::end(l.ordner), l.ziel.parID);
+    // 8. Photo CD serial subfolder.
+    if (l.ok && konvertieren && p.Batchpcdsubfolder != 0) {
+        const Str255 serie = Pcdgetpcdserial((**liste).Vrefnum);
+        if (!serie.empty()) {
+            Mfdateirec ordner;
+            ordner.Name = serie;
+            SInt32 id = 0;
+            if (Ordneranlegen(l.ziel.vRefNum, l.ziel.parID, ordner, id)) {
+                l.ziel.parID = id;
+                l.startziel = l.ziel;
+                std::fill(std::begin(l.ordner), std::end(l.ordner), id);
+            } else {
+                l.ok = false;
+            }
+        }
+    }
+    // 9., 10.
+    if (l.ok) Vorbereiten(l, liste);
+    G_abbrechen = false;
+
+    // The loop.
+    Mfdateihdl eintrag = liste;
+    while (eintrag && l.ok && l.katalogok && !G_abbrechen) {
+        Mfereignisbehandeln(true, mf);
+        Mfdateihdl naechster = (**eintrag).Naechstes;
+        {
+            Mfdateirec& r = **eintrag;
+            Infotitelausgebennrplus(l.prozent, kStringfortschritt, Eintragname(r));
+            if (mf->Dateizaehler >= 1) {
+                bool gestoppt = false;
+                Prozentzahlsetzenmitabbrechen(l.prozent, static_cast<SInt16>((l.n * 100 + 100) / mf->Dateizaehler),
+                                              true, gestoppt);
+                if (gestoppt) G_abbrechen = true;
+            }
+            if (r.Art != 1) {
+                if (r.Ebene < 0 || r.Ebene >= kOrdnertabelle) {
+                    // Inside a folder that could not be mirrored: refused.
+                    ++mf->Laufdateienfehlgeschlagen;
+                } else {
+                    FSSpec zielordner = l.ziel;
+                    zielordner.parID = (funktion == 1 && p.Batchconvertflat != 0) ? l.startziel.parID
+                                                                                 : l.ordner[r.Ebene];
+                    ++l.n;
+                    Str255 zaehler = Nummertext(l.n);
+                    zaehler.append('/');
+                    zaehler.append(Nummertext(mf->Dateizaehler));
+                    Texteintragsetzen(l, kItemzaehler, zaehler);
+                    Zielnamebestimmen(r.Anzeigename, static_cast<SInt16>(std::min<SInt32>(l.n, 32767)));
+                    G_fehlerindateispecrec = Quellspec(r);
+                    const SInt32 fehlervorher = mf->Laufdateienfehlgeschlagen;
+                    const bool ergebnis = Dateischritt(l, eintrag, zielordner);
+                    switch (Regel(funktion)) {
+                        case Ergebnisregel::zaehlt:
+                            if (funktion != 41 || ergebnis) l.ok = ergebnis;
+                            break;
+                        case Ergebnisregel::wahr:
+                            l.ok = true;
+                            break;
+                        case Ergebnisregel::bleibt:
+                            if (funktion == 49 && ergebnis) l.ok = true;
+                            break;
+                    }
+                    // The convert step counts its own failures; for the other
+                    // functions a false step is a file not done.
+                    if (!konvertieren && !ergebnis && funktion != 41 &&
+                        mf->Laufdateienfehlgeschlagen == fehlervorher)
+                        ++mf->Laufdateienfehlgeschlagen;
+                    if (funktion == 13 && ergebnis) naechster = Zusammengefuegteueberspringen(l, eintrag);
+                }
+            } else {
+                Ordnereintrag(l, r);
+            }
+            if (l.ok && r.Quellzeile >= 0 && mf->Quelle.Liste) {
+                LSetSelect(true, Cell{r.Quellzeile, 0}, mf->Quelle.Liste);
+                LAutoScroll(mf->Quelle.Liste);
+            }
+        }
+        eintrag = naechster;
+        Boolean escape = false;
+        Schleifchenpunkt(escape);
+        if (escape) l.ok = false;
+    }
+    if (!l.ok || !l.katalogok || G_abbrechen) mf->Laufabgebrochen = 1;
+
+    // End of the run.
+    if (funktion == 35) {
+        for (Mfdateihdl e = liste; e; e = (**e).Naechstes) {
+            SInt32 index = mf->Laufzaehler;
+            Dokumentumbenennen(*e, index, 1);
+            mf->Laufzaehler = index;
+        }
+    }
+    if ((funktion == 36 || funktion == 37) && l.ok) {
+        FSSpec ordner = Quellspec(**liste);
+        Ordneranfassen(ordner);
+    }
+    Abschliessen(l);
+    if (funktion == 35) {
+        for (Mfdateihdl e = liste; e; e = (**e).Naechstes) {
+            Mfdateirec& r = **e;
+            if (r.Gewuenschterunicodename.length > 0) {
+                FSSpec datei = r.Umbenanntspec;
+                PrvRenameUnicode(datei, r.Gewuenschterunicodename, 0);
+            }
+        }
+    }
+    // 8. The batch window's lists.
+    if (dialog) {
+        const Mfdateirec& erster = **liste;
+        if ((erster.Vrefnum == l.startziel.vRefNum && erster.Parid == l.startziel.parID) || p.Batchdeletefiles != 0 ||
+            funktion == 43 || funktion == 47 || funktion == 53)
+            Seiteneulesen(mf, true);
+        Seiteneulesen(mf, false);
+    }
+    // 9.
+    p.Openformatselection = alt.openformatselection;
+    p.Savecreatelowsrc = alt.savecreatelowsrc;
+    p.Savegifminimize = alt.savegifminimize;
+    if (G_gifpaletteptr) DisposePtr(reinterpret_cast<Ptr>(G_gifpaletteptr));
+    G_gifpaletteptr = altepalette;
+    Texteintragsetzen(l, kItemstatus, Programmstring(kStringfertig));
+    Texteintragsetzen(l, kItemstop, Str255());
+    Texteintragsetzen(l, kItemzaehler, Str255());
+    p.Openpsdforall = 0;
+    Infodialogloeschen(l.prozent);
+    if (funktion == -1) {
+        if (mf->Sonderbild1) DisposeGWorld(mf->Sonderbild1);
+        if (mf->Sonderbild2) DisposeGWorld(mf->Sonderbild2);
+        mf->Sonderbild1 = nullptr;
+        mf->Sonderbild2 = nullptr;
+    }
+    Refreshallbrowsers();
+}

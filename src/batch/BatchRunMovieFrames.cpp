@@ -1,0 +1,198 @@
+// One image of a batch run as a frame of the batch movie
+// (Filmbildschreiben): the image fitted into a frame of the movie size, an
+// optional caption with its file name, written as a PICT file "pvNNNN.pic"
+// into the temporary folder, where the movie assembly after the run picks
+// the frames up.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch/BatchRecords.h"
+#include "batch/BatchRun.h"
+#include "bridges/PrvGWorld.h"
+#include "foundation/Alerts.h"
+#include "platform/files/Files.h"
+#include "platform/files/Folders.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "prefs/Parameterrec.h"
+#include "windows/Bildrec.h"
+
+namespace {
+
+constexpr UInt64 kFilmplatzbedarf = 104857600;  // free bytes the temporary folder must have
+constexpr OSErr kZuwenigplatz = -5008;
+
+void Wort(std::vector<UInt8>& d, UInt32 w) {
+    d.push_back(UInt8(w >> 8));
+    d.push_back(UInt8(w));
+}
+void Langwort(std::vector<UInt8>& d, UInt32 w) {
+    Wort(d, w >> 16);
+    Wort(d, w & 0xFFFF);
+}
+void Rechteck(std::vector<UInt8>& d, SInt32 breite, SInt32 hoehe) {
+    Wort(d, 0);
+    Wort(d, 0);
+    Wort(d, UInt32(hoehe));
+    Wort(d, UInt32(breite));
+}
+
+// A version 2 picture of the 32-bit frame: one DirectBitsRect with
+// unpacked rows (pack type 1), preceded by the 512-byte file header.
+std::vector<UInt8> Pictdaten(GWorldPtr rahmen, SInt32 breite, SInt32 hoehe) {
+    std::vector<UInt8> d(512, 0);
+    Wort(d, 0);  // picture size: not used by version 2 readers
+    Rechteck(d, breite, hoehe);
+    Wort(d, 0x0011);
+    Wort(d, 0x02FF);
+    Wort(d, 0x0C00);  // header: version -2, 72 dpi, the frame
+    Wort(d, 0xFFFE);
+    Wort(d, 0);
+    Langwort(d, 0x00480000);
+    Langwort(d, 0x00480000);
+    Rechteck(d, breite, hoehe);
+    Langwort(d, 0);
+    Wort(d, 0x0001);  // clip region: the frame
+    Wort(d, 10);
+    Rechteck(d, breite, hoehe);
+    Wort(d, 0x009A);  // DirectBitsRect
+    Langwort(d, 0x000000FF);
+    const UInt32 zeilenbytes = UInt32(breite) * 4;
+    Wort(d, 0x8000 | zeilenbytes);
+    Rechteck(d, breite, hoehe);
+    Wort(d, 0);                 // version
+    Wort(d, 1);                 // pack type: rows unpacked
+    Langwort(d, 0);             // pack size
+    Langwort(d, 0x00480000);
+    Langwort(d, 0x00480000);
+    Wort(d, 16);                // RGB direct
+    Wort(d, 32);
+    Wort(d, 3);
+    Wort(d, 8);
+    Langwort(d, 0);
+    Langwort(d, 0);
+    Langwort(d, 0);
+    Rechteck(d, breite, hoehe);  // source
+    Rechteck(d, breite, hoehe);  // destination
+    Wort(d, srcCopy);
+    PixMapHandle pm = GetGWorldPixMap(rahmen);
+    LockPixels(pm);
+    const UInt8* basis = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm));
+    const long zb = GetPixRowBytes(pm);
+    for (SInt32 y = 0; y < hoehe; ++y) d.insert(d.end(), basis + y * zb, basis + y * zb + zeilenbytes);
+    UnlockPixels(pm);
+    if (d.size() % 2) d.push_back(0);
+    Wort(d, 0x00FF);
+    return d;
+}
+
+}  // namespace
+
+bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
+    if (!mf || !bild || !bild->Bildgworld || !G_origingParameterPtr) return true;
+    const Parameterrec& p = *G_origingParameterPtr;
+
+    // 1. The frame size.
+    SInt32 breite = p.Savemoviewidth, hoehe = p.Savemovieheight;
+    if (p.Savemoviesize != 0) {
+        if (mf->Filmbreite == 0 || mf->Filmhoehe == 0) {
+            mf->Filmbreite = bild->Bildbreite;
+            mf->Filmhoehe = bild->Bildhoehe;
+        }
+        breite = mf->Filmbreite;
+        hoehe = mf->Filmhoehe;
+    }
+    // 7. The skip rule (an interval below 1 skips nothing).
+    const SInt32 zaehler = mf->Filmbildzaehler;
+    ++mf->Filmbildzaehler;
+    if (p.Movieignoreimage != 0 && p.Movieignoreevery >= 1 && zaehler + 1 >= p.Movieignorefrom &&
+        (zaehler - p.Movieignorefrom + 1) % p.Movieignoreevery == 0)
+        return true;
+
+    // 2.
+    GWorldPtr rahmen = nullptr;
+    if (breite < 1 || hoehe < 1 || breite > 32767 || hoehe > 32767 ||
+        PrvNewGWorld(&rahmen, breite, hoehe, 32, nullptr) != 0 || !rahmen)
+        return true;
+    CGrafPtr altport = nullptr;
+    GDHandle altgeraet = nullptr;
+    GetGWorld(&altport, &altgeraet);
+    SetGWorld(rahmen, nullptr);
+
+    // 4. Background (the slideshow comment text is not laid out: the
+    // slideshow settings are not available to the batch run).
+    const Rect ganz{0, 0, static_cast<short>(hoehe), static_cast<short>(breite)};
+    const RGBColor schwarz{0, 0, 0};
+    RGBForeColorFillRect(&ganz, &schwarz);
+
+    // 5. Fit.
+    Rect ziel = ganz;
+    const SInt32 bildprozent =
+        static_cast<SInt32>(std::lround(100.0 * bild->Bildbreite / std::max<SInt32>(bild->Bildhoehe, 1)));
+    const SInt32 flaecheprozent = static_cast<SInt32>(std::lround(100.0 * breite / hoehe));
+    if (bildprozent != flaecheprozent) {
+        const double f = std::min(double(breite) / std::max<SInt32>(bild->Bildbreite, 1),
+                                  double(hoehe) / std::max<SInt32>(bild->Bildhoehe, 1));
+        const SInt32 w = static_cast<SInt32>(std::lround(bild->Bildbreite * f));
+        const SInt32 h = static_cast<SInt32>(std::lround(bild->Bildhoehe * f));
+        ziel.left = static_cast<short>((breite - w) / 2);
+        ziel.top = static_cast<short>((hoehe - h) / 2);
+        ziel.right = static_cast<short>(ziel.left + w);
+        ziel.bottom = static_cast<short>(ziel.top + h);
+    }
+    const Rect quelle{0, 0, static_cast<short>(bild->Bildhoehe), static_cast<short>(bild->Bildbreite)};
+    CopyBits(GetPortBitMapForCopyBits(bild->Bildgworld), GetPortBitMapForCopyBits(rahmen), &quelle, &ziel, ditherCopy,
+             nullptr);
+
+    // 6. Caption.
+    if (p.Savemovietitle == 1) {
+        TextFont(static_cast<short>(p.Exportmoviefontid));
+        FontInfo f{};
+        GetFontInfo(&f);
+        const Str255 name(bild->Dateispec.name);
+        const short w = StringWidth(name);
+        const short h = static_cast<short>(f.ascent + f.descent);
+        Rect r{2, 2, static_cast<short>(2 + h), static_cast<short>(2 + w)};
+        const bool rechts = p.Savemovietextposition == 1 || p.Savemovietextposition == 3;
+        const bool unten = p.Savemovietextposition == 2 || p.Savemovietextposition == 3;
+        if (p.Savemovietextposition < 0 || p.Savemovietextposition > 3) r = Rect{0, 0, h, w};
+        if (rechts) OffsetRect(&r, static_cast<short>(breite - w - 4), 0);
+        if (unten) OffsetRect(&r, 0, static_cast<short>(hoehe - h - 4));
+        if (p.Savemoviebackactive == 1) RGBForeColorFillRect(&r, &p.Savemoviebackcolor);
+        RGBForeColor(&p.Savemoviecolor);
+        MoveTo(r.left, static_cast<short>(r.top + f.ascent));
+        DrawString(name);
+        TextFont(0);
+    }
+    SetGWorld(altport, altgeraet);
+
+    // 8. Writing.
+    bool ok = true;
+    std::string ordner;
+    FSVolumeInfo info;
+    if (pv::files::FindFolderPath(kTemporaryFolderType, true, ordner) != noErr ||
+        FSGetVolumeInfo(kOnSystemDisk, 0, nullptr, 0, &info, nullptr, nullptr) != noErr ||
+        info.freeBytes < kFilmplatzbedarf) {
+        Systemalrtausfuehren(kZuwenigplatz, Str255(), 1);
+        ok = false;
+    } else {
+        if (p.Miscverboseconsole != 0) {
+            const std::string zeile = "Temporary file location: " + ordner + "\n";
+            std::fputs(zeile.c_str(), stdout);
+        }
+        std::string name = "pv0000";
+        const std::string nummer = std::to_string(mf->Filmbildanzahl % 10000);
+        name.replace(name.size() - nummer.size(), nummer.size(), nummer);
+        const std::vector<UInt8> daten = Pictdaten(rahmen, breite, hoehe);
+        if (pv::files::WriteFileAtomically(ordner + "/" + name + ".pic", daten.data(), daten.size()) == noErr)
+            ++mf->Filmbildanzahl;
+        else
+            ok = false;
+    }
+    // 9.
+    PrvDisposeGWorld(&rahmen);
+    return ok;
+}

@@ -1,0 +1,458 @@
+// The convert step of the batch run for one file (Bildkonvertieren): load,
+// once per frame when the frames must become files of their own; run the
+// current action list; name the target; save it in the target format into
+// the destination folder or add it to the file that collects the images of
+// the run (animated GIF, multipage TIFF, PICS, batch movie). It keeps the
+// source's dates, writes the batch log line, copies unreadable files when
+// asked and deletes the source when asked.
+#include <cstdio>
+#include <string>
+
+#include "batch/ActionExecution.h"
+#include "batch/BatchFunctionStandIns.h"
+#include "batch/BatchRecords.h"
+#include "batch/BatchRun.h"
+#include "batch/FileCopy.h"
+#include "batch/FormatCodes.h"
+#include "batch/TargetNames.h"
+#include "bridges/PrvFiles.h"
+#include "bridges/PrvNames.h"
+#include "fileio/FileIO.h"
+#include "fileio/Save.h"
+#include "fileio/SaveDialog.h"
+#include "formats/core/CoreWriters.h"
+#include "formats/tiffjpeg/TiffWriterDetail.h"
+#include "foundation/Alerts.h"
+#include "foundation/Aliases.h"
+#include "foundation/DialogItems.h"
+#include "foundation/FileNames.h"
+#include "foundation/FilmKinds.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/files/Files.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/ui/Events.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "shell/Globals.h"
+#include "slideshow/FilmFrames.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/NewImageStandIns.h"
+
+namespace {
+
+constexpr SInt16 kAlertpalettezutief = 503;   // a palette file from an image deeper than 8 bits
+constexpr SInt32 kSpeicherflag = 176;         // the save settings flag that "batch www ready" clears
+constexpr SInt16 kTiffcode = 3;
+constexpr SInt16 kGifcode = 4;
+constexpr SInt16 kFilmcode = 15;
+constexpr SInt16 kPicscode = 17;
+constexpr SInt16 kPdfcode = 73;
+constexpr SInt16 kFramenummeritem = 22;       // batch window: the frame being appended
+constexpr SInt16 kAktionstop = 29;
+constexpr SInt16 kAktionende = 30;
+constexpr SInt16 kAktionwenn = 18;
+constexpr SInt16 kAktionsonst = 27;
+constexpr SInt16 kAktionendewenn = 28;
+
+Parameterrec& P() { return *G_origingParameterPtr; }
+
+void Konsole(const std::string& zeile) {
+    std::fputs(zeile.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string Utf8(const Str255& s) { return pv::text::MacRomanToUtf8(s.view()); }
+
+// The image's layer name. The image record keeps no layer names yet (a
+// layered document is flattened when it is read), so it is always empty.
+Str255 Ebenenname(const Bildrec*) { return Str255(); }
+
+// The load-format choice of the run: a record cleared to zero (choice 0)
+// and a step without a record recognise the format by content.
+SInt32 Ladewahl(const Mfrec* mf) { return mf && mf->Quelle.Formatwahl >= 1 ? mf->Quelle.Formatwahl : 1; }
+
+// Shows frame `index` (0 the first) of a multi-frame image.
+void Framezeigen(Bildrec* bild, SInt32 index) {
+    // Frames handled like GIF frames are composed from the frame list.
+    if (Filmworkslikegif(bild))
+        Gifbildrendern(bild, index);
+    else
+        Bildnranspringen(bild, index, false, 0, 0);
+}
+
+bool Gleichedatei(const FSSpec& a, const FSSpec& b) {
+    FSRef ra, rb;
+    if (FSpMakeFSRef(&a, &ra) != noErr || FSpMakeFSRef(&b, &rb) != noErr) return false;
+    return FSCompareFSRefs(&ra, &rb) == noErr;
+}
+
+// The target name of one image: the display name, or the layer name, with
+// the frame number and the target position's extension when asked.
+Str255 Zielname(const Str255& anzeigename, const Bildrec* bild, bool framemodus, SInt32 frameindex, SInt16 code,
+                SInt16 zielposition, const Str255& quellname) {
+    Str255 name = anzeigename;
+    if (P().Batchnamefileswithlayernames != 0 && !Ebenenname(bild).empty()) name = Ebenenname(bild);
+    if (framemodus && code != kPdfcode) {
+        Str255 basis(quellname), endung;
+        Nameextensionsplitten(basis, endung);
+        std::string e = endung.str();
+        for (char& c : e)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (e == "RSRC") {
+            name = bild->Pictresourcename;
+        } else {
+            char ziffern[8];
+            std::snprintf(ziffern, sizeof ziffern, "%03d", static_cast<int>(frameindex % 1000));
+            std::string s = name.str();
+            const std::size_t punkt = s.find('.');
+            if (punkt == std::string::npos)
+                s += ziffern;
+            else
+                s.insert(punkt, ziffern);
+            name = Str255(s);
+        }
+    }
+    if (P().Batchchangeextension != 0) {
+        const int laenge = name.length();
+        for (int i = laenge; i > laenge - 5 && i > 1; --i) {
+            if (name[i] == '.') {
+                name.setLength(i - 1);
+                Str255 endung;
+                Endungfuerformatholen(zielposition, endung);
+                if (!endung.empty()) {
+                    name.append('.');
+                    name.append(endung);
+                }
+                break;
+            }
+        }
+    }
+    return name;
+}
+
+// The long name of the target from its length-prefixed name (UTF-8; a name
+// that is no UTF-8 is read as Mac Roman).
+HFSUniStr255 Unicodeziel(const Str255& name) {
+    HFSUniStr255 uni{};
+    PrvPStringToHFSUniStr(name, &uni, kCFStringEncodingUTF8);
+    if (uni.length == 0 && !name.empty()) PrvPStringToHFSUniStr(name, &uni, kCFStringEncodingMacRoman);
+    return uni;
+}
+
+struct Schrittzustand {
+    bool framemodus = false;
+    SInt32 frameindex = 0;
+    SInt32 frameanzahl = 0;
+    bool weitermachen = true;
+    bool eigenesformat = false;
+};
+
+// Runs the current action list on the image. False when an action failed
+// (the run then ends after this file).
+bool Aktionenausfuehren(Bildrec* bild, Mfrec* mf, const FSSpec& quelle, Str255& zielname, Schrittzustand& z,
+                        SInt16& zielposition) {
+    bool ok = true;
+    z.weitermachen = true;
+    Aktionrec a = G_anfaktionhdl;
+    while (ok && a && Aktionart(a) != kAktionende && z.weitermachen && P().Batchactive != 0) {
+        const SInt16 art = Aktionart(a);
+        if (art == kAktionstop) {
+            z.weitermachen = false;
+            break;
+        }
+        UInt8 bedingung = 1;
+        UInt8 weiter = z.weitermachen ? 1 : 0;
+        UInt8 eigen = z.eigenesformat ? 1 : 0;
+        const UInt8 letztes = (!z.framemodus || z.frameindex == z.frameanzahl) ? 1 : 0;
+        ok = Aktionausfuehren(bild, mf, a, bedingung, quelle, zielname, weiter, letztes, eigen, zielposition);
+        z.weitermachen = weiter != 0;
+        z.eigenesformat = eigen != 0;
+        if (art == kAktionwenn && bedingung == 0) {
+            // The branch is skipped: on after the next "else" or "end if", or
+            // at the next condition.
+            a = Aktionnaechste(a);
+            while (a) {
+                const SInt16 k = Aktionart(a);
+                if (k == kAktionsonst || k == kAktionendewenn) {
+                    a = Aktionnaechste(a);
+                    break;
+                }
+                if (k == kAktionwenn) break;
+                a = Aktionnaechste(a);
+            }
+        } else if (art == kAktionsonst) {
+            // Reached from a true condition: on after the next "end if".
+            a = Aktionnaechste(a);
+            while (a && Aktionart(a) != kAktionendewenn) a = Aktionnaechste(a);
+            if (a) a = Aktionnaechste(a);
+        } else {
+            a = Aktionnaechste(a);
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktionen, SInt16 zielposition,
+                      UInt8& sammeldateibegonnen, FSSpec& sammeldatei, SInt32& sammelbreite, SInt32& sammelhoehe,
+                      SInt32) {
+    if (!eintrag || !G_origingParameterPtr || !G_saveprefsptr) return false;
+    Parameterrec& p = P();
+    Speichereinstellungen& einstellungen = *G_saveprefsptr;
+
+    // 1.
+    const SInt32 psdimport = p.Openpsdimport;
+    const bool psdgetrennt = p.Openpsdseparatelayers != 0;
+    if (psdgetrennt) p.Openpsdimport = 0;
+    const SInt32 speicherflag = Speicherwort(einstellungen, kSpeicherflag);
+    Schrittzustand z;
+    z.eigenesformat = p.Batchuseoriginalformat != 0;
+    bool ok = true;
+    bool fehlgeschlagen = false;   // the file was not converted as asked
+    bool uebersprungen = false;    // an existing target was kept
+    bool gespeichert = false;      // a save of this file succeeded
+    FSSpec geschrieben;            // the file written last
+    if (mf) mf->Laufschrittfehler = 0;
+    pv::batch::Quelleloeschenverwerfen();
+
+    FSSpec quelle;
+    quelle.vRefNum = eintrag->Vrefnum;
+    quelle.parID = eintrag->Parid;
+    quelle.name = Str63(eintrag->Name);
+
+    // 2.
+    UInt32 erstellt = 0, geaendert = 0;
+    if (p.Batchkeepolddate != 0 && Getfilecreationmodificationdate(quelle, erstellt, geaendert) != noErr) {
+        erstellt = geaendert = 0;
+        if (p.Miscverboseconsole != 0)
+            Konsole("PV: GetFileCreationModificationDate of " + Utf8(Str255(eintrag->Name)) + " failed.");
+    }
+    // 3.
+    G_abbrechen = false;
+    bool erster = true;
+
+    // 4. One pass per load.
+    do {
+        // a.
+        Bildrec* bild = nullptr;
+        const bool geladen = Bildladen(Ladewahl(mf), bild, true, quelle, false, 1, false, false, 0,
+                                       0, false, nullptr, mf ? &mf->Laufbereich : nullptr);
+        if (!geladen || !bild) {
+            ok = !G_abbrechen;
+            bool kopiert = false;
+            if (p.Batchcopyunknownfiles != 0 && ok) {
+                FSSpec kopieziel = ziel;
+                ok = kopiert = Bildkopieren(eintrag, kopieziel, true, true);
+            }
+            if (!kopiert && !G_abbrechen) fehlgeschlagen = true;
+            break;
+        }
+        const SInt32 breite0 = bild->Bildbreite, hoehe0 = bild->Bildhoehe, tiefe0 = bild->Bildtiefe;
+        const SInt16 positionscode = Speicherindexnumeriertermitteln(zielposition);
+
+        // b.
+        if (z.eigenesformat && (Filmworkslikegif(bild) || bild->Seitenanzahl > 1)) z.eigenesformat = false;
+        // c. Frames that become files of their own.
+        const bool ganzeanimation =
+            positionscode == kGifcode || positionscode == kFilmcode || positionscode == kPicscode;
+        const bool einzelbilder = (Filmworkslikegif(bild) || bild->Filmtyp == FourCC("PICS")) &&
+                                  bild->Filmframeanzahl >= 2 && !ganzeanimation;
+        if (erster) {
+            if (einzelbilder) {
+                z.framemodus = true;
+                z.frameanzahl = bild->Filmframeanzahl;
+                z.frameindex = 1;
+            }
+        } else if (z.framemodus) {
+            Framezeigen(bild, z.frameindex);
+            ++z.frameindex;
+        }
+        erster = false;
+
+        // d.
+        z.weitermachen = true;
+        if (aktionen != 0 && ok) {
+            ok = Aktionenausfuehren(bild, mf, quelle, eintrag->Anzeigename, z, zielposition);
+            if (!ok) fehlgeschlagen = true;
+        }
+        // An action that could not be carried out: this file is not saved and
+        // counts as failed; the run goes on with the next file.
+        if (mf && mf->Laufschrittfehler != 0) {
+            ok = true;
+            z.weitermachen = false;
+            z.framemodus = false;
+            fehlgeschlagen = true;
+        }
+
+        // e. Target type.
+        SInt16 code = Speicherindexnumeriertermitteln(zielposition);
+        if (z.eigenesformat) {
+            SInt16 eigen = 0;
+            if (Formatholen(bild->Formatcode, eigen)) {
+                code = eigen;
+                zielposition = Speicherindexsortiertermitteln(eigen);
+            } else {
+                z.eigenesformat = false;
+            }
+        }
+        if (ok && z.weitermachen && !Speicherformatsetzen(bild, code, bild->Formatcode)) {
+            ok = Alrtausfuehrenmitrueckgabe(kAlertpalettezutief, 1, Str255(eintrag->Name), Str255()) == 1;
+            z.weitermachen = false;
+            z.framemodus = false;
+            fehlgeschlagen = true;
+        }
+
+        // f. Save.
+        if (ok && z.weitermachen) {
+            const Str255 name = Zielname(eintrag->Anzeigename, bild, z.framemodus, z.frameindex, code, zielposition,
+                                         Str255(eintrag->Name));
+            FSSpec datei = ziel;
+            // The short temporary name keeps the target's extension, so that
+            // the file's kind is plain from its name while it is written.
+            Str255 basis(name), endung;
+            Nameextensionsplitten(basis, endung);
+            std::string kurz = "Tmp" + std::to_string(TickCount());
+            if (!endung.empty() && endung.length() <= 5) kurz += "." + endung.str();
+            datei.name = Str63(kurz);
+            HFSUniStr255 uniname = Unicodeziel(name);
+            SInt32 uniflag = 1;
+            Speicherwortsetzen(einstellungen, kSpeicherflag, p.Batchwwwready != 0 ? 0 : 1);
+
+            const bool filmlauf = p.Savemoviekind == 1 && code == kFilmcode;
+            const bool picslauf = p.Savepicscreateonefromall == 1 && code == kPicscode && mf;
+            const bool gifanimation = code == kGifcode && sammeldateibegonnen != 0 && p.Savegifcreateanimation == 1;
+            bool schreiben = true;
+            if (!filmlauf && !picslauf && !gifanimation) {
+                Boolean stop = false;
+                schreiben = Ueberschreiben(datei, uniflag, uniname, stop, mf);
+                if (stop) G_abbrechen = true;
+                if (!schreiben) uebersprungen = true;
+            }
+            if (schreiben) {
+                if (filmlauf) {
+                    ok = Filmbildschreiben(mf, bild);
+                } else if (picslauf) {
+                    ok = Picssichern(bild, mf->Picsdatei, 1, 32000, 1, 0);
+                } else if (code == kGifcode && bild->Filmtyp == FourCC("FLI ")) {
+                    ok = Bildspeichern(bild, datei, uniname, uniflag, false, true, false, false, 1, false,
+                                       einstellungen);
+                    if (ok) {
+                        geschrieben = bild->Dateispec;
+                        gespeichert = true;
+                    }
+                    for (SInt32 f = 1; ok && f <= bild->Filmframeanzahl - 2; ++f) {
+                        Framezeigen(bild, f);
+                        if (mf && mf->Dialog) ItemTextSetzen(mf->Dialog, kFramenummeritem, Str255(std::to_string(f)));
+                        ok = Gifanimationhinzufuegen(bild, geschrieben, true, 1, sammelbreite, sammelhoehe);
+                    }
+                    if (mf && mf->Dialog) ItemTextSetzen(mf->Dialog, kFramenummeritem, Str255());
+                } else if (gifanimation) {
+                    if (bild->Formatcode == FourCC("GIFf") && bild->Transparenzaktiv) {
+                        p.Savegifanimationsettransparent = 1;
+                        p.Savegifanimationtransparentindex = bild->Transparenzindex;
+                    }
+                    ok = Gifanimationhinzufuegen(bild, sammeldatei, true, 1, sammelbreite, sammelhoehe);
+                    if (ok) {
+                        geschrieben = sammeldatei;
+                        gespeichert = true;
+                    }
+                } else {
+                    const SInt32 tiffexif = p.Savetiffexif;
+                    const bool mehrseitig = p.Savetiffmultipage == 1 || p.Savetiffmultipage == 2;
+                    if (mehrseitig && sammeldateibegonnen != 0) p.Savetiffexif = 0;
+                    ok = Bildspeichern(bild, datei, uniname, uniflag, false, true, false, false, 1, false,
+                                       einstellungen);
+                    if (ok) {
+                        datei = bild->Dateispec;
+                        // The save names the file with its long name but never
+                        // replaces another file by renaming; replacing was
+                        // agreed to above, so the finished file takes the name.
+                        if (uniflag != 0) {
+                            HFSUniStr255 jetzt{};
+                            SInt32 vorhanden = 0;
+                            PrvGetLongName(datei, jetzt, vorhanden, nullptr);
+                            const bool gleich =
+                                jetzt.length == uniname.length &&
+                                std::equal(jetzt.unicode, jetzt.unicode + jetzt.length, uniname.unicode);
+                            if (!gleich && PrvRenameUnicode(datei, uniname, 1) == noErr) bild->Dateispec = datei;
+                        }
+                        geschrieben = datei;
+                        gespeichert = true;
+                        if (sammeldateibegonnen == 0) {
+                            sammeldateibegonnen = 1;
+                            sammeldatei = datei;
+                            sammelbreite = bild->Bildbreite;
+                            sammelhoehe = bild->Bildhoehe;
+                        } else if (code == kTiffcode && mehrseitig) {
+                            if (p.Savetiffnewafterfolderchange == 0 ||
+                                (sammeldatei.vRefNum == datei.vRefNum && sammeldatei.parID == datei.parID)) {
+                                ok = pv::tiff::detail::Tiffanfuegenmitergebnis(datei, sammeldatei, 1, true);
+                                geschrieben = sammeldatei;
+                            } else {
+                                // The folder changed: this file starts the
+                                // next collecting file.
+                                sammeldatei = datei;
+                                sammelbreite = bild->Bildbreite;
+                                sammelhoehe = bild->Bildhoehe;
+                            }
+                        }
+                    }
+                    if (mehrseitig) p.Savetiffexif = tiffexif;
+                }
+                if (!ok) {
+                    fehlgeschlagen = true;
+                    gespeichert = false;
+                }
+            }
+        }
+
+        // g. The log line.
+        if (p.Batchcreatecompletelog != 0) {
+            Messageindateirec zeile;
+            zeile.quellspec = quelle;
+            zeile.quellstr = Str255("\t" + std::to_string(breite0) + "\t" + std::to_string(hoehe0) + "\t" +
+                                    std::to_string(tiefe0) + "\t");
+            zeile.zielspec = bild->Dateispec;
+            zeile.zielstr = Str255("\t" + std::to_string(bild->Bildbreite) + "\t" + std::to_string(bild->Bildhoehe) +
+                                   "\t" + std::to_string(bild->Bildtiefe));
+            Messageindatei(zeile);
+        }
+        // h.
+        Fensterinhaltloeschen(bild);
+        // i.
+        if (z.framemodus && z.frameindex >= z.frameanzahl) z.framemodus = false;
+        // j. The source's dates.
+        if (ok && z.weitermachen && gespeichert && p.Batchkeepolddate != 0 && (erstellt != 0 || geaendert != 0)) {
+            const OSErr e = Setfilecreationmodificationdate(geschrieben, erstellt, geaendert);
+            if (e != noErr && p.Miscverboseconsole != 0)
+                Konsole("PV: SetFileCreationModificationDate of " + Utf8(Str255(geschrieben.name)) +
+                        " failed with error " + std::to_string(e));
+        }
+        // k.
+        if (code == kPdfcode) z.framemodus = false;
+        // l.
+    } while (!G_abbrechen && ok && z.framemodus);
+
+    // 5. The source goes only when this step wrote it somewhere else ("batch
+    // delete files", or the delete action of the list).
+    FSSpec vorgemerkt;
+    const bool aktionloeschen = pv::batch::Quelleloeschenvorgemerkt(vorgemerkt);
+    if ((p.Batchdeletefiles != 0 || aktionloeschen) && ok && gespeichert && !fehlgeschlagen && !uebersprungen &&
+        !Gleichedatei(geschrieben, quelle))
+        PrvDeleteFile(quelle);
+
+    // 6.
+    Speicherwortsetzen(einstellungen, kSpeicherflag, speicherflag);
+    if (Speicherindexnumeriertermitteln(zielposition) == kTiffcode && p.Savetiffmultipage == 2)
+        sammeldateibegonnen = 0;
+    if (psdgetrennt) p.Openpsdimport = psdimport;
+
+    if (mf) {
+        if (fehlgeschlagen) ++mf->Laufdateienfehlgeschlagen;
+        if (uebersprungen) ++mf->Laufdateienuebersprungen;
+    }
+    return ok;
+}

@@ -1,0 +1,35 @@
+#include "effects/EffectBatchStandIns.h"
+
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+OSErr Nichtverfuegbar(const char* routine, Bildrec* bild, SInt32 wert = 0) {
+    pv::standins::RecordCall({routine, bild ? bild->Bildfenster : nullptr, bild, wert, {}, false});
+    return unimpErr;
+}
+
+}  // namespace
+
+OSErr Umbrennen(Bildrec* bild, double xaufloesung, double, bool) {
+    return Nichtverfuegbar("Umbrennen", bild, SInt32(xaufloesung));
+}
+OSErr Dominimalepalette(Bildrec* bild, bool) { return Nichtverfuegbar("Dominimalepalette", bild); }
+OSErr Halbbild(Bildrec* bild, SInt32 ungeradesfeld, bool) { return Nichtverfuegbar("Halbbild", bild, ungeradesfeld); }
+OSErr Reverse(Bildrec* bild, bool) { return Nichtverfuegbar("Reverse", bild); }
+OSErr Palettesortieren(Bildrec* bild, bool absteigend, bool) {
+    return Nichtverfuegbar("Palettesortieren", bild, absteigend ? 1 : 0);
+}
+OSErr Combinewithalpha(Bildrec* bild, Bildrec*, bool) { return Nichtverfuegbar("Combinewithalpha", bild); }
+OSErr Autolevel(Bildrec* bild, SInt32, SInt32 art, bool) { return Nichtverfuegbar("Autolevel", bild, art); }
+OSErr Changecolorprofile(Bildrec* bild, const FSSpec&, bool) { return Nichtverfuegbar("Changecolorprofile", bild); }
+OSErr Dofarbeersetzen(Bildrec* bild, const RGBColor&, const RGBColor&, SInt32 toleranz, bool) {
+    return Nichtverfuegbar("Dofarbeersetzen", bild, toleranz);
+}
+OSErr Doopenbadpixelfile(const FSSpec&) { return Nichtverfuegbar("Doopenbadpixelfile", nullptr); }
+OSErr Removebadpixels(Bildrec* bild, bool) { return Nichtverfuegbar("Removebadpixels", bild); }
+OSErr Shadoweffekt(Bildrec* bild, bool, SInt32 abstand) { return Nichtverfuegbar("Shadoweffekt", bild, abstand); }
+OSErr Doloadcurve(const FSSpec&, bool) { return Nichtverfuegbar("Doloadcurve", nullptr); }
+OSErr Applycurves(Bildrec* bild, bool) { return Nichtverfuegbar("Applycurves", bild); }
+OSErr Dosepia(Bildrec* bild, bool) { return Nichtverfuegbar("Dosepia", bild); }

@@ -1,0 +1,50 @@
+#include "processing/ProcessingBatchStandIns.h"
+
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+OSErr Nichtverfuegbar(const char* routine, Bildrec* bild, SInt32 wert = 0) {
+    pv::standins::RecordCall({routine, bild ? bild->Bildfenster : nullptr, bild, wert, {}, false});
+    return unimpErr;
+}
+
+}  // namespace
+
+OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool, double winkel, bool, bool) {
+    return Nichtverfuegbar("Beliebigdrehenausfuehren", bild, SInt32(winkel));
+}
+OSErr Hicolorregeln(GWorldPtr, const Farbregelwerte&) { return Nichtverfuegbar("Hicolorregeln", nullptr); }
+OSErr Palettebearbeiten(Bildrec* bild, const Farbregelwerte&) { return Nichtverfuegbar("Palettebearbeiten", bild); }
+OSErr Highcolorlevelsregeln(GWorldPtr, const Levelwerte&) { return Nichtverfuegbar("Highcolorlevelsregeln", nullptr); }
+OSErr Palettelevelbearbeiten(Bildrec* bild, const Levelwerte&) {
+    return Nichtverfuegbar("Palettelevelbearbeiten", bild);
+}
+void Updatefenstercontenttable(Bildrec* bild) { Nichtverfuegbar("Updatefenstercontenttable", bild); }
+OSErr Farbpalettesetzen(Bildrec* bild) { return Nichtverfuegbar("Farbpalettesetzen", bild); }
+OSErr Truecolorunsharpmask(GWorldPtr, double radius, double, double) {
+    return Nichtverfuegbar("Truecolorunsharpmask", nullptr, SInt32(radius));
+}
+OSErr Matrixanwenden(Bildrec* bild, SInt32 matrix, GWorldPtr, bool) {
+    return Nichtverfuegbar("Matrixanwenden", bild, matrix);
+}
+OSErr Matrixnameanwenden(Bildrec* bild, const Str255&, bool) { return Nichtverfuegbar("Matrixnameanwenden", bild); }
+OSErr Doschwellwert(SInt32 schwelle, Bildrec* bild, GWorldPtr, bool) {
+    return Nichtverfuegbar("Doschwellwert", bild, schwelle);
+}
+OSErr Dokantenverstaerkung(Bildrec* bild, SInt32 staerke, SInt32, GWorldPtr, bool) {
+    return Nichtverfuegbar("Dokantenverstaerkung", bild, staerke);
+}
+OSErr Pdithern(Bildrec* bild, SInt32 muster, bool, SInt32) { return Nichtverfuegbar("Pdithern", bild, muster); }
+OSErr Ordereddithern(Bildrec* bild, SInt32 matrixgroesse, bool) {
+    return Nichtverfuegbar("Ordereddithern", bild, matrixgroesse);
+}
+OSErr Minimum(Bildrec* bild, Rect& inhalt, bool, SInt32 toleranz, const Minimumseiten&, bool& gefunden) {
+    inhalt = Rect{};
+    gefunden = false;
+    return Nichtverfuegbar("Minimum", bild, toleranz);
+}
+OSErr Ausfransenfilter(Bildrec* bild, bool, SInt32, SInt32 breite, const RGBColor&) {
+    return Nichtverfuegbar("Ausfransenfilter", bild, breite);
+}

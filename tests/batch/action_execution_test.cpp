@@ -1,0 +1,703 @@
+// Carrying out single actions: the geometry kinds against pixel positions
+// worked out here, the kinds that change the batch step (condition, target
+// name, target format, skipping), the outcome rules (changed flag, result,
+// the per-file failure of an action that is missing or out of range) and
+// hostile parameters from an action file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/ActionExecution.h"
+#include "batch/Aktionen.h"
+#include "batch/BatchRecords.h"
+#include "batch/BatchRun.h"
+#include "batch/FormatCodes.h"
+#include "bridges/PrvGWorld.h"
+#include "foundation/Alerts.h"
+#include "foundation/file_sandbox.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "shell/Globals.h"
+#include "support/image_records.h"
+#include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+// ---- Records and images
+
+// A zeroed record of the kind, written byte by byte through the accessors.
+struct Aktion {
+    Aktionrec a = nullptr;
+    explicit Aktion(SInt16 art) {
+        a = NewHandleClear(kAktionrecgroesse);
+        Aktioni16setzen(a, 0, SInt16(kAktionversion));
+        Aktioni16setzen(a, 2, art);
+    }
+    ~Aktion() { DisposeHandle(a); }
+    Aktion(const Aktion&) = delete;
+    Aktion& operator=(const Aktion&) = delete;
+};
+
+// Pixel (x, y) of the 32-bit test images: a value that names its place.
+UInt32 Ort(SInt32 x, SInt32 y) { return (UInt32(x) << 16) | (UInt32(y) << 8) | 0x5A; }
+
+void Freigeben(Bildrec*& b) {
+    if (!b) return;
+    PrvDisposeGWorld(&b->Bildgworld);
+    PrvDisposeGWorld(&b->Alphagworld);
+    PrvDisposeCTab(&b->Alphafarbtabelle);
+    PrvDisposeCTab(&b->Bildfarbtabelle);
+    if (b->Kommentarhdl) DisposeHandle(b->Kommentarhdl);
+    Disposebildptr(b);
+}
+
+struct Bild {
+    Bildrec* b = nullptr;
+    Bild(SInt32 w, SInt32 h, SInt16 tiefe = 32) {
+        b = pvtest::Testbild(w, h, tiefe, [tiefe](SInt32 x, SInt32 y) {
+            return tiefe == 32 ? Ort(x, y) : UInt32((x + y) % (1 << std::min<int>(tiefe, 8)));
+        });
+        b->Dateispec.name.assign("open.png");
+    }
+    ~Bild() { Freigeben(b); }
+    Bild(const Bild&) = delete;
+    Bild& operator=(const Bild&) = delete;
+    UInt32 at(SInt32 x, SInt32 y) const { return pvtest::Rohwert(b->Bildgworld, x, y); }
+};
+
+// Everything one call of Aktionausfuehren reads and changes.
+class Aktionen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gemerkt_ = *G_origingParameterPtr;
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Miscverboseconsole = 0;
+        p.Batchshowerrors = 0;
+        p.Batchsilentmode = 0;
+        p.Undomode = 0;
+        p.Editscalingalgorithm = 1;
+        G_scriptaktiv = false;
+        G_messagenormal = true;
+        G_evtflag = false;
+        pv::alerts::AnswerAlertsWith(0);
+        pv::alerts::SetParamTexts(Str255(), Str255(), Str255(), Str255());
+        pv::standins::ClearCalls();
+        pv::batch::Quelleloeschenverwerfen();
+        quelle_.name.assign("photo.jpg");
+        zielname_.assign("photo.jpg");
+    }
+    void TearDown() override {
+        *G_origingParameterPtr = gemerkt_;
+        pv::standins::ClearCalls();
+        pv::batch::Quelleloeschenverwerfen();
+    }
+
+    bool Los(Bildrec* b, Aktionrec a, bool mitrecord = true) {
+        testing::internal::CaptureStderr();  // headless alerts log their text there
+        const bool r = Aktionausfuehren(b, mitrecord ? &mf_ : nullptr, a, bedingung_, quelle_, zielname_,
+                                        weitermachen_, letztes_, eigenesformat_, zielposition_);
+        testing::internal::GetCapturedStderr();
+        return r;
+    }
+
+    std::string Meldung() const {
+        Str255 t0, t1, t2, t3;
+        pv::alerts::GetParamTexts(t0, t1, t2, t3);
+        return t0.str();
+    }
+
+    bool Aufgerufen(const std::string& routine) const {
+        for (const auto& c : pv::standins::Calls())
+            if (c.routine == routine) return true;
+        return false;
+    }
+
+    Parameterrec gemerkt_{};
+    Mfrec mf_{};
+    UInt8 bedingung_ = 1;
+    FSSpec quelle_;
+    Str255 zielname_;
+    UInt8 weitermachen_ = 1;
+    UInt8 letztes_ = 1;
+    UInt8 eigenesformat_ = 1;
+    SInt16 zielposition_ = 3;
+};
+
+// ---- Geometry: sizes and where the pixels went
+
+struct Geometriefall {
+    const char* name;
+    SInt16 art;
+    std::function<void(Aktionrec)> setzen;
+    SInt32 w, h;    // before
+    SInt32 ew, eh;  // after
+    // Where the original pixel (0, 0) and (w - 1, h - 1) are afterwards;
+    // -1: cut away (not checked).
+    SInt32 x0, y0, x1, y1;
+};
+
+TEST_F(Aktionen, GeometryKindsGiveTheSizeAndPlaceThePixels) {
+    const Geometriefall faelle[] = {
+        {"margins", 0, [](Aktionrec a) { Aktioni16setzen(a, 4, 2), Aktioni16setzen(a, 6, 1), Aktioni16setzen(a, 8, 3); },
+         4, 3, 9, 4, 2, 1, 5, 3},
+        {"margins cut", 0, [](Aktionrec a) { Aktioni16setzen(a, 4, -1), Aktioni16setzen(a, 10, -1); },
+         4, 3, 3, 2, -1, -1, -1, -1},
+        {"rotate choice 2: a quarter turn counter-clockwise", 6, [](Aktionrec a) { Aktioni16setzen(a, 44, 2); },
+         3, 2, 2, 3, 0, 2, 1, 0},
+        {"rotate choice 0: a quarter turn clockwise", 6, [](Aktionrec a) { Aktioni16setzen(a, 44, 0); },
+         3, 2, 2, 3, 1, 0, 0, 2},
+        {"rotate choice 1: a half turn", 6, [](Aktionrec a) { Aktioni16setzen(a, 44, 1); },
+         3, 2, 3, 2, 2, 1, 0, 0},
+        {"mirror top to bottom", 7, [](Aktionrec a) { Aktioni16setzen(a, 46, 0); }, 3, 2, 3, 2, 0, 1, 2, 0},
+        {"mirror left to right", 7, [](Aktionrec a) { Aktioni16setzen(a, 46, 1); }, 3, 2, 3, 2, 2, 0, 0, 1},
+        {"minimum canvas centred, the wide side kept", 19,
+         [](Aktionrec a) { Aktioni32setzen(a, 208, 3), Aktioni32setzen(a, 212, 7), Aktioni32setzen(a, 216, 1),
+                           Aktioni32setzen(a, 220, 1); },
+         4, 2, 4, 7, 0, 2, 3, 3},
+        {"minimum canvas all left and at the bottom", 19,
+         [](Aktionrec a) { Aktioni32setzen(a, 208, 6), Aktioni32setzen(a, 212, 3), Aktioni32setzen(a, 216, 0),
+                           Aktioni32setzen(a, 220, 2); },
+         4, 2, 6, 3, 2, 0, 5, 1},
+        {"crop 101 x 50 to 100 x 100 removes the right column", 20,
+         [](Aktionrec a) { Aktioni32setzen(a, 96, 100), Aktioni32setzen(a, 100, 100); },
+         101, 50, 100, 50, 0, 0, -1, -1},
+        {"crop both ways, the larger half right and bottom", 20,
+         [](Aktionrec a) { Aktioni32setzen(a, 96, 2), Aktioni32setzen(a, 100, 2); },
+         5, 5, 2, 2, -1, -1, -1, -1},
+        {"rectangle inside", 31,
+         [](Aktionrec a) { Aktioni32setzen(a, 208, 1), Aktioni32setzen(a, 212, 3), Aktioni32setzen(a, 216, 0),
+                           Aktioni32setzen(a, 220, 2); },
+         4, 3, 2, 2, -1, 0, -1, -1},
+        {"rectangle beyond the image grows the canvas", 31,
+         [](Aktionrec a) { Aktioni32setzen(a, 208, -1), Aktioni32setzen(a, 212, 5), Aktioni32setzen(a, 216, -2),
+                           Aktioni32setzen(a, 220, 3); },
+         4, 3, 6, 5, 1, 2, 4, 4},
+        {"canvas centred", 46,
+         [](Aktionrec a) { Aktioni32setzen(a, 208, 10), Aktioni32setzen(a, 212, 12), Aktioni32setzen(a, 216, 4); },
+         4, 4, 10, 12, 3, 4, 6, 7},
+        {"square by cutting the long sides", 58, [](Aktionrec a) { Aktioni32setzen(a, 208, 0); },
+         5, 2, 2, 2, -1, -1, -1, -1},
+        {"square by margins on the short sides", 58, [](Aktionrec a) { Aktioni32setzen(a, 208, 1); },
+         5, 2, 5, 5, 0, 1, 4, 2},
+        {"scale by factors", 1,
+         [](Aktionrec a) { Aktionfixsetzen(a, 16, 2.0), Aktionfixsetzen(a, 20, 0.5), Aktioni32setzen(a, 208, 1); },
+         4, 4, 8, 2, -1, -1, -1, -1},
+        {"scale to pixels", 1,
+         [](Aktionrec a) { Aktioni16setzen(a, 14, 1), Aktionfixsetzen(a, 16, 10.0), Aktionfixsetzen(a, 20, 5.0),
+                           Aktioni32setzen(a, 208, 1); },
+         4, 4, 10, 5, -1, -1, -1, -1},
+        {"scale to a width in pixels keeping proportions", 1,
+         [](Aktionrec a) { Aktioni16setzen(a, 14, 1), Aktionfixsetzen(a, 16, 8.0), Aktionfixsetzen(a, 20, 99.0),
+                           Aktioni32setzen(a, 112, 1), Aktioni32setzen(a, 116, 1), Aktioni32setzen(a, 208, 1); },
+         4, 2, 8, 4, -1, -1, -1, -1},
+        {"scale to inches at 72 dpi", 1,
+         [](Aktionrec a) { Aktioni16setzen(a, 14, 2), Aktionfixsetzen(a, 16, 0.125), Aktionfixsetzen(a, 20, 0.125),
+                           Aktioni32setzen(a, 208, 1); },
+         4, 4, 9, 9, -1, -1, -1, -1},
+        {"scale to a pixel count", 38, [](Aktionrec a) { Aktioni32setzen(a, 208, 64), Aktioni32setzen(a, 212, 1); },
+         4, 4, 8, 8, -1, -1, -1, -1},
+    };
+    for (const Geometriefall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bild bild(f.w, f.h);
+        Aktion aktion(f.art);
+        f.setzen(aktion.a);
+        weitermachen_ = 1;
+        mf_.Laufschrittfehler = 0;
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(weitermachen_, 1);
+        EXPECT_EQ(mf_.Laufschrittfehler, 0);
+        EXPECT_TRUE(bild.b->Bildveraendert);
+        ASSERT_EQ(bild.b->Bildbreite, f.ew);
+        ASSERT_EQ(bild.b->Bildhoehe, f.eh);
+        SInt32 gw = 0, gh = 0;
+        PrvGetGWorldSize(bild.b->Bildgworld, &gw, &gh);
+        EXPECT_EQ(gw, f.ew);
+        EXPECT_EQ(gh, f.eh);
+        if (f.x0 >= 0) {
+            EXPECT_EQ(bild.at(f.x0, f.y0) & 0x00FFFFFF, Ort(0, 0) & 0x00FFFFFF);
+        }
+        if (f.x1 >= 0) {
+            EXPECT_EQ(bild.at(f.x1, f.y1) & 0x00FFFFFF, Ort(f.w - 1, f.h - 1) & 0x00FFFFFF);
+        }
+    }
+}
+
+TEST_F(Aktionen, CropsAndSquaresSplitTheExcessWithTheLargerHalfRightAndBelow) {
+    {
+        Bild bild(101, 50);
+        Aktion aktion(20);
+        Aktioni32setzen(aktion.a, 96, 100), Aktioni32setzen(aktion.a, 100, 100);
+        ASSERT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(bild.at(99, 10) & 0xFFFFFF, Ort(99, 10) & 0xFFFFFF);  // column 100 is gone
+    }
+    {
+        Bild bild(5, 5);  // an excess of 3: one on the left and top, two on the right and bottom
+        Aktion aktion(20);
+        Aktioni32setzen(aktion.a, 96, 2), Aktioni32setzen(aktion.a, 100, 2);
+        ASSERT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(bild.at(0, 0) & 0xFFFFFF, Ort(1, 1) & 0xFFFFFF);
+        EXPECT_EQ(bild.at(1, 1) & 0xFFFFFF, Ort(2, 2) & 0xFFFFFF);
+    }
+    {
+        Bild bild(5, 2);
+        Aktion aktion(58);
+        ASSERT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(bild.at(0, 0) & 0xFFFFFF, Ort(1, 0) & 0xFFFFFF);
+    }
+}
+
+TEST_F(Aktionen, MarginsTakeTheActionsColour) {
+    Bild bild(2, 2);
+    Aktion aktion(0);
+    Aktioni16setzen(aktion.a, 4, 1);
+    Aktionfarbesetzen(aktion.a, kAktionfarbe1, RGBColor{0xFFFF, 0x0000, 0x8080});
+    ASSERT_TRUE(Los(bild.b, aktion.a));
+    EXPECT_EQ(bild.at(0, 1) & 0xFFFFFF, 0xFF0080u);
+}
+
+TEST_F(Aktionen, ScaleIntoABox) {
+    struct Fall {
+        const char* name;
+        SInt32 w, h, boxw, boxh;
+        bool proportional, vergroessern, ausrichten;
+        SInt32 ew, eh;
+    };
+    const Fall faelle[] = {
+        {"fits, not enlarged", 100, 50, 640, 400, true, false, false, 100, 50},
+        {"larger, proportional", 1000, 500, 640, 400, true, false, false, 640, 320},
+        {"larger, each side at most the box", 1000, 100, 640, 400, false, false, false, 640, 100},
+        {"enlarged proportionally stays inside the box", 100, 50, 640, 400, true, true, false, 640, 320},
+        {"enlarged to the box", 100, 50, 640, 400, false, true, false, 640, 400},
+        {"upright image turns the box", 50, 100, 640, 400, true, true, true, 320, 640},
+        {"upright image without turning", 50, 100, 640, 400, true, true, false, 200, 400},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bild bild(f.w, f.h);
+        Aktion aktion(10);
+        Aktioni32setzen(aktion.a, 96, f.boxw), Aktioni32setzen(aktion.a, 100, f.boxh);
+        Aktioni32setzen(aktion.a, 104, f.proportional), Aktioni32setzen(aktion.a, 192, f.vergroessern);
+        Aktioni32setzen(aktion.a, 208, f.ausrichten);
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(bild.b->Bildbreite, f.ew);
+        EXPECT_EQ(bild.b->Bildhoehe, f.eh);
+        EXPECT_EQ(weitermachen_, 1);
+    }
+}
+
+TEST_F(Aktionen, ImagesLargeEnoughOrSquareStayUnchanged) {
+    struct Fall {
+        SInt16 art;
+        std::function<void(Aktionrec)> setzen;
+    };
+    const Fall faelle[] = {
+        {19, [](Aktionrec a) { Aktioni32setzen(a, 208, 4), Aktioni32setzen(a, 212, 3); }},
+        {20, [](Aktionrec a) { Aktioni32setzen(a, 96, 4), Aktioni32setzen(a, 100, 3); }},
+        {58, [](Aktionrec) {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.art);
+        Bild bild(f.art == 58 ? 3 : 4, 3);
+        const GWorldPtr vorher = bild.b->Bildgworld;
+        Aktion aktion(f.art);
+        f.setzen(aktion.a);
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(bild.b->Bildgworld, vorher);
+        EXPECT_FALSE(bild.b->Bildveraendert);
+    }
+}
+
+TEST_F(Aktionen, DepthKindsConvert) {
+    {
+        Bild bild(4, 4);
+        Aktion aktion(3);
+        Aktioni16setzen(aktion.a, 36, 2);  // 8-bit grey
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(bild.b->Bildtiefe, 8);
+        EXPECT_EQ(PrvGetPixelDepth(bild.b->Bildgworld), 8);
+    }
+    {
+        Bild bild(4, 4);
+        Aktion aktion(4);
+        Aktioni16setzen(aktion.a, 38, 4);  // 16 bits
+        RGBColor vorher[256];
+        std::memcpy(vorher, G_palettearr, sizeof vorher);
+        Aktionfarbesetzen(aktion.a, kAktiontext, RGBColor{1, 2, 3});
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(bild.b->Bildtiefe, 16);
+        EXPECT_EQ(std::memcmp(vorher, G_palettearr, sizeof vorher), 0);  // the global palette is put back
+    }
+}
+
+TEST_F(Aktionen, FillAndAlphaKindsWriteThePixels) {
+    {
+        Bild bild(4, 4);
+        Aktion aktion(42);
+        Aktioni16setzen(aktion.a, 4, 1), Aktioni16setzen(aktion.a, 6, 1);
+        Aktioni16setzen(aktion.a, 8, 3), Aktioni16setzen(aktion.a, 10, 9);  // clipped at the bottom
+        Aktionfarbesetzen(aktion.a, kAktionfarbe1, RGBColor{0x1111, 0x2222, 0x3333});
+        ASSERT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(bild.at(1, 1) & 0xFFFFFF, 0x112233u);
+        EXPECT_EQ(bild.at(2, 3) & 0xFFFFFF, 0x112233u);
+        EXPECT_EQ(bild.at(0, 1), Ort(0, 1));
+        EXPECT_EQ(bild.at(3, 3), Ort(3, 3));
+    }
+    {
+        Bild bild(4, 4);  // relative: the right half
+        Aktion aktion(42);
+        Aktioni32setzen(aktion.a, 208, 1);
+        Aktionfixsetzen(aktion.a, 212, 50.0), Aktionfixsetzen(aktion.a, 220, 100.0);
+        Aktionfixsetzen(aktion.a, 216, 0.0), Aktionfixsetzen(aktion.a, 224, 100.0);
+        ASSERT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(bild.at(2, 0) & 0xFFFFFF, 0u);
+        EXPECT_EQ(bild.at(1, 3), Ort(1, 3));
+    }
+    {
+        Bild bild(2, 1);
+        Aktion aktion(61);
+        Aktioni32setzen(aktion.a, 208, 0x180);  // the low byte
+        ASSERT_TRUE(Los(bild.b, aktion.a));
+        ASSERT_NE(bild.b->Alphagworld, nullptr);
+        EXPECT_EQ(pvtest::Rohwert(bild.b->Alphagworld, 1, 0), 255u - 0x80u);
+    }
+    {
+        Bild bild(2, 1);
+        pvtest::Rohwertsetzen(bild.b->Bildgworld, 0, 0, 0x00FFFFFF);
+        Aktion aktion(62);  // white opaque, everything else transparent
+        ASSERT_TRUE(Los(bild.b, aktion.a));
+        ASSERT_NE(bild.b->Alphagworld, nullptr);
+        EXPECT_EQ(pvtest::Rohwert(bild.b->Alphagworld, 0, 0), 0u);
+        EXPECT_EQ(pvtest::Rohwert(bild.b->Alphagworld, 1, 0), 255u);
+    }
+}
+
+// ---- The batch step
+
+TEST_F(Aktionen, ConditionTestsOnlyWhatIsEnabled) {
+    struct Fall {
+        const char* name;
+        std::function<void(Aktionrec)> setzen;
+        UInt8 erwartet;
+    };
+    const Fall faelle[] = {
+        {"no test enabled", [](Aktionrec) {}, 1},
+        {"depth inside", [](Aktionrec a) { Aktioni16setzen(a, 12, 1), Aktioni32setzen(a, 208, 24), Aktioni32setzen(a, 212, 32); }, 1},
+        {"depth outside", [](Aktionrec a) { Aktioni16setzen(a, 12, 1), Aktioni32setzen(a, 208, 1), Aktioni32setzen(a, 212, 8); }, 0},
+        {"width outside", [](Aktionrec a) { Aktioni16setzen(a, 28, 1), Aktioni32setzen(a, 216, 5), Aktioni32setzen(a, 220, 9); }, 0},
+        {"height inside, bounds inclusive", [](Aktionrec a) { Aktioni32setzen(a, 108, 1), Aktioni32setzen(a, 224, 2), Aktioni32setzen(a, 228, 2); }, 1},
+        {"landscape wanted", [](Aktionrec a) { Aktioni32setzen(a, 232, 1); }, 1},
+        {"portrait wanted", [](Aktionrec a) { Aktioni32setzen(a, 232, 1), Aktioni32setzen(a, 236, 1); }, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bild bild(4, 2);
+        Aktion aktion(18);
+        f.setzen(aktion.a);
+        bedingung_ = 1;
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(bedingung_, f.erwartet);
+        EXPECT_EQ(weitermachen_, 1);
+    }
+    // A condition already false stays false.
+    Bild bild(4, 2);
+    Aktion aktion(18);
+    bedingung_ = 0;
+    Los(bild.b, aktion.a);
+    EXPECT_EQ(bedingung_, 0);
+}
+
+TEST_F(Aktionen, ConditionOnTheFileSizeReadsTheSource) {
+    pvtest::FileSandbox sandbox;
+    const std::string pfad = sandbox.Path("work/big.jpg");
+    pvtest::FileSandbox::Write(pfad, std::string(3 * 1024 + 100, 'x'));
+    quelle_ = pvtest::FileSandbox::Spec(pfad);
+    for (const auto& [hoechstens, grenze, erwartet] : {std::tuple{0, 3, 1}, std::tuple{0, 4, 0}, std::tuple{1, 3, 1},
+                                                       std::tuple{1, 2, 0}}) {
+        Bild bild(2, 2);
+        Aktion aktion(18);
+        Aktionbytesetzen(aktion.a, 258, 1);
+        Aktioni32setzen(aktion.a, 240, hoechstens), Aktioni32setzen(aktion.a, 244, grenze);
+        bedingung_ = 1;
+        Los(bild.b, aktion.a);
+        EXPECT_EQ(bedingung_, erwartet) << hoechstens << " " << grenze;
+    }
+}
+
+TEST_F(Aktionen, TargetNameText) {
+    struct Fall {
+        const char* name;
+        const char* text;
+        SInt32 davor;
+        const char* erwartet;
+    };
+    const Fall faelle[] = {
+        {"photo.jpg", "new_", 1, "new_photo.jpg"},
+        {"photo.jpg", "_small", 0, "photo_small.jpg"},
+        {"photo", "_small", 0, "photo_small"},
+        {"photo", "new_", 1, "new_photo"},
+        {"photo.jpg", "", 1, "photo.jpg"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.erwartet);
+        Bild bild(2, 2);
+        Aktion aktion(49);
+        Aktiontextsetzen(aktion.a, Str255(f.text));
+        Aktioni32setzen(aktion.a, 208, f.davor);
+        zielname_.assign(f.name);
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(zielname_.str(), f.erwartet);
+        EXPECT_FALSE(bild.b->Bildveraendert);
+    }
+    // A name at the length limit keeps its extension.
+    Str255 lang(std::string(250, 'a') + ".jpg");
+    EXPECT_EQ(lang.length(), 254);
+    pv::batch::detail::Zielnametextergaenzen(lang, Str255("_suffix"), false);
+    EXPECT_EQ(lang.length(), 255);
+    EXPECT_EQ(lang.str().substr(251), ".jpg");
+}
+
+TEST_F(Aktionen, SkipByNameAndOddPagesClearKeepGoing) {
+    struct Fall {
+        const char* name;
+        SInt16 art;
+        const char* text;
+        SInt32 seite, seiten;
+        UInt8 erwartet;
+    };
+    const Fall faelle[] = {
+        {"text in the name", 50, "oto", 0, 0, 0},
+        {"text not in the name", 50, "xyz", 0, 0, 1},
+        {"empty text tests nothing", 50, "", 0, 0, 1},
+        {"odd page", 54, "", 1, 3, 0},
+        {"even page", 54, "", 2, 3, 1},
+        {"single page", 54, "", 1, 1, 1},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bild bild(2, 2);
+        bild.b->Seitenindex = f.seite, bild.b->Seitenanzahl = f.seiten;
+        Aktion aktion(f.art);
+        Aktiontextsetzen(aktion.a, Str255(f.text));
+        weitermachen_ = 1;
+        mf_.Laufschrittfehler = 0;
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(weitermachen_, f.erwartet);
+        EXPECT_EQ(mf_.Laufschrittfehler, 0);  // skipping is not a failure
+        EXPECT_TRUE(Meldung().empty());
+    }
+}
+
+TEST_F(Aktionen, TargetFormatChangesTheRunsTargetAndTheName) {
+    SInt16 transfer[kSaveformatCount + 1];
+    std::memcpy(transfer, G_savefiltertransferarr, sizeof transfer);
+    Handle jpg = G_sicherneigeneendungarr[11];
+    G_sicherneigeneendungarr[11] = pv::prefs::NewStringHandle(Str255("jpg"));
+    std::fill(std::begin(G_savefiltertransferarr), std::end(G_savefiltertransferarr), SInt16(0));
+    G_savefiltertransferarr[5] = 11;  // JPEG at popup position 5
+
+    for (const auto& [name, erwartet] : {std::pair{"photo.tif", "photo.jpg"}, std::pair{"photo", "photo.jpg"},
+                                         std::pair{"my.photo.tiff", "my.photo.jpg"}}) {
+        Bild bild(2, 2);
+        Aktion aktion(52);
+        Aktioni32setzen(aktion.a, 208, 11);
+        zielname_.assign(name);
+        mf_.Ziel.Formatwahl = 2;
+        zielposition_ = 2;
+        eigenesformat_ = 1;
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(zielname_.str(), erwartet);
+        EXPECT_EQ(mf_.Ziel.Formatwahl, 5);
+        EXPECT_EQ(zielposition_, 5);
+        EXPECT_EQ(eigenesformat_, 0);
+        EXPECT_EQ(bild.b->Formatcode, FourCC("JPEG"));
+    }
+    DisposeHandle(G_sicherneigeneendungarr[11]);
+    G_sicherneigeneendungarr[11] = jpg;
+    std::memcpy(G_savefiltertransferarr, transfer, sizeof transfer);
+}
+
+TEST_F(Aktionen, MarkersAndNothingLeaveImageAndStepAlone) {
+    for (SInt16 art = 26; art <= 30; ++art) {
+        SCOPED_TRACE(art);
+        Bild bild(3, 2);
+        const GWorldPtr vorher = bild.b->Bildgworld;
+        Aktion aktion(art);
+        bedingung_ = 1, weitermachen_ = 1;
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(bild.b->Bildgworld, vorher);
+        EXPECT_EQ(bild.at(2, 1), Ort(2, 1));
+        EXPECT_FALSE(bild.b->Bildveraendert);
+        EXPECT_EQ(bedingung_, 1);
+        EXPECT_EQ(weitermachen_, 1);
+        EXPECT_EQ(zielname_.str(), "photo.jpg");
+    }
+}
+
+TEST_F(Aktionen, RecordFieldKinds) {
+    Bild bild(2, 2);
+    {
+        Aktion aktion(16);
+        Aktioni32setzen(aktion.a, 196, 1), Aktioni32setzen(aktion.a, 200, 7);
+        Los(bild.b, aktion.a);
+        EXPECT_TRUE(bild.b->Transparenzaktiv);
+        EXPECT_EQ(bild.b->Transparenzindex, 7);
+    }
+    {
+        Aktion aktion(17);
+        Aktiontextsetzen(aktion.a, Str255("caf\x8E"));  // Mac Roman e acute
+        Los(bild.b, aktion.a);
+        ASSERT_NE(bild.b->Kommentarhdl, nullptr);
+        EXPECT_EQ(std::string(*bild.b->Kommentarhdl, std::size_t(GetHandleSize(bild.b->Kommentarhdl))),
+                  "caf\xC3\xA9");
+    }
+    {
+        Aktion aktion(41);
+        Aktiontextsetzen(aktion.a, Str255(""));
+        std::memcpy(*aktion.a + kAktiontext, "ABCD", 4);
+        Los(bild.b, aktion.a);
+        EXPECT_EQ(G_origingParameterPtr->Savecreatorkind, 2);
+        EXPECT_EQ(G_origingParameterPtr->Savecreator, FourCC("ABCD"));
+    }
+    EXPECT_EQ(weitermachen_, 1);
+}
+
+TEST_F(Aktionen, DeletingTheSourceWaitsForTheSaveInABatchStep) {
+    pvtest::FileSandbox sandbox;
+    const std::string pfad = sandbox.Path("work/source.jpg");
+    pvtest::FileSandbox::Write(pfad, "data");
+    quelle_ = pvtest::FileSandbox::Spec(pfad);
+    Bild bild(2, 2);
+    Aktion aktion(32);
+
+    letztes_ = 0;  // not the last frame: nothing
+    Los(bild.b, aktion.a);
+    FSSpec vorgemerkt;
+    EXPECT_FALSE(pv::batch::Quelleloeschenvorgemerkt(vorgemerkt));
+
+    letztes_ = 1;
+    Los(bild.b, aktion.a);
+    EXPECT_TRUE(pvtest::FileSandbox::Exists(pfad));
+    ASSERT_TRUE(pv::batch::Quelleloeschenvorgemerkt(vorgemerkt));
+    EXPECT_EQ(vorgemerkt.name.str(), "source.jpg");
+    EXPECT_FALSE(pv::batch::Quelleloeschenvorgemerkt(vorgemerkt));  // taken once
+
+    Los(bild.b, aktion.a, false);  // an open image: at once
+    EXPECT_FALSE(pvtest::FileSandbox::Exists(pfad));
+    EXPECT_EQ(weitermachen_, 1);
+}
+
+// ---- Failures
+
+TEST_F(Aktionen, MissingOperationFailsTheFileAndTheRunGoesOn) {
+    struct Fall {
+        SInt16 art;
+        const char* routine;
+    };
+    const Fall faelle[] = {{67, "Dosepia"}, {11, "Dominimalepalette"}, {25, "Dokantenverstaerkung"},
+                           {47, "Minimum"}, {66, "Sonderfunktionweissabgleich"}, {40, "Texteinsetzen"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.routine);
+        Bild bild(3, 2);
+        Aktion aktion(f.art);
+        weitermachen_ = 1;
+        mf_.Laufschrittfehler = 0;
+        pv::standins::ClearCalls();
+        pv::alerts::SetParamTexts(Str255(), Str255(), Str255(), Str255());
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_TRUE(Aufgerufen(f.routine));
+        EXPECT_EQ(weitermachen_, 0);
+        EXPECT_EQ(mf_.Laufschrittfehler, 1);
+        EXPECT_FALSE(bild.b->Bildveraendert);
+        const std::string m = Meldung();
+        EXPECT_NE(m.find("is not available in this version"), std::string::npos) << m;
+        EXPECT_NE(m.find("photo.jpg"), std::string::npos) << m;
+    }
+    // Without a batch record the image's own name is given and the list stops.
+    Bild bild(3, 2);
+    Aktion aktion(67);
+    weitermachen_ = 1;
+    EXPECT_TRUE(Los(bild.b, aktion.a, false));
+    EXPECT_EQ(weitermachen_, 0);
+    EXPECT_NE(Meldung().find("open.png"), std::string::npos) << Meldung();
+}
+
+TEST_F(Aktionen, HostileParametersFailTheFileWithoutHarm) {
+    struct Fall {
+        const char* name;
+        SInt16 art;
+        std::function<void(Aktionrec)> setzen;
+    };
+    const Fall faelle[] = {
+        {"scale factor 0", 1, [](Aktionrec) {}},
+        {"scale factor negative", 1, [](Aktionrec a) { Aktionfixsetzen(a, 16, -2.0), Aktionfixsetzen(a, 20, 1.0); }},
+        {"scale to a giant size", 1, [](Aktionrec a) { Aktionfixsetzen(a, 16, 30000.0), Aktionfixsetzen(a, 20, 1.0); }},
+        {"scale in an unknown unit", 1, [](Aktionrec a) { Aktioni16setzen(a, 14, 9), Aktionfixsetzen(a, 16, 1.0), Aktionfixsetzen(a, 20, 1.0); }},
+        {"box of no size", 10, [](Aktionrec a) { Aktioni32setzen(a, 96, 0), Aktioni32setzen(a, 100, 400); }},
+        {"pixel count 0", 38, [](Aktionrec) {}},
+        {"rectangle inverted", 31, [](Aktionrec a) { Aktioni32setzen(a, 208, 5), Aktioni32setzen(a, 212, 1), Aktioni32setzen(a, 220, 2); }},
+        {"rectangle huge", 31, [](Aktionrec a) { Aktioni32setzen(a, 208, INT32_MIN), Aktioni32setzen(a, 212, INT32_MAX), Aktioni32setzen(a, 220, 2); }},
+        {"minimum canvas over the limit", 19, [](Aktionrec a) { Aktioni32setzen(a, 208, 100000), Aktioni32setzen(a, 212, 2); }},
+        {"canvas over the limit", 46, [](Aktionrec a) { Aktioni32setzen(a, 208, 64001), Aktioni32setzen(a, 212, 100); }},
+        {"canvas anchor unknown", 46, [](Aktionrec a) { Aktioni32setzen(a, 208, 10), Aktioni32setzen(a, 212, 10), Aktioni32setzen(a, 216, 9); }},
+        {"crop limit 0", 20, [](Aktionrec) {}},
+        {"depth choice unknown", 3, [](Aktionrec a) { Aktioni16setzen(a, 36, 40); }},
+        {"palette depth choice unknown", 4, [](Aktionrec a) { Aktioni16setzen(a, 38, -1); }},
+        {"rotation choice unknown", 6, [](Aktionrec a) { Aktioni16setzen(a, 44, 7); }},
+        {"resolution 0", 2, [](Aktionrec) {}},
+        {"save format unknown", 52, [](Aktionrec a) { Aktioni32setzen(a, 208, 999); }},
+        {"kind unknown", 200, [](Aktionrec) {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bild bild(4, 3);
+        const GWorldPtr vorher = bild.b->Bildgworld;
+        Aktion aktion(f.art);
+        f.setzen(aktion.a);
+        weitermachen_ = 1;
+        mf_.Laufschrittfehler = 0;
+        pv::alerts::SetParamTexts(Str255(), Str255(), Str255(), Str255());
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(weitermachen_, 0);
+        EXPECT_EQ(mf_.Laufschrittfehler, 1);
+        EXPECT_EQ(bild.b->Bildgworld, vorher);
+        EXPECT_EQ(bild.b->Bildbreite, 4);
+        EXPECT_EQ(bild.b->Bildhoehe, 3);
+        EXPECT_NE(Meldung().find("could not be carried out"), std::string::npos) << Meldung();
+    }
+    // A record handle shorter than a record is refused as a whole.
+    Bild bild(4, 3);
+    Handle kurz = NewHandleClear(100);
+    weitermachen_ = 1;
+    EXPECT_TRUE(Los(bild.b, kurz));
+    EXPECT_EQ(weitermachen_, 0);
+    DisposeHandle(kurz);
+}
+
+TEST_F(Aktionen, FailedOperationOfACountingKindEndsTheRun) {
+    Bild bild(4, 3);
+    Aktion aktion(0);
+    Aktioni16setzen(aktion.a, 4, -2), Aktioni16setzen(aktion.a, 8, -2);  // no width left
+    weitermachen_ = 1;
+    EXPECT_FALSE(Los(bild.b, aktion.a));
+    EXPECT_EQ(weitermachen_, 0);
+    EXPECT_EQ(mf_.Laufschrittfehler, 1);
+    EXPECT_EQ(bild.b->Bildbreite, 4);
+}
+
+TEST_F(Aktionen, EveryActionStartsBlackOnWhite) {
+    Bild bild(2, 2);
+    bild.b->Vordergrundfarbe = RGBColor{1, 2, 3};
+    bild.b->Hintergrundfarbe = RGBColor{4, 5, 6};
+    Aktion aktion(26);
+    Los(bild.b, aktion.a);
+    EXPECT_EQ(bild.b->Vordergrundfarbe.red | bild.b->Vordergrundfarbe.green | bild.b->Vordergrundfarbe.blue, 0);
+    EXPECT_EQ(bild.b->Hintergrundfarbe.red & bild.b->Hintergrundfarbe.green & bild.b->Hintergrundfarbe.blue, 0xFFFF);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The batch run over a file list: conversion into the target position's
+// format with a record cleared to zero, folder mirroring and flat mode,
+// folder-only lists, unreadable sources, Command-period, the folder-depth
+// limit, the delete warning and the result rules of the other functions.
+#include <gtest/gtest.h>
+
+#include "batch_run_support.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "windows/WindowStandIns.h"
+
+namespace pvtest {
+namespace {
+
+using BatchRun = BatchRunFixture;
+
+TEST_F(BatchRun, ZeroRecordConvertsIntoTargetPositionFormat) {
+    struct Fall {
+        SInt16 position;
+        const char* name;
+        const char* format;
+        bool verlustfrei;
+    };
+    const Fall faelle[] = {
+        {kPosTiff, "photo.tif", "TIFF", true},
+        {kPosBmp, "photo.bmp", "BMP3", true},
+        {kPosJpeg, "photo.jpg", "JPEG", false},
+        {kPosPng, "photo.png", "PNG", true},
+    };
+    Png(quelle + "/photo.png");
+    Rgbbild original;
+    ASSERT_TRUE(Lesen(quelle + "/photo.png", original));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        mf = Mfrec{};
+        Listeleeren();
+        Datei(quelle + "/photo.png");
+        Laufen(1, f.position);
+        EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{f.name});
+        EXPECT_EQ(Format(ziel + "/" + f.name), f.format);
+        Rgbbild geschrieben;
+        ASSERT_TRUE(Lesen(ziel + "/" + f.name, geschrieben));
+        EXPECT_EQ(geschrieben.breite, 8);
+        EXPECT_EQ(geschrieben.hoehe, 6);
+        if (f.verlustfrei) {
+            EXPECT_EQ(geschrieben.rgb, original.rgb);
+        }
+        EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+        EXPECT_EQ(mf.Laufabgebrochen, 0);
+        EXPECT_EQ(mf.Dateizaehler, 1);
+        EXPECT_TRUE(FileSandbox::Exists(quelle + "/photo.png"));
+    }
+}
+
+TEST_F(BatchRun, MirrorsFoldersOrWritesFlat) {
+    FileSandbox::Mkdir(quelle + "/sub/tief");
+    Png(quelle + "/b.png");
+    Png(quelle + "/sub/a.png");
+    Png(quelle + "/sub/tief/c.png");
+    for (bool flach : {false, true}) {
+        SCOPED_TRACE(flach ? "flat" : "mirrored");
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        Listeleeren();
+        Ordner(quelle + "/sub", 0);
+        Datei(quelle + "/sub/a.png", 1);
+        Ordner(quelle + "/sub/tief", 1);
+        Datei(quelle + "/sub/tief/c.png", 2);
+        Datei(quelle + "/b.png", 0);
+        G_origingParameterPtr->Batchconvertflat = flach ? 1 : 0;
+        mf = Mfrec{};
+        Laufen(1, kPosTiff);
+        EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+        if (flach) {
+            EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"a.tif", "b.tif", "c.tif"}));
+        } else {
+            EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"b.tif", "sub"}));
+            EXPECT_EQ(FileSandbox::List(ziel + "/sub"), (std::vector<std::string>{"a.tif", "tief"}));
+            EXPECT_EQ(FileSandbox::List(ziel + "/sub/tief"), std::vector<std::string>{"c.tif"});
+        }
+    }
+}
+
+TEST_F(BatchRun, FoldersOnlyListWritesNoFileAndEmptyListSaysSo) {
+    FileSandbox::Mkdir(quelle + "/eins/zwei");
+    Ordner(quelle + "/eins", 0);
+    Ordner(quelle + "/eins/zwei", 1);
+    Laufen(1, kPosPng);
+    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"eins"});
+    EXPECT_EQ(FileSandbox::List(ziel + "/eins"), std::vector<std::string>{"zwei"});
+    EXPECT_TRUE(FileSandbox::List(ziel + "/eins/zwei").empty());
+    EXPECT_EQ(mf.Dateizaehler, 0);
+    EXPECT_EQ(mf.Laufabgebrochen, 0);
+
+    // An empty list: message 231 and nothing else.
+    Listeleeren();
+    testing::internal::CaptureStderr();
+    Laufen(1, kPosPng);
+    const std::string fehler = testing::internal::GetCapturedStderr();
+    EXPECT_NE(fehler.find("There are no files to convert"), std::string::npos) << fehler;
+}
+
+TEST_F(BatchRun, UnreadableSourceDoesNotStopTheOthers) {
+    FileSandbox::Write(quelle + "/kaputt.png", "this is no image at all");
+    Png(quelle + "/gut.png");
+    Datei(quelle + "/kaputt.png");
+    Datei(quelle + "/gut.png");
+    testing::internal::CaptureStderr();
+    Laufen(1, kPosTiff);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"gut.tif"});
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 1);
+    EXPECT_EQ(mf.Laufabgebrochen, 0);
+}
+
+TEST_F(BatchRun, CommandPeriodStopsAfterTheCurrentEntry) {
+    Png(quelle + "/a.png");
+    Png(quelle + "/b.png");
+    Datei(quelle + "/a.png");
+    Datei(quelle + "/b.png");
+    pv::ui::driver::KeyDown('.', cmdKey);
+    Laufen(1, kPosPng);
+    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"a.png"});
+    EXPECT_EQ(mf.Laufabgebrochen, 1);
+}
+
+TEST_F(BatchRun, FolderDepthBeyondTheTableIsRefused) {
+    // Entries at the edge of the folder table: a folder at depth 98 gets the
+    // last slot; a folder at depth 99 and the files below it are refused.
+    FileSandbox::Mkdir(quelle + "/f98");
+    FileSandbox::Mkdir(quelle + "/f99");
+    Png(quelle + "/x.png");
+    Png(quelle + "/y.png");
+    Ordner(quelle + "/f98", 98);
+    Datei(quelle + "/x.png", 99);
+    Ordner(quelle + "/f99", 99);
+    Datei(quelle + "/y.png", 100);
+    box.Verbose(true);
+    testing::internal::CaptureStdout();
+    Laufen(1, kPosPng);
+    const std::string aus = testing::internal::GetCapturedStdout();
+    EXPECT_NE(aus.find("More than 99 subfolders! Overflow!"), std::string::npos) << aus;
+    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"f98"});
+    EXPECT_EQ(FileSandbox::List(ziel + "/f98"), std::vector<std::string>{"x.png"});
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 1);
+}
+
+TEST_F(BatchRun, DeleteWarningGoesOnOnlyWithItemTwo) {
+    G_origingParameterPtr->Batchdeletefiles = 1;
+    G_origingParameterPtr->Batchshowwarningbeforedelete = 1;
+    Png(quelle + "/a.png");
+    Datei(quelle + "/a.png");
+    for (SInt16 antwort : {0, 1, 3}) {
+        SCOPED_TRACE(antwort);
+        pv::alerts::AnswerAlertsWith(antwort);
+        Laufen(1, kPosTiff);
+        EXPECT_TRUE(FileSandbox::List(ziel).empty());
+        EXPECT_TRUE(FileSandbox::Exists(quelle + "/a.png"));
+        EXPECT_EQ(mf.Laufabgebrochen, 1);
+    }
+    pv::alerts::AnswerAlertsWith(2);
+    Laufen(1, kPosTiff);
+    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"a.tif"});
+    EXPECT_FALSE(FileSandbox::Exists(quelle + "/a.png"));
+}
+
+// Functions whose work is not built call their routine, which fails; the
+// result rules decide whether the run goes on.
+TEST_F(BatchRun, ResultRulesOfFunctionsWithoutTheirRoutine) {
+    struct Fall {
+        SInt16 funktion;
+        const char* routine;
+        int aufrufe;      // calls for two files
+        UInt8 abgebrochen;
+    };
+    const Fall faelle[] = {
+        {3, "Crwtopsd", 1, 1},               // the result counts: the run ends
+        {8, "Aufgeteiltspeichern", 1, 1},
+        {45, "Tiffchangediroffset", 1, 1},
+        {22, "Nachkameraordnen", 2, 0},      // the result is taken as true
+        {31, "Convertwmftopdf", 2, 0},
+        {17, "Extractexifjpeg", 2, 0},       // the result is left alone
+        {53, "Fixlumixfz20", 2, 0},
+        {-2, "Tiff16todpx10", 2, 0},
+    };
+    Png(quelle + "/a.png");
+    Png(quelle + "/b.png");
+    Datei(quelle + "/a.png");
+    Datei(quelle + "/b.png");
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.routine);
+        pv::standins::ClearCalls();
+        mf = Mfrec{};
+        testing::internal::CaptureStderr();
+        Laufen(f.funktion, kPosPng);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Aufrufe(f.routine), f.aufrufe);
+        EXPECT_EQ(mf.Laufabgebrochen, f.abgebrochen);
+        EXPECT_EQ(mf.Laufdateienfehlgeschlagen, f.aufrufe);
+        EXPECT_TRUE(FileSandbox::List(ziel).empty());
+    }
+    // Functions 0 and 34 do nothing; 33 only mirrors folders.
+    for (SInt16 funktion : {0, 33, 34}) {
+        mf = Mfrec{};
+        Laufen(funktion, kPosPng);
+        EXPECT_EQ(mf.Laufabgebrochen, 0);
+        EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+        EXPECT_TRUE(FileSandbox::List(ziel).empty());
+    }
+    // A catalog that cannot start ends the run before its first entry.
+    pv::standins::ClearCalls();
+    Laufen(5, kPosPng);
+    EXPECT_EQ(Aufrufe("Kataloganlegen"), 1);
+    EXPECT_EQ(Aufrufe("Katalogergaenzen"), 0);
+    EXPECT_EQ(mf.Laufabgebrochen, 1);
+}
+
+TEST_F(BatchRun, CopyFunctionCopiesIntoTheMirroredFolders) {
+    FileSandbox::Mkdir(quelle + "/sub");
+    FileSandbox::Write(quelle + "/sub/notiz.txt", "hello");
+    Ordner(quelle + "/sub", 0);
+    Datei(quelle + "/sub/notiz.txt", 1);
+    Laufen(4, kPosPng);
+    EXPECT_EQ(FileSandbox::List(ziel + "/sub"), std::vector<std::string>{"notiz.txt"});
+    EXPECT_EQ(FileSandbox::Read(ziel + "/sub/notiz.txt"), "hello");
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+}
+
+}  // namespace
+}  // namespace pvtest

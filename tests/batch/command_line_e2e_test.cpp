@@ -1,0 +1,367 @@
+// The command-line batch mode end to end: the main program run in-process on
+// copies of the sample images of examples/ with the example action files,
+// against a private settings folder. ImageMagick judges the pixels of what
+// was written: exact for lossless targets, within a JPEG tolerance for the
+// half-size JPEGs. Also: what standard output says, the exit status, that a
+// source that cannot be read does not stop the others, and what happens to
+// targets that exist already.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../tools/make-example-actions/ExampleActions.h"
+#include "batch/Aktionen.h"
+#include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/prefs_test_support.h"
+#include "shell/CommandLine.h"
+#include "shell/Startup.h"
+#include "support/external_tools.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "examples";
+
+constexpr char kLaunched[] = "Pixvane launched in commandline mode";
+
+// The sample images and the names the targets get per target format.
+struct Sample {
+    const char* source;
+    const char* png;
+    const char* jpeg;
+    const char* tiff;
+    bool lossySource;  // a JPEG: ImageMagick's decoding may differ by a unit
+};
+const Sample kSamples[] = {
+    {"harbour.png", "harbour.png", "harbour.jpg", "harbour.tif", false},
+    {"photo.jpeg", "photo.png", "photo.jpg", "photo.tif", true},
+    {"scan.tif", "scan.png", "scan.jpg", "scan.tif", false},
+    {"sketch.bmp", "sketch.png", "sketch.jpg", "sketch.tif", false},
+    {"icon.gif", "icon.png", "icon.jpg", "icon.tif", false},
+};
+
+// Decoded pixels (8-bit RGB, alpha dropped) as ImageMagick sees them.
+struct Raster {
+    int width = 0;
+    int height = 0;
+    std::vector<UInt8> rgb;
+};
+
+bool Decode(const fs::path& file, const std::vector<std::string>& operations, Raster& out) {
+    std::vector<std::string> args{pvtool::kConvert, file.string()};
+    args.insert(args.end(), operations.begin(), operations.end());
+    for (const char* a : {"-alpha", "off", "-depth", "8", "ppm:-"}) args.push_back(a);
+    std::string ppm;
+    if (!pvtool::Ausfuehren(args, &ppm)) return false;
+    std::istringstream in(ppm);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> out.width >> out.height >> maxval;
+    in.get();
+    if (magic != "P6" || maxval != 255 || out.width <= 0 || out.height <= 0) return false;
+    const std::size_t size = std::size_t(out.width) * std::size_t(out.height) * 3;
+    const std::size_t offset = std::size_t(in.tellg());
+    if (ppm.size() < offset + size) return false;
+    out.rgb.assign(ppm.begin() + std::ptrdiff_t(offset), ppm.begin() + std::ptrdiff_t(offset + size));
+    return true;
+}
+
+struct Difference {
+    int max = 0;
+    double mean = 0;
+};
+
+Difference Compare(const Raster& a, const Raster& b) {
+    Difference d;
+    if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return {255, 255};
+    long sum = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); ++i) {
+        const int diff = std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+        d.max = std::max(d.max, diff);
+        sum += diff;
+    }
+    d.mean = double(sum) / double(a.rgb.size());
+    return d;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& prefix) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+class CommandLineEndToEndTest : public pv::prefs::testing::PrefsStoreTest {
+protected:
+    void SetUp() override {
+        if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+        PrefsStoreTest::SetUp();
+        sources_ = fs::path(root_) / "sources";
+        fs::create_directories(sources_);
+        for (const Sample& s : kSamples) fs::copy_file(kExamples / "images" / s.source, sources_ / s.source);
+    }
+    void TearDown() override {
+        Aktionenloeschen();
+        PrefsStoreTest::TearDown();
+    }
+
+    fs::path NewFolder(const std::string& name) {
+        const fs::path p = fs::path(root_) / name;
+        fs::create_directories(p);
+        return p;
+    }
+
+    std::vector<std::string> SourcePaths() const {
+        std::vector<std::string> paths;
+        for (const Sample& s : kSamples) paths.push_back((sources_ / s.source).string());
+        return paths;
+    }
+
+    struct Run {
+        int status = -1;
+        bool saved = false;
+        std::string out;
+        std::vector<std::string> lines;
+    };
+
+    // pixvane -c <actions> <sources...> <destination>
+    Run Convert(const fs::path& actions, const std::vector<std::string>& sources, const fs::path& destination) {
+        std::vector<std::string> args{"pixvane", "-c", actions.string()};
+        args.insert(args.end(), sources.begin(), sources.end());
+        args.push_back(destination.string());
+        std::vector<const char*> argv;
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        std::FILE* capture = std::tmpfile();
+        std::FILE* errors = std::tmpfile();
+        const pv::shell::MainResult result =
+            pv::shell::RunMainProgram(int(args.size()), argv.data(), capture, errors, true);
+        Run run;
+        run.status = result.exitStatus;
+        run.saved = result.settingsSaved;
+        std::rewind(capture);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;) run.out.append(buffer, n);
+        std::fclose(capture);
+        std::fclose(errors);
+        run.lines = Lines(run.out);
+        return run;
+    }
+
+    // The first lines of every run that reaches the conversion.
+    static void ExpectHead(const Run& run, std::size_t sources, const fs::path& actions, const fs::path& destination) {
+        const std::vector<std::string> head = {kLaunched, "files to process: " + std::to_string(sources),
+                                               "use batch settings: " + actions.string(),
+                                               "destination folder: " + destination.string()};
+        ASSERT_GE(run.lines.size(), head.size()) << run.out;
+        for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(run.lines[i], head[i]) << run.out;
+    }
+
+    // Stores one setting before the run, as an earlier session would have.
+    void StoreSetting(void (*change)(Parameterrec&)) {
+        Start();
+        change(*G_origingParameterPtr);
+        ASSERT_TRUE(Prefssichern());
+        pv::prefs::ReleaseSettings();
+    }
+
+    static fs::path Actions(const char* name) { return kExamples / name; }
+
+    fs::path sources_;
+};
+
+TEST_F(CommandLineEndToEndTest, ExampleActionFilesConvertEverySampleAsImageMagickConfirms) {
+    struct Job {
+        const char* actions;
+        const char* Sample::*target;
+        std::vector<std::string> reference;  // ImageMagick's operations on the source
+        bool exact;                          // lossless target: the same pixels
+    };
+    const std::vector<Job> jobs = {
+        {"save-as-png.actions", &Sample::png, {}, true},
+        // The example turns clockwise, as ImageMagick's -rotate 90 does.
+        {"rotate-90-save-as-tiff.actions", &Sample::tiff, {"-rotate", "90"}, true},
+        {"scale-50-save-as-jpeg.actions", &Sample::jpeg, {"-resize", "50%"}, false},
+    };
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.actions);
+        const fs::path dest = NewFolder(std::string("out-") + job.actions);
+        const fs::path actions = Actions(job.actions);
+        const Run run = Convert(actions, SourcePaths(), dest);
+        EXPECT_EQ(run.status, 0) << run.out;
+        ExpectHead(run, std::size(kSamples), actions, dest);
+        // Then one progress line per source, in order, and no error. The
+        // JPEG writer's own "[PV] " lines may come between them.
+        std::vector<std::string> progress;
+        for (std::size_t i = 4; i < run.lines.size(); ++i)
+            if (run.lines[i].rfind("[PV] ", 0) != 0) progress.push_back(run.lines[i]);
+        ASSERT_EQ(progress.size(), std::size(kSamples)) << run.out;
+        for (std::size_t i = 0; i < std::size(kSamples); ++i) {
+            const std::string& line = progress[i];
+            const std::string name = kSamples[i].source;
+            EXPECT_TRUE(line.size() > name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0)
+                << line;
+        }
+
+        std::vector<std::string> expectedNames;
+        for (const Sample& s : kSamples) expectedNames.push_back(s.*(job.target));
+        // Sidecars ("._name") may carry the kept creation dates.
+        std::vector<std::string> written;
+        for (const auto& e : fs::directory_iterator(dest)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("._", 0) != 0) written.push_back(name);
+        }
+        std::sort(expectedNames.begin(), expectedNames.end());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, expectedNames) << "no temporary files, every target named by its format";
+
+        for (const Sample& s : kSamples) {
+            SCOPED_TRACE(s.source);
+            Raster ours, reference;
+            ASSERT_TRUE(Decode(dest / (s.*(job.target)), {}, ours));
+            ASSERT_TRUE(Decode(sources_ / s.source, job.reference, reference));
+            ASSERT_EQ(ours.width, reference.width);
+            ASSERT_EQ(ours.height, reference.height);
+            const Difference d = Compare(ours, reference);
+            if (job.exact && !s.lossySource) {
+                EXPECT_EQ(d.max, 0);
+            } else if (job.exact) {
+                EXPECT_LE(d.max, 3) << "the same JPEG decoded twice";
+            } else {
+                // Another scaling filter, then JPEG at the default quality
+                // with its chroma subsampling: measured means are 6 to 8.
+                EXPECT_LE(d.mean, 10.0) << "half size, then JPEG";
+            }
+        }
+        // The sources stay as they were.
+        for (const Sample& s : kSamples)
+            EXPECT_EQ(pvtool::Lesen(sources_ / s.source), pvtool::Lesen(kExamples / "images" / s.source));
+    }
+}
+
+TEST_F(CommandLineEndToEndTest, UnreadableSourceDoesNotStopTheOthersButTheStatusSaysSo) {
+    // A file whose name promises a PNG but whose bytes are not one, between
+    // two good files.
+    const fs::path broken = sources_ / "broken.png";
+    {
+        std::FILE* f = std::fopen(broken.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("\x89PNG\r\n\x1a\n this is not a picture", f);
+        std::fclose(f);
+    }
+    const fs::path dest = NewFolder("out");
+    const fs::path actions = Actions("save-as-png.actions");
+    const Run run = Convert(actions, {(sources_ / "harbour.png").string(), broken.string(), (sources_ / "scan.tif").string()},
+                            dest);
+    EXPECT_NE(run.status, 0) << run.out;
+    ExpectHead(run, 3, actions, dest);
+    EXPECT_TRUE(Contains(run.lines, "error: ")) << run.out;
+    EXPECT_TRUE(fs::exists(dest / "harbour.png"));
+    EXPECT_TRUE(fs::exists(dest / "scan.png"));
+    EXPECT_FALSE(fs::exists(dest / "broken.png"));
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dest))
+        files += e.is_regular_file() && e.path().filename().string().rfind("._", 0) != 0 ? 1 : 0;
+    EXPECT_EQ(files, 2u) << "nothing half-written is left";
+    EXPECT_TRUE(run.saved);
+}
+
+TEST_F(CommandLineEndToEndTest, MissingSourceStopsBeforeAnyConversion) {
+    const fs::path dest = NewFolder("out");
+    const fs::path actions = Actions("save-as-png.actions");
+    const std::string gone = (sources_ / "gone.png").string();
+    const Run run = Convert(actions, {(sources_ / "harbour.png").string(), gone}, dest);
+    EXPECT_NE(run.status, 0);
+    ExpectHead(run, 2, actions, dest);
+    ASSERT_EQ(run.lines.size(), 5u) << run.out;
+    EXPECT_EQ(run.lines[4], "file not found: " + gone);
+    EXPECT_TRUE(fs::is_empty(dest));
+    EXPECT_FALSE(run.saved);
+}
+
+TEST_F(CommandLineEndToEndTest, SettingsFileWithoutActionsEndsTheRun) {
+    const fs::path empty = sources_ / "empty.actions";
+    std::fclose(std::fopen(empty.c_str(), "w"));
+    const fs::path dest = NewFolder("out");
+    const Run run = Convert(empty, {(sources_ / "harbour.png").string()}, dest);
+    EXPECT_NE(run.status, 0);
+    ASSERT_GE(run.lines.size(), 4u) << run.out;
+    EXPECT_EQ(run.lines[2], "use batch settings: " + empty.string());
+    EXPECT_EQ(run.lines.back(), "error: the batch settings file holds no actions");
+    // Before it, the reading's own message, echoed from its alert.
+    EXPECT_GE(std::count_if(run.lines.begin(), run.lines.end(),
+                            [](const std::string& l) { return l.rfind("error: ", 0) == 0; }),
+              2)
+        << run.out;
+    EXPECT_TRUE(fs::is_empty(dest));
+}
+
+TEST_F(CommandLineEndToEndTest, ExistingTargetsAreReplacedOnlyWhenTheSettingsSaySo) {
+    struct Case {
+        const char* name;
+        UInt8 overwrite;
+        bool replaced;
+    };
+    const Case cases[] = {{"batch overwrite on: replaced", 1, true},
+                          {"batch overwrite off, nobody to ask: kept", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseConfig(std::string("cfg-") + std::to_string(c.overwrite));
+        StoreSetting(c.overwrite ? +[](Parameterrec& p) { p.Batchoverwrite = 1; }
+                                 : +[](Parameterrec& p) { p.Batchoverwrite = 0; });
+        const fs::path dest = NewFolder(std::string("out-") + std::to_string(c.overwrite));
+        // An older file of the target's name, and one the run does not touch.
+        const std::vector<UInt8> old = pvtool::Lesen(kExamples / "images" / "icon.gif");
+        pvtool::Schreiben(dest / "harbour.png", old);
+        pvtool::Schreiben(dest / "other.png", old);
+        const Run run = Convert(Actions("save-as-png.actions"), {(sources_ / "harbour.png").string()}, dest);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(pvtool::Lesen(dest / "other.png"), old);
+        if (c.replaced) {
+            Raster ours, source;
+            ASSERT_TRUE(Decode(dest / "harbour.png", {}, ours));
+            ASSERT_TRUE(Decode(sources_ / "harbour.png", {}, source));
+            EXPECT_EQ(Compare(ours, source).max, 0);
+        } else {
+            EXPECT_EQ(pvtool::Lesen(dest / "harbour.png"), old);
+        }
+        std::size_t files = 0;
+        for (const auto& e : fs::directory_iterator(dest))
+            files += e.is_regular_file() && e.path().filename().string().rfind("._", 0) != 0 ? 1 : 0;
+        EXPECT_EQ(files, 2u) << "no second copy and no temporary file";
+    }
+}
+
+TEST_F(CommandLineEndToEndTest, ExampleActionFilesHoldTheListsTheToolBuilds) {
+    for (const pv::examples::ExampleActionFile& f : pv::examples::ExampleActionFiles()) {
+        SCOPED_TRACE(f.fileName);
+        ASSERT_TRUE(pv::examples::BuildExampleList(f.list));
+        std::vector<std::vector<UInt8>> built;
+        for (Aktionrec a = G_anfaktionhdl; a; a = Aktionnaechste(a))
+            built.emplace_back(reinterpret_cast<const UInt8*>(*a), reinterpret_cast<const UInt8*>(*a) + kAktionverweis);
+        FSSpec spec;
+        ASSERT_EQ(pv::files::PathToSpec((kExamples / f.fileName).string(), spec), noErr);
+        Aktionenload(spec, true);
+        std::vector<std::vector<UInt8>> loaded;
+        for (Aktionrec a = G_anfaktionhdl; a; a = Aktionnaechste(a))
+            loaded.emplace_back(reinterpret_cast<const UInt8*>(*a), reinterpret_cast<const UInt8*>(*a) + kAktionverweis);
+        EXPECT_FALSE(built.empty());
+        EXPECT_EQ(loaded, built) << "rebuild examples/ with pvmakeexampleactions";
+        Aktionenloeschen();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The convert step of one file inside a run: frames of animations as files
+// of their own, the original format, multipage TIFF collecting, the stop
+// action, deleting sources, existing targets, kept dates and copies of
+// unreadable files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "batch_run_support.h"
+#include "batch/TargetNames.h"
+
+namespace pvtest {
+namespace {
+
+class Conversion : public BatchRunFixture {
+protected:
+    // An animated GIF of three 4 x 4 frames: red, green, blue.
+    void Animation(const std::string& pfad) {
+        Machen(pfad, {"-size", "4x4", "xc:red", "xc:lime", "xc:blue", "-loop", "0"});
+    }
+};
+
+std::string Farbe(const std::string& pfad) {
+    Rgbbild b;
+    if (!Lesen(pfad, b) || b.rgb.size() < 3) return {};
+    return b.rgb.substr(0, 3);
+}
+
+TEST_F(Conversion, AnimatedGifBecomesOneFilePerFrameOrOneGif) {
+    Animation(quelle + "/anim.gif");
+    Datei(quelle + "/anim.gif");
+    Laufen(1, kPosTiff);
+    ASSERT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"anim001.tif", "anim002.tif", "anim003.tif"}));
+    EXPECT_EQ(Farbe(ziel + "/anim001.tif"), std::string("\xFF\x00\x00", 3));
+    EXPECT_EQ(Farbe(ziel + "/anim002.tif"), std::string("\x00\xFF\x00", 3));
+    EXPECT_EQ(Farbe(ziel + "/anim003.tif"), std::string("\x00\x00\xFF", 3));
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+
+    // A GIF target takes the animation whole.
+    std::filesystem::remove_all(ziel);
+    FileSandbox::Mkdir(ziel);
+    mf = Mfrec{};
+    Laufen(1, kPosGif);
+    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"anim.gif"});
+}
+
+TEST_F(Conversion, OriginalFormatKeepsJpegButNotAnimations) {
+    G_origingParameterPtr->Batchuseoriginalformat = 1;
+    Machen(quelle + "/photo.jpg", {"-size", "16x16", "gradient:white-black"});
+    Animation(quelle + "/anim.gif");
+    Datei(quelle + "/photo.jpg");
+    Datei(quelle + "/anim.gif");
+    Laufen(1, kPosPng);
+    EXPECT_EQ(FileSandbox::List(ziel),
+              (std::vector<std::string>{"anim001.png", "anim002.png", "anim003.png", "photo.jpg"}));
+    EXPECT_EQ(Format(ziel + "/photo.jpg"), "JPEG");
+    EXPECT_EQ(Format(ziel + "/anim002.png"), "PNG");
+}
+
+TEST_F(Conversion, MultipageTiffCollectsPerRunOrPerSource) {
+    // Mode 1: every image after the first of the run becomes a page of it.
+    G_origingParameterPtr->Savetiffmultipage = 1;
+    Png(quelle + "/a.png");
+    Png(quelle + "/b.png");
+    Animation(quelle + "/c.gif");
+    Datei(quelle + "/a.png");
+    Datei(quelle + "/b.png");
+    Laufen(1, kPosTiff);
+    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"a.tif"});
+    EXPECT_EQ(Seiten(ziel + "/a.tif"), 2);
+
+    // Mode 2: each source's frames form a file of their own.
+    std::filesystem::remove_all(ziel);
+    FileSandbox::Mkdir(ziel);
+    G_origingParameterPtr->Savetiffmultipage = 2;
+    Listeleeren();
+    mf = Mfrec{};
+    Datei(quelle + "/c.gif");
+    Datei(quelle + "/a.png");
+    Laufen(1, kPosTiff);
+    EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"a.tif", "c001.tif"}));
+    EXPECT_EQ(Seiten(ziel + "/c001.tif"), 3);
+    EXPECT_EQ(Seiten(ziel + "/a.tif"), 1);
+}
+
+TEST_F(Conversion, StopActionLoadsButDoesNotSave) {
+    Aktionrec stop = Aktionneu(29);
+    ASSERT_NE(stop, nullptr);
+    Aktionanhaengen(stop);
+    G_origingParameterPtr->Batchcreatecompletelog = 0;
+    Png(quelle + "/a.png");
+    Datei(quelle + "/a.png");
+    Laufen(1, kPosTiff);
+    EXPECT_TRUE(FileSandbox::List(ziel).empty());
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+    EXPECT_EQ(mf.Laufabgebrochen, 0);
+    EXPECT_TRUE(FileSandbox::Exists(quelle + "/a.png"));
+}
+
+TEST_F(Conversion, DeleteFilesOnlyAfterASaveElsewhere) {
+    G_origingParameterPtr->Batchdeletefiles = 1;
+    Png(quelle + "/a.png");
+    Datei(quelle + "/a.png");
+    Laufen(1, kPosTiff);
+    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"a.tif"});
+    EXPECT_FALSE(FileSandbox::Exists(quelle + "/a.png"));
+
+    // The target is the source itself: it stays.
+    Listeleeren();
+    mf = Mfrec{};
+    G_origingParameterPtr->Batchoverwrite = 1;
+    Datei(ziel + "/a.tif");
+    Laufen(1, kPosTiff);
+    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"a.tif"});
+    EXPECT_EQ(Format(ziel + "/a.tif"), "TIFF");
+
+    // Nothing saved (an unreadable file): nothing deleted.
+    Listeleeren();
+    mf = Mfrec{};
+    FileSandbox::Write(quelle + "/kaputt.png", "no image");
+    Datei(quelle + "/kaputt.png");
+    testing::internal::CaptureStderr();
+    Laufen(1, kPosTiff);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(FileSandbox::Exists(quelle + "/kaputt.png"));
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 1);
+}
+
+TEST_F(Conversion, ExistingTargetsAsTheSettingsAndAnswersSay) {
+    struct Fall {
+        const char* was;
+        SInt32 ueberschreiben;
+        DialogItemIndex antwort;  // 0: no question expected
+        std::vector<std::string> danach;
+        bool ersetzt;
+        SInt32 uebersprungen;
+    };
+    const Fall faelle[] = {
+        {"batch overwrite", 1, 0, {"photo.png"}, true, 0},
+        {"skip", 0, 1, {"photo.png"}, false, 1},
+        {"skip all", 0, 5, {"photo.png"}, false, 1},
+        {"replace", 0, 3, {"photo.png"}, true, 0},
+        {"replace all", 0, 4, {"photo.png"}, true, 0},
+        {"free names", 0, 11, {"photo.png", "photo_2.png"}, false, 0},
+    };
+    Png(quelle + "/photo.png", 8, 6);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        FileSandbox::Write(ziel + "/photo.png", "old content");
+        Listeleeren();
+        mf = Mfrec{};
+        Datei(quelle + "/photo.png");
+        G_origingParameterPtr->Batchoverwrite = f.ueberschreiben;
+        if (f.antwort) pv::ui::driver::AnswerNextModal(f.antwort);
+        Laufen(1, kPosPng);
+        EXPECT_EQ(FileSandbox::List(ziel), f.danach);
+        EXPECT_EQ(FileSandbox::Read(ziel + "/photo.png") == "old content", !f.ersetzt);
+        if (f.danach.size() == 2) {
+            EXPECT_EQ(Format(ziel + "/photo_2.png"), "PNG");
+        }
+        EXPECT_EQ(mf.Laufdateienuebersprungen, f.uebersprungen);
+        EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+    }
+}
+
+TEST_F(Conversion, KeepsTheSourceDatesWhenAsked) {
+    Png(quelle + "/a.png");
+    const time_t alt = 1000000000;  // 2001
+    struct utimbuf zeiten{alt, alt};
+    ASSERT_EQ(utime((quelle + "/a.png").c_str(), &zeiten), 0);
+    Datei(quelle + "/a.png");
+    G_origingParameterPtr->Batchkeepolddate = 1;
+    Laufen(1, kPosTiff);
+    struct stat st{};
+    ASSERT_EQ(stat((ziel + "/a.tif").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, alt);
+}
+
+TEST_F(Conversion, UnreadableFilesAreCopiedWhenAsked) {
+    G_origingParameterPtr->Batchcopyunknownfiles = 1;
+    FileSandbox::Write(quelle + "/daten.xyz", "raw bytes");
+    Datei(quelle + "/daten.xyz");
+    testing::internal::CaptureStderr();
+    Laufen(1, kPosTiff);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(FileSandbox::Read(ziel + "/daten.xyz"), "raw bytes");
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+}
+
+}  // namespace
+}  // namespace pvtest

@@ -1,0 +1,313 @@
+// Target names of batch steps: the name settings (fixed base, running
+// number, normalised last number), the overwrite question with each of its
+// answers and the run-wide answers, the free-name search, and the
+// placeholder runs of name patterns.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "batch/BatchRecords.h"
+#include "batch/NameRuns.h"
+#include "batch/TargetNames.h"
+#include "foundation/ModalDialogs.h"
+#include "foundation/dialog_test_support.h"
+#include "foundation/file_sandbox.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/SysBeep.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "shell/Globals.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+
+std::string Utf8(const HFSUniStr255& n) {
+    return pv::text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(n.unicode), n.length));
+}
+
+HFSUniStr255 Uni(const std::string& utf8) {
+    HFSUniStr255 n;
+    const std::u16string u = pv::text::Utf8ToUtf16(utf8);
+    n.length = UInt16(u.size());
+    std::copy(u.begin(), u.end(), n.unicode);
+    return n;
+}
+
+// The name settings of one case; restored after each test.
+struct Namenseinstellungen {
+    SInt32 autorename = 0, changestart = 0, start = 1, step = 1, check = 0, digits = 0;
+    UInt8 changeext = 0;
+};
+
+class TargetNames : public pvtest::DialogEngineTest {
+protected:
+    void SetUp() override {
+        DialogEngineTest::SetUp();
+        saved_ = *G_origingParameterPtr;
+        savedBase_ = G_prefstrptr->str[20];
+        G_origingParameterPtr->Batchoverwrite = 0;
+    }
+    void TearDown() override {
+        *G_origingParameterPtr = saved_;
+        G_prefstrptr->str[20] = savedBase_;
+        DialogEngineTest::TearDown();
+    }
+    static void Setzen(const Namenseinstellungen& e) {
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Batchautorename = e.autorename;
+        p.Batchchangestartindex = e.changestart;
+        p.Batchstartindex = e.start;
+        p.Batchindexstep = e.step;
+        p.Batchcheckindex = e.check;
+        p.Batchindexdigits = e.digits;
+        p.Batchchangeextension = e.changeext;
+    }
+    // A file in the sandbox's target folder and the target naming it.
+    FSSpec Datei(const std::string& name, const std::string& inhalt = "existing") {
+        FileSandbox::Write(Pfad(name), inhalt);
+        return FileSandbox::Spec(Pfad(name));
+    }
+    std::string Pfad(const std::string& name) const { return box.Path("work/out/" + name); }
+    FSSpec Ziel(const std::string& name) {
+        FileSandbox::Mkdir(box.Path("work/out"));
+        return FileSandbox::Spec(Pfad(name));
+    }
+
+    FileSandbox box;
+    Parameterrec saved_;
+    Str255 savedBase_;
+};
+
+TEST_F(TargetNames, NameSettings) {
+    G_prefstrptr->str[20] = Str255("Holiday");
+    struct Case {
+        const char* what;
+        Namenseinstellungen e;
+        const char* name;
+        SInt16 nummer;
+        const char* erwartet;
+    };
+    const Case cases[] = {
+        {"running number then four digits", {0, 1, 1, 1, 1, 4, 0}, "IMG_7", 3, "IMG_7.0003"},
+        {"a name ending in a digit keeps it from the extension", {0, 1, 1, 1, 1, 4, 1}, "IMG_7", 3, "IMG_7.0003."},
+        {"leading zeros go", {0, 0, 1, 1, 1, 2, 0}, "IMG_0042", -1, "IMG_42"},
+        {"padded to six", {0, 0, 1, 1, 1, 6, 0}, "IMG_0042", 5, "IMG_000042"},
+        {"a longer number is not cut", {0, 0, 1, 1, 1, 1, 0}, "IMG_0042", 5, "IMG_42"},
+        {"the last number only, the tail kept", {0, 0, 1, 1, 1, 3, 0}, "a1b22c.jpg", 1, "a1b022c.jpg"},
+        {"no digit: unchanged", {0, 0, 1, 1, 1, 4, 1}, "notes", 1, "notes"},
+        {"fixed base with running number", {1, 1, 10, 5, 0, 0, 0}, "photo", 3, "Holiday.20"},
+        {"a negative number only normalises", {1, 1, 10, 5, 1, 3, 0}, "photo7", -1, "photo007"},
+        {"check index other than 1 leaves the number", {0, 0, 1, 1, 2, 4, 0}, "IMG_0042", 1, "IMG_0042"},
+    };
+    for (const Case& c : cases) {
+        Setzen(c.e);
+        Str255 name(c.name);
+        Zielnamebestimmen(name, c.nummer);
+        EXPECT_EQ(name.str(), c.erwartet) << c.what;
+    }
+
+    // Step 0 becomes 1, and the setting keeps it.
+    Setzen({0, 1, 5, 0, 0, 0, 0});
+    Str255 name("a");
+    Zielnamebestimmen(name, 2);
+    EXPECT_EQ(name.str(), "a.6");
+    EXPECT_EQ(G_origingParameterPtr->Batchindexstep, 1);
+
+    // A width beyond what a name can hold is bounded.
+    Setzen({0, 0, 1, 1, 1, 100000, 0});
+    Str255 breit("x1");
+    Zielnamebestimmen(breit, 1);
+    EXPECT_EQ(breit.length(), 255);
+    EXPECT_EQ(breit[1], 'x');
+    EXPECT_EQ(breit[255], '0');
+}
+
+TEST_F(TargetNames, DecisionsWithoutAsking) {
+    auto mf = std::make_unique<Mfrec>();
+    FSSpec ziel = Datei("photo.jpg");
+    SInt32 flag = 0;
+    HFSUniStr255 uni;
+    Boolean stop = false;
+
+    // "batch overwrite": true without looking (a preset answer stays unused).
+    G_origingParameterPtr->Batchoverwrite = 1;
+    pv::ui::driver::AnswerNextModal(2);
+    EXPECT_TRUE(Ueberschreiben(ziel, flag, uni, stop, mf.get()));
+    EXPECT_FALSE(stop);
+    pv::ui::detail::ResetDialogs();
+    G_origingParameterPtr->Batchoverwrite = 0;
+
+    // A missing target, by short name and by Unicode name.
+    FSSpec neu = Ziel("new.jpg");
+    EXPECT_TRUE(Ueberschreiben(neu, flag, uni, stop, mf.get()));
+    FSSpec kurz = Ziel("Tmp_1.jpg");
+    SInt32 uflag = 1;
+    HFSUniStr255 lang = Uni("a long name that does not exist yet in the folder.jpg");
+    EXPECT_TRUE(Ueberschreiben(kurz, uflag, lang, stop, mf.get()));
+    HFSUniStr255 vorhanden = Uni("photo.jpg");
+    mf->Laufmarken[kLaufalleueberspringen] = 1;
+    EXPECT_FALSE(Ueberschreiben(kurz, uflag, vorhanden, stop, mf.get())) << "the Unicode name is looked up";
+
+    // Run-wide answers: skip all, replace all, free names for all.
+    EXPECT_FALSE(Ueberschreiben(ziel, flag, uni, stop, mf.get()));
+    mf->Laufmarken[kLaufalleueberspringen] = 0;
+    mf->Laufmarken[kLaufalleersetzen] = 1;
+    EXPECT_TRUE(Ueberschreiben(ziel, flag, uni, stop, mf.get()));
+    EXPECT_EQ(Str255(ziel.name).str(), "photo.jpg");
+    mf->Laufmarken[kLaufallefreiername] = 1;
+    EXPECT_TRUE(Ueberschreiben(ziel, flag, uni, stop, mf.get()));
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(Utf8(uni), "photo_2.jpg");
+    EXPECT_EQ(FileSandbox::Read(Pfad("photo.jpg")), "existing");
+}
+
+TEST_F(TargetNames, EachAnswerOfTheQuestion) {
+    struct Case {
+        SInt16 item;
+        bool ergebnis;
+        bool stop;
+        int marke;  // run-wide answer set, -1 none
+        const char* name;  // the target's name afterwards
+        SInt32 flag;
+    };
+    const Case cases[] = {
+        {0, false, false, -1, "photo.jpg", 0},  // headless default: keep the file
+        {1, false, false, -1, "photo.jpg", 0},
+        {2, false, true, -1, "photo.jpg", 0},
+        {3, true, false, -1, "photo.jpg", 0},
+        {4, true, false, kLaufalleersetzen, "photo.jpg", 0},
+        {5, false, false, kLaufalleueberspringen, "photo.jpg", 0},
+        {11, true, false, kLaufallefreiername, "photo_2.jpg", 1},
+    };
+    Datei("photo.jpg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        auto mf = std::make_unique<Mfrec>();
+        FSSpec ziel = FileSandbox::Spec(Pfad("photo.jpg"));
+        SInt32 flag = 0;
+        HFSUniStr255 uni;
+        Boolean stop = false;
+        if (c.item) pv::ui::driver::AnswerNextModal(c.item);
+        EXPECT_EQ(Ueberschreiben(ziel, flag, uni, stop, mf.get()), c.ergebnis);
+        EXPECT_EQ(bool(stop), c.stop);
+        for (int m = 0; m < 3; ++m) EXPECT_EQ(mf->Laufmarken[m], m == c.marke ? 1 : 0) << m;
+        EXPECT_EQ(flag, c.flag);
+        EXPECT_EQ(flag ? Utf8(uni) : Str255(ziel.name).str(), c.name);
+        EXPECT_EQ(FileSandbox::Read(Pfad("photo.jpg")), "existing");
+    }
+
+    // Item 11 without a batch record still keeps the existing file.
+    FSSpec ziel = FileSandbox::Spec(Pfad("photo.jpg"));
+    SInt32 flag = 0;
+    HFSUniStr255 uni;
+    Boolean stop = false;
+    pv::ui::driver::AnswerNextModal(11);
+    EXPECT_TRUE(Ueberschreiben(ziel, flag, uni, stop, nullptr));
+    EXPECT_EQ(Utf8(uni), "photo_2.jpg");
+}
+
+TEST_F(TargetNames, ANameTypedIntoTheQuestion) {
+    Datei("photo.jpg");
+    Datei("taken.jpg");
+    struct Case {
+        const char* getippt;  // replaces the selected name in field 9
+        bool ergebnis;
+        SInt32 flag;
+        const char* name;
+    };
+    const std::string lang(40, 'L');
+    const Case cases[] = {
+        {"renamed.jpg", true, 0, "renamed.jpg"},
+        {"taken.jpg", false, 0, "photo.jpg"},  // refused with a beep, then the default keeps it
+        {"\b", false, 0, "photo.jpg"},          // an empty field is refused too
+        {lang.c_str(), true, 1, lang.c_str()},  // a long name becomes the Unicode name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.getippt);
+        pv::foundation::ResetModalBeepCount();
+        FSSpec ziel = FileSandbox::Spec(Pfad("photo.jpg"));
+        SInt32 flag = 0;
+        HFSUniStr255 uni;
+        Boolean stop = false;
+        pv::ui::driver::TypeText(c.getippt);
+        pv::ui::driver::AnswerNextModal(10);
+        EXPECT_EQ(Ueberschreiben(ziel, flag, uni, stop, nullptr), c.ergebnis);
+        EXPECT_EQ(flag, c.flag);
+        EXPECT_EQ(flag ? Utf8(uni) : Str255(ziel.name).str(), c.name);
+        if (flag) {
+            EXPECT_EQ(Str255(ziel.name).view().substr(0, 4), "Tmp_");
+            EXPECT_EQ(Str255(ziel.name).view().substr(ziel.name.length() - 4), ".tmp");
+        }
+        pv::ui::driver::Reset();
+    }
+}
+
+TEST_F(TargetNames, FreeNames) {
+    Datei("photo.jpg");
+    FSSpec ziel = FileSandbox::Spec(Pfad("photo.jpg"));
+    SInt32 flag = 0;
+    HFSUniStr255 uni;
+    Unbenutztendateinamenbestimmen(ziel, flag, uni);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(Utf8(uni), "photo_2.jpg");
+    EXPECT_EQ(Str255(ziel.name).view().substr(0, 4), "Tmp_");
+    EXPECT_EQ(Str255(ziel.name).view().substr(ziel.name.length() - 4), ".jpg");
+
+    Datei("photo_2.jpg");
+    ziel = FileSandbox::Spec(Pfad("photo.jpg"));
+    flag = 0;
+    Unbenutztendateinamenbestimmen(ziel, flag, uni);
+    EXPECT_EQ(Utf8(uni), "photo_3.jpg");
+
+    // No extension: notes_2, and the temporary short name ends with ".".
+    Datei("notes");
+    ziel = FileSandbox::Spec(Pfad("notes"));
+    flag = 0;
+    Unbenutztendateinamenbestimmen(ziel, flag, uni);
+    EXPECT_EQ(Utf8(uni), "notes_2");
+    EXPECT_EQ(ziel.name[ziel.name.length()], '.');
+
+    // A target that does not exist keeps its name.
+    ziel = Ziel("free.jpg");
+    flag = 0;
+    uni = HFSUniStr255{};
+    Unbenutztendateinamenbestimmen(ziel, flag, uni);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(Str255(ziel.name).str(), "free.jpg");
+
+    // A full-length Unicode name: the base gives way for the number.
+    const std::string lang = std::string(251, 'q') + ".jpg";
+    FileSandbox::Write(Pfad(lang), "long");
+    ziel = Ziel("Tmp_1.jpg");
+    flag = 1;
+    uni = Uni(lang);
+    Unbenutztendateinamenbestimmen(ziel, flag, uni);
+    EXPECT_EQ(uni.length, 255);
+    EXPECT_EQ(Utf8(uni), std::string(249, 'q') + "_2.jpg");
+}
+
+TEST(NameRuns, PlaceholderRuns) {
+    struct Case {
+        const char* muster;
+        char zeichen;
+        SInt32 zahl;
+        const char* erwartet;
+    };
+    const Case cases[] = {
+        {"###", '#', 7, "007"},      {"###", '#', 12345, "345"}, {"ab#cd", '#', 42, "ab2cd"},
+        {"x##y##", '#', 5, "x05y##"}, {"abc", '#', 5, "abc"},      {"n_##", '#', -3, "n_00"},
+    };
+    for (const Case& c : cases) {
+        Str255 s(c.muster);
+        Replacechars(c.zeichen, s, c.zahl);
+        EXPECT_EQ(s.str(), c.erwartet) << c.muster << " " << c.zahl;
+    }
+    Str255 s("IMG_nnn.x");
+    Replacecharwithstring('n', s, Str255("holiday"));
+    EXPECT_EQ(s.str(), "IMG_holiday.x");
+}
+
+}  // namespace
