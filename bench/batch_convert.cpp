@@ -37,12 +37,12 @@
 #include <vector>
 
 #include "../tools/make-example-actions/ExampleActions.h"
+#include "BenchSupport.h"
 #include "batch/Aktionen.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/Prefs.h"
 
-extern char** environ;
 
 namespace {
 
@@ -57,57 +57,6 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 // Runs a program with an argument vector; standard output and error go to
 // /dev/null. `env` replaces the environment when not empty. `cpu` receives
 // the child's user and system time in seconds.
-bool Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}, double* cpu = nullptr) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.empty() ? environ : envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (err != 0) return false;
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    if (cpu)
-        *cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Photo-like pixels as a binary PPM: slow gradients and waves per channel
-// with a little noise, as a sensor leaves it.
-bool WritePpm(const fs::path& path, long width, long height) {
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << width << " " << height << "\n255\n";
-    std::vector<unsigned char> row(std::size_t(width) * 3);
-    UInt32 state = 0x12345678u;
-    for (long y = 0; y < height; ++y) {
-        const double fy = double(y) / double(height);
-        for (long x = 0; x < width; ++x) {
-            const double fx = double(x) / double(width);
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int n1 = int(state & 7) - 3, n2 = int((state >> 3) & 7) - 3, n3 = int((state >> 6) & 7) - 3;
-            const double r = 40 + 150 * fx + 40 * std::sin(fy * 7.0 + fx * 3.0);
-            const double g = 60 + 120 * fy + 35 * std::cos(fx * 5.0 - fy * 2.0);
-            const double b = 90 + 80 * (1 - fx) * fy + 30 * std::sin((fx + fy) * 9.0);
-            row[std::size_t(x) * 3] = static_cast<unsigned char>(std::clamp(int(r) + n1, 0, 255));
-            row[std::size_t(x) * 3 + 1] = static_cast<unsigned char>(std::clamp(int(g) + n2, 0, 255));
-            row[std::size_t(x) * 3 + 2] = static_cast<unsigned char>(std::clamp(int(b) + n3, 0, 255));
-        }
-        out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
-    }
-    return bool(out);
-}
-
 // The images written into a folder (sidecars "._name" not counted) and
 // their total size in MiB.
 std::size_t FilesIn(const fs::path& dir, double& mib) {
@@ -177,8 +126,8 @@ int main(int argc, char** argv) {
     std::printf("making %ld camera-size JPEGs (%ld x %ld, %.1f megapixels, quality 90) ...\n", count, width, height,
                 width * height / 1e6);
     const fs::path ppm = dir / "photo.ppm", first = sources / "photo-0000.jpg";
-    if (!WritePpm(ppm, width, height) ||
-        !Run({kCjpeg, "-quality", "90", "-outfile", first.string(), ppm.string()})) {
+    if (!pvbench::WritePhotoPpm(ppm, width, height) ||
+        !pvbench::Run({kCjpeg, "-quality", "90", "-outfile", first.string(), ppm.string()})) {
         std::fprintf(stderr, "could not make the JPEG\n");
         fs::remove_all(dir);
         return 2;
@@ -229,10 +178,10 @@ int main(int argc, char** argv) {
 
         double ourCpu = 0, theirCpu = 0, ourMib = 0, theirMib = 0;
         auto start = Clock::now();
-        const bool ok = Run(ourArgs, env, &ourCpu);
+        const bool ok = pvbench::Run(ourArgs, &ourCpu, env, true);
         const double ourTime = Seconds(start);
         start = Clock::now();
-        const bool theirsOk = Run(theirArgs, {}, &theirCpu);
+        const bool theirsOk = pvbench::Run(theirArgs, &theirCpu, {}, true);
         const double theirTime = Seconds(start);
 
         std::printf("%s, %ld files:\n  %-42s %8s   %8s    %s\n", job.name, count, "", "wall", "cpu", "written");

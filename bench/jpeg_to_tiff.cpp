@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "platform/files/Files.h"
@@ -42,7 +43,6 @@
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
-extern char** environ;
 
 namespace {
 
@@ -54,55 +54,10 @@ const char* const kCjpeg = "/usr/bin/cjpeg";
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-double CpuSeconds(const rusage& r) {
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
-
 double OwnCpuSeconds() {
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
-    return CpuSeconds(r);
-}
-
-// Runs a program and waits for it; cpu (if given) receives its CPU time.
-bool Run(const std::vector<std::string>& args, double* cpu = nullptr) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return false;
-    if (cpu) *cpu = CpuSeconds(usage);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Photo-like pixels as a binary PPM: slow gradients and waves per channel
-// with a little noise, as a sensor leaves it.
-bool WritePpm(const fs::path& path, long width, long height) {
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << width << " " << height << "\n255\n";
-    std::vector<unsigned char> row(std::size_t(width) * 3);
-    UInt32 state = 0x12345678u;
-    for (long y = 0; y < height; ++y) {
-        const double fy = double(y) / double(height);
-        for (long x = 0; x < width; ++x) {
-            const double fx = double(x) / double(width);
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int n1 = int(state & 7) - 3, n2 = int((state >> 3) & 7) - 3, n3 = int((state >> 6) & 7) - 3;
-            const double r = 40 + 150 * fx + 40 * std::sin(fy * 7.0 + fx * 3.0);
-            const double g = 60 + 120 * fy + 35 * std::cos(fx * 5.0 - fy * 2.0);
-            const double b = 90 + 80 * (1 - fx) * fy + 30 * std::sin((fx + fy) * 9.0);
-            row[std::size_t(x) * 3] = static_cast<unsigned char>(std::clamp(int(r) + n1, 0, 255));
-            row[std::size_t(x) * 3 + 1] = static_cast<unsigned char>(std::clamp(int(g) + n2, 0, 255));
-            row[std::size_t(x) * 3 + 2] = static_cast<unsigned char>(std::clamp(int(b) + n3, 0, 255));
-        }
-        out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
-    }
-    return bool(out);
+    return pvbench::CpuSeconds(r);
 }
 
 double MiB(const fs::path& p) {
@@ -204,7 +159,7 @@ int main(int argc, char** argv) {
     const fs::path ppm = dir / "in.ppm", jpeg = dir / "in.jpg";
     std::printf("making a %ld x %ld baseline JPEG (%.1f megapixels, quality 90) ...\n", width, height,
                 width * height / 1e6);
-    if (!WritePpm(ppm, width, height) || !Run({kCjpeg, "-quality", "90", "-outfile", jpeg.string(), ppm.string()})) {
+    if (!pvbench::WritePhotoPpm(ppm, width, height) || !pvbench::Run({kCjpeg, "-quality", "90", "-outfile", jpeg.string(), ppm.string()})) {
         std::fprintf(stderr, "could not make the JPEG\n");
         fs::remove_all(dir);
         return 2;
@@ -245,7 +200,7 @@ int main(int argc, char** argv) {
             bestCpu = std::min(bestCpu, OwnCpuSeconds() - cpuStart);
             double cpu = 0;
             start = Clock::now();
-            theirsOk = Run(imCommand, &cpu);
+            theirsOk = pvbench::Run(imCommand, &cpu);
             bestTheirs = std::min(bestTheirs, Seconds(start));
             bestTheirsCpu = std::min(bestTheirsCpu, cpu);
         }
