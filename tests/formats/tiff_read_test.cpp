@@ -331,6 +331,20 @@ TEST_F(TiffReaderAgainstImageMagick, PageChoiceByPreference) {
         ASSERT_TRUE(e.ok) << e.meldung;
         EXPECT_EQ(Abweichung(Pixel(e.bild, Art::rgb), Referenz(Pfad("multi.tif"), z.seite, Art::rgb, ordner)), 0);
     }
+    // A file of many pages: the pages deep in the chain are still found.
+    std::vector<std::string> viele{"tiffcp"};
+    for (int i = 0; i < 68; ++i) viele.push_back("@a.tif");
+    viele.insert(viele.end(), {"@c.tif", "@b.tif", "@viele.tif"});
+    ASSERT_TRUE(Machen(viele));
+    for (const Zeile& z : {Zeile{3, 0, 69}, Zeile{4, 69, 68}, Zeile{4, 68, 67}}) {
+        SCOPED_TRACE(testing::Message() << "70 pages, kind " << z.art << " page " << z.seitennummer);
+        G_origingParameterPtr->Opentiffmultipagekind = z.art;
+        G_origingParameterPtr->Openmultipagepage = z.seitennummer;
+        Ergebnis e;
+        Oeffnen(e, Lesen(Pfad("viele.tif")), Pfad("viele.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(Abweichung(Pixel(e.bild, Art::rgb), Referenz(Pfad("viele.tif"), z.seite, Art::rgb, ordner)), 0);
+    }
     // Kind 0: the page counter of a batch steps through the pages.
     G_origingParameterPtr->Opentiffmultipagekind = 0;
     Seitenanforderung zaehler;

@@ -411,20 +411,35 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         ~Freigabe() { Tiffinforecfreigeben(i); }
     } freigabe{info};
     std::vector<UInt16> unbekannt(kTiffunbekanntmax);
-    std::set<UInt32> besucht;
-    UInt32 pos = ifd0;
-    for (SInt32 index = 0;; ++index) {
-        besucht.insert(pos);
-        SInt32 position = SInt32(pos), unbekanntanzahl = 0, jpeglaenge = 0, jpegoffset = 0;
+    // The chain of directories up to the chosen page (or the last one).
+    std::vector<UInt32> kette;
+    {
+        std::set<UInt32> besucht;
+        UInt32 pos = ifd0;
+        for (SInt32 index = 0;; ++index) {
+            besucht.insert(pos);
+            kette.push_back(pos);
+            if (index == seitenindex && !letzteseite) break;
+            const UInt32 naechster = Naechstesifd(daten, laenge, le, pos);
+            if (naechster == 0 || SInt32(naechster) < 0 || naechster >= UInt32(laenge) || besucht.count(naechster) ||
+                SInt32(besucht.size()) >= kVerzeichnissemax)
+                break;
+            pos = naechster;
+        }
+    }
+    // Every directory on the way is read, as the pages before the chosen
+    // one may leave metadata in the image; in a file of very many pages only
+    // the first kVollgelesenevorseiten of them, so that a chain of tens of
+    // thousands of directories, each naming a block as large as the file,
+    // cannot make the walk take hours.
+    constexpr std::size_t kVollgelesenevorseiten = 64;
+    for (std::size_t index = 0; index < kette.size(); ++index) {
+        const bool gewaehlt = index + 1 == kette.size();
+        if (!gewaehlt && index >= kVollgelesenevorseiten) continue;
+        SInt32 position = SInt32(kette[index]), unbekanntanzahl = 0, jpeglaenge = 0, jpegoffset = 0;
         Tiffifdlesen(daten, position, le, laenge, info, true, unbekanntanzahl, unbekannt.data(), true, modus, dateiname,
                      false, jpeglaenge, jpegoffset, true, true, true, false, true, vorschau);
-        if (index == seitenindex && !letzteseite) break;
-        const UInt32 naechster = Naechstesifd(daten, laenge, le, pos);
-        if (naechster == 0 || SInt32(naechster) < 0 || naechster >= UInt32(laenge) || besucht.count(naechster) ||
-            SInt32(besucht.size()) >= kVerzeichnissemax)
-            break;
-        pos = naechster;
-        if (bild->Kommentarhdl) {
+        if (!gewaehlt && bild->Kommentarhdl) {
             DisposeHandle(bild->Kommentarhdl);
             bild->Kommentarhdl = nullptr;
         }
