@@ -124,6 +124,10 @@ struct Mfrec {
     SInt32 Laufdateienfehlgeschlagen = 0;  // files not converted as asked (unreadable, failed action or save)
     SInt32 Laufdateienuebersprungen = 0;   // files whose existing target was kept (not written)
     UInt8 Laufabgebrochen = 0;             // the loop ended on an error, a stop or a cancel
+    // Told of every file that counts as failed, as it happens (nil: nobody
+    // listens); the command-line mode names the file on its output.
+    void (*Laufdateifehlgeschlagenmelden)(const struct Mfdateirec& eintrag, void* kontext) = nullptr;
+    void* Laufmeldekontext = nullptr;
     // Set by Aktionausfuehren when an action of the list could not be carried
     // out (its operation is missing or failed); the convert step clears it
     // per file and counts the file as failed.

@@ -710,6 +710,12 @@ void Abschliessen(Lauf& l) {
 
 }  // namespace
 
+void Laufdateifehlgeschlagen(Mfrec* mf, const Mfdateirec& eintrag) {
+    if (!mf) return;
+    ++mf->Laufdateienfehlgeschlagen;
+    if (mf->Laufdateifehlgeschlagenmelden) mf->Laufdateifehlgeschlagenmelden(eintrag, mf->Laufmeldekontext);
+}
+
 void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef dialog, Mfrec*, const FSSpec* ziel) {
     if (!mf || !G_origingParameterPtr) return;
     Parameterrec& p = P();
@@ -814,7 +820,7 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
             if (r.Art != 1) {
                 if (r.Ebene < 0 || r.Ebene >= kOrdnertabelle) {
                     // Inside a folder that could not be mirrored: refused.
-                    ++mf->Laufdateienfehlgeschlagen;
+                    Laufdateifehlgeschlagen(mf, r);
                 } else {
                     FSSpec zielordner = l.ziel;
                     zielordner.parID = (funktion == 1 && p.Batchconvertflat != 0) ? l.startziel.parID
@@ -843,7 +849,7 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
                     // functions a false step is a file not done.
                     if (!konvertieren && !ergebnis && funktion != 41 &&
                         mf->Laufdateienfehlgeschlagen == fehlervorher)
-                        ++mf->Laufdateienfehlgeschlagen;
+                        Laufdateifehlgeschlagen(mf, r);
                     if (funktion == 13 && ergebnis) naechster = Zusammengefuegteueberspringen(l, eintrag);
                 }
             } else {

@@ -23,6 +23,9 @@ struct Mfrec;
 void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef dialog, Mfrec* mf2,
                        const FSSpec* ziel);
 
+// Counts a file of the run as failed and tells the record's listener.
+void Laufdateifehlgeschlagen(Mfrec* mf, const Mfdateirec& eintrag);
+
 // The convert step for one file: load, action list (with `aktionen`), save
 // in the format of the target popup position into the destination folder,
 // or add to the collecting file. False ends the run after this file.

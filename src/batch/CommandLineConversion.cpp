@@ -9,6 +9,7 @@
 #include "batch/BatchRun.h"
 #include "foundation/FSRefLibrary.h"
 #include "foundation/ProgressDialog.h"
+#include "platform/text/TextEncoding.h"
 
 namespace pv::batch {
 
@@ -29,6 +30,18 @@ void WriteLine(std::FILE* out, const std::string& line) {
     if (!out) return;
     std::fputs((line + "\n").c_str(), out);
     std::fflush(out);
+}
+
+// The source's own name, for the line that says it was not converted.
+std::string SourceName(const Mfdateirec& entry) {
+    if (entry.Unicodeflag != 0 && entry.Unicodename.length > 0)
+        return pv::text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(entry.Unicodename.unicode),
+                                                         std::min<std::size_t>(entry.Unicodename.length, 255)));
+    return pv::text::MacRomanToUtf8(entry.Name.view());
+}
+
+void ReportFailedFile(const Mfdateirec& entry, void* out) {
+    WriteLine(static_cast<std::FILE*>(out), "error: " + SourceName(entry) + " was not converted");
 }
 
 }  // namespace
@@ -84,6 +97,8 @@ OSErr ConvertFromCommandLine(const CommandLineJob& job, std::FILE* out) {
     destination.parID = job.destinationDirID;
     // The run's progress title of each file becomes one line of the output.
     pv::progress::EchoTitlesOf(kProgressTitleString, out);
+    mf->Laufdateifehlgeschlagenmelden = ReportFailedFile;
+    mf->Laufmeldekontext = out;
     Listekonvertieren(mf.get(), liste, kConvertFunction, nullptr, mf.get(), &destination);
     pv::progress::EchoTitlesOf(kProgressTitleString, nullptr);
     Listeloeschen(liste);

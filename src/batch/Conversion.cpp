@@ -451,7 +451,7 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
     if (psdgetrennt) p.Openpsdimport = psdimport;
 
     if (mf) {
-        if (fehlgeschlagen) ++mf->Laufdateienfehlgeschlagen;
+        if (fehlgeschlagen) Laufdateifehlgeschlagen(mf, *eintrag);
         if (uebersprungen) ++mf->Laufdateienuebersprungen;
     }
     return ok;

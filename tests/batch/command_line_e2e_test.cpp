@@ -268,7 +268,8 @@ TEST_F(CommandLineEndToEndTest, UnreadableSourceDoesNotStopTheOthersButTheStatus
                             dest);
     EXPECT_NE(run.status, 0) << run.out;
     ExpectHead(run, 3, actions, dest);
-    EXPECT_TRUE(Contains(run.lines, "error: ")) << run.out;
+    EXPECT_TRUE(Contains(run.lines, "error: broken.png was not converted")) << run.out;
+    EXPECT_TRUE(Contains(run.lines, "error: 1 of 3 files not converted")) << run.out;
     EXPECT_TRUE(fs::exists(dest / "harbour.png"));
     EXPECT_TRUE(fs::exists(dest / "scan.png"));
     EXPECT_FALSE(fs::exists(dest / "broken.png"));
