@@ -10,6 +10,10 @@
 
 #include "batch/AktionLinks.h"
 #include "batch/Aktionen.h"
+#include <unistd.h>
+
+#include "bridges/PrvFiles.h"
+#include "bridges/PrvNames.h"
 #include "foundation/Alerts.h"
 #include "foundation/FileHelpers.h"
 #include "metadata/Exif.h"
@@ -84,8 +88,14 @@ OSErr Kopiehinzufuegen(Handle daten, ResType typ, SInt16 id, bool verweisloesche
 
 void Aktionensave(const FSSpec& spec) {
     const Str255 name(spec.name);
+    // The whole file (empty data fork and resources) is written under a
+    // temporary name in the target's folder and takes the target's place
+    // only when it is complete: a failed write leaves an existing action
+    // file as it was.
+    FSSpec neu = spec;
+    neu.name = Str63(".pv-actions-" + std::to_string(getpid()) + "-" + std::to_string(TickCount()));
     SInt16 datei = 0;
-    if (!Dateianlegenundoeffnen(spec, kAktionendateicreator, kAktionendateityp, datei, true, kMeldungskontext))
+    if (!Dateianlegenundoeffnen(neu, kAktionendateicreator, kAktionendateityp, datei, true, kMeldungskontext))
         return;
 
     // The data fork stays empty. A cancel left over from earlier work must not
@@ -94,16 +104,20 @@ void Aktionensave(const FSSpec& spec) {
     G_abbrechen = false;
     const OSErr schliessen = Dateischliessen(datei);
     G_abbrechen = abbrechen;
-    if (schliessen != noErr) return;  // Dateischliessen has reported its failure
+    if (schliessen != noErr) {  // Dateischliessen has reported its failure
+        PrvDeleteFile(neu);
+        return;
+    }
 
     const ResFileRefNum vorher = CurResFile();
     Handle finderstring = GetResource(kStringrestyp, kFinderstringid);
 
-    const ResFileRefNum fork = FSpOpenResFile(&spec, fsRdWrPerm);
+    const ResFileRefNum fork = FSpOpenResFile(&neu, fsRdWrPerm);
     if (fork == kResFileNotOpened) {
         OSErr status = ResError();
         if (status == noErr) status = resFNotFound;
         UseResFile(vorher);
+        PrvDeleteFile(neu);
         Systemalrtausfuehren(status, name, kMeldungskontext);
         return;
     }
@@ -125,8 +139,16 @@ void Aktionensave(const FSSpec& spec) {
     const OSErr schreiben = ResError();
     UseResFile(vorher);
     if (status == noErr) status = schreiben;
-    Customiconflagssetzen(spec, true);
-    if (status != noErr) Systemalrtausfuehren(status, name, kMeldungskontext);
+    if (status == noErr) status = Customiconflagssetzen(neu, true);
+    if (status == noErr) {
+        HFSUniStr255 zielname{};
+        PrvPStringToHFSUniStr(Str255(spec.name), &zielname, kCFStringEncodingMacRoman);
+        status = PrvRenameUnicode(neu, zielname, 1);
+    }
+    if (status != noErr) {
+        PrvDeleteFile(neu);
+        Systemalrtausfuehren(status, name, kMeldungskontext);
+    }
 }
 
 void Aktionenload(const FSSpec& spec, bool ersetzen) {

@@ -2,6 +2,8 @@
 // either byte order, gaps, newer records and the diagnostic lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <string>
 #include <utility>
@@ -233,6 +235,31 @@ TEST_F(ActionFiles, SavingReplacesAnEarlierFile) {
     Aktionensave(Spec("list"));
     EXPECT_EQ(ForkResources(Spec("list"), kAKTI).size(), 1u);
     EXPECT_EQ(box_.Read(Path("list")), "");
+}
+
+// A save that fails part way (memory running out at any point) leaves the
+// earlier file whole: it loads with its old records or, once the save got
+// through, with the new ones, and no temporary file stays behind.
+TEST_F(ActionFiles, AFailedSaveKeepsTheEarlierFile) {
+    MakeList();
+    Aktionensave(Spec("list"));
+    for (int successes = 0; successes < 60; ++successes) {
+        SCOPED_TRACE(successes);
+        Aktionenloeschen();
+        Aktionanhaengen(Aktionneu(5));
+        testing::internal::CaptureStderr();
+        pv::memory::InjectAllocationFailureAfter(successes);
+        Aktionensave(Spec("list"));
+        pv::memory::ClearFailureInjection();
+        testing::internal::GetCapturedStderr();
+        Aktionenload(Spec("list"), true);
+        const SInt32 n = Aktionenanzahl();
+        EXPECT_TRUE(n == 3 || n == 1) << n;
+        if (n == 1) break;  // the new file is in place
+    }
+    EXPECT_EQ(Aktionenanzahl(), 1) << "the save gets through once memory lasts";
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Path("list")).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".pv-"), std::string::npos) << entry.path();
 }
 
 TEST_F(ActionFiles, RecordsOfEitherByteOrderLoadAlike) {
