@@ -44,10 +44,6 @@ HFSUniStr255 Unicodebegrenzt(const HFSUniStr255& name) {
     return n;
 }
 
-std::u16string_view Unicodeansicht(const HFSUniStr255& name) {
-    return {reinterpret_cast<const char16_t*>(name.unicode), std::min<std::size_t>(name.length, 255)};
-}
-
 // UTF-8 text cut to at most 255 bytes without splitting a character.
 Str255 Utf8gekuerzt(const std::string& utf8) {
     std::size_t n = std::min<std::size_t>(utf8.size(), 255);
@@ -158,7 +154,7 @@ void Anfuegen(Mfrec* mf, const Eintragdaten& d, Mfdateihdl& liste, bool& hinzuge
     e.Dateityp = d.dateityp;
     e.Erstellungsdatum = d.erstellungsdatum;
     e.Ordnernummer = d.ordnernummer;
-    if (e.Unicodeflag != 0) e.Anzeigename = Utf8gekuerzt(pv::text::Utf16ToUtf8(Unicodeansicht(e.Unicodename)));
+    if (e.Unicodeflag != 0) e.Anzeigename = Utf8gekuerzt(pv::text::Utf16ToUtf8(pv::files::UniView(e.Unicodename)));
     Einketten(h, liste, sortiert, zuletzt, ende);
     Zaehlen(mf, d.art, hinzugefuegt);
 }
@@ -194,7 +190,7 @@ void Merken(Besuchteordner& besucht, SInt16 vrefnum, SInt32 ordnerid) {
 // lacks, so that no other file can be opened under it by mistake.
 Str255 Einzelbytename(const FSSpec& spec, const HFSUniStr255& unicodename) {
     if (spec.vRefNum != 0) return Str255(spec.name);
-    return Str255(pv::text::Utf16ToMacRoman(Unicodeansicht(unicodename), ':'));
+    return Str255(pv::text::Utf16ToMacRoman(pv::files::UniView(unicodename), ':'));
 }
 
 void Ordnerlesen(Lesen& k, SInt16 vrefnum, SInt32 ordnerid, SInt16 ebene, OSErr& status, SInt32 ordnernummer) {

@@ -35,8 +35,7 @@ void WriteLine(std::FILE* out, const std::string& line) {
 // The source's own name, for the line that says it was not converted.
 std::string SourceName(const Mfdateirec& entry) {
     if (entry.Unicodeflag != 0 && entry.Unicodename.length > 0)
-        return pv::text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(entry.Unicodename.unicode),
-                                                         std::min<std::size_t>(entry.Unicodename.length, 255)));
+        return pv::text::Utf16ToUtf8(pv::files::UniView(entry.Unicodename));
     return pv::text::MacRomanToUtf8(entry.Name.view());
 }
 

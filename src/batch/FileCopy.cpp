@@ -213,9 +213,7 @@ bool Dokopieren(Dokopierenrec& p) {
 
     if (lesefehler != noErr) Systemalrtausfuehren(lesefehler, Str255(p.quelle.name), kontext);
     if (schreibfehler != noErr) {
-        const Str255 name = unicodeflag ? Str255(pv::text::Utf16ToMacRoman(std::u16string_view(
-                                              reinterpret_cast<const char16_t*>(unicodename.unicode),
-                                              std::min<std::size_t>(unicodename.length, 255))))
+        const Str255 name = unicodeflag ? Str255(pv::text::Utf16ToMacRoman(pv::files::UniView(unicodename)))
                                         : Str255(ziel.name);
         Systemalrtausfuehren(schreibfehler, name, kontext);
     }
@@ -291,9 +289,7 @@ bool Bildkopieren(Mfdateirec* eintrag, FSSpec& ziel, bool resourcekopieren, bool
             if (langflag) {
                 const OSErr err = PrvRenameUnicode(ziel, langername, 1);
                 if (err != noErr) {
-                    Systemalrtausfuehren(err, Str255(pv::text::Utf16ToMacRoman(std::u16string_view(
-                                                  reinterpret_cast<const char16_t*>(langername.unicode),
-                                                  std::min<std::size_t>(langername.length, 255)))),
+                    Systemalrtausfuehren(err, Str255(pv::text::Utf16ToMacRoman(pv::files::UniView(langername))),
                                          0);
                     FSpDelete(&ziel);
                     ergebnis = false;

@@ -40,10 +40,6 @@ enum : SInt16 {
     kFreienamen = 11,
 };
 
-std::u16string_view Ansicht(const HFSUniStr255& name) {
-    return {reinterpret_cast<const char16_t*>(name.unicode), std::min<std::size_t>(name.length, 255)};
-}
-
 HFSUniStr255 AlsUnicodename(std::u16string_view text) {
     HFSUniStr255 n;
     n.length = UInt16(std::min<std::size_t>(text.size(), 255));
@@ -77,7 +73,7 @@ bool Zielvorhanden(const FSSpec& ziel, SInt32 unicodeflag, const HFSUniStr255& u
 }
 
 Str255 Anzeigename(const FSSpec& ziel, SInt32 unicodeflag, const HFSUniStr255& unicodename) {
-    if (unicodeflag != 0) return Str255(pv::text::Utf16ToMacRoman(Ansicht(unicodename)));
+    if (unicodeflag != 0) return Str255(pv::text::Utf16ToMacRoman(pv::files::UniView(unicodename)));
     return Str255(ziel.name);
 }
 
@@ -103,7 +99,7 @@ bool Namenehmen(DialogRef dialog, FSSpec& ziel, SInt32& unicodeflag, HFSUniStr25
     }
     const HFSUniStr255 neu = AlsUnicodename(pv::text::MacRomanToUtf16(name.view()));
     std::string disk;
-    if (Unicodenamevorhanden(ziel, neu) || pv::files::UnicodeNameToDisk(Ansicht(neu), disk) != noErr) {
+    if (Unicodenamevorhanden(ziel, neu) || pv::files::UnicodeNameToDisk(pv::files::UniView(neu), disk) != noErr) {
         SysBeep(1);
         return false;
     }
@@ -221,7 +217,7 @@ void Unbenutztendateinamenbestimmen(FSSpec& ziel, SInt32& unicodeflag, HFSUniStr
         unicodeflag = 1;
     }
     // Base and extension of the UTF-8 form.
-    Str255 basis(pv::text::Utf16ToUtf8(Ansicht(unicodename)));
+    Str255 basis(pv::text::Utf16ToUtf8(pv::files::UniView(unicodename)));
     Str255 endung;
     Nameextensionsplitten(basis, endung);
     std::string rumpf = basis.str();

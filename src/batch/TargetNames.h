@@ -1,8 +1,8 @@
 // Target names of batch steps and the decision on existing targets. A
 // target travels as three variables: a file specification (the name at most
 // 31 characters), a Unicode flag and a Unicode name; with the flag set the
-// Unicode name is the name the file gets and the specification names a
-// short temporary file ("Tmp_" + tick count + "." + extension) that the
+// Unicode name is the name the file gets and the FSSpec names a short
+// temporary file ("Tmp_" + tick count + "." + extension) that the
 // writer renames to it.
 #pragma once
 

@@ -531,6 +531,11 @@ OSErr FSGetVolumeParms(FSVolumeRefNum volume, GetVolParmsInfoBuffer* buffer, Byt
 
 namespace pv::files {
 
+// The characters of a Unicode name, at most 255 whatever its count says.
+inline std::u16string_view UniView(const HFSUniStr255& name) {
+    return {reinterpret_cast<const char16_t*>(name.unicode), name.length < 255 ? name.length : std::size_t(255)};
+}
+
 // The POSIX path (UTF-8) of a specification. The item need not exist; its
 // parent folder must. fnfErr/dirNFErr when the folder id is unknown.
 OSErr SpecToPath(const FSSpec& spec, std::string& path);
