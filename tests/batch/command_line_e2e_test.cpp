@@ -24,6 +24,7 @@
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
 #include "support/external_tools.h"
+#include "support/test_paths.h"
 
 namespace {
 

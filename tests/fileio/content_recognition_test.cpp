@@ -20,6 +20,7 @@
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/files/AppleDouble.h"
 #include "platform/files/Files.h"
 #include "platform/files_test_util.h"
+#include "support/test_paths.h"
 
 using namespace pvtest;
 

@@ -16,6 +16,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/detail/Fonts.h"
 #include "platform/quickdraw/detail/Pixels.h"
+#include "support/test_paths.h"
 
 namespace {
 

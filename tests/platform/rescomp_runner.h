@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace pvtest {
 

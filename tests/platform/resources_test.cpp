@@ -20,6 +20,7 @@
 #include "platform/resources/detail/ForkFormat.h"
 #include "platform/rescomp_runner.h"
 #include "platform/resfork_builder.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowAlpha.h"
+#include "support/test_paths.h"
 
 namespace {
 

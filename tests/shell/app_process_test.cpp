@@ -25,6 +25,7 @@
 #include "platform/appleevents/AppleEvents.h"
 #include "prefs/Prefs.h"
 #include "prefs/prefs_test_support.h"
+#include "support/test_paths.h"
 
 extern char** environ;
 

@@ -15,6 +15,7 @@
 #include "prefs/prefs_test_support.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
+#include "support/test_paths.h"
 
 namespace {
 

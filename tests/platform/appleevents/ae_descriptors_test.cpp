@@ -13,6 +13,7 @@
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/files_test_util.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "platform/graphics/ImageFiles.h"
 #include "platform/graphics/image_test_support.h"
+#include "support/test_paths.h"
 
 using namespace pv::graphics;
 using pvgraf::FixturePath;

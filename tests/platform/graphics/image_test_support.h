@@ -20,6 +20,7 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/resources/Resources.h"
 #include "platform/resfork_builder.h"
+#include "support/test_paths.h"
 
 extern char** environ;
 

@@ -12,6 +12,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Icons.h"
+#include "support/test_paths.h"
 
 namespace fs = std::filesystem;
 
