@@ -2,9 +2,10 @@
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build test test-sanitize demo run clean
+.PHONY: all setup configure build test sanitize-build test-sanitize demo run clean
 
 all: build
 
@@ -12,7 +13,7 @@ setup:
 	@bash scripts/setup
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 configure: setup $(BUILD)/build.ninja
 
@@ -22,12 +23,18 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, built
+# with clang in one tree that also carries the libFuzzer targets
+# (scripts/fuzz-smoke runs them from there), so CI compiles the sources twice
+# in all: once plain, once instrumented.
 $(SAN_BUILD)/build.ninja:
-	cmake -S . -B $(SAN_BUILD) -G Ninja -DPV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -G Ninja -DPV_SANITIZE=ON -DPV_FUZZ=ON \
+	  -DCMAKE_BUILD_TYPE=Sanitize $(CMAKE_FLAGS)
 
-test-sanitize: setup $(SAN_BUILD)/build.ninja
+sanitize-build: setup $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
+
+test-sanitize: sanitize-build
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 

@@ -32,7 +32,15 @@
 #include "platform/ui/display/DisplayCursor.h"
 #include "platform/ui/display/DisplayInput.h"
 
+// gcc says __SANITIZE_ADDRESS__, clang answers __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define PV_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PV_TEST_ASAN 1
+#endif
+#endif
+#if defined(PV_TEST_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -667,14 +675,14 @@ private:
 // allocations past their shutdown; the leak checker is told to ignore what
 // opening and closing the display allocates.
 bool OpenDisplay() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PV_TEST_ASAN)
     __lsan::ScopedDisabler ignore;
 #endif
     return Open();
 }
 
 void CloseDisplay() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PV_TEST_ASAN)
     __lsan::ScopedDisabler ignore;
 #endif
     Close();

@@ -498,7 +498,8 @@ TEST(CFObjects, NumbersConvertWithClampingAndReportLoss) {
     };
     for (const auto& r : rows) {
         CFNumberRef n = nullptr;
-        const std::int64_t i64 = std::int64_t(r.value);
+        // Only the integer rows hold values that fit the integer types.
+        const std::int64_t i64 = r.from == kCFNumberDoubleType ? 0 : std::int64_t(r.value);
         const std::int32_t i32 = std::int32_t(i64);
         const double d = r.value;
         if (r.from == kCFNumberSInt64Type) n = CFNumberCreate(nullptr, r.from, &i64);
