@@ -365,12 +365,21 @@ protected:
         EXPECT_EQ(Tag(datei, "Comment"), kKommentar);
     }
 
-    // The messages of a save (collected instead of shown) and its log lines.
+    // The messages of a save (collected instead of shown) and the writer's
+    // log lines, which go to standard error with verbose console output;
+    // standard output gets none of them.
     bool Beobachtet(Bildrec* b, const std::string& name, SInt32 modus = 1, bool nurauswahl = false) {
         pvtest::Messages m;
+        const SInt32 ausfuehrlich = G_origingParameterPtr->Miscverboseconsole;
+        G_origingParameterPtr->Miscverboseconsole = 1;
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const bool ok = Speichern(b, name, modus, false, nurauswahl);
-        ausgabe_ = testing::internal::GetCapturedStdout();
+        ausgabe_ = testing::internal::GetCapturedStderr();
+        const std::string standardausgabe = testing::internal::GetCapturedStdout();
+        G_origingParameterPtr->Miscverboseconsole = ausfuehrlich;
+        for (const char* zeile : {"[PV] Codec", "[PV] Quality", "[PV] Result of"})
+            EXPECT_EQ(standardausgabe.find(zeile), std::string::npos) << standardausgabe;
         meldungen_ = m.Text();
         return ok;
     }
