@@ -528,6 +528,20 @@ TEST_F(JpegSave, ProgressiveCodingAndOwnQualityAreUsed) {
     EXPECT_NE(Tag(Pfad("prog.jpg"), "EncodingProcess").find("Progressive"), std::string::npos);
 }
 
+// Without verbose console output the writer logs nothing, neither on
+// standard output (the command line's own) nor on standard error.
+TEST_F(JpegSave, WriterLogsNothingUnlessVerbose) {
+    Bildrec* b = Bild(37, 23, FourCC("JPEG"));
+    G_origingParameterPtr->Miscverboseconsole = 0;
+    pvtest::Messages m;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Speichern(b, "still.jpg", 1, false, false));
+    const std::string aus = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    for (const char* zeile : {"[PV] Codec", "[PV] Quality", "[PV] Result of"})
+        EXPECT_EQ(aus.find(zeile), std::string::npos) << aus;
+}
+
 // With "keep EXIF as read" the segment the reader kept is written unchanged.
 TEST_F(JpegSave, ExifKeptAsReadIsWrittenUnchanged) {
     const std::string kamera = Kamerajpeg("camera.jpg");
