@@ -58,6 +58,14 @@ void WriteStdout(const std::string& line) {
     std::fflush(stdout);
 }
 
+// Diagnostic lines of the log: standard error, so that standard output
+// carries the command-line mode's own lines only.
+void WriteDiagnostic(const std::string& line) {
+    const std::string full = line + "\n";
+    std::fwrite(full.data(), 1, full.size(), stderr);
+    std::fflush(stderr);
+}
+
 Str255 Decimal(long n) { return Str255(std::to_string(n)); }
 
 void Echo(const std::string& text) {
@@ -166,6 +174,10 @@ void SetSlideshowErrorSwitch(SInt32 value) { g_slideshowErrorSwitch.store(value)
 void SetEchoStream(std::FILE* stream) { g_echoStream.store(stream); }
 SInt32 SlideshowErrorSwitch() { return g_slideshowErrorSwitch.load(); }
 }  // namespace pv::alerts
+
+void Diagnosezeileausgeben(const std::string& line) {
+    if (VerboseConsole()) WriteDiagnostic(line);
+}
 
 void MyDebugStr(const Str255& text) {
     if (VerboseConsole()) WriteStdout("Pixvane: " + Utf8(text));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
@@ -54,6 +55,11 @@ void Messageindatei(const Messageindateirec& entry);
 
 // One line "Pixvane: <text>" on standard output when verbose console output is on.
 void MyDebugStr(const Str255& text);
+
+// The diagnostic log: one line (UTF-8, the line end added) on standard error,
+// only when verbose console output is on. Standard output belongs to the
+// command-line mode's own lines.
+void Diagnosezeileausgeben(const std::string& line);
 
 namespace pv::alerts {
 // The parameter texts ^0 to ^3 of the next alert.

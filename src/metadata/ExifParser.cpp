@@ -109,8 +109,10 @@ void ParseIfd(Block& b, UInt16 ifd, SInt64 offset, ExifInfo*& info, int depth) {
         offset = b.U32(4);
     }
     if (offset < 8 || offset > L - 2) return;
+    // A directory of one entry (a file that records only its orientation)
+    // is as valid as a longer one.
     const UInt32 n = b.U16(offset);
-    if (n < 2 || n > 256) return;
+    if (n < 1 || n > 256) return;
     ExifAllocInfo(info);
     if (!info) return;
     info->byteOrder = b.intel;

@@ -95,9 +95,10 @@ void Zeilenkopieren(GWorldPtr von, GWorldPtr nach) {
     for (SInt32 y = 0; y < h; ++y) std::memcpy(d + drb * std::size_t(y), s + srb * std::size_t(y), bytes);
 }
 
-// The last resort when no profile pair could convert the pixels: ink
-// subtracted from white, so that the image at least shows its colours
-// instead of CMYK values read as RGB.
+// The conversion without profiles (no CMYK profile anywhere, or none the
+// engine could use): each ink and the black filter the white of the paper,
+// R = (255 - C)(255 - K) / 255 and the same for G and B, the conversion
+// other programs make without profiles.
 void Einfachkonvertieren(GWorldPtr cmyk, GWorldPtr rgb) {
     SInt32 w = 0, h = 0;
     PrvGetGWorldSize(cmyk, &w, &h);
@@ -111,11 +112,9 @@ void Einfachkonvertieren(GWorldPtr cmyk, GWorldPtr rgb) {
         for (SInt32 x = 0; x < w; ++x) {
             const UInt8* c = sz + 4 * std::size_t(x);
             UInt8* o = dz + 4 * std::size_t(x);
-            const int k = c[3];
+            const int weiss = 255 - c[3];
             o[0] = 0;
-            o[1] = UInt8(255 - std::min(255, c[0] + k));
-            o[2] = UInt8(255 - std::min(255, c[1] + k));
-            o[3] = UInt8(255 - std::min(255, c[2] + k));
+            for (int i = 0; i < 3; ++i) o[1 + i] = UInt8(((255 - c[i]) * weiss + 127) / 255);
         }
     }
 }
@@ -166,6 +165,14 @@ SInt32 Convertcmyktorgb(Bildrec* bild, SInt32 modus, bool keepProfiles) {
     Zeilenkopieren(bild->Bildgworld, bild->Cmykgworld);
 
     SInt16 status = -1;
+    if (!bild->Cmykprofilaktiv) {
+        // Neither the file nor the settings name a CMYK profile: nothing for
+        // the engine to convert from, and nothing to report.
+        Einfachkonvertieren(bild->Cmykgworld, bild->Bildgworld);
+        bild->Bildausgegraut = false;
+        Invalfenster(bild->Bildfenster);
+        return noErr;
+    }
     if (Renderingcode() == 1 && bild->Cmykprofilaktiv && bild->Farbprofilaktiv)
         status = PrvMatchCMYKToRGB(bild->Cmykgworld, bild->Bildgworld, bild->Cmykprofilspec, bild->Farbprofilspec);
     if (status != noErr) {

@@ -204,11 +204,10 @@ TEST_F(CommandLineEndToEndTest, ExampleActionFilesConvertEverySampleAsImageMagic
         const Run run = Convert(actions, SourcePaths(), dest);
         EXPECT_EQ(run.status, 0) << run.out;
         ExpectHead(run, std::size(kSamples), actions, dest);
-        // Then one progress line per source, in order, and no error. The
-        // JPEG writer's own "[PV] " lines may come between them.
-        std::vector<std::string> progress;
-        for (std::size_t i = 4; i < run.lines.size(); ++i)
-            if (run.lines[i].rfind("[PV] ", 0) != 0) progress.push_back(run.lines[i]);
+        // Then one progress line per source, in order, and no error; no
+        // diagnostic line (the JPEG writer's codec and quality among them)
+        // comes between them.
+        const std::vector<std::string> progress(run.lines.begin() + 4, run.lines.end());
         ASSERT_EQ(progress.size(), std::size(kSamples)) << run.out;
         for (std::size_t i = 0; i < std::size(kSamples); ++i) {
             const std::string& line = progress[i];

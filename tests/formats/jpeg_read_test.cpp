@@ -612,24 +612,32 @@ TEST_F(JpegRead, FrameHeaderGivesSizeAndComponents) {
     EXPECT_EQ(hd, 72);
 }
 
-TEST_F(JpegRead, ProgressiveIsAcceptedByNameTypeOrApp0Only) {
+// A progressive stream is recognised by its frame header whatever its name,
+// type or APP0 segment (camera files have none and may be renamed); data
+// without a frame header is not JPEG without a JPEG name.
+TEST_F(JpegRead, ProgressiveIsRecognisedByItsFrameHeaderWhateverTheName) {
     Kodierung k;
     k.progressiv = true;
     const Bytes ohneapp0 = Jpegmachen(k);
+    // The start marker and an EXIF-like segment, then the end: no frame.
+    const Bytes ohnerahmen = Bytes{0xFF, 0xD8} + Segment(0xE1, Text("Exif")) + Bytes{0xFF, 0xD9};
     struct Fall {
         const char* name;
         OSType typ;
         bool app0;
+        bool rahmen;
         bool ok;
     };
     const Fall faelle[] = {
-        {"p.jpg", FourCC("????"), false, true}, {"p.JPEG", FourCC("????"), false, true},
-        {"p.dat", FourCC("JPEG"), false, true}, {"p.dat", FourCC("????"), true, true},
-        {"p.dat", FourCC("????"), false, false},
+        {"p.jpg", FourCC("????"), false, true, true}, {"p.JPEG", FourCC("????"), false, true, true},
+        {"p.dat", FourCC("JPEG"), false, true, true}, {"p.dat", FourCC("????"), true, true, true},
+        {"p.dat", FourCC("????"), false, true, true}, {"IMG_0001", FourCC("????"), false, true, true},
+        {"p.dat", FourCC("????"), false, false, false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        const Bytes daten = f.app0 ? Einfuegen(ohneapp0, Jfif(1, 72, 72)) : ohneapp0;
+        const Bytes basis = f.rahmen ? ohneapp0 : ohnerahmen;
+        const Bytes daten = f.app0 ? Einfuegen(basis, Jfif(1, 72, 72)) : basis;
         const Scan s = Pruefen(daten, f.name, f.typ);
         EXPECT_EQ(s.ok, f.ok);
         if (f.ok) {

@@ -365,12 +365,21 @@ protected:
         EXPECT_EQ(Tag(datei, "Comment"), kKommentar);
     }
 
-    // The messages of a save (collected instead of shown) and its log lines.
+    // The messages of a save (collected instead of shown) and the writer's
+    // log lines, which go to standard error with verbose console output;
+    // standard output gets none of them.
     bool Beobachtet(Bildrec* b, const std::string& name, SInt32 modus = 1, bool nurauswahl = false) {
         pvtest::Messages m;
+        const SInt32 ausfuehrlich = G_origingParameterPtr->Miscverboseconsole;
+        G_origingParameterPtr->Miscverboseconsole = 1;
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const bool ok = Speichern(b, name, modus, false, nurauswahl);
-        ausgabe_ = testing::internal::GetCapturedStdout();
+        ausgabe_ = testing::internal::GetCapturedStderr();
+        const std::string standardausgabe = testing::internal::GetCapturedStdout();
+        G_origingParameterPtr->Miscverboseconsole = ausfuehrlich;
+        for (const char* zeile : {"[PV] Codec", "[PV] Quality", "[PV] Result of"})
+            EXPECT_EQ(standardausgabe.find(zeile), std::string::npos) << standardausgabe;
         meldungen_ = m.Text();
         return ok;
     }
@@ -517,6 +526,20 @@ TEST_F(JpegSave, ProgressiveCodingAndOwnQualityAreUsed) {
     ASSERT_TRUE(Beobachtet(b, "prog.jpg"));
     EXPECT_NE(ausgabe_.find("[PV] Quality: 55\n"), std::string::npos);
     EXPECT_NE(Tag(Pfad("prog.jpg"), "EncodingProcess").find("Progressive"), std::string::npos);
+}
+
+// Without verbose console output the writer logs nothing, neither on
+// standard output (the command line's own) nor on standard error.
+TEST_F(JpegSave, WriterLogsNothingUnlessVerbose) {
+    Bildrec* b = Bild(37, 23, FourCC("JPEG"));
+    G_origingParameterPtr->Miscverboseconsole = 0;
+    pvtest::Messages m;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Speichern(b, "still.jpg", 1, false, false));
+    const std::string aus = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    for (const char* zeile : {"[PV] Codec", "[PV] Quality", "[PV] Result of"})
+        EXPECT_EQ(aus.find(zeile), std::string::npos) << aus;
 }
 
 // With "keep EXIF as read" the segment the reader kept is written unchanged.

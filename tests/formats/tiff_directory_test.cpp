@@ -388,6 +388,12 @@ TEST_F(TiffDirectory, TagRules) {
                                          t.Longs(273, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), t.S(278, 100)};
          },
          [](const Tiffinforec& i) { EXPECT_EQ(i.Rowsperstrip, 50); }},
+        {"RowsPerStrip 10 with 5 strips on 48 rows and two BitsPerSample values stands (short last strip)",
+         [](const Tiffbau& t) {
+             return std::vector<Eintrag>{t.L(257, 48), t.Shorts(258, {8, 8}), t.Longs(273, {1, 2, 3, 4, 5}),
+                                         t.S(278, 10)};
+         },
+         [](const Tiffinforec& i) { EXPECT_EQ(i.Rowsperstrip, 10); }},
         {"the same RowsPerStrip with one BitsPerSample value stands",
          [](const Tiffbau& t) {
              return std::vector<Eintrag>{t.L(257, 500), t.S(258, 8), t.Longs(273, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),

@@ -476,7 +476,15 @@ TEST_F(TiffReader, LimitsAndBadCompressionShowTheirMessage) {
          kTiffmeldungkeinestreifen, ""},
         {"unknown compression", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 8}, {262, 3, 1, 1}, {273, 4, 1, ort},
                                  {259, 3, 1, 34712}},
-         kTiffmeldungkompression, "34712"},
+         kTiffmeldungkompression, "JPEG 2000 compression (34712)"},
+        {"compression without a known name", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 8}, {262, 3, 1, 1},
+                                              {273, 4, 1, ort}, {259, 3, 1, 7777}},
+         kTiffmeldungkompression, "An unknown kind of compression (7777)"},
+        {"floating-point samples, deflate", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 32}, {262, 3, 1, 1},
+                                             {273, 4, 1, ort}, {259, 3, 1, 8}, {339, 3, 1, 3}},
+         kTiffmeldungkompression, "32-bit floating-point samples"},
+        {"no height", {{256, 3, 1, 4}, {258, 3, 1, 8}, {262, 3, 1, 1}, {273, 4, 1, ort}, {259, 3, 1, 1}},
+         kTiffmeldungohnegroesse, ""},
         {"lzw predictor 3", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 8}, {273, 4, 1, ort}, {259, 3, 1, 5},
                              {317, 3, 1, 3}},
          kTiffmeldunglzwpraediktor, ""},
@@ -496,6 +504,18 @@ TEST_F(TiffReader, LimitsAndBadCompressionShowTheirMessage) {
             if (mark != std::string::npos) erwartet.replace(mark, 1, "bad.tif");
         }
         EXPECT_NE(e.meldung.find(erwartet), std::string::npos) << e.meldung;
+    }
+    // A BigTIFF (version 43, 64-bit offsets) is named as such, not as damaged.
+    for (const bool le : {true, false}) {
+        SCOPED_TRACE(le ? "II" : "MM");
+        Bytes big = le ? Bytes{'I', 'I', 43, 0, 8, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0}
+                       : Bytes{'M', 'M', 0, 43, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16};
+        big.resize(64, 0);
+        Ergebnis e;
+        Oeffnen(e, big, "/tmp/big.tif");
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(e.gemeldet);
+        EXPECT_EQ(e.meldung, pvtest::Message(kTiffmeldungbigtiff, "big.tif")) << e.meldung;
     }
 }
 

@@ -250,13 +250,23 @@ TEST_F(TiffSamples, ReducingSixteenBitGrey) {
     EXPECT_TRUE(Tiff16bitreduzierenpuffer(info, false, nullptr, ziel.data(), 4));
     EXPECT_EQ(ziel, (Bytes{0, 255, 0, 0}));
     Tiffinforecfreigeben(info);
-    // One value everywhere: no division by zero.
-    Tiffinforec flach = Record({{16}, kTiffartgrau});
-    puffer(flach, {500, 500});
-    Bytes z2(2, 0xCC);
-    EXPECT_TRUE(Tiff16bitreduzierenpuffer(flach, false, nullptr, z2.data(), 2));
-    EXPECT_EQ(z2, (Bytes{0, 0}));
-    Tiffinforecfreigeben(flach);
+    // One value everywhere: no range to stretch, the samples keep their grey
+    // on the scale of their bits (as other decoders show them).
+    struct Flach {
+        SInt32 bits;
+        UInt16 wert;
+        UInt8 grau;
+    };
+    for (const Flach& f : {Flach{16, 32768, 128}, Flach{16, 500, 2}, Flach{16, 65535, 255}, Flach{12, 1229, 77},
+                           Flach{12, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(f.bits) + " bits, " + std::to_string(f.wert));
+        Tiffinforec flach = Record({{f.bits}, kTiffartgrau});
+        puffer(flach, {f.wert, f.wert});
+        Bytes z2(2, 0xCC);
+        EXPECT_TRUE(Tiff16bitreduzierenpuffer(flach, false, nullptr, z2.data(), 2));
+        EXPECT_EQ(z2, (Bytes{f.grau, f.grau}));
+        Tiffinforecfreigeben(flach);
+    }
 }
 
 TEST_F(TiffSamples, PlaneUnpacker) {

@@ -247,7 +247,10 @@ TEST_F(Offscreen, CreationFromADataHandle) {
     EXPECT_EQ(gw, nullptr);
     EXPECT_EQ(ctab, nullptr);
     EXPECT_NE(out.find("[PV] Error: -50 at file: \n"), std::string::npos) << out;
-    EXPECT_NE(err.find("An error occurred: -50."), std::string::npos) << err;
+    // The error is named in words, with its number.
+    EXPECT_NE(err.find("An error occurred: \"A size or value is out of the range that can be handled (-50)\"."),
+              std::string::npos)
+        << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     DisposeHandle(data);
 }

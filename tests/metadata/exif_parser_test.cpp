@@ -208,6 +208,8 @@ TEST(ExifParser, BothByteOrdersGiveTheSameEntries) {
 }
 
 TEST(ExifParser, DirectoriesOfOneOr257EntriesAndValuesOutsideTheBlock) {
+    // One entry is read (a file may record only its orientation); more than
+    // 256 is no directory.
     for (UInt32 entries : {1u, 257u, 2u}) {
         SCOPED_TRACE(entries);
         Block t(false);
@@ -215,7 +217,14 @@ TEST(ExifParser, DirectoriesOfOneOr257EntriesAndValuesOutsideTheBlock) {
         for (UInt32 i = 0; i < entries; ++i) es.push_back(Short(UInt16(1000 + i), {i}));
         t.Header(t.Ifd(es));
         Parsed p(t.b);
-        EXPECT_EQ(p.Count(), entries == 2 ? 2 : 0);
+        EXPECT_EQ(p.Count(), entries == 257 ? 0 : int(entries));
+    }
+    {
+        Block t(true);
+        t.Header(t.Ifd({Short(274, {6})}));
+        Parsed p(t.b);
+        ASSERT_EQ(p.Count(), 1);
+        EXPECT_EQ(p.Value(0, 274), 6u);
     }
     Block t(true);
     t.Header(t.Ifd({Raw(282, kExifTypeRational, 1, 5000), Raw(283, kExifTypeRational, 1, 0xFFFFFFF8),

@@ -271,12 +271,24 @@ TEST_F(ColourConversion, CmykProfileChoiceAndFailures) {
     EXPECT_LE(rgb[6], 60);   // magenta and yellow make red
     FreeImage(b);
 
-    // No CMYK profile anywhere: the engine refuses both runs.
+    // No CMYK profile anywhere: the conversion without profiles, as
+    // ImageMagick makes it (each ink and the black filter the paper's white),
+    // and no message.
     Bildrec* c = NewImage();
-    Fill32(c, 2, 1, {0, 0, 0, 0, 0, 255, 255, 0});
-    EXPECT_EQ(Convertcmyktorgb(c, 9, false), -1);
+    const std::vector<UInt8> ohneprofil = {0, 0, 0, 0, 0, 255, 255, 0, 55, 205, 255, 225, 128, 64, 32, 100};
+    Fill32(c, 4, 1, ohneprofil);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Convertcmyktorgb(c, 1, false), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     rgb = Bytes32(c->Bildgworld);
-    EXPECT_EQ(rgb, (std::vector<UInt8>{0, 255, 255, 255, 0, 255, 0, 0}));
+    std::vector<UInt8> erwartet;
+    for (std::size_t i = 0; i < ohneprofil.size(); i += 4) {
+        erwartet.push_back(0);
+        for (std::size_t k = 0; k < 3; ++k)
+            erwartet.push_back(UInt8(std::lround((255.0 - ohneprofil[i + k]) * (255.0 - ohneprofil[i + 3]) / 255.0)));
+    }
+    EXPECT_EQ(rgb, erwartet);
+    EXPECT_EQ(Bytes32(c->Cmykgworld), ohneprofil);
     EXPECT_FALSE(c->Cmykprofilaktiv);
     c->Bildveraendert = true;
     EXPECT_EQ(Convertrgbtocmyk(c, 9, nullptr), -1);

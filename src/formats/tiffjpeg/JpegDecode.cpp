@@ -185,6 +185,12 @@ void Dekodieren(const Dekodierauftrag& a, Dekodierergebnis* e, jpeg_decompress_s
         return;
     }
     Kopfoeffnen(cinfo, fehler, a.daten, a.laenge);
+    if (a.strommodus != 0 && cinfo.num_components == 3) {
+        // The container's word overrides the markers' (or the component
+        // identifiers') guess: RGB samples are taken as they are.
+        cinfo.jpeg_color_space = a.strommodus == kJpegstromrgb ? JCS_RGB : JCS_YCbCr;
+        cinfo.out_color_space = JCS_RGB;
+    }
 
     cinfo.dct_method = JDCT_FLOAT;
     if (a.nenner > 1) {

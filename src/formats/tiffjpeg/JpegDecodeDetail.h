@@ -22,7 +22,13 @@ struct Dekodierauftrag {
     Prozentdialogrec* prozent = nullptr;
     SInt32 nenner = 1;             // scale 1/nenner
     SInt32 farbmodus = 0;          // 1 grey, 3 colour, 4 inverted four components, else by the file
+    SInt32 strommodus = 0;         // the stream's own colour space when a container states it
+                                   // (kJpegstromrgb, kJpegstromycbcr); 0: by its markers
 };
+
+// Colour spaces a container may state for three-component streams.
+inline constexpr SInt32 kJpegstromrgb = 1;
+inline constexpr SInt32 kJpegstromycbcr = 2;
 
 struct Dekodierergebnis {
     SInt32 status = 0;             // as the public decoders: 0 not opened / cancel at the end, 1, 2

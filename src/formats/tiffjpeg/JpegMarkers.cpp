@@ -195,6 +195,7 @@ bool Handleanhaengen(Handle& h, const void* daten, SInt64 laenge) {
 struct Sammlung {
     bool sofgueltig = false;
     bool app0gesehen = false;
+    bool rahmengesehen = false;     // a frame header of another kind (progressive, extended, ...)
     std::vector<UInt8> profil;
     bool profilfehler = false;
     Ptr erweitert = nullptr;        // extended XMP, full length + 1,024 bytes
@@ -357,9 +358,14 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
             case 0xFE:
                 weiter = Kommentarlesen(bild, d, seg, laenge16, texte, modus);
                 break;
+            case 0xC1: case 0xC2: case 0xC3: case 0xC5: case 0xC6: case 0xC7:
+            case 0xC9: case 0xCA: case 0xCB: case 0xCD: case 0xCE: case 0xCF:
+                // The other frame headers: the library reads them below.
+                s.rahmengesehen = true;
+                break;
             default:
-                // DHT, DQT, DNL, DRI, the other APPn, the other frame
-                // headers, SOS and the rest: skipped by their length.
+                // DHT, DQT, DNL, DRI, the other APPn, SOS and the rest:
+                // skipped by their length.
                 break;
         }
         if (laenge16 < 2) break;
@@ -371,7 +377,9 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
         Str255 endung;
         Endunguppercaseholen(dateiname, endung);
         const bool jpegname = endung == "JPG" || endung == "JPEG" || dateityp == kJpegtyp;
-        if ((s.app0gesehen || jpegname) && d.Hat(0, 2) && d.d[0] == 0xFF && d.d[1] == 0xD8) {
+        // A frame header met by the walk of the segments is evidence enough:
+        // camera files have no APP0 segment and may carry any name.
+        if ((s.app0gesehen || jpegname || s.rahmengesehen) && d.Hat(0, 2) && d.d[0] == 0xFF && d.d[1] == 0xD8) {
             SInt32 w = 0, h = 0, k = 0, frei = 0;
             if (PrvGetJpegInfo(daten, laenge, w, h, k, frei)) {
                 antwort = true;

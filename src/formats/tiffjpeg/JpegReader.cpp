@@ -71,8 +71,8 @@ void Protokollieren(const FSSpec& datei) {
     char pfad[kPosixPathBufferSize];
     if (FSSpecToPOSIXPath(datei, pfad) != noErr) pfad[0] = 0;
     const std::string zeile = std::string("[PV] Opening JPEG file with JPEG6.x library: ") + pfad + "\n";
-    std::fwrite(zeile.data(), 1, zeile.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(zeile.data(), 1, zeile.size(), stderr);
+    std::fflush(stderr);
 }
 
 // The EXIF resolution, when the EXIF record has a usable one, replaces the
@@ -233,6 +233,9 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
     Zaehler_stoppen(bild);
 
     if (!erfolg) return scheitern();
+    // Four components hold ink amounts (CMYK, or YCCK made CMYK by the
+    // library): the opening converts them to RGB like every CMYK image.
+    if (bild->Bildtiefe == 32 && komponenten == 4) bild->Cmykdaten = 1;
     if (Praeferenz(&Parameterrec::Openexifoverwritejpeg)) Exifaufloesunguebernehmen(bild);
     return true;
 }

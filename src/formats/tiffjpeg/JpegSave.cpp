@@ -49,11 +49,9 @@ constexpr UInt16 kTiffLayoutTags[] = {258, 259, 262, 273, 278, 279, 277, 284};
 constexpr UInt16 kTagPixelXDimension = 40962;
 constexpr UInt16 kTagPixelYDimension = 40963;
 
-void LogLine(const std::string& line) {
-    const std::string full = line + "\n";
-    std::fwrite(full.data(), 1, full.size(), stdout);
-    std::fflush(stdout);
-}
+// The writer's diagnostic lines (path status, codec, quality, result):
+// standard error, and only with verbose console output.
+void LogLine(const std::string& line) { Diagnosezeileausgeben(line); }
 
 // Pointer blocks and handles this call owns; released on every path.
 struct Owned {

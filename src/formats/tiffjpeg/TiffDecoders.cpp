@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -18,6 +19,7 @@
 #include "formats/core/Inflate.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/core/TiffLzw.h"
+#include "formats/tiffjpeg/JpegDecodeDetail.h"
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "formats/tiffjpeg/TiffSamples.h"
@@ -381,6 +383,29 @@ void Ycbcrlesen(Tiffdekodierrec& k, const Ziel& z, SInt32 n, SInt32 rps) {
     }
 }
 
+// Decodes a JPEG stream from memory; for new-style JPEG the photometric
+// interpretation states the colour space of three-component streams, as
+// the TIFF rules for this compression say (the markers inside may be
+// missing or say otherwise). The glue's status.
+SInt32 Jpegspeicherlesen(const Tiffdekodierrec& k, const UInt8* block, SInt32 laenge, UInt8* ziel,
+                         SInt32 zeilenbytes, SInt32 komponenten, SInt32& hs, SInt32& vs) {
+    pv::jpeg::detail::Dekodierauftrag a;
+    a.daten = block;
+    a.laenge = laenge;
+    a.basis = reinterpret_cast<Ptr>(ziel);
+    a.zeilenbytes = zeilenbytes;
+    a.farbmodus = komponenten;
+    if (k.info->Kompression == 7 && k.info->Farbart == kTiffartrgb && komponenten == 3)
+        a.strommodus = pv::jpeg::detail::kJpegstromrgb;
+    else if (k.info->Kompression == 7 && k.info->Farbart == kTiffartycbcr && komponenten == 3)
+        a.strommodus = pv::jpeg::detail::kJpegstromycbcr;
+    pv::jpeg::detail::Dekodierergebnis e;
+    pv::jpeg::detail::Jpegdekodieren(a, &e);
+    hs = e.samplingh;
+    vs = e.samplingv;
+    return e.status;
+}
+
 // Decodes one JPEG block into `zeilen` rows of the destination starting at
 // `ziel`; a stream larger than that space is decoded aside and cut. The
 // glue's status (1 decoded, 2 damaged, 0 cancelled) or 2 when the block is
@@ -393,14 +418,12 @@ SInt32 Jpegblockdekodieren(Tiffdekodierrec& k, const UInt8* block, SInt32 laenge
     const SInt32 bpp = komponenten == 1 ? 1 : 4;
     SInt32 status = 0;
     if (w <= breite && h <= zeilen) {
-        status = Prv_read_jpeg6_memory(block, laenge, reinterpret_cast<Ptr>(ziel), zeilenbytes, false, nullptr, 1,
-                                       komponenten, hs, vs);
+        status = Jpegspeicherlesen(k, block, laenge, ziel, zeilenbytes, komponenten, hs, vs);
     } else {
         if (SInt64(w) * h > pv::graphics::MaxImagePixels() || w > kPrvMaxGWorldSide || h > kPrvMaxGWorldSide) return 2;
         Block beiseite;
         if (!beiseite.Holen(SInt64(w) * h * bpp, k.modus)) return 2;
-        status = Prv_read_jpeg6_memory(block, laenge, reinterpret_cast<Ptr>(beiseite.Daten()), w * bpp, false, nullptr,
-                                       1, komponenten, hs, vs);
+        status = Jpegspeicherlesen(k, block, laenge, beiseite.Daten(), w * bpp, komponenten, hs, vs);
         const SInt32 spalten = std::min(w, breite), n = std::min(h, zeilen);
         for (SInt32 y = 0; y < n; ++y)
             std::memcpy(ziel + SInt64(y) * zeilenbytes, beiseite.Daten() + SInt64(y) * w * bpp,
@@ -945,4 +968,82 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
         if (!baeumeda) return false;
     }
     return true;
+}
+
+Str255 Tiffkompressionsname(SInt32 kompression) {
+    struct Name {
+        SInt32 nummer;
+        const char* name;
+    };
+    static constexpr Name kNamen[] = {
+        {9, "JBIG"},
+        {10, "JBIG2"},
+        {32766, "NeXT 2-bit"},
+        {32809, "ThunderScan"},
+        {32867, "Kodak KDC"},
+        {32895, "IT8 CT padding"},
+        {32896, "IT8 line work RLE"},
+        {32897, "IT8 monochrome picture"},
+        {32898, "IT8 binary line art"},
+        {32908, "Pixar film"},
+        {32909, "Pixar log"},
+        {32947, "Kodak DCS"},
+        {34661, "JBIG"},
+        {34676, "SGI log luminance"},
+        {34677, "SGI log 24-bit"},
+        {34712, "JPEG 2000"},
+        {34713, "Nikon raw"},
+        {34715, "JBIG2"},
+        {34887, "LERC"},
+        {34892, "lossy JPEG"},
+        {34925, "LZMA"},
+        {34926, "Zstandard"},
+        {34927, "WebP"},
+        {34933, "PNG"},
+        {34934, "JPEG XR"},
+        {50000, "Zstandard"},
+        {50001, "WebP"},
+        {50002, "JPEG XL"},
+        {52546, "JPEG XL"},
+        {65000, "Kodak raw"},
+    };
+    const std::string nummer = std::to_string(kompression);
+    for (const Name& n : kNamen)
+        if (n.nummer == kompression) return Str255(std::string(n.name) + " compression (" + nummer + ")");
+    return Str255("An unknown kind of compression (" + nummer + ")");
+}
+
+bool Tiffstreifenpassennicht(const UInt8* daten, SInt32 laenge, bool littleendian, const Tiffinforec& info,
+                             SInt32 tiefe, SInt32& bytesprozeile) {
+    bytesprozeile = 0;
+    if (!daten || laenge <= 0 || info.Gekachelt || Planar(info) || !info.Stripbytecountsvorhanden) return false;
+    if (info.Kompression != 1 && info.Kompression != 32771) return false;
+    if (info.Farbart == kTiffartycbcr || info.Breite < 1 || info.Hoehe < 1) return false;
+    Tiffdekodierrec k;
+    k.daten = const_cast<UInt8*>(daten);
+    k.laenge = laenge;
+    k.littleendian = littleendian;
+    k.info = const_cast<Tiffinforec*>(&info);
+    const SInt32 zeilenlaenge = Tiffzeilenlaenge(info, tiefe);
+    const SInt32 rps = Rowsperstrip(info, info.Hoehe);
+    const SInt32 n = Streifenanzahl(k);
+    if (zeilenlaenge <= 0 || rps < 1 || n < 1 || n != (info.Hoehe + rps - 1) / rps) return false;
+    if (Eintraege(k, Bytecounts(k, false)) < n) return false;
+    // The full strips: every one but the last, or the only one.
+    const SInt32 volle = n == 1 ? 1 : n - 1;
+    const SInt32 zeilen = n == 1 ? info.Hoehe : rps;
+    const UInt32 bytes = Eintrag(k, Bytecounts(k, false), 1);
+    for (SInt32 i = 2; i <= volle; ++i)
+        if (Eintrag(k, Bytecounts(k, false), i) != bytes) return false;
+    if (bytes == 0 || bytes == UInt32(zeilenlaenge) * UInt32(zeilen) || bytes % UInt32(zeilen) != 0) return false;
+    const SInt64 andere = bytes / UInt32(zeilen);
+    const SInt64 samples = std::max(info.Samplespropixel, 1);
+    for (SInt64 bits : {1, 2, 4, 8, 12, 16, 24, 32, 64}) {
+        if (bits == info.Bitsprosample[0]) continue;
+        if ((SInt64(info.Breite) * samples * bits + 7) / 8 == andere) {
+            bytesprozeile = SInt32(andere);
+            return true;
+        }
+    }
+    return false;
 }

@@ -101,6 +101,19 @@ constexpr SInt16 kTiffmeldungsamples = 53;        // RGB with 17 or more samples
 constexpr SInt16 kTiffmeldungkeinestreifen = 40;  // neither strips nor tiles
 constexpr SInt16 kTiffmeldungkompression = 13;    // unknown compression
 constexpr SInt16 kTiffmeldungextrasamples = 139;  // 5 or more samples on a 32-bit image
+constexpr SInt16 kTiffmeldungbigtiff = 570;       // a BigTIFF file
+constexpr SInt16 kTiffmeldungohnegroesse = 571;   // no width or no height
+constexpr SInt16 kTiffmeldungstreifenbits = 572;  // strips whose rows do not fit the bits per sample
+
+// The words for a compression the reader cannot decode: its name where the
+// number is a known one, with the number ("JPEG 2000 compression (34712)").
+Str255 Tiffkompressionsname(SInt32 kompression);
+// For uncompressed chunky strips: true when every full strip holds a whole
+// number of rows of another length than the bits per sample give, a length
+// that other bits per sample would give (the data does not match its tags);
+// `bytesprozeile` gets that length.
+bool Tiffstreifenpassennicht(const UInt8* daten, SInt32 laenge, bool littleendian, const Tiffinforec& info,
+                             SInt32 tiefe, SInt32& bytesprozeile);
 
 // Walks the IFD chain and chooses the page to open: `seite` (from 0) and
 // the take-last-page flag. Uses "open tiff multipage kind" and "open

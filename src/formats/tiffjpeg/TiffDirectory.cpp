@@ -412,8 +412,12 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
                 if (kurzlang) {
                     info.Rowsperstripvorhanden = true;
                     SInt32 v = Begrenzt(wert);
-                    if (info.Stripoffsetsvorhanden && info.Stripoffsetsanzahl > 0 &&
-                        SInt64(v) * info.Stripoffsetsanzahl > info.Hoehe && info.Bitsprosampleanzahl == 2)
+                    // Two samples with more strips than the stored value
+                    // leaves rows for (whole strips would stay unused): the
+                    // rows are shared out among the strips. A short last
+                    // strip is the ordinary case and keeps the stored value.
+                    if (info.Stripoffsetsvorhanden && info.Stripoffsetsanzahl > 1 &&
+                        SInt64(v) * (info.Stripoffsetsanzahl - 1) >= info.Hoehe && info.Bitsprosampleanzahl == 2)
                         v = info.Hoehe / info.Stripoffsetsanzahl;
                     info.Rowsperstrip = v;
                 }

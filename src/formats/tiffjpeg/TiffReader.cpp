@@ -90,9 +90,9 @@ std::string Endung(const FSSpec& datei) {
 
 void Ausgabe(const std::string& zeile) {
     if (Prefs() && Ein(Prefs()->Miscverboseconsole)) {
-        std::fputs(zeile.c_str(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        std::fputs(zeile.c_str(), stderr);
+        std::fputc('\n', stderr);
+        std::fflush(stderr);
     }
 }
 
@@ -389,10 +389,16 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         le = false;
     else
         return false;
+    const Str255 dateiname(datei.name.view());
+    if (Lies16(daten + 2, le) == 43) {
+        // BigTIFF: 64-bit offsets this reader does not follow.
+        Stringholen(kStrtiff, bild->Formatname);
+        bild->Formatcode = kFormatcodetiff;
+        return Melden(kTiffmeldungbigtiff, dateiname, Str255(), modus, abgebrochen);
+    }
     const UInt32 ifd0 = Lies32(daten + 4, le);
     if (ifd0 < 8 || ifd0 >= UInt32(laenge)) return false;
 
-    const Str255 dateiname(datei.name.view());
     Stringholen(kStrtiff, bild->Formatname);
     bild->Formatcode = kFormatcodetiff;
     bild->Bildtiefe = 1;
@@ -549,6 +555,16 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     bild->Bildtiefe = tiefe;
     if (info.Bitsprosampleanzahl < 2) info.Chunky = true;
 
+    // Floating-point samples (SampleFormat 3) are not read, whatever their
+    // compression: read as integers they would only give noise.
+    for (SInt32 i = 0; i < std::clamp<SInt32>(std::max(info.Samplespropixel, 1), 1, kTiffsampleformatmax); ++i) {
+        if (info.Sampleformate[i] == 3) {
+            const SInt32 bits = i < kTiffbitsprosamplemax && bps[i] > 0 ? bps[i] : bps[0];
+            Str255 was(std::to_string(bits) + "-bit floating-point samples");
+            return Melden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+        }
+    }
+
     // Samples of 32 bits are read only from deflate data, which converts them.
     const bool zweiunddreissig = bps[0] == 32 || bps[1] == 32 || bps[2] == 32;
     if (zweiunddreissig && info.Kompression != 8) {
@@ -583,7 +599,11 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
                          kompression == 4 || kompression == 5 || kompression == 6 || kompression == 7 ||
                          kompression == 8 || kompression == 32773;
     if (!bekannt)
-        return Melden(kTiffmeldungkompression, Zahltext(kompression), dateiname, modus, abgebrochen);
+        return Melden(kTiffmeldungkompression, Tiffkompressionsname(kompression), dateiname, modus, abgebrochen);
+    if (breite < 1 || hoehe < 1) return Melden(kTiffmeldungohnegroesse, dateiname, Str255(), modus, abgebrochen);
+    SInt32 bytesprozeile = 0;
+    if (Tiffstreifenpassennicht(daten, laenge, le, info, tiefe, bytesprozeile))
+        return Melden(kTiffmeldungstreifenbits, dateiname, Zahltext(bps[0]), modus, abgebrochen);
     if (kompression == 5 && info.Predictor != 1 && info.Predictor != 2)
         return Melden(kTiffmeldunglzwpraediktor, dateiname, Str255(), modus, abgebrochen);
 

@@ -1,5 +1,6 @@
 #include "formats/tiffjpeg/TiffSamples.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -463,7 +464,16 @@ bool Tiff16bitreduzierenpuffer(Tiffinforec& info, bool vorschau, void* skalierun
         hoch = std::round(hoch);
     }
 
-    const double faktor = hoch > tief ? 255.0 / (hoch - tief) : 0.0;
+    // Samples that are all equal (a flat image) leave no range to stretch:
+    // they keep their own grey on the scale of their bits.
+    double vollausschlag = 0.0;
+    if (hoch <= tief) {
+        const bool transfer = info.Transferfunktion != nullptr && info.Transferfunktionanzahl > 0;
+        const SInt32 bits = transfer ? 16 : std::clamp<SInt32>(info.Bitsprosample[0], 1, 16);
+        vollausschlag = double((UInt32(1) << bits) - 1);
+    }
+    const double faktor = hoch > tief ? 255.0 / (hoch - tief) : 255.0 / vollausschlag;
+    if (hoch <= tief) tief = 0.0, hoch = vollausschlag;
     for (SInt32 y = 0; y < info.Hoehe; ++y) {
         UInt8* z = ziel + SInt64(y) * zielzeilenbytes;
         const UInt8* q = s + SInt64(y) * info.Breite * 2;
