@@ -155,6 +155,14 @@ protected:
 
     Utilfensterrec& List() { return **G_utilfensterhdl; }
 
+    // The menu bar's GPS menu with its item 8 disabled.
+    static MenuRef GpsMenu() {
+        MenuRef m = GetMenuHandle(499);
+        EXPECT_NE(m, nullptr);
+        DisableMenuItem(m, 8);
+        return m;
+    }
+
     WindowKinds kinds;
     FileSandbox box;
     std::vector<WindowRef> windows_;
@@ -426,11 +434,17 @@ TEST_F(MenuEnabling, SlideShowItemsAndFullBarNewItems) {
 
 TEST_F(MenuEnabling, FullBarRunsEveryRuleGroup) {
     BuildBar(true);
+    MenuRef gps = GpsMenu();
+    // Items the full bar's rules enable or disable without any window.
+    DisableMenuItem(GetMenuHandle(161), 9);
+    EnableMenuItem(GetMenuHandle(162), 2);
+    EnableMenuItem(GetMenuHandle(132), 32);
     Menueflagssetzen(0x0800);
-    for (const char* routine : {"Editmenueflagssetzen", "Navigationsmenueflagssetzen", "Bildmenueflagssetzen",
-                                "Bilduntermenueflagssetzen", "Effektfarbmenueflagssetzen",
-                                "Alphakanalmenueflagssetzen", "Scannenmenueflagssetzen", "Utilitymenueflagssetzen",
-                                "Gpsmenueflagssetzen", "Refreshscripts", "Refreshactions", "Skriptmenuergaenzen"})
+    EXPECT_TRUE(Enabled(161, 9));    // Edit rules
+    EXPECT_FALSE(Enabled(162, 2));   // Image rules
+    EXPECT_FALSE(Enabled(132, 32));  // Effects rules
+    EXPECT_TRUE(IsMenuItemEnabled(gps, 8));  // the GPS rules of both bars
+    for (const char* routine : {"Refreshscripts", "Refreshactions", "Skriptmenuergaenzen"})
         EXPECT_TRUE(Called(routine)) << routine;
     // The option key reaches the Scripts menu rebuild.
     const auto& calls = pv::standins::Calls();
@@ -479,11 +493,16 @@ TEST_F(MenuEnabling, UndoAndRedoItemsNameTheirLevels) {
 TEST_F(MenuEnabling, ShortBarCommandsMenu) {
     BuildBar(false);
     ASSERT_NE(GetMenuHandle(kShortCommandsMenuID), nullptr);
+    // The full bar's Edit rules would enable Edit item 9; the GPS rules of
+    // both bars enable GPS item 8.
+    MenuRef edit = GetMenu(161);
+    ASSERT_NE(edit, nullptr);
+    InsertMenu(edit, hierMenu);
+    DisableMenuItem(edit, 9);
+    MenuRef gps = GpsMenu();
     Menueflagssetzen(0);
-    EXPECT_FALSE(Called("Editmenueflagssetzen"));
-    EXPECT_FALSE(Called("Bildmenueflagssetzen"));
-    EXPECT_TRUE(Called("Utilitymenueflagssetzen"));
-    EXPECT_TRUE(Called("Gpsmenueflagssetzen"));
+    EXPECT_FALSE(Enabled(161, 9));
+    EXPECT_TRUE(IsMenuItemEnabled(gps, 8));
     EXPECT_FALSE(Enabled(kFileMenuID, 1));
     for (int item : {1, 3, 4, 5, 6, 7, 11, 12}) EXPECT_FALSE(Enabled(kShortCommandsMenuID, item)) << item;
     EXPECT_EQ(Text(kShortCommandsMenuID, 9), Message(42));
