@@ -226,7 +226,7 @@ void Klammerzeichnen(DialogRef d, DialogItemIndex item) {
 
 void Letzteitemsanhaengen(DialogRef d, bool resampling) {
     if (CountDITL(d) > kGamma - 1) ShortenDITL(d, DialogItemIndex(CountDITL(d) - (kGamma - 1)));
-    if (Handle liste = GetResource('DITL', resampling ? kSkalierenmitresampling : kSkalierenohneresampling))
+    if (Handle liste = GetResource(FourCC("DITL"), resampling ? kSkalierenmitresampling : kSkalierenohneresampling))
         AppendDITL(d, liste, overlayDITL);
 }
 
