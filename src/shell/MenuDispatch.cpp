@@ -17,6 +17,7 @@
 #include "prefs/Parameterrec.h"
 #include "processing/FilterPluginStandIns.h"
 #include "shell/Globals.h"
+#include "shell/ImageMenuCommands.h"
 #include "shell/MenuCommandStandIns.h"
 #include "tools/ToolPaletteStandIns.h"
 #include "tools/ToolStandIns.h"

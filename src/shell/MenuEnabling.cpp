@@ -30,7 +30,7 @@
 #include "printing/Acquisition.h"
 #include "shell/Globals.h"
 #include "shell/MenuBar.h"
-#include "shell/MenuEnablingStandIns.h"
+#include "shell/ImageMenuEnabling.h"
 #include "shell/WindowClosing.h"
 #include "slideshow/SlideshowRecords.h"
 #include "tools/ToolStandIns.h"

@@ -155,6 +155,14 @@ protected:
 
     Utilfensterrec& List() { return **G_utilfensterhdl; }
 
+    // The menu bar's GPS menu with its item 8 disabled.
+    static MenuRef GpsMenu() {
+        MenuRef m = GetMenuHandle(499);
+        EXPECT_NE(m, nullptr);
+        DisableMenuItem(m, 8);
+        return m;
+    }
+
     WindowKinds kinds;
     FileSandbox box;
     std::vector<WindowRef> windows_;
@@ -426,11 +434,17 @@ TEST_F(MenuEnabling, SlideShowItemsAndFullBarNewItems) {
 
 TEST_F(MenuEnabling, FullBarRunsEveryRuleGroup) {
     BuildBar(true);
+    MenuRef gps = GpsMenu();
+    // Items the full bar's rules enable or disable without any window.
+    DisableMenuItem(GetMenuHandle(161), 9);
+    EnableMenuItem(GetMenuHandle(162), 2);
+    EnableMenuItem(GetMenuHandle(132), 32);
     Menueflagssetzen(0x0800);
-    for (const char* routine : {"Editmenueflagssetzen", "Navigationsmenueflagssetzen", "Bildmenueflagssetzen",
-                                "Bilduntermenueflagssetzen", "Effektfarbmenueflagssetzen",
-                                "Alphakanalmenueflagssetzen", "Scannenmenueflagssetzen", "Utilitymenueflagssetzen",
-                                "Gpsmenueflagssetzen", "Refreshscripts", "Refreshactions", "Skriptmenuergaenzen"})
+    EXPECT_TRUE(Enabled(161, 9));    // Edit rules
+    EXPECT_FALSE(Enabled(162, 2));   // Image rules
+    EXPECT_FALSE(Enabled(132, 32));  // Effects rules
+    EXPECT_TRUE(IsMenuItemEnabled(gps, 8));  // the GPS rules of both bars
+    for (const char* routine : {"Refreshscripts", "Refreshactions", "Skriptmenuergaenzen"})
         EXPECT_TRUE(Called(routine)) << routine;
     // The option key reaches the Scripts menu rebuild.
     const auto& calls = pv::standins::Calls();
@@ -476,14 +490,104 @@ TEST_F(MenuEnabling, UndoAndRedoItemsNameTheirLevels) {
     image->Undoindex = 0;
 }
 
+// The Edit, Image, Colors, Effects and image submenu rules for a few states
+// of the front image: enabled items, check marks and item texts.
+TEST_F(MenuEnabling, ImageMenusFollowTheFrontImage) {
+    BuildBar(true);
+    WindowRef w = Window("photo.png");
+    Bildrec* image = kinds.Image(w);
+    SelectWindow(w);
+    image->Filmtyp = FourCC("    ");
+    image->Bildbreite = 100;
+    image->Bildhoehe = 80;
+    image->Zoomfaktorx = image->Zoomfaktory = 1.0;
+    image->Farbmodus = 4;
+
+    struct Item {
+        SInt16 menu, item;
+        bool enabled;
+    };
+    struct Case {
+        const char* name;
+        SInt32 depth;
+        int selection;  // 0 none, 1 rectangular, 2 free-form
+        double zoomY;
+        std::vector<Item> items;
+        std::vector<std::pair<SInt16, SInt16>> checked;  // (menu, item) carrying the check mark
+        std::string sizeItem6;                           // text of size item 6 ("" = message 1266 alone)
+    };
+    const std::string apply = Message(1266);
+    const Case cases[] = {
+        {"32 bits", 32, 0, 1.0,
+         {{162, 2, true}, {165, 1, true}, {165, 3, true}, {139, 1, true}, {164, 14, true}, {164, 18, true},
+          {164, 19, false}, {164, 2, false}, {161, 4, false}, {161, 5, true}, {161, 7, false}, {132, 5, true},
+          {166, 3, true}, {166, 6, false}, {198, 2, true}, {198, 1, false}, {140, 1, true}},
+         {{164, 19}, {199, 4}}, ""},
+        {"8 bits", 8, 0, 1.0,
+         {{164, 17, true}, {164, 2, true}, {164, 11, true}, {132, 5, false}, {138, 2, false}},
+         {{164, 17}}, ""},
+        {"1 bit", 1, 0, 1.0,
+         {{164, 11, false}, {164, 22, false}, {140, 1, false}, {132, 3, false}, {197, 1, false}},
+         {{164, 14}}, ""},
+        {"rectangular selection", 32, 1, 1.0,
+         {{139, 1, true}, {165, 1, true}, {165, 4, false}, {161, 4, true}, {161, 7, true}, {161, 23, true},
+          {161, 22, false}, {164, 14, false}, {166, 3, false}, {198, 5, true}},
+         {}, ""},
+        {"free-form selection", 32, 2, 1.0,
+         {{139, 1, false}, {139, 2, false}, {165, 1, false}, {165, 3, false}, {161, 14, true}},
+         {}, ""},
+        {"display size", 32, 0, 2.0, {{166, 6, true}}, {}, " (100x160)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image->Bildtiefe = c.depth;
+        image->Zoomfaktory = c.zoomY;
+        image->Markierungsregion = c.selection ? NewRgn() : nullptr;
+        image->Markierungrechteckig = c.selection == 1;
+        Menueflagssetzen(0);
+        for (const Item& i : c.items) EXPECT_EQ(Enabled(i.menu, i.item), i.enabled) << i.menu << "/" << i.item;
+        for (const auto& [menu, item] : c.checked) EXPECT_EQ(Mark(menu, item), checkMark) << menu << "/" << item;
+        EXPECT_EQ(Text(166, 6), apply + c.sizeItem6);
+        if (image->Markierungsregion) DisposeRgn(image->Markierungsregion);
+        image->Markierungsregion = nullptr;
+    }
+    // The colour-depth submenu hangs from Colors item 1 only above 8 bits.
+    MenuID sub = 0;
+    GetMenuItemHierarchicalID(GetMenuHandle(164), 1, &sub);
+    EXPECT_EQ(sub, 173);
+    image->Bildtiefe = 8;
+    Menueflagssetzen(0);
+    GetMenuItemHierarchicalID(GetMenuHandle(164), 1, &sub);
+    EXPECT_EQ(sub, 0);
+
+    // Without an image: the undo items have their plain names and are off;
+    // the Image menu's items are off; the grid and selection frame items
+    // are named after their settings.
+    G_origingParameterPtr->Editgridactive = 1;
+    G_origingParameterPtr->Editshowselectionframe = 0;
+    SelectWindow(Window("other"));
+    Menueflagssetzen(0);
+    EXPECT_FALSE(Enabled(161, 1));
+    EXPECT_EQ(Text(161, 1), Message(190));
+    EXPECT_FALSE(Enabled(162, 2));
+    EXPECT_FALSE(Enabled(161, 5));
+    EXPECT_EQ(Text(161, 28), Message(731));
+    EXPECT_EQ(Text(161, 20), Message(1254));
+}
+
 TEST_F(MenuEnabling, ShortBarCommandsMenu) {
     BuildBar(false);
     ASSERT_NE(GetMenuHandle(kShortCommandsMenuID), nullptr);
+    // The full bar's Edit rules would enable Edit item 9; the GPS rules of
+    // both bars enable GPS item 8.
+    MenuRef edit = GetMenu(161);
+    ASSERT_NE(edit, nullptr);
+    InsertMenu(edit, hierMenu);
+    DisableMenuItem(edit, 9);
+    MenuRef gps = GpsMenu();
     Menueflagssetzen(0);
-    EXPECT_FALSE(Called("Editmenueflagssetzen"));
-    EXPECT_FALSE(Called("Bildmenueflagssetzen"));
-    EXPECT_TRUE(Called("Utilitymenueflagssetzen"));
-    EXPECT_TRUE(Called("Gpsmenueflagssetzen"));
+    EXPECT_FALSE(Enabled(161, 9));
+    EXPECT_TRUE(IsMenuItemEnabled(gps, 8));
     EXPECT_FALSE(Enabled(kFileMenuID, 1));
     for (int item : {1, 3, 4, 5, 6, 7, 11, 12}) EXPECT_FALSE(Enabled(kShortCommandsMenuID, item)) << item;
     EXPECT_EQ(Text(kShortCommandsMenuID, 9), Message(42));

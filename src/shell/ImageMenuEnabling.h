@@ -1,7 +1,8 @@
-// The menu-enabling rules of the Edit, Image, Effects, Colors, utilities,
-// acquisition and GPS menus and of their submenus come later; until then the
-// pass calls these routines, which only record their call and leave the
-// menus as their resources (or an earlier pass) made them.
+// The enabling rules of the Edit menu with its Copy, Paste, Clear and Find
+// submenus and the page navigation submenu, of the Image, Effects and Colors
+// menus with the image submenus, and of the utilities, acquisition and GPS
+// menus. The pass (shell/MenuEnabling.h) calls them in this order with the
+// terms it derived from the front window.
 #pragma once
 
 struct Menuefensterzustand;
@@ -13,8 +14,8 @@ void Editmenueflagssetzen(const Menuefensterzustand& zustand);
 void Navigationsmenueflagssetzen(const Menuefensterzustand& zustand);
 // Full menu bar: the Image menu 162.
 void Bildmenueflagssetzen(const Menuefensterzustand& zustand);
-// Full menu bar: the image submenus (zoom, invert, mirror, rotate, size,
-// colour mode, dither).
+// Full menu bar: the image submenus (invert, rotate, colour mode, mirror,
+// zoom, size, dither).
 void Bilduntermenueflagssetzen(const Menuefensterzustand& zustand);
 // Full menu bar: the Effects menu 132 and the Colors menu 164.
 void Effektfarbmenueflagssetzen(const Menuefensterzustand& zustand);

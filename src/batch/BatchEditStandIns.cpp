@@ -1,0 +1,5 @@
+#include "batch/BatchEditStandIns.h"
+
+#include "foundation/NotAvailable.h"
+
+void Mehrfachselectall(Mfrec* mf) { pv::standins::NotBuilt("Mehrfachselectall", "Select All", mf); }

@@ -1,0 +1,338 @@
+// The Edit menu and its Copy, Paste and Clear submenus.
+#include <string>
+
+#include "batch/BatchEditStandIns.h"
+#include "browser/BrowserEditStandIns.h"
+#include "effects/EffectCommandStandIns.h"
+#include "effects/Undo.h"
+#include "formats/raster1/CopyFormatStandIns.h"
+#include "foundation/Alerts.h"
+#include "foundation/ClipboardStandIns.h"
+#include "foundation/MenuBarModes.h"
+#include "foundation/Prvgrafik.h"
+#include "metadata/Iptc.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/Menus.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/PreferencesDialogStandIns.h"
+#include "processing/AlphaChannel.h"
+#include "processing/ProcessingCommandStandIns.h"
+#include "shell/ImageEditCommands.h"
+#include "shell/ImageMenuCommands.h"
+#include "shell/MenuBar.h"
+#include "shell/MenuDispatch.h"
+#include "tools/EditToolStandIns.h"
+#include "windows/Bildrec.h"
+#include "windows/ClipboardWindowStandIns.h"
+#include "windows/EditWindowStandIns.h"
+#include "windows/ImageDrawing.h"
+#include "windows/MasterBitmapStandIns.h"
+#include "windows/NewImageStandIns.h"
+#include "windows/SelectionMarquee.h"
+#include "windows/SelectionStandIns.h"
+#include "windows/WindowRecords.h"
+#include "windows/WindowStandIns.h"
+#include "tools/SelectionDataStandIns.h"
+
+namespace {
+
+constexpr SInt16 kEditMenu = 161;
+constexpr SInt16 kCopyMenu = 167;
+constexpr SInt16 kPasteMenu = 168;
+constexpr SInt16 kAlignMenu = 1540;
+constexpr SInt16 kNothingToCropMessage = 138;
+constexpr SInt32 kScrapAbsent = -102;
+
+Bildrec* Bild(const Menuekontext& k) { return k.istbild ? k.bild : nullptr; }
+Parameterrec& P() { return *G_origingParameterPtr; }
+bool Hat(OSType flavour) { return Prvgetscraplength(flavour) != kScrapAbsent; }
+
+void Clipboardfensterneu() {
+    if (G_clipboardrec.Clipfenster) Clipboardfuerfensterholen(true);
+}
+
+void Copydispatch(Menuekontext& k) {
+    if (k.istliste) {
+        Listeinhaltkopieren();
+    } else if (k.istbrowser) {
+        if (Browsertextfeldvorhanden(k.browser) && Browsertextfeldselektion(k.browser))
+            Browsertextfeldbefehl(k.browser, 2);
+        else
+            Browserdateienkopieren(k.browser);
+    } else if (Bildrec* bild = Bild(k)) {
+        M_aktbildcopy(bild);
+    }
+}
+
+void Zahlanhaengen(std::string& s, const char* name, SInt32 wert) {
+    s += name;
+    s += "=\"";
+    s += std::to_string(wert);
+    s += '"';
+}
+
+// <IMG SRC="prefix+name" WIDTH="w" HEIGHT="h" [ALIGN=..] [BORDER=..] [HSPACE=..] [VSPACE=..]>
+void Htmltagkopieren(Bildrec* bild) {
+    const Parameterrec& p = P();
+    std::string s = "<IMG SRC=\"";
+    s += bild->Dateispec.name.str();
+    s += '"';
+    const bool markierung = pv::shell::Hatmarkierung(bild);
+    Zahlanhaengen(s, " WIDTH", markierung ? PrvLongRectWidth(&bild->Markierungsrect) : bild->Bildbreite);
+    Zahlanhaengen(s, " HEIGHT", markierung ? PrvLongRectHeight(&bild->Markierungsrect) : bild->Bildhoehe);
+    if (p.Copyhtmlalign >= 3 && p.Copyhtmlalign <= 11) {
+        MenuRef ausrichtung = GetMenu(kAlignMenu);
+        Str255 text;
+        if (ausrichtung) GetMenuItemText(ausrichtung, MenuItemIndex(p.Copyhtmlalign), text);
+        std::string t = text.str();
+        for (char& c : t) c = char(std::toupper(UInt8(c)));
+        s += " ALIGN=\"" + t + '"';
+    }
+    if (p.Copyhtmlborderactive == 1) Zahlanhaengen(s, " BORDER", p.Copyhtmlbordervalue);
+    if (p.Copyhtmlhspace > 0) Zahlanhaengen(s, " HSPACE", p.Copyhtmlhspace);
+    if (p.Copyhtmlvspace > 0) Zahlanhaengen(s, " VSPACE", p.Copyhtmlvspace);
+    s += '>';
+    if (s.size() > 255) s.resize(255);  // a length-prefixed string's worth
+    Prvzeroscrap();
+    Prvputscrap(SInt32(s.size()), FourCC("TEXT"), s.data());
+}
+
+void Iptckopieren(Bildrec* bild) {
+    if (!bild->Iptcdaten) return;
+    Handle block = Iptcrecorderzeugen(bild->Iptcdaten);
+    if (!block) return;
+    Prvzeroscrap();
+    HLock(block);
+    Prvputscrap(SInt32(GetHandleSize(block)), FourCC("ANPA"), *block);
+    DisposeHandle(block);
+}
+
+void Iptceinsetzen(Bildrec* bild) {
+    const SInt32 laenge = Prvgetscraplength(FourCC("ANPA"));
+    if (laenge <= 0) return;
+    Handle block = NewHandle(laenge);
+    if (!block) return;
+    if (Prvgetscrap(&block, FourCC("ANPA")) > 0) {
+        Exitiptchdl(bild->Iptcdaten);
+        HLock(block);
+        Anpaauswerten(reinterpret_cast<const UInt8*>(*block), SInt32(GetHandleSize(block)), bild->Iptcdaten, 0,
+                      Str255(bild->Dateispec.name), false, true, P().Savealwaysconfirmoverwrite);
+    }
+    DisposeHandle(block);
+}
+
+// Ends the selection and takes the clipboard's picture into the image at
+// the place code, then redraws.
+void Einsetzenan(Bildrec* bild, SInt32 x, SInt32 y, SInt32 platz) {
+    Markierungloeschen(bild, false, true);
+    Bildrec* neu = nullptr;
+    Clipboardholen(neu, false, x, y, 0, platz, bild);
+    Fensterinhaltzeichnen(bild, true);
+}
+
+}  // namespace
+
+void Bearbeitenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
+    Bildrec* bild = Bild(k);
+    Parameterrec& p = P();
+    switch (item) {
+    case 1:
+        if (bild && bild->Undoindex > 0) {
+            Freescreengworlds(bild, false);
+            Aktbildundo(bild);
+        }
+        break;
+    case 2:
+        if (bild && bild->Undoindex < bild->Undoanzahl) {
+            Freescreengworlds(bild, false);
+            Aktbildredo(bild);
+        }
+        break;
+    case 4:
+        if (k.istbrowser)
+            Browsertextfeldbefehl(k.browser, 1);
+        else if (bild)
+            M_aktbildcut(bild);
+        break;
+    case 5: Copydispatch(k); break;
+    case 11:
+        if (k.istmf)
+            Mehrfachselectall(k.mf);
+        else if (k.istbrowser)
+            Browserallemarkieren(k.browser);
+        else if (bild)
+            M_aktbildselectall(bild);
+        break;
+    case 12:
+        if (bild) {
+            bool geaendert = false;
+            Maxmarkierung(bild, true, p.Editcroptolerance, p.Editcropleft, p.Editcropright, p.Editcroptop,
+                          p.Editcropbottom, geaendert, false);
+        }
+        break;
+    case 13:
+        if (bild) {
+            if (p.Editremoveselection != 0) Bildretten(bild, kUndotextbearbeiten, kUndoinhaltpixel, true);
+            if (bild->Alphagworld) Alphakanalinbyte0(bild->Alphagworld, bild->Bildgworld);
+            Quadratischemarkierung(bild, p.Editlastselectionx, p.Editlastselectiony,
+                                   p.Editlastselectionx + p.Editlastselectionw,
+                                   p.Editlastselectiony + p.Editlastselectionh, false);
+        }
+        break;
+    case 14:
+        if (bild)
+            Markierunginvertieren(bild);
+        else if (k.istbrowser)
+            Browserauswahlinvertieren(k.browser);
+        break;
+    case 15:
+        if (bild) Markierungenlarge(bild);
+        break;
+    case 16:
+        if (k.istbrowser)
+            Browseralledeselektieren(k.browser, true);
+        else if (bild)
+            Markierungloeschen(bild, true, true);
+        break;
+    case 17:
+        if (bild) Markierungmitvordergrundfarbefuellen(bild);
+        break;
+    case 18:
+        if (bild) Makeselectiontransparent(bild);
+        break;
+    case 19:
+        if (bild) Addborder(bild);
+        break;
+    case 20:
+        p.Editshowselectionframe = p.Editshowselectionframe == 0 ? 1 : 0;
+        if (bild) Fensterinhaltzeichnen(bild, false);
+        break;
+    case 22:
+        if (bild) {
+            bool geaendert = false;
+            Maxmarkierung(bild, true, p.Editcroptolerance, p.Editcropleft, p.Editcropright, p.Editcroptop,
+                          p.Editcropbottom, geaendert, true);
+            if (pv::shell::Hatmarkierung(bild) && geaendert)
+                Abschneiden(bild);
+            else if (pv::shell::Hatmarkierung(bild))
+                ALRTOK(kNothingToCropMessage, Str255(), Str255(), 0);
+        }
+        break;
+    case 23:
+        if (bild && pv::shell::Hatmarkierung(bild)) Abschneiden(bild);
+        break;
+    case 24:
+        if (bild) Abschneidenoptionen();
+        break;
+    case 28:
+        p.Editgridactive = 1 - p.Editgridactive;
+        Invalallwindows();
+        break;
+    case 29: Gridoptionen(); break;
+    case 31:
+        if (G_clipboardrec.Clipfenster)
+            Clipboardfensterschliessen();
+        else
+            Clipboardfensteroeffnen();
+        break;
+    case 33: {
+        const UInt8 vorher = p.Showallmenuitems;
+        Voreinstellungen(-1, 0);
+        if (P().Showallmenuitems != vorher) {
+            ClearMenuBar();
+            Menueaufbauen(false);
+            MenuebalkenAktivieren();
+        }
+        break;
+    }
+    default: break;
+    }
+    if (item == 3 || item == 4) Clipboardfensterneu();
+}
+
+void Kopierenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
+    if (item == 1) {
+        Copydispatch(k);
+        return;
+    }
+    Bildrec* bild = Bild(k);
+    if (k.istbrowser && item >= 9 && item <= 11) {
+        // Metadata of browser files needs the browser's file access.
+        pv::shell::Menuebefehlnichtverfuegbar(kCopyMenu, item);
+        return;
+    }
+    if (!bild) return;
+    switch (item) {
+    case 2: Htmltagkopieren(bild); break;
+    case 3: pv::shell::Menuebefehlnichtverfuegbar(kCopyMenu, item); break;  // the tag settings dialog
+    case 4: Kopierenals(bild); break;
+    case 5:
+        if (bild->Exifdaten) Copyexiftoscrap(bild);
+        break;
+    case 6: Copyasxface(bild); break;
+    case 7: Copypath(bild, true); break;
+    case 8: Copypath(bild, false); break;
+    case 9: Iptckopieren(bild); break;
+    case 12: Copyexiftooltoscrap(bild); break;
+    default: break;
+    }
+}
+
+void Einsetzenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
+    if (k.istbrowser) {
+        if (item == 1) {
+            if (Hat(FourCC("FILE")))
+                pv::shell::Menuebefehlnichtverfuegbar(kPasteMenu, item);  // copying files into the folder
+            else
+                Browsertextfeldbefehl(k.browser, 3);
+        } else if (item == 13 || item == 14) {
+            pv::shell::Menuebefehlnichtverfuegbar(kPasteMenu, item);
+        }
+        return;
+    }
+    Bildrec* bild = Bild(k);
+    if (!bild) return;
+    const bool bilddaten = Hat(FourCC("PICT"));
+    switch (item) {
+    case 1: M_aktbildpaste(bild, 0, 0, 0); break;
+    case 2:
+        if (bilddaten) pv::shell::Menuebefehlnichtverfuegbar(kPasteMenu, item);  // the position dialog
+        break;
+    case 3:
+        if (bilddaten && Frameeinfuegen(nullptr, bild))
+            Bildnranspringen(bild, bild->Filmaktuellesframe, true, 4, 0);
+        else if (bilddaten)
+            pv::shell::Menuebefehlnichtverfuegbar(kPasteMenu, item);
+        break;
+    case 10:
+        if (bilddaten) Pasteclipboardintoalpha(bild);
+        break;
+    case 11:
+        if (bilddaten) Pasteclipboardintogreen(bild);
+        break;
+    case 13: Iptceinsetzen(bild); break;
+    default:
+        if (item >= 4 && item <= 8 && bilddaten)
+            Einsetzenan(bild, P().Clipboardxinsert, P().Clipboardyinsert, item - 4);
+        break;
+    }
+}
+
+void Loeschenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
+    Bildrec* bild = Bild(k);
+    if (item == 2) {
+        if (bild) Frameloeschen(bild);
+        return;
+    }
+    if (item != 1) return;
+    if (k.istlayout) {
+        Layoutselektionloeschen(k.layout);
+    } else if (bild) {
+        M_aktbildclear(bild);
+    } else if (k.istbrowser) {
+        if (Browsertextfeldvorhanden(k.browser))
+            Browsertextfeldbefehl(k.browser, 4);
+        else if (Browserselektionvorhanden(k.browser))
+            Browserdeletefiles(k.browser, 0, 0, 1);
+    }
+}

@@ -1,0 +1,36 @@
+#include "windows/EditWindowStandIns.h"
+
+#include "foundation/NotAvailable.h"
+#include "platform/ui/MacWindows.h"
+#include "windows/Bildrec.h"
+
+using pv::standins::NotBuilt;
+using pv::standins::Record;
+
+void Flattenlayer(Bildrec* bild, SInt32 flag) { NotBuilt("Flattenlayer", "Flatten Layers", bild, {flag}); }
+void Bildhidetools(Bildrec* bild) { Record("Bildhidetools", bild); }
+void Markierunginvertieren(Bildrec* bild) { NotBuilt("Markierunginvertieren", "Invert Selection", bild); }
+void Markierungenlarge(Bildrec* bild) { NotBuilt("Markierungenlarge", "Enlarge Selection", bild); }
+void Markierungmitvordergrundfarbefuellen(Bildrec* bild) {
+    NotBuilt("Markierungmitvordergrundfarbefuellen", "Fill Selection", bild);
+}
+void Listeinhaltkopieren() { NotBuilt("Listeinhaltkopieren", "Copy", nullptr); }
+void Frameloeschen(Bildrec* bild) { NotBuilt("Frameloeschen", "Delete Frame", bild); }
+bool Layoutbildselektiert(Layoutrec* layout) {
+    Record("Layoutbildselektiert", layout);
+    return false;
+}
+void Layoutselektionloeschen(Layoutrec* layout) { NotBuilt("Layoutselektionloeschen", "Clear", layout); }
+void Bildalsbackgroundverwenden(Bildrec* bild) {
+    NotBuilt("Bildalsbackgroundverwenden", "Use as Desktop Picture", bild);
+}
+
+void Invalallwindows() {
+    for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes) {
+        if (!b->Bildfenster || !IsValidWindowPtr(b->Bildfenster)) continue;
+        Rect r{};
+        GetWindowBounds(b->Bildfenster, kWindowContentRgn, &r);
+        OffsetRect(&r, SInt16(-r.left), SInt16(-r.top));
+        InvalWindowRect(b->Bildfenster, &r);
+    }
+}

@@ -1,0 +1,319 @@
+// The commands of the Edit, Image, Colors and Effects menus chosen as a
+// person chooses them: the menu bar built from the resources, a small image
+// opened as a document, the item picked with the test driver and the
+// mouse-down handed to the dispatch. Built workers must change the image as
+// the command says (rotations, mirrors, scaling with its dialog, crop
+// ratios, depth, alpha, inversion, undo and redo); a command whose work is
+// not built yet must reach its worker's stand-in with the command's
+// arguments and tell the user that it is not available.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../foundation/file_sandbox.h"
+#include "bridges/PrvGWorld.h"
+#include "effects/Undo.h"
+#include "foundation/Alerts.h"
+#include "foundation/NewImage.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScreenDevices.h"
+#include "prefs/Parameterrec.h"
+#include "shell/Globals.h"
+#include "shell/MenuBar.h"
+#include "shell/MouseDown.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/NewImage.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+constexpr SInt32 kWidth = 6, kHeight = 4;
+
+// The colour bytes (red, green) that pixel (x, y) of the test image carries.
+UInt8 Red(SInt32 x) { return UInt8(20 * x + 5); }
+UInt8 Green(SInt32 y) { return UInt8(30 * y + 7); }
+
+struct Pixel {
+    UInt8 r, g, b;
+};
+
+Pixel PixelAt(Bildrec* b, SInt32 x, SInt32 y) {
+    pv::bridges::GWorldLock lock(b->Bildgworld);
+    const UInt8* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(b->Bildgworld)) +
+                     std::size_t(y) * std::size_t(PrvGetRowBytes(b->Bildgworld)) + 4 * std::size_t(x);
+    return Pixel{p[1], p[2], p[3]};
+}
+
+// Where the pixel (x, y) of the original came to lie, or false for an
+// image whose pixels are not a rearrangement of the original.
+using Placement = std::function<void(SInt32 x, SInt32 y, SInt32& nx, SInt32& ny)>;
+
+class ImageMenuCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        pv::ui::detail::ResetMenus();
+        pv::ui::RemoveAddedScreenDevices();
+        pv::ui::SetScreenSize(1440, 900);
+        saved_ = *G_origingParameterPtr;
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Showallmenuitems = 1;
+        p.Undomode = 1;
+        p.Displayshowfooter = 0;
+        p.Editshowrulers = 0;
+        p.Opendisplaykind = 1;
+        p.Showonlyonewindow = 0;
+        p.Openaskforuntitled = 0;
+        p.Openscalenonsquearepixels = 0;
+        p.Openremoveunusedalphachannel = 0;
+        p.Editshowpicturetools = 0;
+        p.Displayfixedtoolwindows = 0;
+        p.Editscalingalgorithm = 1;
+        p.Editscaleproportional = 1;
+        p.Editscalepicture = 1;
+        p.Editscalesizewidth = p.Editscalesizeheight = 2;
+        p.Editditherduringcolordepthchange = 0;
+        p.Editcalcualateoptimalcolors = 0;
+        G_dialoganz = 0;
+        // Messages land in the script result instead of an alert.
+        G_scriptaktiv = true;
+        G_ScriptResultStr.clear();
+        pv::alerts::AnswerAlertsWith(0);
+        ASSERT_TRUE(Menueaufbauen(true));
+        image_ = Open();
+        pv::standins::ClearCalls();
+    }
+    void TearDown() override {
+        while (G_anfbildptr && G_anfbildptr->Naechstes) {
+            bool refused = false;
+            Bildrec* b = G_anfbildptr->Naechstes;
+            b->Bildveraendert = false;
+            Fenster_loeschen(b, refused);
+            if (refused) break;
+        }
+        G_scriptaktiv = false;
+        G_ScriptResultStr.clear();
+        *G_origingParameterPtr = saved_;
+        ClearMenuBar();
+        pv::ui::detail::ResetMenus();
+        pv::ui::driver::Reset();
+    }
+
+    static Bildrec* Open() {
+        Bildrec* b = nullptr;
+        Initbildptr(b);
+        Initfuerneuesbild(b);
+        b->Bildbreite = kWidth;
+        b->Bildhoehe = kHeight;
+        b->Bildtiefe = 32;
+        b->Aufloesungx = b->Aufloesungy = 72;
+        b->Dateispec.name = Str63("small.png");
+        EXPECT_EQ(PrvNewGWorld(&b->Bildgworld, kWidth, kHeight, 32, nullptr), 0);
+        {
+            pv::bridges::GWorldLock lock(b->Bildgworld);
+            UInt8* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(b->Bildgworld));
+            for (SInt32 y = 0; y < kHeight; ++y)
+                for (SInt32 x = 0; x < kWidth; ++x) {
+                    UInt8* p = base + std::size_t(y) * std::size_t(PrvGetRowBytes(b->Bildgworld)) + 4 * x;
+                    p[0] = 0xFF;
+                    p[1] = Red(x);
+                    p[2] = Green(y);
+                    p[3] = 99;
+                }
+        }
+        EXPECT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
+        return b;
+    }
+
+    // Picks the item in the menu bar and hands the mouse-down to the
+    // dispatch as the main loop does. False when the item could not be
+    // chosen (a disabled item is chosen but does nothing).
+    static bool Choose(SInt16 menu, SInt16 item) {
+        if (pv::ui::driver::ChooseMenuItem(menu, item) != noErr) return false;
+        EventRecord e;
+        for (int i = 0; i < 100; ++i) {
+            if (!WaitNextEvent(everyEvent, &e, 0, nullptr) || e.what != mouseDown) continue;
+            WindowRef w = nullptr;
+            const SInt16 part = FindWindow(e.where, &w);
+            Mausklickauswerten(e, part, w);
+            return true;
+        }
+        return false;
+    }
+
+    static const pv::standins::Call* CallOf(const std::string& routine) {
+        for (const auto& c : pv::standins::Calls())
+            if (c.routine == routine) return &c;
+        return nullptr;
+    }
+
+    ::testing::AssertionResult Arranged(SInt32 w, SInt32 h, const Placement& place) const {
+        if (image_->Bildbreite != w || image_->Bildhoehe != h)
+            return ::testing::AssertionFailure() << "size " << image_->Bildbreite << " x " << image_->Bildhoehe;
+        for (SInt32 y = 0; y < kHeight; ++y)
+            for (SInt32 x = 0; x < kWidth; ++x) {
+                SInt32 nx = 0, ny = 0;
+                place(x, y, nx, ny);
+                const Pixel p = PixelAt(image_, nx, ny);
+                if (p.r != Red(x) || p.g != Green(y))
+                    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") not at (" << nx << ", " << ny
+                                                         << ")";
+            }
+        return ::testing::AssertionSuccess();
+    }
+
+    pvtest::FileSandbox sandbox_;
+    Parameterrec saved_{};
+    Bildrec* image_ = nullptr;
+};
+
+// Commands whose work is built: what they do to the image and the undo
+// level they leave.
+TEST_F(ImageMenuCommands, BuiltWorkersChangeTheImage) {
+    const Placement right = [](SInt32 x, SInt32 y, SInt32& nx, SInt32& ny) { nx = kHeight - 1 - y, ny = x; };
+    const Placement left = [](SInt32 x, SInt32 y, SInt32& nx, SInt32& ny) { nx = y, ny = kWidth - 1 - x; };
+    const Placement half = [](SInt32 x, SInt32 y, SInt32& nx, SInt32& ny) {
+        nx = kWidth - 1 - x, ny = kHeight - 1 - y;
+    };
+    const Placement across = [](SInt32 x, SInt32 y, SInt32& nx, SInt32& ny) { nx = kWidth - 1 - x, ny = y; };
+    const Placement upDown = [](SInt32 x, SInt32 y, SInt32& nx, SInt32& ny) { nx = x, ny = kHeight - 1 - y; };
+    struct Case {
+        const char* name;
+        SInt16 menu, item;
+        SInt32 width, height;
+        Placement place;     // nullptr: only the size is checked
+        SInt16 undoText;     // text of the level saved, 0 when none
+        SInt32 undoContent;
+    };
+    const Case cases[] = {
+        {"rotate right", 165, 1, kHeight, kWidth, right, 11, 4},
+        {"rotate left", 165, 2, kHeight, kWidth, left, 11, 4},
+        {"rotate 180", 165, 3, kWidth, kHeight, half, 11, 4},
+        {"mirror horizontally", 139, 1, kWidth, kHeight, across, 18, 2},
+        {"mirror vertically", 139, 2, kWidth, kHeight, upDown, 18, 2},
+        {"crop 1:1", 166, 10, kHeight, kHeight, nullptr, 22, 0},
+        {"fit 1920 x 1080", 166, 21, 1920, 1080, nullptr, 0, 0},
+        {"exactly 1920 x 1080", 166, 22, 1920, 1080, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Choose(c.menu, c.item));
+        if (c.place)
+            EXPECT_TRUE(Arranged(c.width, c.height, c.place));
+        else
+            EXPECT_EQ(std::pair(image_->Bildbreite, image_->Bildhoehe), std::pair(c.width, c.height));
+        if (c.undoText != 0) {
+            ASSERT_GE(image_->Undoanzahl, 1);
+            EXPECT_EQ(image_->Undoebenen[0].undotextnr, c.undoText);
+            if (c.undoContent != 0) {
+                EXPECT_EQ(image_->Undoebenen[0].inhalt, c.undoContent);
+            }
+        }
+        EXPECT_TRUE(image_->Bildveraendert);
+        EXPECT_EQ(G_ScriptResultStr.str(), "");
+    }
+}
+
+TEST_F(ImageMenuCommands, UndoAndRedoOfARotationThroughTheEditMenu) {
+    ASSERT_TRUE(Choose(165, 1));
+    ASSERT_EQ(image_->Bildbreite, kHeight);
+    ASSERT_TRUE(Choose(161, 1));  // undo
+    EXPECT_TRUE(Arranged(kWidth, kHeight, [](SInt32 x, SInt32 y, SInt32& nx, SInt32& ny) { nx = x, ny = y; }));
+    ASSERT_TRUE(Choose(161, 2));  // redo
+    EXPECT_TRUE(Arranged(kHeight, kWidth,
+                         [](SInt32 x, SInt32 y, SInt32& nx, SInt32& ny) { nx = kHeight - 1 - y, ny = x; }));
+}
+
+TEST_F(ImageMenuCommands, ScaleDialogTakesATypedPercentAndRepeats) {
+    // Half the width typed as a percent; the height follows the proportions.
+    ASSERT_EQ(pv::ui::driver::ChooseMenuItem(166, 3), noErr);
+    pv::ui::driver::TypeText("50%");
+    pv::ui::driver::TypeKey('\r');
+    EventRecord e;
+    for (int i = 0; i < 100 && !(WaitNextEvent(everyEvent, &e, 0, nullptr) && e.what == mouseDown); ++i) {
+    }
+    WindowRef w = nullptr;
+    Mausklickauswerten(e, FindWindow(e.where, &w), w);
+    EXPECT_EQ(image_->Bildbreite, kWidth / 2);
+    EXPECT_EQ(image_->Bildhoehe, kHeight / 2);
+    EXPECT_EQ(G_origingParameterPtr->Editscalesizewidth, 1);
+    EXPECT_EQ(G_origingParameterPtr->Editscalerefpercentx, 50);
+    ASSERT_GE(image_->Undoanzahl, 1);
+    EXPECT_EQ(image_->Undoebenen[0].undotextnr, 19);
+
+    // Repeating the last scaling halves again, without a dialog: 50 % of 3
+    // is 1 in whole pixels, and the height follows (at least 1).
+    ASSERT_TRUE(Choose(166, 4));
+    EXPECT_EQ(image_->Bildbreite, 1);
+    EXPECT_EQ(image_->Bildhoehe, 1);
+}
+
+TEST_F(ImageMenuCommands, DepthAlphaAndInversion) {
+    ASSERT_TRUE(Choose(164, 17));  // 8 bits
+    EXPECT_EQ(image_->Bildtiefe, 8);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Choose(198, 2));  // add an alpha channel
+    EXPECT_NE(image_->Alphagworld, nullptr);
+    ASSERT_TRUE(Choose(198, 2));  // and remove it
+    EXPECT_EQ(image_->Alphagworld, nullptr);
+    ASSERT_TRUE(Choose(138, 1));  // invert
+    const Pixel p = PixelAt(image_, 1, 2);
+    EXPECT_EQ(p.r, UInt8(255 - Red(1)));
+    EXPECT_EQ(p.g, UInt8(255 - Green(2)));
+}
+
+// Commands whose work comes later: each reaches its worker's stand-in with
+// the arguments of the command and says that it is not available.
+TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
+    struct Case {
+        SInt16 menu, item;
+        const char* routine;
+        const char* arguments;
+    };
+    const Case cases[] = {
+        {162, 3, "Aufloesung", ""},
+        {162, 6, "Levels", "0"},
+        {162, 13, "Median", ""},
+        {162, 17, "Curves", ""},
+        {162, 24, "Abspielen", ""},  // not a film: disabled
+        {162, 26, "Bildalsbackgroundverwenden", ""},
+        {165, 8, "Beliebigdrehen", ""},
+        {132, 3, "Gammakorrektur", ""},
+        {132, 21, "Quicktimesingleeffect", "1"},
+        {140, 1, "Floydsteinberg", "0"},
+        {140, 2, "Floydsteinberg", "1"},
+        {148, 5, "Swapchannels", "1"},
+        {169, 2, "Simulatecolorblindness", "1"},
+        {164, 13, "Farbtiefevariabel", ""},
+        {161, 11, "Maxmarkierung", "0,0,1,1,1,1,0"},
+        {167, 6, "Copyasxface", ""},
+        {198, 14, "Flattenlayer", ""},  // no layers: disabled
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.menu << "/" << c.item << " " << c.routine);
+        pv::standins::ClearCalls();
+        G_ScriptResultStr.clear();
+        ASSERT_TRUE(Choose(c.menu, c.item));
+        const auto* call = CallOf(c.routine);
+        const bool disabled = std::string(c.routine) == "Abspielen" || std::string(c.routine) == "Flattenlayer";
+        if (disabled) {
+            EXPECT_EQ(call, nullptr);
+            continue;
+        }
+        ASSERT_NE(call, nullptr);
+        EXPECT_EQ(call->record, image_);
+        EXPECT_EQ(call->text, c.arguments);
+        EXPECT_NE(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
+        EXPECT_EQ(image_->Bildbreite, kWidth);
+    }
+}
+
+}  // namespace
