@@ -83,9 +83,6 @@ constexpr SInt32 kZende = 1;
 constexpr SInt32 kZwoerterbuch = 2;
 constexpr SInt32 kZpuffer = -5;
 
-// Palette transparency with several entries needs both sides above this.
-constexpr SInt32 kKleinbildseite = 7;
-
 constexpr OSType Typ(const char (&t)[5]) { return FourCC(t); }
 
 // ---- Colour type and bit depth
@@ -331,11 +328,6 @@ void Transparenzchunk(Leser& l, ByteReader r, SInt32 n) {
             const SInt32 anzahl = std::min<SInt32>(n, 256);
             r.bytes(l.palettenalpha, std::size_t(anzahl));
             l.alphaanzahl = anzahl;
-            if (anzahl == 1 && l.palettenalpha[0] < 255) {
-                bild->Transparenzindex = 0;
-                bild->Transparenzfarbe = bild->Bildpalette[0];
-                bild->Transparenzaktiv = true;
-            }
             return;
         }
         default:
@@ -722,10 +714,11 @@ bool Appledekodieren(Leser& l, const Format& f, const Ziel& z) {
 
 // ---- Palette transparency
 
-// A palette image whose transparency table has several entries: one fully
-// transparent entry among opaque ones stays a transparent index; any other
-// table turns the image into 32-bit pixels with alpha. False when it stays
-// indexed without alpha.
+// A palette image with a transparency table: a table of opaque entries
+// changes nothing; one fully transparent entry among opaque ones stays a
+// transparent index; any other table (a partly transparent entry, several
+// transparent ones) turns the image into 32-bit pixels with alpha. False
+// when it stays indexed without alpha.
 bool Palettentransparenz(Leser& l) {
     Bildrec* bild = l.bild;
     SInt32 nullen = 0, nullindex = -1;
@@ -738,6 +731,7 @@ bool Palettentransparenz(Leser& l) {
             sonstvoll = false;
         }
     }
+    if (nullen == 0 && sonstvoll) return false;  // every entry opaque
     if (nullen == 1 && sonstvoll) {
         bild->Transparenzindex = nullindex;
         bild->Transparenzfarbe = bild->Bildpalette[nullindex];
@@ -853,9 +847,9 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Zaehler_stoppen(bild);
 
     bool alpha = f.alpha;
-    if (l.farbtyp == kPalette && l.alphaanzahl > 1) {
-        if (l.breite > kKleinbildseite && l.hoehe > kKleinbildseite) alpha = Palettentransparenz(l);
-    }
+    // The transparency table counts at any size of image and with any
+    // number of entries.
+    if (l.farbtyp == kPalette && l.alphaanzahl > 0) alpha = Palettentransparenz(l);
     PrvUnlockGWorld(bild->Bildgworld);
     if (alpha)
         Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
