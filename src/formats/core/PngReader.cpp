@@ -73,6 +73,9 @@ constexpr char kXmpschluessel[] = "XML:com.adobe.xmp";
 constexpr SInt32 kXmpschluessellaenge = 17;
 constexpr SInt32 kXmpvorspann = 22;
 
+// A compressed international text inflates into at most this many bytes.
+constexpr SInt32 kTextpuffer = 1 << 20;
+
 // What an unknown chunk shows of its data in the comment.
 constexpr SInt32 kAsciizeichen = 200;
 constexpr SInt32 kHexbytes = 100;
@@ -363,7 +366,52 @@ void Profilchunk(Leser& l, const UInt8* p, SInt32 n) {
     if (profil) DisposePtr(profil);
 }
 
+// "iTXt" other than XMP: UTF-8 text (inflated when compressed), shown as
+// "tEXt" is, line feeds becoming carriage returns.
+void Internationalertext(Leser& l, const UInt8* p, SInt32 n) {
+    const UInt8* ende = p + n;
+    const auto* schluesselende = static_cast<const UInt8*>(std::memchr(p, 0, std::size_t(n)));
+    if (!schluesselende || schluesselende == p || ende - schluesselende < 3) return;
+    const std::string schluessel(reinterpret_cast<const char*>(p), std::size_t(schluesselende - p));
+    const UInt8 komprimiert = schluesselende[1];
+    const UInt8* q = schluesselende + 3;
+    for (int feld = 0; feld < 2; ++feld) {  // language tag, translated keyword
+        const auto* null = static_cast<const UInt8*>(std::memchr(q, 0, std::size_t(ende - q)));
+        if (!null) return;
+        q = null + 1;
+    }
+    std::string text;
+    if (komprimiert == 0) {
+        text.assign(reinterpret_cast<const char*>(q), std::size_t(ende - q));
+    } else {
+        Ptr puffer = NewPtr(kTextpuffer);
+        ZStreamPtr z = ZStreamNew();
+        if (puffer && z && ZInflateInit(z) == kZok) {
+            ZStreamSetInput(z, q, SInt32(ende - q));
+            ZStreamSetOutput(z, puffer, kTextpuffer);
+            ZInflate(z);
+            const SInt32 gesamt = ZStreamGetTotalOut(z);
+            ZInflateEnd(z);
+            if (gesamt > 0) text.assign(puffer, std::size_t(gesamt));
+        }
+        ZStreamDispose(z);
+        if (puffer) DisposePtr(puffer);
+    }
+    for (char& c : text) {
+        if (c == '\n') c = '\r';
+        else if (c == '\0') c = ' ';
+    }
+    std::string kopf;
+    for (char c : schluessel) kopf.push_back(c >= 'a' && c <= 'z' ? char(c - 32) : c);
+    if (kopf == "SOFTWARE") return;
+    Kommentarzeile(l, kopf == "COMMENT" ? text : schluessel + ":" + text);
+}
+
 void Xmpchunk(Leser& l, const UInt8* p, SInt32 n) {
+    if (n < kXmpschluessellaenge || std::memcmp(p, kXmpschluessel, kXmpschluessellaenge) != 0) {
+        Internationalertext(l, p, n);
+        return;
+    }
     if (n < kXmpvorspann || std::memcmp(p, kXmpschluessel, kXmpschluessellaenge) != 0) return;
     const SInt32 paket = n - kXmpvorspann;
     if (paket <= 0) return;
