@@ -103,8 +103,9 @@ Str255 Zielname(const Str255& anzeigename, const Bildrec* bild, bool framemodus,
         if (e == "RSRC") {
             name = bild->Pictresourcename;
         } else {
-            char ziffern[8];
-            std::snprintf(ziffern, sizeof ziffern, "%03d", static_cast<int>(frameindex % 1000));
+            // At least three digits; frame 1000 and later keep all of theirs.
+            char ziffern[16];
+            std::snprintf(ziffern, sizeof ziffern, "%03d", static_cast<int>(frameindex));
             std::string s = name.str();
             const std::size_t punkt = s.find('.');
             if (punkt == std::string::npos)

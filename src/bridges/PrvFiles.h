@@ -59,7 +59,8 @@ SInt32 PrvVolumeSupportsExchange(SInt16 volume);
 // name; with replace non-zero that item is deleted first (an empty folder or
 // a file; its status when it cannot be) and the rename done again; renaming
 // an item to the name it has gives 0. After success the file specification names
-// the renamed item (all zero when its new name has no 63-byte Mac Roman form).
+// the renamed item (under its stand-in name when its new name has no 63-byte
+// Mac Roman form: Files.h).
 OSErr PrvRenameUnicode(FSSpec& spec, const HFSUniStr255& name, SInt16 replace);
 
 // The item's Unicode name; exists = 1 when found. When a buffer is given and

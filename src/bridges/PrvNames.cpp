@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/FSRefLibrary.h"
+#include "platform/text/TextEncoding.h"
 
 namespace {
 
@@ -130,6 +131,16 @@ void PrvHFSUniStrToPString(const HFSUniStr255* uniName, StringPtr pString) {
     if (pString[0] == 0) ToPString(s, pString, CFStringGetSystemEncoding());
     if (pString[0] == 0) ToPString(s, pString, kCFStringEncodingUTF8);
     CFRelease(s);
+}
+
+std::string PrvPStringTextToUTF8(std::string_view bytes) {
+    const std::u16string units = pv::text::Utf8ToUtf16(bytes);
+    if (pv::text::Utf16ToUtf8(units) == bytes) {  // well-formed UTF-8
+        bool lossless = true;
+        pv::text::Utf16ToMacRoman(units, '?', &lossless);
+        if (!lossless) return std::string(bytes);
+    }
+    return pv::text::MacRomanToUtf8(bytes);
 }
 
 void PrvReplaceExtension(CFStringRef* string, CFIndex oldExtensionLength, CFStringRef newExtension) {

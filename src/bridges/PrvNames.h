@@ -6,6 +6,9 @@
 // characters). The system encoding of this system is Mac Roman.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"
@@ -46,6 +49,11 @@ void PrvCFStringToHFSUniStr(CFStringRef string, HFSUniStr255* uniName);
 void PrvPStringToHFSUniStr(ConstStr255Param pString, HFSUniStr255* uniName, CFStringEncoding encoding);
 // Mac Roman, else the system encoding, else UTF-8 (the first not empty).
 void PrvHFSUniStrToPString(const HFSUniStr255* uniName, StringPtr pString);
+// The text of a length-prefixed string made as the conversions above make
+// them (Mac Roman when the text has a Mac Roman form, else UTF-8), as UTF-8:
+// bytes that are UTF-8 of a text Mac Roman cannot hold are that text, any
+// other bytes are Mac Roman.
+std::string PrvPStringTextToUTF8(std::string_view bytes);
 // Deletes the dot and the old extension (its last oldExtensionLength + 1
 // characters) when oldExtensionLength > 0, then appends newExtension. The
 // string objects of this system are immutable: *string is replaced by the new

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bridges/PrvDialogs.h"
+#include "bridges/PrvNames.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/Messages.h"
@@ -376,10 +377,12 @@ void pv::progress::EchoTitlesOf(SInt16 n, std::FILE* stream) {
 void Infotitelausgebennrplus(Prozentdialogrec* rec, SInt16 n, const Str255& text) {
     Str255 s;
     Stringholen(n, s);
+    const std::string title = pv::text::MacRomanToUtf8(s.view());
     s.append(' ');
     s.append(text);
     if (g_echoTitleStream && n == g_echoTitle) {
-        const std::string line = pv::text::MacRomanToUtf8(s.view()) + "\n";
+        // A long name without a Mac Roman form comes as UTF-8.
+        const std::string line = title + " " + PrvPStringTextToUTF8(text.view()) + "\n";
         std::fwrite(line.data(), 1, line.size(), g_echoTitleStream);
         std::fflush(g_echoTitleStream);
     }

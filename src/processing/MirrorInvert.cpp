@@ -1,6 +1,7 @@
 #include "processing/MirrorInvert.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -160,6 +161,68 @@ void Abschliessen(Bildrec* bild, bool geaendertmarkieren, bool neuzeichnen) {
     if (geaendertmarkieren) Bildgeaendert(bild, true, true, false, false);
 }
 
+// The image's palette written into its colour table and the one its pixel
+// buffer draws with.
+void Palettenachtabellen(Bildrec* bild, SInt32 eintraege) {
+    CTabHandle tabellen[2] = {bild->Bildfarbtabelle, nullptr};
+    if (bild->Bildgworld) {
+        PixMapHandle pm = GetGWorldPixMap(bild->Bildgworld);
+        if (pm && *pm && (*pm)->pmTable != bild->Bildfarbtabelle) tabellen[1] = (*pm)->pmTable;
+    }
+    for (CTabHandle t : tabellen) {
+        if (!t || !*t) continue;
+        const SInt32 platz = SInt32((GetHandleSize(reinterpret_cast<Handle>(t)) - 8) / 8);
+        const SInt32 n = std::min({eintraege, SInt32((*t)->ctSize) + 1, platz});
+        for (SInt32 i = 0; i < n; ++i) (*t)->ctTable[i].rgb = bild->Bildpalette[i];
+        CTabChanged(t);
+    }
+}
+
+RGBColor Komplement(const RGBColor& c) {
+    return RGBColor{UInt16(0xFFFF - c.red), UInt16(0xFFFF - c.green), UInt16(0xFFFF - c.blue)};
+}
+
+// For each index of a palette of `eintraege` colours: the index whose colour
+// is nearest to the complement of its own (the complement itself when the
+// palette holds it).
+std::array<UInt8, 256> Komplementindizes(const RGBColor* palette, SInt32 eintraege) {
+    std::array<UInt8, 256> neu{};
+    for (SInt32 i = 0; i < eintraege; ++i) {
+        const RGBColor k = Komplement(palette[i]);
+        SInt64 beste = -1;
+        for (SInt32 j = 0; j < eintraege; ++j) {
+            const SInt64 dr = SInt64(palette[j].red) - k.red, dg = SInt64(palette[j].green) - k.green,
+                         db = SInt64(palette[j].blue) - k.blue;
+            const SInt64 d = dr * dr + dg * dg + db * db;
+            if (beste < 0 || d < beste) {
+                beste = d;
+                neu[std::size_t(i)] = UInt8(j);
+            }
+        }
+    }
+    return neu;
+}
+
+// Passes every pixel of an indexed buffer (1 to 8 bits) through the table.
+void Indizesumsetzen(GWorldPtr gw, SInt32 tiefe, const std::array<UInt8, 256>& neu) {
+    SInt32 breite = 0, hoehe = 0;
+    PrvGetGWorldSize(gw, &breite, &hoehe);
+    const std::size_t rowbytes = std::size_t(PrvGetRowBytes(gw));
+    UInt8* basis = Basis(gw);
+    if (!basis) return;
+    const UInt32 maske = (1u << tiefe) - 1;
+    for (SInt32 y = 0; y < hoehe; ++y) {
+        UInt8* z = basis + std::size_t(y) * rowbytes;
+        for (SInt32 x = 0; x < breite; ++x) {
+            const std::size_t bit = std::size_t(x) * std::size_t(tiefe);
+            const int schieben = 8 - tiefe - int(bit % 8);
+            UInt8& b = z[bit / 8];
+            const UInt32 index = (b >> schieben) & maske;
+            b = UInt8((b & ~(maske << schieben)) | ((neu[index] & maske) << schieben));
+        }
+    }
+}
+
 }  // namespace
 
 void Invert8bit(void* daten, SInt32 laenge) {
@@ -251,14 +314,28 @@ void Domirrorygworld(GWorldPtr gw) {
 
 void Bildinvertieren(Bildrec* bild, bool batch) {
     if (!bild || !bild->Bildgworld) return;
-    if (!Hatmarkierung(bild) && !batch) Bildretten(bild, kUndotextinvertieren, kUndoinhaltpixel, true);
+    const int bildtiefe = PrvGetPixelDepth(bild->Bildgworld);
+    if (!Hatmarkierung(bild) && !batch)
+        Bildretten(bild, kUndotextinvertieren, bildtiefe <= 8 ? kUndoinhaltpalette : kUndoinhaltpixel, true);
+    if (bildtiefe <= 8 && !Hatmarkierung(bild)) {
+        // Indexed pixels: the colours are inverted, the indexes stay (an
+        // index complement only inverts a grey ramp).
+        const SInt32 eintraege = SInt32(1) << bildtiefe;
+        for (SInt32 i = 0; i < eintraege; ++i) bild->Bildpalette[i] = Komplement(bild->Bildpalette[i]);
+        if (bild->Transparenzaktiv) bild->Transparenzfarbe = Komplement(bild->Transparenzfarbe);
+        Palettenachtabellen(bild, eintraege);
+        Bildgeaendert(bild, true, true, true, false);
+        return;
+    }
     Arbeitsdaten a(bild);
     if (a.puffer) {
         const int tiefe = PrvGetPixelDepth(a.puffer);
         UInt8* p = Basis(a.puffer);
         const std::size_t n = std::size_t(std::max<SInt32>(a.bytes, 0));
         if (p && tiefe <= 8) {
-            Invert8bit(p, a.bytes);
+            // A selection of indexed pixels: each takes the palette's colour
+            // nearest to the complement of its own.
+            Indizesumsetzen(a.puffer, tiefe, Komplementindizes(bild->Bildpalette, SInt32(1) << tiefe));
         } else if (p && tiefe == 16) {
             // Big-endian words: the top bit is the high bit of the first byte.
             for (std::size_t i = 0; i + 1 < n; i += 2) {

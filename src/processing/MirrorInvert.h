@@ -23,8 +23,10 @@ struct Bildrec;
 inline constexpr ResType kNegativkurventyp = 0x2E435256;  // '.CRV'
 inline constexpr SInt16 kNegativkurvenbasisid = 128;
 
-// Inverts the image or its selection: indexed pixels (1 to 8 bits) have every
-// byte complemented, 16-bit pixels keep their top bit, 32-bit pixels keep
+// Inverts the image or its selection: an indexed image (1 to 8 bits) gets the
+// complements of its palette's colours with its indexes kept (a selection
+// of indexed pixels takes, pixel by pixel, the palette's colour nearest to
+// the complement), 16-bit pixels keep their top bit, 32-bit pixels keep
 // byte 0. The alpha channel is not touched. Without a selection and outside
 // the batch an undo level is saved first.
 void Bildinvertieren(Bildrec* bild, bool batch);

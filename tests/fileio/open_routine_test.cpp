@@ -16,6 +16,7 @@
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
 #include "foundation/file_sandbox.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
@@ -146,6 +147,26 @@ TEST_F(OpenRoutine, InteractiveOpenMakesAListedDocumentWithItsTitle) {
     EXPECT_EQ(titel.str().rfind("harbour.bmp", 0), 0u) << titel.str();
     EXPECT_EQ(alarme_, 0);
     bild_ = nullptr;  // the window list owns it
+}
+
+// A name an FSSpec cannot hold opens like any other: the window shows the
+// file's own name.
+TEST_F(OpenRoutine, NamesWithoutAMacFormOpenWithTheirOwnTitle) {
+    const std::string names[] = {
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.bmp",  // 日本語
+        std::string(196, 'n') + ".bmp",                     // 200 bytes
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Oeffnen(Datei(name, opentest::Bmp24(6, 5, 1, 2, 3)), 0, true));
+        ASSERT_NE(bild_, nullptr);
+        EXPECT_EQ(bild_->Bildbreite, 6);
+        EXPECT_EQ(bild_->Unicodenamevorhanden, 1);
+        EXPECT_EQ(pv::text::Utf16ToUtf8(pv::files::UniView(bild_->Unicodename)), name);
+        EXPECT_EQ(alarme_, 0);
+        AllesSchliessen();
+        bild_ = nullptr;
+    }
 }
 
 TEST_F(OpenRoutine, ADamagedFileGivesTheReadersMessageOnceAndLeavesNothing) {

@@ -59,6 +59,30 @@ TEST_F(SaveRoutine, WrittenFilesReadBackWithTheSamePixelsAndTheImagePointsToThem
     EXPECT_EQ(Reste(), std::vector<std::string>{});
 }
 
+// Names that an FSSpec cannot hold (characters Mac Roman lacks, 64 bytes and
+// more) are chosen in the dialog, written under that very name, and the
+// image then points to the file it wrote.
+TEST_F(SaveRoutine, TheDialogSavesUnderNamesAnFSSpecCannotHold) {
+    const std::string names[] = {
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.png",  // 日本語
+        "\xF0\x9F\x93\xB7 camera.png",                    // an emoji
+        std::string(196, 'l') + ".png",                     // 200 bytes
+    };
+    G_origingParameterPtr->Saveformatselection = 26;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Bildrec* b = Bild(13, 7, FourCC("PNGf"), 32);
+        ASSERT_TRUE(Dialogspeichern(b, name));
+        Rgbbild gelesen;
+        ASSERT_TRUE(pvtest::Lesen(Pfad(name), gelesen));
+        EXPECT_EQ(gelesen.rgb, pvtest::Musterrgb(0, 0, 13, 7));
+        std::string pfad;
+        ASSERT_EQ(pv::files::SpecToPath(b->Dateispec, pfad), noErr);
+        EXPECT_EQ(pfad, Pfad(name));
+    }
+    EXPECT_EQ(Reste(), std::vector<std::string>{});
+}
+
 TEST_F(SaveRoutine, RefusedSavesWriteNothing) {
     struct Case {
         const char* what;

@@ -455,6 +455,131 @@ TEST_F(BmpReader, SixteenBitLayouts) {
     }
 }
 
+// Every header size of the format family, every bit-field layout of 16 and
+// 32 bits and OS/2 colour tables of 3-byte entries, built byte by byte and
+// judged against ImageMagick's decoding (exactly, as lossless data).
+TEST_F(BmpReader, EveryHeaderSizeAndBitFieldLayoutDecodesLikeImageMagick) {
+    if (!Vorhanden(kConvert)) GTEST_SKIP() << kConvert << " is not installed";
+    constexpr int w = 7, h = 3;
+    struct Fall {
+        const char* name;
+        UInt32 kopf;
+        UInt16 bpp;
+        UInt32 kompression;
+        std::vector<UInt32> masken;  // in the header (52 and more) or behind a 40-byte one
+        int eintraege = 0;           // colour table entries
+        int eintragbytes = 4;
+        int toleranz = 0;
+    };
+    const UInt32 r5 = 0x7C00, g5 = 0x03E0, b5 = 0x001F;
+    const std::vector<Fall> faelle = {
+        {"24 bits, header 12", 12, 24, 0, {}},
+        {"24 bits, header 16", 16, 24, 0, {}},
+        {"24 bits, header 40", 40, 24, 0, {}},
+        {"24 bits, header 52", 52, 24, 0, {}},
+        {"24 bits, header 56", 56, 24, 0, {}},
+        {"24 bits, header 64", 64, 24, 0, {}},
+        {"24 bits, header 108", 108, 24, 0, {}},
+        {"24 bits, header 124", 124, 24, 0, {}},
+        {"8 bits, header 12, 16 entries of 3 bytes", 12, 8, 0, {}, 16, 3},
+        {"8 bits, header 64, entries of 3 bytes", 64, 8, 0, {}, 16, 3},
+        {"4 bits, header 16", 16, 4, 0, {}, 16, 4},
+        {"8 bits, header 108", 108, 8, 0, {}, 16, 4},
+        {"16 bits 5-5-5 masks behind header 40", 40, 16, 3, {r5, g5, b5}},
+        {"32 bits 8-8-8 masks behind header 40", 40, 32, 3, {0xFF0000, 0xFF00, 0xFF}},
+        {"32 bits 8-8-8-8 alpha masks, compression 6", 40, 32, 6, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
+        {"32 bits 8-8-8-8 in header 108", 108, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
+        // ImageMagick rounds 10-bit values to 8 bits where we take their top
+        // 8 bits; it leaves the low bits of fields narrower than 8 bits zero
+        // where we repeat the field's bits (so that all ones is 255).
+        {"32 bits 10-10-10 in header 56", 56, 32, 3, {0x3FF00000, 0x000FFC00, 0x000003FF, 0}, 0, 4, 1},
+        {"32 bits red high, blue low shifted", 124, 32, 3, {0xFF000000, 0x00FF0000, 0x0000FF00, 0}},
+        {"32 bits 6-bit fields with gaps", 124, 32, 3, {0x3F000000, 0x003F0000, 0x00003F00, 0}, 0, 4, 4},
+    };
+    auto machen = [&](const Fall& f) {
+        Bytes kopf(f.kopf, 0);
+        Setze32(kopf, 0, f.kopf);
+        if (f.kopf == 12) {
+            Setze16(kopf, 4, w);
+            Setze16(kopf, 6, h);
+            Setze16(kopf, 8, 1);
+            Setze16(kopf, 10, f.bpp);
+        } else {
+            Setze32(kopf, 4, w);
+            Setze32(kopf, 8, h);
+            Setze16(kopf, 12, 1);
+            Setze16(kopf, 14, f.bpp);
+            if (f.kopf >= 40) {
+                Setze32(kopf, 16, f.kompression);
+                Setze32(kopf, 32, UInt32(f.eintraege));
+            }
+        }
+        Bytes zusatz;
+        if (f.kopf >= 52 && f.kopf != 64) {
+            for (std::size_t k = 0; k < f.masken.size() && 40 + 4 * k + 4 <= f.kopf; ++k)
+                Setze32(kopf, 40 + 4 * k, f.masken[k]);
+        } else {
+            for (UInt32 m : f.masken) {
+                zusatz.resize(zusatz.size() + 4);
+                Setze32(zusatz, zusatz.size() - 4, m);
+            }
+        }
+        for (int i = 0; i < f.eintraege; ++i) {
+            zusatz.insert(zusatz.end(), {UInt8(i * 16), UInt8(255 - i * 9), UInt8(i * 5 + 3)});
+            if (f.eintragbytes == 4) zusatz.push_back(0);
+        }
+        Bytes daten;
+        const int zeile = ((w * f.bpp + 31) / 32) * 4;
+        for (int y = 0; y < h; ++y) {
+            Bytes z(std::size_t(zeile), 0);
+            for (int x = 0; x < w; ++x) {
+                const UInt32 v = UInt32(x * 2654435761u + y * 40503u + 12345u);
+                if (f.bpp == 24) {
+                    for (int k = 0; k < 3; ++k) z[std::size_t(3 * x + k)] = UInt8(v >> (8 * k));
+                } else if (f.bpp == 8) {
+                    z[std::size_t(x)] = UInt8((x + 3 * y) % 16);
+                } else if (f.bpp == 4) {
+                    z[std::size_t(x / 2)] |= UInt8(((x + 3 * y) % 16) << (x % 2 ? 0 : 4));
+                } else {
+                    for (int k = 0; k < f.bpp / 8; ++k) z[std::size_t(f.bpp / 8 * x + k)] = UInt8(v >> (8 * k));
+                }
+            }
+            daten.insert(daten.end(), z.begin(), z.end());
+        }
+        Bytes datei = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        datei.insert(datei.end(), kopf.begin(), kopf.end());
+        datei.insert(datei.end(), zusatz.begin(), zusatz.end());
+        Setze32(datei, 10, UInt32(datei.size()));
+        datei.insert(datei.end(), daten.begin(), daten.end());
+        Setze32(datei, 2, UInt32(datei.size()));
+        return datei;
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Bytes datei = machen(f);
+        // ImageMagick does not read the 16-byte OS/2 header nor short OS/2
+        // colour tables: the same fields and colours in a 40-byte header
+        // are the judge.
+        Fall nachbar = f;
+        if (f.kopf == 16 || f.eintragbytes == 3) {
+            nachbar.kopf = 40;
+            nachbar.eintragbytes = 4;
+        }
+        if (f.kompression == 6) {  // nor the alpha masks behind a 40-byte header
+            nachbar.kopf = 108;
+            nachbar.kompression = 3;
+        }
+        const fs::path pfad = ordner / "hand.bmp";
+        Schreiben(pfad, machen(nachbar));
+        const Bild im = ImageMagick(pfad, ordner);
+        ASSERT_EQ(im.breite, w) << "ImageMagick reads the file";
+        Ergebnis e;
+        Oeffnen(e, datei);
+        ASSERT_TRUE(e.ok);
+        EXPECT_LE(Abweichung(e.bildpunkte, im, true), f.toleranz);
+    }
+}
+
 TEST_F(BmpReader, PalettesAndHeaderFields) {
     // 1 bit: a table black, white is turned round and the bits inverted, so
     // that the picture stays the same as with white, black.

@@ -734,6 +734,40 @@ TEST_F(GifReader, LocalPalettesShareOnePalette) {
 
 // Hostile files end in false or in a picture, never in a read outside the
 // data; sizes beyond the ceiling are refused with a message.
+// Minimum code sizes above 8 (tables starting at 10 to 12 bits) decode like
+// the usual ones, at every palette depth; ImageMagick reads them the same.
+TEST_F(GifReader, LargeMinimumCodeSizesDecode) {
+    std::vector<Farbe> palette256;
+    for (int i = 0; i < 256; ++i) palette256.push_back({UInt8(i), UInt8(255 - i), UInt8(i * 7)});
+    struct Fall {
+        int codegroesse;
+        std::vector<Farbe> farben;
+        int anzahl;  // colours the pixels use
+        SInt32 tiefe;
+    };
+    const Fall faelle[] = {
+        {9, kVierfarben, 4, 2}, {10, kVierfarben, 4, 2}, {11, kVierfarben, 4, 2},
+        {9, palette256, 256, 8}, {11, palette256, 256, 8}, {10, {kVierfarben.begin(), kVierfarben.end()}, 3, 2},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE("code size " + std::to_string(f.codegroesse) + ", " + std::to_string(f.anzahl) + " colours");
+        // Enough pixels to fill the 4,096-entry table several times.
+        const Bytes pixel = Muster(97, 61, f.anzahl);
+        const Bytes datei = Datei("GIF89a", 97, 61, f.farben).Bild(0, 0, 97, 61, pixel, f.codegroesse).Ende();
+        Gelesen g;
+        Oeffnen(g, datei);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.meldungen, "");
+        EXPECT_EQ(g.bild->Bildtiefe, f.tiefe);
+        EXPECT_EQ(Indizes(g.bild->Bildgworld), pixel);
+        if (Vorhanden(kConvert)) {
+            const fs::path pfad = ordner / "gross.gif";
+            std::ofstream(pfad, std::ios::binary).write(reinterpret_cast<const char*>(datei.data()), long(datei.size()));
+            EXPECT_EQ(Abweichung(Bildfarben(g.bild), ImageMagick(pfad, false).at(0)), 0);
+        }
+    }
+}
+
 TEST_F(GifReader, HostileFiles) {
     const Bytes pixel = Muster(4, 4, 4);
     {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -251,6 +252,32 @@ protected:
         std::ofstream(ordner / "maske.pgm", std::ios::binary) << maske;
         for (int k = 0; k < 5; ++k)
             std::ofstream(ordner / ("k" + std::to_string(farben[k]) + ".ppm"), std::ios::binary) << paletten[k];
+
+        // Tiny pictures with alpha masks, for palettes with transparency
+        // tables: three colours at 0, 128 and 255; one colour at 42; three
+        // colours with one of them fully transparent.
+        struct Klein {
+            const char* name;
+            int w, h;
+            std::vector<std::array<UInt8, 4>> farben;  // r, g, b, alpha; pixel (x, y) has (x + y) % n
+        };
+        const Klein kleine[] = {
+            {"t3x2", 3, 2, {{{255, 0, 0, 0}}, {{0, 255, 0, 128}}, {{0, 0, 255, 255}}}},
+            {"t1x1", 1, 1, {{{16, 32, 48, 42}}}},
+            {"t5x4", 5, 4, {{{200, 0, 0, 255}}, {{0, 150, 0, 255}}, {{0, 0, 90, 0}}}},
+        };
+        for (const Klein& k : kleine) {
+            std::string ppm = "P6\n" + std::to_string(k.w) + " " + std::to_string(k.h) + "\n255\n";
+            std::string pgm = "P5\n" + std::to_string(k.w) + " " + std::to_string(k.h) + "\n255\n";
+            for (int y = 0; y < k.h; ++y)
+                for (int x = 0; x < k.w; ++x) {
+                    const auto& f = k.farben[std::size_t(x + y) % k.farben.size()];
+                    ppm += {char(f[0]), char(f[1]), char(f[2])};
+                    pgm += char(f[3]);
+                }
+            std::ofstream(ordner / (std::string(k.name) + ".ppm"), std::ios::binary) << ppm;
+            std::ofstream(ordner / (std::string(k.name) + ".pgm"), std::ios::binary) << pgm;
+        }
     }
 
     // Makes the file with ImageMagick ("im") or netpbm's pnmtopng ("pnm").
@@ -343,6 +370,12 @@ TEST_F(PngReaderAgainstImageMagick, EveryColourTypeAndDepth) {
         {"pnm", "k4.ppm", {"-transparent=rgb:00/1e/64"}, 2, 3, 0, 2, ""},
         {"pnm", "k12.ppm", {"-alpha=" + (ordner / "maske.pgm").string()}, 4, 3, 0, 32, ""},
         {"pnm", "k12.ppm", {"-interlace", "-alpha=" + (ordner / "maske.pgm").string()}, 4, 3, 1, 32, ""},
+        // Tiny palettes with transparency tables: partly transparent entries
+        // and a single partly transparent entry give alpha; one clear entry
+        // among opaque ones is a transparent index, at any size.
+        {"pnm", "t3x2.ppm", {"-alpha=" + (ordner / "t3x2.pgm").string()}, 2, 3, 0, 32, ""},
+        {"pnm", "t1x1.ppm", {"-alpha=" + (ordner / "t1x1.pgm").string()}, 1, 3, 0, 32, ""},
+        {"pnm", "t5x4.ppm", {"-alpha=" + (ordner / "t5x4.pgm").string()}, 2, 3, 0, 2, ""},
         {"pnm", "grau.pgm", {"-transparent=rgb:64/64/64"}, 8, 0, 0, 8, ""},
         {"pnm", "viele.ppm", {"-transparent=rgb:46/21/1e"}, 8, 2, 0, 32, ""},
     };
@@ -493,8 +526,13 @@ TEST_F(PngReader, PaletteTransparency) {
         {"one entry of 0, small", 3, 3, {0}, 8, true, false},
         {"entries 0 and 255", 8, 8, {0, 255}, 8, true, false},
         {"entries 0 and 128", 8, 8, {0, 128}, 32, false, true},
-        {"entries 0 and 128, 7 wide", 7, 100, {0, 128}, 8, false, false},
+        {"entries 0 and 128, 7 wide", 7, 100, {0, 128}, 32, false, true},   // any size keeps the table
+        {"entries 0 and 128, 1 x 1", 1, 1, {0, 128}, 32, false, true},
+        {"entries 255 and 77, 2 x 2", 2, 2, {255, 77}, 32, false, true},
+        {"one entry of 128", 8, 8, {128}, 32, false, true},                  // partly transparent, not clear
+        {"one entry of 1, small", 3, 3, {1}, 32, false, true},
         {"one entry of 255", 8, 8, {255}, 8, false, false},
+        {"entries 255 and 255, small", 2, 2, {255, 255}, 8, false, false},
         {"more than 256 entries", 8, 8, Bytes(300, 77), 32, false, true},
     };
     for (const Fall& f : faelle) {
@@ -510,9 +548,14 @@ TEST_F(PngReader, PaletteTransparency) {
         }
         EXPECT_EQ(e.bild->Alphagworld != nullptr, f.alpha);
         if (f.alpha) {
-            // Pixel (1, 0) has index 1: alpha from the table, colour from the palette.
-            const Bytes p(e.bildpunkte.rgba.begin() + 4, e.bildpunkte.rgba.begin() + 8);
-            EXPECT_EQ(p, (Bytes{10, 21, 199, f.trns[1]}));
+            // Pixel (0, 0) has index 0 and pixel (1, 0) index 1: alpha from
+            // the table (255 beyond it), colour from the palette.
+            const Bytes p0(e.bildpunkte.rgba.begin(), e.bildpunkte.rgba.begin() + 4);
+            EXPECT_EQ(p0[3], f.trns[0]);
+            if (f.w > 1) {
+                const Bytes p(e.bildpunkte.rgba.begin() + 4, e.bildpunkte.rgba.begin() + 8);
+                EXPECT_EQ(p, (Bytes{10, 21, 199, UInt8(f.trns.size() > 1 ? f.trns[1] : 255)}));
+            }
         }
     }
 }

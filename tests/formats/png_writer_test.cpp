@@ -24,6 +24,7 @@
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
 #include "formats/core/CoreWriters.h"
+#include "formats/core/LaterCoreReaders.h"
 #include "formats/core/PngWriterDetail.h"
 #include "foundation/ProgressDialog.h"
 #include "platform/memory/MacMemory.h"
@@ -32,6 +33,8 @@
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/WindowStandIns.h"
 
 extern char** environ;
 
@@ -546,6 +549,65 @@ TEST_F(PngWriterTest, OptionChunksInTheirOrderWithTheirContents) {
     EXPECT_EQ(std::string(chunks[4].daten.begin(), chunks[4].daten.end()), std::string("Comment\0A comment", 17));
     EXPECT_EQ(std::string(chunks[5].daten.begin(), chunks[5].daten.end()),
               std::string("Software\0Pixvane (Intel)", 24));
+}
+
+// The comment reaches every decoder as the same characters: Latin-1 text in
+// "tEXt", anything else as UTF-8 in "iTXt"; exiftool reads it back, and
+// reading and saving again three times changes neither the comment nor the
+// chunk.
+TEST_F(PngWriterTest, CommentsReadBackAsTheSameCharactersEverywhere) {
+    const char* const kExiftool = "/usr/bin/exiftool";
+    if (!pvtool::Vorhanden(kExiftool)) GTEST_SKIP() << "exiftool missing";
+    struct Fall {
+        std::string kommentar;  // as the image keeps it: UTF-8, lines ended by carriage returns
+        const char* chunk;
+        std::string daten;      // the text in the chunk after its keyword part
+        std::string gelesen;    // what exiftool reads
+    };
+    const Fall faelle[] = {
+        {"A comment", "tEXt", "A comment", "A comment"},
+        {"caf\xC3\xA9 cr\xC3\xA8me", "tEXt", "caf\xE9 cr\xE8me", "caf\xC3\xA9 cr\xC3\xA8me"},
+        {"line one\rline two", "tEXt", "line one\nline two", "line one\nline two"},
+        {"caf\xC3\xA9 cr\xC3\xA8me \xE2\x80\x94 \xC3\xBCn\xC3\xAF\x63\xC3\xB8\x64\xC3\xA9 \xE2\x9C\x93", "iTXt",
+         "caf\xC3\xA9 cr\xC3\xA8me \xE2\x80\x94 \xC3\xBCn\xC3\xAF\x63\xC3\xB8\x64\xC3\xA9 \xE2\x9C\x93",
+         "caf\xC3\xA9 cr\xC3\xA8me \xE2\x80\x94 \xC3\xBCn\xC3\xAF\x63\xC3\xB8\x64\xC3\xA9 \xE2\x9C\x93"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC\rzwei", "iTXt", "\xE6\x97\xA5\xE6\x9C\xAC\nzwei", "\xE6\x97\xA5\xE6\x9C\xAC\nzwei"},
+    };
+    const std::string kopf[] = {std::string("Comment\0", 8), std::string("Comment\0\0\0\0\0", 12)};
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.gelesen);
+        std::string kommentar = f.kommentar;
+        for (int runde = 0; runde < 4; ++runde) {
+            const std::string name = "c" + std::to_string(n++) + ".png";
+            Bildrec* b = Bild(32, 3, 2);
+            b->Kommentarhdl = Text(kommentar);
+            GWorldPtr gw = Puffer(32, 3, 2, Muster);
+            ASSERT_TRUE(Schreiben(b, gw, name));
+            const auto chunks = Chunks(Lesen(Pfad(name)));
+            const Chunk* c = Finden(chunks, f.chunk);
+            ASSERT_NE(c, nullptr);
+            const std::string erwartet = kopf[std::string(f.chunk) == "iTXt"] + f.daten;
+            EXPECT_EQ(std::string(c->daten.begin(), c->daten.end()), erwartet) << "round " << runde;
+            std::string exif;
+            ASSERT_TRUE(Ausfuehren({kExiftool, "-b", "-Comment", Pfad(name)}, &exif));
+            EXPECT_EQ(exif, f.gelesen) << "round " << runde;
+
+            // Our reader gives the comment the image had.
+            const Bytes datei = Lesen(Pfad(name));
+            Bildrec* gelesen = nullptr;
+            Initbildptr(gelesen);
+            Ptr puffer = NewPtr(Size(datei.size()));
+            std::memcpy(puffer, datei.data(), datei.size());
+            ASSERT_TRUE(Pngauspacken(gelesen, puffer, SInt32(datei.size()), Str255("c.png"), 1, nullptr));
+            DisposePtr(puffer);
+            ASSERT_NE(gelesen->Kommentarhdl, nullptr);
+            const std::string zurueck(*gelesen->Kommentarhdl, std::size_t(GetHandleSize(gelesen->Kommentarhdl)));
+            Fensterinhaltloeschen(gelesen);
+            EXPECT_EQ(zurueck, f.kommentar) << "round " << runde;
+            kommentar = zurueck;
+        }
+    }
 }
 
 TEST_F(PngWriterTest, GammaOnlyWithoutTheProfileOption) {

@@ -75,10 +75,14 @@ TEST(FSRefLibraryTest, SpecsRefsAndPaths) {
     EXPECT_EQ(PrvMoveRenameObject(&ref, &ref, 0, nullptr, 0, nullptr), paramErr);
     EXPECT_EQ(PrvExchangeObjects(&ref, &ref, nullptr, &ref), paramErr);
 
-    // A name with no Mac Roman form has a reference but no specification.
+    // A name with no Mac Roman form has a specification under its stand-in
+    // name, which leads back to the same file.
     WriteBytes(home.path("\xCE\xBB.jpg"), "x");
     FSRef lambda = RefOf(home.path("\xCE\xBB.jpg"));
-    EXPECT_EQ(PrvRefToSpec(&lambda, &back), bdNamErr);
+    ASSERT_EQ(PrvRefToSpec(&lambda, &back), noErr);
+    char lambdaPath[1024];
+    ASSERT_EQ(PrvSpecToPosixPath(back.vRefNum, back.parID, back.name, lambdaPath, sizeof lambdaPath), noErr);
+    EXPECT_EQ(std::string(lambdaPath), home.path("\xCE\xBB.jpg"));
 }
 
 TEST(FSRefLibraryTest, ParentsAndNames) {

@@ -60,28 +60,89 @@ TEST(FilesTest, NamesConvertBetweenDiskAndMacForms) {
     }
 }
 
-TEST(FilesTest, NamesThatCannotBeHeldFail) {
+TEST(FilesTest, NamesWithoutAMacFormAreReachedThroughStandInNames) {
     TempHome home;
-    const std::string name63(59, 'n');
+    const std::string name59(59, 'n');
     struct Case {
         std::string disk;
-        OSErr expected;
+        bool standIn;           // the name has no 63-byte Mac Roman form
+        const char* extension;  // kept at the end of the stand-in name
     } cases[] = {
-        {name63 + ".jpg", noErr},                      // 63 bytes
-        {name63 + "x.jpg", bdNamErr},                  // 64 bytes
-        {"\xCE\xBB-lambda.jpg", bdNamErr},             // λ: not in Mac Roman
-        {"\xE6\x97\xA5\xE6\x9C\xAC.jpg", bdNamErr},    // 日本
-        {std::string(20, 'e') + "\xC3\xA9", noErr},    // 21 bytes of Mac Roman
+        {name59 + ".jpg", false, ""},                                  // 63 bytes
+        {name59 + "x.jpg", true, ".jpg"},                              // 64 bytes
+        {std::string(200, 'a') + ".jpeg", true, ".jpeg"},              // 205 bytes
+        {"\xCE\xBB-lambda.jpg", true, ".jpg"},                         // λ: not in Mac Roman
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.jpg", true, ".jpg"},   // 日本語
+        {"\xF0\x9F\x93\xB7 camera", true, ""},                         // an emoji, no extension
+        {"photo.\xE5\x86\x99", true, ""},                              // an extension Mac Roman lacks
+        {std::string(20, 'e') + "\xC3\xA9", false, ""},                // 21 bytes of Mac Roman
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.disk);
-        WriteBytes(home.path(c.disk), "x");
+        const std::string path = home.path(c.disk);
+        WriteBytes(path, c.disk);
         FSSpec spec;
-        EXPECT_EQ(pv::files::PathToSpec(home.path(c.disk), spec), c.expected);
-        if (c.expected != noErr) {
-            EXPECT_TRUE(spec.name.empty());
+        ASSERT_EQ(pv::files::PathToSpec(path, spec), noErr);
+        const std::string mac = spec.name.str();
+        ASSERT_FALSE(mac.empty());
+        EXPECT_LE(mac.size(), 63u);
+        EXPECT_EQ(mac.find('#') != std::string::npos, c.standIn);
+        if (c.standIn) {
+            EXPECT_EQ(mac.substr(mac.size() - std::strlen(c.extension)), c.extension);
+            FSRef ref;
+            ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+            FSCatalogInfo info;
+            ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNodeID, &info, nullptr, nullptr, nullptr), noErr);
+            EXPECT_EQ(mac, pv::files::StandInMacName(c.disk, info.nodeID));
         }
+        // Every call that takes the specification reaches the file itself.
+        std::string back;
+        ASSERT_EQ(pv::files::SpecToPath(spec, back), noErr);
+        EXPECT_EQ(back, path);
+        FSSpec again;
+        ASSERT_EQ(FSMakeFSSpec(spec.vRefNum, spec.parID, spec.name, &again), noErr);
+        EXPECT_EQ(again.name.str(), mac);
+        const SInt16 refNum = OpenOrFail(spec, fsRdPerm);
+        char buffer[300] = {0};
+        SInt32 count = SInt32(c.disk.size());
+        EXPECT_EQ(FSRead(refNum, &count, buffer), noErr);
+        EXPECT_EQ(std::string(buffer, std::size_t(count)), c.disk);
+        FSClose(refNum);
+        FInfo finfo;
+        EXPECT_EQ(FSpGetFInfo(&spec, &finfo), noErr);
     }
+
+    // A stand-in name names nothing in another folder, nor once the id
+    // stands for an item of another name; a file that is really called like
+    // a stand-in name keeps its own name.
+    ASSERT_EQ(mkdir(home.path("other").c_str(), 0700), 0);
+    FSSpec japanese;
+    ASSERT_EQ(pv::files::PathToSpec(home.path("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.jpg"), japanese), noErr);
+    FSSpec elsewhere = MakeSpec(home.path("other"), japanese.name.str());
+    std::string path;
+    FSSpec made;
+    EXPECT_EQ(FSMakeFSSpec(elsewhere.vRefNum, elsewhere.parID, elsewhere.name, &made), fnfErr);
+    WriteBytes(home.path("plain#1.jpg"), "x");
+    FSSpec plain;
+    ASSERT_EQ(pv::files::PathToSpec(home.path("plain#1.jpg"), plain), noErr);
+    EXPECT_EQ(plain.name.str(), "plain#1.jpg");
+    ASSERT_EQ(pv::files::SpecToPath(plain, path), noErr);
+    EXPECT_EQ(path, home.path("plain#1.jpg"));
+
+    // Renamed through the file calls, the item keeps its id and so its
+    // stand-in name stays valid in the folder.
+    FSRef ref;
+    ASSERT_EQ(FSpMakeFSRef(&japanese, &ref), noErr);
+    const std::u16string longer = u"\u65E5\u672C\u8A9E 2.jpg";
+    FSRef renamed;
+    ASSERT_EQ(FSRenameUnicode(&ref, longer.size(), reinterpret_cast<const UniChar*>(longer.data()),
+                              kTextEncodingUnknown, &renamed),
+              noErr);
+    FSSpec after;
+    ASSERT_EQ(FSGetCatalogInfo(&renamed, kFSCatInfoNone, nullptr, nullptr, &after, nullptr), noErr);
+    ASSERT_EQ(pv::files::SpecToPath(after, path), noErr);
+    EXPECT_EQ(path, home.path("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E 2.jpg"));
+
     // Names no specification can carry.
     FSSpec spec;
     SInt32 dirID = 0;
@@ -342,7 +403,7 @@ TEST(FilesTest, RenameMoveAndDelete) {
 TEST(FilesTest, CreateWithUnicodeNamesAndCatalogInfo) {
     TempHome home;
     FSRef work = RefOf(home.work());
-    const std::vector<UniChar> name = Units(u"\u65E5\u672C.png");  // no Mac Roman form: no FSSpec
+    const std::vector<UniChar> name = Units(u"\u65E5\u672C.png");  // no Mac Roman form: a stand-in name
     FSCatalogInfo info;
     FileInfo fi;
     fi.fileType = FourCC("PNGf");
@@ -351,7 +412,11 @@ TEST(FilesTest, CreateWithUnicodeNamesAndCatalogInfo) {
     FSRef ref;
     FSSpec spec;
     ASSERT_EQ(FSCreateFileUnicode(&work, name.size(), name.data(), kFSCatInfoFinderInfo, &info, &ref, &spec), noErr);
-    EXPECT_EQ(spec.vRefNum, 0);  // no specification for such a name
+    EXPECT_EQ(spec.vRefNum, kPVVolumeRefNum);
+    EXPECT_NE(spec.name.str().find('#'), std::string::npos);
+    std::string created;
+    ASSERT_EQ(pv::files::SpecToPath(spec, created), noErr);
+    EXPECT_EQ(created, home.path("\xE6\x97\xA5\xE6\x9C\xAC.png"));
     FSCatalogInfo back;
     HFSUniStr255 outName;
     ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoFinderInfo | kFSCatInfoNodeFlags, &back, &outName, nullptr, nullptr),
@@ -440,7 +505,7 @@ TEST(FilesTest, ParameterBlockWalksByIndex) {
     // name implies.
     for (const char* n : {"b.txt", "a.txt", "c", "._a.txt", ".hidden"}) WriteBytes(home.path(std::string("dir/") + n), "x");
     ASSERT_EQ(mkdir(home.path("dir/sub").c_str(), 0700), 0);
-    WriteBytes(home.path("dir/\xCE\xBB.txt"), "no Mac name");  // skipped in index walks
+    WriteBytes(home.path("dir/\xCE\xBB.txt"), "no Mac name");  // walked under its stand-in name
     SInt32 dirID = 0;
     ASSERT_EQ(pv::files::PathToDirID(home.path("dir"), dirID), noErr);
 
@@ -468,8 +533,12 @@ TEST(FilesTest, ParameterBlockWalksByIndex) {
             EXPECT_EQ(pb.dirInfo.ioDrParID, dirID);
         }
     }
-    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "a.txt", "b.txt", "c", "sub"}));
-    EXPECT_EQ(folders, (std::vector<bool>{false, false, false, false, true}));
+    ASSERT_EQ(names.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end() - 1),
+              (std::vector<std::string>{".hidden", "a.txt", "b.txt", "c", "sub"}));
+    EXPECT_EQ(names.back().substr(0, 2), "_#");  // λ.txt, after the others in disk-name order
+    EXPECT_EQ(names.back().substr(names.back().size() - 4), ".txt");
+    EXPECT_EQ(folders, (std::vector<bool>{false, false, false, false, true, false}));
 
     // Index -1: the folder itself, its name and parent.
     CInfoPBRec pb;
@@ -509,7 +578,7 @@ TEST(FilesTest, BulkIterationHidesSidecars) {
     EXPECT_EQ(err, errFSNoMoreItems);
     EXPECT_EQ(FSCloseIterator(it), noErr);
     EXPECT_EQ(names, (std::vector<std::u16string>{u"a.jpg", u"z.jpg", u"\u03BB.jpg"}));
-    EXPECT_EQ(specVolumes, (std::vector<SInt16>{kPVVolumeRefNum, kPVVolumeRefNum, 0}));
+    EXPECT_EQ(specVolumes, (std::vector<SInt16>{kPVVolumeRefNum, kPVVolumeRefNum, kPVVolumeRefNum}));
 
     FSRef file = RefOf(home.path("a.jpg"));
     EXPECT_EQ(FSOpenIterator(&file, kFSIterateFlat, &it), errFSNotAFolder);

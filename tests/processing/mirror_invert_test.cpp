@@ -140,13 +140,26 @@ TEST(MirrorInvert, InvertByDepth) {
         const std::vector<UInt8> alpha = Muster(PrvGetGWorldByteCount(t.b->Alphagworld), 77);
         Rohschreiben(t.b->Alphagworld, alpha);
 
+        // Any colours in the palette, not a grey ramp.
+        for (int i = 0; i < 256; ++i) t.b->Bildpalette[i] = RGBColor{UInt16(i * 997), UInt16(i * 37 * 257), 0x1234};
+        const std::vector<RGBColor> palette(t.b->Bildpalette, t.b->Bildpalette + 256);
+
         Bildinvertieren(t.b, true);
         const std::vector<UInt8> got = Rohbytes(t.b->Bildgworld);
         for (std::size_t i = 0; i < got.size(); ++i) {
-            UInt8 want = UInt8(~start[i]);                                  // indexes, padding included
+            UInt8 want = UInt8(~start[i]);
+            if (depth <= 8) want = start[i];                               // indexes kept
             if (depth == 16 && i % 2 == 0) want = UInt8(start[i] ^ 0x7F);  // bit 15 kept
             if (depth == 32 && i % 4 == 0) want = start[i];                // byte 0 kept
             ASSERT_EQ(got[i], want) << i;
+        }
+        if (depth <= 8) {
+            // The colours are inverted instead.
+            for (int i = 0; i < (1 << depth); ++i) {
+                EXPECT_EQ(t.b->Bildpalette[i].red, 0xFFFF - palette[std::size_t(i)].red) << i;
+                EXPECT_EQ(t.b->Bildpalette[i].green, 0xFFFF - palette[std::size_t(i)].green) << i;
+                EXPECT_EQ(t.b->Bildpalette[i].blue, 0xFFFF - 0x1234) << i;
+            }
         }
         EXPECT_EQ(Rohbytes(t.b->Alphagworld), alpha) << "the alpha channel is not touched";
         EXPECT_TRUE(t.b->Bildveraendert);

@@ -54,6 +54,7 @@ constexpr UInt32 kKeinekompression = 0;
 constexpr UInt32 kLauflaenge8 = 1;
 constexpr UInt32 kLauflaenge4 = 2;
 constexpr UInt32 kBitfelder = 3;
+constexpr UInt32 kAlphabitfelder = 6;  // bit fields with an alpha mask
 
 // The JPEG variant: its header size, the mark in the compression field, and
 // the resource whose bytes (whole marker segments) go in front of the first
@@ -266,10 +267,10 @@ UInt32 Einsbits(UInt32 maske) {
     return UInt32(std::countr_one(maske >> std::countr_zero(maske)));
 }
 
-// True and the fields when the masks describe a 16-bit pixel: red, green and
+// True and the fields when the masks describe a pixel of `bits` bits: red, green and
 // blue present, each a run of adjacent bits, none overlapping, alpha absent
 // or likewise.
-bool Bitfelder16(const UInt32 masken[4], Bitfeld felder[4]) {
+bool Bitfelder(const UInt32 masken[4], Bitfeld felder[4], int bits) {
     UInt32 belegt = 0;
     for (int k = 0; k < 4; ++k) {
         const UInt32 m = masken[k];
@@ -278,9 +279,10 @@ bool Bitfelder16(const UInt32 masken[4], Bitfeld felder[4]) {
             felder[k] = Bitfeld{};
             continue;
         }
-        if (m > 0xFFFF || (m & belegt)) return false;
+        if ((bits == 16 && m > 0xFFFF) || (m & belegt)) return false;
         const UInt32 schieben = UInt32(std::countr_zero(m));
         const UInt32 breite = Einsbits(m);
+        if (breite >= 32) return false;
         if ((m >> schieben) != (UInt32(1) << breite) - 1) return false;  // not one run of bits
         belegt |= m;
         felder[k] = Bitfeld{schieben, breite};
@@ -445,12 +447,15 @@ Boolean Jpegvariante(Bildrec* bild, Ptr puffer, SInt32 laenge, const Datei& f, S
 
 bool Kopfgroessegueltig(UInt32 groesse) {
     switch (groesse) {
-        case 12:
+        case 12:   // OS/2 1.x
+        case 16:   // OS/2 2.x, its first fields only
         case 36:
         case 40:
         case 48:
-        case 56:
-        case 64:
+        case 52:   // 40 and the red, green and blue masks
+        case 56:   // ... and the alpha mask
+        case 64:   // OS/2 2.x
+        case 108:  // with colour space and end points
         case 124: return true;
         default: return false;
     }
@@ -584,7 +589,8 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         xpromen = SInt32(feld32(24));
         ypromen = SInt32(feld32(28));
         farbenbenutzt = feld32(32);
-        if (kompression == kBitfelder && kopfgroesse > 40) {
+        if (kompression == kBitfelder && kopfgroesse > 40 && kopfgroesse != 52 && kopfgroesse != 64 &&
+            kopfgroesse < 108) {
             if (kopfgroesse == 56) {
                 for (int k = 0; k < 4; ++k) masken[k] = feld32(40 + 4 * k);
             } else {
@@ -599,16 +605,28 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     // The bit-field masks as the file states them, 32 bits each: inside the
     // larger headers, or the three words behind a 40-byte header (when the
     // pixel data leaves room for them there).
+    // OS/2 2.x headers (16 and 64 bytes) use compression 3 and 4 for their
+    // own Huffman and 24-bit run-length codings, not for bit fields.
+    const bool os2 = kopfgroesse == 16 || kopfgroesse == 64;
+    if (os2 && (kompression == kBitfelder || kompression == 4)) return false;
     UInt32 dateimasken[4] = {0, 0, 0, 0};
     bool dateimaskenda = false;
-    if (kompression == kBitfelder) {
-        if (kopfgroesse == 56 || kopfgroesse == 124) {
+    if (kompression == kBitfelder || kompression == kAlphabitfelder) {
+        if (kopfgroesse == 52) {
+            for (int k = 0; k < 3; ++k) dateimasken[k] = feld32(40 + 4 * k);
+            dateimaskenda = true;
+        } else if (kopfgroesse == 56 || kopfgroesse >= 108) {
             for (int k = 0; k < 4; ++k) dateimasken[k] = feld32(40 + 4 * k);
             dateimaskenda = true;
-        } else if (kopfgroesse == 40 && SInt64(f.U32(basis + 10)) >= info + 52 && f.Enthaelt(info + 40, 12)) {
-            for (int k = 0; k < 3; ++k) dateimasken[k] = f.U32(info + 40 + 4 * k);
+        } else if (kopfgroesse == 40 && f.Enthaelt(info + 40, 12)) {
+            // Behind the header, where also the colour table would begin; an
+            // alpha mask follows with compression 6. A data offset that
+            // points into the masks is taken as it stands.
+            const int n = kompression == kAlphabitfelder && f.Enthaelt(info + 40, 16) ? 4 : 3;
+            for (int k = 0; k < n; ++k) dateimasken[k] = f.U32(info + 40 + 4 * k);
             dateimaskenda = true;
         }
+        if (kompression == kAlphabitfelder) kompression = kBitfelder;
     }
 
     // Variants this reader does not decode: nothing is allocated, no message.
@@ -644,8 +662,14 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     if (tiefe <= 8) {
         const UInt32 eintraege = UInt32(1) << tiefe;
         std::fill(bild->Bildpalette, bild->Bildpalette + eintraege, RGBColor{0, 0, 0});
-        const UInt32 n = farbenbenutzt >= 1 && farbenbenutzt <= eintraege ? farbenbenutzt : eintraege;
-        const SInt64 eintrag = kopfgroesse >= 40 ? 4 : 3;
+        UInt32 n = farbenbenutzt >= 1 && farbenbenutzt <= eintraege ? farbenbenutzt : eintraege;
+        SInt64 eintrag = kopfgroesse == 12 ? 3 : 4;
+        // The room between the header and the pixel data tells OS/2 files
+        // with fewer entries than the depth allows, and OS/2 2.x files
+        // written with 3-byte entries.
+        const SInt64 platz = SInt64(f.U32(basis + 10)) - tabelle;
+        if (kopfgroesse == 12 && farbenbenutzt == 0 && platz >= 3 && platz < SInt64(n) * 3) n = UInt32(platz / 3);
+        if (os2 && platz >= SInt64(n) * 3 && platz < SInt64(n) * 4) eintrag = 3;
         for (UInt32 i = 0; i < n; ++i) {
             const SInt64 o = tabelle + SInt64(i) * eintrag;
             if (!f.Enthaelt(o, 3)) break;
@@ -699,7 +723,7 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Bitfeld felder[4];
     const bool automatisch = (G_origingParameterPtr ? G_origingParameterPtr->Openbmp1516bit : 0) == 0;
     if ((bpp == 16 || bpp == 15) && kompression == kBitfelder && dateimaskenda && automatisch &&
-        Bitfelder16(dateimasken, felder)) {
+        Bitfelder(dateimasken, felder, 16)) {
         // Automatic layout and the file states its bit fields: each component
         // is taken where its mask puts it (5-5-5, 5-6-5, 4-4-4-4, 1-5-5-5 …).
         zweiunddreissig = felder[3].breite > 0;
@@ -755,6 +779,18 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         Rueckgabe rg = rueckgabe(quellzeile);
         vollstaendig = Direktzeilen<3>(zeilenquelle(quellzeile), ziel, b, h, fs, rg,
                                        [](const UInt8* s, UInt8* d) { Pixel32(d, 0, s[2], s[1], s[0]); });
+    } else if (bpp == 32 && kompression == kBitfelder && dateimaskenda && Bitfelder(dateimasken, felder, 32)) {
+        // 32-bit bit fields (8-8-8, 10-10-10-2, fields with gaps or odd
+        // widths): each component where its mask puts it; alpha only when a
+        // mask gives it.
+        zweiunddreissig = felder[3].breite > 0;
+        const SInt64 quellzeile = SInt64(b) * 4;
+        Rueckgabe rg = rueckgabe(quellzeile);
+        vollstaendig =
+            Direktzeilen<4>(zeilenquelle(quellzeile), ziel, b, h, fs, rg, [&felder](const UInt8* s, UInt8* d) {
+                const UInt32 v = UInt32(s[0]) | (UInt32(s[1]) << 8) | (UInt32(s[2]) << 16) | (UInt32(s[3]) << 24);
+                Pixel32(d, felder[3].Achtbit(v), felder[0].Achtbit(v), felder[1].Achtbit(v), felder[2].Achtbit(v));
+            });
     } else {
         // 32 bits: blue, green, red, alpha, whatever the compression says.
         const SInt64 quellzeile = SInt64(b) * 4;

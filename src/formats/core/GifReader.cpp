@@ -289,7 +289,10 @@ void Datendekodieren(Leser& l, const Bilddaten& b, UInt8* basis, SInt32 zeilenby
         vollstaendig = codegroesse == b.tiefe && n > 0 &&
                        Zdekomprimieren(lauf, basis, n, b.tiefe, b.breite, b.hoehe, 0, zeilenbytes, b.tiefe, 0, 0,
                                        prozent, false, 0, 0, 0, 1);
-    } else if (codegroesse >= 1 && codegroesse <= 8) {
+    } else if (codegroesse >= 1 && codegroesse <= 11) {
+        // Code sizes above 8 (the table then starts at 10 to 12 bits) are
+        // written by some encoders and read by the other decoders alike;
+        // their literals above the palette are cut to the buffer's depth.
         const SInt32 clear = SInt32(1) << codegroesse;
         const SInt32 breite = codegroesse == 1 ? 3 : codegroesse + 1;
         if (b.tiefe <= 2) {

@@ -73,6 +73,9 @@ constexpr char kXmpschluessel[] = "XML:com.adobe.xmp";
 constexpr SInt32 kXmpschluessellaenge = 17;
 constexpr SInt32 kXmpvorspann = 22;
 
+// A compressed international text inflates into at most this many bytes.
+constexpr SInt32 kTextpuffer = 1 << 20;
+
 // What an unknown chunk shows of its data in the comment.
 constexpr SInt32 kAsciizeichen = 200;
 constexpr SInt32 kHexbytes = 100;
@@ -82,9 +85,6 @@ constexpr SInt32 kZok = 0;
 constexpr SInt32 kZende = 1;
 constexpr SInt32 kZwoerterbuch = 2;
 constexpr SInt32 kZpuffer = -5;
-
-// Palette transparency with several entries needs both sides above this.
-constexpr SInt32 kKleinbildseite = 7;
 
 constexpr OSType Typ(const char (&t)[5]) { return FourCC(t); }
 
@@ -331,11 +331,6 @@ void Transparenzchunk(Leser& l, ByteReader r, SInt32 n) {
             const SInt32 anzahl = std::min<SInt32>(n, 256);
             r.bytes(l.palettenalpha, std::size_t(anzahl));
             l.alphaanzahl = anzahl;
-            if (anzahl == 1 && l.palettenalpha[0] < 255) {
-                bild->Transparenzindex = 0;
-                bild->Transparenzfarbe = bild->Bildpalette[0];
-                bild->Transparenzaktiv = true;
-            }
             return;
         }
         default:
@@ -371,7 +366,52 @@ void Profilchunk(Leser& l, const UInt8* p, SInt32 n) {
     if (profil) DisposePtr(profil);
 }
 
+// "iTXt" other than XMP: UTF-8 text (inflated when compressed), shown as
+// "tEXt" is, line feeds becoming carriage returns.
+void Internationalertext(Leser& l, const UInt8* p, SInt32 n) {
+    const UInt8* ende = p + n;
+    const auto* schluesselende = static_cast<const UInt8*>(std::memchr(p, 0, std::size_t(n)));
+    if (!schluesselende || schluesselende == p || ende - schluesselende < 3) return;
+    const std::string schluessel(reinterpret_cast<const char*>(p), std::size_t(schluesselende - p));
+    const UInt8 komprimiert = schluesselende[1];
+    const UInt8* q = schluesselende + 3;
+    for (int feld = 0; feld < 2; ++feld) {  // language tag, translated keyword
+        const auto* null = static_cast<const UInt8*>(std::memchr(q, 0, std::size_t(ende - q)));
+        if (!null) return;
+        q = null + 1;
+    }
+    std::string text;
+    if (komprimiert == 0) {
+        text.assign(reinterpret_cast<const char*>(q), std::size_t(ende - q));
+    } else {
+        Ptr puffer = NewPtr(kTextpuffer);
+        ZStreamPtr z = ZStreamNew();
+        if (puffer && z && ZInflateInit(z) == kZok) {
+            ZStreamSetInput(z, q, SInt32(ende - q));
+            ZStreamSetOutput(z, puffer, kTextpuffer);
+            ZInflate(z);
+            const SInt32 gesamt = ZStreamGetTotalOut(z);
+            ZInflateEnd(z);
+            if (gesamt > 0) text.assign(puffer, std::size_t(gesamt));
+        }
+        ZStreamDispose(z);
+        if (puffer) DisposePtr(puffer);
+    }
+    for (char& c : text) {
+        if (c == '\n') c = '\r';
+        else if (c == '\0') c = ' ';
+    }
+    std::string kopf;
+    for (char c : schluessel) kopf.push_back(c >= 'a' && c <= 'z' ? char(c - 32) : c);
+    if (kopf == "SOFTWARE") return;
+    Kommentarzeile(l, kopf == "COMMENT" ? text : schluessel + ":" + text);
+}
+
 void Xmpchunk(Leser& l, const UInt8* p, SInt32 n) {
+    if (n < kXmpschluessellaenge || std::memcmp(p, kXmpschluessel, kXmpschluessellaenge) != 0) {
+        Internationalertext(l, p, n);
+        return;
+    }
     if (n < kXmpvorspann || std::memcmp(p, kXmpschluessel, kXmpschluessellaenge) != 0) return;
     const SInt32 paket = n - kXmpvorspann;
     if (paket <= 0) return;
@@ -722,10 +762,11 @@ bool Appledekodieren(Leser& l, const Format& f, const Ziel& z) {
 
 // ---- Palette transparency
 
-// A palette image whose transparency table has several entries: one fully
-// transparent entry among opaque ones stays a transparent index; any other
-// table turns the image into 32-bit pixels with alpha. False when it stays
-// indexed without alpha.
+// A palette image with a transparency table: a table of opaque entries
+// changes nothing; one fully transparent entry among opaque ones stays a
+// transparent index; any other table (a partly transparent entry, several
+// transparent ones) turns the image into 32-bit pixels with alpha. False
+// when it stays indexed without alpha.
 bool Palettentransparenz(Leser& l) {
     Bildrec* bild = l.bild;
     SInt32 nullen = 0, nullindex = -1;
@@ -738,6 +779,7 @@ bool Palettentransparenz(Leser& l) {
             sonstvoll = false;
         }
     }
+    if (nullen == 0 && sonstvoll) return false;  // every entry opaque
     if (nullen == 1 && sonstvoll) {
         bild->Transparenzindex = nullindex;
         bild->Transparenzfarbe = bild->Bildpalette[nullindex];
@@ -853,9 +895,9 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Zaehler_stoppen(bild);
 
     bool alpha = f.alpha;
-    if (l.farbtyp == kPalette && l.alphaanzahl > 1) {
-        if (l.breite > kKleinbildseite && l.hoehe > kKleinbildseite) alpha = Palettentransparenz(l);
-    }
+    // The transparency table counts at any size of image and with any
+    // number of entries.
+    if (l.farbtyp == kPalette && l.alphaanzahl > 0) alpha = Palettentransparenz(l);
     PrvUnlockGWorld(bild->Bildgworld);
     if (alpha)
         Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -169,6 +170,69 @@ struct Piece {
 };
 
 // One chunk: length, type, the pieces as its data, CRC over type and data.
+}  // namespace
+
+namespace pv::png::detail {
+
+PngText CommentChunkText(const UInt8* data, std::size_t length) {
+    PngText out;
+    // The comment holds UTF-8 with carriage returns between lines; PNG text
+    // has line feeds. Bytes that are no UTF-8 are taken as Latin-1 as they
+    // are.
+    std::string text;
+    text.reserve(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = char(data[i]);
+        if (c == '\0') continue;
+        if (c == '\r') {
+            text.push_back('\n');
+            if (i + 1 < length && data[i + 1] == '\n') ++i;
+        } else {
+            text.push_back(c);
+        }
+    }
+    std::string latin1;
+    bool utf8 = true, nurlatin1 = true;
+    for (std::size_t i = 0; i < text.size() && utf8;) {
+        const UInt8 c = UInt8(text[i]);
+        UInt32 zeichen = 0;
+        std::size_t n = 0;
+        if (c < 0x80) zeichen = c, n = 1;
+        else if ((c & 0xE0) == 0xC0) zeichen = c & 0x1F, n = 2;
+        else if ((c & 0xF0) == 0xE0) zeichen = c & 0x0F, n = 3;
+        else if ((c & 0xF8) == 0xF0) zeichen = c & 0x07, n = 4;
+        else utf8 = false;
+        if (!utf8 || i + n > text.size()) {
+            utf8 = false;
+            break;
+        }
+        for (std::size_t k = 1; k < n; ++k) {
+            const UInt8 f = UInt8(text[i + k]);
+            if ((f & 0xC0) != 0x80) utf8 = false;
+            zeichen = zeichen << 6 | (f & 0x3F);
+        }
+        // Overlong forms are no UTF-8.
+        if (utf8 && ((n == 2 && zeichen < 0x80) || (n == 3 && zeichen < 0x800) || (n == 4 && zeichen < 0x10000)))
+            utf8 = false;
+        if (zeichen > 0xFF) nurlatin1 = false;
+        else latin1.push_back(char(zeichen));
+        i += n;
+    }
+    if (!utf8) {
+        out.bytes.assign(text.begin(), text.end());
+    } else if (nurlatin1) {
+        out.bytes.assign(latin1.begin(), latin1.end());
+    } else {
+        out.bytes.assign(text.begin(), text.end());
+        out.international = true;
+    }
+    return out;
+}
+
+}  // namespace pv::png::detail
+
+namespace {
+
 void WriteChunk(Output& out, const char (&type)[5], std::initializer_list<Piece> pieces) {
     UInt64 total = 0;
     for (const Piece& p : pieces) total += p.length;
@@ -708,8 +772,17 @@ bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
         const HandleBytes kommentar(bild->Kommentarhdl);
         const bool nurzeilenende =
             kommentar.size() == 2 && kommentar.data()[0] == '\r' && kommentar.data()[1] == '\n';
-        if (kommentar.size() > 0 && !nurzeilenende && kommentar.size() <= kMaxChunkLength - 8)
-            WriteChunk(out, "tEXt", {{"Comment", 8}, {kommentar.data(), kommentar.size()}});
+        if (kommentar.size() > 0 && !nurzeilenende) {
+            const pv::png::detail::PngText text = pv::png::detail::CommentChunkText(kommentar.data(), kommentar.size());
+            if (!text.international && text.bytes.size() <= kMaxChunkLength - 8) {
+                WriteChunk(out, "tEXt", {{"Comment", 8}, {text.bytes.data(), UInt32(text.bytes.size())}});
+            } else if (text.international && text.bytes.size() <= kMaxChunkLength - 12) {
+                // Keyword, no compression, no language tag, no translated
+                // keyword, then the UTF-8 text.
+                static const UInt8 vorspann[12] = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0, 0, 0, 0};
+                WriteChunk(out, "iTXt", {{vorspann, 12}, {text.bytes.data(), UInt32(text.bytes.size())}});
+            }
+        }
     }
     if (prefs->Savepngstoresoftware != 0)
         WriteChunk(out, "tEXt", {{"Software", 9}, {kSoftware, UInt32(sizeof kSoftware - 1)}});

@@ -1,6 +1,9 @@
 // Internals of the PNG writer that its tests reach.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/MacTypes.h"
 
 namespace pv::png::detail {
@@ -11,5 +14,16 @@ namespace pv::png::detail {
 // chunks on a small image; 0 restores the normal limit.
 void SetIdatChunkLimit(UInt32 limit);
 UInt32 IdatChunkLimit();
+
+// The bytes of the comment's text chunk: Latin-1 for "tEXt" when every
+// character of the comment (UTF-8, lines ended by carriage returns) has a
+// Latin-1 form, else UTF-8 for "iTXt" (international). Lines end in line
+// feeds; zero bytes are left out; a comment that is no UTF-8 is kept as
+// Latin-1 bytes.
+struct PngText {
+    std::vector<UInt8> bytes;
+    bool international = false;
+};
+PngText CommentChunkText(const UInt8* data, std::size_t length);
 
 }  // namespace pv::png::detail

@@ -236,10 +236,7 @@ OSErr IndexedItem(SInt32 dirID, const std::string& folder, int index, std::strin
         const OSErr err = ListFolder(folder, names);
         if (err != noErr) return err;
         cache.dirID = dirID;
-        for (const std::string& n : names) {
-            std::string mac;
-            if (DiskNameToMac(n, mac, 63) == noErr) cache.items.emplace_back(n, mac);
-        }
+        for (const std::string& n : names) cache.items.emplace_back(n, MacNameOfItem(JoinPath(folder, n)));
     }
     if (index < 1 || static_cast<std::size_t>(index) > cache.items.size()) return fnfErr;
     diskName = cache.items[static_cast<std::size_t>(index - 1)].first;
@@ -388,9 +385,8 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb) {
         std::string mac;
         if (path == "/") {
             mac = kPVVolumeName;
-        } else if (DiskNameToMac(ItemName(path), mac, 63) != noErr) {
-            pb->hFileInfo.ioResult = bdNamErr;
-            return bdNamErr;
+        } else {
+            mac = MacNameOfItem(path);
         }
         pb->hFileInfo.ioNamePtr[0] = static_cast<unsigned char>(mac.size());
         std::memcpy(pb->hFileInfo.ioNamePtr + 1, mac.data(), mac.size());

@@ -8,9 +8,14 @@
 // process; a folder renamed or moved through these calls keeps its id.
 //
 // Names: a "/" inside a Mac name is a ":" on disk and the other way round
-// (as Mac systems map them), so every disk name has a Mac form. An FSSpec
-// name holds at most 63 bytes of Mac Roman; a disk name that cannot be held
-// gives bdNamErr. Unicode names (FSRef calls) hold up to 255 UTF-16 units.
+// (as Mac systems map them). An FSSpec name holds at most 63 bytes of Mac
+// Roman. An item whose disk name has no such form (characters Mac Roman
+// lacks, or more than 63 bytes) gets a stand-in name in its FSSpec, as Mac
+// systems give long names: the start of its name, "#", its node id in hex
+// and its extension ("___#2A.jpg" for three Japanese characters and ".jpg"). Every call that takes an FSSpec finds the item
+// by the id through its full path; the real name is had through the FSRef
+// calls (outName of FSGetCatalogInfo). Unicode names (FSRef calls) hold up
+// to 255 UTF-16 units.
 //
 // Finder information, comments, labels, the lock and resource forks live in
 // an AppleDouble sidecar "._name" beside the item (AppleDouble.h). A file
@@ -485,8 +490,8 @@ OSErr FSpSetFXInfo(const FSSpec* spec, const FXInfo* fndrInfo);
 OSErr FSpSetFLock(const FSSpec* spec);
 OSErr FSpRstFLock(const FSSpec* spec);
 
-// Any of outName, fsSpec and parentRef may be nil. FSSpec output of an item
-// whose name has no Mac Roman form of 63 bytes is left zeroed (vRefNum 0).
+// Any of outName, fsSpec and parentRef may be nil. The FSSpec of an item
+// whose name has no Mac Roman form of 63 bytes carries its stand-in name.
 // The parent of the root folder is an all-zero reference.
 OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalogInfo* catalogInfo,
                        HFSUniStr255* outName, FSSpec* fsSpec, FSRef* parentRef);
@@ -497,7 +502,7 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
 OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo);
 
 // ioFDirIndex > 0: the n-th item of folder ioDirID (items in name order;
-// items whose names have no 63-byte Mac Roman form are skipped);
+// an item whose name has no 63-byte Mac Roman form under its stand-in name);
 // ioFDirIndex == 0: the item named *ioNamePtr in folder ioDirID (an empty
 // or nil name: the folder ioDirID itself); ioFDirIndex < 0: the folder
 // ioDirID itself. The name is returned in *ioNamePtr when it is not nil
@@ -540,8 +545,8 @@ inline std::u16string_view UniView(const HFSUniStr255& name) {
 // parent folder must. fnfErr/dirNFErr when the folder id is unknown.
 OSErr SpecToPath(const FSSpec& spec, std::string& path);
 // A specification of a POSIX path. Returns fnfErr (with spec filled) when the
-// parent exists but the item does not, dirNFErr when the parent is missing,
-// bdNamErr when the name cannot be held in 63 bytes of Mac Roman.
+// parent exists but the item does not, dirNFErr when the parent is missing.
+// A name that cannot be held in 63 bytes of Mac Roman gets its stand-in name.
 OSErr PathToSpec(const std::string& path, FSSpec& spec);
 OSErr RefToPath(const FSRef& ref, std::string& path);
 OSErr PathToRef(const std::string& path, FSRef& ref);
@@ -561,6 +566,12 @@ OSErr ErrnoToOSErr(int err);
 OSErr MacNameToDisk(std::string_view macRoman, std::string& utf8);
 OSErr DiskNameToMac(std::string_view utf8, std::string& macRoman, std::size_t maxBytes = 63);
 OSErr UnicodeNameToDisk(std::u16string_view name, std::string& utf8);
+// The stand-in Mac name of a disk name that has no 63-byte Mac Roman form:
+// the start of the name (characters Mac Roman lacks as '_'), "#", the id in
+// upper-case hex, and the extension when it has a Mac form of at most
+// kStandInExtensionMax bytes; 63 bytes at most.
+constexpr std::size_t kStandInExtensionMax = 16;
+std::string StandInMacName(std::string_view utf8, UInt32 id);
 std::u16string DiskNameToUnicode(std::string_view utf8);
 
 // Copies a file or folder (with sidecars, permissions and modification

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -215,7 +216,51 @@ UInt32 ItemNodeID(const std::string& canonicalItemPath, bool isFolder) {
     return NodeID(canonicalItemPath);
 }
 
+namespace {
+
+// The item a stand-in name of folder names: the id after its last '#' must
+// name an item of that folder whose own name has no Mac form and gives this
+// very stand-in name.
+bool StandInItemPath(const std::string& folder, std::string_view macName, std::string& path) {
+    const std::size_t hash = macName.rfind('#');
+    if (hash == std::string_view::npos) return false;
+    UInt32 id = 0;
+    std::size_t i = hash + 1;
+    std::size_t digits = 0;
+    for (; i < macName.size() && macName[i] != '.'; ++i, ++digits) {
+        const char c = macName[i];
+        UInt32 v = 0;
+        if (c >= '0' && c <= '9') v = UInt32(c - '0');
+        else if (c >= 'A' && c <= 'F') v = UInt32(c - 'A' + 10);
+        else return false;
+        if (digits >= 8) return false;
+        id = id << 4 | v;
+    }
+    if (digits == 0) return false;
+    std::string nodePath;
+    if (!NodePath(id, nodePath)) return false;
+    std::string nodeFolder, nodeName;
+    SplitPath(nodePath, nodeFolder, nodeName);
+    if (nodeFolder != folder || nodeName.empty()) return false;
+    std::string mac;
+    if (DiskNameToMac(nodeName, mac, 63) == noErr) return false;
+    if (StandInMacName(nodeName, id) != macName) return false;
+    path = nodePath;
+    return true;
+}
+
+}  // namespace
+
+std::string MacNameOfItem(const std::string& canonicalItemPath) {
+    std::string folder, name;
+    SplitPath(canonicalItemPath, folder, name);
+    std::string mac;
+    if (DiskNameToMac(name, mac, 63) == noErr) return mac;
+    return StandInMacName(name, NodeID(canonicalItemPath));
+}
+
 OSErr ChildPathForMacName(const std::string& folder, std::string_view macName, std::string& path) {
+    if (StandInItemPath(folder, macName, path)) return noErr;
     std::string diskName;
     const OSErr err = MacNameToDisk(macName, diskName);
     if (err != noErr) return err;
@@ -314,6 +359,33 @@ OSErr MacNameToDisk(std::string_view macRoman, std::string& utf8) {
     return noErr;
 }
 
+std::string StandInMacName(std::string_view utf8, UInt32 id) {
+    char digits[12];
+    std::snprintf(digits, sizeof digits, "#%X", static_cast<unsigned>(id));
+    // The extension is kept when it is short and has a Mac form, so that the
+    // kind of the file stays plain from its name.
+    std::string_view stem = utf8;
+    std::string extension;
+    const std::size_t dot = utf8.rfind('.');
+    if (dot != std::string_view::npos && dot > 0 && utf8.size() - dot <= kStandInExtensionMax) {
+        bool lossless = true;
+        std::string mac = pv::text::Utf8ToMacRoman(utf8.substr(dot), '_', &lossless);
+        if (lossless && mac.find('#') == std::string::npos) {
+            extension = std::move(mac);
+            stem = utf8.substr(0, dot);
+        }
+    }
+    std::string head = pv::text::Utf8ToMacRoman(stem, '_');
+    const std::size_t room = 63 - extension.size() - std::strlen(digits);
+    if (head.size() > room) head.resize(room);
+    std::string out = head + digits + extension;
+    for (char& c : out) {
+        if (c == ':') c = '/';
+        if (c == '\0') c = '_';
+    }
+    return out;
+}
+
 OSErr DiskNameToMac(std::string_view utf8, std::string& macRoman, std::size_t maxBytes) {
     macRoman.clear();
     if (utf8.empty()) return bdNamErr;
@@ -400,10 +472,7 @@ OSErr PathToSpec(const std::string& path, FSSpec& spec) {
     std::string folder, name;
     SplitPath(canonical, folder, name);
     spec.parID = static_cast<SInt32>(NodeID(folder));
-    std::string mac;
-    err = DiskNameToMac(name, mac, 63);
-    if (err != noErr) return err;
-    spec.name.assign(mac);
+    spec.name.assign(MacNameOfItem(canonical));
     struct stat st {};
     if (lstat(canonical.c_str(), &st) != 0) return errno == ENOENT ? OSErr(fnfErr) : ErrnoToOSErr(errno);
     return noErr;

@@ -48,9 +48,13 @@ OSErr CanonicalItemPath(const std::string& path, std::string& out);
 OSErr CanonicalFolderPath(const std::string& path, std::string& out);
 // The node id of an item: folders by their resolved path (so that it is the
 // id their contents name as parent), files by their path.
+// The Mac name of an item (given by its canonical path): its name's own Mac
+// form, else its stand-in name (StandInMacName with the item's node id).
+std::string MacNameOfItem(const std::string& canonicalItemPath);
 UInt32 ItemNodeID(const std::string& canonicalItemPath, bool isFolder);
-// The path of a child of a folder given by a Mac name: the disk name, or a
-// differently composed disk name that has the same Mac form.
+// The path of a child of a folder given by a Mac name: the item whose
+// stand-in name it is, else the disk name, or a differently composed disk
+// name that has the same Mac form.
 OSErr ChildPathForMacName(const std::string& folder, std::string_view macName, std::string& path);
 
 // ---- item status ----------------------------------------------------------
