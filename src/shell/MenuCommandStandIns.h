@@ -2,10 +2,9 @@
 // hands a command to, one per menu, named after the menu. Each gets the
 // front-window context, the item and the choosing event's modifiers.
 //
-// Only the commands the application cannot do without are carried out yet:
-// File menu items 2 (Open), 4 (Browse), 8 (Close) and 9 (Close All), and the
-// Window menu's list of windows (items 26 and above). Every other item does
-// nothing: its menu's own issue fills the routine in. Each routine records
+// The routines here do nothing yet: each menu's own issue fills its routine
+// in (the File, New, recent, reopen, Window, short-bar, zoom and navigation
+// menus live in FileMenuCommands.h and WindowMenuCommands.h). Each routine records
 // its call in the stand-ins' log (windows/WindowStandIns.h; routine name,
 // item number) so that tests can follow the dispatch.
 #pragma once
@@ -18,23 +17,15 @@ void Apfelmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 1
 void Bildverschiebenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 131: image shift (arrow-key items)
 void Effektemenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 132: Effects menu
 void Hilfsprogrammemenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 133: utilities submenu
-void Zoommenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 137: zoom (display size) submenu
 void Invertierenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 138: invert submenu
 void Spiegelnmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 139: mirror submenu
 void Rastermenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 140: dither submenu
-void Kurzmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 141: commands of the short menu bar
 void Filtermatrixmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 142: filter-matrix submenu
 void Farbraummenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 144: colour-space submenu
-void Letzteordnermenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 145: recent browser folders submenu
-void Letztedateienmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 146: recent items submenu
 void Kanalmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 148: channels and frames submenu
-void Neumenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 149: New submenu
-void Navigationsmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 150: page and image navigation submenu
 void Scriptmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 157: Scripts menu
-void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 160: File menu
 void Bearbeitenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 161: Edit menu
 void Bildmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 162: Image menu
-void Fenstermenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 163: Window menu
 void Farbenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 164: Colors menu
 void Drehenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 165: rotate submenu
 void Groessemenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 166: size submenu
@@ -46,7 +37,6 @@ void Hilfemenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 1
 void Farbtiefemenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 173: colour-depth submenu of deep images
 void Einstellungenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 174: preferences submenu
 void Erfassenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 190: acquisition submenu
-void Wiederoeffnenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 196: open-all-recent submenu
 void Suchenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 197: Find submenu
 void Alphakanalmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 198: alpha-channel submenu
 void Farbmodusmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 199: colour-mode submenu
