@@ -557,6 +557,7 @@ void FillList(OpaqueNavDialogRef& d) {
 void GoTo(OpaqueNavDialogRef& d, const std::string& folder) {
     if (!IsFolderPath(folder)) return;
     d.folder = folder;
+    d.typed.clear();  // type-selection starts afresh in the new folder
     ListFolder(d);
     FillList(d);
     Callback(d, kNavCBNewLocation);
