@@ -51,6 +51,7 @@ constexpr SInt16 kOeffnentitel = 37;
 constexpr SInt16 kKeinevorschauMessage = 464;  // item 256 of the list is the filters' message
 constexpr SInt16 kKeineiconsMessage = 257;
 constexpr SInt16 kWinmailMessage = 249;
+constexpr SInt16 kNichtoeffnenbarMessage = 30;  // "The file # cannot be opened as an image."
 constexpr SInt16 kRohdialog = 460;
 constexpr SInt16 kRohdialogposition = 133;
 constexpr SInt16 kPluginalert = 544;
@@ -545,6 +546,12 @@ Boolean Unbekanntesformat(const Str255& dateiname, Ptr puffer, SInt32 laenge) {
     }
     if (EqualString(dateiname, Str255("winmail.dat"), false, false)) {
         ALRTOK(kWinmailMessage, Str255(), Str255(), 0);
+        return false;
+    }
+    if (pv::ui::ModalAnswersAtOnce()) {
+        // Nobody could answer the question: the file is reported as not
+        // openable, naming it.
+        ALRTOK(kNichtoeffnenbarMessage, dateiname, Str255(), 0);
         return false;
     }
     g_dumpdaten = puffer;

@@ -158,11 +158,10 @@ TEST_F(OpenRoutine, ADamagedFileGivesTheReadersMessageOnceAndLeavesNothing) {
     EXPECT_TRUE(Dokumente().empty());
     EXPECT_TRUE(Ladeerror);
     EXPECT_EQ(fehler_, std::vector<int>{paramErr});  // the reader's own report, once
-    // No reader took it: the raw-import question (dialog 460) was offered and,
-    // without anybody to answer, left with its first item.
-    EXPECT_NE(fehlerausgabe_.find("[PV] Dialog 460: no input, item 1"), std::string::npos) << fehlerausgabe_;
-    EXPECT_EQ(meldungen_, (std::vector<int>{29}));  // the error line
-    EXPECT_EQ(alarme_, 1);
+    // No reader took it: the raw-import question was offered; with nobody to
+    // answer it, the file is reported as not openable (message 30).
+    EXPECT_EQ(meldungen_, (std::vector<int>{29, 30}));  // the error line, then the report
+    EXPECT_EQ(alarme_, 2);
 }
 
 TEST_F(OpenRoutine, ASymbolicLinkOpensItsTarget) {

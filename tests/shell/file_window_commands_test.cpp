@@ -383,3 +383,31 @@ TEST_F(FileWindowCommands, GoToPageRefusesTheCurrentAndOutOfRangePages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileWindowCommands, RawImportQuestionAnswersAndItsSilentForms) {
+    char bytes[10] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'};
+    G_scriptaktiv = false;
+    pv::ui::driver::AnswerNextModal(5);
+    EXPECT_TRUE(Unbekanntesformat(Str255("data.raw"), bytes, 10));
+    pv::ui::driver::AnswerNextModal(1);
+    EXPECT_FALSE(Unbekanntesformat(Str255("data.raw"), bytes, 10));
+    // A script gets "Unknown file format" as its result and an error.
+    G_scriptaktiv = true;
+    EXPECT_FALSE(Unbekanntesformat(Str255("data.raw"), bytes, 10));
+    EXPECT_EQ(Shown(), "Unknown file format");
+    EXPECT_EQ(G_scriptfehler, -1);
+    // winmail.dat (any case) gets its own message instead of the question.
+    G_ScriptResultStr.clear();
+    EXPECT_FALSE(Unbekanntesformat(Str255("WINMAIL.DAT"), bytes, 10));
+    G_scriptaktiv = false;
+    pv::ui::driver::AnswerNextModal(5);  // would read raw data if the question came
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Unbekanntesformat(Str255("WINMAIL.DAT"), bytes, 10));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("winmail.dat"), std::string::npos) << err;
+    pv::ui::driver::Reset();
+}
+
+}  // namespace
