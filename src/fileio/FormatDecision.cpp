@@ -20,7 +20,7 @@
 #include "fileio/EncodedInputStandIns.h"
 #include "fileio/FileIO.h"
 #include "fileio/FormatDecision.h"
-#include "fileio/OpenDialogStandIns.h"
+#include "fileio/OpenDialog.h"
 #include "formats/core/QuickTimeHelpers.h"
 #include "foundation/Alerts.h"
 #include "foundation/FileNames.h"

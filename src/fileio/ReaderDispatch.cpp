@@ -5,7 +5,7 @@
 #include "bridges/PrvMemory.h"
 #include "fileio/ContentRecognition.h"
 #include "fileio/LayoutDocumentStandIns.h"
-#include "fileio/OpenQuestionStandIns.h"
+#include "fileio/OpenDialog.h"
 #include "formats/core/CoreReaders.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/core/QuickTimeHelpers.h"

@@ -22,6 +22,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "shell/ShellStandIns.h"
+#include "shell/SmallDialogs.h"
 #include "slideshow/SlideshowMovie.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "processing/ProcessingBatchStandIns.h"
 #include "processing/ProcessingCommandStandIns.h"
 #include "shell/ImageMenuCommands.h"
+#include "shell/UnbuiltCommands.h"
 #include "shell/MenuDispatch.h"
 #include "windows/Bildrec.h"
 
@@ -31,7 +32,7 @@ void Tiefeaendern(Bildrec* bild, SInt16 tiefe, bool grau) {
 }
 
 void Melden(OSErr status, SInt16 menu, SInt16 item) {
-    if (status == unimpErr) pv::shell::Menuebefehlnichtverfuegbar(menu, item);
+    if (status == unimpErr) Menuebefehlnichtverfuegbar(menu, item);
 }
 
 }  // namespace
@@ -100,7 +101,7 @@ void Effektemenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     case 27:
         // Unskew, white balance and red-eye marking work by clicks in the
         // image, whose handling is not built yet.
-        pv::shell::Menuebefehlnichtverfuegbar(kEffectsMenu, item);
+        Menuebefehlnichtverfuegbar(kEffectsMenu, item);
         break;
     case 13: Glassblocks(bild); break;
     case 14: Melden(Shadoweffekt(bild, true, p.Editshadowdepth), kEffectsMenu, item); break;

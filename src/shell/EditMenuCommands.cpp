@@ -19,6 +19,7 @@
 #include "processing/ProcessingCommandStandIns.h"
 #include "shell/ImageEditCommands.h"
 #include "shell/ImageMenuCommands.h"
+#include "shell/UnbuiltCommands.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuDispatch.h"
 #include "tools/EditToolStandIns.h"
@@ -258,13 +259,13 @@ void Kopierenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     Bildrec* bild = Bild(k);
     if (k.istbrowser && item >= 9 && item <= 11) {
         // Metadata of browser files needs the browser's file access.
-        pv::shell::Menuebefehlnichtverfuegbar(kCopyMenu, item);
+        Menuebefehlnichtverfuegbar(kCopyMenu, item);
         return;
     }
     if (!bild) return;
     switch (item) {
     case 2: Htmltagkopieren(bild); break;
-    case 3: pv::shell::Menuebefehlnichtverfuegbar(kCopyMenu, item); break;  // the tag settings dialog
+    case 3: Menuebefehlnichtverfuegbar(kCopyMenu, item); break;  // the tag settings dialog
     case 4: Kopierenals(bild); break;
     case 5:
         if (bild->Exifdaten) Copyexiftoscrap(bild);
@@ -282,11 +283,11 @@ void Einsetzenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     if (k.istbrowser) {
         if (item == 1) {
             if (Hat(FourCC("FILE")))
-                pv::shell::Menuebefehlnichtverfuegbar(kPasteMenu, item);  // copying files into the folder
+                Menuebefehlnichtverfuegbar(kPasteMenu, item);  // copying files into the folder
             else
                 Browsertextfeldbefehl(k.browser, 3);
         } else if (item == 13 || item == 14) {
-            pv::shell::Menuebefehlnichtverfuegbar(kPasteMenu, item);
+            Menuebefehlnichtverfuegbar(kPasteMenu, item);
         }
         return;
     }
@@ -296,13 +297,13 @@ void Einsetzenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     switch (item) {
     case 1: M_aktbildpaste(bild, 0, 0, 0); break;
     case 2:
-        if (bilddaten) pv::shell::Menuebefehlnichtverfuegbar(kPasteMenu, item);  // the position dialog
+        if (bilddaten) Menuebefehlnichtverfuegbar(kPasteMenu, item);  // the position dialog
         break;
     case 3:
         if (bilddaten && Frameeinfuegen(nullptr, bild))
             Bildnranspringen(bild, bild->Filmaktuellesframe, true, 4, 0);
         else if (bilddaten)
-            pv::shell::Menuebefehlnichtverfuegbar(kPasteMenu, item);
+            Menuebefehlnichtverfuegbar(kPasteMenu, item);
         break;
     case 10:
         if (bilddaten) Pasteclipboardintoalpha(bild);

@@ -18,6 +18,7 @@
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "shell/ImageMenuCommands.h"
+#include "shell/UnbuiltCommands.h"
 #include "tools/EditToolStandIns.h"
 #include "tools/SelectionDataStandIns.h"
 #include "tools/ZoomToolStandIns.h"
@@ -83,7 +84,7 @@ void M_aktbildcopy(Bildrec* bild) {
     if (!bild) return;
     if (bild->Bildfilm == kVerstecktesbildfilm || bild->Bildfilm) {
         // Pictures of movies and of the video source are not built yet.
-        pv::shell::Menuebefehlnichtverfuegbar(161, 5);
+        Menuebefehlnichtverfuegbar(161, 5);
         if (bild->Bildfilm != kVerstecktesbildfilm && bild->Transparenzaktiv)
             Notealrtausfuehren(kTransparenznotiz, Str255(), 0);
     } else if (pv::shell::Hatmarkierung(bild)) {

@@ -1,6 +1,7 @@
 // The Image menu and its size, rotate, invert, mirror, shift, alpha-channel
 // and colour-mode submenus.
 #include "shell/ImageMenuCommands.h"
+#include "shell/UnbuiltCommands.h"
 
 #include <string>
 
@@ -43,16 +44,6 @@ void Drehenundo(Bildrec* bild) {
 
 namespace pv::shell {
 
-void Menuebefehlnichtverfuegbar(SInt16 menuId, SInt16 item) {
-    Str255 text;
-    if (MenuRef menu = GetMenuHandle(menuId)) GetMenuItemText(menu, MenuItemIndex(item), text);
-    std::string name = text.str();
-    // "Scale…" is named "Scale".
-    if (name.size() >= 1 && UInt8(name.back()) == 0xC9) name.pop_back();
-    if (name.size() >= 3 && name.compare(name.size() - 3, 3, "...") == 0) name.resize(name.size() - 3);
-    Befehlnichtverfuegbar(Str255(name));
-}
-
 bool Hatmarkierung(const Bildrec* bild) {
     return bild && (bild->Markierungvorhanden != 0 || bild->Markierungsregion != nullptr);
 }
@@ -75,7 +66,7 @@ void Bildmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     case 5: Simplehelligkeitkontrast(bild); break;
     case 6: Levels(bild, 0); break;
     case 7:
-        if (Autolevel(bild, 0, 0, false) == unimpErr) pv::shell::Menuebefehlnichtverfuegbar(162, item);
+        if (Autolevel(bild, 0, 0, false) == unimpErr) Menuebefehlnichtverfuegbar(162, item);
         break;
     case 13: Median(bild); break;
     case 15: Duplicateimage(bild); break;
@@ -149,7 +140,7 @@ void Drehenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     case 7:
         // The click modes (a line drawn on the image gives the angle) need
         // the image window's click handling, which is not built yet.
-        pv::shell::Menuebefehlnichtverfuegbar(165, item);
+        Menuebefehlnichtverfuegbar(165, item);
         break;
     case 8: Beliebigdrehen(bild); break;
     case 9: Liveoptionen(); break;
@@ -216,5 +207,5 @@ void Farbmodusmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     Bildrec* bild = Bild(k);
     if (!bild || item < 1 || item > 5) return;
     if (!Moduswechselausfuehren(bild, item, 0) && bild->Farbmodus != item)
-        pv::shell::Menuebefehlnichtverfuegbar(199, item);
+        Menuebefehlnichtverfuegbar(199, item);
 }

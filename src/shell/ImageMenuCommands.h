@@ -32,9 +32,6 @@ void Alphakanalmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers); 
 void Farbmodusmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);        // 199: colour mode
 
 namespace pv::shell {
-// Tells the user that the command of the menu item (named by its text) is
-// not available in this version.
-void Menuebefehlnichtverfuegbar(SInt16 menuId, SInt16 item);
 // The image has a selection.
 bool Hatmarkierung(const Bildrec* bild);
 }  // namespace pv::shell

@@ -12,13 +12,6 @@ void Hidefontmenu() {
     pv::shell::HideFontMenu();
 }
 
-void DoUpdateEventAusfuehren(WindowRef window) {
-    ++g_calls.doUpdateEvent;
-    if (!window || !IsValidWindowPtr(window)) return;
-    BeginUpdate(window);
-    EndUpdate(window);
-}
-
 namespace pv::shell::standins {
 const Calls& CallCounts() { return g_calls; }
 void ResetCallCounts() { g_calls = Calls{}; }

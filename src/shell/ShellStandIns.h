@@ -11,16 +11,10 @@
 // the menu bar's own routine); counted for the tests.
 void Hidefontmenu();
 
-// Redraws a layout, image, file-list or clipboard window for an update event
-// (other windows are left alone). Until those windows exist the update area
-// is only accepted (validated), so that the event is not sent again.
-void DoUpdateEventAusfuehren(WindowRef window);
-
 namespace pv::shell::standins {
 // How often each stand-in ran since the last reset (tests).
 struct Calls {
     SInt32 hidefontmenu = 0;
-    SInt32 doUpdateEvent = 0;
 };
 const Calls& CallCounts();
 void ResetCallCounts();

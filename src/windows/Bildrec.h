@@ -293,6 +293,13 @@ struct Bildrec {
     GWorldPtr Tempgworld{};          // copies while painting
     GWorldPtr Tempalphagworld{};
     Bildrec* Zugehoerigesbild{};     // alpha-channel view: the image whose alpha it shows
+    // Georeferencing from GeoTIFF data: map units per pixel in x and y and
+    // the map position of the tie point (pixel 0, 0); valid when set.
+    bool Georeferenzgueltig{};
+    double Geopixelgroessex{};
+    double Geopixelgroessey{};
+    double Geotiepunktx{};
+    double Geotiepunkty{};
 
     // ---- Fields the foundation, the tools and the readers keep beside those
     // above: pixels and selection

@@ -40,6 +40,7 @@ struct Lauf {
     std::vector<int> meldungen;
     std::vector<int> fehler;
     std::vector<std::string> aufrufe;  // stand-in calls, in order
+    std::string fehlerausgabe;         // standard error (the headless dialogs' lines)
 
     ~Lauf() { PrvDisposePtr(&puffer); }
     std::string Daten(std::size_t n) const { return puffer ? std::string(puffer, n) : std::string(); }
@@ -78,7 +79,7 @@ protected:
         testing::internal::CaptureStderr();
         l.ergebnis = Dateizumladenvorbereiten(l.puffer, l.laenge, l.datei, l.finderinfo, l.photocd, modus, false,
                                               prozent);
-        testing::internal::GetCapturedStderr();
+        l.fehlerausgabe = testing::internal::GetCapturedStderr();
         const std::string aus = testing::internal::GetCapturedStdout();
         Infodialogloeschen(prozent);
         l.meldungen = Nummern(aus, "[PV] Error (ALRTOK): ");
@@ -185,7 +186,10 @@ TEST_F(FormatDecision, AnEmptyNameAsksForAFileAndACancelledDialogSaysNothing) {
     Lauf l;
     Ausfuehren(l, FSSpec{}, 0);
     EXPECT_FALSE(l.ergebnis);
-    EXPECT_EQ(l.aufrufe, std::vector<std::string>{"Dateizumladenauswaehlen"});
+    // The open dialog ran (headless, nobody answered it) and was cancelled.
+    EXPECT_NE(l.fehlerausgabe.find("[PV] File dialog \"Pixvane: Open Images\": no input, cancelled"), std::string::npos)
+        << l.fehlerausgabe;
+    EXPECT_TRUE(l.aufrufe.empty());
     EXPECT_TRUE(G_masterspecrec.name.empty());
     EXPECT_TRUE(l.meldungen.empty());
     EXPECT_TRUE(l.fehler.empty());

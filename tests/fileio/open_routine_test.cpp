@@ -98,6 +98,7 @@ protected:
         alarme_ = 0;
         for (std::size_t p = fehler.find("[PV] Alert"); p != std::string::npos; p = fehler.find("[PV] Alert", p + 1))
             ++alarme_;
+        fehlerausgabe_ = fehler;
         return ok;
     }
 
@@ -106,6 +107,7 @@ protected:
     Bildrec* bild_ = nullptr;
     std::vector<int> meldungen_;
     std::vector<int> fehler_;  // operating-system errors reported
+    std::string fehlerausgabe_;  // standard error of the last open
     int alarme_ = 0;
 };
 
@@ -177,10 +179,9 @@ TEST_F(OpenRoutine, ADamagedFileGivesTheReadersMessageOnceAndLeavesNothing) {
     EXPECT_TRUE(Dokumente().empty());
     EXPECT_TRUE(Ladeerror);
     EXPECT_EQ(fehler_, std::vector<int>{paramErr});  // the reader's own report, once
-    // No reader took it: the raw-import question was offered; until it
-    // exists, its place holder says the file cannot be opened (message 30).
-    EXPECT_TRUE(opentest::Aufgerufen("Unbekanntesformat"));
-    EXPECT_EQ(meldungen_, (std::vector<int>{29, 30}));  // the error line, then the place holder
+    // No reader took it: the raw-import question was offered; with nobody to
+    // answer it, the file is reported as not openable (message 30).
+    EXPECT_EQ(meldungen_, (std::vector<int>{29, 30}));  // the error line, then the report
     EXPECT_EQ(alarme_, 2);
 }
 
@@ -210,7 +211,7 @@ TEST_F(OpenRoutine, ACallersOwnRecordIsKeptWhenTheOpenFails) {
 
 TEST_F(OpenRoutine, ACancelledOpenDialogReturnsFalse) {
     EXPECT_FALSE(Oeffnen(FSSpec{}, 0, true));
-    EXPECT_TRUE(opentest::Aufgerufen("Dateizumladenauswaehlen"));
+    EXPECT_NE(fehlerausgabe_.find("[PV] File dialog"), std::string::npos) << fehlerausgabe_;
     EXPECT_EQ(bild_, nullptr);
     EXPECT_TRUE(Ladeerror);
     EXPECT_TRUE(meldungen_.empty());

@@ -68,9 +68,12 @@ protected:
     bool Oeffnen(SInt32 formatindex, const FSSpec& datei, SInt32 modus, bool rawanbieten = true) {
         if (bild_) Fensterinhaltloeschen(bild_);
         pv::standins::ClearCalls();
+        G_messagestr.clear();
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const bool ok = Bildladen(formatindex, bild_, true, datei, rawanbieten, modus, false, false, 0, 0, false,
                                   nullptr, nullptr);
+        fehlerausgabe_ = testing::internal::GetCapturedStderr();
         const std::string aus = testing::internal::GetCapturedStdout();
         meldungen_ = opentest::Nummern(aus, "[PV] Error (ALRTOK): ");
         return ok;
@@ -84,7 +87,12 @@ protected:
     Parameterrec gespeichert_;
     Bildrec* bild_ = nullptr;
     std::vector<int> meldungen_;
+    std::string fehlerausgabe_;
 };
+
+// The raw-import question was asked: with messages kept silently (as here)
+// it leaves "Unknown file format" as the message.
+bool Rohfragegestellt() { return G_messagestr.str() == "Unknown file format"; }
 
 OSType Vierzeichen(const char* s) {
     return OSType(UInt8(s[0])) << 24 | OSType(UInt8(s[1])) << 16 | OSType(UInt8(s[2])) << 8 | OSType(UInt8(s[3]));
@@ -163,7 +171,7 @@ TEST_F(ReaderDispatch, CodesWithoutAReaderFailOrOfferTheRawImport) {
         else
             ok = Oeffnen(f.formatindex, datei, f.modus, f.rawanbieten);
         EXPECT_FALSE(ok) << "code " << f.code << " index " << f.formatindex;
-        EXPECT_EQ(Aufgerufen("Unbekanntesformat"), f.frage)
+        EXPECT_EQ(Rohfragegestellt(), f.frage)
             << "code " << f.code << " index " << f.formatindex << " mode " << f.modus;
         EXPECT_FALSE(Aufgerufen("Aolartauspacken")) << "no recognition by content";
         EXPECT_TRUE(Ladeerror);
@@ -178,12 +186,12 @@ TEST_F(ReaderDispatch, AReaderThatReportedAStopGetsNoRawImportQuestion) {
             return false;
         });
         EXPECT_FALSE(MitLadecode(72, datei, 0));
-        EXPECT_FALSE(Aufgerufen("Unbekanntesformat"));
+        EXPECT_FALSE(Rohfragegestellt());
     }
     {
         opentest::Ladecodeersatz ersatz(72, [](Leserkontext&) -> Boolean { return false; });
         EXPECT_FALSE(MitLadecode(72, datei, 0));
-        EXPECT_TRUE(Aufgerufen("Unbekanntesformat"));
+        EXPECT_TRUE(Rohfragegestellt());
     }
     // A stop inside the recognition by content stays there: the question comes.
     opentest::Probenprotokoll protokoll;
@@ -192,7 +200,7 @@ TEST_F(ReaderDispatch, AReaderThatReportedAStopGetsNoRawImportQuestion) {
         return false;
     });
     EXPECT_FALSE(Oeffnen(1, datei, 0));
-    EXPECT_TRUE(Aufgerufen("Unbekanntesformat"));
+    EXPECT_TRUE(Rohfragegestellt());
 }
 
 TEST_F(ReaderDispatch, AReaderMayFreeTheBufferThroughItsVariable) {
@@ -220,9 +228,10 @@ TEST_F(ReaderDispatch, OwnFilesAndPluginsNeverReachAReader) {
         const FSSpec datei = Datei("item", kUnbekannt, Vierzeichen(f.typ), Vierzeichen(f.creator));
         EXPECT_FALSE(Oeffnen(1, datei, f.modus)) << f.typ;
         EXPECT_EQ(meldungen_, f.meldungen) << f.typ << " mode " << f.modus;
-        EXPECT_EQ(Aufgerufen("Pluginuebernehmen"), f.angebot) << f.typ << " mode " << f.modus;
+        // The offer, kept silently as its alert id.
+        EXPECT_EQ(G_messagestr.str() == "ALRT ID:544", f.angebot) << f.typ << " mode " << f.modus;
         EXPECT_FALSE(Aufgerufen("Aolartauspacken")) << f.typ;
-        EXPECT_FALSE(Aufgerufen("Unbekanntesformat")) << f.typ;
+        EXPECT_FALSE(Rohfragegestellt()) << f.typ;
         EXPECT_TRUE(Ladeerror);
         EXPECT_EQ(bild_, nullptr);
     }

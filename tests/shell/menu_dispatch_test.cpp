@@ -117,7 +117,7 @@ TEST_F(MenuDispatch, ContextNamesTheWindowsInFront) {
     ASSERT_EQ(chosen_.size(), 1u);
     EXPECT_FALSE(chosen_[0].context.istbild);
     EXPECT_FALSE(chosen_[0].context.istbrowser);
-    EXPECT_TRUE(Routines() == std::vector<std::string>{"Dateimenuebehandlung"});
+    EXPECT_TRUE(Routines().empty());  // item 3 leads to a submenu: nothing runs, no image is touched
 
     // A floating palette of the image in front still makes the image the
     // front document; a layout behind it is not in front.

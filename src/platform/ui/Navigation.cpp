@@ -34,7 +34,7 @@ namespace {
 constexpr OSErr kErrAEDescNotFound = -1701;
 constexpr UInt32 kNavDialogMagic = 0x4E415644;  // 'NAVD'
 
-enum class Kind { getFile, chooseFile, chooseFolder, putFile, askSave };
+enum class Kind { getFile, chooseFile, chooseFolder, chooseObject, putFile, askSave };
 
 struct Entry {
     std::string diskName;     // UTF-8
@@ -48,6 +48,7 @@ struct Entry {
 struct FileAnswer {
     enum class Kind { cancel, path, asShown } kind = Kind::cancel;
     std::string path;  // the item (path) or the folder (asShown; empty: the folder shown)
+    std::vector<std::string> more;  // further items of a multiple choice (same folder)
 };
 
 // A step of the next file dialog that answers at once.
@@ -175,6 +176,7 @@ struct OpaqueNavDialogRef {
     std::vector<OSType> types;
     NavEventUPP eventProc = nullptr;
     NavObjectFilterUPP filterProc = nullptr;
+    NavPreviewUPP previewProc = nullptr;
     void* clientData = nullptr;
     OSType fileType = 0;
     OSType fileCreator = 0;
@@ -185,6 +187,7 @@ struct OpaqueNavDialogRef {
     bool ran = false;
     NavUserAction action = kNavUserActionNone;
     std::string chosen;    // POSIX path of the chosen item
+    std::vector<std::string> chosenMore;  // further chosen items (multiple selection)
     bool replacing = false;
     std::vector<Entry> entries;
     // The window while it runs.
@@ -202,6 +205,8 @@ struct OpaqueNavDialogRef {
     // number of dialog items before the client's (-1 until it added some).
     Rect customRect{0, 0, 0, 0};
     DialogItemIndex customFirst = -1;
+    // The preview panel (local; empty when the dialog shows none).
+    Rect previewRect{0, 0, 0, 0};
 };
 
 namespace {
@@ -214,6 +219,7 @@ std::string Title(const OpaqueNavDialogRef& d) {
     case Kind::getFile: return "Open";
     case Kind::chooseFile: return "Choose a File";
     case Kind::chooseFolder: return "Choose a Folder";
+    case Kind::chooseObject: return "Choose";
     case Kind::putFile: return "Save";
     case Kind::askSave: return d.options.clientName ? CFToMacRoman(d.options.clientName) : std::string();
     }
@@ -361,11 +367,18 @@ std::string StartFolder(const OpaqueNavDialogRef& d) {
     return HomeFolder();
 }
 
-void Finish(OpaqueNavDialogRef& d, NavUserAction action, const std::string& chosen = {}, bool replacing = false) {
+void Finish(OpaqueNavDialogRef& d, NavUserAction action, const std::string& chosen = {}, bool replacing = false,
+            std::vector<std::string> more = {}) {
     d.action = action;
     d.chosen = chosen;
+    d.chosenMore = std::move(more);
     d.replacing = replacing;
     d.done = true;
+}
+
+// Several files can be chosen at once (get-file dialogs that allow it).
+bool MultipleAllowed(const OpaqueNavDialogRef& d) {
+    return d.kind == Kind::getFile && (d.options.optionFlags & kNavAllowMultipleFiles);
 }
 
 NavUserAction AcceptAction(const OpaqueNavDialogRef& d) {
@@ -428,21 +441,37 @@ void AnswerFromPreset(OpaqueNavDialogRef& d, const FileAnswer& answer) {
         Finish(d, kNavUserActionSaveAs, path, ExistsPath(path));
         return;
     }
-    const auto it = std::find_if(d.entries.begin(), d.entries.end(), [&](const Entry& e) {
-        return e.diskName == name && (d.kind == Kind::chooseFolder ? e.isFolder : !e.isFolder);
-    });
-    if (it == d.entries.end()) {
+    auto offered = [&](const std::string& itemName) {
+        return std::any_of(d.entries.begin(), d.entries.end(), [&](const Entry& e) {
+            if (e.diskName != itemName) return false;
+            if (d.kind == Kind::chooseObject) return true;
+            return d.kind == Kind::chooseFolder ? e.isFolder : !e.isFolder;
+        });
+    };
+    if (!offered(name)) {
         WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": " + path +
                        " is not offered, cancelled");
         Finish(d, kNavUserActionCancel);
         return;
     }
-    Finish(d, AcceptAction(d), path);
+    std::vector<std::string> more;
+    if (MultipleAllowed(d)) {
+        for (const std::string& p : answer.more) {
+            if (ParentOf(p) == folder && offered(NameOf(p))) {
+                more.push_back(p);
+            } else {
+                WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": " + p +
+                               " is not offered, left out");
+            }
+        }
+    }
+    Finish(d, AcceptAction(d), path, false, std::move(more));
 }
 
 // ---- The interactive window
 
 constexpr short kFileW = 460, kFileH = 360;
+constexpr short kPreviewW = 240;  // the preview panel beside the list
 constexpr short kAskW = 420, kAskH = 130;
 
 void DrawEntryCell(short message, Boolean selected, Rect* r, Cell cell, short dataOffset, short dataLen,
@@ -503,6 +532,8 @@ void SetLabel(ControlRef c, const std::string& macRoman) {
     Draw1Control(c);
 }
 
+void UpdatePreview(OpaqueNavDialogRef& d);
+
 void FillList(OpaqueNavDialogRef& d) {
     if (!d.list) return;
     LSetDrawingMode(false, d.list);
@@ -520,11 +551,13 @@ void FillList(OpaqueNavDialogRef& d) {
     EraseRect(&view);
     LUpdate(nullptr, d.list);
     SetLabel(d.folderLabel, pv::text::Utf8ToMacRoman(d.folder));
+    UpdatePreview(d);
 }
 
 void GoTo(OpaqueNavDialogRef& d, const std::string& folder) {
     if (!IsFolderPath(folder)) return;
     d.folder = folder;
+    d.typed.clear();  // type-selection starts afresh in the new folder
     ListFolder(d);
     FillList(d);
     Callback(d, kNavCBNewLocation);
@@ -536,6 +569,51 @@ bool SelectedEntry(const OpaqueNavDialogRef& d, size_t* index) {
     if (!LGetSelect(true, &c, d.list)) return false;
     *index = size_t(c.v);
     return *index < d.entries.size();
+}
+
+bool HasPreview(const OpaqueNavDialogRef& d) {
+    return d.previewRect.right > d.previewRect.left && d.previewRect.bottom > d.previewRect.top;
+}
+
+// The item the preview shows: the first selected entry, as a filter
+// procedure would get it.
+bool PreviewItem(const OpaqueNavDialogRef& d, NavFilterItem& item) {
+    size_t index = 0;
+    if (!SelectedEntry(d, &index)) return false;
+    const std::string path = Join(d.folder, d.entries[index].diskName);
+    const bool spec = pv::files::PathToSpec(path, item.spec) == noErr;
+    const bool ref = pv::files::PathToRef(path, item.ref) == noErr;
+    if (!spec && !ref) return false;
+    item.descriptorType = spec ? typeFSS : typeFSRef;
+    return true;
+}
+
+// Clears the preview panel and lets the client draw the selected item
+// into it; without a picture from the client the panel stays empty.
+void UpdatePreview(OpaqueNavDialogRef& d) {
+    if (!d.window || !HasPreview(d) || !IsWindowVisible(d.window)) return;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(d.window);
+    Rect inner = d.previewRect;
+    EraseRect(&inner);
+    FrameRect(&inner);
+    NavFilterItem item;
+    const bool have = PreviewItem(d, item);
+    if (have && d.previewProc) {
+        NavCBRec rec;
+        rec.context = &d;
+        rec.window = d.window;
+        rec.customRect = d.customRect;
+        rec.previewRect = d.previewRect;
+        InsetRect(&rec.previewRect, 1, 1);
+        rec.eventData.eventDataParms.param = &item;
+        SetPortWindowPort(d.window);
+        d.previewProc(&rec, d.clientData);
+        SetPortWindowPort(d.window);
+    }
+    QDFlushPortBuffer(GetWindowPort(d.window), nullptr);
+    SetPort(saved);
 }
 
 // The name field's text (Mac Roman).
@@ -588,18 +666,44 @@ bool ConfirmReplace(const OpaqueNavDialogRef& d, const std::string& macName) {
     return hit == kAlertStdAlertCancelButton;
 }
 
+// Every selected entry, in list order.
+std::vector<size_t> SelectedEntries(const OpaqueNavDialogRef& d) {
+    std::vector<size_t> all;
+    if (!d.list) return all;
+    Cell c{0, 0};
+    while (LGetSelect(true, &c, d.list)) {
+        if (size_t(c.v) < d.entries.size()) all.push_back(size_t(c.v));
+        if (!LNextCell(true, true, &c, d.list)) break;
+    }
+    return all;
+}
+
 void Accept(OpaqueNavDialogRef& d) {
     size_t index = 0;
     const bool haveSel = SelectedEntry(d, &index);
     switch (d.kind) {
     case Kind::getFile:
-    case Kind::chooseFile:
+    case Kind::chooseFile: {
         if (!haveSel) return;
-        if (d.entries[index].isFolder) {
+        const std::vector<size_t> selected = SelectedEntries(d);
+        // One folder selected: the dialog shows it. Among several items the
+        // folders are passed over.
+        if (selected.size() <= 1 && d.entries[index].isFolder) {
             GoTo(d, Join(d.folder, d.entries[index].diskName));
             return;
         }
-        Finish(d, AcceptAction(d), Join(d.folder, d.entries[index].diskName));
+        std::vector<std::string> files;
+        for (size_t i : selected)
+            if (!d.entries[i].isFolder) files.push_back(Join(d.folder, d.entries[i].diskName));
+        if (files.empty()) return;
+        const std::string first = files.front();
+        files.erase(files.begin());
+        Finish(d, AcceptAction(d), first, false, std::move(files));
+        return;
+    }
+    case Kind::chooseObject:
+        // The selected file or folder, or the folder shown.
+        Finish(d, kNavUserActionChoose, haveSel ? Join(d.folder, d.entries[index].diskName) : d.folder);
         return;
     case Kind::chooseFolder:
         Finish(d, kNavUserActionChoose, haveSel ? Join(d.folder, d.entries[index].diskName) : d.folder);
@@ -634,7 +738,10 @@ constexpr short kCustomTop = kFileH - 42, kCustomLeft = 14, kCustomGap = 8;
 void BuildFileWindow(OpaqueNavDialogRef& d) {
     const Rect screen = pv::ui::ScreenBounds();
     const short customH = HasCustomArea(d) ? short(d.customRect.bottom - d.customRect.top + kCustomGap) : 0;
-    const short winW = HasCustomArea(d) ? std::max<short>(kFileW, short(d.customRect.right + 14)) : kFileW;
+    const bool preview = d.previewProc && (d.options.optionFlags & kNavAllowPreviews) && d.kind != Kind::putFile &&
+                         d.kind != Kind::chooseFolder;
+    const short browserW = short(kFileW + (preview ? kPreviewW : 0));
+    const short winW = HasCustomArea(d) ? std::max<short>(browserW, short(d.customRect.right + 14)) : browserW;
     const short winH = short(kFileH + customH);
     Rect r{0, 0, winH, winW};
     if (d.options.location.h >= 0 && d.options.location.v >= 0)
@@ -662,6 +769,8 @@ void BuildFileWindow(OpaqueNavDialogRef& d) {
     d.folderLabel = Label(d.window, Rect{short(y + 2), 62, short(y + 18), short(kFileW - 14)}, "");
     y = short(y + 28);
     const Rect view{y, 14, short(kFileH - 50), short(kFileW - 14 - 16)};
+    d.previewRect = preview ? Rect{y, short(kFileW + 2), short(kFileH - 50), short(kFileW + kPreviewW - 14)}
+                            : Rect{0, 0, 0, 0};
     const ListBounds data{0, 0, 0, 1};
     ListDefSpec spec;
     spec.defType = kListDefUserProcType;
@@ -669,7 +778,7 @@ void BuildFileWindow(OpaqueNavDialogRef& d) {
     if (CreateCustomList(&view, &data, Point{18, short(view.right - view.left)}, &spec, d.window, true, false, false,
                          true, &d.list) == noErr) {
         SetListRefCon(d.list, long(reinterpret_cast<std::intptr_t>(&d)));
-        SetListSelectionFlags(d.list, lOnlyOne);
+        SetListSelectionFlags(d.list, MultipleAllowed(d) ? 0 : lOnlyOne);
     }
     d.cancelButton = Button(d.window, Rect{short(winH - 36), short(winW - 200), short(winH - 12), short(winW - 110)},
                             d.options.cancelButtonLabel ? CFToMacRoman(d.options.cancelButtonLabel) : "Cancel");
@@ -740,6 +849,7 @@ void TeardownWindow(OpaqueNavDialogRef& d) {
     d.window = nullptr;
     d.okButton = d.cancelButton = d.otherButton = d.nameField = d.folderLabel = nullptr;
     d.customFirst = -1;
+    d.previewRect = Rect{0, 0, 0, 0};
 }
 
 void MoveSelection(OpaqueNavDialogRef& d, int delta) {
@@ -790,6 +900,7 @@ void Redraw(OpaqueNavDialogRef& d) {
     DrawControls(d.window);
     if (d.list) LUpdate(nullptr, d.list);
     EndUpdate(d.window);
+    UpdatePreview(d);
     QDFlushPortBuffer(GetWindowPort(d.window), nullptr);
 }
 
@@ -822,7 +933,14 @@ void HandleMouse(OpaqueNavDialogRef& d, EventRecord& ev) {
                 }
                 LSetSelect(false, Cell{short(index), 0}, d.list);
             }
-            if (dbl) Accept(d);
+            if (dbl) {
+                // A double-click opens a folder in every kind of dialog.
+                if (SelectedEntry(d, &index) && d.entries[index].isFolder && d.kind != Kind::putFile)
+                    GoTo(d, Join(d.folder, d.entries[index].diskName));
+                else
+                    Accept(d);
+            }
+            UpdatePreview(d);
             return;
         }
     }
@@ -869,6 +987,7 @@ void HandleKey(OpaqueNavDialogRef& d, EventRecord& ev) {
     }
     if (ch == 30 || ch == 31) {
         MoveSelection(d, ch == 30 ? -1 : 1);
+        UpdatePreview(d);
         return;
     }
     if (cmd) return;
@@ -877,7 +996,10 @@ void HandleKey(OpaqueNavDialogRef& d, EventRecord& ev) {
         HandleControlKey(d.nameField, SInt16((ev.message & keyCodeMask) >> 8), SInt16(ch), ev.modifiers);
         return;
     }
-    if (ch >= 32) TypeSelect(d, ch);
+    if (ch >= 32) {
+        TypeSelect(d, ch);
+        UpdatePreview(d);
+    }
 }
 
 void RunInteractive(OpaqueNavDialogRef& d) {
@@ -1027,22 +1149,34 @@ OSStatus NavGetDefaultDialogCreationOptions(NavDialogCreationOptions* outOptions
 }
 
 OSStatus NavCreateGetFileDialog(const NavDialogCreationOptions* inOptions, NavTypeListHandle inTypeList,
-                                NavEventUPP inEventProc, NavPreviewUPP, NavObjectFilterUPP inFilterProc,
+                                NavEventUPP inEventProc, NavPreviewUPP inPreviewProc, NavObjectFilterUPP inFilterProc,
                                 void* inClientData, NavDialogRef* outDialog) {
     const OSStatus err = Create(Kind::getFile, inOptions, inEventProc, inClientData, outDialog);
     if (err != noErr) return err;
     ReadTypeList(**outDialog, inTypeList);
     (*outDialog)->filterProc = inFilterProc;
+    (*outDialog)->previewProc = inPreviewProc;
     return noErr;
 }
 
 OSStatus NavCreateChooseFileDialog(const NavDialogCreationOptions* inOptions, NavTypeListHandle inTypeList,
-                                   NavEventUPP inEventProc, NavPreviewUPP, NavObjectFilterUPP inFilterProc,
-                                   void* inClientData, NavDialogRef* outDialog) {
+                                   NavEventUPP inEventProc, NavPreviewUPP inPreviewProc,
+                                   NavObjectFilterUPP inFilterProc, void* inClientData, NavDialogRef* outDialog) {
     const OSStatus err = Create(Kind::chooseFile, inOptions, inEventProc, inClientData, outDialog);
     if (err != noErr) return err;
     ReadTypeList(**outDialog, inTypeList);
     (*outDialog)->filterProc = inFilterProc;
+    (*outDialog)->previewProc = inPreviewProc;
+    return noErr;
+}
+
+OSStatus NavCreateChooseObjectDialog(const NavDialogCreationOptions* inOptions, NavEventUPP inEventProc,
+                                     NavPreviewUPP inPreviewProc, NavObjectFilterUPP inFilterProc, void* inClientData,
+                                     NavDialogRef* outDialog) {
+    const OSStatus err = Create(Kind::chooseObject, inOptions, inEventProc, inClientData, outDialog);
+    if (err != noErr) return err;
+    (*outDialog)->filterProc = inFilterProc;
+    (*outDialog)->previewProc = inPreviewProc;
     return noErr;
 }
 
@@ -1169,6 +1303,13 @@ OSStatus NavDialogGetReply(NavDialogRef inDialog, NavReplyRecord* outReply) {
     }
     if (!item.hasSpec && !item.hasRef) return fnfErr;
     outReply->selection.push_back(item);
+    for (const std::string& path : d.chosenMore) {
+        NavReplyItem further;
+        further.hasSpec = pv::files::PathToSpec(path, further.spec) == noErr;
+        further.hasRef = pv::files::PathToRef(path, further.ref) == noErr;
+        if (!further.hasSpec) further.spec = FSSpec{};
+        if (further.hasSpec || further.hasRef) outReply->selection.push_back(further);
+    }
     outReply->validRecord = true;
     return noErr;
 }
@@ -1265,6 +1406,36 @@ OSErr NavCustomControl(NavDialogRef dialog, NavCustomControlMessage selector, vo
         if (IsWindowVisible(d.window)) DrawControls(d.window);
         return noErr;
     }
+    case kNavCtlIsPreviewShowing: {
+        auto* showing = static_cast<Boolean*>(parms);
+        if (!showing) return paramErr;
+        *showing = HasPreview(d);
+        return noErr;
+    }
+    case kNavCtlGetSelection: {
+        // The selected items of the list, in list order (as a reply's
+        // selection; folders included).
+        auto* reply = static_cast<NavReplyRecord*>(parms);
+        if (!reply) return paramErr;
+        reply->selection.clear();
+        for (size_t i : SelectedEntries(d)) {
+            const std::string path = Join(d.folder, d.entries[i].diskName);
+            NavReplyItem item;
+            item.hasSpec = pv::files::PathToSpec(path, item.spec) == noErr;
+            item.hasRef = pv::files::PathToRef(path, item.ref) == noErr;
+            if (item.hasSpec || item.hasRef) reply->selection.push_back(item);
+        }
+        reply->validRecord = !reply->selection.empty();
+        return noErr;
+    }
+    case kNavCtlBrowserRedraw:
+        if (d.window) {
+            ListFolder(d);
+            FillList(d);
+        } else {
+            ListFolder(d);
+        }
+        return noErr;
     case kNavCtlGetFirstControlID: {
         auto* first = static_cast<DialogItemIndex*>(parms);
         if (!first) return paramErr;
@@ -1308,6 +1479,18 @@ void AnswerNextFileDialog(const char* posixPath) {
     FileAnswer a;
     a.kind = posixPath ? FileAnswer::Kind::path : FileAnswer::Kind::cancel;
     if (posixPath) a.path = posixPath;
+    N().fileAnswers.push_back(a);
+}
+
+void AnswerNextFileDialogWithItems(const std::vector<std::string>& posixPaths) {
+    if (posixPaths.empty()) {
+        AnswerNextFileDialog(nullptr);
+        return;
+    }
+    FileAnswer a;
+    a.kind = FileAnswer::Kind::path;
+    a.path = posixPaths.front();
+    a.more.assign(posixPaths.begin() + 1, posixPaths.end());
     N().fileAnswers.push_back(a);
 }
 

@@ -15,7 +15,17 @@
 //  - A filter procedure gets a NavFilterItem (the item's FSSpec and FSRef)
 //    instead of an AEDesc; descriptorType says which one is meaningful
 //    (typeFSS when the name fits an FSSpec, else typeFSRef).
-//  - kNavCtlSetLocation of NavCustomControl takes a const FSRef* (a folder).
+//  - kNavCtlSetLocation of NavCustomControl takes a const FSRef* (a folder);
+//    kNavCtlGetSelection fills a NavReplyRecord* with the selected items;
+//    kNavCtlIsPreviewShowing answers in a Boolean*.
+//  - A preview procedure finds the item to show as a NavFilterItem* in
+//    callBackParms->eventData.eventDataParms.param (nil: nothing selected)
+//    and draws into previewRect of the dialog's window (its current port).
+//    The interactive dialog shows a preview panel beside the list when it has
+//    a preview procedure and kNavAllowPreviews is set; it asks the procedure
+//    again whenever the selection changes.
+//  - Get-file dialogs with kNavAllowMultipleFiles take several files (shift-
+//    and command-clicks); the reply lists them in list order.
 //
 // Without a person at the keyboard (the headless back end) a file dialog that
 // would wait with an empty input queue cancels and writes one line to
@@ -319,6 +329,11 @@ OSStatus NavCreateGetFileDialog(const NavDialogCreationOptions* inOptions, NavTy
 OSStatus NavCreateChooseFileDialog(const NavDialogCreationOptions* inOptions, NavTypeListHandle inTypeList,
                                    NavEventUPP inEventProc, NavPreviewUPP inPreviewProc,
                                    NavObjectFilterUPP inFilterProc, void* inClientData, NavDialogRef* outDialog);
+// Chooses one file or folder: a double-click opens a folder, the Choose
+// button takes the selected item or, with none, the folder shown.
+OSStatus NavCreateChooseObjectDialog(const NavDialogCreationOptions* inOptions, NavEventUPP inEventProc,
+                                     NavPreviewUPP inPreviewProc, NavObjectFilterUPP inFilterProc, void* inClientData,
+                                     NavDialogRef* outDialog);
 OSStatus NavCreateChooseFolderDialog(const NavDialogCreationOptions* inOptions, NavEventUPP inEventProc,
                                      NavObjectFilterUPP inFilterProc, void* inClientData, NavDialogRef* outDialog);
 OSStatus NavCreatePutFileDialog(const NavDialogCreationOptions* inOptions, OSType inFileType, OSType inFileCreator,
@@ -360,6 +375,9 @@ namespace pv::ui::driver {
 // folder and answers only when the item is offered there (after the type
 // list and the filter); otherwise it cancels with a line on standard error.
 void AnswerNextFileDialog(const char* posixPath);
+// The same for a multiple choice: the first path is the answer, the others
+// (in the same folder) join it when the dialog allows several files.
+void AnswerNextFileDialogWithItems(const std::vector<std::string>& posixPaths);
 // The next ask-save-changes dialog answers kNavUserActionSaveChanges,
 // kNavUserActionDontSaveChanges or kNavUserActionCancel.
 void AnswerNextSaveChanges(NavUserAction action);

@@ -1,0 +1,295 @@
+// The File menu (160), its New submenu (149), the recent items and recent
+// browser folders submenus (146 and 145) and the reopen submenu (196).
+// A command whose window kind is not in front does nothing; a command whose
+// work is not part of this version says so (shell/UnbuiltCommands.h).
+#include "shell/FileMenuCommands.h"
+
+#include <algorithm>
+
+#include "bridges/PrvDock.h"
+#include "fileio/FileIO.h"
+#include "fileio/FolderLists.h"
+#include "fileio/ReplaceContent.h"
+#include "fileio/Save.h"
+#include "fileio/SaveStandIns.h"
+#include "foundation/Aliases.h"
+#include "foundation/Alerts.h"
+#include "foundation/InputQueue.h"
+#include "foundation/WindowLookup.h"
+#include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/ui/Menus.h"
+#include "prefs/FolderRecord.h"
+#include "prefs/SettingsRecords.h"
+#include "shell/EntryPoints.h"
+#include "shell/Globals.h"
+#include "shell/MenuDispatch.h"
+#include "shell/MenuEnabling.h"
+#include "shell/UnbuiltCommands.h"
+#include "shell/WindowClosing.h"
+#include "slideshow/SlideshowLoopStandIns.h"
+#include "slideshow/SlideshowRecords.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/WindowRecords.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+constexpr SInt16 kFileMenu = 160;
+constexpr SInt16 kNewMenu = 149;
+constexpr SInt16 kRecentItemsMenu = 146;
+constexpr SInt16 kRecentFoldersMenu = 145;
+constexpr OSType kKeintyp = FourCC("    ");
+constexpr SInt16 kRevertAlert = 510;
+constexpr SInt16 kSaveSelectionAlert = 518;
+constexpr SInt16 kNotFoundMessage = 106;
+
+// Items of the File menu.
+enum : SInt16 {
+    kOpen = 2,
+    kBrowse = 4,
+    kBrowseFlat = 5,
+    kClose = 8,
+    kCloseAll = 9,
+    kCloseAllImages = 10,
+    kSave = 12,
+    kSaveAs = 13,
+    kSaveCopy = 14,
+    kWebExport = 15,
+    kSaveAll = 16,
+    kSaveAllChanged = 17,
+    kRevert = 18,
+    kIptc = 22,
+    kComment = 23,
+    kProfile = 24,
+    kSlideshow = 26,
+    kSlideshowSettings = 27,
+    kSlideshowAgain = 28,
+    kSlideshowMovie = 29,
+    kBatch = 31,
+    kMerge = 32,
+    kPageSetup = 34,
+    kPrint = 35,
+    kPrintFolder = 36,
+    kQuit = 40,
+};
+
+bool Slideshowgezeigt() { return G_slideshowrec.Showfenster != nullptr; }
+
+void Dateilistefreigeben() { Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true); }
+
+// ---- Opening
+
+// Open (160/2), a recent file, the reopen submenu: the flags of an ordinary
+// open, which makes the image's window.
+void Dateioeffnen(const FSSpec& datei) {
+    Bildrec* bild = nullptr;
+    Bildladen(1, bild, true, datei, true, 0, true, false, 0, 0, true, nullptr, nullptr);
+}
+
+void Oeffnen() {
+    const FSSpec leer;
+    if (G_dialoganz > 0) {
+        // The open dialog runs as soon as the main loop serves the queue.
+        Inlisteergaenzen(leer, 1, kKeintyp);
+        return;
+    }
+    Dateioeffnen(leer);
+}
+
+// ---- Saving
+
+void Bildsichern(Bildrec* bild, SInt16 item) {
+    Speichereinstellungen& einstellungen = *G_saveprefsptr;
+    if (item == kSave) {
+        const bool fragen = !bild->Dateivorhanden;
+        bool nurauswahl = false;
+        if (bild->Dateivorhanden && bild->Markierungvorhanden != 0) {
+            const SInt16 knopf =
+                Alrtausfuehrenmitrueckgabe(kSaveSelectionAlert, 0, Str255(bild->Dateispec.name), Str255());
+            if (knopf == 1) return;
+            nurauswahl = knopf == 3;
+        }
+        Bildspeichern(bild, bild->Dateispec, bild->Unicodename, bild->Unicodenamevorhanden, fragen, false, nurauswahl,
+                      false, 0, false, einstellungen);
+        return;
+    }
+    // Save As never carries the source file's dates over.
+    const bool datumbekannt = bild->Erstellungsdatumgueltig;
+    bild->Erstellungsdatumgueltig = false;
+    Bildspeichern(bild, bild->Dateispec, bild->Unicodename, bild->Unicodenamevorhanden, true, false, false,
+                  item == kSaveCopy, 0, true, einstellungen);
+    bild->Erstellungsdatumgueltig = datumbekannt;
+}
+
+void Sichern(Menuekontext& k, SInt16 item) {
+    const bool alsneu = item != kSave;
+    if (item == kSave && k.istlayout && k.layout) {
+        Layoutspeichern(k.layout, k.layout->Layoutspec, !k.layout->Dateivorhanden, true);
+    } else if (k.istbild && k.bild) {
+        Bildsichern(k.bild, item);
+    } else if (alsneu && k.istlayout && k.layout) {
+        Layoutspeichern(k.layout, k.layout->Layoutspec, true, true);
+    } else if (k.iststoryboard && k.storyboard) {
+        Storyboardspeichern(k.storyboard, k.storyboard->Storyboardspec, alsneu || !k.storyboard->Dateivorhanden);
+    } else if (k.istliste) {
+        Listespeichern();
+    }
+}
+
+void Zuruecksetzen(Bildrec* bild) {
+    if (Alrtausfuehrenmitrueckgabe(kRevertAlert, 0, Str255(bild->Dateispec.name), Str255()) != 1) return;
+    Bildrec* neu = nullptr;
+    if (Bildladen(1, neu, true, bild->Dateispec, true, 0, false, false, 0, 0, false, nullptr, nullptr) && neu)
+        Replacebildcontent(bild, neu, 0);
+    else if (neu)
+        Fensterinhaltloeschen(neu);
+}
+
+// ---- Closing
+
+void Alleschliessenbilder() {
+    while (G_anfbildptr && G_anfbildptr->Naechstes) {
+        Bildrec* bild = G_anfbildptr->Naechstes;
+        if (bild->Bildveraendert && !Bildwirklichschliessen(bild, false, kSaveAsk)) return;
+        bool abgelehnt = false;
+        Fenster_loeschen(bild, abgelehnt);
+        if (abgelehnt) return;
+    }
+}
+
+void Vorneschliessen() {
+    WindowRef fenster = FrontNonFloatingWindow();
+    if (!fenster) fenster = FrontWindow();
+    if (fenster) Fensterptrschliessen(fenster, kSaveAsk);
+}
+
+// ---- Recent lists
+
+// Empties a recent list: every alias disposed, the count 0, the menu rebuilt
+// at the next enabling pass.
+void Aliasfreigeben(AliasHandle& alias) {
+    if (alias) DisposeHandle(reinterpret_cast<Handle>(alias));
+    alias = nullptr;
+}
+
+void Listeleeren(AliasHandle* aliase, SInt32& anzahl, SInt32& geaendert) {
+    for (SInt16 i = 0; i < kRecentItemsMax; ++i) Aliasfreigeben(aliase[i]);
+    anzahl = 0;
+    geaendert = 1;
+}
+
+}  // namespace
+
+void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
+    switch (item) {
+        case kOpen: Oeffnen(); break;
+        case kClose: Vorneschliessen(); break;
+        case kCloseAll: Alleschliessen(false, kSaveAsk); break;
+        case kCloseAllImages: Alleschliessenbilder(); break;
+        case kSave:
+        case kSaveAs:
+        case kSaveCopy: Sichern(k, item); break;
+        case kSaveAll: Allesichern(false); break;
+        case kSaveAllChanged: Allesichern(true); break;
+        case kRevert:
+            if (k.istbild && k.bild) Zuruecksetzen(k.bild);
+            break;
+        case kWebExport:
+            if (k.istbild) Menuebefehlnichtverfuegbar(kFileMenu, item);
+            break;
+        case kIptc:
+            if (k.istbild || k.istbrowser) Menuebefehlnichtverfuegbar(kFileMenu, item);
+            break;
+        case kComment:
+            if (k.istbrowser) Menuebefehlnichtverfuegbar(kFileMenu, item);
+            break;
+        case kSlideshow:
+        case kSlideshowSettings:
+        case kSlideshowMovie:
+            if (Slideshowgezeigt()) break;
+            HiliteMenu(0);
+            Dateilistefreigeben();
+            Menuebefehlnichtverfuegbar(kFileMenu, item);
+            break;
+        case kSlideshowAgain:
+            if (Slideshowgezeigt()) break;
+            HiliteMenu(0);
+            if (G_anfdateiptr) Menuebefehlnichtverfuegbar(kFileMenu, item);
+            break;
+        case kPrint:
+            if (k.istlayout || k.istbild || k.istbrowser || k.istliste) Menuebefehlnichtverfuegbar(kFileMenu, item);
+            break;
+        case kBrowse:
+        case kBrowseFlat:
+        case kProfile:
+        case kBatch:
+        case kMerge:
+        case kPageSetup:
+        case kPrintFolder: Menuebefehlnichtverfuegbar(kFileMenu, item); break;
+        case kQuit: Alleschliessen(true, kSaveAsk); break;
+        default: break;
+    }
+}
+
+void Neumenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
+    // New image from the selection needs an image window; every other item
+    // makes its own document. None of their workers is part of this version.
+    if (item == 5 && !k.istbild) return;
+    if (item >= 1 && item <= 10) Menuebefehlnichtverfuegbar(kNewMenu, item);
+}
+
+void Letztedateienmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
+    Folderrec& f = *G_folderptr;
+    if (item >= 1 && item == G_recentitemsmenuanz) {
+        Listeleeren(f.Recentitems, f.Recentitemsanz, f.Recentitemschanged);
+        return;
+    }
+    if (item < 1 || item > kRecentItemsMax || !f.Recentitems[item - 1]) return;
+    FSSpec datei;
+    FInfo info{};
+    if (Getaliasspecrec(f.Recentitems[item - 1], datei) != noErr || FSpGetFInfo(&datei, &info) != noErr) {
+        ALRTOK(kNotFoundMessage, Str255(f.Recentitemspecs[item - 1].name), Str255(), 0);
+        return;
+    }
+    Dateioeffnen(datei);
+}
+
+void Letzteordnermenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
+    Folderrec& f = *G_folderptr;
+    if (item >= 1 && item == G_recentfoldersmenuanz) {
+        Listeleeren(f.Recentbrowseritems, f.Recentbrowseritemsanz, f.Recentbrowseritemschanged);
+        Aliasfreigeben(f.Browserlast);
+        PrvRemoveDockBrowserItem();
+        return;
+    }
+    if (item < 1 || item > kRecentItemsMax || !f.Recentbrowseritems[item - 1]) return;
+    FSSpec ordner;
+    SInt32 dirid = 0;
+    if (Getaliasspecrec(f.Recentbrowseritems[item - 1], ordner) != noErr ||
+        Getspecdirid(Str255(ordner.name), ordner.parID, ordner.vRefNum, dirid) != noErr) {
+        ALRTOK(kNotFoundMessage, Str255(f.Recentbrowseritemspecs[item - 1].name), Str255(), 0);
+        return;
+    }
+    // The browser window is not part of this version.
+    Menuebefehlnichtverfuegbar(kRecentFoldersMenu, item);
+}
+
+void Wiederoeffnenmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
+    const bool dateien = item == 1 || item == 2;
+    const bool ordner = item == 1 || item == 3;
+    if (dateien) {
+        const SInt32 n = std::min<SInt32>(G_recentrec.Recentfilelist, kReopenMax);
+        for (SInt32 i = 0; i < n; ++i) {
+            FSSpec datei;
+            if (G_recentrec.Recentfilealias[i] && Getaliasspecrec(G_recentrec.Recentfilealias[i], datei) == noErr)
+                Dateioeffnen(datei);
+        }
+    }
+    if (ordner && G_recentrec.Recentfolderlist > 0) {
+        // Browser windows are not part of this version.
+        Befehlnichtverfuegbar(Str255("Reopen Browsers"));
+    }
+}

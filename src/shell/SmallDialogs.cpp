@@ -1,0 +1,111 @@
+#include "shell/SmallDialogs.h"
+
+#include <string>
+
+#include "fileio/ReplaceContent.h"
+#include "foundation/DialogItems.h"
+#include "foundation/ModalDialogs.h"
+#include "foundation/Prvgrafik.h"
+#include "foundation/RealNumbers.h"
+#include "foundation/WindowLookup.h"
+#include "platform/ui/SysBeep.h"
+#include "prefs/SettingsRecords.h"
+#include "shell/WindowClosing.h"
+#include "windows/Bildrec.h"
+#include "windows/ImageDrawing.h"
+#include "windows/WindowStandIns.h"
+
+Point G_contextpoint{0, 0};
+bool G_contextpointvalid = false;
+
+namespace {
+
+constexpr SInt16 kSeitendialog = 419;
+constexpr SInt16 kSeitendialogvariante = 439;
+constexpr SInt16 kSeitenposition = 75;
+constexpr SInt16 kOk = 1;
+constexpr SInt16 kAbbrechen = 2;
+constexpr SInt16 kSeitenfeld = 3;
+constexpr SInt16 kAnzahlfeld = 7;
+
+bool g_menuesinitialisiert = false;
+SInt32 g_menuesinitlaeufe = 0;
+
+}  // namespace
+
+bool Seitenzahlholen(SInt32 aktuell, SInt32 anzahl, SInt32& seite, bool variante) {
+    SInt32& position = G_dialogposptr->pos[kSeitenposition];
+    DialogRef dialog = ModalZeichnen(variante ? kSeitendialogvariante : kSeitendialog, position);
+    if (!dialog) return false;
+    Integersetzen(dialog, kSeitenfeld, aktuell);
+    Itemtextselektieren(dialog, kSeitenfeld);
+    Integersetzen(dialog, kAnzahlfeld, anzahl);
+    SInt16 item = 0;
+    bool ok = false;
+    for (;;) {
+        Modalwartenauftastenormal(dialog, item);
+        if (item == kAbbrechen) break;
+        if (item != kOk) continue;
+        seite = Integerholen(dialog, kSeitenfeld);
+        if (seite <= 0 || seite > anzahl || seite == aktuell) {
+            SysBeep(1);
+            continue;
+        }
+        ok = true;
+        break;
+    }
+    ModalLoeschen(dialog, position);
+    return ok;
+}
+
+void Seitewaehlen(Bildrec* bild) {
+    if (!bild) return;
+    SInt32 seite = 0;
+    if (Seitenzahlholen(bild->Seitenindex + 1, bild->Seitenanzahl, seite, false))
+        Seitenwechselausfuehren(bild, kSaveAsk, seite - 1);
+}
+
+void Copygeo(Bildrec* bild) {
+    if (!G_contextpointvalid || !bild || !bild->Georeferenzgueltig) return;
+    const double x = G_contextpoint.h * bild->Geopixelgroessex + bild->Geotiepunktx;
+    const double y = bild->Geotiepunkty - G_contextpoint.v * bild->Geopixelgroessey;
+    Str255 xtext, ytext;
+    Extendedinstring(x, 0, xtext, true);
+    Extendedinstring(y, 0, ytext, true);
+    const std::string text = xtext.str() + ", " + ytext.str();
+    Prvzeroscrap();
+    Prvputscrap(SInt32(text.size()), FourCC("TEXT"), text.data());
+}
+
+void DoUpdateEventAusfuehren(WindowRef window) {
+    if (!window || !IsValidWindowPtr(window)) return;
+    Layoutrec* layout = nullptr;
+    Bildrec* bild = nullptr;
+    if (Layoutfenstersuchen(layout, window)) {
+        Redraw_layout(window, true);
+    } else if (Bildfenstersuchen(bild, window) && bild) {
+        Redraw(bild, true, window);
+    } else if (Listefenstersuchen(window)) {
+        Redrawlistefenster(window, true);
+    } else if (Clipboardfenstersuchen(window)) {
+        Redrawclipboardfenster(true);
+    } else {
+        // Nothing is drawn, but the update is taken, or it would come back
+        // before every other event of the caller's loop.
+        BeginUpdate(window);
+        EndUpdate(window);
+    }
+}
+
+void Menues_init() {
+    if (g_menuesinitialisiert) return;
+    g_menuesinitialisiert = true;
+    ++g_menuesinitlaeufe;
+    // The modules this one uses are initialised by their own constructors
+    // and first calls; the module itself keeps no state beyond its globals'
+    // initial values.
+}
+
+namespace pv::shell::detail {
+SInt32 MenuesInitRuns() { return g_menuesinitlaeufe; }
+}  // namespace pv::shell::detail

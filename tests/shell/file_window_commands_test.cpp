@@ -1,0 +1,413 @@
+// The File, New, recent, Window, short-bar, zoom and navigation commands on a
+// small image opened into a real window: each command reaches its worker
+// with the values it is meant to pass, or says in an alert that its work is
+// not in this version. Stepping through a folder of a.png, b.png and c.png
+// with its wrap-around alerts; the open dialog's filter, multiple choice and
+// preview areas; the go-to-page dialog.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../support/external_tools.h"
+#include "fileio/FileIO.h"
+#include "fileio/FormatDecision.h"
+#include "fileio/OpenDialog.h"
+#include "fileio/Save.h"
+#include "foundation/Alerts.h"
+#include "foundation/InputQueue.h"
+#include "foundation/file_sandbox.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScreenDevices.h"
+#include "platform/ui/SysBeep.h"
+#include "platform/ui/Dialogs.h"
+#include "prefs/Parameterrec.h"
+#include "shell/FolderNavigation.h"
+#include "shell/Globals.h"
+#include "shell/MenuBar.h"
+#include "platform/ui/Menus.h"
+#include "shell/MenuDispatch.h"
+#include "shell/SmallDialogs.h"
+#include "shell/UnbuiltCommands.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+
+class FileWindowCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+        pv::ui::driver::Reset();
+        pv::ui::RemoveAddedScreenDevices();
+        pv::ui::SetScreenSize(1440, 900);
+        saved_ = *G_origingParameterPtr;
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Miscverboseconsole = 0;
+        p.Openformatselection = 1;
+        p.Displayrememberrecentfiles = 0;
+        p.Displayshowfooter = 0;
+        p.Editshowrulers = 0;
+        p.Opendisplaykind = 1;
+        p.Showonlyonewindow = 0;
+        p.Editshowpicturetools = 0;
+        p.Displayusecolormatching = 0;
+        p.Windowarrange = 0;
+        G_dialoganz = 0;
+        G_scriptaktiv = true;  // messages and alerts land in the script result
+        G_ScriptResultStr.clear();
+        pv::alerts::AnswerAlertsWith(0);
+        CloseAll();
+        FileSandbox::Mkdir(box_.Path("pics"));
+        ASSERT_TRUE(Menueaufbauen(true));  // item texts name the unavailable commands
+        pv::standins::ClearCalls();
+    }
+    void TearDown() override {
+        CloseAll();
+        ClearMenuBar();
+        *G_origingParameterPtr = saved_;
+        G_scriptaktiv = false;
+        G_scriptfehler = 0;
+        G_ScriptResultStr.clear();
+        pv::test::SetImageSaveHook(nullptr);
+        pv::standins::ClearCalls();
+        pv::ui::driver::Reset();
+    }
+    static void CloseAll() {
+        while (G_anfbildptr && G_anfbildptr->Naechstes) {
+            bool refused = false;
+            Fenster_loeschen(G_anfbildptr->Naechstes, refused);
+            if (refused) break;
+        }
+    }
+    // A PNG of one colour made by ImageMagick.
+    std::string Png(const std::string& name, const char* colour, int w = 24, int h = 16) {
+        const std::string path = box_.Path("pics/" + name);
+        EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", std::to_string(w) + "x" + std::to_string(h),
+                                        std::string("xc:") + colour, "PNG24:" + path}));
+        return path;
+    }
+    // Opens the file as File > Open does, answering the open dialog.
+    Bildrec* OpenThroughMenu(const std::string& path) {
+        pv::ui::driver::AnswerNextFileDialog(path.c_str());
+        Menuebehandlung(160, 2, 0, false);
+        return Front();
+    }
+    static Bildrec* Front() {
+        Menuekontext k = Menuekontextholen();
+        return k.istbild ? k.bild : nullptr;
+    }
+    static int ImageCount() {
+        int n = 0;
+        for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes) ++n;
+        return n;
+    }
+    static bool Called(const std::string& routine, SInt32* number = nullptr, const void** record = nullptr) {
+        for (const auto& c : pv::standins::Calls())
+            if (c.routine == routine) {
+                if (number) *number = c.number;
+                if (record) *record = c.record;
+                return true;
+            }
+        return false;
+    }
+    static std::string Shown() { return G_ScriptResultStr.str(); }
+
+    FileSandbox box_;
+    Parameterrec saved_{};
+};
+
+TEST_F(FileWindowCommands, OpenThroughTheDialogMakesTheWindowAndQueuesFurtherFiles) {
+    const std::string a = Png("a.png", "red"), b = Png("b.png", "lime"), c = Png("c.png", "blue");
+    Bildrec* bild = OpenThroughMenu(a);
+    ASSERT_NE(bild, nullptr);
+    EXPECT_EQ(bild->Dateispec.name.str(), "a.png");
+    EXPECT_EQ(bild->Bildbreite, 24);
+
+    // Several files: the first opens now, the others wait in the input queue.
+    const SInt32 before = G_inanz;
+    pv::ui::driver::AnswerNextFileDialogWithItems({b, c});
+    Menuebehandlung(160, 2, 0, false);
+    EXPECT_EQ(Front()->Dateispec.name.str(), "b.png");
+    EXPECT_EQ(G_inanz, before + 1);
+
+    // While a modal dialog is open, Open only queues a request for the dialog.
+    G_dialoganz = 1;
+    Menuebehandlung(160, 2, 0, false);
+    G_dialoganz = 0;
+    EXPECT_EQ(G_inanz, before + 2);
+    EXPECT_EQ(ImageCount(), 2);
+}
+
+// One row per command: what is set up, the command, what must follow.
+TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
+    struct Row {
+        const char* name;
+        SInt16 menu, item;
+        std::function<void(Bildrec*)> check;
+    };
+    auto notAvailable = [](const char* itemText) {
+        return [itemText](Bildrec*) {
+            EXPECT_NE(Shown().find(itemText), std::string::npos) << Shown();
+            EXPECT_NE(Shown().find("is not available"), std::string::npos) << Shown();
+        };
+    };
+    auto standIn = [](const char* routine, SInt32 number) {
+        return [routine, number](Bildrec*) {
+            SInt32 got = -1;
+            EXPECT_TRUE(Called(routine, &got)) << routine;
+            EXPECT_EQ(got, number) << routine;
+        };
+    };
+    struct Saved {
+        bool called = false;
+        bool ask = false;
+        bool selection = false;
+    };
+    static Saved saved;
+    pv::test::SetImageSaveHook([](Bildrec*, FSSpec&, bool ask, bool selection) {
+        saved = {true, ask, selection};
+        return true;
+    });
+    auto savedWith = [](bool ask, bool selection) {
+        return [ask, selection](Bildrec*) {
+            EXPECT_TRUE(saved.called);
+            EXPECT_EQ(saved.ask, ask);
+            EXPECT_EQ(saved.selection, selection);
+        };
+    };
+    const std::vector<Row> rows = {
+        {"close", 160, 8, [](Bildrec*) { EXPECT_EQ(ImageCount(), 0); }},
+        {"close all", 160, 9, [](Bildrec*) { EXPECT_EQ(ImageCount(), 0); }},
+        {"close all images", 160, 10, [](Bildrec*) { EXPECT_EQ(ImageCount(), 0); }},
+        {"save", 160, 12, savedWith(false, false)},
+        {"save as", 160, 13, savedWith(true, false)},
+        {"save a copy", 160, 14, savedWith(true, false)},
+        {"revert", 160, 18, [](Bildrec* b) { EXPECT_EQ(Shown(), "ALRT ID:510"); EXPECT_FALSE(b->Bildveraendert); }},
+        {"web export", 160, 15, notAvailable("Save for Web")},
+        {"browse", 160, 4, notAvailable("Browse")},
+        {"file information", 160, 22, notAvailable("File Information")},
+        {"slide show", 160, 26, notAvailable("Slide Show")},
+        {"batch", 160, 31, notAvailable("Batch Conversion")},
+        {"print", 160, 35, notAvailable("Print")},
+        {"new image", 149, 1, notAvailable("New Image")},
+        {"open URL", 149, 4, notAvailable("Open URL")},
+        {"arrange", 163, 7, [&](Bildrec* b) { standIn("Panordnen", 2)(b); notAvailable("Arrange")(b); }},
+        {"image info", 163, 15, notAvailable("Show Image Info")},
+        {"tool box", 163, 16, notAvailable("Show Tool Box")},
+        {"clipboard window", 141, 9, [](Bildrec*) { EXPECT_TRUE(Called("Clipboardfensteroeffnen")); }},
+        {"preferences", 141, 14, [&](Bildrec* b) { standIn("Voreinstellungen", -1)(b); }},
+        {"full screen", 141, 11, notAvailable("Full Screen")},
+        {"zoom 200 %", 137, 16, [](Bildrec* b) { EXPECT_DOUBLE_EQ(b->Zoomfaktorx, 2.0); }},
+        {"zoom 50 %", 137, 11, [](Bildrec* b) { EXPECT_DOUBLE_EQ(b->Zoomfaktorx, 0.5); }},
+        {"zoom in", 137, 26, [](Bildrec* b) { EXPECT_DOUBLE_EQ(b->Zoomfaktorx, 1.5); }},
+        {"zoom out", 137, 27, [](Bildrec* b) { EXPECT_DOUBLE_EQ(b->Zoomfaktorx, 0.85); }},
+        {"next image", 150, 5, [](Bildrec* b) { EXPECT_EQ(b->Dateispec.name.str(), "b.png"); }},
+        {"previous image", 150, 6, [](Bildrec* b) { EXPECT_EQ(b->Dateispec.name.str(), "b.png"); }},
+    };
+    const std::string a = Png("a.png", "red");
+    Png("b.png", "lime", 30, 20);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CloseAll();
+        Bildrec* bild = OpenThroughMenu(a);
+        ASSERT_NE(bild, nullptr);
+        bild->Bildveraendert = true;  // Revert and the save question see a changed image
+        pv::ui::driver::AnswerNextSaveChanges(kNavUserActionDontSaveChanges);
+        G_ScriptResultStr.clear();
+        saved = {};
+        pv::standins::ClearCalls();
+        Menuebehandlung(row.menu, row.item, 0, false);
+        Bildrec* front = Front();
+        row.check(front ? front : bild);
+    }
+}
+
+TEST_F(FileWindowCommands, SaveOfAnImageWithASelectionAsksWhatToSave) {
+    static bool selection = false;
+    pv::test::SetImageSaveHook([](Bildrec*, FSSpec&, bool, bool sel) {
+        selection = sel;
+        return true;
+    });
+    Bildrec* bild = OpenThroughMenu(Png("a.png", "red"));
+    ASSERT_NE(bild, nullptr);
+    bild->Markierungvorhanden = 1;
+    G_scriptaktiv = false;
+    for (SInt16 button : {2, 3}) {
+        pv::alerts::AnswerAlertsWith(button);
+        selection = !(button == 3);
+        Menuebehandlung(160, 12, 0, false);
+        EXPECT_EQ(selection, button == 3) << "button " << button;
+    }
+    pv::alerts::AnswerAlertsWith(0);
+    bild->Markierungvorhanden = 0;
+}
+
+TEST_F(FileWindowCommands, PreviousAndNextWrapThroughTheFolderWithTheirAlerts) {
+    const std::string a = Png("a.png", "red", 10, 10);
+    Png("b.png", "lime", 20, 10);
+    Png("c.png", "blue", 30, 10);
+    Bildrec* bild = OpenThroughMenu(a);
+    ASSERT_NE(bild, nullptr);
+    struct Step {
+        SInt32 direction;
+        const char* shown;
+        SInt32 width;
+        const char* alert;  // nullptr: none
+    };
+    const Step steps[] = {
+        {1, "b.png", 20, nullptr}, {1, "c.png", 30, nullptr}, {1, "a.png", 10, "ALRT ID:2007"},
+        {-1, "c.png", 30, "ALRT ID:2008"}, {-1, "b.png", 20, nullptr},
+    };
+    for (const Step& s : steps) {
+        G_ScriptResultStr.clear();
+        Bildimordner(bild, s.direction);
+        EXPECT_EQ(bild->Dateispec.name.str(), s.shown);
+        EXPECT_EQ(bild->Bildbreite, s.width) << s.shown;
+        EXPECT_EQ(Shown(), s.alert ? s.alert : "") << s.shown;
+    }
+    EXPECT_EQ(ImageCount(), 1);  // one window walks through the folder
+
+    // Button 2 of the end alert stays at the last file.
+    G_scriptaktiv = false;
+    Bildimordner(bild, 1);  // c.png
+    pv::alerts::AnswerAlertsWith(2);
+    Bildimordner(bild, 1);
+    pv::alerts::AnswerAlertsWith(0);
+    EXPECT_EQ(bild->Dateispec.name.str(), "c.png");
+}
+
+TEST_F(FileWindowCommands, OpenDialogFilterFormatNamesAndPreviewAreas) {
+    Png("a.png", "red");
+    FileSandbox::Write(box_.Path("pics/.hidden.png"), "x");
+    FileSandbox::Write(box_.Path("pics/readme.txt"), "x");
+    FileSandbox::Mkdir(box_.Path("pics/.cache"));
+    FileSandbox::Mkdir(box_.Path("pics/sub"));
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Openallowdisplayofinvisible = 1;
+    p.Openshowinvisiblefiles = 0;
+    struct Case {
+        SInt16 format;  // popup position (1: recognise by content)
+        SInt32 showInvisible;
+        std::vector<std::string> listed;
+    };
+    // With "recognise by content" every file is offered; a named format keeps
+    // only its files (by type or extension).
+    const Case cases[] = {
+        {1, 0, {"a.png", "readme.txt", "sub"}},
+        {1, 1, {".cache", ".hidden.png", "a.png", "readme.txt", "sub"}},
+    };
+    for (const Case& c : cases) {
+        p.Openformatselection = c.format;
+        p.Openshowinvisiblefiles = c.showInvisible;
+        Dateiauswahlrec datei;
+        SInt32 wert = 0;
+        Str63 name;
+        pv::ui::driver::AnswerNextFileDialog(box_.Path("pics/a.png").c_str());
+        Dateizumladenauswaehlen(datei, 1, wert, name);
+        EXPECT_TRUE(datei.gewaehlt);
+        EXPECT_EQ(name.str(), "a.png");
+        EXPECT_EQ(wert, 1);
+        EXPECT_EQ(pv::ui::driver::NextFileDialogItems(), c.listed) << "format " << c.format;
+    }
+    // Without "open allow display of invisible" nothing invisible is offered.
+    p.Openallowdisplayofinvisible = 0;
+    Dateiauswahlrec datei;
+    SInt32 wert = 0;
+    Str63 name;
+    pv::ui::driver::AnswerNextFileDialog(nullptr);
+    Dateizumladenauswaehlen(datei, 1, wert, name);
+    EXPECT_FALSE(datei.gewaehlt);
+    EXPECT_EQ(pv::ui::driver::NextFileDialogItems(), (std::vector<std::string>{"a.png", "readme.txt", "sub"}));
+
+    Str255 format;
+    EXPECT_TRUE(Formatnamenholen(FourCC("JFIF"), format));
+    EXPECT_EQ(format.str(), "JPEG");
+    EXPECT_TRUE(Formatnamenholen(FourCC("PNGf"), format));
+    EXPECT_EQ(format.str(), "PNG");
+    EXPECT_FALSE(Formatnamenholen(FourCC("????"), format));
+
+    // A panel higher than 260 pixels has a caption band; one of 260 has none.
+    const auto high = pv::opendialog::Vorschauaufteilen(Rect{0, 0, 261, 200});
+    EXPECT_EQ(high.bild.bottom, 201);
+    EXPECT_EQ(high.beschriftung.top, 201);
+    EXPECT_EQ(high.text.top, 225);
+    const auto low = pv::opendialog::Vorschauaufteilen(Rect{0, 0, 260, 200});
+    EXPECT_EQ(low.bild.bottom, 224);
+    EXPECT_EQ(low.beschriftung.bottom - low.beschriftung.top, 0);
+    // Dump columns in four groups, 10 extra pixels between groups.
+    EXPECT_EQ(pv::opendialog::Hexspaltelinks(0, 3), 54);
+    EXPECT_EQ(pv::opendialog::Hexspaltelinks(0, 4), 82);
+    EXPECT_EQ(pv::opendialog::Hexspaltelinks(0, 15), 300);
+}
+
+TEST_F(FileWindowCommands, GoToPageRefusesTheCurrentAndOutOfRangePages) {
+    G_scriptaktiv = false;
+    struct Case {
+        SInt32 current, count;
+        std::vector<const char*> typed;  // page numbers typed before each OK
+        bool ok;
+        SInt32 page;
+        int beeps;
+    };
+    const Case cases[] = {
+        {2, 5, {"4"}, true, 4, 0},
+        {2, 5, {"2", "0", "6", "3"}, true, 3, 3},
+        {1, 1, {"1"}, false, 0, 1},  // only Cancel leaves
+    };
+    for (const Case& c : cases) {
+        pv::ui::detail::ResetSysBeepCount();
+        // The dialog's field starts with the current page selected: typing
+        // replaces it; each OK is checked.
+        pv::ui::driver::Reset();
+        for (const char* t : c.typed) {
+            pv::ui::driver::TypeText(t);
+            pv::ui::driver::TypeKey(13);
+            pv::ui::driver::TypeKey(9);  // back to the field, its text selected
+        }
+        if (!c.ok) pv::ui::driver::TypeKey(27);
+        SInt32 page = 0;
+        EXPECT_EQ(Seitenzahlholen(c.current, c.count, page, false), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(page, c.page);
+        }
+        EXPECT_EQ(pv::ui::detail::SysBeepCount(), c.beeps);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileWindowCommands, RawImportQuestionAnswersAndItsSilentForms) {
+    char bytes[10] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'};
+    G_scriptaktiv = false;
+    pv::ui::driver::AnswerNextModal(5);
+    EXPECT_TRUE(Unbekanntesformat(Str255("data.raw"), bytes, 10));
+    pv::ui::driver::AnswerNextModal(1);
+    EXPECT_FALSE(Unbekanntesformat(Str255("data.raw"), bytes, 10));
+    // A script gets "Unknown file format" as its result and an error.
+    G_scriptaktiv = true;
+    EXPECT_FALSE(Unbekanntesformat(Str255("data.raw"), bytes, 10));
+    EXPECT_EQ(Shown(), "Unknown file format");
+    EXPECT_EQ(G_scriptfehler, -1);
+    // winmail.dat (any case) gets its own message instead of the question.
+    G_ScriptResultStr.clear();
+    EXPECT_FALSE(Unbekanntesformat(Str255("WINMAIL.DAT"), bytes, 10));
+    G_scriptaktiv = false;
+    pv::ui::driver::AnswerNextModal(5);  // would read raw data if the question came
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Unbekanntesformat(Str255("WINMAIL.DAT"), bytes, 10));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("winmail.dat"), std::string::npos) << err;
+    pv::ui::driver::Reset();
+}
+
+}  // namespace
