@@ -1,22 +1,21 @@
 // Stand-ins for shell routines not built yet (see ShellStandIns.h).
 #include "shell/ShellStandIns.h"
 
-#include "shell/MenuBar.h"
+#include "windows/WindowStandIns.h"
 
 namespace {
 pv::shell::standins::Calls g_calls;
 }  // namespace
-
-void Hidefontmenu() {
-    ++g_calls.hidefontmenu;
-    pv::shell::HideFontMenu();
-}
 
 void DoUpdateEventAusfuehren(WindowRef window) {
     ++g_calls.doUpdateEvent;
     if (!window || !IsValidWindowPtr(window)) return;
     BeginUpdate(window);
     EndUpdate(window);
+}
+
+void Docopymovefiles(Browserrec* browser, SInt16 art) {
+    pv::standins::RecordCall(pv::standins::Call{"Docopymovefiles", nullptr, browser, art, {}, false});
 }
 
 namespace pv::shell::standins {
