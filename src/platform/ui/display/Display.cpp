@@ -76,6 +76,7 @@ HostModifiers HostMods(Uint16 mod) {
     h.alt = (mod & KMOD_ALT) != 0;
     h.shift = (mod & KMOD_SHIFT) != 0;
     h.capsLock = (mod & KMOD_CAPS) != 0;
+    h.super = (mod & KMOD_GUI) != 0;
     return h;
 }
 
