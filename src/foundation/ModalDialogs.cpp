@@ -16,7 +16,7 @@
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
-#include "shell/ShellStandIns.h"
+#include "shell/MenuBar.h"  // Hidefontmenu
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "shell/MenuBar.h"
 #include "shell/ShellStandIns.h"
 #include "shell/SmallDialogs.h"
 #include "slideshow/SlideshowMovie.h"

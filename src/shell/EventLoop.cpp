@@ -41,6 +41,17 @@
 #include "prefs/PluginLoopStandIns.h"
 #include "prefs/SettingsRecords.h"
 #include "printing/Acquisition.h"
+#include "batch/BatchKeyStandIns.h"
+#include "batch/BatchClickStandIns.h"
+#include "browser/BrowserKeyStandIns.h"
+#include "fileio/ReplaceContent.h"
+#include "shell/ImageKeys.h"
+#include "shell/LoopCursor.h"
+#include "shell/ShellStandIns.h"
+#include "shell/SmallDialogs.h"
+#include "slideshow/SlideshowKeyStandIns.h"
+#include "windows/LayoutKeyStandIns.h"
+#include "windows/WindowRecords.h"
 #include "shell/CoreEvents.h"
 #include "shell/EditorWatch.h"
 #include "shell/EntryPoints.h"
@@ -189,14 +200,23 @@ bool ImageWindowInFront(Bildrec*& bild) {
 
 bool SlideshowRunning() { return G_slideshowrec.Showfenster && G_slideshowrec.Laeuft != 0; }
 
-// The cursor for what lies under the mouse. Tool and palette cursors come
-// with the windows that show them; until then: the arrow, and the
-// contextual-menu cursor while the control key alone is held.
-SInt16 ChooseCursor(WindowRef underMouse, bool& toolTracking) {
-    toolTracking = false;
-    if (!underMouse) return 0;
-    if (Ctrl_taste && !Alt_taste && !Shift_taste && !Apfel_taste) return 152;
-    return 0;
+bool SpaceHeld() {
+    KeyMap keys{};
+    GetKeys(keys);
+    const auto* bytes = reinterpret_cast<const UInt8*>(keys);
+    return (bytes[pv::ui::kVKSpace >> 3] >> (pv::ui::kVKSpace & 7)) & 1;
+}
+
+SInt16 CursorFor(WindowRef underMouse, Point globalMouse, bool& toolTracking) {
+    CursorInputs in;
+    in.window = underMouse;
+    in.command = Apfel_taste;
+    in.shift = Shift_taste;
+    in.option = Alt_taste;
+    in.control = Ctrl_taste;
+    in.space = SpaceHeld();
+    in.mouse = globalMouse;
+    return ChooseCursor(in, toolTracking);
 }
 
 // The menu command of a command-key combination that has no menu item.
@@ -357,15 +377,42 @@ void CrashLogCheck() {
 }
 
 void HandleKeyDown(const EventRecord& event) {
-    const unsigned char ch = static_cast<unsigned char>(event.message & charCodeMask);
+    unsigned char ch = static_cast<unsigned char>(event.message & charCodeMask);
     const UInt8 code = static_cast<UInt8>((event.message & keyCodeMask) >> 8);
     const SInt16 modifiers = SInt16(event.modifiers);
     const bool plainCommand = Apfel_taste && !Alt_taste && !Shift_taste;
-    Bildrec* bild = nullptr;
-    const bool image = ImageWindowInFront(bild);
     auto run = [&](SInt16 menu, SInt16 item) { Menuebehandlung(menu, item, modifiers, Ctrl_taste); };
 
-    // Command keys with a meaning of their own before the menus.
+    WindowRef front = FrontNonFloatingWindow();
+    Bildrec* bild = nullptr;
+    const bool image = ImageWindowInFront(bild);
+    Browserrec* browser = nullptr;
+    const bool isBrowser = front && Browsersuchen(browser, front) && browser;
+    Mfrec* mf = nullptr;
+    const bool isBatch = front && Mfsuchen(mf, front) && mf;
+
+    // 1. Command-option digits in a browser keep their digit.
+    static constexpr UInt8 kDigitCodes[] = {29, 18, 19, 20, 21, 23, 22, 26, 28, 25};  // "0" to "9"
+    if (Apfel_taste && Alt_taste && isBrowser)
+        for (int d = 0; d < 10; ++d)
+            if (code == kDigitCodes[d]) ch = static_cast<unsigned char>('0' + d);
+    // 2. The batch window's own shortcuts.
+    if (Apfel_taste && isBatch && Mfshortcutauswerten(mf, Shift_taste, Apfel_taste, ch)) return;
+    // 3 to 7. Browser shortcuts.
+    if (Apfel_taste && isBrowser) {
+        if (Shift_taste && (ch == 'O' || ch == 'o')) return Doshiftopen(browser);
+        if (Alt_taste && code == 15) return Browserrevealinfinder(browser);
+        if (Alt_taste && code == 46) return Docopymovefiles(browser, 1);
+        const bool digit = ch >= '0' && ch <= '9';
+        const bool optionThree = ch == '3' && Alt_taste && !Shift_taste && !Ctrl_taste;
+        if (digit && !optionThree)
+            return Tasteinbrowser(browser, code, ch, Apfel_taste, Shift_taste, Alt_taste, Ctrl_taste, event);
+        if (ch == 'N' || ch == 'n') {
+            if (!browser->Edittxnobjekt) Browserneuerordner(browser);
+            return;
+        }
+    }
+    // 8 to 12. Command keys with a meaning of their own before the menus.
     if (plainCommand && ch == '=' && image) return run(137, 14);
     if (plainCommand && ch == 'd') return run(kFileMenu, 26);
     if (plainCommand && image && (code == pv::ui::kVKLeftArrow || code == pv::ui::kVKRightArrow))
@@ -379,6 +426,13 @@ void HandleKeyDown(const EventRecord& event) {
             default: break;
         }
     }
+    if (Apfel_taste && image && bild->Seitenanzahl > 0 &&
+        (code == pv::ui::kVKPageUp || code == pv::ui::kVKPageDown)) {
+        if (code == pv::ui::kVKPageUp && bild->Seitenindex > 0) run(150, 2);
+        else if (code == pv::ui::kVKPageDown && bild->Seitenindex + 1 < bild->Seitenanzahl) run(150, 1);
+        return;
+    }
+    // 13. Control with A, H or V: the menus' control equivalents.
     if (Ctrl_taste && (ch == 1 || ch == 8 || ch == 22)) {
         Menueflagssetzen(modifiers);
         const UInt32 choice = MenuEvent(&event);
@@ -386,16 +440,43 @@ void HandleKeyDown(const EventRecord& event) {
         return;
     }
 
-    // Keys that belong to the front window: without command, and the space,
-    // navigation and function keys whatever the modifiers. The key routines
-    // of the document windows come with those windows; until then such a key
-    // does nothing.
+    // 14. Keys that belong to the front window: without command, and the
+    // space, navigation and function keys whatever the modifiers.
     static constexpr UInt8 kWindowKeyCodes[] = {126, 125, 124, 123, 120, 99, 118, 96, 97, 98, 100, 101, 109, 116, 121};
     bool windowKey = !Apfel_taste || ch == ' ' || ch == 202 || ch == '.' || G_slideshowrec.Showfenster;
     for (UInt8 k : kWindowKeyCodes) windowKey = windowKey || code == k;
-    if (windowKey) return;
+    if (windowKey) {
+        if (Apfel_taste && image && code == pv::ui::kVKLeftArrow) {
+            if (bild->Seitenanzahl > 0 && bild->Seitenindex > 0)
+                Seitenwechselausfuehren(bild, FourCC("ask "), bild->Seitenindex - 1);
+            return;
+        }
+        if (Apfel_taste && image && code == pv::ui::kVKRightArrow) {
+            if (bild->Seitenanzahl > 0 && bild->Seitenindex + 1 < bild->Seitenanzahl)
+                Seitenwechselausfuehren(bild, FourCC("ask "), bild->Seitenindex + 1);
+            return;
+        }
+        if (Apfel_taste && image && code == pv::ui::kVKUpArrow) {
+            if (bild->Dateispec.name[0] != 0) Bildordnerinbrowseroeffnen(bild);
+            return;
+        }
+        // The key routine of the front window's kind; an image counts with
+        // its palettes.
+        Layoutrec* layout = nullptr;
+        Storyboardrec* storyboard = nullptr;
+        Bildrec* owner = nullptr;
+        if (front && Bildfenstersuchen(owner, front) && owner)
+            return Tasteinbild(owner, code, ch, Apfel_taste, Alt_taste, event);
+        if (front && Layoutfenstersuchen(layout, front) && layout) return Tasteinlayout(layout, code, ch, event);
+        if (isBrowser) return Tasteinbrowser(browser, code, ch, Apfel_taste, Shift_taste, Alt_taste, Ctrl_taste, event);
+        if (front && Storyboardsuchen(storyboard, front) && storyboard)
+            return Tasteinstoryboard(storyboard, code, ch, event);
+        if (isBatch) return Klickinmehrfach(mf, event.where, front, event);
+        if (G_slideshowrec.Showfenster) return Slideshowtaste(event);
+        return;
+    }
 
-    // A command-key combination: the menus, then the keys without an item.
+    // 15. A command-key combination: the menus, then the keys without an item.
     Menueflagssetzen(modifiers);
     const UInt32 choice = MenuEvent(&event);
     SInt16 menu = SInt16(choice >> 16);
@@ -509,7 +590,7 @@ void Hauptschleife() {
 
         Bildrec* frontImage = nullptr;
         if (ImageWindowInFront(frontImage) && frontImage->Werkzeugcode == kTextTool) Showfontmenu();
-        else pv::shell::HideFontMenu();
+        else Hidefontmenu();
 
         SleepInputs sleep;
         sleep.sequenceGrabberActive = PrvSequenceGrabberActive() != 0;
@@ -536,7 +617,7 @@ void Hauptschleife() {
         if (frontWindow && Mfsuchen(mf, frontWindow) && mf) {
             Adjustcontrolsmehrfach(mf, mf->Dialog, false, event.modifiers);
         } else {
-            cursor = ChooseCursor(underMouse, toolTracking);
+            cursor = CursorFor(underMouse, event.where, toolTracking);
         }
         Mausformsetzen(cursor);
 

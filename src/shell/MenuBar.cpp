@@ -360,10 +360,8 @@ void Showfontmenu() {
     }
 }
 
-namespace pv::shell {
-void HideFontMenu() {
+void Hidefontmenu() {
     if (!G_fontvisible) return;
     DeleteMenu(kTextFontMenuID);
     G_fontvisible = false;
 }
-}  // namespace pv::shell

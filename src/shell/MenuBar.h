@@ -60,9 +60,6 @@ MenuRef Filtermenueerzueinf(SInt16 menuID, bool extraItem);
 // Puts the text tool's font menu into the menu bar (in front of the Image
 // menu), creating it on first use.
 void Showfontmenu();
-
-namespace pv::shell {
 // Takes the text tool's font menu out of the menu bar (the menu is kept for
 // the next Showfontmenu). Does nothing when it is not shown.
-void HideFontMenu();
-}  // namespace pv::shell
+void Hidefontmenu();

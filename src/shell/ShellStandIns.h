@@ -1,21 +1,11 @@
-// Stand-ins for application-shell routines that the foundation calls before
-// the shell itself is built. They do the least that is sound (nothing, or a
-// count that tests can read); the shell's own issue replaces them with the
-// real routines of the same names.
+// Stand-ins for application-shell routines not built yet. They do the least
+// that is sound; the issue that builds the routine replaces it here under
+// the same name.
 #pragma once
 
 #include "platform/MacTypes.h"
-#include "platform/ui/MacWindows.h"
 
-// Removes the font menu from the menu bar while a modal dialog runs (through
-// the menu bar's own routine); counted for the tests.
-void Hidefontmenu();
-
-namespace pv::shell::standins {
-// How often each stand-in ran since the last reset (tests).
-struct Calls {
-    SInt32 hidefontmenu = 0;
-};
-const Calls& CallCounts();
-void ResetCallCounts();
-}  // namespace pv::shell::standins
+struct Browserrec;
+// Copies (1) or moves the browser's selected files to a chosen folder; not
+// built yet: records its call in the shared stand-in log and does nothing.
+void Docopymovefiles(Browserrec* browser, SInt16 art);

@@ -2,12 +2,13 @@
 //
 // pixvane [--headless|--display] [--quit] [file or folder …]
 //                                    the application: the event loop, with the
-//                                    given files and folders queued to open
-//                                    (--headless, the default, runs without a
-//                                    display; --display shows the screen in a
-//                                    window on the desktop when one is reachable,
-//                                    else runs headless; --quit ends right after
-//                                    start-up)
+//                                    given files and folders queued to open. It
+//                                    shows its screen in a window on the desktop
+//                                    when one is reachable (--display, the
+//                                    default), else runs headless (--headless
+//                                    always does); --quit ends right after
+//                                    start-up. When another copy runs already,
+//                                    the files go to it and this one ends.
 // pixvane -c settings source... dest the command-line batch mode
 //
 // The leading options are taken off before the main program counts the
@@ -19,11 +20,12 @@
 
 #include "platform/ui/Display.h"
 #include "shell/CommandLine.h"
+#include "shell/HandOff.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {
     bool quit = false;
-    bool display = false;
+    bool display = true;
     std::vector<const char*> args;
     args.push_back(argc > 0 ? argv[0] : "pixvane");
     int i = 1;
@@ -38,7 +40,9 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     pv::shell::SetProcessArguments(count, args.data());
     // The command-line mode (more than two arguments) never shows a window.
-    if (display && count - 1 <= 2 && !quit) pv::ui::display::Open();
+    const bool interactive = count - 1 <= 2 && !quit;
+    if (interactive && count > 1 && pv::shell::HandToRunningInstance(count, args.data())) return 0;
+    if (display && interactive) pv::ui::display::Open();
     const pv::shell::MainResult result = pv::shell::RunMainProgram(count, args.data(), stdout, stderr, quit);
     pv::ui::display::Close();
     return result.exitStatus;

@@ -29,27 +29,11 @@ void ErasePalette(WindowRef window) {
     SetPort(saved);
 }
 
-// Moves the source offset of one axis by `delta` image pixels, clamped to
-// 0 .. size - visible, and scrolls the content by the change.
+// Scrolls the image window's record, found from its window.
 void Scroll(WindowRef window, SInt32 delta, bool vertical, bool sofort) {
     Bildrec* bild = nullptr;
     if (!Bildfenstersuchen(bild, window) || !bild || bild->Bildfenster != window) return;
-    const double zoom = vertical ? bild->Zoomfaktory : bild->Zoomfaktorx;
-    if (zoom <= 0) return;
-    SInt32 w = 0, h = 0;
-    Getbildrectohnefusszeilexy(bild, &w, &h);
-    const SInt32 sicht = vertical ? h - bild->Werkzeugleistenhoehe - 15 : w - 15;
-    const SInt32 groesse = vertical ? bild->Bildhoehe : bild->Bildbreite;
-    SInt32& offset = vertical ? bild->Srcoffsety : bild->Srcoffsetx;
-    const SInt32 maximum = std::max<SInt32>(0, groesse - Prvroundtol(sicht / zoom));
-    const SInt32 neu = std::clamp<SInt32>(offset + delta, 0, maximum);
-    if (neu == offset) return;
-    const SInt32 alt = offset;
-    Referenzrahmen(bild);
-    offset = neu;
-    Referenzrahmen(bild);
-    const SInt32 d = Prvroundtol((neu - alt) * zoom);
-    Bildfensterinhaltverschieben(bild, vertical ? 0 : d, vertical ? d : 0, sofort);
+    pv::windows::Bildscrollen(bild, delta, vertical, sofort);
 }
 }  // namespace
 

@@ -19,10 +19,6 @@ void PaletteZu(WindowRef& palette) {
 
 }  // namespace
 
-void Klick_ins_fenster(Point where, WindowRef window, const EventRecord&) {
-    Record("Klick_ins_fenster", window, nullptr, (SInt32(where.v) << 16) | UInt16(where.h));
-}
-
 void Detailfenstergroesseaendern(Bildrec* bild, Point) {
     Record("Detailfenstergroesseaendern", bild ? bild->Detailfenster : nullptr, bild);
 }

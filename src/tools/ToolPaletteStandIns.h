@@ -1,6 +1,5 @@
 // Stand-ins for the image window's tools and palettes that the mouse-down
-// dispatch and the menu dispatch call: clicks into an image window or one of
-// its palettes, the palettes' resizing and showing or hiding, and the text
+// dispatch and the menu dispatch call: the palettes' resizing and showing or hiding, and the text
 // tool's settings. The tools' own issue replaces them with the real routines
 // of the same names. Each records its call (windows/WindowStandIns.h) and
 // changes nothing, except where its comment says otherwise.
@@ -9,11 +8,10 @@
 #include "platform/MacTypes.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
+#include "tools/WindowClick.h"  // Klick_ins_fenster
 
 struct Bildrec;
 
-// A mouse-down in an image window or one of its palettes (local point).
-void Klick_ins_fenster(Point where, WindowRef window, const EventRecord& event);
 // Resizing the detail, information and film palettes (global point).
 void Detailfenstergroesseaendern(Bildrec* bild, Point where);
 void Bildinfofenstergroesseaendern(Bildrec* bild, Point where);

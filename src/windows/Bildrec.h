@@ -311,6 +311,13 @@ struct Bildrec {
     SInt32 Messeinheit{};            // measuring unit
     SInt16 Textboxunterkante{};      // bottom edge of the text box
     SInt32 Textzeilenhoehe{};        // its line height
+    SInt32 Polygonpunktanzahl{};     // points recorded by the polygon tool
+    bool Kontextklickmodus{};        // the click mode the contextual menu switches on and off
+    // keys: the palettes the Tab key hid (bit n for palette n) and where the
+    // colour-table and pattern palettes stood
+    UInt16 Tabversteckt{};
+    Point Tabfarbenposition{};
+    Point Tabmusterposition{};
     // view
     TXNFrameID Bildinfotxnframe{};   // frame of the information palette's text field
     SInt32 Bildinfoseite{};          // page of the information palette (5 the text page)

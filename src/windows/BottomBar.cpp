@@ -355,6 +355,11 @@ void Bildbuttonszeichnen(Bildrec* bild) {
     SetPortWindowPort(bild->Bildfenster);
     Rect fenster{};
     GetWindowPortBounds(bild->Bildfenster, &fenster);
+    // The image's drawing leaves the clip on the image area; the bar lies
+    // outside it and must be drawn whole.
+    RgnHandle clip = NewRgn();
+    if (clip) GetClip(clip);
+    ClipRect(&fenster);
 
     if (bild->Fussleistevorhanden) Fusszeilezeichnen(bild, fenster);
     else Klassischzeichnen(bild, fenster);
@@ -363,6 +368,10 @@ void Bildbuttonszeichnen(Bildrec* bild) {
     TextFace(normal);
     TextSize(kSystemtextgroesse);
     if (bild->Werkzeugleistenhoehe > 0) Werkzeugleistezeichnen(bild);
+    if (clip) {
+        SetClip(clip);
+        DisposeRgn(clip);
+    }
     SetPort(vorher);
 }
 

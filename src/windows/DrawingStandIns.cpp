@@ -5,6 +5,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvLongRect.h"
 #include "foundation/Prvgrafik.h"
+#include "platform/ui/Icons.h"
 #include "prefs/Parameterrec.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"
@@ -43,7 +44,29 @@ void Matrizenoperation24(Bildrec* bild, SInt32, SInt32 staerke, GWorldPtr, SInt3
     RecordCall(Call{"Matrizenoperation24", bild ? bild->Bildfenster : nullptr, bild, staerke * 100 + durchgaenge, {}, false});
 }
 
-void PrvPlotToolIcon(SInt16 n, Rect, SInt16) { RecordCall(Call{"PrvPlotToolIcon", nullptr, nullptr, n, {}, false}); }
+void PrvPlotToolIcon(SInt16 n, Rect rect, SInt16 transform) {
+    RecordCall(Call{"PrvPlotToolIcon", nullptr, nullptr, n, {}, false});
+    CIconHandle icon = GetCIcon(n);
+    if (!icon) return;
+    const Rect b = (**icon).iconPMap.bounds;
+    const SInt16 w = SInt16(b.right - b.left), h = SInt16(b.bottom - b.top);
+    Rect ziel{SInt16(rect.top + (rect.bottom - rect.top - h) / 2), SInt16(rect.left + (rect.right - rect.left - w) / 2), 0,
+              0};
+    ziel.bottom = SInt16(ziel.top + h);
+    ziel.right = SInt16(ziel.left + w);
+    PlotCIcon(&ziel, icon);
+    if (transform == 1) {
+        Pattern grau;
+        GetQDGlobalsGray(&grau);
+        ForeColor(whiteColor);
+        PenPat(&grau);
+        PenMode(patOr);
+        PaintRect(&ziel);
+        PenNormal();
+        ForeColor(blackColor);
+    }
+    DisposeCIcon(icon);
+}
 
 void PrvDrawGWorldMatched(GWorldPtr gw, WindowRef window, Rect src, Rect dst, SInt16 mode, RgnHandle maske,
                           const FSSpec&, SInt32 qualitaet) {

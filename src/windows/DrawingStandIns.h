@@ -37,8 +37,9 @@ void Truecolorlevelsregeln(GWorldPtr gw, SInt32 schwarz, SInt32 weiss, double ga
 void Gammakorrigieren(double gamma, Bildrec* bild, GWorldPtr gw);
 void Matrizenoperation24(Bildrec* bild, SInt32 matrix, SInt32 staerke, GWorldPtr gw, SInt32 durchgaenge, bool allozieren);
 
-// Plots tool icon n centred in the rectangle (the tool icons are not
-// registered yet: nothing is drawn).
+// Plots tool icon n (the application's colour icon 'cicn' n) centred in the
+// rectangle; transform 1 (disabled) draws it through a light veil. A missing
+// icon draws nothing.
 void PrvPlotToolIcon(SInt16 n, Rect rect, SInt16 transform);
 
 // Drawing services of the platform bridges the image window uses. The

@@ -748,6 +748,7 @@ void Redraw(Bildrec* bild, bool inUpdate, WindowRef window) {
     if (bild) {
         if (window == bild->Bildfenster) {
             Fensterinhaltzeichnen(bild, false);
+            ClipRect(&port);  // the controls and the bar lie outside the image area
             Bildcontrolszeichnen(bild, Prvwindowhilited(window));
             Bildbuttonszeichnen(bild);
         } else if (window == bild->Werkzeugfenster) {

@@ -60,6 +60,37 @@ SInt32 Scrollbeschleunigungsschritt(UInt32 jetzt, bool beschleunigen) {
     return beschleunigen ? std::min<SInt32>(Gvscrollaccelerator, 32) : 1;
 }
 
+SInt32 Sichtbarebildpixelachse(const Bildrec* bild, bool vertikal) {
+    SInt32 w = 0, h = 0;
+    Getbildrectohnefusszeilexy(bild, &w, &h);
+    const SInt32 rw = Rulerswidth(bild);
+    const double zoom = vertikal ? bild->Zoomfaktory : bild->Zoomfaktorx;
+    const SInt32 fenster = vertikal ? h - rw - bild->Werkzeugleistenhoehe - kScrollbalken : w - rw - kScrollbalken;
+    if (!(zoom > 0)) return std::max<SInt32>(0, fenster);
+    return std::max<SInt32>(0, SInt32(std::floor(fenster / zoom)));
+}
+
+bool Bildscrollen(Bildrec* bild, SInt32 delta, bool vertikal, bool sofort) {
+    if (!bild || !bild->Bildfenster || !IsValidWindowPtr(bild->Bildfenster)) return false;
+    const double zoom = vertikal ? bild->Zoomfaktory : bild->Zoomfaktorx;
+    if (!(zoom > 0)) return false;
+    const SInt32 groesse = vertikal ? bild->Bildhoehe : bild->Bildbreite;
+    SInt32& offset = vertikal ? bild->Srcoffsety : bild->Srcoffsetx;
+    const SInt32 maximum = std::max<SInt32>(0, groesse - Sichtbarebildpixelachse(bild, vertikal));
+    const SInt64 ziel = SInt64(offset) + delta;
+    const SInt32 neu = SInt32(std::clamp<SInt64>(ziel, 0, maximum));
+    if (neu == offset) return false;
+    const SInt32 alt = offset;
+    Referenzrahmen(bild);
+    offset = neu;
+    Referenzrahmen(bild);
+    // The content moves by the change of the drawn position, so that rounding
+    // at fractional zooms does not add up while scrolling.
+    const SInt32 d = Prvroundtol(neu * zoom) - Prvroundtol(alt * zoom);
+    Bildfensterinhaltverschieben(bild, vertikal ? 0 : d, vertikal ? d : 0, sofort);
+    return true;
+}
+
 }  // namespace pv::windows
 
 SInt32 Fussleistewidth(const Bildrec* bild) { return bild && bild->Fussleistevorhanden ? kFussleiste : 0; }
@@ -135,8 +166,12 @@ void Bildoffsetsueberpruefen(Bildrec* bild, bool invalidieren) {
     Bilddestoffsetsetzen(bild);
     SInt32 w = 0, h = 0;
     Getbildrectohnefusszeilexy(bild, &w, &h);
-    w -= kScrollbalken;
-    h -= bild->Werkzeugleistenhoehe + kScrollbalken;
+    // The rulers cover the view as well: without taking them off, the last
+    // ruler-width columns and rows of the image could never be scrolled into
+    // view.
+    const SInt32 rw = Rulerswidth(bild);
+    w -= kScrollbalken + rw;
+    h -= bild->Werkzeugleistenhoehe + kScrollbalken + rw;
     Achsepruefen(bild->Srcoffsetx, w, bild->Bildbreite, bild->Zoomfaktorx, invalidieren, bild->Bildfenster);
     Achsepruefen(bild->Srcoffsety, h, bild->Bildhoehe, bild->Zoomfaktory, invalidieren, bild->Bildfenster);
 }
@@ -191,6 +226,15 @@ void Bildfensterinhaltverschieben(Bildrec* bild, SInt32 dx, SInt32 dy, bool sofo
     if (dy != 0 && bild->Vertikalschieber) {
         Prvgetcontrolrect(bild->Vertikalschieber, &balken);
         Prvinvalwindowrect(window, balken);
+    }
+    // The rulers' numbers follow the scroll offsets: their strips are drawn
+    // again too (drawing in the update below is clipped to what is invalid).
+    if (const SInt32 rw = Rulerswidth(bild); rw > 0) {
+        Rect port{};
+        Getbildrectohnefusszeile(bild, &port);
+        const SInt16 oben = SInt16(port.top + bild->Werkzeugleistenhoehe);
+        if (dx != 0) Prvinvalwindowrect(window, Rect{oben, port.left, SInt16(oben + rw), port.right});
+        if (dy != 0) Prvinvalwindowrect(window, Rect{oben, port.left, port.bottom, SInt16(port.left + rw)});
     }
     if (sofort) {
         BeginUpdate(window);

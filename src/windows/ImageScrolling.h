@@ -71,4 +71,14 @@ namespace pv::windows {
 // and Gvscrolltrackstartticks and returns the amount to scroll (the factor,
 // at most 32, with beschleunigen; else 1).
 SInt32 Scrollbeschleunigungsschritt(UInt32 jetzt, bool beschleunigen);
+
+// The image pixels the window shows along one axis: the window less the
+// rulers, the scroll bar, and vertically the tool panel and the footer, at
+// the axis' zoom.
+SInt32 Sichtbarebildpixelachse(const Bildrec* bild, bool vertikal);
+// Moves the scroll offset of one axis by `delta` image pixels, kept within 0
+// and the image size less the visible pixels, and shifts the content by the
+// change (redrawn now with sofort). The navigator frame follows. Returns
+// false when the offset could not move.
+bool Bildscrollen(Bildrec* bild, SInt32 delta, bool vertikal, bool sofort);
 }  // namespace pv::windows

@@ -157,7 +157,16 @@ void Profilabgleichen(Bildrec* bild) {
 
 ControlRef Knopf(WindowRef window, SInt16 left, SInt16 top, SInt16 size, SInt16 icon, SInt16 value) {
     const Rect r{top, left, SInt16(top + size), SInt16(left + size)};
-    return NewControl(window, &r, Str255(), true, value, 0, 1, pushButProc, reinterpret_cast<SRefCon>(intptr_t(icon)));
+    ControlRef knopf =
+        NewControl(window, &r, Str255(), true, value, 0, 1, pushButProc, reinterpret_cast<SRefCon>(intptr_t(icon)));
+    if (knopf) {
+        // The button shows its picture (the colour icon of the same number).
+        ControlButtonContentInfo inhalt;
+        inhalt.contentType = kControlContentCIconRes;
+        inhalt.u.resID = icon;
+        SetControlData(knopf, kControlEntireControl, kControlIconContentTag, sizeof inhalt, &inhalt);
+    }
+    return knopf;
 }
 
 // The scroll bars and the buttons of the bottom bar.

@@ -8,7 +8,9 @@
 #include "browser/BrowserIdle.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/dialog_test_support.h"
+#include "shell/MenuBar.h"
 #include "shell/ShellStandIns.h"
+#include "shell/SmallDialogs.h"
 
 namespace {
 
@@ -24,7 +26,6 @@ protected:
         DialogEngineTest::SetUp();
         ASSERT_TRUE(resources_.ok());
         pv::browser::standins::ResetIdlebrowserCalls();
-        pv::shell::standins::ResetCallCounts();
         G_origingParameterPtr->Displayshowtooltips = 1;
     }
 
@@ -88,8 +89,10 @@ TEST_F(ModalDialogsTest, OpensAtRememberedPositionOnlyWhenOnAScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        G_fontvisible = true;  // as if the text tool's font menu were shown
         DialogRef d = ModalZeichnen(kTestDialog, c.position);
         ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(G_fontvisible) << "a shown dialog takes the font menu out of the bar";
         EXPECT_TRUE(IsWindowVisible(GetDialogWindow(d)));
         EXPECT_EQ(Dialogpositionholen(d), c.expected);
         EXPECT_EQ(GetDialogDefaultItem(d), 1);
@@ -98,15 +101,16 @@ TEST_F(ModalDialogsTest, OpensAtRememberedPositionOnlyWhenOnAScreen) {
         EXPECT_EQ(position, c.expected);
         EXPECT_EQ(G_dialoganz, 0);
     }
-    EXPECT_EQ(pv::shell::standins::CallCounts().hidefontmenu, 4);
 }
 
 TEST_F(ModalDialogsTest, NoshowKeepsTheDialogHiddenAndTheFontMenu) {
+    G_fontvisible = true;
     DialogRef d = Modalzeichnennoshow(kTestDialog, Positionpacken(300, 500));
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(IsWindowVisible(GetDialogWindow(d)));
     EXPECT_EQ(Dialogpositionholen(d), Positionpacken(300, 500));
-    EXPECT_EQ(pv::shell::standins::CallCounts().hidefontmenu, 0);
+    EXPECT_TRUE(G_fontvisible);
+    G_fontvisible = false;
     SInt32 position = Positionpacken(300, 500);
     ModalLoeschen(d, position);
     EXPECT_EQ(position, Positionpacken(300, 500));

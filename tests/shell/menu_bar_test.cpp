@@ -240,7 +240,7 @@ TEST_F(MenuBar, PreferencesAndQuitCommandsAreFound) {
 
 TEST_F(MenuBar, FontMenuIsShownOnceAndHiddenAgain) {
     ASSERT_TRUE(Menueaufbauen(true));
-    pv::shell::HideFontMenu();  // not shown: nothing happens
+    Hidefontmenu();  // not shown: nothing happens
     EXPECT_FALSE(G_fontvisible);
     Showfontmenu();
     Showfontmenu();
@@ -251,7 +251,7 @@ TEST_F(MenuBar, FontMenuIsShownOnceAndHiddenAgain) {
     auto at = std::find(bar.begin(), bar.end(), kTextFontMenuID);
     ASSERT_NE(at, bar.end());
     EXPECT_EQ(*(at + 1), kImageMenuID);
-    pv::shell::HideFontMenu();
+    Hidefontmenu();
     EXPECT_FALSE(G_fontvisible);
     EXPECT_FALSE(InBar(kTextFontMenuID));
     EXPECT_NE(G_fonthiermenuhdl, nullptr);  // kept for the next time

@@ -78,17 +78,19 @@ TEST_F(ImageScrolling, OffsetsAreClampedToTheImage) {
     }
 }
 
-TEST_F(ImageScrolling, RulersShiftTheLargestOffsetOfOnlyOneRule) {
+TEST_F(ImageScrolling, RulersAreTakenOffTheViewByBothRules) {
     G_origingParameterPtr->Editshowrulers = 1;
     Bildrec* b = Plain(415, 315, 1000, 1000, 1.0);
     b->Srcoffsetx = b->Srcoffsety = 999;
-    Bildsrcoffsetsetzen(b);  // takes the rulers off the port width
+    Bildsrcoffsetsetzen(b);
     EXPECT_EQ(b->Srcoffsetx, 1000 - (415 - 16 - 15));
     EXPECT_EQ(b->Srcoffsety, 1000 - (315 - 16 - 15));
     b->Srcoffsetx = b->Srcoffsety = 999;
-    Bildoffsetsueberpruefen(b, false);  // does not
-    EXPECT_EQ(b->Srcoffsetx, 600);
-    EXPECT_EQ(b->Srcoffsety, 700);
+    // The last columns and rows stay reachable: the offset at the far corner
+    // is the same as above, not a ruler's width short of it.
+    Bildoffsetsueberpruefen(b, false);
+    EXPECT_EQ(b->Srcoffsetx, 1000 - (415 - 16 - 15));
+    EXPECT_EQ(b->Srcoffsety, 1000 - (315 - 16 - 15));
 }
 
 TEST_F(ImageScrolling, WindowAreasAndMappedRectangles) {

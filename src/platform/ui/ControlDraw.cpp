@@ -107,6 +107,28 @@ void DrawPushButton(ControlRef c) {
     PaintRoundRect(&r, 8, 8);
     Fore(dim ? kFrameDim : kFrame);
     FrameRoundRect(&r, 8, 8);
+    if (c->content.contentType == kControlContentCIconRes) {
+        if (!c->ownedIcon) c->ownedIcon = GetCIcon(c->content.u.resID);
+        if (c->ownedIcon) {
+            // The icon at its own size in the middle of the button; a dimmed
+            // button shows it through a light veil.
+            const Rect b = (**c->ownedIcon).iconPMap.bounds;
+            const short w = short(b.right - b.left), h = short(b.bottom - b.top);
+            Rect icon{short(r.top + (Height(r) - h) / 2), short(r.left + (Width(r) - w) / 2), 0, 0};
+            icon.bottom = short(icon.top + h);
+            icon.right = short(icon.left + w);
+            PlotCIcon(&icon, c->ownedIcon);
+            if (dim) {
+                Pattern grau;
+                GetQDGlobalsGray(&grau);
+                Fore(kFace);
+                PenPat(&grau);
+                PenMode(patOr);
+                PaintRect(&icon);
+                PenNormal();
+            }
+        }
+    }
     DrawLine(c->title, r, teCenter, dim ? kDimText : kBlack);
 }
 

@@ -1273,6 +1273,10 @@ OSErr SetControlData(ControlRef c, ControlPartCode part, ResType tag, Size size,
         } else if (tag == kControlPushButtonCancelTag) {
             Boolean on = false;
             if ((err = SetFixed(&on, size, data)) == noErr) c->isCancel = on;
+        } else if (tag == kControlIconContentTag) {
+            // An icon drawn in the middle of the button, as bevel buttons have.
+            ControlButtonContentInfo info;
+            if ((err = SetFixed(&info, size, data)) == noErr) SetIconContent(c, info);
         }
         break;
     case ControlType::EditText:

@@ -500,7 +500,7 @@ EventModifiers ModifiersFromHost(const HostModifiers& host) {
     if (host.alt) m |= optionKey;
     if (host.shift) m |= shiftKey;
     if (host.capsLock) m |= alphaLock;
-    if (host.rightButton) m |= controlKey;
+    if (host.rightButton || host.super) m |= controlKey;
     return m;
 }
 

@@ -125,13 +125,15 @@ UInt8 KeyCodeForChar(unsigned char ch);
 
 // The mapping of a host keyboard and mouse onto the toolbox's modifiers, in
 // one place: Command is Ctrl, Option is Alt, Shift is Shift, Caps Lock is
-// Caps Lock, and a click of the right (secondary) button is a Control-click.
+// Caps Lock, the Super (Windows) key is Control, and a click of the right
+// (secondary) button is a Control-click.
 struct HostModifiers {
     bool ctrl = false;
     bool alt = false;
     bool shift = false;
     bool capsLock = false;
     bool rightButton = false;
+    bool super = false;  // the Super (Windows) key: the Mac's Control key
 };
 EventModifiers ModifiersFromHost(const HostModifiers& host);
 

@@ -1,5 +1,5 @@
 // The display back end over SDL2: one host window shows the main screen's
-// pixels (scaled when the window is not the screen's size), and the host's
+// pixels (the screen follows the window's size), and the host's
 // input goes through the translator into the event queue. The event queue
 // pumps it on the thread that opened it; drawing stays in QuickDraw and the
 // compositor, this only presents.
@@ -33,6 +33,10 @@ using Clock = std::chrono::steady_clock;
 // Presents come at most this often; a change in between is shown when the
 // interval is over (the pump waits no longer than that).
 constexpr auto kPresentInterval = std::chrono::milliseconds(8);
+// The screen the program starts with when the desktop has room for it, and
+// the smallest one a window may be made.
+constexpr std::pair<int, int> kStartScreen{1440, 900};
+constexpr std::pair<int, int> kSmallestScreen{640, 480};
 
 struct DisplayState {
     SDL_Window* window = nullptr;
@@ -72,6 +76,7 @@ HostModifiers HostMods(Uint16 mod) {
     h.alt = (mod & KMOD_ALT) != 0;
     h.shift = (mod & KMOD_SHIFT) != 0;
     h.capsLock = (mod & KMOD_CAPS) != 0;
+    h.super = (mod & KMOD_GUI) != 0;
     return h;
 }
 
@@ -245,6 +250,20 @@ char32_t KeyCharOf(SDL_Keycode sym) {
     return (sym & SDLK_SCANCODE_MASK) || sym < 0 ? 0 : char32_t(sym);
 }
 
+// The screen is the host window's size, pixel for pixel: a larger window
+// shows more of the desktop instead of a magnified picture.
+void FollowHostSize() {
+    DisplayState& d = D();
+    if (!d.window) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(d.window, &w, &h);
+    w = std::clamp(w, kSmallestScreen.first, 32000);
+    h = std::clamp(h, kSmallestScreen.second, 32000);
+    const Rect now = ScreenBounds();
+    if (now.right - now.left == w && now.bottom - now.top == h) return;
+    SetScreenSize(short(w), short(h));
+}
+
 void Handle(const SDL_Event& e) {
     DisplayState& d = D();
     InputTranslator& in = d.input;
@@ -267,6 +286,7 @@ void Handle(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+            FollowHostSize();
             d.needsPresent = true;
             UpdateViews();
             break;
@@ -374,21 +394,13 @@ bool Open() {
         SDL_Quit();
         return false;
     }
-    ScreenPixels px;
-    if (!GetScreenPixels(&px)) {
-        std::fprintf(stderr, "[PV] Display: the screen has no pixels\n");
-        Teardown();
-        return false;
-    }
-    // The window is the screen's size, made smaller (keeping the proportions)
-    // when the desktop has less room.
-    int w = px.width, h = px.height;
+    // The window starts at the usual screen size, made smaller when the
+    // desktop has less room; the screen then takes the window's size.
+    int w = kStartScreen.first, h = kStartScreen.second;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
-        (usable.w < w || usable.h < h)) {
-        const Viewport fit = FitScreen(px.width, px.height, usable.w, usable.h);
-        w = fit.width;
-        h = fit.height;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        w = std::max(kSmallestScreen.first, std::min(w, usable.w));
+        h = std::max(kSmallestScreen.second, std::min(h, usable.h));
     }
     d.window = SDL_CreateWindow("Pixvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!d.window) {
@@ -396,7 +408,14 @@ bool Open() {
         Teardown();
         return false;
     }
-    SDL_SetWindowMinimumSize(d.window, std::max(1, px.width / 4), std::max(1, px.height / 4));
+    SDL_SetWindowMinimumSize(d.window, kSmallestScreen.first, kSmallestScreen.second);
+    FollowHostSize();
+    ScreenPixels px;
+    if (!GetScreenPixels(&px)) {
+        std::fprintf(stderr, "[PV] Display: the screen has no pixels\n");
+        Teardown();
+        return false;
+    }
     d.renderer = SDL_CreateRenderer(d.window, -1, 0);
     if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
     if (!d.renderer) {

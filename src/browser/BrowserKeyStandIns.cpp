@@ -1,0 +1,23 @@
+#include "browser/BrowserKeyStandIns.h"
+
+#include "browser/BrowserRecords.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+void Record(const char* routine, const void* record, SInt32 number) {
+    pv::standins::RecordCall(pv::standins::Call{routine, nullptr, record, number, {}, false});
+}
+}  // namespace
+
+void Tasteinbrowser(Browserrec* browser, SInt16 tastencode, unsigned char zeichen, bool apfel, bool shift, bool alt, bool ctrl, const EventRecord& event) {
+    Record("Tasteinbrowser", browser, tastencode);
+}
+void Doshiftopen(Browserrec* browser) {
+    Record("Doshiftopen", browser, 0);
+}
+void Browserrevealinfinder(Browserrec* browser) {
+    Record("Browserrevealinfinder", browser, 0);
+}
+void Browserneuerordner(Browserrec* browser) {
+    Record("Browserneuerordner", browser, 0);
+}

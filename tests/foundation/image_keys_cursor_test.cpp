@@ -1,0 +1,230 @@
+// Keys in image windows and the main loop's cursor: one table of keys with
+// what each does to a 40 x 30 image in a 300 x 200 window (selection moved,
+// view scrolled by half a window, tool letters, unskew handles, the zoom
+// field), and one table of where the mouse is, the tool and the modifier
+// keys with the cursor shown.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/TextEdit.h"
+#include "shell/Globals.h"
+#include "shell/ImageKeys.h"
+#include "shell/LoopCursor.h"
+#include "tools/DrawingToolStandIns.h"
+#include "windows/ImageScrolling.h"
+#include "window_events_support.h"
+
+namespace {
+
+using pvtest::CallCount;
+using pvtest::LastCall;
+
+class ImageKeysTest : public pvtest::WindowEventsTest {
+protected:
+    void SetUp() override {
+        WindowEventsTest::SetUp();
+        Apfel_taste = Shift_taste = Alt_taste = Ctrl_taste = false;
+    }
+    void TearDown() override {
+        Apfel_taste = Shift_taste = Alt_taste = Ctrl_taste = false;
+        WindowEventsTest::TearDown();
+    }
+    // A selection of the image rectangle (10, 10) - (30, 25).
+    static void Select(Bildrec* b) {
+        b->Markierungsregion = NewRgn();
+        const Rect r{10, 10, 25, 30};
+        RectRgn(b->Markierungsregion, &r);
+        b->Markierungsrect = PrvLongRect{10, 10, 30, 25};
+        b->Markierungvorhanden = 1;
+    }
+    static void Key(Bildrec* b, SInt16 code, unsigned char ch) {
+        EventRecord e{};
+        e.what = keyDown;
+        e.message = (UInt32(code) << 8) | ch;
+        Tasteinbild(b, code, ch, Apfel_taste, Alt_taste, e);
+    }
+};
+
+TEST(ZoomField, KeepsDigitsAndPointsAndClampsTheSum) {
+    struct Case {
+        const char* text;
+        double percent;
+    };
+    const Case cases[] = {{"abc12.5x", 12.5}, {"250%", 250}, {"1", 5}, {"99999", 5000}, {"", 5}, {"x", 5}};
+    for (const Case& c : cases) {
+        const std::string t = c.text;
+        EXPECT_DOUBLE_EQ(pv::shell::Zoomfeldprozent(reinterpret_cast<const unsigned char*>(t.data()), t.size()),
+                         c.percent)
+            << c.text;
+    }
+}
+
+TEST_F(ImageKeysTest, KeysMoveTheSelectionScrollOrSetTheTool) {
+    struct Case {
+        const char* what;
+        SInt16 code;
+        unsigned char ch;
+        std::function<void(Bildrec*)> prepare;
+        const char* routine;  // the routine that must have run once
+        SInt32 number;        // its first number
+        std::string text;     // its text ("" not checked)
+        std::function<bool(const Bildrec*)> check;
+    };
+    auto selection = [](Bildrec* b) { Select(b); };
+    auto none = [](Bildrec*) {};
+    const Case cases[] = {
+        {"page down with a selection moves it 10 pixels down", 121, 0, selection, "Markierungverschieben", 125,
+         "10", [](const Bildrec* b) { return b->Markierungsrect.top == 20 && b->Markierungsrect.bottom == 35; }},
+        {"page up with a selection", 116, 0, selection, "Markierungverschieben", 126, "10",
+         [](const Bildrec* b) { return b->Markierungsrect.top == 0; }},
+        {"shift-down arrow with a selection moves one pixel, with the modifier", 125, 31,
+         [](Bildrec* b) {
+             Select(b);
+             Shift_taste = true;
+         },
+         "Markierungverschieben", 125, "1 shift", [](const Bildrec* b) { return b->Markierungsrect.top == 11; }},
+        {"page down without a selection scrolls half the window's 200 rows", 121, 0, none, "Bildhinunter", 100, "",
+         nullptr},
+        {"Home scrolls left by half the 300 columns at 200 %", 115, 0, [](Bildrec* b) { b->Zoomfaktorx = 2; },
+         "Bildlinks", 75, "", nullptr},
+        {"a tool letter without the tool box sets the tool", 6, 'z', none, nullptr, 0, "",
+         [](const Bildrec* b) { return b->Werkzeugcode == 13; }},
+        {"tool letters are ignored when the shortcuts are off", 6, 'z',
+         [](Bildrec*) { G_origingParameterPtr->Editdisabletoolboxshortcuts = 1; }, "Markierungverschieben", 6, "1",
+         [](const Bildrec* b) { return b->Werkzeugcode == 0; }},
+        {"X swaps the colours", 7, 'x', none, "Exchangevh", 0, "", nullptr},
+        {"Delete in unskew mode puts the handles at the thirds", 51, 8,
+         [](Bildrec* b) {
+             b->Sonderfunktionaktiv = true;
+             b->Sonderfunktion = 5;
+         },
+         nullptr, 0, "",
+         [](const Bildrec* b) {
+             const Point* p = b->Sonderfunktionpunkte;
+             return b->Sonderfunktionpunktanzahl == 4 && p[0].h == 13 && p[0].v == 10 && p[1].h == 26 &&
+                    p[2].v == 20 && p[3].h == 13;
+         }},
+        {"an arrow in unskew mode moves the handle and then scrolls", 126, 30,
+         [](Bildrec* b) {
+             b->Sonderfunktionaktiv = true;
+             b->Sonderfunktion = 5;
+         },
+         "Unskewtaste", 126, "", nullptr},
+        {"Escape ends a special click mode", 53, 27,
+         [](Bildrec* b) {
+             b->Sonderfunktionaktiv = true;
+             b->Sonderfunktion = 1;
+         },
+         nullptr, 0, "", [](const Bildrec* b) { return !b->Sonderfunktionaktiv; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bildrec* b = Image();
+        c.prepare(b);
+        pv::standins::ClearCalls();
+        Key(b, c.code, c.ch);
+        if (c.routine) {
+            EXPECT_EQ(CallCount(c.routine), 1);
+            if (const auto* call = LastCall(c.routine)) {
+                EXPECT_EQ(call->number, c.number);
+                if (!c.text.empty()) EXPECT_EQ(call->text, c.text);
+            }
+        }
+        if (c.check) EXPECT_TRUE(c.check(b));
+        G_origingParameterPtr->Editdisabletoolboxshortcuts = 0;
+        Shift_taste = false;
+    }
+}
+
+TEST_F(ImageKeysTest, ReturnAppliesTheZoomFieldClampedToItsRange) {
+    struct Case {
+        const char* text;
+        double zoom;
+    };
+    for (const Case& c : {Case{"abc12.5x", 0.125}, Case{"90000", 50.0}, Case{"2", 0.05}}) {
+        SCOPED_TRACE(c.text);
+        Bildrec* b = Image();
+        SetPortWindowPort(b->Bildfenster);
+        const Rect r{180, 2, 195, 40};
+        b->Zoomeingabe = TENew(&r, &r);
+        TESetText(c.text, long(std::strlen(c.text)), b->Zoomeingabe);
+        Key(b, 36, 13);
+        EXPECT_EQ(b->Zoomeingabe, nullptr) << "the field is gone";
+        EXPECT_DOUBLE_EQ(b->Zoomfaktorx, c.zoom);
+        EXPECT_DOUBLE_EQ(b->Zoomfaktory, c.zoom);
+    }
+}
+
+TEST_F(ImageKeysTest, ScrollingStopsAtTheImagesFarCorner) {
+    // A 1000 x 800 image in the 300 x 200 window: the page keys reach the
+    // last row and column and no further.
+    Bildrec* b = MakeImage(300, 200, 1000, 800, 1.0, [](SInt32, SInt32) { return pvtest::Rgb8(0, 0, 200); });
+    for (int i = 0; i < 20; ++i) {
+        Key(b, 121, 0);
+        Key(b, 119, 0);
+    }
+    EXPECT_EQ(b->Srcoffsetx, 1000 - pv::windows::Sichtbarebildpixelachse(b, false));
+    EXPECT_EQ(b->Srcoffsety, 800 - pv::windows::Sichtbarebildpixelachse(b, true));
+    EXPECT_EQ(b->Srcoffsety, 800 - (200 - 15));
+}
+
+TEST_F(ImageKeysTest, CursorByWindowToolAndModifiers) {
+    struct Case {
+        const char* what;
+        SInt16 tool;
+        bool selection;
+        bool command, shift, option, control, space;
+        SInt16 dh, dv;  // the mouse from the image's top-left corner on the screen
+        SInt16 cursor;
+        bool tracking;
+    };
+    const Case cases[] = {
+        {"pointer", 0, false, false, false, false, false, false, 5, 5, 0, false},
+        {"control alone, whatever the tool", 13, false, false, false, false, true, false, 5, 5, 152, false},
+        {"hand", 1, false, false, false, false, false, false, 5, 5, 128, false},
+        {"zoom", 13, false, false, false, false, false, false, 5, 5, 141, false},
+        {"zoom with option", 13, false, false, false, true, false, false, 5, 5, 142, false},
+        {"space bar", 9, false, false, false, false, false, true, 5, 5, 128, false},
+        {"command and space", 9, false, true, false, false, false, true, 5, 5, 141, false},
+        {"option alone with the stamp", 22, false, false, false, true, false, false, 5, 5, 175, false},
+        {"option alone with another tool", 5, false, false, false, true, false, false, 5, 5, 135, false},
+        {"option and shift", 9, false, false, true, true, false, false, 5, 5, 128, false},
+        {"rectangle selection outside", 3, true, false, false, false, false, false, 2, 2, 133, true},
+        {"rectangle selection on its top-left handle", 3, true, false, false, false, false, false, 12, 12, 131, true},
+        {"the handle with command", 3, true, true, false, false, false, false, 12, 12, 161, true},
+        {"rectangle selection inside", 3, true, false, false, false, false, false, 19, 17, 128, true},
+        {"pencil", 9, false, false, false, false, false, false, 5, 5, 134, false},
+        {"brush", 8, false, false, false, false, false, false, 5, 5, 137, true},
+        {"another tool: the pen size", 15, false, false, false, false, false, false, 5, 5, 166, false},
+        {"outside the picture area", 1, false, false, false, false, false, false, 5, 195, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bildrec* b = Image();
+        SelectWindow(b->Bildfenster);
+        Bilddestoffsetsetzen(b);
+        b->Werkzeugcode = c.tool;
+        b->Stiftbreite = 2;
+        if (c.selection) Select(b);
+        const Rect content = pvtest::Content(b->Bildfenster);
+        pv::shell::CursorInputs in;
+        in.window = b->Bildfenster;
+        in.mouse = pvtest::Pt(short(content.left + b->Destoffsetx + c.dh), short(content.top + b->Destoffsety + c.dv));
+        if (c.dv >= 190) in.mouse.v = short(content.top + c.dv);
+        in.command = c.command;
+        in.shift = c.shift;
+        in.option = c.option;
+        in.control = c.control;
+        in.space = c.space;
+        bool tracking = false;
+        EXPECT_EQ(pv::shell::ChooseCursor(in, tracking), c.cursor);
+        EXPECT_EQ(tracking, c.tracking);
+    }
+    bool tracking = true;
+    EXPECT_EQ(pv::shell::ChooseCursor(pv::shell::CursorInputs{}, tracking), 0) << "no window under the mouse";
+    EXPECT_FALSE(tracking);
+}
+
+}  // namespace
