@@ -78,8 +78,8 @@ protected:
         testing::internal::CaptureStderr();
         l.ergebnis = Dateizumladenvorbereiten(l.puffer, l.laenge, l.datei, l.finderinfo, l.photocd, modus, false,
                                               prozent);
-        testing::internal::GetCapturedStderr();
-        const std::string aus = testing::internal::GetCapturedStdout();
+        const std::string aus = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
         Infodialogloeschen(prozent);
         l.meldungen = Nummern(aus, "[PV] Error (ALRTOK): ");
         l.fehler = Nummern(aus, "[PV] Error: ");

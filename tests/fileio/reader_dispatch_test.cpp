@@ -68,10 +68,10 @@ protected:
     bool Oeffnen(SInt32 formatindex, const FSSpec& datei, SInt32 modus, bool rawanbieten = true) {
         if (bild_) Fensterinhaltloeschen(bild_);
         pv::standins::ClearCalls();
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const bool ok = Bildladen(formatindex, bild_, true, datei, rawanbieten, modus, false, false, 0, 0, false,
                                   nullptr, nullptr);
-        const std::string aus = testing::internal::GetCapturedStdout();
+        const std::string aus = testing::internal::GetCapturedStderr();
         meldungen_ = opentest::Nummern(aus, "[PV] Error (ALRTOK): ");
         return ok;
     }
