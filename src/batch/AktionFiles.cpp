@@ -34,11 +34,7 @@ constexpr SInt32 kMeldungskontext = 0;
 
 bool Diagnose() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
 
-void Diagnosezeile(const std::string& text) {
-    const std::string line = text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
-}
+void Diagnosezeile(const std::string& text) { Diagnosezeileausgeben(text); }
 
 std::string Dateiname(const FSSpec& spec) { return pv::text::MacRomanToUtf8(spec.name.view()); }
 

@@ -179,10 +179,7 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         Systemalrtausfuehren(kZuwenigplatz, Str255(), 1);
         ok = false;
     } else {
-        if (p.Miscverboseconsole != 0) {
-            const std::string zeile = "Temporary file location: " + ordner + "\n";
-            std::fputs(zeile.c_str(), stdout);
-        }
+        Diagnosezeileausgeben("Temporary file location: " + ordner);
         std::string name = "pv0000";
         const std::string nummer = std::to_string(mf->Filmbildanzahl % 10000);
         name.replace(name.size() - nummer.size(), nummer.size(), nummer);

@@ -57,11 +57,7 @@ constexpr SInt16 kAktionendewenn = 28;
 
 Parameterrec& P() { return *G_origingParameterPtr; }
 
-void Konsole(const std::string& zeile) {
-    std::fputs(zeile.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+void Konsole(const std::string& zeile) { Diagnosezeileausgeben(zeile); }
 
 std::string Utf8(const Str255& s) { return pv::text::MacRomanToUtf8(s.view()); }
 

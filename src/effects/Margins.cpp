@@ -298,8 +298,7 @@ bool Randanfuegenausfuehren(Bildrec* bild, SInt32 oben, SInt32 unten, SInt32 lin
     Mausformsetzen(kUhr);
     const bool alpha = bild->Alphagworld != nullptr;
     if (alpha) {
-        std::fputs("Has Mask\n", stdout);
-        std::fflush(stdout);
+        Diagnosezeileausgeben("Has Mask");
         if (bild->Bildtiefe == 32) Alphakanalinbyte0(bild->Alphagworld, bild->Bildgworld);
     }
 

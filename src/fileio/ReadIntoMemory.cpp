@@ -6,6 +6,7 @@
 
 #include "bridges/PrvMemory.h"
 #include "fileio/FormatDecision.h"
+#include "foundation/Alerts.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
@@ -25,10 +26,8 @@ bool VerboseConsole() { return G_origingParameterPtr && G_origingParameterPtr->M
 
 // The diagnostic line of a file that cannot be opened.
 void OpenFailedLine(const FSSpec& datei, OSErr err) {
-    const std::string line = "PV: Open file of " + pv::text::MacRomanToUtf8(datei.name.view()) +
-                             " failed with error " + std::to_string(err) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    Diagnosezeileausgeben("PV: Open file of " + pv::text::MacRomanToUtf8(datei.name.view()) + " failed with error " +
+                          std::to_string(err));
 }
 
 // The block for `laenge` bytes and the zero reserve, with no alert: the open

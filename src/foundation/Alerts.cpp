@@ -52,12 +52,6 @@ bool BatchSilentMode() { return Prefs() && Prefs()->Batchsilentmode != 0; }
 
 std::string Utf8(const Str255& s) { return pv::text::MacRomanToUtf8(s.view()); }
 
-void WriteStdout(const std::string& line) {
-    const std::string full = line + "\n";
-    std::fwrite(full.data(), 1, full.size(), stdout);
-    std::fflush(stdout);
-}
-
 // Diagnostic lines of the log: standard error, so that standard output
 // carries the command-line mode's own lines only.
 void WriteDiagnostic(const std::string& line) {
@@ -180,7 +174,7 @@ void Diagnosezeileausgeben(const std::string& line) {
 }
 
 void MyDebugStr(const Str255& text) {
-    if (VerboseConsole()) WriteStdout("Pixvane: " + Utf8(text));
+    Diagnosezeileausgeben("Pixvane: " + Utf8(text));
 }
 
 void FehlerInDatei(const Str255& message, SInt16 fileIndex, const FSSpec* file) {
@@ -227,8 +221,7 @@ void Messageindatei(const Messageindateirec& entry) {
 }
 
 void ALRTOK(SInt16 message, const Str255& text1, const Str255& text2, SInt32 context) {
-    if (VerboseConsole())
-        WriteStdout("[PV] Error (ALRTOK): " + std::to_string(message) + " at: " + Utf8(text1) + Utf8(text2));
+    Diagnosezeileausgeben("[PV] Error (ALRTOK): " + std::to_string(message) + " at: " + Utf8(text1) + Utf8(text2));
     Str255 text;
     PVGetIndString(text, kMessageList, message);
     if (text.empty()) return;
@@ -340,7 +333,7 @@ void Alrtausfuehren(SInt16 alertId, SInt32 context) {
 }
 
 void Systemalrtausfuehren(SInt16 error, const Str255& fileName, SInt32 context) {
-    if (VerboseConsole()) WriteStdout("[PV] Error: " + std::to_string(error) + " at file: " + Utf8(fileName));
+    Diagnosezeileausgeben("[PV] Error: " + std::to_string(error) + " at file: " + Utf8(fileName));
     switch (error) {
         case -1857: return;  // the user cancelled a drag: nothing to report
         case -8795: ALRTOK(226, fileName, Str255(), context); return;

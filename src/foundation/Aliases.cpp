@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "foundation/Alerts.h"
 #include "foundation/FileHelpers.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
@@ -49,11 +50,8 @@ UInt16& EntryFlags(CInfoPBRec& pb) {
     return EntryIsFolder(pb) ? pb.dirInfo.ioDrUsrWds.frFlags : pb.hFileInfo.ioFlFndrInfo.fdFlags;
 }
 
-void WriteLine(const std::string& line) {
-    const std::string full = line + "\n";
-    std::fwrite(full.data(), 1, full.size(), stdout);
-    std::fflush(stdout);
-}
+// Diagnostic lines: standard error, when verbose.
+void WriteLine(const std::string& line) { Diagnosezeileausgeben(line); }
 
 void LogDateSetting(const char* what, const FSSpec& spec, OSErr err) {
     if (!VerboseConsole()) return;

@@ -34,11 +34,8 @@ constexpr int kSaveNameTries = 100;
 
 bool VerboseConsole() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
 
-void WriteLine(const std::string& line) {
-    const std::string full = line + "\n";
-    std::fwrite(full.data(), 1, full.size(), stdout);
-    std::fflush(stdout);
-}
+// Diagnostic lines: standard error, when verbose.
+void WriteLine(const std::string& line) { Diagnosezeileausgeben(line); }
 
 // Names in log lines: the name as the disk has it (UTF-8).
 std::string LogName(const Str63& name) { return pv::text::MacRomanToUtf8(name.view()); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Alerts.h"
 #include "platform/files/Folders.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/FolderRecord.h"
@@ -33,11 +34,8 @@ std::atomic<UInt32> g_lastTempTicks{0};
 
 bool VerboseConsole() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
 
-void WriteLine(const std::string& line) {
-    const std::string full = line + "\n";
-    std::fwrite(full.data(), 1, full.size(), stdout);
-    std::fflush(stdout);
-}
+// Diagnostic lines: standard error, when verbose.
+void WriteLine(const std::string& line) { Diagnosezeileausgeben(line); }
 
 // stem + extension in at most 63 bytes: the stem is cut, the extension (from
 // the last dot, when it is short) is kept.

@@ -32,11 +32,7 @@ bool Offen(WindowRef window) { return window && IsValidWindowPtr(window); }
 
 bool Ausfuehrlich() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
 
-void Zeileausgeben(const std::string& line) {
-    const std::string full = line + "\n";
-    std::fwrite(full.data(), 1, full.size(), stdout);
-    std::fflush(stdout);
-}
+void Zeileausgeben(const std::string& line) { Diagnosezeileausgeben(line); }
 
 // An image's palettes in the order activation shows them, and in the order
 // deactivation (and printing) hides and shows them.

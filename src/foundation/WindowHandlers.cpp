@@ -43,11 +43,7 @@ void Installationmelden(OSStatus status) {
 
 bool Ausfuehrlich() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
 
-void Zeileausgeben(const char* line) {
-    std::fputs(line, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+void Zeileausgeben(const char* line) { Diagnosezeileausgeben(line); }
 
 OSStatus Fensterlesen(EventRef event, WindowRef& window) {
     window = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/Alerts.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 
@@ -140,8 +141,7 @@ void Zeichensatzmelden(const Str255& dateiname, const UInt8* wert, SInt32 laenge
     zeile += dateiname.str();
     zeile += ": ";
     for (SInt32 i = 0; i < laenge; ++i) zeile += " " + std::to_string(unsigned(wert[i]));
-    std::printf("%s\n", zeile.c_str());
-    std::fflush(stdout);
+    Diagnosezeileausgeben(zeile);
 }
 
 // ---- Building

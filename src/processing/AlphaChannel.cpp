@@ -85,12 +85,7 @@ SInt32 Einbitpuffer(GWorldPtr& gw, CTabHandle& tab, SInt32 breite, SInt32 hoehe)
     return status;
 }
 
-void Verbosezeile(const char* text) {
-    if (!G_origingParameterPtr || G_origingParameterPtr->Miscverboseconsole == 0) return;
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+void Verbosezeile(const char* text) { Diagnosezeileausgeben(text); }
 
 // Closes the alpha window and frees the channel.
 void Kanalfreigeben(Bildrec* bild) {

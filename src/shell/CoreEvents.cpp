@@ -42,8 +42,8 @@ bool VerboseConsole() { return G_origingParameterPtr && G_origingParameterPtr->M
 
 void WriteStdout(const std::string& line) {
     const std::string full = line + "\n";
-    std::fwrite(full.data(), 1, full.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(full.data(), 1, full.size(), stderr);
+    std::fflush(stderr);
 }
 
 // The entries of the queue, bounded by what the handle really holds.

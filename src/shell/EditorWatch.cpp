@@ -96,8 +96,8 @@ void Checkforupdates() {
             continue;
         }
         if (verbose) {
-            std::printf("Checking for changes: %s\n", w.file.name.str().c_str());
-            std::fflush(stdout);
+            std::fprintf(stderr, "Checking for changes: %s\n", w.file.name.str().c_str());
+            std::fflush(stderr);
         }
         if (FileModificationDate(w.file) == w.date) {
             ++i;

@@ -24,10 +24,7 @@ constexpr SInt16 kNichtlesbarMessage = 260;
 
 bool Protokoll() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
 
-void Zeile(const std::string& text) {
-    std::fputs(("[PV] " + text + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
+void Zeile(const std::string& text) { Diagnosezeileausgeben("[PV] " + text); }
 
 // Reads `datei` into a new record and shows it in the window, keeping the
 // zoom; a new size sizes the window anew.

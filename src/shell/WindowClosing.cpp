@@ -43,8 +43,8 @@ bool VerboseConsole() { return G_origingParameterPtr && G_origingParameterPtr->M
 
 void WriteStdout(const std::string& line) {
     const std::string full = line + "\n";
-    std::fwrite(full.data(), 1, full.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(full.data(), 1, full.size(), stderr);
+    std::fflush(stderr);
 }
 
 // The save settings handed to every save from here; a record of defaults

@@ -150,8 +150,8 @@ void Profilabgleichen(Bildrec* bild) {
     if (status != 0 && G_origingParameterPtr->Miscverboseconsole != 0) {
         const std::string line = "[PV] MatchProfile failed with " + std::to_string(status) + " for file " +
                                  pv::text::MacRomanToUtf8(bild->Dateispec.name.view()) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
     }
 }
 

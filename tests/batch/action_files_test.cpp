@@ -364,17 +364,17 @@ TEST_F(ActionFiles, DiagnosticLinesWhenVerbose) {
     std::memcpy(&b[2], &k2, 2);
     WriteActionFile(box_, Path("Levels and unskew"), {{128, a}, {129, b}});
     box_.Verbose(true);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Aktionenload(Spec("Levels and unskew"), true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Opened Action: Levels and unskew\n"
               "Kind in Res: 128 is 23\n"
               "Kind in Res: 129 is 64\n"
               "Closed Action: Levels and unskew\n");
     box_.Verbose(false);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Aktionenload(Spec("Levels and unskew"), true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(Aktionenanzahl(), 2);
 }
 

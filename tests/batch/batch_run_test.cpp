@@ -137,9 +137,9 @@ TEST_F(BatchRun, FolderDepthBeyondTheTableIsRefused) {
     Ordner(quelle + "/f99", 99);
     Datei(quelle + "/y.png", 100);
     box.Verbose(true);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Laufen(1, kPosPng);
-    const std::string aus = testing::internal::GetCapturedStdout();
+    const std::string aus = testing::internal::GetCapturedStderr();
     EXPECT_NE(aus.find("More than 99 subfolders! Overflow!"), std::string::npos) << aus;
     EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"f98"});
     EXPECT_EQ(FileSandbox::List(ziel + "/f98"), std::vector<std::string>{"x.png"});

@@ -4,9 +4,14 @@
 // was written: exact for lossless targets, within a JPEG tolerance for the
 // half-size JPEGs. Also: what standard output says, the exit status, that a
 // source that cannot be read does not stop the others, and what happens to
-// targets that exist already.
+// targets that exist already. Whether standard output carries only the
+// program's own lines is judged on build/pixvane run as its own process.
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +30,8 @@
 #include "shell/Startup.h"
 #include "support/external_tools.h"
 #include "support/test_paths.h"
+
+extern char** environ;
 
 namespace {
 
@@ -92,6 +99,13 @@ Difference Compare(const Raster& a, const Raster& b) {
     }
     d.mean = double(sum) / double(a.rgb.size());
     return d;
+}
+
+// "width height" of an image as ImageMagick's identify reads it.
+std::string Size(const fs::path& file) {
+    std::string size;
+    if (!pvtool::Ausfuehren({"/usr/bin/identify", "-format", "%w %h", file.string()}, &size)) return "unreadable";
+    return size;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -169,6 +183,43 @@ protected:
                                                "destination folder: " + destination.string()};
         ASSERT_GE(run.lines.size(), head.size()) << run.out;
         for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(run.lines[i], head[i]) << run.out;
+    }
+
+    // build/pixvane itself, as a terminal starts it, in this test's settings
+    // folders (the environment): its standard output and standard error
+    // apart.
+    struct ProcessRun {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+    ProcessRun RunProgram(const std::vector<std::string>& arguments) {
+        ProcessRun run;
+        const std::string binary = std::string(PV_BINARY_DIR) + "/pixvane";
+        EXPECT_TRUE(fs::exists(binary)) << binary;
+        std::vector<std::string> args{binary};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string outFile = root_ + "/stdout.txt", errFile = root_ + "/stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        if (spawned != 0) return run;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const std::vector<UInt8> out = pvtool::Lesen(outFile), err = pvtool::Lesen(errFile);
+        run.out.assign(out.begin(), out.end());
+        run.err.assign(err.begin(), err.end());
+        return run;
     }
 
     // Stores one setting before the run, as an earlier session would have.
@@ -343,6 +394,105 @@ TEST_F(CommandLineEndToEndTest, ExistingTargetsAreReplacedOnlyWhenTheSettingsSay
         for (const auto& e : fs::directory_iterator(dest))
             files += e.is_regular_file() && e.path().filename().string().rfind("._", 0) != 0 ? 1 : 0;
         EXPECT_EQ(files, 2u) << "no second copy and no temporary file";
+    }
+}
+
+// Standard output of `pixvane -c` is the program's own lines only: the
+// launch, the counts and settings, one progress line per file, "error:" lines
+// and the summary, with and without verbose output. The diagnostic lines of
+// everything a run passes through (action file, readers, margins with an
+// alpha channel, the JPEG writer's codec and quality, file creation) go to
+// standard error, and only when verbose.
+TEST_F(CommandLineEndToEndTest, StandardOutputCarriesOnlyTheProgramsOwnLinesWithAndWithoutVerbose) {
+    const fs::path broken = sources_ / "broken.png";
+    pvtool::Schreiben(broken, std::vector<UInt8>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 'n', 'o'});
+    const fs::path alpha = sources_ / "alpha.png";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "8x6", "gradient:red-blue", "-alpha", "set", "-channel",
+                                    "A", "-evaluate", "set", "50%", "+channel", "png32:" + alpha.string()}));
+    // Margins of 1, 2, 3 and 4 pixels, then JPEG.
+    const fs::path actions = fs::path(root_) / "margins-save-as-jpeg.actions";
+    {
+        Aktionenloeschen();
+        Aktionrec margins = Aktionneu(0);
+        ASSERT_NE(margins, nullptr);
+        Aktioni16setzen(margins, 4, 1);   // left
+        Aktioni16setzen(margins, 6, 2);   // top
+        Aktioni16setzen(margins, 8, 3);   // right
+        Aktioni16setzen(margins, 10, 4);  // bottom
+        Aktionanhaengen(margins);
+        ASSERT_TRUE(pv::examples::AppendTargetFormat(pv::examples::kSaveCodeJpeg));
+        FSSpec spec;
+        const OSErr made = pv::files::PathToSpec(actions.string(), spec);
+        ASSERT_TRUE(made == noErr || made == fnfErr);
+        Aktionensave(spec);
+        Aktionenloeschen();
+        ASSERT_TRUE(fs::exists(actions));
+    }
+    const std::vector<std::string> names = {"harbour.png", "broken.png", "alpha.png", "icon.gif"};
+
+    std::string quietOut;
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "not verbose");
+        UseConfig(verbose ? "cfg-verbose" : "cfg-quiet");
+        StoreSetting(verbose ? +[](Parameterrec& p) { p.Miscverboseconsole = 1; }
+                             : +[](Parameterrec& p) { p.Miscverboseconsole = 0; });
+        const fs::path dest = NewFolder(verbose ? "out-verbose" : "out-quiet");
+        std::vector<std::string> args{"-c", actions.string()};
+        for (const std::string& n : names) args.push_back((sources_ / n).string());
+        args.push_back(dest.string());
+        const ProcessRun run = RunProgram(args);
+        EXPECT_EQ(run.status, 1) << "one source was not converted\n" << run.out;
+
+        // Standard output: the head, then per source its progress line, in
+        // order, the failed one followed by its "error:" line; at the end
+        // the count of files not converted. Nothing else but "error:" lines.
+        const std::vector<std::string> lines = Lines(run.out);
+        const std::vector<std::string> head = {kLaunched, "files to process: 4",
+                                               "use batch settings: " + actions.string(),
+                                               "destination folder: " + dest.string()};
+        ASSERT_GT(lines.size(), head.size()) << run.out;
+        for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i], head[i]) << run.out;
+        const std::string& first = lines[head.size()];
+        ASSERT_TRUE(first.size() > names[0].size() && first.ends_with(names[0])) << run.out;
+        const std::string progressTitle = first.substr(0, first.size() - names[0].size());
+        std::vector<std::string> progress, errors;
+        for (std::size_t i = head.size(); i < lines.size(); ++i) {
+            if (lines[i].starts_with("error: ")) errors.push_back(lines[i]);
+            else progress.push_back(lines[i]);
+        }
+        std::vector<std::string> expectedProgress;
+        for (const std::string& n : names) expectedProgress.push_back(progressTitle + n);
+        EXPECT_EQ(progress, expectedProgress) << "no line but the program's own\n" << run.out;
+        EXPECT_TRUE(Contains(errors, "error: broken.png was not converted")) << run.out;
+        EXPECT_EQ(lines.back(), "error: 1 of 4 files not converted") << run.out;
+        // Verbose output changes nothing on standard output (but the
+        // destination's name).
+        std::string same = run.out;
+        same.replace(same.find(dest.string()), dest.string().size(), "<destination>");
+        if (verbose) EXPECT_EQ(same, quietOut);
+        else quietOut = same;
+
+        // Standard error: without verbose output at most the alerts' lines;
+        // with it the diagnostic lines of the run.
+        const std::vector<std::string> errLines = Lines(run.err);
+        if (!verbose) {
+            for (const std::string& l : errLines) EXPECT_TRUE(l.starts_with("[PV] Alert")) << l;
+        } else {
+            for (const char* diagnostic : {"Opened Action: ", "Has Mask", "[PV] Codec: ", "[PV] Quality: ",
+                                           "[PV] Creation of file: ", "[PV] GIF Extension found: "})
+                EXPECT_TRUE(Contains(errLines, diagnostic)) << diagnostic << "\n" << run.err;
+        }
+
+        // The good files were converted, margins and all.
+        for (const char* source : {"harbour.png", "alpha.png", "icon.gif"}) {
+            SCOPED_TRACE(source);
+            const std::string original = Size(sources_ / source);
+            int width = 0, height = 0;
+            ASSERT_EQ(std::sscanf(original.c_str(), "%d %d", &width, &height), 2) << original;
+            EXPECT_EQ(Size(dest / fs::path(source).replace_extension(".jpg")),
+                      std::to_string(width + 1 + 3) + " " + std::to_string(height + 2 + 4));
+        }
+        EXPECT_FALSE(fs::exists(dest / "broken.jpg"));
     }
 }
 

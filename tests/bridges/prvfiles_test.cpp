@@ -255,9 +255,9 @@ TEST_F(PrvFilesTest, DeletingWaitsWhileBusyThenUsesTheTrash) {
     FileSandbox::Write(box.Path("data/Trash"), "in the way");
     FileSandbox::Write(busy, "busy again");
     ASSERT_EQ(FSpOpenDF(&spec, fsRdPerm, &ref), noErr);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_NE(PrvDeleteFile(spec), noErr);
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(waits.size(), 10u);
     EXPECT_EQ(FileSandbox::Read(busy), "busy again");
     FSClose(ref);

@@ -205,9 +205,9 @@ TEST_F(Margins, RefusalsAndFailuresLeaveThePixels) {
     Testbild t(pixel, 8);
     for (auto [oben, unten, links, rechts] : {std::array{0, 0, -5, 0}, std::array{-2, -2, 0, 0},
                                               std::array{0, 0, -3, -9}, std::array{-10, 1, 1, 1}}) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(Randanfuegenausfuehren(t.b, oben, unten, links, rechts, false, false, true, 1));
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = testing::internal::GetCapturedStderr();
         EXPECT_NE(out.find("(ALRTOK): 62 "), std::string::npos) << out;
         EXPECT_EQ(t.b->Bildbreite, 5);
         EXPECT_EQ(Auslesen(t.b->Bildgworld), pixel);
@@ -236,9 +236,11 @@ TEST_F(Margins, AlphaChannelFollowsTheCanvas) {
         const Raster alpha = Zufall(6, 4, 8, rng, 0);
         ASSERT_EQ(PrvNewGWorld(&t.b->Alphagworld, 6, 4, 8, nullptr), 0);
         Einschreiben(t.b->Alphagworld, alpha);
-        testing::internal::CaptureStdout();
+        G_origingParameterPtr->Miscverboseconsole = 1;  // the channel is mentioned on the diagnostic log
+        testing::internal::CaptureStderr();
         ASSERT_TRUE(Randanfuegenausfuehren(t.b, 2, -1, 3, 0, false, false, false, 1));
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("Has Mask\n"), std::string::npos);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Has Mask\n"), std::string::npos);
+        G_origingParameterPtr->Miscverboseconsole = 0;
         ASSERT_NE(t.b->Alphagworld, nullptr);
         EXPECT_EQ(Auslesen(t.b->Alphagworld), Mitraendern(alpha, 2, -1, 3, 0, 255));
         EXPECT_EQ(PrvGetPixelDepth(t.b->Alphagworld), 8);
@@ -251,8 +253,10 @@ TEST_F(Margins, AlphaChannelFollowsTheCanvas) {
         ASSERT_EQ(PrvNewGWorld(&t.b->Alphagworld, 9, 3, 1, nullptr), 0);
         Einschreiben(t.b->Alphagworld, alpha);
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         ASSERT_TRUE(Randanfuegenausfuehren(t.b, 1, 1, -2, 4, false, false, false, 1));
-        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "not verbose: no diagnostic line";
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(Auslesen(t.b->Alphagworld), Mitraendern(alpha, 1, 1, -2, 4, 0));
     }
 }

@@ -177,9 +177,9 @@ TEST_F(ScalingTest, SizeRules) {
         b->Zoomfaktorx = 2.0;
         b->Srcoffsetx = 5;
         GWorldPtr before = b->Bildgworld;
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const SInt16 status = Doskalieren(b, c.fx, c.fy, c.bw, c.bh, c.bySize, false, 0, nullptr, 1, 0);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 0);
         if (c.wantW == 0) {
             EXPECT_NE(out.find("ALRTOK): 35"), std::string::npos) << out;
@@ -206,9 +206,9 @@ TEST_F(ScalingTest, SizeCheckSharedWithRotation) {
         bool ok;
     } cases[] = {{1, 1, true}, {64000, 64000, true}, {64001, 5, false}, {5, 0, false}, {-3, 5, false}};
     for (const auto& c : cases) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(Breitehoehewertetesten(c.w, c.h, 0), c.ok) << c.w << " x " << c.h;
-        EXPECT_EQ(testing::internal::GetCapturedStdout().find("ALRTOK): 35") != std::string::npos, !c.ok);
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find("ALRTOK): 35") != std::string::npos, !c.ok);
     }
 }
 

@@ -66,11 +66,11 @@ protected:
         bool merker = false;
         typbehalten_ = false;
         Prozentdialogrec* prozent = nullptr;
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const bool ok = Formatdurchprobieren(bild_, e.Puffer(), e.Laenge(), datei, typ, merker, 1, prozent,
                                              typbehalten_, vorschau, vorschau ? 64 : 0, vorschau ? 64 : 0, nullptr,
                                              false, nullptr);
-        ausgabe_ = testing::internal::GetCapturedStdout();
+        ausgabe_ = testing::internal::GetCapturedStderr();
         return ok;
     }
     std::vector<int> Meldungen() const { return opentest::Nummern(ausgabe_, "[PV] Error (ALRTOK): "); }

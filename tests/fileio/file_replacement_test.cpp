@@ -110,8 +110,8 @@ protected:
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         const OSErr status = Zieldateiersetzen(bild_, ziel_, geschrieben_, neuedatei, 1, einstellungen_);
-        testing::internal::GetCapturedStderr();
-        ausgabe_ = testing::internal::GetCapturedStdout();
+        ausgabe_ = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
         return status;
     }
 

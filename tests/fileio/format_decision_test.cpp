@@ -80,7 +80,8 @@ protected:
         l.ergebnis = Dateizumladenvorbereiten(l.puffer, l.laenge, l.datei, l.finderinfo, l.photocd, modus, false,
                                               prozent);
         l.fehlerausgabe = testing::internal::GetCapturedStderr();
-        const std::string aus = testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStdout();
+        const std::string aus = l.fehlerausgabe;
         Infodialogloeschen(prozent);
         l.meldungen = Nummern(aus, "[PV] Error (ALRTOK): ");
         l.fehler = Nummern(aus, "[PV] Error: ");

@@ -281,9 +281,9 @@ TEST_F(OpenFinishing, ARefusedRecordEndsTheOpenWithoutStampingTheFile) {
         return true;
     });
     const FSSpec datei = Datei("empty.bmp", "data", FourCC("TEXT"), FourCC("ttxt"));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const bool ok = Bildladen(kPosition, bild_, true, datei, false, 1, false, false, 0, 0, false, nullptr, nullptr);
-    const std::string aus = testing::internal::GetCapturedStdout();
+    const std::string aus = testing::internal::GetCapturedStderr();
     G_filtertransferarr[kPosition] = 0;
     EXPECT_FALSE(ok);
     EXPECT_EQ(bild_, nullptr);

@@ -91,8 +91,9 @@ protected:
         testing::internal::CaptureStderr();
         const bool ok =
             Bildladen(1, bild_, neu, datei, true, modus, false, false, 0, 0, fenster, nullptr, nullptr);
-        const std::string aus = testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStdout();
         const std::string fehler = testing::internal::GetCapturedStderr();
+        const std::string& aus = fehler;
         meldungen_ = opentest::Nummern(aus, "[PV] Error (ALRTOK): ");
         fehler_ = opentest::Nummern(aus, "[PV] Error: ");
         alarme_ = 0;

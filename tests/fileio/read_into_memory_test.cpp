@@ -132,9 +132,9 @@ TEST_F(ReadIntoMemory, AMissingFileLeavesTheBufferAndSaysSoOnTheConsole) {
     Ptr puffer = reinterpret_cast<Ptr>(0x2);
     Prozentdialogrec* prozent = nullptr;
     box.Verbose(true);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const OSErr err = Dateieinlesen(FileSandbox::Spec(box.Path("work/missing.png")), puffer, 10, 1, true, prozent);
-    const std::string aus = testing::internal::GetCapturedStdout();
+    const std::string aus = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, fnfErr);
     EXPECT_EQ(puffer, reinterpret_cast<Ptr>(0x2));
     EXPECT_NE(aus.find("PV: Open file of missing.png failed with error -43\n"), std::string::npos) << aus;
@@ -142,9 +142,9 @@ TEST_F(ReadIntoMemory, AMissingFileLeavesTheBufferAndSaysSoOnTheConsole) {
     EXPECT_EQ(prozent, nullptr);
 
     box.Verbose(false);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Dateieinlesen(FileSandbox::Spec(box.Path("work/missing.png")), puffer, 10, 1, false, prozent);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // No block: the result is still 0, the buffer nil, no alert; a running

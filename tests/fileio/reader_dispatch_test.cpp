@@ -74,7 +74,8 @@ protected:
         const bool ok = Bildladen(formatindex, bild_, true, datei, rawanbieten, modus, false, false, 0, 0, false,
                                   nullptr, nullptr);
         fehlerausgabe_ = testing::internal::GetCapturedStderr();
-        const std::string aus = testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStdout();
+        const std::string aus = fehlerausgabe_;
         meldungen_ = opentest::Nummern(aus, "[PV] Error (ALRTOK): ");
         return ok;
     }

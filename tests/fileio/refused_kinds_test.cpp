@@ -19,9 +19,9 @@ std::vector<int> Meldungen(F f) {
     const bool normal = G_messagenormal;
     G_origingParameterPtr->Miscverboseconsole = 1;
     G_messagenormal = false;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     f();
-    const std::string aus = testing::internal::GetCapturedStdout();
+    const std::string aus = testing::internal::GetCapturedStderr();
     G_origingParameterPtr->Miscverboseconsole = verbose;
     G_messagenormal = normal;
     std::vector<int> nummern;

@@ -249,9 +249,9 @@ TEST_F(ReplaceContent, CancelOrAFailedLoadLeavesTheWindowUnchanged) {
     // The file cannot be read: the window keeps its image.
     b->Bildveraendert = false;
     FileSandbox::Write(Pfad("first.bmp"), "no picture here");
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(Seitenwechselausfuehren(b, kSaveNo, 1));
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     unveraendert("failed load");
 }
 

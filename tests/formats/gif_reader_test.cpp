@@ -571,10 +571,10 @@ TEST_F(GifReader, VerboseConsoleLines) {
     G_origingParameterPtr->Miscverboseconsole = 1;
     Datei d("GIF89a", 4, 4, kVierfarben);
     d.Steuerung(2, true, 3, 10).Bild(1, 2, 4, 4, Muster(4, 4, 4), 2, {}, true);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Gelesen g;
     Oeffnen(g, d.Ende());
-    const std::string aus = testing::internal::GetCapturedStdout();
+    const std::string aus = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(g.ok);
     EXPECT_NE(aus.find("[PV] GIF Extension found: 249\n"), std::string::npos) << aus;
     EXPECT_NE(aus.find("[PV] GIF Extension Blocksize: 4 Packed Fields: 9 Delay: 10 Transparent Index: 3\n"),

@@ -677,9 +677,9 @@ TEST_F(GifWriter, AnimationOfAGifLikeDocument) {
         b->Filmschleife = true;
         Frame(b, 4).Frametransparenz = true;
         Frame(b, 4).Frametransparenzindex = 7;
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const Bytes datei = Sichern(b, "film.gif");
-        const std::string ausgabe = testing::internal::GetCapturedStdout();
+        const std::string ausgabe = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(ergebnis_);
         const Gifdatei d = Gelesen(datei);
         EXPECT_TRUE(d.schleife);

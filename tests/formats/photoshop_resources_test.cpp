@@ -173,9 +173,9 @@ TEST_F(PhotoshopResources, ClippingPaths) {
     G_origingParameterPtr->Miscverboseconsole = 1;
     Bytes viele;
     for (int i = 0; i < 105; ++i) viele = viele + Res(SInt16(2001 + i), "p", "P");
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Lesen(viele);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_EQ(bild_.Pfadanzahl, kPfademaxanzahl);
     EXPECT_NE(out.find("[PV] Found PhotoShop path: P total number of pathes 3\n"), std::string::npos);
     EXPECT_NE(out.find("[PV] Found PhotoShop path: P total number of pathes 100\n"), std::string::npos);

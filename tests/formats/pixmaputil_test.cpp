@@ -36,10 +36,10 @@ TEST(Pixmaputil, RowLengths) {
 TEST(Pixmaputil, AnInvalidDepthIsLogged) {
     Parameterrec saved = *G_origingParameterPtr;
     G_origingParameterPtr->Miscverboseconsole = 1;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const SInt32 bps = Bpsbestimmen(12, 10);
     const SInt32 minimal = Bpsminimalbestimmen(12, 10);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     *G_origingParameterPtr = saved;
     EXPECT_EQ(bps, 15);
     EXPECT_EQ(minimal, 15);

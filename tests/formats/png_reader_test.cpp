@@ -678,10 +678,10 @@ TEST_F(PngReader, PixelRules) {
 
 TEST_F(PngReader, UnknownFilterMarksTheImageDamaged) {
     G_origingParameterPtr->Miscverboseconsole = 1;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Ergebnis e;
     Oeffnen(e, Png({Ihdr(2, 2, 8, 0), Chunk("IDAT", Zlib({0, 5, 6, 7, 1, 2}))}), "f.png");
-    const std::string ausgabe = testing::internal::GetCapturedStdout();
+    const std::string ausgabe = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(e.ok);
     EXPECT_EQ(e.meldung, pvtest::Message(kBeschaedigt, "f.png"));
     EXPECT_NE(ausgabe.find("Line: 1 unknown filter: 7"), std::string::npos) << ausgabe;

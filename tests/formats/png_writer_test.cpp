@@ -781,11 +781,11 @@ TEST_F(PngWriterTest, FailedWriteKeepsTheOldFileAndReportsOnce) {
     struct rlimit grenze = vorher;
     grenze.rlim_cur = 20000;
     auto* alterhandler = signal(SIGXFSZ, SIG_IGN);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &grenze), 0);
     const bool ergebnis = Schreiben(b, gw, "alt.png");
     setrlimit(RLIMIT_FSIZE, &vorher);
-    const std::string ausgabe = testing::internal::GetCapturedStdout();
+    const std::string ausgabe = testing::internal::GetCapturedStderr();
     signal(SIGXFSZ, alterhandler);
 
     EXPECT_FALSE(ergebnis);

@@ -188,9 +188,10 @@ TEST_F(Reporting, VerboseLineOnlyWithTheConsoleSetting) {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         ALRTOK(28, Str255("a"), Str255("b"), 0);
-        testing::internal::GetCapturedStderr();
+        const std::string err = testing::internal::GetCapturedStderr();
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("[PV] Error (ALRTOK): 28 at: ab\n") != std::string::npos, verbose == 1) << out;
+        EXPECT_EQ(err.find("[PV] Error (ALRTOK): 28 at: ab\n") != std::string::npos, verbose == 1) << err;
+        EXPECT_EQ(out, "") << "standard output carries no diagnostic line";
     }
 }
 

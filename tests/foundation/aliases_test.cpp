@@ -324,19 +324,19 @@ TEST_F(AliasesTest, DatesAreSetAndReadBack) {
     const UInt32 created = 3000000000u;
     const UInt32 modified = 3100000000u;
     box.Verbose(true);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Setfilecreationmodificationdate(spec, created, modified), noErr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[PV] set modification and creation date of file dated.txt with result: 0\n");
     UInt32 c = 0, m = 0;
     EXPECT_EQ(Getfilecreationmodificationdate(spec, c, m), noErr);
     EXPECT_EQ(c, created);
     EXPECT_EQ(m, modified);
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Setfilemodificationdate(spec, modified + 60), noErr);
     EXPECT_EQ(Setfilecreationdate(spec, created + 60), noErr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[PV] set modification date of file dated.txt with result: 0\n"
               "[PV] set creation date of file dated.txt with result: 0\n");
     EXPECT_EQ(Getfilemodificationdate(spec, m), noErr);
@@ -346,9 +346,9 @@ TEST_F(AliasesTest, DatesAreSetAndReadBack) {
 
     // A missing file: -43, nothing changes, the line still says so.
     const FSSpec missing = FileSandbox::Spec(box.Path("work/missing.jpg"));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Setfilecreationmodificationdate(missing, created, modified), fnfErr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[PV] set modification and creation date of file missing.jpg with result: -43\n");
     EXPECT_FALSE(FileSandbox::Exists(box.Path("work/missing.jpg")));
     c = 11;
@@ -358,9 +358,9 @@ TEST_F(AliasesTest, DatesAreSetAndReadBack) {
     EXPECT_EQ(c, 11u);  // only set on success
 
     box.Verbose(false);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Setfilemodificationdate(spec, modified);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(AliasesTest, FileSettingsAreCaptured) {

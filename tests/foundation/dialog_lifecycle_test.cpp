@@ -93,9 +93,9 @@ TEST_F(DialogLifecycleTest, EleventhDialogIsLoggedAndNotRegistered) {
     for (SInt32 i = 0; i < kDialogStackMax; ++i) opened[i] = Dialogzeichnen(kTestDialog2);
     EXPECT_EQ(G_dialoganz, kDialogStackMax);
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     DialogRef eleventh = Dialogzeichnen(kTestDialog);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     ASSERT_NE(eleventh, nullptr);
     EXPECT_NE(out.find("DialogArr full!"), std::string::npos) << out;
     EXPECT_EQ(G_dialoganz, kDialogStackMax);

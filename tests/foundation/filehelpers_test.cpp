@@ -200,19 +200,19 @@ TEST_F(FileHelpersTest, CreationFailuresAreReportedAndLogged) {
     const FSSpec inMissingFolder{kPVVolumeRefNum, 0x7FFFFF00, Str63("x.jpg")};
     SInt16 ref = 9;
     box.Verbose(true);
-    testing::internal::CaptureStdout();
+    // The alert and the diagnostic line both go to standard error.
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Dateianlegenundoeffnen(inMissingFolder, FourCC("PXVN"), FourCC("JPEG"), ref, false, 1));
     const std::string err = testing::internal::GetCapturedStderr();
-    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(ref, 0);
+    EXPECT_NE(err.find("[PV] Alert"), std::string::npos) << err;
     EXPECT_NE(err.find("x.jpg"), std::string::npos) << err;
-    EXPECT_NE(out.find("[PV] Creation of file: x.jpg result: -120\n"), std::string::npos) << out;
+    EXPECT_NE(err.find("[PV] Creation of file: x.jpg result: -120\n"), std::string::npos) << err;
 
     const FSSpec good = FileSandbox::Spec(box.Path("work/ok.jpg"));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(Dateianlegenundoeffnen(good, FourCC("PXVN"), FourCC("JPEG"), ref, false, 0));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[PV] Creation of file: ok.jpg result: 0\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[PV] Creation of file: ok.jpg result: 0\n");
     EXPECT_EQ(Dateischliessen(ref), noErr);
     EXPECT_TRUE(FileSandbox::Exists(box.Path("work/ok.jpg")));
 }
@@ -422,9 +422,9 @@ TEST_F(FileHelpersTest, TrashMovesWithNumberedNames) {
     FileSandbox::Write(trash + "/info/Photo.jpg 2.trashinfo", "[Trash Info]\n");
     const std::string path = box.Path("work/Photo.jpg");
     FileSandbox::Write(path, "3");
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ItemInDenPapierkorb(FileSandbox::Spec(path)), noErr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(FileSandbox::Exists(path));
     EXPECT_EQ(FileSandbox::Read(trash + "/files/Photo.jpg 3"), "3");
     EXPECT_NE(FileSandbox::Read(trash + "/info/Photo.jpg 3.trashinfo").find("Path=" + path), std::string::npos);
@@ -448,9 +448,10 @@ TEST_F(FileHelpersTest, WithoutAUsableTrashNothingIsDeleted) {
     FileSandbox::Write(box.Path("data/Trash"), "not a folder");
     const std::string path = box.Path("work/Precious.jpg");
     FileSandbox::Write(path, "keep me");
-    testing::internal::CaptureStdout();
+    box.Verbose(true);
+    testing::internal::CaptureStderr();
     const OSErr err = ItemInDenPapierkorb(FileSandbox::Spec(path));
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(err, noErr);
     EXPECT_EQ(FileSandbox::Read(path), "keep me");
     EXPECT_EQ(out, "[PV] Find trash folder for deletion of file/folder \"Precious.jpg\" failed with error " +
@@ -458,10 +459,18 @@ TEST_F(FileHelpersTest, WithoutAUsableTrashNothingIsDeleted) {
 
     // A missing item: the move fails and says so.
     std::filesystem::remove(box.Path("data/Trash"));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ItemInDenPapierkorb(FileSandbox::Spec(box.Path("work/Gone.jpg"))), fnfErr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[PV] Moving of file/folder \"Gone.jpg\" failed with error -43\n[PV] The item was not deleted\n");
+
+    // The lines are diagnostics: without verbose output the status alone says it.
+    box.Verbose(false);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ItemInDenPapierkorb(FileSandbox::Spec(box.Path("work/Gone.jpg"))), fnfErr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace

@@ -173,16 +173,16 @@ TEST(Geometry, GreyPaletteAboveEightBitsWritesTheDebugLine) {
     G_origingParameterPtr->Miscverboseconsole = 1;
     Bildpalette pal;
     for (RGBColor& e : pal) e = RGBColor{1, 2, 3};
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Graustufenpalettesetzen(pal, 16, false);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     G_origingParameterPtr->Miscverboseconsole = saved;
     EXPECT_EQ(out, "Pixvane: BitsProPixel>8 in GraustufenPaletteSetzen\n");
     for (const RGBColor& e : pal) ASSERT_EQ(e.red, 1);
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Graustufenpalettesetzen(pal, 16, false);  // verbose output off: nothing
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), saved ? out : "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), saved ? out : "");
 }
 
 TEST(Geometry, CodesAndPixels) {

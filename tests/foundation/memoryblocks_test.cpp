@@ -154,10 +154,10 @@ TEST_F(MemoryBlocks, DisposingANilHandleIsOnlyLogged) {
     const SInt32 saved = G_origingParameterPtr->Miscverboseconsole;
     G_origingParameterPtr->Miscverboseconsole = 1;
     Handle h = NewHandle(8);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Disposehdl(h);
     Disposehdl(h);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     G_origingParameterPtr->Miscverboseconsole = saved;
     EXPECT_EQ(h, nullptr);
     EXPECT_EQ(out, "Pixvane: Fatal Error (Dispose twice handle)\n");

@@ -43,7 +43,7 @@ TEST_F(Offscreen, FiveSavesAndRestoresComeBackInReverse) {
     GetGWorld(&startPort, &startDevice);
     ASSERT_EQ(G_rettenanz, 0);
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     for (int i = 0; i < 5; ++i) {
         GWorldRetten();
         SetGWorld(worlds[i], nullptr);
@@ -55,7 +55,7 @@ TEST_F(Offscreen, FiveSavesAndRestoresComeBackInReverse) {
         EXPECT_EQ(port, worlds[i]);
         GWorldRestaurieren();
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no debug line";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no debug line";
     CGrafPtr port;
     GDHandle device;
     GetGWorld(&port, &device);
@@ -69,9 +69,9 @@ TEST_F(Offscreen, FiveSavesAndRestoresComeBackInReverse) {
         GWorldRetten();
     }
     SetGWorld(worlds[5], nullptr);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     GWorldRetten();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Pixvane: GWorldRetten > 4\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Pixvane: GWorldRetten > 4\n");
     EXPECT_EQ(G_rettenanz, 5);
     for (int i = 4; i >= 0; --i) {
         GWorldRestaurieren();
@@ -79,9 +79,9 @@ TEST_F(Offscreen, FiveSavesAndRestoresComeBackInReverse) {
         EXPECT_EQ(port, worlds[i]);
     }
     // A restore without a save keeps the current port.
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     GWorldRestaurieren();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Pixvane: GWorldRestaurieren < 0\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Pixvane: GWorldRestaurieren < 0\n");
     GetGWorld(&port, nullptr);
     EXPECT_EQ(port, worlds[0]);
     EXPECT_EQ(G_rettenanz, 0);
@@ -239,19 +239,19 @@ TEST_F(Offscreen, CreationFromADataHandle) {
     // A handle shorter than its rows is refused, reported once, and kept.
     ASSERT_EQ(PtrToHand(rgb, &data, 11), noErr);
     testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
     EXPECT_EQ(Prvnewgworldctabfromdatahdl(&gw, &ctab, 2, 2, 24, nullptr, &data, 6), paramErr);
-    const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(data, nullptr);
     EXPECT_EQ(gw, nullptr);
     EXPECT_EQ(ctab, nullptr);
-    EXPECT_NE(out.find("[PV] Error: -50 at file: \n"), std::string::npos) << out;
-    // The error is named in words, with its number.
+    EXPECT_NE(err.find("[PV] Error: -50 at file: \n"), std::string::npos) << err;
+    // The error is named in words, with its number, in one alert.
     EXPECT_NE(err.find("An error occurred: \"A size or value is out of the range that can be handled (-50)\"."),
               std::string::npos)
         << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    std::size_t alerts = 0;
+    for (std::size_t p = err.find("[PV] Alert"); p != std::string::npos; p = err.find("[PV] Alert", p + 1)) ++alerts;
+    EXPECT_EQ(alerts, 1u) << err;
     DisposeHandle(data);
 }
 

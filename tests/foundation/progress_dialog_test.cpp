@@ -145,9 +145,9 @@ TEST_F(ProgressDialogTest, QuietModeNeverShowsButTheMovieAdvances) {
 
 TEST_F(ProgressDialogTest, IllegalModeIsLoggedAndBehavesNormally) {
     G_origingParameterPtr->Miscverboseconsole = 1;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     rec_ = Infodialogzeichnen(1, Str255("a"), Str255("b"), 7);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("Illegal mode in InfoDialogZeichnen"), std::string::npos) << out;
     ASSERT_NE(rec_, nullptr);
     Progresssofortausgeben(rec_);

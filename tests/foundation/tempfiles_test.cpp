@@ -124,30 +124,30 @@ TEST_F(TempFilesTest, TheScratchFolder) {
     SInt16 volume = 0;
     SInt32 dirID = 0;
     box.Verbose(true);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Gettemporaryfolder(volume, dirID), noErr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(dirID, FileSandbox::DirID(scratch));
 
     // Others may write into it: not used.
     chmod(scratch.c_str(), 0777);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Gettemporaryfolder(volume, dirID), noErr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "PV: Resolve Scratchfolder: -5000 ; use now default temporary folder\n");
     EXPECT_EQ(dirID, FileSandbox::DirID(TempItems()));
 
     // Gone: the fallback is silent unless verbose output is on.
     std::filesystem::remove_all(scratch);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Gettemporaryfolder(volume, dirID), noErr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "PV: Resolve Scratchfolder: -43 ; use now default temporary folder\n");
     EXPECT_EQ(dirID, FileSandbox::DirID(TempItems()));
     box.Verbose(false);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Gettemporaryfolder(volume, dirID), noErr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(TempFilesTest, ATempItemsFolderThatIsNotPrivateIsNotUsed) {
@@ -161,9 +161,9 @@ TEST_F(TempFilesTest, ATempItemsFolderThatIsNotPrivateIsNotUsed) {
     EXPECT_EQ(Gettemporaryfolder(volume, dirID), noErr);
     EXPECT_NE(dirID, FileSandbox::DirID(elsewhere));
     EXPECT_EQ(dirID, FileSandbox::DirID(box.Path("run/pixvane")));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Cleartempitems();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(FileSandbox::Read(elsewhere + "/letter.txt"), "dear");
 
     // Owned by someone else.
@@ -171,9 +171,9 @@ TEST_F(TempFilesTest, ATempItemsFolderThatIsNotPrivateIsNotUsed) {
     FileSandbox::Write(TempItems() + "/theirs.tmp", "x");
     if (chown(TempItems().c_str(), 4321, 4321) == 0) {
         EXPECT_EQ(pv::temp::PrivateTempItemsFolder(volume, dirID), afpAccessDenied);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         Cleartempitems();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_TRUE(FileSandbox::Exists(TempItems() + "/theirs.tmp"));
     }
 }
@@ -203,10 +203,10 @@ TEST_F(TempFilesTest, StartUpCleanUpDeletesAHundredFilesAndLogsThem) {
     // Files elsewhere are never touched.
     FileSandbox::Write(box.Path("run/pixvane/pv_1_tmp.x"), "x");
 
-    box.Verbose(false);
-    testing::internal::CaptureStdout();
+    box.Verbose(true);
+    testing::internal::CaptureStderr();
     Cleartempitems();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     std::istringstream lines(out);
     std::string line;
     int count = 0;
@@ -224,10 +224,20 @@ TEST_F(TempFilesTest, StartUpCleanUpDeletesAHundredFilesAndLogsThem) {
     EXPECT_TRUE(FileSandbox::Exists(TempItems() + "/an alias"));
     EXPECT_TRUE(FileSandbox::Exists(box.Path("run/pixvane/pv_1_tmp.x")));
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Cleartempitems();
-    const std::string second = testing::internal::GetCapturedStdout();
+    const std::string second = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(second.begin(), second.end(), '\n'), 50);
+
+    // The lines are diagnostics: without verbose output the clean-up is silent.
+    for (int i = 0; i < 3; ++i) FileSandbox::Write(TempItems() + "/pv_" + std::to_string(i) + "_tmp.x", "x");
+    box.Verbose(false);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Cleartempitems();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(FileSandbox::Exists(TempItems() + "/pv_0_tmp.x"));
 }
 
 }  // namespace

@@ -65,9 +65,9 @@ TEST_F(WindowActivationTest, WhileADialogIsOpenPalettesShowButStayBehind) {
     SetControlVisibility(bar, false, false);
     G_dialoganz = 1;
     G_origingParameterPtr->Miscverboseconsole = 1;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Fensteraktivieren(b->Bildfenster);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("[PV] Dialog in front: True\n"), std::string::npos);
     EXPECT_TRUE(IsWindowVisible(b->Referenzfenster));
     EXPECT_TRUE(IsWindowVisible(b->Werkzeugfenster));

@@ -281,10 +281,10 @@ TEST_F(WindowHandlersTest, BrowserPreviewSizeIsClampedAndLogged) {
     EXPECT_EQ(CallCount("Browserfenstergroessesetzen"), 0);
 
     G_origingParameterPtr->Miscverboseconsole = 1;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     detail::SendWindowEvent(main, kEventWindowDeactivated);
     detail::SendWindowEvent(main, kEventWindowActivated);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("[PV] Deactivating browser window\n"), std::string::npos);
     EXPECT_NE(out.find("[PV] Activating browser window\n"), std::string::npos);
     EXPECT_LT(out.find("Deactivating"), out.find("[PV] Activating"));

@@ -247,9 +247,9 @@ TEST_F(IptcCodec, CharacterSets) {
 TEST_F(IptcCodec, UnknownCharsetIsLoggedWhenVerbose) {
     P().Miscverboseconsole = 1;
     Rec rec;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     rec.Parse(Ds(1, 90, "\x1B%A"));
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "PV: unknown IPTC charset encoding in file: test.jpg:  27 37 65\n");
 }
 

@@ -186,11 +186,11 @@ TEST_F(AlphaChannel, ByteZeroOfOtherDepthsIsLeftWithADiagnosticLine) {
     G_origingParameterPtr->Miscverboseconsole = 1;
     GWorldPtr kanal = Puffer(8, 2, 2), ziel8 = Puffer(8, 2, 2), ziel32 = Puffer(32, 2, 2), kanal16 = Puffer(16, 2, 2);
     Setzen(ziel32, 0, 0, 0x11223344);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Alphakanalinbyte0(kanal, ziel8);
     Alphakanalinbyte0(kanal16, ziel32);
     Alphakanalinbyte0(nullptr, ziel32);
-    const std::string ausgabe = testing::internal::GetCapturedStdout();
+    const std::string ausgabe = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ausgabe,
               "PV AlphaKanalInByte0: depth of destination <> 32\n"
               "PV AlphaKanalInByte0: depth of alphachannel <> 8,32\n");

@@ -288,9 +288,9 @@ TEST(Rotate90, RefusalsLeaveTheImageAlone) {
     std::mt19937 rng(35);
     const Raster lang = Zufall(64001, 1, 1, rng);
     Testbild t(lang, nullptr);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(Drehenum90grad(t.b, false, false, kBatch, false));
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("(ALRTOK): 35 "), std::string::npos) << out;
     EXPECT_EQ(t.b->Bildbreite, 64001);
     EXPECT_EQ(Auslesen(t.b->Bildgworld), lang);

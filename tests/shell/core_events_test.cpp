@@ -250,9 +250,9 @@ TEST_F(CoreEvents, VerboseConsoleWritesOneLinePerItem) {
     File("Äpfel.jpg");
     box.Verbose(true);
     AppleEvent event = OpenEvent(kAEOpenDocuments, {{"b.jpg"}, {"Äpfel.jpg"}});
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Send(OdocEventAusfuehren, event), noErr);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out,
               "[PV] Open Event with file: b.jpg\n"
               "[PV] Open Event with file: Äpfel.jpg\n");

@@ -370,9 +370,9 @@ TEST_F(WindowClosing, VerboseConsoleWritesTheAnswer) {
     box.Verbose(true);
     Bildrec* b = Image("one.jpg", true);
     Answer({kDontSave});
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(Bildwirklichschliessen(b, true, kSaveAsk));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PV: Taste 2\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "PV: Taste 2\n");
 }
 
 TEST_F(WindowClosing, LayoutCloseQuestion) {

@@ -92,8 +92,8 @@ bool Ebenenpruefen() { return G_origingParameterPtr && G_origingParameterPtr->Op
 
 void Zeileausgeben(const std::string& zeile) {
     const std::string voll = "[PV] " + zeile + "\n";
-    std::fwrite(voll.data(), 1, voll.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(voll.data(), 1, voll.size(), stderr);
+    std::fflush(stderr);
 }
 
 UInt32 Maske(SInt32 tiefe) { return tiefe >= 32 ? 0xFFFFFFFFu : (UInt32(1) << tiefe) - 1; }

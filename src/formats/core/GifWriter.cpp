@@ -677,8 +677,8 @@ PrvLongRect Gifaenderungsrect(GWorldPtr vorher, GWorldPtr dieses, SInt32 transpa
     if (G_origingParameterPtr->Miscverboseconsole != 0) {
         const std::string zeile = "Rect with changed: " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
                                   std::to_string(r.right) + "," + std::to_string(r.bottom) + "\n";
-        std::fputs(zeile.c_str(), stdout);
-        std::fflush(stdout);
+        std::fputs(zeile.c_str(), stderr);
+        std::fflush(stderr);
     }
     return r;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridges/PrvProfileFiles.h"
+#include "foundation/Alerts.h"
 #include "metadata/Iptc.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
@@ -113,11 +114,8 @@ void Pfadaufnehmen(Bildrec* bild, const Eintrag& e) {
         p.id = e.id;
         ++bild->Pfadanzahl;
     }
-    if (G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0) {
-        std::printf("[PV] Found PhotoShop path: %s total number of pathes %d\n", e.name.str().c_str(),
-                    int(bild->Pfadanzahl));
-        std::fflush(stdout);
-    }
+    Diagnosezeileausgeben("[PV] Found PhotoShop path: " + e.name.str() + " total number of pathes " +
+                          std::to_string(bild->Pfadanzahl));
 }
 
 }  // namespace

@@ -667,8 +667,8 @@ void Zeilendekodieren(Leser& l, const Format& f, const Ziel& z, Zeilenquelle& qu
             if (!Entfiltern(filter, aktuell.data() + 1, vorher.data() + 1, n, f.filterbytes)) {
                 l.beschaedigt = true;
                 if (verbose) {
-                    std::printf("Line: %lld unknown filter: %d\n", static_cast<long long>(fertig), int(filter));
-                    std::fflush(stdout);
+                    std::fprintf(stderr, "Line: %lld unknown filter: %d\n", static_cast<long long>(fertig), int(filter));
+                    std::fflush(stderr);
                 }
             }
             Zeileplatzieren(l, f, z, aktuell.data() + 1, spalten, SInt32(dg.zeile0 + r * dg.zeilenschritt),
