@@ -490,6 +490,12 @@ OSErr FindApplication(OSType signature, ProcessSerialNumber* psn) {
     return noErr;
 }
 
+namespace {
+// How long FindOrLaunchApplication waits for a launched program: 60 + 120 +
+// 240 ticks.
+std::atomic<int> g_launchWaitMs{7000};
+}  // namespace
+
 OSErr FindOrLaunchApplication(OSType signature, const std::string& executable, ProcessSerialNumber* psn) {
     if (FindApplication(signature, psn) == noErr) return noErr;
     FSSpec spec;
@@ -500,10 +506,13 @@ OSErr FindOrLaunchApplication(OSType signature, const std::string& executable, P
     launch.launchAppSpec = &spec;
     err = LaunchApplication(&launch);
     if (err != noErr) return err;
-    for (int ticks : {60, 120, 240}) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ticks * 1000 / 60));
+    // The new process has until the wait's end to serve its socket; it is
+    // looked for every 50 ms, so a quick start is answered at once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_launchWaitMs.load());
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (FindApplication(signature, psn) == noErr) return noErr;
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
     return procNotFound;
 }
 
@@ -518,6 +527,8 @@ std::string DefaultApplicationPath() {
 }
 
 namespace detail {
+
+int SetLaunchWait(int milliseconds) { return g_launchWaitMs.exchange(milliseconds); }
 
 OSErr SendThroughSocket(const std::string& socketPath, const std::vector<UInt8>& flatEvent, AESendMode mode,
                         SInt32 timeOutInTicks, std::vector<UInt8>& flatReply) {

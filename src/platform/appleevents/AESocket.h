@@ -80,6 +80,9 @@ OSErr SendThroughSocket(const std::string& socketPath, const std::vector<UInt8>&
 std::string SocketOfProcess(pid_t pid);
 // Hands the main thread's reply to the server thread waiting with the token.
 void CompleteRemote(UInt32 token, OSErr status, std::vector<UInt8> flatReply);
+// Sets how long FindOrLaunchApplication waits for a launched program to
+// answer (7 s unless set; tests shorten it) and returns the previous value.
+int SetLaunchWait(int milliseconds);
 }  // namespace detail
 
 }  // namespace pv::ae

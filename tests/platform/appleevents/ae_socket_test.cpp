@@ -309,12 +309,14 @@ TEST_F(AESocketTest, LaunchWaitsAndGivesUpWhenTheApplicationNeverAnswers) {
     pvtest::WriteBytes(program, "#!/bin/sh\ntouch '" + marker + "'\n");
     ASSERT_EQ(chmod(program.c_str(), 0700), 0);
     ProcessSerialNumber psn;
+    // The wait (7 s in the program) shortened for the test.
+    const int before = pv::ae::detail::SetLaunchWait(700);
     const auto start = Clock::now();
     EXPECT_EQ(pv::ae::FindOrLaunchApplication(FourCC("PVt3"), program, &psn), procNotFound);
     const auto took = Clock::now() - start;
-    // 60 + 120 + 240 ticks.
-    EXPECT_GE(took, std::chrono::milliseconds(6900));
-    EXPECT_LT(took, std::chrono::milliseconds(12000));
+    pv::ae::detail::SetLaunchWait(before);
+    EXPECT_GE(took, std::chrono::milliseconds(700));
+    EXPECT_LT(took, std::chrono::milliseconds(5000));
     EXPECT_TRUE(pvtest::Exists(marker));
     EXPECT_EQ(pv::ae::FindOrLaunchApplication(FourCC("PVt3"), home.path("missing"), &psn), fnfErr);
     const std::string app = pv::ae::DefaultApplicationPath();
