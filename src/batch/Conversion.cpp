@@ -1,6 +1,7 @@
-// The convert step of the batch run for one file (Bildkonvertieren): load,
-// once per frame when the frames must become files of their own; run the
-// current action list; name the target; save it in the target format into
+// The convert step of the batch run for one file (Bildkonvertieren): load
+// (an animation whose frames become files of their own once, each frame
+// then an image of its own, see AnimationFrames.h); run the current action
+// list; name the target; save it in the target format into
 // the destination folder or add it to the file that collects the images of
 // the run (animated GIF, multipage TIFF, PICS, batch movie). It keeps the
 // source's dates, writes the batch log line, copies unreadable files when
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "batch/ActionExecution.h"
+#include "batch/AnimationFrames.h"
 #include "batch/BatchFunctionStandIns.h"
 #include "batch/BatchRecords.h"
 #include "batch/BatchRun.h"
@@ -231,12 +233,27 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
     G_abbrechen = false;
     bool erster = true;
 
-    // 4. One pass per load.
+    // 4. One pass per load, or per frame of an animation whose frames become
+    // files: the animation is loaded once and kept until its last frame is
+    // done, and each pass works on a record of its own for the frame, so that
+    // a frame costs one frame's work and the actions change that frame only.
+    Bildrec* animation = nullptr;
     do {
         // a.
         Bildrec* bild = nullptr;
-        const bool geladen = Bildladen(Ladewahl(mf), bild, true, quelle, false, 1, false, false, 0,
-                                       0, false, nullptr, mf ? &mf->Laufbereich : nullptr);
+        bool geladen = false;
+        if (animation) {
+            bild = pv::batch::Animationsframebild(animation, z.frameindex);
+            geladen = bild != nullptr;
+            if (!geladen) {
+                // Out of memory for the frame: the file counts as failed.
+                fehlgeschlagen = true;
+                break;
+            }
+        } else {
+            geladen = Bildladen(Ladewahl(mf), bild, true, quelle, false, 1, false, false, 0, 0, false, nullptr,
+                                mf ? &mf->Laufbereich : nullptr);
+        }
         if (!geladen || !bild) {
             ok = !G_abbrechen;
             bool kopiert = false;
@@ -247,7 +264,8 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
             if (!kopiert && !G_abbrechen) fehlgeschlagen = true;
             break;
         }
-        const SInt32 breite0 = bild->Bildbreite, hoehe0 = bild->Bildhoehe, tiefe0 = bild->Bildtiefe;
+        const Bildrec* quellbild = animation ? animation : bild;
+        const SInt32 breite0 = quellbild->Bildbreite, hoehe0 = quellbild->Bildhoehe, tiefe0 = quellbild->Bildtiefe;
         const SInt16 positionscode = Speicherindexnumeriertermitteln(zielposition);
 
         // b.
@@ -262,9 +280,18 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                 z.framemodus = true;
                 z.frameanzahl = bild->Filmframeanzahl;
                 z.frameindex = 1;
+                // Frames handled like GIF frames are taken from the loaded
+                // animation; other kinds show their frames in the record.
+                if (Filmworkslikegif(bild)) {
+                    Bildrec* erstes = pv::batch::Animationsframebild(bild, 0);
+                    if (erstes) {
+                        animation = bild;
+                        bild = erstes;
+                    }
+                }
             }
         } else if (z.framemodus) {
-            Framezeigen(bild, z.frameindex);
+            if (!animation) Framezeigen(bild, z.frameindex);
             ++z.frameindex;
         }
         erster = false;
@@ -432,6 +459,7 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
         if (code == kPdfcode) z.framemodus = false;
         // l.
     } while (!G_abbrechen && ok && z.framemodus);
+    if (animation) Fensterinhaltloeschen(animation);
 
     // 5. The source goes only when this step wrote it somewhere else ("batch
     // delete files", or the delete action of the list).

@@ -1,6 +1,7 @@
 // Composing the frames of GIF-like animations: each frame is drawn over the
 // picture of the frames before it, after the area of the previous frame was
-// restored to the clear colour when that frame asked for it (disposal 2).
+// restored to the clear colour (disposal 2) or to the picture as it was
+// before that frame was drawn (disposal 3) when that frame asked for it.
 // Frame pixels are copied with their transparent index left out.
 //
 // Pixels are reached as raw rows: a frame's buffer may be smaller than its
@@ -10,6 +11,8 @@
 #include "slideshow/FilmFrames.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvLongRect.h"
@@ -20,6 +23,7 @@
 namespace {
 
 constexpr SInt32 kFrameentsorgunghintergrund = 2;
+constexpr SInt32 kFrameentsorgungvorher = 3;
 
 UInt32 Maske(SInt32 tiefe) { return tiefe >= 32 ? 0xFFFFFFFFu : (UInt32(1) << tiefe) - 1; }
 
@@ -99,20 +103,59 @@ void Framepalettesetzen(Bildrec* bild, const Filmframeeintrag* frames, SInt32 an
 
 }  // namespace
 
-void Gifbildrendern(Bildrec* bild, SInt32 n) {
+namespace {
+
+// The picture as it was before a frame that restores it afterwards
+// (disposal 3): a copy of the whole canvas, made when such a frame is drawn.
+class Vorherbild {
+public:
+    explicit Vorherbild(const Ziel& z) : z_(z), bytes_(Size(z.zeilenbytes) * std::max<SInt32>(z.hoehe, 0)) {}
+    ~Vorherbild() {
+        if (kopie_) DisposePtr(kopie_);
+    }
+    Vorherbild(const Vorherbild&) = delete;
+    Vorherbild& operator=(const Vorherbild&) = delete;
+
+    void Merken() {
+        gueltig_ = false;
+        if (!z_.basis || bytes_ <= 0) return;
+        if (!kopie_) kopie_ = NewPtr(bytes_);
+        if (!kopie_) return;  // out of memory: the frame then stays, as with disposal 1
+        std::memcpy(kopie_, z_.basis, std::size_t(bytes_));
+        gueltig_ = true;
+    }
+    void Zurueck() const {
+        if (gueltig_) std::memcpy(z_.basis, kopie_, std::size_t(bytes_));
+    }
+
+private:
+    const Ziel& z_;
+    Size bytes_;
+    Ptr kopie_ = nullptr;
+    bool gueltig_ = false;
+};
+
+}  // namespace
+
+void Gifbilderkomponieren(Bildrec* bild, SInt32 n, const std::function<bool(SInt32)>& nachframe) {
     if (!bild || !bild->Bildgworld) return;
     const SInt32 anzahl = std::min(bild->Filmframeanzahl, Plaetze(bild->Filmframes));
     if (n < 0 || n >= anzahl) return;
     const SInt8 zustand = HGetState(bild->Filmframes);
     HLock(bild->Filmframes);
-    const auto* frames = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes);
-    Framepalettesetzen(bild, frames, anzahl, n);
+    auto* frames = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes);
+    if (!nachframe) Framepalettesetzen(bild, frames, anzahl, n);
 
     pv::bridges::GWorldLock sperre(bild->Bildgworld);
     const Ziel z(bild->Bildgworld);
     const PrvLongRect ganz{0, 0, z.breite, z.hoehe};
     const SInt32 aktuell = bild->Filmaktuellesframe;
-    const SInt32 start = aktuell >= 0 && aktuell < n ? aktuell + 1 : 0;
+    SInt32 start = aktuell >= 0 && aktuell < n && !nachframe ? aktuell + 1 : 0;
+    // The picture before a frame of disposal 3 is kept only while one call
+    // composes: continuing right behind such a frame composes from frame 0.
+    if (start > 0 && frames[start - 1].Frameentsorgung == kFrameentsorgungvorher) start = 0;
+    Vorherbild vorherbild(z);
+    SInt32 gezeigt = n;
     for (SInt32 i = start; i <= n; ++i) {
         const Filmframeeintrag& f = frames[i];
         const SInt32 loeschfarbe = f.Frametransparenz ? f.Frametransparenzindex : bild->Hintergrundindex;
@@ -127,13 +170,25 @@ void Gifbildrendern(Bildrec* bild, SInt32 n) {
                 if (i > 1) bereich = Leer(vorher.Framewiederherstellbereich) ? vorher.Framerect
                                                                              : vorher.Framewiederherstellbereich;
                 Fuellen(z, bereich, loeschfarbe);
+            } else if (vorher.Frameentsorgung == kFrameentsorgungvorher) {
+                vorherbild.Zurueck();
             }
         }
+        if (f.Frameentsorgung == kFrameentsorgungvorher) vorherbild.Merken();
+        if (nachframe) Framepalettesetzen(bild, frames, anzahl, i);
         Framezeichnen(z, f);
+        if (nachframe && !nachframe(i)) {
+            gezeigt = i;
+            break;
+        }
+        // The callback may have replaced the frame's buffer.
+        frames = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes);
     }
     HSetState(bild->Filmframes, zustand);
-    bild->Filmaktuellesframe = SInt16(n);
+    bild->Filmaktuellesframe = SInt16(gezeigt);
 }
+
+void Gifbildrendern(Bildrec* bild, SInt32 n) { Gifbilderkomponieren(bild, n, {}); }
 
 void Gifbildanspringen2(SInt32 n, Handle frames, GWorldPtr ziel) {
     if (!ziel || n < 1 || n >= Plaetze(frames)) return;

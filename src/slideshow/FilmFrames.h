@@ -3,6 +3,8 @@
 // like GIF frames (Filmworkslikegif) are composed from these records.
 #pragma once
 
+#include <functional>
+
 #include "bridges/PrvLongRect.h"
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -22,12 +24,20 @@ struct Filmframeeintrag {
     bool Framebenutzereingabe{};     // user-input flag of a GIF graphic control extension
     bool Frametransparenz{};         // the frame has a transparent colour
     SInt32 Frametransparenzindex{};  // its palette index
-    SInt32 Frameentsorgung{};        // disposal: 2 restores the area to the background before the next frame
+    SInt32 Frameentsorgung{};        // disposal: before the next frame, 2 restores the area to the background,
+                                     // 3 the picture as it was before this frame
     PrvLongRect Framewiederherstellbereich;  // the area disposal 2 restores; all 0: the frame rectangle
 };
 
 // Composes the frames of a GIF-like document up to frame n into the image's
 // pixels (by their disposal and transparency) and makes n the current frame.
 void Gifbildrendern(Bildrec* bild, SInt32 n);
+// Composes frames 0 to n in order into the image's pixels as Gifbildrendern
+// does, with each frame's palette, and calls `nachframe(i)` after frame i
+// is drawn: one pass for work that needs every composed frame. The callback
+// may replace frame i's buffer and rectangle (the restore area then keeps
+// the rectangle as read); when it answers false composing stops there, and
+// that frame is the current one.
+void Gifbilderkomponieren(Bildrec* bild, SInt32 n, const std::function<bool(SInt32)>& nachframe);
 // Composes frame n over frame n - 1 in `ziel` (n at least 1).
 void Gifbildanspringen2(SInt32 n, Handle frames, GWorldPtr ziel);

@@ -45,6 +45,74 @@ TEST_F(Conversion, AnimatedGifBecomesOneFilePerFrameOrOneGif) {
     EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"anim.gif"});
 }
 
+// RGBA samples of a file (every frame, -coalesce'd when asked) as
+// ImageMagick reads them.
+std::vector<std::string> Rgba(const std::string& pfad, bool zusammensetzen) {
+    std::vector<std::string> a{kConvert, pfad};
+    if (zusammensetzen) a.push_back("-coalesce");
+    a.insert(a.end(), {"-depth", "8", "rgba:-"});
+    std::string alles;
+    if (!Programm(a, alles)) return {};
+    std::vector<std::string> frames;
+    constexpr std::size_t n = 20 * 14 * 4;
+    for (std::size_t o = 0; o + n <= alles.size(); o += n) frames.push_back(alles.substr(o, n));
+    return frames;
+}
+
+// Pixels that differ: alpha anywhere, colour where opaque.
+int Unterschiede(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (std::size_t p = 0; p < a.size(); p += 4)
+        n += a[p + 3] != b[p + 3] || (a[p + 3] != 0 && a.compare(p, 3, b, p, 3) != 0);
+    return n;
+}
+
+// The frames of an animation with offsets, disposals 1 to 3 and transparent
+// frames become PNG files equal to ImageMagick's -coalesce; an action
+// scales each frame once.
+TEST_F(Conversion, AnimationFramesComposeLikeImageMagickAndTakeTheActions) {
+    const std::string gif = quelle + "/lauf.gif";
+    Machen(gif, {"-dispose", "none", "-page", "20x14+0+0", "(", "-size", "20x14", "xc:navy", "-fill", "yellow",
+                 "-draw", "rectangle 2,2 9,9", ")", "-dispose", "previous", "-page", "20x14+3+2", "(", "-size", "8x6",
+                 "xc:red", ")", "-dispose", "background", "-page", "20x14+9+5", "(", "-size", "8x6", "xc:none",
+                 "-fill", "lime", "-draw", "rectangle 0,0 3,5", ")", "-dispose", "none", "-page", "20x14+12+8", "(",
+                 "-size", "10x8", "xc:none", "-fill", "white", "-draw", "rectangle 2,2 5,5", ")", "-dispose", "none",
+                 "-page", "20x14+1+1", "(", "-size", "5x5", "xc:orange", ")", "-loop", "0"});
+    const auto erwartet = Rgba(gif, true);
+    ASSERT_EQ(erwartet.size(), 5u);
+    Datei(gif);
+    Laufen(1, kPosPng);
+    const std::vector<std::string> namen = {"lauf001.png", "lauf002.png", "lauf003.png", "lauf004.png",
+                                            "lauf005.png"};
+    ASSERT_EQ(FileSandbox::List(ziel), namen);
+    for (std::size_t i = 0; i < namen.size(); ++i) {
+        const auto px = Rgba(ziel + "/" + namen[i], false);
+        ASSERT_EQ(px.size(), 1u) << namen[i];
+        EXPECT_EQ(Unterschiede(px[0], erwartet[i]), 0) << namen[i];
+    }
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+
+    // Scaled by 2 and 1.5: every frame once.
+    std::filesystem::remove_all(ziel);
+    FileSandbox::Mkdir(ziel);
+    mf = Mfrec{};
+    Aktionrec skalieren = Aktionneu(1);
+    ASSERT_NE(skalieren, nullptr);
+    Aktionfixsetzen(skalieren, 16, 2.0);
+    Aktionfixsetzen(skalieren, 20, 1.5);
+    Aktioni32setzen(skalieren, 208, 1);
+    Aktionanhaengen(skalieren);
+    Laufen(1, kPosPng);
+    ASSERT_EQ(FileSandbox::List(ziel), namen);
+    for (const std::string& name : namen) {
+        std::string groesse;
+        ASSERT_TRUE(Programm({kConvert, ziel + "/" + name, "-format", "%w %h", "info:"}, groesse));
+        EXPECT_EQ(groesse, "40 21") << name;
+    }
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+}
+
 TEST_F(Conversion, OriginalFormatKeepsJpegButNotAnimations) {
     G_origingParameterPtr->Batchuseoriginalformat = 1;
     Machen(quelle + "/photo.jpg", {"-size", "16x16", "gradient:white-black"});

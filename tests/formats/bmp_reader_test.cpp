@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -455,9 +456,31 @@ TEST_F(BmpReader, SixteenBitLayouts) {
     }
 }
 
+// The largest difference of two pictures where each component counts with
+// the bits its mask gives it: ImageMagick widens a field narrower than 8
+// bits by shifting it up (4 bits of 15 give 240, a set 1-bit alpha 128)
+// where the reader repeats its bits so that all ones give 255; the bits the
+// file holds must agree exactly. Without masks, or for fields of 8 bits and
+// more, the whole 8-bit values count.
+int Feldabweichung(const Bild& a, const Bild& b, const std::vector<UInt32>& masken) {
+    if (a.breite != b.breite || a.hoehe != b.hoehe || a.rgba.size() != b.rgba.size()) return 1000;
+    int schieben[4] = {0, 0, 0, 0};
+    for (std::size_t k = 0; k < 4 && k < masken.size(); ++k) {
+        const int bits = std::popcount(masken[k]);
+        if (bits > 0 && bits < 8) schieben[k] = 8 - bits;
+    }
+    int groesste = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+        const int s = schieben[i % 4];
+        groesste = std::max(groesste, std::abs((a.rgba[i] >> s) - (b.rgba[i] >> s)));
+    }
+    return groesste;
+}
+
 // Every header size of the format family, every bit-field layout of 16 and
 // 32 bits and OS/2 colour tables of 3-byte entries, built byte by byte and
-// judged against ImageMagick's decoding (exactly, as lossless data).
+// judged against ImageMagick's decoding (exactly, as lossless data, with
+// fields narrower than 8 bits compared at their own width).
 TEST_F(BmpReader, EveryHeaderSizeAndBitFieldLayoutDecodesLikeImageMagick) {
     if (!Vorhanden(kConvert)) GTEST_SKIP() << kConvert << " is not installed";
     constexpr int w = 7, h = 3;
@@ -486,6 +509,19 @@ TEST_F(BmpReader, EveryHeaderSizeAndBitFieldLayoutDecodesLikeImageMagick) {
         {"4 bits, header 16", 16, 4, 0, {}, 16, 4},
         {"8 bits, header 108", 108, 8, 0, {}, 16, 4},
         {"16 bits 5-5-5 masks behind header 40", 40, 16, 3, {r5, g5, b5}},
+        {"16 bits 5-6-5 masks behind header 40", 40, 16, 3, {0xF800, 0x07E0, 0x001F}},
+        {"16 bits 5-6-5 in header 52", 52, 16, 3, {0xF800, 0x07E0, 0x001F}},
+        {"16 bits 4-4-4-4 alpha masks, compression 6", 40, 16, 6, {0x0F00, 0x00F0, 0x000F, 0xF000}},
+        {"16 bits 5-6-5 in header 56", 56, 16, 3, {0xF800, 0x07E0, 0x001F, 0}},
+        {"16 bits 5-6-5 in header 124", 124, 16, 3, {0xF800, 0x07E0, 0x001F, 0}},
+        {"16 bits 5-5-5 in header 108", 108, 16, 3, {r5, g5, b5, 0}},
+        {"16 bits 4-4-4-4 in header 56", 56, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}},
+        {"16 bits 4-4-4-4 in header 108", 108, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}},
+        {"16 bits 1-5-5-5 in header 124", 124, 16, 3, {r5, g5, b5, 0x8000}},
+        {"16 bits 5-5-5-1 in header 124", 124, 16, 3, {0xF800, 0x07C0, 0x003E, 0x0001}},
+        {"16 bits 4-bit fields with gaps", 124, 16, 3, {0x7800, 0x01E0, 0x000F, 0}},
+        {"16 bits 6-5-5", 124, 16, 3, {0xFC00, 0x03E0, 0x001F, 0}},
+        {"16 bits 3-3-2 in the low byte", 124, 16, 3, {0x00E0, 0x001C, 0x0003, 0}},
         {"32 bits 8-8-8 masks behind header 40", 40, 32, 3, {0xFF0000, 0xFF00, 0xFF}},
         {"32 bits 8-8-8-8 alpha masks, compression 6", 40, 32, 6, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
         {"32 bits 8-8-8-8 in header 108", 108, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
@@ -569,6 +605,10 @@ TEST_F(BmpReader, EveryHeaderSizeAndBitFieldLayoutDecodesLikeImageMagick) {
             nachbar.kopf = 108;
             nachbar.kompression = 3;
         }
+        if (f.kopf == 52 && f.kompression == 3) {  // it reads bit fields there as all transparent
+            nachbar.kopf = 124;
+            nachbar.masken.resize(4, 0);
+        }
         const fs::path pfad = ordner / "hand.bmp";
         Schreiben(pfad, machen(nachbar));
         const Bild im = ImageMagick(pfad, ordner);
@@ -576,7 +616,7 @@ TEST_F(BmpReader, EveryHeaderSizeAndBitFieldLayoutDecodesLikeImageMagick) {
         Ergebnis e;
         Oeffnen(e, datei);
         ASSERT_TRUE(e.ok);
-        EXPECT_LE(Abweichung(e.bildpunkte, im, true), f.toleranz);
+        EXPECT_LE(Feldabweichung(e.bildpunkte, im, f.masken), f.toleranz);
     }
 }
 

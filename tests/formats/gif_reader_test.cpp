@@ -320,6 +320,115 @@ TEST_F(GifReader, AnimationComposesLikeImageMagick) {
     EXPECT_EQ(g.Frame(1).Frameentsorgung, 2);
 }
 
+// Frame i of our composition as a picture: the frame's palette, its pixels
+// of its transparent index clear. A frame without transparency of its own
+// still shows the transparent parts of the frames before it: the nearest
+// earlier frame with transparency gives the index (all frames share one
+// when their palettes were joined).
+Rgba Framefarben(const Gelesen& g, SInt32 i) {
+    const Filmframeeintrag& f = g.Frame(i);
+    const RGBColor* palette = f.Framepalette ? f.Framepalette : g.bild->Bildpalette;
+    SInt32 j = i;
+    while (j >= 0 && !g.Frame(j).Frametransparenz) --j;
+    const SInt32 index = j >= 0 ? g.Frame(j).Frametransparenzindex : -1;
+    return Farben(f.Framegworld, palette, [&](UInt8 k) { return SInt32(k) == index; });
+}
+
+// Animations with frames at offsets (inside, partly and wholly outside the
+// canvas), every disposal and transparent frames: each composed frame
+// equals ImageMagick's -coalesce exactly, on the first image's canvas. A
+// frame after one of disposal 2 has transparency here: without it the
+// area is cleared to the file's background colour (as the format says),
+// where ImageMagick clears it to transparent.
+TEST_F(GifReader, AnimationsComposeFrameByFrameLikeImageMagick) {
+    ImageMagickNoetig();
+    // Frame pictures: opaque ones, and ones with transparent parts.
+    const auto grund = Convert({"-size", "40x30", "xc:navy", "-fill", "yellow", "-draw", "rectangle 5,5 20,15",
+                                "-fill", "teal", "-draw", "rectangle 24,3 36,26"},
+                               "grund.png");
+    const auto loch = Convert({"-size", "40x30", "xc:navy", "-fill", "none", "-draw", "rectangle 8,6 30,20",
+                               "-fill", "yellow", "-draw", "rectangle 1,1 4,28"},
+                              "loch.png");
+    const auto rot = Convert({"-size", "16x12", "xc:red", "-fill", "lime", "-draw", "rectangle 2,2 8,8"}, "rot.png");
+    const auto ring = Convert({"-size", "14x10", "xc:none", "-fill", "magenta", "-draw", "rectangle 0,0 13,2",
+                               "-draw", "rectangle 0,7 13,9", "-draw", "rectangle 0,0 2,9"},
+                              "ring.png");
+    const auto punkte = Convert({"-size", "12x12", "xc:none", "-fill", "white", "-draw", "rectangle 1,1 4,4", "-fill",
+                                 "orange", "-draw", "rectangle 7,6 10,10"},
+                                "punkte.png");
+    struct Bild {
+        const char* entsorgung;  // ImageMagick's name of disposal 0 to 3
+        fs::path datei;
+        int x, y;
+    };
+    struct Fall {
+        const char* name;
+        std::vector<Bild> bilder;
+        std::vector<int> entsorgungen;  // as the file must carry them
+    };
+    const std::vector<Fall> faelle = {
+        {"offsets, disposal 0 and 1",
+         {{"undefined", grund, 0, 0}, {"none", rot, 10, 8}, {"undefined", ring, 3, 17}, {"none", punkte, 30, 20}},
+         {0, 1, 0, 1}},
+        {"disposal 2 over transparent frames",
+         {{"none", grund, 0, 0}, {"background", ring, 10, 8}, {"background", punkte, 3, 15}, {"none", ring, 20, 4}},
+         {1, 2, 2, 1}},
+        {"disposal 3, one after another",
+         {{"none", grund, 0, 0},
+          {"previous", rot, 5, 5},
+          {"previous", ring, 12, 3},
+          {"none", punkte, 20, 15},
+          {"previous", rot, 0, 0},
+          {"none", ring, 26, 20}},
+         {1, 3, 3, 1, 3, 1}},
+        {"disposal 3 of the first image with transparency",
+         {{"previous", loch, 0, 0}, {"previous", punkte, 10, 8}, {"none", rot, 4, 4}, {"background", punkte, 25, 2},
+          {"none", ring, 24, 18}},
+         {3, 3, 1, 2, 1}},
+        // ImageMagick stops composing at a frame wholly right of the canvas
+        // that other frames follow: that one comes last.
+        {"frames partly and wholly beyond the canvas",
+         {{"none", grund, 0, 0}, {"previous", rot, 30, 24}, {"background", punkte, 35, 0}, {"none", ring, 10, 40},
+          {"undefined", punkte, 3, 3}, {"none", rot, 50, 10}},
+         {1, 3, 2, 1, 0, 1}},
+        {"mixed disposals",
+         {{"background", loch, 0, 0}, {"none", ring, 6, 6}, {"previous", rot, 20, 12}, {"background", punkte, 2, 2},
+          {"previous", ring, 18, 16}, {"none", punkte, 28, 18}},
+         {2, 1, 3, 2, 3, 1}},
+    };
+    int nummer = 0;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        std::vector<std::string> argumente;
+        for (const Bild& b : fall.bilder)
+            argumente.insert(argumente.end(), {"-dispose", b.entsorgung, "-page",
+                                               "40x30+" + std::to_string(b.x) + "+" + std::to_string(b.y),
+                                               b.datei.string()});
+        const fs::path datei = Convert(argumente, "folge" + std::to_string(nummer++) + ".gif");
+        const auto im = ImageMagick(datei, true);
+        ASSERT_EQ(im.size(), fall.bilder.size());
+
+        Gelesen g;
+        Oeffnen(g, pvtool::Lesen(datei));
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.meldungen, "");
+        ASSERT_EQ(g.bild->Filmframeanzahl, SInt32(fall.bilder.size()));
+        for (SInt32 i = 0; i < g.bild->Filmframeanzahl; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(g.Frame(i).Frameentsorgung, fall.entsorgungen[std::size_t(i)]) << "the file as made";
+            const Rgba unser = Framefarben(g, i);
+            ASSERT_EQ(unser.breite, 40);
+            ASSERT_EQ(unser.hoehe, 30);
+            EXPECT_EQ(Abweichung(unser, im[std::size_t(i)]), 0);
+        }
+        // Composing again from any frame gives the same pictures.
+        for (SInt32 i : {3, 1, 2}) {
+            Gifbildrendern(g.bild, i);
+            EXPECT_EQ(Indizes(g.bild->Bildgworld), Indizes(g.Frame(i).Framegworld)) << "again " << i;
+        }
+    }
+}
+
 // Where the first image's data start: behind the screen descriptor, the
 // global table, the extensions, the image descriptor and the code size.
 std::size_t Datenanfang(const Bytes& b) {
@@ -583,9 +692,9 @@ TEST_F(GifReader, VerboseConsoleLines) {
     EXPECT_NE(aus.find("[PV] 1 2 4 4 64 True False 1\n"), std::string::npos) << aus;
 }
 
-// A frame at left 300 of an image 200 wide: at 0 unless "open gif enlarge
-// frames" is on; then the image grows to hold it (filled with the
-// transparent index).
+// A frame at left 300 of an image 200 wide stays there: it shows nothing
+// unless "open gif enlarge frames" is on; then the image grows to hold it
+// (filled with the transparent index).
 TEST_F(GifReader, FrameOutsideTheImage) {
     for (bool vergroessern : {false, true}) {
         SCOPED_TRACE(vergroessern);
@@ -603,11 +712,11 @@ TEST_F(GifReader, FrameOutsideTheImage) {
         ASSERT_EQ(frame1.size(), std::size_t(2 * breite));
         for (SInt32 x = 0; x < breite; ++x) {
             const UInt8 vorher = x < 200 ? 0 : 3;
-            const UInt8 nachher = (vergroessern ? x >= 300 : x < 20) ? 1 : vorher;
+            const UInt8 nachher = x >= 300 ? 1 : vorher;
             ASSERT_EQ(bild[std::size_t(x)], vorher) << x;
             ASSERT_EQ(frame1[std::size_t(breite + x)], nachher) << x;
         }
-        EXPECT_EQ(g.Frame(1).Framewiederherstellbereich.left, vergroessern ? 300 : 0);
+        EXPECT_EQ(g.Frame(1).Framewiederherstellbereich.left, 300);
     }
 }
 

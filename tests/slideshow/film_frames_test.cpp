@@ -1,5 +1,5 @@
 // Composing GIF-like frames: disposal 2 with the frame rectangle or the
-// restore area, transparency, continuing from the current frame or starting
+// restore area, disposal 3, transparency, continuing from the current frame or starting
 // again, frame palettes, buffers smaller than their rectangle, and the
 // slideshow's step from one frame to the next.
 #include <gtest/gtest.h>
@@ -124,6 +124,11 @@ std::vector<Frame> Drei(bool transparenz2, PrvLongRect wiederherstellen = {}) {
     };
 }
 
+std::vector<Frame> Mitentsorgung(std::vector<Frame> frames, std::size_t i, SInt32 entsorgung) {
+    frames[i].entsorgung = entsorgung;
+    return frames;
+}
+
 TEST_F(FilmFrames, ComposesByDisposalAndTransparency) {
     struct Fall {
         const char* name;
@@ -148,6 +153,18 @@ TEST_F(FilmFrames, ComposesByDisposalAndTransparency) {
          8,
          Drei(true),
          {{2, "311111|139911|199911|111111"}, {1, "111111|121211|112211|111111"}, {0, "111111|111111|111111|111111"}}},
+        {"disposal 3 restores the picture before the frame",
+         8,
+         Mitentsorgung(Drei(true), 1, 3),
+         {{2, "311111|131111|111111|111111"}, {1, "111111|121211|112211|111111"}}},
+        {"continuing right behind a frame of disposal 3",
+         8,
+         Mitentsorgung(Drei(false), 1, 3),
+         {{1, "111111|121211|112211|111111"}, {2, "391111|931111|111111|111111"}}},
+        {"disposal 3 after disposal 2",
+         8,
+         Mitentsorgung(Mitentsorgung(Drei(true), 0, 2), 1, 3),
+         {{2, "355555|535555|555555|555555"}}},
         {"four bits per pixel",
          4,
          Drei(false),

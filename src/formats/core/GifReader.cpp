@@ -850,28 +850,32 @@ void Gifframesaufvollbilderweitern(Bildrec* bild) {
     const SInt8 zustand = HGetState(bild->Filmframes);
     HLock(bild->Filmframes);
     bild->Filmframeanzahl = std::clamp(bild->Filmframeanzahl, 0, Framekapazitaet(bild));
-    for (SInt32 i = 0; i < bild->Filmframeanzahl; ++i) {
-        Filmframeeintrag& f = Frames(bild)[i];
-        f.Framewiederherstellbereich = f.Framerect;
-        Gifbildrendern(bild, i);
-        GWorldPtr voll = Clonegworld(bild->Bildgworld, f.Framefarbtabelle ? f.Framefarbtabelle : bild->Bildfarbtabelle);
-        if (!voll) {
-            // This frame and the ones after it cannot become full pictures.
-            for (SInt32 k = bild->Filmframeanzahl - 1; k >= i; --k) {
-                Filmframeeintrag& weg = Frames(bild)[k];
-                PrvDisposeGWorld(&weg.Framegworld);
-                PrvDisposeCTab(&weg.Framefarbtabelle);
-                if (weg.Framepalette) DisposePtr(reinterpret_cast<Ptr>(weg.Framepalette));
-                weg = Filmframeeintrag{};
+    for (SInt32 i = 0; i < bild->Filmframeanzahl; ++i) Frames(bild)[i].Framewiederherstellbereich = Frames(bild)[i].Framerect;
+    // One pass composes every frame (frames that restore the picture before
+    // them need the composing of the frames before in the same pass).
+    if (bild->Filmframeanzahl > 0)
+        Gifbilderkomponieren(bild, bild->Filmframeanzahl - 1, [bild](SInt32 i) {
+            Filmframeeintrag& f = Frames(bild)[i];
+            GWorldPtr voll =
+                Clonegworld(bild->Bildgworld, f.Framefarbtabelle ? f.Framefarbtabelle : bild->Bildfarbtabelle);
+            if (!voll) {
+                // This frame and the ones after it cannot become full pictures.
+                for (SInt32 k = bild->Filmframeanzahl - 1; k >= i; --k) {
+                    Filmframeeintrag& weg = Frames(bild)[k];
+                    PrvDisposeGWorld(&weg.Framegworld);
+                    PrvDisposeCTab(&weg.Framefarbtabelle);
+                    if (weg.Framepalette) DisposePtr(reinterpret_cast<Ptr>(weg.Framepalette));
+                    weg = Filmframeeintrag{};
+                }
+                bild->Filmframeanzahl = i;
+                return false;
             }
-            bild->Filmframeanzahl = i;
-            break;
-        }
-        PrvDisposeGWorld(&f.Framegworld);
-        f.Framegworld = voll;
-        f.Frametiefe = PrvGetPixelDepth(voll);
-        PrvSetLongRect(&f.Framerect, 0, 0, bild->Bildbreite, bild->Bildhoehe);
-    }
+            PrvDisposeGWorld(&f.Framegworld);
+            f.Framegworld = voll;
+            f.Frametiefe = PrvGetPixelDepth(voll);
+            PrvSetLongRect(&f.Framerect, 0, 0, bild->Bildbreite, bild->Bildhoehe);
+            return true;
+        });
     HSetState(bild->Filmframes, zustand);
     if (bild->Filmframeanzahl > 0 && bild->Filmaktuellesframe != 0) Gifbildrendern(bild, 0);
 }
@@ -994,9 +998,10 @@ Boolean Gifauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& da
         f.Frametransparenzindex = b.transparenzindex;
         f.Frameentsorgung = b.entsorgung;
         const SInt32 x = b.links - erstes.links, y = b.oben - erstes.oben;
+        // Every frame sits at its offset; one that lies beyond the image
+        // shows nothing of itself unless the image grows to hold it.
         PrvSetLongRect(&f.Framerect, 0, 0, b.breite, b.hoehe);
-        if ((x < bild->Bildbreite && y < bild->Bildhoehe) || Framesvergroessern())
-            PrvOffsetLongRect(&f.Framerect, x, y);
+        PrvOffsetLongRect(&f.Framerect, x, y);
         PrvUnionLongRect(&vereinigung, &f.Framerect, &vereinigung);
         Frames(bild)[bild->Filmframeanzahl] = f;
         ++bild->Filmframeanzahl;
