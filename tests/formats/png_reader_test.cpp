@@ -567,10 +567,9 @@ TEST_F(PngReader, CommentsFromTextAndUnknownChunks) {
                     Chunk("tEXt", Text(std::string("Author\0M\xfcller", 13))), Chunk("tIME", {7, 233, 1, 2, 3, 4, 5}),
                     Chunk("zTXt", Text(std::string("k\0\0x\x9c", 5))), Chunk("IDAT", Zlib({0, 9}))}));
     ASSERT_TRUE(e.ok);
-    EXPECT_EQ(Kommentar(e.bild),
-              "Hello\rthere\rAuthor:M\xc3\xbcller"
-              "\rtIME chunklen 7 ignored:\rASCII: .......\rHEX: 07E90102030405"
-              "\rzTXt chunklen 5 ignored:\rASCII: k..x.\rHEX: 6B0000789C");
+    // Chunks the reader does not know are named in the diagnostic log, not
+    // added to the comment that saving writes into other files.
+    EXPECT_EQ(Kommentar(e.bild), "Hello\rthere\rAuthor:M\xc3\xbcller");
 }
 
 TEST_F(PngReader, HeaderChunksAndTheirValues) {

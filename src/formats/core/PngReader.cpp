@@ -276,23 +276,25 @@ void Textchunk(Leser& l, UInt8* p, SInt32 n) {
 }
 
 // Any other chunk: its type and length, then its first bytes as text and
-// in hexadecimal.
-void Unbekannterchunk(Leser& l, OSType typ, SInt32 deklariert, const UInt8* p, SInt32 n) {
+// in hexadecimal, into the diagnostic log. They are not the picture's
+// comment: there they would be saved into every file made from the picture
+// (a JPEG comment, a PNG text) and grow with each conversion.
+void Unbekannterchunk(OSType typ, SInt32 deklariert, const UInt8* p, SInt32 n) {
     auto zeichen = [](UInt8 c) { return c <= 31 || c >= 127 ? '.' : char(c); };
     std::string zeile;
     for (int k = 3; k >= 0; --k) zeile.push_back(zeichen(UInt8(typ >> (8 * k))));
     zeile += " chunklen " + std::to_string(deklariert) + " ignored:";
-    Kommentarzeile(l, zeile);
+    Diagnosezeileausgeben("[PV] PNG: " + zeile);
     zeile = "ASCII: ";
     for (SInt32 i = 0; i < std::min(n, kAsciizeichen); ++i) zeile.push_back(zeichen(p[i]));
-    Kommentarzeile(l, zeile);
+    Diagnosezeileausgeben("[PV] PNG: " + zeile);
     zeile = "HEX: ";
     for (SInt32 i = 0; i < std::min(n, kHexbytes); ++i) {
         Str255 hex;
         Numtohex2(p[i], hex);
         zeile += hex.str();
     }
-    Kommentarzeile(l, zeile);
+    Diagnosezeileausgeben("[PV] PNG: " + zeile);
 }
 
 // ---- Ancillary chunks
@@ -507,7 +509,7 @@ void Chunkswandern(Leser& l) {
         } else if (typ == Typ("sBIT") || typ == Typ("bKGD")) {
             // read and ignored
         } else {
-            Unbekannterchunk(l, typ, deklariert, p, n);
+            Unbekannterchunk(typ, deklariert, p, n);
         }
         pos = datenpos + SInt64(deklariert) + 4;
     }
