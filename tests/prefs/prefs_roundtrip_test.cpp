@@ -397,6 +397,9 @@ TEST_F(PrefsRoundTrip, DefaultsOfTheFurtherSettings) {
     EXPECT_EQ(rec.Multiscaleaddtoname[6], "_x880");
     EXPECT_EQ(rec.Browsercontextarray[34], 1);
     EXPECT_EQ(rec.Clipboardwindowposition.right - rec.Clipboardwindowposition.left, 300);
+    // A new user has the Save commands and is asked before changes are lost.
+    EXPECT_EQ(rec.Showsavecommand, 1);
+    EXPECT_EQ(rec.Showallmenuitems, 1);
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+# Shared steps of the display scripts: a virtual X screen, the program in a
+# private home, screenshots judged by ImageMagick, and what a person does
+# with a large image (scrolling and zooming). Sourced, not run; the script
+# sets `name` (its prefix in messages) before sourcing.
+#
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+
+convert=/usr/bin/convert
+identify=/usr/bin/identify
+for tool in Xvfb xwd xwininfo xdotool; do command -v "$tool" >/dev/null || exit 77; done
+[ -x "$convert" ] && [ -x "$identify" ] || exit 77
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX")
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ]; then kill -TERM "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill -TERM "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# Colour distance (ImageMagick's -fuzz) within which a screen pixel counts as
+# a colour; 0 for images stored without loss.
+fuzz=${fuzz:-0}
+
+# Colours that nothing else on the screen uses.
+red="rgb(220,20,30)"       # 100 x 100 at the image's top-left corner
+yellow="rgb(240,220,20)"   # 100 x 100 at its top-right corner
+cyan="rgb(20,210,220)"     # 100 x 100 at its bottom-left corner
+green="rgb(12,200,34)"     # 100 x 100 at its bottom-right corner
+magenta="rgb(200,30,190)"  # 40 x 40 about the middle of the first view
+backdrop="rgb(40,40,160)"
+
+# The 3000 x 2000 test image with its coloured corners, in the format the
+# file name's extension says (extra arguments go to ImageMagick's output).
+make_corner_image() {
+  local file=$1
+  shift
+  "$convert" -size 3000x2000 "xc:$backdrop" \
+    -fill "$red" -draw "rectangle 0,0 99,99" \
+    -fill "$yellow" -draw "rectangle 2900,0 2999,99" \
+    -fill "$cyan" -draw "rectangle 0,1900 99,1999" \
+    -fill "$green" -draw "rectangle 2900,1900 2999,1999" \
+    -fill "$magenta" -draw "rectangle 680,380 719,419" \
+    -type TrueColor "$@" "$file"
+}
+
+# Settings of a user who has seen the first-steps dialog before.
+write_settings() {
+  mkdir -p "$XDG_CONFIG_HOME/pixvane"
+  cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>display show first steps</key>
+	<integer>0</integer>
+	<key>universal prefs valid</key>
+	<integer>1</integer>
+</dict>
+</plist>
+PLIST
+}
+
+fail() {
+  echo "$name: $*" >&2
+  cp "$tmp/shot.png" "${TMPDIR:-/tmp}/$name-failed.png" 2>/dev/null || true
+  [ -f "$tmp/program.log" ] && tail -n 20 "$tmp/program.log" >&2
+  exit 1
+}
+
+shot() { xwd -root -silent >"$tmp/shot.xwd" && "$convert" "xwd:$tmp/shot.xwd" "png:$tmp/shot.png"; }
+
+# The number of screen pixels of a colour.
+count() {
+  "$convert" "$tmp/shot.png" -fuzz "$fuzz" -fill black +opaque "$1" -fill white -opaque "$1" \
+    -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+
+# Waits (up to 10 s) until the colour shows `op` `n` pixels (op: eq, ge, lt;
+# near: within 10 % of n).
+expect() {
+  local colour=$1 op=$2 n=$3 what=$4 got=0 ok=1
+  for _ in $(seq 1 50); do
+    shot
+    got=$(count "$colour")
+    case "$op" in
+      eq) [ "$got" -eq "$n" ] && ok=0 ;;
+      ge) [ "$got" -ge "$n" ] && ok=0 ;;
+      lt) [ "$got" -lt "$n" ] && ok=0 ;;
+      near) [ $((got * 10)) -ge $((n * 9)) ] && [ $((got * 10)) -le $((n * 11)) ] && ok=0 ;;
+    esac
+    [ "$ok" -eq 0 ] && break
+    sleep 0.2
+  done
+  echo "$name: $what: $got pixels of $colour"
+  [ "$ok" -eq 0 ] || fail "$what: expected $op $n"
+}
+
+# Waits (up to 10 s) until the screen differs from the last screenshot.
+expect_change() {
+  local what=$1
+  cp "$tmp/shot.png" "$tmp/before.png"
+  for _ in $(seq 1 50); do
+    shot
+    if [ "$("$convert" "$tmp/before.png" "$tmp/shot.png" -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo 1)" != "0" ]; then
+      echo "$name: $what"
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "$what: the screen did not change"
+}
+
+start_screen() {
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$tmp/display" </dev/null >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 100); do grep -q . "$tmp/display" 2>/dev/null && break; sleep 0.1; done
+  local number
+  number=$(head -n 1 "$tmp/display" | tr -dc '0-9')
+  [ -n "$number" ] || fail "Xvfb did not start"
+  export DISPLAY=":$number"
+  unset WAYLAND_DISPLAY
+}
+
+# Waits for the program's window on the X screen; sets X, Y, W and H.
+find_window() {
+  local geometry=""
+  for _ in $(seq 1 100); do
+    [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null && fail "the program ended"
+    geometry=$(xwininfo -root -children 2>/dev/null | sed -n 's/.*"Pixvane".*  \([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\).*/\1 \2 \3 \4/p' | head -n 1)
+    [ -n "$geometry" ] && break
+    sleep 0.1
+  done
+  [ -n "$geometry" ] || fail "no window"
+  read -r W H X Y <<<"$geometry"
+}
+
+# Steps with the 3000 x 2000 image at 100 %, its top-left corner in view and
+# the pointer over the image.
+
+scroll_with_wheel() {
+  xdotool click --repeat 6 --delay 50 5
+  expect "$red" lt 10000 "the wheel scrolled down"
+}
+
+scroll_to_far_corner_with_keys() {
+  for _ in 1 2 3 4 5 6; do xdotool key Next End; done
+  expect "$green" eq 10000 "the keys reached the far corner"
+  expect "$red" eq 0 "the near corner left the view"
+}
+
+scroll_back_with_scroll_bars() {
+  # Page areas: above the vertical bar's thumb, just right of the horizontal
+  # bar's left arrow (left of its thumb until the view is back at the left).
+  for _ in 1 2 3 4; do xdotool mousemove $((X + W - 11)) $((Y + 150)) click 1; sleep 0.1; done
+  for _ in 1 2 3 4; do xdotool mousemove $((X + 28)) $((Y + H - 44)) click 1; sleep 0.1; done
+  expect "$red" eq 10000 "the scroll bars brought the near corner back"
+}
+
+zoom_to_200_and_back() {
+  expect "$magenta" eq 1600 "the middle marker at 100 %"
+  for _ in 1 2; do xdotool mousemove $((X + 76)) $((Y + H - 15)) click 1; sleep 0.3; done
+  expect "$magenta" eq 6400 "the middle marker at 200 %"
+  for _ in 1 2; do xdotool mousemove $((X + 57)) $((Y + H - 15)) click 1; sleep 0.3; done
+  expect "$magenta" eq 1600 "the middle marker back at 100 %"
+}
