@@ -32,17 +32,6 @@
 #include "platform/ui/display/DisplayCursor.h"
 #include "platform/ui/display/DisplayInput.h"
 
-// gcc says __SANITIZE_ADDRESS__, clang answers __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define PV_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PV_TEST_ASAN 1
-#endif
-#endif
-#if defined(PV_TEST_ASAN)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 extern char** environ;
 
@@ -671,23 +660,6 @@ private:
     std::optional<std::string> old_;
 };
 
-// The host's display libraries (the D-Bus client, the GL driver) keep
-// allocations past their shutdown; the leak checker is told to ignore what
-// opening and closing the display allocates.
-bool OpenDisplay() {
-#if defined(PV_TEST_ASAN)
-    __lsan::ScopedDisabler ignore;
-#endif
-    return Open();
-}
-
-void CloseDisplay() {
-#if defined(PV_TEST_ASAN)
-    __lsan::ScopedDisabler ignore;
-#endif
-    Close();
-}
-
 TEST(DisplayXvfb, QuickDrawWindowAppearsOnTheXScreen) {
     for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xwd", "/usr/bin/convert"})
         if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
@@ -695,7 +667,7 @@ TEST(DisplayXvfb, QuickDrawWindowAppearsOnTheXScreen) {
     EnvironmentVariable x("DISPLAY"), wayland("WAYLAND_DISPLAY");
     wayland.Unset();
     x.Unset();
-    EXPECT_FALSE(OpenDisplay());  // no display to reach
+    EXPECT_FALSE(Open());  // no display to reach
     EXPECT_FALSE(IsOpen());
 
     Xvfb server;
@@ -705,7 +677,7 @@ TEST(DisplayXvfb, QuickDrawWindowAppearsOnTheXScreen) {
         std::filesystem::temp_directory_path() / ("pv-display-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
 
-    ASSERT_TRUE(OpenDisplay());
+    ASSERT_TRUE(Open());
     EXPECT_TRUE(IsOpen());
     EXPECT_FALSE(pv::ui::ModalAnswersAtOnce());  // dialogs wait for the hand
 
@@ -750,7 +722,7 @@ TEST(DisplayXvfb, QuickDrawWindowAppearsOnTheXScreen) {
     EXPECT_EQ(changed, 5000);
 
     DisposeWindow(w);
-    CloseDisplay();
+    Close();
     EXPECT_FALSE(IsOpen());
     EXPECT_TRUE(pv::ui::ModalAnswersAtOnce());
     std::filesystem::remove_all(dir);
@@ -765,7 +737,7 @@ TEST(DisplayXvfb, WaitingLoopWakesForPostsFromOtherThreads) {
     Xvfb server;
     ASSERT_TRUE(server.Start());
     x.Set(server.Display());
-    ASSERT_TRUE(OpenDisplay());
+    ASSERT_TRUE(Open());
     EventRecord e;
     while (WaitNextEvent(everyEvent, &e, 0, nullptr)) {}
     std::thread poster([] {
@@ -783,7 +755,7 @@ TEST(DisplayXvfb, WaitingLoopWakesForPostsFromOtherThreads) {
     const auto idleStart = std::chrono::steady_clock::now();
     EXPECT_FALSE(WaitNextEvent(everyEvent & ~highLevelEventMask, &e, 12, nullptr));
     EXPECT_GE(std::chrono::steady_clock::now() - idleStart, std::chrono::milliseconds(190));
-    CloseDisplay();
+    Close();
     pv::ui::driver::Reset();
 }
 

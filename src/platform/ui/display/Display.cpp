@@ -26,6 +26,18 @@
 #include "platform/ui/display/DisplayCursor.h"
 #include "platform/ui/display/DisplayInput.h"
 
+// gcc says __SANITIZE_ADDRESS__, clang answers __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define PV_DISPLAY_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PV_DISPLAY_LEAK_CHECK 1
+#endif
+#endif
+#if defined(PV_DISPLAY_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace pv::ui::display {
 namespace {
 
@@ -372,6 +384,18 @@ void Teardown() {
     SDL_Quit();
 }
 
+// The host's display libraries (the D-Bus client, the GL driver) keep some
+// allocations past their shutdown; a leak-checking build ignores what
+// opening and closing the display allocates.
+struct HostLibraryAllocations {
+#if defined(PV_DISPLAY_LEAK_CHECK)
+    HostLibraryAllocations() { __lsan_disable(); }
+    ~HostLibraryAllocations() { __lsan_enable(); }
+    HostLibraryAllocations(const HostLibraryAllocations&) = delete;
+    HostLibraryAllocations& operator=(const HostLibraryAllocations&) = delete;
+#endif
+};
+
 bool Reachable() {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -384,6 +408,7 @@ bool Open() {
     DisplayState& d = D();
     if (d.window) return true;
     if (!Reachable()) return false;
+    HostLibraryAllocations host;
     // Ctrl-C in the terminal ends the program as usual, not as a quit request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The click that brings the window forward also clicks, as on the Mac.
@@ -453,6 +478,7 @@ bool IsOpen() { return D().window != nullptr; }
 void Close() {
     DisplayState& d = D();
     if (!d.window) return;
+    HostLibraryAllocations host;
     pv::ui::detail::SetDisplayBackEnd(nullptr);
     {
         std::lock_guard lock(g_wakeMutex);
