@@ -135,12 +135,13 @@ Bildrec* Animationsframebild(Bildrec* animation, SInt32 k) {
     }
     // The transparent colour: the frame's, else that of the nearest frame
     // before it that has one (its clear pixels may show through), else the
-    // animation's.
+    // animation's. Frames in direct colour share the animation's
+    // transparent colour (Transparenzfarbe, copied with the record).
     for (SInt32 i = k; i >= 0; --i) {
         const Filmframeeintrag& g = reinterpret_cast<const Filmframeeintrag*>(*animation->Filmframes)[i];
         if (g.Frametransparenz) {
             bild->Transparenzaktiv = true;
-            bild->Transparenzindex = g.Frametransparenzindex;
+            if (bild->Bildtiefe <= 8) bild->Transparenzindex = g.Frametransparenzindex;
             break;
         }
     }

@@ -45,6 +45,22 @@ struct Ziel {
     }
 };
 
+// A 32-bit colour 0x00RRGGBB as the pixel copies and fills take it: the
+// pixel's four bytes (alpha, red, green, blue) read as one native word.
+UInt32 Speicherwert(UInt32 rgb) {
+    const UInt8 bytes[4] = {0, UInt8(rgb >> 16), UInt8(rgb >> 8), UInt8(rgb)};
+    UInt32 wert;
+    std::memcpy(&wert, bytes, 4);
+    return wert;
+}
+
+// The transparent value of frame f at the depth drawn: an index, or in
+// direct colour the transparent colour's pixel.
+UInt32 Transparentwert(const Filmframeeintrag& f, SInt32 tiefe) {
+    return tiefe == 32 ? Speicherwert(UInt32(f.Frametransparenzindex) & 0xFFFFFFu)
+                       : UInt32(f.Frametransparenzindex) & Maske(tiefe);
+}
+
 void Fuellen(const Ziel& z, const PrvLongRect& r, SInt32 wert) {
     PrvFillPixelRect(z.tiefe, r.left, r.top, PrvLongRectWidth(&r), PrvLongRectHeight(&r), z.breite, z.hoehe, z.basis,
                      z.zeilenbytes, UInt32(wert) & Maske(z.tiefe));
@@ -64,7 +80,7 @@ void Framezeichnen(const Ziel& z, const Filmframeeintrag& f) {
         PrvCopyPixelsTransparent(z.tiefe, f.Framerect.left, f.Framerect.top, breite, hoehe,
                                  reinterpret_cast<const UInt8*>(PrvGetBaseAddr(f.Framegworld)),
                                  PrvGetRowBytes(f.Framegworld), z.breite, z.hoehe, z.basis, z.zeilenbytes,
-                                 f.Frametransparenz, UInt32(f.Frametransparenzindex) & Maske(z.tiefe));
+                                 f.Frametransparenz, Transparentwert(f, z.tiefe));
     } else {
         // Another depth: the pixel copy converts the colours (without
         // transparency, which is an index of the frame's own depth).
@@ -73,6 +89,19 @@ void Framezeichnen(const Ziel& z, const Filmframeeintrag& f) {
                                f.Framerect.top + hoehe};
         PrvCopyGWorldToGWorld(f.Framegworld, z.gworld, &quelle, &ziel, srcCopy, nullptr);
     }
+}
+
+// The value a frame's area is cleared to: the frame's transparent value when
+// it has one, else the background. In direct colour (frames whose palettes
+// did not fit into one) the background is the colour that frame 0's palette
+// gives the background index.
+UInt32 Loeschwert(const Bildrec* bild, const Filmframeeintrag* frames, const Filmframeeintrag& f, SInt32 tiefe) {
+    if (f.Frametransparenz) return Transparentwert(f, tiefe);
+    if (tiefe <= 8) return UInt32(bild->Hintergrundindex);
+    const SInt32 index = bild->Hintergrundindex;
+    if (!frames[0].Framepalette || index < 0 || index > 255) return 0;
+    const RGBColor& c = frames[0].Framepalette[index];
+    return Speicherwert((UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | UInt32(c.blue >> 8));
 }
 
 bool Leer(const PrvLongRect& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
@@ -158,7 +187,7 @@ void Gifbilderkomponieren(Bildrec* bild, SInt32 n, const std::function<bool(SInt
     SInt32 gezeigt = n;
     for (SInt32 i = start; i <= n; ++i) {
         const Filmframeeintrag& f = frames[i];
-        const SInt32 loeschfarbe = f.Frametransparenz ? f.Frametransparenzindex : bild->Hintergrundindex;
+        const SInt32 loeschfarbe = SInt32(Loeschwert(bild, frames, f, z.tiefe));
         if (i == 0) {
             // Starting again: the canvas is cleared first, so that nothing
             // of a later frame shows through frame 0's transparent pixels.

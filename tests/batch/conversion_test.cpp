@@ -113,6 +113,75 @@ TEST_F(Conversion, AnimationFramesComposeLikeImageMagickAndTakeTheActions) {
     EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
 }
 
+// Frames whose colour tables do not fit into one palette (each with a
+// table of its own of up to 200 colours, transparent parts, disposals 1 to
+// 3; the frame after disposal 2 has transparency, see the reader's test):
+// each PNG frame equals ImageMagick's -coalesce, each TIFF frame where it
+// is opaque; saved as GIF
+// again the animation keeps its transparency exactly and its colours within
+// the quantising's error.
+TEST_F(Conversion, AnimationFramesWithTablesOfTheirOwn) {
+    const std::string gif = quelle + "/bunt.gif";
+    Machen(gif, {"-dispose", "none", "-page", "20x14+0+0", "(", "-size", "20x14", "plasma:red-blue", "-colors", "200",
+                 ")", "-dispose", "previous", "-page", "20x14+3+2", "(", "-size", "12x10", "plasma:yellow-green",
+                 "-colors", "100", "-fill", "blue", "-draw", "rectangle 3,3 7,6", "-transparent", "blue", ")",
+                 "-dispose", "background", "-page", "20x14+7+4", "(", "-size", "13x10", "plasma:white-navy", "-colors",
+                 "120", "-fill", "red", "-draw", "rectangle 0,0 4,9", "-transparent", "red", ")", "-dispose", "none",
+                 "-page", "20x14+2+6", "(", "-size", "14x8", "plasma:orange-purple", "-colors", "110", "-fill", "lime",
+                 "-draw", "rectangle 10,0 13,2", "-transparent", "lime", ")", "-loop", "0"});
+    const auto erwartet = Rgba(gif, true);
+    ASSERT_EQ(erwartet.size(), 4u);
+    Datei(gif);
+    for (const auto& [position, endung] : {std::pair{kPosPng, "png"}, std::pair{kPosTiff, "tif"}}) {
+        SCOPED_TRACE(endung);
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        mf = Mfrec{};
+        Laufen(1, position);
+        std::vector<std::string> namen;
+        for (int i = 1; i <= 4; ++i) namen.push_back("bunt00" + std::to_string(i) + "." + endung);
+        ASSERT_EQ(FileSandbox::List(ziel), namen);
+        for (std::size_t i = 0; i < namen.size(); ++i) {
+            const auto px = Rgba(ziel + "/" + namen[i], false);
+            ASSERT_EQ(px.size(), 1u) << namen[i];
+            if (position == kPosPng) {
+                EXPECT_EQ(Unterschiede(px[0], erwartet[i]), 0) << namen[i];
+                continue;
+            }
+            // The TIFF writer keeps no transparent colour (a TIFF has none):
+            // the colours where the frame is opaque.
+            int falsch = 0;
+            for (std::size_t p = 0; p < px[0].size(); p += 4)
+                falsch += erwartet[i][p + 3] != 0 && px[0].compare(p, 3, erwartet[i], p, 3) != 0;
+            EXPECT_EQ(falsch, 0) << namen[i];
+        }
+        EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+    }
+
+    std::filesystem::remove_all(ziel);
+    FileSandbox::Mkdir(ziel);
+    mf = Mfrec{};
+    Laufen(1, kPosGif);
+    ASSERT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"bunt.gif"});
+    const auto wieder = Rgba(ziel + "/bunt.gif", true);
+    ASSERT_EQ(wieder.size(), 4u);
+    for (std::size_t i = 0; i < wieder.size(); ++i) {
+        SCOPED_TRACE(i);
+        int klar = 0, groesste = 0;
+        const std::string& a = wieder[i];
+        const std::string& b = erwartet[i];
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t p = 0; p < a.size(); p += 4) {
+            klar += (a[p + 3] == 0) != (b[p + 3] == 0);
+            if (b[p + 3] == 0) continue;
+            for (int k = 0; k < 3; ++k) groesste = std::max(groesste, std::abs(int(UInt8(a[p + k])) - int(UInt8(b[p + k]))));
+        }
+        EXPECT_EQ(klar, 0) << "transparency";
+        EXPECT_LE(groesste, 24) << "colour";
+    }
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+}
+
 TEST_F(Conversion, OriginalFormatKeepsJpegButNotAnimations) {
     G_origingParameterPtr->Batchuseoriginalformat = 1;
     Machen(quelle + "/photo.jpg", {"-size", "16x16", "gradient:white-black"});

@@ -320,13 +320,49 @@ TEST_F(GifReader, AnimationComposesLikeImageMagick) {
     EXPECT_EQ(g.Frame(1).Frameentsorgung, 2);
 }
 
+// A 32-bit buffer as colours; `klar(value)` tells the pixels shown as
+// transparent (value 0x00RRGGBB).
+template <typename Klar>
+Rgba Direktfarben(GWorldPtr gw, Klar klar) {
+    Rgba r;
+    PrvGetGWorldSize(gw, &r.breite, &r.hoehe);
+    pv::bridges::GWorldLock sperre(gw);
+    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+    const SInt32 zeile = PrvGetRowBytes(gw);
+    for (SInt32 y = 0; y < r.hoehe; ++y)
+        for (SInt32 x = 0; x < r.breite; ++x) {
+            const UInt8* p = basis + Size(y) * zeile + 4 * x;
+            const UInt32 wert = (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
+            r.px.insert(r.px.end(), {p[1], p[2], p[3], UInt8(klar(wert) ? 0 : 255)});
+        }
+    return r;
+}
+
+// The transparent colour of a direct-colour image as a pixel value; -1 none.
+SInt64 Transparentwert(const Bildrec* b) {
+    if (!b->Transparenzaktiv) return -1;
+    const RGBColor& c = b->Transparenzfarbe;
+    return SInt64((UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | UInt32(c.blue >> 8));
+}
+
+// The pixels of a buffer as bytes to compare: indexes, or 32-bit values.
+Bytes Pixelwerte(GWorldPtr gw) {
+    if (PrvGetPixelDepth(gw) <= 8) return Indizes(gw);
+    return Direktfarben(gw, [](UInt32) { return false; }).px;
+}
+
 // Frame i of our composition as a picture: the frame's palette, its pixels
 // of its transparent index clear. A frame without transparency of its own
 // still shows the transparent parts of the frames before it: the nearest
 // earlier frame with transparency gives the index (all frames share one
-// when their palettes were joined).
+// when their palettes were joined). Direct-colour frames show their
+// colours, the image's transparent colour clear.
 Rgba Framefarben(const Gelesen& g, SInt32 i) {
     const Filmframeeintrag& f = g.Frame(i);
+    if (PrvGetPixelDepth(f.Framegworld) == 32) {
+        const SInt64 klar = Transparentwert(g.bild);
+        return Direktfarben(f.Framegworld, [klar](UInt32 w) { return SInt64(w) == klar; });
+    }
     const RGBColor* palette = f.Framepalette ? f.Framepalette : g.bild->Bildpalette;
     SInt32 j = i;
     while (j >= 0 && !g.Frame(j).Frametransparenz) --j;
@@ -339,7 +375,9 @@ Rgba Framefarben(const Gelesen& g, SInt32 i) {
 // equals ImageMagick's -coalesce exactly, on the first image's canvas. A
 // frame after one of disposal 2 has transparency here: without it the
 // area is cleared to the file's background colour (as the format says),
-// where ImageMagick clears it to transparent.
+// where ImageMagick clears it to transparent. Frames whose colour tables do
+// not fit into one palette are composed in direct colour, each pixel in its
+// own frame's colours.
 TEST_F(GifReader, AnimationsComposeFrameByFrameLikeImageMagick) {
     ImageMagickNoetig();
     // Frame pictures: opaque ones, and ones with transparent parts.
@@ -361,10 +399,18 @@ TEST_F(GifReader, AnimationsComposeFrameByFrameLikeImageMagick) {
         fs::path datei;
         int x, y;
     };
+    // Pictures of many colours: frames made of them bring tables of their
+    // own whose colours do not fit into one palette together.
+    const auto bunt = Convert({"-size", "40x30", "plasma:red-blue", "-colors", "200"}, "bunt.png");
+    const auto buntloch = Convert({"-size", "22x16", "plasma:yellow-green", "-colors", "200", "-fill", "blue",
+                                   "-draw", "rectangle 4,3 11,9", "-transparent", "blue"},
+                                  "buntloch.png");
+    const auto buntklein = Convert({"-size", "20x16", "plasma:white-navy", "-colors", "200"}, "buntklein.png");
     struct Fall {
         const char* name;
         std::vector<Bild> bilder;
         std::vector<int> entsorgungen;  // as the file must carry them
+        bool direkt = false;            // the tables do not fit into one palette
     };
     const std::vector<Fall> faelle = {
         {"offsets, disposal 0 and 1",
@@ -395,6 +441,27 @@ TEST_F(GifReader, AnimationsComposeFrameByFrameLikeImageMagick) {
          {{"background", loch, 0, 0}, {"none", ring, 6, 6}, {"previous", rot, 20, 12}, {"background", punkte, 2, 2},
           {"previous", ring, 18, 16}, {"none", punkte, 28, 18}},
          {2, 1, 3, 2, 3, 1}},
+        // Tables of their own (and the global one) beyond one palette:
+        // composed in direct colour.
+        {"own tables, offsets, disposal 0 and 1",
+         {{"none", bunt, 0, 0}, {"none", buntklein, 10, 8}, {"undefined", buntloch, 3, 15}, {"none", rot, 30, 20}},
+         {1, 1, 0, 1},
+         true},
+        {"own tables, disposal 2 over transparent frames",
+         {{"none", grund, 0, 0}, {"background", buntloch, 10, 8}, {"background", punkte, 3, 15},
+          {"none", buntloch, 20, 4}, {"none", buntklein, 30, 24}},
+         {1, 2, 2, 1, 1},
+         true},
+        {"own tables, disposal 3",
+         {{"none", bunt, 0, 0}, {"previous", buntklein, 5, 5}, {"previous", buntloch, 12, 3}, {"none", punkte, 20, 15},
+          {"previous", buntloch, 0, 0}, {"none", ring, 26, 20}},
+         {1, 3, 3, 1, 3, 1},
+         true},
+        {"own tables, first image transparent, mixed disposals",
+         {{"previous", loch, 0, 0}, {"background", buntloch, 6, 6}, {"none", bunt, 0, 0}, {"previous", buntklein, 20, 12},
+          {"background", punkte, 2, 2}, {"none", buntloch, 30, 20}},
+         {3, 2, 1, 3, 2, 1},
+         true},
     };
     int nummer = 0;
     for (const Fall& fall : faelle) {
@@ -413,6 +480,7 @@ TEST_F(GifReader, AnimationsComposeFrameByFrameLikeImageMagick) {
         ASSERT_TRUE(g.ok);
         EXPECT_EQ(g.meldungen, "");
         ASSERT_EQ(g.bild->Filmframeanzahl, SInt32(fall.bilder.size()));
+        EXPECT_EQ(g.bild->Bildtiefe == 32, fall.direkt) << "the depth composed at";
         for (SInt32 i = 0; i < g.bild->Filmframeanzahl; ++i) {
             SCOPED_TRACE(i);
             ASSERT_EQ(g.Frame(i).Frameentsorgung, fall.entsorgungen[std::size_t(i)]) << "the file as made";
@@ -424,7 +492,7 @@ TEST_F(GifReader, AnimationsComposeFrameByFrameLikeImageMagick) {
         // Composing again from any frame gives the same pictures.
         for (SInt32 i : {3, 1, 2}) {
             Gifbildrendern(g.bild, i);
-            EXPECT_EQ(Indizes(g.bild->Bildgworld), Indizes(g.Frame(i).Framegworld)) << "again " << i;
+            EXPECT_EQ(Pixelwerte(g.bild->Bildgworld), Pixelwerte(g.Frame(i).Framegworld)) << "again " << i;
         }
     }
 }

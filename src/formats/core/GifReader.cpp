@@ -735,6 +735,113 @@ void Palettenzusammenfuehren(Bildrec* bild, SInt32 anzahl) {
     }
 }
 
+// True when frames still bring palettes of their own after joining them:
+// their colours did not fit into one palette.
+bool Palettengetrennt(Bildrec* bild) {
+    for (SInt32 i = 0; i < bild->Filmframeanzahl; ++i)
+        if (Frames(bild)[i].Frameeigenefarbtabelle) return true;
+    return false;
+}
+
+inline UInt32 Direktwert(const RGBColor& c) {
+    return (UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | UInt32(c.blue >> 8);
+}
+
+// Frames whose palettes do not fit into one are composed at 32 bits: every
+// frame (record 0 the first image) and the image become direct colour, each
+// pixel the colour its own frame's palette gives it, so that composing never
+// shows one frame's indexes in another frame's colours. Transparent pixels
+// take one colour that no palette entry of any frame has (the frames' and the
+// image's transparent colour); the background colour stays that of the first
+// image's palette (frame 0 keeps it). False when a buffer cannot be made;
+// nothing is changed then.
+bool Direktfarbeumwandeln(Bildrec* bild) {
+    const SInt32 anzahl = bild->Filmframeanzahl;
+    std::vector<bool> benutzt(std::size_t(1) << 24, false);
+    SInt32 erstertransparent = -1;
+    for (SInt32 i = 0; i < anzahl; ++i) {
+        const Filmframeeintrag& f = Frames(bild)[i];
+        const RGBColor* palette = f.Framepalette ? f.Framepalette : bild->Bildpalette;
+        const SInt32 eintraege = SInt32(1) << std::clamp<SInt32>(f.Frametiefe, 1, 8);
+        for (SInt32 k = 0; k < eintraege; ++k) {
+            if (f.Frametransparenz && k == (f.Frametransparenzindex & 255)) {
+                if (erstertransparent < 0) erstertransparent = SInt32(Direktwert(palette[k]));
+                continue;
+            }
+            benutzt[Direktwert(palette[k])] = true;
+        }
+    }
+    UInt32 schluessel = erstertransparent < 0 ? 0xFF00FFu : UInt32(erstertransparent);
+    while (benutzt[schluessel]) schluessel = (schluessel + 0x010101u) & 0xFFFFFFu;
+
+    std::vector<GWorldPtr> neu(std::size_t(anzahl), nullptr);
+    std::vector<CTabHandle> tabellen(std::size_t(anzahl), nullptr);
+    bool ok = true;
+    for (SInt32 i = 0; ok && i < anzahl; ++i) {
+        const Filmframeeintrag& f = Frames(bild)[i];
+        const RGBColor* palette = f.Framepalette ? f.Framepalette : bild->Bildpalette;
+        SInt32 w = 0, h = 0;
+        PrvGetGWorldSize(f.Framegworld, &w, &h);
+        ok = Prvnewgworldandctab(&neu[std::size_t(i)], w, h, 32, palette, &tabellen[std::size_t(i)]) == noErr;
+        if (!ok) break;
+        UInt32 werte[256];
+        for (SInt32 k = 0; k < 256; ++k) werte[k] = Direktwert(palette[k]);
+        if (f.Frametransparenz) werte[f.Frametransparenzindex & 255] = schluessel;
+        pv::bridges::GWorldLock q(f.Framegworld), z(neu[std::size_t(i)]);
+        const auto* vonbasis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(f.Framegworld));
+        auto* nachbasis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(neu[std::size_t(i)]));
+        const SInt32 vz = PrvGetRowBytes(f.Framegworld), nz = PrvGetRowBytes(neu[std::size_t(i)]);
+        for (SInt32 y = 0; y < h; ++y) {
+            const UInt8* zeile = vonbasis + Size(y) * vz;
+            UInt8* ziel = nachbasis + Size(y) * nz;
+            for (SInt32 x = 0; x < w; ++x) {
+                const UInt32 v = werte[Index(zeile, x, f.Frametiefe)];
+                ziel[4 * x] = 0;
+                ziel[4 * x + 1] = UInt8(v >> 16);
+                ziel[4 * x + 2] = UInt8(v >> 8);
+                ziel[4 * x + 3] = UInt8(v);
+            }
+        }
+    }
+    GWorldPtr bildneu = nullptr;
+    CTabHandle bildtabelle = nullptr;
+    if (ok) {
+        bildneu = Clonegworld(neu[0], tabellen[0]);
+        ok = bildneu != nullptr;
+    }
+    if (!ok) {
+        for (SInt32 i = 0; i < anzahl; ++i) {
+            PrvDisposeGWorld(&neu[std::size_t(i)]);
+            PrvDisposeCTab(&tabellen[std::size_t(i)]);
+        }
+        return false;
+    }
+    PrvNewCTab(bild->Bildpalette, &bildtabelle, 32);
+    bool transparent = false;
+    for (SInt32 i = 0; i < anzahl; ++i) {
+        Filmframeeintrag& f = Frames(bild)[i];
+        PrvDisposeGWorld(&f.Framegworld);
+        PrvDisposeCTab(&f.Framefarbtabelle);
+        f.Framegworld = neu[std::size_t(i)];
+        f.Framefarbtabelle = tabellen[std::size_t(i)];
+        f.Frametiefe = 32;
+        f.Frameeigenefarbtabelle = false;
+        if (f.Frametransparenz) {
+            f.Frametransparenzindex = SInt32(schluessel);
+            transparent = true;
+        }
+    }
+    PrvDisposeGWorld(&bild->Bildgworld);
+    PrvDisposeCTab(&bild->Bildfarbtabelle);
+    bild->Bildgworld = bildneu;
+    bild->Bildfarbtabelle = bildtabelle;
+    bild->Bildtiefe = 32;
+    bild->Transparenzaktiv = transparent;
+    bild->Transparenzfarbe = RGBColor{UInt16(((schluessel >> 16) & 255) * 257), UInt16(((schluessel >> 8) & 255) * 257),
+                                      UInt16((schluessel & 255) * 257)};
+    return true;
+}
+
 // Puts the first image in front of the frames as record 0. False when its
 // copy cannot be made.
 bool Erstesbildeinfuegen(Bildrec* bild, const Leser& l) {
@@ -786,7 +893,7 @@ bool Ebenenkombinieren(Bildrec* bild, Prozentdialogrec* prozent) {
         std::memset(basis, 0, std::size_t(PrvGetGWorldByteCount(neu)));
         for (SInt32 i = 0; i < bild->Filmframeanzahl; ++i) {
             const Filmframeeintrag f = Frames(bild)[i];
-            if (!f.Framegworld || PrvGetPixelDepth(f.Framegworld) > 8) continue;
+            if (!f.Framegworld) continue;
             const RGBColor* palette = f.Framepalette ? f.Framepalette : bild->Bildpalette;
             const SInt32 tiefe = PrvGetPixelDepth(f.Framegworld);
             SInt32 fw = 0, fh = 0;
@@ -802,10 +909,19 @@ bool Ebenenkombinieren(Bildrec* bild, Prozentdialogrec* prozent) {
                 for (SInt32 x = 0; x < fw; ++x) {
                     const SInt64 zx = SInt64(f.Framerect.left) + x;
                     if (zx < 0 || zx >= w) continue;
+                    UInt8* p = basis + Size(zy) * zz + zx * 4;
+                    if (tiefe == 32) {
+                        // Direct colour: the transparent colour is left out.
+                        const UInt8* q = fbasis + Size(y) * fz + x * 4;
+                        const UInt32 wert = (UInt32(q[1]) << 16) | (UInt32(q[2]) << 8) | q[3];
+                        if (f.Frametransparenz && wert == UInt32(f.Frametransparenzindex)) continue;
+                        std::memcpy(p, q, 4);
+                        continue;
+                    }
+                    if (tiefe > 8) continue;
                     const UInt32 index = Index(fbasis + Size(y) * fz, x, tiefe);
                     if (f.Frametransparenz && index == (UInt32(f.Frametransparenzindex) & Maske(tiefe))) continue;
                     const RGBColor c = palette[index];
-                    UInt8* p = basis + Size(zy) * zz + zx * 4;
                     p[0] = 0;
                     p[1] = UInt8(c.red >> 8);
                     p[2] = UInt8(c.green >> 8);
@@ -1015,6 +1131,7 @@ Boolean Gifauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& da
             if (behalten && Framesvergroessern()) Bildvergroessern(bild, bild->Filmframeanzahl, vereinigung);
             if (behalten) Palettenzusammenfuehren(bild, bild->Filmframeanzahl);
             behalten = behalten && Erstesbildeinfuegen(bild, l);
+            if (behalten && Palettengetrennt(bild)) behalten = Direktfarbeumwandeln(bild);
             HUnlock(bild->Filmframes);
         }
         if (!behalten) Bildfilmhdlloeschen(bild->Filmframes, bild->Filmframeanzahl, bild->Filmtyp);

@@ -390,10 +390,15 @@ void Steuerungschreiben(Staging& s, SInt32 packed, SInt32 verzoegerung, SInt32 i
 
 // The control extension of a frame; `entsorgung` is the disposal method in
 // its bits 2 to 4.
-void Framesteuerungschreiben(Staging& s, const Filmframeeintrag& f, SInt32 entsorgung) {
-    const SInt32 packed = (f.Frametransparenz ? 0x01 : 0x00) | entsorgung;
-    Steuerungschreiben(s, packed, Verzoegerung(f.Frameverzoegerung),
-                       f.Frametransparenz ? (f.Frametransparenzindex & 0xFF) : 0);
+// A direct-colour frame of a document with a transparent colour is written
+// with that colour's reserved entry (see Gifbildschreiben) as transparent:
+// its composed picture may hold transparent pixels of the frames before it.
+void Framesteuerungschreiben(Staging& s, const Bildrec* bild, const Filmframeeintrag& f, SInt32 entsorgung) {
+    const bool direkt = bild->Bildtiefe == 32 && f.Framegworld && PrvGetPixelDepth(f.Framegworld) == 32;
+    const bool transparent = direkt ? bild->Transparenzaktiv : f.Frametransparenz;
+    const SInt32 index = direkt ? 255 : f.Frametransparenzindex & 0xFF;
+    const SInt32 packed = (transparent ? 0x01 : 0x00) | entsorgung;
+    Steuerungschreiben(s, packed, Verzoegerung(f.Frameverzoegerung), transparent ? index : 0);
 }
 
 // The control extension of the animation settings.
@@ -489,6 +494,36 @@ struct Gifbildauftrag {
     SInt32 ersteentsorgung = 0x08;  // disposal of the first frame of a GIF-like document
 };
 
+// The palette entry of the transparent colour of a direct-colour picture.
+constexpr SInt32 kDirekttransparenz = 255;
+
+UInt32 Direktwert(const RGBColor& c) {
+    return (UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | UInt32(c.blue >> 8);
+}
+
+// The pixels of the 32-bit source that hold the transparent colour `rgb`
+// become entry kDirekttransparenz of the 8-bit copy (which leaves it unused).
+void Transparentsetzen(GWorldPtr quelle, GWorldPtr ziel, UInt32 rgb) {
+    SInt32 breite = 0, hoehe = 0, zb = 0, zh = 0;
+    PrvGetGWorldSize(quelle, &breite, &hoehe);
+    PrvGetGWorldSize(ziel, &zb, &zh);
+    breite = std::min(breite, zb);
+    hoehe = std::min(hoehe, zh);
+    pv::bridges::GWorldLock sperre1(quelle);
+    pv::bridges::GWorldLock sperre2(ziel);
+    const auto* q = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(quelle));
+    auto* z = reinterpret_cast<UInt8*>(PrvGetBaseAddr(ziel));
+    const std::size_t qz = std::size_t(PrvGetRowBytes(quelle)), zz = std::size_t(PrvGetRowBytes(ziel));
+    for (SInt32 y = 0; y < hoehe; ++y) {
+        const UInt8* qr = q + std::size_t(y) * qz;
+        UInt8* zr = z + std::size_t(y) * zz;
+        for (SInt32 x = 0; x < breite; ++x) {
+            const UInt8* p = qr + 4 * std::size_t(x);
+            if (((UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3]) == rgb) zr[x] = UInt8(kDirekttransparenz);
+        }
+    }
+}
+
 // Rows in the interlaced order: every 8th from 0, every 8th from 4, every
 // 4th from 2, every 2nd from 1.
 bool Zeilenverschraenken(const Pixelzeilen& q, Ptr& block, Pixelzeilen& ziel) {
@@ -532,14 +567,24 @@ bool Gifbildschreiben(const Gifbildauftrag& a) {
     bool ok = breite >= 1 && hoehe >= 1;
     if (ok && tiefe > 8) {
         RGBColor palette[256];
+        // A direct-colour picture with a transparent colour keeps entry 255
+        // for it alone: its pixels are found exactly, not by the nearest
+        // colour, so that no visible colour turns transparent.
+        const bool schluessel = tiefe == 32 && bild->Transparenzaktiv;
         ok = Pixmaphandlenach8bit(bild, quelle, nullptr, reduziert, palette, reduziertetabelle,
-                                  SInt16(Prefs().Savegifdither), 256, a.modus, a.prozent, nullptr);
+                                  SInt16(Prefs().Savegifdither), schluessel ? 254 : 256, a.modus, a.prozent, nullptr);
+        if (ok && schluessel) {
+            palette[kDirekttransparenz] = bild->Transparenzfarbe;
+            Transparentsetzen(a.quelle, reduziert, Direktwert(bild->Transparenzfarbe));
+        }
         if (ok) {
             std::copy(palette, palette + 256, bild->Bildpalette);
             quelle = reduziert;
             tiefe = 8;
             // The transparent colour of a deep image is the entry nearest to it.
-            if (bild->Transparenzaktiv)
+            if (schluessel)
+                transparenzindex = kDirekttransparenz;
+            else if (bild->Transparenzaktiv)
                 transparenzindex = Naechsterindex(bild->Bildpalette, 256, bild->Transparenzfarbe);
         }
     } else if (ok && !Indextiefe(tiefe)) {
@@ -590,7 +635,7 @@ bool Gifbildschreiben(const Gifbildauftrag& a) {
             k.transparenzindex = transparenzindex;
             ok = Gifkopfschreiben(s, bild, t, k);
             if (ok && frames && !praeferenzsteuerung) {
-                Framesteuerungschreiben(s, frames[0], a.ersteentsorgung);
+                Framesteuerungschreiben(s, bild, frames[0], a.ersteentsorgung);
                 ok = Flush(s);
             }
         }
@@ -799,7 +844,7 @@ bool Framesschreiben(Gifbildauftrag basis, const std::vector<Frameplan>& plan) {
         else
             std::copy(palettenkopie, palettenkopie + 256, bild->Bildpalette);
 
-        Framesteuerungschreiben(s, f, Entsorgung(plan, std::size_t(i)));
+        Framesteuerungschreiben(s, bild, f, Entsorgung(plan, std::size_t(i)));
         ok = Flush(s);
         if (!ok) break;
 
