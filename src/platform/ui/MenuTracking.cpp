@@ -526,8 +526,14 @@ long MenuKey(CharParameter ch) {
 
 UInt32 MenuEvent(const EventRecord* inEvent) {
     if (!inEvent || (inEvent->what != keyDown && inEvent->what != autoKey)) return 0;
-    const UInt8 c = UInt8(inEvent->message & charCodeMask);
+    UInt8 c = UInt8(inEvent->message & charCodeMask);
     const EventModifiers mods = inEvent->modifiers;
+    // A letter typed with Control arrives as its control character (Control-H
+    // is 8); the item's key is the letter. A key of its own that types the
+    // same character (Delete types 8) keeps it.
+    const UInt8 code = UInt8((inEvent->message & keyCodeMask) >> 8);
+    if ((mods & (controlKey | rightControlKey)) && c >= 1 && c <= 26 && code == pv::ui::KeyCodeForChar(UInt8('a' + c - 1)))
+        c = UInt8('a' + c - 1);
     const bool command = mods & cmdKey;
     const bool shift = mods & (shiftKey | rightShiftKey);
     const bool option = mods & (optionKey | rightOptionKey);

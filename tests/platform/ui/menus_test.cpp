@@ -447,10 +447,13 @@ TEST_F(MenuManager, MenuEventMatchesTheItemsModifiers) {
     AppendMenu(file_, Str255("Save/S"));
     AppendMenu(file_, Str255("Help/?"));
     SetMenuItemModifiers(file_, 8, kMenuNoCommandModifier);
+    AppendMenu(file_, Str255("Mirror/H"));
+    SetMenuItemModifiers(file_, 9, kMenuNoCommandModifier | kMenuControlModifier);
     struct Case {
         unsigned char ch;
         EventModifiers modifiers;
         UInt32 result;
+        int code = -1;  // the key's code when it is not the key that types ch
     };
     const Case cases[] = {
         {'s', cmdKey, UInt32(Id(128, 7))},
@@ -459,13 +462,20 @@ TEST_F(MenuManager, MenuEventMatchesTheItemsModifiers) {
         {'s', 0, 0},                          // no command key
         {'?', 0, UInt32(Id(128, 8))},         // an item that wants none
         {'?', cmdKey, 0},
+        // Control and a letter type its control character (Control-H is 8);
+        // the Delete key types 8 too but is no H.
+        {8, controlKey, UInt32(Id(128, 9)), 0x04},  // the H key
+        {8, controlKey, 0, pv::ui::kVKDelete},
+        {'h', controlKey, UInt32(Id(128, 9))},
+        {'h', 0, 0},
     };
     for (const Case& c : cases) {
         EventRecord e;
         e.what = keyDown;
-        e.message = c.ch;
+        const UInt8 code = c.code < 0 ? pv::ui::KeyCodeForChar(c.ch) : UInt8(c.code);
+        e.message = (EventMessage(code) << 8) | c.ch;
         e.modifiers = c.modifiers;
-        EXPECT_EQ(MenuEvent(&e), c.result) << c.ch << " " << c.modifiers;
+        EXPECT_EQ(MenuEvent(&e), c.result) << int(c.ch) << " " << c.modifiers;
         HiliteMenu(0);
     }
     // MenuKey takes only the items without extra modifiers.
