@@ -133,7 +133,7 @@ void Aufmausklickodertastewarten() {
             break;
         // The headless window server has nobody at the keyboard: once its
         // queued input is used up nothing more can come.
-        if (pv::ui::detail::InputQueueEmpty()) break;
+        if (!pv::ui::DialogsWaitForInput() && pv::ui::detail::InputQueueEmpty()) break;
     }
     FlushEvents(kMouseAndKeys, 0);
 }

@@ -31,9 +31,11 @@ SInt32 g_beeps = 0;
 SInt16 HiWord(SInt32 x) { return SInt16(UInt32(x) >> 16); }
 SInt16 LoWord(SInt32 x) { return SInt16(UInt32(x) & 0xFFFF); }
 
-// Nothing more can arrive for the dialog: no person at the keyboard of the
-// headless window server and nothing left in its input queue.
-bool NobodyThere() { return pv::ui::detail::InputQueueEmpty(); }
+// Nothing more can arrive for the dialog: no person at the keyboard (the
+// headless window server) and nothing left in its input queue. With a
+// person the loop goes on here, so that the filter and the idle work see
+// every event, the cancel keys among them.
+bool NobodyThere() { return !pv::ui::DialogsWaitForInput() && pv::ui::detail::InputQueueEmpty(); }
 
 bool CallFilter(ModalFilterUPP filter, DialogRef dialog, EventRecord& event, SInt16& item) {
     if (!filter) return false;

@@ -1,8 +1,7 @@
 #include "prefs/PreferencesDialogStandIns.h"
 
-#include "windows/WindowStandIns.h"
+#include "foundation/NotAvailable.h"
 
 void Voreinstellungen(SInt16 seite, SInt16 art) {
-    (void)art;
-    pv::standins::RecordCall(pv::standins::Call{"Voreinstellungen", nullptr, nullptr, seite, {}, false});
+    pv::standins::NotBuilt("Voreinstellungen", "Preferences", nullptr, {seite, art});
 }

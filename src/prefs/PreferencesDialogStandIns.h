@@ -1,5 +1,6 @@
 // Stand-in for the preferences dialog until its own issue builds it. It
-// records its call (windows/WindowStandIns.h) and changes no setting.
+// records its call (windows/WindowStandIns.h), tells the user that the
+// preferences are not available yet and changes no setting.
 #pragma once
 
 #include "platform/MacTypes.h"

@@ -75,3 +75,9 @@ bool G_filerequesteroffen = false;
 Handle G_tagdicomhdl = nullptr;
 Ptr G_datecacheptr = nullptr;
 Utilfensterrec** G_utilfensterhdl = nullptr;
+
+void Top_init() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+}

@@ -132,3 +132,8 @@ struct Utilfensterrec {
     SInt16 count = 0;
 };
 extern Utilfensterrec** G_utilfensterhdl;
+
+// The globals module's initialiser: runs once, before the first module that
+// uses the globals. The globals start with their initial values; the
+// start-up (Programminit) sets the rest.
+void Top_init();

@@ -2,7 +2,13 @@
 
 #include <string>
 
+#include "batch/FormatCodes.h"
+#include "effects/Undo.h"
 #include "fileio/ReplaceContent.h"
+#include "foundation/Aliases.h"
+#include "foundation/FileHelpers.h"
+#include "foundation/TempCopies.h"
+#include "foundation/WindowActivation.h"
 #include "foundation/DialogItems.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/Prvgrafik.h"
@@ -10,9 +16,14 @@
 #include "foundation/WindowLookup.h"
 #include "platform/ui/SysBeep.h"
 #include "prefs/SettingsRecords.h"
+#include "processing/DepthChange.h"
+#include "processing/MirrorInvert.h"
+#include "processing/Rotate90.h"
+#include "shell/Globals.h"
 #include "shell/WindowClosing.h"
 #include "windows/Bildrec.h"
 #include "windows/ImageDrawing.h"
+#include "windows/WindowTitles.h"
 #include "windows/WindowStandIns.h"
 
 Point G_contextpoint{0, 0};
@@ -101,9 +112,20 @@ void Menues_init() {
     if (g_menuesinitialisiert) return;
     g_menuesinitialisiert = true;
     ++g_menuesinitlaeufe;
-    // The modules this one uses are initialised by their own constructors
-    // and first calls; the module itself keeps no state beyond its globals'
-    // initial values.
+    // The modules this one uses, in the order of its uses list (those with
+    // an initialiser of their own); the module itself keeps no state beyond
+    // its globals' initial values.
+    Top_init();
+    Fensterhandling_init();
+    Fensterutilities_init();
+    Spiegeln_init();
+    Drehen_init();
+    Pixmapkonvertierung_init();
+    Ladeconst_init();
+    Undoutil_init();
+    Aliasutil_init();
+    Prvfile_init();
+    Io_init();
 }
 
 namespace pv::shell::detail {

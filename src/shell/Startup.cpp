@@ -21,6 +21,8 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Menus.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
@@ -33,6 +35,7 @@
 #include "shell/EventLoop.h"
 #include "shell/Globals.h"
 #include "shell/MenuBar.h"
+#include "shell/SmallDialogs.h"
 #include "slideshow/SlideshowRecords.h"
 #include "slideshow/SlideshowSettings.h"
 #include "windows/Bildrec.h"
@@ -262,6 +265,15 @@ MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std
                           bool quitImmediately) {
     (void)err;
     MainResult result;
+    // The main module's initialiser: the globals first, then the menu module
+    // with the modules it uses.
+    Top_init();
+    Menues_init();
+    // A fresh start: the arrow cursor, no events left from before, no filter
+    // menu yet.
+    InitCursor();
+    FlushEvents(everyEvent, 0);
+    G_filterhdl = nullptr;
     // The text engine of the text fields; it ends the process itself when it
     // cannot start.
     PrvInitTextension();

@@ -33,7 +33,6 @@ namespace {
 constexpr SInt16 kWindowMenu = 163;
 constexpr SInt16 kShortMenu = 141;
 constexpr SInt16 kFirstWindowItem = 26;
-constexpr SInt16 kSettingsNotAvailableMessage = 322;
 
 bool Gueltig(WindowRef w) { return w && IsValidWindowPtr(w); }
 
@@ -164,8 +163,6 @@ void Kurzmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
                 Menueaufbauen(false);
                 MenuebalkenAktivieren();
             }
-            // The preferences dialog is not part of this version.
-            ALRTOK(kSettingsNotAvailableMessage, Str255(), Str255(), 0);
             break;
         }
         default: break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/NotAvailable.h"
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
 #include "windows/Bildrec.h"
@@ -42,9 +43,11 @@ void Wartenaufmaus(Point& maus, bool shiftBeobachten, bool& shiftUnten) {
 void Proportionalgroesseaendern(Bildrec* bild, SInt32 x, SInt32 y) {
     pv::standins::RecordCall({"Proportionalgroesseaendern", bild ? bild->Bildfenster : nullptr, bild,
                               SInt32((UInt32(y) << 16) | (UInt32(x) & 0xFFFF)), {}, false});
+    Befehlnichtverfuegbar(Str255("Other Proportional Size"));
 }
 
 void Unproportionalgroesseaendern(Bildrec* bild, SInt32 x, SInt32 y) {
     pv::standins::RecordCall({"Unproportionalgroesseaendern", bild ? bild->Bildfenster : nullptr, bild,
                               SInt32((UInt32(y) << 16) | (UInt32(x) & 0xFFFF)), {}, false});
+    Befehlnichtverfuegbar(Str255("Other Size"));
 }

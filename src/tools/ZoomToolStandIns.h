@@ -27,6 +27,7 @@ void Punktingrafikumrechnenxy(const Bildrec* bild, Point punkt, SInt32& x, SInt3
 void Wartenaufmaus(Point& maus, bool shiftBeobachten, bool& shiftUnten);
 
 // The dialogs for another proportional and another non-proportional zoom:
-// they record their call and leave the zoom as it is.
+// they record their call, tell the user that they are not available yet
+// and leave the zoom as it is.
 void Proportionalgroesseaendern(Bildrec* bild, SInt32 x, SInt32 y);
 void Unproportionalgroesseaendern(Bildrec* bild, SInt32 x, SInt32 y);

@@ -58,6 +58,12 @@ HostModifiers Mods(bool ctrl = false, bool alt = false, bool shift = false) {
     return m;
 }
 
+HostModifiers Super(bool shift = false) {
+    HostModifiers m = Mods(false, false, shift);
+    m.super = true;
+    return m;
+}
+
 // The events the queue serves now; windows' updates and activations are
 // answered and left out.
 std::vector<EventRecord> Drain() {
@@ -397,6 +403,13 @@ TEST_F(DisplayInput, KeysCarryTheLayoutsTextAndTheirKeyCodes) {
         {"text of an input method", {{false, false, -1, 0, Mods(), "\xC3\xA9"}},
          {{keyDown, pv::ui::kVKUnknown, 0x8E, 0}, {keyUp, pv::ui::kVKUnknown, 0x8E, 0}}},
         {"text outside Mac Roman", {{false, false, -1, 0, Mods(), "\xD0\x96"}}, {}},
+        // The Super key is the Mac's Control key: a letter types its control
+        // character, with or without the host's text.
+        {"Super with a letter", {{true, false, kUsageA, U'a', Super(), "a"}, {false, false, kUsageA, U'a', Super(), nullptr}},
+         {{keyDown, 0x00, 1, controlKey}, {keyUp, 0x00, 1, controlKey}}},
+        {"Super-Shift with a letter", {{true, false, kUsageQ, U'q', Super(true), nullptr}},
+         {{keyDown, 0x0C, 17, EventModifiers(controlKey | shiftKey)}}},
+        {"Super with a digit keeps it", {{true, false, kUsage1, U'1', Super(), "1"}}, {{keyDown, 0x12, '1', controlKey}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

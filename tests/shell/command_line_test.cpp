@@ -14,6 +14,7 @@
 
 #include "prefs/prefs_test_support.h"
 #include "shell/CommandLine.h"
+#include "shell/SmallDialogs.h"
 #include "shell/Startup.h"
 #include "support/test_paths.h"
 
@@ -207,4 +208,16 @@ TEST(ModusnormalTest, OnlyZeroIsInteractive) {
     for (SInt32 mode : {0, 1, -1, 2, 0x7fffffff, SInt32(0x80000000)}) EXPECT_EQ(Modusnormal(mode), mode == 0) << mode;
 }
 
+}  // namespace
+
+namespace {
+// The main program initialises the globals and the menu module (with the
+// modules it uses) once, however often it runs.
+TEST_F(CommandLineTest, MainProgramRunsTheModuleInitialisersOnce) {
+    RunMain({"-C", "a", "b"});
+    const SInt32 runs = pv::shell::detail::MenuesInitRuns();
+    EXPECT_EQ(runs, 1);
+    RunMain({"-C", "a", "b"});
+    EXPECT_EQ(pv::shell::detail::MenuesInitRuns(), runs);
+}
 }  // namespace

@@ -513,7 +513,8 @@ OSStatus ChoosePopupItem(ControlRef c, SInt16 item) {
     const Point corner = ToGlobal(c, Point{box.top, box.left});
     const int current = pv::ui::detail::ItemOf(c->menu, c->value) ? int(c->value) : 1;
     short offset = 0;
-    for (int i = 1; i < current; ++i) offset = short(offset + ItemHeightOf(*pv::ui::detail::ItemOf(c->menu, i)));
+    const std::vector<bool> shown = pv::ui::detail::ShownItems(c->menu);
+    for (int i = 1; i < current; ++i) offset = short(offset + pv::ui::detail::ShownItemHeight(c->menu, shown, i));
     const Rect menuBox = PlaceMenu(c->menu, Point{short(corner.v - offset), corner.h});
     const Rect itemRect = ItemRect(c->menu, menuBox, item);
     if (EmptyRect(&itemRect)) return paramErr;

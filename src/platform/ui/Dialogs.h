@@ -339,6 +339,8 @@ namespace pv::ui {
 // The display back end turns this on: modal dialogs and alerts then wait for
 // input instead of answering at once when the queue is empty.
 void SetDialogsWaitForInput(bool wait);
+// True while they do (a person can answer).
+bool DialogsWaitForInput();
 // True when the next modal dialog or alert would answer at once without
 // input: no display waits for input, the input queue is empty, no answer is
 // preset and no capture is pending.

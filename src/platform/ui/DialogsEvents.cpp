@@ -358,6 +358,7 @@ OSErr GetStdFilterProc(ModalFilterUPP* theProc) {
 namespace pv::ui {
 
 void SetDialogsWaitForInput(bool wait) { M().waitForInput = wait; }
+bool DialogsWaitForInput() { return M().waitForInput; }
 
 bool ModalAnswersAtOnce() {
     return !M().waitForInput && InputQueueEmpty() && M().answers.empty() && M().capturePath.empty();

@@ -63,7 +63,7 @@ MenuRef SubmenuOf(const MenuItemRec& it) {
 
 bool Choosable(MenuRef m, int item) {
     const MenuItemRec* it = ItemOf(m, item);
-    return it && m->enabled && it->enabled && !IsSeparator(*it) && !IsHidden(*it);
+    return it && m->enabled && it->enabled && !IsSeparator(*it) && ShownItems(m)[std::size_t(item - 1)];
 }
 
 Point Center(const Rect& r) { return Point{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)}; }
@@ -137,10 +137,10 @@ void DrawMenu(const Level& l) {
     RGBForeColorFillRect(&l.box, &kWhite);
     RGBForeColor(&kBlack);
     FrameRect(&frame);
+    const std::vector<bool> shown = ShownItems(l.menu);
     for (int i = 1; i <= int(l.menu->items.size()); ++i) {
-        const MenuItemRec& it = l.menu->items[std::size_t(i - 1)];
-        if (IsHidden(it)) continue;
-        DrawItem(l.menu, it, ItemRect(l.menu, l.box, i), i == l.hilite);
+        if (!shown[std::size_t(i - 1)]) continue;
+        DrawItem(l.menu, l.menu->items[std::size_t(i - 1)], ItemRect(l.menu, l.box, i), i == l.hilite);
     }
 }
 
@@ -310,6 +310,79 @@ short ItemHeightOf(const MenuItemRec& item) {
     return IsSeparator(item) ? kSeparatorHeight : kItemHeight;
 }
 
+namespace {
+
+constexpr int kMaxShownDepth = 16;
+
+MenuRef ListedSubmenuOf(const MenuItemRec& it) {
+    if (it.cmd != hMenuCmd || it.submenu == 0) return nullptr;
+    return FindListedMenu(it.submenu);
+}
+
+std::vector<bool> ShownItemsAt(MenuRef m, int depth, std::vector<MenuRef>& path);
+
+// A submenu item is worth showing when its submenu shows at least one item
+// that is not a separator. Deep chains and cycles of submenus count as
+// showing something: they are not looked into further.
+bool SubmenuShowsSomething(MenuRef sub, int depth, std::vector<MenuRef>& path) {
+    if (!ValidMenu(sub)) return false;
+    if (depth >= kMaxShownDepth || std::find(path.begin(), path.end(), sub) != path.end()) return true;
+    const std::vector<bool> shown = ShownItemsAt(sub, depth + 1, path);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (shown[i] && !IsSeparator(sub->items[i])) return true;
+    return false;
+}
+
+std::vector<bool> ShownItemsAt(MenuRef m, int depth, std::vector<MenuRef>& path) {
+    std::vector<bool> shown;
+    if (!ValidMenu(m)) return shown;
+    const auto& items = m->items;
+    shown.assign(items.size(), false);
+    path.push_back(m);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const MenuItemRec& it = items[i];
+        if (IsHidden(it) || IsSeparator(it)) continue;
+        if (it.cmd == hMenuCmd) {
+            shown[i] = SubmenuShowsSomething(ListedSubmenuOf(it), depth, path);
+        } else {
+            shown[i] = true;
+        }
+    }
+    path.pop_back();
+    // A separator stands between two shown items: not first, not last, not
+    // right after another one.
+    bool itemBefore = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (IsHidden(items[i])) continue;
+        if (!IsSeparator(items[i])) {
+            if (shown[i]) itemBefore = true;
+            continue;
+        }
+        if (!itemBefore) continue;
+        bool itemAfter = false;
+        for (std::size_t k = i + 1; k < items.size() && !itemAfter; ++k)
+            itemAfter = shown[k] && !IsSeparator(items[k]);
+        if (itemAfter) {
+            shown[i] = true;
+            itemBefore = false;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::vector<bool> ShownItems(MenuRef m) {
+    std::vector<MenuRef> path;
+    return ShownItemsAt(m, 0, path);
+}
+
+short ShownItemHeight(MenuRef m, const std::vector<bool>& shown, int item) {
+    const MenuItemRec* it = ItemOf(m, item);
+    if (!it || std::size_t(item - 1) >= shown.size() || !shown[std::size_t(item - 1)]) return 0;
+    return ItemHeightOf(*it);
+}
+
 std::string CommandKeyText(const MenuItemRec& item) {
     if (item.cmd == 0 || (item.cmd >= 0x1B && item.cmd <= 0x1F) || IsSeparator(item)) return {};
     // Command is Ctrl on this system, Option is Alt.
@@ -328,8 +401,10 @@ std::string CommandKeyText(const MenuItemRec& item) {
 short MenuContentWidth(MenuRef m) {
     if (m->fixedWidth > 0) return m->fixedWidth;
     int width = 40;
-    for (const MenuItemRec& it : m->items) {
-        if (IsHidden(it) || IsSeparator(it)) continue;
+    const std::vector<bool> shown = ShownItems(m);
+    for (std::size_t i = 0; i < m->items.size(); ++i) {
+        const MenuItemRec& it = m->items[i];
+        if (!shown[i] || IsSeparator(it)) continue;
         int w = kMarkColumn + MenuTextWidth(it.text, it.fontID ? it.fontID : short(systemFont), it.style);
         if (it.cmd == hMenuCmd)
             w += kArrowColumn;
@@ -342,7 +417,8 @@ short MenuContentWidth(MenuRef m) {
 
 short MenuContentHeight(MenuRef m) {
     int height = 0;
-    for (const MenuItemRec& it : m->items) height += ItemHeightOf(it);
+    const std::vector<bool> shown = ShownItems(m);
+    for (int i = 1; i <= int(m->items.size()); ++i) height += ShownItemHeight(m, shown, i);
     return short(std::min(height, 30000));
 }
 
@@ -371,18 +447,20 @@ Rect SubmenuRect(MenuRef sub, const Rect& parentBox, const Rect& parentItem) {
 
 Rect ItemRect(MenuRef m, const Rect& box, int item) {
     if (!ItemOf(m, item)) return Rect{};
+    const std::vector<bool> shown = ShownItems(m);
     short top = box.top;
-    for (int i = 1; i < item; ++i) top = short(top + ItemHeightOf(m->items[std::size_t(i - 1)]));
-    const short h = ItemHeightOf(m->items[std::size_t(item - 1)]);
+    for (int i = 1; i < item; ++i) top = short(top + ShownItemHeight(m, shown, i));
+    const short h = ShownItemHeight(m, shown, item);
     if (h == 0) return Rect{};
     return Rect{top, box.left, short(top + h), box.right};
 }
 
 int ItemAt(MenuRef m, const Rect& box, Point pt) {
     if (!ValidMenu(m) || !PtInRect(pt, &box)) return 0;
+    const std::vector<bool> shown = ShownItems(m);
     short top = box.top;
     for (std::size_t i = 0; i < m->items.size(); ++i) {
-        const short bottom = short(top + ItemHeightOf(m->items[i]));
+        const short bottom = short(top + ShownItemHeight(m, shown, int(i + 1)));
         if (pt.v >= top && pt.v < bottom) return int(i + 1);
         top = bottom;
     }
@@ -432,8 +510,8 @@ long PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem) {
     t.popup = true;
     const int item = ItemOf(menu, popUpItem) ? popUpItem : 1;
     short offset = 0;
-    for (int i = 1; i < item && i <= int(menu->items.size()); ++i)
-        offset = short(offset + ItemHeightOf(menu->items[std::size_t(i - 1)]));
+    const std::vector<bool> shown = ShownItems(menu);
+    for (int i = 1; i < item && i <= int(menu->items.size()); ++i) offset = short(offset + ShownItemHeight(menu, shown, i));
     t.open.clear();
     t.open.push_back(Level{menu, PlaceMenu(menu, Point{short(top - offset), left}), 0});
     const long choice = Track(State().mouse);
@@ -448,8 +526,14 @@ long MenuKey(CharParameter ch) {
 
 UInt32 MenuEvent(const EventRecord* inEvent) {
     if (!inEvent || (inEvent->what != keyDown && inEvent->what != autoKey)) return 0;
-    const UInt8 c = UInt8(inEvent->message & charCodeMask);
+    UInt8 c = UInt8(inEvent->message & charCodeMask);
     const EventModifiers mods = inEvent->modifiers;
+    // A letter typed with Control arrives as its control character (Control-H
+    // is 8); the item's key is the letter. A key of its own that types the
+    // same character (Delete types 8) keeps it.
+    const UInt8 code = UInt8((inEvent->message & keyCodeMask) >> 8);
+    if ((mods & (controlKey | rightControlKey)) && c >= 1 && c <= 26 && code == pv::ui::KeyCodeForChar(UInt8('a' + c - 1)))
+        c = UInt8('a' + c - 1);
     const bool command = mods & cmdKey;
     const bool shift = mods & (shiftKey | rightShiftKey);
     const bool option = mods & (optionKey | rightOptionKey);
@@ -466,7 +550,7 @@ namespace pv::ui::driver {
 
 OSStatus ChooseMenuItem(SInt16 menuID, SInt16 item) {
     MenuRef target = FindListedMenu(menuID);
-    if (!target || !ItemOf(target, item) || IsHidden(*ItemOf(target, item))) return paramErr;
+    if (!target || !ItemOf(target, item) || !ShownItems(target)[std::size_t(item - 1)]) return paramErr;
     std::vector<MenuStep> path;
     MenuRef root = BarRootOf(target, &path);
     if (!root) return paramErr;

@@ -23,6 +23,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/detail/MenuRecords.h"
 #include "platform/rescomp_runner.h"
 
 namespace fs = std::filesystem;
@@ -446,10 +447,13 @@ TEST_F(MenuManager, MenuEventMatchesTheItemsModifiers) {
     AppendMenu(file_, Str255("Save/S"));
     AppendMenu(file_, Str255("Help/?"));
     SetMenuItemModifiers(file_, 8, kMenuNoCommandModifier);
+    AppendMenu(file_, Str255("Mirror/H"));
+    SetMenuItemModifiers(file_, 9, kMenuNoCommandModifier | kMenuControlModifier);
     struct Case {
         unsigned char ch;
         EventModifiers modifiers;
         UInt32 result;
+        int code = -1;  // the key's code when it is not the key that types ch
     };
     const Case cases[] = {
         {'s', cmdKey, UInt32(Id(128, 7))},
@@ -458,13 +462,20 @@ TEST_F(MenuManager, MenuEventMatchesTheItemsModifiers) {
         {'s', 0, 0},                          // no command key
         {'?', 0, UInt32(Id(128, 8))},         // an item that wants none
         {'?', cmdKey, 0},
+        // Control and a letter type its control character (Control-H is 8);
+        // the Delete key types 8 too but is no H.
+        {8, controlKey, UInt32(Id(128, 9)), 0x04},  // the H key
+        {8, controlKey, 0, pv::ui::kVKDelete},
+        {'h', controlKey, UInt32(Id(128, 9))},
+        {'h', 0, 0},
     };
     for (const Case& c : cases) {
         EventRecord e;
         e.what = keyDown;
-        e.message = c.ch;
+        const UInt8 code = c.code < 0 ? pv::ui::KeyCodeForChar(c.ch) : UInt8(c.code);
+        e.message = (EventMessage(code) << 8) | c.ch;
         e.modifiers = c.modifiers;
-        EXPECT_EQ(MenuEvent(&e), c.result) << c.ch << " " << c.modifiers;
+        EXPECT_EQ(MenuEvent(&e), c.result) << int(c.ch) << " " << c.modifiers;
         HiliteMenu(0);
     }
     // MenuKey takes only the items without extra modifiers.
@@ -671,6 +682,61 @@ TEST_F(MenuManager, AnOpenMenuShowsItsItems) {
     HiliteMenu(0);
     pv::ui::UpdateScreen();
     EXPECT_GT(At(short(title.left + 2), 3).Luma(), 0xF000);
+}
+
+// Separators at either end, separators left next to each other once hidden
+// items are taken out, and submenu items whose submenu is empty, has only
+// hidden items or separators, or is missing take no room and are not drawn.
+TEST_F(MenuManager, DanglingSeparatorsAndEmptySubmenusTakeNoRoom) {
+    MenuRef empty = Make(140, "Empty", nullptr);
+    MenuRef hiddenOnly = Make(141, "Hidden only", "Gone;-");
+    ChangeMenuItemAttributes(hiddenOnly, 1, kMenuItemAttrHidden, 0);
+    MenuRef full = Make(142, "Full", "Deep");
+    MenuRef leadsToEmpty = Make(143, "Leads to empty", "Nothing/\x1B!\x8C");  // submenu 140
+    for (MenuRef sub : {empty, hiddenOnly, full, leadsToEmpty}) InsertMenu(sub, hierMenu);
+    struct Row {
+        const char* name;
+        const char* items;
+        std::vector<int> hidden;  // items hidden before drawing
+        const char* shown;        // one letter per item: x shown, . not shown
+    };
+    const Row rows[] = {
+        {"plain", "A;-;B", {}, "xxx"},
+        {"separator first and last", "-;A;-;B;-", {}, ".xxx."},
+        {"two in a row", "A;-;-;B", {}, "xx.x"},
+        {"items between hidden", "A;-;H;-;B", {3}, "xx..x"},
+        {"only separators", "-;-", {}, ".."},
+        {"hidden last item", "A;-;H", {3}, "x.."},
+        {"empty submenu", "A;-;S/\x1B!\x8C;-;B", {}, "xx..x"},
+        {"submenu of hidden items and a separator", "S/\x1B!\x8D;A", {}, ".x"},
+        {"missing submenu", "A;S/\x1B!\x90", {}, "x."},
+        {"submenu with an item", "A;-;S/\x1B!\x8E", {}, "xxx"},
+        {"submenu leading only to an empty one", "S/\x1B!\x8F;-;A", {}, "..x"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MenuRef m = Make(150, "Test", row.items);
+        for (int h : row.hidden) ChangeMenuItemAttributes(m, MenuItemIndex(h), kMenuItemAttrHidden, 0);
+        const std::vector<bool> shown = pv::ui::detail::ShownItems(m);
+        std::string got;
+        for (bool b : shown) got += b ? 'x' : '.';
+        EXPECT_EQ(got, row.shown);
+        // The box is as high as the shown items; the rows of the others are
+        // empty and cannot be chosen.
+        int height = 0;
+        const Rect box{22, 10, 500, 200};
+        for (int i = 1; i <= CountMenuItems(m); ++i) {
+            const Rect r = pv::ui::detail::ItemRect(m, box, i);
+            if (!shown[std::size_t(i - 1)]) {
+                EXPECT_TRUE(EmptyRect(&r)) << "item " << i;
+                continue;
+            }
+            EXPECT_EQ(r.top, box.top + height) << "item " << i;
+            height += r.bottom - r.top;
+        }
+        EXPECT_EQ(pv::ui::detail::MenuContentHeight(m), height);
+        DisposeMenu(m);
+    }
 }
 
 // ---------------------------------------------------------------------------

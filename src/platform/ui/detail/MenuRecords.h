@@ -99,6 +99,13 @@ constexpr short kBarStart = 8;
 // Width of Mac Roman text in a font, size and style.
 short MenuTextWidth(std::string_view text, short font, Style face);
 short ItemHeightOf(const MenuItemRec& item);
+// Which items of a menu take room when it is drawn (index 0 is item 1): not
+// hidden items, submenu items whose submenu exists and shows an item, and
+// separators between two shown items (none at the start, at the end or
+// twice in a row once hidden items are left out).
+std::vector<bool> ShownItems(MenuRef m);
+// The height an item takes in its menu: 0 when it is not shown.
+short ShownItemHeight(MenuRef m, const std::vector<bool>& shown, int item);
 // The text that names an item's command key ("Ctrl+C"); empty when none.
 std::string CommandKeyText(const MenuItemRec& item);
 // Width and height of a menu's pulled-down box (without its frame).

@@ -185,6 +185,9 @@ void InputTranslator::FlushMove() {
 }
 
 void InputTranslator::PostKey(EventKind what, UInt8 code, UInt8 ch, EventModifiers mods) {
+    // With the Mac's Control key (the Super key) a letter types its control
+    // character, as the Mac keyboard does: Control-H is 8.
+    if ((mods & controlKey) && ((ch >= 'a' && ch <= 'z') || (ch >= '@' && ch <= '_'))) ch = UInt8(ch & 0x1F);
     Post(what, mouse_, mods, (EventMessage(code) << 8) | ch);
 }
 
