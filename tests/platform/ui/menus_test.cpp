@@ -553,7 +553,9 @@ TEST_F(MenuManager, AClickOnATitleLeavesTheMenuOpen) {
     using Action = std::function<void()>;
     auto click = [](Point p) { return Action([p] { pv::ui::driver::Click(p); }); };
     auto move = [](Point p) { return Action([p] { pv::ui::driver::MoveMouse(p); }); };
-    auto key = [](unsigned char ch, EventModifiers m = 0) { return Action([ch, m] { pv::ui::driver::KeyDown(ch, m); }); };
+    auto key = [](unsigned char ch, EventModifiers m = 0) {
+        return Action([ch, m] { pv::ui::driver::KeyDown(ch, m); });
+    };
     struct Case {
         const char* what;
         std::vector<Action> actions;
@@ -561,7 +563,8 @@ TEST_F(MenuManager, AClickOnATitleLeavesTheMenuOpen) {
         long menuChoice;  // MenuChoice afterwards
     };
     const Case cases[] = {
-        {"click an item", {click(file), move(Center(ItemRect(file_, fileBox, 1))), click(Center(ItemRect(file_, fileBox, 2)))},
+        {"click an item",
+         {click(file), move(Center(ItemRect(file_, fileBox, 1))), click(Center(ItemRect(file_, fileBox, 2)))},
          Id(128, 2), 0},
         {"click without moving first", {click(file), click(Center(ItemRect(file_, fileBox, 5)))}, Id(128, 5), 0},
         {"click a disabled item", {click(file), click(Center(ItemRect(file_, fileBox, 3)))}, 0, Id(128, 3)},
