@@ -22,6 +22,11 @@ namespace {
 constexpr ResType kDialogType = FourCC("DLOG");
 constexpr ResType kItemListType = FourCC("DITL");
 constexpr short kHiddenOffset = 16384;
+// An edit text's item rectangle is where its text goes; its frame (and the
+// focus ring) lie 3 pixels outside, as in the classic Dialog Manager. Its
+// control, whose text sits 3 pixels inside the frame, is the item's
+// rectangle made that much larger on every side.
+constexpr short kEditTextFrameOutset = 3;
 
 struct State {
     std::string paramText[4];
@@ -68,6 +73,16 @@ DialogItem* FindItemByHandle(Handle h, DialogRef* owner = nullptr) {
         }
     }
     return nullptr;
+}
+
+short FrameOutset(DialogItemType type) {
+    return (type & ~kItemDisableBit) == kEditTextDialogItem ? kEditTextFrameOutset : 0;
+}
+
+// The bounds of the control that stands for an item of this kind and rectangle.
+Rect ControlBoundsFor(DialogItemType type, const Rect& box) {
+    const short o = FrameOutset(type);
+    return Rect{short(box.top - o), short(box.left - o), short(box.bottom + o), short(box.right + o)};
 }
 
 OSType KindOf(ControlRef c) {
@@ -151,7 +166,7 @@ CFStringRef MakeCFString(const std::string& macRoman) {
 
 ControlRef MakeItemControl(DialogRef d, const DialogData& data, const DialogItem& it) {
     ControlRef c = nullptr;
-    const Rect& r = it.box;
+    const Rect r = ControlBoundsFor(it.type, it.box);
     ControlFontStyleRec style;
     const ControlFontStyleRec* stylePtr = nullptr;
     if (data.fontNum != 0) {
@@ -562,12 +577,12 @@ void SetDialogItem(DialogRef theDialog, DialogItemIndex itemNo, DialogItemType i
     if ((it->type & ~kItemDisableBit) == kUserDialogItem)
         it->userProc = reinterpret_cast<UserItemUPP>(reinterpret_cast<void*>(item));
     if (box && !EqualRect(box, &it->box)) {
-        Rect old = it->box;
+        Rect old = ControlBoundsFor(it->type, it->box);
         if (it->hidden) OffsetRect(&old, -kHiddenOffset, 0);
         it->box = *box;
         // A rectangle moved far right hides the item, as HideDialogItem does.
         const bool hidden = box->left >= kHiddenOffset / 2;
-        Rect bounds = *box;
+        Rect bounds = ControlBoundsFor(it->type, *box);
         if (hidden) OffsetRect(&bounds, -kHiddenOffset, 0);
         if (it->control) {
             SetControlBounds(it->control, &bounds);
@@ -677,7 +692,10 @@ void MoveDialogItem(DialogRef theDialog, DialogItemIndex itemNo, SInt16 horizont
     const short height = short(it->box.bottom - it->box.top);
     const short h = it->hidden ? short(horizontal + kHiddenOffset) : horizontal;
     it->box = Rect{vertical, h, short(vertical + height), short(h + width)};
-    if (it->control) MoveControl(it->control, horizontal, vertical);
+    if (it->control) {
+        const short o = FrameOutset(it->type);
+        MoveControl(it->control, short(horizontal - o), short(vertical - o));
+    }
 }
 
 void SizeDialogItem(DialogRef theDialog, DialogItemIndex itemNo, SInt16 width, SInt16 height) {
@@ -685,7 +703,10 @@ void SizeDialogItem(DialogRef theDialog, DialogItemIndex itemNo, SInt16 width, S
     if (!it) return;
     it->box.right = short(it->box.left + width);
     it->box.bottom = short(it->box.top + height);
-    if (it->control) SizeControl(it->control, width, height);
+    if (it->control) {
+        const short o = FrameOutset(it->type);
+        SizeControl(it->control, short(width + 2 * o), short(height + 2 * o));
+    }
 }
 
 DialogItemIndexZeroBased FindDialogItem(DialogRef theDialog, Point thePt) {

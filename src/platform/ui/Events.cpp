@@ -288,6 +288,28 @@ bool TakeTrackingInput(bool* up) {
     return true;
 }
 
+bool TakeMenuInput(QueuedInput* out) {
+    Queues& q = Q();
+    auto othersWaiting = [&] {
+        std::lock_guard lock(q.mutex);
+        return !q.os.empty() || !q.high.empty();
+    };
+    if (const DisplayBackEnd* d = DisplayHere()) {
+        d->pump(0);
+        while (InputQueueEmpty() && !othersWaiting()) d->pump(50);
+    }
+    QueuedInput rec;
+    {
+        std::lock_guard lock(q.mutex);
+        if (q.input.empty()) return false;
+        rec = q.input.front();
+        q.input.pop_front();
+    }
+    Consume(rec.event);
+    if (out) *out = rec;
+    return true;
+}
+
 bool InputQueueEmpty() {
     std::lock_guard lock(Q().mutex);
     return Q().input.empty();

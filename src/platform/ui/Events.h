@@ -173,6 +173,11 @@ InputState& State();
 // tracking loops of the Window Manager use it). Returns false when the queue
 // starts with something else or is empty; *up tells a mouse-up.
 bool TakeTrackingInput(bool* up);
+// Takes the next input record of any kind while a menu stays open without a
+// press (moves included), applying it to the input state. With a display it
+// waits for the hand; false when nothing is queued (headless) or when other
+// events wait for the application (a suspend, an Apple event).
+bool TakeMenuInput(QueuedInput* out);
 // True when the queue has no low-level input left.
 bool InputQueueEmpty();
 // Empties every queue and resets the input state (tests).

@@ -5,7 +5,8 @@
 // Open menus are drawn by an overlay painter of the screen compositor, above
 // all windows. Tracking follows mouse moves up to the mouse-up as the Window
 // Manager's tracking calls do; input of another kind (or, headless, an empty
-// queue) ends it where the mouse is.
+// queue) ends it where the mouse is. A press let go on its menu's title
+// leaves the menu open until a click chooses or closes (see Track).
 #include <algorithm>
 #include <cctype>
 
@@ -245,23 +246,90 @@ long ChoiceAt(Point pt) {
     return (long(l.menu->id) << 16) | long(UInt16(l.hilite));
 }
 
-// Runs the tracking loop from pt; returns the choice.
+// The menu-bar title under pt (global): its menu, or nil.
+MenuRef TitleAt(Point pt) {
+    if (T().popup || pt.v < 0 || pt.v >= kMenuBarHeight) return nullptr;
+    MenuList& list = Menus();
+    for (std::size_t i = 0; i < list.bar.size(); ++i) {
+        const Rect title = BarTitleRect(i);
+        if (pt.h >= title.left && pt.h < title.right) return list.bar[i];
+    }
+    return nullptr;
+}
+
+bool InOpenMenu(Point pt) {
+    for (const Level& l : T().open)
+        if (PtInRect(pt, &l.box)) return true;
+    return false;
+}
+
+// Follows the moves up to the release of a press that closes the menus.
+void SkipToMouseUp() {
+    bool up = false;
+    while (TakeTrackingInput(&up))
+        if (up) break;
+}
+
+void FollowAndShow(Point pt) {
+    DirtyOpen();
+    Follow(pt);
+    ShowStep();
+}
+
+// Runs the tracking loop from pt; returns the choice. A press dragged to an
+// item and let go there chooses it. Let go on the title of the open menu (a
+// click on the title), the menu stays open: the mouse highlights without a
+// press, a click on an item chooses it, a press on another title opens that
+// menu, and a click elsewhere, on the open title again, Escape or
+// Command-period close it without a choice.
 long Track(Point pt) {
     Tracking& t = T();
     AddOverlayPainter(PaintOpenMenus);
     t.active = true;
-    DirtyOpen();
-    Follow(pt);
-    ShowStep();
-    bool up = false;
-    while (TakeTrackingInput(&up)) {
+    t.lastDisabledChoice = 0;
+    FollowAndShow(pt);
+    long choice = 0;
+    bool pressed = true;
+    for (;;) {
+        if (pressed) {
+            bool up = false;
+            if (!TakeTrackingInput(&up)) {
+                choice = ChoiceAt(pt);
+                break;
+            }
+            pt = State().mouse;
+            FollowAndShow(pt);
+            if (!up) continue;
+            if (t.open.empty() || TitleAt(pt) != t.open[0].menu) {
+                choice = ChoiceAt(pt);
+                break;
+            }
+            pressed = false;
+            continue;
+        }
+        QueuedInput in;
+        if (!TakeMenuInput(&in)) break;
         pt = State().mouse;
-        DirtyOpen();
-        Follow(pt);
-        ShowStep();
-        if (up) break;
+        if (in.move) {
+            FollowAndShow(pt);
+            continue;
+        }
+        if (in.event.what == mouseDown && !in.wheel) {
+            MenuRef title = TitleAt(pt);
+            if (InOpenMenu(pt) || (title && (t.open.empty() || title != t.open[0].menu))) {
+                pressed = true;
+                FollowAndShow(pt);
+                continue;
+            }
+            SkipToMouseUp();
+            break;
+        }
+        if (in.event.what == keyDown || in.event.what == autoKey) {
+            const char ch = char(in.event.message & charCodeMask);
+            if (ch == 0x1B || (ch == '.' && (in.event.modifiers & cmdKey))) break;
+        }
+        // Other keys, key releases, wheel turns and stray releases change nothing.
     }
-    const long choice = ChoiceAt(pt);
     DirtyOpen();
     t.open.clear();
     t.active = false;

@@ -494,6 +494,95 @@ TEST_F(Dialogs, UserItemsDrawThroughTheirProcedure) {
     EXPECT_EQ(screen.green, 0);
 }
 
+// Edit texts show their text in the item's rectangle and their frame 3
+// pixels outside it, so a field as tall as one line of text shows it whole.
+TEST_F(Dialogs, EditTextsShowTheirTextInTheItemAndTheFrameOutside) {
+    // Item 2 takes the focus; items 3 and 4 hold the same text, in a field of
+    // one line's height and in a tall one that cannot cut anything off.
+    const Rect line{40, 20, 56, 200}, tall{80, 20, 130, 200};
+    DialogRef d = Make({{4, {150, 290, 170, 360}, "OK"},
+                        {16, {10, 20, 26, 200}, "focus"},
+                        {16, line, "Hgjy 50% ({[|]})"},
+                        {16, tall, "Hgjy 50% ({[|]})"}});
+    pv::ui::RedrawScreen();
+    const Rect c = Content(d);
+    auto luma = [&](short h, short v) {
+        RGBColor px{};
+        EXPECT_TRUE(pv::ui::GetScreenPixel(short(c.left + h), short(c.top + v), &px)) << h << "," << v;
+        return (int(px.red) + px.green + px.blue) / 3;
+    };
+    // The same pixels in both fields, row by row from the item's top.
+    int lowestInk = -1;
+    for (short dv = 0; dv < line.bottom - line.top; ++dv)
+        for (short dh = 0; dh < line.right - line.left; ++dh) {
+            const int tallPx = luma(short(tall.left + dh), short(tall.top + dv));
+            ASSERT_EQ(luma(short(line.left + dh), short(line.top + dv)), tallPx) << "at " << dh << "," << dv;
+            if (tallPx < 0x8000) lowestInk = dv;
+        }
+    // The descenders reach into the field's last rows, and nothing of the
+    // text lies below the item in the tall field.
+    EXPECT_GE(lowestInk, line.bottom - line.top - 5);
+    for (short dv = short(line.bottom - line.top); dv < tall.bottom - tall.top; ++dv)
+        for (short dh = 0; dh < tall.right - tall.left; ++dh)
+            ASSERT_GT(luma(short(tall.left + dh), short(tall.top + dv)), 0xE000) << "at " << dh << "," << dv;
+    // The frame: dark 3 pixels outside the rectangle, white between.
+    const short midH = short((line.left + line.right) / 2), midV = short((line.top + line.bottom) / 2);
+    EXPECT_LT(luma(midH, short(line.top - 3)), 0xC000);
+    EXPECT_LT(luma(midH, short(line.bottom + 2)), 0xC000);
+    EXPECT_LT(luma(short(line.left - 3), midV), 0xC000);
+    EXPECT_LT(luma(short(line.right + 2), midV), 0xC000);
+    for (short o : {1, 2}) {
+        EXPECT_GT(luma(midH, short(line.top - o)), 0xE000) << o;
+        EXPECT_GT(luma(short(line.left - o), midV), 0xE000) << o;
+    }
+
+    // The item keeps its own rectangle through every change; its control is
+    // that rectangle 3 pixels larger on each side.
+    struct Step {
+        const char* what;
+        void (*change)(DialogRef);
+        Rect box;
+    };
+    const Step steps[] = {
+        {"as made", [](DialogRef) {}, line},
+        {"moved", [](DialogRef dlg) { MoveDialogItem(dlg, 3, 30, 60); }, Rect{60, 30, 76, 210}},
+        {"sized", [](DialogRef dlg) { SizeDialogItem(dlg, 3, 100, 20); }, Rect{60, 30, 80, 130}},
+        {"hidden", [](DialogRef dlg) { HideDialogItem(dlg, 3); }, Rect{60, short(30 + 16384), 80, short(130 + 16384)}},
+        {"shown", [](DialogRef dlg) { ShowDialogItem(dlg, 3); }, Rect{60, 30, 80, 130}},
+        {"set",
+         [](DialogRef dlg) {
+             DialogItemType kind = 0;
+             Handle h = nullptr;
+             GetDialogItem(dlg, 3, &kind, &h, nullptr);
+             const Rect r{50, 40, 66, 240};
+             SetDialogItem(dlg, 3, kind, h, &r);
+         },
+         Rect{50, 40, 66, 240}},
+    };
+    ControlRef field = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(d, 3, &field), noErr);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(d);
+        Rect box;
+        GetDialogItem(d, 3, nullptr, nullptr, &box);
+        EXPECT_TRUE(EqualRect(&box, &step.box)) << box.top << "," << box.left << "," << box.bottom << "," << box.right;
+        Rect bounds;
+        GetControlBounds(field, &bounds);
+        Rect expected = box;
+        if (expected.left >= 16384) OffsetRect(&expected, -16384, 0);
+        InsetRect(&expected, -3, -3);
+        EXPECT_TRUE(EqualRect(&bounds, &expected))
+            << bounds.top << "," << bounds.left << "," << bounds.bottom << "," << bounds.right;
+    }
+    // A click inside the item's rectangle puts the focus there.
+    Rect box;
+    GetDialogItem(d, 3, nullptr, nullptr, &box);
+    pv::ui::driver::Click(Point{short(c.top + box.top + 2), short(c.left + box.left + 2)});
+    EXPECT_EQ(RunModal(), 3);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(d), 3);
+}
+
 TEST_F(Dialogs, HiddenItemsMoveAwayAndCannotBeHit) {
     DialogRef d = Make(StandardItems());
     Rect before, after;

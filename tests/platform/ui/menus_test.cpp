@@ -546,6 +546,82 @@ TEST_F(MenuManager, ReleasingOutsideChoosesNothing) {
     EXPECT_EQ(SelectFromQueue(), Id(129, 2));
 }
 
+// A click on a title (press and release there) leaves its menu open: the
+// mouse highlights without a press, a second click chooses, and a click
+// elsewhere, on the same title again, Escape or Command-period close it.
+TEST_F(MenuManager, AClickOnATitleLeavesTheMenuOpen) {
+    MakeBar();
+    auto Center = [](const Rect& r) { return Point{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)}; };
+    using pv::ui::detail::ItemRect;
+    using pv::ui::detail::PullDownRect;
+    const Rect fileTitle = pv::ui::detail::MenuTitleRect(128), editTitle = pv::ui::detail::MenuTitleRect(129);
+    const Point file = Center(fileTitle), edit = Center(editTitle);
+    const Rect fileBox = PullDownRect(file_, fileTitle), editBox = PullDownRect(edit_, editTitle);
+    const Rect textItem = ItemRect(edit_, editBox, 4);
+    const Rect subBox = pv::ui::detail::SubmenuRect(sub_, editBox, textItem);
+    const Point outside{300, 600};
+    using Action = std::function<void()>;
+    auto click = [](Point p) { return Action([p] { pv::ui::driver::Click(p); }); };
+    auto move = [](Point p) { return Action([p] { pv::ui::driver::MoveMouse(p); }); };
+    auto key = [](unsigned char ch, EventModifiers m = 0) {
+        return Action([ch, m] { pv::ui::driver::KeyDown(ch, m); });
+    };
+    struct Case {
+        const char* what;
+        std::vector<Action> actions;
+        long result;
+        long menuChoice;  // MenuChoice afterwards
+    };
+    const Case cases[] = {
+        {"click an item",
+         {click(file), move(Center(ItemRect(file_, fileBox, 1))), click(Center(ItemRect(file_, fileBox, 2)))},
+         Id(128, 2), 0},
+        {"click without moving first", {click(file), click(Center(ItemRect(file_, fileBox, 5)))}, Id(128, 5), 0},
+        {"click a disabled item", {click(file), click(Center(ItemRect(file_, fileBox, 3)))}, 0, Id(128, 3)},
+        {"click outside", {click(file), move(Center(ItemRect(file_, fileBox, 1))), click(outside)}, 0, 0},
+        {"click the title again", {click(file), click(file)}, 0, 0},
+        {"Escape", {click(file), move(Center(ItemRect(file_, fileBox, 1))), key(0x1B)}, 0, 0},
+        {"Command-period", {click(file), key('.', cmdKey)}, 0, 0},
+        {"other keys do nothing", {click(file), key('x'), click(Center(ItemRect(file_, fileBox, 1)))}, Id(128, 1), 0},
+        {"another title", {click(file), click(edit), click(Center(ItemRect(edit_, editBox, 2)))}, Id(129, 2), 0},
+        {"moving along the bar", {click(file), move(edit), click(Center(ItemRect(edit_, editBox, 5)))}, Id(129, 5), 0},
+        {"into a submenu", {click(edit), move(Center(textItem)), move(Point{Center(textItem).v, Center(subBox).h}),
+                            click(Center(ItemRect(sub_, subBox, 2)))},
+         Id(130, 2), 0},
+        {"a press dragged from the open menu", {click(file), Action([&] {
+             pv::ui::driver::MouseDown(Center(ItemRect(file_, fileBox, 1)));
+             pv::ui::driver::MoveMouse(Center(ItemRect(file_, fileBox, 2)));
+             pv::ui::driver::MouseUp(Center(ItemRect(file_, fileBox, 2)));
+         })},
+         Id(128, 2), 0},
+        {"nothing more comes", {click(file)}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // While the button is up, the open menu shows on the screen.
+        int shownUnpressed = 0;
+        pv::ui::driver::SetMenuTrackingObserver([&] {
+            if (pv::ui::detail::State().button) return;
+            const Rect box = PullDownRect(file_, fileTitle);
+            shownUnpressed += At(short(box.left - 1), short((box.top + box.bottom) / 2)).Luma() < 0x1000;
+        });
+        for (const Action& a : c.actions) a();
+        EXPECT_EQ(SelectFromQueue(), c.result);
+        EXPECT_EQ(MenuChoice(), c.menuChoice);
+        HiliteMenu(0);
+        // The click that closed the menu does not reach the application.
+        EXPECT_TRUE(pv::ui::detail::InputQueueEmpty());
+        EXPECT_FALSE(pv::ui::detail::State().button);
+        if (std::string(c.what) != "into a submenu") EXPECT_GT(shownUnpressed, 0);  // the others begin on File
+        pv::ui::driver::SetMenuTrackingObserver(nullptr);
+    }
+    // Pop-up menus close at the release as before.
+    MenuRef pop = Make(300, "", "Small;Medium");
+    pv::ui::driver::MouseUp(Point{10, 10});
+    EXPECT_EQ(PopUpMenuSelect(pop, 200, 100, 1), 0);
+    EXPECT_TRUE(pv::ui::detail::InputQueueEmpty());
+}
+
 TEST_F(MenuManager, PopUpMenuSelectPlacesTheItemAtThePoint) {
     MenuRef pop = Make(300, "", "Small;Medium;Large;(Huge");
     const short top = 200, left = 100;
