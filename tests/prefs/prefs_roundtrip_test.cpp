@@ -400,6 +400,9 @@ TEST_F(PrefsRoundTrip, DefaultsOfTheFurtherSettings) {
     // A new user has the Save commands and is asked before changes are lost.
     EXPECT_EQ(rec.Showsavecommand, 1);
     EXPECT_EQ(rec.Showallmenuitems, 1);
+    // Opened files are listed under Open Recent.
+    EXPECT_EQ(rec.Displayrememberrecentfiles, 1);
+    EXPECT_EQ(rec.Openrecentmaxan, 10);
 }
 
 }  // namespace
