@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
@@ -232,40 +233,57 @@ std::vector<Item> ChoosableItems() {
     return items;
 }
 
-TEST_F(EveryMenuItem, EachChoiceChangesSomethingOpensADialogOrSaysWhy) {
+// The items are tried in slices (every kSlices-th item of one menu bar), each
+// a test of its own, so that the slices run side by side.
+constexpr int kSlices = 6;
+
+class EveryMenuItemSlice : public EveryMenuItem, public ::testing::WithParamInterface<std::tuple<UInt8, int>> {
+protected:
+    void SetUp() override {
+        allItems_ = std::get<0>(GetParam());
+        EveryMenuItem::SetUp();
+    }
+};
+
+TEST_P(EveryMenuItemSlice, EachChoiceChangesSomethingOpensADialogOrSaysWhy) {
     // Choices that rightly change nothing: what they ask for is so already.
     const std::set<std::pair<MenuID, SInt16>> alreadySo = {
         {137, 1},   // physical size: a 72 dpi image is shown at 100 % already
         {137, 14},  // 100 %
         {199, 4},   // colour mode RGB, the image's mode (the item is checked)
     };
+    const auto [all, slice] = GetParam();
     std::vector<std::string> silent;
-    for (UInt8 all : {1, 0}) {
-        allItems_ = all;
-        TearDown();
-        SetUp();
-        const std::vector<Item> items = ChoosableItems();
-        ASSERT_GT(items.size(), all ? 150u : 20u);
-        std::set<std::pair<MenuID, SInt16>> seen;
-        for (const Item& it : items) {
-            if (!seen.insert({it.menu, it.item}).second || alreadySo.count({it.menu, it.item})) continue;
-            Menueflagssetzen(0);
-            MenuRef m = pv::ui::detail::FindListedMenu(it.menu);
-            if (!m || !IsMenuItemEnabled(m, MenuItemIndex(it.item))) continue;
-            std::string what;
-            if (!ChooseAndWatch(it.menu, it.item, what))
-                silent.push_back(std::string(all ? "full" : "short") + " bar " + std::to_string(it.menu) + "/" +
-                                 std::to_string(it.item) + " \"" + it.text + "\": " + what);
-            // A fresh start when the choice left anything changed.
-            if (!(Look() == fresh_) || G_dialoganz != 0) {
-                TearDown();
-                SetUp();
-            }
+    const std::vector<Item> items = ChoosableItems();
+    ASSERT_GT(items.size(), all ? 150u : 20u);
+    std::set<std::pair<MenuID, SInt16>> seen;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        if (int(i % kSlices) != slice) continue;
+        if (!seen.insert({it.menu, it.item}).second || alreadySo.count({it.menu, it.item})) continue;
+        Menueflagssetzen(0);
+        MenuRef m = pv::ui::detail::FindListedMenu(it.menu);
+        if (!m || !IsMenuItemEnabled(m, MenuItemIndex(it.item))) continue;
+        std::string what;
+        if (!ChooseAndWatch(it.menu, it.item, what))
+            silent.push_back(std::string(all ? "full" : "short") + " bar " + std::to_string(it.menu) + "/" +
+                             std::to_string(it.item) + " \"" + it.text + "\": " + what);
+        // A fresh start when the choice left anything changed.
+        if (!(Look() == fresh_) || G_dialoganz != 0) {
+            TearDown();
+            SetUp();
         }
     }
     std::string list;
     for (const std::string& s : silent) list += "\n  " + s;
     EXPECT_TRUE(silent.empty()) << silent.size() << " items did nothing visible:" << list;
 }
+
+INSTANTIATE_TEST_SUITE_P(Bars, EveryMenuItemSlice,
+                         ::testing::Combine(::testing::Values(UInt8(1), UInt8(0)), ::testing::Range(0, kSlices)),
+                         [](const ::testing::TestParamInfo<std::tuple<UInt8, int>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Full" : "Short") + "Slice" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
