@@ -1,9 +1,102 @@
 #include "prefs/PageDefaults.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "foundation/Geometry.h"
+#include "foundation/Messages.h"
+#include "platform/files/AppleDouble.h"
 #include "prefs/Prefs.h"
 #include "prefs/PrefsTable.h"
+#include "prefs/SettingsRecords.h"
 
 namespace pv::prefs {
+namespace {
+
+// The extensions of files that folder views and slideshows pass over.
+constexpr const char* kSkippedExtensions =
+    "THM TXT HTM HTML EXE DLL P C PAS CC ASM COM SYS LST DOC XLS PST OST INI PPT INF SIT ZIP TAR MIM GZIP ARJ MDX MSH "
+    "RTF WEBLOC TEXTCLIPPING";
+
+// A long preference string that a page gives a default: a text, or (with
+// no text) a program string.
+struct PageString {
+    SInt16 page;
+    SInt16 slot;
+    const char* text;
+    SInt16 programString;
+};
+
+constexpr PageString kPageStrings[] = {
+    {3, 47, "PDF PSD", 0},
+    {17, 60, kSkippedExtensions, 0},
+    {22, 40, nullptr, 868},
+    {26, 20, "", 0},
+    {34, 27, kSkippedExtensions, 0},
+    {34, 62, "", 0},
+    {54, 55, "/usr/local/bin/", 0},
+    {54, 61, "/usr/local/bin/", 0},
+    {59, 59, nullptr, 1012},
+    {66, 72, "0.1 0.5 1.0 2.0 3.0 4.0 5.0 6.0", 0},
+    {67, 26, kSkippedExtensions, 0},
+};
+
+// The sixteen colours of Lotus pictures, 8 bits a component.
+constexpr UInt8 kLotusColours[16][3] = {
+    {0, 0, 0},       {0, 0, 255},     {0, 255, 0},     {0, 255, 255},   {255, 0, 0},     {255, 0, 255},
+    {68, 0, 0},      {255, 255, 255}, {119, 119, 119}, {119, 119, 255}, {119, 255, 119}, {119, 255, 255},
+    {255, 119, 119}, {255, 119, 255}, {255, 255, 0},   {255, 255, 255},
+};
+
+// The line widths of the eight HP-GL pens, in millimetres.
+constexpr double kPenWidths[8] = {0.25, 0.35, 0.5, 0.7, 1.0, 1.2, 1.2, 1.2};
+
+// Defaults that are not a plain number of one field.
+void ApplyComputedDefaults(Parameterrec& rec, SInt16 page) {
+    switch (page) {
+        case 6: {
+            Hpglsettings& h = rec.Openhpglrec;
+            for (int p = 0; p < 8; ++p) {
+                h.pens[p].width = kPenWidths[p];
+                h.pens[p].colour = RGBColor{0, 0, 0};
+            }
+            h.scale = 0.25;
+            h.resolution = 102;
+            h.font = InternalFontNumber(0);
+            h.value = 1.0;
+            h.defaultSwitch = 0;
+            constexpr SInt32 corners[4] = {0, 0, 9640, 7120};
+            std::copy(std::begin(corners), std::end(corners), h.defaultParameters);
+            return;
+        }
+        case 8:
+            for (int n = 0; n < 16; ++n)
+                Rgb8bitsetzen(rec.Openlotuscolorarray[n], kLotusColours[n][0], kLotusColours[n][1],
+                              kLotusColours[n][2]);
+            return;
+        case 13: rec.Savecreator = pv::files::kApplicationSignature; return;
+        case 17: {
+            // The catalog margins are given in the unit of the number format.
+            const bool metric = rec.Metricnumbers != 0;
+            rec.Catalogmarginleft = metric ? 2.5 : 0.9;
+            rec.Catalogmargintop = rec.Catalogmarginright = rec.Catalogmarginbottom = metric ? 2.0 : 0.8;
+            return;
+        }
+        case 20:
+            rec.Defaultlistfontstandard = InternalFontNumber(1);
+            rec.Defaultlistfontsmall = InternalFontNumber(0);
+            return;
+        case 21: rec.Iptcseparator = ';'; return;
+        case 27: rec.Browserthumbfont = InternalFontNumber(0); return;
+        case 57:
+            std::fill(std::begin(rec.Browsericonlist), std::end(rec.Browsericonlist), 0);
+            for (SInt32 code = 0; code < 8; ++code) rec.Browsericonlist[code] = code;
+            return;
+        default: return;
+    }
+}
+
+}  // namespace
 
 void ApplyPageDefaults(Parameterrec& rec, SInt16 page) {
     const auto rows = KeyTable();
@@ -11,8 +104,20 @@ void ApplyPageDefaults(Parameterrec& rec, SInt16 page) {
         if (d.page != page || d.number < 1 || std::size_t(d.number) > rows.size()) continue;
         SetFieldNumber(rec, rows[std::size_t(d.number) - 1], d.value);
     }
+    ApplyComputedDefaults(rec, page);
+}
+
+void ApplyPageStringDefaults(Prefstrrec& strings, SInt16 page) {
+    for (const PageString& s : kPageStrings) {
+        if (s.page != page) continue;
+        if (s.text) strings.str[s.slot].assign(s.text);
+        else Stringholen(s.programString, strings.str[s.slot]);
+    }
 }
 
 }  // namespace pv::prefs
 
-void Standardwerte(SInt16 page) { pv::prefs::ApplyPageDefaults(*G_origingParameterPtr, page); }
+void Standardwerte(SInt16 page) {
+    pv::prefs::ApplyPageDefaults(*G_origingParameterPtr, page);
+    if (G_prefstrptr) pv::prefs::ApplyPageStringDefaults(*G_prefstrptr, page);
+}

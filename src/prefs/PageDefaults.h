@@ -1,12 +1,14 @@
 // The defaults of the preferences pages. The preferences dialog sets the
 // defaults of each of its pages, in the main record and, for some pages, in
-// other settings records. Until the dialog is built, this gives each page the
-// defaults that its page table states as plain values of fields of the main
-// record; the other defaults of the pages are not set yet.
+// the long preference strings: plain values of fields (the page defaults of
+// the key table) and the few that are worked out (fonts, colour and pen
+// tables, the catalog margins in the unit of the number format). The pages'
+// defaults in the save settings and slideshow records are not set here.
 #pragma once
 
 #include "platform/MacTypes.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
 
 // Sets the defaults of preferences page `page` in the settings (pages 1 to
 // 68 exist; other numbers do nothing).
@@ -15,4 +17,6 @@ void Standardwerte(SInt16 page);
 namespace pv::prefs {
 // The same for any record.
 void ApplyPageDefaults(Parameterrec& rec, SInt16 page);
+// The long preference strings that page `page` gives a default.
+void ApplyPageStringDefaults(Prefstrrec& strings, SInt16 page);
 }  // namespace pv::prefs

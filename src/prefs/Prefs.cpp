@@ -90,6 +90,11 @@ void SetFieldNumber(Parameterrec& rec, const KeyRow& row, double value) {
     }
 }
 
+// Font number of internal font k. The internal font list of the foundation
+// (fonts named in the application's resources) is not built yet; until it
+// is, every internal font is the application font.
+SInt16 InternalFontNumber(int /*k*/) { return applFont; }
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -298,11 +303,6 @@ void WriteRow(const Parameterrec& rec, const KeyRow& row, ConstStr255Param suffi
 
 // ---------------------------------------------------------------------------
 // Defaults
-
-// Font number of internal font k. The internal font list of the foundation
-// (fonts named in the application's resources) is not built yet; until it
-// is, every internal font is the application font.
-SInt16 InternalFontNumber(int /*k*/) { return applFont; }
 
 void SetRowDefault(Parameterrec& rec, const KeyRow& row) {
     switch (row.defaultKind) {
@@ -606,11 +606,13 @@ void Standardsetzen() {
     // preferences page, which may depend on them ("metric numbers"). A page's
     // defaults and the direct ones set different fields, so one pass of the
     // pages after the direct defaults gives what two passes around them give.
+    // The long preference strings start empty; some pages give theirs a
+    // default, and the direct ones below are set after the pages'.
+    for (Str255& s : G_prefstrptr->str) s.clear();
     SetRecordDefaults(*G_origingParameterPtr);
     for (SInt16 page = 1; page <= 70; ++page) Standardwerte(page);
 
     // The long preference strings.
-    for (Str255& s : G_prefstrptr->str) s.clear();
     struct Slot {
         SInt16 slot;
         const char* text;

@@ -52,6 +52,9 @@ void SetFieldNumber(Parameterrec& rec, const KeyRow& row, double value);
 // release at quit.
 void ReleaseSettings();
 
+// Font number of internal font k (0 the small, 1 the standard font of lists).
+SInt16 InternalFontNumber(int k);
+
 // Whether the system's number format is metric (from the locale's
 // measurement system; metric unless it names the US system).
 bool SystemUsesMetric();

@@ -1,5 +1,6 @@
 #include "windows/BottomBar.h"
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/Geometry.h"
@@ -26,6 +27,8 @@ constexpr SInt16 kFeldwerkzeugicon = 31;        // tool icon of the footer's zoo
 constexpr SInt16 kFeldicon = 129;               // small icon of the classic bar's zoom and page fields
 constexpr SInt16 kLeistentextgroesse = 9;
 constexpr SInt16 kSystemtextgroesse = 12;
+constexpr SInt32 kSchieberbreite = 15;    // the vertical scroll bar's column (and the grow box)
+constexpr SInt32 kKleinsterschieber = 16; // a scroll bar shorter than this is not shown
 
 // Rectangles are written (left, top, right, bottom) here, as the layout of
 // the bar is given.
@@ -156,7 +159,7 @@ void Fusszeilezeichnen(Bildrec* bild, const Rect& fenster) {
     bild->Infofeldrect = infobox;
 
     // 8. The tool-size slider with its two texts.
-    if (bild->Werkzeuggroesseregler) {
+    if (bild->Werkzeuggroesseregler && IsControlVisible(bild->Werkzeuggroesseregler)) {
         Genevasetzen();
         TextSize(kLeistentextgroesse);
         ForeColor(blackColor);
@@ -167,8 +170,10 @@ void Fusszeilezeichnen(Bildrec* bild, const Rect& fenster) {
         DrawString(text);
         Draw1Control(bild->Werkzeuggroesseregler);
         Stringholen(kReglertextrechts, text);
-        MoveTo(422, SInt16(grundlinie));
-        DrawString(text);
+        if (422 + StringWidth(text) <= right - kSchieberbreite) {
+            MoveTo(422, SInt16(grundlinie));
+            DrawString(text);
+        }
     }
 
     // 9. Leave black on white and a normal pen behind.
@@ -274,18 +279,27 @@ void Bildcontrolsverschieben(Bildrec* bild) {
     const SInt32 w = Bildbottominfobreitebestimmen(bild);
     const SInt32 werkzeug = bild->Werkzeugleistenhoehe;
 
-    auto versetzen = [](ControlRef c, SInt32 h, SInt32 v) {
+    // A control is shown only where it fits into the window left of the
+    // scroll bar's column (the grow box's corner in the footer); in a window
+    // too narrow for it, it stays hidden until the window is wide enough.
+    Rect port{};
+    GetWindowPortBounds(bild->Bildfenster, &port);
+    const SInt32 grenze = SInt32(port.right) - kSchieberbreite;
+    auto versetzen = [grenze, &port](ControlRef c, SInt32 h, SInt32 v) {
         if (!c) return;
         HideControl(c);
         MoveControl(c, SInt16(h), SInt16(v));
-        ShowControl(c);
+        Rect b{};
+        GetControlBounds(c, &b);
+        if (b.left >= port.left - 1 && b.right <= grenze) ShowControl(c);
     };
     auto versetzenundgroesse = [](ControlRef c, SInt32 h, SInt32 v, SInt32 breite, SInt32 hoehe) {
         if (!c) return;
         HideControl(c);
         MoveControl(c, SInt16(h), SInt16(v));
-        SizeControl(c, SInt16(breite), SInt16(hoehe));
-        ShowControl(c);
+        SizeControl(c, SInt16(std::max<SInt32>(breite, 0)), SInt16(std::max<SInt32>(hoehe, 0)));
+        // A scroll bar shorter than its two arrows has no room to work.
+        if (breite >= kKleinsterschieber && hoehe >= kKleinsterschieber) ShowControl(c);
     };
 
     versetzenundgroesse(bild->Vertikalschieber, r.right - 15, r.top + werkzeug - 1, 16,

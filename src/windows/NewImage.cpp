@@ -20,6 +20,7 @@
 #include "foundation/WheelAndTextInput.h"
 #include "foundation/WindowActivation.h"
 #include "foundation/WindowHandlers.h"
+#include "foundation/WindowLookup.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -73,6 +74,49 @@ constexpr SInt16 kFussleistefilmknopfx[3] = {217, 236, 255};
 constexpr SInt16 kRotaugenwerkzeug = 26;
 
 bool Ein(SInt32 setting) { return setting != 0; }
+
+// Offset of a new image window from the front image window, and the smallest
+// image window (as Bildfensterrecttesten makes it).
+constexpr SInt32 kStaffelabstand = 22;
+constexpr SInt32 kKleinstebreite = 276;
+constexpr SInt32 kKleinstehoehe = 196;
+
+// The frontmost visible image window; nil when none is open.
+WindowRef Vorderstesbildfenster() {
+    for (WindowRef w = FrontNonFloatingWindow(); w; w = GetNextWindow(w)) {
+        if (!IsWindowVisible(w)) continue;
+        Bildrec* bild = nullptr;
+        if (Bildfenstersuchen(bild, w) && bild && bild->Bildfenster == w) return w;
+    }
+    return nullptr;
+}
+
+// Files opened one after another cascade: a new image window (its content
+// rectangle as the best screen gave it) moves below and to the right of the
+// front image window. Where that leaves less than the smallest window on the
+// screen, the cascade starts again at the screen's top left; a window larger
+// than the room left is made smaller.
+void Fensterstaffeln(Rect& rect, SInt32 depth) {
+    const WindowRef vorne = Vorderstesbildfenster();
+    if (!vorne) return;
+    Rect vorher{};
+    if (GetWindowBounds(vorne, kWindowContentRgn, &vorher) != noErr) return;
+    Rect schirm{};
+    Bestenbildschirmsuchen(32000, 32000, depth, schirm);
+    const SInt32 breite = SInt32(rect.right) - rect.left;
+    const SInt32 hoehe = SInt32(rect.bottom) - rect.top;
+    SInt32 links = SInt32(vorher.left) + kStaffelabstand;
+    SInt32 oben = SInt32(vorher.top) + kStaffelabstand;
+    if (links < schirm.left || oben < schirm.top || links + kKleinstebreite > schirm.right ||
+        oben + kKleinstehoehe > schirm.bottom) {
+        links = schirm.left;
+        oben = schirm.top;
+    }
+    rect.left = SInt16(links);
+    rect.top = SInt16(oben);
+    rect.right = SInt16(std::min<SInt32>(links + breite, schirm.right));
+    rect.bottom = SInt16(std::min<SInt32>(oben + hoehe, schirm.bottom));
+}
 
 bool Ohnefilm(OSType kind) { return kind == kVierleerzeichen || kind == 0; }
 
@@ -617,6 +661,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
     Rect rect{};
     if (!positionGiven || !Bildschirmsuchenmitkoord(w, h, bild->Bildtiefe, rect, left, top)) {
         Bestenbildschirmsuchen(w, h, bild->Bildtiefe, rect);
+        if (normal) Fensterstaffeln(rect, bild->Bildtiefe);
     }
 
     bild->Bildfenster = nullptr;

@@ -24,29 +24,55 @@ mkdir -p "$HOME/holiday"
 make_corner_image "$HOME/holiday/corners.jpg" -sampling-factor 1x1 -quality 100
 "$convert" -size 40x30 "xc:$backdrop" "$HOME/holiday/cottage.png"
 
+# The program records where it draws the menu bar's titles and the rows of
+# each menu it opens (PIXVANE_MENU_LAYOUT); menus are chosen by their texts,
+# so rows that come and go (Open Recent once a file was opened) shift
+# nothing here.
+layout="$tmp/menu-layout"
+: >"$layout"
+# The centre "x y" of a bar title ("bar" "" title) or of a menu's item
+# ("menu" menu-title item; "*" for any menu, as for a popup's) in the
+# layout lines after line $4, the latest
+# recorded; waits until the program records it.
+layout_point() {
+  local kind=$1 menu=$2 text=$3 after=${4:-0} point=""
+  for _ in $(seq 1 50); do
+    point=$(tail -n +$((after + 1)) "$layout" |
+      awk -F'\t' -v k="$kind" -v m="$menu" -v t="$text" '$1 == k && (m == "*" || $2 == m) && $3 == t { p = $4 " " $5 } END { print p }')
+    [ -n "$point" ] && break
+    sleep 0.1
+  done
+  if [ -z "$point" ]; then
+    echo "$name: the menus recorded last:" >&2
+    tail -n 20 "$layout" >&2
+    fail "the program drew no \"$text\" ($kind $menu)"
+  fi
+  echo "$point"
+}
 # Chooses a menu item with the mouse as a person does: presses on the
 # title, drags to the item (and across into its submenu) and lets go.
-# Positions are relative to the program's window.
 menu_choose() {
-  local title_x=$1 item_y=$2 sub_x=${3:-}
-  xdotool mousemove $((X + title_x)) $((Y + 10)) mousedown 1
+  local title=$1 item=$2 sub=${3:-} x y ix iy sx sy seen
+  read -r x y <<<"$(layout_point bar "" "$title")"
+  seen=$(wc -l <"$layout")
+  xdotool mousemove $((X + x)) $((Y + y)) mousedown 1
+  read -r ix iy <<<"$(layout_point menu "$title" "$item" "$seen")"
+  seen=$(wc -l <"$layout")
+  xdotool mousemove $((X + ix)) $((Y + iy))
   sleep 0.2
-  xdotool mousemove $((X + title_x + 20)) $((Y + item_y))
-  sleep 0.2
-  if [ -n "$sub_x" ]; then
-    xdotool mousemove $((X + sub_x)) $((Y + item_y))
-    sleep 0.3
+  if [ -n "$sub" ]; then
+    read -r sx sy <<<"$(layout_point menu "$item" "$sub" "$seen")"
+    # Across into the submenu on the item's row first, then onto the item.
+    xdotool mousemove $((X + sx)) $((Y + iy))
+    sleep 0.2
+    xdotool mousemove $((X + sx)) $((Y + sy))
+    sleep 0.2
   fi
   xdotool mouseup 1
 }
-# Menu titles and rows (the first row is at 30, each row 18 pixels, each
-# separator 9).
-file_menu=101
-image_menu=196
-row() { echo $((30 + ($1 - 1) * 18 + ${2:-0} * 9)); }
 
 start_program() {
-  "$program" </dev/null >"$tmp/program.log" 2>&1 &
+  PIXVANE_MENU_LAYOUT="$layout" "$program" </dev/null >"$tmp/program.log" 2>&1 &
   app_pid=$!
   find_window
   # Ready once the menu bar is drawn.
@@ -59,7 +85,7 @@ start_program() {
 }
 
 open_through_file_menu() {
-  menu_choose $file_menu "$(row 2)"
+  menu_choose File "Open…"
   expect_change "File > Open shows the open dialog"
   # Into the folder by typing its name and Return, then the file.
   xdotool type --delay 60 holi
@@ -83,13 +109,13 @@ rotate_right() {
 }
 
 mirror_horizontally() {
-  menu_choose $image_menu "$(row 10)" 560
+  menu_choose Image Mirror "Mirror Horizontally"
   expect "$red" eq 10000 "Mirror Horizontally brought the first corner back to the top left"
   expect "$cyan" eq 0 "the bottom-left corner went to the right"
 }
 
 scale_to_half() {
-  menu_choose $image_menu "$(row 2)"
+  menu_choose Image "Scale…"
   expect_change "Image > Scale shows its dialog"
   # The width field is selected; proportions are kept.
   xdotool type --delay 60 50
@@ -108,15 +134,17 @@ undo_and_redo() {
 }
 
 save_as_png() {
-  menu_choose $file_menu "$(row 12 1)"
+  menu_choose File "Save As…"
   expect_change "File > Save As shows the save dialog"
   # The name field holds the image's name with its base selected.
   xdotool type --delay 60 turned
-  # PNG from the format popup: five rows below JPEG, the current entry,
-  # which the popup shows over the popup button.
+  # PNG from the format popup (whichever format it suggests).
+  local seen px py
+  seen=$(wc -l <"$layout")
   xdotool mousemove $((X + 675)) $((Y + 455)) mousedown 1
-  sleep 0.3
-  xdotool mousemove $((X + 675)) $((Y + 455 + 5 * 18))
+  read -r px py <<<"$(layout_point menu "*" "PNG (*.png)" "$seen")"
+  sleep 0.2
+  xdotool mousemove $((X + px)) $((Y + py))
   sleep 0.3
   xdotool mouseup 1
   sleep 0.3

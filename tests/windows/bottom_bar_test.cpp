@@ -167,6 +167,53 @@ TEST_F(BottomBarTest, FooterLayoutPlacesButtonsBelowTheScrollBarAndFollowsResizi
     EXPECT_EQ(Bounds(b->Horizontalschieber).top, 313);
 }
 
+TEST_F(BottomBarTest, NarrowWindowsShowOnlyTheControlsThatFitInside) {
+    // Every control of the bar either lies inside the window, left of the
+    // scroll bar's column, or is hidden; widening the window brings all back.
+    struct Case {
+        const char* what;
+        bool footer;
+        short width;
+    };
+    const Case cases[] = {
+        {"footer, 150 wide", true, 150}, {"footer, 60 wide", true, 60},
+        {"classic, 100 wide", false, 100}, {"classic, 40 wide", false, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bildrec* b = Image(c.width, 200, c.footer);
+        Bildcontrolsverschieben(b);
+        const ControlRef all[] = {b->Zoomrausknopf, b->Zoomreinknopf, b->Infoknopf, b->Farbabgleichknopf,
+                                  b->Linealknopf, b->Werkzeuggroesseregler, b->Horizontalschieber,
+                                  b->Vertikalschieber};
+        int hidden = 0;
+        for (ControlRef ctl : all) {
+            if (!ctl) continue;
+            if (!IsControlVisible(ctl)) {
+                ++hidden;
+                continue;
+            }
+            const Rect r = Bounds(ctl);
+            EXPECT_GE(r.left, -1);
+            // The scroll bars share their edge pixels with the window's frame
+            // and with each other.
+            const int limit = ctl == b->Vertikalschieber     ? c.width + 1
+                              : ctl == b->Horizontalschieber ? c.width - 14
+                                                             : c.width - 15;
+            EXPECT_LE(r.right, limit);
+            EXPECT_GT(r.right - r.left, 0);
+        }
+        EXPECT_GT(hidden, 0);
+        // Drawing the bar paints nothing of a hidden control.
+        Bildbuttonszeichnen(b);
+
+        SizeWindow(b->Bildfenster, 600, 200, false);
+        Bildcontrolsverschieben(b);
+        for (ControlRef ctl : all)
+            if (ctl) EXPECT_TRUE(IsControlVisible(ctl));
+    }
+}
+
 TEST_F(BottomBarTest, MovieBoxFollowsTheWindow) {
     Bildrec* b = Image(400, 300, false);
     b->Bildfilm = reinterpret_cast<Movie>(&b->Filmrechteck);  // any movie that is not nil

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -271,6 +272,43 @@ TEST_F(NewImageDocument, TheWindowFitsTheImageAtItsZoomOnTheScreen) {
     EXPECT_GE(global.top, 44);
     EXPECT_LE(global.right, 1436);
     EXPECT_LE(global.bottom, 896);
+}
+
+TEST_F(NewImageDocument, WindowsOfSeveralFilesCascadeWithTheLastInFront) {
+    auto topLeft = [](Bildrec* b) {
+        Rect r{};
+        GetWindowBounds(b->Bildfenster, kWindowContentRgn, &r);
+        return std::pair<int, int>{r.left, r.top};
+    };
+    Bildrec* a = Open(Record(400, 300, 32, "a.png"));
+    Bildrec* b = Open(Record(400, 300, 32, "b.png"));
+    Bildrec* c = Open(Record(400, 300, 32, "c.png"));
+    EXPECT_EQ(topLeft(a), (std::pair<int, int>{4, 44}));
+    EXPECT_EQ(topLeft(b), (std::pair<int, int>{26, 66}));
+    EXPECT_EQ(topLeft(c), (std::pair<int, int>{48, 88}));
+    EXPECT_EQ(FrontNonFloatingWindow(), c->Bildfenster);
+
+    // The next window follows the front one, wherever the user put it.
+    SelectWindow(a->Bildfenster);
+    MoveWindow(a->Bildfenster, 300, 200, false);
+    Bildrec* d = Open(Record(400, 300, 32, "d.png"));
+    EXPECT_EQ(topLeft(d), (std::pair<int, int>{322, 222}));
+    EXPECT_EQ(FrontNonFloatingWindow(), d->Bildfenster);
+
+    // Too near the screen's edge for the smallest window: back to the top left.
+    MoveWindow(d->Bildfenster, 1200, 700, false);
+    Bildrec* e = Open(Record(400, 300, 32, "e.png"));
+    EXPECT_EQ(topLeft(e), (std::pair<int, int>{4, 44}));
+
+    // A large window moved down the cascade keeps to the screen.
+    MoveWindow(e->Bildfenster, 100, 100, false);
+    Bildrec* f = Open(Record(2000, 1500, 32, "f.png"));
+    Rect r{};
+    GetWindowBounds(f->Bildfenster, kWindowContentRgn, &r);
+    EXPECT_EQ(r.left, 122);
+    EXPECT_EQ(r.top, 122);
+    EXPECT_LE(r.right, 1436);
+    EXPECT_LE(r.bottom, 896);
 }
 
 TEST_F(NewImageDocument, RepairsResolutionDepthAndAlpha) {

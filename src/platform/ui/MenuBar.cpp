@@ -62,6 +62,7 @@ void PaintMenuBar(GrafPtr screen, const Rect& bounds) {
         DrawString(text);
     }
     RGBForeColor(&kBarBlack);
+    RecordBarLayout();
 }
 
 void ScreenChanged() {

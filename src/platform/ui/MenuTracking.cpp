@@ -9,8 +9,12 @@
 // leaves the menu open until a click chooses or closes (see Track).
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "platform/quickdraw/detail/Fonts.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/detail/MenuRecords.h"
@@ -163,7 +167,10 @@ void CloseFrom(std::size_t level) {
     if (T().open.size() > level) T().open.resize(level);
 }
 
-void OpenLevel(MenuRef m, const Rect& box) { T().open.push_back(Level{m, box, 0}); }
+void OpenLevel(MenuRef m, const Rect& box) {
+    T().open.push_back(Level{m, box, 0});
+    RecordMenuLayout(m, box);
+}
 
 // Follows the mouse at pt: opens the bar menu under it, highlights the item
 // under it and opens that item's submenu.
@@ -559,6 +566,49 @@ void ResetTracking() {
     t.observer = nullptr;
 }
 
+
+namespace {
+
+// Appends a layout block to the layout file, unless it is the block last
+// written (the bar is painted again and again without changing).
+void AppendLayout(const std::string& block) {
+    static const char* const path = std::getenv("PIXVANE_MENU_LAYOUT");
+    static std::string last;
+    if (!path || !*path || block == last) return;
+    std::ofstream out(path, std::ios::app);
+    out << block;
+    out.flush();
+    if (out) last = block;
+}
+
+std::string LayoutLine(const char* kind, const std::string& menu, const std::string& text, const Rect& r) {
+    return std::string(kind) + "\t" + pv::text::MacRomanToUtf8(menu) + "\t" + pv::text::MacRomanToUtf8(text) +
+           "\t" + std::to_string((r.left + r.right) / 2) + "\t" + std::to_string((r.top + r.bottom) / 2) + "\n";
+}
+
+}  // namespace
+
+void RecordBarLayout() {
+    if (!std::getenv("PIXVANE_MENU_LAYOUT")) return;
+    const MenuList& list = Menus();
+    std::string block;
+    for (std::size_t i = 0; i < list.bar.size(); ++i)
+        block += LayoutLine("bar", std::string(), list.bar[i]->title, BarTitleRect(i));
+    AppendLayout(block);
+}
+
+void RecordMenuLayout(MenuRef m, const Rect& box) {
+    if (!std::getenv("PIXVANE_MENU_LAYOUT") || !ValidMenu(m)) return;
+    const std::vector<bool> shown = ShownItems(m);
+    std::string block;
+    for (int i = 1; i <= int(m->items.size()); ++i) {
+        const MenuItemRec& it = m->items[std::size_t(i - 1)];
+        if (!shown[std::size_t(i - 1)] || IsSeparator(it)) continue;
+        block += LayoutLine("menu", m->title, it.text, ItemRect(m, box, i));
+    }
+    AppendLayout(block);
+}
+
 }  // namespace pv::ui::detail
 
 // ---- Choosing
@@ -581,7 +631,7 @@ long PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem) {
     const std::vector<bool> shown = ShownItems(menu);
     for (int i = 1; i < item && i <= int(menu->items.size()); ++i) offset = short(offset + ShownItemHeight(menu, shown, i));
     t.open.clear();
-    t.open.push_back(Level{menu, PlaceMenu(menu, Point{short(top - offset), left}), 0});
+    OpenLevel(menu, PlaceMenu(menu, Point{short(top - offset), left}));
     const long choice = Track(State().mouse);
     t.popup = false;
     return choice;

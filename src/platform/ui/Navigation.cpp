@@ -640,6 +640,12 @@ void SetName(OpaqueNavDialogRef& d, const std::string& utf8) {
     if (!d.nameField) return;
     const std::string mac = pv::text::Utf8ToMacRoman(utf8);
     SetControlData(d.nameField, 0, kControlEditTextTextTag, Size(mac.size()), mac.data());
+    // A name set by the program (a new extension for the chosen format) is
+    // selected without its extension, as when the dialog opens, so that what
+    // the user types next replaces the name and not adds to it.
+    const size_t dot = mac.find_last_of('.');
+    ControlEditTextSelectionRec sel{0, SInt16(dot == std::string::npos || dot == 0 ? mac.size() : dot)};
+    SetControlData(d.nameField, 0, kControlEditTextSelectionTag, sizeof sel, &sel);
     if (d.window && IsWindowVisible(d.window)) Draw1Control(d.nameField);
 }
 

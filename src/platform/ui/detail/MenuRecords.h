@@ -130,4 +130,13 @@ void ForgetOpenMenu(MenuRef m);
 // Ends any tracking state and removes the tracking observer (tests).
 void ResetTracking();
 
+// The menus' layout for scripts that drive the program on a display: with
+// the environment variable PIXVANE_MENU_LAYOUT naming a file, each new
+// layout of the bar's titles and of every menu that opens is appended to it,
+// one line per title or shown item: "bar", an empty field, the title, and
+// the centre's x and y; or "menu", the menu's title, the item's text, x, y
+// (UTF-8, tab-separated, screen coordinates). Separators are left out.
+void RecordBarLayout();
+void RecordMenuLayout(MenuRef m, const Rect& box);
+
 }  // namespace pv::ui::detail
