@@ -1424,7 +1424,10 @@ constexpr PageDefault kPageDefaults[] = {
     {11, 441, 0.0},
     {11, 699, 1.0},
     {12, 28, 0.0},
-    {12, 29, 1.0},
+    // "save suggest last format" starts off: on, a new user's first Save As
+    // would suggest the stored last format, save code 1 (PICT), which this
+    // version cannot write; off, it suggests the image's own format.
+    {12, 29, 0.0},
     {12, 134, 0.0},
     {12, 138, 0.0},
     {12, 139, 1.0},

@@ -471,7 +471,7 @@ constexpr PageDefaultCase kPageDefaultCases[] = {
         {12, "save preview compress", 0},
         {12, "save preview kind", 1},
         {12, "save preview quality", 50},
-        {12, "save suggest last format", 1},
+        {12, "save suggest last format", 0},  // the image's own format first
         {12, "save to last position", 1},
         {13, "save allow save of unchanged docs", 0},
         {13, "save creator kind", 0},
