@@ -126,6 +126,20 @@ start_screen() {
   unset WAYLAND_DISPLAY
 }
 
+# Waits until the program has drawn its menu bar (the screen shows more than
+# the desktop's colours) and gives its window the keyboard.
+wait_for_menu_bar() {
+  for _ in $(seq 1 100); do
+    shot
+    [ "$("$convert" "$tmp/shot.png" -format '%k' info:)" -gt 8 ] && break
+    sleep 0.2
+  done
+  local window
+  window=$(xdotool search --name '^Pixvane$' 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null || true
+  echo "$name: the program shows its menu bar"
+}
+
 # Waits for the program's window on the X screen; sets X, Y, W and H.
 find_window() {
   local geometry=""

@@ -75,13 +75,7 @@ start_program() {
   PIXVANE_MENU_LAYOUT="$layout" "$program" </dev/null >"$tmp/program.log" 2>&1 &
   app_pid=$!
   find_window
-  # Ready once the menu bar is drawn.
-  for _ in $(seq 1 100); do
-    shot
-    [ "$("$convert" "$tmp/shot.png" -format '%k' info:)" -gt 8 ] && break
-    sleep 0.2
-  done
-  echo "$name: the program shows its menu bar"
+  wait_for_menu_bar
 }
 
 open_through_file_menu() {
