@@ -49,15 +49,16 @@ make_corner_image() {
     -type TrueColor "$@" "$file"
 }
 
-# Settings of a user who has seen the first-steps dialog before.
+# Settings of a user who has seen the first-steps dialog before (or, with
+# the argument 1, of a new user, who gets it at the first idle moment).
 write_settings() {
   mkdir -p "$XDG_CONFIG_HOME/pixvane"
-  cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<'PLIST'
+  cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
 <dict>
 	<key>display show first steps</key>
-	<integer>0</integer>
+	<integer>${1:-0}</integer>
 	<key>universal prefs valid</key>
 	<integer>1</integer>
 </dict>
