@@ -152,7 +152,12 @@ bool ClickItem(DialogRef d, Point pt, EventModifiers modifiers, DialogItemIndex*
 // go to the focused control; typing into an enabled edit text hits it.
 bool KeyToItems(DialogRef d, const EventRecord& ev, DialogItemIndex* itemHit) {
     const unsigned char ch = static_cast<unsigned char>(ev.message & charCodeMask);
-    if (ev.modifiers & cmdKey) return false;
+    if (ev.modifiers & cmdKey) {
+        // Command-A selects the whole text of the focused field.
+        const DialogItemIndex focus = GetDialogKeyboardFocusItem(d);
+        if ((ch == 'a' || ch == 'A') && focus > 0) SelectDialogItemText(d, focus, 0, 32767);
+        return false;
+    }
     if (ch == kTab) {
         if (ev.modifiers & shiftKey)
             ReverseKeyboardFocus(d);

@@ -405,6 +405,12 @@ TEST_F(Dialogs, TypingGoesToTheFocusedEditTextAndTabMovesOn) {
     pv::ui::driver::TypeKey('-');
     EXPECT_EQ(RunModal(), 6);
     EXPECT_EQ(ItemText(d, 6), "a-b");
+    // Command-A selects the whole field, so typing replaces it.
+    pv::ui::driver::TypeKey('a', cmdKey);
+    pv::ui::driver::TypeKey('x');
+    pv::ui::driver::AnswerNextModal(1);
+    RunModal();
+    EXPECT_EQ(ItemText(d, 6), "x");
 }
 
 TEST_F(Dialogs, ParamTextFillsStaticTexts) {
