@@ -95,7 +95,7 @@ TEST(FilesTest, NamesWithoutAMacFormAreReachedThroughStandInNames) {
             ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNodeID, &info, nullptr, nullptr, nullptr), noErr);
             EXPECT_EQ(mac, pv::files::StandInMacName(c.disk, info.nodeID));
         }
-        // Every call that takes the specification reaches the file itself.
+        // Every call that takes the file specification reaches the file itself.
         std::string back;
         ASSERT_EQ(pv::files::SpecToPath(spec, back), noErr);
         EXPECT_EQ(back, path);
