@@ -7,6 +7,7 @@
 
 #include "batch/BatchFunctionStandIns.h"
 #include "browser/BrowserCopyStandIns.h"
+#include "fileio/FileDialogState.h"
 #include "fileio/FileIO.h"
 #include "fileio/FolderLists.h"
 #include "fileio/FormatDecision.h"
@@ -422,20 +423,7 @@ bool Vorschauzeichnen(const FSSpec& datei, const Rect& bereich) {
 
 void Dateizumladenauswaehlen(Dateiauswahlrec& datei, SInt16 art, SInt32& wert, Str63& name) {
     // 1. One more modal dialog; the palettes hidden.
-    Mausformsetzen(kMausformPfeil);
-    const bool erster = G_dialoganz == 0;
-    const bool eingetragen = G_dialoganz >= 0 && G_dialoganz < kDialogStackMax;
-    if (eingetragen) {
-        G_dialogarr[G_dialoganz] = nullptr;
-        G_dialogindex[G_dialoganz] = 0;
-        ++G_dialoganz;
-    }
-    Prvhidefloatingwindows();
-    HiliteMenu(0);
-    if (erster) {
-        MenuebalkenDeaktivieren();
-        EditAktivieren();
-    }
+    const pv::fileio::FileDialogState zustand;
 
     // 2. and 3. Nothing chosen yet; the options.
     name.clear();
@@ -487,15 +475,7 @@ void Dateizumladenauswaehlen(Dateiauswahlrec& datei, SInt16 art, SInt32& wert, S
         }
         NavDialogDispose(dialog);
     }
-
-    // 8. Everything back as it was.
-    Prvshowfloatingwindows();
-    if (eingetragen && G_dialoganz > 0) {
-        --G_dialoganz;
-        G_dialogarr[G_dialoganz] = nullptr;
-        G_dialogindex[G_dialoganz] = 0;
-    }
-    if (G_dialoganz == 0) MenuebalkenAktivieren();
+    // 8. Everything back as it was: when `zustand` ends.
 }
 
 // ---------------------------------------------------------------------------

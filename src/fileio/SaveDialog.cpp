@@ -5,6 +5,7 @@
 
 #include "batch/FormatCodes.h"
 #include "bridges/PrvNames.h"
+#include "fileio/FileDialogState.h"
 #include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
@@ -457,20 +458,7 @@ bool Dateinameeingeben(Bildrec* bild, FSSpec& spec, HFSUniStr255& unicodename, S
                        bool& nurauswahl, const FSSpec* start, bool splittenerlaubt) {
     // 1. A modal dialog: an entry on the stack of open dialogs, the palettes
     // hidden, the menus in their modal state.
-    Mausformsetzen(kMausformPfeil);
-    const bool erster = G_dialoganz == 0;
-    const bool eingetragen = G_dialoganz >= 0 && G_dialoganz < kDialogStackMax;
-    if (eingetragen) {
-        G_dialogarr[G_dialoganz] = nullptr;
-        G_dialogindex[G_dialoganz] = 0;
-        ++G_dialoganz;
-    }
-    Prvhidefloatingwindows();
-    HiliteMenu(0);
-    if (erster) {
-        MenuebalkenDeaktivieren();
-        EditAktivieren();
-    }
+    const pv::fileio::FileDialogState zustand;
 
     // 2. The folder the dialog opens in.
     FSSpec startordner;
@@ -540,12 +528,5 @@ bool Dateinameeingeben(Bildrec* bild, FSSpec& spec, HFSUniStr255& unicodename, S
     DeleteMenu(kFormatmenuID);
     if (formatmenu) DisposeMenu(formatmenu);
     nurauswahl = (art == 0 || art == 4) && daten.nurauswahl;
-    Prvshowfloatingwindows();
-    if (eingetragen && G_dialoganz > 0) {
-        --G_dialoganz;
-        G_dialogarr[G_dialoganz] = nullptr;
-        G_dialogindex[G_dialoganz] = 0;
-    }
-    if (G_dialoganz == 0) MenuebalkenAktivieren();
-    return ergebnis;
+    return ergebnis;  // the palettes and menus come back when `zustand` ends
 }
