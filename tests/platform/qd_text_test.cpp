@@ -630,4 +630,59 @@ TEST(QDTextDrawing, ExtremeSizesAndPositionsStaySafe) {
     EXPECT_LE(pv::qd::detail::CachedStrikeCount(), 64u);
 }
 
+// UTF-8 text draws Mac Roman characters exactly as the byte calls do, and
+// characters Mac Roman lacks as glyphs of their own (a box where the fonts
+// have none), never as the '?' a Mac Roman form would show.
+TEST(QDTextUtf8, DrawsEveryCharacterAndAgreesWithTheByteCalls) {
+    World w(32, 300, 40);
+    for (const short font : {short(systemFont), short(kFontIDGeneva)}) {
+        SetText(font, 12);
+        // Mac Roman text: same width, same pixels.
+        w.Fill(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+        PenAt(10, 25);
+        DrawString(kSample);
+        const std::vector<UInt32> asBytes = w.Pixels();
+        w.Fill(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+        PenAt(10, 25);
+        pv::qd::DrawUtf8Text(kSampleUtf8);
+        EXPECT_EQ(w.Pixels(), asBytes) << font;
+        EXPECT_EQ(pv::qd::Utf8TextWidth(kSampleUtf8), StringWidth(kSample));
+        Point pen;
+        GetPen(&pen);
+        EXPECT_EQ(pen.h, 10 + StringWidth(kSample));
+
+        // "写真.jpg": the name's own characters come before an unchanged ".jpg".
+        const std::string name = "\xE5\x86\x99\xE7\x9C\x9F.jpg";
+        const short nameWidth = pv::qd::Utf8TextWidth(name);
+        const short cjk = pv::qd::Utf8TextWidth("\xE5\x86\x99\xE7\x9C\x9F");
+        EXPECT_GT(cjk, 0);
+        EXPECT_EQ(nameWidth, cjk + TextWidth(".jpg", 0, 4));
+        w.Fill(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+        PenAt(10, 25);
+        pv::qd::DrawUtf8Text(name);
+        const std::vector<UInt32> shown = w.Pixels();
+        w.Fill(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+        PenAt(10, 25);
+        DrawText("??.jpg", 0, 6);
+        EXPECT_NE(w.Pixels(), shown) << "the name shows as question marks";
+        // The extension's pixels are those DrawText gives at the same place.
+        w.Fill(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+        PenAt(short(10 + cjk), 25);
+        DrawText(".jpg", 0, 4);
+        const std::vector<UInt32> ext = w.Pixels();
+        int inkInNameCells = 0;
+        for (int y = 0; y < w.H(); ++y)
+            for (int x = 0; x < w.W(); ++x) {
+                const std::size_t i = std::size_t(y) * std::size_t(w.W()) + std::size_t(x);
+                if (x >= 10 + cjk) EXPECT_EQ(shown[i], ext[i]) << x << "," << y;
+                else if (shown[i] != ext[i]) ++inkInNameCells;
+            }
+        EXPECT_GT(inkInNameCells, 10) << "the characters without a Mac Roman form draw nothing";
+    }
+    // Malformed bytes and control characters neither crash nor move the pen oddly.
+    EXPECT_GT(pv::qd::Utf8TextWidth("a\xFF\xC3"), 0);
+    EXPECT_EQ(pv::qd::Utf8TextWidth(std::string("\x01\x02", 2)), 0);
+    EXPECT_EQ(pv::qd::Utf8TextWidth(""), 0);
+}
+
 }  // namespace

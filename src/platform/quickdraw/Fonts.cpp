@@ -307,7 +307,28 @@ const Glyph* Strike::Render(UInt8 ch) const {
     const std::lock_guard<std::mutex> lock(FreeTypeMutex());
     if (const Glyph* g = glyphs_[ch].load(std::memory_order_acquire)) return g;
     auto* glyph = new Glyph;
-    const char32_t u = CharOf(ch);
+    RenderInto(*glyph, CharOf(ch));
+    bytes_.fetch_add(sizeof(Glyph) + glyph->coverage.size(), std::memory_order_relaxed);
+    glyphs_[ch].store(glyph, std::memory_order_release);
+    return glyph;
+}
+
+const Glyph& Strike::GlyphForChar(char32_t ch) const {
+    if (ch < 0x20 || ch == 0x7F) return GlyphFor(0);
+    UInt8 byte = 0;
+    if (ch < 0x110000 && pv::text::UnicodeToMacRoman(ch, &byte) && byte >= 0x20 && byte != 0x7F) return GlyphFor(byte);
+    const std::lock_guard<std::mutex> lock(FreeTypeMutex());
+    std::unique_ptr<Glyph>& slot = others_[ch];
+    if (!slot) {
+        slot = std::make_unique<Glyph>();
+        RenderInto(*slot, ch);
+        bytes_.fetch_add(sizeof(Glyph) + slot->coverage.size(), std::memory_order_relaxed);
+    }
+    return *slot;
+}
+
+void Strike::RenderInto(Glyph& out, char32_t u) const {
+    Glyph* glyph = &out;
     if (u) {
         FT_Face f = face_->ft;
         FT_UInt idx = FT_Get_Char_Index(f, u);
@@ -350,9 +371,6 @@ const Glyph* Strike::Render(UInt8 ch) const {
         glyph->advance = std::max(0, glyph->advance + advanceAdjust_);
         if (synthetic_ & (outline | shadow)) Synthesize(*glyph, synthetic_);
     }
-    bytes_.fetch_add(sizeof(Glyph) + glyph->coverage.size(), std::memory_order_relaxed);
-    glyphs_[ch].store(glyph, std::memory_order_release);
-    return glyph;
 }
 
 std::shared_ptr<const Strike> StrikeFor(short familyID, short size, Style face) {

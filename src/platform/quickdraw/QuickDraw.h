@@ -4,6 +4,8 @@
 // the bytes alpha, red, green, blue; drawing leaves the alpha byte 0.
 #pragma once
 
+#include <string_view>
+
 #include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
 
@@ -359,6 +361,11 @@ short GetSysFont();
 short GetDefFontSize();
 
 namespace pv::qd {
+// Text given as UTF-8, drawn and measured like DrawText and TextWidth in the
+// port's font: any Unicode character, not only those of Mac Roman. A
+// character the fonts lack shows as a box; malformed bytes as U+FFFD.
+void DrawUtf8Text(std::string_view utf8);
+short Utf8TextWidth(std::string_view utf8);
 // The main screen device, a 32-bit pixel map of the given size (made on first
 // use at 1440 x 900; a size of 0 keeps the current one).
 GDHandle MainScreenDevice(short width, short height);

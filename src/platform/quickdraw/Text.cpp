@@ -20,11 +20,14 @@
 // pixel below the baseline across the drawn width.
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/quickdraw/detail/Fonts.h"
 #include "platform/quickdraw/detail/Pixels.h"
 #include "platform/quickdraw/detail/Regions.h"
+#include "platform/text/TextEncoding.h"
 
 using namespace pv::qd::detail;
 
@@ -38,15 +41,46 @@ std::shared_ptr<const Strike> PortStrike(const GrafPort& port) {
 
 // Pen offsets of the characters and of their end, in 16.16 fixed point:
 // whole-pixel advances, plus the port's space extra for each space.
-SInt64 AdvanceOf(const Strike& strike, UInt8 ch, Fixed spaceExtra) {
-    SInt64 a = SInt64(strike.GlyphFor(ch).advance) << 16;
-    if (ch == ' ') a += spaceExtra;
+// A character of the text to draw: its glyph and whether it is a space.
+struct TextChar {
+    const Glyph* glyph;
+    bool space;
+};
+
+std::vector<TextChar> CharsOfBytes(const Strike& strike, const UInt8* text, int count) {
+    std::vector<TextChar> chars;
+    chars.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) chars.push_back(TextChar{&strike.GlyphFor(text[i]), text[i] == ' '});
+    return chars;
+}
+
+// UTF-8 text; malformed sequences show as U+FFFD.
+std::vector<TextChar> CharsOfUtf8(const Strike& strike, std::string_view utf8) {
+    const std::u16string units = pv::text::Utf8ToUtf16(utf8);
+    std::vector<TextChar> chars;
+    chars.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            u = 0xFFFD;
+        }
+        chars.push_back(TextChar{&strike.GlyphForChar(u), u == ' '});
+    }
+    return chars;
+}
+
+SInt64 AdvanceOf(const TextChar& c, Fixed spaceExtra) {
+    SInt64 a = SInt64(c.glyph->advance) << 16;
+    if (c.space) a += spaceExtra;
     return a;
 }
 
-SInt64 TextAdvance(const Strike& strike, const UInt8* text, int count, Fixed spaceExtra) {
+SInt64 TextAdvance(const std::vector<TextChar>& chars, Fixed spaceExtra) {
     SInt64 total = 0;
-    for (int i = 0; i < count; ++i) total += AdvanceOf(strike, text[i], spaceExtra);
+    for (const TextChar& c : chars) total += AdvanceOf(c, spaceExtra);
     return total;
 }
 
@@ -95,7 +129,7 @@ RGBColor Average(const RGBColor& a, const RGBColor& b) {
 }
 
 // Paints the text into the port's pixel map with the port's text mode.
-void Paint(GrafPort& port, const Strike& strike, const UInt8* text, int count, Point origin, long width) {
+void Paint(GrafPort& port, const Strike& strike, const std::vector<TextChar>& chars, Point origin, long width) {
     const PixMap& pm = **port.portPixMap;
     const StrikeMetrics& m = strike.Metrics();
     const int baseline = origin.v;
@@ -105,7 +139,7 @@ void Paint(GrafPort& port, const Strike& strike, const UInt8* text, int count, P
 
     // Where the glyphs go, and the rectangle everything drawn lies in.
     std::vector<PlacedGlyph> placed;
-    placed.reserve(std::size_t(count));
+    placed.reserve(chars.size());
     long left = 32767, top = 32767, right = -32768, bottom = -32768;
     auto include = [&](long l, long t, long r, long b) {
         if (l >= r || t >= b) return;
@@ -113,10 +147,10 @@ void Paint(GrafPort& port, const Strike& strike, const UInt8* text, int count, P
         right = std::max(right, r); bottom = std::max(bottom, b);
     };
     SInt64 pen = 0;
-    for (int i = 0; i < count; ++i) {
-        const Glyph& g = strike.GlyphFor(text[i]);
+    for (const TextChar& c : chars) {
+        const Glyph& g = *c.glyph;
         const long x = origin.h + RoundFixed(pen) + g.left, y = long(baseline) - g.top;
-        pen += AdvanceOf(strike, text[i], port.spExtra);
+        pen += AdvanceOf(c, port.spExtra);
         if (g.width <= 0 || g.rows <= 0) continue;
         placed.push_back(PlacedGlyph{&g, int(std::clamp<long>(x, -70000, 70000)), int(std::clamp<long>(y, -70000, 70000))});
         include(x, y, x + g.width, y + g.rows);
@@ -193,15 +227,20 @@ void Paint(GrafPort& port, const Strike& strike, const UInt8* text, int count, P
     DisposeRgn(clip);
 }
 
+void DrawChars(GrafPort& port, const Strike& strike, const std::vector<TextChar>& chars) {
+    if (chars.empty()) return;
+    const long width = RoundFixed(TextAdvance(chars, port.spExtra));
+    const Point origin = port.pnLoc;
+    if (Drawable(port)) Paint(port, strike, chars, origin, width);
+    port.pnLoc.h = ClampShort(long(origin.h) + width);
+}
+
 void Draw(const UInt8* text, int count) {
     GrafPort* port = CurrentPort();
     if (!port || count <= 0) return;
     const auto strike = PortStrike(*port);
     if (!strike) return;
-    const long width = RoundFixed(TextAdvance(*strike, text, count, port->spExtra));
-    const Point origin = port->pnLoc;
-    if (Drawable(*port)) Paint(*port, *strike, text, count, origin, width);
-    port->pnLoc.h = ClampShort(long(origin.h) + width);
+    DrawChars(*port, *strike, CharsOfBytes(*strike, text, count));
 }
 
 short Measure(const UInt8* text, int count) {
@@ -209,7 +248,7 @@ short Measure(const UInt8* text, int count) {
     if (!port || count <= 0) return 0;
     const auto strike = PortStrike(*port);
     if (!strike) return 0;
-    return ClampShort(RoundFixed(TextAdvance(*strike, text, count, port->spExtra)));
+    return ClampShort(RoundFixed(TextAdvance(CharsOfBytes(*strike, text, count), port->spExtra)));
 }
 
 }  // namespace
@@ -251,6 +290,24 @@ short CharWidth(char ch) {
 }
 
 short StringWidth(ConstStr255Param s) { return s ? Measure(s + 1, s[0]) : 0; }
+
+namespace pv::qd {
+void DrawUtf8Text(std::string_view utf8) {
+    GrafPort* port = CurrentPort();
+    if (!port || utf8.empty()) return;
+    const auto strike = PortStrike(*port);
+    if (!strike) return;
+    DrawChars(*port, *strike, CharsOfUtf8(*strike, utf8));
+}
+
+short Utf8TextWidth(std::string_view utf8) {
+    GrafPort* port = CurrentPort();
+    if (!port || utf8.empty()) return 0;
+    const auto strike = PortStrike(*port);
+    if (!strike) return 0;
+    return ClampShort(RoundFixed(TextAdvance(CharsOfUtf8(*strike, utf8), port->spExtra)));
+}
+}  // namespace pv::qd
 
 short TextWidth(const void* textBuf, short firstByte, short byteCount) {
     const UInt8* text = nullptr;

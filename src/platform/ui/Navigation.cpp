@@ -498,8 +498,7 @@ void DrawEntryCell(short message, Boolean selected, Rect* r, Cell cell, short da
     GetFontInfo(&fi);
     const short base = short(r->top + (r->bottom - r->top - fi.ascent - fi.descent) / 2 + fi.ascent);
     MoveTo(short(r->left + 6), base);
-    const short n = short(std::min<size_t>(e.displayName.size(), 255));
-    DrawText(e.displayName.data(), 0, n);
+    pv::qd::DrawUtf8Text(e.diskName);  // the real name, not its Mac Roman form
     if (e.isFolder) {
         const char arrow = char(0xDD);  // the single right guillemet of Mac Roman
         MoveTo(short(r->right - 14), base);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/WindowAlpha.h"
 #include "platform/ui/WindowTitling.h"
 #include "platform/ui/detail/WindowServer.h"
@@ -76,17 +77,28 @@ void DrawTitle(WindowRef w, const Rect& bar) {
     TextSize(MetricsOf(w).titleBar >= 20 ? 12 : 10);
     TextFace(normal);
     TextMode(srcOr);
-    Str255 title(std::string_view(w->title).substr(0, 255));
+    // The title as set, every character of it (a Unicode title keeps what
+    // its Mac Roman form shows as '?').
+    std::string title;
+    CFStringRef unicode = nullptr;
+    if (CopyWindowTitleAsCFString(w, &unicode) == noErr && unicode) {
+        std::u16string units(std::size_t(std::max<CFIndex>(0, CFStringGetLength(unicode))), u'\0');
+        if (!units.empty())
+            CFStringGetCharacters(unicode, CFRange{0, CFIndex(units.size())}, reinterpret_cast<UniChar*>(units.data()));
+        title = pv::text::Utf16ToUtf8(units);
+        CFRelease(unicode);
+    }
+    if (title.empty()) title = pv::text::MacRomanToUtf8(std::string_view(w->title).substr(0, 255));
     FontInfo fi;
     GetFontInfo(&fi);
-    const short width = StringWidth(title);
+    const short width = pv::qd::Utf8TextWidth(title);
     const short room = short(bar.right - bar.left);
     const short h = short(bar.left + std::max(28, (room - width) / 2));
     const short v = short(bar.top + (bar.bottom - bar.top + fi.ascent - fi.descent) / 2);
     RGBColor textColor = w->hilited ? kBlack : kTitleTextInactive;
     RGBForeColor(&textColor);
     MoveTo(h, v);
-    DrawString(title);
+    pv::qd::DrawUtf8Text(title);
 }
 
 void DrawFrame(WindowRef w) {

@@ -9,6 +9,8 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WindowTitling.h"
+#include "platform/ui/detail/WindowServer.h"
 
 namespace {
 
@@ -75,4 +77,34 @@ TEST_F(ScreenPNG, Failures) {
     EXPECT_EQ(pv::ui::WriteScreenPNG(""), paramErr);
     EXPECT_EQ(pv::ui::WriteScreenPNG(folder.Path("x.png").c_str(), &outside), paramErr);
     EXPECT_EQ(pv::ui::WriteScreenPNG(folder.Path("missing/x.png").c_str()), ioErr);
+}
+
+// A title with characters Mac Roman lacks ("写真.jpg") shows them in the title
+// bar, not the question marks of its Mac Roman form.
+TEST_F(ScreenPNG, AUnicodeTitleShowsItsOwnCharacters) {
+    const Rect bounds{60, 40, 160, 280};
+    WindowRef w = NewCWindow(nullptr, &bounds, Str255("x"), true, documentProc, WindowRef(-1), true, 0);
+    ASSERT_NE(w, nullptr);
+    auto titleBar = [&] {
+        pv::ui::UpdateScreen();
+        const Rect tb = pv::ui::detail::TitleBarRect(w);
+        std::vector<UInt16> px;
+        for (short v = tb.top; v < tb.bottom; ++v)
+            for (short h = tb.left; h < tb.right; ++h) {
+                RGBColor c{};
+                EXPECT_TRUE(pv::ui::GetScreenPixel(h, v, &c));
+                px.push_back(c.red);
+            }
+        return px;
+    };
+    SetWTitle(w, Str255("??.jpg"));
+    const auto questionMarks = titleBar();
+    CFStringRef name = CFStringCreateWithCString(nullptr, "\xE5\x86\x99\xE7\x9C\x9F.jpg", kCFStringEncodingUTF8);
+    ASSERT_EQ(SetWindowTitleWithCFString(w, name), noErr);
+    CFRelease(name);
+    Str255 roman;
+    GetWTitle(w, roman);
+    EXPECT_EQ(roman.str(), "??.jpg");  // what the byte calls see is unchanged
+    EXPECT_NE(titleBar(), questionMarks);
+    DisposeWindow(w);
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/quickdraw/QuickDraw.h"
@@ -53,11 +54,18 @@ public:
     int PixelSize() const { return pixelSize_; }
     // The glyph of a Mac Roman character byte.
     const Glyph& GlyphFor(UInt8 ch) const;
+    // The glyph of any Unicode character: the Mac Roman glyph when Mac Roman
+    // has the character, else drawn from the face or its fallback; a
+    // character neither face has shows as the face's missing-glyph box.
+    // Control characters have no glyph and no width.
+    const Glyph& GlyphForChar(char32_t ch) const;
     // Bytes held by rendered glyphs so far.
     std::size_t CachedBytes() const { return bytes_.load(std::memory_order_relaxed); }
 
 private:
     const Glyph* Render(UInt8 ch) const;
+    // Renders the character into glyph; the caller holds the FreeType lock.
+    void RenderInto(Glyph& glyph, char32_t u) const;
 
     const FontFace* face_;
     const FontFace* fallback_;  // used for characters the face lacks
@@ -67,6 +75,8 @@ private:
     StrikeMetrics metrics_;
     mutable std::array<std::atomic<const Glyph*>, 256> glyphs_{};
     mutable std::atomic<std::size_t> bytes_{0};
+    // Glyphs of characters outside Mac Roman, under the FreeType lock.
+    mutable std::unordered_map<char32_t, std::unique_ptr<Glyph>> others_;
 };
 
 // The strike for a font family id, text size and face bits. Unknown family ids
