@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -678,6 +680,19 @@ TEST(QDTextUtf8, DrawsEveryCharacterAndAgreesWithTheByteCalls) {
                 else if (shown[i] != ext[i]) ++inkInNameCells;
             }
         EXPECT_GT(inkInNameCells, 10) << "the characters without a Mac Roman form draw nothing";
+        // With the wide face of scripts/setup, each character has its own
+        // glyph; a missing glyph would draw the same box for both.
+        if (std::filesystem::exists("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf")) {
+            std::vector<UInt32> glyphs[2];
+            const char* chars[2] = {"\xE5\x86\x99", "\xE7\x9C\x9F"};
+            for (int k = 0; k < 2; ++k) {
+                w.Fill(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+                PenAt(10, 25);
+                pv::qd::DrawUtf8Text(chars[k]);
+                glyphs[k] = w.Pixels();
+            }
+            EXPECT_NE(glyphs[0], glyphs[1]) << "the two characters draw the same missing-glyph box";
+        }
     }
     // Malformed bytes and control characters neither crash nor move the pen oddly.
     EXPECT_GT(pv::qd::Utf8TextWidth("a\xFF\xC3"), 0);

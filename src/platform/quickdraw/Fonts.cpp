@@ -148,7 +148,7 @@ const FontFace* LoadFace(const char* file) {
         f.tried = true;
         f.file = file;
         FT_Library lib = Library();
-        const std::string path = std::string(PV_FONT_DIR) + "/" + file;
+        const std::string path = file[0] == '/' ? std::string(file) : std::string(PV_FONT_DIR) + "/" + file;
         if (lib && FT_New_Face(lib, path.c_str(), 0, &f.ft) == 0) {
             if (FT_Select_Charmap(f.ft, FT_ENCODING_UNICODE) != 0 || !FT_IS_SCALABLE(f.ft)) {
                 FT_Done_Face(f.ft);
@@ -160,6 +160,11 @@ const FontFace* LoadFace(const char* file) {
     }
     return f.ft ? &f : nullptr;
 }
+
+// The face of last resort for characters that no DejaVu face has (Chinese,
+// Japanese and Korean, mostly in file names); absent when its package is
+// not installed. The caller holds FreeTypeMutex.
+const FontFace* WideFallback() { return LoadFace("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"); }
 
 // The character a byte stands for in our fonts: Mac Roman, plus the menu
 // symbols that the system font kept at the control codes 0x11 to 0x14. Other
@@ -336,6 +341,14 @@ void Strike::RenderInto(Glyph& out, char32_t u) const {
             if (const FT_UInt alt = FT_Get_Char_Index(fallback_->ft, u)) {
                 f = fallback_->ft;
                 idx = alt;
+            }
+        }
+        if (!idx) {
+            if (const FontFace* wide = WideFallback()) {
+                if (const FT_UInt alt = FT_Get_Char_Index(wide->ft, u)) {
+                    f = wide->ft;
+                    idx = alt;
+                }
             }
         }
         // Fixed, hinted, anti-aliased rendering: the same text always gives
