@@ -199,7 +199,13 @@ void BuildScriptsMenu() {
 }
 
 void ApplyGlyphKeys() {
-    for (const KeyEntry& k : kGlyphKeys) SetItemCmd(GetMenuHandle(k.menu), MenuItemIndex(k.item), k.key);
+    for (const KeyEntry& k : kGlyphKeys) {
+        MenuRef m = GetMenuHandle(k.menu);
+        if (!m) continue;
+        SetItemCmd(m, MenuItemIndex(k.item), k.key);
+        // The menu names the key; Next Window's tab character has the tab glyph.
+        SetMenuItemKeyGlyph(m, k.item, k.key == '\t' ? SInt16(kMenuTabRightGlyph) : SInt16(k.key));
+    }
 }
 
 void ApplyModifiedKeys() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/core/SaveOptions.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "shell/Globals.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
@@ -82,6 +84,23 @@ TEST_F(SaveOptions, EachCodeOpensItsDialog) {
             EXPECT_TRUE(d.empty()) << "code " << f.code << " opened " << d[0];
         }
     }
+}
+
+// A format whose options dialog is not built yet says so instead of the
+// Options button doing nothing; the save itself goes on (OK).
+TEST_F(SaveOptions, UnbuiltOptionsDialogsSaySoAndAnswerOk) {
+    const bool scripted = G_scriptaktiv;
+    G_scriptaktiv = true;  // the alert lands in the script result
+    auto eigen = std::make_unique<Bildrec>();
+    for (const auto& [code, title] : {std::pair<SInt16, const char*>{26, "PNG Options"}, {11, "JPEG Options"}}) {
+        G_ScriptResultStr.clear();
+        EXPECT_TRUE(Optionendialog(eigen.get(), code, false, false)) << code;
+        const std::string shown = G_ScriptResultStr.str();
+        EXPECT_NE(shown.find(title), std::string::npos) << shown;
+        EXPECT_NE(shown.find("is not available"), std::string::npos) << shown;
+    }
+    G_ScriptResultStr.clear();
+    G_scriptaktiv = scripted;
 }
 
 TEST_F(SaveOptions, GifAndJifVariantsAndTheFlagsPassedOn) {

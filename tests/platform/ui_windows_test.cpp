@@ -334,6 +334,41 @@ TEST_F(UiWindows, ScreenCaptureOfTwoOverlappingWindows) {
 
 }  // namespace
 
+// A title longer than its window is cut off inside the title bar: the
+// desktop beside the window and the zoom box stay as they are.
+TEST_F(UiWindows, ALongTitleStaysInsideItsTitleBar) {
+    WindowRef w = Make(kDocumentWindowClass, {60, 40, 200, 160});
+    SetWTitle(w, Str255(std::string(200, 'W')));
+    // A window over its right side and beyond goes away: the window and the
+    // screen beside its title are redrawn together.
+    WindowRef beside = Make(kDocumentWindowClass, {40, 140, 200, 520});
+    SelectWindow(w);
+    pv::ui::UpdateScreen();
+    MoveWindow(beside, 300, 330, false);
+    pv::ui::UpdateScreen();
+    Rect frame{};
+    GetWindowBounds(w, kWindowStructureRgn, &frame);
+    Rect title{};
+    GetWindowBounds(w, kWindowTitleBarRgn, &title);
+    auto pixel = [](short h, short v) {
+        RGBColor c{};
+        EXPECT_TRUE(pv::ui::GetScreenPixel(h, v, &c));
+        return (unsigned(c.red >> 8) << 16) | (unsigned(c.green >> 8) << 8) | unsigned(c.blue >> 8);
+    };
+    int desktopBeside = 0, blackInTitle = 0;
+    for (short v = title.top; v < title.bottom; ++v) {
+        for (short h = short(frame.right + 1); h < short(frame.right + 200); ++h)
+            desktopBeside += pixel(h, v) == 0x5A6E8Cu;
+        for (short h = title.left; h < title.right; ++h) blackInTitle += pixel(h, v) == 0u;
+    }
+    EXPECT_EQ(desktopBeside, (title.bottom - title.top) * 199) << "the title painted over the desktop";
+    EXPECT_GT(blackInTitle, 100) << "the title's start is still shown";
+    // The zoom box's inside stays white.
+    Rect zoom{};
+    GetWindowBounds(w, kWindowZoomBoxRgn, &zoom);
+    if (!EmptyRect(&zoom)) EXPECT_EQ(pixel(short(zoom.right - 3), short(zoom.bottom - 3)), 0xFFFFFFu);
+}
+
 TEST_F(UiWindows, ATranslucentWindowIsMixedWithWhatLiesBeneath) {
     WindowRef back = Make(kDocumentWindowClass, {60, 40, 200, 240});
     WindowRef front = Make(kDocumentWindowClass, {120, 140, 260, 340});

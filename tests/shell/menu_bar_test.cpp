@@ -11,6 +11,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/detail/MenuRecords.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
 #include "shell/MenuBar.h"
@@ -203,6 +204,27 @@ TEST_F(MenuBar, CommandKeysAnswerThroughMenuKey) {
         GetMenuItemModifiers(menu, m.item, &modifiers);
         EXPECT_EQ(ch, m.ch) << m.menu << "/" << m.item;
         EXPECT_EQ(modifiers, m.modifiers) << m.menu << "/" << m.item;
+    }
+}
+
+// Items whose command key is no character (an arrow, a page key, Tab,
+// Backspace) show the key's name, not the letter with the same code.
+TEST_F(MenuBar, GlyphKeysShowTheKeysName) {
+    ASSERT_TRUE(Menueaufbauen(true));
+    struct Shown {
+        MenuID menu;
+        SInt16 item;
+        const char* text;
+    } shown[] = {
+        {150, 1, "Ctrl+Page Down"}, {150, 2, "Ctrl+Page Up"}, {150, 5, "Ctrl+Right"}, {150, 6, "Ctrl+Left"},
+        {163, 13, "Ctrl+Tab"},      {171, 1, "Ctrl+Backspace"}, {131, 3, "Ctrl+Up"},  {131, 4, "Ctrl+Down"},
+        {160, 2, "Ctrl+O"},  // a character key keeps its letter
+    };
+    for (const Shown& k : shown) {
+        MenuRef menu = GetMenuHandle(k.menu);
+        ASSERT_NE(menu, nullptr) << k.menu;
+        EXPECT_EQ(pv::ui::detail::CommandKeyText(menu->items.at(std::size_t(k.item - 1))), k.text)
+            << k.menu << "/" << k.item;
     }
 }
 

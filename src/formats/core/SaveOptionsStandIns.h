@@ -1,7 +1,8 @@
 // Stand-ins for the per-format save options dialogs, the split dialog and the
 // movie frame options until their own issue builds them. Each records its
-// call (windows/WindowStandIns.h). A per-format dialog answers OK without
-// changing any setting (a test may queue other answers); the split and frame
+// call (windows/WindowStandIns.h). A per-format dialog tells the user in an
+// alert that the format's options are not available yet and answers OK
+// without changing any setting (a test may queue other answers); the split and frame
 // dialogs answer as cancelled dialogs (false).
 #pragma once
 

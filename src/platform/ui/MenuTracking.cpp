@@ -458,15 +458,44 @@ short ShownItemHeight(MenuRef m, const std::vector<bool>& shown, int item) {
     return ItemHeightOf(*it);
 }
 
+namespace {
+
+// The PC keyboard's name of the key a glyph stands for; null for glyphs that
+// name no key.
+const char* GlyphKeyName(SInt16 glyph) {
+    switch (glyph) {
+        case kMenuTabRightGlyph: return "Tab";
+        case kMenuEnterGlyph: return "Enter";
+        case kMenuSpaceGlyph: return "Space";
+        case kMenuDeleteRightGlyph: return "Delete";
+        case kMenuReturnGlyph: return "Return";
+        case kMenuDeleteLeftGlyph: return "Backspace";
+        case kMenuEscapeGlyph: return "Esc";
+        case kMenuPageUpGlyph: return "Page Up";
+        case kMenuLeftArrowGlyph: return "Left";
+        case kMenuRightArrowGlyph: return "Right";
+        case kMenuUpArrowGlyph: return "Up";
+        case kMenuDownArrowGlyph: return "Down";
+        case kMenuPageDownGlyph: return "Page Down";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
 std::string CommandKeyText(const MenuItemRec& item) {
-    if (item.cmd == 0 || (item.cmd >= 0x1B && item.cmd <= 0x1F) || IsSeparator(item)) return {};
+    if (IsSeparator(item) || item.cmd == hMenuCmd) return {};
+    const char* glyphName = GlyphKeyName(item.glyph);
+    if (!glyphName && (item.cmd == 0 || (item.cmd >= 0x1B && item.cmd <= 0x1F))) return {};
     // Command is Ctrl on this system, Option is Alt.
     std::string s;
     if (!(item.modifiers & kMenuNoCommandModifier)) s += "Ctrl+";
     if (item.modifiers & kMenuControlModifier) s += "Control+";
     if (item.modifiers & kMenuOptionModifier) s += "Alt+";
     if (item.modifiers & kMenuShiftModifier) s += "Shift+";
-    if (item.cmd == ' ')
+    if (glyphName)
+        s += glyphName;
+    else if (item.cmd == ' ')
         s += "Space";
     else
         s += char(item.cmd < 0x80 ? std::toupper(item.cmd) : item.cmd);

@@ -622,6 +622,21 @@ OSErr GetMenuItemModifiers(MenuRef inMenu, SInt16 inItem, UInt8* outModifiers) {
     return noErr;
 }
 
+OSErr SetMenuItemKeyGlyph(MenuRef inMenu, SInt16 inItem, SInt16 inGlyph) {
+    if (OSErr err = ItemStatus(inMenu, inItem)) return err;
+    ItemOf(inMenu, inItem)->glyph = inGlyph;
+    Changed(inMenu);
+    return noErr;
+}
+
+OSErr GetMenuItemKeyGlyph(MenuRef inMenu, SInt16 inItem, SInt16* outGlyph) {
+    if (!outGlyph) return paramErr;
+    *outGlyph = 0;
+    if (OSErr err = ItemStatus(inMenu, inItem)) return err;
+    *outGlyph = ItemOf(inMenu, inItem)->glyph;
+    return noErr;
+}
+
 OSErr SetMenuItemRefCon(MenuRef inMenu, SInt16 inItem, UInt32 inRefCon) {
     if (OSErr err = ItemStatus(inMenu, inItem)) return err;
     ItemOf(inMenu, inItem)->refCon = inRefCon;

@@ -49,6 +49,23 @@ enum : CharParameter {
     cmdChar17 = 0x11,
 };
 
+// Key glyphs (Set/GetMenuItemKeyGlyph).
+enum : SInt16 {
+    kMenuTabRightGlyph = 0x02,
+    kMenuEnterGlyph = 0x04,
+    kMenuSpaceGlyph = 0x09,
+    kMenuDeleteRightGlyph = 0x0A,
+    kMenuReturnGlyph = 0x0B,
+    kMenuDeleteLeftGlyph = 0x17,
+    kMenuEscapeGlyph = 0x1B,
+    kMenuPageUpGlyph = 0x62,
+    kMenuLeftArrowGlyph = 0x64,
+    kMenuRightArrowGlyph = 0x65,
+    kMenuUpArrowGlyph = 0x68,
+    kMenuDownArrowGlyph = 0x6A,
+    kMenuPageDownGlyph = 0x6B,
+};
+
 // InsertMenu's beforeID for hierarchical menus (submenus and popups).
 enum : MenuID { hierMenu = -1, kInsertHierarchicalMenu = -1 };
 
@@ -187,6 +204,10 @@ OSErr SetMenuItemCommandID(MenuRef inMenu, SInt16 inItem, MenuCommand inCommandI
 OSErr GetMenuItemCommandID(MenuRef inMenu, SInt16 inItem, MenuCommand* outCommandID);
 OSErr SetMenuItemModifiers(MenuRef inMenu, SInt16 inItem, UInt8 inModifiers);
 OSErr GetMenuItemModifiers(MenuRef inMenu, SInt16 inItem, UInt8* outModifiers);
+// The key an item's command key stands for when it is no character (the
+// kMenu...Glyph codes); the menu names that key instead of the character.
+OSErr SetMenuItemKeyGlyph(MenuRef inMenu, SInt16 inItem, SInt16 inGlyph);
+OSErr GetMenuItemKeyGlyph(MenuRef inMenu, SInt16 inItem, SInt16* outGlyph);
 OSErr SetMenuItemRefCon(MenuRef inMenu, SInt16 inItem, UInt32 inRefCon);
 OSErr GetMenuItemRefCon(MenuRef inMenu, SInt16 inItem, UInt32* outRefCon);
 OSStatus ChangeMenuItemAttributes(MenuRef menu, MenuItemIndex item, MenuItemAttributes setTheseAttributes,

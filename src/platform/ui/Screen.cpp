@@ -120,7 +120,22 @@ void DrawFrame(WindowRef w) {
     Rect fill{short(tb.top + 1), short(tb.left + 1), short(tb.bottom - 1), short(tb.right - 1)};
     Fill(fill, w->hilited ? kTitleActive : kTitleInactive);
     HLine(tb.left, tb.right, short(tb.bottom - 1), kFrame);
-    DrawTitle(w, fill);
+    {
+        // A title too long for its bar is cut off before the zoom box; it
+        // never paints beyond the window.
+        Rect room = fill;
+        if (HasZoomBox(w)) room.right = std::min(room.right, short(ZoomBoxRect(w).left - 4));
+        RgnHandle saved = NewRgn();
+        RgnHandle clip = NewRgn();
+        GetClip(saved);
+        RectRgn(clip, &room);
+        SectRgn(clip, saved, clip);
+        SetClip(clip);
+        DrawTitle(w, fill);
+        SetClip(saved);
+        DisposeRgn(clip);
+        DisposeRgn(saved);
+    }
     if (!w->hilited) return;  // inactive windows show no boxes, as the classic frame does
     if (HasCloseBox(w)) {
         const Rect box = CloseBoxRect(w);

@@ -22,6 +22,7 @@ struct MenuItemRec {
     MenuCommand command = 0;
     SInt16 fontID = 0;  // 0: the menu's font (the system font)
     UInt8 modifiers = kMenuNoModifiers;
+    SInt16 glyph = 0;  // key glyph shown instead of the command character; 0: none
     UInt32 refCon = 0;
     MenuItemAttributes attributes = 0;  // hidden, separator, ignore-meta …
 };
