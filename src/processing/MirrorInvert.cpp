@@ -16,6 +16,7 @@
 #include "slideshow/FilmFrames.h"
 #include "tools/ToolBufferStandIns.h"
 #include "windows/Bildrec.h"
+#include "windows/ColourMode.h"
 #include "windows/ImageDrawing.h"
 #include "windows/NewImageStandIns.h"
 #include "windows/WindowTitles.h"
@@ -159,23 +160,6 @@ struct Arbeitsdaten {
 void Abschliessen(Bildrec* bild, bool geaendertmarkieren, bool neuzeichnen) {
     if (neuzeichnen && bild->Bildfenster) Redraw(bild, false, bild->Bildfenster);
     if (geaendertmarkieren) Bildgeaendert(bild, true, true, false, false);
-}
-
-// The image's palette written into its colour table and the one its pixel
-// buffer draws with.
-void Palettenachtabellen(Bildrec* bild, SInt32 eintraege) {
-    CTabHandle tabellen[2] = {bild->Bildfarbtabelle, nullptr};
-    if (bild->Bildgworld) {
-        PixMapHandle pm = GetGWorldPixMap(bild->Bildgworld);
-        if (pm && *pm && (*pm)->pmTable != bild->Bildfarbtabelle) tabellen[1] = (*pm)->pmTable;
-    }
-    for (CTabHandle t : tabellen) {
-        if (!t || !*t) continue;
-        const SInt32 platz = SInt32((GetHandleSize(reinterpret_cast<Handle>(t)) - 8) / 8);
-        const SInt32 n = std::min({eintraege, SInt32((*t)->ctSize) + 1, platz});
-        for (SInt32 i = 0; i < n; ++i) (*t)->ctTable[i].rgb = bild->Bildpalette[i];
-        CTabChanged(t);
-    }
 }
 
 RGBColor Komplement(const RGBColor& c) {

@@ -19,6 +19,7 @@
 #include "formats/core/PixelRects.h"
 #include "platform/memory/MacMemory.h"
 #include "windows/Bildrec.h"
+#include "windows/ColourMode.h"
 
 namespace {
 
@@ -115,19 +116,7 @@ void Framepalettesetzen(Bildrec* bild, const Filmframeeintrag* frames, SInt32 an
     if (!eigene) return;
     const SInt32 eintraege = SInt32(1) << tiefe;
     std::copy(frames[n].Framepalette, frames[n].Framepalette + eintraege, bild->Bildpalette);
-    // The image's table and the one its pixel buffer draws with.
-    CTabHandle tabellen[2] = {bild->Bildfarbtabelle, nullptr};
-    if (bild->Bildgworld) {
-        PixMapHandle pm = GetGWorldPixMap(bild->Bildgworld);
-        if (pm && *pm && (*pm)->pmTable != bild->Bildfarbtabelle) tabellen[1] = (*pm)->pmTable;
-    }
-    for (CTabHandle t : tabellen) {
-        if (!t || !*t) continue;
-        const SInt32 platz = SInt32((GetHandleSize(reinterpret_cast<Handle>(t)) - 8) / 8);
-        const SInt32 n2 = std::min({eintraege, SInt32((*t)->ctSize) + 1, platz});
-        for (SInt32 i = 0; i < n2; ++i) (*t)->ctTable[i].rgb = bild->Bildpalette[i];
-        CTabChanged(t);
-    }
+    Palettenachtabellen(bild, eintraege);
 }
 
 }  // namespace

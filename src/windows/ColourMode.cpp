@@ -211,6 +211,12 @@ UInt8 Zufallskomponente(SInt16 r) {
 
 }  // namespace pv::windows::detail
 
+void Palettenachtabellen(Bildrec* bild, SInt32 eintraege) {
+    if (!bild) return;
+    Tabelleangleichen(bild->Bildfarbtabelle, bild->Bildpalette, int(eintraege));
+    Puffertabelleangleichen(bild->Bildgworld, bild->Bildpalette, int(eintraege));
+}
+
 void Transparenzfarbeeindeutig(RGBColor* palette, SInt32& index, SInt32 depth, CTabHandle table, GWorldPtr gworld) {
     using pv::windows::detail::Zufallskomponente;
     using pv::windows::detail::Zufallszahl;

@@ -39,6 +39,9 @@ void Swbildpalettentest(Bildrec* bild);
 // table, the table and the pixel buffer's own table take the palette's
 // colours (the pixel values stay as they are).
 void Transparenzfarbeeindeutig(RGBColor* palette, SInt32& index, SInt32 depth, CTabHandle table, GWorldPtr gworld);
+// Writes the image's first `eintraege` palette entries into its colour table
+// and into the one its pixel buffer draws with (the pixel values stay).
+void Palettenachtabellen(Bildrec* bild, SInt32 eintraege);
 // Transparenzfarbeeindeutig for every transparent frame of an animation whose
 // frames work like GIF frames.
 void Filmtransparenzpruefen(Bildrec* bild);
