@@ -63,15 +63,15 @@ bool Boxfaktoren(SInt32 breite, SInt32 hoehe, SInt32 boxbreite, SInt32 boxhoehe,
     return true;
 }
 
-bool Skalierfaktoren(Aktionrec aktion, SInt32 breite, SInt32 hoehe, double aufloesung, double& fx, double& fy) {
+bool Skalierfaktoren(const Aktionrec* aktion, SInt32 breite, SInt32 hoehe, double aufloesung, double& fx, double& fy) {
     fx = fy = 1.0;
     if (breite < 1 || hoehe < 1) return false;
     if (!Endlichpositiv(aufloesung)) aufloesung = 72.0;
-    const SInt16 einheit = Aktioni16(aktion, 14);
-    const double x = Aktionfix(aktion, 16);
-    const double y = Aktionfix(aktion, 20);
-    const bool proportional = Aktioni32(aktion, 112) == 1;
-    const bool nachbreite = Aktioni32(aktion, 116) == 1;
+    const SInt16 einheit = aktion->Zahl[5];
+    const double x = Fixalsreal(aktion->Reell[0]);
+    const double y = Fixalsreal(aktion->Reell[1]);
+    const bool proportional = aktion->Ganz[16] == 1;
+    const bool nachbreite = aktion->Ganz[17] == 1;
     if (einheit == 0) {
         fx = x;
         fy = y;
@@ -136,24 +136,24 @@ void Zielnameendungsetzen(Str255& name, const Str255& endung) {
     }
 }
 
-bool Bedingungerfuellt(Aktionrec aktion, SInt32 breite, SInt32 hoehe, SInt32 tiefe, const FSSpec& quelle) {
+bool Bedingungerfuellt(const Aktionrec* aktion, SInt32 breite, SInt32 hoehe, SInt32 tiefe, const FSSpec& quelle) {
     const auto zwischen = [](SInt32 v, SInt32 unten, SInt32 oben) { return v >= unten && v <= oben; };
-    if (Aktioni16(aktion, 12) != 0 && !zwischen(tiefe, Aktioni32(aktion, 208), Aktioni32(aktion, 212)))
+    if (aktion->Zahl[4] != 0 && !zwischen(tiefe, aktion->Ganz[40], aktion->Ganz[41]))
         return false;
-    if (Aktioni16(aktion, 28) != 0 && !zwischen(breite, Aktioni32(aktion, 216), Aktioni32(aktion, 220)))
+    if (aktion->Wahl[2] != 0 && !zwischen(breite, aktion->Ganz[42], aktion->Ganz[43]))
         return false;
-    if (Aktioni32(aktion, 108) != 0 && !zwischen(hoehe, Aktioni32(aktion, 224), Aktioni32(aktion, 228)))
+    if (aktion->Ganz[15] != 0 && !zwischen(hoehe, aktion->Ganz[44], aktion->Ganz[45]))
         return false;
-    if (Aktioni32(aktion, 232) != 0) {
-        const bool hochformat = Aktioni32(aktion, 236) != 0;
+    if (aktion->Ganz[46] != 0) {
+        const bool hochformat = aktion->Ganz[47] != 0;
         if (hochformat ? hoehe < breite : breite < hoehe) return false;
     }
-    if (Aktionbyte(aktion, 258) != 0) {
+    if (aktion->Merkbyte() != 0) {
         SInt32 daten = 0, resourcen = 0;
         if (Getfilesizes(quelle, daten, resourcen) == noErr) {
             const SInt64 kilobytes = (SInt64(daten) + SInt64(resourcen)) / 1024;
-            const SInt64 grenze = Aktioni32(aktion, 244);
-            if (Aktioni32(aktion, 240) == 0 ? kilobytes < grenze : kilobytes > grenze) return false;
+            const SInt64 grenze = aktion->Ganz[49];
+            if (aktion->Ganz[48] == 0 ? kilobytes < grenze : kilobytes > grenze) return false;
         }
     }
     return true;

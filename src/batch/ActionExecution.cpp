@@ -112,7 +112,7 @@ constexpr RGBColor kWeiss{0xFFFF, 0xFFFF, 0xFFFF};
 struct Schritt {
     Bildrec* bild;
     Mfrec* mf;
-    Aktionrec a;
+    const Aktionrec* a;
     UInt8& bedingung;
     const FSSpec& quelle;
     Str255& zielname;
@@ -122,10 +122,7 @@ struct Schritt {
     SInt16& zielposition;
     SInt32 meldeart;  // 1 batch, 0 an open image
 
-    SInt32 i32(SInt32 o) const { return Aktioni32(a, o); }
-    SInt16 i16(SInt32 o) const { return Aktioni16(a, o); }
-    double fix(SInt32 o) const { return Aktionfix(a, o); }
-    RGBColor farbe1() const { return Aktionfarbe(a, kAktionfarbe1); }
+    RGBColor farbe1() const { return a->Farbe1(); }
 };
 
 bool Hatpixel(const Bildrec* bild) {
@@ -246,12 +243,12 @@ void Alphasetzen(Schritt& s, Regel regel) {
 
 // The alias at 248 (its length the int32 at 120) resolved into a file; false
 // when it is empty or does not resolve.
-bool Aliasaufloesen(Aktionrec a, FSSpec& spec) {
-    const SInt32 laenge = Aktioni32(a, 120);
-    if (laenge <= 0 || laenge > kAktionrecgroesse - kAktiontext || GetHandleSize(a) < kAktionrecgroesse) return false;
-    Handle alias = NewHandle(laenge);
+bool Aliasaufloesen(const Aktionrec* a, FSSpec& spec) {
+    const std::span<const UInt8> daten = a->Aliasdaten();
+    if (daten.empty()) return false;
+    Handle alias = NewHandle(Size(daten.size()));
     if (!alias) return false;
-    std::memcpy(*alias, *a + kAktiontext, std::size_t(laenge));
+    std::memcpy(*alias, daten.data(), daten.size());
     const bool ok = Getaliasspecrec(alias, spec) == noErr;
     DisposeHandle(alias);
     return ok;
@@ -259,13 +256,8 @@ bool Aliasaufloesen(Aktionrec a, FSSpec& spec) {
 
 // The 256 colours of the palette at 248 (six bytes each, in this machine's
 // order).
-void Palettelesen(Aktionrec a, RGBColor* palette) {
-    for (SInt32 i = 0; i < 256; ++i) palette[i] = Aktionfarbe(a, kAktiontext + 6 * i);
-}
-
-OSType Codelesen(Aktionrec a) {
-    return (OSType(Aktionbyte(a, kAktiontext)) << 24) | (OSType(Aktionbyte(a, kAktiontext + 1)) << 16) |
-           (OSType(Aktionbyte(a, kAktiontext + 2)) << 8) | OSType(Aktionbyte(a, kAktiontext + 3));
+void Palettelesen(const Aktionrec* a, RGBColor* palette) {
+    for (int i = 0; i < 256; ++i) palette[i] = a->Palettenfarbe(i);
 }
 
 // The pattern of kind 33 with its first "$" replaced by the folder's name
@@ -290,29 +282,29 @@ Str255 Musterersetzen(const Str255& muster, const Str255& ordner, const Str255& 
 // ---- The kinds
 
 Ausgang Kindfarbtiefe(Schritt& s) {
-    const SInt16 wahl = s.i16(36);
+    const SInt16 wahl = s.a->Wahl[6];
     if (wahl < 0 || wahl > 2) return Ausgang::kNichtausfuehrbar;
     const Parameterrec& p = Einstellungen();
-    return Erfolg(Farbtiefeaendern(s.bild, SInt16(2 << wahl), true, false, false, 1, s.i32(92),
+    return Erfolg(Farbtiefeaendern(s.bild, SInt16(2 << wahl), true, false, false, 1, s.a->Ganz[11],
                                    p.Editcalcualateoptimalcolors, p.Editcolorsatbeginning,
                                    p.Colorreductionreserveindex));
 }
 
 Ausgang Kindpalettentiefe(Schritt& s) {
-    const SInt16 wahl = s.i16(38);
+    const SInt16 wahl = s.a->Wahl[7];
     if (wahl < 0 || wahl > 5) return Ausgang::kNichtausfuehrbar;
     RGBColor gemerkt[256];
     std::memcpy(gemerkt, G_palettearr, sizeof gemerkt);
     Palettelesen(s.a, G_palettearr);
-    const bool ok = Farbtiefeaendern(s.bild, SInt16(1 << wahl), false, false, false, 1, s.i32(88), s.i16(40),
-                                     s.i32(208), s.i16(42));
+    const bool ok = Farbtiefeaendern(s.bild, SInt16(1 << wahl), false, false, false, 1, s.a->Ganz[10], s.a->Wahl[8],
+                                     s.a->Ganz[40], s.a->Wahl[9]);
     std::memcpy(G_palettearr, gemerkt, sizeof gemerkt);
     return Erfolg(ok);
 }
 
 Ausgang Kinddrehen(Schritt& s) {
     Bildrec* b = s.bild;
-    switch (s.i16(44)) {
+    switch (s.a->Wahl[10]) {
         case 0:  // a quarter turn clockwise: counter-clockwise, then a half turn
             if (!Drehenum90grad(b, false, false, s.meldeart, false)) return Ausgang::kFehlgeschlagen;
             Spiegelnanderxachse(b, false, s.meldeart, false);
@@ -325,9 +317,9 @@ Ausgang Kinddrehen(Schritt& s) {
         case 2:
             return Erfolg(Drehenum90grad(b, false, false, s.meldeart, false));
         case 3: {
-            const double winkel = s.fix(188);
+            const double winkel = Fixalsreal(s.a->Ganz[35]);
             if (!std::isfinite(winkel)) return Ausgang::kNichtausfuehrbar;
-            return Status(Beliebigdrehenausfuehren(b, true, winkel, s.i32(184) != 0, s.i32(208) != 0));
+            return Status(Beliebigdrehenausfuehren(b, true, winkel, s.a->Ganz[34] != 0, s.a->Ganz[40] != 0));
         }
         default:
             return Ausgang::kNichtausfuehrbar;
@@ -337,11 +329,11 @@ Ausgang Kinddrehen(Schritt& s) {
 Ausgang Kindfarbregeln(Schritt& s) {
     Farbregelwerte w;
     for (int i = 0; i < 3; ++i) {
-        w.helligkeit[i] = s.i32(48 + 4 * i);
-        w.kontrast[i] = (double(s.i32(60 + 4 * i)) + 100.0) / 100.0;
-        w.weitere[i] = s.i32(76 + 4 * i);
+        w.helligkeit[i] = s.a->Ganz[std::size_t(i)];
+        w.kontrast[i] = (double(s.a->Ganz[std::size_t(3 + i)]) + 100.0) / 100.0;
+        w.weitere[i] = s.a->Ganz[std::size_t(7 + i)];
     }
-    w.saettigung = (double(s.i32(72)) + 100.0) / 100.0;
+    w.saettigung = (double(s.a->Ganz[6]) + 100.0) / 100.0;
     Bildrec* b = s.bild;
     if (b->Bildtiefe == 32) {
         Truecolorregeln(b->Bildgworld, w.helligkeit[0], w.helligkeit[1], w.helligkeit[2], w.kontrast[0],
@@ -354,11 +346,11 @@ Ausgang Kindfarbregeln(Schritt& s) {
 
 Ausgang Kindlevels(Schritt& s) {
     Levelwerte w;
-    w.schwarz = s.i32(208);
-    w.gamma = s.fix(212);
-    w.weiss = s.i32(216);
-    w.ausgabeunten = s.i32(220);
-    w.ausgabeoben = s.i32(224);
+    w.schwarz = s.a->Ganz[40];
+    w.gamma = Fixalsreal(s.a->Ganz[41]);
+    w.weiss = s.a->Ganz[42];
+    w.ausgabeunten = s.a->Ganz[43];
+    w.ausgabeoben = s.a->Ganz[44];
     Bildrec* b = s.bild;
     if (b->Bildtiefe == 32) {
         Truecolorlevelsregeln(b->Bildgworld, w.schwarz, w.weiss, w.gamma);
@@ -371,18 +363,18 @@ Ausgang Kindlevels(Schritt& s) {
 }
 
 Ausgang Kindmatrix(Schritt& s) {
-    if (s.i32(168) != 0) return Status(Matrixnameanwenden(s.bild, Aktiontextholen(s.a), true));
+    if (s.a->Ganz[30] != 0) return Status(Matrixnameanwenden(s.bild, s.a->Text(), true));
     Parameterrec& p = Einstellungen();
     SInt32 gemerkt[3][3];
     std::memcpy(gemerkt, p.Userdefinedfilter, sizeof gemerkt);
-    for (int i = 0; i < 9; ++i) p.Userdefinedfilter[i / 3][i % 3] = s.i32(132 + 4 * i);
+    for (int i = 0; i < 9; ++i) p.Userdefinedfilter[i / 3][i % 3] = s.a->Ganz[std::size_t(21 + i)];
     const Ausgang a = Status(Matrixanwenden(s.bild, 0, s.bild->Bildgworld, true));
     std::memcpy(p.Userdefinedfilter, gemerkt, sizeof gemerkt);
     return a;
 }
 
 Ausgang Kindkommentar(Schritt& s) {
-    const std::string utf8 = pv::text::MacRomanToUtf8(Aktiontextholen(s.a).view());
+    const std::string utf8 = pv::text::MacRomanToUtf8(s.a->Text().view());
     Handle neu = NewHandle(Size(utf8.size()));
     if (!neu) return Ausgang::kFehlgeschlagen;
     if (!utf8.empty()) std::memcpy(*neu, utf8.data(), utf8.size());
@@ -393,19 +385,19 @@ Ausgang Kindkommentar(Schritt& s) {
 
 Ausgang Kindmindestgroesse(Schritt& s) {
     Bildrec* b = s.bild;
-    const SInt32 mb = s.i32(208), mh = s.i32(212);
+    const SInt32 mb = s.a->Ganz[40], mh = s.a->Ganz[41];
     if (mb > kAktionmaxseite || mh > kAktionmaxseite) return Ausgang::kNichtausfuehrbar;
     if (b->Bildbreite >= mb && b->Bildhoehe >= mh) return Ausgang::kUnveraendert;
     b->Hintergrundfarbe = s.farbe1();
     // Only what is missing is added: a side already long enough stays.
     const SInt32 zub = std::max<SInt32>(0, mb - b->Bildbreite), zuh = std::max<SInt32>(0, mh - b->Bildhoehe);
     SInt32 links = 0, rechts = 0, oben = 0, unten = 0;
-    switch (s.i32(216)) {
+    switch (s.a->Ganz[42]) {
         case 0: rechts = 0, links = zub; break;
         case 1: Haelften(zub, links, rechts); break;
         default: rechts = zub; break;
     }
-    switch (s.i32(220)) {
+    switch (s.a->Ganz[43]) {
         case 0: oben = zuh; break;
         case 1: Haelften(zuh, oben, unten); break;
         default: unten = zuh; break;
@@ -415,7 +407,7 @@ Ausgang Kindmindestgroesse(Schritt& s) {
 
 Ausgang Kindhoechstgroesse(Schritt& s) {
     Bildrec* b = s.bild;
-    const SInt32 mb = s.i32(96), mh = s.i32(100);
+    const SInt32 mb = s.a->Ganz[12], mh = s.a->Ganz[13];
     if (mb < 1 || mh < 1) return Ausgang::kNichtausfuehrbar;
     SInt32 links = 0, rechts = 0, oben = 0, unten = 0;
     Haelften(std::max<SInt32>(0, b->Bildbreite - mb), links, rechts);
@@ -425,7 +417,7 @@ Ausgang Kindhoechstgroesse(Schritt& s) {
 
 Ausgang Kindrechteck(Schritt& s) {
     Bildrec* b = s.bild;
-    const SInt64 l = s.i32(208), r = s.i32(212), t = s.i32(216), u = s.i32(220);
+    const SInt64 l = s.a->Ganz[40], r = s.a->Ganz[41], t = s.a->Ganz[42], u = s.a->Ganz[43];
     if (r - l < 1 || u - t < 1 || r - l > kAktionmaxseite || u - t > kAktionmaxseite)
         return Ausgang::kNichtausfuehrbar;
     return Raender(s, -t, u - b->Bildhoehe, -l, r - b->Bildbreite);
@@ -439,7 +431,7 @@ Ausgang Kindquadrat(Schritt& s) {
     SInt32 erste = 0, zweite = 0;
     Haelften(d, erste, zweite);
     const bool quer = b->Bildbreite > b->Bildhoehe;
-    if (s.i32(208) != 0) {  // the shorter sides grow
+    if (s.a->Ganz[40] != 0) {  // the shorter sides grow
         if (quer) return Raender(s, erste, zweite, 0, 0);
         return Raender(s, 0, 0, erste, zweite);
     }
@@ -450,7 +442,7 @@ Ausgang Kindquadrat(Schritt& s) {
 Ausgang Kindquellalpha(Schritt& s) {
     FSSpec ordner;
     if (FSMakeFSSpec(s.quelle.vRefNum, s.quelle.parID, Str255(), &ordner) != noErr) return Ausgang::kUnveraendert;
-    const Str255 name = Musterersetzen(Aktiontextholen(s.a), ordner.name, s.quelle.name);
+    const Str255 name = Musterersetzen(s.a->Text(), ordner.name, s.quelle.name);
     FSSpec datei;
     if (name.empty() || FSMakeFSSpec(s.quelle.vRefNum, s.quelle.parID, name, &datei) != noErr)
         return Ausgang::kUnveraendert;
@@ -475,31 +467,32 @@ Ausgang Kindpalette(Schritt& s) {
 Ausgang Kindunscharf(Schritt& s) {
     Bildrec* b = s.bild;
     if (b->Bildtiefe != 32 && !Pixmapnach32bit(b, false, 0, s.meldeart)) return Ausgang::kFehlgeschlagen;
-    return Status(Truecolorunsharpmask(b->Bildgworld, s.fix(208), s.fix(212), s.fix(216)));
+    return Status(Truecolorunsharpmask(b->Bildgworld, Fixalsreal(s.a->Ganz[40]), Fixalsreal(s.a->Ganz[41]),
+                                       Fixalsreal(s.a->Ganz[42])));
 }
 
 Ausgang Kindpixelzahl(Schritt& s) {
     Bildrec* b = s.bild;
-    const SInt32 anzahl = s.i32(208);
+    const SInt32 anzahl = s.a->Ganz[40];
     if (anzahl < 1) return Ausgang::kNichtausfuehrbar;
     const double f = std::sqrt(double(anzahl) / (double(b->Bildbreite) * double(b->Bildhoehe)));
-    return Skalieren(s, f, f, Methode(s.i32(212)), 0);
+    return Skalieren(s, f, f, Methode(s.a->Ganz[41]), 0);
 }
 
 Ausgang Kindtext(Schritt& s) {
     Bildrec* b = s.bild;
     Str255 text;
-    switch (s.i32(216)) {
+    switch (s.a->Ganz[42]) {
         case 2: case 3: {
             text = Str255(s.quelle.name);
-            if (s.i32(216) == 3) {
+            if (s.a->Ganz[42] == 3) {
                 Str255 endung;
                 Nameextensionsplitten(text, endung);
             }
             break;
         }
         case 4: {
-            const Ausgang a = Status(Getpictureinformation(b, Aktioni32(s.a, kAktionstilblock + 4), text));
+            const Ausgang a = Status(Getpictureinformation(b, s.a->Infofeld(0), text));
             if (a != Ausgang::kGeaendert) return a;
             break;
         }
@@ -508,40 +501,40 @@ Ausgang Kindtext(Schritt& s) {
             // version does not have (reported below).
             break;
         default:
-            text = Aktiontextholen(s.a);
+            text = s.a->Text();
             break;
     }
-    double groesse = s.i32(212);
-    Stempelplatz platz{s.i32(172), s.i32(176), s.i32(180)};
-    if (s.i32(220) == 1) {
-        const double anteil = s.fix(16);
+    double groesse = s.a->Ganz[41];
+    Stempelplatz platz{s.a->Ganz[31], s.a->Ganz[32], s.a->Ganz[33]};
+    if (s.a->Ganz[43] == 1) {
+        const double anteil = Fixalsreal(s.a->Reell[0]);
         groesse = anteil * double(std::min(b->Bildbreite, b->Bildhoehe));
         platz.versatzx = SInt32(std::lround(platz.versatzx * anteil * b->Bildbreite));
         platz.versatzy = SInt32(std::lround(platz.versatzy * anteil * b->Bildhoehe));
     }
-    return Status(Texteinsetzen(b, platz, groesse, text, reinterpret_cast<const UInt8*>(*s.a) + kAktionstilblock,
-                                s.farbe1(), Aktionfarbe(s.a, kAktionfarbe3)));
+    return Status(Texteinsetzen(b, platz, groesse, text, s.a->Infofeldliste(),
+                                s.farbe1(), s.a->Farbe3()));
 }
 
 Ausgang Kindfuellen(Schritt& s) {
     Bildrec* b = s.bild;
     SInt64 l, t, r, u;
-    if (s.i32(208) != 0) {
+    if (s.a->Ganz[40] != 0) {
         const auto anteil = [](double prozent, SInt32 seite) -> SInt64 {
             const double v = std::round(prozent * double(seite) / 100.0);
             return std::isfinite(v) ? SInt64(std::clamp(v, -1.0e9, 1.0e9)) : 0;
         };
-        l = anteil(s.fix(212), b->Bildbreite), t = anteil(s.fix(216), b->Bildhoehe);
-        r = anteil(s.fix(220), b->Bildbreite), u = anteil(s.fix(224), b->Bildhoehe);
+        l = anteil(Fixalsreal(s.a->Ganz[41]), b->Bildbreite), t = anteil(Fixalsreal(s.a->Ganz[42]), b->Bildhoehe);
+        r = anteil(Fixalsreal(s.a->Ganz[43]), b->Bildbreite), u = anteil(Fixalsreal(s.a->Ganz[44]), b->Bildhoehe);
     } else {
-        l = s.i16(4), t = s.i16(6), r = s.i16(8), u = s.i16(10);
+        l = s.a->Zahl[0], t = s.a->Zahl[1], r = s.a->Zahl[2], u = s.a->Zahl[3];
     }
     Rechteckfuellen(b, l, t, r, u, s.farbe1());
     return Ausgang::kGeaendert;
 }
 
 Ausgang Kindprofil(Schritt& s) {
-    const FSSpec profil = Aktionspecholen(s.a);
+    const FSSpec profil = s.a->Datei();
     FSSpec geprueft;
     const OSErr status = FSMakeFSSpec(profil.vRefNum, profil.parID, profil.name, &geprueft);
     if (status != noErr || profil.name.empty()) {
@@ -554,7 +547,7 @@ Ausgang Kindprofil(Schritt& s) {
 
 Ausgang Kindleinwand(Schritt& s) {
     Bildrec* b = s.bild;
-    const SInt32 breite = s.i32(208), hoehe = s.i32(212), position = s.i32(216);
+    const SInt32 breite = s.a->Ganz[40], hoehe = s.a->Ganz[41], position = s.a->Ganz[42];
     if (breite < 8 || breite > kAktionmaxseite || hoehe < 8 || hoehe > kAktionmaxseite || position < 0 ||
         position > 8)
         return Ausgang::kNichtausfuehrbar;
@@ -590,7 +583,7 @@ Ausgang Kindtrimmen(Schritt& s, SInt32 toleranz, const Minimumseiten& seiten) {
 }
 
 Ausgang Kindformat(Schritt& s) {
-    const SInt32 code = s.i32(208);
+    const SInt32 code = s.a->Ganz[40];
     if (code < 1 || code > kSaveformatCount) return Ausgang::kNichtausfuehrbar;
     const SInt16 position = Speicherindexsortiertermitteln(SInt16(code));
     if (s.mf) s.mf->Ziel.Formatwahl = position;
@@ -605,14 +598,14 @@ Ausgang Kindformat(Schritt& s) {
 
 Ausgang Kindunskew(Schritt& s) {
     Parameterrec& p = Einstellungen();
-    p.Editunskewkind = s.i32(208);
-    p.Editunskewall = s.i32(212);
-    p.Editunskewwidth = s.i32(216);
-    p.Editunskewheight = s.i32(220);
+    p.Editunskewkind = s.a->Ganz[40];
+    p.Editunskewall = s.a->Ganz[41];
+    p.Editunskewwidth = s.a->Ganz[42];
+    p.Editunskewheight = s.a->Ganz[43];
     const auto k = [](SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32768, 32767)); };
     for (int i = 0; i < 4; ++i) {
-        s.bild->Sonderfunktionpunkte[i].h = k(s.i32(224 + 8 * i));
-        s.bild->Sonderfunktionpunkte[i].v = k(s.i32(228 + 8 * i));
+        s.bild->Sonderfunktionpunkte[i].h = k(s.a->Unskewecke(i, 0));
+        s.bild->Sonderfunktionpunkte[i].v = k(s.a->Unskewecke(i, 1));
     }
     s.bild->Sonderfunktionpunktanzahl = 4;
     return Status(Sonderfunktionunskew(s.bild, false));
@@ -644,18 +637,18 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
     switch (art) {
         case 0:
             b->Hintergrundfarbe = s.farbe1();
-            return Raender(s, s.i16(6), s.i16(10), s.i16(4), s.i16(8));
+            return Raender(s, s.a->Zahl[1], s.a->Zahl[3], s.a->Zahl[0], s.a->Zahl[2]);
         case 1: {
-            Einstellungen().Editscalewithdither = s.i32(212);
+            Einstellungen().Editscalewithdither = s.a->Ganz[41];
             double fx = 1, fy = 1;
             if (!pv::batch::detail::Skalierfaktoren(s.a, b->Bildbreite, b->Bildhoehe, b->Aufloesungx, fx, fy))
                 return Ausgang::kNichtausfuehrbar;
-            return Skalieren(s, fx, fy, Methode(s.i32(208)), s.i32(216));
+            return Skalieren(s, fx, fy, Methode(s.a->Ganz[40]), s.a->Ganz[42]);
         }
         case 2: {
-            const double x = s.fix(208), y = s.fix(212);
+            const double x = Fixalsreal(s.a->Ganz[40]), y = Fixalsreal(s.a->Ganz[41]);
             if (!(x > 0.0) || !(y > 0.0)) return Ausgang::kNichtausfuehrbar;
-            if (s.i16(34) != 0) return Status(Umbrennen(b, x, y, true));
+            if (s.a->Wahl[5] != 0) return Status(Umbrennen(b, x, y, true));
             b->Aufloesungx = x;
             b->Aufloesungy = y;
             return Ausgang::kGeaendert;
@@ -665,7 +658,7 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
         case 5: Bildinvertieren(b, true); return Ausgang::kGeaendert;
         case 6: return Kinddrehen(s);
         case 7:
-            switch (s.i16(46)) {
+            switch (s.a->Wahl[11]) {
                 case 0: Spiegelnanderxachse(b, false, s.meldeart, false); return Ausgang::kGeaendert;
                 case 1: Spiegelnanderyachse(b, false, s.meldeart, false); return Ausgang::kGeaendert;
                 default: return Ausgang::kNichtausfuehrbar;
@@ -673,39 +666,40 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
         case 8: return Kindfarbregeln(s);
         case 9: {
             // Sides in the order left, top, right, bottom.
-            const Minimumseiten seiten{Aktionbyte(s.a, 250), Aktionbyte(s.a, 249), Aktionbyte(s.a, 252),
-                                       Aktionbyte(s.a, 251)};
-            return Kindtrimmen(s, Aktionbyte(s.a, 248), seiten);
+            const Minimumseiten seiten{s.a->Einzelbyte(2), s.a->Einzelbyte(1), s.a->Einzelbyte(4),
+                                       s.a->Einzelbyte(3)};
+            return Kindtrimmen(s, s.a->Einzelbyte(0), seiten);
         }
         case 10: {
             double fx = 1, fy = 1;
             bool skalieren = false;
-            if (!pv::batch::detail::Boxfaktoren(b->Bildbreite, b->Bildhoehe, s.i32(96), s.i32(100), s.i32(104) != 0,
-                                                s.i32(192) != 0, s.i32(208) != 0, fx, fy, skalieren))
+            if (!pv::batch::detail::Boxfaktoren(b->Bildbreite, b->Bildhoehe, s.a->Ganz[12], s.a->Ganz[13],
+                                                s.a->Ganz[14] != 0, s.a->Ganz[36] != 0, s.a->Ganz[40] != 0, fx, fy,
+                                                skalieren))
                 return Ausgang::kNichtausfuehrbar;
             if (!skalieren) return Ausgang::kUnveraendert;
             return Skalieren(s, fx, fy, 3, 0);
         }
         case 11: return Status(Dominimalepalette(b, true));
         case 12: {
-            const double gamma = s.fix(124);
+            const double gamma = Fixalsreal(s.a->Ganz[19]);
             if (!(gamma > 0.0)) return Ausgang::kNichtausfuehrbar;
             Gammakorrigieren(gamma, b, b->Bildgworld);
             return kWerkzeugleistenregelnvorhanden ? Ausgang::kGeaendert : Ausgang::kNichtverfuegbar;
         }
         case 13: {
-            const SInt32 feld = s.i32(128);
+            const SInt32 feld = s.a->Ganz[20];
             return Status(feld == 0 || feld == 1 ? Halbbild(b, feld, true) : Reverse(b, true));
         }
         case 14: return Kindmatrix(s);
         case 15: {
-            const Stempelplatz platz{s.i32(172), s.i32(176), s.i32(180)};
-            return Status(Pictlogoeinsetzen(b, b->Bildgworld, platz, Aktionspecholen(s.a), s.farbe1(), s.i32(204),
-                                            Aktionbyte(s.a, kAktionbyte2048)));
+            const Stempelplatz platz{s.a->Ganz[31], s.a->Ganz[32], s.a->Ganz[33]};
+            return Status(Pictlogoeinsetzen(b, b->Bildgworld, platz, s.a->Datei(), s.farbe1(), s.a->Ganz[39],
+                                            s.a->Bytewert()));
         }
         case 16:
-            b->Transparenzaktiv = s.i32(196) != 0;
-            b->Transparenzindex = std::clamp<SInt32>(s.i32(200), 0, 255);
+            b->Transparenzaktiv = s.a->Ganz[37] != 0;
+            b->Transparenzindex = std::clamp<SInt32>(s.a->Ganz[38], 0, 255);
             return Ausgang::kUnveraendert;
         case 17: return Kindkommentar(s);
         case 18:
@@ -714,13 +708,14 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
             return Ausgang::kUnveraendert;
         case 19: return Kindmindestgroesse(s);
         case 20: return Kindhoechstgroesse(s);
-        case 21: return Status(Palettesortieren(b, s.i32(208) == 0, true));
+        case 21: return Status(Palettesortieren(b, s.a->Ganz[40] == 0, true));
         case 22: Alphakanalalsbild(b, false); return Ausgang::kGeaendert;
         case 23: return Kindlevels(s);
         case 24:
             if (b->Bildtiefe <= 1) return Ausgang::kUnveraendert;
-            return Status(Doschwellwert(s.i32(208), b, b->Bildgworld, true));
-        case 25: return Status(Dokantenverstaerkung(b, s.i32(208), s.i32(212) != 0 ? 201 : 200, b->Bildgworld, true));
+            return Status(Doschwellwert(s.a->Ganz[40], b, b->Bildgworld, true));
+        case 25:
+            return Status(Dokantenverstaerkung(b, s.a->Ganz[40], s.a->Ganz[41] != 0 ? 201 : 200, b->Bildgworld, true));
         case 26: case 27: case 28: case 29: case 30: return Ausgang::kUnveraendert;
         case 31: return Kindrechteck(s);
         case 32:
@@ -736,7 +731,7 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
             b->Hintergrundfarbe = s.farbe1();
             Flattenalphakanal(b, false);
             return Ausgang::kGeaendert;
-        case 35: return Status(Autolevel(b, 1, s.i32(208), true));
+        case 35: return Status(Autolevel(b, 1, s.a->Ganz[40], true));
         case 36: return Kindpalette(s);
         case 37: return Kindunscharf(s);
         case 38: return Kindpixelzahl(s);
@@ -745,12 +740,12 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
         case 41: {
             Parameterrec& p = Einstellungen();
             p.Savecreatorkind = 2;
-            p.Savecreator = Codelesen(s.a);
+            p.Savecreator = s.a->Code();
             return Ausgang::kUnveraendert;
         }
         case 42: return Kindfuellen(s);
         case 43: {
-            const SInt32 modus = s.i32(208);
+            const SInt32 modus = s.a->Ganz[40];
             if (modus < 0 || modus > 4) return Ausgang::kNichtausfuehrbar;
             return Moduswechselausfuehren(b, modus + 1, s.meldeart) ? Ausgang::kGeaendert
                                                                     : Ausgang::kNichtausfuehrbar;
@@ -758,12 +753,12 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
         case 44: return Kindprofil(s);
         case 45: {
             b->Suchfarbe = s.farbe1();
-            b->Ersatzfarbe = Aktionfarbe(s.a, kAktionfarbe2);
-            const Ausgang a = Status(Dofarbeersetzen(b, b->Suchfarbe, b->Ersatzfarbe, s.i32(208), true));
+            b->Ersatzfarbe = s.a->Farbe2();
+            const Ausgang a = Status(Dofarbeersetzen(b, b->Suchfarbe, b->Ersatzfarbe, s.a->Ganz[40], true));
             return a == Ausgang::kGeaendert ? Ausgang::kUnveraendert : a;
         }
         case 46: return Kindleinwand(s);
-        case 47: return Kindtrimmen(s, s.i32(208), Minimumseiten{});
+        case 47: return Kindtrimmen(s, s.a->Ganz[40], Minimumseiten{});
         case 48: {
             FSSpec datei;
             if (!Aliasaufloesen(s.a, datei)) return Ausgang::kUnveraendert;
@@ -771,11 +766,11 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
             return a == Ausgang::kGeaendert ? Ausgang::kUnveraendert : a;
         }
         case 49:
-            pv::batch::detail::Zielnametextergaenzen(s.zielname, Aktiontextholen(s.a), s.i32(208) != 0);
+            pv::batch::detail::Zielnametextergaenzen(s.zielname, s.a->Text(), s.a->Ganz[40] != 0);
             return Ausgang::kUnveraendert;
         case 50: {
             // An empty text would stop every file: it tests nothing.
-            const Str255 text = Aktiontextholen(s.a);
+            const Str255 text = s.a->Text();
             if (!text.empty() && s.zielname.view().find(text.view()) != std::string_view::npos) s.weitermachen = 0;
             return Ausgang::kUnveraendert;
         }
@@ -791,7 +786,7 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
         case 52: return Kindformat(s);
         case 53: {
             b->Hintergrundfarbe = s.farbe1();
-            const Ausgang a = Status(Shadoweffekt(b, false, s.i32(208)));
+            const Ausgang a = Status(Shadoweffekt(b, false, s.a->Ganz[40]));
             return a == Ausgang::kGeaendert ? Ausgang::kUnveraendert : a;
         }
         case 54:
@@ -799,17 +794,17 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
             return Ausgang::kUnveraendert;
         case 55:
             if (b->Bildtiefe <= 1) return Ausgang::kUnveraendert;
-            return Status(Pdithern(b, s.i32(212) + 2, true, s.i32(208) + 1));
+            return Status(Pdithern(b, s.a->Ganz[41] + 2, true, s.a->Ganz[40] + 1));
         case 56:
             if (b->Bildtiefe <= 1) return Ausgang::kUnveraendert;
-            return Status(Ordereddithern(b, s.i32(208) * 2 + 2, true));
+            return Status(Ordereddithern(b, s.a->Ganz[40] * 2 + 2, true));
         case 57:
             if (b->Alphagworld) PrvInvertGWorldBytes(b->Alphagworld);
             return Ausgang::kUnveraendert;
         case 58: return Kindquadrat(s);
         case 59: {
             b->Hintergrundfarbe = s.farbe1();
-            const Ausgang a = Status(Ausfransenfilter(b, true, s.i32(212), s.i32(208), b->Hintergrundfarbe));
+            const Ausgang a = Status(Ausfransenfilter(b, true, s.a->Ganz[41], s.a->Ganz[40], b->Hintergrundfarbe));
             b->Hintergrundfarbe = kWeiss;
             return a;
         }
@@ -822,13 +817,13 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
         }
         case 61: {
             if (b->Bildtiefe != 32) return Ausgang::kUnveraendert;
-            const UInt8 wert = UInt8(s.i32(208) & 0xFF);
+            const UInt8 wert = UInt8(s.a->Ganz[40] & 0xFF);
             Alphasetzen(s, [wert](const UInt8*) { return wert; });
             return Ausgang::kUnveraendert;
         }
         case 62: {
             if (b->Bildtiefe != 32) return Ausgang::kUnveraendert;
-            const bool weissdeckend = s.i32(208) == 0;
+            const bool weissdeckend = s.a->Ganz[40] == 0;
             Alphasetzen(s, [weissdeckend](const UInt8* p) {
                 const bool weiss = p[1] == 255 && p[2] == 255 && p[3] == 255;
                 return UInt8(weiss == weissdeckend ? 255 : 0);
@@ -844,7 +839,7 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
         }
         case 64: return Kindunskew(s);
         case 65: Invertalphachannel(b, true); return Ausgang::kUnveraendert;
-        case 66: return Status(Sonderfunktionweissabgleich(b, false, s.i32(208), s.i32(212), s.i32(216)));
+        case 66: return Status(Sonderfunktionweissabgleich(b, false, s.a->Ganz[40], s.a->Ganz[41], s.a->Ganz[42]));
         case 67: return Status(Dosepia(b, true));
         default: return Ausgang::kNichtausfuehrbar;
     }
@@ -879,7 +874,7 @@ void Quelleloeschenverwerfen() { g_quellevorgemerkt = false; }
 
 }  // namespace pv::batch
 
-bool Aktionausfuehren(Bildrec* bild, Mfrec* mf, Aktionrec aktion, UInt8& bedingung, const FSSpec& quelle,
+bool Aktionausfuehren(Bildrec* bild, Mfrec* mf, const Aktionrec* aktion, UInt8& bedingung, const FSSpec& quelle,
                       Str255& zielname, UInt8& weitermachen, UInt8 letztesbild, UInt8& eigenesformat,
                       SInt16& zielposition) {
     Schritt s{bild, mf, aktion, bedingung, quelle, zielname, weitermachen, letztesbild, eigenesformat,
@@ -888,8 +883,8 @@ bool Aktionausfuehren(Bildrec* bild, Mfrec* mf, Aktionrec aktion, UInt8& bedingu
         bild->Vordergrundfarbe = kSchwarz;
         bild->Hintergrundfarbe = kWeiss;
     }
-    const bool gueltig = aktion && *aktion && GetHandleSize(aktion) >= kAktionrecgroesse;
-    const SInt16 art = gueltig ? Aktionart(aktion) : SInt16(-1);
+    const bool gueltig = aktion != nullptr;
+    const SInt16 art = gueltig ? aktion->Art : SInt16(-1);
     const Ausgang ausgang = gueltig ? Ausfuehren(s, art) : Ausgang::kNichtausfuehrbar;
 
     switch (ausgang) {

@@ -51,7 +51,7 @@ bool Boxfaktoren(SInt32 breite, SInt32 hoehe, SInt32 boxbreite, SInt32 boxhoehe,
 // Kind 1: the factors of a scale action for an image of breite x hoehe at
 // the horizontal resolution (dots per inch; 72 when not positive). False for
 // factors or sizes that are not positive or not finite.
-bool Skalierfaktoren(Aktionrec aktion, SInt32 breite, SInt32 hoehe, double aufloesung, double& fx, double& fy);
+bool Skalierfaktoren(const Aktionrec* aktion, SInt32 breite, SInt32 hoehe, double aufloesung, double& fx, double& fy);
 
 // The size scaling by the factors gives (each side rounded, halves away from
 // zero); false when a side would leave 1 to 64,000.
@@ -66,6 +66,6 @@ void Zielnameendungsetzen(Str255& name, const Str255& endung);
 // Kind 18: whether the image (breite x hoehe x tiefe) and its source file
 // pass every test the action enables. The file size is read only when
 // tested; a size that cannot be read does not fail the test.
-bool Bedingungerfuellt(Aktionrec aktion, SInt32 breite, SInt32 hoehe, SInt32 tiefe, const FSSpec& quelle);
+bool Bedingungerfuellt(const Aktionrec* aktion, SInt32 breite, SInt32 hoehe, SInt32 tiefe, const FSSpec& quelle);
 
 }  // namespace pv::batch::detail

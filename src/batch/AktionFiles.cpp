@@ -1,14 +1,14 @@
 // Action files: type 'AKTI', creator '<<<<', an empty data fork and a
 // resource fork holding 'STR ' -16397 (the text the Finder shows when the
 // application cannot be found) and one 'AKTI' resource per record, ids 128,
-// 129, ... in list order, each the record's 2,300 bytes as they are in
-// memory. Records written on a machine of the other byte order are
-// recognised by their version word and their numeric head is swapped.
+// 129, ... in list order, each the record's 2,300 stored bytes
+// (Aktionkodieren). Records written on a machine of the other byte order are
+// recognised by their version word and their numeric head is read swapped.
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 
-#include "batch/AktionLinks.h"
 #include "batch/Aktionen.h"
 #include <unistd.h>
 
@@ -16,7 +16,6 @@
 #include "bridges/PrvNames.h"
 #include "foundation/Alerts.h"
 #include "foundation/FileHelpers.h"
-#include "metadata/Exif.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
@@ -38,42 +37,22 @@ void Diagnosezeile(const std::string& text) { Diagnosezeileausgeben(text); }
 
 std::string Dateiname(const FSSpec& spec) { return pv::text::MacRomanToUtf8(spec.name.view()); }
 
-// Swaps the numeric head of a record written in the other byte order: the
-// 16-bit words at 0 to 15 and 24 to 47, the 32-bit words at 16 to 23 and 48
-// to 247. The byte area from 248 stays as it is.
-void Kopfdrehen(Aktionrec a) {
-    char* p = *a;
-    SwapWordsInPlace(p, 16);
-    SwapLongsInPlace(p + 16, 8);
-    SwapWordsInPlace(p + 24, 24);
-    SwapLongsInPlace(p + 48, kAktionkopfende - 48);
-}
-
-// A copy of the resource at the record's size, or nil with the status.
-Aktionrec Resourcekopieren(Handle resource, OSErr& status) {
-    Handle kopie = resource;
-    status = HandToHand(&kopie);
-    if (status != noErr || !kopie) {
-        if (status == noErr) status = memFullErr;
-        return nullptr;
-    }
-    SetHandleSize(kopie, kAktionrecgroesse);  // a shorter record is lengthened with zeros, a longer one cut
-    status = MemError();
-    if (status != noErr || GetHandleSize(kopie) != kAktionrecgroesse) {
-        if (status == noErr) status = memFullErr;
-        DisposeHandle(kopie);
-        return nullptr;
-    }
-    pv::batch::detail::ClearLinkSlot(kopie);
-    return kopie;
+// A record made from a resource's bytes, or nil with the status. A record
+// written on a machine of the other byte order has a version word above the
+// current version in this machine's order; its numeric head is read swapped.
+Aktionrec* Resourcelesen(Handle resource, OSErr& status) {
+    status = noErr;
+    const std::span<const UInt8> daten(reinterpret_cast<const UInt8*>(*resource), std::size_t(GetHandleSize(resource)));
+    Aktionrec* a = Aktionausbytes(daten, Aktiongespeicherteversion(daten) > kAktionversion);
+    if (!a) status = memFullErr;
+    return a;
 }
 
 // Adds a copy of `daten` to the current resource file; its status.
-OSErr Kopiehinzufuegen(Handle daten, ResType typ, SInt16 id, bool verweisloeschen) {
+OSErr Kopiehinzufuegen(Handle daten, ResType typ, SInt16 id) {
     Handle kopie = daten;
     OSErr status = HandToHand(&kopie);
     if (status != noErr || !kopie) return status != noErr ? status : OSErr(memFullErr);
-    if (verweisloeschen) pv::batch::detail::ClearLinkSlot(kopie);  // the link means nothing in a file
     AddResource(kopie, typ, id, Str255());
     status = ResError();
     if (status != noErr) DisposeHandle(kopie);
@@ -121,14 +100,22 @@ void Aktionensave(const FSSpec& spec) {
     // The first failed copy is the one reported: a record missing from the
     // file must not go unnoticed because a later copy succeeded.
     OSErr status = noErr;
-    if (finderstring) status = Kopiehinzufuegen(finderstring, kStringrestyp, kFinderstringkopieid, false);
+    if (finderstring) status = Kopiehinzufuegen(finderstring, kStringrestyp, kFinderstringkopieid);
     SInt32 id = kAktionerstesid;
-    for (Aktionrec a = G_anfaktionhdl; a; a = Aktionnaechste(a)) {
+    for (Aktionrec* a = G_anfaktionhdl; a; a = Aktionnaechste(a)) {
         if (id > 32767) {  // resource ids end there
             if (status == noErr) status = resAttrErr;
             break;
         }
-        const OSErr kopie = Kopiehinzufuegen(a, kAktionrestyp, SInt16(id++), true);
+        const Aktionbytes bytes = Aktionkodieren(*a);
+        Handle daten = nullptr;
+        OSErr kopie = PtrToHand(bytes.data(), &daten, Size(bytes.size()));
+        if (kopie == noErr && !daten) kopie = memFullErr;
+        if (kopie == noErr) {
+            AddResource(daten, kAktionrestyp, SInt16(id++), Str255());
+            kopie = ResError();
+            if (kopie != noErr) DisposeHandle(daten);
+        }
         if (status == noErr) status = kopie;
     }
     CloseResFile(fork);
@@ -172,18 +159,16 @@ void Aktionenload(const FSSpec& spec, bool ersetzen) {
         Handle resource = Get1Resource(kAktionrestyp, SInt16(id));
         if (!resource) break;
         OSErr kopie = noErr;
-        Aktionrec a = Resourcekopieren(resource, kopie);
+        Aktionrec* a = Resourcelesen(resource, kopie);
         if (!a) {  // the resource stays with the file; the first failure is reported below
             if (status == noErr) status = kopie;
             continue;
         }
-        if (Aktioni16(a, 0) > kAktionversion) Kopfdrehen(a);
-        if (Diagnose())
-            Diagnosezeile("Kind in Res: " + std::to_string(id) + " is " + std::to_string(Aktionart(a)));
-        if (Aktioni16(a, 0) <= kAktionversion) {
+        if (Diagnose()) Diagnosezeile("Kind in Res: " + std::to_string(id) + " is " + std::to_string(a->Art));
+        if (a->Version <= kAktionversion) {
             Aktionanhaengen(a);
         } else {
-            DisposeHandle(a);  // a record of a newer version
+            Aktionfreigeben(a);  // a record of a newer version
             uebersprungen = true;
         }
     }

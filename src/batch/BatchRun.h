@@ -39,6 +39,6 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild);
 
 // Carries out one action on the image of a batch step (or, without a batch
 // record, on an open image). True unless the kind's operation failed.
-bool Aktionausfuehren(Bildrec* bild, Mfrec* mf, Aktionrec aktion, UInt8& bedingung, const FSSpec& quelle,
+bool Aktionausfuehren(Bildrec* bild, Mfrec* mf, const Aktionrec* aktion, UInt8& bedingung, const FSSpec& quelle,
                       Str255& zielname, UInt8& weitermachen, UInt8 letztesbild, UInt8& eigenesformat,
                       SInt16& zielposition);

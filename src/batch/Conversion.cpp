@@ -154,9 +154,9 @@ bool Aktionenausfuehren(Bildrec* bild, Mfrec* mf, const FSSpec& quelle, Str255& 
                         SInt16& zielposition) {
     bool ok = true;
     z.weitermachen = true;
-    Aktionrec a = G_anfaktionhdl;
-    while (ok && a && Aktionart(a) != kAktionende && z.weitermachen && P().Batchactive != 0) {
-        const SInt16 art = Aktionart(a);
+    Aktionrec* a = G_anfaktionhdl;
+    while (ok && a && a->Art != kAktionende && z.weitermachen && P().Batchactive != 0) {
+        const SInt16 art = a->Art;
         if (art == kAktionstop) {
             z.weitermachen = false;
             break;
@@ -173,7 +173,7 @@ bool Aktionenausfuehren(Bildrec* bild, Mfrec* mf, const FSSpec& quelle, Str255& 
             // at the next condition.
             a = Aktionnaechste(a);
             while (a) {
-                const SInt16 k = Aktionart(a);
+                const SInt16 k = a->Art;
                 if (k == kAktionsonst || k == kAktionendewenn) {
                     a = Aktionnaechste(a);
                     break;
@@ -184,7 +184,7 @@ bool Aktionenausfuehren(Bildrec* bild, Mfrec* mf, const FSSpec& quelle, Str255& 
         } else if (art == kAktionsonst) {
             // Reached from a true condition: on after the next "end if".
             a = Aktionnaechste(a);
-            while (a && Aktionart(a) != kAktionendewenn) a = Aktionnaechste(a);
+            while (a && a->Art != kAktionendewenn) a = Aktionnaechste(a);
             if (a) a = Aktionnaechste(a);
         } else {
             a = Aktionnaechste(a);

@@ -712,14 +712,17 @@ void Prefsladen() {
             const Str255 key = NumberKey("batch", k);
             const SInt32 size = PrvPrefsGetDataSize(key, app);
             if (size <= 0) break;
-            Handle record = ReadHandle(key, app, kAktionrecgroesse);
-            if (!record) continue;
-            SetHandleSize(record, kAktionrecgroesse);  // a shorter record is lengthened with zeros
-            if (GetHandleSize(record) != kAktionrecgroesse || Aktioni16(record, 0) > kAktionversion) {
-                DisposeHandle(record);
+            Handle stored = ReadHandle(key, app, kAktionrecgroesse);
+            if (!stored) continue;
+            // A shorter record is lengthened with zeros; the stored link means nothing.
+            Aktionrec* record = Aktionausbytes(
+                std::span<const UInt8>(reinterpret_cast<const UInt8*>(*stored), std::size_t(GetHandleSize(stored))),
+                false);
+            DisposeHandle(stored);
+            if (!record || record->Version > kAktionversion) {
+                Aktionfreigeben(record);
                 continue;
             }
-            Aktionnaechstesetzen(record, nullptr);  // the stored link means nothing
             Aktionanhaengen(record);
         }
     }
@@ -823,15 +826,9 @@ Boolean Prefssichern() {
             PrvPrefsSetData(NumberKey("batch", 0), 0, nullptr, app);
         } else {
             SInt32 i = 0;
-            for (Aktionrec record = G_anfaktionhdl; record; record = Aktionnaechste(record)) {
-                Aktioni16setzen(record, 0, SInt16(kAktionversion));
-                // The stored bytes are the record's, with the link slot (which
-                // means nothing outside this process) stored as zero.
-                const Size size = GetHandleSize(record);
-                std::vector<UInt8> bytes(reinterpret_cast<const UInt8*>(*record),
-                                         reinterpret_cast<const UInt8*>(*record) + size);
-                if (bytes.size() >= std::size_t(kAktionrecgroesse))
-                    std::fill(bytes.begin() + kAktionverweis, bytes.begin() + kAktionverweis + 4, 0);
+            for (Aktionrec* record = G_anfaktionhdl; record; record = Aktionnaechste(record)) {
+                record->Version = SInt16(kAktionversion);
+                const Aktionbytes bytes = Aktionkodieren(*record);
                 PrvPrefsSetData(NumberKey("batch", i), SInt32(bytes.size()), bytes.data(), app);
                 ++i;
             }

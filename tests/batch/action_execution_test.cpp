@@ -30,15 +30,15 @@ namespace {
 
 // ---- Records and images
 
-// A zeroed record of the kind, written byte by byte through the accessors.
+// A zeroed record of the kind.
 struct Aktion {
-    Aktionrec a = nullptr;
+    Aktionrec* a = nullptr;
     explicit Aktion(SInt16 art) {
-        a = NewHandleClear(kAktionrecgroesse);
-        Aktioni16setzen(a, 0, SInt16(kAktionversion));
-        Aktioni16setzen(a, 2, art);
+        a = new Aktionrec{};
+        a->Version = SInt16(kAktionversion);
+        a->Art = art;
     }
-    ~Aktion() { DisposeHandle(a); }
+    ~Aktion() { delete a; }
     Aktion(const Aktion&) = delete;
     Aktion& operator=(const Aktion&) = delete;
 };
@@ -97,7 +97,7 @@ protected:
         pv::batch::Quelleloeschenverwerfen();
     }
 
-    bool Los(Bildrec* b, Aktionrec a, bool mitrecord = true) {
+    bool Los(Bildrec* b, Aktionrec* a, bool mitrecord = true) {
         testing::internal::CaptureStderr();  // headless alerts log their text there
         const bool r = Aktionausfuehren(b, mitrecord ? &mf_ : nullptr, a, bedingung_, quelle_, zielname_,
                                         weitermachen_, letztes_, eigenesformat_, zielposition_);
@@ -133,7 +133,7 @@ protected:
 struct Geometriefall {
     const char* name;
     SInt16 art;
-    std::function<void(Aktionrec)> setzen;
+    std::function<void(Aktionrec*)> setzen;
     SInt32 w, h;    // before
     SInt32 ew, eh;  // after
     // Where the original pixel (0, 0) and (w - 1, h - 1) are afterwards;
@@ -143,63 +143,63 @@ struct Geometriefall {
 
 TEST_F(Aktionen, GeometryKindsGiveTheSizeAndPlaceThePixels) {
     const Geometriefall faelle[] = {
-        {"margins", 0, [](Aktionrec a) { Aktioni16setzen(a, 4, 2), Aktioni16setzen(a, 6, 1), Aktioni16setzen(a, 8, 3); },
+        {"margins", 0, [](Aktionrec* a) { a->Zahl[0] = 2, a->Zahl[1] = 1, a->Zahl[2] = 3; },
          4, 3, 9, 4, 2, 1, 5, 3},
-        {"margins cut", 0, [](Aktionrec a) { Aktioni16setzen(a, 4, -1), Aktioni16setzen(a, 10, -1); },
+        {"margins cut", 0, [](Aktionrec* a) { a->Zahl[0] = -1, a->Zahl[3] = -1; },
          4, 3, 3, 2, -1, -1, -1, -1},
-        {"rotate choice 2: a quarter turn counter-clockwise", 6, [](Aktionrec a) { Aktioni16setzen(a, 44, 2); },
+        {"rotate choice 2: a quarter turn counter-clockwise", 6, [](Aktionrec* a) { a->Wahl[10] = 2; },
          3, 2, 2, 3, 0, 2, 1, 0},
-        {"rotate choice 0: a quarter turn clockwise", 6, [](Aktionrec a) { Aktioni16setzen(a, 44, 0); },
+        {"rotate choice 0: a quarter turn clockwise", 6, [](Aktionrec* a) { a->Wahl[10] = 0; },
          3, 2, 2, 3, 1, 0, 0, 2},
-        {"rotate choice 1: a half turn", 6, [](Aktionrec a) { Aktioni16setzen(a, 44, 1); },
+        {"rotate choice 1: a half turn", 6, [](Aktionrec* a) { a->Wahl[10] = 1; },
          3, 2, 3, 2, 2, 1, 0, 0},
-        {"mirror top to bottom", 7, [](Aktionrec a) { Aktioni16setzen(a, 46, 0); }, 3, 2, 3, 2, 0, 1, 2, 0},
-        {"mirror left to right", 7, [](Aktionrec a) { Aktioni16setzen(a, 46, 1); }, 3, 2, 3, 2, 2, 0, 0, 1},
+        {"mirror top to bottom", 7, [](Aktionrec* a) { a->Wahl[11] = 0; }, 3, 2, 3, 2, 0, 1, 2, 0},
+        {"mirror left to right", 7, [](Aktionrec* a) { a->Wahl[11] = 1; }, 3, 2, 3, 2, 2, 0, 0, 1},
         {"minimum canvas centred, the wide side kept", 19,
-         [](Aktionrec a) { Aktioni32setzen(a, 208, 3), Aktioni32setzen(a, 212, 7), Aktioni32setzen(a, 216, 1),
-                           Aktioni32setzen(a, 220, 1); },
+         [](Aktionrec* a) { a->Ganz[40] = 3, a->Ganz[41] = 7, a->Ganz[42] = 1,
+                           a->Ganz[43] = 1; },
          4, 2, 4, 7, 0, 2, 3, 3},
         {"minimum canvas all left and at the bottom", 19,
-         [](Aktionrec a) { Aktioni32setzen(a, 208, 6), Aktioni32setzen(a, 212, 3), Aktioni32setzen(a, 216, 0),
-                           Aktioni32setzen(a, 220, 2); },
+         [](Aktionrec* a) { a->Ganz[40] = 6, a->Ganz[41] = 3, a->Ganz[42] = 0,
+                           a->Ganz[43] = 2; },
          4, 2, 6, 3, 2, 0, 5, 1},
         {"crop 101 x 50 to 100 x 100 removes the right column", 20,
-         [](Aktionrec a) { Aktioni32setzen(a, 96, 100), Aktioni32setzen(a, 100, 100); },
+         [](Aktionrec* a) { a->Ganz[12] = 100, a->Ganz[13] = 100; },
          101, 50, 100, 50, 0, 0, -1, -1},
         {"crop both ways, the larger half right and bottom", 20,
-         [](Aktionrec a) { Aktioni32setzen(a, 96, 2), Aktioni32setzen(a, 100, 2); },
+         [](Aktionrec* a) { a->Ganz[12] = 2, a->Ganz[13] = 2; },
          5, 5, 2, 2, -1, -1, -1, -1},
         {"rectangle inside", 31,
-         [](Aktionrec a) { Aktioni32setzen(a, 208, 1), Aktioni32setzen(a, 212, 3), Aktioni32setzen(a, 216, 0),
-                           Aktioni32setzen(a, 220, 2); },
+         [](Aktionrec* a) { a->Ganz[40] = 1, a->Ganz[41] = 3, a->Ganz[42] = 0,
+                           a->Ganz[43] = 2; },
          4, 3, 2, 2, -1, 0, -1, -1},
         {"rectangle beyond the image grows the canvas", 31,
-         [](Aktionrec a) { Aktioni32setzen(a, 208, -1), Aktioni32setzen(a, 212, 5), Aktioni32setzen(a, 216, -2),
-                           Aktioni32setzen(a, 220, 3); },
+         [](Aktionrec* a) { a->Ganz[40] = -1, a->Ganz[41] = 5, a->Ganz[42] = -2,
+                           a->Ganz[43] = 3; },
          4, 3, 6, 5, 1, 2, 4, 4},
         {"canvas centred", 46,
-         [](Aktionrec a) { Aktioni32setzen(a, 208, 10), Aktioni32setzen(a, 212, 12), Aktioni32setzen(a, 216, 4); },
+         [](Aktionrec* a) { a->Ganz[40] = 10, a->Ganz[41] = 12, a->Ganz[42] = 4; },
          4, 4, 10, 12, 3, 4, 6, 7},
-        {"square by cutting the long sides", 58, [](Aktionrec a) { Aktioni32setzen(a, 208, 0); },
+        {"square by cutting the long sides", 58, [](Aktionrec* a) { a->Ganz[40] = 0; },
          5, 2, 2, 2, -1, -1, -1, -1},
-        {"square by margins on the short sides", 58, [](Aktionrec a) { Aktioni32setzen(a, 208, 1); },
+        {"square by margins on the short sides", 58, [](Aktionrec* a) { a->Ganz[40] = 1; },
          5, 2, 5, 5, 0, 1, 4, 2},
         {"scale by factors", 1,
-         [](Aktionrec a) { Aktionfixsetzen(a, 16, 2.0), Aktionfixsetzen(a, 20, 0.5), Aktioni32setzen(a, 208, 1); },
+         [](Aktionrec* a) { a->Reell[0] = Realalsfix(2.0), a->Reell[1] = Realalsfix(0.5), a->Ganz[40] = 1; },
          4, 4, 8, 2, -1, -1, -1, -1},
         {"scale to pixels", 1,
-         [](Aktionrec a) { Aktioni16setzen(a, 14, 1), Aktionfixsetzen(a, 16, 10.0), Aktionfixsetzen(a, 20, 5.0),
-                           Aktioni32setzen(a, 208, 1); },
+         [](Aktionrec* a) { a->Zahl[5] = 1, a->Reell[0] = Realalsfix(10.0), a->Reell[1] = Realalsfix(5.0),
+                           a->Ganz[40] = 1; },
          4, 4, 10, 5, -1, -1, -1, -1},
         {"scale to a width in pixels keeping proportions", 1,
-         [](Aktionrec a) { Aktioni16setzen(a, 14, 1), Aktionfixsetzen(a, 16, 8.0), Aktionfixsetzen(a, 20, 99.0),
-                           Aktioni32setzen(a, 112, 1), Aktioni32setzen(a, 116, 1), Aktioni32setzen(a, 208, 1); },
+         [](Aktionrec* a) { a->Zahl[5] = 1, a->Reell[0] = Realalsfix(8.0), a->Reell[1] = Realalsfix(99.0),
+                           a->Ganz[16] = 1, a->Ganz[17] = 1, a->Ganz[40] = 1; },
          4, 2, 8, 4, -1, -1, -1, -1},
         {"scale to inches at 72 dpi", 1,
-         [](Aktionrec a) { Aktioni16setzen(a, 14, 2), Aktionfixsetzen(a, 16, 0.125), Aktionfixsetzen(a, 20, 0.125),
-                           Aktioni32setzen(a, 208, 1); },
+         [](Aktionrec* a) { a->Zahl[5] = 2, a->Reell[0] = Realalsfix(0.125), a->Reell[1] = Realalsfix(0.125),
+                           a->Ganz[40] = 1; },
          4, 4, 9, 9, -1, -1, -1, -1},
-        {"scale to a pixel count", 38, [](Aktionrec a) { Aktioni32setzen(a, 208, 64), Aktioni32setzen(a, 212, 1); },
+        {"scale to a pixel count", 38, [](Aktionrec* a) { a->Ganz[40] = 64, a->Ganz[41] = 1; },
          4, 4, 8, 8, -1, -1, -1, -1},
     };
     for (const Geometriefall& f : faelle) {
@@ -232,14 +232,14 @@ TEST_F(Aktionen, CropsAndSquaresSplitTheExcessWithTheLargerHalfRightAndBelow) {
     {
         Bild bild(101, 50);
         Aktion aktion(20);
-        Aktioni32setzen(aktion.a, 96, 100), Aktioni32setzen(aktion.a, 100, 100);
+        aktion.a->Ganz[12] = 100, aktion.a->Ganz[13] = 100;
         ASSERT_TRUE(Los(bild.b, aktion.a));
         EXPECT_EQ(bild.at(99, 10) & 0xFFFFFF, Ort(99, 10) & 0xFFFFFF);  // column 100 is gone
     }
     {
         Bild bild(5, 5);  // an excess of 3: one on the left and top, two on the right and bottom
         Aktion aktion(20);
-        Aktioni32setzen(aktion.a, 96, 2), Aktioni32setzen(aktion.a, 100, 2);
+        aktion.a->Ganz[12] = 2, aktion.a->Ganz[13] = 2;
         ASSERT_TRUE(Los(bild.b, aktion.a));
         EXPECT_EQ(bild.at(0, 0) & 0xFFFFFF, Ort(1, 1) & 0xFFFFFF);
         EXPECT_EQ(bild.at(1, 1) & 0xFFFFFF, Ort(2, 2) & 0xFFFFFF);
@@ -255,8 +255,8 @@ TEST_F(Aktionen, CropsAndSquaresSplitTheExcessWithTheLargerHalfRightAndBelow) {
 TEST_F(Aktionen, MarginsTakeTheActionsColour) {
     Bild bild(2, 2);
     Aktion aktion(0);
-    Aktioni16setzen(aktion.a, 4, 1);
-    Aktionfarbesetzen(aktion.a, kAktionfarbe1, RGBColor{0xFFFF, 0x0000, 0x8080});
+    aktion.a->Zahl[0] = 1;
+    aktion.a->Farbe1setzen(RGBColor{0xFFFF, 0x0000, 0x8080});
     ASSERT_TRUE(Los(bild.b, aktion.a));
     EXPECT_EQ(bild.at(0, 1) & 0xFFFFFF, 0xFF0080u);
 }
@@ -281,9 +281,9 @@ TEST_F(Aktionen, ScaleIntoABox) {
         SCOPED_TRACE(f.name);
         Bild bild(f.w, f.h);
         Aktion aktion(10);
-        Aktioni32setzen(aktion.a, 96, f.boxw), Aktioni32setzen(aktion.a, 100, f.boxh);
-        Aktioni32setzen(aktion.a, 104, f.proportional), Aktioni32setzen(aktion.a, 192, f.vergroessern);
-        Aktioni32setzen(aktion.a, 208, f.ausrichten);
+        aktion.a->Ganz[12] = f.boxw, aktion.a->Ganz[13] = f.boxh;
+        aktion.a->Ganz[14] = f.proportional, aktion.a->Ganz[36] = f.vergroessern;
+        aktion.a->Ganz[40] = f.ausrichten;
         EXPECT_TRUE(Los(bild.b, aktion.a));
         EXPECT_EQ(bild.b->Bildbreite, f.ew);
         EXPECT_EQ(bild.b->Bildhoehe, f.eh);
@@ -294,12 +294,12 @@ TEST_F(Aktionen, ScaleIntoABox) {
 TEST_F(Aktionen, ImagesLargeEnoughOrSquareStayUnchanged) {
     struct Fall {
         SInt16 art;
-        std::function<void(Aktionrec)> setzen;
+        std::function<void(Aktionrec*)> setzen;
     };
     const Fall faelle[] = {
-        {19, [](Aktionrec a) { Aktioni32setzen(a, 208, 4), Aktioni32setzen(a, 212, 3); }},
-        {20, [](Aktionrec a) { Aktioni32setzen(a, 96, 4), Aktioni32setzen(a, 100, 3); }},
-        {58, [](Aktionrec) {}},
+        {19, [](Aktionrec* a) { a->Ganz[40] = 4, a->Ganz[41] = 3; }},
+        {20, [](Aktionrec* a) { a->Ganz[12] = 4, a->Ganz[13] = 3; }},
+        {58, [](Aktionrec*) {}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.art);
@@ -317,7 +317,7 @@ TEST_F(Aktionen, DepthKindsConvert) {
     {
         Bild bild(4, 4);
         Aktion aktion(3);
-        Aktioni16setzen(aktion.a, 36, 2);  // 8-bit grey
+        aktion.a->Wahl[6] = 2;  // 8-bit grey
         EXPECT_TRUE(Los(bild.b, aktion.a));
         EXPECT_EQ(bild.b->Bildtiefe, 8);
         EXPECT_EQ(PrvGetPixelDepth(bild.b->Bildgworld), 8);
@@ -325,10 +325,10 @@ TEST_F(Aktionen, DepthKindsConvert) {
     {
         Bild bild(4, 4);
         Aktion aktion(4);
-        Aktioni16setzen(aktion.a, 38, 4);  // 16 bits
+        aktion.a->Wahl[7] = 4;  // 16 bits
         RGBColor vorher[256];
         std::memcpy(vorher, G_palettearr, sizeof vorher);
-        Aktionfarbesetzen(aktion.a, kAktiontext, RGBColor{1, 2, 3});
+        aktion.a->Palettenfarbesetzen(0, RGBColor{1, 2, 3});
         EXPECT_TRUE(Los(bild.b, aktion.a));
         EXPECT_EQ(bild.b->Bildtiefe, 16);
         EXPECT_EQ(std::memcmp(vorher, G_palettearr, sizeof vorher), 0);  // the global palette is put back
@@ -339,9 +339,9 @@ TEST_F(Aktionen, FillAndAlphaKindsWriteThePixels) {
     {
         Bild bild(4, 4);
         Aktion aktion(42);
-        Aktioni16setzen(aktion.a, 4, 1), Aktioni16setzen(aktion.a, 6, 1);
-        Aktioni16setzen(aktion.a, 8, 3), Aktioni16setzen(aktion.a, 10, 9);  // clipped at the bottom
-        Aktionfarbesetzen(aktion.a, kAktionfarbe1, RGBColor{0x1111, 0x2222, 0x3333});
+        aktion.a->Zahl[0] = 1, aktion.a->Zahl[1] = 1;
+        aktion.a->Zahl[2] = 3, aktion.a->Zahl[3] = 9;  // clipped at the bottom
+        aktion.a->Farbe1setzen(RGBColor{0x1111, 0x2222, 0x3333});
         ASSERT_TRUE(Los(bild.b, aktion.a));
         EXPECT_EQ(bild.at(1, 1) & 0xFFFFFF, 0x112233u);
         EXPECT_EQ(bild.at(2, 3) & 0xFFFFFF, 0x112233u);
@@ -351,9 +351,9 @@ TEST_F(Aktionen, FillAndAlphaKindsWriteThePixels) {
     {
         Bild bild(4, 4);  // relative: the right half
         Aktion aktion(42);
-        Aktioni32setzen(aktion.a, 208, 1);
-        Aktionfixsetzen(aktion.a, 212, 50.0), Aktionfixsetzen(aktion.a, 220, 100.0);
-        Aktionfixsetzen(aktion.a, 216, 0.0), Aktionfixsetzen(aktion.a, 224, 100.0);
+        aktion.a->Ganz[40] = 1;
+        aktion.a->Ganz[41] = Realalsfix(50.0), aktion.a->Ganz[43] = Realalsfix(100.0);
+        aktion.a->Ganz[42] = Realalsfix(0.0), aktion.a->Ganz[44] = Realalsfix(100.0);
         ASSERT_TRUE(Los(bild.b, aktion.a));
         EXPECT_EQ(bild.at(2, 0) & 0xFFFFFF, 0u);
         EXPECT_EQ(bild.at(1, 3), Ort(1, 3));
@@ -361,7 +361,7 @@ TEST_F(Aktionen, FillAndAlphaKindsWriteThePixels) {
     {
         Bild bild(2, 1);
         Aktion aktion(61);
-        Aktioni32setzen(aktion.a, 208, 0x180);  // the low byte
+        aktion.a->Ganz[40] = 0x180;  // the low byte
         ASSERT_TRUE(Los(bild.b, aktion.a));
         ASSERT_NE(bild.b->Alphagworld, nullptr);
         EXPECT_EQ(pvtest::Rohwert(bild.b->Alphagworld, 1, 0), 255u - 0x80u);
@@ -382,17 +382,17 @@ TEST_F(Aktionen, FillAndAlphaKindsWriteThePixels) {
 TEST_F(Aktionen, ConditionTestsOnlyWhatIsEnabled) {
     struct Fall {
         const char* name;
-        std::function<void(Aktionrec)> setzen;
+        std::function<void(Aktionrec*)> setzen;
         UInt8 erwartet;
     };
     const Fall faelle[] = {
-        {"no test enabled", [](Aktionrec) {}, 1},
-        {"depth inside", [](Aktionrec a) { Aktioni16setzen(a, 12, 1), Aktioni32setzen(a, 208, 24), Aktioni32setzen(a, 212, 32); }, 1},
-        {"depth outside", [](Aktionrec a) { Aktioni16setzen(a, 12, 1), Aktioni32setzen(a, 208, 1), Aktioni32setzen(a, 212, 8); }, 0},
-        {"width outside", [](Aktionrec a) { Aktioni16setzen(a, 28, 1), Aktioni32setzen(a, 216, 5), Aktioni32setzen(a, 220, 9); }, 0},
-        {"height inside, bounds inclusive", [](Aktionrec a) { Aktioni32setzen(a, 108, 1), Aktioni32setzen(a, 224, 2), Aktioni32setzen(a, 228, 2); }, 1},
-        {"landscape wanted", [](Aktionrec a) { Aktioni32setzen(a, 232, 1); }, 1},
-        {"portrait wanted", [](Aktionrec a) { Aktioni32setzen(a, 232, 1), Aktioni32setzen(a, 236, 1); }, 0},
+        {"no test enabled", [](Aktionrec*) {}, 1},
+        {"depth inside", [](Aktionrec* a) { a->Zahl[4] = 1, a->Ganz[40] = 24, a->Ganz[41] = 32; }, 1},
+        {"depth outside", [](Aktionrec* a) { a->Zahl[4] = 1, a->Ganz[40] = 1, a->Ganz[41] = 8; }, 0},
+        {"width outside", [](Aktionrec* a) { a->Wahl[2] = 1, a->Ganz[42] = 5, a->Ganz[43] = 9; }, 0},
+        {"height inside, bounds inclusive", [](Aktionrec* a) { a->Ganz[15] = 1, a->Ganz[44] = 2, a->Ganz[45] = 2; }, 1},
+        {"landscape wanted", [](Aktionrec* a) { a->Ganz[46] = 1; }, 1},
+        {"portrait wanted", [](Aktionrec* a) { a->Ganz[46] = 1, a->Ganz[47] = 1; }, 0},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -421,8 +421,8 @@ TEST_F(Aktionen, ConditionOnTheFileSizeReadsTheSource) {
                                                        std::tuple{1, 2, 0}}) {
         Bild bild(2, 2);
         Aktion aktion(18);
-        Aktionbytesetzen(aktion.a, 258, 1);
-        Aktioni32setzen(aktion.a, 240, hoechstens), Aktioni32setzen(aktion.a, 244, grenze);
+        aktion.a->Merkbytesetzen(1);
+        aktion.a->Ganz[48] = hoechstens, aktion.a->Ganz[49] = grenze;
         bedingung_ = 1;
         Los(bild.b, aktion.a);
         EXPECT_EQ(bedingung_, erwartet) << hoechstens << " " << grenze;
@@ -447,8 +447,8 @@ TEST_F(Aktionen, TargetNameText) {
         SCOPED_TRACE(f.erwartet);
         Bild bild(2, 2);
         Aktion aktion(49);
-        Aktiontextsetzen(aktion.a, Str255(f.text));
-        Aktioni32setzen(aktion.a, 208, f.davor);
+        aktion.a->Textsetzen(Str255(f.text));
+        aktion.a->Ganz[40] = f.davor;
         zielname_.assign(f.name);
         EXPECT_TRUE(Los(bild.b, aktion.a));
         EXPECT_EQ(zielname_.str(), f.erwartet);
@@ -483,7 +483,7 @@ TEST_F(Aktionen, SkipByNameAndOddPagesClearKeepGoing) {
         Bild bild(2, 2);
         bild.b->Seitenindex = f.seite, bild.b->Seitenanzahl = f.seiten;
         Aktion aktion(f.art);
-        Aktiontextsetzen(aktion.a, Str255(f.text));
+        aktion.a->Textsetzen(Str255(f.text));
         weitermachen_ = 1;
         mf_.Laufschrittfehler = 0;
         EXPECT_TRUE(Los(bild.b, aktion.a));
@@ -505,7 +505,7 @@ TEST_F(Aktionen, TargetFormatChangesTheRunsTargetAndTheName) {
                                          std::pair{"my.photo.tiff", "my.photo.jpg"}}) {
         Bild bild(2, 2);
         Aktion aktion(52);
-        Aktioni32setzen(aktion.a, 208, 11);
+        aktion.a->Ganz[40] = 11;
         zielname_.assign(name);
         mf_.Ziel.Formatwahl = 2;
         zielposition_ = 2;
@@ -543,14 +543,14 @@ TEST_F(Aktionen, RecordFieldKinds) {
     Bild bild(2, 2);
     {
         Aktion aktion(16);
-        Aktioni32setzen(aktion.a, 196, 1), Aktioni32setzen(aktion.a, 200, 7);
+        aktion.a->Ganz[37] = 1, aktion.a->Ganz[38] = 7;
         Los(bild.b, aktion.a);
         EXPECT_TRUE(bild.b->Transparenzaktiv);
         EXPECT_EQ(bild.b->Transparenzindex, 7);
     }
     {
         Aktion aktion(17);
-        Aktiontextsetzen(aktion.a, Str255("caf\x8E"));  // Mac Roman e acute
+        aktion.a->Textsetzen(Str255("caf\x8E"));  // Mac Roman e acute
         Los(bild.b, aktion.a);
         ASSERT_NE(bild.b->Kommentarhdl, nullptr);
         EXPECT_EQ(std::string(*bild.b->Kommentarhdl, std::size_t(GetHandleSize(bild.b->Kommentarhdl))),
@@ -558,8 +558,8 @@ TEST_F(Aktionen, RecordFieldKinds) {
     }
     {
         Aktion aktion(41);
-        Aktiontextsetzen(aktion.a, Str255(""));
-        std::memcpy(*aktion.a + kAktiontext, "ABCD", 4);
+        aktion.a->Textsetzen(Str255(""));
+        std::memcpy(aktion.a->Bytebereich.data(), "ABCD", 4);
         Los(bild.b, aktion.a);
         EXPECT_EQ(G_origingParameterPtr->Savecreatorkind, 2);
         EXPECT_EQ(G_origingParameterPtr->Savecreator, FourCC("ABCD"));
@@ -631,27 +631,27 @@ TEST_F(Aktionen, HostileParametersFailTheFileWithoutHarm) {
     struct Fall {
         const char* name;
         SInt16 art;
-        std::function<void(Aktionrec)> setzen;
+        std::function<void(Aktionrec*)> setzen;
     };
     const Fall faelle[] = {
-        {"scale factor 0", 1, [](Aktionrec) {}},
-        {"scale factor negative", 1, [](Aktionrec a) { Aktionfixsetzen(a, 16, -2.0), Aktionfixsetzen(a, 20, 1.0); }},
-        {"scale to a giant size", 1, [](Aktionrec a) { Aktionfixsetzen(a, 16, 30000.0), Aktionfixsetzen(a, 20, 1.0); }},
-        {"scale in an unknown unit", 1, [](Aktionrec a) { Aktioni16setzen(a, 14, 9), Aktionfixsetzen(a, 16, 1.0), Aktionfixsetzen(a, 20, 1.0); }},
-        {"box of no size", 10, [](Aktionrec a) { Aktioni32setzen(a, 96, 0), Aktioni32setzen(a, 100, 400); }},
-        {"pixel count 0", 38, [](Aktionrec) {}},
-        {"rectangle inverted", 31, [](Aktionrec a) { Aktioni32setzen(a, 208, 5), Aktioni32setzen(a, 212, 1), Aktioni32setzen(a, 220, 2); }},
-        {"rectangle huge", 31, [](Aktionrec a) { Aktioni32setzen(a, 208, INT32_MIN), Aktioni32setzen(a, 212, INT32_MAX), Aktioni32setzen(a, 220, 2); }},
-        {"minimum canvas over the limit", 19, [](Aktionrec a) { Aktioni32setzen(a, 208, 100000), Aktioni32setzen(a, 212, 2); }},
-        {"canvas over the limit", 46, [](Aktionrec a) { Aktioni32setzen(a, 208, 64001), Aktioni32setzen(a, 212, 100); }},
-        {"canvas anchor unknown", 46, [](Aktionrec a) { Aktioni32setzen(a, 208, 10), Aktioni32setzen(a, 212, 10), Aktioni32setzen(a, 216, 9); }},
-        {"crop limit 0", 20, [](Aktionrec) {}},
-        {"depth choice unknown", 3, [](Aktionrec a) { Aktioni16setzen(a, 36, 40); }},
-        {"palette depth choice unknown", 4, [](Aktionrec a) { Aktioni16setzen(a, 38, -1); }},
-        {"rotation choice unknown", 6, [](Aktionrec a) { Aktioni16setzen(a, 44, 7); }},
-        {"resolution 0", 2, [](Aktionrec) {}},
-        {"save format unknown", 52, [](Aktionrec a) { Aktioni32setzen(a, 208, 999); }},
-        {"kind unknown", 200, [](Aktionrec) {}},
+        {"scale factor 0", 1, [](Aktionrec*) {}},
+        {"scale factor negative", 1, [](Aktionrec* a) { a->Reell[0] = Realalsfix(-2.0), a->Reell[1] = Realalsfix(1.0); }},
+        {"scale to a giant size", 1, [](Aktionrec* a) { a->Reell[0] = Realalsfix(30000.0), a->Reell[1] = Realalsfix(1.0); }},
+        {"scale in an unknown unit", 1, [](Aktionrec* a) { a->Zahl[5] = 9, a->Reell[0] = Realalsfix(1.0), a->Reell[1] = Realalsfix(1.0); }},
+        {"box of no size", 10, [](Aktionrec* a) { a->Ganz[12] = 0, a->Ganz[13] = 400; }},
+        {"pixel count 0", 38, [](Aktionrec*) {}},
+        {"rectangle inverted", 31, [](Aktionrec* a) { a->Ganz[40] = 5, a->Ganz[41] = 1, a->Ganz[43] = 2; }},
+        {"rectangle huge", 31, [](Aktionrec* a) { a->Ganz[40] = INT32_MIN, a->Ganz[41] = INT32_MAX, a->Ganz[43] = 2; }},
+        {"minimum canvas over the limit", 19, [](Aktionrec* a) { a->Ganz[40] = 100000, a->Ganz[41] = 2; }},
+        {"canvas over the limit", 46, [](Aktionrec* a) { a->Ganz[40] = 64001, a->Ganz[41] = 100; }},
+        {"canvas anchor unknown", 46, [](Aktionrec* a) { a->Ganz[40] = 10, a->Ganz[41] = 10, a->Ganz[42] = 9; }},
+        {"crop limit 0", 20, [](Aktionrec*) {}},
+        {"depth choice unknown", 3, [](Aktionrec* a) { a->Wahl[6] = 40; }},
+        {"palette depth choice unknown", 4, [](Aktionrec* a) { a->Wahl[7] = -1; }},
+        {"rotation choice unknown", 6, [](Aktionrec* a) { a->Wahl[10] = 7; }},
+        {"resolution 0", 2, [](Aktionrec*) {}},
+        {"save format unknown", 52, [](Aktionrec* a) { a->Ganz[40] = 999; }},
+        {"kind unknown", 200, [](Aktionrec*) {}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -670,19 +670,17 @@ TEST_F(Aktionen, HostileParametersFailTheFileWithoutHarm) {
         EXPECT_EQ(bild.b->Bildhoehe, 3);
         EXPECT_NE(Meldung().find("could not be carried out"), std::string::npos) << Meldung();
     }
-    // A record handle shorter than a record is refused as a whole.
+    // No record at all is refused as a whole.
     Bild bild(4, 3);
-    Handle kurz = NewHandleClear(100);
     weitermachen_ = 1;
-    EXPECT_TRUE(Los(bild.b, kurz));
+    EXPECT_TRUE(Los(bild.b, nullptr));
     EXPECT_EQ(weitermachen_, 0);
-    DisposeHandle(kurz);
 }
 
 TEST_F(Aktionen, FailedOperationOfACountingKindEndsTheRun) {
     Bild bild(4, 3);
     Aktion aktion(0);
-    Aktioni16setzen(aktion.a, 4, -2), Aktioni16setzen(aktion.a, 8, -2);  // no width left
+    aktion.a->Zahl[0] = -2, aktion.a->Zahl[2] = -2;  // no width left
     weitermachen_ = 1;
     EXPECT_FALSE(Los(bild.b, aktion.a));
     EXPECT_EQ(weitermachen_, 0);

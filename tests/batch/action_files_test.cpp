@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "batch/AktionLinks.h"
+#include "../../tools/make-example-actions/ExampleActions.h"
 #include "batch/Aktionen.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Messages.h"
@@ -19,6 +19,7 @@
 #include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -47,36 +48,44 @@ std::vector<UInt8> Bytes(Handle h) {
     return std::vector<UInt8>(reinterpret_cast<UInt8*>(*h), reinterpret_cast<UInt8*>(*h) + GetHandleSize(h));
 }
 
+std::vector<UInt8> Bytes(const Aktionrec& a) {
+    const Aktionbytes b = Aktionkodieren(a);
+    return std::vector<UInt8>(b.begin(), b.end());
+}
+
+std::vector<UInt8> Native16(SInt16 v) {
+    std::vector<UInt8> b(2);
+    std::memcpy(b.data(), &v, 2);
+    return b;
+}
+
+// The stored bytes of the list's records.
 std::vector<std::vector<UInt8>> ListBytes() {
     std::vector<std::vector<UInt8>> out;
-    for (Aktionrec r = G_anfaktionhdl; r; r = Aktionnaechste(r)) {
-        std::vector<UInt8> b = Bytes(r);
-        std::fill(b.begin() + kAktionverweis, b.end(), 0);  // the link is this process's own
-        out.push_back(std::move(b));
-    }
+    for (Aktionrec* r = G_anfaktionhdl; r; r = Aktionnaechste(r)) out.push_back(Bytes(*r));
     return out;
 }
 
 std::vector<SInt16> Kinds() {
     std::vector<SInt16> kinds;
-    for (Aktionrec r = G_anfaktionhdl; r; r = Aktionnaechste(r)) kinds.push_back(Aktionart(r));
+    for (Aktionrec* r = G_anfaktionhdl; r; r = Aktionnaechste(r)) kinds.push_back(r->Art);
     return kinds;
 }
 
 // A few records with fields in every part of the layout.
 void MakeList() {
-    Aktionrec scale = Aktionneu(1);
-    Aktionfixsetzen(scale, 16, 0.5);
-    Aktionfixsetzen(scale, 20, 0.5);
+    Aktionrec* scale = Aktionneu(1);
+    scale->Reell[0] = Realalsfix(0.5);
+    scale->Reell[1] = Realalsfix(0.5);
     Aktionanhaengen(scale);
-    Aktionrec text = Aktionneu(40);
-    Aktiontextsetzen(text, Str255("Caf\x8E"));
-    Aktionfarbesetzen(text, kAktionfarbe1, RGBColor{0x0102, 0x0304, 0x0506});
-    Aktioni32setzen(text, 504, 1);
-    Aktioni32setzen(text, 508, 17);
+    Aktionrec* text = Aktionneu(40);
+    text->Textsetzen(Str255("Caf\x8E"));
+    text->Farbe1setzen(RGBColor{0x0102, 0x0304, 0x0506});
+    const SInt32 felder[] = {17};
+    text->Infofeldersetzen(felder);
     Aktionanhaengen(text);
-    Aktionrec format = Aktionneu(52);
-    Aktioni32setzen(format, 208, 11);
+    Aktionrec* format = Aktionneu(52);
+    format->Ganz[40] = 11;
     Aktionanhaengen(format);
 }
 
@@ -214,6 +223,53 @@ TEST_F(ActionFiles, SavedListLoadsBackByteForByte) {
     EXPECT_EQ(Aktionenanzahl(), 3);
 }
 
+// Every stored record of the action files at hand (the examples, any in the
+// fixtures, the ones the example tool writes, and one whose every byte is
+// set) reads into a record that writes back to the same bytes.
+TEST_F(ActionFiles, StoredRecordsReadAndWriteBackByteForByte) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    const fs::path fixtures = PV_FIXTURES_DIR;
+    const fs::path examples = fixtures / ".." / ".." / "examples";
+    for (const fs::path& folder : {examples, fixtures})
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().extension() == ".actions" &&
+                entry.path().filename().string().rfind("._", 0) != 0)  // the sidecars come with their files
+                files.push_back(entry.path());
+    EXPECT_GE(files.size(), 3u);
+
+    for (const pv::examples::ExampleActionFile& f : pv::examples::ExampleActionFiles()) {
+        ASSERT_TRUE(pv::examples::BuildExampleList(f.list));
+        Aktionensave(Spec(f.fileName));
+        files.push_back(Path(f.fileName));
+    }
+    std::vector<UInt8> muster(2300);
+    for (std::size_t i = 0; i < muster.size(); ++i) muster[i] = UInt8(i * 13 + 5);
+    std::memcpy(muster.data(), Native16(1).data(), 2);  // version 1 in this machine's order
+    std::fill(muster.end() - 4, muster.end(), 0);
+    Aktionenloeschen();
+    Aktionanhaengen(Aktionausbytes(muster, false));
+    Aktionensave(Spec("every byte"));
+    files.push_back(Path("every byte"));
+
+    std::size_t records = 0;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        FSSpec spec;
+        ASSERT_EQ(pv::files::PathToSpec(file.string(), spec), noErr);
+        for (const auto& [id, bytes] : ForkResources(spec, kAKTI)) {
+            SCOPED_TRACE(id);
+            ASSERT_EQ(bytes.size(), 2300u);
+            Aktionrec a;
+            Aktiondekodieren(bytes, Aktiongespeicherteversion(bytes) > kAktionversion, a);
+            EXPECT_EQ(Bytes(a), bytes);
+            ++records;
+        }
+    }
+    EXPECT_GE(records, 2u * 5 + 1);
+    EXPECT_EQ(ForkResources(Spec("every byte"), kAKTI).at(0).second, muster);
+}
+
 TEST_F(ActionFiles, AnEmptyListGivesAFileWithOnlyTheFinderString) {
     MakeList();
     Aktionenloeschen();
@@ -273,29 +329,29 @@ TEST_F(ActionFiles, RecordsOfEitherByteOrderLoadAlike) {
         SCOPED_TRACE(name);
         Aktionenload(Spec(name), true);
         ASSERT_EQ(Aktionenanzahl(), 1);
-        Aktionrec a = G_anfaktionhdl;
-        EXPECT_EQ(Aktioni16(a, 0), 1);
-        EXPECT_EQ(Aktionart(a), 40);
-        EXPECT_EQ(Aktioni16(a, 4), -7);
-        EXPECT_EQ(Aktioni16(a, 14), 3);
-        EXPECT_DOUBLE_EQ(Aktionfix(a, 16), 1.5);
-        EXPECT_DOUBLE_EQ(Aktionfix(a, 20), -1.0);
-        EXPECT_EQ(Aktioni16(a, 24), 0x1234);
-        EXPECT_EQ(Aktioni16(a, 46), 2);
-        EXPECT_EQ(Aktioni32(a, 48), 0x01020304);
-        EXPECT_EQ(Aktioni32(a, 212), 18);
-        EXPECT_EQ(Aktioni32(a, 244), -5);
-        EXPECT_EQ(Aktiontextholen(a), "Hello");
+        Aktionrec* a = G_anfaktionhdl;
+        EXPECT_EQ(a->Version, 1);
+        EXPECT_EQ(a->Art, 40);
+        EXPECT_EQ(a->Zahl[0], -7);
+        EXPECT_EQ(a->Zahl[5], 3);
+        EXPECT_DOUBLE_EQ(Fixalsreal(a->Reell[0]), 1.5);
+        EXPECT_DOUBLE_EQ(Fixalsreal(a->Reell[1]), -1.0);
+        EXPECT_EQ(a->Wahl[0], 0x1234);
+        EXPECT_EQ(a->Wahl[11], 2);
+        EXPECT_EQ(a->Ganz[0], 0x01020304);
+        EXPECT_EQ(a->Ganz[41], 18);
+        EXPECT_EQ(a->Ganz[49], -5);
+        EXPECT_EQ(a->Text(), "Hello");
         // The byte area is taken as it is, colours included.
-        const std::vector<UInt8> loaded = Bytes(a);
+        const std::vector<UInt8> loaded = Bytes(*a);
         EXPECT_TRUE(std::equal(loaded.begin() + 248, loaded.begin() + 2296, little.begin() + 248));
         EXPECT_EQ(Aktionnaechste(a), nullptr);
-        EXPECT_EQ(Aktioni32(a, kAktionverweis), 0);  // the stored link is dropped
+        EXPECT_EQ(loaded[2296] | loaded[2297] | loaded[2298] | loaded[2299], 0);  // the stored link is dropped
     }
     // The whole record reads as the native one.
     Aktionenload(Spec("be"), true);
     std::vector<UInt8> expected = little;
-    std::fill(expected.begin() + kAktionverweis, expected.end(), 0);
+    std::fill(expected.begin() + 2296, expected.end(), 0);
     EXPECT_EQ(ListBytes().at(0), expected);
 }
 
@@ -337,11 +393,12 @@ TEST_F(ActionFiles, GapsNewerRecordsAndShortRecords) {
     WriteActionFile(box_, Path("sizes"), {{128, kurz}, {129, lang}});
     Aktionenload(Spec("sizes"), true);
     ASSERT_EQ(Kinds(), (std::vector<SInt16>{12, 13}));
-    EXPECT_EQ(GetHandleSize(G_anfaktionhdl), 2300);
-    EXPECT_DOUBLE_EQ(Aktionfix(G_anfaktionhdl, 124), 1.0);
-    const std::vector<UInt8> b = Bytes(G_anfaktionhdl);
+    EXPECT_DOUBLE_EQ(Fixalsreal(G_anfaktionhdl->Ganz[19]), 1.0);
+    const std::vector<UInt8> b = Bytes(*G_anfaktionhdl);
     EXPECT_TRUE(std::all_of(b.begin() + 130, b.end() - 4, [](UInt8 v) { return v == 0; }));
-    EXPECT_EQ(GetHandleSize(Aktionnaechste(G_anfaktionhdl)), 2300);
+    // The longer one is cut: its bytes up to 2,296 are kept.
+    const std::vector<UInt8> l = Bytes(*Aktionnaechste(G_anfaktionhdl));
+    EXPECT_TRUE(std::equal(l.begin(), l.end() - 4, lang.begin()));
 }
 
 TEST_F(ActionFiles, AppendModeAddsAfterTheListInFileOrder) {
@@ -445,7 +502,7 @@ TEST_F(ActionFiles, RunningOutOfMemoryLeavesAConsistentList) {
         pv::memory::ClearFailureInjection();
         testing::internal::GetCapturedStderr();
         EXPECT_LE(Aktionenanzahl(), 3);
-        for (Aktionrec r = G_anfaktionhdl; r; r = Aktionnaechste(r)) EXPECT_EQ(GetHandleSize(r), 2300);
+        for (Aktionrec* r = G_anfaktionhdl; r; r = Aktionnaechste(r)) EXPECT_EQ(r->Version, 1);
     }
     Aktionenload(Spec("three"), true);
     ASSERT_EQ(Aktionenanzahl(), 3);

@@ -1,11 +1,14 @@
-// Action records: field access, the current list and the defaults of new
-// records.
+// Action records: the stored layout of their fields, the parts of the byte
+// area, the current list and the defaults of new records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <span>
 #include <vector>
 
-#include "batch/AktionLinks.h"
 #include "batch/Aktionen.h"
 #include "foundation/Aliases.h"
 #include "foundation/file_sandbox.h"
@@ -23,148 +26,217 @@ protected:
         savedProfile_ = G_folderptr->Iccalias;
         G_folderptr->Iccalias = nullptr;
         for (SInt32& v : G_origingParameterPtr->Editlastunskew) v = 0;
-        links_ = pv::batch::detail::LinkCount();
     }
     void TearDown() override {
         Aktionenloeschen();
-        EXPECT_EQ(pv::batch::detail::LinkCount(), links_);  // the list leaves no links behind
         *G_origingParameterPtr = savedPrefs_;
         G_folderptr->Iccalias = savedProfile_;
     }
     Parameterrec savedPrefs_;
     AliasHandle savedProfile_ = nullptr;
-    std::size_t links_ = 0;
 };
 
-std::vector<UInt8> Bytes(Aktionrec a) {
-    return std::vector<UInt8>(reinterpret_cast<UInt8*>(*a), reinterpret_cast<UInt8*>(*a) + GetHandleSize(a));
+std::vector<UInt8> Bytes(const Aktionrec& a) {
+    const Aktionbytes b = Aktionkodieren(a);
+    return std::vector<UInt8>(b.begin(), b.end());
 }
 
-TEST_F(ActionRecords, FieldsSitAtTheirOffsetsInThisMachinesOrder) {
-    Aktionrec a = Aktionneu(5);
-    ASSERT_NE(a, nullptr);
-    ASSERT_EQ(GetHandleSize(a), 2300);
-    Aktioni16setzen(a, 4, -2);
-    Aktioni32setzen(a, 244, 0x01020304);
-    Aktionfixsetzen(a, 16, -1.5);
-    Aktionfixsetzen(a, 20, 0.01);
-    Aktionbytesetzen(a, 2048, 200);
-    Aktionfarbesetzen(a, kAktionfarbe2, RGBColor{0x1234, 0xFFFF, 1});
-    const std::vector<UInt8> b = Bytes(a);
-    SInt16 i16;
-    std::memcpy(&i16, &b[4], 2);
-    EXPECT_EQ(i16, -2);
-    SInt32 i32;
-    std::memcpy(&i32, &b[244], 4);
-    EXPECT_EQ(i32, 0x01020304);
-    std::memcpy(&i32, &b[16], 4);
-    EXPECT_EQ(i32, -98304);  // -1.5 as 16.16
-    std::memcpy(&i32, &b[20], 4);
-    EXPECT_EQ(i32, 655);  // 0.01 rounded to the nearest step
-    EXPECT_EQ(b[2048], 200);
-    UInt16 c[3];
-    std::memcpy(c, &b[2154], 6);
-    EXPECT_EQ(c[0], 0x1234);
-    EXPECT_EQ(c[1], 0xFFFF);
-    EXPECT_EQ(c[2], 1);
-    // Read back through the accessors.
-    EXPECT_EQ(Aktioni16(a, 4), -2);
-    EXPECT_EQ(Aktioni32(a, 244), 0x01020304);
-    EXPECT_DOUBLE_EQ(Aktionfix(a, 16), -1.5);
-    EXPECT_EQ(Aktionbyte(a, 2048), 200);
-    EXPECT_EQ(Aktionfarbe(a, kAktionfarbe2).red, 0x1234);
-    EXPECT_EQ(Aktionart(a), 5);
-    // Out-of-range reals are held at the ends of the range.
-    Aktionfixsetzen(a, 16, 1e12);
-    EXPECT_EQ(Aktioni32(a, 16), 0x7FFFFFFF);
-    Aktionfixsetzen(a, 16, -1e12);
-    EXPECT_EQ(Aktioni32(a, 16), SInt32(0x80000000u));
-    DisposeHandle(a);
+template <typename T>
+std::vector<UInt8> Native(T value) {
+    std::vector<UInt8> b(sizeof(T));
+    std::memcpy(b.data(), &value, sizeof(T));
+    return b;
 }
 
-TEST_F(ActionRecords, AccessOutsideTheRecordReadsZeroAndWritesNothing) {
-    Aktionrec a = Aktionneu(5);
-    ASSERT_NE(a, nullptr);
-    std::memset(*a, 0x5A, 2300);
-    const std::vector<UInt8> before = Bytes(a);
-    struct Case {
-        SInt32 offset;
-        int width;  // 1, 2, 4 or 6 (a colour)
-    };
-    const Case cases[] = {{-1, 1}, {2300, 1}, {2299, 2}, {-2, 2}, {2297, 4}, {2300, 4}, {2295, 6}, {-6, 6}};
-    for (const Case& c : cases) {
-        switch (c.width) {
-            case 1:
-                EXPECT_EQ(Aktionbyte(a, c.offset), 0) << c.offset;
-                Aktionbytesetzen(a, c.offset, 1);
-                break;
-            case 2:
-                EXPECT_EQ(Aktioni16(a, c.offset), 0) << c.offset;
-                Aktioni16setzen(a, c.offset, 1);
-                break;
-            case 4:
-                EXPECT_EQ(Aktioni32(a, c.offset), 0) << c.offset;
-                Aktioni32setzen(a, c.offset, 1);
-                break;
-            default:
-                EXPECT_EQ(Aktionfarbe(a, c.offset).red, 0) << c.offset;
-                Aktionfarbesetzen(a, c.offset, RGBColor{1, 1, 1});
-                break;
-        }
+std::vector<UInt8> Colour(UInt16 r, UInt16 g, UInt16 b) {
+    std::vector<UInt8> out = Native(r);
+    for (UInt16 v : {g, b}) {
+        const std::vector<UInt8> n = Native(v);
+        out.insert(out.end(), n.begin(), n.end());
     }
-    EXPECT_EQ(Bytes(a), before);
-    // The last bytes inside still work.
-    EXPECT_EQ(Aktionbyte(a, 2299), 0x5A);
-    EXPECT_EQ(Aktioni16(a, 2298), 0x5A5A);
-    DisposeHandle(a);
-
-    // A nil or short handle.
-    EXPECT_EQ(Aktionart(nullptr), 0);
-    EXPECT_EQ(Aktiontextholen(nullptr).length(), 0);
-    Aktiontextsetzen(nullptr, Str255("x"));
-    EXPECT_EQ(Aktionnaechste(nullptr), nullptr);
-    Handle kurz = NewHandleClear(300);
-    Aktiontextsetzen(kurz, Str255("not written"));  // its text slot would end at 504
-    EXPECT_EQ(Aktionbyte(kurz, 248), 0);
-    Aktionnaechstesetzen(kurz, kurz);  // no link slot: nothing happens
-    EXPECT_EQ(Aktionnaechste(kurz), nullptr);
-    DisposeHandle(kurz);
+    return out;
 }
 
-TEST_F(ActionRecords, TextsFileSpecificationsAndCodes) {
-    Aktionrec a = Aktionneu(17);
-    ASSERT_NE(a, nullptr);
-    Aktiontextsetzen(a, Str255(std::string(255, 'x')));
-    Aktiontextsetzen(a, Str255("comment"));
-    EXPECT_EQ(Aktiontextholen(a), "comment");
-    EXPECT_EQ(Aktionbyte(a, 248), 7);
-    EXPECT_EQ(Aktionbyte(a, 248 + 8), 0);  // nothing of the longer text stays
-    EXPECT_EQ(Aktionbyte(a, 503), 0);
+// Every field of the record, set alone on an empty record, is stored at its
+// offset in this machine's byte order and nowhere else, and reads back.
+TEST_F(ActionRecords, EachFieldIsStoredAtItsOffset) {
+    struct Case {
+        const char* field;
+        std::function<void(Aktionrec&)> set;
+        std::size_t offset;
+        std::vector<UInt8> bytes;
+    };
+    FSSpec spec;
+    spec.vRefNum = -3;
+    spec.parID = 0x01020304;
+    spec.name = Str63("ab");
+    std::vector<UInt8> specBytes = Native(SInt16(-3));
+    for (UInt8 v : Native(SInt32(0x01020304))) specBytes.push_back(v);
+    for (UInt8 v : {UInt8(2), UInt8('a'), UInt8('b')}) specBytes.push_back(v);
+    std::vector<UInt8> infoBytes = Native(SInt32(2));
+    for (SInt32 code : {7, -9})
+        for (UInt8 v : Native(code)) infoBytes.push_back(v);
+    const SInt32 info[] = {7, -9};
+    const std::vector<Case> cases = {
+        {"Version", [](Aktionrec& a) { a.Version = 0x0102; }, 0, Native(SInt16(0x0102))},
+        {"Art", [](Aktionrec& a) { a.Art = 67; }, 2, Native(SInt16(67))},
+        {"Zahl[0]", [](Aktionrec& a) { a.Zahl[0] = -2; }, 4, Native(SInt16(-2))},
+        {"Zahl[5]", [](Aktionrec& a) { a.Zahl[5] = 0x1234; }, 14, Native(SInt16(0x1234))},
+        {"Reell[0]", [](Aktionrec& a) { a.Reell[0] = Realalsfix(-1.5); }, 16, Native(SInt32(-98304))},
+        {"Reell[1]", [](Aktionrec& a) { a.Reell[1] = Realalsfix(0.01); }, 20, Native(SInt32(655))},
+        {"Wahl[0]", [](Aktionrec& a) { a.Wahl[0] = 3; }, 24, Native(SInt16(3))},
+        {"Wahl[11]", [](Aktionrec& a) { a.Wahl[11] = -1; }, 46, Native(SInt16(-1))},
+        {"Ganz[0]", [](Aktionrec& a) { a.Ganz[0] = 0x01020304; }, 48, Native(SInt32(0x01020304))},
+        {"Ganz[18]", [](Aktionrec& a) { a.Ganz[18] = 77; }, 120, Native(SInt32(77))},
+        {"Ganz[40]", [](Aktionrec& a) { a.Ganz[40] = -5; }, 208, Native(SInt32(-5))},
+        {"Ganz[49]", [](Aktionrec& a) { a.Ganz[49] = 0x7FFFFFFF; }, 244, Native(SInt32(0x7FFFFFFF))},
+        {"Bytebereich[0]", [](Aktionrec& a) { a.Bytebereich[0] = 0xA5; }, 248, {0xA5}},
+        {"Bytebereich[2047]", [](Aktionrec& a) { a.Bytebereich[2047] = 0x5A; }, 2295, {0x5A}},
+        {"Text", [](Aktionrec& a) { a.Textsetzen(Str255("Caf\x8E")); }, 248, {4, 'C', 'a', 'f', 0x8E}},
+        {"Datei", [&](Aktionrec& a) { a.Dateisetzen(spec); }, 248, specBytes},
+        {"Code", [](Aktionrec& a) { a.Codesetzen(FourCC("PXVN")); }, 248, {'P', 'X', 'V', 'N'}},
+        {"Einzelbyte(4)", [](Aktionrec& a) { a.Einzelbytesetzen(4, 9); }, 252, {9}},
+        {"Merkbyte", [](Aktionrec& a) { a.Merkbytesetzen(1); }, 258, {1}},
+        {"Palettenfarbe(255)", [](Aktionrec& a) { a.Palettenfarbesetzen(255, RGBColor{1, 0x0203, 0xFFFF}); },
+         248 + 6 * 255, Colour(1, 0x0203, 0xFFFF)},
+        {"Infofelder", [&](Aktionrec& a) { a.Infofeldersetzen(info); }, 504, infoBytes},
+        {"Bytewert", [](Aktionrec& a) { a.Bytewertsetzen(200); }, 2048, {200}},
+        {"Farbe1", [](Aktionrec& a) { a.Farbe1setzen(RGBColor{0x1234, 0xFFFF, 1}); }, 2148, Colour(0x1234, 0xFFFF, 1)},
+        {"Farbe2", [](Aktionrec& a) { a.Farbe2setzen(RGBColor{2, 3, 4}); }, 2154, Colour(2, 3, 4)},
+        {"Farbe3", [](Aktionrec& a) { a.Farbe3setzen(RGBColor{5, 6, 7}); }, 2168, Colour(5, 6, 7)},
+        {"Unskewecke(0, 0)", [](Aktionrec& a) { a.Unskeweckesetzen(0, 0, 11); }, 224, Native(SInt32(11))},
+        {"Unskewecke(2, 1)", [](Aktionrec& a) { a.Unskeweckesetzen(2, 1, 12); }, 244, Native(SInt32(12))},
+        {"Unskewecke(3, 0)", [](Aktionrec& a) { a.Unskeweckesetzen(3, 0, 13); }, 248, Native(SInt32(13))},
+        {"Unskewecke(3, 1)", [](Aktionrec& a) { a.Unskeweckesetzen(3, 1, -14); }, 252, Native(SInt32(-14))},
+        {"Naechste", [](Aktionrec& a) { a.Naechste = &a; }, 2296, {}},  // never stored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        Aktionrec a;
+        c.set(a);
+        std::vector<UInt8> expected(2300, 0);
+        std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + std::ptrdiff_t(c.offset));
+        const std::vector<UInt8> stored = Bytes(a);
+        EXPECT_EQ(stored, expected);
+        // Read back, the bytes give the same record.
+        Aktionrec back;
+        back.Naechste = &back;
+        Aktiondekodieren(stored, false, back);
+        EXPECT_EQ(back.Naechste, nullptr);
+        EXPECT_EQ(Bytes(back), stored);
+    }
+}
+
+TEST_F(ActionRecords, TheNamedPartsReadBack) {
+    Aktionrec a;
+    a.Zahl[0] = -2;
+    a.Reell[0] = Realalsfix(-1.5);
+    EXPECT_DOUBLE_EQ(Fixalsreal(a.Reell[0]), -1.5);
+    // Out-of-range reals are held at the ends of the range; not a number is 0.
+    EXPECT_EQ(Realalsfix(1e12), 0x7FFFFFFF);
+    EXPECT_EQ(Realalsfix(-1e12), SInt32(0x80000000u));
+    EXPECT_EQ(Realalsfix(std::nan("")), 0);
+
+    a.Textsetzen(Str255(std::string(255, 'x')));
+    a.Textsetzen(Str255("comment"));
+    EXPECT_EQ(a.Text(), "comment");
+    EXPECT_EQ(a.Bytebereich[8], 0);  // nothing of the longer text stays
+    EXPECT_EQ(a.Bytebereich[255], 0);
 
     FSSpec spec;
     spec.vRefNum = -3;
     spec.parID = 123456;
     spec.name = Str63("logo.png");
-    Aktionspecsetzen(a, spec);
-    const FSSpec back = Aktionspecholen(a);
+    a.Dateisetzen(spec);
+    const FSSpec back = a.Datei();
     EXPECT_EQ(back.vRefNum, -3);
     EXPECT_EQ(back.parID, 123456);
     EXPECT_EQ(back.name, "logo.png");
-    EXPECT_EQ(Aktionbyte(a, 254), 8);  // the name's length after volume and folder
-    EXPECT_EQ(Aktionbyte(a, 255), 'l');
     // A damaged name length is cut at 63 bytes.
-    Aktionbytesetzen(a, 254, 200);
-    EXPECT_EQ(Aktionspecholen(a).name.length(), 63);
+    a.Bytebereich[6] = 200;
+    EXPECT_EQ(a.Datei().name.length(), 63);
 
-    Aktioncodesetzen(a, FourCC("ABCD"));
-    EXPECT_EQ(Aktionbyte(a, 248), 'A');
-    EXPECT_EQ(Aktionbyte(a, 251), 'D');
-    EXPECT_EQ(Aktioncodeholen(a), FourCC("ABCD"));
-    DisposeHandle(a);
+    a.Codesetzen(FourCC("ABCD"));
+    EXPECT_EQ(a.Code(), FourCC("ABCD"));
+    a.Palettenfarbesetzen(17, RGBColor{1, 2, 3});
+    EXPECT_EQ(a.Palettenfarbe(17).blue, 3);
+    const SInt32 felder[] = {4, 5};
+    a.Infofeldersetzen(felder);
+    EXPECT_EQ(a.Infofeldanzahl(), 2);
+    EXPECT_EQ(a.Infofeld(1), 5);
+    a.Farbe2setzen(RGBColor{0x1234, 0xFFFF, 1});
+    EXPECT_EQ(a.Farbe2().red, 0x1234);
+    a.Unskeweckesetzen(3, 1, 99);
+    EXPECT_EQ(a.Unskewecke(3, 1), 99);
+
+    // Indexes outside a part read 0 and write nothing.
+    const std::vector<UInt8> before = Bytes(a);
+    a.Palettenfarbesetzen(256, RGBColor{9, 9, 9});
+    a.Palettenfarbesetzen(-1, RGBColor{9, 9, 9});
+    a.Einzelbytesetzen(5, 9);
+    a.Unskeweckesetzen(4, 0, 9);
+    a.Unskeweckesetzen(0, 2, 9);
+    EXPECT_EQ(Bytes(a), before);
+    EXPECT_EQ(a.Palettenfarbe(256).red, 0);
+    EXPECT_EQ(a.Einzelbyte(-1), 0);
+    EXPECT_EQ(a.Infofeld(64), 0);
+    EXPECT_EQ(a.Unskewecke(-1, 0), 0);
+
+    // Alias data: as long as the integer at 120 says, at most the byte area.
+    for (SInt32 laenge : {0, -1, 2049}) {
+        a.Ganz[18] = laenge;
+        EXPECT_TRUE(a.Aliasdaten().empty()) << laenge;
+    }
+    a.Ganz[18] = 2048;
+    EXPECT_EQ(a.Aliasdaten().size(), 2048u);
+    EXPECT_EQ(a.Aliasdaten().data(), a.Bytebereich.data());
 }
 
-TEST_F(ActionRecords, TheListKeepsItsOrderAndCopiesCarryNoLink) {
-    std::vector<Aktionrec> made;
+// Stored bytes: short ones are lengthened with zeros, long ones cut, and a
+// record of the other byte order has its numeric head (not its byte area)
+// swapped.
+TEST_F(ActionRecords, StoredBytesOfAnySizeAndEitherOrder) {
+    std::vector<UInt8> stored(2300);
+    for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = UInt8(i * 7 + 3);
+    std::fill(stored.end() - 4, stored.end(), 0);
+    Aktionrec a;
+    Aktiondekodieren(stored, false, a);
+    EXPECT_EQ(Bytes(a), stored);  // any bytes come back as they were
+
+    std::vector<UInt8> lang = stored;
+    lang.resize(2500, 0xEE);
+    Aktiondekodieren(lang, false, a);
+    EXPECT_EQ(Bytes(a), stored);
+
+    Aktiondekodieren(std::span<const UInt8>(stored.data(), 101), false, a);
+    std::vector<UInt8> kurz(stored.begin(), stored.begin() + 101);
+    kurz.resize(2300, 0);
+    EXPECT_EQ(Bytes(a), kurz);
+    Aktiondekodieren({}, false, a);
+    EXPECT_EQ(Bytes(a), std::vector<UInt8>(2300, 0));
+
+    // The other order: 16-bit words at 0 to 15 and 24 to 47, 32-bit words at
+    // 16 to 23 and 48 to 247 turned round; bytes from 248 on as they are.
+    Aktiondekodieren(stored, true, a);
+    std::vector<UInt8> gedreht = stored;
+    const auto drehen = [&](std::size_t from, std::size_t to, std::size_t width) {
+        for (std::size_t at = from; at < to; at += width)
+            std::reverse(gedreht.begin() + std::ptrdiff_t(at), gedreht.begin() + std::ptrdiff_t(at + width));
+    };
+    drehen(0, 16, 2);
+    drehen(16, 24, 4);
+    drehen(24, 48, 2);
+    drehen(48, 248, 4);
+    EXPECT_EQ(Bytes(a), gedreht);
+
+    EXPECT_EQ(Aktiongespeicherteversion(stored), Aktiongespeicherteversion(std::span<const UInt8>(stored.data(), 2)));
+    const std::vector<UInt8> eins = Native(SInt16(1));
+    EXPECT_EQ(Aktiongespeicherteversion(eins), 1);
+    EXPECT_EQ(Aktiongespeicherteversion(std::span<const UInt8>(eins.data(), 1)), 0);
+}
+
+TEST_F(ActionRecords, TheListKeepsItsOrder) {
+    std::vector<Aktionrec*> made;
     for (SInt16 art : {3, 1, 4, 1, 5}) {
         made.push_back(Aktionneu(art));
         Aktionanhaengen(made.back());
@@ -173,20 +245,15 @@ TEST_F(ActionRecords, TheListKeepsItsOrderAndCopiesCarryNoLink) {
     Aktionanhaengen(nullptr);
     ASSERT_EQ(Aktionenanzahl(), 5);
     std::vector<SInt16> kinds;
-    for (Aktionrec r = G_anfaktionhdl; r; r = Aktionnaechste(r)) kinds.push_back(Aktionart(r));
+    for (Aktionrec* r = G_anfaktionhdl; r; r = Aktionnaechste(r)) kinds.push_back(r->Art);
     EXPECT_EQ(kinds, (std::vector<SInt16>{3, 1, 4, 1, 5}));
     EXPECT_EQ(Aktionnaechste(made[4]), nullptr);
+    EXPECT_EQ(Aktionnaechste(nullptr), nullptr);
 
-    // A byte copy of a linked record names no next record, and linking the
-    // copy leaves the original's link alone.
-    Handle kopie = made[1];
-    ASSERT_EQ(HandToHand(&kopie), noErr);
-    EXPECT_NE(Aktioni32(kopie, kAktionverweis), 0);
-    EXPECT_EQ(Aktionnaechste(kopie), nullptr);
-    Aktionnaechstesetzen(kopie, made[4]);
-    EXPECT_EQ(Aktionnaechste(kopie), made[4]);
-    EXPECT_EQ(Aktionnaechste(made[1]), made[2]);
-    Aktionfreigeben(kopie);
+    // A copy carries the link in memory only: stored, the copies are equal.
+    Aktionrec kopie = *made[1];
+    EXPECT_EQ(Aktionnaechste(&kopie), made[2]);
+    EXPECT_EQ(Bytes(kopie), Bytes(*made[3]));
 
     // Unlinking and relinking inside the list.
     Aktionnaechstesetzen(made[1], made[3]);  // takes made[2] out
@@ -244,7 +311,7 @@ TEST_F(ActionRecords, NewRecordsHoldTheDefaultsOfTheirKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.art);
-        Aktionrec a = Aktionneu(c.art);
+        Aktionrec* a = Aktionneu(c.art);
         ASSERT_NE(a, nullptr);
         std::vector<UInt8> expected(2300, 0);
         auto put = [&](SInt32 at, const void* p, std::size_t n) { std::memcpy(&expected[std::size_t(at)], p, n); };
@@ -267,21 +334,21 @@ TEST_F(ActionRecords, NewRecordsHoldTheDefaultsOfTheirKind) {
         const UInt16 f3[3] = {c.farbe3.red, c.farbe3.green, c.farbe3.blue};
         put(2148, f1, 6);
         put(2168, f3, 6);
-        EXPECT_EQ(Bytes(a), expected);
+        EXPECT_EQ(Bytes(*a), expected);
         EXPECT_EQ(Aktionnaechste(a), nullptr);
-        DisposeHandle(a);
+        Aktionfreigeben(a);
     }
     // Texts and codes of the byte area.
-    Aktionrec a = Aktionneu(33);
-    EXPECT_EQ(Aktiontextholen(a), "background.jpg");
-    DisposeHandle(a);
+    Aktionrec* a = Aktionneu(33);
+    EXPECT_EQ(a->Text(), "background.jpg");
+    Aktionfreigeben(a);
     a = Aktionneu(41);
-    EXPECT_EQ(Aktioncodeholen(a), FourCC("PXVN"));
-    DisposeHandle(a);
+    EXPECT_EQ(a->Code(), FourCC("PXVN"));
+    Aktionfreigeben(a);
     a = Aktionneu(9);
-    for (SInt32 at = 249; at <= 252; ++at) EXPECT_EQ(Aktionbyte(a, at), 1);
-    EXPECT_EQ(Aktionbyte(a, 248), 0);
-    DisposeHandle(a);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(a->Einzelbyte(i), 1);
+    EXPECT_EQ(a->Einzelbyte(0), 0);
+    Aktionfreigeben(a);
     // Kinds outside 0 to 67 are refused.
     EXPECT_EQ(Aktionneu(-1), nullptr);
     EXPECT_EQ(Aktionneu(68), nullptr);
@@ -293,19 +360,22 @@ TEST_F(ActionRecords, UnskewCornersComeFromTheLastUnskewOneByOne) {
     SInt32* last = G_origingParameterPtr->Editlastunskew;
     const SInt32 stored[8] = {0, 0, 0, 25, 300, 310, 5, 700};
     std::memcpy(last, stored, sizeof stored);
-    Aktionrec a = Aktionneu(64);
+    Aktionrec* a = Aktionneu(64);
     ASSERT_NE(a, nullptr);
     const SInt32 expected[8] = {10, 10, 0, 25, 300, 310, 5, 700};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(Aktioni32(a, 224 + 4 * i), expected[i]) << i;
-    DisposeHandle(a);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(a->Unskewecke(i / 2, i % 2), expected[i]) << i;
+    // The fourth corner lies in the byte area.
+    const std::vector<UInt8> bytes = Bytes(*a);
+    EXPECT_EQ(std::vector<UInt8>(bytes.begin() + 248, bytes.begin() + 252), Native(SInt32(5)));
+    Aktionfreigeben(a);
 }
 
 TEST_F(ActionRecords, PluginAndProfileDefaultsStayEmptyWhenNothingIsFound) {
     // No filter plug-ins are loaded on this system: the text is empty.
-    Aktionrec a = Aktionneu(26);
+    Aktionrec* a = Aktionneu(26);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(Aktiontextholen(a).length(), 0);
-    DisposeHandle(a);
+    EXPECT_EQ(a->Text().length(), 0);
+    Aktionfreigeben(a);
     // A profile alias that does not resolve leaves the file slot all zero.
     const UInt8 junk[] = {1, 2, 3, 4};
     AliasHandle alias = nullptr;
@@ -313,8 +383,8 @@ TEST_F(ActionRecords, PluginAndProfileDefaultsStayEmptyWhenNothingIsFound) {
     G_folderptr->Iccalias = alias;
     a = Aktionneu(44);
     ASSERT_NE(a, nullptr);
-    for (SInt32 at = 248; at < 248 + 70; ++at) EXPECT_EQ(Aktionbyte(a, at), 0) << at;
-    DisposeHandle(a);
+    for (std::size_t at = 0; at < 70; ++at) EXPECT_EQ(a->Bytebereich[at], 0) << at;
+    Aktionfreigeben(a);
     G_folderptr->Iccalias = nullptr;
     DisposeHandle(alias);
 
@@ -326,10 +396,10 @@ TEST_F(ActionRecords, PluginAndProfileDefaultsStayEmptyWhenNothingIsFound) {
     G_folderptr->Iccalias = profile;
     a = Aktionneu(44);
     ASSERT_NE(a, nullptr);
-    const FSSpec spec = Aktionspecholen(a);
+    const FSSpec spec = a->Datei();
     EXPECT_EQ(spec.name, "display.icc");
     EXPECT_EQ(spec.parID, box.DirID(box.Path("work")));
-    DisposeHandle(a);
+    Aktionfreigeben(a);
     G_folderptr->Iccalias = nullptr;
     DisposeHandle(profile);
 }

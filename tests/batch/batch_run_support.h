@@ -149,7 +149,7 @@ protected:
 
 private:
     SInt16 transfer_[kSaveformatCount + 1]{};
-    Aktionrec aktionen_ = nullptr;
+    Aktionrec* aktionen_ = nullptr;
 };
 
 }  // namespace pvtest

@@ -413,12 +413,12 @@ TEST_F(CommandLineEndToEndTest, StandardOutputCarriesOnlyTheProgramsOwnLinesWith
     const fs::path actions = fs::path(root_) / "margins-save-as-jpeg.actions";
     {
         Aktionenloeschen();
-        Aktionrec margins = Aktionneu(0);
+        Aktionrec* margins = Aktionneu(0);
         ASSERT_NE(margins, nullptr);
-        Aktioni16setzen(margins, 4, 1);   // left
-        Aktioni16setzen(margins, 6, 2);   // top
-        Aktioni16setzen(margins, 8, 3);   // right
-        Aktioni16setzen(margins, 10, 4);  // bottom
+        margins->Zahl[0] = 1;   // left
+        margins->Zahl[1] = 2;   // top
+        margins->Zahl[2] = 3;   // right
+        margins->Zahl[3] = 4;  // bottom
         Aktionanhaengen(margins);
         ASSERT_TRUE(pv::examples::AppendTargetFormat(pv::examples::kSaveCodeJpeg));
         FSSpec spec;
@@ -501,14 +501,18 @@ TEST_F(CommandLineEndToEndTest, ExampleActionFilesHoldTheListsTheToolBuilds) {
         SCOPED_TRACE(f.fileName);
         ASSERT_TRUE(pv::examples::BuildExampleList(f.list));
         std::vector<std::vector<UInt8>> built;
-        for (Aktionrec a = G_anfaktionhdl; a; a = Aktionnaechste(a))
-            built.emplace_back(reinterpret_cast<const UInt8*>(*a), reinterpret_cast<const UInt8*>(*a) + kAktionverweis);
+        for (Aktionrec* a = G_anfaktionhdl; a; a = Aktionnaechste(a)) {
+            const Aktionbytes bytes = Aktionkodieren(*a);
+            built.emplace_back(bytes.begin(), bytes.end());
+        }
         FSSpec spec;
         ASSERT_EQ(pv::files::PathToSpec((kExamples / f.fileName).string(), spec), noErr);
         Aktionenload(spec, true);
         std::vector<std::vector<UInt8>> loaded;
-        for (Aktionrec a = G_anfaktionhdl; a; a = Aktionnaechste(a))
-            loaded.emplace_back(reinterpret_cast<const UInt8*>(*a), reinterpret_cast<const UInt8*>(*a) + kAktionverweis);
+        for (Aktionrec* a = G_anfaktionhdl; a; a = Aktionnaechste(a)) {
+            const Aktionbytes bytes = Aktionkodieren(*a);
+            loaded.emplace_back(bytes.begin(), bytes.end());
+        }
         EXPECT_FALSE(built.empty());
         EXPECT_EQ(loaded, built) << "rebuild examples/ with pvmakeexampleactions";
         Aktionenloeschen();

@@ -97,11 +97,11 @@ TEST_F(Conversion, AnimationFramesComposeLikeImageMagickAndTakeTheActions) {
     std::filesystem::remove_all(ziel);
     FileSandbox::Mkdir(ziel);
     mf = Mfrec{};
-    Aktionrec skalieren = Aktionneu(1);
+    Aktionrec* skalieren = Aktionneu(1);
     ASSERT_NE(skalieren, nullptr);
-    Aktionfixsetzen(skalieren, 16, 2.0);
-    Aktionfixsetzen(skalieren, 20, 1.5);
-    Aktioni32setzen(skalieren, 208, 1);
+    skalieren->Reell[0] = Realalsfix(2.0);
+    skalieren->Reell[1] = Realalsfix(1.5);
+    skalieren->Ganz[40] = 1;
     Aktionanhaengen(skalieren);
     Laufen(1, kPosPng);
     ASSERT_EQ(FileSandbox::List(ziel), namen);
@@ -222,7 +222,7 @@ TEST_F(Conversion, MultipageTiffCollectsPerRunOrPerSource) {
 }
 
 TEST_F(Conversion, StopActionLoadsButDoesNotSave) {
-    Aktionrec stop = Aktionneu(29);
+    Aktionrec* stop = Aktionneu(29);
     ASSERT_NE(stop, nullptr);
     Aktionanhaengen(stop);
     G_origingParameterPtr->Batchcreatecompletelog = 0;

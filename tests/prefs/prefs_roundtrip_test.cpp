@@ -2,6 +2,7 @@
 // the further settings records.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -213,9 +214,9 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     PtrToHand("fx", &Geffekthdl, 2);
     Aktionenloeschen();
     for (int i = 0; i < 3; ++i) {
-        Aktionrec a = Aktionneu(5);
+        Aktionrec* a = Aktionneu(5);
         ASSERT_NE(a, nullptr);
-        Aktionbytesetzen(a, 100, UInt8(i + 1));
+        a->Ganz[13] = i + 1;  // the int32 at 100
         Aktionanhaengen(a);
     }
 
@@ -292,10 +293,10 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     EXPECT_EQ(bytesOf(Geffekthdl), std::vector<UInt8>({'f', 'x'}));
     ASSERT_EQ(Aktionenanzahl(), 3);
     {
-        Aktionrec third = Aktionnaechste(Aktionnaechste(G_anfaktionhdl));
+        Aktionrec* third = Aktionnaechste(Aktionnaechste(G_anfaktionhdl));
         ASSERT_NE(third, nullptr);
-        EXPECT_EQ(Aktionart(third), 5);
-        EXPECT_EQ(Aktionbyte(third, 100), 3);
+        EXPECT_EQ(third->Art, 5);
+        EXPECT_EQ(third->Ganz[13], 3);
     }
 
     EXPECT_EQ(G_recentrec.Recentfilelist, 2);
@@ -345,14 +346,13 @@ TEST_F(PrefsRoundTrip, LoaderRulesOfTheFurtherSettings) {
     Start();
 
     ASSERT_EQ(Aktionenanzahl(), 2);
-    Aktionrec second = Aktionnaechste(G_anfaktionhdl);
+    Aktionrec* second = Aktionnaechste(G_anfaktionhdl);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(Aktionart(G_anfaktionhdl), 7);
-    EXPECT_EQ(Aktionart(second), 9);
-    EXPECT_EQ(GetHandleSize(second), 2300);
+    EXPECT_EQ(G_anfaktionhdl->Art, 7);
+    EXPECT_EQ(second->Art, 9);
     EXPECT_EQ(Aktionnaechste(second), nullptr);
-    EXPECT_EQ(Aktioni32(second, 2296), 0);  // lengthened with zeros
-    EXPECT_EQ(Aktionbyte(second, 150), 0);
+    const Aktionbytes stored = Aktionkodieren(*second);  // lengthened with zeros
+    EXPECT_TRUE(std::all_of(stored.begin() + 100, stored.end(), [](UInt8 b) { return b == 0; }));
     EXPECT_EQ(G_origingParameterPtr->Editscalingalgorithm, 3);
     EXPECT_EQ(G_origingParameterPtr->Printbehaviour, 3);
     EXPECT_EQ(G_origingParameterPtr->Savepreviewkind, 0);

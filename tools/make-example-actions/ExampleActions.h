@@ -45,9 +45,9 @@ inline const std::vector<ExampleActionFile>& ExampleActionFiles() {
 }
 
 inline bool AppendTargetFormat(SInt32 saveCode) {
-    Aktionrec a = Aktionneu(kKindTargetFormat);
+    Aktionrec* a = Aktionneu(kKindTargetFormat);
     if (!a) return false;
-    Aktioni32setzen(a, 208, saveCode);
+    a->Ganz[40] = saveCode;
     Aktionanhaengen(a);
     return true;
 }
@@ -60,18 +60,18 @@ inline bool BuildExampleList(ExampleActionFile::List list) {
         case ExampleActionFile::List::savePng:
             return AppendTargetFormat(kSaveCodePng);
         case ExampleActionFile::List::scaleHalfJpeg: {
-            Aktionrec a = Aktionneu(kKindScale);
+            Aktionrec* a = Aktionneu(kKindScale);
             if (!a) return false;
-            Aktioni16setzen(a, 14, 0);  // the sizes are factors
-            Aktionfixsetzen(a, 16, 0.5);
-            Aktionfixsetzen(a, 20, 0.5);
+            a->Zahl[5] = 0;  // the sizes are factors
+            a->Reell[0] = Realalsfix(0.5);
+            a->Reell[1] = Realalsfix(0.5);
             Aktionanhaengen(a);
             return AppendTargetFormat(kSaveCodeJpeg);
         }
         case ExampleActionFile::List::rotateTiff: {
-            Aktionrec a = Aktionneu(kKindRotate);
+            Aktionrec* a = Aktionneu(kKindRotate);
             if (!a) return false;
-            Aktioni16setzen(a, 44, kRotateClockwise);
+            a->Wahl[10] = kRotateClockwise;
             Aktionanhaengen(a);
             return AppendTargetFormat(kSaveCodeTiff);
         }
