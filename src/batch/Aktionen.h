@@ -45,6 +45,11 @@ inline constexpr SInt16 kAktionerstesid = 128;
 double Fixalsreal(Fixed wert);
 Fixed Realalsfix(double wert);
 
+// One action. The numeric head's arrays hold the stored words in order:
+// Zahl[i] is the int16 at 4 + 2i, Reell[i] the Fixed at 16 + 4i, Wahl[i] the
+// int16 at 24 + 2i, Ganz[i] the int32 at 48 + 4i (Ganz[40] is the one at 208).
+// What a slot means depends on the kind (AktionDefaults.cpp and the kinds'
+// code in ActionExecution.cpp).
 struct Aktionrec {
     // The numeric head.
     SInt16 Version = 0;                 // 0
