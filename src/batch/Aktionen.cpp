@@ -30,6 +30,10 @@ constexpr std::size_t kFarbe3 = 2168 - kBytebereichanfang;
 constexpr std::size_t kPalettenfarben = 256;
 constexpr int kAliaslaengenwort = (120 - 48) / 4;  // Ganz index of the alias length
 
+// The stored fields, in order, fill the record exactly.
+static_assert(sizeof(Aktionrec::Version) + sizeof(Aktionrec::Art) + sizeof(Aktionrec::Zahl) +
+                  sizeof(Aktionrec::Reell) + sizeof(Aktionrec::Wahl) + sizeof(Aktionrec::Ganz) ==
+              kBytebereichanfang);
 static_assert(sizeof(Aktionrec::Bytebereich) + kBytebereichanfang + 4 == std::size_t(kAktionrecgroesse));
 static_assert(kFarbe3 + 6 <= sizeof(Aktionrec::Bytebereich));
 
@@ -189,7 +193,7 @@ namespace {
 
 constexpr bool kEigenegross = std::endian::native == std::endian::big;
 
-// The numeric head in this machine's order or, `gedreht`, in the other.
+// The words of the numeric head, big-endian when `gross`, else little-endian.
 struct Kopfschreiber {
     pv::bytes::ByteWriter& w;
     bool gross;

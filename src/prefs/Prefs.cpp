@@ -712,13 +712,8 @@ void Prefsladen() {
             const Str255 key = NumberKey("batch", k);
             const SInt32 size = PrvPrefsGetDataSize(key, app);
             if (size <= 0) break;
-            Handle stored = ReadHandle(key, app, kAktionrecgroesse);
-            if (!stored) continue;
             // A shorter record is lengthened with zeros; the stored link means nothing.
-            Aktionrec* record = Aktionausbytes(
-                std::span<const UInt8>(reinterpret_cast<const UInt8*>(*stored), std::size_t(GetHandleSize(stored))),
-                false);
-            DisposeHandle(stored);
+            Aktionrec* record = Aktionausbytes(ReadData(key, kAktionrecgroesse, app), false);
             if (!record || record->Version > kAktionversion) {
                 Aktionfreigeben(record);
                 continue;
