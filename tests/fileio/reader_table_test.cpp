@@ -3,10 +3,18 @@
 // entry is lost or moved by a change to the table.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "fileio/ContentRecognition.h"
 #include "fileio/ReaderDispatch.h"
+#include "fileio/ReaderTable.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -164,6 +172,74 @@ TEST(ReaderTable, EveryLoadCodeNamesItsReader) {
         EXPECT_STREQ(tabelle[i].leser, kCodes[i].leser) << "load code " << kCodes[i].code;
         EXPECT_EQ(Leserfuerladecode(kCodes[i].code), tabelle[i].aufruf) << "load code " << kCodes[i].code;
     }
+}
+
+std::string Inhalt(const std::filesystem::path& datei) {
+    std::ifstream ein(datei, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(ein), std::istreambuf_iterator<char>());
+}
+
+// Every reader built so far (its routine is defined outside the stand-in
+// files) has a fuzz target: a `pv_fuzz_target(name entry)` line whose
+// fuzz/targets/<name>.cpp calls it, with at least one seed in
+// fuzz/corpus/<name>/.
+TEST(ReaderTable, EveryRealReaderHasAFuzzTarget) {
+    namespace fs = std::filesystem;
+    const fs::path quelle = fs::path(PV_FIXTURES_DIR).parent_path().parent_path();
+    ASSERT_TRUE(fs::exists(quelle / "CMakeLists.txt")) << quelle;
+
+    std::set<std::string> leser;
+    for (const auto& z : pv::fileio::detail::Lesertabelle()) leser.insert(z.leser);
+
+    // Where each reader is defined.
+    std::map<std::string, fs::path> definiert;
+    for (const auto& e : fs::recursive_directory_iterator(quelle / "src")) {
+        if (e.path().extension() != ".cpp") continue;
+        const std::string text = Inhalt(e.path());
+        for (const std::string typ : {"\nBoolean ", "\nbool "})
+            for (std::size_t p = text.find(typ); p != std::string::npos; p = text.find(typ, p + 1)) {
+                const std::size_t anfang = p + typ.size();
+                const std::size_t klammer = text.find('(', anfang);
+                if (klammer == std::string::npos) break;
+                const std::string name = text.substr(anfang, klammer - anfang);
+                if (leser.count(name)) definiert[name] = e.path();
+            }
+    }
+    std::set<std::string> echt;
+    for (const std::string& name : leser) {
+        ASSERT_TRUE(definiert.count(name)) << name << " is defined nowhere";
+        if (!definiert[name].filename().string().ends_with("StandIns.cpp")) echt.insert(name);
+    }
+    for (const char* name : {"Bmpauspacken", "Gifauspacken", "Jfifauspacken", "Pngauspacken", "Tiff_auspacken"})
+        EXPECT_TRUE(echt.count(name)) << name;
+
+    // The readers the fuzz targets call.
+    std::set<std::string> gefuzzt;
+    const std::string cmake = Inhalt(quelle / "CMakeLists.txt");
+    const std::regex zeile(R"((?:^|\n)[ \t]*pv_fuzz_target\((\w+) (\w+)\))");
+    int ziele = 0;
+    for (auto it = std::sregex_iterator(cmake.begin(), cmake.end(), zeile); it != std::sregex_iterator(); ++it) {
+        ++ziele;
+        const std::string ziel = (*it)[1];
+        const fs::path datei = quelle / "fuzz" / "targets" / (ziel + ".cpp");
+        ASSERT_TRUE(fs::exists(datei)) << datei;
+        const std::string text = Inhalt(datei);
+        bool leserziel = false;
+        for (const std::string& name : echt)
+            if (text.find(name + "(") != std::string::npos) {
+                gefuzzt.insert(name);
+                leserziel = true;
+            }
+        if (!leserziel) continue;
+        bool saat = false;
+        const fs::path korpus = quelle / "fuzz" / "corpus" / ziel;
+        if (fs::is_directory(korpus))
+            for (const auto& s : fs::directory_iterator(korpus))
+                if (s.is_regular_file() && s.path().filename() != ".keep") saat = true;
+        EXPECT_TRUE(saat) << "no seed in " << korpus;
+    }
+    EXPECT_GT(ziele, 0);
+    for (const std::string& name : echt) EXPECT_TRUE(gefuzzt.count(name)) << name << " has no fuzz target";
 }
 
 }  // namespace
