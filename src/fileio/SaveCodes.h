@@ -122,13 +122,14 @@ enum : UInt16 {
     kFormatnichtteilbar = 1 << 9,      // the save dialog offers no cutting into tiles
 };
 
-// One save code. It has two file types for two moments: `zieltyp` is the
-// type an image records when the code is chosen as a conversion's target
-// before the save (Speicherformatsetzen), and the save without a dialog finds
-// the code again through `lesetypen`; `typ` is the type the image records
-// after a complete write. The two differ for the codes 34, 40, 43, 44, 54
-// (the target type is the one that `lesetypen` maps back to the code) and
-// 58, 78 and 81 to 84 (no target type: the image keeps its own).
+// One save code. It has two file types for two moments, read by two paths:
+// `zieltyp` is the type an image records when the code is chosen as a
+// conversion's target, before the save (Speicherformatsetzen; the save
+// without a dialog then finds its code again through `lesetypen`), and `typ`
+// the type it records after a complete write (the writer dispatch). They
+// differ for 34, 40, 43, 44 and 54, whose target type is the one the code's
+// `lesetypen` hold (40 has none), and for 58, 78 and 81 to 84, which have no
+// target type, so that the image keeps its own until it is written.
 struct Speicherformateintrag {
     SInt16 code;
     const char* schreiber;  // the writer routine's name; nil for code 0
