@@ -146,20 +146,20 @@ TEST_F(FormatCodes, PositionsAndCodes) {
 TEST_F(FormatCodes, ASwitchedOffCodeFallsBackToTheLowestSwitchedOn) {
     std::fill(std::begin(G_savefilteraktivarr), std::end(G_savefilteraktivarr), 0);
     G_savefilteraktivarr[kPdfcode] = 1;
-    SInt16 code = 11;
+    SInt16 code = kJpegcode;
     Checkformat(code);
-    EXPECT_EQ(code, 73);
+    EXPECT_EQ(code, kPdfcode);
     G_savefilteraktivarr[kGifcode] = 1;
-    code = 11;
+    code = kJpegcode;
     Checkformat(code);
-    EXPECT_EQ(code, 4);
-    code = 73;
+    EXPECT_EQ(code, kGifcode);
+    code = kPdfcode;
     Checkformat(code);
-    EXPECT_EQ(code, 73) << "a switched-on code stays";
+    EXPECT_EQ(code, kPdfcode) << "a switched-on code stays";
     std::fill(std::begin(G_savefilteraktivarr), std::end(G_savefilteraktivarr), 0);
-    code = 11;
+    code = kJpegcode;
     Checkformat(code);
-    EXPECT_EQ(code, 11) << "nothing switched on: unchanged";
+    EXPECT_EQ(code, kJpegcode) << "nothing switched on: unchanged";
 }
 
 TEST_F(FormatCodes, ConvertedNamesGetTheFormatsExtension) {

@@ -229,8 +229,9 @@ TEST_F(SaveDialog, OptionsAndTilesFollowTheFormat) {
         bool options, splitActive, splitKept;
     };
     const Case cases[] = {
-        {44, true, true, false, false}, {43, true, true, true, true}, {1, true, true, false, false},
-        {2, true, false, true, true},   {44, false, true, true, true},  // not allowed: left as they are
+        {kSlicecode, true, true, false, false}, {kPalmcode, true, true, true, true},
+        {kPictcode, true, true, false, false},  {kMacpaintcode, true, false, true, true},
+        {kSlicecode, false, true, true, true},  // not allowed: left as they are
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + (c.splitAllowed ? " allowed" : " not allowed"));
@@ -320,7 +321,7 @@ TEST_F(SaveDialog, TilesAreOffForFormatsThatCannotBeSplit) {
         bool split;
         SInt32 want;
     };
-    for (const Case& c : {Case{44, true, 0}, Case{43, true, 1}, Case{43, false, 0}}) {
+    for (const Case& c : {Case{kSlicecode, true, 0}, Case{kPalmcode, true, 1}, Case{kPalmcode, false, 0}}) {
         SCOPED_TRACE(std::to_string(c.code) + (c.split ? "" : " not allowed"));
         P().Savedosplit = 1;
         P().Saveformatselection = kJpegcode;
