@@ -42,3 +42,5 @@ int PvFuzzTiffDirectory(const std::uint8_t* data, std::size_t size);
 int PvFuzzTiffLzw(const std::uint8_t* data, std::size_t size);
 // TIFF files through the TIFF reader.
 int PvFuzzTiff(const std::uint8_t* data, std::size_t size);
+// JPEG files through the JPEG reader, full and as a reduced preview.
+int PvFuzzJpeg(const std::uint8_t* data, std::size_t size);

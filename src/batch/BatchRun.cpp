@@ -18,6 +18,7 @@
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvNames.h"
 #include "fileio/FileIO.h"
+#include "fileio/SaveCodes.h"
 #include "formats/core/GifWriter.h"
 #include "metadata/IptcStandIns.h"
 #include "formats/tiffjpeg/JpegLosslessCropStandIn.h"
@@ -68,9 +69,6 @@ constexpr SInt16 kTiefstermirror = 99;          // folder depth whose subfolder 
 constexpr SInt32 kFarbblockgroesse = 64 * 1024 * 1024;
 constexpr SInt32 kGifpalettengroesse = 256 * 3 * 2;  // 256 RGB entries of 16-bit components
 constexpr OSType kEigenercreator = FourCC("PXVN");
-constexpr SInt16 kFilmcode = 15;
-constexpr SInt16 kPicscode = 17;
-constexpr SInt16 kGifcode = 4;
 
 // How a step's boolean result acts on the run.
 enum class Ergebnisregel { zaehlt, wahr, bleibt };
@@ -230,9 +228,10 @@ bool Ordneranlegen(SInt16 vrefnum, SInt32 eltern, const Mfdateirec& r, SInt32& i
 // Codes below 34 except 5, 6, 7, 22 and 29, and codes 43 and 47, mirror the
 // source folders in the destination (not code 1 in flat mode).
 bool Spiegelt(SInt16 code) {
-    if (code == 1 && P().Batchconvertflat != 0) return false;
-    if (code == 43 || code == 47) return true;
-    return code < 34 && code != 5 && code != 6 && code != 7 && code != 22 && code != 29;
+    if (code == kPictcode && P().Batchconvertflat != 0) return false;
+    if (code == kPalmcode || code == kWbmpcode) return true;
+    return code < kClippingcode && code != kIffcode && code != kPcxcode && code != kImgcode && code != kSgicode &&
+           code != kPsioncode;
 }
 
 void Ordnereintrag(Lauf& l, Mfdateirec& r) {

@@ -21,6 +21,7 @@
 #include "bridges/PrvNames.h"
 #include "fileio/FileIO.h"
 #include "fileio/Save.h"
+#include "fileio/SaveCodes.h"
 #include "fileio/SaveDialog.h"
 #include "formats/core/CoreWriters.h"
 #include "formats/tiffjpeg/TiffWriterDetail.h"
@@ -45,11 +46,6 @@ namespace {
 
 constexpr SInt16 kAlertpalettezutief = 503;   // a palette file from an image deeper than 8 bits
 constexpr SInt32 kSpeicherflag = 176;         // the save settings flag that "batch www ready" clears
-constexpr SInt16 kTiffcode = 3;
-constexpr SInt16 kGifcode = 4;
-constexpr SInt16 kFilmcode = 15;
-constexpr SInt16 kPicscode = 17;
-constexpr SInt16 kPdfcode = 73;
 constexpr SInt16 kFramenummeritem = 22;       // batch window: the frame being appended
 constexpr SInt16 kAktionstop = 29;
 constexpr SInt16 kAktionende = 30;

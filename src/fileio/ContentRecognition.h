@@ -38,6 +38,7 @@ enum class Probebedingung {
     ohnevorschau,        // the same, but not when a reduced preview is asked for
     schwach,             // only with "open only clear formats" off, even after a stop
     schwachohneabbruch,  // only with "open only clear formats" off and while no reader was stopped
+    nurladecode,         // never: the reader is called only through a load code
 };
 
 // One position of the trial order.
@@ -49,8 +50,8 @@ struct Probeeintrag {
 
 inline constexpr SInt32 kProbeanzahl = 211;
 
-// The trial order, position 1 first. Tests may replace an entry's call for
-// the time of a test (and must put it back).
-std::span<Probeeintrag> Probetabelle();
+// The trial order, position 1 first, derived from the reader table
+// (ReaderTable.h); tests replace calls through a Leserersatz.
+std::span<const Probeeintrag> Probetabelle();
 
 }  // namespace pv::fileio::detail

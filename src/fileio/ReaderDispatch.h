@@ -117,8 +117,8 @@ struct Ladecodeeintrag {
     const char* leser;  // the reader's routine name
     Leseraufruf aufruf;
 };
-// The load-code table, ordered by code. Tests may replace a row's call for
-// the time of a test (and must put it back).
-std::span<Ladecodeeintrag> Ladecodetabelle();
+// The load-code table, ordered by code, derived from the reader table
+// (ReaderTable.h); tests replace calls through a Leserersatz.
+std::span<const Ladecodeeintrag> Ladecodetabelle();
 
 }  // namespace pv::fileio::detail

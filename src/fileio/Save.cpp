@@ -17,6 +17,7 @@
 #include "browser/BrowserNotes.h"
 #include "browser/SaveBrowserStandIns.h"
 #include "fileio/FinderComments.h"
+#include "fileio/SaveCodes.h"
 #include "fileio/SaveDialog.h"
 #include "fileio/SaveSeries.h"
 #include "fileio/WriterDispatch.h"
@@ -65,9 +66,6 @@ constexpr SInt16 kAntwortabbrechen = 2;
 constexpr SInt16 kAntwortja = 1;
 
 constexpr SInt32 kResourceflag = 176;  // byte offset in the save settings
-constexpr SInt16 kFilmcode = 15;
-constexpr SInt16 kJpegcode = 11;
-constexpr SInt16 kJpeg2000code = 69;
 constexpr SInt16 kNotizjpegqualitaet = 33;     // note: a JPEG quality below 20
 constexpr SInt32 kJpegqualitaetwort = 100;     // byte offset of the JPEG quality in the save settings
 constexpr SInt32 kJpegmindestqualitaet = 20;
@@ -244,15 +242,15 @@ bool Transparenzpruefen(Bildrec* bild, SInt16 code, SInt32 modus) {
     if (!bild || !bild->Transparenzaktiv) return true;
     if (bild->Bildtiefe == 32) {
         if (modus != 0) return true;
-        if (Codeinliste(code, {1, 3, 22, 39, 64})) {
+        if (Codeinliste(code, {kPictcode, kTiffcode, kSgicode, kVpbcode, kCicncode})) {
             if (bild->Alphagworld) return true;
             const SInt16 antwort = Alrtausfuehrenmitrueckgabe(kAlertalphaaustransparenz, modus, Str255(), Str255());
             if (antwort == kAntwortabbrechen) return false;
             if (antwort == kAntwortja) Alphakanalaustransparenz(bild, true);
-        } else if (!Codeinliste(code, {4, 26, 33, 44})) {
+        } else if (!Codeinliste(code, {kGifcode, kPngcode, kXpmcode, kSlicecode})) {
             ALRTOK(kMeldungtransparenzverloren, Str255(), Str255(), modus);
         }
-    } else if (!Codeinliste(code, {4, 26, 33, 51, 79})) {
+    } else if (!Codeinliste(code, {kGifcode, kPngcode, kXpmcode, kJifcode, kBytearraycode})) {
         ALRTOK(kMeldungtransparenzverloren, Str255(), Str255(), modus);
     }
     return true;

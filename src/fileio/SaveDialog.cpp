@@ -6,6 +6,7 @@
 #include "batch/FormatCodes.h"
 #include "bridges/PrvNames.h"
 #include "fileio/FileDialogState.h"
+#include "fileio/SaveCodes.h"
 #include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
@@ -58,18 +59,6 @@ constexpr SInt16 kBereichbreite = 480;
 constexpr SInt16 kBereichhoehe = 220;
 constexpr SInt16 kBereichhoehemitauswahl = 240;
 
-// Save codes whose writer has an options dialog, and those that cannot be
-// cut into tiles.
-constexpr SInt16 kMitoptionen[] = {1,  3,  4,  5,  7,  8,  9,  10, 11, 12, 14, 15, 18, 19, 20,
-                                   21, 22, 26, 28, 30, 32, 34, 35, 39, 40, 41, 43, 44, 46, 50,
-                                   51, 52, 56, 57, 61, 65, 67, 69, 72, 75, 77, 79, 83};
-constexpr SInt16 kNichtsplittbar[] = {1, 8, 15, 17, 18, 44};
-constexpr SInt16 kFilmcode = 15;
-
-template <size_t N>
-bool Enthalten(const SInt16 (&liste)[N], SInt16 code) {
-    return std::find(std::begin(liste), std::end(liste), code) != std::end(liste);
-}
 
 Parameterrec& P() { return *G_origingParameterPtr; }
 
@@ -427,13 +416,15 @@ Str31 Kurzname(const HFSUniStr255& name) {
 // ---------------------------------------------------------------------------
 // The services for other dialogs
 
-bool Saveoptionenavailable(SInt16 position) { return Enthalten(kMitoptionen, Speicherindexnumeriertermitteln(position)); }
+bool Saveoptionenavailable(SInt16 position) {
+    return Speicherformathatklasse(Speicherindexnumeriertermitteln(position), kFormatoptionen);
+}
 
 void Dospeicheroptionenaktualisieren(DialogRef dialog, SInt16 optionenitem, SInt16 position, SInt16 splititem,
                                      SInt16 splitsettingsitem, bool splittenerlaubt) {
     Controlflagsetzen(dialog, optionenitem, Saveoptionenavailable(position));
     if (splititem == 0 || !splittenerlaubt) return;
-    if (Enthalten(kNichtsplittbar, Speicherindexnumeriertermitteln(position))) {
+    if (Speicherformathatklasse(Speicherindexnumeriertermitteln(position), kFormatnichtteilbar)) {
         Controlflagsetzen(dialog, splititem, false);
         Controlflagsetzen(dialog, splitsettingsitem, false);
         P().Savedosplit = 0;

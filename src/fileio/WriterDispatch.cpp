@@ -34,118 +34,9 @@
 
 namespace {
 
-constexpr Speicherformateintrag kFormate[] = {
-    {0, nullptr, Schreiberform::keine, 0, 0, 0},
-    {1, "Pictspeichern", Schreiberform::vorpixel, FourCC("PICT"), 694, kFormatalpha | kFormatvorpixel},
-    {2, "Macpainteinpacken", Schreiberform::nurpuffer, FourCC("PNTG"), 131, 0},
-    {3, "Tiffeinpacken", Schreiberform::standard, FourCC("TIFF"), 130,
-     kFormatalpha | kFormatmehrseitig | kFormatmehrbild | kFormatxmp},
-    {4, "Gifeinpacken", Schreiberform::standard, FourCC("GIFf"), 108, kFormatalpha | kFormatmehrbild},
-    {5, "Iffeinpacken", Schreiberform::standard, FourCC("ILBM"), 107, 0},
-    {6, "Pcxeinpacken", Schreiberform::standard, FourCC("PCXx"), 104, 0},
-    {7, "Imgeinpacken", Schreiberform::standard, FourCC("IMGg"), 124, 0},
-    {8, "Startupscreenspeichern", Schreiberform::vorpixel, FourCC("SCRN"), 693, kFormatvorpixel},
-    {9, "Bmpeinpacken", Schreiberform::standard, FourCC("BMP "), 106, kFormatalpha},
-    {10, "Tgaeinpacken", Schreiberform::standard, FourCC("TPIC"), 195, kFormatalpha},
-    {11, "Jfifeinpacken", Schreiberform::spezial, FourCC("JPEG"), 265, kFormatxmp},
-    {12, "_8bpseinpacken", Schreiberform::standard, FourCC("8BPS"), 305, kFormatalpha | kFormatxmp},
-    {13, "Hpgleinpacken", Schreiberform::standard, FourCC("HPGL"), 271, 0},
-    {14, "Epsfeinpacken", Schreiberform::standard, FourCC("EPSF"), 530, 0},
-    {15, "Moviesichern", Schreiberform::vorpixel, FourCC("MooV"), 696,
-     kFormatalpha | kFormaticon | kFormatmehrseitig | kFormatmehrbild | kFormatvorpixel},
-    {16, "Suneinpacken", Schreiberform::standard, FourCC("SUNn"), 251, 0},
-    {17, "Picssichern", Schreiberform::vorpixel, FourCC("PICS"), 695, kFormatvorpixel},
-    {18, "Pictresourcespeichern", Schreiberform::vorpixel, FourCC("rsrc"), 694, kFormatvorpixel},
-    {19, "Pbmpgmppmeinpacken", Schreiberform::standard, FourCC(".PBM"), 254, 0},
-    {20, "Pbmpgmppmeinpacken", Schreiberform::standard, FourCC(".PNM"), 246, 0},
-    {21, "Pbmpgmppmeinpacken", Schreiberform::standard, FourCC(".PPM"), 245, 0},
-    {22, "Sgieinpacken", Schreiberform::standard, FourCC("SGI "), 328, kFormatalpha},
-    {23, "Trs80einpacken", Schreiberform::ohnebild, FourCC("TR80"), 413, 0},
-    {24, "Ppateinpacken", Schreiberform::ohnebild, FourCC("ppat"), 529, 0},
-    {25, "Softimageeinpacken", Schreiberform::standard, FourCC("SOFT"), 438, kFormatalpha},
-    {26, "Pngeinpacken", Schreiberform::standard, FourCC("PNGf"), 433, kFormatalpha | kFormatxmp},
-    {27, "Palettesichern", Schreiberform::spezial, FourCC("PALl"), 243, kFormatohneextras},
-    {28, "Raweinpacken", Schreiberform::standard, FourCC("RAW "), 458, kFormatalpha},
-    {29, "Psioneinpacken", Schreiberform::standard, FourCC("PSIO"), 460, 0},
-    {30, "Wmfeinpacken", Schreiberform::standard, FourCC("WMF "), 347, 0},
-    {31, "Xwdeinpacken", Schreiberform::standard, FourCC("XWDd"), 343, 0},
-    {32, "Xbmeinpacken", Schreiberform::standard, FourCC("XBM "), 284, 0},
-    {33, "Xpmeinpacken", Schreiberform::standard, FourCC("XPM "), 290, 0},
-    {34, "Pictresourcespeichern", Schreiberform::vorpixel, FourCC("rsrc"), 694, kFormatvorpixel},
-    {35, "Asciieinpacken", Schreiberform::standard, FourCC("TEXT"), 543, 0},
-    {36, "Paceinpacken", Schreiberform::nurpuffer, FourCC("STAD"), 117, 0},
-    {37, "Icoeinpacken", Schreiberform::standard, FourCC("ICO "), 288, kFormatalpha | kFormaticon},
-    {38, "Rtfeinpacken", Schreiberform::ohnebild, FourCC("RTF "), 554, 0},
-    {39, "Vpbeinpacken", Schreiberform::standard, FourCC("VPB "), 542, 0},
-    {40, "Iconwandeinpacken", Schreiberform::standard, 0, 0, kFormatnameunveraendert},
-    {41, "Psion_mbm_einpacken", Schreiberform::standard, FourCC("MBM "), 602, 0},
-    {42, "Xfaceeinpacken", Schreiberform::ohnebild, FourCC("TEXT"), 629, 0},
-    {43, "Palmeinpacken", Schreiberform::spezial, 0, 0, 0},
-    {44, "Sliceeinpacken", Schreiberform::standard, 0, 0, kFormatnameunveraendert | kFormatohneextras},
-    {45, "Iss_einpacken", Schreiberform::ohnegroesse, FourCC("ISS "), 688, 0},
-    {46, "Cel_einpacken", Schreiberform::standard, FourCC("CEL "), 512, 0},
-    {47, "Wbmpeinpacken", Schreiberform::ohnebild, FourCC("WBMP"), 701, 0},
-    {48, "Pgceinpacken", Schreiberform::nurpuffer, FourCC("PGCF"), 702, 0},
-    {49, "Handyeinpacken", Schreiberform::standard, FourCC("NGGC"), 705, 0},
-    {50, "Handyeinpacken", Schreiberform::standard, FourCC("NOL "), 705, 0},
-    {51, "Gifeinpacken", Schreiberform::standard, FourCC("JIFf"), 713, kFormatalpha | kFormatmehrbild},
-    {52, "Bldeinpacken", Schreiberform::nurpuffer, FourCC("BLD "), 567, 0},
-    {53, "Tcleinpacken", Schreiberform::standard, FourCC("TCLl"), 728, 0},
-    {54, "Pictresourcespeichern", Schreiberform::vorpixel, FourCC("PICT"), 694, kFormatvorpixel},
-    {55, "Pictspeichern", Schreiberform::vorpixel, FourCC(".bMp"), 732, kFormatvorpixel},
-    {56, "Electricimageeinpacken", Schreiberform::spezial, FourCC("EIDI"), 622, 0},
-    {57, "Lwfeinpacken", Schreiberform::ohnebild, FourCC("lwfF"), 741, 0},
-    {58, "Foldericoneinpacken", Schreiberform::spezial, FourCC("fool"), 753, kFormatohneextras},
-    {59, "Icoeinpacken", Schreiberform::standard, FourCC("CUR "), 752, 0},
-    {60, "Wbineinpacken", Schreiberform::ohnebild, FourCC("WBIN"), 768, 0},
-    {61, "Swfeinpacken", Schreiberform::standard, FourCC("SWFL"), 783, 0},
-    {62, "Csourceeinpacken", Schreiberform::standard, FourCC("TEXT"), 797, 0},
-    {63, "Logoeinpacken", Schreiberform::ohnebild, FourCC("logo"), 799, 0},
-    {64, "Cicnspeichern", Schreiberform::spezial, FourCC("cicn"), 802, kFormaticon},
-    {65, "Yuveinpacken", Schreiberform::standard, FourCC(".YUV"), 804, 0},
-    {66, "Pcdeinpacken", Schreiberform::standard, FourCC("PCDI"), 469, 0},
-    {67, "Pgpfeinpacken", Schreiberform::spezial, FourCC("IMVS"), 800, 0},
-    {68, "Imeinpacken", Schreiberform::ohnebild, FourCC(".IM "), 821, 0},
-    {69, "Jpeg2000einpacken", Schreiberform::standard, FourCC("jp2 "), 807, kFormatalpha | kFormatxmp},
-    {70, "Ciscoeinpacken", Schreiberform::ohnebild, FourCC("TEXT"), 837, 0},
-    {71, "Otaeinpacken", Schreiberform::spezial, FourCC(".OTA"), 846, 0},
-    {72, "Svgeinpacken", Schreiberform::spezial, FourCC("svg "), 857, 0},
-    {73, "Pdfeinpacken", Schreiberform::standard, FourCC("PDF "), 838, kFormatmehrseitig | kFormatmehrbild},
-    {74, "Ecweinpacken", Schreiberform::standard, FourCC(".ECW"), 865, 0},
-    {75, "Rsbsichern", Schreiberform::ohnebild, FourCC(".RSB"), 989, 0},
-    {76, "Fitseinpacken", Schreiberform::standard, FourCC("FITS"), 321, 0},
-    {77, "Ddseinpacken", Schreiberform::standard, FourCC(".dds"), 893, kFormatalpha},
-    {78, "Faviconeinpacken", Schreiberform::standard, FourCC("ICO "), 0,
-     kFormatalpha | kFormaticon | kFormatnameunveraendert},
-    {79, "Ndagbaeinpacken", Schreiberform::standard, FourCC(".h  "), 0, kFormatnameunveraendert},
-    {80, "Foldericoneinpacken", Schreiberform::spezial, FourCC("icns"), 753,
-     kFormatalpha | kFormaticon | kFormatohneextras},
-    {81, "Ibl_qtl_einpacken", Schreiberform::standard, FourCC(".IBL"), 1216, kFormatalpha},
-    {82, "Ibl_qtl_einpacken", Schreiberform::standard, FourCC(".QTL"), 1216, kFormatalpha},
-    {83, "Webclipeinpacken", Schreiberform::standard, FourCC("ipho"), 1217, 0},
-    {84, "T2beinpacken", Schreiberform::standard, FourCC(".T2B"), 1237, 0},
-};
-static_assert(std::size(kFormate) == kSpeicherformatmax + 1);
-
-constexpr bool Tabellegeordnet() {
-    for (SInt16 i = 0; i <= kSpeicherformatmax; ++i)
-        if (kFormate[i].code != i) return false;
-    return true;
-}
-static_assert(Tabellegeordnet(), "the save-code table is indexed by its codes");
-
 constexpr SInt16 kStoptitel = 2;           // "Cancel" on the progress dialog
 constexpr SInt16 kTitelbildspeichern = 19;  // progress title of a write
 constexpr SInt16 kSchreibcursor = 4;       // the watch
-constexpr SInt16 kPalettencode = 27;
-constexpr SInt16 kSlicecode = 44;
-constexpr SInt16 kPngcode = 26;
-constexpr SInt16 kTiffcode = 3;
-constexpr SInt16 kGifcode = 4;
-constexpr SInt16 kJifcode = 51;  // GIF data under the JIF type
-constexpr SInt16 kBmpcode = 9;
-constexpr SInt16 kJpegcode = 11;
-constexpr SInt16 kJpeg2000code = 69;
 constexpr SInt32 kGeschwisterversuche = 1000;
 
 const Parameterrec* Einstellungen() { return G_origingParameterPtr; }
@@ -308,15 +199,6 @@ bool Nachbereiten(Speicherauftrag& a, GWorldPtr quelle, SInt32 breite, SInt32 ho
 }
 
 }  // namespace
-
-const Speicherformateintrag& Speicherformateintragholen(SInt16 code) {
-    if (code < 0 || code > kSpeicherformatmax) code = 0;
-    return kFormate[code];
-}
-
-bool Speicherformathatklasse(SInt16 code, UInt16 klasse) {
-    return (Speicherformateintragholen(code).klassen & klasse) != 0;
-}
 
 bool Schreibervorhanden(SInt16 code) {
     return code >= 1 && code <= kSpeicherformatmax && Schreiberholen(code) != nullptr;

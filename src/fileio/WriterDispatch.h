@@ -1,8 +1,7 @@
-// The writer dispatch of the save routine: the table of save-format codes
-// (0 to 84) with each code's writer, call shape, file type, format name and
-// format classes, and the frame around one write: progress, the choice of
-// the file actually written, the writer call, replacing an existing file and
-// the bookkeeping after success or failure.
+// The writer dispatch of the save routine: the writers of the save codes
+// (whose table is in SaveCodes.h) and the frame around one write: progress,
+// the choice of the file actually written, the writer call, replacing an
+// existing file and the bookkeeping after success or failure.
 //
 // Saving over an existing file never writes into that file: the writer
 // writes a sibling "<ticks>.tmp" in the same folder, which only takes the
@@ -11,6 +10,7 @@
 // was and removes the sibling.
 #pragma once
 
+#include "fileio/SaveCodes.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -20,40 +20,6 @@
 struct Bildrec;
 struct Prozentdialogrec;
 
-// How a writer takes its arguments (besides the report mode and progress):
-// `vorpixel` writers work from the image record itself before any working
-// pixels are taken; `standard` take image, source, width, height, target and
-// their extras; `ohnebild` source, width, height and target; `nurpuffer`
-// source and target; `ohnegroesse` image, source and target; `spezial` have
-// an argument list of their own.
-enum class Schreiberform : UInt8 { keine, vorpixel, standard, ohnebild, nurpuffer, ohnegroesse, spezial };
-
-// Format classes of a save code.
-enum : UInt16 {
-    kFormatalpha = 1 << 0,             // keeps an alpha channel
-    kFormaticon = 1 << 1,              // icon-like
-    kFormatmehrseitig = 1 << 2,        // keeps several pages
-    kFormatmehrbild = 1 << 3,          // keeps several frames
-    kFormatvorpixel = 1 << 4,          // written from the image record; never cut into tiles
-    kFormatxmp = 1 << 5,               // the image's XMP object is completed before the write
-    kFormatnameunveraendert = 1 << 6,  // the image keeps its format name and recorded size
-    kFormatohneextras = 1 << 7,        // no resource-fork extras after the write
-};
-
-struct Speicherformateintrag {
-    SInt16 code;
-    const char* schreiber;  // the writer routine's name; nil for code 0
-    Schreiberform form;
-    OSType typ;             // the file type the image records after a write; 0: unchanged or from the writer
-    SInt16 name;            // program string of the format name; 0: unchanged or from the writer
-    UInt16 klassen;
-};
-
-inline constexpr SInt16 kSpeicherformatmax = 84;
-
-// The table entry of a code; codes outside 0 to 84 get code 0's entry.
-const Speicherformateintrag& Speicherformateintragholen(SInt16 code);
-bool Speicherformathatklasse(SInt16 code, UInt16 klasse);
 // Whether this program has the writer of a code.
 bool Schreibervorhanden(SInt16 code);
 // The format's name for messages: its program string, else "code <n>".

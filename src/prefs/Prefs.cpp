@@ -13,6 +13,7 @@
 #include "bridges/PrvPrefs.h"
 #include "bridges/PrvSystem.h"
 #include "browser/BrowserSettings.h"
+#include "fileio/SaveCodes.h"
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
@@ -639,7 +640,9 @@ void Standardsetzen() {
     std::fill(std::begin(G_notearr), std::end(G_notearr), 0);
     for (const HtmlTemplate& t : kHtmlTemplates) SetHandle(*t.handle, NewHandle(0));
     for (SInt16 n = 1; n <= kSaveformatCount; ++n) G_savefilteraktivarr[n] = 0;
-    for (SInt16 n : {1, 3, 4, 9, 11, 12, 15, 26, 69, 73}) G_savefilteraktivarr[n] = 1;
+    for (SInt16 n : {kPictcode, kTiffcode, kGifcode, kBmpcode, kJpegcode, kPhotoshopcode, kFilmcode, kPngcode,
+                     kJpeg2000code, kPdfcode})
+        G_savefilteraktivarr[n] = 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "batch/BatchRun.h"
 #include "batch/FormatCodes.h"
 #include "bridges/PrvGWorld.h"
+#include "fileio/SaveCodes.h"
 #include "foundation/Alerts.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
@@ -496,10 +497,10 @@ TEST_F(Aktionen, SkipByNameAndOddPagesClearKeepGoing) {
 TEST_F(Aktionen, TargetFormatChangesTheRunsTargetAndTheName) {
     SInt16 transfer[kSaveformatCount + 1];
     std::memcpy(transfer, G_savefiltertransferarr, sizeof transfer);
-    Handle jpg = G_sicherneigeneendungarr[11];
-    G_sicherneigeneendungarr[11] = pv::prefs::NewStringHandle(Str255("jpg"));
+    Handle jpg = G_sicherneigeneendungarr[kJpegcode];
+    G_sicherneigeneendungarr[kJpegcode] = pv::prefs::NewStringHandle(Str255("jpg"));
     std::fill(std::begin(G_savefiltertransferarr), std::end(G_savefiltertransferarr), SInt16(0));
-    G_savefiltertransferarr[5] = 11;  // JPEG at popup position 5
+    G_savefiltertransferarr[5] = kJpegcode;  // JPEG at popup position 5
 
     for (const auto& [name, erwartet] : {std::pair{"photo.tif", "photo.jpg"}, std::pair{"photo", "photo.jpg"},
                                          std::pair{"my.photo.tiff", "my.photo.jpg"}}) {
@@ -517,8 +518,8 @@ TEST_F(Aktionen, TargetFormatChangesTheRunsTargetAndTheName) {
         EXPECT_EQ(eigenesformat_, 0);
         EXPECT_EQ(bild.b->Formatcode, FourCC("JPEG"));
     }
-    DisposeHandle(G_sicherneigeneendungarr[11]);
-    G_sicherneigeneendungarr[11] = jpg;
+    DisposeHandle(G_sicherneigeneendungarr[kJpegcode]);
+    G_sicherneigeneendungarr[kJpegcode] = jpg;
     std::memcpy(G_savefiltertransferarr, transfer, sizeof transfer);
 }
 

@@ -16,6 +16,7 @@
 #include "batch/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "batch/FormatCodes.h"
+#include "fileio/SaveCodes.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Dialogs.h"
 
@@ -30,11 +31,11 @@ protected:
         SaveFixture::SetUp();
         std::copy(std::begin(G_savefiltertransferarr), std::end(G_savefiltertransferarr), std::begin(transfer_));
         std::fill(std::begin(G_savefiltertransferarr), std::end(G_savefiltertransferarr), SInt16(0));
-        G_savefiltertransferarr[kPosPng] = 26;
-        G_savefiltertransferarr[kPosTiff] = 3;
-        G_savefiltertransferarr[kPosGif] = 4;
-        G_savefiltertransferarr[kPosJpeg] = 11;
-        G_savefiltertransferarr[kPosBmp] = 9;
+        G_savefiltertransferarr[kPosPng] = kPngcode;
+        G_savefiltertransferarr[kPosTiff] = kTiffcode;
+        G_savefiltertransferarr[kPosGif] = kGifcode;
+        G_savefiltertransferarr[kPosJpeg] = kJpegcode;
+        G_savefiltertransferarr[kPosBmp] = kBmpcode;
         aktionen_ = G_anfaktionhdl;
         G_anfaktionhdl = nullptr;
         quelle = box.Path("quelle");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "batch/FormatCodes.h"
+#include "fileio/SaveCodes.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/SettingsRecords.h"
 #include "windows/Bildrec.h"
@@ -25,15 +26,15 @@ protected:
         std::copy(std::begin(G_savefiltertransferarr), std::end(G_savefiltertransferarr), std::begin(transfer_));
         std::copy(std::begin(G_savefilteraktivarr), std::end(G_savefilteraktivarr), std::begin(aktiv_));
         std::fill(std::begin(G_savefiltertransferarr), std::end(G_savefiltertransferarr), SInt16(0));
-        jpg_ = G_sicherneigeneendungarr[11];
-        G_sicherneigeneendungarr[11] = pv::prefs::NewStringHandle(Str255("jpg"));
-        none_ = G_sicherneigeneendungarr[58];
-        G_sicherneigeneendungarr[58] = nullptr;
+        jpg_ = G_sicherneigeneendungarr[kJpegcode];
+        G_sicherneigeneendungarr[kJpegcode] = pv::prefs::NewStringHandle(Str255("jpg"));
+        none_ = G_sicherneigeneendungarr[kOrdnersymbolcode];
+        G_sicherneigeneendungarr[kOrdnersymbolcode] = nullptr;
     }
     void TearDown() override {
-        DisposeHandle(G_sicherneigeneendungarr[11]);
-        G_sicherneigeneendungarr[11] = jpg_;
-        G_sicherneigeneendungarr[58] = none_;
+        DisposeHandle(G_sicherneigeneendungarr[kJpegcode]);
+        G_sicherneigeneendungarr[kJpegcode] = jpg_;
+        G_sicherneigeneendungarr[kOrdnersymbolcode] = none_;
         std::copy(std::begin(transfer_), std::end(transfer_), std::begin(G_savefiltertransferarr));
         std::copy(std::begin(aktiv_), std::end(aktiv_), std::begin(G_savefilteraktivarr));
     }
@@ -49,11 +50,25 @@ TEST_F(FormatCodes, FileTypesMapToTheirSaveCodes) {
         SInt16 code;  // 0: no save code
     };
     const Case cases[] = {
-        {FourCC("JFIF"), 11}, {FourCC("JPEG"), 11}, {FourCC("icl8"), 58}, {FourCC("fool"), 58},
-        {FourCC("8BIM"), 12}, {FourCC("8BPS"), 12}, {FourCC("TEXT"), 35}, {FourCC("XFAC"), 42},
-        {FourCC("Foto"), 43}, {FourCC("PDB "), 43}, {FourCC(".T2B"), 84}, {FourCC(".IBL"), 81},
-        {FourCC(".h  "), 79}, {FourCC("PNGf"), 26}, {FourCC("WAND"), 0},  {FourCC("PCDI"), 0},
-        {FourCC("ipho"), 0},  {FourCC("png "), 0},  {0, 0},
+        {FourCC("JFIF"), kJpegcode},
+        {FourCC("JPEG"), kJpegcode},
+        {FourCC("icl8"), kOrdnersymbolcode},
+        {FourCC("fool"), kOrdnersymbolcode},
+        {FourCC("8BIM"), kPhotoshopcode},
+        {FourCC("8BPS"), kPhotoshopcode},
+        {FourCC("TEXT"), kAsciicode},
+        {FourCC("XFAC"), kXfacecode},
+        {FourCC("Foto"), kPalmcode},
+        {FourCC("PDB "), kPalmcode},
+        {FourCC(".T2B"), kT2bcode},
+        {FourCC(".IBL"), kIblcode},
+        {FourCC(".h  "), kBytearraycode},
+        {FourCC("PNGf"), kPngcode},
+        {FourCC("WAND"), kOhneformatcode},
+        {FourCC("PCDI"), kOhneformatcode},
+        {FourCC("ipho"), kOhneformatcode},
+        {FourCC("png "), kOhneformatcode},
+        {0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Type(c.type));
@@ -74,17 +89,18 @@ TEST_F(FormatCodes, EverySetTypeReadsBackAsItsCode) {
         SCOPED_TRACE(code);
         OSType type = FourCC("keep");
         EXPECT_TRUE(Speicherformatsetzen(bild.get(), code, type));
-        const bool ohneTyp = code == 0 || code == 58 || code == 78 || code >= 81;
+        const bool ohneTyp =
+            code == kOhneformatcode || code == kOrdnersymbolcode || code == kFaviconcode || code >= kIblcode;
         if (ohneTyp) {
             EXPECT_EQ(Type(type), "keep");
             continue;
         }
         SInt16 back = -1;
         const bool known = Formatholen(type, back);
-        if (code == 40 || code == 66) {
+        if (code == kIconwandcode || code == kPcdcode) {
             EXPECT_FALSE(known) << Type(type);
-        } else if (code == 42 || code == 62 || code == 70) {
-            EXPECT_EQ(back, 35) << Type(type);
+        } else if (code == kXfacecode || code == kCsourcecode || code == kCiscocode) {
+            EXPECT_EQ(back, kAsciicode) << Type(type);
         } else {
             EXPECT_EQ(back, code) << Type(type);
         }
@@ -101,23 +117,23 @@ TEST_F(FormatCodes, APaletteFileNeedsAnIndexedImage) {
         SCOPED_TRACE(tiefe);
         bild->Bildtiefe = tiefe;
         OSType type = 0;
-        EXPECT_EQ(Speicherformatsetzen(bild.get(), 27, type), ok);
+        EXPECT_EQ(Speicherformatsetzen(bild.get(), kPalettencode, type), ok);
         EXPECT_EQ(Type(type), "PALl") << "the type is set before the depth is judged";
     }
     OSType type = 0;
-    EXPECT_FALSE(Speicherformatsetzen(nullptr, 27, type));
+    EXPECT_FALSE(Speicherformatsetzen(nullptr, kPalettencode, type));
 }
 
 TEST_F(FormatCodes, PositionsAndCodes) {
-    G_savefiltertransferarr[1] = 26;
-    G_savefiltertransferarr[2] = 11;
-    G_savefiltertransferarr[5] = 11;
-    EXPECT_EQ(Speicherindexsortiertermitteln(26), 1);
-    EXPECT_EQ(Speicherindexsortiertermitteln(11), 5) << "the highest matching position";
-    EXPECT_EQ(Speicherindexsortiertermitteln(44), 44) << "a code not in the popup stands for itself";
-    EXPECT_EQ(Speicherindexnumeriertermitteln(2), 11);
-    EXPECT_EQ(Speicherindexnumeriertohneplug(5), 11);
-    EXPECT_EQ(Speicherindexnumeriertermitteln(3), 0) << "a position without a code";
+    G_savefiltertransferarr[1] = kPngcode;
+    G_savefiltertransferarr[2] = kJpegcode;
+    G_savefiltertransferarr[5] = kJpegcode;
+    EXPECT_EQ(Speicherindexsortiertermitteln(kPngcode), 1);
+    EXPECT_EQ(Speicherindexsortiertermitteln(kJpegcode), 5) << "the highest matching position";
+    EXPECT_EQ(Speicherindexsortiertermitteln(kSlicecode), kSlicecode) << "a code not in the popup stands for itself";
+    EXPECT_EQ(Speicherindexnumeriertermitteln(2), kJpegcode);
+    EXPECT_EQ(Speicherindexnumeriertohneplug(5), kJpegcode);
+    EXPECT_EQ(Speicherindexnumeriertermitteln(3), kOhneformatcode) << "a position without a code";
     for (SInt16 outside : {SInt16(-1), SInt16(kSaveformatCount + 1), SInt16(32000)})
         EXPECT_EQ(Speicherindexnumeriertermitteln(outside), 0) << outside;
 
@@ -129,26 +145,26 @@ TEST_F(FormatCodes, PositionsAndCodes) {
 
 TEST_F(FormatCodes, ASwitchedOffCodeFallsBackToTheLowestSwitchedOn) {
     std::fill(std::begin(G_savefilteraktivarr), std::end(G_savefilteraktivarr), 0);
-    G_savefilteraktivarr[73] = 1;
-    SInt16 code = 11;
+    G_savefilteraktivarr[kPdfcode] = 1;
+    SInt16 code = kJpegcode;
     Checkformat(code);
-    EXPECT_EQ(code, 73);
-    G_savefilteraktivarr[4] = 1;
-    code = 11;
+    EXPECT_EQ(code, kPdfcode);
+    G_savefilteraktivarr[kGifcode] = 1;
+    code = kJpegcode;
     Checkformat(code);
-    EXPECT_EQ(code, 4);
-    code = 73;
+    EXPECT_EQ(code, kGifcode);
+    code = kPdfcode;
     Checkformat(code);
-    EXPECT_EQ(code, 73) << "a switched-on code stays";
+    EXPECT_EQ(code, kPdfcode) << "a switched-on code stays";
     std::fill(std::begin(G_savefilteraktivarr), std::end(G_savefilteraktivarr), 0);
-    code = 11;
+    code = kJpegcode;
     Checkformat(code);
-    EXPECT_EQ(code, 11) << "nothing switched on: unchanged";
+    EXPECT_EQ(code, kJpegcode) << "nothing switched on: unchanged";
 }
 
 TEST_F(FormatCodes, ConvertedNamesGetTheFormatsExtension) {
-    G_savefiltertransferarr[1] = 11;  // own extension "jpg"
-    G_savefiltertransferarr[2] = 58;  // no own extension
+    G_savefiltertransferarr[1] = kJpegcode;          // own extension "jpg"
+    G_savefiltertransferarr[2] = kOrdnersymbolcode;  // no own extension
     struct Case {
         std::string name;
         SInt16 position;

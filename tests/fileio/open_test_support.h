@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "fileio/ContentRecognition.h"
 #include "fileio/ReaderDispatch.h"
+#include "fileio/ReaderTable.h"
 #include "platform/memory/MacMemory.h"
 #include "windows/WindowStandIns.h"
 
@@ -88,18 +90,10 @@ public:
     static constexpr std::size_t kAnzahl = std::size_t(pv::fileio::detail::kProbeanzahl);
 
     Probenprotokoll() {
-        auto tabelle = pv::fileio::detail::Probetabelle();
-        EXPECT_EQ(tabelle.size(), kAnzahl);
+        EXPECT_EQ(pv::fileio::detail::Probetabelle().size(), kAnzahl);
         gefragt().clear();
-        for (std::size_t i = 0; i < kAnzahl; ++i) {
-            original_[i] = tabelle[i].aufruf;
-            ziele()[i] = tabelle[i].aufruf;
-        }
+        for (std::size_t i = 0; i < kAnzahl; ++i) ziele()[i] = pv::fileio::detail::Probeaufruf(i);
         Installieren(std::make_index_sequence<kAnzahl>{});
-    }
-    ~Probenprotokoll() {
-        auto tabelle = pv::fileio::detail::Probetabelle();
-        for (std::size_t i = 0; i < kAnzahl; ++i) tabelle[i].aufruf = original_[i];
     }
     Probenprotokoll(const Probenprotokoll&) = delete;
     Probenprotokoll& operator=(const Probenprotokoll&) = delete;
@@ -124,36 +118,27 @@ private:
         return ziele()[I](k);
     }
     template <std::size_t... I>
-    static void Installieren(std::index_sequence<I...>) {
-        auto tabelle = pv::fileio::detail::Probetabelle();
-        ((tabelle[I].aufruf = &Aufzeichnen<I>), ...);
+    void Installieren(std::index_sequence<I...>) {
+        (ersatz_.Probeposition(int(I) + 1, &Aufzeichnen<I>), ...);
     }
 
-    std::array<Leseraufruf, kAnzahl> original_{};
+    pv::fileio::detail::Leserersatz ersatz_;
 };
 
 // Replaces the reader of one load code for the life of the object.
 class Ladecodeersatz {
 public:
     Ladecodeersatz(SInt16 ladecode, Leseraufruf aufruf) {
-        for (auto& e : pv::fileio::detail::Ladecodetabelle()) {
-            if (e.ladecode == ladecode) {
-                eintrag_ = &e;
-                original_ = e.aufruf;
-                e.aufruf = aufruf;
-            }
-        }
-        EXPECT_NE(eintrag_, nullptr) << "load code " << ladecode;
-    }
-    ~Ladecodeersatz() {
-        if (eintrag_) eintrag_->aufruf = original_;
+        const auto tabelle = pv::fileio::detail::Ladecodetabelle();
+        EXPECT_TRUE(std::any_of(tabelle.begin(), tabelle.end(), [&](const auto& e) { return e.ladecode == ladecode; }))
+            << "load code " << ladecode;
+        ersatz_.Ladecode(ladecode, aufruf);
     }
     Ladecodeersatz(const Ladecodeersatz&) = delete;
     Ladecodeersatz& operator=(const Ladecodeersatz&) = delete;
 
 private:
-    pv::fileio::detail::Ladecodeeintrag* eintrag_ = nullptr;
-    Leseraufruf original_ = nullptr;
+    pv::fileio::detail::Leserersatz ersatz_;
 };
 
 // The readers and special openers among the stand-in routines called since

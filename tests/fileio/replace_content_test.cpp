@@ -15,6 +15,7 @@
 #include "fileio/ContentRecognition.h"
 #include "fileio/FileIO.h"
 #include "fileio/ReaderDispatch.h"
+#include "fileio/ReaderTable.h"
 #include "fileio/ReplaceContent.h"
 #include "fileio/open_test_support.h"
 #include "formats/core/CoreReaders.h"
@@ -42,13 +43,7 @@ class Seitenprotokoll {
 public:
     Seitenprotokoll() {
         seite() = -1;
-        for (auto& e : pv::fileio::detail::Probetabelle())
-            if (std::string(e.leser) == "Bmpauspacken") Tauschen(e.aufruf);
-        for (auto& e : pv::fileio::detail::Ladecodetabelle())
-            if (std::string(e.leser) == "Bmpauspacken") Tauschen(e.aufruf);
-    }
-    ~Seitenprotokoll() {
-        for (auto& [ort, alt] : getauscht_) *ort = alt;
+        ersatz_.Leser("Bmpauspacken", &Lesen);
     }
     static SInt32& seite() {
         static SInt32 s = -1;
@@ -60,11 +55,7 @@ private:
         seite() = SeitenNummerHolen(10, k.modus, k.seite);
         return Bmpauspacken(k.bild, k.puffer, k.laenge, k.dateiname, false, k.modus, k.prozent);
     }
-    void Tauschen(Leseraufruf& aufruf) {
-        getauscht_.emplace_back(&aufruf, aufruf);
-        aufruf = &Lesen;
-    }
-    std::vector<std::pair<Leseraufruf*, Leseraufruf>> getauscht_;
+    pv::fileio::detail::Leserersatz ersatz_;
 };
 
 class ReplaceContent : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fileio/FinderComments.h"
+#include "fileio/SaveCodes.h"
 #include "platform/files/AppleDouble.h"
 #include "save_test_support.h"
 
@@ -34,7 +35,7 @@ protected:
         Bildrec* b = Bild(40, 30, FourCC("PNGf"));
         b->Dateispec = alt;
         b->Dateivorhanden = true;
-        G_origingParameterPtr->Saveformatselection = 26;
+        G_origingParameterPtr->Saveformatselection = kPngcode;
         return b;
     }
     bool Ueberschreiben(Bildrec* b, bool dialog, SInt32 modus) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "batch/FormatCodes.h"
+#include "fileio/SaveCodes.h"
 #include "fileio/SaveDialog.h"
 #include "foundation/DialogItems.h"
 #include "foundation/Messages.h"
@@ -73,7 +74,7 @@ protected:
             G_sicherneigeneendungarr[n] = pv::prefs::NewStringHandle(e);
         }
         Parameterrec& p = *G_origingParameterPtr;
-        p.Saveformatselection = 11;
+        p.Saveformatselection = kJpegcode;
         p.Savesetformatfromextension = 1;
         p.Savemakenamewebready = 0;
         p.Savedosplit = 0;
@@ -228,8 +229,9 @@ TEST_F(SaveDialog, OptionsAndTilesFollowTheFormat) {
         bool options, splitActive, splitKept;
     };
     const Case cases[] = {
-        {44, true, true, false, false}, {43, true, true, true, true}, {1, true, true, false, false},
-        {2, true, false, true, true},   {44, false, true, true, true},  // not allowed: left as they are
+        {kSlicecode, true, true, false, false}, {kPalmcode, true, true, true, true},
+        {kPictcode, true, true, false, false},  {kMacpaintcode, true, false, true, true},
+        {kSlicecode, false, true, true, true},  // not allowed: left as they are
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + (c.splitAllowed ? " allowed" : " not allowed"));
@@ -269,7 +271,7 @@ TEST_F(SaveDialog, TheFormatChangesTheProposedName) {
         EXPECT_EQ(r.spec.name.str(), want);
         EXPECT_EQ(r.spec.parID, FolderID(folder_));
         EXPECT_EQ(r.flag, 1);
-        EXPECT_EQ(P().Saveformatselection, 11) << "a save code again, not a position";
+        EXPECT_EQ(P().Saveformatselection, kJpegcode) << "a save code again, not a position";
         EXPECT_EQ(r.area.right - r.area.left, 480);
         EXPECT_EQ(r.area.bottom - r.area.top, 220);
         EXPECT_FALSE(r.nurauswahl);
@@ -283,25 +285,25 @@ TEST_F(SaveDialog, ThePopupAndTheTypedNameChooseTheFormat) {
     Run r = Dialog("a.tif");
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.unicode, "a.png");
-    EXPECT_EQ(P().Saveformatselection, 26);
+    EXPECT_EQ(P().Saveformatselection, kPngcode);
 
     // A typed extension, from TIFF: the format follows and its own extension
     // replaces the typed one.
-    P().Saveformatselection = 3;
+    P().Saveformatselection = kTiffcode;
     pv::ui::driver::TypeNameInNextFileDialog("x.jpeg");
     pv::ui::driver::AnswerNextSaveDialogAsShown(folder_.c_str());
     r = Dialog("a.tif");
     EXPECT_EQ(r.unicode, "x.jpg");
-    EXPECT_EQ(P().Saveformatselection, 11);
+    EXPECT_EQ(P().Saveformatselection, kJpegcode);
 
     // ... not when the user does not want it.
-    P().Saveformatselection = 3;
+    P().Saveformatselection = kTiffcode;
     P().Savesetformatfromextension = 0;
     pv::ui::driver::TypeNameInNextFileDialog("x.jpeg");
     pv::ui::driver::AnswerNextSaveDialogAsShown(folder_.c_str());
     r = Dialog("a.tif");
     EXPECT_EQ(r.unicode, "x.jpeg");
-    EXPECT_EQ(P().Saveformatselection, 3);
+    EXPECT_EQ(P().Saveformatselection, kTiffcode);
 
     // A name given with the answer is typed as well: apple-touch-icon.png
     // never changes the format.
@@ -310,7 +312,7 @@ TEST_F(SaveDialog, ThePopupAndTheTypedNameChooseTheFormat) {
     pv::ui::driver::AnswerNextFileDialog(icon.c_str());
     r = Dialog("a.tif");
     EXPECT_EQ(r.unicode, "apple-touch-icon.png");
-    EXPECT_EQ(P().Saveformatselection, 3);
+    EXPECT_EQ(P().Saveformatselection, kTiffcode);
 }
 
 TEST_F(SaveDialog, TilesAreOffForFormatsThatCannotBeSplit) {
@@ -319,10 +321,10 @@ TEST_F(SaveDialog, TilesAreOffForFormatsThatCannotBeSplit) {
         bool split;
         SInt32 want;
     };
-    for (const Case& c : {Case{44, true, 0}, Case{43, true, 1}, Case{43, false, 0}}) {
+    for (const Case& c : {Case{kSlicecode, true, 0}, Case{kPalmcode, true, 1}, Case{kPalmcode, false, 0}}) {
         SCOPED_TRACE(std::to_string(c.code) + (c.split ? "" : " not allowed"));
         P().Savedosplit = 1;
-        P().Saveformatselection = 11;
+        P().Saveformatselection = kJpegcode;
         pv::ui::driver::ChooseCustomPopupInNextFileDialog(1, Pos(c.code));
         pv::ui::driver::AnswerNextSaveDialogAsShown(folder_.c_str());
         ASSERT_TRUE(Dialog("a.tif", false, nullptr, 0, nullptr, c.split).ok);
@@ -391,7 +393,7 @@ TEST_F(SaveDialog, CheckBoxesAndButtonsActAtOnceEvenWhenCancelled) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.flag, 0);
     EXPECT_EQ(P().Savecreatelowsrc, 1);
-    EXPECT_EQ(P().Saveformatselection, 26) << "the chosen format stays, as a code";
+    EXPECT_EQ(P().Saveformatselection, kPngcode) << "the chosen format stays, as a code";
     SInt32 page = 0;
     EXPECT_TRUE(Called("Voreinstellungen", &page));
     EXPECT_EQ(page, 12);
@@ -417,7 +419,7 @@ TEST_F(SaveDialog, OtherKindsGetThePlainDialog) {
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.unicode, "list.txt");
     EXPECT_EQ(r.area.right - r.area.left, 0) << "no area of our own";
-    EXPECT_EQ(P().Saveformatselection, 11);
+    EXPECT_EQ(P().Saveformatselection, kJpegcode);
     EXPECT_FALSE(r.nurauswahl);
 }
 

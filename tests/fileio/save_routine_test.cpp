@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileio/FinderComments.h"
+#include "fileio/SaveCodes.h"
 #include "fileio/WriterDispatch.h"
 #include "foundation/Aliases.h"
 #include "foundation/FileHelpers.h"
@@ -68,7 +69,7 @@ TEST_F(SaveRoutine, TheDialogSavesUnderNamesAnFSSpecCannotHold) {
         "\xF0\x9F\x93\xB7 camera.png",                    // an emoji
         std::string(196, 'l') + ".png",                     // 200 bytes
     };
-    G_origingParameterPtr->Saveformatselection = 26;
+    G_origingParameterPtr->Saveformatselection = kPngcode;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         Bildrec* b = Bild(13, 7, FourCC("PNGf"), 32);
@@ -119,16 +120,16 @@ TEST_F(SaveRoutine, SliceFormatNeedsSlices) {
     Bildrec* b = Bild(4, 4, FourCC("PNGf"));
     G_messagenormal = false;
     G_messagestr.clear();
-    EXPECT_FALSE(Speicherformatpruefen(b, 44, Spec("s.html"), 1));
+    EXPECT_FALSE(Speicherformatpruefen(b, kSlicecode, Spec("s.html"), 1));
     EXPECT_NE(G_messagestr.str().find("no slices"), std::string::npos);
     b->Sliceanzahl = 1;
     b->Slices = NewHandleClear(sizeof(Sliceeintrag));
-    EXPECT_FALSE(Speicherformatpruefen(b, 44, Spec("s.html"), 1));  // sliced, but no slice writer yet
+    EXPECT_FALSE(Speicherformatpruefen(b, kSlicecode, Spec("s.html"), 1));  // sliced, but no slice writer yet
     EXPECT_NE(G_messagestr.str().find("cannot write"), std::string::npos);
     DisposeHandle(b->Slices);
     b->Slices = nullptr;
     G_messagenormal = true;
-    EXPECT_TRUE(Speicherformatpruefen(b, 26, Spec("s.png"), 1));
+    EXPECT_TRUE(Speicherformatpruefen(b, kPngcode, Spec("s.png"), 1));
 }
 
 TEST_F(SaveRoutine, ACopyLeavesTheWindowAloneButTheFileGetsCommentLabelAndHiddenExtension) {
@@ -237,7 +238,7 @@ TEST_F(SaveRoutine, AFailedDialogSaveKeepsTheImagesFileAndUnicodeName) {
     for (int i = 0; i < 4; ++i) b->Unicodename.unicode[i] = UniChar("kept"[i]);
     b->Unicodenamevorhanden = 1;
     b->Bildveraendert = true;
-    G_origingParameterPtr->Saveformatselection = 26;
+    G_origingParameterPtr->Saveformatselection = kPngcode;
     pv::files::InjectWriteFailureAfter(10);
     G_messagenormal = false;
 

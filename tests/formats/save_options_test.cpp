@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/SaveCodes.h"
 #include "formats/core/SaveOptions.h"
 #include "formats/core/SaveOptionsStandIns.h"
 #include "foundation/NewImage.h"
@@ -57,19 +58,44 @@ TEST_F(SaveOptions, EachCodeOpensItsDialog) {
         const char* dialog;  // "" when the code has no dialog of its own
     };
     const Fall faelle[] = {
-        {0, ""},           {1, "Pictoptionen"},          {2, ""},
-        {3, "Tiffoptionen"}, {4, "Gifoptionen"},          {6, ""},
-        {8, "Startscreenoptionen"}, {9, "Bmpoptionen"},   {11, "Jpegoptionen"},
-        {12, "Psdoptionen"}, {13, ""},                    {14, "Epsoptionen"},
-        {18, "Pictresourceoptionen"}, {19, "Pnmoptionen"}, {20, "Pnmoptionen"},
-        {21, "Pnmoptionen"}, {22, "Sgioptionen"},         {26, "Pngoptionen"},
-        {28, "Rawoptionen"}, {34, "Pictresourceoptionen"}, {35, "Asciioptionen"},
-        {40, "Iconoptionen"}, {43, "Palmoptionen"},       {44, "Sliceoptionen"},
-        {50, "Handyoptionen"}, {51, "Gifoptionen"},       {56, "Electricimageoptionen"},
-        {61, "Swfoptionen"}, {67, "Optionenpgpf"},        {69, "Jpeg2000optionen"},
-        {72, "Svgoptionen"}, {75, "Rsboptionen"},         {77, "Ddsoptionen"},
-        {79, "Bytearrayoptionen"}, {84, ""},              {-1, ""},
-        {85, ""},          {15, ""},  // movie compression: not available, still true
+        {kOhneformatcode, ""},
+        {kPictcode, "Pictoptionen"},
+        {kMacpaintcode, ""},
+        {kTiffcode, "Tiffoptionen"},
+        {kGifcode, "Gifoptionen"},
+        {kPcxcode, ""},
+        {kStartscreencode, "Startscreenoptionen"},
+        {kBmpcode, "Bmpoptionen"},
+        {kJpegcode, "Jpegoptionen"},
+        {kPhotoshopcode, "Psdoptionen"},
+        {kHpglcode, ""},
+        {kEpsfcode, "Epsoptionen"},
+        {kPictresourcecode, "Pictresourceoptionen"},
+        {kPbmcode, "Pnmoptionen"},
+        {kPnmcode, "Pnmoptionen"},
+        {kPpmcode, "Pnmoptionen"},
+        {kSgicode, "Sgioptionen"},
+        {kPngcode, "Pngoptionen"},
+        {kRawcode, "Rawoptionen"},
+        {kClippingcode, "Pictresourceoptionen"},
+        {kAsciicode, "Asciioptionen"},
+        {kIconwandcode, "Iconoptionen"},
+        {kPalmcode, "Palmoptionen"},
+        {kSlicecode, "Sliceoptionen"},
+        {kNolcode, "Handyoptionen"},
+        {kJifcode, "Gifoptionen"},
+        {kElectricimagecode, "Electricimageoptionen"},
+        {kSwfcode, "Swfoptionen"},
+        {kPgpfcode, "Optionenpgpf"},
+        {kJpeg2000code, "Jpeg2000optionen"},
+        {kSvgcode, "Svgoptionen"},
+        {kRsbcode, "Rsboptionen"},
+        {kDdscode, "Ddsoptionen"},
+        {kBytearraycode, "Bytearrayoptionen"},
+        {kT2bcode, ""},
+        {-1, ""},
+        {85, ""},
+        {kFilmcode, ""},  // movie compression: not available, still true
     };
     auto eigen = std::make_unique<Bildrec>();
     Bildrec& bild = *eigen;
@@ -92,7 +118,8 @@ TEST_F(SaveOptions, UnbuiltOptionsDialogsSaySoAndAnswerOk) {
     const bool scripted = G_scriptaktiv;
     G_scriptaktiv = true;  // the alert lands in the script result
     auto eigen = std::make_unique<Bildrec>();
-    for (const auto& [code, title] : {std::pair<SInt16, const char*>{26, "PNG Options"}, {11, "JPEG Options"}}) {
+    for (const auto& [code, title] :
+         {std::pair<SInt16, const char*>{kPngcode, "PNG Options"}, {kJpegcode, "JPEG Options"}}) {
         G_ScriptResultStr.clear();
         EXPECT_TRUE(Optionendialog(eigen.get(), code, false, false)) << code;
         const std::string shown = G_ScriptResultStr.str();
@@ -106,10 +133,10 @@ TEST_F(SaveOptions, UnbuiltOptionsDialogsSaySoAndAnswerOk) {
 TEST_F(SaveOptions, GifAndJifVariantsAndTheFlagsPassedOn) {
     auto eigen = std::make_unique<Bildrec>();
     Bildrec& bild = *eigen;
-    Optionendialog(&bild, 4, true, false);
-    Optionendialog(&bild, 51, false, false);
-    Optionendialog(&bild, 3, true, false);
-    Optionendialog(&bild, 50, true, false);
+    Optionendialog(&bild, kGifcode, true, false);
+    Optionendialog(&bild, kJifcode, false, false);
+    Optionendialog(&bild, kTiffcode, true, false);
+    Optionendialog(&bild, kNolcode, true, false);
     const auto& c = pv::standins::Calls();
     ASSERT_EQ(c.size(), 4u);
     EXPECT_EQ(c[0].number, 1) << "GIF with the without-image flag";
@@ -154,7 +181,7 @@ TEST_F(SaveOptions, JpegSelectionOfAnUnchangedJpegGetsTheLosslessDialog) {
         bild.Jpegunveraendert = f.unveraendert;
         pv::standins::ClearCalls();
         pv::standins::AnswerNextOptionsDialog(false);
-        EXPECT_FALSE(Optionendialog(f.mitbild ? &bild : nullptr, 11, f.ohnebild, f.auswahl));
+        EXPECT_FALSE(Optionendialog(f.mitbild ? &bild : nullptr, kJpegcode, f.ohnebild, f.auswahl));
         const std::vector<std::string> d = Dialoge();
         ASSERT_EQ(d.size(), 1u);
         EXPECT_EQ(d[0], f.dialog) << f.mitbild << f.unveraendert << f.ohnebild << f.auswahl;

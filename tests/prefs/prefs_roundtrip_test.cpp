@@ -11,6 +11,7 @@
 #include "batch/Aktionen.h"
 #include "bridges/PrvPrefs.h"
 #include "browser/BrowserSettings.h"
+#include "fileio/SaveCodes.h"
 #include "metadata/KeywordStore.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
@@ -193,8 +194,8 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     G_dialogposptr->pos[7] = (40 << 16) | 30;
     G_notearr[54] = 1;
     G_palettearr[255] = RGBColor{1, 2, 3};
-    G_savefilteraktivarr[84] = 1;
-    SetStringHandle(G_sicherneigeneendungarr[11], Str255("JPEG"));
+    G_savefilteraktivarr[kT2bcode] = 1;
+    SetStringHandle(G_sicherneigeneendungarr[kJpegcode], Str255("JPEG"));
     G_historytitlehdl = NewHandleClear(kHistorySlots * 256);
     std::memcpy(*G_historytitlehdl, "\x05title", 6);
     std::memcpy(*G_historytitlehdl + 9 * 256, "\x04last", 5);
@@ -270,8 +271,8 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     EXPECT_EQ(G_dialogposptr->pos[7], (40 << 16) | 30);
     EXPECT_EQ(G_notearr[54], 1);
     EXPECT_EQ(G_palettearr[255].blue, 3);
-    EXPECT_EQ(G_savefilteraktivarr[84], 1);
-    EXPECT_EQ(StringFromHandle(G_sicherneigeneendungarr[11]), "JPEG");
+    EXPECT_EQ(G_savefilteraktivarr[kT2bcode], 1);
+    EXPECT_EQ(StringFromHandle(G_sicherneigeneendungarr[kJpegcode]), "JPEG");
     ASSERT_NE(G_historytitlehdl, nullptr);
     EXPECT_EQ(std::string(*G_historytitlehdl + 9 * 256 + 1, 4), "last");
     EXPECT_EQ(bytesOf(G_htmlhead), std::vector<UInt8>({'<', 'h', 'e', 'a', 'd', '>'}));

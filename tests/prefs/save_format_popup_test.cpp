@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/FormatCodes.h"
+#include "fileio/SaveCodes.h"
 #include "foundation/Messages.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
@@ -93,9 +94,9 @@ TEST_F(SaveFormatPopup, AllFormatsActiveShowEveryFormatSortedByName) {
         std::vector<std::string> extensions;
     };
     const Case cases[] = {
-        {3, "TIFF (*.tif,*.tiff)", {"tif", "tiff"}},
-        {11, "JPEG (*.jpg,*.jpeg,*.jpe)", {"jpg", "jpeg", "jpe"}},
-        {8, "Startup screen", {}},  // an entry without a semicolon
+        {kTiffcode, "TIFF (*.tif,*.tiff)", {"tif", "tiff"}},
+        {kJpegcode, "JPEG (*.jpg,*.jpeg,*.jpe)", {"jpg", "jpeg", "jpe"}},
+        {kStartscreencode, "Startup screen", {}},  // an entry without a semicolon
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -111,7 +112,7 @@ TEST_F(SaveFormatPopup, AllFormatsActiveShowEveryFormatSortedByName) {
 TEST_F(SaveFormatPopup, ASwitchedOffFormatWaitsBehindShowAll) {
     Build();
     const SInt16 sorted = PositionOf(11);
-    G_savefilteraktivarr[11] = 0;
+    G_savefilteraktivarr[kJpegcode] = 0;
     MenuRef m = Build();
     EXPECT_EQ(PositionOf(11), sorted) << "the hidden format keeps its sorted place";
     std::vector<Item> items = Items(m);

@@ -1,5 +1,6 @@
 #include "formats/core/SaveOptions.h"
 
+#include "fileio/SaveCodes.h"
 #include "formats/core/QuickTimeHelpers.h"
 #include "formats/core/SaveOptionsStandIns.h"
 #include "foundation/DialogItems.h"
@@ -80,51 +81,51 @@ bool Optionendialog(Bildrec* bild, SInt16 code, bool flag, bool nurauswahl) {
     if (!G_origingParameterPtr) return true;
     Parameterrec& p = *G_origingParameterPtr;
     switch (code) {
-        case 1: Pictoptionen(bild, flag); break;
-        case 3: Tiffoptionen(flag); break;
-        case 4: Gifoptionen(false, flag); break;
-        case 5: Allgemeinkurz(kAllgemeiniff, p.Saveiffmethod); break;
-        case 7: Allgemeinlang(kAllgemeinimg, p.Saveimgmethod); break;
-        case 8: Startscreenoptionen(); break;
-        case 9: Bmpoptionen(); break;
-        case 10: Allgemeinkurz(kAllgemeintga, p.Savetgamethod); break;
-        case kOptionencodejpeg:
+        case kPictcode: Pictoptionen(bild, flag); break;
+        case kTiffcode: Tiffoptionen(flag); break;
+        case kGifcode: Gifoptionen(false, flag); break;
+        case kIffcode: Allgemeinkurz(kAllgemeiniff, p.Saveiffmethod); break;
+        case kImgcode: Allgemeinlang(kAllgemeinimg, p.Saveimgmethod); break;
+        case kStartscreencode: Startscreenoptionen(); break;
+        case kBmpcode: Bmpoptionen(); break;
+        case kTgacode: Allgemeinkurz(kAllgemeintga, p.Savetgamethod); break;
+        case kJpegcode:
             // A selection of an unchanged JPEG can be copied without recoding.
             if (nurauswahl && !flag && bild && bild->Jpegunveraendert) return Jpegverlustlosoptionen(bild);
             return Jpegoptionen(bild, flag, nurauswahl);
-        case 12: Psdoptionen(); break;
-        case 14: Epsoptionen(); break;
-        case 15: Filmkompressionfestlegen(bild, flag); break;
-        case 18:
-        case 34: Pictresourceoptionen(bild, flag); break;
-        case 19:
-        case 20:
-        case 21: Pnmoptionen(); break;
-        case 22: Sgioptionen(); break;
-        case 26: Pngoptionen(); break;
-        case 28: Rawoptionen(); break;
-        case 30: Allgemeinnullbasiert(kAllgemeinwmf, p.Savewmfmethod); break;
-        case 32: Allgemeinlang(kAllgemeinxbm, p.Savexbmmethod); break;
-        case 35: Asciioptionen(); break;
-        case 39: Allgemeinlang(kAllgemeinvpb, p.Openvpbask); break;
-        case 40: Iconoptionen(); break;
-        case 41: Allgemeinlang(kAllgemeinmbm, p.Savembncompression); break;
-        case 43: Palmoptionen(); break;
-        case 44: Sliceoptionen(); break;
-        case 46: Allgemeinlang(kAllgemeincel, p.Savecelmethod); break;
-        case 50: Handyoptionen(bild, flag); break;
-        case 51: Gifoptionen(true, flag); break;
-        case 52: Allgemeinlang(kAllgemeinbld, p.Savebldmethod); break;
-        case 56: Electricimageoptionen(); break;
-        case 61: Swfoptionen(); break;
-        case 65: Allgemeinlang(kAllgemeinyuv, p.Openyuvformat); break;
-        case kOptionencodepgpf: return Optionenpgpf();
-        case kOptionencodejpeg2000: return Jpeg2000optionen(bild, flag, nurauswahl);
-        case kOptionencodesvg: return Svgoptionen();
-        case kOptionencodersb: return Rsboptionen();
-        case kOptionencodedds: return Ddsoptionen();
-        case kOptionencodebytearray: return Bytearrayoptionen();
-        case 83: Allgemeinnullbasiert(kAllgemeinwebclip, p.Openwebclip); break;
+        case kPhotoshopcode: Psdoptionen(); break;
+        case kEpsfcode: Epsoptionen(); break;
+        case kFilmcode: Filmkompressionfestlegen(bild, flag); break;
+        case kPictresourcecode:
+        case kClippingcode: Pictresourceoptionen(bild, flag); break;
+        case kPbmcode:
+        case kPnmcode:
+        case kPpmcode: Pnmoptionen(); break;
+        case kSgicode: Sgioptionen(); break;
+        case kPngcode: Pngoptionen(); break;
+        case kRawcode: Rawoptionen(); break;
+        case kWmfcode: Allgemeinnullbasiert(kAllgemeinwmf, p.Savewmfmethod); break;
+        case kXbmcode: Allgemeinlang(kAllgemeinxbm, p.Savexbmmethod); break;
+        case kAsciicode: Asciioptionen(); break;
+        case kVpbcode: Allgemeinlang(kAllgemeinvpb, p.Openvpbask); break;
+        case kIconwandcode: Iconoptionen(); break;
+        case kMbmcode: Allgemeinlang(kAllgemeinmbm, p.Savembncompression); break;
+        case kPalmcode: Palmoptionen(); break;
+        case kSlicecode: Sliceoptionen(); break;
+        case kCelcode: Allgemeinlang(kAllgemeincel, p.Savecelmethod); break;
+        case kNolcode: Handyoptionen(bild, flag); break;
+        case kJifcode: Gifoptionen(true, flag); break;
+        case kBldcode: Allgemeinlang(kAllgemeinbld, p.Savebldmethod); break;
+        case kElectricimagecode: Electricimageoptionen(); break;
+        case kSwfcode: Swfoptionen(); break;
+        case kYuvcode: Allgemeinlang(kAllgemeinyuv, p.Openyuvformat); break;
+        case kPgpfcode: return Optionenpgpf();
+        case kJpeg2000code: return Jpeg2000optionen(bild, flag, nurauswahl);
+        case kSvgcode: return Svgoptionen();
+        case kRsbcode: return Rsboptionen();
+        case kDdscode: return Ddsoptionen();
+        case kBytearraycode: return Bytearrayoptionen();
+        case kWebclipcode: Allgemeinnullbasiert(kAllgemeinwebclip, p.Openwebclip); break;
         default: break;
     }
     return true;

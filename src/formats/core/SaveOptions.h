@@ -11,16 +11,6 @@
 
 struct Bildrec;
 
-// Save-format codes whose options dialog decides whether the save goes on:
-// for these the result is the dialog's OK (true) or Cancel (false).
-inline constexpr SInt16 kOptionencodejpeg = 11;
-inline constexpr SInt16 kOptionencodepgpf = 67;
-inline constexpr SInt16 kOptionencodejpeg2000 = 69;
-inline constexpr SInt16 kOptionencodesvg = 72;
-inline constexpr SInt16 kOptionencodersb = 75;
-inline constexpr SInt16 kOptionencodedds = 77;
-inline constexpr SInt16 kOptionencodebytearray = 79;
-
 // The generic two-choice dialog: dialog 201, its texts in 'STR#' 5000 (for
 // kind k: item 4k+1 the window title, 4k+2 the explanation in item 5, 4k+3
 // and 4k+4 the titles of the radio buttons 3 and 4).

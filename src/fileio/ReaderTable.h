@@ -1,0 +1,64 @@
+// The one table of readers: every reader of the open routine once, with the
+// load codes that name it, whether and when the trial by content offers it a
+// file, and its call. The trial order (ContentRecognition) and the dispatch
+// by load code (ReaderDispatch) are both derived from it and are constant.
+#pragma once
+
+#include <array>
+#include <map>
+#include <span>
+#include <string_view>
+
+#include "fileio/ContentRecognition.h"
+#include "fileio/ReaderDispatch.h"
+#include "platform/MacTypes.h"
+
+namespace pv::fileio::detail {
+
+// The most load codes one reader has (the camera raw reader).
+inline constexpr std::size_t kLadecodesjeleser = 7;
+
+// One reader. The rows stand in the trial order; a row whose condition is
+// `nurladecode` is not tried by content. A reader that tells a trial from a
+// call through its load code by an argument has a trial call of its own.
+struct Leserzeile {
+    const char* leser;  // the reader's routine name
+    Probebedingung bedingung;
+    std::array<SInt16, kLadecodesjeleser> ladecodes;  // the load codes naming it; the list ends at the first 0
+    Leseraufruf aufruf;                               // the call through a load code (and in the trial)
+    Leseraufruf probeaufruf = nullptr;                // the trial's own call, when it differs
+};
+
+std::span<const Leserzeile> Lesertabelle();
+
+// The call at a trial position (index from 0) and the call of a load code
+// (nil for none), each as a test's Leserersatz may have replaced it.
+Leseraufruf Probeaufruf(std::size_t index);
+Leseraufruf Ladecodeaufruf(SInt16 ladecode);
+
+// For tests: replaces reader calls for the life of the object, without
+// touching the constant tables. Replacements of a later object are asked
+// first. Made and destroyed on the thread that opens files.
+class Leserersatz {
+public:
+    Leserersatz();
+    ~Leserersatz();
+    Leserersatz(const Leserersatz&) = delete;
+    Leserersatz& operator=(const Leserersatz&) = delete;
+
+    // The trial position `position` (from 1) calls `aufruf`.
+    void Probeposition(int position, Leseraufruf aufruf);
+    // The load code calls `aufruf`.
+    void Ladecode(SInt16 ladecode, Leseraufruf aufruf);
+    // Every trial position and load code that names the reader calls `aufruf`.
+    void Leser(std::string_view leser, Leseraufruf aufruf);
+
+private:
+    friend Leseraufruf Probeaufruf(std::size_t index);
+    friend Leseraufruf Ladecodeaufruf(SInt16 ladecode);
+    std::map<std::size_t, Leseraufruf> positionen_;  // by index from 0
+    std::map<SInt16, Leseraufruf> ladecodes_;
+    Leserersatz* vorher_ = nullptr;
+};
+
+}  // namespace pv::fileio::detail
