@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -264,13 +265,21 @@ bool Lzwpacked(const UInt8* daten, SInt32 laenge, SInt32 codegroesse, SInt32 anf
 
 // Joins the data sub-blocks that start at the position into one run in
 // `l.lauf`; the position ends behind the terminator. The run's length.
+// Without memory for the run it is empty (the image then counts as damaged).
 SInt32 Unterbloeckeverbinden(Leser& l) {
     l.lauf.clear();
+    bool platz = true;
     while (l.r.remaining() > 0) {
         const UInt8 n = l.r.u8();
         if (n == 0) break;
         const std::span<const UInt8> block = l.r.view(std::min<std::size_t>(n, l.r.remaining()));
-        l.lauf.insert(l.lauf.end(), block.begin(), block.end());
+        if (!platz) continue;
+        try {
+            l.lauf.insert(l.lauf.end(), block.begin(), block.end());
+        } catch (const std::bad_alloc&) {
+            platz = false;
+            std::vector<UInt8>().swap(l.lauf);
+        }
     }
     return SInt32(l.lauf.size());
 }
