@@ -172,7 +172,10 @@ void ParseIfd(Block& b, UInt16 ifd, SInt64 offset, ExifInfo*& info, int depth) {
         e.value = value;
         e.ifd = ifd;
         if (size > 4) {
-            if (!b.data.fits(value, size)) {
+            ifd::Entry stated = entry;
+            stated.count = count;
+            const ByteReader values = ifd::Values(b.data, stated);  // at the offset `value`
+            if (!values.ok()) {
                 e.count = 1;  // the value lies outside the block
             } else {
                 if (tag == 37500) R->makerNoteOffset = SInt32(value);
@@ -180,7 +183,7 @@ void ParseIfd(Block& b, UInt16 ifd, SInt64 offset, ExifInfo*& info, int depth) {
                     e = ExifTagEntry{};
                     continue;
                 }
-                e.data = CopyOf(BytesAt(b.data, value, SInt64(size)).data(), std::size_t(size), 0);
+                e.data = CopyOf(values.span().data(), std::size_t(size), 0);
                 e.dataLength = e.data ? UInt32(size) : 0;
                 if (e.data && tag != 37500 && b.data.littleEndian()) {
                     if (type == kExifTypeLong || type == kExifTypeSLong || type == kExifTypeRational ||
