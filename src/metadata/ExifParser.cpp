@@ -1,8 +1,10 @@
 // The EXIF block parser: turns TIFF-structured metadata (the payload of a
 // JPEG APP1 "Exif" segment after its identifier, or a whole TIFF file) into
-// the tag table of an ExifInfo. The block is outside data: every read is
-// checked against its length, offsets and sizes are compared in 64-bit
-// arithmetic, and the chain of sub-directories is cut at a fixed depth.
+// the tag table of an ExifInfo. The block is outside data: it is read only
+// through the bounded byte reader and the directory walker shared with the
+// TIFF reader (offsets and sizes in 64-bit arithmetic), the chain of
+// sub-directories is cut at a fixed depth, and no directory is read twice
+// as the same kind of directory.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -11,12 +13,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
+#include "formats/core/IfdWalker.h"
 #include "metadata/Exif.h"
 #include "metadata/ExifInternal.h"
+#include "platform/bytes/ByteReader.h"
 
 using namespace pv::exif::detail;
+using pv::bytes::ByteReader;
+namespace ifd = pv::formats::ifd;
 
 namespace {
 
@@ -37,23 +44,29 @@ constexpr int kMaxCiffDepth = 8;
 // back to it would be walked 256^depth times.
 constexpr SInt32 kMaxCiffHeaps = 64;
 
-struct Block {
-    const UInt8* bytes;
-    SInt64 length;
-    SInt32 intel;
-    SInt64 thumbnailBytes = 0;
+// Directories one parse reads at most.
+constexpr std::size_t kMaxDirectories = 64;
 
-    UInt16 U16(SInt64 pos) const {
-        const UInt8* p = bytes + pos;
-        return intel ? UInt16(p[0] | p[1] << 8) : UInt16(p[0] << 8 | p[1]);
-    }
-    UInt32 U32(SInt64 pos) const {
-        const UInt8* p = bytes + pos;
-        return intel ? UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24
-                     : UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | UInt32(p[3]);
-    }
-    bool Fits(SInt64 pos, SInt64 size) const { return pos >= 0 && size >= 0 && pos <= length && size <= length - pos; }
+struct Block {
+    ByteReader data;  // the whole block, in its byte order
+    SInt64 thumbnailBytes = 0;
+    ifd::Chain directories{kMaxDirectories};
 };
+
+// A reader positioned at `pos` of the data; failed for a position outside
+// (negative ones included).
+ByteReader At(const ByteReader& data, SInt64 pos) {
+    if (pos >= 0) return data.at(UInt64(pos));
+    ByteReader none;
+    none.fail();
+    return none;
+}
+
+// The `n` bytes at `pos`; empty when they do not lie in the data.
+std::span<const UInt8> BytesAt(const ByteReader& data, SInt64 pos, SInt64 n) {
+    if (pos < 0 || n < 0 || !data.fits(UInt64(pos), UInt64(n))) return {};
+    return data.slice(std::size_t(pos), std::size_t(n)).view(std::size_t(n));
+}
 
 bool IsByteType(UInt16 type) {
     return type == kExifTypeByte || type == kExifTypeAscii || type == kExifTypeSByte || type == kExifTypeUndefined;
@@ -102,44 +115,52 @@ bool CanonIso(ExifInfo* info, UInt32& iso) {
 
 void ParseIfd(Block& b, UInt16 ifd, SInt64 offset, ExifInfo*& info, int depth) {
     if (depth > kMaxDepth) return;
-    const SInt64 L = b.length;
+    const SInt64 L = SInt64(b.data.size());
     if (offset == 0) {
         if (L <= 8) return;
-        b.intel = (b.bytes[0] == 'M' && b.bytes[1] == 'M') ? 0 : 1;
-        offset = b.U32(4);
+        ByteReader head = b.data.at(0);
+        b.data.setLittleEndian(head.u16be() != 0x4D4D);  // "MM": big-endian, anything else Intel
+        head.setLittleEndian(b.data.littleEndian());
+        head.skip(2);
+        offset = head.u32();
     }
     if (offset < 8 || offset > L - 2) return;
     // A directory of one entry (a file that records only its orientation)
     // is as valid as a longer one.
-    const UInt32 n = b.U16(offset);
+    ifd::Directory dir;
+    if (!ifd::ReadDirectory(b.data, UInt64(offset), dir)) return;
+    const UInt32 n = dir.count;
     if (n < 1 || n > 256) return;
+    // Each directory is read once as each kind of directory (the same bytes
+    // may stand for IFD0 and, pointed at again, for IFD1).
+    if (!b.directories.Enter(UInt64(ifd) << 32 | UInt64(offset))) return;
     ExifAllocInfo(info);
     if (!info) return;
-    info->byteOrder = b.intel;
+    info->byteOrder = b.data.littleEndian() ? 1 : 0;
     ExifInfo* R = info;
 
     bool isoFound = false;
     UInt32 iso = 0;
     bool complete = true;
     for (UInt32 i = 0; i < n; ++i) {
-        const SInt64 pos = offset + 2 + 12 * SInt64(i);
-        if (!b.Fits(pos, 12)) {
+        ifd::Entry entry;
+        if (!ifd::ReadEntry(b.data, dir, i, entry)) {
             complete = false;
             break;
         }
-        const UInt16 tag = b.U16(pos);
-        const UInt16 type = b.U16(pos + 2);
-        UInt32 count = b.U32(pos + 4);
+        const UInt16 tag = entry.tag;
+        const UInt16 type = entry.type;
+        UInt32 count = entry.count;
         if (type == 0 || type > 12) continue;
         if (tag == 256 || tag == 257) count = 1;
-        const UInt64 size = UInt64(count) * UInt64(ExifTypeSize(type));
+        const UInt64 size = ifd::ValueSize(type, count);
         UInt32 value = 0;
         if (IsByteType(type) && size <= 4)
-            std::memcpy(&value, b.bytes + pos + 8, 4);
+            b.data.slice(entry.FieldPosition(), 4).bytes(&value, 4);  // the bytes as they stand
         else if (type == kExifTypeShort && count == 1)
-            value = b.U16(pos + 8);
+            value = entry.fieldShort;
         else
-            value = b.U32(pos + 8);
+            value = entry.field;
         // A full table takes no further tags.
         if (R->tagCount >= kExifMaxTags) continue;
 
@@ -151,7 +172,10 @@ void ParseIfd(Block& b, UInt16 ifd, SInt64 offset, ExifInfo*& info, int depth) {
         e.value = value;
         e.ifd = ifd;
         if (size > 4) {
-            if (UInt64(L) < value || UInt64(L) < UInt64(value) + size) {
+            ifd::Entry stated = entry;
+            stated.count = count;
+            const ByteReader values = ifd::Values(b.data, stated);  // at the offset `value`
+            if (!values.ok()) {
                 e.count = 1;  // the value lies outside the block
             } else {
                 if (tag == 37500) R->makerNoteOffset = SInt32(value);
@@ -159,9 +183,9 @@ void ParseIfd(Block& b, UInt16 ifd, SInt64 offset, ExifInfo*& info, int depth) {
                     e = ExifTagEntry{};
                     continue;
                 }
-                e.data = CopyOf(b.bytes + value, std::size_t(size), 0);
+                e.data = CopyOf(values.span().data(), std::size_t(size), 0);
                 e.dataLength = e.data ? UInt32(size) : 0;
-                if (e.data && tag != 37500 && b.intel) {
+                if (e.data && tag != 37500 && b.data.littleEndian()) {
                     if (type == kExifTypeLong || type == kExifTypeSLong || type == kExifTypeRational ||
                         type == kExifTypeSRational)
                         SwapLongsInPlace(e.data, SInt32(e.dataLength));
@@ -194,7 +218,7 @@ void ParseIfd(Block& b, UInt16 ifd, SInt64 offset, ExifInfo*& info, int depth) {
             }
             if (b.thumbnailBytes + thumbLength <= kMaxThumbnailBytes) {
                 std::free(start.data);
-                start.data = CopyOf(b.bytes + thumbOffset, std::size_t(thumbLength), 0);
+                start.data = CopyOf(BytesAt(b.data, thumbOffset, thumbLength).data(), std::size_t(thumbLength), 0);
                 start.dataLength = start.data ? UInt32(thumbLength) : 0;
                 b.thumbnailBytes += thumbLength;
             }
@@ -209,7 +233,7 @@ void ParseIfd(Block& b, UInt16 ifd, SInt64 offset, ExifInfo*& info, int depth) {
                 if (strip.ifd == kExifIfd1 && stripOffset != 0 && value > 0 && stripOffset + SInt64(value) <= L &&
                     b.thumbnailBytes + value <= kMaxThumbnailBytes) {
                     std::free(strip.data);
-                    strip.data = CopyOf(b.bytes + stripOffset, value, 0);
+                    strip.data = CopyOf(BytesAt(b.data, stripOffset, value).data(), value, 0);
                     strip.dataLength = strip.data ? value : 0;
                     b.thumbnailBytes += value;
                 }
@@ -228,9 +252,10 @@ void ParseIfd(Block& b, UInt16 ifd, SInt64 offset, ExifInfo*& info, int depth) {
                 ParseIfd(b, kExifIfdMakerNote, value, info, depth + 1);
                 if (CanonIso(R, iso)) isoFound = true;
             } else if (EntryText(make, "NIKON CORPORATION")) {
-                const SInt64 at = SInt64(value) + 42;
-                if (at > 0 && at < L - 1) {
-                    iso = b.U16(at);
+                ByteReader at = b.data.at(UInt64(value) + 42);
+                const UInt16 nikonIso = at.u16();
+                if (at.ok()) {
+                    iso = nikonIso;
                     isoFound = true;
                 }
             }
@@ -256,62 +281,69 @@ void ParseIfd(Block& b, UInt16 ifd, SInt64 offset, ExifInfo*& info, int depth) {
         }
     }
 
-    const SInt64 next = offset + 2 + 12 * SInt64(n);
-    if (complete && ifd == kExifIfd0 && b.Fits(next, 4)) {
-        const SInt64 nextOffset = b.U32(next);
+    UInt32 nextOffset = 0;
+    if (complete && ifd == kExifIfd0 && ifd::NextOffset(b.data, dir, nextOffset)) {
         if (nextOffset > 0 && nextOffset < L) ParseIfd(b, kExifIfd1, nextOffset, info, depth + 1);
     }
 }
 
-void CiffHeap(const UInt8* d, SInt64 L, UInt16 ifd, SInt32 intel, SInt64 q, SInt64 heap, ExifInfo*& info, int depth,
-              SInt32& heapsLeft) {
-    if (depth > kMaxCiffDepth || !d || q <= 7 || q >= L || heapsLeft <= 0) return;
-    Block b{d, L, intel};
-    if (!b.Fits(q, 2)) return;
-    const UInt32 n = b.U16(q);
+void CiffHeap(const ByteReader& b, UInt16 ifd, SInt64 q, SInt64 heap, ExifInfo*& info, int depth, SInt32& heapsLeft) {
+    const SInt64 L = SInt64(b.size());
+    if (depth > kMaxCiffDepth || L == 0 || q <= 7 || q >= L || heapsLeft <= 0) return;
+    ByteReader directory = At(b, q);
+    const UInt32 n = directory.u16();
+    if (!directory.ok()) return;
     if (n < 2 || n > 256) return;
     --heapsLeft;
     ExifAllocInfo(info);
     if (!info) return;
-    info->byteOrder = intel;
+    info->byteOrder = b.littleEndian() ? 1 : 0;
     for (UInt32 i = 0; i < n; ++i) {
-        const SInt64 rec = q + 2 + 10 * SInt64(i);
-        if (!b.Fits(rec, 10)) return;
-        const UInt16 tag = b.U16(rec);
-        const SInt64 size = b.U32(rec + 2);
-        const SInt64 data = heap + SInt64(b.U32(rec + 6));
+        ByteReader rec = directory.sub(10);
+        const UInt16 tag = rec.u16();
+        const SInt64 size = rec.u32();
+        const SInt64 data = heap + SInt64(rec.u32());
+        if (!rec.ok()) return;
         switch (tag) {
-            case 0x1810:
-                if (b.Fits(data + 12, 4)) ExifAppendTag(info, ifd, 274, kExifTypeShort, b.U32(data + 12), 1);
+            case 0x1810: {
+                ByteReader v = At(b, data + 12);
+                const UInt32 orientation = v.u32();
+                if (v.ok()) ExifAppendTag(info, ifd, 274, kExifTypeShort, orientation, 1);
                 break;
-            case 0x1031:
-                if (b.Fits(data + 2, 4)) {
-                    ExifAppendTag(info, ifd, 256, kExifTypeLong, b.U16(data + 2), 1);
-                    ExifAppendTag(info, ifd, 257, kExifTypeLong, b.U16(data + 4), 1);
+            }
+            case 0x1031: {
+                ByteReader v = At(b, data + 2);
+                const UInt16 width = v.u16(), height = v.u16();
+                if (v.ok()) {
+                    ExifAppendTag(info, ifd, 256, kExifTypeLong, width, 1);
+                    ExifAppendTag(info, ifd, 257, kExifTypeLong, height, 1);
                 }
                 break;
-            case 0x120A:
-                if (b.Fits(data + 4, 2)) {
-                    const double w = b.U16(data + 4);
+            }
+            case 0x120A: {
+                ByteReader v = At(b, data + 4);
+                const double w = v.u16();
+                if (v.ok()) {
                     const double x = std::pow(2.0, w * 0.03125 - 4.0) * 50.0;
                     ExifAppendTag(info, ifd, 34855, kExifTypeShort, x >= 4294967295.0 ? 4294967295u : UInt32(x), 1);
                 }
                 break;
+            }
             case 0x080A: {
-                if (!b.Fits(data, 0)) break;
-                const SInt64 end = b.Fits(data, size) ? data + size : L;
+                if (data < 0 || data > L) break;
                 // Make, then model after the make's zero; each at most 63
-                // characters (a longer text is cut).
+                // characters (a longer text is cut). A record running past
+                // the end ends at the end.
+                ByteReader t = b.slice(std::size_t(data), std::size_t(b.fits(UInt64(data), UInt64(size)) ? size : L - data));
                 char texts[2][64];
-                SInt64 p = data;
                 for (auto& text : texts) {
                     std::size_t k = 0;
-                    while (p < end && d[p] != 0) {
-                        if (k < 63) text[k++] = char(d[p]);
-                        ++p;
+                    while (t.remaining() > 0) {
+                        const UInt8 c = t.u8();
+                        if (c == 0) break;  // the zero
+                        if (k < 63) text[k++] = char(c);
                     }
                     text[k] = 0;
-                    if (p < end) ++p;  // the zero
                 }
                 ExifAppendStringTag(info, ifd, 271, texts[0]);
                 ExifAppendStringTag(info, ifd, 272, texts[1]);
@@ -321,9 +353,9 @@ void CiffHeap(const UInt8* d, SInt64 L, UInt16 ifd, SInt32 intel, SInt64 q, SInt
                 break;
             default:
                 if ((tag >> 8) == 0x28 || (tag >> 8) == 0x30) {
-                    if (size >= 4 && b.Fits(data, size))
-                        CiffHeap(d, L, ifd, intel, data + SInt64(b.U32(data + size - 4)), data, info, depth + 1,
-                                 heapsLeft);
+                    ByteReader last = size >= 4 && !BytesAt(b, data, size).empty() ? At(b, data + size - 4) : At(b, -1);
+                    const UInt32 start = last.u32();
+                    if (last.ok()) CiffHeap(b, ifd, data + SInt64(start), data, info, depth + 1, heapsLeft);
                 }
                 break;
         }
@@ -334,7 +366,7 @@ void CiffHeap(const UInt8* d, SInt64 L, UInt16 ifd, SInt32 intel, SInt64 q, SInt
 
 void ExifParseIFD(const UInt8* block, SInt32 length, UInt16 ifd, SInt32 intel, SInt32 offset, ExifInfo*& info) {
     if (!block || length <= 0 || offset < 0) return;
-    Block b{block, length, intel ? 1 : 0};
+    Block b{ByteReader(block, std::size_t(length), intel != 0)};
     ParseIfd(b, ifd, offset, info, 0);
 }
 
@@ -342,7 +374,7 @@ void CiffParseHeap(const UInt8* data, SInt32 length, UInt16 ifd, SInt32 intel, S
                    SInt32 heapStart, ExifInfo*& info) {
     if (!data || length <= 0) return;
     SInt32 heapsLeft = kMaxCiffHeaps;
-    CiffHeap(data, length, ifd, intel ? 1 : 0, directoryPosition, heapStart, info, 0, heapsLeft);
+    CiffHeap(ByteReader(data, std::size_t(length), intel != 0), ifd, directoryPosition, heapStart, info, 0, heapsLeft);
 }
 
 void ExifReadJPEGApp1(std::FILE* file, ExifInfo*& info) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/core/IfdWalker.h"
 #include "metadata/Exif.h"
 #include "metadata/ExifInternal.h"
 
@@ -109,10 +110,7 @@ bool EntryText(const ExifTagEntry* e, std::string_view want) {
 
 using namespace pv::exif::detail;
 
-SInt32 ExifTypeSize(UInt16 type) {
-    static constexpr SInt32 kSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
-    return type <= 12 ? kSizes[type] : 0;
-}
+SInt32 ExifTypeSize(UInt16 type) { return type <= 12 ? SInt32(pv::formats::ifd::TypeSize(type)) : 0; }
 
 // ---------------------------------------------------------------------------
 // Life cycle and counts

@@ -1010,4 +1010,23 @@ TEST_F(GifReader, HostileFiles) {
     }
 }
 
+// The reader leaves its input as it was, so that a reader tried after it
+// sees the file unchanged: the data sub-blocks of an image (here many of
+// them) are joined apart from the input.
+TEST_F(GifReader, InputIsLeftAsItWas) {
+    const Bytes pixel = Muster(100, 80, 4);
+    Datei d("GIF89a", 100, 80, kVierfarben);
+    d.Bild(0, 0, 100, 80, pixel, 2);
+    d.Bild(0, 0, 100, 80, pixel, 2);
+    const Bytes datei = d.Ende();
+    pvtest::Dateiblock block(datei);
+    ASSERT_NE(block.block, nullptr);
+    Gelesen g;
+    Initbildptr(g.bild);
+    ASSERT_NE(g.bild, nullptr);
+    EXPECT_TRUE(Gifauspacken(g.bild, block.block, block.laenge, Str255("t.gif"), 1, nullptr, false, 0, 0));
+    EXPECT_EQ(Indizes(g.bild->Bildgworld), pixel);
+    EXPECT_EQ(0, std::memcmp(block.block, datei.data(), datei.size()));
+}
+
 }  // namespace

@@ -197,6 +197,58 @@ TEST(ByteReader, SubReadersAreBounded) {
     EXPECT_EQ(s.position(), 0u);
 }
 
+// The file's own byte order, set once and inherited by every reader made
+// from this one; at() and slice() reach offsets read from the data without
+// moving this reader, and a bad offset fails only the reader made for it.
+TEST(ByteReader, StatedByteOrderAndRandomAccess) {
+    for (const bool little : {false, true}) {
+        SCOPED_TRACE(little ? "little-endian" : "big-endian");
+        ByteReader r(kBytes, sizeof kBytes, little);
+        EXPECT_EQ(r.u16(), little ? 0x0201 : 0x0102);
+        EXPECT_EQ(r.u32(), little ? 0x06050403u : 0x03040506u);
+        ByteReader sub = r.sub(2);
+        EXPECT_EQ(sub.littleEndian(), little);
+        EXPECT_EQ(sub.u16(), little ? 0x0807 : 0x0708);
+        EXPECT_EQ(r.s16(), little ? SInt16(0xFEFF) : SInt16(0xFFFE));
+        EXPECT_TRUE(r.ok());
+
+        ByteReader at = r.at(2);
+        EXPECT_EQ(at.position(), 2u);
+        EXPECT_EQ(at.u64(), little ? 0xFEFF080706050403ull : 0x030405060708FFFEull);
+        EXPECT_TRUE(at.ok());
+        EXPECT_EQ(r.slice(8, 2).u16(), little ? 0xFEFF : 0xFFFE);
+        EXPECT_EQ(r.at(10).u8(), 0);  // at the end: nothing left to read
+        EXPECT_FALSE(r.at(11).ok());
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(r.position(), 10u);
+    }
+    // A double in either order.
+    const UInt8 one[] = {0x3F, 0xF0, 0, 0, 0, 0, 0, 0};
+    const UInt8 oneLe[] = {0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+    EXPECT_EQ(ByteReader(one, 8, false).f64(), 1.0);
+    EXPECT_EQ(ByteReader(oneLe, 8, true).f64(), 1.0);
+    ByteReader shortDouble(one, 7, false);
+    EXPECT_EQ(shortDouble.f64(), 0.0);
+    EXPECT_FALSE(shortDouble.ok());
+
+    // fits: ranges at the end, past it and with sizes that would wrap.
+    ByteReader f(kBytes, sizeof kBytes);
+    EXPECT_TRUE(f.fits(0, 10));
+    EXPECT_TRUE(f.fits(10, 0));
+    EXPECT_FALSE(f.fits(10, 1));
+    EXPECT_FALSE(f.fits(11, 0));
+    EXPECT_FALSE(f.fits(4, ~UInt64(0)));
+    EXPECT_FALSE(f.fits(~UInt64(0), 2));
+
+    // peek: a view that does not move, failing when it does not fit.
+    ByteReader p(kBytes, sizeof kBytes);
+    p.skip(8);
+    EXPECT_EQ(p.peek(2).size(), 2u);
+    EXPECT_EQ(p.position(), 8u);
+    EXPECT_TRUE(p.peek(3).empty());
+    EXPECT_FALSE(p.ok());
+}
+
 TEST(ByteWriter, WritesWhatTheReaderReads) {
     ByteWriter w;
     w.u8(0x12);

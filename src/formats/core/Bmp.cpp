@@ -3,12 +3,12 @@
 // pixel rows) read from the whole file in memory, and the row decoders it
 // shares with the readers of formats that embed such bitmaps.
 //
-// Every number of the file is hostile. The header must lie wholly inside the
-// data; depth, compression and size are checked before anything is
-// allocated (the pixel ceiling of the image decoders); every source byte is
-// read only after its position was checked against the data's end; runs of
-// the run-length codes never leave their row. Rows missing at the end of a
-// file come out black, and the user is told once.
+// Every number of the file is hostile. The file is read only through the
+// bounded byte reader; the header must lie wholly inside the data; depth,
+// compression and size are checked before anything is allocated (the pixel
+// ceiling of the image decoders); rows are views of the bytes the data
+// holds; runs of the run-length codes never leave their row. Rows missing
+// at the end of a file come out black, and the user is told once.
 
 #include "formats/core/Bmp.h"
 
@@ -26,6 +26,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
+#include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -34,6 +35,8 @@
 #include "windows/Bildrec.h"
 
 namespace {
+
+using pv::bytes::ByteReader;
 
 // Program strings and messages.
 constexpr SInt16 kStrformatbmp = 106;
@@ -70,20 +73,27 @@ constexpr SInt64 kRueckgabeschritt = SInt64(4) << 20;
 
 // ---- Reading the file
 
-// Little-endian numbers at absolute positions of the file; a byte outside
-// the file reads as 0. The header parser checks that its structures lie
-// inside the file before it reads them; the zero only keeps a field that a
-// short header does not have at 0.
+// The file as the bounded byte reader sees it: little-endian numbers at
+// absolute positions. `Enthaelt` tells whether a range lies in the file; a
+// read at a position outside it fails the reader made for that read.
 struct Datei {
-    const UInt8* daten;
+    ByteReader r;
     SInt64 laenge;
 
-    UInt32 U8(SInt64 o) const { return o >= 0 && o < laenge ? daten[o] : 0; }
-    UInt32 U16(SInt64 o) const { return U8(o) | (U8(o + 1) << 8); }
-    UInt32 U32(SInt64 o) const { return U16(o) | (U16(o + 2) << 16); }
-    UInt32 U16be(SInt64 o) const { return (U8(o) << 8) | U8(o + 1); }
-    UInt32 U32be(SInt64 o) const { return (U16be(o) << 16) | U16be(o + 2); }
-    bool Enthaelt(SInt64 o, SInt64 n) const { return o >= 0 && n >= 0 && o <= laenge && n <= laenge - o; }
+    Datei(const void* daten, SInt64 n) : r(daten, n > 0 ? std::size_t(n) : 0, true), laenge(SInt64(r.size())) {}
+    bool Enthaelt(SInt64 o, SInt64 n) const { return o >= 0 && n >= 0 && r.fits(UInt64(o), UInt64(n)); }
+    // A reader positioned at o (failed outside the file).
+    ByteReader Bei(SInt64 o) const {
+        if (o >= 0) return r.at(UInt64(o));
+        ByteReader keiner;
+        keiner.fail();
+        return keiner;
+    }
+    // The n bytes at o; empty when they do not all lie in the file.
+    std::span<const UInt8> Bytes(SInt64 o, SInt64 n) const {
+        if (!Enthaelt(o, n)) return {};
+        return r.slice(std::size_t(o), std::size_t(n)).view(std::size_t(n));
+    }
 };
 
 // ---- Writing rows
@@ -158,22 +168,24 @@ private:
 // ---- Uncompressed rows
 //
 // Each decoder reads file row i from datenoffset + i * quellzeile and writes
-// `breite` pixels; a pixel whose bytes are not all before `ende` is zero.
-// The result is false when any row was cut short.
+// `breite` pixels; a pixel whose bytes are not all in the data is zero.
+// A file cut short is read as far as it goes: the result is false when any
+// row was cut short.
 
 struct Zeilenquelle {
-    const UInt8* daten;
-    SInt64 ende;  // bytes [0, ende) may be read
+    ByteReader daten;  // the bytes that may be read
     SInt64 datenoffset;
     SInt64 quellzeile;  // bytes per source row
-};
 
-// Bytes of file row i that lie before the end (0 to `gewollt`).
-SInt64 Vorhanden(const Zeilenquelle& q, SInt64 i, SInt64 gewollt) {
-    const SInt64 start = q.datenoffset + i * q.quellzeile;
-    if (start >= q.ende) return 0;
-    return std::min(gewollt, q.ende - start);
-}
+    // The bytes of file row i that lie in the data, at most `gewollt`.
+    std::span<const UInt8> Zeile(SInt64 i, SInt64 gewollt) const {
+        const SInt64 start = datenoffset + i * quellzeile;
+        const SInt64 ende = SInt64(daten.size());
+        if (start < 0 || start >= ende) return {};
+        const SInt64 n = std::min(gewollt, ende - start);
+        return daten.slice(std::size_t(start), std::size_t(n)).view(std::size_t(n));
+    }
+};
 
 // Indexed rows: the row's whole bytes are copied.
 bool Indexzeilen(const Zeilenquelle& q, const Ziel& z, SInt32 hoehe, SInt32 zeilenbytesmin, Zeilenfortschritt& fs,
@@ -181,8 +193,9 @@ bool Indexzeilen(const Zeilenquelle& q, const Ziel& z, SInt32 hoehe, SInt32 zeil
     bool vollstaendig = true;
     for (SInt64 i = 0; i < hoehe; ++i) {
         UInt8* ziel = z.Zeile(i);
-        const SInt64 n = Vorhanden(q, i, zeilenbytesmin);
-        if (n > 0) std::memcpy(ziel, q.daten + q.datenoffset + i * q.quellzeile, std::size_t(n));
+        const std::span<const UInt8> zeile = q.Zeile(i, zeilenbytesmin);
+        const SInt64 n = SInt64(zeile.size());
+        if (n > 0) std::memcpy(ziel, zeile.data(), std::size_t(n));
         if (n < zeilenbytesmin) {
             std::memset(ziel + n, 0, std::size_t(zeilenbytesmin - n));
             vollstaendig = false;
@@ -200,10 +213,9 @@ bool Direktzeilen(const Zeilenquelle& q, const Ziel& z, SInt32 breite, SInt32 ho
     bool vollstaendig = true;
     for (SInt64 i = 0; i < hoehe; ++i) {
         UInt8* ziel = z.Zeile(i);
-        const SInt64 n = Vorhanden(q, i, SInt64(breite) * bytes);
-        const SInt64 ganze = n / bytes;
-        const UInt8* quelle = q.daten + q.datenoffset + i * q.quellzeile;
-        for (SInt64 x = 0; x < ganze; ++x) umsetzen(quelle + x * bytes, ziel + x * 4);
+        const std::span<const UInt8> zeile = q.Zeile(i, SInt64(breite) * bytes);
+        const SInt64 ganze = SInt64(zeile.size()) / bytes;
+        for (SInt64 x = 0; x < ganze; ++x) umsetzen(zeile.subspan(std::size_t(x * bytes), bytes).data(), ziel + x * 4);
         if (ganze < breite) {
             std::memset(ziel + ganze * 4, 0, std::size_t((breite - ganze) * 4));
             vollstaendig = false;
@@ -316,20 +328,18 @@ struct Lauflaengenziel {
 };
 
 // Decodes the codes from `pos` until the end-of-bitmap code, the rows run
-// above the top row, or the data ends. Every step consumes at least two
-// bytes, so it ends on any input.
-void Lauflaengendekodieren(const UInt8* daten, SInt64 datenende, SInt32& pos, const Lauflaengenziel& z,
-                           Zeilenfortschritt& fs) {
-    SInt64 p = pos;
+// above the top row, or the data ends (a code cut off by the end is not
+// read). Every step consumes at least two bytes, so it ends on any input.
+void Lauflaengendekodieren(ByteReader r, SInt32& pos, const Lauflaengenziel& z, Zeilenfortschritt& fs) {
+    r.seek(std::min(std::size_t(pos), r.size()));
     SInt64 zeile = 0, x = 0;
     // Positions beyond the row are clamped: nothing is written there, and the
     // counters cannot overflow on long inputs.
     const SInt64 xgrenze = z.Zeilenpixel();
     auto vor = [&](SInt64 n) { x = std::min(x + n, xgrenze); };
     fs.Zeile(0);
-    while (zeile < z.hoehe && p + 2 <= datenende) {
-        const UInt8 n = daten[p], c = daten[p + 1];
-        p += 2;
+    while (zeile < z.hoehe && r.remaining() >= 2) {
+        const UInt8 n = r.u8(), c = r.u8();
         if (n > 0) {
             for (SInt64 i = 0; i < n && x + i < xgrenze; ++i) {
                 const UInt8 wert = z.nibbles ? UInt8(i % 2 == 0 ? c >> 4 : c & 0x0F) : c;
@@ -345,29 +355,27 @@ void Lauflaengendekodieren(const UInt8* daten, SInt64 datenende, SInt32& pos, co
         } else if (c == 1) {  // end of bitmap
             break;
         } else if (c == 2) {  // delta
-            if (p + 2 > datenende) {
-                p = datenende;
+            if (r.remaining() < 2) {
+                r.skip(r.remaining());
                 break;
             }
-            vor(daten[p]);
-            zeile = std::min<SInt64>(zeile + daten[p + 1], z.hoehe);
-            p += 2;
+            vor(r.u8());
+            zeile = std::min<SInt64>(zeile + r.u8(), z.hoehe);
         } else {  // literal block of c pixels, padded to an even number of bytes
             const SInt64 bytes = z.nibbles ? (SInt64(c) + 1) / 2 : c;
-            const SInt64 da = std::min(bytes, datenende - p);
+            const std::span<const UInt8> block = r.peek(std::min<std::size_t>(std::size_t(bytes), r.remaining()));
+            const SInt64 da = SInt64(block.size());
             for (SInt64 i = 0; i < c && x + i < xgrenze; ++i) {
                 const SInt64 b = z.nibbles ? i / 2 : i;
                 if (b >= da) break;
-                const UInt8 wert =
-                    z.nibbles ? UInt8(i % 2 == 0 ? daten[p + b] >> 4 : daten[p + b] & 0x0F) : daten[p + b];
-                z.Setzen(zeile, x + i, wert);
+                const UInt8 v = block[std::size_t(b)];
+                z.Setzen(zeile, x + i, z.nibbles ? UInt8(i % 2 == 0 ? v >> 4 : v & 0x0F) : v);
             }
             vor(c);
-            p += bytes + (bytes % 2);
-            if (p > datenende) p = datenende;
+            r.skip(std::min<std::size_t>(std::size_t(bytes + (bytes % 2)), r.remaining()));
         }
     }
-    pos = SInt32(std::min<SInt64>(p, datenende));
+    pos = SInt32(r.position());
 }
 
 void Lauflaenge(Bildrec* bild, const char* puffer, SInt32& pos, Ptr pixeldaten, SInt32 datenende, SInt32 byteanzahl,
@@ -380,7 +388,7 @@ void Lauflaenge(Bildrec* bild, const char* puffer, SInt32& pos, Ptr pixeldaten, 
     Zeilenfortschritt fs(prozent, !quiet, zeilen);
     if (puffer && pos >= 0 && zeilen > 0) {
         const Lauflaengenziel z{reinterpret_cast<UInt8*>(pixeldaten), zeilenbytes, zeilen, obenzuerst, nibbles};
-        Lauflaengendekodieren(reinterpret_cast<const UInt8*>(puffer), datenende, pos, z, fs);
+        Lauflaengendekodieren(ByteReader(puffer, datenende > 0 ? std::size_t(datenende) : 0), pos, z, fs);
     }
     if (bild) {
         Str255 variante;
@@ -393,28 +401,31 @@ void Lauflaenge(Bildrec* bild, const char* puffer, SInt32& pos, Ptr pixeldaten, 
 
 Boolean Jpegvariante(Bildrec* bild, Ptr puffer, SInt32 laenge, const Datei& f, SInt64 basis, bool quiet, SInt32 modus,
                      Prozentdialogrec* prozent) {
-    const SInt64 info = basis + 14;
-    bild->Bildbreite = SInt32(f.U32(info + 4));
-    bild->Bildhoehe = SInt32(f.U32(info + 8));
-    bild->Bildtiefe = SInt16(f.U16(info + 14));
-    if (f.U32be(info + 16) != kJpegmarke) return false;
-    const SInt64 start = SInt16(f.U16(basis + 10));
+    // The header lies in the file (the caller checked its 68 bytes).
+    ByteReader kopf = f.Bei(basis + 14 + 4);
+    bild->Bildbreite = kopf.s32le();
+    bild->Bildhoehe = kopf.s32le();
+    kopf.skip(2);
+    bild->Bildtiefe = kopf.s16le();
+    if (kopf.u32be() != kJpegmarke || !kopf.ok()) return false;
+    const SInt64 start = f.Bei(basis + 10).s16le();
     if (start < 0 || start >= laenge) return false;
 
     // Where the first Huffman table or scan begins, walking the segments.
     SInt64 einfuegen = -1;
-    for (SInt64 p = start; p + 2 <= laenge;) {
-        if (f.U8(p) != 0xFF) break;
-        const UInt32 marke = f.U8(p + 1);
+    for (ByteReader w = f.Bei(start); w.remaining() >= 2;) {
+        const SInt64 p = SInt64(w.position());
+        const UInt32 ff = w.u8(), marke = w.u8();
+        if (ff != 0xFF) break;
         if (marke == 0xC4 || marke == 0xDA) {
             einfuegen = p;
             break;
         }
-        if (marke == 0xD8 || marke == 0xD9) {
-            p += 2;
-        } else {
-            if (p + 4 > laenge) break;
-            p += 2 + f.U16be(p + 2);
+        if (marke != 0xD8 && marke != 0xD9) {
+            const UInt32 segment = w.u16be();
+            if (!w.ok()) break;
+            w.seek(std::min<std::size_t>(std::size_t(p + 2 + segment), w.size() + 1));
+            if (!w.ok()) break;
         }
     }
 
@@ -428,11 +439,13 @@ Boolean Jpegvariante(Bildrec* bild, Ptr puffer, SInt32 laenge, const Datei& f, S
     if (!block) return false;
     if (zusatzlaenge > 0) {
         const SInt64 vorn = einfuegen - start;
-        std::memcpy(block, puffer + start, std::size_t(vorn));
+        const std::span<const UInt8> davor = f.Bytes(start, vorn), danach = f.Bytes(einfuegen, laenge - einfuegen);
+        std::memcpy(block, davor.data(), davor.size());
         std::memcpy(block + vorn, *zusatz, std::size_t(zusatzlaenge));
-        std::memcpy(block + vorn + zusatzlaenge, puffer + einfuegen, std::size_t(laenge - einfuegen));
+        std::memcpy(block + vorn + zusatzlaenge, danach.data(), danach.size());
     } else {
-        std::memcpy(block, puffer + start, std::size_t(strom));
+        const std::span<const UInt8> alles = f.Bytes(start, strom);
+        std::memcpy(block, alles.data(), alles.size());
     }
     const FSSpec keinedatei{};
     const Boolean ok = Jfifauspacken(bild, block, SInt32(strom + zusatzlaenge), keinedatei, FourCC("JPEG"), !quiet,
@@ -485,6 +498,13 @@ bool Dxt(UInt32 kompression) {
 
 // ---- The shared decoders
 
+namespace {
+
+// The caller's bytes [0, ende) as a bounded reader.
+ByteReader Quellbytes(const char* puffer, SInt32 ende) { return ByteReader(puffer, ende > 0 ? std::size_t(ende) : 0); }
+
+}  // namespace
+
 void Dekomprimieren8(Bildrec* bild, const char* puffer, SInt32& pos, Ptr pixeldaten, SInt32 datenende,
                      SInt32 byteanzahl, SInt32 zeilenbytes, SInt32 hoehe, bool quiet, SInt32,
                      Prozentdialogrec* prozent) {
@@ -500,7 +520,7 @@ void Dekomprimieren4(Bildrec* bild, const char* puffer, SInt32& pos, Ptr pixelda
 void Bmp32dekomp(const char* puffer, Ptr pixeldaten, SInt32 breite, SInt32 hoehe, SInt32 datenoffset,
                  SInt32 zeilenbytes, SInt32 ende) {
     if (!puffer || !pixeldaten || breite <= 0 || hoehe <= 0) return;
-    const Zeilenquelle q{reinterpret_cast<const UInt8*>(puffer), ende, datenoffset, SInt64(breite) * 4};
+    const Zeilenquelle q{Quellbytes(puffer, ende), datenoffset, SInt64(breite) * 4};
     const Ziel z{reinterpret_cast<UInt8*>(pixeldaten), zeilenbytes, hoehe, false};
     Zeilenfortschritt fs(nullptr, false, hoehe);
     Rueckgabe rg(nullptr, 0, false);
@@ -510,7 +530,7 @@ void Bmp32dekomp(const char* puffer, Ptr pixeldaten, SInt32 breite, SInt32 hoehe
 void Bmp24dekomp(const char* puffer, Ptr pixeldaten, SInt32 breite, SInt32 hoehe, SInt32 datenoffset,
                  SInt32 zeilenbytes, SInt16, SInt32 ende) {
     if (!puffer || !pixeldaten || breite <= 0 || hoehe <= 0) return;
-    const Zeilenquelle q{reinterpret_cast<const UInt8*>(puffer), ende, datenoffset, Vierundzwanzigbitzeile(breite)};
+    const Zeilenquelle q{Quellbytes(puffer, ende), datenoffset, Vierundzwanzigbitzeile(breite)};
     const Ziel z{reinterpret_cast<UInt8*>(pixeldaten), zeilenbytes, hoehe, false};
     Zeilenfortschritt fs(nullptr, false, hoehe);
     Rueckgabe rg(nullptr, 0, false);
@@ -520,7 +540,7 @@ void Bmp24dekomp(const char* puffer, Ptr pixeldaten, SInt32 breite, SInt32 hoehe
 void Bmp16dekomp(const char* puffer, Ptr pixeldaten, SInt32 breite, SInt32 hoehe, SInt32 datenoffset,
                  SInt32 zeilenbytes, SInt16 bitspropixel, SInt32 kompression, SInt32 ende) {
     if (!puffer || !pixeldaten || breite <= 0 || hoehe <= 0) return;
-    const Zeilenquelle q{reinterpret_cast<const UInt8*>(puffer), ende, datenoffset, Bpsbestimmen(16, breite)};
+    const Zeilenquelle q{Quellbytes(puffer, ende), datenoffset, Bpsbestimmen(16, breite)};
     const Ziel z{reinterpret_cast<UInt8*>(pixeldaten), zeilenbytes, hoehe, false};
     Zeilenfortschritt fs(nullptr, false, hoehe);
     Rueckgabe rg(nullptr, 0, false);
@@ -533,7 +553,7 @@ void Bmp16dekomp(const char* puffer, Ptr pixeldaten, SInt32 breite, SInt32 hoehe
 Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool quiet, SInt32 modus,
                      Prozentdialogrec* prozent) {
     if (!bild || !puffer || laenge < 2) return false;
-    const Datei f{reinterpret_cast<const UInt8*>(puffer), laenge};
+    const Datei f(puffer, laenge);
 
     Str255 endung;
     Endunguppercaseholen(dateiname, endung);
@@ -541,16 +561,17 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     // "BA": an OS/2 bitmap array, of which the first bitmap is read; its file
     // header follows the array header.
     SInt64 basis = 0;
-    const UInt32 magie = f.U16be(0);
+    const UInt32 magie = f.Bei(0).u16be();
     if (magie == kMagieba) {
-        if (f.U16be(14) != kMagiebm) return false;
+        ByteReader bitmap = f.Bei(14);
+        if (bitmap.u16be() != kMagiebm || !bitmap.ok()) return false;
         basis = 14;
     } else if (magie != kMagiebm) {
         return false;
     }
     if (!f.Enthaelt(basis, 18)) return false;
     const SInt64 info = basis + 14;
-    const UInt32 kopfgroesse = f.U32(info);
+    const UInt32 kopfgroesse = f.Bei(info).u32le();
     if (kopfgroesse == kJpegkopfgroesse) {
         if (!f.Enthaelt(info, kJpegkopfgroesse)) return false;
         return Jpegvariante(bild, puffer, laenge, f, basis, quiet, modus, prozent);
@@ -560,9 +581,10 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Zaehler_starten(bild);
     if (!quiet) Infotitelausgebennr(prozent, kStrlesetitel);
 
-    // A field the header does not have counts as 0.
-    auto feld16 = [&](UInt32 rel) -> UInt32 { return rel + 2 <= kopfgroesse ? f.U16(info + rel) : 0; };
-    auto feld32 = [&](UInt32 rel) -> UInt32 { return rel + 4 <= kopfgroesse ? f.U32(info + rel) : 0; };
+    // The header lies in the file. A field the header does not have counts as 0.
+    const ByteReader kopf = f.r.slice(std::size_t(info), kopfgroesse);
+    auto feld16 = [&](UInt32 rel) -> UInt32 { return rel + 2 <= kopfgroesse ? kopf.at(rel).u16le() : 0; };
+    auto feld32 = [&](UInt32 rel) -> UInt32 { return rel + 4 <= kopfgroesse ? kopf.at(rel).u32le() : 0; };
 
     SInt64 breite = 0, hoehe = 0;
     SInt32 bpp = 0;
@@ -573,13 +595,17 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         // First as if it had the 32-bit width and height of the larger
         // headers; when that gives no sensible picture, as the OS/2 core
         // header with 16-bit fields.
-        breite = SInt32(f.U32(info + 4));
-        hoehe = SInt32(f.U32(info + 8));
-        bpp = SInt16(f.U16(info + 14));
+        // The depth of that reading lies behind the 12 bytes: in a file
+        // that ends there it counts as 0.
+        breite = kopf.at(4).s32le();
+        hoehe = kopf.at(8).s32le();
+        ByteReader tiefe = f.Bei(info + 14);
+        bpp = tiefe.s16le();
+        if (!tiefe.ok()) bpp = 0;
         if (bpp <= 0 || bpp == 256 || breite < 1 || breite > 8191 || hoehe < 1 || hoehe > 8191) {
-            breite = SInt16(f.U16(info + 4));
-            hoehe = SInt16(f.U16(info + 6));
-            bpp = SInt16(f.U16(info + 10));
+            breite = kopf.at(4).s16le();
+            hoehe = kopf.at(6).s16le();
+            bpp = kopf.at(10).s16le();
         }
     } else {
         breite = SInt32(feld32(4));
@@ -623,7 +649,8 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
             // alpha mask follows with compression 6. A data offset that
             // points into the masks is taken as it stands.
             const int n = kompression == kAlphabitfelder && f.Enthaelt(info + 40, 16) ? 4 : 3;
-            for (int k = 0; k < n; ++k) dateimasken[k] = f.U32(info + 40 + 4 * k);
+            ByteReader m = f.Bei(info + 40);
+            for (int k = 0; k < n; ++k) dateimasken[k] = m.u32le();
             dateimaskenda = true;
         }
         if (kompression == kAlphabitfelder) kompression = kBitfelder;
@@ -667,14 +694,15 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         // The room between the header and the pixel data tells OS/2 files
         // with fewer entries than the depth allows, and OS/2 2.x files
         // written with 3-byte entries.
-        const SInt64 platz = SInt64(f.U32(basis + 10)) - tabelle;
+        const SInt64 platz = SInt64(f.Bei(basis + 10).u32le()) - tabelle;
         if (kopfgroesse == 12 && farbenbenutzt == 0 && platz >= 3 && platz < SInt64(n) * 3) n = UInt32(platz / 3);
         if (os2 && platz >= SInt64(n) * 3 && platz < SInt64(n) * 4) eintrag = 3;
         for (UInt32 i = 0; i < n; ++i) {
-            const SInt64 o = tabelle + SInt64(i) * eintrag;
-            if (!f.Enthaelt(o, 3)) break;
+            ByteReader e = f.Bei(tabelle + SInt64(i) * eintrag);
+            const UInt32 blau = e.u8(), gruen = e.u8(), rot = e.u8();
+            if (!e.ok()) break;
             auto breit = [](UInt32 v) { return UInt16(v << 8 | v); };
-            bild->Bildpalette[i] = RGBColor{breit(f.U8(o + 2)), breit(f.U8(o + 1)), breit(f.U8(o))};
+            bild->Bildpalette[i] = RGBColor{breit(rot), breit(gruen), breit(blau)};
         }
         tabellenende = tabelle + SInt64(n) * eintrag;
     }
@@ -706,13 +734,12 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                     SInt32(hoehe), obenzuerst};
     const SInt32 b = SInt32(breite), h = SInt32(hoehe);
     Zeilenfortschritt fs(prozent, !quiet, h);
-    const auto* daten = reinterpret_cast<const UInt8*>(puffer);
-    SInt64 datenoffset = f.U32(basis + 10);
+    SInt64 datenoffset = f.Bei(basis + 10).u32le();
 
     // The point of no return for uncompressed rows: from here the read
     // cannot fail, and when the file holds every row the consumed input is
     // given back while decoding (see Rueckgabe).
-    auto zeilenquelle = [&](SInt64 quellzeile) { return Zeilenquelle{daten, laenge, datenoffset, quellzeile}; };
+    auto zeilenquelle = [&](SInt64 quellzeile) { return Zeilenquelle{f.r, datenoffset, quellzeile}; };
     auto rueckgabe = [&](SInt64 quellzeile) {
         const bool allezeilen = datenoffset + SInt64(h) * quellzeile <= laenge;
         return Rueckgabe(puffer, datenoffset, allezeilen);

@@ -3,12 +3,12 @@
 // first image becomes the picture; further images become the frames of an
 // animation, which are then composed into full pictures.
 //
-// The input is hostile: every block and sub-block is checked against the
-// data's length before it is read, sizes are checked against the pixel
-// ceiling before a buffer is made, the frames of a file share a pixel
-// budget, and the data sub-blocks of an image are joined in place within
-// the data (the reader may rewrite its input) so that the decoders read
-// one bounded run.
+// The input is hostile: it is read only through the bounded byte reader
+// (a block or sub-block cut off by the end of the data is read as far as it
+// goes), sizes are checked against the pixel ceiling before a buffer is
+// made, the frames of a file share a pixel budget, and the data sub-blocks
+// of an image are joined into one buffer so that the decoders read one
+// bounded run.
 
 #include "formats/core/GifReader.h"
 
@@ -16,6 +16,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@
 #include "foundation/Messages.h"
 #include "foundation/PaletteWidening.h"
 #include "foundation/ProgressDialog.h"
+#include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
@@ -41,6 +44,8 @@
 #include "windows/ResourceCopies.h"
 
 namespace {
+
+using pv::bytes::ByteReader;
 
 // Program strings.
 constexpr SInt16 kStrlesetitel = 74;      // progress title while the first image is read
@@ -101,9 +106,8 @@ UInt32 Maske(SInt32 tiefe) { return tiefe >= 32 ? 0xFFFFFFFFu : (UInt32(1) << ti
 // ---- The state of one read
 
 struct Leser {
-    UInt8* daten;
-    SInt32 laenge;  // bytes of the file; the zero bytes behind them are not read
-    SInt32 pos = 0;
+    ByteReader r;  // the bytes of the file (not the zero bytes behind them); its position is the walk's
+    std::vector<UInt8> lauf;  // the joined data sub-blocks of the image being decoded
     bool jif = false;
     Arbeitstabellen* tabellen = nullptr;
     bool globaltabelle = false;
@@ -118,11 +122,14 @@ struct Leser {
     SInt32 ersteentsorgung = 0;
     SInt64 framepixel = 0;          // pixels of the frame buffers made so far
     bool unvollstaendig = false;    // image data ended early or were damaged
-
-    bool Da(SInt64 n) const { return n >= 0 && SInt64(pos) + n <= laenge; }
-    UInt8 Byte(SInt64 o) const { return o >= 0 && o < laenge ? daten[o] : 0; }
-    UInt32 Wort(SInt64 o) const { return UInt32(Byte(o)) | (UInt32(Byte(o + 1)) << 8); }
 };
+
+// The byte at the walk's position without moving; -1 at the end of the data.
+int Naechstes(const Leser& l) {
+    ByteReader blick = l.r;
+    const UInt8 c = blick.u8();
+    return blick.ok() ? c : -1;
+}
 
 // One image as step "read an image" leaves it.
 struct Bilddaten {
@@ -143,35 +150,38 @@ struct Bilddaten {
 // Skips data sub-blocks up to and including the zero-length one (or the end
 // of the data).
 void Unterbloeckeueberspringen(Leser& l) {
-    while (l.pos < l.laenge) {
-        const UInt8 n = l.daten[l.pos++];
+    while (l.r.remaining() > 0) {
+        const UInt8 n = l.r.u8();
         if (n == 0) return;
-        l.pos = SInt32(std::min<SInt64>(SInt64(l.pos) + n, l.laenge));
+        l.r.skip(std::min<std::size_t>(n, l.r.remaining()));
     }
 }
 
 // The sub-blocks of a comment, line feeds left out, appended to the comment.
 void Kommentarlesen(Leser& l, Handle& kommentar) {
-    while (l.pos < l.laenge) {
-        const UInt8 n = l.daten[l.pos++];
+    while (l.r.remaining() > 0) {
+        const UInt8 n = l.r.u8();
         if (n == 0) return;
-        const SInt32 da = SInt32(std::min<SInt64>(n, SInt64(l.laenge) - l.pos));
+        const std::span<const UInt8> block = l.r.view(std::min<std::size_t>(n, l.r.remaining()));
         UInt8 text[255];
         SInt32 k = 0;
-        for (SInt32 i = 0; i < da; ++i)
-            if (l.daten[l.pos + i] != '\n') text[k++] = l.daten[l.pos + i];
+        for (const UInt8 c : block)
+            if (c != '\n') text[k++] = c;
         Kommentarergaenzen(text, k, false, kommentar, false);
-        l.pos += da;
     }
 }
 
-// Reads 2^bits colour table entries as 8-bit components into `palette`.
-void Tabellelesen(const Leser& l, SInt32 start, SInt32 bits, RGBColor* palette) {
+// Reads 2^bits colour table entries as 8-bit components into `palette`;
+// false (and nothing read) when the table does not lie wholly in the data.
+bool Tabellelesen(Leser& l, SInt32 bits, RGBColor* palette) {
     const SInt32 n = SInt32(1) << bits;
+    if (!l.r.has(3 * std::size_t(n))) return false;
+    ByteReader t = l.r.sub(3 * std::size_t(n));
     for (SInt32 i = 0; i < n; ++i) {
-        const SInt64 o = SInt64(start) + 3 * i;
-        palette[i] = RGBColor{UInt16(l.Byte(o)), UInt16(l.Byte(o + 1)), UInt16(l.Byte(o + 2))};
+        const UInt8 rot = t.u8(), gruen = t.u8(), blau = t.u8();
+        palette[i] = RGBColor{rot, gruen, blau};
     }
+    return true;
 }
 
 // ---- Decoding
@@ -253,32 +263,37 @@ bool Lzwpacked(const UInt8* daten, SInt32 laenge, SInt32 codegroesse, SInt32 anf
     return true;
 }
 
-// Joins the data sub-blocks that start at the position in place into one
-// run at `start`; the position ends behind the terminator. The run's length.
-SInt32 Unterbloeckeverbinden(Leser& l, SInt32 start) {
-    SInt32 ziel = start;
-    while (l.pos < l.laenge) {
-        const UInt8 n = l.daten[l.pos++];
+// Joins the data sub-blocks that start at the position into one run in
+// `l.lauf`; the position ends behind the terminator. The run's length.
+// Without memory for the run it is empty (the image then counts as damaged).
+SInt32 Unterbloeckeverbinden(Leser& l) {
+    l.lauf.clear();
+    bool platz = true;
+    while (l.r.remaining() > 0) {
+        const UInt8 n = l.r.u8();
         if (n == 0) break;
-        const SInt32 da = SInt32(std::min<SInt64>(n, SInt64(l.laenge) - l.pos));
-        std::memmove(l.daten + ziel, l.daten + l.pos, std::size_t(da));
-        ziel += da;
-        l.pos += da;
+        const std::span<const UInt8> block = l.r.view(std::min<std::size_t>(n, l.r.remaining()));
+        if (!platz) continue;
+        try {
+            l.lauf.insert(l.lauf.end(), block.begin(), block.end());
+        } catch (const std::bad_alloc&) {
+            platz = false;
+            std::vector<UInt8>().swap(l.lauf);
+        }
     }
-    return ziel - start;
+    return SInt32(l.lauf.size());
 }
 
 // Decodes the image data at the position into the locked buffer; notes
 // data that end early or are damaged.
 void Datendekodieren(Leser& l, const Bilddaten& b, UInt8* basis, SInt32 zeilenbytes, bool erstes) {
-    if (l.pos >= l.laenge) {
+    if (l.r.remaining() == 0) {
         l.unvollstaendig = true;
         return;
     }
-    const SInt32 codegroesse = l.daten[l.pos++];
-    const SInt32 start = l.pos;
-    const SInt32 n = Unterbloeckeverbinden(l, start);
-    const UInt8* lauf = l.daten + start;
+    const SInt32 codegroesse = l.r.u8();
+    const SInt32 n = Unterbloeckeverbinden(l);
+    const UInt8* lauf = l.lauf.data();
     Prozentdialogrec* prozent = erstes ? l.prozent : nullptr;
     if (prozent) ProzentZahlSetzen(prozent, 0);
 
@@ -341,19 +356,20 @@ bool Bildlesen(Leser& l, Bildrec* bild, bool erstes, RGBColor* palette, Bilddate
                SInt32 modus) {
     const bool ausfuehrlich = Ausfuehrlich();
     for (;;) {
-        if (l.pos >= l.laenge) return false;
-        const UInt8 marke = l.daten[l.pos];
+        const int marke = Naechstes(l);
+        if (marke < 0) return false;
         if (marke == kErweiterung) {
-            if (!l.Da(2)) return false;
-            const UInt8 art = l.daten[l.pos + 1];
-            l.pos += 2;
+            if (!l.r.has(2)) return false;
+            l.r.skip(1);
+            const UInt8 art = l.r.u8();
             if (ausfuehrlich) Zeileausgeben("GIF Extension found: " + std::to_string(art));
             if (art == kGrafiksteuerung) {
-                if (!l.Da(5)) return false;
-                const UInt8 groesse = l.Byte(l.pos);
-                const UInt8 gepackt = l.Byte(l.pos + 1);
-                const UInt32 wert = l.Wort(l.pos + 2);
-                const UInt8 index = l.Byte(l.pos + 4);
+                if (!l.r.has(5)) return false;
+                ByteReader block = l.r.slice(l.r.position(), 5);
+                const UInt8 groesse = block.u8();
+                const UInt8 gepackt = block.u8();
+                const UInt32 wert = block.u16le();
+                const UInt8 index = block.u8();
                 if (erstes) {
                     b.verzoegerung = (wert & 0x8000) ? kLangeverzoegerung : SInt32(wert) * 10;
                     l.ersteverzoegerung = b.verzoegerung;
@@ -378,18 +394,24 @@ bool Bildlesen(Leser& l, Bildrec* bild, bool erstes, RGBColor* palette, Bilddate
                                   " Transparent Index: " + std::to_string(index));
                 // The block (4 bytes expected), then whatever sub-blocks
                 // follow up to the terminator.
-                l.pos = SInt32(std::min<SInt64>(SInt64(l.pos) + 1 + groesse, l.laenge));
+                l.r.skip(std::min<std::size_t>(std::size_t(1) + groesse, l.r.remaining()));
                 Unterbloeckeueberspringen(l);
             } else if (art == kKommentar) {
                 Kommentarlesen(l, bild->Kommentarhdl);
             } else if (art == kAnwendung) {
-                const UInt8 n = l.Byte(l.pos);
-                const bool netscape = l.Da(1 + SInt64(n)) && n == 11 &&
-                                      std::memcmp(l.daten + l.pos + 1, "NETSCAPE2.0", 11) == 0;
-                l.pos = SInt32(std::min<SInt64>(SInt64(l.pos) + 1 + n, l.laenge));
-                if (n != 0 && netscape && l.Da(4) && l.Byte(l.pos) == 3) {
-                    bild->Filmschleifenanzahl = SInt32(l.Wort(l.pos + 2));
-                    bild->Filmschleife = true;
+                // The identifier block (a data end there reads as an empty one).
+                const UInt8 n = l.r.remaining() > 0 ? l.r.u8() : 0;
+                const bool netscape =
+                    n == 11 && l.r.has(n) && std::memcmp(l.r.peek(n).data(), "NETSCAPE2.0", 11) == 0;
+                l.r.skip(std::min<std::size_t>(n, l.r.remaining()));
+                if (n != 0 && netscape && l.r.has(4)) {
+                    ByteReader schleife = l.r.slice(l.r.position(), 4);
+                    const UInt8 art = schleife.u8();
+                    schleife.skip(1);
+                    if (art == 3) {
+                        bild->Filmschleifenanzahl = SInt32(schleife.u16le());
+                        bild->Filmschleife = true;
+                    }
                 }
                 if (n != 0) Unterbloeckeueberspringen(l);
             } else {
@@ -397,15 +419,16 @@ bool Bildlesen(Leser& l, Bildrec* bild, bool erstes, RGBColor* palette, Bilddate
             }
             continue;
         }
-        if (marke != kBildbeschreibung || !l.Da(10)) return false;
+        if (marke != kBildbeschreibung || !l.r.has(10)) return false;
 
         // Image descriptor.
-        b.links = SInt32(l.Wort(l.pos + 1));
-        b.oben = SInt32(l.Wort(l.pos + 3));
-        b.breite = SInt32(l.Wort(l.pos + 5));
-        b.hoehe = SInt32(l.Wort(l.pos + 7));
-        const UInt8 gepackt = l.daten[l.pos + 9];
-        l.pos += 10;
+        ByteReader beschreibung = l.r.sub(10);
+        beschreibung.skip(1);
+        b.links = SInt32(beschreibung.u16le());
+        b.oben = SInt32(beschreibung.u16le());
+        b.breite = SInt32(beschreibung.u16le());
+        b.hoehe = SInt32(beschreibung.u16le());
+        const UInt8 gepackt = beschreibung.u8();
         const bool zeilensprung = (gepackt & 0x40) != 0;
         b.eigenetabelle = (gepackt & 0x80) != 0;
         const SInt32 eigenebits = (gepackt & 7) + 1;
@@ -418,9 +441,7 @@ bool Bildlesen(Leser& l, Bildrec* bild, bool erstes, RGBColor* palette, Bilddate
         std::fill(palette, palette + 256, RGBColor{0, 0, 0});
         if (b.eigenetabelle) {
             b.tabellenbits = eigenebits;
-            if (!l.Da(3 * (SInt64(1) << eigenebits))) return false;
-            Tabellelesen(l, l.pos, eigenebits, palette);
-            l.pos += 3 * (SInt32(1) << eigenebits);
+            if (!Tabellelesen(l, eigenebits, palette)) return false;
         } else {
             b.tabellenbits = l.globalbits;
             std::copy(l.tabellen->globalpalette, l.tabellen->globalpalette + 256, palette);
@@ -1006,7 +1027,7 @@ Boolean Gifauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& da
 
     Ptr tabellenblock = nullptr;
     if (!Speicherptrholen(tabellenblock, SInt32(sizeof(Arbeitstabellen)), 0, modus)) return false;
-    Leser l{daten, laenge};
+    Leser l{ByteReader(daten, std::size_t(laenge))};
     l.jif = jif;
     l.prozent = prozent;
     l.tabellen = reinterpret_cast<Arbeitstabellen*>(tabellenblock);
@@ -1017,19 +1038,18 @@ Boolean Gifauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& da
     // colour table.
     Str255 name;
     name.assign(std::string_view(reinterpret_cast<const char*>(daten), 6));
-    const UInt8 schirm = l.Byte(10);
-    l.hintergrund = l.Byte(11);
+    ByteReader schirmbeschreibung = l.r.slice(10, 2);
+    const UInt8 schirm = schirmbeschreibung.u8();
+    l.hintergrund = schirmbeschreibung.u8();
     bild->Hintergrundindex = l.hintergrund;
     l.globalbits = (schirm & 7) + 1;
     l.globaltabelle = (schirm & 0x80) != 0;
-    l.pos = 13;
+    l.r.seek(13);
     bool ok = true;
     if (l.globaltabelle) {
         const SInt32 eintraege = SInt32(1) << l.globalbits;
-        ok = l.Da(3 * eintraege);
+        ok = Tabellelesen(l, l.globalbits, l.tabellen->globalpalette);
         if (ok) {
-            Tabellelesen(l, l.pos, l.globalbits, l.tabellen->globalpalette);
-            l.pos += 3 * eintraege;
             RGBColor* g = l.tabellen->globalpalette;
             if (eintraege == 2 && g[0].red == 0 && g[0].green == 0 && g[0].blue == 0 && g[1].red == 255 &&
                 g[1].green == 255 && g[1].blue == 255) {
@@ -1071,8 +1091,7 @@ Boolean Gifauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& da
     // Frames, unless a small browser preview is wanted.
     const bool nurvorschau = modus == 4 && vorschau && maxbreite <= 512 && maxhoehe <= 512;
     PrvLongRect vereinigung{0, 0, bild->Bildbreite, bild->Bildhoehe};
-    while (!nurvorschau && l.pos < l.laenge &&
-           (l.daten[l.pos] == kBildbeschreibung || l.daten[l.pos] == kErweiterung)) {
+    while (!nurvorschau && (Naechstes(l) == kBildbeschreibung || Naechstes(l) == kErweiterung)) {
         if (bild->Filmframeanzahl >= kMaxframes) break;
         if (!bild->Filmframes) {
             if (!Speicherhdlholen(bild->Filmframes, SInt32(sizeof(Filmframeeintrag)) * kFrameplaetze, 0, false, 0, 0,

@@ -7,7 +7,7 @@
 // images stay indexed unless their transparency needs real alpha.
 //
 // Every number of the file is hostile: a chunk is read only as far as the
-// data goes, the header's size is checked against the pixel ceiling before
+// data goes (its handler gets a bounded reader over those bytes), the header's size is checked against the pixel ceiling before
 // anything is allocated, row lengths are computed in 64 bits, and an
 // unsupported bit depth or colour type gives false. CRCs are never checked.
 // Damaged image data (an inflate error, data cut short, an unknown filter)
@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -239,11 +241,11 @@ void Kommentarzeile(Leser& l, const std::string& text) {
 }
 
 // Text chunks are Latin-1; the comment is UTF-8.
-std::string Latin1nachUtf8(const UInt8* p, SInt32 n) {
+std::string Latin1nachUtf8(std::string_view text) {
     std::string s;
-    s.reserve(std::size_t(n));
-    for (SInt32 i = 0; i < n; ++i) {
-        const UInt8 c = p[i];
+    s.reserve(text.size());
+    for (const char z : text) {
+        const UInt8 c = UInt8(z);
         if (c < 0x80) {
             s.push_back(char(c));
         } else {
@@ -254,44 +256,64 @@ std::string Latin1nachUtf8(const UInt8* p, SInt32 n) {
     return s;
 }
 
+// The chunk's bytes as text.
+std::string_view Chunktext(ByteReader r) {
+    const std::span<const UInt8> b = r.view(r.remaining());
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+// Reads the bytes up to a zero byte and the zero; false (nothing read) when
+// there is no zero.
+bool Bisnull(ByteReader& r, std::string_view& feld) {
+    const std::string_view rest = Chunktext(r.slice(r.position(), r.remaining()));
+    const std::size_t null = rest.find('\0');
+    if (null == std::string_view::npos) return false;
+    feld = rest.substr(0, null);
+    r.skip(null + 1);
+    return true;
+}
+
 // "tEXt": the keyword's terminator becomes ":" and line feeds carriage
-// returns, in the input itself. Software names are dropped, a comment gives
-// its text, any other keyword its whole "keyword:text".
-void Textchunk(Leser& l, UInt8* p, SInt32 n) {
-    for (SInt32 i = 0; i < n; ++i) {
-        if (p[i] == 0) p[i] = ':';
-        else if (p[i] == 10) p[i] = 13;
+// returns. Software names are dropped, a comment gives its text, any other
+// keyword its whole "keyword:text".
+void Textchunk(Leser& l, ByteReader r) {
+    std::string text(Chunktext(r));
+    for (char& c : text) {
+        if (c == 0) c = ':';
+        else if (c == 10) c = 13;
     }
     std::string kopf;
-    for (SInt32 i = 0; i < std::min<SInt32>(n, 255); ++i) {
-        const UInt8 c = p[i];
+    for (std::size_t i = 0; i < std::min<std::size_t>(text.size(), 255); ++i) {
+        const UInt8 c = UInt8(text[i]);
         kopf.push_back(c >= 'a' && c <= 'z' ? char(c - 32) : char(c));
     }
     if (kopf.starts_with("SOFTWARE")) return;
     if (kopf.starts_with("COMMENT")) {
-        if (n > 8) Kommentarzeile(l, Latin1nachUtf8(p + 8, n - 8));
+        if (text.size() > 8) Kommentarzeile(l, Latin1nachUtf8(std::string_view(text).substr(8)));
         return;
     }
-    Kommentarzeile(l, Latin1nachUtf8(p, n));
+    Kommentarzeile(l, Latin1nachUtf8(text));
 }
 
 // Any other chunk: its type and length, then its first bytes as text and
 // in hexadecimal, into the diagnostic log. They are not the picture's
 // comment: there they would be saved into every file made from the picture
 // (a JPEG comment, a PNG text) and grow with each conversion.
-void Unbekannterchunk(OSType typ, SInt32 deklariert, const UInt8* p, SInt32 n) {
+void Unbekannterchunk(OSType typ, SInt32 deklariert, ByteReader r) {
+    const std::string_view p = Chunktext(r);
+    const SInt32 n = SInt32(p.size());
     auto zeichen = [](UInt8 c) { return c <= 31 || c >= 127 ? '.' : char(c); };
     std::string zeile;
     for (int k = 3; k >= 0; --k) zeile.push_back(zeichen(UInt8(typ >> (8 * k))));
     zeile += " chunklen " + std::to_string(deklariert) + " ignored:";
     Diagnosezeileausgeben("[PV] PNG: " + zeile);
     zeile = "ASCII: ";
-    for (SInt32 i = 0; i < std::min(n, kAsciizeichen); ++i) zeile.push_back(zeichen(p[i]));
+    for (SInt32 i = 0; i < std::min(n, kAsciizeichen); ++i) zeile.push_back(zeichen(UInt8(p[std::size_t(i)])));
     Diagnosezeileausgeben("[PV] PNG: " + zeile);
     zeile = "HEX: ";
     for (SInt32 i = 0; i < std::min(n, kHexbytes); ++i) {
         Str255 hex;
-        Numtohex2(p[i], hex);
+        Numtohex2(UInt8(p[std::size_t(i)]), hex);
         zeile += hex.str();
     }
     Diagnosezeileausgeben("[PV] PNG: " + zeile);
@@ -342,15 +364,15 @@ void Transparenzchunk(Leser& l, ByteReader r, SInt32 n) {
 
 // "iCCP": the profile inflated and stored as a profile file that the image
 // refers to. The reference changes only when the profile was stored.
-void Profilchunk(Leser& l, const UInt8* p, SInt32 n) {
-    const auto* ende = static_cast<const UInt8*>(std::memchr(p, 0, std::size_t(n)));
-    if (!ende) return;
-    const SInt32 start = SInt32(ende - p) + 2;
-    if (n - start < kProfilminimum) return;
+void Profilchunk(Leser& l, ByteReader r) {
+    // The profile's name and its zero, the compression method, the data.
+    std::string_view name;
+    if (!Bisnull(r, name) || !r.skip(1) || SInt64(r.remaining()) < kProfilminimum) return;
+    const std::span<const UInt8> daten = r.view(r.remaining());
     Ptr profil = NewPtr(kProfilpuffer);
     ZStreamPtr z = ZStreamNew();
     if (profil && z && ZInflateInit(z) == kZok) {
-        ZStreamSetInput(z, p + start, n - start);
+        ZStreamSetInput(z, daten.data(), SInt32(daten.size()));
         ZStreamSetOutput(z, profil, kProfilpuffer);
         const SInt32 antwort = ZInflate(z);
         const SInt32 gesamt = ZStreamGetTotalOut(z);
@@ -370,26 +392,25 @@ void Profilchunk(Leser& l, const UInt8* p, SInt32 n) {
 
 // "iTXt" other than XMP: UTF-8 text (inflated when compressed), shown as
 // "tEXt" is, line feeds becoming carriage returns.
-void Internationalertext(Leser& l, const UInt8* p, SInt32 n) {
-    const UInt8* ende = p + n;
-    const auto* schluesselende = static_cast<const UInt8*>(std::memchr(p, 0, std::size_t(n)));
-    if (!schluesselende || schluesselende == p || ende - schluesselende < 3) return;
-    const std::string schluessel(reinterpret_cast<const char*>(p), std::size_t(schluesselende - p));
-    const UInt8 komprimiert = schluesselende[1];
-    const UInt8* q = schluesselende + 3;
+void Internationalertext(Leser& l, ByteReader r) {
+    std::string_view name;
+    if (!Bisnull(r, name) || name.empty() || r.remaining() < 2) return;
+    const std::string schluessel(name);
+    const UInt8 komprimiert = r.u8();
+    r.skip(1);  // the compression method
     for (int feld = 0; feld < 2; ++feld) {  // language tag, translated keyword
-        const auto* null = static_cast<const UInt8*>(std::memchr(q, 0, std::size_t(ende - q)));
-        if (!null) return;
-        q = null + 1;
+        std::string_view ueberspringen;
+        if (!Bisnull(r, ueberspringen)) return;
     }
+    const std::string_view rest = Chunktext(r);
     std::string text;
     if (komprimiert == 0) {
-        text.assign(reinterpret_cast<const char*>(q), std::size_t(ende - q));
+        text.assign(rest);
     } else {
         Ptr puffer = NewPtr(kTextpuffer);
         ZStreamPtr z = ZStreamNew();
         if (puffer && z && ZInflateInit(z) == kZok) {
-            ZStreamSetInput(z, q, SInt32(ende - q));
+            ZStreamSetInput(z, reinterpret_cast<const UInt8*>(rest.data()), SInt32(rest.size()));
             ZStreamSetOutput(z, puffer, kTextpuffer);
             ZInflate(z);
             const SInt32 gesamt = ZStreamGetTotalOut(z);
@@ -409,17 +430,18 @@ void Internationalertext(Leser& l, const UInt8* p, SInt32 n) {
     Kommentarzeile(l, kopf == "COMMENT" ? text : schluessel + ":" + text);
 }
 
-void Xmpchunk(Leser& l, const UInt8* p, SInt32 n) {
-    if (n < kXmpschluessellaenge || std::memcmp(p, kXmpschluessel, kXmpschluessellaenge) != 0) {
-        Internationalertext(l, p, n);
+void Xmpchunk(Leser& l, ByteReader r) {
+    const std::string_view p = Chunktext(r);
+    if (!p.starts_with(std::string_view(kXmpschluessel, kXmpschluessellaenge))) {
+        Internationalertext(l, r);
         return;
     }
-    if (n < kXmpvorspann || std::memcmp(p, kXmpschluessel, kXmpschluessellaenge) != 0) return;
-    const SInt32 paket = n - kXmpvorspann;
-    if (paket <= 0) return;
-    Handle h = NewHandle(paket);
+    if (p.size() < std::size_t(kXmpvorspann)) return;
+    const std::string_view paket = p.substr(kXmpvorspann);
+    if (paket.empty()) return;
+    Handle h = NewHandle(Size(paket.size()));
     if (!h) return;
-    std::memcpy(*h, p + kXmpvorspann, std::size_t(paket));
+    std::memcpy(*h, paket.data(), paket.size());
     if (l.bild->Xmphdl) DisposeHandle(l.bild->Xmphdl);
     l.bild->Xmphdl = h;
 }
@@ -439,7 +461,6 @@ void Chunkswandern(Leser& l) {
         const SInt64 datenpos = pos + 8;
         const SInt32 n = SInt32(std::min<SInt64>(deklariert, l.laenge - datenpos));
         ByteReader r = datei.slice(std::size_t(datenpos), std::size_t(n));
-        UInt8* p = l.daten + datenpos;
 
         if (typ == Typ("IEND")) break;
         if (typ == Typ("CgBI")) {
@@ -493,13 +514,13 @@ void Chunkswandern(Leser& l) {
                 }
             }
         } else if (typ == Typ("tEXt")) {
-            Textchunk(l, p, n);
+            Textchunk(l, r);
         } else if (typ == Typ("tRNS")) {
             Transparenzchunk(l, r, n);
         } else if (typ == Typ("iTXt")) {
-            Xmpchunk(l, p, n);
+            Xmpchunk(l, r);
         } else if (typ == Typ("iCCP")) {
-            Profilchunk(l, p, n);
+            Profilchunk(l, r);
         } else if (typ == Typ("sRGB")) {
             FSSpec spec;
             if (G_folderptr && Getaliasspecrec(G_folderptr->SRGBalias, spec) == noErr) {
@@ -509,7 +530,7 @@ void Chunkswandern(Leser& l) {
         } else if (typ == Typ("sBIT") || typ == Typ("bKGD")) {
             // read and ignored
         } else {
-            Unbekannterchunk(typ, deklariert, p, n);
+            Unbekannterchunk(typ, deklariert, r);
         }
         pos = datenpos + SInt64(deklariert) + 4;
     }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "foundation/Strings.h"
 #include "metadata/Exif.h"
+#include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "tools/Comments.h"
@@ -47,19 +49,30 @@ constexpr SInt64 kIccdaten = 2 + 12 + 2;
 constexpr SInt64 kExifmaximum = 65533;
 constexpr OSType kJpegtyp = FourCC("JPEG");
 
-// Bounds-checked access to the walked data.
+using pv::bytes::ByteReader;
+
+// The walked data, read through the bounded byte reader only: `Bytes` is the
+// run [pos, pos + n) when it lies wholly inside (else empty), `Bei` a reader
+// positioned at pos (failed outside).
 struct Daten {
-    const UInt8* d;
+    ByteReader r;
     SInt64 n;
-    bool Hat(SInt64 pos, SInt64 anzahl) const { return pos >= 0 && anzahl >= 0 && pos <= n && anzahl <= n - pos; }
-    UInt8 U8(SInt64 pos) const { return Hat(pos, 1) ? d[pos] : 0; }
-    UInt16 U16(SInt64 pos) const { return Hat(pos, 2) ? UInt16(d[pos] << 8 | d[pos + 1]) : 0; }
-    UInt32 U32(SInt64 pos) const {
-        return Hat(pos, 4) ? UInt32(d[pos]) << 24 | UInt32(d[pos + 1]) << 16 | UInt32(d[pos + 2]) << 8 | d[pos + 3]
-                           : 0;
+
+    Daten(const UInt8* daten, SInt64 laenge) : r(daten, std::size_t(laenge)), n(SInt64(r.size())) {}
+    bool Hat(SInt64 pos, SInt64 anzahl) const { return pos >= 0 && anzahl >= 0 && r.fits(UInt64(pos), UInt64(anzahl)); }
+    std::span<const UInt8> Bytes(SInt64 pos, SInt64 anzahl) const {
+        if (!Hat(pos, anzahl)) return {};
+        return r.slice(std::size_t(pos), std::size_t(anzahl)).view(std::size_t(anzahl));
+    }
+    ByteReader Bei(SInt64 pos) const {
+        if (pos >= 0) return r.at(UInt64(pos));
+        ByteReader keiner;
+        keiner.fail();
+        return keiner;
     }
     bool Gleich(SInt64 pos, std::string_view text) const {
-        return Hat(pos, SInt64(text.size())) && std::memcmp(d + pos, text.data(), text.size()) == 0;
+        const std::span<const UInt8> b = Bytes(pos, SInt64(text.size()));
+        return b.size() == text.size() && (text.empty() || std::memcmp(b.data(), text.data(), text.size()) == 0);
     }
 };
 
@@ -69,9 +82,10 @@ bool Praeferenz(SInt32 Parameterrec::*feld) { return G_origingParameterPtr && G_
 // Returns false when the segment is not a complete JFIF header.
 bool Jfifdichte(const Daten& d, SInt64 seg, SInt32 grenze, SInt32& hdpi, SInt32& vdpi) {
     if (!d.Hat(seg, 14) || !d.Gleich(seg + 2, "JFIF")) return false;
-    const UInt8 einheit = d.U8(seg + 9);
-    const SInt32 x = SInt16(d.U16(seg + 10));
-    const SInt32 y = SInt16(d.U16(seg + 12));
+    ByteReader dichte = d.Bei(seg + 9);
+    const UInt8 einheit = dichte.u8();
+    const SInt32 x = dichte.s16be();
+    const SInt32 y = dichte.s16be();
     switch (einheit) {
         case 1:
             hdpi = x;
@@ -126,13 +140,15 @@ std::string Datumstext(long long sekunden) {
 // key "TimeDate" becomes a readable date.
 void Kameratext(Bildrec* bild, const Daten& d, SInt64 anfang, SInt64 ende, bool texte) {
     if (!d.Gleich(anfang, "OLYMPUS")) return;
-    SInt64 p = anfang;
-    while (p < ende && d.d[p] != '\n') ++p;
+    const std::span<const UInt8> block = d.Bytes(anfang, ende - anfang);
+    const std::string_view text(reinterpret_cast<const char*>(block.data()), block.size());
+    std::size_t p = text.find('\n');
+    if (p == std::string_view::npos) return;
     ++p;
-    while (p < ende) {
-        SInt64 e = p;
-        while (e < ende && d.d[e] != '\n') ++e;
-        std::string zeile(reinterpret_cast<const char*>(d.d + p), std::size_t(e - p));
+    while (p < text.size()) {
+        std::size_t e = text.find('\n', p);
+        if (e == std::string_view::npos) e = text.size();
+        std::string zeile(text.substr(p, e - p));
         p = e + 1;
         while (!zeile.empty() && (zeile.back() == '\r' || zeile.back() == '\0')) zeile.pop_back();
         if (zeile == "[diag info]") break;
@@ -208,16 +224,18 @@ void Xmplesen(Bildrec* bild, const Daten& d, SInt64 seg, UInt32 laenge, Sammlung
     const SInt64 ende = seg + laenge;
     if (d.Gleich(seg + 2, kXmpkennung)) {
         const SInt64 paket = SInt64(laenge) - kXmppaket;
-        if (paket <= 0 || !d.Hat(seg + kXmppaket, paket)) return;
+        const std::span<const UInt8> daten = d.Bytes(seg + kXmppaket, paket);
+        if (paket <= 0 || daten.empty()) return;
         Handle h = NewHandle(Size(paket));
         if (!h) return;
-        std::memcpy(*h, d.d + seg + kXmppaket, std::size_t(paket));
+        std::memcpy(*h, daten.data(), std::size_t(paket));
         if (bild->Xmphdl) DisposeHandle(bild->Xmphdl);
         bild->Xmphdl = h;
     } else if (d.Gleich(seg + 2, kXmperweitert.substr(0, 28))) {
         if (!d.Hat(seg, kXmperweitertdaten) || ende < seg + kXmperweitertdaten) return;
-        const SInt64 voll = d.U32(seg + kXmperweitertlaenge);
-        const SInt64 offset = d.U32(seg + kXmperweitertlaenge + 4);
+        ByteReader felder = d.Bei(seg + kXmperweitertlaenge);
+        const SInt64 voll = felder.u32be();
+        const SInt64 offset = felder.u32be();
         const SInt64 stueck = SInt64(laenge) - kXmperweitertdaten;
         if (!s.erweitert) {
             // Chunks of this data cannot add up to more than the data itself.
@@ -226,9 +244,10 @@ void Xmplesen(Bildrec* bild, const Daten& d, SInt64 seg, UInt32 laenge, Sammlung
             if (!s.erweitert) return;
             s.erweitertlaenge = voll;
         }
-        if (stueck <= 0 || !d.Hat(seg + kXmperweitertdaten, stueck)) return;
+        const std::span<const UInt8> daten = d.Bytes(seg + kXmperweitertdaten, stueck);
+        if (stueck <= 0 || daten.empty()) return;
         if (offset + stueck > s.erweitertlaenge + 1024) return;
-        std::memcpy(s.erweitert + offset, d.d + seg + kXmperweitertdaten, std::size_t(stueck));
+        std::memcpy(s.erweitert + offset, daten.data(), std::size_t(stueck));
     }
 }
 
@@ -237,8 +256,9 @@ void Iccsammeln(const Daten& d, SInt64 seg, UInt32 laenge, Sammlung& s) {
     const SInt64 stueck = SInt64(laenge) - kIccdaten;
     if (!d.Hat(seg + kIccdaten, stueck)) return;
     if (s.profilfehler) return;
+    const std::span<const UInt8> daten = d.Bytes(seg + kIccdaten, stueck);
     try {
-        s.profil.insert(s.profil.end(), d.d + seg + kIccdaten, d.d + seg + kIccdaten + stueck);
+        s.profil.insert(s.profil.end(), daten.begin(), daten.end());
     } catch (const std::bad_alloc&) {
         s.profil.clear();
         s.profilfehler = true;
@@ -250,12 +270,14 @@ void Photoshoplesen(Bildrec* bild, const Daten& d, SInt64 seg, UInt32 laenge, bo
     if (!d.Gleich(seg + 2, "Photoshop") || !texte) return;
     SInt64 ende = seg + laenge;
     if (ende > d.n) ende = d.n;
-    SInt64 p = seg + 2 + 9;
-    while (p < ende && d.d[p] != 0) ++p;
-    if (p >= ende) return;
-    ++p;
-    if (ende - p <= 0) return;
-    Photoshopresourcedatenauswerten(bild, d.d + p, SInt32(ende - p), true, false, false, modus, dateiname);
+    // The identifier's text up to its zero byte, then the resources.
+    const std::span<const UInt8> rest = d.Bytes(seg + 2 + 9, ende - (seg + 2 + 9));
+    const auto* null = static_cast<const UInt8*>(std::memchr(rest.data(), 0, rest.size()));
+    if (rest.empty() || !null) return;
+    const std::span<const UInt8> ressourcen = rest.subspan(std::size_t(null - rest.data()) + 1);
+    if (ressourcen.empty()) return;
+    Photoshopresourcedatenauswerten(bild, ressourcen.data(), SInt32(ressourcen.size()), true, false, false, modus,
+                                    dateiname);
 }
 
 // A COM segment: handles the two known writer marks and adds any other text
@@ -265,12 +287,13 @@ SInt64 Kommentarlesen(Bildrec* bild, const Daten& d, SInt64 seg, UInt32 laenge, 
     if (weiter != seg + SInt64(laenge)) return weiter;
     if (laenge <= 2 || !d.Hat(seg, laenge)) return weiter;
     const SInt64 textlaenge = SInt64(laenge) - 2;
-    std::string_view text(reinterpret_cast<const char*>(d.d + seg + 2), std::size_t(textlaenge));
+    const std::span<const UInt8> bytes = d.Bytes(seg + 2, textlaenge);
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (laenge <= 29) {
         std::string_view vergleich = textlaenge == 10 ? text.substr(0, 9) : text;
         if (vergleich == "Created by AccuSoft Corp") {
             // This writer's segment is two bytes short.
-            if (d.U8(weiter) != 0xFF) weiter += 2;
+            if (d.Bei(weiter).u8() != 0xFF) weiter += 2;  // also where the data ends
             return weiter;
         }
         if (vergleich == "AppleMark") return weiter;
@@ -292,27 +315,31 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
     komponenten = breite = hoehe = 0;
     progressiv = vierkomponenten = false;
     if (!bild) return false;
-    const Daten d{daten, daten && laenge > 0 ? laenge : 0};
+    const Daten d(daten, daten && laenge > 0 ? laenge : 0);
     bild->Aufloesungx = 72.0;
     bild->Aufloesungy = 72.0;
     Sammlung s;
 
     SInt64 pos = 0;
-    while (d.Hat(pos, 2) && d.d[pos] == 0xFF) {
-        const UInt8 marke = d.d[pos + 1];
+    for (;;) {
+        ByteReader m = d.Bei(pos);
+        const UInt8 ff = m.u8();
+        const UInt8 marke = m.u8();
+        if (!m.ok() || ff != 0xFF) break;
         pos += 2;
         if (marke == 0xD8) continue;
-        if (!d.Hat(pos, 2)) break;
         const SInt64 seg = pos;
-        const UInt32 laenge16 = d.U16(seg);
+        const UInt32 laenge16 = m.u16be();
+        if (!m.ok()) break;
         SInt64 weiter = seg + laenge16;
         switch (marke) {
             case 0xC0: {
                 if (!d.Hat(seg, 8)) break;
                 const SInt32 l = SInt16(laenge16);
-                const SInt32 h = d.U16(seg + 3);
-                const SInt32 w = d.U16(seg + 5);
-                const SInt32 k = d.U8(seg + 7);
+                m.skip(1);  // sample precision
+                const SInt32 h = m.u16be();
+                const SInt32 w = m.u16be();
+                const SInt32 k = m.u8();
                 if (l >= 1 && h >= 1 && w > 0 && k >= 1 && k <= 4) {
                     s.sofgueltig = true;
                     hoehe = h;
@@ -338,7 +365,7 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
                 if (d.Gleich(seg + 2, "Exif")) {
                     SInt64 n = SInt64(laenge16) - 2;
                     if (n > kExifmaximum) n = kExifmaximum;
-                    if (d.Hat(seg + 2, n)) Exifuebernehmen(bild, d.d + seg + 2, n, modus);
+                    if (d.Hat(seg + 2, n)) Exifuebernehmen(bild, d.Bytes(seg + 2, n).data(), n, modus);
                 } else {
                     Xmplesen(bild, d, seg, laenge16, s);
                 }
@@ -379,7 +406,7 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
         const bool jpegname = endung == "JPG" || endung == "JPEG" || dateityp == kJpegtyp;
         // A frame header met by the walk of the segments is evidence enough:
         // camera files have no APP0 segment and may carry any name.
-        if ((s.app0gesehen || jpegname || s.rahmengesehen) && d.Hat(0, 2) && d.d[0] == 0xFF && d.d[1] == 0xD8) {
+        if ((s.app0gesehen || jpegname || s.rahmengesehen) && d.Gleich(0, "\xFF\xD8")) {
             SInt32 w = 0, h = 0, k = 0, frei = 0;
             if (PrvGetJpegInfo(daten, laenge, w, h, k, frei)) {
                 antwort = true;
@@ -408,21 +435,25 @@ void Jpegkopflesen(const UInt8* daten, SInt32 laenge, SInt32& hoehe, SInt32& bre
     using namespace pv::jpeg::detail;
     hoehe = breite = komponenten = 0;
     hdpi = vdpi = 72;
-    const Daten d{daten, daten && laenge > 0 ? laenge : 0};
+    const Daten d(daten, daten && laenge > 0 ? laenge : 0);
     bool app0gesehen = false;
     SInt64 pos = 0;
-    while (d.Hat(pos, 2) && d.d[pos] == 0xFF) {
-        const UInt8 marke = d.d[pos + 1];
+    for (;;) {
+        ByteReader m = d.Bei(pos);
+        const UInt8 ff = m.u8();
+        const UInt8 marke = m.u8();
+        if (!m.ok() || ff != 0xFF) break;
         pos += 2;
         if (marke == 0xD8) continue;
-        if (!d.Hat(pos, 2)) break;
         const SInt64 seg = pos;
-        const UInt32 laenge16 = d.U16(seg);
+        const UInt32 laenge16 = m.u16be();
+        if (!m.ok()) break;
         SInt64 weiter = seg + laenge16;
         if (marke == 0xC0 && d.Hat(seg, 8)) {
-            hoehe = d.U16(seg + 3);
-            breite = d.U16(seg + 5);
-            komponenten = d.U8(seg + 7);
+            m.skip(1);  // sample precision
+            hoehe = m.u16be();
+            breite = m.u16be();
+            komponenten = m.u8();
         } else if (marke == 0xE0) {
             if (!app0gesehen) {
                 SInt32 h = 72, v = 72;

@@ -3,14 +3,17 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "formats/core/IfdWalker.h"
 #include "formats/core/PhotoshopResources.h"
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
 #include "metadata/Exif.h"
 #include "metadata/Iptc.h"
+#include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
@@ -20,58 +23,31 @@
 namespace pv::formats::tiff::detail {
 namespace {
 
-constexpr UInt16 kByte = 1;
-constexpr UInt16 kAscii = 2;
-constexpr UInt16 kShort = 3;
-constexpr UInt16 kLong = 4;
-constexpr UInt16 kRational = 5;
-constexpr UInt16 kUndefined = 7;
-constexpr UInt16 kDouble = 12;
-constexpr UInt16 kIfd = 13;
+using pv::bytes::ByteReader;
+using pv::formats::ifd::Entry;
+using pv::formats::ifd::kAscii;
+using pv::formats::ifd::kByte;
+using pv::formats::ifd::kDouble;
+using pv::formats::ifd::kIfd;
+using pv::formats::ifd::kLong;
+using pv::formats::ifd::kRational;
+using pv::formats::ifd::kShort;
+using pv::formats::ifd::kUndefined;
 
 constexpr SInt16 kAlertschlechtesverzeichnis = 100;
 constexpr SInt32 kKettenmax = 4096;  // directories followed in one chain
 
-// Random access to the file in memory; reads that do not lie inside give 0.
-struct Daten {
-    const UInt8* d;
-    SInt64 laenge;
-    bool le;
-
-    bool passt(SInt64 pos, SInt64 n) const { return pos >= 0 && n >= 0 && pos <= laenge && n <= laenge - pos; }
-    UInt32 u16(SInt64 pos) const {
-        if (!passt(pos, 2)) return 0;
-        return le ? UInt32(d[pos]) | (UInt32(d[pos + 1]) << 8) : (UInt32(d[pos]) << 8) | UInt32(d[pos + 1]);
-    }
-    UInt32 u32(SInt64 pos) const {
-        if (!passt(pos, 4)) return 0;
-        if (le)
-            return UInt32(d[pos]) | (UInt32(d[pos + 1]) << 8) | (UInt32(d[pos + 2]) << 16) | (UInt32(d[pos + 3]) << 24);
-        return (UInt32(d[pos]) << 24) | (UInt32(d[pos + 1]) << 16) | (UInt32(d[pos + 2]) << 8) | UInt32(d[pos + 3]);
-    }
-    double f64(SInt64 pos) const {
-        if (!passt(pos, 8)) return 0.0;
-        UInt64 v = 0;
-        for (int i = 0; i < 8; ++i) {
-            const UInt64 b = d[pos + (le ? 7 - i : i)];
-            v = (v << 8) | b;
-        }
-        double r;
-        std::memcpy(&r, &v, sizeof r);
-        return r;
-    }
-    // Numerator / denominator of the rational at pos; 1.0 when it does not lie
-    // inside the data or its denominator is 0.
-    double rational(SInt64 pos) const {
-        if (!passt(pos, 8)) return 1.0;
-        const UInt32 z = u32(pos);
-        const UInt32 n = u32(pos + 4);
-        if (n == 0) return 1.0;
-        return double(z) / double(n);
-    }
-};
-
 SInt32 Begrenzt(UInt64 v) { return v > 0x7FFFFFFFu ? 0x7FFFFFFF : SInt32(v); }
+
+// Numerator / denominator of the rational at pos; 1.0 when it does not lie
+// inside the data or its denominator is 0.
+double Rational(const ByteReader& f, UInt64 pos) {
+    ByteReader r = f.at(pos);
+    const UInt32 z = r.u32();
+    const UInt32 n = r.u32();
+    if (!r.ok() || n == 0) return 1.0;
+    return double(z) / double(n);
+}
 
 bool Bekannt(UInt16 tag) {
     switch (tag) {
@@ -97,44 +73,59 @@ const Parameterrec* Param() { return G_origingParameterPtr; }
 
 // Location of an offset table by the rule of the record; the count is
 // clamped to what the data could hold from that location.
-void Tabellelesen(const Daten& f, SInt64 eintrag, UInt16 typ, UInt64 anzahl, SInt16& tabtyp, SInt32& ort,
-                  SInt32& tabanzahl) {
-    tabtyp = SInt16(typ);
-    const SInt64 wertfeld = eintrag + 8;
+void Tabellelesen(const ByteReader& f, const Entry& e, SInt16& tabtyp, SInt32& ort, SInt32& tabanzahl) {
+    tabtyp = SInt16(e.type);
+    const UInt64 anzahl = e.count;
     if (anzahl == 1) {
-        ort = typ == kShort ? SInt32(f.u16(wertfeld)) : Begrenzt(f.u32(wertfeld));
+        ort = e.type == kShort ? SInt32(e.fieldShort) : Begrenzt(e.field);
         tabanzahl = 1;
         return;
     }
-    if (typ == kShort && anzahl == 2) {
-        ort = SInt32(wertfeld);
+    if (e.type == kShort && anzahl == 2) {
+        ort = SInt32(e.FieldPosition());
     } else {
-        ort = Begrenzt(f.u32(wertfeld));
+        ort = Begrenzt(e.field);
     }
-    const SInt64 groesse = typ == kShort ? 2 : 4;
-    const SInt64 platz = f.passt(ort, 0) ? (f.laenge - ort) / groesse : 0;
+    const SInt64 groesse = e.type == kShort ? 2 : 4;
+    const SInt64 platz = f.fits(UInt64(ort), 0) ? (SInt64(f.size()) - ort) / groesse : 0;
     tabanzahl = Begrenzt(anzahl < UInt64(platz) ? anzahl : UInt64(platz));
 }
 
 // The first value of a SHORT or LONG entry (from the offset when the values
-// do not fit the value field).
-UInt32 Erstenwertlesen(const Daten& f, SInt64 eintrag, UInt16 typ, UInt64 anzahl) {
-    if (typ == kShort) return anzahl <= 2 ? f.u16(eintrag + 8) : f.u16(f.u32(eintrag + 8));
-    return anzahl <= 1 ? f.u32(eintrag + 8) : f.u32(f.u32(eintrag + 8));
+// do not fit the value field); 0 when that offset lies outside the data.
+UInt32 Erstenwertlesen(const ByteReader& f, const Entry& e) {
+    if (e.type == kShort && e.count <= 2) return e.fieldShort;
+    if (e.type != kShort && e.count <= 1) return e.field;
+    ByteReader r = f.at(e.field);
+    const UInt32 v = e.type == kShort ? r.u16() : r.u32();
+    return r.ok() ? v : 0;
 }
 
-void Handleersetzen(Handle& h, const UInt8* quelle, SInt32 n) {
-    Handle neu = NewHandle(n);
+void Handleersetzen(Handle& h, std::span<const UInt8> quelle) {
+    Handle neu = NewHandle(Size(quelle.size()));
     if (neu == nullptr) return;
-    std::memcpy(*neu, quelle, std::size_t(n));
+    std::memcpy(*neu, quelle.data(), quelle.size());
     if (h != nullptr) DisposeHandle(h);
     h = neu;
 }
 
-void Colormaplesen(const Daten& f, SInt64 eintrag, UInt64 anzahl, Tiffinforec& info) {
+// Values of a table read one after another from `pos`; the values that lie
+// beyond the end of the data read as 0 (the reader's failure is the end of
+// the table, not of the directory).
+class Wertfolge {
+public:
+    Wertfolge(const ByteReader& f, UInt64 pos) : r_(f.at(pos)) {}
+    UInt32 Short() { return r_.u16(); }
+    double Double() { return r_.f64(); }
+
+private:
+    ByteReader r_;
+};
+
+void Colormaplesen(const ByteReader& f, const Entry& e, Tiffinforec& info) {
     info.Colormapvorhanden = true;
     const SInt32 bpp = info.Bitspropixel;
-    UInt64 n = anzahl / 3;
+    UInt64 n = UInt64(e.count) / 3;
     const UInt64 lauf = n;  // the three runs stand count / 3 values apart
     if (bpp >= 32 || bpp < 0) {
         n = 0;
@@ -143,7 +134,7 @@ void Colormaplesen(const Daten& f, SInt64 eintrag, UInt64 anzahl, Tiffinforec& i
     }
     // Values of a run that lie outside the data read as 0; an absurd count
     // cannot take more entries than the data has bytes.
-    if (n > UInt64(f.laenge)) n = UInt64(f.laenge);
+    if (n > UInt64(f.size())) n = UInt64(f.size());
     if (info.Colormap8bit != nullptr) {
         DisposePtr(info.Colormap8bit);
         info.Colormap8bit = nullptr;
@@ -153,13 +144,14 @@ void Colormaplesen(const Daten& f, SInt64 eintrag, UInt64 anzahl, Tiffinforec& i
         info.Colormap8bit = NewPtrClear(Size(n * 3));
         if (info.Colormap8bit != nullptr) info.Colormap8bitanzahl = SInt32(n);
     }
-    const SInt64 basis = SInt64(f.u32(eintrag + 8));
-    Daten g = f;
+    const UInt64 basis = e.field;
+    ByteReader g = f;
     for (int durchgang = 0; durchgang < 2; ++durchgang) {
         bool hoch = false;
+        Wertfolge laeufe[3] = {Wertfolge(g, basis), Wertfolge(g, basis + 2 * lauf), Wertfolge(g, basis + 4 * lauf)};
         for (UInt64 i = 0; i < n; ++i) {
             UInt16 rgb[3];
-            for (int k = 0; k < 3; ++k) rgb[k] = UInt16(g.u16(basis + 2 * SInt64(UInt64(k) * lauf + i)));
+            for (int k = 0; k < 3; ++k) rgb[k] = UInt16(laeufe[k].Short());
             for (int k = 0; k < 3; ++k) {
                 if (rgb[k] >= 0x8000) hoch = true;
                 if (i < 256) info.Colormap[i][k] = rgb[k];
@@ -169,83 +161,78 @@ void Colormaplesen(const Daten& f, SInt64 eintrag, UInt64 anzahl, Tiffinforec& i
         // Files written with swapped palettes: no value reaches the upper
         // half, so read them again in the other byte order.
         if (hoch || durchgang == 1) break;
-        g.le = !g.le;
+        g.setLittleEndian(!g.littleEndian());
     }
 }
 
-void Transferfunktionlesen(const Daten& f, SInt64 eintrag, UInt64 anzahl, Tiffinforec& info) {
+void Transferfunktionlesen(const ByteReader& f, const Entry& e, Tiffinforec& info) {
     if (info.Transferfunktion != nullptr) {
         DisposePtr(info.Transferfunktion);
         info.Transferfunktion = nullptr;
         info.Transferfunktionanzahl = 0;
     }
+    UInt64 anzahl = e.count;
     if (anzahl == 0) return;
-    const UInt64 grenze = UInt64(f.laenge / 2) + 2;  // more values than the data could hold are not kept
+    const UInt64 grenze = UInt64(f.size() / 2) + 2;  // more values than the data could hold are not kept
     if (anzahl > grenze) anzahl = grenze;
     info.Transferfunktion = NewPtrClear(Size(anzahl * 2));
     if (info.Transferfunktion == nullptr) return;
     info.Transferfunktionanzahl = SInt32(anzahl);
-    const SInt64 basis = anzahl <= 2 ? eintrag + 8 : SInt64(f.u32(eintrag + 8));
+    Wertfolge werte(f, anzahl <= 2 ? UInt64(e.FieldPosition()) : UInt64(e.field));
     auto* ziel = reinterpret_cast<UInt8*>(info.Transferfunktion);
     for (UInt64 i = 0; i < anzahl; ++i) {
-        const SInt64 pos = basis + 2 * SInt64(i);
-        if (!f.passt(pos, 2)) continue;
-        const UInt32 v = f.u16(pos);
+        const UInt32 v = werte.Short();
         ziel[2 * i] = UInt8(v >> 8);
         ziel[2 * i + 1] = UInt8(v);
     }
 }
 
 // Up to `max` SHORT values (value field for one or two, else the offset).
-SInt32 Shortslesen(const Daten& f, SInt64 eintrag, UInt64 anzahl, SInt32 max, SInt32* ziel32, SInt16* ziel16) {
-    const SInt32 n = anzahl > UInt64(max) ? max : SInt32(anzahl);
-    const SInt64 basis = anzahl <= 2 ? eintrag + 8 : SInt64(f.u32(eintrag + 8));
+SInt32 Shortslesen(const ByteReader& f, const Entry& e, SInt32 max, SInt32* ziel32, SInt16* ziel16) {
+    const SInt32 n = e.count > UInt32(max) ? max : SInt32(e.count);
+    Wertfolge werte(f, e.count <= 2 ? UInt64(e.FieldPosition()) : UInt64(e.field));
     for (SInt32 i = 0; i < n; ++i) {
-        const UInt32 v = f.u16(basis + 2 * i);
+        const UInt32 v = werte.Short();
         if (ziel32) ziel32[i] = SInt32(v);
         if (ziel16) ziel16[i] = SInt16(v);
     }
     return n;
 }
 
-SInt32 Doubleslesen(const Daten& f, SInt64 eintrag, UInt64 anzahl, double* ziel) {
-    const SInt32 n = anzahl > UInt64(kTiffgeowertemax) ? kTiffgeowertemax : SInt32(anzahl);
-    const SInt64 basis = SInt64(f.u32(eintrag + 8));
-    for (SInt32 i = 0; i < n; ++i) ziel[i] = f.f64(basis + 8 * SInt64(i));
+SInt32 Doubleslesen(const ByteReader& f, const Entry& e, double* ziel) {
+    const SInt32 n = e.count > UInt32(kTiffgeowertemax) ? kTiffgeowertemax : SInt32(e.count);
+    Wertfolge werte(f, e.field);
+    for (SInt32 i = 0; i < n; ++i) ziel[i] = werte.Double();
     return n;
 }
 
-void Bitsprosamplelesen(const Daten& f, SInt64 eintrag, UInt16 typ, UInt64 anzahl, SInt64 ifdposition,
-                        Tiffinforec& info) {
-    const SInt32 n = anzahl > UInt64(kTiffbitsprosamplemax) ? kTiffbitsprosamplemax : SInt32(anzahl);
+void Bitsprosamplelesen(const ByteReader& f, const Entry& e, SInt64 ifdposition, Tiffinforec& info) {
+    const SInt32 n = e.count > UInt32(kTiffbitsprosamplemax) ? kTiffbitsprosamplemax : SInt32(e.count);
     if (n <= 0) return;
     info.Bitsprosampleanzahl = n;
-    auto vomoffset = [&](SInt64 offset) {
-        for (SInt32 i = 0; i < n; ++i) {
-            const SInt64 pos = offset + 2 * i;
-            info.Bitsprosample[i] = f.passt(pos, 2) ? SInt32(f.u16(pos)) : 0;
-        }
+    auto vomoffset = [&](UInt64 offset) {
+        Wertfolge werte(f, offset);
+        for (SInt32 i = 0; i < n; ++i) info.Bitsprosample[i] = SInt32(werte.Short());
     };
     if (n == 1 || n >= 6) {
-        const UInt32 v = typ == kShort ? f.u16(eintrag + 8) : f.u32(eintrag + 8);
+        const UInt32 v = e.type == kShort ? e.fieldShort : e.field;
         if (n == 1 && v <= 32) {
             info.Bitsprosample[0] = SInt32(v);
             info.Bitspropixel = SInt32(v);
             for (SInt32 i = 1; i < kTiffbitsprosamplemax; ++i) info.Bitsprosample[i] = 0;
         } else {
-            vomoffset(SInt64(v));
+            vomoffset(v);
         }
         return;
     }
-    const UInt32 v = f.u32(eintrag + 8);
-    if (typ == kShort && n == 2) {
-        info.Bitsprosample[0] = SInt32(f.u16(eintrag + 8));
-        info.Bitsprosample[1] = SInt32(f.u16(eintrag + 10));
+    if (e.type == kShort && n == 2) {
+        info.Bitsprosample[0] = SInt32(e.fieldShort);
+        info.Bitsprosample[1] = SInt32(e.fieldShort2);
         info.Bitspropixel = info.Bitsprosample[0] + info.Bitsprosample[1];
-    } else if (SInt64(v) == ifdposition) {
+    } else if (SInt64(e.field) == ifdposition) {
         info.Bitspropixel = 8;
     } else {
-        vomoffset(SInt64(v));
+        vomoffset(e.field);
     }
 }
 
@@ -264,23 +251,36 @@ void Farbartsetzen(Tiffinforec& info, UInt32 photometrisch) {
     }
 }
 
+// The bytes of an ASCII or byte entry: in the value field for four or fewer,
+// else at its offset; empty when they do not lie in the data.
+std::span<const UInt8> Bytefeld(const ByteReader& f, const Entry& e) {
+    ByteReader r = f.slice(e.count <= 4 ? e.FieldPosition() : std::size_t(e.field), e.count);
+    return r.view(e.count);
+}
+
+// `n` bytes at `offset`; empty when they do not lie in the data.
+std::span<const UInt8> Werte(const ByteReader& f, UInt64 offset, UInt64 n) {
+    if (!f.fits(offset, n)) return {};
+    return f.slice(std::size_t(offset), std::size_t(n)).view(std::size_t(n));
+}
+
 // The caption of the IPTC record from the ImageDescription: handed to the
 // IIM parser as a one-dataset block (2:120) in merge mode with the question
 // before a filled caption is replaced.
-void Beschreibungalsueberschrift(Bildrec* bild, const Daten& f, SInt64 eintrag, UInt64 anzahl, SInt32 modus,
+void Beschreibungalsueberschrift(Bildrec* bild, const ByteReader& f, const Entry& e, SInt32 modus,
                                  const Str255& dateiname) {
-    if (bild == nullptr || anzahl < 2) return;
-    const SInt64 quelle = anzahl <= 4 ? eintrag + 8 : SInt64(f.u32(eintrag + 8));
-    if (!f.passt(quelle, SInt64(anzahl))) return;
-    SInt64 n = SInt64(anzahl) - 1;  // without the terminating NUL
-    if (n > 32767) n = 32767;       // the longest dataset of a standard length field
+    if (bild == nullptr || e.count < 2) return;
+    const std::span<const UInt8> text = Bytefeld(f, e);
+    if (text.empty()) return;
+    SInt64 n = SInt64(e.count) - 1;  // without the terminating NUL
+    if (n > 32767) n = 32767;        // the longest dataset of a standard length field
     std::vector<UInt8> block(std::size_t(n) + 5);
     block[0] = 0x1C;
     block[1] = 2;
     block[2] = 120;
     block[3] = UInt8(n >> 8);
     block[4] = UInt8(n);
-    std::memcpy(block.data() + 5, f.d + quelle, std::size_t(n));
+    std::memcpy(block.data() + 5, text.data(), std::size_t(n));
     if (bild->Iptcdaten == nullptr) Initiptchdl(bild->Iptcdaten);
     Anpaauswerten(block.data(), SInt32(block.size()), bild->Iptcdaten, modus, dateiname, true, false, 0);
 }
@@ -313,7 +313,7 @@ void Unbekanntekommentieren(Bildrec* bild, SInt32 anzahl, const UInt16* liste) {
 }
 
 struct Aufruf {
-    const Daten& f;
+    const ByteReader& f;
     Tiffinforec& info;
     SInt32& unbekanntanzahl;
     UInt16* unbekanntliste;
@@ -332,24 +332,33 @@ struct Aufruf {
 
 void Unterverzeichnislesen(const Aufruf& a, SInt64 offset);
 
+// The EXIF parser's reading of a sub-directory of the data.
+void Exifverzeichnislesen(const Aufruf& a, UInt16 art, UInt32 offset) {
+    const std::span<const UInt8> daten = a.f.span();
+    ExifParseIFD(daten.data(), SInt32(daten.size()), art, a.f.littleEndian() ? 1 : 0, SInt32(offset),
+                 a.info.Bild->Exifdaten);
+}
+
 // Reads the entries of the IFD at ifd; the position after the entries, or -1
 // for a bad directory.
 SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
-    const Daten& f = a.f;
+    const ByteReader& f = a.f;
     Tiffinforec& info = a.info;
     Bildrec* bild = info.Bild;
-    const SInt32 anzahl = f.passt(ifd, 2) ? SInt32(f.u16(ifd)) : 0;
+    pv::formats::ifd::Directory verzeichnis;
+    const bool da = ifd >= 0 && pv::formats::ifd::ReadDirectory(f, UInt64(ifd), verzeichnis);
+    const SInt32 anzahl = da ? SInt32(verzeichnis.count) : 0;
     if (anzahl < 1 || anzahl > kTiffmaxeintraege) {
         if (a.fehlermelden && !a.vorschau) ALRTOK(kAlertschlechtesverzeichnis, Str255(), Str255(), a.modus);
         return -1;
     }
-    SInt64 e = ifd + 2;
-    for (SInt32 nr = 0; nr < anzahl; ++nr, e += 12) {
-        if (!f.passt(e, 12)) break;  // a directory cut off by the end of the data
-        const UInt16 tag = UInt16(f.u16(e));
-        const UInt16 typ = UInt16(f.u16(e + 2));
-        const UInt64 zahl = f.u32(e + 4);
-        const UInt32 wert = typ == kShort ? f.u16(e + 8) : f.u32(e + 8);
+    for (SInt32 nr = 0; nr < anzahl; ++nr) {
+        Entry e;
+        if (!pv::formats::ifd::ReadEntry(f, verzeichnis, UInt32(nr), e)) break;  // cut off by the end of the data
+        const UInt16 tag = e.tag;
+        const UInt16 typ = e.type;
+        const UInt64 zahl = e.count;
+        const UInt32 wert = typ == kShort ? e.fieldShort : e.field;
         const bool kurzlang = typ == kShort || typ == kLong;
 
         if (tag == 0 && !a.unterverzeichnisse) break;
@@ -360,7 +369,7 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
             case 254: if (typ == kLong) info.Newsubfiletype = SInt32(wert); break;
             case 256: if (kurzlang) info.Breite = Begrenzt(wert); break;
             case 257: if (kurzlang) info.Hoehe = Begrenzt(wert); break;
-            case 258: if (typ == kShort) Bitsprosamplelesen(f, e, typ, zahl, ifd, info); break;
+            case 258: if (typ == kShort) Bitsprosamplelesen(f, e, ifd, info); break;
             case 259:
                 if (kurzlang) info.Kompression = wert == 32946 ? 8 : Begrenzt(wert);
                 break;
@@ -373,15 +382,15 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
             case 263: if (typ == kShort) info.Threshholding = SInt32(wert); break;
             case 266: if (kurzlang) info.Fillorder = Begrenzt(wert); break;
             case 270:
-                if (typ == kAscii && a.beschreibung) Beschreibungalsueberschrift(bild, f, e, zahl, a.modus, a.dateiname);
+                if (typ == kAscii && a.beschreibung) Beschreibungalsueberschrift(bild, f, e, a.modus, a.dateiname);
                 break;
             case 271: case 272: case 305: case 306: case 315: case 316:
-                if (typ == kAscii && a.exifgewuenscht) Tiffexifasciiuebernehmen(bild, f.d, SInt32(e), f.le, tag, SInt32(f.laenge));
+                if (typ == kAscii && a.exifgewuenscht) Tiffexifasciiuebernehmen(bild, f.span().data(), SInt32(e.position), f.littleEndian(), tag, SInt32(f.size()));
                 break;
             case 273:
                 if (kurzlang) {
                     info.Stripoffsetsvorhanden = true;
-                    Tabellelesen(f, e, typ, zahl, info.Stripoffsetstyp, info.Stripoffsetsort, info.Stripoffsetsanzahl);
+                    Tabellelesen(f, e, info.Stripoffsetstyp, info.Stripoffsetsort, info.Stripoffsetsanzahl);
                 }
                 break;
             case 274:
@@ -425,15 +434,15 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
             case 279:
                 if (kurzlang) {
                     info.Stripbytecountsvorhanden = true;
-                    Tabellelesen(f, e, typ, zahl, info.Stripbytecountstyp, info.Stripbytecountsort,
+                    Tabellelesen(f, e, info.Stripbytecountstyp, info.Stripbytecountsort,
                                  info.Stripbytecountsanzahl);
                 }
                 break;
-            case 282: if (typ == kRational) info.Aufloesungx = f.rational(wert); break;
-            case 283: if (typ == kRational) info.Aufloesungy = f.rational(wert); break;
+            case 282: if (typ == kRational) info.Aufloesungx = Rational(f, wert); break;
+            case 283: if (typ == kRational) info.Aufloesungy = Rational(f, wert); break;
             case 284: if (typ == kShort) info.Chunky = wert == 1; break;
-            case 286: if (typ == kRational) info.Xposition = f.rational(wert); break;
-            case 287: if (typ == kRational) info.Yposition = f.rational(wert); break;
+            case 286: if (typ == kRational) info.Xposition = Rational(f, wert); break;
+            case 287: if (typ == kRational) info.Yposition = Rational(f, wert); break;
             case 292:
                 if (typ == kLong) {
                     info.T4eindimensional = (wert & 1) == 0;
@@ -443,112 +452,113 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
                 break;
             case 293: if (typ == kLong) info.T6unkomprimiert = (wert & 2) != 0; break;
             case 296: if (typ == kShort) info.Aufloesungseinheit = SInt16(wert); break;
-            case 301: if (typ == kShort) Transferfunktionlesen(f, e, zahl, info); break;
+            case 301: if (typ == kShort) Transferfunktionlesen(f, e, info); break;
             case 317: if (kurzlang) info.Predictor = Begrenzt(wert); break;
-            case 320: if (typ == kShort) Colormaplesen(f, e, zahl, info); break;
+            case 320: if (typ == kShort) Colormaplesen(f, e, info); break;
             case 322: if (kurzlang) info.Kachelbreite = Begrenzt(wert); break;
             case 323: if (kurzlang) info.Kachelhoehe = Begrenzt(wert); break;
             case 324:
                 if (kurzlang) {
                     info.Gekachelt = true;
-                    Tabellelesen(f, e, typ, zahl, info.Tileoffsetstyp, info.Tileoffsetsort, info.Tileoffsetsanzahl);
+                    Tabellelesen(f, e, info.Tileoffsetstyp, info.Tileoffsetsort, info.Tileoffsetsanzahl);
                 }
                 break;
             case 325:
                 if (kurzlang)
-                    Tabellelesen(f, e, typ, zahl, info.Tilebytecountstyp, info.Tilebytecountsort,
+                    Tabellelesen(f, e, info.Tilebytecountstyp, info.Tilebytecountsort,
                                  info.Tilebytecountsanzahl);
                 break;
-            case 338: if (kurzlang && zahl >= 1) info.Extrasamples = Begrenzt(Erstenwertlesen(f, e, typ, zahl)); break;
+            case 338: if (kurzlang && zahl >= 1) info.Extrasamples = Begrenzt(Erstenwertlesen(f, e)); break;
             case 339:
                 if (typ == kShort && zahl >= 1) {
-                    Shortslesen(f, e, zahl, kTiffsampleformatmax, info.Sampleformate, nullptr);
+                    Shortslesen(f, e, kTiffsampleformatmax, info.Sampleformate, nullptr);
                     info.Sampleformat = info.Sampleformate[0];
                 }
                 break;
-            case 347: info.Jpegtablesanzahl = Begrenzt(zahl); info.Jpegtablesort = Begrenzt(f.u32(e + 8)); break;
+            case 347: info.Jpegtablesanzahl = Begrenzt(zahl); info.Jpegtablesort = Begrenzt(e.field); break;
             case 512: if (kurzlang) info.Jpegproc = Begrenzt(wert); break;
             case 513:
                 if (kurzlang) {
                     info.Jpeginterchangeformat = Begrenzt(wert);
-                    a.jpegoffsetposition = SInt32(e + 8);
+                    a.jpegoffsetposition = SInt32(e.FieldPosition());
                 }
                 break;
             case 514:
                 if (kurzlang) {
                     info.Jpeginterchangeformatlaenge = Begrenzt(wert);
-                    a.jpeglaengeposition = SInt32(e + 8);
+                    a.jpeglaengeposition = SInt32(e.FieldPosition());
                 }
                 break;
             case 515: if (kurzlang) info.Jpegrestartinterval = Begrenzt(wert); break;
-            case 517: info.Jpeglosslesspredictorsanzahl = Begrenzt(zahl); info.Jpeglosslesspredictorsort = Begrenzt(f.u32(e + 8)); break;
-            case 518: info.Jpegpointtransformsanzahl = Begrenzt(zahl); info.Jpegpointtransformsort = Begrenzt(f.u32(e + 8)); break;
-            case 519: info.Jpegqtablesanzahl = Begrenzt(zahl); info.Jpegqtablesort = Begrenzt(f.u32(e + 8)); break;
-            case 520: info.Jpegdctablesanzahl = Begrenzt(zahl); info.Jpegdctablesort = Begrenzt(f.u32(e + 8)); break;
-            case 521: info.Jpegactablesanzahl = Begrenzt(zahl); info.Jpegactablesort = Begrenzt(f.u32(e + 8)); break;
+            case 517: info.Jpeglosslesspredictorsanzahl = Begrenzt(zahl); info.Jpeglosslesspredictorsort = Begrenzt(e.field); break;
+            case 518: info.Jpegpointtransformsanzahl = Begrenzt(zahl); info.Jpegpointtransformsort = Begrenzt(e.field); break;
+            case 519: info.Jpegqtablesanzahl = Begrenzt(zahl); info.Jpegqtablesort = Begrenzt(e.field); break;
+            case 520: info.Jpegdctablesanzahl = Begrenzt(zahl); info.Jpegdctablesort = Begrenzt(e.field); break;
+            case 521: info.Jpegactablesanzahl = Begrenzt(zahl); info.Jpegactablesort = Begrenzt(e.field); break;
             case 530:
                 if (typ == kShort) {
-                    info.Ycbcrsubsamplingh = SInt32(f.u16(e + 8));
-                    info.Ycbcrsubsamplingv = SInt32(f.u16(e + 10));
+                    info.Ycbcrsubsamplingh = SInt32(e.fieldShort);
+                    info.Ycbcrsubsamplingv = SInt32(e.fieldShort2);
                 }
                 break;
             case 531: if (kurzlang) info.Ycbcrpositionierung = Begrenzt(wert); break;
             case 700:
                 // Written as BYTE by most and as UNDEFINED by some writers.
-                if ((typ == kByte || typ == kUndefined) && bild != nullptr && zahl >= 1) {
-                    const SInt64 quelle = zahl <= 4 ? e + 8 : SInt64(f.u32(e + 8));
-                    if (zahl <= 0x7FFFFFFF && f.passt(quelle, SInt64(zahl)))
-                        Handleersetzen(bild->Xmphdl, f.d + quelle, SInt32(zahl));
+                if ((typ == kByte || typ == kUndefined) && bild != nullptr && zahl >= 1 && zahl <= 0x7FFFFFFF) {
+                    const std::span<const UInt8> xmp = Bytefeld(f, e);
+                    if (!xmp.empty()) Handleersetzen(bild->Xmphdl, xmp);
                 }
                 break;
-            case 33550: if (typ == kDouble) info.Modelpixelscaleanzahl = Doubleslesen(f, e, zahl, info.Modelpixelscale); break;
-            case 33922: if (typ == kDouble) info.Modeltiepointanzahl = Doubleslesen(f, e, zahl, info.Modeltiepoint); break;
+            case 33550: if (typ == kDouble) info.Modelpixelscaleanzahl = Doubleslesen(f, e, info.Modelpixelscale); break;
+            case 33922: if (typ == kDouble) info.Modeltiepointanzahl = Doubleslesen(f, e, info.Modeltiepoint); break;
             case 33723: {
                 const UInt64 n = typ == kLong ? zahl * 4 : zahl;
-                const SInt64 offset = SInt64(f.u32(e + 8));
-                if (bild != nullptr && offset >= 1 && n >= 1 && n <= 0x7FFFFFFF && f.passt(offset, SInt64(n))) {
+                const UInt32 offset = e.field;
+                const std::span<const UInt8> iptc = Werte(f, offset, n);
+                if (bild != nullptr && offset >= 1 && n >= 1 && !iptc.empty()) {
                     const SInt32 zusammenfuehren = Param() != nullptr ? Param()->Savealwaysconfirmoverwrite : 0;
-                    Anpaauswerten(f.d + offset, SInt32(n), bild->Iptcdaten, a.modus, a.dateiname, true, false,
+                    Anpaauswerten(iptc.data(), SInt32(n), bild->Iptcdaten, a.modus, a.dateiname, true, false,
                                   zusammenfuehren);
                 }
                 break;
             }
             case 34377: {
-                const SInt64 offset = SInt64(f.u32(e + 8));
-                if (bild != nullptr && offset >= 1 && zahl >= 1 && zahl <= 0x7FFFFFFF && f.passt(offset, SInt64(zahl)))
-                    Photoshopresourcedatenauswerten(bild, f.d + offset, SInt32(zahl), true, true, false, a.modus,
+                const UInt32 offset = e.field;
+                const std::span<const UInt8> ressourcen = Werte(f, offset, zahl);
+                if (bild != nullptr && offset >= 1 && zahl >= 1 && !ressourcen.empty())
+                    Photoshopresourcedatenauswerten(bild, ressourcen.data(), SInt32(zahl), true, true, false, a.modus,
                                                     a.dateiname);
                 break;
             }
             case 34665:
                 // Pointers are LONG, or IFD with some writers.
                 if ((typ == kLong || typ == kIfd) && a.unterverzeichnisse) {
-                    const UInt32 offset = f.u32(e + 8);
+                    const UInt32 offset = e.field;
                     info.Exifoffset = Begrenzt(offset);
                     info.Exifanzahl = Begrenzt(zahl);
-                    info.Exifadresse = f.passt(offset, 2) ? f.d + offset : nullptr;
-                    if (!f.passt(offset, 2)) break;
-                    if (a.exifgewuenscht && bild != nullptr)
-                        ExifParseIFD(f.d, SInt32(f.laenge), kExifIfdExif, f.le ? 1 : 0, SInt32(offset), bild->Exifdaten);
+                    const std::span<const UInt8> verzeichnis = Werte(f, offset, 2);
+                    info.Exifadresse = verzeichnis.empty() ? nullptr : verzeichnis.data();
+                    if (verzeichnis.empty()) break;
+                    if (a.exifgewuenscht && bild != nullptr) Exifverzeichnislesen(a, kExifIfdExif, offset);
                     Unterverzeichnislesen(a, offset);
                 }
                 break;
             case 34675:
                 if (typ == kUndefined) {
                     info.Iccprofillaenge = Begrenzt(zahl);
-                    info.Iccprofiloffset = Begrenzt(f.u32(e + 8));
+                    info.Iccprofiloffset = Begrenzt(e.field);
                 }
                 break;
             case 34735:
-                if (typ == kShort) info.Geokeyanzahl = Shortslesen(f, e, zahl, kTiffgeowertemax, nullptr, info.Geokeydirectory);
+                if (typ == kShort) info.Geokeyanzahl = Shortslesen(f, e, kTiffgeowertemax, nullptr, info.Geokeydirectory);
                 break;
             case 34737:
                 if (typ == kAscii && zahl >= 1 && zahl <= 0x7FFFFFFF) {
-                    const SInt64 quelle = zahl <= 4 ? e + 8 : SInt64(f.u32(e + 8));
-                    if (f.passt(quelle, SInt64(zahl))) {
+                    const std::span<const UInt8> text = Bytefeld(f, e);
+                    if (!text.empty()) {
                         Ptr kopie = NewPtr(Size(zahl));
                         if (kopie != nullptr) {
-                            std::memcpy(kopie, f.d + quelle, std::size_t(zahl));
+                            std::memcpy(kopie, text.data(), std::size_t(zahl));
                             if (info.Geoasciikopie != nullptr) DisposePtr(info.Geoasciikopie);
                             info.Geoasciikopie = kopie;
                             info.Geoasciilaenge = SInt32(zahl);
@@ -558,9 +568,7 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
                 break;
             case 34853:
                 if ((typ == kLong || typ == kIfd) && a.unterverzeichnisse && a.exifgewuenscht && bild != nullptr) {
-                    const UInt32 offset = f.u32(e + 8);
-                    if (f.passt(offset, 2))
-                        ExifParseIFD(f.d, SInt32(f.laenge), kExifIfdGps, f.le ? 1 : 0, SInt32(offset), bild->Exifdaten);
+                    if (f.fits(e.field, 2)) Exifverzeichnislesen(a, kExifIfdGps, e.field);
                 }
                 break;
             case 40961:
@@ -576,7 +584,7 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
             a.unbekanntanzahl >= 0 && a.unbekanntanzahl < kTiffunbekanntmax)
             a.unbekanntliste[a.unbekanntanzahl++] = tag;
     }
-    return ifd + 2 + 12 * SInt64(anzahl);
+    return SInt64(verzeichnis.End());
 }
 
 void Unterverzeichnislesen(const Aufruf& a, SInt64 offset) {
@@ -623,36 +631,32 @@ bool Tiffifdlesen(const UInt8* daten, SInt32& position, bool littleendian, SInt3
         Tiffinforecloeschen(info);
         if (exifgewuenscht && bild != nullptr && bild->Exifdaten == nullptr) ExifAllocInfo(bild->Exifdaten);
     }
-    if (daten == nullptr || laenge <= 0) {
-        if (daten == nullptr) laenge = 0;
-    }
-    const Daten f{daten, laenge > 0 ? laenge : 0, littleendian};
+    const ByteReader f(daten, laenge > 0 ? std::size_t(laenge) : 0, littleendian);
+    const SInt64 datenlaenge = SInt64(f.size());
     const Aufruf a{f, info, unbekanntanzahl, unbekanntliste, unterverzeichnisse, modus, dateiname,
                    jpeglaengeposition, jpegoffsetposition, fehlermelden, unbekanntelisten, exifgewuenscht,
                    imunterverzeichnis, beschreibungalsueberschrift, vorschau};
 
     bool gut = false;
-    if (f.passt(position, 2)) {
+    if (position >= 0 && f.fits(UInt64(position), 2)) {
         SInt64 ifd = position;
-        std::vector<SInt64> besucht;
+        // The chain of next-directory offsets: inside the data, not a
+        // directory already read (loops of any length end).
+        pv::formats::ifd::Chain kette(kKettenmax);
+        kette.Enter(UInt64(ifd));
         for (;;) {
             const SInt64 ende = Eintraegelesen(a, ifd);
             if (ende < 0) {
-                if (ifd == position) position = SInt32(ifd + 2 <= f.laenge ? ifd + 2 : f.laenge);
+                if (ifd == position) position = SInt32(ifd + 2 <= datenlaenge ? ifd + 2 : datenlaenge);
                 break;
             }
             if (ifd == position) gut = true;
-            position = SInt32(ende < f.laenge ? ende : f.laenge);
+            position = SInt32(ende < datenlaenge ? ende : datenlaenge);
             if (!kettefolgen) break;
-            // Follow the next-IFD offset: inside the data, not a directory
-            // already read (a visited set stops loops of any length).
-            besucht.push_back(ifd);
-            const SInt64 naechster = f.u32(ende);
-            if (f.passt(ende, 4)) position = SInt32(ende + 4);
-            if (naechster < 1 || naechster > f.laenge - 1 || SInt32(besucht.size()) >= kKettenmax) break;
-            bool gesehen = false;
-            for (SInt64 b : besucht) gesehen = gesehen || b == naechster;
-            if (gesehen) break;
+            ByteReader naechsterfeld = f.at(UInt64(ende));
+            const SInt64 naechster = naechsterfeld.u32();
+            if (naechsterfeld.ok()) position = SInt32(ende + 4);
+            if (naechster < 1 || naechster > datenlaenge - 1 || !kette.Enter(UInt64(naechster))) break;
             ifd = naechster;
         }
     } else if (fehlermelden && !vorschau) {
@@ -680,14 +684,14 @@ bool Tiffifdlesen(const UInt8* daten, SInt32& position, bool littleendian, SInt3
 
 void Tiffexifasciiuebernehmen(Bildrec* bild, const UInt8* daten, SInt32 position, bool littleendian, UInt16 tag,
                               SInt32 laenge) {
-    if (bild == nullptr || bild->Exifdaten == nullptr || daten == nullptr) return;
-    const Daten f{daten, laenge > 0 ? laenge : 0, littleendian};
-    if (!f.passt(position, 12)) return;
-    const UInt32 anzahl = f.u32(SInt64(position) + 4);
-    if (anzahl == 0 || anzahl > 0x7FFFFFFF) return;
-    const SInt64 quelle = anzahl <= 4 ? SInt64(position) + 8 : SInt64(f.u32(SInt64(position) + 8));
-    if (!f.passt(quelle, anzahl)) return;
-    ExifSetTagBytes(bild->Exifdaten, kExifIfd0, tag, kAscii, daten + quelle, SInt32(anzahl));
+    if (bild == nullptr || bild->Exifdaten == nullptr || daten == nullptr || position < 0) return;
+    const ByteReader f(daten, laenge > 0 ? std::size_t(laenge) : 0, littleendian);
+    Entry e;
+    if (!pv::formats::ifd::ReadEntryAt(f, UInt64(position), e)) return;
+    if (e.count == 0 || e.count > 0x7FFFFFFF) return;
+    const std::span<const UInt8> text = Bytefeld(f, e);
+    if (text.empty()) return;
+    ExifSetTagBytes(bild->Exifdaten, kExifIfd0, tag, kAscii, text.data(), SInt32(e.count));
 }
 
 void Tifftaghexholen(UInt16 tag, Str255& text) {
@@ -701,17 +705,14 @@ bool Tiff_exif_einlesen(Bildrec* bild, const UInt8* block, SInt32 laenge, SInt32
     thumbnailoffset = 0;
     thumbnaillaenge = 0;
     if (block == nullptr || laenge < 8) return false;
-    bool le;
-    if (block[0] == 'I' && block[1] == 'I') {
-        le = true;
-    } else if (block[0] == 'M' && block[1] == 'M') {
-        le = false;
-    } else {
-        return false;
-    }
-    const Daten f{block, laenge, le};
-    const SInt64 ifd0 = f.u32(4);
-    if (f.u16(2) <= 41 || ifd0 < 8 || ifd0 > laenge - 1) return false;
+    ByteReader f(block, std::size_t(laenge));
+    const UInt16 ordnung = f.u16be();
+    if (ordnung != 0x4949 && ordnung != 0x4D4D) return false;  // "II" or "MM"
+    const bool le = ordnung == 0x4949;
+    f.setLittleEndian(le);
+    const UInt32 kennung = f.u16();
+    const SInt64 ifd0 = f.u32();
+    if (!f.ok() || kennung <= 41 || ifd0 < 8 || ifd0 > laenge - 1) return false;
 
     const Str255 leer;
     SInt32 unbekannt = 0;
@@ -725,10 +726,11 @@ bool Tiff_exif_einlesen(Bildrec* bild, const UInt8* block, SInt32 laenge, SInt32
     orientierung = info.Orientierung;
 
     // The thumbnail stands in IFD1, the directory after IFD0.
-    SInt32 ifd1 = SInt32(f.u32(position));
+    ByteReader naechster = f.at(UInt64(position));
+    SInt32 ifd1 = SInt32(naechster.u32());
     SInt32 thumbnail = info.Jpeginterchangeformat;
     SInt32 thumblaenge = info.Jpeginterchangeformatlaenge;
-    if (ifd1 >= 8 && ifd1 < laenge - 1 && ifd1 != SInt32(ifd0) && f.passt(position, 4)) {
+    if (naechster.ok() && ifd1 >= 8 && ifd1 < laenge - 1 && ifd1 != SInt32(ifd0)) {
         Tiffinforec info1;
         Tiffifdlesen(block, ifd1, le, laenge, info1, true, unbekannt, nullptr, false, modus, leer, false, lpos, opos,
                      false, false, false, false, false, true);
@@ -738,7 +740,7 @@ bool Tiff_exif_einlesen(Bildrec* bild, const UInt8* block, SInt32 laenge, SInt32
         }
         Tiffinforecfreigeben(info1);
     }
-    if (thumbnail > 0 && thumblaenge > 0 && f.passt(thumbnail, thumblaenge)) {
+    if (thumbnail > 0 && thumblaenge > 0 && f.fits(UInt64(thumbnail), UInt64(thumblaenge))) {
         thumbnailoffset = thumbnail;
         thumbnaillaenge = thumblaenge;
     }

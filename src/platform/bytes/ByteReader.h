@@ -4,6 +4,12 @@
 // result), leaves the position where it was and sets the flag, and every read
 // after a failure yields zero too. A parser reads a record or block and then
 // tests ok() once.
+//
+// Formats whose byte order the file itself states (TIFF and EXIF directories)
+// set it once with setLittleEndian and read with u16(), u32() and f64();
+// random access goes through at(offset) (a reader positioned there) or
+// slice(offset, n) (a bounded view), so a bad offset fails the reader that
+// was made for it, and fits(offset, n) asks first without reading.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +28,9 @@ public:
     ByteReader(const void* data, std::size_t size)
         : data_(static_cast<const UInt8*>(data)), size_(data ? size : 0) {}
     explicit ByteReader(std::span<const UInt8> bytes) : ByteReader(bytes.data(), bytes.size()) {}
+    ByteReader(const void* data, std::size_t size, bool littleEndian) : ByteReader(data, size) {
+        little_ = littleEndian;
+    }
 
     // State
     bool ok() const { return ok_; }
@@ -35,6 +44,13 @@ public:
     bool has(std::size_t n) const { return ok_ && n <= size_ - pos_; }
     // The whole span this reader covers.
     std::span<const UInt8> span() const { return {data_, size_}; }
+    // Whether [offset, offset + n) lies inside the span (whatever the state).
+    bool fits(UInt64 offset, UInt64 n) const { return offset <= size_ && n <= size_ - offset; }
+
+    // The byte order of u16(), u32(), u64() and f64(); sub-readers, slices
+    // and at() inherit it.
+    bool littleEndian() const { return little_; }
+    void setLittleEndian(bool little) { little_ = little; }
 
     // Moves to an absolute position; a position past the end fails.
     bool seek(std::size_t pos) {
@@ -65,6 +81,19 @@ public:
     SInt64 s64be() { return SInt64(u64be()); }
     SInt64 s64le() { return SInt64(u64le()); }
 
+    // Integers and IEEE doubles in the reader's own byte order.
+    UInt16 u16() { return little_ ? u16le() : u16be(); }
+    UInt32 u32() { return little_ ? u32le() : u32be(); }
+    UInt64 u64() { return little_ ? u64le() : u64be(); }
+    SInt16 s16() { return SInt16(u16()); }
+    SInt32 s32() { return SInt32(u32()); }
+    double f64() {
+        const UInt64 bits = u64();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+
     // 16.16 fixed point, big-endian.
     Fixed fixed() { return s32be(); }
     // A four-character code as stored (big-endian).
@@ -79,6 +108,15 @@ public:
         if (n) std::memcpy(dst, data_ + pos_, n);
         pos_ += n;
         return true;
+    }
+    // A view of the next n bytes without moving (empty and failed when they
+    // do not fit).
+    std::span<const UInt8> peek(std::size_t n) {
+        if (!has(n)) {
+            failHere();
+            return {};
+        }
+        return {data_ + pos_, n};
     }
     // A view of the next n bytes (empty on failure); valid while the
     // underlying bytes live.
@@ -135,7 +173,7 @@ public:
             failHere();
             return failedReader();
         }
-        ByteReader r(data_ + pos_, n);
+        ByteReader r(data_ + pos_, n, little_);
         pos_ += n;
         return r;
     }
@@ -143,8 +181,17 @@ public:
     // without moving. Out of range gives a failed empty reader (and leaves
     // this reader as it is: looking at an offset is not a read of this one).
     ByteReader slice(std::size_t offset, std::size_t n) const {
-        if (!ok_ || offset > size_ || n > size_ - offset) return failedReader();
-        return ByteReader(data_ + offset, n);
+        if (!ok_ || !fits(offset, n)) return failedReader();
+        return ByteReader(data_ + offset, n, little_);
+    }
+    // A reader over this reader's whole span positioned at `offset` (random
+    // access to an offset read from the data), this one left as it is. An
+    // offset past the end gives a failed reader.
+    ByteReader at(UInt64 offset) const {
+        if (!ok_ || offset > size_) return failedReader();
+        ByteReader r(data_, size_, little_);
+        r.pos_ = std::size_t(offset);
+        return r;
     }
 
 private:
@@ -181,6 +228,7 @@ private:
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
     bool ok_ = true;
+    bool little_ = false;
 };
 
 }  // namespace pv::bytes
