@@ -42,3 +42,5 @@ int PvFuzzTiffDirectory(const std::uint8_t* data, std::size_t size);
 int PvFuzzTiffLzw(const std::uint8_t* data, std::size_t size);
 // TIFF files through the TIFF reader.
 int PvFuzzTiff(const std::uint8_t* data, std::size_t size);
+// Palette files (raw colour tables) through the palette file reader.
+int PvFuzzPaletteFile(const std::uint8_t* data, std::size_t size);
