@@ -44,3 +44,5 @@ int PvFuzzTiffLzw(const std::uint8_t* data, std::size_t size);
 int PvFuzzTiff(const std::uint8_t* data, std::size_t size);
 // Palette files (raw colour tables) through the palette file reader.
 int PvFuzzPaletteFile(const std::uint8_t* data, std::size_t size);
+// QuickDraw pictures through the PICT analysis.
+int PvFuzzPictAnalysis(const std::uint8_t* data, std::size_t size);
