@@ -101,12 +101,13 @@ protected:
     std::string ordner_;
 };
 
-// ImageMagick's bounding box ("%@", WxH+X+Y) of a PPM of the image's colours.
+// What ImageMagick's -trim keeps of a PPM of the image's colours: the size
+// and page offset of the trimmed image.
 Rechteck Imagemagickbox(const std::string& ppm) {
     std::string text;
-    EXPECT_TRUE(pvtool::Programm({pvtool::kConvert, ppm, "-format", "%@", "info:"}, text));
+    EXPECT_TRUE(pvtool::Programm({pvtool::kConvert, ppm, "-trim", "-format", "%w %h %X %Y", "info:"}, text));
     int w = 0, h = 0, x = 0, y = 0;
-    EXPECT_EQ(std::sscanf(text.c_str(), "%dx%d+%d+%d", &w, &h, &x, &y), 4) << text;
+    EXPECT_EQ(std::sscanf(text.c_str(), "%d %d %d %d", &w, &h, &x, &y), 4) << text;
     return {x, y, x + w, y + h};
 }
 
