@@ -44,3 +44,7 @@ int PvFuzzTiffLzw(const std::uint8_t* data, std::size_t size);
 int PvFuzzTiff(const std::uint8_t* data, std::size_t size);
 // JPEG files through the JPEG reader, full and as a reduced preview.
 int PvFuzzJpeg(const std::uint8_t* data, std::size_t size);
+// Palette files (raw colour tables) through the palette file reader.
+int PvFuzzPaletteFile(const std::uint8_t* data, std::size_t size);
+// QuickDraw pictures through the PICT analysis.
+int PvFuzzPictAnalysis(const std::uint8_t* data, std::size_t size);

@@ -2,13 +2,6 @@
 
 #include "windows/WindowStandIns.h"
 
-SInt32 PrvNeuQuantPalette(Ptr, SInt32 width, SInt32, SInt32, UInt8*, Ptr* extra1, Ptr* extra2) {
-    if (extra1) *extra1 = nullptr;
-    if (extra2) *extra2 = nullptr;
-    pv::standins::RecordCall(pv::standins::Call{"PrvNeuQuantPalette", nullptr, nullptr, width, {}, false});
-    return unimpErr;
-}
-
 SInt32 PrvRenderClippingPath(GWorldPtr gw, Handle, SInt32 length, bool& top, bool& left, bool& bottom, bool& right,
                              SInt32& minColumn, SInt32& minRow, SInt32& maxColumn, SInt32& maxRow) {
     top = left = bottom = right = false;

@@ -9,7 +9,6 @@
 
 #include "bridges/PrvBundle.h"
 #include "bridges/PrvGWorld.h"
-#include "bridges/PrvImageServiceStandIns.h"
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
@@ -27,7 +26,8 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "processing/AlphaChannel.h"
-#include "processing/QuantiserStandIns.h"
+#include "processing/NeuQuant.h"
+#include "processing/Octree.h"
 #include "shell/Globals.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -381,9 +381,11 @@ bool Optimalepalettebauen(Bildrec* bild, SInt32 tiefe, SInt32 batch, SInt32 farb
         std::array<UInt8, 768> tabelle{};
         Ptr leer1 = nullptr, leer2 = nullptr;
         GWorldLock sperre(gw);
-        if (PrvNeuQuantPalette(PrvGetBaseAddr(gw), breite, hoehe, PrvGetRowBytes(gw), tabelle.data(), &leer1,
-                               &leer2) != noErr)
-            return false;
+        const SInt32 status =
+            PrvNeuQuantPalette(PrvGetBaseAddr(gw), breite, hoehe, PrvGetRowBytes(gw), tabelle.data(), &leer1, &leer2);
+        if (status == memFullErr)
+            Keinspeicher(SInt32(std::min<SInt64>(SInt64(breite) * hoehe * 3, 0x7FFFFFFF)), breite, hoehe, 32, batch);
+        if (status != noErr) return false;
         Tabelleuebernehmen(tabelle.data(), bild->Bildpalette);
         return true;
     }
@@ -391,7 +393,8 @@ bool Optimalepalettebauen(Bildrec* bild, SInt32 tiefe, SInt32 batch, SInt32 farb
         std::array<UInt8, 768> tabelle{};
         {
             GWorldLock sperre(gw);
-            if (!Octreepalette(PrvGetBaseAddr(gw), breite, hoehe, PrvGetRowBytes(gw), tabelle.data(), n)) return false;
+            if (!Octreepalette(PrvGetBaseAddr(gw), breite, hoehe, PrvGetRowBytes(gw), tabelle.data(), n, batch))
+                return false;
         }
         Tabelleuebernehmen(tabelle.data(), bild->Bildpalette);
         if (farbenamanfang != 0 && Reserviert(reserve))

@@ -40,11 +40,6 @@ OSErr Pdithern(Bildrec* bild, SInt32 muster, bool, SInt32) { return Nichtverfueg
 OSErr Ordereddithern(Bildrec* bild, SInt32 matrixgroesse, bool) {
     return Nichtverfuegbar("Ordereddithern", bild, matrixgroesse);
 }
-OSErr Minimum(Bildrec* bild, Rect& inhalt, bool, SInt32 toleranz, const Minimumseiten&, bool& gefunden) {
-    inhalt = Rect{};
-    gefunden = false;
-    return Nichtverfuegbar("Minimum", bild, toleranz);
-}
 OSErr Ausfransenfilter(Bildrec* bild, bool, SInt32, SInt32 breite, const RGBColor&) {
     return Nichtverfuegbar("Ausfransenfilter", bild, breite);
 }

@@ -10,6 +10,7 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
+#include "processing/Trimming.h"
 
 struct Bildrec;
 
@@ -57,12 +58,5 @@ OSErr Dokantenverstaerkung(Bildrec* bild, SInt32 staerke, SInt32 matrix, GWorldP
 // Pattern dithering and ordered dithering to 1 bit.
 OSErr Pdithern(Bildrec* bild, SInt32 muster, bool batch, SInt32 art);
 OSErr Ordereddithern(Bildrec* bild, SInt32 matrixgroesse, bool batch);
-// The rectangle of the content inside borders of the background colour
-// within the tolerance, on the sides asked for (bytes oben, links, unten,
-// rechts: 1 trim that side). `gefunden` tells whether content was found.
-struct Minimumseiten {
-    UInt8 oben = 1, links = 1, unten = 1, rechts = 1;
-};
-OSErr Minimum(Bildrec* bild, Rect& inhalt, bool batch, SInt32 toleranz, const Minimumseiten& seiten, bool& gefunden);
 // Frays the image's borders (kind 0 or 1, width in pixels) into the colour.
 OSErr Ausfransenfilter(Bildrec* bild, bool batch, SInt32 art, SInt32 breite, const RGBColor& farbe);

@@ -262,6 +262,21 @@ TEST_F(Aktionen, MarginsTakeTheActionsColour) {
     EXPECT_EQ(bild.at(0, 1) & 0xFFFFFF, 0xFF0080u);
 }
 
+// Trimming with a tolerance crops to what differs from the action's colour.
+TEST_F(Aktionen, TrimWithToleranceCropsToTheContent) {
+    Bild bild(6, 5);
+    for (SInt32 y = 0; y < 5; ++y)
+        for (SInt32 x = 0; x < 6; ++x)
+            if (x < 1 || x > 3 || y < 2) pvtest::Rohwertsetzen(bild.b->Bildgworld, x, y, (x + y) % 2 ? 0xFFFFFF : 0xFCFEFF);
+    Aktion aktion(47);
+    Aktioni32setzen(aktion.a, 208, 3);
+    Aktionfarbesetzen(aktion.a, kAktionfarbe1, RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+    ASSERT_TRUE(Los(bild.b, aktion.a));
+    EXPECT_EQ(bild.b->Bildbreite, 3);
+    EXPECT_EQ(bild.b->Bildhoehe, 3);
+    EXPECT_EQ(bild.at(0, 0) & 0xFFFFFF, Ort(1, 2) & 0xFFFFFF);
+}
+
 TEST_F(Aktionen, ScaleIntoABox) {
     struct Fall {
         const char* name;
@@ -601,7 +616,7 @@ TEST_F(Aktionen, MissingOperationFailsTheFileAndTheRunGoesOn) {
         const char* routine;
     };
     const Fall faelle[] = {{67, "Dosepia"}, {11, "Dominimalepalette"}, {25, "Dokantenverstaerkung"},
-                           {47, "Minimum"}, {66, "Sonderfunktionweissabgleich"}, {40, "Texteinsetzen"}};
+                           {24, "Doschwellwert"}, {66, "Sonderfunktionweissabgleich"}, {40, "Texteinsetzen"}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.routine);
         Bild bild(3, 2);

@@ -421,37 +421,60 @@ TEST_F(DepthChange, MissingOrShortPaletteFileKeepsThePalette) {
     }
 }
 
-// The optimal palettes wait for their quantisers: each path fails and leaves
-// the image (pixels, palette, depth, alpha channel) exactly as it was.
-TEST_F(DepthChange, UnavailableQuantiserFailsAndLeavesTheImage) {
-    struct Fall {
-        int von, nach;
-        SInt32 art, methode;
-        const char* aufruf;
-    };
-    const Fall faelle[] = {
-        {32, 8, kPaletteoptimal, kQuantisiereroctree, "Octreepalette"},
-        {32, 8, kPaletteoptimal, kQuantisiererneuquant, "PrvNeuQuantPalette"},
-    };
+// The octree and NeuQuant quantisers build the 8-bit palette of a 32-bit
+// image: every colour of an image with few colours survives.
+TEST_F(DepthChange, QuantisersKeepFewColours) {
     const std::vector<Rgb> farben{kWeiss, kRot, kGruenlich, kSchwarz};
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(testing::Message() << f.von << " -> " << f.nach << " method " << f.methode);
-        G_origingParameterPtr->Editcolorreductionmethod = f.methode;
-        pv::standins::ClearCalls();
-        Bildrec* b = bilder_.Neu(f.von, 4, 2, Muster(4, 2, farben), farben);
-        Kanalanlegen(b);
-        std::array<RGBColor, 256> palette;
-        std::copy(b->Bildpalette, b->Bildpalette + 256, palette.begin());
-        GWorldPtr vorher = b->Bildgworld;
-        CTabHandle tabelle = b->Bildfarbtabelle;
-        EXPECT_FALSE(Farbtiefeaendern(b, SInt16(f.nach), false, true, true, 0, 0, f.art, 1, 1));
-        EXPECT_TRUE(Aufgerufen(f.aufruf));
-        EXPECT_EQ(b->Bildgworld, vorher);
-        EXPECT_EQ(b->Bildfarbtabelle, tabelle);
-        EXPECT_EQ(b->Bildtiefe, f.von);
-        EXPECT_NE(b->Alphagworld, nullptr);
-        EXPECT_EQ(b->Formatname, "BMP");
-        for (int i = 0; i < 256; ++i) ASSERT_TRUE(Gleich(b->Bildpalette[i], palette[std::size_t(i)])) << i;
+    for (const SInt32 methode : {SInt32(kQuantisiereroctree), SInt32(kQuantisiererneuquant)}) {
+        SCOPED_TRACE(testing::Message() << "method " << methode);
+        G_origingParameterPtr->Editcolorreductionmethod = methode;
+        const std::vector<Rgb> pixel = Muster(40, 30, farben);
+        Bildrec* b = bilder_.Neu(32, 40, 30, pixel);
+        ASSERT_TRUE(Farbtiefeaendern(b, 8, false, true, true, 0, 0, kPaletteoptimal, 0, 0));
+        EXPECT_EQ(b->Bildtiefe, 8);
+        for (SInt32 y = 0; y < 30; ++y)
+            for (SInt32 x = 0; x < 40; ++x) {
+                const Rgb ist = Pixelfarbe(b->Bildgworld, x, y), soll = pixel[std::size_t(y * 40 + x)];
+                for (int shift : {16, 8, 0})
+                    ASSERT_LE(std::abs(int((ist >> shift) & 0xFF) - int((soll >> shift) & 0xFF)), 6)
+                        << x << "," << y;
+            }
+    }
+}
+
+// Whichever allocation fails while a quantiser builds the palette, the depth
+// change either completes or fails and leaves the image (pixels, palette,
+// depth, alpha channel) exactly as it was.
+TEST_F(DepthChange, QuantiserOutOfMemoryLeavesTheImage) {
+    std::vector<Rgb> pixel(32 * 32);
+    for (std::size_t i = 0; i < pixel.size(); ++i) pixel[i] = Rgb(i * 2654435761u) & 0xFFFFFF;
+    for (const SInt32 methode : {SInt32(kQuantisiereroctree), SInt32(kQuantisiererneuquant)}) {
+        G_origingParameterPtr->Editcolorreductionmethod = methode;
+        int fehlschlaege = 0;
+        for (int erfolge = 0; erfolge < 16; ++erfolge) {
+            SCOPED_TRACE(testing::Message() << "method " << methode << ", failing after " << erfolge);
+            Bildrec* b = bilder_.Neu(32, 32, 32, pixel);
+            Kanalanlegen(b);
+            std::array<RGBColor, 256> palette;
+            std::copy(b->Bildpalette, b->Bildpalette + 256, palette.begin());
+            GWorldPtr vorher = b->Bildgworld;
+            pv::memory::InjectAllocationFailureAfter(erfolge);
+            const bool ok = Farbtiefeaendern(b, 8, false, false, false, 0, 0, kPaletteoptimal, 0, 0);
+            pv::memory::ClearFailureInjection();
+            if (ok) {
+                EXPECT_EQ(b->Bildtiefe, 8);
+                continue;
+            }
+            ++fehlschlaege;
+            EXPECT_EQ(b->Bildgworld, vorher);
+            EXPECT_EQ(b->Bildtiefe, 32);
+            EXPECT_NE(b->Alphagworld, nullptr);
+            for (int i = 0; i < 256; ++i) ASSERT_TRUE(Gleich(b->Bildpalette[i], palette[std::size_t(i)])) << i;
+            for (SInt32 y = 0; y < 32; y += 5)
+                for (SInt32 x = 0; x < 32; x += 3)
+                    ASSERT_EQ(Pixelfarbe(b->Bildgworld, x, y), pixel[std::size_t(y * 32 + x)]) << x << "," << y;
+        }
+        EXPECT_GT(fehlschlaege, 0);
     }
 }
 
