@@ -211,10 +211,6 @@ bool Exifblockausrawschreiben(const FSSpec& raw, const FSSpec&) {
     Aufzeichnen("Exifblockausrawschreiben", nullptr, 0, Str255(raw.name));
     return false;
 }
-bool Palettesichern(const FSSpec& datei, const RGBColor*) {
-    Aufzeichnen("Palettesichern", nullptr, 0, Str255(datei.name));
-    return false;
-}
 Str255 Pcdgetpcdserial(SInt16 vrefnum) {
     Aufzeichnen("Pcdgetpcdserial", nullptr, vrefnum);
     return Str255();

@@ -91,7 +91,6 @@ bool ReadFileMetadata(const FSSpec& datei, bool& hatiptc, bool& hatxmp);
 bool Setxmplabel(const FSSpec& datei, SInt32 label);
 bool Dosetexifdatefromraw(const FSSpec& raw, const FSSpec& jpeg);
 bool Exifblockausrawschreiben(const FSSpec& raw, const FSSpec& jpeg);
-bool Palettesichern(const FSSpec& datei, const RGBColor* palette);
 Str255 Pcdgetpcdserial(SInt16 vrefnum);
 // The slideshow setting of the group name length (batch code 41); 0 while
 // the slideshow settings have no such field.

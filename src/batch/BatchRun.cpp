@@ -40,6 +40,7 @@
 #include "platform/text/TextUtils.h"
 #include "platform/ui/Lists.h"
 #include "prefs/Parameterrec.h"
+#include "processing/PaletteFiles.h"
 #include "shell/Globals.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -685,7 +686,7 @@ void Abschliessen(Lauf& l) {
             FSSpec datei = l.ziel;
             datei.name = Str63(Programmstring(kStringpalettename));
             Infotitelausgeben(prozent, Programmstring(kStringpalettefrage));
-            Palettesichern(datei, palette);
+            Palettesichern(datei, palette, 256);
         }
         Infodialogloeschen(prozent);
         DisposeHandle(l.farben);

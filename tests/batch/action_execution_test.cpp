@@ -269,8 +269,8 @@ TEST_F(Aktionen, TrimWithToleranceCropsToTheContent) {
         for (SInt32 x = 0; x < 6; ++x)
             if (x < 1 || x > 3 || y < 2) pvtest::Rohwertsetzen(bild.b->Bildgworld, x, y, (x + y) % 2 ? 0xFFFFFF : 0xFCFEFF);
     Aktion aktion(47);
-    Aktioni32setzen(aktion.a, 208, 3);
-    Aktionfarbesetzen(aktion.a, kAktionfarbe1, RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+    aktion.a->Ganz[40] = 3;
+    aktion.a->Farbe1setzen(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
     ASSERT_TRUE(Los(bild.b, aktion.a));
     EXPECT_EQ(bild.b->Bildbreite, 3);
     EXPECT_EQ(bild.b->Bildhoehe, 3);
