@@ -11,6 +11,7 @@
 #include "foundation/FoundationReaderStandIns.h"
 #include "metadata/MetadataReaderStandIns.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 
 namespace pv::fileio::detail {
 namespace {
@@ -930,7 +931,7 @@ Boolean Formatdurchprobieren(Bildrec* bild, Ptr& puffer, SInt32& laenge, FSSpec&
                    .abgebrochen = abgebrochen,
                    .merker = merker,
                    .typbehalten = typbehalten};
-    const bool nurklareformate = G_origingParameterPtr && G_origingParameterPtr->Openonlyclearformats != 0;
+    const bool nurklareformate = pv::prefs::Settings().Openonlyclearformats != 0;
     constexpr OSType kKodakraw = FourCC("KDC ");
 
     for (const pv::fileio::detail::Probeeintrag& eintrag : pv::fileio::detail::Probetabelle()) {
