@@ -337,13 +337,14 @@ bool Gruppenende(Mfdateirec& r, Mfdateihdl naechster) {
 // frees it again; true when it loaded. The image is handed out in `bild` when
 // asked for.
 bool Ladenmitfehlern(Lauf& l, const FSSpec& quelle, Bildrec** behalten = nullptr) {
-    const SInt32 vorher = P().Batchshowerrors;
-    P().Batchshowerrors = 1;
     Bildrec* bild = nullptr;
     const SInt32 wahl = std::max<SInt32>(l.mf->Quelle.Formatwahl, 1);
-    const bool geladen = Bildladen(wahl, bild, true, quelle, false, 1, false, false, 0, 0, false,
-                                   nullptr, &l.mf->Laufbereich);
-    P().Batchshowerrors = vorher;
+    bool geladen = false;
+    {
+        const pv::prefs::SettingsOverride fehlerzeigen([](Parameterrec& q) { q.Batchshowerrors = 1; });
+        geladen = Bildladen(wahl, bild, true, quelle, false, 1, false, false, 0, 0, false, nullptr,
+                            &l.mf->Laufbereich);
+    }
     if (!geladen) return false;
     if (behalten)
         *behalten = bild;
