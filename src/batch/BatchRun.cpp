@@ -90,7 +90,6 @@ Ergebnisregel Regel(SInt16 code) {
     }
 }
 
-// The settings a run changes and puts back.
 struct Lauf {
     Mfrec* mf = nullptr;
     SInt16 funktion = 0;

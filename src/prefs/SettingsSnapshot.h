@@ -24,7 +24,8 @@
 
 namespace pv::prefs {
 
-// The settings as a decode or a write on this thread sees them (above).
+// The settings as a decode or a write on this thread sees them (above). The
+// reference stays valid while the innermost snapshot or override lives.
 const Parameterrec& Settings();
 
 // A copy of the settings, installed as what Settings() gives on this thread
