@@ -7,6 +7,7 @@
 #include "batch/BatchRun.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "batch/BatchFunctionStandIns.h"
@@ -40,6 +41,7 @@
 #include "platform/text/TextUtils.h"
 #include "platform/ui/Lists.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "processing/PaletteFiles.h"
 #include "shell/Globals.h"
 #include "windows/Bildrec.h"
@@ -86,13 +88,6 @@ Ergebnisregel Regel(SInt16 code) {
             return Ergebnisregel::bleibt;
     }
 }
-
-// The settings a run changes and puts back.
-struct Gesicherteeinstellungen {
-    SInt16 openformatselection = 0;
-    SInt32 savecreatelowsrc = 0;
-    SInt32 savegifminimize = 0;
-};
 
 struct Lauf {
     Mfrec* mf = nullptr;
@@ -341,13 +336,14 @@ bool Gruppenende(Mfdateirec& r, Mfdateihdl naechster) {
 // frees it again; true when it loaded. The image is handed out in `bild` when
 // asked for.
 bool Ladenmitfehlern(Lauf& l, const FSSpec& quelle, Bildrec** behalten = nullptr) {
-    const SInt32 vorher = P().Batchshowerrors;
-    P().Batchshowerrors = 1;
     Bildrec* bild = nullptr;
     const SInt32 wahl = std::max<SInt32>(l.mf->Quelle.Formatwahl, 1);
-    const bool geladen = Bildladen(wahl, bild, true, quelle, false, 1, false, false, 0, 0, false,
-                                   nullptr, &l.mf->Laufbereich);
-    P().Batchshowerrors = vorher;
+    bool geladen = false;
+    {
+        const pv::prefs::SettingsOverride fehlerzeigen([](Parameterrec& q) { q.Batchshowerrors = 1; });
+        geladen = Bildladen(wahl, bild, true, quelle, false, 1, false, false, 0, 0, false, nullptr,
+                            &l.mf->Laufbereich);
+    }
     if (!geladen) return false;
     if (behalten)
         *behalten = bild;
@@ -753,13 +749,15 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     }
     // 5.
     mf->Laufpsdbatch = 1;
-    Gesicherteeinstellungen alt;
-    alt.openformatselection = p.Openformatselection;
-    alt.savecreatelowsrc = p.Savecreatelowsrc;
-    alt.savegifminimize = p.Savegifminimize;
-    p.Openformatselection = mf->Quelle.Formatwahl;
-    p.Savecreatelowsrc = 0;
-    if (p.Savegifcreateanimation == 1) p.Savegifminimize = 0;
+    // For the run: the batch window's load format, no low-resolution
+    // companions, and no minimising when frames become one animation.
+    std::optional<pv::prefs::SettingsOverride> laufeinstellungen;
+    laufeinstellungen.emplace([formatwahl = mf->Quelle.Formatwahl,
+                               animation = p.Savegifcreateanimation == 1](Parameterrec& q) {
+        q.Openformatselection = formatwahl;
+        q.Savecreatelowsrc = 0;
+        if (animation) q.Savegifminimize = 0;
+    });
     p.Openpsdforall = 0;
     Texteintragsetzen(l, kItemstatus, Programmstring(kStringlaeuft));
     Texteintragsetzen(l, kItemstop, Programmstring(kStringstop));
@@ -898,9 +896,7 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
         Seiteneulesen(mf, false);
     }
     // 9.
-    p.Openformatselection = alt.openformatselection;
-    p.Savecreatelowsrc = alt.savecreatelowsrc;
-    p.Savegifminimize = alt.savegifminimize;
+    laufeinstellungen.reset();
     if (G_gifpaletteptr) DisposePtr(reinterpret_cast<Ptr>(G_gifpaletteptr));
     G_gifpaletteptr = altepalette;
     Texteintragsetzen(l, kItemstatus, Programmstring(kStringfertig));

@@ -7,6 +7,7 @@
 // source's dates, writes the batch log line, copies unreadable files when
 // asked and deletes the source when asked.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "batch/ActionExecution.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "prefs/SettingsSnapshot.h"
 #include "shell/Globals.h"
 #include "slideshow/FilmFrames.h"
 #include "windows/Bildrec.h"
@@ -199,10 +201,9 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
     Speichereinstellungen& einstellungen = *G_saveprefsptr;
 
     // 1.
-    const SInt32 psdimport = p.Openpsdimport;
-    const bool psdgetrennt = p.Openpsdseparatelayers != 0;
-    if (psdgetrennt) p.Openpsdimport = 0;
-    const SInt32 speicherflag = Speicherwort(einstellungen, kSpeicherflag);
+    // Layers read as images of their own: no import as one image for this step.
+    std::optional<pv::prefs::SettingsOverride> psdebenen;
+    if (p.Openpsdseparatelayers != 0) psdebenen.emplace([](Parameterrec& q) { q.Openpsdimport = 0; });
     Schrittzustand z;
     z.eigenesformat = p.Batchuseoriginalformat != 0;
     bool ok = true;
@@ -339,7 +340,9 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
             datei.name = Str63(kurz);
             HFSUniStr255 uniname = Unicodeziel(name);
             SInt32 uniflag = 1;
-            Speicherwortsetzen(einstellungen, kSpeicherflag, p.Batchwwwready != 0 ? 0 : 1);
+            // This save's own save settings: "batch www ready" saves without resources.
+            Speichereinstellungen dieseeinstellungen = einstellungen;
+            Speicherwortsetzen(dieseeinstellungen, kSpeicherflag, p.Batchwwwready != 0 ? 0 : 1);
 
             const bool filmlauf = p.Savemoviekind == 1 && code == kFilmcode;
             const bool picslauf = p.Savepicscreateonefromall == 1 && code == kPicscode && mf;
@@ -358,7 +361,7 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                     ok = Picssichern(bild, mf->Picsdatei, 1, 32000, 1, 0);
                 } else if (code == kGifcode && bild->Filmtyp == FourCC("FLI ")) {
                     ok = Bildspeichern(bild, datei, uniname, uniflag, false, true, false, false, 1, false,
-                                       einstellungen);
+                                       dieseeinstellungen);
                     if (ok) {
                         geschrieben = bild->Dateispec;
                         gespeichert = true;
@@ -380,11 +383,13 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                         gespeichert = true;
                     }
                 } else {
-                    const SInt32 tiffexif = p.Savetiffexif;
                     const bool mehrseitig = p.Savetiffmultipage == 1 || p.Savetiffmultipage == 2;
-                    if (mehrseitig && sammeldateibegonnen != 0) p.Savetiffexif = 0;
+                    // Pages added to the collecting file carry no EXIF data.
+                    std::optional<pv::prefs::SettingsOverride> ohneexif;
+                    if (mehrseitig && sammeldateibegonnen != 0)
+                        ohneexif.emplace([](Parameterrec& q) { q.Savetiffexif = 0; });
                     ok = Bildspeichern(bild, datei, uniname, uniflag, false, true, false, false, 1, false,
-                                       einstellungen);
+                                       dieseeinstellungen);
                     if (ok) {
                         datei = bild->Dateispec;
                         // The save names the file with its long name but never
@@ -420,7 +425,6 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                             }
                         }
                     }
-                    if (mehrseitig) p.Savetiffexif = tiffexif;
                 }
                 if (!ok) {
                     fehlgeschlagen = true;
@@ -466,10 +470,8 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
         PrvDeleteFile(quelle);
 
     // 6.
-    Speicherwortsetzen(einstellungen, kSpeicherflag, speicherflag);
     if (Speicherindexnumeriertermitteln(zielposition) == kTiffcode && p.Savetiffmultipage == 2)
         sammeldateibegonnen = 0;
-    if (psdgetrennt) p.Openpsdimport = psdimport;
 
     if (mf) {
         if (fehlgeschlagen) Laufdateifehlgeschlagen(mf, *eintrag);

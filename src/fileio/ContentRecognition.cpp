@@ -5,6 +5,7 @@
 #include "fileio/FormatDecision.h"
 #include "fileio/ReaderTable.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 
 Boolean Formatdurchprobieren(Bildrec* bild, Ptr& puffer, SInt32& laenge, FSSpec& datei, OSType dateityp, bool& merker,
                              SInt32 modus, Prozentdialogrec*& prozent, bool& typbehalten, bool vorschau,
@@ -34,7 +35,7 @@ Boolean Formatdurchprobieren(Bildrec* bild, Ptr& puffer, SInt32& laenge, FSSpec&
                    .abgebrochen = abgebrochen,
                    .merker = merker,
                    .typbehalten = typbehalten};
-    const bool nurklareformate = G_origingParameterPtr && G_origingParameterPtr->Openonlyclearformats != 0;
+    const bool nurklareformate = pv::prefs::Settings().Openonlyclearformats != 0;
     constexpr OSType kKodakraw = FourCC("KDC ");
 
     const auto tabelle = pv::fileio::detail::Probetabelle();

@@ -24,6 +24,7 @@
 #include "platform/text/TextUtils.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "prefs/SettingsSnapshot.h"
 #include "shell/Globals.h"
 #include "shell/MenuBar.h"
 #include "slideshow/SlideshowListStandIns.h"
@@ -50,7 +51,7 @@ std::string TypAlsText(OSType typ) {
     return s;
 }
 
-SInt16 Formatwahl() { return G_origingParameterPtr ? G_origingParameterPtr->Openformatselection : 1; }
+SInt16 Formatwahl() { return pv::prefs::Settings().Openformatselection; }
 
 // ---- Entries
 

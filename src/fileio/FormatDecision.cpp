@@ -29,6 +29,7 @@
 #include "foundation/Utilities.h"
 #include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "shell/Globals.h"
 #include "shell/MenuBar.h"
 
@@ -87,8 +88,7 @@ OSErr Aufloesen(FSSpec& datei) {
 }
 
 SInt32 LadecodeDerFormatwahl() {
-    if (!G_origingParameterPtr) return 0;
-    const SInt32 wahl = G_origingParameterPtr->Openformatselection;
+    const SInt32 wahl = pv::prefs::Settings().Openformatselection;
     if (wahl <= 2 || wahl >= kFiltertransferSize) return 0;
     return G_filtertransferarr[wahl];
 }

@@ -13,6 +13,7 @@
 #include "foundation/Strings.h"
 #include "foundation/Utilities.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "shell/MenuBar.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -85,10 +86,15 @@ Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpe
 
         // A call without a file takes the format the user left in the open
         // dialog; a call with a file keeps its own.
-        if (ohnename && G_origingParameterPtr) lauf.formatindex = G_origingParameterPtr->Openformatselection;
+        if (ohnename) lauf.formatindex = pv::prefs::Settings().Openformatselection;
         lauf.ladecode = Ladecodeholen(lauf.formatindex);
 
-        Leserwaehlen(lauf);
+        {
+            // The readers see the settings as they are when the decode
+            // begins, whatever changes them meanwhile.
+            const pv::prefs::SettingsSnapshot einstellungen;
+            Leserwaehlen(lauf);
+        }
         if (lauf.ok) {
             if (lauf.abschluss == Ladeabschluss::voll) Geladenesbildabschliessen(lauf);
             if (lauf.abschluss == Ladeabschluss::kurz) Importiertesbildabschliessen(lauf);

@@ -13,6 +13,7 @@
 #include "foundation/DialogLifecycle.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "shell/WindowClosing.h"
 #include "tools/ReplaceContentStandIns.h"
 #include "windows/Bildrec.h"
@@ -169,12 +170,12 @@ bool Seitenwechselausfuehren(Bildrec* bild, OSType sichernoption, SInt32 seiteni
     seite.seite = seitenindex;
     seite.anzahl = 0;
 
-    Parameterrec* p = G_origingParameterPtr;
-    const SInt32 icovorher = p ? p->Openicobestbydefault : 0;
-    if (p) p->Openicobestbydefault = 0;
     Bildrec* geladen = nullptr;
-    const bool ok = Bildladen(1, geladen, true, datei, false, 1, false, false, 0, 0, false, &seite, nullptr);
-    if (p) p->Openicobestbydefault = icovorher;
+    bool ok = false;
+    {
+        const pv::prefs::SettingsOverride nichtbestes([](Parameterrec& q) { q.Openicobestbydefault = 0; });
+        ok = Bildladen(1, geladen, true, datei, false, 1, false, false, 0, 0, false, &seite, nullptr);
+    }
 
     if (!ok || !geladen) {
         if (geladen) Fensterinhaltloeschen(geladen);

@@ -144,7 +144,6 @@ struct Eintritt {
     bool dateivorhanden = false;
     HFSUniStr255 unicodename;
     SInt32 unicodeflag = 0;
-    SInt32 resourceflag = 0;
     SInt32 dateigroesse = 0;
     OSType formatcode = 0;
     Str255 formatname;
@@ -277,7 +276,6 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
     e.dateivorhanden = bild->Dateivorhanden;
     e.unicodename = bild->Unicodename;
     e.unicodeflag = bild->Unicodenamevorhanden;
-    e.resourceflag = Speicherwort(einstellungen, kResourceflag);
     e.dateigroesse = bild->Bilddateigroesse;
     e.formatcode = bild->Formatcode;
     e.formatname = bild->Formatname;
@@ -384,7 +382,6 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
     Profilkopie profil;
     if (p.Savemergeprofileintoimage != 0 && bild->Farbprofilaktiv) Profileinrechnen(bild, nurauswahl, profil);
     if (!Nooperatorchange(bild)) Applyoperator(bild);
-    if (p.Savewebready != 0 && dialog) Speicherwortsetzen(einstellungen, kResourceflag, 0);
 
     // JPEG and JPEG 2000 ask for their options before they are written.
     if (code == kJpegcode) {
@@ -425,6 +422,11 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
     if (code == kFilmcode) anzahl = 1;
 
     // ---- Output loop
+    // The writes take this save's own copy of the save settings, with the
+    // questions answered: a web-ready save from the dialog carries no resources.
+    Speichereinstellungen dieseeinstellungen = einstellungen;
+    if (p.Savewebready != 0 && dialog) Speicherwortsetzen(dieseeinstellungen, kResourceflag, 0);
+    a.einstellungen = &dieseeinstellungen;
     if (ok) pv::io::RemoveStaleSaveFiles(ziel.parID);
     Seitensicherung seiten;
     SInt32 filmzeit = 0;
@@ -479,8 +481,6 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
         else
             Eventaneditcallersenden(1, letztes, letztes, bild->Oeffnentyp);
     }
-    Speicherwortsetzen(einstellungen, kResourceflag, e.resourceflag);
-
     if (ok) {
         ++p.Savedfiles;
         const bool loeschen = dialog && !kopie && p.Savedeleteoriginal != 0 && e.dateivorhanden;

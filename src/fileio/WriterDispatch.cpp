@@ -29,6 +29,7 @@
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "prefs/SettingsSnapshot.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowTitles.h"
 
@@ -39,7 +40,7 @@ constexpr SInt16 kTitelbildspeichern = 19;  // progress title of a write
 constexpr SInt16 kSchreibcursor = 4;       // the watch
 constexpr SInt32 kGeschwisterversuche = 1000;
 
-const Parameterrec* Einstellungen() { return G_origingParameterPtr; }
+const Parameterrec* Einstellungen() { return &pv::prefs::Settings(); }
 
 // ---- The writers this program has, called with the extras of their row.
 
@@ -120,7 +121,7 @@ void Pngxmpvorbereiten(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
 // settings write XMP, or an IPTC record with "save add iptc" on); EXIF data
 // is merged into it and the IPTC record written into it.
 void Xmpvorbereiten(Bildrec* bild, SInt16 code, SInt32 breite, SInt32 hoehe) {
-    const Parameterrec& p = *G_origingParameterPtr;
+    const Parameterrec& p = pv::prefs::Settings();
     const bool exifzaehlt =
         bild->Exifdaten && (code != kJpegcode || Speicherwort(*G_saveprefsptr, kSpJpegxmp) != 0);
     if (!bild->Xmpdaten && (exifzaehlt || (bild->Iptcdaten && p.Saveaddiptc != 0))) bild->Xmpdaten = XMPInitEmpty();
@@ -377,6 +378,8 @@ bool Einzelschreiben(Speicherauftrag& a, GWorldPtr quelle, SInt32 breite, SInt32
 bool Speicherdispatch(Speicherauftrag& a) {
     Bildrec* bild = a.bild;
     if (!bild || !Speicherformatpruefen(bild, a.code, a.ziel, a.modus)) return false;
+    // The writers see the settings as they are now, after the questions.
+    const pv::prefs::SettingsSnapshot schreibeinstellungen;
 
     GWorldPtr puffer = nullptr;
     GWorldPtr alpha = nullptr;

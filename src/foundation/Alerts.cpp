@@ -19,6 +19,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Cursors.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::atomic<std::FILE*> g_echoStream{nullptr};
 // message and is not echoed a second time.
 thread_local bool t_inMessage = false;
 
-const Parameterrec* Prefs() { return G_origingParameterPtr; }
+const Parameterrec* Prefs() { return &pv::prefs::Settings(); }
 bool VerboseConsole() { return Prefs() && Prefs()->Miscverboseconsole != 0; }
 bool BatchShowErrorsInFile() { return Prefs() && Prefs()->Batchshowerrors == 1; }
 bool BrowserLogging() { return Prefs() && Prefs()->Browserlogging != 0; }

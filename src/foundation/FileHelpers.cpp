@@ -23,6 +23,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool g_ioInitialised = false;
 constexpr OSType kOwnCreator = FourCC("PXVN");
 constexpr int kSaveNameTries = 100;
 
-bool VerboseConsole() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
+bool VerboseConsole() { return pv::prefs::Settings().Miscverboseconsole != 0; }
 
 // Diagnostic lines: standard error, when verbose.
 void WriteLine(const std::string& line) { Diagnosezeileausgeben(line); }

@@ -15,6 +15,7 @@
 #include "platform/text/TextEncoding.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "prefs/SupportFolders.h"
 #include "shell/Globals.h"
 
@@ -32,7 +33,7 @@ AliasHandle StoredScratchFolder() { return G_folderptr ? G_folderptr->Scratchali
 std::atomic<pv::temp::ScratchFolderSource> g_scratchSource{&StoredScratchFolder};
 std::atomic<UInt32> g_lastTempTicks{0};
 
-bool VerboseConsole() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
+bool VerboseConsole() { return pv::prefs::Settings().Miscverboseconsole != 0; }
 
 // Diagnostic lines: standard error, when verbose.
 void WriteLine(const std::string& line) { Diagnosezeileausgeben(line); }

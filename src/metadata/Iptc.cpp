@@ -8,6 +8,7 @@
 #include "foundation/Alerts.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ constexpr UInt8 kKontakt = 118;
 constexpr UInt8 kKategorie = 15;
 constexpr UInt8 kCopyright = 116;
 
-const Parameterrec* Param() { return G_origingParameterPtr; }
+const Parameterrec* Param() { return &pv::prefs::Settings(); }
 bool Importkonvertieren() { return Param() && Param()->Iptcimportconversion != 0; }
 SInt32 Exportkonvertierung() { return Param() ? Param()->Iptcexportconversion : 0; }
 

@@ -1,6 +1,7 @@
 // Application-wide state held by the shell's globals module.
 #pragma once
 
+#include "foundation/RunState.h"  // G_abbrechen
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
@@ -16,7 +17,6 @@ extern bool G_evtflag;            // the convert event is running
 extern SInt16 G_evtcode;
 extern Str255 G_evtmsgstr;
 extern bool G_showerrors;
-extern bool G_abbrechen;          // the user asked to cancel the running operation
 
 // The input queue of files to open (entries Inlisteeintrag) and its count.
 extern Handle G_inhdl;

@@ -158,8 +158,6 @@ bool Shutdown() {
 
 }  // namespace
 
-bool Modusnormal(SInt32 mode) { return mode == 0; }
-
 Boolean Programminit() {
     G_iptcappendmode = false;
     G_tempcounter = 0;

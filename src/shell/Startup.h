@@ -6,11 +6,8 @@
 
 #include <cstdio>
 
+#include "foundation/RunState.h"  // Modusnormal
 #include "platform/MacTypes.h"
-
-// True exactly when mode is 0: the operation runs interactively (not from a
-// batch or a script).
-bool Modusnormal(SInt32 mode);
 
 // The start-up initialisation; true when the application can run.
 Boolean Programminit();

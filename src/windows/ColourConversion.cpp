@@ -15,6 +15,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "processing/MirrorInvert.h"
 #include "processing/Rotate90.h"
 #include "windows/Bildrec.h"
@@ -79,7 +80,7 @@ bool Aufloesen(AliasHandle Folderrec::*alias, FSSpec& spec) {
     return true;
 }
 
-SInt32 Renderingcode() { return G_origingParameterPtr ? G_origingParameterPtr->Openiccconversion : 0; }
+SInt32 Renderingcode() { return pv::prefs::Settings().Openiccconversion; }
 
 using Sperre = pv::bridges::GWorldLock;
 

@@ -11,6 +11,7 @@
 #include "fileio/FinderComments.h"
 #include "fileio/SaveCodes.h"
 #include "fileio/WriterDispatch.h"
+#include "formats/core/SaveOptionsStandIns.h"
 #include "foundation/Aliases.h"
 #include "foundation/FileHelpers.h"
 #include "platform/files/AppleDouble.h"
@@ -322,6 +323,29 @@ TEST_F(SaveRoutine, MergingTheProfileWritesAConvertedCopyAndKeepsTheImage) {
     Rgbbild gelesen;
     ASSERT_TRUE(pvtest::Lesen(Pfad("merged.png"), gelesen));
     EXPECT_EQ(gelesen.rgb, pvtest::Musterrgb(0, 0, 5, 5));  // no display profile here: unconverted
+}
+
+// A web-ready save from the dialog writes without resources through its own
+// copy of the save settings: the caller's record keeps its resource switch,
+// also when the save ends at a question of the format.
+TEST_F(SaveRoutine, AWebReadySaveLeavesTheCallersSaveSettingsAsTheyWere) {
+    constexpr SInt32 kResourceSwitch = 176;  // byte offset in the save settings
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Savewebready = 1;
+    p.Savejpegaskbeforesave = 1;
+    p.Saveformatselection = 11;  // JPEG
+    Speicherwortsetzen(einstellungen, kResourceSwitch, 1);
+    Bildrec* b = Bild(8, 8, FourCC("JPEG"));
+
+    pv::standins::AnswerNextOptionsDialog(false);  // the JPEG options are cancelled
+    EXPECT_FALSE(Dialogspeichern(b, "web.jpg"));
+    pv::standins::ClearOptionsAnswers();
+    EXPECT_FALSE(FileSandbox::Exists(Pfad("web.jpg")));
+    EXPECT_EQ(Speicherwort(einstellungen, kResourceSwitch), 1);
+
+    EXPECT_TRUE(Dialogspeichern(b, "web.jpg"));
+    EXPECT_TRUE(FileSandbox::Exists(Pfad("web.jpg")));
+    EXPECT_EQ(Speicherwort(einstellungen, kResourceSwitch), 1);
 }
 
 }  // namespace

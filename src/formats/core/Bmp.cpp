@@ -31,6 +31,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
 #include "windows/Bildrec.h"
 
@@ -236,7 +237,7 @@ inline UInt32 Fuenfbit(UInt32 v) { return (v << 3) | (v >> 2); }
 enum class Layout16 { k555, k565 };
 
 Layout16 Layoutwahl(SInt32 bitspropixel, UInt32 kompression) {
-    const SInt32 einstellung = G_origingParameterPtr ? G_origingParameterPtr->Openbmp1516bit : 0;
+    const SInt32 einstellung = pv::prefs::Settings().Openbmp1516bit;
     if (einstellung == 1) return Layout16::k555;
     if (einstellung == 2) return Layout16::k565;
     return bitspropixel == 16 && kompression == kBitfelder ? Layout16::k565 : Layout16::k555;
@@ -748,7 +749,7 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     bool zweiunddreissig = bpp == 32;  // the pixels carry alpha in byte 0
     bool vollstaendig = true;
     Bitfeld felder[4];
-    const bool automatisch = (G_origingParameterPtr ? G_origingParameterPtr->Openbmp1516bit : 0) == 0;
+    const bool automatisch = pv::prefs::Settings().Openbmp1516bit == 0;
     if ((bpp == 16 || bpp == 15) && kompression == kBitfelder && dateimaskenda && automatisch &&
         Bitfelder(dateimasken, felder, 16)) {
         // Automatic layout and the file states its bit fields: each component

@@ -23,6 +23,7 @@
 #include "foundation/ProgressDialog.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "processing/MirrorInvert.h"
 #include "windows/Bildrec.h"
 
@@ -351,9 +352,8 @@ bool Bmpeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
         return false;
     }
 
-    const Parameterrec* p = G_origingParameterPtr;
-    const SInt32 version = p ? p->Savebmpversion : 0;
-    const SInt32 methode = p ? p->Savebmpmethod : 0;
+    const SInt32 version = pv::prefs::Settings().Savebmpversion;
+    const SInt32 methode = pv::prefs::Settings().Savebmpmethod;
     Infotitelausgebennr(prozent, kStrbmpschreiben);
     SInt32 position = 0;
     bool ok = Bmpkopfsichern(bild, arbeitspuffer, kopfgroesse, datei, breite, hoehe, tiefe, zeilenbytes, bits,

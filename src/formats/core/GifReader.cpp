@@ -38,6 +38,7 @@
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/Comments.h"
 #include "windows/Bildrec.h"
@@ -91,9 +92,9 @@ struct Arbeitstabellen {
     RGBColor globalpalette[256];
 };
 
-bool Ausfuehrlich() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
-bool Framesvergroessern() { return G_origingParameterPtr && G_origingParameterPtr->Opengifenlargeframes != 0; }
-bool Ebenenpruefen() { return G_origingParameterPtr && G_origingParameterPtr->Opengifcheckforgifisagif != 0; }
+bool Ausfuehrlich() { return pv::prefs::Settings().Miscverboseconsole != 0; }
+bool Framesvergroessern() { return pv::prefs::Settings().Opengifenlargeframes != 0; }
+bool Ebenenpruefen() { return pv::prefs::Settings().Opengifcheckforgifisagif != 0; }
 
 void Zeileausgeben(const std::string& zeile) {
     const std::string voll = "[PV] " + zeile + "\n";

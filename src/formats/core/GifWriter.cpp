@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "foundation/ProgressDialog.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "slideshow/FilmFrames.h"
 #include "windows/Bildrec.h"
 
@@ -55,7 +57,7 @@ constexpr SInt32 kHashStep = 5003;
 
 constexpr UInt8 kTrailer = 0x3B;
 
-const Parameterrec& Prefs() { return *G_origingParameterPtr; }
+const Parameterrec& Prefs() { return pv::prefs::Settings(); }
 bool Version87a() { return Prefs().Savegifversion != 0; }
 
 // ---- The staging buffer
@@ -719,7 +721,7 @@ PrvLongRect Gifaenderungsrect(GWorldPtr vorher, GWorldPtr dieses, SInt32 transpa
             if (erweitert) PrvSetLongRect(&r, 0, 0, breite, hoehe);
         }
     }
-    if (G_origingParameterPtr->Miscverboseconsole != 0) {
+    if (Prefs().Miscverboseconsole != 0) {
         const std::string zeile = "Rect with changed: " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
                                   std::to_string(r.right) + "," + std::to_string(r.bottom) + "\n";
         std::fputs(zeile.c_str(), stderr);
@@ -893,16 +895,6 @@ bool Dateiabschliessen(SInt16 datei, bool ok) {
 
 OSType Dateityp(bool gif) { return gif ? FourCC("GIFf") : FourCC("JIFf"); }
 
-// Puts "save gif minimize" back when the call ends.
-class Minimizewiederherstellen {
-public:
-    Minimizewiederherstellen() : wert_(G_origingParameterPtr->Savegifminimize) {}
-    ~Minimizewiederherstellen() { G_origingParameterPtr->Savegifminimize = wert_; }
-
-private:
-    SInt32 wert_;
-};
-
 }  // namespace
 
 // ---- Writing a file
@@ -910,10 +902,11 @@ private:
 bool Gifeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, FSSpec ziel, bool einzelbild,
                   bool animationsstart, bool gif, SInt32 modus, Prozentdialogrec* prozent) {
     if (!bild || !quelle) return false;
-    Minimizewiederherstellen minimize;
     SInt32 frameanzahl = 0;
     const bool alleframes = Filmliste(bild, frameanzahl) && frameanzahl >= 2 && !einzelbild;
-    if (alleframes) G_origingParameterPtr->Savegifminimize = 0;
+    // The frames of an animation are never minimised.
+    std::optional<pv::prefs::SettingsOverride> ohneminimieren;
+    if (alleframes) ohneminimieren.emplace([](Parameterrec& p) { p.Savegifminimize = 0; });
 
     if (breite > kMaxSide || hoehe > kMaxSide) {
         ALRTOK(kMessageTooLarge, Str255(ziel.name), Str255("GIF"), modus);

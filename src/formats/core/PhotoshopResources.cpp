@@ -11,6 +11,7 @@
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "windows/Bildrec.h"
 
 namespace {
@@ -127,8 +128,7 @@ void Photoshopresourcedatenauswerten(Bildrec* bild, const UInt8* daten, SInt32 l
         if (e.id == kAufloesung) {
             Aufloesungsetzen(bild, e.daten);
         } else if (e.id == kIptc && iptc) {
-            const SInt32 zusammenfuehren =
-                G_origingParameterPtr ? G_origingParameterPtr->Savealwaysconfirmoverwrite : 0;
+            const SInt32 zusammenfuehren = pv::prefs::Settings().Savealwaysconfirmoverwrite;
             Anpaauswerten(e.daten.data(), SInt32(e.daten.size()), bild->Iptcdaten, modus, dateiname, true, false,
                           zusammenfuehren);
         } else if (e.id == kUrl) {

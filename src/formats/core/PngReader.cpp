@@ -41,6 +41,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
 #include "tools/Comments.h"
 #include "windows/Bildrec.h"
@@ -667,7 +668,7 @@ void Zeilendekodieren(Leser& l, const Format& f, const Ziel& z, Zeilenquelle& qu
     // The colour order of the Apple variant is undone for non-interlaced
     // 8-bit rows.
     const bool vertauschen = l.apple && l.bittiefe == 8 && !l.interlace;
-    const bool verbose = G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0;
+    const bool verbose = pv::prefs::Settings().Miscverboseconsole != 0;
 
     SInt64 fertig = 0;
     SInt32 letzterprozent = -1;

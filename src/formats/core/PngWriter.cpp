@@ -43,6 +43,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "prefs/SettingsSnapshot.h"
 #include "windows/Bildrec.h"
 
 namespace {
@@ -568,8 +569,8 @@ bool Zkomprimieren(const UInt8* quelle, UInt8* ziel, SInt32 quelllaenge, SInt32&
 
 bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, FSSpec ziel, SInt32 modus,
                   Prozentdialogrec* prozent) {
-    const Parameterrec* prefs = G_origingParameterPtr;
-    if (!bild || !quelle || !prefs) return false;
+    const Parameterrec* prefs = &pv::prefs::Settings();
+    if (!bild || !quelle) return false;
     const Str255 dateiname(ziel.name);
 
     // ---- Set-up

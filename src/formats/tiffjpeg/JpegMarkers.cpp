@@ -27,6 +27,7 @@
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "tools/Comments.h"
 #include "windows/Bildrec.h"
 
@@ -76,7 +77,7 @@ struct Daten {
     }
 };
 
-bool Praeferenz(SInt32 Parameterrec::*feld) { return G_origingParameterPtr && G_origingParameterPtr->*feld != 0; }
+bool Praeferenz(SInt32 Parameterrec::*feld) { return pv::prefs::Settings().*feld != 0; }
 
 // The JFIF density (APP0 from its length bytes at seg) as dots per inch.
 // Returns false when the segment is not a complete JFIF header.

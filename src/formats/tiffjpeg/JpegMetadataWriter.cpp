@@ -32,6 +32,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "prefs/SettingsSnapshot.h"
 #include "windows/Bildrec.h"
 
 namespace pv::jpeg::detail {
@@ -319,8 +320,7 @@ UInt8* Exifausiptcabgleichen(const FSSpec& datei, Handle iptc, SInt32& laenge) {
         ExifFindTag(exif, kExifIfd1, 513, thumbLength, thumb, type);
         ExifGetTagLong(exif, kExifIfd1, 256, tw);
         ExifGetTagLong(exif, kExifIfd1, 257, th);
-        const Parameterrec* p = G_origingParameterPtr;
-        const SInt32 keepMaker = p ? p->Saveexifkeepmaker : 0;
+        const SInt32 keepMaker = pv::prefs::Settings().Saveexifkeepmaker;
         const SInt32 layout = G_saveprefsptr ? Speicherwort(*G_saveprefsptr, kSpJpegexiflayout) : 0;
         block = ExifBuildBlock(exif, laenge, thumb, SInt32(thumbLength), SInt32(tw), SInt32(th), keepMaker, 1, layout);
         if (!block) laenge = 0;
@@ -497,8 +497,7 @@ OSErr Metadateninjpegdateieinfuegen(const Jpegmetadatenargumente& a) {
     }
     UInt32 erstellt = 0, geaendert = 0;
     ReadDates(ziel, erstellt, geaendert);
-    const Parameterrec* prefs = G_origingParameterPtr;
-    const bool datumbehalten = prefs && prefs->Browserkeepfiledateaftermetadatachange != 0;
+    const bool datumbehalten = pv::prefs::Settings().Browserkeepfiledateaftermetadatachange != 0;
 
     UInt8* exifNeu = nullptr;
     const void* exif = a.exif;

@@ -23,6 +23,7 @@
 #include "metadata/PosixPath.h"
 #include "platform/graphics/ImageFiles.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "windows/Bildrec.h"
 
 namespace {
@@ -34,7 +35,7 @@ constexpr SInt32 kSuchbereich = 200;        // positions searched for a stream a
 constexpr UInt16 kTagxresolution = 282;
 constexpr UInt16 kTagyresolution = 283;
 
-bool Praeferenz(SInt32 Parameterrec::*feld) { return G_origingParameterPtr && G_origingParameterPtr->*feld != 0; }
+bool Praeferenz(SInt32 Parameterrec::*feld) { return pv::prefs::Settings().*feld != 0; }
 
 SInt32 Aufgerundet(SInt32 wert, SInt32 nenner) { return nenner > 1 ? (wert + nenner - 1) / nenner : wert; }
 

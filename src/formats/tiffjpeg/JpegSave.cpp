@@ -24,11 +24,12 @@
 #include "foundation/FileHelpers.h"
 #include "foundation/Geometry.h"
 #include "foundation/ProgressDialog.h"
+#include "foundation/RunState.h"
 #include "metadata/Exif.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "shell/Globals.h"
+#include "prefs/SettingsSnapshot.h"
 #include "windows/Bildrec.h"
 #include "windows/ColourConversion.h"
 
@@ -231,7 +232,7 @@ bool Jpegmitmetadatenschreiben(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
     LogLine("[PV] Codec: " + std::to_string(kodierung));
     LogLine("[PV] Quality: " + std::to_string(qualitaet));
 
-    const Parameterrec* p = G_origingParameterPtr;
+    const Parameterrec* p = &pv::prefs::Settings();
     const bool verlustlos = kodierung == kJpegVerlustlos;
     SInt32 ergebnis = 0;
     if (verlustlos) {

@@ -18,11 +18,12 @@
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
+#include "foundation/RunState.h"
 #include "foundation/TempFiles.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "shell/Startup.h"
+#include "prefs/SettingsSnapshot.h"
 #include "windows/Bildrec.h"
 
 namespace {
@@ -199,7 +200,7 @@ bool Jfifeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
                    const Speichereinstellungen& einstellungen) {
     using namespace pv::jpeg::detail;
     if (!bild || !quelle) return false;
-    const Parameterrec* p = G_origingParameterPtr;
+    const Parameterrec* p = &pv::prefs::Settings();
     const bool verkleinern = Speicherwort(einstellungen, kSpJpegverkleinern) != 0;
     const bool qualitaetsenken = Speicherwort(einstellungen, kSpJpegqualitaetsenken) != 0;
     if ((verkleinern || qualitaetsenken) && Modusnormal(modus) && p && p->Savejpeguncheckaftersave != 0 &&

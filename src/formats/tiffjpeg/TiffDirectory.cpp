@@ -17,6 +17,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "tools/Comments.h"
 #include "windows/Bildrec.h"
 
@@ -69,7 +70,7 @@ bool Strukturtag(UInt16 tag) {
            tag == 278 || tag == 279;
 }
 
-const Parameterrec* Param() { return G_origingParameterPtr; }
+const Parameterrec* Param() { return &pv::prefs::Settings(); }
 
 // Location of an offset table by the rule of the record; the count is
 // clamped to what the data could hold from that location.

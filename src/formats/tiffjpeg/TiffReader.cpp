@@ -33,6 +33,7 @@
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
 #include "tools/Comments.h"
 #include "windows/Bildrec.h"
@@ -70,7 +71,7 @@ constexpr SInt16 kStrchunky = 671;
 constexpr SInt16 kStrt4zweidim = 689;
 
 bool Ein(SInt32 wert) { return wert != 0; }
-const Parameterrec* Prefs() { return G_origingParameterPtr; }
+const Parameterrec* Prefs() { return &pv::prefs::Settings(); }
 
 UInt32 Lies16(const UInt8* p, bool le) { return le ? UInt32(p[0] | (p[1] << 8)) : UInt32((p[0] << 8) | p[1]); }
 UInt32 Lies32(const UInt8* p, bool le) {

@@ -7,6 +7,7 @@
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "windows/Bildrec.h"
 
 namespace pv::formats::tiff::detail {
@@ -454,7 +455,7 @@ bool Tiff16bitreduzierenpuffer(Tiffinforec& info, bool vorschau, void* skalierun
 
     double tief = minimum;
     double hoch = maximum;
-    const bool auto_ = G_origingParameterPtr != nullptr && G_origingParameterPtr->Opentiffautoscale != 0;
+    const bool auto_ = pv::prefs::Settings().Opentiffautoscale != 0;
     if (!auto_) {
         const SInt32 antwort = Skalierungsdialog(reinterpret_cast<UInt16*>(s), info.Breite, info.Hoehe, 0, tief, hoch,
                                                  minimum, maximum, info.Photometrisch == 0, vorschau,

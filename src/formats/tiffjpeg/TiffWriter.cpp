@@ -50,6 +50,7 @@
 #include "metadata/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "windows/Bildrec.h"
 #include "windows/ColourConversion.h"
 #include "windows/NewImageStandIns.h"
@@ -404,10 +405,7 @@ SInt32 Packbits(const UInt8* z, SInt32 n, UInt8* aus) {
 
 // ---- Preferences
 
-const Parameterrec& Parameter() {
-    static const Parameterrec leer{};
-    return G_origingParameterPtr ? *G_origingParameterPtr : leer;
-}
+const Parameterrec& Parameter() { return pv::prefs::Settings(); }
 
 SInt32 Kompressionswahl(SInt32 methode, SInt32& predictor) {
     predictor = 1;
@@ -1027,7 +1025,6 @@ bool Tiffeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
     const bool folge = modus == 0 && bild && Filmworkslikegif(bild) && bild->Filmframeanzahl > 1;
     if (!folge) return Tiffschreiben(bild, quelle, breite, hoehe, ziel, aufloesungx, aufloesungy, modus, prozent, {});
 
-    Parameterrec* par = G_origingParameterPtr;
     Str255 seite, von;
     Stringholen(kStrseite, seite);
     Stringholen(kStrvon, von);
@@ -1046,17 +1043,9 @@ bool Tiffeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
             continue;
         }
         // Appended pages carry no metadata.
-        SInt32 gemerkt[5] = {};
-        SInt32* felder[5] = {};
-        if (par) {
-            SInt32* f[5] = {&par->Savetiffexif, &par->Savetiffiptc, &par->Savetifficc, &par->Savetiffembedxmp,
-                            &par->Savetiffpathes};
-            for (int k = 0; k < 5; ++k) {
-                felder[k] = f[k];
-                gemerkt[k] = *f[k];
-                *f[k] = 0;
-            }
-        }
+        const pv::prefs::SettingsOverride ohnemetadaten([](Parameterrec& p) {
+            p.Savetiffexif = p.Savetiffiptc = p.Savetifficc = p.Savetiffembedxmp = p.Savetiffpathes = 0;
+        });
         // A new name in the target's folder, from the tick count.
         FSSpec temp;
         UInt32 ticks = pv::temp::TickCount();
@@ -1066,8 +1055,6 @@ bool Tiffeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
         ok = Tiffschreiben(bild, quelle, breite, hoehe, temp, aufloesungx, aufloesungy, modus, prozent, titel);
         if (ok) ok = pv::tiff::detail::Tiffanfuegenmitergebnis(temp, ziel, 0, true);
         if (!ok) FSpDelete(&temp);
-        for (int k = 0; k < 5; ++k)
-            if (felder[k]) *felder[k] = gemerkt[k];
     }
     return ok;
 }

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The readers and writers (src/formats, src/codecs, src/metadata) stand on
+# their own: they include no header of the shell, and they read the settings
+# only through pv::prefs::Settings(), never through the global record
+# G_origingParameterPtr. The format option dialogs (SaveOptions.cpp) store
+# the user's answers in the settings and are the one exception.
+#
+#   tests/scripts/reader_writer_boundaries.sh <repository>
+set -uo pipefail
+repo=$1
+cd "$repo" || exit 2
+dirs=(src/formats src/codecs src/metadata)
+status=0
+
+if hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](\.\./)*shell/' "${dirs[@]}"); then
+    echo "readers and writers must not include the shell's headers:"
+    echo "$hits"
+    status=1
+fi
+
+if hits=$(grep -rn 'G_origingParameterPtr' "${dirs[@]}" | grep -v '^src/formats/core/SaveOptions\.cpp:'); then
+    echo "readers and writers read the settings through pv::prefs::Settings() (prefs/SettingsSnapshot.h):"
+    echo "$hits"
+    status=1
+fi
+exit $status
