@@ -373,9 +373,15 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                     }
                     if (mf && mf->Dialog) ItemTextSetzen(mf->Dialog, kFramenummeritem, Str255());
                 } else if (gifanimation) {
+                    // A transparent GIF frame keeps its transparent colour in
+                    // the animation; the user's settings are left as they are.
+                    std::optional<pv::prefs::SettingsOverride> transparenz;
                     if (bild->Formatcode == FourCC("GIFf") && bild->Transparenzaktiv) {
-                        p.Savegifanimationsettransparent = 1;
-                        p.Savegifanimationtransparentindex = bild->Transparenzindex;
+                        const SInt32 index = bild->Transparenzindex;
+                        transparenz.emplace([index](Parameterrec& q) {
+                            q.Savegifanimationsettransparent = 1;
+                            q.Savegifanimationtransparentindex = index;
+                        });
                     }
                     ok = Gifanimationhinzufuegen(bild, sammeldatei, true, 1, sammelbreite, sammelhoehe);
                     if (ok) {

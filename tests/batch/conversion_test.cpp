@@ -221,6 +221,25 @@ TEST_F(Conversion, MultipageTiffCollectsPerRunOrPerSource) {
     EXPECT_EQ(Seiten(ziel + "/a.tif"), 1);
 }
 
+// Single GIFs collected into one animation: a transparent source makes its
+// frame transparent, and the user's animation settings stay as they were.
+TEST_F(Conversion, GifCollectionLeavesTheAnimationSettingsAlone) {
+    G_origingParameterPtr->Savegifcreateanimation = 1;
+    G_origingParameterPtr->Savegifanimationsettransparent = 0;
+    G_origingParameterPtr->Savegifanimationtransparentindex = 0;
+    Machen(quelle + "/a.gif", {"-size", "4x4", "xc:red"});
+    Machen(quelle + "/b.gif", {"-size", "4x4", "xc:none", "-fill", "lime", "-draw", "point 1,1"});
+    Datei(quelle + "/a.gif");
+    Datei(quelle + "/b.gif");
+    Laufen(1, kPosGif);
+    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"a.gif"});
+    EXPECT_EQ(G_origingParameterPtr->Savegifanimationsettransparent, 0);
+    EXPECT_EQ(G_origingParameterPtr->Savegifanimationtransparentindex, 0);
+    std::string frames;
+    ASSERT_TRUE(Programm({"/usr/bin/identify", "-format", "%A ", ziel + "/a.gif"}, frames));
+    EXPECT_EQ(frames, "False True ");
+}
+
 TEST_F(Conversion, StopActionLoadsButDoesNotSave) {
     Aktionrec* stop = Aktionneu(29);
     ASSERT_NE(stop, nullptr);
