@@ -310,9 +310,10 @@ TEST_F(TiffDirectory, ExifDirectoryGoesIntoTheExifRecord) {
     if (!pvtool::Vorhanden(pvtool::kConvert) || !pvtool::Vorhanden("/usr/bin/exiftool") ||
         !pvtool::Vorhanden("/usr/bin/tiffcp"))
         GTEST_SKIP();
+    ASSERT_TRUE(
+        pvtool::Ausfuehren({pvtool::kConvert, "-seed", "12", "-size", "37x23", "plasma:", "-depth", "8", Pfad("roh.tif")}));
     for (const char* ordnung : {"II", "MM"}) {
         SCOPED_TRACE(ordnung);
-        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-seed", "12", "-size", "37x23", "plasma:", "-depth", "8", Pfad("roh.tif")}));
         ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/tiffcp", std::string(ordnung) == "II" ? "-L" : "-B", Pfad("roh.tif"),
                                         Pfad("exif.tif")}));
         ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Make=Pixmaker",
