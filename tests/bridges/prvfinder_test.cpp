@@ -130,7 +130,12 @@ TEST_F(PrvFinder, LaunchingRefusesMissingFilesAndNonPrograms) {
     EXPECT_EQ(PrvLaunchAppWithFiles(SpecOf(notProgram), nullptr, 0), permErr);
     EXPECT_EQ(PrvLaunchAppWithFiles(SpecOf(app), nullptr, 1), paramErr);
     EXPECT_EQ(PrvLaunchAppWithFiles(SpecOf(app), nullptr, -1), paramErr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A program started after them has run: one of them started in error
+    // would have run by then too.
+    const std::string later = RecordingProgram("later", root_ + "/later");
+    ASSERT_EQ(PrvLaunchAppWithFiles(SpecOf(later), nullptr, 0), noErr);
+    ASSERT_TRUE(RecordedArgs(root_ + "/later").empty());
+    ASSERT_TRUE(fs::exists(root_ + "/later"));
     EXPECT_FALSE(fs::exists(root_ + "/launched"));
 }
 
