@@ -173,6 +173,14 @@ inline ProcessResult RunProcess(const std::vector<std::string>& args, const Proc
     return result;
 }
 
+// Starts the program and returns its process id (-1 when it could not be
+// started), for a caller that waits for it itself; nothing is captured.
+inline pid_t SpawnProcess(const std::vector<std::string>& args, ProcessOptions options = {}) {
+    if (options.out.kind == Stream::kCapture) options.out = Stream::Inherit();
+    if (options.err.kind == Stream::kCapture) options.err = Stream::Inherit();
+    return detail::Spawn(args, options).pid;
+}
+
 // A program running beside the caller (its output not captured). The
 // destructor kills it if it still runs and waits for it.
 class ChildProcess {
@@ -183,11 +191,9 @@ public:
     ~ChildProcess() { Kill(); }
 
     // Starts the program; false when it could not be started.
-    bool Start(const std::vector<std::string>& args, ProcessOptions options = {}) {
+    bool Start(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
         Kill();
-        if (options.out.kind == Stream::kCapture) options.out = Stream::Inherit();
-        if (options.err.kind == Stream::kCapture) options.err = Stream::Inherit();
-        pid_ = detail::Spawn(args, options).pid;
+        pid_ = SpawnProcess(args, options);
         return pid_ > 0;
     }
     pid_t Pid() const { return pid_; }

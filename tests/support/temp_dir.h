@@ -35,6 +35,8 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     std::string String() const { return path_.string(); }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+    // Leaves the folder in place when the object goes.
+    void Keep() { path_.clear(); }
 
 private:
     std::filesystem::path path_;
