@@ -18,6 +18,7 @@
 
 #include "bridges/PrvFinder.h"
 #include "platform/memory/MacMemory.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -55,11 +56,8 @@ const char* const kHostileName = "it's \"quoted\"; $(touch pwned) `touch pwned2`
 class PrvFinder : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pv-finder-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(tmpl, real), nullptr);
-        root_ = real;
+        ASSERT_TRUE(tempDir_.Made());
+        root_ = tempDir_.String();
         fs::create_directories(root_ + "/bin");
         const char* path = std::getenv("PATH");
         savedPath_ = path ? path : "";
@@ -74,8 +72,6 @@ protected:
         EXPECT_FALSE(fs::exists(root_ + "/pwned2"));
         EXPECT_EQ(chdir(savedCwd_.c_str()), 0);
         setenv("PATH", savedPath_.c_str(), 1);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     // A program that writes its arguments, NUL-separated, to `record` and
@@ -99,6 +95,7 @@ protected:
         return path;
     }
 
+    pvtest::TempDir tempDir_{"pv-finder"};
     std::string root_, savedPath_, savedCwd_;
 };
 

@@ -26,6 +26,7 @@
 #include "prefs/Prefs.h"
 #include "prefs/prefs_test_support.h"
 #include "support/test_paths.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -37,9 +38,8 @@ using namespace std::chrono_literals;
 class AppProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pv-appproc-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        ASSERT_TRUE(tempDir_.Made());
+        root_ = tempDir_.String();
         for (const char* d : {"home", "config", "data", "run", "files"}) fs::create_directories(root_ + "/" + d);
         ::chmod((root_ + "/run").c_str(), 0700);
         // This process sends through the same socket folder.
@@ -50,8 +50,6 @@ protected:
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     std::string SettingsFile() const {
@@ -128,6 +126,7 @@ protected:
         return ss.str();
     }
 
+    pvtest::TempDir tempDir_{"pv-appproc"};
     std::string root_;
     pid_t pid_ = -1;
     pv::prefs::testing::SavedEnv runtime_{"XDG_RUNTIME_DIR"};
