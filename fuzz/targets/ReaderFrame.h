@@ -107,7 +107,7 @@ void RunReader(const std::uint8_t* data, std::size_t size, Read read) {
         Disposebildptr(bild);
     }
 #ifdef PV_FUZZ_POISON_TAIL
-    if (tail && buffer + readable == tail) ASAN_UNPOISON_MEMORY_REGION(tail, tailLength);
+    if (tail && buffer && buffer + readable == tail) ASAN_UNPOISON_MEMORY_REGION(tail, tailLength);
 #endif
     if (buffer) DisposePtr(buffer);
 }
