@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +17,8 @@
 
 #include "bridges/PrvFinder.h"
 #include "platform/memory/MacMemory.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -210,10 +208,8 @@ TEST_F(PrvFinder, KillsARunningCopyMatchedByFolderAndName) {
     const std::string app = root_ + "/Sl\xC3\xA9" "eper";
     fs::copy_file("/bin/sleep", app);
     chmod(app.c_str(), 0755);
-    pid_t pid = 0;
-    std::string arg0 = app, arg1 = "30";
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&pid, app.c_str(), nullptr, nullptr, argv, environ), 0);
+    const pid_t pid = pvtest::SpawnProcess({app, "30"});
+    ASSERT_GT(pid, 0);
     for (int i = 0; i < 200 && pv::bridges::ProcessesRunning(app).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(pv::bridges::ProcessesRunning(app), std::vector<pid_t>{pid});
@@ -248,10 +244,8 @@ TEST_F(PrvFinder, LaunchingQuitsARunningCopyFirst) {
     const std::string app = root_ + "/Sleeper";
     fs::copy_file("/bin/sleep", app);
     chmod(app.c_str(), 0755);
-    pid_t pid = 0;
-    std::string arg0 = app, arg1 = "30";
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&pid, app.c_str(), nullptr, nullptr, argv, environ), 0);
+    const pid_t pid = pvtest::SpawnProcess({app, "30"});
+    ASSERT_GT(pid, 0);
     for (int i = 0; i < 200 && pv::bridges::ProcessesRunning(app).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 

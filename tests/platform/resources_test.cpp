@@ -20,8 +20,8 @@
 #include "platform/resources/detail/ForkFormat.h"
 #include "platform/rescomp_runner.h"
 #include "platform/resfork_builder.h"
-#include "support/test_paths.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,10 +24,9 @@
 #include "platform/appleevents/AppleEvents.h"
 #include "prefs/Prefs.h"
 #include "prefs/prefs_test_support.h"
-#include "support/test_paths.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
+#include "support/test_paths.h"
 
 namespace {
 
@@ -65,18 +63,13 @@ protected:
         std::vector<std::string> env = {"HOME=" + root_ + "/home", "XDG_CONFIG_HOME=" + root_ + "/config",
                                         "XDG_DATA_HOME=" + root_ + "/data", "XDG_RUNTIME_DIR=" + root_ + "/run",
                                         "PATH=/usr/bin:/bin"};
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string arg0 = binary;
-        char* argv[] = {arg0.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, (root_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        pvtest::ProcessOptions options;
+        options.in = pvtest::Stream::Inherit();
+        options.out = pvtest::Stream::Null();
+        options.err = pvtest::Stream::File(root_ + "/stderr.txt");
+        options.environment = &env;
+        pid_ = pvtest::SpawnProcess({binary}, options);
+        ASSERT_GT(pid_, 0);
     }
 
     // Waits until the application serves its socket.
