@@ -30,6 +30,7 @@
 #include "platform/ui/display/DisplayCursor.h"
 #include "platform/ui/display/DisplayInput.h"
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 
 namespace {
@@ -660,9 +661,8 @@ TEST(DisplayXvfb, QuickDrawWindowAppearsOnTheXScreen) {
     Xvfb server;
     ASSERT_TRUE(server.Start());
     x.Set(server.Display());
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("pv-display-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const pvtest::TempDir dir("pv-display");
+    ASSERT_TRUE(dir.Made());
 
     ASSERT_TRUE(Open());
     EXPECT_TRUE(IsOpen());
@@ -690,7 +690,7 @@ TEST(DisplayXvfb, QuickDrawWindowAppearsOnTheXScreen) {
             RGBForeColorFillRect(&all, &colour);
             EndUpdate(reinterpret_cast<WindowRef>(e.message));
         }
-        seen = CountOnXScreen(server.Display(), dir, 0x12, 0xAB, 0x34);
+        seen = CountOnXScreen(server.Display(), dir.Path(), 0x12, 0xAB, 0x34);
         ASSERT_GE(seen, 0) << "the X screen could not be read";
     }
     EXPECT_EQ(seen, want);
@@ -704,7 +704,7 @@ TEST(DisplayXvfb, QuickDrawWindowAppearsOnTheXScreen) {
     for (int i = 0; i < 50 && changed < 5000; ++i) {
         EventRecord e;
         WaitNextEvent(everyEvent, &e, 3, nullptr);
-        changed = CountOnXScreen(server.Display(), dir, 0xF0, 0x10, 0x80);
+        changed = CountOnXScreen(server.Display(), dir.Path(), 0xF0, 0x10, 0x80);
     }
     EXPECT_EQ(changed, 5000);
 
@@ -712,7 +712,6 @@ TEST(DisplayXvfb, QuickDrawWindowAppearsOnTheXScreen) {
     Close();
     EXPECT_FALSE(IsOpen());
     EXPECT_TRUE(pv::ui::ModalAnswersAtOnce());
-    std::filesystem::remove_all(dir);
     pv::ui::driver::Reset();
 }
 
