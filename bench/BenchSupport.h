@@ -1,12 +1,9 @@
 // Helpers shared by the benchmarks: running another program with its CPU
-// time, and a photo-like test picture written as a binary PPM.
+// time, and a photo-like test picture written as a binary PPM. Programs run
+// and temporary folders are made with the tests' helpers.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +13,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "../tests/support/process.h"
+#include "../tests/support/temp_dir.h"
 
 namespace pvbench {
+
+using pvtest::TempDir;
 
 inline double CpuSeconds(const rusage& r) {
     return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
@@ -29,27 +29,14 @@ inline double CpuSeconds(const rusage& r) {
 // CPU time. True when it ran and exited with status 0.
 inline bool Run(const std::vector<std::string>& args, double* cpu = nullptr, const std::vector<std::string>& env = {},
                 bool quiet = false) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (quiet) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = 0;
-    const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.empty() ? environ : envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (err != 0) return false;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return false;
-    if (cpu) *cpu = CpuSeconds(usage);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    pvtest::ProcessOptions options;
+    options.in = pvtest::Stream::Inherit();
+    if (quiet) options.out = options.err = pvtest::Stream::Null();
+    if (!env.empty()) options.environment = &env;
+    const pvtest::ProcessResult result = pvtest::RunProcess(args, options);
+    if (!result.started) return false;
+    if (cpu) *cpu = result.cpuSeconds;
+    return result.Ok();
 }
 
 // Photo-like pixels as a binary PPM: slow gradients and waves per channel

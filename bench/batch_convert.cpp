@@ -116,9 +116,9 @@ int main(int argc, char** argv) {
     }
 
     pv::prefs::SetRecordDefaults(*G_origingParameterPtr);
-    char pattern[] = "/tmp/pv-batch-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 2;
-    const fs::path dir = pattern;
+    pvbench::TempDir folder("pv-batch-bench");
+    if (!folder.Made()) return 2;
+    const fs::path dir = folder.Path();
     const fs::path sources = dir / "sources";
     fs::create_directories(sources);
     fs::create_directories(dir / "settings");
@@ -129,7 +129,6 @@ int main(int argc, char** argv) {
     if (!pvbench::WritePhotoPpm(ppm, width, height) ||
         !pvbench::Run({kCjpeg, "-quality", "90", "-outfile", first.string(), ppm.string()})) {
         std::fprintf(stderr, "could not make the JPEG\n");
-        fs::remove_all(dir);
         return 2;
     }
     fs::remove(ppm);
@@ -198,9 +197,9 @@ int main(int argc, char** argv) {
             fs::remove_all(theirs);
         }
     }
-    if (keep)
+    if (keep) {
+        folder.Keep();
         std::printf("files kept in %s\n", dir.c_str());
-    else
-        fs::remove_all(dir);
+    }
     return allOk ? 0 : 1;
 }

@@ -27,6 +27,8 @@
 #include "platform/memory/MacMemory.h"
 #include "windows/Bildrec.h"
 
+#include "../tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -128,18 +130,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "side must lie between 1 and 30000\n");
         return 2;
     }
-    char pattern[] = "/tmp/pv-bmp-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 2;
-    const fs::path dir = pattern, file = dir / "large.bmp";
+    const pvtest::TempDir folder("pv-bmp-bench");
+    if (!folder.Made()) return 2;
+    const fs::path dir = folder.Path(), file = dir / "large.bmp";
     std::printf("writing a %ld x %ld 24-bit BMP ...\n", side, side);
     if (!WriteBmp(file, side)) {
         std::fprintf(stderr, "could not write %s\n", file.c_str());
-        fs::remove_all(dir);
         return 2;
     }
     std::printf("file %.1f MiB\n", double(fs::file_size(file)) / (1024.0 * 1024.0));
     const int first = RunChild(file, false);
     const int second = RunChild(file, true);
-    fs::remove_all(dir);
     return first == 0 && second == 0 ? 0 : 1;
 }

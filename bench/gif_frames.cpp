@@ -119,15 +119,14 @@ int main(int argc, char** argv) {
     }
 
     pv::prefs::SetRecordDefaults(*G_origingParameterPtr);
-    char pattern[] = "/tmp/pv-gif-frames-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 2;
-    const fs::path dir = pattern;
+    pvbench::TempDir folder("pv-gif-frames-bench");
+    if (!folder.Made()) return 2;
+    const fs::path dir = folder.Path();
     fs::create_directories(dir / "settings");
     const fs::path gif = dir / "anim.gif", actions = dir / "save-as-png.actions";
     std::printf("making a %ld-frame animation of %ld x %ld ...\n", frames, width, height);
     if (!pvbench::Run(AnimationArgs(frames, width, height, gif), nullptr, {}, true) || !WriteActions(actions)) {
         std::fprintf(stderr, "could not make the animation or the action file\n");
-        fs::remove_all(dir);
         return 2;
     }
     std::printf("%.2f MiB\n", double(fs::file_size(gif)) / (1024.0 * 1024.0));
@@ -168,9 +167,9 @@ int main(int argc, char** argv) {
         std::printf("  a side did not write one file per frame\n");
         ok = false;
     }
-    if (keep)
+    if (keep) {
+        folder.Keep();
         std::printf("files kept in %s\n", dir.c_str());
-    else
-        fs::remove_all(dir);
+    }
     return ok ? 0 : 1;
 }

@@ -153,15 +153,14 @@ int main(int argc, char** argv) {
     prefs.Savetiffendianess = 0;
     prefs.Savetiffusestriping = 1;
 
-    char pattern[] = "/tmp/pv-jpeg-tiff-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 2;
-    const fs::path dir = pattern;
+    const pvbench::TempDir folder("pv-jpeg-tiff-bench");
+    if (!folder.Made()) return 2;
+    const fs::path dir = folder.Path();
     const fs::path ppm = dir / "in.ppm", jpeg = dir / "in.jpg";
     std::printf("making a %ld x %ld baseline JPEG (%.1f megapixels, quality 90) ...\n", width, height,
                 width * height / 1e6);
     if (!pvbench::WritePhotoPpm(ppm, width, height) || !pvbench::Run({kCjpeg, "-quality", "90", "-outfile", jpeg.string(), ppm.string()})) {
         std::fprintf(stderr, "could not make the JPEG\n");
-        fs::remove_all(dir);
         return 2;
     }
     fs::remove(ppm);
@@ -227,6 +226,5 @@ int main(int argc, char** argv) {
             std::printf("  ratio (ours / convert): %.3f wall, %.3f CPU\n", best / bestTheirs, bestCpu / bestTheirsCpu);
         allOk = allOk && ok && theirsOk;
     }
-    fs::remove_all(dir);
     return allOk ? 0 : 1;
 }

@@ -11,9 +11,6 @@
 // Usage: bench_png_save_bench [width height] [--filter n] [--runs n]
 //        (--filter overrides "save png filter" of the defaults, 0 to 5)
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,7 +32,9 @@
 #include "prefs/Prefs.h"
 #include "windows/Bildrec.h"
 
-extern char** environ;
+#include "../tests/support/process.h"
+#include "../tests/support/temp_dir.h"
+
 
 namespace {
 
@@ -91,14 +90,9 @@ bool WritePpm(const fs::path& path, GWorldPtr gw, long width, long height) {
 }
 
 bool Run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    pvtest::ProcessOptions options;
+    options.in = pvtest::Stream::Inherit();
+    return pvtest::RunProcess(args, options).Ok();
 }
 
 double MiB(const fs::path& p) {
@@ -138,9 +132,9 @@ int main(int argc, char** argv) {
     std::printf("settings: save png filter %d, interlace %d, store icc %d (defaults%s)\n", int(prefs.Savepngfilter),
                 int(prefs.Savepnginterlace), int(prefs.Savepngstoreicc), filter >= 0 ? ", filter overridden" : "");
 
-    char pattern[] = "/tmp/pv-png-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 2;
-    const fs::path dir = pattern;
+    const pvtest::TempDir folder("pv-png-bench");
+    if (!folder.Made()) return 2;
+    const fs::path dir = folder.Path();
     const fs::path ours = dir / "ours.png", ppm = dir / "in.ppm", theirs = dir / "convert.png";
 
     GWorldPtr gw = nullptr;
@@ -187,6 +181,5 @@ int main(int argc, char** argv) {
     } else {
         std::printf("convert: not available or failed\n");
     }
-    fs::remove_all(dir);
     return ok && theirsOk ? 0 : 1;
 }

@@ -9,8 +9,6 @@
 // of "convert in.mpc -filter F -resize 50% null:" minus that of "convert
 // in.mpc null:" is its resize. Each figure is the best of a few runs, which
 // keeps the figures usable on a machine that is busy with other work.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +27,9 @@
 #include "effects/Scaling.h"
 #include "processing/Resampling.h"
 
-extern char** environ;
+#include "../tests/support/process.h"
+#include "../tests/support/temp_dir.h"
+
 
 namespace {
 
@@ -45,16 +45,12 @@ double Sekunden(std::chrono::steady_clock::time_point start) {
 // Runs the program with its arguments (no shell); the seconds it took, or
 // a negative value when it failed.
 double Ausfuehren(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    pvtest::ProcessOptions optionen;
+    optionen.in = pvtest::Stream::Inherit();
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const bool ok = pvtest::RunProcess(args, optionen).Ok();
     const double t = Sekunden(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? t : -1;
+    return ok ? t : -1;
 }
 
 double Bestes(const std::vector<std::string>& args) {
@@ -122,9 +118,9 @@ Ergebnis Messen(const std::vector<UInt8>& rgb, const std::string& ordner, SInt32
 }  // namespace
 
 int main() {
-    char muster[] = "/tmp/pv-scale-bench-XXXXXX";
-    const char* ordner = mkdtemp(muster);
-    if (!ordner) {
+    const pvtest::TempDir folder("pv-scale-bench");
+    const std::string ordner = folder.String();
+    if (!folder.Made()) {
         std::printf("no temporary folder\n");
         return 1;
     }
@@ -160,7 +156,5 @@ int main() {
         std::printf("%-9s ours %.3f s, ImageMagick resize %.3f s, ratio %.2f\n", f.name, e.unsere, e.imagemagick,
                     e.unsere / e.imagemagick);
     }
-    std::error_code ec;
-    std::filesystem::remove_all(ordner, ec);
     return rc;
 }

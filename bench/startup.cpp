@@ -8,9 +8,7 @@
 // Prints each run and the median of both times.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +23,8 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "../tests/support/process.h"
+#include "../tests/support/temp_dir.h"
 
 namespace {
 
@@ -52,21 +51,13 @@ void WriteProbe(const std::string& path) {
 }
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int fd3 = -1) {
-    std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, fd3, 3);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.empty() ? environ : envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    pvtest::ProcessOptions options;
+    options.in = pvtest::Stream::Inherit();
+    options.out = options.err = pvtest::Stream::Null();
+    options.searchPath = true;
+    if (!env.empty()) options.environment = &env;
+    if (fd3 >= 0) options.descriptors = {{fd3, 3}};
+    return pvtest::SpawnProcess(args, options);
 }
 
 void End(pid_t pid) {
@@ -128,7 +119,9 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) program = argv[++i];
     }
-    const fs::path tmp = fs::temp_directory_path() / ("pv-bench-startup-" + std::to_string(getpid()));
+    const pvtest::TempDir folder("pv-bench-startup");
+    if (!folder.Made()) return 2;
+    const fs::path tmp = folder.Path();
     fs::create_directories(tmp / "run");
     fs::permissions(tmp / "run", fs::perms::owner_all);
     const std::string probe = (tmp / "probe.bmp").string();
@@ -183,6 +176,5 @@ int main(int argc, char** argv) {
     std::printf("median: window %.3f s, first picture %.3f s\n", Median(windows), Median(pictures));
     XCloseDisplay(dpy);
     End(xvfb);
-    fs::remove_all(tmp);
     return 0;
 }

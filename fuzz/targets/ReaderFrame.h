@@ -4,10 +4,29 @@
 // replace or free) on a fresh image record, and whatever the record holds is
 // freed afterwards. The checks of what a successful read left behind are
 // here too, so that every target asks the same of its reader.
+//
+// Under AddressSanitizer the zero bytes behind the input are poisoned: the
+// reader is told the input's length, and a read past it, even into the
+// zeros, is a finding (libFuzzer's own buffer is exactly the input's size).
+// Only the block's first four bytes stay readable whatever the length: the
+// refusal of archives by content looks at them on every file.
 #pragma once
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PV_FUZZ_POISON_TAIL 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(PV_FUZZ_POISON_TAIL)
+#define PV_FUZZ_POISON_TAIL 1
+#endif
+#ifdef PV_FUZZ_POISON_TAIL
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +43,7 @@ namespace pv::fuzz {
 
 inline constexpr SInt32 kOpenModeBatch = 1;
 inline constexpr std::size_t kZeroTail = 8192;
+inline constexpr std::size_t kAlwaysReadable = 4;
 
 // A broken invariant is a finding: abort so that the fuzzer keeps the input.
 inline void Check(bool condition) {
@@ -69,6 +89,15 @@ void RunReader(const std::uint8_t* data, std::size_t size, Read read) {
     Ptr buffer = NewPtrClear(Size(size + kZeroTail));
     if (!buffer) return;
     if (size) std::memcpy(buffer, data, size);
+    // Page-backed blocks are left alone: their pages go back to the system
+    // with the poison still on them.
+    const std::size_t readable = std::max(size, kAlwaysReadable);
+    [[maybe_unused]] const Ptr tail =
+        Size(size + kZeroTail) < pv::memory::kPageBackedPtrMinimum ? buffer + readable : nullptr;
+    [[maybe_unused]] const std::size_t tailLength = size + kZeroTail - readable;
+#ifdef PV_FUZZ_POISON_TAIL
+    if (tail) ASAN_POISON_MEMORY_REGION(tail, tailLength);
+#endif
     Bildrec* bild = nullptr;
     Initbildptr(bild);
     if (bild) {
@@ -77,6 +106,9 @@ void RunReader(const std::uint8_t* data, std::size_t size, Read read) {
         Bildinhaltloeschen(bild);
         Disposebildptr(bild);
     }
+#ifdef PV_FUZZ_POISON_TAIL
+    if (tail && buffer && buffer + readable == tail) ASAN_UNPOISON_MEMORY_REGION(tail, tailLength);
+#endif
     if (buffer) DisposePtr(buffer);
 }
 

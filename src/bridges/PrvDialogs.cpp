@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/detail/WaitClock.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Events.h"
 
@@ -80,12 +81,11 @@ OSStatus PrvSwapQDTextFlags(UInt32 newFlags, UInt32* oldFlags) {
 void PrvDelay(UInt32 ticks, UInt32 maximum) {
     const UInt32 n = std::min(ticks, maximum);
     if (n == 0) return;
-    const UInt32 start = TickCount();
+    const auto end = pv::waitclock::Now() + std::chrono::microseconds(UInt64(n) * 1000000 / 60);
     for (;;) {
-        const UInt32 elapsed = TickCount() - start;
-        if (elapsed >= n) return;
-        // Sleep until about the tick that ends the wait, then check again.
-        const auto remaining = std::chrono::microseconds((UInt64(n - elapsed) * 1000000) / 60);
-        std::this_thread::sleep_for(std::min<std::chrono::microseconds>(remaining, std::chrono::milliseconds(20)));
+        const auto now = pv::waitclock::Now();
+        if (now >= end) return;
+        // Sleep until about the end of the wait, then check again.
+        pv::waitclock::Sleep(std::min<pv::waitclock::Duration>(end - now, std::chrono::milliseconds(20)));
     }
 }

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -29,9 +27,8 @@
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
 #include "support/external_tools.h"
+#include "support/process.h"
 #include "support/test_paths.h"
-
-extern char** environ;
 
 namespace {
 
@@ -199,23 +196,14 @@ protected:
         EXPECT_TRUE(fs::exists(binary)) << binary;
         std::vector<std::string> args{binary};
         args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         const std::string outFile = root_ + "/stdout.txt", errFile = root_ + "/stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0);
-        if (spawned != 0) return run;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pvtest::ProcessOptions options;
+        options.out = pvtest::Stream::File(outFile);
+        options.err = pvtest::Stream::File(errFile);
+        const pvtest::ProcessResult result = pvtest::RunProcess(args, options);
+        EXPECT_TRUE(result.started);
+        if (!result.started) return run;
+        run.status = result.Exited() ? result.ExitCode() : 128 + WTERMSIG(result.status);
         const std::vector<UInt8> out = pvtool::Lesen(outFile), err = pvtool::Lesen(errFile);
         run.out.assign(out.begin(), out.end());
         run.err.assign(err.begin(), err.end());

@@ -122,8 +122,9 @@ TEST_F(Conversion, AnimationFramesComposeLikeImageMagickAndTakeTheActions) {
 // the quantising's error.
 TEST_F(Conversion, AnimationFramesWithTablesOfTheirOwn) {
     const std::string gif = quelle + "/bunt.gif";
-    Machen(gif, {"-dispose", "none", "-page", "20x14+0+0", "(", "-size", "20x14", "plasma:red-blue", "-colors", "200",
-                 ")", "-dispose", "previous", "-page", "20x14+3+2", "(", "-size", "12x10", "plasma:yellow-green",
+    Machen(gif, {"-seed", "3", "-dispose", "none", "-page", "20x14+0+0", "(", "-size", "20x14", "plasma:red-blue",
+                 "-colors", "200", ")", "-dispose", "previous", "-page", "20x14+3+2", "(", "-size", "12x10",
+                 "plasma:yellow-green",
                  "-colors", "100", "-fill", "blue", "-draw", "rectangle 3,3 7,6", "-transparent", "blue", ")",
                  "-dispose", "background", "-page", "20x14+7+4", "(", "-size", "13x10", "plasma:white-navy", "-colors",
                  "120", "-fill", "red", "-draw", "rectangle 0,0 4,9", "-transparent", "red", ")", "-dispose", "none",

@@ -2,6 +2,7 @@
 // and dialogs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "bridges/PrvDialogs.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
+#include "support/fake_wait_clock.h"
 
 namespace {
 
@@ -169,15 +171,18 @@ TEST(PrvTextFlags, SwapHandsBackThePreviousFlags) {
 }
 
 TEST(PrvDelayTicks, WaitsTheSmallerOfTicksAndMaximum) {
-    UInt32 start = TickCount();
-    PrvDelay(0, 60);
-    EXPECT_LE(TickCount() - start, 1u);
-    start = TickCount();
-    PrvDelay(120, 60);
-    const UInt32 waited = TickCount() - start;
-    EXPECT_GE(waited, 60u);
-    EXPECT_LT(waited, 90u);
-    start = TickCount();
+    using std::chrono::milliseconds;
+    {
+        pvtest::FakeWaitClock clock;
+        PrvDelay(0, 60);
+        EXPECT_EQ(clock.Elapsed(), milliseconds(0));
+        PrvDelay(120, 60);
+        EXPECT_EQ(clock.Elapsed(), milliseconds(1000));
+        PrvDelay(3, 600);
+        EXPECT_EQ(clock.Elapsed(), milliseconds(1050));
+    }
+    // On the real clock the ticks pass too.
+    const UInt32 start = TickCount();
     PrvDelay(3, 600);
     EXPECT_GE(TickCount() - start, 3u);
 }

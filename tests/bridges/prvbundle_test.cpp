@@ -17,6 +17,7 @@
 #include "bridges/PrvMrSID.h"
 #include "bridges/PrvPackage.h"
 #include "platform/memory/MacMemory.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -34,11 +35,8 @@ std::string ReadFile(const std::string& path) {
 class PrvBundle : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pv-bundle-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(tmpl, real), nullptr);
-        root_ = real;
+        ASSERT_TRUE(tempDir_.Made());
+        root_ = tempDir_.String();
         contents_ = root_ + "/Pkg/Contents";
         fs::create_directories(contents_ + "/MacOS");
         fs::create_directories(contents_ + "/Resources");
@@ -57,8 +55,6 @@ protected:
     void TearDown() override {
         setenv("PATH", savedPath_.c_str(), 1);
         pv::bridges::SetApplicationExecutablePathForTesting("");
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     static std::string FolderOf(const FSSpec& spec) {
         std::string path;
@@ -78,6 +74,7 @@ protected:
         return ReadFile(root_ + "/args");
     }
 
+    pvtest::TempDir tempDir_{"pv-bundle"};
     std::string root_;
     std::string contents_;
     std::string savedPath_;

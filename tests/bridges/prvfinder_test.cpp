@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +17,8 @@
 
 #include "bridges/PrvFinder.h"
 #include "platform/memory/MacMemory.h"
-
-extern char** environ;
+#include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -55,11 +54,8 @@ const char* const kHostileName = "it's \"quoted\"; $(touch pwned) `touch pwned2`
 class PrvFinder : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pv-finder-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(tmpl, real), nullptr);
-        root_ = real;
+        ASSERT_TRUE(tempDir_.Made());
+        root_ = tempDir_.String();
         fs::create_directories(root_ + "/bin");
         const char* path = std::getenv("PATH");
         savedPath_ = path ? path : "";
@@ -74,8 +70,6 @@ protected:
         EXPECT_FALSE(fs::exists(root_ + "/pwned2"));
         EXPECT_EQ(chdir(savedCwd_.c_str()), 0);
         setenv("PATH", savedPath_.c_str(), 1);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     // A program that writes its arguments, NUL-separated, to `record` and
@@ -99,6 +93,7 @@ protected:
         return path;
     }
 
+    pvtest::TempDir tempDir_{"pv-finder"};
     std::string root_, savedPath_, savedCwd_;
 };
 
@@ -130,7 +125,12 @@ TEST_F(PrvFinder, LaunchingRefusesMissingFilesAndNonPrograms) {
     EXPECT_EQ(PrvLaunchAppWithFiles(SpecOf(notProgram), nullptr, 0), permErr);
     EXPECT_EQ(PrvLaunchAppWithFiles(SpecOf(app), nullptr, 1), paramErr);
     EXPECT_EQ(PrvLaunchAppWithFiles(SpecOf(app), nullptr, -1), paramErr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A program started after them has run: one of them started in error
+    // would have run by then too.
+    const std::string later = RecordingProgram("later", root_ + "/later");
+    ASSERT_EQ(PrvLaunchAppWithFiles(SpecOf(later), nullptr, 0), noErr);
+    ASSERT_TRUE(RecordedArgs(root_ + "/later").empty());
+    ASSERT_TRUE(fs::exists(root_ + "/later"));
     EXPECT_FALSE(fs::exists(root_ + "/launched"));
 }
 
@@ -208,10 +208,8 @@ TEST_F(PrvFinder, KillsARunningCopyMatchedByFolderAndName) {
     const std::string app = root_ + "/Sl\xC3\xA9" "eper";
     fs::copy_file("/bin/sleep", app);
     chmod(app.c_str(), 0755);
-    pid_t pid = 0;
-    std::string arg0 = app, arg1 = "30";
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&pid, app.c_str(), nullptr, nullptr, argv, environ), 0);
+    const pid_t pid = pvtest::SpawnProcess({app, "30"});
+    ASSERT_GT(pid, 0);
     for (int i = 0; i < 200 && pv::bridges::ProcessesRunning(app).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(pv::bridges::ProcessesRunning(app), std::vector<pid_t>{pid});
@@ -246,10 +244,8 @@ TEST_F(PrvFinder, LaunchingQuitsARunningCopyFirst) {
     const std::string app = root_ + "/Sleeper";
     fs::copy_file("/bin/sleep", app);
     chmod(app.c_str(), 0755);
-    pid_t pid = 0;
-    std::string arg0 = app, arg1 = "30";
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&pid, app.c_str(), nullptr, nullptr, argv, environ), 0);
+    const pid_t pid = pvtest::SpawnProcess({app, "30"});
+    ASSERT_GT(pid, 0);
     for (int i = 0; i < 200 && pv::bridges::ProcessesRunning(app).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 

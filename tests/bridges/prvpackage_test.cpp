@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bridges/PrvPackage.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -21,11 +22,8 @@ namespace fs = std::filesystem;
 class PrvPackage : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pv-package-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(tmpl, real), nullptr);
-        root_ = real;
+        ASSERT_TRUE(tempDir_.Made());
+        root_ = tempDir_.String();
         contents_ = root_ + "/Pkg/Contents";
         fs::create_directories(contents_ + "/MacOS");
         std::ofstream(contents_ + "/MacOS/pixvane") << "";
@@ -33,8 +31,6 @@ protected:
     }
     void TearDown() override {
         pv::bridges::SetApplicationExecutablePathForTesting("");
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     // The folder a folder specification stands for.
     static std::string FolderOf(const FSSpec& spec) {
@@ -49,6 +45,7 @@ protected:
         return spec;
     }
 
+    pvtest::TempDir tempDir_{"pv-package"};
     std::string root_;
     std::string contents_;
 };

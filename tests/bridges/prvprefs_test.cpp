@@ -14,6 +14,7 @@
 #include "platform/corefoundation/CFPreferences.h"
 #include "platform/prefs/PropertyList.h"
 #include "platform/text/PascalStrings.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -23,17 +24,14 @@ using pv::prefs::PlistValue;
 class PrvPrefs : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pv-prvprefs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        ASSERT_TRUE(tempDir_.Made());
+        root_ = tempDir_.String();
         UseConfig("a");
         app_ = CFStringCreateWithCString(nullptr, "com.example.prvprefs", kCFStringEncodingASCII);
     }
     void TearDown() override {
         CFRelease(app_);
         pv::cf::SetMainBundleIdentifierForTesting("");
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
     // Points the preferences folder at a new place: a fresh store, as after
     // a restart of the application.
@@ -50,6 +48,7 @@ protected:
         return d;
     }
 
+    pvtest::TempDir tempDir_{"pv-prvprefs"};
     std::string root_;
     CFStringRef app_ = nullptr;
 };

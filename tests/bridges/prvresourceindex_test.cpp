@@ -13,6 +13,7 @@
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resfork_builder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -52,11 +53,9 @@ std::vector<TestType> TwoTypes(int a, int b) {
 class PrvResourceIndexTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pvindex-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(tempDir_.Made());
+        dir_ = tempDir_.Path();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A file whose resource fork (in its sidecar) holds `fork`.
     FSSpec FileWithFork(const std::string& name, const std::vector<UInt8>& fork) {
@@ -79,6 +78,7 @@ protected:
         return err;
     }
 
+    pvtest::TempDir tempDir_{"pvindex"};
     fs::path dir_;
 };
 

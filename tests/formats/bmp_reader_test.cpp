@@ -29,6 +29,7 @@
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
+#include "support/temp_dir.h"
 
 
 namespace {
@@ -200,9 +201,8 @@ class BmpReader : public testing::Test {
 protected:
     void SetUp() override {
         if (!Vorhanden(kConvert)) GTEST_SKIP() << kConvert << " is not installed";
-        char muster[] = "/tmp/pv-bmp-XXXXXX";
-        ASSERT_NE(mkdtemp(muster), nullptr);
-        ordner = muster;
+        ASSERT_TRUE(tempDir_.Made());
+        ordner = tempDir_.Path();
         saved = *G_origingParameterPtr;
         G_origingParameterPtr->Openbmp1516bit = 0;
         G_messagenormal = false;  // messages land in G_messagestr
@@ -212,7 +212,6 @@ protected:
     void TearDown() override {
         *G_origingParameterPtr = saved;
         G_messagenormal = true;
-        if (!ordner.empty()) fs::remove_all(ordner);
     }
 
     // A 37 x 23 picture with smooth colours and an alpha ramp: odd sizes, so
@@ -258,6 +257,7 @@ protected:
         EXPECT_TRUE(G_messagestr.empty()) << G_messagestr.str();
     }
 
+    pvtest::TempDir tempDir_{"pv-bmp"};
     fs::path ordner;
     Parameterrec saved;
 };

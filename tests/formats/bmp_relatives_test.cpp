@@ -2,8 +2,6 @@
 // device-independent and device-dependent bitmaps), Z32 pictures, LCD5
 // images and the PhotoLine wrapper.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -19,9 +17,9 @@
 #include "foundation/ProgressDialog.h"
 #include "shell/Globals.h"
 #include "windows/Bildrec.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 #include "windows/CloseImage.h"
-
-extern char** environ;
 
 #include "reader_messages.h"
 
@@ -290,26 +288,13 @@ TEST(ClpReader, EveryCutOfAFileIsSafe) {
 // ---- Files made by ImageMagick: the bitmap inside a clipboard file and a
 // PhotoLine wrapper must read as the picture it was made from.
 
-int RunTool(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int RunTool(const std::vector<std::string>& args) { return pvtest::RunProcess(args).ExitCode(); }
 
 class MadeBmp : public testing::Test {
 protected:
     void SetUp() override {
         if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP() << "ImageMagick is not installed";
-        dir_ = std::filesystem::temp_directory_path() / ("pv_bmprel_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+        ASSERT_TRUE(dir_.Made());
     }
     // A 24-bit (or, with `palette`, 8-bit) BMP of the picture `rgb` (w x h).
     Bytes MakeBmp(int w, int h, const Bytes& rgb, bool palette) {
@@ -329,7 +314,7 @@ protected:
         std::ifstream in(bmp, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::filesystem::path dir_;
+    pvtest::TempDir dir_{"pv-bmprel"};
 };
 
 const Bytes kPicture = {255, 0,  0,  0,   255, 0,  0, 0, 255,  //

@@ -21,6 +21,7 @@
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -64,15 +65,13 @@ Bytes Kommentarblock(const std::string& text) {
 class GifComments : public testing::Test {
 protected:
     void SetUp() override {
-        char muster[] = "/tmp/pv-gifcomment-XXXXXX";
-        ASSERT_NE(mkdtemp(muster), nullptr);
-        ordner = muster;
+        ASSERT_TRUE(tempDir_.Made());
+        ordner = tempDir_.Path();
         G_messagenormal = false;
         G_messagestr.clear();
     }
     void TearDown() override {
         G_messagenormal = true;
-        if (!ordner.empty()) fs::remove_all(ordner);
     }
     FSSpec Spec(const fs::path& p) {
         FSSpec spec;
@@ -85,6 +84,7 @@ protected:
         if (h) DisposeHandle(h);
         return err;
     }
+    pvtest::TempDir tempDir_{"pv-gifcomment"};
     fs::path ordner;
 };
 

@@ -172,9 +172,9 @@ protected:
         return frames;
     }
 
-    // Writes `name` with ImageMagick. Files of the same name and arguments
-    // are made once for all tests of the suite (ImageMagick's GIF writer is
-    // slow to start).
+    // Writes `name` with ImageMagick, seeded, so that plasma pictures are the
+    // same on every run. Files of the same name and arguments are made once
+    // for all tests of the suite (ImageMagick's GIF writer is slow to start).
     fs::path Convert(const std::vector<std::string>& argumente, const std::string& name) {
         static std::map<std::vector<std::string>, fs::path> gemacht;
         std::vector<std::string> schluessel = argumente;
@@ -183,7 +183,7 @@ protected:
             fs::copy_file(it->second, ordner / name, fs::copy_options::overwrite_existing);
             return ordner / name;
         }
-        std::vector<std::string> argv{kConvert};
+        std::vector<std::string> argv{kConvert, "-seed", "4711"};
         argv.insert(argv.end(), argumente.begin(), argumente.end());
         argv.push_back((ordner / name).string());
         EXPECT_TRUE(Ausfuehren(argv)) << name;

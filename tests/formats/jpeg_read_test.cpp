@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -387,13 +388,19 @@ TEST_F(JpegReadAgainstDjpeg, ReducedDecodingPicksTheScaleAndRoundsUp) {
         {37, 23, 10, 5, 2, 19, 12},          {37, 23, 19, 5, 1, 37, 23},
         {37, 23, 4, 0, 1, 37, 23},
     };
+    // One file per picture size, made once for all rows of that size.
+    std::map<std::pair<int, int>, Bytes> gemacht;
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::to_string(f.breite) + "x" + std::to_string(f.hoehe) + " to " +
                      std::to_string(f.zielbreite) + "x" + std::to_string(f.zielhoehe));
-        const fs::path datei = ordner_ / "gross.jpg";
-        ASSERT_TRUE(Ausfuehren({kConvert, "-size", std::to_string(f.breite) + "x" + std::to_string(f.hoehe),
-                                "gradient:red-blue", "-quality", "85", datei.string()}));
-        const Bytes daten = pvtool::Lesen(datei);
+        const std::string groesse = std::to_string(f.breite) + "x" + std::to_string(f.hoehe);
+        const fs::path datei = ordner_ / ("gross-" + groesse + ".jpg");
+        Bytes& daten = gemacht[{f.breite, f.hoehe}];
+        if (daten.empty()) {
+            ASSERT_TRUE(
+                Ausfuehren({kConvert, "-size", groesse, "gradient:red-blue", "-quality", "85", datei.string()}));
+            daten = pvtool::Lesen(datei);
+        }
         const Lauf l = JpegRead::Lesen(daten, "gross.jpg", true, f.zielbreite, f.zielhoehe);
         ASSERT_TRUE(l.ok);
         EXPECT_EQ(l.bild->Bildbreite, f.erwartetbreite);

@@ -218,16 +218,16 @@ TEST_F(TiffDirectory, ReadsWhatTheToolsWrote) {
          {"-size", "37x23", "gradient:red-blue", "-type", "TrueColor", "-depth", "16"},
          {"-B", "-c", "zip", "-r", "4"}, 16, 3, 8, 2, 4, 32, true, false, 1, 72, 72},
         {"palette of 4 bits, PackBits",
-         {"-size", "37x23", "plasma:", "-colors", "16", "-type", "Palette", "-depth", "4"},
+         {"-seed", "11", "-size", "37x23", "plasma:", "-colors", "16", "-type", "Palette", "-depth", "4"},
          {"-c", "packbits"}, 4, 1, 32773, 3, 3, 4, true, false, 1, 72, 72},
         {"bitmap, tiles of 16 x 16",
          {"-size", "37x23", "pattern:checkerboard", "-threshold", "50%", "-depth", "1", "-type", "bilevel"},
          {"-c", "none", "-t", "-w", "16", "-l", "16"}, 1, 1, 1, 1, 1, 1, true, true, 1, 72, 72},
         {"CMYK by ImageMagick",
-         {"-size", "37x23", "plasma:", "-colorspace", "CMYK", "-depth", "8", "-compress", "LZW"},
+         {"-seed", "11", "-size", "37x23", "plasma:", "-colorspace", "CMYK", "-depth", "8", "-compress", "LZW"},
          {}, 8, 4, 5, 5, 5, 32, true, false, 2, 72, 72},
         {"RGBA by ImageMagick, resolution in centimetres",
-         {"-size", "37x23", "plasma:", "-alpha", "set", "-channel", "A", "-evaluate", "set", "50%", "+channel",
+         {"-seed", "11", "-size", "37x23", "plasma:", "-alpha", "set", "-channel", "A", "-evaluate", "set", "50%", "+channel",
           "-depth", "8", "-density", "40", "-units", "PixelsPerCentimeter"},
          {}, 8, 4, 1, 2, 4, 32, true, false, 1, 40, 40},
     };
@@ -310,9 +310,10 @@ TEST_F(TiffDirectory, ExifDirectoryGoesIntoTheExifRecord) {
     if (!pvtool::Vorhanden(pvtool::kConvert) || !pvtool::Vorhanden("/usr/bin/exiftool") ||
         !pvtool::Vorhanden("/usr/bin/tiffcp"))
         GTEST_SKIP();
+    ASSERT_TRUE(
+        pvtool::Ausfuehren({pvtool::kConvert, "-seed", "12", "-size", "37x23", "plasma:", "-depth", "8", Pfad("roh.tif")}));
     for (const char* ordnung : {"II", "MM"}) {
         SCOPED_TRACE(ordnung);
-        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "37x23", "plasma:", "-depth", "8", Pfad("roh.tif")}));
         ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/tiffcp", std::string(ordnung) == "II" ? "-L" : "-B", Pfad("roh.tif"),
                                         Pfad("exif.tif")}));
         ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Make=Pixmaker",

@@ -149,7 +149,7 @@ TEST_F(TiffLzw, DecodesStripsWrittenByLibtiff) {
         {"rgb noise, strips of 7 rows", {"-size", "37x23", "xc:gray", "-seed", "5", "+noise", "Random", "-type", "TrueColor"}, "7"},
         // Large enough to fill the table several times (Clear at 4,094 entries, 12-bit codes).
         {"rgb noise and flat areas, one strip",
-         {"-size", "301x211", "plasma:red-blue", "-seed", "9", "-attenuate", "0.3", "+noise", "Gaussian", "-type", "TrueColor"},
+         {"-seed", "9", "-size", "301x211", "plasma:red-blue", "-attenuate", "0.3", "+noise", "Gaussian", "-type", "TrueColor"},
          "1000"},
         {"16-bit grey", {"-size", "41x17", "gradient:white-black", "-depth", "16", "-type", "Grayscale"}, "5"},
     };

@@ -7,9 +7,6 @@
 // resources); frame sequences; and failed saves, which keep an old file.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +20,7 @@
 #include "../foundation/file_sandbox.h"
 #include "../platform/graphics/image_test_support.h"
 #include "support/image_records.h"
+#include "support/process.h"
 #include "support/writer_fixture.h"
 #include "bridges/PrvGWorld.h"
 #include "formats/tiffjpeg/TiffWriterDetail.h"
@@ -37,8 +35,6 @@
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
 
-extern char** environ;
-
 namespace {
 
 using Bytes = std::vector<UInt8>;
@@ -51,35 +47,13 @@ bool Werkzeugevorhanden() { return access(kTiffinfo, X_OK) == 0 && access("/usr/
 
 // Runs a program; its standard output and standard error are returned.
 bool Starten(const std::vector<std::string>& argumente, std::string& aus, std::string& fehler) {
-    int o[2], e[2];
-    if (pipe(o) != 0) return false;
-    if (pipe(e) != 0) return false;
-    posix_spawn_file_actions_t a;
-    posix_spawn_file_actions_init(&a);
-    posix_spawn_file_actions_adddup2(&a, o[1], 1);
-    posix_spawn_file_actions_adddup2(&a, e[1], 2);
-    posix_spawn_file_actions_addclose(&a, o[0]);
-    posix_spawn_file_actions_addclose(&a, e[0]);
-    std::vector<char*> argv;
-    for (const auto& s : argumente) argv.push_back(const_cast<char*>(s.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int r = posix_spawn(&pid, argv[0], &a, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&a);
-    close(o[1]);
-    close(e[1]);
-    aus.clear();
-    fehler.clear();
-    // Standard error stays small; read it after standard output.
-    char puffer[65536];
-    for (ssize_t n; r == 0 && (n = read(o[0], puffer, sizeof puffer)) > 0;) aus.append(puffer, std::size_t(n));
-    for (ssize_t n; r == 0 && (n = read(e[0], puffer, sizeof puffer)) > 0;) fehler.append(puffer, std::size_t(n));
-    close(o[0]);
-    close(e[0]);
-    if (r != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    pvtest::ProcessOptions optionen;
+    optionen.in = pvtest::Stream::Inherit();
+    optionen.out = optionen.err = pvtest::Stream::Capture();
+    pvtest::ProcessResult ergebnis = pvtest::RunProcess(argumente, optionen);
+    aus = std::move(ergebnis.out);
+    fehler = std::move(ergebnis.err);
+    return ergebnis.Ok();
 }
 
 // libtiff's verdict: exit 0 and nothing on standard error.

@@ -11,6 +11,7 @@
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -19,9 +20,8 @@ namespace {
 class Reporting : public testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/pv-alerts-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        root_ = dir;
+        ASSERT_TRUE(tempDir_.Made());
+        root_ = tempDir_.String();
         std::filesystem::create_directories(root_ + "/Desktop");
         for (const char* v : {"HOME", "XDG_DESKTOP_DIR"}) {
             const char* old = std::getenv(v);
@@ -54,7 +54,6 @@ protected:
             else
                 unsetenv(name.c_str());
         }
-        std::filesystem::remove_all(root_);
     }
     std::string ErrorFile(SInt16 index) {
         Str255 name;
@@ -64,6 +63,7 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
+    pvtest::TempDir tempDir_{"pv-alerts"};
     std::string root_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
     Parameterrec savedPrefs_;

@@ -4,6 +4,7 @@
 // the tests put into the menu list.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/resfork_builder.h"
+#include "support/fake_wait_clock.h"
 #include "windows/Bildrec.h"
 
 namespace {
@@ -390,9 +392,9 @@ TEST_F(RahmenfilterTest, ReturnAndEnterHitTheDefaultButton) {
     for (unsigned char ch : {13, 3}) {
         EventRecord e = Key(ch);
         DialogItemIndex item = -1;
-        const UInt32 start = TickCount();
+        pvtest::FakeWaitClock clock;
         EXPECT_TRUE(Rahmenfilter(d, &e, &item));
-        EXPECT_GE(TickCount() - start, 7u);  // the button flashed
+        EXPECT_GE(clock.Elapsed(), std::chrono::milliseconds(8 * 1000 / 60));  // the button flashed 8 ticks
         EXPECT_EQ(item, 1);
         EXPECT_EQ(e.what, nullEvent);
         EXPECT_EQ(GetControlHilite(DialogControlHandleHolen(d, 1)), 0);  // back to normal
@@ -404,9 +406,9 @@ TEST_F(RahmenfilterTest, ReturnWithTheDefaultButtonDimmedIsSwallowed) {
     Controlflagsetzen(d, 1, false);
     EventRecord e = Key(13);
     DialogItemIndex item = -1;
-    const UInt32 start = TickCount();
+    pvtest::FakeWaitClock clock;
     EXPECT_TRUE(Rahmenfilter(d, &e, &item));
-    EXPECT_LT(TickCount() - start, 4u);  // no flash
+    EXPECT_EQ(clock.Elapsed(), std::chrono::milliseconds(0));  // no flash
     EXPECT_EQ(item, 0);
     EXPECT_EQ(e.what, nullEvent);
 }
@@ -429,6 +431,7 @@ TEST_F(RahmenfilterTest, CancelKeysFindTheCancelButton) {
         {"Cancel", "Other", 27, 0, true, false, -1},  // dimmed
         {"Cancel", "Other", 'x', 0, false, false, -1},
     };
+    pvtest::FakeWaitClock clock;  // the buttons' flashes take no real time
     for (const Case& c : cases) {
         DialogRef d = Open(c.second, c.third);
         if (c.disableCancel) Controlflagsetzen(d, 2, false);

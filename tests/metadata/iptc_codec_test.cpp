@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -441,8 +442,8 @@ TEST_F(IptcReplaceDialog, AskedInteractivelyAnswersTheDialog) {
 TEST_F(IptcCodec, ExiftoolReadsWhatWeWrite) {
     const char* exiftool = "/usr/bin/exiftool";
     if (!pvtool::Vorhanden(exiftool) || !pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "tools missing";
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pv-iptc-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const pvtest::TempDir dir("pv-iptc");
+    ASSERT_TRUE(dir.Made());
     const std::string plain = (dir / "plain.jpg").string();
     ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "37x23", "xc:gray", plain}));
 
@@ -485,7 +486,6 @@ TEST_F(IptcCodec, ExiftoolReadsWhatWeWrite) {
 
     std::string aus;
     ASSERT_TRUE(pvtool::Ausfuehren({exiftool, "-s", "-s", "-IPTC:all", "-charset", "iptc=UTF8", mit}, &aus));
-    std::filesystem::remove_all(dir);
     for (const std::string& zeile :
          {std::string("Caption-Abstract: A caption \xC3\xA9t\xC3\xA9"), std::string("By-line: Ann Author"),
           std::string("CopyrightNotice: (c) 2026 Ann"), std::string("City: Bern"),

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -31,9 +29,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/display/DisplayCursor.h"
 #include "platform/ui/display/DisplayInput.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 
-
-extern char** environ;
 
 namespace {
 
@@ -542,20 +540,11 @@ TEST(DisplayQuit, ClosingTheWindowAsksTheApplicationToQuitThroughItsEventLoop) {
 
 // Runs a program with an argument vector; stdout goes to outPath when given.
 int Run(const std::vector<std::string>& args, const std::string& outPath = {}) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!outPath.empty()) posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pvtest::ProcessOptions options;
+    options.in = pvtest::Stream::Inherit();
+    if (!outPath.empty()) options.out = pvtest::Stream::File(outPath);
+    options.err = pvtest::Stream::Null();
+    return pvtest::RunProcess(args, options).ExitCode();
 }
 
 // An Xvfb server on a free display number, ended with the object.
@@ -563,24 +552,15 @@ class Xvfb {
 public:
     bool Start() {
         int fds[2];
-        if (pipe(fds) != 0) return false;
-        const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0", "1600x1000x24",
-                                         "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        if (pipe2(fds, O_CLOEXEC) != 0) return false;
+        // The pipe's writing end is the server's descriptor 3.
+        pvtest::ProcessOptions options;
+        options.out = options.err = pvtest::Stream::Null();
+        options.descriptors = {{fds[1], 3}};
+        const bool started = server_.Start(
+            {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, options);
         close(fds[1]);
-        if (spawned != 0) {
-            pid_ = 0;
+        if (!started) {
             close(fds[0]);
             return false;
         }
@@ -599,15 +579,10 @@ public:
         return true;
     }
     const std::string& Display() const { return display_; }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
+    ~Xvfb() { server_.Kill(SIGTERM); }
 
 private:
-    pid_t pid_ = 0;
+    pvtest::ChildProcess server_;
     std::string display_;
 };
 
@@ -686,9 +661,8 @@ TEST(DisplayXvfb, QuickDrawWindowAppearsOnTheXScreen) {
     Xvfb server;
     ASSERT_TRUE(server.Start());
     x.Set(server.Display());
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("pv-display-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const pvtest::TempDir dir("pv-display");
+    ASSERT_TRUE(dir.Made());
 
     ASSERT_TRUE(Open());
     EXPECT_TRUE(IsOpen());
@@ -716,7 +690,7 @@ TEST(DisplayXvfb, QuickDrawWindowAppearsOnTheXScreen) {
             RGBForeColorFillRect(&all, &colour);
             EndUpdate(reinterpret_cast<WindowRef>(e.message));
         }
-        seen = CountOnXScreen(server.Display(), dir, 0x12, 0xAB, 0x34);
+        seen = CountOnXScreen(server.Display(), dir.Path(), 0x12, 0xAB, 0x34);
         ASSERT_GE(seen, 0) << "the X screen could not be read";
     }
     EXPECT_EQ(seen, want);
@@ -730,7 +704,7 @@ TEST(DisplayXvfb, QuickDrawWindowAppearsOnTheXScreen) {
     for (int i = 0; i < 50 && changed < 5000; ++i) {
         EventRecord e;
         WaitNextEvent(everyEvent, &e, 3, nullptr);
-        changed = CountOnXScreen(server.Display(), dir, 0xF0, 0x10, 0x80);
+        changed = CountOnXScreen(server.Display(), dir.Path(), 0xF0, 0x10, 0x80);
     }
     EXPECT_EQ(changed, 5000);
 
@@ -738,7 +712,6 @@ TEST(DisplayXvfb, QuickDrawWindowAppearsOnTheXScreen) {
     Close();
     EXPECT_FALSE(IsOpen());
     EXPECT_TRUE(pv::ui::ModalAnswersAtOnce());
-    std::filesystem::remove_all(dir);
     pv::ui::driver::Reset();
 }
 

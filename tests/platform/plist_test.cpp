@@ -22,6 +22,8 @@
 #include "platform/corefoundation/CFData.h"
 #include "platform/corefoundation/CFNumber.h"
 #include "platform/prefs/PropertyList.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -243,10 +245,10 @@ TEST(Plist, RefusesDamagedAndHostileInput) {
 
 // An independent reader judges that the output is a standard XML property list.
 TEST(Plist, PythonPlistlibReadsOurOutput) {
-    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not installed";
-    char tmpl[] = "/tmp/pv-plist-py-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "python3 not installed";
+    const pvtest::TempDir folder("pv-plist-py");
+    ASSERT_TRUE(folder.Made());
+    const std::string dir = folder.String();
     PlistDict d;
     d["text"] = PlistValue::String("Gr\xC3\xB6\xC3\x9F" "e & <b>");
     d["int"] = PlistValue::Integer(-42);
@@ -256,14 +258,15 @@ TEST(Plist, PythonPlistlibReadsOurOutput) {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i);
     d["data"] = PlistValue::Data(bytes.data(), bytes.size());
     WriteFile(dir + "/p.plist", SerializePlist(d));
-    const std::string cmd =
-        "python3 -c \"import plistlib,sys;d=plistlib.load(open(sys.argv[1],'rb'));"
+    const std::string script =
+        "import plistlib,sys;d=plistlib.load(open(sys.argv[1],'rb'));"
         "print(d['text']==bytes.fromhex('4772c3b6c39f652026203c623e').decode(), d['int'], repr(d['real']), d['yes'], "
-        "d['data']==bytes(range(256))+bytes(range(44)))\" " +
-        dir + "/p.plist > " + dir + "/out.txt";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_EQ(ReadFile(dir + "/out.txt"), "True -42 0.1 True True\n");
-    std::filesystem::remove_all(dir);
+        "d['data']==bytes(range(256))+bytes(range(44)))";
+    pvtest::ProcessOptions options;
+    options.out = pvtest::Stream::Capture();
+    const pvtest::ProcessResult python = pvtest::RunProcess({"/usr/bin/python3", "-c", script, dir + "/p.plist"}, options);
+    ASSERT_TRUE(python.Ok());
+    EXPECT_EQ(python.out, "True -42 0.1 True True\n");
 }
 
 TEST_F(PlistFolder, FolderFollowsTheEnvironment) {

@@ -7,9 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -18,8 +16,8 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/detail/Convert.h"
 #include "platform/quickdraw/detail/Pixels.h"
-
-extern char** environ;
+#include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -711,22 +709,13 @@ bool ReadPpm(const std::string& path, int& w, int& h, std::vector<unsigned char>
     return bool(f);
 }
 
-int RunTool(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int RunTool(const std::vector<std::string>& args) { return pvtest::RunProcess(args).ExitCode(); }
 
 TEST_F(QdCopyBits, ScaledCopyMatchesImageMagickPointResize) {
     const std::string convert = "/usr/bin/convert";
     if (access(convert.c_str(), X_OK) != 0) GTEST_SKIP() << "ImageMagick is not installed";
-    const auto dir = std::filesystem::temp_directory_path() / ("pv_copybits_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const pvtest::TempDir dir("pv-copybits");
+    ASSERT_TRUE(dir.Made());
     std::mt19937 gen(17);
     struct Case {
         int sw, sh, dw, dh;
@@ -753,7 +742,6 @@ TEST_F(QdCopyBits, ScaledCopyMatchesImageMagickPointResize) {
                 ASSERT_EQ(dst.Get(x, y), Argb(0, p[0], p[1], p[2])) << x << "," << y;
             }
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/detail/Fonts.h"
 #include "platform/quickdraw/detail/Pixels.h"
+#include "support/process.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -141,27 +141,11 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 // Runs a program with an argument vector and returns its standard output.
 std::string RunTool(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, std::size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return (WIFEXITED(status) && WEXITSTATUS(status) == 0) ? out : std::string();
+    pvtest::ProcessOptions options;
+    options.in = pvtest::Stream::Inherit();
+    options.out = pvtest::Stream::Capture();
+    pvtest::ProcessResult result = pvtest::RunProcess(args, options);
+    return result.Ok() ? std::move(result.out) : std::string();
 }
 
 // ---- Families

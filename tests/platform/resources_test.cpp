@@ -20,6 +20,7 @@
 #include "platform/resources/detail/ForkFormat.h"
 #include "platform/rescomp_runner.h"
 #include "platform/resfork_builder.h"
+#include "support/temp_dir.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -70,9 +71,8 @@ std::vector<TestType> SampleTypes() {
 class ResourceFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pvres-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(tempDir_.Made());
+        dir_ = tempDir_.Path();
         appRef_ = pv::res::ApplicationResFile();
         ASSERT_NE(appRef_, kResFileNotOpened);
     }
@@ -80,7 +80,6 @@ protected:
         // Leave only the application's file open for the next test.
         for (ResFileRefNum r : opened_) CloseResFile(r);
         UseResFile(appRef_);
-        fs::remove_all(dir_);
     }
     ResFileRefNum Track(ResFileRefNum r) {
         if (r != kResFileNotOpened) opened_.push_back(r);
@@ -88,6 +87,7 @@ protected:
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
+    pvtest::TempDir tempDir_{"pvres"};
     fs::path dir_;
     ResFileRefNum appRef_ = kResFileNotOpened;
     std::vector<ResFileRefNum> opened_;

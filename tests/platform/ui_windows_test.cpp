@@ -15,6 +15,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowAlpha.h"
+#include "support/process.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -309,8 +310,9 @@ TEST_F(UiWindows, ScreenCaptureOfTwoOverlappingWindows) {
 
     // An independent reader sees the same pixels.
     const std::string txt = path + ".txt";
-    const std::string cmd = "/usr/bin/convert '" + path + "' -crop 1x1+150+150 txt:'" + txt + "' 2>/dev/null";
-    if (std::system(cmd.c_str()) == 0) {
+    pvtest::ProcessOptions quiet;
+    quiet.err = pvtest::Stream::Null();
+    if (pvtest::RunProcess({"/usr/bin/convert", path, "-crop", "1x1+150+150", "txt:" + txt}, quiet).Ok()) {
         const auto out = ReadFile(txt);
         EXPECT_NE(std::string(out.begin(), out.end()).find("#0000FF"), std::string::npos);
         std::remove(txt.c_str());

@@ -30,6 +30,7 @@
 #include "shell/Globals.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -596,12 +597,10 @@ protected:
     void SetUp() override {
         DepthChange::SetUp();
         if (access(pvgraf::kConvert.c_str(), X_OK) != 0) GTEST_SKIP() << "ImageMagick is not installed";
-        char tmpl[] = "/tmp/pv-depthjudge-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        ordner_ = tmpl;
+        ASSERT_TRUE(tempDir_.Made());
+        ordner_ = tempDir_.String();
     }
     void TearDown() override {
-        if (!ordner_.empty()) fs::remove_all(ordner_);
         DepthChange::TearDown();
     }
     std::string Ppm(const std::string& name, SInt32 breite, SInt32 hoehe, const std::vector<Rgb>& farben) {
@@ -614,6 +613,7 @@ protected:
         }
         return pfad;
     }
+    pvtest::TempDir tempDir_{"pv-depthjudge"};
     std::string ordner_;
 };
 

@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,9 +24,9 @@
 #include "platform/appleevents/AppleEvents.h"
 #include "prefs/Prefs.h"
 #include "prefs/prefs_test_support.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 #include "support/test_paths.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,9 +36,8 @@ using namespace std::chrono_literals;
 class AppProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pv-appproc-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        ASSERT_TRUE(tempDir_.Made());
+        root_ = tempDir_.String();
         for (const char* d : {"home", "config", "data", "run", "files"}) fs::create_directories(root_ + "/" + d);
         ::chmod((root_ + "/run").c_str(), 0700);
         // This process sends through the same socket folder.
@@ -50,8 +48,6 @@ protected:
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     std::string SettingsFile() const {
@@ -67,18 +63,13 @@ protected:
         std::vector<std::string> env = {"HOME=" + root_ + "/home", "XDG_CONFIG_HOME=" + root_ + "/config",
                                         "XDG_DATA_HOME=" + root_ + "/data", "XDG_RUNTIME_DIR=" + root_ + "/run",
                                         "PATH=/usr/bin:/bin"};
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string arg0 = binary;
-        char* argv[] = {arg0.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, (root_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        pvtest::ProcessOptions options;
+        options.in = pvtest::Stream::Inherit();
+        options.out = pvtest::Stream::Null();
+        options.err = pvtest::Stream::File(root_ + "/stderr.txt");
+        options.environment = &env;
+        pid_ = pvtest::SpawnProcess({binary}, options);
+        ASSERT_GT(pid_, 0);
     }
 
     // Waits until the application serves its socket.
@@ -128,6 +119,7 @@ protected:
         return ss.str();
     }
 
+    pvtest::TempDir tempDir_{"pv-appproc"};
     std::string root_;
     pid_t pid_ = -1;
     pv::prefs::testing::SavedEnv runtime_{"XDG_RUNTIME_DIR"};

@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "image_window_support.h"
 #include "platform/ui/Screen.h"
+#include "support/process.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 
@@ -78,17 +80,19 @@ TEST_F(ImageDrawing, ScreenShowsTheDrawnImage) {
         for (char channel : {'r', 'g', 'b'})
             format += "%[fx:int(255*p{" + std::to_string(92 + 4 * x + 1) + "," + std::to_string(92 + 4 * y + 1) +
                       "}." + channel + "+0.5)] ";
-    FILE* pipe = popen(("/usr/bin/convert '" + path + "' -format '" + format + "' info:").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    pvtest::ProcessOptions options;
+    options.out = pvtest::Stream::Capture();
+    const pvtest::ProcessResult convert = pvtest::RunProcess({"/usr/bin/convert", path, "-format", format, "info:"}, options);
+    ASSERT_TRUE(convert.Ok());
+    std::istringstream values(convert.out);
     for (auto [x, y] : probes) {
         int r = -1, g = -1, bl = -1;
-        EXPECT_EQ(fscanf(pipe, "%d %d %d", &r, &g, &bl), 3);
+        EXPECT_TRUE(values >> r >> g >> bl);
         const RGBColor want = Known(x, y);
         EXPECT_NEAR(r, want.red >> 8, 1) << x << "," << y;
         EXPECT_NEAR(g, want.green >> 8, 1) << x << "," << y;
         EXPECT_NEAR(bl, want.blue >> 8, 1) << x << "," << y;
     }
-    pclose(pipe);
     std::remove(path.c_str());
 }
 

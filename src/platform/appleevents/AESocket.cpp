@@ -29,6 +29,7 @@
 #include "platform/appleevents/AEInternal.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
+#include "platform/detail/WaitClock.h"
 
 namespace pv::ae {
 
@@ -508,11 +509,11 @@ OSErr FindOrLaunchApplication(OSType signature, const std::string& executable, P
     if (err != noErr) return err;
     // The new process has until the wait's end to serve its socket; it is
     // looked for every 50 ms, so a quick start is answered at once.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_launchWaitMs.load());
+    const auto deadline = waitclock::Now() + std::chrono::milliseconds(g_launchWaitMs.load());
     do {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        waitclock::Sleep(std::chrono::milliseconds(50));
         if (FindApplication(signature, psn) == noErr) return noErr;
-    } while (std::chrono::steady_clock::now() < deadline);
+    } while (waitclock::Now() < deadline);
     return procNotFound;
 }
 

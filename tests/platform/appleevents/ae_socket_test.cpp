@@ -22,6 +22,7 @@
 #include "platform/files_test_util.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "support/fake_wait_clock.h"
 
 namespace {
 
@@ -309,14 +310,16 @@ TEST_F(AESocketTest, LaunchWaitsAndGivesUpWhenTheApplicationNeverAnswers) {
     pvtest::WriteBytes(program, "#!/bin/sh\ntouch '" + marker + "'\n");
     ASSERT_EQ(chmod(program.c_str(), 0700), 0);
     ProcessSerialNumber psn;
-    // The wait (7 s in the program) shortened for the test.
-    const int before = pv::ae::detail::SetLaunchWait(700);
-    const auto start = Clock::now();
-    EXPECT_EQ(pv::ae::FindOrLaunchApplication(FourCC("PVt3"), program, &psn), procNotFound);
-    const auto took = Clock::now() - start;
-    pv::ae::detail::SetLaunchWait(before);
-    EXPECT_GE(took, std::chrono::milliseconds(700));
-    EXPECT_LT(took, std::chrono::milliseconds(5000));
+    {
+        // The program's 7 s of waiting, looking every 50 ms, on a clock
+        // that only moves when the wait sleeps.
+        pvtest::FakeWaitClock clock;
+        EXPECT_EQ(pv::ae::FindOrLaunchApplication(FourCC("PVt3"), program, &psn), procNotFound);
+        EXPECT_EQ(clock.Elapsed(), std::chrono::milliseconds(7000));
+    }
+    // The program was started.
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!pvtest::Exists(marker) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(pvtest::Exists(marker));
     EXPECT_EQ(pv::ae::FindOrLaunchApplication(FourCC("PVt3"), home.path("missing"), &psn), fnfErr);
     const std::string app = pv::ae::DefaultApplicationPath();

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,9 +18,9 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/resources/Resources.h"
 #include "platform/resfork_builder.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 #include "support/test_paths.h"
-
-extern char** environ;
 
 namespace pvgraf {
 
@@ -34,34 +32,12 @@ inline const std::string kConvert = "/usr/bin/convert";
 // Runs the program with the arguments; true when it exits with 0. Its
 // standard output goes to `out`.
 inline bool RunTool(const std::vector<std::string>& args, std::vector<UInt8>& out) {
-    out.clear();
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-        close(pipeFds[0]);
-        return false;
-    }
-    UInt8 buf[4096];
-    for (;;) {
-        const ssize_t n = read(pipeFds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        out.insert(out.end(), buf, buf + n);
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    pvtest::ProcessOptions options;
+    options.in = pvtest::Stream::Inherit();
+    options.out = pvtest::Stream::Capture();
+    const pvtest::ProcessResult result = pvtest::RunProcess(args, options);
+    out.assign(result.out.begin(), result.out.end());
+    return result.Ok();
 }
 
 // The image's pixels as ImageMagick reads them: 8-bit RGBA, row by row.
@@ -89,20 +65,11 @@ inline std::string FixturePath(const std::string& name) { return std::string(PV_
 // A fresh folder removed at the end of the scope.
 class TempFolder {
 public:
-    TempFolder() {
-        char pattern[] = "/tmp/pv-graf-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        EXPECT_NE(made, nullptr);
-        path_ = made ? made : "/tmp";
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+    TempFolder() : folder_("pv-graf") { EXPECT_TRUE(folder_.Made()); }
+    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
 
 private:
-    std::string path_;
+    pvtest::TempDir folder_;
 };
 
 // A resource file of the given resources, opened (data fork) on top of the

@@ -23,6 +23,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/resfork_builder.h"
 #include "platform/rescomp_runner.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -918,14 +919,13 @@ class DialogForms : public Dialogs {
 protected:
     void SetUp() override {
         Dialogs::SetUp();
-        char tmpl[] = "/tmp/pvdialogs-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(tempDir_.Made());
+        dir_ = tempDir_.Path();
     }
     void TearDown() override {
         Dialogs::TearDown();
-        std::filesystem::remove_all(dir_);
     }
+    pvtest::TempDir tempDir_{"pvdialogs"};
     std::filesystem::path dir_;
 };
 

@@ -25,6 +25,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/detail/MenuRecords.h"
 #include "platform/rescomp_runner.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -832,17 +833,16 @@ class MenuResources : public MenuManager {
 protected:
     void SetUp() override {
         MenuManager::SetUp();
-        char tmpl[] = "/tmp/pvmenu-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(tempDir_.Made());
+        dir_ = tempDir_.Path();
     }
     void TearDown() override {
         ResetAll();  // GetMenu forgets the file's menus before it closes
         if (ref_ != kResFileNotOpened) CloseResFile(ref_);
         UseResFile(0);
-        fs::remove_all(dir_);
         MenuManager::TearDown();
     }
+    pvtest::TempDir tempDir_{"pvmenu"};
     fs::path dir_;
     ResFileRefNum ref_ = kResFileNotOpened;
 };
