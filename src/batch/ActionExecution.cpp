@@ -40,6 +40,7 @@
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
 #include "processing/MirrorInvert.h"
+#include "processing/GaussianBlur.h"
 #include "processing/ProcessingBatchStandIns.h"
 #include "processing/SaveProcessingStandIns.h"
 #include "processing/Rotate90.h"

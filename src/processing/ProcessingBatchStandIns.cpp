@@ -23,9 +23,6 @@ OSErr Palettelevelbearbeiten(Bildrec* bild, const Levelwerte&) {
 }
 void Updatefenstercontenttable(Bildrec* bild) { Nichtverfuegbar("Updatefenstercontenttable", bild); }
 OSErr Farbpalettesetzen(Bildrec* bild) { return Nichtverfuegbar("Farbpalettesetzen", bild); }
-OSErr Truecolorunsharpmask(GWorldPtr, double radius, double, double) {
-    return Nichtverfuegbar("Truecolorunsharpmask", nullptr, SInt32(radius));
-}
 OSErr Matrixanwenden(Bildrec* bild, SInt32 matrix, GWorldPtr, bool) {
     return Nichtverfuegbar("Matrixanwenden", bild, matrix);
 }

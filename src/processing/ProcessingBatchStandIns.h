@@ -44,8 +44,6 @@ void Updatefenstercontenttable(Bildrec* bild);
 
 // Makes the image's palette (Bildpalette) its colour table.
 OSErr Farbpalettesetzen(Bildrec* bild);
-// Unsharp mask on 32-bit pixels.
-OSErr Truecolorunsharpmask(GWorldPtr gw, double radius, double staerke, double schwelle);
 // A 3 x 3 filter matrix: by number (0 the user-defined one of the settings)
 // and by name (an entry of the matrix list).
 OSErr Matrixanwenden(Bildrec* bild, SInt32 matrix, GWorldPtr gw, bool batch);
