@@ -13,8 +13,6 @@ void Graustufennachrgb(Bildrec* bild, SInt32 art, SInt32 a, SInt32 b) {
     NotBuilt("Graustufennachrgb", "Grey to Colour", bild, {art, a, b});
 }
 void Gammakorrektur(Bildrec* bild) { NotBuilt("Gammakorrektur", "Gamma Correction", bild); }
-void Unsharpmask(Bildrec* bild) { NotBuilt("Unsharpmask", "Unsharp Mask", bild); }
-void Enhancelocalcontrast(Bildrec* bild) { NotBuilt("Enhancelocalcontrast", "Local Contrast", bild); }
 void Kantenverstaerkung(Bildrec* bild) { NotBuilt("Kantenverstaerkung", "Sharpen Edges", bild); }
 void Benutzerdefiniertesfilter(Bildrec* bild) { NotBuilt("Benutzerdefiniertesfilter", "Custom Filter", bild); }
 void Edgeandframefilter(Bildrec* bild) { NotBuilt("Edgeandframefilter", "Edge and Frame", bild); }

@@ -15,8 +15,6 @@ void Beliebigdrehen(Bildrec* bild);                       // free rotation dialo
 void Alphakanal(Bildrec* bild, SInt32 zeigen);            // the alpha channel in its own window
 void Graustufennachrgb(Bildrec* bild, SInt32 art, SInt32 a, SInt32 b);
 void Gammakorrektur(Bildrec* bild);
-void Unsharpmask(Bildrec* bild);
-void Enhancelocalcontrast(Bildrec* bild);
 void Kantenverstaerkung(Bildrec* bild);
 void Benutzerdefiniertesfilter(Bildrec* bild);
 void Edgeandframefilter(Bildrec* bild);
