@@ -10,7 +10,7 @@
 #include "processing/DepthChange.h"
 #include "processing/ProcessingBatchStandIns.h"
 #include "processing/ProcessingCommandStandIns.h"
-#include "processing/UnsharpDialogs.h"
+#include "effects/UnsharpDialogs.h"
 #include "shell/ImageMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
 #include "shell/MenuDispatch.h"

@@ -2,7 +2,7 @@
 // screen in the program's own Unsharp Mask dialog, and the Unsharp Mask and
 // Local Contrast commands driven through the headless dialog driver: typed
 // values reach the image on OK, Cancel leaves it as it was.
-#include "processing/SliderPreview.h"
+#include "effects/SliderPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "processing/GaussianBlur.h"
-#include "processing/UnsharpDialogs.h"
-#include "raw_pixels.h"
+#include "effects/UnsharpDialogs.h"
+#include "../processing/raw_pixels.h"
 #include "windows/Bildrec.h"
 
 namespace {

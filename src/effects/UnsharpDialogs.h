@@ -1,6 +1,6 @@
 // The Unsharp Mask (DLOG 226) and Local Contrast (DLOG 4028) dialogs: the
 // radius, amount (and threshold) as sliders and texts, the before and after
-// previews of processing/SliderPreview.h, and on OK the operation over the
+// previews of effects/SliderPreview.h, and on OK the operation over the
 // image (or its floating selection) with an undo level. Every change of a
 // value is kept in the settings at once.
 #pragma once

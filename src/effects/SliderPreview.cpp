@@ -1,4 +1,4 @@
-#include "processing/SliderPreview.h"
+#include "effects/SliderPreview.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "processing/UnsharpDialogs.h"
+#include "effects/UnsharpDialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@
 #include "prefs/SettingsRecords.h"
 #include "processing/DepthChange.h"
 #include "processing/GaussianBlur.h"
-#include "processing/SliderPreview.h"
+#include "effects/SliderPreview.h"
 #include "tools/SelectionDataStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/ImageDrawing.h"
