@@ -17,7 +17,6 @@ void Kantenverstaerkung(Bildrec* bild) { NotBuilt("Kantenverstaerkung", "Sharpen
 void Benutzerdefiniertesfilter(Bildrec* bild) { NotBuilt("Benutzerdefiniertesfilter", "Custom Filter", bild); }
 void Edgeandframefilter(Bildrec* bild) { NotBuilt("Edgeandframefilter", "Edge and Frame", bild); }
 void Drimaker() { NotBuilt("Drimaker", "Dynamic Range Increase", nullptr); }
-void Funktionrepeat(Bildrec* bild) { NotBuilt("Funktionrepeat", "Repeat", bild); }
 void Floydsteinberg(Bildrec* bild, SInt32 variante) {
     NotBuilt("Floydsteinberg", "Floyd-Steinberg Dithering", bild, {variante});
 }

@@ -19,7 +19,6 @@ void Kantenverstaerkung(Bildrec* bild);
 void Benutzerdefiniertesfilter(Bildrec* bild);
 void Edgeandframefilter(Bildrec* bild);
 void Drimaker();
-void Funktionrepeat(Bildrec* bild);
 void Floydsteinberg(Bildrec* bild, SInt32 variante);
 void Swstich(Bildrec* bild);                              // threshold
 void Ditherndialog(Bildrec* bild);
