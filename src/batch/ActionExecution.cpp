@@ -23,6 +23,7 @@
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
 #include "effects/EffectBatchStandIns.h"
+#include "effects/Fringe.h"
 #include "effects/Margins.h"
 #include "effects/Scaling.h"
 #include "fileio/FileIO.h"

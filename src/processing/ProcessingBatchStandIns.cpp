@@ -42,6 +42,3 @@ OSErr Minimum(Bildrec* bild, Rect& inhalt, bool, SInt32 toleranz, const Minimums
     gefunden = false;
     return Nichtverfuegbar("Minimum", bild, toleranz);
 }
-OSErr Ausfransenfilter(Bildrec* bild, bool, SInt32, SInt32 breite, const RGBColor&) {
-    return Nichtverfuegbar("Ausfransenfilter", bild, breite);
-}

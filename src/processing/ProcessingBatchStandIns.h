@@ -62,5 +62,3 @@ struct Minimumseiten {
     UInt8 oben = 1, links = 1, unten = 1, rechts = 1;
 };
 OSErr Minimum(Bildrec* bild, Rect& inhalt, bool batch, SInt32 toleranz, const Minimumseiten& seiten, bool& gefunden);
-// Frays the image's borders (kind 0 or 1, width in pixels) into the colour.
-OSErr Ausfransenfilter(Bildrec* bild, bool batch, SInt32 art, SInt32 breite, const RGBColor& farbe);

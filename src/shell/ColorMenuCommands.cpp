@@ -5,6 +5,7 @@
 
 #include "effects/EffectBatchStandIns.h"
 #include "effects/EffectCommandStandIns.h"
+#include "effects/Fringe.h"
 #include "effects/Repeat.h"
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
