@@ -22,6 +22,7 @@
 #include "batch/FormatCodes.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
+#include "effects/Curves.h"
 #include "effects/EffectBatchStandIns.h"
 #include "effects/Fringe.h"
 #include "effects/Margins.h"

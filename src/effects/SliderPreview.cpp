@@ -113,9 +113,9 @@ void Screenzuruecksetzen(Bildrec* bild) {
     GWorldRestaurieren();
 }
 
-// Draws the working screen copy into the image window, without the strips
-// of the scroll bars.
-void Screenzeichnen(Bildrec* bild) {
+}  // namespace
+
+void pv::effects::Screenkopiezeichnen(Bildrec* bild) {
     WindowRef fenster = bild->Bildfenster;
     GrafPtr alt = nullptr;
     GetPort(&alt);
@@ -137,6 +137,10 @@ void Screenzeichnen(Bildrec* bild) {
     QDFlushPortBuffer(GetWindowPort(fenster), nullptr);
     SetPort(alt);
 }
+
+namespace {
+
+void Screenzeichnen(Bildrec* bild) { pv::effects::Screenkopiezeichnen(bild); }
 
 // The dialog's current settings applied to a buffer (kinds other than 2).
 void Anwenden(DialogRef d, Reglerrec* rec, GWorldPtr gw) {

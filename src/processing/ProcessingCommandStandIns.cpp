@@ -5,7 +5,6 @@
 
 using pv::standins::NotBuilt;
 
-void Curves(Bildrec* bild) { NotBuilt("Curves", "Curves", bild); }
 void Histogrammanzeigen(Bildrec* bild) { NotBuilt("Histogrammanzeigen", "Histogram", bild); }
 void Beliebigdrehen(Bildrec* bild) { NotBuilt("Beliebigdrehen", "Free Rotation", bild); }
 void Alphakanal(Bildrec* bild, SInt32 zeigen) { NotBuilt("Alphakanal", "Show Alpha Channel", bild, {zeigen}); }

@@ -9,7 +9,6 @@
 
 struct Bildrec;
 
-void Curves(Bildrec* bild);
 void Histogrammanzeigen(Bildrec* bild);
 void Beliebigdrehen(Bildrec* bild);                       // free rotation dialog
 void Alphakanal(Bildrec* bild, SInt32 zeigen);            // the alpha channel in its own window
