@@ -15,7 +15,6 @@ void Gammakorrektur(Bildrec* bild) { NotBuilt("Gammakorrektur", "Gamma Correctio
 void Kantenverstaerkung(Bildrec* bild) { NotBuilt("Kantenverstaerkung", "Sharpen Edges", bild); }
 void Benutzerdefiniertesfilter(Bildrec* bild) { NotBuilt("Benutzerdefiniertesfilter", "Custom Filter", bild); }
 void Edgeandframefilter(Bildrec* bild) { NotBuilt("Edgeandframefilter", "Edge and Frame", bild); }
-void Drimaker() { NotBuilt("Drimaker", "Dynamic Range Increase", nullptr); }
 void Floydsteinberg(Bildrec* bild, SInt32 variante) {
     NotBuilt("Floydsteinberg", "Floyd-Steinberg Dithering", bild, {variante});
 }

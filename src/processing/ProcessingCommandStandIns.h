@@ -17,7 +17,6 @@ void Gammakorrektur(Bildrec* bild);
 void Kantenverstaerkung(Bildrec* bild);
 void Benutzerdefiniertesfilter(Bildrec* bild);
 void Edgeandframefilter(Bildrec* bild);
-void Drimaker();
 void Floydsteinberg(Bildrec* bild, SInt32 variante);
 void Swstich(Bildrec* bild);                              // threshold
 void Ditherndialog(Bildrec* bild);

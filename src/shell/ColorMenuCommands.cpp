@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "effects/EffectBatchStandIns.h"
+#include "effects/DriMaker.h"
 #include "effects/EffectCommandStandIns.h"
 #include "effects/Fringe.h"
 #include "effects/Repeat.h"
