@@ -14,7 +14,6 @@ void Graustufennachrgb(Bildrec* bild, SInt32 art, SInt32 a, SInt32 b) {
 void Gammakorrektur(Bildrec* bild) { NotBuilt("Gammakorrektur", "Gamma Correction", bild); }
 void Kantenverstaerkung(Bildrec* bild) { NotBuilt("Kantenverstaerkung", "Sharpen Edges", bild); }
 void Benutzerdefiniertesfilter(Bildrec* bild) { NotBuilt("Benutzerdefiniertesfilter", "Custom Filter", bild); }
-void Edgeandframefilter(Bildrec* bild) { NotBuilt("Edgeandframefilter", "Edge and Frame", bild); }
 void Floydsteinberg(Bildrec* bild, SInt32 variante) {
     NotBuilt("Floydsteinberg", "Floyd-Steinberg Dithering", bild, {variante});
 }

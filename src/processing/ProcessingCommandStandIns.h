@@ -16,7 +16,6 @@ void Graustufennachrgb(Bildrec* bild, SInt32 art, SInt32 a, SInt32 b);
 void Gammakorrektur(Bildrec* bild);
 void Kantenverstaerkung(Bildrec* bild);
 void Benutzerdefiniertesfilter(Bildrec* bild);
-void Edgeandframefilter(Bildrec* bild);
 void Floydsteinberg(Bildrec* bild, SInt32 variante);
 void Swstich(Bildrec* bild);                              // threshold
 void Ditherndialog(Bildrec* bild);

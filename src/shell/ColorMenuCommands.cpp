@@ -5,6 +5,7 @@
 
 #include "effects/EffectBatchStandIns.h"
 #include "effects/DriMaker.h"
+#include "effects/EdgeAndFrame.h"
 #include "effects/EffectCommandStandIns.h"
 #include "effects/Fringe.h"
 #include "effects/Repeat.h"
