@@ -13,6 +13,8 @@
 // unsharp mask (Truecolorunsharpmask, copy included) against `-unsharp`.
 //
 // Usage: bench_gaussian_blur [--runs n]   (best of n runs, default 3)
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -139,8 +141,11 @@ int main(int argc, char** argv) {
     const double leer = Bestes({kConvert, mpc, "null:"}, laeufe);
     const double imblur = Bestes({kConvert, mpc, "-gaussian-blur", geometrie, "null:"}, laeufe);
     const double imunscharf = Bestes({kConvert, mpc, "-unsharp", geometrie + "+1+0", "null:"}, laeufe);
-    std::printf("%d x %d, radius %g (sigma %g, 45 taps), %u hardware threads, best of %d runs\n", int(kBreite),
-                int(kHoehe), kRadius, kRadius + 1, std::thread::hardware_concurrency(), laeufe);
+    cpu_set_t menge;
+    CPU_ZERO(&menge);
+    const int prozessoren = sched_getaffinity(0, sizeof menge, &menge) == 0 ? CPU_COUNT(&menge) : 0;
+    std::printf("%d x %d, radius %g (sigma %g, 45 taps), %d processors available, best of %d runs\n", int(kBreite),
+                int(kHoehe), kRadius, kRadius + 1, prozessoren, laeufe);
     int rc = 0;
     const struct {
         const char* name;

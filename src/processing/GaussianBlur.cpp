@@ -1,5 +1,7 @@
 #include "processing/GaussianBlur.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -92,6 +94,15 @@ inline void Randpixel(const Linie& l, const std::vector<float>& w, SInt32 p, flo
     for (SInt32 c = 0; c < l.kanaele; ++c) aus[c] /= gewichte;
 }
 
+// The processors this process may run on (fewer than the machine has when
+// it is bound to some of them).
+int Prozessoren() {
+    cpu_set_t menge;
+    CPU_ZERO(&menge);
+    if (sched_getaffinity(0, sizeof menge, &menge) == 0 && CPU_COUNT(&menge) > 0) return CPU_COUNT(&menge);
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
 // The shared work queue of a pass: chunks handed out by an atomic counter to
 // the pool's threads and to the calling thread, which also shows progress.
 class Durchgang {
@@ -101,8 +112,7 @@ public:
 
     template <typename F>
     void Laufen(const F& f) {
-        int threads = int(std::thread::hardware_concurrency());
-        threads = std::clamp(threads, 1, 16);
+        int threads = std::clamp(Prozessoren(), 1, 16);
         threads = std::min<int>(threads, std::max<SInt32>(1, anzahl_));
         std::vector<std::thread> pool;
         auto arbeiten = [&](bool haupt) {
