@@ -80,6 +80,15 @@ struct Linie {
     SInt32 kanaele;   // floats per pixel that are filtered
 };
 
+// o[j] += g * e[j] for j < n, in blocks of a fixed length that the compiler
+// turns into vector instructions.
+inline void Aufaddieren(float* __restrict o, const float* __restrict e, float g, std::size_t n) {
+    std::size_t j = 0;
+    for (; j + 16 <= n; j += 16)
+        for (std::size_t k = 0; k < 16; ++k) o[j + k] += g * e[j + k];
+    for (; j < n; ++j) o[j] += g * e[j];
+}
+
 // The normalised sum for pixel p over the taps inside the line.
 inline void Randpixel(const Linie& l, const std::vector<float>& w, SInt32 p, float* aus) {
     const SInt32 n = SInt32(w.size()), m0 = n / 2;
@@ -180,11 +189,8 @@ bool Zeilendurchgang(const Puffer& q, const Puffer& z, SInt32 x1, SInt32 x2, SIn
                 const std::size_t j0 = std::size_t(mitteanfang) * kKanaele, j1 = std::size_t(mitteende) * kKanaele;
                 float* o = aus.data();
                 for (std::size_t j = j0; j < j1; ++j) o[j] = 0;
-                for (SInt32 i = 0; i < n; ++i) {
-                    const float g = w[std::size_t(i)];
-                    const float* e = ein.data() + SInt64(i - m0) * kKanaele;
-                    for (std::size_t j = j0; j < j1; ++j) o[j] += g * e[j];
-                }
+                for (SInt32 i = 0; i < n; ++i)
+                    Aufaddieren(o + j0, ein.data() + SInt64(i - m0) * kKanaele + j0, w[std::size_t(i)], j1 - j0);
             }
             UInt8* zz = z.Zeile(y) + std::size_t(x1) * kKanaele;
             for (std::size_t j = 0; j < aus.size(); ++j) zz[j] = Runden(aus[j]);
@@ -226,11 +232,9 @@ bool Spaltendurchgang(const Puffer& z, SInt32 x1, SInt32 x2, SInt32 y1, SInt32 y
                 Randpixel(l, w, p, o);
             } else {
                 for (SInt32 j = 0; j < k; ++j) o[j] = 0;
-                for (SInt32 i = 0; i < n; ++i) {
-                    const float g = w[std::size_t(i)];
-                    const float* e = ein.data() + std::size_t(p + i - m0) * std::size_t(k);
-                    for (SInt32 j = 0; j < k; ++j) o[j] += g * e[j];
-                }
+                for (SInt32 i = 0; i < n; ++i)
+                    Aufaddieren(o, ein.data() + std::size_t(p + i - m0) * std::size_t(k), w[std::size_t(i)],
+                                std::size_t(k));
             }
             UInt8* zz = z.Zeile(y1 + p) + std::size_t(xa) * kKanaele;
             for (SInt32 j = 0; j < k; ++j) zz[j] = Runden(o[j]);
