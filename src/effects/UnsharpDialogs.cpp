@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bridges/PrvGWorld.h"
+#include "effects/SliderPreview.h"
 #include "effects/Undo.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
@@ -19,7 +20,6 @@
 #include "prefs/SettingsRecords.h"
 #include "processing/DepthChange.h"
 #include "processing/GaussianBlur.h"
-#include "effects/SliderPreview.h"
 #include "tools/SelectionDataStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/ImageDrawing.h"

@@ -190,7 +190,8 @@ bool Zeilendurchgang(const Puffer& q, const Puffer& z, SInt32 x1, SInt32 x2, SIn
                 float* o = aus.data();
                 for (std::size_t j = j0; j < j1; ++j) o[j] = 0;
                 for (SInt32 i = 0; i < n; ++i)
-                    Aufaddieren(o + j0, ein.data() + SInt64(i - m0) * kKanaele + j0, w[std::size_t(i)], j1 - j0);
+                    Aufaddieren(o + j0, ein.data() + (std::ptrdiff_t(j0) + std::ptrdiff_t(i - m0) * kKanaele),
+                                w[std::size_t(i)], j1 - j0);
             }
             UInt8* zz = z.Zeile(y) + std::size_t(x1) * kKanaele;
             for (std::size_t j = 0; j < aus.size(); ++j) zz[j] = Runden(aus[j]);
