@@ -21,8 +21,10 @@
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Strings.h"
+#include "foundation/WindowHandlers.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
+#include "platform/ui/CarbonEvents.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
@@ -93,6 +95,17 @@ struct Zustand {
 };
 Zustand* g_zustand = nullptr;
 
+// a scaled (up or down, proportions kept) to fill b in one direction and
+// centred in it: a frame always spans the picture it frames.
+Rect Einpassen(const Rect& a, const Rect& b) {
+    const double aw = std::max(1, a.right - a.left), ah = std::max(1, a.bottom - a.top);
+    const double bw = b.right - b.left, bh = b.bottom - b.top;
+    const double f = std::min(bw / aw, bh / ah);
+    const SInt32 w = std::max<SInt32>(1, SInt32(std::lround(aw * f))), h = std::max<SInt32>(1, SInt32(std::lround(ah * f)));
+    const SInt16 l = SInt16(b.left + (bw - w) / 2), t = SInt16(b.top + (bh - h) / 2);
+    return Rect{t, l, SInt16(t + h), SInt16(l + w)};
+}
+
 SInt32 Scrollwert(const Zustand& z) { return z.scrollbalken ? GetControl32BitValue(z.scrollbalken) : 0; }
 
 void Maskebauen(Zustand& z) {
@@ -116,8 +129,7 @@ void Rahmenladen(Zustand& z) {
         PrvInvertGWorldBytes(z.rahmenpixel);
         SInt32 w = 0, h = 0;
         PrvGetGWorldSize(z.rahmenpixel, &w, &h);
-        z.platz = Rect{0, 0, SInt16(h), SInt16(w)};
-        AinBZentrierenMitScale(z.platz, z.bildrect);
+        z.platz = Einpassen(Rect{0, 0, SInt16(h), SInt16(w)}, z.bildrect);
     }
     Maskebauen(z);
     Controlflagsetzen(z.dialog, kOk, z.rahmenpixel != nullptr);
@@ -237,6 +249,26 @@ void Scrollaktion(ControlRef, ControlPartCode teil) {
     case kControlPageDownPart: Scrollen(g_zustand->sichtbar); break;
     default: Neuzeichnen(g_zustand->dialog, kListe); break;
     }
+}
+
+// The wheel over the list scrolls it by rows: a delta of 0 or below down,
+// above 0 up; both axes alike.
+OSStatus Radhandler(EventHandlerCallRef, EventRef event, void*) {
+    if (!g_zustand) return eventNotHandledErr;
+    SInt32 delta = 0;
+    Point ort{};
+    if (GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta) !=
+            noErr ||
+        GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof ort, nullptr, &ort) != noErr)
+        return eventNotHandledErr;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(g_zustand->dialog);
+    GlobalToLocal(&ort);
+    SetPort(alt);
+    if (!PtInRect(ort, &g_zustand->listenrect)) return eventNotHandledErr;
+    Scrollen(-delta);
+    return noErr;
 }
 
 // Waits for the next movement while the button is down; false on release.
@@ -488,6 +520,9 @@ void Edgeandframefilter(Bildrec* bild) {
     Rahmenladen(z);
 
     UserItemUPP procs[2] = {Useritemsetzen(d, kListe, Listezeichnen), Useritemsetzen(d, kVorschau, Vorschauzeichnen)};
+    EventHandlerUPP radupp = NewEventHandlerUPP(Radhandler);
+    EventHandlerRef rad = nullptr;
+    Prvinstallscrolleventhandler(GetDialogWindow(d), radupp, &rad, &z, kEventMouseWheelMoved);
     Controlstatussetzen(d, kWeissfuellen, p.Editfillinvisiblewhite != 0);
     ShowWindow(GetDialogWindow(d));
     g_zustand = &z;
@@ -499,6 +534,8 @@ void Edgeandframefilter(Bildrec* bild) {
     } while (item != kOk && item != kAbbrechen);
     g_zustand = nullptr;
     const bool weiss = Controlstatusholen(d, kWeissfuellen);
+    if (rad) RemoveEventHandler(rad);
+    DisposeEventHandlerUPP(radupp);
     ModalLoeschen(d, position);
     for (UserItemUPP& u : procs) Useritemfreigeben(u);
     if (item != kOk) return;

@@ -145,4 +145,26 @@ TEST_F(EdgeAndFrame, DialogAppliesTheChosenFrame) {
     Weg(b);
 }
 
+// The wheel over the list scrolls it (clamped to the last rows), a click
+// chooses the frame in the row under it.
+TEST_F(EdgeAndFrame, WheelScrollsTheListAndAClickChooses) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    pvtest::FileSandbox s;
+    const std::string ordner = s.Support() + "/Edges and Frames";
+    pvtest::FileSandbox::Mkdir(ordner);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x12", i == 4 ? "xc:white" : "xc:black",
+                                        ordner + "/" + std::to_string(i) + ".jpg"}));
+    G_dialogposptr->pos[kRahmendialogposslot] = (SInt32(100) << 16) | 80;  // left 100, top 80
+    Bildrec* b = Bild(32, 24, 32);
+    // Two rows show at a time: the list scrolls at most to entry 4.
+    pv::ui::driver::Wheel(Point{SInt16(80 + 100), SInt16(100 + 50)}, -9);
+    pv::ui::driver::Click(Point{SInt16(80 + 28 + 40), SInt16(100 + 50)});
+    Edgeandframefilter(b);
+    ASSERT_NE(b->Alphagworld, nullptr);
+    EXPECT_EQ(Deckung(b, 16, 12), 255) << "the white frame 4.jpg was chosen";
+    EXPECT_EQ(Deckung(b, 0, 0), 255);
+    Weg(b);
+}
+
 }  // namespace
