@@ -38,6 +38,7 @@ void Weg(Bildrec*& b) {
     PrvDisposeGWorld(&b->Bildgworld);
     PrvDisposeGWorld(&b->Alphagworld);
     PrvDisposeCTab(&b->Alphafarbtabelle);
+    PrvDisposeCTab(&b->Bildfarbtabelle);
     Disposebildptr(b);
 }
 

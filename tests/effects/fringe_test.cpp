@@ -30,6 +30,7 @@ void Weg(Bildrec*& b) {
     PrvDisposeGWorld(&b->Bildgworld);
     PrvDisposeGWorld(&b->Alphagworld);
     PrvDisposeCTab(&b->Alphafarbtabelle);
+    PrvDisposeCTab(&b->Bildfarbtabelle);
     if (b->Markierungsregion) DisposeRgn(b->Markierungsregion);
     Disposebildptr(b);
 }
