@@ -23,6 +23,7 @@
 #include "effects/UnsharpDialogs.h"
 #include "../processing/raw_pixels.h"
 #include "windows/Bildrec.h"
+#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -238,6 +239,68 @@ TEST_F(SliderPreview, UnsharpMaskAndLocalContrastCommands) {
     Weg(vergleich);
     Weg(c);
     Weg(v2);
+}
+
+// The sharpen and user-filter settings the after item passes on, in a test
+// dialog with the items those kinds read: amount 100 with the strong matrix
+// runs two passes at strength 107, amount 50 with the mild one a pass at
+// strength 9; the user-filter preview leaves the stored matrix as it was.
+TEST_F(SliderPreview, SharpenAndUserFilterSettings) {
+    using pvtest::TestItem;
+    std::vector<TestItem> items = {{4, Rect{300, 300, 320, 380}, "OK"}, {4, Rect{300, 200, 320, 280}, "Cancel"},
+                                   {0 | 0x80, Rect{10, 10, 140, 140}, ""},   {0 | 0x80, Rect{10, 150, 140, 280}, ""},
+                                   {0 | 0x80, Rect{10, 290, 140, 420}, ""}};
+    for (int i = 6; i <= 17; ++i) {
+        const SInt16 top = SInt16(150 + 16 * (i - 6));
+        if (i == 12) items.push_back({5, Rect{top, 10, SInt16(top + 14), 200}, "strong"});
+        else items.push_back({16, Rect{top, 10, SInt16(top + 14), 80}, "0"});
+    }
+    std::vector<pvtest::TestType> typen;
+    typen.push_back({FourCC("DLOG"), {pvtest::TestResource{3900, "", 0, pvtest::DlogBytes(Rect{40, 40, 400, 470}, 3900)}}});
+    typen.push_back({FourCC("DITL"), {pvtest::TestResource{3900, "", 0, pvtest::DitlBytes(items)}}});
+    const ResFileRefNum ref = pv::res::OpenResourceBytes(pvtest::BuildFork(typen), fsRdPerm);
+    ASSERT_NE(ref, kResFileNotOpened);
+
+    Bildrec* b = Bild(50, 40, 3);
+    SInt32 position = 0;
+    DialogRef d = Modalzeichnennoshow(3900, position);
+    ASSERT_NE(d, nullptr);
+    Reglerrec rec;
+    rec.art = kReglerschaerfen;
+    SetWRefCon(GetDialogWindow(d), reinterpret_cast<SRefCon>(&rec));
+    Useritemsreglervorbereiten(b, d, &rec, 0);
+    struct Fall {
+        const char* menge;
+        bool stark;
+        SInt32 erwartet;  // strength * 100 + passes
+    };
+    for (const Fall& f : {Fall{"100", true, 107 * 100 + 2}, Fall{"50", false, 9 * 100 + 1}, Fall{"250", true, 9 * 100 + 3},
+                          Fall{"80", false, 9 * 100 + 1}}) {
+        SCOPED_TRACE(f.menge);
+        ItemTextSetzen(d, 9, Str255(f.menge));
+        Controlstatussetzen(d, 12, f.stark);
+        pv::standins::ClearCalls();
+        Nachheruseritem(d, kReglernachheritem);
+        const auto& calls = pv::standins::Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].routine, "Matrizenoperation24");
+        EXPECT_EQ(calls[0].number, f.erwartet);
+    }
+
+    rec.art = kReglerbenutzerfilter;
+    SInt32 (&matrix)[3][3] = G_origingParameterPtr->Userdefinedfilter;
+    for (int i = 0; i < 9; ++i) matrix[i / 3][i % 3] = 10 + i;
+    for (int i = 0; i < 9; ++i) Integersetzen(d, SInt16(9 + i), i == 4 ? 5 : -1);
+    pv::standins::ClearCalls();
+    Nachheruseritem(d, kReglernachheritem);
+    ASSERT_EQ(pv::standins::Calls().size(), 1u);
+    EXPECT_EQ(pv::standins::Calls()[0].number, 1) << "one pass";
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(matrix[i / 3][i % 3], 10 + i);
+
+    Useritemsreglerfreigeben(&rec);
+    ModalLoeschen(d, position);
+    CloseResFile(ref);
+    Weg(b);
 }
 
 }  // namespace
