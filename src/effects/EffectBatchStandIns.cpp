@@ -30,6 +30,4 @@ OSErr Dofarbeersetzen(Bildrec* bild, const RGBColor&, const RGBColor&, SInt32 to
 OSErr Doopenbadpixelfile(const FSSpec&) { return Nichtverfuegbar("Doopenbadpixelfile", nullptr); }
 OSErr Removebadpixels(Bildrec* bild, bool) { return Nichtverfuegbar("Removebadpixels", bild); }
 OSErr Shadoweffekt(Bildrec* bild, bool, SInt32 abstand) { return Nichtverfuegbar("Shadoweffekt", bild, abstand); }
-OSErr Doloadcurve(const FSSpec&, bool) { return Nichtverfuegbar("Doloadcurve", nullptr); }
-OSErr Applycurves(Bildrec* bild, bool) { return Nichtverfuegbar("Applycurves", bild); }
 OSErr Dosepia(Bildrec* bild, bool) { return Nichtverfuegbar("Dosepia", bild); }

@@ -37,8 +37,5 @@ OSErr Doopenbadpixelfile(const FSSpec& datei);
 OSErr Removebadpixels(Bildrec* bild, bool batch);
 // Drop shadow of the given distance in the image's background colour.
 OSErr Shadoweffekt(Bildrec* bild, bool mitdialog, SInt32 abstand);
-// Reads a curves file / applies the curves read to the pixels.
-OSErr Doloadcurve(const FSSpec& datei, bool inpraeferenzen);
-OSErr Applycurves(Bildrec* bild, bool batch);
 // Sepia toning.
 OSErr Dosepia(Bildrec* bild, bool batch);

@@ -23,9 +23,6 @@ OSErr Palettelevelbearbeiten(Bildrec* bild, const Levelwerte&) {
 }
 void Updatefenstercontenttable(Bildrec* bild) { Nichtverfuegbar("Updatefenstercontenttable", bild); }
 OSErr Farbpalettesetzen(Bildrec* bild) { return Nichtverfuegbar("Farbpalettesetzen", bild); }
-OSErr Truecolorunsharpmask(GWorldPtr, double radius, double, double) {
-    return Nichtverfuegbar("Truecolorunsharpmask", nullptr, SInt32(radius));
-}
 OSErr Matrixanwenden(Bildrec* bild, SInt32 matrix, GWorldPtr, bool) {
     return Nichtverfuegbar("Matrixanwenden", bild, matrix);
 }
@@ -39,7 +36,4 @@ OSErr Dokantenverstaerkung(Bildrec* bild, SInt32 staerke, SInt32, GWorldPtr, boo
 OSErr Pdithern(Bildrec* bild, SInt32 muster, bool, SInt32) { return Nichtverfuegbar("Pdithern", bild, muster); }
 OSErr Ordereddithern(Bildrec* bild, SInt32 matrixgroesse, bool) {
     return Nichtverfuegbar("Ordereddithern", bild, matrixgroesse);
-}
-OSErr Ausfransenfilter(Bildrec* bild, bool, SInt32, SInt32 breite, const RGBColor&) {
-    return Nichtverfuegbar("Ausfransenfilter", bild, breite);
 }

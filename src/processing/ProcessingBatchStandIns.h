@@ -45,8 +45,6 @@ void Updatefenstercontenttable(Bildrec* bild);
 
 // Makes the image's palette (Bildpalette) its colour table.
 OSErr Farbpalettesetzen(Bildrec* bild);
-// Unsharp mask on 32-bit pixels.
-OSErr Truecolorunsharpmask(GWorldPtr gw, double radius, double staerke, double schwelle);
 // A 3 x 3 filter matrix: by number (0 the user-defined one of the settings)
 // and by name (an entry of the matrix list).
 OSErr Matrixanwenden(Bildrec* bild, SInt32 matrix, GWorldPtr gw, bool batch);
@@ -58,5 +56,3 @@ OSErr Dokantenverstaerkung(Bildrec* bild, SInt32 staerke, SInt32 matrix, GWorldP
 // Pattern dithering and ordered dithering to 1 bit.
 OSErr Pdithern(Bildrec* bild, SInt32 muster, bool batch, SInt32 art);
 OSErr Ordereddithern(Bildrec* bild, SInt32 matrixgroesse, bool batch);
-// Frays the image's borders (kind 0 or 1, width in pixels) into the colour.
-OSErr Ausfransenfilter(Bildrec* bild, bool batch, SInt32 art, SInt32 breite, const RGBColor& farbe);

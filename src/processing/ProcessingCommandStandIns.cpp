@@ -5,7 +5,6 @@
 
 using pv::standins::NotBuilt;
 
-void Curves(Bildrec* bild) { NotBuilt("Curves", "Curves", bild); }
 void Histogrammanzeigen(Bildrec* bild) { NotBuilt("Histogrammanzeigen", "Histogram", bild); }
 void Beliebigdrehen(Bildrec* bild) { NotBuilt("Beliebigdrehen", "Free Rotation", bild); }
 void Alphakanal(Bildrec* bild, SInt32 zeigen) { NotBuilt("Alphakanal", "Show Alpha Channel", bild, {zeigen}); }
@@ -13,13 +12,8 @@ void Graustufennachrgb(Bildrec* bild, SInt32 art, SInt32 a, SInt32 b) {
     NotBuilt("Graustufennachrgb", "Grey to Colour", bild, {art, a, b});
 }
 void Gammakorrektur(Bildrec* bild) { NotBuilt("Gammakorrektur", "Gamma Correction", bild); }
-void Unsharpmask(Bildrec* bild) { NotBuilt("Unsharpmask", "Unsharp Mask", bild); }
-void Enhancelocalcontrast(Bildrec* bild) { NotBuilt("Enhancelocalcontrast", "Local Contrast", bild); }
 void Kantenverstaerkung(Bildrec* bild) { NotBuilt("Kantenverstaerkung", "Sharpen Edges", bild); }
 void Benutzerdefiniertesfilter(Bildrec* bild) { NotBuilt("Benutzerdefiniertesfilter", "Custom Filter", bild); }
-void Edgeandframefilter(Bildrec* bild) { NotBuilt("Edgeandframefilter", "Edge and Frame", bild); }
-void Drimaker() { NotBuilt("Drimaker", "Dynamic Range Increase", nullptr); }
-void Funktionrepeat(Bildrec* bild) { NotBuilt("Funktionrepeat", "Repeat", bild); }
 void Floydsteinberg(Bildrec* bild, SInt32 variante) {
     NotBuilt("Floydsteinberg", "Floyd-Steinberg Dithering", bild, {variante});
 }

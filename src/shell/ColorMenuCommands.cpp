@@ -4,12 +4,17 @@
 #include <algorithm>
 
 #include "effects/EffectBatchStandIns.h"
+#include "effects/DriMaker.h"
+#include "effects/EdgeAndFrame.h"
 #include "effects/EffectCommandStandIns.h"
+#include "effects/Fringe.h"
+#include "effects/Repeat.h"
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "processing/DepthChange.h"
 #include "processing/ProcessingBatchStandIns.h"
 #include "processing/ProcessingCommandStandIns.h"
+#include "effects/UnsharpDialogs.h"
 #include "shell/ImageMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
 #include "shell/MenuDispatch.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "browser/BrowserEditStandIns.h"
+#include "effects/Curves.h"
 #include "effects/EffectBatchStandIns.h"
 #include "effects/EffectCommandStandIns.h"
 #include "effects/Margins.h"

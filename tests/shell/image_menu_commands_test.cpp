@@ -231,6 +231,19 @@ TEST_F(ImageMenuCommands, UndoAndRedoOfARotationThroughTheEditMenu) {
                          [](SInt32 x, SInt32 y, SInt32& nx, SInt32& ny) { nx = kHeight - 1 - y, ny = x; }));
 }
 
+// Curves opens its dialog (answered with OK headless): the image takes the
+// curve set with an undo level of its own, and nothing says "not available".
+TEST_F(ImageMenuCommands, CurvesCommandRunsItsDialog) {
+    pv::standins::ClearCalls();
+    G_ScriptResultStr.clear();
+    ASSERT_TRUE(Choose(162, 17));
+    EXPECT_EQ(CallOf("Curves"), nullptr);
+    EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
+    ASSERT_GE(image_->Undoanzahl, 1);
+    EXPECT_EQ(image_->Undoebenen[0].undotextnr, 83);
+    EXPECT_EQ(image_->Bildbreite, kWidth);
+}
+
 TEST_F(ImageMenuCommands, ScaleDialogTakesATypedPercentAndRepeats) {
     // Half the width typed as a percent; the height follows the proportions.
     ASSERT_EQ(pv::ui::driver::ChooseMenuItem(166, 3), noErr);
@@ -282,7 +295,6 @@ TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
         {162, 3, "Aufloesung", ""},
         {162, 6, "Levels", "0"},
         {162, 13, "Median", ""},
-        {162, 17, "Curves", ""},
         {162, 24, "Abspielen", ""},  // not a film: disabled
         {162, 26, "Bildalsbackgroundverwenden", ""},
         {165, 8, "Beliebigdrehen", ""},

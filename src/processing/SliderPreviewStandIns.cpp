@@ -1,0 +1,8 @@
+#include "processing/SliderPreviewStandIns.h"
+
+#include "windows/WindowStandIns.h"
+
+OSErr Truecolormedianregeln(GWorldPtr, SInt32 radius) {
+    pv::standins::RecordCall({"Truecolormedianregeln", nullptr, nullptr, radius, {}, false});
+    return unimpErr;
+}
