@@ -470,7 +470,8 @@ Ausgang Kindpalette(Schritt& s) {
 Ausgang Kindunscharf(Schritt& s) {
     Bildrec* b = s.bild;
     if (b->Bildtiefe != 32 && !Pixmapnach32bit(b, false, 0, s.meldeart)) return Ausgang::kFehlgeschlagen;
-    return Status(Truecolorunsharpmask(b->Bildgworld, Fixalsreal(s.a->Ganz[40]), Fixalsreal(s.a->Ganz[41]),
+    // The action keeps its radius in pixels; the mask takes hundredths.
+    return Status(Truecolorunsharpmask(b->Bildgworld, Fixalsreal(s.a->Ganz[40]) * 100.0, Fixalsreal(s.a->Ganz[41]),
                                        Fixalsreal(s.a->Ganz[42])));
 }
 

@@ -5,6 +5,8 @@
 // hostile parameters from an action file.
 #include <gtest/gtest.h>
 
+#include "processing/GaussianBlur.h"
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -275,6 +277,23 @@ TEST_F(Aktionen, TrimWithToleranceCropsToTheContent) {
     EXPECT_EQ(bild.b->Bildbreite, 3);
     EXPECT_EQ(bild.b->Bildhoehe, 3);
     EXPECT_EQ(bild.at(0, 0) & 0xFFFFFF, Ort(1, 2) & 0xFFFFFF);
+}
+
+// The unsharp-mask action with its defaults (6 pixels, 50 %, 0) gives what
+// the Unsharp Mask command gives with the same values.
+TEST_F(Aktionen, UnsharpMaskActionSharpensLikeTheCommand) {
+    auto kante = [](SInt32 x, SInt32) { return x < 20 ? 0x404040u : 0xC0C0C0u; };
+    Bild bild(40, 8);
+    Bild vergleich(40, 8);
+    for (Bild* b : {&bild, &vergleich})
+        for (SInt32 y = 0; y < 8; ++y)
+            for (SInt32 x = 0; x < 40; ++x) pvtest::Rohwertsetzen(b->b->Bildgworld, x, y, kante(x, y));
+    Aktion aktion(37);
+    aktion.a->Ganz[40] = Realalsfix(6.0), aktion.a->Ganz[41] = Realalsfix(50.0), aktion.a->Ganz[42] = Realalsfix(0.0);
+    ASSERT_TRUE(Los(bild.b, aktion.a));
+    ASSERT_EQ(Truecolorunsharpmask(vergleich.b->Bildgworld, 600, 50, 0), noErr);
+    EXPECT_NE(bild.at(17, 4) & 0xFF, 0x40u);
+    for (SInt32 x = 0; x < 40; ++x) EXPECT_EQ(bild.at(x, 4) & 0xFFFFFF, vergleich.at(x, 4) & 0xFFFFFF) << x;
 }
 
 TEST_F(Aktionen, ScaleIntoABox) {
