@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -30,6 +31,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
+#include "processing/PaletteFiles.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowTitles.h"
 
@@ -98,6 +100,13 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kPngcode,
      [](const Schreibaufruf& a) {
          return Pngeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    // The colour table of an indexed image (deeper ones are refused before).
+    {kPalettencode,
+     [](const Schreibaufruf& a) {
+         const Bildrec* bild = a.auftrag.bild;
+         const SInt32 farben = SInt32(1) << std::clamp<SInt32>(bild->Bildtiefe, 1, 8);
+         return Palettesichern(a.ziel, bild->Bildpalette, farben, a.auftrag.modus);
      }},
 };
 

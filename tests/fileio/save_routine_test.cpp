@@ -117,6 +117,21 @@ TEST_F(SaveRoutine, RefusedSavesWriteNothing) {
     }
 }
 
+// An indexed image saved as a palette file: its 256 colours, 3 bytes each.
+TEST_F(SaveRoutine, APaletteFileHoldsTheImagesColourTable) {
+    Bildrec* b = Bild(4, 4, FourCC("PALl"), 8);
+    for (int i = 0; i < 256; ++i)
+        b->Bildpalette[i] = RGBColor{UInt16(i * 0x101), UInt16((255 - i) * 0x101), UInt16((i * 7 % 256) * 0x101)};
+    ASSERT_TRUE(Speichern(b, "colours.act"));
+    const std::string daten = FileSandbox::Read(Pfad("colours.act"));
+    ASSERT_EQ(daten.size(), 768u);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(UInt8(daten[3 * i]), i);
+        EXPECT_EQ(UInt8(daten[3 * i + 1]), 255 - i);
+        EXPECT_EQ(UInt8(daten[3 * i + 2]), i * 7 % 256);
+    }
+}
+
 TEST_F(SaveRoutine, SliceFormatNeedsSlices) {
     Bildrec* b = Bild(4, 4, FourCC("PNGf"));
     G_messagenormal = false;
