@@ -2,7 +2,18 @@
 // shell calls before the tools exist. The tools' own issue replaces them.
 #pragma once
 
+#include "platform/ui/Controls.h"
+#include "platform/ui/Events.h"
+
 struct Bildrec;
+
+// A click in the image area for a tool other than the hand and the zoom
+// (the current tool's own routine); until the tools exist the click is only
+// recorded (routine "Werkzeugklick", the tool code as its number).
+void Werkzeugklick(Bildrec* bild, Point where, const EventRecord& event);
+// A released click on one of the image window's film buttons (play, previous
+// and next frame); recorded only (routine "Filmknopf").
+void Filmknopfklick(Bildrec* bild, ControlRef button);
 
 // True when every adjustment of the image's review bar is neutral; there is
 // no review bar yet, so always true.

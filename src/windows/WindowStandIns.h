@@ -6,14 +6,12 @@
 // What a stand-in does is the least that keeps the program sound: a redraw
 // erases the window's update area and validates it, so that no update event
 // repeats forever; the clipboard window opens and closes as an empty window.
-// Every call is recorded in one log shared by all stand-ins (also those of
-// the browser, the slideshow, batch conversion and the effects), so that
-// tests can see which routine ran, with what, and in which order.
+// Every call is recorded in the stand-ins' call log
+// (foundation/StandInCallLog.h), which keeps nothing unless a test installs
+// one.
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "foundation/StandInCallLog.h"  // the stand-ins' call log
 #include "platform/MacTypes.h"
 #include "platform/ui/MacWindows.h"
 #include "windows/CloseImage.h"    // Fenster_loeschen, Bildtexteditentfernen
@@ -41,20 +39,6 @@ void Listefensterloeschen();
 void Dateilisteloeschen();
 
 namespace pv::standins {
-
-struct Call {
-    std::string routine;          // the stand-in's routine name
-    WindowRef window = nullptr;   // the window it was given (or worked on)
-    const void* record = nullptr; // the record it was given (image, browser)
-    SInt32 number = 0;            // a note number or a kind
-    std::string text;             // a note's text (Mac Roman)
-    bool inUpdate = false;        // the in-update flag
-};
-
-// The calls since the last ClearCalls, oldest first.
-const std::vector<Call>& Calls();
-void ClearCalls();
-void RecordCall(Call call);
 
 // What a redraw stand-in does to its window: with inUpdate, erases the
 // update region between BeginUpdate and EndUpdate; otherwise erases the whole

@@ -42,6 +42,7 @@ namespace {
 using pvtest::FileSandbox;
 
 class FileWindowCommands : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";

@@ -32,6 +32,7 @@ using pvtest::WindowKinds;
 using Names = std::vector<std::string>;
 
 class WindowClosing : public testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -284,8 +285,13 @@ TEST_F(WindowClosing, ClosingOneWindowByKind) {
     Bildrec* image = Image("one.jpg", false);
     image->Werkzeugfenster = palette;
 
+    // A palette of an image closes the image with it.
+    ASSERT_EQ(Count(G_anfbildptr), 1);
+    Fensterptrschliessen(palette, kSaveAsk);
+    EXPECT_EQ(Count(G_anfbildptr), 0) << "image palette";
+    EXPECT_FALSE(IsValidWindowPtr(palette));
+
     const std::pair<WindowRef, Case> cases[] = {
-        {palette, {"image palette", "Fenster_loeschen"}},
         {layout, {"layout", "Layoutloeschen"}},
         {storyboard, {"storyboard", "Storyboardfensterschliessen"}},
         {batch, {"batch", "Mehrfachschliessen"}},
