@@ -235,7 +235,9 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
         }
         pv::standins::ClearCalls();
         Menuebehandlung(300, c.item, 0, false);
-        if (c.image) EXPECT_EQ(b->Zoomeingabe, nullptr);  // the zoom field is closed
+        if (c.image) {
+            EXPECT_EQ(b->Zoomeingabe, nullptr);  // the zoom field is closed
+        }
         EXPECT_EQ(Routines(), c.calls);
         if (c.image && !c.movie && c.item == 1) {
             // An undo level of text 34 covering all content comes before the filter.
