@@ -279,7 +279,7 @@ TEST_F(EventLoopTest, ExternalEditorWatchReloadsAChangedFileOnceAndDeletesIt) {
     EXPECT_EQ(bild->Bildbreite, 3);
 
     G_anfbildptr->Naechstes = nullptr;
-    Disposebildptr(bild);
+    Fensterinhaltloeschen(bild);  // the reloaded pixels with the record
     pv::shell::ResetEditorWatches();
 }
 
