@@ -1,7 +1,8 @@
-// Stand-ins for the drawing and opening routines of the image, layout,
-// file-list and clipboard windows, which the update routing, the suspend
-// handling and the event handlers call. The document windows' own issue
-// replaces each of them with the real routine of the same name.
+// Stand-ins for the drawing, opening and closing routines of the layout,
+// file-list and clipboard windows (declared in LayoutWindow.h,
+// FileListWindow.h and ClipboardWindow.h), which the update routing, the
+// suspend handling and the event handlers call. The document windows' own
+// issue replaces each body with the real routine of the same name.
 //
 // What a stand-in does is the least that keeps the program sound: a redraw
 // erases the window's update area and validates it, so that no update event
@@ -14,29 +15,11 @@
 #include "foundation/StandInCallLog.h"  // the stand-ins' call log
 #include "platform/MacTypes.h"
 #include "platform/ui/MacWindows.h"
+#include "windows/ClipboardWindow.h"
 #include "windows/CloseImage.h"    // Fenster_loeschen, Bildtexteditentfernen
+#include "windows/FileListWindow.h"
 #include "windows/ImageDrawing.h"  // Redraw, the image windows' redraw dispatch
-
-struct Bildrec;
-
-void Redraw_layout(WindowRef window, bool inUpdate);
-void Redrawlistefenster(WindowRef window, bool inUpdate);
-void Redrawclipboardfenster(bool inUpdate);
-// Opens the clipboard window into G_clipboardrec (its title is program string
-// 38, its place the setting "clipboard window position"); nothing when it is
-// open. Closes it again (nothing when closed).
-void Clipboardfensteroeffnen();
-void Clipboardfensterschliessen();
-
-// Closing stand-ins: each records its call, disposes the window and unlinks
-// the record from its list; a layout record belongs to whoever made it. The
-// file-list window closes as a plain window.
-//
-void Layoutloeschen(WindowRef window);
-void Listefensterloeschen();
-// Empties the file-list window's list (nothing is listed until that window
-// exists).
-void Dateilisteloeschen();
+#include "windows/LayoutWindow.h"
 
 namespace pv::standins {
 
