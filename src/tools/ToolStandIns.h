@@ -9,7 +9,7 @@ struct Bildrec;
 
 // Places of the image window's click handler whose routines come with the
 // tools and the animation palette. They are no routines of their own: the
-// issue that builds those replaces each call with the designed steps (the
+// work that builds those replaces each call with the designed steps (the
 // current tool's routine by its code; the film buttons' frame steps and play)
 // and removes them.
 //
