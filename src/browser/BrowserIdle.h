@@ -1,7 +1,8 @@
 // The browser's idle step, called by the modal loops after every event so that
 // browser windows behind a dialog keep loading previews. The browser windows
-// are not built yet: this stand-in only counts its calls; the browser's own
-// issue replaces it with the real routine of the same name.
+// are not built yet: the stand-in (BrowserIdleStandIns.cpp) only counts its
+// calls; the browser's own issue replaces it with the real routine of the
+// same name.
 #pragma once
 
 #include "platform/MacTypes.h"

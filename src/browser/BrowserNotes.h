@@ -1,9 +1,9 @@
 // Notes: short messages with a do-not-show-again box, shown after an image
 // has been opened (a reader's remark, IPTC data found, transparency shown as
 // a pattern). The browser services' issue builds the note dialog; until then
-// this stand-in only records each note it is asked to show
-// (windows/WindowStandIns.h: routine "Notealrtausfuehren", the note number
-// and the text).
+// the stand-in (BrowserNotesStandIns.cpp) only records each note it is asked
+// to show (foundation/StandInCallLog.h: routine "Notealrtausfuehren", the
+// note number and the text).
 #pragma once
 
 #include "platform/MacTypes.h"

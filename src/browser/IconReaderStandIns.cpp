@@ -3,6 +3,6 @@
 #include "windows/WindowStandIns.h"
 
 Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha) {
-    pv::standins::RecordCall(pv::standins::Call{"Icnsauspacken", nullptr, bild, laenge, {}, false});
+    pv::standins::RecordCall("Icnsauspacken", nullptr, bild, laenge);
     return false;
 }

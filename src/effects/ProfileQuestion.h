@@ -1,8 +1,9 @@
 // The colour-profile question: asks the user how to treat an image without a
 // colour profile or with a foreign one (keep, assign, convert). The effects
-// subsystem's issue builds the dialog; until then this stand-in only records
-// that it was asked (windows/WindowStandIns.h: routine "Askforprofile" with
-// the image record) and leaves the image as it is.
+// subsystem's issue builds the dialog; until then the stand-in
+// (ProfileQuestionStandIns.cpp) only records that it was asked
+// (foundation/StandInCallLog.h: routine "Askforprofile" with the image
+// record) and leaves the image as it is.
 #pragma once
 
 struct Bildrec;

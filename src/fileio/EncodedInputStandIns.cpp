@@ -1,15 +1,13 @@
 #include "fileio/EncodedInputStandIns.h"
 
-#include <string>
-#include <utility>
+#include <string_view>
 
 #include "windows/WindowStandIns.h"
 
 namespace {
 void Record(const char* routine, const FSSpec& datei, SInt32 laenge) {
-    pv::standins::Call call{routine, nullptr, nullptr, laenge, {}, false};
-    call.text.assign(reinterpret_cast<const char*>(datei.name.data + 1), datei.name.length());
-    pv::standins::RecordCall(std::move(call));
+    pv::standins::RecordCall(routine, nullptr, nullptr, laenge,
+                             std::string_view(reinterpret_cast<const char*>(datei.name.data + 1), datei.name.length()));
 }
 }  // namespace
 

@@ -41,9 +41,6 @@ SInt16 Ladecodeholen(SInt32 formatindex) {
 Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpec& file, bool offerRawImport,
                   SInt32 openMode, bool rememberRecent, bool preview, SInt32 previewWidth, SInt32 previewHeight,
                   bool window, Seitenanforderung* pageRequest, Ladeoptionen* openOptions) {
-    // Every open request is noted in the shared call log (the file as asked
-    // for and the open mode), where the callers' tests follow what was opened.
-    pv::standins::RecordCall(pv::standins::Call{"Bildladen", nullptr, nullptr, openMode, file.name.str(), false});
     Ladeerror = true;
     Resourcepruefen = true;
     G_masterspecrec = file;

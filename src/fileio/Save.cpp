@@ -19,6 +19,7 @@
 #include "fileio/FinderComments.h"
 #include "fileio/SaveCodes.h"
 #include "fileio/SaveDialog.h"
+#include "fileio/SaveSeam.h"
 #include "fileio/SaveSeries.h"
 #include "fileio/WriterDispatch.h"
 #include "formats/core/QuickTimeHelpers.h"
@@ -85,9 +86,10 @@ constexpr SInt32 kZoll = 2;
 // started (batch and browser saves ask only the first time).
 bool g_frameoptionengefragt = false;
 
-pv::test::ImageSaveHook& Hook() {
-    static pv::test::ImageSaveHook hook;
-    return hook;
+// The stand-in save of the innermost ScopedImageSaveStub (tests), or nil.
+const pv::fileio::detail::ImageSaveStub*& Stub() {
+    static const pv::fileio::detail::ImageSaveStub* stub = nullptr;
+    return stub;
 }
 
 bool Auswahlvorhanden(const Bildrec* bild) { return bild->Markierungvorhanden != 0 || bild->Markierungsgworld; }
@@ -233,9 +235,12 @@ enum class Serie { keine, seiten, film };
 
 }  // namespace
 
-namespace pv::test {
-void SetImageSaveHook(ImageSaveHook hook) { Hook() = std::move(hook); }
-}  // namespace pv::test
+namespace pv::fileio::detail {
+ScopedImageSaveStub::ScopedImageSaveStub(ImageSaveStub stub) : stub_(std::move(stub)), previous_(Stub()) {
+    Stub() = &stub_;
+}
+ScopedImageSaveStub::~ScopedImageSaveStub() { Stub() = previous_; }
+}  // namespace pv::fileio::detail
 
 bool Transparenzpruefen(Bildrec* bild, SInt16 code, SInt32 modus) {
     if (!bild || !bild->Transparenzaktiv) return true;
@@ -258,7 +263,7 @@ bool Transparenzpruefen(Bildrec* bild, SInt16 code, SInt32 modus) {
 bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32& unicodeflag, bool namefragen,
                    bool unbeaufsichtigt, bool nurauswahl, bool kopie, SInt32 modus, bool splittenerlaubt,
                    Speichereinstellungen& einstellungen) {
-    if (Hook()) return Hook()(bild, ziel, namefragen, nurauswahl);
+    if (const auto* stub = Stub(); stub && *stub) return (*stub)(bild, ziel, namefragen, nurauswahl);
     if (!bild || !G_origingParameterPtr) return false;
     Parameterrec& p = *G_origingParameterPtr;
     const bool interaktiv = modus == 0;

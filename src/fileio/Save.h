@@ -3,8 +3,6 @@
 // low-resolution companion).
 #pragma once
 
-#include <functional>
-
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -36,14 +34,3 @@ bool Transparenzpruefen(Bildrec* bild, SInt16 code, SInt32 modus);
 // (fileio/SaveSeries.cpp); its result does not affect the save.
 void Lowsrcspeichern(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
                      Prozentdialogrec* prozent);
-
-namespace pv::test {
-
-// Test hook: while set, Bildspeichern calls it (with the image, its own copy
-// of the target, ask name and selection only) instead of saving, and
-// returns its answer. A hook that "saves" sets what a save would set (file,
-// has-file flag, changed flag). nullptr removes it.
-using ImageSaveHook = std::function<bool(Bildrec* bild, FSSpec& target, bool askName, bool selectionOnly)>;
-void SetImageSaveHook(ImageSaveHook hook);
-
-}  // namespace pv::test

@@ -1,5 +1,6 @@
 #include "foundation/FoundationLoopStandIns.h"
 
+#include "foundation/InternalFonts.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/SettingsRecords.h"
@@ -17,6 +18,7 @@ void Checkcolorpickers() { Record("Checkcolorpickers"); }
 void Checkservices() { Record("Checkservices"); }
 void Additionsdialog() { Record("Additionsdialog"); }
 void Initinternalfontlist() { Record("Initinternalfontlist"); }
+SInt16 InternalFontNumber(int) { return applFont; }
 
 void Standardfarbpalettesetzen() {
     CTabHandle table = GetCTable(8);

@@ -15,7 +15,5 @@ void Checkcolorpickers();
 void Checkservices();
 // The first-run dialogs about the companion programs.
 void Additionsdialog();
-// Reads the list of the application's internal fonts.
-void Initinternalfontlist();
 // Fills G_palettearr with the system colour table of depth 8.
 void Standardfarbpalettesetzen();

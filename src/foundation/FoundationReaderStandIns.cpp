@@ -4,7 +4,7 @@
 
 namespace {
 Boolean Nichtgeoeffnet(const char* routine, const Bildrec* bild, SInt32 modus) {
-    pv::standins::RecordCall(pv::standins::Call{routine, nullptr, bild, modus, {}, false});
+    pv::standins::RecordCall(routine, nullptr, bild, modus);
     return false;
 }
 }  // namespace

@@ -21,6 +21,7 @@ std::string Arguments(std::initializer_list<SInt32> args) {
 }  // namespace
 
 void Record(const char* routine, const void* record, std::initializer_list<SInt32> args) {
+    if (!Recording()) return;
     RecordCall(Call{routine, nullptr, record, args.size() > 0 ? *args.begin() : 0, Arguments(args), false});
 }
 

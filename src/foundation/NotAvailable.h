@@ -15,7 +15,7 @@ void Befehlnichtverfuegbar(const Str255& befehl);
 
 namespace pv::standins {
 // What a stand-in of an interactive command does: records its call in the
-// stand-ins' log (windows/WindowStandIns.h) with the record and, as text,
+// stand-ins' log (foundation/StandInCallLog.h) with the record and, as text,
 // its arguments separated by commas ("0,1"), then tells the user that the
 // command (its name as the menu shows it) is not available.
 void NotBuilt(const char* routine, const char* command, const void* record, std::initializer_list<SInt32> args = {});

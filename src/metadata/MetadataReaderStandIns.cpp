@@ -7,7 +7,7 @@ using pv::standins::RecordCall;
 
 Boolean Anpaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, OSType dateityp, const Str255& dateiname,
                       bool bmpeinstellung, SInt32 modus, Prozentdialogrec* prozent, const FSSpec& datei) {
-    RecordCall(Call{"Anpaauspacken", nullptr, bild, modus, {}, false});
+    RecordCall("Anpaauspacken", nullptr, bild, modus);
     return false;
 }
 

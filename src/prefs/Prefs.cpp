@@ -91,11 +91,6 @@ void SetFieldNumber(Parameterrec& rec, const KeyRow& row, double value) {
     }
 }
 
-// Font number of internal font k. The internal font list of the foundation
-// (fonts named in the application's resources) is not built yet; until it
-// is, every internal font is the application font.
-SInt16 InternalFontNumber(int /*k*/) { return applFont; }
-
 namespace {
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // their key.
 #pragma once
 
+#include "foundation/InternalFonts.h"  // InternalFontNumber
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFString.h"
 #include "prefs/Parameterrec.h"
@@ -51,9 +52,6 @@ void SetFieldNumber(Parameterrec& rec, const KeyRow& row, double value);
 // print objects, the action list), leaving nil and empty records: the
 // release at quit.
 void ReleaseSettings();
-
-// Font number of internal font k (0 the small, 1 the standard font of lists).
-SInt16 InternalFontNumber(int k);
 
 // Whether the system's number format is metric (from the locale's
 // measurement system; metric unless it names the US system).

@@ -13,6 +13,7 @@
 #include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
 #include "foundation/FoundationLoopStandIns.h"
+#include "foundation/InternalFonts.h"
 #include "bridges/PrvTextFields.h"
 #include "foundation/InputQueue.h"
 #include "foundation/ModalDialogs.h"

@@ -14,9 +14,9 @@ struct Menuekontext;
 // The menus whose commands are all still to be built (the application menu's
 // About, utilities, scripts, help, preferences, acquisition, find, catalogs,
 // environments, GPS and external editors): the menu dispatch hands them the
-// choice, and each records its call in the stand-ins' log
-// (windows/WindowStandIns.h; routine name, item number) and tells the user
-// that the item's command is not available yet.
+// choice, and each (UnbuiltMenuStandIns.cpp) records its call in the
+// stand-ins' log (foundation/StandInCallLog.h; routine name, item number) and
+// tells the user that the item's command is not available yet.
 void Apfelmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 128: application menu: About
 void Hilfsprogrammemenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 133: utilities submenu
 void Scriptmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  // 157: Scripts menu

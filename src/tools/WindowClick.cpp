@@ -18,6 +18,7 @@
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
 #include "tools/DrawingToolStandIns.h"
+#include "tools/ToolStandIns.h"
 #include "tools/ZoomToolStandIns.h"
 #include "platform/ui/Screen.h"
 #include "tools/ToolPaletteStandIns.h"
@@ -37,10 +38,6 @@ constexpr SInt16 kZoomwerkzeug = 13;
 constexpr MenuID kSeitenmenue = 3000;
 constexpr SInt16 kFeldschrift = 3;  // Geneva
 constexpr SInt16 kFeldgroesse = 9;
-
-void Record(const char* routine, WindowRef window, const Bildrec* bild, SInt32 number = 0) {
-    pv::standins::RecordCall(pv::standins::Call{routine, window, bild, number, {}, false});
-}
 
 Point Fenstermitte(const Bildrec* bild) {
     Rect r{};
@@ -127,10 +124,7 @@ void Bildflaechenklick(Bildrec* bild, Point where, const EventRecord& event) {
             Zoomreinraus(bild, where, Alt_taste);
             break;
         default:
-            // The other tools come with their own routines; until then the
-            // click is only recorded.
-            Record("Werkzeugklick", bild->Bildfenster, bild, bild->Werkzeugcode);
-            (void)event;
+            Werkzeugklick(bild, where, event);
             break;
     }
 }
@@ -194,7 +188,7 @@ void Hauptfensterklick(Bildrec* bild, Point where, const EventRecord& event) {
         if (IsControlActive(control) && Knopfgedrueckt(control, where)) Linealeumschalten();
     } else if (control == bild->Filmknopf1 || control == bild->Filmknopf2 || control == bild->Filmknopf3) {
         Bildtexteditentfernen(bild);
-        if (Knopfgedrueckt(control, where)) Record("Filmknopf", window, bild);
+        if (Knopfgedrueckt(control, where)) Filmknopfklick(bild, control);
     } else if (control == bild->Vertikalschieber || control == bild->Horizontalschieber) {
         Bildtexteditentfernen(bild);
         Gvscrolltrackstartticks = TickCount();
@@ -211,7 +205,6 @@ void Vertikalscrollaktion(ControlRef control, ControlPartCode part) { Scrollakti
 void Horizontalscrollaktion(ControlRef control, ControlPartCode part) { Scrollaktion(control, part, false); }
 
 void Klick_ins_fenster(Point where, WindowRef window, const EventRecord& event) {
-    Record("Klick_ins_fenster", window, nullptr, (SInt32(where.v) << 16) | UInt16(where.h));
     Bildrec* bild = nullptr;
     if (!Bildfenstersuchen(bild, window) || !bild) return;
     SetPortWindowPort(window);

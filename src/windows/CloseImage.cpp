@@ -146,14 +146,12 @@ void Bildschliessen(Bildrec* bild, bool& refused) {
 void Fenster_loeschen(Bildrec* bild, bool& refused) {
     refused = false;
     if (!bild) return;
-    pv::standins::RecordCall(pv::standins::Call{"Fenster_loeschen", bild->Bildfenster, bild, 0, {}, false});
     Bildschliessen(bild, refused);
 }
 
 void Fenster_loeschen(WindowRef& window, bool& refused) {
     refused = false;
     if (!window) return;
-    pv::standins::RecordCall(pv::standins::Call{"Fenster_loeschen", window, nullptr, 0, {}, false});
     if (Bildrec* bild = Bildmitfenster(window)) {
         Bildschliessen(bild, refused);
         if (!refused) window = nullptr;
@@ -264,9 +262,6 @@ bool Bildspecvalid(const Bildrec* image) {
     return FSpGetFInfo(&image->Dateispec, &info) == noErr;
 }
 
-// Noted in the call log like closing, for the callers' tests.
 void Bildtexteditentfernen(Bildrec* bild) {
-    pv::standins::RecordCall(
-        pv::standins::Call{"Bildtexteditentfernen", bild ? bild->Bildfenster : nullptr, bild, 0, {}, false});
     pv::windows::Zoomeingabeentfernen(bild);
 }

@@ -11,17 +11,6 @@
 
 namespace pv::standins {
 
-namespace {
-std::vector<Call>& Log() {
-    static std::vector<Call> calls;
-    return calls;
-}
-}  // namespace
-
-const std::vector<Call>& Calls() { return Log(); }
-void ClearCalls() { Log().clear(); }
-void RecordCall(Call call) { Log().push_back(std::move(call)); }
-
 void EraseAndValidate(WindowRef window, bool inUpdate) {
     if (!window || !IsValidWindowPtr(window)) return;
     GrafPtr saved = nullptr;

@@ -75,6 +75,7 @@ struct Bild {
 
 // Everything one call of Aktionausfuehren reads and changes.
 class Aktionen : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gemerkt_ = *G_origingParameterPtr;

@@ -145,6 +145,7 @@ Raster Mitraendern(const Raster& alt, int oben, int unten, int links, int rechts
 // Undo levels are not wanted here: their files would land in the user's
 // temporary folder.
 class Margins : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         savedUndo_ = G_origingParameterPtr->Undomode;
@@ -499,6 +500,7 @@ std::vector<pvtest::TestItem> Canvasitems() {
 }
 
 class MarginDialogs : public pvtest::DialogEngineTest {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         DialogEngineTest::SetUp();

@@ -56,6 +56,7 @@ bool Called(const char* routine, SInt32* number = nullptr) {
 }
 
 class ScalingTest : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         saved_ = *G_origingParameterPtr;

@@ -40,6 +40,7 @@ std::string Dateiinhalt(const std::string& pfad) {
 }
 
 class ContentRecognition : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;

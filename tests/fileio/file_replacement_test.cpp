@@ -62,6 +62,7 @@ TestResource Res(SInt16 id, const std::string& daten, const std::string& name = 
 }
 
 class FileReplacement : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;

@@ -99,6 +99,7 @@ TEST(FolderListsFormat, SystemFilesAreNeverTakenAndChoiceOneTakesTheRest) {
 // ---- Reading folders
 
 class FolderLists : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;

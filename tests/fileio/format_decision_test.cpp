@@ -54,6 +54,7 @@ std::vector<int> Nummern(const std::string& aus, const std::string& marke) {
 }
 
 class FormatDecision : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;

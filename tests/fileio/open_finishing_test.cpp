@@ -36,6 +36,7 @@ OSType Vierzeichen(const char* s) {
 }
 
 class OpenFinishing : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

@@ -31,6 +31,7 @@ using pvtest::FileSandbox;
 constexpr SInt16 kPosition = 250;
 
 class ReaderDispatch : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;

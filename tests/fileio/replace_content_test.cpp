@@ -59,6 +59,7 @@ private:
 };
 
 class ReplaceContent : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -229,12 +230,12 @@ TEST_F(ReplaceContent, CancelOrAFailedLoadLeavesTheWindowUnchanged) {
         EXPECT_EQ(b->Dateispec.name.str(), "first.bmp") << was;
     };
 
-    // The save question is cancelled: nothing is read.
+    // The save question is cancelled: nothing is read (the file on disk is
+    // now a 12 x 9 picture, which a read would have shown).
+    Bmp("first.bmp", 12, 9);
     b->Bildveraendert = true;
     pv::ui::driver::AnswerNextSaveChanges(kNavUserActionCancel);
-    pv::standins::ClearCalls();
     EXPECT_FALSE(Seitenwechselausfuehren(b, kSaveAsk, 1));
-    EXPECT_FALSE(Aufgerufen("Bildladen"));
     unveraendert("cancel");
 
     // The file cannot be read: the window keeps its image.

@@ -78,6 +78,7 @@ inline std::string Musterrgb(SInt32 links, SInt32 oben, SInt32 breite, SInt32 ho
 }
 
 class SaveFixture : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

@@ -198,6 +198,7 @@ Bytes Obenzuerst(const Bytes& datei) {
 // ---- Tests against ImageMagick and netpbm
 
 class BmpReader : public testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         if (!Vorhanden(kConvert)) GTEST_SKIP() << kConvert << " is not installed";

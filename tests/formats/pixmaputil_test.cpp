@@ -203,6 +203,7 @@ TEST(Pixmaputil, DirectColourConversionChoosesAnOptimalPalette) {
 }
 
 class Arbeitsdaten : public testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         Initbildptr(bild);

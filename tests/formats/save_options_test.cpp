@@ -35,6 +35,7 @@ std::vector<std::string> Dialoge() {
 }
 
 class SaveOptions : public pvtest::DialogEngineTest {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         DialogEngineTest::SetUp();

@@ -176,6 +176,7 @@ Bytes Pixelbytes(GWorldPtr gw) {
 // ---- The fixture
 
 class TiffWriter : public pvtest::WriterTest {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         WriterTest::SetUp();

@@ -41,6 +41,7 @@ void Invalidate(WindowRef w) {
 }
 
 class UpdateEvents : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

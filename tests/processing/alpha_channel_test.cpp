@@ -48,6 +48,7 @@ int Aufrufe(const char* routine) {
 }
 
 class AlphaChannel : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;

@@ -152,6 +152,7 @@ bool Aufgerufen(const char* routine) {
 }
 
 class DepthChange : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;

@@ -279,7 +279,7 @@ TEST(MirrorInvert, ReversesTheFrames) {
     for (SInt32 i = 0; i < n; ++i) f[i].Frametransparenzindex = i;
     t.b->Filmframeanzahl = n;
     t.b->Framegeaendert = true;
-    pv::standins::ClearCalls();
+    pv::standins::ScopedCallLog log;
     Filmorderinvertieren(t.b, true);
     f = reinterpret_cast<Filmframeeintrag*>(*t.b->Filmframes);
     for (SInt32 i = 0; i < n; ++i) EXPECT_EQ(f[i].Frametransparenzindex, n - 1 - i);

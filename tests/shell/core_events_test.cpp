@@ -40,6 +40,7 @@ struct Item {
 };
 
 class CoreEvents : public testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -157,10 +158,28 @@ protected:
         for (int i = 0; i < G_inanz; ++i) names.push_back(Entry(i).file.name.str() + "/" + std::to_string(Entry(i).kind));
         return names;
     }
-    static Names Opened() {
+    // Runs `step` and returns the files it tried to open, in order: the
+    // test's files are no images, so every attempt ends in the message that
+    // names the file.
+    template <typename Step>
+    static Names Tried(Step&& step) {
+        testing::internal::CaptureStderr();
+        step();
+        const std::string err = testing::internal::GetCapturedStderr();
+        static const std::string before = "The file ", after = " cannot be opened as an image.";
+        Names names;
+        for (std::size_t p = err.find(before); p != std::string::npos; p = err.find(before, p + 1)) {
+            const std::size_t end = err.find(after, p);
+            if (end == std::string::npos) break;
+            names.push_back(err.substr(p + before.size(), end - p - before.size()));
+        }
+        return names;
+    }
+    // The folders opened as browsers (their stand-in records them).
+    static Names Browsers() {
         Names names;
         for (const auto& c : pv::standins::Calls())
-            if (c.routine == "Bildladen" || c.routine == "Neuerbrowser") names.push_back(c.routine + ":" + c.text);
+            if (c.routine == "Neuerbrowser") names.push_back(c.text);
         return names;
     }
     static int CallCount(const std::string& routine) {
@@ -184,7 +203,9 @@ TEST_F(CoreEvents, OpenDocumentsQueuesFilesInNameOrderAndFoldersWhereTheyArrive)
     for (const char* f : {"c.jpg", "a.jpg", "b.jpg"}) File(f);
     Folder("album");
     AppleEvent event = OpenEvent(kAEOpenDocuments, {{"c.jpg"}, {"album"}, {"a.jpg", Item::ref}, {"b.jpg"}});
-    EXPECT_EQ(Send(OdocEventAusfuehren, event), noErr);
+    // Queuing opens nothing.
+    EXPECT_TRUE(Tried([&] { EXPECT_EQ(Send(OdocEventAusfuehren, event), noErr); }).empty());
+    EXPECT_TRUE(Browsers().empty());
 
     EXPECT_EQ(Queue(), (Names{"a.jpg/1", "b.jpg/1", "c.jpg/1", "album/2"}));
     EXPECT_TRUE(G_openedbyevent);
@@ -192,8 +213,6 @@ TEST_F(CoreEvents, OpenDocumentsQueuesFilesInNameOrderAndFoldersWhereTheyArrive)
     // A file keeps its folder; a folder is queued with its own directory id.
     EXPECT_EQ(Entry(0).file.parID, FileSandbox::DirID(box.Path("work")));
     EXPECT_EQ(Entry(3).file.parID, FileSandbox::DirID(Path("album")));
-    // Queuing opens nothing.
-    EXPECT_TRUE(Opened().empty());
 }
 
 TEST_F(CoreEvents, OpenDocumentsStoresTheFileTypeOfTheEvent) {
@@ -267,15 +286,15 @@ TEST_F(CoreEvents, AFileAlreadyOpenIsBroughtToTheFrontAndNotLoaded) {
     ASSERT_EQ(FrontWindow(), other);
     Inlisteergaenzen(Spec("a.jpg"), 1, kBlanks);
 
-    EXPECT_TRUE(Naechstedateioeffnen());
+    EXPECT_TRUE(Tried([] { EXPECT_TRUE(Naechstedateioeffnen()); }).empty());
     EXPECT_EQ(FrontWindow(), open->Bildfenster);
-    EXPECT_TRUE(Opened().empty());
+    EXPECT_EQ(ImageCount(), 1);
     EXPECT_EQ(G_inanz, 0);
 }
 
 TEST_F(CoreEvents, EmptyQueueOpensNothing) {
-    EXPECT_TRUE(Naechstedateioeffnen());
-    EXPECT_TRUE(Opened().empty());
+    EXPECT_TRUE(Tried([] { EXPECT_TRUE(Naechstedateioeffnen()); }).empty());
+    EXPECT_TRUE(Browsers().empty());
 }
 
 TEST_F(CoreEvents, EntriesOpenOneAtATimeInQueueOrder) {
@@ -285,14 +304,13 @@ TEST_F(CoreEvents, EntriesOpenOneAtATimeInQueueOrder) {
     Inlisteergaenzen(Spec("album"), 2, kBlanks);
     Inlisteergaenzen(Spec("a.jpg"), 1, kBlanks);
     pv::alerts::AnswerAlertsWith(2);  // go on after each failed open (nothing can be read yet)
-    testing::internal::CaptureStderr();
-    Naechstedateioeffnen();
-    EXPECT_EQ(Opened(), (Names{"Bildladen:a.jpg"}));
+    EXPECT_EQ(Tried(Naechstedateioeffnen), (Names{"a.jpg"}));
     EXPECT_EQ(G_inanz, 2);
-    Naechstedateioeffnen();
-    Naechstedateioeffnen();
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Opened(), (Names{"Bildladen:a.jpg", "Bildladen:b.jpg", "Neuerbrowser:album"}));
+    EXPECT_EQ(Tried(Naechstedateioeffnen), (Names{"b.jpg"}));
+    EXPECT_EQ(G_inanz, 1);
+    EXPECT_TRUE(Browsers().empty());
+    EXPECT_TRUE(Tried(Naechstedateioeffnen).empty());
+    EXPECT_EQ(Browsers(), (Names{"album"}));
     EXPECT_EQ(G_inanz, 0);
 }
 
@@ -338,11 +356,11 @@ TEST_F(CoreEvents, SynchronousOpenOpensTheQueueBeforeReplying) {
 
     // A file that cannot be opened: -1, and with alerts quiet during the
     // event the rest of the queue is dropped.
-    testing::internal::CaptureStderr();
     AppleEvent bad = OpenEvent(FourCC("odo2"), {{"a.jpg"}, {"b.jpg"}});
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Send(Odo2EventAusfuehren, bad), -1);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Opened(), (Names{"Bildladen:a.jpg"}));
+    EXPECT_EQ(ImageCount(), 1);
     EXPECT_EQ(G_inanz, 0);
     EXPECT_FALSE(G_scriptaktiv);
 }
@@ -402,7 +420,6 @@ TEST_F(CoreEvents, QuitIsRefusedWhileADialogIsOpen) {
     EXPECT_NE(err.find("cannot quit while a dialog is open"), std::string::npos) << err;
     EXPECT_FALSE(Ende);
     EXPECT_EQ(ImageCount(), 1);
-    EXPECT_EQ(CallCount("Fenster_loeschen"), 0);
 }
 
 TEST_F(CoreEvents, ShowPreferencesAndOpenApplication) {

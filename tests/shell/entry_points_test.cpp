@@ -26,6 +26,7 @@ const pv::standins::Call* CallOf(const std::string& routine) {
 }
 
 class EntryPoints : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -65,25 +66,26 @@ protected:
 };
 
 TEST_F(EntryPoints, OpenWaitsInTheQueueWhileADialogIsOpen) {
+    // With nothing to answer it, an open dialog that runs cancels with a line
+    // on standard error.
+    const auto run = [] {
+        testing::internal::CaptureStderr();
+        PasOpen();
+        return testing::internal::GetCapturedStderr().find("File dialog") != std::string::npos;
+    };
     G_dialoganz = 1;
-    PasOpen();
+    EXPECT_FALSE(run());
     ASSERT_EQ(G_inanz, 1);
     EXPECT_EQ(Entry(0).kind, 1);
     EXPECT_EQ(Entry(0).eventType, FourCC("    "));
     EXPECT_TRUE(Entry(0).file.name.empty());
     EXPECT_EQ(Entry(0).file.vRefNum, 0);
     EXPECT_EQ(Entry(0).file.parID, 0);
-    EXPECT_EQ(CallOf("Bildladen"), nullptr);
 
-    // Without a dialog the open dialog runs at once: an empty name, shown in
-    // a window.
+    // Without a dialog the open dialog runs at once.
     G_dialoganz = 0;
-    PasOpen();
+    EXPECT_TRUE(run());
     EXPECT_EQ(G_inanz, 1);
-    const auto* open = CallOf("Bildladen");
-    ASSERT_NE(open, nullptr);
-    EXPECT_TRUE(open->text.empty());
-    EXPECT_EQ(open->number, 0);
 }
 
 TEST_F(EntryPoints, BrowseAsksForAFolderFirstEvenWithADialogOpen) {

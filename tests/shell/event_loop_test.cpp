@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,6 +35,7 @@
 #include "shell/Startup.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"
+#include "../fileio/open_test_support.h"
 
 namespace {
 
@@ -66,26 +69,36 @@ TEST(SleepRule, FirstMatchingRuleGivesTheTicks) {
 
 // What the loop did, pass by pass.
 struct PassLog {
-    std::vector<size_t> opensAfterPass;  // Bildladen calls seen after each pass
+    std::vector<size_t> opensAfterPass;  // opens tried after each pass
     std::vector<bool> idle;
     void (*atFirstPass)() = nullptr;
     size_t stopAtOpens = 3;
 };
 PassLog* g_log = nullptr;
 
-size_t CountOpens() {
-    size_t n = 0;
-    for (const auto& c : pv::standins::Calls())
-        if (c.routine == "Bildladen") ++n;
-    return n;
-}
+// The messages reported while a test runs (the alerts' echo, one line
+// "error: <text>" each).
+char* g_reported = nullptr;
+size_t g_reportedSize = 0;
+std::FILE* g_reportStream = nullptr;
 
+// The files whose opening was tried, in order: the test's files are no
+// images, so every attempt reports that the file cannot be opened.
 std::vector<std::string> OpenedNames() {
     std::vector<std::string> names;
-    for (const auto& c : pv::standins::Calls())
-        if (c.routine == "Bildladen") names.push_back(c.text);
+    if (!g_reportStream) return names;
+    std::fflush(g_reportStream);
+    const std::string text(g_reported ? g_reported : "", g_reportedSize);
+    static const std::string before = "error: The file ", after = " cannot be opened as an image.";
+    for (size_t p = text.find(before); p != std::string::npos; p = text.find(before, p + 1)) {
+        const size_t end = text.find(after, p);
+        if (end == std::string::npos) break;
+        names.push_back(text.substr(p + before.size(), end - p - before.size()));
+    }
     return names;
 }
+
+size_t CountOpens() { return OpenedNames().size(); }
 
 void ObservePass(SInt32 pass, bool idle) {
     if (pass == 1 && g_log->atFirstPass) g_log->atFirstPass();
@@ -96,6 +109,7 @@ void ObservePass(SInt32 pass, bool idle) {
 }
 
 class EventLoopTest : public pv::prefs::testing::PrefsStoreTest {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         PrefsStoreTest::SetUp();
@@ -112,6 +126,9 @@ protected:
         pv::standins::ClearCalls();
         pv::ui::SetSleepDisabled(true);
         pv::alerts::AnswerAlertsWith(2);  // alert 2018: go on with the other queued files
+        g_reportStream = open_memstream(&g_reported, &g_reportedSize);
+        ASSERT_NE(g_reportStream, nullptr);
+        pv::alerts::SetEchoStream(g_reportStream);
         ASSERT_TRUE(Programminit());
         G_origingParameterPtr->Displayshowfirststeps = 0;
         g_log = &log_;
@@ -125,6 +142,12 @@ protected:
         pv::ae::ResetHandlers();
         pv::ui::SetSleepDisabled(false);
         pv::alerts::AnswerAlertsWith(0);
+        pv::alerts::SetEchoStream(nullptr);
+        if (g_reportStream) std::fclose(g_reportStream);
+        g_reportStream = nullptr;
+        std::free(g_reported);
+        g_reported = nullptr;
+        g_reportedSize = 0;
         G_abbrechen = false;  // an answered batch alert may have asked to cancel
         pv::ui::detail::ResetMenus();
         pv::ui::driver::Reset();
@@ -223,6 +246,8 @@ TEST_F(EventLoopTest, FirstStepsDialogAtTheFirstIdleMomentStoresTheChoice) {
 }
 
 TEST_F(EventLoopTest, ExternalEditorWatchReloadsAChangedFileOnceAndDeletesIt) {
+    // What the editor wrote: a 3 x 2 picture (read by its content).
+    std::ofstream(Path("a.tif"), std::ios::binary) << opentest::Bmp24(3, 2, 200, 100, 50);
     Bildrec* bild = nullptr;
     Initbildptr(bild);
     ASSERT_NE(bild, nullptr);
@@ -234,13 +259,14 @@ TEST_F(EventLoopTest, ExternalEditorWatchReloadsAChangedFileOnceAndDeletesIt) {
 
     pv::shell::WatchEditedFile(bild, file, date);
     Checkforupdates();  // unchanged: nothing happens
-    EXPECT_EQ(CountOpens(), 0u);
+    EXPECT_EQ(bild->Bildbreite, 0);
     EXPECT_EQ(pv::shell::WatchedDate(bild), date);
 
     struct utimbuf times{time_t(date + 10), time_t(date + 10)};
     ASSERT_EQ(utime(Path("a.tif").c_str(), &times), 0);
     Checkforupdates();
-    EXPECT_EQ(OpenedNames(), std::vector<std::string>{"a.tif"});
+    EXPECT_EQ(bild->Bildbreite, 3);  // the image now shows what was written
+    EXPECT_EQ(bild->Bildhoehe, 2);
     EXPECT_EQ(pv::shell::WatchedDate(bild), 0u);
     EXPECT_FALSE(fs::exists(Path("a.tif")));
 
@@ -250,10 +276,10 @@ TEST_F(EventLoopTest, ExternalEditorWatchReloadsAChangedFileOnceAndDeletesIt) {
     EXPECT_EQ(pv::shell::WatchedDate(bild), date);
     Checkforupdates();
     EXPECT_EQ(pv::shell::WatchedDate(bild), 0u);
-    EXPECT_EQ(CountOpens(), 1u);
+    EXPECT_EQ(bild->Bildbreite, 3);
 
     G_anfbildptr->Naechstes = nullptr;
-    Disposebildptr(bild);
+    Fensterinhaltloeschen(bild);  // the reloaded pixels with the record
     pv::shell::ResetEditorWatches();
 }
 

@@ -61,6 +61,7 @@ OSErr CountQuit(const AppleEvent*, AppleEvent*, SRefCon) {
 }
 
 class EveryMenuItem : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "fileio/FormatDecision.h"
 #include "fileio/OpenDialog.h"
 #include "fileio/Save.h"
+#include "fileio/SaveSeam.h"
 #include "foundation/Alerts.h"
 #include "foundation/InputQueue.h"
 #include "foundation/file_sandbox.h"
@@ -42,6 +44,7 @@ namespace {
 using pvtest::FileSandbox;
 
 class FileWindowCommands : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
@@ -76,7 +79,7 @@ protected:
         G_scriptaktiv = false;
         G_scriptfehler = 0;
         G_ScriptResultStr.clear();
-        pv::test::SetImageSaveHook(nullptr);
+        saveStub_.reset();
         pv::standins::ClearCalls();
         pv::ui::driver::Reset();
     }
@@ -122,6 +125,7 @@ protected:
 
     FileSandbox box_;
     Parameterrec saved_{};
+    std::optional<pv::fileio::detail::ScopedImageSaveStub> saveStub_;  // a test's stand-in save
 };
 
 TEST_F(FileWindowCommands, OpenThroughTheDialogMakesTheWindowAndQueuesFurtherFiles) {
@@ -172,7 +176,7 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
         bool selection = false;
     };
     static Saved saved;
-    pv::test::SetImageSaveHook([](Bildrec*, FSSpec&, bool ask, bool selection) {
+    saveStub_.emplace([](Bildrec*, FSSpec&, bool ask, bool selection) {
         saved = {true, ask, selection};
         return true;
     });
@@ -232,7 +236,7 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
 
 TEST_F(FileWindowCommands, SaveOfAnImageWithASelectionAsksWhatToSave) {
     static bool selection = false;
-    pv::test::SetImageSaveHook([](Bildrec*, FSSpec&, bool, bool sel) {
+    saveStub_.emplace([](Bildrec*, FSSpec&, bool, bool sel) {
         selection = sel;
         return true;
     });

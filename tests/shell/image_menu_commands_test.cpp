@@ -54,6 +54,7 @@ Pixel PixelAt(Bildrec* b, SInt32 x, SInt32 y) {
 using Placement = std::function<void(SInt32 x, SInt32 y, SInt32& nx, SInt32& ny)>;
 
 class ImageMenuCommands : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

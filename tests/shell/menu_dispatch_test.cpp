@@ -13,6 +13,7 @@
 #include "../foundation/window_kinds_support.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/TextEdit.h"
 #include "platform/ui/detail/MenuRecords.h"
 #include "prefs/FilterListStandIns.h"
 #include "prefs/Parameterrec.h"
@@ -58,6 +59,7 @@ MenuRef MakeMenu(MenuID id, const char* title, std::initializer_list<const char*
 }
 
 class MenuDispatch : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -89,6 +91,13 @@ protected:
         SelectWindow(b->Bildfenster);
         return b;
     }
+    // Opens the image's zoom field (a text field in its footer).
+    static void OpenZoomField(Bildrec* b) {
+        SetPortWindowPort(b->Bildfenster);
+        Rect r{10, 10, 26, 60};
+        b->Zoomeingabe = TENew(&r, &r);
+        ASSERT_NE(b->Zoomeingabe, nullptr);
+    }
 
     pvtest::WindowKinds kinds_;
     std::vector<Chosen> chosen_;
@@ -100,6 +109,7 @@ TEST_F(MenuDispatch, NothingChosenEndsClickModeAndTextFieldAndRemovesHighlight) 
     Bildrec* b = FrontImage();
     b->Sonderfunktionaktiv = true;
     b->Sonderfunktion = 3;
+    OpenZoomField(b);
     HiliteMenu(160);
     ASSERT_EQ(pv::ui::detail::Menus().hilited, 160);
 
@@ -107,7 +117,8 @@ TEST_F(MenuDispatch, NothingChosenEndsClickModeAndTextFieldAndRemovesHighlight) 
 
     EXPECT_EQ(pv::ui::detail::Menus().hilited, 0);
     EXPECT_FALSE(b->Sonderfunktionaktiv);
-    EXPECT_EQ(Routines(), (std::vector<std::string>{"Sonderfunktionaus", "Bildtexteditentfernen"}));
+    EXPECT_EQ(b->Zoomeingabe, nullptr);  // the zoom field is closed
+    EXPECT_EQ(Routines(), (std::vector<std::string>{"Sonderfunktionaus"}));
     EXPECT_TRUE(chosen_.empty());  // no menu's routine, no filter
 }
 
@@ -220,16 +231,14 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
             ASSERT_EQ(PrvNewGWorld(&b->Bildgworld, 2, 2, 32, nullptr), 0);
             b->Bildbreite = b->Bildhoehe = 2;
             b->Bildtiefe = 32;
+            OpenZoomField(b);
         }
         pv::standins::ClearCalls();
         Menuebehandlung(300, c.item, 0, false);
-        std::vector<std::string> calls = Routines();
         if (c.image) {
-            ASSERT_GE(calls.size(), 1u);
-            EXPECT_EQ(calls.front(), "Bildtexteditentfernen");
-            calls.erase(calls.begin());
+            EXPECT_EQ(b->Zoomeingabe, nullptr);  // the zoom field is closed
         }
-        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(Routines(), c.calls);
         if (c.image && !c.movie && c.item == 1) {
             // An undo level of text 34 covering all content comes before the filter.
             ASSERT_EQ(b->Undoanzahl, 1);

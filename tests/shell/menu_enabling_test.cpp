@@ -95,6 +95,7 @@ AliasHandle FolderAlias(const std::string& path) {
 }
 
 class MenuEnabling : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

@@ -36,6 +36,7 @@ Rect Bounds(WindowRef w, WindowRegionCode code) {
 }
 
 class MouseDown : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -145,7 +146,7 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         const char* routine;
     };
     const Case cases[] = {
-        {"image", "Klick_ins_fenster"},     {"layout", "Klick_ins_layoutfenster"},
+        {"image", "Werkzeugklick"},         {"layout", "Klick_ins_layoutfenster"},
         {"storyboard", "Klickinstoryboard"}, {"batch", "Klickinmehrfach"},
         {"browser", "Klickinbrowser"},
     };

@@ -5,12 +5,14 @@
 #include "foundation/RecordLink.h"
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
 #include "../foundation/window_kinds_support.h"
 #include "fileio/Save.h"
+#include "fileio/SaveSeam.h"
 #include "fileio/SaveStandIns.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -32,6 +34,7 @@ using pvtest::WindowKinds;
 using Names = std::vector<std::string>;
 
 class WindowClosing : public testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -49,14 +52,14 @@ protected:
         pv::alerts::AnswerAlertsWith(0);
         // Image saves are counted and fail unless a test says otherwise.
         saves_ = 0;
-        pv::test::SetImageSaveHook([this](Bildrec*, FSSpec&, bool, bool) {
+        saveStub_.emplace([this](Bildrec*, FSSpec&, bool, bool) {
             ++saves_;
             return false;
         });
         ClearReopen();
     }
     void TearDown() override {
-        pv::test::SetImageSaveHook(nullptr);
+        saveStub_.reset();
         pv::alerts::AnswerAlertsWith(0);
         FreeImages();
         WindowKinds::Clear();
@@ -127,6 +130,7 @@ protected:
     FileSandbox box;
     WindowKinds kinds;
     int saves_ = 0;
+    std::optional<pv::fileio::detail::ScopedImageSaveStub> saveStub_;  // counts image saves, which fail
 
 private:
     Parameterrec savedPrefs_;
@@ -200,7 +204,7 @@ TEST_F(WindowClosing, WithoutTheSaveCommandChangedDocumentsCloseUnasked) {
 TEST_F(WindowClosing, AFailedSaveKeepsTheDocumentOpen) {
     // A real save that fails (no writer for the image's format) and the
     // storyboard stand-in that never writes: answering "save" loses nothing.
-    pv::test::SetImageSaveHook(nullptr);
+    const pv::fileio::detail::ScopedImageSaveStub realSave(nullptr);
     Bildrec* image = Image("one.jpg", true);
     image->Formatcode = FourCC("ILBM");
     Storyboardrec* s = kinds.Storyboard(WindowKinds::Window());
@@ -284,8 +288,13 @@ TEST_F(WindowClosing, ClosingOneWindowByKind) {
     Bildrec* image = Image("one.jpg", false);
     image->Werkzeugfenster = palette;
 
+    // A palette of an image closes the image with it.
+    ASSERT_EQ(Count(G_anfbildptr), 1);
+    Fensterptrschliessen(palette, kSaveAsk);
+    EXPECT_EQ(Count(G_anfbildptr), 0) << "image palette";
+    EXPECT_FALSE(IsValidWindowPtr(palette));
+
     const std::pair<WindowRef, Case> cases[] = {
-        {palette, {"image palette", "Fenster_loeschen"}},
         {layout, {"layout", "Layoutloeschen"}},
         {storyboard, {"storyboard", "Storyboardfensterschliessen"}},
         {batch, {"batch", "Mehrfachschliessen"}},
@@ -348,7 +357,7 @@ TEST_F(WindowClosing, ChangedImageAnswers) {
         pv::alerts::AnswerAlertsWith(c.alertAnswer);
         int saves = 0;
         bool askName = false, selectionOnly = false;
-        pv::test::SetImageSaveHook([&](Bildrec*, FSSpec&, bool ask, bool selOnly) {
+        const pv::fileio::detail::ScopedImageSaveStub stub([&](Bildrec*, FSSpec&, bool ask, bool selOnly) {
             ++saves;
             askName = ask;
             selectionOnly = selOnly;
@@ -414,7 +423,7 @@ TEST_F(WindowClosing, SaveAllNamesFurtherUntitledImagesAfterTheFirst) {
     FileSandbox::Mkdir(Path("out"));
     const FSSpec chosen = FileSandbox::Spec(Path("out/first.png"));
     std::vector<std::pair<std::string, bool>> saved;  // target name, dialog shown
-    pv::test::SetImageSaveHook([&](Bildrec* b, FSSpec& target, bool askName, bool) {
+    const pv::fileio::detail::ScopedImageSaveStub stub([&](Bildrec* b, FSSpec& target, bool askName, bool) {
         if (askName) {  // the dialog: the user picks out/first.png as PNG
             b->Dateispec = chosen;
             b->Formatcode = FourCC("PNGf");
@@ -451,7 +460,7 @@ TEST_F(WindowClosing, SaveAllNamesFurtherUntitledImagesAfterTheFirst) {
 
 TEST_F(WindowClosing, SaveAllLeavesAnImageUntitledWhenItsSaveFails) {
     int calls = 0;
-    pv::test::SetImageSaveHook([&](Bildrec* b, FSSpec&, bool askName, bool) {
+    const pv::fileio::detail::ScopedImageSaveStub stub([&](Bildrec* b, FSSpec&, bool askName, bool) {
         if (++calls > 1) return false;
         b->Dateispec = FileSandbox::Spec(Path("first.tif"));
         b->Dateivorhanden = askName;

@@ -33,6 +33,7 @@
 namespace {
 
 class CloseImageWindow : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

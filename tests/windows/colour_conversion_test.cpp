@@ -159,6 +159,7 @@ const std::vector<UInt8> kCmykPixels = {0,   0,   0,   0,   255, 0,   0,  0,   0
 std::string RawOf(const std::vector<UInt8>& v) { return std::string(v.begin(), v.end()); }
 
 class ColourConversion : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         savedRendering_ = G_origingParameterPtr->Openiccconversion;

@@ -32,6 +32,7 @@ inline ::testing::AssertionResult ColorIs(const RGBColor& got, const RGBColor& w
 }
 
 class ImageWindowTest : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     static constexpr RGBColor kSurround{0x7070, 0x7070, 0x7070};
 

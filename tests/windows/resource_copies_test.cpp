@@ -23,6 +23,7 @@ constexpr OSType kType = 0x47494666;     // 'GIFf'
 constexpr OSType kCreator = 0x5058564E;  // 'PXVN'
 
 class ResourceCopiesTest : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

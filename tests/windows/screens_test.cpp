@@ -28,6 +28,7 @@ std::string Text(const Rect& r) {
 }
 
 class ScreensTest : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

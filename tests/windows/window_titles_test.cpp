@@ -61,6 +61,7 @@ std::u16string WindowUnicodeTitle(WindowRef w) {
 }
 
 class WindowTitlesTest : public ::testing::Test {
+    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

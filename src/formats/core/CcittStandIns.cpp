@@ -6,7 +6,7 @@
 
 namespace {
 void Aufzeichnen(const char* routine, SInt32 nummer) {
-    pv::standins::RecordCall(pv::standins::Call{routine, nullptr, nullptr, nummer, {}, false});
+    pv::standins::RecordCall(routine, nullptr, nullptr, nummer);
 }
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 namespace {
 Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
-    pv::standins::RecordCall(pv::standins::Call{leser, nullptr, bild, modus, {}, false});
+    pv::standins::RecordCall(leser, nullptr, bild, modus);
     return false;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formats/raster1/RawScaleDialog.h"
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
@@ -415,19 +416,6 @@ void Tiffkacheldifferenzenaufloesen(const Tiffinforec& info, UInt8* kachel, SInt
     Tiffpufferdifferenzenaufloesen(info, kachel, zeilenbytes, breite, zeilen, info.Bitspropixel > 8 ? 32 : 8);
 }
 
-namespace {
-
-// Stand-in for the raw scale dialog until it exists: it answers with its
-// default values (the found minimum and maximum), as without interaction.
-SInt32 Skalierungsdialog(UInt16*, SInt32, SInt32, SInt32, double& tief, double& hoch, SInt32 minimum, SInt32 maximum,
-                         bool, bool, SInt32, void*) {
-    tief = minimum;
-    hoch = maximum;
-    return 0;
-}
-
-}  // namespace
-
 bool Tiff16bitreduzierenpuffer(Tiffinforec& info, bool vorschau, void* skalierung, UInt8* ziel,
                                SInt32 zielzeilenbytes) {
     if (info.Sechzehnbitpuffer == nullptr || ziel == nullptr || info.Breite <= 0 || info.Hoehe <= 0) return true;
@@ -457,9 +445,9 @@ bool Tiff16bitreduzierenpuffer(Tiffinforec& info, bool vorschau, void* skalierun
     double hoch = maximum;
     const bool auto_ = pv::prefs::Settings().Opentiffautoscale != 0;
     if (!auto_) {
-        const SInt32 antwort = Skalierungsdialog(reinterpret_cast<UInt16*>(s), info.Breite, info.Hoehe, 0, tief, hoch,
-                                                 minimum, maximum, info.Photometrisch == 0, vorschau,
-                                                 SInt32(anzahl * 2), skalierung);
+        const SInt32 antwort = PasPVDoGetScaleValuesForRaw(s, info.Breite, info.Hoehe, 0, tief, hoch, minimum, maximum,
+                                                           info.Photometrisch == 0, vorschau, SInt32(anzahl * 2),
+                                                           skalierung);
         if (antwort != 0) return false;
         tief = std::round(tief);
         hoch = std::round(hoch);
