@@ -15,6 +15,7 @@
 #include "bridges/PrvGWorld.h"
 #include "foundation/DialogItems.h"
 #include "foundation/ModalDialogs.h"
+#include "foundation/StandInCallLog.h"
 #include "foundation/dialog_test_support.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
@@ -73,6 +74,7 @@ GWorldPtr Teil(GWorldPtr gw, SInt32 x0, SInt32 y0, SInt32 w, SInt32 h) {
 
 class SliderPreview : public pvtest::DialogEngineTest {
 protected:
+    pv::standins::ScopedCallLog calllog_;  // the filters not built yet record their calls here
     void SetUp() override {
         DialogEngineTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
