@@ -9,9 +9,6 @@ void Curves(Bildrec* bild) { NotBuilt("Curves", "Curves", bild); }
 void Histogrammanzeigen(Bildrec* bild) { NotBuilt("Histogrammanzeigen", "Histogram", bild); }
 void Beliebigdrehen(Bildrec* bild) { NotBuilt("Beliebigdrehen", "Free Rotation", bild); }
 void Alphakanal(Bildrec* bild, SInt32 zeigen) { NotBuilt("Alphakanal", "Show Alpha Channel", bild, {zeigen}); }
-void Graustufennachrgb(Bildrec* bild, SInt32 art, SInt32 a, SInt32 b) {
-    NotBuilt("Graustufennachrgb", "Grey to Colour", bild, {art, a, b});
-}
 void Gammakorrektur(Bildrec* bild) { NotBuilt("Gammakorrektur", "Gamma Correction", bild); }
 void Unsharpmask(Bildrec* bild) { NotBuilt("Unsharpmask", "Unsharp Mask", bild); }
 void Enhancelocalcontrast(Bildrec* bild) { NotBuilt("Enhancelocalcontrast", "Local Contrast", bild); }
@@ -20,11 +17,6 @@ void Benutzerdefiniertesfilter(Bildrec* bild) { NotBuilt("Benutzerdefiniertesfil
 void Edgeandframefilter(Bildrec* bild) { NotBuilt("Edgeandframefilter", "Edge and Frame", bild); }
 void Drimaker() { NotBuilt("Drimaker", "Dynamic Range Increase", nullptr); }
 void Funktionrepeat(Bildrec* bild) { NotBuilt("Funktionrepeat", "Repeat", bild); }
-void Floydsteinberg(Bildrec* bild, SInt32 variante) {
-    NotBuilt("Floydsteinberg", "Floyd-Steinberg Dithering", bild, {variante});
-}
-void Swstich(Bildrec* bild) { NotBuilt("Swstich", "Threshold", bild); }
-void Ditherndialog(Bildrec* bild) { NotBuilt("Ditherndialog", "Dithering Options", bild); }
 void Farbraum(Bildrec* bild, SInt32 a, SInt32 art, SInt32 b) { NotBuilt("Farbraum", "Colour Space", bild, {a, art, b}); }
 void Kopierenals(Bildrec* bild) { NotBuilt("Kopierenals", "Copy As", bild); }
 
