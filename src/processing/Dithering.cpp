@@ -22,6 +22,7 @@
 #include "foundation/Utilities.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
 #include "processing/PixelAccess.h"
 #include "windows/Bildrec.h"
@@ -113,6 +114,9 @@ void Einsetzen(Bildrec* bild, Bildrec*& neu) {
     bild->Formatname = neu->Formatname;
     bild->Bilddateigroesse = 0;
     Disposebildptr(neu);
+    // An 8-bit alpha channel does not belong to a 1-bit image: it goes, as
+    // with every depth change.
+    Alphakanalentfernen(bild);
 }
 
 // ---- Matrices and patterns

@@ -322,8 +322,10 @@ TEST_F(Dithering, OrderedDitherMatrixFilesAndRefusals) {
         }
     pvtool::Schreiben(res + "ordered_2x2.dith", datei);
     Bildrec* b = Neu(4, 2, 32, [](int x, int) { return x < 2 ? 0u : 0x636363u; });  // black, then grey 99
+    ASSERT_EQ(PrvNewGWorld(&b->Alphagworld, 4, 2, 8, nullptr), 0);
     ASSERT_EQ(Ordereddithern(b, 2, true), noErr);
     EXPECT_EQ(b->Bildtiefe, 1);
+    EXPECT_EQ(b->Alphagworld, nullptr) << "a 1-bit image keeps no 8-bit alpha channel";
     EXPECT_EQ(b->Formatname.str(), "Ordered Dither");
     const std::vector<int> erwartet = {255, 255, 255, 255, 0, 0, 0, 0};
     EXPECT_EQ(Schwarzweiss(b), erwartet);
