@@ -12,8 +12,9 @@ void Menuebefehlnichtverfuegbar(SInt16 menuId, SInt16 item);
 struct Menuekontext;
 
 // The menus whose commands are all still to be built (the application menu's
-// About, utilities, scripts, help, preferences, acquisition, find, catalogs,
-// environments, GPS and external editors): the menu dispatch hands them the
+// About, utilities, scripts, help, preferences, acquisition, find (but for
+// Compare Images), catalogs, environments, GPS and external editors): the
+// menu dispatch hands them the
 // choice, and each records its call in the stand-ins' log
 // (windows/WindowStandIns.h; routine name, item number) and tells the user
 // that the item's command is not available yet.
