@@ -36,7 +36,6 @@ void Palettesystemkonform(Bildrec* bild, SInt32 a, SInt32 b) {
 }
 void Minimalepalette(Bildrec* bild, SInt32 flag) { NotBuilt("Minimalepalette", "Minimal Palette", bild, {flag}); }
 void Farbtiefevariabel(Bildrec* bild) { NotBuilt("Farbtiefevariabel", "Variable Colour Depth", bild); }
-void Farbreduktionsparameter(Bildrec* bild) { NotBuilt("Farbreduktionsparameter", "Colour Reduction", bild); }
 void Farbentauschen(Bildrec* bild) { NotBuilt("Farbentauschen", "Swap Colours", bild); }
 void Docolorize(Bildrec* bild) { NotBuilt("Docolorize", "Colourise", bild); }
 

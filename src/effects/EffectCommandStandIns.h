@@ -37,7 +37,6 @@ void Bildpalettebearbeiten(Bildrec* bild);
 void Palettesystemkonform(Bildrec* bild, SInt32 a, SInt32 b);
 void Minimalepalette(Bildrec* bild, SInt32 flag);
 void Farbtiefevariabel(Bildrec* bild);
-void Farbreduktionsparameter(Bildrec* bild);
 void Farbentauschen(Bildrec* bild);
 void Docolorize(Bildrec* bild);
 

@@ -39,7 +39,7 @@
 #include "platform/ui/WindowProxy.h"
 #include "prefs/Parameterrec.h"
 #include "processing/AlphaChannel.h"
-#include "processing/SaveProcessingStandIns.h"
+#include "processing/ColourModes.h"
 #include "shell/Globals.h"
 #include "tools/PaletteEventStandIns.h"
 #include "tools/SaveToolStandIns.h"

@@ -27,13 +27,6 @@ OSErr Matrixanwenden(Bildrec* bild, SInt32 matrix, GWorldPtr, bool) {
     return Nichtverfuegbar("Matrixanwenden", bild, matrix);
 }
 OSErr Matrixnameanwenden(Bildrec* bild, const Str255&, bool) { return Nichtverfuegbar("Matrixnameanwenden", bild); }
-OSErr Doschwellwert(SInt32 schwelle, Bildrec* bild, GWorldPtr, bool) {
-    return Nichtverfuegbar("Doschwellwert", bild, schwelle);
-}
 OSErr Dokantenverstaerkung(Bildrec* bild, SInt32 staerke, SInt32, GWorldPtr, bool) {
     return Nichtverfuegbar("Dokantenverstaerkung", bild, staerke);
-}
-OSErr Pdithern(Bildrec* bild, SInt32 muster, bool, SInt32) { return Nichtverfuegbar("Pdithern", bild, muster); }
-OSErr Ordereddithern(Bildrec* bild, SInt32 matrixgroesse, bool) {
-    return Nichtverfuegbar("Ordereddithern", bild, matrixgroesse);
 }

@@ -49,10 +49,5 @@ OSErr Farbpalettesetzen(Bildrec* bild);
 // and by name (an entry of the matrix list).
 OSErr Matrixanwenden(Bildrec* bild, SInt32 matrix, GWorldPtr gw, bool batch);
 OSErr Matrixnameanwenden(Bildrec* bild, const Str255& name, bool batch);
-// Black and white at a threshold.
-OSErr Doschwellwert(SInt32 schwelle, Bildrec* bild, GWorldPtr gw, bool batch);
 // Sharpening with matrix 200 or 201 at a strength.
 OSErr Dokantenverstaerkung(Bildrec* bild, SInt32 staerke, SInt32 matrix, GWorldPtr gw, bool batch);
-// Pattern dithering and ordered dithering to 1 bit.
-OSErr Pdithern(Bildrec* bild, SInt32 muster, bool batch, SInt32 art);
-OSErr Ordereddithern(Bildrec* bild, SInt32 matrixgroesse, bool batch);

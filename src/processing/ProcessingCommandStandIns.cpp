@@ -8,17 +8,9 @@ using pv::standins::NotBuilt;
 void Histogrammanzeigen(Bildrec* bild) { NotBuilt("Histogrammanzeigen", "Histogram", bild); }
 void Beliebigdrehen(Bildrec* bild) { NotBuilt("Beliebigdrehen", "Free Rotation", bild); }
 void Alphakanal(Bildrec* bild, SInt32 zeigen) { NotBuilt("Alphakanal", "Show Alpha Channel", bild, {zeigen}); }
-void Graustufennachrgb(Bildrec* bild, SInt32 art, SInt32 a, SInt32 b) {
-    NotBuilt("Graustufennachrgb", "Grey to Colour", bild, {art, a, b});
-}
 void Gammakorrektur(Bildrec* bild) { NotBuilt("Gammakorrektur", "Gamma Correction", bild); }
 void Kantenverstaerkung(Bildrec* bild) { NotBuilt("Kantenverstaerkung", "Sharpen Edges", bild); }
 void Benutzerdefiniertesfilter(Bildrec* bild) { NotBuilt("Benutzerdefiniertesfilter", "Custom Filter", bild); }
-void Floydsteinberg(Bildrec* bild, SInt32 variante) {
-    NotBuilt("Floydsteinberg", "Floyd-Steinberg Dithering", bild, {variante});
-}
-void Swstich(Bildrec* bild) { NotBuilt("Swstich", "Threshold", bild); }
-void Ditherndialog(Bildrec* bild) { NotBuilt("Ditherndialog", "Dithering Options", bild); }
 void Farbraum(Bildrec* bild, SInt32 a, SInt32 art, SInt32 b) { NotBuilt("Farbraum", "Colour Space", bild, {a, art, b}); }
 void Kopierenals(Bildrec* bild) { NotBuilt("Kopierenals", "Copy As", bild); }
 

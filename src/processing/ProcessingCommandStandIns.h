@@ -12,13 +12,9 @@ struct Bildrec;
 void Histogrammanzeigen(Bildrec* bild);
 void Beliebigdrehen(Bildrec* bild);                       // free rotation dialog
 void Alphakanal(Bildrec* bild, SInt32 zeigen);            // the alpha channel in its own window
-void Graustufennachrgb(Bildrec* bild, SInt32 art, SInt32 a, SInt32 b);
 void Gammakorrektur(Bildrec* bild);
 void Kantenverstaerkung(Bildrec* bild);
 void Benutzerdefiniertesfilter(Bildrec* bild);
-void Floydsteinberg(Bildrec* bild, SInt32 variante);
-void Swstich(Bildrec* bild);                              // threshold
-void Ditherndialog(Bildrec* bild);
 void Farbraum(Bildrec* bild, SInt32 a, SInt32 art, SInt32 b);
 void Kopierenals(Bildrec* bild);                          // copy as, with conversion
 

@@ -3,6 +3,7 @@
 // submenus.
 #include <algorithm>
 
+#include "effects/ColourReduction.h"
 #include "effects/EffectBatchStandIns.h"
 #include "effects/DriMaker.h"
 #include "effects/EdgeAndFrame.h"
@@ -11,7 +12,9 @@
 #include "effects/Repeat.h"
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
+#include "processing/ColourModes.h"
 #include "processing/DepthChange.h"
+#include "processing/Dithering.h"
 #include "processing/ProcessingBatchStandIns.h"
 #include "processing/ProcessingCommandStandIns.h"
 #include "effects/UnsharpDialogs.h"
@@ -52,7 +55,7 @@ void Farbenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         break;
     case 2:
     case 3:
-    case 4: Graustufennachrgb(bild, item - 2, 1, 0); break;
+    case 4: Graustufennachrgb(bild, SInt16(item - 2), true, 0); break;
     case 5: p.Editditherduringcolordepthchange = p.Editditherduringcolordepthchange == 1 ? 0 : 1; break;
     case 7: Bildpalettebearbeiten(bild); break;
     case 8:

@@ -19,7 +19,7 @@
 #include "processing/MirrorInvert.h"
 #include "processing/ProcessingCommandStandIns.h"
 #include "processing/Rotate90.h"
-#include "processing/SaveProcessingStandIns.h"
+#include "processing/ColourModes.h"
 #include "shell/MenuDispatch.h"
 #include "slideshow/PlayStandIns.h"
 #include "windows/Bildrec.h"
@@ -207,6 +207,5 @@ void Alphakanalmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
 void Farbmodusmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     Bildrec* bild = Bild(k);
     if (!bild || item < 1 || item > 5) return;
-    if (!Moduswechselausfuehren(bild, item, 0) && bild->Farbmodus != item)
-        Menuebefehlnichtverfuegbar(199, item);
+    Moduswechselausfuehren(bild, item, 0);
 }

@@ -12,7 +12,8 @@ void Menuebefehlnichtverfuegbar(SInt16 menuId, SInt16 item);
 struct Menuekontext;
 
 // The menus whose commands are all still to be built (the application menu's
-// About, utilities, scripts, help, preferences, acquisition, find, catalogs,
+// About, utilities, scripts, help, preferences, acquisition, find (but for
+// Compare Images), catalogs,
 // environments, GPS and external editors): the menu dispatch hands them the
 // choice, and each (UnbuiltMenuStandIns.cpp) records its call in the
 // stand-ins' log (foundation/StandInCallLog.h; routine name, item number) and

@@ -2,6 +2,7 @@
 #include "shell/UnbuiltCommands.h"
 
 #include "foundation/StandInCallLog.h"
+#include "processing/Dithering.h"
 
 namespace {
 
@@ -20,7 +21,13 @@ void Scriptmenuebehandlung(Menuekontext&, SInt16 item, SInt16) { Aufzeichnen("Sc
 void Hilfemenuebehandlung(Menuekontext&, SInt16 item, SInt16) { Aufzeichnen("Hilfemenuebehandlung", 172, item); }
 void Einstellungenmenuebehandlung(Menuekontext&, SInt16 item, SInt16) { Aufzeichnen("Einstellungenmenuebehandlung", 174, item); }
 void Erfassenmenuebehandlung(Menuekontext&, SInt16 item, SInt16) { Aufzeichnen("Erfassenmenuebehandlung", 190, item); }
-void Suchenmenuebehandlung(Menuekontext&, SInt16 item, SInt16) { Aufzeichnen("Suchenmenuebehandlung", 197, item); }
+void Suchenmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
+    if (item == 2) {
+        Vergleichen();  // Compare Images
+        return;
+    }
+    Aufzeichnen("Suchenmenuebehandlung", 197, item);
+}
 void Katalogmenuebehandlung(Menuekontext&, SInt16 item, SInt16) { Aufzeichnen("Katalogmenuebehandlung", 201, item); }
 void Umgebungenmenuebehandlung(Menuekontext&, SInt16 item, SInt16) { Aufzeichnen("Umgebungenmenuebehandlung", 202, item); }
 void Gpsmenuebehandlung(Menuekontext&, SInt16 item, SInt16) { Aufzeichnen("Gpsmenuebehandlung", 499, item); }

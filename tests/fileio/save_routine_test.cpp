@@ -286,7 +286,7 @@ TEST_F(SaveRoutine, QuestionsOfTheFormatEndTheSaveWithButtonTwo) {
     pv::standins::ClearCalls();
     EXPECT_TRUE(Speichern(b, "alpha.bmp", 1));
     EXPECT_EQ(Returnalphabits(b), 8);
-    EXPECT_EQ(Aufrufe("Moduswechselausfuehren"), 1);
+    EXPECT_EQ(b->Farbmodus, 4);  // switched to RGB
 }
 
 TEST_F(SaveRoutine, TransparentColourQuestion) {

@@ -301,8 +301,6 @@ TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
         {165, 8, "Beliebigdrehen", ""},
         {132, 3, "Gammakorrektur", ""},
         {132, 21, "Quicktimesingleeffect", "1"},
-        {140, 1, "Floydsteinberg", "0"},
-        {140, 2, "Floydsteinberg", "1"},
         {148, 5, "Swapchannels", "1"},
         {169, 2, "Simulatecolorblindness", "1"},
         {164, 13, "Farbtiefevariabel", ""},
