@@ -17,6 +17,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
+#include "processing/Dithering.h"
 #include "processing/GaussianBlur.h"
 #include "processing/ProcessingBatchStandIns.h"
 #include "processing/SliderPreviewStandIns.h"
@@ -162,7 +163,8 @@ void Anwenden(DialogRef d, Reglerrec* rec, GWorldPtr gw) {
         Truecolormedianregeln(gw, std::clamp<SInt32>(Integerholen(d, 8), 1, 5));
         break;
     case kReglerschwelle:
-        Doschwellwert(std::clamp<SInt32>(Integerholen(d, 10), 1, 254), bild, gw, true);
+        // Only the preview's buffer: no progress, and the image keeps its depth.
+        Doschwellwert(std::clamp<SInt32>(Integerholen(d, 10), 1, 254), false, false, bild, gw, false, 1);
         break;
     case kReglergamma:
         Gammakorrigieren(std::clamp(Holeitemtextalsextended(d, 10), -1.5, 1.5), bild, gw);
