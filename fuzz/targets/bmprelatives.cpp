@@ -5,7 +5,6 @@
 #include "formats/core/CoreReaders.h"
 #include "targets/ReaderFrame.h"
 #include "targets/Targets.h"
-#include "windows/WindowStandIns.h"
 
 int PvFuzzBmpRelatives(const std::uint8_t* data, std::size_t size) {
     static const bool setUp = pv::fuzz::SetUpReaders(SInt64(1) << 18);
@@ -25,8 +24,5 @@ int PvFuzzBmpRelatives(const std::uint8_t* data, std::size_t size) {
     pv::fuzz::RunReader(data, size, [&](Bildrec* bild, Ptr& buffer, SInt32 length) {
         Photolineauspacken(bild, buffer, length, name, true, kOpenModeBatch, nullptr);
     });
-    // The metafile reader's stand-in logs its calls; the log must not grow
-    // from run to run.
-    pv::standins::ClearCalls();
     return 0;
 }

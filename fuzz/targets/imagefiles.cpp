@@ -18,7 +18,6 @@
 #include "shell/Globals.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/WindowStandIns.h"
 
 #include "platform/graphics/ImageFiles.h"
 #include "targets/Targets.h"
@@ -73,8 +72,6 @@ void Oeffnen(std::span<const UInt8> bytes) {
         Check(bild == nullptr);
     }
     unlink(pfad.c_str());
-    // The readers not written yet log their calls: keep the log from growing.
-    pv::standins::ClearCalls();
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "fileio/ContentRecognition.h"
 #include "targets/ReaderFrame.h"
 #include "targets/Targets.h"
-#include "windows/WindowStandIns.h"
 
 int PvFuzzRecognition(const std::uint8_t* data, std::size_t size) {
     static const bool setUp = pv::fuzz::SetUpReaders(SInt64(1) << 20);
@@ -20,7 +19,5 @@ int PvFuzzRecognition(const std::uint8_t* data, std::size_t size) {
         Formatdurchprobieren(bild, buffer, length, datei, 0, merker, pv::fuzz::kOpenModeBatch, prozent, typbehalten,
                              false, 0, 0, nullptr, false, nullptr);
     });
-    // The readers not written yet log their calls: keep the log from growing.
-    pv::standins::ClearCalls();
     return 0;
 }

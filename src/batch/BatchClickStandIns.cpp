@@ -1,4 +1,5 @@
-#include "batch/BatchClickStandIns.h"
+#include "batch/BatchWindow.h"
+#include "batch/BatchWindowClicks.h"
 
 #include "windows/WindowStandIns.h"
 

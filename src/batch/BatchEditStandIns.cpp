@@ -1,4 +1,4 @@
-#include "batch/BatchEditStandIns.h"
+#include "batch/BatchLists.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -1,4 +1,4 @@
-#include "batch/BatchEventStandIns.h"
+#include "batch/BatchWindow.h"
 
 #include <string>
 

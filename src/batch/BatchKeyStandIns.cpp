@@ -1,4 +1,4 @@
-#include "batch/BatchKeyStandIns.h"
+#include "batch/BatchWatchMode.h"
 
 #include "batch/BatchRecords.h"
 #include "windows/WindowStandIns.h"

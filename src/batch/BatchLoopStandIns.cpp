@@ -1,4 +1,7 @@
 #include "batch/BatchLoopStandIns.h"
+#include "batch/BatchWatchMode.h"
+#include "batch/BatchWindow.h"
+#include "batch/BatchWindowClicks.h"
 
 #include <atomic>
 

@@ -42,3 +42,10 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild);
 bool Aktionausfuehren(Bildrec* bild, Mfrec* mf, const Aktionrec* aktion, UInt8& bedingung, const FSSpec& quelle,
                       Str255& zielname, UInt8& weitermachen, UInt8 letztesbild, UInt8& eigenesformat,
                       SInt16& zielposition);
+
+// Codes 50 and 51 for a camera raw file with a JPEG partner: its EXIF date,
+// or an EXIF block with its thumbnail, written into the JPEG. Not built yet:
+// the stand-ins (BatchFunctionStandIns.cpp) record their call and answer
+// false.
+bool Dosetexifdatefromraw(const FSSpec& raw, const FSSpec& jpeg);
+bool Exifblockausrawschreiben(const FSSpec& raw, const FSSpec& jpeg);

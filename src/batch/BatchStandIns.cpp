@@ -1,4 +1,4 @@
-#include "batch/BatchStandIns.h"
+#include "batch/BatchWindow.h"
 
 #include "batch/BatchRecords.h"
 #include "windows/WindowStandIns.h"

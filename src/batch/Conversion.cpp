@@ -12,7 +12,6 @@
 
 #include "batch/ActionExecution.h"
 #include "batch/AnimationFrames.h"
-#include "batch/BatchFunctionStandIns.h"
 #include "batch/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "batch/FileCopy.h"
@@ -25,6 +24,7 @@
 #include "fileio/SaveCodes.h"
 #include "fileio/SaveDialog.h"
 #include "formats/core/CoreWriters.h"
+#include "formats/core/MovieOutput.h"
 #include "formats/tiffjpeg/TiffWriterDetail.h"
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"

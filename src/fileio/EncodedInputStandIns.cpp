@@ -1,4 +1,4 @@
-#include "fileio/EncodedInputStandIns.h"
+#include "fileio/EncodedInput.h"
 
 #include <string_view>
 

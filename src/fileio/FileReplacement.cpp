@@ -12,7 +12,7 @@
 
 #include "bridges/PrvFiles.h"
 #include "foundation/Alerts.h"
-#include "metadata/IptcStandIns.h"
+#include "metadata/IptcStorage.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"

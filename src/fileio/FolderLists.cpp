@@ -27,7 +27,8 @@
 #include "prefs/SettingsSnapshot.h"
 #include "shell/Globals.h"
 #include "shell/MenuBar.h"
-#include "slideshow/SlideshowListStandIns.h"
+#include "slideshow/SlideshowDisplay.h"
+#include "slideshow/SlideshowSettings.h"
 
 Dateinamenrec* G_anfdateiptr = nullptr;
 SInt32 G_aktdatei = -1;

@@ -17,7 +17,7 @@
 #include "bridges/PrvMemory.h"
 #include "browser/BrowserServicesStandIns.h"
 #include "browser/BrowserStandIns.h"
-#include "fileio/EncodedInputStandIns.h"
+#include "fileio/EncodedInput.h"
 #include "fileio/FileIO.h"
 #include "fileio/FormatDecision.h"
 #include "fileio/OpenDialog.h"

@@ -1,4 +1,4 @@
-#include "fileio/LayoutDocumentStandIns.h"
+#include "fileio/LayoutDocuments.h"
 
 #include "windows/WindowStandIns.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "batch/BatchFunctionStandIns.h"
 #include "browser/BrowserCopyStandIns.h"
 #include "fileio/FileDialogState.h"
 #include "fileio/FileIO.h"
 #include "fileio/FolderLists.h"
 #include "fileio/FormatDecision.h"
+#include "fileio/PreviewsAndIcons.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
@@ -26,13 +26,13 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/text/TextUtils.h"
+#include "prefs/PreferencesDialog.h"
 #include "windows/BottomBarStandIns.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
-#include "prefs/PreferencesDialogStandIns.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SupportFolders.h"
 #include "shell/Globals.h"

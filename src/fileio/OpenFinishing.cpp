@@ -12,7 +12,7 @@
 #include "foundation/FileHelpers.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Strings.h"
-#include "metadata/MetadataReaderStandIns.h"
+#include "metadata/IptcStorage.h"
 #include "metadata/PosixPath.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"

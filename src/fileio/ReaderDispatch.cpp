@@ -4,8 +4,8 @@
 
 #include "bridges/PrvMemory.h"
 #include "fileio/ContentRecognition.h"
+#include "fileio/LayoutDocuments.h"
 #include "fileio/ReaderTable.h"
-#include "fileio/LayoutDocumentStandIns.h"
 #include "fileio/OpenDialog.h"
 #include "formats/core/CoreReaders.h"
 #include "formats/core/LaterCoreReaders.h"
@@ -17,8 +17,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/FoundationReaderStandIns.h"
 #include "foundation/ProgressDialog.h"
-#include "metadata/MetadataReaderStandIns.h"
-#include "slideshow/StoryboardStandIns.h"
+#include "slideshow/StoryboardFiles.h"
 
 Leseraufruf Leserfuerladecode(SInt16 ladecode) {
     if (ladecode < kErsterladecode || ladecode > kLetzterladecode) return nullptr;

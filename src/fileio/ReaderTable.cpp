@@ -11,7 +11,7 @@
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "formats/vector/VectorReaders.h"
 #include "foundation/FoundationReaderStandIns.h"
-#include "metadata/MetadataReaderStandIns.h"
+#include "metadata/IimDocuments.h"
 
 namespace pv::fileio::detail {
 namespace {

@@ -1,4 +1,6 @@
-#include "fileio/SaveStandIns.h"
+#include "fileio/FileListText.h"
+#include "fileio/LayoutDocuments.h"
+#include "slideshow/StoryboardFiles.h"
 
 #include <utility>
 

@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "batch/BatchEventStandIns.h"
 #include "batch/BatchRecords.h"
-#include "batch/BatchStandIns.h"
+#include "batch/BatchWindow.h"
 #include "browser/BrowserEventStandIns.h"
 #include "browser/BrowserRecords.h"
 #include "browser/BrowserStandIns.h"
@@ -15,13 +14,13 @@
 #include "foundation/Geometry.h"
 #include "foundation/PalettePlacement.h"
 #include "foundation/WindowActivation.h"
-#include "metadata/KeywordEventStandIns.h"
+#include "metadata/KeywordPalette.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
-#include "slideshow/SlideshowEventStandIns.h"
+#include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowRecords.h"
-#include "slideshow/SlideshowStandIns.h"
+#include "slideshow/StoryboardWindow.h"
 #include "tools/DrawingToolStandIns.h"
 #include "tools/PaletteEventStandIns.h"
 #include "windows/Bildrec.h"

@@ -1,4 +1,4 @@
-#include "metadata/IptcStandIns.h"
+#include "metadata/IptcStorage.h"
 
 #include "windows/WindowStandIns.h"
 

@@ -1,4 +1,4 @@
-#include "metadata/KeywordClickStandIns.h"
+#include "metadata/KeywordPalette.h"
 
 #include "browser/BrowserRecords.h"
 #include "windows/WindowStandIns.h"

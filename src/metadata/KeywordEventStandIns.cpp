@@ -1,4 +1,4 @@
-#include "metadata/KeywordEventStandIns.h"
+#include "metadata/KeywordPalette.h"
 
 #include "browser/BrowserRecords.h"
 #include "windows/WindowStandIns.h"

@@ -1,4 +1,4 @@
-#include "metadata/MetadataOrientationStandIns.h"
+#include "metadata/Exif.h"
 
 #include "windows/WindowStandIns.h"
 

@@ -1,4 +1,5 @@
-#include "metadata/MetadataReaderStandIns.h"
+#include "metadata/IimDocuments.h"
+#include "metadata/IptcStorage.h"
 
 #include "windows/WindowStandIns.h"
 

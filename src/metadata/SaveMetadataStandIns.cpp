@@ -1,4 +1,4 @@
-#include "metadata/SaveMetadataStandIns.h"
+#include "metadata/XmpBridge.h"
 
 #include "windows/WindowStandIns.h"
 

@@ -1,4 +1,4 @@
-#include "metadata/ToolPathStandIns.h"
+#include "metadata/OutsideTools.h"
 
 #include "windows/WindowStandIns.h"
 

@@ -1,3 +1,3 @@
-#include "prefs/FilterListStandIns.h"
+#include "prefs/PluginLists.h"
 
 Filtereintrag** G_filterlisthdl = nullptr;

@@ -1,4 +1,4 @@
-#include "prefs/FolderChooserStandIns.h"
+#include "prefs/FolderChoosers.h"
 
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"

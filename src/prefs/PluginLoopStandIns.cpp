@@ -1,4 +1,7 @@
-#include "prefs/PluginLoopStandIns.h"
+#include "prefs/ExternalEditorMenu.h"
+#include "prefs/FilterMenus.h"
+#include "prefs/PluginLists.h"
+#include "prefs/ScriptsMenu.h"
 
 #include "windows/WindowStandIns.h"
 

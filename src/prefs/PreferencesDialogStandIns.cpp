@@ -1,4 +1,4 @@
-#include "prefs/PreferencesDialogStandIns.h"
+#include "prefs/PreferencesDialog.h"
 
 #include "foundation/NotAvailable.h"
 

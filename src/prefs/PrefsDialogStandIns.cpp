@@ -1,4 +1,4 @@
-#include "prefs/PrefsDialogStandIns.h"
+#include "prefs/ShortSettingsDialog.h"
 
 #include "foundation/Alerts.h"
 #include "platform/text/PascalStrings.h"

@@ -1,4 +1,4 @@
-#include "prefs/ScriptMenuStandIns.h"
+#include "prefs/ScriptsMenu.h"
 
 #include "platform/ui/Menus.h"
 #include "windows/WindowStandIns.h"

@@ -22,7 +22,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
-#include "prefs/PrefsDialogStandIns.h"
+#include "prefs/ShortSettingsDialog.h"
 #include "shell/Globals.h"
 #include "shell/WindowClosing.h"
 #include "windows/Bildrec.h"

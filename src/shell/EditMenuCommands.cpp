@@ -1,11 +1,11 @@
 // The Edit menu and its Copy, Paste and Clear submenus.
 #include <string>
 
-#include "batch/BatchEditStandIns.h"
+#include "batch/BatchLists.h"
 #include "browser/BrowserEditStandIns.h"
 #include "effects/EffectCommandStandIns.h"
 #include "effects/Undo.h"
-#include "formats/raster1/CopyFormatStandIns.h"
+#include "formats/raster1/XFace.h"
 #include "foundation/Alerts.h"
 #include "foundation/ClipboardStandIns.h"
 #include "foundation/MenuBarModes.h"
@@ -14,7 +14,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
-#include "prefs/PreferencesDialogStandIns.h"
+#include "prefs/PreferencesDialog.h"
 #include "processing/AlphaChannel.h"
 #include "processing/ProcessingCommandStandIns.h"
 #include "shell/ImageEditCommands.h"

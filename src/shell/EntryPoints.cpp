@@ -15,7 +15,7 @@
 #include "foundation/WindowActivation.h"
 #include "platform/files/Folders.h"
 #include "platform/resources/Resources.h"
-#include "prefs/FolderChooserStandIns.h"
+#include "prefs/FolderChoosers.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "printing/Acquisition.h"

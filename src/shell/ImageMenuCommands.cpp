@@ -21,7 +21,7 @@
 #include "processing/Rotate90.h"
 #include "processing/ColourModes.h"
 #include "shell/MenuDispatch.h"
-#include "slideshow/PlayStandIns.h"
+#include "slideshow/FramePlayback.h"
 #include "windows/Bildrec.h"
 #include "windows/EditWindowStandIns.h"
 #include "windows/SelectionMarquee.h"

@@ -26,7 +26,7 @@
 #include "platform/ui/Menus.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
-#include "prefs/ScriptMenuStandIns.h"
+#include "prefs/ScriptsMenu.h"
 #include "printing/Acquisition.h"
 #include "shell/Globals.h"
 #include "shell/MenuBar.h"

@@ -1,4 +1,4 @@
-#include "slideshow/PlayStandIns.h"
+#include "slideshow/FramePlayback.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -1,4 +1,7 @@
-#include "slideshow/SlideshowClickStandIns.h"
+#include "slideshow/SlideshowDisplay.h"
+#include "slideshow/SlideshowToolWindow.h"
+#include "slideshow/StoryboardEditing.h"
+#include "slideshow/StoryboardWindow.h"
 
 #include "slideshow/SlideshowRecords.h"
 #include "windows/WindowStandIns.h"

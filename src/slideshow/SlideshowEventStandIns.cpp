@@ -1,4 +1,7 @@
-#include "slideshow/SlideshowEventStandIns.h"
+#include "slideshow/SlideshowDisplay.h"
+#include "slideshow/SlideshowSettings.h"
+#include "slideshow/SlideshowToolWindow.h"
+#include "slideshow/StoryboardWindow.h"
 
 #include "slideshow/SlideshowRecords.h"
 #include "windows/WindowStandIns.h"

@@ -1,4 +1,5 @@
-#include "slideshow/SlideshowKeyStandIns.h"
+#include "slideshow/SlideshowKeys.h"
+#include "slideshow/StoryboardEditing.h"
 
 #include "slideshow/SlideshowRecords.h"
 #include "windows/WindowStandIns.h"

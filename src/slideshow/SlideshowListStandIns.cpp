@@ -1,4 +1,6 @@
+#include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowListStandIns.h"
+#include "slideshow/SlideshowSettings.h"
 
 #include <atomic>
 

@@ -1,4 +1,7 @@
+#include "slideshow/FramePlayback.h"
+#include "slideshow/SlideshowLoop.h"
 #include "slideshow/SlideshowLoopStandIns.h"
+#include "slideshow/SlideshowRecords.h"
 
 #include <atomic>
 

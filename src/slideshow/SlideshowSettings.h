@@ -21,3 +21,23 @@ extern Slideshowsettingsrec* G_slideshowsettingsptr;
 extern Handle Geffekthdl;
 extern Handle Gmovieexporteffekthdl;
 extern Handle Gsingleimageeffekthdl;
+
+// The group name length of the settings (the leading characters compared
+// for group skips; batch code 41); 0 while the record has no such field
+// (stand-in in batch/BatchFunctionStandIns.cpp).
+SInt32 Slideshowgruppennamenlaenge();
+
+// The switch that hides the menu bar while a show is on screen (stand-in in
+// SlideshowEventStandIns.cpp: off).
+bool Slideshowmenuebalkenverstecken();
+
+// The folder-reading switches of the settings: sort ascending (0:
+// descending), enter folders named "Originals", enter folders named
+// "Thumbs". Until the settings record has its fields they hold these
+// defaults, which tests may change (SlideshowListStandIns.cpp).
+struct Ordnerleseschalter {
+    SInt32 aufsteigend = 1;
+    SInt32 originalszulassen = 0;
+    SInt32 thumbszulassen = 0;
+};
+Ordnerleseschalter Slideshowordnerleseschalter();

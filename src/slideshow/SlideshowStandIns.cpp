@@ -1,4 +1,5 @@
-#include "slideshow/SlideshowStandIns.h"
+#include "slideshow/SlideshowDisplay.h"
+#include "slideshow/StoryboardWindow.h"
 
 #include "slideshow/SlideshowRecords.h"
 #include "windows/WindowStandIns.h"

@@ -1,4 +1,4 @@
-#include "slideshow/StoryboardStandIns.h"
+#include "slideshow/StoryboardFiles.h"
 
 #include "windows/WindowStandIns.h"
 

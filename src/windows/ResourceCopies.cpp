@@ -10,9 +10,9 @@
 #include "bridges/PrvPackage.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Prvgrafik.h"
+#include "metadata/Exif.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "metadata/MetadataOrientationStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/MetadataStandIns.h"
 

@@ -17,7 +17,9 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "shell/Globals.h"
+#include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowListStandIns.h"
+#include "slideshow/SlideshowSettings.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

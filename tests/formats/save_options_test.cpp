@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fileio/SaveCodes.h"
+#include "formats/core/FormatOptionDialogs.h"
+#include "formats/core/JpegSaveOptions.h"
 #include "formats/core/SaveOptions.h"
 #include "formats/core/SaveOptionsStandIns.h"
 #include "foundation/NewImage.h"

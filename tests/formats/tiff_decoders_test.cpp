@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "formats/core/CcittStandIns.h"
+#include "formats/core/Ccitt.h"
 #include "formats/tiffjpeg/TiffDecoders.h"
 #include "foundation/PackBits.h"
 

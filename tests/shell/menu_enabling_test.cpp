@@ -20,7 +20,7 @@
 #include "platform/ui/Menus.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
-#include "prefs/ScriptMenuStandIns.h"
+#include "prefs/ScriptsMenu.h"
 #include "shell/Globals.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuEnabling.h"

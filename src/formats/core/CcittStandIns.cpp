@@ -1,6 +1,6 @@
 // Stand-ins for the CCITT fax codecs until they are written: each records
-// its call and fails (see CcittStandIns.h).
-#include "formats/core/CcittStandIns.h"
+// its call and fails (see Ccitt.h).
+#include "formats/core/Ccitt.h"
 
 #include "windows/WindowStandIns.h"
 

@@ -1,4 +1,4 @@
-#include "formats/core/SaveMovieStandIns.h"
+#include "formats/core/MovieFrames.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"

@@ -1,8 +1,9 @@
 #include "formats/core/SaveOptions.h"
 
 #include "fileio/SaveCodes.h"
+#include "formats/core/FormatOptionDialogs.h"
+#include "formats/core/JpegSaveOptions.h"
 #include "formats/core/QuickTimeHelpers.h"
-#include "formats/core/SaveOptionsStandIns.h"
 #include "foundation/DialogItems.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"

@@ -1,4 +1,4 @@
-#include "formats/raster1/CopyFormatStandIns.h"
+#include "formats/raster1/XFace.h"
 
 #include "foundation/NotAvailable.h"
 

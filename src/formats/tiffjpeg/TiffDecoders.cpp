@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
-#include "formats/core/CcittStandIns.h"
+#include "formats/core/Ccitt.h"
 #include "formats/core/Inflate.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/core/TiffLzw.h"

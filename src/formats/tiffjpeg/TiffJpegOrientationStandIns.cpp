@@ -1,4 +1,4 @@
-#include "formats/tiffjpeg/TiffJpegOrientationStandIns.h"
+#include "formats/tiffjpeg/ExifOrientationRepair.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"

@@ -30,7 +30,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvProfileFiles.h"
 #include "browser/BrowserNotes.h"
-#include "formats/core/CcittStandIns.h"
+#include "formats/core/Ccitt.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/core/Rampuffer.h"
 #include "formats/core/TiffLzw.h"

@@ -1,0 +1,10 @@
+// Movies made from images, and movie export.
+// Until they are built their routines are stand-ins in the batch
+// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
+// log and reports that it did nothing (false, or the status unimpErr).
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+
+OSErr PrvExportMovieFile(const FSSpec& datei);

@@ -1,0 +1,10 @@
+// PDF pages through the system's PDF services.
+// Until they are built their routines are stand-ins in the batch
+// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
+// log and reports that it did nothing (false, or the status unimpErr).
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+
+OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec& ziel);

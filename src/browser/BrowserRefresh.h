@@ -1,0 +1,8 @@
+// Refreshing and reloading browser windows.
+// Until they are built their routines are stand-ins in the batch
+// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
+// log and reports that it did nothing (false, or the status unimpErr).
+#pragma once
+
+// Re-reads every open browser window.
+void Refreshallbrowsers();

@@ -1,0 +1,22 @@
+// The decoders of encoded input (MacBinary, MIME mail, base64, yEnc,
+// uuencode). Each recognises its encoding in the data, writes the decoded
+// file into the temporary folder and points the caller's FSSpec at it. Until
+// they are built their routines are stand-ins (EncodedInputStandIns.cpp):
+// each records its call in the stand-ins' call log and answers "not
+// encoded", so the file is read as it is.
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+
+struct Prozentdialogrec;
+
+Boolean Macbinaryauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent);
+Boolean Base64auspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent);
+Boolean Yencauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent);
+Boolean Uuencodeauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent);
+// MIME mail: `ordner` receives the folder of the decoded parts and `teile`
+// the number of image parts; with `octetstreamnehmen` octet-stream parts
+// count as images (the web-archive reader).
+Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                   bool octetstreamnehmen, FSSpec& ordner, SInt32& teile);

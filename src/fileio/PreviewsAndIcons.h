@@ -1,0 +1,9 @@
+// Previews and custom icons of image files.
+// Until they are built their routines are stand-ins in the batch
+// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
+// log and reports that it did nothing (false, or the status unimpErr).
+#pragma once
+
+#include "platform/files/Files.h"
+
+bool Bildiconerzeugen(const FSSpec& datei, bool leise);

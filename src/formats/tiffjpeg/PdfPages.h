@@ -1,0 +1,10 @@
+// PDF pages in and out.
+// Until they are built their routines are stand-ins in the batch
+// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
+// log and reports that it did nothing (false, or the status unimpErr).
+#pragma once
+
+#include "platform/files/Files.h"
+
+// Combines the PDF files of a folder into one.
+bool Combinepdf(const FSSpec& ordner);
