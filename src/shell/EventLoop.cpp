@@ -60,6 +60,7 @@
 #include "shell/MenuDispatch.h"
 #include "shell/MenuEnabling.h"
 #include "shell/MouseDown.h"
+#include "shell/OwnEvents.h"
 #include "slideshow/SlideshowLoopStandIns.h"
 #include "slideshow/SlideshowRecords.h"
 #include "windows/Bildrec.h"
@@ -93,9 +94,8 @@ constexpr std::size_t kCrashLogTextSize = 2048;
 
 const Parameterrec& Prefs() { return *G_origingParameterPtr; }
 
-// The core-suite handlers the loop installs. The print-documents handler
-// belongs to the printing of documents, which is not built yet: 'pdoc' stays
-// without a handler (the Apple Event Manager answers errAEEventNotHandled).
+// The core-suite handlers the loop installs (print documents is one of the
+// application's own handlers, shell/OwnEvents.h).
 struct HandlerEntry {
     AEEventClass eventClass;
     AEEventID eventID;
@@ -501,6 +501,7 @@ void Hauptschleife() {
     G_openedbyevent = false;
 
     InstallCoreHandlers();
+    InstallOwnEventHandlers();
     // Other processes reach the handlers through the application's socket
     // (served until the shutdown, so that the reply to a quit event still
     // reaches its sender). Another instance that serves it already leaves
@@ -642,5 +643,6 @@ void Hauptschleife() {
         if (g_passObserver) g_passObserver(pass, idle);
     }
 
+    RemoveOwnEventHandlers();
     RemoveCoreHandlers();
 }
