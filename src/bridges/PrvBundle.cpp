@@ -9,10 +9,15 @@
 #include <initializer_list>
 #include <string>
 
+#include "bridges/PrvDownload.h"
 #include "bridges/PrvPackage.h"
+#include "platform/resources/Resources.h"
+#include "shell/UpdateCheck.h"
 #include "platform/memory/MacMemory.h"
 
 namespace {
+
+constexpr SInt16 kEditionKeyString = 133;  // the edition's key in the version text
 
 std::string Join(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
@@ -167,10 +172,26 @@ OSErr PrvOpenFileWithProcess(const ProcessSerialNumber& psn, const FSSpec& spec)
 
 Boolean PrvIsMacOS106OrLater() { return true; }
 
-SInt32 PrvCheckVersionURL(SInt16 /*dialogID*/, ConstStr255Param /*url*/, StringPtr result,
-                          ConstStr255Param /*currentVersion*/) {
+SInt32 PrvCheckVersionURL(SInt16 dialogID, ConstStr255Param url, StringPtr result, ConstStr255Param currentVersion) {
     if (result) result[0] = 0;
-    return unimpErr;
+    std::string text;
+    const OSErr err = pv::bridges::DownloadText(std::string(PStringView(url)), text);
+    if (err != noErr) return err;
+    // The edition's key: string resource 133.
+    std::string key;
+    if (StringHandle h = GetString(kEditionKeyString); h && *h) {
+        key.assign(reinterpret_cast<const char*>(*h) + 1, (*h)[0]);
+        ReleaseResource(reinterpret_cast<Handle>(h));
+    }
+    if (key.empty()) return 0;
+    Str255 page;
+    const SInt32 answer = pv::bridges::detail::EvaluateVersionText(text, currentVersion, key, page);
+    if (answer != 0 || page.empty()) return answer;
+    if (dialogID != 0)
+        PrvDisplayURLDialog(page);
+    else if (result)
+        std::memcpy(result, page.data, std::size_t(page.length()) + 1);
+    return 0;
 }
 
 OSErr PrvSetFileDates(const FSSpec& spec, UInt32 creationDate, UInt32 modificationDate, SInt32 setModification) {
@@ -203,6 +224,10 @@ SInt32 EvaluateVersionText(std::string_view text, ConstStr255Param currentVersio
     const unsigned char have[3] = {digit(0), digit(2), digit(4)};  // characters 1, 3, 5 of the length-prefixed form
     const unsigned char offered[3] = {static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[2]),
                                       static_cast<unsigned char>(text[4])};
+    // Versions are digits: whatever else stands there is no newer version.
+    auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+    for (int i = 0; i < 3; ++i)
+        if (!isDigit(offered[i]) || !isDigit(have[i])) return 1;
     bool older = false;
     for (int i = 0; i < 3; ++i) {
         if (have[i] != offered[i]) {
@@ -218,7 +243,9 @@ SInt32 EvaluateVersionText(std::string_view text, ConstStr255Param currentVersio
         if (text.compare(i, needle.size(), needle) != 0) continue;
         std::size_t end = i + needle.size();
         const std::size_t start = end;
-        while (end < text.size() && end - start < 255 && static_cast<unsigned char>(text[end]) >= 32) ++end;
+        while (end < text.size() && end - start < 255 && static_cast<unsigned char>(text[end]) >= 32 &&
+               static_cast<unsigned char>(text[end]) <= 127)
+            ++end;
         value.assign(text.substr(start, end - start));
         return 0;
     }

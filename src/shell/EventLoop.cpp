@@ -61,6 +61,7 @@
 #include "shell/MenuEnabling.h"
 #include "shell/MouseDown.h"
 #include "shell/OwnEvents.h"
+#include "shell/UpdateCheck.h"
 #include "slideshow/SlideshowLoopStandIns.h"
 #include "slideshow/SlideshowRecords.h"
 #include "windows/Bildrec.h"
@@ -575,6 +576,7 @@ void Hauptschleife() {
                 note39Shown = true;
                 Notealrtausfuehren(kSaveCommandNote, Str255(), 0);
             }
+            UpdateCheckIdle();
         }
         if (G_anfdateiptr && G_aktdatei == -1 && !G_slideshowrec.Showfenster) Slideshowstarten(1, 1, 0, 1);
 
