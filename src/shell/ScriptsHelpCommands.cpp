@@ -94,18 +94,8 @@ void OpenItemOnDesktop(const FSSpec& item) {
 }
 
 // A folder of the application's resources (English.lproj or the localised
-// one); the lookup's status.
-OSErr ResourcesFolder(const Str255& name, FSSpec& folder) {
-    OSErr err = PrvGetResourcesItemSpec(folder, Str31(name));
-    if (err != noErr) return err;
-    // The specification names the folder: look its own id up so that files
-    // inside it can be named.
-    SInt32 id = 0;
-    err = Getspecdirid(Str255(folder.name), folder.parID, folder.vRefNum, id);
-    if (err != noErr) return err;
-    folder.parID = id;
-    return noErr;
-}
+// one): volume and the folder's own directory id; the lookup's status.
+OSErr ResourcesFolder(const Str255& name, FSSpec& folder) { return PrvGetResourcesItemSpec(folder, Str31(name)); }
 
 Str255 LocalisedFolderName() {
     Str255 name;
