@@ -4,12 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
 #include "bridges/PrvDownload.h"
+#include "foundation/ProgressDialog.h"
 #include "bridges/PrvPackage.h"
 #include "platform/resources/Resources.h"
 #include "shell/UpdateCheck.h"
@@ -18,6 +23,38 @@
 namespace {
 
 constexpr SInt16 kEditionKeyString = 133;  // the edition's key in the version text
+constexpr SInt16 kStopTitle = 1;
+
+// The download on a thread of its own while the progress dialog turns and
+// offers Stop (userCanceledErr; the download then ends by itself).
+OSErr DownloadWithProgress(const std::string& url, std::string& text) {
+    struct State {
+        std::atomic<bool> done{false};
+        OSErr err = noErr;
+        std::string text;
+    };
+    auto state = std::make_shared<State>();
+    try {
+        std::thread([state, url] {
+            state->err = pv::bridges::DownloadText(url, state->text);
+            state->done.store(true, std::memory_order_release);
+        }).detach();
+    } catch (...) {
+        return pv::bridges::DownloadText(url, text);
+    }
+    Prozentdialogrec* progress =
+        Infodialogzeichnen(kStopTitle, Str255("Checking for a newer version"), Str255(), kProzentmodusnormal);
+    Musterbalkenzeichnen(progress);
+    bool stopped = false;
+    while (!state->done.load(std::memory_order_acquire) && !stopped) {
+        Musterkreiseln(progress, stopped, true, false, EventRecord{});
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    Infodialogloeschen(progress);
+    if (stopped) return userCanceledErr;
+    text = state->text;
+    return state->err;
+}
 
 std::string Join(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
@@ -175,7 +212,8 @@ Boolean PrvIsMacOS106OrLater() { return true; }
 SInt32 PrvCheckVersionURL(SInt16 dialogID, ConstStr255Param url, StringPtr result, ConstStr255Param currentVersion) {
     if (result) result[0] = 0;
     std::string text;
-    const OSErr err = pv::bridges::DownloadText(std::string(PStringView(url)), text);
+    const OSErr err = dialogID != 0 ? DownloadWithProgress(std::string(PStringView(url)), text)
+                                    : pv::bridges::DownloadText(std::string(PStringView(url)), text);
     if (err != noErr) return err;
     // The edition's key: string resource 133.
     std::string key;

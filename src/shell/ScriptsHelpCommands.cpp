@@ -162,7 +162,7 @@ void VersionCheckOnRequest() {
                                              Str255(pv::shell::kVersionText));
     if (result == 1)
         ALRTOK(kNewestVersionMessage, Str255(), Str255(), 0);
-    else if (result < 0)
+    else if (result < 0 && result != userCanceledErr)  // stopped by the user: nothing to say
         ALRTOK(kVersionNotFetchedMessage, Str255(), Str255(), 0);
 }
 
