@@ -433,9 +433,10 @@ OSErr Druckereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
         AEGetParamPtr(event, keyPrintDialog, typeBoolean, &typ, &dialogwert, sizeof dialogwert, &groesse) == noErr &&
         groesse >= 1;
     SInt32 kopien = 1;
-    if (AEGetParamPtr(event, keyCopies, typeSInt32, &typ, &kopien, sizeof kopien, &groesse) != noErr ||
-        groesse != Size(sizeof kopien))
-        kopien = 1;
+    // Without copies one is printed; the status of that read stays the
+    // handler's answer when no item follows.
+    fehler = AEGetParamPtr(event, keyCopies, typeSInt32, &typ, &kopien, sizeof kopien, &groesse);
+    if (fehler != noErr || groesse != Size(sizeof kopien)) kopien = 1;
     const bool mehrfachdialog = G_origingParameterPtr->Printshowdialogformultiple != 0;
 
     bool erstes = true;
@@ -450,7 +451,7 @@ OSErr Druckereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
             erstes = false;
             bool verweigert = false;
             Fenster_loeschen(bild, verweigert);
-        } else if (fehler == errAEWrongDataType) {
+        } else if (fehler == errAEWrongDataType || fehler == errAECoercionFail) {
             // Not a file: an object specifier naming an open window.
             fehler = noErr;
             AEDesc objekt;
