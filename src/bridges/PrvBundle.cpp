@@ -210,17 +210,25 @@ OSErr PrvOpenFileWithProcess(const ProcessSerialNumber& psn, const FSSpec& spec)
 Boolean PrvIsMacOS106OrLater() { return true; }
 
 SInt32 PrvCheckVersionURL(SInt16 dialogID, ConstStr255Param url, StringPtr result, ConstStr255Param currentVersion) {
-    if (result) result[0] = 0;
-    std::string text;
-    const OSErr err = dialogID != 0 ? DownloadWithProgress(std::string(PStringView(url)), text)
-                                    : pv::bridges::DownloadText(std::string(PStringView(url)), text);
-    if (err != noErr) return err;
-    // The edition's key: string resource 133.
+    return PrvCheckVersionURLForEdition(dialogID, url, result, currentVersion, PrvEditionKey());
+}
+
+std::string PrvEditionKey() {
     std::string key;
     if (StringHandle h = GetString(kEditionKeyString); h && *h) {
         key.assign(reinterpret_cast<const char*>(*h) + 1, (*h)[0]);
         ReleaseResource(reinterpret_cast<Handle>(h));
     }
+    return key;
+}
+
+SInt32 PrvCheckVersionURLForEdition(SInt16 dialogID, ConstStr255Param url, StringPtr result,
+                                    ConstStr255Param currentVersion, const std::string& key) {
+    if (result) result[0] = 0;
+    std::string text;
+    const OSErr err = dialogID != 0 ? DownloadWithProgress(std::string(PStringView(url)), text)
+                                    : pv::bridges::DownloadText(std::string(PStringView(url)), text);
+    if (err != noErr) return err;
     if (key.empty()) return 0;
     Str255 page;
     const SInt32 answer = pv::bridges::detail::EvaluateVersionText(text, currentVersion, key, page);

@@ -11,6 +11,7 @@
 // (PrvLaunchURL).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "bridges/PrvFinder.h"
@@ -77,6 +78,12 @@ Boolean PrvIsMacOS106OrLater();
 // otherwise its address goes to `result` (emptied first). The page is never
 // opened without the user's choice.
 SInt32 PrvCheckVersionURL(SInt16 dialogID, ConstStr255Param url, StringPtr result, ConstStr255Param currentVersion);
+// The same with the edition's key given: a thread other than the main one
+// takes the key (PrvEditionKey, the resource) from the main thread, since
+// resources are read there only.
+SInt32 PrvCheckVersionURLForEdition(SInt16 dialogID, ConstStr255Param url, StringPtr result,
+                                    ConstStr255Param currentVersion, const std::string& key);
+std::string PrvEditionKey();
 
 // Sets the file's creation date and, when setModification is non-zero, its
 // modification date (local seconds since 1904). Nothing happens when the

@@ -41,7 +41,7 @@ UInt32 Now() { return Z().clock ? Z().clock() : Prvcurrentseconds(); }
 SInt32 Updatepruefen(Updateblock* block) {
     const Str255 url(block->source);
     Str255 page;
-    PrvCheckVersionURL(0, url, page, Str255(pv::shell::kVersionText));
+    PrvCheckVersionURLForEdition(0, url, page, Str255(pv::shell::kVersionText), block->key);
     block->address = page;
     if (!page.empty()) block->show.store(true, std::memory_order_release);
     block->done.store(true, std::memory_order_release);
@@ -89,6 +89,7 @@ void UpdateCheckIdle() {
             if (!z.block) z.block = new Updateblock;
             Updateblock* block = z.block;
             block->source = VersionTextAddress();
+            block->key = PrvEditionKey();
             try {
                 std::thread([block] { Updatepruefen(block); }).detach();
             } catch (...) {

@@ -20,6 +20,7 @@
 // release order), then done; the loop reads show (acquire) before the address.
 struct Updateblock {
     std::string source;  // the version text's address, set before the thread starts
+    std::string key;     // this edition's key in the version text, likewise
     std::atomic<bool> done{false};
     std::atomic<bool> show{false};
     Str255 address;
