@@ -67,11 +67,11 @@ protected:
         ASSERT_TRUE(WaitForSocket()) << Stderr();
     }
     void TearDown() override {
-        if (pid_ > 0) {
-            for (int attempt = 0; attempt < 5 && WaitForExit(0ms) == -1; ++attempt) {
-                Send(kCoreEventClass, kAEQuitApplication, nullptr);
-                if (WaitForExit(2s) != -1) break;
-            }
+        // A quit that arrives while a dialog is open is refused (and
+        // answered): ask again, as a person would.
+        for (int attempt = 0; pid_ > 0 && attempt < 40; ++attempt) {
+            Send(kCoreEventClass, kAEQuitApplication, nullptr);
+            if (WaitForExit(250ms) != -1) break;
         }
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
