@@ -171,7 +171,7 @@ OSErr Ordnerid(SInt16 volume, SInt32 parent, const Str255& name, SInt32& id) {
 
 // The batch handlers' common part: the listed files and folders into a batch
 // list, converted with `funktion` into a new folder beside the last item.
-OSErr Listebatchen(const AppleEvent* event, OSErr fehler, AEDescList& liste, bool listeda, SInt16 funktion) {
+OSErr Listebatchen(OSErr fehler, AEDescList& liste, bool listeda, SInt16 funktion) {
     auto mf = std::make_unique<Mfrec>();
     mf->Quelle.Formatwahl = kFirstPopupPosition;
     mf->Ziel.Formatwahl = kFirstPopupPosition;
@@ -250,7 +250,6 @@ OSErr Listebatchen(const AppleEvent* event, OSErr fehler, AEDescList& liste, boo
         }
     }
     Listeloeschen(dateien);
-    (void)event;
     return fehler;
 }
 
@@ -409,13 +408,13 @@ OSErr Konvertierereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
         }
         if (aktionenda) Aktionenload(aktionen, true);
     }
-    return Listebatchen(event, fehler, liste, listeda, kConvertFunction);
+    return Listebatchen(fehler, liste, listeda, kConvertFunction);
 }
 
 OSErr Metadatenereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
     AEDescList liste;
     const OSErr fehler = AEGetParamDesc(event, keyDirectObject, typeAEList, &liste);
-    return Listebatchen(event, fehler, liste, fehler == noErr, kRemoveMetadataFunction);
+    return Listebatchen(fehler, liste, fehler == noErr, kRemoveMetadataFunction);
 }
 
 OSErr Druckereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
