@@ -4,15 +4,57 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
+#include "bridges/PrvDownload.h"
+#include "foundation/ProgressDialog.h"
 #include "bridges/PrvPackage.h"
+#include "platform/resources/Resources.h"
+#include "shell/UpdateCheck.h"
 #include "platform/memory/MacMemory.h"
 
 namespace {
+
+constexpr SInt16 kEditionKeyString = 133;  // the edition's key in the version text
+constexpr SInt16 kStopTitle = 1;
+
+// The download on a thread of its own while the progress dialog turns and
+// offers Stop (userCanceledErr; the download then ends by itself).
+OSErr DownloadWithProgress(const std::string& url, std::string& text) {
+    struct State {
+        std::atomic<bool> done{false};
+        OSErr err = noErr;
+        std::string text;
+    };
+    auto state = std::make_shared<State>();
+    try {
+        std::thread([state, url] {
+            state->err = pv::bridges::DownloadText(url, state->text);
+            state->done.store(true, std::memory_order_release);
+        }).detach();
+    } catch (...) {
+        return pv::bridges::DownloadText(url, text);
+    }
+    Prozentdialogrec* progress =
+        Infodialogzeichnen(kStopTitle, Str255("Checking for a newer version"), Str255(), kProzentmodusnormal);
+    Musterbalkenzeichnen(progress);
+    bool stopped = false;
+    while (!state->done.load(std::memory_order_acquire) && !stopped) {
+        Musterkreiseln(progress, stopped, true, false, EventRecord{});
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    Infodialogloeschen(progress);
+    if (stopped) return userCanceledErr;
+    text = state->text;
+    return state->err;
+}
 
 std::string Join(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
@@ -167,10 +209,35 @@ OSErr PrvOpenFileWithProcess(const ProcessSerialNumber& psn, const FSSpec& spec)
 
 Boolean PrvIsMacOS106OrLater() { return true; }
 
-SInt32 PrvCheckVersionURL(SInt16 /*dialogID*/, ConstStr255Param /*url*/, StringPtr result,
-                          ConstStr255Param /*currentVersion*/) {
+SInt32 PrvCheckVersionURL(SInt16 dialogID, ConstStr255Param url, StringPtr result, ConstStr255Param currentVersion) {
+    return PrvCheckVersionURLForEdition(dialogID, url, result, currentVersion, PrvEditionKey());
+}
+
+std::string PrvEditionKey() {
+    std::string key;
+    if (StringHandle h = GetString(kEditionKeyString); h && *h) {
+        key.assign(reinterpret_cast<const char*>(*h) + 1, (*h)[0]);
+        ReleaseResource(reinterpret_cast<Handle>(h));
+    }
+    return key;
+}
+
+SInt32 PrvCheckVersionURLForEdition(SInt16 dialogID, ConstStr255Param url, StringPtr result,
+                                    ConstStr255Param currentVersion, const std::string& key) {
     if (result) result[0] = 0;
-    return unimpErr;
+    std::string text;
+    const OSErr err = dialogID != 0 ? DownloadWithProgress(std::string(PStringView(url)), text)
+                                    : pv::bridges::DownloadText(std::string(PStringView(url)), text);
+    if (err != noErr) return err;
+    if (key.empty()) return 0;
+    Str255 page;
+    const SInt32 answer = pv::bridges::detail::EvaluateVersionText(text, currentVersion, key, page);
+    if (answer != 0 || page.empty()) return answer;
+    if (dialogID != 0)
+        PrvDisplayURLDialog(page);
+    else if (result)
+        std::memcpy(result, page.data, std::size_t(page.length()) + 1);
+    return 0;
 }
 
 OSErr PrvSetFileDates(const FSSpec& spec, UInt32 creationDate, UInt32 modificationDate, SInt32 setModification) {
@@ -203,6 +270,10 @@ SInt32 EvaluateVersionText(std::string_view text, ConstStr255Param currentVersio
     const unsigned char have[3] = {digit(0), digit(2), digit(4)};  // characters 1, 3, 5 of the length-prefixed form
     const unsigned char offered[3] = {static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[2]),
                                       static_cast<unsigned char>(text[4])};
+    // Versions are digits: whatever else stands there is no newer version.
+    auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+    for (int i = 0; i < 3; ++i)
+        if (!isDigit(offered[i]) || !isDigit(have[i])) return 1;
     bool older = false;
     for (int i = 0; i < 3; ++i) {
         if (have[i] != offered[i]) {
@@ -218,7 +289,9 @@ SInt32 EvaluateVersionText(std::string_view text, ConstStr255Param currentVersio
         if (text.compare(i, needle.size(), needle) != 0) continue;
         std::size_t end = i + needle.size();
         const std::size_t start = end;
-        while (end < text.size() && end - start < 255 && static_cast<unsigned char>(text[end]) >= 32) ++end;
+        while (end < text.size() && end - start < 255 && static_cast<unsigned char>(text[end]) >= 32 &&
+               static_cast<unsigned char>(text[end]) <= 127)
+            ++end;
         value.assign(text.substr(start, end - start));
         return 0;
     }

@@ -5,11 +5,13 @@
 // contents folder holds "Resources" and "Edges and Frames"; "Resources"
 // holds "Add-ons", the help folders and the data files loaded by name.
 //
-// This system has no URL Access service: creating a URL reference, uploading
-// and the version check over the network return unimpErr. URLs are opened in
-// the user's browser through the desktop (PrvLaunchURL).
+// This system has no URL Access service: creating a URL reference and
+// uploading return unimpErr; the version check downloads over HTTPS only
+// (PrvDownload.h). URLs are opened in the user's browser through the desktop
+// (PrvLaunchURL).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "bridges/PrvFinder.h"
@@ -67,10 +69,21 @@ OSErr PrvOpenFileWithProcess(const ProcessSerialNumber& psn, const FSSpec& spec)
 // The system is always one of the versions these tests ask about: 1.
 Boolean PrvIsMacOS106OrLater();
 
-// Downloads a version text and compares it with the current version; see
-// pv::bridges::detail::EvaluateVersionText. There is no network access here:
-// the download fails with unimpErr (returned), the result string is empty.
+// Downloads the version text at the https address and compares it with the
+// current version (pv::bridges::detail::EvaluateVersionText, with the key of
+// string resource 133). The download's status when it failed (negative;
+// paramErr for an address that is no https address); 1 when the text offers
+// no newer version or no page for this edition; 0 for a newer version: with
+// a dialog id the page is offered to the user (PrvDisplayURLDialog),
+// otherwise its address goes to `result` (emptied first). The page is never
+// opened without the user's choice.
 SInt32 PrvCheckVersionURL(SInt16 dialogID, ConstStr255Param url, StringPtr result, ConstStr255Param currentVersion);
+// The same with the edition's key given: a thread other than the main one
+// takes the key (PrvEditionKey, the resource) from the main thread, since
+// resources are read there only.
+SInt32 PrvCheckVersionURLForEdition(SInt16 dialogID, ConstStr255Param url, StringPtr result,
+                                    ConstStr255Param currentVersion, const std::string& key);
+std::string PrvEditionKey();
 
 // Sets the file's creation date and, when setModification is non-zero, its
 // modification date (local seconds since 1904). Nothing happens when the
@@ -81,9 +94,10 @@ namespace pv::bridges::detail {
 
 // The comparison of a downloaded version text with the current version
 // (length-prefixed "x.y.z"): the text's characters 0, 2 and 4 against the
-// current version's 1, 3 and 5 as major, minor and patch digits. Not older:
+// current version's 1, 3 and 5 as major, minor and patch digits; a
+// character that is no digit on either side counts as not newer. Not older:
 // 1. Older: the text after "<key>:" (searched from offset 5, up to the first
-// character below 32, at most 255 characters) goes to `value` and 0 is
+// character outside 32 to 127, at most 255 characters) goes to `value` and 0 is
 // returned; 1 when the key is not found. An empty text or an empty key gives
 // 0; a text shorter than five characters gives 1. Keys are cut at 16
 // characters.

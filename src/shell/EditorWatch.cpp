@@ -17,10 +17,24 @@ namespace pv::shell {
 
 namespace {
 
+// What tells a saved file from the one handed over: an editor that saves
+// within the same second leaves the date in seconds as it was, but not the
+// modification time in nanoseconds, the size or (saving by replacing) the
+// file's identity.
+struct Stempel {
+    bool da = false;
+    SInt64 sekunden = 0;
+    SInt64 nanosekunden = 0;
+    SInt64 groesse = 0;
+    UInt64 knoten = 0;
+    bool operator==(const Stempel&) const = default;
+};
+
 struct Watch {
     const Bildrec* bild = nullptr;
     FSSpec file;
     UInt32 date = 0;
+    Stempel stempel;
     SInt32 retriesLeft = kEditorWatchRetries;
 };
 
@@ -55,6 +69,27 @@ bool FileReadable(const FSSpec& file) {
     return ok;
 }
 
+Stempel Stempelholen(const FSSpec& file) {
+    Stempel s;
+    char path[4096];
+    if (PrvSpecToPosixPath(file.vRefNum, file.parID, file.name, path, sizeof path) != noErr) return s;
+    struct stat st {};
+    if (::stat(path, &st) != 0) return s;
+    s.da = true;
+    s.sekunden = st.st_mtim.tv_sec;
+    s.nanosekunden = st.st_mtim.tv_nsec;
+    s.groesse = st.st_size;
+    s.knoten = st.st_ino;
+    return s;
+}
+
+// The file changed since the hand-over.
+bool Geaendert(const Watch& w) {
+    if (FileModificationDate(w.file) != w.date) return true;
+    const Stempel jetzt = Stempelholen(w.file);
+    return w.stempel.da && jetzt.da && !(jetzt == w.stempel);
+}
+
 }  // namespace
 
 UInt32 FileModificationDate(const FSSpec& file) {
@@ -68,7 +103,10 @@ UInt32 FileModificationDate(const FSSpec& file) {
 void WatchEditedFile(Bildrec* bild, const FSSpec& file, UInt32 modificationDate) {
     StopWatching(bild);
     if (!bild || modificationDate == 0) return;
-    g_watches.push_back({bild, file, modificationDate, kEditorWatchRetries});
+    // The finer stamp counts only when it belongs to the date handed over.
+    Stempel stempel = Stempelholen(file);
+    if (stempel.da && UInt32(stempel.sekunden) != modificationDate) stempel = Stempel();
+    g_watches.push_back({bild, file, modificationDate, stempel, kEditorWatchRetries});
 }
 
 UInt32 WatchedDate(const Bildrec* bild) {
@@ -99,7 +137,7 @@ void Checkforupdates() {
             std::fprintf(stderr, "Checking for changes: %s\n", w.file.name.str().c_str());
             std::fflush(stderr);
         }
-        if (FileModificationDate(w.file) == w.date) {
+        if (!Geaendert(w)) {
             ++i;
             continue;
         }

@@ -63,6 +63,8 @@
 #include "shell/MenuDispatch.h"
 #include "shell/MenuEnabling.h"
 #include "shell/MouseDown.h"
+#include "shell/OwnEvents.h"
+#include "shell/UpdateCheck.h"
 #include "slideshow/SlideshowRecords.h"
 #include "windows/Bildrec.h"
 #include "windows/DrawingStandIns.h"
@@ -95,9 +97,8 @@ constexpr std::size_t kCrashLogTextSize = 2048;
 
 const Parameterrec& Prefs() { return *G_origingParameterPtr; }
 
-// The core-suite handlers the loop installs. The print-documents handler
-// belongs to the printing of documents, which is not built yet: 'pdoc' stays
-// without a handler (the Apple Event Manager answers errAEEventNotHandled).
+// The core-suite handlers the loop installs (print documents is one of the
+// application's own handlers, shell/OwnEvents.h).
 struct HandlerEntry {
     AEEventClass eventClass;
     AEEventID eventID;
@@ -503,6 +504,7 @@ void Hauptschleife() {
     G_openedbyevent = false;
 
     InstallCoreHandlers();
+    InstallOwnEventHandlers();
     // Other processes reach the handlers through the application's socket
     // (served until the shutdown, so that the reply to a quit event still
     // reaches its sender). Another instance that serves it already leaves
@@ -576,6 +578,7 @@ void Hauptschleife() {
                 note39Shown = true;
                 Notealrtausfuehren(kSaveCommandNote, Str255(), 0);
             }
+            UpdateCheckIdle();
         }
         if (G_anfdateiptr && G_aktdatei == -1 && !G_slideshowrec.Showfenster) Slideshowstarten(1, 1, 0, 1);
 
@@ -644,5 +647,6 @@ void Hauptschleife() {
         if (g_passObserver) g_passObserver(pass, idle);
     }
 
+    RemoveOwnEventHandlers();
     RemoveCoreHandlers();
 }

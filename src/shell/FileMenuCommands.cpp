@@ -47,6 +47,14 @@ constexpr SInt16 kRevertAlert = 510;
 constexpr SInt16 kSaveSelectionAlert = 518;
 constexpr SInt16 kNotFoundMessage = 106;
 
+// The slot (from 1) a recent menu's item stands for, from its reference
+// value; 0 for a separator or an item that names none.
+UInt32 RecentSlot(SInt16 menuID, SInt16 item) {
+    UInt32 reference = 0;
+    if (item < 1 || GetMenuItemRefCon(GetMenuHandle(menuID), item, &reference) != noErr) return 0;
+    return reference;
+}
+
 // Items of the File menu.
 enum : SInt16 {
     kOpen = 2,
@@ -244,11 +252,13 @@ void Neumenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
 
 void Letztedateienmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
     Folderrec& f = *G_folderptr;
-    if (item >= 1 && item == G_recentitemsmenuanz) {
+    const UInt32 slot = RecentSlot(kRecentItemsMenu, item);
+    if (slot == pv::shell::kRecentClearReference) {
         Listeleeren(f.Recentitems, f.Recentitemsanz, f.Recentitemschanged);
         return;
     }
-    if (item < 1 || item > kRecentItemsMax || !f.Recentitems[item - 1]) return;
+    if (slot < 1 || slot > UInt32(kRecentItemsMax) || !f.Recentitems[slot - 1]) return;
+    item = SInt16(slot);
     FSSpec datei;
     FInfo info{};
     if (Getaliasspecrec(f.Recentitems[item - 1], datei) != noErr || FSpGetFInfo(&datei, &info) != noErr) {
@@ -260,13 +270,16 @@ void Letztedateienmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
 
 void Letzteordnermenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
     Folderrec& f = *G_folderptr;
-    if (item >= 1 && item == G_recentfoldersmenuanz) {
+    const SInt16 chosen = item;
+    const UInt32 slot = RecentSlot(kRecentFoldersMenu, item);
+    if (slot == pv::shell::kRecentClearReference) {
         Listeleeren(f.Recentbrowseritems, f.Recentbrowseritemsanz, f.Recentbrowseritemschanged);
         Aliasfreigeben(f.Browserlast);
         PrvRemoveDockBrowserItem();
         return;
     }
-    if (item < 1 || item > kRecentItemsMax || !f.Recentbrowseritems[item - 1]) return;
+    if (slot < 1 || slot > UInt32(kRecentItemsMax) || !f.Recentbrowseritems[slot - 1]) return;
+    item = SInt16(slot);
     FSSpec ordner;
     SInt32 dirid = 0;
     if (Getaliasspecrec(f.Recentbrowseritems[item - 1], ordner) != noErr ||
@@ -275,7 +288,7 @@ void Letzteordnermenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
         return;
     }
     // The browser window is not part of this version.
-    Menuebefehlnichtverfuegbar(kRecentFoldersMenu, item);
+    Menuebefehlnichtverfuegbar(kRecentFoldersMenu, chosen);
 }
 
 void Wiederoeffnenmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {

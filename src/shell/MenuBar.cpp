@@ -1,6 +1,7 @@
 // The application's menu bar, the open-format popups and the text tool's font
 // menu.
 #include "shell/MenuBar.h"
+#include "shell/MoreMenuCommands.h"
 
 #include <algorithm>
 
@@ -316,6 +317,7 @@ bool Menueaufbauen(bool firstBuild) {
         SetMenuItemModifiers(GetMenuHandle(144), 2, kModOptionCommand);
         for (MenuID id : kSubmenusSecond) LoadSubmenu(id);
         result = GetMenuHandle(kEnvironmentsMenuID) != nullptr;
+        if (result) Updateenvironmentmenu();
         if (result) {
             MenuRef check = nullptr;
             result = Hmenuholen(kCheckedSubmenuID, check);

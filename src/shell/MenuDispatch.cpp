@@ -1,7 +1,7 @@
 // The menu command dispatch: finds the windows in front, ends the front
 // image's click mode and text editing, and hands the command to the routine
 // of its menu (shell/FileMenuCommands.h, WindowMenuCommands.h,
-// ImageMenuCommands.h, UnbuiltCommands.h), to the text tool's font menus
+// ImageMenuCommands.h, MoreMenuCommands.h), to the text tool's font menus
 // or to a plug-in filter.
 #include "shell/MenuDispatch.h"
 
@@ -20,6 +20,7 @@
 #include "shell/Globals.h"
 #include "shell/ImageMenuCommands.h"
 #include "shell/FileMenuCommands.h"
+#include "shell/MoreMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
 #include "shell/WindowMenuCommands.h"
 #include "tools/ToolPaletteStandIns.h"

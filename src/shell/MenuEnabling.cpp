@@ -5,6 +5,8 @@
 // filters, external editors).
 #include "shell/MenuEnabling.h"
 
+#include <string>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -51,6 +53,8 @@ constexpr SInt32 kScrapAbsent = -102;
 
 // Menus of the pass beyond those of MenuBar.h.
 constexpr SInt16 kHelpTooltipItem = 14;
+constexpr SInt16 kWindowListFullMessage = 460;  // of list 400
+constexpr SInt16 kMessageList = 400;
 constexpr SInt16 kLastFixedWindowItem = 24;
 
 // Texts of the menus while the program's string lists do not hold them.
@@ -175,13 +179,19 @@ SInt16 RebuildRecentMenu(SInt16 menuID, AliasHandle* aliases, FSSpec* specs, SIn
     if (menu && (changed != 0 || CountMenuItems(menu) == 0)) {
         Prvallemenueeintraegeloeschen(menu);
         const SInt32 max = std::clamp<SInt32>(p->Openrecentmaxan, 0, kRecentItemsMax);
+        // Empty slots are left out: each item carries its slot (from 1) as
+        // its reference value, the clear item its own, so that a choice never
+        // reaches another slot's entry.
         for (SInt32 i = 0; i < max; ++i) {
-            if (aliases[i]) AppendRecentEntry(menu, aliases[i], specs[i], pathBuffer);
+            if (!aliases[i]) continue;
+            AppendRecentEntry(menu, aliases[i], specs[i], pathBuffer);
+            SetMenuItemRefCon(menu, SInt16(CountMenuItems(menu)), UInt32(i + 1));
         }
         if (CountMenuItems(menu) > 0) {
             constexpr SInt16 kClearMenuText = 736;
             Pvappendmenu(menu, Str255("-"));
             Pvappendmenu(menu, pv::shell::MenuMessage(kClearMenuText));
+            SetMenuItemRefCon(menu, SInt16(CountMenuItems(menu)), pv::shell::kRecentClearReference);
         }
     }
     changed = 0;
@@ -351,6 +361,17 @@ void WindowMenu(const Menuefensterzustand& z) {
         Fensternamenmenuebasteln(list.windows, list.count, menu, true);
         count = list.count;
         HUnlock(h);
+        // A full list says so below the windows it shows (a disabled item
+        // after the slots, so no window's item number changes).
+        if (menu && count >= kUtilfensterMax) {
+            Str255 text;
+            PVGetIndString(text, kMessageList, kWindowListFullMessage);
+            std::string t = text.str();
+            if (const std::size_t at = t.find('#'); at != std::string::npos)
+                t.replace(at, 1, std::to_string(kUtilfensterMax));
+            Pvappendmenu(menu, Str255(t));
+            Prvenabledisablemenu(menu, SInt16(CountMenuItems(menu)), false);
+        }
     }
 
     Meintragstatus(kWindowMenuID, 1, count > 0);

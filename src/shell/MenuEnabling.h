@@ -70,6 +70,9 @@ struct Menuefensterzustand {
 Menuefensterzustand Menuefensterzustandholen(SInt16 modifiers);
 
 namespace pv::shell {
+// The reference value of a recent menu's clear item; the entries carry their
+// slot (from 1).
+inline constexpr UInt32 kRecentClearReference = 0x7FFFFFFF;
 // Program string n as the menus show it: the text of the program's string
 // lists, or the menu's built-in text while the lists do not hold it.
 Str255 MenuMessage(SInt16 n);

@@ -171,6 +171,12 @@ TEST(PrvVersionText, ComparesVersionsAndFindsTheKey) {
         {"short text", "6.5", "6.5.1", "Pixvane", 1, ""},
         {"short current version", "6.5.2 K:v\n", "6", "K", 0, "v"},
         {"long key cut at 16", "6.5.2 ABCDEFGHIJKLMNOP:v\n", "6.5.1", "ABCDEFGHIJKLMNOPQRS", 0, "v"},
+        {"digits compare as digits", "2.1.0 K:new\n", "2.0.9", "K", 0, "new"},
+        {"a letter is no newer version", "2.a.0 K:x\n", "2.0.9", "K", 1, ""},
+        {"the address ends before a byte above 127", "3.0.0 K:https://a.invalid/\xC3\xA9x", "2.9.9", "K", 0,
+         "https://a.invalid/"},
+        {"the key's line may end the text", "3.0.0\nK:https://a.invalid/p", "2.9.9", "K", 0, "https://a.invalid/p"},
+        {"older server", "2.0.3 K:x\n", "2.0.4", "K", 1, ""},
     };
     for (const auto& r : rows) {
         Str255 value("unchanged");
@@ -188,9 +194,14 @@ TEST(PrvVersionText, ComparesVersionsAndFindsTheKey) {
 }
 
 TEST_F(PrvBundle, NetworkServicesReportThatTheyAreMissing) {
-    Str255 result("old");
-    EXPECT_EQ(PrvCheckVersionURL(0, Str255("https://example.invalid/v.txt"), result, Str255("6.5.1")), unimpErr);
-    EXPECT_EQ(result.length(), 0);
+    // The version check fetches over HTTPS only: any other address is
+    // refused before the network is touched.
+    for (const char* url : {"http://example.invalid/v.txt", "ftp://example.invalid/v.txt", "file:///etc/hostname",
+                            "https://", "https://a b/"}) {
+        Str255 result("old");
+        EXPECT_EQ(PrvCheckVersionURL(0, Str255(url), result, Str255("6.5.1")), paramErr) << url;
+        EXPECT_EQ(result.length(), 0);
+    }
 
     URLReference ref = reinterpret_cast<URLReference>(1);
     EXPECT_EQ(PrvURLNewReferenceWithLogin("ftp://example.invalid/", Str255("user"), Str255("secret"), ref), unimpErr);

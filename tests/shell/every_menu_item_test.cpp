@@ -29,6 +29,8 @@
 #include "shell/MenuBar.h"
 #include "shell/MenuEnabling.h"
 #include "shell/MouseDown.h"
+#include "shell/MoreMenuCommands.h"
+#include "shell/UpdateCheck.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
@@ -55,6 +57,7 @@ struct Seen {
 };
 
 SInt32 g_quitEvents = 0;
+SInt32 g_desktopOpens = 0;  // web pages, documents and folders handed to the desktop
 OSErr CountQuit(const AppleEvent*, AppleEvent*, SRefCon) {
     ++g_quitEvents;
     return noErr;
@@ -84,12 +87,21 @@ protected:
         AEInstallEventHandler(kCoreEventClass, kAEShowPreferences, NewAEEventHandlerUPP(PrefEventAusfuehren), 0,
                               false);
         AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, NewAEEventHandlerUPP(CountQuit), 0, false);
+        // What goes to the desktop is counted, not started; the version check
+        // asks a port where nothing answers instead of the network.
+        pv::shell::detail::SetDesktopOpener([](const std::string&, const std::string&) {
+            ++g_desktopOpens;
+            return OSErr(noErr);
+        });
+        pv::shell::detail::SetVersionTextAddress("https://127.0.0.1:9/pvstandard_ub.txt");
         ASSERT_TRUE(Menueaufbauen(true));
         image_ = Open();
         fresh_ = Look();
     }
     void TearDown() override {
         CloseAll();
+        pv::shell::detail::SetDesktopOpener(nullptr);
+        pv::shell::detail::SetVersionTextAddress("");
         AERemoveEventHandler(kCoreEventClass, kAEShowPreferences, PrefEventAusfuehren, false);
         AERemoveEventHandler(kCoreEventClass, kAEQuitApplication, CountQuit, false);
         *G_origingParameterPtr = saved_;
@@ -162,6 +174,7 @@ protected:
     bool ChooseAndWatch(SInt16 menu, SInt16 item, std::string& what) {
         const Seen before = Look();
         const SInt32 quitsBefore = g_quitEvents;
+        const SInt32 opensBefore = g_desktopOpens;
         pv::standins::ClearCalls();
         ::testing::internal::CaptureStderr();
         bool chosen = false;
@@ -194,6 +207,7 @@ protected:
         else if (err.find("[PV] File dialog") != std::string::npos || err.find("Navigation") != std::string::npos)
             what = "file dialog";
         else if (g_quitEvents != quitsBefore) what = "quit";
+        else if (g_desktopOpens != opensBefore) what = "opened on the desktop";
         else if (!(Look() == before)) what = "changed";
         else {
             what = "nothing";

@@ -23,6 +23,7 @@
 #include "prefs/ScriptsMenu.h"
 #include "shell/Globals.h"
 #include "shell/MenuBar.h"
+#include "shell/MenuDispatch.h"
 #include "shell/MenuEnabling.h"
 #include "shell/WindowClosing.h"
 #include "windows/WindowNameMenu.h"
@@ -251,6 +252,50 @@ TEST_F(MenuEnabling, RecentItemsShowPathsAndUnresolvedNames) {
     Menueflagssetzen(0);
     EXPECT_EQ(Text(kRecentItemsMenuID, 1), "photo one.jpg");
     EXPECT_FALSE(Enabled(kRecentItemsMenuID, 1));
+}
+
+TEST_F(MenuEnabling, RecentItemsReachTheirOwnSlotAfterEmptySlotsAndRebuilds) {
+    BuildBar();
+    Folderrec& f = *G_folderptr;
+    // Slots 0 and 2 are empty: item 1 is slot 1, item 2 slot 3.
+    f.Recentitems[1] = MissingFileAlias("second.jpg", box.Path("work"));
+    f.Recentitems[3] = MissingFileAlias("fourth.jpg", box.Path("work"));
+    f.Recentitemschanged = 1;
+    auto choose = [](SInt16 item) {
+        ::testing::internal::CaptureStderr();
+        Menuebehandlung(kRecentItemsMenuID, item, 0, false);
+        return ::testing::internal::GetCapturedStderr();
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        Menueflagssetzen(0);
+        ASSERT_EQ(Count(kRecentItemsMenuID), 4) << pass;
+        std::string said = choose(1);
+        EXPECT_NE(said.find("second.jpg"), std::string::npos) << said;
+        said = choose(2);
+        EXPECT_NE(said.find("fourth.jpg"), std::string::npos) << said;
+        EXPECT_EQ(choose(3), "");  // the separator names no entry
+        // A new menu bar (the setting "show all menu items" changed) keeps
+        // the items' meaning.
+        ClearMenuBar();
+        Menueaufbauen(false);
+    }
+    Menueflagssetzen(0);
+    choose(4);  // clear the list
+    EXPECT_EQ(f.Recentitems[1], nullptr);
+    EXPECT_EQ(f.Recentitems[3], nullptr);
+}
+
+TEST_F(MenuEnabling, AFullWindowListSaysSoBelowItsWindows) {
+    BuildBar();
+    for (int i = 0; i < kUtilfensterMax + 3; ++i) kinds.Image(Window(("image " + std::to_string(i)).c_str()));
+    SelectWindow(windows_.front());
+    Menueflagssetzen(0);
+    EXPECT_EQ(List().count, kUtilfensterMax);
+    const SInt16 last = SInt16(24 + 1 + kUtilfensterMax + 1);
+    ASSERT_EQ(Count(kWindowMenuID), last);
+    EXPECT_EQ(Text(kWindowMenuID, 26), "image 0");
+    EXPECT_NE(Text(kWindowMenuID, last).find("at most 100 windows"), std::string::npos) << Text(kWindowMenuID, last);
+    EXPECT_FALSE(Enabled(kWindowMenuID, last));
 }
 
 TEST_F(MenuEnabling, RecentFoldersShowPaths) {

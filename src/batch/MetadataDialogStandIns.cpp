@@ -1,0 +1,8 @@
+#include "batch/MetadataDialogStandIns.h"
+
+#include "foundation/NotAvailable.h"
+
+bool Removemetadataparameter(Mfrec* mf) {
+    pv::standins::NotBuilt("Removemetadataparameter", "Remove Metadata", mf);
+    return false;
+}

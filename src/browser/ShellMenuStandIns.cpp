@@ -1,0 +1,36 @@
+#include "browser/ShellMenuStandIns.h"
+
+#include "foundation/NotAvailable.h"
+
+using pv::standins::NotBuilt;
+
+void Browserjump(Browserrec* browser, const FSSpec& file) {
+    pv::standins::Record("Browserjump", browser, {file.parID});
+}
+
+void Browserfilessuchen(Browserrec* b) { NotBuilt("Browserfilessuchen", "Find Files", b); }
+void Browsersearchdouble(Browserrec* b) { NotBuilt("Browsersearchdouble", "Find Duplicates", b); }
+void Browseriptcfindandreplace(Browserrec* b) { NotBuilt("Browseriptcfindandreplace", "IPTC Find and Replace", b); }
+void Browseriptcmultiplefindandreplace(Browserrec* b) {
+    NotBuilt("Browseriptcmultiplefindandreplace", "IPTC Find and Replace Several", b);
+}
+void Browserrenamefiles(Browserrec* b) { NotBuilt("Browserrenamefiles", "Rename Files", b); }
+
+void Browsershowfileingoogle(Browserrec* b, SInt16 mode) { NotBuilt("Browsershowfileingoogle", "Show in Map", b, {mode}); }
+void Browsersetgps(Browserrec* b, SInt16 variant, void*) { NotBuilt("Browsersetgps", "Set Position", b, {variant}); }
+void Bildsetgps(Bildrec* bild, SInt16 variant, void*) { NotBuilt("Bildsetgps", "Set Position", bild, {variant}); }
+void Addeditgps(Browserrec* b) { NotBuilt("Addeditgps", "Edit Position", b); }
+void Bildaddgps(Bildrec* bild) { NotBuilt("Bildaddgps", "Edit Position", bild); }
+void Opengpxfile(const FSSpec*, SInt16 mode) { NotBuilt("Opengpxfile", "Open Track File", nullptr, {mode}); }
+void Opengpxfiles() { NotBuilt("Opengpxfiles", "Open Track Files in Folder", nullptr); }
+void Applygpx(Browserrec* b) { NotBuilt("Applygpx", "Geotag from Track", b); }
+void Showgpxdata() { NotBuilt("Showgpxdata", "Show Track Points", nullptr); }
+void Createkml(Browserrec* b) { NotBuilt("Createkml", "Write KML File", b); }
+void Deletegps(Browserrec* b) { NotBuilt("Deletegps", "Remove GPS Data", b); }
+
+void Filekatalog(SInt16 withOptions) { NotBuilt("Filekatalog", "HTML Catalog", nullptr, {withOptions}); }
+
+void Accessiphotolib(bool flag) { NotBuilt("Accessiphotolib", "Photo Library Export", nullptr, {flag ? 1 : 0}); }
+void Dobildaktionausfuehren(Bildrec* bild, SInt32 number, bool undo) {
+    NotBuilt("Dobildaktionausfuehren", "Run Action", bild, {number, undo ? 1 : 0});
+}

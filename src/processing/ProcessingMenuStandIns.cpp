@@ -1,0 +1,5 @@
+#include "processing/ProcessingMenuStandIns.h"
+
+#include "foundation/NotAvailable.h"
+
+void Vektorisieren(Bildrec* bild) { pv::standins::NotBuilt("Vektorisieren", "Vectorise", bild); }

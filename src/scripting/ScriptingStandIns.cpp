@@ -1,0 +1,23 @@
+#include "scripting/ScriptingStandIns.h"
+
+#include "foundation/NotAvailable.h"
+
+OSErr RunScriptText(const char*, SInt32 length) {
+    pv::standins::Record("RunScriptText", nullptr, {length});
+    return unimpErr;
+}
+
+OSErr RunCompiledScriptFile(const FSSpec& file) {
+    pv::standins::Record("RunCompiledScriptFile", nullptr, {file.parID});
+    return unimpErr;
+}
+
+OSErr ResolveWindowObject(const AEDesc&, WindowRef& window) {
+    window = nullptr;
+    pv::standins::Record("ResolveWindowObject", nullptr);
+    return kNoSuchObjectErr;
+}
+
+void Pvshowingoogleearth(Bildrec* bild, SInt16 mode, const Str255&) {
+    pv::standins::NotBuilt("Pvshowingoogleearth", "Show in Map", bild, {mode});
+}

@@ -1,0 +1,5 @@
+#include "windows/FileListWindowStandIns.h"
+
+#include "foundation/NotAvailable.h"
+
+void Dateilistefensteroeffnen() { pv::standins::NotBuilt("Dateilistefensteroeffnen", "File List Window", nullptr); }

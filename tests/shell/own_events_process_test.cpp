@@ -1,0 +1,349 @@
+// The application's own Apple events, sent from this test process to a
+// running build/pixvane over its socket: converting one file with the error
+// in the reply, converting a folder with an action file, printing, and an
+// event from another user, which the socket refuses before any handler runs.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fileio/SaveCodes.h"
+#include "foundation/FSRefLibrary.h"
+#include "platform/files/Files.h"
+#include "platform/appleevents/AESocket.h"
+#include "platform/appleevents/AppleEvents.h"
+#include "prefs/prefs_test_support.h"
+#include "support/external_tools.h"
+#include "support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool MakeImage(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {pvtool::kConvert};
+    all.insert(all.end(), args.begin(), args.end());
+    return pvtool::Ausfuehren(all);
+}
+
+// "PNG 7x5" for a 7 x 5 PNG file, as ImageMagick sees it.
+std::string FormatAndSize(const std::string& path) {
+    std::string out;
+    pvtool::Programm({"/usr/bin/identify", "-format", "%m %wx%h", path}, out);
+    return out;
+}
+
+constexpr AEEventClass kOwnClass = FourCC("PXVN");
+constexpr AEEventClass kConvertOneClass = FourCC("pvSt");
+
+class OwnEventsProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/pv-ownev-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        for (const char* d : {"home", "config", "data", "run", "files"}) fs::create_directories(root_ + "/" + d);
+        ::chmod((root_ + "/run").c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+        Launch();
+        ASSERT_TRUE(WaitForSocket()) << Stderr();
+    }
+    void TearDown() override {
+        // A quit that arrives while a dialog is open is refused (and
+        // answered): ask again, as a person would.
+        for (int attempt = 0; pid_ > 0 && attempt < 40; ++attempt) {
+            Send(kCoreEventClass, kAEQuitApplication, nullptr);
+            if (WaitForExit(250ms) != -1) break;
+        }
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    void Launch() {
+        const std::string binary = std::string(PV_BINARY_DIR) + "/pixvane";
+        ASSERT_TRUE(fs::exists(binary)) << binary;
+        std::vector<std::string> env = {"HOME=" + root_ + "/home", "XDG_CONFIG_HOME=" + root_ + "/config",
+                                        "XDG_DATA_HOME=" + root_ + "/data", "XDG_RUNTIME_DIR=" + root_ + "/run",
+                                        "PATH=/usr/bin:/bin"};
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string arg0 = binary;
+        char* argv[] = {arg0.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, (root_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        ASSERT_EQ(posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    std::string SocketFile() const { return root_ + "/run/pixvane-PXVN.sock"; }
+
+    bool WaitForSocket() {
+        for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
+            ProcessSerialNumber psn;
+            if (fs::exists(SocketFile()) && pv::ae::FindApplication(pv::ae::kPixvaneSignature, &psn) == noErr)
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    int WaitForExit(std::chrono::milliseconds limit) {
+        for (auto end = std::chrono::steady_clock::now() + limit;;) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() >= end) return -1;
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    // Sends the event with the parameters `fill` adds, waits for the reply
+    // and hands it to `read`.
+    template <typename Fill, typename Read>
+    OSErr Send(AEEventClass eventClass, AEEventID id, Fill fill, Read read) {
+        const OSType signature = pv::ae::kPixvaneSignature;
+        AEAddressDesc target;
+        AECreateDesc(typeApplSignature, &signature, sizeof signature, &target);
+        AppleEvent event;
+        AppleEvent reply;
+        OSErr err = AECreateAppleEvent(eventClass, id, &target, kAutoGenerateReturnID, kAnyTransactionID, &event);
+        if (err == noErr) fill(event);
+        if (err == noErr) err = AESend(&event, &reply, kAEWaitReply, kAENormalPriority, 1800, nullptr, nullptr);
+        if (err == noErr) read(reply);
+        AEDisposeDesc(&event);
+        AEDisposeDesc(&reply);
+        AEDisposeDesc(&target);
+        return err;
+    }
+    OSErr Send(AEEventClass eventClass, AEEventID id, const AEDescList* list) {
+        return Send(
+            eventClass, id,
+            [&](AppleEvent& e) {
+                if (list) AEPutParamDesc(&e, keyDirectObject, list);
+            },
+            [](const AppleEvent&) {});
+    }
+
+    static FSSpec Spec(const std::string& path) {
+        FSSpec spec;
+        EXPECT_EQ(PrvPathToSpec(path.c_str(), &spec, nullptr), noErr) << path;
+        return spec;
+    }
+    static std::string Examples() { return std::string(PV_FIXTURES_DIR) + "/../../examples"; }
+
+    std::string Stderr() const {
+        std::ifstream in(root_ + "/stderr.txt");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    std::string root_;
+    pid_t pid_ = -1;
+    pv::prefs::testing::SavedEnv runtime_{"XDG_RUNTIME_DIR"};
+};
+
+TEST_F(OwnEventsProcessTest, ConvertOneFileWritesTheTargetOrRepliesWithTheError) {
+    const std::string source = root_ + "/files/in.bmp";
+    ASSERT_TRUE(MakeImage({"-size", "7x5", "gradient:red-blue", "BMP3:" + source}));
+    const std::string target = root_ + "/files/out.png";
+
+    // errn is -32768 when the reply has none (success).
+    auto convert = [&](SInt16 code, const std::string& from, bool background, SInt16& errn, std::string& errs) {
+        errn = -32768;
+        errs.clear();
+        const FSSpec src = Spec(from);
+        FSSpec dst;
+        pv::files::PathToSpec(target, dst);  // names a file that does not exist yet
+        return Send(
+            kConvertOneClass, FourCC("xCnf"),
+            [&](AppleEvent& e) {
+                AEPutParamPtr(&e, FourCC("kywf"), typeSInt16, &code, sizeof code);
+                AEPutParamPtr(&e, FourCC("kysc"), typeFSS, &src, sizeof src);
+                AEPutParamPtr(&e, FourCC("kytg"), typeFSS, &dst, sizeof dst);
+                const Boolean back = background;
+                AEPutParamPtr(&e, FourCC("back"), typeBoolean, &back, 1);
+            },
+            [&](const AppleEvent& reply) {
+                DescType type = 0;
+                Size size = 0;
+                AEGetParamPtr(&reply, keyErrorNumber, typeSInt16, &type, &errn, sizeof errn, &size);
+                unsigned char text[256] = {};
+                if (AEGetParamPtr(&reply, keyErrorString, FourCC("pStR"), &type, text, sizeof text, &size) == noErr &&
+                    size >= 1)
+                    errs.assign(reinterpret_cast<const char*>(text + 1), std::min<std::size_t>(text[0], size - 1));
+            });
+    };
+
+    SInt16 errn = 0;
+    std::string errs;
+    ASSERT_EQ(convert(kPngcode, source, true, errn, errs), noErr) << Stderr();
+    EXPECT_EQ(errn, -32768) << errs;
+    ASSERT_TRUE(fs::exists(target)) << Stderr();
+    EXPECT_EQ(FormatAndSize(target), "PNG 7x5");
+
+    // A source that is no image: nothing written; the message the open
+    // would have shown comes back in the reply instead of an alert.
+    fs::remove(target);
+    const std::string garbage = root_ + "/files/garbage.bmp";
+    std::ofstream(garbage) << "this is not an image at all";
+    ASSERT_EQ(convert(kPngcode, garbage, false, errn, errs), noErr);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_LT(errn, 0) << Stderr();
+    EXPECT_NE(errn, -32768);
+    EXPECT_FALSE(errs.empty());
+    EXPECT_EQ(Stderr().find("[PV] Alert"), std::string::npos) << Stderr();
+
+    // A code without a save format fails without writing; nothing was
+    // recorded, so the reply's error number is 0 with an empty text.
+    ASSERT_EQ(convert(kOhneformatcode, source, true, errn, errs), noErr);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(errn, 0);
+    EXPECT_TRUE(errs.empty());
+}
+
+TEST_F(OwnEventsProcessTest, ConvertEventRunsTheActionFileIntoANewFolderBesideTheFiles) {
+    fs::create_directories(root_ + "/files/pics");
+    for (const char* name : {"a.bmp", "b.bmp"})
+        ASSERT_TRUE(MakeImage({"-size", "6x4", "xc:green", "BMP3:" + root_ + "/files/pics/" + name}));
+    for (const char* name : {"save-as-png.actions", "._save-as-png.actions"})
+        fs::copy_file(Examples() + "/" + name, root_ + "/files/" + name);
+
+    AEDescList list;
+    ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
+    const FSSpec folder = Spec(root_ + "/files/pics");
+    ASSERT_EQ(AEPutPtr(&list, 0, typeFSS, &folder, sizeof folder), noErr);
+    const FSSpec actions = Spec(root_ + "/files/save-as-png.actions");
+    const OSErr err = Send(
+        kOwnClass, FourCC("conv"),
+        [&](AppleEvent& e) {
+            AEPutParamDesc(&e, keyDirectObject, &list);
+            AEPutParamPtr(&e, FourCC("Acti"), typeFSS, &actions, sizeof actions);
+        },
+        [](const AppleEvent&) {});
+    AEDisposeDesc(&list);
+    EXPECT_EQ(err, noErr) << Stderr();
+
+    // The last item was a folder: the destination is made inside it.
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(root_ + "/files/pics"))
+        if (entry.path().extension() == ".png") written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"a.png", "b.png"})) << Stderr();
+    for (const auto& entry : fs::recursive_directory_iterator(root_ + "/files/pics"))
+        if (entry.path().extension() == ".png")
+            EXPECT_EQ(FormatAndSize(entry.path().string()), "PNG 6x4");
+}
+
+TEST_F(OwnEventsProcessTest, PrintEventOpensTheFileAndSaysPrintingIsNotAvailableYet) {
+    const std::string source = root_ + "/files/page.bmp";
+    ASSERT_TRUE(MakeImage({"-size", "5x5", "xc:white", "BMP3:" + source}));
+    AEDescList list;
+    ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
+    const FSSpec spec = Spec(source);
+    ASSERT_EQ(AEPutPtr(&list, 0, typeFSS, &spec, sizeof spec), noErr);
+    EXPECT_EQ(Send(kCoreEventClass, kAEPrintDocuments, &list), noErr);
+    AEDisposeDesc(&list);
+    for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+        if (Stderr().find("Print") != std::string::npos) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_NE(Stderr().find("\xE2\x80\x9CPrint\xE2\x80\x9D"), std::string::npos) << Stderr();
+}
+
+TEST_F(OwnEventsProcessTest, AnEventOfAnotherUserIsRefusedBeforeAnyHandler) {
+    if (geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
+    const std::string source = root_ + "/files/in.bmp";
+    ASSERT_TRUE(MakeImage({"-size", "4x4", "xc:red", "BMP3:" + source}));
+    // Open the folders and the socket to everyone, so that only the check of
+    // the peer's user stands between the other user and the handler.
+    ASSERT_EQ(::chmod(root_.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((root_ + "/files").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((root_ + "/run").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(SocketFile().c_str(), 0666), 0);
+
+    // A well-formed convert event, made before the switch.
+    const std::string target = root_ + "/files/stolen.png";
+    AppleEvent e;
+    ASSERT_EQ(AECreateAppleEvent(kConvertOneClass, FourCC("xCnf"), nullptr, kAutoGenerateReturnID, 0, &e), noErr);
+    const SInt16 code = kPngcode;
+    const FSSpec src = Spec(source);
+    FSSpec dst;
+    pv::files::PathToSpec(target, dst);
+    AEPutParamPtr(&e, FourCC("kywf"), typeSInt16, &code, sizeof code);
+    AEPutParamPtr(&e, FourCC("kysc"), typeFSS, &src, sizeof src);
+    AEPutParamPtr(&e, FourCC("kytg"), typeFSS, &dst, sizeof dst);
+    std::vector<UInt8> flat;
+    ASSERT_EQ(pv::ae::FlattenDesc(e, flat, true), noErr);
+    AEDisposeDesc(&e);
+    std::vector<UInt8> frame = {'P', 'V', 'r', 'q', 0, 0, 0, 3, 0, 0, 0, 60};
+    frame.insert(frame.end(), flat.begin(), flat.end());
+    const UInt32 n = UInt32(frame.size());
+    frame.insert(frame.begin(), {UInt8(n >> 24), UInt8(n >> 16), UInt8(n >> 8), UInt8(n)});
+    const std::string path = SocketFile();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(3);
+        send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+        UInt8 buf[16];
+        const ssize_t got = recv(fd, buf, sizeof buf, 0);
+        _exit(got <= 0 ? 0 : 4);  // closed without an answer
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this machine does not allow switching to user 65534";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's process was answered";
+    // The same event from this user's process is served: the refusal was
+    // the peer check, not a broken event.
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(fs::exists(target));
+    ASSERT_EQ(::chmod((root_ + "/run").c_str(), 0700), 0);
+    const OSErr err = Send(
+        kConvertOneClass, FourCC("xCnf"),
+        [&](AppleEvent& ev) {
+            AEPutParamPtr(&ev, FourCC("kywf"), typeSInt16, &code, sizeof code);
+            AEPutParamPtr(&ev, FourCC("kysc"), typeFSS, &src, sizeof src);
+            AEPutParamPtr(&ev, FourCC("kytg"), typeFSS, &dst, sizeof dst);
+        },
+        [](const AppleEvent&) {});
+    EXPECT_EQ(err, noErr);
+    EXPECT_TRUE(fs::exists(target)) << Stderr();
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The application's own Apple event handlers driven in-process: events are
+// built here and handed to the handlers; what they did is seen in the global
+// file list, the input queue, the stand-ins' log and the files written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../foundation/file_sandbox.h"
+#include "fileio/FolderLists.h"
+#include "foundation/InputQueue.h"
+#include "platform/appleevents/AppleEvents.h"
+#include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "prefs/Parameterrec.h"
+#include "shell/Globals.h"
+#include "shell/OwnEvents.h"
+#include "support/external_tools.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+
+class OwnEvents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        saved_ = *G_origingParameterPtr;
+        savedHandle_ = G_inhdl;
+        savedCount_ = G_inanz;
+        G_inhdl = NewHandle(kInlisteStartplaetze * Size(sizeof(Inlisteeintrag)));
+        ASSERT_NE(G_inhdl, nullptr);
+        G_inanz = 0;
+        G_dialoganz = 0;
+        pv::standins::ClearCalls();
+        box_.Mkdir(box_.Path("work/pics"));
+    }
+    void TearDown() override {
+        Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, false);
+        DisposeHandle(G_inhdl);
+        G_inhdl = savedHandle_;
+        G_inanz = savedCount_;
+        G_dialoganz = 0;
+        *G_origingParameterPtr = saved_;
+        pv::ui::driver::Reset();
+    }
+
+    FSSpec Spec(const std::string& relative) const {
+        FSSpec spec;
+        EXPECT_EQ(pv::files::PathToSpec(box_.Path(relative), spec), noErr) << relative;
+        return spec;
+    }
+    // An event whose direct object lists the sandbox's items (none: no list).
+    AppleEvent Event(AEEventClass c, AEEventID id, const std::vector<std::string>& items, bool withList = true) {
+        AppleEvent e;
+        EXPECT_EQ(AECreateAppleEvent(c, id, nullptr, kAutoGenerateReturnID, kAnyTransactionID, &e), noErr);
+        if (withList) {
+            AEDescList list;
+            AECreateList(nullptr, 0, false, &list);
+            for (const std::string& item : items) {
+                const FSSpec s = Spec(item);
+                AEPutPtr(&list, 0, typeFSS, &s, sizeof s);
+            }
+            AEPutParamDesc(&e, keyDirectObject, &list);
+            AEDisposeDesc(&list);
+        }
+        return e;
+    }
+    static std::vector<std::string> FileList() {
+        std::vector<std::string> names;
+        for (Dateinamenrec* d = G_anfdateiptr; d; d = d->Naechster) names.push_back(d->Datei.name.str());
+        return names;
+    }
+    static bool Called(const char* routine) {
+        const auto& calls = pv::standins::Calls();
+        return std::any_of(calls.begin(), calls.end(), [&](const auto& c) { return c.routine == routine; });
+    }
+
+    FileSandbox box_;
+    Parameterrec saved_{};
+    Handle savedHandle_ = nullptr;
+    SInt32 savedCount_ = 0;
+};
+
+TEST_F(OwnEvents, SlideShowFillsTheFileListFromFoldersAndFiles) {
+    for (const char* name : {"c.png", "a.png", "b.png"}) FileSandbox::Write(box_.Path("work/pics/") + name, "x");
+    FileSandbox::Write(box_.Path("work/single.png"), "x");
+    FileSandbox::Write(box_.Path("work/pics/.hidden.png"), "x");
+    AppleEvent e = Event(kOwnEventClass, FourCC("slid"), {"work/pics", "work/single.png"});
+    EXPECT_EQ(Slideshowereignis(&e, nullptr, 0), noErr);
+    AEDisposeDesc(&e);
+    // Sorted by name (the default), the folder's files and the single file;
+    // no current entry, so that the loop starts the show.
+    EXPECT_EQ(FileList(), (std::vector<std::string>{"a.png", "b.png", "c.png", "single.png"}));
+    EXPECT_EQ(G_dateianz, 3);
+    EXPECT_EQ(G_aktdatei, -1);
+    EXPECT_EQ(G_ordnerindex, 1);
+
+    // Without a list the old file list stays.
+    AppleEvent bare = Event(kOwnEventClass, FourCC("slid"), {}, false);
+    EXPECT_EQ(Slideshowereignis(&bare, nullptr, 0), errAEDescNotFound);
+    AEDisposeDesc(&bare);
+    EXPECT_EQ(FileList().size(), 4u);
+}
+
+TEST_F(OwnEvents, BrowseQueuesFoldersWhileADialogIsOpen) {
+    FileSandbox::Write(box_.Path("work/pics/a.png"), "x");
+    G_dialoganz = 1;
+    AppleEvent e = Event(kOwnEventClass, FourCC("brow"), {"work/pics", "work/pics/a.png"});
+    EXPECT_EQ(Browserereignis(&e, nullptr, 0), noErr);
+    AEDisposeDesc(&e);
+    ASSERT_EQ(G_inanz, 2);
+    const Inlisteeintrag* entries = reinterpret_cast<const Inlisteeintrag*>(*G_inhdl);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(entries[i].kind, 2) << i;
+        EXPECT_EQ(entries[i].file.name.str(), "pics") << i;  // a file's folder
+    }
+    EXPECT_FALSE(Called("Neuerbrowser"));
+
+    // Without a dialog a browser is asked for at once (not built yet).
+    G_dialoganz = 0;
+    G_inanz = 0;
+    AppleEvent again = Event(kOwnEventClass, FourCC("brow"), {"work/pics"});
+    EXPECT_EQ(Browserereignis(&again, nullptr, 0), noErr);
+    AEDisposeDesc(&again);
+    EXPECT_EQ(G_inanz, 0);
+    EXPECT_TRUE(Called("Neuerbrowser"));
+}
+
+TEST_F(OwnEvents, MissingParametersAreAnsweredWithTheirErrors) {
+    AppleEvent e = Event(kOwnEventClass, FourCC("conv"), {"work/pics"});
+    EXPECT_EQ(Konvertierereignis(&e, nullptr, 0), errAEDescNotFound);  // no action file
+    AEDisposeDesc(&e);
+    EXPECT_FALSE(FileSandbox::Exists(box_.Path("work/pics/Converted Files")));
+
+    for (AEEventID id : {FourCC("conv"), FourCC("meta"), FourCC("brow")}) {
+        AppleEvent bare = Event(kOwnEventClass, id, {}, false);
+        OSErr err = noErr;
+        if (id == FourCC("conv")) err = Konvertierereignis(&bare, nullptr, 0);
+        else if (id == FourCC("meta")) err = Metadatenereignis(&bare, nullptr, 0);
+        else err = Browserereignis(&bare, nullptr, 0);
+        EXPECT_EQ(err, errAEDescNotFound);
+        AEDisposeDesc(&bare);
+    }
+    // Printing an empty list without a number of copies answers the missing
+    // copies.
+    G_origingParameterPtr->Openformatselection = 5;
+    AppleEvent print = Event(kCoreEventClass, kAEPrintDocuments, {});
+    EXPECT_EQ(Druckereignis(&print, nullptr, 0), errAEDescNotFound);
+    AEDisposeDesc(&print);
+    EXPECT_EQ(G_origingParameterPtr->Openformatselection, 5);  // restored
+
+    // Convert one file without its parameters: no reply parameters.
+    AppleEvent one;
+    ASSERT_EQ(AECreateAppleEvent(kConvertOneEventClass, FourCC("xCnf"), nullptr, kAutoGenerateReturnID,
+                                 kAnyTransactionID, &one),
+              noErr);
+    AppleEvent reply;
+    ASSERT_EQ(AECreateList(nullptr, 0, true, &reply), noErr);
+    EXPECT_EQ(Einzelkonvertierereignis(&one, &reply, 0), errAEDescNotFound);
+    long count = -1;
+    AECountItems(&reply, &count);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(G_evtflag);
+    AEDisposeDesc(&one);
+    AEDisposeDesc(&reply);
+}
+
+TEST_F(OwnEvents, MetadataRemovalAsksFirstAndDoesNothingWhenNotConfirmed) {
+    FileSandbox::Write(box_.Path("work/pics/a.png"), "x");
+    AppleEvent e = Event(kOwnEventClass, FourCC("meta"), {"work/pics/a.png"});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Metadatenereignis(&e, nullptr, 0), noErr);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    AEDisposeDesc(&e);
+    EXPECT_TRUE(Called("Removemetadataparameter"));
+    EXPECT_NE(err.find("Remove Metadata"), std::string::npos) << err;
+    EXPECT_FALSE(FileSandbox::Exists(box_.Path("work/pics/Converted Files")));
+}
+
+}  // namespace
