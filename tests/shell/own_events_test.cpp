@@ -10,6 +10,7 @@
 #include "../foundation/file_sandbox.h"
 #include "fileio/FolderLists.h"
 #include "foundation/InputQueue.h"
+#include "foundation/StandInCallLog.h"
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
@@ -26,6 +27,7 @@ using pvtest::FileSandbox;
 
 class OwnEvents : public ::testing::Test {
 protected:
+    pv::standins::ScopedCallLog calllog_;  // the workers not built yet record their calls here
     void SetUp() override {
         pv::ui::driver::Reset();
         saved_ = *G_origingParameterPtr;
