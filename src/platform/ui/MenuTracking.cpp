@@ -62,6 +62,7 @@ struct ContextualAnswer {
     bool set = false;
     MenuID menu = 0;
     SInt16 item = 0;
+    std::string text;  // when not empty: the item showing this text (Mac Roman)
 };
 ContextualAnswer& Answer() {
     static ContextualAnswer a;
@@ -717,7 +718,26 @@ void QueueContextualAnswer(MenuRef root, const Rect& box, int helpItem) {
     const ContextualAnswer a = Answer();
     ForgetContextualAnswer();
     MenuRef target = a.item == pv::ui::driver::kContextualHelpItem ? root : FindListedMenu(a.menu);
-    const int item = a.item == pv::ui::driver::kContextualHelpItem ? helpItem : a.item;
+    int item = a.item == pv::ui::driver::kContextualHelpItem ? helpItem : a.item;
+    if (!a.text.empty()) {
+        target = nullptr;
+        item = 0;
+        std::vector<MenuRef> todo{root};
+        for (std::size_t k = 0; k < todo.size() && !target && k < 64; ++k) {
+            MenuRef m = todo[k];
+            const std::vector<bool> shown = ShownItems(m);
+            for (int i = 1; i <= int(m->items.size()) && !target; ++i) {
+                const MenuItemRec& it = m->items[std::size_t(i - 1)];
+                if (!shown[std::size_t(i - 1)]) continue;
+                if (MenuRef sub = SubmenuOf(it)) {
+                    todo.push_back(sub);
+                } else if (it.text == a.text) {
+                    target = m;
+                    item = i;
+                }
+            }
+        }
+    }
     std::vector<MenuStep> path;
     const bool reachable = target && item > 0 && ItemOf(target, item) &&
                            ShownItems(target)[std::size_t(item - 1)] && SubmenuPath(root, target, path);
@@ -847,6 +867,9 @@ OSStatus ChooseMenuItem(SInt16 menuID, SInt16 item) {
 
 void SetMenuTrackingObserver(std::function<void()> observer) { T().observer = std::move(observer); }
 
-void AnswerNextContextualMenu(SInt16 menuID, SInt16 item) { Answer() = ContextualAnswer{true, menuID, item}; }
+void AnswerNextContextualMenu(SInt16 menuID, SInt16 item) { Answer() = ContextualAnswer{true, menuID, item, {}}; }
+void AnswerNextContextualMenu(std::string_view macRomanText) {
+    Answer() = ContextualAnswer{true, 0, 0, std::string(macRomanText)};
+}
 
 }  // namespace pv::ui::driver

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFString.h"
@@ -302,6 +303,9 @@ inline constexpr SInt16 kContextualHelpItem = -1;
 // The click that opens the menu is queued by the caller (a Click with
 // controlKey). The answer is used once.
 void AnswerNextContextualMenu(SInt16 menuID, SInt16 item);
+// The same for the first shown item with that text (Mac Roman), looked for
+// in the contextual menu and then in its submenus.
+void AnswerNextContextualMenu(std::string_view macRomanText);
 // Queues the mouse input that chooses the item: a press on the menu's title,
 // moves down to the item (through the parent items of a submenu) and the
 // release there, so that the application's MenuSelect returns it. paramErr
