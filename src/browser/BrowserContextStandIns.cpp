@@ -1,5 +1,8 @@
 #include "browser/BrowserContextStandIns.h"
 
+#include <algorithm>
+
+#include "browser/BrowserMenuStandIns.h"
 #include "foundation/NotAvailable.h"
 
 using pv::standins::NotBuilt;
@@ -19,4 +22,37 @@ OSErr Browserfilerename(FSSpec& datei) {
 void Getexifdate(Bildrec* bild, Str255& datum) {
     datum.clear();
     Record("Getexifdate", bild);
+}
+
+void Browserkontextzustandholen(Browserrec* browser, Browserkontextzustand& zustand) {
+    zustand = Browserkontextzustand{};
+    Record("Browserkontextzustandholen", browser);
+    Browsergetselectcount(browser, zustand.selected);
+    zustand.entries = Browserhateintraege(browser) ? std::max<SInt32>(zustand.selected, 1) : 0;
+    zustand.locked = Browservolumegesperrt(browser);
+}
+bool Browsereintragholen(Browserrec*, SInt32, Browsereintraginfo& info) {
+    info = Browsereintraginfo{};
+    return false;
+}
+void Browsereintragabwaehlen(Browserrec* browser, SInt32 n) { Record("Browsereintragabwaehlen", browser, {n}); }
+bool Browseritemggfmarkieren(Browserrec* browser, Point lokal) {
+    Record("Browseritemggfmarkieren", browser, {lokal.h, lokal.v});
+    return false;
+}
+Handle Browserordnerhdlholen(Browserrec* browser, Point lokal, bool& sonderzeile, bool& zeilenart) {
+    sonderzeile = zeilenart = false;
+    Record("Browserordnerhdlholen", browser, {lokal.h, lokal.v});
+    return nullptr;
+}
+bool Browserordnerspec(Handle, FSSpec& spec) {
+    spec = FSSpec{};
+    return false;
+}
+SInt16 Browserzielueberschreiben(const FSSpec& ziel, const FSSpec&) {
+    Record("Browserzielueberschreiben", &ziel);
+    return 1;
+}
+void Browservorschauschaltersetzen(Browserrec* browser, SInt16 code) {
+    Record("Browservorschauschaltersetzen", browser, {code});
 }

@@ -47,6 +47,7 @@
 #include "fileio/ReplaceContent.h"
 #include "shell/ImageKeys.h"
 #include "shell/LoopCursor.h"
+#include "shell/BrowserContextCommands.h"
 #include "shell/ContextMenus.h"
 #include "shell/ShellStandIns.h"
 #include "shell/SmallDialogs.h"
