@@ -1,9 +1,13 @@
 #include "browser/BrowserContextStandIns.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "browser/BrowserMenuStandIns.h"
 #include "foundation/NotAvailable.h"
+#include "metadata/Exif.h"
+#include "windows/Bildrec.h"
 
 using pv::standins::NotBuilt;
 using pv::standins::Record;
@@ -22,6 +26,21 @@ OSErr Browserfilerename(FSSpec& datei) {
 void Getexifdate(Bildrec* bild, Str255& datum) {
     datum.clear();
     Record("Getexifdate", bild);
+    if (!bild || !bild->Exifdaten) return;
+    // The date the picture was taken, else the date of the file's last change.
+    const std::pair<UInt16, UInt16> orte[] = {{kExifIfdExif, 0x9003}, {kExifIfd0, 0x0132}};
+    for (const auto& [ifd, tag] : orte) {
+        UInt32 laenge = 0;
+        UInt8* daten = nullptr;
+        UInt16 typ = 0;
+        if (!ExifFindTag(bild->Exifdaten, ifd, tag, laenge, daten, typ) || !daten) continue;
+        std::string text(reinterpret_cast<const char*>(daten), std::min<UInt32>(laenge, 255));
+        text = text.substr(0, text.find('\0'));
+        if (!text.empty()) {
+            datum = Str255(text);
+            return;
+        }
+    }
 }
 
 void Browserkontextzustandholen(Browserrec* browser, Browserkontextzustand& zustand) {

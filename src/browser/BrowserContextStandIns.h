@@ -21,8 +21,8 @@ OSErr Browseremailfiles(Browserrec* browser, const FSSpec* datei, SInt16 art);
 // Renames the file after asking for the new name; the specification follows
 // the file. The stand-in answers unimpErr and leaves the file alone.
 OSErr Browserfilerename(FSSpec& datei);
-// The EXIF date of the image as text; empty when it has none. The stand-in
-// gives the empty text.
+// The EXIF date of the image as text (the date taken, else the date
+// changed); empty when it has none.
 void Getexifdate(Bildrec* bild, Str255& datum);
 
 // ---- What the browser's contextual menu asks of the browser window. The

@@ -19,6 +19,7 @@
 #include "effects/ContextEffectStandIns.h"
 #include "effects/EffectBatchStandIns.h"
 #include "fileio/Save.h"
+#include "metadata/Exif.h"
 #include "formats/tiffjpeg/TiffJpegCommandStandIns.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -169,37 +170,7 @@ bool Bildpunkt(const Bildrec* b, Point lokal, SInt32& x, SInt32& y) {
 }
 
 // The EXIF thumbnail: IFD 1 holds tag 513 (JPEGInterchangeFormat).
-bool Hatexifvorschau(const Bildrec* b) {
-    const auto* p = reinterpret_cast<const UInt8*>(b->Exifsegment);
-    const SInt32 n = b->Exifsegmentlaenge;
-    if (!p || n < 14) return false;
-    const UInt8* t = p + 6;  // after "Exif\0\0"
-    const SInt32 laenge = n - 6;
-    const bool le = t[0] == 'I';
-    auto u16 = [&](SInt32 o) -> UInt32 {
-        if (o < 0 || o + 2 > laenge) return 0;
-        return le ? UInt32(t[o] | t[o + 1] << 8) : UInt32(t[o] << 8 | t[o + 1]);
-    };
-    auto u32 = [&](SInt32 o) -> UInt32 {
-        if (o < 0 || o + 4 > laenge) return 0;
-        return le ? UInt32(t[o]) | UInt32(t[o + 1]) << 8 | UInt32(t[o + 2]) << 16 | UInt32(t[o + 3]) << 24
-                  : UInt32(t[o]) << 24 | UInt32(t[o + 1]) << 16 | UInt32(t[o + 2]) << 8 | UInt32(t[o + 3]);
-    };
-    const UInt32 ifd0 = u32(4);
-    if (ifd0 < 8 || ifd0 >= UInt32(laenge)) return false;
-    const UInt32 anzahl0 = u16(SInt32(ifd0));
-    const UInt64 naechstespos = UInt64(ifd0) + 2 + 12 * UInt64(anzahl0);
-    if (naechstespos + 4 > UInt64(laenge)) return false;
-    const UInt32 ifd1 = u32(SInt32(naechstespos));
-    if (ifd1 < 8 || ifd1 >= UInt32(laenge) || ifd1 == ifd0) return false;
-    const UInt32 anzahl1 = u16(SInt32(ifd1));
-    for (UInt32 i = 0; i < anzahl1; ++i) {
-        const UInt64 eintrag = UInt64(ifd1) + 2 + 12 * UInt64(i);
-        if (eintrag + 12 > UInt64(laenge)) return false;
-        if (u16(SInt32(eintrag)) == 513) return true;
-    }
-    return false;
-}
+bool Hatexifvorschau(const Bildrec* b) { return b->Exifdaten && ExifHasTag(b->Exifdaten, kExifIfd1, 513); }
 
 bool Hatxmpvorschau(const Bildrec* b) {
     if (!b->Xmphdl || !*b->Xmphdl) return false;
@@ -278,7 +249,7 @@ void Bildmenue(Bau& bau, Bildrec* b, WindowRef window, const EventRecord& event,
         bau.Separator();
         bau.Add(170);
     }
-    if (b->Exifdaten || b->Exifsegment) {
+    if (b->Exifdaten) {
         bau.Separator();
         bau.Add(125);
         if (Hatexifvorschau(b)) {

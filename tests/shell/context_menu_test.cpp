@@ -16,6 +16,8 @@
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
 #include "foundation/Prvgrafik.h"
+#include "metadata/Exif.h"
+#include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -111,6 +113,7 @@ protected:
             b->Slices = nullptr;
             b->Sliceanzahl = 0;
             b->Punktaufzeichnung = nullptr;
+            if (b->Bildfilm != kVerstecktesbildfilm) b->Bildfilm = nullptr;
             Fenster_loeschen(b, refused);
             if (refused) break;
         }
@@ -226,6 +229,19 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         b->Georeferenzgueltig = true;
         b->Geopixelgroessex = b->Geopixelgroessey = 1;
     };
+    const Prepare exif = [](Bildrec* b) {
+        ExifAllocInfo(b->Exifdaten);
+        ExifAppendStringTag(b->Exifdaten, kExifIfdExif, 0x9003, "2024:05:06 07:08:09");
+        ExifAppendTag(b->Exifdaten, kExifIfd1, 513, 4, 0, 1);
+    };
+    const Prepare xmp = [](Bildrec* b) {
+        const std::string packet = "<x:xmpmeta><xapGImg:image>/9j/4AAQ</xapGImg:image></x:xmpmeta>";
+        PtrToHand(packet.data(), &b->Xmphdl, Size(packet.size()));
+    };
+    const Prepare movie = [](Bildrec* b) {
+        b->Dateivorhanden = true;
+        b->Bildfilm = reinterpret_cast<Movie>(&b->Filmrechteck);  // any movie but the video source
+    };
     struct Case {
         SInt16 code;
         const Prepare* prepare;
@@ -268,6 +284,13 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {168, &selection, "Countpixelsofselection(0)", true},
         {170, &onFile, "Browserfilerename(0)", true},
         {173, &selection, "Selectionintograyscale(0)", true},
+        {86, &exif, "Datetimeoptions(0)", true},
+        {87, &exif, "Insertdatetime(0)", true},
+        {125, &exif, "Copyexiftoscrap(0)", true},
+        {186, &exif, "Showexifthumbail(0)", true},
+        {187, &xmp, "Showxmpthumbail(0)", true},
+        {195, &movie, "PrvExportMovieFile(0)", false},
+        {126, &none, "GetColor(0)", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code) + " " + ItemText(c.code));
@@ -318,6 +341,44 @@ TEST_F(ContextMenu, SwitchesChangeTheirStateAndOfferTheOtherItem) {
     image_->Geopixelgroessex = image_->Geopixelgroessey = 1;
     Choose(158);
     EXPECT_GT(Prvgetscraplength(FourCC("TEXT")), 0);
+}
+
+// An untitled image goes by e-mail as a JPEG copy in the temporary folder;
+// the document keeps its format, resolution and name.
+TEST_F(ContextMenu, AnUntitledImageIsMailedAsAJpegCopy) {
+    image_->Aufloesungx = image_->Aufloesungy = 300;
+    const OSType format = image_->Formatcode;
+    Choose(119);
+    EXPECT_TRUE(Called("Browseremailfiles(0)")) << AllCalls();
+    SInt16 vol = 0;
+    SInt32 folder = 0;
+    ASSERT_EQ(FindFolder(kOnSystemDisk, kTemporaryFolderType, true, &vol, &folder), noErr);
+    FSSpec spec{};
+    FSMakeFSSpec(vol, folder, Str255("small.png.jpg"), &spec);
+    std::string copy;
+    ASSERT_EQ(pv::files::SpecToPath(spec, copy), noErr);
+    ASSERT_TRUE(pvtest::FileSandbox::Exists(copy)) << AllCalls();
+    EXPECT_EQ(pvtest::FileSandbox::Read(copy).substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(image_->Formatcode, format);
+    EXPECT_EQ(image_->Aufloesungx, 300);
+    EXPECT_EQ(Str255(image_->Dateispec.name).str(), "small.png");
+    EXPECT_TRUE(image_->Bildveraendert);
+}
+
+// The compression switch belongs to a click in the image's info window.
+TEST_F(ContextMenu, TheInfoWindowOffersTheCompressionSwitch) {
+    const Rect bounds{500, 600, 700, 900};
+    WindowRef info = NewCWindow(nullptr, &bounds, Str255("Info"), true, documentProc, WindowRef(-1), false, 0);
+    image_->Bildinfofenster = info;
+    std::vector<std::string> shown = ContextClick(PixelPoint(2, 1), "");
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), ItemText(57)), shown.end());
+    shown = ContextClick(Point{600, 750}, ItemText(57));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), ItemText(57)), shown.end());
+    EXPECT_EQ(G_origingParameterPtr->Showcompressioninpercent, 1);
+    shown = ContextClick(Point{600, 750}, ItemText(56));
+    EXPECT_EQ(G_origingParameterPtr->Showcompressioninpercent, 0);
+    image_->Bildinfofenster = nullptr;
+    DisposeWindow(info);
 }
 
 TEST_F(ContextMenu, RecordedPointsCopyAsTabSeparatedLines) {
