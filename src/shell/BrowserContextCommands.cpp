@@ -24,7 +24,11 @@
 #include "browser/BrowserStandIns.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
+#include "bridges/PrvFiles.h"
+#include "fileio/SaveDialog.h"
+#include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
+#include "foundation/ModalDialogs.h"
 #include "foundation/FileNames.h"
 #include "foundation/NotAvailable.h"
 #include "foundation/Messages.h"
@@ -51,6 +55,9 @@ constexpr SInt32 kMoveFolderSlots = 30;
 constexpr UInt32 kAcceptsHighLevel = 0x40;
 constexpr UInt32 kOnlyBackground = 0x400;
 constexpr SInt16 kDropAlert = 2025;
+constexpr SInt16 kKopiendialog = 4024;
+constexpr SInt16 kKopienfeld = 3;
+
 
 bool Vorhanden(const std::string& pfad) {
     struct stat st {};
@@ -170,6 +177,54 @@ void Duplizieren(Browserrec* browser) {
     Refreshbrowser(browser, 1, 0);
 }
 
+// The POSIX path of the target the save dialog chose: its folder and the
+// long name when it gave one.
+bool Dialogziel(const FSSpec& spec, const HFSUniStr255& langname, SInt32 langflag, std::string& pfad) {
+    if (pv::files::SpecToPath(spec, pfad) != noErr) return false;
+    std::string name;
+    if (langflag && langname.length > 0 &&
+        pv::files::UnicodeNameToDisk(std::u16string_view(reinterpret_cast<const char16_t*>(langname.unicode),
+                                                         langname.length),
+                                     name) == noErr)
+        pfad = pfad.substr(0, pfad.rfind('/') + 1) + name;
+    return true;
+}
+
+// Duplicates under a name the save dialog asks for: one copy (code 68) or
+// a numbered series (code 172).
+void Duplizierenals(Browserrec* browser, bool serie) {
+    const auto gewaehlt = Gewaehlte(browser);
+    if (gewaehlt.size() != 1) return;
+    const FSSpec quelle = gewaehlt.front().spec;
+    if (serie && !Kopienanzahlfragen()) return;
+    FSSpec spec = quelle;
+    HFSUniStr255 langname{};
+    SInt32 langflag = 0, vorhanden = 0;
+    if (PrvGetLongName(quelle, langname, vorhanden, nullptr) == noErr) langflag = 1;
+    bool nurauswahl = false;
+    if (!Dateinameeingeben(nullptr, spec, langname, langflag, 6, nurauswahl, &quelle, false)) return;
+    std::string ziel, von;
+    if (!Dialogziel(spec, langname, langflag, ziel) || pv::files::SpecToPath(quelle, von) != noErr) return;
+    const std::string ordner = ziel.substr(0, ziel.rfind('/') + 1), name = ziel.substr(ziel.rfind('/') + 1);
+    Prozentdialogrec* fortschritt = Infodialogzeichnen(0, Str255(quelle.name), Str255(), 2);
+    Prozentbalkenzeichnen(fortschritt, false);
+    const SInt32 anzahl = serie ? Prefs().Browsercopycount : 1;
+    for (SInt32 i = 1; i <= anzahl; ++i) {
+        // The save dialog asked before an existing file is replaced.
+        const std::string nach = serie ? ordner + Nummeriertername(name, i) : ziel;
+        const OSErr fehler = Dateikopierenpfad(von, nach, false, true);
+        if (fehler != noErr) {
+            Systemalrtausfuehren(fehler, Str255(quelle.name), 0);
+            break;
+        }
+        bool abgebrochen = false;
+        Prozentzahlsetzenmitabbrechen(fortschritt, SInt16(i * 100 / anzahl), true, abgebrochen);
+        if (abgebrochen) break;
+    }
+    Infodialogloeschen(fortschritt);
+    Refreshbrowser(browser, 1, 0);
+}
+
 }  // namespace
 
 // ---- Copying
@@ -181,10 +236,14 @@ OSErr Dateikopieren(const FSSpec& quelle, SInt16 volume, SInt32 ordner, const St
     FSMakeFSSpec(volume, ordner, name, &ziel);
     if (OSErr e = pv::files::SpecToPath(quelle, von); e != noErr) return e;
     if (OSErr e = pv::files::SpecToPath(ziel, nach); e != noErr) return e;
-    if (!Vorhanden(von)) return fnfErr;
     // Under its own name the item keeps its name on disk whole, also one
     // that a Mac name cannot hold (long or outside Mac Roman).
     if (Str255(quelle.name) == name) nach = nach.substr(0, nach.rfind('/') + 1) + von.substr(von.rfind('/') + 1);
+    return Dateikopierenpfad(von, nach, verschieben, ersetzen);
+}
+
+OSErr Dateikopierenpfad(const std::string& von, const std::string& nach, bool verschieben, bool ersetzen) {
+    if (!Vorhanden(von)) return fnfErr;
     if (von == nach) return noErr;
     const bool besetzt = Vorhanden(nach);
     if (besetzt && (!ersetzen || Istordner(nach))) return dupFNErr;
@@ -221,12 +280,29 @@ OSErr Dateikopieren(const FSSpec& quelle, SInt16 volume, SInt32 ordner, const St
     return noErr;
 }
 
-Str255 Nummeriertername(const Str255& name, SInt32 i) {
-    const std::string n(name.view());
-    char ziffern[4] = {char('0' + i / 100 % 10), char('0' + i / 10 % 10), char('0' + i % 10), 0};
+std::string Nummeriertername(const std::string& n, SInt32 i) {
+    const char ziffern[4] = {char('0' + i / 100 % 10), char('0' + i / 10 % 10), char('0' + i % 10), 0};
     const std::size_t punkt = n.rfind('.');
-    if (punkt == std::string::npos) return Str255(n + ziffern);
-    return Str255(n.substr(0, punkt) + ziffern + n.substr(punkt));
+    if (punkt == std::string::npos) return n + ziffern;
+    return n.substr(0, punkt) + ziffern + n.substr(punkt);
+}
+
+Str255 Nummeriertername(const Str255& name, SInt32 i) { return Str255(Nummeriertername(name.str(), i)); }
+
+bool Kopienanzahlfragen() {
+    static SInt32 position = 0;
+    SInt32& anzahl = Prefs().Browsercopycount;
+    anzahl = std::clamp<SInt32>(anzahl, 2, 1000);
+    DialogRef dialog = ModalZeichnen(kKopiendialog, position);
+    if (!dialog) return false;
+    Integersetzen(dialog, kKopienfeld, anzahl);
+    Itemtextselektieren(dialog, kKopienfeld);
+    SInt16 item = 0;
+    do Modalwartenauftastenormal(dialog, item);
+    while (item != 1 && item != 2);
+    if (item == 1) anzahl = std::clamp<SInt32>(Integerholen(dialog, kKopienfeld), 2, 1000);
+    ModalLoeschen(dialog, position);
+    return item == 1;
 }
 
 Str255 Duplikatname(const Str255& name, const Str255& wort, SInt32 l) {
@@ -528,10 +604,10 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
         case 10:
             if (ordnergeklickt) return Nochnichtgebaut("Ordnerslideshow", "Slide Show of Folder", b, ordner.parID);
             return Browserslideshow(b);
-        case 68: return Nochnichtgebaut("Browserduplikatunter", "Duplicate As", b, 0);
+        case 68: return Duplizierenals(b, false);
         case 131: return Nochnichtgebaut("Browserdropkopieren", "Copy Drop Items to Folder", b, 0);
         case 134: return Nochnichtgebaut("Browseraliasdaneben", "Make Aliases", b, 0);
-        case 172: return Nochnichtgebaut("Browsernummeriertekopien", "Numbered Copies", b, Prefs().Browsercopycount);
+        case 172: return Duplizierenals(b, true);
         default: return;
     }
 }

@@ -34,9 +34,15 @@ namespace pv::shell::context {
 // original of a move is removed only after the copy is complete.
 OSErr Dateikopieren(const FSSpec& quelle, SInt16 volume, SInt32 ordner, const Str255& name, bool verschieben,
                     bool ersetzen);
+// The same from one POSIX path to another.
+OSErr Dateikopierenpfad(const std::string& von, const std::string& nach, bool verschieben, bool ersetzen);
+// Asks for the number of numbered copies (dialog 4024), kept in "browser
+// copy count" and held to 2 to 1000 before and after; false when cancelled.
+bool Kopienanzahlfragen();
 // Name i (1 to 999) of a series of numbered copies: three digits before
 // the last full stop, or at the end ("holiday.jpg", 2: "holiday002.jpg").
 Str255 Nummeriertername(const Str255& name, SInt32 i);
+std::string Nummeriertername(const std::string& name, SInt32 i);
 // Name attempt l of a duplicate in place: base name, a blank and the word,
 // for l > 1 a blank and l, then the extension ("a.jpg": "a copy.jpg",
 // "a copy 2.jpg").

@@ -174,6 +174,30 @@ TEST_F(ContextCopy, AFailedCopyLeavesTheOriginalAndNoHalfCopy) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
+// The count of numbered copies is held to 2 to 1000 as typed.
+TEST_F(BrowserContextMenu, TheCopyCountStaysBetweenTwoAndAThousand) {
+    SInt32& count = G_origingParameterPtr->Browsercopycount;
+    const SInt32 saved = count;
+    struct Case {
+        SInt32 before;
+        const char* typed;
+        SInt32 after;
+    };
+    const Case cases[] = {{5, "1", 2}, {5, "5000", 1000}, {0, "3", 3}, {7000, "12", 12}};
+    for (const Case& c : cases) {
+        count = c.before;
+        pv::ui::driver::TypeText(c.typed);
+        pv::ui::driver::TypeKey('\r');
+        EXPECT_TRUE(pv::shell::context::Kopienanzahlfragen()) << c.typed;
+        EXPECT_EQ(count, c.after) << c.typed;
+    }
+    count = 7000;
+    pv::ui::driver::TypeKey(0x1B);  // Escape cancels; the count is still held in range
+    EXPECT_FALSE(pv::shell::context::Kopienanzahlfragen());
+    EXPECT_EQ(count, 1000);
+    count = saved;
+}
+
 TEST(ContextCopyNames, NumberedCopiesAndDuplicates) {
     using pv::shell::context::Duplikatname;
     using pv::shell::context::Nummeriertername;
@@ -191,6 +215,9 @@ TEST(ContextCopyNames, NumberedCopiesAndDuplicates) {
     EXPECT_EQ(Duplikatname(Str255("a.jpg"), Str255("copy"), 1).str(), "a copy.jpg");
     EXPECT_EQ(Duplikatname(Str255("a.jpg"), Str255("copy"), 2).str(), "a copy 2.jpg");
     EXPECT_EQ(Duplikatname(Str255("folder"), Str255("copy"), 3).str(), "folder copy 3");
+    // Long names keep their whole text.
+    const std::string lang = std::string(200, 'y') + ".tif";
+    EXPECT_EQ(Nummeriertername(lang, 12), std::string(200, 'y') + "012.tif");
 }
 
 }  // namespace
