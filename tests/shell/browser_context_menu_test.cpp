@@ -163,7 +163,12 @@ TEST_F(ContextCopy, AFailedCopyLeavesTheOriginalAndNoHalfCopy) {
     const FSSpec source = FileSandbox::Spec(from_ + "/a.jpg");
     EXPECT_NE(Dateikopieren(source, source.vRefNum, goneID, Str255("a.jpg"), true, false), noErr);
     EXPECT_EQ(FileSandbox::Read(from_ + "/a.jpg"), "keep me");
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(ContextCopy, ACopyIntoAReadOnlyFolderFailsWhole) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    FileSandbox::Write(from_ + "/a.jpg", "keep me");
     FileSandbox::Write(to_ + "/a.jpg", "old");
     chmod(to_.c_str(), 0555);
     EXPECT_NE(Copy("a.jpg", false, true), noErr);
