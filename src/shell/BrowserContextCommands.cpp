@@ -38,6 +38,10 @@
 #include "foundation/WindowLookup.h"
 #include "platform/appleevents/Processes.h"
 #include "platform/files/Trash.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/ui/Events.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/FolderChooserStandIns.h"
 #include "prefs/FolderRecord.h"
@@ -225,7 +229,92 @@ void Duplizierenals(Browserrec* browser, bool serie) {
     Refreshbrowser(browser, 1, 0);
 }
 
+// Aliases of the selected entries: beside each (slot -1) or in move-to
+// folder slot `slot`.
+void Aliasemachen(Browserrec* browser, SInt32 slot) {
+    SInt16 volume = 0;
+    SInt32 ordner = 0;
+    if (slot >= 0) {
+        FSSpec spec{};
+        if (slot >= kMoveFolderSlots || Getaliasspecrec(G_folderptr->Slideshowmovefolder[slot], spec) != noErr ||
+            Getspecdirid(Str255(spec.name), spec.parID, spec.vRefNum, ordner) != noErr)
+            return;
+        volume = spec.vRefNum;
+    }
+    std::vector<SInt32> indizes;
+    const auto gewaehlt = Gewaehlte(browser, &indizes);
+    for (std::size_t k = 0; k < gewaehlt.size(); ++k) {
+        Aliasdateierzeugen(gewaehlt[k].spec, slot < 0, volume, ordner);
+        if (slot < 0) Browsereintragabwaehlen(browser, indizes[k]);
+    }
+    if (slot < 0) Refreshbrowser(browser, 1, 0);
+}
+
 }  // namespace
+
+// ---- Aliases
+
+OSErr Aliasdateierzeugen(const FSSpec& eintrag, bool daneben, SInt16 volume, SInt32 ordner, FSSpec* ergebnis) {
+    const bool istordner = Isfolder(eintrag);
+    AliasHandle alias = nullptr;
+    OSErr fehler = istordner ? Newaliasfuerordner(eintrag, alias) : Newaliasfuerfile(eintrag, alias);
+    if (fehler != noErr || !alias) return fehler != noErr ? fehler : memFullErr;
+    FInfo info;
+    OSType typ = FourCC("fdrp"), creator = FourCC("MACS");
+    if (!istordner && FSpGetFInfo(&eintrag, &info) == noErr) {
+        typ = info.fdType;
+        creator = info.fdCreator;
+    }
+    // A new file only: an existing one is never written over.
+    FSSpec spec{};
+    if (daneben)
+        FSMakeFSSpec(eintrag.vRefNum, eintrag.parID, Str255(std::to_string(TickCount()) + ".tmp"), &spec);
+    else
+        FSMakeFSSpec(volume, ordner, Str255(eintrag.name), &spec);
+    fehler = FSpCreate(&spec, creator, typ, 0);
+    if (fehler == noErr) {
+        FSpCreateResFile(&spec, creator, typ, 0);
+        const ResFileRefNum datei = FSpOpenResFile(&spec, fsRdWrPerm);
+        fehler = ResError();
+        if (datei > 0 && fehler == noErr) {
+            AddResource(reinterpret_cast<Handle>(alias), FourCC("alis"), 0, Str255());
+            fehler = ResError();
+            if (fehler == noErr) alias = nullptr;  // the resource file owns it now
+            CloseResFile(datei);
+        }
+        if (fehler == noErr) fehler = Setaliasflag(spec);
+        if (fehler != noErr) FSpDelete(&spec);
+    }
+    if (alias) DisposeHandle(reinterpret_cast<Handle>(alias));
+    if (fehler != noErr) return fehler;
+    // Its name: the entry's, a blank and the word for an alias, then a
+    // number from the second attempt on.
+    HFSUniStr255 lang{};
+    SInt32 vorhanden = 0;
+    std::u16string basis;
+    if (PrvGetLongName(eintrag, lang, vorhanden, nullptr) == noErr && lang.length > 0)
+        basis.assign(reinterpret_cast<const char16_t*>(lang.unicode), lang.length);
+    else
+        basis = pv::files::DiskNameToUnicode(pv::text::MacRomanToUtf8(Str255(eintrag.name).view()));
+    Str255 wort;
+    Stringholen(1003, wort);
+    basis += u" " + pv::files::DiskNameToUnicode(pv::text::MacRomanToUtf8(wort.view()));
+    fehler = dupFNErr;
+    for (SInt32 versuch = 1; versuch <= 100 && fehler != noErr; ++versuch) {
+        std::u16string name = basis;
+        if (versuch > 1) {
+            const std::string n = " " + std::to_string(versuch);
+            name.append(n.begin(), n.end());
+        }
+        if (name.size() > 255) name.erase(0, name.size() - 255);
+        HFSUniStr255 neu{};
+        neu.length = UInt16(name.size());
+        std::copy(name.begin(), name.end(), reinterpret_cast<char16_t*>(neu.unicode));
+        fehler = PrvRenameUnicode(spec, neu, 0);
+    }
+    if (ergebnis) *ergebnis = spec;
+    return noErr;  // after 100 failed renames the alias keeps its first name
+}
 
 // ---- Copying
 
@@ -468,7 +557,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
             if (item == 1) return Browserdosort(b);
             if (item >= 2 && item <= 4) Jpegsubmenu(b, SInt16(item == 2 ? 37 : item == 3 ? 38 : 51), 0, nullptr);
             return;
-        case 177: return Nochnichtgebaut("Browseraliasinumzugsordner", "Make Aliases in Folder", b, item - 1);
+        case 177: return Aliasemachen(b, item - 1);
         default: break;
     }
     const SInt16 code = tabellea.Eintrag(item).code;
@@ -606,7 +695,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
             return Browserslideshow(b);
         case 68: return Duplizierenals(b, false);
         case 131: return Nochnichtgebaut("Browserdropkopieren", "Copy Drop Items to Folder", b, 0);
-        case 134: return Nochnichtgebaut("Browseraliasdaneben", "Make Aliases", b, 0);
+        case 134: return Aliasemachen(b, -1);
         case 172: return Duplizierenals(b, true);
         default: return;
     }

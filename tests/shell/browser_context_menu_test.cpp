@@ -11,7 +11,9 @@
 
 #include "../foundation/file_sandbox.h"
 #include "browser/BrowserRecords.h"
+#include "foundation/Aliases.h"
 #include "foundation/Messages.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Menus.h"
@@ -177,6 +179,37 @@ TEST_F(ContextCopy, ACopyIntoAReadOnlyFolderFailsWhole) {
     EXPECT_EQ(FileSandbox::Read(from_ + "/a.jpg"), "keep me");
     EXPECT_EQ(FileSandbox::Read(to_ + "/a.jpg"), "old");
     EXPECT_TRUE(Leftovers().empty());
+}
+
+// Alias files: beside the entry with the word for an alias (numbered when
+// that name is taken) or in a folder; each names its original.
+TEST_F(ContextCopy, AliasFilesNameTheirOriginals) {
+    using pv::shell::context::Aliasdateierzeugen;
+    FileSandbox::Write(from_ + "/pic.jpg", "picture");
+    Str255 word;
+    Stringholen(1003, word);
+    const FSSpec entry = FileSandbox::Spec(from_ + "/pic.jpg");
+    FSSpec made{};
+    ASSERT_EQ(Aliasdateierzeugen(entry, true, 0, 0, &made), noErr);
+    EXPECT_TRUE(FileSandbox::Exists(from_ + "/pic.jpg " + word.str()));
+    ASSERT_EQ(Aliasdateierzeugen(entry, true, 0, 0), noErr);
+    EXPECT_TRUE(FileSandbox::Exists(from_ + "/pic.jpg " + word.str() + " 2"));
+    EXPECT_TRUE(Isalias(made));
+    const ResFileRefNum file = FSpOpenResFile(&made, fsRdPerm);
+    ASSERT_GT(file, 0);
+    Handle alias = Get1Resource(FourCC("alis"), 0);
+    ASSERT_NE(alias, nullptr);
+    FSSpec target{};
+    EXPECT_EQ(Getaliasspecrec(alias, target), noErr);
+    EXPECT_EQ(Str255(target.name).str(), "pic.jpg");
+    CloseResFile(file);
+    // Into a folder: never over an existing file.
+    ASSERT_EQ(Aliasdateierzeugen(entry, false, entry.vRefNum, FileSandbox::DirID(to_)), noErr);
+    EXPECT_TRUE(FileSandbox::Exists(to_ + "/pic.jpg " + word.str()));
+    FileSandbox::Write(to_ + "/pic.jpg", "someone else's");
+    EXPECT_NE(Aliasdateierzeugen(entry, false, entry.vRefNum, FileSandbox::DirID(to_)), noErr);
+    EXPECT_EQ(FileSandbox::Read(to_ + "/pic.jpg"), "someone else's");
+    EXPECT_EQ(FileSandbox::Read(from_ + "/pic.jpg"), "picture");
 }
 
 // The count of numbered copies is held to 2 to 1000 as typed.
