@@ -69,3 +69,7 @@ SInt16 Browserzielueberschreiben(const FSSpec& ziel, const FSSpec& quelle);
 // Sets the browser's histogram switch (161 on, 162 off) or its 100-percent
 // switch (163 on, 164 off) of the big preview.
 void Browservorschauschaltersetzen(Browserrec* browser, SInt16 code);
+
+// Drop item n (from 0) of the browser's drop area in drop-list order; false
+// past the end (the stand-in: there are none).
+bool Browserdropeintragholen(Browserrec* browser, SInt32 n, FSSpec& spec);

@@ -229,6 +229,18 @@ void Duplizierenals(Browserrec* browser, bool serie) {
     Refreshbrowser(browser, 1, 0);
 }
 
+// The drop items copied into a folder the user chooses (code 131).
+void Dropkopieren(Browserrec* browser) {
+    SInt16 volume = 0;
+    SInt32 ordner = 0;
+    Str255 name;
+    if (!Pfadholen(volume, ordner, name, nullptr, 0)) return;
+    Lauf lauf;
+    FSSpec spec{};
+    for (SInt32 n = 0; lauf.weiter && Browserdropeintragholen(browser, n, spec); ++n)
+        lauf.Kopieren(spec, volume, ordner, Str255(spec.name));
+}
+
 // Aliases of the selected entries: beside each (slot -1) or in move-to
 // folder slot `slot`.
 void Aliasemachen(Browserrec* browser, SInt32 slot) {
@@ -694,7 +706,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
             if (ordnergeklickt) return Nochnichtgebaut("Ordnerslideshow", "Slide Show of Folder", b, ordner.parID);
             return Browserslideshow(b);
         case 68: return Duplizierenals(b, false);
-        case 131: return Nochnichtgebaut("Browserdropkopieren", "Copy Drop Items to Folder", b, 0);
+        case 131: return Dropkopieren(b);
         case 134: return Aliasemachen(b, -1);
         case 172: return Duplizierenals(b, true);
         default: return;
