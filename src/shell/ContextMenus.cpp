@@ -265,7 +265,7 @@ void Bildmenue(Bau& bau, Bildrec* b, WindowRef window, const EventRecord& event,
         bau.Separator();
         bau.Add(18);
         SInt32 x = 0, y = 0;
-        if (window == b->Bildfenster && Bildpunkt(b, Lokal(window, event.where), x, y)) {
+        if (b->Bildfenster && Bildpunkt(b, Lokal(b->Bildfenster, event.where), x, y)) {
             bau.Add(19);
             G_contextpointvalid = true;
             G_contextpoint = Point{SInt16(y), SInt16(x)};
