@@ -500,6 +500,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
                                                     35, 46, 47, 49, 0,  53, 54, 0,  8,  9,  23, 25, 60,
                                                     36, 59, 50, 56, 57, 61, 0,  2,  30, 31, 7,  58, 0};
     static constexpr SInt16 kVorschaufunktionen[7] = {0, 10, 12, 11, 55, 63, 24};
+    static constexpr SInt32 kDrehungen[6] = {0, 2, 0, 1, 3, 4};
     switch (menuid) {
         case 151: {
             const Kontexteintrag e = tabelleb.Eintrag(item);
@@ -530,7 +531,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
             if (item >= 1 && item <= 38 && kDateifunktionen[item]) Jpegsubmenu(b, kDateifunktionen[item], 0, nullptr);
             return;
         case 158:
-            if (item >= 1 && item <= 5) return Browserrotate(b, SInt32((item == 1) ? 2 : (item == 2) ? 0 : item - 2));
+            if (item >= 1 && item <= 5) return Browserrotate(b, kDrehungen[item]);
             if (item == 6 || item == 7) return Browserrotatethumbnail(b, SInt16(item - 6));
             return;
         case 159:
@@ -539,7 +540,6 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
         case 170: {
             // Matched by role: without a favourites area the seventh item is
             // the preview-window switch.
-            const bool favoriten = false;
             switch (item) {
                 case 1: return Browsertoolseinaus(b);
                 case 2: return Browserfusszeileumschalten(b);
@@ -558,7 +558,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
                 case 7: {
                     Browserkontextzustand z;
                     Browserkontextzustandholen(b, z);
-                    return z.favouritesarea && !favoriten ? Showhidefavorites(b) : Previewwindowfullnormal(b);
+                    return z.favouritesarea ? Showhidefavorites(b) : Previewwindowfullnormal(b);
                 }
                 case 8: return Previewwindowfullnormal(b);
                 default: return;

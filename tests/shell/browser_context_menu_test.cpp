@@ -20,6 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "shell/BrowserContextCommands.h"
+#include "shell/ContextMenuBuild.h"
 #include "shell/ContextMenus.h"
 #include "shell/EventLoop.h"
 #include "shell/Globals.h"
@@ -101,6 +102,38 @@ TEST_F(BrowserContextMenu, EveryBrowserMenuEndsWithItsViewSwitchesAndPreferences
     Choose(ProgramString(935));
     EXPECT_TRUE(Called("Browsertoolseinaus(0)")) << WorkerCalls().size();
     for (MenuID id : kKontextmenueids) EXPECT_EQ(GetMenuHandle(id), nullptr) << id;
+}
+
+// The submenus' items reach the browser's routines with the arguments
+// their position stands for.
+TEST_F(BrowserContextMenu, SubmenuItemsCallTheirRoutines) {
+    struct Case {
+        SInt16 menu, item;
+        const char* call;  // routine(first argument)
+    };
+    const Case cases[] = {
+        {152, 1, "Browsersetlabel(0)"},        {175, 1, "Browsersetrating(0)"},
+        {175, 6, "Browsersetrating(5)"},       {154, 1, "Browsercrop(0)"},
+        {154, 3, "Browseremailfiles(0)"},      {154, 5, "Export_idvd(1)"},
+        {154, 11, "Browserupload(0)"},         {156, 2, "Jpegsubmenu(1)"},
+        {156, 7, "Browserrotatejpeg(0)"},      {156, 17, "Addeditgps(0)"},
+        {156, 21, "Jpegsubmenu(8)"},           {156, 37, "Jpegsubmenu(58)"},
+        {156, 38, "Insertdescriptionintocaption(0)"},
+        {158, 1, "Browserrotate(2)"},          {158, 2, "Browserrotate(0)"},
+        {158, 3, "Browserrotate(1)"},          {158, 4, "Browserrotate(3)"},
+        {158, 5, "Browserrotate(4)"},          {158, 6, "Browserrotatethumbnail(0)"},
+        {158, 7, "Browserrotatethumbnail(1)"}, {159, 1, "Jpegsubmenu(10)"},
+        {159, 6, "Jpegsubmenu(24)"},           {170, 1, "Browsertoolseinaus(0)"},
+        {170, 3, "Browserpreviewmode(2)"},     {170, 5, "Browseriptcfensteroeffnen(0)"},
+        {170, 6, "Browseradddrop(0)"},         {170, 7, "Previewwindowfullnormal(0)"},
+        {176, 1, "Browserdosort(0)"},          {176, 4, "Jpegsubmenu(51)"},
+    };
+    const Kontexttabelle empty;
+    for (const Case& c : cases) {
+        pv::standins::ClearCalls();
+        pv::shell::context::Browserauswahlauswerten(&browser_, c.item, c.menu, empty, empty);
+        EXPECT_TRUE(Called(c.call)) << c.menu << "/" << c.item << " wanted " << c.call;
+    }
 }
 
 class ContextCopy : public ::testing::Test {
