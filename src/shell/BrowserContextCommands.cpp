@@ -270,7 +270,7 @@ OSErr Aliasdateierzeugen(const FSSpec& eintrag, bool daneben, SInt16 volume, SIn
     const bool istordner = Isfolder(eintrag);
     AliasHandle alias = nullptr;
     OSErr fehler = istordner ? Newaliasfuerordner(eintrag, alias) : Newaliasfuerfile(eintrag, alias);
-    if (fehler != noErr || !alias) return fehler != noErr ? fehler : memFullErr;
+    if (fehler != noErr || !alias) return fehler != noErr ? fehler : OSErr(memFullErr);
     FInfo info;
     OSType typ = FourCC("fdrp"), creator = FourCC("MACS");
     if (!istordner && FSpGetFInfo(&eintrag, &info) == noErr) {

@@ -70,7 +70,7 @@ void Umzugsordnermenue(MenuRef m) {
 
 // The label submenu's marks: a check mark when only one label is in use, else a dash.
 void Labelmarke(MenuRef m, MenuItemIndex item, bool vorhanden, SInt32 labelsinuse, bool gesperrt) {
-    if (vorhanden) SetItemMark(m, item, labelsinuse == 1 ? checkMark : CharParameter('-'));
+    if (vorhanden) SetItemMark(m, item, labelsinuse == 1 ? CharParameter(checkMark) : CharParameter('-'));
     if (gesperrt) DisableMenuItem(m, item);
 }
 
