@@ -27,6 +27,7 @@
 #include "foundation/ContextFoundationStandIns.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/MenuHelpers.h"
+#include "foundation/NotAvailable.h"
 #include "foundation/Messages.h"
 #include "foundation/ProcessActivationStandIns.h"
 #include "foundation/Prvgrafik.h"
@@ -592,7 +593,10 @@ void Bildausfuehren(Bildrec* b, SInt16 code, SInt16 item) {
         case 173: return Selectionintograyscale(b);
         case 186: return Showexifthumbail(b);
         case 187: return Showxmpthumbail(b);
-        case 195: PrvExportMovieFile(b->Dateispec); return;
+        case 195:
+            // The movie export answers unimpErr while it is not built.
+            if (PrvExportMovieFile(b->Dateispec) == unimpErr) Befehlnichtverfuegbar(Str255("Export Movie"));
+            return;
         default: return;
     }
 }

@@ -289,7 +289,7 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {125, &exif, "Copyexiftoscrap(0)", true},
         {186, &exif, "Showexifthumbail(0)", true},
         {187, &xmp, "Showxmpthumbail(0)", true},
-        {195, &movie, "PrvExportMovieFile(0)", false},
+        {195, &movie, "PrvExportMovieFile(0)", true},
         {126, &none, "GetColor(0)", false},
     };
     for (const Case& c : cases) {
