@@ -426,7 +426,9 @@ TEST_F(ContextMenu, APlainImageOffersItsShortList) {
         if (whole[i] != "-") continue;
         EXPECT_NE(i, 0u);
         EXPECT_NE(i + 1, whole.size());
-        if (i > 0) EXPECT_NE(whole[i - 1], "-");
+        if (i > 0) {
+            EXPECT_NE(whole[i - 1], "-");
+        }
     }
 }
 
