@@ -47,6 +47,8 @@
 #include "fileio/ReplaceContent.h"
 #include "shell/ImageKeys.h"
 #include "shell/LoopCursor.h"
+#include "shell/BrowserContextCommands.h"
+#include "shell/ContextMenus.h"
 #include "shell/ShellStandIns.h"
 #include "shell/SmallDialogs.h"
 #include "slideshow/FramePlayback.h"
@@ -266,6 +268,12 @@ void Dispatch(const EventRecord& event) {
     }
     UseResFile(Meineresource);
 
+    if (IsShowContextualMenuClick(&event)) {
+        Mausformsetzen(kMausformPfeil);
+        Klickinkontextmenue(event, event.where, false);
+        Shownotifications();
+        return;
+    }
     switch (event.what) {
         case mouseDown:
             Mausklickauswerten(event, part, window);
@@ -298,6 +306,8 @@ void IdleChain() {
 }
 
 }  // namespace
+
+void DispatchEvent(const EventRecord& event) { Dispatch(event); }
 
 UInt32 SleepTicks(const SleepInputs& in) {
     if (in.sequenceGrabberActive || in.filesQueued || in.moviePlaying || in.slideshowRunning) return 0;

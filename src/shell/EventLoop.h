@@ -55,6 +55,8 @@ void CameraCheck();
 void CrashLogCheck();
 // A key-down or auto-key event of the main loop.
 void HandleKeyDown(const EventRecord& event);
+// Hands one event on by its kind, as a pass of the loop does.
+void DispatchEvent(const EventRecord& event);
 
 // Long-string table slot that remembers the date of the last crash log seen.
 inline constexpr SInt16 kCrashLogSlot = 89;

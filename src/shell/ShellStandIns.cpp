@@ -3,6 +3,3 @@
 
 #include "windows/WindowStandIns.h"
 
-void Docopymovefiles(Browserrec* browser, SInt16 art) {
-    pv::standins::RecordCall(pv::standins::Call{"Docopymovefiles", nullptr, browser, art, {}, false});
-}

@@ -5,7 +5,5 @@
 
 #include "platform/MacTypes.h"
 
-struct Browserrec;
-// Copies (1) or moves the browser's selected files to a chosen folder; not
-// built yet: records its call in the shared stand-in log and does nothing.
-void Docopymovefiles(Browserrec* browser, SInt16 art);
+// (Docopymovefiles, the copy or move of a browser's selection, is built in
+// shell/BrowserContextCommands.h.)

@@ -313,6 +313,9 @@ struct Bildrec {
     SInt32 Textzeilenhoehe{};        // its line height
     SInt32 Polygonpunktanzahl{};     // points recorded by the polygon tool
     bool Kontextklickmodus{};        // the click mode the contextual menu switches on and off
+    SInt32 Kontextklickart{};        // which click mode it is (2 from the contextual menu)
+    bool Punkteaufzeichnen{};        // clicks record their image points in Punktaufzeichnung
+    SInt32 Punktaufzeichnunganzahl{};  // points there: Point (v, h) in image pixels, in recording order
     // keys: the palettes the Tab key hid (bit n for palette n) and where the
     // colour-table and pattern palettes stood
     UInt16 Tabversteckt{};

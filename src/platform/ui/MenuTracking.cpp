@@ -31,6 +31,7 @@ constexpr RGBColor kGrey{0x8080, 0x8080, 0x8080};
 constexpr RGBColor kLine{0xB0B0, 0xB0B0, 0xB0B0};
 constexpr RGBColor kShadow{0x4040, 0x4040, 0x4040};
 constexpr UInt8 kLozenge = 0xD7;  // Mac Roman lozenge, drawn for the diamond mark
+constexpr int kContextSlop = 4;    // pixels a contextual click may move and still be a click
 
 // One open menu: its box (global, without frame) and the highlighted item.
 struct Level {
@@ -42,6 +43,10 @@ struct Level {
 struct Tracking {
     bool active = false;
     bool popup = false;
+    // A contextual menu: let go near the press that opened it, it stays open.
+    bool contextual = false;
+    Point anchor{};
+    bool movedAway = false;
     std::vector<Level> open;
     long lastDisabledChoice = 0;
     std::function<void()> observer;
@@ -51,6 +56,19 @@ Tracking& T() {
     static Tracking t;
     return t;
 }
+
+// The test driver's answer for the next contextual menu.
+struct ContextualAnswer {
+    bool set = false;
+    MenuID menu = 0;
+    SInt16 item = 0;
+    std::string text;  // when not empty: the item showing this text (Mac Roman)
+};
+ContextualAnswer& Answer() {
+    static ContextualAnswer a;
+    return a;
+}
+void ForgetContextualAnswer() { Answer() = ContextualAnswer{}; }
 
 // The area a menu box covers on the screen: its frame and its shadow.
 Rect Footprint(const Rect& box) {
@@ -306,8 +324,15 @@ long Track(Point pt) {
             }
             pt = State().mouse;
             FollowAndShow(pt);
+            if (t.contextual && (std::abs(pt.h - t.anchor.h) > kContextSlop || std::abs(pt.v - t.anchor.v) > kContextSlop))
+                t.movedAway = true;
             if (!up) continue;
-            if (t.open.empty() || TitleAt(pt) != t.open[0].menu) {
+            if (t.contextual && !t.movedAway) {
+                t.movedAway = true;  // only the press that opened the menu
+                pressed = false;
+                continue;
+            }
+            if (t.contextual || t.open.empty() || TitleAt(pt) != t.open[0].menu) {
                 choice = ChoiceAt(pt);
                 break;
             }
@@ -591,8 +616,11 @@ void ResetTracking() {
     t.open.clear();
     t.active = false;
     t.popup = false;
+    t.contextual = false;
+    t.movedAway = false;
     t.lastDisabledChoice = 0;
     t.observer = nullptr;
+    ForgetContextualAnswer();
 }
 
 
@@ -666,6 +694,123 @@ long PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem) {
     return choice;
 }
 
+namespace {
+
+// The (menu, item) steps from `from` down to the parent item of `target`
+// through the submenus; false when `target` cannot be reached.
+bool SubmenuPath(MenuRef from, MenuRef target, std::vector<MenuStep>& path, int depth = 0) {
+    if (from == target) return true;
+    if (depth > 8 || !ValidMenu(from)) return false;
+    const std::vector<bool> shown = ShownItems(from);
+    for (int i = 1; i <= int(from->items.size()); ++i) {
+        MenuRef sub = SubmenuOf(from->items[std::size_t(i - 1)]);
+        if (!sub || !shown[std::size_t(i - 1)]) continue;
+        path.push_back(MenuStep{from, i});
+        if (SubmenuPath(sub, target, path, depth + 1)) return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+// Queues what a person does to choose the answer's item of the open
+// contextual menu `root` (placed at `box`).
+void QueueContextualAnswer(MenuRef root, const Rect& box, int helpItem) {
+    const ContextualAnswer a = Answer();
+    ForgetContextualAnswer();
+    MenuRef target = a.item == pv::ui::driver::kContextualHelpItem ? root : FindListedMenu(a.menu);
+    int item = a.item == pv::ui::driver::kContextualHelpItem ? helpItem : a.item;
+    if (!a.text.empty()) {
+        target = nullptr;
+        item = 0;
+        std::vector<MenuRef> todo{root};
+        for (std::size_t k = 0; k < todo.size() && !target && k < 64; ++k) {
+            MenuRef m = todo[k];
+            const std::vector<bool> shown = ShownItems(m);
+            for (int i = 1; i <= int(m->items.size()) && !target; ++i) {
+                const MenuItemRec& it = m->items[std::size_t(i - 1)];
+                if (!shown[std::size_t(i - 1)]) continue;
+                if (MenuRef sub = SubmenuOf(it)) {
+                    todo.push_back(sub);
+                } else if (it.text == a.text) {
+                    target = m;
+                    item = i;
+                }
+            }
+        }
+    }
+    std::vector<MenuStep> path;
+    const bool reachable = target && item > 0 && ItemOf(target, item) &&
+                           ShownItems(target)[std::size_t(item - 1)] && SubmenuPath(root, target, path);
+    if (!reachable) {
+        const Point beside{short(box.bottom + 20), short(box.right + 20)};
+        pv::ui::driver::MouseDown(beside);
+        pv::ui::driver::MouseUp(beside);
+        return;
+    }
+    Rect at = box;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const Rect parentItem = ItemRect(path[i].menu, at, path[i].item);
+        const Point p = Center(parentItem);
+        pv::ui::driver::MoveMouse(p);
+        MenuRef sub = i + 1 < path.size() ? path[i + 1].menu : target;
+        const Rect subBox = SubmenuRect(sub, at, parentItem);
+        pv::ui::driver::MoveMouse(Point{p.v, Center(subBox).h});
+        at = subBox;
+    }
+    const Point p = Center(ItemRect(target, at, item));
+    pv::ui::driver::MoveMouse(p);
+    pv::ui::driver::MouseDown(p);
+    pv::ui::driver::MouseUp(p);
+}
+
+}  // namespace
+
+Boolean IsShowContextualMenuClick(const EventRecord* inEvent) {
+    return inEvent && inEvent->what == mouseDown && (inEvent->modifiers & (controlKey | rightControlKey)) != 0;
+}
+
+OSStatus ContextualMenuSelect(MenuRef inMenu, Point inGlobalLocation, Boolean, UInt32 inHelpType,
+                              ConstStr255Param inHelpItemString, const AEDesc*, UInt32* outUserSelectionType,
+                              MenuID* outMenuID, MenuItemIndex* outMenuItem) {
+    if (outUserSelectionType) *outUserSelectionType = kCMNothingSelected;
+    if (outMenuID) *outMenuID = 0;
+    if (outMenuItem) *outMenuItem = 0;
+    if (!ValidMenu(inMenu)) return paramErr;
+    if (T().active) return userCanceledErr;
+    // The help item goes below the menu's own items while it is open.
+    const int ownItems = int(inMenu->items.size());
+    int helpItem = 0;
+    if (inHelpType == kCMHelpItemOtherHelp) {
+        if (ownItems > 0) AppendMenuItemText(inMenu, Str255("-"));
+        AppendMenuItemText(inMenu, Str255(inHelpItemString));
+        helpItem = int(inMenu->items.size());
+    }
+    Tracking& t = T();
+    t.popup = true;
+    t.contextual = true;
+    t.anchor = inGlobalLocation;
+    t.movedAway = false;
+    t.open.clear();
+    const Rect box = PlaceMenu(inMenu, Point{short(inGlobalLocation.v + 1), short(inGlobalLocation.h + 1)});
+    OpenLevel(inMenu, box);
+    if (Answer().set) QueueContextualAnswer(inMenu, box, helpItem);
+    const long choice = Track(inGlobalLocation);
+    t.popup = false;
+    t.contextual = false;
+    if (int(inMenu->items.size()) > ownItems) DeleteMenuItems(inMenu, MenuItemIndex(ownItems + 1), ItemCount(int(inMenu->items.size()) - ownItems));
+    if (choice == 0) return userCanceledErr;
+    const MenuID menu = MenuID(choice >> 16);
+    const int item = int(choice & 0xFFFF);
+    if (menu == inMenu->id && helpItem > 0 && item == helpItem) {
+        if (outUserSelectionType) *outUserSelectionType = kCMShowHelpSelected;
+        return noErr;
+    }
+    if (outUserSelectionType) *outUserSelectionType = kCMMenuItemSelected;
+    if (outMenuID) *outMenuID = menu;
+    if (outMenuItem) *outMenuItem = MenuItemIndex(item);
+    return noErr;
+}
+
 long MenuKey(CharParameter ch) {
     const UInt8 c = UInt8(ch);
     return TakeStandardCommand(FindKey(c, [](UInt8 modifiers) { return modifiers == kMenuNoModifiers; }));
@@ -721,5 +866,10 @@ OSStatus ChooseMenuItem(SInt16 menuID, SInt16 item) {
 }
 
 void SetMenuTrackingObserver(std::function<void()> observer) { T().observer = std::move(observer); }
+
+void AnswerNextContextualMenu(SInt16 menuID, SInt16 item) { Answer() = ContextualAnswer{true, menuID, item, {}}; }
+void AnswerNextContextualMenu(std::string_view macRomanText) {
+    Answer() = ContextualAnswer{true, 0, 0, std::string(macRomanText)};
+}
 
 }  // namespace pv::ui::driver

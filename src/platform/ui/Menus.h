@@ -18,6 +18,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFString.h"
@@ -259,8 +260,52 @@ long MenuChoice();
 // the mouse-up.
 long PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem);
 
+// ---- Contextual menus (MenuTracking.cpp; Menus.h of the Carbon Menu Manager)
+struct AEDesc;
+// Help item kinds of ContextualMenuSelect.
+enum : UInt32 {
+    kCMHelpItemNoHelp = 0,
+    kCMHelpItemAppleGuide = 1,
+    kCMHelpItemOtherHelp = 2,  // a help item with the text given
+    kCMHelpItemRemoveHelp = 3,
+};
+// What the user did with a contextual menu.
+enum : UInt32 {
+    kCMNothingSelected = 0,
+    kCMMenuItemSelected = 1,
+    kCMShowHelpSelected = 3,
+};
+// True for a mouse-down that asks for a contextual menu: a click with the
+// control key (on this system also a right click, which the display back end
+// delivers with the control key set).
+Boolean IsShowContextualMenuClick(const EventRecord* inEvent);
+// Pops the menu up with its top left corner beside the point (global) and
+// tracks it. Let go where it was pressed, the menu stays open until a click
+// chooses an item or closes it, as a menu bar title does. With
+// kCMHelpItemOtherHelp a separator and a help item with inHelpItemString are
+// shown at the end for as long as the menu is open. Out: the selection type,
+// and for kCMMenuItemSelected the menu (the menu itself or one of its
+// submenus) and the item. userCanceledErr when nothing was chosen. The
+// selection descriptor is for plug-ins of other systems and is not read.
+OSStatus ContextualMenuSelect(MenuRef inMenu, Point inGlobalLocation, Boolean inReserved, UInt32 inHelpType,
+                              ConstStr255Param inHelpItemString, const AEDesc* inSelection,
+                              UInt32* outUserSelectionType, MenuID* outMenuID, MenuItemIndex* outMenuItem);
+
 namespace pv::ui {
 namespace driver {
+// The help item of a contextual menu, as the item of AnswerNextContextualMenu.
+inline constexpr SInt16 kContextualHelpItem = -1;
+// The next ContextualMenuSelect chooses the item of the menu (the contextual
+// menu or a submenu reachable from it; kContextualHelpItem the help item) as
+// a person would: it queues the moves through the parent items, the press
+// and the release on the item once the menu is open. An item that is not
+// shown (or menu id 0) queues a click beside the menu, which closes it.
+// The click that opens the menu is queued by the caller (a Click with
+// controlKey). The answer is used once.
+void AnswerNextContextualMenu(SInt16 menuID, SInt16 item);
+// The same for the first shown item with that text (Mac Roman), looked for
+// in the contextual menu and then in its submenus.
+void AnswerNextContextualMenu(std::string_view macRomanText);
 // Queues the mouse input that chooses the item: a press on the menu's title,
 // moves down to the item (through the parent items of a submenu) and the
 // release there, so that the application's MenuSelect returns it. paramErr

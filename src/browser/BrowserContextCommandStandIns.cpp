@@ -1,0 +1,71 @@
+#include "browser/BrowserContextCommandStandIns.h"
+
+#include "foundation/NotAvailable.h"
+#include "platform/files/Files.h"
+
+using pv::standins::NotBuilt;
+
+void Browserviewwithapp(Browserrec* browser, UInt32 prozesshoch, UInt32 prozesstief) {
+    NotBuilt("Browserviewwithapp", "Open with Application", browser, {SInt32(prozesshoch), SInt32(prozesstief)});
+}
+void Browsersetlabel(Browserrec* browser, SInt16 label) { NotBuilt("Browsersetlabel", "Label", browser, {label}); }
+void Browsersetrating(Browserrec* browser, SInt16 bewertung) { NotBuilt("Browsersetrating", "Rating", browser, {bewertung}); }
+void Browsercrop(Browserrec* browser) { NotBuilt("Browsercrop", "Crop", browser); }
+void Browserdcf(Browserrec* browser) { NotBuilt("Browserdcf", "Camera Folder Names", browser); }
+void Export_idvd(Browserrec* browser, SInt16 art) { NotBuilt("Export_idvd", "Export to Disc Authoring", browser, {art}); }
+void Exporttoast(Browserrec* browser) { NotBuilt("Exporttoast", "Export to Disc Burning", browser); }
+void Exportdisclabel(Browserrec* browser) { NotBuilt("Exportdisclabel", "Export Disc Label", browser); }
+void Browserexportiptc(Browserrec* browser) { NotBuilt("Browserexportiptc", "Export IPTC", browser); }
+void Browserjalbum(Browserrec* browser) { NotBuilt("Browserjalbum", "Web Album", browser); }
+void Browserpictureframe(Browserrec* browser) { NotBuilt("Browserpictureframe", "Picture Frame", browser); }
+void Browserupload(Browserrec* browser) { NotBuilt("Browserupload", "Upload", browser); }
+void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16 art, void*) { NotBuilt("Jpegsubmenu", "File Function", browser, {befehl, art}); }
+void Browserrotatejpeg(Browserrec* browser) { NotBuilt("Browserrotatejpeg", "Rotate JPEG Losslessly", browser); }
+void Addeditgps(Browserrec* browser) { NotBuilt("Addeditgps", "Add or Edit GPS", browser); }
+void Insertdescriptionintocaption(Browserrec* browser) { NotBuilt("Insertdescriptionintocaption", "Descriptions into Captions", browser); }
+void Browserrotatethumbnail(Browserrec* browser, SInt16 art) { NotBuilt("Browserrotatethumbnail", "Rotate Thumbnail", browser, {art}); }
+void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
+void Browserpreviewmode(Browserrec* browser, SInt16 art) { NotBuilt("Browserpreviewmode", "Preview Mode", browser, {art}); }
+void Browseriptcfensteroeffnen(Browserrec* browser) { NotBuilt("Browseriptcfensteroeffnen", "IPTC Window", browser); }
+void Browserremovedrop(Browserrec* browser) { NotBuilt("Browserremovedrop", "Hide Drop Area", browser); }
+void Browseradddrop(Browserrec* browser) { NotBuilt("Browseradddrop", "Show Drop Area", browser); }
+void Showhidefavorites(Browserrec* browser) { NotBuilt("Showhidefavorites", "Show or Hide Favourites", browser); }
+void Previewwindowfullnormal(Browserrec* browser) { NotBuilt("Previewwindowfullnormal", "Preview Window on Second Screen", browser); }
+void Browserdosort(Browserrec* browser) { NotBuilt("Browserdosort", "Sort", browser); }
+void Browserpreviewserzeugen(Browserrec* browser) { NotBuilt("Browserpreviewserzeugen", "Make Previews", browser); }
+void Refreshbrowser(Browserrec* browser, SInt16 neu, SInt16 art) { pv::standins::Record("Refreshbrowser", browser, {neu, art}); }
+void Browserrenamefiles(Browserrec* browser) { NotBuilt("Browserrenamefiles", "Rename", browser); }
+void Browserneuersortordner(Browserrec* browser) { NotBuilt("Browserneuersortordner", "New Sort Folder", browser); }
+void Browseriptcaendern(Browserrec* browser, SInt16 art) { NotBuilt("Browseriptcaendern", "Edit IPTC", browser, {art}); }
+void Browsercommentaendern(Browserrec* browser) { NotBuilt("Browsercommentaendern", "Edit Comment", browser); }
+void Browserrefreshfolderliste(Browserrec* browser) { NotBuilt("Browserrefreshfolderliste", "Refresh Folder List", browser); }
+void Browserneuerordner2(Browserrec* browser, Handle) { NotBuilt("Browserneuerordner2", "New Folder Inside", browser); }
+void Browserdelgworlds(Browserrec* browser) { pv::standins::Record("Browserdelgworlds", browser); }
+void Browserlockunlock(Browserrec* browser, SInt16 sperren) { NotBuilt("Browserlockunlock", "Lock or Unlock", browser, {sperren}); }
+void Browserdisposedrop(Browserrec* browser) { NotBuilt("Browserdisposedrop", "Empty Drop Area", browser); }
+void Refreshdropindexes(Browserrec* browser) { pv::standins::Record("Refreshdropindexes", browser); }
+void Redrawdrop(Browserrec* browser) { pv::standins::Record("Redrawdrop", browser); }
+void Browserkatalogselected(Browserrec* browser) { NotBuilt("Browserkatalogselected", "Catalogue of Selection", browser); }
+void Browsertagprofile(Browserrec* browser) { NotBuilt("Browsertagprofile", "Embed Colour Profile", browser); }
+void Browserfolderrename(Browserrec* browser, Handle) { NotBuilt("Browserfolderrename", "Rename Folder", browser); }
+void Browserviewdropinslideshow(Browserrec* browser) { NotBuilt("Browserviewdropinslideshow", "Drop Items as Slide Show", browser); }
+void Browserrenamedrop(Browserrec* browser) { NotBuilt("Browserrenamedrop", "Rename Drop Items", browser); }
+void Browsersearchdouble(Browserrec* browser) { NotBuilt("Browsersearchdouble", "Find Duplicates", browser); }
+void Browserremoveselecteddropitems(Browserrec* browser) { NotBuilt("Browserremoveselecteddropitems", "Remove Selected Drop Items", browser); }
+void Browseraddfoldertofav(Browserrec* browser) { NotBuilt("Browseraddfoldertofav", "Add Folder to Favourites", browser); }
+void Browserremovefav(Browserrec* browser, SInt32 zeile) { NotBuilt("Browserremovefav", "Remove Favourite", browser, {zeile}); }
+void Browserflatview(Browserrec* browser) { NotBuilt("Browserflatview", "Flat View", browser); }
+void Browserflatview2(Browserrec* browser, SInt32 ordnerid, SInt16 volume) { NotBuilt("Browserflatview2", "Flat View of Folder", browser, {ordnerid, volume}); }
+void Browsercopyscrolltext(Browserrec* browser) { NotBuilt("Browsercopyscrolltext", "Copy Text", browser); }
+void Browseraddeditfield(Browserrec* browser, SInt32 index) { NotBuilt("Browseraddeditfield", "Edit Name", browser, {index}); }
+void Browsershoworiginal(Browserrec* browser) { NotBuilt("Browsershoworiginal", "Show Original", browser); }
+void Browsersavedrop(Browserrec* browser) { NotBuilt("Browsersavedrop", "Save Drop List", browser); }
+void Browsersetfoldericon(Browserrec* browser) { NotBuilt("Browsersetfoldericon", "Set as Folder Icon", browser); }
+void Browsercatalogdrop(Browserrec* browser) { NotBuilt("Browsercatalogdrop", "Catalogue of Drop Items", browser); }
+void Katalogdrucken(SInt16 art, const FSSpec&, SInt16 flag, void*) {
+    NotBuilt("Katalogdrucken", "Print Catalogue", nullptr, {art, flag});
+}
+void OrdnerDrucken(SInt16 art, const FSSpec&, SInt16 flag) {
+    NotBuilt("OrdnerDrucken", "Print Images of Folder", nullptr, {art, flag});
+}
+void Updateallbrowsers() { pv::standins::Record("Updateallbrowsers", nullptr); }

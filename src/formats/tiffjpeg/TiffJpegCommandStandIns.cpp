@@ -1,0 +1,9 @@
+#include "formats/tiffjpeg/TiffJpegCommandStandIns.h"
+
+#include "foundation/NotAvailable.h"
+
+using pv::standins::NotBuilt;
+
+void Segmenttifffile(Bildrec* bild) { NotBuilt("Segmenttifffile", "Split Multi-Page TIFF File", bild); }
+void Showexifthumbail(Bildrec* bild) { NotBuilt("Showexifthumbail", "Show EXIF Thumbnail", bild); }
+void Showxmpthumbail(Bildrec* bild) { NotBuilt("Showxmpthumbail", "Show XMP Thumbnail", bild); }

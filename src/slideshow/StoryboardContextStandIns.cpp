@@ -1,0 +1,42 @@
+#include "slideshow/StoryboardContextStandIns.h"
+
+#include "foundation/NotAvailable.h"
+
+using pv::standins::NotBuilt;
+using pv::standins::Record;
+
+void Storyboardgetcolumncounters(Storyboardrec* storyboard, SInt32 spalte, SInt32& erste, SInt32& letzte,
+                                 SInt32& anzahl) {
+    erste = letzte = -1;
+    anzahl = 0;
+    Record("Storyboardgetcolumncounters", storyboard, {spalte});
+}
+bool Storyboardzelleuntermausholen(Storyboardrec* storyboard, Point lokal, SInt32& zeile, SInt32& spalte,
+                                   bool& gefuellt) {
+    zeile = spalte = -1;
+    gefuellt = false;
+    Record("Storyboardzelleuntermausholen", storyboard, {lokal.h, lokal.v});
+    return false;
+}
+bool Storyboardselectionavailable(Storyboardrec* storyboard) {
+    Record("Storyboardselectionavailable", storyboard);
+    return false;
+}
+void Storyboardslideshow(Storyboardrec* storyboard) {
+    NotBuilt("Storyboardslideshow", "Storyboard as Slide Show", storyboard);
+}
+void Storyboardsave(Storyboardrec* storyboard, SInt16 art) {
+    NotBuilt("Storyboardsave", "Export Storyboard", storyboard, {art});
+}
+void Storyboardinsertrow(Storyboardrec* storyboard, SInt32 zeile) {
+    NotBuilt("Storyboardinsertrow", "Insert Row", storyboard, {zeile});
+}
+void Storyboarddeleterow(Storyboardrec* storyboard, SInt32 zeile) {
+    NotBuilt("Storyboarddeleterow", "Delete Row", storyboard, {zeile});
+}
+void Storyboardinvers(Storyboardrec* storyboard) {
+    NotBuilt("Storyboardinvers", "Reverse Selected Cells", storyboard);
+}
+void Storyboarddokumenteinfuegen(Storyboardrec* storyboard, Point lokal) {
+    NotBuilt("Storyboarddokumenteinfuegen", "Insert Document", storyboard, {lokal.h, lokal.v});
+}

@@ -1,0 +1,294 @@
+// The browser's contextual menu: its frame on a browser window (the ending
+// items and the view submenu, run through the window server), and the copy
+// and move under it, which must never replace a file unasked nor lose the
+// original when a copy fails; the names of numbered copies and duplicates.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "../foundation/file_sandbox.h"
+#include "browser/BrowserRecords.h"
+#include "foundation/Aliases.h"
+#include "foundation/Messages.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Screen.h"
+#include "prefs/Parameterrec.h"
+#include "shell/BrowserContextCommands.h"
+#include "shell/ContextMenuBuild.h"
+#include "shell/ContextMenus.h"
+#include "shell/EventLoop.h"
+#include "shell/Globals.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+using pv::shell::context::Dateikopieren;
+using pvtest::FileSandbox;
+
+// The stand-ins' call log, read in this one place: the recorded routines.
+std::vector<std::string> WorkerCalls() {
+    std::vector<std::string> out;
+    for (const auto& c : pv::standins::Calls()) out.push_back(c.routine + "(" + std::to_string(c.number) + ")");
+    return out;
+}
+bool Called(const std::string& call) {
+    for (const std::string& c : WorkerCalls())
+        if (c == call) return true;
+    return false;
+}
+
+class BrowserContextMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        pv::ui::detail::ResetMenus();
+        pv::ui::SetScreenSize(1024, 768);
+        G_scriptaktiv = true;
+        G_ScriptResultStr.clear();
+        const Rect bounds{100, 100, 500, 700};
+        window_ = NewCWindow(nullptr, &bounds, Str255("Browser"), true, documentProc, WindowRef(-1), true, 0);
+        browser_.Browserfenster = window_;
+        browser_.Naechstes = nullptr;
+        ASSERT_NE(G_anfbrowserptr, nullptr);
+        G_anfbrowserptr->Naechstes = &browser_;
+        pv::standins::ClearCalls();
+    }
+    void TearDown() override {
+        G_anfbrowserptr->Naechstes = nullptr;
+        DisposeWindow(window_);
+        G_scriptaktiv = false;
+        G_ScriptResultStr.clear();
+        pv::ui::detail::ResetMenus();
+        pv::ui::driver::Reset();
+    }
+    // A control-click in the browser window choosing the item with the text.
+    void Choose(const std::string& text) {
+        pv::ui::driver::AnswerNextContextualMenu(text);
+        pv::ui::driver::Click(Point{300, 400}, controlKey);
+        EventRecord e;
+        for (int i = 0; i < 100; ++i)
+            if (WaitNextEvent(everyEvent, &e, 0, nullptr) && e.what == mouseDown) {
+                pv::shell::DispatchEvent(e);
+                break;
+            }
+    }
+    static std::string Text(SInt16 code) {
+        Str255 s;
+        PVGetIndString(s, kKontexttexte, code);
+        return s.str();
+    }
+    static std::string ProgramString(SInt16 n) {
+        Str255 s;
+        Stringholen(n, s);
+        return s.str();
+    }
+
+    Browserrec browser_{};
+    WindowRef window_ = nullptr;
+};
+
+TEST_F(BrowserContextMenu, EveryBrowserMenuEndsWithItsViewSwitchesAndPreferences) {
+    Choose(Text(15));
+    EXPECT_TRUE(Called("Voreinstellungen(27)"));
+    EXPECT_NE(G_ScriptResultStr.str().find("not available"), std::string::npos);
+    // The view submenu: its first item switches the tool bar.
+    pv::standins::ClearCalls();
+    Choose(ProgramString(935));
+    EXPECT_TRUE(Called("Browsertoolseinaus(0)")) << WorkerCalls().size();
+    for (MenuID id : kKontextmenueids) EXPECT_EQ(GetMenuHandle(id), nullptr) << id;
+}
+
+// The submenus' items reach the browser's routines with the arguments
+// their position stands for.
+TEST_F(BrowserContextMenu, SubmenuItemsCallTheirRoutines) {
+    struct Case {
+        SInt16 menu, item;
+        const char* call;  // routine(first argument)
+    };
+    const Case cases[] = {
+        {152, 1, "Browsersetlabel(0)"},        {175, 1, "Browsersetrating(0)"},
+        {175, 6, "Browsersetrating(5)"},       {154, 1, "Browsercrop(0)"},
+        {154, 3, "Browseremailfiles(0)"},      {154, 5, "Export_idvd(1)"},
+        {154, 11, "Browserupload(0)"},         {156, 2, "Jpegsubmenu(1)"},
+        {156, 7, "Browserrotatejpeg(0)"},      {156, 17, "Addeditgps(0)"},
+        {156, 21, "Jpegsubmenu(8)"},           {156, 37, "Jpegsubmenu(58)"},
+        {156, 38, "Insertdescriptionintocaption(0)"},
+        {158, 1, "Browserrotate(2)"},          {158, 2, "Browserrotate(0)"},
+        {158, 3, "Browserrotate(1)"},          {158, 4, "Browserrotate(3)"},
+        {158, 5, "Browserrotate(4)"},          {158, 6, "Browserrotatethumbnail(0)"},
+        {158, 7, "Browserrotatethumbnail(1)"}, {159, 1, "Jpegsubmenu(10)"},
+        {159, 6, "Jpegsubmenu(24)"},           {170, 1, "Browsertoolseinaus(0)"},
+        {170, 3, "Browserpreviewmode(2)"},     {170, 5, "Browseriptcfensteroeffnen(0)"},
+        {170, 6, "Browseradddrop(0)"},         {170, 7, "Previewwindowfullnormal(0)"},
+        {176, 1, "Browserdosort(0)"},          {176, 4, "Jpegsubmenu(51)"},
+    };
+    const Kontexttabelle empty;
+    for (const Case& c : cases) {
+        pv::standins::ClearCalls();
+        pv::shell::context::Browserauswahlauswerten(&browser_, c.item, c.menu, empty, empty);
+        EXPECT_TRUE(Called(c.call)) << c.menu << "/" << c.item << " wanted " << c.call;
+    }
+}
+
+class ContextCopy : public ::testing::Test {
+protected:
+    FileSandbox box_;
+    std::string from_ = box_.Path("work/from"), to_ = box_.Path("work/to");
+    void SetUp() override {
+        FileSandbox::Mkdir(from_);
+        FileSandbox::Mkdir(to_);
+    }
+    OSErr Copy(const std::string& name, bool move, bool replace, const std::string& as = "") {
+        const FSSpec source = FileSandbox::Spec(from_ + "/" + name);
+        return Dateikopieren(source, source.vRefNum, FileSandbox::DirID(to_), Str255(as.empty() ? name : as), move,
+                             replace);
+    }
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> hidden;
+        for (const std::string& n : FileSandbox::List(to_))
+            if (n.rfind(".pv-copy", 0) == 0) hidden.push_back(n);
+        return hidden;
+    }
+};
+
+TEST_F(ContextCopy, CopiesAndMovesNeverReplaceUnaskedNorLoseTheOriginal) {
+    FileSandbox::Write(from_ + "/a.jpg", "new bytes");
+    FileSandbox::Write(to_ + "/a.jpg", "old bytes");
+    // Not asked to replace: the target stays as it was.
+    EXPECT_EQ(Copy("a.jpg", false, false), dupFNErr);
+    EXPECT_EQ(FileSandbox::Read(to_ + "/a.jpg"), "old bytes");
+    // Asked: replaced whole, the original kept.
+    EXPECT_EQ(Copy("a.jpg", false, true), noErr);
+    EXPECT_EQ(FileSandbox::Read(to_ + "/a.jpg"), "new bytes");
+    EXPECT_EQ(FileSandbox::Read(from_ + "/a.jpg"), "new bytes");
+    // A move takes the file away from its folder.
+    FileSandbox::Write(from_ + "/b.png", "moved");
+    EXPECT_EQ(Copy("b.png", true, false), noErr);
+    EXPECT_FALSE(FileSandbox::Exists(from_ + "/b.png"));
+    EXPECT_EQ(FileSandbox::Read(to_ + "/b.png"), "moved");
+    // A folder is copied whole and never replaced.
+    FileSandbox::Mkdir(from_ + "/dir/sub");
+    FileSandbox::Write(from_ + "/dir/sub/c.txt", "c");
+    EXPECT_EQ(Copy("dir", false, false), noErr);
+    EXPECT_EQ(FileSandbox::Read(to_ + "/dir/sub/c.txt"), "c");
+    EXPECT_EQ(Copy("dir", false, true), dupFNErr);
+    // Names Linux allows that Mac Roman cannot hold, and long ones.
+    const std::string odd = "\xE6\x97\xA5\xE6\x9C\xAC " + std::string(120, 'x') + ".jpg";
+    FileSandbox::Write(from_ + "/" + odd, "odd");
+    EXPECT_EQ(Dateikopieren(FileSandbox::Spec(from_ + "/" + odd), FileSandbox::Spec(from_).vRefNum,
+                            FileSandbox::DirID(to_), Str255(FileSandbox::Spec(from_ + "/" + odd).name), false, false),
+              noErr);
+    EXPECT_TRUE(FileSandbox::Exists(to_ + "/" + odd));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(ContextCopy, AFailedCopyLeavesTheOriginalAndNoHalfCopy) {
+    FileSandbox::Write(from_ + "/a.jpg", "keep me");
+    // The target folder went away after it was chosen.
+    const std::string gone = box_.Path("work/gone");
+    FileSandbox::Mkdir(gone);
+    const SInt32 goneID = FileSandbox::DirID(gone);
+    std::filesystem::remove(gone);
+    const FSSpec source = FileSandbox::Spec(from_ + "/a.jpg");
+    EXPECT_NE(Dateikopieren(source, source.vRefNum, goneID, Str255("a.jpg"), true, false), noErr);
+    EXPECT_EQ(FileSandbox::Read(from_ + "/a.jpg"), "keep me");
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(ContextCopy, ACopyIntoAReadOnlyFolderFailsWhole) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    FileSandbox::Write(from_ + "/a.jpg", "keep me");
+    FileSandbox::Write(to_ + "/a.jpg", "old");
+    chmod(to_.c_str(), 0555);
+    EXPECT_NE(Copy("a.jpg", false, true), noErr);
+    EXPECT_NE(Copy("a.jpg", true, true), noErr);
+    chmod(to_.c_str(), 0755);
+    EXPECT_EQ(FileSandbox::Read(from_ + "/a.jpg"), "keep me");
+    EXPECT_EQ(FileSandbox::Read(to_ + "/a.jpg"), "old");
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// Alias files: beside the entry with the word for an alias (numbered when
+// that name is taken) or in a folder; each names its original.
+TEST_F(ContextCopy, AliasFilesNameTheirOriginals) {
+    using pv::shell::context::Aliasdateierzeugen;
+    FileSandbox::Write(from_ + "/pic.jpg", "picture");
+    Str255 word;
+    Stringholen(1003, word);
+    const FSSpec entry = FileSandbox::Spec(from_ + "/pic.jpg");
+    FSSpec made{};
+    ASSERT_EQ(Aliasdateierzeugen(entry, true, 0, 0, &made), noErr);
+    EXPECT_TRUE(FileSandbox::Exists(from_ + "/pic.jpg " + word.str()));
+    ASSERT_EQ(Aliasdateierzeugen(entry, true, 0, 0), noErr);
+    EXPECT_TRUE(FileSandbox::Exists(from_ + "/pic.jpg " + word.str() + " 2"));
+    EXPECT_TRUE(Isalias(made));
+    const ResFileRefNum file = FSpOpenResFile(&made, fsRdPerm);
+    ASSERT_GT(file, 0);
+    Handle alias = Get1Resource(FourCC("alis"), 0);
+    ASSERT_NE(alias, nullptr);
+    FSSpec target{};
+    EXPECT_EQ(Getaliasspecrec(alias, target), noErr);
+    EXPECT_EQ(Str255(target.name).str(), "pic.jpg");
+    CloseResFile(file);
+    // Into a folder: never over an existing file.
+    ASSERT_EQ(Aliasdateierzeugen(entry, false, entry.vRefNum, FileSandbox::DirID(to_)), noErr);
+    EXPECT_TRUE(FileSandbox::Exists(to_ + "/pic.jpg " + word.str()));
+    FileSandbox::Write(to_ + "/pic.jpg", "someone else's");
+    EXPECT_NE(Aliasdateierzeugen(entry, false, entry.vRefNum, FileSandbox::DirID(to_)), noErr);
+    EXPECT_EQ(FileSandbox::Read(to_ + "/pic.jpg"), "someone else's");
+    EXPECT_EQ(FileSandbox::Read(from_ + "/pic.jpg"), "picture");
+}
+
+// The count of numbered copies is held to 2 to 1000 as typed.
+TEST_F(BrowserContextMenu, TheCopyCountStaysBetweenTwoAndAThousand) {
+    SInt32& count = G_origingParameterPtr->Browsercopycount;
+    const SInt32 saved = count;
+    struct Case {
+        SInt32 before;
+        const char* typed;
+        SInt32 after;
+    };
+    const Case cases[] = {{5, "1", 2}, {5, "5000", 1000}, {0, "3", 3}, {7000, "12", 12}};
+    for (const Case& c : cases) {
+        count = c.before;
+        pv::ui::driver::TypeText(c.typed);
+        pv::ui::driver::TypeKey('\r');
+        EXPECT_TRUE(pv::shell::context::Kopienanzahlfragen()) << c.typed;
+        EXPECT_EQ(count, c.after) << c.typed;
+    }
+    count = 7000;
+    pv::ui::driver::TypeKey(0x1B);  // Escape cancels; the count is still held in range
+    EXPECT_FALSE(pv::shell::context::Kopienanzahlfragen());
+    EXPECT_EQ(count, 1000);
+    count = saved;
+}
+
+TEST(ContextCopyNames, NumberedCopiesAndDuplicates) {
+    using pv::shell::context::Duplikatname;
+    using pv::shell::context::Nummeriertername;
+    struct Case {
+        const char* name;
+        SInt32 i;
+        const char* numbered;
+    };
+    const Case cases[] = {
+        {"holiday.jpg", 1, "holiday001.jpg"}, {"holiday.jpg", 3, "holiday003.jpg"},
+        {"a.b.tif", 42, "a.b042.tif"},        {"noext", 7, "noext007"},
+        {"x.png", 999, "x999.png"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Nummeriertername(Str255(c.name), c.i).str(), c.numbered) << c.name;
+    EXPECT_EQ(Duplikatname(Str255("a.jpg"), Str255("copy"), 1).str(), "a copy.jpg");
+    EXPECT_EQ(Duplikatname(Str255("a.jpg"), Str255("copy"), 2).str(), "a copy 2.jpg");
+    EXPECT_EQ(Duplikatname(Str255("folder"), Str255("copy"), 3).str(), "folder copy 3");
+    // Long names keep their whole text.
+    const std::string lang = std::string(200, 'y') + ".tif";
+    EXPECT_EQ(Nummeriertername(lang, 12), std::string(200, 'y') + "012.tif");
+}
+
+}  // namespace

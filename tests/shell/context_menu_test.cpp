@@ -1,0 +1,473 @@
+// The contextual menu of an image window as a person uses it: a click with
+// the control key on a small image document, handed to the event loop's
+// dispatch, the menu tracked by the window server and an item chosen by its
+// text. Every item must reach its worker with its arguments; workers that
+// are not built yet record their call and tell the user that the command
+// is not available. The menu's items follow the state of the image.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../foundation/file_sandbox.h"
+#include "bridges/PrvGWorld.h"
+#include "foundation/Alerts.h"
+#include "foundation/Messages.h"
+#include "foundation/NewImage.h"
+#include "foundation/Prvgrafik.h"
+#include "metadata/Exif.h"
+#include "platform/files/Folders.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScreenDevices.h"
+#include "prefs/Parameterrec.h"
+#include "shell/ContextMenus.h"
+#include "shell/EventLoop.h"
+#include "shell/Globals.h"
+#include "shell/MenuBar.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/NewImage.h"
+#include "windows/WindowStandIns.h"
+
+namespace {
+
+constexpr SInt32 kWidth = 6, kHeight = 4;
+
+// The calls the workers' stand-ins recorded since the last clear, as
+// "routine(number)" (the record's first argument) — the one place the test
+// reads the stand-ins' call log.
+std::vector<std::string> WorkerCalls() {
+    std::vector<std::string> out;
+    for (const auto& c : pv::standins::Calls()) out.push_back(c.routine + "(" + std::to_string(c.number) + ")");
+    return out;
+}
+void ForgetWorkerCalls() { pv::standins::ClearCalls(); }
+
+bool Called(const std::string& call) {
+    for (const std::string& c : WorkerCalls())
+        if (c == call) return true;
+    return false;
+}
+std::string AllCalls() {
+    std::string s;
+    for (const std::string& c : WorkerCalls()) s += c + " ";
+    return s;
+}
+
+std::string ItemText(SInt16 code) {
+    Str255 s;
+    PVGetIndString(s, kKontexttexte, code);
+    return s.str();
+}
+
+// Gives the image a rectangular selection.
+void SelectRect(Bildrec* image, SInt16 l, SInt16 t, SInt16 r, SInt16 b) {
+    RgnHandle rgn = NewRgn();
+    const Rect rect{t, l, b, r};
+    RectRgn(rgn, &rect);
+    image->Markierungsregion = rgn;
+    image->Markierungvorhanden = 1;
+    image->Markierungsrect = PrvLongRect{l, t, r, b};
+    image->Markierungrechteckig = true;
+}
+
+class ContextMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        pv::ui::detail::ResetMenus();
+        pv::ui::RemoveAddedScreenDevices();
+        pv::ui::SetScreenSize(1024, 768);
+        saved_ = *G_origingParameterPtr;
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Showallmenuitems = 1;
+        p.Displayshowfooter = 0;
+        p.Editshowrulers = 0;
+        p.Opendisplaykind = 1;
+        p.Showonlyonewindow = 0;
+        p.Editshowpicturetools = 0;
+        p.Displayfixedtoolwindows = 0;
+        p.Saveplayduringrecord = 0;
+        p.Showcompressioninpercent = 0;
+        G_dialoganz = 0;
+        G_scriptaktiv = true;  // messages land in the script result
+        G_ScriptResultStr.clear();
+        pv::alerts::AnswerAlertsWith(0);
+        Prvzeroscrap();
+        ASSERT_TRUE(Menueaufbauen(true));
+        image_ = Open();
+        ASSERT_NE(image_, nullptr);
+        ForgetWorkerCalls();
+    }
+    void TearDown() override {
+        while (G_anfbildptr && G_anfbildptr->Naechstes) {
+            bool refused = false;
+            Bildrec* b = G_anfbildptr->Naechstes;
+            b->Bildveraendert = false;
+            b->Markierungsregion = nullptr;
+            b->Slices = nullptr;
+            b->Sliceanzahl = 0;
+            b->Punktaufzeichnung = nullptr;
+            if (b->Bildfilm != kVerstecktesbildfilm) b->Bildfilm = nullptr;
+            Fenster_loeschen(b, refused);
+            if (refused) break;
+        }
+        G_scriptaktiv = false;
+        G_ScriptResultStr.clear();
+        *G_origingParameterPtr = saved_;
+        Prvzeroscrap();
+        ClearMenuBar();
+        pv::ui::detail::ResetMenus();
+        pv::ui::driver::Reset();
+    }
+
+    static Bildrec* Open(SInt32 w = kWidth, SInt32 h = kHeight) {
+        Bildrec* b = nullptr;
+        Initbildptr(b);
+        Initfuerneuesbild(b);
+        b->Bildbreite = w;
+        b->Bildhoehe = h;
+        b->Bildtiefe = 32;
+        b->Aufloesungx = b->Aufloesungy = 72;
+        b->Dateispec.name = Str63("small.png");
+        EXPECT_EQ(PrvNewGWorld(&b->Bildgworld, w, h, 32, nullptr), 0);
+        if (!Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false)) return nullptr;
+        return b;
+    }
+
+    // The global screen point of image pixel (x, y) of the image window.
+    Point PixelPoint(SInt32 x, SInt32 y) const {
+        Point p{SInt16(image_->Destoffsety + image_->Werkzeugleistenhoehe + (y - image_->Srcoffsety) * image_->Zoomfaktory +
+                       image_->Zoomfaktory / 2),
+                SInt16(image_->Destoffsetx + (x - image_->Srcoffsetx) * image_->Zoomfaktorx + image_->Zoomfaktorx / 2)};
+        GrafPtr old = nullptr;
+        GetPort(&old);
+        SetPortWindowPort(image_->Bildfenster);
+        LocalToGlobal(&p);
+        SetPort(old);
+        return p;
+    }
+
+    // A control-click at the point, handed to the loop's dispatch; the
+    // driver chooses the item with the text once the menu is open (an
+    // empty text closes the menu). The texts of the items shown come back.
+    std::vector<std::string> ContextClick(Point at, const std::string& choose) {
+        std::vector<std::string> shown;
+        pv::ui::driver::SetMenuTrackingObserver([&shown] {
+            if (!shown.empty()) return;
+            MenuRef m = GetMenuHandle(kKontextmenue);
+            for (int i = 1; m && i <= CountMenuItems(m); ++i) {
+                Str255 t;
+                GetMenuItemText(m, MenuItemIndex(i), t);
+                shown.push_back(t.str());
+            }
+        });
+        if (choose.empty())
+            pv::ui::driver::AnswerNextContextualMenu(0, 0);
+        else
+            pv::ui::driver::AnswerNextContextualMenu(choose);
+        pv::ui::driver::Click(at, controlKey);
+        EventRecord e;
+        for (int i = 0; i < 100; ++i) {
+            if (!WaitNextEvent(everyEvent, &e, 0, nullptr) || e.what != mouseDown) continue;
+            pv::shell::DispatchEvent(e);
+            break;
+        }
+        pv::ui::driver::SetMenuTrackingObserver(nullptr);
+        return shown;
+    }
+    std::vector<std::string> Choose(SInt16 code) { return ContextClick(PixelPoint(2, 1), ItemText(code)); }
+
+    void Select(SInt16 l, SInt16 t, SInt16 r, SInt16 b) { SelectRect(image_, l, t, r, b); }
+
+    pvtest::FileSandbox sandbox_;
+    Parameterrec saved_{};
+    Bildrec* image_ = nullptr;
+};
+
+// One row per item of the image window's menu: what state offers it, and
+// the worker call it must make (the stand-in's routine and its first
+// argument).
+TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
+    using Prepare = std::function<void(Bildrec*)>;
+    const Prepare none = [](Bildrec*) {};
+    const Prepare selection = [](Bildrec* b) { SelectRect(b, 1, 1, 3, 3); };
+    const Prepare onFile = [](Bildrec* b) {
+        b->Dateivorhanden = true;
+        b->Dateispec.parID = 77;
+    };
+    const Prepare slices = [](Bildrec* b) {
+        b->Werkzeugcode = 25;
+        Handle h = NewHandleClear(sizeof(Sliceeintrag) * 2);
+        auto* s = reinterpret_cast<Sliceeintrag*>(*h);
+        s[0].rechteck = Rect{0, 0, 4, 2};
+        s[1].rechteck = Rect{0, 2, 4, 6};
+        b->Slices = h;
+        b->Sliceanzahl = 2;
+    };
+    const Prepare sliceTool = [](Bildrec* b) { b->Werkzeugcode = 25; };
+    const Prepare video = [](Bildrec* b) { b->Bildfilm = kVerstecktesbildfilm; };
+    const Prepare points = [](Bildrec* b) {
+        Handle h = NewHandleClear(sizeof(Point));
+        b->Punktaufzeichnung = h;
+        b->Punktaufzeichnunganzahl = 1;
+    };
+    const Prepare pages = [](Bildrec* b) {
+        b->Seitenanzahl = 3;
+        b->Formatcode = FourCC("TIFF");
+    };
+    const Prepare picture = [](Bildrec*) {
+        const char bytes[16] = {};
+        Prvputscrap(sizeof bytes, FourCC("PICT"), bytes);
+    };
+    const Prepare geo = [](Bildrec* b) {
+        b->Georeferenzgueltig = true;
+        b->Geopixelgroessex = b->Geopixelgroessey = 1;
+    };
+    const Prepare exif = [](Bildrec* b) {
+        ExifAllocInfo(b->Exifdaten);
+        ExifAppendStringTag(b->Exifdaten, kExifIfdExif, 0x9003, "2024:05:06 07:08:09");
+        ExifAppendTag(b->Exifdaten, kExifIfd1, 513, 4, 0, 1);
+    };
+    const Prepare xmp = [](Bildrec* b) {
+        const std::string packet = "<x:xmpmeta><xapGImg:image>/9j/4AAQ</xapGImg:image></x:xmpmeta>";
+        PtrToHand(packet.data(), &b->Xmphdl, Size(packet.size()));
+    };
+    const Prepare movie = [](Bildrec* b) {
+        b->Dateivorhanden = true;
+        b->Bildfilm = reinterpret_cast<Movie>(&b->Filmrechteck);  // any movie but the video source
+    };
+    struct Case {
+        SInt16 code;
+        const Prepare* prepare;
+        const char* call;   // expected worker call, "routine(first argument)"
+        bool notAvailable;  // the worker is not built: the user is told
+    };
+    const Case cases[] = {
+        {1, &selection, "Clipboardsetzen(2)", true},
+        {2, &selection, "Clipboardsetzen(2)", true},
+        {3, &picture, "Clipboardholen(0)", true},
+        {4, &selection, "Markierungloeschen(2)", false},
+        {5, &none, "Maxmarkierung(0)", true},
+        {18, &none, "Copycurrentcolorashtml(0)", true},
+        {19, &none, "Punktfarbeholen(2)", true},
+        {33, &selection, "Abschneiden(0)", true},
+        {34, &selection, "Expandcontractselection(0)", true},
+        {46, &slices, "Sliceframeszeichnen(0)", false},
+        {47, &slices, "Editsliceurl(1)", true},  // the slice under pixel (2, 1)
+        {48, &slices, "Savecurrentslices(0)", true},
+        {49, &sliceTool, "Opencurrentslices(0)", true},
+        {52, &sliceTool, "Createdslicedimage(0)", true},
+        {53, &slices, "Deleteallslices(0)", true},
+        {55, &pages, "Segmenttifffile(0)", true},
+        {62, &points, "Koordinatenumrechnen(0)", false},
+        {77, &points, "Drawrecordedpoints(0)", true},
+        {79, &video, "SeqGrabVideoSettingsDialog(0)", true},
+        {80, &video, "SeqGrabSoundSettingsDialog(0)", true},
+        {81, &video, "SeqGrabSetVideoSize(1)", true},
+        {82, &video, "SeqGrabSetVideoSize(2)", true},
+        {83, &video, "SeqGrabSetVideoSize(4)", true},
+        {84, &video, "SeqGrabRecordMovie(0)", true},
+        {85, &video, "Graboptions(0)", true},
+        {88, &slices, "Copyslicesasmap(0)", true},
+        {109, &onFile, "Viewallopenwindowsinslideshow(0)", true},
+        {118, &onFile, "Activatefinder(0)", false},
+        {119, &onFile, "Browseremailfiles(0)", true},
+        {123, &onFile, "Getparidandname(77)", false},
+        {150, &selection, "Markierungloeschen(3)", false},
+        {153, &selection, "Clipboardholen(1)", true},
+        {168, &selection, "Countpixelsofselection(0)", true},
+        {170, &onFile, "Browserfilerename(0)", true},
+        {173, &selection, "Selectionintograyscale(0)", true},
+        {86, &exif, "Datetimeoptions(0)", true},
+        {87, &exif, "Insertdatetime(0)", true},
+        {125, &exif, "Copyexiftoscrap(0)", true},
+        {186, &exif, "Showexifthumbail(0)", true},
+        {187, &xmp, "Showxmpthumbail(0)", true},
+        {195, &movie, "PrvExportMovieFile(0)", true},
+        {126, &none, "GetColor(0)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code) + " " + ItemText(c.code));
+        TearDown();
+        SetUp();
+        (*c.prepare)(image_);
+        ForgetWorkerCalls();
+        G_ScriptResultStr.clear();
+        const std::vector<std::string> shown = Choose(c.code);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), ItemText(c.code)), shown.end()) << "not offered";
+        EXPECT_TRUE(Called(c.call)) << "calls: " << AllCalls();
+        EXPECT_EQ(G_ScriptResultStr.str().find("not available") != std::string::npos, c.notAvailable) << G_ScriptResultStr.str();
+        // The menus are gone after every click.
+        for (MenuID id : kKontextmenueids) EXPECT_EQ(GetMenuHandle(id), nullptr) << id;
+    }
+}
+
+// Items that change the image or the settings themselves.
+TEST_F(ContextMenu, SwitchesChangeTheirStateAndOfferTheOtherItem) {
+    Parameterrec& p = *G_origingParameterPtr;
+    Choose(59);
+    EXPECT_TRUE(image_->Punkteaufzeichnen);
+    std::vector<std::string> shown = Choose(60);
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), ItemText(59)), shown.end());
+    EXPECT_FALSE(image_->Punkteaufzeichnen);
+
+    Choose(96);
+    EXPECT_TRUE(image_->Kontextklickmodus);
+    EXPECT_EQ(image_->Kontextklickart, 2);
+
+    image_->Bildfilm = kVerstecktesbildfilm;
+    Choose(159);
+    EXPECT_EQ(p.Saveplayduringrecord, 1);
+    Choose(160);
+    EXPECT_EQ(p.Saveplayduringrecord, 0);
+    image_->Bildfilm = nullptr;
+
+    Handle h = NewHandleClear(2 * sizeof(Point));
+    image_->Punktaufzeichnung = h;
+    image_->Punktaufzeichnunganzahl = 2;
+    Choose(61);
+    EXPECT_EQ(image_->Punktaufzeichnunganzahl, 0);
+    DisposeHandle(h);
+    image_->Punktaufzeichnung = nullptr;
+
+    // The georeference of the pixel under the pointer goes to the clipboard.
+    image_->Georeferenzgueltig = true;
+    image_->Geopixelgroessex = image_->Geopixelgroessey = 1;
+    Choose(158);
+    EXPECT_GT(Prvgetscraplength(FourCC("TEXT")), 0);
+}
+
+// An untitled image goes by e-mail as a JPEG copy in the temporary folder;
+// the document keeps its format, resolution and name.
+TEST_F(ContextMenu, AnUntitledImageIsMailedAsAJpegCopy) {
+    image_->Aufloesungx = image_->Aufloesungy = 300;
+    const OSType format = image_->Formatcode;
+    Choose(119);
+    EXPECT_TRUE(Called("Browseremailfiles(0)")) << AllCalls();
+    SInt16 vol = 0;
+    SInt32 folder = 0;
+    ASSERT_EQ(FindFolder(kOnSystemDisk, kTemporaryFolderType, true, &vol, &folder), noErr);
+    FSSpec spec{};
+    FSMakeFSSpec(vol, folder, Str255("small.png.jpg"), &spec);
+    std::string copy;
+    ASSERT_EQ(pv::files::SpecToPath(spec, copy), noErr);
+    ASSERT_TRUE(pvtest::FileSandbox::Exists(copy)) << AllCalls();
+    EXPECT_EQ(pvtest::FileSandbox::Read(copy).substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(image_->Formatcode, format);
+    EXPECT_EQ(image_->Aufloesungx, 300);
+    EXPECT_EQ(Str255(image_->Dateispec.name).str(), "small.png");
+    EXPECT_TRUE(image_->Bildveraendert);
+}
+
+// The compression switch belongs to a click in the image's info window.
+TEST_F(ContextMenu, TheInfoWindowOffersTheCompressionSwitch) {
+    const Rect bounds{500, 600, 700, 900};
+    WindowRef info = NewCWindow(nullptr, &bounds, Str255("Info"), true, documentProc, WindowRef(-1), false, 0);
+    image_->Bildinfofenster = info;
+    std::vector<std::string> shown = ContextClick(PixelPoint(2, 1), "");
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), ItemText(57)), shown.end());
+    shown = ContextClick(Point{600, 750}, ItemText(57));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), ItemText(57)), shown.end());
+    EXPECT_EQ(G_origingParameterPtr->Showcompressioninpercent, 1);
+    shown = ContextClick(Point{600, 750}, ItemText(56));
+    EXPECT_EQ(G_origingParameterPtr->Showcompressioninpercent, 0);
+    image_->Bildinfofenster = nullptr;
+    DisposeWindow(info);
+}
+
+TEST_F(ContextMenu, RecordedPointsCopyAsTabSeparatedLines) {
+    Handle h = NewHandleClear(2 * sizeof(Point));
+    auto* pts = reinterpret_cast<Point*>(*h);
+    pts[0] = Point{1, 2};  // (x 2, y 1)
+    pts[1] = Point{3, 5};
+    image_->Punktaufzeichnung = h;
+    image_->Punktaufzeichnunganzahl = 2;
+    Choose(62);
+    Handle text = NewHandle(0);
+    const SInt32 n = Prvgetscrap(&text, FourCC("TEXT"));
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(*text, std::size_t(n)), "2\t1\t2\r5\t3\t0\r");
+    // With a georeference two map coordinates follow.
+    image_->Georeferenzgueltig = true;
+    image_->Geopixelgroessex = 10;
+    image_->Geopixelgroessey = 10;
+    image_->Geotiepunktx = 1000;
+    image_->Geotiepunkty = 5000;
+    Choose(62);
+    const SInt32 m = Prvgetscrap(&text, FourCC("TEXT"));
+    EXPECT_EQ(std::string(*text, std::size_t(m)), "2\t1\t2\t1020\t4990\r5\t3\t0\t1050\t4970\r");
+    DisposeHandle(text);
+    DisposeHandle(h);
+    image_->Punktaufzeichnung = nullptr;
+}
+
+// What a plain image offers, with the separators between the groups.
+TEST_F(ContextMenu, APlainImageOffersItsShortList) {
+    const std::vector<std::string> shown = ContextClick(PixelPoint(2, 1), "");
+    const std::vector<std::string> expected{ItemText(5), "-", ItemText(18), ItemText(19),
+                                            ItemText(96), "-", ItemText(119), "-", ItemText(59), "-", ItemText(126),
+                                            "-", "Pixvane Help"};  // the help item the menu shows below its own
+    EXPECT_EQ(shown, expected);
+    // A selection covering the whole image hides Select All; any other shows it.
+    Select(0, 0, kWidth, kHeight);
+    std::vector<std::string> whole = ContextClick(PixelPoint(2, 1), "");
+    EXPECT_EQ(std::find(whole.begin(), whole.end(), ItemText(5)), whole.end());
+    image_->Markierungsrect.right = kWidth - 1;
+    whole = ContextClick(PixelPoint(2, 1), "");
+    EXPECT_NE(std::find(whole.begin(), whole.end(), ItemText(5)), whole.end());
+    // No two separators follow each other, and none comes first or last.
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (whole[i] != "-") continue;
+        EXPECT_NE(i, 0u);
+        EXPECT_NE(i + 1, whole.size());
+        if (i > 0) {
+            EXPECT_NE(whole[i - 1], "-");
+        }
+    }
+}
+
+TEST_F(ContextMenu, CombineItemsNameTheOtherImagesOfTheSameSize) {
+    GWorldPtr alpha = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&alpha, kWidth, kHeight, 8, nullptr), 0);
+    image_->Alphagworld = alpha;
+    Bildrec* same = Open();
+    Bildrec* other = Open(kWidth + 1, kHeight);
+    ASSERT_TRUE(same && other);
+    same->Dateispec.name = Str63("partner.png");
+    SelectWindow(image_->Bildfenster);
+    const std::string item = ItemText(65) + " partner.png";
+    const std::vector<std::string> shown = ContextClick(PixelPoint(2, 1), item);
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::string& s) { return s.rfind(ItemText(65), 0) == 0; }),
+              1);
+    EXPECT_TRUE(Called("Combinewithalpha(0)")) << AllCalls();
+    image_->Alphagworld = nullptr;
+    PrvDisposeGWorld(&alpha);
+}
+
+// The help item runs the Help menu's first command; a click beside the
+// menu runs nothing; both free the menus.
+TEST_F(ContextMenu, HelpAndDismissing) {
+    pv::ui::driver::AnswerNextContextualMenu(kKontextmenue, pv::ui::driver::kContextualHelpItem);
+    pv::ui::driver::Click(PixelPoint(2, 1), controlKey);
+    EventRecord e;
+    for (int i = 0; i < 100; ++i)
+        if (WaitNextEvent(everyEvent, &e, 0, nullptr) && e.what == mouseDown) {
+            pv::shell::DispatchEvent(e);
+            break;
+        }
+    EXPECT_FALSE(WorkerCalls().empty());
+    EXPECT_NE(AllCalls().find("Hilfemenuebehandlung"), std::string::npos) << AllCalls();
+    ForgetWorkerCalls();
+    ContextClick(PixelPoint(2, 1), "");
+    EXPECT_EQ(AllCalls().find("Hilfemenuebehandlung"), std::string::npos);
+    for (MenuID id : kKontextmenueids) EXPECT_EQ(GetMenuHandle(id), nullptr) << id;
+}
+
+}  // namespace
