@@ -21,7 +21,6 @@ void Browserpictureframe(Browserrec* browser) { NotBuilt("Browserpictureframe", 
 void Browserupload(Browserrec* browser) { NotBuilt("Browserupload", "Upload", browser); }
 void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16 art, void*) { NotBuilt("Jpegsubmenu", "File Function", browser, {befehl, art}); }
 void Browserrotatejpeg(Browserrec* browser) { NotBuilt("Browserrotatejpeg", "Rotate JPEG Losslessly", browser); }
-void Addeditgps(Browserrec* browser) { NotBuilt("Addeditgps", "Add or Edit GPS", browser); }
 void Insertdescriptionintocaption(Browserrec* browser) { NotBuilt("Insertdescriptionintocaption", "Descriptions into Captions", browser); }
 void Browserrotatethumbnail(Browserrec* browser, SInt16 art) { NotBuilt("Browserrotatethumbnail", "Rotate Thumbnail", browser, {art}); }
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
@@ -34,7 +33,6 @@ void Previewwindowfullnormal(Browserrec* browser) { NotBuilt("Previewwindowfulln
 void Browserdosort(Browserrec* browser) { NotBuilt("Browserdosort", "Sort", browser); }
 void Browserpreviewserzeugen(Browserrec* browser) { NotBuilt("Browserpreviewserzeugen", "Make Previews", browser); }
 void Refreshbrowser(Browserrec* browser, SInt16 neu, SInt16 art) { pv::standins::Record("Refreshbrowser", browser, {neu, art}); }
-void Browserrenamefiles(Browserrec* browser) { NotBuilt("Browserrenamefiles", "Rename", browser); }
 void Browserneuersortordner(Browserrec* browser) { NotBuilt("Browserneuersortordner", "New Sort Folder", browser); }
 void Browseriptcaendern(Browserrec* browser, SInt16 art) { NotBuilt("Browseriptcaendern", "Edit IPTC", browser, {art}); }
 void Browsercommentaendern(Browserrec* browser) { NotBuilt("Browsercommentaendern", "Edit Comment", browser); }
@@ -50,7 +48,6 @@ void Browsertagprofile(Browserrec* browser) { NotBuilt("Browsertagprofile", "Emb
 void Browserfolderrename(Browserrec* browser, Handle) { NotBuilt("Browserfolderrename", "Rename Folder", browser); }
 void Browserviewdropinslideshow(Browserrec* browser) { NotBuilt("Browserviewdropinslideshow", "Drop Items as Slide Show", browser); }
 void Browserrenamedrop(Browserrec* browser) { NotBuilt("Browserrenamedrop", "Rename Drop Items", browser); }
-void Browsersearchdouble(Browserrec* browser) { NotBuilt("Browsersearchdouble", "Find Duplicates", browser); }
 void Browserremoveselecteddropitems(Browserrec* browser) { NotBuilt("Browserremoveselecteddropitems", "Remove Selected Drop Items", browser); }
 void Browseraddfoldertofav(Browserrec* browser) { NotBuilt("Browseraddfoldertofav", "Add Folder to Favourites", browser); }
 void Browserremovefav(Browserrec* browser, SInt32 zeile) { NotBuilt("Browserremovefav", "Remove Favourite", browser, {zeile}); }

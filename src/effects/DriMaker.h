@@ -13,7 +13,7 @@
 inline constexpr SInt16 kDridialogid = 4043;
 inline constexpr SInt16 kDridialogposslot = 204;
 inline constexpr SInt32 kDrihoechstbilder = 19;
-inline constexpr SInt16 kDriwenigerbilder = 1176;  // program string: fewer than two images
+inline constexpr SInt16 kDriwenigerbilder = 1198;  // program string: fewer than two images
 
 void Drimaker();
 

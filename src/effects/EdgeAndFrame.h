@@ -20,7 +20,7 @@ struct Bildrec;
 inline constexpr SInt16 kRahmendialogid = 4021;
 inline constexpr SInt16 kRahmendialogposslot = 187;
 inline constexpr SInt16 kUndotextrahmen = 74;
-inline constexpr SInt16 kKeinerahmen = 1177;  // program string: no frame pictures found
+inline constexpr SInt16 kKeinerahmen = 1199;  // program string: no frame pictures found
 
 void Edgeandframefilter(Bildrec* bild);
 

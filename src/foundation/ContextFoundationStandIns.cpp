@@ -2,8 +2,6 @@
 
 #include "foundation/NotAvailable.h"
 
-void Dateilisteparameter() { pv::standins::NotBuilt("Dateilisteparameter", "List Settings", nullptr); }
-void Layoutparameter() { pv::standins::NotBuilt("Layoutparameter", "Layout Settings", nullptr); }
 Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt32 aufloesungx, SInt32 aufloesungy) {
     pv::standins::Record("Picthandleerzeugen", bild, {breite, hoehe, aufloesungx, aufloesungy});
     return nullptr;

@@ -11,6 +11,7 @@
 
 #include "batch/BatchFolderStandIns.h"
 #include "batch/BatchLoopStandIns.h"
+#include "batch/BatchWindow.h"
 #include "batch/BatchRecords.h"
 #include "bridges/PrvControls.h"
 #include "bridges/PrvTextFields.h"
@@ -43,10 +44,10 @@
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Events.h"
 #include "platform/quickdraw/QuickDraw.h"
-#include "prefs/FolderChooserStandIns.h"
+#include "prefs/FolderChoosers.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
-#include "prefs/PreferencesDialogStandIns.h"
+#include "prefs/PreferencesDialog.h"
 #include "shell/ContextMenuBuild.h"
 
 namespace pv::shell::context {

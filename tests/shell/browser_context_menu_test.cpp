@@ -11,6 +11,7 @@
 
 #include "../foundation/file_sandbox.h"
 #include "browser/BrowserRecords.h"
+#include "foundation/StandInCallLog.h"
 #include "foundation/Aliases.h"
 #include "foundation/Messages.h"
 #include "platform/resources/Resources.h"
@@ -45,6 +46,7 @@ bool Called(const std::string& call) {
 
 class BrowserContextMenu : public ::testing::Test {
 protected:
+    pv::standins::ScopedCallLog calllog_;  // the workers not built yet record their calls here
     void SetUp() override {
         pv::ui::driver::Reset();
         pv::ui::detail::ResetMenus();

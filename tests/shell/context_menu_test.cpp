@@ -16,6 +16,7 @@
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
 #include "foundation/Prvgrafik.h"
+#include "foundation/StandInCallLog.h"
 #include "metadata/Exif.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
@@ -29,6 +30,7 @@
 #include "shell/EventLoop.h"
 #include "shell/Globals.h"
 #include "shell/MenuBar.h"
+#include "shell/MoreMenuCommands.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
@@ -78,6 +80,7 @@ void SelectRect(Bildrec* image, SInt16 l, SInt16 t, SInt16 r, SInt16 b) {
 
 class ContextMenu : public ::testing::Test {
 protected:
+    pv::standins::ScopedCallLog calllog_;  // the workers not built yet record their calls here
     void SetUp() override {
         pv::ui::driver::Reset();
         pv::ui::detail::ResetMenus();
@@ -283,7 +286,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {153, &selection, "Clipboardholen(1)", true},
         {168, &selection, "Countpixelsofselection(0)", true},
         {170, &onFile, "Browserfilerename(0)", true},
-        {173, &selection, "Selectionintograyscale(0)", true},
         {86, &exif, "Datetimeoptions(0)", true},
         {87, &exif, "Insertdatetime(0)", true},
         {125, &exif, "Copyexiftoscrap(0)", true},
@@ -454,6 +456,14 @@ TEST_F(ContextMenu, CombineItemsNameTheOtherImagesOfTheSameSize) {
 // The help item runs the Help menu's first command; a click beside the
 // menu runs nothing; both free the menus.
 TEST_F(ContextMenu, HelpAndDismissing) {
+    std::string geoeffnet;
+    pv::shell::detail::SetDesktopOpener([&geoeffnet](const std::string&, const std::string& ziel) {
+        geoeffnet = ziel;
+        return OSErr(noErr);
+    });
+    G_messagenormal = false;
+    G_messagestr.clear();
+    G_ScriptResultStr.clear();
     pv::ui::driver::AnswerNextContextualMenu(kKontextmenue, pv::ui::driver::kContextualHelpItem);
     pv::ui::driver::Click(PixelPoint(2, 1), controlKey);
     EventRecord e;
@@ -462,11 +472,16 @@ TEST_F(ContextMenu, HelpAndDismissing) {
             pv::shell::DispatchEvent(e);
             break;
         }
-    EXPECT_FALSE(WorkerCalls().empty());
-    EXPECT_NE(AllCalls().find("Hilfemenuebehandlung"), std::string::npos) << AllCalls();
-    ForgetWorkerCalls();
+    // The Help menu's first item: the manual opens on the desktop, or the
+    // user is told why it cannot.
+    EXPECT_FALSE((geoeffnet + G_messagestr.str() + G_ScriptResultStr.str()).empty()) << "nothing shown";
+    geoeffnet.clear();
+    G_messagestr.clear();
+    G_ScriptResultStr.clear();
     ContextClick(PixelPoint(2, 1), "");
-    EXPECT_EQ(AllCalls().find("Hilfemenuebehandlung"), std::string::npos);
+    EXPECT_EQ(geoeffnet + G_messagestr.str() + G_ScriptResultStr.str(), "");
+    pv::shell::detail::SetDesktopOpener(nullptr);
+    G_messagenormal = true;
     for (MenuID id : kKontextmenueids) EXPECT_EQ(GetMenuHandle(id), nullptr) << id;
 }
 
