@@ -102,7 +102,7 @@ constexpr int kTileSide = 4096;
 
 void WriteBack(CGContextRef c) {
     if (!c || c->pdf || !c->data || !c->dirty || c->recorded) return;
-    cairopx::CopySurfaceToPixels(c->surface, c->data, c->rowBytes, c->alpha, c->grey);
+    cairopx::CopySurfaceToPixels(c->surface, c->data, c->rowBytes, c->alpha, c->grey, true);
     c->dirty = false;
 }
 
@@ -121,7 +121,7 @@ void PlayRecording(CGContextRef c) {
             cairo_set_source_surface(cr, c->surface, -tx, -ty);
             cairo_paint(cr);
             cairo_destroy(cr);
-            cairopx::CopySurfaceToPixels(tile, corner, c->rowBytes, c->alpha, c->grey);
+            cairopx::CopySurfaceToPixels(tile, corner, c->rowBytes, c->alpha, c->grey, true);
             cairo_surface_destroy(tile);
         }
     }

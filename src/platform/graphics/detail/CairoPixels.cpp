@@ -83,7 +83,8 @@ cairo_surface_t* NewSurfaceFromPixels(const UInt8* base, std::size_t rowBytes, i
     return s;
 }
 
-void CopySurfaceToPixels(cairo_surface_t* s, UInt8* base, std::size_t rowBytes, Alpha alpha, bool grey) {
+void CopySurfaceToPixels(cairo_surface_t* s, UInt8* base, std::size_t rowBytes, Alpha alpha, bool grey,
+                         bool keepUnchanged) {
     if (!s || !base) return;
     cairo_surface_flush(s);
     const unsigned char* data = cairo_image_surface_get_data(s);
@@ -94,10 +95,23 @@ void CopySurfaceToPixels(cairo_surface_t* s, UInt8* base, std::size_t rowBytes, 
     for (int v = 0; v < height; ++v) {
         const auto* in = reinterpret_cast<const UInt32*>(data + std::size_t(v) * stride);
         UInt8* out = base + std::size_t(v) * rowBytes;
-        if (grey)
-            GreyRowFromCairo(in, out, std::size_t(width));
-        else
-            RowFromCairo(in, out, std::size_t(width), alpha);
+        if (!keepUnchanged) {
+            if (grey)
+                GreyRowFromCairo(in, out, std::size_t(width));
+            else
+                RowFromCairo(in, out, std::size_t(width), alpha);
+            continue;
+        }
+        for (int h = 0; h < width; ++h) {
+            UInt32 was = 0;
+            if (grey) {
+                GreyRowToCairo(out + h, &was, 1);
+                if (was != in[h]) GreyRowFromCairo(in + h, out + h, 1);
+            } else {
+                RowToCairo(out + std::size_t(h) * 4, &was, 1, alpha);
+                if (was != in[h]) RowFromCairo(in + h, out + std::size_t(h) * 4, 1, alpha);
+            }
+        }
     }
 }
 

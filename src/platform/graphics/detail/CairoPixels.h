@@ -35,8 +35,12 @@ void GreyRowFromCairo(const UInt32* theirs, UInt8* ours, std::size_t n);
 // grey is set. Nil when cairo cannot make it.
 cairo_surface_t* NewSurfaceFromPixels(const UInt8* base, std::size_t rowBytes, int width, int height, Alpha alpha,
                                       bool grey = false);
-// The surface's pixels back into memory of the same size.
-void CopySurfaceToPixels(cairo_surface_t* surface, UInt8* base, std::size_t rowBytes, Alpha alpha,
-                         bool grey = false);
+// The surface's pixels back into memory of the same size. With
+// keepUnchanged the memory is taken to hold what the surface was made from,
+// and a pixel whose surface word is still the one it gave keeps its bytes
+// (so that colours under a low alpha do not pass through premultiplication
+// and back where nothing was drawn).
+void CopySurfaceToPixels(cairo_surface_t* surface, UInt8* base, std::size_t rowBytes, Alpha alpha, bool grey = false,
+                         bool keepUnchanged = false);
 
 }  // namespace pv::graphics::cairopx
