@@ -484,15 +484,23 @@ void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image) {
     cairo_pattern_t* pattern = cairo_get_source(c->cr);
     const cairo_filter_t filter = FilterOf(c->state.quality);
     cairo_pattern_set_filter(pattern, filter);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    if (filter == CAIRO_FILTER_NEAREST) {
+    // In a bitmap the edge pixels repeat outside the image, so that
+    // smoothing keeps the edges' colours (the rectangle cuts them off); a
+    // PDF page gets the image itself.
+    cairo_pattern_set_extend(pattern, c->pdf ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
+    if (filter == CAIRO_FILTER_NEAREST && !c->pdf) {
         // A sample point on the border between two pixels takes the later
         // one (pixman would take the earlier).
         cairo_matrix_t m;
         cairo_matrix_init_translate(&m, 1.0 / 65536, 1.0 / 65536);
         cairo_pattern_set_matrix(pattern, &m);
     }
-    cairo_fill(c->cr);
+    if (c->pdf) {
+        cairo_new_path(c->cr);
+        cairo_paint(c->cr);
+    } else {
+        cairo_fill(c->cr);
+    }
     cairo_restore(c->cr);
     cairo_surface_destroy(s);
     Touch(c);
