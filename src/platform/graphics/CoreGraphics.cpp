@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <poppler.h>
+
+#include <map>
+#include <mutex>
 
 #include "platform/graphics/detail/CairoPixels.h"
 #include "platform/text/TextEncoding.h"
@@ -158,6 +162,42 @@ void Finish(CGContextRef c) {
     cairo_surface_finish(c->surface);
     if (cairo_surface_status(c->surface) != CAIRO_STATUS_SUCCESS) c->failed = true;
     c->closed = true;
+}
+
+#ifndef PV_FONT_DIR
+#define PV_FONT_DIR "/usr/share/fonts/truetype/dejavu"
+#endif
+
+// The DejaVu face that stands for a font name: monospaced for the
+// typewriter faces, serif for the book faces, sans-serif for the rest. The
+// faces are loaded straight from their files (no font configuration) and
+// live as long as the process.
+cairo_font_face_t* FontFaceFor(const std::string& name) {
+    const char* file = "DejaVuSans.ttf";
+    if (name == "Monaco" || name == "Courier" || name == "monospace")
+        file = "DejaVuSansMono.ttf";
+    else if (name == "New York" || name == "Times" || name == "London" || name == "Venice" || name == "serif")
+        file = "DejaVuSerif.ttf";
+    static std::mutex lock;
+    static FT_Library library = nullptr;
+    static std::map<std::string, cairo_font_face_t*> faces;
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = faces.find(file); it != faces.end()) return it->second;
+    cairo_font_face_t* face = nullptr;
+    if (library || FT_Init_FreeType(&library) == 0) {
+        FT_Face ft = nullptr;
+        const std::string path = std::string(PV_FONT_DIR) + "/" + file;
+        if (FT_New_Face(library, path.c_str(), 0, &ft) == 0) {
+            face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+            if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+                cairo_font_face_destroy(face);
+                FT_Done_Face(ft);
+                face = nullptr;
+            }
+        }
+    }
+    faces[file] = face;
+    return face;
 }
 
 }  // namespace
@@ -447,7 +487,12 @@ void CGContextShowTextAtPoint(CGContextRef c, double x, double y, const char* by
     const std::string_view raw(bytes, length);
     const std::string utf8 = c->state.encoding == kCGEncodingMacRoman ? pv::text::MacRomanToUtf8(raw) : std::string(raw);
     cairo_save(c->cr);
-    cairo_select_font_face(c->cr, c->state.font.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_font_face_t* face = FontFaceFor(c->state.font);
+    if (!face) {
+        cairo_restore(c->cr);
+        return;
+    }
+    cairo_set_font_face(c->cr, face);
     cairo_set_font_size(c->cr, c->state.fontSize);
     // Glyphs stand upright in the y-up space.
     cairo_translate(c->cr, x, y);

@@ -140,9 +140,10 @@ void CGPathRelease(CGPathRef path);
 void CGPathMoveToPoint(CGMutablePathRef path, const CGAffineTransform* m, double x, double y);
 void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, double x, double y);
 
-// ---- Text: a font chosen by name (missing fonts fall back to the system's
-// sans-serif face), bytes in the encoding (Mac Roman or UTF-8 for
-// font-specific), drawn with the baseline's start at (x, y).
+// ---- Text: a font chosen by name, drawn with the DejaVu face that stands
+// for it (mono for Monaco and Courier, serif for New York, Times, London
+// and Venice, sans-serif for every other name), bytes in the encoding (Mac
+// Roman, or UTF-8 for font-specific), the baseline's start at (x, y).
 void CGContextSelectFont(CGContextRef context, const char* name, double size, CGTextEncoding encoding);
 void CGContextSetTextDrawingMode(CGContextRef context, CGTextDrawingMode mode);
 void CGContextShowTextAtPoint(CGContextRef context, double x, double y, const char* bytes, std::size_t length);
