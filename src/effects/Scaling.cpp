@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "bridges/CoreGraphicsStandIns.h"
+#include "bridges/PrvCoreGraphics.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvLongRect.h"
 #include "foundation/Alerts.h"
@@ -99,7 +99,7 @@ SInt16 Skaliertekopie(GWorldPtr alt, CTabHandle tabelle, SInt32 breite, SInt32 h
             Prvcopybitsgworldtogworld(alt, neu, Grenzen(alt), ziel, SInt16(dither ? ditherCopy : srcCopy), nullptr);
         } else if (CGContextRef kontext = PrvCreateGWorldContext(neu, false, nullptr, false)) {
             PrvCGDrawGWorld(alt, kontext, neu, ziel, hoehe, gammaaware != 0, interpolation, dither);
-            PrvReleaseContext(kontext);
+            PrvReleaseContext(&kontext);
         } else {
             gezeichnet = false;
         }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bridges/PrvCoreGraphics.h"
 #include "bridges/PrvGWorld.h"
 #include "effects/Scaling.h"
 #include "effects/Undo.h"
@@ -44,15 +45,6 @@ SInt32 Height(GWorldPtr gw) {
     SInt32 w = 0, h = 0;
     PrvGetGWorldSize(gw, &w, &h);
     return h;
-}
-
-bool Called(const char* routine, SInt32* number = nullptr) {
-    for (const pv::standins::Call& c : pv::standins::Calls())
-        if (c.routine == routine) {
-            if (number) *number = c.number;
-            return true;
-        }
-    return false;
 }
 
 class ScalingTest : public ::testing::Test {
@@ -233,6 +225,7 @@ TEST_F(ScalingTest, MethodChoosesThePath) {
     for (const Case& c : cases) {
         SCOPED_TRACE("depth " + std::to_string(c.depth) + " method " + std::to_string(c.method));
         pv::standins::ClearCalls();
+        pv::bridges::detail::CGDrawGWorldRecord() = {};
         Bildrec* b = Record(20, 20, c.depth);
         if (c.depth == 32)
             b->Bildgworld = Buffer32(20, 20, Gradient);
@@ -240,10 +233,10 @@ TEST_F(ScalingTest, MethodChoosesThePath) {
             b->Bildgworld = Buffer8(20, 20, b->Bildfarbtabelle, [](SInt32 x, SInt32 y) { return UInt8(x * 10 + y); });
         EXPECT_EQ(Doskalieren(b, 1, 1, c.w, c.h, true, false, 0, nullptr, c.method, 0), 0);
         EXPECT_EQ(Width(b->Bildgworld), c.w);
-        SInt32 quality = 0;
-        EXPECT_EQ(Called("PrvCGDrawGWorld", &quality), c.drawing);
+        const pv::bridges::detail::CGDrawRecord drawn = pv::bridges::detail::CGDrawGWorldRecord();
+        EXPECT_EQ(drawn.calls > 0, c.drawing);
         if (c.drawing) {
-            EXPECT_EQ(quality, c.quality);
+            EXPECT_EQ(drawn.quality, c.quality);
         }
         EXPECT_EQ(PrvGetPixelDepth(b->Bildgworld), c.depth);
     }

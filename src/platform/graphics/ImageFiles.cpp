@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/bytes/ByteReader.h"
+#include "platform/graphics/detail/CairoPixels.h"
 
 // ---- CGImage
 
@@ -229,27 +230,10 @@ OSErr DecodeJPEGFrame(const UInt8* data, std::size_t size, GWorldPtr* out) {
 
 // ---- Drawing through cairo
 
-// A cairo surface's pixels are premultiplied 32-bit words in native order.
+// The image's pixels as a cairo surface (alpha taken as it is).
 cairo_surface_t* SurfaceOfImage(const CGImage& image) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    cairo_surface_flush(s);
-    unsigned char* base = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (SInt32 v = 0; v < image.height; ++v) {
-        auto* out = reinterpret_cast<UInt32*>(base + std::size_t(v) * std::size_t(stride));
-        const UInt8* in = image.pixels.data() + std::size_t(v) * std::size_t(image.width) * 4;
-        for (SInt32 h = 0; h < image.width; ++h, in += 4) {
-            const UInt32 a = in[0];
-            const auto pre = [a](UInt32 c) { return (c * a + 127) / 255; };
-            out[h] = (a << 24) | (pre(in[1]) << 16) | (pre(in[2]) << 8) | pre(in[3]);
-        }
-    }
-    cairo_surface_mark_dirty(s);
-    return s;
+    return cairopx::NewSurfaceFromPixels(image.pixels.data(), std::size_t(image.width) * 4, image.width, image.height,
+                                         cairopx::Alpha::straight);
 }
 
 }  // namespace
@@ -312,28 +296,11 @@ OSErr DecodePNG(std::span<const UInt8> bytes, GWorldPtr* world) {
     LockPixels(GetGWorldPixMap(made));
     cairo_surface_flush(s);
     const unsigned char* base = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const bool hasAlpha = format == CAIRO_FORMAT_ARGB32;
-    for (SInt32 v = 0; v < height; ++v) {
-        const auto* in = reinterpret_cast<const UInt32*>(base + std::size_t(v) * std::size_t(stride));
-        UInt8* out = RowOf(made, v);
-        for (SInt32 h = 0; h < width; ++h, out += 4) {
-            const UInt32 p = in[h];
-            const UInt32 a = hasAlpha ? p >> 24 : 0xFF;
-            UInt32 r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (a == 0) {
-                r = g = b = 0;
-            } else if (a < 0xFF) {  // undo the premultiplication
-                r = std::min<UInt32>(255, (r * 255 + a / 2) / a);
-                g = std::min<UInt32>(255, (g * 255 + a / 2) / a);
-                b = std::min<UInt32>(255, (b * 255 + a / 2) / a);
-            }
-            out[0] = UInt8(a);
-            out[1] = UInt8(r);
-            out[2] = UInt8(g);
-            out[3] = UInt8(b);
-        }
-    }
+    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(s));
+    const cairopx::Alpha alpha = format == CAIRO_FORMAT_ARGB32 ? cairopx::Alpha::straight : cairopx::Alpha::opaque;
+    for (SInt32 v = 0; v < height; ++v)
+        cairopx::RowFromCairo(reinterpret_cast<const UInt32*>(base + std::size_t(v) * stride), RowOf(made, v),
+                              std::size_t(width), alpha);
     cairo_surface_destroy(s);
     *world = made;
     return noErr;
@@ -484,21 +451,12 @@ OSErr DrawImageInPort(CGImageRef image, CGrafPtr port, const Rect& dstIn, const 
     const std::size_t workRow = std::size_t((**pm).rowBytes);
 
     OSErr result = noErr;
-    cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_t* canvas =
+        cairopx::NewSurfaceFromPixels(workBase, workRow, width, height, cairopx::Alpha::skip);
     cairo_surface_t* picture = SurfaceOfImage(*image);
-    if (cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS || !picture) {
+    if (!canvas || !picture) {
         result = memFullErr;
     } else {
-        cairo_surface_flush(canvas);
-        unsigned char* base = cairo_image_surface_get_data(canvas);
-        const int stride = cairo_image_surface_get_stride(canvas);
-        for (int v = 0; v < height; ++v) {
-            auto* out = reinterpret_cast<UInt32*>(base + std::size_t(v) * std::size_t(stride));
-            const UInt8* in = workBase + std::size_t(v) * workRow;
-            for (int h = 0; h < width; ++h, in += 4)
-                out[h] = 0xFF000000u | (UInt32(in[1]) << 16) | (UInt32(in[2]) << 8) | in[3];
-        }
-        cairo_surface_mark_dirty(canvas);
         cairo_t* cr = cairo_create(canvas);
         cairo_translate(cr, -area.left, -area.top);
         cairo_rectangle(cr, dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top);
@@ -511,16 +469,8 @@ OSErr DrawImageInPort(CGImageRef image, CGrafPtr port, const Rect& dstIn, const 
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
         cairo_paint(cr);
         cairo_destroy(cr);
-        cairo_surface_flush(canvas);
-        for (int v = 0; v < height; ++v) {
-            const auto* in = reinterpret_cast<const UInt32*>(base + std::size_t(v) * std::size_t(stride));
-            UInt8* out = workBase + std::size_t(v) * workRow;
-            for (int h = 0; h < width; ++h, out += 4) {  // the port's alpha bytes stay as they were
-                out[1] = UInt8(in[h] >> 16);
-                out[2] = UInt8(in[h] >> 8);
-                out[3] = UInt8(in[h]);
-            }
-        }
+        // The port's alpha bytes stay as they were.
+        cairopx::CopySurfaceToPixels(canvas, workBase, workRow, cairopx::Alpha::skip);
         // Back into the port with the port current, so that its clip and
         // visible regions apply.
         SetGWorld(port, nullptr);
@@ -529,7 +479,7 @@ OSErr DrawImageInPort(CGImageRef image, CGrafPtr port, const Rect& dstIn, const 
         CopyBits(GetPortBitMapForCopyBits(work), GetPortBitMapForCopyBits(port), &from, &shown, srcCopy, nullptr);
     }
     if (picture) cairo_surface_destroy(picture);
-    cairo_surface_destroy(canvas);
+    if (canvas) cairo_surface_destroy(canvas);
     SetGWorld(savedPort, savedDevice);
     DisposeGWorld(work);
     return result;
