@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,28 @@ SInt16 PrvMatchCMYKToRGB(GWorldPtr cmyk, GWorldPtr rgb, const FSSpec& cmykProfil
     if (cmykData) DisposePtr(cmykData);
     if (rgbData) DisposePtr(rgbData);
     return result;
+}
+
+OSErr PrvGenericCMYKProfile(FSSpec& spec) {
+    namespace fs = std::filesystem;
+    std::string liste = "/usr/local/share:/usr/share";
+    if (const char* dirs = std::getenv("XDG_DATA_DIRS"); dirs && *dirs) liste = dirs;
+    std::size_t start = 0;
+    while (start <= liste.size()) {
+        std::size_t ende = liste.find(':', start);
+        if (ende == std::string::npos) ende = liste.size();
+        const std::string teil = liste.substr(start, ende - start);
+        start = ende + 1;
+        if (teil.empty() || teil[0] != '/') continue;
+        const fs::path pfad = fs::path(teil) / "color/icc/ghostscript/default_cmyk.icc";
+        std::error_code ec;
+        if (!fs::is_regular_file(pfad, ec)) continue;
+        FSSpec gefunden;
+        if (pv::files::PathToSpec(pfad.string(), gefunden) != noErr) continue;
+        spec = gefunden;
+        return noErr;
+    }
+    return fnfErr;
 }
 
 OSErr PrvLoadBuiltinProfile(ConstStr31Param name, Handle& handle) {

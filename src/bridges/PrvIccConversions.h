@@ -42,6 +42,13 @@ SInt16 PrvConvertLabToRGB(GWorldPtr gworld, const void* labData, SInt32 labLengt
 // engine refused the profiles, else 0.
 SInt16 PrvMatchCMYKToRGB(GWorldPtr cmyk, GWorldPtr rgb, const FSSpec& cmykProfile, const FSSpec& rgbProfile);
 
+// The generic CMYK profile used for CMYK pixels that come without a profile
+// of their own and where the settings name none: the system's shared
+// "default_cmyk.icc" of ghostscript's ICC folder under the first data folder
+// (XDG_DATA_DIRS, else /usr/local/share and /usr/share) that has it. noErr
+// and its file specification, else fnfErr (spec untouched).
+OSErr PrvGenericCMYKProfile(FSSpec& spec);
+
 // The built-in profile of that name ("sRGB.icc" or "lab.icc") in a new
 // handle: the file of the application's Resources folder when it is there,
 // else the standard sRGB or D50 CIELAB profile made by the engine. The

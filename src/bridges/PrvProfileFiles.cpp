@@ -212,13 +212,21 @@ std::vector<UInt8> Installiertesprofil(std::string_view beschreibung) {
     return {};
 }
 
-// A name for a profile file from its product name: at most 26 characters,
-// ".icc" appended unless it already ends in a three-letter extension. A colon
-// (the path separator of file specifications) becomes a hyphen.
-Str63 Dateinameausprodukt(const std::string& produkt) {
-    std::string name = produkt.substr(0, kProductNameChars);
+// One name inside the profiles folder, whatever a profile calls itself: the
+// path separators of both worlds (":" and "/") and control characters become
+// hyphens, and a leading dot too, so the name is never "." or "..", never a
+// hidden file and never reaches another folder.
+std::string Einnamenteil(std::string name) {
     for (char& c : name)
-        if (c == ':' || static_cast<unsigned char>(c) < 32) c = '-';
+        if (c == ':' || c == '/' || static_cast<unsigned char>(c) < 32 || c == 127) c = '-';
+    if (!name.empty() && name[0] == '.') name[0] = '-';
+    return name;
+}
+
+// A name for a profile file from its product name: at most 26 characters,
+// ".icc" appended unless it already ends in a three-letter extension.
+Str63 Dateinameausprodukt(const std::string& produkt) {
+    std::string name = Einnamenteil(produkt.substr(0, kProductNameChars));
     if (!(name.size() > 3 && name[name.size() - 4] == '.')) name += ".icc";
     return Str63(name);
 }
@@ -271,6 +279,8 @@ OSErr PrvSaveProfileData(const void* daten, SInt32 laenge, FSSpec& spec) {
         const std::string produkt = Produktname(e);
         spec.name = Dateinameausprodukt(produkt);
         if (produkt == "CMYK" || produkt == "sRGB") return noErr;
+    } else {
+        spec.name = Str63(Einnamenteil(std::string(spec.name.view())));
     }
 
     // The folder: the file specification's own folder, else the user's Profiles folder.
