@@ -149,6 +149,61 @@ SInt16 PrvConvertRGBToCMYK(GWorldPtr rgb, GWorldPtr cmyk, const void* rgbData, S
                       intent, kind);
 }
 
+SInt16 PrvConvertToProfile(GWorldPtr gworld, const void* sourceData, SInt32 sourceLength, const void* targetData,
+                           SInt32 targetLength, Prozentdialogrec* progress, SInt32 intent, SInt32 kind) {
+    if (!Is32(gworld)) return -1;
+    Engine e;
+    cmsHPROFILE in = e.Open(sourceData, sourceLength);
+    cmsHPROFILE out = e.Open(targetData, targetLength);
+    cmsHPROFILE srgb = e.ctx ? cmsCreate_sRGBProfileTHR(e.ctx) : nullptr;
+    if (!srgb) e.failed = true;
+    const cmsUInt32Number art = pv::bridges::IccIntentForCode(intent);
+    cmsHTRANSFORM t1 = nullptr, t2 = nullptr;
+    if (!e.failed) {
+        const cmsColorSpaceSignature raum = cmsGetColorSpace(out);
+        if (raum == cmsSigRgbData) {
+            t1 = cmsCreateTransformTHR(e.ctx, in, TYPE_ARGB_8, out, TYPE_ARGB_8, art, 0);
+        } else if (raum == cmsSigLabData) {
+            cmsHPROFILE kette[3] = {in, out, srgb};
+            t1 = cmsCreateMultiprofileTransformTHR(e.ctx, kette, 3, TYPE_ARGB_8, TYPE_ARGB_8, art, 0);
+        } else if (raum == cmsSigCmykData) {
+            t1 = cmsCreateTransformTHR(e.ctx, in, TYPE_ARGB_8, out, TYPE_CMYK_8, art, 0);
+            t2 = cmsCreateTransformTHR(e.ctx, out, TYPE_CMYK_8, srgb, TYPE_ARGB_8, art, 0);
+            if (!t2) e.failed = true;
+        }
+        if (!t1) e.failed = true;
+    }
+    if (!e.failed) {
+        Zeilenweise(t1, gworld, gworld, progress, false);
+        if (t2) Zeilenweise(t2, gworld, gworld, progress, true);
+    }
+    if (t1) cmsDeleteTransform(t1);
+    if (t2) cmsDeleteTransform(t2);
+    Close(in);
+    Close(out);
+    Close(srgb);
+    e.Report(kind);
+    return e.failed ? -1 : 0;
+}
+
+SInt16 PrvConvertCMYKProfile(GWorldPtr cmyk, const void* sourceData, SInt32 sourceLength, const void* targetData,
+                             SInt32 targetLength, Prozentdialogrec* progress, SInt32 intent, SInt32 kind) {
+    return Zweipuffer(cmyk, cmyk, sourceData, sourceLength, targetData, targetLength, TYPE_CMYK_8, TYPE_CMYK_8, false,
+                      progress, intent, kind);
+}
+
+void PrvGetProfileDataName(const void* data, SInt32 length, Str31& name) {
+    Engine e;
+    cmsHPROFILE p = e.Open(data, length);
+    if (!p) return;
+    char text[256] = {};
+    if (cmsGetProfileInfoASCII(p, cmsInfoDescription, "en", "US", text, sizeof text) > 1 && text[0]) {
+        std::string s(text, strnlen(text, sizeof text));
+        name = Str31(s.substr(0, 31));
+    }
+    Close(p);
+}
+
 SInt16 PrvConvertLabToRGB(GWorldPtr gworld, const void* labData, SInt32 labLength, const void* rgbData,
                           SInt32 rgbLength, Prozentdialogrec* progress, SInt32 intent, SInt32 kind) {
     if (!Is32(gworld)) return -1;

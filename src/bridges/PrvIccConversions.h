@@ -36,6 +36,19 @@ SInt16 PrvConvertRGBToCMYK(GWorldPtr rgb, GWorldPtr cmyk, const void* rgbData, S
 // Lab profile data (nil or length 0) the built-in D50 Lab profile is used.
 SInt16 PrvConvertLabToRGB(GWorldPtr gworld, const void* labData, SInt32 labLength, const void* rgbData,
                           SInt32 rgbLength, Prozentdialogrec* progress, SInt32 intent, SInt32 kind);
+// RGB pixels of `gworld` in place from the source profile to the target
+// profile, by the target's colour space: RGB directly; Lab shown through
+// sRGB (what the Lab profile does to the image); any other space (CMYK) in
+// two passes, into the target and from it to sRGB, so the image shows its
+// rendering in that space (the progress runs twice).
+SInt16 PrvConvertToProfile(GWorldPtr gworld, const void* sourceData, SInt32 sourceLength, const void* targetData,
+                           SInt32 targetLength, Prozentdialogrec* progress, SInt32 intent, SInt32 kind);
+// CMYK pixels of `cmyk` in place from one CMYK profile to another.
+SInt16 PrvConvertCMYKProfile(GWorldPtr cmyk, const void* sourceData, SInt32 sourceLength, const void* targetData,
+                             SInt32 targetLength, Prozentdialogrec* progress, SInt32 intent, SInt32 kind);
+// The product name of profile data (at most 31 bytes, up to the first NUL);
+// `name` stays as it was when the data are no profile or name nothing.
+void PrvGetProfileDataName(const void* data, SInt32 length, Str31& name);
 // The colour-matching path with the profiles named by two files: CMYK pixels
 // of `cmyk` into RGB pixels of `rgb`, perceptual, silent. The status of
 // reading a profile file, paramErr when a buffer is not 32-bit, -1 when the

@@ -229,3 +229,25 @@ TEST_F(CmykBatch, FilesWithoutProfileConvertThroughTheGenericProfileAndResaveAsC
         EXPECT_LE(d.mean, 6) << "two resamplings, a JPEG round trip and two profile conversions";
     }
 }
+
+// A CMYK JPEG that carries its profile converts through that profile as
+// Little CMS's own JPEG tool converts it.
+TEST_F(CmykBatch, EmbeddedProfileConvertsAsLittleCmsJpegToolDoes) {
+    const char* const jpgicc = "/usr/bin/jpgicc";
+    if (!pvtool::Vorhanden(jpgicc)) GTEST_SKIP() << "liblcms2-utils is missing";
+    const fs::path source = sources_ / "embedded.jpg";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "48x32", "gradient:#ff2010-#1040e0", "-profile", kSrgb,
+                                    "-profile", generic_, "-quality", "95", source.string()}));
+    const fs::path judged = fs::path(root_) / "jpgicc.jpg";
+    ASSERT_TRUE(pvtool::Ausfuehren({jpgicc, "-q", "100", source.string(), judged.string()}));
+    const fs::path png = fs::path(root_) / "png";
+    const Run run = Convert("save-as-png.actions", {source.string()}, png);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.err.find("Alert"), std::string::npos) << run.err;
+    Raster ours, theirs;
+    ASSERT_TRUE(Decode({pvtool::kConvert, (png / "embedded.png").string()}, ours));
+    ASSERT_TRUE(Decode({pvtool::kConvert, judged.string()}, theirs));
+    const Difference d = Compare(ours, theirs);
+    EXPECT_LE(d.mean, 2) << "the tool writes its result as JPEG again";
+    EXPECT_LE(d.max, 12);
+}

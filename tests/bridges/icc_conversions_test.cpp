@@ -1,0 +1,109 @@
+// Pixel conversions between profiles in memory, judged by Little CMS itself:
+// an sRGB colour chart through Adobe RGB (8 bits between) and back stays
+// within a colour difference (CIEDE2000) of 1; the in-place failures.
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvIccConversions.h"
+#include "platform/MacTypes.h"
+
+namespace {
+
+const char* const kAdobeRgb = "/usr/share/color/icc/ghostscript/a98.icc";
+
+std::vector<UInt8> ProfileBytes(cmsHPROFILE p) {
+    cmsUInt32Number n = 0;
+    cmsSaveProfileToMem(p, nullptr, &n);
+    std::vector<UInt8> b(n);
+    cmsSaveProfileToMem(p, b.data(), &n);
+    cmsCloseProfile(p);
+    return b;
+}
+
+// Every combination of nine levels per channel, one pixel each.
+GWorldPtr Chart(std::vector<UInt8>& rgb) {
+    const int levels[] = {0, 32, 64, 96, 128, 160, 192, 224, 255};
+    for (int r : levels)
+        for (int g : levels)
+            for (int b : levels) rgb.insert(rgb.end(), {UInt8(r), UInt8(g), UInt8(b)});
+    const SInt32 n = SInt32(rgb.size() / 3);
+    GWorldPtr gw = nullptr;
+    EXPECT_EQ(PrvNewGWorld(&gw, n, 1, 32, nullptr), 0);
+    pv::bridges::GWorldLock lock(gw);
+    auto* p = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw));
+    for (SInt32 i = 0; i < n; ++i) {
+        p[4 * i] = 0;
+        for (int k = 0; k < 3; ++k) p[4 * i + 1 + k] = rgb[std::size_t(3 * i + k)];
+    }
+    return gw;
+}
+
+}  // namespace
+
+TEST(IccConversions, SrgbThroughAdobeRgbAndBackStaysWithinDeltaEOne) {
+    if (!std::filesystem::exists(kAdobeRgb)) GTEST_SKIP() << "no Adobe RGB compatible profile installed";
+    std::ifstream in(kAdobeRgb, std::ios::binary);
+    const std::vector<UInt8> adobe((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<UInt8> srgb = ProfileBytes(cmsCreate_sRGBProfile());
+    std::vector<UInt8> original;
+    GWorldPtr gw = Chart(original);
+    const SInt32 n = SInt32(original.size() / 3);
+    for (SInt32 intent : {0, 4}) {
+        SCOPED_TRACE(intent);
+        ASSERT_EQ(PrvConvertToProfile(gw, srgb.data(), SInt32(srgb.size()), adobe.data(), SInt32(adobe.size()), nullptr,
+                                      intent, 9), 0);
+        ASSERT_EQ(PrvConvertToProfile(gw, adobe.data(), SInt32(adobe.size()), srgb.data(), SInt32(srgb.size()), nullptr,
+                                      intent, 9), 0);
+        cmsHPROFILE s = cmsCreate_sRGBProfile(), lab = cmsCreateLab4Profile(nullptr);
+        cmsHTRANSFORM t = cmsCreateTransform(s, TYPE_RGB_8, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+        pv::bridges::GWorldLock lock(gw);
+        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+        double worst = 0;
+        for (SInt32 i = 0; i < n; ++i) {
+            const UInt8 back[3] = {p[4 * i + 1], p[4 * i + 2], p[4 * i + 3]};
+            cmsCIELab a, b;
+            cmsDoTransform(t, &original[std::size_t(3 * i)], &a, 1);
+            cmsDoTransform(t, back, &b, 1);
+            worst = std::max(worst, cmsCIE2000DeltaE(&a, &b, 1, 1, 1));
+        }
+        EXPECT_LE(worst, 1.0);
+        cmsDeleteTransform(t);
+        cmsCloseProfile(s);
+        cmsCloseProfile(lab);
+        // Start the next intent from the chart again.
+        auto* q = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw));
+        for (SInt32 i = 0; i < n; ++i)
+            for (int k = 0; k < 3; ++k) q[4 * i + 1 + k] = original[std::size_t(3 * i + k)];
+    }
+    PrvDisposeGWorld(&gw);
+}
+
+TEST(IccConversions, InPlaceConversionsRefuseWhatTheyCannotConvert) {
+    const std::vector<UInt8> srgb = ProfileBytes(cmsCreate_sRGBProfile());
+    GWorldPtr deep16 = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&deep16, 2, 2, 16, nullptr), 0);
+    EXPECT_EQ(PrvConvertToProfile(deep16, srgb.data(), SInt32(srgb.size()), srgb.data(), SInt32(srgb.size()), nullptr,
+                                  0, 9), -1);
+    PrvDisposeGWorld(&deep16);
+    GWorldPtr gw = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&gw, 2, 2, 32, nullptr), 0);
+    const std::vector<UInt8> broken(200, 7);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PrvConvertToProfile(gw, broken.data(), SInt32(broken.size()), srgb.data(), SInt32(srgb.size()), nullptr,
+                                  0, 9), -1);
+    EXPECT_EQ(PrvConvertCMYKProfile(gw, srgb.data(), SInt32(srgb.size()), nullptr, 0, nullptr, 0, 9), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "kind 9 is silent";
+    PrvDisposeGWorld(&gw);
+
+    Str31 name("unchanged");
+    PrvGetProfileDataName(broken.data(), SInt32(broken.size()), name);
+    EXPECT_EQ(name, Str31("unchanged"));
+    PrvGetProfileDataName(srgb.data(), SInt32(srgb.size()), name);
+    EXPECT_EQ(name, Str31("sRGB built-in"));
+}
