@@ -48,6 +48,9 @@ TEST_F(ProfileFiles, StoresUnderNameMadeFromProduct) {
         {"ignored", "MakerCorp", "MakerCorp X1", "MakerCorp X1.icc"},        // model repeats the maker
         {"ignored", "", "Solo", "Solo.icc"},                                 // no maker: the model
         {"Time: 10:20", "", "", "Time- 10-20.icc"},                          // no path separators
+        {"../../evil/x", "", "", "-.-..-evil-x.icc"},                        // never another folder
+        {"..", "", "", "-..icc"},                                            // never "." or ".."
+        {".hidden", "", "", "-hidden.icc"},                                  // never a hidden file
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.datei);
