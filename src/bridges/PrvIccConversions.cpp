@@ -242,6 +242,86 @@ SInt16 PrvConvertLabToRGB(GWorldPtr gworld, const void* labData, SInt32 labLengt
     return e.failed ? -1 : 0;
 }
 
+SInt16 PrvMatchGWorldToDisplay(GWorldPtr& gworld, CTabHandle table, const FSSpec& profile, bool cmyk, bool lab) {
+    if (!gworld) return paramErr;
+    const SInt16 tiefe = PrvGetPixelDepth(gworld);
+    if (tiefe <= 8) return noErr;
+    if (tiefe != 32 && (tiefe != 16 || cmyk || lab)) return paramErr;
+    Ptr daten = nullptr;
+    SInt32 laenge = 0;
+    OSErr err = PrvReadFileData(profile, daten, laenge);
+    Handle anzeige = nullptr;
+    if (err == noErr) err = PrvLoadBuiltinProfile(Str31("sRGB.icc"), anzeige);
+    SInt16 status = err;
+    constexpr SInt32 kStill = 9;
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(gworld, &w, &h);
+    if (err == noErr) {
+        HLock(anzeige);
+        const SInt32 anzeigelaenge = SInt32(GetHandleSize(anzeige));
+        if (cmyk) {
+            GWorldPtr neu = nullptr;
+            status = SInt16(PrvNewGWorld(&neu, w, h, 32, table));
+            if (status == noErr) {
+                status = PrvConvertCMYKToRGB(gworld, neu, daten, laenge, *anzeige, anzeigelaenge, nullptr, 0, kStill);
+                if (status == noErr) {
+                    PrvDisposeGWorld(&gworld);
+                    gworld = neu;
+                } else {
+                    PrvDisposeGWorld(&neu);
+                }
+            }
+        } else if (lab) {
+            status = PrvConvertLabToRGB(gworld, daten, laenge, *anzeige, anzeigelaenge, nullptr, 0, kStill);
+        } else if (tiefe == 32) {
+            status = PrvConvertToProfile(gworld, daten, laenge, *anzeige, anzeigelaenge, nullptr, 0, kStill);
+        } else {
+            // 5-5-5 pixels through a 32-bit copy.
+            GWorldPtr breit = nullptr;
+            status = SInt16(PrvNewGWorld(&breit, w, h, 32, nullptr));
+            if (status == noErr) {
+                {
+                    Sperre a(gworld), b(breit);
+                    auto* q = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gworld));
+                    auto* z = reinterpret_cast<UInt8*>(PrvGetBaseAddr(breit));
+                    const std::size_t qrb = std::size_t(PrvGetRowBytes(gworld)), zrb = std::size_t(PrvGetRowBytes(breit));
+                    for (SInt32 y = 0; y < h; ++y)
+                        for (SInt32 x = 0; x < w; ++x) {
+                            const UInt8* p = q + qrb * std::size_t(y) + 2 * std::size_t(x);
+                            const UInt32 v = UInt32(p[0]) << 8 | p[1];
+                            UInt8* o = z + zrb * std::size_t(y) + 4 * std::size_t(x);
+                            o[0] = 0;
+                            for (int k = 0; k < 3; ++k) {
+                                const UInt32 c = (v >> (10 - 5 * k)) & 31;
+                                o[1 + k] = UInt8(c << 3 | c >> 2);
+                            }
+                        }
+                }
+                status = PrvConvertToProfile(breit, daten, laenge, *anzeige, anzeigelaenge, nullptr, 0, kStill);
+                if (status == noErr) {
+                    Sperre a(gworld), b(breit);
+                    auto* q = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gworld));
+                    const auto* z = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(breit));
+                    const std::size_t qrb = std::size_t(PrvGetRowBytes(gworld)), zrb = std::size_t(PrvGetRowBytes(breit));
+                    for (SInt32 y = 0; y < h; ++y)
+                        for (SInt32 x = 0; x < w; ++x) {
+                            UInt8* p = q + qrb * std::size_t(y) + 2 * std::size_t(x);
+                            const UInt8* i = z + zrb * std::size_t(y) + 4 * std::size_t(x);
+                            const UInt32 alt = UInt32(p[0]) << 8 | p[1];
+                            const UInt32 v = (alt & 0x8000) | UInt32(i[1] >> 3) << 10 | UInt32(i[2] >> 3) << 5 | (i[3] >> 3);
+                            p[0] = UInt8(v >> 8);
+                            p[1] = UInt8(v);
+                        }
+                }
+                PrvDisposeGWorld(&breit);
+            }
+        }
+    }
+    if (daten) DisposePtr(daten);
+    if (anzeige) DisposeHandle(anzeige);
+    return status;
+}
+
 SInt16 PrvMatchCMYKToRGB(GWorldPtr cmyk, GWorldPtr rgb, const FSSpec& cmykProfile, const FSSpec& rgbProfile) {
     if (!Is32(cmyk) || !Is32(rgb)) return paramErr;
     Ptr cmykData = nullptr, rgbData = nullptr;

@@ -49,6 +49,16 @@ SInt16 PrvConvertCMYKProfile(GWorldPtr cmyk, const void* sourceData, SInt32 sour
 // The product name of profile data (at most 31 bytes, up to the first NUL);
 // `name` stays as it was when the data are no profile or name nothing.
 void PrvGetProfileDataName(const void* data, SInt32 length, Str31& name);
+// Matches the pixels of `gworld` from the profile in the file `profile` to
+// the display's profile (the screen shows sRGB: the built-in sRGB profile).
+// Buffers of 8 bits or less are left alone (0). With `cmyk` the 32-bit
+// buffer holds CMYK pixels and is replaced by a new RGB buffer (made with
+// `table`); with `lab` it holds Lab pixels (one unused byte, L, a, b) and is
+// converted in place; else RGB pixels of 16 (5-5-5) or 32 bits are matched
+// in place. Silent; the file system's status when the profile cannot be
+// read, -1 when the engine refuses it (the pixels are then unchanged).
+SInt16 PrvMatchGWorldToDisplay(GWorldPtr& gworld, CTabHandle table, const FSSpec& profile, bool cmyk = false,
+                               bool lab = false);
 // The colour-matching path with the profiles named by two files: CMYK pixels
 // of `cmyk` into RGB pixels of `rgb`, perceptual, silent. The status of
 // reading a profile file, paramErr when a buffer is not 32-bit, -1 when the

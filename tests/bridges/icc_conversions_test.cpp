@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIccConversions.h"
 #include "platform/MacTypes.h"
+#include "platform/files/Files.h"
 
 namespace {
 
@@ -106,4 +109,75 @@ TEST(IccConversions, InPlaceConversionsRefuseWhatTheyCannotConvert) {
     EXPECT_EQ(name, Str31("unchanged"));
     PrvGetProfileDataName(srgb.data(), SInt32(srgb.size()), name);
     EXPECT_EQ(name, Str31("sRGB built-in"));
+}
+
+// Matching to the display (sRGB) from a profile file, as the engine converts
+// the same pixels; buffers of 8 bits stay as they are, an unreadable profile
+// leaves the pixels.
+TEST(IccConversions, MatchingToTheDisplayConvertsFromTheProfileFile) {
+    if (!std::filesystem::exists(kAdobeRgb)) GTEST_SKIP() << "no Adobe RGB compatible profile installed";
+    FSSpec adobe;
+    ASSERT_EQ(pv::files::PathToSpec(kAdobeRgb, adobe), noErr);
+    std::vector<UInt8> rgb;
+    GWorldPtr gw = Chart(rgb);
+    const SInt32 n = SInt32(rgb.size() / 3);
+    ASSERT_EQ(PrvMatchGWorldToDisplay(gw, nullptr, adobe), 0);
+
+    cmsHPROFILE from = cmsOpenProfileFromFile(kAdobeRgb, "r"), to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(from, TYPE_RGB_8, to, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    std::vector<UInt8> expected(rgb.size());
+    cmsDoTransform(t, rgb.data(), expected.data(), cmsUInt32Number(n));
+    cmsDeleteTransform(t);
+    cmsCloseProfile(from);
+    cmsCloseProfile(to);
+    {
+        pv::bridges::GWorldLock lock(gw);
+        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+        int worst = 0;
+        for (SInt32 i = 0; i < n; ++i)
+            for (int k = 0; k < 3; ++k)
+                worst = std::max(worst, std::abs(int(p[4 * i + 1 + k]) - int(expected[std::size_t(3 * i + k)])));
+        EXPECT_LE(worst, 1);
+    }
+
+    // An unreadable profile: an error, the pixels as they were.
+    FSSpec missing = adobe;
+    missing.name = Str63("no-such-profile.icc");
+    std::vector<UInt8> before;
+    {
+        pv::bridges::GWorldLock lock(gw);
+        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+        before.assign(p, p + 4 * n);
+    }
+    EXPECT_NE(PrvMatchGWorldToDisplay(gw, nullptr, missing), 0);
+    {
+        pv::bridges::GWorldLock lock(gw);
+        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), p));
+    }
+    PrvDisposeGWorld(&gw);
+
+    // 16 bits: 5-5-5 pixels are matched too; the top bit stays.
+    GWorldPtr g16 = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&g16, 2, 1, 16, nullptr), 0);
+    {
+        pv::bridges::GWorldLock lock(g16);
+        auto* p = reinterpret_cast<UInt8*>(PrvGetBaseAddr(g16));
+        const UInt8 px[4] = {0xFF, 0xFF, 0x7C, 0x00};  // white with the top bit, pure red
+        std::memcpy(p, px, 4);
+    }
+    ASSERT_EQ(PrvMatchGWorldToDisplay(g16, nullptr, adobe), 0);
+    {
+        pv::bridges::GWorldLock lock(g16);
+        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(g16));
+        EXPECT_EQ(p[0], 0xFF);  // white stays white
+        EXPECT_EQ(p[1], 0xFF);
+        EXPECT_EQ(p[2] >> 2, 31);  // Adobe RGB's red lies outside sRGB: full red
+    }
+    PrvDisposeGWorld(&g16);
+
+    GWorldPtr g8 = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&g8, 2, 1, 8, nullptr), 0);
+    EXPECT_EQ(PrvMatchGWorldToDisplay(g8, nullptr, missing), 0);
+    PrvDisposeGWorld(&g8);
 }
