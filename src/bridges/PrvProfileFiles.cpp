@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -130,13 +131,30 @@ std::string Produktname(const Engine& e) {
     return modell + " - " + hersteller;
 }
 
-// Case-insensitive comparison of two Mac Roman texts (ASCII letters fold).
+// A Mac Roman letter without its case and diacritics: accented Latin
+// letters fold to their base letter, upper case to lower case.
+char Grundbuchstabe(unsigned char c) {
+    static constexpr char kAkzente[] =  // 0x80 to 0x9F
+        "aacenouaaaaaaceeeeiiiinooooouuuu";
+    if (c >= 0x80 && c <= 0x9F) return kAkzente[c - 0x80];
+    switch (c) {
+        case 0xCB: case 0xCC: case 0xE5: case 0xE7: return 'a';
+        case 0xCD: case 0xEE: case 0xEF: case 0xF1: return 'o';
+        case 0xE6: case 0xE8: case 0xE9: return 'e';
+        case 0xEA: case 0xEB: case 0xEC: case 0xED: return 'i';
+        case 0xF2: case 0xF3: case 0xF4: return 'u';
+        case 0xD8: case 0xD9: return 'y';
+        default: break;
+    }
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : char(c);
+}
+
+// Comparison of two Mac Roman texts without regard to case or diacritics.
 bool Gleichertext(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto klein = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : char(c); };
-        if (klein(static_cast<unsigned char>(a[i])) != klein(static_cast<unsigned char>(b[i]))) return false;
-    }
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Grundbuchstabe(static_cast<unsigned char>(a[i])) != Grundbuchstabe(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -185,9 +203,11 @@ std::vector<UInt8> Profildateilesen(const std::filesystem::path& pfad, std::uint
     return bytes;
 }
 
-// The first installed profile whose description equals the text; its bytes
-// (empty when there is none).
-std::vector<UInt8> Installiertesprofil(std::string_view beschreibung) {
+// Visits the installed profiles in search order (each folder's files sorted
+// by path) until `weiter` returns false; it gets the path, the bytes and the
+// profile opened by the engine.
+template <typename F>
+void Profiledurchgehen(F weiter) {
     namespace fs = std::filesystem;
     int besucht = 0;
     for (const fs::path& ordner : Profilordner()) {
@@ -205,11 +225,22 @@ std::vector<UInt8> Installiertesprofil(std::string_view beschreibung) {
             std::vector<UInt8> bytes = Profildateilesen(pfad, groesse);
             if (bytes.empty()) continue;
             Engine e;
-            if (e.Oeffnen(bytes.data(), bytes.size()) && Gleichertext(MacRoman(e.Text(cmsInfoDescription)), beschreibung))
-                return bytes;
+            if (!e.Oeffnen(bytes.data(), bytes.size())) continue;
+            if (!weiter(pfad, bytes, e)) return;
         }
     }
-    return {};
+}
+
+// The first installed profile whose description equals the text; its bytes
+// (empty when there is none).
+std::vector<UInt8> Installiertesprofil(std::string_view beschreibung) {
+    std::vector<UInt8> gefunden;
+    Profiledurchgehen([&](const std::filesystem::path&, std::vector<UInt8>& bytes, const Engine& e) {
+        if (!Gleichertext(MacRoman(e.Text(cmsInfoDescription)), beschreibung)) return true;
+        gefunden = std::move(bytes);
+        return false;
+    });
+    return gefunden;
 }
 
 // One name inside the profiles folder, whatever a profile calls itself: the
@@ -303,4 +334,92 @@ OSErr PrvSaveProfileData(const void* daten, SInt32 laenge, FSSpec& spec) {
     err = FSWrite(ref, &anzahl, bytes);
     const OSErr schliessen = FSClose(ref);
     return err != noErr ? err : schliessen;
+}
+
+// ---- Profile references
+
+namespace {
+std::string Beschreibung(const std::vector<UInt8>& bytes) {
+    Engine e;
+    if (!e.Oeffnen(bytes.data(), bytes.size())) return {};
+    return MacRoman(e.Text(cmsInfoDescription));
+}
+}  // namespace
+
+OSErr PrvOpenProfileSpec(const FSSpec& spec, PrvProfileRef& profile) {
+    profile = nullptr;
+    Ptr gelesen = nullptr;
+    SInt32 laenge = 0;
+    OSErr err = PrvReadFileData(spec, gelesen, laenge);
+    if (err == fnfErr || err == dirNFErr || err == nsvErr || err == bdNamErr) err = kInvalidProfileLocation;
+    std::size_t groesse = 0;
+    if (err == noErr) err = Headerpruefen(reinterpret_cast<const UInt8*>(gelesen), std::size_t(laenge), groesse);
+    if (err == noErr) {
+        const auto* p = reinterpret_cast<const UInt8*>(gelesen);
+        profile = new (std::nothrow) PrvProfile{std::vector<UInt8>(p, p + groesse)};
+        if (!profile) err = memFullErr;
+    }
+    if (gelesen) DisposePtr(gelesen);
+    return err;
+}
+
+SInt32 PrvFindProfileRefByName(PrvProfileRef& profile, const Str255& description) {
+    profile = nullptr;
+    std::vector<UInt8> bytes = Installiertesprofil(description.view());
+    if (bytes.empty()) return -1;
+    profile = new (std::nothrow) PrvProfile{std::move(bytes)};
+    return profile ? 0 : memFullErr;
+}
+
+SInt32 PrvFindProfileByName(const Str255& name, FSSpec& spec) {
+    std::string gefunden;
+    Profiledurchgehen([&](const std::filesystem::path& pfad, std::vector<UInt8>&, const Engine& e) {
+        if (Gleichertext(MacRoman(e.Text(cmsInfoDescription)), name.view())) gefunden = pfad.string();
+        return true;  // the last of equal names wins
+    });
+    if (gefunden.empty()) return -1;
+    FSSpec ergebnis;
+    if (pv::files::PathToSpec(gefunden, ergebnis) != noErr) return -1;
+    spec = ergebnis;
+    return 0;
+}
+
+OSErr PrvGetDisplayProfile(PrvProfileRef& profile) {
+    profile = nullptr;
+    cmsHPROFILE p = cmsCreate_sRGBProfile();
+    if (!p) return memFullErr;
+    cmsUInt32Number n = 0;
+    OSErr err = memFullErr;
+    if (cmsSaveProfileToMem(p, nullptr, &n) && n > 0) {
+        std::vector<UInt8> bytes(n);
+        if (cmsSaveProfileToMem(p, bytes.data(), &n)) {
+            profile = new (std::nothrow) PrvProfile{std::move(bytes)};
+            if (profile) err = noErr;
+        }
+    }
+    cmsCloseProfile(p);
+    return err;
+}
+
+SInt32 PrvGetProfileName(PrvProfileRef profile, Str255& name) {
+    name.clear();
+    if (!profile) return -1;
+    const std::string text = Beschreibung(profile->bytes);
+    if (text.empty()) return -1;
+    name = Str255(text);
+    return 0;
+}
+
+OSErr PrvGetDisplayProfileName(Str255& name) {
+    name.clear();
+    PrvProfileRef anzeige = nullptr;
+    OSErr err = PrvGetDisplayProfile(anzeige);
+    if (err == noErr && PrvGetProfileName(anzeige, name) != 0) err = kEngineError;
+    PrvCloseProfile(anzeige);
+    return err;
+}
+
+void PrvCloseProfile(PrvProfileRef& profile) {
+    delete profile;
+    profile = nullptr;
 }

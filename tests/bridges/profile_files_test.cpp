@@ -164,3 +164,57 @@ TEST_F(ProfileFiles, FlattenFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProfileFiles, ReferencesByFileDescriptionAndDisplay) {
+    const Bytes studio = Profil("Ecran Studio");
+    sandbox.Write(sandbox.Path("data/icc/a/studio.icc"), Text(studio));
+    sandbox.Write(sandbox.Path("data/icc/b/studio-copy.icc"), Text(studio));
+    sandbox.Write(ordner + "/file.icc", Text(Profil("File Profile")));
+
+    // By description, without regard to case or diacritics ("\x83" is E
+    // with an acute accent in Mac Roman).
+    PrvProfileRef ref = nullptr;
+    ASSERT_EQ(PrvFindProfileRefByName(ref, Str255("\x83" "cran STUDIO")), 0);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->bytes, studio);
+    Str255 name;
+    EXPECT_EQ(PrvGetProfileName(ref, name), 0);
+    EXPECT_EQ(name.str(), "Ecran Studio");
+    PrvCloseProfile(ref);
+    EXPECT_EQ(ref, nullptr);
+    EXPECT_EQ(PrvFindProfileRefByName(ref, Str255("Nothing Like It")), -1);
+    EXPECT_EQ(ref, nullptr);
+    EXPECT_EQ(PrvGetProfileName(nullptr, name), -1);
+
+    // The file of a name: of two, the one visited last.
+    FSSpec spec;
+    ASSERT_EQ(PrvFindProfileByName(Str255("ecran studio"), spec), 0);
+    EXPECT_EQ(spec.name.str(), "studio-copy.icc");
+    FSSpec unchanged = spec;
+    EXPECT_EQ(PrvFindProfileByName(Str255("Nothing Like It"), spec), -1);
+    EXPECT_EQ(spec.name, unchanged.name);
+
+    // From a file; a missing file and bytes that are no profile.
+    FSSpec datei = Ordnerspec();
+    datei.name = Str63("file.icc");
+    ASSERT_EQ(PrvOpenProfileSpec(datei, ref), noErr);
+    EXPECT_EQ(PrvGetProfileName(ref, name), 0);
+    EXPECT_EQ(name.str(), "File Profile");
+    PrvCloseProfile(ref);
+    datei.name = Str63("missing.icc");
+    EXPECT_EQ(PrvOpenProfileSpec(datei, ref), -4205);
+    sandbox.Write(ordner + "/text.icc", std::string(300, 'x'));
+    datei.name = Str63("text.icc");
+    EXPECT_EQ(PrvOpenProfileSpec(datei, ref), -4204);
+    EXPECT_EQ(ref, nullptr);
+
+    // The display shows sRGB.
+    ASSERT_EQ(PrvGetDisplayProfile(ref), noErr);
+    PrvCloseProfile(ref);
+    EXPECT_EQ(PrvGetDisplayProfileName(name), noErr);
+    EXPECT_NE(name.str().find("sRGB"), std::string::npos) << name.str();
+}
+
+}  // namespace
