@@ -192,18 +192,6 @@ SInt16 PrvConvertCMYKProfile(GWorldPtr cmyk, const void* sourceData, SInt32 sour
                       progress, intent, kind);
 }
 
-void PrvGetProfileDataName(const void* data, SInt32 length, Str31& name) {
-    Engine e;
-    cmsHPROFILE p = e.Open(data, length);
-    if (!p) return;
-    char text[256] = {};
-    if (cmsGetProfileInfoASCII(p, cmsInfoDescription, "en", "US", text, sizeof text) > 1 && text[0]) {
-        std::string s(text, strnlen(text, sizeof text));
-        name = Str31(s.substr(0, 31));
-    }
-    Close(p);
-}
-
 SInt16 PrvConvertLabToRGB(GWorldPtr gworld, const void* labData, SInt32 labLength, const void* rgbData,
                           SInt32 rgbLength, Prozentdialogrec* progress, SInt32 intent, SInt32 kind) {
     if (!Is32(gworld)) return -1;

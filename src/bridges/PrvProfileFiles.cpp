@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "bridges/PrvFiles.h"
+#include "bridges/PrvIccConversions.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
@@ -83,6 +85,8 @@ public:
         profil_ = cmsOpenProfileFromMemTHR(ctx_, daten, cmsUInt32Number(laenge));
         return profil_ != nullptr && !fehler_;
     }
+
+    cmsProfileClassSignature Klasse() const { return profil_ ? cmsGetDeviceClass(profil_) : cmsProfileClassSignature(0); }
 
     // One of the profile's text tags as UTF-16 (empty when it has none).
     std::u16string Text(cmsInfoType art) const {
@@ -422,4 +426,66 @@ OSErr PrvGetDisplayProfileName(Str255& name) {
 void PrvCloseProfile(PrvProfileRef& profile) {
     delete profile;
     profile = nullptr;
+}
+
+// Declared with the pixel conversions (bridges/PrvIccConversions.h); the
+// product name is made here as for stored profile files.
+void PrvGetProfileDataName(const void* data, SInt32 length, Str31& name) {
+    const auto* bytes = static_cast<const UInt8*>(data);
+    std::size_t groesse = 0;
+    if (length <= 0 || Headerpruefen(bytes, std::size_t(length), groesse) != noErr) return;
+    Engine e;
+    if (!e.Oeffnen(bytes, groesse)) return;
+    std::string produkt = Produktname(e);
+    produkt = produkt.substr(0, std::min(produkt.find('\0'), std::size_t(31)));
+    if (!produkt.empty()) name = Str31(produkt);
+}
+
+namespace {
+constexpr OSType kMenuCreator = FourCC("PXVN");
+constexpr OSType kMenuSpecTag = FourCC("fss ");
+constexpr std::size_t kSpecBytes = 70;
+}  // namespace
+
+void PrvFillProfileMenus(MenuRef menuA, MenuRef menuB) {
+    Profiledurchgehen([&](const std::filesystem::path& pfad, std::vector<UInt8>&, const Engine& e) {
+        const cmsProfileClassSignature klasse = e.Klasse();
+        MenuRef menu = nullptr;
+        if (klasse == cmsSigAbstractClass || klasse == cmsSigDisplayClass || klasse == cmsSigInputClass)
+            menu = menuA;
+        else if (klasse == cmsSigOutputClass)
+            menu = menuB;
+        FSSpec spec;
+        if (!menu || pv::files::PathToSpec(pfad.string(), spec) != noErr) return true;
+        std::u16string name = e.Text(cmsInfoDescription);
+        if (name.empty()) name = pfad.filename().u16string();
+        CFStringRef text = CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(name.data()),
+                                                        CFIndex(name.size()));
+        MenuItemIndex neu = 0;
+        const OSStatus err = AppendMenuItemTextWithCFString(menu, text, 0, 0, &neu);
+        if (text) CFRelease(text);
+        if (err != noErr || neu == 0) return true;
+        UInt8 daten[kSpecBytes] = {};
+        daten[0] = UInt8(UInt16(spec.vRefNum) >> 8);
+        daten[1] = UInt8(spec.vRefNum);
+        for (int i = 0; i < 4; ++i) daten[2 + i] = UInt8(UInt32(spec.parID) >> (24 - 8 * i));
+        const std::string_view n = spec.name.view();
+        daten[6] = UInt8(n.size());
+        std::copy(n.begin(), n.end(), daten + 7);
+        SetMenuItemProperty(menu, neu, kMenuCreator, kMenuSpecTag, kSpecBytes, daten);
+        return true;
+    });
+}
+
+OSStatus PrvGetProfileMenuItemSpec(MenuRef menu, MenuItemIndex item, FSSpec& spec) {
+    UInt8 daten[kSpecBytes] = {};
+    UInt32 groesse = 0;
+    const OSStatus err = GetMenuItemProperty(menu, item, kMenuCreator, kMenuSpecTag, kSpecBytes, &groesse, daten);
+    if (err != noErr) return err;
+    if (groesse != kSpecBytes || daten[6] > 63) return paramErr;
+    spec = FSSpec{};
+    spec.vRefNum = SInt16(UInt16(daten[0] << 8 | daten[1]));
+    spec.parID = SInt32(UInt32(daten[2]) << 24 | UInt32(daten[3]) << 16 | UInt32(daten[4]) << 8 | daten[5]);
+    spec.name = Str63(std::string_view(reinterpret_cast<const char*>(daten + 7), daten[6]));
+    return noErr;
 }

@@ -8,6 +8,7 @@
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
+#include "platform/ui/Menus.h"
 
 // Statuses besides the file system's: -4204 for bytes that are no profile
 // (no 'acsp' signature), -4205 for a reference that names no readable file,
@@ -55,3 +56,13 @@ SInt32 PrvGetProfileName(PrvProfileRef profile, Str255& name);
 OSErr PrvGetDisplayProfileName(Str255& name);
 // Closes a profile (nil accepted) and leaves nil.
 void PrvCloseProfile(PrvProfileRef& profile);
+
+// The profile menus: every installed abstract, display and input profile is
+// appended to `menuA`, every output (printer) profile to `menuB` (nil menus
+// are skipped), each item titled with the profile's description and holding
+// its file specification as the item property 'PXVN' 'fss ' (70 bytes:
+// volume 2, folder id 4, the length-prefixed name in 64, big-endian).
+void PrvFillProfileMenus(MenuRef menuA, MenuRef menuB);
+// The file specification a profile menu item holds; menuPropertyNotFoundErr
+// for an item without one.
+OSStatus PrvGetProfileMenuItemSpec(MenuRef menu, MenuItemIndex item, FSSpec& spec);

@@ -218,3 +218,42 @@ TEST_F(ProfileFiles, ReferencesByFileDescriptionAndDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Display, input and abstract profiles go to the first menu, printer
+// profiles to the second, other classes nowhere; each item holds its file.
+TEST_F(ProfileFiles, ProfileMenusListProfilesByClassWithTheirFiles) {
+    auto mitKlasse = [](Bytes b, const char* klasse) {
+        std::copy(klasse, klasse + 4, b.begin() + 12);
+        return b;
+    };
+    sandbox.Write(sandbox.Path("data/icc/1-display.icc"), Text(Profil("Bildschirm")));
+    sandbox.Write(sandbox.Path("data/icc/2-printer.icc"), Text(mitKlasse(Profil("Drucker"), "prtr")));
+    sandbox.Write(sandbox.Path("data/icc/3-scanner.icc"), Text(mitKlasse(Profil("Scanner"), "scnr")));
+    sandbox.Write(sandbox.Path("data/icc/4-link.icc"), Text(mitKlasse(Profil("Link"), "link")));
+    MenuRef a = NewMenu(300, Str255("A"));
+    MenuRef b = NewMenu(301, Str255("B"));
+    PrvFillProfileMenus(a, b);
+    ASSERT_EQ(CountMenuItems(a), 2);
+    ASSERT_EQ(CountMenuItems(b), 1);
+    Str255 text;
+    GetMenuItemText(a, 1, text);
+    EXPECT_EQ(text.str(), "Bildschirm");
+    GetMenuItemText(a, 2, text);
+    EXPECT_EQ(text.str(), "Scanner");
+    GetMenuItemText(b, 1, text);
+    EXPECT_EQ(text.str(), "Drucker");
+    FSSpec spec;
+    ASSERT_EQ(PrvGetProfileMenuItemSpec(b, 1, spec), noErr);
+    EXPECT_EQ(spec.name.str(), "2-printer.icc");
+    std::string pfad;
+    ASSERT_EQ(pv::files::SpecToPath(spec, pfad), noErr);
+    EXPECT_EQ(pfad, sandbox.Path("data/icc/2-printer.icc"));
+    AppendMenuItemText(a, Str255("plain"));
+    EXPECT_EQ(PrvGetProfileMenuItemSpec(a, 3, spec), menuPropertyNotFoundErr);
+    DisposeMenu(a);
+    DisposeMenu(b);
+}
+
+}  // namespace
