@@ -237,9 +237,20 @@ SInt16 PrvMatchGWorldToDisplay(GWorldPtr& gworld, CTabHandle table, const FSSpec
     if (tiefe != 32 && (tiefe != 16 || cmyk || lab)) return paramErr;
     Ptr daten = nullptr;
     SInt32 laenge = 0;
-    OSErr err = PrvReadFileData(profile, daten, laenge);
+    const OSErr err = PrvReadFileData(profile, daten, laenge);
+    const SInt16 status = err == noErr ? pv::bridges::MatchToDisplay(gworld, table, daten, laenge, cmyk, lab) : err;
+    if (daten) DisposePtr(daten);
+    return status;
+}
+
+namespace pv::bridges {
+SInt16 MatchToDisplay(GWorldPtr& gworld, CTabHandle table, const void* daten, SInt32 laenge, bool cmyk, bool lab) {
+    if (!gworld) return paramErr;
+    const SInt16 tiefe = PrvGetPixelDepth(gworld);
+    if (tiefe <= 8) return noErr;
+    if (tiefe != 32 && (tiefe != 16 || cmyk || lab)) return paramErr;
     Handle anzeige = nullptr;
-    if (err == noErr) err = PrvLoadBuiltinProfile(Str31("sRGB.icc"), anzeige);
+    OSErr err = PrvLoadBuiltinProfile(Str31("sRGB.icc"), anzeige);
     SInt16 status = err;
     constexpr SInt32 kStill = 9;
     SInt32 w = 0, h = 0;
@@ -305,10 +316,10 @@ SInt16 PrvMatchGWorldToDisplay(GWorldPtr& gworld, CTabHandle table, const FSSpec
             }
         }
     }
-    if (daten) DisposePtr(daten);
     if (anzeige) DisposeHandle(anzeige);
     return status;
 }
+}  // namespace pv::bridges
 
 SInt16 PrvMatchCMYKToRGB(GWorldPtr cmyk, GWorldPtr rgb, const FSSpec& cmykProfile, const FSSpec& rgbProfile) {
     if (!Is32(cmyk) || !Is32(rgb)) return paramErr;

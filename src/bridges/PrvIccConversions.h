@@ -82,4 +82,6 @@ OSErr PrvLoadBuiltinProfile(ConstStr31Param name, Handle& handle);
 namespace pv::bridges {
 // The engine's intent for a rendering-intent code of the settings.
 UInt32 IccIntentForCode(SInt32 code);
+// PrvMatchGWorldToDisplay with the profile's bytes in memory.
+SInt16 MatchToDisplay(GWorldPtr& gworld, CTabHandle table, const void* data, SInt32 length, bool cmyk, bool lab);
 }  // namespace pv::bridges

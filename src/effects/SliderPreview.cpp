@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvMatchedDrawing.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/MemoryBlocks.h"
