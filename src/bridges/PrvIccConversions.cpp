@@ -14,6 +14,7 @@
 #include "bridges/PrvBundle.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvProfileFiles.h"
 #include "foundation/Alerts.h"
 #include "foundation/ProgressDialog.h"
 #include "platform/memory/MacMemory.h"
@@ -320,6 +321,72 @@ SInt16 MatchToDisplay(GWorldPtr& gworld, CTabHandle table, const void* daten, SI
     return status;
 }
 }  // namespace pv::bridges
+
+SInt16 PrvMatchCMYK64ToDisplay(GWorldPtr gworld, const FSSpec& profile, UInt16* data) {
+    if (!Is32(gworld) || !data) return paramErr;
+    Ptr daten = nullptr;
+    SInt32 laenge = 0;
+    const OSErr err = PrvReadFileData(profile, daten, laenge);
+    if (err != noErr) {
+        if (daten) DisposePtr(daten);
+        return err;
+    }
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(gworld, &w, &h);
+    const std::size_t werte = std::size_t(w) * std::size_t(h) * 4;
+    for (std::size_t i = 0; i < werte; ++i) data[i] = UInt16(65535 - data[i]);
+    Engine e;
+    cmsHPROFILE in = e.Open(daten, laenge);
+    cmsHPROFILE out = e.ctx ? cmsCreate_sRGBProfileTHR(e.ctx) : nullptr;
+    if (!out) e.failed = true;
+    cmsHTRANSFORM t = nullptr;
+    if (!e.failed) t = cmsCreateTransformTHR(e.ctx, in, TYPE_CMYK_16, out, TYPE_ARGB_8, INTENT_PERCEPTUAL, 0);
+    if (!t) e.failed = true;
+    if (!e.failed) {
+        Sperre s(gworld);
+        auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gworld));
+        const std::size_t rb = std::size_t(PrvGetRowBytes(gworld));
+        for (SInt32 y = 0; y < h; ++y) {
+            UInt8* zeile = basis + rb * std::size_t(y);
+            cmsDoTransform(t, data + std::size_t(y) * std::size_t(w) * 4, zeile, cmsUInt32Number(w));
+            AlphaLoeschen(zeile, w);
+        }
+    }
+    if (t) cmsDeleteTransform(t);
+    Close(in);
+    Close(out);
+    DisposePtr(daten);
+    return e.failed ? -1 : 0;
+}
+
+SInt16 PrvMatchDisplayToProfile(GWorldPtr source, GWorldPtr target, const Str255& description) {
+    if (!Is32(source) || !Is32(target)) return -1;
+    PrvProfileRef ziel = nullptr;
+    if (PrvFindProfileRefByName(ziel, description) != 0 || !ziel) return -1;
+    Handle anzeige = nullptr;
+    SInt16 status = -1;
+    if (PrvLoadBuiltinProfile(Str31("sRGB.icc"), anzeige) == noErr && anzeige) {
+        SInt32 w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+        PrvGetGWorldSize(source, &w1, &h1);
+        PrvGetGWorldSize(target, &w2, &h2);
+        if (w1 == w2 && h1 == h2) {
+            if (source != target) {
+                Sperre a(source), b(target);
+                const auto* q = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(source));
+                auto* z = reinterpret_cast<UInt8*>(PrvGetBaseAddr(target));
+                const std::size_t qrb = std::size_t(PrvGetRowBytes(source)), zrb = std::size_t(PrvGetRowBytes(target));
+                for (SInt32 y = 0; y < h1; ++y)
+                    std::memcpy(z + zrb * std::size_t(y), q + qrb * std::size_t(y), 4 * std::size_t(w1));
+            }
+            HLock(anzeige);
+            status = PrvConvertToProfile(target, *anzeige, SInt32(GetHandleSize(anzeige)), ziel->bytes.data(),
+                                         SInt32(ziel->bytes.size()), nullptr, 0, 9);
+        }
+        DisposeHandle(anzeige);
+    }
+    PrvCloseProfile(ziel);
+    return status;
+}
 
 SInt16 PrvMatchCMYKToRGB(GWorldPtr cmyk, GWorldPtr rgb, const FSSpec& cmykProfile, const FSSpec& rgbProfile) {
     if (!Is32(cmyk) || !Is32(rgb)) return paramErr;

@@ -59,6 +59,17 @@ void PrvGetProfileDataName(const void* data, SInt32 length, Str31& name);
 // read, -1 when the engine refuses it (the pixels are then unchanged).
 SInt16 PrvMatchGWorldToDisplay(GWorldPtr& gworld, CTabHandle table, const FSSpec& profile, bool cmyk = false,
                                bool lab = false);
+// 16-bit CMYK pixel data (width x height x 4 native values, ink amounts
+// stored inverted: 65535 is no ink) into the 32-bit RGB buffer, matched from
+// the profile file to the display. The data are inverted in place first.
+// The file system's status, paramErr for a buffer that is not 32-bit, -1
+// when the engine refuses the profile.
+SInt16 PrvMatchCMYK64ToDisplay(GWorldPtr gworld, const FSSpec& profile, UInt16* data);
+// Matches the source buffer into the target buffer (both 32-bit RGB, the
+// same size) from the display to the installed profile with that
+// description: RGB profiles directly, others shown through sRGB as their
+// rendering. -1 when the profile is not installed or the engine refuses it.
+SInt16 PrvMatchDisplayToProfile(GWorldPtr source, GWorldPtr target, const Str255& description);
 // The colour-matching path with the profiles named by two files: CMYK pixels
 // of `cmyk` into RGB pixels of `rgb`, perceptual, silent. The status of
 // reading a profile file, paramErr when a buffer is not 32-bit, -1 when the

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIccConversions.h"
+#include "foundation/file_sandbox.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 
@@ -180,4 +182,80 @@ TEST(IccConversions, MatchingToTheDisplayConvertsFromTheProfileFile) {
     ASSERT_EQ(PrvNewGWorld(&g8, 2, 1, 8, nullptr), 0);
     EXPECT_EQ(PrvMatchGWorldToDisplay(g8, nullptr, missing), 0);
     PrvDisposeGWorld(&g8);
+}
+
+// 16-bit CMYK data (stored inverted) through a CMYK profile file into RGB.
+TEST(IccConversions, SixteenBitCmykDataMatchesToTheDisplay) {
+    FSSpec generic;
+    std::string path;
+    if (PrvGenericCMYKProfile(generic) != noErr || pv::files::SpecToPath(generic, path) != noErr)
+        GTEST_SKIP() << "no generic CMYK profile installed";
+    GWorldPtr gw = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&gw, 3, 1, 32, nullptr), 0);
+    // No ink, full black, and a mix; stored as 65535 minus the ink.
+    const UInt16 ink[12] = {0, 0, 0, 0, 0, 0, 0, 65535, 30000, 10000, 50000, 5000};
+    UInt16 data[12];
+    for (int i = 0; i < 12; ++i) data[i] = UInt16(65535 - ink[i]);
+    ASSERT_EQ(PrvMatchCMYK64ToDisplay(gw, generic, data), 0);
+    EXPECT_TRUE(std::equal(data, data + 12, ink)) << "the data are inverted in place";
+
+    cmsHPROFILE from = cmsOpenProfileFromFile(path.c_str(), "r"), to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(from, TYPE_CMYK_16, to, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    UInt8 expected[9] = {};
+    cmsDoTransform(t, ink, expected, 3);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(from);
+    cmsCloseProfile(to);
+    {
+        pv::bridges::GWorldLock lock(gw);
+        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(p[4 * i], 0);
+            for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(int(p[4 * i + 1 + k]) - int(expected[3 * i + k])), 1);
+        }
+        EXPECT_GE(p[1], 250);  // no ink is white
+    }
+    FSSpec missing = generic;
+    missing.name = Str63("no-such-profile.icc");
+    EXPECT_NE(PrvMatchCMYK64ToDisplay(gw, missing, data), 0);
+    PrvDisposeGWorld(&gw);
+}
+
+// From the display (sRGB) to an installed profile found by its description.
+TEST(IccConversions, DisplayToAnInstalledProfileByDescription) {
+    if (!std::filesystem::exists(kAdobeRgb)) GTEST_SKIP() << "no Adobe RGB compatible profile installed";
+    pvtest::FileSandbox box;
+    std::ifstream in(kAdobeRgb, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    pvtest::FileSandbox::Write(box.Path("data/icc/adobe.icc"), bytes);
+    cmsHPROFILE adobe = cmsOpenProfileFromFile(kAdobeRgb, "r");
+    char description[256] = {};
+    cmsGetProfileInfoASCII(adobe, cmsInfoDescription, "en", "US", description, sizeof description);
+
+    std::vector<UInt8> rgb;
+    GWorldPtr source = Chart(rgb);
+    const SInt32 n = SInt32(rgb.size() / 3);
+    GWorldPtr target = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&target, n, 1, 32, nullptr), 0);
+    EXPECT_EQ(PrvMatchDisplayToProfile(source, target, Str255("No Such Printer")), -1);
+    ASSERT_EQ(PrvMatchDisplayToProfile(source, target, Str255(description)), 0);
+
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(srgb, TYPE_RGB_8, adobe, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    std::vector<UInt8> expected(rgb.size());
+    cmsDoTransform(t, rgb.data(), expected.data(), cmsUInt32Number(n));
+    cmsDeleteTransform(t);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(adobe);
+    {
+        pv::bridges::GWorldLock lock(target);
+        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(target));
+        int worst = 0;
+        for (SInt32 i = 0; i < n; ++i)
+            for (int k = 0; k < 3; ++k)
+                worst = std::max(worst, std::abs(int(p[4 * i + 1 + k]) - int(expected[std::size_t(3 * i + k)])));
+        EXPECT_LE(worst, 1);
+    }
+    PrvDisposeGWorld(&source);
+    PrvDisposeGWorld(&target);
 }
