@@ -138,6 +138,9 @@ Prozentdialogrec* Fortschrittoeffnen(SInt32 modus) {
 SInt16 Cmykprofilkonvertierung(Bildrec* bild, SInt32 modus) {
     Profildaten cmyk, rgb;
     if (bild->Cmykprofilaktiv) cmyk.Dateilesen(bild->Cmykprofilspec);
+    // A profile file that cannot be read is no error of the engine: the
+    // caller goes on to the next profile without a message.
+    if (!cmyk.Vorhanden()) return -1;
     if (bild->Farbprofilaktiv) rgb.Dateilesen(bild->Farbprofilspec);
     if (!rgb.Vorhanden()) {
         rgb.Eingebautlesen("sRGB.icc");
