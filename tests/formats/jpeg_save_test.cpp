@@ -19,6 +19,7 @@
 
 #include "../fileio/save_test_support.h"
 #include "../formats/reader_messages.h"
+#include "bridges/PrvGWorld.h"
 #include "bridges/PrvIccConversions.h"
 #include "fileio/FileIO.h"
 #include "formats/tiffjpeg/JpegWriterDetail.h"
@@ -735,4 +736,5 @@ TEST_F(JpegSave, CmykImageIsSavedAsCmykThroughTheGenericProfileElseAsRgb) {
     EXPECT_EQ(meldungen_, "");
     EXPECT_EQ(Tag(Pfad("cmyk.jpg"), "ColorComponents", true), "4");
     EXPECT_TRUE(Binaertag(Pfad("cmyk.jpg"), "ICC_Profile") == Lesen(genericPath)) << "profile bytes differ";
+    PrvDisposeGWorld(&b->Cmykgworld);  // the CMYK copy the save made
 }
