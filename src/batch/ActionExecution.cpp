@@ -22,6 +22,7 @@
 #include "batch/FormatCodes.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvIccConversions.h"
 #include "effects/Curves.h"
 #include "effects/EffectBatchStandIns.h"
 #include "effects/Fringe.h"
@@ -816,7 +817,7 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
         case 60: {
             if (!b->Farbprofilaktiv) return Ausgang::kUnveraendert;
             const Ausgang a =
-                Status(PrvMatchGWorldToDisplay(b->Bildgworld, b->Bildfarbtabelle, b->Farbprofilspec, nullptr, 0));
+                Status(PrvMatchGWorldToDisplay(b->Bildgworld, b->Bildfarbtabelle, b->Farbprofilspec));
             if (a == Ausgang::kGeaendert) b->Farbprofilaktiv = false;
             return a;
         }

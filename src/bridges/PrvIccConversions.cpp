@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bridges/PrvBundle.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvProfileFiles.h"
 #include "foundation/Alerts.h"
 #include "foundation/ProgressDialog.h"
 #include "platform/memory/MacMemory.h"
@@ -147,6 +150,49 @@ SInt16 PrvConvertRGBToCMYK(GWorldPtr rgb, GWorldPtr cmyk, const void* rgbData, S
                       intent, kind);
 }
 
+SInt16 PrvConvertToProfile(GWorldPtr gworld, const void* sourceData, SInt32 sourceLength, const void* targetData,
+                           SInt32 targetLength, Prozentdialogrec* progress, SInt32 intent, SInt32 kind) {
+    if (!Is32(gworld)) return -1;
+    Engine e;
+    cmsHPROFILE in = e.Open(sourceData, sourceLength);
+    cmsHPROFILE out = e.Open(targetData, targetLength);
+    cmsHPROFILE srgb = e.ctx ? cmsCreate_sRGBProfileTHR(e.ctx) : nullptr;
+    if (!srgb) e.failed = true;
+    const cmsUInt32Number art = pv::bridges::IccIntentForCode(intent);
+    cmsHTRANSFORM t1 = nullptr, t2 = nullptr;
+    if (!e.failed) {
+        const cmsColorSpaceSignature raum = cmsGetColorSpace(out);
+        if (raum == cmsSigRgbData) {
+            t1 = cmsCreateTransformTHR(e.ctx, in, TYPE_ARGB_8, out, TYPE_ARGB_8, art, 0);
+        } else if (raum == cmsSigLabData) {
+            cmsHPROFILE kette[3] = {in, out, srgb};
+            t1 = cmsCreateMultiprofileTransformTHR(e.ctx, kette, 3, TYPE_ARGB_8, TYPE_ARGB_8, art, 0);
+        } else if (raum == cmsSigCmykData) {
+            t1 = cmsCreateTransformTHR(e.ctx, in, TYPE_ARGB_8, out, TYPE_CMYK_8, art, 0);
+            t2 = cmsCreateTransformTHR(e.ctx, out, TYPE_CMYK_8, srgb, TYPE_ARGB_8, art, 0);
+            if (!t2) e.failed = true;
+        }
+        if (!t1) e.failed = true;
+    }
+    if (!e.failed) {
+        Zeilenweise(t1, gworld, gworld, progress, false);
+        if (t2) Zeilenweise(t2, gworld, gworld, progress, true);
+    }
+    if (t1) cmsDeleteTransform(t1);
+    if (t2) cmsDeleteTransform(t2);
+    Close(in);
+    Close(out);
+    Close(srgb);
+    e.Report(kind);
+    return e.failed ? -1 : 0;
+}
+
+SInt16 PrvConvertCMYKProfile(GWorldPtr cmyk, const void* sourceData, SInt32 sourceLength, const void* targetData,
+                             SInt32 targetLength, Prozentdialogrec* progress, SInt32 intent, SInt32 kind) {
+    return Zweipuffer(cmyk, cmyk, sourceData, sourceLength, targetData, targetLength, TYPE_CMYK_8, TYPE_CMYK_8, false,
+                      progress, intent, kind);
+}
+
 SInt16 PrvConvertLabToRGB(GWorldPtr gworld, const void* labData, SInt32 labLength, const void* rgbData,
                           SInt32 rgbLength, Prozentdialogrec* progress, SInt32 intent, SInt32 kind) {
     if (!Is32(gworld)) return -1;
@@ -185,6 +231,163 @@ SInt16 PrvConvertLabToRGB(GWorldPtr gworld, const void* labData, SInt32 labLengt
     return e.failed ? -1 : 0;
 }
 
+SInt16 PrvMatchGWorldToDisplay(GWorldPtr& gworld, CTabHandle table, const FSSpec& profile, bool cmyk, bool lab) {
+    if (!gworld) return paramErr;
+    const SInt16 tiefe = PrvGetPixelDepth(gworld);
+    if (tiefe <= 8) return noErr;
+    if (tiefe != 32 && (tiefe != 16 || cmyk || lab)) return paramErr;
+    Ptr daten = nullptr;
+    SInt32 laenge = 0;
+    const OSErr err = PrvReadFileData(profile, daten, laenge);
+    const SInt16 status = err == noErr ? pv::bridges::MatchToDisplay(gworld, table, daten, laenge, cmyk, lab) : err;
+    if (daten) DisposePtr(daten);
+    return status;
+}
+
+namespace pv::bridges {
+SInt16 MatchToDisplay(GWorldPtr& gworld, CTabHandle table, const void* daten, SInt32 laenge, bool cmyk, bool lab) {
+    if (!gworld) return paramErr;
+    const SInt16 tiefe = PrvGetPixelDepth(gworld);
+    if (tiefe <= 8) return noErr;
+    if (tiefe != 32 && (tiefe != 16 || cmyk || lab)) return paramErr;
+    Handle anzeige = nullptr;
+    OSErr err = PrvLoadBuiltinProfile(Str31("sRGB.icc"), anzeige);
+    SInt16 status = err;
+    constexpr SInt32 kStill = 9;
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(gworld, &w, &h);
+    if (err == noErr) {
+        HLock(anzeige);
+        const SInt32 anzeigelaenge = SInt32(GetHandleSize(anzeige));
+        if (cmyk) {
+            GWorldPtr neu = nullptr;
+            status = SInt16(PrvNewGWorld(&neu, w, h, 32, table));
+            if (status == noErr) {
+                status = PrvConvertCMYKToRGB(gworld, neu, daten, laenge, *anzeige, anzeigelaenge, nullptr, 0, kStill);
+                if (status == noErr) {
+                    PrvDisposeGWorld(&gworld);
+                    gworld = neu;
+                } else {
+                    PrvDisposeGWorld(&neu);
+                }
+            }
+        } else if (lab) {
+            status = PrvConvertLabToRGB(gworld, daten, laenge, *anzeige, anzeigelaenge, nullptr, 0, kStill);
+        } else if (tiefe == 32) {
+            status = PrvConvertToProfile(gworld, daten, laenge, *anzeige, anzeigelaenge, nullptr, 0, kStill);
+        } else {
+            // 5-5-5 pixels through a 32-bit copy.
+            GWorldPtr breit = nullptr;
+            status = SInt16(PrvNewGWorld(&breit, w, h, 32, nullptr));
+            if (status == noErr) {
+                {
+                    Sperre a(gworld), b(breit);
+                    auto* q = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gworld));
+                    auto* z = reinterpret_cast<UInt8*>(PrvGetBaseAddr(breit));
+                    const std::size_t qrb = std::size_t(PrvGetRowBytes(gworld)), zrb = std::size_t(PrvGetRowBytes(breit));
+                    for (SInt32 y = 0; y < h; ++y)
+                        for (SInt32 x = 0; x < w; ++x) {
+                            const UInt8* p = q + qrb * std::size_t(y) + 2 * std::size_t(x);
+                            const UInt32 v = UInt32(p[0]) << 8 | p[1];
+                            UInt8* o = z + zrb * std::size_t(y) + 4 * std::size_t(x);
+                            o[0] = 0;
+                            for (int k = 0; k < 3; ++k) {
+                                const UInt32 c = (v >> (10 - 5 * k)) & 31;
+                                o[1 + k] = UInt8(c << 3 | c >> 2);
+                            }
+                        }
+                }
+                status = PrvConvertToProfile(breit, daten, laenge, *anzeige, anzeigelaenge, nullptr, 0, kStill);
+                if (status == noErr) {
+                    Sperre a(gworld), b(breit);
+                    auto* q = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gworld));
+                    const auto* z = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(breit));
+                    const std::size_t qrb = std::size_t(PrvGetRowBytes(gworld)), zrb = std::size_t(PrvGetRowBytes(breit));
+                    for (SInt32 y = 0; y < h; ++y)
+                        for (SInt32 x = 0; x < w; ++x) {
+                            UInt8* p = q + qrb * std::size_t(y) + 2 * std::size_t(x);
+                            const UInt8* i = z + zrb * std::size_t(y) + 4 * std::size_t(x);
+                            const UInt32 alt = UInt32(p[0]) << 8 | p[1];
+                            const UInt32 v = (alt & 0x8000) | UInt32(i[1] >> 3) << 10 | UInt32(i[2] >> 3) << 5 | (i[3] >> 3);
+                            p[0] = UInt8(v >> 8);
+                            p[1] = UInt8(v);
+                        }
+                }
+                PrvDisposeGWorld(&breit);
+            }
+        }
+    }
+    if (anzeige) DisposeHandle(anzeige);
+    return status;
+}
+}  // namespace pv::bridges
+
+SInt16 PrvMatchCMYK64ToDisplay(GWorldPtr gworld, const FSSpec& profile, UInt16* data) {
+    if (!Is32(gworld) || !data) return paramErr;
+    Ptr daten = nullptr;
+    SInt32 laenge = 0;
+    const OSErr err = PrvReadFileData(profile, daten, laenge);
+    if (err != noErr) {
+        if (daten) DisposePtr(daten);
+        return err;
+    }
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(gworld, &w, &h);
+    const std::size_t werte = std::size_t(w) * std::size_t(h) * 4;
+    for (std::size_t i = 0; i < werte; ++i) data[i] = UInt16(65535 - data[i]);
+    Engine e;
+    cmsHPROFILE in = e.Open(daten, laenge);
+    cmsHPROFILE out = e.ctx ? cmsCreate_sRGBProfileTHR(e.ctx) : nullptr;
+    if (!out) e.failed = true;
+    cmsHTRANSFORM t = nullptr;
+    if (!e.failed) t = cmsCreateTransformTHR(e.ctx, in, TYPE_CMYK_16, out, TYPE_ARGB_8, INTENT_PERCEPTUAL, 0);
+    if (!t) e.failed = true;
+    if (!e.failed) {
+        Sperre s(gworld);
+        auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gworld));
+        const std::size_t rb = std::size_t(PrvGetRowBytes(gworld));
+        for (SInt32 y = 0; y < h; ++y) {
+            UInt8* zeile = basis + rb * std::size_t(y);
+            cmsDoTransform(t, data + std::size_t(y) * std::size_t(w) * 4, zeile, cmsUInt32Number(w));
+            AlphaLoeschen(zeile, w);
+        }
+    }
+    if (t) cmsDeleteTransform(t);
+    Close(in);
+    Close(out);
+    DisposePtr(daten);
+    return e.failed ? -1 : 0;
+}
+
+SInt16 PrvMatchDisplayToProfile(GWorldPtr source, GWorldPtr target, const Str255& description) {
+    if (!Is32(source) || !Is32(target)) return -1;
+    PrvProfileRef ziel = nullptr;
+    if (PrvFindProfileRefByName(ziel, description) != 0 || !ziel) return -1;
+    Handle anzeige = nullptr;
+    SInt16 status = -1;
+    if (PrvLoadBuiltinProfile(Str31("sRGB.icc"), anzeige) == noErr && anzeige) {
+        SInt32 w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+        PrvGetGWorldSize(source, &w1, &h1);
+        PrvGetGWorldSize(target, &w2, &h2);
+        if (w1 == w2 && h1 == h2) {
+            if (source != target) {
+                Sperre a(source), b(target);
+                const auto* q = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(source));
+                auto* z = reinterpret_cast<UInt8*>(PrvGetBaseAddr(target));
+                const std::size_t qrb = std::size_t(PrvGetRowBytes(source)), zrb = std::size_t(PrvGetRowBytes(target));
+                for (SInt32 y = 0; y < h1; ++y)
+                    std::memcpy(z + zrb * std::size_t(y), q + qrb * std::size_t(y), 4 * std::size_t(w1));
+            }
+            HLock(anzeige);
+            status = PrvConvertToProfile(target, *anzeige, SInt32(GetHandleSize(anzeige)), ziel->bytes.data(),
+                                         SInt32(ziel->bytes.size()), nullptr, 0, 9);
+        }
+        DisposeHandle(anzeige);
+    }
+    PrvCloseProfile(ziel);
+    return status;
+}
+
 SInt16 PrvMatchCMYKToRGB(GWorldPtr cmyk, GWorldPtr rgb, const FSSpec& cmykProfile, const FSSpec& rgbProfile) {
     if (!Is32(cmyk) || !Is32(rgb)) return paramErr;
     Ptr cmykData = nullptr, rgbData = nullptr;
@@ -197,6 +400,28 @@ SInt16 PrvMatchCMYKToRGB(GWorldPtr cmyk, GWorldPtr rgb, const FSSpec& cmykProfil
     if (cmykData) DisposePtr(cmykData);
     if (rgbData) DisposePtr(rgbData);
     return result;
+}
+
+OSErr PrvGenericCMYKProfile(FSSpec& spec) {
+    namespace fs = std::filesystem;
+    std::string liste = "/usr/local/share:/usr/share";
+    if (const char* dirs = std::getenv("XDG_DATA_DIRS"); dirs && *dirs) liste = dirs;
+    std::size_t start = 0;
+    while (start <= liste.size()) {
+        std::size_t ende = liste.find(':', start);
+        if (ende == std::string::npos) ende = liste.size();
+        const std::string teil = liste.substr(start, ende - start);
+        start = ende + 1;
+        if (teil.empty() || teil[0] != '/') continue;
+        const fs::path pfad = fs::path(teil) / "color/icc/ghostscript/default_cmyk.icc";
+        std::error_code ec;
+        if (!fs::is_regular_file(pfad, ec)) continue;
+        FSSpec gefunden;
+        if (pv::files::PathToSpec(pfad.string(), gefunden) != noErr) continue;
+        spec = gefunden;
+        return noErr;
+    }
+    return fnfErr;
 }
 
 OSErr PrvLoadBuiltinProfile(ConstStr31Param name, Handle& handle) {

@@ -17,11 +17,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "bridges/PrvFiles.h"
+#include "bridges/PrvIccConversions.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
@@ -83,6 +86,8 @@ public:
         return profil_ != nullptr && !fehler_;
     }
 
+    cmsProfileClassSignature Klasse() const { return profil_ ? cmsGetDeviceClass(profil_) : cmsProfileClassSignature(0); }
+
     // One of the profile's text tags as UTF-16 (empty when it has none).
     std::u16string Text(cmsInfoType art) const {
         if (!profil_) return {};
@@ -130,13 +135,30 @@ std::string Produktname(const Engine& e) {
     return modell + " - " + hersteller;
 }
 
-// Case-insensitive comparison of two Mac Roman texts (ASCII letters fold).
+// A Mac Roman letter without its case and diacritics: accented Latin
+// letters fold to their base letter, upper case to lower case.
+char Grundbuchstabe(unsigned char c) {
+    static constexpr char kAkzente[] =  // 0x80 to 0x9F
+        "aacenouaaaaaaceeeeiiiinooooouuuu";
+    if (c >= 0x80 && c <= 0x9F) return kAkzente[c - 0x80];
+    switch (c) {
+        case 0xCB: case 0xCC: case 0xE5: case 0xE7: return 'a';
+        case 0xCD: case 0xEE: case 0xEF: case 0xF1: return 'o';
+        case 0xE6: case 0xE8: case 0xE9: return 'e';
+        case 0xEA: case 0xEB: case 0xEC: case 0xED: return 'i';
+        case 0xF2: case 0xF3: case 0xF4: return 'u';
+        case 0xD8: case 0xD9: return 'y';
+        default: break;
+    }
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : char(c);
+}
+
+// Comparison of two Mac Roman texts without regard to case or diacritics.
 bool Gleichertext(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto klein = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : char(c); };
-        if (klein(static_cast<unsigned char>(a[i])) != klein(static_cast<unsigned char>(b[i]))) return false;
-    }
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Grundbuchstabe(static_cast<unsigned char>(a[i])) != Grundbuchstabe(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -185,9 +207,11 @@ std::vector<UInt8> Profildateilesen(const std::filesystem::path& pfad, std::uint
     return bytes;
 }
 
-// The first installed profile whose description equals the text; its bytes
-// (empty when there is none).
-std::vector<UInt8> Installiertesprofil(std::string_view beschreibung) {
+// Visits the installed profiles in search order (each folder's files sorted
+// by path) until `weiter` returns false; it gets the path, the bytes and the
+// profile opened by the engine.
+template <typename F>
+void Profiledurchgehen(F weiter) {
     namespace fs = std::filesystem;
     int besucht = 0;
     for (const fs::path& ordner : Profilordner()) {
@@ -205,20 +229,39 @@ std::vector<UInt8> Installiertesprofil(std::string_view beschreibung) {
             std::vector<UInt8> bytes = Profildateilesen(pfad, groesse);
             if (bytes.empty()) continue;
             Engine e;
-            if (e.Oeffnen(bytes.data(), bytes.size()) && Gleichertext(MacRoman(e.Text(cmsInfoDescription)), beschreibung))
-                return bytes;
+            if (!e.Oeffnen(bytes.data(), bytes.size())) continue;
+            if (!weiter(pfad, bytes, e)) return;
         }
     }
-    return {};
+}
+
+// The first installed profile whose description equals the text; its bytes
+// (empty when there is none).
+std::vector<UInt8> Installiertesprofil(std::string_view beschreibung) {
+    std::vector<UInt8> gefunden;
+    Profiledurchgehen([&](const std::filesystem::path&, std::vector<UInt8>& bytes, const Engine& e) {
+        if (!Gleichertext(MacRoman(e.Text(cmsInfoDescription)), beschreibung)) return true;
+        gefunden = std::move(bytes);
+        return false;
+    });
+    return gefunden;
+}
+
+// One name inside the profiles folder, whatever a profile calls itself: the
+// path separators of both worlds (":" and "/") and control characters become
+// hyphens, and a leading dot too, so the name is never "." or "..", never a
+// hidden file and never reaches another folder.
+std::string Einnamenteil(std::string name) {
+    for (char& c : name)
+        if (c == ':' || c == '/' || static_cast<unsigned char>(c) < 32 || c == 127) c = '-';
+    if (!name.empty() && name[0] == '.') name[0] = '-';
+    return name;
 }
 
 // A name for a profile file from its product name: at most 26 characters,
-// ".icc" appended unless it already ends in a three-letter extension. A colon
-// (the path separator of file specifications) becomes a hyphen.
+// ".icc" appended unless it already ends in a three-letter extension.
 Str63 Dateinameausprodukt(const std::string& produkt) {
-    std::string name = produkt.substr(0, kProductNameChars);
-    for (char& c : name)
-        if (c == ':' || static_cast<unsigned char>(c) < 32) c = '-';
+    std::string name = Einnamenteil(produkt.substr(0, kProductNameChars));
     if (!(name.size() > 3 && name[name.size() - 4] == '.')) name += ".icc";
     return Str63(name);
 }
@@ -271,6 +314,8 @@ OSErr PrvSaveProfileData(const void* daten, SInt32 laenge, FSSpec& spec) {
         const std::string produkt = Produktname(e);
         spec.name = Dateinameausprodukt(produkt);
         if (produkt == "CMYK" || produkt == "sRGB") return noErr;
+    } else {
+        spec.name = Str63(Einnamenteil(std::string(spec.name.view())));
     }
 
     // The folder: the file specification's own folder, else the user's Profiles folder.
@@ -293,4 +338,154 @@ OSErr PrvSaveProfileData(const void* daten, SInt32 laenge, FSSpec& spec) {
     err = FSWrite(ref, &anzahl, bytes);
     const OSErr schliessen = FSClose(ref);
     return err != noErr ? err : schliessen;
+}
+
+// ---- Profile references
+
+namespace {
+std::string Beschreibung(const std::vector<UInt8>& bytes) {
+    Engine e;
+    if (!e.Oeffnen(bytes.data(), bytes.size())) return {};
+    return MacRoman(e.Text(cmsInfoDescription));
+}
+}  // namespace
+
+OSErr PrvOpenProfileSpec(const FSSpec& spec, PrvProfileRef& profile) {
+    profile = nullptr;
+    Ptr gelesen = nullptr;
+    SInt32 laenge = 0;
+    OSErr err = PrvReadFileData(spec, gelesen, laenge);
+    if (err == fnfErr || err == dirNFErr || err == nsvErr || err == bdNamErr) err = kInvalidProfileLocation;
+    std::size_t groesse = 0;
+    if (err == noErr) err = Headerpruefen(reinterpret_cast<const UInt8*>(gelesen), std::size_t(laenge), groesse);
+    if (err == noErr) {
+        const auto* p = reinterpret_cast<const UInt8*>(gelesen);
+        profile = new (std::nothrow) PrvProfile{std::vector<UInt8>(p, p + groesse)};
+        if (!profile) err = memFullErr;
+    }
+    if (gelesen) DisposePtr(gelesen);
+    return err;
+}
+
+SInt32 PrvFindProfileRefByName(PrvProfileRef& profile, const Str255& description) {
+    profile = nullptr;
+    std::vector<UInt8> bytes = Installiertesprofil(description.view());
+    if (bytes.empty()) return -1;
+    profile = new (std::nothrow) PrvProfile{std::move(bytes)};
+    return profile ? 0 : memFullErr;
+}
+
+SInt32 PrvFindProfileByName(const Str255& name, FSSpec& spec) {
+    std::string gefunden;
+    Profiledurchgehen([&](const std::filesystem::path& pfad, std::vector<UInt8>&, const Engine& e) {
+        if (Gleichertext(MacRoman(e.Text(cmsInfoDescription)), name.view())) gefunden = pfad.string();
+        return true;  // the last of equal names wins
+    });
+    if (gefunden.empty()) return -1;
+    FSSpec ergebnis;
+    if (pv::files::PathToSpec(gefunden, ergebnis) != noErr) return -1;
+    spec = ergebnis;
+    return 0;
+}
+
+OSErr PrvGetDisplayProfile(PrvProfileRef& profile) {
+    profile = nullptr;
+    cmsHPROFILE p = cmsCreate_sRGBProfile();
+    if (!p) return memFullErr;
+    cmsUInt32Number n = 0;
+    OSErr err = memFullErr;
+    if (cmsSaveProfileToMem(p, nullptr, &n) && n > 0) {
+        std::vector<UInt8> bytes(n);
+        if (cmsSaveProfileToMem(p, bytes.data(), &n)) {
+            profile = new (std::nothrow) PrvProfile{std::move(bytes)};
+            if (profile) err = noErr;
+        }
+    }
+    cmsCloseProfile(p);
+    return err;
+}
+
+SInt32 PrvGetProfileName(PrvProfileRef profile, Str255& name) {
+    name.clear();
+    if (!profile) return -1;
+    const std::string text = Beschreibung(profile->bytes);
+    if (text.empty()) return -1;
+    name = Str255(text);
+    return 0;
+}
+
+OSErr PrvGetDisplayProfileName(Str255& name) {
+    name.clear();
+    PrvProfileRef anzeige = nullptr;
+    OSErr err = PrvGetDisplayProfile(anzeige);
+    if (err == noErr && PrvGetProfileName(anzeige, name) != 0) err = kEngineError;
+    PrvCloseProfile(anzeige);
+    return err;
+}
+
+void PrvCloseProfile(PrvProfileRef& profile) {
+    delete profile;
+    profile = nullptr;
+}
+
+// Declared with the pixel conversions (bridges/PrvIccConversions.h); the
+// product name is made here as for stored profile files.
+void PrvGetProfileDataName(const void* data, SInt32 length, Str31& name) {
+    const auto* bytes = static_cast<const UInt8*>(data);
+    std::size_t groesse = 0;
+    if (length <= 0 || Headerpruefen(bytes, std::size_t(length), groesse) != noErr) return;
+    Engine e;
+    if (!e.Oeffnen(bytes, groesse)) return;
+    std::string produkt = Produktname(e);
+    produkt = produkt.substr(0, std::min(produkt.find('\0'), std::size_t(31)));
+    if (!produkt.empty()) name = Str31(produkt);
+}
+
+namespace {
+constexpr OSType kMenuCreator = FourCC("PXVN");
+constexpr OSType kMenuSpecTag = FourCC("fss ");
+constexpr std::size_t kSpecBytes = 70;
+}  // namespace
+
+void PrvFillProfileMenus(MenuRef menuA, MenuRef menuB) {
+    Profiledurchgehen([&](const std::filesystem::path& pfad, std::vector<UInt8>&, const Engine& e) {
+        const cmsProfileClassSignature klasse = e.Klasse();
+        MenuRef menu = nullptr;
+        if (klasse == cmsSigAbstractClass || klasse == cmsSigDisplayClass || klasse == cmsSigInputClass)
+            menu = menuA;
+        else if (klasse == cmsSigOutputClass)
+            menu = menuB;
+        FSSpec spec;
+        if (!menu || pv::files::PathToSpec(pfad.string(), spec) != noErr) return true;
+        std::u16string name = e.Text(cmsInfoDescription);
+        if (name.empty()) name = pfad.filename().u16string();
+        CFStringRef text = CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(name.data()),
+                                                        CFIndex(name.size()));
+        MenuItemIndex neu = 0;
+        const OSStatus err = AppendMenuItemTextWithCFString(menu, text, 0, 0, &neu);
+        if (text) CFRelease(text);
+        if (err != noErr || neu == 0) return true;
+        UInt8 daten[kSpecBytes] = {};
+        daten[0] = UInt8(UInt16(spec.vRefNum) >> 8);
+        daten[1] = UInt8(spec.vRefNum);
+        for (int i = 0; i < 4; ++i) daten[2 + i] = UInt8(UInt32(spec.parID) >> (24 - 8 * i));
+        const std::string_view n = spec.name.view();
+        daten[6] = UInt8(n.size());
+        std::copy(n.begin(), n.end(), daten + 7);
+        SetMenuItemProperty(menu, neu, kMenuCreator, kMenuSpecTag, kSpecBytes, daten);
+        return true;
+    });
+}
+
+OSStatus PrvGetProfileMenuItemSpec(MenuRef menu, MenuItemIndex item, FSSpec& spec) {
+    UInt8 daten[kSpecBytes] = {};
+    UInt32 groesse = 0;
+    const OSStatus err = GetMenuItemProperty(menu, item, kMenuCreator, kMenuSpecTag, kSpecBytes, &groesse, daten);
+    if (err != noErr) return err;
+    if (groesse != kSpecBytes || daten[6] > 63) return paramErr;
+    spec = FSSpec{};
+    spec.vRefNum = SInt16(UInt16(daten[0] << 8 | daten[1]));
+    spec.parID = SInt32(UInt32(daten[2]) << 24 | UInt32(daten[3]) << 16 | UInt32(daten[4]) << 8 | daten[5]);
+    spec.name = Str63(std::string_view(reinterpret_cast<const char*>(daten + 7), daten[6]));
+    return noErr;
 }

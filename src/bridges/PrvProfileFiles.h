@@ -3,9 +3,12 @@
 // profile file that an image record can refer to.
 #pragma once
 
+#include <vector>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
+#include "platform/ui/Menus.h"
 
 // Statuses besides the file system's: -4204 for bytes that are no profile
 // (no 'acsp' signature), -4205 for a reference that names no readable file,
@@ -27,3 +30,39 @@ OSErr PrvFlattenProfile(const FSSpec& profildatei, const Str255& profilname, SIn
 // returned all the same. 0 on success, else eofErr, -4204, -1 or the file
 // system's status.
 OSErr PrvSaveProfileData(const void* daten, SInt32 laenge, FSSpec& spec);
+
+// ---- Profile references: an open profile held as its bytes. The display
+// shows sRGB: its profile is the standard sRGB profile. Descriptions compare
+// without regard to case or diacritics.
+struct PrvProfile {
+    std::vector<UInt8> bytes;
+};
+using PrvProfileRef = PrvProfile*;
+
+// Opens a profile file: 0, -4205 when the file is not there, -4204 for bytes
+// that are no profile, eofErr, memFullErr. `profile` is nil until success.
+OSErr PrvOpenProfileSpec(const FSSpec& spec, PrvProfileRef& profile);
+// Opens the first installed profile whose description equals the text; -1
+// when there is none.
+SInt32 PrvFindProfileRefByName(PrvProfileRef& profile, const Str255& description);
+// The file of the installed profile whose description equals the text (of
+// several, the one visited last): 0, or -1 when none (`spec` untouched).
+SInt32 PrvFindProfileByName(const Str255& name, FSSpec& spec);
+// The main display's profile.
+OSErr PrvGetDisplayProfile(PrvProfileRef& profile);
+// The profile's description; -1 for no profile or one without a description.
+SInt32 PrvGetProfileName(PrvProfileRef profile, Str255& name);
+// The description of the main display's profile.
+OSErr PrvGetDisplayProfileName(Str255& name);
+// Closes a profile (nil accepted) and leaves nil.
+void PrvCloseProfile(PrvProfileRef& profile);
+
+// The profile menus: every installed abstract, display and input profile is
+// appended to `menuA`, every output (printer) profile to `menuB` (nil menus
+// are skipped), each item titled with the profile's description and holding
+// its file specification as the item property 'PXVN' 'fss ' (70 bytes:
+// volume 2, folder id 4, the length-prefixed name in 64, big-endian).
+void PrvFillProfileMenus(MenuRef menuA, MenuRef menuB);
+// The file specification a profile menu item holds; menuPropertyNotFoundErr
+// for an item without one.
+OSStatus PrvGetProfileMenuItemSpec(MenuRef menu, MenuItemIndex item, FSSpec& spec);

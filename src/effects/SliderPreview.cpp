@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvMatchedDrawing.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/MemoryBlocks.h"
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr SInt16 kScrollstreifen = 15;   // scroll bars at the window's right and bottom
-constexpr SInt16 kHistogrammbits = 5;    // bits per component of kind 2's histogram
+constexpr SInt16 kHistogrammbits = 6;    // bits per component of kind 2's histogram
 
 Parameterrec* P() { return G_origingParameterPtr; }
 

@@ -12,6 +12,7 @@
 #include "batch/FormatCodes.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvIccConversions.h"
 #include "bridges/PrvLongRect.h"
 #include "bridges/PrvNames.h"
 #include "browser/BrowserNotes.h"
@@ -175,7 +176,7 @@ void Profileinrechnen(Bildrec* bild, bool nurauswahl, Profilkopie& k) {
     if (!*platz) return;
     GWorldPtr kopie = Clonegworld(*platz, bild->Bildfarbtabelle);
     if (!kopie) return;
-    PrvMatchGWorldToDisplay(kopie, bild->Bildfarbtabelle, bild->Farbprofilspec, nullptr, 0);
+    PrvMatchGWorldToDisplay(kopie, bild->Bildfarbtabelle, bild->Farbprofilspec);
     k.platz = platz;
     k.original = *platz;
     *platz = kopie;

@@ -47,6 +47,38 @@ bool Schwarzoderweiss(const RGBColor& f) {
     return (r == 0 && g == 0 && b == 0) || (r == 255 && g == 255 && b == 255);
 }
 
+// The 8-bit value a cell coordinate stands for: its bits repeated below
+// themselves, so that the first cell is 0, the last 255 and the others the
+// middle of the values they collect.
+SInt32 Zellwert(SInt32 v, SInt32 c) {
+    SInt32 wert = 0;
+    for (SInt32 verschiebung = 8 - c; verschiebung > -c; verschiebung -= c)
+        wert |= verschiebung >= 0 ? v << verschiebung : v >> -verschiebung;
+    return wert & 0xFF;
+}
+
+// A box that holds pixels takes the mean colour of its pixels (each at the
+// value of its cell), not the corner of its middle cell: the lower corner
+// would sit up to a whole cell away from the pixels it stands for (pure red
+// 255 would become 248). An empty box keeps the middle cell's corner.
+void Mittelwertsetzen(const UInt32* h, const Achsen& a, const Farbbox& b, RGBColor& farbe) {
+    if (b.volumen <= 0) return;
+    UInt64 anzahl = 0, rot = 0, gruen = 0, blau = 0;
+    for (SInt32 r = b.rotmin; r <= b.rotmax; ++r)
+        for (SInt32 g = b.gruenmin; g <= b.gruenmax; ++g)
+            for (SInt32 bl = b.blaumin; bl <= b.blaumax; ++bl) {
+                const UInt64 n = h[a.Index(r, g, bl)];
+                if (n == 0) continue;
+                anzahl += n;
+                rot += n * UInt64(Zellwert(r, a.c));
+                gruen += n * UInt64(Zellwert(g, a.c));
+                blau += n * UInt64(Zellwert(bl, a.c));
+            }
+    if (anzahl == 0) return;
+    farbe = RGBColor{Breit(SInt32((rot + anzahl / 2) / anzahl)), Breit(SInt32((gruen + anzahl / 2) / anzahl)),
+                     Breit(SInt32((blau + anzahl / 2) / anzahl))};
+}
+
 }  // namespace
 
 void Histogramm3dberechnen(Handle histogramm, SInt16 tiefe, SInt32 breite, SInt32 hoehe, Ptr basisadresse,
@@ -79,9 +111,18 @@ void Histogramm3dberechnen(Handle histogramm, SInt16 tiefe, SInt32 breite, SInt3
                 for (SInt32 x = 0; x < breite; ++x) ++h[tabelle[p[x]]];
                 break;
             case 16:
-                // With five bits per component the 5-5-5 pixel is its own index.
-                if (c != 5) break;
-                for (SInt32 x = 0; x < breite; ++x) ++h[((p[2 * x] << 8) | p[2 * x + 1]) & 0x7FFF];
+                // With five bits per component the 5-5-5 pixel is its own index;
+                // other widths take each component widened to 8 bits.
+                if (c == 5) {
+                    for (SInt32 x = 0; x < breite; ++x) ++h[((p[2 * x] << 8) | p[2 * x + 1]) & 0x7FFF];
+                } else {
+                    for (SInt32 x = 0; x < breite; ++x) {
+                        const SInt32 v = (p[2 * x] << 8) | p[2 * x + 1];
+                        const SInt32 r = Zellwert((v >> 10) & 31, 5), g = Zellwert((v >> 5) & 31, 5),
+                                     b = Zellwert(v & 31, 5);
+                        ++h[a.Index(r >> (8 - c), g >> (8 - c), b >> (8 - c))];
+                    }
+                }
                 break;
             case 32:
                 for (SInt32 x = 0; x < breite; ++x) {
@@ -186,9 +227,12 @@ bool Optimalepalettebestimmen(Bildrec* bild, Handle histogramm, SInt16 tiefe, SI
             }
     const SInt32 eintraege = 1 << tiefe;
     for (SInt32 i = 0; i < eintraege; ++i) palette[i] = RGBColor{0, 0, 0};
-    for (SInt32 k = 0; k < zahl; ++k)
-        palette[k + 1] = RGBColor{Breit(boxen[k].rotmitte << (8 - c)), Breit(boxen[k].gruenmitte << (8 - c)),
-                                  Breit(boxen[k].blaumitte << (8 - c))};
+    for (SInt32 k = 0; k < zahl; ++k) {
+        const Farbbox& b = boxen[k];
+        palette[k + 1] = RGBColor{Breit(b.rotmitte << (8 - c)), Breit(b.gruenmitte << (8 - c)),
+                                  Breit(b.blaumitte << (8 - c))};
+        Mittelwertsetzen(h, a, b, palette[k + 1]);
+    }
     palette[0] = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
     SInt32 naechster = zahl + 1;
     if (vorne && naechster < eintraege - 1) palette[naechster++] = bild->Vordergrundfarbe;

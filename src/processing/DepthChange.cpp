@@ -43,8 +43,8 @@ using pv::processing::detail::Indexlesen;
 using pv::processing::detail::Indexschreiben;
 using pv::processing::detail::Pixel;
 
-constexpr SInt32 kHistogrammbits = 5;                          // bits per component of the colour histogram
-constexpr SInt32 kHistogrammbytes = 4 << (3 * kHistogrammbits); // 32,768 counters of 32 bits
+constexpr SInt32 kHistogrammbits = 6;                          // bits per component of the colour histogram
+constexpr SInt32 kHistogrammbytes = 4 << (3 * kHistogrammbits); // 262,144 counters of 32 bits
 constexpr SInt16 kMauswarten = 4;                              // the busy cursor
 constexpr SInt32 kNeuquantabtastung = 10;                      // sampling factor of the NeuQuant palette
 

@@ -80,6 +80,12 @@ bool Aufloesen(AliasHandle Folderrec::*alias, FSSpec& spec) {
     return true;
 }
 
+// The CMYK profile the settings name, else the generic one of the system;
+// false when there is neither (the specification stays as it was).
+bool Cmykprofilsuchen(FSSpec& spec) {
+    return Aufloesen(&Folderrec::CMYKalias, spec) || PrvGenericCMYKProfile(spec) == noErr;
+}
+
 SInt32 Renderingcode() { return pv::prefs::Settings().Openiccconversion; }
 
 using Sperre = pv::bridges::GWorldLock;
@@ -132,6 +138,9 @@ Prozentdialogrec* Fortschrittoeffnen(SInt32 modus) {
 SInt16 Cmykprofilkonvertierung(Bildrec* bild, SInt32 modus) {
     Profildaten cmyk, rgb;
     if (bild->Cmykprofilaktiv) cmyk.Dateilesen(bild->Cmykprofilspec);
+    // A profile file that cannot be read is no error of the engine: the
+    // caller goes on to the next profile without a message.
+    if (!cmyk.Vorhanden()) return -1;
     if (bild->Farbprofilaktiv) rgb.Dateilesen(bild->Farbprofilspec);
     if (!rgb.Vorhanden()) {
         rgb.Eingebautlesen("sRGB.icc");
@@ -153,7 +162,7 @@ SInt32 Convertcmyktorgb(Bildrec* bild, SInt32 modus, bool keepProfiles) {
         bild->Cmykprofilspec = bild->Farbprofilspec;
         bild->Farbprofilaktiv = Aufloesen(&Folderrec::RGBalias, bild->Farbprofilspec);
     }
-    if (!bild->Cmykprofilaktiv) bild->Cmykprofilaktiv = Aufloesen(&Folderrec::CMYKalias, bild->Cmykprofilspec);
+    if (!bild->Cmykprofilaktiv) bild->Cmykprofilaktiv = Cmykprofilsuchen(bild->Cmykprofilspec);
     if (!bild->Farbprofilaktiv) bild->Farbprofilaktiv = Aufloesen(&Folderrec::RGBalias, bild->Farbprofilspec);
 
     SInt32 w = 0, h = 0;
@@ -167,8 +176,8 @@ SInt32 Convertcmyktorgb(Bildrec* bild, SInt32 modus, bool keepProfiles) {
 
     SInt16 status = -1;
     if (!bild->Cmykprofilaktiv) {
-        // Neither the file nor the settings name a CMYK profile: nothing for
-        // the engine to convert from, and nothing to report.
+        // Neither the file, the settings nor the system have a CMYK profile:
+        // nothing for the engine to convert from, and nothing to report.
         Einfachkonvertieren(bild->Cmykgworld, bild->Bildgworld);
         bild->Bildausgegraut = false;
         Invalfenster(bild->Bildfenster);
@@ -179,9 +188,12 @@ SInt32 Convertcmyktorgb(Bildrec* bild, SInt32 modus, bool keepProfiles) {
     if (status != noErr) {
         status = Cmykprofilkonvertierung(bild, modus);
         if (status != noErr) {
+            // The file's profile was unusable: the settings' profiles, else
+            // the generic CMYK profile; without any, the conversion without
+            // profiles (the engine is not asked to convert from nothing).
             bild->Farbprofilaktiv = Aufloesen(&Folderrec::RGBalias, bild->Farbprofilspec);
-            bild->Cmykprofilaktiv = Aufloesen(&Folderrec::CMYKalias, bild->Cmykprofilspec);
-            status = Cmykprofilkonvertierung(bild, modus);
+            bild->Cmykprofilaktiv = Cmykprofilsuchen(bild->Cmykprofilspec);
+            status = bild->Cmykprofilaktiv ? Cmykprofilkonvertierung(bild, modus) : SInt16(-1);
             if (status != noErr) Einfachkonvertieren(bild->Cmykgworld, bild->Bildgworld);
         }
     }
@@ -225,7 +237,7 @@ SInt32 Convertrgbtocmyk(Bildrec* bild, SInt32 modus, Prozentdialogrec* progress)
     if (!bild || !bild->Bildgworld || PrvGetPixelDepth(bild->Bildgworld) != 32) return paramErr;
     if (!bild->Bildveraendert && bild->Cmykgworld) return noErr;
     if (!bild->Farbprofilaktiv) bild->Farbprofilaktiv = Aufloesen(&Folderrec::RGBalias, bild->Farbprofilspec);
-    if (!bild->Cmykprofilaktiv) bild->Cmykprofilaktiv = Aufloesen(&Folderrec::CMYKalias, bild->Cmykprofilspec);
+    if (!bild->Cmykprofilaktiv) bild->Cmykprofilaktiv = Cmykprofilsuchen(bild->Cmykprofilspec);
 
     SInt32 w = 0, h = 0;
     PrvGetGWorldSize(bild->Bildgworld, &w, &h);
@@ -243,7 +255,7 @@ SInt32 Convertrgbtocmyk(Bildrec* bild, SInt32 modus, Prozentdialogrec* progress)
                                         cmyk.laenge, progress, Renderingcode(), -1);
     if (status != noErr) {
         FSSpec zweite;
-        if (Aufloesen(&Folderrec::CMYKalias, zweite)) {
+        if (Cmykprofilsuchen(zweite)) {
             cmyk.Dateilesen(zweite);
             status = PrvConvertRGBToCMYK(bild->Bildgworld, bild->Cmykgworld, rgb.Daten(), rgb.laenge, cmyk.Daten(),
                                          cmyk.laenge, progress, Renderingcode(), modus);

@@ -13,7 +13,9 @@
 // the CMYK and Lab conversions, source of RGB to CMYK), "CMYK alias" (source
 // of CMYK conversion when the file brought no profile, target of RGB to
 // CMYK) and "sRGB alias" (first choice of target for Lab). The built-in
-// "lab.icc" and "sRGB.icc" stand in where no profile can be read. The
+// "lab.icc" and "sRGB.icc" stand in where no profile can be read, and the
+// system's generic CMYK profile (PrvGenericCMYKProfile) where neither the
+// file nor the settings name a CMYK profile. The
 // setting "open icc conversion" is the rendering intent; its value 1 also
 // tries the colour-matching path with the profile files first.
 //

@@ -68,21 +68,9 @@ void PrvPlotToolIcon(SInt16 n, Rect rect, SInt16 transform) {
     DisposeCIcon(icon);
 }
 
-void PrvDrawGWorldMatched(GWorldPtr gw, WindowRef window, Rect src, Rect dst, SInt16 mode, RgnHandle maske,
-                          const FSSpec&, SInt32 qualitaet) {
-    RecordCall(Call{"PrvDrawGWorldMatched", window, nullptr, qualitaet, {}, false});
-    Prvcopybitsgworldtowindowptr(gw, window, src, dst, mode, maske);
-}
-
 void PrvDrawGWorldScaled(GWorldPtr gw, WindowRef window, Rect src, Rect dst, SInt16 mode, RgnHandle maske) {
     RecordCall(Call{"PrvDrawGWorldScaled", window, nullptr, mode, {}, false});
     Prvcopybitsgworldtowindowptr(gw, window, src, dst, mode, maske);
-}
-
-void PrvRedrawAreaMatched(GWorldPtr gw, WindowRef window, const PrvLongRect& bereich, Rect dst, SInt16 mode,
-                          RgnHandle maske, const FSSpec&, SInt32 qualitaet) {
-    RecordCall(Call{"PrvRedrawAreaMatched", window, nullptr, qualitaet, {}, false});
-    PrvCopyGWorldToWindow(gw, window, bereich, dst, mode, maske);
 }
 
 void PrvCopyGWorldToWindow(GWorldPtr gw, WindowRef window, const PrvLongRect& src, Rect dst, SInt16 mode,

@@ -42,15 +42,12 @@ void Matrizenoperation24(Bildrec* bild, SInt32 matrix, SInt32 staerke, GWorldPtr
 // icon draws nothing.
 void PrvPlotToolIcon(SInt16 n, Rect rect, SInt16 transform);
 
-// Drawing services of the platform bridges the image window uses. The
-// colour-matched and high-quality scaled paths are not built yet: they draw
-// by CopyBits without matching or filtering (and record their call).
+// Drawing services of the platform bridges the image window uses (the
+// colour-matched drawing is bridges/PrvMatchedDrawing.h). The high-quality
+// scaled path is not built yet: it draws by CopyBits without filtering (and
+// records its call).
 struct PrvLongRect;
-void PrvDrawGWorldMatched(GWorldPtr gw, WindowRef window, Rect src, Rect dst, SInt16 mode, RgnHandle maske,
-                          const FSSpec& profil, SInt32 qualitaet);
 void PrvDrawGWorldScaled(GWorldPtr gw, WindowRef window, Rect src, Rect dst, SInt16 mode, RgnHandle maske);
-void PrvRedrawAreaMatched(GWorldPtr gw, WindowRef window, const PrvLongRect& bereich, Rect dst, SInt16 mode,
-                          RgnHandle maske, const FSSpec& profil, SInt32 qualitaet);
 // Copies the source (image coordinates, moved by the buffer's bounds origin)
 // into the window.
 void PrvCopyGWorldToWindow(GWorldPtr gw, WindowRef window, const PrvLongRect& src, Rect dst, SInt16 mode,

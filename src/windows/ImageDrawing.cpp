@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvMatchedDrawing.h"
 #include "bridges/PrvSystem.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"

@@ -7,6 +7,7 @@
 
 #include "bridges/PrvControls.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvIccConversions.h"
 #include "bridges/PrvMemory.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -190,7 +191,7 @@ bool Nichtquadratisch(const Bildrec* bild) {
 
 void Profilabgleichen(Bildrec* bild) {
     const SInt16 status =
-        PrvMatchGWorldToDisplay(bild->Bildgworld, bild->Bildfarbtabelle, bild->Farbprofilspec, nullptr, 0);
+        PrvMatchGWorldToDisplay(bild->Bildgworld, bild->Bildfarbtabelle, bild->Farbprofilspec);
     if (status != 0 && G_origingParameterPtr->Miscverboseconsole != 0) {
         const std::string line = "[PV] MatchProfile failed with " + std::to_string(status) + " for file " +
                                  pv::text::MacRomanToUtf8(bild->Dateispec.name.view()) + "\n";

@@ -106,11 +106,6 @@ void PrvInstallServiceHandler(WindowRef window, EventHandlerUPP, Bildrec* bild) 
     RecordCall(Call{"PrvInstallServiceHandler", window, bild, 0, {}, false});
 }
 
-SInt16 PrvMatchGWorldToDisplay(GWorldPtr& gworld, CTabHandle, const FSSpec& profile, void*, SInt32) {
-    RecordCall(Call{"PrvMatchGWorldToDisplay", nullptr, gworld, 0, profile.name.str(), false});
-    return unimpErr;
-}
-
 bool Frameeinfuegen(Bildrec* neu, Bildrec* bild) {
     RecordCall(Call{"Frameeinfuegen", bild ? bild->Bildfenster : nullptr, neu, 0, {}, false});
     return false;

@@ -1,8 +1,7 @@
 // Stand-ins for the routines of other subsystems that making a new image
 // document calls: effects (depth conversion, scaling), metadata (IPTC from
 // EXIF, UTF-8 comments, EXIF text, XMP in the resource fork), the tool panel
-// and palettes, window arrangement, help tags, Services, profile matching to
-// the display, animation frames, and the process and bottom-bar questions of
+// and palettes, window arrangement, help tags, Services, animation frames, and the process and bottom-bar questions of
 // the foundation and tools. Each records its call in the shared stand-in log
 // (windows/WindowStandIns.h). Where the behaviour is small and fully
 // described (the minimum window rectangle, the width of the bottom bar's
@@ -54,10 +53,6 @@ OSStatus Bildhilfeinhalt(WindowRef window, Point where, HMContentRequest request
                          HMContentProvidedType* outContentProvided, HMHelpContentPtr content);
 // Bridges: installs the Services-menu handler of the window.
 void PrvInstallServiceHandler(WindowRef window, EventHandlerUPP handler, Bildrec* bild);
-// Bridges: converts the pixels from the image's profile to the display's.
-// The display has no profile here: the pixels stay as they are and the
-// status is unimpErr.
-SInt16 PrvMatchGWorldToDisplay(GWorldPtr& gworld, CTabHandle table, const FSSpec& profile, void* unused, SInt32 flags);
 // Animation: appends `neu` as a frame of `bild` (the frame list then owns its
 // pixels); false when it was not appended. The stand-in appends nothing.
 bool Frameeinfuegen(Bildrec* neu, Bildrec* bild);

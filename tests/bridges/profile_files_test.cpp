@@ -48,6 +48,9 @@ TEST_F(ProfileFiles, StoresUnderNameMadeFromProduct) {
         {"ignored", "MakerCorp", "MakerCorp X1", "MakerCorp X1.icc"},        // model repeats the maker
         {"ignored", "", "Solo", "Solo.icc"},                                 // no maker: the model
         {"Time: 10:20", "", "", "Time- 10-20.icc"},                          // no path separators
+        {"../../evil/x", "", "", "-.-..-evil-x.icc"},                        // never another folder
+        {"..", "", "", "-..icc"},                                            // never "." or ".."
+        {".hidden", "", "", "-hidden.icc"},                                  // never a hidden file
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.datei);
@@ -158,6 +161,99 @@ TEST_F(ProfileFiles, FlattenFailures) {
         EXPECT_EQ(daten, nullptr);
         EXPECT_EQ(laenge, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProfileFiles, ReferencesByFileDescriptionAndDisplay) {
+    const Bytes studio = Profil("Ecran Studio");
+    sandbox.Write(sandbox.Path("data/icc/a/studio.icc"), Text(studio));
+    sandbox.Write(sandbox.Path("data/icc/b/studio-copy.icc"), Text(studio));
+    sandbox.Write(ordner + "/file.icc", Text(Profil("File Profile")));
+
+    // By description, without regard to case or diacritics ("\x83" is E
+    // with an acute accent in Mac Roman).
+    PrvProfileRef ref = nullptr;
+    ASSERT_EQ(PrvFindProfileRefByName(ref, Str255("\x83" "cran STUDIO")), 0);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->bytes, studio);
+    Str255 name;
+    EXPECT_EQ(PrvGetProfileName(ref, name), 0);
+    EXPECT_EQ(name.str(), "Ecran Studio");
+    PrvCloseProfile(ref);
+    EXPECT_EQ(ref, nullptr);
+    EXPECT_EQ(PrvFindProfileRefByName(ref, Str255("Nothing Like It")), -1);
+    EXPECT_EQ(ref, nullptr);
+    EXPECT_EQ(PrvGetProfileName(nullptr, name), -1);
+
+    // The file of a name: of two, the one visited last.
+    FSSpec spec;
+    ASSERT_EQ(PrvFindProfileByName(Str255("ecran studio"), spec), 0);
+    EXPECT_EQ(spec.name.str(), "studio-copy.icc");
+    FSSpec unchanged = spec;
+    EXPECT_EQ(PrvFindProfileByName(Str255("Nothing Like It"), spec), -1);
+    EXPECT_EQ(spec.name, unchanged.name);
+
+    // From a file; a missing file and bytes that are no profile.
+    FSSpec datei = Ordnerspec();
+    datei.name = Str63("file.icc");
+    ASSERT_EQ(PrvOpenProfileSpec(datei, ref), noErr);
+    EXPECT_EQ(PrvGetProfileName(ref, name), 0);
+    EXPECT_EQ(name.str(), "File Profile");
+    PrvCloseProfile(ref);
+    datei.name = Str63("missing.icc");
+    EXPECT_EQ(PrvOpenProfileSpec(datei, ref), -4205);
+    sandbox.Write(ordner + "/text.icc", std::string(300, 'x'));
+    datei.name = Str63("text.icc");
+    EXPECT_EQ(PrvOpenProfileSpec(datei, ref), -4204);
+    EXPECT_EQ(ref, nullptr);
+
+    // The display shows sRGB.
+    ASSERT_EQ(PrvGetDisplayProfile(ref), noErr);
+    PrvCloseProfile(ref);
+    EXPECT_EQ(PrvGetDisplayProfileName(name), noErr);
+    EXPECT_NE(name.str().find("sRGB"), std::string::npos) << name.str();
+}
+
+}  // namespace
+
+namespace {
+
+// Display, input and abstract profiles go to the first menu, printer
+// profiles to the second, other classes nowhere; each item holds its file.
+TEST_F(ProfileFiles, ProfileMenusListProfilesByClassWithTheirFiles) {
+    auto mitKlasse = [](Bytes b, const char* klasse) {
+        std::copy(klasse, klasse + 4, b.begin() + 12);
+        return b;
+    };
+    sandbox.Write(sandbox.Path("data/icc/1-display.icc"), Text(Profil("Bildschirm")));
+    sandbox.Write(sandbox.Path("data/icc/2-printer.icc"), Text(mitKlasse(Profil("Drucker"), "prtr")));
+    sandbox.Write(sandbox.Path("data/icc/3-scanner.icc"), Text(mitKlasse(Profil("Scanner"), "scnr")));
+    sandbox.Write(sandbox.Path("data/icc/4-link.icc"), Text(mitKlasse(Profil("Link"), "link")));
+    MenuRef a = NewMenu(300, Str255("A"));
+    MenuRef b = NewMenu(301, Str255("B"));
+    PrvFillProfileMenus(a, b);
+    ASSERT_EQ(CountMenuItems(a), 2);
+    ASSERT_EQ(CountMenuItems(b), 1);
+    Str255 text;
+    GetMenuItemText(a, 1, text);
+    EXPECT_EQ(text.str(), "Bildschirm");
+    GetMenuItemText(a, 2, text);
+    EXPECT_EQ(text.str(), "Scanner");
+    GetMenuItemText(b, 1, text);
+    EXPECT_EQ(text.str(), "Drucker");
+    FSSpec spec;
+    ASSERT_EQ(PrvGetProfileMenuItemSpec(b, 1, spec), noErr);
+    EXPECT_EQ(spec.name.str(), "2-printer.icc");
+    std::string pfad;
+    ASSERT_EQ(pv::files::SpecToPath(spec, pfad), noErr);
+    EXPECT_EQ(pfad, sandbox.Path("data/icc/2-printer.icc"));
+    AppendMenuItemText(a, Str255("plain"));
+    EXPECT_EQ(PrvGetProfileMenuItemSpec(a, 3, spec), menuPropertyNotFoundErr);
+    DisposeMenu(a);
+    DisposeMenu(b);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -18,10 +19,13 @@
 
 #include "../fileio/save_test_support.h"
 #include "../formats/reader_messages.h"
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvIccConversions.h"
 #include "fileio/FileIO.h"
 #include "formats/tiffjpeg/JpegWriterDetail.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "metadata/Exif.h"
+#include "platform/files/Files.h"
 #include "metadata/Iptc.h"
 #include "windows/CloseImage.h"
 
@@ -698,3 +702,39 @@ TEST_F(JpegSave, TiffSaveGoesThroughTheTiffWriter) {
 }
 
 }  // namespace
+
+// A changed CMYK image is saved from a fresh CMYK copy through the generic
+// CMYK profile, which the file then carries; without any CMYK profile the
+// save writes RGB instead of failing.
+TEST_F(JpegSave, CmykImageIsSavedAsCmykThroughTheGenericProfileElseAsRgb) {
+    FSSpec generic;
+    std::string genericPath;
+    const bool installed = [&] {
+        const char* saved = std::getenv("XDG_DATA_DIRS");
+        const std::string keep = saved ? saved : "";
+        unsetenv("XDG_DATA_DIRS");  // the system's data folders
+        const bool found = PrvGenericCMYKProfile(generic) == noErr &&
+                           pv::files::SpecToPath(generic, genericPath) == noErr;
+        if (saved) setenv("XDG_DATA_DIRS", keep.c_str(), 1);
+        return found;
+    }();
+
+    // The sandbox's data folders hold no profile: RGB, no message.
+    Bildrec* b = Bild(37, 23, FourCC("JPEG"));
+    b->Farbmodus = 5;
+    b->Bildveraendert = true;
+    ASSERT_TRUE(Beobachtet(b, "rgb.jpg")) << meldungen_;
+    EXPECT_EQ(meldungen_, "");
+    EXPECT_EQ(Tag(Pfad("rgb.jpg"), "ColorComponents", true), "3");
+    if (!installed) GTEST_SKIP() << "no generic CMYK profile installed";
+
+    // With the generic profile in the data folders: CMYK carrying it.
+    const std::string folder = box.Path("local/color/icc/ghostscript");
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink(genericPath, folder + "/default_cmyk.icc");
+    ASSERT_TRUE(Beobachtet(b, "cmyk.jpg")) << meldungen_;
+    EXPECT_EQ(meldungen_, "");
+    EXPECT_EQ(Tag(Pfad("cmyk.jpg"), "ColorComponents", true), "4");
+    EXPECT_TRUE(Binaertag(Pfad("cmyk.jpg"), "ICC_Profile") == Lesen(genericPath)) << "profile bytes differ";
+    PrvDisposeGWorld(&b->Cmykgworld);  // the CMYK copy the save made
+}

@@ -567,3 +567,22 @@ TEST_F(ColourConversion, OrientationFailuresAndExifSteps) {
     e->Exifdaten = nullptr;
     FreeImage(e);
 }
+
+// A CMYK image whose own profile file cannot be read converts through the
+// next profile there is (here none: the conversion without profiles) and
+// says nothing about missing profile data.
+TEST_F(ColourConversion, UnreadableOwnProfileFallsBackWithoutAMessage) {
+    G_origingParameterPtr->Openiccconversion = 0;
+    Bildrec* b = NewImage();
+    Fill32(b, 2, 1, {0, 0, 0, 0, 0, 255, 255, 0});
+    b->Farbprofilaktiv = true;
+    b->Farbprofilspec = FileSandbox::Spec(box_.Path("work/gone.icc"));
+    testing::internal::CaptureStderr();
+    Convertcmyktorgb(b, 0, false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::vector<UInt8> rgb = Bytes32(b->Bildgworld);
+    EXPECT_EQ(rgb[1], 255);  // no ink is white
+    EXPECT_EQ(rgb[5], 255);  // magenta and yellow make red
+    EXPECT_EQ(rgb[6], 0);
+    FreeImage(b);
+}

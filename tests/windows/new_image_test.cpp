@@ -396,7 +396,9 @@ TEST_F(NewImageDocument, NonSquarePixelsAreScaledOrAskedAboutOnce) {
 }
 
 TEST_F(NewImageDocument, CmykLabAndOrientationAreMadeRgbAndUpright) {
-    // CMYK without any profile: no ink is white, full black ink is black.
+    // CMYK without a profile of its own: no ink is white, full black ink is
+    // black (through the system's generic CMYK profile, when it is installed,
+    // black ink alone prints a very dark grey, not the screen's black).
     Bildrec* cmyk = Record(2, 1);
     SetPixelBytes(cmyk->Bildgworld, 0, {0, 0, 0, 0});
     SetPixelBytes(cmyk->Bildgworld, 1, {0, 0, 0, 255});
@@ -405,7 +407,7 @@ TEST_F(NewImageDocument, CmykLabAndOrientationAreMadeRgbAndUpright) {
     const std::vector<UInt8> white = PixelBytes(cmyk->Bildgworld, 0);
     const std::vector<UInt8> black = PixelBytes(cmyk->Bildgworld, 1);
     EXPECT_GE(std::min({white[1], white[2], white[3]}), 250);
-    EXPECT_LE(std::max({black[1], black[2], black[3]}), 40);
+    EXPECT_LE(std::max({black[1], black[2], black[3]}), 60);
     EXPECT_TRUE(cmyk->Cmykkonvertiert);
     EXPECT_NE(cmyk->Cmykgworld, nullptr);  // kept for saving as CMYK
 

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr SInt16 kTitelumwandeln = 175;  // program string: progress title of the conversion
-constexpr SInt16 kHistogrammbits = 5;    // bits per component of the colour histogram
+constexpr SInt16 kHistogrammbits = 6;    // bits per component of the colour histogram
 constexpr SInt16 kTransparenzeintrag = 254;
 
 // Widths are rounded to a whole number of units of `einheit` pixels, then

@@ -234,12 +234,22 @@ bool Jpegmitmetadatenschreiben(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
 
     const Parameterrec* p = &pv::prefs::Settings();
     const bool verlustlos = kodierung == kJpegVerlustlos;
+    // A CMYK image is written from its CMYK copy; when no copy can be made
+    // (no CMYK profile the engine can use), it is written as RGB.
+    bool alscmyk = !verlustlos && bild->Farbmodus == kCmykColourModel && !(p && p->Savemergeprofileintoimage != 0);
+    if (alscmyk) {
+        Convertrgbtocmyk(bild, modus, prozent);
+        if (!bild->Cmykgworld) {
+            alscmyk = false;
+            LogLine("[PV] No CMYK conversion available: saving RGB");
+        }
+    }
     SInt32 ergebnis = 0;
     if (verlustlos) {
         // The JPEG library here has no lossless process: the file is not
         // written and the save says why.
         ergebnis = kJpegVerlustlos;
-    } else if (bild->Farbmodus != kCmykColourModel || (p && p->Savemergeprofileintoimage != 0)) {
+    } else if (!alscmyk) {
         pv::bridges::GWorldLock sperre(quelle);
         ergebnis = PrvWriteJpegFileEx(
             pfad.c_str(), PrvGetBaseAddr(quelle), farbmodus, tiefe, PrvGetRowBytes(quelle), breite, hoehe, qualitaet,
@@ -248,27 +258,22 @@ bool Jpegmitmetadatenschreiben(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
             owned.profile, profillaenge, xmp, xmplaenge, fortschritt, prozent, Speicherwort(einstellungen, kSpJpegchroma),
             On(einstellungen, kSpJpegjfif));
     } else {
-        Convertrgbtocmyk(bild, modus, prozent);
-        if (bild->Cmykgworld) {
-            SInt32 cmyklaenge = 0;
-            if (PrvReadFileData(bild->Cmykprofilspec, owned.cmykProfile, cmyklaenge) != noErr) {
-                PrvDisposePtr(&owned.cmykProfile);
-                cmyklaenge = 0;
-            }
-            // The CMYK copy is the whole image: it is written at its own size.
-            SInt32 cmykbreite = 0, cmykhoehe = 0;
-            PrvGetGWorldSize(bild->Cmykgworld, &cmykbreite, &cmykhoehe);
-            pv::bridges::GWorldLock sperre(bild->Cmykgworld);
-            ergebnis = PrvWriteJpegFileEx(
-                pfad.c_str(), PrvGetBaseAddr(bild->Cmykgworld), kJpegFarbmoduscmyk, PrvGetPixelDepth(bild->Cmykgworld),
-                PrvGetRowBytes(bild->Cmykgworld), cmykbreite, cmykhoehe, qualitaet, kodierung,
-                reinterpret_cast<UInt8*>(owned.rowBuffer), bild->Bildpalette, RoundedDpi(bild->Aufloesungx),
-                RoundedDpi(bild->Aufloesungy), kommentar, kommentarlaenge, app13, app13laenge, exif, exiflaenge,
-                owned.cmykProfile, cmyklaenge, xmp, xmplaenge, fortschritt, prozent,
-                Speicherwort(einstellungen, kSpJpegchroma), On(einstellungen, kSpJpegjfif));
-        } else {
-            ergebnis = memFullErr;
+        SInt32 cmyklaenge = 0;
+        if (PrvReadFileData(bild->Cmykprofilspec, owned.cmykProfile, cmyklaenge) != noErr) {
+            PrvDisposePtr(&owned.cmykProfile);
+            cmyklaenge = 0;
         }
+        // The CMYK copy is the whole image: it is written at its own size.
+        SInt32 cmykbreite = 0, cmykhoehe = 0;
+        PrvGetGWorldSize(bild->Cmykgworld, &cmykbreite, &cmykhoehe);
+        pv::bridges::GWorldLock sperre(bild->Cmykgworld);
+        ergebnis = PrvWriteJpegFileEx(
+            pfad.c_str(), PrvGetBaseAddr(bild->Cmykgworld), kJpegFarbmoduscmyk, PrvGetPixelDepth(bild->Cmykgworld),
+            PrvGetRowBytes(bild->Cmykgworld), cmykbreite, cmykhoehe, qualitaet, kodierung,
+            reinterpret_cast<UInt8*>(owned.rowBuffer), bild->Bildpalette, RoundedDpi(bild->Aufloesungx),
+            RoundedDpi(bild->Aufloesungy), kommentar, kommentarlaenge, app13, app13laenge, exif, exiflaenge,
+            owned.cmykProfile, cmyklaenge, xmp, xmplaenge, fortschritt, prozent,
+            Speicherwort(einstellungen, kSpJpegchroma), On(einstellungen, kSpJpegjfif));
     }
     if (pfadstatus != noErr && ergebnis == 0) ergebnis = 1;
     LogLine("[PV] Result of saving JPEG: " + std::to_string(ergebnis));

@@ -651,6 +651,29 @@ OSErr GetMenuItemRefCon(MenuRef inMenu, SInt16 inItem, UInt32* outRefCon) {
     return noErr;
 }
 
+OSStatus SetMenuItemProperty(MenuRef menu, MenuItemIndex item, OSType propertyCreator, OSType propertyTag,
+                             UInt32 propertySize, const void* propertyData) {
+    if (!propertyData && propertySize > 0) return paramErr;
+    if (OSErr err = ItemStatus(menu, item)) return err;
+    const auto* p = static_cast<const UInt8*>(propertyData);
+    ItemOf(menu, item)->properties[{propertyCreator, propertyTag}].assign(p, p + propertySize);
+    return noErr;
+}
+
+OSStatus GetMenuItemProperty(MenuRef menu, MenuItemIndex item, OSType propertyCreator, OSType propertyTag,
+                             UInt32 bufferSize, UInt32* actualSize, void* propertyBuffer) {
+    if (actualSize) *actualSize = 0;
+    if (OSErr err = ItemStatus(menu, item)) return err;
+    const auto& alle = ItemOf(menu, item)->properties;
+    const auto it = alle.find({propertyCreator, propertyTag});
+    if (it == alle.end()) return menuPropertyNotFoundErr;
+    if (actualSize) *actualSize = UInt32(it->second.size());
+    if (propertyBuffer)
+        std::copy_n(it->second.begin(), std::min<std::size_t>(bufferSize, it->second.size()),
+                    static_cast<UInt8*>(propertyBuffer));
+    return noErr;
+}
+
 OSStatus ChangeMenuItemAttributes(MenuRef menu, MenuItemIndex item, MenuItemAttributes setTheseAttributes,
                                   MenuItemAttributes clearTheseAttributes) {
     if (OSErr err = ItemStatus(menu, item)) return err;

@@ -211,6 +211,13 @@ OSErr SetMenuItemKeyGlyph(MenuRef inMenu, SInt16 inItem, SInt16 inGlyph);
 OSErr GetMenuItemKeyGlyph(MenuRef inMenu, SInt16 inItem, SInt16* outGlyph);
 OSErr SetMenuItemRefCon(MenuRef inMenu, SInt16 inItem, UInt32 inRefCon);
 OSErr GetMenuItemRefCon(MenuRef inMenu, SInt16 inItem, UInt32* outRefCon);
+// Data kept with an item under a creator and a tag (copied in and out).
+// menuPropertyNotFoundErr when the item has no such property; a buffer
+// smaller than the data gets what fits, `actualSize` says the whole size.
+OSStatus SetMenuItemProperty(MenuRef menu, MenuItemIndex item, OSType propertyCreator, OSType propertyTag,
+                             UInt32 propertySize, const void* propertyData);
+OSStatus GetMenuItemProperty(MenuRef menu, MenuItemIndex item, OSType propertyCreator, OSType propertyTag,
+                             UInt32 bufferSize, UInt32* actualSize, void* propertyBuffer);
 OSStatus ChangeMenuItemAttributes(MenuRef menu, MenuItemIndex item, MenuItemAttributes setTheseAttributes,
                                   MenuItemAttributes clearTheseAttributes);
 OSStatus GetMenuItemAttributes(MenuRef menu, MenuItemIndex item, MenuItemAttributes* outAttributes);

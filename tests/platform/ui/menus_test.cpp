@@ -983,4 +983,30 @@ TEST_F(MenuResources, DamagedMenuResourcesGiveNoMenu) {
     for (std::size_t i = 0; i < bad.size(); ++i) EXPECT_EQ(GetMenu(short(501 + i)), nullptr) << i;
 }
 
+// Item properties: kept per creator and tag, copied in and out; a short
+// buffer gets what fits; a missing one, a missing item, nil data say so.
+TEST_F(MenuManager, ItemPropertiesByCreatorAndTag) {
+    MenuRef m = NewMenu(700, Str255("Props"));
+    AppendMenuItemText(m, Str255("one"));
+    const UInt8 data[5] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(SetMenuItemProperty(m, 1, FourCC("PXVN"), FourCC("fss "), 5, data), noErr);
+    EXPECT_EQ(SetMenuItemProperty(m, 1, FourCC("PXVN"), FourCC("othr"), 1, data + 4), noErr);
+    UInt8 out[8] = {};
+    UInt32 size = 0;
+    EXPECT_EQ(GetMenuItemProperty(m, 1, FourCC("PXVN"), FourCC("fss "), 8, &size, out), noErr);
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(std::vector<UInt8>(out, out + 5), std::vector<UInt8>(data, data + 5));
+    UInt8 small[2] = {};
+    EXPECT_EQ(GetMenuItemProperty(m, 1, FourCC("PXVN"), FourCC("fss "), 2, &size, small), noErr);
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(small[1], 2);
+    EXPECT_EQ(GetMenuItemProperty(m, 1, FourCC("PXVN"), FourCC("othr"), 8, &size, out), noErr);
+    EXPECT_EQ(out[0], 5);
+    EXPECT_EQ(GetMenuItemProperty(m, 1, FourCC("XXXX"), FourCC("fss "), 8, &size, out), menuPropertyNotFoundErr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_NE(GetMenuItemProperty(m, 2, FourCC("PXVN"), FourCC("fss "), 8, &size, out), noErr);
+    EXPECT_EQ(SetMenuItemProperty(m, 1, FourCC("PXVN"), FourCC("fss "), 3, nullptr), paramErr);
+    DisposeMenu(m);
+}
+
 }  // namespace

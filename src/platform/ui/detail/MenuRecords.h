@@ -3,8 +3,10 @@
 // All of it belongs to the main thread.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Menus.h"
@@ -25,6 +27,7 @@ struct MenuItemRec {
     SInt16 glyph = 0;  // key glyph shown instead of the command character; 0: none
     UInt32 refCon = 0;
     MenuItemAttributes attributes = 0;  // hidden, separator, ignore-meta …
+    std::map<std::pair<OSType, OSType>, std::vector<UInt8>> properties;  // by creator and tag
 };
 
 constexpr UInt32 kMenuMagic = 0x4D454E55;  // 'MENU'
