@@ -29,6 +29,7 @@
 #include "windows/ResourceCopies.h"
 #include "windows/WindowTitles.h"
 #include "windows/Zoom.h"
+#include "tools/Selection.h"
 
 namespace {
 

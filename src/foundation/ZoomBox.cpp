@@ -12,7 +12,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "slideshow/SlideshowEventStandIns.h"
 #include "slideshow/SlideshowRecords.h"
-#include "tools/ZoomToolStandIns.h"
+#include "tools/ImageWindowSize.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ImageScrolling.h"

@@ -21,6 +21,7 @@
 #include "windows/Rulers.h"
 #include "windows/SelectionMarquee.h"
 #include "windows/WindowTitles.h"
+#include "tools/Polygon.h"
 
 namespace {
 

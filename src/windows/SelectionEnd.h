@@ -1,0 +1,19 @@
+// Ending an image's selection, clearing its area, and a palette index that
+// no pixel uses.
+#pragma once
+
+#include "platform/MacTypes.h"
+
+struct Bildrec;
+
+// Ends the selection; with `ablegen` floating pixels are first put into the
+// image through the mask, cut to the image (without it they are dropped).
+// Frees the mask and the floating buffers; with `neuzeichnen` the window is
+// redrawn where the selection was.
+void Markierungloeschen(Bildrec* bild, bool ablegen, bool neuzeichnen);
+// Fills the selected area of the image (the part in the image) with the
+// background colour and clears it in the alpha channel; the selection stays.
+void Pvdeleteselectioninmasterbitmap(Bildrec* bild);
+// A palette index (0 .. 2^depth - 1) that no pixel of an indexed image uses;
+// -1 when every index is in use or the image is not indexed.
+SInt32 Getunusedcolorindex(Bildrec* bild);
