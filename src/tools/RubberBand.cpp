@@ -133,8 +133,8 @@ void Verschieben(Bildrec* bild, Point maus, SInt32& x0, SInt32& y0, SInt32& x1, 
 
     bool shift = Shiftgedrueckt();
     SInt32 zx0 = x0, zy0 = y0;
-    Point jetzt = maus;
-    for (;;) {
+    // The moving corner for the mouse at `jetzt` (and the shown anchor).
+    auto ecke = [&](Point jetzt) {
         SInt32 mx = 0, my = 0;
         Punktingrafikumrechnenxyohnecheck(bild, jetzt, mx, my);
         if (trackH) x1 = mx + offH;
@@ -163,7 +163,12 @@ void Verschieben(Bildrec* bild, Point maus, SInt32& x0, SInt32& y0, SInt32& x1, 
         Snapaufmcu(x1, y1, bild);
         x1 = std::clamp<SInt32>(x1, 0, breite);
         y1 = std::clamp<SInt32>(y1, 0, hoehe);
-
+        zx0 = inclusive && x0 > x1 ? x0 + 1 : x0;
+        zy0 = inclusive && y0 > y1 ? y0 + 1 : y0;
+    };
+    Point jetzt = maus;
+    for (;;) {
+        ecke(jetzt);
         const SInt16 basis = schweben ? 160 : 130;
         if (trackH && trackV)
             Mausformsetzen(SInt16((x1 > x0 && y1 > y0) || (x1 < x0 && y1 < y0) ? basis + 1 : basis + 2));
@@ -171,9 +176,6 @@ void Verschieben(Bildrec* bild, Point maus, SInt32& x0, SInt32& y0, SInt32& x1, 
             Mausformsetzen(SInt16(basis - 1));
         else
             Mausformsetzen(basis);
-
-        zx0 = inclusive && x0 > x1 ? x0 + 1 : x0;
-        zy0 = inclusive && y0 > y1 ? y0 + 1 : y0;
 
         SetPortWindowPort(bild->Bildfenster);
         if (schweben) {
@@ -193,11 +195,7 @@ void Verschieben(Bildrec* bild, Point maus, SInt32& x0, SInt32& y0, SInt32& x1, 
         QDFlushPortBuffer(GetWindowPort(bild->Bildfenster), nullptr);
         Detailausgeben(bild, x1 + 1, y1 + 1);
 
-        const bool shiftvorher = shift;
-        Point vorher = jetzt;
         Wartenaufmaus(jetzt, true, shift);
-        (void)shiftvorher;
-        (void)vorher;
 
         SetPortWindowPort(bild->Bildfenster);
         if (schweben) Fensterinhaltzeichnen(bild, false);
@@ -213,6 +211,10 @@ void Verschieben(Bildrec* bild, Point maus, SInt32& x0, SInt32& y0, SInt32& x1, 
         if (jetzt.v <= flaeche.top) Bildhinauf(bild, sy, true);
         else if (jetzt.v >= flaeche.bottom) Bildhinunter(bild, sy, true);
     }
+    // The corner where the button was released.
+    SetPortWindowPort(bild->Bildfenster);
+    GetMouse(&jetzt);
+    ecke(jetzt);
     if (schweben) {
         Freescreengworlds(bild, true);
         if (p) p->Editfullscreenpreview = vorschaualt;
@@ -247,15 +249,27 @@ void Markierungverschieben(Bildrec* bild, SInt16 tastencode, bool shift, bool ct
         const bool vorderkante = (ctrl || alt) && !shift;  // left or top
         const bool beide = shift && ctrl;
         const SInt32 grenze = waagrecht ? bild->Bildbreite : bild->Bildhoehe;
-        auto bewegen = [&](SInt32& kante) {
-            const SInt32 neu = kante + d;
-            if (neu >= 0 && neu <= grenze) kante = neu;
-        };
         SInt32& vorne = waagrecht ? r.left : r.top;
         SInt32& hinten = waagrecht ? r.right : r.bottom;
+        // An edge moves only within the image and never onto the opposite
+        // edge, so that the keys cannot shrink the selection to nothing.
+        auto bewegen = [&](SInt32& kante) {
+            const SInt32 neu = kante + d;
+            if (neu < 0 || neu > grenze) return;
+            if (&kante == &vorne && neu >= hinten) return;
+            if (&kante == &hinten && neu <= vorne) return;
+            kante = neu;
+        };
         if (beide) {
-            bewegen(vorne);
-            bewegen(hinten);
+            // The leading edge first when moving towards it, so that a
+            // one-pixel selection can move as a whole.
+            if (d < 0) {
+                bewegen(vorne);
+                bewegen(hinten);
+            } else {
+                bewegen(hinten);
+                bewegen(vorne);
+            }
         } else if (vorderkante) {
             bewegen(vorne);
         } else {
