@@ -213,9 +213,6 @@ void Bildflaechenklick(Bildrec* bild, Point where, const EventRecord& event, SIn
     if (bild->Werkzeugcode == 3) G_origingParameterPtr->Losslessjpegcropping = 0;
     if (bild->Werkzeugcode == 7) G_origingParameterPtr->Losslessjpegcropping = 1;
     Bildtexteditentfernen(bild);
-    if (bild->Punktaufzeichnung || bild->Sonderfunktionaktiv) {
-        // Recorded points and special modes belong to tools of their own.
-    }
     if (bild->Sonderfunktionaktiv) {
         Sonderfunktionausfuehren(bild, where);
     } else {
