@@ -20,6 +20,7 @@
 #include "effects/Undo.h"
 #include "foundation/NotAvailable.h"
 #include "platform/ui/Screen.h"
+#include "processing/AlphaChannel.h"
 #include "processing/ProcessingBatchStandIns.h"
 #include "tools/DrawingToolStandIns.h"
 #include "tools/EditToolStandIns.h"
@@ -446,5 +447,6 @@ void Maxmarkierung(Bildrec* bild, bool trim, SInt32 toleranz, SInt32 links, SInt
     }
     if (nurwenngeaendert && !geaendert) return;
     if (G_origingParameterPtr && G_origingParameterPtr->Editremoveselection) Bildretten(bild, 14, 2, true);
+    if (bild->Alphagworld && bild->Bildgworld) Alphakanalinbyte0(bild->Alphagworld, bild->Bildgworld);
     Quadratischemarkierung(bild, neu.left, neu.top, neu.right, neu.bottom, false);
 }

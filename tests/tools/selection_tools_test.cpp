@@ -26,6 +26,7 @@
 #include "tools/Polygon.h"
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
+#include "tools/WindowClick.h"
 #include "windows/ImageScrolling.h"
 #include "windows/SelectionEnd.h"
 #include "windows/SelectionMarquee.h"
@@ -499,6 +500,43 @@ TEST_F(SelectionTools, ArrowKeysMoveAFloatingSelectionAsOneUndoLevel) {
     EXPECT_EQ(Farbe(b->Bildgworld, 10, 10), 0xFFFFFFu) << "the lifted area was cleared";
     Aktbildundo(b);
     for (auto [x, y] : {std::pair{10, 10}, {15, 15}, {20, 29}, {11, 20}}) EXPECT_EQ(Farbe(b->Bildgworld, x, y), bild(x, y));
+}
+
+// ---- The click dispatch
+
+TEST_F(SelectionTools, ClicksInTheImageReachTheCurrentTool) {
+    Bildrec* b = Bild(300, 250, 1.0);
+    SelectWindow(b->Bildfenster);
+    auto klick = [&](Point p) {
+        Ziehen(b, p, p, [&](Point local, const EventRecord& e) { Klick_ins_fenster(local, b->Bildfenster, e); }, 1);
+    };
+    auto gerufen = [](const char* routine) {
+        int n = 0;
+        for (const auto& c : pv::standins::Calls()) n += c.routine == routine;
+        return n;
+    };
+    const Point mitte{short(b->Destoffsety + 100), short(b->Destoffsetx + 100)};
+    // Tools whose routines are not built yet are called (and say so).
+    const std::pair<SInt16, const char*> unfertig[] = {
+        {8, "Werkzeugmalenoderradieren"}, {10, "Werkzeugabtasten"}, {11, "Werkzeugfuellen"},
+        {12, "Werkzeugelement"},          {20, "Werkzeugtext"},     {25, "Werkzeugsliceaendern"},
+    };
+    for (auto [code, routine] : unfertig) {
+        b->Werkzeugcode = code;
+        pv::standins::ClearCalls();
+        klick(mitte);
+        EXPECT_EQ(gerufen(routine), 1) << code;
+    }
+    // The polygon tool takes a vertex per click at the pixel clicked.
+    b->Werkzeugcode = 6;
+    klick(mitte);
+    ASSERT_EQ(b->Polygonpunktanzahl, 1);
+    EXPECT_EQ(b->Polygonpunkte[0][0], 100 + b->Srcoffsetx);
+    EXPECT_EQ(b->Polygonpunkte[0][1], 100 + b->Srcoffsety);
+    // A click with the rectangle tool makes no selection of no size.
+    b->Werkzeugcode = 3;
+    klick(mitte);
+    EXPECT_EQ(b->Markierungsregion, nullptr);
 }
 
 }  // namespace
