@@ -8,10 +8,14 @@
 #include "bridges/PrvControls.h"
 #include "fileio/ReplaceContent.h"
 #include "foundation/DialogLifecycle.h"
+#include "prefs/SettingsRecords.h"
+#include "foundation/ModalDialogs.h"
+#include "foundation/DialogItems.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
 #include "foundation/WindowLookup.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SysBeep.h"
 #include "platform/ui/TextEdit.h"
@@ -402,12 +406,85 @@ void Seitenpopupmenue(Bildrec* bild, Point where) {
     Seitenwechselausfuehren(bild, FourCC("ask "), seite - 1);
 }
 
+namespace {
+
+constexpr SInt16 kProportionaldialog = 135, kGroessendialog = 133;
+constexpr SInt16 kProportionalposition = 2, kGroessenposition = 1;
+constexpr SInt16 kOk = 1, kAbbrechen = 2, kWertfeld = 4;
+
+// Runs a zoom dialog with `text` in its field until OK with a value that
+// `annehmen` accepts (a beep otherwise) or Cancel; true on OK.
+template <typename Fn>
+bool Zoomdialog(SInt16 id, SInt16 slot, const std::string& text, Fn annehmen) {
+    SInt32& position = G_dialogposptr->pos[slot];
+    DialogRef dialog = ModalZeichnen(id, position);
+    if (!dialog) return false;
+    Str255 s;
+    s.assign(text);
+    ItemTextSetzen(dialog, kWertfeld, s);
+    Itemtextselektieren(dialog, kWertfeld);
+    bool ok = false;
+    for (SInt16 item = 0;;) {
+        Modalwartenauftastenormal(dialog, item);
+        if (item == kAbbrechen) break;
+        if (item != kOk) continue;
+        Itemtextholen(dialog, kWertfeld, s);
+        if (annehmen(std::string(reinterpret_cast<const char*>(&s[1]), s[0]))) {
+            ok = true;
+            break;
+        }
+        SysBeep(5);
+        // Without a person to type another value (headless, nothing queued)
+        // the dialog would answer the same again: it is cancelled instead.
+        EventRecord naechstes{};
+        if (!pv::ui::DialogsWaitForInput() && !EventAvail(keyDownMask | mDownMask, &naechstes)) break;
+    }
+    ModalLoeschen(dialog, position);
+    return ok;
+}
+
+// The whole number the text holds (digits only, at most 9 of them, spaces
+// around them allowed); -1 otherwise.
+SInt32 Zahl(const std::string& text) {
+    const std::size_t a = text.find_first_not_of(" \t");
+    if (a == std::string::npos) return -1;
+    const std::string ziffern = text.substr(a, text.find_last_not_of(" \t") - a + 1);
+    if (ziffern.empty() || ziffern.size() > 9 || ziffern.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return SInt32(std::stol(ziffern));
+}
+
+}  // namespace
+
 void Proportionalgroesseaendern(Bildrec* bild, SInt32 x, SInt32 y) {
-    pv::standins::NotBuilt("Proportionalgroesseaendern", "Other Proportional Size", bild, {x, y});
+    if (!bild) return;
+    SInt32 prozent = 0;
+    const bool ok = Zoomdialog(kProportionaldialog, kProportionalposition,
+                               std::to_string(std::lround(bild->Zoomfaktorx * 100)), [&](const std::string& t) {
+                                   prozent = Zahl(t);
+                                   return prozent >= 5 && prozent <= 5000;
+                               });
+    if (!ok) return;
+    bild->Zoomfaktorx = bild->Zoomfaktory = prozent / 100.0;
+    Neuegroesseauswerten(bild, x, y);
 }
 
 void Unproportionalgroesseaendern(Bildrec* bild, SInt32 x, SInt32 y) {
-    pv::standins::NotBuilt("Unproportionalgroesseaendern", "Other Size", bild, {x, y});
+    if (!bild || bild->Bildbreite <= 0 || bild->Bildhoehe <= 0) return;
+    SInt32 breite = 0, hoehe = 0;
+    const std::string text = std::to_string(std::lround(bild->Bildbreite * bild->Zoomfaktorx)) + "*" +
+                             std::to_string(std::lround(bild->Bildhoehe * bild->Zoomfaktory));
+    const bool ok = Zoomdialog(kGroessendialog, kGroessenposition, text, [&](const std::string& t) {
+        std::size_t teiler = t.find('x');
+        if (teiler == std::string::npos) teiler = t.find('*');
+        if (teiler == std::string::npos) return false;
+        breite = Zahl(t.substr(0, teiler));
+        hoehe = Zahl(t.substr(teiler + 1));
+        return breite >= 50 && breite <= 10000 && hoehe >= 50 && hoehe <= 10000;
+    });
+    if (!ok) return;
+    bild->Zoomfaktorx = double(breite) / bild->Bildbreite;
+    bild->Zoomfaktory = double(hoehe) / bild->Bildhoehe;
+    Neuegroesseauswerten(bild, x, y);
 }
 
 void Maxmarkierung(Bildrec* bild, bool trim, SInt32 toleranz, SInt32 links, SInt32 rechts, SInt32 oben,

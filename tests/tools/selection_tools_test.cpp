@@ -539,4 +539,29 @@ TEST_F(SelectionTools, ClicksInTheImageReachTheCurrentTool) {
     EXPECT_EQ(b->Markierungsregion, nullptr);
 }
 
+// ---- The two zoom dialogs
+
+TEST_F(SelectionTools, ZoomDialogsTakeAPercentOrASize) {
+    struct Case {
+        bool proportional;
+        const char* typed;  // then Return; a refused value beeps and is cancelled
+        double zx, zy;
+    };
+    const Case cases[] = {
+        {true, "250", 2.5, 2.5}, {true, "5000", 50, 50},  {true, "4", 1, 1},
+        {false, "60x50", 3, 5},  {false, "60*50", 3, 5},  {false, "49x480", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Bildrec* b = Image(20, 10, 1.0);
+        pv::ui::driver::TypeText(c.typed);
+        pv::ui::driver::TypeKey('\r');
+        if (c.proportional) Proportionalgroesseaendern(b, 100, 100);
+        else Unproportionalgroesseaendern(b, 100, 100);
+        FlushEvents(everyEvent, 0);
+        EXPECT_DOUBLE_EQ(b->Zoomfaktorx, c.zx);
+        EXPECT_DOUBLE_EQ(b->Zoomfaktory, c.zy);
+    }
+}
+
 }  // namespace
