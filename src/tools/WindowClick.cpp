@@ -21,6 +21,8 @@
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
+#include "windows/NewImageStandIns.h"
+#include "slideshow/PlayStandIns.h"
 #include "effects/Undo.h"
 #include "foundation/NotAvailable.h"
 #include "platform/ui/Screen.h"
@@ -285,9 +287,34 @@ void Hauptfensterklick(Bildrec* bild, Point where, const EventRecord& event) {
         if (IsControlActive(control) && Knopfgedrueckt(control, where)) Farbabgleichumschalten();
     } else if (control == bild->Linealknopf) {
         if (IsControlActive(control) && Knopfgedrueckt(control, where)) Linealeumschalten();
-    } else if (control == bild->Filmknopf1 || control == bild->Filmknopf2 || control == bild->Filmknopf3) {
+    } else if (control == bild->Filmknopf1) {
+        // Play.
         Bildtexteditentfernen(bild);
-        if (Knopfgedrueckt(control, where)) Record("Filmknopf", window, bild);
+        if (Knopfgedrueckt(control, where) && Picsaenderungensichern(bild)) {
+            Bildnranspringen(bild, bild->Filmaktuellesframe, true, 4, 0);
+            Abspielen(bild, 0, 0, 1, 1, 0, 0, Str255());
+        }
+        Invaldetailuebersichtfenster(bild);
+    } else if (control == bild->Filmknopf2 || control == bild->Filmknopf3) {
+        // A frame back or forward, repeated while the button is held.
+        Bildtexteditentfernen(bild);
+        const SInt32 richtung = control == bild->Filmknopf3 ? 1 : -1;
+        SetControlValue(control, 1);
+        if (Picsaenderungensichern(bild)) {
+            Point maus = where;
+            do {
+                const UInt32 beginn = TickCount();
+                Bildnranspringen(bild, bild->Filmaktuellesframe + richtung, true, 4, 0);
+                QDFlushPortBuffer(GetWindowPort(window), nullptr);
+                if (!Apfel_taste)
+                    while (TickCount() - beginn < 30 && StillDown()) {
+                    }
+                SetPortWindowPort(window);
+                GetMouse(&maus);
+            } while (TestControl(control, maus) != 0 && StillDown());
+        }
+        SetControlValue(control, 0);
+        Invaldetailuebersichtfenster(bild);
     } else if (control == bild->Vertikalschieber || control == bild->Horizontalschieber) {
         Bildtexteditentfernen(bild);
         Gvscrolltrackstartticks = TickCount();
@@ -299,6 +326,14 @@ void Hauptfensterklick(Bildrec* bild, Point where, const EventRecord& event) {
 }
 
 }  // namespace
+
+bool Picsaenderungensichern(Bildrec* bild) {
+    if (!bild || bild->Filmtyp != FourCC("PICS") || !(bild->Bildveraendert || bild->Framegeaendert)) return true;
+    // Saving a changed frame sequence before another frame shows is not
+    // available yet: the frames stay as they are and nothing steps.
+    pv::standins::NotBuilt("Picsaenderungensichern", "Save Frame Sequence", bild);
+    return false;
+}
 
 void Vertikalscrollaktion(ControlRef control, ControlPartCode part) { Scrollaktion(control, part, true); }
 void Horizontalscrollaktion(ControlRef control, ControlPartCode part) { Scrollaktion(control, part, false); }

@@ -20,6 +20,10 @@ void Klick_ins_fenster(Point where, WindowRef window, const EventRecord& event);
 void Vertikalscrollaktion(ControlRef control, ControlPartCode part);
 void Horizontalscrollaktion(ControlRef control, ControlPartCode part);
 
+// Before another frame of a changed frame-sequence document shows: true
+// when the frames may change (nothing to save, or saved).
+bool Picsaenderungensichern(Bildrec* bild);
+
 // The footer's zoom field: a click goes to the field, or opens it with the
 // current percentage selected.
 void Zoomfeldklick(Bildrec* bild, Point where);
