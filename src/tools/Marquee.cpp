@@ -213,6 +213,9 @@ void Ovalziehen(Bildrec* bild, Point where) {
         SetClip(altclip);
         DisposeRgn(altclip);
     }
+    // The oval where the button was released.
+    GetMouse(&maus);
+    Ovalecken(bild, where, maus, a, b, shift);
     SInt32 xa = 0, ya = 0, xb = 0, yb = 0;
     Punktingrafikumrechnenxyohnecheck(bild, a, xa, ya);
     Punktingrafikumrechnenxyohnecheck(bild, b, xb, yb);

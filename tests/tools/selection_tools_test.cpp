@@ -564,4 +564,57 @@ TEST_F(SelectionTools, ZoomDialogsTakeAPercentOrASize) {
     }
 }
 
+// ---- Oval and lasso
+
+TEST_F(SelectionTools, OvalAndLassoSelectTheirShapes) {
+    Bildrec* b = Bild(300, 250, 1.0);
+    SelectWindow(b->Bildfenster);
+    const SInt32 dx = b->Destoffsetx, dy = b->Destoffsety;
+    auto fenster = [&](SInt32 x, SInt32 y) { return Point{short(dy + y), short(dx + x)}; };
+    auto drin = [&](SInt32 x, SInt32 y) {
+        const PrvLongRect& m = b->Markierungsrect;
+        return PtInRgn(Point{short(y - m.top), short(x - m.left)}, b->Markierungsregion);
+    };
+
+    // The oval framed by the drag.
+    Ziehen(b, fenster(20, 30), fenster(120, 90), [&](Point local, const EventRecord& e) {
+        Werkzeugmarkieren(b, local, 4, e, false, false, false, false);
+    });
+    ASSERT_NE(b->Markierungsregion, nullptr);
+    EXPECT_FALSE(b->Markierungrechteckig);
+    const PrvLongRect& m = b->Markierungsrect;
+    EXPECT_EQ((std::vector<SInt32>{m.left, m.top, m.right, m.bottom}), (std::vector<SInt32>{20, 30, 120, 90}));
+    EXPECT_TRUE(drin(70, 60));
+    EXPECT_TRUE(drin(21, 60));
+    EXPECT_FALSE(drin(22, 32)) << "the oval leaves the corners out";
+
+    // A lasso around a triangle; a new selection replaces the oval.
+    namespace driver = pv::ui::driver;
+    const Point ecken[] = {fenster(150, 40), fenster(250, 60), fenster(180, 200), fenster(150, 40)};
+    driver::MouseDown(Global(b, ecken[0].h, ecken[0].v));
+    for (int i = 1; i < 4; ++i)
+        for (int s = 1; s <= 10; ++s) {
+            const short h = short(ecken[i - 1].h + (ecken[i].h - ecken[i - 1].h) * s / 10);
+            const short v = short(ecken[i - 1].v + (ecken[i].v - ecken[i - 1].v) * s / 10);
+            driver::MoveMouse(Global(b, h, v));
+        }
+    driver::MouseUp(Global(b, ecken[3].h, ecken[3].v));
+    EventRecord e{};
+    ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+    SetPortWindowPort(b->Bildfenster);
+    Point local = e.where;
+    GlobalToLocal(&local);
+    Werkzeugmarkieren(b, local, 2, e, false, false, false, false);
+    FlushEvents(everyEvent, 0);
+    ASSERT_NE(b->Markierungsregion, nullptr);
+    EXPECT_NEAR(m.left, 150, 1);
+    EXPECT_NEAR(m.top, 40, 1);
+    EXPECT_NEAR(m.right, 250, 1);
+    EXPECT_NEAR(m.bottom, 200, 1);
+    EXPECT_TRUE(drin(190, 90));
+    EXPECT_FALSE(drin(240, 190)) << "outside the triangle";
+    EXPECT_FALSE(drin(70, 60)) << "the oval is gone";
+    Markierungloeschen(b, true, false);
+}
+
 }  // namespace
