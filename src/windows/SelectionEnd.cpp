@@ -8,6 +8,7 @@
 #include "foundation/FilmKinds.h"
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
+#include "effects/Undo.h"
 #include "foundation/UpdateEvents.h"
 #include "foundation/Utilities.h"
 #include "platform/memory/MacMemory.h"
@@ -195,6 +196,89 @@ void Pvdeleteselectioninmasterbitmap(Bildrec* bild) {
     DisposeRgn(flaeche);
     Bildgeaendert(bild, true, true, true, false);
     Redrawbildinfo(bild, true);
+}
+
+namespace {
+
+// Sets an area given in image coordinates as the selection (nothing when it
+// is empty).
+void Flaechesetzen(Bildrec* bild, RgnHandle flaeche) {
+    if (EmptyRgn(flaeche)) return;
+    Rect b{};
+    GetRegionBounds(flaeche, &b);
+    OffsetRgn(flaeche, short(-b.left), short(-b.top));
+    Pvsetselection(bild, b.left, b.top, b.right, b.bottom, flaeche, false);
+}
+
+}  // namespace
+
+void Markierunginvertieren(Bildrec* bild) {
+    if (!bild || !bild->Markierungsregion) return;
+    Bildretten(bild, 17, 2, true);
+    RgnHandle alt = Markierungsflaeche(bild);
+    RgnHandle neu = NewRgn();
+    Markierungloeschen(bild, true, true);
+    if (alt && neu) {
+        PrvLongRect ganz;
+        PrvSetLongRect(&ganz, 0, 0, bild->Bildbreite, bild->Bildhoehe);
+        PrvRectRgnLong(neu, &ganz);
+        DiffRgn(neu, alt, neu);
+        Flaechesetzen(bild, neu);
+    }
+    if (alt) DisposeRgn(alt);
+    if (neu) DisposeRgn(neu);
+    if (bild->Bildfenster) Prvinvalfenster(bild->Bildfenster);
+}
+
+void Markierungenlarge(Bildrec* bild) {
+    if (!bild || !bild->Markierungsregion) return;
+    Bildretten(bild, 70, 2, true);
+    if (bild->Markierungrechteckig) {
+        PrvLongRect r = bild->Markierungsrect;
+        Markierungloeschen(bild, true, true);
+        if (r.left > 0) --r.left;
+        if (r.top > 0) --r.top;
+        if (r.right < bild->Bildbreite) ++r.right;
+        if (r.bottom < bild->Bildhoehe) ++r.bottom;
+        Quadratischemarkierung(bild, r.left, r.top, r.right, r.bottom, false);
+        return;
+    }
+    RgnHandle flaeche = Markierungsflaeche(bild);
+    Markierungloeschen(bild, true, true);
+    if (!flaeche) return;
+    InsetRgn(flaeche, -1, -1);
+    RgnHandle ganz = NewRgn();
+    if (ganz) {
+        PrvLongRect r;
+        PrvSetLongRect(&r, 0, 0, bild->Bildbreite, bild->Bildhoehe);
+        PrvRectRgnLong(ganz, &r);
+        SectRgn(flaeche, ganz, flaeche);
+        DisposeRgn(ganz);
+    }
+    Flaechesetzen(bild, flaeche);
+    DisposeRgn(flaeche);
+    if (bild->Bildfenster) Prvinvalfenster(bild->Bildfenster);
+}
+
+void Markierungmitvordergrundfarbefuellen(Bildrec* bild) {
+    if (!bild || !bild->Markierungsregion) return;
+    if (!bild->Markierungsgworld) {
+        bool kopie = false;
+        if (!Pvgetselectiondata(bild, bild->Markierungsgworld, bild->Markierungsmaske, kopie)) return;
+    }
+    Bildretten(bild, 71, 2, true);
+    GWorldPtr gw = bild->Markierungsgworld;
+    Rect r{};
+    PrvGetGWorldBounds(gw, &r);
+    PrvLockGWorld(gw);
+    GWorldRetten();
+    PrvSetGWorld(gw);
+    RGBForeColor(&bild->Vordergrundfarbe);
+    PaintRect(&r);
+    ForeColor(blackColor);
+    GWorldRestaurieren();
+    PrvUnlockGWorld(gw);
+    if (bild->Bildfenster) Prvinvalfenster(bild->Bildfenster);
 }
 
 SInt32 Getunusedcolorindex(Bildrec* bild) {

@@ -14,6 +14,15 @@ void Markierungloeschen(Bildrec* bild, bool ablegen, bool neuzeichnen);
 // Fills the selected area of the image (the part in the image) with the
 // background colour and clears it in the alpha channel; the selection stays.
 void Pvdeleteselectioninmasterbitmap(Bildrec* bild);
+// Selects everything the selection leaves out (one undo level); nothing
+// remains selected when the selection covered the whole image.
+void Markierunginvertieren(Bildrec* bild);
+// Grows the selection by one pixel on every side, within the image (one undo
+// level).
+void Markierungenlarge(Bildrec* bild);
+// Fills the selection with the foreground colour: the selected pixels are
+// lifted first when they do not float yet (one undo level).
+void Markierungmitvordergrundfarbefuellen(Bildrec* bild);
 // A palette index (0 .. 2^depth - 1) that no pixel of an indexed image uses;
 // -1 when every index is in use or the image is not indexed.
 SInt32 Getunusedcolorindex(Bildrec* bild);

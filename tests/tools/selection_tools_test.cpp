@@ -617,4 +617,39 @@ TEST_F(SelectionTools, OvalAndLassoSelectTheirShapes) {
     Markierungloeschen(b, true, false);
 }
 
+// ---- Inverting, growing and filling
+
+TEST_F(SelectionTools, InvertGrowAndFillTheSelection) {
+    pvtest::FileSandbox box;
+    G_origingParameterPtr->Undomode = 1;
+    pv::undo::SetFreeSpaceCheckForTesting([](SInt16) { return true; });
+    Bildrec* b = Bild(40, 30, 1.0);
+    auto drin = [&](SInt32 x, SInt32 y) {
+        const PrvLongRect& m = b->Markierungsrect;
+        return b->Markierungsregion && PtInRgn(Point{short(y - m.top), short(x - m.left)}, b->Markierungsregion);
+    };
+    Quadratischemarkierung(b, 10, 10, 20, 20, false);
+    Markierunginvertieren(b);
+    EXPECT_TRUE(drin(0, 0));
+    EXPECT_TRUE(drin(39, 29));
+    EXPECT_FALSE(drin(15, 15));
+    EXPECT_EQ(b->Undoanzahl, 1);
+    Quadratischemarkierung(b, 0, 0, 40, 30, false);
+    Markierunginvertieren(b);
+    EXPECT_EQ(b->Markierungsregion, nullptr) << "the whole image inverted leaves nothing";
+
+    Quadratischemarkierung(b, 0, 5, 20, 30, false);
+    Markierungenlarge(b);
+    const PrvLongRect& m = b->Markierungsrect;
+    EXPECT_EQ((std::vector<SInt32>{m.left, m.top, m.right, m.bottom}), (std::vector<SInt32>{0, 4, 21, 30}));
+
+    b->Vordergrundfarbe = Rgb8(1, 2, 3);
+    Quadratischemarkierung(b, 5, 5, 8, 8, false);
+    Markierungmitvordergrundfarbefuellen(b);
+    Markierungloeschen(b, true, false);
+    EXPECT_EQ(Farbe(b->Bildgworld, 5, 5), 0x010203u);
+    EXPECT_EQ(Farbe(b->Bildgworld, 7, 7), 0x010203u);
+    EXPECT_NE(Farbe(b->Bildgworld, 8, 8), 0x010203u);
+}
+
 }  // namespace
