@@ -29,7 +29,7 @@
 #include "slideshow/FilmFrames.h"
 #include "windows/Bildrec.h"
 #include "windows/NewImageStandIns.h"
-#include "windows/SelectionStandIns.h"
+#include "windows/SelectionEnd.h"
 #include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"
 

@@ -28,7 +28,7 @@
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/NewImageStandIns.h"
-#include "windows/SelectionStandIns.h"
+#include "windows/SelectionEnd.h"
 #include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"
 #if __has_include("effects/Undo.h")

@@ -44,16 +44,15 @@
 #include "shell/Globals.h"
 #include "tools/PaletteEventStandIns.h"
 #include "tools/SaveToolStandIns.h"
-#include "tools/SelectionDataStandIns.h"
+#include "tools/Selection.h"
 #include "tools/ToolBufferStandIns.h"
 #include "tools/ToolStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImageStandIns.h"
 #include "windows/ImageDrawing.h"
-#include "windows/MasterBitmapStandIns.h"
+#include "windows/SelectionEnd.h"
 #include "windows/NewImageStandIns.h"
 #include "windows/SaveWindowStandIns.h"
-#include "windows/SelectionStandIns.h"
 #include "windows/WindowTitles.h"
 
 namespace {

@@ -31,6 +31,7 @@
 #include "windows/ResourceCopies.h"
 #include "windows/WindowTitles.h"
 #include "windows/Zoom.h"
+#include "tools/Selection.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowRecords.h"
 #include "slideshow/StoryboardWindow.h"
-#include "tools/ZoomToolStandIns.h"
+#include "tools/ImageWindowSize.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ImageScrolling.h"

@@ -17,9 +17,9 @@
 #include "foundation/Utilities.h"
 #include "processing/AlphaChannel.h"
 #include "processing/MirrorInvert.h"
-#include "tools/SelectionDataStandIns.h"
+#include "tools/Selection.h"
 #include "windows/Bildrec.h"
-#include "windows/MasterBitmapStandIns.h"
+#include "windows/SelectionEnd.h"
 #include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"
 

@@ -27,13 +27,13 @@
 #include "windows/ClipboardWindowStandIns.h"
 #include "windows/EditWindowStandIns.h"
 #include "windows/ImageDrawing.h"
-#include "windows/MasterBitmapStandIns.h"
+#include "windows/SelectionEnd.h"
 #include "windows/NewImageStandIns.h"
 #include "windows/SelectionMarquee.h"
-#include "windows/SelectionStandIns.h"
 #include "windows/WindowRecords.h"
 #include "windows/WindowStandIns.h"
-#include "tools/SelectionDataStandIns.h"
+#include "tools/Selection.h"
+#include "tools/WindowClick.h"
 
 namespace {
 

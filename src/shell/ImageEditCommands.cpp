@@ -20,14 +20,13 @@
 #include "shell/ImageMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
 #include "tools/EditToolStandIns.h"
-#include "tools/SelectionDataStandIns.h"
-#include "tools/ZoomToolStandIns.h"
+#include "tools/Selection.h"
 #include "windows/Bildrec.h"
 #include "windows/ClipboardWindowStandIns.h"
 #include "windows/ImageDrawing.h"
-#include "windows/MasterBitmapStandIns.h"
-#include "windows/SelectionStandIns.h"
+#include "windows/SelectionEnd.h"
 #include "windows/WindowTitles.h"
+#include "tools/WindowClick.h"
 
 namespace {
 

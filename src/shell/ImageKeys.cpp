@@ -22,7 +22,7 @@
 #include "shell/MenuEnabling.h"
 #include "tools/KeyToolStandIns.h"
 #include "tools/PaletteEventStandIns.h"
-#include "tools/SelectionDataStandIns.h"
+#include "tools/Selection.h"
 #include "tools/ToolBatchStandIns.h"
 #include "tools/ToolPaletteStandIns.h"
 #include "tools/ToolStandIns.h"
@@ -30,12 +30,13 @@
 #include "windows/CloseImage.h"
 #include "windows/DrawingStandIns.h"
 #include "windows/ImageDrawing.h"
-#include "windows/MasterBitmapStandIns.h"
+#include "windows/SelectionEnd.h"
 #include "windows/NewImageStandIns.h"
 #include "windows/ResourceCopies.h"
-#include "windows/SelectionStandIns.h"
 #include "windows/WindowClickStandIns.h"
 #include "windows/WindowFrame.h"
+#include "tools/Polygon.h"
+#include "tools/RubberBand.h"
 
 namespace {
 
@@ -97,9 +98,10 @@ SInt16 Richtung(SInt16 code) {
 
 void Auswahlheben(Bildrec* b, bool ausschneiden) {
     if (b->Markierungsgworld) return;
-    GWorldPtr puffer = nullptr, alpha = nullptr;
+    // The copy goes into the image's own floating buffers: the selection
+    // floats from here on.
     bool kopie = false;
-    Pvgetselectiondata(b, puffer, alpha, kopie);
+    if (!Pvgetselectiondata(b, b->Markierungsgworld, b->Markierungsmaske, kopie)) return;
     if (ausschneiden) {
         Bildretten(b, kAuswahlundo, kUndoinhalt, true);
         Pvdeleteselectioninmasterbitmap(b);

@@ -8,7 +8,7 @@
 #include "prefs/Parameterrec.h"
 #include "tools/DrawingToolStandIns.h"
 #include "tools/KeyToolStandIns.h"
-#include "tools/ZoomToolStandIns.h"
+#include "tools/Selection.h"
 #include "windows/Bildrec.h"
 #include "windows/ImageScrolling.h"
 
@@ -43,10 +43,8 @@ SInt16 Griffcursor(const Bildrec* b, Point lokal) {
 }
 
 SInt16 Werkzeugcursor(const Bildrec* b, Point lokal, bool command, bool option, bool& tracking) {
-    SInt32 x = 0, y = 0;
-    Punktingrafikumrechnenxy(b, lokal, x, y);
-    const bool innen = Punktinnerhalbmarkierung(b, x, y);
-    const bool nahe = Punktnahemarkierung(b, x, y);
+    const bool innen = Punktinnerhalbmarkierung(b, lokal);
+    const bool nahe = Punktnahemarkierung(b, lokal);
     switch (b->Werkzeugcode) {
         case 0: return kPfeil;
         case 1: return kHand;

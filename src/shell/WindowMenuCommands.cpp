@@ -20,7 +20,7 @@
 #include "shell/UnbuiltCommands.h"
 #include "shell/WindowClosing.h"
 #include "tools/ToolPaletteStandIns.h"
-#include "tools/ZoomToolStandIns.h"
+#include "tools/WindowClick.h"
 #include "windows/Bildrec.h"
 #include "windows/NewImageStandIns.h"
 #include "windows/WindowFrame.h"

@@ -29,12 +29,6 @@ void ErasePalette(WindowRef window) {
     SetPort(saved);
 }
 
-// Scrolls the image window's record, found from its window.
-void Scroll(WindowRef window, SInt32 delta, bool vertical, bool sofort) {
-    Bildrec* bild = nullptr;
-    if (!Bildfenstersuchen(bild, window) || !bild || bild->Bildfenster != window) return;
-    pv::windows::Bildscrollen(bild, delta, vertical, sofort);
-}
 }  // namespace
 
 void Farbindexueberpruefen(Bildrec* bild) {
@@ -65,34 +59,11 @@ void Evtlgraufuellen(Bildrec* bild, Rect inhalt, Rect bildrect) {
     if (innen) DisposeRgn(innen);
 }
 
-void Grafikinbildschirmumrechnen(const Bildrec* bild, SInt32 x, SInt32 y, SInt32& h, SInt32& v) {
-    h = Prvroundtol((x - bild->Srcoffsetx) * bild->Zoomfaktorx) + bild->Destoffsetx;
-    v = Prvroundtol((y - bild->Srcoffsety) * bild->Zoomfaktory) + bild->Destoffsety + bild->Werkzeugleistenhoehe;
-}
-
 void Sliceframeszeichnen(Bildrec* bild) { Record("Sliceframeszeichnen", bild); }
-void Werkzeugpolygonausgeben(Bildrec* bild) { Record("Werkzeugpolygonausgeben", bild); }
 void Dorotategworld(Bildrec* bild, GWorldPtr*, double grad, bool, bool) {
     Record("Dorotategworld", bild, nullptr, SInt32(grad * 10));
 }
 void Invaldetailuebersichtfenster(Bildrec* bild) { Record("Invaldetailuebersichtfenster", bild); }
-
-void Hinauf(SInt32 betrag, bool sofort, WindowRef window) {
-    RecordCall(Call{"Hinauf", window, nullptr, betrag, {}, false});
-    Scroll(window, -betrag, true, sofort);
-}
-void Hinunter(SInt32 betrag, bool sofort, WindowRef window) {
-    RecordCall(Call{"Hinunter", window, nullptr, betrag, {}, false});
-    Scroll(window, betrag, true, sofort);
-}
-void Links(SInt32 betrag, bool sofort, WindowRef window) {
-    RecordCall(Call{"Links", window, nullptr, betrag, {}, false});
-    Scroll(window, -betrag, false, sofort);
-}
-void Rechts(SInt32 betrag, bool sofort, WindowRef window) {
-    RecordCall(Call{"Rechts", window, nullptr, betrag, {}, false});
-    Scroll(window, betrag, false, sofort);
-}
 
 void Werkzeugkistemalen(Bildrec* bild) {
     Record("Werkzeugkistemalen", bild, bild ? bild->Werkzeugfenster : nullptr);

@@ -20,20 +20,12 @@ void Farbindexueberpruefen(Bildrec* bild);
 void Evtlgraufuellen(Bildrec* bild, Rect inhalt, Rect bildrect);
 // Image pixel to window point (offsets, zoom, rounding, tool panel height).
 void Grafikinbildschirmumrechnen(const Bildrec* bild, SInt32 x, SInt32 y, SInt32& h, SInt32& v);
-// Tool overlays: slice frames and the polygon outline (nothing drawn yet).
+// Tool overlay: the slice frames (nothing drawn yet).
 void Sliceframeszeichnen(Bildrec* bild);
-void Werkzeugpolygonausgeben(Bildrec* bild);
 // Rotation of a buffer by degrees; not available yet: the buffer is left as
 // it is.
 void Dorotategworld(Bildrec* bild, GWorldPtr* gw, double grad, bool zuschneiden, bool proportional);
 void Invaldetailuebersichtfenster(Bildrec* bild);
-// Scroll procedures: move the source offset of the axis by the amount (not
-// below 0 and not past the image's end), with the navigator frame erased and
-// redrawn around it, and scroll the content by the change times the zoom.
-void Hinauf(SInt32 betrag, bool sofort, WindowRef window);
-void Hinunter(SInt32 betrag, bool sofort, WindowRef window);
-void Links(SInt32 betrag, bool sofort, WindowRef window);
-void Rechts(SInt32 betrag, bool sofort, WindowRef window);
 // Palette drawing: each erases the palette window (nothing more yet).
 void Werkzeugkistemalen(Bildrec* bild);
 void Farbfensterinhaltzeichnen(Bildrec* bild, SInt16 farbe, bool flag, WindowRef window);

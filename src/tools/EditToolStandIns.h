@@ -10,13 +10,6 @@
 
 struct Bildrec;
 
-// Selects the whole image (trim false) or the image trimmed by the tolerance
-// and the four sides (trim true); `geaendert` tells whether the selection
-// changed. The stand-in selects nothing and reports no change.
-void Maxmarkierung(Bildrec* bild, bool trim, SInt32 toleranz, SInt32 links, SInt32 rechts, SInt32 oben, SInt32 unten,
-                   bool& geaendert, bool zuschneiden);
-// Selects the rectangle as the image's selection.
-void Quadratischemarkierung(Bildrec* bild, SInt32 links, SInt32 oben, SInt32 rechts, SInt32 unten, bool flag);
 // The comment field of the image-information palette.
 void Kommentarcut(Bildrec* bild);
 void Kommentarcopy(Bildrec* bild);

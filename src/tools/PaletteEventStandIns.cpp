@@ -23,22 +23,6 @@ void Bildinfofenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
 void Filmfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
     Record("Filmfenstergroessesetzen", bild, bild ? bild->Filmfenster : nullptr, width, std::to_string(height));
 }
-void Bildhinauf(Bildrec* bild, SInt32 schritt, bool zeichnen) {
-    Record("Bildhinauf", bild, Bildfenster(bild), schritt);
-    pv::windows::Bildscrollen(bild, -schritt, true, zeichnen);
-}
-void Bildhinunter(Bildrec* bild, SInt32 schritt, bool zeichnen) {
-    Record("Bildhinunter", bild, Bildfenster(bild), schritt);
-    pv::windows::Bildscrollen(bild, schritt, true, zeichnen);
-}
-void Bildlinks(Bildrec* bild, SInt32 schritt, bool zeichnen) {
-    Record("Bildlinks", bild, Bildfenster(bild), schritt);
-    pv::windows::Bildscrollen(bild, -schritt, false, zeichnen);
-}
-void Bildrechts(Bildrec* bild, SInt32 schritt, bool zeichnen) {
-    Record("Bildrechts", bild, Bildfenster(bild), schritt);
-    pv::windows::Bildscrollen(bild, schritt, false, zeichnen);
-}
 void Changetoolsize(Bildrec* bild, SInt32 delta) { Record("Changetoolsize", bild, Bildfenster(bild), delta); }
 void Texteinbrennen(Bildrec* bild) { Record("Texteinbrennen", bild, Bildfenster(bild), 0); }
 OSStatus Bildinfotextersetzen(Bildrec* bild, const UniChar* text, UInt32 units) {

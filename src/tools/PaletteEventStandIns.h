@@ -15,11 +15,6 @@ struct Bildrec;
 void Detailfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height);
 void Bildinfofenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height);
 void Filmfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height);
-// Scroll the image window by `schritt` image pixels.
-void Bildhinauf(Bildrec* bild, SInt32 schritt, bool zeichnen);
-void Bildhinunter(Bildrec* bild, SInt32 schritt, bool zeichnen);
-void Bildlinks(Bildrec* bild, SInt32 schritt, bool zeichnen);
-void Bildrechts(Bildrec* bild, SInt32 schritt, bool zeichnen);
 // Changes the current paint tool's size by `delta` within its range.
 void Changetoolsize(Bildrec* bild, SInt32 delta);
 // Commits the text tool's text into the image and ends the text field.

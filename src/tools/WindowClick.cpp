@@ -8,20 +8,37 @@
 #include "bridges/PrvControls.h"
 #include "fileio/ReplaceContent.h"
 #include "foundation/DialogLifecycle.h"
+#include "prefs/SettingsRecords.h"
+#include "foundation/ModalDialogs.h"
+#include "foundation/DialogItems.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
 #include "foundation/WindowLookup.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SysBeep.h"
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
-#include "tools/DrawingToolStandIns.h"
-#include "tools/ToolStandIns.h"
-#include "tools/ZoomToolStandIns.h"
+#include "windows/NewImageStandIns.h"
+#include "slideshow/FramePlayback.h"
+#include "effects/Undo.h"
+#include "foundation/NotAvailable.h"
 #include "platform/ui/Screen.h"
+#include "processing/AlphaChannel.h"
+#include "processing/ProcessingBatchStandIns.h"
+#include "tools/DrawingToolStandIns.h"
+#include "tools/EditToolStandIns.h"
+#include "tools/KeyToolStandIns.h"
+#include "tools/Marquee.h"
+#include "tools/PointerHand.h"
+#include "tools/Polygon.h"
+#include "tools/Selection.h"
 #include "tools/ToolPaletteStandIns.h"
+#include "tools/ToolRoutineStandIns.h"
+#include "windows/ImageDrawing.h"
+#include "windows/SelectionEnd.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ImageScrolling.h"
@@ -33,8 +50,11 @@
 namespace {
 
 constexpr SInt32 kScrollbalken = 15;
-constexpr SInt16 kHandwerkzeug = 1;
+constexpr SInt16 kRechteckwerkzeug = 3;
 constexpr SInt16 kZoomwerkzeug = 13;
+constexpr SInt16 kTextwerkzeug = 20;
+constexpr SInt16 kStempelwerkzeug = 22;
+constexpr MenuID kEinheitenmenue = 147;
 constexpr MenuID kSeitenmenue = 3000;
 constexpr SInt16 kFeldschrift = 3;  // Geneva
 constexpr SInt16 kFeldgroesse = 9;
@@ -88,44 +108,123 @@ void Farbabgleichumschalten() {
     }
 }
 
-// Drags the image with the mouse: the offsets follow the mouse's movement.
-void Panning(Bildrec* bild, Point start) {
-    Point alt = start;
-    while (StillDown()) {
-        Point maus;
-        GetMouse(&maus);
-        const SInt32 dx = alt.h - maus.h;
-        const SInt32 dy = alt.v - maus.v;
-        if (dx != 0 && bild->Zoomfaktorx > 0)
-            pv::windows::Bildscrollen(bild, SInt32(std::lround(dx / bild->Zoomfaktorx)), false, true);
-        if (dy != 0 && bild->Zoomfaktory > 0)
-            pv::windows::Bildscrollen(bild, SInt32(std::lround(dy / bild->Zoomfaktory)), true, true);
-        alt = maus;
+// The unit pop-up at the ruler corner: the chosen unit becomes "display
+// unit".
+void Einheitenpopup(Bildrec* bild, Point where) {
+    MenuRef menu = GetMenu(kEinheitenmenue);
+    if (!menu) {
+        SysBeep(1);
+        return;
+    }
+    Parameterrec& p = *G_origingParameterPtr;
+    InsertMenu(menu, kInsertHierarchicalMenu);
+    const SInt16 alt = SInt16(p.Displayunit);
+    CharParameter altmarke = 0;
+    if (alt >= 1 && alt <= CountMenuItems(menu)) {
+        GetItemMark(menu, alt, &altmarke);
+        SetItemMark(menu, alt, '*');
+    }
+    Point global = where;
+    LocalToGlobal(&global);
+    const long wahl = PopUpMenuSelect(menu, global.v, global.h, alt >= 1 ? alt : 1);
+    if (alt >= 1 && alt <= CountMenuItems(menu)) SetItemMark(menu, alt, altmarke);
+    DeleteMenu(kEinheitenmenue);
+    const SInt16 item = SInt16(wahl & 0xFFFF);
+    if ((wahl >> 16) == 0 || item == 0 || item == alt) return;
+    p.Displayunit = item;
+    Redrawbildinfo(bild, true);
+    if (bild->Koordinatenfenster) Invalfenster(bild->Koordinatenfenster);
+    Invalfenster(bild->Bildfenster);
+}
+
+// The current tool takes the click (codes outside 0 to 27 do nothing).
+void Werkzeugklick(Bildrec* bild, Point where, const EventRecord& event) {
+    const bool shift = Shift_taste, command = Apfel_taste, option = Alt_taste, control = Ctrl_taste;
+    const SInt16 code = bild->Werkzeugcode;
+    switch (code) {
+        case 0: Werkzeugpointer(bild); break;
+        case 1: Werkzeugpanning(bild); break;
+        case 2: case 3: case 4: case 5: case 7:
+            Werkzeugmarkieren(bild, where, code, event, shift, command, option, control);
+            break;
+        case 6: Werkzeugpolygonauswahl(bild, where, event); break;
+        case 8: Werkzeugmalenoderradieren(bild, where, 5, shift); break;
+        case 9: Werkzeugmalenoderradieren(bild, where, 4, shift); break;
+        case 10: Werkzeugabtasten(bild, command, shift); break;
+        case 11: Werkzeugfuellen(bild, where); break;
+        case 12: Werkzeugelement(bild, where, 3, false); break;
+        case kZoomwerkzeug: Zoomreinraus(bild, where, option); break;
+        case 14: case 15: Werkzeugelement(bild, where, 0, code == 14); break;
+        case 16: case 17: Werkzeugelement(bild, where, 1, code == 16); break;
+        case 18: case 19: Werkzeugelement(bild, where, 2, code == 18); break;
+        case kTextwerkzeug: Werkzeugtext(bild, where, option); break;
+        case 21: Werkzeugtransparent(bild); break;
+        case kStempelwerkzeug: Werkzeugstempel(bild, where, option); break;
+        case 23: Werkzeugmessen(bild, where); break;
+        case 24: Werkzeugsmudge(bild, where); break;
+        case 25: Werkzeugsliceaendern(bild, where, event, shift, command, option); break;
+        case 26: Werkzeugredeye(bild, where); break;
+        case 27: Werkzeugweissabgleich(bild, where); break;
+        default: break;
     }
 }
 
-void Bildflaechenklick(Bildrec* bild, Point where, const EventRecord& event) {
-    if (Ctrl_taste && Alt_taste && !Apfel_taste && !Shift_taste) {
+void Bildflaechenklick(Bildrec* bild, Point where, const EventRecord& event, SInt32 breite, SInt32 hoehe) {
+    const bool shift = Shift_taste, command = Apfel_taste, option = Alt_taste, control = Ctrl_taste;
+    const bool text = bild->Werkzeugcode == kTextwerkzeug;
+    if (PtInRect(where, &bild->Einheitenknopfrect)) {
+        Einheitenpopup(bild, where);
+        return;
+    }
+    if (control && option && !command && !shift) {
         Bildtexteditentfernen(bild);
         Zoompopupmenue(bild, where);
         return;
     }
-    if (Shift_taste && Alt_taste && !Ctrl_taste && !Apfel_taste) {
-        Bildtexteditentfernen(bild);
-        Panning(bild, where);
+    const Rect inhalt{SInt16(bild->Werkzeugleistenhoehe), 0, SInt16(bild->Werkzeugleistenhoehe + hoehe),
+                      SInt16(breite)};
+    if (!PtInRect(where, &inhalt)) {
+        SysBeep(1);
         return;
     }
+    const bool leertaste = Spacekeydown();
+    if (leertaste && !text && command && !control && !shift && !option) {
+        Zoomreinraus(bild, where, false);
+        return;
+    }
+    if (leertaste && !text && option && !control && !command && !shift) {
+        Zoomreinraus(bild, where, true);
+        return;
+    }
+    if ((shift && option && !control && !command) || (leertaste && !text)) {
+        Bildtexteditentfernen(bild);
+        Werkzeugpanning(bild);
+        return;
+    }
+    if (option && !control && !command && !shift && bild->Werkzeugcode != kZoomwerkzeug &&
+        bild->Werkzeugcode != kStempelwerkzeug) {
+        Bildtexteditentfernen(bild);
+        Werkzeugabtasten(bild, false, false);
+        return;
+    }
+    if (bild->Screengworld || bild->Screenoriginalgworld) {
+        Freescreengworlds(bild, false);
+        bild->Screenneuberechnen = false;
+        Fensterinhaltzeichnen(bild, false);
+        QDFlushPortBuffer(GetWindowPort(bild->Bildfenster), nullptr);
+    }
+    if (bild->Werkzeugcode == 3) G_origingParameterPtr->Losslessjpegcropping = 0;
+    if (bild->Werkzeugcode == 7) G_origingParameterPtr->Losslessjpegcropping = 1;
     Bildtexteditentfernen(bild);
-    switch (bild->Werkzeugcode) {
-        case kHandwerkzeug:
-            Panning(bild, where);
-            break;
-        case kZoomwerkzeug:
-            Zoomreinraus(bild, where, Alt_taste);
-            break;
-        default:
-            Werkzeugklick(bild, where, event);
-            break;
+    if (bild->Sonderfunktionaktiv) {
+        Sonderfunktionausfuehren(bild, where);
+    } else {
+        Werkzeugklick(bild, where, event);
+    }
+    if (bild->Werkzeugleistenhoehe > 0 && bild->Bildfenster) {
+        bild->Screenneuberechnen = true;
+        Fensterinhaltzeichnen(bild, false);
+        QDFlushPortBuffer(GetWindowPort(bild->Bildfenster), nullptr);
     }
 }
 
@@ -168,10 +267,8 @@ void Hauptfensterklick(Bildrec* bild, Point where, const EventRecord& event) {
     Controlsuchen(window, where, &control, &part, &breite, &hoehe, bild->Horizontalschieber, bild->Vertikalschieber,
                   Windowscrollaction, bild);
     if (!control) {
-        Rect flaeche{};
-        Bildfenstercontentrectsetzen(bild, &flaeche);
-        if (where.h <= breite && where.v <= hoehe && where.v < flaeche.bottom && where.h < flaeche.right) {
-            Bildflaechenklick(bild, where, event);
+        if (where.h <= breite && where.v <= bild->Werkzeugleistenhoehe + hoehe) {
+            Bildflaechenklick(bild, where, event, breite, hoehe);
         } else {
             Fusszeilenklick(bild, where);
         }
@@ -186,9 +283,34 @@ void Hauptfensterklick(Bildrec* bild, Point where, const EventRecord& event) {
         if (IsControlActive(control) && Knopfgedrueckt(control, where)) Farbabgleichumschalten();
     } else if (control == bild->Linealknopf) {
         if (IsControlActive(control) && Knopfgedrueckt(control, where)) Linealeumschalten();
-    } else if (control == bild->Filmknopf1 || control == bild->Filmknopf2 || control == bild->Filmknopf3) {
+    } else if (control == bild->Filmknopf1) {
+        // Play.
         Bildtexteditentfernen(bild);
-        if (Knopfgedrueckt(control, where)) Filmknopfklick(bild, control);
+        if (Knopfgedrueckt(control, where) && Picsaenderungensichern(bild)) {
+            Bildnranspringen(bild, bild->Filmaktuellesframe, true, 4, 0);
+            Abspielen(bild, 0, 0, 1, 1, 0, 0, Str255());
+        }
+        Invaldetailuebersichtfenster(bild);
+    } else if (control == bild->Filmknopf2 || control == bild->Filmknopf3) {
+        // A frame back or forward, repeated while the button is held.
+        Bildtexteditentfernen(bild);
+        const SInt32 richtung = control == bild->Filmknopf3 ? 1 : -1;
+        SetControlValue(control, 1);
+        if (Picsaenderungensichern(bild)) {
+            Point maus = where;
+            do {
+                const UInt32 beginn = TickCount();
+                Bildnranspringen(bild, bild->Filmaktuellesframe + richtung, true, 4, 0);
+                QDFlushPortBuffer(GetWindowPort(window), nullptr);
+                if (!Apfel_taste)
+                    while (TickCount() - beginn < 30 && StillDown()) {
+                    }
+                SetPortWindowPort(window);
+                GetMouse(&maus);
+            } while (TestControl(control, maus) != 0 && StillDown());
+        }
+        SetControlValue(control, 0);
+        Invaldetailuebersichtfenster(bild);
     } else if (control == bild->Vertikalschieber || control == bild->Horizontalschieber) {
         Bildtexteditentfernen(bild);
         Gvscrolltrackstartticks = TickCount();
@@ -201,6 +323,14 @@ void Hauptfensterklick(Bildrec* bild, Point where, const EventRecord& event) {
 
 }  // namespace
 
+bool Picsaenderungensichern(Bildrec* bild) {
+    if (!bild || bild->Filmtyp != FourCC("PICS") || !(bild->Bildveraendert || bild->Framegeaendert)) return true;
+    // Saving a changed frame sequence before another frame shows is not
+    // available yet: the frames stay as they are and nothing steps.
+    pv::standins::NotBuilt("Picsaenderungensichern", "Save Frame Sequence", bild);
+    return false;
+}
+
 void Vertikalscrollaktion(ControlRef control, ControlPartCode part) { Scrollaktion(control, part, true); }
 void Horizontalscrollaktion(ControlRef control, ControlPartCode part) { Scrollaktion(control, part, false); }
 
@@ -211,7 +341,10 @@ void Klick_ins_fenster(Point where, WindowRef window, const EventRecord& event) 
     if (window != bild->Bildfenster) {
         if (FrontWindow() != window) SelectWindow(window);
         Bildtexteditentfernen(bild);
-        return;  // the palettes take their clicks once they exist
+        // The tool box takes its clicks; the other palettes take theirs once
+        // they exist.
+        if (window == bild->Werkzeugfenster) Klickinwerkzeugkiste(bild, where);
+        return;
     }
     Hauptfensterklick(bild, where, event);
 }
@@ -301,4 +434,126 @@ void Seitenpopupmenue(Bildrec* bild, Point where) {
     const SInt16 seite = SInt16(wahl & 0xFFFF);
     if ((wahl >> 16) == 0 || seite == 0 || seite == aktuell) return;
     Seitenwechselausfuehren(bild, FourCC("ask "), seite - 1);
+}
+
+namespace {
+
+constexpr SInt16 kProportionaldialog = 135, kGroessendialog = 133;
+constexpr SInt16 kProportionalposition = 2, kGroessenposition = 1;
+constexpr SInt16 kOk = 1, kAbbrechen = 2, kWertfeld = 4;
+
+// Runs a zoom dialog with `text` in its field until OK with a value that
+// `annehmen` accepts (a beep otherwise) or Cancel; true on OK.
+template <typename Fn>
+bool Zoomdialog(SInt16 id, SInt16 slot, const std::string& text, Fn annehmen) {
+    SInt32& position = G_dialogposptr->pos[slot];
+    DialogRef dialog = ModalZeichnen(id, position);
+    if (!dialog) return false;
+    Str255 s;
+    s.assign(text);
+    ItemTextSetzen(dialog, kWertfeld, s);
+    Itemtextselektieren(dialog, kWertfeld);
+    bool ok = false;
+    for (SInt16 item = 0;;) {
+        Modalwartenauftastenormal(dialog, item);
+        if (item == kAbbrechen) break;
+        if (item != kOk) continue;
+        Itemtextholen(dialog, kWertfeld, s);
+        if (annehmen(std::string(reinterpret_cast<const char*>(&s[1]), s[0]))) {
+            ok = true;
+            break;
+        }
+        SysBeep(5);
+        // Without a person to type another value (headless, nothing queued)
+        // the dialog would answer the same again: it is cancelled instead.
+        EventRecord naechstes{};
+        if (!pv::ui::DialogsWaitForInput() && !EventAvail(keyDownMask | mDownMask, &naechstes)) break;
+    }
+    ModalLoeschen(dialog, position);
+    return ok;
+}
+
+// The whole number the text holds (digits only, at most 9 of them, spaces
+// around them allowed); -1 otherwise.
+SInt32 Zahl(const std::string& text) {
+    const std::size_t a = text.find_first_not_of(" \t");
+    if (a == std::string::npos) return -1;
+    const std::string ziffern = text.substr(a, text.find_last_not_of(" \t") - a + 1);
+    if (ziffern.empty() || ziffern.size() > 9 || ziffern.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return SInt32(std::stol(ziffern));
+}
+
+}  // namespace
+
+void Proportionalgroesseaendern(Bildrec* bild, SInt32 x, SInt32 y) {
+    if (!bild) return;
+    SInt32 prozent = 0;
+    const bool ok = Zoomdialog(kProportionaldialog, kProportionalposition,
+                               std::to_string(std::lround(bild->Zoomfaktorx * 100)), [&](const std::string& t) {
+                                   prozent = Zahl(t);
+                                   return prozent >= 5 && prozent <= 5000;
+                               });
+    if (!ok) return;
+    bild->Zoomfaktorx = bild->Zoomfaktory = prozent / 100.0;
+    Neuegroesseauswerten(bild, x, y);
+}
+
+void Unproportionalgroesseaendern(Bildrec* bild, SInt32 x, SInt32 y) {
+    if (!bild || bild->Bildbreite <= 0 || bild->Bildhoehe <= 0) return;
+    SInt32 breite = 0, hoehe = 0;
+    const std::string text = std::to_string(std::lround(bild->Bildbreite * bild->Zoomfaktorx)) + "*" +
+                             std::to_string(std::lround(bild->Bildhoehe * bild->Zoomfaktory));
+    const bool ok = Zoomdialog(kGroessendialog, kGroessenposition, text, [&](const std::string& t) {
+        std::size_t teiler = t.find('x');
+        if (teiler == std::string::npos) teiler = t.find('*');
+        if (teiler == std::string::npos) return false;
+        breite = Zahl(t.substr(0, teiler));
+        hoehe = Zahl(t.substr(teiler + 1));
+        return breite >= 50 && breite <= 10000 && hoehe >= 50 && hoehe <= 10000;
+    });
+    if (!ok) return;
+    bild->Zoomfaktorx = double(breite) / bild->Bildbreite;
+    bild->Zoomfaktory = double(hoehe) / bild->Bildhoehe;
+    Neuegroesseauswerten(bild, x, y);
+}
+
+void Maxmarkierung(Bildrec* bild, bool trim, SInt32 toleranz, SInt32 links, SInt32 rechts, SInt32 oben,
+                   SInt32 unten, bool& geaendert, bool nurwenngeaendert) {
+    geaendert = false;
+    if (!bild) return;
+    if (bild->Werkzeugcode != kRechteckwerkzeug) {
+        if (bild->Werkzeugfenster) {
+            Werkzeugkisteiconmalen(bild->Werkzeugfenster, bild->Werkzeugcode, false);
+            Werkzeugkisteiconmalen(bild->Werkzeugfenster, kRechteckwerkzeug, true);
+        }
+        bild->Polygonpunktanzahl = 0;
+        bild->Werkzeugcode = kRechteckwerkzeug;
+    }
+    if (bild->Bildfenster) SetPortWindowPort(bild->Bildfenster);
+    PrvLongRect basis;
+    PrvSetLongRect(&basis, 0, 0, 0, 0);
+    if (bild->Markierungsregion && bild->Markierungrechteckig) basis = bild->Markierungsrect;
+    Markierungloeschen(bild, true, true);
+    PrvLongRect neu;
+    PrvSetLongRect(&neu, 0, 0, bild->Bildbreite, bild->Bildhoehe);
+    if (trim) {
+        PrvLongRect flaeche = PrvIsNullLongRect(&basis) ? neu : basis;
+        Rect inhalt{SInt16(flaeche.top), SInt16(flaeche.left), SInt16(flaeche.bottom), SInt16(flaeche.right)};
+        Minimumseiten seiten;
+        seiten.links = UInt8(links != 0);
+        seiten.rechts = UInt8(rechts != 0);
+        seiten.oben = UInt8(oben != 0);
+        seiten.unten = UInt8(unten != 0);
+        bool gefunden = false;
+        const OSErr fehler = Minimum(bild, inhalt, false, toleranz, seiten, gefunden);
+        // Trimming whose worker this version lacks says so.
+        if (fehler == unimpErr) Befehlnichtverfuegbar(Str255("Trim"));
+        if (fehler != noErr || !gefunden) return;
+        PrvSetLongRect(&neu, inhalt.left, inhalt.top, inhalt.right, inhalt.bottom);
+        geaendert = !PrvEqualLongRect(&neu, &flaeche);
+    }
+    if (nurwenngeaendert && !geaendert) return;
+    if (G_origingParameterPtr && G_origingParameterPtr->Editremoveselection) Bildretten(bild, 14, 2, true);
+    if (bild->Alphagworld && bild->Bildgworld) Alphakanalinbyte0(bild->Alphagworld, bild->Bildgworld);
+    Quadratischemarkierung(bild, neu.left, neu.top, neu.right, neu.bottom, false);
 }

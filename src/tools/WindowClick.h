@@ -20,6 +20,10 @@ void Klick_ins_fenster(Point where, WindowRef window, const EventRecord& event);
 void Vertikalscrollaktion(ControlRef control, ControlPartCode part);
 void Horizontalscrollaktion(ControlRef control, ControlPartCode part);
 
+// Before another frame of a changed frame-sequence document shows: true
+// when the frames may change (nothing to save, or saved).
+bool Picsaenderungensichern(Bildrec* bild);
+
 // The footer's zoom field: a click goes to the field, or opens it with the
 // current percentage selected.
 void Zoomfeldklick(Bildrec* bild, Point where);
@@ -27,3 +31,16 @@ void Zoomfeldklick(Bildrec* bild, Point where);
 void Zoompopupmenue(Bildrec* bild, Point where);
 // The page pop-up of a multi-page file at the local point `where`.
 void Seitenpopupmenue(Bildrec* bild, Point where);
+
+// The two dialogs for another zoom (proportional, and by size), called by
+// the zoom menu's commands with the point to keep in view.
+void Proportionalgroesseaendern(Bildrec* bild, SInt32 x, SInt32 y);
+void Unproportionalgroesseaendern(Bildrec* bild, SInt32 x, SInt32 y);
+
+// Selects the whole image, or (trim) the content inside borders of the
+// background colour within the tolerance on the sides asked for, of the
+// rectangular selection or else the whole image; `geaendert` tells whether
+// trimming moved a side; with `nurwenngeaendert` nothing is selected when it
+// did not.
+void Maxmarkierung(Bildrec* bild, bool trim, SInt32 toleranz, SInt32 links, SInt32 rechts, SInt32 oben,
+                   SInt32 unten, bool& geaendert, bool nurwenngeaendert);

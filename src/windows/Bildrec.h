@@ -54,6 +54,7 @@ inline constexpr SInt32 kWerkzeugleistencontrolanzahl = 14;
 inline constexpr SInt32 kKorrekturwerteanzahl = 7;
 inline constexpr SInt32 kPfademaxanzahl = 100;           // clipping paths kept per image
 inline constexpr SInt32 kSonderfunktionpunktemax = 4;    // handle points of a special tool mode
+inline constexpr SInt32 kPolygonpunktemax = 1024;        // vertices of the polygon tool
 
 // One clipping path that came with the file.
 struct Pfadeintrag {
@@ -312,6 +313,7 @@ struct Bildrec {
     SInt16 Textboxunterkante{};      // bottom edge of the text box
     SInt32 Textzeilenhoehe{};        // its line height
     SInt32 Polygonpunktanzahl{};     // points recorded by the polygon tool
+    SInt32 Polygonpunkte[kPolygonpunktemax][2]{};  // their x, y in image pixels, in click order
     bool Kontextklickmodus{};        // the click mode the contextual menu switches on and off
     SInt32 Kontextklickart{};        // which click mode it is (2 from the contextual menu)
     bool Punkteaufzeichnen{};        // clicks record their image points in Punktaufzeichnung

@@ -9,11 +9,6 @@ using pv::standins::Record;
 
 void Flattenlayer(Bildrec* bild, SInt32 flag) { NotBuilt("Flattenlayer", "Flatten Layers", bild, {flag}); }
 void Bildhidetools(Bildrec* bild) { Record("Bildhidetools", bild); }
-void Markierunginvertieren(Bildrec* bild) { NotBuilt("Markierunginvertieren", "Invert Selection", bild); }
-void Markierungenlarge(Bildrec* bild) { NotBuilt("Markierungenlarge", "Enlarge Selection", bild); }
-void Markierungmitvordergrundfarbefuellen(Bildrec* bild) {
-    NotBuilt("Markierungmitvordergrundfarbefuellen", "Fill Selection", bild);
-}
 void Listeinhaltkopieren() { NotBuilt("Listeinhaltkopieren", "Copy", nullptr); }
 void Frameloeschen(Bildrec* bild) { NotBuilt("Frameloeschen", "Delete Frame", bild); }
 bool Layoutbildselektiert(Layoutrec* layout) {

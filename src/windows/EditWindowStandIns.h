@@ -13,9 +13,6 @@ struct Layoutrec;
 void Flattenlayer(Bildrec* bild, SInt32 flag);
 // Hides the image window's side tool bar.
 void Bildhidetools(Bildrec* bild);
-void Markierunginvertieren(Bildrec* bild);
-void Markierungenlarge(Bildrec* bild);
-void Markierungmitvordergrundfarbefuellen(Bildrec* bild);
 // The file-list window's list as text on the clipboard.
 void Listeinhaltkopieren();
 // Deletes the image's current frame.

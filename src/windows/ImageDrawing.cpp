@@ -22,6 +22,7 @@
 #include "windows/Rulers.h"
 #include "windows/SelectionMarquee.h"
 #include "windows/WindowTitles.h"
+#include "tools/Polygon.h"
 
 namespace {
 

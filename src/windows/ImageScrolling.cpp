@@ -17,6 +17,7 @@
 #include "windows/DrawingStandIns.h"
 #include "windows/ImageDrawing.h"
 #include "windows/Rulers.h"
+#include "tools/Selection.h"
 
 SInt32 Gvscrollaccelerator = 1;
 UInt32 Gvscrolltrackstartticks = 0;

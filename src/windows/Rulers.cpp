@@ -14,6 +14,7 @@
 #include "windows/DrawingStandIns.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
+#include "tools/Selection.h"
 
 namespace {
 

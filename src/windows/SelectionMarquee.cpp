@@ -15,7 +15,7 @@
 #include "slideshow/FilmFrames.h"
 #include "windows/Bildrec.h"
 #include "windows/ImageDrawing.h"
-#include "windows/SelectionStandIns.h"
+#include "windows/SelectionEnd.h"
 #include "windows/WindowTitles.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "foundation/Utilities.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
-#include "tools/ZoomToolStandIns.h"
+#include "tools/ImageWindowSize.h"
 #include "windows/Bildrec.h"
 #include "windows/BottomBar.h"
 #include "windows/ImageDrawing.h"

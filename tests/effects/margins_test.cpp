@@ -412,15 +412,19 @@ TEST_F(Margins, InteractiveCommandsSaveTheirUndoLevel) {
     std::mt19937 rng(22);
     const Raster pixel = Zufall(1414, 2000, 1, rng, 0);
     Testbild t(pixel, 1);
-    pv::standins::ClearCalls();
+    // A selection is ended before the image changes.
+    t.b->Markierungsregion = NewRgn();
+    SetRectRgn(t.b->Markierungsregion, 0, 0, 5, 5);
+    PrvSetLongRect(&t.b->Markierungsrect, 10, 10, 15, 15);
+    t.b->Markierungvorhanden = 1;
     Cropimageto(t.b, Str255("1:\xC3" "2"));
     EXPECT_EQ(t.b->Bildbreite, 1414);
     EXPECT_EQ(t.b->Bildhoehe, 2000);
     ASSERT_EQ(t.b->Undoanzahl, 1);
     EXPECT_EQ(t.b->Undoebenen[0].undotextnr, kUndotextraender);
     EXPECT_EQ(t.b->Undoebenen[0].inhalt, 6);
-    ASSERT_FALSE(pv::standins::Calls().empty());
-    EXPECT_EQ(pv::standins::Calls().front().routine, "Markierungloeschen");
+    EXPECT_EQ(t.b->Markierungsregion, nullptr);
+    EXPECT_EQ(t.b->Markierungvorhanden, 0);
 
     Changecanvasausfuehren(1000, 1000, t.b, true, 0);
     ASSERT_EQ(t.b->Undoanzahl, 2);

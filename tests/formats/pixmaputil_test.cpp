@@ -251,8 +251,9 @@ TEST_F(Arbeitsdaten, SelectionPixelsThatCannotBeHadFallBackToTheImage) {
     GWorldPtr puffer = nullptr, alpha = nullptr;
     SInt32 breite = 0, hoehe = 0, bytes = 0;
     bool ausauswahl = true, kopie = true;
+    // A selection far beyond the pixel ceiling cannot be copied.
+    PrvSetLongRect(&bild->Markierungsrect, 0, 0, 1 << 20, 1 << 20);
     Aktdatensetzen(bild, puffer, alpha, breite, hoehe, bytes, true, ausauswahl, kopie);
-    EXPECT_TRUE(Gerufen("Pvgetselectiondata"));
     EXPECT_EQ(puffer, bild->Bildgworld);
     EXPECT_FALSE(ausauswahl);
     Aktdatenfreigeben(bild, puffer, alpha, ausauswahl, kopie, false);

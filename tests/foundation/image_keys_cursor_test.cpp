@@ -34,9 +34,10 @@ protected:
     // A selection of the image rectangle (10, 10) - (30, 25).
     static void Select(Bildrec* b) {
         b->Markierungsregion = NewRgn();
-        const Rect r{10, 10, 25, 30};
+        const Rect r{0, 0, 15, 20};  // relative to the rectangle's top-left
         RectRgn(b->Markierungsregion, &r);
         b->Markierungsrect = PrvLongRect{10, 10, 30, 25};
+        b->Markierungrechteckig = true;
         b->Markierungvorhanden = 1;
     }
     static void Key(Bildrec* b, SInt16 code, unsigned char ch) {
@@ -75,24 +76,34 @@ TEST_F(ImageKeysTest, KeysMoveTheSelectionScrollOrSetTheTool) {
     auto selection = [](Bildrec* b) { Select(b); };
     auto none = [](Bildrec*) {};
     const Case cases[] = {
-        {"page down with a selection moves it 10 pixels down", 121, 0, selection, "Markierungverschieben", 125,
-         "10", [](const Bildrec* b) { return b->Markierungsrect.top == 20 && b->Markierungsrect.bottom == 35; }},
-        {"page up with a selection", 116, 0, selection, "Markierungverschieben", 126, "10",
-         [](const Bildrec* b) { return b->Markierungsrect.top == 0; }},
-        {"shift-down arrow with a selection moves one pixel, with the modifier", 125, 31,
+        {"page down with a selection moves it 10 pixels down", 121, 0, selection, nullptr, 0, "",
+         [](const Bildrec* b) { return b->Markierungsrect.top == 20 && b->Markierungsrect.bottom == 35; }},
+        {"page up with a selection", 116, 0, selection, nullptr, 0, "",
+         [](const Bildrec* b) { return b->Markierungsrect.top == 0 && b->Markierungsrect.bottom == 15; }},
+        {"shift-down arrow on a rectangular selection moves its bottom edge down one pixel", 125, 31,
          [](Bildrec* b) {
              Select(b);
              Shift_taste = true;
          },
-         "Markierungverschieben", 125, "1 shift", [](const Bildrec* b) { return b->Markierungsrect.top == 11; }},
-        {"page down without a selection scrolls half the window's 200 rows", 121, 0, none, "Bildhinunter", 100, "",
-         nullptr},
-        {"Home scrolls left by half the 300 columns at 200 %", 115, 0, [](Bildrec* b) { b->Zoomfaktorx = 2; },
-         "Bildlinks", 75, "", nullptr},
+         nullptr, 0, "",
+         [](const Bildrec* b) {
+             const PrvLongRect& r = b->Markierungsrect;
+             return r.left == 10 && r.top == 10 && r.right == 30 && r.bottom == 26;
+         }},
+        {"page down without a selection scrolls half the window's 200 rows", 121, 0,
+         [](Bildrec* b) { b->Bildhoehe = 3000; }, nullptr, 0, "",
+         [](const Bildrec* b) { return b->Srcoffsety == 100; }},
+        {"Home scrolls left by half the 300 columns at 200 %", 115, 0,
+         [](Bildrec* b) {
+             b->Bildbreite = 4000;
+             b->Zoomfaktorx = 2;
+             b->Srcoffsetx = 100;
+         },
+         nullptr, 0, "", [](const Bildrec* b) { return b->Srcoffsetx == 25; }},
         {"a tool letter without the tool box sets the tool", 6, 'z', none, nullptr, 0, "",
          [](const Bildrec* b) { return b->Werkzeugcode == 13; }},
         {"tool letters are ignored when the shortcuts are off", 6, 'z',
-         [](Bildrec*) { G_origingParameterPtr->Editdisabletoolboxshortcuts = 1; }, "Markierungverschieben", 6, "1",
+         [](Bildrec*) { G_origingParameterPtr->Editdisabletoolboxshortcuts = 1; }, nullptr, 0, "",
          [](const Bildrec* b) { return b->Werkzeugcode == 0; }},
         {"X swaps the colours", 7, 'x', none, "Exchangevh", 0, "", nullptr},
         {"Delete in unskew mode puts the handles at the thirds", 51, 8,
@@ -191,7 +202,8 @@ TEST_F(ImageKeysTest, CursorByWindowToolAndModifiers) {
         {"option alone with the stamp", 22, false, false, false, true, false, false, 5, 5, 175, false},
         {"option alone with another tool", 5, false, false, false, true, false, false, 5, 5, 135, false},
         {"option and shift", 9, false, false, true, true, false, false, 5, 5, 128, false},
-        {"rectangle selection outside", 3, true, false, false, false, false, false, 2, 2, 133, true},
+        {"rectangle selection outside", 3, true, false, false, false, false, false, 1, 1, 133, true},
+        {"rectangle selection near its outline", 3, true, false, false, false, false, false, 3, 3, 148, true},
         {"rectangle selection on its top-left handle", 3, true, false, false, false, false, false, 12, 12, 131, true},
         {"the handle with command", 3, true, true, false, false, false, false, 12, 12, 161, true},
         {"rectangle selection inside", 3, true, false, false, false, false, false, 19, 17, 128, true},

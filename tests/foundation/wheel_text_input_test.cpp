@@ -38,8 +38,8 @@ TEST(WheelStep, SixScreenPixelsPerNotchAtLeastOne) {
 
 class WheelTest : public pvtest::WindowEventsTest {
 protected:
-    Bildrec* WheelImage(double zoom = 1.0) {
-        Bildrec* b = Image(zoom);
+    Bildrec* WheelImage(double zoom = 1.0, SInt32 w = 40, SInt32 h = 30) {
+        Bildrec* b = MakeImage(300, 200, w, h, zoom, [](SInt32, SInt32) { return pvtest::Rgb8(220, 0, 0); });
         EventHandlerRef ref = nullptr;
         Prvinstallscrolleventhandler(b->Bildfenster, Bildscrolleventhandler, &ref, b, kEventMouseWheelMoved);
         SelectWindow(b->Bildfenster);
@@ -59,27 +59,28 @@ TEST_F(WheelTest, ImageWheelScrollsOrResizesTheTool) {
         SInt32 delta;
         EventModifiers modifiers;
         double zoom;
-        const char* routine;  // nil: nothing moves
-        SInt32 number;
+        SInt32 dx, dy;        // the change of the scroll offsets in image pixels
+        SInt32 toolsize;      // the tool size change asked for (0: none)
     };
     const Case cases[] = {
-        {1, 1, 0, 0.5, "Bildhinauf", 12},   {1, -1, 0, 8.0, "Bildhinunter", 1},
-        {0, -2, 0, 1.0, "Bildrechts", 12},  {0, 1, 0, 2.0, "Bildlinks", 3},
-        {1, 3, shiftKey, 1.0, "Changetoolsize", 3}, {1, -2, shiftKey, 1.0, "Changetoolsize", -2},
-        {0, 0, 0, 1.0, nullptr, 0},          {1, 0, 0, 1.0, nullptr, 0},
+        {1, 1, 0, 0.5, 0, -12, 0}, {1, -1, 0, 8.0, 0, 1, 0},  {0, -2, 0, 1.0, 12, 0, 0}, {0, 1, 0, 2.0, -3, 0, 0},
+        {1, 3, shiftKey, 1.0, 0, 0, 3}, {1, -2, shiftKey, 1.0, 0, 0, -2}, {0, 0, 0, 1.0, 0, 0, 0},
+        {1, 0, 0, 1.0, 0, 0, 0},
     };
-    const char* all[] = {"Bildhinauf", "Bildhinunter", "Bildrechts", "Bildlinks", "Changetoolsize"};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.axis) + " " + std::to_string(c.delta));
-        Bildrec* b = WheelImage(c.zoom);
+        // A large image scrolled into its middle, so that every direction can move.
+        Bildrec* b = WheelImage(c.zoom, 1000, 800);
+        b->Srcoffsetx = 300;
+        b->Srcoffsety = 300;
         driver::Wheel(Inside(b->Bildfenster), c.delta, c.axis, c.modifiers);
         pvtest::Pump();
-        int moved = 0;
-        for (const char* r : all) moved += CallCount(r);
-        EXPECT_EQ(moved, c.routine ? 1 : 0);
-        if (c.routine) {
-            ASSERT_NE(LastCall(c.routine), nullptr);
-            EXPECT_EQ(LastCall(c.routine)->number, c.number);
+        EXPECT_EQ(b->Srcoffsetx - 300, c.dx);
+        EXPECT_EQ(b->Srcoffsety - 300, c.dy);
+        EXPECT_EQ(CallCount("Changetoolsize"), c.toolsize ? 1 : 0);
+        if (c.toolsize) {
+            ASSERT_NE(LastCall("Changetoolsize"), nullptr);
+            EXPECT_EQ(LastCall("Changetoolsize")->number, c.toolsize);
         }
     }
 }
@@ -111,7 +112,8 @@ TEST_F(WheelTest, OptionWheelZoomsAndRestoresTheResizeSetting) {
 
 TEST_F(WheelTest, SliderTakesTheWheelClampedAndStoresAllValues) {
     Parameterrec& p = *G_origingParameterPtr;
-    Bildrec* b = WheelImage();
+    Bildrec* b = WheelImage(1.0, 1000, 800);
+    b->Srcoffsety = 300;
     b->Werkzeugleistenhoehe = 100;
     const SInt16 values[7] = {195, 10, 100, 100, 100, 100, 100};
     for (int i = 0; i < 7; ++i) {
@@ -130,7 +132,7 @@ TEST_F(WheelTest, SliderTakesTheWheelClampedAndStoresAllValues) {
     EXPECT_EQ(p.Operatorval2, 10) << "all seven values are stored";
     EXPECT_EQ(p.Operatorcurval7, 100);
     EXPECT_EQ(CallCount("Controlvalueausgeben"), 1);
-    EXPECT_EQ(CallCount("Bildhinauf"), 0) << "the slider took the wheel";
+    EXPECT_EQ(b->Srcoffsety, 300) << "the slider took the wheel";
 
     driver::Wheel(Pt(short(c.left + 50), short(c.top + 15)), 5, 1, 0);  // at the maximum already
     pvtest::Pump();
@@ -139,7 +141,7 @@ TEST_F(WheelTest, SliderTakesTheWheelClampedAndStoresAllValues) {
 
     driver::Wheel(Pt(short(c.left + 200), short(c.top + 150)), 1, 1, 0);  // beside the sliders
     pvtest::Pump();
-    EXPECT_EQ(CallCount("Bildhinauf"), 1);
+    EXPECT_LT(b->Srcoffsety, 300) << "the image scrolled up";
 }
 
 TEST_F(WheelTest, FilmPaletteSwallowsTheWheel) {

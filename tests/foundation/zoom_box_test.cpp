@@ -5,7 +5,7 @@
 
 #include "browser/BrowserRecords.h"
 #include "foundation/ZoomBox.h"
-#include "tools/ZoomToolStandIns.h"
+#include "tools/ImageWindowSize.h"
 #include "window_events_support.h"
 
 namespace {

@@ -286,6 +286,18 @@ TEST_F(ImageMenuCommands, DepthAlphaAndInversion) {
 
 // Commands whose work comes later: each reaches its worker's stand-in with
 // the arguments of the command and says that it is not available.
+TEST_F(ImageMenuCommands, SelectAllSelectsTheWholeImage) {
+    ASSERT_TRUE(Choose(161, 11));
+    ASSERT_NE(image_->Markierungsregion, nullptr);
+    EXPECT_TRUE(image_->Markierungrechteckig);
+    const PrvLongRect& r = image_->Markierungsrect;
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, image_->Bildbreite);
+    EXPECT_EQ(r.bottom, image_->Bildhoehe);
+    EXPECT_EQ(image_->Werkzeugcode, 3);
+}
+
 TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
     struct Case {
         SInt16 menu, item;
@@ -304,7 +316,6 @@ TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
         {148, 5, "Swapchannels", "1"},
         {169, 2, "Simulatecolorblindness", "1"},
         {164, 13, "Farbtiefevariabel", ""},
-        {161, 11, "Maxmarkierung", "0,0,1,1,1,1,0"},
         {167, 6, "Copyasxface", ""},
         {198, 14, "Flattenlayer", ""},  // no layers: disabled
     };

@@ -15,7 +15,7 @@
 #include "foundation/Prvgrafik.h"
 #include "platform/memory/MacMemory.h"
 #include "slideshow/FilmFrames.h"
-#include "tools/SelectionDataStandIns.h"
+#include "tools/Selection.h"
 #include "windows/Bildrec.h"
 
 namespace {

@@ -1,0 +1,7 @@
+#include "windows/PictDragStandIns.h"
+
+#include "foundation/NotAvailable.h"
+
+void Pictdragstarten(WindowRef window, const EventRecord&) {
+    pv::standins::NotBuilt("Pictdragstarten", "Drag Selection", window);
+}
