@@ -17,7 +17,7 @@
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
 #include "windows/Bildrec.h"
-#include "windows/SelectionStandIns.h"
+#include "windows/SelectionEnd.h"
 #include "windows/WindowTitles.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "processing/GaussianBlur.h"
 #include "processing/ProcessingBatchStandIns.h"
 #include "processing/SliderPreviewStandIns.h"
-#include "tools/SelectionDataStandIns.h"
+#include "tools/Selection.h"
 #include "windows/Bildrec.h"
 #include "windows/DrawingStandIns.h"
 #include "windows/ImageDrawing.h"

@@ -20,7 +20,7 @@
 #include "prefs/SettingsRecords.h"
 #include "processing/DepthChange.h"
 #include "processing/GaussianBlur.h"
-#include "tools/SelectionDataStandIns.h"
+#include "tools/Selection.h"
 #include "windows/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/WindowTitles.h"

@@ -213,9 +213,11 @@ void Bearbeitenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             bool geaendert = false;
             Maxmarkierung(bild, true, p.Editcroptolerance, p.Editcropleft, p.Editcropright, p.Editcroptop,
                           p.Editcropbottom, geaendert, true);
+            // Nothing to trim (no border found, or none to take off) is
+            // said, also when the trim left no selection.
             if (pv::shell::Hatmarkierung(bild) && geaendert)
                 Abschneiden(bild);
-            else if (pv::shell::Hatmarkierung(bild))
+            else
                 ALRTOK(kNothingToCropMessage, Str255(), Str255(), 0);
         }
         break;

@@ -5,7 +5,9 @@
 
 #include "foundation/NotAvailable.h"
 #include "platform/memory/MacMemory.h"
-#include "tools/ZoomToolStandIns.h"
+#include "tools/ImageWindowSize.h"
+#include "tools/RubberBand.h"
+#include "tools/Selection.h"
 #include "windows/Bildrec.h"
 
 using pv::standins::NotBuilt;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bridges/PrvGWorld.h"
+#include "foundation/StandInCallLog.h"
 #include "bridges/PrvLongRect.h"
 #include "bridges/PrvMatchedDrawing.h"
 #include "foundation/file_sandbox.h"
@@ -43,6 +44,8 @@ int Distance(UInt32 a, UInt32 b) {
 }
 
 class MatchedDrawing : public ::testing::Test {
+protected:
+    pv::standins::ScopedCallLog calllog_;  // the scaled drawing, not built yet, records its calls here
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(kAdobeRgb)) GTEST_SKIP() << "no Adobe RGB compatible profile installed";

@@ -255,8 +255,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {1, &selection, "Clipboardsetzen(2)", true},
         {2, &selection, "Clipboardsetzen(2)", true},
         {3, &picture, "Clipboardholen(0)", true},
-        {4, &selection, "Markierungloeschen(2)", false},
-        {5, &none, "Maxmarkierung(0)", true},
         {18, &none, "Copycurrentcolorashtml(0)", true},
         {19, &none, "Punktfarbeholen(2)", true},
         {33, &selection, "Abschneiden(0)", true},
@@ -282,7 +280,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {118, &onFile, "Activatefinder(0)", false},
         {119, &onFile, "Browseremailfiles(0)", true},
         {123, &onFile, "Getparidandname(77)", false},
-        {150, &selection, "Markierungloeschen(3)", false},
         {153, &selection, "Clipboardholen(1)", true},
         {168, &selection, "Countpixelsofselection(0)", true},
         {170, &onFile, "Browserfilerename(0)", true},
@@ -307,6 +304,21 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         EXPECT_EQ(G_ScriptResultStr.str().find("not available") != std::string::npos, c.notAvailable) << G_ScriptResultStr.str();
         // The menus are gone after every click.
         for (MenuID id : kKontextmenueids) EXPECT_EQ(GetMenuHandle(id), nullptr) << id;
+    }
+}
+
+// The selection items whose work is built: Select All selects the whole
+// image; Remove Selection and Clear end the selection.
+TEST_F(ContextMenu, SelectionItemsActOnTheSelection) {
+    Choose(5);
+    EXPECT_NE(image_->Markierungvorhanden, 0);
+    EXPECT_EQ(image_->Markierungsrect.right - image_->Markierungsrect.left, image_->Bildbreite);
+    EXPECT_EQ(image_->Markierungsrect.bottom - image_->Markierungsrect.top, image_->Bildhoehe);
+    for (SInt16 code : {150, 4}) {
+        SCOPED_TRACE(code);
+        Select(1, 1, 3, 3);
+        Choose(code);
+        EXPECT_EQ(image_->Markierungvorhanden, 0);
     }
 }
 

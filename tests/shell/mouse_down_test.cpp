@@ -146,7 +146,7 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         const char* routine;
     };
     const Case cases[] = {
-        {"image", "Werkzeugklick"},         {"layout", "Klick_ins_layoutfenster"},
+        {"image", "Werkzeugfuellen"},         {"layout", "Klick_ins_layoutfenster"},
         {"storyboard", "Klickinstoryboard"}, {"batch", "Klickinmehrfach"},
         {"browser", "Klickinbrowser"},
     };
@@ -156,7 +156,7 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         pv::ui::driver::Reset();
         WindowRef target = pvtest::WindowKinds::Window(kDocumentWindowClass, {100, 100, 300, 400});
         const std::string kind = c.kind;
-        if (kind == "image") kinds_.Image(target);
+        if (kind == "image") kinds_.Image(target)->Werkzeugcode = 11;  // the fill tool, whose routine records
         if (kind == "layout") kinds_.Layout(target);
         if (kind == "storyboard") kinds_.Storyboard(target);
         if (kind == "batch") kinds_.Batch(target);
