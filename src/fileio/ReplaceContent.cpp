@@ -15,6 +15,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "shell/WindowClosing.h"
+#include "tools/Navigator.h"
 #include "tools/ReplaceContentStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"

@@ -22,6 +22,8 @@
 #include "slideshow/SlideshowEventStandIns.h"
 #include "slideshow/SlideshowRecords.h"
 #include "slideshow/SlideshowStandIns.h"
+#include "tools/DetailPalette.h"
+#include "tools/Navigator.h"
 #include "tools/DrawingToolStandIns.h"
 #include "tools/PaletteEventStandIns.h"
 #include "windows/Bildrec.h"

@@ -50,6 +50,7 @@
 #include "shell/ShellStandIns.h"
 #include "shell/SmallDialogs.h"
 #include "slideshow/SlideshowKeyStandIns.h"
+#include "tools/DetailPalette.h"
 #include "windows/LayoutKeyStandIns.h"
 #include "windows/WindowRecords.h"
 #include "shell/CoreEvents.h"
@@ -620,6 +621,7 @@ void Hauptschleife() {
             cursor = CursorFor(underMouse, event.where, toolTracking);
         }
         Mausformsetzen(cursor);
+        Detailmausverfolgen(underMouse, event.where);
 
         // The selection marquee of the front image runs a step every third
         // of a second.

@@ -20,6 +20,8 @@
 #include "shell/Globals.h"
 #include "shell/MenuDispatch.h"
 #include "shell/MenuEnabling.h"
+#include "tools/DetailPalette.h"
+#include "tools/Navigator.h"
 #include "tools/KeyToolStandIns.h"
 #include "tools/PaletteEventStandIns.h"
 #include "tools/SelectionDataStandIns.h"

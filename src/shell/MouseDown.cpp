@@ -33,6 +33,8 @@
 #include "slideshow/SlideshowClickStandIns.h"
 #include "slideshow/SlideshowRecords.h"
 #include "slideshow/SlideshowStandIns.h"
+#include "tools/DetailPalette.h"
+#include "tools/Navigator.h"
 #include "tools/ToolPaletteStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowClickStandIns.h"

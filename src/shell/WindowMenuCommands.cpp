@@ -19,6 +19,8 @@
 #include "shell/SmallDialogs.h"
 #include "shell/UnbuiltCommands.h"
 #include "shell/WindowClosing.h"
+#include "tools/DetailPalette.h"
+#include "tools/Navigator.h"
 #include "tools/ToolPaletteStandIns.h"
 #include "tools/ZoomToolStandIns.h"
 #include "windows/Bildrec.h"

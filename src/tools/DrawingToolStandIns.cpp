@@ -117,14 +117,6 @@ void Redrawkoordinaten(Bildrec* bild) {
     Record("Redrawkoordinaten", bild, bild ? bild->Koordinatenfenster : nullptr);
     if (bild) ErasePalette(bild->Koordinatenfenster);
 }
-void Redrawreferenzfenster(Bildrec* bild) {
-    Record("Redrawreferenzfenster", bild, bild ? bild->Referenzfenster : nullptr);
-    if (bild) ErasePalette(bild->Referenzfenster);
-}
-void Redrawdetailfenster(Bildrec* bild) {
-    Record("Redrawdetailfenster", bild, bild ? bild->Detailfenster : nullptr);
-    if (bild) ErasePalette(bild->Detailfenster);
-}
 void Redrawlayerfenster(Bildrec* bild) {
     Record("Redrawlayerfenster", bild, bild ? bild->Layerfenster : nullptr);
     if (bild) ErasePalette(bild->Layerfenster);

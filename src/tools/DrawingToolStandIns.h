@@ -41,7 +41,5 @@ void Farbfeldmarkieren(Bildrec* bild, SInt16 farbe, bool flag, WindowRef window)
 void Musterfensterinhaltzeichnen(Bildrec* bild, WindowRef window, SInt16 muster);
 void Redrawbildinfo(Bildrec* bild, bool ganz);
 void Redrawkoordinaten(Bildrec* bild);
-void Redrawreferenzfenster(Bildrec* bild);
-void Redrawdetailfenster(Bildrec* bild);
 void Redrawlayerfenster(Bildrec* bild);
 void Redrawfilmfenster(Bildrec* bild);

@@ -14,9 +14,6 @@ void Record(const char* name, Bildrec* bild, WindowRef window, SInt32 number, st
 WindowRef Bildfenster(const Bildrec* bild) { return bild ? bild->Bildfenster : nullptr; }
 }  // namespace
 
-void Detailfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
-    Record("Detailfenstergroessesetzen", bild, bild ? bild->Detailfenster : nullptr, width, std::to_string(height));
-}
 void Bildinfofenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
     Record("Bildinfofenstergroessesetzen", bild, bild ? bild->Bildinfofenster : nullptr, width, std::to_string(height));
 }

@@ -12,7 +12,6 @@
 
 struct Bildrec;
 
-void Detailfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height);
 void Bildinfofenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height);
 void Filmfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height);
 // Scroll the image window by `schritt` image pixels.

@@ -8,12 +8,6 @@
 #include "windows/ImageDrawing.h"
 #include "windows/WindowStandIns.h"
 
-void Recalculatereferenzfenster(Bildrec* bild) {
-    if (!bild) return;
-    pv::standins::RecordCall(pv::standins::Call{"Recalculatereferenzfenster", bild->Referenzfenster, bild, 0, {}, false});
-    PrvDisposeGWorld(&bild->Referenzgworld);
-}
-
 void Operatorzuruecksetzen(Bildrec* bild) {
     if (!bild) return;
     pv::standins::RecordCall(pv::standins::Call{"Operatorzuruecksetzen", bild->Bildfenster, bild, 0, {}, false});

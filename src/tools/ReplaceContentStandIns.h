@@ -7,10 +7,6 @@
 
 struct Bildrec;
 
-// Recomputes the navigator palette's reference view of the image. The
-// stand-in frees the old thumbnail (Referenzgworld), so the palette rebuilds
-// it from the new pixels when it is drawn next.
-void Recalculatereferenzfenster(Bildrec* bild);
 // Puts the adjustments of the window's review bar back to their neutral
 // values (the stand-in sets Korrekturwerte; there are no sliders yet).
 void Operatorzuruecksetzen(Bildrec* bild);

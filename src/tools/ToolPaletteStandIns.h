@@ -13,13 +13,10 @@
 struct Bildrec;
 
 // Resizing the detail, information and film palettes (global point).
-void Detailfenstergroesseaendern(Bildrec* bild, Point where);
 void Bildinfofenstergroesseaendern(Bildrec* bild, Point where);
 void Filmfenstergroesseaendern(Bildrec* bild, Point where);
 // Showing or hiding a palette. No palette is made yet, so showing does
 // nothing; hiding an open palette disposes its window and clears its field.
-void Referenzfenstertoggeln(Bildrec* bild);
-void Detailfenstertoggeln(Bildrec* bild);
 void Layerfenstertoggeln(WindowRef window);
 void Filmfenstertoggeln(Bildrec* bild);
 void Bildinfotoggeln(Bildrec* bild);

@@ -17,7 +17,9 @@
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
+#include "tools/DetailPalette.h"
 #include "tools/DrawingToolStandIns.h"
+#include "tools/Navigator.h"
 #include "tools/ZoomToolStandIns.h"
 #include "platform/ui/Screen.h"
 #include "tools/ToolPaletteStandIns.h"
@@ -218,7 +220,9 @@ void Klick_ins_fenster(Point where, WindowRef window, const EventRecord& event) 
     if (window != bild->Bildfenster) {
         if (FrontWindow() != window) SelectWindow(window);
         Bildtexteditentfernen(bild);
-        return;  // the palettes take their clicks once they exist
+        if (window == bild->Referenzfenster) Klickinreferenzfenster(bild, where, Shift_taste, event);
+        else if (window == bild->Detailfenster) Klickindetailfenster(bild, where, Shift_taste, event);
+        return;  // the other palettes take their clicks once they exist
     }
     Hauptfensterklick(bild, where, event);
 }

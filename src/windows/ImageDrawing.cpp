@@ -14,6 +14,8 @@
 #include "platform/quickdraw/detail/Regions.h"
 #include "prefs/Parameterrec.h"
 #include "processing/DepthChange.h"
+#include "tools/DetailPalette.h"
+#include "tools/Navigator.h"
 #include "tools/DrawingToolStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/DrawingStandIns.h"

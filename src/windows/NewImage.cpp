@@ -36,6 +36,8 @@
 #include "shell/Globals.h"
 #include "shell/WindowClosing.h"
 #include "slideshow/FilmFrames.h"
+#include "tools/DetailPalette.h"
+#include "tools/Navigator.h"
 #include "tools/ToolPaletteStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/BottomBar.h"  // Bildbuttonszeichnen
