@@ -23,6 +23,7 @@
 #include "slideshow/SlideshowEventStandIns.h"
 #include "slideshow/SlideshowRecords.h"
 #include "tools/PaletteEventStandIns.h"
+#include "tools/ToolBox.h"
 #include "windows/Bildrec.h"
 #include "windows/DrawingStandIns.h"
 #include "windows/ImageDrawing.h"

@@ -22,6 +22,7 @@
 #include "tools/EditToolStandIns.h"
 #include "tools/SelectionDataStandIns.h"
 #include "tools/ZoomToolStandIns.h"
+#include "tools/ToolBox.h"
 #include "windows/Bildrec.h"
 #include "windows/ClipboardWindowStandIns.h"
 #include "windows/ImageDrawing.h"

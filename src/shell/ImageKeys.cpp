@@ -28,6 +28,7 @@
 #include "tools/ToolBatchStandIns.h"
 #include "tools/ToolPaletteStandIns.h"
 #include "tools/ToolStandIns.h"
+#include "tools/ToolBox.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/DrawingStandIns.h"

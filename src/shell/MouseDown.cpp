@@ -36,6 +36,7 @@
 #include "tools/DetailPalette.h"
 #include "tools/Navigator.h"
 #include "tools/ToolPaletteStandIns.h"
+#include "tools/ToolBox.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowClickStandIns.h"
 #include "windows/WindowFrame.h"

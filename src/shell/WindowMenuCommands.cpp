@@ -23,6 +23,7 @@
 #include "tools/Navigator.h"
 #include "tools/ToolPaletteStandIns.h"
 #include "tools/ZoomToolStandIns.h"
+#include "tools/ToolBox.h"
 #include "windows/Bildrec.h"
 #include "windows/NewImageStandIns.h"
 #include "windows/WindowFrame.h"

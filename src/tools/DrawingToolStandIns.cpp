@@ -37,16 +37,6 @@ void Scroll(WindowRef window, SInt32 delta, bool vertical, bool sofort) {
 }
 }  // namespace
 
-void Farbindexueberpruefen(Bildrec* bild) {
-    Record("Farbindexueberpruefen", bild);
-    if (!bild || bild->Bildtiefe > 8 || bild->Bildtiefe < 1) return;
-    const SInt16 last = SInt16((1 << bild->Bildtiefe) - 1);
-    bild->Vordergrundindex = std::clamp<SInt16>(bild->Vordergrundindex, 0, last);
-    if (bild->Hintergrundindex >= 0) bild->Hintergrundindex = std::min(bild->Hintergrundindex, last);
-    bild->Vordergrundfarbe = bild->Bildpalette[bild->Vordergrundindex];
-    if (bild->Hintergrundindex >= 0) bild->Hintergrundfarbe = bild->Bildpalette[bild->Hintergrundindex];
-}
-
 void Evtlgraufuellen(Bildrec* bild, Rect inhalt, Rect bildrect) {
     Record("Evtlgraufuellen", bild);
     if (EqualRect(&inhalt, &bildrect)) return;
@@ -94,17 +84,6 @@ void Rechts(SInt32 betrag, bool sofort, WindowRef window) {
     Scroll(window, betrag, false, sofort);
 }
 
-void Werkzeugkistemalen(Bildrec* bild) {
-    Record("Werkzeugkistemalen", bild, bild ? bild->Werkzeugfenster : nullptr);
-    if (bild) ErasePalette(bild->Werkzeugfenster);
-}
-void Farbfensterinhaltzeichnen(Bildrec* bild, SInt16 farbe, bool, WindowRef window) {
-    Record("Farbfensterinhaltzeichnen", bild, window, farbe);
-    ErasePalette(window);
-}
-void Farbfeldmarkieren(Bildrec* bild, SInt16 farbe, bool, WindowRef window) {
-    Record("Farbfeldmarkieren", bild, window, farbe);
-}
 void Musterfensterinhaltzeichnen(Bildrec* bild, WindowRef window, SInt16 muster) {
     Record("Musterfensterinhaltzeichnen", bild, window, muster);
     ErasePalette(window);

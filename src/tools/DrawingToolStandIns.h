@@ -11,9 +11,6 @@
 
 struct Bildrec;
 
-// Clamps the foreground and background colour indices of indexed images to
-// the palette and refreshes their colours from it.
-void Farbindexueberpruefen(Bildrec* bild);
 // Paints the part of the content rectangle outside the image rectangle in the
 // setting "picture color frame" (the tiled copies around the image are not
 // drawn yet); nothing when the two are equal.
@@ -35,9 +32,6 @@ void Hinunter(SInt32 betrag, bool sofort, WindowRef window);
 void Links(SInt32 betrag, bool sofort, WindowRef window);
 void Rechts(SInt32 betrag, bool sofort, WindowRef window);
 // Palette drawing: each erases the palette window (nothing more yet).
-void Werkzeugkistemalen(Bildrec* bild);
-void Farbfensterinhaltzeichnen(Bildrec* bild, SInt16 farbe, bool flag, WindowRef window);
-void Farbfeldmarkieren(Bildrec* bild, SInt16 farbe, bool flag, WindowRef window);
 void Musterfensterinhaltzeichnen(Bildrec* bild, WindowRef window, SInt16 muster);
 void Redrawbildinfo(Bildrec* bild, bool ganz);
 void Redrawkoordinaten(Bildrec* bild);

@@ -27,5 +27,3 @@ void Texttoolpaste(Bildrec* bild);
 // The EXIF entries / the outside metadata tool's listing as text on the clipboard.
 void Copyexiftoscrap(Bildrec* bild);
 void Copyexiftooltoscrap(Bildrec* bild);
-// Draws tool icon `werkzeug` of the tool box, highlighted or not.
-void Werkzeugkisteiconmalen(WindowRef werkzeugfenster, SInt16 werkzeug, bool hervorgehoben);

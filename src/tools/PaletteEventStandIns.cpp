@@ -36,7 +36,6 @@ void Bildrechts(Bildrec* bild, SInt32 schritt, bool zeichnen) {
     Record("Bildrechts", bild, Bildfenster(bild), schritt);
     pv::windows::Bildscrollen(bild, schritt, false, zeichnen);
 }
-void Changetoolsize(Bildrec* bild, SInt32 delta) { Record("Changetoolsize", bild, Bildfenster(bild), delta); }
 void Texteinbrennen(Bildrec* bild) { Record("Texteinbrennen", bild, Bildfenster(bild), 0); }
 OSStatus Bildinfotextersetzen(Bildrec* bild, const UniChar* text, UInt32 units) {
     std::string s;

@@ -19,8 +19,6 @@ void Bildhinauf(Bildrec* bild, SInt32 schritt, bool zeichnen);
 void Bildhinunter(Bildrec* bild, SInt32 schritt, bool zeichnen);
 void Bildlinks(Bildrec* bild, SInt32 schritt, bool zeichnen);
 void Bildrechts(Bildrec* bild, SInt32 schritt, bool zeichnen);
-// Changes the current paint tool's size by `delta` within its range.
-void Changetoolsize(Bildrec* bild, SInt32 delta);
 // Commits the text tool's text into the image and ends the text field.
 void Texteinbrennen(Bildrec* bild);
 // Replaces the selection of the information palette's text field with the

@@ -39,10 +39,6 @@ void Bildinfotoggeln(Bildrec* bild) {
     Record("Bildinfotoggeln", bild ? bild->Bildinfofenster : nullptr, bild);
     if (bild) PaletteZu(bild->Bildinfofenster);
 }
-void Werkzeugkistetoggeln(Bildrec* bild) {
-    Record("Werkzeugkistetoggeln", bild ? bild->Werkzeugfenster : nullptr, bild);
-    if (bild) PaletteZu(bild->Werkzeugfenster);
-}
 
 void Textparameter(Bildrec* bild) { Record("Textparameter", bild ? bild->Bildfenster : nullptr, bild); }
 void Textparameteraktualisieren(Bildrec* bild) {

@@ -20,7 +20,6 @@ void Filmfenstergroesseaendern(Bildrec* bild, Point where);
 void Layerfenstertoggeln(WindowRef window);
 void Filmfenstertoggeln(Bildrec* bild);
 void Bildinfotoggeln(Bildrec* bild);
-void Werkzeugkistetoggeln(Bildrec* bild);
 // The text tool's settings dialog, and applying font, size and style to the
 // text field on the image.
 void Textparameter(Bildrec* bild);

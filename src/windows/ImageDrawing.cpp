@@ -17,6 +17,8 @@
 #include "tools/DetailPalette.h"
 #include "tools/Navigator.h"
 #include "tools/DrawingToolStandIns.h"
+#include "tools/ColourTable.h"
+#include "tools/ToolBox.h"
 #include "windows/Bildrec.h"
 #include "windows/DrawingStandIns.h"
 #include "windows/ImageScrolling.h"

@@ -39,6 +39,7 @@
 #include "tools/DetailPalette.h"
 #include "tools/Navigator.h"
 #include "tools/ToolPaletteStandIns.h"
+#include "tools/ToolBox.h"
 #include "windows/Bildrec.h"
 #include "windows/BottomBar.h"  // Bildbuttonszeichnen
 #include "windows/CloseImage.h"

@@ -68,16 +68,22 @@ TEST_F(WheelTest, ImageWheelScrollsOrResizesTheTool) {
         {1, 3, shiftKey, 1.0, "Changetoolsize", 3}, {1, -2, shiftKey, 1.0, "Changetoolsize", -2},
         {0, 0, 0, 1.0, nullptr, 0},          {1, 0, 0, 1.0, nullptr, 0},
     };
-    const char* all[] = {"Bildhinauf", "Bildhinunter", "Bildrechts", "Bildlinks", "Changetoolsize"};
+    const char* all[] = {"Bildhinauf", "Bildhinunter", "Bildrechts", "Bildlinks"};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.axis) + " " + std::to_string(c.delta));
         Bildrec* b = WheelImage(c.zoom);
+        // The stamp tool: its size shows what the wheel changed.
+        b->Werkzeugcode = 22;
+        G_origingParameterPtr->Editstampsize = 100;
         driver::Wheel(Inside(b->Bildfenster), c.delta, c.axis, c.modifiers);
         pvtest::Pump();
-        int moved = 0;
+        const bool tool = c.routine && std::string(c.routine) == "Changetoolsize";
+        int moved = G_origingParameterPtr->Editstampsize != 100 ? 1 : 0;
         for (const char* r : all) moved += CallCount(r);
         EXPECT_EQ(moved, c.routine ? 1 : 0);
-        if (c.routine) {
+        if (tool) {
+            EXPECT_EQ(G_origingParameterPtr->Editstampsize, 100 + c.number);
+        } else if (c.routine) {
             ASSERT_NE(LastCall(c.routine), nullptr);
             EXPECT_EQ(LastCall(c.routine)->number, c.number);
         }
