@@ -16,7 +16,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "shell/WindowClosing.h"
 #include "tools/Navigator.h"
-#include "tools/ReplaceContentStandIns.h"
+#include "tools/ReviewBar.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/CloseImageStandIns.h"

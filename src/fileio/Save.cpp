@@ -44,6 +44,7 @@
 #include "tools/SaveToolStandIns.h"
 #include "tools/SelectionDataStandIns.h"
 #include "tools/ToolBufferStandIns.h"
+#include "tools/ReviewBar.h"
 #include "tools/ToolStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImageStandIns.h"

@@ -27,6 +27,7 @@
 #include "shell/Globals.h"
 #include "slideshow/SlideshowRecords.h"
 #include "slideshow/SlideshowStandIns.h"
+#include "tools/ReviewBar.h"
 #include "tools/ToolStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowRecords.h"

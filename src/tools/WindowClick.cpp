@@ -20,6 +20,7 @@
 #include "tools/DetailPalette.h"
 #include "tools/DrawingToolStandIns.h"
 #include "tools/Navigator.h"
+#include "tools/ReviewBar.h"
 #include "tools/ZoomToolStandIns.h"
 #include "platform/ui/Screen.h"
 #include "tools/ToolPaletteStandIns.h"
@@ -169,6 +170,10 @@ void Fusszeilenklick(Bildrec* bild, Point where) {
 
 void Hauptfensterklick(Bildrec* bild, Point where, const EventRecord& event) {
     if (bild->Bildfilm == kVerstecktesbildfilm) return;
+    if (where.v < bild->Werkzeugleistenhoehe) {
+        Werkzeugleisteklick(bild, where, event);
+        return;
+    }
     WindowRef window = bild->Bildfenster;
     ControlRef control = nullptr;
     ControlPartCode part = 0;

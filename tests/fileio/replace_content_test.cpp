@@ -157,6 +157,8 @@ TEST_F(ReplaceContent, TheLoadedRecordMovesIntoTheWindow) {
     Bildrec* g = Geladen("second.bmp", 20, 10);
     const GWorldPtr pixel = g->Bildgworld;
     const Handle xmp = g->Xmphdl;
+    b->Korrekturwerte[0] = 50;  // an adjustment of the review bar
+    b->Korrekturwerte[5] = 7;
     Referenzfenstertoggeln(b);  // the navigator shows the old pixels
     ASSERT_NE(b->Referenzfenster, nullptr);
     Redrawreferenzfenster(b);
@@ -190,7 +192,9 @@ TEST_F(ReplaceContent, TheLoadedRecordMovesIntoTheWindow) {
     EXPECT_EQ(vorschau.bottom - vorschau.top, 10);
     Referenzfenstertoggeln(b);
     EXPECT_EQ(b->Referenzgworld, nullptr);
-    EXPECT_TRUE(Aufgerufen("Operatorzuruecksetzen"));
+    // The review bar's adjustments are neutral again.
+    EXPECT_EQ(b->Korrekturwerte[0], 100);
+    EXPECT_EQ(b->Korrekturwerte[5], 100);
 }
 
 TEST_F(ReplaceContent, AChangedPageIsShownFittedOrAtFullSize) {
