@@ -37,30 +37,11 @@ void Scroll(WindowRef window, SInt32 delta, bool vertical, bool sofort) {
 }
 }  // namespace
 
-void Evtlgraufuellen(Bildrec* bild, Rect inhalt, Rect bildrect) {
-    Record("Evtlgraufuellen", bild);
-    if (EqualRect(&inhalt, &bildrect)) return;
-    RgnHandle aussen = NewRgn();
-    RgnHandle innen = NewRgn();
-    if (aussen && innen) {
-        RectRgn(aussen, &inhalt);
-        RectRgn(innen, &bildrect);
-        DiffRgn(aussen, innen, aussen);
-        RGBColor farbe = G_origingParameterPtr ? G_origingParameterPtr->Picturecolorframe : RGBColor{0x8000, 0x8000, 0x8000};
-        RGBForeColor(&farbe);
-        PaintRgn(aussen);
-        ForeColor(blackColor);
-    }
-    if (aussen) DisposeRgn(aussen);
-    if (innen) DisposeRgn(innen);
-}
-
 void Grafikinbildschirmumrechnen(const Bildrec* bild, SInt32 x, SInt32 y, SInt32& h, SInt32& v) {
     h = Prvroundtol((x - bild->Srcoffsetx) * bild->Zoomfaktorx) + bild->Destoffsetx;
     v = Prvroundtol((y - bild->Srcoffsety) * bild->Zoomfaktory) + bild->Destoffsety + bild->Werkzeugleistenhoehe;
 }
 
-void Sliceframeszeichnen(Bildrec* bild) { Record("Sliceframeszeichnen", bild); }
 void Werkzeugpolygonausgeben(Bildrec* bild) { Record("Werkzeugpolygonausgeben", bild); }
 void Dorotategworld(Bildrec* bild, GWorldPtr*, double grad, bool, bool) {
     Record("Dorotategworld", bild, nullptr, SInt32(grad * 10));

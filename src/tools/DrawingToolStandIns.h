@@ -11,14 +11,9 @@
 
 struct Bildrec;
 
-// Paints the part of the content rectangle outside the image rectangle in the
-// setting "picture color frame" (the tiled copies around the image are not
-// drawn yet); nothing when the two are equal.
-void Evtlgraufuellen(Bildrec* bild, Rect inhalt, Rect bildrect);
 // Image pixel to window point (offsets, zoom, rounding, tool panel height).
 void Grafikinbildschirmumrechnen(const Bildrec* bild, SInt32 x, SInt32 y, SInt32& h, SInt32& v);
-// Tool overlays: slice frames and the polygon outline (nothing drawn yet).
-void Sliceframeszeichnen(Bildrec* bild);
+// Tool overlay: the polygon outline (nothing drawn yet).
 void Werkzeugpolygonausgeben(Bildrec* bild);
 // Rotation of a buffer by degrees; not available yet: the buffer is left as
 // it is.

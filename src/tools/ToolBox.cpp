@@ -27,6 +27,7 @@
 #include "tools/ToolOptionStandIns.h"
 #include "tools/ToolPaletteStandIns.h"
 #include "tools/ToolStandIns.h"
+#include "tools/WindowDrawingHelpers.h"
 #include "windows/Bildrec.h"
 #include "windows/BottomBar.h"
 #include "windows/ColourMode.h"

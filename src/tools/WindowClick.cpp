@@ -17,6 +17,7 @@
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
+#include "tools/ColourTable.h"
 #include "tools/DetailPalette.h"
 #include "tools/DrawingToolStandIns.h"
 #include "tools/Navigator.h"
@@ -227,6 +228,7 @@ void Klick_ins_fenster(Point where, WindowRef window, const EventRecord& event) 
         Bildtexteditentfernen(bild);
         if (window == bild->Referenzfenster) Klickinreferenzfenster(bild, where, Shift_taste, event);
         else if (window == bild->Detailfenster) Klickindetailfenster(bild, where, Shift_taste, event);
+        else if (window == bild->Farbenfenster) Klickinfarbfenster(where, bild);
         return;  // the other palettes take their clicks once they exist
     }
     Hauptfensterklick(bild, where, event);

@@ -19,6 +19,7 @@
 #include "tools/DrawingToolStandIns.h"
 #include "tools/ColourTable.h"
 #include "tools/ToolBox.h"
+#include "tools/WindowDrawingHelpers.h"
 #include "windows/Bildrec.h"
 #include "windows/DrawingStandIns.h"
 #include "windows/ImageScrolling.h"

@@ -40,6 +40,7 @@
 #include "tools/Navigator.h"
 #include "tools/ToolPaletteStandIns.h"
 #include "tools/ToolBox.h"
+#include "tools/WindowDrawingHelpers.h"
 #include "windows/Bildrec.h"
 #include "windows/BottomBar.h"  // Bildbuttonszeichnen
 #include "windows/CloseImage.h"

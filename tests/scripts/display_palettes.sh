@@ -113,10 +113,18 @@ expect "$magenta" ge 12000 "the detail palette shows the magenta square"
 read -r dw dh dx dy <<<"$(box "$marks")"
 [ "$dw" -eq 160 ] && [ "$dh" -eq 120 ] || fail "the detail palette's marks span ${dw}x$dh"
 "$convert" "$tmp/large.bmp" -crop 40x30+671+376 +repage -sample 400% "$tmp/loupe.png"
-for area in "56x38+14+12" "66x46+84+64"; do
-  read -r aw ah ax ay <<<"$(echo "$area" | sed 's/[x+]/ /g')"
-  d=$(differ "$tmp/loupe.png" "${aw}x$ah+$((dx + ax))+$((dy + ay))" "$area")
-  echo "$name: the detail palette's area $area differs from ImageMagick's in $d pixels"
-  [ "$d" = "0" ] || fail "the detail palette does not show the pixels under the mouse"
+# Waits (up to 10 s) until the palette has followed the last move.
+for _ in $(seq 1 50); do
+  shot
+  same=0
+  for area in "56x38+14+12" "66x46+84+64"; do
+    read -r aw ah ax ay <<<"$(echo "$area" | sed 's/[x+]/ /g')"
+    d=$(differ "$tmp/loupe.png" "${aw}x$ah+$((dx + ax))+$((dy + ay))" "$area")
+    [ "$d" = "0" ] && same=$((same + 1))
+  done
+  [ "$same" -eq 2 ] && break
+  sleep 0.2
 done
+echo "$name: the detail palette's last difference from ImageMagick's pixels: $d"
+[ "$same" -eq 2 ] || fail "the detail palette does not show the pixels under the mouse"
 echo "$name: every step showed its change"
