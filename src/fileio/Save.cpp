@@ -43,7 +43,7 @@
 #include "tools/PaletteEventStandIns.h"
 #include "tools/SaveToolStandIns.h"
 #include "tools/SelectionDataStandIns.h"
-#include "tools/ToolBufferStandIns.h"
+#include "tools/ToolHelpers.h"
 #include "tools/ReviewBar.h"
 #include "tools/ToolStandIns.h"
 #include "windows/Bildrec.h"

@@ -20,6 +20,7 @@
 #include "shell/ImageMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
 #include "tools/EditToolStandIns.h"
+#include "tools/ToolHelpers.h"
 #include "tools/SelectionDataStandIns.h"
 #include "tools/ZoomToolStandIns.h"
 #include "tools/ToolBox.h"

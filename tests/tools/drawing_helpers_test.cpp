@@ -8,7 +8,9 @@
 #include "../foundation/file_sandbox.h"
 #include "../windows/image_window_support.h"
 #include "platform/memory/MacMemory.h"
+#include "foundation/Prvgrafik.h"
 #include "tools/Comments.h"
+#include "tools/ToolHelpers.h"
 #include "tools/WindowDrawingHelpers.h"
 
 namespace {
@@ -68,6 +70,20 @@ TEST(Comments, ATextFileLosesItsLineFeeds) {
 }
 
 class DrawingHelpers : public pvtest::ImageWindowTest {};
+
+TEST_F(DrawingHelpers, PastingTypesTheClipboardTextKeyByKey) {
+    Bildrec* b = MakeImage(300, 200, 10, 10, 1.0, [](SInt32, SInt32) { return Rgb8(1, 2, 3); });
+    Prvzeroscrap();
+    Texttoolpaste(b);
+    EXPECT_TRUE(pv::standins::Calls().empty()) << "no text: nothing typed";
+    ASSERT_EQ(Prvputscrap(3, FourCC("TEXT"), "abc"), noErr);
+    Texttoolpaste(b);
+    std::string getippt;
+    for (const auto& c : pv::standins::Calls())
+        if (c.routine == "Tasteintextfeld") getippt += char(c.number);
+    EXPECT_EQ(getippt, "abc");
+    Prvzeroscrap();
+}
 
 TEST_F(DrawingHelpers, MinimumWindowAndInfoArea) {
     Parameterrec& p = *G_origingParameterPtr;
