@@ -61,6 +61,9 @@ constexpr SInt16 kStandardfarbenicon = 580;
 constexpr SInt16 kMessmodusicon = 32;
 constexpr SInt16 kFarbiconversatz = 41;
 constexpr SInt16 kRoteaugencursor = 176;
+constexpr SInt16 kHilfetexte = 9996;      // string list: the tools' and fields' help tags
+constexpr SInt16 kKuerzel = 8300;         // string list: item 1 has each tool's letter
+constexpr SInt16 kOptionenhinweis = 1223;  // program string: "double-click for options"
 
 // The areas of the palette (left, top, right, bottom as QuickDraw keeps
 // them: top, left, bottom, right).
@@ -412,6 +415,7 @@ void Werkzeugkistetoggeln(Bildrec* bild) {
     bild->Tabversteckt = 0;
     if (Offen(bild)) {
         P().Windowpositiontoolbox = Fensterpositionholen(bild->Werkzeugfenster);
+        HMInstallWindowContentCallback(bild->Werkzeugfenster, nullptr);
         Prvfensterloeschen(bild->Werkzeugfenster);
         return;
     }
@@ -438,7 +442,74 @@ void Werkzeugkistetoggeln(Bildrec* bild) {
     if (P().Displayfixedtoolwindows && Fensterpositionvisible(P().Windowpositiontoolbox))
         Fensterpositionsetzen(bild->Werkzeugfenster, P().Windowpositiontoolbox, false);
     Prvfenstershow(bild->Werkzeugfenster);
+    HMInstallWindowContentCallback(bild->Werkzeugfenster, NewHMWindowContentUPP(Werkzeugkistehilfetext));
+    HMSetHelpTagsDisplayed(true);
     Invalfenster(bild->Werkzeugfenster);
+}
+
+OSStatus Werkzeugkistehilfetext(WindowRef window, Point globalMouse, HMContentRequest request,
+                                HMContentProvidedType* provided, HMHelpContentPtr content) {
+    if (provided) *provided = kHMContentNotProvided;
+    if (request != kHMSupplyContent || !provided || !content || !window || !IsValidWindowPtr(window)) return noErr;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(window);
+    Point maus = globalMouse;
+    GlobalToLocal(&maus);
+    std::string text;
+    Rect heiss{};
+    const auto feld = [&](SInt16 item, const Rect& r) {
+        Str255 s;
+        PVGetIndString(s, kHilfetexte, item);
+        text = s.str();
+        heiss = r;
+    };
+    if (maus.v <= 462) {
+        const SInt16 spalte = SInt16(std::clamp(maus.h / 33, 0, 1));
+        const SInt16 zeile = SInt16(std::clamp(maus.v / 33, 0, 13));
+        const SInt16 werkzeug = SInt16(spalte + 2 * zeile);
+        feld(SInt16(werkzeug + 1), Rect{SInt16(1 + 33 * zeile), SInt16(1 + 33 * spalte), SInt16(34 + 33 * zeile),
+                                        SInt16(34 + 33 * spalte)});
+        Str255 kuerzel;
+        PVGetIndString(kuerzel, kKuerzel, 1);
+        if (kuerzel.length() >= werkzeug + 1) text += std::string(" (") + kuerzel.str()[size_t(werkzeug)] + ")";
+        const bool optionen = werkzeug == 3 || werkzeug == 4 || werkzeug == 5 || (werkzeug >= 7 && werkzeug <= 12) ||
+                              (werkzeug >= 14 && werkzeug <= 22) || werkzeug == 24;
+        if (optionen) {
+            Str255 hinweis;
+            Stringholen(kOptionenhinweis, hinweis);
+            text += "\r" + hinweis.str();
+        }
+    } else if (maus.v >= 463 && maus.v <= 477) {
+        feld(29, kBreitenstreifen);
+    } else if (maus.v >= 533 && maus.v <= 543) {
+        feld(30, kTransferstreifen);
+    } else if (maus.v >= 547 && maus.v <= 557) {
+        feld(36, kFormatstreifen);
+    } else if (PtInRect(maus, &kVordergrundklick)) {
+        feld(31, kVordergrundklick);
+    } else if (PtInRect(maus, &kHintergrundklick)) {
+        feld(35, kHintergrundklick);
+    } else if (PtInRect(maus, &kMusteraussen)) {
+        feld(32, kMusteraussen);
+    } else if (PtInRect(maus, &kTauschfeld)) {
+        feld(33, kTauschfeld);
+    } else if (PtInRect(maus, &kStandardfeld)) {
+        feld(34, kStandardfeld);
+    }
+    if (!text.empty() && P().Displayshowtooltips) {
+        Point a{heiss.top, heiss.left}, e{heiss.bottom, heiss.right};
+        LocalToGlobal(&a);
+        LocalToGlobal(&e);
+        content->absHotRect = Rect{a.v, a.h, e.v, e.h};
+        content->tagSide = kHMDefaultSide;
+        content->content[0].contentType = kHMPascalStrContent;
+        content->content[0].tagString.assign(text.substr(0, 255));
+        content->content[1].contentType = kHMNoContent;
+        *provided = kHMContentProvided;
+    }
+    SetPort(alt);
+    return noErr;
 }
 
 void Werkzeugkistemalen(Bildrec* bild) {

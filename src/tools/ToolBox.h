@@ -10,6 +10,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/MacWindows.h"
 
 struct Bildrec;
@@ -81,6 +82,10 @@ void Werkzeugkisteformatmalen(Bildrec* bild);
 void Stiftbreiteaendern(Bildrec* bild, SInt32 h, SInt32 v);
 void Transfermodusaendern(Bildrec* bild, SInt32 h, SInt32 v);
 void Formataendern(SInt32 h, SInt32 v);
+// The tool box's help tags: the tool's name with its shortcut letter (and
+// a note on its options), or the name of the field under the mouse.
+OSStatus Werkzeugkistehilfetext(WindowRef window, Point globalMouse, HMContentRequest request,
+                                HMContentProvidedType* provided, HMHelpContentPtr content);
 
 namespace pv::tools {
 // The tool cell under a tool box point of the cell area (v up to 462), or

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../windows/image_window_support.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/Screen.h"
 #include "tools/ColourTable.h"
 #include "tools/ToolBox.h"
@@ -208,6 +209,27 @@ TEST_F(ToolBox, DrawingShowsTheIconsAndTheCurrentTool) {
     Werkzeugwaehlen(b, kWerkzeughand);
     EXPECT_TRUE(ColorIs(Pixel(w, 34 + 1, 1 + 1), Rgb8(0, 0, 0)));
     EXPECT_TRUE(ColorIs(Pixel(w, 34 + 1, 6 * 33 + 2), Rgb8(255, 255, 255)));
+}
+
+TEST_F(ToolBox, HelpTagsNameTheToolOrTheField) {
+    Bildrec* b = Image();
+    Werkzeugkistetoggeln(b);
+    G_origingParameterPtr->Displayshowtooltips = 1;
+    const auto tag = [b](SInt16 h, SInt16 v) {
+        SetPortWindowPort(b->Werkzeugfenster);
+        Point p{v, h};
+        LocalToGlobal(&p);
+        HMHelpContentRec c{};
+        return pv::ui::HelpTagAt(p, &c) ? c.content[0].tagString.str() : std::string("<none>");
+    };
+    EXPECT_EQ(tag(40, 40), "Rectangle selection (M)\rDouble-click for options.");
+    EXPECT_EQ(tag(5, 5), "Pointer (V)");
+    EXPECT_EQ(tag(40, 33 * 13 + 5), "White balance") << "no letter for it";
+    EXPECT_EQ(tag(10, 470), "Pen width");
+    EXPECT_EQ(tag(62, 503), "Default colours");
+    EXPECT_EQ(tag(60, 525), "Background colour");
+    G_origingParameterPtr->Displayshowtooltips = 0;
+    EXPECT_EQ(tag(5, 5), "<none>");
 }
 
 TEST_F(ToolBox, ColourTableCellsByDepth) {
