@@ -16,7 +16,11 @@
 #include "fileio/SaveDialog.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
+#include "foundation/DialogPopups.h"
+#include "foundation/ModalDialogs.h"
+#include "formats/core/SaveOptions.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/NotAvailable.h"
@@ -47,6 +51,9 @@ namespace {
 constexpr SInt16 kSicherungsordner = 1141;  // program string: the backup folder's name
 constexpr SInt16 kJpegformat = 11;
 constexpr MenuID kFormatmenue = 2001;
+constexpr MenuID kLabelmenue = 4981;
+constexpr SInt16 kOptionendialog = 498;
+constexpr SInt16 kOptionenposition = 166;
 constexpr SInt16 kFormatliste = 2000;  // string list: save formats and their extensions
 constexpr SInt16 kApplyundo = 72;
 constexpr SInt32 kApplyinhalt = 14;
@@ -334,7 +341,61 @@ void Operatorsichern(Bildrec* bild, SInt32 richtung) {
 }
 
 void Operatoroptionen(Bildrec* bild) {
-    pv::standins::NotBuilt("Operatoroptionen", "Review Options", bild);
+    Parameterrec& p = P();
+    MenuHandle formate = nullptr;
+    Formatmenueerzeugen(kFormatmenue, formate, true, true);
+    MenuRef labels = GetMenu(kLabelmenue);
+    if (labels) InsertMenu(labels, kInsertHierarchicalMenu);
+    SInt32& position = G_dialogposptr->pos[kOptionenposition];
+    DialogRef dialog = ModalZeichnen(kOptionendialog, position);
+    if (dialog) {
+        Controlstatussetzen(dialog, 3, p.Operatorselectcurrentinbrowser != 0);
+        Controlstatussetzen(dialog, 4, p.Operatorchangelabelaftersave != 0);
+        Popcontrolwertsetzen(dialog, 5, std::max<SInt16>(1, PrvMenuItemFromLabel(SInt16(p.Operatorchangelabelsel))));
+        Controlstatussetzen(dialog, 6, p.Operatorsafeafterclick != 0);
+        Radiobuttons(dialog, 7, 10, SInt16(7 + std::clamp<SInt32>(p.Operatoroverwrite, 0, 3)));
+        Popcontrolwertsetzen(dialog, 11, Speicherindexsortiertermitteln(SInt16(p.Operatorformat)));
+        Controlflagsetzen(dialog, 12, Saveoptionenavailable(Popupcontrolwertholen(dialog, 11)));
+        Controlstatussetzen(dialog, 13, p.Operatorrotateshowgrid != 0);
+        Controlstatussetzen(dialog, 14, p.Operatorrotatecrop != 0);
+        Controlstatussetzen(dialog, 15, p.Operatorautoresize != 0);
+        Controlstatussetzen(dialog, 16, p.Operatorkeepproportions != 0);
+        Controlflagsetzen(dialog, 16, p.Operatorrotatecrop != 0);
+        SInt16 item = 0;
+        do {
+            Modalwartenauftastenormal(dialog, item);
+            switch (item) {
+                case 3: case 4: case 6: case 13: case 14: case 15: case 16: Checkbox(dialog, item); break;
+                case 7: case 8: case 9: case 10: Radiobuttons(dialog, 7, 10, item); break;
+                case 11: Controlflagsetzen(dialog, 12, Saveoptionenavailable(Popupcontrolwertholen(dialog, 11))); break;
+                case 12:
+                    Optionendialog(bild, Speicherindexnumeriertermitteln(Popupcontrolwertholen(dialog, 11)), true,
+                                   false);
+                    break;
+                default: break;
+            }
+            if (item == 14) Controlflagsetzen(dialog, 16, Controlstatusholen(dialog, 14));
+        } while (item != 1 && item != 2);
+        if (item == 1) {
+            p.Operatorselectcurrentinbrowser = Controlstatusholen(dialog, 3) ? 1 : 0;
+            p.Operatorchangelabelaftersave = Controlstatusholen(dialog, 4) ? 1 : 0;
+            p.Operatorchangelabelsel = PrvLabelFromMenuItem(Popupcontrolwertholen(dialog, 5));
+            p.Operatorsafeafterclick = Controlstatusholen(dialog, 6) ? 1 : 0;
+            for (SInt16 i = 7; i <= 10; ++i)
+                if (Controlstatusholen(dialog, i)) p.Operatoroverwrite = i - 7;
+            p.Operatorformat = Speicherindexnumeriertermitteln(Popupcontrolwertholen(dialog, 11));
+            p.Operatorrotateshowgrid = Controlstatusholen(dialog, 13) ? 1 : 0;
+            p.Operatorrotatecrop = Controlstatusholen(dialog, 14) ? 1 : 0;
+            p.Operatorautoresize = Controlstatusholen(dialog, 15) ? 1 : 0;
+            p.Operatorkeepproportions = Controlstatusholen(dialog, 16) ? 1 : 0;
+        }
+        ModalLoeschen(dialog, position);
+    }
+    if (labels) DeleteMenu(kLabelmenue);
+    if (formate) {
+        DeleteMenu(kFormatmenue);
+        DisposeMenu(formate);
+    }
 }
 
 void Werkzeugleisteklick(Bildrec* bild, Point where, const EventRecord& event) {

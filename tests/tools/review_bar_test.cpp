@@ -13,6 +13,7 @@
 #include "fileio/Save.h"
 #include "foundation/Alerts.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
@@ -164,6 +165,36 @@ TEST_F(ReviewBar, AnUnchangedJpegIsCopiedByteForByte) {
     Operatorsichern(bild_, 1);
     EXPECT_EQ(saves_, 0) << "no new encoding";
     EXPECT_EQ(FileSandbox::Read(Path("converted/a.jpg")), "original a");
+}
+
+TEST_F(ReviewBar, OptionsDialogShowsAndStoresTheSettings) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Operatoroverwrite = 3;
+    p.Operatorformat = 26;
+    p.Operatorchangelabelsel = 2;
+    p.Operatorrotatecrop = 1;
+    p.Operatorkeepproportions = 1;
+    p.Operatorsafeafterclick = 0;
+    // OK at once: everything stays as it was shown.
+    Operatoroptionen(bild_);
+    EXPECT_EQ(p.Operatoroverwrite, 3);
+    EXPECT_EQ(p.Operatorformat, 26);
+    EXPECT_EQ(p.Operatorchangelabelsel, 2);
+    EXPECT_EQ(p.Operatorkeepproportions, 1);
+    // The subfolder radio and the save-on-walk box, then OK.
+    pv::ui::driver::AnswerNextModal(8);
+    pv::ui::driver::AnswerNextModal(6);
+    pv::ui::driver::AnswerNextModal(1);
+    Operatoroptionen(bild_);
+    EXPECT_EQ(p.Operatoroverwrite, 1);
+    EXPECT_EQ(p.Operatorsafeafterclick, 1);
+    // Changes and Cancel: nothing is stored.
+    pv::ui::driver::AnswerNextModal(9);
+    pv::ui::driver::AnswerNextModal(14);
+    pv::ui::driver::AnswerNextModal(2);
+    Operatoroptionen(bild_);
+    EXPECT_EQ(p.Operatoroverwrite, 1);
+    EXPECT_EQ(p.Operatorrotatecrop, 1);
 }
 
 }  // namespace
