@@ -23,6 +23,7 @@
 #include "prefs/Parameterrec.h"
 #include "tools/DrawingToolStandIns.h"
 #include "tools/ToolBox.h"
+#include "tools/Navigator.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ColourMode.h"

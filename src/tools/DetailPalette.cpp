@@ -9,7 +9,9 @@
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"
 #include "foundation/PalettePlacement.h"
+#include "foundation/WindowHandlers.h"
 #include "foundation/WindowLookup.h"
+#include "platform/ui/CarbonEvents.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Events.h"
@@ -178,6 +180,10 @@ void Detailfenstertoggeln(Bildrec* bild) {
         Fensterpositionsetzen(bild->Detailfenster, p.Windowpositiondetail, false);
     Prvfenstershow(bild->Detailfenster);
     Detailclipberechnen(bild);
+    // Live resizing reaches Detailfenstergroessesetzen through the image's
+    // window handler.
+    EventHandlerRef ref = nullptr;
+    Prvinstallwindoweventhandler(bild->Detailfenster, Bildeventhandler, &ref, bild, kEventWindowBoundsChanged);
     bild->Detailletztex = bild->Detailletztey = -1;
     Invalfenster(bild->Detailfenster);
 }

@@ -46,7 +46,6 @@ void Werkzeugpolygonausgeben(Bildrec* bild) { Record("Werkzeugpolygonausgeben", 
 void Dorotategworld(Bildrec* bild, GWorldPtr*, double grad, bool, bool) {
     Record("Dorotategworld", bild, nullptr, SInt32(grad * 10));
 }
-void Invaldetailuebersichtfenster(Bildrec* bild) { Record("Invaldetailuebersichtfenster", bild); }
 
 void Hinauf(SInt32 betrag, bool sofort, WindowRef window) {
     RecordCall(Call{"Hinauf", window, nullptr, betrag, {}, false});

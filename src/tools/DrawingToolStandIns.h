@@ -18,7 +18,6 @@ void Werkzeugpolygonausgeben(Bildrec* bild);
 // Rotation of a buffer by degrees; not available yet: the buffer is left as
 // it is.
 void Dorotategworld(Bildrec* bild, GWorldPtr* gw, double grad, bool zuschneiden, bool proportional);
-void Invaldetailuebersichtfenster(Bildrec* bild);
 // Scroll procedures: move the source offset of the axis by the amount (not
 // below 0 and not past the image's end), with the navigator frame erased and
 // redrawn around it, and scroll the content by the change times the zoom.

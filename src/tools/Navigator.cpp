@@ -152,6 +152,12 @@ void Recalculatereferenzfenster(Bildrec* bild, bool invalidieren) {
     if (invalidieren) Invalfenster(bild->Referenzfenster);
 }
 
+void Invaldetailuebersichtfenster(Bildrec* bild) {
+    if (!bild) return;
+    bild->Detailletztex = bild->Detailletztey = -1;
+    Recalculatereferenzfenster(bild, true);
+}
+
 void Redrawreferenzfenster(Bildrec* bild) {
     if (!Offen(bild)) return;
     GrafPtr alt = nullptr;

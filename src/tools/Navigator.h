@@ -23,6 +23,9 @@ void Redrawreferenzfenster(Bildrec* bild);
 // Rebuilds the reduced copy after a change of the image's pixels; with
 // `invalidieren` the palette is redrawn at the next update.
 void Recalculatereferenzfenster(Bildrec* bild, bool invalidieren = true);
+// After a change of the image: the detail palette forgets the position it
+// showed and the navigator rebuilds its reduced copy.
+void Invaldetailuebersichtfenster(Bildrec* bild);
 // A mouse-down in the palette at the local point: the frame follows the
 // mouse and the image window scrolls with it.
 void Klickinreferenzfenster(Bildrec* bild, Point where, bool shift, const EventRecord& event);
