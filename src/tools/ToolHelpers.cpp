@@ -1,9 +1,13 @@
 #include "tools/ToolHelpers.h"
 
+#include <algorithm>
+
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogLifecycle.h"
 #include "foundation/FilmKinds.h"
+#include "formats/core/Pixmaputil.h"
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/memory/MacMemory.h"
@@ -20,6 +24,25 @@ void Texttoolpaste(Bildrec* bild) {
     for (SInt32 i = 0; i < laenge && i < GetHandleSize(text); ++i)
         Tasteintextfeld(bild, static_cast<unsigned char>((*text)[i]), 0);
     DisposeHandle(text);
+}
+
+void Drawrecordedpoints(Bildrec* bild) {
+    if (!bild || !bild->Bildgworld || !bild->Punktaufzeichnung) return;
+    const SInt32 anzahl = SInt32(GetHandleSize(bild->Punktaufzeichnung) / SInt32(2 * sizeof(SInt32)));
+    if (anzahl <= 0) return;
+    const SInt16 breite = std::max<SInt16>(1, bild->Stiftbreite);
+    Portsetzen(bild, false);
+    PenSize(breite, breite);
+    const auto* punkte = reinterpret_cast<const SInt32*>(*bild->Punktaufzeichnung);
+    for (SInt32 i = 0; i < anzahl; ++i) {
+        const SInt32 x = punkte[2 * i], y = punkte[2 * i + 1];
+        MoveTo(SInt16(std::clamp<SInt32>(x - breite / 2, -32768, 32767)),
+               SInt16(std::clamp<SInt32>(y - breite / 2, -32768, 32767)));
+        Line(0, 0);
+    }
+    PenSize(1, 1);
+    Portzuruecksetzen(bild);
+    Invalfenster(bild->Bildfenster);
 }
 
 void Gifframekopieren(Bildrec* bild, const PrvLongRect& rect) {

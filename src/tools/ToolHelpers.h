@@ -15,3 +15,7 @@ void Texttoolpaste(Bildrec* bild);
 // buffer); the undo levels are discarded and the image is marked changed. A
 // buffer that cannot be made is reported and the frame keeps its picture.
 void Gifframekopieren(Bildrec* bild, const PrvLongRect& rect);
+// Draws each recorded point (Bildrec::Punktaufzeichnung: pairs of 32-bit x
+// and y in image pixels) into the image as a dot of the pen width whose
+// top-left corner lies half the pen width up and left of the point.
+void Drawrecordedpoints(Bildrec* bild);

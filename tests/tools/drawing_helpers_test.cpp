@@ -71,6 +71,40 @@ TEST(Comments, ATextFileLosesItsLineFeeds) {
 
 class DrawingHelpers : public pvtest::ImageWindowTest {};
 
+TEST_F(DrawingHelpers, RecordedPointsBecomeDotsOfThePenWidth) {
+    for (SInt16 pen : {3, 1}) {
+        Bildrec* b = MakeImage(300, 200, 20, 20, 1.0, [](SInt32, SInt32) { return Rgb8(255, 255, 255); });
+        b->Stiftbreite = pen;
+        b->Vordergrundfarbe = Rgb8(0, 0, 0);
+        b->Hintergrundfarbe = Rgb8(255, 255, 255);
+        const SInt32 punkte[4] = {5, 6, 12, 10};
+        b->Punktaufzeichnung = NewHandle(sizeof punkte);
+        std::memcpy(*b->Punktaufzeichnung, punkte, sizeof punkte);
+        Drawrecordedpoints(b);
+        // The dots, read back from the pixel buffer.
+        int schwarz = 0;
+        GWorldRetten();
+        PrvLockGWorld(b->Bildgworld);
+        PrvSetGWorld(b->Bildgworld);
+        for (SInt16 y = 0; y < 20; ++y)
+            for (SInt16 x = 0; x < 20; ++x) {
+                RGBColor c{};
+                GetCPixel(x, y, &c);
+                const bool dunkel = c.red < 0x8000;
+                schwarz += dunkel;
+                const SInt32 l = pen == 3 ? 1 : 0;
+                const bool erwartet = (x >= 5 - l && x < 5 - l + pen && y >= 6 - l && y < 6 - l + pen) ||
+                                      (x >= 12 - l && x < 12 - l + pen && y >= 10 - l && y < 10 - l + pen);
+                EXPECT_EQ(dunkel, erwartet) << pen << ": " << x << "," << y;
+            }
+        PrvUnlockGWorld(b->Bildgworld);
+        GWorldRestaurieren();
+        EXPECT_EQ(schwarz, 2 * pen * pen);
+        DisposeHandle(b->Punktaufzeichnung);
+        b->Punktaufzeichnung = nullptr;
+    }
+}
+
 TEST_F(DrawingHelpers, PastingTypesTheClipboardTextKeyByKey) {
     Bildrec* b = MakeImage(300, 200, 10, 10, 1.0, [](SInt32, SInt32) { return Rgb8(1, 2, 3); });
     Prvzeroscrap();
