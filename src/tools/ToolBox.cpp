@@ -292,7 +292,7 @@ void Klickinwerkzeugkiste(Bildrec* bild, Point where) {
             if (zelle == kWerkzeugmessen && StillDown()) {
                 Messenmodusaendern(bild, where.h, where.v);
                 Fensterinhaltzeichnen(bild, false);
-            } else if (Doppelklick(bild->Werkzeugfenster, feld)) {
+            } else if (Offen(bild) && Doppelklick(bild->Werkzeugfenster, feld)) {
                 Werkzeugdoppelklick(bild, zelle);
             }
         }

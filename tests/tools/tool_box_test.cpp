@@ -7,6 +7,8 @@
 #include <string>
 
 #include "../windows/image_window_support.h"
+#include "foundation/Utilities.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/Screen.h"
 #include "tools/ColourTable.h"
@@ -61,6 +63,28 @@ TEST_F(ToolBox, ClicksChooseToolsAndRowFourteenKeepsTheTool) {
     EXPECT_EQ(G_origingParameterPtr->Editlasttool, kWerkzeugzoom);
     Klickinwerkzeugkiste(b, Point{462, 5});  // row 14: cell 28
     EXPECT_EQ(b->Werkzeugcode, kWerkzeugzoom);
+}
+
+TEST_F(ToolBox, DoubleClickOnTheZoomCellSetsOneHundredPercent) {
+    Bildrec* b = Image(kWerkzeugzoom);
+    b->Zoomfaktorx = b->Zoomfaktory = 2.0;
+    Werkzeugkistetoggeln(b);
+    pv::foundation::detail::SetDoppelklickwarter([](UInt32) {});
+    const Rect zelle = Werkzeugzellenrect(kWerkzeugzoom);
+    Point p{SInt16(zelle.top + 5), SInt16(zelle.left + 5)};
+    SetPortWindowPort(b->Werkzeugfenster);
+    Point global = p;
+    LocalToGlobal(&global);
+    // One click: nothing but the tool.
+    Klickinwerkzeugkiste(b, p);
+    EXPECT_EQ(b->Zoomfaktorx, 2.0);
+    // The second click of a double-click waits in the queue.
+    pv::ui::driver::Click(global);
+    Klickinwerkzeugkiste(b, p);
+    EXPECT_EQ(b->Zoomfaktorx, 1.0);
+    EXPECT_EQ(b->Zoomfaktory, 1.0);
+    pv::foundation::detail::SetDoppelklickwarter(nullptr);
+    pv::ui::driver::Reset();
 }
 
 TEST_F(ToolBox, ZoomToolKeepsTheSelectionOfASelectionTool) {
