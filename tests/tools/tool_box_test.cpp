@@ -288,4 +288,25 @@ TEST_F(ToolBox, ColourTableCellsByDepth) {
     EXPECT_TRUE(ColorIs(b->Vordergrundfarbe, Rgb8(240, 0, 0)));
 }
 
+TEST_F(ToolBox, AClickInTheColourTablePicksTheForeground) {
+    Bildrec* b = Image();
+    b->Bildtiefe = 4;
+    for (int i = 0; i < 16; ++i) b->Bildpalette[i] = Rgb8(i * 16, 255 - i * 16, 0);
+    b->Vordergrundindex = 0;
+    Farbfensteroeffnen(b, 100, 600);
+    ASSERT_NE(b->Farbenfenster, nullptr);
+    Farbfensterinhaltzeichnen(b, 0, false, b->Farbenfenster);
+    // Entry 9 sits in column 1, row 1 of the 32-pixel cells.
+    EXPECT_TRUE(ColorIs(Pixel(b->Farbenfenster, 40, 40), b->Bildpalette[9]));
+    pv::foundation::detail::SetDoppelklickwarter([](UInt32) {});
+    EXPECT_TRUE(Klickinfarbfenster(Point{40, 40}, b));
+    EXPECT_EQ(b->Vordergrundindex, 9);
+    EXPECT_TRUE(ColorIs(b->Vordergrundfarbe, b->Bildpalette[9]));
+    EXPECT_FALSE(Klickinfarbfenster(Point{40, 40}, b)) << "the same entry again changes nothing";
+    EXPECT_FALSE(Klickinfarbfenster(Point{40, 300}, b)) << "outside the table";
+    pv::foundation::detail::SetDoppelklickwarter(nullptr);
+    DisposeWindow(b->Farbenfenster);
+    b->Farbenfenster = nullptr;
+}
+
 }  // namespace
