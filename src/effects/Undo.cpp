@@ -22,6 +22,8 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "tools/DrawingToolStandIns.h"
+#include "tools/ToolBox.h"
+#include "tools/Navigator.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ColourMode.h"

@@ -25,6 +25,7 @@
 #include "slideshow/SlideshowToolWindow.h"
 #include "slideshow/StoryboardWindow.h"
 #include "tools/PaletteEventStandIns.h"
+#include "tools/ToolBox.h"
 #include "windows/Bildrec.h"
 #include "windows/DrawingStandIns.h"
 #include "windows/ImageDrawing.h"

@@ -21,6 +21,8 @@
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowRecords.h"
 #include "slideshow/StoryboardWindow.h"
+#include "tools/DetailPalette.h"
+#include "tools/Navigator.h"
 #include "tools/DrawingToolStandIns.h"
 #include "tools/PaletteEventStandIns.h"
 #include "windows/Bildrec.h"

@@ -14,7 +14,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "slideshow/FilmFrames.h"
-#include "tools/ToolBufferStandIns.h"
+#include "tools/ToolHelpers.h"
 #include "windows/Bildrec.h"
 #include "windows/ColourMode.h"
 #include "windows/ImageDrawing.h"

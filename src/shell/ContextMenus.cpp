@@ -51,6 +51,7 @@
 #include "shell/SmallDialogs.h"
 #include "slideshow/SlideshowRecords.h"
 #include "slideshow/StoryboardContextStandIns.h"
+#include "tools/WindowDrawingHelpers.h"
 #include "tools/ContextToolStandIns.h"
 #include "tools/DrawingToolStandIns.h"
 #include "tools/EditToolStandIns.h"

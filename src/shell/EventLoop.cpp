@@ -55,6 +55,7 @@
 #include "slideshow/SlideshowKeys.h"
 #include "slideshow/SlideshowLoop.h"
 #include "slideshow/StoryboardEditing.h"
+#include "tools/DetailPalette.h"
 #include "windows/LayoutKeyStandIns.h"
 #include "windows/WindowRecords.h"
 #include "shell/CoreEvents.h"
@@ -635,6 +636,7 @@ void Hauptschleife() {
             cursor = CursorFor(underMouse, event.where, toolTracking);
         }
         Mausformsetzen(cursor);
+        Detailmausverfolgen(underMouse, event.where);
 
         // The selection marquee of the front image runs a step every third
         // of a second.

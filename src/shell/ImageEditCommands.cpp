@@ -21,6 +21,8 @@
 #include "shell/UnbuiltCommands.h"
 #include "tools/EditToolStandIns.h"
 #include "tools/Selection.h"
+#include "tools/ToolHelpers.h"
+#include "tools/ToolBox.h"
 #include "windows/Bildrec.h"
 #include "windows/ClipboardWindowStandIns.h"
 #include "windows/ImageDrawing.h"

@@ -35,6 +35,7 @@
 #include "shell/ImageMenuEnabling.h"
 #include "shell/WindowClosing.h"
 #include "slideshow/SlideshowRecords.h"
+#include "tools/ReviewBar.h"
 #include "tools/ToolStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/ClipboardWindowStandIns.h"

@@ -30,6 +30,7 @@
 #include "slideshow/SlideshowRecords.h"
 #include "slideshow/StoryboardFiles.h"
 #include "slideshow/StoryboardWindow.h"
+#include "tools/ReviewBar.h"
 #include "tools/ToolStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowRecords.h"

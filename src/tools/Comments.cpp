@@ -1,5 +1,6 @@
 #include "tools/Comments.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -54,6 +55,36 @@ void Kommentarcrergaenzen(const void* text, SInt32 laenge, Handle& kommentar) {
 
 void Kommentarohnecrergaenzen(const void* text, SInt32 laenge, Handle& kommentar) {
     Kommentarergaenzen(text, laenge, false, kommentar, false);
+}
+
+OSErr Dateialskommentarergaenzen(FSSpec datei, Handle& kommentar) {
+    SInt16 ref = 0;
+    const OSErr offen = FSpOpenDF(&datei, fsRdPerm, &ref);
+    if (offen != noErr) return offen;
+    SInt32 laenge = 0;
+    std::vector<UInt8> daten;
+    if (GetEOF(ref, &laenge) == noErr && laenge > 0) {
+        daten.resize(size_t(laenge));
+        SInt32 gelesen = laenge;
+        if (FSRead(ref, &gelesen, daten.data()) != noErr && gelesen < 0) gelesen = 0;
+        daten.resize(size_t(std::max<SInt32>(0, gelesen)));
+    }
+    FSClose(ref);
+    const SInt32 alt = kommentar ? GetHandleSize(kommentar) : 0;
+    const SInt32 neu = alt + SInt32(daten.size());
+    if (!kommentar) {
+        kommentar = NewHandle(neu);
+        if (!kommentar) return noErr;
+    } else if (!daten.empty()) {
+        SetHandleSize(kommentar, neu);
+        if (MemError() != noErr || GetHandleSize(kommentar) != neu) return noErr;
+    }
+    if (!daten.empty()) std::memcpy(*kommentar + alt, daten.data(), daten.size());
+    // Line feeds go: CR LF becomes CR, a lone LF vanishes.
+    UInt8* p = reinterpret_cast<UInt8*>(*kommentar);
+    const SInt32 rest = SInt32(std::remove(p, p + neu, UInt8('\n')) - p);
+    SetHandleSize(kommentar, rest);
+    return noErr;
 }
 
 void Str255alskommentarergaenzen(const Str255& text, Handle& kommentar) {

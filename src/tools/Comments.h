@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/MacTypes.h"
+#include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
 
 // Adds `laenge` bytes of `text` to the comment, creating the handle when
@@ -14,3 +15,7 @@ void Kommentarergaenzen(const void* text, SInt32 laenge, bool trennen, Handle& k
 void Kommentarcrergaenzen(const void* text, SInt32 laenge, Handle& kommentar);
 void Kommentarohnecrergaenzen(const void* text, SInt32 laenge, Handle& kommentar);
 void Str255alskommentarergaenzen(const Str255& text, Handle& kommentar);
+// Appends the whole data fork of a text file to the comment (created when
+// nil), then removes every line feed from the whole comment. The open error
+// when the file cannot be opened; the comment is then unchanged.
+OSErr Dateialskommentarergaenzen(FSSpec datei, Handle& kommentar);

@@ -47,7 +47,6 @@ void Opencurrentslices(Bildrec* bild) { NotBuilt("Opencurrentslices", "Open Slic
 void Createdslicedimage(Bildrec* bild) { NotBuilt("Createdslicedimage", "Create Slices", bild); }
 void Deleteallslices(Bildrec* bild) { NotBuilt("Deleteallslices", "Delete All Slices", bild); }
 void Copyslicesasmap(Bildrec* bild) { NotBuilt("Copyslicesasmap", "Copy Slices as Image Map", bild); }
-void Drawrecordedpoints(Bildrec* bild) { NotBuilt("Drawrecordedpoints", "Draw Recorded Points", bild); }
 void Countpixelsofselection(Bildrec* bild) { NotBuilt("Countpixelsofselection", "Count Selected Pixels", bild); }
 void Koordinatenumrechnen(SInt32 x, SInt32 y, Str255& xtext, Str255& ytext, const Bildrec* bild) {
     Record("Koordinatenumrechnen", bild, {x, y});

@@ -31,51 +31,10 @@ void ErasePalette(WindowRef window) {
 
 }  // namespace
 
-void Farbindexueberpruefen(Bildrec* bild) {
-    Record("Farbindexueberpruefen", bild);
-    if (!bild || bild->Bildtiefe > 8 || bild->Bildtiefe < 1) return;
-    const SInt16 last = SInt16((1 << bild->Bildtiefe) - 1);
-    bild->Vordergrundindex = std::clamp<SInt16>(bild->Vordergrundindex, 0, last);
-    if (bild->Hintergrundindex >= 0) bild->Hintergrundindex = std::min(bild->Hintergrundindex, last);
-    bild->Vordergrundfarbe = bild->Bildpalette[bild->Vordergrundindex];
-    if (bild->Hintergrundindex >= 0) bild->Hintergrundfarbe = bild->Bildpalette[bild->Hintergrundindex];
-}
-
-void Evtlgraufuellen(Bildrec* bild, Rect inhalt, Rect bildrect) {
-    Record("Evtlgraufuellen", bild);
-    if (EqualRect(&inhalt, &bildrect)) return;
-    RgnHandle aussen = NewRgn();
-    RgnHandle innen = NewRgn();
-    if (aussen && innen) {
-        RectRgn(aussen, &inhalt);
-        RectRgn(innen, &bildrect);
-        DiffRgn(aussen, innen, aussen);
-        RGBColor farbe = G_origingParameterPtr ? G_origingParameterPtr->Picturecolorframe : RGBColor{0x8000, 0x8000, 0x8000};
-        RGBForeColor(&farbe);
-        PaintRgn(aussen);
-        ForeColor(blackColor);
-    }
-    if (aussen) DisposeRgn(aussen);
-    if (innen) DisposeRgn(innen);
-}
-
-void Sliceframeszeichnen(Bildrec* bild) { Record("Sliceframeszeichnen", bild); }
 void Dorotategworld(Bildrec* bild, GWorldPtr*, double grad, bool, bool) {
     Record("Dorotategworld", bild, nullptr, SInt32(grad * 10));
 }
-void Invaldetailuebersichtfenster(Bildrec* bild) { Record("Invaldetailuebersichtfenster", bild); }
 
-void Werkzeugkistemalen(Bildrec* bild) {
-    Record("Werkzeugkistemalen", bild, bild ? bild->Werkzeugfenster : nullptr);
-    if (bild) ErasePalette(bild->Werkzeugfenster);
-}
-void Farbfensterinhaltzeichnen(Bildrec* bild, SInt16 farbe, bool, WindowRef window) {
-    Record("Farbfensterinhaltzeichnen", bild, window, farbe);
-    ErasePalette(window);
-}
-void Farbfeldmarkieren(Bildrec* bild, SInt16 farbe, bool, WindowRef window) {
-    Record("Farbfeldmarkieren", bild, window, farbe);
-}
 void Musterfensterinhaltzeichnen(Bildrec* bild, WindowRef window, SInt16 muster) {
     Record("Musterfensterinhaltzeichnen", bild, window, muster);
     ErasePalette(window);
@@ -87,14 +46,6 @@ void Redrawbildinfo(Bildrec* bild, bool) {
 void Redrawkoordinaten(Bildrec* bild) {
     Record("Redrawkoordinaten", bild, bild ? bild->Koordinatenfenster : nullptr);
     if (bild) ErasePalette(bild->Koordinatenfenster);
-}
-void Redrawreferenzfenster(Bildrec* bild) {
-    Record("Redrawreferenzfenster", bild, bild ? bild->Referenzfenster : nullptr);
-    if (bild) ErasePalette(bild->Referenzfenster);
-}
-void Redrawdetailfenster(Bildrec* bild) {
-    Record("Redrawdetailfenster", bild, bild ? bild->Detailfenster : nullptr);
-    if (bild) ErasePalette(bild->Detailfenster);
 }
 void Redrawlayerfenster(Bildrec* bild) {
     Record("Redrawlayerfenster", bild, bild ? bild->Layerfenster : nullptr);

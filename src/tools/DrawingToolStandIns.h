@@ -11,29 +11,14 @@
 
 struct Bildrec;
 
-// Clamps the foreground and background colour indices of indexed images to
-// the palette and refreshes their colours from it.
-void Farbindexueberpruefen(Bildrec* bild);
-// Paints the part of the content rectangle outside the image rectangle in the
-// setting "picture color frame" (the tiled copies around the image are not
-// drawn yet); nothing when the two are equal.
-void Evtlgraufuellen(Bildrec* bild, Rect inhalt, Rect bildrect);
 // Image pixel to window point (offsets, zoom, rounding, tool panel height).
 void Grafikinbildschirmumrechnen(const Bildrec* bild, SInt32 x, SInt32 y, SInt32& h, SInt32& v);
-// Tool overlay: the slice frames (nothing drawn yet).
-void Sliceframeszeichnen(Bildrec* bild);
 // Rotation of a buffer by degrees; not available yet: the buffer is left as
 // it is.
 void Dorotategworld(Bildrec* bild, GWorldPtr* gw, double grad, bool zuschneiden, bool proportional);
-void Invaldetailuebersichtfenster(Bildrec* bild);
 // Palette drawing: each erases the palette window (nothing more yet).
-void Werkzeugkistemalen(Bildrec* bild);
-void Farbfensterinhaltzeichnen(Bildrec* bild, SInt16 farbe, bool flag, WindowRef window);
-void Farbfeldmarkieren(Bildrec* bild, SInt16 farbe, bool flag, WindowRef window);
 void Musterfensterinhaltzeichnen(Bildrec* bild, WindowRef window, SInt16 muster);
 void Redrawbildinfo(Bildrec* bild, bool ganz);
 void Redrawkoordinaten(Bildrec* bild);
-void Redrawreferenzfenster(Bildrec* bild);
-void Redrawdetailfenster(Bildrec* bild);
 void Redrawlayerfenster(Bildrec* bild);
 void Redrawfilmfenster(Bildrec* bild);

@@ -9,9 +9,5 @@ void Kommentarcut(Bildrec* bild) { NotBuilt("Kommentarcut", "Cut", bild); }
 void Kommentarcopy(Bildrec* bild) { NotBuilt("Kommentarcopy", "Copy", bild); }
 void Kommentarclear(Bildrec* bild) { NotBuilt("Kommentarclear", "Clear", bild); }
 void Kommentarpaste(Bildrec* bild) { NotBuilt("Kommentarpaste", "Paste", bild); }
-void Texttoolpaste(Bildrec* bild) { NotBuilt("Texttoolpaste", "Paste", bild); }
 void Copyexiftoscrap(Bildrec* bild) { NotBuilt("Copyexiftoscrap", "Copy EXIF", bild); }
 void Copyexiftooltoscrap(Bildrec* bild) { NotBuilt("Copyexiftooltoscrap", "Copy Metadata Listing", bild); }
-void Werkzeugkisteiconmalen(WindowRef, SInt16 werkzeug, bool hervorgehoben) {
-    Record("Werkzeugkisteiconmalen", nullptr, {werkzeug, hervorgehoben ? 1 : 0});
-}

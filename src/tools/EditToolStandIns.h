@@ -15,10 +15,6 @@ void Kommentarcut(Bildrec* bild);
 void Kommentarcopy(Bildrec* bild);
 void Kommentarclear(Bildrec* bild);
 void Kommentarpaste(Bildrec* bild);
-// Types the clipboard text into the text tool's box.
-void Texttoolpaste(Bildrec* bild);
 // The EXIF entries / the outside metadata tool's listing as text on the clipboard.
 void Copyexiftoscrap(Bildrec* bild);
 void Copyexiftooltoscrap(Bildrec* bild);
-// Draws tool icon `werkzeug` of the tool box, highlighted or not.
-void Werkzeugkisteiconmalen(WindowRef werkzeugfenster, SInt16 werkzeug, bool hervorgehoben);

@@ -17,10 +17,6 @@ void Tasteintextfeld(Bildrec* bild, unsigned char zeichen, SInt16) { Record("Tas
 
 void Unskewtaste(Bildrec* bild, SInt16 tastencode) { Record("Unskewtaste", bild, tastencode); }
 void Moveslice(Bildrec* bild, SInt32 dv, SInt32 dh) { Record("Moveslice", bild, dv * 10 + dh); }
-void Exchangevh(Bildrec* bild) { Record("Exchangevh", bild); }
-void Klickinwerkzeugkiste(Bildrec* bild, Point where) {
-    Record("Klickinwerkzeugkiste", bild, (SInt32(where.v) << 16) | UInt16(where.h));
-}
 void Tasteininfofenster(Bildrec* bild, const EventRecord& event) {
     Record("Tasteininfofenster", bild, SInt32(event.message & charCodeMask));
 }

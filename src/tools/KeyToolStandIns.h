@@ -17,10 +17,6 @@ void Tasteintextfeld(Bildrec* bild, unsigned char zeichen, SInt16 tastencode);
 void Unskewtaste(Bildrec* bild, SInt16 tastencode);
 // Moves the current slice by (dv, dh).
 void Moveslice(Bildrec* bild, SInt32 dv, SInt32 dh);
-// Swaps the foreground and background colours.
-void Exchangevh(Bildrec* bild);
-// A click in the tool box at the local point (a tool letter's cell).
-void Klickinwerkzeugkiste(Bildrec* bild, Point where);
 // Keys for the information palette's comment field and the film palette's
 // delay field.
 void Tasteininfofenster(Bildrec* bild, const EventRecord& event);

@@ -13,7 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "processing/ProcessingBatchStandIns.h"
-#include "tools/DetailLoopStandIns.h"
+#include "tools/DetailPalette.h"
 #include "tools/DrawingToolStandIns.h"
 #include "tools/FloodFillStandIns.h"
 #include "tools/Polygon.h"

@@ -14,16 +14,12 @@ void Record(const char* name, Bildrec* bild, WindowRef window, SInt32 number, st
 WindowRef Bildfenster(const Bildrec* bild) { return bild ? bild->Bildfenster : nullptr; }
 }  // namespace
 
-void Detailfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
-    Record("Detailfenstergroessesetzen", bild, bild ? bild->Detailfenster : nullptr, width, std::to_string(height));
-}
 void Bildinfofenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
     Record("Bildinfofenstergroessesetzen", bild, bild ? bild->Bildinfofenster : nullptr, width, std::to_string(height));
 }
 void Filmfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
     Record("Filmfenstergroessesetzen", bild, bild ? bild->Filmfenster : nullptr, width, std::to_string(height));
 }
-void Changetoolsize(Bildrec* bild, SInt32 delta) { Record("Changetoolsize", bild, Bildfenster(bild), delta); }
 void Texteinbrennen(Bildrec* bild) { Record("Texteinbrennen", bild, Bildfenster(bild), 0); }
 OSStatus Bildinfotextersetzen(Bildrec* bild, const UniChar* text, UInt32 units) {
     std::string s;

@@ -12,11 +12,8 @@
 
 struct Bildrec;
 
-void Detailfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height);
 void Bildinfofenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height);
 void Filmfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height);
-// Changes the current paint tool's size by `delta` within its range.
-void Changetoolsize(Bildrec* bild, SInt32 delta);
 // Commits the text tool's text into the image and ends the text field.
 void Texteinbrennen(Bildrec* bild);
 // Replaces the selection of the information palette's text field with the

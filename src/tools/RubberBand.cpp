@@ -11,7 +11,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
-#include "tools/DetailLoopStandIns.h"
+#include "tools/DetailPalette.h"
 #include "tools/Selection.h"
 #include "windows/Bildrec.h"
 #include "windows/ImageDrawing.h"

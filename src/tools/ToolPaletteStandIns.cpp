@@ -19,9 +19,6 @@ void PaletteZu(WindowRef& palette) {
 
 }  // namespace
 
-void Detailfenstergroesseaendern(Bildrec* bild, Point) {
-    Record("Detailfenstergroesseaendern", bild ? bild->Detailfenster : nullptr, bild);
-}
 void Bildinfofenstergroesseaendern(Bildrec* bild, Point) {
     Record("Bildinfofenstergroesseaendern", bild ? bild->Bildinfofenster : nullptr, bild);
 }
@@ -29,14 +26,6 @@ void Filmfenstergroesseaendern(Bildrec* bild, Point) {
     Record("Filmfenstergroesseaendern", bild ? bild->Filmfenster : nullptr, bild);
 }
 
-void Referenzfenstertoggeln(Bildrec* bild) {
-    Record("Referenzfenstertoggeln", bild ? bild->Referenzfenster : nullptr, bild);
-    if (bild) PaletteZu(bild->Referenzfenster);
-}
-void Detailfenstertoggeln(Bildrec* bild) {
-    Record("Detailfenstertoggeln", bild ? bild->Detailfenster : nullptr, bild);
-    if (bild) PaletteZu(bild->Detailfenster);
-}
 void Layerfenstertoggeln(WindowRef window) {
     Record("Layerfenstertoggeln", window, nullptr);
     Bildrec* bild = nullptr;
@@ -49,10 +38,6 @@ void Filmfenstertoggeln(Bildrec* bild) {
 void Bildinfotoggeln(Bildrec* bild) {
     Record("Bildinfotoggeln", bild ? bild->Bildinfofenster : nullptr, bild);
     if (bild) PaletteZu(bild->Bildinfofenster);
-}
-void Werkzeugkistetoggeln(Bildrec* bild) {
-    Record("Werkzeugkistetoggeln", bild ? bild->Werkzeugfenster : nullptr, bild);
-    if (bild) PaletteZu(bild->Werkzeugfenster);
 }
 
 void Textparameter(Bildrec* bild) { Record("Textparameter", bild ? bild->Bildfenster : nullptr, bild); }

@@ -13,17 +13,13 @@
 struct Bildrec;
 
 // Resizing the detail, information and film palettes (global point).
-void Detailfenstergroesseaendern(Bildrec* bild, Point where);
 void Bildinfofenstergroesseaendern(Bildrec* bild, Point where);
 void Filmfenstergroesseaendern(Bildrec* bild, Point where);
 // Showing or hiding a palette. No palette is made yet, so showing does
 // nothing; hiding an open palette disposes its window and clears its field.
-void Referenzfenstertoggeln(Bildrec* bild);
-void Detailfenstertoggeln(Bildrec* bild);
 void Layerfenstertoggeln(WindowRef window);
 void Filmfenstertoggeln(Bildrec* bild);
 void Bildinfotoggeln(Bildrec* bild);
-void Werkzeugkistetoggeln(Bildrec* bild);
 // The text tool's settings dialog, and applying font, size and style to the
 // text field on the image.
 void Textparameter(Bildrec* bild);

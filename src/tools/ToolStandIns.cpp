@@ -3,8 +3,6 @@
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
-bool Nooperatorchange(const Bildrec*) { return true; }
-
 void Sonderfunktionaus(Bildrec* bild) {
     if (!bild || !bild->Sonderfunktionaktiv) return;
     pv::standins::RecordCall(pv::standins::Call{"Sonderfunktionaus", bild->Bildfenster, bild, bild->Sonderfunktion, {}, false});

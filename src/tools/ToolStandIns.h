@@ -7,9 +7,6 @@
 
 struct Bildrec;
 
-// True when every adjustment of the image's review bar is neutral; there is
-// no review bar yet, so always true.
-bool Nooperatorchange(const Bildrec* bild);
 // Ends a special click mode of the image (clears the mode; nothing is drawn
 // for it yet).
 void Sonderfunktionaus(Bildrec* bild);

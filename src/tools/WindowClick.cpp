@@ -25,6 +25,11 @@
 #include "slideshow/FramePlayback.h"
 #include "effects/Undo.h"
 #include "foundation/NotAvailable.h"
+#include "tools/ColourTable.h"
+#include "tools/DetailPalette.h"
+#include "tools/DrawingToolStandIns.h"
+#include "tools/Navigator.h"
+#include "tools/ReviewBar.h"
 #include "platform/ui/Screen.h"
 #include "processing/AlphaChannel.h"
 #include "processing/ProcessingBatchStandIns.h"
@@ -35,6 +40,7 @@
 #include "tools/PointerHand.h"
 #include "tools/Polygon.h"
 #include "tools/Selection.h"
+#include "tools/ToolBox.h"
 #include "tools/ToolPaletteStandIns.h"
 #include "tools/ToolRoutineStandIns.h"
 #include "windows/ImageDrawing.h"
@@ -260,6 +266,10 @@ void Fusszeilenklick(Bildrec* bild, Point where) {
 
 void Hauptfensterklick(Bildrec* bild, Point where, const EventRecord& event) {
     if (bild->Bildfilm == kVerstecktesbildfilm) return;
+    if (where.v < bild->Werkzeugleistenhoehe) {
+        Werkzeugleisteklick(bild, where, event);
+        return;
+    }
     WindowRef window = bild->Bildfenster;
     ControlRef control = nullptr;
     ControlPartCode part = 0;
@@ -341,9 +351,11 @@ void Klick_ins_fenster(Point where, WindowRef window, const EventRecord& event) 
     if (window != bild->Bildfenster) {
         if (FrontWindow() != window) SelectWindow(window);
         Bildtexteditentfernen(bild);
-        // The tool box takes its clicks; the other palettes take theirs once
-        // they exist.
+        // The tool box and the palettes take their clicks.
         if (window == bild->Werkzeugfenster) Klickinwerkzeugkiste(bild, where);
+        else if (window == bild->Referenzfenster) Klickinreferenzfenster(bild, where, Shift_taste, event);
+        else if (window == bild->Detailfenster) Klickindetailfenster(bild, where, Shift_taste, event);
+        else if (window == bild->Farbenfenster) Klickinfarbfenster(where, bild);
         return;
     }
     Hauptfensterklick(bild, where, event);

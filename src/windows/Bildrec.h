@@ -326,6 +326,8 @@ struct Bildrec {
     // view
     TXNFrameID Bildinfotxnframe{};   // frame of the information palette's text field
     SInt32 Bildinfoseite{};          // page of the information palette (5 the text page)
+    SInt32 Detailletztex{};          // image position the detail palette last showed; -1 none
+    SInt32 Detailletztey{};
     // file and resources
     OSType Dateityp{};               // file type
     FSSpec Quelldateispec;           // the source file

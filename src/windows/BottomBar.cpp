@@ -17,6 +17,7 @@
 #include "windows/ImageScrolling.h"
 #include "windows/NewImageStandIns.h"
 #include "windows/Zoom.h"
+#include "tools/WindowDrawingHelpers.h"
 
 namespace {
 

@@ -37,7 +37,11 @@
 #include "shell/Globals.h"
 #include "shell/WindowClosing.h"
 #include "slideshow/FilmFrames.h"
+#include "tools/DetailPalette.h"
+#include "tools/Navigator.h"
 #include "tools/ToolPaletteStandIns.h"
+#include "tools/ToolBox.h"
+#include "tools/WindowDrawingHelpers.h"
 #include "windows/Bildrec.h"
 #include "windows/BottomBar.h"  // Bildbuttonszeichnen
 #include "windows/CloseImage.h"

@@ -61,26 +61,6 @@ void Xmpresourceauswerten(const FSSpec& spec, Bildrec* bild, SInt32 kind) {
     RecordCall(Call{"Xmpresourceauswerten", nullptr, bild, kind, spec.name.str(), false});
 }
 
-void Bildfensterrecttesten(Rect& rect, bool isMovie) {
-    if (isMovie) return;
-    const bool details = G_origingParameterPtr && G_origingParameterPtr->Displayshowdetailsinwindow != 0;
-    const SInt32 minBreite = details ? 476 : 276;
-    if (rect.right - rect.left < minBreite) rect.right = SInt16(rect.left + minBreite);
-    if (rect.bottom - rect.top <= 195) rect.bottom = SInt16(rect.top + 196);
-}
-
-SInt32 Bildbottominfobreitebestimmen(const Bildrec* bild) {
-    if (!bild || bild->Fussleistevorhanden) return 0;
-    SInt32 breite = 108;
-    if (bild->Filmtyp != FourCC("    ") && bild->Filmtyp != 0) {
-        breite = 220;
-    } else if (bild->Seitenanzahl > 0) {
-        breite = 156;
-    }
-    if (G_origingParameterPtr && G_origingParameterPtr->Displayshowdetailsinwindow != 0) breite += 132;
-    return breite;
-}
-
 void Bildshowtools(Bildrec* bild) { Record("Bildshowtools", bild); }
 
 void Koordinatentoggeln(Bildrec* bild) { Record("Koordinatentoggeln", bild); }

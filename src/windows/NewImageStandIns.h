@@ -34,11 +34,6 @@ void Verifyutf8hdl(Handle& text);
 Handle Getexiftexthdl(ExifInfo* exif, bool tabbed, bool padded);
 // Metadata: reads an XMP packet kept in the file's resource fork into Xmphdl.
 void Xmpresourceauswerten(const FSSpec& spec, Bildrec* bild, SInt32 kind);
-// Tools: widens a still image's window rectangle to the minimum image window
-// (476 or 276 pixels wide by "display show details in window", 196 high).
-void Bildfensterrecttesten(Rect& rect, bool isMovie);
-// Tools: width of the information area of the classic bottom bar.
-SInt32 Bildbottominfobreitebestimmen(const Bildrec* bild);
 // Tools: shows the tool panel across the top of the window.
 void Bildshowtools(Bildrec* bild);
 // Tools: shows (or hides) the coordinates palette.

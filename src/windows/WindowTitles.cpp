@@ -16,6 +16,7 @@
 #include "platform/ui/WindowTitling.h"
 #include "prefs/Parameterrec.h"
 #include "tools/DrawingToolStandIns.h"
+#include "tools/Navigator.h"
 #include "windows/Bildrec.h"
 #include "windows/TitleStandIns.h"
 #include "windows/WindowRecords.h"

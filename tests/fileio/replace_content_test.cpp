@@ -26,6 +26,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "shell/WindowClosing.h"
+#include "tools/Navigator.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
@@ -157,6 +158,11 @@ TEST_F(ReplaceContent, TheLoadedRecordMovesIntoTheWindow) {
     Bildrec* g = Geladen("second.bmp", 20, 10);
     const GWorldPtr pixel = g->Bildgworld;
     const Handle xmp = g->Xmphdl;
+    b->Korrekturwerte[0] = 50;  // an adjustment of the review bar
+    b->Korrekturwerte[5] = 7;
+    Referenzfenstertoggeln(b);  // the navigator shows the old pixels
+    ASSERT_NE(b->Referenzfenster, nullptr);
+    Redrawreferenzfenster(b);
 
     Replacebildcontent(b, g, 2);
     EXPECT_EQ(g, nullptr);
@@ -178,8 +184,18 @@ TEST_F(ReplaceContent, TheLoadedRecordMovesIntoTheWindow) {
     Str255 titel;
     GetWTitle(b->Bildfenster, titel);
     EXPECT_EQ(titel.str().rfind("second.bmp", 0), 0u) << titel.str();
-    EXPECT_TRUE(Aufgerufen("Recalculatereferenzfenster"));
-    EXPECT_TRUE(Aufgerufen("Operatorzuruecksetzen"));
+    // The navigator's reduced copy was rebuilt for the new 20 x 10 pixels,
+    // centred in its 150 x 150 palette.
+    ASSERT_NE(b->Referenzgworld, nullptr);
+    Rect vorschau{};
+    GetPortBounds(b->Referenzgworld, &vorschau);
+    EXPECT_EQ(vorschau.right - vorschau.left, 20);
+    EXPECT_EQ(vorschau.bottom - vorschau.top, 10);
+    Referenzfenstertoggeln(b);
+    EXPECT_EQ(b->Referenzgworld, nullptr);
+    // The review bar's adjustments are neutral again.
+    EXPECT_EQ(b->Korrekturwerte[0], 100);
+    EXPECT_EQ(b->Korrekturwerte[5], 100);
 }
 
 TEST_F(ReplaceContent, AChangedPageIsShownFittedOrAtFullSize) {

@@ -105,7 +105,13 @@ TEST_F(ImageKeysTest, KeysMoveTheSelectionScrollOrSetTheTool) {
         {"tool letters are ignored when the shortcuts are off", 6, 'z',
          [](Bildrec*) { G_origingParameterPtr->Editdisabletoolboxshortcuts = 1; }, nullptr, 0, "",
          [](const Bildrec* b) { return b->Werkzeugcode == 0; }},
-        {"X swaps the colours", 7, 'x', none, "Exchangevh", 0, "", nullptr},
+        {"X swaps the colours", 7, 'x',
+         [](Bildrec* b) {
+             b->Vordergrundfarbe = RGBColor{0xFFFF, 0, 0};
+             b->Hintergrundfarbe = RGBColor{0, 0, 0xFFFF};
+         },
+         nullptr, 0, "",
+         [](const Bildrec* b) { return b->Vordergrundfarbe.blue == 0xFFFF && b->Hintergrundfarbe.red == 0xFFFF; }},
         {"Delete in unskew mode puts the handles at the thirds", 51, 8,
          [](Bildrec* b) {
              b->Sonderfunktionaktiv = true;

@@ -20,7 +20,7 @@ bool Same(const RGBColor& a, const RGBColor& b) { return a.red == b.red && a.gre
 
 }  // namespace
 
-TEST(Palettes, ColourListsKeepWhiteFirstAndBlackLast) {
+TEST(ColourTables, ColourListsKeepWhiteFirstAndBlackLast) {
     RGBColor p[256];
     SInt32 n = 0;
     Rgbbasispalettesetzen(p, n);
@@ -48,7 +48,7 @@ TEST(Palettes, ColourListsKeepWhiteFirstAndBlackLast) {
     for (const RGBColor& c : p) ASSERT_TRUE(Same(c, kBlack));
 }
 
-TEST(Palettes, TwoColourPalettesBecomeBlackAndWhite) {
+TEST(ColourTables, TwoColourPalettesBecomeBlackAndWhite) {
     struct Case {
         RGBColor first, second;
         bool whiteFirst;
@@ -71,7 +71,7 @@ TEST(Palettes, TwoColourPalettesBecomeBlackAndWhite) {
     }
 }
 
-TEST(Palettes, StandardAndShippedTables) {
+TEST(ColourTables, StandardAndShippedTables) {
     RGBColor p[256];
     Paletteloeschen(p);
     p[0] = kRed;
@@ -100,7 +100,7 @@ TEST(Palettes, StandardAndShippedTables) {
 }
 
 // A colour-table image: entries read as stored, never past the bytes.
-TEST(Palettes, ColourTableImagesAreReadWithinTheirBytes) {
+TEST(ColourTables, ColourTableImagesAreReadWithinTheirBytes) {
     const std::vector<UInt8> table = {0, 0, 0, 1, 0, 0, 0, 2,  // seed, flags, size 2 (three entries)
                                       0, 0, 0x12, 0x34, 0, 0, 0xFF, 0xFF,
                                       0, 1, 0, 0, 0xAB, 0xCD, 0, 0};  // the third entry is missing

@@ -206,12 +206,12 @@ TEST_F(UpdateEvents, PaletteRedrawsThroughItsImageWithoutNotes) {
     Bildrec* bild = FrontImage();
     bild->Iptcnotizanstehend = 1;
     WindowRef palette = WindowKinds::Palette();
-    bild->Werkzeugfenster = palette;
+    bild->Layerfenster = palette;
 
     UpdateEventAusfuehren(palette);
-    // The tool box palette redraws through its own routine; no note is shown.
+    // The layer palette redraws through its own routine; no note is shown.
     std::vector<std::string> routines = Routines();
-    EXPECT_NE(std::find(routines.begin(), routines.end(), "Werkzeugkistemalen"), routines.end());
+    EXPECT_NE(std::find(routines.begin(), routines.end(), "Redrawlayerfenster"), routines.end());
     EXPECT_EQ(std::find(routines.begin(), routines.end(), "Notealrtausfuehren"), routines.end());
     EXPECT_EQ(bild->Iptcnotizanstehend, 1);
 

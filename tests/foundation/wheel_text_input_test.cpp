@@ -73,15 +73,14 @@ TEST_F(WheelTest, ImageWheelScrollsOrResizesTheTool) {
         Bildrec* b = WheelImage(c.zoom, 1000, 800);
         b->Srcoffsetx = 300;
         b->Srcoffsety = 300;
+        // The stamp tool: its size shows what the wheel changed.
+        b->Werkzeugcode = 22;
+        G_origingParameterPtr->Editstampsize = 100;
         driver::Wheel(Inside(b->Bildfenster), c.delta, c.axis, c.modifiers);
         pvtest::Pump();
         EXPECT_EQ(b->Srcoffsetx - 300, c.dx);
         EXPECT_EQ(b->Srcoffsety - 300, c.dy);
-        EXPECT_EQ(CallCount("Changetoolsize"), c.toolsize ? 1 : 0);
-        if (c.toolsize) {
-            ASSERT_NE(LastCall("Changetoolsize"), nullptr);
-            EXPECT_EQ(LastCall("Changetoolsize")->number, c.toolsize);
-        }
+        EXPECT_EQ(G_origingParameterPtr->Editstampsize, 100 + c.toolsize);
     }
 }
 

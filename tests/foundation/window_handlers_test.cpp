@@ -104,11 +104,27 @@ TEST_F(WindowHandlersTest, ActivationRunsTheApplicationsActivation) {
 TEST_F(WindowHandlersTest, ResizeLaysOutTheImageWindowButAMoveDoesNot) {
     Bildrec* b = InstalledImage();
     WindowRef w = b->Bildfenster;
+    // The navigator palette, painted black: its redrawing erases it.
+    b->Referenzfenster = Palette();
+    const auto navigatorBlack = [b] {
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPortWindowPort(b->Referenzfenster);
+        RGBColor c{};
+        GetCPixel(1, 1, &c);
+        SetPort(saved);
+        return c.red < 0x1000 && c.green < 0x1000 && c.blue < 0x1000;
+    };
+    SetPortWindowPort(b->Referenzfenster);
+    const Rect all{0, 0, 150, 150};
+    PaintRect(&all);
+    SetPortWindowPort(w);
+    ASSERT_TRUE(navigatorBlack());
     MoveWindow(w, 120, 90, false);
-    EXPECT_EQ(CallCount("Redrawreferenzfenster"), 0);
+    EXPECT_TRUE(navigatorBlack()) << "a move leaves the navigator alone";
 
     SizeWindow(w, 420, 300, true);
-    EXPECT_GE(CallCount("Redrawreferenzfenster"), 1);
+    EXPECT_FALSE(navigatorBlack()) << "a resize redraws the navigator";
     Rect r{};
     GetWindowPortBounds(w, &r);
     EXPECT_EQ(r.right - r.left, 420);
@@ -116,6 +132,8 @@ TEST_F(WindowHandlersTest, ResizeLaysOutTheImageWindowButAMoveDoesNot) {
     GrafPtr port = nullptr;
     GetPort(&port);
     EXPECT_EQ(port, GetWindowPort(w)) << "the image window's port is current afterwards";
+    DisposeWindow(b->Referenzfenster);
+    b->Referenzfenster = nullptr;
 }
 
 TEST_F(WindowHandlersTest, MovieKeepsItsProportions) {
@@ -154,7 +172,7 @@ TEST_F(WindowHandlersTest, PaletteResizeReachesItsOwnSizingRoutine) {
         const char* routine;  // nil: no routine runs
     };
     const Case cases[] = {
-        {&Bildrec::Detailfenster, "Detailfenstergroessesetzen"},
+        {&Bildrec::Detailfenster, nullptr},  // the detail palette: below
         {&Bildrec::Bildinfofenster, "Bildinfofenstergroessesetzen"},
         {&Bildrec::Filmfenster, "Filmfenstergroessesetzen"},
         {&Bildrec::Referenzfenster, nullptr},
@@ -166,7 +184,22 @@ TEST_F(WindowHandlersTest, PaletteResizeReachesItsOwnSizingRoutine) {
         EventHandlerRef ref = nullptr;
         Prvinstallwindoweventhandler(p, Bildeventhandler, &ref, b, kEventWindowBoundsChanged);
         pv::standins::ClearCalls();
+        Rect before{}, after{};
+        GetWindowPortBounds(b->Bildfenster, &before);
         SizeWindow(p, 180, 130, false);
+        GetWindowPortBounds(b->Bildfenster, &after);
+        if (c.palette == &Bildrec::Detailfenster) {
+            // The detail palette keeps the size and rebuilds its clip region.
+            Rect r{};
+            GetWindowPortBounds(p, &r);
+            EXPECT_EQ(r.right - r.left, 180);
+            EXPECT_EQ(r.bottom - r.top, 130);
+            ASSERT_NE(b->Detailregion, nullptr);
+            Rect box{};
+            GetRegionBounds(b->Detailregion, &box);
+            EXPECT_EQ(box.right, 180);
+            EXPECT_EQ(box.bottom, 130);
+        }
         if (c.routine) {
             ASSERT_EQ(CallCount(c.routine), 1) << c.routine;
             EXPECT_EQ(LastCall(c.routine)->number, 180);
@@ -175,7 +208,7 @@ TEST_F(WindowHandlersTest, PaletteResizeReachesItsOwnSizingRoutine) {
         int sized = 0;
         for (const char* r : all) sized += CallCount(r);
         EXPECT_EQ(sized, c.routine ? 1 : 0);
-        EXPECT_EQ(CallCount("Redrawreferenzfenster"), 0) << "the image window is left alone";
+        EXPECT_TRUE(EqualRect(&before, &after)) << "the image window is left alone";
         b->*c.palette = nullptr;
         DisposeWindow(p);
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -277,18 +279,23 @@ TEST(MirrorInvert, ReversesTheFrames) {
     t.b->Filmframes = NewHandleClear(Size(n * sizeof(Filmframeeintrag)));
     auto* f = reinterpret_cast<Filmframeeintrag*>(*t.b->Filmframes);
     for (SInt32 i = 0; i < n; ++i) f[i].Frametransparenzindex = i;
+    for (SInt32 i = 0; i < n; ++i) PrvSetLongRect(&f[i].Framerect, 0, 0, 2, 2);
     t.b->Filmframeanzahl = n;
+    t.b->Filmtyp = FourCC("GIFf");
     t.b->Framegeaendert = true;
     pv::standins::ScopedCallLog log;
     Filmorderinvertieren(t.b, true);
     f = reinterpret_cast<Filmframeeintrag*>(*t.b->Filmframes);
     for (SInt32 i = 0; i < n; ++i) EXPECT_EQ(f[i].Frametransparenzindex, n - 1 - i);
+    // The changed frame (the current one, 0) was stored before the order
+    // turned: it is now last, with the image's pixels as its picture.
+    ASSERT_NE(f[n - 1].Framegworld, nullptr);
+    EXPECT_EQ(Rohbytes(f[n - 1].Framegworld), Rohbytes(t.b->Bildgworld));
     std::vector<std::string> calls;
     for (const auto& c : pv::standins::Calls()) calls.push_back(c.routine);
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0], "Gifframekopieren") << "the changed frame is stored first";
-    EXPECT_EQ(calls[1], "Bildnranspringen");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Bildnranspringen"), calls.end()) << "the first frame is shown";
     EXPECT_TRUE(t.b->Bildveraendert);
+    PrvDisposeGWorld(&f[n - 1].Framegworld);
 
     // A count the list cannot hold is left alone.
     t.b->Filmframeanzahl = 9;

@@ -50,7 +50,9 @@ make_corner_image() {
 }
 
 # Settings of a user who has seen the first-steps dialog before (or, with
-# the argument 1, of a new user, who gets it at the first idle moment).
+# the argument 1, of a new user, who gets it at the first idle moment). The
+# tool box is off unless the second argument is 1: the scrolling steps click
+# the scroll bars where it floats beside a window at the screen's edge.
 write_settings() {
   mkdir -p "$XDG_CONFIG_HOME/pixvane"
   cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
@@ -61,6 +63,8 @@ write_settings() {
 	<integer>${1:-0}</integer>
 	<key>universal prefs valid</key>
 	<integer>1</integer>
+	<key>show toolbox window</key>
+	<integer>${2:-0}</integer>
 </dict>
 </plist>
 PLIST

@@ -24,6 +24,7 @@ start_program() {
   xdotool mousemove $((X + W / 2)) $((Y + H / 2))
 }
 
+write_settings
 start_screen
 start_program
 scroll_with_wheel

@@ -259,7 +259,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {19, &none, "Punktfarbeholen(2)", true},
         {33, &selection, "Abschneiden(0)", true},
         {34, &selection, "Expandcontractselection(0)", true},
-        {46, &slices, "Sliceframeszeichnen(0)", false},
         {47, &slices, "Editsliceurl(1)", true},  // the slice under pixel (2, 1)
         {48, &slices, "Savecurrentslices(0)", true},
         {49, &sliceTool, "Opencurrentslices(0)", true},
@@ -267,7 +266,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {53, &slices, "Deleteallslices(0)", true},
         {55, &pages, "Segmenttifffile(0)", true},
         {62, &points, "Koordinatenumrechnen(0)", false},
-        {77, &points, "Drawrecordedpoints(0)", true},
         {79, &video, "SeqGrabVideoSettingsDialog(0)", true},
         {80, &video, "SeqGrabSoundSettingsDialog(0)", true},
         {81, &video, "SeqGrabSetVideoSize(1)", true},

@@ -13,6 +13,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WindowProxy.h"
+#include "foundation/DialogLifecycle.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
 #include "shell/MenuDispatch.h"
@@ -223,9 +224,11 @@ TEST_F(MouseDown, OptionClickInAPalettesCloseBoxClosesEveryWindow) {
     kinds_.Layout(layoutWindow);
     SelectWindow(imageWindow);
 
-    // Without the option key only the palette closes.
+    // Without the option key only the palette closes, and its place is kept.
+    const SInt32 ort = Fensterpositionholen(b->Werkzeugfenster);
+    G_origingParameterPtr->Windowpositiontoolbox = 0;
     ClickAt(Center(Bounds(b->Werkzeugfenster, kWindowCloseBoxRgn)));
-    EXPECT_TRUE(Called("Werkzeugkistetoggeln"));
+    EXPECT_EQ(G_origingParameterPtr->Windowpositiontoolbox, ort);
     EXPECT_EQ(b->Werkzeugfenster, nullptr);
     EXPECT_TRUE(IsValidWindowPtr(imageWindow));
 

@@ -246,7 +246,7 @@ TEST(ImageDrawingRules, DitherModeFollowsQualitySetting) {
 TEST_F(ImageDrawing, RedrawDispatchesByWindowRole) {
     Bildrec* b = Known4x4(1.0);
     WindowRef palette = pvtest::WindowKinds::Palette();
-    b->Referenzfenster = palette;
+    b->Layerfenster = palette;
     WindowRef stranger = pvtest::WindowKinds::Palette();
 
     Redraw(b, false, b->Bildfenster);
@@ -258,11 +258,11 @@ TEST_F(ImageDrawing, RedrawDispatchesByWindowRole) {
     };
     // The image itself drew (above); its bars are drawn by their own module.
     const auto drawn = routines();
-    EXPECT_EQ(std::find(drawn.begin(), drawn.end(), "Redrawreferenzfenster"), drawn.end());
+    EXPECT_EQ(std::find(drawn.begin(), drawn.end(), "Redrawlayerfenster"), drawn.end());
 
     pv::standins::ClearCalls();
     Redraw(b, true, palette);
-    EXPECT_EQ(routines(), std::vector<std::string>{"Redrawreferenzfenster"});
+    EXPECT_EQ(routines(), std::vector<std::string>{"Redrawlayerfenster"});
 
     pv::standins::ClearCalls();
     const Rect all{0, 0, 100, 120};
@@ -270,7 +270,7 @@ TEST_F(ImageDrawing, RedrawDispatchesByWindowRole) {
     Redraw(b, true, stranger);
     EXPECT_TRUE(routines().empty());
 
-    b->Referenzfenster = nullptr;
+    b->Layerfenster = nullptr;
     DisposeWindow(palette);
     DisposeWindow(stranger);
 }

@@ -285,11 +285,12 @@ TEST_F(WindowTitlesTest, RedrawFlagsInvalidateWhatTheyName) {
             ValidateAll(w);
             ValidateAll(info);
             pv::standins::ClearCalls();
+            b->Detailletztex = b->Detailletztey = 7;  // the detail palette's last position
             Bildgeaendert(b, true, c.navigator, c.window, c.infoPalette);
             EXPECT_EQ(UpdatePending(w), c.window);
             EXPECT_EQ(UpdatePending(info), c.infoPalette && infoOpen);
-            const auto calls = Routines();
-            EXPECT_EQ(std::count(calls.begin(), calls.end(), "Invaldetailuebersichtfenster"), c.navigator ? 1 : 0);
+            // The navigator and detail palettes forget what they showed.
+            EXPECT_EQ(b->Detailletztex, c.navigator ? -1 : 7);
         }
     }
 }

@@ -1,3 +1,0 @@
-#include "tools/DetailLoopStandIns.h"
-
-void Detailausgeben(Bildrec*, SInt32, SInt32) {}
