@@ -72,6 +72,7 @@ void SelectRect(Bildrec* image, SInt16 l, SInt16 t, SInt16 r, SInt16 b) {
     RgnHandle rgn = NewRgn();
     const Rect rect{t, l, b, r};
     RectRgn(rgn, &rect);
+    if (image->Markierungsregion) DisposeRgn(image->Markierungsregion);
     image->Markierungsregion = rgn;
     image->Markierungvorhanden = 1;
     image->Markierungsrect = PrvLongRect{l, t, r, b};
@@ -112,10 +113,6 @@ protected:
             bool refused = false;
             Bildrec* b = G_anfbildptr->Naechstes;
             b->Bildveraendert = false;
-            b->Markierungsregion = nullptr;
-            b->Slices = nullptr;
-            b->Sliceanzahl = 0;
-            b->Punktaufzeichnung = nullptr;
             if (b->Bildfilm != kVerstecktesbildfilm) b->Bildfilm = nullptr;
             Fenster_loeschen(b, refused);
             if (refused) break;

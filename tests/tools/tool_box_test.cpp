@@ -83,6 +83,7 @@ TEST_F(ToolBox, DoubleClickOnTheZoomCellSetsOneHundredPercent) {
     Klickinwerkzeugkiste(b, p);
     EXPECT_EQ(b->Zoomfaktorx, 1.0);
     EXPECT_EQ(b->Zoomfaktory, 1.0);
+    Werkzeugkistetoggeln(b);  // closes it again
     pv::foundation::detail::SetDoppelklickwarter(nullptr);
     pv::ui::driver::Reset();
 }

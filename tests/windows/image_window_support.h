@@ -64,8 +64,11 @@ protected:
             PrvDisposeGWorld(&b->Screengworld);
             PrvDisposeGWorld(&b->Screenoriginalgworld);
             PrvDisposeCTab(&b->Screenfarbtabelle);
+            PrvDisposeGWorld(&b->Referenzgworld);
             if (b->Markierungsregion) DisposeRgn(b->Markierungsregion);
             b->Markierungsregion = nullptr;
+            if (b->Detailregion) DisposeRgn(b->Detailregion);
+            b->Detailregion = nullptr;
             if (b->Bildfenster && IsValidWindowPtr(b->Bildfenster)) DisposeWindow(b->Bildfenster);
             b->Bildfenster = nullptr;
         }
