@@ -652,7 +652,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
         case 121: {
             if (!ordnergeklickt) return;
             Browserrec* neu = nullptr;
-            Neuerbrowser(neu, ordner);
+            if (!Neuerbrowser(neu, ordner)) Befehlnichtverfuegbar(Str255("Open in New Browser"));
             return;
         }
         case 127: return Browserviewdropinslideshow(b);

@@ -550,13 +550,17 @@ void Bildausfuehren(Bildrec* b, SInt16 code, SInt16 item) {
         case 123: {
             Str31 name;
             SInt32 eltern = 0;
-            if (!Getparidandname(b->Dateispec.vRefNum, b->Dateispec.parID, name, eltern)) return;
+            // Until the browser exists the item says so instead of doing nothing.
+            if (!Getparidandname(b->Dateispec.vRefNum, b->Dateispec.parID, name, eltern)) {
+                Befehlnichtverfuegbar(Str255("Browse Folder"));
+                return;
+            }
             FSSpec ordner{};
             ordner.vRefNum = b->Dateispec.vRefNum;
             ordner.parID = eltern;
             ordner.name = Str63(name);
             Browserrec* browser = nullptr;
-            Neuerbrowser(browser, ordner);
+            if (!Neuerbrowser(browser, ordner)) Befehlnichtverfuegbar(Str255("Browse Folder"));
             return;
         }
         case 125: return Copyexiftoscrap(b);

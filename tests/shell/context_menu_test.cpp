@@ -274,7 +274,7 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {109, &onFile, "Viewallopenwindowsinslideshow(0)", true},
         {118, &onFile, "Activatefinder(0)", false},
         {119, &onFile, "Browseremailfiles(0)", true},
-        {123, &onFile, "Getparidandname(77)", false},
+        {123, &onFile, "Getparidandname(77)", true},
         {153, &selection, "Clipboardholen(1)", true},
         {168, &selection, "Countpixelsofselection(0)", true},
         {170, &onFile, "Browserfilerename(0)", true},
