@@ -1,5 +1,7 @@
 #include "bridges/PrvImageIO.h"
 
+#include <jxl/decode.h>
+#include <jxl/decode_cxx.h>
 #include <libheif/heif.h>
 #include <webp/decode.h>
 
@@ -52,8 +54,8 @@ Decoded DecodeWebp(const UInt8* data, std::size_t length, Rgba& out) {
     return Decoded::ok;
 }
 
-// A libheif context over the data, with the library's own size limit set to
-// ours, so that no image larger than the limits is decoded.
+// A libheif context over the data, with the library's own limit on a side
+// set to ours; the pixel count is checked before anything is decoded.
 struct HeifSource {
     heif_context* context = heif_context_alloc();
     heif_image_handle* handle = nullptr;
@@ -65,8 +67,7 @@ struct HeifSource {
     }
     bool Open(const UInt8* data, std::size_t length) {
         if (!context) return false;
-        const SInt64 limit = std::min<SInt64>(pv::graphics::MaxImagePixels(), 0xFFFFFFFF);
-        heif_context_set_maximum_image_size_limit(context, int(std::min<SInt64>(limit, 0x7FFFFFFF)));
+        heif_context_set_maximum_image_size_limit(context, int(kPrvMaxGWorldSide));
         if (heif_context_read_from_memory_without_copy(context, data, length, nullptr).code != heif_error_Ok)
             return false;
         return heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok && handle;
@@ -170,11 +171,51 @@ Decoded DecodeExr(const UInt8* data, std::size_t length, Rgba& out) {
     }
 }
 
+// Runs the JPEG XL decoder up to the basic information (the size) and, when
+// `out` is given, on to the whole image as 8-bit RGBA.
+Decoded DecodeJxl(const UInt8* data, std::size_t length, SInt32& width, SInt32& height, Rgba* out) {
+    JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    if (!decoder) return Decoded::undecodable;
+    const int events = JXL_DEC_BASIC_INFO | (out ? JXL_DEC_FULL_IMAGE : 0);
+    if (JxlDecoderSubscribeEvents(decoder.get(), events) != JXL_DEC_SUCCESS) return Decoded::undecodable;
+    if (JxlDecoderSetInput(decoder.get(), data, length) != JXL_DEC_SUCCESS) return Decoded::undecodable;
+    JxlDecoderCloseInput(decoder.get());
+    const JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    for (;;) {
+        const JxlDecoderStatus status = JxlDecoderProcessInput(decoder.get());
+        if (status == JXL_DEC_BASIC_INFO) {
+            JxlBasicInfo info;
+            if (JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS) return Decoded::undecodable;
+            width = SInt32(std::min<uint32_t>(info.xsize, 0x7FFFFFFF));
+            height = SInt32(std::min<uint32_t>(info.ysize, 0x7FFFFFFF));
+            if (!SizeAllowed(info.xsize, info.ysize)) return Decoded::tooLarge;
+            if (!out) return Decoded::ok;
+            out->width = width;
+            out->height = height;
+        } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
+            std::size_t size = 0;
+            if (!out || JxlDecoderImageOutBufferSize(decoder.get(), &format, &size) != JXL_DEC_SUCCESS ||
+                size != std::size_t(out->width) * std::size_t(out->height) * 4)
+                return Decoded::undecodable;
+            out->pixels.resize(size);
+            if (JxlDecoderSetImageOutBuffer(decoder.get(), &format, out->pixels.data(), size) != JXL_DEC_SUCCESS)
+                return Decoded::undecodable;
+        } else if (status == JXL_DEC_FULL_IMAGE) {
+            return out && !out->pixels.empty() ? Decoded::ok : Decoded::undecodable;
+        } else {
+            // Errors, input that ends early, and a stream that ends
+            // without its image.
+            return Decoded::undecodable;
+        }
+    }
+}
+
 Decoded Decode(const UInt8* data, std::size_t length, Rgba& out) {
     switch (PrvImportKindOf(data, length)) {
         case PrvImportKind::webp: return DecodeWebp(data, length, out);
         case PrvImportKind::heif: return DecodeHeif(data, length, out);
         case PrvImportKind::openexr: return DecodeExr(data, length, out);
+        case PrvImportKind::jpegxl: return DecodeJxl(data, length, out.width, out.height, &out);
         case PrvImportKind::none: break;
     }
     return Decoded::undecodable;
@@ -190,6 +231,8 @@ PrvImportKind PrvImportKindOf(const void* data, std::size_t length) {
     const OSType third = b.at(8).fourcc();
     if (first == FourCC("RIFF") && third == FourCC("WEBP")) return PrvImportKind::webp;
     if (first == 0x762F3101) return PrvImportKind::openexr;
+    if ((first >> 16) == 0xFF0A || (first == 0x0000000C && second == FourCC("JXL ") && third == 0x0D0A870A))
+        return PrvImportKind::jpegxl;
     if (second == FourCC("ftyp")) {
         static constexpr OSType kBrands[] = {FourCC("heic"), FourCC("heix"), FourCC("hevc"), FourCC("hevx"),
                                              FourCC("heim"), FourCC("heis"), FourCC("mif1"), FourCC("msf1"),
@@ -222,6 +265,7 @@ OSErr PrvGetImageDataSize(const void* data, std::size_t length, SInt32* width, S
                 size = Decoded::undecodable;
             }
             break;
+        case PrvImportKind::jpegxl: size = DecodeJxl(bytes, length, w, h, nullptr); break;
         case PrvImportKind::none: break;
     }
     if (size == Decoded::undecodable) return kPrvImageUndecodable;

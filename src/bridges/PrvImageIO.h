@@ -1,7 +1,7 @@
 // Import and conversion through the system image services.
 //
 // Formats the application has no reader of its own for (WebP, HEIF and AVIF,
-// OpenEXR) are decoded here by Debian's libraries into a 32-bit pixel buffer
+// OpenEXR, JPEG XL) are decoded here by Debian's libraries into a 32-bit pixel buffer
 // (bytes alpha, red, green, blue). Transparent areas come out white and the
 // alpha byte is 0, as though the image had been drawn over a white buffer.
 // Every size a library reports is checked against the image limits before
@@ -21,7 +21,7 @@
 constexpr OSErr kPrvImageUndecodable = -11;
 
 // The kinds of data the libraries here decode, told by their signatures.
-enum class PrvImportKind { none, webp, heif, openexr };
+enum class PrvImportKind { none, webp, heif, openexr, jpegxl };
 PrvImportKind PrvImportKindOf(const void* data, std::size_t length);
 
 // Decodes image 0 of the data at full size into a new 32-bit buffer without

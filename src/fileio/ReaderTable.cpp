@@ -144,6 +144,10 @@ constexpr Leserzeile kLeser[] = {
      [](Leserkontext& k) -> Boolean {
          return Heifauspacken(k.bild, k.puffer, k.laenge, k.dateiname, k.modus, k.prozent);
      }},
+    {"Jxlauspacken", B::immer, {},
+     [](Leserkontext& k) -> Boolean {
+         return Jxlauspacken(k.bild, k.puffer, k.laenge, k.dateiname, k.modus, k.prozent);
+     }},
     {"Pdsauspacken", B::immer, {},
      [](Leserkontext& k) -> Boolean {
          return Pdsauspacken(k.bild, k.puffer, k.laenge, k.dateiname, k.modus, k.prozent);

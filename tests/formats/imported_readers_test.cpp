@@ -1,4 +1,4 @@
-// The readers of WebP, HEIF and OpenEXR over the importer bridge: files made
+// The readers of WebP, HEIF, JPEG XL and OpenEXR over the importer bridge: files made
 // by the formats' own tools open with the pixels ImageMagick decodes from
 // them, transparency comes out white, and damaged or oversized files are
 // refused with a message and no buffer.
@@ -30,7 +30,7 @@ using Bytes = std::vector<UInt8>;
 using pvtest::Message;
 using pvtest::Messages;
 
-enum class Reader { webp, heif, exr };
+enum class Reader { webp, heif, jxl, exr };
 
 struct Read {
     Bildrec* bild = nullptr;
@@ -43,6 +43,7 @@ struct Read {
         switch (reader) {
             case Reader::webp: ok = Webpauspacken(bild, p, length, Str255(name), 1, nullptr); break;
             case Reader::heif: ok = Heifauspacken(bild, p, length, Str255(name), 1, nullptr); break;
+            case Reader::jxl: ok = Jxlauspacken(bild, p, length, Str255(name), 1, nullptr); break;
             case Reader::exr: {
                 FSSpec datei{};
                 datei.name = Str255(name);
@@ -161,6 +162,34 @@ TEST(ImportedReaders, HeifFilesOpenWithImageMagicksPixels) {
     EXPECT_TRUE(m.Text().empty()) << m.Text();
 }
 
+// ImageMagick here reads no JPEG XL: the format's own decoder writes PNG.
+TEST(ImportedReaders, JpegXlFilesOpenWithTheReferenceDecodersPixels) {
+    if (!pvtool::Vorhanden("/usr/bin/cjxl") || !pvtool::Vorhanden("/usr/bin/djxl")) GTEST_SKIP() << "cjxl is missing";
+    pvtest::TempDir dir;
+    const std::string png = MakePng(dir);
+    struct Fall {
+        const char* name;
+        std::vector<std::string> options;
+    };
+    for (const Fall& f : {Fall{"lossless.jxl", {"-d", "0"}}, Fall{"lossy.jxl", {"-d", "1"}},
+                          Fall{"container.jxl", {"-d", "0", "--container=1"}}}) {
+        const std::string jxl = dir.String() + "/" + f.name;
+        std::vector<std::string> args{"/usr/bin/cjxl", png, jxl, "--quiet"};
+        args.insert(args.end(), f.options.begin(), f.options.end());
+        ASSERT_TRUE(pvtool::Ausfuehren(args)) << f.name;
+        const std::string back = jxl + ".png";
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/djxl", jxl, back, "--quiet"})) << f.name;
+        Messages m;
+        Read r(pvtool::Lesen(jxl), Reader::jxl, f.name);
+        ASSERT_TRUE(r.ok) << f.name << ": " << m.Text();
+        EXPECT_EQ(r.bild->Bildbreite, 40);
+        EXPECT_EQ(r.bild->Bildhoehe, 30);
+        EXPECT_EQ(r.bild->Formatcode, FourCC("JXL "));
+        EXPECT_LE(LargestDifference(r.Rgb(), MagickRgb(back)), 1) << f.name;
+        EXPECT_TRUE(m.Text().empty()) << m.Text();
+    }
+}
+
 // An OpenEXR file written with the library: a ramp of linear values, the
 // left half opaque and the right half transparent.
 Bytes MakeExr(const pvtest::TempDir& dir, int width, int height) {
@@ -221,6 +250,10 @@ TEST(ImportedReaders, TruncatedFilesAreRefusedWithAMessage) {
     if (pvtool::Vorhanden("/usr/bin/cwebp")) {
         ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cwebp", "-quiet", png, "-o", dir.String() + "/pic.webp"}));
         faelle.push_back({Reader::webp, dir.String() + "/pic.webp"});
+    }
+    if (pvtool::Vorhanden("/usr/bin/cjxl")) {
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjxl", png, dir.String() + "/pic.jxl", "--quiet"}));
+        faelle.push_back({Reader::jxl, dir.String() + "/pic.jxl"});
     }
     if (pvtool::Vorhanden("/usr/bin/heif-enc")) {
         ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/heif-enc", png, "-o", dir.String() + "/pic.heic"}));

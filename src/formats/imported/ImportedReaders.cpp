@@ -62,6 +62,12 @@ Boolean Heifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& da
     return Importieren(bild, puffer, laenge, dateiname, modus, prozent, PrvImportKind::heif, "HEIF", FourCC("heic"));
 }
 
+Boolean Jxlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Importieren(bild, puffer, laenge, dateiname, modus, prozent, PrvImportKind::jpegxl, "JPEG XL",
+                       FourCC("JXL "));
+}
+
 Boolean Exrauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                      Prozentdialogrec* prozent) {
     return Importieren(bild, puffer, laenge, Str255(datei.name), modus, prozent, PrvImportKind::openexr, "OpenEXR",

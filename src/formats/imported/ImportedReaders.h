@@ -1,5 +1,5 @@
 // Readers of the formats decoded by Debian's image libraries through the
-// importer bridge (bridges/PrvImageIO.h): WebP and HEIF/AVIF. (OpenEXR's
+// importer bridge (bridges/PrvImageIO.h): WebP, HEIF/AVIF and JPEG XL. (OpenEXR's
 // reader, Exrauspacken, is declared with the TIFF and JPEG readers.)
 // Each takes only data with its own signature and answers false quietly for
 // anything else; a file with the signature that cannot be decoded is
@@ -18,3 +18,6 @@ Boolean Webpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& da
 // HEIF and AVIF; content trial position 28
 Boolean Heifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                       Prozentdialogrec* prozent);
+// JPEG XL (bare code stream or container); content trial position 29
+Boolean Jxlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent);
