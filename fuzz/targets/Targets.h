@@ -23,6 +23,8 @@ int PvFuzzBmpRelatives(const std::uint8_t* data, std::size_t size);
 int PvFuzzRiff(const std::uint8_t* data, std::size_t size);
 // Paint Shop Pro files.
 int PvFuzzPsp(const std::uint8_t* data, std::size_t size);
+// WebP, HEIF/AVIF and OpenEXR files through the importer bridge's readers.
+int PvFuzzImported(const std::uint8_t* data, std::size_t size);
 // Any file through the refusal checks and the readers' trial order.
 int PvFuzzRecognition(const std::uint8_t* data, std::size_t size);
 // PNG files (and JNG and the Apple variant) through the PNG reader.

@@ -48,7 +48,7 @@ struct Probeeintrag {
     Leseraufruf aufruf;
 };
 
-inline constexpr SInt32 kProbeanzahl = 211;
+inline constexpr SInt32 kProbeanzahl = 214;
 
 // The trial order, position 1 first, derived from the reader table
 // (ReaderTable.h); tests replace calls through a Leserersatz.

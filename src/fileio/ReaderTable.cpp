@@ -6,6 +6,7 @@
 #include "browser/IconReaderStandIns.h"
 #include "formats/core/CoreReaders.h"
 #include "formats/core/LaterCoreReaders.h"
+#include "formats/imported/ImportedReaders.h"
 #include "formats/raster1/Raster1Readers.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
@@ -134,6 +135,18 @@ constexpr Leserzeile kLeser[] = {
     {"Exrauspacken", B::immer, {},
      [](Leserkontext& k) -> Boolean {
          return Exrauspacken(k.bild, k.puffer, k.laenge, k.datei, k.modus, k.prozent);
+     }},
+    {"Webpauspacken", B::immer, {},
+     [](Leserkontext& k) -> Boolean {
+         return Webpauspacken(k.bild, k.puffer, k.laenge, k.dateiname, k.modus, k.prozent);
+     }},
+    {"Heifauspacken", B::immer, {},
+     [](Leserkontext& k) -> Boolean {
+         return Heifauspacken(k.bild, k.puffer, k.laenge, k.dateiname, k.modus, k.prozent);
+     }},
+    {"Jxlauspacken", B::immer, {},
+     [](Leserkontext& k) -> Boolean {
+         return Jxlauspacken(k.bild, k.puffer, k.laenge, k.dateiname, k.modus, k.prozent);
      }},
     {"Pdsauspacken", B::immer, {},
      [](Leserkontext& k) -> Boolean {

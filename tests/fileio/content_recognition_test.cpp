@@ -86,7 +86,7 @@ const std::string kUnbekannt = "No image format starts like this text, and it ru
 
 TEST_F(ContentRecognition, TellingPositionsHoldTheirReadersAndConditions) {
     const auto tabelle = pv::fileio::detail::Probetabelle();
-    ASSERT_EQ(tabelle.size(), 211u);
+    ASSERT_EQ(tabelle.size(), 214u);
     struct Zeile {
         int position;
         const char* leser;
@@ -96,14 +96,14 @@ TEST_F(ContentRecognition, TellingPositionsHoldTheirReadersAndConditions) {
         {1, "Aolartauspacken", Probebedingung::immer},
         {3, "Pngauspacken", Probebedingung::immer},
         {8, "Gifauspacken", Probebedingung::immer},
-        {29, "Tiff_auspacken", Probebedingung::nichtbeikdc},
-        {42, "Jfifauspacken", Probebedingung::immer},
-        {58, "Bmpauspacken", Probebedingung::immer},
-        {150, "Mitquicktimeauspacken", Probebedingung::immer},
-        {204, "Subjpegauspacken", Probebedingung::ohnevorschau},
-        {205, "Oncorauspacken", Probebedingung::schwach},
-        {206, "Dj1000auspacken", Probebedingung::schwachohneabbruch},
-        {211, "Rawauspacken", Probebedingung::schwachohneabbruch},
+        {32, "Tiff_auspacken", Probebedingung::nichtbeikdc},
+        {45, "Jfifauspacken", Probebedingung::immer},
+        {61, "Bmpauspacken", Probebedingung::immer},
+        {153, "Mitquicktimeauspacken", Probebedingung::immer},
+        {207, "Subjpegauspacken", Probebedingung::ohnevorschau},
+        {208, "Oncorauspacken", Probebedingung::schwach},
+        {209, "Dj1000auspacken", Probebedingung::schwachohneabbruch},
+        {214, "Rawauspacken", Probebedingung::schwachohneabbruch},
     };
     for (const Zeile& z : zeilen) {
         const auto& e = tabelle[std::size_t(z.position - 1)];
@@ -113,7 +113,7 @@ TEST_F(ContentRecognition, TellingPositionsHoldTheirReadersAndConditions) {
     // Only the positions named above are conditional.
     for (std::size_t i = 0; i < tabelle.size(); ++i) {
         const int position = int(i) + 1;
-        if (position == 29 || position >= 204) continue;
+        if (position == 32 || position >= 207) continue;
         EXPECT_EQ(tabelle[i].bedingung, Probebedingung::immer) << "position " << position;
     }
 }
@@ -136,7 +136,7 @@ TEST_F(ContentRecognition, BmpIsReadByTheBmpReaderAtItsPosition) {
     Probenprotokoll protokoll;
     ASSERT_TRUE(Probieren(opentest::Bmp24(3, 2, 200, 10, 20), "picture.dat"));
     ASSERT_FALSE(protokoll.Gefragt().empty());
-    EXPECT_EQ(protokoll.Gefragt().back(), 58);
+    EXPECT_EQ(protokoll.Gefragt().back(), 61);
     EXPECT_EQ(bild_->Bildbreite, 3);
     EXPECT_EQ(bild_->Bildhoehe, 2);
     EXPECT_EQ(bild_->Formatcode, FourCC("BMP "));
@@ -152,7 +152,7 @@ TEST_F(ContentRecognition, BmpIsReadByTheBmpReaderAtItsPosition) {
 TEST_F(ContentRecognition, AFileNoReaderTakesPassesEveryPosition) {
     Probenprotokoll protokoll;
     EXPECT_FALSE(Probieren(kUnbekannt, "notes.raw"));
-    EXPECT_EQ(protokoll.Gefragt(), Folge(1, 211));
+    EXPECT_EQ(protokoll.Gefragt(), Folge(1, 214));
     EXPECT_TRUE(opentest::Aufgerufen("Rawauspacken"));
     EXPECT_TRUE(Meldungen().empty());
 }
@@ -161,7 +161,7 @@ TEST_F(ContentRecognition, OnlyClearFormatsEndsAfterTheEmbeddedJpeg) {
     G_origingParameterPtr->Openonlyclearformats = 1;
     Probenprotokoll protokoll;
     EXPECT_FALSE(Probieren(kUnbekannt, "notes.raw"));
-    EXPECT_EQ(protokoll.Gefragt(), Folge(1, 204));
+    EXPECT_EQ(protokoll.Gefragt(), Folge(1, 207));
     EXPECT_FALSE(opentest::Aufgerufen("Rawauspacken"));
 }
 
@@ -171,7 +171,7 @@ TEST_F(ContentRecognition, AStopSkipsToTheFirstWeakFormat) {
         std::vector<int> erwartet;
     };
     std::vector<int> mitschwachen = Folge(1, 10);
-    mitschwachen.push_back(205);
+    mitschwachen.push_back(208);
     for (const Fall& f : {Fall{0, mitschwachen}, Fall{1, Folge(1, 10)}}) {
         G_origingParameterPtr->Openonlyclearformats = f.nurklare;
         Probenprotokoll protokoll;
@@ -190,10 +190,10 @@ TEST_F(ContentRecognition, KodakFilesSkipTheTiffReaderAndPreviewsSkipTheEmbedded
         bool vorschau;
         int fehlt;
     };
-    for (const Fall& f : {Fall{FourCC("KDC "), false, 29}, Fall{0, true, 204}}) {
+    for (const Fall& f : {Fall{FourCC("KDC "), false, 32}, Fall{0, true, 207}}) {
         Probenprotokoll protokoll;
         EXPECT_FALSE(Probieren(kUnbekannt, "image.kdc", f.typ, f.vorschau));
-        std::vector<int> erwartet = Folge(1, 211);
+        std::vector<int> erwartet = Folge(1, 214);
         erwartet.erase(erwartet.begin() + (f.fehlt - 1));
         EXPECT_EQ(protokoll.Gefragt(), erwartet) << "position " << f.fehlt << " must be left out";
     }

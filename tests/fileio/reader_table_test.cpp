@@ -40,7 +40,7 @@ const Probezeile kProbeordnung[] = {
     {"Ps_raw_auspacken", B::immer}, {"Ithmbauspacken", B::immer}, {"Blpauspacken", B::immer},
     {"Poi_auspacken", B::immer}, {"Bspauspacken", B::immer}, {"Dcrawauspacken", B::immer}, {"Ddsauspacken", B::immer},
     {"Aceauspacken", B::immer}, {"Analyzeauspacken", B::immer}, {"Hdrauspacken", B::immer},
-    {"Exrauspacken", B::immer}, {"Pdsauspacken", B::immer}, {"Wmpauspacken", B::immer},
+    {"Exrauspacken", B::immer}, {"Webpauspacken", B::immer}, {"Heifauspacken", B::immer}, {"Jxlauspacken", B::immer}, {"Pdsauspacken", B::immer}, {"Wmpauspacken", B::immer},
     {"Tiff_auspacken", B::nichtbeikdc}, {"_8bpsauspacken", B::immer}, {"Skpauspacken", B::immer},
     {"Acornspriteauspacken", B::immer}, {"Bioradauspacken", B::immer}, {"Wmfauspacken", B::immer},
     {"Softimageauspacken", B::immer}, {"Symbionos_mbm_auspacken", B::immer}, {"Figauspacken", B::immer},

@@ -19,15 +19,15 @@
 struct Bildrec;
 struct Prozentdialogrec;
 
-// Photoshop image resources; load code 10; content trial position 200
+// Photoshop image resources; load code 10; content trial position 203
 Boolean _8bimauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                        Prozentdialogrec* prozent, bool& abgebrochen);
 
-// Photoshop; load code 11; content trial position 30
+// Photoshop; load code 11; content trial position 33
 Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, OSType dateityp, SInt32 modus,
                        Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen, Ladeoptionen* optionen);
 
-// C4 fax; load code 169; content trial position 50
+// C4 fax; load code 169; content trial position 53
 Boolean C4_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent, Seitenanforderung* seite);
 
@@ -35,11 +35,11 @@ Boolean C4_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
 Boolean Fax3_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool nurendung, SInt32 modus,
                        Prozentdialogrec* prozent);
 
-// FaxExpress; load code 148; content trial position 134
+// FaxExpress; load code 148; content trial position 137
 Boolean Faxexpressauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, OSType dateityp, SInt32 modus,
                             Prozentdialogrec* prozent, Seitenanforderung* seite);
 
-// STF fax; load code 105; content trial position 133
+// STF fax; load code 105; content trial position 136
 Boolean Faxstf_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, OSType dateityp, SInt32 modus,
                          Prozentdialogrec* prozent, Seitenanforderung* seite);
 
@@ -47,12 +47,12 @@ Boolean Faxstf_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei
 Boolean Gifauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe);
 
-// IRIS; load code 176; content trial position 137
+// IRIS; load code 176; content trial position 140
 Boolean Irisauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                       bool& abgebrochen);
 
 // the QuickTime graphics importer (a nil buffer: it reads the file itself); as a trial only when the settings allow
-// it; QuickTime image, FlashPix, BMP variants; load codes 108, 116, 137; content trial position 150
+// it; QuickTime image, FlashPix, BMP variants; load codes 108, 116, 137; content trial position 153
 Boolean Mitquicktimeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, OSType dateityp, bool probe,
                               SInt32 modus, Prozentdialogrec* prozent);
 
@@ -60,26 +60,26 @@ Boolean Mitquicktimeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& 
 Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent);
 
-// Psion PIC; load code 74; content trial position 171
+// Psion PIC; load code 74; content trial position 174
 Boolean Psionauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent);
 
-// Scitex CT; load code 52; content trial position 136
+// Scitex CT; load code 52; content trial position 139
 Boolean Scitexauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                         bool& abgebrochen);
 
-// SFF fax; load code 165; content trial position 96
+// SFF fax; load code 165; content trial position 99
 Boolean Sff_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                       Seitenanforderung* seite);
 
-// SketchUp preview; content trial position 31
+// SketchUp preview; content trial position 34
 Boolean Skpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent);
 
-// Symbian MBM; load code 99; content trial position 36
+// Symbian MBM; load code 99; content trial position 39
 Boolean Symbionos_mbm_auspacken(Bildrec* bild, const Str255& dateiname, Ptr puffer, SInt32 laenge, SInt32 modus,
                                 Prozentdialogrec* prozent, Seitenanforderung* seite);
 
-// TGA; load code 20; content trial position 48
+// TGA; load code 20; content trial position 51
 Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent);
 

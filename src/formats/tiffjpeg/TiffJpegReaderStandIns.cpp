@@ -60,11 +60,6 @@ Boolean Dpxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SI
     return Nichtgelesen("Dpxauspacken", bild, modus);
 }
 
-Boolean Exrauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Exrauspacken", bild, modus);
-}
-
 Boolean Hdrauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                      Prozentdialogrec* prozent) {
     return Nichtgelesen("Hdrauspacken", bild, modus);

@@ -1,0 +1,75 @@
+#include "formats/imported/ImportedReaders.h"
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvImageIO.h"
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "foundation/Alerts.h"
+#include "foundation/DecodeTimer.h"
+#include "foundation/ProgressDialog.h"
+#include "windows/Bildrec.h"
+
+namespace {
+
+constexpr SInt16 kMeldungbildbeschaedigt = 601;  // list 400: the image file is damaged
+
+Boolean Importieren(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                    Prozentdialogrec* prozent, PrvImportKind art, const char* formatname, OSType formatcode) {
+    if (!bild || !puffer || laenge <= 0) return false;
+    if (PrvImportKindOf(puffer, std::size_t(laenge)) != art) return false;
+
+    Zaehler_starten(bild);
+    GWorldPtr gw = nullptr;
+    SInt16 tiefe = 0;
+    SInt32 breite = 0, hoehe = 0;
+    const OSErr err = PrvImportImageData(puffer, std::size_t(laenge), &gw, &tiefe, &breite, &hoehe);
+    if (err != noErr || !gw) {
+        if (gw) PrvDisposeGWorld(&gw);
+        Zaehler_stoppen(bild);
+        if (err == noErr || err == kPrvImageUndecodable)
+            ALRTOK(kMeldungbildbeschaedigt, dateiname, Str255(), modus);
+        else
+            Systemalrtausfuehren(err, Str255(), modus);
+        return false;
+    }
+    CTabHandle farben = nullptr;
+    if (PrvNewCTab(bild->Bildpalette, &farben, 32) != noErr) {
+        PrvDisposeGWorld(&gw);
+        Zaehler_stoppen(bild);
+        Systemalrtausfuehren(memFullErr, Str255(), modus);
+        return false;
+    }
+    bild->Formatname = Str255(formatname);
+    bild->Bildbreite = breite;
+    bild->Bildhoehe = hoehe;
+    bild->Bildtiefe = tiefe;
+    bild->Bildgworld = gw;
+    bild->Bildfarbtabelle = farben;
+    bild->Formatcode = formatcode;
+    ProzentZahlSetzen(prozent, 100);
+    Zaehler_stoppen(bild);
+    return true;
+}
+
+}  // namespace
+
+Boolean Webpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                      Prozentdialogrec* prozent) {
+    return Importieren(bild, puffer, laenge, dateiname, modus, prozent, PrvImportKind::webp, "WebP", FourCC("WEBP"));
+}
+
+Boolean Heifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                      Prozentdialogrec* prozent) {
+    return Importieren(bild, puffer, laenge, dateiname, modus, prozent, PrvImportKind::heif, "HEIF", FourCC("heic"));
+}
+
+Boolean Jxlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Importieren(bild, puffer, laenge, dateiname, modus, prozent, PrvImportKind::jpegxl, "JPEG XL",
+                       FourCC("JXL "));
+}
+
+Boolean Exrauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    return Importieren(bild, puffer, laenge, Str255(datei.name), modus, prozent, PrvImportKind::openexr, "OpenEXR",
+                       FourCC("EXR "));
+}

@@ -1,0 +1,302 @@
+// The readers of WebP, HEIF, JPEG XL and OpenEXR over the importer bridge: files made
+// by the formats' own tools open with the pixels ImageMagick decodes from
+// them, transparency comes out white, and damaged or oversized files are
+// refused with a message and no buffer.
+#include "formats/imported/ImportedReaders.h"
+
+#include <gtest/gtest.h>
+
+#include <ImfRgbaFile.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvImageIO.h"
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "platform/graphics/ImageFiles.h"
+#include "shell/Globals.h"
+#include "support/external_tools.h"
+#include "support/temp_dir.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+
+#include "reader_messages.h"
+
+namespace {
+
+using Bytes = std::vector<UInt8>;
+using pvtest::Message;
+using pvtest::Messages;
+
+enum class Reader { webp, heif, jxl, exr };
+
+struct Read {
+    Bildrec* bild = nullptr;
+    bool ok = false;
+    explicit Read(Bytes file, Reader reader, const char* name = "pic") {
+        Initbildptr(bild);
+        const SInt32 length = SInt32(file.size());
+        file.resize(file.size() + 8192, 0);
+        auto* p = reinterpret_cast<Ptr>(file.data());
+        switch (reader) {
+            case Reader::webp: ok = Webpauspacken(bild, p, length, Str255(name), 1, nullptr); break;
+            case Reader::heif: ok = Heifauspacken(bild, p, length, Str255(name), 1, nullptr); break;
+            case Reader::jxl: ok = Jxlauspacken(bild, p, length, Str255(name), 1, nullptr); break;
+            case Reader::exr: {
+                FSSpec datei{};
+                datei.name = Str255(name);
+                ok = Exrauspacken(bild, p, length, datei, 1, nullptr);
+                break;
+            }
+        }
+    }
+    ~Read() {
+        Bildinhaltloeschen(bild);
+        Disposebildptr(bild);
+    }
+    // Red, green, blue of every pixel, row after row.
+    Bytes Rgb() const {
+        Bytes v;
+        pv::bridges::GWorldLock lock(bild->Bildgworld);
+        const auto* base = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
+        const std::size_t rowBytes = std::size_t(PrvGetRowBytes(bild->Bildgworld));
+        for (SInt32 y = 0; y < bild->Bildhoehe; ++y)
+            for (SInt32 x = 0; x < bild->Bildbreite; ++x)
+                v.insert(v.end(), base + y * rowBytes + x * 4 + 1, base + y * rowBytes + x * 4 + 4);
+        return v;
+    }
+};
+
+// ImageMagick's decoding of the file, flattened over white, as 8-bit RGB.
+Bytes MagickRgb(const std::string& file) {
+    std::string out;
+    if (!pvtool::Programm({pvtool::kConvert, file, "-background", "white", "-flatten", "-depth", "8", "rgb:-"}, out))
+        return {};
+    return Bytes(out.begin(), out.end());
+}
+
+int LargestDifference(const Bytes& a, const Bytes& b) {
+    if (a.size() != b.size()) return 1000;
+    int d = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::abs(int(a[i]) - int(b[i])));
+    return d;
+}
+
+// A 40 x 30 picture with colour ramps and a half-transparent corner.
+std::string MakePng(const pvtest::TempDir& dir) {
+    const std::string png = dir.String() + "/source.png";
+    EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x30", "gradient:red-blue", "(", "-size", "40x30",
+                                    "gradient:none-lime", "-rotate", "90", "-resize", "40x30!", ")", "-composite",
+                                    "-alpha", "set", "-region", "10x8+0+0", "-channel", "A", "-evaluate", "set", "50%",
+                                    "+region", "PNG32:" + png}));
+    return png;
+}
+
+TEST(ImportedReaders, WebpFilesOpenWithImageMagicksPixels) {
+    if (!pvtool::Vorhanden("/usr/bin/cwebp")) GTEST_SKIP() << "cwebp is missing";
+    pvtest::TempDir dir;
+    const std::string png = MakePng(dir);
+    struct Fall {
+        const char* name;
+        std::vector<std::string> options;
+        int tolerance;
+    };
+    for (const Fall& f : {Fall{"lossless.webp", {"-lossless", "-exact"}, 1}, Fall{"lossy.webp", {"-q", "90"}, 2}}) {
+        const std::string webp = dir.String() + "/" + f.name;
+        std::vector<std::string> args{"/usr/bin/cwebp", "-quiet"};
+        args.insert(args.end(), f.options.begin(), f.options.end());
+        args.insert(args.end(), {png, "-o", webp});
+        ASSERT_TRUE(pvtool::Ausfuehren(args)) << f.name;
+        Messages m;
+        Read r(pvtool::Lesen(webp), Reader::webp, f.name);
+        ASSERT_TRUE(r.ok) << f.name << ": " << m.Text();
+        EXPECT_EQ(r.bild->Bildbreite, 40);
+        EXPECT_EQ(r.bild->Bildhoehe, 30);
+        EXPECT_EQ(r.bild->Bildtiefe, 32);
+        EXPECT_EQ(r.bild->Formatcode, FourCC("WEBP"));
+        EXPECT_LE(LargestDifference(r.Rgb(), MagickRgb(webp)), f.tolerance) << f.name;
+        EXPECT_TRUE(m.Text().empty()) << m.Text();
+    }
+}
+
+TEST(ImportedReaders, HeifFilesOpenWithImageMagicksPixels) {
+    if (!pvtool::Vorhanden("/usr/bin/heif-enc")) GTEST_SKIP() << "heif-enc is missing";
+    pvtest::TempDir dir;
+    const std::string png = MakePng(dir);
+    const std::string opaque = dir.String() + "/opaque.png";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, png, "-background", "white", "-flatten", opaque}));
+    Messages m;
+    {
+        // ImageMagick hands HEIF pixels on as YCbCr and drops their alpha:
+        // it judges an opaque file, in sRGB.
+        const std::string heic = dir.String() + "/opaque.heic";
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/heif-enc", "-q", "90", opaque, "-o", heic}));
+        Read r(pvtool::Lesen(heic), Reader::heif, "opaque.heic");
+        ASSERT_TRUE(r.ok) << m.Text();
+        EXPECT_EQ(r.bild->Bildbreite, 40);
+        EXPECT_EQ(r.bild->Bildhoehe, 30);
+        EXPECT_EQ(r.bild->Formatcode, FourCC("heic"));
+        std::string out;
+        ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, heic, "-colorspace", "sRGB", "-depth", "8", "rgb:-"}, out));
+        EXPECT_LE(LargestDifference(r.Rgb(), Bytes(out.begin(), out.end())), 3);
+        // The WebP reader does not take it, and says nothing.
+        Read other(pvtool::Lesen(heic), Reader::webp);
+        EXPECT_FALSE(other.ok);
+    }
+    {
+        // The half-transparent corner comes out over white, near the
+        // source's own pixels there.
+        const std::string heic = dir.String() + "/alpha.heic";
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/heif-enc", "-q", "95", png, "-o", heic}));
+        Read r(pvtool::Lesen(heic), Reader::heif, "alpha.heic");
+        ASSERT_TRUE(r.ok) << m.Text();
+        std::string out;
+        ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, opaque, "-depth", "8", "rgb:-"}, out));
+        const Bytes rgb = r.Rgb();
+        for (const std::size_t pixel : {std::size_t(0), std::size_t(5 * 40 + 5)})
+            for (std::size_t c = 0; c < 3; ++c)
+                EXPECT_NEAR(rgb[pixel * 3 + c], UInt8(out[pixel * 3 + c]), 12) << pixel << "/" << c;
+    }
+    EXPECT_TRUE(m.Text().empty()) << m.Text();
+}
+
+// ImageMagick here reads no JPEG XL: the format's own decoder writes PNG.
+TEST(ImportedReaders, JpegXlFilesOpenWithTheReferenceDecodersPixels) {
+    if (!pvtool::Vorhanden("/usr/bin/cjxl") || !pvtool::Vorhanden("/usr/bin/djxl")) GTEST_SKIP() << "cjxl is missing";
+    pvtest::TempDir dir;
+    const std::string png = MakePng(dir);
+    struct Fall {
+        const char* name;
+        std::vector<std::string> options;
+    };
+    for (const Fall& f : {Fall{"lossless.jxl", {"-d", "0"}}, Fall{"lossy.jxl", {"-d", "1"}},
+                          Fall{"container.jxl", {"-d", "0", "--container=1"}}}) {
+        const std::string jxl = dir.String() + "/" + f.name;
+        std::vector<std::string> args{"/usr/bin/cjxl", png, jxl, "--quiet"};
+        args.insert(args.end(), f.options.begin(), f.options.end());
+        ASSERT_TRUE(pvtool::Ausfuehren(args)) << f.name;
+        const std::string back = jxl + ".png";
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/djxl", jxl, back, "--quiet"})) << f.name;
+        Messages m;
+        Read r(pvtool::Lesen(jxl), Reader::jxl, f.name);
+        ASSERT_TRUE(r.ok) << f.name << ": " << m.Text();
+        EXPECT_EQ(r.bild->Bildbreite, 40);
+        EXPECT_EQ(r.bild->Bildhoehe, 30);
+        EXPECT_EQ(r.bild->Formatcode, FourCC("JXL "));
+        EXPECT_LE(LargestDifference(r.Rgb(), MagickRgb(back)), 1) << f.name;
+        EXPECT_TRUE(m.Text().empty()) << m.Text();
+    }
+}
+
+// An OpenEXR file written with the library: a ramp of linear values, the
+// left half opaque and the right half transparent.
+Bytes MakeExr(const pvtest::TempDir& dir, int width, int height) {
+    const std::string exr = dir.String() + "/ramp.exr";
+    std::vector<Imf::Rgba> pixels(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Imf::Rgba& p = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+            p.r = float(x) / float(width - 1);
+            p.g = float(y) / float(height - 1);
+            p.b = 0.25f;
+            p.a = x < width / 2 ? 1.0f : 0.0f;
+        }
+    Imf::RgbaOutputFile out(exr.c_str(), width, height, Imf::WRITE_RGBA);
+    out.setFrameBuffer(pixels.data(), 1, std::size_t(width));
+    out.writePixels(height);
+    return pvtool::Lesen(exr);
+}
+
+TEST(ImportedReaders, OpenExrFilesOpenWithTheirLinearValuesOverWhite) {
+    pvtest::TempDir dir;
+    const int w = 16, h = 9;
+    const Bytes exr = MakeExr(dir, w, h);
+    Messages m;
+    Read r(exr, Reader::exr, "ramp.exr");
+    ASSERT_TRUE(r.ok) << m.Text();
+    ASSERT_EQ(r.bild->Bildbreite, w);
+    ASSERT_EQ(r.bild->Bildhoehe, h);
+    const Bytes rgb = r.Rgb();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const UInt8* p = &rgb[(std::size_t(y) * w + std::size_t(x)) * 3];
+            if (x < w / 2) {
+                EXPECT_NEAR(p[0], 255.0 * x / (w - 1), 1.0) << x << "," << y;
+                EXPECT_NEAR(p[1], 255.0 * y / (h - 1), 1.0) << x << "," << y;
+                EXPECT_NEAR(p[2], 64, 1.0);
+            } else {
+                EXPECT_EQ(p[0], 255);  // transparent: white
+                EXPECT_EQ(p[1], 255);
+                EXPECT_EQ(p[2], 255);
+            }
+        }
+    EXPECT_TRUE(m.Text().empty()) << m.Text();
+}
+
+// Every cut of a file is refused with the damage message and no buffer (or
+// read whole, for cuts that only lose trailing bytes the format ignores);
+// cuts that lose the signature are not taken and say nothing.
+TEST(ImportedReaders, TruncatedFilesAreRefusedWithAMessage) {
+    pvtest::TempDir dir;
+    const std::string png = MakePng(dir);
+    struct Fall {
+        Reader reader;
+        std::string file;
+    };
+    std::vector<Fall> faelle{{Reader::exr, dir.String() + "/ramp.exr"}};
+    MakeExr(dir, 16, 9);
+    if (pvtool::Vorhanden("/usr/bin/cwebp")) {
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cwebp", "-quiet", png, "-o", dir.String() + "/pic.webp"}));
+        faelle.push_back({Reader::webp, dir.String() + "/pic.webp"});
+    }
+    if (pvtool::Vorhanden("/usr/bin/cjxl")) {
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjxl", png, dir.String() + "/pic.jxl", "--quiet"}));
+        faelle.push_back({Reader::jxl, dir.String() + "/pic.jxl"});
+    }
+    if (pvtool::Vorhanden("/usr/bin/heif-enc")) {
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/heif-enc", png, "-o", dir.String() + "/pic.heic"}));
+        faelle.push_back({Reader::heif, dir.String() + "/pic.heic"});
+    }
+    for (const Fall& f : faelle) {
+        const Bytes whole = pvtool::Lesen(f.file);
+        ASSERT_GT(whole.size(), 64u);
+        for (const std::size_t keep : {std::size_t(12), whole.size() / 3, whole.size() / 2, whole.size() - 20}) {
+            Messages m;
+            Read r(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(keep)), f.reader, "cut");
+            EXPECT_FALSE(r.ok) << f.file << " cut to " << keep;
+            EXPECT_EQ(r.bild->Bildgworld, nullptr);
+            EXPECT_EQ(m.Text(), Message(601, "cut")) << f.file << " cut to " << keep;
+        }
+    }
+}
+
+TEST(ImportedReaders, SizesBeyondTheLimitsAreRefusedBeforeDecoding) {
+    if (!pvtool::Vorhanden("/usr/bin/cwebp")) GTEST_SKIP() << "cwebp is missing";
+    pvtest::TempDir dir;
+    const std::string png = MakePng(dir);
+    const std::string webp = dir.String() + "/pic.webp";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cwebp", "-quiet", png, "-o", webp}));
+    const SInt64 before = pv::graphics::SetMaxImagePixels(40 * 30 - 1);
+    GWorldPtr gw = nullptr;
+    SInt16 depth = 0;
+    SInt32 width = 0, height = 0;
+    const Bytes file = pvtool::Lesen(webp);
+    EXPECT_EQ(PrvImportImageData(file.data(), file.size(), &gw, &depth, &width, &height), memFullErr);
+    EXPECT_EQ(gw, nullptr);
+    EXPECT_EQ(width, 0);
+    pv::graphics::SetMaxImagePixels(before);
+    EXPECT_EQ(PrvImportImageData(file.data(), file.size(), &gw, &depth, &width, &height), noErr);
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(depth, 32);
+    PrvDisposeGWorld(&gw);
+    EXPECT_EQ(PrvGetImageDataSize(file.data(), file.size(), &width, &height), noErr);
+    EXPECT_EQ(height, 30);
+    const char junk[] = "RIFF\0\0\0\0WEBPjunk";
+    EXPECT_EQ(PrvImportImageData(junk, sizeof junk, &gw, &depth, &width, &height), kPrvImageUndecodable);
+    EXPECT_EQ(PrvGetImageDataSize(junk, sizeof junk, &width, &height), kPrvImageUndecodable);
+    EXPECT_EQ(width, 0);
+}
+
+}  // namespace
