@@ -16,7 +16,7 @@
 #include "formats/core/Pixmaputil.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "processing/AlphaWindowStandIns.h"
+#include "processing/AlphaWindow.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowTitles.h"
 

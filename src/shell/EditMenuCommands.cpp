@@ -16,7 +16,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/PreferencesDialog.h"
 #include "processing/AlphaChannel.h"
-#include "processing/ProcessingCommandStandIns.h"
+#include "processing/CopyAs.h"
 #include "shell/ImageEditCommands.h"
 #include "shell/ImageMenuCommands.h"
 #include "shell/UnbuiltCommands.h"

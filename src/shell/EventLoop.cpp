@@ -49,7 +49,6 @@
 #include "shell/LoopCursor.h"
 #include "shell/BrowserContextCommands.h"
 #include "shell/ContextMenus.h"
-#include "shell/ShellStandIns.h"
 #include "shell/SmallDialogs.h"
 #include "slideshow/FramePlayback.h"
 #include "slideshow/SlideshowKeys.h"

@@ -17,7 +17,7 @@
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "processing/ProcessingCommandStandIns.h"
+#include "processing/ConvolutionFilters.h"
 #include "shell/MenuEnabling.h"
 #include "slideshow/SlideshowSettings.h"
 #include "windows/Bildrec.h"

@@ -14,7 +14,7 @@
 #include "printing/Acquisition.h"
 #include "printing/PrintingMenuStandIns.h"
 #include "processing/Dithering.h"
-#include "processing/ProcessingMenuStandIns.h"
+#include "processing/Vectorising.h"
 #include "scripting/ScriptingStandIns.h"
 #include "shell/EntryPoints.h"
 #include "shell/Globals.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
-#include "processing/ProcessingBatchStandIns.h"
+#include "processing/Trimming.h"
 #include "tools/DetailPalette.h"
 #include "tools/DrawingToolStandIns.h"
 #include "tools/FloodFillStandIns.h"
