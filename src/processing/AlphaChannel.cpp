@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "bridges/PrvGWorld.h"
-#include "bridges/PrvImageServiceStandIns.h"
+#include "bridges/PrvClippingPath.h"
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"

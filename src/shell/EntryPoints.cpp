@@ -5,7 +5,7 @@
 // under the dialog.
 #include "shell/EntryPoints.h"
 
-#include "bridges/PrvLoopStandIns.h"
+#include "bridges/PrvDock.h"
 #include "browser/BrowserClickStandIns.h"
 #include "browser/BrowserStandIns.h"
 #include "fileio/FileIO.h"

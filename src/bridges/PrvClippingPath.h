@@ -1,8 +1,4 @@
-// Stand-in for a pixel service of the platform bridges: the rendering of a
-// stored clipping path. Its own issue replaces it with the real routine of
-// the same name. Each call is recorded in the shared stand-in log
-// (windows/WindowStandIns.h) and answers unimpErr, so that callers stop with
-// a failure.
+// Rendering a stored clipping path of an image into a mask.
 #pragma once
 
 #include "platform/MacTypes.h"
