@@ -3,7 +3,10 @@
 
 #include "batch/BatchLists.h"
 #include "browser/BrowserEditStandIns.h"
-#include "effects/EffectCommandStandIns.h"
+#include "effects/ColourEffects.h"
+#include "effects/CropToSelection.h"
+#include "effects/EffectCommands.h"
+#include "effects/PixmapInformation.h"
 #include "effects/Undo.h"
 #include "formats/raster1/XFace.h"
 #include "foundation/Alerts.h"

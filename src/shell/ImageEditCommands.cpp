@@ -5,7 +5,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvTextFields.h"
 #include "browser/BrowserNotes.h"
-#include "effects/EffectCommandStandIns.h"
+#include "effects/CropToSelection.h"
 #include "effects/Undo.h"
 #include "foundation/ClipboardStandIns.h"
 #include "foundation/NewImage.h"

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "effects/EffectCommandStandIns.h"
-#include "effects/KeyEffectStandIns.h"
+#include "effects/CropToSelection.h"
+#include "effects/EffectCommands.h"
+#include "effects/PixmapInformation.h"
 #include "effects/Undo.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"

@@ -3,9 +3,10 @@
 // the cameras and maps the scanner's answers to messages; the work is done
 // by the browser, metadata, effects, processing and printing routines.
 #include "browser/ShellMenuStandIns.h"
-#include "effects/CameraLoopStandIns.h"
-#include "effects/EffectBatchStandIns.h"
-#include "effects/EffectMenuStandIns.h"
+#include "effects/BadPixels.h"
+#include "effects/CameraDownload.h"
+#include "effects/ColourReplace.h"
+#include "effects/EffectCommands.h"
 #include "fileio/FolderLists.h"
 #include "fileio/UtilityFileStandIns.h"
 #include "foundation/Alerts.h"

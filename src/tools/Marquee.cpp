@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "effects/EffectCommandStandIns.h"
+#include "effects/CropToSelection.h"
 #include "effects/Undo.h"
 #include "foundation/NotAvailable.h"
 #include "foundation/Prvgrafik.h"

@@ -1,0 +1,18 @@
+// Palette operations of indexed images and colour counting. Until they are
+// built their routines are stand-ins (EffectBatchStandIns.cpp,
+// EffectCommandStandIns.cpp): each records its call in the stand-ins' call
+// log and does the least that is sound; a command of its own says in an alert
+// that it is not available.
+#pragma once
+
+#include "platform/MacTypes.h"
+
+struct Bildrec;
+
+// Reduces the palette to the colours the pixels use.
+OSErr Dominimalepalette(Bildrec* bild, bool batch);
+
+// Sorts the palette by RGB value.
+OSErr Palettesortieren(Bildrec* bild, bool absteigend, bool batch);
+
+void Palettesystemkonform(Bildrec* bild, SInt32 a, SInt32 b);
