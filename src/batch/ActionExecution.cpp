@@ -42,7 +42,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/FileNames.h"
 #include "foundation/FilmKinds.h"
-#include "foundation/FoundationBatchStandIns.h"
+#include "foundation/Stamps.h"
 #include "foundation/Messages.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"

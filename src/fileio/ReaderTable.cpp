@@ -10,7 +10,7 @@
 #include "formats/raster2/Raster2Readers.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "formats/vector/VectorReaders.h"
-#include "foundation/FoundationReaderStandIns.h"
+#include "foundation/PictureRendering.h"
 #include "metadata/IimDocuments.h"
 
 namespace pv::fileio::detail {

@@ -10,7 +10,7 @@
 #include "effects/Undo.h"
 #include "formats/raster1/XFace.h"
 #include "foundation/Alerts.h"
-#include "foundation/ClipboardStandIns.h"
+#include "foundation/Clipboard.h"
 #include "foundation/MenuBarModes.h"
 #include "foundation/Prvgrafik.h"
 #include "metadata/Iptc.h"

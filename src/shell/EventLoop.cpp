@@ -22,7 +22,7 @@
 #include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
 #include "foundation/FSRefLibrary.h"
-#include "foundation/FoundationLoopStandIns.h"
+#include "foundation/CompanionChecks.h"
 #include "foundation/InputQueue.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"

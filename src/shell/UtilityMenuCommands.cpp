@@ -10,7 +10,7 @@
 #include "fileio/FolderLists.h"
 #include "fileio/UtilityFileStandIns.h"
 #include "foundation/Alerts.h"
-#include "foundation/FoundationMenuStandIns.h"
+#include "foundation/PageParameterDialogs.h"
 #include "platform/resources/Resources.h"
 #include "printing/Acquisition.h"
 #include "printing/PrintingMenuStandIns.h"

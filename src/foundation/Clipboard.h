@@ -1,7 +1,7 @@
-// Stand-ins for the clipboard services of image windows (pixels to and from
-// the scrap) that are not built yet. Each records its call with its
-// arguments and tells the user that the command is not available
-// (foundation/NotAvailable.h); the image and the clipboard stay as they are.
+// Pasting from and copying to the clipboard. Until they are built their
+// routines are stand-ins (ClipboardStandIns.cpp): each records its call in
+// the stand-ins' call log and does the least that is sound; a command of its
+// own says in an alert that it is not available.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -12,6 +12,7 @@ struct Bildrec;
 // the selection is deleted afterwards (Cut). `ganzesbild` copies the whole
 // image, `transfermodus` applies the selection's transfer mode.
 void Clipboardsetzen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool behalten, bool ganzesbild, bool transfermodus);
+
 // Takes the clipboard's picture: as a new image (`neuesbild`, the record in
 // `neu`) or into `bild` as a floating selection placed at (x, y) by the
 // placement code (0 to 4; -1 the point itself). False when nothing was pasted.

@@ -1,8 +1,7 @@
-// Stand-ins for the drawing operations of the foundation that the actions
-// of an action list call and that are not built yet: a text stamp and a
-// logo placed into an image. Each records its call in the shared stand-in
-// log (windows/WindowStandIns.h), leaves the image as it is and answers
-// unimpErr, so that the action reports it as not available.
+// Text and logo stamps placed into an image. Until they are built their
+// routines are stand-ins (FoundationBatchStandIns.cpp): each records its call
+// in the stand-ins' call log and does the least that is sound; a command of
+// its own says in an alert that it is not available.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -26,6 +25,7 @@ struct Stempelplatz {
 // the text and box colours.
 OSErr Texteinsetzen(Bildrec* bild, const Stempelplatz& platz, double groesse, const Str255& text,
                     const UInt8* stilblock, const RGBColor& textfarbe, const RGBColor& boxfarbe);
+
 // Places the picture of the logo file into the image's pixels; a logo
 // without a mask of its own has `transparenzfarbe` as transparent colour
 // (ohnemaskeart 0) or is blended at `deckkraft` per cent (ohnemaskeart 1).
