@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "batch/BatchFolderStandIns.h"
+#include "batch/BatchLists.h"
+#include "printing/CatalogueSheets.h"
 #include "batch/BatchLoopStandIns.h"
 #include "batch/BatchWindow.h"
 #include "batch/BatchRecords.h"

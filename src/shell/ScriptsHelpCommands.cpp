@@ -36,7 +36,7 @@
 #include "prefs/ScriptsMenu.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SupportFolders.h"
-#include "scripting/ScriptingStandIns.h"
+#include "scripting/OutgoingScripts.h"
 #include "shell/EditorWatch.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuDispatch.h"
