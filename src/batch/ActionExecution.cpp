@@ -61,9 +61,11 @@
 #include "processing/Trimming.h"
 #include "tools/ToolBatchStandIns.h"
 #include "windows/Bildrec.h"
+#include "windows/BottomBar.h"
 #include "windows/CloseImage.h"
-#include "windows/DrawingStandIns.h"
-#include "windows/NewImageStandIns.h"
+#include "processing/GammaCorrection.h"
+#include "windows/ScrollBars.h"
+#include "windows/SelectionMarquee.h"
 
 namespace {
 

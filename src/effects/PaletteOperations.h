@@ -6,6 +6,8 @@
 #pragma once
 
 #include "platform/MacTypes.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 struct Bildrec;
 
@@ -16,3 +18,7 @@ OSErr Dominimalepalette(Bildrec* bild, bool batch);
 OSErr Palettesortieren(Bildrec* bild, bool absteigend, bool batch);
 
 void Palettesystemkonform(Bildrec* bild, SInt32 a, SInt32 b);
+
+// Effects: replaces a 16-bit or indexed buffer by a 32-bit copy (nothing
+// when the copy cannot be made).
+void Convertgworldto32bit(GWorldPtr& gworld, const RGBColor* palette);

@@ -23,8 +23,13 @@
 #include "processing/MedianFilters.h"
 #include "tools/Selection.h"
 #include "windows/Bildrec.h"
-#include "windows/DrawingStandIns.h"
+#include "processing/ConvolutionFilters.h"
+#include "processing/GammaCorrection.h"
+#include "processing/SliderAdjustment.h"
+#include "windows/BottomBar.h"
 #include "windows/ImageDrawing.h"
+#include "windows/ScrollBars.h"
+#include "windows/SelectionMarquee.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/NewImage.h"
-#include "windows/TitleStandIns.h"
+#include "processing/AlphaWindow.h"
 #include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"
 

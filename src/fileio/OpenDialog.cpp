@@ -27,7 +27,7 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/text/TextUtils.h"
 #include "prefs/PreferencesDialog.h"
-#include "windows/BottomBarStandIns.h"
+#include "foundation/InternalFonts.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Menus.h"

@@ -35,6 +35,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
+#include "metadata/Exif.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
 #include "platform/ui/WindowProxy.h"
@@ -49,11 +50,11 @@
 #include "tools/ReviewBar.h"
 #include "tools/ToolStandIns.h"
 #include "windows/Bildrec.h"
-#include "windows/CloseImageStandIns.h"
+#include "formats/vector/ExternalEditors.h"
+#include "slideshow/FilmFrames.h"
+#include "windows/TextLayers.h"
 #include "windows/ImageDrawing.h"
 #include "windows/SelectionEnd.h"
-#include "windows/NewImageStandIns.h"
-#include "windows/SaveWindowStandIns.h"
 #include "windows/WindowTitles.h"
 
 namespace {

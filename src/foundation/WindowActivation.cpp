@@ -20,8 +20,9 @@
 #include "slideshow/SlideshowSettings.h"
 #include "slideshow/StoryboardWindow.h"
 #include "windows/Bildrec.h"
-#include "windows/DrawingStandIns.h"
-#include "windows/WindowEventStandIns.h"
+#include "windows/BottomBar.h"
+#include "windows/ScrollBars.h"
+#include "windows/SelectionMarquee.h"
 #include "windows/WindowRecords.h"
 #include "windows/WindowTitles.h"
 

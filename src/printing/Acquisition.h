@@ -47,3 +47,5 @@ void SeqGrabSoundSettingsDialog(WindowRef window);
 void SeqGrabSetVideoSize(WindowRef window, SInt16 teiler);
 
 void SeqGrabRecordMovie(WindowRef window, bool abspielen);
+
+void SeqGrabClose();

@@ -10,3 +10,11 @@ struct Bildrec;
 void Alphakanal(Bildrec* bild, SInt32 zeigen);
 // Closes the window that shows the alpha channel of `bild`, if one is open.
 void Closeassociatedalphawindow(Bildrec* bild);
+
+// Copies the image's alpha channel into its alpha-channel view window, when
+// it has one, and redraws that window. The stand-in records the call.
+void Storeforwardchangesinalphachannel(Bildrec* bild);
+
+// Copies the pixels of an alpha-channel view window back into its owner's
+// alpha channel and redraws the owner. The stand-in records the call.
+void Storebackchangesinalphachannel(Bildrec* ansicht);

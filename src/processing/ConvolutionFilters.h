@@ -17,3 +17,5 @@ OSErr Dokantenverstaerkung(Bildrec* bild, SInt32 staerke, SInt32 matrix, GWorldP
 // True when the image is 8 bits deep with the linear 256-step grey palette,
 // ascending or descending.
 bool Graustufen256(const Bildrec* bild);
+
+void Matrizenoperation24(Bildrec* bild, SInt32 matrix, SInt32 staerke, GWorldPtr gw, SInt32 durchgaenge, bool allozieren);

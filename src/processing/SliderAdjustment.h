@@ -33,3 +33,9 @@ void Updatefenstercontenttable(Bildrec* bild);
 
 // Makes the image's palette (Bildpalette) its colour table.
 OSErr Farbpalettesetzen(Bildrec* bild);
+
+// Image processing operations behind the tool panel (not available yet: each
+// leaves the pixels as they are).
+void Truecolorregeln(GWorldPtr gw, SInt32 hr, SInt32 hg, SInt32 hb, double kr, double kg, double kb, double saettigung);
+
+void Truecolorlevelsregeln(GWorldPtr gw, SInt32 schwarz, SInt32 weiss, double gamma);

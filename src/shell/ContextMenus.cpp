@@ -63,7 +63,7 @@
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
 #include "windows/Bildrec.h"
-#include "windows/LayoutContextStandIns.h"
+#include "windows/LayoutEditing.h"
 #include "windows/SelectionEnd.h"
 #include "windows/WindowRecords.h"
 #include "windows/WindowStandIns.h"

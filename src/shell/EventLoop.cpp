@@ -57,7 +57,8 @@
 #include "slideshow/SlideshowLoop.h"
 #include "slideshow/StoryboardEditing.h"
 #include "tools/DetailPalette.h"
-#include "windows/LayoutKeyStandIns.h"
+#include "windows/BottomBar.h"
+#include "windows/ScrollBars.h"
 #include "windows/WindowRecords.h"
 #include "shell/CoreEvents.h"
 #include "shell/EditorWatch.h"
@@ -71,7 +72,8 @@
 #include "shell/UpdateCheck.h"
 #include "slideshow/SlideshowRecords.h"
 #include "windows/Bildrec.h"
-#include "windows/DrawingStandIns.h"
+#include "windows/LayoutEditing.h"
+#include "windows/TextRendering.h"
 #include "windows/SelectionMarquee.h"
 
 bool G_uselastclipboardsettings = false;

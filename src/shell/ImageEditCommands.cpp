@@ -24,7 +24,7 @@
 #include "tools/ToolHelpers.h"
 #include "tools/ToolBox.h"
 #include "windows/Bildrec.h"
-#include "windows/ClipboardWindowStandIns.h"
+#include "windows/ClipboardWindow.h"
 #include "windows/ImageDrawing.h"
 #include "windows/SelectionEnd.h"
 #include "windows/WindowTitles.h"

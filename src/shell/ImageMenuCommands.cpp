@@ -31,7 +31,8 @@
 #include "shell/MenuDispatch.h"
 #include "slideshow/FramePlayback.h"
 #include "windows/Bildrec.h"
-#include "windows/EditWindowStandIns.h"
+#include "formats/vector/ExternalEditors.h"
+#include "windows/TextLayers.h"
 #include "windows/SelectionMarquee.h"
 #include "windows/WindowFrame.h"
 

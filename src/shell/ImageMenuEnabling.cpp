@@ -21,8 +21,8 @@
 #include "shell/MenuEnabling.h"
 #include "slideshow/SlideshowSettings.h"
 #include "windows/Bildrec.h"
-#include "windows/ClipboardWindowStandIns.h"
-#include "windows/EditWindowStandIns.h"
+#include "windows/ClipboardWindow.h"
+#include "windows/LayoutEditing.h"
 #include "windows/WindowRecords.h"
 #include "windows/Zoom.h"
 

@@ -38,7 +38,8 @@
 #include "tools/ReviewBar.h"
 #include "tools/ToolStandIns.h"
 #include "windows/Bildrec.h"
-#include "windows/ClipboardWindowStandIns.h"
+#include "windows/ClipboardWindow.h"
+#include "windows/CloseImage.h"
 #include "windows/WindowNameMenu.h"
 #include "windows/WindowRecords.h"
 

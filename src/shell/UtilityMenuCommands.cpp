@@ -23,7 +23,7 @@
 #include "shell/MoreMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
 #include "windows/Bildrec.h"
-#include "windows/FileListWindowStandIns.h"
+#include "windows/FileListWindow.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "prefs/Parameterrec.h"
 #include "processing/Trimming.h"
 #include "shell/Globals.h"
-#include "windows/NewImageStandIns.h"
+#include "slideshow/FilmFrames.h"
 #include "slideshow/FramePlayback.h"
 #include "effects/Undo.h"
 #include "foundation/NotAvailable.h"

@@ -11,10 +11,13 @@
 #include "prefs/Parameterrec.h"
 #include "tools/DrawingToolStandIns.h"
 #include "windows/Bildrec.h"
-#include "windows/DrawingStandIns.h"
+#include "bridges/PrvAppIcons.h"
+#include "windows/BottomBar.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "tools/Selection.h"
+#include "windows/ScrollBars.h"
+#include "windows/SelectionMarquee.h"
 
 namespace {
 

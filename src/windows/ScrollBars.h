@@ -96,3 +96,11 @@ bool Zeilenschiebersetzen(ControlRef bar, SInt32 sichtbar, SInt32 zeilen, SInt32
 bool Breitenschiebersetzen(ControlRef bar, SInt32 sichtbar, SInt32 breiteste, SInt32& offset);
 
 }  // namespace pv::windows
+
+struct Layoutrec;
+
+void Layoutcontrolszeichnen(Layoutrec* layout, bool aktiv);
+
+void Listecontrolszeichnen(bool aktiv);
+
+void Clipboardcontrolszeichnen(bool aktiv);

@@ -18,7 +18,7 @@
 #include "tools/DrawingToolStandIns.h"
 #include "tools/Navigator.h"
 #include "windows/Bildrec.h"
-#include "windows/TitleStandIns.h"
+#include "processing/AlphaWindow.h"
 #include "windows/WindowRecords.h"
 
 namespace {

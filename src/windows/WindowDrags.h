@@ -1,7 +1,7 @@
-// Stand-in for dragging an image window's selection out as picture data,
-// which the selection tools call before the document windows' drag support
-// exists. The document windows' own issue replaces it with the real routine
-// of the same name.
+// Dragging from an image window and the film palette. Until they are built
+// their routines are stand-ins (PictDragStandIns.cpp): each records its call
+// in the stand-ins' call log and does the least that is sound; a command of
+// its own says in an alert that it is not available.
 #pragma once
 
 #include "platform/ui/Events.h"

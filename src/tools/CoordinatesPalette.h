@@ -1,0 +1,10 @@
+// The coordinates palette and the measure tool. Until they are built their
+// routines are stand-ins (NewImageStandIns.cpp): each records its call in the
+// stand-ins' call log and does the least that is sound; a command of its own
+// says in an alert that it is not available.
+#pragma once
+
+struct Bildrec;
+
+// Tools: shows (or hides) the coordinates palette.
+void Koordinatentoggeln(Bildrec* bild);
