@@ -25,7 +25,7 @@
 #include "shell/UnbuiltCommands.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuDispatch.h"
-#include "tools/EditToolStandIns.h"
+#include "tools/ImageInfoPalette.h"
 #include "windows/Bildrec.h"
 #include "prefs/SmallDialogs.h"
 #include "slideshow/FilmFrames.h"

@@ -19,7 +19,7 @@
 #include "prefs/Parameterrec.h"
 #include "shell/ImageMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
-#include "tools/EditToolStandIns.h"
+#include "tools/ImageInfoPalette.h"
 #include "tools/Selection.h"
 #include "tools/ToolHelpers.h"
 #include "tools/ToolBox.h"

@@ -24,8 +24,9 @@
 #include "shell/MoreMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
 #include "shell/WindowMenuCommands.h"
-#include "tools/ToolPaletteStandIns.h"
-#include "tools/ToolStandIns.h"
+#include "tools/SpecialFunctions.h"
+#include "tools/ToolOptionDialogs.h"
+#include "tools/WindowClick.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"
 

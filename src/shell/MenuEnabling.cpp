@@ -36,7 +36,6 @@
 #include "shell/WindowClosing.h"
 #include "slideshow/SlideshowRecords.h"
 #include "tools/ReviewBar.h"
-#include "tools/ToolStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/ClipboardWindow.h"
 #include "windows/CloseImage.h"

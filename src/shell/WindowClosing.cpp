@@ -31,7 +31,6 @@
 #include "slideshow/StoryboardFiles.h"
 #include "slideshow/StoryboardWindow.h"
 #include "tools/ReviewBar.h"
-#include "tools/ToolStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowRecords.h"
 #include "windows/WindowStandIns.h"

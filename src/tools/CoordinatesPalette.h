@@ -4,7 +4,17 @@
 // says in an alert that it is not available.
 #pragma once
 
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/MacTypes.h"
+
 struct Bildrec;
 
 // Tools: shows (or hides) the coordinates palette.
 void Koordinatentoggeln(Bildrec* bild);
+
+void Redrawkoordinaten(Bildrec* bild);
+
+// The measure mode menu at the tool box point (h, v).
+void Messenmodusaendern(Bildrec* bild, SInt32 h, SInt32 v);
+
+void Werkzeugmessen(Bildrec* bild, Point where);

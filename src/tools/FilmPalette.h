@@ -4,7 +4,20 @@
 // says in an alert that it is not available.
 #pragma once
 
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/MacTypes.h"
+
 struct Bildrec;
 
 // Closes the film palette (disposes it and clears Filmfenster).
 void Filmfensterschliessen(Bildrec* bild);
+
+void Redrawfilmfenster(Bildrec* bild);
+
+void Tasteinfilmfenster(Bildrec* bild, unsigned char zeichen);
+
+void Filmfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height);
+
+void Filmfenstergroesseaendern(Bildrec* bild, Point where);
+
+void Filmfenstertoggeln(Bildrec* bild);

@@ -12,7 +12,6 @@
 #include "foundation/WindowLookup.h"
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
-#include "tools/DrawingToolStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/BottomBar.h"
 #include "windows/ImageDrawing.h"

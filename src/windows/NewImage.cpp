@@ -39,8 +39,9 @@
 #include "slideshow/FilmFrames.h"
 #include "tools/DetailPalette.h"
 #include "tools/Navigator.h"
-#include "tools/ToolPaletteStandIns.h"
+#include "tools/FilmPalette.h"
 #include "tools/ToolBox.h"
+#include "tools/WindowClick.h"
 #include "tools/WindowDrawingHelpers.h"
 #include "windows/Bildrec.h"
 #include "windows/BottomBar.h"  // Bildbuttonszeichnen

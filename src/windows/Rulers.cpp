@@ -9,7 +9,6 @@
 #include "foundation/Prvgrafik.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "tools/DrawingToolStandIns.h"
 #include "windows/Bildrec.h"
 #include "bridges/PrvAppIcons.h"
 #include "windows/BottomBar.h"

@@ -15,7 +15,6 @@
 #include "platform/ui/TextEdit.h"
 #include "platform/ui/WindowTitling.h"
 #include "prefs/Parameterrec.h"
-#include "tools/DrawingToolStandIns.h"
 #include "tools/Navigator.h"
 #include "windows/Bildrec.h"
 #include "processing/AlphaWindow.h"
