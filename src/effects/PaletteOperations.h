@@ -1,8 +1,8 @@
 // Palette operations of indexed images and colour counting. Until they are
 // built their routines are stand-ins (EffectBatchStandIns.cpp,
-// EffectCommandStandIns.cpp): each records its call in the stand-ins' call
-// log and does the least that is sound; a command of its own says in an alert
-// that it is not available.
+// EffectCommandStandIns.cpp, NewImageStandIns.cpp): each records its call in
+// the stand-ins' call log and does the least that is sound; a command of its
+// own says in an alert that it is not available.
 #pragma once
 
 #include "platform/MacTypes.h"

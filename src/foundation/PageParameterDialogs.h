@@ -1,6 +1,6 @@
 // The page parameter dialogs of the file-list and layout windows. Until they
-// are built their routines are stand-ins (ContextFoundationStandIns.cpp):
-// each records its call in the stand-ins' call log and does the least that is
+// are built their routines are stand-ins (FoundationMenuStandIns.cpp): each
+// records its call in the stand-ins' call log and does the least that is
 // sound; a command of its own says in an alert that it is not available.
 #pragma once
 

@@ -1,7 +1,8 @@
 // Catalogue sheets: the images of a folder printed as small pictures. Until
-// they are built their routines are stand-ins (PrintingMenuStandIns.cpp):
-// each records its call in the stand-ins' call log and does the least that is
-// sound; a command of its own says in an alert that it is not available.
+// they are built their routines are stand-ins
+// (BrowserContextCommandStandIns.cpp, PrintingMenuStandIns.cpp): each records
+// its call in the stand-ins' call log and does the least that is sound; a
+// command of its own says in an alert that it is not available.
 #pragma once
 
 #include "platform/MacTypes.h"

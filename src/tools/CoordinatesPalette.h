@@ -1,7 +1,8 @@
 // The coordinates palette and the measure tool. Until they are built their
-// routines are stand-ins (NewImageStandIns.cpp): each records its call in the
-// stand-ins' call log and does the least that is sound; a command of its own
-// says in an alert that it is not available.
+// routines are stand-ins (DrawingToolStandIns.cpp, NewImageStandIns.cpp,
+// ToolOptionStandIns.cpp, ToolRoutineStandIns.cpp): each records its call in
+// the stand-ins' call log and does the least that is sound; a command of its
+// own says in an alert that it is not available.
 #pragma once
 
 #include "platform/quickdraw/QuickDraw.h"

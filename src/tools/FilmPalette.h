@@ -1,7 +1,8 @@
 // The film palette of an image window. Until they are built their routines
-// are stand-ins (CloseImageStandIns.cpp): each records its call in the
-// stand-ins' call log and does the least that is sound; a command of its own
-// says in an alert that it is not available.
+// are stand-ins (CloseImageStandIns.cpp, DrawingToolStandIns.cpp,
+// KeyToolStandIns.cpp, PaletteEventStandIns.cpp, ToolPaletteStandIns.cpp):
+// each records its call in the stand-ins' call log and does the least that is
+// sound; a command of its own says in an alert that it is not available.
 #pragma once
 
 #include "platform/quickdraw/QuickDraw.h"

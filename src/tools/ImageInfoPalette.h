@@ -1,7 +1,9 @@
 // The image-info palette of an image window. Until they are built their
-// routines are stand-ins (NewImageStandIns.cpp): each records its call in the
-// stand-ins' call log and does the least that is sound; a command of its own
-// says in an alert that it is not available.
+// routines are stand-ins (ContextToolStandIns.cpp, DrawingToolStandIns.cpp,
+// EditToolStandIns.cpp, KeyToolStandIns.cpp, NewImageStandIns.cpp,
+// PaletteEventStandIns.cpp, SaveToolStandIns.cpp, ToolPaletteStandIns.cpp):
+// each records its call in the stand-ins' call log and does the least that is
+// sound; a command of its own says in an alert that it is not available.
 #pragma once
 
 #include "platform/MacTypes.h"

@@ -1,7 +1,7 @@
 // Text rendering and the tool cursors of image windows. Until they are built
-// their routines are stand-ins (DrawingStandIns.cpp): each records its call
-// in the stand-ins' call log and does the least that is sound; a command of
-// its own says in an alert that it is not available.
+// their routines are stand-ins (DrawingStandIns.cpp, ToolOptionStandIns.cpp):
+// each records its call in the stand-ins' call log and does the least that is
+// sound; a command of its own says in an alert that it is not available.
 #pragma once
 
 #include "platform/MacTypes.h"
