@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "browser/BrowserCopyStandIns.h"
+#include "browser/BrowserCopy.h"
 #include "fileio/FileDialogState.h"
 #include "fileio/FileIO.h"
 #include "fileio/FolderLists.h"

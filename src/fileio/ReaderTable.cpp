@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "browser/IconReaderStandIns.h"
+#include "browser/IconPreviews.h"
 #include "formats/core/CoreReaders.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/raster1/Raster1Readers.h"

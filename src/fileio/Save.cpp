@@ -16,7 +16,7 @@
 #include "bridges/PrvLongRect.h"
 #include "bridges/PrvNames.h"
 #include "browser/BrowserNotes.h"
-#include "browser/SaveBrowserStandIns.h"
+#include "browser/BrowserRefresh.h"
 #include "fileio/FinderComments.h"
 #include "fileio/SaveCodes.h"
 #include "fileio/SaveDialog.h"

@@ -6,7 +6,9 @@
 
 #include "batch/BatchRecords.h"
 #include "bridges/PrvFinder.h"
-#include "browser/BrowserEventStandIns.h"
+#include "browser/BrowserLayout.h"
+#include "browser/BrowserRedraw.h"
+#include "browser/InPlaceField.h"
 #include "browser/BrowserRecords.h"
 #include "foundation/Alerts.h"
 #include "foundation/MenuBarModes.h"

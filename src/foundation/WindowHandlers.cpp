@@ -6,9 +6,10 @@
 
 #include "batch/BatchRecords.h"
 #include "batch/BatchWindow.h"
-#include "browser/BrowserEventStandIns.h"
+#include "browser/BigPreview.h"
+#include "browser/BrowserLayoutServices.h"
+#include "browser/BrowserRedraw.h"
 #include "browser/BrowserRecords.h"
-#include "browser/BrowserStandIns.h"
 #include "bridges/PrvDialogs.h"
 #include "foundation/Alerts.h"
 #include "foundation/Geometry.h"

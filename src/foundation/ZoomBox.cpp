@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "browser/BrowserEventStandIns.h"
+#include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserRecords.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/PalettePlacement.h"

@@ -10,3 +10,6 @@
 
 // Prints a catalog sheet of a folder (asked for when `folder` is nil).
 void Katalogdrucken(SInt32 mode, const FSSpec* folder, SInt32 flags, void* list);
+
+// Prints a catalogue (or the images) of the folder.
+void Katalogdrucken(SInt16 art, const FSSpec& ordner, SInt16 flag, void* daten);

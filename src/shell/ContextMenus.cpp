@@ -7,10 +7,12 @@
 #include <cmath>
 #include <string>
 
-#include "browser/BrowserClickStandIns.h"
-#include "browser/BrowserContextStandIns.h"
+#include "browser/BrowserOpening.h"
+#include "browser/BrowserWindow.h"
+#include "browser/EmailFiles.h"
+#include "browser/ExifDates.h"
+#include "browser/FolderSorting.h"
 #include "browser/BrowserRecords.h"
-#include "browser/BrowserStandIns.h"
 #include "bridges/ColorPickerStandIns.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvFinder.h"

@@ -2,7 +2,10 @@
 #include <string>
 
 #include "batch/BatchLists.h"
-#include "browser/BrowserEditStandIns.h"
+#include "browser/BrowserSelection.h"
+#include "browser/DeleteToTrash.h"
+#include "browser/FileCommands.h"
+#include "browser/InPlaceField.h"
 #include "effects/ColourEffects.h"
 #include "effects/CropToSelection.h"
 #include "effects/EffectCommands.h"

@@ -6,8 +6,8 @@
 #include "shell/EntryPoints.h"
 
 #include "bridges/PrvDock.h"
-#include "browser/BrowserClickStandIns.h"
-#include "browser/BrowserStandIns.h"
+#include "browser/BrowserOpening.h"
+#include "browser/BrowserWindow.h"
 #include "fileio/FileIO.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"

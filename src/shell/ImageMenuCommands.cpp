@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "browser/BrowserEditStandIns.h"
+#include "browser/BrowserOpening.h"
+#include "browser/RotatingFiles.h"
 #include "effects/Curves.h"
 #include "effects/BrightnessContrast.h"
 #include "effects/ColourEffects.h"

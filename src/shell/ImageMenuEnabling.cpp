@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "browser/BrowserEditStandIns.h"
+#include "browser/BrowserSelection.h"
+#include "browser/InPlaceField.h"
 #include "batch/BatchRecords.h"
 #include "bridges/PrvTextFields.h"
-#include "browser/BrowserMenuStandIns.h"
 #include "effects/UndoLevel.h"
 #include "fileio/FolderLists.h"
 #include "foundation/MenuHelpers.h"

@@ -12,7 +12,8 @@
 #include <span>
 
 #include "batch/FormatCodes.h"
-#include "browser/BrowserMenuStandIns.h"
+#include "browser/BigPreview.h"
+#include "browser/BrowserSelection.h"
 #include "browser/BrowserRecords.h"
 #include "fileio/FileIO.h"
 #include "foundation/Aliases.h"

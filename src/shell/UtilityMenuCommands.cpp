@@ -2,7 +2,15 @@
 // the window kind (image or browser, in the order each item gives), searches
 // the cameras and maps the scanner's answers to messages; the work is done
 // by the browser, metadata, effects, processing and printing routines.
-#include "browser/ShellMenuStandIns.h"
+#include "browser/BrowserOpening.h"
+#include "browser/DuplicateSearch.h"
+#include "browser/ExportsRenaming.h"
+#include "browser/FileCommands.h"
+#include "browser/FindFiles.h"
+#include "browser/Geotagging.h"
+#include "browser/GpsPositions.h"
+#include "browser/GpxImport.h"
+#include "browser/KmlExport.h"
 #include "effects/BadPixels.h"
 #include "effects/CameraDownload.h"
 #include "effects/ColourReplace.h"

@@ -12,7 +12,7 @@
 #include "batch/BatchWindow.h"
 #include "bridges/PrvFiles.h"
 #include "browser/BrowserRecords.h"
-#include "browser/BrowserStandIns.h"
+#include "browser/BrowserWindow.h"
 #include "fileio/FileListText.h"
 #include "fileio/LayoutDocuments.h"
 #include "fileio/Save.h"

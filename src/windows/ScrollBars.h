@@ -13,6 +13,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 struct OpaqueControlRef;
 using ControlRef = OpaqueControlRef*;
@@ -104,3 +105,7 @@ void Layoutcontrolszeichnen(Layoutrec* layout, bool aktiv);
 void Listecontrolszeichnen(bool aktiv);
 
 void Clipboardcontrolszeichnen(bool aktiv);
+
+struct Browserrec;
+
+void Browsercontrolszeichnen(Browserrec* browser, bool aktiv, Rect liste, Rect items, Rect favoriten);

@@ -1,9 +1,9 @@
-// Stand-ins for routines of the browser services that the open road uses
-// before that subsystem is built. The browser services' own issue replaces
-// them with the routines of the same names.
+// Stored previews and side files. Until they are built their routines are
+// stand-ins (BrowserServicesStandIns.cpp): each records its call in the
+// stand-ins' call log and does the least that is sound; a command of its own
+// says in an alert that it is not available.
 #pragma once
 
-#include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
 
 // True when the name, upper-cased (Mac Roman, diacritical marks kept),

@@ -1,6 +1,7 @@
-// Stand-in for the icon-family reader of the browser services, which the
-// recognition by content tries. The browser services' own issue replaces it
-// with the routine of the same name.
+// Icon previews and icns images. Until they are built their routines are
+// stand-ins (IconReaderStandIns.cpp): each records its call in the stand-ins'
+// call log and does the least that is sound; a command of its own says in an
+// alert that it is not available.
 #pragma once
 
 #include "platform/MacTypes.h"

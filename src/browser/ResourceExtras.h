@@ -1,9 +1,7 @@
-// Stand-ins for the browser services the save routine calls after a write:
-// the resource-fork extras of a saved file (creator string, preview, custom
-// icon) and the browsers' refresh of a changed file. The browser issues
-// replace them; until then each records its call (windows/WindowStandIns.h);
-// the extras write nothing and report success, so a save is complete
-// without them.
+// Resource-fork extras after saving. Until they are built their routines are
+// stand-ins (SaveBrowserStandIns.cpp): each records its call in the
+// stand-ins' call log and does the least that is sound; a command of its own
+// says in an alert that it is not available.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -20,5 +18,3 @@ struct Prozentdialogrec;
 OSErr Resourceinfosichern(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
                           bool mitfortschritt, OSType art, SInt32 modus, Prozentdialogrec* prozent, Handle vorschaubild,
                           Speichereinstellungen& einstellungen);
-// Every browser showing the file re-reads its entry and its preview.
-void Refreshdatei(const FSSpec& datei);
