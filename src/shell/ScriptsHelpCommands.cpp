@@ -33,7 +33,6 @@
 #include "prefs/ParameterrecImage.h"
 #include "prefs/PreferencesDialog.h"
 #include "prefs/ShortSettingsDialog.h"
-#include "prefs/ScriptListStandIns.h"
 #include "prefs/ScriptsMenu.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SupportFolders.h"
