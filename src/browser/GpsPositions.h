@@ -1,8 +1,7 @@
 // GPS positions of images and browser files. Until they are built their
-// routines are stand-ins (BrowserContextCommandStandIns.cpp,
-// ShellMenuStandIns.cpp): each records its call in the stand-ins' call log
-// and does the least that is sound; a command of its own says in an alert
-// that it is not available.
+// routines are stand-ins (ShellMenuStandIns.cpp): each records its call in
+// the stand-ins' call log and does the least that is sound; a command of its
+// own says in an alert that it is not available.
 #pragma once
 
 #include "platform/MacTypes.h"
