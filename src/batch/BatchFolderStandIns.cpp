@@ -1,4 +1,4 @@
-#include "batch/BatchFolderStandIns.h"
+#include "batch/BatchLists.h"
 
 #include "foundation/NotAvailable.h"
 

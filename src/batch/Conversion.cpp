@@ -42,7 +42,6 @@
 #include "slideshow/FilmFrames.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/NewImageStandIns.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "batch/MetadataDialogStandIns.h"
+#include "batch/BatchParameterDialogs.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -1,4 +1,4 @@
-#include "bridges/PrvImageServiceStandIns.h"
+#include "bridges/PrvClippingPath.h"
 
 #include "windows/WindowStandIns.h"
 

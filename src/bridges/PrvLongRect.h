@@ -10,6 +10,8 @@
 
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/MacWindows.h"
 
 struct PrvLongRect {
     SInt32 left = 0;
@@ -46,3 +48,8 @@ void PrvEraseLongOval(GWorldPtr gw, const PrvLongRect* r);
 // only when both buffers have their origin at (0, 0).
 void PrvCopyGWorldToGWorld(GWorldPtr src, GWorldPtr dst, const PrvLongRect* srcRect, const PrvLongRect* dstRect,
                            SInt16 mode, RgnHandle maskRgn);
+
+// Copies the source (image coordinates, moved by the buffer's bounds origin)
+// into the window.
+void PrvCopyGWorldToWindow(GWorldPtr gw, WindowRef window, const PrvLongRect& src, Rect dst, SInt16 mode,
+                           RgnHandle maske);

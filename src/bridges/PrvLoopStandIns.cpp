@@ -1,4 +1,4 @@
-#include "bridges/PrvLoopStandIns.h"
+#include "bridges/PrvSpotlight.h"
 
 OSErr PrvGetMovieFileTypes(SInt32& extensionCount, Handle& extensions, SInt32& typeCount, Handle& types) {
     extensionCount = 0;

@@ -44,3 +44,8 @@ inline void PrvTEDispose(TEHandle* te) {
     if (*te) TEDispose(*te);
     *te = nullptr;
 }
+
+struct MovieType;
+
+// Stops and disposes a movie and clears the variable; closes the video source.
+void PrvDisposeMovie(MovieType**& movie);

@@ -1,4 +1,4 @@
-#include "bridges/SpotlightCommentStandIns.h"
+#include "bridges/PrvSpotlight.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,10 @@
-#include "browser/BrowserClickStandIns.h"
+#include "browser/BigPreview.h"
+#include "browser/BrowserClicks.h"
+#include "browser/BrowserLayout.h"
+#include "browser/BrowserLayoutServices.h"
+#include "browser/BrowserOpening.h"
+#include "browser/BrowserWindow.h"
+#include "browser/IptcPanel.h"
 
 #include "browser/BrowserRecords.h"
 #include "foundation/Aliases.h"

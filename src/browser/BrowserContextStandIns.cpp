@@ -1,10 +1,17 @@
-#include "browser/BrowserContextStandIns.h"
+#include "browser/BigPreview.h"
+#include "browser/BrowserCopy.h"
+#include "browser/BrowserOpening.h"
+#include "browser/BrowserSelection.h"
+#include "browser/DropList.h"
+#include "browser/EmailFiles.h"
+#include "browser/ExifDates.h"
+#include "browser/FolderSorting.h"
+#include "browser/FolderTree.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "browser/BrowserMenuStandIns.h"
 #include "foundation/NotAvailable.h"
 #include "metadata/Exif.h"
 #include "windows/Bildrec.h"

@@ -1,4 +1,4 @@
-#include "browser/BrowserCopyStandIns.h"
+#include "browser/BrowserCopy.h"
 
 #include "shell/UnbuiltCommands.h"
 #include "windows/WindowStandIns.h"

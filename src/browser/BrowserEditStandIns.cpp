@@ -1,4 +1,9 @@
-#include "browser/BrowserEditStandIns.h"
+#include "browser/BrowserOpening.h"
+#include "browser/BrowserSelection.h"
+#include "browser/DeleteToTrash.h"
+#include "browser/FileCommands.h"
+#include "browser/InPlaceField.h"
+#include "browser/RotatingFiles.h"
 
 #include "foundation/NotAvailable.h"
 

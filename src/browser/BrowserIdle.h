@@ -13,3 +13,13 @@ namespace pv::browser::standins {
 SInt32 IdlebrowserCalls();  // since the last reset (tests)
 void ResetIdlebrowserCalls();
 }  // namespace pv::browser::standins
+
+struct Browserrec;
+
+void Browserdelgworlds(Browserrec* browser);
+
+// Collects the finished preview tasks of all browsers (none run yet).
+void Globalthreadidle();
+
+// Makes the previews of the browser's entries.
+void Browserpreviewserzeugen(Browserrec* browser);

@@ -1,4 +1,6 @@
-#include "browser/BrowserKeyStandIns.h"
+#include "browser/BrowserKeys.h"
+#include "browser/BrowserOpening.h"
+#include "browser/FolderSorting.h"
 
 #include "browser/BrowserRecords.h"
 #include "windows/WindowStandIns.h"

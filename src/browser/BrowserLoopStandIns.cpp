@@ -1,4 +1,6 @@
 #include "browser/BrowserLoopStandIns.h"
+#include "browser/BrowserIdle.h"
+#include "browser/CrashLogMail.h"
 
 #include <atomic>
 #include <string>

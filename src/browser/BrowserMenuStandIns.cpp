@@ -1,4 +1,5 @@
-#include "browser/BrowserMenuStandIns.h"
+#include "browser/BigPreview.h"
+#include "browser/BrowserSelection.h"
 
 #include "windows/WindowStandIns.h"
 

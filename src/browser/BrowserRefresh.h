@@ -4,5 +4,18 @@
 // log and reports that it did nothing (false, or the status unimpErr).
 #pragma once
 
+#include "platform/files/Files.h"
+#include "platform/MacTypes.h"
+
 // Re-reads every open browser window.
 void Refreshallbrowsers();
+
+struct Browserrec;
+
+void Refreshbrowser(Browserrec* browser, SInt16 neu, SInt16 art);
+
+// Every browser showing the file re-reads its entry and its preview.
+void Refreshdatei(const FSSpec& datei);
+
+// Selects the file in the browser.
+void Browserjump(Browserrec* browser, const FSSpec& file);

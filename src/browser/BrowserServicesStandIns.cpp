@@ -1,4 +1,4 @@
-#include "browser/BrowserServicesStandIns.h"
+#include "browser/StoredPreviews.h"
 
 #include <string>
 #include <utility>

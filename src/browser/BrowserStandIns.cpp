@@ -1,4 +1,5 @@
-#include "browser/BrowserStandIns.h"
+#include "browser/BrowserRedraw.h"
+#include "browser/BrowserWindow.h"
 
 #include <utility>
 

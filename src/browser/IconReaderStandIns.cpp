@@ -1,4 +1,4 @@
-#include "browser/IconReaderStandIns.h"
+#include "browser/IconPreviews.h"
 
 #include "windows/WindowStandIns.h"
 

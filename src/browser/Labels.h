@@ -9,3 +9,13 @@
 
 // Writes the label into the file's XMP data.
 bool Setxmplabel(const FSSpec& datei, SInt32 label);
+
+struct Browserrec;
+
+void Browsersetlabel(Browserrec* browser, SInt16 label);
+
+void Browsersetrating(Browserrec* browser, SInt16 bewertung);
+
+void Browserlockunlock(Browserrec* browser, SInt16 sperren);
+
+void Browsersetfoldericon(Browserrec* browser);

@@ -1,4 +1,5 @@
-#include "browser/SaveBrowserStandIns.h"
+#include "browser/BrowserRefresh.h"
+#include "browser/ResourceExtras.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"

@@ -1,4 +1,14 @@
-#include "browser/ShellMenuStandIns.h"
+#include "browser/BrowserOpening.h"
+#include "browser/BrowserRefresh.h"
+#include "browser/DuplicateSearch.h"
+#include "browser/ExportsRenaming.h"
+#include "browser/FileCommands.h"
+#include "browser/FindFiles.h"
+#include "browser/Geotagging.h"
+#include "browser/GpsPositions.h"
+#include "browser/GpxImport.h"
+#include "browser/KmlExport.h"
+#include "browser/PhotoLibrary.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -1,4 +1,5 @@
-#include "effects/CameraLoopStandIns.h"
+#include "effects/CameraDownload.h"
+#include "effects/EffectCommands.h"
 
 #include "windows/WindowStandIns.h"
 

@@ -1,4 +1,5 @@
-#include "effects/ContextEffectStandIns.h"
+#include "effects/DateStamp.h"
+#include "effects/SelectionExpand.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -1,4 +1,12 @@
-#include "effects/EffectBatchStandIns.h"
+#include "effects/BadPixels.h"
+#include "effects/Channels.h"
+#include "effects/ColourEffects.h"
+#include "effects/ColourProfiles.h"
+#include "effects/ColourReplace.h"
+#include "effects/EffectCommands.h"
+#include "effects/Levels.h"
+#include "effects/PaletteOperations.h"
+#include "effects/Resolution.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"

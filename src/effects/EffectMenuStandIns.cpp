@@ -1,4 +1,7 @@
-#include "effects/EffectMenuStandIns.h"
+#include "effects/BadPixels.h"
+#include "effects/CameraDownload.h"
+#include "effects/ColourReplace.h"
+#include "effects/EffectCommands.h"
 
 #include "foundation/NotAvailable.h"
 

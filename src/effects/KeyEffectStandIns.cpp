@@ -1,4 +1,4 @@
-#include "effects/KeyEffectStandIns.h"
+#include "effects/EffectCommands.h"
 
 #include "foundation/NotAvailable.h"
 

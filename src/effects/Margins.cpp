@@ -28,7 +28,6 @@
 #include "processing/AlphaChannel.h"
 #include "slideshow/FilmFrames.h"
 #include "windows/Bildrec.h"
-#include "windows/NewImageStandIns.h"
 #include "windows/SelectionEnd.h"
 #include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"

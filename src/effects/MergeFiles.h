@@ -11,3 +11,7 @@ struct Mfrec;
 struct Mfdateirec;
 
 bool Mergefilesintoimage2(Mfrec* mf, Mfdateirec* eintrag, SInt32 anzahl, const FSSpec& ziel, SInt16 zielposition);
+
+struct Bildrec;
+
+void Duplicateimage(Bildrec* bild);

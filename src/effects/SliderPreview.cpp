@@ -20,12 +20,16 @@
 #include "prefs/Parameterrec.h"
 #include "processing/Dithering.h"
 #include "processing/GaussianBlur.h"
-#include "processing/ProcessingBatchStandIns.h"
-#include "processing/SliderPreviewStandIns.h"
+#include "processing/MedianFilters.h"
 #include "tools/Selection.h"
 #include "windows/Bildrec.h"
-#include "windows/DrawingStandIns.h"
+#include "processing/ConvolutionFilters.h"
+#include "processing/GammaCorrection.h"
+#include "processing/SliderAdjustment.h"
+#include "windows/BottomBar.h"
 #include "windows/ImageDrawing.h"
+#include "windows/ScrollBars.h"
+#include "windows/SelectionMarquee.h"
 
 namespace {
 

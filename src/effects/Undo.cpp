@@ -21,7 +21,8 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "tools/DrawingToolStandIns.h"
+#include "tools/ImageInfoPalette.h"
+#include "tools/LayerPalette.h"
 #include "tools/ToolBox.h"
 #include "tools/Navigator.h"
 #include "windows/Bildrec.h"
@@ -30,7 +31,7 @@
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/NewImage.h"
-#include "windows/TitleStandIns.h"
+#include "processing/AlphaWindow.h"
 #include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"
 

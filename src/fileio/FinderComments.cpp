@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bridges/PrvFinderComments.h"
-#include "bridges/SpotlightCommentStandIns.h"
+#include "bridges/PrvSpotlight.h"
 #include "foundation/FSRefLibrary.h"
 #include "metadata/PosixPath.h"
 

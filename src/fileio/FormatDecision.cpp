@@ -15,8 +15,8 @@
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvMemory.h"
-#include "browser/BrowserServicesStandIns.h"
-#include "browser/BrowserStandIns.h"
+#include "browser/BrowserWindow.h"
+#include "browser/StoredPreviews.h"
 #include "fileio/EncodedInput.h"
 #include "fileio/FileIO.h"
 #include "fileio/FormatDecision.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "browser/BrowserCopyStandIns.h"
+#include "browser/BrowserCopy.h"
 #include "fileio/FileDialogState.h"
 #include "fileio/FileIO.h"
 #include "fileio/FolderLists.h"
@@ -27,7 +27,7 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/text/TextUtils.h"
 #include "prefs/PreferencesDialog.h"
-#include "windows/BottomBarStandIns.h"
+#include "foundation/InternalFonts.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Menus.h"

@@ -7,7 +7,7 @@
 
 #include "batch/FormatCodes.h"
 #include "bridges/PrvFiles.h"
-#include "bridges/SpotlightCommentStandIns.h"
+#include "bridges/PrvSpotlight.h"
 #include "foundation/Aliases.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Prvgrafik.h"

@@ -15,7 +15,7 @@
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "formats/vector/VectorReaders.h"
 #include "foundation/Alerts.h"
-#include "foundation/FoundationReaderStandIns.h"
+#include "foundation/ResourceImages.h"
 #include "foundation/ProgressDialog.h"
 #include "slideshow/StoryboardFiles.h"
 

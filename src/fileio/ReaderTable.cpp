@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "browser/IconReaderStandIns.h"
+#include "browser/IconPreviews.h"
 #include "formats/core/CoreReaders.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/imported/ImportedReaders.h"
@@ -11,7 +11,7 @@
 #include "formats/raster2/Raster2Readers.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "formats/vector/VectorReaders.h"
-#include "foundation/FoundationReaderStandIns.h"
+#include "foundation/PictureRendering.h"
 #include "metadata/IimDocuments.h"
 
 namespace pv::fileio::detail {

@@ -1,4 +1,4 @@
-#include "fileio/UtilityFileStandIns.h"
+#include "fileio/OpenMenuUtilities.h"
 
 #include "foundation/NotAvailable.h"
 

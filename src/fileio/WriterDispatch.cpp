@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bridges/PrvFiles.h"
-#include "browser/SaveBrowserStandIns.h"
+#include "browser/ResourceExtras.h"
 #include "fileio/FileReplacement.h"
 #include "fileio/Save.h"
 #include "fileio/SaveSeries.h"

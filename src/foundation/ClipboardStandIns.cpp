@@ -1,4 +1,4 @@
-#include "foundation/ClipboardStandIns.h"
+#include "foundation/Clipboard.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/ContextFoundationStandIns.h"
+#include "foundation/PictHandles.h"
 
 #include "foundation/NotAvailable.h"
 

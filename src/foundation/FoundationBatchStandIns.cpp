@@ -1,4 +1,4 @@
-#include "foundation/FoundationBatchStandIns.h"
+#include "foundation/Stamps.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"

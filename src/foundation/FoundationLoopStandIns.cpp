@@ -1,4 +1,5 @@
-#include "foundation/FoundationLoopStandIns.h"
+#include "foundation/CompanionChecks.h"
+#include "foundation/Palettes.h"
 
 #include "foundation/InternalFonts.h"
 #include "platform/memory/MacMemory.h"

@@ -1,4 +1,5 @@
-#include "foundation/FoundationMenuStandIns.h"
+#include "foundation/AboutBox.h"
+#include "foundation/PageParameterDialogs.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -1,4 +1,5 @@
-#include "foundation/FoundationReaderStandIns.h"
+#include "foundation/PictureRendering.h"
+#include "foundation/ResourceImages.h"
 
 #include "windows/WindowStandIns.h"
 

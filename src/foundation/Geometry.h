@@ -69,3 +69,6 @@ Str255 Restypetostring(OSType code);
 void Stringtorestype(const Str255& s, OSType& code);
 // Widens n source bytes of 2-bit pixels into 2n target bytes of 4-bit pixels.
 void Zweinochvierbit(const UInt8* source, UInt8* target, SInt32 n);
+
+// Foundation: true when the application is the front process.
+bool Processvorne();

@@ -10,3 +10,9 @@
 void Initinternalfontlist();
 // Font number of internal font k (0 the small, 1 the standard font of lists).
 SInt16 InternalFontNumber(int k);
+
+// Foundation: the current port's font becomes the interface font (internal
+// font 0) or the system font (internal font 1).
+void Genevasetzen();
+
+void Systemfontsetzen();

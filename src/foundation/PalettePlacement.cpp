@@ -6,7 +6,6 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "windows/Bildrec.h"
-#include "windows/ScreenStandIns.h"
 #include "windows/Screens.h"
 
 namespace {

@@ -22,3 +22,7 @@ void Bildinfooptimalpositionieren(Bildrec* bild);
 void Referenzoptimaleposition(Bildrec* bild, Point& pos);
 void Detailoptimaleposition(Bildrec* bild, Point& pos);
 void Filmoptimaleposition(Bildrec* bild, Point& pos);
+
+// Moves the coordinates palette next to the image window's top-left corner;
+// the stand-in only records the call (the palette does not exist yet).
+void Koordinatenpositionieren(Bildrec* bild);

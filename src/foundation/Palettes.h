@@ -45,3 +45,6 @@ namespace pv::foundation {
 // the entries the size names and the bytes hold, at most 256; their count.
 SInt32 ClutEntries(const UInt8* data, std::size_t length, RGBColor* palette);
 }  // namespace pv::foundation
+
+// Fills G_palettearr with the system colour table of depth 8.
+void Standardfarbpalettesetzen();

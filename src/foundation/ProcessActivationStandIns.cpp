@@ -1,4 +1,4 @@
-#include "foundation/ProcessActivationStandIns.h"
+#include "foundation/WindowActivation.h"
 
 #include "windows/WindowStandIns.h"
 

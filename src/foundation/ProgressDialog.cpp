@@ -22,7 +22,6 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "shell/MenuBar.h"
-#include "shell/ShellStandIns.h"
 #include "shell/SmallDialogs.h"
 #include "slideshow/SlideshowMovie.h"
 

@@ -5,7 +5,7 @@
 #include "bridges/PrvFiles.h"
 #include "browser/BrowserNotes.h"
 #include "browser/BrowserRecords.h"
-#include "browser/BrowserStandIns.h"
+#include "browser/BrowserRedraw.h"
 #include "effects/ProfileQuestion.h"
 #include "foundation/WindowLookup.h"
 #include "platform/appleevents/AEProcess.h"

@@ -6,7 +6,9 @@
 
 #include "batch/BatchRecords.h"
 #include "bridges/PrvFinder.h"
-#include "browser/BrowserEventStandIns.h"
+#include "browser/BrowserLayout.h"
+#include "browser/BrowserRedraw.h"
+#include "browser/InPlaceField.h"
 #include "browser/BrowserRecords.h"
 #include "foundation/Alerts.h"
 #include "foundation/MenuBarModes.h"
@@ -20,8 +22,9 @@
 #include "slideshow/SlideshowSettings.h"
 #include "slideshow/StoryboardWindow.h"
 #include "windows/Bildrec.h"
-#include "windows/DrawingStandIns.h"
-#include "windows/WindowEventStandIns.h"
+#include "windows/BottomBar.h"
+#include "windows/ScrollBars.h"
+#include "windows/SelectionMarquee.h"
 #include "windows/WindowRecords.h"
 #include "windows/WindowTitles.h"
 

@@ -34,3 +34,9 @@ namespace pv::winev::detail {
 // preview window or tool window; nil for any other window.
 Browserrec* Browserzufenster(WindowRef window);
 }  // namespace pv::winev::detail
+
+// Brings the Finder to the front.
+void Activatefinder();
+
+// Brings the application's own process to the front.
+void Activatethisapp();

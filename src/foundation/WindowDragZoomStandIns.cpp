@@ -1,4 +1,4 @@
-#include "foundation/WindowDragZoomStandIns.h"
+#include "foundation/WindowDragging.h"
 
 #include "windows/WindowStandIns.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "browser/BrowserEventStandIns.h"
+#include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserRecords.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/PalettePlacement.h"
@@ -18,7 +18,8 @@
 #include "windows/CloseImage.h"
 #include "windows/ImageScrolling.h"
 #include "windows/Screens.h"
-#include "windows/WindowEventStandIns.h"
+#include "windows/FileListWindow.h"
+#include "windows/LayoutWindow.h"
 #include "windows/WindowRecords.h"
 
 // Moves and sizes the image window's controls after a size change (the image

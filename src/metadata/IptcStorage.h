@@ -21,3 +21,12 @@ void Anparesourceauswerten(const FSSpec& datei, Handle& iptc, SInt32 modus, cons
 // Reads the XMP side file named after the file into `iptc`; false when there
 // is none (the stand-in's answer).
 bool Xmpfileauswerten(const FSSpec& datei, Handle& iptc);
+
+struct Bildrec;
+
+// Reads the XMP sidecar of the file into a new handle: 0, or -43 when there
+// is none or the handle is already set. The stand-in finds none.
+OSErr XMPFileOeffnen(const FSSpec& spec, Handle& handle, SInt32 kind);
+
+// Metadata: reads an XMP packet kept in the file's resource fork into Xmphdl.
+void Xmpresourceauswerten(const FSSpec& spec, Bildrec* bild, SInt32 kind);

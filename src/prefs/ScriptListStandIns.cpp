@@ -1,4 +1,4 @@
-#include "prefs/ScriptListStandIns.h"
+#include "prefs/ScriptsMenu.h"
 
 #include "foundation/NotAvailable.h"
 

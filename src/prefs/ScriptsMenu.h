@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/MacTypes.h"
+#include "platform/files/Files.h"
 
 // The item count of the Scripts menu 157 after the script items: the action
 // items follow it.
@@ -23,3 +24,8 @@ void Refreshactions();
 // G_actionmenuoffset becomes its item count, so that no item counts as an
 // action.
 void Skriptmenuergaenzen(bool optionKeyHeld);
+
+// Script `index` (0 is the first) of the script list: its file and stored
+// file type. False when there is no such script (the stand-in,
+// ScriptListStandIns.cpp, finds none).
+bool Scripteintragholen(SInt32 index, FSSpec& file, OSType& type);

@@ -6,6 +6,7 @@
 #include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/MacWindows.h"
 
 struct Bildrec;
 
@@ -31,3 +32,20 @@ void CheckForCameraOnLaunch();
 // Name and image count of camera `index` (0 based); -1 when there is no such
 // device.
 SInt32 CameraGetName(SInt32 index, Str255& name);
+
+// The scanner interface's source selection: -1 when there is no interface.
+SInt32 TwainSelectSource();
+
+// The number of connected cameras.
+SInt32 CameraCount();
+
+void SeqGrabVideoSettingsDialog(WindowRef window);
+
+void SeqGrabSoundSettingsDialog(WindowRef window);
+
+// Full (1), half (2) or quarter (4) of the video source's size.
+void SeqGrabSetVideoSize(WindowRef window, SInt16 teiler);
+
+void SeqGrabRecordMovie(WindowRef window, bool abspielen);
+
+void SeqGrabClose();

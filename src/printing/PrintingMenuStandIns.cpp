@@ -1,4 +1,6 @@
-#include "printing/PrintingMenuStandIns.h"
+#include "printing/Acquisition.h"
+#include "printing/CatalogueSheets.h"
+#include "printing/ImagePrinting.h"
 
 #include "foundation/NotAvailable.h"
 

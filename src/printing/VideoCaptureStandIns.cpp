@@ -1,4 +1,4 @@
-#include "printing/VideoCaptureStandIns.h"
+#include "printing/Acquisition.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "bridges/PrvGWorld.h"
-#include "bridges/PrvImageServiceStandIns.h"
+#include "bridges/PrvClippingPath.h"
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
@@ -16,7 +16,7 @@
 #include "formats/core/Pixmaputil.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "processing/AlphaWindowStandIns.h"
+#include "processing/AlphaWindow.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowTitles.h"
 

@@ -1,4 +1,4 @@
-#include "processing/AlphaWindowStandIns.h"
+#include "processing/AlphaWindow.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"

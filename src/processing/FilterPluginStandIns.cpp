@@ -1,4 +1,5 @@
-#include "processing/FilterPluginStandIns.h"
+#include "processing/CoreFilters.h"
+#include "processing/FilterPluginHost.h"
 
 #include "windows/WindowStandIns.h"
 

@@ -18,7 +18,6 @@
 #include "windows/Bildrec.h"
 #include "windows/ColourMode.h"
 #include "windows/ImageDrawing.h"
-#include "windows/NewImageStandIns.h"
 #include "windows/WindowTitles.h"
 
 namespace pv::processing {

@@ -1,4 +1,6 @@
-#include "processing/ProcessingBatchStandIns.h"
+#include "processing/ConvolutionFilters.h"
+#include "processing/FreeRotation.h"
+#include "processing/SliderAdjustment.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"

@@ -1,4 +1,11 @@
-#include "processing/ProcessingCommandStandIns.h"
+#include "processing/AlphaWindow.h"
+#include "processing/ColourSpace.h"
+#include "processing/ConvolutionFilters.h"
+#include "processing/CopyAs.h"
+#include "processing/FreeRotation.h"
+#include "processing/GammaCorrection.h"
+#include "processing/Histogram.h"
+#include "processing/SharpenDialogs.h"
 
 #include "foundation/NotAvailable.h"
 #include "windows/Bildrec.h"

@@ -1,4 +1,4 @@
-#include "processing/ProcessingMenuStandIns.h"
+#include "processing/Vectorising.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -1,4 +1,4 @@
-#include "processing/SliderPreviewStandIns.h"
+#include "processing/MedianFilters.h"
 
 #include "windows/WindowStandIns.h"
 

@@ -1,4 +1,6 @@
-#include "scripting/ScriptingStandIns.h"
+#include "scripting/GpsDisplay.h"
+#include "scripting/OutgoingScripts.h"
+#include "scripting/ScriptCommands.h"
 
 #include "foundation/NotAvailable.h"
 

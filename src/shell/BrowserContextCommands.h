@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/BrowserContextStandIns.h"
+#include "browser/BrowserSelection.h"
 #include "foundation/Aliases.h"
 #include "platform/MacTypes.h"
 #include "platform/appleevents/AppleEvents.h"

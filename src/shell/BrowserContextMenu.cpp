@@ -8,7 +8,8 @@
 
 #include "bridges/PrvControls.h"
 #include "bridges/PrvTextFields.h"
-#include "browser/BrowserContextStandIns.h"
+#include "browser/BrowserSelection.h"
+#include "browser/FolderTree.h"
 #include "browser/BrowserRecords.h"
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "browser/BrowserStandIns.h"
+#include "browser/BrowserWindow.h"
 #include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
 #include "foundation/FSRefLibrary.h"

@@ -5,9 +5,9 @@
 // under the dialog.
 #include "shell/EntryPoints.h"
 
-#include "bridges/PrvLoopStandIns.h"
-#include "browser/BrowserClickStandIns.h"
-#include "browser/BrowserStandIns.h"
+#include "bridges/PrvDock.h"
+#include "browser/BrowserOpening.h"
+#include "browser/BrowserWindow.h"
 #include "fileio/FileIO.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "browser/BrowserEditStandIns.h"
+#include "browser/BrowserSelection.h"
+#include "browser/InPlaceField.h"
 #include "batch/BatchRecords.h"
 #include "bridges/PrvTextFields.h"
-#include "browser/BrowserMenuStandIns.h"
 #include "effects/UndoLevel.h"
 #include "fileio/FolderLists.h"
 #include "foundation/MenuHelpers.h"
@@ -17,12 +17,12 @@
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "processing/ProcessingCommandStandIns.h"
+#include "processing/ConvolutionFilters.h"
 #include "shell/MenuEnabling.h"
 #include "slideshow/SlideshowSettings.h"
 #include "windows/Bildrec.h"
-#include "windows/ClipboardWindowStandIns.h"
-#include "windows/EditWindowStandIns.h"
+#include "windows/ClipboardWindow.h"
+#include "windows/LayoutEditing.h"
 #include "windows/WindowRecords.h"
 #include "windows/Zoom.h"
 

@@ -6,8 +6,6 @@
 #include "foundation/WindowLookup.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "tools/DrawingToolStandIns.h"
-#include "tools/KeyToolStandIns.h"
 #include "tools/Selection.h"
 #include "windows/Bildrec.h"
 #include "windows/ImageScrolling.h"

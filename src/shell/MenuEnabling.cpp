@@ -12,7 +12,8 @@
 #include <span>
 
 #include "batch/FormatCodes.h"
-#include "browser/BrowserMenuStandIns.h"
+#include "browser/BigPreview.h"
+#include "browser/BrowserSelection.h"
 #include "browser/BrowserRecords.h"
 #include "fileio/FileIO.h"
 #include "foundation/Aliases.h"
@@ -36,9 +37,9 @@
 #include "shell/WindowClosing.h"
 #include "slideshow/SlideshowRecords.h"
 #include "tools/ReviewBar.h"
-#include "tools/ToolStandIns.h"
 #include "windows/Bildrec.h"
-#include "windows/ClipboardWindowStandIns.h"
+#include "windows/ClipboardWindow.h"
+#include "windows/CloseImage.h"
 #include "windows/WindowNameMenu.h"
 #include "windows/WindowRecords.h"
 

@@ -41,3 +41,16 @@ void Gifbildrendern(Bildrec* bild, SInt32 n);
 void Gifbilderkomponieren(Bildrec* bild, SInt32 n, const std::function<bool(SInt32)>& nachframe);
 // Composes frame n over frame n - 1 in `ziel` (n at least 1).
 void Gifbildanspringen2(SInt32 n, Handle frames, GWorldPtr ziel);
+
+// Animation: draws the current frame number into its field of the bottom bar.
+void Bildnummerausgeben(Bildrec* bild, bool aktiv);
+
+// Deletes the image's current frame.
+void Frameloeschen(Bildrec* bild);
+
+// Animation: appends `neu` as a frame of `bild` (the frame list then owns its
+// pixels); false when it was not appended. The stand-in appends nothing.
+bool Frameeinfuegen(Bildrec* neu, Bildrec* bild);
+
+// Animation: shows frame `index` of the image.
+void Bildnranspringen(Bildrec* bild, SInt32 index, bool redraw, SInt32 a, SInt32 b);

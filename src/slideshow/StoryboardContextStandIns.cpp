@@ -1,4 +1,6 @@
-#include "slideshow/StoryboardContextStandIns.h"
+#include "slideshow/StoryboardEditing.h"
+#include "slideshow/StoryboardFiles.h"
+#include "slideshow/StoryboardWindow.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -19,3 +19,7 @@ Boolean Storyboardladen(const FSSpec& datei, SInt32 modus, bool& abgebrochen);
 // of its caller) and leaves the storyboard as it was, changed, so that a
 // close that depends on the save does not happen.
 void Storyboardspeichern(Storyboardrec* storyboard, const FSSpec& file, bool askName);
+
+void Storyboardslideshow(Storyboardrec* storyboard);
+
+void Storyboardsave(Storyboardrec* storyboard, SInt16 art);

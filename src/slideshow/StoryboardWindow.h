@@ -9,6 +9,7 @@
 #include "platform/MacTypes.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 struct Storyboardrec;
 
@@ -22,3 +23,13 @@ void Storyboardfenstergroessesetzen(Storyboardrec* storyboard, SInt32 width, SIn
 void Storyboardcontrolsverschieben(Storyboardrec* storyboard);
 void Storyboardcontrolszeichnen(Storyboardrec* storyboard, bool aktiv);
 void Storyboardscrollen(Storyboardrec* storyboard, SInt32 delta);
+
+// For one column: first and last used row and the number of used cells
+// (the stand-in: -1, -1, 0).
+void Storyboardgetcolumncounters(Storyboardrec* storyboard, SInt32 spalte, SInt32& erste, SInt32& letzte,
+                                 SInt32& anzahl);
+
+// The cell under the local point: row, column and whether it holds a
+// document; false outside the grid (the stand-in: false, row -1).
+bool Storyboardzelleuntermausholen(Storyboardrec* storyboard, Point lokal, SInt32& zeile, SInt32& spalte,
+                                   bool& gefuellt);

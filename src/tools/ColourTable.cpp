@@ -8,7 +8,7 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
 #include "platform/ui/Events.h"
-#include "processing/ProcessingBatchStandIns.h"
+#include "processing/SliderAdjustment.h"
 #include "tools/ColourPickerStandIns.h"
 #include "windows/Bildrec.h"
 #include "windows/Screens.h"

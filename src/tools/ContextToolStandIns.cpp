@@ -1,4 +1,8 @@
-#include "tools/ContextToolStandIns.h"
+#include "tools/ImageInfoPalette.h"
+#include "tools/ImageInformationTexts.h"
+#include "tools/PencilEraser.h"
+#include "tools/Slices.h"
+#include "tools/SpecialFunctions.h"
 
 #include <algorithm>
 #include <string>

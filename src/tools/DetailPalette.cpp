@@ -18,9 +18,12 @@
 #include "prefs/Parameterrec.h"
 #include "tools/ColourPickerStandIns.h"
 #include "windows/Bildrec.h"
-#include "windows/DrawingStandIns.h"
+#include "bridges/PrvLongRect.h"
+#include "windows/BottomBar.h"
 #include "windows/ImageScrolling.h"
 #include "windows/Screens.h"
+#include "windows/ScrollBars.h"
+#include "windows/SelectionMarquee.h"
 
 namespace {
 

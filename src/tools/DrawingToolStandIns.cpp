@@ -1,4 +1,9 @@
-#include "tools/DrawingToolStandIns.h"
+#include "foundation/PatternPalette.h"
+#include "tools/CoordinatesPalette.h"
+#include "tools/FilmPalette.h"
+#include "tools/ImageInfoPalette.h"
+#include "tools/LayerPalette.h"
+#include "tools/SpecialFunctions.h"
 
 #include <algorithm>
 

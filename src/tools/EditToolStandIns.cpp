@@ -1,4 +1,4 @@
-#include "tools/EditToolStandIns.h"
+#include "tools/ImageInfoPalette.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -1,4 +1,4 @@
-#include "tools/FloodFillStandIns.h"
+#include "tools/FloodFill.h"
 
 #include "foundation/NotAvailable.h"
 

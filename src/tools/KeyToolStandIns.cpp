@@ -1,4 +1,8 @@
-#include "tools/KeyToolStandIns.h"
+#include "tools/FilmPalette.h"
+#include "tools/ImageInfoPalette.h"
+#include "tools/Slices.h"
+#include "tools/TextTool.h"
+#include "tools/Unskew.h"
 
 #include <string>
 

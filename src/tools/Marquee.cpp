@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "effects/EffectCommandStandIns.h"
+#include "effects/CropToSelection.h"
 #include "effects/Undo.h"
 #include "foundation/NotAvailable.h"
 #include "foundation/Prvgrafik.h"
@@ -12,10 +12,10 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
-#include "processing/ProcessingBatchStandIns.h"
+#include "processing/Trimming.h"
 #include "tools/DetailPalette.h"
-#include "tools/DrawingToolStandIns.h"
-#include "tools/FloodFillStandIns.h"
+#include "tools/FloodFill.h"
+#include "tools/ImageInfoPalette.h"
 #include "tools/Polygon.h"
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"

@@ -1,4 +1,6 @@
-#include "tools/PaletteEventStandIns.h"
+#include "tools/FilmPalette.h"
+#include "tools/ImageInfoPalette.h"
+#include "tools/TextTool.h"
 
 #include "windows/ImageScrolling.h"
 

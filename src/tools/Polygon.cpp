@@ -14,7 +14,7 @@
 #include "windows/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
-#include "windows/PictDragStandIns.h"
+#include "windows/WindowDrags.h"
 #include "windows/SelectionEnd.h"
 
 namespace {

@@ -39,7 +39,9 @@
 #include "windows/Bildrec.h"
 #include "windows/BottomBar.h"
 #include "windows/CloseImage.h"
-#include "windows/DrawingStandIns.h"
+#include "windows/ScrollBars.h"
+#include "windows/SelectionMarquee.h"
+#include "windows/ToolPanel.h"
 #include "windows/ImageDrawing.h"
 
 using pv::files::FindFolderPath;

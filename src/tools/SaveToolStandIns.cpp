@@ -1,4 +1,4 @@
-#include "tools/SaveToolStandIns.h"
+#include "tools/ImageInfoPalette.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"

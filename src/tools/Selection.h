@@ -93,3 +93,6 @@ SInt32 Naechste(double wert);
 // nothing does.
 bool Markierungimbild(const Bildrec* bild, PrvLongRect& teil);
 }  // namespace pv::tools
+
+// Image pixel to window point (offsets, zoom, rounding, tool panel height).
+void Grafikinbildschirmumrechnen(const Bildrec* bild, SInt32 x, SInt32 y, SInt32& h, SInt32& v);

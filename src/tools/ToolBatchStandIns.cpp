@@ -1,4 +1,7 @@
-#include "tools/ToolBatchStandIns.h"
+#include "tools/ImageInformationTexts.h"
+#include "tools/Slices.h"
+#include "tools/SpecialFunctions.h"
+#include "tools/Unskew.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"

@@ -12,7 +12,7 @@
 #include "foundation/Prvgrafik.h"
 #include "platform/memory/MacMemory.h"
 #include "slideshow/FilmFrames.h"
-#include "tools/KeyToolStandIns.h"
+#include "tools/TextTool.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowTitles.h"
 

@@ -1,4 +1,7 @@
-#include "tools/ToolOptionStandIns.h"
+#include "foundation/PatternPalette.h"
+#include "tools/CoordinatesPalette.h"
+#include "tools/ToolOptionDialogs.h"
+#include "windows/TextRendering.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -1,6 +1,10 @@
-#include "tools/ToolPaletteStandIns.h"
+#include "tools/FilmPalette.h"
+#include "tools/ImageInfoPalette.h"
+#include "tools/LayerPalette.h"
+#include "tools/ToolOptionDialogs.h"
 
 #include "foundation/WindowLookup.h"
+#include "tools/WindowClick.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"
 

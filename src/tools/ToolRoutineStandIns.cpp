@@ -1,4 +1,11 @@
-#include "tools/ToolRoutineStandIns.h"
+#include "tools/CoordinatesPalette.h"
+#include "tools/FloodFill.h"
+#include "tools/LinesShapes.h"
+#include "tools/PencilEraser.h"
+#include "tools/Slices.h"
+#include "tools/SpecialFunctions.h"
+#include "tools/StampSmudgeTools.h"
+#include "tools/TextTool.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -1,4 +1,4 @@
-#include "tools/ToolStandIns.h"
+#include "tools/SpecialFunctions.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"

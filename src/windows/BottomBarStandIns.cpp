@@ -1,4 +1,7 @@
-#include "windows/BottomBarStandIns.h"
+#include "browser/BrowserDrawing.h"
+#include "foundation/InternalFonts.h"
+#include "slideshow/FilmFrames.h"
+#include "windows/ToolPanel.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "windows/Bildrec.h"

@@ -3,6 +3,9 @@
 // empty window.
 #pragma once
 
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/MacTypes.h"
+
 // Draws the clipboard window (inside BeginUpdate/EndUpdate with inUpdate).
 void Redrawclipboardfenster(bool inUpdate);
 // Opens the clipboard window into G_clipboardrec (its title is program string
@@ -10,3 +13,15 @@ void Redrawclipboardfenster(bool inUpdate);
 // open. Closes it again (nothing when closed).
 void Clipboardfensteroeffnen();
 void Clipboardfensterschliessen();
+
+// When the clipboard window is open, reloads the clipboard content it shows
+// (with invalidate, the window is redrawn). The clipboard window shows no
+// content yet: records the scrap's change count as the one shown and, with
+// invalidate, invalidates the window.
+void Clipboardfuerfensterholen(bool invalidate);
+
+void Klickinclipboard(Point where);
+
+void Clipboardgroesseaendern(Point where);
+
+void Clipboardgroessesetzen(SInt32 width, SInt32 height);

@@ -1,4 +1,5 @@
-#include "windows/ClipboardWindowStandIns.h"
+#include "windows/ClipboardWindow.h"
+#include "windows/CloseImage.h"
 
 #include "foundation/Prvgrafik.h"
 #include "platform/ui/MacWindows.h"

@@ -38,3 +38,10 @@ void Fensterinhaltloeschen(Bildrec*& image);
 bool Bildspecvalid(const Bildrec* image);
 // Removes the zoom entry field of the image window's bottom bar, if any.
 void Bildtexteditentfernen(Bildrec* bild);
+
+// The number of image windows open (records in the image list).
+SInt32 Bildfenstercount();
+
+// Closes the palette and clears its field in the image record (nothing when
+// it is not open).
+void Ggfschliessen(WindowRef& palette);

@@ -1,4 +1,14 @@
 #include "windows/CloseImageStandIns.h"
+#include "bridges/PrvMemory.h"
+#include "fileio/BackgroundLoading.h"
+#include "formats/vector/ExternalEditors.h"
+#include "metadata/XmpBridge.h"
+#include "printing/Acquisition.h"
+#include "tools/FilmPalette.h"
+#include "windows/DragHandlers.h"
+#include "windows/LayoutEditing.h"
+#include "windows/SelectionEnd.h"
+#include "windows/TextLayers.h"
 
 #include <set>
 

@@ -1,4 +1,14 @@
 #include "windows/DrawingStandIns.h"
+#include "bridges/PrvAppIcons.h"
+#include "processing/ConvolutionFilters.h"
+#include "processing/GammaCorrection.h"
+#include "processing/SliderAdjustment.h"
+#include "windows/BottomBar.h"
+#include "windows/ScrollBars.h"
+#include "windows/SelectionMarquee.h"
+#include "windows/TextLayers.h"
+#include "windows/TextRendering.h"
+#include "windows/ToolPanel.h"
 
 #include <algorithm>
 

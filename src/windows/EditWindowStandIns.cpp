@@ -1,4 +1,10 @@
-#include "windows/EditWindowStandIns.h"
+#include "formats/vector/ExternalEditors.h"
+#include "prefs/SmallDialogs.h"
+#include "slideshow/FilmFrames.h"
+#include "windows/FileListWindow.h"
+#include "windows/LayoutEditing.h"
+#include "windows/TextLayers.h"
+#include "windows/ToolPanel.h"
 
 #include "foundation/NotAvailable.h"
 #include "platform/ui/MacWindows.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ui/MacWindows.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 // Draws the file-list window (inside BeginUpdate/EndUpdate with inUpdate).
 void Redrawlistefenster(WindowRef window, bool inUpdate);
@@ -13,3 +14,16 @@ void Listefensterloeschen();
 // Empties the file-list window's list (nothing is listed until that window
 // exists).
 void Dateilisteloeschen();
+
+// The file-list window's list as text on the clipboard.
+void Listeinhaltkopieren();
+
+void Dateilistefensteroeffnen();
+
+void Klickinslistefenster(Point where);
+
+void Listegroesseaendern(Point where);
+
+void Listecontrolsverschieben();
+
+void Listeoffsetsueberpruefen();

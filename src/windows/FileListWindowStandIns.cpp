@@ -1,4 +1,4 @@
-#include "windows/FileListWindowStandIns.h"
+#include "windows/FileListWindow.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -12,12 +12,13 @@
 #include "foundation/WindowLookup.h"
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
-#include "tools/DrawingToolStandIns.h"
 #include "windows/Bildrec.h"
-#include "windows/DrawingStandIns.h"
+#include "windows/BottomBar.h"
 #include "windows/ImageDrawing.h"
 #include "windows/Rulers.h"
 #include "tools/Selection.h"
+#include "windows/ScrollBars.h"
+#include "windows/SelectionMarquee.h"
 
 SInt32 Gvscrollaccelerator = 1;
 UInt32 Gvscrolltrackstartticks = 0;

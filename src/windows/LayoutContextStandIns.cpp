@@ -1,4 +1,4 @@
-#include "windows/LayoutContextStandIns.h"
+#include "windows/LayoutEditing.h"
 
 #include "foundation/NotAvailable.h"
 

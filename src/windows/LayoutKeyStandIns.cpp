@@ -1,4 +1,4 @@
-#include "windows/LayoutKeyStandIns.h"
+#include "windows/LayoutEditing.h"
 
 #include "windows/WindowRecords.h"
 #include "windows/WindowStandIns.h"

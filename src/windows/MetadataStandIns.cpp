@@ -1,4 +1,5 @@
-#include "windows/MetadataStandIns.h"
+#include "metadata/IptcStorage.h"
+#include "metadata/XmpBridge.h"
 
 #include "windows/WindowStandIns.h"
 

@@ -1,4 +1,15 @@
-#include "windows/NewImageStandIns.h"
+#include "bridges/PrvServicesMenu.h"
+#include "effects/PaletteOperations.h"
+#include "foundation/Geometry.h"
+#include "metadata/ExifToIptc.h"
+#include "metadata/IptcStorage.h"
+#include "metadata/IptcUtilities.h"
+#include "processing/WindowArrangement.h"
+#include "slideshow/FilmFrames.h"
+#include "tools/CoordinatesPalette.h"
+#include "tools/ImageInfoPalette.h"
+#include "windows/ImageHelpTags.h"
+#include "windows/ToolPanel.h"
 
 #include <cmath>
 

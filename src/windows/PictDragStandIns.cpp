@@ -1,4 +1,4 @@
-#include "windows/PictDragStandIns.h"
+#include "windows/WindowDrags.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -14,7 +14,8 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "windows/Bildrec.h"
-#include "windows/MetadataStandIns.h"
+#include "metadata/IptcStorage.h"
+#include "metadata/XmpBridge.h"
 
 static_assert(std::is_trivially_copyable_v<Filmframeeintrag>, "frame entries live in a handle as plain bytes");
 

@@ -9,12 +9,14 @@
 #include "foundation/Prvgrafik.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "tools/DrawingToolStandIns.h"
 #include "windows/Bildrec.h"
-#include "windows/DrawingStandIns.h"
+#include "bridges/PrvAppIcons.h"
+#include "windows/BottomBar.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "tools/Selection.h"
+#include "windows/ScrollBars.h"
+#include "windows/SelectionMarquee.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "windows/SaveWindowStandIns.h"
+#include "windows/TextLayers.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"

@@ -1,4 +1,4 @@
-#include "windows/ScreenStandIns.h"
+#include "foundation/PalettePlacement.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"

@@ -7,7 +7,7 @@
 #include "prefs/Parameterrec.h"
 #include "platform/ui/ScreenDevices.h"
 #include "windows/Bildrec.h"
-#include "windows/ScreenStandIns.h"
+#include "foundation/PalettePlacement.h"
 
 namespace {
 

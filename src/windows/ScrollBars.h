@@ -13,6 +13,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 struct OpaqueControlRef;
 using ControlRef = OpaqueControlRef*;
@@ -96,3 +97,15 @@ bool Zeilenschiebersetzen(ControlRef bar, SInt32 sichtbar, SInt32 zeilen, SInt32
 bool Breitenschiebersetzen(ControlRef bar, SInt32 sichtbar, SInt32 breiteste, SInt32& offset);
 
 }  // namespace pv::windows
+
+struct Layoutrec;
+
+void Layoutcontrolszeichnen(Layoutrec* layout, bool aktiv);
+
+void Listecontrolszeichnen(bool aktiv);
+
+void Clipboardcontrolszeichnen(bool aktiv);
+
+struct Browserrec;
+
+void Browsercontrolszeichnen(Browserrec* browser, bool aktiv, Rect liste, Rect items, Rect favoriten);

@@ -15,7 +15,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "slideshow/FilmFrames.h"
-#include "tools/DrawingToolStandIns.h"
+#include "tools/ImageInfoPalette.h"
 #include "tools/Selection.h"
 #include "windows/Bildrec.h"
 #include "windows/WindowTitles.h"

@@ -26,3 +26,7 @@ void Markierungmitvordergrundfarbefuellen(Bildrec* bild);
 // A palette index (0 .. 2^depth - 1) that no pixel of an indexed image uses;
 // -1 when every index is in use or the image is not indexed.
 SInt32 Getunusedcolorindex(Bildrec* bild);
+
+// Selection: disposes the selection region and the floating selection's
+// pixel and mask buffers.
+void Freewindowselectiongworld(Bildrec* bild);

@@ -1,4 +1,9 @@
-#include "windows/WindowClickStandIns.h"
+#include "windows/ClipboardWindow.h"
+#include "windows/CloseImage.h"
+#include "windows/FileListWindow.h"
+#include "windows/LayoutEditing.h"
+#include "windows/LayoutWindow.h"
+#include "windows/ToolPanel.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowRecords.h"

@@ -1,4 +1,8 @@
-#include "windows/WindowEventStandIns.h"
+#include "foundation/FileListDrawing.h"
+#include "windows/ClipboardWindow.h"
+#include "windows/FileListWindow.h"
+#include "windows/LayoutWindow.h"
+#include "windows/ScrollBars.h"
 
 #include "windows/WindowRecords.h"
 #include "windows/WindowStandIns.h"

@@ -15,10 +15,9 @@
 #include "platform/ui/TextEdit.h"
 #include "platform/ui/WindowTitling.h"
 #include "prefs/Parameterrec.h"
-#include "tools/DrawingToolStandIns.h"
 #include "tools/Navigator.h"
 #include "windows/Bildrec.h"
-#include "windows/TitleStandIns.h"
+#include "processing/AlphaWindow.h"
 #include "windows/WindowRecords.h"
 
 namespace {

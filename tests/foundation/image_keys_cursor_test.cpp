@@ -12,7 +12,7 @@
 #include "shell/Globals.h"
 #include "shell/ImageKeys.h"
 #include "shell/LoopCursor.h"
-#include "tools/DrawingToolStandIns.h"
+#include "tools/Unskew.h"
 #include "windows/ImageScrolling.h"
 #include "window_events_support.h"
 

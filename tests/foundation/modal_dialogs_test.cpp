@@ -9,7 +9,6 @@
 #include "foundation/DialogLifecycle.h"
 #include "foundation/dialog_test_support.h"
 #include "shell/MenuBar.h"
-#include "shell/ShellStandIns.h"
 #include "shell/SmallDialogs.h"
 
 namespace {

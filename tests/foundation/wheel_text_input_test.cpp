@@ -7,6 +7,13 @@
 #include <string>
 
 #include "browser/BrowserEventStandIns.h"
+#include "browser/BigPreview.h"
+#include "browser/BrowserRedraw.h"
+#include "browser/BrowserSelection.h"
+#include "browser/Favourites.h"
+#include "browser/FolderTree.h"
+#include "browser/InPlaceField.h"
+#include "browser/SpotlightSearch.h"
 #include "browser/BrowserRecords.h"
 #include "foundation/WheelAndTextInput.h"
 #include "foundation/WindowHandlers.h"

@@ -8,3 +8,9 @@
 
 // Writes the EXIF thumbnail of a JPEG file as a file of its own.
 bool Extractexifjpeg(const FSSpec& quelle, const FSSpec& ziel);
+
+struct Bildrec;
+
+void Showexifthumbail(Bildrec* bild);   // opens the thumbnail embedded in the EXIF data
+
+void Showxmpthumbail(Bildrec* bild);    // opens the thumbnail embedded in the XMP packet

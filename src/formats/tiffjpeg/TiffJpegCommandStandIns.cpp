@@ -1,4 +1,5 @@
-#include "formats/tiffjpeg/TiffJpegCommandStandIns.h"
+#include "formats/tiffjpeg/EmbeddedThumbnails.h"
+#include "formats/tiffjpeg/MultiPageTiff.h"
 
 #include "foundation/NotAvailable.h"
 

@@ -53,7 +53,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "windows/Bildrec.h"
 #include "windows/ColourConversion.h"
-#include "windows/NewImageStandIns.h"
+#include "slideshow/FilmFrames.h"
 
 namespace {
 

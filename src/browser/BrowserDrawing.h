@@ -1,0 +1,8 @@
+// Drawing services of the browser windows. Until they are built their
+// routines are stand-ins (BottomBarStandIns.cpp): each records its call in
+// the stand-ins' call log and does the least that is sound; a command of its
+// own says in an alert that it is not available.
+#pragma once
+
+// Browser services: pen and background colours for browser text.
+void Browserhintergrundundtextfarbesetzen();

@@ -1,0 +1,25 @@
+// Redrawing the browser window: the entries, the tool bar strip, the status
+// line and scrolling. Until they are built their routines are stand-ins
+// (BrowserContextCommandStandIns.cpp, BrowserEventStandIns.cpp,
+// BrowserStandIns.cpp): each records its call in the stand-ins' call log and
+// does the least that is sound; a command of its own says in an alert that it
+// is not available.
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/ui/MacWindows.h"
+
+struct Browserrec;
+
+void Browserfusszeileumschalten(Browserrec* browser);
+
+void Refreshbrowsercontent(Browserrec* browser);
+
+// Scroll the thumbnail area, the folder list, the preview strip and the
+// favourites list by `delta` rows.
+void Browserscrollen(Browserrec* browser, SInt32 delta);
+
+void Browserzeileausgeben(Browserrec* browser);
+
+// Redraws the whole browser window (or the browser's sub-window given).
+void Redrawbrowser(Browserrec* browser, WindowRef window, bool flag, bool inUpdate);

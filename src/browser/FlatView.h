@@ -1,0 +1,13 @@
+// File search and the flat view. Until they are built their routines are
+// stand-ins (BrowserContextCommandStandIns.cpp): each records its call in the
+// stand-ins' call log and does the least that is sound; a command of its own
+// says in an alert that it is not available.
+#pragma once
+
+#include "platform/MacTypes.h"
+
+struct Browserrec;
+
+void Browserflatview(Browserrec* browser);
+
+void Browserflatview2(Browserrec* browser, SInt32 ordnerid, SInt16 volume);

@@ -1,0 +1,12 @@
+// Importing GPS tracks. Until they are built their routines are stand-ins
+// (ShellMenuStandIns.cpp): each records its call in the stand-ins' call log
+// and does the least that is sound; a command of its own says in an alert
+// that it is not available.
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+
+void Opengpxfile(const FSSpec* file, SInt16 mode);
+
+void Opengpxfiles();

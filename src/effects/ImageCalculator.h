@@ -1,0 +1,7 @@
+// The image calculator. Until they are built their routines are stand-ins
+// (EffectCommandStandIns.cpp): each records its call in the stand-ins' call
+// log and does the least that is sound; a command of its own says in an alert
+// that it is not available.
+#pragma once
+
+void Imagecalculator();

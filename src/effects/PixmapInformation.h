@@ -1,0 +1,13 @@
+// The pixel-map information, grid and crop options. Until they are built
+// their routines are stand-ins (EffectCommandStandIns.cpp): each records its
+// call in the stand-ins' call log and does the least that is sound; a command
+// of its own says in an alert that it is not available.
+#pragma once
+
+struct Bildrec;
+
+void Pixmapinformation(Bildrec* bild);
+
+void Abschneidenoptionen();
+
+void Gridoptionen();

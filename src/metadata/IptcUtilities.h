@@ -1,0 +1,10 @@
+// Utilities of the IPTC record. Until they are built their routines are
+// stand-ins (NewImageStandIns.cpp): each records its call in the stand-ins'
+// call log and does the least that is sound; a command of its own says in an
+// alert that it is not available.
+#pragma once
+
+#include "platform/MacTypes.h"
+
+// Metadata: makes a text handle hold UTF-8.
+void Verifyutf8hdl(Handle& text);

@@ -1,0 +1,10 @@
+// Printing the images of a folder. Until they are built their routines are
+// stand-ins (BrowserContextCommandStandIns.cpp): each records its call in the
+// stand-ins' call log and does the least that is sound; a command of its own
+// says in an alert that it is not available.
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+
+void OrdnerDrucken(SInt16 art, const FSSpec& ordner, SInt16 flag);

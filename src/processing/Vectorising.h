@@ -1,0 +1,6 @@
+// Vectorising an image.
+#pragma once
+
+struct Bildrec;
+
+void Vektorisieren(Bildrec* bild);
