@@ -18,7 +18,7 @@ void Browserneuerordner2(Browserrec* browser, Handle ordner);
 
 void Browserfolderrename(Browserrec* browser, Handle ordner);
 
-// Renames the file after asking for the new name; the specification follows
+// Renames the file after asking for the new name; the FSSpec follows
 // the file. The stand-in answers unimpErr and leaves the file alone.
 OSErr Browserfilerename(FSSpec& datei);
 

@@ -81,7 +81,7 @@ bool Aufloesen(AliasHandle Folderrec::*alias, FSSpec& spec) {
 }
 
 // The CMYK profile the settings name, else the generic one of the system;
-// false when there is neither (the specification stays as it was).
+// false when there is neither (`spec` stays as it was).
 bool Cmykprofilsuchen(FSSpec& spec) {
     return Aufloesen(&Folderrec::CMYKalias, spec) || PrvGenericCMYKProfile(spec) == noErr;
 }
