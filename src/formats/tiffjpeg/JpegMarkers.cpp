@@ -273,8 +273,9 @@ void Photoshoplesen(Bildrec* bild, const Daten& d, SInt64 seg, UInt32 laenge, bo
     if (ende > d.n) ende = d.n;
     // The identifier's text up to its zero byte, then the resources.
     const std::span<const UInt8> rest = d.Bytes(seg + 2 + 9, ende - (seg + 2 + 9));
+    if (rest.empty()) return;
     const auto* null = static_cast<const UInt8*>(std::memchr(rest.data(), 0, rest.size()));
-    if (rest.empty() || !null) return;
+    if (!null) return;
     const std::span<const UInt8> ressourcen = rest.subspan(std::size_t(null - rest.data()) + 1);
     if (ressourcen.empty()) return;
     Photoshopresourcedatenauswerten(bild, ressourcen.data(), SInt32(ressourcen.size()), true, false, false, modus,
