@@ -417,14 +417,15 @@ void Slideshowmenue(Bau& bau) {
 
 // Recorded points as lines of text on the clipboard.
 void Punktekopieren(Bildrec* b) {
-    const SInt32 anzahl = b->Punktaufzeichnung ? std::min<SInt32>(b->Punktaufzeichnunganzahl,
-                                                                    SInt32(GetHandleSize(b->Punktaufzeichnung) / Size(sizeof(Point))))
-                                               : 0;
+    const SInt32 anzahl =
+        b->Punktaufzeichnung
+            ? std::min<SInt32>(b->Punktaufzeichnunganzahl, SInt32(GetHandleSize(b->Punktaufzeichnung) / Size(8)))
+            : 0;
     if (anzahl <= 0) return;
     std::string text;
-    const auto* punkte = reinterpret_cast<const Point*>(*b->Punktaufzeichnung);
+    const auto* punkte = reinterpret_cast<const SInt32*>(*b->Punktaufzeichnung);
     for (SInt32 i = 0; i < anzahl; ++i) {
-        const SInt32 x = punkte[i].h, y = punkte[i].v;
+        const SInt32 x = punkte[2 * i], y = punkte[2 * i + 1];
         Str255 xt, yt, untent, leer;
         Koordinatenumrechnen(x, y, xt, yt, b);
         Koordinatenumrechnen(x, b->Bildhoehe - y - 1, leer, untent, b);

@@ -28,7 +28,8 @@ void Texttoolpaste(Bildrec* bild) {
 
 void Drawrecordedpoints(Bildrec* bild) {
     if (!bild || !bild->Bildgworld || !bild->Punktaufzeichnung) return;
-    const SInt32 anzahl = SInt32(GetHandleSize(bild->Punktaufzeichnung) / SInt32(2 * sizeof(SInt32)));
+    const SInt32 anzahl = std::min<SInt32>(bild->Punktaufzeichnunganzahl,
+                                           SInt32(GetHandleSize(bild->Punktaufzeichnung) / SInt32(2 * sizeof(SInt32))));
     if (anzahl <= 0) return;
     const SInt16 breite = std::max<SInt16>(1, bild->Stiftbreite);
     Portsetzen(bild, false);

@@ -19,6 +19,3 @@ void Gifframekopieren(Bildrec* bild, const PrvLongRect& rect);
 // and y in image pixels) into the image as a dot of the pen width whose
 // top-left corner lies half the pen width up and left of the point.
 void Drawrecordedpoints(Bildrec* bild);
-
-// Draws the recorded points into the image.
-void Drawrecordedpoints(Bildrec* bild);

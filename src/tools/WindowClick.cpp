@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "bridges/PrvControls.h"
@@ -14,6 +15,7 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
 #include "foundation/WindowLookup.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
@@ -147,6 +149,27 @@ void Einheitenpopup(Bildrec* bild, Point where) {
 }
 
 // The current tool takes the click (codes outside 0 to 27 do nothing).
+// Point recording: the click's image point is appended to the recorded
+// points (pairs of 32-bit x and y) instead of running the tool.
+void Punktaufzeichnen(Bildrec* bild, Point where) {
+    SInt32 x = 0, y = 0;
+    Punktingrafikumrechnenxy(bild, where, x, y);
+    const SInt32 paare[2] = {x, y};
+    const Size groesse = Size(sizeof paare);
+    if (!bild->Punktaufzeichnung) {
+        bild->Punktaufzeichnung = NewHandle(groesse);
+        if (!bild->Punktaufzeichnung) return;
+        bild->Punktaufzeichnunganzahl = 0;
+    } else {
+        const Size alt = GetHandleSize(bild->Punktaufzeichnung);
+        SetHandleSize(bild->Punktaufzeichnung, alt + groesse);
+        if (MemError() != noErr || GetHandleSize(bild->Punktaufzeichnung) != alt + groesse) return;
+    }
+    const Size ende = GetHandleSize(bild->Punktaufzeichnung) - groesse;
+    std::memcpy(*bild->Punktaufzeichnung + ende, paare, sizeof paare);
+    bild->Punktaufzeichnunganzahl = SInt32(GetHandleSize(bild->Punktaufzeichnung) / groesse);
+}
+
 void Werkzeugklick(Bildrec* bild, Point where, const EventRecord& event) {
     const bool shift = Shift_taste, command = Apfel_taste, option = Alt_taste, control = Ctrl_taste;
     const SInt16 code = bild->Werkzeugcode;
@@ -225,7 +248,9 @@ void Bildflaechenklick(Bildrec* bild, Point where, const EventRecord& event, SIn
     if (bild->Werkzeugcode == 3) G_origingParameterPtr->Losslessjpegcropping = 0;
     if (bild->Werkzeugcode == 7) G_origingParameterPtr->Losslessjpegcropping = 1;
     Bildtexteditentfernen(bild);
-    if (bild->Sonderfunktionaktiv) {
+    if (bild->Punkteaufzeichnen) {
+        Punktaufzeichnen(bild, where);
+    } else if (bild->Sonderfunktionaktiv) {
         Sonderfunktionausfuehren(bild, where);
     } else {
         Werkzeugklick(bild, where, event);

@@ -317,7 +317,7 @@ struct Bildrec {
     bool Kontextklickmodus{};        // the click mode the contextual menu switches on and off
     SInt32 Kontextklickart{};        // which click mode it is (2 from the contextual menu)
     bool Punkteaufzeichnen{};        // clicks record their image points in Punktaufzeichnung
-    SInt32 Punktaufzeichnunganzahl{};  // points there: Point (v, h) in image pixels, in recording order
+    SInt32 Punktaufzeichnunganzahl{};  // points there: pairs of SInt32 x, y in image pixels, in recording order
     // keys: the palettes the Tab key hid (bit n for palette n) and where the
     // colour-table and pattern palettes stood
     UInt16 Tabversteckt{};

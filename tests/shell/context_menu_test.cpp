@@ -213,7 +213,7 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
     const Prepare sliceTool = [](Bildrec* b) { b->Werkzeugcode = 25; };
     const Prepare video = [](Bildrec* b) { b->Bildfilm = kVerstecktesbildfilm; };
     const Prepare points = [](Bildrec* b) {
-        Handle h = NewHandleClear(sizeof(Point));
+        Handle h = NewHandleClear(8);
         b->Punktaufzeichnung = h;
         b->Punktaufzeichnunganzahl = 1;
     };
@@ -337,7 +337,7 @@ TEST_F(ContextMenu, SwitchesChangeTheirStateAndOfferTheOtherItem) {
     EXPECT_EQ(p.Saveplayduringrecord, 0);
     image_->Bildfilm = nullptr;
 
-    Handle h = NewHandleClear(2 * sizeof(Point));
+    Handle h = NewHandleClear(16);
     image_->Punktaufzeichnung = h;
     image_->Punktaufzeichnunganzahl = 2;
     Choose(61);
@@ -391,10 +391,12 @@ TEST_F(ContextMenu, TheInfoWindowOffersTheCompressionSwitch) {
 }
 
 TEST_F(ContextMenu, RecordedPointsCopyAsTabSeparatedLines) {
-    Handle h = NewHandleClear(2 * sizeof(Point));
-    auto* pts = reinterpret_cast<Point*>(*h);
-    pts[0] = Point{1, 2};  // (x 2, y 1)
-    pts[1] = Point{3, 5};
+    Handle h = NewHandleClear(16);
+    auto* pts = reinterpret_cast<SInt32*>(*h);
+    pts[0] = 2;  // x, then y
+    pts[1] = 1;
+    pts[2] = 5;
+    pts[3] = 3;
     image_->Punktaufzeichnung = h;
     image_->Punktaufzeichnunganzahl = 2;
     Choose(62);

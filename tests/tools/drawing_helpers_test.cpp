@@ -80,6 +80,7 @@ TEST_F(DrawingHelpers, RecordedPointsBecomeDotsOfThePenWidth) {
         const SInt32 punkte[4] = {5, 6, 12, 10};
         b->Punktaufzeichnung = NewHandle(sizeof punkte);
         std::memcpy(*b->Punktaufzeichnung, punkte, sizeof punkte);
+        b->Punktaufzeichnunganzahl = 2;
         Drawrecordedpoints(b);
         // The dots, read back from the pixel buffer.
         int schwarz = 0;

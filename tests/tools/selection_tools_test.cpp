@@ -18,6 +18,7 @@
 #include "../windows/window_frame_support.h"
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/ui/Events.h"
 #include "shell/Globals.h"
 #include "shell/ImageKeys.h"
@@ -537,6 +538,22 @@ TEST_F(SelectionTools, ClicksInTheImageReachTheCurrentTool) {
     b->Werkzeugcode = 3;
     klick(mitte);
     EXPECT_EQ(b->Markierungsregion, nullptr);
+    // While points are recorded a click records its image point (32-bit x,
+    // then y) and the tool is not run.
+    b->Punkteaufzeichnen = true;
+    b->Werkzeugcode = 11;
+    pv::standins::ClearCalls();
+    klick(mitte);
+    klick(Point{short(mitte.v + 7), short(mitte.h + 3)});
+    EXPECT_EQ(gerufen("Werkzeugfuellen"), 0);
+    ASSERT_EQ(b->Punktaufzeichnunganzahl, 2);
+    ASSERT_EQ(GetHandleSize(b->Punktaufzeichnung), 16);
+    const auto* punkte = reinterpret_cast<const SInt32*>(*b->Punktaufzeichnung);
+    EXPECT_EQ(punkte[0], 100 + b->Srcoffsetx);
+    EXPECT_EQ(punkte[1], 100 + b->Srcoffsety);
+    EXPECT_EQ(punkte[2], 103 + b->Srcoffsetx);
+    EXPECT_EQ(punkte[3], 107 + b->Srcoffsety);
+    b->Punkteaufzeichnen = false;
 }
 
 // ---- The two zoom dialogs
