@@ -52,3 +52,5 @@ int PvFuzzPaletteFile(const std::uint8_t* data, std::size_t size);
 int PvFuzzPictAnalysis(const std::uint8_t* data, std::size_t size);
 // Stored clipping paths (path resource records) rendered into a mask.
 int PvFuzzClippingPath(const std::uint8_t* data, std::size_t size);
+// MacDraw documents painted into a pixel buffer.
+int PvFuzzMacDraw(const std::uint8_t* data, std::size_t size);

@@ -125,29 +125,31 @@ Ergebnis Rendern(const Bytes& daten, SInt32 w, SInt32 h, SInt32 laenge = -1) {
     return e;
 }
 
-// Whether the mask changes sides within one pixel of (x, y).
-bool Amrand(const Maske& m, SInt32 x, SInt32 y) {
+// Whether the picture has ink (a value below 128) within one pixel of
+// (x, y).
+bool Tintenah(const Maske& m, SInt32 x, SInt32 y) {
     for (SInt32 dy = -1; dy <= 1; ++dy)
         for (SInt32 dx = -1; dx <= 1; ++dx) {
-            const SInt32 nx = std::clamp(x + dx, 0, m.w - 1), ny = std::clamp(y + dy, 0, m.h - 1);
-            if ((m.at(nx, ny) < 128) != (m.at(x, y) < 128)) return true;
+            const SInt32 nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < m.w && ny < m.h && m.at(nx, ny) < 128) return true;
         }
     return false;
 }
 
-// Pixels where the two masks disagree (one below 128, the other not) away
-// from the edges: a pixel within one pixel of an edge of either mask may
-// fall either way (both sides antialias, ImageMagick more coarsely); those
-// are counted in `kanten`.
-int Abweichungen(const Maske& wir, const Maske& richter, int* kanten = nullptr) {
-    int innen = 0, rand = 0;
-    for (SInt32 y = 0; y < richter.h; ++y)
-        for (SInt32 x = 0; x < richter.w; ++x) {
-            if ((wir.at(x, y) < 128) == (richter.at(x, y) < 128)) continue;
-            ++(Amrand(wir, x, y) || Amrand(richter, x, y) ? rand : innen);
+// Pixels inked (below 128) in one picture and not in the other: allowed
+// where the other has ink within one pixel (the two antialias edges
+// differently), counted in `kanten`; the others are returned. A shape
+// moved, missing or filled differently shows as pixels of the second kind.
+int Abweichungen(const Maske& wir, const Maske& richter, int& kanten) {
+    int fern = 0;
+    kanten = 0;
+    for (SInt32 y = 0; y < wir.h; ++y)
+        for (SInt32 x = 0; x < wir.w; ++x) {
+            const bool a = wir.at(x, y) < 128, b = richter.at(x, y) < 128;
+            if (a == b) continue;
+            ++(Tintenah(a ? richter : wir, x, y) ? kanten : fern);
         }
-    if (kanten) *kanten = rand;
-    return innen;
+    return fern;
 }
 
 int Schwarz(const Maske& m) {
@@ -237,8 +239,9 @@ protected:
     Parameterrec gespeichert_;
 };
 
-// Tolerance: none inside or outside the shape; pixels within one pixel of
-// an edge may fall either way, at most (width + height) / 2 of them.
+// Tolerance: a pixel inked in one mask and not in the other must have ink
+// within one pixel in the other (an edge pixel), at most (width + height) / 2
+// of them.
 TEST_F(ClippingPath, MaskOfAFilesPathMatchesImageMagicksReadingOfIt) {
     if (!Vorhanden(kConvert) || !Vorhanden(kIdentify)) GTEST_SKIP() << "ImageMagick is not installed";
     constexpr SInt32 W = 64, H = 48;
@@ -297,7 +300,7 @@ TEST_F(ClippingPath, MaskOfAFilesPathMatchesImageMagicksReadingOfIt) {
         ASSERT_FALSE(richter.werte.empty()) << "ImageMagick could not draw the path";
         ASSERT_GT(Schwarz(richter), W * H / 10);
         int kanten = 0;
-        EXPECT_EQ(Abweichungen(wir.maske, richter, &kanten), 0);
+        EXPECT_EQ(Abweichungen(wir.maske, richter, kanten), 0);
         EXPECT_LE(kanten, (W + H) / 2);
     }
 }
