@@ -441,6 +441,7 @@ TEST_F(AlphaChannel, PathIntoChannelNeedsAnExistingPath) {
     EXPECT_EQ(b->Undoindex, 0);
     Pfadinalpha(b, 0, false, aus);
     ASSERT_NE(b->Alphagworld, nullptr);
+    EXPECT_EQ(Wert(b->Alphagworld, 2, 2), 0u);  // the path's inside, as the channel holds it
     EXPECT_EQ(Undoebenen(b), (Ebenen{{kUndotextalphahinzu, 2}}));
     EXPECT_TRUE(aus.oben && aus.links && aus.unten && aus.rechts);
     EXPECT_EQ(aus.minx, 0);
