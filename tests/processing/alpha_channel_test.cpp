@@ -415,22 +415,39 @@ TEST_F(AlphaChannel, ChannelAsImageCanBeUndoneToTheOriginalPixels) {
     EXPECT_EQ(Wert(b->Alphagworld, 1, 0), 220u);
 }
 
-TEST_F(AlphaChannel, PathIntoChannelNeedsAnExistingPathAndItsRenderer) {
+TEST_F(AlphaChannel, PathIntoChannelNeedsAnExistingPath) {
     Bildrec* b = Neu(32, 4, 4);
-    Handle daten = NewHandleClear(26);
+    // A closed subpath's length record and a corner knot at each image
+    // corner: the path covers the whole image.
+    const UInt8 knoten[4][2] = {{0x00, 0x00}, {0x00, 0x01}, {0x01, 0x01}, {0x01, 0x00}};  // vertical, horizontal
+    Handle daten = NewHandleClear(5 * 26);
+    for (int k = 0; k < 4; ++k) {
+        UInt8* r = reinterpret_cast<UInt8*>(*daten) + 26 * (k + 1);
+        r[1] = 2;
+        for (int p = 0; p < 3; ++p) {
+            r[2 + 8 * p] = knoten[k][0];
+            r[6 + 8 * p] = knoten[k][1];
+        }
+    }
     b->Pfadanzahl = 1;
     b->Pfade[0].daten = daten;
-    b->Pfade[0].groesse = 26;
+    b->Pfade[0].groesse = 5 * 26;
     Pfadausdehnung aus;
+    aus.oben = true;
     Pfadinalpha(b, 1, false, aus);  // index equal to the count
-    EXPECT_EQ(Aufrufe("PrvRenderClippingPath"), 0);
+    EXPECT_FALSE(aus.oben);
     Pfadinalpha(b, -1, false, aus);
-    EXPECT_EQ(Aufrufe("PrvRenderClippingPath"), 0);
-    // The renderer is not available yet: the image stays as it is.
-    Pfadinalpha(b, 0, false, aus);
-    EXPECT_EQ(Aufrufe("PrvRenderClippingPath"), 1);
     EXPECT_EQ(b->Alphagworld, nullptr);
     EXPECT_EQ(b->Undoindex, 0);
+    Pfadinalpha(b, 0, false, aus);
+    ASSERT_NE(b->Alphagworld, nullptr);
+    EXPECT_EQ(Wert(b->Alphagworld, 2, 2), 0u);  // the path's inside, as the channel holds it
+    EXPECT_EQ(Undoebenen(b), (Ebenen{{kUndotextalphahinzu, 2}}));
+    EXPECT_TRUE(aus.oben && aus.links && aus.unten && aus.rechts);
+    EXPECT_EQ(aus.minx, 0);
+    EXPECT_EQ(aus.maxx, 4);
+    EXPECT_EQ(aus.miny, 0);
+    EXPECT_EQ(aus.maxy, 4);
     DisposeHandle(daten);
     b->Pfade[0].daten = nullptr;
 }

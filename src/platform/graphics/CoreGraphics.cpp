@@ -396,6 +396,12 @@ void CGContextAddArc(CGContextRef c, double x, double y, double radius, double a
     else
         cairo_arc(c->cr, x, y, radius, a0, a1);
 }
+void CGContextAddCurveToPoint(CGContextRef c, double cp1x, double cp1y, double cp2x, double cp2y, double x,
+                              double y) {
+    if (!Usable(c)) return;
+    if (!cairo_has_current_point(c->cr)) cairo_move_to(c->cr, x, y);
+    cairo_curve_to(c->cr, cp1x, cp1y, cp2x, cp2y, x, y);
+}
 void CGContextClosePath(CGContextRef c) {
     if (Usable(c)) cairo_close_path(c->cr);
 }

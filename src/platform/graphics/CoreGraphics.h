@@ -128,6 +128,10 @@ void CGContextAddLineToPoint(CGContextRef context, double x, double y);
 // space (the toolbox's meaning).
 void CGContextAddArc(CGContextRef context, double x, double y, double radius, double startAngle, double endAngle,
                      int clockwise);
+// A cubic Bézier curve from the current point through the two control
+// points to (x, y); without a current point it starts at (x, y).
+void CGContextAddCurveToPoint(CGContextRef context, double cp1x, double cp1y, double cp2x, double cp2y, double x,
+                              double y);
 void CGContextClosePath(CGContextRef context);
 void CGContextAddPath(CGContextRef context, CGPathRef path);
 void CGContextDrawPath(CGContextRef context, CGPathDrawingMode mode);
