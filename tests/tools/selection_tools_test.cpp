@@ -554,6 +554,9 @@ TEST_F(SelectionTools, ClicksInTheImageReachTheCurrentTool) {
     EXPECT_EQ(punkte[2], 103 + b->Srcoffsetx);
     EXPECT_EQ(punkte[3], 107 + b->Srcoffsety);
     b->Punkteaufzeichnen = false;
+    DisposeHandle(b->Punktaufzeichnung);
+    b->Punktaufzeichnung = nullptr;
+    b->Punktaufzeichnunganzahl = 0;
 }
 
 // ---- The two zoom dialogs
