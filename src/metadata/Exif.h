@@ -137,8 +137,8 @@ void ExifAppendSRationalTag(ExifInfo* info, UInt16 ifd, UInt16 tag, SInt32 numer
 // inserting the entry in directory-then-tag order when absent.
 void ExifSetTagBytes(ExifInfo* info, UInt16 ifd, UInt16 tag, UInt16 type, const void* bytes, SInt32 length);
 // Sets the text of the first entry of the tag (any directory); with create
-// set, a missing entry is first inserted into IFD0. Texts of 4 bytes or
-// less are not stored.
+// set, a missing entry is first inserted into IFD0. A text that fits the
+// value field with its zero (4 bytes or less) is stored there.
 void ExifSetIFD0String(ExifInfo* info, UInt16 tag, const void* text, SInt32 length, SInt32 create);
 // Replaces the value copy of the entry at index (lengths of 4 or less are
 // ignored); addZero appends a terminating zero.

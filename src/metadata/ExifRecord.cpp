@@ -418,7 +418,28 @@ void ExifSetIFD0String(ExifInfo* info, UInt16 tag, const void* text, SInt32 leng
         }
     }
     ExifTagEntry* e = FindAnyIfd(info, tag);
-    if (!e || length <= 4 || !text) return;
+    if (!e || length <= 0 || !text) return;
+    if (length <= 4) {
+        // A short text (with its zero) lives in the value field; one of four
+        // characters without a zero takes a copy of five bytes.
+        const auto* bytes = static_cast<const UInt8*>(text);
+        const SInt32 n = bytes[length - 1] == 0 ? length : length + 1;
+        if (n <= 4) {
+            Orphan(info, e->data);
+            e->data = nullptr;
+            e->dataLength = 0;
+            e->value = 0;
+            std::memcpy(&e->value, bytes, std::size_t(length));
+            e->count = UInt32(n);
+            return;
+        }
+        UInt8* copy = CopyOf(bytes, std::size_t(length), 1);
+        if (!copy) return;
+        std::free(e->data);
+        e->data = copy;
+        e->dataLength = e->count = UInt32(n);
+        return;
+    }
     UInt8* copy = CopyOf(text, std::size_t(length), 0);
     if (!copy) return;
     std::free(e->data);

@@ -180,8 +180,16 @@ TEST(ExifRecord, SortedInsertionAndSetTagBytes) {
     ExifSetIFD0String(t.info, 305, "Editor 1.0", 10, 1);
     EXPECT_EQ(t.Keys(), (Keys{{0, 274}, {0, 305}, {34665, 37383}}));
     EXPECT_EQ(t.info->tags[1].dataLength, 10u);
-    ExifSetIFD0String(t.info, 305, "abc", 3, 1);  // too short: not stored
-    EXPECT_EQ(t.info->tags[1].dataLength, 10u);
+    // A short text goes into the value field with its zero; four characters
+    // without a zero take a copy of five bytes.
+    ExifSetIFD0String(t.info, 305, "abc", 3, 1);
+    EXPECT_EQ(t.info->tags[1].dataLength, 0u);
+    EXPECT_EQ(t.info->tags[1].data, nullptr);
+    EXPECT_EQ(t.info->tags[1].count, 4u);
+    EXPECT_EQ(std::memcmp(&t.info->tags[1].value, "abc", 4), 0);
+    ExifSetIFD0String(t.info, 305, "abcd", 4, 1);
+    EXPECT_EQ(t.info->tags[1].dataLength, 5u);
+    EXPECT_STREQ(reinterpret_cast<char*>(t.info->tags[1].data), "abcd");
     ExifSetIFD0String(t.info, 315, "Somebody", 8, 0);  // no create: nothing
     EXPECT_EQ(t.info->tagCount, 3);
 
