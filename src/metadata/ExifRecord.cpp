@@ -238,16 +238,18 @@ SInt32 ExifGetRational3(ExifInfo* info, UInt16 ifd, UInt16 tag, UInt32& n1, UInt
     return 1;
 }
 
-SInt32 ExifGetTagString(ExifInfo* info, UInt16 ifd, UInt16 tag, char* buffer) {
+SInt32 ExifGetTagString(ExifInfo* info, UInt16 ifd, UInt16 tag, char* buffer, std::size_t bufferSize) {
     const ExifTagEntry* e = Find(info, ifd, tag);
     if (!e) return 0;
-    UInt32 n = e->dataLength;
-    if (e->data) {
-        std::memcpy(buffer, e->data, n);
-    } else {
+    if (!buffer || bufferSize == 0) return 1;
+    std::size_t n = e->dataLength;
+    const void* from = e->data;
+    if (!e->data) {
         if (n > 4) n = 4;
-        std::memcpy(buffer, &e->value, n);
+        from = &e->value;
     }
+    if (n > bufferSize - 1) n = bufferSize - 1;
+    if (n) std::memcpy(buffer, from, n);
     buffer[n] = 0;
     return 1;
 }
