@@ -93,6 +93,14 @@ Bytes MovieHeader(UInt32 created) {
     return Atom("mvhd", c);
 }
 const Bytes kFtyp = Atom("ftyp", Str(std::string("qt  \0\0\0\0qt  ", 12)));
+// Version 1: 64-bit times.
+Bytes MovieHeader64(UInt64 created) {
+    Bytes c = {1, 0, 0, 0};
+    Put32(c, UInt32(created >> 32));
+    Put32(c, UInt32(created));
+    c.resize(112, 0);
+    return Atom("mvhd", c);
+}
 Bytes File(const Bytes& moovContent) {
     return Cat({kFtyp, Atom("mdat", Bytes(64, 0x55)), Atom("moov", moovContent)});
 }
@@ -135,6 +143,8 @@ TEST(MovieAtoms, DateAndLocationFromEachForm) {
         {"the last of several items wins",
          File(Cat({Atom("udta", Cat({UserText(kXyz, "+1+1/"), UserText(kXyz, "+2+2/")})), MdirMeta(kXyz, "+3+3/")})),
          "before", "+3+3/"},
+        {"a 64-bit header time", File(MovieHeader64(UInt64(created) + 86400 * 366)), "2025-01-01T00:00:00Z",
+         "before"},
         {"no items, no creation time", File(Cat({MovieHeader(0), Atom("trak", Bytes(20, 0))})), "before", "before"},
         {"a value longer than 255 bytes", File(Atom("udta", UserText(kDay, std::string(300, '7')))),
          std::string(255, '7'), "before"},
