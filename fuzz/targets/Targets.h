@@ -38,6 +38,10 @@ int PvFuzzInflate(const std::uint8_t* data, std::size_t size);
 int PvFuzzJpegMarkers(const std::uint8_t* data, std::size_t size);
 // TIFF-structured EXIF blocks through the EXIF parser and the block builder.
 int PvFuzzExif(const std::uint8_t* data, std::size_t size);
+// TIFF-structured EXIF blocks through the EXIF parser and the display lines.
+int PvFuzzExifText(const std::uint8_t* data, std::size_t size);
+// QuickTime / MP4 files through the movie atom reader (date and location).
+int PvFuzzMovieAtoms(const std::uint8_t* data, std::size_t size);
 // TIFF files through the tag directory reader.
 int PvFuzzTiffDirectory(const std::uint8_t* data, std::size_t size);
 // Compressed strips through the TIFF LZW decoder.

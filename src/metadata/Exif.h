@@ -12,6 +12,7 @@
 // order, SSHORT, FLOAT and DOUBLE copies keep the block's order.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "platform/MacTypes.h"
@@ -105,9 +106,13 @@ SInt32 ExifFindTag(ExifInfo* info, UInt16 ifd, UInt16 tag, UInt32& length, UInt8
 SInt32 ExifGetTagLong(ExifInfo* info, UInt16 ifd, UInt16 tag, UInt32& value);
 // Both outputs 0 first; 1 when found.
 SInt32 ExifGetRational(ExifInfo* info, UInt16 ifd, UInt16 tag, UInt32& numerator, UInt32& denominator);
-// Copies the text and a terminating zero into buffer (at least 65,536 bytes
-// or the value's length + 1); 1 when found.
-SInt32 ExifGetTagString(ExifInfo* info, UInt16 ifd, UInt16 tag, char* buffer);
+// Copies the text and a terminating zero into buffer (bufferSize bytes; a
+// longer text is cut); 1 when found.
+SInt32 ExifGetTagString(ExifInfo* info, UInt16 ifd, UInt16 tag, char* buffer, std::size_t bufferSize);
+template <std::size_t N>
+SInt32 ExifGetTagString(ExifInfo* info, UInt16 ifd, UInt16 tag, char (&buffer)[N]) {
+    return ExifGetTagString(info, ifd, tag, buffer, N);
+}
 // Fields of the entry at index (info not nil, index in range).
 void ExifGetTagAt(ExifInfo* info, SInt32 index, UInt32& length, UInt8*& data, UInt16& type);
 // The n-th (from 0) entry of a directory: length/data 0/nil first.
@@ -137,8 +142,8 @@ void ExifAppendSRationalTag(ExifInfo* info, UInt16 ifd, UInt16 tag, SInt32 numer
 // inserting the entry in directory-then-tag order when absent.
 void ExifSetTagBytes(ExifInfo* info, UInt16 ifd, UInt16 tag, UInt16 type, const void* bytes, SInt32 length);
 // Sets the text of the first entry of the tag (any directory); with create
-// set, a missing entry is first inserted into IFD0. Texts of 4 bytes or
-// less are not stored.
+// set, a missing entry is first inserted into IFD0. A text that fits the
+// value field with its zero (4 bytes or less) is stored there.
 void ExifSetIFD0String(ExifInfo* info, UInt16 tag, const void* text, SInt32 length, SInt32 create);
 // Replaces the value copy of the entry at index (lengths of 4 or less are
 // ignored); addZero appends a terminating zero.
@@ -186,7 +191,10 @@ UInt16 BufReadWord(SInt32 intel, const UInt8* buffer, SInt32& position);
 UInt32 BufReadLong(SInt32 intel, const UInt8* buffer, SInt32& position);
 float BufGetFloat(SInt32 intel, const UInt8* buffer, SInt32& position);
 UInt8 BufGetByte(const UInt8* buffer, SInt32& position);
-void BufGetCString(const UInt8* buffer, SInt32& position, SInt32 length, char* destination);
+// Copies length bytes (at most destinationSize - 1) and a zero; the position
+// advances by the length.
+void BufGetCString(const UInt8* buffer, SInt32& position, SInt32 length, char* destination,
+                   std::size_t destinationSize);
 void BufPutWord(SInt32 intel, UInt8* buffer, SInt32& position, UInt16 value);
 void BufPutLong(SInt32 intel, UInt8* buffer, SInt32& position, UInt32 value);
 void BufPutByte(UInt8* buffer, SInt32& position, UInt8 value);
@@ -200,8 +208,13 @@ SInt32 ExifIFDSize(SInt32 entries);
 // ---- String and memory glue. Blocks come from std::malloc, so std::free
 // releases them.
 void CToPStrNoLimit(const char* text, Str255& out);
-void PToCStrCopy(const Str255& text, char* out);
-void GetIndCString(char* destination, SInt16 list, SInt16 index);
+// The text and a zero in `out` (outSize bytes; a longer text is cut).
+void PToCStrCopy(const Str255& text, char* out, std::size_t outSize);
+template <std::size_t N>
+void PToCStrCopy(const Str255& text, char (&out)[N]) {
+    PToCStrCopy(text, out, N);
+}
+void GetIndCString(char* destination, std::size_t destinationSize, SInt16 list, SInt16 index);
 void* ClearedMalloc(std::size_t size);
 void FreeAndNilBlock(void*& block);
 template <typename T>

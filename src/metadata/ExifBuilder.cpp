@@ -104,6 +104,17 @@ struct Plan {
 
 SInt64 Even(SInt64 n) { return n + (n & 1); }
 
+// The count written for an entry: a value written into the value area
+// claims no more values than the bytes written there hold (a copy cut at
+// the 8192-byte limit, or shorter than its count says), so that no reader
+// takes the bytes after it for part of it.
+UInt32 WrittenCount(const ExifTagEntry& e, bool inValueArea) {
+    const UInt32 size = UInt32(ExifTypeSize(e.type));
+    if (!inValueArea || size == 0) return e.count;
+    const UInt32 held = std::min<UInt32>(e.dataLength, kMaxValueBytes) / size;
+    return std::min(e.count, held);
+}
+
 }  // namespace
 
 UInt8* ExifBuildBlock(ExifInfo* info, SInt32& length, const UInt8* thumbnail, SInt32 thumbnailLength,
@@ -262,7 +273,7 @@ UInt8* ExifBuildBlock(ExifInfo* info, SInt32& length, const UInt8* thumbnail, SI
             if (e.ifd != kSlotIds[s] || !plan.Writes(i)) continue;
             BufPutWord(intel, block, p, e.tag);
             BufPutWord(intel, block, p, e.type);
-            BufPutLong(intel, block, p, e.count);
+            BufPutLong(intel, block, p, WrittenCount(e, plan.inValueArea[std::size_t(i)]));
             const int target = plan.PointerSlot(e);
             if (target >= 0) {
                 BufPutLong(intel, block, p, pointerValue(target));

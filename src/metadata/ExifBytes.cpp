@@ -1,5 +1,6 @@
 // Byte-order helpers over plain buffers, and the string and memory glue of
 // the EXIF code.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -36,10 +37,16 @@ float BufGetFloat(SInt32 intel, const UInt8* buffer, SInt32& position) {
 
 UInt8 BufGetByte(const UInt8* buffer, SInt32& position) { return buffer[position++]; }
 
-void BufGetCString(const UInt8* buffer, SInt32& position, SInt32 length, char* destination) {
+void BufGetCString(const UInt8* buffer, SInt32& position, SInt32 length, char* destination,
+                   std::size_t destinationSize) {
+    if (!destination || destinationSize == 0) {
+        if (length > 0) position += length;
+        return;
+    }
     if (length > 0) {
-        std::memcpy(destination, buffer + position, std::size_t(length));
-        destination[length] = 0;
+        const std::size_t n = std::min(std::size_t(length), destinationSize - 1);
+        std::memcpy(destination, buffer + position, n);
+        destination[n] = 0;
         position += length;
     } else {
         destination[0] = 0;
@@ -115,16 +122,17 @@ void FormatHex4(UInt16 value, char* buffer) {
 
 void CToPStrNoLimit(const char* text, Str255& out) { out.assign(text ? std::string_view(text) : std::string_view()); }
 
-void PToCStrCopy(const Str255& text, char* out) {
-    const std::size_t n = std::size_t(text.length());
+void PToCStrCopy(const Str255& text, char* out, std::size_t outSize) {
+    if (!out || outSize == 0) return;
+    const std::size_t n = std::min(std::size_t(text.length()), outSize - 1);
     if (n) std::memcpy(out, text.data + 1, n);
     out[n] = 0;
 }
 
-void GetIndCString(char* destination, SInt16 list, SInt16 index) {
+void GetIndCString(char* destination, std::size_t destinationSize, SInt16 list, SInt16 index) {
     Str255 s;
     PVGetIndString(s, list, index);
-    PToCStrCopy(s, destination);
+    PToCStrCopy(s, destination, destinationSize);
 }
 
 void* ClearedMalloc(std::size_t size) { return std::calloc(1, size ? size : 1); }

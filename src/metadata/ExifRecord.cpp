@@ -238,16 +238,18 @@ SInt32 ExifGetRational3(ExifInfo* info, UInt16 ifd, UInt16 tag, UInt32& n1, UInt
     return 1;
 }
 
-SInt32 ExifGetTagString(ExifInfo* info, UInt16 ifd, UInt16 tag, char* buffer) {
+SInt32 ExifGetTagString(ExifInfo* info, UInt16 ifd, UInt16 tag, char* buffer, std::size_t bufferSize) {
     const ExifTagEntry* e = Find(info, ifd, tag);
     if (!e) return 0;
-    UInt32 n = e->dataLength;
-    if (e->data) {
-        std::memcpy(buffer, e->data, n);
-    } else {
+    if (!buffer || bufferSize == 0) return 1;
+    std::size_t n = e->dataLength;
+    const void* from = e->data;
+    if (!e->data) {
         if (n > 4) n = 4;
-        std::memcpy(buffer, &e->value, n);
+        from = &e->value;
     }
+    if (n > bufferSize - 1) n = bufferSize - 1;
+    if (n) std::memcpy(buffer, from, n);
     buffer[n] = 0;
     return 1;
 }
@@ -418,7 +420,28 @@ void ExifSetIFD0String(ExifInfo* info, UInt16 tag, const void* text, SInt32 leng
         }
     }
     ExifTagEntry* e = FindAnyIfd(info, tag);
-    if (!e || length <= 4 || !text) return;
+    if (!e || length <= 0 || !text) return;
+    if (length <= 4) {
+        // A short text (with its zero) lives in the value field; one of four
+        // characters without a zero takes a copy of five bytes.
+        const auto* bytes = static_cast<const UInt8*>(text);
+        const SInt32 n = bytes[length - 1] == 0 ? length : length + 1;
+        if (n <= 4) {
+            Orphan(info, e->data);
+            e->data = nullptr;
+            e->dataLength = 0;
+            e->value = 0;
+            std::memcpy(&e->value, bytes, std::size_t(length));
+            e->count = UInt32(n);
+            return;
+        }
+        UInt8* copy = CopyOf(bytes, std::size_t(length), 1);
+        if (!copy) return;
+        std::free(e->data);
+        e->data = copy;
+        e->dataLength = e->count = UInt32(n);
+        return;
+    }
     UInt8* copy = CopyOf(text, std::size_t(length), 0);
     if (!copy) return;
     std::free(e->data);

@@ -1,7 +1,7 @@
-// Filling an image's IPTC record from its EXIF data. Until they are built
-// their routines are stand-ins (NewImageStandIns.cpp): each records its call
-// in the stand-ins' call log and does the least that is sound; a command of
-// its own says in an alert that it is not available.
+// Filling an image's IPTC record from its EXIF data: the TIFF text tags
+// ImageDescription, Artist and Copyright and the five Windows Explorer tags
+// (XPTitle, XPComment, XPAuthor, XPKeywords, XPSubject) become the caption,
+// by-line, copyright, object name, caption writer, keywords and headline.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -9,6 +9,15 @@
 
 struct ExifInfo;
 
-// Metadata: fills empty IPTC fields from the EXIF data.
-void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool switch1, bool switch2,
-                         const Str255& fileName);
+// Copies the EXIF texts into the IPTC record (created when `iptc` is nil and
+// a text is there to copy). Empty fields are filled; a filled field is
+// replaced when `replace` is set, or, with `ask` set, when
+// Anpaueberschreiben (metadata/Iptc.h) agrees (it asks the user only in
+// interactive contexts: `kind` 1 batch, 2 slideshow and 4 browser never ask),
+// naming `fileName`. The setting "save always confirm overwrite" comes
+// first: 1 turns `replace` on, 2 turns `ask` off. A field already holding a
+// longer text than one of the three TIFF texts keeps it. The TIFF texts are
+// converted from Windows Latin-1 to UTF-8 when "iptc import conversion" is
+// on; the Windows tags are UTF-16, little-endian as Windows writes them (in
+// a Motorola block big-endian text is recognised by its zero bytes).
+void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool ask, bool replace, const Str255& fileName);

@@ -1,7 +1,6 @@
 #include "bridges/PrvServicesMenu.h"
 #include "effects/PaletteOperations.h"
 #include "foundation/Geometry.h"
-#include "metadata/ExifToIptc.h"
 #include "metadata/IptcStorage.h"
 #include "metadata/IptcUtilities.h"
 #include "processing/WindowArrangement.h"
@@ -54,11 +53,6 @@ void Convertgworldto32bit(GWorldPtr& gworld, const RGBColor* /*palette*/) {
     if (!copy) return;
     PrvDisposeGWorld(&gworld);
     gworld = copy;
-}
-
-void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool, bool, const Str255& fileName) {
-    RecordCall(Call{"EXIFtoANPAAuswerten", nullptr, exif, kind, fileName.str(), false});
-    (void)iptc;
 }
 
 void Verifyutf8hdl(Handle& text) { RecordCall(Call{"Verifyutf8hdl", nullptr, text, 0, {}, false}); }

@@ -333,14 +333,14 @@ TEST_F(TiffDirectory, ExifDirectoryGoesIntoTheExifRecord) {
         EXPECT_EQ(info.Colorspace, 1);  // read from the EXIF directory
         ASSERT_NE(b->Exifdaten, nullptr);
         std::vector<char> text(65536);
-        ASSERT_EQ(ExifGetTagString(b->Exifdaten, kExifIfd0, 271, text.data()), 1);
+        ASSERT_EQ(ExifGetTagString(b->Exifdaten, kExifIfd0, 271, text.data(), text.size()), 1);
         EXPECT_STREQ(text.data(), "Pixmaker");
-        ASSERT_EQ(ExifGetTagString(b->Exifdaten, kExifIfd0, 272, text.data()), 1);
+        ASSERT_EQ(ExifGetTagString(b->Exifdaten, kExifIfd0, 272, text.data(), text.size()), 1);
         EXPECT_STREQ(text.data(), "Model Seven");
         UInt32 z = 0, n = 0;
         ASSERT_EQ(ExifGetRational(b->Exifdaten, kExifIfdExif, 33434, z, n), 1);
         EXPECT_EQ(double(z) / n, 1.0 / 125);
-        ASSERT_EQ(ExifGetTagString(b->Exifdaten, kExifIfdExif, 36867, text.data()), 1);
+        ASSERT_EQ(ExifGetTagString(b->Exifdaten, kExifIfdExif, 36867, text.data(), text.size()), 1);
         EXPECT_STREQ(text.data(), "2021:03:04 05:06:07");
         UInt32 l1 = 0, l2 = 0, l3 = 0, m1 = 0, m2 = 0, m3 = 0;
         ASSERT_EQ(ExifGetRational3(b->Exifdaten, kExifIfdGps, 2, l1, m1, l2, m2, l3, m3), 1);

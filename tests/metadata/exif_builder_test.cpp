@@ -129,7 +129,7 @@ TEST(ExifBuilder, ThumbnailGpsMakerNoteAndUserComment) {
             const auto entries = b.Ifd(exif);
             if (keep) {
                 ASSERT_EQ(b.Tags(exif), (std::vector<UInt32>{34855, 37500, 37510}));
-                EXPECT_EQ(entries[2].count, 20000u);  // written as 8192 bytes
+                EXPECT_EQ(entries[2].count, 8192u);  // cut to 8192 bytes, and says so
                 EXPECT_EQ(std::memcmp(b.At(entries[2].value), comment.data(), 8192), 0);
                 EXPECT_EQ(std::memcmp(b.At(entries[1].value), note.data(), 300), 0);
             } else {
@@ -187,6 +187,23 @@ TEST(ExifBuilder, ValueForms) {
         EXPECT_EQ(b.U32(e[4].value + 4), 250u);
         ExifDisposeInfo(info);
     }
+}
+
+// A copy shorter than its count says is written with the count it holds.
+TEST(ExifBuilder, CountFollowsTheBytesWritten) {
+    ExifInfo* info = nullptr;
+    ExifAllocInfo(info);
+    const UInt8 shorts[6] = {0, 1, 0, 2, 0, 3};
+    ExifAppendTag(info, 34665, 37121, kExifTypeShort, 0, 1);
+    ExifSetTagDataAt(0, shorts, 6, 0, info);
+    info->tags[0].count = 10;
+    Built b;
+    b.block = ExifBuildBlock(info, b.length, nullptr, 0, 0, 0, 0, 0, 1);
+    ASSERT_NE(b.block, nullptr);
+    const auto e = b.Ifd(b.Ifd(b.U32(4))[0].value);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].count, 3u);
+    ExifDisposeInfo(info);
 }
 
 // Parse of a built block gives the entries back (pointer values aside).

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,79 @@ TEST_F(ExifCamera, TiffFilesAndFilesWithoutExif) {
     pvtool::Schreiben(text_file, std::vector<UInt8>(100, 'x'));
     EXPECT_EQ(Read(text_file), nullptr);
     EXPECT_EQ(Read(dir / "missing.jpg"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A camera file's record edited the way the writers edit it, rebuilt and put
+// into a JPEG: exiftool's validation finds nothing to warn about, and reads
+// the values set.
+TEST_F(ExifCamera, RebuiltBlockPassesExiftoolValidation) {
+    const fs::path source = dir / "validate_source.jpg";
+    fs::copy_file(plain, source, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-ExifByteOrder=Big-endian", "-Make=Canon",
+                                    "-Model=Canon EOS 5D", "-ExifImageWidth=37", "-ExifImageHeight=23",
+                                    "-DateTimeOriginal=2021:03:04 05:06:07", "-ExposureTime=1/250", "-FNumber=5.6",
+                                    "-GPSLatitude=33.8688", "-GPSLatitudeRef=S", "-GPSLongitude=151.2093",
+                                    "-GPSLongitudeRef=E", source.string()}));
+    const std::vector<UInt8> jpeg = pvtool::Lesen(plain);
+    struct Pass {
+        SInt32 intel, ifdsFirst;
+        bool thumbnail;
+    };
+    for (const Pass& pass : {Pass{0, 1, false}, Pass{1, 0, true}}) {
+        {
+            const SInt32 intel = pass.intel, ifdsFirst = pass.ifdsFirst;
+            const bool thumbnail = pass.thumbnail;
+            SCOPED_TRACE(std::to_string(intel) + "/" + std::to_string(ifdsFirst));
+            ExifInfo* info = Read(source);
+            ASSERT_NE(info, nullptr);
+            info->byteOrder = intel;
+            ExifSetIFD0String(info, 271, "Sony", 4, 1);  // a short text, held in the value field
+            ExifSetIFD0String(info, 315, "Jane Doe", 9, 1);
+            ExifSetIFD0String(info, 305, "Pix", 4, 1);
+            ExifInsertTagSorted(info, 0, 274, kExifTypeShort, 6, 1);
+            ExifSetRational(info, 0, 282, 300, 1);
+            ExifSetRational(info, 0, 283, 300, 1);
+            ExifSetTagBytes(info, 34665, 36867, kExifTypeAscii, "2022:01:02 03:04:05", 20);
+            SInt32 length = 0;
+            UInt8* block = ExifBuildBlock(info, length, thumbnail ? jpeg.data() : nullptr, SInt32(jpeg.size()), 37, 23,
+                                          1, 1, ifdsFirst);
+            ASSERT_NE(block, nullptr);
+            const fs::path file = dir / "validate.jpg";
+            pvtool::Schreiben(file, Splice(jpeg, block, length));
+            std::free(block);
+            ExifDisposeInfo(info);
+
+            std::string out;
+            ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-validate", "-warning", "-a", file.string()}, &out));
+            if (!thumbnail) {
+                EXPECT_EQ(out, "Validate                        : OK\n");
+            } else {
+                // The thumbnail directory names its size and no resolution:
+                // exiftool notes that as minor, and nothing else.
+                std::istringstream lines(out);
+                for (std::string line; std::getline(lines, line);) {
+                    if (line.rfind("Validate", 0) == 0) continue;
+                    EXPECT_NE(line.find("[minor]"), std::string::npos) << line;
+                    EXPECT_NE(line.find("IFD1"), std::string::npos) << line;
+                }
+            }
+            auto tool = Tools(file, {"Make", "Model", "Artist", "Software", "Orientation", "XResolution",
+                                     "DateTimeOriginal", "ExposureTime", "GPSLatitude"});
+            EXPECT_EQ(tool["Make"], "Sony");
+            EXPECT_EQ(tool["Model"], "Canon EOS 5D");
+            EXPECT_EQ(tool["Artist"], "Jane Doe");
+            EXPECT_EQ(tool["Software"], "Pix");
+            EXPECT_EQ(tool["Orientation"], "6");
+            EXPECT_EQ(tool["XResolution"], "300");
+            EXPECT_EQ(tool["DateTimeOriginal"], "2022:01:02 03:04:05");
+            EXPECT_EQ(tool["ExposureTime"], "0.004");
+            EXPECT_NEAR(std::strtod(tool["GPSLatitude"].c_str(), nullptr), -33.8688, 1e-6);
+        }
+    }
 }
 
 }  // namespace

@@ -97,6 +97,11 @@ TEST(ExifRecord, LookupsOfInlineAndCopiedValues) {
     EXPECT_STREQ(text, "Maker");
     EXPECT_EQ(ExifGetTagString(r.info, 0, 274, text), 1);  // inline: empty text
     EXPECT_STREQ(text, "");
+    // The buffer's size bounds the copy (a canary after it stays).
+    char small[5] = {'x', 'x', 'x', 'x', 'x'};
+    EXPECT_EQ(ExifGetTagString(r.info, 0, 271, small, 4), 1);
+    EXPECT_STREQ(small, "Mak");
+    EXPECT_EQ(small[4], 'x');
 
     EXPECT_EQ(ExifCountTagsInIFD(0, r.info), 3);
     EXPECT_EQ(ExifHasIFD(r.info, 34853), 1);
@@ -180,8 +185,16 @@ TEST(ExifRecord, SortedInsertionAndSetTagBytes) {
     ExifSetIFD0String(t.info, 305, "Editor 1.0", 10, 1);
     EXPECT_EQ(t.Keys(), (Keys{{0, 274}, {0, 305}, {34665, 37383}}));
     EXPECT_EQ(t.info->tags[1].dataLength, 10u);
-    ExifSetIFD0String(t.info, 305, "abc", 3, 1);  // too short: not stored
-    EXPECT_EQ(t.info->tags[1].dataLength, 10u);
+    // A short text goes into the value field with its zero; four characters
+    // without a zero take a copy of five bytes.
+    ExifSetIFD0String(t.info, 305, "abc", 3, 1);
+    EXPECT_EQ(t.info->tags[1].dataLength, 0u);
+    EXPECT_EQ(t.info->tags[1].data, nullptr);
+    EXPECT_EQ(t.info->tags[1].count, 4u);
+    EXPECT_EQ(std::memcmp(&t.info->tags[1].value, "abc", 4), 0);
+    ExifSetIFD0String(t.info, 305, "abcd", 4, 1);
+    EXPECT_EQ(t.info->tags[1].dataLength, 5u);
+    EXPECT_STREQ(reinterpret_cast<char*>(t.info->tags[1].data), "abcd");
     ExifSetIFD0String(t.info, 315, "Somebody", 8, 0);  // no create: nothing
     EXPECT_EQ(t.info->tagCount, 3);
 
@@ -354,6 +367,20 @@ TEST(ExifRecord, ByteHelpers) {
     char c[256];
     PToCStrCopy(p, c);
     EXPECT_STREQ(c, "Exif text");
+    // Bounded copies: the destination's size cuts the text, the position
+    // still moves by the whole length.
+    char cut[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+    PToCStrCopy(p, cut, 5);
+    EXPECT_STREQ(cut, "Exif");
+    EXPECT_EQ(cut[5], 'x');
+    const UInt8 bytes[] = "0123456789";
+    SInt32 position = 2;
+    BufGetCString(bytes, position, 6, cut, 5);
+    EXPECT_STREQ(cut, "2345");
+    EXPECT_EQ(position, 8);
+    char item[8];
+    GetIndCString(item, sizeof item, 183, 1);
+    EXPECT_EQ(std::string(item), "010F Ca");
 }
 
 }  // namespace

@@ -560,9 +560,7 @@ TEST_F(ColourConversion, OrientationFailuresAndExifSteps) {
     for (SInt32 i = 0; i < e->Exifdaten->tagCount; ++i)
         left.emplace_back(e->Exifdaten->tags[i].tag, e->Exifdaten->tags[i].value);
     EXPECT_EQ(left, (std::vector<std::pair<UInt16, UInt32>>{{274, 1}, {40092, 0}, {271, 0}}));
-    int formatted = 0;
-    for (const auto& call : pv::standins::Calls()) formatted += call.routine == "ExifTagsToText";
-    EXPECT_EQ(formatted, 2);
+    EXPECT_EQ(ExifTextLineCount(e->Exifdaten), 3);  // the lines follow the three entries left
     ExifDisposeInfo(e->Exifdaten);
     e->Exifdaten = nullptr;
     FreeImage(e);

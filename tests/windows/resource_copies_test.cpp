@@ -8,6 +8,7 @@
 
 #include "../foundation/file_sandbox.h"
 #include "bridges/PrvPackage.h"
+#include "metadata/Exif.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/ui/Controls.h"
@@ -196,7 +197,6 @@ TEST_F(ResourceCopiesTest, PointInControlIsHalfOpen) {
 }
 
 TEST_F(ResourceCopiesTest, OptionalMetadataFollowsTheRecordAndTheSetting) {
-    auto* someExif = reinterpret_cast<ExifInfo*>(this);  // only passed on
     struct Case {
         const char* what;
         bool hasFile, hasPacket, openXmp, hasExif;
@@ -207,8 +207,8 @@ TEST_F(ResourceCopiesTest, OptionalMetadataFollowsTheRecordAndTheSetting) {
         {"a file: its sidecar is looked for", true, false, true, false, {"XMPFileOeffnen"}},
         {"a packet with the setting on", false, true, true, false, {"XMPInit"}},
         {"a packet with the setting off", false, true, false, false, {}},
-        {"EXIF data: its lines are rebuilt", false, false, true, true, {"ExifTagsToText"}},
-        {"everything", true, true, true, true, {"XMPFileOeffnen", "XMPInit", "ExifTagsToText"}},
+        {"EXIF data: its lines are rebuilt", false, false, true, true, {}},
+        {"everything", true, true, true, true, {"XMPFileOeffnen", "XMPInit"}},
     };
     for (const Case& c : cases) {
         Bildrec* b = nullptr;
@@ -220,7 +220,10 @@ TEST_F(ResourceCopiesTest, OptionalMetadataFollowsTheRecordAndTheSetting) {
         if (c.hasPacket) {
             ASSERT_EQ(PtrToHand(packet.data(), &b->Xmphdl, Size(packet.size())), noErr);
         }
-        b->Exifdaten = c.hasExif ? someExif : nullptr;
+        if (c.hasExif) {
+            ExifAllocInfo(b->Exifdaten);
+            ExifAppendShortTag(b->Exifdaten, 0, 274, 1);
+        }
         G_origingParameterPtr->Openxmp = c.openXmp ? 1 : 0;
         pv::standins::ClearCalls();
         Optionalemetadatenauswerten(b, 4);
@@ -234,6 +237,8 @@ TEST_F(ResourceCopiesTest, OptionalMetadataFollowsTheRecordAndTheSetting) {
             }
         }
         EXPECT_EQ(b->Xmpdaten, nullptr);
+        EXPECT_EQ(ExifTextLineCount(b->Exifdaten), c.hasExif ? 1 : 0) << c.what;  // the lines are made
+        ExifDisposeInfo(b->Exifdaten);
         if (b->Xmphdl) DisposeHandle(b->Xmphdl);
         Disposebildptr(b);
     }
