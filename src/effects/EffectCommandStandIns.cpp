@@ -38,7 +38,6 @@ void Invertcolortable(Bildrec* bild, bool batch) {
     NotBuilt("Invertcolortable", "Invert Colour Table", bild, {batch ? 1 : 0});
 }
 
-void Abschneiden(Bildrec* bild) { NotBuilt("Abschneiden", "Crop", bild); }
 void Abschneidenoptionen() { NotBuilt("Abschneidenoptionen", "Crop Options", nullptr); }
 void Addborder(Bildrec* bild) { NotBuilt("Addborder", "Add Border", bild); }
 void Gridoptionen() { NotBuilt("Gridoptionen", "Grid Options", nullptr); }
