@@ -50,3 +50,5 @@ int PvFuzzJpeg(const std::uint8_t* data, std::size_t size);
 int PvFuzzPaletteFile(const std::uint8_t* data, std::size_t size);
 // QuickDraw pictures through the PICT analysis.
 int PvFuzzPictAnalysis(const std::uint8_t* data, std::size_t size);
+// Curves files through the curves-file reader and writer.
+int PvFuzzCurves(const std::uint8_t* data, std::size_t size);

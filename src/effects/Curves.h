@@ -8,6 +8,7 @@
 // mouse while the image window shows the result.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/MacTypes.h"
@@ -47,8 +48,9 @@ OSErr Applycurves(Bildrec* bild, bool batch);
 // Reads a curves file into the set (all four reset to the identity first).
 // A version other than 1 or 4 changes nothing (noErr). A damaged file
 // (cut short, more than 100 or fewer than 2 points, values outside 0..255,
-// inputs not rising) changes nothing either and gives its status; file
-// errors are reported with the file's name.
+// inputs not rising) is refused whole with message 588 naming the file and
+// changes nothing (eofErr or paramErr); file errors are reported with the
+// file's name. The bytes are read through the bounded byte reader only.
 OSErr Doloadcurve(const FSSpec& datei, bool inpraeferenzen);
 // Asks for a curves file and reads it; true when the set was read.
 bool Loadcurve(SInt32 flag);
@@ -60,7 +62,7 @@ void Curves(Bildrec* bild);
 namespace pv::effects {
 // The set as a curves file and back (false: nothing taken, see Doloadcurve).
 std::vector<UInt8> Kurvendatei(const Kurverec* kurven, int anzahl);
-OSErr Kurvendateilesen(const std::vector<UInt8>& daten, Kurverec* kurven, int hoechstens, int& gelesen);
+OSErr Kurvendateilesen(std::span<const UInt8> daten, Kurverec* kurven, int hoechstens, int& gelesen);
 // Editing: the point within 4 pixels of (x, y) (input, output), -1 for none;
 // a new point at the input's place in the order (-1 when the curve is full);
 // a point moved, kept between its neighbours; the whole curve moved

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/dialog_test_support.h"
 #include "foundation/file_sandbox.h"
@@ -168,15 +170,74 @@ TEST_F(CurvesTest, FileWritesAndReadsAndRefusesDamage) {
         EXPECT_EQ(pv::effects::Kurvendateilesen(f.daten, k, 4, gelesen), f.status);
         EXPECT_EQ(gelesen, f.gelesen);
     }
-    // A damaged file on disk leaves the set as it was.
-    pvtest::FileSandbox::Write(pfad, std::string("\0\1\0\1\0\2\0\0\0\0\0", 11));
-    EXPECT_EQ(Doloadcurve(spec, false), eofErr);
-    EXPECT_EQ(G_curvesarr[1].anzahl, 3);
+    // A damaged file on disk is refused with its message and leaves the set
+    // as it was; so does one whose points run past its end.
+    for (const std::string& kaputt : {std::string("\0\1\0\1\0\2\0\0\0\0\0", 11),
+                                      std::string("\0\1\0\1\0\x40\0\0\0\0", 10), std::string("\0", 1)}) {
+        pv::alerts::SetParamTexts(Str255(), Str255(), Str255(), Str255());
+        pvtest::FileSandbox::Write(pfad, kaputt);
+        EXPECT_EQ(Doloadcurve(spec, false), eofErr);
+        EXPECT_EQ(G_curvesarr[1].anzahl, 3);
+        Str255 t0, t1, t2, t3;
+        pv::alerts::GetParamTexts(t0, t1, t2, t3);
+        EXPECT_NE(t0.str().find("curves file"), std::string::npos) << t0.str();
+        EXPECT_NE(t0.str().find("Kurven"), std::string::npos) << "names the file: " << t0.str();
+    }
     // A file with fewer curves leaves the rest at the identity.
     pvtest::FileSandbox::Write(pfad, std::string(zweipunkte.begin(), zweipunkte.end()));
     EXPECT_EQ(Doloadcurve(spec, false), noErr);
     EXPECT_EQ(G_curvesarr[1].anzahl, 2);
     EXPECT_EQ(G_curvesarr[3].punkte[0].eingabe, 0);
+}
+
+// A bent curve on a small image against the parametric spline worked out
+// here independently: chord-length parameters, natural cubic splines for x
+// and y (the 3 x 3 system solved by Cramer's rule), sampled every 0.5 and
+// entered at the rounded x, with the flat ends outside the points.
+TEST_F(CurvesTest, SplineOnASmallImageEqualsTheFormula) {
+    const double px[] = {10, 60, 140, 230}, py[] = {20, 150, 110, 240};
+    G_curvesarr[1] = Kurve({{10, 20}, {60, 150}, {140, 110}, {230, 240}});
+    double t[4] = {0, 0, 0, 0};
+    for (int i = 1; i < 4; ++i) t[i] = t[i - 1] + std::hypot(px[i] - px[i - 1], py[i] - py[i - 1]);
+    auto zweite = [&](const double* v, double m[4]) {
+        const double h0 = t[1] - t[0], h1 = t[2] - t[1], h2 = t[3] - t[2];
+        const double a11 = 2 * (h0 + h1), a12 = h1, a21 = h1, a22 = 2 * (h1 + h2);
+        const double b1 = 6 * ((v[2] - v[1]) / h1 - (v[1] - v[0]) / h0);
+        const double b2 = 6 * ((v[3] - v[2]) / h2 - (v[2] - v[1]) / h1);
+        const double det = a11 * a22 - a12 * a21;
+        m[0] = m[3] = 0;
+        m[1] = (b1 * a22 - a12 * b2) / det;
+        m[2] = (a11 * b2 - b1 * a21) / det;
+    };
+    double mx[4], my[4];
+    zweite(px, mx);
+    zweite(py, my);
+    auto wert = [&](const double* v, const double* m, int i, double s) {
+        const double h = t[i + 1] - t[i];
+        const double k3 = (m[i + 1] - m[i]) / (6 * h), k2 = m[i] / 2;
+        const double k1 = (v[i + 1] - v[i]) / h - h * (m[i + 1] + 2 * m[i]) / 6;
+        return ((k3 * s + k2) * s + k1) * s + v[i];
+    };
+    int soll[256] = {};
+    for (int i = 0; i <= 10; ++i) soll[i] = 20;
+    for (int i = 0; i < 3; ++i)
+        for (double u = t[i]; u <= t[i + 1]; u += 0.5) {
+            const double x = std::clamp(wert(px, mx, i, u - t[i]), 0.0, 255.0);
+            const double y = std::clamp(wert(py, my, i, u - t[i]), 0.0, 255.0);
+            soll[std::lround(x)] = int(std::lround(y));
+        }
+    for (int i = 230; i < 256; ++i) soll[i] = 240;
+
+    Bildrec* b = pvtest::Testbild(16, 16, 32, [](SInt32 x, SInt32 y) { return UInt32(y * 16 + x) << 16 | 0x3456u; });
+    ASSERT_EQ(Applycurves(b, true), noErr);
+    for (SInt32 y = 0; y < 16; ++y)
+        for (SInt32 x = 0; x < 16; ++x) {
+            const UInt32 v = pvtest::Rohwert(b->Bildgworld, x, y);
+            ASSERT_EQ(int((v >> 16) & 255), soll[y * 16 + x]) << "red " << y * 16 + x;
+            ASSERT_EQ(v & 0xFFFF, 0x3456u) << "green and blue keep the identity";
+        }
+    PrvDisposeGWorld(&b->Bildgworld);
+    Disposebildptr(b);
 }
 
 TEST_F(CurvesTest, PointsStayInOrderAndInside) {
