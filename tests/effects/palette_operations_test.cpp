@@ -109,7 +109,9 @@ TEST_F(PaletteOperations, CensusEqualsImageMagick) {
         werte32.push_back(UInt32(zufall(256)) << 24 | UInt32(zufall(256)) << 16 | UInt32(zufall(3) * 100) << 8 | UInt32(zufall(256)));
         werte8.push_back(UInt32(zufall(90) + 20));
     }
-    for (auto [tiefe, werte] : {std::pair{SInt16(32), &werte32}, std::pair{SInt16(8), &werte8}}) {
+    for (const auto& fall : {std::pair{SInt16(32), &werte32}, std::pair{SInt16(8), &werte8}}) {
+        const SInt16 tiefe = fall.first;
+        const std::vector<UInt32>* werte = fall.second;
         SCOPED_TRACE(tiefe);
         Bildrec* b = Bild(37, 19, tiefe, [&](SInt32 x, SInt32 y) { return (*werte)[std::size_t(y * 37 + x)]; });
         const auto datei = ordner / ("bild" + std::to_string(tiefe) + ".ppm");
