@@ -296,25 +296,48 @@ bool Loadcurve(SInt32 flag) {
     return Doloadcurve(datei, flag != 0) == noErr;
 }
 
+bool Kurvedateischreiben(const FSSpec& datei, bool auspraeferenzen) {
+    Kurverec einzeln;
+    if (auspraeferenzen && P()) {
+        einzeln.anzahl = std::clamp<SInt32>(P()->Curveanz, 0, kKurvenmaxpunkte);
+        for (SInt32 i = 0; i < einzeln.anzahl; ++i)
+            einzeln.punkte[i] = Kurvenpunkt{P()->Curvearr[i].v, P()->Curvearr[i].h};
+    }
+    const std::vector<UInt8> daten =
+        auspraeferenzen ? pv::effects::Kurvendatei(&einzeln, 1) : pv::effects::Kurvendatei(G_curvesarr, 4);
+    SInt16 ref = 0;
+    if (!Dateianlegenundoeffnen(datei, FourCC("<<<<"), kKurvendateityp, ref, false, 0)) return false;
+    // A write that fails (reported there) leaves the old file as it was.
+    if (!Blockschreiben(ref, SInt32(daten.size()), daten.data(), 0)) {
+        pv::io::AbandonFile(ref);
+        return false;
+    }
+    const OSErr status = Dateischliessen(ref);
+    if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
+    return status == noErr;
+}
+
 void Savecurve(SInt32 flag) {
     Str255 prompt, name;
     Stringholen(kKurvenprompt, prompt);
     Stringholen(kKurvenname, name);
     FSSpec datei{};
     if (!Pv_standardputfiledialog(datei, prompt, name, Str255(), kKurvendateityp)) return;
-    Kurverec einzeln;
-    if (flag != 0 && P()) {
-        einzeln.anzahl = std::clamp<SInt32>(P()->Curveanz, 0, kKurvenmaxpunkte);
-        for (SInt32 i = 0; i < einzeln.anzahl; ++i)
-            einzeln.punkte[i] = Kurvenpunkt{P()->Curvearr[i].v, P()->Curvearr[i].h};
-    }
-    const std::vector<UInt8> daten =
-        flag != 0 ? pv::effects::Kurvendatei(&einzeln, 1) : pv::effects::Kurvendatei(G_curvesarr, 4);
-    SInt16 ref = 0;
-    if (!Dateianlegenundoeffnen(datei, FourCC("<<<<"), kKurvendateityp, ref, false, 0)) return;
-    Blockschreiben(ref, SInt32(daten.size()), daten.data(), 0);
-    const OSErr status = Dateischliessen(ref);
-    if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
+    Kurvedateischreiben(datei, flag != 0);
+}
+
+void Spline(SInt32 anzahl, const Kurvenpunkt* punkte, SInt16 links, SInt16 unten) {
+    if (!punkte || anzahl < 2) return;
+    Kurverec k;
+    k.anzahl = std::min<SInt32>(anzahl, kKurvenmaxpunkte);
+    std::copy(punkte, punkte + k.anzahl, k.punkte);
+    bool erst = true;
+    Splinedurchlaufen(k, 2.0, [&](double x, double y) {
+        const SInt16 h = SInt16(links + std::lround(x)), v = SInt16(unten - std::lround(y));
+        if (erst) MoveTo(h, v);
+        else LineTo(h, v);
+        erst = false;
+    });
 }
 
 // ---- The dialog

@@ -56,6 +56,14 @@ OSErr Doloadcurve(const FSSpec& datei, bool inpraeferenzen);
 bool Loadcurve(SInt32 flag);
 // Asks for a file name (prompt string 1072, name string 1073) and writes the set.
 void Savecurve(SInt32 flag);
+// Writes the curves file: the preference curve ("curve anz" points of
+// "curve arr") or the four curves of the set. A failed write is reported and
+// leaves an existing file as it was; true when the file was written.
+bool Kurvedateischreiben(const FSSpec& datei, bool auspraeferenzen);
+// Draws the curve through the points into the current port with the
+// current pen: the parametric spline sampled every 2.0 of its parameter,
+// x and y clamped to 0..255, at (links + x, unten - y).
+void Spline(SInt32 anzahl, const Kurvenpunkt* punkte, SInt16 links, SInt16 unten);
 // The Curves dialog for the front image.
 void Curves(Bildrec* bild);
 

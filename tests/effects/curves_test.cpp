@@ -13,6 +13,8 @@
 
 #include "bridges/PrvGWorld.h"
 #include "foundation/Alerts.h"
+#include "foundation/Offscreen.h"
+#include "platform/files/WriteFailure.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/dialog_test_support.h"
 #include "foundation/file_sandbox.h"
@@ -238,6 +240,58 @@ TEST_F(CurvesTest, SplineOnASmallImageEqualsTheFormula) {
         }
     PrvDisposeGWorld(&b->Bildgworld);
     Disposebildptr(b);
+}
+
+// The writer: the preference curve as 6 + 4 n bytes, the set as 4 bytes and
+// 2 + 4 n per curve, read back alike; a write that fails part way leaves
+// the old file whole.
+TEST_F(CurvesTest, WriterSizesAndAFailedWrite) {
+    pvtest::FileSandbox sandbox;
+    const std::string pfad = sandbox.Path("work/set.acv");
+    pvtest::FileSandbox::Write(pfad, "old");
+    FSRef ref{};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(pfad.c_str()), &ref, nullptr), noErr);
+    FSSpec spec{};
+    ASSERT_EQ(FSGetCatalogInfo(&ref, 0, nullptr, nullptr, &spec, nullptr), noErr);
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Curveanz = 3;
+    p.Curvearr[0] = Point{0, 0};
+    p.Curvearr[1] = Point{90, 128};
+    p.Curvearr[2] = Point{50, 255};
+    ASSERT_TRUE(Kurvedateischreiben(spec, true));
+    EXPECT_EQ(pvtest::FileSandbox::Read(pfad).size(), 6u + 4 * 3);
+    p.Curveanz = 2;
+    ASSERT_EQ(Doloadcurve(spec, true), noErr);
+    EXPECT_EQ(p.Curveanz, 3);
+    EXPECT_EQ(p.Curvearr[1].v, 90);
+
+    G_curvesarr[2] = Kurve({{0, 0}, {10, 40}, {200, 220}, {255, 255}});
+    ASSERT_TRUE(Kurvedateischreiben(spec, false));
+    const std::string gut = pvtest::FileSandbox::Read(pfad);
+    EXPECT_EQ(gut.size(), 4u + 3 * (2 + 8) + (2 + 16));
+    pv::files::InjectWriteFailureAfter(7);
+    EXPECT_FALSE(Kurvedateischreiben(spec, false));
+    pv::files::ClearWriteFailureInjection();
+    EXPECT_EQ(pvtest::FileSandbox::Read(pfad), gut) << "the old file stays whole";
+}
+
+// Spline draws the curve's line: three points on the diagonal give the
+// diagonal from (left, bottom) up.
+TEST_F(CurvesTest, SplineDrawsIntoThePort) {
+    GWorldPtr gw = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&gw, 300, 300, 32, nullptr), 0);
+    GWorldRetten();
+    PrvSetGWorld(gw);
+    const Rect alles{0, 0, 300, 300};
+    EraseRect(&alles);
+    ForeColor(blackColor);
+    const Kurvenpunkt punkte[3] = {{0, 0}, {128, 128}, {255, 255}};
+    Spline(3, punkte, 10, 280);
+    GWorldRestaurieren();
+    for (int x : {0, 2, 64, 130, 200, 254})
+        EXPECT_EQ(pvtest::Rohwert(gw, 10 + x, 280 - x) & 0xFFFFFF, 0u) << x;
+    EXPECT_EQ(pvtest::Rohwert(gw, 10 + 64, 280 - 100) & 0xFFFFFF, 0xFFFFFFu) << "off the line";
+    PrvDisposeGWorld(&gw);
 }
 
 TEST_F(CurvesTest, PointsStayInOrderAndInside) {
