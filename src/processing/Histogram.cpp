@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -231,16 +232,18 @@ Boolean Filter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
     return Rahmenfilter(d, e, item);
 }
 
-void Prozenttext(const Tabelle& t, SInt64 pixel, Str255& s) {
+}  // namespace
+
+namespace pv::processing {
+std::string Mittelwerttext(const SInt32* tabelle, SInt64 pixel) {
     double summe = 0;
-    for (int k = 0; k < 256; ++k) summe += double(k) * t[std::size_t(k)];
+    for (int k = 0; k < 256; ++k) summe += double(k) * tabelle[k];
     const double prozent = pixel > 0 ? summe / 2.55 / double(pixel) : 0.0;
     char puffer[32];
     std::snprintf(puffer, sizeof puffer, "%.2f%%", prozent);
-    s = Str255(puffer);
+    return puffer;
 }
-
-}  // namespace
+}  // namespace pv::processing
 
 void Histogrammanzeigen(Bildrec* bild) {
     if (!bild || !bild->Bildgworld || !G_dialogposptr) return;
@@ -258,7 +261,7 @@ void Histogrammanzeigen(Bildrec* bild) {
     ItemTextSetzen(d, kPixelanzahl, text);
     const SInt16 mittel[3] = {kMittelrot, kMittelgruen, kMittelblau};
     for (int c = 0; c < 3; ++c) {
-        Prozenttext(rec.tabellen[c], pixel, text);
+        text = Str255(pv::processing::Mittelwerttext(rec.tabellen[c].data(), pixel));
         ItemTextSetzen(d, mittel[c], text);
     }
     Popcontrolwertsetzen(d, kTabellenwahl, 4);

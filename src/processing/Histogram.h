@@ -12,6 +12,8 @@
 // 8-bit components. 16-bit pixels are read high byte first.
 #pragma once
 
+#include <string>
+
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -38,6 +40,9 @@ void Histogrammanzeigen(Bildrec* bild);
 SInt32 Punktemitfarbebestimmen(const Bildrec* bild, SInt32 index, const RGBColor& farbe);
 
 namespace pv::processing {
+// The dialog's mean of a component table over `pixel` pixels as a
+// percentage of full scale with two decimals and "%" ("50.20%").
+std::string Mittelwerttext(const SInt32* tabelle, SInt64 pixel);
 // The brightness bin of a 32-bit pixel's components.
 inline int Helligkeitsstufe(int rot, int gruen, int blau) {
     const int summe = 30 * rot + 59 * gruen + 11 * blau;

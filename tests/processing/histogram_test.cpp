@@ -178,6 +178,16 @@ TEST(Histogram, CountOfOneColourAtSixteenBits) {
     Freigeben(b);
 }
 
+TEST(Histogram, MeansAsTheDialogShowsThem) {
+    Bildrec* b = pvtest::Testbild(3, 2, 32, [](SInt32, SInt32) { return 0x00FF0080u; });
+    const Tabellen t = Zaehlen(b);
+    EXPECT_EQ(pv::processing::Mittelwerttext(t.rot.data(), 6), "100.00%");
+    EXPECT_EQ(pv::processing::Mittelwerttext(t.gruen.data(), 6), "0.00%");
+    EXPECT_EQ(pv::processing::Mittelwerttext(t.blau.data(), 6), "50.20%");
+    EXPECT_EQ(pv::processing::Mittelwerttext(t.blau.data(), 0), "0.00%");
+    Freigeben(b);
+}
+
 class HistogramDialog : public pvtest::DialogEngineTest {};
 
 // OK closes at once; choosing another table in the popup redraws the chart.
