@@ -58,3 +58,5 @@ int PvFuzzPictAnalysis(const std::uint8_t* data, std::size_t size);
 int PvFuzzClippingPath(const std::uint8_t* data, std::size_t size);
 // MacDraw documents painted into a pixel buffer.
 int PvFuzzMacDraw(const std::uint8_t* data, std::size_t size);
+// Curves files through the curves-file reader and writer.
+int PvFuzzCurves(const std::uint8_t* data, std::size_t size);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 #include "bridges/PrvGWorld.h"
 #include "effects/SliderPreview.h"
@@ -17,6 +18,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/StandardFileDialogs.h"
+#include "platform/bytes/ByteReader.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
@@ -38,6 +40,7 @@ constexpr size_t kHoechstedatei = 10240;
 constexpr SInt16 kKurvenprompt = 1072;
 constexpr SInt16 kKurvenname = 1073;
 constexpr SInt16 kKurvencursor = 133;
+constexpr SInt16 kKurvendateibeschaedigt = 588;  // message: the curves file is damaged
 
 // ---- The parametric spline
 
@@ -180,37 +183,29 @@ std::vector<UInt8> Kurvendatei(const Kurverec* kurven, int anzahl) {
     return v;
 }
 
-OSErr Kurvendateilesen(const std::vector<UInt8>& d, Kurverec* kurven, int hoechstens, int& gelesen) {
+OSErr Kurvendateilesen(std::span<const UInt8> d, Kurverec* kurven, int hoechstens, int& gelesen) {
     gelesen = 0;
-    std::size_t pos = 0;
-    bool kurz = false;
-    auto wort = [&]() -> SInt32 {
-        if (pos + 2 > d.size()) {
-            kurz = true;
-            return 0;
-        }
-        const SInt16 w = SInt16(UInt16(d[pos] << 8 | d[pos + 1]));
-        pos += 2;
-        return w;
-    };
-    const SInt32 version = wort();
-    const SInt32 anzahl = wort();
-    if (kurz) return eofErr;
+    pv::bytes::ByteReader r(d);
+    const SInt32 version = r.s16be();
+    const SInt32 anzahl = r.s16be();
+    if (!r.ok()) return eofErr;
     if (version != 1 && version != 4) return noErr;  // not ours: nothing read
     std::vector<Kurverec> neu;
     for (SInt32 i = 0; i < std::min<SInt32>(anzahl, hoechstens); ++i) {
         Kurverec k;
-        k.anzahl = wort();
-        if (kurz) return eofErr;
+        k.anzahl = r.s16be();
+        if (!r.ok()) return eofErr;
         if (k.anzahl < 2 || k.anzahl > kKurvenmaxpunkte) return paramErr;
+        // The points must all lie in the file before any is taken.
+        if (!r.has(std::size_t(k.anzahl) * 4)) return eofErr;
         for (SInt32 j = 0; j < k.anzahl; ++j) {
-            k.punkte[j].ausgabe = SInt16(wort());
-            k.punkte[j].eingabe = SInt16(wort());
-            if (kurz) return eofErr;
+            k.punkte[j].ausgabe = r.s16be();
+            k.punkte[j].eingabe = r.s16be();
             const Kurvenpunkt& p = k.punkte[j];
             if (p.ausgabe < 0 || p.ausgabe > 255 || p.eingabe < 0 || p.eingabe > 255) return paramErr;
             if (j > 0 && p.eingabe <= k.punkte[j - 1].eingabe) return paramErr;
         }
+        if (!r.ok()) return eofErr;
         neu.push_back(k);
     }
     for (std::size_t i = 0; i < neu.size(); ++i) kurven[i] = neu[i];
@@ -274,12 +269,12 @@ OSErr Doloadcurve(const FSSpec& datei, bool inpraeferenzen) {
         Systemalrtausfuehren(status, Str255(datei.name), 0);
         return status;
     }
-    if (daten.size() >= 2 && ((daten[0] << 8 | daten[1]) != 1 && (daten[0] << 8 | daten[1]) != 4)) return noErr;
     Kurverec gelesen[4];
     int anzahl = 0;
     status = pv::effects::Kurvendateilesen(daten, gelesen, inpraeferenzen ? 1 : 4, anzahl);
     if (status != noErr) {
-        Systemalrtausfuehren(status, Str255(datei.name), 0);
+        // Cut short or damaged: refused whole, the curves stay as they were.
+        ALRTOK(kKurvendateibeschaedigt, Str255(datei.name), Str255(), 0);
         return status;
     }
     if (inpraeferenzen) {
@@ -301,25 +296,48 @@ bool Loadcurve(SInt32 flag) {
     return Doloadcurve(datei, flag != 0) == noErr;
 }
 
+bool Kurvedateischreiben(const FSSpec& datei, bool auspraeferenzen) {
+    Kurverec einzeln;
+    if (auspraeferenzen && P()) {
+        einzeln.anzahl = std::clamp<SInt32>(P()->Curveanz, 0, kKurvenmaxpunkte);
+        for (SInt32 i = 0; i < einzeln.anzahl; ++i)
+            einzeln.punkte[i] = Kurvenpunkt{P()->Curvearr[i].v, P()->Curvearr[i].h};
+    }
+    const std::vector<UInt8> daten =
+        auspraeferenzen ? pv::effects::Kurvendatei(&einzeln, 1) : pv::effects::Kurvendatei(G_curvesarr, 4);
+    SInt16 ref = 0;
+    if (!Dateianlegenundoeffnen(datei, FourCC("<<<<"), kKurvendateityp, ref, false, 0)) return false;
+    // A write that fails (reported there) leaves the old file as it was.
+    if (!Blockschreiben(ref, SInt32(daten.size()), daten.data(), 0)) {
+        pv::io::AbandonFile(ref);
+        return false;
+    }
+    const OSErr status = Dateischliessen(ref);
+    if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
+    return status == noErr;
+}
+
 void Savecurve(SInt32 flag) {
     Str255 prompt, name;
     Stringholen(kKurvenprompt, prompt);
     Stringholen(kKurvenname, name);
     FSSpec datei{};
     if (!Pv_standardputfiledialog(datei, prompt, name, Str255(), kKurvendateityp)) return;
-    Kurverec einzeln;
-    if (flag != 0 && P()) {
-        einzeln.anzahl = std::clamp<SInt32>(P()->Curveanz, 0, kKurvenmaxpunkte);
-        for (SInt32 i = 0; i < einzeln.anzahl; ++i)
-            einzeln.punkte[i] = Kurvenpunkt{P()->Curvearr[i].v, P()->Curvearr[i].h};
-    }
-    const std::vector<UInt8> daten =
-        flag != 0 ? pv::effects::Kurvendatei(&einzeln, 1) : pv::effects::Kurvendatei(G_curvesarr, 4);
-    SInt16 ref = 0;
-    if (!Dateianlegenundoeffnen(datei, FourCC("<<<<"), kKurvendateityp, ref, false, 0)) return;
-    Blockschreiben(ref, SInt32(daten.size()), daten.data(), 0);
-    const OSErr status = Dateischliessen(ref);
-    if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
+    Kurvedateischreiben(datei, flag != 0);
+}
+
+void Spline(SInt32 anzahl, const Kurvenpunkt* punkte, SInt16 links, SInt16 unten) {
+    if (!punkte || anzahl < 2) return;
+    Kurverec k;
+    k.anzahl = std::min<SInt32>(anzahl, kKurvenmaxpunkte);
+    std::copy(punkte, punkte + k.anzahl, k.punkte);
+    bool erst = true;
+    Splinedurchlaufen(k, 2.0, [&](double x, double y) {
+        const SInt16 h = SInt16(links + std::lround(x)), v = SInt16(unten - std::lround(y));
+        if (erst) MoveTo(h, v);
+        else LineTo(h, v);
+        erst = false;
+    });
 }
 
 // ---- The dialog

@@ -8,6 +8,7 @@
 // mouse while the image window shows the result.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/MacTypes.h"
@@ -47,20 +48,29 @@ OSErr Applycurves(Bildrec* bild, bool batch);
 // Reads a curves file into the set (all four reset to the identity first).
 // A version other than 1 or 4 changes nothing (noErr). A damaged file
 // (cut short, more than 100 or fewer than 2 points, values outside 0..255,
-// inputs not rising) changes nothing either and gives its status; file
-// errors are reported with the file's name.
+// inputs not rising) is refused whole with message 588 naming the file and
+// changes nothing (eofErr or paramErr); file errors are reported with the
+// file's name. The bytes are read through the bounded byte reader only.
 OSErr Doloadcurve(const FSSpec& datei, bool inpraeferenzen);
 // Asks for a curves file and reads it; true when the set was read.
 bool Loadcurve(SInt32 flag);
 // Asks for a file name (prompt string 1072, name string 1073) and writes the set.
 void Savecurve(SInt32 flag);
+// Writes the curves file: the preference curve ("curve anz" points of
+// "curve arr") or the four curves of the set. A failed write is reported and
+// leaves an existing file as it was; true when the file was written.
+bool Kurvedateischreiben(const FSSpec& datei, bool auspraeferenzen);
+// Draws the curve through the points into the current port with the
+// current pen: the parametric spline sampled every 2.0 of its parameter,
+// x and y clamped to 0..255, at (links + x, unten - y).
+void Spline(SInt32 anzahl, const Kurvenpunkt* punkte, SInt16 links, SInt16 unten);
 // The Curves dialog for the front image.
 void Curves(Bildrec* bild);
 
 namespace pv::effects {
 // The set as a curves file and back (false: nothing taken, see Doloadcurve).
 std::vector<UInt8> Kurvendatei(const Kurverec* kurven, int anzahl);
-OSErr Kurvendateilesen(const std::vector<UInt8>& daten, Kurverec* kurven, int hoechstens, int& gelesen);
+OSErr Kurvendateilesen(std::span<const UInt8> daten, Kurverec* kurven, int hoechstens, int& gelesen);
 // Editing: the point within 4 pixels of (x, y) (input, output), -1 for none;
 // a new point at the input's place in the order (-1 when the curve is full);
 // a point moved, kept between its neighbours; the whole curve moved

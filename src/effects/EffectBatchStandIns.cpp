@@ -23,12 +23,8 @@ OSErr Nichtverfuegbar(const char* routine, Bildrec* bild, SInt32 wert = 0) {
 OSErr Umbrennen(Bildrec* bild, double xaufloesung, double, bool) {
     return Nichtverfuegbar("Umbrennen", bild, SInt32(xaufloesung));
 }
-OSErr Dominimalepalette(Bildrec* bild, bool) { return Nichtverfuegbar("Dominimalepalette", bild); }
 OSErr Halbbild(Bildrec* bild, SInt32 ungeradesfeld, bool) { return Nichtverfuegbar("Halbbild", bild, ungeradesfeld); }
 OSErr Reverse(Bildrec* bild, bool) { return Nichtverfuegbar("Reverse", bild); }
-OSErr Palettesortieren(Bildrec* bild, bool absteigend, bool) {
-    return Nichtverfuegbar("Palettesortieren", bild, absteigend ? 1 : 0);
-}
 OSErr Combinewithalpha(Bildrec* bild, Bildrec*, bool) { return Nichtverfuegbar("Combinewithalpha", bild); }
 OSErr Autolevel(Bildrec* bild, SInt32, SInt32 art, bool) { return Nichtverfuegbar("Autolevel", bild, art); }
 OSErr Changecolorprofile(Bildrec* bild, const FSSpec&, bool) { return Nichtverfuegbar("Changecolorprofile", bild); }

@@ -38,7 +38,6 @@ void Invertcolortable(Bildrec* bild, bool batch) {
     NotBuilt("Invertcolortable", "Invert Colour Table", bild, {batch ? 1 : 0});
 }
 
-void Abschneiden(Bildrec* bild) { NotBuilt("Abschneiden", "Crop", bild); }
 void Abschneidenoptionen() { NotBuilt("Abschneidenoptionen", "Crop Options", nullptr); }
 void Addborder(Bildrec* bild) { NotBuilt("Addborder", "Add Border", bild); }
 void Gridoptionen() { NotBuilt("Gridoptionen", "Grid Options", nullptr); }
@@ -46,9 +45,6 @@ void Pasteclipboardintoalpha(Bildrec* bild) { NotBuilt("Pasteclipboardintoalpha"
 void Pasteclipboardintogreen(Bildrec* bild) { NotBuilt("Pasteclipboardintogreen", "Paste into Green Channel", bild); }
 
 void Bildpalettebearbeiten(Bildrec* bild) { NotBuilt("Bildpalettebearbeiten", "Edit Palette", bild); }
-void Palettesystemkonform(Bildrec* bild, SInt32 a, SInt32 b) {
-    NotBuilt("Palettesystemkonform", "System Palette", bild, {a, b});
-}
 void Minimalepalette(Bildrec* bild, SInt32 flag) { NotBuilt("Minimalepalette", "Minimal Palette", bild, {flag}); }
 void Farbtiefevariabel(Bildrec* bild) { NotBuilt("Farbtiefevariabel", "Variable Colour Depth", bild); }
 void Farbentauschen(Bildrec* bild) { NotBuilt("Farbentauschen", "Swap Colours", bild); }

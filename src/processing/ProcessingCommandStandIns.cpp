@@ -4,7 +4,6 @@
 #include "processing/CopyAs.h"
 #include "processing/FreeRotation.h"
 #include "processing/GammaCorrection.h"
-#include "processing/Histogram.h"
 #include "processing/SharpenDialogs.h"
 
 #include "foundation/NotAvailable.h"
@@ -12,7 +11,6 @@
 
 using pv::standins::NotBuilt;
 
-void Histogrammanzeigen(Bildrec* bild) { NotBuilt("Histogrammanzeigen", "Histogram", bild); }
 void Beliebigdrehen(Bildrec* bild) { NotBuilt("Beliebigdrehen", "Free Rotation", bild); }
 void Alphakanal(Bildrec* bild, SInt32 zeigen) { NotBuilt("Alphakanal", "Show Alpha Channel", bild, {zeigen}); }
 void Gammakorrektur(Bildrec* bild) { NotBuilt("Gammakorrektur", "Gamma Correction", bild); }

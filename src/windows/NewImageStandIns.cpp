@@ -1,5 +1,4 @@
 #include "bridges/PrvServicesMenu.h"
-#include "effects/PaletteOperations.h"
 #include "foundation/Geometry.h"
 #include "metadata/IptcStorage.h"
 #include "metadata/IptcUtilities.h"
@@ -26,23 +25,9 @@ namespace {
 void Record(const char* routine, const Bildrec* bild, SInt32 number = 0) {
     RecordCall(Call{routine, bild ? bild->Bildfenster : nullptr, bild, number, {}, false});
 }
-
-// A copy of `source` at the given size and depth (the colour table for the
-// indexed depths), its pixels copied and scaled; nil when it cannot be made.
-GWorldPtr Kopie(GWorldPtr source, SInt32 width, SInt32 height, SInt16 depth, CTabHandle table) {
-    if (!source || width < 1 || height < 1) return nullptr;
-    GWorldPtr target = nullptr;
-    if (PrvNewGWorld(&target, width, height, depth, depth <= 8 ? table : nullptr) != 0 || !target) return nullptr;
-    SInt32 w = 0;
-    SInt32 h = 0;
-    PrvGetGWorldSize(source, &w, &h);
-    const Rect from{0, 0, SInt16(h), SInt16(w)};
-    const Rect to{0, 0, SInt16(height), SInt16(width)};
-    Prvcopybitsgworldtogworld(source, target, from, to, srcCopy, nullptr);
-    return target;
-}
 }  // namespace
 
+<<<<<<< HEAD
 void Convertgworldto32bit(GWorldPtr& gworld, const RGBColor* /*palette*/) {
     RecordCall(Call{"Convertgworldto32bit", nullptr, gworld, PrvGetPixelDepth(gworld), {}, false});
     if (!gworld) return;
@@ -53,6 +38,11 @@ void Convertgworldto32bit(GWorldPtr& gworld, const RGBColor* /*palette*/) {
     if (!copy) return;
     PrvDisposeGWorld(&gworld);
     gworld = copy;
+=======
+void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool, bool, const Str255& fileName) {
+    RecordCall(Call{"EXIFtoANPAAuswerten", nullptr, exif, kind, fileName.str(), false});
+    (void)iptc;
+>>>>>>> i30c
 }
 
 void Verifyutf8hdl(Handle& text) { RecordCall(Call{"Verifyutf8hdl", nullptr, text, 0, {}, false}); }

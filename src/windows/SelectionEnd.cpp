@@ -300,7 +300,7 @@ SInt32 Getunusedcolorindex(Bildrec* bild) {
             benutzt[std::size_t(wert)] = true;
         }
     }
-    for (std::size_t i = 0; i < benutzt.size(); ++i)
+    for (std::size_t i = benutzt.size(); i-- > 0;)
         if (!benutzt[i]) return SInt32(i);
     return -1;
 }

@@ -23,8 +23,8 @@ void Markierungenlarge(Bildrec* bild);
 // Fills the selection with the foreground colour: the selected pixels are
 // lifted first when they do not float yet (one undo level).
 void Markierungmitvordergrundfarbefuellen(Bildrec* bild);
-// A palette index (0 .. 2^depth - 1) that no pixel of an indexed image uses;
-// -1 when every index is in use or the image is not indexed.
+// The highest palette index (0 .. 2^depth - 1) that no pixel of an indexed
+// image uses; -1 when every index is in use or the image is not indexed.
 SInt32 Getunusedcolorindex(Bildrec* bild);
 
 // Selection: disposes the selection region and the floating selection's

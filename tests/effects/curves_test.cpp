@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "foundation/Alerts.h"
+#include "foundation/Offscreen.h"
+#include "platform/files/WriteFailure.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/dialog_test_support.h"
 #include "foundation/file_sandbox.h"
@@ -168,15 +172,126 @@ TEST_F(CurvesTest, FileWritesAndReadsAndRefusesDamage) {
         EXPECT_EQ(pv::effects::Kurvendateilesen(f.daten, k, 4, gelesen), f.status);
         EXPECT_EQ(gelesen, f.gelesen);
     }
-    // A damaged file on disk leaves the set as it was.
-    pvtest::FileSandbox::Write(pfad, std::string("\0\1\0\1\0\2\0\0\0\0\0", 11));
-    EXPECT_EQ(Doloadcurve(spec, false), eofErr);
-    EXPECT_EQ(G_curvesarr[1].anzahl, 3);
+    // A damaged file on disk is refused with its message and leaves the set
+    // as it was; so does one whose points run past its end.
+    for (const std::string& kaputt : {std::string("\0\1\0\1\0\2\0\0\0\0\0", 11),
+                                      std::string("\0\1\0\1\0\x40\0\0\0\0", 10), std::string("\0", 1)}) {
+        pv::alerts::SetParamTexts(Str255(), Str255(), Str255(), Str255());
+        pvtest::FileSandbox::Write(pfad, kaputt);
+        EXPECT_EQ(Doloadcurve(spec, false), eofErr);
+        EXPECT_EQ(G_curvesarr[1].anzahl, 3);
+        Str255 t0, t1, t2, t3;
+        pv::alerts::GetParamTexts(t0, t1, t2, t3);
+        EXPECT_NE(t0.str().find("curves file"), std::string::npos) << t0.str();
+        EXPECT_NE(t0.str().find("Kurven"), std::string::npos) << "names the file: " << t0.str();
+    }
     // A file with fewer curves leaves the rest at the identity.
     pvtest::FileSandbox::Write(pfad, std::string(zweipunkte.begin(), zweipunkte.end()));
     EXPECT_EQ(Doloadcurve(spec, false), noErr);
     EXPECT_EQ(G_curvesarr[1].anzahl, 2);
     EXPECT_EQ(G_curvesarr[3].punkte[0].eingabe, 0);
+}
+
+// A bent curve on a small image against the parametric spline worked out
+// here independently: chord-length parameters, natural cubic splines for x
+// and y (the 3 x 3 system solved by Cramer's rule), sampled every 0.5 and
+// entered at the rounded x, with the flat ends outside the points.
+TEST_F(CurvesTest, SplineOnASmallImageEqualsTheFormula) {
+    const double px[] = {10, 60, 140, 230}, py[] = {20, 150, 110, 240};
+    G_curvesarr[1] = Kurve({{10, 20}, {60, 150}, {140, 110}, {230, 240}});
+    double t[4] = {0, 0, 0, 0};
+    for (int i = 1; i < 4; ++i) t[i] = t[i - 1] + std::hypot(px[i] - px[i - 1], py[i] - py[i - 1]);
+    auto zweite = [&](const double* v, double m[4]) {
+        const double h0 = t[1] - t[0], h1 = t[2] - t[1], h2 = t[3] - t[2];
+        const double a11 = 2 * (h0 + h1), a12 = h1, a21 = h1, a22 = 2 * (h1 + h2);
+        const double b1 = 6 * ((v[2] - v[1]) / h1 - (v[1] - v[0]) / h0);
+        const double b2 = 6 * ((v[3] - v[2]) / h2 - (v[2] - v[1]) / h1);
+        const double det = a11 * a22 - a12 * a21;
+        m[0] = m[3] = 0;
+        m[1] = (b1 * a22 - a12 * b2) / det;
+        m[2] = (a11 * b2 - b1 * a21) / det;
+    };
+    double mx[4], my[4];
+    zweite(px, mx);
+    zweite(py, my);
+    auto wert = [&](const double* v, const double* m, int i, double s) {
+        const double h = t[i + 1] - t[i];
+        const double k3 = (m[i + 1] - m[i]) / (6 * h), k2 = m[i] / 2;
+        const double k1 = (v[i + 1] - v[i]) / h - h * (m[i + 1] + 2 * m[i]) / 6;
+        return ((k3 * s + k2) * s + k1) * s + v[i];
+    };
+    int soll[256] = {};
+    for (int i = 0; i <= 10; ++i) soll[i] = 20;
+    for (int i = 0; i < 3; ++i)
+        for (double u = t[i]; u <= t[i + 1]; u += 0.5) {
+            const double x = std::clamp(wert(px, mx, i, u - t[i]), 0.0, 255.0);
+            const double y = std::clamp(wert(py, my, i, u - t[i]), 0.0, 255.0);
+            soll[std::lround(x)] = int(std::lround(y));
+        }
+    for (int i = 230; i < 256; ++i) soll[i] = 240;
+
+    Bildrec* b = pvtest::Testbild(16, 16, 32, [](SInt32 x, SInt32 y) { return UInt32(y * 16 + x) << 16 | 0x3456u; });
+    ASSERT_EQ(Applycurves(b, true), noErr);
+    for (SInt32 y = 0; y < 16; ++y)
+        for (SInt32 x = 0; x < 16; ++x) {
+            const UInt32 v = pvtest::Rohwert(b->Bildgworld, x, y);
+            ASSERT_EQ(int((v >> 16) & 255), soll[y * 16 + x]) << "red " << y * 16 + x;
+            ASSERT_EQ(v & 0xFFFF, 0x3456u) << "green and blue keep the identity";
+        }
+    PrvDisposeGWorld(&b->Bildgworld);
+    Disposebildptr(b);
+}
+
+// The writer: the preference curve as 6 + 4 n bytes, the set as 4 bytes and
+// 2 + 4 n per curve, read back alike; a write that fails part way leaves
+// the old file whole.
+TEST_F(CurvesTest, WriterSizesAndAFailedWrite) {
+    pvtest::FileSandbox sandbox;
+    const std::string pfad = sandbox.Path("work/set.acv");
+    pvtest::FileSandbox::Write(pfad, "old");
+    FSRef ref{};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(pfad.c_str()), &ref, nullptr), noErr);
+    FSSpec spec{};
+    ASSERT_EQ(FSGetCatalogInfo(&ref, 0, nullptr, nullptr, &spec, nullptr), noErr);
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Curveanz = 3;
+    p.Curvearr[0] = Point{0, 0};
+    p.Curvearr[1] = Point{90, 128};
+    p.Curvearr[2] = Point{50, 255};
+    ASSERT_TRUE(Kurvedateischreiben(spec, true));
+    EXPECT_EQ(pvtest::FileSandbox::Read(pfad).size(), 6u + 4 * 3);
+    p.Curveanz = 2;
+    ASSERT_EQ(Doloadcurve(spec, true), noErr);
+    EXPECT_EQ(p.Curveanz, 3);
+    EXPECT_EQ(p.Curvearr[1].v, 90);
+
+    G_curvesarr[2] = Kurve({{0, 0}, {10, 40}, {200, 220}, {255, 255}});
+    ASSERT_TRUE(Kurvedateischreiben(spec, false));
+    const std::string gut = pvtest::FileSandbox::Read(pfad);
+    EXPECT_EQ(gut.size(), 4u + 3 * (2 + 8) + (2 + 16));
+    pv::files::InjectWriteFailureAfter(7);
+    EXPECT_FALSE(Kurvedateischreiben(spec, false));
+    pv::files::ClearWriteFailureInjection();
+    EXPECT_EQ(pvtest::FileSandbox::Read(pfad), gut) << "the old file stays whole";
+}
+
+// Spline draws the curve's line: three points on the diagonal give the
+// diagonal from (left, bottom) up.
+TEST_F(CurvesTest, SplineDrawsIntoThePort) {
+    GWorldPtr gw = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&gw, 300, 300, 32, nullptr), 0);
+    GWorldRetten();
+    PrvSetGWorld(gw);
+    const Rect alles{0, 0, 300, 300};
+    EraseRect(&alles);
+    ForeColor(blackColor);
+    const Kurvenpunkt punkte[3] = {{0, 0}, {128, 128}, {255, 255}};
+    Spline(3, punkte, 10, 280);
+    GWorldRestaurieren();
+    for (int x : {0, 2, 64, 130, 200, 254})
+        EXPECT_EQ(pvtest::Rohwert(gw, 10 + x, 280 - x) & 0xFFFFFF, 0u) << x;
+    EXPECT_EQ(pvtest::Rohwert(gw, 10 + 64, 280 - 100) & 0xFFFFFF, 0xFFFFFFu) << "off the line";
+    PrvDisposeGWorld(&gw);
 }
 
 TEST_F(CurvesTest, PointsStayInOrderAndInside) {

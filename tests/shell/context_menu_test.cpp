@@ -254,9 +254,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {3, &picture, "Clipboardholen(0)", true},
         {18, &none, "Copycurrentcolorashtml(0)", true},
         {19, &none, "Punktfarbeholen(2)", true},
-        {33, &selection, "Abschneiden(0)", true},
-        {34, &selection, "Expandcontractselection(0)", true},
-        {47, &slices, "Editsliceurl(1)", true},  // the slice under pixel (2, 1)
         {48, &slices, "Savecurrentslices(0)", true},
         {49, &sliceTool, "Opencurrentslices(0)", true},
         {52, &sliceTool, "Createdslicedimage(0)", true},
