@@ -27,24 +27,6 @@ void Record(const char* routine, const Bildrec* bild, SInt32 number = 0) {
 }
 }  // namespace
 
-<<<<<<< HEAD
-void Convertgworldto32bit(GWorldPtr& gworld, const RGBColor* /*palette*/) {
-    RecordCall(Call{"Convertgworldto32bit", nullptr, gworld, PrvGetPixelDepth(gworld), {}, false});
-    if (!gworld) return;
-    SInt32 w = 0;
-    SInt32 h = 0;
-    PrvGetGWorldSize(gworld, &w, &h);
-    GWorldPtr copy = Kopie(gworld, w, h, 32, nullptr);
-    if (!copy) return;
-    PrvDisposeGWorld(&gworld);
-    gworld = copy;
-=======
-void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool, bool, const Str255& fileName) {
-    RecordCall(Call{"EXIFtoANPAAuswerten", nullptr, exif, kind, fileName.str(), false});
-    (void)iptc;
->>>>>>> i30c
-}
-
 void Verifyutf8hdl(Handle& text) { RecordCall(Call{"Verifyutf8hdl", nullptr, text, 0, {}, false}); }
 
 Handle Getexiftexthdl(ExifInfo* exif, bool, bool) {
