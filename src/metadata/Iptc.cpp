@@ -152,7 +152,14 @@ void Zeichensatzmelden(const Str255& dateiname, const UInt8* wert, SInt32 laenge
 bool Datensatzanhaengen(Handle block, UInt8 datensatz, const void* wert, std::size_t laenge, bool umkodieren) {
     std::string text(static_cast<const char*>(wert), laenge);
     if (umkodieren && Exportkonvertierung() != 0) text = Utf8zuziel(text, Exportkonvertierung() == 1);
-    if (text.size() > std::size_t(kLaengstedaten)) text.resize(std::size_t(kLaengstedaten));
+    if (text.size() > std::size_t(kLaengstedaten)) {
+        // Cut to one standard dataset; a UTF-8 text is cut before the
+        // character that would be split.
+        std::size_t n = std::size_t(kLaengstedaten);
+        if (Exportkonvertierung() == 0 || !umkodieren)
+            while (n > 0 && (UInt8(text[n]) & 0xC0) == 0x80) --n;
+        text.resize(n);
+    }
     const UInt8 kopf[kKopflaenge] = {kMarke, 2, datensatz, UInt8(text.size() >> 8), UInt8(text.size())};
     if (PtrAndHand(kopf, block, kKopflaenge) != noErr) return false;
     return text.empty() || PtrAndHand(text.data(), block, Size(text.size())) == noErr;
@@ -362,6 +369,19 @@ void Textsetzen(Ptr& feld, const std::string& text) {
 void Listeanhaengen(Handle& liste, SInt32& anzahl, const std::string& text) {
     Ptr neu = Kopie(text.data(), text.size());
     if (neu && !Listeanfuegen(liste, anzahl, neu)) DisposePtr(neu);
+}
+
+void Listeleeren(Handle& liste, SInt32& anzahl) { Listefreigeben(liste, anzahl); }
+
+Handle Listekopieren(Handle liste, SInt32 anzahl, SInt32& neueanzahl) {
+    Handle neu = nullptr;
+    neueanzahl = 0;
+    Ptr* e = Listeneintraege(liste);
+    for (SInt32 i = 0, n = Listenlaenge(liste, anzahl); i < n; ++i) {
+        Ptr kopie = Kopie(e[i], Groesse(e[i]));
+        if (kopie && !Listeanfuegen(neu, neueanzahl, kopie)) DisposePtr(kopie);
+    }
+    return neu;
 }
 
 }  // namespace pv::iptc

@@ -3,7 +3,6 @@
 #include "foundation/Geometry.h"
 #include "metadata/ExifToIptc.h"
 #include "metadata/IptcStorage.h"
-#include "metadata/IptcUtilities.h"
 #include "processing/WindowArrangement.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/CoordinatesPalette.h"
@@ -60,8 +59,6 @@ void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool, bool, 
     RecordCall(Call{"EXIFtoANPAAuswerten", nullptr, exif, kind, fileName.str(), false});
     (void)iptc;
 }
-
-void Verifyutf8hdl(Handle& text) { RecordCall(Call{"Verifyutf8hdl", nullptr, text, 0, {}, false}); }
 
 Handle Getexiftexthdl(ExifInfo* exif, bool, bool) {
     RecordCall(Call{"Getexiftexthdl", nullptr, exif, 0, {}, false});

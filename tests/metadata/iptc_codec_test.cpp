@@ -309,7 +309,8 @@ TEST_F(IptcCodec, ExportConversions) {
         {1, e, version + Ds(2, 120, "caf\x8E")},                  // Mac Roman
         {2, e, version + Ds(2, 120, "caf\xE9")},                  // Windows Latin-1
         {2, "\xE2\x82\xAC", version + Ds(2, 120, "\x80")},        // the euro sign
-        {2, "\xE2\x88\x9A", version + Ds(2, 120, "")},            // no such character: empty
+        {2, "a\xE2\x88\x9A", version + Ds(2, 120, "a?")},         // no such character: a question mark
+        {1, "\xE2\x88\x9A", version + Ds(2, 120, "\xC3")},        // Mac Roman has the square root
         {1, "\xFF\xFE", version + Ds(2, 120, "\xFF\xFE")},        // no UTF-8: unchanged
     };
     for (const Fall& f : faelle) {
@@ -370,6 +371,22 @@ TEST_F(IptcCodec, LongTextsAreCutToOneStandardDataset) {
     c.Parse(Inhalt(b));
     DisposeHandle(b);
     EXPECT_EQ(Text(c.r().Caption), std::string(32767, 'x'));
+
+    // A UTF-8 text is cut before the character the limit would split, and
+    // the block stays whole: what follows is read too.
+    Rec d;
+    Initiptchdl(d.h);
+    std::string lang(32766, 'y');
+    lang += "\xC3\xA9\xC3\xA9";
+    pv::iptc::Textsetzen(d.r().Caption, lang);
+    pv::iptc::Textsetzen(d.r().Copyright, "after");
+    b = Iptcrecorderzeugen(d.h);
+    ASSERT_NE(b, nullptr);
+    Rec e;
+    e.Parse(Inhalt(b));
+    DisposeHandle(b);
+    EXPECT_EQ(Text(e.r().Caption), std::string(32766, 'y'));
+    EXPECT_EQ(Text(e.r().Copyright), "after");
 }
 
 TEST_F(IptcCodec, TextHelpers) {
