@@ -1,5 +1,4 @@
 #include "metadata/IimDocuments.h"
-#include "metadata/IptcStorage.h"
 
 #include "windows/WindowStandIns.h"
 
@@ -10,8 +9,4 @@ Boolean Anpaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, OSTy
                       bool bmpeinstellung, SInt32 modus, Prozentdialogrec* prozent, const FSSpec& datei) {
     RecordCall("Anpaauspacken", nullptr, bild, modus);
     return false;
-}
-
-void Anparesourceauswerten(const FSSpec& datei, Handle& iptc, SInt32 modus, const Str255& dateiname) {
-    RecordCall(Call{"Anparesourceauswerten", nullptr, &datei, modus, dateiname.str(), false});
 }

@@ -2,7 +2,6 @@
 #include "effects/PaletteOperations.h"
 #include "foundation/Geometry.h"
 #include "metadata/ExifToIptc.h"
-#include "metadata/IptcStorage.h"
 #include "processing/WindowArrangement.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/CoordinatesPalette.h"
@@ -63,10 +62,6 @@ void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool, bool, 
 Handle Getexiftexthdl(ExifInfo* exif, bool, bool) {
     RecordCall(Call{"Getexiftexthdl", nullptr, exif, 0, {}, false});
     return nullptr;
-}
-
-void Xmpresourceauswerten(const FSSpec& spec, Bildrec* bild, SInt32 kind) {
-    RecordCall(Call{"Xmpresourceauswerten", nullptr, bild, kind, spec.name.str(), false});
 }
 
 void Bildshowtools(Bildrec* bild) { Record("Bildshowtools", bild); }
