@@ -50,3 +50,8 @@ int PvFuzzJpeg(const std::uint8_t* data, std::size_t size);
 int PvFuzzPaletteFile(const std::uint8_t* data, std::size_t size);
 // QuickDraw pictures through the PICT analysis.
 int PvFuzzPictAnalysis(const std::uint8_t* data, std::size_t size);
+// IPTC-IIM blocks: parsed, written back, and the written block read and
+// written again alike; the field accessors on the record.
+int PvFuzzIim(const std::uint8_t* data, std::size_t size);
+// IIM object files and FreeHand documents through their reader.
+int PvFuzzIimDocument(const std::uint8_t* data, std::size_t size);
