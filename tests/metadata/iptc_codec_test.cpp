@@ -184,6 +184,11 @@ TEST_F(IptcCodec, ListsAreJoinedWithoutDuplicates) {
     rec.Parse(Ds(2, 25, "b") + Ds(2, 25, "c"));
     EXPECT_EQ(Liste(rec.r().Keywords, rec.r().Keywordanzahl),
               (std::vector<std::string>{"a", "b", std::string(255, 'k'), "c"}));
+    // Converted from Windows Latin-1, a repeated item is still found.
+    P().Iptcimportconversion = 1;
+    Rec latin;
+    latin.Parse(Ds(2, 25, "caf\xE9") + Ds(2, 25, "caf\xE9"));
+    EXPECT_EQ(Liste(latin.r().Keywords, latin.r().Keywordanzahl), std::vector<std::string>{"caf\xC3\xA9"});
 }
 
 TEST_F(IptcCodec, ExtendedAndTruncatedDatasets) {
