@@ -231,12 +231,28 @@ void Iptcarrstringholen(const UInt8* daten, SInt32& position, SInt32 laenge, Han
 void Iptclisteergaenzen(const UInt8* daten, SInt32& position, SInt32 laenge, Handle& liste, SInt32& anzahl,
                         bool istutf8) {
     if (!daten || position < 0) return;
-    if (laenge > kLaengstesitem) laenge = kLaengstesitem;
+    // Items are cut to 255 bytes, a UTF-8 value before the character the
+    // cut would split.
+    if (laenge > kLaengstesitem) {
+        laenge = kLaengstesitem;
+        if (istutf8)
+            while (laenge > 0 && (daten[position + laenge] & 0xC0) == 0x80) --laenge;
+    }
     if (laenge <= 0) return;
     // The value is compared as it would be stored (after the import
     // conversion), so that a repeated item is not added again.
     Ptr neu = Textlesen(daten + position, laenge, istutf8);
     if (!neu) return;
+    if (Groesse(neu) > std::size_t(kLaengstesitem)) {
+        // Converted to UTF-8 it grew: cut again, so that the item reads
+        // back as it is written.
+        std::size_t n = std::size_t(kLaengstesitem);
+        while (n > 0 && (UInt8(neu[n]) & 0xC0) == 0x80) --n;
+        Ptr kurz = Kopie(neu, n);
+        DisposePtr(neu);
+        neu = kurz;
+        if (!neu) return;
+    }
     Ptr* e = Listeneintraege(liste);
     for (SInt32 i = 0, n = Listenlaenge(liste, anzahl); i < n; ++i)
         if (Groesse(e[i]) == Groesse(neu) && std::memcmp(e[i], neu, Groesse(neu)) == 0) {

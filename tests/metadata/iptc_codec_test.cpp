@@ -189,6 +189,17 @@ TEST_F(IptcCodec, ListsAreJoinedWithoutDuplicates) {
     Rec latin;
     latin.Parse(Ds(2, 25, "caf\xE9") + Ds(2, 25, "caf\xE9"));
     EXPECT_EQ(Liste(latin.r().Keywords, latin.r().Keywordanzahl), std::vector<std::string>{"caf\xC3\xA9"});
+    // Items are cut to 255 bytes whole characters: 200 Latin-1 letters grow
+    // to 400 bytes of UTF-8; UTF-8 items are cut before a split character.
+    Rec lang1;
+    lang1.Parse(Ds(2, 25, std::string(200, '\xE9')));
+    std::string erwartet;
+    for (int i = 0; i < 127; ++i) erwartet += "\xC3\xA9";
+    EXPECT_EQ(Liste(lang1.r().Keywords, lang1.r().Keywordanzahl), std::vector<std::string>{erwartet});
+    P().Iptcimportconversion = 0;
+    Rec lang2;
+    lang2.Parse(kUtf8marke + Ds(2, 25, "x" + erwartet + erwartet));
+    EXPECT_EQ(Liste(lang2.r().Keywords, lang2.r().Keywordanzahl), std::vector<std::string>{"x" + erwartet});
 }
 
 TEST_F(IptcCodec, ExtendedAndTruncatedDatasets) {
