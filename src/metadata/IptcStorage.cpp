@@ -102,8 +102,12 @@ Handle Kopiealshandle(Ptr text) {
     return h;
 }
 
+// Adds the resource in place of one of the same type and id. Even without
+// `vorherloeschen` an old one goes: beside the new one it would be the one
+// read (the first), and the record written would never be seen again.
 void Ersetzen(ResType typ, SInt16 id, Handle daten, bool vorherloeschen) {
-    if (vorherloeschen) Resourceloeschen(typ, id);
+    (void)vorherloeschen;
+    Resourceloeschen(typ, id);
     AddResource(daten, typ, id, Str255());
     if (ResError() != noErr) DisposeHandle(daten);
 }

@@ -22,8 +22,10 @@ struct Bildrec;
 // when "browser keep filedate after metadata change" is on). Files named
 // .tif, .jpg or .png, empty records and save settings that forbid resource
 // data write nothing; the last is noted to the user when `melden` is set.
-// With `vorherloeschen` the old resources are removed first. A fork that
-// cannot be opened or made is reported (context kind `modus`) and returned.
+// The resources replace those of the same type and id (with or without
+// `vorherloeschen`, so that the record written is the one read back). A
+// fork that cannot be opened or made is reported (context kind `modus`) and
+// returned.
 OSErr Iptcaddanparesource(const FSSpec& datei, Handle iptc, bool melden, bool vorherloeschen, SInt32 modus);
 // Rewrites the resources only when the fork already holds 'ANPA' 10000.
 OSErr Iptcaddanpaifeixisting(const FSSpec& datei, Handle iptc);

@@ -112,6 +112,16 @@ TEST_F(IptcStorage, TheRecordGoesIntoTheForkAndComesBack) {
     EXPECT_EQ(Iptcrecholen(gelesen)->Keywordanzahl, 3);
     Exitiptchdl(gelesen);
 
+    // Written again, the new record replaces the old one and is read back.
+    pv::iptc::Textsetzen(a.r().Caption, "Harbour at dusk");
+    ASSERT_EQ(Iptcaddanparesource(datei, a.h, true, false, 1), noErr);
+    EXPECT_EQ(Ressourcen(datei).size(), 3u);
+    Handle wieder = nullptr;
+    EXPECT_EQ(Anparesourceauswerten(datei, wieder, 1, Str255("harbour.pict")), noErr);
+    ASSERT_NE(wieder, nullptr);
+    EXPECT_EQ(Text(Iptcrecholen(wieder)->Caption), "Harbour at dusk");
+    Exitiptchdl(wieder);
+
     // Rewriting only where a block exists: a changed caption replaces it.
     pv::iptc::Textsetzen(a.r().Caption, "Harbour at noon");
     ASSERT_EQ(Iptcaddanpaifeixisting(datei, a.h), noErr);
