@@ -88,7 +88,9 @@ TEST_F(IptcExport, KindZeroColumns) {
     // A list whose last element is nil ends with the separator.
     for (SInt32& v : p.Ipctexportarray) v = 0;
     p.Ipctexportarray[18] = 1;
-    reinterpret_cast<Ptr*>(*a.r().Keywords)[1] = nullptr;
+    Ptr& zweites = reinterpret_cast<Ptr*>(*a.r().Keywords)[1];
+    DisposePtr(zweites);
+    zweites = nullptr;
     const std::string zeile = Zeile(a.h, 0);
     a.Keywords({});
     EXPECT_EQ(zeile, "x, \t\r");
