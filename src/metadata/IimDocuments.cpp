@@ -97,8 +97,9 @@ bool Vorschaulesen(Bildrec* bild, const UInt8* wert, SInt32 laenge, OSType typ, 
     const bool jpeg = wert[0] == 0xFF && wert[1] == 0xD8;
     // The JPEG decoder is given no file, so that it decodes the preview in
     // memory rather than the document's file.
-    const bool ok = jpeg ? Jfifauspacken(bild, kopie, laenge, FSSpec{}, typ, false, false, 0, modus, prozent, false, 0, 0)
-                         : Bmpauspacken(bild, kopie, laenge, dateiname, bmpeinstellung, modus, prozent);
+    const bool ok =
+        jpeg ? Jfifauspacken(bild, kopie, laenge, FSSpec{}, typ, false, false, 0, modus, prozent, false, 0, 0)
+             : Bmpauspacken(bild, kopie, laenge, dateiname, bmpeinstellung, modus, prozent);
     DisposePtr(kopie);
     return ok && bild->Bildgworld;
 }
@@ -128,7 +129,8 @@ bool Jpegdekodieren(const std::vector<UInt8>& strom, UInt8* basis, SInt32 zeilen
 // Builds the document's pixels from the object data.
 bool Objektbauen(Bildrec* bild, const Befund& b, const UInt8* daten, OSType typ, Prozentdialogrec* prozent) {
     const SInt32 w = b.breite, h = b.hoehe;
-    if (w < 1 || h < 1 || w > kPrvMaxGWorldSide || h > kPrvMaxGWorldSide || SInt64(w) * h > pv::graphics::MaxImagePixels())
+    if (w < 1 || h < 1 || w > kPrvMaxGWorldSide || h > kPrvMaxGWorldSide ||
+        SInt64(w) * h > pv::graphics::MaxImagePixels())
         return false;
     Zaehler_starten(bild);
     const SInt16 tiefe = b.komponentenzahl <= 1 ? 8 : 32;

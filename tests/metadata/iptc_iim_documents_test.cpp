@@ -22,7 +22,9 @@ using Bytes = std::vector<UInt8>;
 using pv::iptc::Text;
 using pvtest::FileSandbox;
 
-OSType Typ(const char* s) { return OSType(UInt8(s[0])) << 24 | OSType(UInt8(s[1])) << 16 | OSType(UInt8(s[2])) << 8 | UInt8(s[3]); }
+OSType Typ(const char* s) {
+    return OSType(UInt8(s[0])) << 24 | OSType(UInt8(s[1])) << 16 | OSType(UInt8(s[2])) << 8 | UInt8(s[3]);
+}
 
 Bytes Ds(UInt8 record, UInt8 dataset, const Bytes& wert) {
     Bytes b = {0x1C, record, dataset};
@@ -37,7 +39,9 @@ Bytes Ds(UInt8 record, UInt8 dataset, const Bytes& wert) {
     b.insert(b.end(), wert.begin(), wert.end());
     return b;
 }
-Bytes Ds(UInt8 record, UInt8 dataset, const std::string& wert) { return Ds(record, dataset, Bytes(wert.begin(), wert.end())); }
+Bytes Ds(UInt8 record, UInt8 dataset, const std::string& wert) {
+    return Ds(record, dataset, Bytes(wert.begin(), wert.end()));
+}
 Bytes U16(SInt32 v) { return {UInt8(v >> 8), UInt8(v)}; }
 Bytes U32(SInt64 v) { return {UInt8(v >> 24), UInt8(v >> 16), UInt8(v >> 8), UInt8(v)}; }
 Bytes operator+(Bytes a, const Bytes& b) {
@@ -90,11 +94,13 @@ TEST_F(IimDocuments, FreeHandPreviews) {
     if (!Werkzeuge()) GTEST_SKIP() << "ImageMagick missing";
     const Bytes jpeg = Bild({"-size", "40x30", "gradient:red-blue"}, "p.jpg");
     const Bytes bmp = Bild({"-size", "12x9", "gradient:green-yellow", "-type", "TrueColor"}, "p.bmp");
-    for (const auto& [vorschau, datei] : {std::pair{jpeg, std::string("p.jpg")}, std::pair{bmp, std::string("p.bmp")}}) {
+    const std::pair<Bytes, std::string> vorschauen[] = {{jpeg, "p.jpg"}, {bmp, "p.bmp"}};
+    for (const auto& [vorschau, datei] : vorschauen) {
         SCOPED_TRACE(datei);
         Ergebnis e;
-        Lesen(e, Ds(1, 0, U16(4)) + Ds(2, 120, "first") + Ds(2, 120, "second") + Ds(2, 25, "k1") + Ds(2, 202, vorschau) +
-                     Ds(2, 80, "after the preview"),
+        Lesen(e,
+              Ds(1, 0, U16(4)) + Ds(2, 120, "first") + Ds(2, 120, "second") + Ds(2, 25, "k1") + Ds(2, 202, vorschau) +
+                  Ds(2, 80, "after the preview"),
               true, FourCC("AGD6"), "doc.fh11");
         Vergleichen(e, datei, 2);
         EXPECT_EQ(e.bild->Formatcode, FourCC("    "));

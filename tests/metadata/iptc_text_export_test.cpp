@@ -61,7 +61,8 @@ protected:
     }
     std::string Zeile(Handle iptc, SInt32 art, Handle kommentar = nullptr, const std::string& datei = "a.jpg") {
         const FSSpec bild = Spec(datei);
-        return Schreiben([&](SInt16 ref) { EXPECT_EQ(Iptcinfosichern(bild, iptc, kommentar, nullptr, ref, art), noErr); },
+        return Schreiben(
+            [&](SInt16 ref) { EXPECT_EQ(Iptcinfosichern(bild, iptc, kommentar, nullptr, ref, art), noErr); },
                          "line" + std::to_string(zaehler_++) + ".txt");
     }
     int zaehler_ = 0;
