@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DialogItems.h"
+#include "foundation/ditl_builder.h"
 #include "metadata/Iptc.h"
 #include "metadata/IptcText.h"
 #include "metadata/IptcUtilities.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "support/writer_fixture.h"
 
 namespace {
@@ -243,6 +246,29 @@ TEST_F(IptcExport, TypedDates) {
             EXPECT_EQ(text, nullptr) << f.eingabe;
         if (text) DisposePtr(text);
     }
+}
+
+TEST_F(IptcExport, DatesShownInTheShortForm) {
+    pv::ui::driver::Reset();
+    DialogRef dialog = pvtest::OpenDialog({
+        {kButtonDialogItem, {260, 300, 280, 380}, "OK"},
+        {kEditTextDialogItem, {110, 10, 130, 200}, ""},
+    });
+    ASSERT_NE(dialog, nullptr);
+    Ptr text = nullptr;
+    pv::iptc::Textsetzen(text, "20090703");
+    Iptcdatumanzeigen(text, dialog, 2);
+    DisposePtr(text);
+    Str255 gezeigt;
+    Itemtextholen(dialog, 2, gezeigt);
+    // The short form of the C library's date: month, day, two-digit year.
+    EXPECT_EQ(gezeigt.str(), "07/03/09");
+    // And typed back, it is the same date.
+    Ptr wieder = nullptr;
+    Iptcdatevonstrsetzen(wieder, gezeigt, 1);
+    EXPECT_EQ(Text(wieder), "20090703");
+    if (wieder) DisposePtr(wieder);
+    pv::ui::driver::Reset();
 }
 
 TEST_F(IptcExport, Utf8Repair) {
