@@ -29,7 +29,6 @@
 #include "formats/vector/EpsPreviews.h"
 #include "formats/vector/MetafileToPdf.h"
 #include "metadata/FileMetadataReaders.h"
-#include "metadata/IptcStorage.h"
 #include "slideshow/SlideshowSettings.h"
 
 #include "windows/WindowStandIns.h"
@@ -219,11 +218,6 @@ bool Bildiconerzeugen(const FSSpec& datei, bool leise) {
 }
 bool Mergefilesintoimage2(Mfrec* mf, Mfdateirec*, SInt32 anzahl, const FSSpec&, SInt16) {
     Aufzeichnen("Mergefilesintoimage2", mf, anzahl);
-    return false;
-}
-bool Xmpfileauswerten(const FSSpec& datei, Handle& iptc) {
-    iptc = nullptr;
-    Aufzeichnen("Xmpfileauswerten", nullptr, 0, Str255(datei.name));
     return false;
 }
 bool ReadFileMetadata(const FSSpec& datei, bool& hatiptc, bool& hatxmp) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "foundation/Alerts.h"
+#include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
@@ -152,7 +153,14 @@ void Zeichensatzmelden(const Str255& dateiname, const UInt8* wert, SInt32 laenge
 bool Datensatzanhaengen(Handle block, UInt8 datensatz, const void* wert, std::size_t laenge, bool umkodieren) {
     std::string text(static_cast<const char*>(wert), laenge);
     if (umkodieren && Exportkonvertierung() != 0) text = Utf8zuziel(text, Exportkonvertierung() == 1);
-    if (text.size() > std::size_t(kLaengstedaten)) text.resize(std::size_t(kLaengstedaten));
+    if (text.size() > std::size_t(kLaengstedaten)) {
+        // Cut to one standard dataset; a UTF-8 text is cut before the
+        // character that would be split.
+        std::size_t n = std::size_t(kLaengstedaten);
+        if (Exportkonvertierung() == 0 || !umkodieren)
+            while (n > 0 && (UInt8(text[n]) & 0xC0) == 0x80) --n;
+        text.resize(n);
+    }
     const UInt8 kopf[kKopflaenge] = {kMarke, 2, datensatz, UInt8(text.size() >> 8), UInt8(text.size())};
     if (PtrAndHand(kopf, block, kKopflaenge) != noErr) return false;
     return text.empty() || PtrAndHand(text.data(), block, Size(text.size())) == noErr;
@@ -223,13 +231,35 @@ void Iptcarrstringholen(const UInt8* daten, SInt32& position, SInt32 laenge, Han
 void Iptclisteergaenzen(const UInt8* daten, SInt32& position, SInt32 laenge, Handle& liste, SInt32& anzahl,
                         bool istutf8) {
     if (!daten || position < 0) return;
-    if (laenge > kLaengstesitem) laenge = kLaengstesitem;
+    // Items are cut to 255 bytes, a UTF-8 value before the character the
+    // cut would split.
+    if (laenge > kLaengstesitem) {
+        laenge = kLaengstesitem;
+        if (istutf8)
+            while (laenge > 0 && (daten[position + laenge] & 0xC0) == 0x80) --laenge;
+    }
     if (laenge <= 0) return;
+    // The value is compared as it would be stored (after the import
+    // conversion), so that a repeated item is not added again.
+    Ptr neu = Textlesen(daten + position, laenge, istutf8);
+    if (!neu) return;
+    if (Groesse(neu) > std::size_t(kLaengstesitem)) {
+        // Converted to UTF-8 it grew: cut again, so that the item reads
+        // back as it is written.
+        std::size_t n = std::size_t(kLaengstesitem);
+        while (n > 0 && (UInt8(neu[n]) & 0xC0) == 0x80) --n;
+        Ptr kurz = Kopie(neu, n);
+        DisposePtr(neu);
+        neu = kurz;
+        if (!neu) return;
+    }
     Ptr* e = Listeneintraege(liste);
     for (SInt32 i = 0, n = Listenlaenge(liste, anzahl); i < n; ++i)
-        if (Groesse(e[i]) == std::size_t(laenge) && std::memcmp(e[i], daten + position, std::size_t(laenge)) == 0)
+        if (Groesse(e[i]) == Groesse(neu) && std::memcmp(e[i], neu, Groesse(neu)) == 0) {
+            DisposePtr(neu);
             return;
-    Iptcarrstringholen(daten, position, laenge, liste, anzahl, istutf8);
+        }
+    if (!Listeanfuegen(liste, anzahl, neu)) DisposePtr(neu);
 }
 
 void Anpaauswerten(const UInt8* daten, SInt32 laenge, Handle& iptc, SInt32 modus, const Str255& dateiname,
@@ -243,30 +273,30 @@ void Anpaauswerten(const UInt8* daten, SInt32 laenge, Handle& iptc, SInt32 modus
     HLock(iptc);
     Iptcrec& r = *Iptcrecholen(iptc);
 
-    SInt32 pos = 0;
-    while (pos < laenge) {
+    pv::bytes::ByteReader leser(daten, std::size_t(laenge));
+    while (!leser.atEnd()) {
         // A dataset header that does not fit, or a value running past the
         // end of the block, ends the parse: the block is cut short.
-        if (laenge - pos < kKopflaenge || daten[pos] != kMarke) break;
-        const UInt8 record = daten[pos + 1];
-        const UInt8 datensatz = daten[pos + 2];
-        const UInt32 feldlaenge = (UInt32(daten[pos + 3]) << 8) | daten[pos + 4];
-        pos += kKopflaenge;
-        SInt64 wertlaenge = feldlaenge;
+        if (leser.remaining() < std::size_t(kKopflaenge) || leser.u8() != kMarke) break;
+        const UInt8 record = leser.u8();
+        const UInt8 datensatz = leser.u8();
+        const UInt16 feldlaenge = leser.u16be();
+        UInt64 wertlaenge = feldlaenge;
         if (feldlaenge & 0x8000) {
             // Extended dataset: the low 15 bits count the octets of the length.
-            const SInt32 oktette = SInt32(feldlaenge & 0x7FFF);
-            if (oktette > laenge - pos) break;
+            const std::size_t oktette = feldlaenge & 0x7FFF;
+            if (oktette > leser.remaining()) break;
             wertlaenge = 0;
-            for (SInt32 i = 0; i < oktette; ++i) {
-                wertlaenge = (wertlaenge << 8) | daten[pos + i];
-                if (wertlaenge > laenge) break;
+            for (std::size_t i = 0; i < oktette; ++i) {
+                const UInt8 b = leser.u8();
+                if (wertlaenge <= UInt64(laenge)) wertlaenge = (wertlaenge << 8) | b;
             }
-            pos += oktette;
         }
-        if (wertlaenge > SInt64(laenge - pos)) break;
+        if (!leser.ok() || wertlaenge > leser.remaining()) break;
+        const SInt32 pos = SInt32(leser.position());
         const SInt32 wl = SInt32(wertlaenge);
         const UInt8* wert = daten + pos;
+        leser.skip(std::size_t(wl));
 
         if (record == 1 && datensatz == 90) {
             if (wl == 3 && std::memcmp(wert, kUtf8marke, 3) == 0)
@@ -297,7 +327,6 @@ void Anpaauswerten(const UInt8* daten, SInt32 laenge, Handle& iptc, SInt32 modus
                 Iptclisteergaenzen(daten, p, wl, r.Contacts, r.Contactanzahl, utf8);
             }
         }
-        pos += wl;
     }
     HSetState(iptc, zustand);
 }
@@ -362,6 +391,19 @@ void Textsetzen(Ptr& feld, const std::string& text) {
 void Listeanhaengen(Handle& liste, SInt32& anzahl, const std::string& text) {
     Ptr neu = Kopie(text.data(), text.size());
     if (neu && !Listeanfuegen(liste, anzahl, neu)) DisposePtr(neu);
+}
+
+void Listeleeren(Handle& liste, SInt32& anzahl) { Listefreigeben(liste, anzahl); }
+
+Handle Listekopieren(Handle liste, SInt32 anzahl, SInt32& neueanzahl) {
+    Handle neu = nullptr;
+    neueanzahl = 0;
+    Ptr* e = Listeneintraege(liste);
+    for (SInt32 i = 0, n = Listenlaenge(liste, anzahl); i < n; ++i) {
+        Ptr kopie = Kopie(e[i], Groesse(e[i]));
+        if (kopie && !Listeanfuegen(neu, neueanzahl, kopie)) DisposePtr(kopie);
+    }
+    return neu;
 }
 
 }  // namespace pv::iptc

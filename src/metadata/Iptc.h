@@ -107,6 +107,10 @@ std::string Listitem(Handle liste, SInt32 anzahl, SInt32 i);
 void Textsetzen(Ptr& feld, const std::string& text);
 // Appends an item to a list (nothing for an empty text).
 void Listeanhaengen(Handle& liste, SInt32& anzahl, const std::string& text);
+// Releases every item and the list; the list becomes nil with count 0.
+void Listeleeren(Handle& liste, SInt32& anzahl);
+// A new list holding copies of the items of another (nil for none).
+Handle Listekopieren(Handle liste, SInt32 anzahl, SInt32& neueanzahl);
 }  // namespace pv::iptc
 
 namespace pv::iptc::detail {
@@ -114,6 +118,8 @@ namespace pv::iptc::detail {
 std::string Latin1zuutf8(std::string_view latin1);
 // UTF-8 text in Mac Roman (`macroman`) or Windows Latin-1 for writing: bytes
 // that are no valid UTF-8 stay as they are; a text with a character the
-// target lacks becomes empty.
+// target lacks becomes a question mark.
 std::string Utf8zuziel(std::string_view utf8, bool macroman);
+// Whether the bytes are valid UTF-8 (no overlong forms, no surrogates).
+bool IstUtf8(std::string_view bytes);
 }  // namespace pv::iptc::detail

@@ -1,4 +1,3 @@
-#include "metadata/IptcStorage.h"
 #include "metadata/XmpBridge.h"
 
 #include "windows/WindowStandIns.h"
@@ -8,12 +7,6 @@ void Record(const char* routine, const void* record, SInt32 number) {
     pv::standins::RecordCall({routine, nullptr, record, number, {}, false});
 }
 }  // namespace
-
-OSErr XMPFileOeffnen(const FSSpec& spec, Handle& handle, SInt32 kind) {
-    Record("XMPFileOeffnen", &spec, kind);
-    (void)handle;
-    return fnfErr;
-}
 
 void* XMPInit(const void* data, SInt32 length) {
     Record("XMPInit", data, length);

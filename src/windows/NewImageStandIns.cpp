@@ -27,15 +27,9 @@ void Record(const char* routine, const Bildrec* bild, SInt32 number = 0) {
 }
 }  // namespace
 
-void Verifyutf8hdl(Handle& text) { RecordCall(Call{"Verifyutf8hdl", nullptr, text, 0, {}, false}); }
-
 Handle Getexiftexthdl(ExifInfo* exif, bool, bool) {
     RecordCall(Call{"Getexiftexthdl", nullptr, exif, 0, {}, false});
     return nullptr;
-}
-
-void Xmpresourceauswerten(const FSSpec& spec, Bildrec* bild, SInt32 kind) {
-    RecordCall(Call{"Xmpresourceauswerten", nullptr, bild, kind, spec.name.str(), false});
 }
 
 void Bildshowtools(Bildrec* bild) { Record("Bildshowtools", bild); }

@@ -14,6 +14,7 @@
 #include "../platform/resfork_builder.h"
 #include "fileio/FileReplacement.h"
 #include "foundation/Alerts.h"
+#include "metadata/Iptc.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
@@ -146,10 +147,8 @@ TEST_F(FileReplacement, TheNewContentsTakeTheOldNameAndNoSiblingIsLeft) {
         ASSERT_EQ(FSpGetFInfo(&ziel_, &info), noErr);
         EXPECT_EQ(info.fdType, FourCC("BMP "));  // the written file's type
         EXPECT_EQ(info.fdFlags, 0x0002);         // the old file's flags
-        // The IPTC step ran for the target.
-        ASSERT_FALSE(pv::standins::Calls().empty());
-        EXPECT_EQ(pv::standins::Calls().back().routine, "Iptcaddanparesource");
-        EXPECT_EQ(pv::standins::Calls().back().text, "photo.jpg");
+        // A JPEG keeps its IPTC data inside: the IPTC step adds no resources.
+        EXPECT_TRUE(Ressourcen(ziel_).empty());
     }
 }
 
@@ -222,8 +221,22 @@ TEST_F(FileReplacement, ANewFileOnlyGetsTheIptcStep) {
     ASSERT_EQ(Ersetzen(true), noErr);
     EXPECT_EQ(FileSandbox::Read(Pfad("photo.jpg")), "old data");
     EXPECT_EQ(FileSandbox::Read(Pfad("4711.tmp")), "new data");
-    ASSERT_EQ(pv::standins::Calls().size(), 1u);
-    EXPECT_EQ(pv::standins::Calls()[0].routine, "Iptcaddanparesource");
+    EXPECT_TRUE(pv::standins::Calls().empty());
+
+    // A format without IPTC of its own gets the record in its resource fork.
+    ziel_ = geschrieben_ = Datei("photo.gif", "new data", FourCC("GIFf"), FourCC("PXVN"));
+    Initiptchdl(bild_->Iptcdaten);
+    pv::iptc::Textsetzen(Iptcrecholen(bild_->Iptcdaten)->Caption, "Harbour");
+    ASSERT_NE(G_saveprefsptr, nullptr);
+    Speicherwortsetzen(*G_saveprefsptr, kResourceflag, 1);
+    ASSERT_EQ(Ersetzen(true), noErr);
+    Handle block = Iptcrecorderzeugen(bild_->Iptcdaten);
+    ASSERT_NE(block, nullptr);
+    const std::string iim(*block, std::size_t(GetHandleSize(block)));
+    DisposeHandle(block);
+    EXPECT_EQ(Ressourcen(ziel_), (std::set<std::string>{"ANPA 10000 =" + iim, "TEXT 128 =Harbour"}));
+    EXPECT_EQ(FileSandbox::Read(Pfad("photo.gif")), "new data");
+    Exitiptchdl(bild_->Iptcdaten);
 }
 
 TEST_F(FileReplacement, AFailedExchangeIsReportedAndReturned) {

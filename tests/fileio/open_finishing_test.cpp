@@ -13,6 +13,7 @@
 #include "fileio/open_test_support.h"
 #include "foundation/Aliases.h"
 #include "foundation/file_sandbox.h"
+#include "metadata/Iptc.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -233,6 +234,17 @@ TEST_F(OpenFinishing, SlicesComeFromTheRectResourcesUpToTheFirstGap) {
 TEST_F(OpenFinishing, StepsThatDependOnTheOpenMode) {
     const FSSpec datei = Datei("labelled.bmp", opentest::Bmp24(6, 6, 40, 50, 60));
     Kommentarresource(datei, "Resource comment");
+    {
+        // The fork's IPTC block: a caption.
+        const ResFileRefNum fork = FSpOpenResFile(&datei, fsRdWrPerm);
+        ASSERT_NE(fork, kResFileNotOpened);
+        const std::string iim = std::string("\x1C\x02\x78\x00\x09", 5) + "From fork";
+        Handle h = NewHandle(Size(iim.size()));
+        std::memcpy(*h, iim.data(), iim.size());
+        AddResource(h, FourCC("ANPA"), 10000, Str255());
+        CloseResFile(fork);
+        UseResFile(0);
+    }
     ASSERT_EQ(originSetFileLabel(datei, 5), noErr);
     ASSERT_EQ(pv::files::WriteFinderComment(box_.Path("work/labelled.bmp"), "Harbour at dawn"), noErr);
     struct Fall {
@@ -253,7 +265,9 @@ TEST_F(OpenFinishing, StepsThatDependOnTheOpenMode) {
         ASSERT_TRUE(Bildladen(1, bild_, true, datei, false, f.modus, false, false, 0, 0, fenster, nullptr, nullptr))
             << "mode " << f.modus;
         EXPECT_EQ(bild_->Kommentarhdl != nullptr, f.kommentar) << "mode " << f.modus;
-        EXPECT_EQ(opentest::Aufgerufen("Anparesourceauswerten"), f.iptc) << "mode " << f.modus;
+        const Iptcrec* iptc = Iptcrecholen(bild_->Iptcdaten);
+        EXPECT_EQ(iptc ? pv::iptc::Text(iptc->Caption) : std::string(), f.iptc ? "From fork" : "")
+            << "mode " << f.modus;
         EXPECT_EQ(opentest::Aufgerufen("PrvGetSpotlightComment"), f.findercomment) << "mode " << f.modus;
         EXPECT_EQ(bild_->Labelwert, 5) << "mode " << f.modus;
         EXPECT_EQ(bild_->Finderkommentargeholt, f.findercomment) << "mode " << f.modus;

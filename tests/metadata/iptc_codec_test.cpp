@@ -184,6 +184,22 @@ TEST_F(IptcCodec, ListsAreJoinedWithoutDuplicates) {
     rec.Parse(Ds(2, 25, "b") + Ds(2, 25, "c"));
     EXPECT_EQ(Liste(rec.r().Keywords, rec.r().Keywordanzahl),
               (std::vector<std::string>{"a", "b", std::string(255, 'k'), "c"}));
+    // Converted from Windows Latin-1, a repeated item is still found.
+    P().Iptcimportconversion = 1;
+    Rec latin;
+    latin.Parse(Ds(2, 25, "caf\xE9") + Ds(2, 25, "caf\xE9"));
+    EXPECT_EQ(Liste(latin.r().Keywords, latin.r().Keywordanzahl), std::vector<std::string>{"caf\xC3\xA9"});
+    // Items are cut to 255 bytes whole characters: 200 Latin-1 letters grow
+    // to 400 bytes of UTF-8; UTF-8 items are cut before a split character.
+    Rec lang1;
+    lang1.Parse(Ds(2, 25, std::string(200, '\xE9')));
+    std::string erwartet;
+    for (int i = 0; i < 127; ++i) erwartet += "\xC3\xA9";
+    EXPECT_EQ(Liste(lang1.r().Keywords, lang1.r().Keywordanzahl), std::vector<std::string>{erwartet});
+    P().Iptcimportconversion = 0;
+    Rec lang2;
+    lang2.Parse(kUtf8marke + Ds(2, 25, "x" + erwartet + erwartet));
+    EXPECT_EQ(Liste(lang2.r().Keywords, lang2.r().Keywordanzahl), std::vector<std::string>{"x" + erwartet});
 }
 
 TEST_F(IptcCodec, ExtendedAndTruncatedDatasets) {
@@ -309,7 +325,8 @@ TEST_F(IptcCodec, ExportConversions) {
         {1, e, version + Ds(2, 120, "caf\x8E")},                  // Mac Roman
         {2, e, version + Ds(2, 120, "caf\xE9")},                  // Windows Latin-1
         {2, "\xE2\x82\xAC", version + Ds(2, 120, "\x80")},        // the euro sign
-        {2, "\xE2\x88\x9A", version + Ds(2, 120, "")},            // no such character: empty
+        {2, "a\xE2\x88\x9A", version + Ds(2, 120, "a?")},         // no such character: a question mark
+        {1, "\xE2\x88\x9A", version + Ds(2, 120, "\xC3")},        // Mac Roman has the square root
         {1, "\xFF\xFE", version + Ds(2, 120, "\xFF\xFE")},        // no UTF-8: unchanged
     };
     for (const Fall& f : faelle) {
@@ -370,6 +387,22 @@ TEST_F(IptcCodec, LongTextsAreCutToOneStandardDataset) {
     c.Parse(Inhalt(b));
     DisposeHandle(b);
     EXPECT_EQ(Text(c.r().Caption), std::string(32767, 'x'));
+
+    // A UTF-8 text is cut before the character the limit would split, and
+    // the block stays whole: what follows is read too.
+    Rec d;
+    Initiptchdl(d.h);
+    std::string lang(32766, 'y');
+    lang += "\xC3\xA9\xC3\xA9";
+    pv::iptc::Textsetzen(d.r().Caption, lang);
+    pv::iptc::Textsetzen(d.r().Copyright, "after");
+    b = Iptcrecorderzeugen(d.h);
+    ASSERT_NE(b, nullptr);
+    Rec e;
+    e.Parse(Inhalt(b));
+    DisposeHandle(b);
+    EXPECT_EQ(Text(e.r().Caption), std::string(32766, 'y'));
+    EXPECT_EQ(Text(e.r().Copyright), "after");
 }
 
 TEST_F(IptcCodec, TextHelpers) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../foundation/file_sandbox.h"
 #include "bridges/PrvGWorld.h"
 #include "foundation/Alerts.h"
 #include "foundation/Messages.h"
@@ -433,6 +434,9 @@ TEST_F(NewImageDocument, CmykLabAndOrientationAreMadeRgbAndUpright) {
 
 TEST_F(NewImageDocument, BatchSlideshowAndBrowserPrepareWithoutAWindow) {
     const SInt32 modes[] = {kOeffnenmodusbatch, kOeffnenmodusslideshow, kOeffnenmodusbrowser};
+    pvtest::FileSandbox box;
+    pvtest::FileSandbox::Write(box.Path("work/prepared.nef"), "raw");
+    pvtest::FileSandbox::Write(box.Path("work/prepared.xmp"), "<x:xmpmeta/>");
     for (const SInt32 mode : modes) {
         SCOPED_TRACE(mode);
         pv::standins::ClearCalls();
@@ -444,9 +448,12 @@ TEST_F(NewImageDocument, BatchSlideshowAndBrowserPrepareWithoutAWindow) {
         EXPECT_FALSE(b->Inbildliste);
         EXPECT_TRUE(b->Dateivorhanden);
         EXPECT_EQ(b->Bilddateigroesse, 99);
-        bool readsSidecar = false;
-        for (const auto& c : pv::standins::Calls()) readsSidecar |= c.routine == "XMPFileOeffnen";
-        EXPECT_EQ(readsSidecar, mode != kOeffnenmodusbrowser);
+        // The sidecar of a camera raw file is read, except in the browser.
+        Bildrec* raw = Record(30, 20, 32, "prepared.nef");
+        raw->Dateispec = pvtest::FileSandbox::Spec(box.Path("work/prepared.nef"));
+        kept_.push_back(raw);
+        ASSERT_TRUE(Neuesbild(raw, false, 99, true, false, 0, 0, mode, true, false));
+        EXPECT_EQ(raw->Xmphdl != nullptr, mode != kOeffnenmodusbrowser);
     }
     EXPECT_EQ(G_anfbildptr->Naechstes, nullptr);
 }

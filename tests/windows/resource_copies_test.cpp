@@ -204,18 +204,22 @@ TEST_F(ResourceCopiesTest, OptionalMetadataFollowsTheRecordAndTheSetting) {
     };
     const Case cases[] = {
         {"nothing", false, false, true, false, {}},
-        {"a file: its sidecar is looked for", true, false, true, false, {"XMPFileOeffnen"}},
+        {"a file: its sidecar is read", true, false, true, false, {"XMPInit"}},
         {"a packet with the setting on", false, true, true, false, {"XMPInit"}},
         {"a packet with the setting off", false, true, false, false, {}},
         {"EXIF data: its lines are rebuilt", false, false, true, true, {}},
-        {"everything", true, true, true, true, {"XMPFileOeffnen", "XMPInit"}},
+        {"everything: the packet read wins", true, true, true, true, {"XMPInit"}},
     };
+    // A camera raw file with its sidecar beside it.
+    const std::string sidecar = "<x:xmpmeta sidecar/>";
+    pvtest::FileSandbox::Write(sandbox_.Path("out/photo.cr2"), "raw");
+    pvtest::FileSandbox::Write(sandbox_.Path("out/photo.xmp"), sidecar);
     for (const Case& c : cases) {
         Bildrec* b = nullptr;
         Initbildptr(b);
         ASSERT_NE(b, nullptr);
         b->Dateivorhanden = c.hasFile;
-        b->Dateispec = Out("photo.jpg");
+        b->Dateispec = Out("photo.cr2");
         const std::string packet = "<x:xmpmeta/>";
         if (c.hasPacket) {
             ASSERT_EQ(PtrToHand(packet.data(), &b->Xmphdl, Size(packet.size())), noErr);
@@ -229,12 +233,14 @@ TEST_F(ResourceCopiesTest, OptionalMetadataFollowsTheRecordAndTheSetting) {
         Optionalemetadatenauswerten(b, 4);
         EXPECT_EQ(Routines(), c.calls) << c.what;
         for (const auto& call : pv::standins::Calls()) {
-            if (call.routine == "XMPFileOeffnen") {
-                EXPECT_EQ(call.number, 4) << c.what;  // the mode is passed on
-            }
             if (call.routine == "XMPInit") {
-                EXPECT_EQ(call.number, SInt32(packet.size())) << c.what;
+                EXPECT_EQ(call.number, SInt32((c.hasPacket ? packet : sidecar).size())) << c.what;
             }
+        }
+        if (c.hasFile || c.hasPacket) {
+            ASSERT_NE(b->Xmphdl, nullptr) << c.what;
+            EXPECT_EQ(std::string(*b->Xmphdl, std::size_t(GetHandleSize(b->Xmphdl))), c.hasPacket ? packet : sidecar)
+                << c.what;
         }
         EXPECT_EQ(b->Xmpdaten, nullptr);
         EXPECT_EQ(ExifTextLineCount(b->Exifdaten), c.hasExif ? 1 : 0) << c.what;  // the lines are made

@@ -701,7 +701,7 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
     // directories (and later the packed rows and the LZW output), sized from
     // the metadata to be written.
     SInt64 montagegroesse = std::max<SInt64>(SInt64(5) * breite + kBlockzusatz, kBlockmindestens);
-    montagegroesse += profillaenge + 2 + iptclaenge + 2 + xmplaenge + 2 + Exifgroesse(exif) +
+    montagegroesse += profillaenge + 2 + iptclaenge + 4 + xmplaenge + 2 + Exifgroesse(exif) +
                       SInt64(std::size(kKommentarschluessel) + 1) * (kommentarlaenge + 24) +
                       (ressourcen ? Photoshopressourcengroesse(bild) : 0);
     if (montagegroesse > kDateihoechstgroesse / 2) {
@@ -816,10 +816,14 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
         Exifverzeichniskopieren(exif, kExifIfdGps, m, gpseintraege);
     }
     if (iptclaenge > 0) {
-        ifd0.push_back(Longeintrag(kTagiptc, kTypbyte, UInt32(iptclaenge), UInt32(m.pos), s.intel));
+        // Other programs expect the block as LONGs: its bytes as they are,
+        // padded with zeros to a whole LONG (the IIM parser stops there).
+        const SInt32 longs = (iptclaenge + 3) / 4;
+        ifd0.push_back(Longeintrag(kTagiptc, kTyplong, UInt32(longs), UInt32(m.pos), s.intel));
         HLock(iptc);
         m.Bytes(*iptc, iptclaenge);
         HUnlock(iptc);
+        m.Null(SInt64(longs) * 4 - iptclaenge);
         m.Gerade();
     }
     if (profillaenge > 0) {
