@@ -376,8 +376,10 @@ OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool batch, double winkel, bool gl
     w.hatalpha = tiefe == 32 && bild->Alphagworld;
     w.neualpha = tiefe == 32 && !w.hatalpha && mitalpha && glatt;
     w.glatt = glatt && tiefe == 32;
-    w.zeichendienst = std::clamp<SInt32>(P().Editrotatealgorithm, 0, 1) == 0 && tiefe >= 8 && breite <= 32767 &&
-                      hoehe <= 32767;
+    // The drawing service draws the picture opaque: a picture with a channel
+    // takes the own loop, which carries the opacity.
+    w.zeichendienst = std::clamp<SInt32>(P().Editrotatealgorithm, 0, 1) == 0 && tiefe >= 8 && !w.hatalpha &&
+                      breite <= 32767 && hoehe <= 32767;
     const Freidrehung g = pv::processing::Freidrehunggeometrie(breite, hoehe, winkel);
     if (!Breitehoehewertetesten(g.breite, g.hoehe, meldeart)) return paramErr;
     // The channel of a 32-bit image rides in byte 0 through the turn.

@@ -297,6 +297,19 @@ TEST_F(FreeRotation, AlphaChannelFollows) {
     EXPECT_EQ(pvtest::Rohwert(t.b->Alphagworld, t.b->Bildbreite - 1, t.b->Bildhoehe - 1), 255u);
     EXPECT_EQ(pvtest::Rohwert(t.b->Alphagworld, t.b->Bildbreite / 2, t.b->Bildhoehe / 2), 0u);
 
+    // A channel the picture has keeps its values inside, by either method.
+    for (SInt32 algorithmus : {0, 1}) {
+        G_origingParameterPtr->Editrotatealgorithm = algorithmus;
+        Testbild mit(Zufall(40, 30, 32, rng));
+        ASSERT_EQ(PrvNewGWorld(&mit.b->Alphagworld, 40, 30, 8, nullptr), 0);
+        for (SInt32 y = 0; y < 30; ++y)
+            for (SInt32 x = 0; x < 40; ++x) pvtest::Rohwertsetzen(mit.b->Alphagworld, x, y, 200);
+        ASSERT_EQ(Beliebigdrehenausfuehren(mit.b, true, 30, true, false), noErr);
+        EXPECT_EQ(pvtest::Rohwert(mit.b->Alphagworld, mit.b->Bildbreite / 2, mit.b->Bildhoehe / 2), 200u);
+        EXPECT_EQ(pvtest::Rohwert(mit.b->Alphagworld, 0, 0), 255u);
+    }
+    G_origingParameterPtr->Editrotatealgorithm = 1;
+
     // Without smooth sampling no channel is made.
     Testbild ohne(Zufall(40, 30, 32, rng));
     ASSERT_EQ(Beliebigdrehenausfuehren(ohne.b, true, 30, false, true), noErr);
