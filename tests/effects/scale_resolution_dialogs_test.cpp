@@ -13,6 +13,7 @@
 
 #include "../foundation/file_sandbox.h"
 #include "bridges/PrvGWorld.h"
+#include "effects/EffectCommands.h"
 #include "effects/Resolution.h"
 #include "effects/ScaleDialog.h"
 #include "foundation/Alerts.h"
@@ -223,6 +224,29 @@ TEST_F(ScaleResolutionDialogs, ResolutionDialog) {
     EXPECT_EQ(b->Aufloesungx, 150);
     EXPECT_EQ(b->Aufloesungy, 200);
     EXPECT_EQ(b->Bildbreite, 40);
+}
+
+// Scaling without a dialog (the key commands): to a size, by factors, and
+// the zoom made permanent, each with one undo level of its own.
+TEST_F(ScaleResolutionDialogs, ScalingWithoutADialog) {
+    std::vector<UInt8> rgb(40 * 20 * 3, 90);
+    Bildrec* b = Open(40, 20, rgb);
+    Bildskalieren(b, 0, 0, 32, 24, 2, 0);
+    EXPECT_EQ(b->Bildbreite, 32);
+    EXPECT_EQ(b->Bildhoehe, 24);
+    ASSERT_EQ(b->Undoanzahl, 1);
+    EXPECT_EQ(b->Undoebenen[0].undotextnr, 19);
+    Bildskalieren(b, 0.5, 0.25, 0, 0, 1, 0);
+    EXPECT_EQ(b->Bildbreite, 16);
+    EXPECT_EQ(b->Bildhoehe, 6);
+    EXPECT_EQ(b->Undoanzahl, 2);
+    b->Zoomfaktorx = b->Zoomfaktory = 2.0;
+    Einbruzeln(b, 1, 0);
+    EXPECT_EQ(b->Bildbreite, 32);
+    EXPECT_EQ(b->Bildhoehe, 12);
+    EXPECT_EQ(b->Zoomfaktorx, 1.0);
+    EXPECT_EQ(b->Undoanzahl, 3);
+    EXPECT_EQ(G_ScriptResultStr.str(), "");
 }
 
 // Resampling to a new resolution without the dialog: 1000 x 800 at 72 dpi
