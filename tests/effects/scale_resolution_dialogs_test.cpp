@@ -182,6 +182,39 @@ TEST_F(ScaleResolutionDialogs, ScaleDialogAppliesTheTypedSize) {
     EXPECT_EQ(G_origingParameterPtr->Editscalelastwidth, 40);
 }
 
+// The print size and resolution fields of the scale dialog. Without
+// resampling, a print width of half an inch for 100 pixels makes 200 dpi in
+// both directions (proportions kept), the pixels and the undo levels stay.
+// With resampling, a resolution typed per centimetre counts as that times
+// 2.54 per inch and the pixels follow the print size.
+TEST_F(ScaleResolutionDialogs, ScaleDialogPrintSizeAndResolution) {
+    std::vector<UInt8> rgb(100 * 50 * 3, 120);
+    Bildrec* b = Open(100, 50, rgb);
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Editscaleproportional = 1;
+    p.Editscalepicture = 0;
+    p.Editscaleoutputwidth = p.Editscaleoutputheight = 1;  // inches
+    p.Editscaleoutputxres = p.Editscaleoutputyres = 1;     // per inch
+    pv::ui::driver::TypeText("0.5\r");  // the print width starts selected
+    Skalieren(b, false, true);
+    EXPECT_EQ(b->Bildbreite, 100);
+    EXPECT_DOUBLE_EQ(b->Aufloesungx, 200);
+    EXPECT_DOUBLE_EQ(b->Aufloesungy, 200);
+    EXPECT_EQ(b->Undoanzahl, 0);
+
+    b->Aufloesungx = b->Aufloesungy = 72;
+    p.Editscalepicture = 1;
+    p.Editscaleoutputxres = 2;  // per centimetre
+    // From the width field: height, print width, print height, resolution.
+    pv::ui::driver::TypeText("\t\t\t\t100\r");
+    Skalieren(b, false, true);
+    EXPECT_DOUBLE_EQ(b->Aufloesungx, 254);
+    EXPECT_DOUBLE_EQ(b->Aufloesungy, 254);
+    EXPECT_EQ(b->Bildbreite, 353);  // 100 / 72 inch at 254 dpi
+    EXPECT_EQ(b->Bildhoehe, 176);
+    EXPECT_EQ(b->Undoanzahl, 1);
+}
+
 // The resolution dialog: with resampling the pixels follow the new
 // resolution and the zoom keeps the shown size; without it only the numbers
 // change; one undo level each; Cancel changes nothing; with separate
