@@ -100,6 +100,40 @@ inline UInt8 Byte(double v) {
     return r <= 0 ? UInt8(0) : r >= 255 ? UInt8(255) : UInt8(r);
 }
 
+// Narrows [anfang, ende) to the columns i where lo <= a0 + b i <= hi.
+void Eingrenzen(double a0, double b, double lo, double hi, double& anfang, double& ende) {
+    if (std::fabs(b) < 1e-12) {
+        if (!(a0 >= lo && a0 <= hi)) ende = anfang;
+        return;
+    }
+    const double t1 = (lo - a0) / b, t2 = (hi - a0) / b;
+    anfang = std::max(anfang, std::min(t1, t2));
+    ende = std::min(ende, std::max(t1, t2));
+}
+
+// Bilinear pixels of one row whose four source neighbours all lie inside
+// the picture (columns [ia, ib); u, v the source place of column i less
+// half a pixel). The neighbours are also clamped into the picture, so a
+// column counted in by rounding can never read outside it.
+void Innenzeile(const Freidrehauftrag& a, const Freidrehung& g, double bu, double bv, SInt32 ia, SInt32 ib,
+                UInt8* aus) {
+    const SInt32 xmax = a.quellbreite - 2, ymax = a.quellhoehe - 2;
+    const bool opazitaet = a.hatalpha || a.neualpha;
+    for (SInt32 i = ia; i < ib; ++i) {
+        const double u = bu + g.cs * double(i), v = bv + g.sn * double(i);
+        const SInt32 x0 = std::clamp<SInt32>(SInt32(u), 0, xmax), y0 = std::clamp<SInt32>(SInt32(v), 0, ymax);
+        const double fx = std::clamp(u - x0, 0.0, 1.0), fy = std::clamp(v - y0, 0.0, 1.0);
+        const UInt8* p = a.quelle + std::size_t(y0) * a.quellrowbytes + std::size_t(x0) * 4;
+        const UInt8* q = p + a.quellrowbytes;
+        const double w0 = (1 - fx) * (1 - fy), w1 = fx * (1 - fy), w2 = (1 - fx) * fy, w3 = fx * fy;
+        UInt8* z = aus + std::size_t(i) * 4;
+        z[0] = !opazitaet ? UInt8(0)
+               : a.hatalpha ? Byte(w0 * p[0] + w1 * p[4] + w2 * q[0] + w3 * q[4])
+                            : UInt8(255);
+        for (int k = 1; k < 4; ++k) z[k] = Byte(w0 * p[k] + w1 * p[4 + k] + w2 * q[k] + w3 * q[4 + k]);
+    }
+}
+
 // The new rows [j0, j1).
 void Zeilendrehen(const Freidrehauftrag& a, const Freidrehung& g, SInt32 j0, SInt32 j1) {
     const double qb = a.quellbreite, qh = a.quellhoehe;
@@ -113,7 +147,24 @@ void Zeilendrehen(const Freidrehauftrag& a, const Freidrehung& g, SInt32 j0, SIn
         // Source position of the centre of new pixel i: (bx + cs i, by + sn i).
         const double bx = g.cs * (0.5 - g.ox) - g.sn * y;
         const double by = g.sn * (0.5 - g.ox) + g.cs * y;
+        // The smooth turn's inside columns, where all four neighbours lie
+        // in the picture, take the short way.
+        SInt32 ia = g.breite, ib = g.breite;
+        if (a.glatt && a.quellbreite >= 2 && a.quellhoehe >= 2) {
+            double anfang = 0, ende = g.breite;
+            Eingrenzen(bx - 0.5, g.cs, 0, qb - 1, anfang, ende);
+            Eingrenzen(by - 0.5, g.sn, 0, qh - 1, anfang, ende);
+            if (ende - anfang > 4) {
+                ia = SInt32(std::clamp(std::ceil(anfang) + 1, 0.0, double(g.breite)));
+                ib = SInt32(std::clamp(std::floor(ende) - 1, double(ia), double(g.breite)));
+                Innenzeile(a, g, bx - 0.5, by - 0.5, ia, ib, aus);
+            }
+        }
         for (SInt32 i = 0; i < g.breite; ++i) {
+            if (i == ia && ib > ia) {
+                i = ib - 1;
+                continue;
+            }
             const double sx = bx + g.cs * double(i), sy = by + g.sn * double(i);
             if (!a.glatt) {
                 if (!(sx >= 0 && sx < qb && sy >= 0 && sy < qh)) continue;

@@ -366,6 +366,64 @@ TEST_F(FreeRotation, CropsAfterTheTurn) {
     }
 }
 
+// The smooth pixel loop against the rule written out: each new pixel's
+// centre comes from a place in the source; the four source pixels around it
+// are weighted by their distance, those outside the picture counting as the
+// background with opacity 0. Several angles, one thread and several.
+TEST_F(FreeRotation, SmoothLoopFollowsTheBilinearRule) {
+    std::mt19937 rng(17);
+    const SInt32 w = 300, h = 230;  // large enough for several threads
+    const Raster a = Zufall(w, h, 32, rng);
+    std::vector<UInt8> quelle(std::size_t(w) * h * 4);
+    for (std::size_t i = 0; i < a.px.size(); ++i)
+        for (int k = 0; k < 4; ++k) quelle[i * 4 + std::size_t(k)] = UInt8(a.px[i] >> (24 - 8 * k));
+    const UInt8 bg[3] = {10, 200, 77};
+    for (double winkel : {17.0, -63.5, 135.0, 200.25, 0.001})
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << winkel << " degrees, " << threads << " threads");
+            const pv::processing::Freidrehung g = pv::processing::Freidrehunggeometrie(w, h, winkel);
+            std::vector<UInt8> ziel(std::size_t(g.breite) * std::size_t(g.hoehe) * 4, 0);
+            pv::processing::Freidrehauftrag auftrag;
+            auftrag.quelle = quelle.data();
+            auftrag.quellrowbytes = std::size_t(w) * 4;
+            auftrag.quellbreite = w;
+            auftrag.quellhoehe = h;
+            auftrag.ziel = ziel.data();
+            auftrag.zielrowbytes = std::size_t(g.breite) * 4;
+            auftrag.glatt = auftrag.hatalpha = true;
+            std::memcpy(auftrag.hintergrund, bg, 3);
+            auftrag.threads = threads;
+            ASSERT_TRUE(pv::processing::Pixelfreidrehen(auftrag, g, nullptr));
+            int abweichungen = 0;
+            for (SInt32 j = 0; j < g.hoehe; ++j)
+                for (SInt32 i = 0; i < g.breite; ++i) {
+                    const double x = i + 0.5 - g.ox, y = j + 0.5 - g.oy;
+                    const double u = g.cs * x - g.sn * y - 0.5, v = g.sn * x + g.cs * y - 0.5;
+                    const UInt8* z = &ziel[(std::size_t(j) * std::size_t(g.breite) + std::size_t(i)) * 4];
+                    if (!(u > -1 && u < w && v > -1 && v < h)) {
+                        abweichungen += z[0] != 0 || z[1] != 0 || z[2] != 0 || z[3] != 0;  // left as filled
+                        continue;
+                    }
+                    const double x0 = std::floor(u), y0 = std::floor(v), fx = u - x0, fy = v - y0;
+                    double summe[4] = {0, 0, 0, 0};
+                    for (int n = 0; n < 4; ++n) {
+                        const int xx = int(x0) + (n & 1), yy = int(y0) + (n >> 1);
+                        const double gewicht = ((n & 1) ? fx : 1 - fx) * ((n >> 1) ? fy : 1 - fy);
+                        const bool innen = xx >= 0 && xx < w && yy >= 0 && yy < h;
+                        for (int k = 0; k < 4; ++k) {
+                            const double wert =
+                                innen ? quelle[(std::size_t(yy) * w + std::size_t(xx)) * 4 + std::size_t(k)]
+                                      : (k == 0 ? 0 : bg[k - 1]);
+                            summe[k] += gewicht * wert;
+                        }
+                    }
+                    for (int k = 0; k < 4; ++k)
+                        abweichungen += std::abs(int(z[k]) - int(std::clamp(std::nearbyint(summe[k]), 0.0, 255.0))) > 1;
+                }
+            EXPECT_EQ(abweichungen, 0);
+        }
+}
+
 TEST_F(FreeRotation, BoundingBoxHelper) {
     SInt32 minx = 0, maxx = 0, miny = 0, maxy = 0;
     Drehenminmax(-2.5, 3.5, minx, maxx, miny, maxy);
