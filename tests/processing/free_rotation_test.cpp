@@ -119,18 +119,25 @@ void Erwartetegroesse(SInt32 w, SInt32 h, double winkel, SInt32& nw, SInt32& nh)
 
 TEST_F(FreeRotation, QuarterTurnsAreExactAtEveryDepth) {
     std::mt19937 rng(4556);
+    for (SInt32 algorithmus : {1, 0})
     for (int depth : {1, 2, 4, 8, 16, 32})
         for (double winkel : {0.0, 90.0, 180.0, 270.0, -90.0, 360.0})
             for (bool glatt : {false, true}) {
-                SCOPED_TRACE(testing::Message() << depth << " bits, " << winkel << " degrees, smooth " << glatt);
+                SCOPED_TRACE(testing::Message() << depth << " bits, " << winkel << " degrees, smooth " << glatt
+                                                << ", method " << algorithmus);
+                G_origingParameterPtr->Editrotatealgorithm = algorithmus;
                 const Raster a = Zufall(13, 7, depth, rng);
                 Testbild t(a);
                 ASSERT_EQ(Beliebigdrehenausfuehren(t.b, true, winkel, glatt, false), noErr);
                 Raster erwartet = Vierteldrehung(a, int(std::lround(winkel / 90)));
-                // A smooth turn writes the opacity, 0 without a channel.
-                if (depth == 32 && glatt)
+                // A smooth turn writes the opacity, 0 without a channel; the
+                // drawing service draws the picture opaque.
+                Raster ergebnis = Auslesen(t.b->Bildgworld);
+                if (depth == 32 && (glatt || algorithmus == 0)) {
                     for (UInt32& v : erwartet.px) v &= 0x00FFFFFF;
-                EXPECT_EQ(Auslesen(t.b->Bildgworld), erwartet);
+                    for (UInt32& v : ergebnis.px) v &= 0x00FFFFFF;
+                }
+                EXPECT_EQ(ergebnis, erwartet);
                 EXPECT_EQ(t.b->Bildbreite, erwartet.w);
                 EXPECT_EQ(t.b->Bildhoehe, erwartet.h);
             }
