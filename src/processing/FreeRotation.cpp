@@ -427,10 +427,10 @@ OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool batch, double winkel, bool gl
     w.hatalpha = tiefe == 32 && bild->Alphagworld;
     w.neualpha = tiefe == 32 && !w.hatalpha && mitalpha && glatt;
     w.glatt = glatt && tiefe == 32;
-    // The drawing service draws the picture opaque: a picture with a channel
-    // takes the own loop, which carries the opacity.
+    // The drawing service carries no opacity in byte 0: a picture with a
+    // channel, or one that gets a new one, takes the own loop.
     w.zeichendienst = std::clamp<SInt32>(P().Editrotatealgorithm, 0, 1) == 0 && tiefe >= 8 && !w.hatalpha &&
-                      breite <= 32767 && hoehe <= 32767;
+                      !w.neualpha && breite <= 32767 && hoehe <= 32767;
     const Freidrehung g = pv::processing::Freidrehunggeometrie(breite, hoehe, winkel);
     if (!Breitehoehewertetesten(g.breite, g.hoehe, meldeart)) return paramErr;
     // The channel of a 32-bit image rides in byte 0 through the turn.

@@ -295,14 +295,17 @@ SInt32 Hoehe(GWorldPtr gw) {
 // turns its own channel with it, to the picture's size.
 TEST_F(FreeRotation, AlphaChannelFollows) {
     std::mt19937 rng(7);
-    Testbild t(Zufall(40, 30, 32, rng));
-    ASSERT_EQ(Beliebigdrehenausfuehren(t.b, true, 30, true, true), noErr);
-    ASSERT_NE(t.b->Alphagworld, nullptr);
-    EXPECT_EQ(PrvGetPixelDepth(t.b->Alphagworld), 8);
-    EXPECT_EQ(Breite(t.b->Alphagworld), t.b->Bildbreite);
-    EXPECT_EQ(pvtest::Rohwert(t.b->Alphagworld, 0, 0), 255u);
-    EXPECT_EQ(pvtest::Rohwert(t.b->Alphagworld, t.b->Bildbreite - 1, t.b->Bildhoehe - 1), 255u);
-    EXPECT_EQ(pvtest::Rohwert(t.b->Alphagworld, t.b->Bildbreite / 2, t.b->Bildhoehe / 2), 0u);
+    for (SInt32 algorithmus : {1, 0}) {
+        G_origingParameterPtr->Editrotatealgorithm = algorithmus;
+        Testbild t(Zufall(40, 30, 32, rng));
+        ASSERT_EQ(Beliebigdrehenausfuehren(t.b, true, 30, true, true), noErr);
+        ASSERT_NE(t.b->Alphagworld, nullptr);
+        EXPECT_EQ(PrvGetPixelDepth(t.b->Alphagworld), 8);
+        EXPECT_EQ(Breite(t.b->Alphagworld), t.b->Bildbreite);
+        EXPECT_EQ(pvtest::Rohwert(t.b->Alphagworld, 0, 0), 255u);
+        EXPECT_EQ(pvtest::Rohwert(t.b->Alphagworld, t.b->Bildbreite - 1, t.b->Bildhoehe - 1), 255u);
+        EXPECT_EQ(pvtest::Rohwert(t.b->Alphagworld, t.b->Bildbreite / 2, t.b->Bildhoehe / 2), 0u);
+    }
 
     // A channel the picture has keeps its values inside, by either method.
     for (SInt32 algorithmus : {0, 1}) {
