@@ -1,17 +1,23 @@
 // Helpers shared by the benchmarks: running another program with its CPU
-// time, and a photo-like test picture written as a binary PPM. Programs run
-// and temporary folders are made with the tests' helpers.
+// time, the best of several timed runs of a program, photo-like test pictures (written as
+// a binary PPM, or filled into a 32-bit pixel buffer). Programs run and
+// temporary folders are made with the tests' helpers.
 #pragma once
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "bridges/PrvGWorld.h"
 
 #include "../tests/support/process.h"
 #include "../tests/support/temp_dir.h"
@@ -64,6 +70,67 @@ inline bool WritePhotoPpm(const std::filesystem::path& path, long width, long he
         out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
     }
     return bool(out);
+}
+
+using Clock = std::chrono::steady_clock;
+
+inline double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The shortest wall time of `runs` runs of the program (output discarded);
+// -1 when a run failed.
+inline double BestRun(const std::vector<std::string>& args, int runs) {
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        if (!Run(args, nullptr, {}, true)) return -1;
+        best = std::min(best, SecondsSince(start));
+    }
+    return best;
+}
+
+// Photo-like RGB bytes, row by row, from a fixed seed: waves, a horizontal
+// gradient, a coarse checker and noise. The same for the same seed.
+inline std::vector<UInt8> PhotoRgb(SInt32 width, SInt32 height, unsigned seed) {
+    std::vector<UInt8> rgb(std::size_t(width) * std::size_t(height) * 3);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> noise(-12, 12);
+    for (SInt32 y = 0; y < height; ++y)
+        for (SInt32 x = 0; x < width; ++x) {
+            UInt8* p = &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
+            const int r = 128 + int(100 * std::sin(x / 350.0) * std::cos(y / 410.0));
+            const int g = (x * 255) / width;
+            const int b = 60 + ((x / 40 + y / 40) % 2) * 80 + (y * 60) / height;
+            p[0] = UInt8(std::clamp(r + noise(random), 0, 255));
+            p[1] = UInt8(std::clamp(g + noise(random), 0, 255));
+            p[2] = UInt8(std::clamp(b + noise(random), 0, 255));
+        }
+    return rgb;
+}
+
+inline bool WritePpm(const std::filesystem::path& path, SInt32 width, SInt32 height, const std::vector<UInt8>& rgb) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
+    return bool(out);
+}
+
+// Fills a 32-bit buffer of width x height with the RGB bytes, byte 0 at 255.
+inline bool FillGWorld(GWorldPtr gw, const std::vector<UInt8>& rgb, SInt32 width, SInt32 height) {
+    pv::bridges::GWorldLock lock(gw);
+    auto* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw));
+    if (!base || rgb.size() < std::size_t(width) * std::size_t(height) * 3) return false;
+    const std::size_t rowBytes = std::size_t(PrvGetRowBytes(gw));
+    for (SInt32 y = 0; y < height; ++y) {
+        UInt8* row = base + rowBytes * std::size_t(y);
+        const UInt8* q = &rgb[std::size_t(y) * std::size_t(width) * 3];
+        for (SInt32 x = 0; x < width; ++x) {
+            row[4 * x] = 255;
+            std::memcpy(row + 4 * x + 1, q + 3 * x, 3);
+        }
+    }
+    return true;
 }
 
 }  // namespace pvbench

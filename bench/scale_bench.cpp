@@ -9,27 +9,18 @@
 // of "convert in.mpc -filter F -resize 50% null:" minus that of "convert
 // in.mpc null:" is its resize. Each figure is the best of a few runs, which
 // keeps the figures usable on a machine that is busy with other work.
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "bridges/PrvGWorld.h"
 #include "effects/Scaling.h"
 #include "processing/Resampling.h"
-
-#include "../tests/support/process.h"
-#include "../tests/support/temp_dir.h"
-
 
 namespace {
 
@@ -37,50 +28,6 @@ constexpr SInt32 kBreite = 6000;
 constexpr SInt32 kHoehe = 4000;
 constexpr int kLaeufe = 5;
 const char* const kConvert = "/usr/bin/convert";
-
-double Sekunden(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Runs the program with its arguments (no shell); the seconds it took, or
-// a negative value when it failed.
-double Ausfuehren(const std::vector<std::string>& args) {
-    pvtest::ProcessOptions optionen;
-    optionen.in = pvtest::Stream::Inherit();
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = pvtest::RunProcess(args, optionen).Ok();
-    const double t = Sekunden(start);
-    return ok ? t : -1;
-}
-
-double Bestes(const std::vector<std::string>& args) {
-    double best = 1e30;
-    for (int i = 0; i < kLaeufe; ++i) {
-        const double t = Ausfuehren(args);
-        if (t < 0) return -1;
-        best = std::min(best, t);
-    }
-    return best;
-}
-
-// A photo-like picture: smooth colour gradients with some fine structure and
-// noise, from a fixed seed.
-std::vector<UInt8> Bild() {
-    std::vector<UInt8> rgb(std::size_t(kBreite) * kHoehe * 3);
-    std::mt19937 zufall(20240601);
-    std::uniform_int_distribution<int> rauschen(-12, 12);
-    for (SInt32 y = 0; y < kHoehe; ++y)
-        for (SInt32 x = 0; x < kBreite; ++x) {
-            UInt8* p = &rgb[(std::size_t(y) * kBreite + std::size_t(x)) * 3];
-            const int r = 128 + int(100 * std::sin(x / 350.0) * std::cos(y / 410.0));
-            const int g = (x * 255) / kBreite;
-            const int b = 60 + ((x / 40 + y / 40) % 2) * 80 + (y * 60) / kHoehe;
-            p[0] = UInt8(std::clamp(r + rauschen(zufall), 0, 255));
-            p[1] = UInt8(std::clamp(g + rauschen(zufall), 0, 255));
-            p[2] = UInt8(std::clamp(b + rauschen(zufall), 0, 255));
-        }
-    return rgb;
-}
 
 struct Ergebnis {
     double unsere = 0;
@@ -97,9 +44,9 @@ Ergebnis Messen(const std::vector<UInt8>& rgb, const std::string& ordner, SInt32
             std::printf("could not make the %d x %d buffer\n", int(kBreite), int(kHoehe));
             return e;
         }
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = pvbench::Clock::now();
         const SInt16 status = Gworldskalierensoft(gw, nullptr, kBreite / 2, kHoehe / 2, kern, 0, 0, nullptr);
-        const double t = Sekunden(start);
+        const double t = pvbench::SecondsSince(start);
         PrvDisposeGWorld(&gw);
         PrvDisposeCTab(&tabelle);
         if (status != 0) {
@@ -109,8 +56,8 @@ Ergebnis Messen(const std::vector<UInt8>& rgb, const std::string& ordner, SInt32
         e.unsere = std::min(e.unsere, t);
     }
     const std::string ein = ordner + "/in.mpc";
-    const double mitresize = Bestes({kConvert, ein, "-filter", filter, "-resize", "50%", "null:"});
-    const double ohne = Bestes({kConvert, ein, "null:"});
+    const double mitresize = pvbench::BestRun({kConvert, ein, "-filter", filter, "-resize", "50%", "null:"}, kLaeufe);
+    const double ohne = pvbench::BestRun({kConvert, ein, "null:"}, kLaeufe);
     e.imagemagick = mitresize < 0 || ohne < 0 ? -1 : std::max(0.001, mitresize - ohne);
     return e;
 }
@@ -124,13 +71,9 @@ int main() {
         std::printf("no temporary folder\n");
         return 1;
     }
-    const std::vector<UInt8> rgb = Bild();
-    {
-        std::ofstream ppm(std::string(ordner) + "/in.ppm", std::ios::binary);
-        ppm << "P6\n" << kBreite << " " << kHoehe << "\n255\n";
-        ppm.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
-    }
-    if (Ausfuehren({kConvert, std::string(ordner) + "/in.ppm", std::string(ordner) + "/in.mpc"}) < 0) {
+    const std::vector<UInt8> rgb = pvbench::PhotoRgb(kBreite, kHoehe, 20240601);
+    pvbench::WritePpm(ordner + "/in.ppm", kBreite, kHoehe, rgb);
+    if (!pvbench::Run({kConvert, ordner + "/in.ppm", ordner + "/in.mpc"}, nullptr, {}, true)) {
         std::printf("ImageMagick could not read the picture\n");
         return 1;
     }

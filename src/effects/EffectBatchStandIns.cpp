@@ -6,7 +6,6 @@
 #include "effects/EffectCommands.h"
 #include "effects/Levels.h"
 #include "effects/PaletteOperations.h"
-#include "effects/Resolution.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"
@@ -20,9 +19,6 @@ OSErr Nichtverfuegbar(const char* routine, Bildrec* bild, SInt32 wert = 0) {
 
 }  // namespace
 
-OSErr Umbrennen(Bildrec* bild, double xaufloesung, double, bool) {
-    return Nichtverfuegbar("Umbrennen", bild, SInt32(xaufloesung));
-}
 OSErr Halbbild(Bildrec* bild, SInt32 ungeradesfeld, bool) { return Nichtverfuegbar("Halbbild", bild, ungeradesfeld); }
 OSErr Reverse(Bildrec* bild, bool) { return Nichtverfuegbar("Reverse", bild); }
 OSErr Combinewithalpha(Bildrec* bild, Bildrec*, bool) { return Nichtverfuegbar("Combinewithalpha", bild); }

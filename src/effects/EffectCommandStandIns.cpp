@@ -13,13 +13,11 @@
 #include "effects/PaletteOperations.h"
 #include "effects/PixmapInformation.h"
 #include "effects/RedEyeGlassGrid.h"
-#include "effects/Resolution.h"
 
 #include "foundation/NotAvailable.h"
 
 using pv::standins::NotBuilt;
 
-void Aufloesung(Bildrec* bild) { NotBuilt("Aufloesung", "Resolution", bild); }
 void Helligkeitkontrast(Bildrec* bild) { NotBuilt("Helligkeitkontrast", "Brightness and Contrast", bild); }
 void Simplehelligkeitkontrast(Bildrec* bild) {
     NotBuilt("Simplehelligkeitkontrast", "Simple Brightness and Contrast", bild);
@@ -29,9 +27,6 @@ void Median(Bildrec* bild) { NotBuilt("Median", "Median", bild); }
 void Duplicateimage(Bildrec* bild) { NotBuilt("Duplicateimage", "Duplicate", bild); }
 void Pixmapinformation(Bildrec* bild) { NotBuilt("Pixmapinformation", "Picture Information", bild); }
 void Vollbild(Bildrec* bild) { NotBuilt("Vollbild", "Full Screen", bild); }
-void Einbruzeln(Bildrec* bild, SInt32 mitundo, SInt32 methode) {
-    NotBuilt("Einbruzeln", "Apply Display Size", bild, {mitundo, methode});
-}
 void Liveoptionen() { NotBuilt("Liveoptionen", "Live Preview Options", nullptr); }
 void Bildshift(Bildrec* bild, SInt16 richtung) { NotBuilt("Bildshift", "Shift Image", bild, {richtung}); }
 void Invertcolortable(Bildrec* bild, bool batch) {

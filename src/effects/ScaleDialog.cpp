@@ -4,10 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "effects/EffectCommands.h"
 #include "effects/Scaling.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
+#include "foundation/DialogLifecycle.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/FilmKinds.h"
 #include "foundation/Messages.h"
@@ -451,4 +453,24 @@ void Skalieren(Bildrec* bild, bool letztewerte, bool mitdialog) {
     Useritemfreigeben(klammer1);
     Useritemfreigeben(klammer2);
     if (item == kOk) Anwenden(z);
+}
+
+void Bildskalieren(Bildrec* bild, double faktorx, double faktory, SInt32 breite, SInt32 hoehe, SInt32 nachfaktor,
+                   SInt32 alertkontext) {
+    if (!bild || !bild->Bildgworld || !G_origingParameterPtr) return;
+    const Parameterrec& p = P();
+    const bool nachgroesse = nachfaktor != 1 || !(faktorx > 0 && faktory > 0);
+    if (nachgroesse && (breite < 1 || hoehe < 1)) return;
+    Str255 text;
+    Stringholen(kSkalierenfortschrittstring, text);
+    Prozentdialogrec* fortschritt = Infodialogzeichnen(0, text, Str255(bild->Dateispec.name), 2);
+    if (Filmworkslikegif(bild))
+        Doskalemovie(bild, faktorx, faktory, breite, hoehe, nachgroesse, true, p.Editscalemovie, alertkontext,
+                     fortschritt);
+    else
+        Doskalieren(bild, faktorx, faktory, breite, hoehe, nachgroesse, true, alertkontext, fortschritt,
+                    std::clamp<SInt32>(p.Editscalingalgorithm, 1, 11), p.Editscaleusegammaaware);
+    Infodialogloeschen(fortschritt);
+    Bildgeaendert(bild, true, true, true, true);
+    Invalfenster(bild->Bildinfofenster);
 }

@@ -30,11 +30,7 @@
 #include "windows/SelectionEnd.h"
 #include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"
-#if __has_include("effects/Undo.h")
 #include "effects/Undo.h"
-#else
-#include "effects/UndoSaveStandIns.h"
-#endif
 
 namespace {
 

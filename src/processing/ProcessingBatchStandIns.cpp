@@ -1,5 +1,4 @@
 #include "processing/ConvolutionFilters.h"
-#include "processing/FreeRotation.h"
 #include "processing/SliderAdjustment.h"
 
 #include "windows/Bildrec.h"
@@ -14,9 +13,6 @@ OSErr Nichtverfuegbar(const char* routine, Bildrec* bild, SInt32 wert = 0) {
 
 }  // namespace
 
-OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool, double winkel, bool, bool) {
-    return Nichtverfuegbar("Beliebigdrehenausfuehren", bild, SInt32(winkel));
-}
 OSErr Hicolorregeln(GWorldPtr, const Farbregelwerte&) { return Nichtverfuegbar("Hicolorregeln", nullptr); }
 OSErr Palettebearbeiten(Bildrec* bild, const Farbregelwerte&) { return Nichtverfuegbar("Palettebearbeiten", bild); }
 OSErr Highcolorlevelsregeln(GWorldPtr, const Levelwerte&) { return Nichtverfuegbar("Highcolorlevelsregeln", nullptr); }

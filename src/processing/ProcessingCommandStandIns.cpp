@@ -2,7 +2,6 @@
 #include "processing/ColourSpace.h"
 #include "processing/ConvolutionFilters.h"
 #include "processing/CopyAs.h"
-#include "processing/FreeRotation.h"
 #include "processing/GammaCorrection.h"
 #include "processing/SharpenDialogs.h"
 
@@ -11,7 +10,6 @@
 
 using pv::standins::NotBuilt;
 
-void Beliebigdrehen(Bildrec* bild) { NotBuilt("Beliebigdrehen", "Free Rotation", bild); }
 void Alphakanal(Bildrec* bild, SInt32 zeigen) { NotBuilt("Alphakanal", "Show Alpha Channel", bild, {zeigen}); }
 void Gammakorrektur(Bildrec* bild) { NotBuilt("Gammakorrektur", "Gamma Correction", bild); }
 void Kantenverstaerkung(Bildrec* bild) { NotBuilt("Kantenverstaerkung", "Sharpen Edges", bild); }

@@ -269,6 +269,32 @@ TEST_F(ImageMenuCommands, ScaleDialogTakesATypedPercentAndRepeats) {
     EXPECT_EQ(image_->Bildhoehe, 1);
 }
 
+// Free rotation from the Rotate menu: the angle typed into its dialog, one
+// undo level; Cancel leaves the image alone.
+TEST_F(ImageMenuCommands, FreeRotationTakesTheTypedAngle) {
+    G_origingParameterPtr->Editrotatealgorithm = 1;
+    ASSERT_EQ(pv::ui::driver::ChooseMenuItem(165, 8), noErr);
+    pv::ui::driver::TypeText("180");
+    pv::ui::driver::TypeKey('\r');
+    EventRecord e;
+    for (int i = 0; i < 100 && !(WaitNextEvent(everyEvent, &e, 0, nullptr) && e.what == mouseDown); ++i) {
+    }
+    WindowRef w = nullptr;
+    Mausklickauswerten(e, FindWindow(e.where, &w), w);
+    EXPECT_TRUE(Arranged(kWidth, kHeight, [](SInt32 x, SInt32 y, SInt32& nx, SInt32& ny) {
+        nx = kWidth - 1 - x, ny = kHeight - 1 - y;
+    }));
+    EXPECT_EQ(G_origingParameterPtr->Editrotationangle, 180 * 65536);
+    ASSERT_EQ(image_->Undoanzahl, 1);
+    EXPECT_EQ(image_->Undoebenen[0].undotextnr, 11);
+    EXPECT_EQ(G_ScriptResultStr.str(), "");
+
+    pv::ui::driver::AnswerNextModal(2);
+    ASSERT_TRUE(Choose(165, 8));
+    EXPECT_EQ(image_->Bildbreite, kWidth);
+    EXPECT_EQ(image_->Undoanzahl, 1);
+}
+
 TEST_F(ImageMenuCommands, DepthAlphaAndInversion) {
     ASSERT_TRUE(Choose(164, 17));  // 8 bits
     EXPECT_EQ(image_->Bildtiefe, 8);
@@ -305,12 +331,10 @@ TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
         const char* arguments;
     };
     const Case cases[] = {
-        {162, 3, "Aufloesung", ""},
         {162, 6, "Levels", "0"},
         {162, 13, "Median", ""},
         {162, 24, "Abspielen", ""},  // not a film: disabled
         {162, 26, "Bildalsbackgroundverwenden", ""},
-        {165, 8, "Beliebigdrehen", ""},
         {132, 3, "Gammakorrektur", ""},
         {132, 21, "Quicktimesingleeffect", "1"},
         {148, 5, "Swapchannels", "1"},
