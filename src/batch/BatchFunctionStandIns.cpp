@@ -9,7 +9,6 @@
 #include "batch/SpecialFunctions.h"
 #include "batch/SplitSaving.h"
 #include "batch/TextConversion.h"
-#include "bridges/PrvImageIO.h"
 #include "bridges/PrvMovieExport.h"
 #include "bridges/PrvPdfPages.h"
 #include "browser/BrowserRefresh.h"
@@ -190,14 +189,6 @@ bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32, SInt32, SInt32, SIn
 
 OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("PrvPictFileToPDF", nullptr, 0, Str255(quelle.name));
-    return unimpErr;
-}
-OSErr PrvConvertToTIFF(const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("PrvConvertToTIFF", nullptr, 0, Str255(quelle.name));
-    return unimpErr;
-}
-OSErr PrvConvertToOpenEXR(const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("PrvConvertToOpenEXR", nullptr, 0, Str255(quelle.name));
     return unimpErr;
 }
 OSErr PrvExportMovieFile(const FSSpec& datei) {
