@@ -15,7 +15,6 @@
 #include "browser/CatalogRun.h"
 #include "browser/Labels.h"
 #include "effects/MergeFiles.h"
-#include "fileio/PreviewsAndIcons.h"
 #include "formats/core/MovieOutput.h"
 #include "formats/core/PhotoCd.h"
 #include "formats/tiffjpeg/CameraRawRecognition.h"
@@ -204,10 +203,6 @@ bool Epsfaddtiffpreview(const FSSpec& datei) {
     return false;
 }
 
-bool Bildiconerzeugen(const FSSpec& datei, bool leise) {
-    Aufzeichnen("Bildiconerzeugen", nullptr, leise ? 1 : 0, Str255(datei.name));
-    return false;
-}
 bool Mergefilesintoimage2(Mfrec* mf, Mfdateirec*, SInt32 anzahl, const FSSpec&, SInt16) {
     Aufzeichnen("Mergefilesintoimage2", mf, anzahl);
     return false;

@@ -244,7 +244,8 @@ Bytes DrawMask(CGImageRef image, CGImageRef mask, SInt32 n) {
     const Pixels p = c.Done();
     Bytes d(std::size_t(n) * std::size_t(n));
     for (SInt32 y = 0; y < n; ++y)
-        for (SInt32 x = 0; x < n; ++x) d[std::size_t(y * n + x)] = p.base[std::size_t(y) * p.rowBytes + std::size_t(x) * 4 + 1];
+        for (SInt32 x = 0; x < n; ++x)
+            d[std::size_t(y * n + x)] = p.base[std::size_t(y) * p.rowBytes + std::size_t(x) * 4 + 1];
     return d;
 }
 
@@ -415,6 +416,22 @@ bool DecodeLargest(const void* data, std::size_t length, Decoded& d) {
     return false;
 }
 
+// The smallest readable element of at least the side (the largest when
+// none is that large).
+bool DecodeAtLeast(const void* data, std::size_t length, SInt32 side, Decoded& d) {
+    std::vector<Element> elements;
+    if (!Elements(data, length, elements)) return false;
+    bool found = false;
+    for (const Kind& k : kKinds) {
+        if (found && k.side < side) break;
+        Decoded candidate;
+        if (!DecodeKind(elements, k, candidate)) continue;
+        if (found && candidate.side < side) break;
+        d = std::move(candidate);
+        found = true;
+    }
+    return found;
+}
 
 // ---- Custom icons
 
@@ -567,9 +584,10 @@ Bytes Reduce(const Decoded& d, SInt32 n, SInt32& side) {
 }
 
 // Writes the freedesktop thumbnails of the item (128 pixels in "normal",
-// 256 in "large", 512 in "x-large" when the family has that much) with the
-// item's address and modification time.
-OSErr WriteThumbnails(const std::string& path, const struct stat& st, const Decoded& d) {
+// 256 in "large", 512 in "x-large" when the family has that much), each from
+// the family's element of that size or the next larger one, with the item's
+// address and modification time.
+OSErr WriteThumbnails(const std::string& path, const struct stat& st, const void* family, std::size_t length) {
     std::string cache;
     if (const char* c = std::getenv("XDG_CACHE_HOME"); c && *c == '/') {
         cache = c;
@@ -588,6 +606,8 @@ OSErr WriteThumbnails(const std::string& path, const struct stat& st, const Deco
         SInt32 side;
     };
     for (const Size& size : {Size{"normal", 128}, Size{"large", 256}, Size{"x-large", 512}}) {
+        Decoded d;
+        if (!DecodeAtLeast(family, length, size.side, d)) return noErr;
         if (size.side > 256 && d.side < size.side) continue;
         const std::string folder = cache + "/thumbnails/" + size.folder;
         std::error_code ec;
@@ -777,11 +797,8 @@ OSErr PrvSetCustomIcon(const FSSpec& item, Handle family) {
         pv::files::ResourceForkHasResources(sidecar.resourceFork))
         SetIconResource(item, family);
 
-    Decoded d;
-    if (DecodeLargest(*family, std::size_t(GetHandleSize(family)), d)) {
-        err = WriteThumbnails(path, st, d);
-        if (err != noErr) return err;
-    }
+    err = WriteThumbnails(path, st, *family, std::size_t(GetHandleSize(family)));
+    if (err != noErr) return err;
     PrvNotifyFinder(item);
     return noErr;
 }

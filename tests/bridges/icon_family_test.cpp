@@ -58,7 +58,9 @@ struct World {
     ~World() { PrvDisposeGWorld(&gw); }
 };
 
-UInt32 Colour(SInt32 x, SInt32 y, SInt32 n) { return UInt32(x * 255 / (n - 1)) << 16 | UInt32(y * 255 / (n - 1)) << 8 | 0x40; }
+UInt32 Colour(SInt32 x, SInt32 y, SInt32 n) {
+    return UInt32(x * 255 / (n - 1)) << 16 | UInt32(y * 255 / (n - 1)) << 8 | 0x40;
+}
 UInt32 Mask(SInt32 x, SInt32 y) { return x < y ? 255u : (x == y ? 128u : 0u); }
 
 Bytes HandleBytes(Handle h) {
