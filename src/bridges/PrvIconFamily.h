@@ -11,9 +11,10 @@
 // expect there.
 //
 // Elements read: the 24-bit ones uncompressed or run-length coded ('is32',
-// 'il32', 'ih32', 'it32') with their masks, PNG elements of any type, raw
-// 32-bit 'ic08'/'ic09' whose byte 0 is the mask, and the 1-bit 'ICN#'.
-// JPEG 2000 elements are skipped (the next smaller element serves).
+// 'il32', 'ih32', 'it32') with their masks, PNG and JPEG 2000 elements of
+// any type, raw 32-bit 'ic08'/'ic09' whose byte 0 is the mask, and the 1-bit
+// 'ICN#'. An element that cannot be read is passed over for the next smaller
+// one.
 #pragma once
 
 #include <cstddef>

@@ -292,6 +292,39 @@ TEST_F(IconFamily, FamiliesOfPng2icnsAreRead) {
     }
 }
 
+// png2icns stores the 256- and 512-pixel elements as JPEG 2000: they are
+// read with the pixels icns2png extracts from them.
+TEST_F(IconFamily, JpegTwoThousandElementsOfPng2icnsAreRead) {
+    if (!IcnsUtils()) GTEST_SKIP() << "icnsutils is missing";
+    std::vector<std::string> pngs;
+    for (const int n : {128, 256, 512}) {
+        const std::string png = Path("big" + std::to_string(n) + ".png");
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", std::to_string(n) + "x" + std::to_string(n),
+                                        "gradient:yellow-navy", "-alpha", "set", "-region", "20x20+0+0", "-channel",
+                                        "A", "-evaluate", "set", "0", "+region", "PNG32:" + png}));
+        pngs.push_back(png);
+    }
+    const std::string file = Path("big.icns");
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/png2icns", file, pngs[0], pngs[1], pngs[2]}));
+    const Bytes family = pvtool::Lesen(file);
+    EXPECT_EQ(Types(family), (std::vector<std::string>{"it32", "t8mk", "ic08", "ic09"}));
+    EXPECT_EQ(PrvIconFamilySide(family.data(), family.size()), 512);
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/icns2png", "-x", "-o", dir_.String(), file}));
+    const Bytes expected = MagickRgba(Path("big_512x512x32.png"));
+    SInt32 n = 0;
+    const Bytes ours = RenderRgba(family, &n);
+    ASSERT_EQ(n, 512);
+    ASSERT_EQ(ours.size(), expected.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < ours.size(); i += 4) {
+        worst = std::max(worst, std::abs(int(ours[i + 3]) - int(expected[i + 3])));
+        if (expected[i + 3] == 0) continue;
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(ours[i + c]) - int(expected[i + c])));
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_EQ(ours[3], 0);  // the transparent corner
+}
+
 Bytes Family(const std::vector<std::pair<std::string, Bytes>>& elements) {
     Bytes f{'i', 'c', 'n', 's', 0, 0, 0, 0};
     for (const auto& [type, data] : elements) {
@@ -330,7 +363,7 @@ TEST_F(IconFamily, TheLargestReadableElementIsDrawn) {
         {"ic08 and it32", Family({{"it32", it32}, {"ic08", ic08}}), 256},
         {"small only", Family({{"il32", il32}, {"l8mk", Bytes(1024, 255)}}), 32},
         {"ih32 largest", Family({{"il32", il32}, {"ih32", ih32}}), 48},
-        {"JPEG 2000 skipped", Family({{"ic09", jp2}, {"it32", it32}}), 128},
+        {"damaged JPEG 2000 passed over", Family({{"ic09", jp2}, {"it32", it32}}), 128},
         {"nothing readable", Family({{"ic09", jp2}, {"TOC ", Bytes(8, 0)}}), 0},
         {"empty family", Family({}), 0},
     };

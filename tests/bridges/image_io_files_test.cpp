@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "platform/memory/MacMemory.h"
 #include "support/external_tools.h"
 #include "support/temp_dir.h"
 
@@ -203,6 +204,41 @@ TEST_F(ImageIOFiles, ThumbnailAndQuarterSizes) {
     const Bytes magick = Magick({source_, "-background", "white", "-flatten", "-filter", "box", "-resize", "20x15!",
                                  "-depth", "8", "rgb:-"});
     EXPECT_LE(LargestDifference(small, magick), 3);
+}
+
+// When memory cannot hold the buffer its sides are halved, at most twice;
+// width and height report the buffer made.
+TEST_F(ImageIOFiles, BuffersThatDoNotFitAreHalvedTwiceAtMost) {
+    if (!pvtool::Vorhanden("/usr/bin/cwebp")) GTEST_SKIP() << "cwebp is missing";
+    const std::string webp = Webp("pic.webp", {"-lossless"});
+    ASSERT_LT(pvtool::Lesen(webp).size(), 1000u);
+    const Size before = pv::memory::AllocationLimit();
+    struct Case {
+        Size limit;
+        OSErr err;
+        SInt32 width, height;
+    };
+    // Limit 0: the file and the colour table are read, then every
+    // allocation fails.
+    for (const Case c : {Case{3000, noErr, 20, 15}, Case{1000, noErr, 10, 7}, Case{0, memFullErr, 0, 0}}) {
+        SCOPED_TRACE(c.limit);
+        if (c.limit)
+            pv::memory::SetAllocationLimit(c.limit);
+        else
+            pv::memory::InjectAllocationFailureAfter(2);
+        Import i(webp, true);
+        pv::memory::SetAllocationLimit(before);
+        pv::memory::ClearFailureInjection();
+        EXPECT_EQ(i.err, c.err);
+        EXPECT_EQ(i.gw != nullptr, c.err == noErr);
+        if (c.err != noErr) continue;
+        EXPECT_EQ(i.width, c.width);
+        EXPECT_EQ(i.height, c.height);
+        SInt32 w = 0, h = 0;
+        PrvGetGWorldSize(i.gw, &w, &h);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+    }
 }
 
 // A picture whose EXIF orientation says "turned right" comes back upright
