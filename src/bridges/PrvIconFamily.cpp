@@ -135,22 +135,22 @@ Bytes LargeElement(const Bytes& colour, const Bytes& mask, SInt32 n) {
     return EncodePng(rgba, n);
 }
 
-Handle NewFamily() {
-    Handle h = NewHandle(kHeader);
-    if (!h) return nullptr;
-    UInt8* p = reinterpret_cast<UInt8*>(*h);
-    const UInt32 v[2] = {kFamilyType, UInt32(kHeader)};
-    for (int i = 0; i < 2; ++i)
-        for (int b = 0; b < 4; ++b) p[i * 4 + b] = UInt8(v[i] >> (24 - 8 * b));
-    return h;
-}
-
 void PutBigEndian(UInt8* p, UInt32 v) {
     for (int b = 0; b < 4; ++b) p[b] = UInt8(v >> (24 - 8 * b));
 }
 
-// Adds the element when both blocks are there (an empty block drops it, as
-// memory that could not be had would).
+// An empty family: the header alone.
+Handle NewFamily() {
+    Handle h = NewHandle(kHeader);
+    if (!h) return nullptr;
+    UInt8* p = reinterpret_cast<UInt8*>(*h);
+    PutBigEndian(p, kFamilyType);
+    PutBigEndian(p + 4, UInt32(kHeader));
+    return h;
+}
+
+// Adds the element unless its data is empty (an element whose block could
+// not be made is left out).
 void Add(Handle family, OSType type, const Bytes& data) {
     if (!data.empty()) PrvSetIconFamilyData(family, type, data.data(), data.size());
 }
@@ -908,7 +908,10 @@ OSErr PrvSetCustomIcon(const FSSpec& item, Handle family) {
         pv::files::ResourceForkHasResources(sidecar.resourceFork))
         SetIconResource(item, family);
 
+    const SInt8 state = HGetState(family);
+    HLock(family);
     err = WriteThumbnails(path, st, *family, std::size_t(GetHandleSize(family)));
+    HSetState(family, state);
     if (err != noErr) return err;
     PrvNotifyFinder(item);
     return noErr;
