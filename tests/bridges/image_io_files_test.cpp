@@ -305,8 +305,11 @@ TEST_F(ImageIOFiles, ConversionToTiffCarriesTheDecodedPixels) {
     if (!pvtool::Vorhanden("/usr/bin/cwebp")) GTEST_SKIP() << "cwebp is missing";
     // Lossless with the transparent corner kept exactly: the TIFF must hold
     // the source's own RGBA values.
-    const std::string webp = Webp("pic.webp", {"-lossless", "-exact"});
-    const std::string tif = Path("pic ä long name.tif");
+    // Names longer than a Mac name can hold, with characters Mac Roman lacks.
+    std::string lang;
+    for (int i = 0; i < 12; ++i) lang += "Ωmega ä ";
+    const std::string webp = Webp(lang + ".webp", {"-lossless", "-exact"});
+    const std::string tif = Path(lang + " ✓.tif");
     ASSERT_EQ(PrvConvertToTIFF(Spec(webp), Spec(tif)), noErr);
     std::string info;
     if (pvtool::Vorhanden("/usr/bin/tiffinfo")) {
