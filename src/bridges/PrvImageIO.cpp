@@ -400,6 +400,12 @@ OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer
     return noErr;
 }
 
+namespace pv::bridges::detail {
+int WebpExifOrientation(const void* data, std::size_t length) {
+    return data ? WebpOrientation(static_cast<const UInt8*>(data), length) : 1;
+}
+}  // namespace pv::bridges::detail
+
 // ---- Files
 
 namespace {

@@ -64,3 +64,9 @@ OSErr PrvGetImageFileSize(const FSSpec& datei, SInt32* width, SInt32* height);
 // I/O status of the write.
 OSErr PrvConvertToTIFF(const FSSpec& quelle, const FSSpec& ziel);
 OSErr PrvConvertToOpenEXR(const FSSpec& quelle, const FSSpec& ziel);
+
+namespace pv::bridges::detail {
+// The EXIF orientation (1 to 8) that a WebP file's EXIF chunk states; 1
+// without one. For the fuzz target.
+int WebpExifOrientation(const void* data, std::size_t length);
+}  // namespace pv::bridges::detail
