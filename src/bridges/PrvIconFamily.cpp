@@ -916,3 +916,9 @@ OSErr PrvSetCustomIcon(const FSSpec& item, Handle family) {
     PrvNotifyFinder(item);
     return noErr;
 }
+
+OSErr PrvSendFinderAliasEvent(AliasHandle alias, OSType eventID) {
+    if (!alias) return paramErr;
+    if (eventID == FourCC("fupd")) return PrvFinderUpdateAlias(alias);
+    return kPrvProcessNotFoundErr;
+}

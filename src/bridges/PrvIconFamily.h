@@ -19,6 +19,7 @@
 
 #include <cstddef>
 
+#include "foundation/Aliases.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -71,3 +72,9 @@ OSErr PrvRenderIconFamily(const void* data, std::size_t length, GWorldPtr* buffe
 // browser is told. 0, the item's status (fnfErr), paramErr for a family
 // that is not one, or the status of writing the thumbnails.
 OSErr PrvSetCustomIcon(const FSSpec& item, Handle family);
+
+// Tells the file browser about the item the alias names. The update event
+// ('fupd') needs no telling here (file managers watch their folders): 0.
+// Other events cannot be sent to the file browser of this system: -600 (no
+// such process). paramErr for a nil alias.
+OSErr PrvSendFinderAliasEvent(AliasHandle alias, OSType eventID);

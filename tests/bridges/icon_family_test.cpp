@@ -611,3 +611,21 @@ TEST_F(CustomIcon, MissingItemsAndBadFamiliesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FinderAliasEvent, OnlyTheUpdateIsAnswered) {
+    pvtest::TempDir dir("pv-alias");
+    const std::string file = dir.String() + "/item.txt";
+    pvtool::Schreiben(file, Bytes{1});
+    FSSpec spec;
+    ASSERT_EQ(pv::files::PathToSpec(file, spec), noErr);
+    AliasHandle alias = nullptr;
+    ASSERT_EQ(Newaliasfuerfile(spec, alias), noErr);
+    EXPECT_EQ(PrvSendFinderAliasEvent(alias, FourCC("fupd")), noErr);
+    EXPECT_EQ(PrvSendFinderAliasEvent(alias, FourCC("fopn")), -600);
+    EXPECT_EQ(PrvSendFinderAliasEvent(nullptr, FourCC("fupd")), paramErr);
+    DisposeHandle(reinterpret_cast<Handle>(alias));
+}
+
+}  // namespace
