@@ -25,6 +25,8 @@ int PvFuzzRiff(const std::uint8_t* data, std::size_t size);
 int PvFuzzPsp(const std::uint8_t* data, std::size_t size);
 // WebP, HEIF/AVIF and OpenEXR files through the importer bridge's readers.
 int PvFuzzImported(const std::uint8_t* data, std::size_t size);
+// Icon-family (icns) files through the icon-family reader.
+int PvFuzzIcns(const std::uint8_t* data, std::size_t size);
 // Any file through the refusal checks and the readers' trial order.
 int PvFuzzRecognition(const std::uint8_t* data, std::size_t size);
 // PNG files (and JNG and the Apple variant) through the PNG reader.

@@ -9,14 +9,12 @@
 #include "batch/SpecialFunctions.h"
 #include "batch/SplitSaving.h"
 #include "batch/TextConversion.h"
-#include "bridges/PrvImageIO.h"
 #include "bridges/PrvMovieExport.h"
 #include "bridges/PrvPdfPages.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/CatalogRun.h"
 #include "browser/Labels.h"
 #include "effects/MergeFiles.h"
-#include "fileio/PreviewsAndIcons.h"
 #include "formats/core/MovieOutput.h"
 #include "formats/core/PhotoCd.h"
 #include "formats/tiffjpeg/CameraRawRecognition.h"
@@ -191,14 +189,6 @@ OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("PrvPictFileToPDF", nullptr, 0, Str255(quelle.name));
     return unimpErr;
 }
-OSErr PrvConvertToTIFF(const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("PrvConvertToTIFF", nullptr, 0, Str255(quelle.name));
-    return unimpErr;
-}
-OSErr PrvConvertToOpenEXR(const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("PrvConvertToOpenEXR", nullptr, 0, Str255(quelle.name));
-    return unimpErr;
-}
 OSErr PrvExportMovieFile(const FSSpec& datei) {
     Aufzeichnen("PrvExportMovieFile", nullptr, 0, Str255(datei.name));
     return unimpErr;
@@ -212,10 +202,6 @@ bool Epsfaddtiffpreview(const FSSpec& datei) {
     return false;
 }
 
-bool Bildiconerzeugen(const FSSpec& datei, bool leise) {
-    Aufzeichnen("Bildiconerzeugen", nullptr, leise ? 1 : 0, Str255(datei.name));
-    return false;
-}
 bool Mergefilesintoimage2(Mfrec* mf, Mfdateirec*, SInt32 anzahl, const FSSpec&, SInt16) {
     Aufzeichnen("Mergefilesintoimage2", mf, anzahl);
     return false;

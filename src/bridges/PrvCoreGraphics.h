@@ -67,6 +67,10 @@ void PrvCopyGWorldScaled(GWorldPtr source, GWorldPtr destination, const Rect* so
 // and mask region.
 void PrvDrawGWorldScaled(GWorldPtr source, WindowRef window, const Rect* sourceRect, const Rect* destRect,
                          SInt16 mode, RgnHandle mask);
+inline void PrvDrawGWorldScaled(GWorldPtr source, WindowRef window, Rect sourceRect, Rect destRect, SInt16 mode,
+                                RgnHandle mask) {
+    PrvDrawGWorldScaled(source, window, &sourceRect, &destRect, mode, mask);
+}
 // The source rectangle turned by the angle (16.16 degrees; positive turns
 // counter-clockwise as seen) and moved so that the turned rectangle's
 // bounds start at (0, 0) of the destination. 32 bits are interpolated at the

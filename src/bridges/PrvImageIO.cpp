@@ -7,15 +7,20 @@
 
 #include <ImfArray.h>
 #include <ImfIO.h>
+#include <ImfHeader.h>
 #include <ImfRgbaFile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
 #include "platform/bytes/ByteReader.h"
+#include "platform/bytes/ByteWriter.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/graphics/ImageFiles.h"
 
 namespace {
@@ -210,6 +215,102 @@ Decoded DecodeJxl(const UInt8* data, std::size_t length, SInt32& width, SInt32& 
     }
 }
 
+// The EXIF orientation (1 to 8) of a WebP file's EXIF chunk; 1 when it has
+// none or it cannot be read.
+int WebpOrientation(const UInt8* data, std::size_t length) {
+    ByteReader riff(data, length);
+    riff.setLittleEndian(true);
+    if (!riff.skip(12)) return 1;
+    while (riff.ok() && riff.remaining() >= 8) {
+        const OSType type = riff.fourcc();
+        const UInt32 size = riff.u32();
+        ByteReader chunk = riff.sub(std::min<std::size_t>(size, riff.remaining()));
+        if (size & 1) riff.skip(1);
+        if (type != FourCC("EXIF")) continue;
+        // The chunk holds the TIFF structure, some writers put "Exif\0\0"
+        // before it.
+        if (chunk.at(0).fourcc() == FourCC("Exif")) chunk = chunk.slice(6, chunk.size() - 6);
+        ByteReader tiff = chunk.at(0);
+        const UInt16 order = tiff.u16be();
+        if (order != 0x4949 && order != 0x4D4D) return 1;
+        tiff.setLittleEndian(order == 0x4949);
+        if (tiff.u16() != 42) return 1;
+        ByteReader ifd = tiff.at(tiff.u32());
+        const UInt16 count = ifd.u16();
+        for (UInt16 i = 0; i < count && ifd.ok(); ++i) {
+            const UInt16 tag = ifd.u16();
+            const UInt16 kind = ifd.u16();
+            ifd.u32();
+            const UInt16 value = ifd.u16();
+            ifd.u16();
+            if (tag == 0x0112 && kind == 3 && ifd.ok()) return value >= 1 && value <= 8 ? value : 1;
+        }
+        return 1;
+    }
+    return 1;
+}
+
+// The pixels turned and mirrored as the EXIF orientation asks, so that they
+// stand upright.
+void Orient(Rgba& image, int orientation) {
+    if (orientation <= 1 || orientation > 8 || image.pixels.empty()) return;
+    const SInt32 w = image.width, h = image.height;
+    const bool swap = orientation >= 5;
+    const SInt32 nw = swap ? h : w, nh = swap ? w : h;
+    std::vector<UInt8> out(image.pixels.size());
+    for (SInt32 y = 0; y < nh; ++y)
+        for (SInt32 x = 0; x < nw; ++x) {
+            SInt32 sx = x, sy = y;
+            switch (orientation) {
+                case 2: sx = w - 1 - x; break;
+                case 3: sx = w - 1 - x; sy = h - 1 - y; break;
+                case 4: sy = h - 1 - y; break;
+                case 5: sx = y; sy = x; break;
+                case 6: sx = y; sy = h - 1 - x; break;
+                case 7: sx = w - 1 - y; sy = h - 1 - x; break;
+                case 8: sx = w - 1 - y; sy = x; break;
+            }
+            std::memcpy(&out[(std::size_t(y) * std::size_t(nw) + std::size_t(x)) * 4],
+                        &image.pixels[(std::size_t(sy) * std::size_t(w) + std::size_t(sx)) * 4], 4);
+        }
+    image.pixels.swap(out);
+    image.width = nw;
+    image.height = nh;
+}
+
+// The image averaged into a buffer of its own size or smaller, over white:
+// each target pixel is the mean of the source pixels it covers, weighted by
+// their alpha against white. The alpha bytes become 0.
+void DrawOverWhite(const Rgba& image, GWorldPtr gw) {
+    SInt32 dw = 0, dh = 0;
+    PrvGetGWorldSize(gw, &dw, &dh);
+    if (dw < 1 || dh < 1 || image.width < 1 || image.height < 1) return;
+    PrvLockGWorld(gw);
+    auto* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw));
+    const std::size_t rowBytes = std::size_t(PrvGetRowBytes(gw));
+    const std::size_t sw = std::size_t(image.width), sh = std::size_t(image.height);
+    for (SInt32 y = 0; y < dh; ++y) {
+        const std::size_t y0 = std::size_t(y) * sh / std::size_t(dh);
+        const std::size_t y1 = std::max(y0 + 1, std::size_t(y + 1) * sh / std::size_t(dh));
+        UInt8* d = base + std::size_t(y) * rowBytes;
+        for (SInt32 x = 0; x < dw; ++x, d += 4) {
+            const std::size_t x0 = std::size_t(x) * sw / std::size_t(dw);
+            const std::size_t x1 = std::max(x0 + 1, std::size_t(x + 1) * sw / std::size_t(dw));
+            UInt64 sum[3] = {0, 0, 0};
+            for (std::size_t sy = y0; sy < y1 && sy < sh; ++sy)
+                for (std::size_t sx = x0; sx < x1 && sx < sw; ++sx) {
+                    const UInt8* s = &image.pixels[(sy * sw + sx) * 4];
+                    const unsigned a = s[3];
+                    for (int c = 0; c < 3; ++c) sum[c] += s[c] * a + 255u * (255u - a);
+                }
+            const UInt64 n = UInt64(std::min(y1, sh) - y0) * UInt64(std::min(x1, sw) - x0) * 255u;
+            d[0] = 0;
+            for (int c = 0; c < 3; ++c) d[c + 1] = UInt8((sum[c] + n / 2) / n);
+        }
+    }
+    PrvUnlockGWorld(gw);
+}
+
 Decoded Decode(const UInt8* data, std::size_t length, Rgba& out) {
     switch (PrvImportKindOf(data, length)) {
         case PrvImportKind::webp: return DecodeWebp(data, length, out);
@@ -293,21 +394,299 @@ OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer
         *buffer = nullptr;
         return OSErr(err != noErr ? err : memFullErr);
     }
-    PrvLockGWorld(*buffer);
-    auto* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(*buffer));
-    const std::size_t rowBytes = std::size_t(PrvGetRowBytes(*buffer));
-    const UInt8* s = image.pixels.data();
-    for (SInt32 y = 0; y < image.height; ++y) {
-        UInt8* d = base + std::size_t(y) * rowBytes;
-        for (SInt32 x = 0; x < image.width; ++x, s += 4, d += 4) {
-            // Over white: the colour weighted by alpha, white by the rest.
-            const unsigned a = s[3];
-            d[0] = 0;
-            for (int c = 0; c < 3; ++c) d[c + 1] = UInt8((s[c] * a + 255u * (255u - a) + 127u) / 255u);
-        }
-    }
-    PrvUnlockGWorld(*buffer);
+    DrawOverWhite(image, *buffer);
     if (width) *width = image.width;
     if (height) *height = image.height;
     return noErr;
 }
+
+namespace pv::bridges::detail {
+int WebpExifOrientation(const void* data, std::size_t length) {
+    return data ? WebpOrientation(static_cast<const UInt8*>(data), length) : 1;
+}
+}  // namespace pv::bridges::detail
+
+// ---- Files
+
+namespace {
+
+// The whole file in a block released with the object.
+struct FileBytes {
+    Ptr data = nullptr;
+    SInt32 length = 0;
+    ~FileBytes() {
+        if (data) DisposePtr(data);
+    }
+    OSErr Read(const FSSpec& spec) { return PrvReadFileData(spec, data, length); }
+    const UInt8* bytes() const { return reinterpret_cast<const UInt8*>(data); }
+};
+
+const char* TypeIdentifierOf(const UInt8* data, std::size_t length) {
+    switch (PrvImportKindOf(data, length)) {
+        case PrvImportKind::webp: return "org.webmproject.webp";
+        case PrvImportKind::openexr: return "com.ilm.openexr-image";
+        case PrvImportKind::jpegxl: return "public.jxl";
+        case PrvImportKind::heif: {
+            const OSType brand = ByteReader(data, length).at(8).fourcc();
+            if (brand == FourCC("avif") || brand == FourCC("avis")) return "public.avif";
+            if (brand == FourCC("mif1") || brand == FourCC("msf1") || brand == FourCC("heim") ||
+                brand == FourCC("heis"))
+                return "public.heif";
+            return "public.heic";
+        }
+        case PrvImportKind::none: break;
+    }
+    return nullptr;
+}
+
+// The statuses of a buffer that memory could not hold.
+bool MemoryShortage(SInt32 err) { return err == memFullErr || err == -116; }
+
+}  // namespace
+
+OSErr PrvImportImageFile(const FSSpec& datei, GWorldPtr* buffer, CTabHandle* farben, SInt16* depth, SInt32* width,
+                         SInt32* height, SInt32* hdpi, SInt32* vdpi, const char** typeIdentifier, bool fullImage,
+                         SInt32 thumbnailMaxSize, bool /*useRememberedProfile*/, bool quarterSize) {
+    if (buffer) *buffer = nullptr;
+    if (farben) *farben = nullptr;
+    if (depth) *depth = 0;
+    if (width) *width = 0;
+    if (height) *height = 0;
+    if (hdpi) *hdpi = 72;
+    if (vdpi) *vdpi = 72;
+    if (typeIdentifier) *typeIdentifier = nullptr;
+    if (!buffer) return paramErr;
+
+    FileBytes file;
+    const OSErr readErr = file.Read(datei);
+    if (readErr == memFullErr) return memFullErr;
+    if (readErr == fnfErr || readErr == dirNFErr || readErr == nsvErr || readErr == bdNamErr) return readErr;
+    if (readErr != noErr || file.length <= 0) return kPrvImageUndecodable;
+    const std::size_t length = std::size_t(file.length);
+    const char* type = TypeIdentifierOf(file.bytes(), length);
+    if (!type) return kPrvImageUndecodable;
+    if (typeIdentifier) *typeIdentifier = type;
+
+    SInt32 w = 0, h = 0;
+    if (PrvGetImageDataSize(file.bytes(), length, &w, &h) != noErr) return kPrvImageUndecodable;
+    if (width) *width = w;
+    if (height) *height = h;
+    if (depth) *depth = 32;
+    if (w < 1 || h < 1) return noErr;
+
+    Rgba image;
+    const Decoded result = Decode(file.bytes(), length, image);
+    if (result == Decoded::undecodable) return kPrvImageUndecodable;
+    if (result == Decoded::tooLarge) return memFullErr;
+    if (image.width < 1 || image.height < 1) return noErr;
+
+    SInt32 zielbreite = image.width, zielhoehe = image.height;
+    if (fullImage) {
+        if (quarterSize) {
+            zielbreite /= 4;
+            zielhoehe /= 4;
+        }
+    } else if (thumbnailMaxSize >= 1) {
+        // A thumbnail stands upright and its longer side is at most the
+        // size asked for; it is never larger than the image.
+        if (PrvImportKindOf(file.bytes(), length) == PrvImportKind::webp)
+            Orient(image, WebpOrientation(file.bytes(), length));
+        zielbreite = image.width;
+        zielhoehe = image.height;
+        const SInt32 seite = std::max(zielbreite, zielhoehe);
+        if (seite > thumbnailMaxSize) {
+            zielbreite = SInt32(std::lround(double(zielbreite) * thumbnailMaxSize / seite));
+            zielhoehe = SInt32(std::lround(double(zielhoehe) * thumbnailMaxSize / seite));
+        }
+        if (quarterSize) {
+            zielbreite /= 4;
+            zielhoehe /= 4;
+        }
+    } else {
+        // No thumbnail of that size: the whole image at a quarter.
+        zielbreite /= 4;
+        zielhoehe /= 4;
+    }
+    zielbreite = std::max<SInt32>(zielbreite, 1);
+    zielhoehe = std::max<SInt32>(zielhoehe, 1);
+
+    CTabHandle tabelle = nullptr;
+    const SInt32 tabErr = PrvNewCTab(nullptr, &tabelle, 32);
+    if (tabErr != noErr) return OSErr(tabErr);
+    SInt32 err = noErr;
+    for (int versuch = 0; versuch < 3; ++versuch) {
+        err = PrvNewGWorld(buffer, zielbreite, zielhoehe, 32, tabelle);
+        if (err == noErr && *buffer) break;
+        if (*buffer) PrvDisposeGWorld(buffer);
+        *buffer = nullptr;
+        if (!MemoryShortage(err) || versuch == 2) break;
+        zielbreite = std::max<SInt32>(zielbreite / 2, 1);
+        zielhoehe = std::max<SInt32>(zielhoehe / 2, 1);
+    }
+    if (err != noErr || !*buffer) {
+        PrvDisposeCTab(&tabelle);
+        return OSErr(err != noErr ? err : memFullErr);
+    }
+    DrawOverWhite(image, *buffer);
+    if (farben)
+        *farben = tabelle;
+    else
+        PrvDisposeCTab(&tabelle);
+    if (width) *width = zielbreite;
+    if (height) *height = zielhoehe;
+    return noErr;
+}
+
+OSErr PrvGetImageFileSize(const FSSpec& datei, SInt32* width, SInt32* height) {
+    if (width) *width = 0;
+    if (height) *height = 0;
+    FileBytes file;
+    if (file.Read(datei) != noErr || file.length <= 0) return kPrvImageUndecodable;
+    return PrvGetImageDataSize(file.bytes(), std::size_t(file.length), width, height);
+}
+
+// ---- Conversions
+
+namespace {
+
+bool HasAlpha(const Rgba& image) {
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+        if (image.pixels[i] != 255) return true;
+    return false;
+}
+
+// A baseline TIFF of 8-bit samples, red, green, blue and (when the image has
+// any transparency) unassociated alpha, in one uncompressed strip; empty
+// when the strip would not fit the format's 32-bit offsets.
+std::vector<UInt8> TiffBytes(const Rgba& image) {
+    const bool alpha = HasAlpha(image);
+    const UInt16 samples = alpha ? 4 : 3;
+    const UInt64 stripBytes = UInt64(image.width) * UInt64(image.height) * samples;
+    struct Entry {
+        UInt16 tag, type;
+        UInt32 count, value;
+    };
+    const UInt16 kShort = 3, kLong = 4, kRational = 5;
+    const UInt32 entryCount = alpha ? 14 : 13;
+    const UInt32 ifdBytes = 2 + entryCount * 12 + 4;
+    const UInt32 bitsAt = 8 + ifdBytes;          // the sample sizes
+    const UInt32 resolutionAt = bitsAt + 8;      // two rationals 72/1
+    const UInt32 stripAt = resolutionAt + 16;
+    if (stripBytes > 0xFFFFFFFFull - stripAt) return {};
+    std::vector<Entry> entries{{256, kLong, 1, UInt32(image.width)},
+                               {257, kLong, 1, UInt32(image.height)},
+                               {258, kShort, samples, bitsAt},
+                               {259, kShort, 1, 1},
+                               {262, kShort, 1, 2},
+                               {273, kLong, 1, stripAt},
+                               {277, kShort, 1, samples},
+                               {278, kLong, 1, UInt32(image.height)},
+                               {279, kLong, 1, UInt32(stripBytes)},
+                               {282, kRational, 1, resolutionAt},
+                               {283, kRational, 1, resolutionAt + 8},
+                               {284, kShort, 1, 1},
+                               {296, kShort, 1, 2}};
+    if (alpha) entries.push_back({338, kShort, 1, 2});
+    pv::bytes::ByteWriter out;
+    out.reserve(std::size_t(stripAt + stripBytes));
+    out.u16be(0x4949);
+    out.u16le(42);
+    out.u32le(8);
+    out.u16le(UInt16(entries.size()));
+    for (const Entry& e : entries) {
+        out.u16le(e.tag);
+        out.u16le(e.type);
+        out.u32le(e.count);
+        if (e.type == kShort && e.count == 1) {
+            out.u16le(UInt16(e.value));
+            out.u16le(0);
+        } else {
+            out.u32le(e.value);
+        }
+    }
+    out.u32le(0);
+    for (int i = 0; i < 4; ++i) out.u16le(8);
+    for (int i = 0; i < 2; ++i) {
+        out.u32le(72);
+        out.u32le(1);
+    }
+    if (alpha) {
+        out.bytes(image.pixels.data(), image.pixels.size());
+    } else {
+        for (std::size_t i = 0; i < image.pixels.size(); i += 4) out.bytes(&image.pixels[i], 3);
+    }
+    return out.take();
+}
+
+// The OpenEXR library writes through a stream; this one keeps the bytes.
+class ExrMemoryOutput : public Imf::OStream {
+public:
+    ExrMemoryOutput() : Imf::OStream("converted image") {}
+    void write(const char c[], int n) override {
+        if (n <= 0) return;
+        if (bytes.size() < position_ + std::size_t(n)) bytes.resize(position_ + std::size_t(n));
+        std::memcpy(bytes.data() + position_, c, std::size_t(n));
+        position_ += std::size_t(n);
+    }
+    uint64_t tellp() override { return position_; }
+    void seekp(uint64_t pos) override { position_ = std::size_t(pos); }
+    std::vector<UInt8> bytes;
+
+private:
+    std::size_t position_ = 0;
+};
+
+// Half-float red, green, blue (and alpha when the image has transparency):
+// each 8-bit value v becomes the linear value v / 255, as the reader here
+// takes them back.
+std::vector<UInt8> ExrBytes(const Rgba& image) {
+    try {
+        const bool alpha = HasAlpha(image);
+        std::vector<Imf::Rgba> pixels(std::size_t(image.width) * std::size_t(image.height));
+        const UInt8* s = image.pixels.data();
+        for (Imf::Rgba& p : pixels) {
+            p.r = float(s[0]) / 255.0f;
+            p.g = float(s[1]) / 255.0f;
+            p.b = float(s[2]) / 255.0f;
+            p.a = float(s[3]) / 255.0f;
+            s += 4;
+        }
+        ExrMemoryOutput stream;
+        Imf::Header header(image.width, image.height);
+        header.compression() = Imf::ZIP_COMPRESSION;
+        Imf::RgbaOutputFile file(stream, header, alpha ? Imf::WRITE_RGBA : Imf::WRITE_RGB, 1);
+        file.setFrameBuffer(pixels.data(), 1, std::size_t(image.width));
+        file.writePixels(image.height);
+        return std::move(stream.bytes);
+    } catch (...) {
+        return {};
+    }
+}
+
+// Decodes the source at full size as it is stored (no orientation, alpha
+// kept) and writes what `encode` makes of it over the target, replacing it
+// only when the whole file was written.
+template <class Encode>
+OSErr Convert(const FSSpec& quelle, const FSSpec& ziel, Encode encode) {
+    std::string zielpfad;
+    const OSErr pathErr = pv::files::SpecToPath(ziel, zielpfad);
+    if (pathErr != noErr) return pathErr;
+    FileBytes file;
+    const OSErr readErr = file.Read(quelle);
+    if (readErr == memFullErr) return memFullErr;
+    if (readErr == fnfErr || readErr == dirNFErr || readErr == nsvErr || readErr == bdNamErr) return readErr;
+    if (readErr != noErr || file.length <= 0) return kPrvImageUndecodable;
+    Rgba image;
+    const Decoded result = Decode(file.bytes(), std::size_t(file.length), image);
+    if (result == Decoded::undecodable || image.width < 1 || image.height < 1) return kPrvImageUndecodable;
+    if (result == Decoded::tooLarge) return memFullErr;
+    const std::vector<UInt8> bytes = encode(image);
+    if (bytes.empty()) return ioErr;
+    return pv::files::WriteFileAtomically(zielpfad, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+OSErr PrvConvertToTIFF(const FSSpec& quelle, const FSSpec& ziel) { return Convert(quelle, ziel, TiffBytes); }
+
+OSErr PrvConvertToOpenEXR(const FSSpec& quelle, const FSSpec& ziel) { return Convert(quelle, ziel, ExrBytes); }

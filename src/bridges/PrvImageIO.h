@@ -6,9 +6,8 @@
 // alpha byte is 0, as though the image had been drawn over a white buffer.
 // Every size a library reports is checked against the image limits before
 // any pixel memory is taken; a damaged file gives -11 and no buffer.
-// The file conversions are still stand-ins in the batch
-// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
-// log and reports that it did nothing (the status unimpErr).
+// The orientation that HEIF and JPEG XL store in the image itself is always
+// applied; an EXIF orientation (WebP's EXIF chunk) only in thumbnails.
 #pragma once
 
 #include <cstddef>
@@ -36,5 +35,38 @@ OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer
 // be read (both results stay 0).
 OSErr PrvGetImageDataSize(const void* data, std::size_t length, SInt32* width, SInt32* height);
 
+// Imports image 0 of the file into a new 32-bit buffer on white with an
+// empty 32-bit colour table. Outputs first: nil, 0, both resolutions 72, no
+// type identifier. The identifier (for example "org.webmproject.webp") is a
+// constant of this bridge: never released, copied by a caller that keeps it.
+// fullImage: the image as stored, at a quarter of its size with quarterSize.
+// Otherwise a thumbnail standing upright whose longer side is at most
+// thumbnailMaxSize (never larger than the image), a quarter of that with
+// quarterSize; with no thumbnail size (below 1) the image as stored at a
+// quarter, whatever quarterSize says. When memory cannot hold the buffer its
+// sides are halved, at most twice: width and height give the buffer's size.
+// 0 (also for an image without pixels: then no buffer); -11 when the file
+// cannot be read as an image; the file's status when it cannot be found;
+// memFullErr or the last buffer-creation status.
+OSErr PrvImportImageFile(const FSSpec& datei, GWorldPtr* buffer, CTabHandle* farben, SInt16* depth, SInt32* width,
+                         SInt32* height, SInt32* hdpi, SInt32* vdpi, const char** typeIdentifier, bool fullImage,
+                         SInt32 thumbnailMaxSize, bool useRememberedProfile, bool quarterSize);
+// The pixel size of image 0 of the file; -11 when it cannot be read as an
+// image (both results stay 0).
+OSErr PrvGetImageFileSize(const FSSpec& datei, SInt32* width, SInt32* height);
+
+// Converts image 0 of the source, as stored and with its transparency, into
+// a TIFF file (8-bit RGB or RGBA with unassociated alpha, uncompressed) or
+// an OpenEXR file (half-float linear values v / 255, ZIP compressed) at the
+// target. The target is replaced only by a complete file; a failure leaves
+// it as it was. 0; -11 when the source is not readable as an image; the
+// source's or target folder's status when it cannot be found; memFullErr; an
+// I/O status of the write.
 OSErr PrvConvertToTIFF(const FSSpec& quelle, const FSSpec& ziel);
 OSErr PrvConvertToOpenEXR(const FSSpec& quelle, const FSSpec& ziel);
+
+namespace pv::bridges::detail {
+// The EXIF orientation (1 to 8) that a WebP file's EXIF chunk states; 1
+// without one. For the fuzz target.
+int WebpExifOrientation(const void* data, std::size_t length);
+}  // namespace pv::bridges::detail

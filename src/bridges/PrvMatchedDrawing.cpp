@@ -10,7 +10,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/memory/MacMemory.h"
-#include "windows/DrawingStandIns.h"
+#include "bridges/PrvCoreGraphics.h"
 
 namespace {
 

@@ -1,7 +1,4 @@
-// Icon previews and icns images. Until they are built their routines are
-// stand-ins (IconReaderStandIns.cpp): each records its call in the stand-ins'
-// call log and does the least that is sound; a command of its own says in an
-// alert that it is not available.
+// Icon previews and icns images.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -9,6 +6,8 @@
 struct Bildrec;
 
 // Reads icon-family ('icns') data into a 32-bit image with alpha, from its
-// largest element. Not written yet: records the call
-// (windows/WindowStandIns.h) and returns false.
+// largest readable element (IcnsReader.cpp): false, quietly, for data that
+// is no family or whose stored length is larger than the data, and for a
+// family with no element that can be read. `alpha`: no alpha channel is kept
+// when every pixel is opaque (or every one transparent).
 Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha);

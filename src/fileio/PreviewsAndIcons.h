@@ -1,9 +1,11 @@
 // Previews and custom icons of image files.
-// Until they are built their routines are stand-ins in the batch
-// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
-// log and reports that it did nothing (false, or the status unimpErr).
 #pragma once
 
 #include "platform/files/Files.h"
 
+// Gives the file a custom icon made from its image (PreviewsAndIcons.cpp):
+// the image is loaded silently; true when the icon was set, and for a file
+// that cannot be loaded (skipped: its reader reported it) unless the user
+// stopped the loading. A failure to set the icon is reported (the system
+// alert with the file's name) unless `leise`.
 bool Bildiconerzeugen(const FSSpec& datei, bool leise);

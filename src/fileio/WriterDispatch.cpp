@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bridges/PrvFiles.h"
+#include "browser/IconFiles.h"
 #include "browser/ResourceExtras.h"
 #include "fileio/FileReplacement.h"
 #include "fileio/Save.h"
@@ -101,6 +102,10 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kPngcode,
      [](const Schreibaufruf& a) {
          return Pngeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kIcnscode,
+     [](const Schreibaufruf& a) {
+         return Foldericoneinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, true);
      }},
     // The colour table of an indexed image (deeper ones are refused before).
     {kPalettencode,

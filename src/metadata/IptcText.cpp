@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bridges/PrvFiles.h"
-#include "bridges/PrvImageFileSize.h"
+#include "bridges/PrvImageIO.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/TempCopies.h"
 #include "metadata/Exif.h"
@@ -272,7 +272,7 @@ void Iptcarchivzeile(const FSSpec& datei, Handle iptc, SInt16 ausgabe) {
     spalte(pv::iptc::Text(r.Specialinstructions));
     for (SInt32 i = 0; i < 10; ++i) spalte(stichwort(i));
     SInt32 breite = 0, hoehe = 0;
-    if (PrvGetImageFileSize(datei, breite, hoehe) == noErr)
+    if (PrvGetImageFileSize(datei, &breite, &hoehe) == noErr)
         spalte(std::to_string(breite) + "x" + std::to_string(hoehe));
     else
         spalte("");

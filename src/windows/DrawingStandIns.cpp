@@ -1,4 +1,3 @@
-#include "windows/DrawingStandIns.h"
 #include "bridges/PrvAppIcons.h"
 #include "processing/ConvolutionFilters.h"
 #include "processing/GammaCorrection.h"
@@ -76,11 +75,6 @@ void PrvPlotToolIcon(SInt16 n, Rect rect, SInt16 transform) {
         ForeColor(blackColor);
     }
     DisposeCIcon(icon);
-}
-
-void PrvDrawGWorldScaled(GWorldPtr gw, WindowRef window, Rect src, Rect dst, SInt16 mode, RgnHandle maske) {
-    RecordCall(Call{"PrvDrawGWorldScaled", window, nullptr, mode, {}, false});
-    Prvcopybitsgworldtowindowptr(gw, window, src, dst, mode, maske);
 }
 
 void PrvCopyGWorldToWindow(GWorldPtr gw, WindowRef window, const PrvLongRect& src, Rect dst, SInt16 mode,

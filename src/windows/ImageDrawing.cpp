@@ -28,7 +28,7 @@
 #include "tools/WindowDrawingHelpers.h"
 #include "windows/Bildrec.h"
 #include "windows/BottomBar.h"
-#include "windows/DrawingStandIns.h"
+#include "bridges/PrvCoreGraphics.h"
 #include "bridges/PrvLongRect.h"
 #include "processing/ConvolutionFilters.h"
 #include "processing/GammaCorrection.h"

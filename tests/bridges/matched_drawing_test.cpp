@@ -10,7 +10,6 @@
 #include <string>
 
 #include "bridges/PrvGWorld.h"
-#include "foundation/StandInCallLog.h"
 #include "bridges/PrvLongRect.h"
 #include "bridges/PrvMatchedDrawing.h"
 #include "foundation/file_sandbox.h"
@@ -44,8 +43,6 @@ int Distance(UInt32 a, UInt32 b) {
 }
 
 class MatchedDrawing : public ::testing::Test {
-protected:
-    pv::standins::ScopedCallLog calllog_;  // the scaled drawing, not built yet, records its calls here
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(kAdobeRgb)) GTEST_SKIP() << "no Adobe RGB compatible profile installed";
@@ -88,20 +85,29 @@ TEST_F(MatchedDrawing, WindowShowsThePixelsInTheDisplaysSpace) {
     EXPECT_EQ(image.rgb(5, 5), 0x8040C8u);
 }
 
-// Quality 2 and more draws through the scaled drawing, unless the target is
-// larger than the source (then CopyBits).
+// Quality 2 and more draws through the smooth scaled drawing, unless the
+// target is larger than the source (then CopyBits, which takes the nearest
+// pixel): columns of black and white reduced by half come out grey only
+// when smoothed.
 TEST_F(MatchedDrawing, HighQualityOnlyWhenNotEnlarging) {
-    pvgraf::ScopedWorld image(10, 10, 0x8040C8);
-    auto scaled = [] {
-        int n = 0;
-        for (const auto& c : pv::standins::Calls()) n += c.routine == "PrvDrawGWorldScaled";
-        return n;
+    pvgraf::ScopedWorld image(10, 10, 0xFFFFFF);
+    ForeColor(blackColor);
+    for (SInt16 x = 0; x < 10; x += 2) {
+        const Rect column{0, x, 10, SInt16(x + 1)};
+        PaintRect(&column);
+    }
+    auto grey = [](UInt32 rgb) {
+        const int g = int((rgb >> 8) & 0xFF);
+        return g > 60 && g < 200;
     };
-    pv::standins::ClearCalls();
+    auto pure = [](UInt32 rgb) {
+        const int g = int((rgb >> 8) & 0xFF);
+        return g < 20 || g > 235;
+    };
     PrvDrawGWorldMatched(image.get(), window_, Rect{0, 0, 10, 10}, Rect{0, 0, 5, 5}, srcCopy, nullptr, adobe_, 2);
-    EXPECT_EQ(scaled(), 1);
-    PrvDrawGWorldMatched(image.get(), window_, Rect{0, 0, 10, 10}, Rect{0, 0, 20, 10}, srcCopy, nullptr, adobe_, 2);
-    EXPECT_EQ(scaled(), 1);
-    EXPECT_LE(Distance(At(5, 15), Expected()), 1);
-    pv::standins::ClearCalls();
+    for (int x = 0; x < 5; ++x) EXPECT_TRUE(grey(At(x, 2))) << x << ": " << std::hex << At(x, 2);
+    PrvDrawGWorldMatched(image.get(), window_, Rect{0, 0, 10, 10}, Rect{0, 0, 5, 5}, srcCopy, nullptr, adobe_, 1);
+    for (int x = 0; x < 5; ++x) EXPECT_TRUE(pure(At(x, 2))) << x << ": " << std::hex << At(x, 2);
+    PrvDrawGWorldMatched(image.get(), window_, Rect{0, 0, 10, 10}, Rect{0, 0, 10, 20}, srcCopy, nullptr, adobe_, 2);
+    for (int x = 0; x < 20; ++x) EXPECT_TRUE(pure(At(x, 5))) << x << ": " << std::hex << At(x, 5);
 }

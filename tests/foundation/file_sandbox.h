@@ -38,6 +38,7 @@ public:
         SetEnv("HOME", Path("home"));
         SetEnv("XDG_DATA_HOME", Path("data"));
         SetEnv("XDG_CONFIG_HOME", Path("config"));
+        SetEnv("XDG_CACHE_HOME", Path("cache"));
         SetEnv("XDG_RUNTIME_DIR", Path("run"));
         SetEnv("TMPDIR", Path("tmp"));
         SetEnv("XDG_DATA_DIRS", Path("local"));

@@ -1,0 +1,44 @@
+// Icon-family files read into an image: the family's largest readable
+// element (bridges/PrvIconFamily.h) as a 32-bit image whose transparency
+// becomes the alpha channel.
+#include "browser/IconPreviews.h"
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvIconFamily.h"
+#include "foundation/DecodeTimer.h"
+#include "foundation/Palettes.h"
+#include "platform/bytes/ByteReader.h"
+#include "processing/AlphaChannel.h"
+#include "windows/Bildrec.h"
+
+Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha) {
+    if (!bild || !puffer || laenge < 8) return false;
+    // Only data that says it is a family and is no longer than what it says.
+    const pv::bytes::ByteReader kopf(puffer, std::size_t(laenge));
+    if (kopf.at(0).fourcc() != FourCC("icns") || kopf.at(4).u32be() > UInt32(laenge)) return false;
+    Zaehler_starten(bild);
+    GWorldPtr gw = nullptr;
+    if (PrvRenderIconFamily(puffer, std::size_t(laenge), &gw) != noErr || !gw) {
+        Zaehler_stoppen(bild);
+        return false;
+    }
+    CTabHandle farben = nullptr;
+    Standardfarbpalettesetzen(32, bild->Bildpalette);
+    if (PrvNewCTab(bild->Bildpalette, &farben, 32) != noErr) {
+        PrvDisposeGWorld(&gw);
+        Zaehler_stoppen(bild);
+        return false;
+    }
+    SInt32 breite = 0, hoehe = 0;
+    PrvGetGWorldSize(gw, &breite, &hoehe);
+    bild->Bildgworld = gw;
+    bild->Bildfarbtabelle = farben;
+    bild->Formatname = Str255("icns");
+    bild->Bildbreite = breite;
+    bild->Bildhoehe = hoehe;
+    bild->Bildtiefe = 32;
+    bild->Formatcode = FourCC("icns");
+    Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, 1, alpha);
+    Zaehler_stoppen(bild);
+    return true;
+}

@@ -1,0 +1,77 @@
+// Custom icons of image files: the image is loaded silently and its icon
+// shows in the desktop's thumbnail cache with the image's transparency; the
+// file itself and its dates stay as they were; files that cannot be loaded
+// are skipped.
+#include "fileio/PreviewsAndIcons.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/file_sandbox.h"
+#include "formats/reader_messages.h"
+#include "support/external_tools.h"
+
+namespace {
+
+using Bytes = std::vector<UInt8>;
+
+std::vector<std::string> Thumbnails(const std::string& cache) {
+    std::vector<std::string> v;
+    std::error_code ec;
+    if (!std::filesystem::exists(cache + "/thumbnails")) return v;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(cache + "/thumbnails", ec))
+        if (e.is_regular_file()) v.push_back(e.path().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(PreviewsAndIcons, ImageFilesGetTheirIconWithoutBeingRewritten) {
+    pvtest::FileSandbox box;
+    // 200 x 100: red, the right half transparent.
+    const std::string png = box.Path("work/half clear ä.png");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "100x100", "xc:red", "-size", "100x100", "xc:none",
+                                    "+append", "PNG32:" + png}));
+    const Bytes before = pvtool::Lesen(png);
+    struct stat st {};
+    ASSERT_EQ(stat(png.c_str(), &st), 0);
+    pvtest::Messages m;
+    EXPECT_TRUE(Bildiconerzeugen(pvtest::FileSandbox::Spec(png), false));
+    EXPECT_EQ(m.Text(), "");
+    EXPECT_EQ(pvtool::Lesen(png), before);
+    struct stat after {};
+    ASSERT_EQ(stat(png.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, st.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, st.st_mtim.tv_nsec);
+    EXPECT_FALSE(std::filesystem::exists(box.Path("work/._half clear ä.png")));
+
+    const std::vector<std::string> made = Thumbnails(box.Path("cache"));
+    ASSERT_EQ(made.size(), 3u);  // large, normal, x-large
+    EXPECT_NE(made[0].find("/large/"), std::string::npos);
+    // The 256-pixel thumbnail holds the 200 x 100 image, centred, unscaled.
+    std::string out;
+    ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, made[0], "-depth", "8", "rgba:-"}, out));
+    ASSERT_EQ(out.size(), 256u * 256u * 4u) << made[0];
+    auto at = [&](int x, int y) { return reinterpret_cast<const UInt8*>(out.data()) + (y * 256 + x) * 4; };
+    EXPECT_EQ(at(28 + 50, 128)[0], 255);
+    EXPECT_EQ(at(28 + 50, 128)[3], 255);
+    EXPECT_EQ(at(28 + 150, 128)[3], 0);  // transparent in the image
+    EXPECT_EQ(at(28 + 50, 70)[3], 0);    // outside the image
+}
+
+TEST(PreviewsAndIcons, FilesThatCannotBeLoadedAreSkipped) {
+    pvtest::FileSandbox box;
+    const std::string text = box.Path("work/notes.txt");
+    pvtool::Schreiben(text, Bytes{'n', 'o', 't', 'e', 's'});
+    pvtest::Messages m;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Bildiconerzeugen(pvtest::FileSandbox::Spec(text), true));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Thumbnails(box.Path("cache")).empty());
+}
+
+}  // namespace
