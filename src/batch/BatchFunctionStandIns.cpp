@@ -28,7 +28,6 @@
 #include "formats/tiffjpeg/TiffToDpx.h"
 #include "formats/vector/EpsPreviews.h"
 #include "formats/vector/MetafileToPdf.h"
-#include "metadata/FileMetadataReaders.h"
 #include "metadata/IptcStorage.h"
 #include "slideshow/SlideshowSettings.h"
 
@@ -224,11 +223,6 @@ bool Mergefilesintoimage2(Mfrec* mf, Mfdateirec*, SInt32 anzahl, const FSSpec&, 
 bool Xmpfileauswerten(const FSSpec& datei, Handle& iptc) {
     iptc = nullptr;
     Aufzeichnen("Xmpfileauswerten", nullptr, 0, Str255(datei.name));
-    return false;
-}
-bool ReadFileMetadata(const FSSpec& datei, bool& hatiptc, bool& hatxmp) {
-    hatiptc = hatxmp = false;
-    Aufzeichnen("ReadFileMetadata", nullptr, 0, Str255(datei.name));
     return false;
 }
 bool Setxmplabel(const FSSpec& datei, SInt32 label) {

@@ -1,5 +1,4 @@
 #include "metadata/IptcStorage.h"
-#include "metadata/XmpBridge.h"
 
 #include "windows/WindowStandIns.h"
 
@@ -13,20 +12,4 @@ OSErr XMPFileOeffnen(const FSSpec& spec, Handle& handle, SInt32 kind) {
     Record("XMPFileOeffnen", &spec, kind);
     (void)handle;
     return fnfErr;
-}
-
-void* XMPInit(const void* data, SInt32 length) {
-    Record("XMPInit", data, length);
-    return nullptr;
-}
-
-void XMPToIPTC(void*& xmp, Handle& iptc, SInt32 confirmSetting, SInt32 kind) {
-    (void)iptc;
-    (void)kind;
-    Record("XMPToIPTC", xmp, confirmSetting);
-}
-
-void XMPToEXIF(void* xmp, ExifInfo*& exif) {
-    (void)exif;
-    Record("XMPToEXIF", xmp, 0);
 }

@@ -419,14 +419,12 @@ TEST_F(JpegSave, MetadataTheImageCarriesReachesTheFileAtQuality90) {
     EXPECT_NE(ausgabe_.find("[PV] Result of saving JPEG: 0\n"), std::string::npos);
     EXPECT_EQ(b->Formatcode, FourCC("JPEG"));
     // Before the write the image's XMP object took its EXIF data and IPTC
-    // record under the format name JPEG.
-    bool exifnachxmp = false, iptcnachxmp = false;
-    for (const auto& c : pv::standins::Calls()) {
-        exifnachxmp |= c.routine == "XMPFromEXIF";
-        iptcnachxmp |= c.routine == "IPTCToXMP" && c.text == "JPEG";
-    }
-    EXPECT_TRUE(exifnachxmp);
-    EXPECT_TRUE(iptcnachxmp);
+    // record: its packet carries both.
+    ASSERT_NE(b->Xmphdl, nullptr);
+    const std::string paket(*b->Xmphdl, std::size_t(GetHandleSize(b->Xmphdl)));
+    EXPECT_NE(paket.find(kMake), std::string::npos) << paket;
+    EXPECT_NE(paket.find("alpha"), std::string::npos) << paket;
+    EXPECT_NE(paket.find(kTitel), std::string::npos) << paket;
 }
 
 // A JPEG opened through the reader and saved again keeps its metadata.

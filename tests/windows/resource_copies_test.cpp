@@ -205,10 +205,10 @@ TEST_F(ResourceCopiesTest, OptionalMetadataFollowsTheRecordAndTheSetting) {
     const Case cases[] = {
         {"nothing", false, false, true, false, {}},
         {"a file: its sidecar is looked for", true, false, true, false, {"XMPFileOeffnen"}},
-        {"a packet with the setting on", false, true, true, false, {"XMPInit"}},
+        {"a packet with the setting on", false, true, true, false, {}},
         {"a packet with the setting off", false, true, false, false, {}},
         {"EXIF data: its lines are rebuilt", false, false, true, true, {"ExifTagsToText"}},
-        {"everything", true, true, true, true, {"XMPFileOeffnen", "XMPInit", "ExifTagsToText"}},
+        {"everything", true, true, true, true, {"XMPFileOeffnen", "ExifTagsToText"}},
     };
     for (const Case& c : cases) {
         Bildrec* b = nullptr;
@@ -229,10 +229,8 @@ TEST_F(ResourceCopiesTest, OptionalMetadataFollowsTheRecordAndTheSetting) {
             if (call.routine == "XMPFileOeffnen") {
                 EXPECT_EQ(call.number, 4) << c.what;  // the mode is passed on
             }
-            if (call.routine == "XMPInit") {
-                EXPECT_EQ(call.number, SInt32(packet.size())) << c.what;
-            }
         }
+        // The packet is no complete XMP document: it gives no object.
         EXPECT_EQ(b->Xmpdaten, nullptr);
         if (b->Xmphdl) DisposeHandle(b->Xmphdl);
         Disposebildptr(b);
