@@ -198,7 +198,7 @@ bool Replaces(Ptr current, const std::string& value, int field, SInt32 confirm, 
 
 void SetField(Handle& iptc, int field, const std::string& value, SInt32 confirm, SInt32 kind) {
     if (value.empty()) return;
-    if (!Initiptchdl(iptc)) return;
+    if (!iptc && !Initiptchdl(iptc)) return;
     Iptcrec* r = Iptcrecholen(iptc);
     if (!r) return;
     if (field == 9) {
@@ -230,7 +230,7 @@ void SetField(Handle& iptc, int field, const std::string& value, SInt32 confirm,
 
 void SetList(Handle& iptc, int field, const std::vector<std::string>& items, SInt32 confirm) {
     if (items.empty()) return;
-    if (!Initiptchdl(iptc)) return;
+    if (!iptc && !Initiptchdl(iptc)) return;
     Iptcrec* r = Iptcrecholen(iptc);
     Handle* list = nullptr;
     SInt32* count = nullptr;
@@ -309,13 +309,14 @@ bool ExifText(ExifInfo* info, UInt16 ifd, UInt16 tag, std::string& out) {
     if (data) {
         for (UInt32 i = 0; i < length && data[i]; ++i) out += char(data[i]);
     } else if (type == kExifTypeAscii) {
-        // Short texts stand in the value field itself.
-        UInt32 v = 0;
-        ExifGetTagLong(info, ifd, tag, v);
-        for (int i = 0; i < 4; ++i) {
-            const char c = char((v >> (24 - 8 * i)) & 0xFF);
-            if (!c) break;
-            out += c;
+        // Short texts stand in the value field itself, in their byte order.
+        for (SInt32 i = 0; i < info->tagCount; ++i) {
+            const ExifTagEntry& e = info->tags[i];
+            if (e.ifd != ifd || e.tag != tag) continue;
+            char bytes[4];
+            std::memcpy(bytes, &e.value, 4);
+            for (UInt32 k = 0; k < 4 && k < e.count && bytes[k]; ++k) out += bytes[k];
+            break;
         }
     }
     return true;
