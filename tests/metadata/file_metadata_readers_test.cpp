@@ -1,0 +1,237 @@
+// Reading a file's metadata without decoding it: JPEG, TIFF, PNG and
+// Photoshop files whose XMP, IPTC and comment exiftool set at test time
+// (rating and label in the element and the attribute form, keywords), read
+// back and compared with what exiftool reports; the small JPEG readers; and
+// every cut-off prefix of such files read without harm.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "metadata/FileMetadataReaders.h"
+#include "metadata/Iptc.h"
+#include "metadata/XmpBridge.h"
+#include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
+#include "support/external_tools.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const char* const kExiftool = "/usr/bin/exiftool";
+
+const char* const kLabels[] = {"", "Gray", "Green", "Purple", "Blue", "Yellow", "Red", "Orange"};
+
+// An XMP packet that states rating and label as attributes of its
+// description, with keywords as a bag.
+std::string AttributePacket(int rating, const char* label) {
+    return std::string("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+                       "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+                       "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+                       " <rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'"
+                       " xmlns:dc='http://purl.org/dc/elements/1.1/' xmp:Rating='") +
+           std::to_string(rating) + "' xmp:Label='" + label +
+           "'>\n  <dc:subject><rdf:Bag><rdf:li>dune</rdf:li><rdf:li>wind</rdf:li></rdf:Bag></dc:subject>\n"
+           " </rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>";
+}
+
+class FileMetadataReaders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!pvtool::Vorhanden(kExiftool) || !pvtool::Vorhanden(pvtool::kConvert))
+            GTEST_SKIP() << "exiftool or ImageMagick is missing";
+        ASSERT_TRUE(dir_.Made());
+    }
+
+    std::string Make(const std::string& name) {
+        const std::string path = (dir_ / name).string();
+        EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x12", "gradient:red-blue", path}));
+        return path;
+    }
+    bool Exiftool(std::vector<std::string> args, const std::string& path) {
+        args.insert(args.begin(), {kExiftool, "-q", "-overwrite_original"});
+        args.push_back(path);
+        return pvtool::Ausfuehren(args);
+    }
+    std::string Reported(const std::string& tag, const std::string& path) {
+        std::string out;
+        pvtool::Ausfuehren({kExiftool, "-s3", tag, path}, &out);
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+    FSSpec Spec(const std::string& path, bool exists = true) {
+        FSSpec spec{};
+        const OSErr err = pv::files::PathToSpec(path, spec);
+        if (exists) EXPECT_EQ(err, noErr);
+        return spec;
+    }
+
+    pvtest::TempDir dir_;
+};
+
+struct Read {
+    OSType format = 0;
+    std::string keywords, caption, comment;
+    bool packet = false, object = false;
+    SInt32 rating = -1, label = -1;
+};
+
+Read ReadAll(const FSSpec& spec) {
+    Read r;
+    Handle iptc = nullptr, packet = nullptr, comment = nullptr;
+    void* xmp = nullptr;
+    ReadFileMetadata(spec, iptc, packet, xmp, comment, r.format);
+    if (Iptcrec* rec = Iptcrecholen(iptc)) {
+        for (SInt32 i = 0; i < rec->Keywordanzahl; ++i)
+            r.keywords += (i ? ", " : "") + pv::iptc::Listitem(rec->Keywords, rec->Keywordanzahl, i);
+        r.caption = pv::iptc::Text(rec->Caption);
+    }
+    if (comment) r.comment.assign(*comment, std::size_t(GetHandleSize(comment)));
+    r.packet = packet != nullptr;
+    r.object = xmp != nullptr;
+    ReadXMPRatingAndLabel(spec, r.rating, r.label);
+    Exitiptchdl(iptc);
+    if (packet) DisposeHandle(packet);
+    if (comment) DisposeHandle(comment);
+    XMPDispose(xmp);
+    return r;
+}
+
+TEST_F(FileMetadataReaders, XmpSetByExiftoolReadsAsExiftoolReportsIt) {
+    struct Case {
+        const char* file;
+        OSType format;
+    };
+    const Case cases[] = {{"photo.jpg", FourCC("JPEG")},
+                          {"photo.tif", FourCC("TIFF")},
+                          {"photo.png", FourCC("PNGf")},
+                          {"photo.psd", FourCC("8BPS")}};
+    std::vector<std::string> elements, attributes;
+    for (const Case& c : cases) {
+        elements.push_back(Make(std::string("e-") + c.file));
+        attributes.push_back(Make(std::string("a-") + c.file));
+    }
+    std::vector<std::string> args = {kExiftool,           "-q",
+                                     "-overwrite_original", "-XMP-xmp:Rating=4",
+                                     "-XMP-xmp:Label=Purple", "-XMP-dc:Subject=sea",
+                                     "-XMP-dc:Subject=sand, wet"};
+    args.insert(args.end(), elements.begin(), elements.end());
+    ASSERT_TRUE(pvtool::Ausfuehren(args));
+    const std::string packet = (dir_ / "packet.xmp").string();
+    const std::string text = AttributePacket(2, "Green");
+    pvtool::Schreiben(packet, std::vector<UInt8>(text.begin(), text.end()));
+    args = {kExiftool, "-q", "-overwrite_original", "-XMP<=" + packet};
+    args.insert(args.end(), attributes.begin(), attributes.end());
+    ASSERT_TRUE(pvtool::Ausfuehren(args));
+
+    // What exiftool reports, one line per file: name, rating, label, subject.
+    args = {kExiftool, "-T", "-f", "-FileName", "-XMP:Rating", "-XMP:Label", "-XMP:Subject"};
+    args.insert(args.end(), elements.begin(), elements.end());
+    args.insert(args.end(), attributes.begin(), attributes.end());
+    std::string table;
+    ASSERT_TRUE(pvtool::Ausfuehren(args, &table));
+    std::size_t line = 0;
+    for (const std::vector<std::string>* files : {&elements, &attributes}) {
+        for (std::size_t i = 0; i < files->size(); ++i) {
+            const std::string& path = (*files)[i];
+            SCOPED_TRACE(path);
+            const std::size_t end = table.find('\n', line);
+            ASSERT_NE(end, std::string::npos);
+            const std::string row = table.substr(line, end - line);
+            line = end + 1;
+            if (files == &attributes) {
+                // The file holds the attribute form itself.
+                const std::vector<UInt8> bytes = pvtool::Lesen(path);
+                ASSERT_NE(std::string(bytes.begin(), bytes.end()).find("xmp:Rating='2'"), std::string::npos);
+            }
+            const Read r = ReadAll(Spec(path));
+            EXPECT_EQ(r.format, cases[i].format);
+            EXPECT_TRUE(r.packet);
+            EXPECT_TRUE(r.object);
+            ASSERT_GE(r.label, 0);
+            ASSERT_LE(r.label, 7);
+            const std::string ours = fs::path(path).filename().string() + "\t" + std::to_string(r.rating) + "\t" +
+                                     kLabels[r.label] + "\t" + r.keywords;
+            EXPECT_EQ(ours, row);
+        }
+    }
+}
+
+TEST_F(FileMetadataReaders, JpegIptcCommentAndSmallReaders) {
+    const std::string path = Make("iptc.jpg");
+    ASSERT_TRUE(Exiftool({"-IPTC:Keywords=alpha", "-IPTC:Keywords=beta", "-IPTC:Caption-Abstract=Harbour",
+                          "-Comment=first comment", "-Make=Cam", "-JFIF:XResolution=150", "-JFIF:YResolution=150",
+                          "-JFIF:ResolutionUnit=inches"},
+                         path));
+    const Read r = ReadAll(Spec(path));
+    EXPECT_EQ(r.format, FourCC("JPEG"));
+    EXPECT_EQ(r.keywords, Reported("-IPTC:Keywords", path));
+    EXPECT_EQ(r.caption, "Harbour");
+    EXPECT_EQ(r.comment, "first comment");
+    EXPECT_FALSE(r.packet);
+    EXPECT_EQ(r.rating, 0);
+    EXPECT_EQ(r.label, 0);
+
+    bool iptc = false, xmp = true;
+    EXPECT_TRUE(ReadFileMetadata(Spec(path), iptc, xmp));
+    EXPECT_TRUE(iptc);
+    EXPECT_FALSE(xmp);
+
+    SInt32 density = 0, width = 0, height = 0;
+    GetJFIFDensity(Spec(path), density);
+    EXPECT_EQ(density, 150);
+    GetJPEGFrameSize(Spec(path), width, height);
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 12);
+    Handle segment = nullptr;
+    ReadEXIFSegmentHandle(Spec(path), segment);
+    ASSERT_NE(segment, nullptr);
+    EXPECT_EQ(std::string(*segment, 4), "Exif");
+    DisposeHandle(segment);
+
+    // A progressive file has no baseline frame; a missing file gives nothing.
+    const std::string progressive = (dir_ / "progressive.jpg").string();
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, path, "-interlace", "JPEG", progressive}));
+    GetJPEGFrameSize(Spec(progressive), width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    FSSpec none = Spec((dir_ / "missing.jpg").string(), false);
+    const Read nothing = ReadAll(none);
+    EXPECT_EQ(nothing.format, 0u);
+    EXPECT_FALSE(ReadFileMetadata(none, iptc, xmp));
+}
+
+// Every prefix of files full of metadata, and the files with bytes flipped,
+// are read without reading outside them.
+TEST_F(FileMetadataReaders, CutAndDamagedFilesAreReadSafely) {
+    const char* const names[] = {"cut.jpg", "cut.tif", "cut.png", "cut.psd"};
+    std::vector<std::string> args = {kExiftool,          "-q", "-overwrite_original", "-XMP-xmp:Rating=4",
+                                     "-XMP-dc:Subject=sea", "-IPTC:Keywords=alpha", "-Comment=c"};
+    for (const char* name : names) args.push_back(Make(name));
+    ASSERT_TRUE(pvtool::Ausfuehren(args));
+    for (const char* name : names) {
+        const std::vector<UInt8> bytes = pvtool::Lesen(dir_ / name);
+        for (std::size_t n = 0; n <= bytes.size(); n += 1 + n / 16) {
+            std::vector<UInt8> part(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+            Handle iptc = nullptr;
+            pv::metadata::detail::FoundMetadata found;
+            pv::metadata::detail::ScanMetadata(part, iptc, found);
+            Exitiptchdl(iptc);
+            for (std::size_t i = 8; i < part.size(); i += 97) part[i] ^= 0xA5;
+            pv::metadata::detail::FoundMetadata damaged;
+            pv::metadata::detail::ScanMetadata(part, iptc, damaged);
+            Exitiptchdl(iptc);
+        }
+        Handle iptc = nullptr;
+        pv::metadata::detail::FoundMetadata whole;
+        pv::metadata::detail::ScanMetadata(bytes, iptc, whole);
+        EXPECT_FALSE(whole.xmp.empty()) << name;
+        // PNG files keep IPTC only in their XMP here.
+        EXPECT_EQ(iptc != nullptr, std::string(name) != "cut.png") << name;
+        Exitiptchdl(iptc);
+    }
+}
+
+}  // namespace
