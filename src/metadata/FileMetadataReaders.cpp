@@ -87,9 +87,7 @@ Kind KindOf(std::span<const UInt8> d) {
     return Kind::none;
 }
 
-std::string_view Text(std::span<const UInt8> s) {
-    return {reinterpret_cast<const char*>(s.data()), s.size()};
-}
+std::string_view Text(std::span<const UInt8> s) { return {reinterpret_cast<const char*>(s.data()), s.size()}; }
 
 // The JPEG segment walk: from offset 2, each segment is 0xFF, a marker byte
 // and a big-endian length that counts itself; `visit(marker, payload)`

@@ -305,8 +305,8 @@ OSErr ExiftoolResetOrientation(const FSSpec& datei, const FSSpec* thumbnail, boo
 
 OSErr ExiftoolSetGPS(const FSSpec& datei, double latitude, const std::string& latitudeRef, double longitude,
                      const std::string& longitudeRef, double altitude, bool withAltitude, bool withExtra,
-                     const std::string& satellites, double direction, const std::string& directionRef,
-                     double distance, const std::string& distanceRef, bool log, bool keepDate) {
+                     const std::string& satellites, double direction, const std::string& directionRef, double distance,
+                     const std::string& distanceRef, bool log, bool keepDate) {
     std::vector<std::string> options = {
         "-exif:GPSLatitude=" + Number("%.15f", latitude), "-exif:GPSLatitudeRef=" + latitudeRef,
         "-exif:GPSLongitude=" + Number("%.15f", longitude), "-exif:GPSLongitudeRef=" + longitudeRef};
@@ -393,8 +393,8 @@ OSErr ExiftoolRemoveSoftwareTags(const FSSpec& datei, const std::string& date, b
 
 OSErr ExiftoolSetDates(const FSSpec& datei, const std::string& date, bool log, bool keepDate) {
     return ExiftoolEdit(datei,
-                        {"-EXIF:ModifyDate=" + date, "-EXIF:DateTimeOriginal=" + date, "-EXIF:CreateDate=" + date},
-                        log, keepDate);
+                        {"-EXIF:ModifyDate=" + date, "-EXIF:DateTimeOriginal=" + date, "-EXIF:CreateDate=" + date}, log,
+                        keepDate);
 }
 
 OSErr ExiftoolCopyIPTC(const FSSpec& source, const FSSpec& target, bool log, bool keepDate) {

@@ -134,44 +134,97 @@ Handle PacketHandle(XmpPtr x) {
 
 Ptr* TextField(Iptcrec& r, int field) {
     switch (field) {
-        case 0: return &r.Caption;
-        case 1: return &r.Captionwriter;
-        case 2: return &r.Headline;
-        case 3: return &r.Specialinstructions;
-        case 4: return &r.Byline;
-        case 5: return &r.Bylinetitle;
-        case 6: return &r.Credit;
-        case 7: return &r.Source;
-        case 8: return &r.Objectname;
-        case 9: return &r.Datecreated;
-        case 10: return &r.City;
-        case 11: return &r.State;
-        case 12: return &r.Country;
-        case 13: return &r.Reference;
-        case 14: return &r.Category;
-        case 18: return &r.Copyright;
-        case 19: return &r.Url;
-        case 22: return &r.Event;
-        case 24: return &r.Status;
-        case 25: return &r.Location;
-        default: return nullptr;
+        case 0:
+            return &r.Caption;
+        case 1:
+            return &r.Captionwriter;
+        case 2:
+            return &r.Headline;
+        case 3:
+            return &r.Specialinstructions;
+        case 4:
+            return &r.Byline;
+        case 5:
+            return &r.Bylinetitle;
+        case 6:
+            return &r.Credit;
+        case 7:
+            return &r.Source;
+        case 8:
+            return &r.Objectname;
+        case 9:
+            return &r.Datecreated;
+        case 10:
+            return &r.City;
+        case 11:
+            return &r.State;
+        case 12:
+            return &r.Country;
+        case 13:
+            return &r.Reference;
+        case 14:
+            return &r.Category;
+        case 18:
+            return &r.Copyright;
+        case 19:
+            return &r.Url;
+        case 22:
+            return &r.Event;
+        case 24:
+            return &r.Status;
+        case 25:
+            return &r.Location;
+        default:
+            return nullptr;
     }
 }
 
 const char* FieldLabel(int field) {
-    static const char* const kLabels[26] = {
-        "Caption", "Caption Writer", "Headline", "Special Instructions", "By Line", "By Line Title", "Credit",
-        "Source", "Object Name", "Date Created", "City", "State", "Country", "Reference", "Category", "", "", "",
-        "Copyright", "", "", "", "Event", "", "Status", "Location"};
+    static const char* const kLabels[26] = {"Caption",
+                                            "Caption Writer",
+                                            "Headline",
+                                            "Special Instructions",
+                                            "By Line",
+                                            "By Line Title",
+                                            "Credit",
+                                            "Source",
+                                            "Object Name",
+                                            "Date Created",
+                                            "City",
+                                            "State",
+                                            "Country",
+                                            "Reference",
+                                            "Category",
+                                            "",
+                                            "",
+                                            "",
+                                            "Copyright",
+                                            "",
+                                            "",
+                                            "",
+                                            "Event",
+                                            "",
+                                            "Status",
+                                            "Location"};
     return field >= 0 && field < 26 ? kLabels[field] : "";
 }
 
 bool ListField(Iptcrec& r, int field, Handle*& list, SInt32*& count) {
     switch (field) {
-        case 15: list = &r.Supplementalcategories; count = &r.Supplementalcategoryanzahl; return true;
-        case 17: list = &r.Keywords; count = &r.Keywordanzahl; return true;
-        case 23: list = &r.Contacts; count = &r.Contactanzahl; return true;
-        default: return false;
+        case 15:
+            list = &r.Supplementalcategories;
+            count = &r.Supplementalcategoryanzahl;
+            return true;
+        case 17:
+            list = &r.Keywords;
+            count = &r.Keywordanzahl;
+            return true;
+        case 23:
+            list = &r.Contacts;
+            count = &r.Contactanzahl;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -335,8 +388,10 @@ std::string XmpDateToExif(const std::string& text) {
         if (n != widths[k]) break;
         part[k] = v;
         ++got;
-        if (*p == '-' || *p == 'T' || *p == ':' || *p == ' ') ++p;
-        else break;
+        if (*p == '-' || *p == 'T' || *p == ':' || *p == ' ')
+            ++p;
+        else
+            break;
     }
     if (got < 3) return {};
     char out[32];
@@ -621,7 +676,8 @@ void XMPToIPTC(void*& xmp, Handle& iptc, SInt32 confirmSetting, SInt32 kind) {
     };
     static constexpr List kLists[] = {
         {"photoshop:SupplementalCategories", 15}, {"dc:subject", 17}, {"mediapro:People", 23}};
-    for (const List& l : kLists) SetList(iptc, l.field, GetArray(x, NsOfProperty(l.property), l.property), confirmSetting);
+    for (const List& l : kLists)
+        SetList(iptc, l.field, GetArray(x, NsOfProperty(l.property), l.property), confirmSetting);
     // The creators joined as one by-line.
     std::string byline;
     for (const std::string& c : GetArray(x, NS_DC, "dc:creator")) byline += (byline.empty() ? "" : "; ") + c;
@@ -662,15 +718,28 @@ void IPTCToXMP(void*& xmp, Handle iptc, Handle& paket, const Str255&, SInt32, SI
             xmp_set_localized_text(x, NS_DC, "description", "x-default", "x-default", caption.c_str(), 0);
             xmp_set_property(x, NS_PHOTOSHOP, "Caption", caption.c_str(), 0);
         }
-        static constexpr std::pair<const char*, int> kSimple[] = {
-            {"photoshop:CaptionWriter", 1}, {"photoshop:Headline", 2}, {"photoshop:Instructions", 3},
-            {"photoshop:AuthorsPosition", 5}, {"photoshop:Credit", 6}, {"photoshop:Source", 7},
-            {"photoshop:DateCreated", 9}, {"photoshop:City", 10}, {"photoshop:State", 11},
-            {"photoshop:Country", 12}, {"photoshop:TransmissionReference", 13}, {"photoshop:Category", 14},
-            {"photoshop:Urgency", 16}, {"xmpRights:WebStatement", 19}, {"xmp:Rating", 20}, {"xmp:Label", 21},
-            {"mediapro:Event", 22}, {"mediapro:Status", 24}, {"mediapro:Location", 25},
-            {"Iptc4xmpCore:Location", 25}};
-        for (const auto& [property, field] : kSimple) SetOrDelete(x, NsOfProperty(property), property, GetField(*r, field));
+        static constexpr std::pair<const char*, int> kSimple[] = {{"photoshop:CaptionWriter", 1},
+                                                                  {"photoshop:Headline", 2},
+                                                                  {"photoshop:Instructions", 3},
+                                                                  {"photoshop:AuthorsPosition", 5},
+                                                                  {"photoshop:Credit", 6},
+                                                                  {"photoshop:Source", 7},
+                                                                  {"photoshop:DateCreated", 9},
+                                                                  {"photoshop:City", 10},
+                                                                  {"photoshop:State", 11},
+                                                                  {"photoshop:Country", 12},
+                                                                  {"photoshop:TransmissionReference", 13},
+                                                                  {"photoshop:Category", 14},
+                                                                  {"photoshop:Urgency", 16},
+                                                                  {"xmpRights:WebStatement", 19},
+                                                                  {"xmp:Rating", 20},
+                                                                  {"xmp:Label", 21},
+                                                                  {"mediapro:Event", 22},
+                                                                  {"mediapro:Status", 24},
+                                                                  {"mediapro:Location", 25},
+                                                                  {"Iptc4xmpCore:Location", 25}};
+        for (const auto& [property, field] : kSimple)
+            SetOrDelete(x, NsOfProperty(property), property, GetField(*r, field));
         for (const auto& [property, field] : {std::pair<const char*, int>{"dc:title", 8}, {"dc:rights", 18}}) {
             xmp_delete_property(x, NsOfProperty(property), Local(property));
             const std::string v = GetField(*r, field);

@@ -27,11 +27,12 @@ const char* const kLabels[] = {"", "Gray", "Green", "Purple", "Blue", "Yellow", 
 // An XMP packet that states rating and label as attributes of its
 // description, with keywords as a bag.
 std::string AttributePacket(int rating, const char* label) {
-    return std::string("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
-                       "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
-                       "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
-                       " <rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'"
-                       " xmlns:dc='http://purl.org/dc/elements/1.1/' xmp:Rating='") +
+    return std::string(
+               "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+               "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+               "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+               " <rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'"
+               " xmlns:dc='http://purl.org/dc/elements/1.1/' xmp:Rating='") +
            std::to_string(rating) + "' xmp:Label='" + label +
            "'>\n  <dc:subject><rdf:Bag><rdf:li>dune</rdf:li><rdf:li>wind</rdf:li></rdf:Bag></dc:subject>\n"
            " </rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>";
@@ -113,9 +114,12 @@ TEST_F(FileMetadataReaders, XmpSetByExiftoolReadsAsExiftoolReportsIt) {
         elements.push_back(Make(std::string("e-") + c.file));
         attributes.push_back(Make(std::string("a-") + c.file));
     }
-    std::vector<std::string> args = {kExiftool,           "-q",
-                                     "-overwrite_original", "-XMP-xmp:Rating=4",
-                                     "-XMP-xmp:Label=Purple", "-XMP-dc:Subject=sea",
+    std::vector<std::string> args = {kExiftool,
+                                     "-q",
+                                     "-overwrite_original",
+                                     "-XMP-xmp:Rating=4",
+                                     "-XMP-xmp:Label=Purple",
+                                     "-XMP-dc:Subject=sea",
                                      "-XMP-dc:Subject=sand, wet"};
     args.insert(args.end(), elements.begin(), elements.end());
     ASSERT_TRUE(pvtool::Ausfuehren(args));
@@ -161,10 +165,10 @@ TEST_F(FileMetadataReaders, XmpSetByExiftoolReadsAsExiftoolReportsIt) {
 
 TEST_F(FileMetadataReaders, JpegIptcCommentAndSmallReaders) {
     const std::string path = Make("iptc.jpg");
-    ASSERT_TRUE(Exiftool({"-IPTC:Keywords=alpha", "-IPTC:Keywords=beta", "-IPTC:Caption-Abstract=Harbour",
-                          "-Comment=first comment", "-Make=Cam", "-JFIF:XResolution=150", "-JFIF:YResolution=150",
-                          "-JFIF:ResolutionUnit=inches"},
-                         path));
+    ASSERT_TRUE(Exiftool(
+        {"-IPTC:Keywords=alpha", "-IPTC:Keywords=beta", "-IPTC:Caption-Abstract=Harbour", "-Comment=first comment",
+         "-Make=Cam", "-JFIF:XResolution=150", "-JFIF:YResolution=150", "-JFIF:ResolutionUnit=inches"},
+        path));
     const Read r = ReadAll(Spec(path));
     EXPECT_EQ(r.format, FourCC("JPEG"));
     EXPECT_EQ(r.keywords, Reported("-IPTC:Keywords", path));
@@ -207,8 +211,9 @@ TEST_F(FileMetadataReaders, JpegIptcCommentAndSmallReaders) {
 // are read without reading outside them.
 TEST_F(FileMetadataReaders, CutAndDamagedFilesAreReadSafely) {
     const char* const names[] = {"cut.jpg", "cut.tif", "cut.png", "cut.psd"};
-    std::vector<std::string> args = {kExiftool,          "-q", "-overwrite_original", "-XMP-xmp:Rating=4",
-                                     "-XMP-dc:Subject=sea", "-IPTC:Keywords=alpha", "-Comment=c"};
+    std::vector<std::string> args = {
+        kExiftool,   "-q", "-overwrite_original", "-XMP-xmp:Rating=4", "-XMP-dc:Subject=sea", "-IPTC:Keywords=alpha",
+        "-Comment=c"};
     for (const char* name : names) args.push_back(Make(name));
     ASSERT_TRUE(pvtool::Ausfuehren(args));
     for (const char* name : names) {

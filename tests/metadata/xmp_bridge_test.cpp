@@ -3,7 +3,6 @@
 // XMP both ways, the toolkit used from several threads at once, and XMP
 // sidecars written beside a file and judged by exiftool.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <atomic>
