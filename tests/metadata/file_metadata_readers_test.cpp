@@ -4,6 +4,7 @@
 // back and compared with what exiftool reports; the small JPEG readers; and
 // every cut-off prefix of such files read without harm.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <string>
@@ -237,6 +238,51 @@ TEST_F(FileMetadataReaders, CutAndDamagedFilesAreReadSafely) {
         EXPECT_EQ(iptc != nullptr, std::string(name) != "cut.png") << name;
         Exitiptchdl(iptc);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A packet stored deflated in its iTXt chunk (the chunk's compression
+// flag) is inflated; the keyword's fields are read up to their zeros.
+TEST(FileMetadataBytes, CompressedPngPacketIsInflated) {
+    const std::string packet = AttributePacket(2, "Blue");
+    uLongf length = compressBound(uLong(packet.size()));
+    std::vector<UInt8> deflated(length);
+    ASSERT_EQ(compress(deflated.data(), &length, reinterpret_cast<const Bytef*>(packet.data()), uLong(packet.size())),
+              Z_OK);
+    deflated.resize(length);
+    auto chunk = [](std::vector<UInt8>& png, const char* type, const std::vector<UInt8>& data) {
+        const UInt32 n = UInt32(data.size());
+        png.insert(png.end(), {UInt8(n >> 24), UInt8(n >> 16), UInt8(n >> 8), UInt8(n)});
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        png.insert(png.end(), {0, 0, 0, 0});
+    };
+    std::vector<UInt8> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    chunk(png, "IHDR", std::vector<UInt8>(13, 1));
+    std::vector<UInt8> itxt;
+    const std::string head = std::string("XML:com.adobe.xmp") + '\0' + '\1' + '\0' + "en" + '\0' + '\0';
+    itxt.insert(itxt.end(), head.begin(), head.end());
+    itxt.insert(itxt.end(), deflated.begin(), deflated.end());
+    chunk(png, "iTXt", itxt);
+    chunk(png, "IEND", {});
+    Handle iptc = nullptr;
+    pv::metadata::detail::FoundMetadata found;
+    pv::metadata::detail::ScanMetadata(png, iptc, found);
+    EXPECT_EQ(found.format, FourCC("PNGf"));
+    EXPECT_EQ(found.xmp, packet);
+    SInt32 rating = 0, label = 0;
+    XMPRatingAndLabelOfPacket(found.xmp.data(), found.xmp.size(), rating, label);
+    EXPECT_EQ(rating, 2);
+    EXPECT_EQ(label, 4);
+    // Cut inside the deflated text: no packet.
+    png.resize(png.size() - 20);
+    pv::metadata::detail::FoundMetadata cut;
+    pv::metadata::detail::ScanMetadata(png, iptc, cut);
+    EXPECT_TRUE(cut.xmp.empty());
+    Exitiptchdl(iptc);
 }
 
 }  // namespace
