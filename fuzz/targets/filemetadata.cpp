@@ -1,11 +1,13 @@
 // Fuzz target for the file metadata readers: the input is a whole file
 // (JPEG, PNG, Photoshop or TIFF by its first bytes) whose XMP packet, IPTC
 // record and comment are read without decoding the image. An odd last byte
-// switches the IPTC and comment off, so both kinds of walk are reached.
+// switches the IPTC and comment off, so both kinds of walk are reached. The
+// same bytes then give the browser's format description.
 
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "metadata/FileMetadataReaders.h"
 #include "metadata/Iptc.h"
@@ -24,6 +26,10 @@ int PvFuzzFileMetadata(const std::uint8_t* data, std::size_t size) {
     pv::metadata::detail::ScanMetadata(bytes, iptc, found, size == 0 || (data[size - 1] & 1) == 0);
     if (found.xmp.size() > size || found.comment.size() > size) std::abort();
     Exitiptchdl(iptc);
+    std::string description, profile;
+    SInt32 resolution = 0;
+    pv::metadata::detail::FormatInfo(bytes, description, resolution, size & 2 ? &profile : nullptr);
+    if (profile.size() > 31) std::abort();
     DisposePtr(kopie);
     return 0;
 }

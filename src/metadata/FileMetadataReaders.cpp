@@ -6,13 +6,18 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridges/PrvFiles.h"
+#include "bridges/PrvIccConversions.h"
+#include "foundation/Messages.h"
 #include "formats/core/IfdWalker.h"
 #include "formats/core/PhotoshopResources.h"
+#include "formats/tiffjpeg/JpegGlue.h"
 #include "metadata/Exif.h"
 #include "metadata/ExifToIptc.h"
 #include "metadata/Iptc.h"
@@ -409,4 +414,145 @@ void GetJPEGFrameSize(const FSSpec& datei, SInt32& width, SInt32& height) {
         }
         return false;
     });
+}
+
+namespace {
+
+// Item numbers of the format descriptions (string list 151).
+constexpr SInt16 kDescriptionList = 151;
+constexpr SInt16 kOtherColours = 16;
+
+std::string DescriptionItem(SInt16 item) {
+    Str255 text;
+    PVGetIndString(text, kDescriptionList, item);
+    return text.str();
+}
+
+SInt16 ComponentsItem(SInt32 components) {
+    switch (components) {
+        case 1: return 2;
+        case 3: return 4;
+        case 4: return 5;
+        default: return kOtherColours;
+    }
+}
+
+std::string ProfileName(std::span<const UInt8> profile) {
+    if (profile.empty() || profile.size() > 0x7fffffff) return {};
+    Str31 name;
+    PrvGetProfileDataName(profile.data(), SInt32(profile.size()), name);
+    return name.str();
+}
+
+void JpegFormatInfo(std::span<const UInt8> data, std::string& description, SInt32& xResolution,
+                    std::string* profileName) {
+    std::vector<UInt8> profile;
+    SInt16 colours = 0;
+    WalkJpeg(data, [&](UInt8 marker, std::span<const UInt8> payload) {
+        if (marker == 0xE0) {
+            // A density in dots per inch or per centimetre; units 0 state only
+            // the pixels' aspect ratio, which is no resolution.
+            ByteReader r(payload);
+            r.skip(7);  // identifier, version
+            const UInt8 units = r.u8();
+            const UInt16 x = r.u16be();
+            if (r.ok() && x != 0 && units == 1) xResolution = x;
+            if (r.ok() && x != 0 && units == 2) xResolution = SInt32(x * 2.54 + 0.5);
+        } else if (marker == 0xE2 && profileName && payload.size() > 14 && Text(payload).substr(0, 3) == "ICC") {
+            // The profile's chunks in file order, after their 14-byte headers.
+            profile.insert(profile.end(), payload.begin() + 14, payload.end());
+        } else if (marker == 0xC0) {
+            ByteReader r(payload);
+            r.skip(5);  // precision, height, width
+            const UInt8 components = r.u8();
+            if (r.ok()) colours = ComponentsItem(components);
+            return false;
+        }
+        return true;
+    });
+    if (colours == 0 && data.size() <= 0x7fffffff) {
+        // No baseline frame (a progressive file): the decoder's header reader.
+        SInt32 w = 0, h = 0, components = 0, reserved = 0;
+        if (PrvGetJpegInfo(data.data(), SInt32(data.size()), w, h, components, reserved) == 1)
+            colours = ComponentsItem(components);
+    }
+    if (colours == 0) return;
+    description = "JPEG (" + DescriptionItem(colours) + ")";
+    if (profileName) *profileName = ProfileName(profile);
+}
+
+void TiffFormatInfo(std::span<const UInt8> data, std::string& description, SInt32& xResolution,
+                    std::string* profileName) {
+    namespace ifd = pv::formats::ifd;
+    const bool intel = data[0] == 'I';
+    ByteReader r(data.data(), data.size(), intel);
+    r.seek(4);
+    const UInt32 first = r.u32();
+    ifd::Directory dir;
+    if (r.failed() || !ifd::ReadDirectory(r, first, dir) || dir.count == 0) return;
+    std::string colour, compression;
+    ifd::ForEachEntry(r, dir, [&](const ifd::Entry& e) {
+        ByteReader v = ifd::Values(r, e);
+        if (v.failed()) return true;
+        const UInt32 value = e.type == ifd::kShort ? v.u16() : v.u32();
+        switch (e.tag) {
+            case 34675:
+                if (profileName) *profileName = ProfileName(v.view(v.remaining()));
+                break;
+            case 282: {
+                ByteReader q = ifd::Values(r, e);
+                const UInt32 numerator = q.u32(), denominator = q.u32();
+                if (q.ok() && e.type == ifd::kRational)
+                    xResolution = denominator ? SInt32(std::min<UInt32>(numerator / denominator, 0x7fffffff)) : 72;
+                break;
+            }
+            case 253:
+                colour = DescriptionItem(value >= 1 && value <= 6 ? SInt16(value) : value == 8 ? 7 : kOtherColours);
+                break;
+            case 262: {
+                static const SInt16 kItems[9] = {2, 2, 4, 3, kOtherColours, 5, 6, kOtherColours, 7};
+                colour = DescriptionItem(value <= 8 ? kItems[value] : kOtherColours);
+                break;
+            }
+            case 259: {
+                static const SInt16 kItems[9] = {15, 8, 9, 10, 11, 12, 13, 13, 14};
+                compression = DescriptionItem(value <= 8 ? kItems[value] : 15);
+                break;
+            }
+            default:
+                break;
+        }
+        return true;
+    });
+    // The byte order tells the platform the file came from: Intel order from
+    // a PC, Motorola order from a Mac.
+    description = "TIFF (" + colour + (colour.empty() || compression.empty() ? "" : " ") + compression +
+                  (intel ? " PC" : " MAC") + ")";
+}
+
+}  // namespace
+
+void pv::metadata::detail::FormatInfo(std::span<const UInt8> data, std::string& description, SInt32& xResolution,
+                                      std::string* profileName) {
+    switch (KindOf(data)) {
+        case Kind::jpeg:
+            JpegFormatInfo(data, description, xResolution, profileName);
+            break;
+        case Kind::tiff:
+            TiffFormatInfo(data, description, xResolution, profileName);
+            break;
+        default:
+            break;
+    }
+}
+
+void GetFileFormatInfo(const FSSpec& datei, Str255& description, SInt32& xResolution, Str255* profileName) {
+    description = Str255();
+    if (profileName) *profileName = Str255();
+    MappedFile file(datei);
+    if (!file.Opened()) return;
+    std::string text, profile;
+    pv::metadata::detail::FormatInfo(file.Bytes(), text, xResolution, profileName ? &profile : nullptr);
+    description = Str255(text);
+    if (profileName) *profileName = Str255(profile);
 }

@@ -14,6 +14,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/text/PascalStrings.h"
 
 // The file's IPTC record (from its IIM block, Photoshop resources, EXIF and
 // XMP), its XMP packet (in the file, else in its sidecar) and the object
@@ -31,6 +32,13 @@ bool ReadFileMetadata(const FSSpec& datei, bool& hatiptc, bool& hatxmp);
 // The XMP rating (0 to 5) and colour label (1 Gray, 2 Green, 3 Purple,
 // 4 Blue, 5 Yellow, 6 Red, 7 Orange; else 0) of the file or its sidecar.
 void ReadXMPRatingAndLabel(const FSSpec& datei, SInt32& rating, SInt32& label);
+
+// A short description of a JPEG or TIFF file for the browser ("JPEG (RGB)",
+// "TIFF (CMYK LZW PC)"; empty for other files), its horizontal resolution
+// in dots per inch (left as it was when the file names none) and, when
+// `profileName` is given, the name of its embedded ICC profile (empty for
+// none).
+void GetFileFormatInfo(const FSSpec& datei, Str255& description, SInt32& xResolution, Str255* profileName);
 
 // A JPEG's first "Exif" APP1 segment (from "Exif" on) in a new handle; nil
 // when it has none.
@@ -54,5 +62,9 @@ struct FoundMetadata {
 // packet, IPTC record (into `iptc`, made when nil) and comment.
 // `withIptc` false skips the IPTC and comment.
 void ScanMetadata(std::span<const UInt8> data, Handle& iptc, FoundMetadata& found, bool withIptc = true);
+
+// GetFileFormatInfo on a file's bytes.
+void FormatInfo(std::span<const UInt8> data, std::string& description, SInt32& xResolution,
+                std::string* profileName);
 
 }  // namespace pv::metadata::detail

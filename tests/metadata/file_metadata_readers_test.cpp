@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Messages.h"
 #include "metadata/FileMetadataReaders.h"
 #include "metadata/Iptc.h"
 #include "metadata/XmpBridge.h"
@@ -283,6 +284,58 @@ TEST(FileMetadataBytes, CompressedPngPacketIsInflated) {
     pv::metadata::detail::ScanMetadata(png, iptc, cut);
     EXPECT_TRUE(cut.xmp.empty());
     Exitiptchdl(iptc);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Item(SInt16 n) {
+    Str255 s;
+    PVGetIndString(s, 151, n);
+    return s.str();
+}
+
+// Descriptions of TIFF files by their tags (and byte order) and of JPEG
+// files by their frame, with the resolution and the embedded profile's name.
+TEST_F(FileMetadataReaders, FormatDescriptions) {
+    const char* const profile = "/usr/share/color/icc/ghostscript/srgb.icc";
+    struct Case {
+        const char* name;
+        std::vector<std::string> convert;
+        std::string description;
+        SInt32 resolution;
+        bool withProfile;
+    };
+    const std::vector<Case> cases = {
+        {"intel.tif", {"-define", "tiff:endian=lsb", "-compress", "none", "-density", "150", "-units", "PixelsPerInch"},
+         "TIFF (" + Item(4) + " " + Item(8) + " PC)", 150, false},
+        {"motorola.tif", {"-define", "tiff:endian=msb", "-colorspace", "CMYK", "-compress", "LZW"},
+         "TIFF (" + Item(5) + " " + Item(12) + " MAC)", 72, false},
+        {"grey.jpg", {"-colorspace", "Gray", "-density", "200", "-units", "PixelsPerInch"},
+         "JPEG (" + Item(2) + ")", 200, true},
+        {"progressive.jpg", {"-interlace", "JPEG"}, "JPEG (" + Item(4) + ")", 72, false},
+    };
+    ASSERT_FALSE(Item(4).empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir_ / c.name).string();
+        std::vector<std::string> args = {pvtool::kConvert, "-size", "16x12", "gradient:red-blue"};
+        args.insert(args.end(), c.convert.begin(), c.convert.end());
+        args.push_back(path);
+        ASSERT_TRUE(pvtool::Ausfuehren(args));
+        std::string expectedProfile;
+        if (c.withProfile && fs::exists(profile)) {
+            ASSERT_TRUE(Exiftool({std::string("-ICC_Profile<=") + profile}, path));
+            expectedProfile = Reported("-ICC_Profile:ProfileDescription", path).substr(0, 31);
+        }
+        Str255 description, name;
+        SInt32 resolution = 72;
+        GetFileFormatInfo(Spec(path), description, resolution, &name);
+        EXPECT_EQ(description.str(), c.description);
+        EXPECT_EQ(resolution, c.resolution);
+        EXPECT_EQ(name.str(), expectedProfile);
+    }
 }
 
 }  // namespace
