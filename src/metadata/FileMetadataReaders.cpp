@@ -14,10 +14,10 @@
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvIccConversions.h"
-#include "foundation/Messages.h"
 #include "formats/core/IfdWalker.h"
 #include "formats/core/PhotoshopResources.h"
 #include "formats/tiffjpeg/JpegGlue.h"
+#include "foundation/Messages.h"
 #include "metadata/Exif.h"
 #include "metadata/ExifToIptc.h"
 #include "metadata/Iptc.h"
@@ -430,10 +430,14 @@ std::string DescriptionItem(SInt16 item) {
 
 SInt16 ComponentsItem(SInt32 components) {
     switch (components) {
-        case 1: return 2;
-        case 3: return 4;
-        case 4: return 5;
-        default: return kOtherColours;
+        case 1:
+            return 2;
+        case 3:
+            return 4;
+        case 4:
+            return 5;
+        default:
+            return kOtherColours;
     }
 }
 

@@ -64,7 +64,6 @@ struct FoundMetadata {
 void ScanMetadata(std::span<const UInt8> data, Handle& iptc, FoundMetadata& found, bool withIptc = true);
 
 // GetFileFormatInfo on a file's bytes.
-void FormatInfo(std::span<const UInt8> data, std::string& description, SInt32& xResolution,
-                std::string* profileName);
+void FormatInfo(std::span<const UInt8> data, std::string& description, SInt32& xResolution, std::string* profileName);
 
 }  // namespace pv::metadata::detail

@@ -308,12 +308,21 @@ TEST_F(FileMetadataReaders, FormatDescriptions) {
         bool withProfile;
     };
     const std::vector<Case> cases = {
-        {"intel.tif", {"-define", "tiff:endian=lsb", "-compress", "none", "-density", "150", "-units", "PixelsPerInch"},
-         "TIFF (" + Item(4) + " " + Item(8) + " PC)", 150, false},
-        {"motorola.tif", {"-define", "tiff:endian=msb", "-colorspace", "CMYK", "-compress", "LZW"},
-         "TIFF (" + Item(5) + " " + Item(12) + " MAC)", 72, false},
-        {"grey.jpg", {"-colorspace", "Gray", "-density", "200", "-units", "PixelsPerInch"},
-         "JPEG (" + Item(2) + ")", 200, true},
+        {"intel.tif",
+         {"-define", "tiff:endian=lsb", "-compress", "none", "-density", "150", "-units", "PixelsPerInch"},
+         "TIFF (" + Item(4) + " " + Item(8) + " PC)",
+         150,
+         false},
+        {"motorola.tif",
+         {"-define", "tiff:endian=msb", "-colorspace", "CMYK", "-compress", "LZW"},
+         "TIFF (" + Item(5) + " " + Item(12) + " MAC)",
+         72,
+         false},
+        {"grey.jpg",
+         {"-colorspace", "Gray", "-density", "200", "-units", "PixelsPerInch"},
+         "JPEG (" + Item(2) + ")",
+         200,
+         true},
         {"progressive.jpg", {"-interlace", "JPEG"}, "JPEG (" + Item(4) + ")", 72, false},
     };
     ASSERT_FALSE(Item(4).empty());
