@@ -27,6 +27,7 @@
 #include "metadata/Exif.h"
 #include "platform/files/Files.h"
 #include "metadata/Iptc.h"
+#include "metadata/XmpBridge.h"
 #include "windows/CloseImage.h"
 
 namespace {
@@ -314,6 +315,10 @@ protected:
             b->Kommentarhdl = nullptr;
             if (b->Exifsegment) DisposePtr(b->Exifsegment);
             b->Exifsegment = nullptr;
+            // The XMP object and packet the save made from the metadata.
+            XMPDispose(b->Xmpdaten);
+            if (b->Xmphdl) DisposeHandle(b->Xmphdl);
+            b->Xmphdl = nullptr;
         }
         if (geladen_) Fensterinhaltloeschen(geladen_);
         pvtest::SaveFixture::TearDown();
