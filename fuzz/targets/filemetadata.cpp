@@ -24,7 +24,8 @@ int PvFuzzFileMetadata(const std::uint8_t* data, std::size_t size) {
     Handle iptc = nullptr;
     pv::metadata::detail::FoundMetadata found;
     pv::metadata::detail::ScanMetadata(bytes, iptc, found, size == 0 || (data[size - 1] & 1) == 0);
-    if (found.xmp.size() > size || found.comment.size() > size) std::abort();
+    // Deflated text chunks may inflate past the input, never past their cap.
+    if (found.xmp.size() > size + (16u << 20) || found.comment.size() > size) std::abort();
     Exitiptchdl(iptc);
     std::string description, profile;
     SInt32 resolution = 0;

@@ -155,27 +155,8 @@ void ScanJpeg(std::span<const UInt8> data, Handle& iptc, FoundMetadata& found, b
 // The iTXt chunk's text when its keyword is the XMP keyword: the keyword,
 // the compression flag and method, language and translated keyword (both
 // zero-terminated), then the text, deflated when the flag says so.
-bool PngXmpText(std::span<const UInt8> chunk, std::string& text) {
-    ByteReader r(chunk);
-    const std::string_view all = Text(chunk);
-    const std::size_t keywordEnd = all.find('\0');
-    if (keywordEnd == std::string_view::npos || all.substr(0, keywordEnd) != kPngXmpKeyword) return false;
-    r.seek(keywordEnd + 1);
-    const UInt8 compressed = r.u8();
-    const UInt8 method = r.u8();
-    if (r.failed()) return false;
-    for (int field = 0; field < 2; ++field) {
-        const std::size_t end = all.find('\0', r.position());
-        if (end == std::string_view::npos) return false;
-        r.seek(end + 1);
-    }
-    const std::span<const UInt8> body = r.view(r.remaining());
-    if (r.failed()) return false;
-    if (!compressed) {
-        text.assign(Text(body));
-        return true;
-    }
-    if (method != 0) return false;
+// A zlib stream inflated, up to the cap; false when it is damaged or cut.
+bool Inflate(std::span<const UInt8> body, std::string& text) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return false;
     z.next_in = const_cast<Bytef*>(body.data());
@@ -196,7 +177,75 @@ bool PngXmpText(std::span<const UInt8> chunk, std::string& text) {
     return true;
 }
 
-void ScanPng(std::span<const UInt8> data, FoundMetadata& found) {
+// A text chunk's keyword and text: tEXt (keyword, zero, text), zTXt
+// (keyword, zero, method, deflated text) and iTXt (keyword, zero,
+// compression flag and method, language and translated keyword, both
+// zero-terminated, then the text, deflated when the flag says so).
+bool PngText(OSType type, std::span<const UInt8> chunk, std::string& keyword, std::string& text) {
+    ByteReader r(chunk);
+    const std::string_view all = Text(chunk);
+    const std::size_t keywordEnd = all.find('\0');
+    if (keywordEnd == std::string_view::npos) return false;
+    keyword.assign(all.substr(0, keywordEnd));
+    r.seek(keywordEnd + 1);
+    bool compressed = type == FourCC("zTXt");
+    UInt8 method = 0;
+    if (type == FourCC("zTXt")) {
+        method = r.u8();
+    } else if (type == FourCC("iTXt")) {
+        compressed = r.u8() != 0;
+        method = r.u8();
+        for (int field = 0; field < 2 && r.ok(); ++field) {
+            const std::size_t end = all.find('\0', r.position());
+            if (end == std::string_view::npos) return false;
+            r.seek(end + 1);
+        }
+    }
+    const std::span<const UInt8> body = r.view(r.remaining());
+    if (r.failed()) return false;
+    if (!compressed) {
+        text.assign(Text(body));
+        return true;
+    }
+    return method == 0 && Inflate(body, text);
+}
+
+// The bytes of a raw profile as other programs keep them in PNG text
+// chunks: a line feed, the profile's name, a line with its length in
+// decimal, then the bytes as hexadecimal digits over several lines.
+bool RawProfile(const std::string& text, std::string& bytes) {
+    std::size_t at = text.find('\n', 1);
+    if (text.empty() || text[0] != '\n' || at == std::string::npos) return false;
+    char* end = nullptr;
+    const unsigned long length = std::strtoul(text.c_str() + at + 1, &end, 10);
+    if (end == text.c_str() + at + 1 || length > text.size() / 2) return false;
+    at = std::size_t(end - text.c_str());
+    bytes.clear();
+    bytes.reserve(length);
+    int high = -1;
+    for (; at < text.size() && bytes.size() < length; ++at) {
+        const char c = text[at];
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else if (c == '\n' || c == '\r' || c == ' ') continue;
+        else return false;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes += char(high << 4 | digit);
+            high = -1;
+        }
+    }
+    return bytes.size() == length;
+}
+
+// The XMP packet of a PNG file: an iTXt chunk with the XMP keyword, or a
+// raw XMP profile in a text chunk (as ImageMagick writes it). Raw IPTC
+// and Photoshop profiles (an IIM block, or Photoshop resources holding
+// one) fill the IPTC record.
+void ScanPng(std::span<const UInt8> data, Handle& iptc, FoundMetadata& found, bool withIptc) {
     ByteReader r(data);
     r.seek(8);
     while (r.ok() && !r.atEnd()) {
@@ -205,10 +254,20 @@ void ScanPng(std::span<const UInt8> data, FoundMetadata& found) {
         const std::span<const UInt8> chunk = r.view(length);
         r.skip(4);  // the CRC (not checked; a missing one at the end is tolerated)
         if (type == FourCC("IEND") || (r.failed() && chunk.size() != length)) return;
-        std::string text;
-        if (type == FourCC("iTXt") && PngXmpText(chunk, text) && text.size() > 100) {
+        if (type != FourCC("iTXt") && type != FourCC("zTXt") && type != FourCC("tEXt")) continue;
+        std::string keyword, text, bytes;
+        if (!PngText(type, chunk, keyword, text)) continue;
+        if (keyword == kPngXmpKeyword && found.xmp.empty() && text.size() > 100) {
             found.xmp = std::move(text);
-            return;
+        } else if (keyword == "Raw profile type xmp" && found.xmp.empty()) {
+            if (RawProfile(text, bytes) && bytes.size() > 100) found.xmp = std::move(bytes);
+        } else if ((keyword == "Raw profile type iptc" || keyword == "Raw profile type 8bim") && withIptc &&
+                   RawProfile(text, bytes)) {
+            const auto* b = reinterpret_cast<const UInt8*>(bytes.data());
+            if (bytes.rfind("8BIM", 0) == 0)
+                PasPSAuswerten(b, SInt32(bytes.size()), iptc);
+            else
+                PasANPAAuswerten(b, SInt32(bytes.size()), iptc);
         }
     }
 }
@@ -283,7 +342,7 @@ void ScanMetadata(std::span<const UInt8> data, Handle& iptc, FoundMetadata& foun
             break;
         case Kind::png:
             found.format = FourCC("PNGf");
-            ScanPng(data, found);
+            ScanPng(data, iptc, found, withIptc);
             break;
         case Kind::psd:
             found.format = FourCC("8BPS");

@@ -235,8 +235,8 @@ TEST_F(FileMetadataReaders, CutAndDamagedFilesAreReadSafely) {
         pv::metadata::detail::FoundMetadata whole;
         pv::metadata::detail::ScanMetadata(bytes, iptc, whole);
         EXPECT_FALSE(whole.xmp.empty()) << name;
-        // PNG files keep IPTC only in their XMP here.
-        EXPECT_EQ(iptc != nullptr, std::string(name) != "cut.png") << name;
+        // exiftool keeps PNG IPTC as a raw profile in a text chunk.
+        EXPECT_NE(iptc, nullptr) << name;
         Exitiptchdl(iptc);
     }
 }
@@ -345,6 +345,32 @@ TEST_F(FileMetadataReaders, FormatDescriptions) {
         EXPECT_EQ(resolution, c.resolution);
         EXPECT_EQ(name.str(), expectedProfile);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ImageMagick keeps the XMP and IPTC of a PNG as deflated raw profiles in
+// zTXt chunks; they read as exiftool reads them.
+TEST_F(FileMetadataReaders, RawProfilesOfPngFilesWrittenByImageMagick) {
+    const std::string jpeg = Make("source.jpg");
+    ASSERT_TRUE(Exiftool({"-XMP-xmp:Rating=3", "-XMP-xmp:Label=Blue", "-XMP-dc:Subject=quay", "-IPTC:Keywords=quay",
+                          "-IPTC:Caption-Abstract=Quay at noon"},
+                         jpeg));
+    const std::string png = (dir_ / "converted.png").string();
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, jpeg, png}));
+    const std::vector<UInt8> bytes = pvtool::Lesen(png);
+    ASSERT_NE(std::string(bytes.begin(), bytes.end()).find("Raw profile type xmp"), std::string::npos);
+    const Read r = ReadAll(Spec(png));
+    EXPECT_EQ(r.format, FourCC("PNGf"));
+    EXPECT_TRUE(r.object);
+    EXPECT_EQ(std::to_string(r.rating), Reported("-XMP:Rating", png));
+    EXPECT_EQ(kLabels[r.label], Reported("-XMP:Label", png));
+    EXPECT_EQ(r.keywords, Reported("-XMP:Subject", png));
+    EXPECT_EQ(r.caption, Reported("-IPTC:Caption-Abstract", png));
+    EXPECT_EQ(r.caption, "Quay at noon");
+    EXPECT_EQ(r.keywords, "quay");
 }
 
 }  // namespace
