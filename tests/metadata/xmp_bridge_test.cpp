@@ -321,3 +321,33 @@ TEST(XmpBridge, SidecarIsWrittenWholeAndReadByExiftool) {
 }
 
 }  // namespace
+
+namespace {
+
+// The XMP of a file through the toolkit's file handlers: written into a JPEG
+// (exiftool reads it) and read back from it.
+TEST(XmpBridge, FileHandlersWriteAndReadTheXmpOfAFile) {
+    if (!pvtool::Vorhanden(kExiftool) || !pvtool::Vorhanden(pvtool::kConvert))
+        GTEST_SKIP() << "exiftool or ImageMagick is missing";
+    pvtest::TempDir dir;
+    ASSERT_TRUE(dir.Made());
+    const std::string path = (dir / "file 'x'.jpg").string();
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "8x8", "xc:green", path}));
+    void* xmp = XMPInitEmpty();
+    ASSERT_NE(xmp, nullptr);
+    XMPSetValAsCString(xmp, XMPNamespaceOf("xmp"), "xmp:Rating", "5");
+    XMPSetValAsCString(xmp, XMPNamespaceOf("photoshop"), "photoshop:City", "Bergen");
+    EXPECT_EQ(XMPSaveToFile(xmp, path.c_str()), 1);
+    XMPDispose(xmp);
+    std::string out;
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-s3", "-f", "-XMP:Rating", "-XMP:City", "-Warning", path}, &out));
+    EXPECT_EQ(out, "5\nBergen\n-\n");
+    void* back = XMPInitAtPath(path.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Get(back, "photoshop:City"), "Bergen");
+    XMPDispose(back);
+    EXPECT_EQ(XMPInitAtPath((dir / "missing.jpg").string().c_str()), nullptr);
+    EXPECT_EQ(XMPSaveToFile(nullptr, path.c_str()), 1);
+}
+
+}  // namespace
