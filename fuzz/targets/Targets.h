@@ -38,6 +38,9 @@ int PvFuzzGif(const std::uint8_t* data, std::size_t size);
 int PvFuzzInflate(const std::uint8_t* data, std::size_t size);
 // JPEG data through the marker scan (and the header reader).
 int PvFuzzJpegMarkers(const std::uint8_t* data, std::size_t size);
+// Whole files through the file metadata readers (XMP, IPTC and comment of
+// JPEG, PNG, Photoshop and TIFF files).
+int PvFuzzFileMetadata(const std::uint8_t* data, std::size_t size);
 // TIFF-structured EXIF blocks through the EXIF parser and the block builder.
 int PvFuzzExif(const std::uint8_t* data, std::size_t size);
 // TIFF-structured EXIF blocks through the EXIF parser and the display lines.

@@ -26,7 +26,6 @@
 #include "formats/tiffjpeg/TiffToDpx.h"
 #include "formats/vector/EpsPreviews.h"
 #include "formats/vector/MetafileToPdf.h"
-#include "metadata/FileMetadataReaders.h"
 #include "slideshow/SlideshowSettings.h"
 
 #include "windows/WindowStandIns.h"
@@ -204,11 +203,6 @@ bool Epsfaddtiffpreview(const FSSpec& datei) {
 
 bool Mergefilesintoimage2(Mfrec* mf, Mfdateirec*, SInt32 anzahl, const FSSpec&, SInt16) {
     Aufzeichnen("Mergefilesintoimage2", mf, anzahl);
-    return false;
-}
-bool ReadFileMetadata(const FSSpec& datei, bool& hatiptc, bool& hatxmp) {
-    hatiptc = hatxmp = false;
-    Aufzeichnen("ReadFileMetadata", nullptr, 0, Str255(datei.name));
     return false;
 }
 bool Setxmplabel(const FSSpec& datei, SInt32 label) {

@@ -1,11 +1,121 @@
-// Where the outside tools of the metadata layer live, for their command
-// lines. Until it is built the routines are stand-ins (ToolPathStandIns.cpp):
-// each records the path it was given in the stand-ins' call log and nothing
-// uses it.
+// The outside programs of the metadata layer and the formats that need them
+// (exiftool, dcraw, bfconvert, ddjvu and the SVG converter Inkfold): where
+// they are, the one runner that starts them, and every command built for
+// them.
+//
+// Programs are started with an argument vector (posix_spawn), never through
+// a shell: a path or a value is always one argument, whatever characters it
+// holds. Standard output and standard error are read to the end (what goes
+// past the caller's cap is read and dropped) and the exit status decides
+// success. Outputs that a tool writes to standard output (dcraw's) go into a
+// new file in the application's private temporary folder, never beside the
+// user's file. A tool whose path was never set, or is not an executable
+// file, is not started (fnfErr).
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/text/PascalStrings.h"
+
+// ---- Tool places
+
+// Store the program's POSIX path. An empty path, or one that is no
+// executable file, leaves the tool at its installed path (/usr/bin/exiftool;
+// bfconvert and Inkfold have none).
 void SetExiftoolPath(const std::string& path);
 void SetBfconvertPath(const std::string& path);
 void SetInkfoldPath(const std::string& path);
+// The path a tool is started from; empty when it has none.
+std::string ExiftoolPath();
+std::string BfconvertPath();
+std::string InkfoldPath();
+// The DjVu decoder and the raw decoder at their installed paths.
+inline constexpr const char* kDdjvuPath = "/usr/bin/ddjvu";
+inline constexpr const char* kDcrawPath = "/usr/bin/dcraw";
+
+// ---- The runner
+
+// The most output kept from one run by default (the rest is read and
+// dropped).
+inline constexpr std::size_t kToolOutputCap = 102400;
+
+struct ToolResult {
+    bool started = false;    // the program could be started
+    int exitStatus = -1;     // its exit status; -1 when it did not exit normally
+    std::string output;      // standard output and error, in the order written, up to the cap
+    bool truncated = false;  // output went past the cap
+    bool Ok() const { return started && exitStatus == 0; }
+};
+
+// Runs arguments[0] (an absolute path) with the arguments. `standardOutput`
+// non-empty sends the tool's standard output into that file (created new,
+// 0600) and only its standard error into the result's text.
+ToolResult RunTool(const std::vector<std::string>& arguments, std::size_t cap = kToolOutputCap,
+                   const std::string& standardOutput = {});
+
+// noErr when the run succeeded; fnfErr when the tool could not be started;
+// ioErr when it failed (its exit status not 0).
+OSErr ToolStatus(const ToolResult& r);
+
+// ---- dcraw (the program is given by the caller)
+
+// The embedded thumbnail (dcraw -e -c) as a new file in the private
+// temporary folder; the caller deletes it.
+OSErr DcrawExtractThumbnail(const FSSpec& dcraw, const FSSpec& raw, FSSpec& thumbnail);
+// The raw image as a 16-bit linear TIFF (-4 -T -c) in the private temporary
+// folder.
+OSErr DcrawConvertToTIFF(const FSSpec& dcraw, const FSSpec& raw, FSSpec& tiff);
+// The raw image decoded with the reader's settings as a TIFF in the private
+// temporary folder: brightness (16.16 fixed), camera white, automatic white,
+// interpolation quality, half size, four colours, custom black level.
+OSErr DcrawDecodeRaw(const FSSpec& dcraw, const FSSpec& raw, FSSpec& tiff, Fixed brightness, bool cameraWhite,
+                     bool autoWhite, SInt32 quality, bool halfSize, bool fourColours, bool customBlack,
+                     SInt32 blackLevel);
+
+// ---- bfconvert, Inkfold, ddjvu
+
+OSErr BfconvertRun(const FSSpec& input, const FSSpec& output, bool log);
+// An existing PDF is deleted first.
+OSErr InkfoldRun(const FSSpec& svg, const FSSpec& pdf, bool log);
+// Page `page` (from 0; -1 all pages at 1/16 scale; `preview` the first page
+// at 1/4 scale) of the DjVu file as a TIFF file; the tool's output text
+// into `output`.
+OSErr DjvuConvertToTIFF(const FSSpec& djvu, const FSSpec& tiff, SInt32 page, bool preview, std::string& output,
+                        bool log);
+
+// ---- exiftool
+
+// Every tag of the file, grouped (-a -g1), in the interface language when
+// exiftool has it ("FR", "DE", "IT", "ES", "JP"); lines end in carriage
+// returns. The handle (nil on failure) belongs to the caller.
+OSErr ExiftoolListTags(const FSSpec& datei, Handle& listing, const Str255& language);
+
+// The editors change the file in place. Each keeps the file's creation
+// date, and its modification date when `keepDate` is set; `log` writes the
+// tool's output to standard error.
+OSErr ExiftoolResetOrientation(const FSSpec& datei, const FSSpec* thumbnail, bool log, bool keepDate);
+OSErr ExiftoolSetGPS(const FSSpec& datei, double latitude, const std::string& latitudeRef, double longitude,
+                     const std::string& longitudeRef, double altitude, bool withAltitude, bool withExtra,
+                     const std::string& satellites, double direction, const std::string& directionRef,
+                     double distance, const std::string& distanceRef, bool log, bool keepDate);
+OSErr ExiftoolDeleteGPS(const FSSpec& datei, bool log, bool keepDate);
+OSErr ExiftoolRemoveMetadata(const FSSpec& datei, bool exif, bool iptc, bool icc, bool comment, bool xmp, bool log,
+                             bool keepDate);
+OSErr ExiftoolSetCameraInfo(const FSSpec& datei, const std::string& make, const std::string& model,
+                            const std::string& software, const std::string& date, bool log, bool keepDate);
+// Orientation 1 to 8; any other value runs nothing (paramErr).
+OSErr ExiftoolSetOrientation(const FSSpec& datei, SInt32 orientation, bool log, bool keepDate);
+OSErr ExiftoolRemovePrivateTags(const FSSpec& datei, bool log, bool keepDate);
+OSErr ExiftoolRebuildMetadata(const FSSpec& datei, bool log, bool keepDate);
+OSErr ExiftoolClearDescriptionAndCopyright(const FSSpec& datei, bool log, bool keepDate);
+OSErr ExiftoolRemoveThumbnail(const FSSpec& datei, bool log, bool keepDate);
+// `date` empty: the modification date tag is left alone.
+OSErr ExiftoolRemoveSoftwareTags(const FSSpec& datei, const std::string& date, bool log, bool keepDate);
+OSErr ExiftoolSetDates(const FSSpec& datei, const std::string& date, bool log, bool keepDate);
+// The target's IPTC replaced by the source's.
+OSErr ExiftoolCopyIPTC(const FSSpec& source, const FSSpec& target, bool log, bool keepDate);
+OSErr ExiftoolConvertIPTCToUTF8(const FSSpec& datei, bool log, bool keepDate);

@@ -1,33 +1,94 @@
-// The XMP bridge: XMP objects made, filled from EXIF and IPTC data and
-// serialised. Until it is built its routines are stand-ins
-// (SaveMetadataStandIns.cpp): each records its call in the stand-ins' call
-// log and changes nothing, so a file is written with the metadata the image
-// already carries and no XMP object is made.
+// The XMP bridge: the only place that touches XMP packets. It wraps the XMP
+// toolkit (exempi) in plain entry points that take untyped object pointers
+// and Memory Manager handles: parse a packet, make an empty object, move
+// values between XMP and the EXIF and IPTC records, serialise an object into
+// a packet handle, read and write the XMP of a file, and write a sidecar.
+//
+// The toolkit is initialised once for the life of the process and never shut
+// down or stripped of namespaces while it runs; every call into it is
+// serialised by one lock, since image loading and the browser's preview
+// tasks reach the bridge from background threads. No toolkit error leaves
+// the bridge: it is written as one diagnostic line ("The XMP toolkit
+// returned an error (<entry>): ...") and the entry point returns its failure
+// value or carries on with its next group of properties.
+//
+// Whoever receives an object from XMPInit, XMPInitEmpty, XMPInitAtPath, or
+// from XMPFromEXIF and IPTCToXMP given a nil variable, releases it with
+// XMPDispose. A packet handle's size is the packet's length (no terminating
+// zero); a new packet handle replaces and disposes the caller's old one.
 #pragma once
+
+#include <cstddef>
+#include <string>
 
 #include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
 
 struct ExifInfo;
 
-// A new empty XMP object, nil on failure (the stand-in makes none).
-void* XMPInitEmpty();
-// Fills the XMP object from EXIF data, creating it when nil.
-void XMPFromEXIF(void*& xmp, ExifInfo* exif, SInt32 zeitzone);
-// Writes the IPTC fields into the object and serialises its packet.
-void IPTCToXMP(void*& xmp, Handle iptc, Handle& paket, const Str255& formatname, SInt32 breite, SInt32 hoehe,
-               SInt32 reserviert);
+// Namespaces of the prefixes the bridge uses ("tiff", "exif", "dc",
+// "photoshop", "xmp", "xmpRights", "Iptc4xmpCore", "mediapro"); nil for
+// another prefix.
+const char* XMPNamespaceOf(const char* prefix);
 
-// Metadata: the XMP object; nothing makes it yet, so its field is cleared
-// (the IPTC record is released by Exitiptchdl, metadata/Iptc.h, the EXIF
-// record by ExifDisposeInfo, metadata/Exif.h).
+// Parses a serialised packet into a new object; nil on failure.
+void* XMPInit(const void* data, SInt32 length);
+// A new empty object; nil on failure.
+void* XMPInitEmpty();
+// Releases the object and sets the variable to nil; nil does nothing.
 void XMPDispose(void*& xmp);
 
-// Parses a serialised XMP packet; nil on failure. The stand-in gives nil.
-void* XMPInit(const void* data, SInt32 length);
+// Sets a simple property ("tiff:Make" with the namespace of its prefix).
+void XMPSetValAsCString(void* xmp, const char* ns, const char* name, const char* value);
+// Copies a simple property's value into the buffer of `size` bytes (cut to
+// size - 1 bytes, always zero-terminated); true when the property exists.
+bool XMPGetValAsCString(void* xmp, const char* ns, const char* name, char* buffer, std::size_t size);
 
-// Take the XMP properties over into the IPTC record and the EXIF data; the
-// first may dispose of the object (it is then nil).
-void XMPToIPTC(void*& xmp, Handle& iptc, SInt32 confirmSetting, SInt32 kind);
+// Turns an EXIF date "YYYY:MM:DD HH:MM:SS" in the buffer of `size` bytes
+// (at least 26) into "YYYY-MM-DDTHH:MM:SS", with "+hh:mm" or "-hh:mm" when
+// the offset in seconds is not 0. Any other text is left unchanged.
+void ExifDateToXMPDate(char* text, std::size_t size, SInt32 offset);
 
+// Adds the tiff: and exif: properties of the EXIF record's tags to the
+// object (made when nil). `zeitzone` is the time-zone offset in seconds
+// given to the dates.
+void XMPFromEXIF(void*& xmp, ExifInfo* exif, SInt32 zeitzone);
+// Adds EXIF tags from the object's tiff: and exif: properties (and its GPS
+// position), allocating the record when needed. Tags the record already
+// holds are kept as they are; dates are stored in EXIF's own form.
 void XMPToEXIF(void* xmp, ExifInfo*& exif);
+// Copies the object's Dublin Core, Photoshop, IPTC Core and catalogue
+// properties into the IPTC record (made when nil). `confirmSetting` is the
+// IPTC merge mode (0 ask per field, 1 replace, 2 keep), `kind` the context
+// kind (1 batch, 2 slideshow, 4 browser never ask).
+void XMPToIPTC(void*& xmp, Handle& iptc, SInt32 confirmSetting, SInt32 kind);
+// Writes every mapped IPTC field into the object (made when nil; an empty
+// field deletes its property) and serialises it into a new packet handle.
+// With `dropExifTiff` set, the object's exif: and tiff: properties are
+// removed first. The format name, width and height are not used.
+void IPTCToXMP(void*& xmp, Handle iptc, Handle& paket, const Str255& formatname, SInt32 breite, SInt32 hoehe,
+               SInt32 dropExifTiff);
+// Sets tiff:XResolution and tiff:YResolution to "<dpi>/1" and
+// tiff:ResolutionUnit to 2, then serialises into a new packet handle. A nil
+// object does nothing.
+void ChangeXMPResolution(void* xmp, Handle& paket, SInt32 dpi);
+
+// The XMP of the file at the path, read through the toolkit's file
+// handlers; nil when it has none or cannot be read.
+void* XMPInitAtPath(const char* path);
+// Writes the object into the file at the path through the toolkit's file
+// handlers when they can put XMP into it. Returns 1 in every case (as the
+// callers expect); nothing is written for a nil object.
+SInt32 XMPSaveToFile(void* xmp, const char* path);
+
+// Writes `length` bytes of a packet as the sidecar file at `path`: into a
+// new uniquely named temporary file in the same folder, renamed over the
+// sidecar only when completely written. A folder standing at the path is
+// never replaced. noErr, or the failure (nothing changed).
+OSErr XMPWriteSidecar(const std::string& path, const void* packet, std::size_t length);
+
+// The rating (0 to 5) and colour label (1 Gray, 2 Green, 3 Purple, 4 Blue,
+// 5 Yellow, 6 Red, 7 Orange, else 0) of a packet, read through the toolkit
+// whether they are written as elements or attributes. Both 0 when the
+// packet cannot be parsed.
+void XMPRatingAndLabelOfPacket(const void* data, std::size_t length, SInt32& rating, SInt32& label);

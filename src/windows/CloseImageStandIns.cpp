@@ -2,7 +2,6 @@
 #include "bridges/PrvMemory.h"
 #include "fileio/BackgroundLoading.h"
 #include "formats/vector/ExternalEditors.h"
-#include "metadata/XmpBridge.h"
 #include "printing/Acquisition.h"
 #include "tools/FilmPalette.h"
 #include "windows/DragHandlers.h"
@@ -47,11 +46,6 @@ void Pvdeletelayers(Bildrec* bild) {
     bild->Layerliste = nullptr;
     bild->Layeranzahl = 0;
     bild->Aktlayer = 0;
-}
-
-void XMPDispose(void*& xmp) {
-    RecordCall(Call{"XMPDispose", nullptr, xmp, 0, {}, false});
-    xmp = nullptr;
 }
 
 void Pictdragroutineninstallieren(Bildrec* bild, WindowRef window, Bildrec* /*userData*/) {

@@ -1,6 +1,6 @@
 // Test-facing helpers of the stand-ins that closing an image calls (their
 // routines are declared in the headers of their modules: windows/TextLayers.h,
-// windows/LayoutEditing.h, metadata/XmpBridge.h and others).
+// windows/LayoutEditing.h and others).
 #pragma once
 
 struct Bildrec;

@@ -23,6 +23,7 @@
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
 #include "metadata/Iptc.h"
+#include "metadata/XmpBridge.h"
 #include "platform/files/WriteFailure.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -133,8 +134,12 @@ protected:
             PrvDisposeCTab(&b->Bildfarbtabelle);
             PrvDisposeGWorld(&b->Alphagworld);
             PrvDisposeCTab(&b->Alphafarbtabelle);
-            // The PNG writer's XMP preparation gives every saved image an IPTC record.
+            // The PNG writer's XMP preparation gives every saved image an IPTC
+            // record, an XMP object and its packet.
             if (b->Iptcdaten) Exitiptchdl(b->Iptcdaten);
+            XMPDispose(b->Xmpdaten);
+            if (b->Xmphdl) DisposeHandle(b->Xmphdl);
+            b->Xmphdl = nullptr;
             Disposebildptr(b);
         }
         for (SInt16 n = 1; n <= kSaveformatCount; ++n) {

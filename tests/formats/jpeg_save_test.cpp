@@ -27,6 +27,7 @@
 #include "metadata/Exif.h"
 #include "platform/files/Files.h"
 #include "metadata/Iptc.h"
+#include "metadata/XmpBridge.h"
 #include "windows/CloseImage.h"
 
 namespace {
@@ -314,6 +315,10 @@ protected:
             b->Kommentarhdl = nullptr;
             if (b->Exifsegment) DisposePtr(b->Exifsegment);
             b->Exifsegment = nullptr;
+            // The XMP object and packet the save made from the metadata.
+            XMPDispose(b->Xmpdaten);
+            if (b->Xmphdl) DisposeHandle(b->Xmphdl);
+            b->Xmphdl = nullptr;
         }
         if (geladen_) Fensterinhaltloeschen(geladen_);
         pvtest::SaveFixture::TearDown();
@@ -419,14 +424,12 @@ TEST_F(JpegSave, MetadataTheImageCarriesReachesTheFileAtQuality90) {
     EXPECT_NE(ausgabe_.find("[PV] Result of saving JPEG: 0\n"), std::string::npos);
     EXPECT_EQ(b->Formatcode, FourCC("JPEG"));
     // Before the write the image's XMP object took its EXIF data and IPTC
-    // record under the format name JPEG.
-    bool exifnachxmp = false, iptcnachxmp = false;
-    for (const auto& c : pv::standins::Calls()) {
-        exifnachxmp |= c.routine == "XMPFromEXIF";
-        iptcnachxmp |= c.routine == "IPTCToXMP" && c.text == "JPEG";
-    }
-    EXPECT_TRUE(exifnachxmp);
-    EXPECT_TRUE(iptcnachxmp);
+    // record: its packet carries both.
+    ASSERT_NE(b->Xmphdl, nullptr);
+    const std::string paket(*b->Xmphdl, std::size_t(GetHandleSize(b->Xmphdl)));
+    EXPECT_NE(paket.find(kMake), std::string::npos) << paket;
+    EXPECT_NE(paket.find("alpha"), std::string::npos) << paket;
+    EXPECT_NE(paket.find(kTitel), std::string::npos) << paket;
 }
 
 // A JPEG opened through the reader and saved again keeps its metadata.

@@ -204,11 +204,11 @@ TEST_F(ResourceCopiesTest, OptionalMetadataFollowsTheRecordAndTheSetting) {
     };
     const Case cases[] = {
         {"nothing", false, false, true, false, {}},
-        {"a file: its sidecar is read", true, false, true, false, {"XMPInit"}},
-        {"a packet with the setting on", false, true, true, false, {"XMPInit"}},
+        {"a file: its sidecar is read", true, false, true, false, {}},
+        {"a packet with the setting on", false, true, true, false, {}},
         {"a packet with the setting off", false, true, false, false, {}},
         {"EXIF data: its lines are rebuilt", false, false, true, true, {}},
-        {"everything: the packet read wins", true, true, true, true, {"XMPInit"}},
+        {"everything: the packet read wins", true, true, true, true, {}},
     };
     // A camera raw file with its sidecar beside it.
     const std::string sidecar = "<x:xmpmeta sidecar/>";
@@ -232,16 +232,12 @@ TEST_F(ResourceCopiesTest, OptionalMetadataFollowsTheRecordAndTheSetting) {
         pv::standins::ClearCalls();
         Optionalemetadatenauswerten(b, 4);
         EXPECT_EQ(Routines(), c.calls) << c.what;
-        for (const auto& call : pv::standins::Calls()) {
-            if (call.routine == "XMPInit") {
-                EXPECT_EQ(call.number, SInt32((c.hasPacket ? packet : sidecar).size())) << c.what;
-            }
-        }
         if (c.hasFile || c.hasPacket) {
             ASSERT_NE(b->Xmphdl, nullptr) << c.what;
             EXPECT_EQ(std::string(*b->Xmphdl, std::size_t(GetHandleSize(b->Xmphdl))), c.hasPacket ? packet : sidecar)
                 << c.what;
         }
+        // The packets are no complete XMP documents: they give no object.
         EXPECT_EQ(b->Xmpdaten, nullptr);
         EXPECT_EQ(ExifTextLineCount(b->Exifdaten), c.hasExif ? 1 : 0) << c.what;  // the lines are made
         ExifDisposeInfo(b->Exifdaten);

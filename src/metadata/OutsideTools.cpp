@@ -1,0 +1,410 @@
+#include "metadata/OutsideTools.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "bridges/PrvFiles.h"
+#include "foundation/Aliases.h"
+#include "platform/files/Folders.h"
+#include "platform/memory/MacMemory.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kInstalledExiftool = "/usr/bin/exiftool";
+
+struct ToolPaths {
+    std::mutex lock;
+    std::string exiftool, bfconvert, inkfold;
+};
+
+ToolPaths& Paths() {
+    static ToolPaths paths;
+    return paths;
+}
+
+bool Executable(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && path[0] == '/' && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
+void Store(std::string ToolPaths::*field, const std::string& path) {
+    ToolPaths& p = Paths();
+    std::lock_guard<std::mutex> hold(p.lock);
+    if (Executable(path)) p.*field = path;
+}
+
+std::string Load(std::string ToolPaths::*field, const char* installed) {
+    ToolPaths& p = Paths();
+    std::lock_guard<std::mutex> hold(p.lock);
+    if (!(p.*field).empty()) return p.*field;
+    return installed && Executable(installed) ? installed : std::string();
+}
+
+// The file's POSIX path; a relative one never reaches a tool (an absolute
+// path cannot be mistaken for an option, whatever its name starts with).
+bool PathOf(const FSSpec& spec, std::string& path) {
+    if (pv::files::SpecToPath(spec, path) != noErr || path.empty() || path[0] != '/') return false;
+    return true;
+}
+
+void Log(bool log, const std::string& text) {
+    if (log) std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// A new empty file in the private temporary folder for a tool's output.
+bool TemporaryOutput(const char* suffix, std::string& path) {
+    std::string folder;
+    if (pv::files::FindFolderPath(kTemporaryFolderType, true, folder) != noErr || folder.empty()) return false;
+    std::string pattern = folder + "/pv-tool-XXXXXX" + suffix;
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    const int fd = mkstemps(name.data(), int(std::strlen(suffix)));
+    if (fd < 0) return false;
+    close(fd);
+    path = name.data();
+    return true;
+}
+
+// Runs dcraw with its output to standard output, kept in a temporary file
+// that becomes `result`; the file is removed when the run fails.
+OSErr RunDcraw(const FSSpec& dcraw, const FSSpec& raw, std::vector<std::string> options, const char* suffix,
+               FSSpec& result) {
+    std::string program, rawPath, out;
+    if (!PathOf(dcraw, program) || !Executable(program) || !PathOf(raw, rawPath)) return fnfErr;
+    if (!TemporaryOutput(suffix, out)) return ioErr;
+    std::vector<std::string> args = {program};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("-c");
+    args.push_back(rawPath);
+    const ToolResult r = RunTool(args, kToolOutputCap, out);
+    struct stat st {};
+    OSErr err = ToolStatus(r);
+    if (err == noErr && (stat(out.c_str(), &st) != 0 || st.st_size == 0)) err = ioErr;
+    if (err == noErr) err = pv::files::PathToSpec(out, result);
+    if (err != noErr) unlink(out.c_str());
+    return err;
+}
+
+// Runs an exiftool edit on the file, keeping its dates as asked.
+OSErr ExiftoolEdit(const FSSpec& datei, const std::vector<std::string>& options, bool log, bool keepDate,
+                   bool inPlace = true) {
+    const std::string tool = ExiftoolPath();
+    std::string path;
+    if (tool.empty() || !PathOf(datei, path)) return fnfErr;
+    UInt32 created = 0, modified = 0;
+    const bool dated = Getfilecreationmodificationdate(datei, created, modified) == noErr;
+    std::vector<std::string> args = {tool};
+    args.insert(args.end(), options.begin(), options.end());
+    if (inPlace) args.push_back("-overwrite_original_in_place");
+    args.push_back(path);
+    const ToolResult r = RunTool(args);
+    Log(log, r.output);
+    // Dates that could not be read are not written back.
+    if (dated && created != 0) {
+        if (keepDate && modified != 0)
+            Setfilecreationmodificationdate(datei, created, modified);
+        else
+            Setfilecreationdate(datei, created);
+    }
+    return ToolStatus(r);
+}
+
+std::string Number(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+void SetExiftoolPath(const std::string& path) { Store(&ToolPaths::exiftool, path); }
+void SetBfconvertPath(const std::string& path) { Store(&ToolPaths::bfconvert, path); }
+void SetInkfoldPath(const std::string& path) { Store(&ToolPaths::inkfold, path); }
+std::string ExiftoolPath() { return Load(&ToolPaths::exiftool, kInstalledExiftool); }
+std::string BfconvertPath() { return Load(&ToolPaths::bfconvert, nullptr); }
+std::string InkfoldPath() { return Load(&ToolPaths::inkfold, nullptr); }
+
+ToolResult RunTool(const std::vector<std::string>& arguments, std::size_t cap, const std::string& standardOutput) {
+    ToolResult result;
+    if (arguments.empty() || arguments[0].empty() || arguments[0][0] != '/') return result;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+    int outFd = -1;
+    if (!standardOutput.empty()) {
+        outFd = open(standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (outFd < 0) {
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            return result;
+        }
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outFd >= 0 ? outFd : pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, arguments[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (outFd >= 0) close(outFd);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return result;
+    }
+    result.started = true;
+    // Read to the end, so the tool never blocks on a full pipe; keep up to the cap.
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        const std::size_t room = cap > result.output.size() ? cap - result.output.size() : 0;
+        result.output.append(buffer, std::min<std::size_t>(room, std::size_t(n)));
+        if (std::size_t(n) > room) result.truncated = true;
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+OSErr ToolStatus(const ToolResult& r) {
+    if (!r.started) return fnfErr;
+    return r.exitStatus == 0 ? noErr : ioErr;
+}
+
+OSErr DcrawExtractThumbnail(const FSSpec& dcraw, const FSSpec& raw, FSSpec& thumbnail) {
+    return RunDcraw(dcraw, raw, {"-e"}, ".thumb", thumbnail);
+}
+
+OSErr DcrawConvertToTIFF(const FSSpec& dcraw, const FSSpec& raw, FSSpec& tiff) {
+    return RunDcraw(dcraw, raw, {"-4", "-T"}, ".tiff", tiff);
+}
+
+OSErr DcrawDecodeRaw(const FSSpec& dcraw, const FSSpec& raw, FSSpec& tiff, Fixed brightness, bool cameraWhite,
+                     bool autoWhite, SInt32 quality, bool halfSize, bool fourColours, bool customBlack,
+                     SInt32 blackLevel) {
+    std::vector<std::string> options = {"-b", Number("%.1f", double(brightness) / 65536.0)};
+    if (cameraWhite) options.push_back("-w");
+    if (autoWhite) options.push_back("-a");
+    options.push_back("-q");
+    options.push_back(std::to_string(quality));
+    if (halfSize) options.push_back("-h");
+    if (fourColours) options.push_back("-f");
+    if (customBlack) {
+        options.push_back("-k");
+        options.push_back(std::to_string(blackLevel));
+    }
+    options.push_back("-T");
+    return RunDcraw(dcraw, raw, options, ".tiff", tiff);
+}
+
+OSErr BfconvertRun(const FSSpec& input, const FSSpec& output, bool log) {
+    const std::string tool = BfconvertPath();
+    std::string in, out;
+    if (tool.empty() || !PathOf(input, in) || !PathOf(output, out)) return fnfErr;
+    const ToolResult r = RunTool({tool, in, out});
+    Log(log, r.output);
+    return ToolStatus(r);
+}
+
+OSErr InkfoldRun(const FSSpec& svg, const FSSpec& pdf, bool log) {
+    const std::string tool = InkfoldPath();
+    std::string in, out;
+    if (tool.empty() || !PathOf(svg, in) || !PathOf(pdf, out)) return fnfErr;
+    struct stat st {};
+    if (lstat(out.c_str(), &st) == 0 && S_ISREG(st.st_mode)) PrvDeleteFile(pdf);
+    const ToolResult r = RunTool({tool, in, out});
+    Log(log, r.output);
+    return ToolStatus(r);
+}
+
+OSErr DjvuConvertToTIFF(const FSSpec& djvu, const FSSpec& tiff, SInt32 page, bool preview, std::string& output,
+                        bool log) {
+    output.clear();
+    std::string in, out;
+    if (!Executable(kDdjvuPath) || !PathOf(djvu, in) || !PathOf(tiff, out)) return fnfErr;
+    std::vector<std::string> args = {kDdjvuPath, "-format=tiff"};
+    if (preview) {
+        args.push_back("-page=1");
+        args.push_back("-4");
+    } else if (page == -1) {
+        args.push_back("-16");
+    } else {
+        args.push_back("-page=" + std::to_string(SInt64(page) + 1));
+    }
+    args.push_back(in);
+    args.push_back(out);
+    if (log) {
+        std::string line = "[PV] DJVU call:";
+        for (const std::string& a : args) line += " " + a;
+        Log(true, line);
+    }
+    const ToolResult r = RunTool(args);
+    output = r.output;
+    if (log) Log(true, "[PV] DJVU result: " + r.output);
+    return ToolStatus(r);
+}
+
+OSErr ExiftoolListTags(const FSSpec& datei, Handle& listing, const Str255& language) {
+    listing = nullptr;
+    const std::string tool = ExiftoolPath();
+    std::string path;
+    if (tool.empty() || !PathOf(datei, path)) return fnfErr;
+    std::vector<std::string> args = {tool, "-a", "-g1"};
+    const std::string code = language.str().substr(0, 2);
+    static const char* const kCodes[][2] = {{"FR", "fr"}, {"DE", "de"}, {"IT", "it"}, {"ES", "es"}, {"JP", "ja"}};
+    for (const auto& c : kCodes)
+        if (code == c[0]) {
+            args.push_back("-lang");
+            args.push_back(c[1]);
+            break;
+        }
+    args.push_back(path);
+    ToolResult r = RunTool(args);
+    if (!r.started) return fnfErr;
+    for (char& c : r.output)
+        if (c == '\n') c = '\r';
+    Handle h = NewHandle(Size(r.output.size()));
+    if (!h) return memFullErr;
+    if (!r.output.empty()) std::memcpy(*h, r.output.data(), r.output.size());
+    HLock(h);
+    listing = h;
+    return ToolStatus(r);
+}
+
+OSErr ExiftoolResetOrientation(const FSSpec& datei, const FSSpec* thumbnail, bool log, bool keepDate) {
+    std::vector<std::string> options = {"-exif:orientation=Horizontal", "-IFD1:orientation=Horizontal"};
+    if (thumbnail) {
+        std::string thumb;
+        if (!PathOf(*thumbnail, thumb)) return fnfErr;
+        options.push_back("-ThumbnailImage<=" + thumb);
+    }
+    return ExiftoolEdit(datei, options, log, keepDate);
+}
+
+OSErr ExiftoolSetGPS(const FSSpec& datei, double latitude, const std::string& latitudeRef, double longitude,
+                     const std::string& longitudeRef, double altitude, bool withAltitude, bool withExtra,
+                     const std::string& satellites, double direction, const std::string& directionRef, double distance,
+                     const std::string& distanceRef, bool log, bool keepDate) {
+    std::vector<std::string> options = {
+        "-exif:GPSLatitude=" + Number("%.15f", latitude), "-exif:GPSLatitudeRef=" + latitudeRef,
+        "-exif:GPSLongitude=" + Number("%.15f", longitude), "-exif:GPSLongitudeRef=" + longitudeRef};
+    if (withAltitude) {
+        options.push_back("-exif:GPSAltitude=" + Number("%f", std::fabs(altitude)));
+        options.push_back(std::string("-exif:GPSAltitudeRef=") +
+                          (altitude >= 0 ? "Above Sea Level" : "Below Sea Level"));
+    }
+    if (withExtra) {
+        options.push_back("-exif:GPSSatellites=" + satellites);
+        options.push_back("-exif:GPSImgDirection=" + Number("%f", direction));
+        options.push_back("-exif:GPSImgDirectionRef=" + directionRef);
+        options.push_back("-exif:GPSDestDistance=" + Number("%f", distance));
+        options.push_back("-exif:GPSDestDistanceRef=" + distanceRef);
+    }
+    return ExiftoolEdit(datei, options, log, keepDate);
+}
+
+OSErr ExiftoolDeleteGPS(const FSSpec& datei, bool log, bool keepDate) {
+    return ExiftoolEdit(datei, {"-geotag="}, log, keepDate);
+}
+
+OSErr ExiftoolRemoveMetadata(const FSSpec& datei, bool exif, bool iptc, bool icc, bool comment, bool xmp, bool log,
+                             bool keepDate) {
+    std::vector<std::string> options;
+    if (exif) options.push_back("-EXIF:all=");
+    if (iptc) options.push_back("-IPTC:all=");
+    if (icc) options.push_back("-ICC_Profile=");
+    if (comment) options.push_back("-comment=");
+    if (xmp) options.push_back("-XMP:all=");
+    return ExiftoolEdit(datei, options, log, keepDate);
+}
+
+OSErr ExiftoolSetCameraInfo(const FSSpec& datei, const std::string& make, const std::string& model,
+                            const std::string& software, const std::string& date, bool log, bool keepDate) {
+    std::vector<std::string> options;
+    if (!make.empty()) options.push_back("-EXIF:Make=" + make);
+    if (!model.empty()) options.push_back("-EXIF:Model=" + model);
+    if (!software.empty()) options.push_back("-EXIF:Software=" + software);
+    if (!date.empty()) {
+        options.push_back("-EXIF:DateTimeOriginal=" + date);
+        options.push_back("-EXIF:CreateDate=" + date);
+        options.push_back("-EXIF:ModifyDate=" + date);
+    }
+    return ExiftoolEdit(datei, options, log, keepDate);
+}
+
+OSErr ExiftoolSetOrientation(const FSSpec& datei, SInt32 orientation, bool log, bool keepDate) {
+    static const char* const kNames[8] = {"Horizontal",
+                                          "Mirror horizontal",
+                                          "Rotate 180",
+                                          "Mirror vertical",
+                                          "Mirror horizontal and rotate 270 CW",
+                                          "Rotate 90 CW",
+                                          "Mirror horizontal and rotate 90 CW",
+                                          "Rotate 270 CW"};
+    if (orientation < 1 || orientation > 8) return paramErr;
+    const std::string name = kNames[orientation - 1];
+    return ExiftoolEdit(datei, {"-EXIF:Orientation=" + name, "-IFD1:Orientation=" + name}, log, keepDate);
+}
+
+OSErr ExiftoolRemovePrivateTags(const FSSpec& datei, bool log, bool keepDate) {
+    return ExiftoolEdit(datei, {"-EXIF:UserComment=", "-EXIF:MakerNotes=", "-EXIF:Artist="}, log, keepDate);
+}
+
+OSErr ExiftoolRebuildMetadata(const FSSpec& datei, bool log, bool keepDate) {
+    return ExiftoolEdit(datei, {"-all=", "-tagsfromfile", "@", "-all:all", "-unsafe", "-overwrite_original"}, log,
+                        keepDate, false);
+}
+
+OSErr ExiftoolClearDescriptionAndCopyright(const FSSpec& datei, bool log, bool keepDate) {
+    return ExiftoolEdit(datei, {"-EXIF:ImageDescription=", "-EXIF:Copyright="}, log, keepDate);
+}
+
+OSErr ExiftoolRemoveThumbnail(const FSSpec& datei, bool log, bool keepDate) {
+    return ExiftoolEdit(datei, {"-ThumbnailImage="}, log, keepDate);
+}
+
+OSErr ExiftoolRemoveSoftwareTags(const FSSpec& datei, const std::string& date, bool log, bool keepDate) {
+    std::vector<std::string> options = {"-EXIF:HostComputer=", "-EXIF:Software="};
+    if (!date.empty()) options.push_back("-EXIF:ModifyDate=" + date);
+    return ExiftoolEdit(datei, options, log, keepDate);
+}
+
+OSErr ExiftoolSetDates(const FSSpec& datei, const std::string& date, bool log, bool keepDate) {
+    return ExiftoolEdit(datei,
+                        {"-EXIF:ModifyDate=" + date, "-EXIF:DateTimeOriginal=" + date, "-EXIF:CreateDate=" + date}, log,
+                        keepDate);
+}
+
+OSErr ExiftoolCopyIPTC(const FSSpec& source, const FSSpec& target, bool log, bool keepDate) {
+    std::string from;
+    if (!PathOf(source, from)) return fnfErr;
+    const OSErr cleared = ExiftoolEdit(target, {"-iptc:all="}, log, keepDate);
+    if (cleared != noErr) return cleared;
+    return ExiftoolEdit(target, {"-tagsfromfile", from, "-iptc:all"}, log, keepDate);
+}
+
+OSErr ExiftoolConvertIPTCToUTF8(const FSSpec& datei, bool log, bool keepDate) {
+    return ExiftoolEdit(datei, {"-iptc:all", "-codedcharacterset=UTF8"}, log, keepDate);
+}

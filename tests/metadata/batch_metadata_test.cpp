@@ -1,0 +1,223 @@
+// Camera-like JPEG files of a few makers (EXIF with GPS and a maker note,
+// IPTC, XMP, an ICC profile and a comment, all set by exiftool) converted to
+// half-size JPEG by the command-line batch: what exiftool sees of their
+// metadata survives, apart from what the conversion changes (sizes, the
+// writing software, the thumbnail) and, under "save exif keep maker", the
+// maker note.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "batch/Aktionen.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/Prefs.h"
+#include "prefs/prefs_test_support.h"
+#include "shell/CommandLine.h"
+#include "shell/Globals.h"
+#include "shell/Startup.h"
+#include "support/external_tools.h"
+#include "support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "examples";
+const char* const kExiftool = "/usr/bin/exiftool";
+const char* const kProfile = "/usr/share/color/icc/ghostscript/srgb.icc";
+
+// A maker note as its camera writes it: a Canon note is a bare directory
+// (here the camera's model id); a Nikon note has its own header and TIFF
+// structure (here its firmware version and ISO).
+std::vector<UInt8> MakerNote(const std::string& maker) {
+    auto u16 = [](std::vector<UInt8>& b, UInt16 v) { b.insert(b.end(), {UInt8(v >> 8), UInt8(v)}); };
+    auto u32 = [](std::vector<UInt8>& b, UInt32 v) {
+        b.insert(b.end(), {UInt8(v >> 24), UInt8(v >> 16), UInt8(v >> 8), UInt8(v)});
+    };
+    std::vector<UInt8> b;
+    if (maker == "Canon") {
+        u16(b, 1);
+        u16(b, 0x0010), u16(b, 4), u32(b, 1), u32(b, 0x80000281);
+        u32(b, 0);
+    } else {
+        const std::string head("Nikon\0\x02\x10\0\0MM\0\x2a\0\0\0\x08", 18);
+        b.assign(head.begin(), head.end());
+        u16(b, 2);
+        u16(b, 0x0001), u16(b, 7), u32(b, 4), b.insert(b.end(), {'0', '2', '1', '0'});
+        u16(b, 0x0002), u16(b, 3), u32(b, 2), u16(b, 0), u16(b, 400);
+        u32(b, 0);
+    }
+    return b;
+}
+
+// What the conversion changes, and what the writer adds itself.
+bool Changes(const std::string& key) {
+    static const char* const kChanged[] = {
+        "System:", "File:", "Composite:", "ExifTool:", "JFIF:", "IFD1:", "ExifIFD:ExifImageWidth",
+        "ExifIFD:ExifImageHeight", "IFD0:XResolution", "IFD0:YResolution", "IFD0:ResolutionUnit", "IFD0:Software",
+        "IFD0:ModifyDate", "ExifIFD:ColorSpace", "XMP-x:XMPToolkit", "ExifIFD:ExifVersion",
+        "ExifIFD:ComponentsConfiguration", "ExifIFD:FlashpixVersion", "IFD0:YCbCrPositioning",
+        "InteropIFD:", "ExifIFD:OffsetSchema",
+        // The IIM block is written anew, with the record version of its writer.
+        "IPTC:ApplicationRecordVersion"};
+    for (const char* c : kChanged)
+        if (key.rfind(c, 0) == 0) return true;
+    return false;
+}
+
+class BatchMetadata : public pv::prefs::testing::PrefsStoreTest {
+protected:
+    void SetUp() override {
+        if (!pvtool::Vorhanden(kExiftool) || !pvtool::Vorhanden(pvtool::kConvert) || !fs::exists(kProfile))
+            GTEST_SKIP() << "exiftool, ImageMagick or the sRGB profile is missing";
+        PrefsStoreTest::SetUp();
+        sources_ = fs::path(root_) / "sources";
+        fs::create_directories(sources_);
+    }
+    void TearDown() override {
+        Aktionenloeschen();
+        PrefsStoreTest::TearDown();
+    }
+
+    int Convert(const std::vector<std::string>& sources, const fs::path& destination) {
+        fs::create_directories(destination);
+        std::vector<std::string> args{"pixvane", "-c", (kExamples / "scale-50-save-as-jpeg.actions").string()};
+        args.insert(args.end(), sources.begin(), sources.end());
+        args.push_back(destination.string());
+        std::vector<const char*> argv;
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        const int status = pv::shell::RunMainProgram(int(args.size()), argv.data(), out, err, true).exitStatus;
+        std::fclose(out);
+        std::fclose(err);
+        Aktionenloeschen();
+        return status;
+    }
+
+    // "group:tag" -> value, as exiftool reports the file (-a -G1, numbers).
+    std::map<std::string, std::string> Tags(const fs::path& file) {
+        std::string text;
+        EXPECT_TRUE(pvtool::Ausfuehren({kExiftool, "-X", "-a", "-G1", "-n", file.string()}, &text));
+        // Parsed from exiftool's RDF listing: <Group:Tag>value</Group:Tag>.
+        std::map<std::string, std::string> tags;
+        std::size_t at = 0;
+        while ((at = text.find('<', at)) != std::string::npos) {
+            const std::size_t close = text.find('>', at);
+            if (close == std::string::npos) break;
+            std::string name = text.substr(at + 1, close - at - 1);
+            at = close + 1;
+            if (name.empty() || name[0] == '/' || name[0] == '?' || name.find(':') == std::string::npos ||
+                name.rfind("rdf:", 0) == 0 || name.rfind("et:", 0) == 0)
+                continue;
+            const std::size_t space = name.find(' ');
+            if (space != std::string::npos) name.resize(space);
+            const std::string end = "</" + name + ">";
+            const std::size_t stop = text.find(end, at);
+            if (stop == std::string::npos) continue;
+            tags[name] = text.substr(at, stop - at);
+            at = stop + end.size();
+        }
+        return tags;
+    }
+
+    void ConvertAndCompare(bool keepMaker);
+
+    fs::path sources_;
+};
+
+void BatchMetadata::ConvertAndCompare(bool keepMaker) {
+    struct Camera {
+        const char* maker;
+        const char* model;
+    };
+    const Camera cameras[] = {{"Canon", "Canon EOS 5D"}, {"NIKON CORPORATION", "NIKON D700"}};
+    std::vector<std::string> sources;
+    for (const Camera& c : cameras) {
+        const fs::path file = sources_ / (std::string(c.maker).substr(0, 5) + ".jpg");
+        ASSERT_TRUE(pvtool::Ausfuehren(
+            {pvtool::kConvert, "-size", "64x48", "gradient:orange-navy", "-quality", "92", file.string()}));
+        const fs::path note = sources_ / "note.bin";
+        const std::vector<UInt8> bytes = MakerNote(std::string(c.maker).substr(0, 5));
+        pvtool::Schreiben(note, bytes);
+        ASSERT_TRUE(pvtool::Ausfuehren({kExiftool,
+                                        "-q",
+                                        "-overwrite_original",
+                                        std::string("-Make=") + c.maker,
+                                        std::string("-Model=") + c.model,
+                                        "-DateTimeOriginal=2021:06:05 14:03:02",
+                                        "-CreateDate=2021:06:05 14:03:02",
+                                        "-ExposureTime=1/125",
+                                        "-FNumber=5.6",
+                                        "-ISO=200",
+                                        "-FocalLength=50",
+                                        "-Artist=Ann Example",
+                                        "-Orientation#=1",
+                                        "-GPSLatitude=48.5",
+                                        "-GPSLatitudeRef=N",
+                                        "-GPSLongitude=9.25",
+                                        "-GPSLongitudeRef=E",
+                                        "-IPTC:Keywords=harbour",
+                                        "-IPTC:Keywords=dawn",
+                                        "-IPTC:Caption-Abstract=Boats at dawn",
+                                        "-IPTC:By-line=Ann Example",
+                                        "-XMP-xmp:Rating=4",
+                                        "-XMP-xmp:Label=Green",
+                                        "-XMP-dc:Subject=harbour",
+                                        "-XMP-dc:Subject=dawn",
+                                        "-XMP-dc:Creator=Ann Example",
+                                        std::string("-ICC_Profile<=") + kProfile,
+                                        "-Comment=shot from the pier",
+                                        "-MakerNotes<=" + note.string(),
+                                        file.string()}));
+        sources.push_back(file.string());
+    }
+    {
+        // The setting as an earlier session stored it.
+        Start();
+        G_origingParameterPtr->Saveexifkeepmaker = keepMaker ? 1 : 0;
+        ASSERT_TRUE(Prefssichern());
+        pv::prefs::ReleaseSettings();
+        const fs::path out = fs::path(root_) / (keepMaker ? "kept" : "dropped");
+        ASSERT_EQ(Convert(sources, out), 0);
+        for (const std::string& source : sources) {
+            SCOPED_TRACE(source);
+            const fs::path target = out / fs::path(source).filename();
+            ASSERT_TRUE(fs::exists(target));
+            const auto before = Tags(source);
+            const auto after = Tags(target);
+            int compared = 0;
+            for (const auto& [key, value] : before) {
+                if (Changes(key)) continue;
+                const bool maker =
+                    key.rfind("Canon", 0) == 0 || key.rfind("Nikon", 0) == 0 || key.rfind("ExifIFD:MakerNote", 0) == 0;
+                if (maker && !keepMaker) {
+                    EXPECT_EQ(after.count(key), 0u) << key << " kept against the setting";
+                    continue;
+                }
+                ++compared;
+                const auto found = after.find(key);
+                if (found == after.end())
+                    ADD_FAILURE() << key << " lost (was " << value.substr(0, 80) << ")";
+                else
+                    EXPECT_EQ(found->second, value) << key;
+            }
+            EXPECT_GT(compared, 30);
+        }
+    }
+}
+
+TEST_F(BatchMetadata, JpegToJpegKeepsWhatExiftoolSees) { ConvertAndCompare(false); }
+
+// With "save exif keep maker" on, the maker note is to stay as well. The
+// JPEG writer takes its maker-note choice from the JPEG options of the save
+// settings (word 168) instead, so the note is still dropped; enabled once the
+// writer follows the setting.
+TEST_F(BatchMetadata, DISABLED_JpegToJpegKeepsTheMakerNoteUnderTheSetting) { ConvertAndCompare(true); }
+
+}  // namespace
