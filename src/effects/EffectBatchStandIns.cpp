@@ -4,7 +4,6 @@
 #include "effects/ColourProfiles.h"
 #include "effects/ColourReplace.h"
 #include "effects/EffectCommands.h"
-#include "effects/Levels.h"
 #include "effects/PaletteOperations.h"
 #include "effects/Resolution.h"
 
@@ -30,7 +29,6 @@ OSErr Palettesortieren(Bildrec* bild, bool absteigend, bool) {
     return Nichtverfuegbar("Palettesortieren", bild, absteigend ? 1 : 0);
 }
 OSErr Combinewithalpha(Bildrec* bild, Bildrec*, bool) { return Nichtverfuegbar("Combinewithalpha", bild); }
-OSErr Autolevel(Bildrec* bild, SInt32, SInt32 art, bool) { return Nichtverfuegbar("Autolevel", bild, art); }
 OSErr Changecolorprofile(Bildrec* bild, const FSSpec&, bool) { return Nichtverfuegbar("Changecolorprofile", bild); }
 OSErr Dofarbeersetzen(Bildrec* bild, const RGBColor&, const RGBColor&, SInt32 toleranz, bool) {
     return Nichtverfuegbar("Dofarbeersetzen", bild, toleranz);

@@ -1,6 +1,5 @@
 #include "processing/ConvolutionFilters.h"
 #include "processing/FreeRotation.h"
-#include "processing/SliderAdjustment.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"
@@ -17,14 +16,6 @@ OSErr Nichtverfuegbar(const char* routine, Bildrec* bild, SInt32 wert = 0) {
 OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool, double winkel, bool, bool) {
     return Nichtverfuegbar("Beliebigdrehenausfuehren", bild, SInt32(winkel));
 }
-OSErr Hicolorregeln(GWorldPtr, const Farbregelwerte&) { return Nichtverfuegbar("Hicolorregeln", nullptr); }
-OSErr Palettebearbeiten(Bildrec* bild, const Farbregelwerte&) { return Nichtverfuegbar("Palettebearbeiten", bild); }
-OSErr Highcolorlevelsregeln(GWorldPtr, const Levelwerte&) { return Nichtverfuegbar("Highcolorlevelsregeln", nullptr); }
-OSErr Palettelevelbearbeiten(Bildrec* bild, const Levelwerte&) {
-    return Nichtverfuegbar("Palettelevelbearbeiten", bild);
-}
-void Updatefenstercontenttable(Bildrec* bild) { Nichtverfuegbar("Updatefenstercontenttable", bild); }
-OSErr Farbpalettesetzen(Bildrec* bild) { return Nichtverfuegbar("Farbpalettesetzen", bild); }
 OSErr Matrixanwenden(Bildrec* bild, SInt32 matrix, GWorldPtr, bool) {
     return Nichtverfuegbar("Matrixanwenden", bild, matrix);
 }

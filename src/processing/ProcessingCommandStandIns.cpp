@@ -3,7 +3,6 @@
 #include "processing/ConvolutionFilters.h"
 #include "processing/CopyAs.h"
 #include "processing/FreeRotation.h"
-#include "processing/GammaCorrection.h"
 #include "processing/Histogram.h"
 #include "processing/SharpenDialogs.h"
 
@@ -15,7 +14,6 @@ using pv::standins::NotBuilt;
 void Histogrammanzeigen(Bildrec* bild) { NotBuilt("Histogrammanzeigen", "Histogram", bild); }
 void Beliebigdrehen(Bildrec* bild) { NotBuilt("Beliebigdrehen", "Free Rotation", bild); }
 void Alphakanal(Bildrec* bild, SInt32 zeigen) { NotBuilt("Alphakanal", "Show Alpha Channel", bild, {zeigen}); }
-void Gammakorrektur(Bildrec* bild) { NotBuilt("Gammakorrektur", "Gamma Correction", bild); }
 void Kantenverstaerkung(Bildrec* bild) { NotBuilt("Kantenverstaerkung", "Sharpen Edges", bild); }
 void Benutzerdefiniertesfilter(Bildrec* bild) { NotBuilt("Benutzerdefiniertesfilter", "Custom Filter", bild); }
 void Farbraum(Bildrec* bild, SInt32 a, SInt32 art, SInt32 b) { NotBuilt("Farbraum", "Colour Space", bild, {a, art, b}); }
