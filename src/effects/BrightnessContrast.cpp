@@ -37,6 +37,12 @@ namespace {
 
 Parameterrec* P() { return G_origingParameterPtr; }
 
+std::function<void(DialogRef, pv::effects::detail::Reglerereignis)> g_beobachter;
+
+void Melden(DialogRef d, pv::effects::detail::Reglerereignis e) {
+    if (g_beobachter) g_beobachter(d, e);
+}
+
 constexpr SInt32 kNeutral[10] = {0, 0, 0, 100, 100, 100, 100, 0, 0, 0};
 constexpr SInt16 kSlideritems[10] = {6, 8, 10, 12, 14, 16, 18, 22, 24, 26};
 constexpr SInt32 kMinimum[10] = {-100, -100, -100, 0, 0, 0, 0, -43, -43, -43};
@@ -157,6 +163,7 @@ void Nachherneu(DialogRef d) {
 void Vorschauen(DialogRef d, Zustand& z) {
     if (z.einfach) Helligkeitfullscreenchange(d);
     else Nachherneu(d);
+    Melden(d, pv::effects::detail::Reglerereignis::kVorschau);
 }
 
 // The live action of the sliders of both dialogs.
@@ -171,7 +178,41 @@ void Reglerlive(ControlRef c, ControlPartCode) {
     Vorschauen(d, z);
 }
 
+// A press on a slider's thumb: the start values, then the neutral value
+// with the option key or the tracking with the live action; a press on the
+// zoom slider's thumb tracks it.
+bool Reglerklick(DialogRef d, Zustand& z, const EventRecord& event, DialogItemIndex* item) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(d);
+    Point p = event.where;
+    GlobalToLocal(&p);
+    ControlRef c = nullptr;
+    const ControlPartCode teil = FindControl(p, GetDialogWindow(d), &c);
+    const int slot = Slotvon(z, c);
+    bool getroffen = false;
+    if (c && c == z.rec.zoomregler && teil == kReglerknopf) {
+        TrackControl(c, p, Zoomaction);
+        Zoomaction(c, teil);
+        *item = SInt16(z.rec.zoomitem);
+        getroffen = true;
+    } else if (slot >= 0 && teil == kReglerknopf) {
+        Startwertefassen(z);
+        if (event.modifiers & optionKey) {
+            SetControl32BitValue(c, z.einfach ? (slot == 0 ? 0 : 100) : kNeutral[slot]);
+        } else {
+            TrackControl(c, p, Reglerlive);
+        }
+        Reglerlive(c, teil);
+        *item = z.items[slot];
+        getroffen = true;
+    }
+    SetPort(alt);
+    return getroffen;
+}
+
 Boolean Tastenfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
+    if (g_zustand && event && event->what == mouseDown && Reglerklick(d, *g_zustand, *event, item)) return true;
     if (g_zustand && event && (event->what == keyDown || event->what == autoKey)) {
         Zustand& z = *g_zustand;
         const UInt8 taste = UInt8((event->message & keyCodeMask) >> 8);
@@ -229,32 +270,6 @@ ControlRef Reglermachen(DialogRef d, Zustand& z, int slot, SInt16 item, SInt32 m
     z.items[slot] = item;
     Werttext(d, z, slot);
     return c;
-}
-
-// A press on a slider's thumb: the start values, then the neutral value
-// with the option key or the tracking with the live action.
-bool Reglerklick(DialogRef d, Zustand& z, SInt16 item) {
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortDialogPort(d);
-    Point p{};
-    GetMouse(&p);
-    ControlRef c = nullptr;
-    const ControlPartCode teil = FindControl(p, GetDialogWindow(d), &c);
-    SetPort(alt);
-    const int slot = Slotvon(z, c);
-    if (slot < 0 || z.items[slot] != item || teil != kReglerknopf) return false;
-    Startwertefassen(z);
-    if (Alt_taste) {
-        SetControl32BitValue(c, z.einfach ? (slot == 0 ? 0 : 100) : kNeutral[slot]);
-        Reglerlive(c, teil);
-    } else {
-        SetPortDialogPort(d);
-        TrackControl(c, p, Reglerlive);
-        SetPort(alt);
-        Reglerlive(c, teil);
-    }
-    return true;
 }
 
 // Full dialog items.
@@ -373,11 +388,10 @@ void Helligkeitkontrast(Bildrec* bild) {
         }
         Nachherneu(d);
         g_zustand = &z;
+        Melden(d, pv::effects::detail::Reglerereignis::kBereit);
         do {
             Modalwartenauftaste(d, item, Tastenfilter, true, true);
-            if (std::find(std::begin(kSlideritems), std::end(kSlideritems), item) != std::end(kSlideritems)) {
-                Reglerklick(d, z, item);
-            } else if (item == kReglernavigatoritem) {
+            if (item == kReglernavigatoritem) {
                 Ausschnittverschieben(d, &z.rec);
             } else if (item == kVerbinden) {
                 Checkbox(d, kVerbinden);
@@ -389,18 +403,6 @@ void Helligkeitkontrast(Bildrec* bild) {
                     Werttext(d, z, i);
                 }
                 Nachherneu(d);
-            } else if (item == kZoom && z.rec.zoomregler) {
-                GrafPtr alt = nullptr;
-                GetPort(&alt);
-                SetPortDialogPort(d);
-                Point m{};
-                GetMouse(&m);
-                ControlRef c = nullptr;
-                if (FindControl(m, GetDialogWindow(d), &c) == kReglerknopf && c == z.rec.zoomregler) {
-                    TrackControl(c, m, Zoomaction);
-                    Zoomaction(c, kReglerknopf);
-                }
-                SetPort(alt);
             } else if (item == kFenstervorschau) {
                 Checkbox(d, kFenstervorschau);
                 p.Editfullscreenpreview = Controlstatusholen(d, kFenstervorschau) ? 1 : 0;
@@ -453,12 +455,11 @@ void Simplehelligkeitkontrast(Bildrec* bild) {
     Reglermachen(d, z, 2, 8, 0, 200, 100);
     Controlstatussetzen(d, 13, p.Editfullscreenpreview != 0);
     g_zustand = &z;
+    Melden(d, pv::effects::detail::Reglerereignis::kBereit);
     SInt16 item = 0;
     do {
         Modalwartenauftaste(d, item, Tastenfilter, true, true);
-        if (item == 3 || item == 5 || item == 8) {
-            Reglerklick(d, z, item);
-        } else if (item == 7) {
+        if (item == 7) {
             const SInt32 neutral[3] = {0, 100, 100};
             for (int i = 0; i < 3; ++i)
                 if (z.rec.regler[i]) SetControl32BitValue(z.rec.regler[i], neutral[i]);
@@ -481,3 +482,11 @@ void Simplehelligkeitkontrast(Bildrec* bild) {
         Bestaetigen(bild, v);
     }
 }
+
+namespace pv::effects::detail {
+ScopedReglerbeobachter::ScopedReglerbeobachter(std::function<void(DialogRef, Reglerereignis)> beobachter)
+    : vorher_(std::move(g_beobachter)) {
+    g_beobachter = std::move(beobachter);
+}
+ScopedReglerbeobachter::~ScopedReglerbeobachter() { g_beobachter = std::move(vorher_); }
+}  // namespace pv::effects::detail

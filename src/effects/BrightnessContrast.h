@@ -6,7 +6,10 @@
 // without a dialog for the scripts.
 #pragma once
 
+#include <functional>
+
 #include "platform/MacTypes.h"
+#include "platform/ui/Dialogs.h"
 
 struct Bildrec;
 
@@ -31,3 +34,19 @@ void Simplehelligkeitkontrast(Bildrec* bild);
 // undo level; contrast and saturation in percent (100 neutral).
 void Doregeln(Bildrec* bild, SInt32 hr, SInt32 hg, SInt32 hb, SInt32 kr, SInt32 kg, SInt32 kb, SInt32 fr, SInt32 fg,
               SInt32 fb, SInt32 saettigung, SInt32 fortschrittsmodus);
+
+namespace pv::effects::detail {
+enum class Reglerereignis { kBereit, kVorschau };
+// Test seam: while one is installed, the brightness dialogs call it once
+// they wait for input (kBereit) and after every live preview (kVorschau).
+class ScopedReglerbeobachter {
+public:
+    explicit ScopedReglerbeobachter(std::function<void(DialogRef, Reglerereignis)> beobachter);
+    ~ScopedReglerbeobachter();
+    ScopedReglerbeobachter(const ScopedReglerbeobachter&) = delete;
+    ScopedReglerbeobachter& operator=(const ScopedReglerbeobachter&) = delete;
+
+private:
+    std::function<void(DialogRef, Reglerereignis)> vorher_;
+};
+}  // namespace pv::effects::detail
