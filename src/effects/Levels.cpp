@@ -23,6 +23,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "processing/GreyCopy.h"
 #include "processing/SliderAdjustment.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/RubberBand.h"
@@ -153,7 +154,11 @@ void Dolevels(Bildrec* bild, SInt32 schwarz, double gamma, SInt32 weiss, SInt32 
         if (interaktiv && bild->Bildfenster) Invalfenster(bild->Bildfenster);
     } else if (tiefe == 8 && Grauerampe(bild)) {
         if (interaktiv) Bildretten(bild, kLevelsundotext, kUndoinhaltpixel, true);
-        Gray8palettelevelbearbeiten(gw, w, bild->Bildpalette);
+        // 16-bit grey: the samples behind the pixels at their full precision.
+        const bool sechzehn = !bild->Markierungsgworld && pv::processing::Graukopieanwenden(bild, [&](double x) {
+            return pv::processing::Levelskurve(x, schwarz, gamma, weiss, ausgabeschwarz, ausgabeweiss);
+        });
+        if (!sechzehn) Gray8palettelevelbearbeiten(gw, w, bild->Bildpalette);
         if (bild->Bildfenster) Invalfenster(bild->Bildfenster);
     } else if (tiefe >= 1 && tiefe <= 8) {
         if (interaktiv) Bildretten(bild, kLevelsundotext, kUndoinhaltpalette, true);

@@ -22,6 +22,7 @@
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "processing/GreyCopy.h"
 #include "processing/PixelBands.h"
 #include "processing/SliderAdjustment.h"
 #include "tools/Selection.h"
@@ -216,6 +217,10 @@ bool Gammakorrigieren(double aenderung, Bildrec* bild, GWorldPtr gw, bool tempsi
         pv::bridges::GWorldLock sperre(gw);
         if (direkt) {
             gestoppt = !Pixelkorrigieren(gw, aenderung, anzeige, !tempsichern || gesichert);
+        } else if (bild && tiefe == 8 && gw == bild->Bildgworld &&
+                   pv::processing::Graukopieanwenden(
+                       bild, [&](double x) { return pv::processing::Gammakurve(x, aenderung); })) {
+            // 16-bit grey: the samples behind the pixels change, the ramp stays.
         } else if (bild) {
             const auto t = Gammatabelle(aenderung, 255);
             const SInt32 n = SInt32(1) << std::min<SInt16>(tiefe, 8);
