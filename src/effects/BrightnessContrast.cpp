@@ -300,9 +300,7 @@ void Allesverschieben(DialogRef d, SInt16 dy) {
         Handle h = nullptr;
         Rect r{};
         GetDialogItem(d, i, &t, &h, &r);
-        OffsetRect(&r, 0, dy);
-        SetDialogItem(d, i, t, h, &r);
-        if (h && (t & 0x7F) >= 4 && (t & 0x7F) <= 7) MoveControl(reinterpret_cast<ControlRef>(h), r.left, r.top);
+        MoveDialogItem(d, i, r.left, SInt16(r.top + dy));
     }
     WindowRef w = GetDialogWindow(d);
     Rect b{};

@@ -471,9 +471,7 @@ void Vorschauverschieben(DialogRef d, Zustand& z, SInt16 dy) {
         Handle h = nullptr;
         Rect r{};
         GetDialogItem(d, i, &t, &h, &r);
-        OffsetRect(&r, 0, dy);
-        SetDialogItem(d, i, t, h, &r);
-        if (h && (t & 0x7F) >= 4 && (t & 0x7F) <= 7) MoveControl(reinterpret_cast<ControlRef>(h), r.left, r.top);
+        MoveDialogItem(d, i, r.left, SInt16(r.top + dy));
     }
     if (z.rec.zoomregler) {
         Rect r{};

@@ -22,6 +22,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "processing/GammaCorrection.h"
@@ -188,6 +189,39 @@ TEST_F(AdjustmentDialogs, BrightnessOkAppliesTheSlidersWithOneUndoLevel) {
     UndoStelltHer();
 }
 
+// "Show details" off reopens the dialog 202 pixels shorter with the
+// sliders where they were; OK then applies them.
+TEST_F(AdjustmentDialogs, ShowDetailsReopensShorterWithTheSameValues) {
+    G_origingParameterPtr->Editconnectsliders = 0;
+    std::vector<SInt16> hoehen, oben;
+    std::vector<SInt32> rot;
+    pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {
+        if (e != Reglerereignis::kBereit) return;
+        auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
+        Rect w{}, r{};
+        GetWindowPortBounds(GetDialogWindow(d), &w);
+        hoehen.push_back(SInt16(w.bottom - w.top));
+        GetControlBounds(rec->regler[0], &r);
+        oben.push_back(r.top);
+        rot.push_back(GetControl32BitValue(rec->regler[0]));
+        if (hoehen.size() == 1) SetControl32BitValue(rec->regler[0], 30);
+    });
+    pv::ui::driver::AnswerNextModal(45);
+    pv::ui::driver::AnswerNextModal(1);
+    Helligkeitkontrast(bild_);
+    ASSERT_EQ(hoehen.size(), 2u);
+    EXPECT_EQ(hoehen[0] - hoehen[1], 202);
+    EXPECT_EQ(oben[0] - oben[1], 202);
+    EXPECT_EQ(rot[1], 30);
+    EXPECT_EQ(G_origingParameterPtr->Editeffectshowdetails, 0);
+    Bildrec* v = Bild(160, 140, 7);
+    Truecolorregeln(v->Bildgworld, 30, 0, 0, 1.0, 1.0, 1.0, 1.0);
+    EXPECT_EQ(Pixel32(bild_->Bildgworld), Pixel32(v->Bildgworld));
+    PrvDisposeGWorld(&v->Bildgworld);
+    Disposebildptr(v);
+    UndoStelltHer();
+}
+
 // The reduced dialog: brightness and contrast through its three sliders.
 TEST_F(AdjustmentDialogs, SimpleBrightnessOkAndCancel) {
     SInt32 h = 0, k = 0;
@@ -220,6 +254,7 @@ TEST_F(AdjustmentDialogs, SimpleBrightnessOkAndCancel) {
 // Levels: typed points reach the image on OK; the last values stay for the
 // next time; Cancel changes nothing.
 TEST_F(AdjustmentDialogs, LevelsTypedValues) {
+    G_origingParameterPtr->Displayshowsmallpreview = 0;  // the shorter layout
     pv::ui::driver::TypeText("30\t0.8\t220\t12\t240");
     pv::ui::driver::AnswerNextModal(2);
     Levels(bild_, 0);
