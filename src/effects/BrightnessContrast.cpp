@@ -487,4 +487,5 @@ ScopedReglerbeobachter::ScopedReglerbeobachter(std::function<void(DialogRef, Reg
     g_beobachter = std::move(beobachter);
 }
 ScopedReglerbeobachter::~ScopedReglerbeobachter() { g_beobachter = std::move(vorher_); }
+void Reglermelden(DialogRef dialog, Reglerereignis ereignis) { Melden(dialog, ereignis); }
 }  // namespace pv::effects::detail

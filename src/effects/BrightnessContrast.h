@@ -38,7 +38,8 @@ void Doregeln(Bildrec* bild, SInt32 hr, SInt32 hg, SInt32 hb, SInt32 kr, SInt32 
 namespace pv::effects::detail {
 enum class Reglerereignis { kBereit, kVorschau };
 // Test seam: while one is installed, the brightness dialogs call it once
-// they wait for input (kBereit) and after every live preview (kVorschau).
+// they wait for input (kBereit) and after every live preview (kVorschau);
+// the levels dialog calls it when it waits for input.
 class ScopedReglerbeobachter {
 public:
     explicit ScopedReglerbeobachter(std::function<void(DialogRef, Reglerereignis)> beobachter);
@@ -49,4 +50,6 @@ public:
 private:
     std::function<void(DialogRef, Reglerereignis)> vorher_;
 };
+// Tells the installed seam, if any.
+void Reglermelden(DialogRef dialog, Reglerereignis ereignis);
 }  // namespace pv::effects::detail

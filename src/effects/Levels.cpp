@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bridges/PrvGWorld.h"
+#include "effects/BrightnessContrast.h"
 #include "effects/SliderPreview.h"
 #include "effects/Undo.h"
 #include "foundation/DialogItems.h"
@@ -371,7 +372,8 @@ void Allesneu(DialogRef d) {
 void Markeziehen(DialogRef d, Point start, bool ausgabe) {
     const Werte w0 = Feldlesen(d);
     const Rect f = ausgabe ? Itemrect(d, kSkalaitem) : Balkenflaeche(d);
-    const SInt16 breite = SInt16(std::max(1, f.right - f.left));
+    // Level i lies at column left + i (the scale's last column is 255).
+    const SInt16 breite = SInt16(std::max(1, f.right - f.left - 1));
     auto level = [&](Point p) { return SInt32((p.h - f.left) * 255 / breite); };
     auto nahe = [&](SInt32 l) { return std::abs(level(start) - l) <= 6 * 255 / breite + 1; };
     int welche = -1;  // 0 black, 1 white, 2 gamma, 3 output black, 4 output white
@@ -527,6 +529,7 @@ void Levels(Bildrec* bild, SInt32 automatisch) {
     z.zeit = TickCount();
 
     g_zustand = &z;
+    pv::effects::detail::Reglermelden(d, pv::effects::detail::Reglerereignis::kBereit);
     const SInt64 pixel = SInt64(bild->Bildbreite) * bild->Bildhoehe;
     auto automatik = [&](SInt32 art, SInt16 auswahl) {
         Werte w = Feldlesen(d);

@@ -279,6 +279,35 @@ TEST_F(AdjustmentDialogs, LevelsTypedValues) {
     UndoStelltHer();
 }
 
+// Dragging the white marker under the histogram sets the white point.
+TEST_F(AdjustmentDialogs, LevelsMarkerDrag) {
+    pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {
+        if (e != Reglerereignis::kBereit) return;
+        DialogItemType t = 0;
+        Handle h = nullptr;
+        Rect r{};
+        GetDialogItem(d, 11, &t, &h, &r);
+        // The bars start 6 pixels in; the markers lie under their 14-pixel strip.
+        Point von{SInt16(r.bottom - 8), SInt16(r.left + 6 + 255)};
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortDialogPort(d);
+        LocalToGlobal(&von);
+        SetPort(alt);
+        pv::ui::driver::Drag(von, Point{von.v, SInt16(von.h - 55)}, 0, 5);
+    });
+    pv::ui::driver::AnswerNextModal(1);
+    Levels(bild_, 0);
+    EXPECT_EQ(G_lastlevelwertelong[1], 200);
+    EXPECT_EQ(G_lastlevelwertelong[0], 0);
+    Bildrec* v = Bild(160, 140, 7);
+    Truecolorlevelsregeln(v->Bildgworld, 0, 200, 1.0);
+    EXPECT_EQ(Pixel32(bild_->Bildgworld), Pixel32(v->Bildgworld));
+    PrvDisposeGWorld(&v->Bildgworld);
+    Disposebildptr(v);
+    UndoStelltHer();
+}
+
 // Automatic levels from the menu (with undo), from the script command (the
 // dialog applying its automatic points) and from a batch action (no undo).
 TEST_F(AdjustmentDialogs, AutomaticLevels) {
