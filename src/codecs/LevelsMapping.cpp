@@ -7,6 +7,8 @@ void Levelstabellebauen(Levelstabelle& tabelle, SInt32 schwarz, double gamma, SI
                         SInt32 ausgabeweiss) {
     schwarz = std::clamp<SInt32>(schwarz, 0, 254);
     weiss = std::clamp<SInt32>(weiss, schwarz + 1, 255);
+    ausgabeschwarz = std::clamp<SInt32>(ausgabeschwarz, 0, 255);
+    ausgabeweiss = std::clamp<SInt32>(ausgabeweiss, 0, 255);
     if (!std::isfinite(gamma)) gamma = 1.0;
     if (gamma == 0.0) gamma = 0.0001;
     const double spanne = double(weiss - schwarz), ausgabe = double(ausgabeweiss - ausgabeschwarz);
@@ -27,6 +29,7 @@ void Levelstabellebauen(Levelstabelle& tabelle, SInt32 schwarz, double gamma, SI
 
 void Levelszeilenanwenden(const Levelstabelle& t, UInt8* ersteZeile, SInt32 zeilenbytes, SInt32 tiefe,
                           bool umgekehrt, SInt32 breite, SInt32 y0, SInt32 y1, SInt32 ob) {
+    ob = std::clamp<SInt32>(ob, 0, 255);
     for (SInt32 y = y0; y < y1; ++y) {
         UInt8* z = ersteZeile + std::ptrdiff_t(zeilenbytes) * y;
         if (tiefe == 32) {
@@ -64,6 +67,7 @@ void LevelsApplyToColorTable(RGBColor* palette, SInt32 anzahl, SInt32 schwarz, d
     Levelstabelle t;
     Levelstabellebauen(t, schwarz, gamma, weiss, ausgabeschwarz, ausgabeweiss);
     anzahl = std::clamp<SInt32>(anzahl, 0, 256);
+    ausgabeschwarz = std::clamp<SInt32>(ausgabeschwarz, 0, 255);
     for (SInt32 i = 0; i < anzahl; ++i) {
         RGBColor& c = palette[i];
         UInt16* k[3] = {&c.red, &c.green, &c.blue};

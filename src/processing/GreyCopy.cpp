@@ -105,6 +105,8 @@ bool Graukopieanwenden(Bildrec* b, const std::function<double(double)>& f) {
 double Levelskurve(double x, SInt32 schwarz, double gamma, SInt32 weiss, SInt32 ausgabeschwarz, SInt32 ausgabeweiss) {
     schwarz = std::clamp<SInt32>(schwarz, 0, 254);
     weiss = std::clamp<SInt32>(weiss, schwarz + 1, 255);
+    ausgabeschwarz = std::clamp<SInt32>(ausgabeschwarz, 0, 255);
+    ausgabeweiss = std::clamp<SInt32>(ausgabeweiss, 0, 255);
     if (!std::isfinite(gamma)) gamma = 1.0;
     if (gamma == 0.0) gamma = 0.0001;
     double e = std::clamp(x, 0.0, 255.0);

@@ -62,14 +62,14 @@ void Tabelle8(std::array<UInt8, 256>& t, SInt32 helligkeit, double kontrast) {
     for (int i = 0; i < 256; ++i) {
         const double v = double((static_cast<long double>(helligkeit) + 127.5L) +
                                 static_cast<long double>(kontrast) * (i - 127.5L));
-        t[std::size_t(i)] = v <= 0 ? 0 : v >= 255 ? 255 : UInt8(Runden(v));
+        t[std::size_t(i)] = !(v > 0) ? 0 : v >= 255 ? 255 : UInt8(Runden(v));
     }
 }
 void Tabelle5(std::array<UInt8, 32>& t, SInt32 helligkeit, double kontrast) {
     for (int i = 0; i < 32; ++i) {
         const double v = double((static_cast<long double>(helligkeit) * 0.125L + 15.5L) +
                                 static_cast<long double>(kontrast) * (i - 15.5L));
-        t[std::size_t(i)] = v <= 0 ? 0 : v >= 31 ? 31 : UInt8(Runden(v));
+        t[std::size_t(i)] = !(v > 0) ? 0 : v >= 31 ? 31 : UInt8(Runden(v));
     }
 }
 
@@ -82,7 +82,9 @@ struct Farbschritte {
     SInt32 verschiebung[3]{};
 
     Farbschritte(double sat, const SInt32 f[3], bool alle) : alledrei(alle) {
-        s = Runden(sat * 100.0);
+        // Settings from files and scripts may be anything: far beyond any
+        // useful factor they all act alike.
+        s = std::isfinite(sat) ? Runden(std::clamp(sat, -1000.0, 1000.0) * 100.0) : 100;
         saettigung = s != 100;
         farbton = f[0] != 0 || f[1] != 0 || f[2] != 0;
         gleich = f[0] == f[1] && f[1] == f[2];
@@ -100,7 +102,9 @@ struct Farbschritte {
     void Anwenden(SInt32& r, SInt32& g, SInt32& b) const {
         if (saettigung) {
             const SInt32 l = 30 * r + 59 * g + 11 * b;
-            auto mischen = [&](SInt32 c) { return std::clamp<SInt32>((l * (100 - s) + c * s * 100) / 10000, 0, 255); };
+            auto mischen = [&](SInt32 c) {
+                return SInt32(std::clamp<SInt64>((SInt64(l) * (100 - s) + SInt64(c) * s * 100) / 10000, 0, 255));
+            };
             r = mischen(r);
             g = mischen(g);
             b = mischen(b);
@@ -345,7 +349,7 @@ OSErr Palettebearbeiten(Bildrec* bild, const Farbregelwerte& w) {
         SInt32 v[3];
         for (int j = 0; j < 3; ++j) {
             const double m = l * (1.0 - w.saettigung) + k[j] * w.saettigung;
-            v[j] = m < 0 ? 0 : m > 255 ? 255 : Runden(m);
+            v[j] = !(m > 0) ? 0 : m > 255 ? 255 : Runden(m);
         }
         if (farbton) {
             if (gleich) {
@@ -374,8 +378,8 @@ void Gray8palettebearbeiten(Bildrec* bild, GWorldPtr gw, SInt32 helligkeit, doub
     const bool umgekehrt = Rgb8bitvergleich(bild->Bildpalette[0], 255, 255, 255);
     std::array<UInt8, 256> t;
     for (int i = 0; i < 256; ++i) {
-        const double v = std::clamp((i - 127.5) * kontrast + 127.5 + helligkeit, 0.0, 255.0);
-        t[std::size_t(i)] = UInt8(Runden(v));
+        const double v = (i - 127.5) * kontrast + 127.5 + helligkeit;
+        t[std::size_t(i)] = !(v > 0) ? 0 : v >= 255 ? 255 : UInt8(Runden(v));
     }
     Gesperrt g(gw);
     const Puffer& p = g.p;
@@ -427,8 +431,9 @@ OSErr Highcolorlevelsregeln(GWorldPtr gw, const Levelwerte& w, bool zeigen, Proz
                     for (SInt32& c : k) c = (c << 3) | (c >> 2);
                     const SInt32 idx = (30 * k[0] + 59 * k[1] + 11 * k[2]) / 10;
                     const SInt32 v = t[std::size_t(idx)];
+                    const SInt32 ob = std::clamp<SInt32>(w.ausgabeunten, 0, 255);
                     for (SInt32& c : k) {
-                        const SInt32 n = idx == 0 ? w.ausgabeunten + c * v : w.ausgabeunten + c * v / idx;
+                        const SInt32 n = idx == 0 ? ob + c * v : ob + c * v / idx;
                         c = std::clamp<SInt32>(n, 0, 255) >> 3;
                     }
                     const UInt32 neu = (UInt32(k[0]) << 10) | (UInt32(k[1]) << 5) | UInt32(k[2]);

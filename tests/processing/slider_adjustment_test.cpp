@@ -145,6 +145,36 @@ TEST(SliderEngine, FixedPointHsvConversion) {
     }
 }
 
+// Values from action files and scripts may be anything: no routine
+// overflows or leaves its range on them.
+TEST(SliderEngine, ExtremeParametersStayInRange) {
+    const double nan = std::nan("");
+    Puffer32 p({{10, 200, 30}, {0, 0, 0}, {255, 255, 255}});
+    Truecolorregeln(p.gw, INT32_MAX, INT32_MIN, 0, 1e300, -1e300, nan, 2e9, INT32_MAX, INT32_MIN, 7);
+    Truecolorregeln(p.gw, 0, 0, 0, nan, nan, nan, nan);
+    Truecolorlevelsregeln(p.gw, INT32_MIN, INT32_MAX, nan, INT32_MAX, INT32_MIN);
+    Truecolorlevelsregeln(p.gw, 300, -5, -3.0, -7, 900);
+    Bildrec* b16 = pvtest::Testbild(4, 1, 16, [](SInt32 x, SInt32) { return UInt32(x * 9000); });
+    Farbregelwerte w;
+    w.helligkeit[0] = INT32_MAX;
+    w.kontrast[1] = nan;
+    w.saettigung = -1e12;
+    w.weitere[2] = INT32_MIN;
+    EXPECT_EQ(Hicolorregeln(b16->Bildgworld, w), noErr);
+    EXPECT_EQ(Highcolorlevelsregeln(b16->Bildgworld, Levelwerte{INT32_MAX, INT32_MIN, nan, INT32_MIN, INT32_MAX}), noErr);
+    for (SInt32 x = 0; x < 4; ++x) EXPECT_EQ(pvtest::Rohwert(b16->Bildgworld, x, 0) & 0x8000, 0u);
+    Bildrec* b8 = pvtest::Testbild(4, 1, 8, [](SInt32 x, SInt32) { return UInt32(x * 60); });
+    EXPECT_EQ(Palettebearbeiten(b8, w), noErr);
+    EXPECT_EQ(Palettelevelbearbeiten(b8, Levelwerte{-9, 9999, 1e308, 9999, -9}), noErr);
+    Gray8palettebearbeiten(b8, b8->Bildgworld, INT32_MIN, nan);
+    EXPECT_TRUE(Gammakorrigieren(1e300, b8, b8->Bildgworld));
+    EXPECT_TRUE(Gammakorrigieren(-1e300, nullptr, p.gw));
+    for (Bildrec* b : {b16, b8}) {
+        PrvDisposeGWorld(&b->Bildgworld);
+        Disposebildptr(b);
+    }
+}
+
 // ---- 16-bit pixels and palettes
 
 UInt16 Wort16(int r, int g, int b, bool bit15 = false) { return UInt16((bit15 ? 0x8000 : 0) | r << 10 | g << 5 | b); }
