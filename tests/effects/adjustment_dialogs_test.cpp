@@ -29,6 +29,7 @@
 #include "processing/SliderAdjustment.h"
 #include "shell/Globals.h"
 #include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
 
 namespace {
 
@@ -81,9 +82,7 @@ protected:
         vorher_ = Pixel32(bild_->Bildgworld);
     }
     void TearDown() override {
-        Undofreecomplete(bild_);
-        PrvDisposeGWorld(&bild_->Bildgworld);
-        Disposebildptr(bild_);
+        Fensterinhaltloeschen(bild_);
         pv::undo::SetFreeSpaceCheckForTesting(nullptr);
         *G_origingParameterPtr = saved_;
         DialogEngineTest::TearDown();
@@ -386,9 +385,7 @@ TEST_F(AdjustmentDialogs, GreyImagesGetTheGreyLayout) {
         const SInt32 sichtbar = 255 - x * 4;
         ASSERT_EQ(255 - SInt32(pvtest::Rohwert(g->Bildgworld, x, 0)), std::min<SInt32>(255, sichtbar + 20)) << x;
     }
-    Undofreecomplete(g);
-    PrvDisposeGWorld(&g->Bildgworld);
-    Disposebildptr(g);
+    Fensterinhaltloeschen(g);
 }
 
 }  // namespace
