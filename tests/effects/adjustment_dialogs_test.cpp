@@ -221,6 +221,45 @@ TEST_F(AdjustmentDialogs, ShowDetailsReopensShorterWithTheSameValues) {
     UndoStelltHer();
 }
 
+// The keys: an arrow steps the slider under the mouse, a digit steps its
+// slot (down with the option key); linked sliders follow within their group.
+TEST_F(AdjustmentDialogs, BrightnessKeysStepSlidersAndTheirGroups) {
+    SInt32 werte[10] = {};
+    pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {
+        auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
+        if (e == Reglerereignis::kBereit) {
+            SetControl32BitValue(rec->regler[2], 99);  // blue brightness one below its end
+            Point p{};
+            ASSERT_TRUE(pv::ui::driver::ControlPartPoint(rec->regler[1], 0, &p));
+            pv::ui::driver::MoveMouse(p);
+            EventRecord e{};
+            GetNextEvent(0, &e);  // takes the move, so that the keys are typed there
+            for (int i = 0; i < 3; ++i) pv::ui::driver::TypeKey(0x1D, 0, 0x7C);  // right arrow
+            pv::ui::driver::TypeKey('4');
+            pv::ui::driver::TypeKey('4');
+            pv::ui::driver::TypeKey('7', optionKey);
+            return;
+        }
+        Reglerauslesen(rec, werte);
+    });
+    pv::ui::driver::AnswerNextModal(1);
+    Helligkeitkontrast(bild_);
+    EXPECT_EQ(werte[1], 3);
+    EXPECT_EQ(werte[0], 3) << "linked";
+    EXPECT_EQ(werte[2], 100) << "linked, held at its end";
+    EXPECT_EQ(werte[4], 102);
+    EXPECT_EQ(werte[3], 102);
+    EXPECT_EQ(werte[5], 102);
+    EXPECT_EQ(werte[6], 100) << "saturation is never linked";
+    EXPECT_EQ(werte[7], -1);
+    EXPECT_EQ(werte[9], -1);
+    Bildrec* v = Bild(160, 140, 7);
+    Truecolorregeln(v->Bildgworld, 3, 3, 100, 1.02, 1.02, 1.02, 1.0, -1, -1, -1);
+    EXPECT_EQ(Pixel32(bild_->Bildgworld), Pixel32(v->Bildgworld));
+    PrvDisposeGWorld(&v->Bildgworld);
+    Disposebildptr(v);
+}
+
 // The reduced dialog: brightness and contrast through its three sliders.
 TEST_F(AdjustmentDialogs, SimpleBrightnessOkAndCancel) {
     SInt32 h = 0, k = 0;
