@@ -30,6 +30,8 @@
 #include "shell/Globals.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
+#include "windows/NewImage.h"
+#include "foundation/NewImage.h"
 
 namespace {
 
@@ -287,6 +289,64 @@ TEST_F(AdjustmentDialogs, SimpleBrightnessOkAndCancel) {
     PrvDisposeGWorld(&v->Bildgworld);
     Disposebildptr(v);
     UndoStelltHer();
+}
+
+// With "edit fullscreen preview" the reduced dialog shows the adjustment in
+// the image window itself while the slider moves; Cancel leaves the image.
+TEST_F(AdjustmentDialogs, SimpleBrightnessPreviewsInTheImageWindow) {
+    G_origingParameterPtr->Editfullscreenpreview = 1;
+    G_origingParameterPtr->Opendisplaykind = 1;
+    Bildrec* b = nullptr;
+    Initbildptr(b);
+    Initfuerneuesbild(b);
+    b->Bildbreite = 120;
+    b->Bildhoehe = 90;
+    b->Bildtiefe = 32;
+    b->Aufloesungx = b->Aufloesungy = 72;
+    b->Dateispec.name = Str63("window.png");
+    ASSERT_EQ(PrvNewGWorld(&b->Bildgworld, 120, 90, 32, nullptr), 0);
+    for (SInt32 y = 0; y < 90; ++y)
+        for (SInt32 x = 0; x < 120; ++x) pvtest::Rohwertsetzen(b->Bildgworld, x, y, 0xFF000000u | UInt32(x * 2) << 16 | UInt32(y * 2) << 8 | 90);
+    ASSERT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
+    const std::vector<UInt32> vorher = Pixel32(b->Bildgworld);
+    int fenstervorschauen = 0, bildschirmanders = 0;
+    pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {
+        auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
+        if (e == Reglerereignis::kBereit) {
+            Ziehen(rec->regler[0], 60);
+            return;
+        }
+        if (!b->Screengworld || !b->Screenoriginalgworld) return;
+        SInt32 w = 0, h = 0;
+        PrvGetGWorldSize(b->Screengworld, &w, &h);
+        const UInt32 neu = pvtest::Rohwert(b->Screengworld, w / 2, h / 2);
+        const UInt32 alt = pvtest::Rohwert(b->Screenoriginalgworld, w / 2, h / 2);
+        if ((neu & 0xFFFFFF) == (alt & 0xFFFFFF)) return;
+        ++fenstervorschauen;
+        // The window shows the adjusted copy.
+        pv::ui::UpdateScreen();
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        SetPortWindowPort(b->Bildfenster);
+        Point p{SInt16(b->Screenrect.top + (b->Screenrect.bottom - b->Screenrect.top) / 2),
+                SInt16(b->Screenrect.left + (b->Screenrect.right - b->Screenrect.left) / 2)};
+        LocalToGlobal(&p);
+        SetPort(port);
+        RGBColor c{};
+        if (pv::ui::GetScreenPixel(p.h, p.v, &c) &&
+            (UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8)) != (alt & 0xFFFFFF))
+            ++bildschirmanders;
+    });
+    pv::ui::driver::AnswerNextModal(2);
+    Simplehelligkeitkontrast(b);
+    EXPECT_GT(fenstervorschauen, 0) << "the window's copy is adjusted";
+    EXPECT_GT(bildschirmanders, 0) << "and shown";
+    EXPECT_EQ(Pixel32(b->Bildgworld), vorher) << "Cancel";
+    EXPECT_EQ(b->Undoanzahl, 0);
+    bool abgelehnt = false;
+    b->Bildveraendert = false;
+    Fenster_loeschen(b, abgelehnt);
+    EXPECT_FALSE(abgelehnt);
 }
 
 // Levels: typed points reach the image on OK; the last values stay for the
