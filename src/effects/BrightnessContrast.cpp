@@ -92,13 +92,16 @@ GWorldPtr Arbeitspuffer(Bildrec* bild) { return bild->Markierungsgworld ? bild->
 // working pixels with one undo level.
 void Bestaetigen(Bildrec* bild, const SInt32 v[10]) {
     const Parameterrec& p = *P();
-    if (p.Editapplytoallframes != 0 && Filmworkslikegif(bild) && bild->Filmframeanzahl > 1) {
-        for (SInt32 f = 0; f < bild->Filmframeanzahl; ++f) {
-            Bildnranspringen(bild, f, true, 0, 0);
-            Anwenden(bild, bild->Bildgworld, v, nullptr);
-            bild->Framegeaendert = true;
-        }
-    } else {
+    bool erledigt = false;
+    const bool alle = p.Editapplytoallframes != 0 && Filmworkslikegif(bild) && bild->Filmframeanzahl > 1;
+    for (SInt32 f = 0; alle && f < bild->Filmframeanzahl; ++f) {
+        Bildnranspringen(bild, f, true, 0, 0);
+        if (bild->Filmaktuellesframe != f) break;  // the frame could not be shown: no second pass on another
+        Anwenden(bild, bild->Bildgworld, v, nullptr);
+        bild->Framegeaendert = true;
+        erledigt = true;
+    }
+    if (!erledigt) {
         Bildretten(bild, kHelligkeitundotext, kUndoinhaltpixel | kUndoinhaltpalette, true);
         Anwenden(bild, Arbeitspuffer(bild), v, nullptr);
         if (bild->Bildfenster) Invalfenster(bild->Bildfenster);

@@ -16,6 +16,7 @@
 #include "foundation/ModalDialogs.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/RealNumbers.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -88,6 +89,19 @@ std::array<SInt32, 256> Helligkeitshistogramm(GWorldPtr gw, const RGBColor* pale
 }
 
 double Toleranz() { return P() ? P()->Editleveltolerance / 65536.0 : 0.0; }
+
+// An indexed animation with at least one frame of its own colour table: its
+// frames need levels one by one (frames sharing the image's table change
+// with it).
+bool Eigenefarbtabellen(const Bildrec* bild) {
+    if (bild->Bildtiefe > 8 || !bild->Filmframes || !*bild->Filmframes) return false;
+    const Size platz = GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag));
+    const SInt32 n = SInt32(std::min<Size>(std::max<SInt32>(0, bild->Filmframeanzahl), platz));
+    const auto* f = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes);
+    for (SInt32 i = 0; i < n; ++i)
+        if (f[i].Frameeigenefarbtabelle) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -617,17 +631,17 @@ void Levels(Bildrec* bild, SInt32 automatisch) {
     Freescreengworlds(bild, !ok);
 
     if (ok) {
-        const bool alle = Filmworkslikegif(bild) && p.Editlevelsallframes != 0 && bild->Bildtiefe > 8 &&
-                          bild->Filmframeanzahl > 1;
-        if (alle) {
-            for (SInt32 f = 0; f < bild->Filmframeanzahl; ++f) {
-                Bildnranspringen(bild, f, true, 0, 0);
-                Dolevels(bild, w.schwarz, w.gamma, w.weiss, w.ausgabeschwarz, w.ausgabeweiss, 0);
-                bild->Framegeaendert = true;
-            }
-        } else {
+        const bool alle = Filmworkslikegif(bild) && p.Editlevelsallframes != 0 &&
+                          (bild->Bildtiefe > 8 || Eigenefarbtabellen(bild)) && bild->Filmframeanzahl > 1;
+        bool erledigt = false;
+        for (SInt32 f = 0; alle && f < bild->Filmframeanzahl; ++f) {
+            Bildnranspringen(bild, f, true, 0, 0);
+            if (bild->Filmaktuellesframe != f) break;  // the frame could not be shown: no second pass on another
             Dolevels(bild, w.schwarz, w.gamma, w.weiss, w.ausgabeschwarz, w.ausgabeweiss, 0);
+            bild->Framegeaendert = true;
+            erledigt = true;
         }
+        if (!erledigt) Dolevels(bild, w.schwarz, w.gamma, w.weiss, w.ausgabeschwarz, w.ausgabeweiss, 0);
     }
     if (z.rec.auswahlpuffer || z.rec.auswahlalpha)
         Pvreturnselectiondata(bild, z.rec.auswahlpuffer, z.rec.auswahlalpha, z.rec.auswahlkopie, ok);

@@ -406,6 +406,36 @@ TEST_F(AdjustmentDialogs, LevelsMarkerDrag) {
     UndoStelltHer();
 }
 
+// "Apply to all frames" on an animation whose frames cannot be shown one by
+// one yet (the frame jump is a stand-in): the current frame is changed once,
+// never the same pixels again for every frame.
+TEST_F(AdjustmentDialogs, AllFramesWithoutFrameJumpsChangeThePixelsOnce) {
+    G_origingParameterPtr->Editapplytoallframes = 1;
+    G_origingParameterPtr->Editlevelsallframes = 1;
+    bild_->Filmtyp = FourCC("GIFf");
+    bild_->Filmframeanzahl = 3;
+    bild_->Filmaktuellesframe = 1;
+    pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {
+        if (e != Reglerereignis::kBereit) return;
+        auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
+        if (rec->regler[1]) SetControl32BitValue(rec->regler[1], 150);  // simple dialog: contrast
+    });
+    pv::ui::driver::AnswerNextModal(1);
+    Simplehelligkeitkontrast(bild_);
+    Bildrec* v = Bild(160, 140, 7);
+    Truecolorregeln(v->Bildgworld, 0, 0, 0, 1.5, 1.5, 1.5, 1.0);
+    EXPECT_EQ(Pixel32(bild_->Bildgworld), Pixel32(v->Bildgworld));
+    pv::ui::driver::TypeText("20");
+    pv::ui::driver::AnswerNextModal(1);
+    Levels(bild_, 0);
+    Truecolorlevelsregeln(v->Bildgworld, 20, 255, 1.0);
+    EXPECT_EQ(Pixel32(bild_->Bildgworld), Pixel32(v->Bildgworld));
+    PrvDisposeGWorld(&v->Bildgworld);
+    Disposebildptr(v);
+    bild_->Filmtyp = FourCC("    ");
+    bild_->Filmframeanzahl = 0;
+}
+
 // Automatic levels from the menu (with undo), from the script command (the
 // dialog applying its automatic points) and from a batch action (no undo).
 TEST_F(AdjustmentDialogs, AutomaticLevels) {
