@@ -83,12 +83,6 @@ enum class Ausgang {
     kNichtausfuehrbar // parameters out of range, or the operation refused
 };
 
-// The adjustments behind the tool panel (Truecolorregeln,
-// Truecolorlevelsregeln, Gammakorrigieren in windows/DrawingStandIns.h) are
-// stand-ins that leave the pixels as they are and give no status: the
-// kinds that need them (8, 12, 23) report them as not available.
-constexpr bool kWerkzeugleistenregelnvorhanden = false;
-
 // Kinds that mark the image changed when they are carried out.
 constexpr bool Aendertbild(SInt16 art) {
     switch (art) {
@@ -358,8 +352,8 @@ Ausgang Kindfarbregeln(Schritt& s) {
     Bildrec* b = s.bild;
     if (b->Bildtiefe == 32) {
         Truecolorregeln(b->Bildgworld, w.helligkeit[0], w.helligkeit[1], w.helligkeit[2], w.kontrast[0],
-                        w.kontrast[1], w.kontrast[2], w.saettigung);
-        return kWerkzeugleistenregelnvorhanden ? Ausgang::kGeaendert : Ausgang::kNichtverfuegbar;
+                        w.kontrast[1], w.kontrast[2], w.saettigung, w.weitere[0], w.weitere[1], w.weitere[2]);
+        return Ausgang::kGeaendert;
     }
     if (b->Bildtiefe == 16) return Status(Hicolorregeln(b->Bildgworld, w));
     return Status(Palettebearbeiten(b, w));
@@ -374,8 +368,8 @@ Ausgang Kindlevels(Schritt& s) {
     w.ausgabeoben = s.a->Ganz[44];
     Bildrec* b = s.bild;
     if (b->Bildtiefe == 32) {
-        Truecolorlevelsregeln(b->Bildgworld, w.schwarz, w.weiss, w.gamma);
-        return kWerkzeugleistenregelnvorhanden ? Ausgang::kGeaendert : Ausgang::kNichtverfuegbar;
+        Truecolorlevelsregeln(b->Bildgworld, w.schwarz, w.weiss, w.gamma, w.ausgabeunten, w.ausgabeoben);
+        return Ausgang::kGeaendert;
     }
     if (b->Bildtiefe == 16) return Status(Highcolorlevelsregeln(b->Bildgworld, w));
     const Ausgang a = Status(Palettelevelbearbeiten(b, w));
@@ -707,7 +701,7 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
             const double gamma = Fixalsreal(s.a->Ganz[19]);
             if (!(gamma > 0.0)) return Ausgang::kNichtausfuehrbar;
             Gammakorrigieren(gamma, b, b->Bildgworld);
-            return kWerkzeugleistenregelnvorhanden ? Ausgang::kGeaendert : Ausgang::kNichtverfuegbar;
+            return Ausgang::kGeaendert;
         }
         case 13: {
             const SInt32 feld = s.a->Ganz[20];

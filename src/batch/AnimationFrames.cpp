@@ -80,6 +80,7 @@ void Eigeneslassen(Bildrec& b) {
     b.Xmphdl = nullptr;
     b.Xmpdaten = nullptr;
     b.Zusatzinfohdl = nullptr;
+    b.Graukopie16 = nullptr;
     b.Quelldatenptr = nullptr;
     b.Slices = nullptr;
     b.Sliceanzahl = 0;

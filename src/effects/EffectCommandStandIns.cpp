@@ -1,4 +1,3 @@
-#include "effects/BrightnessContrast.h"
 #include "effects/CentreFilter.h"
 #include "effects/Channels.h"
 #include "effects/ColourEffects.h"
@@ -6,7 +5,6 @@
 #include "effects/CropToSelection.h"
 #include "effects/EffectCommands.h"
 #include "effects/ImageCalculator.h"
-#include "effects/Levels.h"
 #include "effects/MedianDialogs.h"
 #include "effects/MergeFiles.h"
 #include "effects/PaletteEditor.h"
@@ -18,11 +16,6 @@
 
 using pv::standins::NotBuilt;
 
-void Helligkeitkontrast(Bildrec* bild) { NotBuilt("Helligkeitkontrast", "Brightness and Contrast", bild); }
-void Simplehelligkeitkontrast(Bildrec* bild) {
-    NotBuilt("Simplehelligkeitkontrast", "Simple Brightness and Contrast", bild);
-}
-void Levels(Bildrec* bild, SInt32 modus) { NotBuilt("Levels", "Levels", bild, {modus}); }
 void Median(Bildrec* bild) { NotBuilt("Median", "Median", bild); }
 void Duplicateimage(Bildrec* bild) { NotBuilt("Duplicateimage", "Duplicate", bild); }
 void Pixmapinformation(Bildrec* bild) { NotBuilt("Pixmapinformation", "Picture Information", bild); }

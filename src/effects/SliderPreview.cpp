@@ -155,14 +155,16 @@ void Anwenden(DialogRef d, Reglerrec* rec, GWorldPtr gw) {
     case kReglerhelligkeit: {
         SInt32 w[10];
         Reglerauslesen(rec, w);
-        Truecolorregeln(gw, w[0], w[1], w[2], w[3] / 100.0, w[4] / 100.0, w[5] / 100.0, w[6] / 100.0);
+        Truecolorregeln(gw, w[0], w[1], w[2], w[3] / 100.0, w[4] / 100.0, w[5] / 100.0, w[6] / 100.0, w[7], w[8],
+                        w[9]);
         break;
     }
     case kReglerlevels:
         rec->levelsschwarz = Integerholen(d, 8);
         rec->levelsgamma = Holeitemtextalsextended(d, 9);
         rec->levelsweiss = Integerholen(d, 10);
-        Truecolorlevelsregeln(gw, rec->levelsschwarz, rec->levelsweiss, rec->levelsgamma);
+        Truecolorlevelsregeln(gw, rec->levelsschwarz, rec->levelsweiss, std::clamp(rec->levelsgamma, 0.01, 1.9),
+                              Integerholen(d, 13), Integerholen(d, 14));
         break;
     case kReglermedian:
         Truecolormedianregeln(gw, std::clamp<SInt32>(Integerholen(d, 8), 1, 5));

@@ -1,5 +1,4 @@
 #include "processing/ConvolutionFilters.h"
-#include "processing/SliderAdjustment.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowStandIns.h"
@@ -13,14 +12,6 @@ OSErr Nichtverfuegbar(const char* routine, Bildrec* bild, SInt32 wert = 0) {
 
 }  // namespace
 
-OSErr Hicolorregeln(GWorldPtr, const Farbregelwerte&) { return Nichtverfuegbar("Hicolorregeln", nullptr); }
-OSErr Palettebearbeiten(Bildrec* bild, const Farbregelwerte&) { return Nichtverfuegbar("Palettebearbeiten", bild); }
-OSErr Highcolorlevelsregeln(GWorldPtr, const Levelwerte&) { return Nichtverfuegbar("Highcolorlevelsregeln", nullptr); }
-OSErr Palettelevelbearbeiten(Bildrec* bild, const Levelwerte&) {
-    return Nichtverfuegbar("Palettelevelbearbeiten", bild);
-}
-void Updatefenstercontenttable(Bildrec* bild) { Nichtverfuegbar("Updatefenstercontenttable", bild); }
-OSErr Farbpalettesetzen(Bildrec* bild) { return Nichtverfuegbar("Farbpalettesetzen", bild); }
 OSErr Matrixanwenden(Bildrec* bild, SInt32 matrix, GWorldPtr, bool) {
     return Nichtverfuegbar("Matrixanwenden", bild, matrix);
 }

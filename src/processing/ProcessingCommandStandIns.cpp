@@ -2,7 +2,6 @@
 #include "processing/ColourSpace.h"
 #include "processing/ConvolutionFilters.h"
 #include "processing/CopyAs.h"
-#include "processing/GammaCorrection.h"
 #include "processing/SharpenDialogs.h"
 
 #include "foundation/NotAvailable.h"
@@ -11,7 +10,6 @@
 using pv::standins::NotBuilt;
 
 void Alphakanal(Bildrec* bild, SInt32 zeigen) { NotBuilt("Alphakanal", "Show Alpha Channel", bild, {zeigen}); }
-void Gammakorrektur(Bildrec* bild) { NotBuilt("Gammakorrektur", "Gamma Correction", bild); }
 void Kantenverstaerkung(Bildrec* bild) { NotBuilt("Kantenverstaerkung", "Sharpen Edges", bild); }
 void Benutzerdefiniertesfilter(Bildrec* bild) { NotBuilt("Benutzerdefiniertesfilter", "Custom Filter", bild); }
 void Farbraum(Bildrec* bild, SInt32 a, SInt32 art, SInt32 b) { NotBuilt("Farbraum", "Colour Space", bild, {a, art, b}); }

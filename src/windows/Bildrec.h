@@ -251,6 +251,9 @@ struct Bildrec {
     void* Xmpdaten{};                // the XMP object made from it
     bool Orientierungskennung{};     // cleared when the orientation was corrected
     Handle Zusatzinfohdl{};          // extra data of the reader
+    Handle Graukopie16{};            // 16-bit grey samples behind 8-bit grey pixels (processing/GreyCopy.h); nil none
+    double Graukopieunten{};         // the sample shown as pixel 0
+    double Graukopieoben{};          // the sample shown as pixel 255
     SInt32 Pfadanzahl{};
     Pfadeintrag Pfade[kPfademaxanzahl]{};
     TXNObject Texttxnobjekt{};       // the text box's editing object and frame

@@ -236,6 +236,8 @@ void Bildinhaltloeschen(Bildrec* image) {
     image->Quelldatenptr = nullptr;
     if (image->Zusatzinfohdl) DisposeHandle(image->Zusatzinfohdl);
     image->Zusatzinfohdl = nullptr;
+    if (image->Graukopie16) DisposeHandle(image->Graukopie16);
+    image->Graukopie16 = nullptr;
     const SInt32 pfade = image->Pfadanzahl < 0 ? 0 : (image->Pfadanzahl > kPfademaxanzahl ? kPfademaxanzahl : image->Pfadanzahl);
     for (SInt32 i = 0; i < pfade; ++i) {
         Pfadeintrag& pfad = image->Pfade[i];

@@ -1,7 +1,5 @@
 #include "bridges/PrvAppIcons.h"
 #include "processing/ConvolutionFilters.h"
-#include "processing/GammaCorrection.h"
-#include "processing/SliderAdjustment.h"
 #include "windows/BottomBar.h"
 #include "windows/ScrollBars.h"
 #include "windows/SelectionMarquee.h"
@@ -42,13 +40,6 @@ void Werkzeugleistencontrolsaktivieren(Bildrec* bild, bool aktiv) {
     }
 }
 
-void Truecolorregeln(GWorldPtr, SInt32 hr, SInt32, SInt32, double, double, double, double) {
-    RecordCall(Call{"Truecolorregeln", nullptr, nullptr, hr, {}, false});
-}
-void Truecolorlevelsregeln(GWorldPtr, SInt32, SInt32, double gamma) {
-    RecordCall(Call{"Truecolorlevelsregeln", nullptr, nullptr, SInt32(gamma * 100), {}, false});
-}
-void Gammakorrigieren(double gamma, Bildrec* bild, GWorldPtr) { Record("Gammakorrigieren", bild, SInt32(gamma * 100)); }
 void Matrizenoperation24(Bildrec* bild, SInt32, SInt32 staerke, GWorldPtr, SInt32 durchgaenge, bool) {
     RecordCall(Call{"Matrizenoperation24", bild ? bild->Bildfenster : nullptr, bild, staerke * 100 + durchgaenge, {}, false});
 }

@@ -636,7 +636,7 @@ TEST_F(Aktionen, MissingOperationFailsTheFileAndTheRunGoesOn) {
         const char* routine;
     };
     const Fall faelle[] = {{67, "Dosepia"}, {25, "Dokantenverstaerkung"},
-                           {35, "Autolevel"}, {66, "Sonderfunktionweissabgleich"}, {40, "Texteinsetzen"}};
+                           {66, "Sonderfunktionweissabgleich"}, {40, "Texteinsetzen"}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.routine);
         Bild bild(3, 2);

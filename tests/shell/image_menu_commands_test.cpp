@@ -331,11 +331,9 @@ TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
         const char* arguments;
     };
     const Case cases[] = {
-        {162, 6, "Levels", "0"},
         {162, 13, "Median", ""},
         {162, 24, "Abspielen", ""},  // not a film: disabled
         {162, 26, "Bildalsbackgroundverwenden", ""},
-        {132, 3, "Gammakorrektur", ""},
         {132, 21, "Quicktimesingleeffect", "1"},
         {148, 5, "Swapchannels", "1"},
         {169, 2, "Simulatecolorblindness", "1"},

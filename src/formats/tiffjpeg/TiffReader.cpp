@@ -35,11 +35,26 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
+#include "processing/GreyCopy.h"
 #include "tools/Comments.h"
 #include "windows/Bildrec.h"
 
 namespace pv::tiff::detail {
 namespace {
+
+// The 16-bit grey samples (big-endian in the reader's buffer) stay with the
+// image in host order, for levels, gamma and 16-bit saving; without memory
+// for them the image simply has none.
+void Graukopiebehalten(Bildrec* bild, const Tiffinforec& info, double unten, double oben) {
+    if (!info.Sechzehnbitpuffer || info.Breite <= 0 || info.Hoehe <= 0) return;
+    const SInt64 anzahl = SInt64(info.Breite) * info.Hoehe;
+    Handle h = NewHandle(Size(anzahl * 2));
+    if (!h) return;
+    const auto* q = reinterpret_cast<const UInt8*>(info.Sechzehnbitpuffer);
+    auto* z = reinterpret_cast<UInt16*>(*h);
+    for (SInt64 i = 0; i < anzahl; ++i) z[i] = UInt16((UInt32(q[2 * i]) << 8) | q[2 * i + 1]);
+    pv::processing::Graukopiesetzen(bild, h, unten, oben);
+}
 
 constexpr OSType kFormatcodetiff = FourCC("TIFF");
 constexpr OSType kFormatcodejpeg = FourCC("JPEG");
@@ -686,7 +701,9 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
 
     if (ok && info.Fillorder == 2 && (kompression == 1 || kompression == 32771)) Bitfolgeumkehren(bild->Bildgworld, prozent);
     if (ok && info.Sechzehnbitpufferbenutzt) {
-        if (!Tiff16bitreduzieren(info, vorschau, optionen)) ok = false;
+        double unten = 0, oben = 0;
+        if (!Tiff16bitreduzieren(info, vorschau, optionen, &unten, &oben)) ok = false;
+        else if (!vorschau) Graukopiebehalten(bild, info, unten, oben);
     }
     if (ok && Endung(datei) == "TIC") PrvInvertGWorldBytes(bild->Bildgworld);
 

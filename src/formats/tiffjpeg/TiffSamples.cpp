@@ -417,7 +417,7 @@ void Tiffkacheldifferenzenaufloesen(const Tiffinforec& info, UInt8* kachel, SInt
 }
 
 bool Tiff16bitreduzierenpuffer(Tiffinforec& info, bool vorschau, void* skalierung, UInt8* ziel,
-                               SInt32 zielzeilenbytes) {
+                               SInt32 zielzeilenbytes, double* unten, double* oben) {
     if (info.Sechzehnbitpuffer == nullptr || ziel == nullptr || info.Breite <= 0 || info.Hoehe <= 0) return true;
     auto* s = reinterpret_cast<UInt8*>(info.Sechzehnbitpuffer);
     const SInt64 anzahl = SInt64(info.Breite) * info.Hoehe;
@@ -463,6 +463,8 @@ bool Tiff16bitreduzierenpuffer(Tiffinforec& info, bool vorschau, void* skalierun
     }
     const double faktor = hoch > tief ? 255.0 / (hoch - tief) : 255.0 / vollausschlag;
     if (hoch <= tief) tief = 0.0, hoch = vollausschlag;
+    if (unten) *unten = tief;
+    if (oben) *oben = hoch;
     for (SInt32 y = 0; y < info.Hoehe; ++y) {
         UInt8* z = ziel + SInt64(y) * zielzeilenbytes;
         const UInt8* q = s + SInt64(y) * info.Breite * 2;
@@ -477,12 +479,12 @@ bool Tiff16bitreduzierenpuffer(Tiffinforec& info, bool vorschau, void* skalierun
     return true;
 }
 
-bool Tiff16bitreduzieren(Tiffinforec& info, bool vorschau, void* skalierung) {
+bool Tiff16bitreduzieren(Tiffinforec& info, bool vorschau, void* skalierung, double* unten, double* oben) {
     if (info.Bild == nullptr || info.Bild->Bildgworld == nullptr) return true;
     PixMapHandle pm = GetGWorldPixMap(info.Bild->Bildgworld);
     if (pm == nullptr || *pm == nullptr || (*pm)->pixelSize != 8) return true;
     const Rect& r = (*pm)->bounds;
     if (r.right - r.left < info.Breite || r.bottom - r.top < info.Hoehe) return true;
     return Tiff16bitreduzierenpuffer(info, vorschau, skalierung, reinterpret_cast<UInt8*>(GetPixBaseAddr(pm)),
-                                     SInt32(GetPixRowBytes(pm)));
+                                     SInt32(GetPixRowBytes(pm)), unten, oben);
 }

@@ -66,7 +66,9 @@ void Tiffkacheldifferenzenaufloesen(const Tiffinforec& info, UInt8* kachel, SInt
 // is its settings record, may be nil). False only when the dialog was
 // cancelled; without a 16-bit buffer (or a fitting 8-bit destination)
 // nothing is done.
-bool Tiff16bitreduzieren(Tiffinforec& info, bool vorschau, void* skalierung);
+// `unten` and `oben` (when given) receive the samples shown as 0 and 255.
+bool Tiff16bitreduzieren(Tiffinforec& info, bool vorschau, void* skalierung, double* unten = nullptr,
+                         double* oben = nullptr);
 // The same into an explicit 8-bit buffer.
 bool Tiff16bitreduzierenpuffer(Tiffinforec& info, bool vorschau, void* skalierung, UInt8* ziel,
-                               SInt32 zielzeilenbytes);
+                               SInt32 zielzeilenbytes, double* unten = nullptr, double* oben = nullptr);

@@ -51,6 +51,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
+#include "processing/GreyCopy.h"
 #include "windows/Bildrec.h"
 #include "windows/ColourConversion.h"
 #include "slideshow/FilmFrames.h"
@@ -551,9 +552,22 @@ bool Dateiposition(SInt16 datei, SInt32 position, const Str255& name, SInt32 mod
     return status == noErr;
 }
 
-// The grey copy the image record holds for 16-bit saving. The record has no
-// such copy yet, so pages are written from the 8-bit pixels.
-const pv::tiff::detail::Tiffgraukopie* Graukopiedesbildes(const Bildrec*) { return nullptr; }
+// The 16-bit grey samples the image record holds, while they are in step
+// with its pixels (processing/GreyCopy.h); nil otherwise.
+const pv::tiff::detail::Tiffgraukopie* Graukopiedesbildes(const Bildrec* bild) {
+    thread_local pv::tiff::detail::Tiffgraukopie kopie;
+    if (!pv::processing::Graukopieimtakt(bild)) return nullptr;
+    kopie = {reinterpret_cast<const UInt16*>(*bild->Graukopie16), 1, bild->Bildbreite, bild->Bildhoehe};
+    return &kopie;
+}
+
+// The record's own copy, found in step with the pixels being written: it
+// stays valid after levels and gamma changed the image.
+bool Eigenegraukopie(const Bildrec* bild, GWorldPtr quelle, const pv::tiff::detail::Tiffgraukopie* graukopie) {
+    return quelle == bild->Bildgworld && bild->Graukopie16 &&
+           graukopie->daten == reinterpret_cast<const UInt16*>(*bild->Graukopie16) &&
+           pv::processing::Graukopieimtakt(bild);
+}
 
 }  // namespace
 
@@ -636,7 +650,8 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
 
     // 16-bit grey from the image's grey copy of the same size.
     if (par.Savetiff16bit != 0 && graukopie && graukopie->daten && graukopie->kanaele == 1 &&
-        graukopie->breite == breite && graukopie->hoehe == hoehe && d == 8 && s.grau && !bild->Bildveraendert) {
+        graukopie->breite == breite && graukopie->hoehe == hoehe && d == 8 && s.grau &&
+        (!bild->Bildveraendert || Eigenegraukopie(bild, quelle, graukopie))) {
         s.sechzehn = true;
         s.grau = false;
         s.ausgabebits = s.bitsprosample = 16;

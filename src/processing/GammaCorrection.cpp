@@ -1,0 +1,358 @@
+#include "processing/GammaCorrection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "bridges/PrvGWorld.h"
+#include "effects/SliderPreview.h"
+#include "effects/Undo.h"
+#include "foundation/DialogItems.h"
+#include "foundation/DialogLifecycle.h"
+#include "foundation/DialogPopups.h"
+#include "foundation/Messages.h"
+#include "foundation/ModalDialogs.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/RealNumbers.h"
+#include "foundation/Utilities.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/MacWindows.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "processing/GreyCopy.h"
+#include "processing/PixelBands.h"
+#include "processing/SliderAdjustment.h"
+#include "tools/Selection.h"
+#include "windows/Bildrec.h"
+#include "windows/ColourMode.h"
+#include "windows/ImageDrawing.h"
+#include "windows/WindowTitles.h"
+
+namespace pv::processing::detail {
+
+std::array<UInt8, 256> Gammatabelle(double aenderung, SInt32 m) {
+    std::array<UInt8, 256> t{};
+    const double e = 1.0 + aenderung;
+    for (SInt32 v = 1; v <= m; ++v) {
+        const double w = double(m) * std::exp(std::log(double(v) / double(m)) * e);
+        t[std::size_t(v)] = UInt8(std::clamp<long>(std::isfinite(w) ? std::lround(w) : m, 0, m));
+    }
+    return t;
+}
+
+}  // namespace pv::processing::detail
+
+namespace {
+
+using pv::processing::detail::Gammatabelle;
+
+// 16- and 32-bit pixels through the tables; false when stopped.
+bool Pixelkorrigieren(GWorldPtr gw, double aenderung, Prozentdialogrec* fortschritt, bool stopp) {
+    const SInt16 tiefe = PrvGetPixelDepth(gw);
+    auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw));
+    const SInt32 zeilenbytes = PrvGetRowBytes(gw);
+    SInt32 breite = 0, hoehe = 0;
+    PrvGetGWorldSize(gw, &breite, &hoehe);
+    if (!basis || zeilenbytes <= 0) return true;
+    const auto t = Gammatabelle(aenderung, tiefe == 16 ? 31 : 255);
+    SInt32 gezeigt = -1;
+    bool abgebrochen = false;
+    // Every byte of each row, padding included, as the buffer holds it.
+    return pv::processing::detail::Zeilenbaender(
+        hoehe, zeilenbytes / (tiefe == 16 ? 2 : 4),
+        [&](SInt32 y0, SInt32 y1) {
+            for (SInt32 y = y0; y < y1; ++y) {
+                UInt8* z = basis + std::ptrdiff_t(zeilenbytes) * y;
+                if (tiefe == 32) {
+                    for (SInt32 x = 0; x + 3 < zeilenbytes; x += 4) {
+                        z[x + 1] = t[z[x + 1]];
+                        z[x + 2] = t[z[x + 2]];
+                        z[x + 3] = t[z[x + 3]];
+                    }
+                } else {
+                    for (SInt32 x = 0; x + 1 < zeilenbytes; x += 2) {
+                        const UInt32 w = (UInt32(z[x]) << 8) | z[x + 1];
+                        const UInt32 n = (UInt32(t[(w >> 10) & 31]) << 10) | (UInt32(t[(w >> 5) & 31]) << 5) |
+                                         UInt32(t[w & 31]);
+                        z[x] = UInt8(n >> 8);
+                        z[x + 1] = UInt8(n);
+                    }
+                }
+            }
+        },
+        [&](SInt32 fertig) {
+            if (!fortschritt) return true;
+            const SInt32 prozent = SInt32(SInt64(fertig) * 100 / hoehe);
+            if (prozent == gezeigt) return true;
+            gezeigt = prozent;
+            Prozentzahlsetzenmitabbrechen(fortschritt, SInt16(prozent), stopp, abgebrochen);
+            return !abgebrochen;
+        });
+}
+
+Parameterrec* P() { return G_origingParameterPtr; }
+
+// ---- The dialog
+
+enum : SInt16 {
+    kOk = 1,
+    kAbbrechen = 2,
+    kRegleritem = 9,
+    kAenderungitem = 10,
+    kZoomitem = 11,
+    kBildgammaitem = 14,
+    kFenstervorschauitem = 16,
+    kStandardgammaitem = 17,
+    kDateigammaitem = 18,
+};
+constexpr ControlPartCode kReglerknopf = 129;
+constexpr UInt32 kTippverzoegerung = 180;  // ticks a typed change waits
+
+struct Zustand {
+    Reglerrec rec;
+    ControlRef regler = nullptr;
+    double angewandt = 0;   // the change the previews show
+    UInt32 zeit = 0;        // when it was applied or found unchanged
+};
+Zustand* g_zustand = nullptr;
+
+double Lesen(DialogRef d, SInt16 item) {
+    const double v = Holeitemtextalsextended(d, item);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+void Schreiben(DialogRef d, SInt16 item, double v) {
+    Str255 s;
+    Extendedinstring(v, 2, s, false);
+    ItemTextSetzen(d, item, s);
+}
+
+void Nachherneu(DialogRef d) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(d);
+    Nachheruseritem(d, kReglernachheritem);
+    SetPort(alt);
+}
+
+void Regleraction(ControlRef c, ControlPartCode) {
+    if (!g_zustand || c != g_zustand->regler) return;
+    DialogRef d = GetDialogFromWindow(GetControlOwner(c));
+    const double v = GetControl32BitValue(c) / 100.0;
+    Schreiben(d, kAenderungitem, v);
+    g_zustand->angewandt = v;
+    g_zustand->zeit = TickCount();
+    Nachherneu(d);
+}
+
+// A typed change, limited, once it has rested long enough (or at OK).
+void Getipptuebernehmen(DialogRef d, bool sofort) {
+    Zustand& z = *g_zustand;
+    const double v = Lesen(d, kAenderungitem);
+    if (v == z.angewandt) {
+        z.zeit = TickCount();
+        return;
+    }
+    if (!sofort && TickCount() - z.zeit <= kTippverzoegerung) return;
+    const double begrenzt = std::clamp(v, -1.5, 1.5);
+    Schreiben(d, kAenderungitem, begrenzt);
+    if (z.regler) SetControl32BitValue(z.regler, SInt32(std::lround(begrenzt * 100)));
+    z.angewandt = begrenzt;
+    z.zeit = TickCount();
+    Nachherneu(d);
+}
+
+Boolean Filter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
+    if (g_zustand && event) {
+        Zustand& z = *g_zustand;
+        if (event->what == mouseDown) {
+            GrafPtr alt = nullptr;
+            GetPort(&alt);
+            SetPortDialogPort(d);
+            Point p = event->where;
+            GlobalToLocal(&p);
+            ControlRef c = nullptr;
+            const ControlPartCode teil = FindControl(p, GetDialogWindow(d), &c);
+            if (c && teil == kReglerknopf && (c == z.regler || c == z.rec.zoomregler)) {
+                const bool zoom = c == z.rec.zoomregler;
+                TrackControl(c, p, zoom ? Zoomaction : Regleraction);
+                if (zoom) Zoomaction(c, teil);
+                else Regleraction(c, teil);
+                SetPort(alt);
+                *item = zoom ? kZoomitem : kRegleritem;
+                return true;
+            }
+            SetPort(alt);
+        }
+        const bool ok = event->what == keyDown && ((event->message & charCodeMask) == '\r' ||
+                                                   (event->message & charCodeMask) == 0x03);
+        Getipptuebernehmen(d, ok);
+    }
+    return Rahmenfilter(d, event, item);
+}
+
+}  // namespace
+
+bool Gammakorrigieren(double aenderung, Bildrec* bild, GWorldPtr gw, bool tempsichern, bool fortschritt, SInt32) {
+    if (!gw || !std::isfinite(aenderung)) return true;
+    const SInt16 tiefe = PrvGetPixelDepth(gw);
+    if (tiefe <= 1) return true;
+    const bool direkt = tiefe == 16 || tiefe == 32;
+    FSSpec sicherung{};
+    bool gesichert = false;
+    if (tempsichern && direkt) gesichert = Tempsavenow(sicherung, gw) == 0;
+    Prozentdialogrec* anzeige = nullptr;
+    if (fortschritt) {
+        Str255 text;
+        Stringholen(kGammafortschrittstext, text);
+        anzeige = Infodialogzeichnen(0, text, bild ? Str255(bild->Dateispec.name) : Str255(), kProzentmodusstill);
+        Prozentbalkenzeichnen(anzeige, false);
+        Mausformsetzen(kMausformUhr);
+    }
+    bool gestoppt = false;
+    {
+        pv::bridges::GWorldLock sperre(gw);
+        if (direkt) {
+            gestoppt = !Pixelkorrigieren(gw, aenderung, anzeige, !tempsichern || gesichert);
+        } else if (bild && tiefe == 8 && gw == bild->Bildgworld &&
+                   pv::processing::Graukopieanwenden(
+                       bild, [&](double x) { return pv::processing::Gammakurve(x, aenderung); })) {
+            // 16-bit grey: the samples behind the pixels change, the ramp stays.
+        } else if (bild) {
+            const auto t = Gammatabelle(aenderung, 255);
+            const SInt32 n = SInt32(1) << std::min<SInt16>(tiefe, 8);
+            for (SInt32 i = 0; i < n; ++i) {
+                RGBColor& c = bild->Bildpalette[i];
+                for (UInt16* k : {&c.red, &c.green, &c.blue}) {
+                    const UInt8 v = UInt8(*k >> 8);
+                    const UInt8 neu = v == 0 ? 0 : t[v];
+                    *k = UInt16(neu * 257);
+                }
+            }
+        }
+    }
+    if (tempsichern && direkt) {
+        if (gestoppt && gesichert) Temprestorenow(sicherung, gw);
+        if (gesichert) Tempdeletenow(sicherung);
+    } else if (!tempsichern && !direkt && bild && bild->Bildfarbtabelle && *bild->Bildfarbtabelle) {
+        CTabHandle t = bild->Bildfarbtabelle;
+        const Size bytes = GetHandleSize(reinterpret_cast<Handle>(t));
+        const SInt32 platz = bytes >= 8 ? SInt32((bytes - 8) / 8) : 0;
+        const SInt32 n = std::min<SInt32>({SInt32(1) << tiefe, SInt32((*t)->ctSize) + 1, platz});
+        for (SInt32 i = 0; i < n; ++i) (*t)->ctTable[i].rgb = bild->Bildpalette[i];
+    }
+    if (fortschritt) {
+        Infodialogloeschen(anzeige);
+        Mausformsetzen(kMausformPfeil);
+    }
+    return !gestoppt;
+}
+
+bool Dogammakorrektur(Bildrec* bild, double aenderung, GWorldPtr gw, SInt32 kontext) {
+    if (!bild || !gw) return false;
+    Bildretten(bild, kGammaundotext, bild->Bildtiefe > 8 ? kUndoinhaltpixel : kUndoinhaltpalette, true);
+    if (!Gammakorrigieren(aenderung, bild, gw, true, true, kontext)) {
+        Aktbildundoaus(bild);
+        return false;
+    }
+    Farbpalettesetzen(bild);
+    Bildgeaendert(bild, true, true, true, false);
+    return true;
+}
+
+void Gammakorrektur(Bildrec* bild) {
+    if (!bild || !bild->Bildgworld || !P() || !G_dialogposptr) return;
+    Parameterrec& p = *P();
+    if (bild->Bildfenster) Copyscreentogworld(bild, 0, false, true);
+    SInt32& position = G_dialogposptr->pos[kGammadialogposslot];
+    DialogRef d = Modalzeichnennoshow(kGammadialogid, position);
+    if (!d) {
+        Freescreengworlds(bild, false);
+        return;
+    }
+    Zustand z;
+    z.rec.art = kReglergamma;
+    SetWRefCon(GetDialogWindow(d), reinterpret_cast<SRefCon>(&z.rec));
+    Useritemsreglervorbereiten(bild, d, &z.rec, kZoomitem);
+    {
+        DialogItemType typ = 0;
+        Handle h = nullptr;
+        Rect r{};
+        GetDialogItem(d, kRegleritem, &typ, &h, &r);
+        z.regler = NewControl(GetDialogWindow(d), &r, Str255(), true, 0, 0, 0, Getslidercdefwith2ticks(),
+                              reinterpret_cast<SRefCon>(&z.rec));
+        if (z.regler) {
+            SetControl32BitMinimum(z.regler, -150);
+            SetControl32BitMaximum(z.regler, 150);
+            SetControl32BitValue(z.regler, 0);
+        }
+    }
+    Schreiben(d, kAenderungitem, 0.0);
+    Schreiben(d, kBildgammaitem, bild->Gamma / 100.0);
+    Schreiben(d, kStandardgammaitem, p.Editdefaultgamma / 100.0);
+    Controlstatussetzen(d, kFenstervorschauitem, p.Editfullscreenpreview != 0);
+    Controlflagsetzen(d, kFenstervorschauitem, bild->Screengworld != nullptr);
+    Controlstatussetzen(d, kDateigammaitem, p.Editmodifyfilegamma != 0);
+    Itemtextselektieren(d, kAenderungitem);
+    ShowWindow(GetDialogWindow(d));
+    z.zeit = TickCount();
+
+    g_zustand = &z;
+    SInt16 item = 0;
+    do {
+        Modalwartenauftaste(d, item, Filter, true, true);
+        switch (item) {
+            case kReglernavigatoritem: Ausschnittverschieben(d, &z.rec); break;
+            case kFenstervorschauitem:
+                Checkbox(d, kFenstervorschauitem);
+                p.Editfullscreenpreview = Controlstatusholen(d, kFenstervorschauitem) ? 1 : 0;
+                Nachherneu(d);
+                if (bild->Bildfenster) Invalfenster(bild->Bildfenster);
+                break;
+            case kDateigammaitem:
+                Checkbox(d, kDateigammaitem);
+                p.Editmodifyfilegamma = Controlstatusholen(d, kDateigammaitem) ? 1 : 0;
+                break;
+            default: break;
+        }
+    } while (item != kOk && item != kAbbrechen);
+    g_zustand = nullptr;
+
+    const bool ok = item == kOk;
+    double k = 0;
+    if (ok) {
+        k = std::clamp(Lesen(d, kAenderungitem), -1.5, 1.5);
+        Schreiben(d, kAenderungitem, k);
+        p.Editdefaultgamma = SInt32(std::lround(std::clamp(Lesen(d, kStandardgammaitem), 0.1, 2.9) * 100));
+        if (k != 0)
+            bild->Gamma = SInt32(std::lround(std::clamp(Lesen(d, kBildgammaitem) + k, 0.1, 2.9) * 100));
+    }
+    ModalLoeschen(d, position);
+    Useritemsreglerfreigeben(&z.rec);
+    Freescreengworlds(bild, !ok);
+
+    bool geaendert = false;
+    if (ok && k != 0) {
+        GWorldPtr gw = z.rec.arbeitspixel ? z.rec.arbeitspixel : bild->Bildgworld;
+        Bildretten(bild, kGammaundotext, bild->Bildtiefe > 8 ? kUndoinhaltpixel : kUndoinhaltpalette, true);
+        if (Gammakorrigieren(k, bild, gw, true, true, 0)) {
+            Farbpalettesetzen(bild);
+            geaendert = true;
+        } else {
+            Aktbildundoaus(bild);
+        }
+    }
+    if (ok) {
+        Farbmodussetzen(bild);
+        if (bild->Bildfenster)
+            Fensternamesetzen(bild->Dateispec, bild->Dateivorhanden, bild->Bildveraendert, bild->Bildfenster, bild);
+    }
+    if (z.rec.auswahlpuffer || z.rec.auswahlalpha)
+        Pvreturnselectiondata(bild, z.rec.auswahlpuffer, z.rec.auswahlalpha, z.rec.auswahlkopie, ok && geaendert);
+    if (geaendert) Bildgeaendert(bild, true, true, true, false);
+}
+
+void Gammautil_init() {}
