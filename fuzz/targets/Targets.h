@@ -54,3 +54,5 @@ int PvFuzzPictAnalysis(const std::uint8_t* data, std::size_t size);
 int PvFuzzClippingPath(const std::uint8_t* data, std::size_t size);
 // MacDraw documents painted into a pixel buffer.
 int PvFuzzMacDraw(const std::uint8_t* data, std::size_t size);
+// Photoshop documents through the Photoshop reader.
+int PvFuzzPsd(const std::uint8_t* data, std::size_t size);

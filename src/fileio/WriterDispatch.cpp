@@ -15,6 +15,7 @@
 #include "fileio/SaveSeries.h"
 #include "formats/core/CoreWriters.h"
 #include "formats/core/Pixmaputil.h"
+#include "formats/psd/PsdWriter.h"
 #include "formats/tiffjpeg/JpegLosslessCropStandIn.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "formats/tiffjpeg/TiffWriting.h"
@@ -101,6 +102,11 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kPngcode,
      [](const Schreibaufruf& a) {
          return Pngeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kPhotoshopcode,
+     [](const Schreibaufruf& a) {
+         const Speichereinstellungen& e = a.auftrag.einstellungen ? *a.auftrag.einstellungen : *G_saveprefsptr;
+         return _8bpseinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent, e);
      }},
     // The colour table of an indexed image (deeper ones are refused before).
     {kPalettencode,

@@ -17,11 +17,6 @@ Boolean _8bimauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     return Nichtgelesen("_8bimauspacken", bild, modus);
 }
 
-Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, OSType dateityp, SInt32 modus,
-                       Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen, Ladeoptionen* optionen) {
-    return Nichtgelesen("_8bpsauspacken", bild, modus);
-}
-
 Boolean C4_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent, Seitenanforderung* seite) {
     return Nichtgelesen("C4_auspacken", bild, modus);
