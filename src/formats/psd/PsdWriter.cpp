@@ -6,7 +6,9 @@
 //   image resources: 32-bit length, then "8BIM" entries (id, empty name,
 //     32-bit size, data padded to an even size): 1005 resolution, 1035 URL,
 //     1028 IPTC, 1039 ICC profile, 1060 XMP;
-//   layer and mask section: 32-bit length 0;
+//   layer and mask section: 32-bit length 0, or for a transparent image
+//     one layer holding it (a negative layer count: the merged image's
+//     fourth channel is its transparency);
 //   image data: compression (16-bit, 0 raw or 1 PackBits), for PackBits the
 //     row byte counts (channels x height 16-bit), then the rows of channel 0,
 //     of channel 1, ...
@@ -168,14 +170,17 @@ bool _8bpseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
 
     GWorldPtr quellpixel = quelle;
     if (farbmodus == kCmyk) {
-        const SInt32 status = Convertrgbtocmyk(bild, modus, prozent);
+        // Without a CMYK rendering (no CMYK profile anywhere) the image is
+        // written as it is shown, in RGB.
+        const SInt32 status = tiefe == 32 ? Convertrgbtocmyk(bild, modus, prozent) : SInt32(paramErr);
         SInt32 cb = 0, ch = 0;
-        if (bild->Cmykgworld) PrvGetGWorldSize(bild->Cmykgworld, &cb, &ch);
-        if (status != noErr || !bild->Cmykgworld || cb < breite || ch < hoehe) {
-            Systemalrtausfuehren(SInt16(status != noErr ? status : paramErr), Str255(ziel.name), modus);
-            return false;
+        if (status == noErr && bild->Cmykgworld) PrvGetGWorldSize(bild->Cmykgworld, &cb, &ch);
+        if (cb >= breite && ch >= hoehe) {
+            quellpixel = bild->Cmykgworld;
+        } else {
+            farbmodus = kRgb;
+            kanaele = bild->Alphagworld ? 4 : 3;
         }
-        quellpixel = bild->Cmykgworld;
     }
     // A 16-bit image's alpha channel comes from the alpha buffer itself (the
     // save routine puts it into the pixels only at 32 bits).
@@ -226,11 +231,6 @@ bool _8bpseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
         kopf.u32be(0);
     }
     Ressourcenschreiben(kopf, bild, farbmodus == kCmyk, einstellungen);
-    kopf.u32be(0);  // no layers
-    kopf.u16be(rle ? 1 : 0);
-    block = kopf.take();
-    const SInt32 tabellenort = SInt32(block.size());
-    if (rle) block.resize(block.size() + zeilen * 2, 0);  // the counts, written again at the end
 
     pv::bridges::GWorldLock sperre(quellpixel);
     const UInt8* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(quellpixel));
@@ -238,15 +238,21 @@ bool _8bpseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
     pv::bridges::GWorldLock alphasperre(alpha ? alpha : quellpixel);
     const UInt8* alphabasis = alpha ? reinterpret_cast<const UInt8*>(PrvGetBaseAddr(alpha)) : nullptr;
     const std::size_t alphazeilenbytes = alpha ? std::size_t(PrvGetRowBytes(alpha)) : 0;
+    const auto hell = [](const RGBColor& c) { return 30 * c.red + 59 * c.green + 11 * c.blue; };
+    const bool bitumkehren = tiefe == 1 && hell(bild->Bildpalette[0]) < hell(bild->Bildpalette[1]);
 
-    bool ok = true;
-    for (std::size_t r = 0; r < zeilen && ok; ++r) {
-        const SInt32 c = SInt32(r / std::size_t(hoehe));
-        const SInt32 y = SInt32(r % std::size_t(hoehe));
+    // Row y of channel c as the file stores it.
+    const auto kanalzeile = [&](SInt32 c, SInt32 y, UInt8* z) {
         const UInt8* q = basis + std::size_t(y) * zeilenbytes;
-        UInt8* z = zeile.data();
         switch (tiefe) {
             case 1:
+                // Set bits are black in the file: a palette whose first entry
+                // is the darker one is written inverted.
+                if (bitumkehren)
+                    for (std::size_t i = 0; i < zeilenlaenge; ++i) z[i] = UInt8(~q[i]);
+                else
+                    std::memcpy(z, q, zeilenlaenge);
+                break;
             case 8: std::memcpy(z, q, zeilenlaenge); break;
             case 2:
             case 4: {
@@ -278,6 +284,96 @@ bool _8bpseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
                 }
                 break;
         }
+    };
+
+    // An image with transparency also gets one layer holding it with its
+    // transparency (the layer count negative: the merged image's fourth
+    // channel is its transparency), so that other programs show it
+    // transparent, not as an extra channel beside an opaque picture.
+    bool ok = true;
+    if (farbmodus == kRgb && kanaele == 4) {
+        std::vector<UInt8> kanaldaten[4];
+        try {
+            for (SInt32 k = 0; k < 4 && ok; ++k) {
+                const SInt32 c = k == 0 ? 3 : k - 1;
+                std::vector<UInt8>& d = kanaldaten[k];
+                d = {0, UInt8(rle ? 1 : 0)};
+                if (rle) d.resize(2 + 2 * std::size_t(hoehe));
+                for (SInt32 y = 0; y < hoehe; ++y) {
+                    kanalzeile(c, y, zeile.data());
+                    if (rle) {
+                        const std::size_t n = Packen(zeile.data(), zeilenlaenge, d);
+                        d[2 + 2 * std::size_t(y)] = UInt8(n >> 8);
+                        d[3 + 2 * std::size_t(y)] = UInt8(n);
+                    } else {
+                        d.insert(d.end(), zeile.begin(), zeile.end());
+                    }
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+        if (!ok) {
+            pv::io::AbandonFile(datei);
+            Keinspeicher(SInt32(std::min<SInt64>(SInt64(breite) * hoehe * 4, 0x7FFFFFFF)), breite, hoehe, 32,
+                         modus == 1 || modus == 2 ? modus : 0);
+            return false;
+        }
+        pv::bytes::ByteWriter info;
+        info.s16be(-1);
+        info.u32be(0);
+        info.u32be(0);
+        info.u32be(UInt32(hoehe));
+        info.u32be(UInt32(breite));
+        info.u16be(4);
+        for (SInt32 k = 0; k < 4; ++k) {
+            info.s16be(SInt16(k - 1));
+            info.u32be(UInt32(kanaldaten[k].size()));
+        }
+        info.fourcc(FourCC("8BIM"));
+        info.fourcc(FourCC("norm"));
+        info.u8(255);  // opacity
+        info.u8(0);    // clipping
+        info.u8(0);    // flags: visible
+        info.u8(0);
+        info.u32be(12);  // extra data: no mask, no blending ranges, an empty name padded to 4
+        info.u32be(0);
+        info.u32be(0);
+        info.u32be(0);
+        std::size_t summe = info.size();
+        for (const auto& d : kanaldaten) summe += d.size();
+        const std::size_t infolaenge = summe + (summe & 1);
+        if (infolaenge + 8 > 0x7FFFFFF0) {
+            pv::io::AbandonFile(datei);
+            Systemalrtausfuehren(paramErr, Str255(ziel.name), modus);
+            return false;
+        }
+        kopf.u32be(UInt32(infolaenge + 8));
+        kopf.u32be(UInt32(infolaenge));
+        kopf.bytes(info.buffer());
+        block = kopf.take();
+        ok = Ausgeben(datei, block, modus);
+        for (auto& d : kanaldaten) {
+            if (ok) ok = Ausgeben(datei, d, modus);
+            std::vector<UInt8>().swap(d);
+        }
+        if (summe & 1) block.push_back(0);
+        block.insert(block.end(), {0, 0, 0, 0});  // no global layer mask
+    } else {
+        kopf.u32be(0);  // no layers
+        block = kopf.take();
+    }
+    block.push_back(0);
+    block.push_back(rle ? 1 : 0);
+    // The position of the row counts, written again at the end.
+    const SInt32 tabellenort = ok ? Dateipositionholen(datei) + SInt32(block.size()) : 0;
+    if (rle) block.resize(block.size() + zeilen * 2, 0);
+
+    for (std::size_t r = 0; r < zeilen && ok; ++r) {
+        const SInt32 c = SInt32(r / std::size_t(hoehe));
+        const SInt32 y = SInt32(r % std::size_t(hoehe));
+        UInt8* z = zeile.data();
+        kanalzeile(c, y, z);
         if (rle)
             zaehler[r] = UInt16(Packen(z, zeilenlaenge, block));
         else
