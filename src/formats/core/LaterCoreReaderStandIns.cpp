@@ -12,11 +12,6 @@ Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
 }
 }  // namespace
 
-Boolean _8bimauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                       Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("_8bimauspacken", bild, modus);
-}
-
 Boolean C4_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent, Seitenanforderung* seite) {
     return Nichtgelesen("C4_auspacken", bild, modus);
