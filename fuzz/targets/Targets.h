@@ -56,3 +56,5 @@ int PvFuzzClippingPath(const std::uint8_t* data, std::size_t size);
 int PvFuzzMacDraw(const std::uint8_t* data, std::size_t size);
 // Photoshop documents through the Photoshop reader.
 int PvFuzzPsd(const std::uint8_t* data, std::size_t size);
+// SketchUp models through their PNG preview.
+int PvFuzzSkp(const std::uint8_t* data, std::size_t size);

@@ -15,6 +15,7 @@
 #include "fileio/SaveSeries.h"
 #include "formats/core/CoreWriters.h"
 #include "formats/core/Pixmaputil.h"
+#include "formats/core/PngExtras.h"
 #include "formats/psd/PsdWriter.h"
 #include "formats/tiffjpeg/JpegLosslessCropStandIn.h"
 #include "formats/tiffjpeg/JpegWriting.h"
@@ -107,6 +108,10 @@ constexpr Schreiberzeile kSchreiber[] = {
      [](const Schreibaufruf& a) {
          const Speichereinstellungen& e = a.auftrag.einstellungen ? *a.auftrag.einstellungen : *G_saveprefsptr;
          return _8bpseinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent, e);
+     }},
+    {kWebclipcode,
+     [](const Schreibaufruf& a) {
+         return Webclipeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
     // The colour table of an indexed image (deeper ones are refused before).
     {kPalettencode,

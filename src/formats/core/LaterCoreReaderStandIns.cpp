@@ -58,11 +58,6 @@ Boolean Sff_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
     return Nichtgelesen("Sff_auspacken", bild, modus);
 }
 
-Boolean Skpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Skpauspacken", bild, modus);
-}
-
 Boolean Symbionos_mbm_auspacken(Bildrec* bild, const Str255& dateiname, Ptr puffer, SInt32 laenge, SInt32 modus,
                                 Prozentdialogrec* prozent, Seitenanforderung* seite) {
     return Nichtgelesen("Symbionos_mbm_auspacken", bild, modus);
