@@ -16,7 +16,7 @@ int PvFuzzSkp(const std::uint8_t* data, std::size_t size) {
         const std::vector<char> vorher(buffer, buffer + length);
         const bool ok = Skpauspacken(bild, buffer, length, Str255("fuzz.skp"), pv::fuzz::kOpenModeBatch, nullptr);
         pv::fuzz::CheckImage(bild, ok);
-        if (std::memcmp(vorher.data(), buffer, vorher.size()) != 0) __builtin_trap();
+        if (!vorher.empty() && std::memcmp(vorher.data(), buffer, vorher.size()) != 0) __builtin_trap();
     });
     return 0;
 }

@@ -381,6 +381,27 @@ TEST_F(PsdReader, OpenModeChoosesTheLayers) {
     }
 }
 
+// Interactive opening asks with the layer list (answered here with OK,
+// keeping the visible layers selected); the choice is remembered and, with
+// "open psd for all", taken for the next file without asking.
+TEST_F(PsdReader, LayerChoiceIsAskedAndRemembered) {
+    Psd p = Rgb(128, 128, 128);
+    p.ebenen = {Flaeche(0, 0, 2, 3, {255, 0, 0}, "rot"), Flaeche(0, 0, 1, 1, {0, 0, 255}, "")};
+    p.ebenen[1].flags = 2;  // hidden
+    {
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 0);
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(Farbe(e.bild, 0, 0), (Bytes{0, 255, 0, 0}));
+    }
+    p.ebenen[1].flags = 0;
+    G_origingParameterPtr->Openpsdforall = 1;
+    Ergebnis e;
+    Oeffnen(e, Bauen(p), 0);
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(Farbe(e.bild, 0, 0), (Bytes{0, 255, 0, 0})) << "the remembered choice, without the second layer";
+}
+
 TEST_F(PsdReader, SeparateLayersArePages) {
     Psd p = Rgb(9, 9, 9);
     p.ebenen = {Flaeche(0, 0, 2, 3, {10, 0, 0}, "a"), Flaeche(0, 0, 1, 1, {20, 0, 0}, "b"),

@@ -102,7 +102,10 @@ Boolean Rohphotoshoplesen(Bildrec* bild, std::span<const UInt8> beschreibung, st
 
     // Each plane is width x height bytes (a bitmap's rows width / 8 bytes);
     // what the data fork does not hold reads as 0.
-    const std::size_t zeile = kanaele < 3 ? std::size_t(breite) * std::size_t(tiefe) / 8 : std::size_t(breite);
+    // The pixels are made of planes only at 32 bits: at the indexed depths
+    // plane 0 holds the rows whatever the channel count says.
+    const bool einzeln = kanaele < 3 || tiefe <= 8;
+    const std::size_t zeile = einzeln ? std::size_t(breite) * std::size_t(tiefe) / 8 : std::size_t(breite);
     const std::size_t ebene = zeile * std::size_t(hoehe);
     auto probe = [&](SInt32 p, SInt32 y, std::size_t x) -> UInt8 {
         const UInt64 ort = UInt64(p) * ebene + UInt64(y) * zeile + x;
@@ -114,7 +117,7 @@ Boolean Rohphotoshoplesen(Bildrec* bild, std::span<const UInt8> beschreibung, st
     bool abbruch = false;
     for (SInt32 y = 0; y < hoehe && !abbruch; ++y) {
         UInt8* z = basis + std::size_t(y) * zeilenbytes;
-        if (kanaele < 3) {
+        if (einzeln) {
             for (std::size_t x = 0; x < std::min(zeile, zeilenbytes); ++x) z[x] = probe(0, y, x);
         } else if (kanaele <= 4) {
             for (std::size_t x = 0; x < std::size_t(breite); ++x) {
