@@ -13,7 +13,7 @@
 
 int PvFuzzPsd(const std::uint8_t* data, std::size_t size) {
     static const bool setUp = [] {
-        pv::fuzz::SetUpReaders(SInt64(1) << 20, "/tmp/pv-fuzz-psd-XXXXXX");
+        pv::fuzz::SetUpReaders(SInt64(1) << 18, "/tmp/pv-fuzz-psd-XXXXXX");
         if (G_origingParameterPtr) G_origingParameterPtr->Openpsdseparatelayers = 1;
         return true;
     }();

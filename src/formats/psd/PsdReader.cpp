@@ -43,6 +43,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Strings.h"
 #include "platform/bytes/ByteReader.h"
+#include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
@@ -107,7 +108,7 @@ public:
         // The count table: a table cut by the end of the file gives empty
         // rows from where it stops.
         const UInt64 eintraege = UInt64(kanaele) * UInt64(hoehe);
-        const UInt64 vorhanden = std::min<UInt64>(eintraege, r.remaining() / 2);
+        const UInt64 vorhanden = r.ok() ? std::min<UInt64>(eintraege, r.remaining() / 2) : 0;
         anfang_.resize(std::size_t(vorhanden) + 1);
         UInt64 summe = 0;
         for (std::size_t i = 0; i < vorhanden; ++i) {
@@ -294,9 +295,10 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
         const SInt64 w = SInt64(e.rechts) - e.links, h = SInt64(e.unten) - e.oben;
         const UInt64 anfang = position;
         for (SInt32 k = 0; k < e.kanalanzahl; ++k) position += e.kanallaenge[k];
-        // An empty layer, or one larger than any canvas, has nothing to draw.
+        // An empty layer has nothing to draw; one of more pixels than any
+        // image may have is not drawn either.
         if (!satz.test(std::size_t(i)) || w <= 0 || h <= 0 || w > 65535 || h > 65535 ||
-            w * h > SInt64(1) << 28)
+            w * h > pv::graphics::MaxImagePixels())
             continue;
         std::array<Block, 5> ebene;
         bool speicher = true;

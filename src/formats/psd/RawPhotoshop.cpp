@@ -118,7 +118,11 @@ Boolean Rohphotoshoplesen(Bildrec* bild, std::span<const UInt8> beschreibung, st
     for (SInt32 y = 0; y < hoehe && !abbruch; ++y) {
         UInt8* z = basis + std::size_t(y) * zeilenbytes;
         if (einzeln) {
-            for (std::size_t x = 0; x < std::min(zeile, zeilenbytes); ++x) z[x] = probe(0, y, x);
+            // The part of the row the data fork holds; the rest stays 0.
+            const UInt64 ort = UInt64(y) * zeile;
+            const std::size_t n = std::min(zeile, zeilenbytes);
+            if (ort < ebenen.size())
+                std::memcpy(z, ebenen.data() + ort, std::size_t(std::min<UInt64>(n, ebenen.size() - ort)));
         } else if (kanaele <= 4) {
             for (std::size_t x = 0; x < std::size_t(breite); ++x) {
                 UInt8* px = z + 4 * x;
