@@ -218,6 +218,27 @@ TEST_F(PsdReaderAgainstImageMagick, CmykConvertsLikeImageMagick) {
     }
 }
 
+// With a CMYK profile at hand, 16-bit CMYK is matched to the display from
+// its full samples while it is read; it agrees with 8-bit CMYK converted
+// from the same profile when the document is made.
+TEST_F(PsdReaderAgainstImageMagick, Cmyk16IsMatchedWithTheProfile) {
+    const char* generisch = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+    if (!fs::exists(generisch)) GTEST_SKIP() << "no generic CMYK profile installed";
+    const std::string icc = sandbox.Path("local/color/icc/ghostscript");
+    fs::create_directories(icc);
+    fs::create_symlink(generisch, icc + "/default_cmyk.icc");
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-colorspace", "CMYK", "-depth", "16", "@c16.psd"}));
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-colorspace", "CMYK", "-depth", "8", "@c8.psd"}));
+    Ergebnis sechzehn, acht;
+    Oeffnen(sechzehn, pvtool::Lesen(Pfad("c16.psd")));
+    Oeffnen(acht, pvtool::Lesen(Pfad("c8.psd")));
+    ASSERT_TRUE(sechzehn.ok && acht.ok);
+    EXPECT_EQ(sechzehn.bild->Cmykdaten, 0) << "already RGB";
+    EXPECT_FALSE(sechzehn.bild->Farbprofilaktiv);
+    ASSERT_EQ(Convertcmyktorgb(acht.bild, 1, false), noErr);
+    EXPECT_LE(pvtest::Abweichung(Pixel(sechzehn.bild, "rgb"), Pixel(acht.bild, "rgb")), 3);
+}
+
 // A document of layers: ImageMagick writes the first image as the merged
 // image and the others as layers; the merged image here is the layers
 // flattened, so every way of opening gives it: the visible layers over the
