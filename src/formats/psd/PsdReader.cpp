@@ -514,7 +514,7 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
 
     Zaehler_starten(bild);
     Block block16;
-    if (profil) {
+    if (profil && SInt64(breite) * hoehe <= pv::graphics::MaxImagePixels()) {
         const SInt64 groesse = SInt64(breite) * hoehe * 8;
         if (groesse > 0x7FFFFFF0) {
             Zaehler_stoppen(bild);
@@ -526,8 +526,10 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             return false;
         }
     }
-    const SInt32 err = Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, bildtiefe, bild->Bildpalette,
-                                           &bild->Bildfarbtabelle);
+    const SInt32 err = SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()
+                           ? SInt32(memFullErr)
+                           : Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, bildtiefe, bild->Bildpalette,
+                                                 &bild->Bildfarbtabelle);
     if (err != noErr) {
         Zaehler_stoppen(bild);
         Systemalrtausfuehren(SInt16(err), dateiname, modus);

@@ -19,6 +19,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "platform/bytes/ByteReader.h"
+#include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
@@ -91,7 +92,9 @@ Boolean Rohphotoshoplesen(Bildrec* bild, std::span<const UInt8> beschreibung, st
     bild->Bildtiefe = tiefe;
     Zaehler_starten(bild);
     const SInt32 err =
-        Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, tiefe, bild->Bildpalette, &bild->Bildfarbtabelle);
+        SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()
+            ? SInt32(memFullErr)
+            : Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, tiefe, bild->Bildpalette, &bild->Bildfarbtabelle);
     if (err != noErr) {
         Zaehler_stoppen(bild);
         Systemalrtausfuehren(SInt16(err), dateiname, modus);
