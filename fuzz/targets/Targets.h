@@ -70,3 +70,7 @@ int PvFuzzCurves(const std::uint8_t* data, std::size_t size);
 int PvFuzzIim(const std::uint8_t* data, std::size_t size);
 // IIM object files and FreeHand documents through their reader.
 int PvFuzzIimDocument(const std::uint8_t* data, std::size_t size);
+// Photoshop documents through the Photoshop reader.
+int PvFuzzPsd(const std::uint8_t* data, std::size_t size);
+// SketchUp models through their PNG preview.
+int PvFuzzSkp(const std::uint8_t* data, std::size_t size);

@@ -16,6 +16,8 @@
 #include "fileio/SaveSeries.h"
 #include "formats/core/CoreWriters.h"
 #include "formats/core/Pixmaputil.h"
+#include "formats/core/PngExtras.h"
+#include "formats/psd/PsdWriter.h"
 #include "formats/tiffjpeg/JpegLosslessCropStandIn.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "formats/tiffjpeg/TiffWriting.h"
@@ -106,6 +108,15 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kIcnscode,
      [](const Schreibaufruf& a) {
          return Foldericoneinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, true);
+     }},
+    {kPhotoshopcode,
+     [](const Schreibaufruf& a) {
+         const Speichereinstellungen& e = a.auftrag.einstellungen ? *a.auftrag.einstellungen : *G_saveprefsptr;
+         return _8bpseinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent, e);
+     }},
+    {kWebclipcode,
+     [](const Schreibaufruf& a) {
+         return Webclipeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
     // The colour table of an indexed image (deeper ones are refused before).
     {kPalettencode,

@@ -12,16 +12,6 @@ Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
 }
 }  // namespace
 
-Boolean _8bimauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                       Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("_8bimauspacken", bild, modus);
-}
-
-Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, OSType dateityp, SInt32 modus,
-                       Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen, Ladeoptionen* optionen) {
-    return Nichtgelesen("_8bpsauspacken", bild, modus);
-}
-
 Boolean C4_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent, Seitenanforderung* seite) {
     return Nichtgelesen("C4_auspacken", bild, modus);
@@ -66,11 +56,6 @@ Boolean Scitexauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, 
 Boolean Sff_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                       Seitenanforderung* seite) {
     return Nichtgelesen("Sff_auspacken", bild, modus);
-}
-
-Boolean Skpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Skpauspacken", bild, modus);
 }
 
 Boolean Symbionos_mbm_auspacken(Bildrec* bild, const Str255& dateiname, Ptr puffer, SInt32 laenge, SInt32 modus,

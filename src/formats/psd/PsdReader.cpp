@@ -1,0 +1,648 @@
+// Photoshop documents ("8BPS", version 1): the header, the colour mode data,
+// the image resources, the layer records and the merged image (raw or
+// PackBits), composited with the chosen layers or opened one layer per page.
+//
+// File layout (big-endian):
+//   0  "8BPS"                 4  version (1)          6  six reserved bytes
+//   12 channels (16-bit)      14 height (32-bit)     18 width (32-bit)
+//   22 depth (16-bit)         24 colour mode (16-bit)
+//   26 colour mode data: 32-bit length, data
+//      image resources:  32-bit length, "8BIM" entries
+//      layer and mask section: 32-bit length; inside it the layer info
+//        (32-bit length, layer count, the layer records, then the layers'
+//        channel data in record order)
+//      merged image: compression (16-bit), for PackBits the row byte
+//        counts (channels x height 16-bit values), then every row of
+//        channel 0, of channel 1, ...
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvIccConversions.h"
+#include "fileio/FileIO.h"
+#include "formats/core/LaterCoreReaders.h"
+#include "formats/core/PhotoshopResources.h"
+#include "formats/psd/PsdLayers.h"
+#include "foundation/Alerts.h"
+#include "foundation/DecodeTimer.h"
+#include "foundation/Geometry.h"
+#include "foundation/MemoryBlocks.h"
+#include "foundation/Offscreen.h"
+#include "foundation/PackBits.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/SmallUtilities.h"
+#include "foundation/Messages.h"
+#include "foundation/Strings.h"
+#include "platform/bytes/ByteReader.h"
+#include "platform/graphics/ImageFiles.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/FolderRecord.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
+#include "processing/AlphaChannel.h"
+#include "windows/Bildrec.h"
+
+namespace {
+
+using pv::bytes::ByteReader;
+using namespace pv::psd;
+
+constexpr OSType kSignatur = FourCC("8BPS");
+constexpr SInt16 kStrlesen = 304;   // progress title
+constexpr SInt16 kStrformat = 305;  // format name
+constexpr SInt16 kMeldungfarbmodus = 36;       // list 400: colour mode not read
+constexpr SInt16 kMeldungkompression = 95;     // list 400: unknown compression
+constexpr SInt16 kMeldungbitmapkanaele = 120;  // list 400: bitmap with extra channels
+constexpr SInt16 kMeldungdatenende = 141;      // list 400: image data outside the file
+
+enum Farbmodus : SInt16 {
+    kBitmap = 0,
+    kGrau = 1,
+    kIndiziert = 2,
+    kRgb = 3,
+    kCmyk = 4,
+    kDuoton = 8,
+};
+
+// A pointer block freed with its scope.
+struct Block {
+    Ptr p = nullptr;
+    Block() = default;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block() {
+        if (p) DisposePtr(p);
+    }
+    UInt8* bytes() const { return reinterpret_cast<UInt8*>(p); }
+};
+
+bool Abbruchfragen(Prozentdialogrec* prozent, SInt64 schritt, SInt64 gesamt) {
+    if (!prozent || gesamt <= 0) return false;
+    SInt16 abbruch = 0;
+    ProzentZahlSetzenInt(prozent, SInt32((schritt + 1) * 100 / gesamt), 1, &abbruch);
+    return abbruch != 0;
+}
+
+// The merged image's planes: row r of plane p, as stored (raw rows one after
+// another, or PackBits rows whose lengths the count table gives).
+class Planes {
+public:
+    Planes(std::span<const UInt8> datei, std::size_t start, bool rle, SInt32 kanaele, SInt32 hoehe,
+           std::size_t zeilenlaenge)
+        : datei_(datei), rle_(rle), hoehe_(hoehe), zeilenlaenge_(zeilenlaenge) {
+        ByteReader r(datei);
+        r.seek(start);
+        if (!rle) {
+            daten_ = start;
+            return;
+        }
+        // The count table: a table cut by the end of the file gives empty
+        // rows from where it stops.
+        const UInt64 eintraege = UInt64(kanaele) * UInt64(hoehe);
+        const UInt64 vorhanden = r.ok() ? std::min<UInt64>(eintraege, r.remaining() / 2) : 0;
+        anfang_.resize(std::size_t(vorhanden) + 1);
+        UInt64 summe = 0;
+        for (std::size_t i = 0; i < vorhanden; ++i) {
+            anfang_[i] = summe;
+            summe += r.u16be();
+        }
+        anfang_[std::size_t(vorhanden)] = summe;
+        daten_ = start + std::size_t(eintraege * 2);
+    }
+
+    // Fills `ziel` (zeilenlaenge bytes) with the row; what the file does not
+    // hold reads as 0.
+    void Zeile(SInt32 ebene, SInt32 zeile, UInt8* ziel) const {
+        std::memset(ziel, 0, zeilenlaenge_);
+        const UInt64 index = UInt64(ebene) * UInt64(hoehe_) + UInt64(zeile);
+        ByteReader r(datei_);
+        if (!rle_) {
+            const UInt64 ort = UInt64(daten_) + index * zeilenlaenge_;
+            if (ort >= datei_.size()) return;
+            const std::size_t n = std::size_t(std::min<UInt64>(zeilenlaenge_, datei_.size() - ort));
+            std::memcpy(ziel, datei_.data() + ort, n);  // inside the file: checked above
+            return;
+        }
+        if (index + 1 >= anfang_.size()) return;
+        const UInt64 ort = UInt64(daten_) + anfang_[std::size_t(index)];
+        const UInt64 laenge = anfang_[std::size_t(index) + 1] - anfang_[std::size_t(index)];
+        if (ort >= datei_.size()) return;  // a row outside the file is not unpacked
+        // A row cut by the end of the file unpacks as far as it goes.
+        const std::size_t n = std::size_t(std::min<UInt64>(laenge, datei_.size() - ort));
+        r.seek(std::size_t(ort));
+        const std::span<const UInt8> gepackt = r.view(n);
+        SInt32 quelle = 0, aus = 0;
+        Pv_unpackbits(gepackt.data(), ziel, SInt32(zeilenlaenge_), quelle, aus, SInt32(gepackt.size()));
+    }
+
+private:
+    std::span<const UInt8> datei_;
+    bool rle_;
+    SInt32 hoehe_;
+    std::size_t zeilenlaenge_;
+    std::size_t daten_ = 0;
+    std::vector<UInt64> anfang_;  // start of each packed row behind the table
+};
+
+// The layer choice remembered for the program's run ("open psd for all").
+std::mutex g_merkmutex;
+std::bitset<256> g_gemerkt;
+bool g_gemerktgueltig = false;
+
+}  // namespace
+
+namespace pv::psd {
+
+std::bitset<256> Gemerkteebenen() {
+    std::lock_guard<std::mutex> lock(g_merkmutex);
+    return g_gemerkt;
+}
+
+void Ebenenmerken(const std::bitset<256>& satz) {
+    std::lock_guard<std::mutex> lock(g_merkmutex);
+    g_gemerkt = satz;
+    g_gemerktgueltig = true;
+}
+
+std::size_t Ebenenlesen(std::span<const UInt8> info, std::vector<Psdebenerec>& ebenen, std::size_t& kanaldaten) {
+    ebenen.clear();
+    ByteReader r(info);
+    const SInt16 gezaehlt = r.s16be();
+    const SInt32 anzahl = std::abs(SInt32(gezaehlt));
+    kanaldaten = r.position();
+    if (!r.ok() || anzahl > kMaxebenen) return 0;
+    for (SInt32 i = 0; i < anzahl; ++i) {
+        Psdebenerec e;
+        e.oben = r.s32be();
+        e.links = r.s32be();
+        e.unten = r.s32be();
+        e.rechts = r.s32be();
+        e.kanalanzahl = r.s16be();
+        if (!r.ok() || e.kanalanzahl < 1 || e.kanalanzahl > kMaxebenenkanaele) break;
+        for (SInt32 k = 0; k < e.kanalanzahl; ++k) {
+            e.kanalid[k] = r.s16be();
+            e.kanallaenge[k] = r.u32be();
+        }
+        e.blendsignatur = r.fourcc();
+        e.blendmodus = r.fourcc();
+        e.deckkraft = r.u8();
+        e.clipping = r.u8();
+        e.flags = r.u8();
+        r.skip(1);  // filler
+        const UInt32 extralaenge = r.u32be();
+        const std::size_t extrastart = r.position();
+        const UInt32 maskenlaenge = r.u32be();
+        const std::size_t maskenstart = r.position();
+        if (!r.ok()) break;
+        if (maskenlaenge > 0) {
+            e.hatmaske = true;
+            e.maskenrect[0] = r.s32be();
+            e.maskenrect[1] = r.s32be();
+            e.maskenrect[2] = r.s32be();
+            e.maskenrect[3] = r.s32be();
+            e.maskenfarbe = r.u8();
+            e.maskenflags = r.u8();
+        }
+        if (!r.fits(maskenstart, maskenlaenge)) break;
+        r.seek(maskenstart + maskenlaenge);
+        const UInt32 bereichslaenge = r.u32be();  // blending ranges
+        if (!r.ok() || !r.skip(bereichslaenge)) break;
+        e.name = r.pstring255();
+        if (!r.ok() || !r.fits(extrastart, extralaenge)) break;
+        r.seek(extrastart + extralaenge);
+        ebenen.push_back(e);
+        kanaldaten = r.position();
+    }
+    return ebenen.size();
+}
+
+}  // namespace pv::psd
+
+namespace {
+
+// Reads one channel of a layer (raw, PackBits or deflated) into its plane
+// (w x h bytes); what the channel does not fill keeps its initial values.
+void Kanalentpacken(std::span<const UInt8> kanal, UInt8* ebene, SInt32 w, SInt32 h) {
+    ByteReader r(kanal);
+    const SInt16 kompression = r.s16be();
+    if (!r.ok()) return;
+    const std::size_t zeile = std::size_t(w);
+    if (kompression == 0) {
+        // Raw rows; a channel cut short fills as far as it goes.
+        const std::size_t n = std::min(r.remaining(), zeile * std::size_t(h));
+        r.bytes(ebene, n);
+        return;
+    }
+    if (kompression == 2 || kompression == 3) {
+        // Deflated (3: each row's bytes as differences to the byte before);
+        // what does not inflate stays as it is.
+        const std::span<const UInt8> z = r.view(r.remaining());
+        z_stream strom{};
+        if (inflateInit(&strom) != Z_OK) return;
+        strom.next_in = const_cast<Bytef*>(z.data());
+        strom.avail_in = uInt(z.size());
+        strom.next_out = ebene;
+        strom.avail_out = uInt(zeile * std::size_t(h));
+        inflate(&strom, Z_FINISH);
+        inflateEnd(&strom);
+        if (kompression == 3)
+            for (SInt32 y = 0; y < h; ++y) {
+                UInt8* z8 = ebene + std::size_t(y) * zeile;
+                for (SInt32 x = 1; x < w; ++x) z8[x] = UInt8(z8[x] + z8[x - 1]);
+            }
+        return;
+    }
+    if (kompression != 1) return;
+    std::vector<UInt16> zaehler(static_cast<std::size_t>(h));
+    for (UInt16& z : zaehler) z = r.u16be();
+    if (!r.ok()) return;
+    for (SInt32 y = 0; y < h; ++y) {
+        const std::size_t n = std::min<std::size_t>(zaehler[std::size_t(y)], r.remaining());
+        const std::span<const UInt8> gepackt = r.view(n);
+        SInt32 quelle = 0, aus = 0;
+        Pv_unpackbits(gepackt.data(), ebene + std::size_t(y) * zeile, w, quelle, aus, SInt32(gepackt.size()));
+        if (r.remaining() == 0) break;
+    }
+}
+
+struct Pixelziel {
+    UInt8* basis;
+    SInt32 zeilenbytes;
+    SInt32 breite;
+    SInt32 hoehe;
+    SInt16 tiefe;  // 8 or 32
+};
+
+// Decodes the layers' channels in file order and blends the chosen ones into
+// the pixels; false when the user cancelled.
+bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
+                          const std::vector<Psdebenerec>& ebenen, const std::bitset<256>& satz, SInt16 farbmodus,
+                          bool mitalpha, const Pixelziel& ziel, Prozentdialogrec* prozent) {
+    UInt64 position = kanaldaten;
+    const SInt32 anzahl = SInt32(ebenen.size());
+    for (SInt32 i = 0; i < anzahl; ++i) {
+        if (Abbruchfragen(prozent, i, anzahl)) return false;
+        const Psdebenerec& e = ebenen[std::size_t(i)];
+        const SInt64 w = SInt64(e.rechts) - e.links, h = SInt64(e.unten) - e.oben;
+        const UInt64 anfang = position;
+        for (SInt32 k = 0; k < e.kanalanzahl; ++k) position += e.kanallaenge[k];
+        // An empty layer has nothing to draw; one of more pixels than any
+        // image may have is not drawn either.
+        if (!satz.test(std::size_t(i)) || w <= 0 || h <= 0 || w > 65535 || h > 65535 ||
+            w * h > pv::graphics::MaxImagePixels())
+            continue;
+        std::array<Block, 5> ebene;
+        bool speicher = true;
+        for (std::size_t p = 0; p < ebene.size() && speicher; ++p) {
+            speicher = Speicherptrholen(ebene[p].p, SInt32(w * h), 0, 0);
+            if (speicher && p == 4) std::memset(ebene[p].p, 255, std::size_t(w * h));
+        }
+        if (!speicher) break;
+        if (e.kanalanzahl <= 6) {
+            UInt64 kanalort = anfang;
+            for (SInt32 k = 0; k < e.kanalanzahl; ++k) {
+                const UInt64 laenge = e.kanallaenge[k];
+                const SInt16 id = e.kanalid[k];
+                const int p = id >= 0 && id <= 3 ? id : id == -1 ? 4 : -1;
+                if (p >= 0 && kanalort < datei.size()) {
+                    // The channel is read inside its own length and the file.
+                    const std::size_t n = std::size_t(std::min<UInt64>(laenge, datei.size() - kanalort));
+                    Kanalentpacken(datei.subspan(std::size_t(kanalort), n), ebene[std::size_t(p)].bytes(),
+                                   SInt32(w), SInt32(h));
+                }
+                kanalort += laenge;
+            }
+        }
+        const bool schirm = e.blendmodus == FourCC("scrn");
+        const bool cmyk = farbmodus == kCmyk;
+        for (SInt64 y = 0; y < h; ++y) {
+            const SInt64 zy = e.oben + y;
+            if (zy < 0 || zy >= ziel.hoehe) continue;
+            UInt8* zeile = ziel.basis + std::size_t(zy) * std::size_t(ziel.zeilenbytes);
+            for (SInt64 x = 0; x < w; ++x) {
+                const SInt64 zx = e.links + x;
+                if (zx < 0 || zx >= ziel.breite) continue;
+                const std::size_t q = std::size_t(y * w + x);
+                const int a = ebene[4].bytes()[q] * e.deckkraft / 255;
+                auto mischen = [&](UInt8& bild, int wert) {
+                    if (schirm ? wert == 0 : a <= 0) return;
+                    bild = UInt8((bild * (255 - a) + wert * a) / 255);
+                };
+                if (ziel.tiefe == 8) {
+                    mischen(zeile[zx], ebene[0].bytes()[q]);
+                } else if (cmyk) {
+                    UInt8* px = zeile + 4 * zx;
+                    for (int c = 0; c < 4; ++c) mischen(px[c], 255 - ebene[std::size_t(c)].bytes()[q]);
+                } else if (!mitalpha) {
+                    UInt8* px = zeile + 4 * zx;
+                    for (int c = 0; c < 3; ++c) mischen(px[1 + c], ebene[std::size_t(c)].bytes()[q]);
+                } else {
+                    // The layer over pixels that have an opacity of their own
+                    // (byte 0): over an opaque pixel this is the blend above.
+                    UInt8* px = zeile + 4 * zx;
+                    if (a <= 0 && !schirm) continue;
+                    const int unten = px[0] * (255 - a) / 255;
+                    const int deckung = a + unten;
+                    if (deckung <= 0) continue;
+                    for (int c = 0; c < 3; ++c) {
+                        const int wert = ebene[std::size_t(c)].bytes()[q];
+                        if (schirm && wert == 0) continue;
+                        px[1 + c] = UInt8((wert * a + px[1 + c] * unten) / deckung);
+                    }
+                    px[0] = UInt8(deckung);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void Freigeben(Bildrec* bild) {
+    PrvDisposeGWorld(&bild->Bildgworld);
+    PrvDisposeCTab(&bild->Bildfarbtabelle);
+}
+
+}  // namespace
+
+Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, OSType dateityp, SInt32 modus,
+                       Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen, Ladeoptionen* optionen) {
+    (void)dateityp;
+    if (!bild || !puffer || laenge <= 0) return false;
+    const std::span<const UInt8> daten(reinterpret_cast<const UInt8*>(puffer), std::size_t(laenge));
+    ByteReader r(daten);
+    if (r.fourcc() != kSignatur || r.s16be() != 1 || !r.ok()) return false;
+    const Str255 dateiname(datei.name);
+    const Parameterrec& p = pv::prefs::Settings();
+
+    Infotitelausgebennr(prozent, kStrlesen);
+    r.skip(6);
+    const SInt16 kanaele = r.s16be();
+    const SInt32 hoehe = r.s32be();
+    const SInt32 breite = r.s32be();
+    const SInt16 tiefe = r.s16be();
+    const SInt16 farbmodus = r.s16be();
+    const UInt32 farbdatenlaenge = r.u32be();
+    const std::size_t farbdatenstart = r.position();
+    if (!r.ok() || !r.fits(farbdatenstart, farbdatenlaenge)) return false;
+    const std::span<const UInt8> farbdaten = daten.subspan(farbdatenstart, farbdatenlaenge);
+    r.seek(farbdatenstart + farbdatenlaenge);
+
+    const SInt32 ressourcenlaenge = r.s32be();
+    const std::size_t ressourcenstart = r.position();
+    if (!r.ok() || ressourcenlaenge < 0 || !r.fits(ressourcenstart, UInt64(ressourcenlaenge)) ||
+        ressourcenstart + std::size_t(ressourcenlaenge) >= daten.size())
+        return false;
+    // A header no Photoshop document can have is not one.
+    if (kanaele < 1 || kanaele > 56 || hoehe < 1 || breite < 1) return false;
+
+    Photoshopresourcedatenauswerten(bild, daten.data() + ressourcenstart, ressourcenlaenge, true, true, true, modus,
+                                    dateiname);
+    r.seek(ressourcenstart + std::size_t(ressourcenlaenge));
+
+    // Where the system's importer would read the file, its merged image is
+    // what it gives: that is read here.
+    const SInt32 import = p.Openpsdimport;
+    const bool nurgesamt = import == 3 || modus == 3 || modus == 4 || (modus == 2 && (import < 0 || import > 2));
+
+    // Layer and mask section; the merged image follows it.
+    const UInt32 abschnittlaenge = r.u32be();
+    const std::size_t abschnittstart = r.position();
+    std::vector<Psdebenerec> ebenen;
+    std::size_t kanaldaten = 0;
+    if (!r.ok()) return false;
+    const UInt64 bilddaten = UInt64(abschnittstart) + abschnittlaenge;
+    if (abschnittlaenge > 0 && r.fits(abschnittstart, abschnittlaenge)) {
+        const UInt32 infolaenge = r.u32be();
+        // The layer info is read inside its own length (an empty one holds no
+        // layer count at all).
+        if (infolaenge >= 2 && r.fits(r.position(), infolaenge) && infolaenge <= abschnittlaenge - 4) {
+            const std::size_t infostart = r.position();
+            const std::size_t gelesen = Ebenenlesen(daten.subspan(infostart, infolaenge), ebenen, kanaldaten);
+            kanaldaten += infostart;
+            // Behind a record that could not be read nobody knows where the
+            // channel data start: the merged image is used alone.
+            ByteReader zahl(daten.subspan(infostart, infolaenge));
+            if (gelesen != std::size_t(std::abs(SInt32(zahl.s16be())))) ebenen.clear();
+        }
+    }
+    const SInt32 l = SInt32(ebenen.size());
+
+    // The merged image's kind.
+    SInt16 bildtiefe = 0;
+    SInt32 ebenenzahl = 1;  // planes read
+    switch (farbmodus) {
+        case kBitmap:
+            if (kanaele >= 2) {
+                ALRTOK(kMeldungbitmapkanaele, dateiname, Str255(), modus);
+                return false;
+            }
+            bildtiefe = 1;
+            Rgb8bitsetzen(bild->Bildpalette[0], 255, 255, 255);
+            Rgb8bitsetzen(bild->Bildpalette[1], 0, 0, 0);
+            break;
+        case kGrau:
+        case kDuoton:
+            bildtiefe = 8;
+            Graustufenpalettesetzen(bild->Bildpalette, 8, false);
+            break;
+        case kIndiziert: {
+            bildtiefe = 8;
+            // 256 reds, greens and blues; entries a short table lacks are black.
+            for (SInt32 i = 0; i < 256; ++i) {
+                auto wert = [&](SInt32 o) -> UInt8 {
+                    const std::size_t at = std::size_t(o * 256 + i);
+                    return at < farbdaten.size() ? farbdaten[at] : 0;
+                };
+                Rgb8bitsetzen(bild->Bildpalette[i], wert(0), wert(1), wert(2));
+            }
+            break;
+        }
+        case kRgb:
+            bildtiefe = 32;
+            ebenenzahl = kanaele > 3 ? 4 : 3;
+            break;
+        case kCmyk:
+            bildtiefe = 32;
+            ebenenzahl = 4;
+            break;
+        default:
+            break;
+    }
+    // Colour modes, sample depths and channel counts not read: 32-bit
+    // samples, bitmaps of more than one bit, colour images short of planes.
+    const bool tiefeok = farbmodus == kBitmap ? tiefe == 1 : (tiefe == 8 || tiefe == 16);
+    if (bildtiefe == 0 || !tiefeok || kanaele < ebenenzahl) {
+        ALRTOK(kMeldungfarbmodus, dateiname, Str255(), modus);
+        return false;
+    }
+    const std::size_t bps = tiefe == 16 ? 2 : 1;
+    const std::size_t zeilenlaenge =
+        farbmodus == kBitmap ? (std::size_t(breite) + 7) / 8 : std::size_t(breite) * bps;
+
+    if (bilddaten >= daten.size()) {
+        ALRTOK(kMeldungdatenende, dateiname, Str255(), modus);
+        abgebrochen = true;
+        return false;
+    }
+    r.seek(std::size_t(bilddaten));
+    const SInt16 kompression = r.s16be();
+    if (kompression != 0 && kompression != 1) {
+        ALRTOK(kMeldungkompression, dateiname, Str255(std::to_string(kompression)), modus);
+        abgebrochen = true;
+        return false;
+    }
+
+    bild->Bildbreite = breite;
+    bild->Bildhoehe = hoehe;
+    bild->Bildtiefe = bildtiefe;
+    const bool cmyk16 = farbmodus == kCmyk && bps == 2;
+    // 16-bit CMYK goes through the colour matching from its profile: the
+    // file's, else the generic one; without either it is read like 8-bit
+    // CMYK and converted when the document is made.
+    FSSpec cmykprofil = bild->Farbprofilspec;
+    const bool profil = cmyk16 && (bild->Farbprofilaktiv || PrvGenericCMYKProfile(cmykprofil) == noErr);
+    if (farbmodus == kCmyk && !profil) bild->Cmykdaten = 1;
+
+    Zaehler_starten(bild);
+    Block block16;
+    if (profil && SInt64(breite) * hoehe <= pv::graphics::MaxImagePixels()) {
+        const SInt64 groesse = SInt64(breite) * hoehe * 8;
+        if (groesse > 0x7FFFFFF0) {
+            Zaehler_stoppen(bild);
+            Systemalrtausfuehren(memFullErr, dateiname, modus);
+            return false;
+        }
+        if (!Speicherptrholen(block16.p, SInt32(groesse), 0, modus == 1 || modus == 2 ? modus : 0)) {
+            Zaehler_stoppen(bild);
+            return false;
+        }
+    }
+    const SInt32 err = SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()
+                           ? SInt32(memFullErr)
+                           : Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, bildtiefe, bild->Bildpalette,
+                                                 &bild->Bildfarbtabelle);
+    if (err != noErr) {
+        Zaehler_stoppen(bild);
+        Systemalrtausfuehren(SInt16(err), dateiname, modus);
+        Freigeben(bild);
+        return false;
+    }
+
+    PrvLockGWorld(bild->Bildgworld);
+    const Pixelziel ziel{reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld)), PrvGetRowBytes(bild->Bildgworld),
+                         breite, hoehe, bildtiefe};
+    const Planes planes(daten, std::size_t(bilddaten) + 2, kompression == 1, kanaele, hoehe, zeilenlaenge);
+    std::vector<UInt8> zeilen(zeilenlaenge * std::size_t(ebenenzahl));
+    auto* wort16 = reinterpret_cast<UInt16*>(block16.p);
+    bool abbruch = false;
+    for (SInt32 y = 0; y < hoehe && !abbruch; ++y) {
+        for (SInt32 e = 0; e < ebenenzahl; ++e) planes.Zeile(e, y, zeilen.data() + std::size_t(e) * zeilenlaenge);
+        UInt8* z = ziel.basis + std::size_t(y) * std::size_t(ziel.zeilenbytes);
+        const UInt8* q = zeilen.data();
+        if (bildtiefe <= 8) {
+            if (bps == 1)
+                std::memcpy(z, q, std::min<std::size_t>(zeilenlaenge, std::size_t(ziel.zeilenbytes)));
+            else
+                for (SInt32 x = 0; x < breite; ++x) z[x] = q[2 * std::size_t(x)];
+        } else if (cmyk16 && profil) {
+            UInt16* w = wort16 + std::size_t(y) * std::size_t(breite) * 4;
+            for (SInt32 x = 0; x < breite; ++x)
+                for (SInt32 c = 0; c < 4; ++c) {
+                    const UInt8* s = q + std::size_t(c) * zeilenlaenge + 2 * std::size_t(x);
+                    w[4 * std::size_t(x) + std::size_t(c)] = UInt16((s[0] << 8) | s[1]);
+                }
+        } else {
+            for (SInt32 x = 0; x < breite; ++x) {
+                UInt8* px = z + 4 * std::size_t(x);
+                auto probe = [&](SInt32 c) { return q[std::size_t(c) * zeilenlaenge + bps * std::size_t(x)]; };
+                if (farbmodus == kCmyk) {
+                    for (SInt32 c = 0; c < 4; ++c) px[c] = UInt8(255 - probe(c));
+                } else {
+                    px[0] = ebenenzahl == 4 ? probe(3) : 0;
+                    px[1] = probe(0);
+                    px[2] = probe(1);
+                    px[3] = probe(2);
+                }
+            }
+        }
+        abbruch = Abbruchfragen(prozent, y, hoehe);
+    }
+
+    if (!abbruch && cmyk16 && profil) {
+        PrvUnlockGWorld(bild->Bildgworld);
+        const SInt16 status = PrvMatchCMYK64ToDisplay(bild->Bildgworld, cmykprofil, wort16);
+        PrvLockGWorld(bild->Bildgworld);
+        if (status != noErr) Systemalrtausfuehren(status, dateiname, modus);
+        bild->Farbprofilaktiv = false;
+        bild->Farbprofilspec.name.clear();
+        bild->Cmykdaten = 0;
+    }
+
+    // Layers, at one byte per sample.
+    if (!abbruch && bps == 1 && bildtiefe >= 8 && l > 0) {
+        std::bitset<256> satz;
+        const bool getrennt = optionen && optionen->Ebenenalsseiten != 0 && p.Openpsdseparatelayers != 0;
+        if (getrennt) {
+            const SInt32 seitennr = SeitenNummerHolen(l + 1, modus, seite);
+            satz.set(std::size_t(std::clamp(seitennr, 0, l)));
+            bild->Seitenanzahl = l + 1;
+            bild->Seitenindex = std::clamp(seitennr, 0, l);
+            if (p.Openpsdlayerswithbackground != 0) satz.set(std::size_t(l));
+        } else if (nurgesamt || import == 1) {
+            satz.set(std::size_t(l));
+        } else {
+            for (SInt32 i = 0; i < l; ++i)
+                if ((ebenen[std::size_t(i)].flags & 2) == 0) satz.set(std::size_t(i));
+            if (import != 2) {
+                if (modus == 2) {
+                    satz.reset();
+                    satz.set(std::size_t(l));
+                } else if (modus == 0) {
+                    PrvUnlockGWorld(bild->Bildgworld);
+                    Ebenenauswahldialog(ebenen, l, satz, modus);
+                    PrvLockGWorld(bild->Bildgworld);
+                }
+            }
+        }
+        // Layers over an image with an alpha channel keep their transparency.
+        const bool mitalpha = farbmodus == kRgb && kanaele > 3;
+        if (!satz.test(std::size_t(l))) {
+            // The blank canvas: white, and no ink in CMYK images; byte 0 of
+            // RGB pixels is 0 (transparent where the image has an alpha
+            // channel, unused otherwise).
+            const UInt8 leer = farbmodus == kCmyk ? 0 : 255;
+            for (SInt32 y = 0; y < hoehe; ++y) {
+                UInt8* z = ziel.basis + std::size_t(y) * std::size_t(ziel.zeilenbytes);
+                std::memset(z, leer, std::size_t(ziel.zeilenbytes));
+                if (bildtiefe == 32 && farbmodus != kCmyk)
+                    for (SInt32 x = 0; x < breite; ++x) z[4 * std::size_t(x)] = 0;
+            }
+        }
+        if (!satz.test(std::size_t(l)) || satz.count() > 1)
+            abbruch = !Ebenenzusammensetzen(daten, kanaldaten, ebenen, satz, farbmodus, mitalpha, ziel, prozent);
+    }
+
+    PrvUnlockGWorld(bild->Bildgworld);
+    Zaehler_stoppen(bild);
+    if (abbruch) {
+        abgebrochen = true;
+        bild->Cmykdaten = 0;
+        Freigeben(bild);
+        return false;
+    }
+    Stringholen(kStrformat, bild->Formatname);
+    bild->Formatcode = kSignatur;
+    if (farbmodus == kRgb && kanaele > 3)
+        Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
+                           false);
+    return true;
+}

@@ -1,0 +1,645 @@
+// The Photoshop reader: files made by ImageMagick at test time (RGB, grey,
+// indexed, CMYK, 8 and 16 bits, PackBits and raw, with an alpha channel,
+// with layers and a merged image), each compared with ImageMagick's decoding
+// of the same file; then documents built byte by byte for the reader's own
+// rules (layer choice by open mode, separate layer pages, the limits on
+// layers and channels, the messages) and damaged files, which never read
+// outside the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fileio/FileIO.h"
+#include "formats/core/LaterCoreReaders.h"
+#include "formats/reader_messages.h"
+#include "foundation/NewImage.h"
+#include "foundation/file_sandbox.h"
+#include "platform/bytes/ByteWriter.h"
+#include "prefs/Parameterrec.h"
+#include "support/external_tools.h"
+#include "support/image_records.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/ColourConversion.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<UInt8>;
+using pvtool::Ausfuehren;
+using pvtool::kConvert;
+using pvtool::Vorhanden;
+
+constexpr int kBreite = 37, kHoehe = 23;
+
+struct Ergebnis {
+    bool ok = false;
+    bool abgebrochen = false;
+    Bildrec* bild = nullptr;
+    std::string meldung;
+    Ergebnis() = default;
+    Ergebnis(const Ergebnis&) = delete;
+    ~Ergebnis() {
+        if (bild) Fensterinhaltloeschen(bild);
+    }
+};
+
+// Reads the bytes as the open routine hands them over.
+void Oeffnen(Ergebnis& e, const Bytes& datei, SInt32 modus = 1, Ladeoptionen* optionen = nullptr,
+             Seitenanforderung* seite = nullptr) {
+    pvtest::Dateiblock block(datei);
+    ASSERT_NE(block.block, nullptr);
+    Initbildptr(e.bild);
+    ASSERT_NE(e.bild, nullptr);
+    Initfuerneuesbild(e.bild);
+    pvtest::Messages meldungen;
+    FSSpec spec = pvtest::FileSandbox::Spec("/tmp/test.psd");
+    e.ok = _8bpsauspacken(e.bild, block.block, block.laenge, spec, FourCC("8BPS"), modus, nullptr, seite,
+                          e.abgebrochen, optionen);
+    e.meldung = meldungen.Text();
+}
+
+class PsdReader : public testing::Test {
+protected:
+    void SetUp() override {
+        saved = *G_origingParameterPtr;
+        G_origingParameterPtr->Openpsdimport = 0;
+        G_origingParameterPtr->Openpsdseparatelayers = 0;
+        G_origingParameterPtr->Openpsdlayerswithbackground = 0;
+        G_origingParameterPtr->Openpsdforall = 0;
+        ordner = sandbox.Path("work");
+    }
+    void TearDown() override { *G_origingParameterPtr = saved; }
+    pvtest::FileSandbox sandbox;
+    fs::path ordner;
+    Parameterrec saved;
+};
+
+// ---- Files of ImageMagick
+
+class PsdReaderAgainstImageMagick : public PsdReader {
+protected:
+    void SetUp() override {
+        PsdReader::SetUp();
+        if (!Vorhanden(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+        std::string ppm = "P6\n37 23\n255\n", ppm16 = "P6\n37 23\n65535\n";
+        std::string pam = "P7\nWIDTH 37\nHEIGHT 23\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+        for (int y = 0; y < kHoehe; ++y)
+            for (int x = 0; x < kBreite; ++x) {
+                const int r = (x * 7 + y * 3) & 255, g = (y * 11 + x) & 255, b = (x * y * 5 + 40) & 255;
+                ppm += char(r), ppm += char(g), ppm += char(b);
+                for (int v : {r * 257 + x * 13, g * 257 + y * 5, b * 257 + x * y})
+                    ppm16 += char((v >> 8) & 255), ppm16 += char(v & 255);
+                pam += char(r), pam += char(g), pam += char(b), pam += char((x * 255) / (kBreite - 1));
+            }
+        pvtest::FileSandbox::Write(Pfad("farbe.ppm"), ppm);
+        pvtest::FileSandbox::Write(Pfad("farbe16.ppm"), ppm16);
+        pvtest::FileSandbox::Write(Pfad("alpha.pam"), pam);
+    }
+    std::string Pfad(const std::string& name) const { return (ordner / name).string(); }
+    bool Machen(std::vector<std::string> befehl) {
+        for (auto& w : befehl) {
+            if (w == "convert") w = kConvert;
+            else if (!w.empty() && w[0] == '@') w = Pfad(w.substr(1));
+        }
+        return Ausfuehren(befehl);
+    }
+    // ImageMagick's merged image of the file as raw samples of the form
+    // ("rgb", "rgba", "gray", "cmyk"), 16-bit samples cut to their high byte.
+    Bytes Referenz(const std::string& datei, const std::string& form, int tiefe, int bildnr = 0) {
+        const fs::path roh = ordner / "referenz.raw";
+        std::vector<std::string> a = {kConvert, Pfad(datei) + "[" + std::to_string(bildnr) + "]"};
+        if (form == "rgb" || form == "rgba") a.insert(a.end(), {"-colorspace", "sRGB"});
+        a.insert(a.end(), {"-depth", std::to_string(tiefe)});
+        if (tiefe == 16) a.insert(a.end(), {"-endian", "MSB"});
+        a.push_back(form + ":" + roh.string());
+        if (!Ausfuehren(a)) return {};
+        const Bytes werte = pvtool::Lesen(roh);
+        if (tiefe == 8) return werte;
+        Bytes hoch;
+        for (std::size_t i = 0; i < werte.size(); i += 2) hoch.push_back(werte[i]);
+        return hoch;
+    }
+};
+
+Bytes Pixel(const Bildrec* r, const std::string& form) {
+    Bytes aus;
+    pvtest::Bildpunktedurchgehen(r, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) {
+        if (form == "cmyk")
+            aus.insert(aus.end(), {p.null, p.rot, p.gruen, p.blau});
+        else if (form == "gray")
+            aus.push_back(p.rot);
+        else if (form == "rgb")
+            aus.insert(aus.end(), {p.rot, p.gruen, p.blau});
+        else
+            aus.insert(aus.end(), {p.rot, p.gruen, p.blau, p.deckung});
+    });
+    return aus;
+}
+
+// RGBA samples with the colour of fully transparent pixels left out.
+Bytes Ohnefarbe(Bytes b, const std::string& form) {
+    if (form == "rgba")
+        for (std::size_t i = 0; i + 3 < b.size(); i += 4)
+            if (b[i + 3] == 0) b[i] = b[i + 1] = b[i + 2] = 0;
+    return b;
+}
+
+TEST_F(PsdReaderAgainstImageMagick, EveryKindReadsLikeImageMagick) {
+    struct Fall {
+        const char* name;
+        std::vector<std::string> befehl;  // makes @out.psd
+        const char* form;
+        int tiefe;       // of the file's samples
+        int toleranz;    // largest difference to ImageMagick's samples
+        SInt16 bildtiefe;
+        std::vector<SInt32> modi = {1, 2};  // open modes
+        int referenzbild = 0;               // ImageMagick's image to compare with
+    };
+    // ImageMagick writes every image also as a layer, so the batch open
+    // (visible layers over the blank canvas) and the slideshow open (the
+    // merged image) must both give ImageMagick's merged image. 16-bit files
+    // are compared by the high byte of their samples, which the reader keeps.
+    const std::vector<Fall> faelle = {
+        {"rgb packbits", {"convert", "@farbe.ppm", "-depth", "8", "@out.psd"}, "rgb", 8, 0, 32},
+        {"rgb raw", {"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@out.psd"}, "rgb", 8, 0, 32},
+        {"rgb 16", {"convert", "@farbe16.ppm", "-depth", "16", "@out.psd"}, "rgb", 16, 0, 32},
+        {"rgb 16 raw", {"convert", "@farbe16.ppm", "-depth", "16", "-compress", "none", "@out.psd"}, "rgb", 16, 0, 32},
+        // The merged image of a transparent document is matted with white
+        // in Photoshop's files (ImageMagick undoes that, though its own
+        // writer does not matte): its layer is the judge of the batch open.
+        {"rgba", {"convert", "@alpha.pam", "-depth", "8", "@out.psd"}, "rgba", 8, 0, 32, {1}, 1},
+        {"grey", {"convert", "@farbe.ppm", "-colorspace", "Gray", "-depth", "8", "@out.psd"}, "gray", 8, 0, 8},
+        {"grey 16", {"convert", "@farbe16.ppm", "-colorspace", "Gray", "-depth", "16", "@out.psd"}, "gray", 16, 0, 8},
+        {"cmyk", {"convert", "@farbe.ppm", "-colorspace", "CMYK", "-depth", "8", "@out.psd"}, "cmyk", 8, 0, 32},
+        {"cmyk 16", {"convert", "@farbe16.ppm", "-colorspace", "CMYK", "-depth", "16", "@out.psd"}, "cmyk", 16, 0, 32},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(Machen(f.befehl));
+        const Bytes datei = pvtool::Lesen(Pfad("out.psd"));
+        ASSERT_GE(datei.size(), 26u);
+        ASSERT_EQ(datei[23], f.tiefe) << "ImageMagick made another depth";
+        const Bytes referenz = Referenz("out.psd", f.form, f.tiefe, f.referenzbild);
+        const std::string form = f.form;
+        const std::size_t proPixel = form == "gray" ? 1 : form == "rgb" ? 3 : 4;
+        ASSERT_EQ(referenz.size(), std::size_t(kBreite * kHoehe) * proPixel) << "ImageMagick's decoding";
+        for (SInt32 modus : f.modi) {
+            Ergebnis e;
+            Oeffnen(e, datei, modus);
+            ASSERT_TRUE(e.ok) << e.meldung;
+            EXPECT_EQ(e.bild->Bildbreite, kBreite);
+            EXPECT_EQ(e.bild->Bildhoehe, kHoehe);
+            EXPECT_EQ(e.bild->Bildtiefe, f.bildtiefe);
+            EXPECT_EQ(e.bild->Formatcode, FourCC("8BPS"));
+            EXPECT_EQ(e.bild->Cmykdaten != 0, std::string(f.form) == "cmyk");
+            EXPECT_LE(pvtest::Abweichung(Ohnefarbe(Pixel(e.bild, f.form), form), Ohnefarbe(referenz, form)),
+                      f.toleranz)
+                << "open mode " << modus;
+        }
+    }
+}
+
+// CMYK pixels become RGB through the colour conversion the document gets:
+// without any CMYK profile (the sandbox has none) the conversion without
+// profiles, which is ImageMagick's.
+TEST_F(PsdReaderAgainstImageMagick, CmykConvertsLikeImageMagick) {
+    for (const char* tiefe : {"8", "16"}) {
+        SCOPED_TRACE(tiefe);
+        ASSERT_TRUE(Machen({"convert", std::string("@farbe") + (tiefe[0] == '8' ? "" : "16") + ".ppm", "-colorspace",
+                            "CMYK", "-depth", tiefe, "@out.psd"}));
+        Ergebnis e;
+        Oeffnen(e, pvtool::Lesen(Pfad("out.psd")));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        ASSERT_EQ(Convertcmyktorgb(e.bild, 1, false), noErr);
+        EXPECT_LE(pvtest::Abweichung(Pixel(e.bild, "rgb"), Referenz("out.psd", "rgb", 8)), 2);
+    }
+}
+
+// With a CMYK profile at hand, 16-bit CMYK is matched to the display from
+// its full samples while it is read; it agrees with 8-bit CMYK converted
+// from the same profile when the document is made.
+TEST_F(PsdReaderAgainstImageMagick, Cmyk16IsMatchedWithTheProfile) {
+    const char* generisch = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+    if (!fs::exists(generisch)) GTEST_SKIP() << "no generic CMYK profile installed";
+    const std::string icc = sandbox.Path("local/color/icc/ghostscript");
+    fs::create_directories(icc);
+    fs::create_symlink(generisch, icc + "/default_cmyk.icc");
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-colorspace", "CMYK", "-depth", "16", "@c16.psd"}));
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-colorspace", "CMYK", "-depth", "8", "@c8.psd"}));
+    Ergebnis sechzehn, acht;
+    Oeffnen(sechzehn, pvtool::Lesen(Pfad("c16.psd")));
+    Oeffnen(acht, pvtool::Lesen(Pfad("c8.psd")));
+    ASSERT_TRUE(sechzehn.ok && acht.ok);
+    EXPECT_EQ(sechzehn.bild->Cmykdaten, 0) << "already RGB";
+    EXPECT_FALSE(sechzehn.bild->Farbprofilaktiv);
+    ASSERT_EQ(Convertcmyktorgb(acht.bild, 1, false), noErr);
+    EXPECT_LE(pvtest::Abweichung(Pixel(sechzehn.bild, "rgb"), Pixel(acht.bild, "rgb")), 3);
+}
+
+// A document of layers: ImageMagick writes the first image as the merged
+// image and the others as layers; the merged image here is the layers
+// flattened, so every way of opening gives it: the visible layers over the
+// blank canvas (batch), the merged image (slideshow), each layer over the
+// merged image (separate pages with the background).
+TEST_F(PsdReaderAgainstImageMagick, LayersCompositeLikeTheMergedImage) {
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-depth", "8", "@grund.png"}));
+    // A half-transparent square, and a square partly outside the canvas.
+    ASSERT_TRUE(Machen({"convert", "-size", "12x9", "xc:rgba(250,20,30,0.5)", "-depth", "8", "@a.png"}));
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-crop", "15x12+3+2", "+repage", "@b.ppm"}));
+    ASSERT_TRUE(Machen({"convert", "@grund.png", "(", "@a.png", "-repage", "+5+4", ")", "(", "@b.ppm", "-repage",
+                        "+30+14", ")", "-background", "white", "-flatten", "-depth", "8", "@flach.png"}));
+    ASSERT_TRUE(Machen({"convert", "@flach.png", "@grund.png", "(", "@a.png", "-repage", "+5+4", ")", "(", "@b.ppm",
+                        "-repage", "+30+14", ")", "-depth", "8", "@out.psd"}));
+    const Bytes datei = pvtool::Lesen(Pfad("out.psd"));
+    const Bytes referenz = Referenz("out.psd", "rgb", 8);
+    ASSERT_EQ(referenz.size(), std::size_t(kBreite * kHoehe * 3));
+    {
+        Ergebnis e;
+        Oeffnen(e, datei, 1);
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_LE(pvtest::Abweichung(Pixel(e.bild, "rgb"), referenz), 1) << "the layers over the blank canvas";
+    }
+    {
+        Ergebnis e;
+        Oeffnen(e, datei, 2);
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(pvtest::Abweichung(Pixel(e.bild, "rgb"), referenz), 0) << "the merged image";
+    }
+}
+
+// ---- Documents built byte by byte
+
+struct Ebene {
+    SInt32 oben = 0, links = 0, unten = 0, rechts = 0;
+    std::vector<std::pair<SInt16, Bytes>> kanaele;  // id and raw plane (w x h)
+    UInt8 deckkraft = 255;
+    UInt8 flags = 0;
+    std::string name;
+    const char* modus = "norm";
+};
+
+struct Psd {
+    SInt16 kanaele = 3;
+    SInt32 hoehe = 2, breite = 3;
+    SInt16 tiefe = 8, farbmodus = 3;
+    Bytes farbdaten;
+    Bytes ressourcen;
+    std::vector<Ebene> ebenen;
+    SInt32 ebenenzahl = -1;  // written count; -1: the number of layers
+    SInt16 kompression = 0;
+    std::vector<Bytes> planes;  // merged image, raw planes
+};
+
+Bytes Bauen(const Psd& p) {
+    pv::bytes::ByteWriter w;
+    w.fourcc(FourCC("8BPS"));
+    w.u16be(1);
+    for (int i = 0; i < 6; ++i) w.u8(0);
+    w.u16be(UInt16(p.kanaele));
+    w.u32be(UInt32(p.hoehe));
+    w.u32be(UInt32(p.breite));
+    w.u16be(UInt16(p.tiefe));
+    w.u16be(UInt16(p.farbmodus));
+    w.u32be(UInt32(p.farbdaten.size()));
+    w.bytes(p.farbdaten);
+    w.u32be(UInt32(p.ressourcen.size()));
+    w.bytes(p.ressourcen);
+    if (p.ebenen.empty() && p.ebenenzahl < 0) {
+        w.u32be(0);
+    } else {
+        pv::bytes::ByteWriter info;
+        info.s16be(SInt16(p.ebenenzahl < 0 ? SInt32(p.ebenen.size()) : p.ebenenzahl));
+        for (const Ebene& e : p.ebenen) {
+            info.u32be(UInt32(e.oben));
+            info.u32be(UInt32(e.links));
+            info.u32be(UInt32(e.unten));
+            info.u32be(UInt32(e.rechts));
+            info.u16be(UInt16(e.kanaele.size()));
+            for (const auto& k : e.kanaele) {
+                info.s16be(k.first);
+                info.u32be(UInt32(k.second.size() + 2));
+            }
+            info.fourcc(FourCC("8BIM"));
+            for (int i = 0; i < 4; ++i) info.u8(UInt8(e.modus[i]));
+            info.u8(e.deckkraft);
+            info.u8(0);
+            info.u8(e.flags);
+            info.u8(0);
+            Bytes extra = {0, 0, 0, 0, 0, 0, 0, 0, UInt8(e.name.size())};
+            extra.insert(extra.end(), e.name.begin(), e.name.end());
+            while (extra.size() % 4) extra.push_back(0);
+            info.u32be(UInt32(extra.size()));
+            info.bytes(extra);
+        }
+        for (const Ebene& e : p.ebenen)
+            for (const auto& k : e.kanaele) {
+                info.u16be(0);
+                info.bytes(k.second);
+            }
+        w.u32be(UInt32(info.size() + 4));
+        w.u32be(UInt32(info.size()));
+        w.bytes(info.buffer());
+    }
+    w.u16be(UInt16(p.kompression));
+    for (const Bytes& b : p.planes) w.bytes(b);
+    return w.take();
+}
+
+// A 3 x 2 RGB image of one colour per plane value.
+Psd Rgb(UInt8 r, UInt8 g, UInt8 b) {
+    Psd p;
+    p.planes = {Bytes(6, r), Bytes(6, g), Bytes(6, b)};
+    return p;
+}
+
+Ebene Flaeche(SInt32 oben, SInt32 links, SInt32 unten, SInt32 rechts, std::vector<UInt8> werte, std::string name) {
+    Ebene e;
+    e.oben = oben, e.links = links, e.unten = unten, e.rechts = rechts;
+    const std::size_t n = std::size_t((unten - oben) * (rechts - links));
+    for (std::size_t c = 0; c < werte.size(); ++c) e.kanaele.push_back({SInt16(c), Bytes(n, werte[c])});
+    e.name = name;
+    return e;
+}
+
+Bytes Farbe(const Bildrec* b, SInt32 x, SInt32 y) {
+    Bytes aus;
+    pvtest::Bildpunktedurchgehen(b, [&](SInt32 px, SInt32 py, const pvtest::Bildpunkt& p) {
+        if (px == x && py == y) aus = {p.null, p.rot, p.gruen, p.blau};
+    });
+    return aus;
+}
+
+TEST_F(PsdReader, OpenModeChoosesTheLayers) {
+    // Merged image grey; layer 0 red over the whole canvas, layer 1 (hidden)
+    // green, layer 2 blue over the top-left pixel.
+    Psd p = Rgb(128, 128, 128);
+    p.ebenen = {Flaeche(0, 0, 2, 3, {255, 0, 0}, "rot"), Flaeche(0, 0, 2, 3, {0, 255, 0}, "gruen"),
+                Flaeche(0, 0, 1, 1, {0, 0, 255}, "")};
+    p.ebenen[1].flags = 2;
+    const Bytes datei = Bauen(p);
+    struct Fall {
+        SInt32 modus, import;
+        Bytes links, rechts;  // top-left and top-right pixel
+    };
+    const std::vector<Fall> faelle = {
+        {1, 0, {0, 0, 0, 255}, {0, 255, 0, 0}},          // batch: visible layers
+        {1, 2, {0, 0, 0, 255}, {0, 255, 0, 0}},          // visible layers, never asking
+        {2, 0, {0, 128, 128, 128}, {0, 128, 128, 128}},  // slideshow: the merged image
+        {1, 1, {0, 128, 128, 128}, {0, 128, 128, 128}},  // the merged image
+        {1, 3, {0, 128, 128, 128}, {0, 128, 128, 128}},  // what the importer gives: the merged image
+        {4, 0, {0, 128, 128, 128}, {0, 128, 128, 128}},  // browser previews too
+    };
+    for (const Fall& f : faelle) {
+        G_origingParameterPtr->Openpsdimport = f.import;
+        Ergebnis e;
+        Oeffnen(e, datei, f.modus);
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(Farbe(e.bild, 0, 0), f.links) << f.modus << "/" << f.import;
+        EXPECT_EQ(Farbe(e.bild, 2, 0), f.rechts) << f.modus << "/" << f.import;
+    }
+}
+
+// Interactive opening asks with the layer list (answered here with OK,
+// keeping the visible layers selected); the choice is remembered and, with
+// "open psd for all", taken for the next file without asking.
+TEST_F(PsdReader, LayerChoiceIsAskedAndRemembered) {
+    Psd p = Rgb(128, 128, 128);
+    p.ebenen = {Flaeche(0, 0, 2, 3, {255, 0, 0}, "rot"), Flaeche(0, 0, 1, 1, {0, 0, 255}, "")};
+    p.ebenen[1].flags = 2;  // hidden
+    {
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 0);
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(Farbe(e.bild, 0, 0), (Bytes{0, 255, 0, 0}));
+    }
+    p.ebenen[1].flags = 0;
+    G_origingParameterPtr->Openpsdforall = 1;
+    Ergebnis e;
+    Oeffnen(e, Bauen(p), 0);
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(Farbe(e.bild, 0, 0), (Bytes{0, 255, 0, 0})) << "the remembered choice, without the second layer";
+}
+
+TEST_F(PsdReader, SeparateLayersArePages) {
+    Psd p = Rgb(9, 9, 9);
+    p.ebenen = {Flaeche(0, 0, 2, 3, {10, 0, 0}, "a"), Flaeche(0, 0, 1, 1, {20, 0, 0}, "b"),
+                Flaeche(0, 0, 1, 1, {30, 0, 0}, "c")};
+    const Bytes datei = Bauen(p);
+    G_origingParameterPtr->Openpsdseparatelayers = 1;
+    Ladeoptionen optionen{};
+    optionen.Ebenenalsseiten = 1;
+    for (bool hintergrund : {false, true}) {
+        G_origingParameterPtr->Openpsdlayerswithbackground = hintergrund;
+        Seitenanforderung seite{};
+        std::vector<int> links, rechts;
+        for (int i = 0; i < 4; ++i) {
+            Ergebnis e;
+            Oeffnen(e, datei, 1, &optionen, &seite);
+            ASSERT_TRUE(e.ok);
+            EXPECT_EQ(e.bild->Seitenanzahl, 4);
+            links.push_back(Farbe(e.bild, 0, 0)[1]);
+            rechts.push_back(Farbe(e.bild, 2, 1)[1]);
+        }
+        EXPECT_EQ(links, (std::vector<int>{10, 20, 30, 9}));
+        // Beside a small layer: the blank canvas, or the merged image.
+        EXPECT_EQ(rechts, hintergrund ? (std::vector<int>{10, 9, 9, 9}) : (std::vector<int>{10, 255, 255, 9}));
+    }
+}
+
+TEST_F(PsdReader, LayerLimitsAndClipping) {
+    // 201 layers: none is read, the merged image is used.
+    Psd viele = Rgb(50, 60, 70);
+    for (int i = 0; i < 201; ++i) viele.ebenen.push_back(Flaeche(0, 0, 1, 1, {1, 2, 3}, "x"));
+    {
+        Ergebnis e;
+        Oeffnen(e, Bauen(viele));
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(Farbe(e.bild, 0, 0), (Bytes{0, 50, 60, 70}));
+    }
+    // A layer of 21 channels ends the reading there; where the channel data
+    // start is then unknown, so the merged image is used alone.
+    Psd p = Rgb(50, 60, 70);
+    p.ebenen = {Flaeche(0, 0, 1, 1, {1, 2, 3}, "gut"), Flaeche(0, 0, 2, 3, {4, 5, 6}, "zu viele")};
+    while (p.ebenen[1].kanaele.size() < 21) p.ebenen[1].kanaele.push_back({SInt16(5), Bytes(6, 0)});
+    {
+        Ergebnis e;
+        Oeffnen(e, Bauen(p));
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(Farbe(e.bild, 0, 0), (Bytes{0, 50, 60, 70}));
+    }
+    // A layer partly outside the canvas is clipped.
+    Psd teil = Rgb(50, 60, 70);
+    teil.ebenen = {Flaeche(-1, 1, 1, 5, {1, 2, 3}, "halb")};
+    Ergebnis e;
+    Oeffnen(e, Bauen(teil));
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(Farbe(e.bild, 0, 0), (Bytes{0, 255, 255, 255}));
+    EXPECT_EQ(Farbe(e.bild, 1, 0), (Bytes{0, 1, 2, 3}));
+    EXPECT_EQ(Farbe(e.bild, 2, 0), (Bytes{0, 1, 2, 3}));
+    EXPECT_EQ(Farbe(e.bild, 1, 1), (Bytes{0, 255, 255, 255}));
+}
+
+TEST_F(PsdReader, CmykCanvasHasNoInk) {
+    Psd p;
+    p.kanaele = 4;
+    p.farbmodus = 4;
+    p.planes = {Bytes(6, 0), Bytes(6, 0), Bytes(6, 0), Bytes(6, 0)};  // full ink everywhere
+    p.ebenen = {Flaeche(0, 0, 1, 1, {255 - 10, 255 - 20, 255 - 30, 255 - 40}, "")};
+    Ergebnis e;
+    Oeffnen(e, Bauen(p));
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(Farbe(e.bild, 0, 0), (Bytes{10, 20, 30, 40}));
+    EXPECT_EQ(Farbe(e.bild, 2, 1), (Bytes{0, 0, 0, 0})) << "the blank canvas is paper, not ink";
+}
+
+TEST_F(PsdReader, ModesAndTheirMessages) {
+    // Bitmap rows of width 10 take two bytes, 1 is black.
+    Psd bitmap;
+    bitmap.kanaele = 1, bitmap.farbmodus = 0, bitmap.tiefe = 1, bitmap.breite = 10;
+    bitmap.planes = {Bytes{0x80, 0x40, 0x01, 0xC0}};
+    {
+        Ergebnis e;
+        Oeffnen(e, Bauen(bitmap));
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(e.bild->Bildtiefe, 1);
+        const Bytes grau = Pixel(e.bild, "gray");
+        EXPECT_EQ(grau[0], 0);
+        EXPECT_EQ(grau[1], 255);
+        EXPECT_EQ(grau[9], 0);
+        EXPECT_EQ(grau[10], 255);
+        EXPECT_EQ(grau[17], 0);
+        EXPECT_EQ(grau[18], 0);
+        EXPECT_EQ(grau[19], 0);
+    }
+    // Indexed: the palette from 768 bytes of colour mode data.
+    Psd index;
+    index.kanaele = 1, index.farbmodus = 2;
+    index.farbdaten.assign(768, 0);
+    index.farbdaten[7] = 200, index.farbdaten[256 + 7] = 100, index.farbdaten[512 + 7] = 50;
+    index.planes = {Bytes(6, 7)};
+    {
+        Ergebnis e;
+        Oeffnen(e, Bauen(index));
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(Pixel(e.bild, "rgb"), (Bytes{200, 100, 50, 200, 100, 50, 200, 100, 50, 200, 100, 50, 200, 100, 50,
+                                                200, 100, 50}));
+    }
+    // Greyscale with an extra channel opens as plain grey.
+    Psd grau;
+    grau.kanaele = 2, grau.farbmodus = 1;
+    grau.planes = {Bytes{1, 2, 3, 4, 5, 6}, Bytes(6, 0)};
+    {
+        Ergebnis e;
+        Oeffnen(e, Bauen(grau));
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(Pixel(e.bild, "gray"), (Bytes{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(e.bild->Alphagworld, nullptr);
+    }
+
+    struct Fall {
+        const char* name;
+        Psd psd;
+        SInt16 meldung;  // 0: refused without a message
+        bool abgebrochen;
+    };
+    Psd lab = Rgb(1, 2, 3);
+    lab.farbmodus = 9;
+    Psd float32 = Rgb(1, 2, 3);
+    float32.tiefe = 32;
+    Psd zwei = bitmap;
+    zwei.kanaele = 2;
+    Psd zip = Rgb(1, 2, 3);
+    zip.kompression = 2;
+    Psd kurz = Rgb(1, 2, 3);
+    kurz.kanaele = 2;
+    const std::vector<Fall> faelle = {
+        {"lab", lab, 36, false},
+        {"32-bit samples", float32, 36, false},
+        {"rgb of two channels", kurz, 36, false},
+        {"bitmap of two channels", zwei, 120, false},
+        {"zip", zip, 95, true},
+    };
+    for (const Fall& f : faelle) {
+        Ergebnis e;
+        Oeffnen(e, Bauen(f.psd));
+        EXPECT_FALSE(e.ok) << f.name;
+        EXPECT_EQ(e.abgebrochen, f.abgebrochen) << f.name;
+        EXPECT_NE(e.meldung.find(pvtest::Message(f.meldung, "test.psd").substr(0, 20)), std::string::npos)
+            << f.name << ": " << e.meldung;
+        EXPECT_EQ(e.bild->Bildgworld, nullptr);
+    }
+    // The merged image outside the file.
+    Bytes ohne = Bauen(Rgb(1, 2, 3));
+    ohne.resize(ohne.size() - 20);
+    Ergebnis e;
+    Oeffnen(e, ohne);
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.abgebrochen);
+    EXPECT_NE(e.meldung.find("ends before"), std::string::npos) << e.meldung;
+}
+
+TEST_F(PsdReader, NotPhotoshopIsRefusedSilently) {
+    Bytes gut = Bauen(Rgb(1, 2, 3));
+    Bytes version2 = gut, signatur = gut, ressourcen = gut;
+    version2[5] = 2;
+    signatur[0] = 'X';
+    ressourcen[29] = 0x7F;  // the resources would end beyond the file
+    for (const Bytes& b : {version2, signatur, ressourcen, Bytes{'8', 'B', 'P', 'S'}}) {
+        Ergebnis e;
+        Oeffnen(e, b);
+        EXPECT_FALSE(e.ok);
+        EXPECT_EQ(e.meldung, "");
+        EXPECT_FALSE(e.abgebrochen);
+    }
+}
+
+TEST_F(PsdReader, PackBitsRowsAndDamagedFilesStayInside) {
+    // PackBits rows: a run and literals per row; one row's count claims far
+    // more than the file holds.
+    Psd p = Rgb(0, 0, 0);
+    p.kompression = 1;
+    p.planes.clear();
+    Bytes daten;
+    pv::bytes::ByteWriter zaehler;
+    for (int r = 0; r < 6; ++r) {
+        const Bytes zeile = {UInt8(254), UInt8(10 * r)};  // three times 10 r
+        zaehler.u16be(UInt16(zeile.size()));
+        daten.insert(daten.end(), zeile.begin(), zeile.end());
+    }
+    p.planes = {zaehler.take(), daten};
+    const Bytes gut = Bauen(p);
+    {
+        Ergebnis e;
+        Oeffnen(e, gut);
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(Pixel(e.bild, "rgb"), (Bytes{0, 20, 40, 0, 20, 40, 0, 20, 40, 10, 30, 50, 10, 30, 50, 10, 30, 50}));
+    }
+    // Every cut and a set of overwritten bytes: read or refused, never read
+    // outside (the sanitizer build and the fuzz target watch this too).
+    for (std::size_t n = 0; n < gut.size(); ++n) {
+        Ergebnis e;
+        Oeffnen(e, Bytes(gut.begin(), gut.begin() + std::ptrdiff_t(n)));
+    }
+    for (std::size_t i = 12; i < gut.size(); ++i)
+        for (UInt8 wert : {UInt8(0), UInt8(0x7F), UInt8(0xFF)}) {
+            Bytes b = gut;
+            b[i] = wert;
+            Ergebnis e;
+            Oeffnen(e, b);
+        }
+    Psd mitebenen = Rgb(1, 2, 3);
+    mitebenen.ebenen = {Flaeche(0, 0, 2, 3, {1, 2, 3}, "name"), Flaeche(-5, -5, 9, 9, {4, 5, 6, 7}, "")};
+    mitebenen.ebenen[1].kanaele[3].first = -1;
+    const Bytes ebenen = Bauen(mitebenen);
+    for (std::size_t i = 30; i < ebenen.size(); ++i) {
+        Bytes b = ebenen;
+        b[i] ^= 0xFF;
+        Ergebnis e;
+        Oeffnen(e, b);
+    }
+}
+
+}  // namespace
