@@ -65,3 +65,8 @@ int PvFuzzCurves(const std::uint8_t* data, std::size_t size);
 int PvFuzzIim(const std::uint8_t* data, std::size_t size);
 // IIM object files and FreeHand documents through their reader.
 int PvFuzzIimDocument(const std::uint8_t* data, std::size_t size);
+// Encoded input (MacBinary, MIME mail, base64, yEnc, uuencode) through its
+// decoders.
+int PvFuzzEncoded(const std::uint8_t* data, std::size_t size);
+// Photo CD image packs through the Photo CD kit.
+int PvFuzzPhotoCd(const std::uint8_t* data, std::size_t size);

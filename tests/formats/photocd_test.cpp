@@ -1,0 +1,162 @@
+// The Photo CD kit and reader against ImageMagick: images written by its
+// Photo CD writer open at each resolution the file holds within one level of
+// its own decoding (both use the same Photo YCC matrix and bilinear chroma;
+// ImageMagick's output table rounds differently by at most one level).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fileio/FileIO.h"
+#include "formats/photocd/PhotoCdKit.h"
+#include "foundation/file_sandbox.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScreenDevices.h"
+#include "prefs/Parameterrec.h"
+#include "shell/Globals.h"
+#include "support/image_records.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+using namespace pv::photocd;
+
+class PhotoCd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        pv::ui::RemoveAddedScreenDevices();
+        pv::ui::SetScreenSize(1440, 900);
+        gespeichert_ = *G_origingParameterPtr;
+        G_origingParameterPtr->Miscverboseconsole = 1;
+        G_origingParameterPtr->Openformatselection = 1;
+        G_origingParameterPtr->Displayrememberrecentfiles = 0;
+        G_messagenormal = false;
+        FileSandbox::Mkdir(box.Path("work"));
+    }
+    void TearDown() override {
+        if (bild_) Fensterinhaltloeschen(bild_);
+        *G_origingParameterPtr = gespeichert_;
+        G_messagenormal = true;
+        pv::ui::driver::Reset();
+    }
+
+    // A Photo CD file written by ImageMagick from a test picture of the size.
+    std::string Pcd(const std::string& name, const std::string& groesse) {
+        const std::string ppm = box.Path("work/" + name + ".ppm"), pcd = box.Path("work/" + name + ".pcd");
+        EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", groesse, "gradient:red-blue", "-fill", "yellow",
+                                        "-draw", "circle 120,80 120,140", "-fill", "green", "-draw",
+                                        "rectangle 200,20 290,110", ppm}));
+        EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, ppm, pcd}));
+        return pcd;
+    }
+
+    static pvtest::Rgbabild Kit(const std::vector<UInt8>& datei, int stufe) {
+        Image kit;
+        EXPECT_EQ(kit.Open(datei), kKitOk);
+        pvtest::Rgbabild b;
+        EXPECT_EQ(kit.Size(stufe, b.breite, b.hoehe), kKitOk);
+        std::vector<UInt8> rgb(std::size_t(b.breite) * b.hoehe * 3);
+        EXPECT_EQ(kit.ReadRgb(stufe, 0, 0, b.breite, b.hoehe, rgb.data(), std::size_t(b.breite) * 3), kKitOk);
+        for (std::size_t i = 0; i < rgb.size(); i += 3) b.rgba.insert(b.rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+        return b;
+    }
+
+    bool Oeffnen(const std::string& pfad) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool ok = Bildladen(1, bild_, true, FileSandbox::Spec(pfad), true, 1, false, false, 0, 0, false,
+                                  nullptr, nullptr);
+        testing::internal::GetCapturedStdout();
+        fehlerausgabe_ = testing::internal::GetCapturedStderr();
+        return ok;
+    }
+
+    FileSandbox box;
+    Parameterrec gespeichert_;
+    Bildrec* bild_ = nullptr;
+    std::string fehlerausgabe_;
+};
+
+TEST_F(PhotoCd, EveryResolutionMatchesImageMagick) {
+    struct Fall {
+        const char* name;
+        const char* groesse;
+    };
+    // A landscape picture, and a portrait one, which the writer stores
+    // turned a quarter and marks to be turned back.
+    for (const Fall& f : {Fall{"quer", "768x512"}, Fall{"hoch", "300x500"}}) {
+        SCOPED_TRACE(f.name);
+        const std::string pcd = Pcd(f.name, f.groesse);
+        const std::vector<UInt8> datei = pvtool::Lesen(pcd);
+        Image kit;
+        ASSERT_EQ(kit.Open(datei), kKitOk);
+        EXPECT_EQ(kit.Levels(), 0b1110u);
+        for (int stufe = 1; stufe <= 3; ++stufe) {
+            SCOPED_TRACE(stufe);
+            const pvtest::Rgbabild im =
+                pvtest::ImageMagickRgba(pcd + "[" + std::to_string(stufe) + "]", box.Path("work"));
+            ASSERT_FALSE(im.rgba.empty());
+            EXPECT_LE(pvtest::Abweichung(Kit(datei, stufe), im, false), 1);
+        }
+        // A rectangle is the same part of the whole.
+        SInt32 w = 0, h = 0;
+        kit.Size(3, w, h);
+        const pvtest::Rgbabild ganz = Kit(datei, 3);
+        std::vector<UInt8> teil(30 * 3 * 20);
+        ASSERT_EQ(kit.ReadRgb(3, 100, 200, 130, 220, teil.data(), 90), kKitOk);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x)
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(teil[std::size_t(y * 90 + x * 3 + k)],
+                              ganz.rgba[(std::size_t(200 + y) * std::size_t(w) + std::size_t(100 + x)) * 4 + std::size_t(k)]);
+        // Requests outside the image or at levels it lacks are refused.
+        EXPECT_EQ(kit.ReadRgb(3, 0, 0, w + 1, 1, teil.data(), std::size_t(w + 1) * 3), kKitBadArgument);
+        EXPECT_EQ(kit.ReadRgb(4, 0, 0, 1, 1, teil.data(), 3), kKitLevelMissing);
+        EXPECT_EQ(kit.ReadRgb(9, 0, 0, 1, 1, teil.data(), 3), kKitBadArgument);
+    }
+}
+
+TEST_F(PhotoCd, DamagedAndForeignData) {
+    const std::vector<UInt8> datei = pvtool::Lesen(Pcd("quer", "768x512"));
+    Image kit;
+    // Cut inside the Base plane: Base/16 and Base/4 are still there.
+    const std::vector<UInt8> kurz(datei.begin(), datei.begin() + 100 * 2048);
+    ASSERT_EQ(kit.Open(kurz), kKitOk);
+    EXPECT_EQ(kit.Levels(), 0b0110u);
+    EXPECT_EQ(kit.Open(std::vector<UInt8>(datei.begin(), datei.begin() + 10 * 2048)), kKitDataMissing);
+    std::vector<UInt8> fremd = datei;
+    fremd[0x800] = 'X';
+    EXPECT_EQ(kit.Open(fremd), kKitNotPhotoCd);
+    EXPECT_EQ(kit.Open({}), kKitNotPhotoCd);
+}
+
+TEST_F(PhotoCd, OpensAtTheStoredResolutionOrTheBase) {
+    const std::string pcd = Pcd("quer", "768x512");
+    const std::vector<UInt8> datei = pvtool::Lesen(pcd);
+    struct Fall {
+        SInt32 gespeichert;
+        SInt32 breite, hoehe;
+        int stufe;
+    };
+    for (const Fall& f : {Fall{2, 384, 256, 2}, Fall{3, 768, 512, 3}, Fall{5, 768, 512, 3}, Fall{0, 768, 512, 3}}) {
+        SCOPED_TRACE(f.gespeichert);
+        G_origingParameterPtr->Openpcdresolution = f.gespeichert;
+        ASSERT_TRUE(Oeffnen(pcd)) << fehlerausgabe_;
+        ASSERT_NE(bild_, nullptr);
+        EXPECT_EQ(bild_->Bildbreite, f.breite);
+        EXPECT_EQ(bild_->Bildhoehe, f.hoehe);
+        EXPECT_EQ(bild_->Bildtiefe, 32);
+        EXPECT_EQ(bild_->Formatcode, FourCC("PCDI"));
+        EXPECT_EQ(bild_->Formatname, "Photo CD");
+        const pvtest::Rgbabild kit = Kit(datei, f.stufe);
+        EXPECT_EQ(pvtest::Abweichung(pvtest::Rgbapixel(bild_), kit.rgba, 4), 0);
+        Fensterinhaltloeschen(bild_);
+        bild_ = nullptr;
+    }
+}
+
+}  // namespace
