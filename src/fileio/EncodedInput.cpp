@@ -360,11 +360,19 @@ Boolean Macbinaryauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modu
     if (datenlaenge < 0 || datenlaenge > kMacbinarymaxfork || resourcelaenge < 0 || resourcelaenge > kMacbinarymaxfork)
         return false;
     if (datenlaenge == 0 && resourcelaenge == 0) return false;
-    if (SInt64(laenge) != SInt64(kMacbinarykopf) + datenlaenge + resourcelaenge) return false;
-    // The resource fork follows the data fork padded to 128 bytes; one that
-    // would reach past the data is not this format's.
-    const UInt64 resourcestart = kMacbinarykopf + (UInt64(datenlaenge) + 127) / 128 * 128;
-    if (!leser.fits(resourcestart, UInt64(resourcelaenge)) && resourcelaenge > 0) return false;
+    // The resource fork follows the data fork padded to 128 bytes. The file
+    // is exactly header and forks, with the forks padded or not: encoders
+    // pad both forks to 128 bytes, so the unpadded sum alone would refuse
+    // most real files. A resource fork that would reach past the data is
+    // not this format's.
+    auto gepolstert = [](SInt64 n) { return (n + 127) / 128 * 128; };
+    const SInt64 kopf = SInt64(kMacbinarykopf);
+    const SInt64 gesamt = SInt64(laenge);
+    if (gesamt != kopf + datenlaenge + resourcelaenge && gesamt != kopf + gepolstert(datenlaenge) + resourcelaenge &&
+        gesamt != kopf + gepolstert(datenlaenge) + gepolstert(resourcelaenge))
+        return false;
+    const UInt64 resourcestart = UInt64(kopf + gepolstert(datenlaenge));
+    if (resourcelaenge > 0 && !leser.fits(resourcestart, UInt64(resourcelaenge))) return false;
 
     Infotitelausgebennr(prozent, kStringmacbinary);
     std::string ordner;

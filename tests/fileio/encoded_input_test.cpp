@@ -294,9 +294,20 @@ TEST_F(EncodedInput, MacBinaryForksAndRecognition) {
     ASSERT_EQ(pv::files::ReadResourceFork(e.pfad, gelesen), noErr);
     EXPECT_EQ(std::string(gelesen.begin(), gelesen.end()), fork);
 
-    // Not recognised: a length that is not exactly header plus forks, a bad
-    // version byte, a name length of 0 or 64, both forks empty.
-    std::vector<std::string> fremd{mb + "x", mb.substr(0, 483)};
+    // As encoders write it: both forks padded to 128 bytes.
+    const std::string png = Png();
+    const std::string gepolstert =
+        Macbinary(png, fork, "padded.png") + std::string((128 - fork.size() % 128) % 128, '\0');
+    ASSERT_EQ(gepolstert.size() % 128, 0u);
+    const Ergebnis p = Dekodieren(Macbinaryauspacken, gepolstert);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(FileSandbox::Read(p.pfad), png);
+    ASSERT_EQ(pv::files::ReadResourceFork(p.pfad, gelesen), noErr);
+    EXPECT_EQ(std::string(gelesen.begin(), gelesen.end()), fork);
+
+    // Not recognised: a length that is not header plus forks (padded or
+    // not), a bad version byte, a name length of 0 or 64, both forks empty.
+    std::vector<std::string> fremd{mb + "x", mb.substr(0, 483), gepolstert + "x"};
     std::string v = mb;
     v[0] = 1;
     fremd.push_back(v);
