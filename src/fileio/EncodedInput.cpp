@@ -173,6 +173,13 @@ std::size_t Suchen(std::span<const UInt8> d, std::string_view text, std::size_t 
 class Zeilenleser {
 public:
     Zeilenleser(std::span<const UInt8> d, std::size_t pos) : d_(d), pos_(std::min(pos, d.size())) {}
+    // Shows how far the reading got on the progress record (when the
+    // percentage changed).
+    void Fortschritt(Prozentdialogrec* prozent) {
+        if (!prozent || d_.empty()) return;
+        const SInt32 jetzt = SInt32(UInt64(pos_) * 100 / d_.size());
+        if (jetzt != gezeigt_) ProzentZahlSetzen(prozent, gezeigt_ = jetzt);
+    }
     bool Ende() const { return pos_ >= d_.size(); }
     std::size_t Position() const { return pos_; }
     // `max`: the longest line; a begin line that names a file is read
@@ -188,6 +195,7 @@ public:
 private:
     std::span<const UInt8> d_;
     std::size_t pos_;
+    SInt32 gezeigt_ = -1;
 };
 
 // A decoded file being written: created exclusively under a free, safe name
@@ -285,8 +293,9 @@ int Base64wert(UInt8 c) {
 // Characters outside the alphabet are skipped. A group cut short by the end
 // of a line is completed with zeros. True when an end marker was met; with
 // `endeistmarke`, running out of data after a complete group counts as one.
-bool Base64dekodieren(Zeilenleser& zeilen, Ausgabe& aus, bool endeistmarke) {
+bool Base64dekodieren(Zeilenleser& zeilen, Ausgabe& aus, bool endeistmarke, Prozentdialogrec* prozent) {
     while (!zeilen.Ende() && !aus.Fehler()) {
+        zeilen.Fortschritt(prozent);
         const std::string_view zeile = zeilen.Naechste();
         if (zeile.empty() || zeile.starts_with("--")) return true;
         UInt32 gruppe = 0;
@@ -414,7 +423,7 @@ Boolean Base64auspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, 
     const std::string quelle = Dateiname(datei);
     if (!aus.Anlegen(ordner, quelle, quelle)) return false;
     Zeilenleser zeilen(d, 0);
-    const bool marke = Base64dekodieren(zeilen, aus, true);
+    const bool marke = Base64dekodieren(zeilen, aus, true, prozent);
     const bool geschlossen = aus.Schliessen();
     if (!geschlossen || !marke || aus.Geschrieben() <= 16 || !aus.Kennzeichnen(kTypbina, kCreator, datei)) {
         aus.Loeschen();
@@ -450,6 +459,7 @@ Boolean Yencauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
     bool marke = false;
     bool escape = false;
     while (!zeilen.Ende() && !aus.Fehler()) {
+        zeilen.Fortschritt(prozent);
         const std::string_view zeile = zeilen.Naechste();
         if (zeile.empty() || zeile.starts_with("=yend")) {
             marke = true;
@@ -506,6 +516,7 @@ Boolean Uuencodeauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus
     if (!aus.Anlegen(ordner, rohname, quelle)) return false;
     bool marke = false;
     while (!zeilen.Ende() && !aus.Fehler()) {
+        zeilen.Fortschritt(prozent);
         const std::string_view zeile = zeilen.Naechste();
         if (zeile.empty() || zeile == "end") {
             marke = true;
@@ -609,7 +620,7 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
             ++teile;
             if (aus.Anlegen(teileordner, teilname, quelle)) {
                 Zeilenleser daten(d, datenstart);
-                const bool marke = Base64dekodieren(daten, aus, false);
+                const bool marke = Base64dekodieren(daten, aus, false, prozent);
                 weiter = daten.Position();
                 const bool geschlossen = aus.Schliessen();
                 const bool gut = geschlossen && marke;
