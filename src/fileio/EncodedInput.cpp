@@ -289,7 +289,8 @@ int Base64wert(UInt8 c) {
 
 // Decodes base64 lines from the reader into the output. An empty line ends
 // the decoding, and so does "=" after its group, whose padding stands for
-// no bytes; a line beginning with "--" (a mail's part boundary) ends it too.
+// no bytes; a line beginning with "--" (a mail's part boundary) or holding a
+// colon (a header or a vCard property, never base64) ends it too.
 // Characters outside the alphabet are skipped. A group cut short by the end
 // of a line is completed with zeros. True when an end marker was met; with
 // `endeistmarke`, running out of data after a complete group counts as one.
@@ -297,7 +298,7 @@ bool Base64dekodieren(Zeilenleser& zeilen, Ausgabe& aus, bool endeistmarke, Proz
     while (!zeilen.Ende() && !aus.Fehler()) {
         zeilen.Fortschritt(prozent);
         const std::string_view zeile = zeilen.Naechste();
-        if (zeile.empty() || zeile.starts_with("--")) return true;
+        if (zeile.empty() || zeile.starts_with("--") || zeile.find(':') != std::string_view::npos) return true;
         UInt32 gruppe = 0;
         int werte = 0;
         bool luecke = false;  // skipped characters since the last complete group

@@ -382,6 +382,12 @@ TEST_F(EncodedInput, MailPartsWithinTheSearchLimit) {
     EXPECT_EQ(dateien.size(), 2u);
     // A byte above 127 before the part stops the search.
     EXPECT_FALSE(Dekodieren(Mime, "Subject: caf\xC3\xA9\r\n" + teil).ok);
+    // A vCard's photo: the data starts on the line after the marker and
+    // ends before the next property.
+    const Ergebnis karte = Dekodieren(Mime, "BEGIN:VCARD\r\nFN:Someone\r\nPHOTO;ENCODING=BASE64:\r\n" +
+                                                Base64(std::string(40, 'v')) + "END:VCARD\r\n");
+    ASSERT_TRUE(karte.ok);
+    EXPECT_EQ(FileSandbox::Read(karte.pfad), std::string(40, 'v'));
     // Only an octet-stream attachment: message 113 and an empty name.
     const Ergebnis oktett =
         Dekodieren(Mime, "Content-Type: application/octet-stream\r\n\r\nAAAA\r\n");
