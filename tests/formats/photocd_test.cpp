@@ -10,6 +10,7 @@
 #include "fileio/FileIO.h"
 #include "formats/photocd/PhotoCdKit.h"
 #include "foundation/file_sandbox.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
@@ -65,11 +66,11 @@ protected:
         return b;
     }
 
-    bool Oeffnen(const std::string& pfad) {
+    bool Oeffnen(const std::string& pfad, SInt32 modus = 1, Ladeoptionen* optionen = nullptr) {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        const bool ok = Bildladen(1, bild_, true, FileSandbox::Spec(pfad), true, 1, false, false, 0, 0, false,
-                                  nullptr, nullptr);
+        const bool ok = Bildladen(1, bild_, true, FileSandbox::Spec(pfad), true, modus, false, false, 0, 0, false,
+                                  nullptr, optionen);
         testing::internal::GetCapturedStdout();
         fehlerausgabe_ = testing::internal::GetCapturedStderr();
         return ok;
@@ -142,9 +143,12 @@ TEST_F(PhotoCd, OpensAtTheStoredResolutionOrTheBase) {
         SInt32 breite, hoehe;
         int stufe;
     };
+    G_origingParameterPtr->Openpcdask = 0;
     for (const Fall& f : {Fall{2, 384, 256, 2}, Fall{3, 768, 512, 3}, Fall{5, 768, 512, 3}, Fall{0, 768, 512, 3}}) {
         SCOPED_TRACE(f.gespeichert);
         G_origingParameterPtr->Openpcdresolution = f.gespeichert;
+        // Without the dialog the stored crop does not count.
+        G_origingParameterPtr->Openpcdx0 = 10;
         ASSERT_TRUE(Oeffnen(pcd)) << fehlerausgabe_;
         ASSERT_NE(bild_, nullptr);
         EXPECT_EQ(bild_->Bildbreite, f.breite);
@@ -157,6 +161,54 @@ TEST_F(PhotoCd, OpensAtTheStoredResolutionOrTheBase) {
         Fensterinhaltloeschen(bild_);
         bild_ = nullptr;
     }
+}
+
+// The dialog: a resolution chosen there is read whole and remembered with
+// its rectangle; Cancel opens nothing; in a batch the answer can hold for
+// the other images.
+TEST_F(PhotoCd, TheDialogChoosesTheResolution) {
+    const std::string pcd = Pcd("quer", "768x512");
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Openpcdask = 1;
+    p.Openpcdresolution = 3;
+    pv::ui::driver::AnswerNextModal(5);  // Base/16
+    pv::ui::driver::AnswerNextModal(1);
+    ASSERT_TRUE(Oeffnen(pcd, 0)) << fehlerausgabe_;
+    EXPECT_EQ(bild_->Bildbreite, 192);
+    EXPECT_EQ(bild_->Bildhoehe, 128);
+    EXPECT_EQ(p.Openpcdresolution, 1);
+    EXPECT_EQ(p.Openpcdx0, 0);
+    EXPECT_EQ(p.Openpcdy0, 0);
+    EXPECT_EQ(p.Openpcdx1, 192);
+    EXPECT_EQ(p.Openpcdy1, 128);
+    Fensterinhaltloeschen(bild_);
+    bild_ = nullptr;
+
+    // A level the image lacks cannot be chosen.
+    pv::ui::driver::AnswerNextModal(8);  // 4Base
+    pv::ui::driver::AnswerNextModal(1);
+    ASSERT_TRUE(Oeffnen(pcd, 0)) << fehlerausgabe_;
+    EXPECT_EQ(bild_->Bildbreite, 192);
+    Fensterinhaltloeschen(bild_);
+    bild_ = nullptr;
+
+    pv::ui::driver::AnswerNextModal(2);
+    EXPECT_FALSE(Oeffnen(pcd, 0));
+    EXPECT_EQ(bild_, nullptr);
+
+    // In a batch, the box makes the answer hold for the next images.
+    Ladeoptionen optionen;
+    pv::ui::driver::AnswerNextModal(6);  // Base/4
+    pv::ui::driver::AnswerNextModal(16);
+    pv::ui::driver::AnswerNextModal(1);
+    ASSERT_TRUE(Oeffnen(pcd, 1, &optionen)) << fehlerausgabe_;
+    EXPECT_EQ(bild_->Bildbreite, 384);
+    EXPECT_EQ(optionen.Photocdohnedialog, 1);
+    Fensterinhaltloeschen(bild_);
+    bild_ = nullptr;
+    pv::ui::driver::AnswerNextModal(2);  // not asked: this answer stays queued
+    ASSERT_TRUE(Oeffnen(pcd, 1, &optionen)) << fehlerausgabe_;
+    EXPECT_EQ(bild_->Bildbreite, 384);
 }
 
 }  // namespace
