@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fileio/FileIO.h"
+#include "formats/photocd/PcdSettings.h"
 #include "formats/photocd/PhotoCdKit.h"
 #include "foundation/file_sandbox.h"
 #include "platform/ui/Dialogs.h"
@@ -160,6 +161,26 @@ TEST_F(PhotoCd, OpensAtTheStoredResolutionOrTheBase) {
         EXPECT_EQ(pvtest::Abweichung(pvtest::Rgbapixel(bild_), kit.rgba, 4), 0);
         Fensterinhaltloeschen(bild_);
         bild_ = nullptr;
+    }
+}
+
+TEST(PhotoCdCrop, TheChosenRectangleIsOrderedAndKeptInsideTheImage) {
+    struct Fall {
+        Rect ein, aus;
+    };
+    const Fall faelle[] = {
+        {{10, 20, 100, 200}, {10, 20, 100, 200}},    // inside: as it is
+        {{100, 200, 10, 20}, {10, 20, 100, 200}},    // reversed
+        {{-5, -5, 900, 900}, {0, 0, 512, 768}},      // larger than the image
+        {{600, 800, 700, 900}, {0, 0, 512, 768}},    // outside: the whole image
+        {{50, 50, 50, 60}, {0, 0, 512, 768}},        // empty: the whole image
+    };
+    for (const Fall& f : faelle) {
+        const Rect r = Pcdausschnittbegrenzen(f.ein, 768, 512);
+        EXPECT_EQ(r.top, f.aus.top);
+        EXPECT_EQ(r.left, f.aus.left);
+        EXPECT_EQ(r.bottom, f.aus.bottom);
+        EXPECT_EQ(r.right, f.aus.right);
     }
 }
 

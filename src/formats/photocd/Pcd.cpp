@@ -226,6 +226,7 @@ bool Dialogausfuehren(const Image& bild, int& stufe, Rect& ausschnitt, SInt32 mo
     z.vorschau = Bildpuffer(bild, (bild.Levels() & (1u << kVorschaustufe)) ? kVorschaustufe : stufe, z.vorschautabelle);
     UserItemUPP vorschau = Useritemsetzen(dialog, kPcdvorschau, Vorschauzeichnen);
     Ganzesbild(dialog, z);
+    Itemtextselektieren(dialog, kPcdlinks);
     ShowWindow(GetDialogWindow(dialog));
 
     SInt16 item = 0;
@@ -298,16 +299,8 @@ Boolean Pcdauspacken(Bildrec*& bild, SInt32 laenge, const FSSpec& datei, SInt32 
             PrvDisposePtr(&puffer);
             return false;
         }
-        // The crop as chosen, put in order and kept inside the image.
         kit.Size(stufe, breite, hoehe);
-        Rechtecktesten(gewaehlt);
-        gewaehlt.left = short(std::clamp<SInt32>(gewaehlt.left, 0, breite));
-        gewaehlt.right = short(std::clamp<SInt32>(gewaehlt.right, 0, breite));
-        gewaehlt.top = short(std::clamp<SInt32>(gewaehlt.top, 0, hoehe));
-        gewaehlt.bottom = short(std::clamp<SInt32>(gewaehlt.bottom, 0, hoehe));
-        ausschnitt = gewaehlt.right > gewaehlt.left && gewaehlt.bottom > gewaehlt.top
-                         ? gewaehlt
-                         : Rect{0, 0, short(hoehe), short(breite)};
+        ausschnitt = Pcdausschnittbegrenzen(gewaehlt, breite, hoehe);
     }
     breite = ausschnitt.right - ausschnitt.left;
     hoehe = ausschnitt.bottom - ausschnitt.top;
