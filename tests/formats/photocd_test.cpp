@@ -40,7 +40,7 @@ protected:
         FileSandbox::Mkdir(box.Path("work"));
     }
     void TearDown() override {
-        if (bild_) Fensterinhaltloeschen(bild_);
+        Schliessen();
         *G_origingParameterPtr = gespeichert_;
         G_messagenormal = true;
         pv::ui::driver::Reset();
@@ -70,16 +70,30 @@ protected:
     bool Oeffnen(const std::string& pfad, SInt32 modus = 1, Ladeoptionen* optionen = nullptr) {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        const bool ok = Bildladen(1, bild_, true, FileSandbox::Spec(pfad), true, modus, false, false, 0, 0, false,
-                                  nullptr, optionen);
+        // Interactive opens make a listed document with its window.
+        gelistet_ = modus == 0;
+        const bool ok = Bildladen(1, bild_, true, FileSandbox::Spec(pfad), true, modus, false, false, 0, 0,
+                                  gelistet_, nullptr, optionen);
         testing::internal::GetCapturedStdout();
         fehlerausgabe_ = testing::internal::GetCapturedStderr();
         return ok;
     }
 
+    void Schliessen() {
+        if (!bild_) return;
+        if (gelistet_) {
+            bool abgelehnt = false;
+            Fenster_loeschen(bild_, abgelehnt);
+        } else {
+            Fensterinhaltloeschen(bild_);
+        }
+        bild_ = nullptr;
+    }
+
     FileSandbox box;
     Parameterrec gespeichert_;
     Bildrec* bild_ = nullptr;
+    bool gelistet_ = false;
     std::string fehlerausgabe_;
 };
 
@@ -159,8 +173,7 @@ TEST_F(PhotoCd, OpensAtTheStoredResolutionOrTheBase) {
         EXPECT_EQ(bild_->Formatname, "Photo CD");
         const pvtest::Rgbabild kit = Kit(datei, f.stufe);
         EXPECT_EQ(pvtest::Abweichung(pvtest::Rgbapixel(bild_), kit.rgba, 4), 0);
-        Fensterinhaltloeschen(bild_);
-        bild_ = nullptr;
+        Schliessen();
     }
 }
 
@@ -202,16 +215,14 @@ TEST_F(PhotoCd, TheDialogChoosesTheResolution) {
     EXPECT_EQ(p.Openpcdy0, 0);
     EXPECT_EQ(p.Openpcdx1, 192);
     EXPECT_EQ(p.Openpcdy1, 128);
-    Fensterinhaltloeschen(bild_);
-    bild_ = nullptr;
+    Schliessen();
 
     // A level the image lacks cannot be chosen.
     pv::ui::driver::AnswerNextModal(8);  // 4Base
     pv::ui::driver::AnswerNextModal(1);
     ASSERT_TRUE(Oeffnen(pcd, 0)) << fehlerausgabe_;
     EXPECT_EQ(bild_->Bildbreite, 192);
-    Fensterinhaltloeschen(bild_);
-    bild_ = nullptr;
+    Schliessen();
 
     pv::ui::driver::AnswerNextModal(2);
     EXPECT_FALSE(Oeffnen(pcd, 0));
@@ -225,8 +236,7 @@ TEST_F(PhotoCd, TheDialogChoosesTheResolution) {
     ASSERT_TRUE(Oeffnen(pcd, 1, &optionen)) << fehlerausgabe_;
     EXPECT_EQ(bild_->Bildbreite, 384);
     EXPECT_EQ(optionen.Photocdohnedialog, 1);
-    Fensterinhaltloeschen(bild_);
-    bild_ = nullptr;
+    Schliessen();
     pv::ui::driver::AnswerNextModal(2);  // not asked: this answer stays queued
     ASSERT_TRUE(Oeffnen(pcd, 1, &optionen)) << fehlerausgabe_;
     EXPECT_EQ(bild_->Bildbreite, 384);
