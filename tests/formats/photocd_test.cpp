@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "bridges/PrvGWorld.h"
 #include "fileio/FileIO.h"
+#include "formats/core/PhotoCd.h"
+#include "foundation/Offscreen.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "formats/photocd/PcdSettings.h"
 #include "formats/photocd/PhotoCdKit.h"
 #include "foundation/file_sandbox.h"
@@ -195,6 +199,43 @@ TEST(PhotoCdCrop, TheChosenRectangleIsOrderedAndKeptInsideTheImage) {
         EXPECT_EQ(r.bottom, f.aus.bottom);
         EXPECT_EQ(r.right, f.aus.right);
     }
+}
+
+// The browser's preview: the smallest image, fitted and centred.
+TEST_F(PhotoCd, ThePreviewDrawsTheSmallestImageFitted) {
+    const std::string pcd = Pcd("quer", "768x512");
+    const pvtest::Rgbabild klein = Kit(pvtool::Lesen(pcd), 1);
+    GWorldPtr welt = nullptr;
+    CTabHandle tabelle = nullptr;
+    RGBColor palette[256]{};
+    ASSERT_EQ(Prvnewgworldandctab(&welt, 400, 200, 32, palette, &tabelle), noErr);
+    CGrafPtr alt = nullptr;
+    GDHandle geraet = nullptr;
+    GetGWorld(&alt, &geraet);
+    SetGWorld(welt, nullptr);
+    const Rect ziel{0, 0, 200, 400};
+    EXPECT_TRUE(Displaypcdpreview(FileSandbox::Spec(pcd), ziel));
+    FileSandbox::Write(box.Path("work/fremd.pcd"), std::string(50000, 'x'));
+    EXPECT_FALSE(Displaypcdpreview(FileSandbox::Spec(box.Path("work/fremd.pcd")), ziel));
+    EXPECT_FALSE(Displaypcdpreview(FileSandbox::Spec(box.Path("work/fehlt.pcd")), ziel));
+    SetGWorld(alt, geraet);
+
+    // 192 x 128 fits into 400 x 200 as it is, centred at (104, 36).
+    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(welt));
+    const SInt32 zeilenbytes = PrvGetRowBytes(welt);
+    int abweichend = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 192; ++x) {
+            const UInt8* p = basis + (36 + y) * zeilenbytes + (104 + x) * 4;
+            const std::size_t q = (std::size_t(y) * 192 + std::size_t(x)) * 4;
+            for (int k = 0; k < 3; ++k) abweichend = std::max(abweichend, std::abs(int(p[1 + k]) - int(klein.rgba[q + std::size_t(k)])));
+        }
+    EXPECT_LE(abweichend, 1);
+    // Left of the picture nothing was drawn.
+    const UInt8* rand = basis + 100 * zeilenbytes + 10 * 4;
+    EXPECT_EQ(rand[1] | rand[2] | rand[3], 0);
+    PrvDisposeGWorld(&welt);
+    PrvDisposeCTab(&tabelle);
 }
 
 // The dialog: a resolution chosen there is read whole and remembered with

@@ -26,7 +26,10 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/SmallUtilities.h"
 #include "platform/files/Files.h"
+#include "foundation/Geometry.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Cursors.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/SettingsSnapshot.h"
@@ -348,4 +351,54 @@ Boolean Pcdauspacken(Bildrec*& bild, SInt32 laenge, const FSSpec& datei, SInt32 
     SInt16 speichercode = 0;
     return Neuesbild(bild, fenster, laenge, Formatholen(bild->Formatcode, speichercode), false, 0, 0, modus, true,
                      vorschau);
+}
+
+bool Displaypcdpreview(const FSSpec& datei, const Rect& rect) {
+    SetThemeCursor(kThemeWatchCursor);
+    // Only the pack's head up to the end of the Base/16 plane is read.
+    constexpr SInt32 kKopf = 22 * SInt32(kSector);
+    std::vector<UInt8> kopf(std::size_t(kKopf), 0);
+    SInt16 ref = 0;
+    SInt32 gelesen = kKopf;
+    bool ok = false;
+    if (FSpOpenDF(&datei, fsRdPerm, &ref) == noErr) {
+        const OSErr e = FSRead(ref, &gelesen, kopf.data());
+        FSClose(ref);
+        if (e == noErr || e == eofErr) {
+            kopf.resize(std::size_t(std::max<SInt32>(0, gelesen)));
+            Image kit;
+            CTabHandle tabelle = nullptr;
+            GWorldPtr welt = nullptr;
+            if (kit.Open(kopf) == kKitOk) {
+                // The smallest level the pack holds (Base/64 is never there).
+                const int stufe = Aufloesungwaehlen(kit.Levels(), rect.right - rect.left > 100 ? 1 : 0);
+                if (stufe >= 0) welt = Bildpuffer(kit, stufe, tabelle);
+            }
+            if (welt) {
+                SInt32 breite = 0, hoehe = 0;
+                PrvGetGWorldSize(welt, &breite, &hoehe);
+                const Rect quelle{0, 0, short(hoehe), short(breite)};
+                Rect ziel = quelle;
+                AinBZentrierenMitScale(ziel, rect);
+                CGrafPtr port = nullptr;
+                GDHandle geraet = nullptr;
+                GetGWorld(&port, &geraet);
+                RGBColor vorn{}, hinten{};
+                GetForeColor(&vorn);
+                GetBackColor(&hinten);
+                const RGBColor schwarz{0, 0, 0}, weiss{0xFFFF, 0xFFFF, 0xFFFF};
+                RGBForeColor(&schwarz);
+                RGBBackColor(&weiss);
+                CopyBits(GetPortBitMapForCopyBits(welt), GetPortBitMapForCopyBits(port), &quelle, &ziel, ditherCopy,
+                         nullptr);
+                RGBForeColor(&vorn);
+                RGBBackColor(&hinten);
+                ok = true;
+            }
+            PrvDisposeGWorld(&welt);
+            PrvDisposeCTab(&tabelle);
+        }
+    }
+    SetThemeCursor(kThemeArrowCursor);
+    return ok;
 }
