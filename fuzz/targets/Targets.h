@@ -74,3 +74,8 @@ int PvFuzzIimDocument(const std::uint8_t* data, std::size_t size);
 int PvFuzzPsd(const std::uint8_t* data, std::size_t size);
 // SketchUp models through their PNG preview.
 int PvFuzzSkp(const std::uint8_t* data, std::size_t size);
+// Encoded input (MacBinary, MIME mail, base64, yEnc, uuencode) through its
+// decoders.
+int PvFuzzEncoded(const std::uint8_t* data, std::size_t size);
+// Photo CD image packs through the Photo CD kit.
+int PvFuzzPhotoCd(const std::uint8_t* data, std::size_t size);

@@ -1,9 +1,8 @@
 // The decoders of encoded input (MacBinary, MIME mail, base64, yEnc,
 // uuencode). Each recognises its encoding in the data, writes the decoded
-// file into the temporary folder and points the caller's FSSpec at it. Until
-// they are built their routines are stand-ins (EncodedInputStandIns.cpp):
-// each records its call in the stand-ins' call log and answers "not
-// encoded", so the file is read as it is.
+// file into the temporary folder (under a safe name that replaces no existing
+// file) and points the caller's FSSpec at it; "not encoded" leaves the file
+// to be read as it is.
 #pragma once
 
 #include "platform/MacTypes.h"

@@ -97,6 +97,7 @@ bool Photocd(Ladelauf& lauf) {
     lauf.ok = Pcdauspacken(lauf.bild, lauf.laenge, lauf.auswahl.datei, lauf.modus, lauf.fenster, lauf.vorschau,
                            lauf.abgebrochen, lauf.optionen);
     if (lauf.ok || lauf.abgebrochen) {
+        lauf.dokumentgemacht = lauf.ok;  // the reader made the document itself
         Ladeerror = !lauf.ok;
         return true;
     }

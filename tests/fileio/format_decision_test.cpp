@@ -174,13 +174,8 @@ TEST_F(FormatDecision, AnOrdinaryFileIsReadWithItsTypeAndTheZeroReserve) {
     EXPECT_FALSE(Layoutdatei);
     EXPECT_FALSE(Resourcebild);
     EXPECT_TRUE(l.meldungen.empty());
-    // Every decoder of encoded input was asked, in its order.
-    const std::vector<std::string> decoder{"Macbinaryauspacken", "Mimetesten", "Base64auspacken", "Yencauspacken",
-                                           "Uuencodeauspacken"};
-    std::vector<std::string> gefragt;
-    for (const std::string& a : l.aufrufe)
-        if (a != "Nameenthalten") gefragt.push_back(a);
-    EXPECT_EQ(gefragt, decoder);
+    // No decoder of encoded input took the file: it is read as it is.
+    EXPECT_TRUE(SameSpec(l.datei.datei, FileSandbox::Spec(box.Path("work/photo.jpg"))));
 }
 
 TEST_F(FormatDecision, AnEmptyNameAsksForAFileAndACancelledDialogSaysNothing) {

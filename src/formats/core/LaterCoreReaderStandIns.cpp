@@ -73,11 +73,6 @@ Boolean Winfaxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& 
     return Nichtgelesen("Winfaxauspacken", bild, modus);
 }
 
-Boolean Pcdauspacken(Bildrec*& bild, SInt32 laenge, const FSSpec& datei, SInt32 modus, bool fenster, bool vorschau,
-                     bool& abgebrochen, Ladeoptionen* optionen) {
-    return Nichtgelesen("Pcdauspacken", bild, modus);
-}
-
 Boolean Quicktimeladen(Bildrec* bild, const FSSpec& datei, SInt32 modus, SInt32 reserviert, bool fenster,
                        bool& abgebrochen) {
     return Nichtgelesen("Quicktimeladen", bild, modus);

@@ -1,0 +1,637 @@
+// The decoders of encoded input: MacBinary, MIME mail, plain base64, yEnc and
+// uuencode. Each looks at the data fork in memory, and when it recognises
+// its encoding writes the decoded file into the temporary folder (a mail's
+// parts into a new folder there), marks it as stationery and points the
+// caller's specification at it.
+//
+// Names found in the data are made safe (EncodedInputNames.h) and never
+// replace a file that exists: a decoded file always gets a free name.
+#include "fileio/EncodedInput.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fileio/EncodedInputNames.h"
+#include "foundation/Alerts.h"
+#include "foundation/FileHelpers.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/TempFiles.h"
+#include "platform/bytes/ByteReader.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/text/TextEncoding.h"
+
+namespace pv::fileio::detail {
+
+namespace {
+
+// Length of the UTF-8 sequence starting at s[i], 0 when it is no valid one.
+std::size_t Utf8Length(std::string_view s, std::size_t i) {
+    const auto b = UInt8(s[i]);
+    std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((UInt8(s[i + k]) & 0xC0) != 0x80) return 0;
+    if (n == 2 && b < 0xC2) return 0;  // overlong
+    return n;
+}
+
+// The longest prefix of `s` of at most `max` bytes that ends on a character
+// boundary (s is valid UTF-8 here).
+std::string_view CutOnBoundary(std::string_view s, std::size_t max) {
+    if (s.size() <= max) return s;
+    std::size_t n = max;
+    while (n > 0 && (UInt8(s[n]) & 0xC0) == 0x80) --n;
+    return s.substr(0, n);
+}
+
+std::string Clean(std::string_view raw) {
+    const std::size_t slash = raw.find_last_of("/\\");
+    if (slash != std::string_view::npos) raw.remove_prefix(slash + 1);
+    std::string out;
+    for (std::size_t i = 0; i < raw.size();) {
+        const std::size_t n = Utf8Length(raw, i);
+        const auto b = UInt8(raw[i]);
+        if (n == 0) {
+            out += '_';
+            ++i;
+        } else if (n == 1 && (b < 0x20 || b == 0x7F || b == ':')) {
+            out += '_';
+            ++i;
+        } else {
+            out.append(raw.substr(i, n));
+            i += n;
+        }
+    }
+    const std::size_t first = out.find_first_not_of(". ");
+    out.erase(0, first == std::string::npos ? out.size() : first);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    if (out.size() > kDecodedNameMax) {
+        const std::size_t punkt = out.rfind('.');
+        const std::size_t endung = punkt == std::string::npos ? 0 : out.size() - punkt;
+        if (endung > 0 && endung <= 16) {
+            const std::string ext = out.substr(punkt);
+            out = std::string(CutOnBoundary(out, kDecodedNameMax - endung)) + ext;
+        } else {
+            out = std::string(CutOnBoundary(out, kDecodedNameMax));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string SafeDecodedName(std::string_view raw, std::string_view fallback) {
+    std::string name = Clean(raw);
+    if (name.empty()) name = Clean(fallback);
+    if (name.empty()) name = "decoded";
+    return name;
+}
+
+std::string FreeNameIn(const std::string& folder, const std::string& name) {
+    struct stat st;
+    if (lstat((folder + "/" + name).c_str(), &st) != 0) return name;
+    const std::size_t punkt = name.rfind('.');
+    const std::string stamm = punkt == std::string::npos || punkt == 0 ? name : name.substr(0, punkt);
+    const std::string ext = stamm.size() == name.size() ? std::string() : name.substr(punkt);
+    for (int n = 2;; ++n) {
+        const std::string kandidat = stamm + " " + std::to_string(n) + ext;
+        if (lstat((folder + "/" + kandidat).c_str(), &st) != 0) return kandidat;
+    }
+}
+
+}  // namespace pv::fileio::detail
+
+namespace {
+
+using pv::fileio::detail::FreeNameIn;
+using pv::fileio::detail::SafeDecodedName;
+
+constexpr SInt16 kMeldunguuencode = 111;      // uuencoded file incomplete or damaged
+constexpr SInt16 kMeldungmimenichtbase64 = 112;
+constexpr SInt16 kMeldungkeinbild = 113;      // the attachment is no image
+constexpr SInt16 kMeldungyenc = 184;          // yEnc file incomplete or damaged
+constexpr SInt16 kMeldungyencteile = 185;     // multi-part yEnc
+constexpr SInt16 kStringmacbinary = 422;
+constexpr SInt16 kStringdekodieren = 684;
+constexpr SInt16 kStringyenc = 864;
+
+constexpr std::size_t kMacbinarykopf = 128;
+constexpr SInt32 kMacbinarymaxfork = 8388607;
+constexpr std::size_t kZeilemax = 255;
+constexpr std::size_t kKopfzeilemax = 4096;
+
+constexpr OSType FourCC(const char (&c)[5]) {
+    return (OSType(UInt8(c[0])) << 24) | (OSType(UInt8(c[1])) << 16) | (OSType(UInt8(c[2])) << 8) | UInt8(c[3]);
+}
+constexpr OSType kTypbina = FourCC("BINA");
+constexpr OSType kCreator = FourCC("PXVN");
+
+Str255 AlsText(std::string_view utf8) {
+    return Str255(pv::text::Utf8ToMacRoman(utf8, '_'));
+}
+
+std::string Dateiname(const FSSpec& datei) {
+    std::string pfad;
+    if (pv::files::SpecToPath(datei, pfad) == noErr) {
+        const std::size_t slash = pfad.rfind('/');
+        return slash == std::string::npos ? pfad : pfad.substr(slash + 1);
+    }
+    return pv::text::MacRomanToUtf8(datei.name.view());
+}
+
+// The data of a decoder: the data fork without the zero reserve behind it.
+std::span<const UInt8> Daten(Ptr puffer, SInt32 laenge) {
+    pv::bytes::ByteReader leser(puffer, puffer && laenge > 0 ? std::size_t(laenge) : 0);
+    return leser.span();
+}
+
+// Whether `text` occurs in the data with its start at `von` .. `bis`
+// (inclusive); the search gives up at the first byte below 9 or above 127.
+// The position of the match, or npos.
+std::size_t Suchen(std::span<const UInt8> d, std::string_view text, std::size_t von, std::size_t bis) {
+    for (std::size_t p = von; p <= bis && p < d.size(); ++p) {
+        if (d[p] < 9 || d[p] > 127) return std::string_view::npos;
+        if (text.size() <= d.size() - p &&
+            std::equal(text.begin(), text.end(), d.begin() + std::ptrdiff_t(p),
+                       [](char a, UInt8 b) { return UInt8(a) == b; }))
+            return p;
+    }
+    return std::string_view::npos;
+}
+
+// Reads the data line by line: a line ends at CR or LF, at the end of the
+// data or after 255 characters; after it one CR or LF is skipped and then one
+// more.
+class Zeilenleser {
+public:
+    Zeilenleser(std::span<const UInt8> d, std::size_t pos) : d_(d), pos_(std::min(pos, d.size())) {}
+    // Shows how far the reading got on the progress record (when the
+    // percentage changed).
+    void Fortschritt(Prozentdialogrec* prozent) {
+        if (!prozent || d_.empty()) return;
+        const SInt32 jetzt = SInt32(UInt64(pos_) * 100 / d_.size());
+        if (jetzt != gezeigt_) ProzentZahlSetzen(prozent, gezeigt_ = jetzt);
+    }
+    bool Ende() const { return pos_ >= d_.size(); }
+    std::size_t Position() const { return pos_; }
+    // `max`: the longest line; a begin line that names a file is read
+    // whole (kKopfzeilemax), so that a long name never spills into the data.
+    std::string_view Naechste(std::size_t max = kZeilemax) {
+        const std::size_t start = pos_;
+        while (pos_ < d_.size() && pos_ - start < max && d_[pos_] != '\r' && d_[pos_] != '\n') ++pos_;
+        const std::string_view zeile(reinterpret_cast<const char*>(d_.data()) + start, pos_ - start);
+        for (int i = 0; i < 2 && pos_ < d_.size() && (d_[pos_] == '\r' || d_[pos_] == '\n'); ++i) ++pos_;
+        return zeile;
+    }
+
+private:
+    std::span<const UInt8> d_;
+    std::size_t pos_;
+    SInt32 gezeigt_ = -1;
+};
+
+// A decoded file being written: created exclusively under a free, safe name
+// in a folder, written through a buffer, and marked afterwards.
+class Ausgabe {
+public:
+    ~Ausgabe() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool Anlegen(const std::string& ordner, std::string_view rohname, std::string_view ersatzname) {
+        ordner_ = ordner;
+        const std::string sicher = SafeDecodedName(rohname, ersatzname);
+        for (int versuch = 0; versuch < 100 && fd_ < 0; ++versuch) {
+            name_ = FreeNameIn(ordner, sicher);
+            fd_ = open((ordner + "/" + name_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd_ < 0 && errno != EEXIST) return false;
+        }
+        return fd_ >= 0;
+    }
+    void Schreiben(UInt8 b) {
+        puffer_.push_back(b);
+        if (puffer_.size() >= 65536) Leeren();
+    }
+    void Schreiben(std::span<const UInt8> bytes) {
+        for (UInt8 b : bytes) Schreiben(b);
+    }
+    bool Fehler() const { return fehler_; }
+    UInt64 Geschrieben() const { return geschrieben_ + puffer_.size(); }
+    std::string Pfad() const { return ordner_ + "/" + name_; }
+    const std::string& Name() const { return name_; }
+    // Flushes and closes; true when every byte reached the file.
+    bool Schliessen() {
+        Leeren();
+        if (fd_ >= 0 && close(fd_) != 0) fehler_ = true;
+        fd_ = -1;
+        return !fehler_;
+    }
+    void Loeschen() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        unlink(Pfad().c_str());
+    }
+    // Type, creator and the stationery flag; the specification of the file.
+    bool Kennzeichnen(OSType typ, OSType creator, FSSpec& spec) {
+        FSSpec neu;
+        const OSErr e = pv::files::PathToSpec(Pfad(), neu);
+        if (e != noErr) return false;
+        FInfo info{};
+        if (FSpGetFInfo(&neu, &info) != noErr) return false;
+        info.fdType = typ;
+        info.fdCreator = creator;
+        if (FSpSetFInfo(&neu, &info) != noErr) return false;
+        Istformularblocksetzen(neu);
+        spec = neu;
+        return true;
+    }
+
+private:
+    void Leeren() {
+        std::size_t fertig = 0;
+        while (!fehler_ && fertig < puffer_.size()) {
+            const ssize_t n = write(fd_, puffer_.data() + fertig, puffer_.size() - fertig);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) fehler_ = true;
+            else fertig += std::size_t(n);
+        }
+        geschrieben_ += fertig;
+        puffer_.clear();
+    }
+    std::string ordner_, name_;
+    int fd_ = -1;
+    bool fehler_ = false;
+    UInt64 geschrieben_ = 0;
+    std::vector<UInt8> puffer_;
+};
+
+bool Temporaerordner(std::string& pfad) {
+    SInt16 volume = 0;
+    SInt32 ordner = 0;
+    return Gettemporaryfolder(volume, ordner) == noErr && pv::files::DirIDToPath(ordner, pfad) == noErr;
+}
+
+int Base64wert(UInt8 c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+// Decodes base64 lines from the reader into the output. An empty line ends
+// the decoding, and so does "=" after its group, whose padding stands for
+// no bytes; a line beginning with "--" (a mail's part boundary) or holding a
+// colon (a header or a vCard property, never base64) ends it too.
+// Characters outside the alphabet are skipped. A group cut short by the end
+// of a line is completed with zeros. True when an end marker was met; with
+// `endeistmarke`, running out of data after a complete group counts as one.
+bool Base64dekodieren(Zeilenleser& zeilen, Ausgabe& aus, bool endeistmarke, Prozentdialogrec* prozent) {
+    while (!zeilen.Ende() && !aus.Fehler()) {
+        zeilen.Fortschritt(prozent);
+        const std::string_view zeile = zeilen.Naechste();
+        if (zeile.empty() || zeile.starts_with("--") || zeile.find(':') != std::string_view::npos) return true;
+        UInt32 gruppe = 0;
+        int werte = 0;
+        bool luecke = false;  // skipped characters since the last complete group
+        for (char c : zeile) {
+            if (c == '=') {
+                // values so far give (werte * 6) / 8 whole bytes
+                if (werte >= 2) {
+                    gruppe <<= 6 * (4 - werte);
+                    aus.Schreiben(UInt8(gruppe >> 16));
+                    if (werte == 3) aus.Schreiben(UInt8(gruppe >> 8));
+                }
+                return true;
+            }
+            const int w = Base64wert(UInt8(c));
+            if (w < 0) {
+                luecke = true;
+                continue;
+            }
+            gruppe = (gruppe << 6) | UInt32(w);
+            if (++werte == 4) {
+                aus.Schreiben(UInt8(gruppe >> 16));
+                aus.Schreiben(UInt8(gruppe >> 8));
+                aus.Schreiben(UInt8(gruppe));
+                gruppe = 0;
+                werte = 0;
+                luecke = false;
+            }
+        }
+        if (werte > 0 || luecke) {
+            gruppe <<= 6 * (4 - werte);
+            aus.Schreiben(UInt8(gruppe >> 16));
+            aus.Schreiben(UInt8(gruppe >> 8));
+            aus.Schreiben(UInt8(gruppe));
+        }
+        if (werte > 0) endeistmarke = false;
+    }
+    return endeistmarke && zeilen.Ende() && !aus.Fehler();
+}
+
+bool Enthaelt(std::string_view zeile, std::string_view text) { return zeile.find(text) != std::string_view::npos; }
+
+bool GleichOhneGross(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(UInt8(x)) == std::tolower(UInt8(y));
+           });
+}
+
+// The name between the first double quote of a line and the next one (or
+// the line's end).
+std::string Inanfuehrungszeichen(std::string_view zeile) {
+    const std::size_t auf = zeile.find('"');
+    if (auf == std::string_view::npos) return {};
+    zeile.remove_prefix(auf + 1);
+    const std::size_t zu = zeile.find('"');
+    return std::string(zu == std::string_view::npos ? zeile : zeile.substr(0, zu));
+}
+
+}  // namespace
+
+Boolean Macbinaryauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    (void)modus;
+    pv::bytes::ByteReader leser(puffer, puffer && laenge > 0 ? std::size_t(laenge) : 0);
+    if (!leser.fits(0, kMacbinarykopf)) return false;
+    const UInt8 namenslaenge = leser.at(1).u8();
+    const SInt32 datenlaenge = leser.at(83).s32be();
+    const SInt32 resourcelaenge = leser.at(87).s32be();
+    if (leser.at(0).u8() != 0 || leser.at(74).u8() != 0 || leser.at(82).u8() != 0) return false;
+    if (namenslaenge < 1 || namenslaenge > 63) return false;
+    if (datenlaenge < 0 || datenlaenge > kMacbinarymaxfork || resourcelaenge < 0 || resourcelaenge > kMacbinarymaxfork)
+        return false;
+    if (datenlaenge == 0 && resourcelaenge == 0) return false;
+    // The resource fork follows the data fork padded to 128 bytes. The file
+    // is exactly header and forks, with the forks padded or not: encoders
+    // pad both forks to 128 bytes, so the unpadded sum alone would refuse
+    // most real files. A resource fork that would reach past the data is
+    // not this format's.
+    auto gepolstert = [](SInt64 n) { return (n + 127) / 128 * 128; };
+    const SInt64 kopf = SInt64(kMacbinarykopf);
+    const SInt64 gesamt = SInt64(laenge);
+    if (gesamt != kopf + datenlaenge + resourcelaenge && gesamt != kopf + gepolstert(datenlaenge) + resourcelaenge &&
+        gesamt != kopf + gepolstert(datenlaenge) + gepolstert(resourcelaenge))
+        return false;
+    const UInt64 resourcestart = UInt64(kopf + gepolstert(datenlaenge));
+    if (resourcelaenge > 0 && !leser.fits(resourcestart, UInt64(resourcelaenge))) return false;
+
+    Infotitelausgebennr(prozent, kStringmacbinary);
+    std::string ordner;
+    if (!Temporaerordner(ordner)) return false;
+    char name[63];
+    leser.at(2).bytes(name, namenslaenge);
+    const std::string rohname = pv::text::MacRomanToUtf8(std::string_view(name, namenslaenge));
+    Ausgabe aus;
+    if (!aus.Anlegen(ordner, rohname, Dateiname(datei))) return false;
+    aus.Schreiben(leser.slice(kMacbinarykopf, std::size_t(datenlaenge)).span());
+    if (!aus.Schliessen()) return false;
+    if (resourcelaenge > 0) {
+        const auto fork = leser.slice(resourcestart, std::size_t(resourcelaenge)).span();
+        if (pv::files::WriteResourceFork(aus.Pfad(), std::vector<UInt8>(fork.begin(), fork.end())) != noErr)
+            return false;
+    }
+    return aus.Kennzeichnen(leser.at(65).u32be(), leser.at(69).u32be(), datei);
+}
+
+Boolean Base64auspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    (void)modus;
+    const std::span<const UInt8> d = Daten(puffer, laenge);
+    if (d.empty()) return false;
+    std::size_t zeilenstart = 0;
+    for (std::size_t i = 0; i <= d.size(); ++i) {
+        const bool zeilenende = i == d.size() || d[i] == '\r' || d[i] == '\n';
+        if (!zeilenende) {
+            if (Base64wert(d[i]) < 0 && d[i] != '=') return false;
+            continue;
+        }
+        if ((i - zeilenstart) % 4 != 0 && i + 10 < d.size()) return false;
+        zeilenstart = i + 1;
+    }
+
+    Infotitelausgebennr(prozent, kStringdekodieren);
+    std::string ordner;
+    if (!Temporaerordner(ordner)) return false;
+    Ausgabe aus;
+    const std::string quelle = Dateiname(datei);
+    if (!aus.Anlegen(ordner, quelle, quelle)) return false;
+    Zeilenleser zeilen(d, 0);
+    const bool marke = Base64dekodieren(zeilen, aus, true, prozent);
+    const bool geschlossen = aus.Schliessen();
+    if (!geschlossen || !marke || aus.Geschrieben() <= 16 || !aus.Kennzeichnen(kTypbina, kCreator, datei)) {
+        aus.Loeschen();
+        return false;
+    }
+    return true;
+}
+
+Boolean Yencauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    const std::span<const UInt8> d = Daten(puffer, laenge);
+    const std::size_t beginn = Suchen(d, "=ybegin ", 0, 4096);
+    if (beginn == std::string_view::npos) return false;
+    Zeilenleser zeilen(d, beginn);
+    const std::string_view kopf = zeilen.Naechste(kKopfzeilemax);
+    const std::size_t namepos = kopf.find("name=");
+    if (namepos == std::string_view::npos) return false;
+    std::string rohname(kopf.substr(namepos + 5));
+    while (!rohname.empty() && rohname.back() == ' ') rohname.pop_back();
+    const std::string quelle = Dateiname(datei);
+    {
+        Zeilenleser probe = zeilen;
+        if (probe.Naechste().starts_with("=ypart")) {
+            ALRTOK(kMeldungyencteile, AlsText(quelle), Str255(), modus);
+            return false;
+        }
+    }
+
+    Infotitelausgebennr(prozent, kStringyenc);
+    std::string ordner;
+    if (!Temporaerordner(ordner)) return false;
+    Ausgabe aus;
+    if (!aus.Anlegen(ordner, rohname, quelle)) return false;
+    bool marke = false;
+    bool escape = false;
+    while (!zeilen.Ende() && !aus.Fehler()) {
+        zeilen.Fortschritt(prozent);
+        const std::string_view zeile = zeilen.Naechste();
+        if (zeile.empty() || zeile.starts_with("=yend")) {
+            marke = true;
+            break;
+        }
+        for (char c : zeile) {
+            if (escape) {
+                aus.Schreiben(UInt8(UInt8(c) - 106));
+                escape = false;
+            } else if (c == '=') {
+                escape = true;
+            } else {
+                aus.Schreiben(UInt8(UInt8(c) - 42));
+            }
+        }
+    }
+    const bool geschlossen = aus.Schliessen();
+    if (geschlossen && aus.Geschrieben() > 0 && aus.Kennzeichnen(kTypbina, kCreator, datei)) {
+        if (!marke) ALRTOK(kMeldungyenc, AlsText(aus.Name()), Str255(), modus);
+        return true;
+    }
+    aus.Loeschen();
+    ALRTOK(kMeldungyenc, AlsText(quelle), Str255(), modus);
+    return false;
+}
+
+Boolean Uuencodeauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    const std::span<const UInt8> d = Daten(puffer, laenge);
+    std::size_t beginn = 0;
+    for (std::size_t von = 0;; von = beginn + 1) {
+        beginn = Suchen(d, "begin ", von, 4096);
+        if (beginn == std::string_view::npos) return false;
+        auto ziffer = [&](std::size_t i) { return beginn + i < d.size() && d[beginn + i] >= '0' && d[beginn + i] <= '9'; };
+        if (ziffer(6) && ziffer(7) && ziffer(8) && beginn + 9 < d.size() && d[beginn + 9] == ' ') break;
+    }
+    Zeilenleser zeilen(d, beginn);
+    const std::string_view kopf = zeilen.Naechste(kKopfzeilemax);
+    std::string_view rohname = kopf.size() > 10 ? kopf.substr(10) : std::string_view();
+    // A long name is cut to its first three characters.
+    if (rohname.size() > 31) {
+        std::size_t n = 0;
+        for (int zeichen = 0; zeichen < 3 && n < rohname.size(); ++zeichen) {
+            ++n;
+            while (n < rohname.size() && (UInt8(rohname[n]) & 0xC0) == 0x80) ++n;
+        }
+        rohname = rohname.substr(0, n);
+    }
+    const std::string quelle = Dateiname(datei);
+
+    Infotitelausgebennr(prozent, kStringdekodieren);
+    std::string ordner;
+    if (!Temporaerordner(ordner)) return false;
+    Ausgabe aus;
+    if (!aus.Anlegen(ordner, rohname, quelle)) return false;
+    bool marke = false;
+    while (!zeilen.Ende() && !aus.Fehler()) {
+        zeilen.Fortschritt(prozent);
+        const std::string_view zeile = zeilen.Naechste();
+        if (zeile.empty() || zeile == "end") {
+            marke = true;
+            break;
+        }
+        // The length character says how many bytes the line holds; the
+        // characters of the last group beyond them are padding.
+        const std::size_t anzahl = std::size_t((UInt8(zeile[0]) - 32) & 63);
+        std::size_t gegeben = 0;
+        for (std::size_t i = 1; i < zeile.size() && gegeben < anzahl; i += 4) {
+            UInt32 gruppe = 0;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const UInt8 c = i + k < zeile.size() ? UInt8(zeile[i + k]) : UInt8(' ');
+                gruppe = (gruppe << 6) | UInt32((c - 32) & 63);
+            }
+            for (int k = 2; k >= 0 && gegeben < anzahl; --k, ++gegeben) aus.Schreiben(UInt8(gruppe >> (8 * k)));
+        }
+    }
+    const bool geschlossen = aus.Schliessen();
+    if (geschlossen && aus.Geschrieben() > 0 && aus.Kennzeichnen(kTypbina, kCreator, datei)) {
+        if (!marke) ALRTOK(kMeldunguuencode, AlsText(aus.Name()), Str255(), modus);
+        return true;
+    }
+    aus.Loeschen();
+    ALRTOK(kMeldunguuencode, AlsText(quelle), Str255(), modus);
+    return false;
+}
+
+Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                   bool octetstreamnehmen, FSSpec& ordner, SInt32& teile) {
+    teile = 0;
+    bool ergebnis = false;
+    const std::span<const UInt8> d = Daten(puffer, laenge);
+    if (d.empty()) return false;
+    std::size_t grenze = 10240;
+    if (Suchen(d, "Content-Type: message/", 0, grenze) != std::string_view::npos) grenze = d.size();
+    std::size_t teil = Suchen(d, "Content-Type: image/", 0, grenze);
+    const std::string quelle = Dateiname(datei);
+    if (teil == std::string_view::npos) {
+        const std::size_t oktett = Suchen(d, "Content-Type: application/octet-stream", 0, grenze);
+        if (oktett != std::string_view::npos && octetstreamnehmen) {
+            teil = oktett;
+        } else {
+            if (oktett != std::string_view::npos) {
+                ALRTOK(kMeldungkeinbild, AlsText(quelle), Str255(), modus);
+                datei.name.clear();
+                ergebnis = true;
+            }
+            teil = Suchen(d, "ENCODING=BASE64:", 0, grenze);
+            if (teil == std::string_view::npos) return ergebnis;
+        }
+    }
+
+    std::string tempordner;
+    if (!Temporaerordner(tempordner)) return ergebnis;
+    std::string teileordner;
+    const std::string basis = "MIME (" + std::to_string(pv::temp::TickCount()) + ")";
+    for (int versuch = 0; versuch < 100; ++versuch) {
+        const std::string name = FreeNameIn(tempordner, basis);
+        if (mkdir((tempordner + "/" + name).c_str(), 0700) == 0) {
+            teileordner = tempordner + "/" + name;
+            break;
+        }
+        if (errno != EEXIST) return ergebnis;
+    }
+    if (teileordner.empty()) return ergebnis;
+    pv::files::PathToSpec(teileordner, ordner);
+
+    std::string teilname = quelle;
+    while (teil != std::string_view::npos) {
+        Zeilenleser zeilen(d, teil);
+        const std::string kennzeile(zeilen.Naechste());
+        if (kennzeile.find('"') != std::string::npos) teilname = Inanfuehrungszeichen(kennzeile);
+        bool base64 = false;
+        bool kopfende = false;
+        std::size_t datenstart = zeilen.Position();
+        while (!zeilen.Ende()) {
+            const std::size_t zeilenpos = zeilen.Position();
+            const std::string_view zeile = zeilen.Naechste();
+            if (zeile.empty()) {
+                kopfende = true;
+                datenstart = zeilen.Position();
+                break;
+            }
+            if (GleichOhneGross(zeile, "Content-Transfer-Encoding: base64")) {
+                base64 = true;
+            } else if (Enthaelt(zeile, "Content")) {
+            } else if (Enthaelt(zeile, "name")) {
+                if (zeile.find('"') != std::string_view::npos) teilname = Inanfuehrungszeichen(zeile);
+            } else {
+                base64 = true;
+                kopfende = true;
+                datenstart = zeilenpos;
+                break;
+            }
+        }
+        std::size_t weiter = zeilen.Position();
+        Infotitelausgebennr(prozent, kStringdekodieren);
+        if (base64 && kopfende) {
+            Ausgabe aus;
+            ++teile;
+            if (aus.Anlegen(teileordner, teilname, quelle)) {
+                Zeilenleser daten(d, datenstart);
+                const bool marke = Base64dekodieren(daten, aus, false, prozent);
+                weiter = daten.Position();
+                const bool geschlossen = aus.Schliessen();
+                const bool gut = geschlossen && marke;
+                if (gut && aus.Kennzeichnen(kTypbina, kCreator, datei)) teilname = Dateiname(datei);
+                ergebnis = gut;
+            }
+        } else {
+            ALRTOK(kMeldungmimenichtbase64, AlsText(quelle), Str255(), modus);
+        }
+        teil = weiter > grenze ? std::string_view::npos : Suchen(d, "Content-Type: image/", weiter, grenze);
+    }
+    return ergebnis;
+}
