@@ -22,26 +22,6 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     return Nichtgelesen("_8bpsauspacken", bild, modus);
 }
 
-Boolean C4_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("C4_auspacken", bild, modus);
-}
-
-Boolean Fax3_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool nurendung, SInt32 modus,
-                       Prozentdialogrec* prozent) {
-    return Nichtgelesen("Fax3_auspacken", bild, modus);
-}
-
-Boolean Faxexpressauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, OSType dateityp, SInt32 modus,
-                            Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Faxexpressauspacken", bild, modus);
-}
-
-Boolean Faxstf_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, OSType dateityp, SInt32 modus,
-                         Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Faxstf_auspacken", bild, modus);
-}
-
 
 Boolean Irisauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                       bool& abgebrochen) {
@@ -63,11 +43,6 @@ Boolean Scitexauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, 
     return Nichtgelesen("Scitexauspacken", bild, modus);
 }
 
-Boolean Sff_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                      Seitenanforderung* seite) {
-    return Nichtgelesen("Sff_auspacken", bild, modus);
-}
-
 Boolean Skpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
     return Nichtgelesen("Skpauspacken", bild, modus);
@@ -81,11 +56,6 @@ Boolean Symbionos_mbm_auspacken(Bildrec* bild, const Str255& dateiname, Ptr puff
 Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
     return Nichtgelesen("Tgaauspacken", bild, modus);
-}
-
-Boolean Winfaxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                        Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Winfaxauspacken", bild, modus);
 }
 
 Boolean Pcdauspacken(Bildrec*& bild, SInt32 laenge, const FSSpec& datei, SInt32 modus, bool fenster, bool vorschau,

@@ -380,8 +380,8 @@ bool Gruppe3(const Ccittbaeume& t, Bitleser& bits, UInt8* ziel, SInt32 zeilen, S
                 else if (zeile2d || stand.summe < breite) fehlerfrei = false;
                 break;
             case Zeilenende::Daten:
-                // The data end between rows, or inside a row that breaks off.
-                return fehlerfrei && !stand.codes;
+                // The data end before the rows do.
+                return false;
             case Zeilenende::Fehler:
                 fehlerfrei = false;
                 if (!Eolsuchen(bits)) return false;
