@@ -65,3 +65,8 @@ int PvFuzzCurves(const std::uint8_t* data, std::size_t size);
 int PvFuzzIim(const std::uint8_t* data, std::size_t size);
 // IIM object files and FreeHand documents through their reader.
 int PvFuzzIimDocument(const std::uint8_t* data, std::size_t size);
+// CCITT fax streams (modified Huffman, Group 3 one- and two-dimensional,
+// Group 4, single rows) through the fax decoders.
+int PvFuzzFaxCodec(const std::uint8_t* data, std::size_t size);
+// Fax files (raw Group 3, SFF, WinFax, C4) through the fax readers.
+int PvFuzzFax(const std::uint8_t* data, std::size_t size);
