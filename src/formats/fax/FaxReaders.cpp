@@ -251,6 +251,9 @@ Boolean Faxexpressauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& da
 
 namespace {
 
+// Rows counted beyond this make a page too large to show anyway.
+constexpr SInt32 kMaxsffzeilen = 1 << 24;
+
 struct Sffseite {
     SInt32 breite = 0;
     SInt32 zeilen = 0;
@@ -275,7 +278,7 @@ std::size_t Sffrecords(Bytes daten, std::size_t pos, SInt32& zeilen, const Ccitt
             continue;
         }
         if (art >= 217) {
-            zeilen += art - 216;
+            zeilen = std::min(zeilen + (art - 216), kMaxsffzeilen);
             continue;
         }
         n = art != 0 ? art : leser.u16le();
@@ -284,7 +287,7 @@ std::size_t Sffrecords(Bytes daten, std::size_t pos, SInt32& zeilen, const Ccitt
         if (ziel && b && zeilen < maxzeilen)
             Unfaxzeile(*b, zeile.data(), SInt32(zeile.size()), ziel + SInt64(zeilen) * schritt * zeilenbytes, breite,
                        2);
-        ++zeilen;
+        zeilen = std::min(zeilen + 1, kMaxsffzeilen);
         if (ziel && zeilen >= maxzeilen) break;
     }
     return daten.size();
@@ -438,6 +441,7 @@ Boolean C4_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         // The length is an unsigned 16-bit count.
         const std::size_t n = verzeichnis.u16le();
         if (!verzeichnis.ok()) break;
+        if (n == 0) continue;  // an empty tile stays white
         const Bytes kacheldaten = daten.subspan(pos, std::min(n, daten.size() - pos));
         std::fill(kachel.begin(), kachel.end(), UInt8(0));
         bool ok = true;
