@@ -352,7 +352,8 @@ TEST_F(FaxReaders, RawGroup3RefusesTiffAndOtherNames) {
         Anhaengen(c4, d);
         Saat("kachel.c4", c4);
     }
-    for (const auto& [name, erwartet] : {std::pair{"a.g3", true}, std::pair{"a.FAX", true}, std::pair{"a.tif", false}}) {
+    for (const auto& [datei, erwartet] : {std::pair{"a.g3", true}, std::pair{"a.FAX", true}, std::pair{"a.tif", false}}) {
+        const char* name = datei;
         Gelesen g;
         Lesen(g, g3, [&](Bildrec* bild, Ptr p, SInt32 n) {
             return Fax3_auspacken(bild, p, n, Str255(name), true, 1, nullptr);
