@@ -70,3 +70,6 @@ int PvFuzzIimDocument(const std::uint8_t* data, std::size_t size);
 int PvFuzzFaxCodec(const std::uint8_t* data, std::size_t size);
 // Fax files (raw Group 3, SFF, WinFax, C4) through the fax readers.
 int PvFuzzFax(const std::uint8_t* data, std::size_t size);
+// STF and FAXexpress files (page tables in the resource fork) through their
+// readers.
+int PvFuzzFaxForks(const std::uint8_t* data, std::size_t size);

@@ -1,7 +1,7 @@
 // Fuzz target for the fax file readers, each in the shared reader frame:
-// raw Group 3 pages, SFF, WinFax and C4 files by their names. The STF and
-// FAXexpress readers take their page tables from a resource fork, which a
-// fuzz input does not have: they are called to refuse a file without one.
+// raw Group 3 pages, SFF, WinFax and C4 files by their names (the STF and
+// FAXexpress readers, whose page tables are in the resource fork, have the
+// target faxforks).
 
 #include "formats/core/LaterCoreReaders.h"
 #include "targets/ReaderFrame.h"
@@ -27,12 +27,6 @@ int PvFuzzFax(const std::uint8_t* data, std::size_t size) {
     pv::fuzz::RunReader(data, size, [](Bildrec* bild, Ptr& buffer, SInt32 length) {
         const bool ok = C4_auspacken(bild, buffer, length, Str255("fuzz.c4"), kOpenModeBatch, nullptr, nullptr);
         pv::fuzz::CheckImage(bild, ok);
-    });
-    pv::fuzz::RunReader(data, size, [](Bildrec* bild, Ptr& buffer, SInt32 length) {
-        FSSpec keine{};
-        keine.name = Str63("fuzz.stf");
-        pv::fuzz::Check(!Faxstf_auspacken(bild, buffer, length, keine, FourCC("SFAX"), kOpenModeBatch, nullptr, nullptr));
-        pv::fuzz::Check(!Faxexpressauspacken(bild, buffer, length, keine, FourCC("RHUF"), kOpenModeBatch, nullptr, nullptr));
     });
     return 0;
 }
