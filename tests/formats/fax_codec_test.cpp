@@ -205,7 +205,7 @@ TEST_F(FaxCodec, LibtiffFilesDecodeToTheirSource) {
     const std::vector<std::vector<std::string>> varianten = {
         {"-c", "g3"},           {"-c", "g3:2d"},           {"-c", "g3:2d:fill"}, {"-c", "g4"},
         {"-c", "g3", "-f", "lsb2msb"}, {"-c", "g4", "-f", "lsb2msb"}, {"-c", "g3:2d", "-r", "10"},
-        {"-c", "g4", "-r", "7"},
+        {"-c", "g4", "-r", "7"},   {"-c", "g4", "-t", "-w", "64", "-l", "32"},
     };
     for (const auto& v : varianten) {
         std::string name;
