@@ -79,3 +79,11 @@ int PvFuzzSkp(const std::uint8_t* data, std::size_t size);
 int PvFuzzEncoded(const std::uint8_t* data, std::size_t size);
 // Photo CD image packs through the Photo CD kit.
 int PvFuzzPhotoCd(const std::uint8_t* data, std::size_t size);
+// CCITT fax streams (modified Huffman, Group 3 one- and two-dimensional,
+// Group 4, single rows) through the fax decoders.
+int PvFuzzFaxCodec(const std::uint8_t* data, std::size_t size);
+// Fax files (raw Group 3, SFF, WinFax, C4) through the fax readers.
+int PvFuzzFax(const std::uint8_t* data, std::size_t size);
+// STF and FAXexpress files (page tables in the resource fork) through their
+// readers.
+int PvFuzzFaxForks(const std::uint8_t* data, std::size_t size);

@@ -1,11 +1,9 @@
 // The pieces the TIFF strip and tile decoders share: PackBits runs bounded by
-// both ends, the test for the start of an LZW strip, strip table entries,
-// and the CCITT stand-ins that fail until the fax codecs exist.
+// both ends, the test for the start of an LZW strip and strip table entries.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "formats/core/Ccitt.h"
 #include "formats/tiffjpeg/TiffDecoders.h"
 #include "foundation/PackBits.h"
 
@@ -73,23 +71,6 @@ TEST(TiffDecoders, StripTableEntries) {
     EXPECT_EQ(Tifftabelleneintrag(daten.data(), 12, true, 4, 4, 3, 3), 0u) << "entry past the end";
     EXPECT_EQ(Tifftabelleneintrag(daten.data(), 12, true, 4, 999, 1, 1), 999u) << "one entry is the location";
     EXPECT_EQ(Tifftabelleneintrag(daten.data(), 12, true, 4, -4, 2, 1), 0u);
-}
-
-TEST(CcittStandIns, FailWithoutWriting) {
-    Ccittbaeume b;
-    EXPECT_FALSE(Initccitt(kCcittGruppe4, b.weiss, b.schwarz, b.modi, b.erweiterungen));
-    EXPECT_EQ(b.weiss, nullptr);
-    Bytes ziel(8, 0x5A);
-    UInt8 abbruch = 0;
-    const Bytes daten = {0xFF, 0x00};
-    EXPECT_FALSE(Unfaxccittclass4(b, daten.data(), 2, ziel.data(), 1, 8, 16, 0, 1, 1, abbruch, 1, 1, nullptr));
-    EXPECT_FALSE(Unccittclass3(b, daten.data(), 2, ziel.data(), 1, 8, 0, 1, 1, abbruch, 1, 1, nullptr));
-    EXPECT_EQ(ziel, Bytes(8, 0x5A));
-    SInt32 bytes = 99;
-    Bytes arbeit(64);
-    EXPECT_FALSE(Doccitt4(ziel.data(), arbeit.data(), 1, 8, 1, 0, bytes, false, 1));
-    EXPECT_EQ(bytes, 0);
-    Deinitccitt(b);
 }
 
 }  // namespace

@@ -358,8 +358,8 @@ TEST_F(TiffReaderAgainstImageMagick, PageChoiceByPreference) {
     }
 }
 
-// Damaged files end with their message and without a crash; CCITT data
-// cannot be decoded yet and fails with the fax message.
+// Damaged files end with their message and without a crash; fax data of
+// ImageMagick decodes as ImageMagick decodes it.
 TEST_F(TiffReaderAgainstImageMagick, DamagedAndUnsupportedFilesFailCleanly) {
     ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@rgb.tif"}));
     ASSERT_TRUE(Machen({"tiffcp", "-c", "lzw", "@rgb.tif", "@lzw.tif"}));
@@ -388,10 +388,9 @@ TEST_F(TiffReaderAgainstImageMagick, DamagedAndUnsupportedFilesFailCleanly) {
         ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-monochrome", "-compress", kompression, "@fax.tif"}));
         Ergebnis e;
         Oeffnen(e, Lesen(Pfad("fax.tif")), Pfad("fax.tif"));
-        EXPECT_FALSE(e.ok);
-        EXPECT_TRUE(e.gemeldet);
-        EXPECT_NE(e.meldung.find(pvtest::Message(kTiffmeldungccitt, "fax.tif")), std::string::npos) << e.meldung;
-        EXPECT_EQ(e.bild->Bildgworld, nullptr);
+        ASSERT_TRUE(e.ok);
+        EXPECT_FALSE(e.gemeldet) << e.meldung;
+        EXPECT_EQ(Abweichung(Pixel(e.bild, Art::rgb), Referenz(Pfad("fax.tif"), 0, Art::rgb, ordner)), 0);
     }
 }
 

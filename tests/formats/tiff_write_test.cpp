@@ -454,15 +454,17 @@ TEST_F(TiffWriter, CcittChoices) {
             return c.routine == "Notealrtausfuehren" && c.number == 5 && c.text == "c.tif";
         }));
     }
-    // A 1-bit image: the fax encoder is not in this build, so the save fails
-    // with its message and an old file of the name stays.
+    // A 1-bit image: modified Huffman (compression 2) and Group 4 (4), which
+    // libtiff decodes to our pixels, over an old file of the name.
     Bildrec* e = Bild({Art::Einbit, 1, true, 16, 4});
-    FileSandbox::Write(Pfad("fax.tif"), "old contents");
-    Einstellen(5, false, false);
-    Sichern(e, "fax.tif", 0);  // interactive: the message reaches standard error
-    EXPECT_FALSE(ergebnis_);
-    EXPECT_NE(meldungen_.find("CCITT"), std::string::npos) << meldungen_;
-    EXPECT_EQ(FileSandbox::Read(Pfad("fax.tif")), "old contents");
+    for (const auto& [methode, kompression] : {std::pair{5, 2u}, std::pair{6, 4u}}) {
+        FileSandbox::Write(Pfad("fax.tif"), "old contents");
+        Einstellen(methode, false, false);
+        const Bytes d = Sichern(e, "fax.tif", 0);
+        ASSERT_TRUE(ergebnis_) << meldungen_;
+        EXPECT_EQ(Lesen(d).felder.at(259).wert, kompression);
+        EXPECT_EQ(pvgraf::ConvertToRGBA(Pfad("fax.tif")), Erwartet(e, {Art::Einbit, 1, true, 16, 4}));
+    }
 }
 
 TEST_F(TiffWriter, FormatTextNamesTheCompression) {

@@ -12,27 +12,6 @@ Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
 }
 }  // namespace
 
-Boolean C4_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("C4_auspacken", bild, modus);
-}
-
-Boolean Fax3_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool nurendung, SInt32 modus,
-                       Prozentdialogrec* prozent) {
-    return Nichtgelesen("Fax3_auspacken", bild, modus);
-}
-
-Boolean Faxexpressauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, OSType dateityp, SInt32 modus,
-                            Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Faxexpressauspacken", bild, modus);
-}
-
-Boolean Faxstf_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, OSType dateityp, SInt32 modus,
-                         Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Faxstf_auspacken", bild, modus);
-}
-
-
 Boolean Irisauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                       bool& abgebrochen) {
     return Nichtgelesen("Irisauspacken", bild, modus);
@@ -53,11 +32,6 @@ Boolean Scitexauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, 
     return Nichtgelesen("Scitexauspacken", bild, modus);
 }
 
-Boolean Sff_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                      Seitenanforderung* seite) {
-    return Nichtgelesen("Sff_auspacken", bild, modus);
-}
-
 Boolean Symbionos_mbm_auspacken(Bildrec* bild, const Str255& dateiname, Ptr puffer, SInt32 laenge, SInt32 modus,
                                 Prozentdialogrec* prozent, Seitenanforderung* seite) {
     return Nichtgelesen("Symbionos_mbm_auspacken", bild, modus);
@@ -66,11 +40,6 @@ Boolean Symbionos_mbm_auspacken(Bildrec* bild, const Str255& dateiname, Ptr puff
 Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
     return Nichtgelesen("Tgaauspacken", bild, modus);
-}
-
-Boolean Winfaxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                        Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Winfaxauspacken", bild, modus);
 }
 
 Boolean Quicktimeladen(Bildrec* bild, const FSSpec& datei, SInt32 modus, SInt32 reserviert, bool fenster,

@@ -487,6 +487,7 @@ bool Ccittlesen(Tiffdekodierrec& k, SInt32 modus, SInt16 fortschrittstext) {
     const SInt32 n = std::max(Streifenanzahl(k), 1);
     const SInt32 rps = Rowsperstrip(info, z.hoehe);
     const SInt32 zeilenbytes = z.zeilenbytes;
+    const SInt32 fillorder = info.Fillorder == 2 ? 2 : 1;
     bool fehler = false;
     for (SInt32 i = 1; i <= n && !k.abbruch; ++i) {
         const Streifenplatz p = Platzbestimmen(k, z, i, n, rps);
@@ -499,20 +500,20 @@ bool Ccittlesen(Tiffdekodierrec& k, SInt32 modus, SInt16 fortschrittstext) {
         bool ok = false;
         switch (modus) {
             case kCcittModifiedHuffman:
-                ok = Unccittclass3(baeume, daten, s.verfuegbar, ziel, p.zeilen, z.breite, p.erste, z.hoehe, 1,
+                ok = Unccittclass3(baeume, daten, s.verfuegbar, ziel, p.zeilen, z.breite, p.erste, z.hoehe, fillorder,
                                    k.abbruch, zeilenbytes, k.modus, k.prozent);
                 break;
             case kCcittGruppe3:
                 ok = Unfaxccittclass3(baeume, daten, s.verfuegbar, ziel, p.zeilen, z.breite, bitgrenze, p.erste,
-                                      z.hoehe, 1, info.T4fuellbits, k.abbruch, zeilenbytes, k.modus, k.prozent);
+                                      z.hoehe, fillorder, info.T4fuellbits, k.abbruch, zeilenbytes, k.modus, k.prozent);
                 break;
             case kCcittGruppe3zweidim:
                 ok = Unfaxccittclass3_2d(baeume, daten, s.verfuegbar, ziel, p.zeilen, z.breite, bitgrenze, p.erste,
-                                         z.hoehe, 1, info.T4fuellbits, k.abbruch, zeilenbytes, k.modus, k.prozent);
+                                         z.hoehe, fillorder, info.T4fuellbits, k.abbruch, zeilenbytes, k.modus, k.prozent);
                 break;
             default:
                 ok = Unfaxccittclass4(baeume, daten, s.verfuegbar, ziel, p.zeilen, z.breite, bitgrenze, p.erste,
-                                      z.hoehe, 1, k.abbruch, zeilenbytes, k.modus, k.prozent);
+                                      z.hoehe, fillorder, k.abbruch, zeilenbytes, k.modus, k.prozent);
                 break;
         }
         if (!ok && !k.abbruch) fehler = true;
@@ -878,7 +879,7 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
                     }
                     if (baeumeda && Unfaxccittclass4(baeume, daten, s.verfuegbar, roh.Daten(), tl, tw,
                                                      SInt32(std::min<SInt64>(SInt64(s.verfuegbar) * 8, 0x7FFFFFFF)),
-                                                     0, tl, 1, k.abbruch, rohzeile, k.modus, k.prozent))
+                                                     0, tl, info.Fillorder == 2 ? 2 : 1, k.abbruch, rohzeile, k.modus, k.prozent))
                         dekodiert = true;
                     else
                         ccittfehler = true;
