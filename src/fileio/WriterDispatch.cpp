@@ -15,6 +15,8 @@
 #include "fileio/SaveSeries.h"
 #include "formats/core/CoreWriters.h"
 #include "formats/core/Pixmaputil.h"
+#include "formats/core/Psion.h"
+#include "formats/core/Tga.h"
 #include "formats/tiffjpeg/JpegLosslessCropStandIn.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "formats/tiffjpeg/TiffWriting.h"
@@ -101,6 +103,19 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kPngcode,
      [](const Schreibaufruf& a) {
          return Pngeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kTgacode,
+     [](const Schreibaufruf& a) {
+         return Tgaeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kPsioncode,
+     [](const Schreibaufruf& a) {
+         return Psioneinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kMbmcode,
+     [](const Schreibaufruf& a) {
+         return Psion_mbm_einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
+                                    a.prozent);
      }},
     // The colour table of an indexed image (deeper ones are refused before).
     {kPalettencode,
