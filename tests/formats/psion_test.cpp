@@ -284,9 +284,19 @@ TEST(MbmReader, HandBuiltFiles) {
     Bytes bitmapweg = Mbmdatei({Bitmap(1, 1, 8, 0, {1, 0, 0, 0})});
     bitmapweg[bitmapweg.size() - 4] = 0xF0;
     for (const Bytes& b : {Mbmdatei({Bitmap(1, 1, 3, 0, {1, 0, 0, 0})}), trailerweg, bitmapweg,
-                           Mbmdatei({Bitmap(0, 1, 8, 0, {})}), Mbmdatei({})}) {
+                           Mbmdatei({Bitmap(0, 1, 8, 0, {})}), Mbmdatei({}),
+                           // tests/fixtures/crashes/psion/huge-width-row-size.mbm: the row size overflowed
+                           Mbmdatei({Bitmap(0x7FFFFFF0, 1, 24, 0, {1, 2, 3})})}) {
         Gelesen g(b, true);
         EXPECT_FALSE(g.ok);
+    }
+    // The colour run-length kinds at 8 bits are byte run-length
+    // (tests/fixtures/crashes/psion/colour-runs-at-8-bits.mbm wrote 32-bit
+    // pixels into an 8-bit buffer).
+    {
+        Gelesen g(Mbmdatei({Bitmap(2, 2, 8, 2, {1, 7, 1, 7})}), true);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.Rgba(), (Bytes{7, 7, 7, 255, 7, 7, 7, 255, 0, 0, 0, 255, 0, 0, 0, 255}));
     }
     Gelesen lang(Mbmdatei({Bitmap(2, 2, 8, 1, {127, 9, 127, 9, 0x80, 1, 2, 3})}), true);
     ASSERT_TRUE(lang.ok);

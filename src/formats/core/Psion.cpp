@@ -170,7 +170,7 @@ bool Fortschritt(Prozentdialogrec* prozent, SInt32 zeile, SInt32 hoehe) {
 // Bytes of a row of the file: 32-bit words; 24-bit rows hold a width raised
 // to a multiple of 4 pixels; 12-bit pixels take 16 bits.
 SInt32 Mbmzeilenbytes(SInt32 bits, SInt32 breite) {
-    if (bits == 24) return (breite + 3) / 4 * 12;
+    if (bits == 24) return SInt32((SInt64(breite) + 3) / 4 * 12);
     if (bits == 12) bits = 16;
     return SInt32((SInt64(breite) * bits + 31) / 32 * 4);
 }
@@ -388,7 +388,10 @@ void Mbmdaten(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt32 bits, UInt32 kom
             }
         }
     };
-    if (kompression == 2) {
+    // The colour run-length kinds make 32-bit pixels: at 8 bits or fewer
+    // they are taken as byte run-length, like any other value.
+    const bool farbig = bits > 8;
+    if (farbig && kompression == 2) {
         laeufe(2, [&](UInt8& r, UInt8& g, UInt8& b, SInt32& anzahl) {
             if (!daten.has(2)) return false;
             const UInt32 w = daten.u16le();
@@ -398,7 +401,7 @@ void Mbmdaten(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt32 bits, UInt32 kom
         });
         return;
     }
-    if (kompression == 3) {
+    if (farbig && kompression == 3) {
         laeufe(2, [&](UInt8& r, UInt8& g, UInt8& b, SInt32& anzahl) {
             if (!daten.has(3)) return false;
             const UInt32 v = daten.u16be();
@@ -408,7 +411,7 @@ void Mbmdaten(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt32 bits, UInt32 kom
         });
         return;
     }
-    if (kompression == 4) {
+    if (farbig && kompression == 4) {
         laeufe(4, [&](UInt8& r, UInt8& g, UInt8& b, SInt32& anzahl) {
             if (!daten.has(4)) return false;
             anzahl = daten.u8() + 1;
@@ -494,7 +497,10 @@ bool Mbmbitmapentpacken(Bildrec* bild, SInt32 laenge, SInt32 modus, Prozentdialo
     r.u32le();  // colour flag
     const UInt32 palettengroesse = r.u32le();
     const UInt32 kompression = r.u32le();
-    if (r.failed() || breite < 1 || hoehe < 1) return false;
+    // Sides beyond what a pixel buffer can have are refused before any
+    // size is computed from them.
+    if (r.failed() || breite < 1 || hoehe < 1 || breite > kPrvMaxGWorldSide || hoehe > kPrvMaxGWorldSide)
+        return false;
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 12 && bits != 16 && bits != 24) return false;
     if (!r.fits(r.position(), UInt64(palettengroesse) * 3)) return false;
     const SInt16 tiefe = SInt16(bits > 8 ? 32 : bits);
