@@ -29,6 +29,8 @@ int PvFuzzTga(const std::uint8_t* data, std::size_t size);
 int PvFuzzPrepress(const std::uint8_t* data, std::size_t size);
 // Psion PIC and Symbian MBM files.
 int PvFuzzPsion(const std::uint8_t* data, std::size_t size);
+// SGI images.
+int PvFuzzSgi(const std::uint8_t* data, std::size_t size);
 // WebP, HEIF/AVIF and OpenEXR files through the importer bridge's readers.
 int PvFuzzImported(const std::uint8_t* data, std::size_t size);
 // Any file through the refusal checks and the readers' trial order.
