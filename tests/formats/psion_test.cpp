@@ -302,4 +302,19 @@ TEST(MbmReader, HandBuiltFiles) {
     ASSERT_TRUE(lang.ok);
 }
 
+TEST_F(PsionWriter, AFailedWriteLeavesTheOldFile) {
+    pvtest::FileSandbox::Write(Pfad("p.mbm"), "old contents");
+    pvtest::FileSandbox::Write(Pfad("p.pic"), "old contents");
+    Bildrec* b = Behalten(pvtest::Testbild(300, 60, 32, [](SInt32 x, SInt32 y) { return UInt32(x * 977 + y * 131); }));
+    pv::files::InjectWriteFailureAfter(100);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Mbm(b, 1).empty());
+    EXPECT_TRUE(Pic(b).empty());
+    testing::internal::GetCapturedStderr();
+    pv::files::ClearWriteFailureInjection();
+    EXPECT_EQ(pvtest::FileSandbox::Read(Pfad("p.mbm")), "old contents");
+    EXPECT_EQ(pvtest::FileSandbox::Read(Pfad("p.pic")), "old contents");
+    EXPECT_EQ(pvtest::FileSandbox::List(box_.Path("work")), (std::vector<std::string>{"p.mbm", "p.pic"}));
+}
+
 }  // namespace

@@ -400,4 +400,16 @@ TEST_F(TgaWriter, PacketsIdentityAndInvertedGrey) {
     EXPECT_EQ(Bytes(d.begin() + 18, d.end()), (Bytes{255, 254, 253}));
 }
 
+TEST_F(TgaWriter, AFailedWriteLeavesTheOldFile) {
+    pvtest::FileSandbox::Write(Pfad("keep.tga"), "old contents");
+    Bildrec* b = Behalten(pvtest::Testbild(300, 60, 32, [](SInt32 x, SInt32 y) { return UInt32(x * 977 + y * 131); }));
+    pv::files::InjectWriteFailureAfter(6000);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Sichern(b, "keep.tga", 1).empty());
+    testing::internal::GetCapturedStderr();
+    pv::files::ClearWriteFailureInjection();
+    EXPECT_EQ(pvtest::FileSandbox::Read(Pfad("keep.tga")), "old contents");
+    EXPECT_EQ(pvtest::FileSandbox::List(box_.Path("work")), std::vector<std::string>{"keep.tga"});
+}
+
 }  // namespace
