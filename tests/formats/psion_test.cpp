@@ -11,6 +11,7 @@
 #include "bridges/PrvGWorld.h"
 #include "foundation/Geometry.h"
 #include "formats/core/LaterCoreReaders.h"
+#include "foundation/StandInCallLog.h"
 #include "prefs/Parameterrec.h"
 #include "support/image_records.h"
 #include "support/writer_fixture.h"
@@ -315,6 +316,24 @@ TEST_F(PsionWriter, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(pvtest::FileSandbox::Read(Pfad("p.mbm")), "old contents");
     EXPECT_EQ(pvtest::FileSandbox::Read(Pfad("p.pic")), "old contents");
     EXPECT_EQ(pvtest::FileSandbox::List(box_.Path("work")), (std::vector<std::string>{"p.mbm", "p.pic"}));
+}
+
+TEST_F(PsionWriter, MbmNoteForColourAndDeepBitmaps) {
+    struct Fall {
+        SInt16 tiefe;
+        bool grau, notiz;
+    };
+    for (const Fall& f : {Fall{4, true, false}, Fall{8, true, true}, Fall{2, false, true}, Fall{1, true, false}}) {
+        SCOPED_TRACE(std::to_string(f.tiefe) + (f.grau ? " grey" : " colour"));
+        pv::standins::ScopedCallLog log;
+        Bildrec* b = Behalten(pvtest::Testbild(5, 2, f.tiefe, [](SInt32 x, SInt32) { return UInt32(x & 1); }));
+        if (f.grau) Graustufenpalettesetzen(b->Bildpalette, f.tiefe, false);
+        ASSERT_FALSE(Mbm(b, 1).empty());
+        bool notiz = false;
+        for (const auto& c : log.Calls())
+            if (c.routine == "Notealrtausfuehren" && c.number == 4 && c.text == "p.mbm") notiz = true;
+        EXPECT_EQ(notiz, f.notiz);
+    }
 }
 
 }  // namespace
