@@ -136,10 +136,12 @@ TEST(ScitexReader, RefusedFiles) {
         Gelesen g(*b, false);
         EXPECT_FALSE(g.ok);
     }
-    // Data that ends early: the missing samples read as no ink.
-    Gelesen g(Scitex("CT", 1, 0x1000, "1", "1", "2", "2", Bytes{1}), false);
+    // Data that ends early: the missing samples read as no ink; without a
+    // whole first row the file is refused.
+    Gelesen g(Scitex("CT", 1, 0x1000, "1", "1", "2", "2", Bytes{1, 2}), false);
     ASSERT_TRUE(g.ok);
-    EXPECT_EQ(g.Pixel(), (P{{0, 1, 1, 1}, {0, 255, 255, 255}, {0, 255, 255, 255}, {0, 255, 255, 255}}));
+    EXPECT_EQ(g.Pixel(), (P{{0, 1, 1, 1}, {0, 2, 2, 2}, {0, 255, 255, 255}, {0, 255, 255, 255}}));
+    EXPECT_FALSE(Gelesen(Scitex("CT", 1, 0x1000, "1", "1", "2", "2", Bytes{1}), false).ok);
 }
 
 Bytes Iris(SInt16 breite, SInt16 hoehe, std::size_t pixelbytes) {

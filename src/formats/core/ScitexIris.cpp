@@ -159,6 +159,14 @@ Boolean Scitexauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, 
         // the grey ramp.
         Graustufenpalettesetzen(bild->Bildpalette, 8, false);
     }
+    // The data may end early, but its first row must be there ("LW": its
+    // first run).
+    SInt64 pos = kScitexdaten + (lw ? SInt64(eintraege) * kLweintrag : 0);
+    SInt32 zeilenlaenge = breite;
+    Teilbarmachen(zeilenlaenge, 2);
+    const SInt64 ersteZeile = ct ? SInt64(std::popcount(UInt32(maske))) * zeilenlaenge
+                                 : (bm ? Bpsminimalbestimmen(1, breite) : 4);
+    if (!r.fits(UInt64(pos), UInt64(ersteZeile))) return false;
     Infotitelausgebennr(prozent, kStrprepresslesen);
     Zaehler_starten(bild);
     if (!Puffermachen(bild, breite, hoehe, tiefe, modus)) {
@@ -167,10 +175,7 @@ Boolean Scitexauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, 
     }
     GWorldPtr gw = bild->Bildgworld;
     // Samples that the data does not reach read as no ink (white).
-    SInt64 pos = kScitexdaten + (lw ? SInt64(eintraege) * kLweintrag : 0);
     if (ct) {
-        SInt32 zeilenlaenge = breite;
-        Teilbarmachen(zeilenlaenge, 2);
         const bool alle = maske == 15;
         const bool c = alle || (maske & 0x8000), m = alle || (maske & 0x4000), y = alle || (maske & 0x2000),
                    k = alle || (maske & 0x1000);

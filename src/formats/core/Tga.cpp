@@ -181,7 +181,6 @@ struct Dekoder {
     }
 
     void Farbroh() {
-        std::vector<UInt8> p(4);
         for (SInt32 y = 0; y < hoehe; ++y) {
             const auto zeile = r.view(std::size_t(breite) * std::size_t(pixelbytes));
             if (zeile.empty()) return;
@@ -361,7 +360,10 @@ Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& date
     const SInt64 pixel = SInt64(breite) * hoehe;
     // A run-length packet of two bytes or more gives at most 128 pixels.
     if (rle && pixel > SInt64(r.remaining()) * kMaxpaket) return false;
-    if (!rle && r.remaining() == 0) return false;
+    // Uncompressed data may end early, but its first row must be there.
+    const UInt64 ersteZeile = tiefe <= 8 ? UInt64(Bpsminimalbestimmen(tiefe, breite)) : UInt64(breite) * pixelbytes;
+    const UInt64 karte = k.kartentyp == 1 ? (UInt64(k.kartenlaenge) * k.eintragsgroesse + 7) / 8 : 0;
+    if (!rle && r.remaining() < karte + ersteZeile) return false;
 
     if (tiefe <= 8) {
         Graustufenpalettesetzen(bild->Bildpalette, SInt16(tiefe), false);
