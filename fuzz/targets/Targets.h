@@ -23,6 +23,14 @@ int PvFuzzBmpRelatives(const std::uint8_t* data, std::size_t size);
 int PvFuzzRiff(const std::uint8_t* data, std::size_t size);
 // Paint Shop Pro files.
 int PvFuzzPsp(const std::uint8_t* data, std::size_t size);
+// TGA files through the TGA reader.
+int PvFuzzTga(const std::uint8_t* data, std::size_t size);
+// Scitex CT and IRIS files.
+int PvFuzzPrepress(const std::uint8_t* data, std::size_t size);
+// Psion PIC and Symbian MBM files.
+int PvFuzzPsion(const std::uint8_t* data, std::size_t size);
+// SGI images.
+int PvFuzzSgi(const std::uint8_t* data, std::size_t size);
 // WebP, HEIF/AVIF and OpenEXR files through the importer bridge's readers.
 int PvFuzzImported(const std::uint8_t* data, std::size_t size);
 // Icon-family (icns) files through the icon-family reader.

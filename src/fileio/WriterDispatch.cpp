@@ -18,6 +18,8 @@
 #include "formats/core/Pixmaputil.h"
 #include "formats/core/PngExtras.h"
 #include "formats/psd/PsdWriter.h"
+#include "formats/core/Psion.h"
+#include "formats/core/Tga.h"
 #include "formats/tiffjpeg/JpegLosslessCropStandIn.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "formats/tiffjpeg/TiffWriting.h"
@@ -117,6 +119,19 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kWebclipcode,
      [](const Schreibaufruf& a) {
          return Webclipeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kTgacode,
+     [](const Schreibaufruf& a) {
+         return Tgaeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kPsioncode,
+     [](const Schreibaufruf& a) {
+         return Psioneinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kMbmcode,
+     [](const Schreibaufruf& a) {
+         return Psion_mbm_einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
+                                    a.prozent);
      }},
     // The colour table of an indexed image (deeper ones are refused before).
     {kPalettencode,

@@ -12,35 +12,11 @@ Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
 }
 }  // namespace
 
-Boolean Irisauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                      bool& abgebrochen) {
-    return Nichtgelesen("Irisauspacken", bild, modus);
-}
-
 Boolean Mitquicktimeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, OSType dateityp, bool probe,
                               SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Mitquicktimeauspacken", bild, modus);
 }
 
-
-Boolean Psionauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Psionauspacken", bild, modus);
-}
-
-Boolean Scitexauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                        bool& abgebrochen) {
-    return Nichtgelesen("Scitexauspacken", bild, modus);
-}
-
-Boolean Symbionos_mbm_auspacken(Bildrec* bild, const Str255& dateiname, Ptr puffer, SInt32 laenge, SInt32 modus,
-                                Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Symbionos_mbm_auspacken", bild, modus);
-}
-
-Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Tgaauspacken", bild, modus);
-}
 
 Boolean Quicktimeladen(Bildrec* bild, const FSSpec& datei, SInt32 modus, SInt32 reserviert, bool fenster,
                        bool& abgebrochen) {

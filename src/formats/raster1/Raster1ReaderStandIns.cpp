@@ -304,11 +304,6 @@ Boolean Rleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     return Nichtgelesen("Rleauspacken", bild, modus);
 }
 
-Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("Sgiauspacken", bild, modus);
-}
-
 Boolean Sunauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Sunauspacken", bild, modus);
 }

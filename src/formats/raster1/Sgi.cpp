@@ -1,0 +1,155 @@
+// The SGI image reader.
+//
+// A 512-byte big-endian header: magic 474 (0), storage 0 verbatim or 1 RLE
+// (2), bytes per sample 1 or 2 (3), dimension (4), xsize (6), ysize (8),
+// zsize (10); the rest is not used here. Rows are stored bottom row first,
+// channel after channel. Verbatim samples lie at 512 + bpc (xsize (r + z
+// ysize) + x); RLE files have a table of ysize x zsize row starts at 512 (and
+// one of lengths behind it, not needed), indexed by z ysize + r.
+//
+// One channel gives an 8-bit grey image; more give 32-bit pixels, channels
+// 0 to 2 red, green, blue and channel 3 the alpha byte. Of 2-byte samples
+// the high byte is kept.
+
+#include <algorithm>
+#include <cstring>
+
+#include "bridges/PrvGWorld.h"
+#include "formats/raster1/Raster1Readers.h"
+#include "foundation/Alerts.h"
+#include "foundation/DecodeTimer.h"
+#include "foundation/Geometry.h"
+#include "foundation/Messages.h"
+#include "foundation/Offscreen.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/Strings.h"
+#include "platform/bytes/ByteReader.h"
+#include "platform/graphics/ImageFiles.h"
+#include "processing/AlphaChannel.h"
+#include "windows/Bildrec.h"
+
+namespace {
+
+constexpr SInt16 kStrsgilesen = 327;  // progress title
+constexpr SInt16 kStrsgiformat = 328;  // format name
+constexpr OSType kSgicodetyp = FourCC("SGI ");
+constexpr UInt16 kSgimagic = 474;
+constexpr SInt32 kSgikopf = 512;
+
+UInt8* Zeilenanfang(GWorldPtr gw, SInt32 y) {
+    return reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)) + std::size_t(y) * std::size_t(PrvGetRowBytes(gw));
+}
+
+}  // namespace
+
+Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent, bool& abgebrochen) {
+    if (!bild || !puffer || laenge < kSgikopf) return false;
+    pv::bytes::ByteReader r(puffer, std::size_t(laenge));
+    const UInt16 magic = r.u16be();
+    const UInt8 speicherung = r.u8();
+    const UInt8 bpc = r.u8();
+    const UInt16 dimension = r.u16be();
+    const SInt32 breite = r.u16be(), hoehe = r.u16be();
+    const SInt32 kanaele = r.u16be();
+    Str255 endung;
+    Endunguppercaseholen(dateiname, endung);
+    if (r.failed() || !(magic == kSgimagic || endung == "RGB")) return false;
+    if (speicherung > 1 || (bpc != 1 && bpc != 2) || (dimension != 2 && dimension != 3) || breite < 1 || hoehe < 1)
+        return false;
+    const bool grau = dimension == 2 || kanaele <= 1;
+    const SInt32 gelesen = grau ? 1 : std::min<SInt32>(kanaele, 4);
+    const SInt32 dateikanaele = std::max<SInt32>(kanaele, 1);
+    const bool rle = speicherung == 1;
+    // The data must at least hold the row tables, or one channel's samples.
+    const UInt64 noetig = rle ? UInt64(hoehe) * UInt64(dateikanaele) * 8
+                              : UInt64(breite) * UInt64(hoehe) * bpc;
+    if (!r.fits(kSgikopf, noetig)) return false;
+
+    Zaehler_starten(bild);
+    bild->Bildbreite = breite;
+    bild->Bildhoehe = hoehe;
+    bild->Bildtiefe = grau ? 8 : 32;
+    if (grau) Graustufenpalettesetzen(bild->Bildpalette, 8, false);
+    Infotitelausgebennr(prozent, kStrsgilesen);
+    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) {
+        Zaehler_stoppen(bild);
+        Systemalrtausfuehren(memFullErr, dateiname, modus);
+        return false;
+    }
+    const SInt32 err = Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, SInt16(bild->Bildtiefe),
+                                           bild->Bildpalette, &bild->Bildfarbtabelle);
+    if (err != noErr) {
+        Systemalrtausfuehren(SInt16(err), dateiname, modus);
+        PrvDisposeGWorld(&bild->Bildgworld);
+        PrvDisposeCTab(&bild->Bildfarbtabelle);
+        Zaehler_stoppen(bild);
+        return false;
+    }
+    GWorldPtr gw = bild->Bildgworld;
+    PrvLockGWorld(gw);
+    for (SInt32 y = 0; y < hoehe; ++y) std::memset(Zeilenanfang(gw, y), 0, std::size_t(PrvGetRowBytes(gw)));
+
+    const std::span<const UInt8> daten = r.span();
+    const SInt32 schritt = grau ? 1 : 4;
+    bool ende = false;  // an RLE row start beyond the data ends the decoding
+    for (SInt32 zeile = 0; zeile < hoehe && !ende; ++zeile) {
+        UInt8* z = Zeilenanfang(gw, hoehe - 1 - zeile);
+        for (SInt32 k = 0; k < gelesen && !ende; ++k) {
+            UInt8* ziel = z + (grau ? 0 : (k == 3 ? 0 : k + 1));
+            if (!rle) {
+                // Samples beyond the data stay 0.
+                const UInt64 anfang =
+                    kSgikopf + UInt64(bpc) * (UInt64(breite) * (UInt64(zeile) + UInt64(k) * UInt64(hoehe)));
+                for (SInt32 x = 0; x < breite; ++x) {
+                    const UInt64 o = anfang + UInt64(x) * bpc;
+                    if (o >= daten.size()) break;
+                    ziel[std::size_t(x) * std::size_t(schritt)] = daten[std::size_t(o)];
+                }
+                continue;
+            }
+            r.seek(kSgikopf + 4 * (std::size_t(k) * std::size_t(hoehe) + std::size_t(zeile)));
+            const UInt32 start = r.u32be();
+            if (start >= daten.size()) {
+                ende = true;
+                break;
+            }
+            pv::bytes::ByteReader lauf(daten.data() + start, daten.size() - start);
+            SInt32 x = 0;
+            while (x < breite && lauf.has(bpc)) {
+                const UInt8 b = bpc == 2 ? UInt8(lauf.u16be()) : lauf.u8();
+                const SInt32 n = b & 127;
+                if (n == 0) continue;
+                if (b & 128) {
+                    for (SInt32 i = 0; i < n && lauf.has(bpc); ++i) {
+                        const UInt8 wert = lauf.u8();
+                        if (bpc == 2) lauf.u8();
+                        if (x < breite) ziel[std::size_t(x++) * std::size_t(schritt)] = wert;
+                    }
+                } else {
+                    if (!lauf.has(bpc)) break;
+                    const UInt8 wert = lauf.u8();
+                    if (bpc == 2) lauf.u8();
+                    for (SInt32 i = 0; i < n && x < breite; ++i) ziel[std::size_t(x++) * std::size_t(schritt)] = wert;
+                }
+            }
+        }
+        bool stopp = false;
+        Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(zeile + 1) * 100 / hoehe), true, stopp);
+        if (stopp) {
+            PrvUnlockGWorld(gw);
+            PrvDisposeGWorld(&bild->Bildgworld);
+            PrvDisposeCTab(&bild->Bildfarbtabelle);
+            abgebrochen = true;
+            Zaehler_stoppen(bild);
+            return false;
+        }
+    }
+    PrvUnlockGWorld(gw);
+    Stringholen(kStrsgiformat, bild->Formatname);
+    bild->Formatcode = kSgicodetyp;
+    if (!grau && kanaele > 3)
+        Alphakanalausbyte0(gw, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus, true);
+    Zaehler_stoppen(bild);
+    return true;
+}

@@ -1,0 +1,171 @@
+// The SGI reader: files made by ImageMagick (verbatim and RLE, 1, 3 and 4
+// channels, 8 and 16 bits) and a 16-bit RLE file built by hand, decoded
+// against ImageMagick's decoding; the header rules; and damaged files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/raster1/Raster1Readers.h"
+#include "support/external_tools.h"
+#include "support/image_records.h"
+#include "support/temp_dir.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<UInt8>;
+using pvtool::kConvert;
+
+struct Gelesen {
+    Bildrec* bild = nullptr;
+    bool ok = false;
+    explicit Gelesen(const Bytes& datei, const char* name = "test.sgi") {
+        pvtest::Dateiblock block(datei);
+        Initbildptr(bild);
+        bool abgebrochen = false;
+        ok = Sgiauspacken(bild, block.block, block.laenge, Str255(name), 1, nullptr, abgebrochen);
+    }
+    ~Gelesen() { Fensterinhaltloeschen(bild); }
+    pvtest::Rgbabild Bild() const {
+        pvtest::Rgbabild b;
+        b.breite = bild->Bildbreite;
+        b.hoehe = bild->Bildhoehe;
+        b.rgba = pvtest::Rgbapixel(bild);
+        return b;
+    }
+};
+
+// A test picture with runs and changing neighbours as a PAM file.
+void Pamschreiben(const fs::path& pfad, int breite, int hoehe, int kanaele) {
+    const char* typ = kanaele == 1 ? "GRAYSCALE" : (kanaele == 3 ? "RGB" : "RGB_ALPHA");
+    const std::string kopf = "P7\nWIDTH " + std::to_string(breite) + "\nHEIGHT " + std::to_string(hoehe) + "\nDEPTH " +
+                             std::to_string(kanaele) + "\nMAXVAL 65535\nTUPLTYPE " + typ + "\nENDHDR\n";
+    Bytes b(kopf.begin(), kopf.end());
+    for (int y = 0; y < hoehe; ++y)
+        for (int x = 0; x < breite; ++x)
+            for (int k = 0; k < kanaele; ++k) {
+                const UInt32 v = x < breite / 3 ? UInt32(y * 9000 + k * 100) : UInt32(x * 2111 + y * 313 + k * 7919);
+                b.push_back(UInt8(v >> 8));
+                b.push_back(UInt8(v));
+            }
+    pvtool::Schreiben(pfad, b);
+}
+
+TEST(SgiReader, ImageMagickFilesDecodeLikeImageMagick) {
+    if (!pvtool::Vorhanden(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    pvtest::TempDir ordner;
+    struct Fall {
+        int kanaele, tiefe;
+        const char* kompression;
+        UInt8 speicherung;
+    };
+    const Fall faelle[] = {{1, 8, "None", 0}, {1, 8, "RLE", 1}, {1, 16, "None", 0}, {3, 8, "None", 0},
+                           {3, 8, "RLE", 1},  {3, 16, "None", 0}, {4, 8, "None", 0}, {4, 8, "RLE", 1},
+                           {4, 16, "None", 0}};
+    for (const Fall& f : faelle) {
+        const std::string name = std::to_string(f.kanaele) + "x" + std::to_string(f.tiefe) + f.kompression;
+        SCOPED_TRACE(name);
+        const fs::path pam = ordner / (name + ".pam"), sgi = ordner / (name + ".sgi");
+        Pamschreiben(pam, 150, 7, f.kanaele);
+        ASSERT_TRUE(pvtool::Ausfuehren({kConvert, pam.string(), "-depth", std::to_string(f.tiefe), "-compress",
+                                        f.kompression, sgi.string()}));
+        const Bytes datei = pvtool::Lesen(sgi);
+        ASSERT_GE(datei.size(), 512u);
+        // ImageMagick made the variant of this row.
+        ASSERT_EQ(datei[2], f.speicherung);
+        ASSERT_EQ(datei[3], f.tiefe / 8);
+        ASSERT_EQ(datei[11], f.kanaele);
+        Gelesen g(datei);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Bildtiefe, f.kanaele == 1 ? 8 : 32);
+        EXPECT_EQ(g.bild->Formatcode, FourCC("SGI "));
+        EXPECT_EQ(g.bild->Alphagworld != nullptr, f.kanaele == 4);
+        // 16-bit samples keep their high byte, as ImageMagick's 16-bit
+        // decoding cut to its high byte.
+        EXPECT_EQ(pvtest::Abweichung(g.Bild(), pvtest::ImageMagickRgba(sgi, ordner.Path(), f.tiefe)), 0);
+    }
+}
+
+void Be16(Bytes& b, std::size_t o, UInt32 v) {
+    b[o] = UInt8(v >> 8);
+    b[o + 1] = UInt8(v);
+}
+void Be32(Bytes& b, std::size_t o, UInt32 v) {
+    Be16(b, o, v >> 16);
+    Be16(b, o + 2, v & 0xFFFF);
+}
+
+Bytes Kopf(UInt8 speicherung, UInt8 bpc, UInt16 dimension, UInt16 x, UInt16 y, UInt16 z) {
+    Bytes b(512, 0);
+    Be16(b, 0, 474);
+    b[2] = speicherung;
+    b[3] = bpc;
+    Be16(b, 4, dimension);
+    Be16(b, 6, x);
+    Be16(b, 8, y);
+    Be16(b, 10, z);
+    Be32(b, 16, bpc == 2 ? 65535 : 255);
+    return b;
+}
+
+// A 16-bit RLE file, one channel, 5 x 2: a literal run and a repeat run a row.
+Bytes Rle16() {
+    Bytes b = Kopf(1, 2, 3, 5, 2, 1);
+    b.resize(512 + 16);
+    const Bytes zeile0 = {0, 0x82, 0x12, 0x34, 0xAB, 0xCD, 0, 0x03, 0x7F, 0xFF, 0, 0};
+    const Bytes zeile1 = {0, 0x05, 0xFF, 0x00, 0, 0};
+    Be32(b, 512, 528);
+    Be32(b, 516, UInt32(528 + zeile0.size()));
+    Be32(b, 520, UInt32(zeile0.size()));
+    Be32(b, 524, UInt32(zeile1.size()));
+    b.insert(b.end(), zeile0.begin(), zeile0.end());
+    b.insert(b.end(), zeile1.begin(), zeile1.end());
+    return b;
+}
+
+TEST(SgiReader, SixteenBitRunsKeepTheHighBytes) {
+    const Bytes datei = Rle16();
+    Gelesen g(datei);
+    ASSERT_TRUE(g.ok);
+    // The bottom row is stored first.
+    const Bytes erwartet = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x12, 0xAB, 0x7F, 0x7F, 0x7F};
+    Bytes grau;
+    for (std::size_t i = 0; i < g.Bild().rgba.size(); i += 4) grau.push_back(g.Bild().rgba[i]);
+    EXPECT_EQ(grau, erwartet);
+    if (!pvtool::Vorhanden(kConvert)) return;
+    pvtest::TempDir ordner;
+    const fs::path pfad = ordner / "rle16.sgi";
+    pvtool::Schreiben(pfad, datei);
+    EXPECT_EQ(pvtest::Abweichung(g.Bild(), pvtest::ImageMagickRgba(pfad, ordner.Path(), 16)), 0);
+}
+
+TEST(SgiReader, HeaderRulesAndDamagedFiles) {
+    Bytes ohnemagic = Kopf(0, 1, 2, 2, 1, 1);
+    ohnemagic.insert(ohnemagic.end(), {10, 20});
+    Be16(ohnemagic, 0, 0x1234);
+    EXPECT_FALSE(Gelesen(ohnemagic).ok);
+    EXPECT_TRUE(Gelesen(ohnemagic, "picture.rgb").ok);  // the extension stands in for the magic
+
+    Bytes speicherung2 = Kopf(2, 1, 2, 2, 1, 1);
+    speicherung2.insert(speicherung2.end(), {10, 20});
+    EXPECT_FALSE(Gelesen(speicherung2).ok);
+    EXPECT_FALSE(Gelesen(Kopf(0, 3, 2, 2, 1, 1)).ok);
+    EXPECT_FALSE(Gelesen(Kopf(0, 1, 2, 0, 1, 1)).ok);
+    EXPECT_FALSE(Gelesen(Kopf(0, 1, 2, 2, 1, 1)).ok);  // no samples at all
+    EXPECT_FALSE(Gelesen(Bytes(100, 0)).ok);
+
+    // A row start beyond the data: the rows before it are shown, black below.
+    Bytes kurz = Rle16();
+    Be32(kurz, 516, 90000);
+    Gelesen g(kurz);
+    ASSERT_TRUE(g.ok);
+    const auto rgba = g.Bild().rgba;
+    EXPECT_EQ(rgba[0], 0);                 // top row: not decoded
+    EXPECT_EQ(rgba[4 * 5], 0x12);  // bottom row
+}
+
+}  // namespace

@@ -1,0 +1,415 @@
+// TGA reading and writing: files made by ImageMagick and netpbm in every
+// variant they write, decoded against ImageMagick's own decoding; 15- and
+// 16-bit and colour-mapped files built by hand; damaged files; and what our
+// writer makes, decoded identically by ImageMagick and by our reader.
+#include "formats/core/Tga.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../foundation/file_sandbox.h"
+#include "../platform/graphics/image_test_support.h"
+#include "bridges/PrvGWorld.h"
+#include "foundation/Geometry.h"
+#include "formats/core/LaterCoreReaders.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "reader_messages.h"
+#include "support/external_tools.h"
+#include "support/image_records.h"
+#include "support/temp_dir.h"
+#include "support/writer_fixture.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<UInt8>;
+using pvtool::kConvert;
+using pvtool::Vorhanden;
+
+void Put16(Bytes& b, UInt32 v) {
+    b.push_back(UInt8(v));
+    b.push_back(UInt8(v >> 8));
+}
+
+// An 18-byte header.
+Bytes Kopf(UInt8 typ, UInt8 tiefe, UInt16 breite, UInt16 hoehe, UInt8 beschreibung = 0, UInt8 kartentyp = 0,
+           UInt16 erster = 0, UInt16 laenge = 0, UInt8 eintrag = 0, UInt8 idlaenge = 0) {
+    Bytes b = {idlaenge, kartentyp, typ};
+    Put16(b, erster);
+    Put16(b, laenge);
+    b.push_back(eintrag);
+    Put16(b, 0);
+    Put16(b, 0);
+    Put16(b, breite);
+    Put16(b, hoehe);
+    b.push_back(tiefe);
+    b.push_back(beschreibung);
+    return b;
+}
+
+struct Gelesen {
+    Bildrec* bild = nullptr;
+    bool ok = false;
+    explicit Gelesen(const Bytes& datei, const char* name = "test.tga") {
+        pvtest::Dateiblock block(datei);
+        Initbildptr(bild);
+        ok = Tgaauspacken(bild, block.block, block.laenge, Str63(name), 1, nullptr);
+    }
+    ~Gelesen() { Fensterinhaltloeschen(bild); }
+    pvtest::Rgbabild Bild() const {
+        pvtest::Rgbabild b;
+        b.breite = bild->Bildbreite;
+        b.hoehe = bild->Bildhoehe;
+        b.rgba = pvtest::Rgbapixel(bild);
+        return b;
+    }
+};
+
+// A test picture with runs and changing neighbours, as a PAM file (alpha
+// when asked).
+void Pamschreiben(const fs::path& pfad, int breite, int hoehe, bool alpha) {
+    std::string kopf = "P7\nWIDTH " + std::to_string(breite) + "\nHEIGHT " + std::to_string(hoehe) +
+                       "\nDEPTH " + (alpha ? "4" : "3") + "\nMAXVAL 255\nTUPLTYPE " +
+                       (alpha ? "RGB_ALPHA" : "RGB") + "\nENDHDR\n";
+    Bytes b(kopf.begin(), kopf.end());
+    for (int y = 0; y < hoehe; ++y)
+        for (int x = 0; x < breite; ++x) {
+            const bool lauf = x < breite / 2;
+            b.push_back(UInt8(lauf ? (y * 40) & 255 : (x * 53 + y * 7) & 255));
+            b.push_back(UInt8(lauf ? 200 : (x * 11) & 255));
+            b.push_back(UInt8(lauf ? 30 : (y * 90 + x) & 255));
+            if (alpha) b.push_back(UInt8(x == 0 ? 255 : (x * 30 + y) & 255));
+        }
+    pvtool::Schreiben(pfad, b);
+}
+
+// ImageMagick's decoding with the rows in the order the header gives them:
+// ImageMagick keeps the stored order and only records the origin, so the
+// judge applies it (as netpbm's tgatoppm does).
+pvtest::Rgbabild ImageMagick(const fs::path& datei, const fs::path& ordner) {
+    pvtest::Rgbabild b;
+    const fs::path roh = ordner / "im.rgba", mass = ordner / "im.size";
+    if (!pvtool::Ausfuehren({kConvert, datei.string(), "-auto-orient", "-print", "%w %h", "-depth", "8",
+                             "rgba:" + roh.string()},
+                            mass.string()))
+        return b;
+    std::ifstream in(mass);
+    in >> b.breite >> b.hoehe;
+    b.rgba = pvtool::Lesen(roh);
+    return b;
+}
+
+class TgaFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Vorhanden(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    }
+    pvtest::TempDir ordner_;
+};
+
+struct Variante {
+    const char* name;
+    bool alpha;
+    std::vector<std::string> argumente;  // for convert; a first "netpbm" runs ppmtotga instead
+    UInt8 typ, tiefe, oben;
+};
+
+TEST_F(TgaFiles, VariantsOfImageMagickAndNetpbmDecodeLikeImageMagick) {
+    const Variante varianten[] = {
+        {"raw24", false, {"-compress", "None"}, 2, 24, 0},
+        {"rle24", false, {"-compress", "RLE"}, 10, 24, 0},
+        {"raw24top", false, {"-orient", "TopLeft", "-compress", "None"}, 2, 24, 0x20},
+        {"rle24top", false, {"-orient", "TopLeft", "-compress", "RLE"}, 10, 24, 0x20},
+        {"palette", false, {"-type", "Palette", "-compress", "None"}, 1, 8, 0},
+        {"palette-rle", false, {"-type", "Palette", "-compress", "RLE"}, 9, 8, 0},
+        {"grey", false, {"-type", "Grayscale", "-compress", "None"}, 3, 8, 0},
+        {"grey-rle", false, {"-type", "Grayscale", "-compress", "RLE"}, 11, 8, 0},
+        {"rgba", true, {"-compress", "None"}, 2, 32, 0},
+        {"rgba-rle", true, {"-compress", "RLE"}, 10, 32, 0},
+        {"netpbm-rgb", false, {"netpbm", "-rgb", "-norle"}, 2, 24, 0},
+        {"netpbm-rle", false, {"netpbm", "-rgb"}, 10, 24, 0},
+        {"netpbm-grey", false, {"netpbm", "-mono"}, 11, 8, 0},
+    };
+    for (const Variante& v : varianten) {
+        SCOPED_TRACE(v.name);
+        const fs::path quelle = ordner_.Path() / (std::string(v.name) + ".pam");
+        const fs::path ziel = ordner_.Path() / (std::string(v.name) + ".tga");
+        Pamschreiben(quelle, 150, 9, v.alpha);
+        if (v.argumente.front() == std::string("netpbm")) {
+            const fs::path ppm = ordner_.Path() / (std::string(v.name) + ".ppm");
+            ASSERT_TRUE(pvtool::Ausfuehren({kConvert, quelle.string(), ppm.string()}));
+            std::vector<std::string> a = {"/usr/bin/ppmtotga"};
+            a.insert(a.end(), v.argumente.begin() + 1, v.argumente.end());
+            a.push_back(ppm.string());
+            if (!Vorhanden("/usr/bin/ppmtotga")) continue;
+            ASSERT_TRUE(pvtool::Ausfuehren(a, ziel.string()));
+        } else {
+            std::vector<std::string> a = {kConvert, quelle.string()};
+            a.insert(a.end(), v.argumente.begin(), v.argumente.end());
+            a.push_back(ziel.string());
+            ASSERT_TRUE(pvtool::Ausfuehren(a));
+        }
+        const Bytes datei = pvtool::Lesen(ziel);
+        ASSERT_GE(datei.size(), 18u);
+        // The tool made the variant this row is about.
+        ASSERT_EQ(datei[2], v.typ);
+        ASSERT_EQ(datei[16], v.tiefe);
+        ASSERT_EQ(datei[17] & 0x20, v.oben);
+        Gelesen g(datei);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Bildtiefe, v.tiefe == 8 ? 8 : 32);
+        EXPECT_EQ(g.bild->Formatcode, FourCC("TPIC"));
+        EXPECT_EQ(pvtest::Abweichung(g.Bild(), ImageMagick(ziel, ordner_.Path())), 0);
+        EXPECT_EQ(g.bild->Alphagworld != nullptr, v.alpha);
+    }
+}
+
+// 15- and 16-bit pixels and a colour map of 16-bit entries, both origins:
+// ImageMagick's decoding of the same bytes judges them (colour only: it
+// reads the attribute bit as opacity). Five-bit components differ by at
+// most 1: ImageMagick scales them by 255 / 31, the reader repeats their top
+// bits below them (c * 8 + c / 4).
+TEST_F(TgaFiles, SixteenBitPixelsAndColourMapsDecodeLikeImageMagick) {
+    struct Fall {
+        const char* name;
+        UInt8 typ, tiefe, oben;
+    };
+    const Fall faelle[] = {{"16raw", 2, 16, 0},   {"16rle", 10, 16, 0x20}, {"15raw", 2, 15, 0x20},
+                           {"map16", 1, 8, 0},    {"map16rle", 9, 8, 0x20}};
+    const int breite = 40, hoehe = 6;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const bool karte = f.typ == 1 || f.typ == 9;
+        Bytes b = karte ? Kopf(f.typ, 8, breite, hoehe, f.oben, 1, 0, 32, 16) : Kopf(f.typ, f.tiefe, breite, hoehe, f.oben);
+        if (karte)
+            for (UInt32 i = 0; i < 32; ++i) Put16(b, (i << 10) | ((31 - i) << 5) | ((i * 7) & 31));
+        std::vector<UInt32> werte;
+        for (int y = 0; y < hoehe; ++y)
+            for (int x = 0; x < breite; ++x)
+                werte.push_back(karte ? UInt32(x < 20 ? y : (x * 3 + y) % 32)
+                                      : (x < 20 ? UInt32(y * 1000 + 5) : UInt32(x * 811 + y * 97)) & 0x7FFF);
+        auto pixel = [&](UInt32 w) { karte ? b.push_back(UInt8(w)) : Put16(b, w); };
+        if (f.typ >= 9) {
+            // Runs for equal neighbours, raw packets otherwise, across rows.
+            std::size_t i = 0;
+            while (i < werte.size()) {
+                std::size_t n = 1;
+                while (i + n < werte.size() && n < 128 && werte[i + n] == werte[i]) ++n;
+                if (n >= 2) {
+                    b.push_back(UInt8(127 + n));
+                    pixel(werte[i]);
+                } else {
+                    b.push_back(0);
+                    pixel(werte[i]);
+                }
+                i += n;
+            }
+        } else {
+            for (UInt32 w : werte) pixel(w);
+        }
+        const fs::path ziel = ordner_.Path() / (std::string(f.name) + ".tga");
+        pvtool::Schreiben(ziel, b);
+        Gelesen g(b);
+        ASSERT_TRUE(g.ok);
+        EXPECT_LE(pvtest::Abweichung(g.Bild(), ImageMagick(ziel, ordner_.Path()), false), 1);
+        EXPECT_EQ(g.bild->Alphagworld, nullptr);
+    }
+}
+
+TEST(TgaReader, RulesOfTheFormat) {
+    // A colour map that starts at entry 16 fills entries 16 to 31 only.
+    {
+        Bytes b = Kopf(1, 8, 2, 1, 0, 1, 16, 16, 24);
+        for (int i = 0; i < 16; ++i) b.insert(b.end(), {UInt8(i), 100, 200});
+        b.insert(b.end(), {16, 31});
+        Gelesen g(b);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Bildpalette[16].red >> 8, 200);
+        EXPECT_EQ(g.bild->Bildpalette[31].blue >> 8, 15);
+        EXPECT_EQ(g.bild->Bildpalette[15].red >> 8, 15);  // the grey ramp stays below
+    }
+    // The image ID up to its first zero byte becomes the comment.
+    {
+        Bytes b = Kopf(3, 8, 1, 1, 0, 0, 0, 0, 0, 9);
+        b.insert(b.end(), {'S', 'u', 'n', 's', 'e', 't', 0, 0, 0, 77});
+        Gelesen g(b);
+        ASSERT_TRUE(g.ok);
+        EXPECT_NE(pvtest::Kommentar(g.bild).find("Sunset"), std::string::npos);
+        EXPECT_EQ(pvtest::Kommentar(g.bild).find('\0'), std::string::npos);
+    }
+    // 32-bit pixels all opaque give no alpha channel; the attribute bit of
+    // 16-bit pixels is dropped.
+    {
+        Bytes b = Kopf(2, 32, 2, 1, 8);
+        b.insert(b.end(), {1, 2, 3, 255, 4, 5, 6, 255});
+        Gelesen g(b);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Alphagworld, nullptr);
+        Bytes c = Kopf(2, 16, 2, 1, 1);
+        Put16(c, 0x7C00);
+        Put16(c, 0xFC00);
+        Gelesen h(c);
+        ASSERT_TRUE(h.ok);
+        const auto rgba = h.Bild().rgba;
+        EXPECT_EQ(rgba, (Bytes{255, 0, 0, 255, 255, 0, 0, 255}));
+    }
+}
+
+TEST(TgaReader, DamagedAndForeignFiles) {
+    struct Fall {
+        const char* name;
+        Bytes datei;
+        bool ok;
+    };
+    Bytes rle = Kopf(10, 24, 4, 2);
+    rle.insert(rle.end(), {0xFF, 1, 2, 3});  // a run of 128 over an image of 8 pixels
+    Bytes kurz = Kopf(2, 24, 4, 4);
+    kurz.insert(kurz.end(), 12 + 5, 9);  // one row and a bit
+    Bytes rlekurz = Kopf(11, 8, 300, 300);
+    rlekurz.insert(rlekurz.end(), {0x85, 7, 2, 1});  // a raw packet that the data cuts
+    Bytes idzulang = Kopf(3, 8, 1, 1, 0, 0, 0, 0, 0, 200);
+    const Fall faelle[] = {
+        {"run past the image", rle, true},
+        {"rows missing at the end", kurz, true},
+        {"raw packet cut", rlekurz, false},  // too few bytes for its size
+        {"ID beyond the data", idzulang, false},
+        {"width 0", Kopf(2, 24, 0, 1), false},
+        {"width 16000", Kopf(2, 24, 16000, 1), false},
+        {"type 2 at 8 bits", Kopf(2, 8, 1, 1), false},
+        {"type 9 at 4 bits with a map", Kopf(9, 4, 1, 1, 0, 1, 0, 2, 24), false},
+        {"colour map type 2", Kopf(1, 8, 1, 1, 0, 2), false},
+        {"header only", Kopf(2, 24, 1, 1), false},
+        {"too short", Bytes(10, 0), false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Gelesen g(f.datei);
+        EXPECT_EQ(g.ok, f.ok);
+    }
+    {
+        Gelesen g(rle);
+        const auto rgba = g.Bild().rgba;
+        ASSERT_EQ(rgba.size(), 32u);
+        EXPECT_EQ(rgba[0], 3);
+        EXPECT_EQ(rgba[30], 1);
+    }
+}
+
+TEST(TgaReader, HuffmanTypesAreRefusedWithAMessage) {
+    pvtest::Messages meldungen;
+    Gelesen g(Kopf(32, 8, 4, 4), "huff.tga");
+    EXPECT_FALSE(g.ok);
+    EXPECT_NE(meldungen.Text().find(pvtest::Message(19, "huff.tga")), std::string::npos);
+}
+
+// ---- The writer
+
+class TgaWriter : public pvtest::WriterTest {
+protected:
+    Bytes Sichern(Bildrec* b, const std::string& name, SInt16 methode, Prozentdialogrec* prozent = nullptr) {
+        G_origingParameterPtr->Savetgamethod = methode;
+        ok_ = Tgaeinpacken(b, b->Bildgworld, b->Bildbreite, b->Bildhoehe, Spec(name), 1, prozent);
+        return ok_ ? pvtool::Lesen(Pfad(name)) : Bytes{};
+    }
+    bool ok_ = false;
+};
+
+UInt32 Wert(int tiefe, SInt32 x, SInt32 y) {
+    if (tiefe == 16) return (UInt32(x * 3 + y) & 31) << 10 | (UInt32(x / 9) & 31) << 5 | (UInt32(y * 11 + 1) & 31);
+    if (tiefe == 32)
+        return UInt32(x < 140 ? 255 : (x * 50 + y * 20) & 255) << 24 | UInt32(x < 140 ? 9 : (x * 40 + y) & 255) << 16 |
+               UInt32((y * 60) & 255) << 8 | UInt32(x < 140 ? 7 : (x * y * 13 + 5) & 255);
+    const UInt32 n = UInt32(1) << tiefe;
+    return x < 140 ? UInt32(y) % n : UInt32(x * 7 + y * 3) % n;
+}
+
+TEST_F(TgaWriter, WrittenFilesDecodeIdenticallyInImageMagickAndOurReader) {
+    if (!Vorhanden(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    struct Fall {
+        SInt16 tiefe;
+        bool grau, alpha;
+        SInt16 methode;
+        UInt8 typ, dateitiefe;
+    };
+    const Fall faelle[] = {
+        {8, false, false, 0, 9, 8},  {8, false, false, 1, 1, 8},  {8, true, false, 0, 11, 8},
+        {8, true, false, 1, 3, 8},   {4, false, false, 0, 9, 8},  {2, false, false, 1, 1, 8},
+        {1, false, false, 0, 11, 8}, {4, true, false, 0, 11, 8},
+        {32, false, false, 0, 10, 24}, {32, false, false, 1, 2, 24}, {32, false, true, 0, 10, 32},
+        {32, false, true, 1, 2, 32}, {16, false, false, 0, 10, 16}, {16, false, false, 1, 2, 16},
+    };
+    const SInt32 breite = 300, hoehe = 5;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.tiefe) + (f.grau ? " grey" : "") + (f.alpha ? " alpha" : "") + " method " +
+                     std::to_string(f.methode));
+        Bildrec* b = Behalten(pvtest::Testbild(breite, hoehe, f.tiefe,
+                                               [&](SInt32 x, SInt32 y) { return Wert(f.tiefe, x, y); }, false,
+                                               f.alpha));
+        if (f.grau) Graustufenpalettesetzen(b->Bildpalette, f.tiefe, false);
+        const Bytes datei = Sichern(b, "out.tga", f.methode);
+        ASSERT_TRUE(ok_);
+        EXPECT_EQ(datei.at(2), f.typ);
+        EXPECT_EQ(datei.at(16), f.dateitiefe);
+        pvtest::Rgbabild erwartet;
+        erwartet.breite = breite;
+        erwartet.hoehe = hoehe;
+        erwartet.rgba = pvtest::Erwartetrgba(b, f.tiefe, breite, hoehe,
+                                             [&](SInt32 x, SInt32 y) { return Wert(f.tiefe, x, y); }, f.alpha);
+        // 5-bit components: ImageMagick rounds some of them up by one.
+        EXPECT_LE(pvtest::Abweichung(ImageMagick(Pfad("out.tga"), box_.Path("work")), erwartet), f.tiefe == 16 ? 1 : 0);
+        Gelesen g(datei);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(pvtest::Abweichung(g.Bild(), erwartet), 0);
+    }
+}
+
+TEST_F(TgaWriter, PacketsIdentityAndInvertedGrey) {
+    // A row of 200 equal 8-bit pixels: a run of 128 and one of 72.
+    Bildrec* b = Behalten(pvtest::Testbild(200, 1, 8, [](SInt32, SInt32) { return 5u; }));
+    Bytes d = Sichern(b, "run.tga", 0);
+    ASSERT_EQ(d.size(), 18u + 3 * 256 + 4);
+    EXPECT_EQ(d[2], 9);
+    EXPECT_EQ(Bytes(d.end() - 4, d.end()), (Bytes{255, 5, 128 + 71, 5}));
+
+    // A long comment gives its DESCRIPTION line as the ID, else its first 255 characters.
+    std::string text(290, 'x');
+    text += "\rDESCRIPTION: A harbour\r";
+    PtrToHand(text.data(), &b->Kommentarhdl, Size(text.size()));
+    d = Sichern(b, "id.tga", 0);
+    ASSERT_GT(d.size(), 18u);
+    EXPECT_EQ(std::string(d.begin() + 18, d.begin() + 18 + d[0]), std::string("A harbour") + '\0');
+    text[291] = 'y';
+    DisposeHandle(b->Kommentarhdl);
+    PtrToHand(text.data(), &b->Kommentarhdl, Size(text.size()));
+    d = Sichern(b, "id2.tga", 0);
+    EXPECT_EQ(d[0], 255);
+
+    // A grey image whose palette starts with white is written with 0 black.
+    Bildrec* g = Behalten(pvtest::Testbild(3, 1, 8, [](SInt32 x, SInt32) { return UInt32(x); }));
+    Graustufenpalettesetzen(g->Bildpalette, 8, true);
+    d = Sichern(g, "inv.tga", 1);
+    ASSERT_EQ(d.size(), 18u + 3);
+    EXPECT_EQ(d[2], 3);
+    EXPECT_EQ(Bytes(d.begin() + 18, d.end()), (Bytes{255, 254, 253}));
+}
+
+TEST_F(TgaWriter, AFailedWriteLeavesTheOldFile) {
+    pvtest::FileSandbox::Write(Pfad("keep.tga"), "old contents");
+    Bildrec* b = Behalten(pvtest::Testbild(300, 60, 32, [](SInt32 x, SInt32 y) { return UInt32(x * 977 + y * 131); }));
+    pv::files::InjectWriteFailureAfter(6000);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Sichern(b, "keep.tga", 1).empty());
+    testing::internal::GetCapturedStderr();
+    pv::files::ClearWriteFailureInjection();
+    EXPECT_EQ(pvtest::FileSandbox::Read(Pfad("keep.tga")), "old contents");
+    EXPECT_EQ(pvtest::FileSandbox::List(box_.Path("work")), std::vector<std::string>{"keep.tga"});
+}
+
+}  // namespace
