@@ -245,6 +245,11 @@ SInt32 ExifGetTagString(ExifInfo* info, UInt16 ifd, UInt16 tag, char* buffer, st
     std::size_t n = e->dataLength;
     const void* from = e->data;
     if (!e->data) {
+        // A text of up to four bytes stands in the value field itself, as the
+        // block held it ("N", "E", "R98").
+        const bool bytes = e->type == kExifTypeByte || e->type == kExifTypeAscii || e->type == kExifTypeSByte ||
+                           e->type == kExifTypeUndefined;
+        if (n == 0 && bytes) n = e->count;
         if (n > 4) n = 4;
         from = &e->value;
     }

@@ -214,10 +214,8 @@ void BatchMetadata::ConvertAndCompare(bool keepMaker) {
 
 TEST_F(BatchMetadata, JpegToJpegKeepsWhatExiftoolSees) { ConvertAndCompare(false); }
 
-// With "save exif keep maker" on, the maker note is to stay as well. The
-// JPEG writer takes its maker-note choice from the JPEG options of the save
-// settings (word 168) instead, so the note is still dropped; enabled once the
-// writer follows the setting.
-TEST_F(BatchMetadata, DISABLED_JpegToJpegKeepsTheMakerNoteUnderTheSetting) { ConvertAndCompare(true); }
+// With "save exif keep maker" on, the maker note stays as well, though the
+// JPEG options of the save settings (never shown to a batch) leave it off.
+TEST_F(BatchMetadata, JpegToJpegKeepsTheMakerNoteUnderTheSetting) { ConvertAndCompare(true); }
 
 }  // namespace
