@@ -403,6 +403,8 @@ OSErr Seitenwagenschreiben(const std::string& seitenwagen, const void* daten, st
     return status;
 }
 
+bool Gleichohnefallundakzent(const std::string& a, const std::string& b) { return Gefaltet(a) == Gefaltet(b); }
+
 std::string Sidecarpfad(const std::string& pfad) {
     if (pfad.empty()) return {};
     const std::size_t schnitt = pfad.find_last_of('/');

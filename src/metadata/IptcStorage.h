@@ -81,4 +81,7 @@ std::string Sidecarpfad(const std::string& pfad);
 // its folder, renamed over it only when complete. An item of that name that
 // is no plain file (a folder, a link) is left alone: dupFNErr.
 OSErr Seitenwagenschreiben(const std::string& seitenwagen, const void* daten, std::size_t laenge);
+// Whether two UTF-8 texts are equal without regard to case and diacritical
+// marks (as colour labels and keywords are compared).
+bool Gleichohnefallundakzent(const std::string& a, const std::string& b);
 }  // namespace pv::metadata::detail
