@@ -60,6 +60,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Utilities.h"
 #include "metadata/FileMetadataReaders.h"
+#include "metadata/Iptc.h"
 #include "metadata/IptcStorage.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"
@@ -557,7 +558,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             Handle iptc = nullptr;
             if (!Xmpfileauswerten(quelle, iptc)) return false;
             const bool ok = Iptcaddanparesource(quelle, iptc, false, false, 1) == noErr;
-            if (iptc) DisposeHandle(iptc);
+            Exitiptchdl(iptc);
             return ok;
         }
         case 47: {

@@ -26,6 +26,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "processing/GreyCopy.h"
+#include "processing/Histogram.h"
 #include "processing/SliderAdjustment.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/RubberBand.h"
@@ -49,42 +50,10 @@ bool Grauerampe(const Bildrec* bild) {
     return Graustufenpalette(bild->Bildpalette, 8, false) || Graustufenpalette(bild->Bildpalette, 8, true);
 }
 
-// The brightness histogram of a buffer: indexed pixels by the HSL lightness
-// of their palette colour, 16-bit by (30 R + 59 G + 11 B) x 8 / 100 of the
-// 5-bit components, 32-bit by (30 R + 59 G + 11 B) / 100 rounded half up.
+// The brightness histogram of a buffer (processing/Histogram.h).
 std::array<SInt32, 256> Helligkeitshistogramm(GWorldPtr gw, const RGBColor* palette) {
     std::array<SInt32, 256> h{};
-    if (!gw) return h;
-    pv::bridges::GWorldLock sperre(gw);
-    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
-    const SInt32 zb = PrvGetRowBytes(gw);
-    const SInt16 tiefe = PrvGetPixelDepth(gw);
-    SInt32 breite = 0, hoehe = 0;
-    PrvGetGWorldSize(gw, &breite, &hoehe);
-    if (!basis || zb <= 0) return h;
-    std::array<SInt64, 256> indexe{};
-    for (SInt32 y = 0; y < hoehe; ++y) {
-        const UInt8* z = basis + std::ptrdiff_t(zb) * y;
-        for (SInt32 x = 0; x < breite; ++x) {
-            if (tiefe == 32) {
-                const UInt8* p = z + 4 * x;
-                ++h[std::size_t(std::min(255, (30 * p[1] + 59 * p[2] + 11 * p[3] + 50) / 100))];
-            } else if (tiefe == 16) {
-                const UInt32 w = (UInt32(z[2 * x]) << 8) | z[2 * x + 1];
-                ++h[std::size_t((30 * ((w >> 10) & 31) + 59 * ((w >> 5) & 31) + 11 * (w & 31)) * 8 / 100)];
-            } else if (tiefe >= 1 && tiefe <= 8) {
-                const SInt32 bit = x * tiefe;
-                ++indexe[std::size_t((z[bit >> 3] >> (8 - tiefe - (bit & 7))) & ((1 << tiefe) - 1))];
-            }
-        }
-    }
-    if (tiefe <= 8 && palette) {
-        for (SInt32 i = 0; i < (1 << std::clamp<SInt16>(tiefe, 1, 8)); ++i) {
-            const RGBColor& c = palette[i];
-            const SInt32 l = (std::max({c.red, c.green, c.blue}) + std::min({c.red, c.green, c.blue})) / 2;
-            h[std::size_t(l >> 8)] += SInt32(std::min<SInt64>(indexe[std::size_t(i)], 0x7FFFFFFF));
-        }
-    }
+    Histogrammberechnen(h.data(), nullptr, nullptr, nullptr, gw, palette, 0, 0, 0, 0);
     return h;
 }
 

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "bridges/PrvFiles.h"
 #include "browser/IconFiles.h"
@@ -30,7 +32,9 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Utilities.h"
 #include "metadata/Iptc.h"
+#include "metadata/IptcFields.h"
 #include "metadata/XmpBridge.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
 #include "platform/ui/Events.h"
@@ -150,9 +154,33 @@ Schreiber Schreiberholen(SInt16 code) {
 
 // The image's XMP object completed before a PNG write: EXIF and IPTC go into
 // it, and its packet stays in the record, where the writer takes it.
+// An image opened with "open xmp" off carries its file's packet unread: the
+// packet written anew is built on it, so that its properties without an IPTC
+// or EXIF counterpart stay. The record's fields that no IIM dataset holds
+// (web statement, rating, label) could only have come from that packet: an
+// empty one takes the packet's value, which writing the record into the
+// object would otherwise delete.
+void Xmpauspaketlesen(Bildrec* bild) {
+    if (bild->Xmpdaten || !bild->Xmphdl || GetHandleSize(bild->Xmphdl) <= 0) return;
+    const SInt8 zustand = HGetState(bild->Xmphdl);
+    HLock(bild->Xmphdl);
+    bild->Xmpdaten = XMPInit(*bild->Xmphdl, SInt32(GetHandleSize(bild->Xmphdl)));
+    HSetState(bild->Xmphdl, zustand);
+    if (!bild->Xmpdaten || !bild->Iptcdaten) return;
+    Handle auspaket = nullptr;
+    XMPToIPTC(bild->Xmpdaten, auspaket, 2, 1);
+    std::vector<char> wert(40000), vorhanden(40000);
+    for (SInt32 feld : {19, 20, 21})
+        if (!PasGetIPTCVal(bild->Iptcdaten, feld, vorhanden.data(), vorhanden.size()) &&
+            PasGetIPTCVal(auspaket, feld, wert.data(), wert.size()))
+            PasSetIPTCVal(bild->Iptcdaten, feld, wert.data(), SInt32(std::strlen(wert.data())), true, 1);
+    Exitiptchdl(auspaket);
+}
+
 void Pngxmpvorbereiten(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
+    if (!bild->Iptcdaten) Initiptchdl(bild->Iptcdaten);  // an existing record keeps its urgency
+    Xmpauspaketlesen(bild);
     if (bild->Exifdaten) XMPFromEXIF(bild->Xmpdaten, bild->Exifdaten, 0);
-    Initiptchdl(bild->Iptcdaten);
     if (!bild->Xmpdaten) bild->Xmpdaten = XMPInitEmpty();
     IPTCToXMP(bild->Xmpdaten, bild->Iptcdaten, bild->Xmphdl, Str255("PNG"), breite, hoehe, 0);
 }
@@ -162,6 +190,7 @@ void Pngxmpvorbereiten(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
 // settings write XMP, or an IPTC record with "save add iptc" on); EXIF data
 // is merged into it and the IPTC record written into it.
 void Xmpvorbereiten(Bildrec* bild, SInt16 code, SInt32 breite, SInt32 hoehe) {
+    Xmpauspaketlesen(bild);
     const Parameterrec& p = pv::prefs::Settings();
     const bool exifzaehlt =
         bild->Exifdaten && (code != kJpegcode || Speicherwort(*G_saveprefsptr, kSpJpegxmp) != 0);

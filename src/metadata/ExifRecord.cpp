@@ -245,6 +245,13 @@ SInt32 ExifGetTagString(ExifInfo* info, UInt16 ifd, UInt16 tag, char* buffer, st
     std::size_t n = e->dataLength;
     const void* from = e->data;
     if (!e->data) {
+        // A text of up to four bytes stands in the value field itself, as the
+        // block held it ("N", "E", "R98"). A count of 1 is a bare terminator,
+        // or the count the parser leaves to a value lying outside the block,
+        // whose field holds an offset: no text either way.
+        const bool bytes = e->type == kExifTypeByte || e->type == kExifTypeAscii || e->type == kExifTypeSByte ||
+                           e->type == kExifTypeUndefined;
+        if (n == 0 && bytes && e->count >= 2) n = e->count;
         if (n > 4) n = 4;
         from = &e->value;
     }

@@ -1,11 +1,19 @@
 #include "metadata/IptcFields.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "browser/IptcEditing.h"
 #include "foundation/Alerts.h"
+#include "foundation/Strings.h"
+#include "metadata/FileMetadataReaders.h"
 #include "metadata/Iptc.h"
+#include "metadata/IptcStorage.h"
+#include "metadata/XmpBridge.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 
@@ -166,4 +174,64 @@ void PasSetIPTCVal(Handle& iptc, SInt32 feld, const char* text, SInt32 laenge, b
             if (wert.size() <= 31) r->Label = Str31(wert);
             return;
     }
+}
+
+namespace pv::metadata::detail {
+
+bool Schlagwortehinzufuegen(Handle iptc, Ptr liste) {
+    Iptcrec* rec = Iptcrecholen(iptc);
+    if (!rec || !liste) return false;
+    // The count, clamped to the entries the block holds.
+    const std::size_t groesse = std::size_t(GetPtrSize(liste));
+    if (groesse < 4) return false;
+    SInt32 anzahl = 0;
+    std::memcpy(&anzahl, liste, 4);  // an in-memory record: native order
+    anzahl = std::clamp<SInt32>(anzahl, 0, SInt32((groesse - 4) / 256));
+    static const std::string kZeichen = "\xC2\xA9";
+    bool geaendert = false;
+    for (SInt32 i = 0; i < anzahl; ++i) {
+        const UInt8* eintrag = reinterpret_cast<const UInt8*>(liste) + 4 + std::size_t(i) * 256;
+        const std::string roh(reinterpret_cast<const char*>(eintrag + 1), eintrag[0]);
+        const std::string wort = pv::iptc::detail::IstUtf8(roh) ? roh : pv::text::MacRomanToUtf8(roh);
+        if (wort.empty()) continue;
+        bool vorhanden = false;
+        for (SInt32 k = 0; k < rec->Keywordanzahl && !vorhanden; ++k)
+            vorhanden = Gleichohnefallundakzent(pv::iptc::Listitem(rec->Keywords, rec->Keywordanzahl, k), wort);
+        if (wort.rfind("Copyright", 0) == 0) {
+            pv::iptc::Textsetzen(rec->Copyright, kZeichen + wort.substr(9));
+            geaendert = true;
+        } else if (wort.size() > 4 && wort.rfind(kZeichen, 0) == 0) {
+            pv::iptc::Textsetzen(rec->Copyright, wort);
+            geaendert = true;
+        } else if (!vorhanden) {
+            pv::iptc::Listeanhaengen(rec->Keywords, rec->Keywordanzahl, wort);
+            geaendert = true;
+        }
+    }
+    return geaendert;
+}
+
+}  // namespace pv::metadata::detail
+
+OSErr SetFileKeyword(const Str63& name, SInt16 vRefNum, SInt32 parID, Ptr liste) {
+    FSSpec datei{};
+    FSMakeFSSpec(vRefNum, parID, Str255(name), &datei);
+    Handle iptc = nullptr, paket = nullptr, kommentar = nullptr;
+    void* xmp = nullptr;
+    OSType format = 0;
+    ReadFileMetadata(datei, iptc, paket, xmp, kommentar, format);
+    if (kommentar) DisposeHandle(kommentar);
+    if (!iptc) Anparesourceauswerten(datei, iptc, 0, Str255(datei.name));
+    if (!iptc) Initiptchdl(iptc);
+    OSErr status = noErr;
+    if (pv::metadata::detail::Schlagwortehinzufuegen(iptc, liste)) {
+        IPTCToXMP(xmp, iptc, paket, Str255(), 0, 0, 0);
+        Str255 endung;
+        Endunguppercaseholen(Str255(datei.name), endung);
+        status = Iptcmetadatenaktualisieren(datei, format, endung, iptc, paket, true, false);
+    }
+    Exitiptchdl(iptc);
+    if (xmp) XMPDispose(xmp);
+    if (paket) DisposeHandle(paket);
+    return status;
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "platform/MacTypes.h"
+#include "platform/text/PascalStrings.h"
 
 // Field `feld` of the record as a zero-terminated text in `ziel`, a buffer of
 // `zielgroesse` bytes (the XMP bridge passes 40,000). Lists are joined with
@@ -28,3 +29,18 @@ bool PasGetIPTCVal(Handle iptc, SInt32 feld, char* ziel, std::size_t zielgroesse
 // replaced; dates may be given as CCYY-MM-DD.
 void PasSetIPTCVal(Handle& iptc, SInt32 feld, const char* text, SInt32 laenge, bool ueberschreiben,
                    SInt32 fragemodus);
+
+// Adds keywords dropped on a file to its IPTC keywords and writes the
+// metadata back (through the browser's IPTC writer). `liste` is a pointer
+// block holding a signed 32-bit count and that many 256-byte length-prefixed
+// strings (UTF-8, else Mac Roman); entries beyond the block are not read.
+// A keyword beginning with "Copyright", or with the copyright sign, becomes
+// the copyright notice; one already present (compared without regard to
+// case and diacritical marks) is skipped. 0 also when nothing changed, else
+// the writer's status.
+OSErr SetFileKeyword(const Str63& name, SInt16 vRefNum, SInt32 parID, Ptr liste);
+
+namespace pv::metadata::detail {
+// The keyword step of SetFileKeyword on a record: true when it changed.
+bool Schlagwortehinzufuegen(Handle iptc, Ptr liste);
+}  // namespace pv::metadata::detail

@@ -14,6 +14,7 @@
 #include "browser/BrowserNotes.h"
 #include "foundation/Alerts.h"
 #include "foundation/SmallUtilities.h"
+#include "metadata/FileMetadataReaders.h"
 #include "metadata/Iptc.h"
 #include "metadata/XmpBridge.h"
 #include "platform/memory/MacMemory.h"
@@ -322,24 +323,29 @@ bool Xmpfileauswerten(const FSSpec& datei, Handle& iptc) {
     return true;
 }
 
-OSErr originCreateXMPSidecarFile(const FSSpec& datei, Handle iptc, void* xmp) {
-    if (!iptc) return noErr;
-    bool eigenes = false;
-    if (!xmp) {
-        xmp = XMPInitEmpty();
-        eigenes = xmp != nullptr;
-    }
-    Handle paket = nullptr;
-    IPTCToXMP(xmp, iptc, paket, Str255(), 0, 0, 0);
-    if (eigenes) XMPDispose(xmp);
+OSErr originCreateXMPSidecarFile(const FSSpec& datei) {
+    Handle iptc = nullptr, paket = nullptr, kommentar = nullptr;
+    void* xmp = nullptr;
+    OSType format = 0;
+    ReadFileMetadata(datei, iptc, paket, xmp, kommentar, format);
+    if (kommentar) DisposeHandle(kommentar);
     OSErr status = noErr;
-    if (paket && GetHandleSize(paket) > 0) {
-        HLock(paket);
-        status = pv::metadata::detail::Seitenwagenschreiben(pv::metadata::detail::Sidecarpfad(Pfadvon(Ziel(datei))),
-                                                             *paket, std::size_t(GetHandleSize(paket)));
-        if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
+    if (iptc) {
+        // The file's own packet (a sidecar's, for a raw file) is the base, so
+        // properties the record has no field for stay.
+        if (!xmp) xmp = XMPInitEmpty();
+        IPTCToXMP(xmp, iptc, paket, Str255(), 0, 0, 0);
+        if (paket && GetHandleSize(paket) > 0) {
+            HLock(paket);
+            status = pv::metadata::detail::Seitenwagenschreiben(
+                pv::metadata::detail::Sidecarpfad(Pfadvon(Ziel(datei))), *paket, std::size_t(GetHandleSize(paket)));
+            HUnlock(paket);
+            if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
+        }
     }
     if (paket) DisposeHandle(paket);
+    Exitiptchdl(iptc);
+    if (xmp) XMPDispose(xmp);
     return status;
 }
 
@@ -364,7 +370,7 @@ bool Xmpgetlabelindex(Handle iptc, SInt32& index) {
 namespace pv::metadata::detail {
 
 OSErr Seitenwagenschreiben(const std::string& seitenwagen, const void* daten, std::size_t laenge) {
-    if (seitenwagen.empty()) return bdNamErr;
+    if (seitenwagen.empty() || (!daten && laenge)) return bdNamErr;
     struct stat st {};
     const bool da = lstat(seitenwagen.c_str(), &st) == 0;
     if (da && !S_ISREG(st.st_mode)) return dupFNErr;  // a folder or link of that name is never replaced
@@ -388,11 +394,16 @@ OSErr Seitenwagenschreiben(const std::string& seitenwagen, const void* daten, st
     }
     // The sidecar keeps the mode of the one it replaces.
     fchmod(fd, da ? st.st_mode & 07777 : 0644);
+    if (status == noErr && fsync(fd) != 0) status = pv::files::ErrnoToOSErr(errno);
     if (close(fd) != 0 && status == noErr) status = ioErr;
+    // Renamed over a plain file only: a folder that took the name meanwhile stays.
+    if (status == noErr && lstat(seitenwagen.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) status = dupFNErr;
     if (status == noErr && rename(vorlage.c_str(), seitenwagen.c_str()) != 0) status = pv::files::ErrnoToOSErr(errno);
     if (status != noErr) unlink(vorlage.c_str());
     return status;
 }
+
+bool Gleichohnefallundakzent(const std::string& a, const std::string& b) { return Gefaltet(a) == Gefaltet(b); }
 
 std::string Sidecarpfad(const std::string& pfad) {
     if (pfad.empty()) return {};

@@ -54,12 +54,12 @@ OSErr XMPFileOeffnen(const FSSpec& spec, Handle& handle, SInt32 kind);
 // there but cannot be read.
 bool Xmpfileauswerten(const FSSpec& datei, Handle& iptc);
 
-// Writes the XMP sidecar of the file from its IPTC record and XMP object
-// (nil: an empty one is made), as the file's metadata reader gives them.
-// The packet goes to a new temporary file in the folder, renamed over the
-// sidecar only when complete; a folder of the sidecar's name is never
-// touched. 0, or the error (nothing written for an empty packet).
-OSErr originCreateXMPSidecarFile(const FSSpec& datei, Handle iptc, void* xmp);
+// Writes the XMP sidecar of the file from the IPTC record and XMP object
+// its metadata reader gives (an empty object when it has none); a file
+// without an IPTC record gets none. The packet goes to a new temporary file
+// in the folder, renamed over the sidecar only when complete; a folder of
+// the sidecar's name is never touched. 0, or the error (alerted).
+OSErr originCreateXMPSidecarFile(const FSSpec& datei);
 
 // True when the upper-case extension names a camera raw file, whose
 // metadata lives in a sidecar.
@@ -81,4 +81,7 @@ std::string Sidecarpfad(const std::string& pfad);
 // its folder, renamed over it only when complete. An item of that name that
 // is no plain file (a folder, a link) is left alone: dupFNErr.
 OSErr Seitenwagenschreiben(const std::string& seitenwagen, const void* daten, std::size_t laenge);
+// Whether two UTF-8 texts are equal without regard to case and diacritical
+// marks (as colour labels and keywords are compared).
+bool Gleichohnefallundakzent(const std::string& a, const std::string& b);
 }  // namespace pv::metadata::detail

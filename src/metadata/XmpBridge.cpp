@@ -18,6 +18,7 @@
 #include "foundation/Alerts.h"
 #include "metadata/Exif.h"
 #include "metadata/Iptc.h"
+#include "metadata/IptcStorage.h"
 #include "platform/memory/MacMemory.h"
 
 namespace {
@@ -820,37 +821,7 @@ SInt32 XMPSaveToFile(void* xmp, const char* path) {
 
 OSErr XMPWriteSidecar(const std::string& path, const void* packet, std::size_t length) {
     if (path.empty() || (!packet && length)) return paramErr;
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return dupFNErr;
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    std::string temp = folder + "/.pv-xmp-XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back(0);
-    const int fd = mkstemp(name.data());
-    if (fd < 0) return errno == ENOSPC ? dskFulErr : ioErr;
-    temp = name.data();
-    fchmod(fd, 0644);
-    const auto* p = static_cast<const char*>(packet);
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < length) {
-        const ssize_t n = write(fd, p + done, length - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += std::size_t(n);
-    }
-    const int writeErrno = ok ? 0 : errno;
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    // Renamed over a plain file only: a folder that took the name meanwhile stays.
-    if (ok && lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) ok = false;
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        unlink(temp.c_str());
-        return writeErrno == ENOSPC ? dskFulErr : ioErr;
-    }
-    return noErr;
+    return pv::metadata::detail::Seitenwagenschreiben(path, packet, length);
 }
 
 void XMPRatingAndLabelOfPacket(const void* data, std::size_t length, SInt32& rating, SInt32& label) {

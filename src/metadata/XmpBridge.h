@@ -84,7 +84,8 @@ SInt32 XMPSaveToFile(void* xmp, const char* path);
 // Writes `length` bytes of a packet as the sidecar file at `path`: into a
 // new uniquely named temporary file in the same folder, renamed over the
 // sidecar only when completely written. A folder standing at the path is
-// never replaced. noErr, or the failure (nothing changed).
+// never replaced. noErr, or the failure (nothing changed). The same writer
+// as the storage places' own sidecars.
 OSErr XMPWriteSidecar(const std::string& path, const void* packet, std::size_t length);
 
 // The rating (0 to 5) and colour label (1 Gray, 2 Green, 3 Purple, 4 Blue,

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "batch_run_support.h"
+#include "metadata/Iptc.h"
+#include "metadata/IptcStorage.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "prefs/SettingsRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace pvtest {
@@ -225,6 +228,31 @@ TEST_F(BatchRun, CopyFunctionCopiesIntoTheMirroredFolders) {
     EXPECT_EQ(FileSandbox::List(ziel + "/sub"), std::vector<std::string>{"notiz.txt"});
     EXPECT_EQ(FileSandbox::Read(ziel + "/sub/notiz.txt"), "hello");
     EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+}
+
+// Function 46 moves the XMP sidecar of a raw file into the file's resource
+// fork as an IPTC record (and frees the record it read: the sanitizer build
+// checks that its texts are not left behind).
+TEST_F(BatchRun, SidecarOfARawFileGoesIntoItsResourceFork) {
+    Speicherwortsetzen(*G_saveprefsptr, 176, 1);  // resources in resource forks
+    FileSandbox::Write(quelle + "/shot.CR2", "raw bytes");
+    FileSandbox::Write(quelle + "/shot.xmp",
+                       "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                       "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                       "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                       "<dc:subject><rdf:Bag><rdf:li>harbour</rdf:li><rdf:li>dawn</rdf:li></rdf:Bag></dc:subject>"
+                       "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>Boats at dawn</rdf:li></rdf:Alt>"
+                       "</dc:description></rdf:Description></rdf:RDF></x:xmpmeta>");
+    Datei(quelle + "/shot.CR2");
+    Laufen(46, kPosPng);
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+    Handle iptc = nullptr;
+    ASSERT_EQ(Anparesourceauswerten(FileSandbox::Spec(quelle + "/shot.CR2"), iptc, 1, Str255("shot.CR2")), noErr);
+    ASSERT_NE(iptc, nullptr);
+    EXPECT_EQ(pv::iptc::Text(Iptcrecholen(iptc)->Caption), "Boats at dawn");
+    EXPECT_EQ(Iptcrecholen(iptc)->Keywordanzahl, 2);
+    Exitiptchdl(iptc);
+    EXPECT_EQ(FileSandbox::Read(quelle + "/shot.CR2"), "raw bytes");
 }
 
 }  // namespace

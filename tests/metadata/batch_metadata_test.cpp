@@ -83,9 +83,10 @@ protected:
         PrefsStoreTest::TearDown();
     }
 
-    int Convert(const std::vector<std::string>& sources, const fs::path& destination) {
+    int Convert(const std::vector<std::string>& sources, const fs::path& destination,
+                const char* actions = "scale-50-save-as-jpeg.actions") {
         fs::create_directories(destination);
-        std::vector<std::string> args{"pixvane", "-c", (kExamples / "scale-50-save-as-jpeg.actions").string()};
+        std::vector<std::string> args{"pixvane", "-c", (kExamples / actions).string()};
         args.insert(args.end(), sources.begin(), sources.end());
         args.push_back(destination.string());
         std::vector<const char*> argv;
@@ -214,10 +215,47 @@ void BatchMetadata::ConvertAndCompare(bool keepMaker) {
 
 TEST_F(BatchMetadata, JpegToJpegKeepsWhatExiftoolSees) { ConvertAndCompare(false); }
 
-// With "save exif keep maker" on, the maker note is to stay as well. The
-// JPEG writer takes its maker-note choice from the JPEG options of the save
-// settings (word 168) instead, so the note is still dropped; enabled once the
-// writer follows the setting.
-TEST_F(BatchMetadata, DISABLED_JpegToJpegKeepsTheMakerNoteUnderTheSetting) { ConvertAndCompare(true); }
+// With "save exif keep maker" on, the maker note stays as well, though the
+// JPEG options of the save settings (never shown to a batch) leave it off.
+TEST_F(BatchMetadata, JpegToJpegKeepsTheMakerNoteUnderTheSetting) { ConvertAndCompare(true); }
+
+// With "open xmp" off the image carries the file's XMP packet unread; a save
+// that writes its IPTC into XMP builds on that packet, so properties that the
+// IPTC record has no field for stay in JPEG, PNG and TIFF targets, and so do
+// the rating and the IIM block's urgency.
+TEST_F(BatchMetadata, XmpWithoutIptcFieldsSurvivesWithOpenXmpOff) {
+    const fs::path source = sources_ / "pier.jpg";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "32x24", "gradient:orange-navy", source.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-Make=Maker", "-IPTC:Keywords=pier",
+                                    "-IPTC:Caption-Abstract=The pier", "-IPTC:Urgency=3", "-XMP-xmp:Rating=4",
+                                    "-XMP-xmp:CreatorTool=Camera 1.2", "-XMP-dc:Subject=pier", source.string()}));
+    Start();
+    G_origingParameterPtr->Openxmp = 0;
+    G_origingParameterPtr->Saveaddiptc = 1;
+    ASSERT_TRUE(Prefssichern());
+    pv::prefs::ReleaseSettings();
+    const struct {
+        const char* actions;
+        const char* target;
+    } runs[] = {{"scale-50-save-as-jpeg.actions", "pier.jpg"},
+                {"save-as-png.actions", "pier.png"},
+                {"rotate-90-save-as-tiff.actions", "pier.tif"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.actions);
+        const fs::path out = fs::path(root_) / run.target;
+        ASSERT_EQ(Convert({source.string()}, out, run.actions), 0);
+        ASSERT_TRUE(fs::exists(out / run.target));
+        const auto after = Tags(out / run.target);
+        const auto tag = [&](const char* key) {
+            const auto found = after.find(key);
+            return found == after.end() ? std::string("<missing>") : found->second;
+        };
+        EXPECT_EQ(tag("XMP-xmp:Rating"), "4");
+        EXPECT_EQ(tag("XMP-xmp:CreatorTool"), "Camera 1.2");
+        EXPECT_NE(tag("XMP-dc:Subject").find("pier"), std::string::npos);
+        EXPECT_EQ(tag("XMP-dc:Description"), "The pier");
+        EXPECT_EQ(tag("XMP-photoshop:Urgency"), "3");
+    }
+}
 
 }  // namespace

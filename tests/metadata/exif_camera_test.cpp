@@ -91,12 +91,11 @@ protected:
     // Our values against exiftool's for one file.
     void Compare(const fs::path& file, ExifInfo* info) {
         ASSERT_NE(info, nullptr);
-        // Texts of up to 4 bytes are inline: their bytes are the value field.
+        // Texts of up to 4 bytes ("N", "E") stand inline in the value field;
+        // the record gives them as texts all the same.
         auto text = [&](UInt16 ifd, UInt16 tag) {
             char buffer[256] = {};
-            ExifGetTagString(info, ifd, tag, buffer);
-            UInt32 field = 0;
-            if (!buffer[0] && ExifGetTagLong(info, ifd, tag, field)) std::memcpy(buffer, &field, 4);
+            EXPECT_EQ(ExifGetTagString(info, ifd, tag, buffer), 1) << tag;
             return std::string(buffer);
         };
         auto number = [&](UInt16 ifd, UInt16 tag) {

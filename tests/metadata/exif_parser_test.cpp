@@ -238,6 +238,10 @@ TEST(ExifParser, DirectoriesOfOneOr257EntriesAndValuesOutsideTheBlock) {
         EXPECT_EQ(e->count, 1u);
         EXPECT_EQ(e->data, nullptr);
     }
+    // The text outside the block reads as no text, not as its offset's bytes.
+    char text[16] = "x";
+    EXPECT_EQ(ExifGetTagString(p.info, 0, 270, text), 1);
+    EXPECT_STREQ(text, "");
     EXPECT_EQ(p.Value(0, 274), 3u);
 }
 

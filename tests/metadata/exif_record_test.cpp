@@ -95,8 +95,13 @@ TEST(ExifRecord, LookupsOfInlineAndCopiedValues) {
     char text[64];
     EXPECT_EQ(ExifGetTagString(r.info, 0, 271, text), 1);
     EXPECT_STREQ(text, "Maker");
-    EXPECT_EQ(ExifGetTagString(r.info, 0, 274, text), 1);  // inline: empty text
+    EXPECT_EQ(ExifGetTagString(r.info, 0, 274, text), 1);  // an inline number: empty text
     EXPECT_STREQ(text, "");
+    // An inline text ("N" and its zero, as a GPS reference stands in a block).
+    ExifAppendTag(r.info, 34853, 1, kExifTypeAscii, 0, 2);
+    std::memcpy(&r.info->tags[r.info->tagCount - 1].value, "N\0\0\0", 4);
+    EXPECT_EQ(ExifGetTagString(r.info, 34853, 1, text), 1);
+    EXPECT_STREQ(text, "N");
     // The buffer's size bounds the copy (a canary after it stays).
     char small[5] = {'x', 'x', 'x', 'x', 'x'};
     EXPECT_EQ(ExifGetTagString(r.info, 0, 271, small, 4), 1);

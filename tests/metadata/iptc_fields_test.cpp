@@ -3,13 +3,18 @@
 // list splitting and its limit, labels, the replace question).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "foundation/StandInCallLog.h"
 #include "metadata/Iptc.h"
 #include "metadata/IptcFields.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "support/external_tools.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -151,6 +156,73 @@ TEST(IptcFields, TextBufferAndReplaceQuestion) {
     EXPECT_EQ(Text(Iptcrecholen(nil)->Byline), "Ann");
     EXPECT_EQ(Iptcrecholen(nil)->Urgency, -1);
     Exitiptchdl(nil);
+}
+
+// A keyword list as a drop hands it over: a 32-bit count and 256-byte
+// length-prefixed entries (`anzahl` may claim more than the block holds).
+struct Schlagwortliste {
+    Ptr p = nullptr;
+    Schlagwortliste(const std::vector<std::string>& woerter, SInt32 anzahl = -1) {
+        p = NewPtrClear(Size(4 + 256 * woerter.size()));
+        const SInt32 n = anzahl < 0 ? SInt32(woerter.size()) : anzahl;
+        std::memcpy(p, &n, 4);
+        for (std::size_t i = 0; i < woerter.size(); ++i) {
+            p[4 + 256 * i] = char(woerter[i].size());
+            std::memcpy(p + 5 + 256 * i, woerter[i].data(), woerter[i].size());
+        }
+    }
+    ~Schlagwortliste() { DisposePtr(p); }
+};
+
+TEST(IptcFields, DroppedKeywordsJoinTheRecord) {
+    struct Fall {
+        const char* was;
+        std::vector<std::string> woerter;
+        SInt32 anzahl;
+        bool geaendert;
+        std::vector<std::string> keywords;
+        std::string copyright;
+    } faelle[] = {
+        {"present in another case", {"beach"}, -1, false, {"Beach"}, ""},
+        {"present without its accent", {"Caf\xC3\xA9", "cafe"}, -1, true, {"Beach", "Caf\xC3\xA9"}, ""},
+        {"copyright by word", {"Copyright 2008 by the author"}, -1, true, {"Beach"}, "\xC2\xA9 2008 by the author"},
+        {"copyright sign in Mac Roman", {"\xA9 Ann", "sea"}, -1, true, {"Beach", "sea"}, "\xC2\xA9 Ann"},
+        {"a bare sign is a keyword", {"\xC2\xA9"}, -1, true, {"Beach", "\xC2\xA9"}, ""},
+        {"count beyond the block", {"sea", "sky"}, 1000, true, {"Beach", "sea", "sky"}, ""},
+        {"no entries", {}, 0, false, {"Beach"}, ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        Rec a;
+        pv::iptc::Listeanhaengen(a.r().Keywords, a.r().Keywordanzahl, "Beach");
+        Schlagwortliste liste(f.woerter, f.anzahl);
+        EXPECT_EQ(pv::metadata::detail::Schlagwortehinzufuegen(a.h, liste.p), f.geaendert);
+        EXPECT_EQ(Liste(a.r().Keywords, a.r().Keywordanzahl), f.keywords);
+        EXPECT_EQ(Text(a.r().Copyright), f.copyright);
+    }
+}
+
+// A drop on a file reads its metadata (an exiftool-made JPEG) and hands what
+// changed to the file writer by kind; nothing is written without a change.
+TEST(IptcFields, KeywordsDroppedOnAFileAreWrittenOnlyWhenNew) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool") || !pvtool::Vorhanden(pvtool::kConvert))
+        GTEST_SKIP() << "exiftool or ImageMagick is missing";
+    pvtest::TempDir dir;
+    ASSERT_TRUE(dir.Made());
+    const std::string pfad = (dir.Path() / "harbour.jpg").string();
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "8x6", "xc:navy", pfad}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-IPTC:Keywords=Beach", pfad}));
+    FSSpec datei{};
+    ASSERT_EQ(pv::files::PathToSpec(pfad, datei), noErr);
+    pv::standins::ScopedCallLog log;
+    Schlagwortliste alt({"beach"});
+    EXPECT_EQ(SetFileKeyword(Str63(datei.name), datei.vRefNum, datei.parID, alt.p), noErr);
+    EXPECT_TRUE(log.Calls().empty());
+    Schlagwortliste neu({"sea"});
+    EXPECT_NE(SetFileKeyword(Str63(datei.name), datei.vRefNum, datei.parID, neu.p), noErr);
+    ASSERT_EQ(log.Calls().size(), 1u);
+    EXPECT_EQ(log.Calls()[0].routine, "Iptcmetadatenaktualisieren");
+    EXPECT_EQ(log.Calls()[0].text, std::to_string(SInt32(FourCC("JPEG"))) + ",1,0");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "prefs/SettingsRecords.h"
+#include "support/external_tools.h"
 #include "support/writer_fixture.h"
 #include "windows/Bildrec.h"
 
@@ -268,6 +269,49 @@ TEST_F(IptcStorage, SidecarsAreWrittenWhole) {
     EXPECT_EQ(FileSandbox::List(box_.Path("work")), (std::vector<std::string>{"dir.xmp", "shot.xmp"}));
     // A folder that cannot be written to: an error, the old sidecar intact.
     EXPECT_NE(Seitenwagenschreiben(Pfad("missing/shot.xmp"), "x", 1), noErr);
+}
+
+// A file's sidecar is written from what its metadata reader finds: the IPTC
+// of a JPEG, or the record and object of a raw file's own sidecar, whose
+// properties without an IPTC field stay. exiftool judges the sidecars.
+TEST_F(IptcStorage, SidecarsAreMadeFromTheFilesMetadata) {
+    const char* const kExiftool = "/usr/bin/exiftool";
+    if (!pvtool::Vorhanden(kExiftool) || !pvtool::Vorhanden(pvtool::kConvert))
+        GTEST_SKIP() << "exiftool or ImageMagick is missing";
+    auto exiftool = [&](const std::string& datei, const std::vector<std::string>& tags) {
+        std::vector<std::string> a{kExiftool, "-s3", "-f"};
+        for (const std::string& t : tags) a.push_back("-" + t);
+        a.push_back(datei);
+        std::string aus;
+        EXPECT_TRUE(pvtool::Ausfuehren(a, &aus));
+        return aus;
+    };
+
+    const std::string jpeg = Pfad("harbour photo.jpg");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "8x6", "xc:navy", jpeg}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-IPTC:Keywords=sea",
+                                    "-IPTC:Keywords=sand", "-IPTC:Caption-Abstract=Boats at dawn", jpeg}));
+    ASSERT_EQ(originCreateXMPSidecarFile(Spec("harbour photo.jpg")), noErr);
+    ASSERT_TRUE(FileSandbox::Exists(Pfad("harbour photo.xmp")));
+    EXPECT_EQ(exiftool(Pfad("harbour photo.xmp"), {"XMP:Subject", "XMP:Description"}), "sea, sand\nBoats at dawn\n");
+
+    // A raw file's sidecar is read and written anew.
+    const FSSpec raw = Datei("shot.CR2", "raw bytes");
+    FileSandbox::Write(Pfad("shot.xmp"),
+                       "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                       "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                       "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+                       "xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:CreatorTool='Camera 1.2'>"
+                       "<dc:subject><rdf:Bag><rdf:li>harbour</rdf:li></rdf:Bag></dc:subject>"
+                       "</rdf:Description></rdf:RDF></x:xmpmeta>");
+    ASSERT_EQ(originCreateXMPSidecarFile(raw), noErr);
+    EXPECT_EQ(exiftool(Pfad("shot.xmp"), {"XMP:Subject", "XMP:CreatorTool"}), "harbour\nCamera 1.2\n");
+    EXPECT_EQ(FileSandbox::Read(Pfad("shot.CR2")), "raw bytes");
+
+    // A file without IPTC data gets no sidecar.
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "8x6", "xc:navy", Pfad("plain.png")}));
+    EXPECT_EQ(originCreateXMPSidecarFile(Spec("plain.png")), noErr);
+    EXPECT_FALSE(FileSandbox::Exists(Pfad("plain.xmp")));
 }
 
 TEST_F(IptcStorage, ColourLabels) {

@@ -152,10 +152,14 @@ const void* ExifPayload(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 h
     SInt32 thumbnailLength = 0, thumbnailWidth = 0, thumbnailHeight = 0;
     Exifthumbnailerzeugen(quelle, thumbnail, thumbnailLength, thumbnailWidth, thumbnailHeight, bild, true);
     const SInt32 layout = G_saveprefsptr ? Speicherwort(*G_saveprefsptr, kSpJpegexiflayout) : 0;
+    // The maker note and the user comment stay when the JPEG options ask for
+    // it or when "save exif keep maker" does, as for every other writer of
+    // EXIF blocks (a batch run never shows the JPEG options).
+    const bool keepMaker = pv::prefs::Settings().Saveexifkeepmaker != 0;
     owned.exifBlock = ExifBuildBlock(info, length, reinterpret_cast<const UInt8*>(thumbnail),
                                      thumbnail ? thumbnailLength : 0, thumbnailWidth, thumbnailHeight,
-                                     Speicherwort(s, kSpJpegherstellernotiz), Speicherwort(s, kSpJpegbenutzerkommentar),
-                                     layout);
+                                     keepMaker || On(s, kSpJpegherstellernotiz),
+                                     keepMaker || On(s, kSpJpegbenutzerkommentar), layout);
     if (thumbnail) DisposePtr(thumbnail);
     if (!owned.exifBlock) length = 0;
     return owned.exifBlock;
