@@ -8,6 +8,7 @@
 
 #include "bridges/PrvDock.h"
 #include "fileio/FileIO.h"
+#include "fileio/OpenFromURL.h"
 #include "fileio/FileListText.h"
 #include "fileio/FolderLists.h"
 #include "fileio/LayoutDocuments.h"
@@ -245,8 +246,14 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
 
 void Neumenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     // New image from the selection needs an image window; every other item
-    // makes its own document. None of their workers is part of this version.
+    // makes its own document. Open URL downloads; the other workers are not
+    // part of this version.
     if (item == 5 && !k.istbild) return;
+    if (item == 4) {
+        Str255 url;
+        OpenFromURL(url, false);
+        return;
+    }
     if (item >= 1 && item <= 10) Menuebefehlnichtverfuegbar(kNewMenu, item);
 }
 

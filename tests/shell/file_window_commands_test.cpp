@@ -203,7 +203,11 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
         {"batch", 160, 31, notAvailable("Batch Conversion")},
         {"print", 160, 35, notAvailable("Print")},
         {"new image", 149, 1, notAvailable("New Image")},
-        {"open URL", 149, 4, notAvailable("Open URL")},
+        // The address dialog answers OK with its empty text: nothing is fetched.
+        {"open URL", 149, 4, [](Bildrec*) {
+             EXPECT_EQ(ImageCount(), 1);
+             EXPECT_EQ(Shown(), "");
+         }},
         {"arrange", 163, 7, [&](Bildrec* b) { standIn("Panordnen", 2)(b); notAvailable("Arrange")(b); }},
         {"image info", 163, 15, notAvailable("Show Image Info")},
         {"tool box", 163, 16, notAvailable("Show Tool Box")},
