@@ -96,7 +96,9 @@ void Layoutloeschen(WindowRef window) {
     for (Layoutrec* p = G_anflayoutptr ? G_anflayoutptr->Naechstes : nullptr; p; p = p->Naechstes) {
         if (p->Layoutfenster == window) {
             Unlink(G_anflayoutptr, p);
-            break;
+            DisposeIfValid(window);
+            Layoutfreigeben(p);  // its placed images (and the record when Neueslayoutfenster made it)
+            return;
         }
     }
     DisposeIfValid(window);
