@@ -112,4 +112,3 @@ void Listefensterloeschen() {
     G_listerec.Listefenster = nullptr;
 }
 
-void Dateilisteloeschen() { RecordCall(Call{"Dateilisteloeschen", nullptr, nullptr, 0, {}, false}); }

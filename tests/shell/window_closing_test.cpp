@@ -498,13 +498,14 @@ TEST_F(WindowClosing, SaveAllSavesChangedLayoutsAndTheFrontFileList) {
     pv::files::PathToSpec(Path("unchanged.layout"), unchanged->Layoutspec);
     unchanged->Dateivorhanden = true;
     G_listerec.Listefenster = WindowKinds::Window();
+    pv::ui::driver::AnswerNextFileDialog(Path("files.txt").c_str());
     testing::internal::CaptureStderr();
     Allesichern(false);
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(FileSandbox::Exists(Path("changed.layout")));
     EXPECT_FALSE(FileSandbox::Exists(Path("unchanged.layout")));
     EXPECT_FALSE(changed->Geaendert);
-    EXPECT_EQ(Calls("Listespeichern"), 1);
+    EXPECT_EQ(FileSandbox::Read(Path("files.txt")).rfind("name\tformat\t", 0), 0u);  // the list's text
 }
 
 // ---- The Window menu's entry of the front window
