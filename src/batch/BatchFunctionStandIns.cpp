@@ -212,10 +212,6 @@ bool Epsfaddtiffpreview(const FSSpec& datei) {
     return false;
 }
 
-bool Bildiconerzeugen(const FSSpec& datei, bool leise) {
-    Aufzeichnen("Bildiconerzeugen", nullptr, leise ? 1 : 0, Str255(datei.name));
-    return false;
-}
 bool Mergefilesintoimage2(Mfrec* mf, Mfdateirec*, SInt32 anzahl, const FSSpec&, SInt16) {
     Aufzeichnen("Mergefilesintoimage2", mf, anzahl);
     return false;
