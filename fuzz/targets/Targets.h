@@ -65,3 +65,5 @@ int PvFuzzCurves(const std::uint8_t* data, std::size_t size);
 int PvFuzzIim(const std::uint8_t* data, std::size_t size);
 // IIM object files and FreeHand documents through their reader.
 int PvFuzzIimDocument(const std::uint8_t* data, std::size_t size);
+// Layout documents: the reader, and what it read written and read back.
+int PvFuzzLayout(const std::uint8_t* data, std::size_t size);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -125,23 +127,30 @@ bool WriteImage(const Layoutbildrec& platziert, Writer& w) {
     return true;
 }
 
-// Whether an image window or a placed image of any layout shows this name.
-bool NameInUse(const Str255& name) {
-    for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes)
-        if (Str255(b->Dateispec.name) == name) return true;
-    for (Layoutrec* l = G_anflayoutptr ? G_anflayoutptr->Naechstes : nullptr; l; l = l->Naechstes)
-        for (Handle h = l->Bilderkopf ? Block(l->Bilderkopf)->Naechstes : nullptr; h; h = Block(h)->Naechstes)
-            if (Block(h)->Bild && Str255(Block(h)->Bild->Dateispec.name) == name) return true;
+bool NameInLayout(const Layoutrec* l, const Str255& name) {
+    for (Handle h = l && l->Bilderkopf ? Block(l->Bilderkopf)->Naechstes : nullptr; h; h = Block(h)->Naechstes)
+        if (Block(h)->Bild && Str255(Block(h)->Bild->Dateispec.name) == name) return true;
     return false;
 }
 
-Str255 UniqueName(const Str255& name) {
-    if (!NameInUse(name)) return name;
+// Whether an image window, a placed image of any layout or one of the layout
+// being read shows this name.
+bool NameInUse(const Str255& name, const Layoutrec* reading) {
+    if (NameInLayout(reading, name)) return true;
+    for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes)
+        if (Str255(b->Dateispec.name) == name) return true;
+    for (Layoutrec* l = G_anflayoutptr ? G_anflayoutptr->Naechstes : nullptr; l; l = l->Naechstes)
+        if (NameInLayout(l, name)) return true;
+    return false;
+}
+
+Str255 UniqueName(const Str255& name, const Layoutrec* reading) {
+    if (!NameInUse(name, reading)) return name;
     for (int n = 2; n < 10000; ++n) {
         std::string text(name.view().substr(0, 58));
         text += std::to_string(n);
         const Str255 candidate(text);
-        if (!NameInUse(candidate)) return candidate;
+        if (!NameInUse(candidate, reading)) return candidate;
     }
     return name;
 }
@@ -178,7 +187,7 @@ bool ReadImage(pv::bytes::ByteReader& r, Layoutrec* layout, SInt16 version, SInt
         Str255 name;
         if (!n.empty()) name = Str255(std::string_view(reinterpret_cast<const char*>(n.data() + 1),
                                                        std::min<std::size_t>(std::min<std::size_t>(n[0], 63), n.size() - 1)));
-        const Str255 eindeutig = UniqueName(name);
+        const Str255 eindeutig = UniqueName(name, layout);
         bild->Dateispec.name = Str63(eindeutig.view().substr(0, 63));
     }
     bild->Bildbreite = breite;
@@ -297,33 +306,25 @@ void Layoutspeichern(Layoutrec* layout, FSSpec& file, bool saveAs, bool showProg
     layout->Geaendert = false;
 }
 
-void Layoutladen(const FSSpec& datei) {
-    Ptr daten = nullptr;
-    SInt32 laenge = 0;
-    if (PrvReadFileData(datei, daten, laenge) != noErr || !daten) {
-        if (daten) DisposePtr(daten);
-        return;
-    }
-    pv::bytes::ByteReader r(daten, std::size_t(laenge));
+namespace pv::fileio::detail {
+
+bool LayoutDocumentParse(std::span<const UInt8> bytes, Layoutrec& layout, Layoutkopf& kopf) {
+    pv::bytes::ByteReader r(bytes.data(), bytes.size());
     SInt16 version = r.s16be();
     if (version != kVersion && version != kOldVersion) {
         r.setLittleEndian(true);
         r.seek(0);
         version = r.s16();
     }
-    if (!r.ok() || (version != kVersion && version != kOldVersion)) {
-        ALRTOK(kUnreadableMessage, Str255(ConstStringPtr(datei.name)), Str255(), 0);
-        DisposePtr(daten);
-        return;
-    }
+    if (!r.ok() || (version != kVersion && version != kOldVersion)) return false;
     SInt32 alteSkalierung = 0;
     if (version == kOldVersion) {
         alteSkalierung = r.s16();
         r.skip(10);
     }
-    const SInt16 rahmen = r.s16();
-    const SInt16 textsichtbar = r.s16();
-    Textrec t;
+    kopf.rahmen = r.s16() == 1;
+    kopf.textsichtbar = r.s16() == 1;
+    Textrec& t = kopf.textformat;
     t.font = r.s16();
     t.size = r.s16();
     t.style = r.u8();
@@ -332,29 +333,51 @@ void Layoutladen(const FSSpec& datei) {
     t.ascent = r.s16();
     t.widthO = r.s16();
     const SInt32 anzahl = r.s16();
-    if (!r.ok() || anzahl < 0) {
+    if (!r.ok() || anzahl < 0) return false;
+    kopf.anzahl = anzahl;
+    for (SInt32 i = 0; i < anzahl && ReadImage(r, &layout, version, alteSkalierung); ++i) {
+    }
+    return true;
+}
+
+}  // namespace pv::fileio::detail
+
+void Layoutladen(const FSSpec& datei) {
+    Ptr daten = nullptr;
+    SInt32 laenge = 0;
+    if (PrvReadFileData(datei, daten, laenge) != noErr || !daten) {
+        if (daten) DisposePtr(daten);
+        return;
+    }
+    // The placed images are read into a record of their own first and handed
+    // to the layout window once it is made.
+    Layoutrec gelesen;
+    pv::fileio::detail::Layoutkopf kopf;
+    const bool lesbar = pv::fileio::detail::LayoutDocumentParse(
+        std::span<const UInt8>(reinterpret_cast<const UInt8*>(daten), std::size_t(laenge)), gelesen, kopf);
+    DisposePtr(daten);
+    if (!lesbar) {
+        Layoutfreigeben(&gelesen);
         ALRTOK(kUnreadableMessage, Str255(ConstStringPtr(datei.name)), Str255(), 0);
-        DisposePtr(daten);
         return;
     }
     if (G_origingParameterPtr) {
-        G_origingParameterPtr->Layoutframe = rahmen == 1 ? 1 : 0;
-        G_origingParameterPtr->Layouttextvisible = textsichtbar == 1 ? 1 : 0;
-        G_origingParameterPtr->Layouttextformatting = t;
+        G_origingParameterPtr->Layoutframe = kopf.rahmen ? 1 : 0;
+        G_origingParameterPtr->Layouttextvisible = kopf.textsichtbar ? 1 : 0;
+        G_origingParameterPtr->Layouttextformatting = kopf.textformat;
     }
     Layoutrec* layout = nullptr;
     if (!Neueslayoutfenster(datei, layout, true) || !layout) {
-        DisposePtr(daten);
+        Layoutfreigeben(&gelesen);
         return;
     }
     layout->Dateivorhanden = true;
-    for (SInt32 i = 0; i < anzahl && ReadImage(r, layout, version, alteSkalierung); ++i) {
-    }
+    std::swap(layout->Bilderkopf, gelesen.Bilderkopf);
+    Layoutfreigeben(&gelesen);
     if (layout->Layoutfenster && IsValidWindowPtr(layout->Layoutfenster)) {
         Rect alles;
         GetWindowPortBounds(layout->Layoutfenster, &alles);
         InvalWindowRect(layout->Layoutfenster, &alles);
         SelectWindow(layout->Layoutfenster);
     }
-    DisposePtr(daten);
 }

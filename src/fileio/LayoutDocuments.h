@@ -27,12 +27,25 @@ void Layoutspeichern(Layoutrec* layout, FSSpec& file, bool saveAs, bool showProg
 // never loses the changes.
 bool Aktlayoutwirklichschliessen(bool quitting, OSType saveOption, Layoutrec* layout);
 
+#include <span>
 #include <vector>
 
-struct Parameterrec;
+#include "prefs/Parameterrec.h"
 
 namespace pv::fileio::detail {
 // The bytes of the layout's document as Layoutspeichern writes them;
 // `complete` false when a placed image could not be written.
 std::vector<UInt8> LayoutDocumentBytes(const Layoutrec& layout, const Parameterrec& settings, bool& complete);
+
+// What a document's head holds besides its images.
+struct Layoutkopf {
+    bool rahmen = false;        // "layout frame"
+    bool textsichtbar = false;  // "layout text visible"
+    Textrec textformat;         // "layout text formatting"
+    SInt32 anzahl = 0;          // placed images the document announces
+};
+// Reads a document of either byte order: its head into `kopf` and its placed
+// images, appended to `layout` up to the first that cannot be made. False
+// (nothing appended) when the bytes are no layout document.
+bool LayoutDocumentParse(std::span<const UInt8> bytes, Layoutrec& layout, Layoutkopf& kopf);
 }  // namespace pv::fileio::detail
