@@ -9,6 +9,7 @@
 #include "bridges/PrvDock.h"
 #include "fileio/FileIO.h"
 #include "fileio/OpenFromURL.h"
+#include "fileio/WebExport.h"
 #include "fileio/FileListText.h"
 #include "fileio/FolderLists.h"
 #include "fileio/LayoutDocuments.h"
@@ -208,7 +209,7 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             if (k.istbild && k.bild) Zuruecksetzen(k.bild);
             break;
         case kWebExport:
-            if (k.istbild) Menuebefehlnichtverfuegbar(kFileMenu, item);
+            if (k.istbild && k.bild) Savewww(k.bild);
             break;
         case kIptc:
             if (k.istbild || k.istbrowser) Menuebefehlnichtverfuegbar(kFileMenu, item);

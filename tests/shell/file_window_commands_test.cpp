@@ -196,7 +196,11 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
         {"save as", 160, 13, savedWith(true, false)},
         {"save a copy", 160, 14, savedWith(true, false)},
         {"revert", 160, 18, [](Bildrec* b) { EXPECT_EQ(Shown(), "ALRT ID:510"); EXPECT_FALSE(b->Bildveraendert); }},
-        {"web export", 160, 15, notAvailable("Save for Web")},
+        // Its dialog answers Save, the save dialog Cancel: nothing is written.
+        {"web export", 160, 15, [](Bildrec* b) {
+             EXPECT_EQ(Shown(), "");
+             EXPECT_EQ(ImageCount(), 1);
+         }},
         {"browse", 160, 4, notAvailable("Browse")},
         {"file information", 160, 22, notAvailable("File Information")},
         {"slide show", 160, 26, notAvailable("Slide Show")},
