@@ -3,6 +3,7 @@
 // its stated size, and the layout written from them reads back with as many
 // images.
 
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <vector>
@@ -16,8 +17,10 @@
 #include "windows/WindowRecords.h"
 
 namespace {
-void Check(bool condition) {
-    if (!condition) std::abort();
+void Check(bool condition, int line = __builtin_LINE()) {
+    if (condition) return;
+    std::fprintf(stderr, "layout check failed at line %d\n", line);
+    std::abort();
 }
 SInt32 Count(const Layoutrec& l) {
     SInt32 n = 0;

@@ -214,11 +214,17 @@ bool ReadImage(pv::bytes::ByteReader& r, Layoutrec* layout, SInt16 version, SInt
         Fensterinhaltloeschen(bild);
         return false;
     }
+    // A picture whose rows the format cannot state (more than 32,767 bytes)
+    // is no picture of a layout document.
+    const SInt32 eigenezeile = PrvGetRowBytes(bild->Bildgworld);
+    if (eigenezeile > 32767) {
+        Fensterinhaltloeschen(bild);
+        return false;
+    }
     // The rows: each unpacked from the stored row length, never past the
     // buffer's own row.
     PrvLockGWorld(bild->Bildgworld);
     auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
-    const SInt32 eigenezeile = PrvGetRowBytes(bild->Bildgworld);
     std::vector<UInt8> zeile(static_cast<std::size_t>(zeilenlaenge));
     const UInt8* quelle = r.span().data();
     SInt32 position = SInt32(erste);

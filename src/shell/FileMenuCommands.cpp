@@ -152,8 +152,10 @@ void Sichern(Menuekontext& k, SInt16 item) {
 
 void Zuruecksetzen(Bildrec* bild) {
     if (Alrtausfuehrenmitrueckgabe(kRevertAlert, 0, Str255(bild->Dateispec.name), Str255()) != 1) return;
+    // Read without a window of its own (open mode 1): in the interactive mode
+    // the document would get a window that outlives the record.
     Bildrec* neu = nullptr;
-    if (Bildladen(1, neu, true, bild->Dateispec, true, 0, false, false, 0, 0, false, nullptr, nullptr) && neu)
+    if (Bildladen(1, neu, true, bild->Dateispec, true, 1, false, false, 0, 0, false, nullptr, nullptr) && neu)
         Replacebildcontent(bild, neu, 0);
     else if (neu)
         Fensterinhaltloeschen(neu);

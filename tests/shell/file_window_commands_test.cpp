@@ -195,12 +195,12 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
         {"save", 160, 12, savedWith(false, false)},
         {"save as", 160, 13, savedWith(true, false)},
         {"save a copy", 160, 14, savedWith(true, false)},
-        {"revert", 160, 18, [](Bildrec* b) { EXPECT_EQ(Shown(), "ALRT ID:510"); EXPECT_FALSE(b->Bildveraendert); }},
         // Its dialog answers Save, the save dialog Cancel: nothing is written.
         {"web export", 160, 15, [](Bildrec* b) {
              EXPECT_EQ(Shown(), "");
              EXPECT_EQ(ImageCount(), 1);
          }},
+        {"revert", 160, 18, [](Bildrec* b) { EXPECT_EQ(Shown(), "ALRT ID:510"); EXPECT_FALSE(b->Bildveraendert); }},
         {"browse", 160, 4, notAvailable("Browse")},
         {"file information", 160, 22, notAvailable("File Information")},
         {"slide show", 160, 26, notAvailable("Slide Show")},
