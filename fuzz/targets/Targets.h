@@ -95,3 +95,5 @@ int PvFuzzFax(const std::uint8_t* data, std::size_t size);
 // STF and FAXexpress files (page tables in the resource fork) through their
 // readers.
 int PvFuzzFaxForks(const std::uint8_t* data, std::size_t size);
+// Layout documents: the reader, and what it read written and read back.
+int PvFuzzLayout(const std::uint8_t* data, std::size_t size);

@@ -23,6 +23,22 @@ struct DownloadLimits {
 inline constexpr OSErr kDownloadFailedErr = -3252;
 OSErr DownloadText(const std::string& url, std::string& text, const DownloadLimits& limits = {});
 
+// Downloads of files (opening an image from a web address): http and https
+// only, redirects followed only to http and https (at most five), the
+// certificate of an https server always verified, the body cut off (as a
+// failure) beyond maxBytes. The bytes go to the open file descriptor `fd`.
+struct FileDownloadLimits {
+    long connectTimeoutSeconds = 20;
+    long stallSeconds = 60;                        // fails when nothing arrives for this long
+    unsigned long long maxBytes = 1ull << 30;     // 1 GiB
+};
+// noErr; paramErr for an address that is no http or https address; a body
+// beyond the limit: kDownloadTooLargeErr; any other failure (an answer other
+// than 200, a redirect elsewhere, an unreachable server, an untrusted
+// certificate, a failed write) kDownloadFailedErr.
+inline constexpr OSErr kDownloadTooLargeErr = -3253;
+OSErr DownloadToFile(const std::string& url, int fd, const FileDownloadLimits& limits = {});
+
 namespace detail {
 // Test hook: a PEM file of the certificates to trust instead of the
 // system's (empty: the system's).

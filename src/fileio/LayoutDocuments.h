@@ -1,10 +1,9 @@
 // Layout documents (type 'Layo'): opening and saving them, and the layout's
-// close question. Until opening and saving are built they are stand-ins
-// (LayoutDocumentStandIns.cpp, SaveStandIns.cpp): each records its call in
-// the stand-ins' call log; opening opens nothing, saving tells the user that
-// saving is not available (message 321, routed like every other message of
-// its caller) and leaves the layout as it was, changed, so that a close that
-// depends on the save does not happen. The close question is complete.
+// close question. Saving writes the whole document under a hidden name beside
+// its target and replaces the old file only when complete; a failed save
+// leaves the layout changed, so that a close that depends on the save does
+// not happen. Opening reads a document of either byte order into a new
+// layout window and stops at the first placed image it cannot make.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -27,3 +26,26 @@ void Layoutspeichern(Layoutrec* layout, FSSpec& file, bool saveAs, bool showProg
 // layout then has a file and is no longer changed, so that a failed save
 // never loses the changes.
 bool Aktlayoutwirklichschliessen(bool quitting, OSType saveOption, Layoutrec* layout);
+
+#include <span>
+#include <vector>
+
+#include "prefs/Parameterrec.h"
+
+namespace pv::fileio::detail {
+// The bytes of the layout's document as Layoutspeichern writes them;
+// `complete` false when a placed image could not be written.
+std::vector<UInt8> LayoutDocumentBytes(const Layoutrec& layout, const Parameterrec& settings, bool& complete);
+
+// What a document's head holds besides its images.
+struct Layoutkopf {
+    bool rahmen = false;        // "layout frame"
+    bool textsichtbar = false;  // "layout text visible"
+    Textrec textformat;         // "layout text formatting"
+    SInt32 anzahl = 0;          // placed images the document announces
+};
+// Reads a document of either byte order: its head into `kopf` and its placed
+// images, appended to `layout` up to the first that cannot be made. False
+// (nothing appended) when the bytes are no layout document.
+bool LayoutDocumentParse(std::span<const UInt8> bytes, Layoutrec& layout, Layoutkopf& kopf);
+}  // namespace pv::fileio::detail

@@ -1,4 +1,3 @@
-#include "fileio/FileListText.h"
 #include "fileio/LayoutDocuments.h"
 #include "slideshow/StoryboardFiles.h"
 
@@ -41,20 +40,6 @@ CFStringRef LayoutName(const Layoutrec& layout) {
 }
 
 }  // namespace
-
-void Layoutspeichern(Layoutrec* layout, FSSpec& file, bool saveAs, bool showProgress) {
-    (void)showProgress;
-    pv::standins::Call call{"Layoutspeichern", layout ? layout->Layoutfenster : nullptr, layout, saveAs ? 1 : 0, {},
-                            false};
-    call.text = Text(Str255(ConstStringPtr(file.name)));
-    pv::standins::RecordCall(std::move(call));
-    ALRTOK(kDocumentSavingMissing, Str255(ConstStringPtr(file.name)), Str255(), 0);
-}
-
-void Listespeichern() {
-    pv::standins::RecordCall(pv::standins::Call{"Listespeichern", G_listerec.Listefenster, nullptr, 0, {}, false});
-    ALRTOK(kDocumentSavingMissing, G_listerec.Listentitel, Str255(), 0);
-}
 
 void Storyboardspeichern(Storyboardrec* storyboard, const FSSpec& file, bool askName) {
     pv::standins::Call call{"Storyboardspeichern", storyboard ? storyboard->Storyboardfenster : nullptr, storyboard,

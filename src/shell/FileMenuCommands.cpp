@@ -8,6 +8,8 @@
 
 #include "bridges/PrvDock.h"
 #include "fileio/FileIO.h"
+#include "fileio/OpenFromURL.h"
+#include "fileio/WebExport.h"
 #include "fileio/FileListText.h"
 #include "fileio/FolderLists.h"
 #include "fileio/LayoutDocuments.h"
@@ -150,8 +152,10 @@ void Sichern(Menuekontext& k, SInt16 item) {
 
 void Zuruecksetzen(Bildrec* bild) {
     if (Alrtausfuehrenmitrueckgabe(kRevertAlert, 0, Str255(bild->Dateispec.name), Str255()) != 1) return;
+    // Read without a window of its own (open mode 1): in the interactive mode
+    // the document would get a window that outlives the record.
     Bildrec* neu = nullptr;
-    if (Bildladen(1, neu, true, bild->Dateispec, true, 0, false, false, 0, 0, false, nullptr, nullptr) && neu)
+    if (Bildladen(1, neu, true, bild->Dateispec, true, 1, false, false, 0, 0, false, nullptr, nullptr) && neu)
         Replacebildcontent(bild, neu, 0);
     else if (neu)
         Fensterinhaltloeschen(neu);
@@ -207,7 +211,7 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             if (k.istbild && k.bild) Zuruecksetzen(k.bild);
             break;
         case kWebExport:
-            if (k.istbild) Menuebefehlnichtverfuegbar(kFileMenu, item);
+            if (k.istbild && k.bild) Savewww(k.bild);
             break;
         case kIptc:
             if (k.istbild || k.istbrowser) Menuebefehlnichtverfuegbar(kFileMenu, item);
@@ -245,8 +249,14 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
 
 void Neumenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     // New image from the selection needs an image window; every other item
-    // makes its own document. None of their workers is part of this version.
+    // makes its own document. Open URL downloads; the other workers are not
+    // part of this version.
     if (item == 5 && !k.istbild) return;
+    if (item == 4) {
+        Str255 url;
+        OpenFromURL(url, false);
+        return;
+    }
     if (item >= 1 && item <= 10) Menuebefehlnichtverfuegbar(kNewMenu, item);
 }
 

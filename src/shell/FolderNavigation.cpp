@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "fileio/BackgroundLoading.h"
 #include "fileio/FileIO.h"
 #include "fileio/FolderLists.h"
 #include "fileio/ReplaceContent.h"
@@ -27,10 +28,13 @@ bool Protokoll() { return G_origingParameterPtr && G_origingParameterPtr->Miscve
 void Zeile(const std::string& text) { Diagnosezeileausgeben("[PV] " + text); }
 
 // Reads `datei` into a new record and shows it in the window, keeping the
-// zoom; a new size sizes the window anew.
-void Zeigen(Bildrec* bild, const FSSpec& datei) {
-    Bildrec* neu = nullptr;
-    if (!Bildladen(1, neu, true, datei, false, 1, false, false, 0, 0, false, nullptr, nullptr) || !neu) {
+// zoom; a new size sizes the window anew. A record the background task
+// loaded in advance is shown without loading.
+void Zeigen(Bildrec* bild, const FSSpec& datei, Bildrec* vorgeladen = nullptr) {
+    Bildrec* neu = vorgeladen;
+    const bool geladen =
+        neu || (Bildladen(1, neu, true, datei, false, 1, false, false, 0, 0, false, nullptr, nullptr) && neu);
+    if (!geladen) {
         if (neu) Fensterinhaltloeschen(neu);
         ALRTOK(kNichtlesbarMessage, Str255(datei.name), Str255(), 0);
         return;
@@ -57,8 +61,7 @@ void Bildimordner(Bildrec* bild, SInt32 richtung) {
     // 2. Unsaved changes are asked about; the window stays open either way.
     if (!Bildwirklichschliessen(bild, false, kSaveAsk)) return;
 
-    // 3. and 4. belong to the background loading task, which windows do not
-    // have in this version.
+    // 3. and 4. A load of the background task that is running ends first.
 
     // 5. The folder's image files, in the order of the folder file list.
     Dateinamenrec* anfang = nullptr;
@@ -104,12 +107,27 @@ void Bildimordner(Bildrec* bild, SInt32 richtung) {
     if (gefunden) ziel = e->Datei;
     Dateinamenlistefreigeben(anfang, letzter, aktuell, true);
 
-    // 11. and 12. The file replaces the window's content.
-    if (gefunden) Zeigen(bild, ziel);
+    // 11. and 12. The file replaces the window's content: for the next image
+    // the record the background task loaded, when it has one; then the task
+    // loads the file after it.
+    if (!gefunden) return;
+    Bildrec* vorgeladen = richtung == 1 ? Bildloadtaskabholen(bild->Bildloadtask, ziel) : nullptr;
+    Zeigen(bild, ziel, vorgeladen);
+    Fetchnextimage(bild);
 }
 
 void Fetchnextimage(Bildrec* bild) {
     // Without a loading task (or with the side tool bar hidden) nothing is
     // requested; image windows get their task with the side tool bar.
-    if (!bild || !bild->Bildloadtask || bild->Werkzeugleistenhoehe == 0) return;
+    if (!bild || !bild->Bildloadtask || bild->Werkzeugleistenhoehe == 0 || !bild->Dateivorhanden) return;
+    const FSSpec gezeigt = bild->Dateispec;
+    Dateinamenrec* anfang = nullptr;
+    SInt32 letzter = -1, aktuell = -1, ordner = 0;
+    if (Dirholen(gezeigt.vRefNum, gezeigt.parID, false, kSortiertnachname, 0, 1, false, nullptr, anfang, letzter,
+                 aktuell, ordner)) {
+        Dateinamenrec* e = anfang;
+        while (e && !(e->Datei.name == gezeigt.name)) e = e->Naechster;
+        if (e && e->Naechster) Bildloadtaskanfordern(bild->Bildloadtask, e->Naechster->Datei);
+    }
+    Dateinamenlistefreigeben(anfang, letzter, aktuell, true);
 }

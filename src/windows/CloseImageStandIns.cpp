@@ -68,11 +68,6 @@ void PrvDisposeMovie(MovieType**& movie) {
 
 void SeqGrabClose() { RecordCall(Call{"SeqGrabClose", nullptr, nullptr, 0, {}, false}); }
 
-void Exitbildloadtask(void*& task) {
-    RecordCall(Call{"Exitbildloadtask", nullptr, task, 0, {}, false});
-    task = nullptr;
-}
-
 void Eventaneditcallersenden(SInt32 kind, const FSSpec& file, const FSSpec& /*original*/, OSType openType) {
     RecordCall(Call{"Eventaneditcallersenden", nullptr, nullptr, SInt32(openType),
                     file.name.str(), kind != 0});

@@ -14,6 +14,18 @@
 struct OpaqueControlRef;
 using ControlRef = OpaqueControlRef*;
 
+struct Bildrec;
+
+// A placed image of a layout: the data of a relocatable block, chained from
+// the layout's dummy head (Layoutrec::Bilderkopf) through Naechstes in
+// drawing order. The placed image owns its image record.
+struct Layoutbildrec {
+    Bildrec* Bild{};
+    UInt8 Selektiert{};
+    Rect Rahmen{};                   // on the page, in page coordinates
+    Handle Naechstes{};              // the next placed image; nil at the end
+};
+
 // One layout window; the records follow the dummy head G_anflayoutptr
 // through Naechstes.
 struct Layoutrec {
@@ -25,6 +37,8 @@ struct Layoutrec {
     SInt32 Ansichtbreite{};          // content size chosen when the window was made
     SInt32 Ansichthoehe{};
     bool Geaendert{};
+    SInt32 Skalierung{100};          // page-to-screen factor (old layout files are scaled by it)
+    Handle Bilderkopf{};             // dummy head of the placed images (a Layoutbildrec block); may be nil
     EventHandlerUPP Ereignisupp{};
     EventHandlerRef Ereignishandler{};
     Layoutrec* Naechstes{};

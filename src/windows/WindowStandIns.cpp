@@ -96,7 +96,9 @@ void Layoutloeschen(WindowRef window) {
     for (Layoutrec* p = G_anflayoutptr ? G_anflayoutptr->Naechstes : nullptr; p; p = p->Naechstes) {
         if (p->Layoutfenster == window) {
             Unlink(G_anflayoutptr, p);
-            break;
+            DisposeIfValid(window);
+            Layoutfreigeben(p);  // its placed images (and the record when Neueslayoutfenster made it)
+            return;
         }
     }
     DisposeIfValid(window);
@@ -110,4 +112,3 @@ void Listefensterloeschen() {
     G_listerec.Listefenster = nullptr;
 }
 
-void Dateilisteloeschen() { RecordCall(Call{"Dateilisteloeschen", nullptr, nullptr, 0, {}, false}); }

@@ -5,6 +5,8 @@
 // storyboards), and readers that free the buffer or report a stop.
 #include <gtest/gtest.h>
 
+#include "windows/WindowRecords.h"
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -251,12 +253,15 @@ TEST_F(ReaderDispatch, KindsThatOpenThemselves) {
     EXPECT_EQ(opentest::Standinaufrufe(), std::vector<std::string>{"Pictausresourceoeffnen"});
 
     // Layouts open only interactively; either way no image record was filled.
-    const FSSpec layout = Datei("page", kUnbekannt, FourCC("Layo"), FourCC("PXVN"));
+    // (An empty layout document: its window is made.)
+    const FSSpec layout = Datei("page", std::string("\x00\x02", 2) + std::string(18, '\0'), FourCC("Layo"),
+                                FourCC("PXVN"));
     EXPECT_FALSE(Oeffnen(1, layout, 1));
-    EXPECT_FALSE(Aufgerufen("Layoutladen"));
+    EXPECT_FALSE(Aufgerufen("Neueslayoutfenster"));
     EXPECT_TRUE(Oeffnen(1, layout, 0));
-    EXPECT_TRUE(Aufgerufen("Layoutladen"));
+    EXPECT_TRUE(Aufgerufen("Neueslayoutfenster"));
     EXPECT_TRUE(Ladeerror);
+    while (G_anflayoutptr && G_anflayoutptr->Naechstes) Layoutloeschen(G_anflayoutptr->Naechstes->Layoutfenster);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../support/external_tools.h"
+#include "fileio/BackgroundLoading.h"
 #include "fileio/FileIO.h"
 #include "fileio/FormatDecision.h"
 #include "fileio/OpenDialog.h"
@@ -194,15 +195,23 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
         {"save", 160, 12, savedWith(false, false)},
         {"save as", 160, 13, savedWith(true, false)},
         {"save a copy", 160, 14, savedWith(true, false)},
+        // Its dialog answers Save, the save dialog Cancel: nothing is written.
+        {"web export", 160, 15, [](Bildrec* b) {
+             EXPECT_EQ(Shown(), "");
+             EXPECT_EQ(ImageCount(), 1);
+         }},
         {"revert", 160, 18, [](Bildrec* b) { EXPECT_EQ(Shown(), "ALRT ID:510"); EXPECT_FALSE(b->Bildveraendert); }},
-        {"web export", 160, 15, notAvailable("Save for Web")},
         {"browse", 160, 4, notAvailable("Browse")},
         {"file information", 160, 22, notAvailable("File Information")},
         {"slide show", 160, 26, notAvailable("Slide Show")},
         {"batch", 160, 31, notAvailable("Batch Conversion")},
         {"print", 160, 35, notAvailable("Print")},
         {"new image", 149, 1, notAvailable("New Image")},
-        {"open URL", 149, 4, notAvailable("Open URL")},
+        // The address dialog answers OK with its empty text: nothing is fetched.
+        {"open URL", 149, 4, [](Bildrec*) {
+             EXPECT_EQ(ImageCount(), 1);
+             EXPECT_EQ(Shown(), "");
+         }},
         {"arrange", 163, 7, [&](Bildrec* b) { standIn("Panordnen", 2)(b); notAvailable("Arrange")(b); }},
         {"image info", 163, 15, notAvailable("Show Image Info")},
         {"tool box", 163, 16, notAvailable("Show Tool Box")},
@@ -412,6 +421,56 @@ TEST_F(FileWindowCommands, RawImportQuestionAnswersAndItsSilentForms) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("winmail.dat"), std::string::npos) << err;
     pv::ui::driver::Reset();
+}
+
+// With a background loading task the next image of the folder is loaded in
+// advance and stepping to it shows that record; closing the window ends the
+// task and frees a record nobody took.
+TEST_F(FileWindowCommands, TheNextImageComesFromTheBackgroundTask) {
+    const std::string a = Png("a.png", "red", 10, 10);
+    Png("b.png", "lime", 20, 10);
+    Png("c.png", "blue", 30, 10);
+    Bildrec* bild = OpenThroughMenu(a);
+    ASSERT_NE(bild, nullptr);
+    Initbildloadtask(bild->Bildloadtask);
+    ASSERT_NE(bild->Bildloadtask, nullptr);
+    bild->Werkzeugleistenhoehe = 40;  // the side tool bar is shown
+    const SInt32 taken = pv::fileio::detail::PreloadedRecordsTaken();
+    const SInt32 loads = pv::fileio::detail::BackgroundLoadsRun();
+    Fetchnextimage(bild);  // b.png is loaded in advance
+    Bildimordner(bild, 1);
+    EXPECT_EQ(bild->Dateispec.name.str(), "b.png");
+    EXPECT_EQ(bild->Bildbreite, 20);
+    EXPECT_EQ(pv::fileio::detail::PreloadedRecordsTaken(), taken + 1);
+    Bildimordner(bild, 1);  // c.png, asked for after b.png was shown
+    EXPECT_EQ(bild->Dateispec.name.str(), "c.png");
+    EXPECT_EQ(bild->Bildbreite, 30);
+    EXPECT_EQ(pv::fileio::detail::PreloadedRecordsTaken(), taken + 2);
+    // Stepping back loads on the main thread; nothing was preloaded for it.
+    Bildimordner(bild, -1);
+    EXPECT_EQ(bild->Dateispec.name.str(), "b.png");
+    EXPECT_EQ(pv::fileio::detail::PreloadedRecordsTaken(), taken + 2);
+    EXPECT_GE(pv::fileio::detail::BackgroundLoadsRun(), loads + 2);
+    EXPECT_EQ(ImageCount(), 1);  // the background loads made no windows
+    Fetchnextimage(bild);         // c.png again: never taken, freed at the close
+    CloseAll();
+    EXPECT_EQ(ImageCount(), 0);
+}
+
+// A file that cannot be opened leaves no record and shows nothing; the task
+// ends at once when it is idle.
+TEST_F(FileWindowCommands, ABackgroundLoadThatFailsLeavesNoRecord) {
+    FileSandbox::Write(box_.Path("pics/broken.png"), "\x89PNG\r\n\x1a\n broken");
+    void* task = nullptr;
+    Initbildloadtask(task);
+    ASSERT_NE(task, nullptr);
+    const FSSpec broken = FileSandbox::Spec(box_.Path("pics/broken.png"));
+    G_ScriptResultStr.clear();
+    Bildloadtaskanfordern(task, broken);
+    EXPECT_EQ(Bildloadtaskabholen(task, broken), nullptr);
+    Exitbildloadtask(task);
+    EXPECT_EQ(task, nullptr);
+    Exitbildloadtask(task);  // nothing to end
 }
 
 }  // namespace

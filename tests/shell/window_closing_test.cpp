@@ -5,6 +5,8 @@
 #include "foundation/RecordLink.h"
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -395,21 +397,29 @@ TEST_F(WindowClosing, LayoutCloseQuestion) {
         UInt8 showSave;
         OSType option;
         NavUserAction answer;
+        const char* folder;  // where the layout's file is; "missing": a folder that does not exist
         bool expected;
-        int saves;
+        bool written;
     };
     const Case cases[] = {
-        {"unchanged", false, 1, kSaveAsk, kCancel, true, 0},
-        {"save command off", true, 0, kSaveAsk, kCancel, true, 0},
-        {"don't save", true, 1, kSaveAsk, kDontSave, true, 0},
-        {"cancel", true, 1, kSaveAsk, kCancel, false, 0},
-        {"save: not written, stays", true, 1, kSaveAsk, kSave, false, 1},
-        {"yes: not written, stays", true, 1, kSaveYes, kCancel, false, 1},
+        {"unchanged", false, 1, kSaveAsk, kCancel, "work", true, false},
+        {"save command off", true, 0, kSaveAsk, kCancel, "work", true, false},
+        {"don't save", true, 1, kSaveAsk, kDontSave, "work", true, false},
+        {"cancel", true, 1, kSaveAsk, kCancel, "work", false, false},
+        {"save: written, closes", true, 1, kSaveAsk, kSave, "work", true, true},
+        {"yes: written, closes", true, 1, kSaveYes, kCancel, "work", true, true},
+        {"save: not written, stays", true, 1, kSaveAsk, kSave, "missing", false, false},
     };
     for (const Case& c : cases) {
         Layoutrec* l = kinds.Layout(WindowKinds::Window());
         l->Geaendert = c.changed;
         l->Dateivorhanden = true;
+        const std::string file = box.Path(std::string(c.folder) + "/page.layout");
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        FSSpec spec;
+        pv::files::PathToSpec(file, spec);
+        l->Layoutspec = spec;
         G_origingParameterPtr->Showsavecommand = c.showSave;
         pv::ui::detail::ResetNavigation();
         Answer({c.answer});
@@ -417,7 +427,8 @@ TEST_F(WindowClosing, LayoutCloseQuestion) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(Aktlayoutwirklichschliessen(false, c.option, l), c.expected) << c.what;
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(Calls("Layoutspeichern"), c.saves) << c.what;
+        EXPECT_EQ(FileSandbox::Exists(file), c.written) << c.what;
+        EXPECT_EQ(l->Geaendert, c.changed && !c.written) << c.what;
     }
 }
 
@@ -479,14 +490,22 @@ TEST_F(WindowClosing, SaveAllLeavesAnImageUntitledWhenItsSaveFails) {
 }
 
 TEST_F(WindowClosing, SaveAllSavesChangedLayoutsAndTheFrontFileList) {
-    kinds.Layout(WindowKinds::Window())->Geaendert = true;
-    kinds.Layout(WindowKinds::Window());
+    Layoutrec* changed = kinds.Layout(WindowKinds::Window());
+    changed->Geaendert = true;
+    pv::files::PathToSpec(Path("changed.layout"), changed->Layoutspec);
+    changed->Dateivorhanden = true;
+    Layoutrec* unchanged = kinds.Layout(WindowKinds::Window());
+    pv::files::PathToSpec(Path("unchanged.layout"), unchanged->Layoutspec);
+    unchanged->Dateivorhanden = true;
     G_listerec.Listefenster = WindowKinds::Window();
+    pv::ui::driver::AnswerNextFileDialog(Path("files.txt").c_str());
     testing::internal::CaptureStderr();
     Allesichern(false);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Calls("Layoutspeichern"), 1);
-    EXPECT_EQ(Calls("Listespeichern"), 1);
+    EXPECT_TRUE(FileSandbox::Exists(Path("changed.layout")));
+    EXPECT_FALSE(FileSandbox::Exists(Path("unchanged.layout")));
+    EXPECT_FALSE(changed->Geaendert);
+    EXPECT_EQ(FileSandbox::Read(Path("files.txt")).rfind("name\tformat\t", 0), 0u);  // the list's text
 }
 
 // ---- The Window menu's entry of the front window

@@ -1,0 +1,44 @@
+// Saving a JPEG copy of an image prepared for web pages (dialog 4032): a
+// working copy, optionally resampled to 72 pixels per inch, fitted into a
+// largest side and sharpened, compressed at the chosen quality; the dialog
+// shows its size and file size with the download times at three connection
+// speeds; OK writes the working copy as a JPEG file chosen in a save dialog.
+// The image itself is not changed.
+#pragma once
+
+#include <string>
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
+
+struct Bildrec;
+
+// The choices of the dialog, kept for the run.
+struct Webexporteinstellungen {
+    SInt32 qualitaet = 75;          // 1 to 100
+    bool auf72dpi = false;          // resample to 72 pixels per inch
+    bool groessebegrenzen = false;  // fit into `hoechstgroesse`
+    SInt32 hoechstgroesse = 800;    // largest side, 20 to 2000
+    bool schaerfen = false;
+    SInt32 schaerfe = 0;            // taken modulo 100
+    bool progressiv = false;        // the JPEG variant switch
+};
+
+void Savewww(Bildrec* bild);
+
+// The working copy: a new 32-bit buffer of the image at the size the
+// settings give (width and height out); nil when it cannot be made.
+GWorldPtr Wwwarbeitsbilderzeugen(Bildrec* bild, const Webexporteinstellungen& e, SInt32& breite, SInt32& hoehe);
+// Writes the working copy as a JPEG file; the file's size in bytes, or -1
+// when it could not be written.
+SInt64 Wwwjpegschreiben(Bildrec* bild, GWorldPtr arbeit, SInt32 breite, SInt32 hoehe, const Webexporteinstellungen& e,
+                        const FSSpec& ziel);
+// The info line: size, file size and the download times at 3686, 8000 and
+// 128000 bytes per second.
+std::string Wwwinfotext(SInt32 breite, SInt32 hoehe, SInt64 jpeggroesse);
+
+namespace pv::fileio::detail {
+// The choices the next dialog starts with (tests).
+void SetWebExportSettings(const Webexporteinstellungen& e);
+}  // namespace pv::fileio::detail

@@ -1,0 +1,136 @@
+// The utilities of the open menu: inverting black-and-white GIF headers of a
+// folder (ImageMagick sees the colours swapped; other GIFs and short files
+// stay as they were), copying a file's data into resources of another file
+// (ids 128, then another), and writing string lists as text files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <tuple>
+#include <cstring>
+
+#include "fileio/OpenMenuUtilities.h"
+#include "foundation/file_sandbox.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Navigation.h"
+#include "prefs/Parameterrec.h"
+#include "support/external_tools.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+
+class OpenMenuUtilities : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        saved_ = *G_origingParameterPtr;
+        G_origingParameterPtr->Miscverboseconsole = 0;
+    }
+    void TearDown() override {
+        *G_origingParameterPtr = saved_;
+        pv::ui::driver::Reset();
+    }
+    static std::string Colours(const std::string& path) {
+        std::string out;
+        EXPECT_TRUE(pvtool::Programm({pvtool::kConvert, path, "-format", "%[pixel:p{0,0}] %[pixel:p{1,0}]", "info:"}, out));
+        return out;
+    }
+    FileSandbox box_;
+    Parameterrec saved_{};
+};
+
+TEST_F(OpenMenuUtilities, BlackAndWhiteGifsOfTheFolderGetTheirColoursSwapped) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+    FileSandbox::Mkdir(box_.Path("work/gifs"));
+    const std::string bw = box_.Path("work/gifs/bw.gif"), four = box_.Path("work/gifs/four.gif");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "1x1", "xc:black", "xc:white", "+append", "-type",
+                                    "Bilevel", bw}));
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "1x1", "xc:red", "xc:lime", "xc:blue", "+append", four}));
+    std::string shortGif("GIF89a\x02\x00\x01\x00\x80\x00", 12);  // ends before its colour table
+    FileSandbox::Write(box_.Path("work/gifs/short.gif"), shortGif);
+    const std::string bwBefore = Colours(bw), fourBefore = FileSandbox::Read(four);
+    ASSERT_EQ(bwBefore, "srgb(0,0,0) srgb(255,255,255)");
+
+    pv::ui::driver::AnswerNextFileDialog(bw.c_str());
+    testing::internal::CaptureStderr();
+    Gifinvertierenauswahlbox();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Colours(bw), "srgb(255,255,255) srgb(0,0,0)");
+    EXPECT_EQ(FileSandbox::Read(four), fourBefore);
+    EXPECT_EQ(FileSandbox::Read(box_.Path("work/gifs/short.gif")), shortGif);
+
+    // A GIF87a of 20 bytes with a two-colour table: bytes 13 to 18 inverted,
+    // the length kept.
+    std::string tiny = "GIF87a";
+    tiny += std::string("\x01\x00\x01\x00\x80\x00\x00", 7);
+    tiny += std::string("\x00\x00\x00\xFF\xFF\xFF\x3B", 7);
+    const std::string tinyPath = box_.Path("work/tiny.gif");
+    FileSandbox::Write(tinyPath, tiny);
+    EXPECT_TRUE(pv::fileio::detail::InvertBlackAndWhiteGif(tinyPath));
+    std::string expected = tiny;
+    for (int i = 13; i <= 18; ++i) expected[std::size_t(i)] = char(~UInt8(tiny[std::size_t(i)]));
+    EXPECT_EQ(FileSandbox::Read(tinyPath), expected);
+}
+
+TEST_F(OpenMenuUtilities, CopyingIntoAResourceAndExtractingStringLists) {
+    const std::string source = box_.Path("work/data.bin"), target = box_.Path("work/target.rsrc");
+    FileSandbox::Write(source, std::string("\x00\x01payload", 9));
+    FileSandbox::Write(target, "data fork");
+    for (int round = 0; round < 2; ++round) {
+        pv::ui::driver::AnswerNextFileDialog(source.c_str());
+        pv::ui::driver::AnswerNextFileDialog(target.c_str());
+        testing::internal::CaptureStderr();
+        Dateiinresourcekopieren();  // the type dialog answers OK with "DATA"
+        testing::internal::GetCapturedStderr();
+    }
+    FSSpec spec = FileSandbox::Spec(target);
+    const ResFileRefNum before = CurResFile();
+    ResFileRefNum ref = FSpOpenResFile(&spec, fsRdPerm);
+    ASSERT_NE(ref, -1);
+    UseResFile(ref);
+    EXPECT_EQ(Count1Resources(FourCC("DATA")), 2);
+    Handle first = Get1Resource(FourCC("DATA"), 128);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(*first), std::size_t(GetHandleSize(first))),
+              std::string("\x00\x01payload", 9));
+    Str255 name;
+    ResID id = 0;
+    ResType type = 0;
+    GetResInfo(first, &id, &type, name);
+    EXPECT_EQ(name.str(), "data.bin");
+    EXPECT_NE(Get1Resource(FourCC("DATA"), 129), nullptr);
+    CloseResFile(ref);
+    UseResFile(before);
+    EXPECT_EQ(FileSandbox::Read(target), "data fork");
+
+    // String lists: a named one with two strings and an empty one.
+    const std::string lists = box_.Path("work/lists.rsrc");
+    FileSandbox::Write(lists, "");
+    spec = FileSandbox::Spec(lists);
+    FSpCreateResFile(&spec, FourCC("PXVN"), FourCC("rsrc"), 0);
+    ref = FSpOpenResFile(&spec, fsRdWrPerm);
+    ASSERT_NE(ref, -1);
+    UseResFile(ref);
+    for (const auto& [rid, rname, bytes] :
+         std::vector<std::tuple<ResID, const char*, std::string>>{{200, "Menu", std::string("\x00\x02\x01" "a\x01" "b", 7)},
+                                                                  {7, "", std::string("\x00\x00", 2)}}) {
+        Handle h = NewHandle(Size(bytes.size()));
+        std::memcpy(*h, bytes.data(), bytes.size());
+        AddResource(h, FourCC("STR#"), rid, Str255(rname));
+        WriteResource(h);
+    }
+    CloseResFile(ref);
+    UseResFile(before);
+    FileSandbox::Write(box_.Path("work/string_7.txt"), "old");
+    pv::ui::driver::AnswerNextFileDialog(lists.c_str());
+    Extractstr();
+    EXPECT_EQ(FileSandbox::Read(box_.Path("work/string_200.txt")),
+              "// Description: Menu\n// String Count: 2\n(\"a\", \"b\")\n");
+    EXPECT_EQ(FileSandbox::Read(box_.Path("work/string_7.txt")), "// String Count: 0\n()\n");
+}
+
+}  // namespace
