@@ -21,6 +21,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
 #include "platform/bytes/ByteReader.h"
+#include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -122,7 +123,12 @@ bool Picthdlauspacken(Bildrec* bild, const Bildrec* quelle, Handle picture, SInt
     if (tiefe <= 8 && Istgraustufenpalette(bild->Bildpalette, SInt16(tiefe)))
         Graustufenpalettesetzen(bild->Bildpalette, SInt16(tiefe), true);
 
-    SInt32 status = PrvNewCTab(bild->Bildpalette, &bild->Bildfarbtabelle, SInt16(tiefe));
+    // A frame no pixel buffer can hold is out of memory, as the buffer would be.
+    SInt32 status = noErr;
+    if (breite < 1 || hoehe < 1 || breite > pv::graphics::kMaxImageSide || hoehe > pv::graphics::kMaxImageSide ||
+        SInt64(breite) * hoehe > pv::graphics::MaxImagePixels())
+        status = breite < 1 || hoehe < 1 ? paramErr : memFullErr;
+    if (status == noErr) status = PrvNewCTab(bild->Bildpalette, &bild->Bildfarbtabelle, SInt16(tiefe));
     if (status == noErr)
         status = PrvNewGWorld(&bild->Bildgworld, breite, hoehe, SInt16(tiefe), bild->Bildfarbtabelle);
     if (status != noErr) {

@@ -119,6 +119,7 @@ TEST(PictPlayer, PicturesOfOtherWritersShowTheirPixels) {
         {"convert narrow", 5, 4, 200, {kConvert, "{in}", "PICT:{out}"}},
         {"convert palette", 41, 17, 9, {kConvert, "{in}", "-type", "Palette", "PICT:{out}"}},
         {"convert bilevel", 45, 9, 2, {kConvert, "{in}", "-monochrome", "PICT:{out}"}},
+        {"convert jpeg", 40, 24, 200, {kConvert, "{in}", "-compress", "JPEG", "-quality", "95", "PICT:{out}"}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -143,7 +144,10 @@ TEST(PictPlayer, PicturesOfOtherWritersShowTheirPixels) {
         ASSERT_TRUE(pv::qd::PictureInfo(daten, info));
         EXPECT_EQ(info.sourceRect.right - info.sourceRect.left, f.breite);
         EXPECT_GT(info.pixMapCount + info.bitMapCount, 0);
-        EXPECT_EQ(Abweichungen(Abspielen(daten, f.breite, f.hoehe), erwartet, 1), 0);
+        // JPEG data: two decoders of one stream may round apart.
+        const bool jpeg = std::string(f.name).find("jpeg") != std::string::npos;
+        EXPECT_EQ(info.compressed, jpeg);
+        EXPECT_EQ(Abweichungen(Abspielen(daten, f.breite, f.hoehe), erwartet, jpeg ? 3 : 0), 0);
     }
 }
 

@@ -68,6 +68,10 @@ struct Spieler {
     std::set<SInt32> kommentare;
     std::set<UInt32> farben;
     std::set<SInt16> schriften;
+    // Where compressed image data was drawn: a pixel map drawn later onto
+    // exactly that rectangle is the stand-in some writers put behind it for
+    // readers without the codec (ImageMagick writes it blank), not drawn.
+    std::vector<Rect> komprimiertziele;
 
     ~Spieler() {
         if (letzteregion) DisposeRgn(letzteregion);
@@ -372,6 +376,8 @@ void Bits(Spieler& s, UInt16 op, ByteReader& r) {
     GrafPtr port = nullptr;
     GetPort(&port);
     if (!port) return;
+    for (const Rect& k : s.komprimiertziele)
+        if (EqualRect(&k, &ziel)) return;
     const Rect abbild = s.R(ziel);
     CopyBits(&pm, GetPortBitMapForCopyBits(port), &quelle, &abbild, short(modus & ~0x80), maske);
 }
@@ -723,6 +729,7 @@ void Quicktime(Spieler& s, UInt16, ByteReader& r) {
             bildrect.right = short(std::lround(tx + q.right * sx));
             bildrect.bottom = short(std::lround(ty + q.bottom * sy));
             const Rect abbild = s.R(bildrect);
+            s.komprimiertziele.push_back(bildrect);
             PixMapHandle pm = GetGWorldPixMap(welt);
             Rect wq;
             GetPixBounds(pm, &wq);
