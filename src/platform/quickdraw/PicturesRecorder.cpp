@@ -150,6 +150,10 @@ void ClosePicture() {
     a.reset();
 }
 
+namespace {
+void Ausschnittschreiben(Aufnahme& a, const BitMap* src, const Rect& q, const Rect& z, short mode, RgnHandle maskRgn);
+}
+
 namespace pv::qd::detail {
 
 void RecordCopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect, short mode,
@@ -157,20 +161,35 @@ void RecordCopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, c
     auto& a = Laufend();
     if (!a || !src || !dst || !srcRect || !dstRect || !src->baseAddr) return;
     if (dst != GetPortBitMapForCopyBits(a->port)) return;
+    const int tiefe = src->pixelSize;
+    if (tiefe != 1 && tiefe != 2 && tiefe != 4 && tiefe != 8 && tiefe != 16 && tiefe != 32) return;
     // The part of the source inside its bounds, with the destination cut
-    // alike.
+    // alike, in bands narrow enough for a picture's 14-bit row length.
     Rect q;
     if (!SectRect(srcRect, &src->bounds, &q)) return;
-    const SInt32 breite = q.right - q.left, hoehe = q.bottom - q.top;
     const SInt32 sw = srcRect->right - srcRect->left, sh = srcRect->bottom - srcRect->top;
     const SInt32 dw = dstRect->right - dstRect->left, dh = dstRect->bottom - dstRect->top;
     if (sw <= 0 || sh <= 0) return;
-    Rect z;
-    z.left = short(dstRect->left + SInt64(q.left - srcRect->left) * dw / sw);
-    z.right = short(dstRect->left + SInt64(q.right - srcRect->left) * dw / sw);
-    z.top = short(dstRect->top + SInt64(q.top - srcRect->top) * dh / sh);
-    z.bottom = short(dstRect->top + SInt64(q.bottom - srcRect->top) * dh / sh);
-    ByteWriter& w = a->w;
+    const SInt32 band = (0x3FF0 * 8) / (tiefe == 16 || tiefe == 32 ? std::max(tiefe, 32) : tiefe);
+    for (SInt32 links = q.left; links < q.right; links += band) {
+        Rect teil = q;
+        teil.left = short(links);
+        teil.right = short(std::min<SInt32>(q.right, links + band));
+        Rect z;
+        z.left = short(dstRect->left + SInt64(teil.left - srcRect->left) * dw / sw);
+        z.right = short(dstRect->left + SInt64(teil.right - srcRect->left) * dw / sw);
+        z.top = short(dstRect->top + SInt64(teil.top - srcRect->top) * dh / sh);
+        z.bottom = short(dstRect->top + SInt64(teil.bottom - srcRect->top) * dh / sh);
+        Ausschnittschreiben(*a, src, teil, z, mode, maskRgn);
+    }
+}
+
+}  // namespace pv::qd::detail
+
+namespace {
+void Ausschnittschreiben(Aufnahme& a, const BitMap* src, const Rect& q, const Rect& z, short mode, RgnHandle maskRgn) {
+    const SInt32 breite = q.right - q.left, hoehe = q.bottom - q.top;
+    ByteWriter& w = a.w;
     const int tiefe = src->pixelSize;
     const bool direkt = tiefe == 16 || tiefe == 32;
     const bool region = maskRgn != nullptr;
@@ -277,4 +296,4 @@ void RecordCopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, c
     }
 }
 
-}  // namespace pv::qd::detail
+}  // namespace
