@@ -627,6 +627,13 @@ void Polygon(Spieler& s, UInt16 op, ByteReader& r) {
     for (const Point& p : s.letztespoly) punkte.emplace_back(s.H(p.h), s.V(p.v));
     short oben = 32767, unten = -32767;
     for (auto& [x, y] : punkte) oben = std::min(oben, y), unten = std::max(unten, y);
+    // Only the rows the port can show.
+    if (GrafPtr port = nullptr; GetPort(&port), port) {
+        Rect sichtbar;
+        GetPortBounds(port, &sichtbar);
+        oben = std::max(oben, sichtbar.top);
+        unten = std::min(unten, sichtbar.bottom);
+    }
     std::vector<double> schnitte;
     for (int y = oben; y < unten; ++y) {
         schnitte.clear();
