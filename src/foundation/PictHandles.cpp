@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "bridges/PrvProfileFiles.h"
 #include "foundation/Alerts.h"
+#include "foundation/FileHelpers.h"
 #include "foundation/Offscreen.h"
 #include "formats/core/Pixmaputil.h"
 #include "platform/memory/MacMemory.h"
@@ -191,4 +193,30 @@ Handle Picthandleerzeugenpixmap(GWorldPtr puffer, SInt32 art) {
     Handle h = Aufnahme(puffer, p, nullptr, srcCopy, nullptr);
     if (!h) ALRTOK(kMeldungleer, Str255(), Str255(), art);
     return h;
+}
+
+bool Pictdateischreiben(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, SInt32 art) {
+    if (!bild || !quelle) return false;
+    OpenCPicParams p;
+    GetPixBounds(GetGWorldPixMap(quelle), &p.srcRect);
+    p.hRes = Aufloesungfixed(bild->Aufloesungx);
+    p.vRes = Aufloesungfixed(bild->Aufloesungy);
+    if (p.hRes <= 0 || p.vRes <= 0) p.hRes = p.vRes = 72 << 16;
+    Handle h = Aufnahme(quelle, p, bild, srcCopy, nullptr);
+    if (!h) {
+        Systemalrtausfuehren(memFullErr, Str255(ziel.name.view()), art);
+        return false;
+    }
+    SInt16 ref = 0;
+    bool ok = Dateianlegenundoeffnen(ziel, FourCC("PXVN"), FourCC("PICT"), ref, false, art);
+    if (ok) {
+        const std::vector<UInt8> kopf(512, 0);
+        HLock(h);
+        ok = Blockschreiben(ref, SInt32(kopf.size()), kopf.data(), art) &&
+             Blockschreiben(ref, SInt32(GetHandleSize(h)), *h, art);
+        if (!ok) pv::io::AbandonFile(ref);
+        else ok = Dateischliessen(ref) == noErr;
+    }
+    KillPicture(PicHandle(h));
+    return ok;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/MacTypes.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
 
 struct Bildrec;
@@ -24,3 +25,8 @@ Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt32 auf
 // An uncompressed 72-dpi picture of the whole buffer; nil (and message 1)
 // when nothing was recorded.
 Handle Picthandleerzeugenpixmap(GWorldPtr puffer, SInt32 art);
+
+// Writes `quelle` (the image's working pixels) as a PICT file: 512 zero
+// bytes, then the picture at the image's resolution. False, reported by the
+// file layer or as out of memory, when it cannot be written.
+bool Pictdateischreiben(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, SInt32 art);

@@ -10,6 +10,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "fileio/FileIO.h"
+#include "foundation/PictHandles.h"
 #include "foundation/PictureRendering.h"
 #include "foundation/file_sandbox.h"
 #include "prefs/Parameterrec.h"
@@ -180,6 +181,26 @@ TEST(PictCheck, HeaderRules) {
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(Pictpruefen(f.d.data(), SInt32(f.d.size()), 0, f.typ), f.gut);
+}
+
+// Pictures we write read back the same in ImageMagick and in this program.
+TEST_F(PictFiles, WrittenPicturesReadBackEverywhere) {
+    Machen({pvtool::kConvert, Pfad("rgb.ppm"), "PICT:" + Pfad("magick.pict")});
+    Machen({kPpmtopict, Pfad("flach.ppm")}, Pfad("netpbm.pict"));
+    for (const char* name : {"magick.pict", "netpbm.pict"}) {
+        SCOPED_TRACE(name);
+        const Offen o = Oeffnen(name);
+        ASSERT_TRUE(o.ok) << o.meldungen;
+        const Raster gelesen = Auslesen(o.bild);
+        ASSERT_TRUE(Pictdateischreiben(o.bild, o.bild->Bildgworld, pvtest::FileSandbox::Spec(Pfad("neu.pict")), 1));
+        Raster magick;
+        ASSERT_TRUE(Imagemagick(ordner_ / "neu.pict", magick));
+        EXPECT_EQ(Groesstabweichung(magick, gelesen), 0);
+        const Offen wieder = Oeffnen("neu.pict");
+        ASSERT_TRUE(wieder.ok) << wieder.meldungen;
+        EXPECT_EQ(wieder.bild->Bildtiefe, o.bild->Bildtiefe);
+        EXPECT_EQ(Groesstabweichung(Auslesen(wieder.bild), gelesen), 0);
+    }
 }
 
 TEST_F(PictFiles, DataThatIsNoPictureIsRefused) {
