@@ -233,6 +233,45 @@ TEST(PictRecorder, RecordedPicturesReadBackInImageMagickAndThePlayer) {
     }
 }
 
+// Pictures written by hand: shapes in both versions, colours, the origin and
+// scaling onto a larger rectangle.
+TEST(PictPlayer, ShapesColoursAndScaling) {
+    auto w16 = [](std::vector<UInt8>& d, std::initializer_list<int> ws) {
+        for (int w : ws) d.push_back(UInt8(UInt16(w) >> 8)), d.push_back(UInt8(w));
+    };
+    // Version 1: paint the rectangle (2, 2)-(8, 8) of a 10 x 10 frame black.
+    std::vector<UInt8> v1;
+    w16(v1, {0, 0, 0, 10, 10});
+    v1.insert(v1.end(), {0x11, 0x01, 0x31});
+    w16(v1, {2, 2, 8, 8});
+    v1.push_back(0xFF);
+    v1[0] = UInt8(v1.size() >> 8), v1[1] = UInt8(v1.size());
+    // Version 2: a red foreground, the origin moved by (-5, 0), the same
+    // rectangle given at (7, 2)-(13, 8) painted.
+    std::vector<UInt8> v2;
+    w16(v2, {0, 0, 0, 10, 10, 0x0011, 0x02FF, 0x0C00, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    w16(v2, {0x001A, 0xFFFF, 0, 0, 0x000C, 5, 0, 0x0031, 2, 7, 8, 13, 0x00FF});
+    struct Fall {
+        const char* name;
+        const std::vector<UInt8>& daten;
+        UInt8 r, g, b;
+    } const faelle[] = {{"version 1", v1, 0, 0, 0}, {"version 2", v2, 255, 0, 0}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        // Drawn at twice the size: the rectangle covers (4, 4)-(16, 16).
+        const Rgbbild b = Abspielen(f.daten, 20, 20);
+        ASSERT_EQ(b.breite, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const UInt8* p = &b.rgb[(std::size_t(y) * 20 + x) * 3];
+                const bool innen = x >= 4 && x < 16 && y >= 4 && y < 16;
+                EXPECT_EQ(p[0], innen ? f.r : 255) << x << "," << y;
+                EXPECT_EQ(p[1], innen ? f.g : 255) << x << "," << y;
+                EXPECT_EQ(p[2], innen ? f.b : 255) << x << "," << y;
+            }
+    }
+}
+
 TEST(PictPlayer, DamagedPicturesEndCleanly) {
     // A recorded picture cut at every length and with bytes overwritten.
     const Rect r{0, 0, 12, 40};
