@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -297,6 +298,45 @@ TEST(PictPlayer, DamagedPicturesEndCleanly) {
     const std::vector<UInt8> leer(20, 0);
     PictInfo info;
     EXPECT_FALSE(pv::qd::PictureInfo(leer, info));
+}
+
+}  // namespace
+
+namespace {
+
+// A 32-bit map that declares four components is recorded with its alpha
+// bytes, which ImageMagick reads as the picture's alpha.
+TEST(PictRecorder, AlphaOfFourComponentMapsIsKept) {
+    if (!pvtool::Vorhanden(kConvert)) GTEST_SKIP() << "ImageMagick missing";
+    pvtest::TempDir tmp;
+    const int breite = 20, hoehe = 4;
+    const Rect r{0, 0, short(hoehe), short(breite)};
+    GWorldPtr welt = nullptr;
+    ASSERT_EQ(NewGWorld(&welt, 32, &r, nullptr, nullptr, 0), noErr);
+    PixMapHandle pm = GetGWorldPixMap(welt);
+    std::vector<UInt8> alpha;
+    for (int y = 0; y < hoehe; ++y)
+        for (int x = 0; x < breite; ++x) {
+            UInt8* p = reinterpret_cast<UInt8*>((*pm)->baseAddr) + std::size_t((*pm)->rowBytes) * y + 4 * x;
+            p[0] = UInt8(x < 10 ? 255 : x * 9 + y), p[1] = UInt8(x * 12), p[2] = 40, p[3] = UInt8(y * 60);
+            alpha.push_back(p[0]);
+        }
+    (*pm)->cmpCount = 4;
+    PicHandle bild = Aufnehmen(welt);
+    (*pm)->cmpCount = 3;
+    DisposeGWorld(welt);
+    ASSERT_NE(bild, nullptr);
+    std::vector<UInt8> datei(512, 0);
+    datei.insert(datei.end(), reinterpret_cast<UInt8*>(*bild),
+                 reinterpret_cast<UInt8*>(*bild) + GetHandleSize(Handle(bild)));
+    KillPicture(bild);
+    const auto pict = tmp.Path() / "alpha.pict";
+    pvtool::Schreiben(pict, datei);
+    std::string grau;
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        std::vector<std::string>{kConvert, pict.string(), "-alpha", "extract", "-depth", "8", "gray:-"}, &grau));
+    ASSERT_EQ(grau.size(), alpha.size());
+    EXPECT_TRUE(std::equal(alpha.begin(), alpha.end(), reinterpret_cast<const UInt8*>(grau.data())));
 }
 
 }  // namespace

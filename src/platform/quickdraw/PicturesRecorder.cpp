@@ -192,6 +192,8 @@ void Ausschnittschreiben(Aufnahme& a, const BitMap* src, const Rect& q, const Re
     ByteWriter& w = a.w;
     const int tiefe = src->pixelSize;
     const bool direkt = tiefe == 16 || tiefe == 32;
+    // A 32-bit map that declares four components keeps its alpha byte.
+    const bool alpha = tiefe == 32 && src->cmpCount == 4;
     const bool region = maskRgn != nullptr;
     const Rect grenzen{0, 0, short(hoehe), short(breite)};
     std::vector<UInt8> puffer, zeile;
@@ -211,7 +213,7 @@ void Ausschnittschreiben(Aufnahme& a, const BitMap* src, const Rect& q, const Re
         w.s32be(src->vRes ? src->vRes : 72 << 16);
         w.u16be(RGBDirect);
         w.u16be(UInt16(tiefe));
-        w.u16be(3);
+        w.u16be(alpha ? 4 : 3);
         w.u16be(tiefe == 32 ? 8 : 5);
         w.zeros(12);
     } else {
@@ -261,13 +263,13 @@ void Ausschnittschreiben(Aufnahme& a, const BitMap* src, const Rect& q, const Re
     }
     if (direkt && tiefe == 32) {
         const SInt32 zb = breite * 4;
-        zeile.resize(std::size_t(breite) * 3);
+        const int ebenen = alpha ? 4 : 3;
+        zeile.resize(std::size_t(breite) * ebenen);
         for (SInt32 y = 0; y < hoehe; ++y) {
             const UInt8* p = basis + std::size_t(src->rowBytes) * (zeile0 + y) + 4 * spalte0;
             for (SInt32 x = 0; x < breite; ++x) {
-                zeile[x] = p[4 * x + 1];
-                zeile[breite + x] = p[4 * x + 2];
-                zeile[2 * breite + x] = p[4 * x + 3];
+                // Planes in the order alpha (when kept), red, green, blue.
+                for (int k = 0; k < ebenen; ++k) zeile[std::size_t(k) * breite + x] = p[4 * x + 4 - ebenen + k];
             }
             Zeileschreiben(w, zeile.data(), zeile.size(), zb, puffer);
         }
