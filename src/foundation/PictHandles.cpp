@@ -17,6 +17,7 @@
 #include "formats/core/Pixmaputil.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
+#include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
 #include "windows/Bildrec.h"
@@ -92,7 +93,9 @@ void Aufnehmen(GWorldPtr puffer, const Rect& grenzen, const Rect& rahmen, short 
     CopyBits(*pm, *pm, &grenzen, &rahmen, modus, maske);
 }
 
-Handle Aufnahme(GWorldPtr puffer, const OpenCPicParams& p, const Bildrec* bild, short modus, RgnHandle maske) {
+// `jpeg` 0 to 100 records JPEG data of that quality instead of the bits.
+Handle Aufnahme(GWorldPtr puffer, const OpenCPicParams& p, const Bildrec* bild, short modus, RgnHandle maske,
+                int jpeg = -1) {
     PixMapHandle pm = GetGWorldPixMap(puffer);
     Rect grenzen;
     GetPixBounds(pm, &grenzen);
@@ -102,8 +105,16 @@ Handle Aufnahme(GWorldPtr puffer, const OpenCPicParams& p, const Bildrec* bild, 
     if (bild_) {
         if (bild) Profileinbetten(bild);
         PenNormal();
-        Aufnehmen(puffer, grenzen, p.srcRect, modus, maske);
+        bool ok = true;
+        if (jpeg >= 0)
+            ok = pv::qd::RecordJpegImage(**pm, p.srcRect, jpeg) == noErr;
+        else
+            Aufnehmen(puffer, grenzen, p.srcRect, modus, maske);
         ClosePicture();
+        if (!ok) {
+            KillPicture(bild_);
+            bild_ = nullptr;
+        }
     }
     GWorldRestaurieren();
     if (!bild_) return nullptr;
@@ -167,10 +178,16 @@ Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool auswa
         }
     }
 
-    Handle ergebnis = nullptr;
-    // JPEG data is not recorded by this picture recorder: no picture.
-    if (kompression != 2) ergebnis = Aufnahme(puffer, p, bild, modus, r);
-    if (!ergebnis && kompression != 2 && alert && p.srcRect.right - p.srcRect.left > 1 &&
+    int jpeg = -1;
+    if (kompression == 2) {
+        // Codec quality 0 to 1023 when the image remembers one, else the
+        // JPEG quality of the save settings.
+        jpeg = bild->Kompressionvorhanden
+                   ? int(std::lround(std::clamp<SInt32>(bild->Kompressionqualitaet, 0, 1023) * 100.0 / 1023.0))
+                   : (G_saveprefsptr ? int(Speicherwort(*G_saveprefsptr, kSpJpegqualitaet)) : 75);
+    }
+    Handle ergebnis = Aufnahme(puffer, p, bild, modus, r, jpeg);
+    if (!ergebnis && alert && p.srcRect.right - p.srcRect.left > 1 &&
         p.srcRect.bottom - p.srcRect.top > 1)
         ALRTOK(kMeldungleer, Str255(), Str255(), art);
 
@@ -184,6 +201,17 @@ Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool auswa
 Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt32 aufloesungx, SInt32 aufloesungy) {
     return Picthandleerzeugen(bild, breite, hoehe, true, false, aufloesungx, aufloesungy, 0, false, false, nullptr, 0,
                               nullptr);
+}
+
+Handle Picthandlejpegerzeugenpixmap(GWorldPtr puffer, SInt32 qualitaet, SInt32 art) {
+    if (!puffer) return nullptr;
+    OpenCPicParams p;
+    PixMapHandle pm = GetGWorldPixMap(puffer);
+    GetPixBounds(pm, &p.srcRect);
+    if ((*pm)->hRes > 0 && (*pm)->vRes > 0) p.hRes = (*pm)->hRes, p.vRes = (*pm)->vRes;
+    Handle h = Aufnahme(puffer, p, nullptr, srcCopy, nullptr, std::clamp<SInt32>(qualitaet, 0, 100));
+    if (!h) ALRTOK(kMeldungleer, Str255(), Str255(), art);
+    return h;
 }
 
 Handle Picthandleerzeugenpixmap(GWorldPtr puffer, SInt32 art) {

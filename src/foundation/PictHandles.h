@@ -13,8 +13,9 @@ struct Bildrec;
 // Both target sizes nonzero force the frame (0, 0, breite, hoehe) and drop
 // `maske`; otherwise resolutions other than 72 x 72 give a frame in points at
 // that resolution. At 72 x 72 the picture's header carries the image's own
-// resolution. `kompression` 2 asks for JPEG data, which is not recorded here:
-// the result is then nil. Nil also when memory runs out or the recording is
+// resolution. `kompression` 2 records JPEG-compressed data instead of bits;
+// JPEG quality is the image's remembered codec quality, else the save
+// settings' JPEG quality. Nil also when memory runs out or the recording is
 // empty (with `alert`, message 1 is shown, routed by `art`).
 Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool auswahl, bool alert, SInt32 aufloesungx,
                           SInt32 aufloesungy, SInt32 kompression, bool fortschritt, bool bildmodus, RgnHandle maske,
@@ -22,6 +23,9 @@ Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool auswa
 // A picture of the image's selection (width and height of the selection,
 // the resolution, the selection mask); nil when it cannot be made.
 Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt32 aufloesungx, SInt32 aufloesungy);
+// A picture of the whole buffer as JPEG data of the quality (0 to 100) at the
+// buffer's resolution; nil (and message 1) when it cannot be made.
+Handle Picthandlejpegerzeugenpixmap(GWorldPtr puffer, SInt32 qualitaet, SInt32 art);
 // An uncompressed 72-dpi picture of the whole buffer; nil (and message 1)
 // when nothing was recorded.
 Handle Picthandleerzeugenpixmap(GWorldPtr puffer, SInt32 art);

@@ -80,4 +80,9 @@ namespace pv::qd {
 bool DrawPictureData(std::span<const UInt8> data, const Rect& dstRect);
 // Walks the picture without drawing; false without a valid header.
 bool PictureInfo(std::span<const UInt8> data, PictInfo& info);
+// Adds the pixel map's bounds as JPEG-compressed image data (opcode 0x8200,
+// codec 'jpeg') drawn onto dstRect to the picture open on the current port;
+// quality 0 to 100. paramErr when no picture is open or the map is empty,
+// memFullErr when memory runs out.
+OSErr RecordJpegImage(const PixMap& pixMap, const Rect& dstRect, int quality);
 }  // namespace pv::qd

@@ -5,6 +5,8 @@
 // hands it over in a handle.
 
 #include <algorithm>
+#include <cstdio>
+#include <csetjmp>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -12,6 +14,9 @@
 #include "platform/bytes/ByteWriter.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
+#include "platform/quickdraw/QDOffscreen.h"
+
+#include <jpeglib.h>
 #include "platform/quickdraw/detail/PicturesRecorder.h"
 
 using pv::bytes::ByteWriter;
@@ -299,3 +304,114 @@ void Ausschnittschreiben(Aufnahme& a, const BitMap* src, const Rect& q, const Re
 }
 
 }  // namespace
+
+namespace {
+
+struct Jpegfehler {
+    jpeg_error_mgr mgr;
+    std::jmp_buf sprung;
+};
+
+// The 32-bit pixels of `welt` as a baseline JPEG; empty on failure.
+std::vector<UInt8> Jpegkodieren(GWorldPtr welt, int breite, int hoehe, int qualitaet) {
+    PixMapHandle pm = GetGWorldPixMap(welt);
+    jpeg_compress_struct c{};
+    Jpegfehler fehler{};
+    c.err = jpeg_std_error(&fehler.mgr);
+    fehler.mgr.error_exit = [](j_common_ptr info) {
+        std::longjmp(reinterpret_cast<Jpegfehler*>(info->err)->sprung, 1);
+    };
+    unsigned char* aus = nullptr;
+    unsigned long laenge = 0;
+    std::vector<UInt8> zeile(std::size_t(breite) * 3);
+    if (setjmp(fehler.sprung)) {
+        jpeg_destroy_compress(&c);
+        std::free(aus);
+        return {};
+    }
+    jpeg_create_compress(&c);
+    jpeg_mem_dest(&c, &aus, &laenge);
+    c.image_width = JDIMENSION(breite);
+    c.image_height = JDIMENSION(hoehe);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, std::clamp(qualitaet, 1, 100), TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        const UInt8* p = reinterpret_cast<const UInt8*>((*pm)->baseAddr) +
+                         std::size_t((*pm)->rowBytes) * c.next_scanline;
+        for (int x = 0; x < breite; ++x) std::memcpy(&zeile[std::size_t(x) * 3], p + 4 * x + 1, 3);
+        JSAMPROW z = zeile.data();
+        jpeg_write_scanlines(&c, &z, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::vector<UInt8> ergebnis(aus, aus + laenge);
+    std::free(aus);
+    return ergebnis;
+}
+
+}  // namespace
+
+namespace pv::qd {
+
+OSErr RecordJpegImage(const PixMap& pixMap, const Rect& dstRect, int quality) {
+    auto& a = Laufend();
+    if (!a || !pixMap.baseAddr) return paramErr;
+    const Rect grenzen = pixMap.bounds;
+    const int breite = grenzen.right - grenzen.left, hoehe = grenzen.bottom - grenzen.top;
+    if (breite <= 0 || hoehe <= 0) return paramErr;
+    // Any depth through a 32-bit copy.
+    GWorldPtr welt = nullptr;
+    const Rect r{0, 0, short(hoehe), short(breite)};
+    if (NewGWorld(&welt, 32, &r, nullptr, nullptr, 0) != noErr || !welt) return memFullErr;
+    CopyBits(&pixMap, *GetGWorldPixMap(welt), &grenzen, &r, srcCopy, nullptr);
+    const std::vector<UInt8> jpeg = Jpegkodieren(welt, breite, hoehe, quality);
+    DisposeGWorld(welt);
+    if (jpeg.empty()) return memFullErr;
+
+    ByteWriter& w = a->w;
+    Opcode(w, 0x8200);
+    const std::size_t laengeort = w.size();
+    w.u32be(0);
+    const std::size_t anfang = w.size();
+    w.u16be(0);  // version
+    const Fixed sx = Fixed(SInt64(dstRect.right - dstRect.left) * 65536 / breite);
+    const Fixed sy = Fixed(SInt64(dstRect.bottom - dstRect.top) * 65536 / hoehe);
+    const Fixed matrix[9] = {sx, 0, 0, 0, sy, 0, Fixed(dstRect.left) << 16, Fixed(dstRect.top) << 16, 0x40000000};
+    for (Fixed m : matrix) w.s32be(m);
+    w.u32be(0);   // matte size
+    w.zeros(8);   // matte rectangle
+    w.u16be(srcCopy);
+    Rechteck(w, r);
+    w.u32be(0);   // accuracy
+    w.u32be(0);   // mask size
+    // Image description.
+    w.u32be(86);
+    w.fourcc(FourCC("jpeg"));
+    w.zeros(6);
+    w.u16be(0);   // data reference
+    w.u16be(1);   // version
+    w.u16be(1);   // revision
+    w.fourcc(FourCC("appl"));
+    w.u32be(0);   // temporal quality
+    w.u32be(UInt32(std::clamp(quality, 0, 100) * 1023 / 100));
+    w.u16be(UInt16(breite));
+    w.u16be(UInt16(hoehe));
+    w.s32be(pixMap.hRes ? pixMap.hRes : 72 << 16);
+    w.s32be(pixMap.vRes ? pixMap.vRes : 72 << 16);
+    w.u32be(UInt32(jpeg.size()));
+    w.u16be(1);   // frame count
+    const char name[] = "JPEG";
+    w.u8(UInt8(sizeof name - 1));
+    w.bytes(name, sizeof name - 1);
+    w.zeros(31 - (sizeof name - 1));
+    w.u16be(24);
+    w.s16be(-1);
+    w.bytes(jpeg.data(), jpeg.size());
+    w.patchU32be(laengeort, UInt32(w.size() - anfang));
+    return noErr;
+}
+
+}  // namespace pv::qd
