@@ -130,10 +130,13 @@ TEST_F(PictFiles, PicturesOfOtherWritersOpenWithTheirPixels) {
     Machen({kPpmtopict, Pfad("flach.ppm")}, Pfad("netpbm.pict"));
     Machen({pvtool::kConvert, Pfad("rgb.ppm"), "PICT:" + Pfad("magick.pict")});
     Machen({pvtool::kConvert, Pfad("flach.ppm"), "-type", "Palette", "PICT:" + Pfad("palette.pict")});
+    Machen({pvtool::kConvert, Pfad("flach.ppm"), "-monochrome", "PICT:" + Pfad("mono.pict")});
+    Machen({pvtool::kConvert, Pfad("rgb.ppm"), "-colorspace", "Gray", "-type", "Grayscale", "-depth", "8",
+            "PICT:" + Pfad("grau.pict")});
     // The same picture without the file header, under the short extension.
     const Bytes d = pvtool::Lesen(ordner_ / "magick.pict");
     pvtool::Schreiben(ordner_ / "ohnekopf.pct", Bytes(d.begin() + 512, d.end()));
-    for (const char* name : {"netpbm.pict", "magick.pict", "palette.pict", "ohnekopf.pct"}) {
+    for (const char* name : {"netpbm.pict", "magick.pict", "palette.pict", "mono.pict", "grau.pict", "ohnekopf.pct"}) {
         SCOPED_TRACE(name);
         Raster erwartet;
         ASSERT_TRUE(Imagemagick(ordner_ / (std::string(name) == "ohnekopf.pct" ? "magick.pict" : name), erwartet));
@@ -142,6 +145,13 @@ TEST_F(PictFiles, PicturesOfOtherWritersOpenWithTheirPixels) {
         EXPECT_EQ(o.meldungen, "");
         EXPECT_EQ(o.bild->Formatcode, FourCC("PICT"));
         EXPECT_EQ(Groesstabweichung(Auslesen(o.bild), erwartet), 0);
+        if (o.bild->Bildtiefe <= 8) {
+            // White first in a bilevel or grey palette.
+            const RGBColor& c = o.bild->Bildpalette[0];
+            if (std::string(name) == "mono.pict" || std::string(name) == "grau.pict") {
+                EXPECT_EQ(c.red + c.green + c.blue, 3 * 0xFFFF) << o.bild->Bildtiefe;
+            }
+        }
     }
 }
 

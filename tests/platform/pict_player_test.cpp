@@ -340,3 +340,26 @@ TEST(PictRecorder, AlphaOfFourComponentMapsIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text opcodes draw in the port's fonts where the picture puts them.
+TEST(PictPlayer, TextIsDrawnAtItsPlace) {
+    std::vector<UInt8> d;
+    auto w16 = [&](std::initializer_list<int> ws) {
+        for (int w : ws) d.push_back(UInt8(UInt16(w) >> 8)), d.push_back(UInt8(w));
+    };
+    w16({0, 0, 0, 20, 60, 0x0011, 0x02FF, 0x0C00, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    w16({0x000D, 14, 0x0028, 16, 30});  // size 14, long text at v 16, h 30
+    d.insert(d.end(), {2, 'H', 'I', 0});
+    w16({0x00FF});
+    const Rgbbild b = Abspielen(d, 60, 20);
+    int links = 0, rechts = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (b.rgb[(std::size_t(y) * 60 + x) * 3] < 128) ++(x < 30 ? links : rechts);
+    EXPECT_EQ(links, 0);
+    EXPECT_GT(rechts, 10);
+}
+
+}  // namespace
