@@ -62,6 +62,8 @@ struct Spieler {
     Rect letztesrect, letztesrrect, letztesoval, letztesarc;
     RgnHandle letzteregion = nullptr;
     std::vector<Point> letztespoly;
+    std::vector<Rect> polyspannen;  // the filled rows of the last polygon
+    bool polygueltig = false;
     Pattern fuellmuster;
     RgnHandle ausgangsclip = nullptr;
     PictInfo* info = nullptr;
@@ -452,6 +454,7 @@ void Zustand(Spieler& s, UInt16 op, ByteReader& r) {
             const SInt16 dh = r.s16be(), dv = r.s16be();
             s.ursprung.h = SInt16(s.ursprung.h + dh);
             s.ursprung.v = SInt16(s.ursprung.v + dv);
+            s.polygueltig = false;
             break;
         }
         case 0x0D: {
@@ -611,6 +614,7 @@ void Polygon(Spieler& s, UInt16 op, ByteReader& r) {
         LeseRect(r);
         if (!r.ok() || groesse < 10) return;
         s.letztespoly.clear();
+        s.polygueltig = false;
         for (int i = 0; i < (groesse - 10) / 4 && r.ok(); ++i) s.letztespoly.push_back(LesePunkt(r));
     }
     if (!r.ok() || verb > 4 || s.letztespoly.empty()) return;
@@ -621,39 +625,46 @@ void Polygon(Spieler& s, UInt16 op, ByteReader& r) {
         for (const Point& p : s.letztespoly) LineTo(s.H(p.h), s.V(p.v));
         return;
     }
-    // A filled polygon as the region of its rows under the even-odd rule.
-    RgnHandle rgn = NewRgn(), band = NewRgn();
-    std::vector<std::pair<short, short>> punkte;
-    for (const Point& p : s.letztespoly) punkte.emplace_back(s.H(p.h), s.V(p.v));
-    short oben = 32767, unten = -32767;
-    for (auto& [x, y] : punkte) oben = std::min(oben, y), unten = std::max(unten, y);
-    // Only the rows the port can show.
-    if (GrafPtr port = nullptr; GetPort(&port), port) {
-        Rect sichtbar;
-        GetPortBounds(port, &sichtbar);
-        oben = std::max(oben, sichtbar.top);
-        unten = std::min(unten, sichtbar.bottom);
-    }
-    std::vector<double> schnitte;
-    for (int y = oben; y < unten; ++y) {
-        schnitte.clear();
-        const double mitte = y + 0.5;
-        for (std::size_t i = 0; i < punkte.size(); ++i) {
-            auto [x0, y0] = punkte[i];
-            auto [x1, y1] = punkte[(i + 1) % punkte.size()];
-            if ((y0 <= mitte) != (y1 <= mitte))
-                schnitte.push_back(x0 + (mitte - y0) * double(x1 - x0) / double(y1 - y0));
+    // A filled polygon as the spans of its rows under the even-odd rule,
+    // worked out once per polygon and painted span by span.
+    if (!s.polygueltig) {
+        s.polyspannen.clear();
+        std::vector<std::pair<short, short>> punkte;
+        for (const Point& p : s.letztespoly) punkte.emplace_back(s.H(p.h), s.V(p.v));
+        short oben = 32767, unten = -32767;
+        for (auto& [x, y] : punkte) oben = std::min(oben, y), unten = std::max(unten, y);
+        // Only the rows the port can show.
+        if (GrafPtr port = nullptr; GetPort(&port), port) {
+            Rect sichtbar;
+            GetPortBounds(port, &sichtbar);
+            oben = std::max(oben, sichtbar.top);
+            unten = std::min(unten, sichtbar.bottom);
         }
-        std::sort(schnitte.begin(), schnitte.end());
-        for (std::size_t i = 0; i + 1 < schnitte.size(); i += 2) {
-            SetRectRgn(band, short(std::lround(schnitte[i])), short(y), short(std::lround(schnitte[i + 1])),
-                       short(y + 1));
-            UnionRgn(rgn, band, rgn);
+        std::vector<double> schnitte;
+        for (int y = oben; y < unten; ++y) {
+            schnitte.clear();
+            const double mitte = y + 0.5;
+            for (std::size_t i = 0; i < punkte.size(); ++i) {
+                auto [x0, y0] = punkte[i];
+                auto [x1, y1] = punkte[(i + 1) % punkte.size()];
+                if ((y0 <= mitte) != (y1 <= mitte))
+                    schnitte.push_back(x0 + (mitte - y0) * double(x1 - x0) / double(y1 - y0));
+            }
+            std::sort(schnitte.begin(), schnitte.end());
+            for (std::size_t i = 0; i + 1 < schnitte.size(); i += 2)
+                s.polyspannen.push_back(Rect{short(y), short(std::lround(schnitte[i])), short(y + 1),
+                                             short(std::lround(schnitte[i + 1]))});
+        }
+        s.polygueltig = true;
+    }
+    for (const Rect& x : s.polyspannen) {
+        switch (verb) {
+            case Malen: PaintRect(&x); break;
+            case Loeschen: EraseRect(&x); break;
+            case Invertieren: InvertRect(&x); break;
+            default: FillRect(&x, &s.fuellmuster); break;
         }
     }
-    RegionZeichnen(s, verb, rgn);
-    DisposeRgn(band);
-    DisposeRgn(rgn);
 }
 
 void Region(Spieler& s, UInt16 op, ByteReader& r) {
