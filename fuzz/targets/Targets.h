@@ -67,6 +67,7 @@ int PvFuzzJpeg(const std::uint8_t* data, std::size_t size);
 int PvFuzzPaletteFile(const std::uint8_t* data, std::size_t size);
 // QuickDraw pictures through the PICT analysis.
 int PvFuzzPictAnalysis(const std::uint8_t* data, std::size_t size);
+int PvFuzzPict(const std::uint8_t* data, std::size_t size);
 // Stored clipping paths (path resource records) rendered into a mask.
 int PvFuzzClippingPath(const std::uint8_t* data, std::size_t size);
 // MacDraw documents painted into a pixel buffer.

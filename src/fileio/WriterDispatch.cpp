@@ -27,6 +27,7 @@
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
+#include "foundation/PictHandles.h"
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/ProgressDialog.h"
@@ -101,6 +102,8 @@ constexpr Schreiberzeile kSchreiber[] = {
                               a.auftrag.modus, a.prozent);
      }},
     {kJpegcode, Jpegschreiben},
+    {kPictcode,
+     [](const Schreibaufruf& a) { return Pictdateischreiben(a.auftrag.bild, a.quelle, a.ziel, a.auftrag.modus); }},
     {kGifcode, Gifschreiben},
     {kJifcode, Gifschreiben},
     {kBmpcode,

@@ -1,4 +1,3 @@
-#include "foundation/PictureRendering.h"
 #include "foundation/ResourceImages.h"
 
 #include "windows/WindowStandIns.h"
@@ -9,12 +8,6 @@ Boolean Nichtgeoeffnet(const char* routine, const Bildrec* bild, SInt32 modus) {
     return false;
 }
 }  // namespace
-
-Boolean F_pictauspacken(Bildrec* bild, Ptr& puffer, SInt32& laenge, OSType dateityp, bool& merker, bool photocdpruefen,
-                        const FSSpec& datei, SInt32 art, SInt32 modus, Prozentdialogrec* prozent, bool fenster,
-                        bool& abgebrochen, Ladeoptionen* optionen) {
-    return Nichtgeoeffnet("F_pictauspacken", bild, modus);
-}
 
 Boolean Resourceoeffnen(Bildrec* bild, const FSSpec& datei, OSType dateityp, SInt32 modus, bool fenster,
                         Seitenanforderung* seite, bool& abgebrochen) {

@@ -52,6 +52,7 @@
 #include "platform/quickdraw/detail/Convert.h"
 #include "platform/quickdraw/detail/Paint.h"
 #include "platform/quickdraw/detail/Pixels.h"
+#include "platform/quickdraw/detail/PicturesRecorder.h"
 #include "platform/quickdraw/detail/Regions.h"
 
 using namespace pv::qd::detail;
@@ -689,6 +690,7 @@ void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
     rq.dstRect = *dstRect;
     rq.mode = mode;
     rq.maskRgn = maskRgn;
+    pv::qd::detail::RecordCopyBits(srcBits, dstBits, srcRect, dstRect, mode, maskRgn);
     SetQDError(RunTransfer(rq));
 }
 

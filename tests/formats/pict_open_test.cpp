@@ -1,0 +1,221 @@
+// PICT files opened through the open routine against ImageMagick's decode of
+// the same file: pictures of ppmtopict and ImageMagick, with and without the
+// 512-byte file header, and data that is no picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "fileio/FileIO.h"
+#include "foundation/PictHandles.h"
+#include "foundation/PictureRendering.h"
+#include "foundation/file_sandbox.h"
+#include "prefs/Parameterrec.h"
+#include "reader_messages.h"
+#include "support/external_tools.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<UInt8>;
+
+const char* const kPpmtopict = "/usr/bin/ppmtopict";
+
+struct Raster {
+    int breite = 0, hoehe = 0;
+    Bytes rgb;
+};
+
+bool Imagemagick(const fs::path& datei, Raster& r) {
+    std::string ppm;
+    if (!pvtool::Ausfuehren({pvtool::kConvert, datei.string(), "-depth", "8", "ppm:-"}, &ppm)) return false;
+    std::istringstream in(ppm);
+    std::string magie;
+    int maximum = 0;
+    in >> magie >> r.breite >> r.hoehe >> maximum;
+    in.get();
+    const std::size_t n = std::size_t(r.breite) * std::size_t(r.hoehe) * 3;
+    const std::size_t anfang = std::size_t(in.tellg());
+    if (magie != "P6" || ppm.size() < anfang + n) return false;
+    r.rgb.assign(ppm.begin() + std::ptrdiff_t(anfang), ppm.begin() + std::ptrdiff_t(anfang + n));
+    return true;
+}
+
+Raster Auslesen(Bildrec* b) {
+    Raster r;
+    GWorldPtr gw = b->Bildgworld;
+    if (!gw) return r;
+    r.breite = b->Bildbreite;
+    r.hoehe = b->Bildhoehe;
+    const SInt16 tiefe = PrvGetPixelDepth(gw);
+    pv::bridges::GWorldLock sperre(gw);
+    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+    const SInt32 zeile = PrvGetRowBytes(gw);
+    for (int y = 0; y < r.hoehe; ++y) {
+        const UInt8* z = basis + std::ptrdiff_t(zeile) * y;
+        for (int x = 0; x < r.breite; ++x) {
+            if (tiefe <= 8) {
+                const int bit = x * tiefe;
+                const int index = (z[bit / 8] >> (8 - tiefe - bit % 8)) & ((1 << tiefe) - 1);
+                const RGBColor& c = b->Bildpalette[index];
+                r.rgb.insert(r.rgb.end(), {UInt8(c.red >> 8), UInt8(c.green >> 8), UInt8(c.blue >> 8)});
+            } else {
+                r.rgb.insert(r.rgb.end(), {z[4 * x + 1], z[4 * x + 2], z[4 * x + 3]});
+            }
+        }
+    }
+    return r;
+}
+
+int Groesstabweichung(const Raster& a, const Raster& b) {
+    if (a.breite != b.breite || a.hoehe != b.hoehe || a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 1000;
+    int m = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); ++i) m = std::max(m, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
+    return m;
+}
+
+class PictFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!pvtool::Vorhanden(pvtool::kConvert) || !pvtool::Vorhanden(kPpmtopict))
+            GTEST_SKIP() << "ImageMagick or netpbm is not installed";
+        gespeichert_ = *G_origingParameterPtr;
+        G_origingParameterPtr->Miscverboseconsole = 0;
+        ordner_ = box_.Path("work");
+        Machen({pvtool::kConvert, "-size", "40x24", "gradient:#ff8020-#2060c0", "-depth", "8", Pfad("rgb.ppm")});
+        Machen({pvtool::kConvert, "-size", "33x10", "xc:white", "-fill", "#103070", "-draw", "rectangle 3,2 20,8",
+                "-fill", "#e0a000", "-draw", "rectangle 15,4 30,9", "-depth", "8", Pfad("flach.ppm")});
+    }
+    void TearDown() override {
+        for (Bildrec* b : bilder_) Fensterinhaltloeschen(b);
+        if (!IsSkipped()) *G_origingParameterPtr = gespeichert_;
+    }
+
+    std::string Pfad(const std::string& name) const { return (ordner_ / name).string(); }
+    void Machen(const std::vector<std::string>& argumente, const std::string& ausgabe = {}) {
+        ASSERT_TRUE(pvtool::Ausfuehren(argumente, ausgabe)) << argumente.front() << " " << argumente.back();
+    }
+
+    struct Offen {
+        bool ok = false;
+        Bildrec* bild = nullptr;
+        std::string meldungen;
+    };
+    Offen Oeffnen(const std::string& name) {
+        Offen o;
+        pvtest::Messages m;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        o.ok = Bildladen(1, o.bild, true, pvtest::FileSandbox::Spec(Pfad(name)), false, 1, false, false, 0, 0, false,
+                         nullptr, nullptr);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        o.meldungen = m.Text();
+        if (o.ok && o.bild) bilder_.push_back(o.bild);
+        return o;
+    }
+
+    pvtest::FileSandbox box_;
+    fs::path ordner_;
+    Parameterrec gespeichert_;
+    std::vector<Bildrec*> bilder_;
+};
+
+TEST_F(PictFiles, PicturesOfOtherWritersOpenWithTheirPixels) {
+    Machen({kPpmtopict, Pfad("flach.ppm")}, Pfad("netpbm.pict"));
+    Machen({pvtool::kConvert, Pfad("rgb.ppm"), "PICT:" + Pfad("magick.pict")});
+    Machen({pvtool::kConvert, Pfad("flach.ppm"), "-type", "Palette", "PICT:" + Pfad("palette.pict")});
+    Machen({pvtool::kConvert, Pfad("flach.ppm"), "-monochrome", "PICT:" + Pfad("mono.pict")});
+    Machen({pvtool::kConvert, Pfad("rgb.ppm"), "-colorspace", "Gray", "-type", "Grayscale", "-depth", "8",
+            "PICT:" + Pfad("grau.pict")});
+    // The same picture without the file header, under the short extension.
+    const Bytes d = pvtool::Lesen(ordner_ / "magick.pict");
+    pvtool::Schreiben(ordner_ / "ohnekopf.pct", Bytes(d.begin() + 512, d.end()));
+    for (const char* name : {"netpbm.pict", "magick.pict", "palette.pict", "mono.pict", "grau.pict", "ohnekopf.pct"}) {
+        SCOPED_TRACE(name);
+        Raster erwartet;
+        ASSERT_TRUE(Imagemagick(ordner_ / (std::string(name) == "ohnekopf.pct" ? "magick.pict" : name), erwartet));
+        const Offen o = Oeffnen(name);
+        ASSERT_TRUE(o.ok) << o.meldungen;
+        EXPECT_EQ(o.meldungen, "");
+        EXPECT_EQ(o.bild->Formatcode, FourCC("PICT"));
+        EXPECT_EQ(Groesstabweichung(Auslesen(o.bild), erwartet), 0);
+        if (o.bild->Bildtiefe <= 8) {
+            // White first in a bilevel or grey palette.
+            const RGBColor& c = o.bild->Bildpalette[0];
+            if (std::string(name) == "mono.pict" || std::string(name) == "grau.pict") {
+                EXPECT_EQ(c.red + c.green + c.blue, 3 * 0xFFFF) << o.bild->Bildtiefe;
+            }
+        }
+    }
+}
+
+TEST_F(PictFiles, AlwaysThirtyTwoBitsMakesIndexedPicturesDirect) {
+    Machen({kPpmtopict, Pfad("flach.ppm")}, Pfad("netpbm.pict"));
+    G_origingParameterPtr->Openpictalways32bit = 1;
+    const Offen o = Oeffnen("netpbm.pict");
+    ASSERT_TRUE(o.ok) << o.meldungen;
+    EXPECT_EQ(o.bild->Bildtiefe, 32);
+    Raster erwartet;
+    ASSERT_TRUE(Imagemagick(ordner_ / "netpbm.pict", erwartet));
+    EXPECT_EQ(Groesstabweichung(Auslesen(o.bild), erwartet), 0);
+}
+
+TEST(PictCheck, HeaderRules) {
+    // size, frame (top, left, bottom, right), version word
+    auto bild = [](SInt16 groesse, Rect r, UInt16 kennung, std::size_t laenge) {
+        Bytes d(laenge, 0);
+        const SInt16 w[] = {groesse, r.top, r.left, r.bottom, r.right, SInt16(kennung)};
+        for (int i = 0; i < 6; ++i) d[2 * i] = UInt8(UInt16(w[i]) >> 8), d[2 * i + 1] = UInt8(w[i]);
+        return d;
+    };
+    struct Fall {
+        Bytes d;
+        OSType typ;
+        bool gut;
+    };
+    const Fall faelle[] = {
+        {bild(30, {0, 0, 10, 20}, 0x1101, 30), 0, true},
+        {bild(31, {0, 0, 10, 20}, 0x1101, 30), 0, false},       // version 1: size word must match
+        {bild(0, {0, 0, 10, 20}, 0x0011, 30), 0, true},
+        {bild(0, {0, 0, 10, 20}, 0x1234, 30), 0, false},        // no version word
+        {bild(0, {0, 0, 10, 20}, 0x1234, 30), FourCC("PICT"), true},
+        {bild(0, {0, 0, 0, 20}, 0x0011, 30), 0, false},         // empty frame
+        {bild(0, {-1, 0, 10, 20}, 0x0011, 30), 0, false},       // negative coordinate
+        {bild(0, {0, 0, 10, 20}, 0x0011, 14), 0, false},        // too short
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(Pictpruefen(f.d.data(), SInt32(f.d.size()), 0, f.typ), f.gut);
+}
+
+// Pictures we write read back the same in ImageMagick and in this program.
+TEST_F(PictFiles, WrittenPicturesReadBackEverywhere) {
+    Machen({pvtool::kConvert, Pfad("rgb.ppm"), "PICT:" + Pfad("magick.pict")});
+    Machen({kPpmtopict, Pfad("flach.ppm")}, Pfad("netpbm.pict"));
+    for (const char* name : {"magick.pict", "netpbm.pict"}) {
+        SCOPED_TRACE(name);
+        const Offen o = Oeffnen(name);
+        ASSERT_TRUE(o.ok) << o.meldungen;
+        const Raster gelesen = Auslesen(o.bild);
+        ASSERT_TRUE(Pictdateischreiben(o.bild, o.bild->Bildgworld, pvtest::FileSandbox::Spec(Pfad("neu.pict")), 1));
+        Raster magick;
+        ASSERT_TRUE(Imagemagick(ordner_ / "neu.pict", magick));
+        EXPECT_EQ(Groesstabweichung(magick, gelesen), 0);
+        const Offen wieder = Oeffnen("neu.pict");
+        ASSERT_TRUE(wieder.ok) << wieder.meldungen;
+        EXPECT_EQ(wieder.bild->Bildtiefe, o.bild->Bildtiefe);
+        EXPECT_EQ(Groesstabweichung(Auslesen(wieder.bild), gelesen), 0);
+    }
+}
+
+TEST_F(PictFiles, DataThatIsNoPictureIsRefused) {
+    pvtool::Schreiben(ordner_ / "leer.pict", Bytes(600, 0));
+    EXPECT_FALSE(Oeffnen("leer.pict").ok);
+}
+
+}  // namespace
