@@ -1,6 +1,7 @@
 #include "foundation/PictureRendering.h"
 #include "foundation/ResourceImages.h"
 
+#include "foundation/NotAvailable.h"
 #include "windows/WindowStandIns.h"
 
 namespace {
@@ -23,4 +24,11 @@ Boolean Resourceoeffnen(Bildrec* bild, const FSSpec& datei, OSType dateityp, SIn
 
 Boolean Pictausresourceoeffnen(Bildrec*& bild, const FSSpec& datei, SInt32 modus, bool fenster, bool& abgebrochen) {
     return Nichtgeoeffnet("Pictausresourceoeffnen", bild, modus);
+}
+
+Boolean Picthdlauspacken(Bildrec* bild, Bildrec*, Handle*, SInt32*, bool fertig, const Str255&, OSType, const Str255&,
+                         bool, bool, bool, bool*, FSSpec, SInt32 breite, SInt32 hoehe, SInt32 art, Prozentdialogrec*,
+                         bool, bool*, SInt32) {
+    pv::standins::NotBuilt("Picthdlauspacken", "Paste", bild, {fertig ? 1 : 0, breite, hoehe, art});
+    return false;
 }

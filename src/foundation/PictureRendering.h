@@ -18,3 +18,13 @@ struct Prozentdialogrec;
 Boolean F_pictauspacken(Bildrec* bild, Ptr& puffer, SInt32& laenge, OSType dateityp, bool& merker, bool photocdpruefen,
                         const FSSpec& datei, SInt32 art, SInt32 modus, Prozentdialogrec* prozent, bool fenster,
                         bool& abgebrochen, Ladeoptionen* optionen);
+
+// Renders picture data (no 512-byte file header) into the record; with
+// `fertig` the record is named and becomes a window through Neuesbild.
+// Sizes of 0 keep the picture's own. Not written yet: records the call, says
+// that pasting a picture is not available, and returns false.
+Boolean Picthdlauspacken(Bildrec* bild, Bildrec* quelle, Handle* picture, SInt32* groesse, bool fertig,
+                         const Str255& titel, OSType dateityp, const Str255& zusatz, bool dateivorhanden,
+                         bool fortschrittstexte, bool fragen, bool* komprimiert, FSSpec datei, SInt32 breite,
+                         SInt32 hoehe, SInt32 art, Prozentdialogrec* prozent, bool fensterliste, bool* gefragt,
+                         SInt32 einstellung);
