@@ -17,6 +17,10 @@
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
+#include "foundation/DialogLifecycle.h"
+#include "foundation/ModalDialogs.h"
+#include "foundation/Strings.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/NewImage.h"
 #include "foundation/Offscreen.h"
@@ -29,6 +33,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Scrap.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
 #include "processing/AlphaChannel.h"
 #include "shell/EventLoop.h"
 #include "shell/ImageEditCommands.h"
@@ -44,6 +49,8 @@ constexpr SInt32 kAbsent = noTypeErr;  // -102
 constexpr SInt16 kMeldungleer = 3;     // message: the clipboard holds no picture
 constexpr SInt16 kStrunbenannt = 66;
 constexpr SInt16 kLassowerkzeug = 2, kRechteckwerkzeug = 3;
+constexpr SInt16 kFlavourdialog = 4061;
+constexpr SInt16 kFlavourposslot = 219;  // slot of G_dialogposptr
 
 enum Eintrag { kPict, kPdf, kPng, kTiff, kIcns, kPixb, kRowb, kRect, kRgn, kEintraege };
 constexpr OSType kFlavours[kEintraege] = {FourCC("PICT"), FourCC("PDF "), FourCC("PNGf"),
@@ -76,6 +83,45 @@ void Lesen(Flavour& f, OSType typ) {
 
 bool Da(const Flavour& f) { return f.groesse > 0; }
 
+// Dialog 4061: the user picks one of the present kinds; -1 for Cancel. The
+// remembered choice is preselected when present, else the first present one.
+SInt32 Flavourdialog(const Flavour (&t)[kEintraege], SInt32 letzte, SInt32 erster) {
+    SInt32& position = G_dialogposptr->pos[kFlavourposslot];
+    DialogRef dialog = Modalzeichnennoshow(kFlavourdialog, position);
+    if (!dialog) return -1;
+    SInt32 wahl = (letzte >= kPict && letzte <= kIcns && Da(t[letzte])) ? letzte : erster;
+    for (SInt32 i = kPict; i <= kIcns; ++i) {
+        const SInt16 radio = SInt16(4 + 2 * i);
+        Controlflagsetzen(dialog, radio, Da(t[i]));
+        Str255 text;
+        if (Da(t[i])) Bytesinstring(t[i].groesse, text, true);
+        ItemTextSetzen(dialog, SInt16(radio + 1), text);
+    }
+    auto waehlen = [&](SInt32 n) {
+        for (SInt32 i = kPict; i <= kIcns; ++i) Controlstatussetzen(dialog, SInt16(4 + 2 * i), i == n);
+    };
+    waehlen(wahl);
+    bool merken = G_uselastclipboardsettings;
+    Controlstatussetzen(dialog, 14, merken);
+    ShowWindow(GetDialogWindow(dialog));
+    SInt16 item = 0;
+    for (;;) {
+        Modalwartenauftastenormal(dialog, item);
+        if (item == 1 || item == 2) break;
+        if (item >= 4 && item <= 12 && item % 2 == 0 && Da(t[(item - 4) / 2])) {
+            wahl = (item - 4) / 2;
+            waehlen(wahl);
+            if (Prefs()) Prefs()->Openclipboardtypelastselection = wahl;
+        } else if (item == 14) {
+            merken = !merken;
+            Controlstatussetzen(dialog, 14, merken);
+        }
+    }
+    G_uselastclipboardsettings = merken;
+    ModalLoeschen(dialog, position);
+    return item == 1 ? wahl : -1;
+}
+
 // The flavour choice over entries 0 to 4; -1 when nothing can be taken.
 SInt32 Flavourwaehlen(const Flavour (&t)[kEintraege]) {
     SInt32 anzahl = 0, erster = -1;
@@ -87,11 +133,8 @@ SInt32 Flavourwaehlen(const Flavour (&t)[kEintraege]) {
     const SInt32 letzte = Prefs() ? Prefs()->Openclipboardtypelastselection : -1;
     if (G_uselastclipboardsettings && letzte >= kPict && letzte <= kIcns && Da(t[letzte])) return letzte;
     if (anzahl <= 1) return erster;
-    // With several kinds the remembered choice wins when present, else the
-    // first in the table's order.
-    if (letzte >= kPict && letzte <= kIcns && Da(t[letzte]) && !(Prefs() && Prefs()->Clipboardusedefault))
-        return letzte;
-    return erster;
+    if (Prefs() && Prefs()->Clipboardusedefault) return erster;
+    return Flavourdialog(t, letzte, erster);
 }
 
 // Premultiplied ARGB pixels with their size rectangle.

@@ -5,7 +5,9 @@
 // scrap without any picture makes nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -23,6 +25,7 @@
 #include "shell/EventLoop.h"
 #include "shell/Globals.h"
 #include "support/image_records.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -271,6 +274,48 @@ TEST_F(Clipboard, CutDeletesTheSelectionAfterCopying) {
     EXPECT_FALSE(Flavour(FourCC("PNGf")).empty());
     EXPECT_EQ(bild->Markierungvorhanden, 0);
     EXPECT_EQ(bild->Markierungsgworld, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// With several image kinds on the clipboard: the default setting takes the
+// first, the remembered choice is kept, otherwise the dialog asks (Cancel
+// makes nothing, OK takes the preselected remembered kind).
+TEST_F(Clipboard, SeveralKindsAreChosenByTheSettingsOrTheDialog) {
+    const auto png = dir_.Path() / "five.png", tif = dir_.Path() / "three.tif";
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", "-size", "5x5", "xc:red", png.string()}).Ok());
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", "-size", "3x3", "xc:blue", "-compress", "none",
+                                    tif.string()}).Ok());
+    auto lesen = [](const std::filesystem::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(f), {});
+    };
+    const std::vector<char> pngdaten = lesen(png), tifdaten = lesen(tif);
+    auto einsetzen = [&]() -> SInt32 {
+        ClearCurrentScrap();
+        PutScrapFlavor(kScrapRefNone, FourCC("PNGf"), 0, Size(pngdaten.size()), pngdaten.data());
+        PutScrapFlavor(kScrapRefNone, FourCC("TIFF"), 0, Size(tifdaten.size()), tifdaten.data());
+        Bildrec* neu = nullptr;
+        Clipboardholen(neu, true, 0, 0, 0, -1, nullptr);
+        const SInt32 breite = neu ? neu->Bildbreite : 0;
+        CloseAll();
+        return breite;
+    };
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Clipboardusedefault = 1;
+    EXPECT_EQ(einsetzen(), 5);
+    p.Clipboardusedefault = 0;
+    p.Openclipboardtypelastselection = 3;
+    pv::ui::driver::AnswerNextModal(2);
+    EXPECT_EQ(einsetzen(), 0);
+    EXPECT_EQ(G_anfbildptr->Naechstes, nullptr);
+    pv::ui::driver::AnswerNextModal(1);
+    EXPECT_EQ(einsetzen(), 3);
+    G_uselastclipboardsettings = true;  // no dialog: the last kind
+    p.Openclipboardtypelastselection = 2;
+    EXPECT_EQ(einsetzen(), 5);
 }
 
 }  // namespace
