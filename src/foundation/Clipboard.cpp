@@ -14,6 +14,7 @@
 #include "bridges/PrvLongRect.h"
 #include "browser/IconPreviews.h"
 #include "effects/Undo.h"
+#include "formats/core/CoreReaders.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Alerts.h"
@@ -396,13 +397,20 @@ bool Clipboardholen(Bildrec*& neu, bool neuesbild, SInt32 x, SInt32 y, SInt32 ze
         Lesen(t[kRgn], kFlavours[kRgn]);
         Lesen(t[kRect], kFlavours[kRect]);
     }
+    // JPEG and BMP images that other programs offer without a PNG.
+    Flavour fremd[2];
+    if (!(Prefs() && Prefs()->Vectorizescale)) {
+        Lesen(fremd[0], FourCC("JPEG"));
+        Lesen(fremd[1], FourCC("BMPf"));
+    }
+    const bool fremdda = Da(fremd[0]) || Da(fremd[1]);
     const bool bildart = Da(t[kPict]) || Da(t[kIcns]) || Da(t[kPdf]) || Da(t[kPng]) || Da(t[kTiff]);
     if (t[kPict].groesse == kAbsent && t[kIcns].groesse == kAbsent && t[kPdf].groesse == kAbsent &&
-        t[kPng].groesse == kAbsent && t[kTiff].groesse == kAbsent && !Da(t[kPixb])) {
+        t[kPng].groesse == kAbsent && t[kTiff].groesse == kAbsent && !Da(t[kPixb]) && !fremdda) {
         ALRTOK(kMeldungleer, Str255(), Str255(), 0);
         return false;
     }
-    if (!bildart && !Da(t[kPixb])) {
+    if (!bildart && !Da(t[kPixb]) && !fremdda) {
         Systemalrtausfuehren(SInt16(t[kPict].groesse == kAbsent ? noTypeErr : t[kPict].groesse), Str255(), 0);
         return false;
     }
@@ -445,6 +453,20 @@ bool Clipboardholen(Bildrec*& neu, bool neuesbild, SInt32 x, SInt32 y, SInt32 ze
             rec->Formatcode = FourCC("PICT");
             rec->Dateityp = FourCC("    ");
             fenster = Neuesbild(rec, true, t[kPixb].groesse, false, false, 0, 0, 0, true, false);
+        }
+    } else if (!bildart && fremdda) {
+        const bool jpeg = Da(fremd[0]);
+        Flavour& f = fremd[jpeg ? 0 : 1];
+        Ptr puffer = reinterpret_cast<Ptr>(f.daten.data());
+        ok = (jpeg ? Jfifauspacken(rec, puffer, f.groesse, FSSpec(), FourCC("JPEG"), false, false, 0, 0, nullptr,
+                                   false, 0, 0)
+                   : Bmpauspacken(rec, puffer, f.groesse, Str255("Clipboard.bmp"), true, 0, nullptr)) &&
+             rec->Bildgworld;
+        if (ok && neuesbild) {
+            rec->Dateityp = FourCC("    ");
+            rec->Dateivorhanden = false;
+            rec->Dateispec.name = Str63(titel);
+            fenster = Neuesbild(rec, true, f.groesse, false, false, 0, 0, 0, true, false);
         }
     } else {
         eintrag = Flavourwaehlen(t);

@@ -163,6 +163,15 @@ TEST_F(ScrapSelection, AnotherProgramsPngArrivesUnchanged) {
     EXPECT_TRUE(Flavor(FourCC("PNGf")).empty());
 }
 
+TEST_F(ScrapSelection, AnotherProgramsJpegArrivesUnchanged) {
+    const auto jpeg = dir_.Path() / "small.jpg";
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", "-size", "16x8", "xc:orange", jpeg.string()}).Ok());
+    ASSERT_EQ(ClearCurrentScrap(), noErr);
+    XclipIn("image/jpeg", jpeg);
+    EXPECT_EQ(WaitForFlavor(FourCC("JPEG")), ReadAll(jpeg));
+    EXPECT_TRUE(Flavor(FourCC("PNGf")).empty());
+}
+
 TEST_F(ScrapSelection, Utf8TextBothWays) {
     const std::string utf8 = "Grüße, Åsa — 日本 ✓";
     const std::u16string u16 = pv::text::Utf8ToUtf16(utf8);

@@ -319,3 +319,25 @@ TEST_F(Clipboard, SeveralKindsAreChosenByTheSettingsOrTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// JPEG and BMP images of other programs are pasted through their readers.
+TEST_F(Clipboard, JpegAndBmpOfOtherProgramsArePasted) {
+    for (const OSType art : {FourCC("JPEG"), FourCC("BMPf")}) {
+        const auto datei = dir_.Path() / (art == FourCC("JPEG") ? "x.jpg" : "x.bmp");
+        ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", "-size", "7x4", "xc:rgb(0,0,255)", datei.string()}).Ok());
+        std::ifstream f(datei, std::ios::binary);
+        const std::vector<char> daten((std::istreambuf_iterator<char>(f)), {});
+        ClearCurrentScrap();
+        PutScrapFlavor(kScrapRefNone, art, 0, Size(daten.size()), daten.data());
+        Bildrec* neu = nullptr;
+        ASSERT_TRUE(Clipboardholen(neu, true, 0, 0, 0, -1, nullptr)) << art;
+        ASSERT_NE(neu, nullptr);
+        EXPECT_EQ(neu->Bildbreite, 7);
+        EXPECT_EQ(neu->Bildhoehe, 4);
+        CloseAll();
+    }
+}
+
+}  // namespace

@@ -396,6 +396,10 @@ bool Start(const std::string& display) {
         b.thread = std::thread(ServiceLoop);
         b.cv.wait(lock, [&] { return b.claimsDone == b.claimsAsked; });
     }
+    if (!b.window) {  // the service connection failed: no bridge
+        Stop();
+        return false;
+    }
     return true;
 }
 
@@ -410,6 +414,7 @@ void Stop() {
     XDestroyWindow(b.caller, b.callerWindow);
     XCloseDisplay(b.caller);
     b.caller = nullptr;
+    b.window = 0;
 }
 
 bool Active() { return B().running.load(); }
