@@ -369,15 +369,29 @@ bool Pngerzeugen(SInt32 breite, SInt32 hoehe, const std::vector<UInt8>& argb, st
     bild.version = PNG_IMAGE_VERSION;
     bild.width = png_uint_32(breite);
     bild.height = png_uint_32(hoehe);
-    bild.format = PNG_FORMAT_ARGB;
+    // A wholly opaque selection goes without alpha, so that pasting it adds
+    // no alpha channel to an image.
+    bool deckend = true;
+    for (size_t i = 0; i < argb.size() && deckend; i += 4) deckend = argb[i] == 255;
+    std::vector<UInt8> rgb;
+    if (deckend) {
+        try {
+            rgb.resize(argb.size() / 4 * 3);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        for (size_t i = 0, j = 0; i < argb.size(); i += 4, j += 3) std::memcpy(&rgb[j], &argb[i + 1], 3);
+    }
+    bild.format = deckend ? PNG_FORMAT_RGB : PNG_FORMAT_ARGB;
+    const void* pixel = deckend ? static_cast<const void*>(rgb.data()) : static_cast<const void*>(argb.data());
     png_alloc_size_t groesse = 0;
-    if (!png_image_write_to_memory(&bild, nullptr, &groesse, 0, argb.data(), 0, nullptr)) return false;
+    if (!png_image_write_to_memory(&bild, nullptr, &groesse, 0, pixel, 0, nullptr)) return false;
     try {
         png.resize(groesse);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!png_image_write_to_memory(&bild, png.data(), &groesse, 0, argb.data(), 0, nullptr)) return false;
+    if (!png_image_write_to_memory(&bild, png.data(), &groesse, 0, pixel, 0, nullptr)) return false;
     png.resize(groesse);
     return true;
 }

@@ -74,6 +74,7 @@ protected:
         for (Bildrec*& b : made_) {
             PrvDisposeGWorld(&b->Bildgworld);
             PrvDisposeGWorld(&b->Alphagworld);
+            PrvDisposeCTab(&b->Alphafarbtabelle);
             PrvDisposeGWorld(&b->Markierungsgworld);
             PrvDisposeGWorld(&b->Markierungsmaske);
             if (b->Markierungsregion) DisposeRgn(b->Markierungsregion);
@@ -209,6 +210,7 @@ TEST_F(Clipboard, PasteIntoAnImageFloatsAtThePlacement) {
         EXPECT_EQ(PrvLongRectWidth(&ziel->Markierungsrect), f.auswahl);
         EXPECT_TRUE(ziel->Markierungrechteckig);
         EXPECT_EQ(ziel->Werkzeugcode, 3);
+        EXPECT_EQ(ziel->Alphagworld, nullptr);  // an opaque copy adds no alpha channel
     }
 }
 
