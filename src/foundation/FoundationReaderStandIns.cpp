@@ -1,5 +1,6 @@
 #include "foundation/ResourceImages.h"
 
+#include "foundation/NotAvailable.h"
 #include "windows/WindowStandIns.h"
 
 namespace {
@@ -17,3 +18,4 @@ Boolean Resourceoeffnen(Bildrec* bild, const FSSpec& datei, OSType dateityp, SIn
 Boolean Pictausresourceoeffnen(Bildrec*& bild, const FSSpec& datei, SInt32 modus, bool fenster, bool& abgebrochen) {
     return Nichtgeoeffnet("Pictausresourceoeffnen", bild, modus);
 }
+

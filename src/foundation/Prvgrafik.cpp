@@ -282,6 +282,11 @@ SInt32 Prvgetscraplength(OSType flavour) {
         result = GetScrapFlavorSize(scrap, kTIFF, &size) == noErr ? SInt32(size) : kNoType;
     if (result == kNoType && flavour == kPicture)
         result = GetScrapFlavorSize(scrap, kPDF, &size) == noErr ? SInt32(size) : kNoType;
+    // So are PNG, JPEG and BMP, which other programs put on the desktop's
+    // clipboard.
+    for (OSType bild : {FourCC("PNGf"), FourCC("JPEG"), FourCC("BMPf")})
+        if (result == kNoType && flavour == kPicture)
+            result = GetScrapFlavorSize(scrap, bild, &size) == noErr ? SInt32(size) : kNoType;
     return result;
 }
 

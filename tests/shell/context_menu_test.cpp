@@ -249,9 +249,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         bool notAvailable;  // the worker is not built: the user is told
     };
     const Case cases[] = {
-        {1, &selection, "Clipboardsetzen(2)", true},
-        {2, &selection, "Clipboardsetzen(2)", true},
-        {3, &picture, "Clipboardholen(0)", true},
         {18, &none, "Copycurrentcolorashtml(0)", true},
         {19, &none, "Punktfarbeholen(2)", true},
         {48, &slices, "Savecurrentslices(0)", true},
@@ -272,7 +269,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {118, &onFile, "Activatefinder(0)", false},
         {119, &onFile, "Browseremailfiles(0)", true},
         {123, &onFile, "Getparidandname(77)", true},
-        {153, &selection, "Clipboardholen(1)", true},
         {168, &selection, "Countpixelsofselection(0)", true},
         {170, &onFile, "Browserfilerename(0)", true},
         {86, &exif, "Datetimeoptions(0)", true},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/memory/MacMemory.h"
+#include "platform/ui/display/Selection.h"
 
 namespace {
 
@@ -42,10 +43,32 @@ Flavor* Find(ScrapState& s, ScrapFlavorType type) {
     return nullptr;
 }
 
+// With the desktop clipboard bridge running, another program's clipboard
+// becomes the current scrap when it has changed (see display/Selection.h).
+void SyncFromDesktop() {
+    if (!pv::ui::selection::Active()) return;
+    static std::mutex importing;
+    std::lock_guard one(importing);
+    std::vector<std::pair<FourCharCode, std::vector<UInt8>>> taken;
+    if (!pv::ui::selection::ImportIfChanged(taken)) return;
+    ScrapState& s = S();
+    std::lock_guard lock(s.mutex);
+    s.flavors.clear();
+    ++s.generation;
+    if (s.generation == 0) s.generation = 1;
+    for (auto& [type, data] : taken) s.flavors.push_back(Flavor{type, kScrapFlavorMaskNone, std::move(data)});
+}
+
+// Reading the current scrap (the nil reference) first takes the desktop's.
+void SyncIfCurrent(ScrapRef ref) {
+    if (ref == kScrapRefNone) SyncFromDesktop();
+}
+
 }  // namespace
 
 OSStatus GetCurrentScrap(ScrapRef* scrap) {
     if (!scrap) return paramErr;
+    SyncFromDesktop();
     ScrapState& s = S();
     std::lock_guard lock(s.mutex);
     *scrap = RefOf(s.generation);
@@ -53,11 +76,14 @@ OSStatus GetCurrentScrap(ScrapRef* scrap) {
 }
 
 OSStatus ClearCurrentScrap() {
-    ScrapState& s = S();
-    std::lock_guard lock(s.mutex);
-    s.flavors.clear();
-    ++s.generation;
-    if (s.generation == 0) s.generation = 1;  // never hand out the nil reference
+    {
+        ScrapState& s = S();
+        std::lock_guard lock(s.mutex);
+        s.flavors.clear();
+        ++s.generation;
+        if (s.generation == 0) s.generation = 1;  // never hand out the nil reference
+    }
+    pv::ui::selection::Claim();
     return noErr;
 }
 
@@ -69,7 +95,7 @@ OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorF
     if (flavorFlags & ~ScrapFlavorFlags(kScrapFlavorMaskSenderOnly | kScrapFlavorMaskTranslated))
         return illegalScrapFlavorFlagsErr;
     ScrapState& s = S();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
     if (!Current(s, scrap)) return badScrapRefErr;
     std::vector<UInt8> bytes;
     try {
@@ -83,11 +109,14 @@ OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorF
     } else {
         s.flavors.push_back(Flavor{flavorType, flavorFlags, std::move(bytes)});
     }
+    lock.unlock();
+    pv::ui::selection::Claim();
     return noErr;
 }
 
 OSStatus GetScrapFlavorFlags(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorFlags* flavorFlags) {
     if (!flavorFlags) return paramErr;
+    SyncIfCurrent(scrap);
     ScrapState& s = S();
     std::lock_guard lock(s.mutex);
     if (!Current(s, scrap)) return badScrapRefErr;
@@ -99,6 +128,7 @@ OSStatus GetScrapFlavorFlags(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFl
 
 OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType flavorType, Size* byteCount) {
     if (!byteCount) return paramErr;
+    SyncIfCurrent(scrap);
     ScrapState& s = S();
     std::lock_guard lock(s.mutex);
     if (!Current(s, scrap)) return badScrapRefErr;
@@ -110,6 +140,7 @@ OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType flavorType, Size* by
 
 OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType flavorType, Size* byteCount, void* destination) {
     if (!byteCount || *byteCount < 0 || (!destination && *byteCount > 0)) return paramErr;
+    SyncIfCurrent(scrap);
     ScrapState& s = S();
     std::lock_guard lock(s.mutex);
     if (!Current(s, scrap)) return badScrapRefErr;
@@ -126,6 +157,7 @@ OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType flavorType, Size* by
 
 OSStatus GetScrapFlavorCount(ScrapRef scrap, UInt32* infoCount) {
     if (!infoCount) return paramErr;
+    SyncIfCurrent(scrap);
     ScrapState& s = S();
     std::lock_guard lock(s.mutex);
     if (!Current(s, scrap)) return badScrapRefErr;
@@ -135,6 +167,7 @@ OSStatus GetScrapFlavorCount(ScrapRef scrap, UInt32* infoCount) {
 
 OSStatus GetScrapFlavorInfoList(ScrapRef scrap, UInt32* infoCount, ScrapFlavorInfo info[]) {
     if (!infoCount || (!info && *infoCount > 0)) return paramErr;
+    SyncIfCurrent(scrap);
     ScrapState& s = S();
     std::lock_guard lock(s.mutex);
     if (!Current(s, scrap)) return badScrapRefErr;
@@ -175,6 +208,23 @@ OSStatus UnloadScrap() { return noErr; }
 namespace pv::ui::detail {
 
 void ResetScrap() { ClearCurrentScrap(); }
+
+std::vector<ScrapFlavorType> LocalScrapFlavors() {
+    ScrapState& s = S();
+    std::lock_guard lock(s.mutex);
+    std::vector<ScrapFlavorType> out;
+    for (const Flavor& f : s.flavors) out.push_back(f.type);
+    return out;
+}
+
+bool LocalScrapFlavor(ScrapFlavorType type, std::vector<UInt8>& data) {
+    ScrapState& s = S();
+    std::lock_guard lock(s.mutex);
+    const Flavor* f = Find(s, type);
+    if (!f) return false;
+    data = f->data;
+    return true;
+}
 
 UInt32 ScrapGeneration() {
     ScrapState& s = S();

@@ -2,8 +2,12 @@
 // flavour type. ClearCurrentScrap starts a new scrap, and a ScrapRef taken
 // before that no longer answers (badScrapRefErr), so comparing the ScrapRef
 // tells whether the scrap has changed. A missing flavour answers noTypeErr.
+// With a display the scrap is also the desktop's clipboard (X11 CLIPBOARD,
+// display/Selection.h); headless it stays inside the process.
 // (Carbon Scrap Manager interface.)
 #pragma once
+
+#include <vector>
 
 #include "platform/MacTypes.h"
 
@@ -80,6 +84,10 @@ OSStatus LoadScrap();
 OSStatus UnloadScrap();
 
 namespace pv::ui::detail {
+// The scrap of the process as it stands, without asking the desktop's
+// clipboard (the selection bridge serves other programs from it).
+std::vector<ScrapFlavorType> LocalScrapFlavors();
+bool LocalScrapFlavor(ScrapFlavorType type, std::vector<UInt8>& data);
 // Empties the scrap (tests).
 void ResetScrap();
 // Number of times the scrap was cleared since the process started.

@@ -25,6 +25,7 @@
 #include "platform/ui/detail/WindowServer.h"
 #include "platform/ui/display/DisplayCursor.h"
 #include "platform/ui/display/DisplayInput.h"
+#include "platform/ui/display/Selection.h"
 
 // gcc says __SANITIZE_ADDRESS__, clang answers __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
@@ -470,6 +471,7 @@ bool Open() {
     SetFileDialogsWaitForInput(true);
     pv::ui::detail::ScreenDirtyAll();
     Present();
+    pv::ui::selection::Start();  // the desktop clipboard; without X the scrap stays in the process
     return true;
 }
 
@@ -478,6 +480,7 @@ bool IsOpen() { return D().window != nullptr; }
 void Close() {
     DisplayState& d = D();
     if (!d.window) return;
+    pv::ui::selection::Stop();
     HostLibraryAllocations host;
     pv::ui::detail::SetDisplayBackEnd(nullptr);
     {

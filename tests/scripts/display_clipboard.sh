@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The desktop clipboard on a virtual X screen: an image opened in the
+# program, selected and copied (Ctrl+A, Ctrl+C), is read by another X
+# program (xclip) as image/png with every pixel unchanged; a PNG that xclip
+# puts on the clipboard is pasted into the image (Ctrl+V) and copied again,
+# and xclip then reads it from the program, again unchanged.
+#
+#   tests/scripts/display_clipboard.sh <program>
+#
+# Exits 77 (skipped) when Xvfb, xdotool, xclip or ImageMagick is missing.
+set -euo pipefail
+program=$1
+name=display-clipboard
+command -v xclip >/dev/null || exit 77
+source "$(dirname "$0")/display_lib.sh"
+xclip_pid=""
+trap 'if [ -n "$xclip_pid" ]; then kill "$xclip_pid" 2>/dev/null || true; fi; cleanup' EXIT
+
+write_settings
+# Noise in every pixel, so that any change shows.
+"$convert" -size 64x48 xc: +noise Random -type TrueColor -depth 8 "PNG24:$tmp/probe.png"
+"$convert" -size 40x30 xc: +noise Random -type TrueColor -depth 8 "PNG24:$tmp/other.png"
+
+# The number of pixels in which two images differ (any error: "differ").
+differing() { "$convert" "$1" "$2" -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo differ; }
+# Waits (up to 10 s) until the program owns the clipboard and offers PNG, then
+# writes what xclip reads as image/png into the file.
+read_clipboard() {
+  for _ in $(seq 1 50); do
+    if xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q '^application/x-pixvane-' &&
+      xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ]; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "the program did not put a PNG on the clipboard"
+}
+
+start_screen
+"$program" --display "$tmp/probe.png" </dev/null >"$tmp/program.log" 2>&1 &
+app_pid=$!
+find_window
+wait_for_menu_bar
+sleep 1
+# The image window is in front: select everything and copy.
+xdotool key ctrl+a
+sleep 0.3
+xdotool key ctrl+c
+read_clipboard "$tmp/copied.png"
+[ "$("$identify" -format '%wx%h' "$tmp/copied.png")" = "64x48" ] || fail "the copy is not 64 x 48"
+d=$(differing "$tmp/probe.png" "$tmp/copied.png")
+echo "$name: copy to xclip: $d pixels differ"
+[ "$d" = "0" ] || fail "the copied pixels differ"
+
+# Another program's PNG pasted into the image, then copied back out.
+xclip -quiet -selection clipboard -t image/png -i "$tmp/other.png" </dev/null >/dev/null 2>&1 &
+xclip_pid=$!
+for _ in $(seq 1 50); do
+  xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q '^application/x-pixvane-' || break
+  sleep 0.1
+done
+xdotool mousemove $((X + W / 2)) $((Y + H / 2))
+sleep 0.3
+xdotool key ctrl+v
+sleep 0.5
+xdotool key ctrl+c
+read_clipboard "$tmp/pasted.png"
+[ "$("$identify" -format '%wx%h' "$tmp/pasted.png")" = "40x30" ] || fail "the pasted selection is not 40 x 30"
+d=$(differing "$tmp/other.png" "$tmp/pasted.png")
+echo "$name: paste from xclip and copy again: $d pixels differ"
+[ "$d" = "0" ] || fail "the pasted pixels differ"
+echo "$name: ok"
