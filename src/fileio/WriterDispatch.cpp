@@ -26,6 +26,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/ProgressDialog.h"
+#include "foundation/ResourceWriters.h"
 #include "foundation/Utilities.h"
 #include "metadata/Iptc.h"
 #include "metadata/XmpBridge.h"
@@ -117,6 +118,10 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kWebclipcode,
      [](const Schreibaufruf& a) {
          return Webclipeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kCicncode,
+     [](const Schreibaufruf& a) {
+         return Cicnspeichern(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus);
      }},
     // The colour table of an indexed image (deeper ones are refused before).
     {kPalettencode,

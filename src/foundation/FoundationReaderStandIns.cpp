@@ -1,5 +1,4 @@
 #include "foundation/PictureRendering.h"
-#include "foundation/ResourceImages.h"
 
 #include "windows/WindowStandIns.h"
 
@@ -14,13 +13,4 @@ Boolean F_pictauspacken(Bildrec* bild, Ptr& puffer, SInt32& laenge, OSType datei
                         const FSSpec& datei, SInt32 art, SInt32 modus, Prozentdialogrec* prozent, bool fenster,
                         bool& abgebrochen, Ladeoptionen* optionen) {
     return Nichtgeoeffnet("F_pictauspacken", bild, modus);
-}
-
-Boolean Resourceoeffnen(Bildrec* bild, const FSSpec& datei, OSType dateityp, SInt32 modus, bool fenster,
-                        Seitenanforderung* seite, bool& abgebrochen) {
-    return Nichtgeoeffnet("Resourceoeffnen", bild, modus);
-}
-
-Boolean Pictausresourceoeffnen(Bildrec*& bild, const FSSpec& datei, SInt32 modus, bool fenster, bool& abgebrochen) {
-    return Nichtgeoeffnet("Pictausresourceoeffnen", bild, modus);
 }
