@@ -74,3 +74,6 @@ int PvFuzzIimDocument(const std::uint8_t* data, std::size_t size);
 int PvFuzzPsd(const std::uint8_t* data, std::size_t size);
 // SketchUp models through their PNG preview.
 int PvFuzzSkp(const std::uint8_t* data, std::size_t size);
+// Images from resource forks: the icon, colour-icon and pattern decoders over
+// the resources of a fork.
+int PvFuzzResImages(const std::uint8_t* data, std::size_t size);
