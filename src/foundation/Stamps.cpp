@@ -163,11 +163,11 @@ OSErr Texteinsetzen(Bildrec* bild, const Stempelplatz& platz, double groesse, co
     s.boxfarbe = boxfarbe;
     if (stilblock) {
         pv::bytes::ByteReader r(stilblock, 260);
-        s.schrift = SInt16(r.at(kStilschrift).s32be());
-        const UInt32 flags = r.at(kStilflags).u32be();
+        s.schrift = SInt16(r.at(kStilschrift).s32le());
+        const UInt32 flags = r.at(kStilflags).u32le();
         s.box = (flags & 1) != 0;
         s.eckig = (flags & 2) == 0;
-        s.transparenz = r.at(kStiltransparenz).s32be();
+        s.transparenz = r.at(kStiltransparenz).s32le();
     }
     return Textstempeleinsetzen(bild, platz, s);
 }

@@ -36,9 +36,9 @@ struct Textstempel {
 
 // The 260-byte style block of a text-stamp action: the information-field
 // list's count (int32 at 0) and codes (int32 from 4; a stamp uses the first);
-// the stamp's own settings at the end, each big-endian: the font number at
-// 248, the flags at 252 (bit 0 the box, bit 1 rounded corners) and the
-// transparency in per cent at 256.
+// the stamp's own settings at the end, int32 in the block's (little-endian)
+// order like the list: the font number at 248, the flags at 252 (bit 0 the
+// box, bit 1 rounded corners) and the transparency in per cent at 256.
 inline constexpr std::size_t kStilschrift = 248;
 inline constexpr std::size_t kStilflags = 252;
 inline constexpr std::size_t kStiltransparenz = 256;

@@ -222,7 +222,7 @@ TEST_F(Stamps, TranslucentText) {
 
     // A text stamp from an action's style block: the box and its flags.
     UInt8 stil[260] = {};
-    stil[kStilflags + 3] = 1;
+    stil[kStilflags] = 1;
     Bildrec* b = Weiss(120, 60);
     ASSERT_EQ(Texteinsetzen(b, {0, 0, 0}, 12, Str255("x"), stil, {0, 0, 0}, {0xFFFF, 0, 0}), noErr);
     EXPECT_EQ(Wo(b->Bildgworld, 0xFF0000).links, 3);
