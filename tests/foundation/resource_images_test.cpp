@@ -279,6 +279,34 @@ TEST_F(ResourceImages, IconsDecodeWithTheirMasks) {
     }
 }
 
+// "open ico best by default": a last icon family opens directly, unless a
+// page counter asks for pages.
+TEST_F(ResourceImages, BestIconFamilyByDefault) {
+    Bytes icns;
+    U32(icns, Tc("icns"));
+    U32(icns, 8 + 8 + 256);
+    U32(icns, Tc("ICN#"));
+    U32(icns, 8 + 256);
+    const Bytes liste = Icnliste();
+    icns.insert(icns.end(), liste.begin(), liste.end());
+    const FSSpec datei = Datei("family", {{"ICON", 128, Icon()}, {"icns", 129, icns}});
+    G_origingParameterPtr->Opentiffmultipagekind = 1;
+    G_origingParameterPtr->Openicobestbydefault = 0;
+    Bildrec* b = Oeffnen(datei);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Label(b), "ICON_128");
+    G_origingParameterPtr->Openicobestbydefault = 1;
+    b = Oeffnen(datei);
+    ASSERT_NE(b, nullptr) << stderr_;
+    EXPECT_EQ(Label(b), "icns_129");
+    EXPECT_EQ(b->Formatcode, Tc("icns"));
+    EXPECT_EQ(b->Bildbreite, 32);
+    Seitenzaehlerrec zaehler;
+    b = Oeffnen(datei, &zaehler);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Label(b), "ICON_128");
+}
+
 // Pictures are listed first; drawing them needs the picture player.
 TEST_F(ResourceImages, PictureComesFirst) {
     GTEST_SKIP() << "'PICT' resources are drawn by QuickDraw's picture player, which this build does not have yet";
