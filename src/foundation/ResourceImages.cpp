@@ -333,12 +333,18 @@ bool Dekodieren(Bildrec*& bild, const Eintrag& e, Handle daten, const FSSpec& da
             ALRTOK(kNichtverfuegbarmeldung, Str255("PICT"), Str255(), modus);
             return false;
         case FourCC("TIFF"): {
-            HLock(daten);
-            Ptr puffer = *daten;
+            // The reader takes a pointer block it may give back or replace
+            // through the variable: a copy of the resource.
+            Ptr puffer = NewPtr(Size(bytes.size()));
+            if (!puffer) {
+                Systemalrtausfuehren(memFullErr, datei.name, modus);
+                return false;
+            }
+            if (!bytes.empty()) std::memcpy(puffer, bytes.data(), bytes.size());
             FSSpec d = datei;
             const bool ok = Tiff_auspacken(bild, puffer, SInt32(bytes.size()), d, modus, nullptr, false, 0, 0,
                                            nullptr, abgebrochen, nullptr);
-            HUnlock(daten);
+            PrvDisposePtr(&puffer);
             if (ok) bild->Formatcode = FourCC("TIFF");
             return ok;
         }

@@ -20,6 +20,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
+#include "support/external_tools.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -305,6 +306,24 @@ TEST_F(ResourceImages, BestIconFamilyByDefault) {
     b = Oeffnen(datei, &zaehler);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(Label(b), "ICON_128");
+}
+
+// A 'TIFF' resource is read by the TIFF reader (pixels as ImageMagick wrote
+// them).
+TEST_F(ResourceImages, TiffResource) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    const std::string tif = box_.Path("work/pixels.tif");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "5x3", "xc:#3060C0", "-type", "TrueColor",
+                                    "-compress", "none", tif}));
+    const std::string bytes = FileSandbox::Read(tif);
+    G_origingParameterPtr->Opentiffmultipagekind = 1;
+    Bildrec* b = Oeffnen(Datei("tiffres", {{"TIFF", 300, Bytes(bytes.begin(), bytes.end())}, {"ICON", 1, Icon()}}));
+    ASSERT_NE(b, nullptr) << stderr_;
+    EXPECT_EQ(Label(b), "TIFF_300");
+    EXPECT_EQ(b->Formatcode, Tc("TIFF"));
+    EXPECT_EQ(b->Bildbreite, 5);
+    EXPECT_EQ(b->Bildhoehe, 3);
+    EXPECT_EQ(pvtest::Rohwert(b->Bildgworld, 4, 2) & 0xFFFFFF, 0x3060C0u);
 }
 
 // Pictures are listed first; drawing them needs the picture player.
