@@ -195,8 +195,7 @@ OSErr Ppat(Bildrec* bild, std::span<const UInt8> daten) {
         Standardfarbpalettesetzen(1, bild->Bildpalette);
         return Pixelbauen(bild, 8, 8, 1, muster, 1);
     }
-    if (!r.fits(mapversatz, 50)) return paramErr;
-    ByteReader m = r.at(mapversatz);
+    ByteReader m = r.slice(mapversatz, 50);  // the pixel map, its offsets from its start
     m.skip(4);
     const Bitmapkopf pixmap = Kopflesen(m);
     m.seek(32);

@@ -402,6 +402,28 @@ TEST_F(ResourceImages, PatternIsOneTile) {
     EXPECT_EQ(b->Bildhoehe, 8);
     EXPECT_EQ(pvtest::Rohwert(b->Bildgworld, 1, 0), 1u);
     EXPECT_EQ(pvtest::Rohwert(b->Bildgworld, 0, 1), 1u);
+
+    // A colour pattern: a 4 x 2 pixel map of 4 bits with its colour table.
+    Bytes farbig;
+    U16(farbig, 1), U32(farbig, 28), U32(farbig, 78), U32(farbig, 0), U16(farbig, 0xFFFF), U32(farbig, 0);
+    farbig.resize(28, 0);
+    U32(farbig, 0), U16(farbig, 0x8000 | 2);
+    for (int v : {0, 0, 2, 4}) U16(farbig, UInt32(v));
+    U16(farbig, 0), U16(farbig, 0), U32(farbig, 0), U32(farbig, 72 << 16), U32(farbig, 72 << 16);
+    U16(farbig, 0), U16(farbig, 4), U16(farbig, 1), U16(farbig, 4), U32(farbig, 0), U32(farbig, 82), U32(farbig, 0);
+    ASSERT_EQ(farbig.size(), 78u);
+    for (UInt8 v : {0x01, 0x10, 0x11, 0x00}) farbig.push_back(v);
+    U32(farbig, 0), U16(farbig, 0), U16(farbig, 1);
+    for (UInt16 v : {0, 0xFFFF, 0xFFFF, 0xFFFF, 1, 0x8000, 0, 0}) U16(farbig, v);
+    b = Oeffnen(Datei("colourpattern", {{"ppat", 129, farbig}}));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Bildbreite, 4);
+    EXPECT_EQ(b->Bildhoehe, 2);
+    EXPECT_EQ(b->Bildtiefe, 4);
+    EXPECT_EQ(pvtest::Rohwert(b->Bildgworld, 1, 0), 1u);
+    EXPECT_EQ(pvtest::Rohwert(b->Bildgworld, 2, 0), 1u);
+    EXPECT_EQ(pvtest::Rohwert(b->Bildgworld, 3, 1), 0u);
+    EXPECT_EQ(b->Bildpalette[1].red, 0x8000);
 }
 
 // The map of a written fork, walked by the test: the resources' types, ids
