@@ -98,3 +98,6 @@ int PvFuzzFax(const std::uint8_t* data, std::size_t size);
 int PvFuzzFaxForks(const std::uint8_t* data, std::size_t size);
 // Layout documents: the reader, and what it read written and read back.
 int PvFuzzLayout(const std::uint8_t* data, std::size_t size);
+// Images from resource forks: the icon, colour-icon and pattern decoders over
+// the resources of a fork.
+int PvFuzzResImages(const std::uint8_t* data, std::size_t size);

@@ -130,6 +130,7 @@ bool Resourcebilder(Ladelauf& lauf) {
     if (lauf.dateityp != FourCC("SCRN") && !ladecode && !Resourcebild) return false;
     lauf.ok = Resourceoeffnen(lauf.bild, lauf.auswahl.datei, lauf.dateityp, lauf.modus, lauf.fenster, lauf.seite,
                               lauf.abgebrochen);
+    lauf.dokumentgemacht = lauf.ok;  // the document is made there
     Ladeerror = !lauf.ok;
     return true;
 }
@@ -137,6 +138,7 @@ bool Resourcebilder(Ladelauf& lauf) {
 bool Pictresourcen(Ladelauf& lauf) {
     if (lauf.ladecode != kLadecodepictresourcen) return false;
     lauf.ok = Pictausresourceoeffnen(lauf.bild, lauf.auswahl.datei, lauf.modus, lauf.fenster, lauf.abgebrochen);
+    lauf.dokumentgemacht = lauf.ok;
     Ladeerror = !lauf.ok;
     return true;
 }

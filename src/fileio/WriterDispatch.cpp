@@ -31,6 +31,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/ProgressDialog.h"
+#include "foundation/ResourceWriters.h"
 #include "foundation/Utilities.h"
 #include "metadata/Iptc.h"
 #include "metadata/IptcFields.h"
@@ -139,6 +140,10 @@ constexpr Schreiberzeile kSchreiber[] = {
      [](const Schreibaufruf& a) {
          return Psion_mbm_einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
                                     a.prozent);
+     }},
+    {kCicncode,
+     [](const Schreibaufruf& a) {
+         return Cicnspeichern(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus);
      }},
     // The colour table of an indexed image (deeper ones are refused before).
     {kPalettencode,

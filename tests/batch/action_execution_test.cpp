@@ -20,6 +20,7 @@
 #include "bridges/PrvGWorld.h"
 #include "fileio/SaveCodes.h"
 #include "foundation/Alerts.h"
+#include "foundation/Stamps.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
@@ -628,6 +629,24 @@ TEST_F(Aktionen, DeletingTheSourceWaitsForTheSaveInABatchStep) {
     EXPECT_EQ(weitermachen_, 1);
 }
 
+// A text stamp with its box (flag bit 0 of the style block at 252) in the
+// box colour, offset by the box's inset.
+TEST_F(Aktionen, TextStampDrawsItsBox) {
+    Bild bild(60, 30);
+    Aktion aktion(40);
+    aktion.a->Textsetzen(Str255("Hi"));
+    aktion.a->Ganz[41] = 12;
+    aktion.a->Farbe1setzen({0, 0, 0});
+    aktion.a->Farbe3setzen({0xFFFF, 0, 0});
+    std::vector<SInt32> stil(63, 0);
+    stil[(kStilflags - 4) / 4] = 1;
+    aktion.a->Infofeldersetzen(stil);
+    EXPECT_TRUE(Los(bild.b, aktion.a));
+    EXPECT_FALSE(Aufgerufen("Texteinsetzen"));
+    EXPECT_EQ(bild.at(3, 3) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(bild.at(2, 2), Ort(2, 2));
+}
+
 // ---- Failures
 
 TEST_F(Aktionen, MissingOperationFailsTheFileAndTheRunGoesOn) {
@@ -636,7 +655,7 @@ TEST_F(Aktionen, MissingOperationFailsTheFileAndTheRunGoesOn) {
         const char* routine;
     };
     const Fall faelle[] = {{67, "Dosepia"}, {25, "Dokantenverstaerkung"},
-                           {66, "Sonderfunktionweissabgleich"}, {40, "Texteinsetzen"}};
+                           {66, "Sonderfunktionweissabgleich"}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.routine);
         Bild bild(3, 2);

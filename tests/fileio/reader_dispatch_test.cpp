@@ -242,15 +242,25 @@ TEST_F(ReaderDispatch, OwnFilesAndPluginsNeverReachAReader) {
 }
 
 TEST_F(ReaderDispatch, KindsThatOpenThemselves) {
-    // A startup screen opens from its resource fork even when a format is named.
+    // A startup screen opens from its resource or data fork even when a
+    // format is named; one of another size is refused, and no reader is tried.
     G_filtertransferarr[kPosition] = 16;
-    EXPECT_FALSE(Oeffnen(kPosition, Datei("screen", kUnbekannt, FourCC("SCRN"), FourCC("MACS")), 1));
-    EXPECT_EQ(opentest::Standinaufrufe(), std::vector<std::string>{"Resourceoeffnen"});
+    EXPECT_TRUE(Oeffnen(kPosition, Datei("screen", std::string(21888, '\0'), FourCC("SCRN"), FourCC("MACS")), 1))
+        << fehlerausgabe_;
+    ASSERT_NE(bild_, nullptr);
+    EXPECT_EQ(bild_->Bildbreite, 512);
+    EXPECT_EQ(bild_->Bildhoehe, 342);
+    EXPECT_TRUE(opentest::Standinaufrufe().empty());
+    EXPECT_FALSE(Oeffnen(kPosition, Datei("screen2", kUnbekannt, FourCC("SCRN"), FourCC("MACS")), 1));
+    EXPECT_TRUE(opentest::Standinaufrufe().empty());
+    EXPECT_TRUE(Ladeerror);
 
     EXPECT_FALSE(Oeffnen(1, Datei("show.storyboard", kUnbekannt), 1));
     EXPECT_EQ(opentest::Standinaufrufe(), std::vector<std::string>{"Storyboardladen"});
+    // Without a resource fork there is no picture resource: false, no reader.
     EXPECT_FALSE(MitLadecode(136, Datei("pictures.rsrc", kUnbekannt), 1));
-    EXPECT_EQ(opentest::Standinaufrufe(), std::vector<std::string>{"Pictausresourceoeffnen"});
+    EXPECT_TRUE(opentest::Standinaufrufe().empty());
+    EXPECT_TRUE(Ladeerror);
 
     // Layouts open only interactively; either way no image record was filled.
     // (An empty layout document: its window is made.)
