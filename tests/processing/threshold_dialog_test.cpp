@@ -24,6 +24,7 @@
 #include "processing/Dithering.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
+#include "windows/NewImage.h"
 
 namespace {
 
@@ -192,6 +193,104 @@ TEST_F(ThresholdDialog, TypedValueIsLimitedAndAppliedAtOk) {
     for (SInt32 y = 0; y < 140; ++y)
         for (SInt32 x = 0; x < 160; ++x)
             ASSERT_EQ(pvtest::Rohwert(bild_->Bildgworld, x, y), (x == 3 && y == 4) ? 0u : 1u) << x << "," << y;
+}
+
+// With a selection only the selected pixels become black and white; the
+// image keeps its depth, and Undo brings the colours back.
+TEST_F(ThresholdDialog, SelectionOnlyAndTheDepthStays) {
+    bild_->Markierungsregion = NewRgn();
+    const Rect r{0, 0, 30, 40};
+    RectRgn(bild_->Markierungsregion, &r);
+    bild_->Markierungsrect.left = 20;
+    bild_->Markierungsrect.top = 10;
+    bild_->Markierungsrect.right = 60;
+    bild_->Markierungsrect.bottom = 40;
+    pv::ui::driver::TypeText("128");
+    pv::ui::driver::AnswerNextModal(1);
+    Swstich(bild_);
+    EXPECT_EQ(bild_->Bildtiefe, 32);
+    int falsch = 0;
+    for (SInt32 y = 0; y < 140; ++y)
+        for (SInt32 x = 0; x < 160; ++x) {
+            const UInt32 alt = vorher_[std::size_t(y * 160 + x)] & 0xFFFFFF;
+            const bool innen = x >= 20 && x < 60 && y >= 10 && y < 40;
+            const UInt32 soll = !innen ? alt : Grau(alt) < 128 ? 0u : 0xFFFFFFu;
+            falsch += (pvtest::Rohwert(bild_->Bildgworld, x, y) & 0xFFFFFF) != soll ? 1 : 0;
+        }
+    EXPECT_EQ(falsch, 0);
+    ASSERT_EQ(bild_->Undoanzahl, 1);
+    Aktbildundo(bild_);
+    const std::vector<UInt32> zurueck = Pixel32();
+    for (std::size_t i = 0; i < vorher_.size(); ++i) ASSERT_EQ(zurueck[i] & 0xFFFFFF, vorher_[i] & 0xFFFFFF) << i;
+}
+
+// With "edit fullscreen preview" the image window shows the threshold
+// while the slider moves; Cancel releases the window's copies and leaves
+// the image.
+TEST_F(ThresholdDialog, PreviewsInTheImageWindowAndCancelRestoresIt) {
+    G_origingParameterPtr->Editfullscreenpreview = 1;
+    G_origingParameterPtr->Opendisplaykind = 1;
+    Bildrec* b = nullptr;
+    Initbildptr(b);
+    Initfuerneuesbild(b);
+    b->Bildbreite = 120;
+    b->Bildhoehe = 90;
+    b->Bildtiefe = 32;
+    b->Aufloesungx = b->Aufloesungy = 72;
+    b->Dateispec.name = Str63("window.png");
+    ASSERT_EQ(PrvNewGWorld(&b->Bildgworld, 120, 90, 32, nullptr), 0);
+    for (SInt32 y = 0; y < 90; ++y)
+        for (SInt32 x = 0; x < 120; ++x)
+            pvtest::Rohwertsetzen(b->Bildgworld, x, y, 0xFF000000u | UInt32(x * 2) << 16 | UInt32(y * 2) << 8 | 90);
+    ASSERT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
+    const std::vector<UInt32> vorher = [&] {
+        std::vector<UInt32> v;
+        for (SInt32 y = 0; y < 90; ++y)
+            for (SInt32 x = 0; x < 120; ++x) v.push_back(pvtest::Rohwert(b->Bildgworld, x, y));
+        return v;
+    }();
+    // The window's middle on the screen.
+    auto Fenstermitte = [&] {
+        pv::ui::UpdateScreen();
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        SetPortWindowPort(b->Bildfenster);
+        Point p{SInt16(b->Screenrect.top + (b->Screenrect.bottom - b->Screenrect.top) / 2),
+                SInt16(b->Screenrect.left + (b->Screenrect.right - b->Screenrect.left) / 2)};
+        LocalToGlobal(&p);
+        SetPort(port);
+        RGBColor c{};
+        EXPECT_TRUE(pv::ui::GetScreenPixel(p.h, p.v, &c));
+        return UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8);
+    };
+    int schwarzweiss = 0, kopie = 0;
+    pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {
+        if (e == Reglerereignis::kBereit) {
+            Ziehen(Regler(d), 30);
+            return;
+        }
+        if (!b->Screengworld) return;
+        SInt32 w = 0, h = 0;
+        PrvGetGWorldSize(b->Screengworld, &w, &h);
+        const UInt32 k = pvtest::Rohwert(b->Screengworld, w / 2, h / 2) & 0xFFFFFF;
+        kopie += (k == 0 || k == 0xFFFFFF) ? 1 : 0;
+        const UInt32 mitte = Fenstermitte();
+        schwarzweiss += (mitte == 0 || mitte == 0xFFFFFF) ? 1 : 0;
+    });
+    pv::ui::driver::AnswerNextModal(2);
+    Swstich(b);
+    EXPECT_GT(kopie, 0) << "the window's copy took the threshold";
+    EXPECT_GT(schwarzweiss, 0) << "and the window showed it";
+    EXPECT_EQ(b->Screengworld, nullptr) << "the copies are released";
+    std::vector<UInt32> nachher;
+    for (SInt32 y = 0; y < 90; ++y)
+        for (SInt32 x = 0; x < 120; ++x) nachher.push_back(pvtest::Rohwert(b->Bildgworld, x, y));
+    EXPECT_EQ(nachher, vorher);
+    EXPECT_EQ(b->Undoanzahl, 0);
+    bool abgelehnt = false;
+    b->Bildveraendert = false;
+    Fenster_loeschen(b, abgelehnt);
+    EXPECT_FALSE(abgelehnt);
 }
 
 }  // namespace
