@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The slider dialogs on a virtual X screen: opens an image made by
-# ImageMagick, opens Image > Brightness and Contrast and Effects > Gamma
-# Correction, drags a slider with the mouse and checks with screenshots
+# ImageMagick, opens Image > Brightness and Contrast, Effects > Gamma
+# Correction and Effects > Dither > Threshold, drags a slider with the mouse and checks with screenshots
 # (xwd, compared by ImageMagick) that the dialog's after-preview and the
 # image in its window change while the dialog is open; Cancel gives the
 # window its first picture back; the same drag with OK changes the image
@@ -55,14 +55,25 @@ layout_point() {
   [ -n "$point" ] || fail "the program drew no \"$text\" ($kind $menu)"
   echo "$point"
 }
+# Chooses a menu item (in a submenu with a third argument) as a person does:
+# presses on the title, drags to the item (and across into its submenu) and
+# lets go.
 menu_choose() {
-  local title=$1 item=$2 x y ix iy seen
+  local title=$1 item=$2 sub=${3:-} x y ix iy sx sy seen
   read -r x y <<<"$(layout_point bar "" "$title")"
   seen=$(wc -l <"$layout")
   xdotool mousemove $((X + x)) $((Y + y)) mousedown 1
   read -r ix iy <<<"$(layout_point menu "$title" "$item" "$seen")"
+  seen=$(wc -l <"$layout")
   xdotool mousemove $((X + ix)) $((Y + iy))
   sleep 0.2
+  if [ -n "$sub" ]; then
+    read -r sx sy <<<"$(layout_point menu "$item" "$sub" "$seen")"
+    xdotool mousemove $((X + sx)) $((Y + iy))
+    sleep 0.2
+    xdotool mousemove $((X + sx)) $((Y + sy))
+    sleep 0.2
+  fi
   xdotool mouseup 1
 }
 
@@ -93,14 +104,18 @@ expect_screen() {
   esac
 }
 
-# Takes screenshots until two in a row (0.3 s apart) are the same.
+# Takes screenshots until two in a row (0.2 s apart) are the same; the last
+# becomes shot.png.
 settle() {
-  shot
-  for _ in $(seq 1 30); do
-    sleep 0.3
-    cp "$tmp/shot.png" "$tmp/last.png"
-    shot
-    [ "$(differ "$tmp/last.png" "$tmp/shot.png")" = "0" ] && return 0
+  xwd -root -silent >"$tmp/settle-a.xwd"
+  for _ in $(seq 1 50); do
+    sleep 0.2
+    xwd -root -silent >"$tmp/settle-b.xwd"
+    if cmp -s "$tmp/settle-a.xwd" "$tmp/settle-b.xwd"; then
+      "$convert" "xwd:$tmp/settle-b.xwd" "png:$tmp/shot.png"
+      return 0
+    fi
+    mv "$tmp/settle-b.xwd" "$tmp/settle-a.xwd"
   done
   fail "the screen does not settle"
 }
@@ -130,16 +145,18 @@ echo "$name: the image at $image"
 settle
 cp "$tmp/shot.png" "$tmp/first.png"
 
-# The dialog's content origin: the largest area that differs from the first
-# picture is the dialog with its frame; its content (`height` pixels high)
-# ends one pixel above the frame's bottom edge.
+# The dialog's content origin: of the areas that differ from the first
+# picture, the one as wide as the dialog with its frame (`width` + 2) is
+# the dialog; its content (`height` pixels high) ends one pixel above the
+# frame's bottom edge.
+declare -A origins
 dialog_origin() {
-  local height=$1 box
+  local width=$1 height=$2 box
   box=$("$convert" "$tmp/first.png" "$tmp/shot.png" -compose difference -composite -threshold 0 \
     -define connected-components:verbose=true -define connected-components:area-threshold=5000 \
     -connected-components 8 null: 2>/dev/null |
-    awk '$1 != "0:" && $NF == "srgb(255,255,255)" && $4 > a { a = $4; b = $2 } END { print b }')
-  [ -n "$box" ] || fail "no dialog on the screen"
+    awk -v w="$((width + 2))" '$1 != "0:" && $NF == "srgb(255,255,255)" && index($2, w "x") == 1 { b = $2 } END { print b }')
+  [ -n "$box" ] || fail "no dialog $width pixels wide on the screen"
   local w h x y
   IFS='x+' read -r w h x y <<<"$box"
   DX=$((x + 1))
@@ -147,14 +164,21 @@ dialog_origin() {
   echo "$name: dialog content at $DX,$DY ($box)"
 }
 
-# Opens the dialog, drags the slider whose thumb is at (tx, ty) in the
-# dialog by `dx` and checks the previews; then closes with `key`.
+# Opens the dialog (content `size` as WxH) from the menu, drags the slider
+# whose thumb is at (tx, ty) in the dialog by `dx` and checks the previews.
 open_and_drag() {
-  local title=$1 item=$2 height=$3 tx=$4 ty=$5 dx=$6
-  menu_choose "$title" "$item"
+  local title=$1 item=$2 size=$3 tx=$4 ty=$5 dx=$6 sub=${7:-}
+  menu_choose "$title" "$item" "$sub"
+  [ -n "$sub" ] && item=$sub
   expect_screen ne "$tmp/first.png" "$item opens its dialog"
   settle
-  dialog_origin "$height"
+  # A dialog opens again where it was: its place is found once.
+  if [ -n "${origins[$size]:-}" ]; then
+    read -r DX DY <<<"${origins[$size]}"
+  else
+    dialog_origin "${size%x*}" "${size#*x}"
+    origins[$size]="$DX $DY"
+  fi
   cp "$tmp/shot.png" "$tmp/open.png"
   xdotool mousemove $((DX + tx)) $((DY + ty)) mousedown 1
   local step
@@ -165,12 +189,13 @@ open_and_drag() {
   # Still pressed: the previews follow the slider.
   expect_screen ne "$tmp/open.png" "$item: the image in its window follows the drag" "$image"
   xdotool mouseup 1
-  # The after item: 130 x 130 at (150, 28) in both dialogs.
+  # The after item: 130 x 130 at (150, 28) in every one of these dialogs.
   expect_screen ne "$tmp/open.png" "$item: the after-preview shows the change" "130x130+$((DX + 150))+$((DY + 28))"
 }
 
 slider_round() {
-  local title=$1 item=$2 height=$3 tx=$4 ty=$5 dx=$6
+  local title=$1 item=$2 sub=${7:-}
+  [ -n "$sub" ] && item=$sub
   open_and_drag "$@"
   xdotool key Escape
   expect_screen eq "$tmp/first.png" "$item: Cancel gave the window its first picture back"
@@ -186,9 +211,11 @@ slider_round() {
 }
 
 # Red brightness: item 6 at (140, 214) to (440, 230), -100 to 100, thumb in the middle.
-slider_round Image "Brightness and Contrast…" 500 290 222 90
+slider_round Image "Brightness and Contrast…" 540x500 290 222 90
 # The gamma change: item 9 at (90, 198) to (340, 214), -1.5 to 1.5, thumb in the middle.
-slider_round Effects "Gamma Correction…" 330 215 206 70
+slider_round Effects "Gamma Correction…" 440x330 215 206 70
+# The threshold: item 9 at (90, 198) to (340, 214), 0 to 255 at 128.
+slider_round Effects Dither 440x260 215 206 60 "Threshold…"
 
 kill -TERM "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
