@@ -171,7 +171,8 @@ void Anwenden(DialogRef d, Reglerrec* rec, GWorldPtr gw) {
         break;
     case kReglerschwelle:
         // Only the preview's buffer: no progress, and the image keeps its depth.
-        Doschwellwert(std::clamp<SInt32>(Integerholen(d, 10), 1, 254), false, false, bild, gw, false, 1);
+        // The dialog's whole range, so that 0 and 255 preview what OK makes.
+        Doschwellwert(std::clamp<SInt32>(Integerholen(d, 10), 0, 255), false, false, bild, gw, false, 1);
         break;
     case kReglergamma:
         Gammakorrigieren(std::clamp(Holeitemtextalsextended(d, 10), -1.5, 1.5), bild, gw);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "effects/BrightnessContrast.h"
+#include "effects/SliderPreview.h"
 #include "effects/Undo.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/Offscreen.h"
@@ -22,7 +24,9 @@
 #include "prefs/SettingsRecords.h"
 #include "processing/DepthChange.h"
 #include "processing/Dithering.h"
+#include "tools/Selection.h"
 #include "windows/Bildrec.h"
+#include "windows/ImageDrawing.h"
 
 using pv::bridges::GWorldLock;
 
@@ -35,99 +39,94 @@ Parameterrec& P() { return *G_origingParameterPtr; }
 enum : SInt16 {
     kSwok = 1,
     kSwabbrechen = 2,
-    kSwnachher = 4,
-    kSwausschnitt = 5,
     kSwregler = 9,
     kSwwert = 10,
     kSwzoom = 11,
     kSwvollbild = 13,
 };
-constexpr UInt32 kSwpause = 180;  // ticks after the last change before a typed value applies
+constexpr UInt32 kSwpause = 180;             // ticks after the last change before a typed value applies
+constexpr ControlPartCode kSwknopf = 129;    // a slider's thumb
 
 struct Schwellzustand {
-    GWorldPtr vorschau = nullptr;  // the working pixels scaled into the after-preview, 32 bits
-    SInt32 angewandt = 0;          // the threshold the preview shows
+    Reglerrec rec;                 // the previews' record (kind threshold)
+    ControlRef regler = nullptr;   // the threshold slider
+    SInt32 angewandt = 0;          // the threshold the previews show
     UInt32 gleichseit = 0;         // tick of the last event on which the text matched it
 };
 Schwellzustand* g_schwell = nullptr;
 
-// The working pixels scaled into a 32-bit buffer that fits the rectangle,
-// keeping their proportions.
-GWorldPtr Vorschaumachen(GWorldPtr puffer, const Rect& item) {
-    SInt32 breite = 0, hoehe = 0;
-    PrvGetGWorldSize(puffer, &breite, &hoehe);
-    const SInt32 rb = std::max(1, item.right - item.left), rh = std::max(1, item.bottom - item.top);
-    if (breite < 1 || hoehe < 1) return nullptr;
-    const double f = std::min({1.0, double(rb) / breite, double(rh) / hoehe});
-    const SInt32 vb = std::max<SInt32>(1, SInt32(std::lround(breite * f)));
-    const SInt32 vh = std::max<SInt32>(1, SInt32(std::lround(hoehe * f)));
-    GWorldPtr gw = nullptr;
-    if (PrvNewGWorld(&gw, vb, vh, 32, nullptr) != noErr) return nullptr;
-    GWorldLock a(puffer), b(gw);
-    Rect q{}, z{};
-    PrvGetGWorldBounds(puffer, &q);
-    PrvGetGWorldBounds(gw, &z);
-    Prvcopybitsgworldtogworld(puffer, gw, q, z, srcCopy, nullptr);
-    return gw;
-}
-
-void Nachherzeichnen(DialogRef d, DialogItemIndex item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &art, &h, &r);
-    EraseRect(&r);
-    FrameRect(&r);
-    if (!g_schwell || !g_schwell->vorschau) return;
-    GWorldPtr bild = Clonegworld(g_schwell->vorschau, nullptr);
-    if (!bild) return;
-    {
-        GWorldLock sperre(bild);
-        const SInt32 t = g_schwell->angewandt;
-        SInt32 breite = 0, hoehe = 0;
-        PrvGetGWorldSize(bild, &breite, &hoehe);
-        auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild));
-        const std::size_t zeile = std::size_t(PrvGetRowBytes(bild));
-        for (SInt32 y = 0; y < hoehe; ++y)
-            for (SInt32 x = 0; x < breite; ++x) {
-                UInt8* p = basis + zeile * std::size_t(y) + 4 * std::size_t(x);
-                const bool dunkel = pv::processing::detail::Grauwert(p[1], p[2], p[3]) < t;
-                p[1] = p[2] = p[3] = dunkel ? 0 : 255;
-            }
-        Rect q{};
-        PrvGetGWorldBounds(bild, &q);
-        Rect z{r.top, r.left, SInt16(r.top + (q.bottom - q.top)), SInt16(r.left + (q.right - q.left))};
-        OffsetRect(&z, SInt16((r.right - z.right) / 2), SInt16((r.bottom - z.bottom) / 2));
-        CopyBits(GetPortBitMapForCopyBits(bild), GetPortBitMapForCopyBits(GetDialogPort(d)), &q, &z,
-                 srcCopy, nullptr);
-    }
-    PrvDisposeGWorld(&bild);
-}
-
 SInt32 Schwellwertlesen(DialogRef d) {
-    return SInt32(std::clamp(std::lround(Holeitemtextalsextended(d, kSwwert)), 0L, 255L));
+    const double v = Holeitemtextalsextended(d, kSwwert);
+    return std::isfinite(v) ? SInt32(std::clamp(std::lround(v), 0L, 255L)) : 0;
 }
 
-void Anwenden(DialogRef d, SInt32 wert) {
+// Redraws the after item (and the window preview when it is on).
+void Nachherneu(DialogRef d) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(d);
+    Nachheruseritem(d, kReglernachheritem);
+    SetPort(alt);
+    pv::effects::detail::Reglermelden(d, pv::effects::detail::Reglerereignis::kVorschau);
+}
+
+// The slider's live action: the number follows it, the previews show it.
+void Schwellregleraction(ControlRef c, ControlPartCode) {
+    if (!g_schwell || c != g_schwell->regler) return;
+    DialogRef d = GetDialogFromWindow(GetControlOwner(c));
+    const SInt32 wert = GetControl32BitValue(c);
     Integersetzen(d, kSwwert, wert);
-    ControlRef regler = nullptr;
-    if (GetDialogItemAsControl(d, kSwregler, &regler) == noErr && regler) SetControl32BitValue(regler, wert);
     g_schwell->angewandt = wert;
-    Invalitem(d, kSwnachher);
+    g_schwell->gleichseit = TickCount();
+    Nachherneu(d);
+}
+
+// A typed threshold, limited to 0..255, once it has rested long enough
+// (at once for OK).
+void Getipptuebernehmen(DialogRef d, bool sofort) {
+    Schwellzustand& z = *g_schwell;
+    Str255 text;
+    Itemtextholen(d, kSwwert, text);
+    const SInt32 wert = Schwellwertlesen(d);
+    if (wert == z.angewandt && !text.empty()) {
+        z.gleichseit = TickCount();
+        return;
+    }
+    if (!sofort && TickCount() - z.gleichseit < kSwpause) return;
+    Integersetzen(d, kSwwert, wert);
+    Itemtextselektieren(d, kSwwert);
+    if (z.regler) SetControl32BitValue(z.regler, wert);
+    z.angewandt = wert;
+    z.gleichseit = TickCount();
+    Nachherneu(d);
 }
 
 Boolean Schwellfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
-    if (g_schwell) {
-        const SInt32 wert = Schwellwertlesen(d);
-        Str255 text;
-        Itemtextholen(d, kSwwert, text);
-        const bool gleich = wert == g_schwell->angewandt && !text.empty();
-        if (gleich) {
-            g_schwell->gleichseit = TickCount();
-        } else if (TickCount() - g_schwell->gleichseit >= kSwpause || (item && *item == kSwok)) {
-            Anwenden(d, wert);
-            Itemtextselektieren(d, kSwwert);
+    if (g_schwell && event) {
+        Schwellzustand& z = *g_schwell;
+        if (event->what == mouseDown) {
+            GrafPtr alt = nullptr;
+            GetPort(&alt);
+            SetPortDialogPort(d);
+            Point p = event->where;
+            GlobalToLocal(&p);
+            ControlRef c = nullptr;
+            const ControlPartCode teil = FindControl(p, GetDialogWindow(d), &c);
+            if (c && teil == kSwknopf && (c == z.regler || c == z.rec.zoomregler)) {
+                const bool zoom = c == z.rec.zoomregler;
+                TrackControl(c, p, zoom ? Zoomaction : Schwellregleraction);
+                if (zoom) Zoomaction(c, teil);
+                else Schwellregleraction(c, teil);
+                SetPort(alt);
+                *item = zoom ? kSwzoom : kSwregler;
+                return true;
+            }
+            SetPort(alt);
         }
+        const char zeichen = char(event->message & charCodeMask);
+        const bool ok = (item && *item == kSwok) ||
+                        (event->what == keyDown && (zeichen == '\r' || zeichen == 0x03));
+        Getipptuebernehmen(d, ok);
     }
     return Rahmenfilter(d, event, item);
 }
@@ -155,67 +154,78 @@ Str255 Bildtitel(const Bildrec* b) {
 }  // namespace
 
 void Swstich(Bildrec* bild) {
-    if (!bild || !bild->Bildgworld || bild->Bildtiefe <= 1 || !G_origingParameterPtr) return;
+    if (!bild || !bild->Bildgworld || bild->Bildtiefe <= 1 || !G_origingParameterPtr || !G_dialogposptr) return;
     Parameterrec& p = P();
     p.Blackandwhitethreshold = std::clamp<SInt32>(p.Blackandwhitethreshold, 0, 255);
+    // The window's screen copies for the preview in the window.
+    if (bild->Bildfenster) Copyscreentogworld(bild, 0, false, true);
     SInt32& position = G_dialogposptr->pos[kSchwellwertdialogposslot];
     DialogRef d = Modalzeichnennoshow(kSchwellwertdialog, position);
-    if (!d) return;
-
-    GWorldPtr puffer = nullptr, alpha = nullptr;
-    SInt32 breite = 0, hoehe = 0, bytes = 0;
-    bool ausauswahl = false, kopie = false;
-    Aktdatensetzen(bild, puffer, alpha, breite, hoehe, bytes, true, ausauswahl, kopie);
-
-    Schwellzustand zustand;
-    zustand.angewandt = p.Blackandwhitethreshold;
-    zustand.gleichseit = TickCount();
+    if (!d) {
+        Freescreengworlds(bild, false);
+        return;
+    }
+    Schwellzustand z;
+    z.rec.art = kReglerschwelle;
+    SetWRefCon(GetDialogWindow(d), reinterpret_cast<SRefCon>(&z.rec));
+    // The working pixels (the selection's or the image's) come with the previews.
+    Useritemsreglervorbereiten(bild, d, &z.rec, kSwzoom);
     {
         DialogItemType art = 0;
         Handle h = nullptr;
         Rect r{};
-        GetDialogItem(d, kSwnachher, &art, &h, &r);
-        if (puffer) zustand.vorschau = Vorschaumachen(puffer, r);
+        GetDialogItem(d, kSwregler, &art, &h, &r);
+        z.regler = NewControl(GetDialogWindow(d), &r, Str255(), true, 0, 0, 0, Getslidercdefwithticks(),
+                              reinterpret_cast<SRefCon>(&z.rec));
+        if (z.regler) {
+            SetControl32BitMinimum(z.regler, 0);
+            SetControl32BitMaximum(z.regler, 255);
+            SetControl32BitValue(z.regler, p.Blackandwhitethreshold);
+        }
     }
-    g_schwell = &zustand;
-    UserItemUPP nachher = Useritemsetzen(d, kSwnachher, Nachherzeichnen);
-    ControlRef regler = nullptr;
-    if (GetDialogItemAsControl(d, kSwregler, &regler) == noErr && regler) {
-        SetControl32BitMaximum(regler, 255);
-        SetControl32BitMinimum(regler, 0);
-    }
-    Anwenden(d, p.Blackandwhitethreshold);
+    Integersetzen(d, kSwwert, p.Blackandwhitethreshold);
     Itemtextselektieren(d, kSwwert);
-    // Whole-window previews need the window's screen copy, which this
-    // version does not keep.
     Controlstatussetzen(d, kSwvollbild, p.Editfullscreenpreview != 0);
-    Controlflagsetzen(d, kSwvollbild, false);
+    Controlflagsetzen(d, kSwvollbild, bild->Screengworld != nullptr);
+    z.angewandt = p.Blackandwhitethreshold;
+    z.gleichseit = TickCount();
     ShowWindow(GetDialogWindow(d));
+    g_schwell = &z;
+    Nachherneu(d);
+    pv::effects::detail::Reglermelden(d, pv::effects::detail::Reglerereignis::kBereit);
 
     SInt16 item = 0;
     do {
         Modalwartenauftaste(d, item, Schwellfilter, true, true);
-        if (item == kSwregler && regler) {
-            Anwenden(d, GetControl32BitValue(regler));
+        if (item == kReglernavigatoritem) {
+            Ausschnittverschieben(d, &z.rec);
         } else if (item == kSwvollbild) {
             Checkbox(d, kSwvollbild);
             p.Editfullscreenpreview = Controlstatusholen(d, kSwvollbild) ? 1 : 0;
+            Nachherneu(d);
+            if (bild->Bildfenster) Prvinvalfenster(bild->Bildfenster);
         }
     } while (item != kSwok && item != kSwabbrechen);
-    if (item == kSwok) p.Blackandwhitethreshold = Schwellwertlesen(d);
     g_schwell = nullptr;
+    const bool ok = item == kSwok;
+    if (ok) p.Blackandwhitethreshold = Schwellwertlesen(d);
     ModalLoeschen(d, position);
-    Useritemfreigeben(nachher);
-    PrvDisposeGWorld(&zustand.vorschau);
+    Useritemsreglerfreigeben(&z.rec);
+    // Cancel puts the window's own picture back.
+    Freescreengworlds(bild, !ok);
 
+    const bool auswahl = z.rec.auswahlpuffer != nullptr;
+    GWorldPtr puffer = z.rec.arbeitspixel ? z.rec.arbeitspixel : bild->Bildgworld;
     OSErr status = userCanceledErr;
-    if (item == kSwok && puffer) {
+    if (ok) {
         Bildretten(bild, kUndotextschwellwert, kUndoinhaltschwellwert, true);
         status = Doschwellwert(p.Blackandwhitethreshold, true, true, bild, puffer, false, 0);
+        if (status != noErr) Aktbildundoaus(bild);  // stopped: the pixels are back, so is the history
     }
-    Aktdatenfreigeben(bild, puffer, alpha, ausauswahl, kopie, status == noErr);
+    if (z.rec.auswahlpuffer || z.rec.auswahlalpha)
+        Pvreturnselectiondata(bild, z.rec.auswahlpuffer, z.rec.auswahlalpha, z.rec.auswahlkopie, status == noErr);
     // The whole image becomes 1 bit deep once its buffer is given back.
-    if (status == noErr && !ausauswahl) pv::processing::detail::Schwellwertnacheinbit(bild, true, 0);
+    if (status == noErr && !auswahl) pv::processing::detail::Schwellwertnacheinbit(bild, true, 0);
 }
 
 void Ditherndialog(Bildrec* bild) {

@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# The slider dialogs on a virtual X screen: opens an image made by
+# ImageMagick, opens Image > Brightness and Contrast, Effects > Gamma
+# Correction and Effects > Dither > Threshold, drags a slider with the mouse and checks with screenshots
+# (xwd, compared by ImageMagick) that the dialog's after-preview and the
+# image in its window change while the dialog is open; Cancel gives the
+# window its first picture back; the same drag with OK changes the image
+# and Undo (Ctrl+Z) brings the first picture back.
+#
+#   tests/scripts/display_sliders.sh <program>
+#
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -euo pipefail
+program=$1
+name=display-sliders
+source "$(dirname "$0")/display_lib.sh"
+
+# A settled user; the dialogs show their details and preview in the window.
+mkdir -p "$XDG_CONFIG_HOME/pixvane"
+cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>display show first steps</key>
+	<integer>0</integer>
+	<key>universal prefs valid</key>
+	<integer>1</integer>
+	<key>show toolbox window</key>
+	<integer>0</integer>
+	<key>edit fullscreen preview</key>
+	<integer>1</integer>
+	<key>edit effect show details</key>
+	<integer>1</integer>
+</dict>
+</plist>
+PLIST
+
+# A 400 x 300 gradient in a one-pixel frame of a colour nothing else shows,
+# so that the image is found on the screen.
+"$convert" -size 398x298 gradient:"rgb(30,60,200)-rgb(230,200,40)" -bordercolor "$magenta" -border 1 \
+  -type TrueColor "$tmp/gradient.png"
+
+layout="$tmp/menu-layout"
+: >"$layout"
+# The centre "x y" of a bar title ("bar" "" title) or of a menu's item
+# ("menu" menu-title item) recorded after line $4; waits until it is.
+layout_point() {
+  local kind=$1 menu=$2 text=$3 after=${4:-0} point=""
+  for _ in $(seq 1 300); do
+    point=$(tail -n +$((after + 1)) "$layout" |
+      awk -F'\t' -v k="$kind" -v m="$menu" -v t="$text" '$1 == k && $2 == m && $3 == t { p = $4 " " $5 } END { print p }')
+    [ -n "$point" ] && break
+    sleep 0.1
+  done
+  [ -n "$point" ] || fail "the program drew no \"$text\" ($kind $menu)"
+  echo "$point"
+}
+# Chooses a menu item (in a submenu with a third argument) as a person does:
+# presses on the title, drags to the item (and across into its submenu) and
+# lets go.
+menu_choose() {
+  local title=$1 item=$2 sub=${3:-} x y ix iy sx sy seen
+  read -r x y <<<"$(layout_point bar "" "$title")"
+  seen=$(wc -l <"$layout")
+  xdotool mousemove $((X + x)) $((Y + y)) mousedown 1
+  read -r ix iy <<<"$(layout_point menu "$title" "$item" "$seen")"
+  seen=$(wc -l <"$layout")
+  xdotool mousemove $((X + ix)) $((Y + iy))
+  sleep 0.2
+  if [ -n "$sub" ]; then
+    read -r sx sy <<<"$(layout_point menu "$item" "$sub" "$seen")"
+    xdotool mousemove $((X + sx)) $((Y + iy))
+    sleep 0.2
+    xdotool mousemove $((X + sx)) $((Y + sy))
+    sleep 0.2
+  fi
+  xdotool mouseup 1
+}
+
+# Pixels that differ between two screenshots (of the image's rectangle
+# only with a third argument).
+differ() {
+  local a=$1 b=$2 crop=()
+  [ $# -gt 2 ] && crop=(-crop "$3" +repage)
+  "$convert" "$a" "$b" "${crop[@]}" -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo -1
+}
+# Waits (up to 20 s) until the screen, or the image's rectangle, differs
+# from (op ne) or equals (op eq) a screenshot.
+expect_screen() {
+  local op=$1 reference=$2 what=$3 region=${4:-} d=-1
+  for _ in $(seq 1 100); do
+    shot
+    if [ -n "$region" ]; then d=$(differ "$reference" "$tmp/shot.png" "$region"); else d=$(differ "$reference" "$tmp/shot.png"); fi
+    case "$op" in
+      ne) [ "$d" != "0" ] && [ "$d" != "-1" ] && break ;;
+      eq) [ "$d" = "0" ] && break ;;
+    esac
+    sleep 0.2
+  done
+  echo "$name: $what: $d pixels differ"
+  case "$op" in
+    ne) [ "$d" != "0" ] && [ "$d" != "-1" ] || fail "$what: nothing changed" ;;
+    eq) [ "$d" = "0" ] || fail "$what: $d pixels differ" ;;
+  esac
+}
+
+# Takes screenshots until two in a row (0.2 s apart) are the same; the last
+# becomes shot.png.
+settle() {
+  xwd -root -silent >"$tmp/settle-a.xwd"
+  for _ in $(seq 1 50); do
+    sleep 0.2
+    xwd -root -silent >"$tmp/settle-b.xwd"
+    if cmp -s "$tmp/settle-a.xwd" "$tmp/settle-b.xwd"; then
+      "$convert" "xwd:$tmp/settle-b.xwd" "png:$tmp/shot.png"
+      return 0
+    fi
+    mv "$tmp/settle-b.xwd" "$tmp/settle-a.xwd"
+  done
+  fail "the screen does not settle"
+}
+
+start_screen
+PIXVANE_MENU_LAYOUT="$layout" "$program" "$tmp/gradient.png" </dev/null >"$tmp/program.log" 2>&1 &
+app_pid=$!
+# A loaded machine may take long to show the window: wait up to a minute
+# before the shared step (which gives up after ten seconds) looks for it.
+for _ in $(seq 1 600); do
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+  xwininfo -root -children 2>/dev/null | grep -q '"Pixvane"' && break
+  sleep 0.1
+done
+find_window
+wait_for_menu_bar
+# The image's rectangle on the screen, by its frame.
+for _ in $(seq 1 100); do
+  shot
+  [ "$(count "$magenta")" -ge 1396 ] && break
+  sleep 0.2
+done
+image=$("$convert" "$tmp/shot.png" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim -format '%wx%h%X%Y' info:)
+[ "${image%%+*}" = "400x300" ] || fail "the image is not shown whole at 100 % ($image)"
+echo "$name: the image at $image"
+# The first picture, once the screen has settled.
+settle
+cp "$tmp/shot.png" "$tmp/first.png"
+
+# The dialog's content origin: of the areas that differ from the first
+# picture, the one as wide as the dialog with its frame (`width` + 2) is
+# the dialog; its content (`height` pixels high) ends one pixel above the
+# frame's bottom edge.
+declare -A origins
+dialog_origin() {
+  local width=$1 height=$2 box
+  box=$("$convert" "$tmp/first.png" "$tmp/shot.png" -compose difference -composite -threshold 0 \
+    -define connected-components:verbose=true -define connected-components:area-threshold=5000 \
+    -connected-components 8 null: 2>/dev/null |
+    awk -v w="$((width + 2))" '$1 != "0:" && $NF == "srgb(255,255,255)" && index($2, w "x") == 1 { b = $2 } END { print b }')
+  [ -n "$box" ] || fail "no dialog $width pixels wide on the screen"
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$box"
+  DX=$((x + 1))
+  DY=$((y + h - 1 - height))
+  echo "$name: dialog content at $DX,$DY ($box)"
+}
+
+# Opens the dialog (content `size` as WxH) from the menu, drags the slider
+# whose thumb is at (tx, ty) in the dialog by `dx` and checks the previews.
+open_and_drag() {
+  local title=$1 item=$2 size=$3 tx=$4 ty=$5 dx=$6 sub=${7:-}
+  menu_choose "$title" "$item" "$sub"
+  [ -n "$sub" ] && item=$sub
+  expect_screen ne "$tmp/first.png" "$item opens its dialog"
+  settle
+  # A dialog opens again where it was: its place is found once.
+  if [ -n "${origins[$size]:-}" ]; then
+    read -r DX DY <<<"${origins[$size]}"
+  else
+    dialog_origin "${size%x*}" "${size#*x}"
+    origins[$size]="$DX $DY"
+  fi
+  cp "$tmp/shot.png" "$tmp/open.png"
+  xdotool mousemove $((DX + tx)) $((DY + ty)) mousedown 1
+  local step
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $((DX + tx + dx * step / 8)) $((DY + ty))
+    sleep 0.05
+  done
+  # Still pressed: the previews follow the slider.
+  expect_screen ne "$tmp/open.png" "$item: the image in its window follows the drag" "$image"
+  xdotool mouseup 1
+  # The after item: 130 x 130 at (150, 28) in every one of these dialogs.
+  expect_screen ne "$tmp/open.png" "$item: the after-preview shows the change" "130x130+$((DX + 150))+$((DY + 28))"
+}
+
+slider_round() {
+  local title=$1 item=$2 sub=${7:-}
+  [ -n "$sub" ] && item=$sub
+  open_and_drag "$@"
+  xdotool key Escape
+  expect_screen eq "$tmp/first.png" "$item: Cancel gave the window its first picture back"
+  open_and_drag "$@"
+  xdotool key Return
+  expect_screen ne "$tmp/first.png" "$item: OK changed the image" "$image"
+  sleep 0.5
+  xdotool key ctrl+z
+  expect_screen eq "$tmp/first.png" "$item: Undo brought the first picture back" "$image"
+  # The screen is back as a whole (the window's title too) once it settles.
+  settle
+  cp "$tmp/shot.png" "$tmp/first.png"
+}
+
+# Red brightness: item 6 at (140, 214) to (440, 230), -100 to 100, thumb in the middle.
+slider_round Image "Brightness and Contrast…" 540x500 290 222 90
+# The gamma change: item 9 at (90, 198) to (340, 214), -1.5 to 1.5, thumb in the middle.
+slider_round Effects "Gamma Correction…" 440x330 215 206 70
+# The threshold: item 9 at (90, 198) to (340, 214), 0 to 255 at 128.
+slider_round Effects Dither 440x260 215 206 60 "Threshold…"
+
+kill -TERM "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+echo "$name: every slider dialog previewed, cancelled, applied and undid its change"
