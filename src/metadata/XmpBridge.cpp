@@ -766,6 +766,21 @@ void IPTCToXMP(void*& xmp, Handle iptc, Handle& paket, const Str255&, SInt32, SI
             }
         }
     }
+    // An object without a single property gives no packet: a file without
+    // metadata gets no empty, padded XMP block.
+    bool leer = true;
+    if (XmpIteratorPtr it = xmp_iterator_new(x, nullptr, nullptr, XMP_ITER_PROPERTIES)) {
+        XmpText schema, path, value;
+        uint32_t options = 0;
+        while (leer && xmp_iterator_next(it, schema.get(), path.get(), value.get(), &options))
+            leer = path.str().empty();
+        xmp_iterator_free(it);
+    }
+    if (leer) {
+        if (paket) DisposeHandle(paket);
+        paket = nullptr;
+        return;
+    }
     if (Handle h = PacketHandle(x)) {
         if (paket) DisposeHandle(paket);
         paket = h;

@@ -164,6 +164,17 @@ struct Rec {
     Iptcrec& r() { return *Iptcrecholen(h); }
 };
 
+// An empty record gives no packet: files without metadata get no empty,
+// padded XMP block, and a packet left from before is released.
+TEST(XmpBridge, AnEmptyRecordGivesNoPacket) {
+    Rec rec;
+    void* xmp = nullptr;
+    Handle packet = NewHandle(4);
+    IPTCToXMP(xmp, rec.h, packet, Str255("PNG"), 0, 0, 0);
+    EXPECT_EQ(packet, nullptr);
+    XMPDispose(xmp);
+}
+
 TEST(XmpBridge, IptcRecordAndXmpBothWays) {
     Rec rec;
     pv::iptc::Textsetzen(rec.r().Caption, "Harbour, at dawn; early");
