@@ -1,6 +1,7 @@
 #include "fileio/OpenFinishing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -202,7 +203,9 @@ void Oeffnenabschliessen(Ladelauf& lauf) {
         if (laenge > 0 && lauf.modus == 0 && bild->Bildinfofenster) Prvinvalfenster(bild->Bildinfofenster);
     }
 
-    if (G_origingParameterPtr) ++G_origingParameterPtr->Openedfiles;
+    // Background loads finish here too: the count is raised atomically.
+    if (G_origingParameterPtr)
+        std::atomic_ref<SInt32>(G_origingParameterPtr->Openedfiles).fetch_add(1, std::memory_order_relaxed);
     if (bild) {
         UInt32 erstellt = 0, geaendert = 0;
         if (Getfilecreationmodificationdate(datei, erstellt, geaendert) == noErr) {
