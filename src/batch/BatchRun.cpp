@@ -490,8 +490,13 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             FSSpec ziel = zielordner;
             ziel.name = Namemitneuerendung(Str255(r.Name), exr ? ".EXR" : ".TIF");
             if (p.Batchconvertrawtotifwithwhitecorrection != 0) {
+                // A target made here for a conversion that fails goes again.
+                FSSpec da{};
+                const bool vorhanden = FSMakeFSSpec(ziel.vRefNum, ziel.parID, ziel.name, &da) == noErr;
                 if (!exr) FSpCreate(&ziel, FourCC("****"), FourCC("****"), 0);
-                return (exr ? PrvConvertToOpenEXR(quelle, ziel) : PrvConvertToTIFF(quelle, ziel)) == noErr;
+                const bool ok = (exr ? PrvConvertToOpenEXR(quelle, ziel) : PrvConvertToTIFF(quelle, ziel)) == noErr;
+                if (!ok && !vorhanden) FSpDelete(&ziel);
+                return ok;
             }
             FSSpec tiff;
             if (!Dcrawgettiff(quelle, tiff)) return false;

@@ -233,6 +233,21 @@ TEST_F(BatchRun, CopyFunctionCopiesIntoTheMirroredFolders) {
 // Function 46 moves the XMP sidecar of a raw file into the file's resource
 // fork as an IPTC record (and frees the record it read: the sanitizer build
 // checks that its texts are not left behind).
+// A conversion through the importer bridge that fails leaves no empty target.
+TEST_F(BatchRun, AFailedConversionToTiffLeavesNoTarget) {
+    G_origingParameterPtr->Batchconvertrawtotifwithwhitecorrection = 1;
+    FileSandbox::Write(quelle + "/shot.CR2", "not an image the bridge decodes");
+    Datei(quelle + "/shot.CR2");
+    for (SInt16 funktion : {27, 28}) {
+        mf = Mfrec{};
+        testing::internal::CaptureStderr();
+        Laufen(funktion, kPosPng);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 1) << funktion;
+        EXPECT_TRUE(FileSandbox::List(ziel).empty()) << funktion;
+    }
+}
+
 TEST_F(BatchRun, SidecarOfARawFileGoesIntoItsResourceFork) {
     Speicherwortsetzen(*G_saveprefsptr, 176, 1);  // resources in resource forks
     FileSandbox::Write(quelle + "/shot.CR2", "raw bytes");
