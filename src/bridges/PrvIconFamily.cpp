@@ -922,3 +922,25 @@ OSErr PrvSendFinderAliasEvent(AliasHandle alias, OSType eventID) {
     if (eventID == FourCC("fupd")) return PrvFinderUpdateAlias(alias);
     return kPrvProcessNotFoundErr;
 }
+
+GWorldPtr PrvIconMaskFromAlpha(GWorldPtr alpha) {
+    if (!alpha || PrvGetPixelDepth(alpha) != 8) return nullptr;
+    SInt32 breite = 0, hoehe = 0;
+    PrvGetGWorldSize(alpha, &breite, &hoehe);
+    RGBColor grau[256];
+    for (int i = 0; i < 256; ++i) grau[i] = {UInt16(i * 257), UInt16(i * 257), UInt16(i * 257)};
+    CTabHandle tabelle = nullptr;
+    if (PrvNewCTab(grau, &tabelle, 8) != noErr) return nullptr;
+    GWorldPtr maske = nullptr;
+    const SInt32 err = PrvNewGWorld(&maske, breite, hoehe, 8, tabelle);
+    PrvDisposeCTab(&tabelle);
+    if (err != noErr || !maske) return nullptr;
+    pv::bridges::GWorldLock la(alpha), lm(maske);
+    const auto* s = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(alpha));
+    auto* d = reinterpret_cast<UInt8*>(PrvGetBaseAddr(maske));
+    const std::size_t sr = std::size_t(PrvGetRowBytes(alpha)), dr = std::size_t(PrvGetRowBytes(maske));
+    for (SInt32 y = 0; y < hoehe; ++y)
+        for (SInt32 x = 0; x < breite; ++x)
+            d[std::size_t(y) * dr + std::size_t(x)] = UInt8(255 - s[std::size_t(y) * sr + std::size_t(x)]);
+    return maske;
+}

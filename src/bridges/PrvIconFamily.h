@@ -39,6 +39,11 @@ Handle PrvBuildIconFamily(GWorldPtr il32, GWorldPtr l8mk, GWorldPtr ih32, GWorld
 // the image (not with a mask). Nil when the header cannot be had.
 Handle PrvMakeIconFamily(GWorldPtr colour, GWorldPtr mask, bool frame, bool ignoreMask, const FSSpec* profile);
 
+// The icon mask of an image's alpha channel (8 bits, black opaque): an 8-bit
+// grey buffer of the same size with 255 where the image is opaque; nil for
+// another depth or when it cannot be made.
+GWorldPtr PrvIconMaskFromAlpha(GWorldPtr alpha);
+
 // The rectangle (x, y, width, height) in which an image of width x height
 // is drawn in a square element of side n.
 struct PrvIconFit {

@@ -36,28 +36,12 @@ GWorldPtr Kopie32(GWorldPtr quelle) {
     return kopie;
 }
 
-// The icon mask of an alpha channel (8 bits, black opaque) of that size.
+// The icon mask of an alpha channel of that size.
 GWorldPtr Maske(GWorldPtr alpha, SInt32 breite, SInt32 hoehe) {
-    if (!alpha || PrvGetPixelDepth(alpha) != 8) return nullptr;
+    if (!alpha) return nullptr;
     SInt32 w = 0, h = 0;
     PrvGetGWorldSize(alpha, &w, &h);
-    if (w != breite || h != hoehe) return nullptr;
-    RGBColor grau[256];
-    for (int i = 0; i < 256; ++i) grau[i] = {UInt16(i * 257), UInt16(i * 257), UInt16(i * 257)};
-    CTabHandle tabelle = nullptr;
-    if (PrvNewCTab(grau, &tabelle, 8) != noErr) return nullptr;
-    GWorldPtr maske = nullptr;
-    const SInt32 err = PrvNewGWorld(&maske, w, h, 8, tabelle);
-    PrvDisposeCTab(&tabelle);
-    if (err != noErr || !maske) return nullptr;
-    pv::bridges::GWorldLock la(alpha), lm(maske);
-    const auto* s = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(alpha));
-    auto* d = reinterpret_cast<UInt8*>(PrvGetBaseAddr(maske));
-    const std::size_t sr = std::size_t(PrvGetRowBytes(alpha)), dr = std::size_t(PrvGetRowBytes(maske));
-    for (SInt32 y = 0; y < h; ++y)
-        for (SInt32 x = 0; x < w; ++x)
-            d[std::size_t(y) * dr + std::size_t(x)] = UInt8(255 - s[std::size_t(y) * sr + std::size_t(x)]);
-    return maske;
+    return w == breite && h == hoehe ? PrvIconMaskFromAlpha(alpha) : nullptr;
 }
 
 // The family with only the elements of the sizes wanted.

@@ -238,7 +238,7 @@ public:
         fd_ = -1;
         unlink(Pfad().c_str());
     }
-    // Type, creator and the stationery flag; the specification of the file.
+    // Type, creator and the stationery flag, set on the file just written.
     bool Kennzeichnen(OSType typ, OSType creator, FSSpec& spec) {
         FSSpec neu;
         const OSErr e = pv::files::PathToSpec(Pfad(), neu);
