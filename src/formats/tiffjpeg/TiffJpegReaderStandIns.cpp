@@ -78,11 +78,6 @@ Boolean J6iauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, Pr
     return Nichtgelesen("J6iauspacken", bild, modus);
 }
 
-Boolean Jpeg2000auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, bool fortschritt, bool texte,
-                          bool zusatz, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Jpeg2000auspacken", bild, modus);
-}
-
 Boolean Mdcauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
     return Nichtgelesen("Mdcauspacken", bild, modus);
