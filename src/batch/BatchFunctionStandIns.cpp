@@ -22,7 +22,6 @@
 #include "formats/tiffjpeg/ImportSorting.h"
 #include "formats/tiffjpeg/JpegFileUtilities.h"
 #include "formats/tiffjpeg/PdfPages.h"
-#include "formats/tiffjpeg/TiffSurgery.h"
 #include "formats/tiffjpeg/TiffToDpx.h"
 #include "formats/vector/EpsPreviews.h"
 #include "formats/vector/MetafileToPdf.h"
@@ -125,14 +124,6 @@ void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) { Aufzeichnen("Batchfilmer
 bool Tiff16todpx10(Mfrec* mf, const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("Tiff16todpx10", mf, 0, Str255(quelle.name));
     return false;
-}
-OSErr Repairtiff(const FSSpec& quelle, const FSSpec&, const FSSpec&) {
-    Aufzeichnen("Repairtiff", nullptr, 0, Str255(quelle.name));
-    return unimpErr;
-}
-OSErr Splitjpegstream(const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("Splitjpegstream", nullptr, 0, Str255(quelle.name));
-    return unimpErr;
 }
 bool Extractexifjpeg(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("Extractexifjpeg", nullptr, 0, Str255(quelle.name));

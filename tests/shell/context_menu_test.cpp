@@ -255,7 +255,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {49, &sliceTool, "Opencurrentslices(0)", true},
         {52, &sliceTool, "Createdslicedimage(0)", true},
         {53, &slices, "Deleteallslices(0)", true},
-        {55, &pages, "Segmenttifffile(0)", true},
         {62, &points, "Koordinatenumrechnen(0)", false},
         {79, &video, "SeqGrabVideoSettingsDialog(0)", true},
         {80, &video, "SeqGrabSoundSettingsDialog(0)", true},

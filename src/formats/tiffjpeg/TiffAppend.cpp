@@ -7,9 +7,10 @@
 // x - 8. The target's last directory is linked to the appended one, and every
 // offset of the appended directory is rebased: the values that do not fit the
 // value field, the StripOffsets (and TileOffsets) value and the elements of
-// their arrays. The joined file is written through Dateianlegenundoeffnen,
-// so the target keeps its old contents until the new file is complete; any
-// failure leaves it byte for byte as it was.
+// their arrays. The joined file is written beside the target, read back and
+// then exchanged with it (TiffFileReplace.h), so the target keeps its old
+// contents until the new file is complete; any failure leaves it byte for
+// byte as it was.
 //
 // Both files come from outside: every offset, count and directory read is
 // checked against the data, and the target's directory chain is followed at
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "bridges/PrvFiles.h"
+#include "formats/tiffjpeg/TiffFileReplace.h"
 #include "formats/tiffjpeg/TiffWriterDetail.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Alerts.h"
@@ -234,20 +236,20 @@ bool Tiffanfuegenmitergebnis(const FSSpec& quelle, const FSSpec& ziel, SInt32 mo
         return false;
     }
 
-    // Write the joined file; the target is replaced only when it is complete.
+    // The joined file is written beside the target, checked and exchanged
+    // with it only when complete; the target keeps its name, Finder
+    // information and resource fork.
     FInfo info{};
     OSType creator = FourCC("PXVN"), typ = FourCC("TIFF");
     if (FSpGetFInfo(&ziel, &info) == noErr) {
         creator = info.fdCreator;
         typ = info.fdType;
     }
-    SInt16 datei = 0;
-    if (!Dateianlegenundoeffnen(ziel, creator, typ, datei, false, modus)) return false;
-    if (!Blockschreiben(datei, SInt32(gesamt), block.data(), modus)) {
-        pv::io::AbandonFile(datei);
+    const OSErr status = Inhaltersetzen(ziel, block, typ, creator);
+    if (status != noErr) {
+        Systemalrtausfuehren(status, Str255(ziel.name), modus);
         return false;
     }
-    if (Dateischliessen(datei) != noErr) return false;
     if (loeschen) PrvDeleteFile(quelle);
     return true;
 }
