@@ -101,3 +101,6 @@ int PvFuzzLayout(const std::uint8_t* data, std::size_t size);
 // Images from resource forks: the icon, colour-icon and pattern decoders over
 // the resources of a fork.
 int PvFuzzResImages(const std::uint8_t* data, std::size_t size);
+// TIFF file surgery on bytes: tags put in and taken out, repair, JPEG
+// streams, image resource blocks.
+int PvFuzzTiffSurgery(const std::uint8_t* data, std::size_t size);

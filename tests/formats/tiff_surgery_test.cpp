@@ -282,7 +282,7 @@ TEST_F(TiffSurgery, FailuresLeaveTheFileAsItWas) {
                   kTiffsurgerykeintiff);
         EXPECT_EQ(Tiffeintragentfernen(Spec("x.tif"), 256, 0), kTiffsurgerykeintiff);
         const std::string meldung = testing::internal::GetCapturedStderr();
-        EXPECT_NE(meldung.find("x.tif"), std::string::npos) << meldung;
+        EXPECT_NE(meldung.find("x.tif is not a TIFF file whose tags can be changed"), std::string::npos) << meldung;
         EXPECT_EQ(Lesen("x.tif"), *b);
     }
     // A missing file.

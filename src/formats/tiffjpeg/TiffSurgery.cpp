@@ -38,7 +38,7 @@ constexpr OSType kAnpa = FourCC("ANPA");
 constexpr SInt16 kAnpaid = 10000;
 
 // Message: the file is not a TIFF file that can be changed (the file's name).
-constexpr SInt16 kMeldungkeintiff = 361;
+constexpr SInt16 kMeldungkeintiff = 628;
 
 void Setze16(UInt8* p, UInt32 w, bool intel) {
     if (intel) {
@@ -88,6 +88,16 @@ bool Ifd0lesen(const std::vector<UInt8>& d, Ifd0& x) {
 // Whether the entry's out-of-line values lie inside the data.
 bool Wertepassen(const std::vector<UInt8>& d, const ifd::Entry& e) {
     return !e.Inline() && e.Size() <= d.size() && UInt64(e.field) <= d.size() - e.Size();
+}
+
+// Whether out-of-line values may be changed where they stand: they lie in
+// the data and clear of the header and of the directory itself (a hostile
+// offset could point there).
+bool Aenderbar(const std::vector<UInt8>& d, const Ifd0& x, const ifd::Entry& e) {
+    if (!Wertepassen(d, e) || e.field < 8) return false;
+    const UInt64 anfang = e.field, ende = anfang + e.Size();
+    const UInt64 vanfang = x.dir.offset, vende = x.dir.End() + 4;
+    return ende <= vanfang || anfang >= vende;
 }
 
 // Appends bytes at an even offset and pads the file to even length again;
@@ -210,7 +220,7 @@ OSErr Eintrageinfuegen(std::vector<UInt8>& datei, std::span<const UInt8> daten, 
     // Only one IPTC record: the copy among the Photoshop resources goes.
     if (tag == kTagiptc) {
         for (const ifd::Entry& e : x.eintraege) {
-            if (e.tag != kTagphotoshop || !Wertepassen(d, e) || e.Size() > 0x7FFFFFFF) continue;
+            if (e.tag != kTagphotoshop || !Aenderbar(d, x, e) || e.Size() > 0x7FFFFFFF) continue;
             const UInt32 groesse = ifd::TypeSize(e.type);
             SInt32 laenge = SInt32(e.Size());
             Tiffressourceentfernen(d.data() + e.field, laenge, kIptcressource);
@@ -238,7 +248,7 @@ OSErr Eintrageinfuegen(std::vector<UInt8>& datei, std::span<const UInt8> daten, 
     UInt8 feld[4] = {0, 0, 0, 0};
     if (werte.size() <= 4) {
         std::copy(werte.begin(), werte.end(), feld);
-    } else if (alt && !anhaengen && Wertepassen(d, *alt) && alt->Size() >= werte.size()) {
+    } else if (alt && !anhaengen && Aenderbar(d, x, *alt) && alt->Size() >= werte.size()) {
         // Over the old data; the rest of them is cleared.
         std::copy(werte.begin(), werte.end(), d.begin() + std::ptrdiff_t(alt->field));
         std::fill(d.begin() + std::ptrdiff_t(alt->field + werte.size()),
