@@ -86,11 +86,25 @@ bool Gleichepixel(const std::string& a, const std::string& b) {
     return pvtool::Ausfuehren({kCompare, "-metric", "AE", a, b, "null:"});
 }
 
-std::string Exif(const std::string& pfad, const std::string& feld) {
+// The fields' values as exiftool reads them ("-" for a field not there), in
+// one run.
+std::vector<std::string> Exif(const std::string& pfad, const std::vector<std::string>& felder) {
+    std::vector<std::string> a = {kExiftool, "-f", "-s3"};
+    for (const std::string& f : felder) a.push_back("-" + f);
+    a.push_back(pfad);
     std::string aus;
-    pvtool::Ausfuehren({kExiftool, "-s3", "-" + feld, pfad}, &aus);
-    while (!aus.empty() && (aus.back() == '\n' || aus.back() == '\r')) aus.pop_back();
-    return aus;
+    pvtool::Ausfuehren(a, &aus);
+    std::vector<std::string> werte;
+    for (std::size_t p = 0; p < aus.size();) {
+        const std::size_t e = aus.find('\n', p);
+        werte.push_back(aus.substr(p, e == std::string::npos ? std::string::npos : e - p));
+        p = e == std::string::npos ? aus.size() : e + 1;
+    }
+    return werte;
+}
+std::string Exif(const std::string& pfad, const std::string& feld) {
+    const std::vector<std::string> w = Exif(pfad, std::vector<std::string>{feld});
+    return w.empty() || w[0] == "-" ? std::string() : w[0];
 }
 
 Bytes Iim(const std::string& text) {
@@ -150,9 +164,8 @@ TEST_F(TiffSurgery, IptcAndXmpGoIntoTheFileWithThePixelsUnchanged) {
         int seiten = 0;
         EXPECT_TRUE(Libtiffliest(Pfad(f.name), seiten));
         EXPECT_EQ(seiten, f.seiten);
-        EXPECT_EQ(Exif(Pfad(f.name), "IPTC:Caption-Abstract"), "Harbour at dawn");
-        EXPECT_EQ(Exif(Pfad(f.name), "XMP:Label"), "Blue");
-        EXPECT_EQ(Exif(Pfad(f.name), "IFD0:ImageDescription"), "");
+        EXPECT_EQ(Exif(Pfad(f.name), {"IPTC:Caption-Abstract", "XMP:Label", "IFD0:ImageDescription"}),
+                  (std::vector<std::string>{"Harbour at dawn", "Blue", "-"}));
         for (int i = 0; i < f.seiten; ++i) {
             const std::string seite = "[" + std::to_string(i) + "]";
             EXPECT_TRUE(Gleichepixel(Pfad("vorher.miff") + seite, Pfad(f.name) + seite)) << i;
