@@ -13,6 +13,8 @@
 
 #include "../fileio/save_test_support.h"
 #include "fileio/FileIO.h"
+#include "formats/core/IfdWalker.h"
+#include "metadata/Exif.h"
 #include "formats/tiffjpeg/MultiPageTiff.h"
 #include "prefs/SettingsSnapshot.h"
 
@@ -175,6 +177,50 @@ TEST_F(TiffPages, AnEditedPageGoesBackWithTheOtherPagesUnchanged) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(pvtool::Lesen(Pfad("multi.tif")), d);
     EXPECT_EQ(Dateien(Pfad("")), (std::vector<std::string>{"multi.tif", "vorher.tif"}));
+}
+
+// Which directories of the chain have an EXIF pointer (34665).
+std::vector<bool> Mitexif(const Bytes& d) {
+    namespace ifd = pv::formats::ifd;
+    pv::bytes::ByteReader r(d.data(), d.size(), d.at(0) == 'I');
+    r.skip(4);
+    std::vector<bool> ergebnis;
+    UInt32 ort = r.u32();
+    ifd::Chain kette(16);
+    while (ort != 0 && kette.Enter(ort)) {
+        ifd::Directory dir;
+        if (!ifd::ReadDirectory(r, ort, dir)) break;
+        bool exif = false;
+        ifd::ForEachEntry(r, dir, [&](const ifd::Entry& e) {
+            exif = exif || e.tag == 34665;
+            return true;
+        });
+        ergebnis.push_back(exif);
+        if (!ifd::NextOffset(r, dir, ort)) break;
+    }
+    return ergebnis;
+}
+
+TEST_F(TiffPages, OnlyTheFirstPageCarriesMetadata) {
+    Mehrseitig("multi.tif");
+    G_origingParameterPtr->Savetiffexif = 1;
+    Bildrec* b = Bild(30, 20, FourCC("TIFF"));
+    ExifAllocInfo(b->Exifdaten);
+    ExifAppendStringTag(b->Exifdaten, kExifIfdExif, 0x9003, "2024:05:06 07:08:09");
+    b->Dateispec = Spec("multi.tif");
+    b->Dateivorhanden = true;
+    b->Seitenanzahl = 4;
+    b->Aufloesungx = b->Aufloesungy = 72;
+    // Page 0 edited: it gets the metadata, the others none.
+    b->Seitenindex = 0;
+    ASSERT_TRUE(Tiffmultipageaendern(b, b->Bildgworld, 30, 20, Spec("multi.tif"), 0, nullptr));
+    EXPECT_EQ(Mitexif(pvtool::Lesen(Pfad("multi.tif"))), (std::vector<bool>{true, false, false, false}));
+    // Page 2 edited: the edited page carries none, page 0 keeps its own.
+    b->Seitenindex = 2;
+    ASSERT_TRUE(Tiffmultipageaendern(b, b->Bildgworld, 30, 20, Spec("multi.tif"), 0, nullptr));
+    EXPECT_EQ(Mitexif(pvtool::Lesen(Pfad("multi.tif"))), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(G_origingParameterPtr->Savetiffexif, 1);
+    ExifDisposeInfo(b->Exifdaten);
 }
 
 TEST_F(TiffPages, EveryPageOfADocumentGoesIntoOneTiff) {
