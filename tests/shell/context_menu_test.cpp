@@ -217,10 +217,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         b->Punktaufzeichnung = h;
         b->Punktaufzeichnunganzahl = 1;
     };
-    const Prepare pages = [](Bildrec* b) {
-        b->Seitenanzahl = 3;
-        b->Formatcode = FourCC("TIFF");
-    };
     const Prepare picture = [](Bildrec*) {
         const char bytes[16] = {};
         Prvputscrap(sizeof bytes, FourCC("PICT"), bytes);
