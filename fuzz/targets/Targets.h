@@ -101,3 +101,5 @@ int PvFuzzLayout(const std::uint8_t* data, std::size_t size);
 // Images from resource forks: the icon, colour-icon and pattern decoders over
 // the resources of a fork.
 int PvFuzzResImages(const std::uint8_t* data, std::size_t size);
+// JPEG file surgery: metadata removal and the JFIF resolution edit on bytes.
+int PvFuzzJpegSurgery(const std::uint8_t* data, std::size_t size);
