@@ -96,7 +96,7 @@ void PrvImageCalculate(GWorldPtr a, GWorldPtr b, GWorldPtr result, SInt32 operat
 void PrvSwapChannels(GWorldPtr gw, SInt32 mode) {
     static constexpr std::array<std::array<int, 2>, 3> kPairs{{{1, 2}, {1, 3}, {2, 3}}};
     if (mode < 0 || mode > 2) return;
-    const auto [i, j] = kPairs[std::size_t(mode)];
+    const int i = kPairs[std::size_t(mode)][0], j = kPairs[std::size_t(mode)][1];
     Each32(gw, [i, j](UInt8* px) { std::swap(px[i], px[j]); });
 }
 
