@@ -103,3 +103,6 @@ int PvFuzzLayout(const std::uint8_t* data, std::size_t size);
 int PvFuzzResImages(const std::uint8_t* data, std::size_t size);
 // JPEG file surgery: metadata removal and the JFIF resolution edit on bytes.
 int PvFuzzJpegSurgery(const std::uint8_t* data, std::size_t size);
+// Small-reader helpers: ArtRage previews, PIC 411 streams, the IPTC resource
+// of Photoshop blocks and Spectrum screens.
+int PvFuzzReaderHelpers(const std::uint8_t* data, std::size_t size);

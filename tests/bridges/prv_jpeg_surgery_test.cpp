@@ -57,36 +57,49 @@ std::vector<std::string> Kinds(const std::vector<UInt8>& f) {
 
 class JpegSurgery : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // The tagged file is made once for the suite (exiftool takes a while to
+    // start); each test gets its own copy.
+    static void SetUpTestSuite() {
         for (const char* tool : {pvtool::kConvert, kExiftool, kDjpeg})
-            if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is not installed";
-        ASSERT_TRUE(dir_.Made());
+            if (!pvtool::Vorhanden(tool)) return;
+        pvtest::TempDir dir("pv-jpegsurgery-base");
         // A JPEG with JFIF, EXIF, IPTC (three keywords), XMP and a comment by
         // exiftool, then an ICC, an Adobe (transform 1, YCbCr), an APP5 and a
         // foreign APP1 segment put in after the comment.
-        const auto base = dir_ / "base.jpg";
-        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x30", "gradient:red-blue", "-quality", "90",
-                                        base.string()}));
-        ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-Artist=Me", "-XMP-dc:Title=T", "-IPTC:Keywords=one",
-                                        "-IPTC:Keywords=two", "-IPTC:Keywords=three", "-IPTC:City=Here",
-                                        "-IPTC:Sub-location=Sub", "-IPTC:Caption-Abstract=Cap", "-Comment=Hello",
-                                        "-o", (dir_ / "tagged.jpg").string(), base.string()}));
-        std::vector<UInt8> f = pvtool::Lesen(dir_ / "tagged.jpg");
-        const auto segments = pvtest::Segments(f);
+        const auto base = dir / "base.jpg";
+        if (!pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x30", "gradient:red-blue", "-quality", "90",
+                                 base.string()}) ||
+            !pvtool::Ausfuehren({kExiftool, "-q", "-Artist=Me", "-XMP-dc:Title=T", "-IPTC:Keywords=one",
+                                 "-IPTC:Keywords=two", "-IPTC:Keywords=three", "-IPTC:City=Here",
+                                 "-IPTC:Sub-location=Sub", "-IPTC:Caption-Abstract=Cap", "-Comment=Hello", "-o",
+                                 (dir / "tagged.jpg").string(), base.string()}))
+            return;
+        std::vector<UInt8> f = pvtool::Lesen(dir / "tagged.jpg");
         std::size_t at = 2;
-        for (const auto& s : segments) {
+        for (const auto& s : pvtest::Segments(f)) {
             if (Kind(s).empty()) break;
             at += 4 + s.payload.size();
         }
         std::vector<UInt8> extra;
         for (const auto& s : {Segment(0xE2, std::string("ICC_PROFILE\0\x01\x01", 14), 40),
-                              Segment(0xEE, std::string("Adobe\0\x64\0\0\0\0\x01", 12), 0), Segment(0xE5, "Five", 9), Segment(0xE1, "Other", 5)})
+                              Segment(0xEE, std::string("Adobe\0\x64\0\0\0\0\x01", 12), 0),
+                              Segment(0xE5, "Five", 9), Segment(0xE1, "Other", 5)})
             extra.insert(extra.end(), s.begin(), s.end());
         f.insert(f.begin() + long(at), extra.begin(), extra.end());
+        tagged_ = new std::vector<UInt8>(std::move(f));
+    }
+    static void TearDownTestSuite() {
+        delete tagged_;
+        tagged_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!tagged_) GTEST_SKIP() << "ImageMagick, exiftool or djpeg is missing";
+        ASSERT_TRUE(dir_.Made());
         full_ = dir_ / "full.jpg";
-        pvtool::Schreiben(full_, f);
-        ASSERT_EQ(Kinds(f), (std::vector<std::string>{"JFIF", "Exif", "IPTC", "XMP", "COM", "ICC", "Adobe", "APP5",
-                                                      "APP1"}));
+        pvtool::Schreiben(full_, *tagged_);
+        ASSERT_EQ(Kinds(*tagged_), (std::vector<std::string>{"JFIF", "Exif", "IPTC", "XMP", "COM", "ICC", "Adobe",
+                                                             "APP5", "APP1"}));
         pixels_ = Decode(full_);
         ASSERT_FALSE(pixels_.empty());
     }
@@ -107,6 +120,7 @@ protected:
         return pvtool::Lesen(out);
     }
 
+    static inline std::vector<UInt8>* tagged_ = nullptr;
     pvtest::TempDir dir_{"pv-jpegsurgery"};
     fs::path full_;
     std::vector<UInt8> pixels_;
@@ -136,10 +150,13 @@ TEST_F(JpegSurgery, EachFlagRemovesItsSegmentsOnly) {
          {true, true, true, true, true, true, true, true, true, true},
          {}},
     };
-    const auto out = dir_ / "out.jpg";
-    for (const Case& c : cases) {
+    std::vector<std::string> argv{kExiftool, "-T", "-f", "-Artist", "-XMP:Title", "-IPTC:City", "-Comment"};
+    std::string expected;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         const auto& f = c.flags;
+        const auto out = dir_ / ("out" + std::to_string(i) + ".jpg");
         ASSERT_EQ(PrvStripJPEGMetadata(full_.c_str(), out.c_str(), f.exif, f.iptc, f.icc, f.comments, f.trailing,
                                        f.trimIptc, f.xmp, f.adobe, f.jfif, f.others),
                   0);
@@ -148,11 +165,13 @@ TEST_F(JpegSurgery, EachFlagRemovesItsSegmentsOnly) {
         // The picture is untouched (also when it went through the lossless
         // transform), and the outside tools read what is left.
         EXPECT_EQ(Decode(out), pixels_);
-        const std::string tags = Exif(out, {"-Artist", "-XMP:Title", "-IPTC:City", "-Comment"});
-        const bool exifKept = !f.exif, xmpKept = !f.xmp, iptcKept = !f.iptc, comKept = !f.comments;
-        EXPECT_EQ(tags, std::string(exifKept ? "Me" : "-") + "\n" + (xmpKept ? "T" : "-") + "\n" +
-                            (iptcKept ? "Here" : "-") + "\n" + (comKept ? "Hello" : "-") + "\n");
+        argv.push_back(out.string());
+        expected += std::string(f.exif ? "-" : "Me") + "\t" + (f.xmp ? "-" : "T") + "\t" + (f.iptc ? "-" : "Here") +
+                    "\t" + (f.comments ? "-" : "Hello") + "\n";
     }
+    std::string tags;
+    ASSERT_TRUE(pvtool::Programm(argv, tags));
+    EXPECT_EQ(tags, expected);
     // The source is as it was.
     EXPECT_EQ(Kinds(pvtool::Lesen(full_)).size(), 9u);
 }
