@@ -134,9 +134,10 @@ SInt32 PrvExtractPicJPEGData(const UInt8* file, SInt32 fileLength, const char* p
             break;
         }
     }
-    Ptr block = NewPtr(Size(out.empty() ? 1 : out.size()));
+    if (out.empty()) return -1;  // no marker where the stream should begin
+    Ptr block = NewPtr(Size(out.size()));
     if (!block) return memFullErr;
-    if (!out.empty()) std::memcpy(block, out.data(), out.size());
+    std::memcpy(block, out.data(), out.size());
     *data = block;
     *length = SInt32(out.size());
     return 0;

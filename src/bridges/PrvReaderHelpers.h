@@ -20,8 +20,8 @@ SInt32 PrvFindArtRagePreview(const void* data, SInt32 length, SInt32* offset);
 // The JPEG stream of a PIC 411 file ("BM" at 0, "JPEG" at 30, the stream's
 // offset at 10) with the two standard quantisation tables (quality 64) put
 // in before its baseline frame, in a new pointer block the caller disposes
-// of. 0; -43 the file cannot be opened; -1 not a PIC 411 file; -108 out of
-// memory. A marker below 0xFFC0 ends the copy with a line on standard
+// of. 0; -43 the file cannot be opened; -1 not a PIC 411 file (or no
+// marker at the stream's offset); -108 out of memory. A marker below 0xFFC0 ends the copy with a line on standard
 // error; the data copied so far is the result.
 SInt32 PrvExtractPicJPEG(const FSSpec& spec, Ptr* data, SInt32* length);
 // The same for the file's bytes in memory (the path names the file in the

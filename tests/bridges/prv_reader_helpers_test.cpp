@@ -189,6 +189,14 @@ TEST_F(PicJpeg, OtherFilesAndDamagedStreams) {
     std::vector<UInt8> farOffset = pic;
     farOffset[13] = 0x7F;
     EXPECT_TRUE(Extract(farOffset, -1).empty());
+    std::vector<UInt8> offsetAtTheEnd = pic;
+    offsetAtTheEnd.resize(64);
+    EXPECT_TRUE(Extract(offsetAtTheEnd, -1).empty());
+    std::vector<UInt8> noMarker = pic;
+    noMarker[64] = 0x00;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Extract(noMarker, -1).empty());
+    testing::internal::GetCapturedStderr();
     FSSpec missing;
     pv::files::PathToSpec((dir_ / "missing.pic").string(), missing);
     Ptr data = reinterpret_cast<Ptr>(1);
