@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstring>
 #include <new>
@@ -67,9 +68,16 @@ SInt32 ReadWholeFile(const char* path, std::vector<UInt8>& data) {
     return status;
 }
 
+// Writes through a temporary file beside the target; an existing symbolic
+// link is followed, so the file it names is the one replaced.
 SInt32 WriteWholeFile(const char* path, const std::vector<UInt8>& data) {
     if (!path || !*path) return kCannotWrite;
-    return pv::files::WriteFileAtomically(path, data.data(), data.size()) == noErr ? 0 : kCannotWrite;
+    std::string target = path;
+    if (char* resolved = realpath(path, nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    }
+    return pv::files::WriteFileAtomically(target, data.data(), data.size()) == noErr ? 0 : kCannotWrite;
 }
 
 bool StartsWith(std::span<const UInt8> payload, const char* text, std::size_t n) {

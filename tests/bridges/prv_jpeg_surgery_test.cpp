@@ -293,6 +293,16 @@ TEST_F(JpegSurgery, FailuresLeaveEveryFileAsItWas) {
     EXPECT_EQ(strip(copy, copy), 0);
     EXPECT_TRUE(Kinds(pvtool::Lesen(copy)).empty());
     EXPECT_EQ(Decode(copy), pixels_);
+    // Through a symbolic link the file it names is replaced; the link stays.
+    const auto link = dir_ / "link.jpg";
+    pvtool::Schreiben(copy, original);
+    fs::create_symlink(copy, link);
+    EXPECT_EQ(strip(link, link), 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(Kinds(pvtool::Lesen(copy)).empty());
+    EXPECT_EQ(PrvSetJPEGFileDPI(link.c_str(), 96), 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Kinds(pvtool::Lesen(copy)), (std::vector<std::string>{"JFIF"}));
     int leftovers = 0;
     for (const auto& e : fs::directory_iterator(dir_.Path())) leftovers += e.path().filename().string()[0] == '.';
     EXPECT_EQ(leftovers, 0);
