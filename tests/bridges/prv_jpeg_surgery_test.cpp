@@ -360,6 +360,17 @@ TEST_F(JpegSurgery, AFileWithoutJfifGetsOneAfterItsStart) {
     EXPECT_TRUE(std::equal(before.begin() + 2, before.end(), after.begin() + 20));
     EXPECT_EQ(Exif(file, {"-JFIF:JFIFVersion", "-JFIF:XResolution", "-Artist"}), "1.02\n200\nMe\n");
     EXPECT_EQ(Decode(file), pixels_);
+
+    // A long UTF-8 name (244 bytes) is written and edited like any other.
+    std::string name;
+    for (int i = 0; i < 120; ++i) name += "\xC3\xBC";
+    const auto longName = dir_ / (name + ".jpg");
+    ASSERT_EQ(PrvStripJPEGMetadata(file.c_str(), longName.c_str(), true, true, true, true, true, true, true, true,
+                                   true, false),
+              0);
+    ASSERT_EQ(PrvSetJPEGFileDPI(longName.c_str(), 300), 0);
+    EXPECT_EQ(Kinds(pvtool::Lesen(longName)), (std::vector<std::string>{"JFIF", "APP5", "APP1"}));
+    EXPECT_EQ(Decode(longName), pixels_);
 }
 
 }  // namespace
