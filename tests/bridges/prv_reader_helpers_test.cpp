@@ -13,6 +13,7 @@
 #include "support/external_tools.h"
 #include "support/jpeg_segments.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -214,6 +215,28 @@ TEST_F(PicJpeg, OtherFilesAndDamagedStreams) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("has bad JPEG marker 0x12"), std::string::npos);
     std::vector<UInt8> cut(pic.begin(), pic.begin() + 64 + 2 + 10);
     EXPECT_EQ(Extract(cut), (std::vector<UInt8>{0xFF, 0xD8, 0xFF, 0xE0}));
+}
+
+// A stream with two baseline frames (a fuzzer's find) gets the tables before
+// each, and the copy ends at a marker below 0xFFC0 after the second.
+TEST(PrvExtractPicJPEGData, EveryBaselineFrameGetsTheTables) {
+    const auto f = pvtool::Lesen(std::string(PV_FIXTURES_DIR) + "/crashes/readerhelpers/two-baseline-frames.pic");
+    ASSERT_EQ(f.size(), 209u);
+    Ptr data = nullptr;
+    SInt32 length = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(PrvExtractPicJPEGData(f.data(), SInt32(f.size()), "two.pic", &data, &length), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("two.pic has bad JPEG marker"), std::string::npos);
+    const std::vector<UInt8> out(reinterpret_cast<UInt8*>(data), reinterpret_cast<UInt8*>(data) + length);
+    PrvDisposePtr(&data);
+    int frames = 0, tables = 0;
+    for (std::size_t i = 0; i + 4 < out.size(); ++i) {
+        if (out[i] != 0xFF) continue;
+        if (out[i + 1] == 0xC0) ++frames;
+        if (out[i + 1] == 0xDB && out[i + 2] == 0 && out[i + 3] == 67) ++tables;
+    }
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(tables, 4);
 }
 
 // ---- ZX Spectrum
