@@ -104,3 +104,8 @@ int PvFuzzResImages(const std::uint8_t* data, std::size_t size);
 // TIFF file surgery on bytes: tags put in and taken out, repair, JPEG
 // streams, image resource blocks.
 int PvFuzzTiffSurgery(const std::uint8_t* data, std::size_t size);
+// JPEG file surgery: metadata removal and the JFIF resolution edit on bytes.
+int PvFuzzJpegSurgery(const std::uint8_t* data, std::size_t size);
+// Small-reader helpers: ArtRage previews, PIC 411 streams, the IPTC resource
+// of Photoshop blocks and Spectrum screens.
+int PvFuzzReaderHelpers(const std::uint8_t* data, std::size_t size);

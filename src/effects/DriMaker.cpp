@@ -264,7 +264,7 @@ double PrvMeanLuminance(GWorldPtr gw) {
     double summe = 0;
     for (SInt32 y = 0; y < h; ++y) {
         const UInt8* p = basis + std::size_t(PrvGetRowBytes(gw)) * std::size_t(y);
-        for (SInt32 x = 0; x < w; ++x, p += 4) summe += 0.30 * p[1] + 0.59 * p[2] + 0.11 * p[3];
+        for (SInt32 x = 0; x < w; ++x, p += 4) summe += (30.0 * p[1] + 59.0 * p[2] + 11.0 * p[3]) / 2550.0;
     }
     return summe / (double(w) * h);
 }

@@ -24,7 +24,8 @@ void Drimaker();
 // min(255, trunc(max(0, (1 - (L - T) / R) * K * 255))); the alpha byte is
 // 255 (opaque).
 GWorldPtr PrvBlendExposures(GWorldPtr basis, GWorldPtr andere, SInt32 schwelle, SInt32 bereich, SInt32 antwort);
-// The mean luminance (0.30 r + 0.59 g + 0.11 b) of a 32-bit buffer.
+// The mean luminance of a 32-bit buffer on the scale 0 to 10:
+// (30 r + 59 g + 11 b) / 2550 (white is 10).
 double PrvMeanLuminance(GWorldPtr gw);
 
 namespace pv::effects {
