@@ -1,5 +1,4 @@
 #include "formats/core/FormatOptionDialogs.h"
-#include "formats/core/JpegSaveOptions.h"
 #include "formats/core/SaveOptionsStandIns.h"
 
 #include <deque>
@@ -45,13 +44,6 @@ bool Gifoptionen(bool jif, bool ohnebild) {
 }
 bool Startscreenoptionen() { return Options("Startscreenoptionen", "Format Options"); }
 bool Bmpoptionen() { return Options("Bmpoptionen", "BMP Options"); }
-bool Jpegoptionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
-    return Options("Jpegoptionen", "JPEG Options", bild, SInt32(ohnebild) | (nurauswahl << 1));
-}
-bool Jpegverlustlosoptionen(Bildrec* bild) { return Options("Jpegverlustlosoptionen", "Lossless JPEG Options", bild); }
-bool Jpeg2000optionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
-    return Options("Jpeg2000optionen", "JPEG 2000 Options", bild, SInt32(ohnebild) | (nurauswahl << 1));
-}
 bool Psdoptionen() { return Options("Psdoptionen", "Format Options"); }
 bool Epsoptionen() { return Options("Epsoptionen", "Format Options"); }
 bool Pnmoptionen() { return Options("Pnmoptionen", "Format Options"); }
