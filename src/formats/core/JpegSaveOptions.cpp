@@ -430,7 +430,7 @@ void Ziehen(DialogRef d, Jpegdialogzustand& z, const Rect& feld, Point druck) {
     GetPort(&alt);
     SetPortDialogPort(d);
     Point maus = druck;
-    while (StillDown()) {
+    for (;;) {
         const SInt32 x = std::clamp<SInt32>(startx + (druck.h - maus.h), 0, maxx);
         const SInt32 y = std::clamp<SInt32>(starty + (druck.v - maus.v), 0, maxy);
         if (x != z.scrollx || y != z.scrolly) {
@@ -444,11 +444,14 @@ void Ziehen(DialogRef d, Jpegdialogzustand& z, const Rect& feld, Point druck) {
             }
             SetPortDialogPort(d);
         }
+        // Waits for the mouse to move; the place where it was let go counts too.
         Point jetzt = maus;
         while (StillDown()) {
             GetMouse(&jetzt);
             if (jetzt.h != maus.h || jetzt.v != maus.v) break;
         }
+        if (!StillDown()) GetMouse(&jetzt);
+        if (jetzt.h == maus.h && jetzt.v == maus.v) break;
         maus = jetzt;
     }
     SetPort(alt);
@@ -794,6 +797,7 @@ bool Jpegoptionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
     Fenstergroesse(d);
     ShowWindow(GetDialogWindow(d));
     Jpeggroesseberechnen(d);
+    Jpegfreigaben(d);
     Melden(d, kJpegoptionendialog, Jpegdialogereignis::kBereit);
 
     SInt16 item = 0;
@@ -1165,13 +1169,12 @@ bool Jpegverlustlosoptionen(Bildrec* bild) {
     Radiobuttons(d, kVAllesbehalten, kVAuswaehlen,
                  SInt16(kVAllesbehalten + std::clamp<SInt32>(p.Savejpeglosslesscopymetadata, 0, 1)));
     for (const Feld& f : kFelder) Controlstatussetzen(d, f.item, An(s, f.stelle));
-    ShowWindow(GetDialogWindow(d));
-    Melden(d, kJpegverlustlosdialog, Jpegdialogereignis::kBereit);
 
+    // A check box can be changed only while the metadata are chosen and the
+    // image has that kind of metadata.
     const bool iptc = bild && bild->Iptcdaten, kommentar = bild && Hatkommentar(bild),
                exif = bild && bild->Exifdaten, profil = bild && bild->Farbprofilaktiv, xmp = bild && Hatxmp(bild);
-    SInt16 item = 0;
-    do {
+    auto freigeben = [&]() {
         const bool waehlen = Controlstatusholen(d, kVAuswaehlen);
         const bool exifan = exif && Controlstatusholen(d, kVExif);
         Controlflagsetzen(d, kVIptc, waehlen && iptc);
@@ -1182,6 +1185,14 @@ bool Jpegverlustlosoptionen(Bildrec* bild) {
         Controlflagsetzen(d, kVXmp, waehlen && xmp);
         for (SInt16 i : {kVExifminiatur, kVHerstellernotiz, kVBenutzerkommentar})
             Controlflagsetzen(d, i, waehlen && exifan);
+    };
+    freigeben();
+    ShowWindow(GetDialogWindow(d));
+    Melden(d, kJpegverlustlosdialog, Jpegdialogereignis::kBereit);
+
+    SInt16 item = 0;
+    do {
+        freigeben();
         Modalwartenauftastenormal(d, item);
         if (item >= kVIptc && item <= kVXmp) Checkbox(d, item);
         else if (item == kVAllesbehalten || item == kVAuswaehlen) Radiobuttons(d, kVAllesbehalten, kVAuswaehlen, item);
