@@ -34,6 +34,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "tools/Selection.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -202,8 +203,9 @@ TEST_F(JpegSaveOptions, PreviewShowsTheRoundTripOfTheVisiblePart) {
             }
         }
     const double n = double(w) * h * 3;
-    EXPECT_LT(zurjpeg / n, 1.0) << "the preview is the JPEG's decode";
-    EXPECT_LE(groesste, 6);
+    // Two decoders of one file differ by rounding at most.
+    EXPECT_LT(zurjpeg / n, 0.5) << "the preview is the JPEG's decode";
+    EXPECT_LE(groesste, 4);
     EXPECT_GT(zumoriginal / n, 10 * std::max(zurjpeg / n, 0.1)) << "and not the uncompressed pixels";
 }
 
@@ -298,6 +300,34 @@ TEST_F(JpegSaveOptions, EstimateAgreesWithTheFileWrittenAtTheSameSettings) {
         ASSERT_GT(geschaetzt, 0);
         EXPECT_LE(std::abs(geschaetzt - laenge), 0.1 * laenge) << geschaetzt << " for " << laenge;
     }
+}
+
+// With the selection flag the estimate and the previews take the
+// selection's pixels and size.
+TEST_F(JpegSaveOptions, TheSelectionIsWhatIsEstimated) {
+    Bildrec* b = Bild(320, 240);
+    Quadratischemarkierung(b, 10, 20, 210, 170, false);
+    ASSERT_NE(b->Markierungvorhanden, 0);
+    P().Savecalculatejpegsize = 1;
+    Speicherwortsetzen(S(), kSpJpegqualitaet, 60);
+    SInt32 breite = 0, hoehe = 0, geschaetzt = 0;
+    ScopedJpegdialogbeobachter beobachter([&](DialogRef d, SInt16, Jpegdialogereignis e) {
+        if (e != Jpegdialogereignis::kBereit) return;
+        const Jpegdialogzustand* z = Jpegzustand(d);
+        breite = z->breite;
+        hoehe = z->hoehe;
+        geschaetzt = z->geschaetzt;
+        EXPECT_EQ(z->scrollx, 0);
+        EXPECT_EQ(z->scrolly, 0);
+    });
+    pv::ui::driver::AnswerNextModal(2);
+    EXPECT_FALSE(Jpegoptionen(b, false, true));
+    EXPECT_EQ(breite, 200);
+    EXPECT_EQ(hoehe, 150);
+    const double laenge = double(pvtool::Lesen(Schreiben(b, 10, 20, 200, 150, S(), "auswahl.jpg")).size());
+    EXPECT_LE(std::abs(geschaetzt - laenge), 0.1 * laenge) << geschaetzt << " for " << laenge;
+    const double ganz = double(pvtool::Lesen(Schreiben(b, 0, 0, 320, 240, S(), "ganz.jpg")).size());
+    EXPECT_LT(geschaetzt, 0.8 * ganz) << "not the whole image";
 }
 
 // ---- Every control lands where it belongs
