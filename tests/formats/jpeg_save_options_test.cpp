@@ -577,10 +577,14 @@ TEST_F(JpegSaveOptions, Jpeg2000SettingsAndCancel) {
     }
 }
 
-// With kind 2 the slider redraws the previews and a typed quality does not.
-// When the round trip fails, the preview is empty and says so and the
-// estimate shows "?"; OK gives the image the quality.
-TEST_F(JpegSaveOptions, Jpeg2000PreviewsFollowTheSliderAndSayWhenTheyFail) {
+// With kind 2 the slider redraws the previews and a typed quality does not;
+// OK gives the image the quality. Whether or not the round trip can be made,
+// the preview never shows stale pixels: either the decoded file or an empty
+// preview that says why, with "?" as the estimate.
+TEST_F(JpegSaveOptions, Jpeg2000PreviewsFollowTheSlider) {
+    Str255 fehler;
+    PVGetIndString(fehler, kJpegoptionentexte, 1);
+    ASSERT_FALSE(fehler.empty());
     for (bool ziehen : {false, true}) {
         SCOPED_TRACE(ziehen ? "slider" : "typed");
         Bildrec* b = Bild(60, 50);
@@ -593,6 +597,7 @@ TEST_F(JpegSaveOptions, Jpeg2000PreviewsFollowTheSliderAndSayWhenTheyFail) {
         bool wartet = false;
         int vorschauen = 0;
         Str255 status, schaetzung;
+        UInt32 mitte = 0;
         ScopedJpegdialogbeobachter beobachter([&](DialogRef d, SInt16, Jpegdialogereignis e) {
             if (e == Jpegdialogereignis::kBereit) {
                 wartet = true;
@@ -604,6 +609,9 @@ TEST_F(JpegSaveOptions, Jpeg2000PreviewsFollowTheSliderAndSayWhenTheyFail) {
             if (e == Jpegdialogereignis::kVorschau) {
                 vorschauen += wartet ? 1 : 0;
                 status = Text(d, 25);
+                const Rect& r = Jpegzustand(d)->vorschaurect;
+                pv::ui::UpdateScreen();
+                mitte = Schirm(d, Point{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)});
             }
             if (e == Jpegdialogereignis::kSchaetzung) schaetzung = Text(d, 17);
         });
@@ -612,13 +620,41 @@ TEST_F(JpegSaveOptions, Jpeg2000PreviewsFollowTheSliderAndSayWhenTheyFail) {
         EXPECT_EQ(vorschauen > 1, ziehen) << vorschauen;
         EXPECT_GT(b->Jpeg2000qualitaet, 60);
         EXPECT_EQ(b->Jpeg2000qualitaet, P().Savejpeg2000quality);
-        // This build's JPEG 2000 writer cannot write yet: the preview says so.
-        Str255 fehler;
-        PVGetIndString(fehler, kJpegoptionentexte, 1);
-        EXPECT_FALSE(fehler.empty());
-        EXPECT_EQ(status.str(), fehler.str());
-        EXPECT_EQ(schaetzung.str(), "?");
+        if (status.empty()) {
+            EXPECT_NE(schaetzung.str(), "?");
+            EXPECT_NE(mitte, 0xFFFFFFu) << "the decoded pixels";
+        } else {
+            EXPECT_EQ(status.str(), fehler.str());
+            EXPECT_EQ(schaetzung.str(), "?");
+            EXPECT_EQ(mitte, 0xFFFFFFu) << "an empty preview";
+        }
     }
+}
+
+// A JPEG the writer refuses (lossless coding, which this JPEG library
+// lacks) leaves the preview empty with the reason and the estimate "?".
+TEST_F(JpegSaveOptions, ARefusedRoundTripLeavesThePreviewEmpty) {
+    Bildrec* b = Bild(60, 50);
+    P().Saveaddjpegpreview = 1;
+    P().Savecalculatejpegsize = 1;
+    Str255 fehler, status, schaetzung;
+    PVGetIndString(fehler, kJpegoptionentexte, 1);
+    UInt32 mitte = 0;
+    ScopedJpegdialogbeobachter beobachter([&](DialogRef d, SInt16, Jpegdialogereignis e) {
+        if (e == Jpegdialogereignis::kVorschau) {
+            status = Text(d, 25);
+            const Rect& r = Jpegzustand(d)->vorschaurect;
+            pv::ui::UpdateScreen();
+            mitte = Schirm(d, Point{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)});
+        }
+        if (e == Jpegdialogereignis::kSchaetzung) schaetzung = Text(d, 9);
+    });
+    pv::ui::driver::AnswerNextModal(6);  // lossless
+    pv::ui::driver::AnswerNextModal(2);
+    EXPECT_FALSE(Jpegoptionen(b, false, false));
+    EXPECT_EQ(status.str(), fehler.str());
+    EXPECT_EQ(schaetzung.str(), "?");
+    EXPECT_EQ(mitte, 0xFFFFFFu);
 }
 
 // ---- The lossless copy of a selection

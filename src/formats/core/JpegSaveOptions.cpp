@@ -559,6 +559,9 @@ void Mehroptionenuseritem(DialogRef d, DialogItemIndex item) {
 
 namespace {
 
+// The one path of a new quality, from the slider, a typed number or a key:
+// the field (always with `text`, so that a typed 150 shows 100), the
+// slider, the settings copy, the compressed preview and the estimate.
 void Jpegqualitaetanwenden(DialogRef d, Jpegdialogzustand& z, SInt32 q, bool text) {
     q = std::clamp<SInt32>(q, 0, 100);
     if (text) Integersetzen(d, kJQualitaet, q);
@@ -575,14 +578,7 @@ void Jpegqualitaetaction(ControlRef c, ControlPartCode) {
     if (!c) return;
     DialogRef d = GetDialogFromWindow(GetControlOwner(c));
     Jpegdialogzustand* z = Zustand(d);
-    if (!z) return;
-    const SInt32 q = GetControl32BitValue(c);
-    if (q == z->qualitaet) return;
-    z->qualitaet = q;
-    Integersetzen(d, kJQualitaet, q);
-    Speicherwortsetzen(z->kopie, kSpJpegqualitaet, q);
-    Jpegvorschauzeichnen(d, kJVorschau);
-    Jpeggroesseberechnen(d);
+    if (z) Jpegqualitaetanwenden(d, *z, GetControl32BitValue(c), false);
 }
 
 bool Imbereich(const Rect& r, Point p) { return PtInRect(p, &r); }
@@ -958,21 +954,8 @@ void J2Neuzeichnen(DialogRef d) {
     Jpeg2000groesseberechnen(d);
 }
 
-void Jpeg2000qualitaetaction(ControlRef c, ControlPartCode) {
-    if (!c || !P()) return;
-    DialogRef d = GetDialogFromWindow(GetControlOwner(c));
-    Jpegdialogzustand* z = Zustand(d);
-    if (!z) return;
-    const SInt32 q = GetControl32BitValue(c);
-    if (q == z->qualitaet) return;
-    z->qualitaet = q;
-    P()->Savejpeg2000quality = q;
-    Integersetzen(d, k2Qualitaet, q);
-    J2Neuzeichnen(d);
-}
-
-// A typed or stepped quality: the slider, the setting and (with `neu`) the
-// previews follow.
+// The one path of a new quality: the slider, the setting and (with `neu`)
+// the previews follow.
 void J2Qualitaetanwenden(DialogRef d, Jpegdialogzustand& z, SInt32 q, bool text, bool neu) {
     q = std::clamp<SInt32>(q, 0, 100);
     if (text) Integersetzen(d, k2Qualitaet, q);
@@ -982,6 +965,13 @@ void J2Qualitaetanwenden(DialogRef d, Jpegdialogzustand& z, SInt32 q, bool text,
     if (ControlRef c = DialogControlHandleHolen(d, k2Qualitaetsregler)) SetControl32BitValue(c, q);
     Integersetzen(d, k2Qualitaet, q);
     if (neu) J2Neuzeichnen(d);
+}
+
+// The slider redraws the previews whatever the kind.
+void Jpeg2000qualitaetaction(ControlRef c, ControlPartCode) {
+    if (!c || !P()) return;
+    DialogRef d = GetDialogFromWindow(GetControlOwner(c));
+    if (Jpegdialogzustand* z = Zustand(d)) J2Qualitaetanwenden(d, *z, GetControl32BitValue(c), false, true);
 }
 
 Boolean Jpeg2000optionenfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
