@@ -1,4 +1,5 @@
 #include "formats/core/FormatOptionDialogs.h"
+#include "formats/core/JpegSaveOptions.h"
 #include "formats/core/SaveOptionsStandIns.h"
 
 #include <deque>
