@@ -13,6 +13,7 @@
 #include "batch/FormatCodes.h"
 #include "fileio/SaveCodes.h"
 #include "fileio/SaveDialog.h"
+#include "formats/core/JpegSaveOptionsDetail.h"
 #include "foundation/DialogItems.h"
 #include "foundation/Messages.h"
 #include "foundation/file_sandbox.h"
@@ -384,6 +385,11 @@ TEST_F(SaveDialog, LongAndForeignNamesKeepTheirUnicodeForm) {
 }
 
 TEST_F(SaveDialog, CheckBoxesAndButtonsActAtOnceEvenWhenCancelled) {
+    bool jpegoptionen = false;
+    pv::formats::detail::ScopedJpegdialogbeobachter beobachter(
+        [&](DialogRef, SInt16 id, pv::formats::detail::Jpegdialogereignis) {
+            jpegoptionen = jpegoptionen || id == kJpegoptionendialog;
+        });
     P().Savecreatelowsrc = 0;
     pv::ui::driver::ClickCustomItemInNextFileDialog(5);  // lowsrc
     pv::ui::driver::ClickCustomItemInNextFileDialog(8);  // preferences
@@ -398,7 +404,7 @@ TEST_F(SaveDialog, CheckBoxesAndButtonsActAtOnceEvenWhenCancelled) {
     SInt32 page = 0;
     EXPECT_TRUE(Called("Voreinstellungen", &page));
     EXPECT_EQ(page, 12);
-    EXPECT_TRUE(Called("Jpegoptionen")) << "the options of JPEG (code 11)";
+    EXPECT_TRUE(jpegoptionen) << "the options of JPEG (code 11)";
 }
 
 TEST_F(SaveDialog, TheWebReadyNameAndTheStartFolder) {

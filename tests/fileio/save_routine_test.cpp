@@ -11,7 +11,7 @@
 #include "fileio/FinderComments.h"
 #include "fileio/SaveCodes.h"
 #include "fileio/WriterDispatch.h"
-#include "formats/core/SaveOptionsStandIns.h"
+#include "platform/ui/Dialogs.h"
 #include "foundation/Aliases.h"
 #include "foundation/FileHelpers.h"
 #include "platform/files/AppleDouble.h"
@@ -352,9 +352,8 @@ TEST_F(SaveRoutine, AWebReadySaveLeavesTheCallersSaveSettingsAsTheyWere) {
     Speicherwortsetzen(einstellungen, kResourceSwitch, 1);
     Bildrec* b = Bild(8, 8, FourCC("JPEG"));
 
-    pv::standins::AnswerNextOptionsDialog(false);  // the JPEG options are cancelled
+    pv::ui::driver::AnswerNextModal(2);  // the JPEG options are cancelled
     EXPECT_FALSE(Dialogspeichern(b, "web.jpg"));
-    pv::standins::ClearOptionsAnswers();
     EXPECT_FALSE(FileSandbox::Exists(Pfad("web.jpg")));
     EXPECT_EQ(Speicherwort(einstellungen, kResourceSwitch), 1);
 

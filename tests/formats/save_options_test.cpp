@@ -13,6 +13,7 @@
 #include "fileio/SaveCodes.h"
 #include "formats/core/FormatOptionDialogs.h"
 #include "formats/core/JpegSaveOptions.h"
+#include "formats/core/JpegSaveOptionsDetail.h"
 #include "formats/core/SaveOptions.h"
 #include "formats/core/SaveOptionsStandIns.h"
 #include "foundation/NewImage.h"
@@ -28,22 +29,46 @@
 
 namespace {
 
-// The per-format stand-ins that ran since the last ClearCalls.
+// The JPEG and JPEG 2000 dialogs that opened since the last call of Dialoge.
+std::vector<std::string>& Jpegdialoge() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+// The per-format stand-ins that ran since the last ClearCalls, and the JPEG
+// dialogs that opened.
 std::vector<std::string> Dialoge() {
     std::vector<std::string> names;
     for (const pv::standins::Call& c : pv::standins::Calls())
         if (c.routine.find("ptionen") != std::string::npos) names.push_back(c.routine);
+    names.insert(names.end(), Jpegdialoge().begin(), Jpegdialoge().end());
+    Jpegdialoge().clear();
     return names;
+}
+
+// Cancel for the next options dialog of the code: the JPEG dialogs are
+// answered through the dialog driver, the stand-ins by their queue.
+void Naechstesabbrechen(SInt16 code) {
+    if (code == kJpegcode || code == kJpeg2000code) pv::ui::driver::AnswerNextModal(2);
+    else pv::standins::AnswerNextOptionsDialog(false);
 }
 
 class SaveOptions : public pvtest::DialogEngineTest {
     pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
+    pv::formats::detail::ScopedJpegdialogbeobachter jpegdialoge_{
+        [](DialogRef, SInt16 id, pv::formats::detail::Jpegdialogereignis e) {
+            if (e != pv::formats::detail::Jpegdialogereignis::kBereit) return;
+            Jpegdialoge().push_back(id == kJpegoptionendialog        ? "Jpegoptionen"
+                                    : id == kJpeg2000optionendialog ? "Jpeg2000optionen"
+                                                                    : "Jpegverlustlosoptionen");
+        }};
 protected:
     void SetUp() override {
         DialogEngineTest::SetUp();
         saved_ = *G_origingParameterPtr;
         pv::standins::ClearCalls();
         pv::standins::ClearOptionsAnswers();
+        Jpegdialoge().clear();
     }
     void TearDown() override {
         pv::standins::ClearOptionsAnswers();
@@ -122,7 +147,7 @@ TEST_F(SaveOptions, UnbuiltOptionsDialogsSaySoAndAnswerOk) {
     G_scriptaktiv = true;  // the alert lands in the script result
     auto eigen = std::make_unique<Bildrec>();
     for (const auto& [code, title] :
-         {std::pair<SInt16, const char*>{kPngcode, "PNG Options"}, {kJpegcode, "JPEG Options"}}) {
+         {std::pair<SInt16, const char*>{kPngcode, "PNG Options"}}) {
         G_ScriptResultStr.clear();
         EXPECT_TRUE(Optionendialog(eigen.get(), code, false, false)) << code;
         const std::string shown = G_ScriptResultStr.str();
@@ -159,7 +184,7 @@ TEST_F(SaveOptions, CancelDecidesOnlyForItsCodes) {
     Bildrec& bild = *eigen;
     for (const Fall& f : faelle) {
         pv::standins::ClearCalls();
-        pv::standins::AnswerNextOptionsDialog(false);
+        Naechstesabbrechen(f.code);
         EXPECT_EQ(Optionendialog(&bild, f.code, false, false), f.ergebnis) << "code " << f.code;
         EXPECT_EQ(Dialoge().size(), 1u) << "code " << f.code;
         pv::standins::ClearOptionsAnswers();
@@ -183,7 +208,7 @@ TEST_F(SaveOptions, JpegSelectionOfAnUnchangedJpegGetsTheLosslessDialog) {
         Bildrec& bild = *eigen;
         bild.Jpegunveraendert = f.unveraendert;
         pv::standins::ClearCalls();
-        pv::standins::AnswerNextOptionsDialog(false);
+        Naechstesabbrechen(kJpegcode);
         EXPECT_FALSE(Optionendialog(f.mitbild ? &bild : nullptr, kJpegcode, f.ohnebild, f.auswahl));
         const std::vector<std::string> d = Dialoge();
         ASSERT_EQ(d.size(), 1u);

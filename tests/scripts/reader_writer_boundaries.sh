@@ -19,7 +19,7 @@ if hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](\.\./)*sh
     status=1
 fi
 
-if hits=$(grep -rn 'G_origingParameterPtr' "${dirs[@]}" | grep -v '^src/formats/core/SaveOptions\.cpp:' | grep -v '^src/formats/photocd/PcdSettings\.cpp:'); then
+if hits=$(grep -rn 'G_origingParameterPtr' "${dirs[@]}" | grep -v '^src/formats/core/SaveOptions\.cpp:' | grep -v '^src/formats/photocd/PcdSettings\.cpp:' | grep -v '^src/formats/core/JpegSaveOptions\.cpp:'); then
     echo "readers and writers read the settings through pv::prefs::Settings() (prefs/SettingsSnapshot.h):"
     echo "$hits"
     status=1

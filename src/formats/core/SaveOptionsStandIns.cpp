@@ -45,13 +45,6 @@ bool Gifoptionen(bool jif, bool ohnebild) {
 }
 bool Startscreenoptionen() { return Options("Startscreenoptionen", "Format Options"); }
 bool Bmpoptionen() { return Options("Bmpoptionen", "BMP Options"); }
-bool Jpegoptionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
-    return Options("Jpegoptionen", "JPEG Options", bild, SInt32(ohnebild) | (nurauswahl << 1));
-}
-bool Jpegverlustlosoptionen(Bildrec* bild) { return Options("Jpegverlustlosoptionen", "Lossless JPEG Options", bild); }
-bool Jpeg2000optionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
-    return Options("Jpeg2000optionen", "JPEG 2000 Options", bild, SInt32(ohnebild) | (nurauswahl << 1));
-}
 bool Psdoptionen() { return Options("Psdoptionen", "Format Options"); }
 bool Epsoptionen() { return Options("Epsoptionen", "Format Options"); }
 bool Pnmoptionen() { return Options("Pnmoptionen", "Format Options"); }

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The JPEG options on a virtual X screen: opens a PNG, saves it through
+# File > Save As as JPEG with "ask before saving" on, and checks with
+# screenshots (xwd, judged by ImageMagick) that the options dialog shows the
+# picture's middle uncompressed and, a little changed, compressed; dragging
+# the quality slider to the left changes the compressed preview while the
+# dialog is open; the triangle shows every option; Return writes the JPEG
+# file at the slider's quality.
+#
+#   tests/scripts/display_jpeg_options.sh <program>
+#
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -euo pipefail
+program=$1
+name=display-jpeg-options
+source "$(dirname "$0")/display_lib.sh"
+
+mkdir -p "$XDG_CONFIG_HOME/pixvane" "$HOME/pictures"
+cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>display show first steps</key>
+	<integer>0</integer>
+	<key>universal prefs valid</key>
+	<integer>1</integer>
+	<key>show toolbox window</key>
+	<integer>0</integer>
+	<key>save jpeg ask before save</key>
+	<integer>1</integer>
+	<key>save add jpeg preview</key>
+	<integer>1</integer>
+	<key>save calculate jpeg size</key>
+	<integer>1</integer>
+</dict>
+</plist>
+PLIST
+
+# 600 x 400 in a backdrop colour with a 40 x 40 square in the middle: the
+# previews show the middle 248 x 248 pixels, the square among them.
+"$convert" -size 600x400 "xc:$backdrop" -fill "$magenta" -draw "rectangle 280,180 319,219" \
+  -type TrueColor "$HOME/pictures/square.png"
+
+layout="$tmp/menu-layout"
+: >"$layout"
+# The centre "x y" of a bar title ("bar" "" title) or of a menu's item
+# ("menu" menu-title item; "*" for any menu) recorded after line $4.
+layout_point() {
+  local kind=$1 menu=$2 text=$3 after=${4:-0} point=""
+  for _ in $(seq 1 50); do
+    point=$(tail -n +$((after + 1)) "$layout" |
+      awk -F'\t' -v k="$kind" -v m="$menu" -v t="$text" '$1 == k && (m == "*" || $2 == m) && $3 == t { p = $4 " " $5 } END { print p }')
+    [ -n "$point" ] && break
+    sleep 0.1
+  done
+  if [ -z "$point" ]; then tail -n 20 "$layout" >&2; fail "the program drew no \"$text\" ($kind $menu)"; fi
+  echo "$point"
+}
+menu_choose() {
+  local title=$1 item=$2 x y ix iy seen
+  read -r x y <<<"$(layout_point bar "" "$title")"
+  seen=$(wc -l <"$layout")
+  xdotool mousemove $((X + x)) $((Y + y)) mousedown 1
+  read -r ix iy <<<"$(layout_point menu "$title" "$item" "$seen")"
+  xdotool mousemove $((X + ix)) $((Y + iy))
+  sleep 0.2
+  xdotool mouseup 1
+}
+
+# Pixels near a colour (ImageMagick's -fuzz) on the last screenshot.
+count_near() {
+  "$convert" "$tmp/shot.png" -fuzz "$2" -fill black +opaque "$1" -fill white -opaque "$1" \
+    -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+
+start_screen
+PIXVANE_MENU_LAYOUT="$layout" "$program" "$HOME/pictures/square.png" </dev/null >"$tmp/program.log" 2>&1 &
+app_pid=$!
+find_window
+wait_for_menu_bar
+expect "$magenta" eq 1600 "the image's square in its window"
+
+menu_choose File "Save As…"
+expect_change "File > Save As shows the save dialog"
+xdotool type --delay 60 square
+seen=$(wc -l <"$layout")
+xdotool mousemove $((X + 675)) $((Y + 455)) mousedown 1
+read -r px py <<<"$(layout_point menu "*" "JPEG (*.jpg,*.jpeg,*.jpe)" "$seen")"
+sleep 0.2
+xdotool mousemove $((X + px)) $((Y + py))
+sleep 0.3
+xdotool mouseup 1
+sleep 0.3
+xdotool key Return
+
+# The options dialog: the square once more, exact, in the uncompressed
+# preview, and nearly so in the compressed one.
+expect "$magenta" eq 3200 "the uncompressed preview shows the square as it is"
+shot
+near=$(count_near "$magenta" 12%)
+echo "$name: $near pixels near the square's colour at the starting quality"
+[ "$near" -ge 4400 ] || fail "the compressed preview does not show the square"
+flat=$(count_near "$backdrop" 3%)
+echo "$name: $flat pixels near the backdrop's colour at the starting quality"
+
+# Where the dialog is: the exact square pixels on the screen are the
+# window's square (top left) and the uncompressed preview's (right of and
+# below it, the dialog being centred); the preview's square lies 115 pixels
+# right of and 133 below the dialog's top-left corner (item 22's inside
+# from 11, 29, the part shown from 176, 76 of the picture).
+read -r bw bh bx by <<<"$("$convert" "$tmp/shot.png" -fill black +opaque "$magenta" -fill white -opaque "$magenta" \
+  -format "%@" info: | tr 'x+' '  ')"
+dx=$((bx + bw - 40 - 115))
+dy=$((by + bh - 40 - 133))
+echo "$name: the dialog's content begins at $dx,$dy"
+
+# The quality slider (items' 80 to 430, 316 to 336) at 90: dragged to the
+# far left while the dialog is open, the compressed preview's flat backdrop
+# (248 x 248 pixels) takes another colour; the uncompressed one stays.
+xdotool mousemove $((dx + 80 + 8 + 90 * 334 / 100)) $((dy + 326)) mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove $((dx + 80 + 8 + 90 * 334 / 100 - step * 60)) $((dy + 326))
+  sleep 0.2
+done
+xdotool mouseup 1
+low=$flat
+for _ in $(seq 1 50); do
+  shot
+  low=$(count_near "$backdrop" 3%)
+  [ "$low" -lt $((flat - 30000)) ] && break
+  sleep 0.2
+done
+echo "$name: $low pixels near the backdrop's colour at the lowest quality"
+[ "$low" -lt $((flat - 30000)) ] || fail "the compressed preview did not follow the slider"
+[ "$(count "$magenta")" -ge 3200 ] || fail "the uncompressed preview changed"
+
+# The disclosure triangle shows every option: the window grows.
+xdotool mousemove $((dx + 16)) $((dy + 390)) click 1
+expect_change "the triangle shows every option"
+
+# Return is OK: the file is written at the slider's quality.
+xdotool key Return
+saved="$HOME/pictures/square.jpg"
+for _ in $(seq 1 50); do [ -s "$saved" ] && break; sleep 0.2; done
+[ -s "$saved" ] || fail "OK wrote no square.jpg"
+info=$("$identify" -format '%m %w %h %Q' "$saved")
+echo "$name: square.jpg: $info"
+read -r format width height quality <<<"$info"
+[ "$format $width $height" = "JPEG 600 400" ] || fail "square.jpg: expected a 600 x 400 JPEG"
+[ "$quality" -le 10 ] || fail "square.jpg: written at quality $quality, not the slider's"
+echo "$name: the dialog previewed, followed its slider and saved"
