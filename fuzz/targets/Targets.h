@@ -101,3 +101,8 @@ int PvFuzzLayout(const std::uint8_t* data, std::size_t size);
 // Images from resource forks: the icon, colour-icon and pattern decoders over
 // the resources of a fork.
 int PvFuzzResImages(const std::uint8_t* data, std::size_t size);
+// Camera raw recognition by content (QuickTake signatures, disguised TIFFs).
+int PvFuzzRawRecognize(const std::uint8_t* data, std::size_t size);
+// Camera raw files through the raw reader, the identification and the
+// thumbnail.
+int PvFuzzRaw(const std::uint8_t* data, std::size_t size);
