@@ -83,8 +83,19 @@ private:
     std::unique_ptr<LibRaw> lr_;
 };
 
+// The decoder's stages shown as a percentage; the Stop button ends it.
+int Fortschritt(void* daten, enum LibRaw_progress stufe, int, int) {
+    auto* prozent = static_cast<Prozentdialogrec*>(daten);
+    int stelle = 0;
+    for (unsigned s = unsigned(stufe); s > 1; s >>= 1) ++stelle;
+    bool abgebrochen = false;
+    Prozentzahlsetzenmitabbrechen(prozent, SInt16(std::min(99, stelle * 5)), true, abgebrochen);
+    return abgebrochen ? 1 : 0;
+}
+
 OSErr Status(int fehler) {
     if (fehler == LIBRAW_SUCCESS) return noErr;
+    if (fehler == LIBRAW_CANCELLED_BY_CALLBACK) return userCanceledErr;
     if (fehler == LIBRAW_UNSUFFICIENT_MEMORY || fehler == LIBRAW_MEMPOOL_OVERFLOW || fehler == LIBRAW_TOO_BIG)
         return memFullErr;
     return kNichtlesbar;
@@ -354,9 +365,11 @@ OSErr Rawidentifizieren(const UInt8* daten, std::size_t laenge, Rawinfo& info) {
     return noErr;
 }
 
-OSErr Rawdekodieren(const UInt8* daten, std::size_t laenge, const Rawoptionen& o, Rawbild& bild, std::string* text) {
+OSErr Rawdekodieren(const UInt8* daten, std::size_t laenge, const Rawoptionen& o, Rawbild& bild, std::string* text,
+                    Prozentdialogrec* prozent) {
     bild = Rawbild{};
     Sitzung lr;
+    if (prozent) lr->set_progress_handler(Fortschritt, prozent);
     libraw_output_params_t& p = lr->imgdata.params;
     p.bright = float(std::clamp(o.helligkeit, 0.01, 100.0));
     p.use_camera_wb = o.kameraweiss ? 1 : 0;
@@ -474,9 +487,15 @@ Boolean Dcrawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         Zaehler_starten(bild);
         Rawbild r;
         std::string grund;
-        const OSErr err = Rawdekodieren(daten, n, optionen, r, &grund);
+        Prozentbalkenzeichnen(prozent, false);
+        const OSErr err = Rawdekodieren(daten, n, optionen, r, &grund, prozent);
+        Prozentbalkenloeschen(prozent);
         Zaehler_stoppen(bild);
         bild->Formatname = Str255("PhotoRaw");
+        if (err == userCanceledErr) {
+            abgebrochen = true;
+            return false;
+        }
         if (err != noErr) {
             if (endung.view() != "RAW") {
                 if (err == kNichtlesbar)

@@ -23,6 +23,7 @@
 
 struct Bildrec;
 struct Parameterrec;
+struct Prozentdialogrec;
 
 // Decodes the thumbnail of the raw file into the image record: noErr when
 // one was read (the caller judges it by the image's size); the profile
@@ -64,9 +65,10 @@ struct Rawbild {
     void Freigeben();
 };
 // noErr; -11 for data the decoder cannot read, memFullErr for an image over
-// the pixel ceiling or without memory. `text` gets the decoder's reason.
+// the pixel ceiling or without memory, userCanceledErr when the user stopped
+// the progress dialog. `text` gets the decoder's reason.
 OSErr Rawdekodieren(const UInt8* daten, std::size_t laenge, const Rawoptionen& optionen, Rawbild& bild,
-                    std::string* text = nullptr);
+                    std::string* text = nullptr, Prozentdialogrec* prozent = nullptr);
 
 // The embedded thumbnail as dcraw -e writes it: a JPEG file, or a bitmap
 // (8-bit RGB rows, breite x hoehe).
