@@ -21,6 +21,8 @@ struct DngOptions {
     std::uint32_t thumbWidth = 32, thumbHeight = 24;
     // As-shot neutral of red and blue (green 1): the camera white.
     double neutralRed = 0.5, neutralBlue = 0.8;
+    // EXIF PixelXDimension and PixelYDimension; no EXIF directory when 0.
+    std::uint32_t exifWidth = 0, exifHeight = 0;
 };
 
 namespace detail {
@@ -156,22 +158,28 @@ inline std::vector<std::uint8_t> MakeDng(const DngOptions& o) {
         main.push_back(Long(279, std::uint32_t(o.thumbnail.size())));
     }
     main.push_back(Long(330, 0));  // patched below
+    const bool exif = o.exifWidth > 0;
+    if (exif) main.push_back(Long(34665, 0));  // patched below
     main.push_back(Bytes(50706, {1, 4, 0, 0}));
     main.push_back(Ascii(50708, o.make + " " + o.model));
     main.push_back(Rationals(50721, 10, {1.0, 0, 0, 0, 1.0, 0, 0, 0, 1.0}));
     main.push_back(Rationals(50728, 5, {o.neutralRed, 1.0, o.neutralBlue}));
     main.push_back(Short(50778, {21}));
-    // The sub-directory follows the first directory and its values.
+    // The sub-directory follows the first directory and its values, the
+    // EXIF directory the sub-directory.
     std::vector<std::uint8_t> probe = out;
     Directory(probe, main);
     const std::uint32_t subOffset = std::uint32_t(probe.size());
+    Directory(probe, sub);
+    const std::uint32_t exifOffset = std::uint32_t(probe.size());
     for (Entry& e : main)
-        if (e.tag == 330) {
+        if (e.tag == 330 || e.tag == 34665) {
             e.value.clear();
-            Put32(e.value, subOffset);
+            Put32(e.value, e.tag == 330 ? subOffset : exifOffset);
         }
     Directory(out, main);
     Directory(out, sub);
+    if (exif) Directory(out, {Long(40962, o.exifWidth), Long(40963, o.exifHeight)});
     return out;
 }
 

@@ -286,6 +286,44 @@ TEST_F(CameraRawFiles, SettingsDecodeAsDcrawWithTheSameOptions) {
     }
 }
 
+// Camera fixes by extension, and the scaling to the EXIF pixel size.
+TEST_F(CameraRawFiles, ExtensionFixesAndExifSize) {
+    pvtest::raw::DngOptions breit;
+    breit.width = 100;
+    breit.height = 40;
+    {
+        Geoeffnet g(Dng("DSC_0002.NEF", breit), 1);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Formatcode, FourCC("NEF "));
+        EXPECT_EQ(g.bild->Bildbreite, 100);
+        EXPECT_EQ(g.bild->Bildhoehe, 80);
+    }
+    {
+        Geoeffnet g(Dng("breit.pef", breit), 1);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Formatcode, FourCC(".PEF"));
+        EXPECT_EQ(g.bild->Bildhoehe, 40);
+    }
+    pvtest::raw::DngOptions o;
+    o.exifWidth = 96;
+    o.exifHeight = 72;
+    const fs::path datei = Dng("exif.dng", o);
+    {
+        Geoeffnet g(datei, 1);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Bildbreite, 64);
+    }
+    G_origingParameterPtr->Openphotorawrescaletoexif = 1;
+    Geoeffnet g(datei, 1);
+    ASSERT_TRUE(g.ok);
+    EXPECT_EQ(g.bild->Bildbreite, 96);
+    EXPECT_EQ(g.bild->Bildhoehe, 72);
+    SInt32 breite = 0, hoehe = 0;
+    PrvGetGWorldSize(g.bild->Bildgworld, &breite, &hoehe);
+    EXPECT_EQ(breite, 96);
+    EXPECT_EQ(hoehe, 72);
+}
+
 // Thumbnails: the side file, the extracted preview and the preview shortcut.
 TEST_F(CameraRawFiles, ThumbnailsAreWhatDcrawExtracts) {
     for (bool exif : {true, false}) {
@@ -413,14 +451,30 @@ TEST_F(CameraRawDialog, PreviewFollowsTheSettingsAndTheDecodeUsesThem) {
     EXPECT_LE(pvtest::Abweichung(g.Pixel(), Dcraw(ordner_, datei_, {"-b", "2.0", "-w", "-q", "3", "-h"}), false), 2);
 }
 
+// The dialog shows the EXIF pixel size; Cancel opens nothing but keeps the
+// changed settings.
 TEST_F(CameraRawDialog, CancelKeepsTheChangedSettings) {
+    pvtest::raw::DngOptions o;
+    o.exifWidth = 3000;
+    o.exifHeight = 2000;
+    pvtool::Schreiben(datei_, pvtest::raw::MakeDng(o));
     pv::cameraraw::detail::ScopedVorschaubeobachter beobachter(this);
+    std::string exifbreite, exifhoehe;
+    nachvorschau_ = [&](DialogRef d, int) {
+        Str255 t;
+        Itemtextholen(d, 16, t);
+        exifbreite = t.str();
+        Itemtextholen(d, 19, t);
+        exifhoehe = t.str();
+    };
     for (SInt16 item : {18, 2}) pv::ui::driver::AnswerNextModal(item);
     Geoeffnet g(datei_, 0);
     EXPECT_FALSE(g.ok);
     EXPECT_TRUE(g.abgebrochen);
     EXPECT_EQ(vorschauen_.size(), 2u);
     EXPECT_EQ(G_origingParameterPtr->Openphotorawautowhite, 1);
+    EXPECT_EQ(exifbreite, "3000");
+    EXPECT_EQ(exifhoehe, "2000");
 }
 
 TEST_F(CameraRawDialog, DefaultsButtonRestoresThePage) {
