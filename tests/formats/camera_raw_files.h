@@ -17,7 +17,8 @@ struct DngOptions {
     std::uint32_t height = 48;  // even
     std::string make = "Pixcam";
     std::string model = "Mosaic 12";
-    std::vector<std::uint8_t> thumbnail;  // a JPEG file; none when empty
+    std::vector<std::uint8_t> thumbnail;  // a JPEG file (or RGB rows); none when empty
+    bool thumbnailRgb = false;            // the thumbnail is uncompressed 8-bit RGB
     std::uint32_t thumbWidth = 32, thumbHeight = 24;
     // As-shot neutral of red and blue (green 1): the camera white.
     double neutralRed = 0.5, neutralBlue = 0.8;
@@ -145,8 +146,8 @@ inline std::vector<std::uint8_t> MakeDng(const DngOptions& o) {
         main.push_back(Long(256, o.thumbWidth));
         main.push_back(Long(257, o.thumbHeight));
         main.push_back(Short(258, {8, 8, 8}));
-        main.push_back(Short(259, {7}));
-        main.push_back(Short(262, {6}));
+        main.push_back(Short(259, {o.thumbnailRgb ? 1u : 7u}));
+        main.push_back(Short(262, {o.thumbnailRgb ? 2u : 6u}));
     }
     main.push_back(Ascii(271, o.make));
     main.push_back(Ascii(272, o.model));

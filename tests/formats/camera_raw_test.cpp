@@ -23,6 +23,7 @@
 #include "foundation/dialog_test_support.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
 #include "reader_messages.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
@@ -380,6 +381,41 @@ TEST_F(CameraRawFiles, ThumbnailsAreWhatDcrawExtracts) {
     const fs::path ohne = Dng("ohne.dng");
     EXPECT_FALSE(Thmerzeugen(Spec(ohne)));
     EXPECT_FALSE(fs::exists(ordner_ / "ohne.THM"));
+}
+
+// A thumbnail of pixels (dcraw writes it as PPM) is read as it is for a
+// preview, and the side file is a JPEG of it.
+TEST_F(CameraRawFiles, PixelThumbnails) {
+    pvtest::raw::DngOptions o;
+    o.thumbnailRgb = true;
+    for (std::uint32_t y = 0; y < o.thumbHeight; ++y)
+        for (std::uint32_t x = 0; x < o.thumbWidth; ++x)
+            o.thumbnail.insert(o.thumbnail.end(), {UInt8(x * 8), UInt8(y * 10), UInt8(200 - x * 3)});
+    const fs::path datei = Dng("pixel.dng", o);
+    const fs::path ppm = ordner_ / "dcraw-e.ppm";
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcraw, "-e", "-c", datei.string()}, ppm.string()));
+    const pvtest::Rgbabild erwartet = pvtest::ImageMagickRgba(ppm, ordner_.Path());
+    ASSERT_EQ(erwartet.breite, 32);
+    {
+        Geoeffnet g(datei, 0, true, 16, 16);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(pvtest::Abweichung(g.Pixel(), erwartet, false), 0);
+    }
+    // The side file is saved with the JPEG save settings.
+    ASSERT_NE(G_saveprefsptr, nullptr);
+    const Speichereinstellungen gesichert = *G_saveprefsptr;
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegqualitaet, 95);
+    const bool gemacht = Thmerzeugen(Spec(datei));
+    *G_saveprefsptr = gesichert;
+    ASSERT_TRUE(gemacht);
+    const Bytes thm = pvtool::Lesen(ordner_ / "pixel.THM");
+    ASSERT_GT(thm.size(), 2u);
+    EXPECT_EQ(thm[0], 0xFF);
+    EXPECT_EQ(thm[1], 0xD8);
+    EXPECT_LE(pvtest::Abweichung(pvtest::ImageMagickRgba(ordner_ / "pixel.THM", ordner_.Path()), erwartet, false), 40);
+    // The extracted preview is for JPEG thumbnails only.
+    FSSpec jpeg{};
+    EXPECT_FALSE(Extractjpegfromraw(Spec(datei), jpeg));
 }
 
 // Names that Mac Roman cannot hold open and get their side files too.

@@ -15,6 +15,7 @@
 #include "fileio/FileIO.h"
 #include "formats/tiffjpeg/CameraRawRecognition.h"
 #include "formats/tiffjpeg/JpegFileUtilities.h"
+#include "formats/tiffjpeg/JpegWriting.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -30,7 +31,9 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "tools/Comments.h"
+#include "prefs/SettingsRecords.h"
 #include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
 
 namespace {
 
@@ -537,7 +540,32 @@ bool Thmerzeugen(const FSSpec& raw) {
     std::vector<UInt8> daten;
     std::string ziel;
     if (!Dateilesen(raw, daten) || !Nachbardatei(raw, ".THM", ziel)) return false;
-    return Miniaturschreiben(daten.data(), daten.size(), ziel);
+    pv::cameraraw::Rawminiatur m;
+    if (pv::cameraraw::Rawminiaturholen(daten.data(), daten.size(), m) != noErr) return false;
+    if (m.jpeg) return pv::files::WriteFileAtomically(ziel, m.daten.data(), m.daten.size()) == noErr;
+    // A thumbnail of pixels is saved as a JPEG file.
+    FSSpec zielspec{};
+    const OSErr err = pv::files::PathToSpec(ziel, zielspec);
+    if (err != noErr && err != fnfErr) return false;
+    pv::cameraraw::Rawbild b;
+    if (Bildausrgb(m.daten.data(), m.breite, m.hoehe, 3, b) != noErr) return false;
+    Bildrec* bild = nullptr;
+    Initbildptr(bild);
+    if (!bild) {
+        b.Freigeben();
+        return false;
+    }
+    bild->Bildgworld = b.gworld;
+    bild->Bildfarbtabelle = b.farben;
+    bild->Bildbreite = b.breite;
+    bild->Bildhoehe = b.hoehe;
+    bild->Bildtiefe = 32;
+    bild->Formatcode = FourCC("JPEG");
+    const Speichereinstellungen einstellungen = G_saveprefsptr ? *G_saveprefsptr : Speichereinstellungen{};
+    const bool ok = Jfifeinpacken(bild, b.gworld, b.breite, b.hoehe, zielspec, false, false, 1, nullptr,
+                                  Str255(zielspec.name), einstellungen);
+    Fensterinhaltloeschen(bild);
+    return ok;
 }
 
 bool Extractjpegfromraw(const FSSpec& quelle, FSSpec& jpeg) {
