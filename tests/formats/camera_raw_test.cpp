@@ -539,7 +539,8 @@ TEST_F(CameraRawDialog, DefaultsButtonRestoresThePage) {
 }
 
 // A file the decoder cannot read closes the dialog at once, without a
-// message and without counting as cancelled; "don't show" skips the dialog.
+// message and without counting as cancelled; KDC and MDC files and "don't
+// show" skip the dialog.
 TEST_F(CameraRawDialog, FailedPreviewAndDialogSwitchedOff) {
     pv::cameraraw::detail::ScopedVorschaubeobachter beobachter(this);
     pvtest::Messages meldungen;
@@ -550,8 +551,16 @@ TEST_F(CameraRawDialog, FailedPreviewAndDialogSwitchedOff) {
     EXPECT_EQ(meldungen.Text(), "");
     EXPECT_TRUE(vorschauen_.empty());
 
-    G_origingParameterPtr->Openphotorawdontshowdialog = 1;
+    // Kodak KDC and MDC files never show it.
     pv::ui::driver::AnswerNextModal(2);  // would cancel a dialog
+    for (const char* name : {"kodak.kdc", "kodak.MDC"}) {
+        fs::copy_file(datei_, ordner_ / name);
+        Geoeffnet k(ordner_ / name, 0);
+        EXPECT_TRUE(k.ok) << name;
+        EXPECT_TRUE(vorschauen_.empty()) << name;
+    }
+
+    G_origingParameterPtr->Openphotorawdontshowdialog = 1;
     Geoeffnet g(datei_, 0);
     EXPECT_TRUE(g.ok);
     EXPECT_TRUE(vorschauen_.empty());
