@@ -4,6 +4,7 @@
 // live preview.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,8 @@
 #include "foundation/DialogItems.h"
 #include "foundation/dialog_test_support.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "reader_messages.h"
@@ -447,6 +450,9 @@ protected:
     void Vorschau(DialogRef d, const pv::cameraraw::Rawbild& bild, const pv::cameraraw::Rawoptionen&) override {
         vorschauen_.push_back(Rgba(bild.gworld, bild.breite, bild.hoehe));
         breiten_.push_back(Integerholen(d, 12));
+        // As if a key had just been pressed: a slow run never counts as a
+        // rest of the keyboard.
+        SetWRefCon(GetDialogWindow(d), reinterpret_cast<SRefCon>(std::uintptr_t(TickCount())));
         if (nachvorschau_) nachvorschau_(d, int(vorschauen_.size()));
     }
     std::unique_ptr<RawSettings> settings_;
@@ -485,6 +491,38 @@ TEST_F(CameraRawDialog, PreviewFollowsTheSettingsAndTheDecodeUsesThem) {
     EXPECT_EQ(p.Openphotorawapplycamerawhite, 1);
     EXPECT_EQ(g.bild->Bildbreite, 32);
     EXPECT_LE(pvtest::Abweichung(g.Pixel(), Dcraw(ordner_, datei_, {"-b", "2.0", "-w", "-q", "3", "-h"}), false), 2);
+}
+
+// A typed value refreshes the preview once the keyboard has rested a
+// second (the window's reference constant holds the last key's tick); while
+// typing goes on nothing is decoded, and OK takes the typed value.
+TEST_F(CameraRawDialog, TypedValuesRefreshAfterTheKeyboardRests) {
+    pv::cameraraw::detail::ScopedVorschaubeobachter beobachter(this);
+    nachvorschau_ = [](DialogRef d, int n) {
+        if (n != 1) return;
+        ItemTextSetzen(d, 7, Str255("1.50"));
+        SetWRefCon(GetDialogWindow(d), reinterpret_cast<SRefCon>(std::uintptr_t(0x7FFFFFF0)));  // long ago
+    };
+    pv::ui::driver::AnswerNextModal(1);
+    {
+        Geoeffnet g(datei_, 0);
+        ASSERT_TRUE(g.ok);
+    }
+    ASSERT_EQ(vorschauen_.size(), 2u);
+    EXPECT_LE(pvtest::Abweichung(vorschauen_[1], Dcraw(ordner_, datei_, {"-b", "1.5", "-q", "0", "-h"}), false), 1);
+    EXPECT_EQ(G_origingParameterPtr->Openphotorawbrightness, 0x18000);
+
+    vorschauen_.clear();
+    nachvorschau_ = [](DialogRef d, int n) {
+        if (n != 1) return;
+        ItemTextSetzen(d, 7, Str255("2.50"));
+    };
+    pv::ui::driver::AnswerNextModal(1);
+    Geoeffnet g(datei_, 0);
+    ASSERT_TRUE(g.ok);
+    EXPECT_EQ(vorschauen_.size(), 1u);
+    EXPECT_EQ(G_origingParameterPtr->Openphotorawbrightness, 0x28000);
+    EXPECT_LE(pvtest::Abweichung(g.Pixel(), Dcraw(ordner_, datei_, {"-b", "2.5", "-q", "0"}), false), 2);
 }
 
 // The dialog shows the EXIF pixel size; Cancel opens nothing but keeps the

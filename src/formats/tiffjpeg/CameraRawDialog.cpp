@@ -123,8 +123,11 @@ void Getippttuebernehmen(DialogRef d, Parameterrec& p) {
 Boolean Rawdialogfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
     WindowRef w = GetDialogWindow(d);
     if (event && event->what == keyDown) SetWRefCon(w, reinterpret_cast<SRefCon>(std::uintptr_t(TickCount())));
-    const UInt32 letzte = UInt32(reinterpret_cast<std::uintptr_t>(GetWRefCon(w)));
-    if (g_zustand && letzte + kTippruhe < TickCount() && Getipptgeaendert(d, g_zustand->rec)) {
+    // The tick of the last key press; a sum that turns negative counts as
+    // long ago.
+    const UInt32 summe = UInt32(reinterpret_cast<std::uintptr_t>(GetWRefCon(w))) + kTippruhe;
+    const bool geruht = SInt32(summe) < 0 || summe < TickCount();
+    if (g_zustand && geruht && Getipptgeaendert(d, g_zustand->rec)) {
         *item = kAktualisieren;
         return true;
     }
