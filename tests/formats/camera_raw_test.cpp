@@ -84,7 +84,8 @@ pvtest::Rgbabild Rgba(GWorldPtr gw, SInt32 breite, SInt32 hoehe) {
     pv::bridges::GWorldLock sperre(gw);
     for (SInt32 y = 0; y < hoehe; ++y) {
         const auto* z = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw)) + std::size_t(PrvGetRowBytes(gw)) * y;
-        for (SInt32 x = 0; x < breite; ++x) b.rgba.insert(b.rgba.end(), {z[4 * x + 1], z[4 * x + 2], z[4 * x + 3], 255});
+        for (SInt32 x = 0; x < breite; ++x)
+            b.rgba.insert(b.rgba.end(), {z[4 * x + 1], z[4 * x + 2], z[4 * x + 3], 255});
     }
     return b;
 }
@@ -195,6 +196,40 @@ TEST(CameraRawReader, ForeignAndDamagedFiles) {
 }
 
 // ---- Decoding
+
+// With "use toolbox" the system decoder (the importer bridge) is asked
+// first: what it reads is the result as it gives it (here WebP files named
+// as raw files); an all-black picture and a failure go on to the raw
+// decoder.
+TEST(CameraRawReader, SystemDecoderFirst) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is needed";
+    RawSettings settings;
+    TempDir ordner;
+    pvtest::Messages meldungen;
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "20x10", "xc:#3070C0", "-define", "webp:lossless=true",
+                                    "WEBP:" + (ordner / "bunt.NEF").string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "20x10", "xc:black", "-define", "webp:lossless=true",
+                                    "WEBP:" + (ordner / "schwarz.NEF").string()}));
+    {
+        Geoeffnet g(ordner / "bunt.NEF", 1);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Bildbreite, 20);
+        EXPECT_EQ(g.bild->Bildhoehe, 10);
+        EXPECT_NE(g.bild->Formatname.str(), "PhotoRaw");
+        const pvtest::Rgbabild p = g.Pixel();
+        EXPECT_EQ(p.rgba[0], 0x30);
+        EXPECT_EQ(p.rgba[2], 0xC0);
+    }
+    EXPECT_EQ(meldungen.Text(), "");
+    {
+        Geoeffnet g(ordner / "schwarz.NEF", 1);
+        EXPECT_FALSE(g.ok);
+        EXPECT_EQ(g.bild->Bildgworld, nullptr);
+    }
+    EXPECT_NE(meldungen.Text().find("schwarz.NEF"), std::string::npos);
+    G_origingParameterPtr->Openphotorawusetoolbox = 0;
+    EXPECT_FALSE(Geoeffnet(ordner / "bunt.NEF", 1).ok);
+}
 
 class CameraRawFiles : public ::testing::Test {
 protected:

@@ -304,7 +304,7 @@ bool Systemimport(Bildrec* bild, const FSSpec& datei, const UInt8* daten, std::s
         } else {
             bild->Bildbreite = breite;
             bild->Bildhoehe = hoehe;
-            bild->Bildtiefe = 32;
+            bild->Bildtiefe = tiefe > 0 ? tiefe : 32;
             bild->Aufloesungx = hdpi;
             bild->Aufloesungy = vdpi;
             if (art) bild->Formatname = Str255(art);
@@ -315,6 +315,7 @@ bool Systemimport(Bildrec* bild, const FSSpec& datei, const UInt8* daten, std::s
             ergebnis = true;
         }
     }
+    if (!ergebnis) Bildverwerfen(bild);
     Zaehler_stoppen(bild);
     return ergebnis;
 }

@@ -234,8 +234,9 @@ Dialogergebnis Rawdialogausfuehren(Bildrec* bild, const UInt8* daten, std::size_
     // The EXIF is read again after the decode.
     if (bild) {
         ExifDisposeInfo(bild->Exifdaten);
-        if (laenge >= 8 && laenge <= 0x7FFFFFFF && ((daten[0] == 'I' && daten[1] == 'I') || (daten[0] == 'M' && daten[1] == 'M')))
-            ExifParseIFD(daten, SInt32(laenge), 0, daten[0] == 'I' ? 1 : 0, 0, bild->Exifdaten);
+        const bool tiff = laenge >= 8 && laenge <= 0x7FFFFFFF &&
+                          ((daten[0] == 'I' && daten[1] == 'I') || (daten[0] == 'M' && daten[1] == 'M'));
+        if (tiff) ExifParseIFD(daten, SInt32(laenge), 0, daten[0] == 'I' ? 1 : 0, 0, bild->Exifdaten);
         Exifgroessezeigen(d, bild);
         ExifDisposeInfo(bild->Exifdaten);
     }
