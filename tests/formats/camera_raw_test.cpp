@@ -193,6 +193,7 @@ TEST(CameraRawReader, ForeignAndDamagedFiles) {
     pvtool::Schreiben(ordner / "bild.nef", muell);
     EXPECT_FALSE(Geoeffnet(ordner / "bild.nef", 1).ok);
     EXPECT_NE(meldungen.Text().find("bild.nef"), std::string::npos) << meldungen.Text();
+    EXPECT_NE(meldungen.Text().find("Unsupported file format"), std::string::npos) << meldungen.Text();
 }
 
 // ---- Decoding

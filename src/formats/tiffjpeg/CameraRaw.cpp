@@ -72,14 +72,24 @@ public:
 
     // Opens the bytes and checks the sizes against the ceiling: noErr,
     // kNichtlesbar or memFullErr.
-    OSErr Oeffnen(const UInt8* daten, std::size_t laenge) {
+    // `fehler` gets the decoder's code of a failure.
+    OSErr Oeffnen(const UInt8* daten, std::size_t laenge, int& fehler) {
+        fehler = LIBRAW_FILE_UNSUPPORTED;
         if (!daten || laenge < 16) return kNichtlesbar;
-        if (lr_->open_buffer(const_cast<UInt8*>(daten), laenge) != LIBRAW_SUCCESS) return kNichtlesbar;
+        fehler = lr_->open_buffer(const_cast<UInt8*>(daten), laenge);
+        if (fehler != LIBRAW_SUCCESS) return kNichtlesbar;
         const libraw_image_sizes_t& s = lr_->imgdata.sizes;
+        fehler = LIBRAW_FILE_UNSUPPORTED;
         if (s.raw_width == 0 || s.raw_height == 0 || s.width == 0 || s.height == 0) return kNichtlesbar;
         const SInt64 grenze = Pixelgrenze();
+        fehler = LIBRAW_TOO_BIG;
         if (SInt64(s.raw_width) * s.raw_height > grenze || SInt64(s.width) * s.height > grenze) return memFullErr;
+        fehler = LIBRAW_SUCCESS;
         return noErr;
+    }
+    OSErr Oeffnen(const UInt8* daten, std::size_t laenge) {
+        int fehler = LIBRAW_SUCCESS;
+        return Oeffnen(daten, laenge, fehler);
     }
 
 private:
@@ -389,8 +399,8 @@ OSErr Rawdekodieren(const UInt8* daten, std::size_t laenge, const Rawoptionen& o
     }
     p.output_bps = 8;
     p.output_color = 1;
-    OSErr err = lr.Oeffnen(daten, laenge);
     int fehler = LIBRAW_SUCCESS;
+    OSErr err = lr.Oeffnen(daten, laenge, fehler);
     if (err == noErr && (fehler = lr->unpack()) != LIBRAW_SUCCESS) err = Status(fehler);
     if (err == noErr && (fehler = lr->dcraw_process()) != LIBRAW_SUCCESS) err = Status(fehler);
     libraw_processed_image_t* ergebnis = nullptr;
