@@ -109,3 +109,8 @@ int PvFuzzJpegSurgery(const std::uint8_t* data, std::size_t size);
 // Small-reader helpers: ArtRage previews, PIC 411 streams, the IPTC resource
 // of Photoshop blocks and Spectrum screens.
 int PvFuzzReaderHelpers(const std::uint8_t* data, std::size_t size);
+// Camera raw recognition by content (QuickTake signatures, disguised TIFFs).
+int PvFuzzRawRecognize(const std::uint8_t* data, std::size_t size);
+// Camera raw files through the raw reader, the identification and the
+// thumbnail.
+int PvFuzzRaw(const std::uint8_t* data, std::size_t size);

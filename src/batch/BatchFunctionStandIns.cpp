@@ -133,14 +133,6 @@ OSErr Metadatenausjpegdateientfernen(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("Metadatenausjpegdateientfernen", nullptr, 0, Str255(quelle.name));
     return unimpErr;
 }
-bool Extensionindicatesadcrawfile(const Str255& endung) {
-    Aufzeichnen("Extensionindicatesadcrawfile", nullptr, 0, endung);
-    return false;
-}
-bool Extractjpegfromraw(const FSSpec& quelle, FSSpec&) {
-    Aufzeichnen("Extractjpegfromraw", nullptr, 0, Str255(quelle.name));
-    return false;
-}
 bool Dcrawgettiff(const FSSpec& quelle, FSSpec&) {
     Aufzeichnen("Dcrawgettiff", nullptr, 0, Str255(quelle.name));
     return false;

@@ -3,7 +3,7 @@
 # their own: they include no header of the shell, and they read the settings
 # only through pv::prefs::Settings(), never through the global record
 # G_origingParameterPtr. The format option dialogs (SaveOptions.cpp) and the
-# Photo CD dialog (PcdSettings.cpp) store the user's answers in the settings
+# Photo CD and camera raw dialogs (PcdSettings.cpp, CameraRawDialog.cpp) store the user's answers in the settings
 # and are the exceptions.
 #
 #   tests/scripts/reader_writer_boundaries.sh <repository>
@@ -19,7 +19,7 @@ if hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](\.\./)*sh
     status=1
 fi
 
-if hits=$(grep -rn 'G_origingParameterPtr' "${dirs[@]}" | grep -v '^src/formats/core/SaveOptions\.cpp:' | grep -v '^src/formats/photocd/PcdSettings\.cpp:' | grep -v '^src/formats/core/JpegSaveOptions\.cpp:'); then
+if hits=$(grep -rn 'G_origingParameterPtr' "${dirs[@]}" | grep -v '^src/formats/core/SaveOptions\.cpp:' | grep -v '^src/formats/photocd/PcdSettings\.cpp:' | grep -v '^src/formats/core/JpegSaveOptions\.cpp:' | grep -v '^src/formats/tiffjpeg/CameraRawDialog\.cpp:'); then
     echo "readers and writers read the settings through pv::prefs::Settings() (prefs/SettingsSnapshot.h):"
     echo "$hits"
     status=1

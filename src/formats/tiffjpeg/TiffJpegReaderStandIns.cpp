@@ -36,11 +36,6 @@ Boolean Celauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SI
     return Nichtgelesen("Celauspacken", bild, modus);
 }
 
-Boolean Dcrawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                       Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe, bool& abgebrochen) {
-    return Nichtgelesen("Dcrawauspacken", bild, modus);
-}
-
 Boolean Ddsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                      Prozentdialogrec* prozent) {
     return Nichtgelesen("Ddsauspacken", bild, modus);
