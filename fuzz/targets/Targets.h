@@ -101,3 +101,5 @@ int PvFuzzLayout(const std::uint8_t* data, std::size_t size);
 // Images from resource forks: the icon, colour-icon and pattern decoders over
 // the resources of a fork.
 int PvFuzzResImages(const std::uint8_t* data, std::size_t size);
+// The last-resort reader over the importer bridge, on the input as a file.
+int PvFuzzLastResort(const std::uint8_t* data, std::size_t size);
