@@ -25,6 +25,7 @@
 #include "shell/Globals.h"
 #include "shell/MenuBar.h"
 #include "support/external_tools.h"
+#include "support/test_paths.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowRecords.h"
@@ -218,6 +219,15 @@ TEST_F(LastResortImport, RefusalsAndMessages) {
                                                               pvtool::Lesen(webp).size()));
     EXPECT_TRUE(Lesen(box_.Path("work/ok.img"), 0, false));
     EXPECT_FALSE(Quicktime6da());
+}
+
+// A HEIF overlay whose canvas its own fields make enormous is refused before
+// the decoding library takes that memory (a fuzzing finding).
+TEST_F(LastResortImport, HeifOverlaysAreRefused) {
+    const std::string pfad = std::string(pvtest::FixturesDir()) + "/crashes/imported/heif-overlay-canvas.heic";
+    pvtest::Messages m;
+    EXPECT_FALSE(Lesen(pfad, 0, false));
+    EXPECT_EQ(bild_->Bildgworld, nullptr);
 }
 
 // Previews through the importers: fitted and centred in the target, only
