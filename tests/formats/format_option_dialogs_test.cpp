@@ -352,13 +352,14 @@ TEST_F(FormatOptionDialogs, EachDialogShowsItsSettingsStoresOnOkAndNothingOnCanc
     }
 }
 
-// The JIF variant is titled so; options for files in general end the GIF
-// window beside item 24; the TIFF dialog of one image hides the series
-// settings, which the batch window shows.
+// The dispatch passes the variant and the without-image flag: the JIF
+// variant is titled so; options for files in general end the GIF window
+// beside item 24; the TIFF dialog of one image hides the series settings,
+// which the batch window shows.
 TEST_F(FormatOptionDialogs, VariantsChangeTheWindow) {
-    const Gesehen gif = Laufen("", {}, 2, [] { Gifoptionen(false, false); });
-    const Gesehen jif = Laufen("", {}, 2, [] { Gifoptionen(true, false); });
-    const Gesehen allgemein = Laufen("", {}, 2, [] { Gifoptionen(false, true); });
+    const Gesehen gif = Laufen("", {}, 2, [] { Optionendialog(nullptr, kGifcode, false, false); });
+    const Gesehen jif = Laufen("", {}, 2, [] { Optionendialog(nullptr, kJifcode, false, false); });
+    const Gesehen allgemein = Laufen("", {}, 2, [] { Optionendialog(nullptr, kGifcode, true, false); });
     EXPECT_EQ(jif.titel, "JIF");
     EXPECT_NE(gif.titel, "JIF");
     for (SInt16 item = 5; item <= 7; ++item) {
@@ -368,21 +369,22 @@ TEST_F(FormatOptionDialogs, VariantsChangeTheWindow) {
     EXPECT_LT(allgemein.fenster.right - allgemein.fenster.left, gif.fenster.right - gif.fenster.left);
     EXPECT_EQ(allgemein.fenster.bottom - allgemein.fenster.top, gif.fenster.bottom - gif.fenster.top);
 
-    const Gesehen eines = Laufen("", {}, 2, [] { Tiffoptionen(false); });
-    const Gesehen serie = Laufen("", {}, 2, [] { Tiffoptionen(true); });
+    const Gesehen eines = Laufen("", {}, 2, [] { Optionendialog(nullptr, kTiffcode, false, false); });
+    const Gesehen serie = Laufen("", {}, 2, [] { Optionendialog(nullptr, kTiffcode, true, false); });
     for (SInt16 item : {13, 31, 32, 33}) {
         EXPECT_FALSE(eines.sichtbar.at(item)) << item;
         EXPECT_TRUE(serie.sichtbar.at(item)) << item;
     }
 }
 
-// The operator logo of one image shows and sets the image's own codes.
+// The operator logo of one image (the dispatch passes it) shows and sets the
+// image's own codes.
 TEST_F(FormatOptionDialogs, OperatorLogoOfAnImageSetsTheImagesCodes) {
     auto bild = std::make_unique<Bildrec>();
     bild->Mobilnetzcode = 33;
     bild->Mobillandcode = 44;
     G_origingParameterPtr->Openmnc = 262;
-    const Gesehen g = Laufen("5\t6", {}, 1, [&] { Handyoptionen(bild.get(), false); });
+    const Gesehen g = Laufen("5\t6", {}, 1, [&] { Optionendialog(bild.get(), kNolcode, false, false); });
     EXPECT_EQ(g.texte.at(3), "33");
     EXPECT_EQ(g.texte.at(4), "44");
     EXPECT_EQ(bild->Mobilnetzcode, 5);
