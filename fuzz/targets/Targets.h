@@ -114,3 +114,5 @@ int PvFuzzRawRecognize(const std::uint8_t* data, std::size_t size);
 // Camera raw files through the raw reader, the identification and the
 // thumbnail.
 int PvFuzzRaw(const std::uint8_t* data, std::size_t size);
+// The last-resort reader over the importer bridge, on the input as a file.
+int PvFuzzLastResort(const std::uint8_t* data, std::size_t size);

@@ -59,6 +59,58 @@ Decoded DecodeWebp(const UInt8* data, std::size_t length, Rgba& out) {
     return Decoded::ok;
 }
 
+// The size and type of the ISO box at the reader's position, with the reader
+// moved to its content; the content runs to the end of the data when the
+// size says so (0). False when the box does not fit.
+bool Isobox(ByteReader& r, OSType& typ, std::size_t& inhalt) {
+    const std::size_t anfang = r.position();
+    UInt64 groesse = r.u32be();
+    typ = r.fourcc();
+    if (groesse == 1) groesse = r.u64be();
+    else if (groesse == 0) groesse = r.remaining() + (r.position() - anfang);
+    const std::size_t kopf = r.position() - anfang;
+    if (!r.ok() || groesse < kopf || groesse - kopf > r.remaining()) return false;
+    inhalt = std::size_t(groesse - kopf);
+    return true;
+}
+
+// True when the HEIF data holds an overlay item ('iovl'). libheif 1.15 makes
+// an overlay's canvas as large as the overlay's own fields say, past the
+// size limit set on the context, so such files are not handed to it.
+bool HeifHasOverlay(const UInt8* data, std::size_t length) {
+    ByteReader datei(data, length);
+    while (datei.remaining() >= 8) {
+        OSType typ = 0;
+        std::size_t inhalt = 0;
+        if (!Isobox(datei, typ, inhalt)) return false;  // left to the library
+        ByteReader meta = datei.sub(inhalt);
+        if (typ != FourCC("meta")) continue;
+        meta.skip(4);  // version and flags
+        while (meta.remaining() >= 8) {
+            OSType kind = 0;
+            std::size_t n = 0;
+            if (!Isobox(meta, kind, n)) return false;
+            ByteReader iinf = meta.sub(n);
+            if (kind != FourCC("iinf")) continue;
+            const UInt8 version = iinf.u8();
+            iinf.skip(3);
+            iinf.skip(version == 0 ? 2 : 4);  // the entry count; the boxes follow
+            while (iinf.remaining() >= 8) {
+                OSType art = 0;
+                std::size_t m = 0;
+                if (!Isobox(iinf, art, m)) return false;
+                ByteReader infe = iinf.sub(m);
+                if (art != FourCC("infe")) continue;
+                const UInt8 v = infe.u8();
+                if (v < 2) continue;
+                infe.skip(3 + (v == 2 ? 2 : 4) + 2);  // flags, item, protection index
+                if (infe.fourcc() == FourCC("iovl") && infe.ok()) return true;
+            }
+        }
+    }
+    return false;
+}
+
 // A libheif context over the data, with the library's own limit on a side
 // set to ours; the pixel count is checked before anything is decoded.
 struct HeifSource {
@@ -73,6 +125,7 @@ struct HeifSource {
     bool Open(const UInt8* data, std::size_t length) {
         if (!context) return false;
         heif_context_set_maximum_image_size_limit(context, int(kPrvMaxGWorldSide));
+        if (HeifHasOverlay(data, length)) return false;
         if (heif_context_read_from_memory_without_copy(context, data, length, nullptr).code != heif_error_Ok)
             return false;
         return heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok && handle;

@@ -12,10 +12,10 @@
 
 #include "fileio/SaveCodes.h"
 #include "formats/core/FormatOptionDialogs.h"
+#include "formats/core/FormatOptionDialogsSeam.h"
 #include "formats/core/JpegSaveOptions.h"
 #include "formats/core/JpegSaveOptionsDetail.h"
 #include "formats/core/SaveOptions.h"
-#include "formats/core/SaveOptionsStandIns.h"
 #include "foundation/NewImage.h"
 #include "foundation/dialog_test_support.h"
 #include "foundation/Messages.h"
@@ -29,55 +29,45 @@
 
 namespace {
 
-// The JPEG and JPEG 2000 dialogs that opened since the last call of Dialoge.
-std::vector<std::string>& Jpegdialoge() {
-    static std::vector<std::string> names;
-    return names;
-}
-
-// The per-format stand-ins that ran since the last ClearCalls, and the JPEG
-// dialogs that opened.
-std::vector<std::string> Dialoge() {
-    std::vector<std::string> names;
-    for (const pv::standins::Call& c : pv::standins::Calls())
-        if (c.routine.find("ptionen") != std::string::npos) names.push_back(c.routine);
-    names.insert(names.end(), Jpegdialoge().begin(), Jpegdialoge().end());
-    Jpegdialoge().clear();
-    return names;
-}
-
-// Cancel for the next options dialog of the code: the JPEG dialogs are
-// answered through the dialog driver, the stand-ins by their queue.
-void Naechstesabbrechen(SInt16 code) {
-    if (code == kJpegcode || code == kJpeg2000code) pv::ui::driver::AnswerNextModal(2);
-    else pv::standins::AnswerNextOptionsDialog(false);
-}
-
 class SaveOptions : public pvtest::DialogEngineTest {
     pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
+    // The dialogs opened, by their resource ids.
+    pv::formatoptions::detail::ScopedDialogWatch watch_{
+        [this](DialogRef d) { geoeffnet_.push_back("DLOG " + std::to_string(GetDialogID(d))); }};
+    // The JPEG and JPEG 2000 dialogs, by their routines.
     pv::formats::detail::ScopedJpegdialogbeobachter jpegdialoge_{
-        [](DialogRef, SInt16 id, pv::formats::detail::Jpegdialogereignis e) {
+        [this](DialogRef, SInt16 id, pv::formats::detail::Jpegdialogereignis e) {
             if (e != pv::formats::detail::Jpegdialogereignis::kBereit) return;
-            Jpegdialoge().push_back(id == kJpegoptionendialog        ? "Jpegoptionen"
-                                    : id == kJpeg2000optionendialog ? "Jpeg2000optionen"
-                                                                    : "Jpegverlustlosoptionen");
+            geoeffnet_.push_back(id == kJpegoptionendialog        ? "Jpegoptionen"
+                                 : id == kJpeg2000optionendialog ? "Jpeg2000optionen"
+                                                                 : "Jpegverlustlosoptionen");
         }};
 protected:
     void SetUp() override {
         DialogEngineTest::SetUp();
         saved_ = *G_origingParameterPtr;
         pv::standins::ClearCalls();
-        pv::standins::ClearOptionsAnswers();
-        Jpegdialoge().clear();
     }
     void TearDown() override {
-        pv::standins::ClearOptionsAnswers();
         pv::standins::ClearCalls();
         *G_origingParameterPtr = saved_;
         DialogEngineTest::TearDown();
     }
+    // The options dialogs shown since the last Vergessen: a stand-in by its
+    // routine, a dialog of the program by its resource.
+    std::vector<std::string> Dialoge() const {
+        std::vector<std::string> names = geoeffnet_;
+        for (const pv::standins::Call& c : pv::standins::Calls())
+            if (c.routine.find("ptionen") != std::string::npos) names.push_back(c.routine);
+        return names;
+    }
+    void Vergessen() {
+        geoeffnet_.clear();
+        pv::standins::ClearCalls();
+    }
     Parameterrec& P() { return *G_origingParameterPtr; }
     Parameterrec saved_{};
+    std::vector<std::string> geoeffnet_;
 };
 
 TEST_F(SaveOptions, EachCodeOpensItsDialog) {
@@ -87,39 +77,39 @@ TEST_F(SaveOptions, EachCodeOpensItsDialog) {
     };
     const Fall faelle[] = {
         {kOhneformatcode, ""},
-        {kPictcode, "Pictoptionen"},
+        {kPictcode, "DLOG 207"},
         {kMacpaintcode, ""},
-        {kTiffcode, "Tiffoptionen"},
-        {kGifcode, "Gifoptionen"},
+        {kTiffcode, "DLOG 200"},
+        {kGifcode, "DLOG 210"},
         {kPcxcode, ""},
-        {kStartscreencode, "Startscreenoptionen"},
-        {kBmpcode, "Bmpoptionen"},
+        {kStartscreencode, "DLOG 206"},
+        {kBmpcode, "DLOG 211"},
         {kJpegcode, "Jpegoptionen"},
-        {kPhotoshopcode, "Psdoptionen"},
+        {kPhotoshopcode, "DLOG 4020"},
         {kHpglcode, ""},
-        {kEpsfcode, "Epsoptionen"},
-        {kPictresourcecode, "Pictresourceoptionen"},
-        {kPbmcode, "Pnmoptionen"},
-        {kPnmcode, "Pnmoptionen"},
-        {kPpmcode, "Pnmoptionen"},
-        {kSgicode, "Sgioptionen"},
-        {kPngcode, "Pngoptionen"},
-        {kRawcode, "Rawoptionen"},
-        {kClippingcode, "Pictresourceoptionen"},
-        {kAsciicode, "Asciioptionen"},
-        {kIconwandcode, "Iconoptionen"},
-        {kPalmcode, "Palmoptionen"},
-        {kSlicecode, "Sliceoptionen"},
-        {kNolcode, "Handyoptionen"},
-        {kJifcode, "Gifoptionen"},
-        {kElectricimagecode, "Electricimageoptionen"},
-        {kSwfcode, "Swfoptionen"},
-        {kPgpfcode, "Optionenpgpf"},
+        {kEpsfcode, "DLOG 204"},
+        {kPictresourcecode, "DLOG 208"},
+        {kPbmcode, "DLOG 4031"},
+        {kPnmcode, "DLOG 4031"},
+        {kPpmcode, "DLOG 4031"},
+        {kSgicode, "DLOG 205"},
+        {kPngcode, "DLOG 212"},
+        {kRawcode, "DLOG 213"},
+        {kClippingcode, "DLOG 208"},
+        {kAsciicode, "DLOG 214"},
+        {kIconwandcode, "DLOG 202"},
+        {kPalmcode, "DLOG 224"},
+        {kSlicecode, "DLOG 215"},
+        {kNolcode, "DLOG 216"},
+        {kJifcode, "DLOG 210"},
+        {kElectricimagecode, "DLOG 428"},
+        {kSwfcode, "DLOG 225"},
+        {kPgpfcode, "DLOG 227"},
         {kJpeg2000code, "Jpeg2000optionen"},
-        {kSvgcode, "Svgoptionen"},
-        {kRsbcode, "Rsboptionen"},
-        {kDdscode, "Ddsoptionen"},
-        {kBytearraycode, "Bytearrayoptionen"},
+        {kSvgcode, "DLOG 220"},
+        {kRsbcode, "DLOG 228"},
+        {kDdscode, "DLOG 485"},
+        {kBytearraycode, "DLOG 229"},
         {kT2bcode, ""},
         {-1, ""},
         {85, ""},
@@ -128,7 +118,7 @@ TEST_F(SaveOptions, EachCodeOpensItsDialog) {
     auto eigen = std::make_unique<Bildrec>();
     Bildrec& bild = *eigen;
     for (const Fall& f : faelle) {
-        pv::standins::ClearCalls();
+        Vergessen();
         EXPECT_TRUE(Optionendialog(&bild, f.code, false, false)) << "code " << f.code;
         const std::vector<std::string> d = Dialoge();
         if (*f.dialog) {
@@ -138,39 +128,6 @@ TEST_F(SaveOptions, EachCodeOpensItsDialog) {
             EXPECT_TRUE(d.empty()) << "code " << f.code << " opened " << d[0];
         }
     }
-}
-
-// A format whose options dialog is not built yet says so instead of the
-// Options button doing nothing; the save itself goes on (OK).
-TEST_F(SaveOptions, UnbuiltOptionsDialogsSaySoAndAnswerOk) {
-    const bool scripted = G_scriptaktiv;
-    G_scriptaktiv = true;  // the alert lands in the script result
-    auto eigen = std::make_unique<Bildrec>();
-    for (const auto& [code, title] :
-         {std::pair<SInt16, const char*>{kPngcode, "PNG Options"}}) {
-        G_ScriptResultStr.clear();
-        EXPECT_TRUE(Optionendialog(eigen.get(), code, false, false)) << code;
-        const std::string shown = G_ScriptResultStr.str();
-        EXPECT_NE(shown.find(title), std::string::npos) << shown;
-        EXPECT_NE(shown.find("is not available"), std::string::npos) << shown;
-    }
-    G_ScriptResultStr.clear();
-    G_scriptaktiv = scripted;
-}
-
-TEST_F(SaveOptions, GifAndJifVariantsAndTheFlagsPassedOn) {
-    auto eigen = std::make_unique<Bildrec>();
-    Bildrec& bild = *eigen;
-    Optionendialog(&bild, kGifcode, true, false);
-    Optionendialog(&bild, kJifcode, false, false);
-    Optionendialog(&bild, kTiffcode, true, false);
-    Optionendialog(&bild, kNolcode, true, false);
-    const auto& c = pv::standins::Calls();
-    ASSERT_EQ(c.size(), 4u);
-    EXPECT_EQ(c[0].number, 1) << "GIF with the without-image flag";
-    EXPECT_EQ(c[1].number, 2) << "the JIF variant";
-    EXPECT_EQ(c[2].number, 1) << "TIFF gets the without-image flag";
-    EXPECT_EQ(c[3].record, &bild) << "the operator logo gets the image";
 }
 
 TEST_F(SaveOptions, CancelDecidesOnlyForItsCodes) {
@@ -183,11 +140,10 @@ TEST_F(SaveOptions, CancelDecidesOnlyForItsCodes) {
     auto eigen = std::make_unique<Bildrec>();
     Bildrec& bild = *eigen;
     for (const Fall& f : faelle) {
-        pv::standins::ClearCalls();
-        Naechstesabbrechen(f.code);
+        Vergessen();
+        pv::ui::driver::AnswerNextModal(2);  // Cancel
         EXPECT_EQ(Optionendialog(&bild, f.code, false, false), f.ergebnis) << "code " << f.code;
         EXPECT_EQ(Dialoge().size(), 1u) << "code " << f.code;
-        pv::standins::ClearOptionsAnswers();
     }
 }
 
@@ -207,8 +163,8 @@ TEST_F(SaveOptions, JpegSelectionOfAnUnchangedJpegGetsTheLosslessDialog) {
         auto eigen = std::make_unique<Bildrec>();
         Bildrec& bild = *eigen;
         bild.Jpegunveraendert = f.unveraendert;
-        pv::standins::ClearCalls();
-        Naechstesabbrechen(kJpegcode);
+        Vergessen();
+        pv::ui::driver::AnswerNextModal(2);  // Cancel
         EXPECT_FALSE(Optionendialog(f.mitbild ? &bild : nullptr, kJpegcode, f.ohnebild, f.auswahl));
         const std::vector<std::string> d = Dialoge();
         ASSERT_EQ(d.size(), 1u);

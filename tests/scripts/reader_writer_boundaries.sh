@@ -2,9 +2,10 @@
 # The readers and writers (src/formats, src/codecs, src/metadata) stand on
 # their own: they include no header of the shell, and they read the settings
 # only through pv::prefs::Settings(), never through the global record
-# G_origingParameterPtr. The format option dialogs (SaveOptions.cpp) and the
-# Photo CD and camera raw dialogs (PcdSettings.cpp, CameraRawDialog.cpp) store the user's answers in the settings
-# and are the exceptions.
+# G_origingParameterPtr. The dialogs that store the user's answers in the
+# settings are the exceptions: the format option dialogs (SaveOptions.cpp,
+# FormatOptionDialogs.cpp, JpegSaveOptions.cpp) and the Photo CD and camera
+# raw dialogs (PcdSettings.cpp, CameraRawDialog.cpp).
 #
 #   tests/scripts/reader_writer_boundaries.sh <repository>
 set -uo pipefail
@@ -19,7 +20,7 @@ if hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](\.\./)*sh
     status=1
 fi
 
-if hits=$(grep -rn 'G_origingParameterPtr' "${dirs[@]}" | grep -v '^src/formats/core/SaveOptions\.cpp:' | grep -v '^src/formats/photocd/PcdSettings\.cpp:' | grep -v '^src/formats/core/JpegSaveOptions\.cpp:' | grep -v '^src/formats/tiffjpeg/CameraRawDialog\.cpp:'); then
+if hits=$(grep -rn 'G_origingParameterPtr' "${dirs[@]}" | grep -vE '^src/formats/(core/(SaveOptions|FormatOptionDialogs|JpegSaveOptions)|photocd/PcdSettings|tiffjpeg/CameraRawDialog)\.cpp:'); then
     echo "readers and writers read the settings through pv::prefs::Settings() (prefs/SettingsSnapshot.h):"
     echo "$hits"
     status=1

@@ -12,12 +12,6 @@ Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
 }
 }  // namespace
 
-Boolean Mitquicktimeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, OSType dateityp, bool probe,
-                              SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Mitquicktimeauspacken", bild, modus);
-}
-
-
 Boolean Quicktimeladen(Bildrec* bild, const FSSpec& datei, SInt32 modus, SInt32 reserviert, bool fenster,
                        bool& abgebrochen) {
     return Nichtgelesen("Quicktimeladen", bild, modus);
