@@ -101,3 +101,5 @@ int PvFuzzLayout(const std::uint8_t* data, std::size_t size);
 // Images from resource forks: the icon, colour-icon and pattern decoders over
 // the resources of a fork.
 int PvFuzzResImages(const std::uint8_t* data, std::size_t size);
+// JPEG 2000 files and code streams through the JPEG 2000 reader.
+int PvFuzzJp2(const std::uint8_t* data, std::size_t size);
