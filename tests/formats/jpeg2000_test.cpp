@@ -18,6 +18,7 @@
 #include "../fileio/save_test_support.h"
 #include "../formats/reader_messages.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvIconFamily.h"
 #include "codecs/Jpeg2000Codec.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Geometry.h"
@@ -265,6 +266,40 @@ TEST_F(Jpeg2000Read, DamagedAndForeignFilesFailWithoutACrash) {
     }
 }
 
+// Icon families hold JPEG 2000 elements too; they are drawn through the
+// same decoder, with the fourth component as opacity.
+TEST_F(Jpeg2000Read, IconFamilyElementIsDrawnThroughTheSameDecoder) {
+    std::vector<UInt8> pixel;  // alpha, red, green, blue
+    for (int i = 0; i < 32 * 32; ++i) pixel.insert(pixel.end(), {UInt8(i % 7 == 0 ? 0 : 255), UInt8(i), UInt8(i * 3), 200});
+    FileSandbox::Write(Pfad("icon.jp2"), "");
+    FSSpec spec = FileSandbox::Spec(Pfad("icon.jp2"));
+    ASSERT_EQ(Jpeg2000Write(spec, reinterpret_cast<Ptr>(pixel.data()), 32 * 4, 32, 32, kJp2LayoutRgb, nullptr, 0,
+                            nullptr, 0, nullptr, 0, 0, 0, false, 0, 100, nullptr, true),
+              noErr);
+    const Bytes jp2 = pvtool::Lesen(Pfad("icon.jp2"));
+    Bytes familie{'i', 'c', 'n', 's', 0, 0, 0, 0, 'i', 'c', '1', '1', 0, 0, 0, 0};
+    familie.insert(familie.end(), jp2.begin(), jp2.end());
+    const std::size_t gesamt = familie.size(), element = jp2.size() + 8;
+    for (int i = 0; i < 4; ++i) {
+        familie[4 + i] = UInt8(gesamt >> (24 - 8 * i));
+        familie[12 + i] = UInt8(element >> (24 - 8 * i));
+    }
+    EXPECT_EQ(PrvIconFamilySide(familie.data(), familie.size()), 32);
+    GWorldPtr gw = nullptr;
+    ASSERT_EQ(PrvRenderIconFamily(familie.data(), familie.size(), &gw), noErr);
+    {
+        pv::bridges::GWorldLock sperre(gw);
+        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+        const std::size_t zeile = std::size_t(PrvGetRowBytes(gw));
+        const UInt8* eins = p + 4;  // pixel (1, 0): opaque
+        EXPECT_EQ((std::array<UInt8, 4>{eins[0], eins[1], eins[2], eins[3]}), (std::array<UInt8, 4>{255, 1, 3, 200}));
+        const UInt8* sieben = p + zeile + 4 * 7;  // pixel (7, 1) = i 39: opaque
+        EXPECT_EQ(sieben[0], 255);
+        EXPECT_EQ(p[0], 0) << "pixel 0 is transparent";
+    }
+    PrvDisposeGWorld(&gw);
+}
+
 // Four components flagged CMYK stay CMYK and give no alpha channel; the
 // writer's CMYK layout is what the reader gets back.
 TEST_F(Jpeg2000Read, CmykFileIsFlaggedAndKeepsItsFourInks) {
@@ -314,12 +349,6 @@ protected:
         for (std::size_t i = 0; i < rgb.size(); i += 3)
             b.rgba.insert(b.rgba.end(), {UInt8(rgb[i]), UInt8(rgb[i + 1]), UInt8(rgb[i + 2]), 255});
         return b;
-    }
-    std::string Tag(const std::string& datei, const std::string& tag) {
-        std::string aus;
-        pvtool::Programm({kExiftool, "-s3", "-n", "-sep", ", ", "-" + tag, datei}, aus);
-        while (!aus.empty() && (aus.back() == '\n' || aus.back() == '\r')) aus.pop_back();
-        return aus;
     }
     static int Notizen() {
         int n = 0;
@@ -418,7 +447,9 @@ TEST_F(Jpeg2000Save, MetadataRoundTrips) {
     b->Farbprofilaktiv = true;
     b->Farbprofilspec = FileSandbox::Spec(profil);
     std::string iim;
-    for (const auto& [nummer, text] : std::vector<std::pair<int, std::string>>{{120, "Harbour at dawn"}, {25, "alpha"}, {80, "A. Photographer"}}) {
+    const std::vector<std::pair<int, std::string>> felder = {
+        {120, "Harbour at dawn"}, {25, "alpha"}, {80, "A. Photographer"}};
+    for (const auto& [nummer, text] : felder) {
         iim += {char(0x1C), char(2), char(nummer), char(text.size() >> 8), char(text.size() & 0xFF)};
         iim += text;
     }
@@ -430,13 +461,25 @@ TEST_F(Jpeg2000Save, MetadataRoundTrips) {
     std::string icc;
     pvtool::Programm({kExiftool, "-b", "-ICC_Profile", datei}, icc);
     EXPECT_TRUE(Bytes(icc.begin(), icc.end()) == profilbytes) << "profile bytes differ";
-    EXPECT_EQ(Tag(datei, "IPTC:Caption-Abstract"), "Harbour at dawn");
-    EXPECT_EQ(Tag(datei, "IPTC:By-line"), "A. Photographer");
-    EXPECT_EQ(Tag(datei, "XMP:Description"), "Harbour at dawn");
+    // One exiftool run: the values one a line, in the order asked.
+    std::string aus;
+    pvtool::Programm({kExiftool, "-s3", "-n", "-IPTC:Caption-Abstract", "-IPTC:By-line", "-XMP:Description",
+                      "-DisplayXResolution", "-CaptureYResolution", "-DisplayXResolutionUnit", datei},
+                     aus);
+    std::vector<std::string> werte;
+    for (std::size_t p = 0, n; p < aus.size(); p = n + 1) {
+        n = aus.find('\n', p);
+        if (n == std::string::npos) n = aus.size();
+        werte.push_back(aus.substr(p, n - p));
+    }
+    ASSERT_EQ(werte.size(), 6u) << aus;
+    EXPECT_EQ(werte[0], "Harbour at dawn");
+    EXPECT_EQ(werte[1], "A. Photographer");
+    EXPECT_EQ(werte[2], "Harbour at dawn");
     // Pixels per centimetre (exiftool names the exponent 2 a unit).
-    EXPECT_NEAR(std::stod("0" + Tag(datei, "DisplayXResolution")), 300 / 2.54, 0.001);
-    EXPECT_NEAR(std::stod("0" + Tag(datei, "CaptureYResolution")), 150 / 2.54, 0.001);
-    EXPECT_EQ(Tag(datei, "DisplayXResolutionUnit"), "2");
+    EXPECT_NEAR(std::stod(werte[3]), 300 / 2.54, 0.001);
+    EXPECT_NEAR(std::stod(werte[4]), 150 / 2.54, 0.001);
+    EXPECT_EQ(werte[5], "2");
     EXPECT_EQ(pvtest::Abweichung(OpjRgba(datei, 40, 30, 3, 8), Muster(40, 30)), 0);
 
     Gelesen g;
