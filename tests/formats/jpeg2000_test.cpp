@@ -20,6 +20,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIconFamily.h"
 #include "codecs/Jpeg2000Codec.h"
+#include "fileio/FileIO.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Geometry.h"
 #include "metadata/Iptc.h"
@@ -205,6 +206,21 @@ TEST_F(Jpeg2000Read, FileNotInMemoryIsReadFromTheFile) {
     ASSERT_TRUE(imspeicher.ok);
     ASSERT_TRUE(ausdatei.ok) << ausdatei.meldung;
     EXPECT_EQ(pvtest::Abweichung(ausdatei.Rgba(), imspeicher.Rgba()), 0);
+}
+
+// A ".jpx" file is first offered to the JPEG container reader; one it
+// does not take is decoded as JPEG 2000 and shown as such.
+TEST_F(Jpeg2000Read, JpxFileNotTakenAsAContainerIsReadAsJpeg2000) {
+    FileSandbox::Write(Pfad("rgb.ppm"), Netzbild(3, 8));
+    ASSERT_TRUE(pvtool::Ausfuehren({kOpjCompress, "-i", Pfad("rgb.ppm"), "-o", Pfad("rgb.jp2")}, &still_));
+    std::filesystem::copy_file(Pfad("rgb.jp2"), Pfad("photo.jpx"));
+    Gelesen jp2, jpx;
+    Lesen(jp2, Pfad("rgb.jp2"));
+    Lesen(jpx, Pfad("photo.jpx"));
+    ASSERT_TRUE(jpx.ok) << jpx.meldung;
+    EXPECT_EQ(jpx.bild->Formatcode, FourCC("jp2 "));
+    EXPECT_EQ(jpx.bild->Formatname.str(), "JPEG 2000");
+    EXPECT_EQ(pvtest::Abweichung(jpx.Rgba(), jp2.Rgba()), 0);
 }
 
 // An image larger than a pixel buffer may be is decoded at half its size,
@@ -432,6 +448,35 @@ TEST_F(Jpeg2000Save, LosslessFilesDecodeExactlyInOpjDecompress) {
         EXPECT_EQ(Notizen(), 1) << "the note on converted colours";
         EXPECT_EQ(pvtest::Abweichung(OpjRgba(Pfad("bits.jp2"), w, h, 3, 8), erwartet), 0);
     }
+}
+
+// A saved file opens again through the central open routine.
+TEST_F(Jpeg2000Save, SavedFileOpensThroughTheOpenRoutine) {
+    Bildrec* b = Bild(33, 21, FourCC("jp2 "));
+    ASSERT_TRUE(Speichern(b, "again.jp2"));
+    Bildrec* geladen = nullptr;
+    ASSERT_TRUE(Bildladen(1, geladen, true, Spec("again.jp2"), false, 1, false, false, 0, 0, false, nullptr, nullptr));
+    ASSERT_NE(geladen, nullptr);
+    EXPECT_EQ(geladen->Formatcode, FourCC("jp2 "));
+    pvtest::Rgbabild gelesen{geladen->Bildbreite, geladen->Bildhoehe, pvtest::Rgbapixel(geladen)};
+    EXPECT_EQ(pvtest::Abweichung(gelesen, Muster(33, 21)), 0);
+    Fensterinhaltloeschen(geladen);
+}
+
+// A write that fails on the way keeps the file it was to replace and
+// leaves nothing else behind.
+TEST_F(Jpeg2000Save, FailedWriteKeepsTheOldFileAndLeavesNothing) {
+    Bildrec* b = Bild(60, 40, FourCC("jp2 "));
+    FileSandbox::Write(Pfad("keep.jp2"), "old contents");
+    pv::files::InjectWriteFailureAfter(200);
+    pvtest::Messages m;
+    EXPECT_FALSE(Speichern(b, "keep.jp2"));
+    EXPECT_FALSE(Speichern(b, "new.jp2"));
+    pv::files::ClearWriteFailureInjection();
+    EXPECT_FALSE(m.Text().empty());
+    EXPECT_EQ(FileSandbox::Read(Pfad("keep.jp2")), "old contents");
+    EXPECT_FALSE(std::filesystem::exists(Pfad("new.jp2")));
+    EXPECT_TRUE(Reste().empty());
 }
 
 // Profile, IPTC, XMP and resolution reach the file where exiftool finds
