@@ -58,6 +58,8 @@ constexpr UInt64 kMetadatenGrenze = 64u << 20;  // larger metadata boxes are ski
 constexpr UInt32 kHoechstKomponenten = 16;
 constexpr UInt64 kHoechstKachelnMalKomponenten = 65536;
 constexpr int kGroessenversuche = 8;
+constexpr SInt64 kKachelnAb = SInt64(4) << 20;  // pixels; larger images are written in tiles
+constexpr int kKachelseite = 1024;
 constexpr double kZollProMeter = 0.0254;
 
 void Still(const char*, void*) {}
@@ -630,6 +632,13 @@ bool Stromkodieren(opj_image_t* bild, const Schreibauftrag& a, UInt32 komponente
     while (stufen < 6 && (SInt32(1) << stufen) <= kleinste) ++stufen;
     p.numresolution = stufen;
     p.tcp_mct = a.layout == kJp2LayoutRgb && komponenten >= 3 ? 1 : 0;
+    // Large images in tiles: the encoder then works on one tile at a time
+    // instead of a second copy of the whole image.
+    if (SInt64(a.breite) * a.hoehe > kKachelnAb) {
+        p.tile_size_on = OPJ_TRUE;
+        p.cp_tx0 = p.cp_ty0 = 0;
+        p.cp_tdx = p.cp_tdy = kKachelseite;
+    }
     if (a.verlustbehaftet) {
         p.irreversible = 1;
         if (strombudget > 0) {

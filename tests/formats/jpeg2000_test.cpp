@@ -450,12 +450,17 @@ TEST_F(Jpeg2000Save, LosslessFilesDecodeExactlyInOpjDecompress) {
     }
 }
 
-// A saved file opens again through the central open routine.
+// A saved file opens again through the central open routine, also under a
+// long name outside ASCII.
 TEST_F(Jpeg2000Save, SavedFileOpensThroughTheOpenRoutine) {
     Bildrec* b = Bild(33, 21, FourCC("jp2 "));
-    ASSERT_TRUE(Speichern(b, "again.jp2"));
+    std::string name = "Hafen am Morgen – Ölgemälde, Größe";
+    while (name.size() < 200) name += " Üb€r";
+    name += ".jp2";
+    ASSERT_TRUE(Speichern(b, name));
+    ASSERT_TRUE(std::filesystem::exists(Pfad(name)));
     Bildrec* geladen = nullptr;
-    ASSERT_TRUE(Bildladen(1, geladen, true, Spec("again.jp2"), false, 1, false, false, 0, 0, false, nullptr, nullptr));
+    ASSERT_TRUE(Bildladen(1, geladen, true, Spec(name), false, 1, false, false, 0, 0, false, nullptr, nullptr));
     ASSERT_NE(geladen, nullptr);
     EXPECT_EQ(geladen->Formatcode, FourCC("jp2 "));
     pvtest::Rgbabild gelesen{geladen->Bildbreite, geladen->Bildhoehe, pvtest::Rgbapixel(geladen)};
