@@ -243,16 +243,21 @@ bool Kastenlesen(Quelle& q, Kastenwissen& w) {
         } else if (laenge == 0) {
             laenge = q.laenge - position;
         }
-        if (!r.ok() || laenge < kopflaenge || laenge > q.laenge - position) break;
-        const UInt64 inhalt = position + kopflaenge, inhaltlaenge = laenge - kopflaenge;
+        if (!r.ok() || laenge < kopflaenge) break;
+        const UInt64 inhalt = position + kopflaenge;
         if (typ == kKastenStrom && !strom) {
+            // A code stream cut short is the decoder's to judge: it shows
+            // what arrived where it can.
             w.strom = inhalt;
             strom = true;
-        } else if ((typ == kKastenKopf || typ == kKastenUuid || typ == kKastenXml) &&
-                   inhaltlaenge <= kMetadatenGrenze) {
+        }
+        if (laenge > q.laenge - position) break;
+        const UInt64 inhaltlaenge = laenge - kopflaenge;
+        if ((typ == kKastenKopf || typ == kKastenUuid || typ == kKastenXml) && inhaltlaenge <= kMetadatenGrenze) {
             const Bytes b = q.Block(inhalt, inhaltlaenge);
             ByteReader k(b.data(), b.size());
             if (b.size() != inhaltlaenge) {
+                // not all there: skipped
             } else if (typ == kKastenKopf) {
                 Kopflesen(k, w);
             } else if (typ == kKastenXml) {
@@ -462,7 +467,8 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
     auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(a.gw));
     const std::size_t zeilenbytes = std::size_t(PrvGetRowBytes(a.gw));
     if (!basis) return memFullErr;
-    for (SInt64 y = 0; y < hoehe; ++y) std::memset(basis + std::size_t(y) * zeilenbytes, 0, std::size_t(breite) * (tiefe / 8));
+    for (SInt64 y = 0; y < hoehe; ++y)
+        std::memset(basis + std::size_t(y) * zeilenbytes, 0, std::size_t(breite) * std::size_t(tiefe / 8));
     for (UInt32 c = 0; c < n; ++c) {
         const opj_image_comp_t& k = bild->comps[c];
         int byte = 0;

@@ -67,7 +67,8 @@ pvtest::Rgbabild OpjRgba(const std::string& datei, int breite, int hoehe, int ko
             const UInt8 g = wert(0, i);
             b.rgba.insert(b.rgba.end(), {g, g, g, komponenten == 2 ? wert(1, i) : UInt8(255)});
         } else {
-            b.rgba.insert(b.rgba.end(), {wert(0, i), wert(1, i), wert(2, i), komponenten == 4 ? wert(3, i) : UInt8(255)});
+            const UInt8 a = komponenten == 4 ? wert(3, i) : UInt8(255);
+            b.rgba.insert(b.rgba.end(), {wert(0, i), wert(1, i), wert(2, i), a});
         }
     }
     return b;
@@ -262,11 +263,13 @@ TEST_F(Jpeg2000Read, DamagedAndForeignFilesFailWithoutACrash) {
             break;
         }
     Bytes fremd(1000, 0x42);
+    Bytes halb(gut.begin(), gut.begin() + long(gut.size() * 2 / 3));
     const Fall faelle[] = {
         {"128 bytes or less: silently not decoded", abgeschnitten, "short.jp2", false},
         {"damaged header", kopfkaputt, "damaged.jp2", true},
         {"absurd size", riesig, "huge.jp2", true},
         {"not JPEG 2000 at all", fremd, "foreign.jp2", true},
+        {"code stream cut short", halb, "cut.jp2", true},
         {"JPEG 2000 under another extension", gut, "photo.png", false},
     };
     for (const Fall& f : faelle) {
@@ -286,7 +289,8 @@ TEST_F(Jpeg2000Read, DamagedAndForeignFilesFailWithoutACrash) {
 // same decoder, with the fourth component as opacity.
 TEST_F(Jpeg2000Read, IconFamilyElementIsDrawnThroughTheSameDecoder) {
     std::vector<UInt8> pixel;  // alpha, red, green, blue
-    for (int i = 0; i < 32 * 32; ++i) pixel.insert(pixel.end(), {UInt8(i % 7 == 0 ? 0 : 255), UInt8(i), UInt8(i * 3), 200});
+    for (int i = 0; i < 32 * 32; ++i)
+        pixel.insert(pixel.end(), {UInt8(i % 7 == 0 ? 0 : 255), UInt8(i), UInt8(i * 3), 200});
     FileSandbox::Write(Pfad("icon.jp2"), "");
     FSSpec spec = FileSandbox::Spec(Pfad("icon.jp2"));
     ASSERT_EQ(Jpeg2000Write(spec, reinterpret_cast<Ptr>(pixel.data()), 32 * 4, 32, 32, kJp2LayoutRgb, nullptr, 0,
@@ -336,7 +340,8 @@ TEST_F(Jpeg2000Read, CmykFileIsFlaggedAndKeepsItsFourInks) {
     EXPECT_DOUBLE_EQ(std::round(g.bild->Aufloesungx * 1000) / 1000, 300);
     pvtest::Bildpunktedurchgehen(g.bild, [&](SInt32 x, SInt32 y, const pvtest::Bildpunkt& p) {
         const UInt8* q = &pixel[(std::size_t(y) * w + x) * 4];
-        ASSERT_EQ((std::array<UInt8, 4>{p.null, p.rot, p.gruen, p.blau}), (std::array<UInt8, 4>{q[0], q[1], q[2], q[3]}))
+        ASSERT_EQ((std::array<UInt8, 4>{p.null, p.rot, p.gruen, p.blau}),
+                  (std::array<UInt8, 4>{q[0], q[1], q[2], q[3]}))
             << x << "," << y;
     });
 }
