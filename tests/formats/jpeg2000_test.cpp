@@ -133,7 +133,7 @@ std::string Netzbild(int kanaele, int bits) {
     return s;
 }
 
-class Jpeg2000Read : public ::testing::Test {
+class Jpeg2000Reading : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!Werkzeuge()) GTEST_SKIP() << "opj_compress, opj_decompress, exiftool or ImageMagick missing";
@@ -145,7 +145,7 @@ protected:
     std::string still_;  // the tools' chatter
 };
 
-TEST_F(Jpeg2000Read, FilesOfOpjCompressOpenAsOpjDecompressDecodesThem) {
+TEST_F(Jpeg2000Reading, FilesOfOpjCompressOpenAsOpjDecompressDecodesThem) {
     struct Fall {
         const char* name;
         int kanaele, bits;
@@ -198,7 +198,7 @@ TEST_F(Jpeg2000Read, FilesOfOpjCompressOpenAsOpjDecompressDecodesThem) {
 }
 
 // The codec reads the file itself when the open routine could not hold it.
-TEST_F(Jpeg2000Read, FileNotInMemoryIsReadFromTheFile) {
+TEST_F(Jpeg2000Reading, FileNotInMemoryIsReadFromTheFile) {
     FileSandbox::Write(Pfad("rgb.ppm"), Netzbild(3, 8));
     ASSERT_TRUE(pvtool::Ausfuehren({kOpjCompress, "-i", Pfad("rgb.ppm"), "-o", Pfad("rgb.jp2")}, &still_));
     Gelesen imspeicher, ausdatei;
@@ -211,7 +211,7 @@ TEST_F(Jpeg2000Read, FileNotInMemoryIsReadFromTheFile) {
 
 // A ".jpx" file is first offered to the JPEG container reader; one it
 // does not take is decoded as JPEG 2000 and shown as such.
-TEST_F(Jpeg2000Read, JpxFileNotTakenAsAContainerIsReadAsJpeg2000) {
+TEST_F(Jpeg2000Reading, JpxFileNotTakenAsAContainerIsReadAsJpeg2000) {
     FileSandbox::Write(Pfad("rgb.ppm"), Netzbild(3, 8));
     ASSERT_TRUE(pvtool::Ausfuehren({kOpjCompress, "-i", Pfad("rgb.ppm"), "-o", Pfad("rgb.jp2")}, &still_));
     std::filesystem::copy_file(Pfad("rgb.jp2"), Pfad("photo.jpx"));
@@ -226,7 +226,7 @@ TEST_F(Jpeg2000Read, JpxFileNotTakenAsAContainerIsReadAsJpeg2000) {
 
 // An image larger than a pixel buffer may be is decoded at half its size,
 // as opj_decompress gives it with one resolution level dropped.
-TEST_F(Jpeg2000Read, ImageTooLargeForABufferIsDecodedAtAReducedSize) {
+TEST_F(Jpeg2000Reading, ImageTooLargeForABufferIsDecodedAtAReducedSize) {
     FileSandbox::Write(Pfad("rgb.ppm"), Netzbild(3, 8));
     ASSERT_TRUE(pvtool::Ausfuehren({kOpjCompress, "-i", Pfad("rgb.ppm"), "-o", Pfad("rgb.jp2")}, &still_));
     const pvtest::Rgbabild erwartet = OpjRgba(Pfad("rgb.jp2"), 34, 23, 3, 8, {"-r", "1"});
@@ -241,7 +241,7 @@ TEST_F(Jpeg2000Read, ImageTooLargeForABufferIsDecodedAtAReducedSize) {
     EXPECT_EQ(pvtest::Abweichung(g.Rgba(), erwartet), 0);
 }
 
-TEST_F(Jpeg2000Read, DamagedAndForeignFilesFailWithoutACrash) {
+TEST_F(Jpeg2000Reading, DamagedAndForeignFilesFailWithoutACrash) {
     FileSandbox::Write(Pfad("rgb.ppm"), Netzbild(3, 8));
     ASSERT_TRUE(
         pvtool::Ausfuehren({kOpjCompress, "-i", Pfad("rgb.ppm"), "-o", Pfad("rgb.jp2"), "-r", "5"}, &still_));
@@ -281,13 +281,54 @@ TEST_F(Jpeg2000Read, DamagedAndForeignFilesFailWithoutACrash) {
         EXPECT_FALSE(g.ok);
         EXPECT_EQ(g.bild->Bildgworld, nullptr);
         EXPECT_EQ(!g.meldung.empty(), f.meldung) << g.meldung;
-        if (f.meldung) EXPECT_NE(g.meldung.find(f.datei), std::string::npos) << g.meldung;
+        if (f.meldung) {
+            EXPECT_NE(g.meldung.find(f.datei), std::string::npos) << g.meldung;
+        }
+    }
+}
+
+// Resolutions travel as grid points per metre in 16-bit fractions with a
+// power of ten: whole dots per inch come back exactly where the fields
+// allow, and close to it beyond; none written gives none read.
+TEST_F(Jpeg2000Reading, ResolutionsComeBackAsWritten) {
+    struct Fall {
+        SInt32 h, v;
+        double toleranz;
+    };
+    const Fall faelle[] = {{72, 72, 1e-9},     {96, 300, 1e-9},   {1200, 2400, 1e-9}, {13107, 1, 1e-9},
+                           {50000, 65536, 1e-9}, {999999, 7, 0.5}, {0, 0, 0}};
+    std::vector<UInt8> pixel(8 * 4 * 8, 0x80);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.h) + " x " + std::to_string(f.v));
+        const std::string pfad = Pfad("res.jp2");
+        FileSandbox::Write(pfad, "");
+        FSSpec spec = FileSandbox::Spec(pfad);
+        ASSERT_EQ(Jpeg2000Write(spec, reinterpret_cast<Ptr>(pixel.data()), 32, 8, 8, kJp2LayoutRgb, nullptr, 0, nullptr,
+                                0, nullptr, 0, f.h, f.v, false, 0, 100, nullptr, false),
+                  noErr);
+        const Bytes datei = pvtool::Lesen(pfad);
+        GWorldPtr gw = nullptr;
+        CTabHandle tabelle = nullptr;
+        bool cmyk = false;
+        SInt32 w = 0, h = 0, tiefe = 0, art = 0, icclaenge = 0, xmllaenge = 0, komponenten = 0;
+        Ptr icc = nullptr, xml = nullptr;
+        double ah = -1, av = -1;
+        Handle iptc = nullptr;
+        EXPECT_EQ(Jpeg2000Read(datei.data(), SInt32(datei.size()), spec, gw, tabelle, nullptr, cmyk, w, h, tiefe, art,
+                               icc, icclaenge, xml, xmllaenge, ah, av, iptc, nullptr, komponenten),
+                  noErr);
+        PrvDisposeGWorld(&gw);
+        PrvDisposeCTab(&tabelle);
+        EXPECT_EQ(art, kJp2Rgb);
+        EXPECT_EQ(komponenten, 3);
+        EXPECT_NEAR(ah, f.h, f.toleranz * std::max(1, f.h));
+        EXPECT_NEAR(av, f.v, f.toleranz * std::max(1, f.v));
     }
 }
 
 // Icon families hold JPEG 2000 elements too; they are drawn through the
 // same decoder, with the fourth component as opacity.
-TEST_F(Jpeg2000Read, IconFamilyElementIsDrawnThroughTheSameDecoder) {
+TEST_F(Jpeg2000Reading, IconFamilyElementIsDrawnThroughTheSameDecoder) {
     std::vector<UInt8> pixel;  // alpha, red, green, blue
     for (int i = 0; i < 32 * 32; ++i)
         pixel.insert(pixel.end(), {UInt8(i % 7 == 0 ? 0 : 255), UInt8(i), UInt8(i * 3), 200});
@@ -322,7 +363,7 @@ TEST_F(Jpeg2000Read, IconFamilyElementIsDrawnThroughTheSameDecoder) {
 
 // Four components flagged CMYK stay CMYK and give no alpha channel; the
 // writer's CMYK layout is what the reader gets back.
-TEST_F(Jpeg2000Read, CmykFileIsFlaggedAndKeepsItsFourInks) {
+TEST_F(Jpeg2000Reading, CmykFileIsFlaggedAndKeepsItsFourInks) {
     const SInt32 w = 19, h = 11;
     std::vector<UInt8> pixel(std::size_t(w) * h * 4);
     for (std::size_t i = 0; i < pixel.size(); ++i) pixel[i] = UInt8(i * 37 + (i >> 3));
