@@ -58,7 +58,10 @@ pvtest::Rgbabild OpjRgba(const std::string& datei, int breite, int hoehe, int ko
     if (r.size() != flaeche * komponenten * breit) return b;
     auto wert = [&](int c, std::size_t i) {
         const std::size_t p = (c * flaeche + i) * breit;
-        return breit == 2 ? UInt8((r[p + 1] << 8 | r[p]) >> (bits - 8)) : r[p];
+        if (breit == 2) return UInt8((r[p + 1] << 8 | r[p]) >> (bits - 8));
+        // Narrower samples are stretched over the whole range.
+        const int oben = (1 << bits) - 1;
+        return bits < 8 ? UInt8((r[p] * 255 + oben / 2) / oben) : r[p];
     };
     b.breite = breite;
     b.hoehe = hoehe;
@@ -109,10 +112,10 @@ void Lesen(Gelesen& g, const std::string& pfad, bool ausdatei = false) {
 }
 
 // A 67 x 45 picture: PGM, PPM or PAM (grey, RGB, RGBA, grey with alpha),
-// 8 or 16 bits, every sample different from its neighbours.
+// 4, 8 or 16 bits, samples different from their neighbours.
 std::string Netzbild(int kanaele, int bits) {
     const int w = 67, h = 45;
-    const int maxwert = bits == 16 ? 65535 : 255;
+    const int maxwert = (1 << bits) - 1;
     std::string kopf;
     if (kanaele == 1)
         kopf = "P5\n67 45\n" + std::to_string(maxwert) + "\n";
@@ -128,7 +131,7 @@ std::string Netzbild(int kanaele, int bits) {
             for (int c = 0; c < kanaele; ++c) {
                 const UInt32 v = UInt32(x * 977 + y * 331 + c * 7919 + x * y * 13) & 0xFFFF;
                 if (bits == 16) s.push_back(char(v >> 8));
-                s.push_back(char(bits == 16 ? v & 0xFF : (v >> 3) & 0xFF));
+                s.push_back(char(bits == 16 ? v & 0xFF : (v >> 3) & maxwert));
             }
     return s;
 }
@@ -164,6 +167,7 @@ TEST_F(Jpeg2000Reading, FilesOfOpjCompressOpenAsOpjDecompressDecodesThem) {
         {"RGBA lossless", 4, 8, "rgba.jp2", "rgba.jp2", {}},
         {"grey with alpha", 2, 8, "greya.jp2", "greya.jp2", {}},
         {"grey 16 bits", 1, 16, "grey16.jp2", "grey16.jp2", {}},
+        {"grey 4 bits", 1, 4, "grey4.jp2", "grey4.jp2", {}},
         {"RGB 16 bits lossy, code stream", 3, 16, "rgb16.j2k", "rgb16.jpc", {"-r", "8"}},
     };
     for (const Fall& f : faelle) {
@@ -171,6 +175,15 @@ TEST_F(Jpeg2000Reading, FilesOfOpjCompressOpenAsOpjDecompressDecodesThem) {
         // PGM and PPM go to opj_compress as they are; PAM through PNG.
         std::string quelle = Pfad(std::string(f.opj) + (f.kanaele == 1 ? ".pgm" : f.kanaele == 3 ? ".ppm" : ".pam"));
         FileSandbox::Write(quelle, Netzbild(f.kanaele, f.bits));
+        std::vector<std::string> roh;
+        if (f.bits < 8) {
+            // PGM samples below 8 bits become 8-bit components: the bare
+            // samples go in with their depth stated.
+            const std::string pgm = Netzbild(f.kanaele, f.bits);
+            quelle = Pfad(std::string(f.opj) + ".raw");
+            FileSandbox::Write(quelle, pgm.substr(pgm.size() - 67 * 45));
+            roh = {"-F", "67,45,1," + std::to_string(f.bits) + ",u"};
+        }
         if (f.kanaele == 2 || f.kanaele == 4) {
             const std::string png = quelle + ".png";
             ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, quelle, png}));
@@ -179,6 +192,7 @@ TEST_F(Jpeg2000Reading, FilesOfOpjCompressOpenAsOpjDecompressDecodesThem) {
         const std::string opj = Pfad(f.opj), datei = Pfad(f.datei);
         std::vector<std::string> arg = {kOpjCompress, "-i", quelle, "-o", opj};
         arg.insert(arg.end(), f.optionen.begin(), f.optionen.end());
+        arg.insert(arg.end(), roh.begin(), roh.end());
         std::string still;
         ASSERT_TRUE(pvtool::Ausfuehren(arg, &still));
         if (opj != datei) std::filesystem::copy_file(opj, datei);
