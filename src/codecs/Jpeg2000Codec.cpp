@@ -469,8 +469,14 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
     if (!basis) return memFullErr;
     for (SInt64 y = 0; y < hoehe; ++y)
         std::memset(basis + std::size_t(y) * zeilenbytes, 0, std::size_t(breite) * std::size_t(tiefe / 8));
+    // Colour components first, in their order, then those the channel
+    // definitions mark as opacity, wherever the file put them.
+    std::vector<UInt32> reihe;
+    for (int deckend = 0; deckend < 2; ++deckend)
+        for (UInt32 i = 0; i < n; ++i)
+            if ((bild->comps[i].alpha != 0) == (deckend != 0)) reihe.push_back(i);
     for (UInt32 c = 0; c < n; ++c) {
-        const opj_image_comp_t& k = bild->comps[c];
+        const opj_image_comp_t& k = bild->comps[reihe[c]];
         int byte = 0;
         if (tiefe == 8)
             byte = -1;
