@@ -116,3 +116,5 @@ int PvFuzzRawRecognize(const std::uint8_t* data, std::size_t size);
 int PvFuzzRaw(const std::uint8_t* data, std::size_t size);
 // The last-resort reader over the importer bridge, on the input as a file.
 int PvFuzzLastResort(const std::uint8_t* data, std::size_t size);
+// JPEG 2000 files and code streams through the JPEG 2000 reader.
+int PvFuzzJp2(const std::uint8_t* data, std::size_t size);

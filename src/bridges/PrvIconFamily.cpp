@@ -1,6 +1,5 @@
 #include "bridges/PrvIconFamily.h"
 
-#include <openjpeg.h>
 #include <png.h>
 #include <sys/stat.h>
 
@@ -20,6 +19,8 @@
 #include "bridges/PrvCoreGraphics.h"
 #include "bridges/PrvFinder.h"
 #include "bridges/PrvGWorld.h"
+#include "codecs/Jpeg2000Codec.h"
+#include "metadata/Iptc.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/files/AppleDouble.h"
@@ -358,112 +359,50 @@ bool DecodePngElement(const Element& e, Decoded& d) {
     return ok;
 }
 
-// JPEG 2000 elements (a JP2 file or a bare code stream) through OpenJPEG,
-// reading from the element's bytes only.
-struct Jp2Source {
-    std::span<const UInt8> data;
-    std::size_t position = 0;
-};
-
-OPJ_SIZE_T Jp2Read(void* buffer, OPJ_SIZE_T count, void* user) {
-    auto* s = static_cast<Jp2Source*>(user);
-    if (s->position >= s->data.size()) return OPJ_SIZE_T(-1);
-    const std::size_t n = std::min<std::size_t>(count, s->data.size() - s->position);
-    std::memcpy(buffer, s->data.data() + s->position, n);
-    s->position += n;
-    return n;
-}
-OPJ_OFF_T Jp2Skip(OPJ_OFF_T count, void* user) {
-    auto* s = static_cast<Jp2Source*>(user);
-    if (count < 0) {
-        const std::size_t back = std::min<std::size_t>(std::size_t(-count), s->position);
-        s->position -= back;
-        return -OPJ_OFF_T(back);
-    }
-    const std::size_t n = std::min<std::size_t>(std::size_t(count), s->data.size() - s->position);
-    s->position += n;
-    return OPJ_OFF_T(n);
-}
-OPJ_BOOL Jp2Seek(OPJ_OFF_T to, void* user) {
-    auto* s = static_cast<Jp2Source*>(user);
-    if (to < 0 || std::size_t(to) > s->data.size()) return OPJ_FALSE;
-    s->position = std::size_t(to);
-    return OPJ_TRUE;
-}
-void Jp2Quiet(const char*, void*) {}
-
-bool IsJp2(std::span<const UInt8> d) {
-    ByteReader r(d.data(), d.size());
-    const UInt32 first = r.at(0).u32be(), second = r.at(4).u32be();
-    return (first == 0x0000000C && second == FourCC("jP  ")) || first == 0xFF4FFF51;
-}
+// JPEG 2000 elements (a JP2 file or a bare code stream) through the JPEG 2000
+// codec module, reading from the element's bytes only.
+bool IsJp2(std::span<const UInt8> d) { return pv::jp2::IstJpeg2000(d); }
 
 bool DecodeJp2Element(const Element& e, Decoded& d) {
-    Jp2Source source{e.data, 0};
-    const bool file = ByteReader(e.data.data(), e.data.size()).at(0).u32be() == 0x0000000C;
-    opj_codec_t* codec = opj_create_decompress(file ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
-    opj_stream_t* stream = opj_stream_create(64 * 1024, OPJ_TRUE);
-    opj_image_t* image = nullptr;
-    bool ok = codec && stream;
+    if (e.data.empty() || e.data.size() > 0x7FFFFFFF) return false;
+    RGBColor ramp[256];
+    for (int i = 0; i < 256; ++i) ramp[i] = RGBColor{UInt16(i * 257), UInt16(i * 257), UInt16(i * 257)};
+    GWorldPtr gw = nullptr;
+    CTabHandle ctab = nullptr;
+    bool cmyk = false;
+    SInt32 w = 0, h = 0, depth = 0, kind = 0, iccLength = 0, xmlLength = 0, components = 0;
+    Ptr icc = nullptr, xml = nullptr;
+    double hres = 0, vres = 0;
+    Handle iptc = nullptr;
+    const SInt16 err = Jpeg2000Read(e.data.data(), SInt32(e.data.size()), FSSpec{}, gw, ctab, ramp, cmyk, w, h, depth,
+                                    kind, icc, iccLength, xml, xmlLength, hres, vres, iptc, nullptr, components);
+    if (icc) DisposePtr(icc);
+    if (xml) DisposePtr(xml);
+    if (iptc) Exitiptchdl(iptc);
+    const bool ok = err == noErr && gw && !cmyk && w == h && w >= 1 && w <= kLargestSide;
     if (ok) {
-        opj_set_error_handler(codec, Jp2Quiet, nullptr);
-        opj_set_warning_handler(codec, Jp2Quiet, nullptr);
-        opj_set_info_handler(codec, Jp2Quiet, nullptr);
-        opj_stream_set_user_data(stream, &source, nullptr);
-        opj_stream_set_user_data_length(stream, e.data.size());
-        opj_stream_set_read_function(stream, Jp2Read);
-        opj_stream_set_skip_function(stream, Jp2Skip);
-        opj_stream_set_seek_function(stream, Jp2Seek);
-        opj_dparameters_t parameters;
-        opj_set_default_decoder_parameters(&parameters);
-        ok = opj_setup_decoder(codec, &parameters) && opj_read_header(stream, codec, &image) && image;
-    }
-    // The size is checked before anything is decoded.
-    SInt32 side = 0;
-    if (ok) {
-        const UInt64 w = UInt64(image->x1) - image->x0, h = UInt64(image->y1) - image->y0;
-        ok = image->x1 > image->x0 && image->y1 > image->y0 && w == h && w <= UInt64(kLargestSide) &&
-             SInt64(w * h) <= pv::graphics::MaxImagePixels() && image->numcomps >= 1 && image->numcomps <= 4;
-        side = SInt32(w);
-    }
-    if (ok) ok = opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
-    if (ok) {
-        const OPJ_UINT32 n = image->numcomps;
-        for (OPJ_UINT32 c = 0; c < n && ok; ++c) {
-            const opj_image_comp_t& comp = image->comps[c];
-            ok = comp.data && comp.w == OPJ_UINT32(side) && comp.h == OPJ_UINT32(side) && comp.prec >= 1 &&
-                 comp.prec <= 16;
-        }
-    }
-    if (ok) {
-        const std::size_t count = std::size_t(side) * std::size_t(side);
-        d.side = side;
-        d.rgba.assign(count * 4, 0xFF);
-        const OPJ_UINT32 n = image->numcomps;
-        auto sample = [&](OPJ_UINT32 c, std::size_t i) {
-            const opj_image_comp_t& comp = image->comps[c];
-            SInt64 v = comp.data[i];
-            if (comp.sgnd) v += SInt64(1) << (comp.prec - 1);
-            const SInt64 top = (SInt64(1) << comp.prec) - 1;
-            v = std::clamp<SInt64>(v, 0, top);
-            return UInt8((v * 255 + top / 2) / top);
-        };
-        for (std::size_t i = 0; i < count; ++i) {
-            UInt8* t = &d.rgba[i * 4];
-            if (n >= 3) {
-                t[0] = sample(0, i);
-                t[1] = sample(1, i);
-                t[2] = sample(2, i);
-                if (n == 4) t[3] = sample(3, i);
-            } else {
-                t[0] = t[1] = t[2] = sample(0, i);
-                if (n == 2) t[3] = sample(1, i);
+        pv::bridges::GWorldLock lock(gw);
+        const auto* base = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+        const std::size_t rowBytes = std::size_t(PrvGetRowBytes(gw));
+        d.side = w;
+        d.rgba.resize(std::size_t(w) * std::size_t(h) * 4);
+        for (SInt32 y = 0; y < h; ++y)
+            for (SInt32 x = 0; x < w; ++x) {
+                UInt8* t = &d.rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
+                const UInt8* s = base + std::size_t(y) * rowBytes + std::size_t(x) * (depth == 8 ? 1 : 4);
+                if (depth == 8) {
+                    t[0] = t[1] = t[2] = s[0];
+                    t[3] = 0xFF;
+                } else {
+                    t[0] = s[1];
+                    t[1] = s[2];
+                    t[2] = s[3];
+                    t[3] = components == 4 ? s[0] : 0xFF;
+                }
             }
-        }
     }
-    if (image) opj_image_destroy(image);
-    if (stream) opj_stream_destroy(stream);
-    if (codec) opj_destroy_codec(codec);
+    PrvDisposeGWorld(&gw);
+    PrvDisposeCTab(&ctab);
     return ok;
 }
 

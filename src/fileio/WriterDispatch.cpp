@@ -22,6 +22,7 @@
 #include "formats/psd/PsdWriter.h"
 #include "formats/core/Psion.h"
 #include "formats/core/Tga.h"
+#include "formats/tiffjpeg/Jpeg2000.h"
 #include "formats/tiffjpeg/JpegLosslessCropStandIn.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "formats/tiffjpeg/TiffWriting.h"
@@ -151,6 +152,11 @@ constexpr Schreiberzeile kSchreiber[] = {
          const Bildrec* bild = a.auftrag.bild;
          const SInt32 farben = SInt32(1) << std::clamp<SInt32>(bild->Bildtiefe, 1, 8);
          return Palettesichern(a.ziel, bild->Bildpalette, farben, a.auftrag.modus);
+     }},
+    {kJpeg2000code,
+     [](const Schreibaufruf& a) {
+         return Jpeg2000einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, true, true, a.auftrag.modus,
+                                  a.prozent);
      }},
 };
 
