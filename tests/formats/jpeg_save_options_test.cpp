@@ -620,6 +620,7 @@ TEST_F(JpegSaveOptions, Jpeg2000PreviewsFollowTheSlider) {
         EXPECT_EQ(vorschauen > 1, ziehen) << vorschauen;
         EXPECT_GT(b->Jpeg2000qualitaet, 60);
         EXPECT_EQ(b->Jpeg2000qualitaet, P().Savejpeg2000quality);
+        EXPECT_TRUE(status.empty()) << "the round trip works: " << status.str();
         if (status.empty()) {
             EXPECT_NE(schaetzung.str(), "?");
             EXPECT_NE(mitte, 0xFFFFFFu) << "the decoded pixels";

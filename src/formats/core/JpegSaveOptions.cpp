@@ -924,8 +924,12 @@ bool Jpeg2000schreibenmit(Bildrec& bild, GWorldPtr quelle, SInt32 w, SInt32 h, c
     return Jpeg2000schreiben(&bild, quelle, w, h, ziel, kJpeg2000typ, false, 0, nullptr);
 }
 
+// The reader takes data by the name's extension: the data in memory is named
+// as the file it came from.
 bool Jpeg2000lesen(Bildrec* temp, Ptr daten, SInt32 laenge) {
-    return Jpeg2000auspacken(temp, daten, laenge, FSSpec{}, false, false, false, 0, nullptr);
+    FSSpec name;
+    name.name = Str63("preview.jp2");
+    return Jpeg2000auspacken(temp, daten, laenge, name, false, false, false, 0, nullptr);
 }
 
 }  // namespace
