@@ -22,7 +22,7 @@
 #include "formats/psd/PsdWriter.h"
 #include "formats/core/Psion.h"
 #include "formats/core/Tga.h"
-#include "formats/tiffjpeg/JpegLosslessCropStandIn.h"
+#include "formats/tiffjpeg/JpegLossless.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Aliases.h"

@@ -1,0 +1,347 @@
+// Lossless JPEG file operations and the EXIF orientation repair, judged by
+// the independent tools: jpegtran makes the reference transformations and
+// crops, djpeg and ImageMagick decode, exiftool reads the tags back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../fileio/save_test_support.h"
+#include "formats/tiffjpeg/ExifOrientationRepair.h"
+#include "formats/tiffjpeg/JpegGlue.h"
+#include "formats/tiffjpeg/JpegLossless.h"
+#include "formats/tiffjpeg/JpegLosslessDetail.h"
+#include "metadata/Exif.h"
+#include "platform/files/Files.h"
+#include "platform/files/WriteFailure.h"
+#include "windows/Bildrec.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+
+constexpr const char* kCjpeg = "/usr/bin/cjpeg";
+constexpr const char* kDjpeg = "/usr/bin/djpeg";
+constexpr const char* kJpegtran = "/usr/bin/jpegtran";
+constexpr const char* kExiftool = "/usr/bin/exiftool";
+
+bool ToolsPresent() {
+    for (const char* t : {kCjpeg, kDjpeg, kJpegtran, kExiftool, pvtool::kConvert})
+        if (!pvtool::Vorhanden(t)) return false;
+    return true;
+}
+
+// The jpegtran options of each transform code.
+struct Transformation {
+    SInt32 code;
+    std::vector<std::string> jpegtran;
+};
+const Transformation kTransformationen[] = {
+    {0, {}},
+    {-1, {"-flip", "horizontal"}},
+    {180, {"-rotate", "180"}},
+    {-2, {"-flip", "vertical"}},
+    {-3, {"-transpose"}},
+    {90, {"-rotate", "90"}},
+    {-4, {"-transverse"}},
+    {270, {"-rotate", "270"}},
+};
+
+class JpegLossless : public pvtest::SaveFixture {
+protected:
+    void SetUp() override {
+        pvtest::SaveFixture::SetUp();
+        if (!ToolsPresent()) GTEST_SKIP() << "cjpeg, djpeg, jpegtran, exiftool or convert missing";
+    }
+
+    // A JPEG of the test pattern with the chroma sampling ("2x2" or "1x1"),
+    // an EXIF orientation (0: none), a maker and a comment.
+    std::string Jpeg(const std::string& name, int w, int h, const char* sampling, int orientation = 0) {
+        FileSandbox::Write(Pfad("pattern.ppm"),
+                           "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" +
+                               pvtest::Musterrgb(0, 0, w, h));
+        const std::string datei = Pfad(name);
+        EXPECT_TRUE(pvtool::Ausfuehren({kCjpeg, "-quality", "90", "-sample", sampling, Pfad("pattern.ppm")}, datei));
+        std::filesystem::remove(Pfad("pattern.ppm"));
+        if (orientation > 0)
+            EXPECT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-Make=Lenscraft",
+                                            "-Comment=keep me", "-Orientation#=" + std::to_string(orientation),
+                                            datei}));
+        return datei;
+    }
+    // What jpegtran makes of the file with the options (and -trim).
+    std::string Jpegtran(const std::string& datei, std::vector<std::string> optionen, bool trim = true) {
+        std::vector<std::string> args{kJpegtran, "-copy", "all"};
+        args.insert(args.end(), optionen.begin(), optionen.end());
+        if (trim) args.push_back("-trim");
+        args.push_back(datei);
+        const std::string ziel = datei + ".ref";
+        EXPECT_TRUE(pvtool::Ausfuehren(args, ziel));
+        return ziel;
+    }
+    // The decoded pixels (PNM from djpeg).
+    static std::string Pixel(const std::string& datei) {
+        std::string pnm;
+        EXPECT_TRUE(pvtool::Ausfuehren({kDjpeg, "-pnm", datei}, &pnm)) << datei;
+        return pnm;
+    }
+    static std::string Tag(const std::string& datei, const std::string& tag) {
+        std::string out;
+        pvtool::Ausfuehren({kExiftool, "-n", "-s", "-s", "-s", "-" + tag, datei}, &out);
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    }
+    // Names in the work folder.
+    std::vector<std::string> Dateien() const {
+        std::vector<std::string> namen;
+        for (const auto& e : std::filesystem::directory_iterator(ordner)) namen.push_back(e.path().filename());
+        std::sort(namen.begin(), namen.end());
+        return namen;
+    }
+};
+
+// Every one of the eight orientations, at sizes that are not whole blocks,
+// with 4:2:0 and 4:4:4 sampling, gives jpegtran's pixels (partial edge
+// blocks that would have to move to the top or left are dropped, as
+// jpegtran -trim drops them).
+TEST_F(JpegLossless, EveryTransformGivesJpegtransPixels) {
+    struct Quelle {
+        int w, h;
+        const char* sampling;
+    };
+    for (const Quelle& q : {Quelle{37, 23, "2x2"}, Quelle{37, 23, "1x1"}, Quelle{48, 32, "2x2"}, Quelle{50, 40, "2x1"}}) {
+        const std::string quelle = Jpeg("q.jpg", q.w, q.h, q.sampling);
+        const std::vector<UInt8> ein = pvtool::Lesen(quelle);
+        for (const Transformation& t : kTransformationen) {
+            SCOPED_TRACE(testing::Message() << q.w << "x" << q.h << " " << q.sampling << " code " << t.code);
+            std::vector<UInt8> aus(ein.size() * 2 + 65536);
+            SInt32 laenge = SInt32(aus.size());
+            ASSERT_EQ(0, PrvJpegLosslessTransform(ein.data(), SInt32(ein.size()), aus.data(), laenge, t.code));
+            aus.resize(std::size_t(laenge));
+            pvtool::Schreiben(Pfad("ours.jpg"), aus);
+            const std::string ref = Jpegtran(quelle, t.jpegtran);
+            EXPECT_EQ(Pixel(Pfad("ours.jpg")), Pixel(ref));
+        }
+    }
+}
+
+// Turning a file in place: the pixels are jpegtran's, the orientation is 1
+// in IFD0 and IFD1, the thumbnail shows the turned picture, the maker and
+// comment stay, and the long Unicode name and the modification date are
+// kept; nothing else is left in the folder.
+TEST_F(JpegLossless, RotationInPlaceKeepsNameDateAndMetadataAndResetsOrientation) {
+    const std::string name = "Ünïcödé Ürlaubsbild mit einem sehr langen Namen – über sechzig Zeichen lang.jpg";
+    const std::string datei = Jpeg(name, 100, 75, "2x2", 6);
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-IFD1:Orientation#=6", datei}));
+    const std::string ref = Jpegtran(datei, {"-rotate", "90"});
+    struct utimbuf alt {1000000000, 1000000000};
+    ASSERT_EQ(utime(datei.c_str(), &alt), 0);
+
+    FSSpec spec = FileSandbox::Spec(datei);
+    ASSERT_EQ(Rotatejpeg(spec, kJpegDrehen90), noErr);
+    EXPECT_EQ(Pixel(datei), Pixel(ref));
+    EXPECT_EQ(Tag(datei, "IFD0:Orientation"), "1");
+    EXPECT_EQ(Tag(datei, "IFD1:Orientation"), "1");
+    EXPECT_EQ(Tag(datei, "Make"), "Lenscraft");
+    EXPECT_EQ(Tag(datei, "Comment"), "keep me");
+    // The new thumbnail is upright like the pixels: taller than wide.
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-b", "-ThumbnailImage", datei}, Pfad("thumb.jpg")));
+    pvtest::Rgbbild daumen;
+    ASSERT_TRUE(pvtest::Lesen(Pfad("thumb.jpg"), daumen));
+    EXPECT_LT(daumen.breite, daumen.hoehe);
+    std::filesystem::remove(Pfad("thumb.jpg"));
+    std::filesystem::remove(ref);
+    struct stat st {};
+    ASSERT_EQ(stat(datei.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1000000000);
+    EXPECT_EQ(Dateien(), std::vector<std::string>{name});
+}
+
+// Failures leave the file exactly as it was and nothing beside it.
+TEST_F(JpegLossless, FailedRotationLeavesTheFileUntouched) {
+    const std::string text = Pfad("notes.jpg");
+    FileSandbox::Write(text, "this is not a JPEG file at all");
+    FSSpec spec = FileSandbox::Spec(text);
+    EXPECT_EQ(Rotatejpeg(spec, kJpegDrehen180), -1);
+    EXPECT_EQ(FileSandbox::Read(text), "this is not a JPEG file at all");
+
+    FSSpec fehlt = FileSandbox::Spec(Pfad("missing.jpg"));
+    EXPECT_NE(Rotatejpeg(fehlt, kJpegDrehen90), noErr);
+
+    // The disk runs full while the turned data is written.
+    const std::string datei = Jpeg("full.jpg", 64, 48, "2x2", 6);
+    const std::string vorher = FileSandbox::Read(datei);
+    FSSpec voll = FileSandbox::Spec(datei);
+    pv::files::InjectWriteFailureAfter(100);
+    EXPECT_NE(Rotatejpeg(voll, kJpegDrehen90), noErr);
+    pv::files::ClearWriteFailureInjection();
+    EXPECT_EQ(FileSandbox::Read(datei), vorher);
+    EXPECT_EQ(Dateien(), (std::vector<std::string>{"full.jpg", "notes.jpg"}));
+
+    // A folder that takes no new file (not for root, who may write anyway).
+    if (geteuid() != 0) {
+        const std::string gesperrt = Pfad("locked");
+        FileSandbox::Mkdir(gesperrt);
+        std::filesystem::copy_file(datei, gesperrt + "/x.jpg");
+        chmod(gesperrt.c_str(), 0555);
+        FSSpec s = FileSandbox::Spec(gesperrt + "/x.jpg");
+        EXPECT_NE(Rotatejpeg(s, kJpegDrehen90), noErr);
+        EXPECT_EQ(FileSandbox::Read(gesperrt + "/x.jpg"), vorher);
+        chmod(gesperrt.c_str(), 0755);
+    }
+}
+
+// Crops snap to whole blocks as jpegtran -crop does; a crop onto the source
+// replaces it; "save creator kind" 2 gives the cropped file the chosen creator.
+TEST_F(JpegLossless, CropMatchesJpegtranAndMayReplaceItsSource) {
+    const std::string quelle = Jpeg("src.jpg", 100, 75, "2x2", 1);
+    struct Fall {
+        SInt32 x, y, w, h;
+    };
+    int n = 0;
+    for (const Fall& f : {Fall{16, 16, 40, 30}, Fall{21, 5, 20, 10}, Fall{3, 9, 30, 60}}) {
+        const std::string spec = std::to_string(f.w) + "x" + std::to_string(f.h) + "+" + std::to_string(f.x) + "+" +
+                                 std::to_string(f.y);
+        SCOPED_TRACE(spec);
+        const std::string ziel = Pfad("crop" + std::to_string(n++) + ".jpg");
+        ASSERT_TRUE(Jpeglosslesscrop(nullptr, FileSandbox::Spec(quelle), FileSandbox::Spec(ziel), 1, nullptr, f.x,
+                                     f.y, f.w, f.h));
+        const std::string ref = Jpegtran(quelle, {"-crop", spec}, false);
+        EXPECT_EQ(Pixel(ziel), Pixel(ref));
+        std::filesystem::remove(ref);
+    }
+
+    G_origingParameterPtr->Savecreatorkind = 2;
+    G_origingParameterPtr->Savecreator = FourCC("Abcd");
+    const std::string vorher = Pixel(Pfad("crop0.jpg"));
+    ASSERT_TRUE(Jpeglosslesscrop(nullptr, FileSandbox::Spec(quelle), FileSandbox::Spec(quelle), 1, nullptr, 16, 16,
+                                 40, 30));
+    EXPECT_EQ(Pixel(quelle), vorher);
+    FInfo info{};
+    const FSSpec s = FileSandbox::Spec(quelle);
+    ASSERT_EQ(FSpGetFInfo(&s, &info), noErr);
+    EXPECT_EQ(info.fdType, FourCC("JPEG"));
+    EXPECT_EQ(info.fdCreator, FourCC("Abcd"));
+    G_origingParameterPtr->Savecreatorkind = 0;
+
+    // A rectangle outside the picture writes nothing.
+    EXPECT_FALSE(Jpeglosslesscrop(nullptr, FileSandbox::Spec(quelle), FileSandbox::Spec(Pfad("none.jpg")), 1,
+                                  nullptr, 500, 500, 10, 10));
+    EXPECT_FALSE(FileSandbox::Exists(Pfad("none.jpg")));
+    for (const std::string& name : Dateien()) EXPECT_EQ(name.find("_tmp"), std::string::npos) << name;
+}
+
+// Data after the end of the JPEG stream: the stream alone goes into
+// "<first 22 characters>(fix).jpg"; the file stays; a file without such data
+// gets no repair.
+TEST_F(JpegLossless, LengthRepairWritesTheStreamBesideTheFile) {
+    const std::string sauber = Jpeg("clean.jpg", 40, 30, "2x2");
+    const std::string name = "abcdefghijklmnopqrstuvwxyz0123";  // 30 characters, no extension
+    std::string lang = FileSandbox::Read(sauber) + std::string(5000, 'x');
+    FileSandbox::Write(Pfad(name), lang);
+    Fixjpegfilelength(FileSandbox::Spec(Pfad(name)));
+    const std::string fix = Pfad("abcdefghijklmnopqrstuv(fix).jpg");
+    ASSERT_TRUE(FileSandbox::Exists(fix));
+    EXPECT_LT(FileSandbox::Read(fix).size(), lang.size() - 4000);
+    EXPECT_EQ(Pixel(fix), Pixel(sauber));
+    EXPECT_EQ(FileSandbox::Read(Pfad(name)), lang);
+
+    Fixjpegfilelength(FileSandbox::Spec(sauber));
+    EXPECT_EQ(Dateien(), (std::vector<std::string>{"abcdefghijklmnopqrstuv(fix).jpg", name, "clean.jpg"}));
+}
+
+// The preview rebuild turns the pixels of orientations 6, 7 and 8 so that
+// the file shows upright with orientation 1: the result is what ImageMagick
+// shows for the original with its orientation applied. Orientation 7 is the
+// transverse mirror, not a plain turn by 270 (which would show it mirrored).
+TEST_F(JpegLossless, PreviewRebuildTurnsOrientations678Upright) {
+    struct Fall {
+        int orientation;
+        std::vector<std::string> jpegtran;
+    };
+    for (const Fall& f : {Fall{6, {"-rotate", "90"}}, Fall{7, {"-transverse"}}, Fall{8, {"-rotate", "270"}}}) {
+        SCOPED_TRACE(f.orientation);
+        const std::string datei = Jpeg("turn.JPG", 48, 32, "1x1", f.orientation);
+        std::string aufrecht;
+        ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, datei, "-auto-orient", "-depth", "8", "rgb:-"}, aufrecht));
+        const std::string ref = Jpegtran(datei, f.jpegtran);
+        SInt32 o = 0;
+        Jpegexiforientationholen(FileSandbox::Spec(datei), o);
+        EXPECT_EQ(o, f.orientation);
+
+        Dorecreateexifpreview(FileSandbox::Spec(datei));
+        EXPECT_EQ(Pixel(datei), Pixel(ref));
+        EXPECT_EQ(Tag(datei, "Orientation"), "1");
+        Jpegexiforientationholen(FileSandbox::Spec(datei), o);
+        EXPECT_EQ(o, 1);
+        pvtest::Rgbbild gezeigt;
+        ASSERT_TRUE(pvtest::Lesen(datei, gezeigt));
+        EXPECT_EQ(gezeigt.breite, 32);
+        ASSERT_EQ(gezeigt.rgb.size(), aufrecht.size());
+        int abweichung = 0;
+        for (std::size_t i = 0; i < aufrecht.size(); ++i)
+            abweichung = std::max(abweichung, std::abs(int(UInt8(aufrecht[i])) - int(UInt8(gezeigt.rgb[i]))));
+        EXPECT_LE(abweichung, 3);
+        EXPECT_FALSE(Tag(datei, "ThumbnailLength").empty());
+        std::filesystem::remove(ref);
+        std::filesystem::remove(datei);
+    }
+}
+
+// Orientations the rebuild does not turn, and names it does not handle,
+// leave the file as it was.
+TEST_F(JpegLossless, PreviewRebuildLeavesOtherFilesAlone) {
+    for (const auto& [name, orientation] : {std::pair<std::string, int>{"half.jpg", 3}, {"mirror.jpg", 2},
+                                            {"long.jpeg", 6}}) {
+        SCOPED_TRACE(name);
+        const std::string datei = Jpeg(name, 40, 24, "2x2", orientation);
+        const std::string vorher = FileSandbox::Read(datei);
+        Dorecreateexifpreview(FileSandbox::Spec(datei));
+        EXPECT_EQ(FileSandbox::Read(datei), vorher);
+    }
+    SInt32 o = 0;
+    FileSandbox::Write(Pfad("p.png"), "\x89PNG\r\n\x1a\n");
+    Jpegexiforientationholen(FileSandbox::Spec(Pfad("p.png")), o);
+    EXPECT_EQ(o, -1);
+}
+
+// The byte-level reset of the orientation in either byte order, and the
+// in-memory record's reset.
+TEST_F(JpegLossless, OrientationResetInBothByteOrders) {
+    for (const char* ordnung : {"Little-endian", "Big-endian"}) {
+        SCOPED_TRACE(ordnung);
+        const std::string datei = Pfad("o.jpg");
+        Jpeg("o.jpg", 16, 16, "1x1");
+        ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", std::string("-ExifByteOrder=") + ordnung,
+                                        "-Orientation#=8", "-Make=Lenscraft", datei}));
+        std::vector<UInt8> daten = pvtool::Lesen(datei);
+        EXPECT_TRUE(pv::jpeg::detail::ResetExifOrientation(daten));
+        EXPECT_FALSE(pv::jpeg::detail::ResetExifOrientation(daten));
+        pvtool::Schreiben(datei, daten);
+        EXPECT_EQ(Tag(datei, "Orientation"), "1");
+        EXPECT_EQ(Tag(datei, "Make"), "Lenscraft");
+
+        Bildrec* b = Bild(4, 4, FourCC("JPEG"));
+        ExifReadFromFile(FileSandbox::Spec(datei), b->Exifdaten);
+        ASSERT_NE(b->Exifdaten, nullptr);
+        ExifSetTagValue(b->Exifdaten, kExifIfd0, 274, 8);
+        Exiforientationzuruecksetzen(b);
+        UInt32 wert = 0;
+        EXPECT_TRUE(ExifGetTagLong(b->Exifdaten, kExifIfd0, 274, wert));
+        EXPECT_EQ(wert, 1u);
+        EXPECT_FALSE(ExifHasTag(b->Exifdaten, kExifIfd1, 274));
+        ExifDisposeInfo(b->Exifdaten);
+    }
+    // Cut-off and foreign data is left alone.
+    std::vector<UInt8> kurz{0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x40, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I'};
+    const std::vector<UInt8> vorher = kurz;
+    EXPECT_FALSE(pv::jpeg::detail::ResetExifOrientation(kurz));
+    EXPECT_EQ(kurz, vorher);
+}
+
+}  // namespace
