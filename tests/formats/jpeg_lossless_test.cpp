@@ -16,6 +16,7 @@
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/JpegLossless.h"
 #include "formats/tiffjpeg/JpegLosslessDetail.h"
+#include "formats/tiffjpeg/JpegWriting.h"
 #include "metadata/Exif.h"
 #include "platform/files/Files.h"
 #include "platform/files/WriteFailure.h"
@@ -234,6 +235,73 @@ TEST_F(JpegLossless, CropMatchesJpegtranAndMayReplaceItsSource) {
                                   nullptr, 500, 500, 10, 10));
     EXPECT_FALSE(FileSandbox::Exists(Pfad("none.jpg")));
     for (const std::string& name : Dateien()) EXPECT_EQ(name.find("_tmp"), std::string::npos) << name;
+}
+
+// With "save jpeg lossless copy metadata" the crop of an image's selection
+// carries the image's metadata as the save settings select (its own comment
+// instead of the file's, EXIF with a new thumbnail), not the source's.
+TEST_F(JpegLossless, CropOfASelectionCarriesTheImagesMetadata) {
+    const std::string quelle = Jpeg("camera.jpg", 64, 48, "2x2", 1);
+    Bildrec* b = Bild(64, 48, FourCC("JPEG"));
+    b->Dateispec = FileSandbox::Spec(quelle);
+    b->Markierungsrect = PrvLongRect{8, 8, 40, 32};
+    ExifReadFromFile(b->Dateispec, b->Exifdaten);
+    ASSERT_NE(b->Exifdaten, nullptr);
+    const std::string text = "the image's own comment";
+    b->Kommentarhdl = NewHandle(Size(text.size()));
+    std::copy(text.begin(), text.end(), *b->Kommentarhdl);
+    G_origingParameterPtr->Savejpeglosslesscopymetadata = 1;
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegkommentar, 1);
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegexif, 1);
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegexifminiatur, 1);
+
+    const std::string ziel = Pfad("part.jpg");
+    ASSERT_TRUE(Jpeglosslesscrop(b, b->Dateispec, FileSandbox::Spec(ziel), 1, nullptr, 0, 0, 0, 0));
+    const std::string ref = Jpegtran(quelle, {"-crop", "32x24+8+8"}, false);
+    EXPECT_EQ(Pixel(ziel), Pixel(ref));
+    std::string kommentare;
+    pvtool::Ausfuehren({kExiftool, "-a", "-s", "-s", "-s", "-Comment", ziel}, &kommentare);
+    EXPECT_EQ(kommentare, text + "\n");
+    EXPECT_EQ(Tag(ziel, "Make"), "Lenscraft");
+    EXPECT_FALSE(Tag(ziel, "ThumbnailLength").empty());
+    DisposeHandle(b->Kommentarhdl);
+    b->Kommentarhdl = nullptr;
+    ExifDisposeInfo(b->Exifdaten);
+    G_origingParameterPtr->Savejpeglosslesscopymetadata = 0;
+}
+
+// A second orientation tag in IFD0 goes, the one left says 1, the pixels
+// stay, and the file gets a thumbnail.
+TEST_F(JpegLossless, DuplicateOrientationTagsAreRemoved) {
+    const std::string datei = Jpeg("twice.jpg", 40, 24, "2x2");
+    const std::string pixel = Pixel(datei);
+    ExifInfo* info = nullptr;
+    ExifAllocInfo(info);
+    ExifAppendStringTag(info, kExifIfd0, 271, "Lenscraft");
+    ExifAppendShortTag(info, kExifIfd0, 274, 1);
+    ExifAppendShortTag(info, kExifIfd0, 274, 6);
+    SInt32 laenge = 0;
+    UInt8* block = ExifBuildBlock(info, laenge, nullptr, 0, 0, 0, 1, 1, 0);
+    ExifDisposeInfo(info);
+    ASSERT_NE(block, nullptr);
+    Jpegmetadatenargumente a;
+    a.datei = FileSandbox::Spec(datei);
+    a.exif = block;
+    a.exiflaenge = laenge;
+    a.dateityp = FourCC("JPEG");
+    ASSERT_EQ(Metadateninjpegdateieinfuegen(a), noErr);
+    std::free(block);
+    std::string beide;
+    pvtool::Ausfuehren({kExiftool, "-a", "-n", "-s", "-s", "-s", "-IFD0:Orientation", datei}, &beide);
+    ASSERT_EQ(beide, "1\n6\n");
+
+    Doremovedoubletags(FileSandbox::Spec(datei));
+    std::string eine;
+    pvtool::Ausfuehren({kExiftool, "-a", "-n", "-s", "-s", "-s", "-IFD0:Orientation", datei}, &eine);
+    EXPECT_EQ(eine, "1\n");
+    EXPECT_EQ(Tag(datei, "Make"), "Lenscraft");
+    EXPECT_EQ(Pixel(datei), pixel);
+    EXPECT_FALSE(Tag(datei, "ThumbnailLength").empty());
 }
 
 // Data after the end of the JPEG stream: the stream alone goes into
