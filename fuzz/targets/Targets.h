@@ -101,3 +101,6 @@ int PvFuzzLayout(const std::uint8_t* data, std::size_t size);
 // Images from resource forks: the icon, colour-icon and pattern decoders over
 // the resources of a fork.
 int PvFuzzResImages(const std::uint8_t* data, std::size_t size);
+// JPEG files through the orientation reset, the metadata segment removal and
+// the lossless transformations and crop of the lossless file operations.
+int PvFuzzJpegLossless(const std::uint8_t* data, std::size_t size);

@@ -146,10 +146,6 @@ bool Extensionindicatesadcrawfile(const Str255& endung) {
     Aufzeichnen("Extensionindicatesadcrawfile", nullptr, 0, endung);
     return false;
 }
-bool Extractjpegfromraw(const FSSpec& quelle, FSSpec&) {
-    Aufzeichnen("Extractjpegfromraw", nullptr, 0, Str255(quelle.name));
-    return false;
-}
 bool Dcrawgettiff(const FSSpec& quelle, FSSpec&) {
     Aufzeichnen("Dcrawgettiff", nullptr, 0, Str255(quelle.name));
     return false;

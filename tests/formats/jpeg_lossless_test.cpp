@@ -13,6 +13,7 @@
 
 #include "../fileio/save_test_support.h"
 #include "formats/tiffjpeg/ExifOrientationRepair.h"
+#include "formats/tiffjpeg/JpegFileUtilities.h"
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/JpegLossless.h"
 #include "formats/tiffjpeg/JpegLosslessDetail.h"
@@ -20,6 +21,7 @@
 #include "metadata/Exif.h"
 #include "platform/files/Files.h"
 #include "platform/files/WriteFailure.h"
+#include "bridges/PrvGWorld.h"
 #include "windows/Bildrec.h"
 
 namespace {
@@ -410,6 +412,97 @@ TEST_F(JpegLossless, OrientationResetInBothByteOrders) {
     const std::vector<UInt8> vorher = kurz;
     EXPECT_FALSE(pv::jpeg::detail::ResetExifOrientation(kurz));
     EXPECT_EQ(kurz, vorher);
+}
+
+// The size from the first baseline frame header; a progressive file, cut-off
+// data and foreign data give 0 x 0. The header reader of a file agrees.
+TEST_F(JpegLossless, SizeFromJpegDataAndFile) {
+    const std::string baseline = Jpeg("b.jpg", 37, 23, "2x2", 6);
+    ASSERT_TRUE(pvtool::Ausfuehren({kJpegtran, "-progressive", baseline}, Pfad("p.jpg")));
+    const std::vector<UInt8> b = pvtool::Lesen(baseline), p = pvtool::Lesen(Pfad("p.jpg"));
+    struct Fall {
+        const char* name;
+        std::vector<UInt8> daten;
+        SInt32 w, h;
+    };
+    std::vector<UInt8> kurz(b.begin(), b.begin() + 40);
+    const Fall faelle[] = {
+        {"baseline with EXIF", b, 37, 23},
+        {"progressive", p, 0, 0},
+        {"cut off before the frame", kurz, 0, 0},
+        {"not a JPEG", {'G', 'I', 'F', '8', '9', 'a'}, 0, 0},
+        {"segment length below 2", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0xFF, 0xC0}, 0, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        SInt32 w = -1, h = -1;
+        Getjpegwidthheight(f.daten.data(), SInt32(f.daten.size()), w, h);
+        EXPECT_EQ(w, f.w);
+        EXPECT_EQ(h, f.h);
+    }
+    SInt32 w = 0, h = 0, k = 0, r = 7;
+    EXPECT_TRUE(Getjpegdetails(FileSandbox::Spec(Pfad("p.jpg")), w, h, k, r));
+    EXPECT_EQ(w, 37);
+    EXPECT_EQ(h, 23);
+    EXPECT_EQ(k, 3);
+    EXPECT_EQ(r, 0);
+    FileSandbox::Write(Pfad("t.jpg"), "text");
+    EXPECT_FALSE(Getjpegdetails(FileSandbox::Spec(Pfad("t.jpg")), w, h, k, r));
+}
+
+// JPEG data into a pixel buffer for callers that own it; data that is no
+// JPEG gives none.
+TEST_F(JpegLossless, JpegDataIntoAPixelBufferAndRescaled) {
+    const std::vector<UInt8> daten = pvtool::Lesen(Jpeg("g.jpg", 40, 30, "1x1"));
+    GWorldPtr gw = PasGetJPEGGWorld(daten.data(), SInt32(daten.size()));
+    ASSERT_NE(gw, nullptr);
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(gw, &w, &h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 30);
+    ASSERT_TRUE(Rasterhdlrescale32(gw, nullptr, 20, 60, 1, nullptr));
+    PrvGetGWorldSize(gw, &w, &h);
+    EXPECT_EQ(w, 20);
+    EXPECT_EQ(h, 60);
+    PrvDisposeGWorld(&gw);
+    const std::string kein = "no JPEG data here";
+    EXPECT_EQ(PasGetJPEGGWorld(kein.data(), SInt32(kein.size())), nullptr);
+}
+
+// A profile goes into the file as its only new segment; a file that is not a
+// JPEG by its extension is refused (and the refusal alerted).
+TEST_F(JpegLossless, ProfileIntoAJpegFile) {
+    std::string profil;
+    std::error_code fehler;
+    for (const auto& e : std::filesystem::recursive_directory_iterator("/usr/share/color/icc", fehler)) {
+        const std::string p = e.path().string();
+        if (p.size() > 4 && p.compare(p.size() - 4, 4, ".icc") == 0 && p.find("rgb") != std::string::npos) {
+            profil = p;
+            break;
+        }
+    }
+    if (profil.empty()) GTEST_SKIP() << "no ICC profile file found";
+    const std::vector<UInt8> bytes = pvtool::Lesen(profil);
+    const std::string datei = Jpeg("icc.jpg", 24, 16, "2x2", 1);
+    const std::string pixel = Pixel(datei);
+    EXPECT_EQ(Insertprofilintojpeg(FileSandbox::Spec(datei), bytes.data(), SInt32(bytes.size()), false), noErr);
+    std::string eingebettet;
+    pvtool::Ausfuehren({kExiftool, "-b", "-ICC_Profile", datei}, &eingebettet);
+    EXPECT_TRUE(std::vector<UInt8>(eingebettet.begin(), eingebettet.end()) == bytes);
+    EXPECT_EQ(Tag(datei, "Make"), "Lenscraft");
+    EXPECT_EQ(Pixel(datei), pixel);
+
+    FileSandbox::Write(Pfad("icc.txt"), "text");
+    EXPECT_EQ(Insertprofilintojpeg(FileSandbox::Spec(Pfad("icc.txt")), bytes.data(), SInt32(bytes.size()), false), -1);
+    EXPECT_EQ(FileSandbox::Read(Pfad("icc.txt")), "text");
+}
+
+// A file that is no camera raw file gives no preview and leaves nothing.
+TEST_F(JpegLossless, NoPreviewFromAFileThatIsNotRaw) {
+    const std::string datei = Jpeg("photo.jpg", 16, 16, "2x2");
+    FSSpec jpeg{};
+    EXPECT_FALSE(Extractjpegfromraw(FileSandbox::Spec(datei), jpeg));
+    EXPECT_EQ(jpeg.name.length(), 0);
 }
 
 }  // namespace
