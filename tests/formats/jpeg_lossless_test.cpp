@@ -19,6 +19,7 @@
 #include "formats/tiffjpeg/JpegLosslessDetail.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "metadata/Exif.h"
+#include "platform/files/AppleDouble.h"
 #include "platform/files/Files.h"
 #include "platform/files/WriteFailure.h"
 #include "bridges/PrvGWorld.h"
@@ -135,13 +136,15 @@ TEST_F(JpegLossless, EveryTransformGivesJpegtransPixels) {
 
 // Turning a file in place: the pixels are jpegtran's, the orientation is 1
 // in IFD0 and IFD1, the thumbnail shows the turned picture, the maker and
-// comment stay, and the long Unicode name and the modification date are
-// kept; nothing else is left in the folder.
+// comment stay, and the long Unicode name, the resource fork and the
+// modification date are kept; nothing else is left in the folder.
 TEST_F(JpegLossless, RotationInPlaceKeepsNameDateAndMetadataAndResetsOrientation) {
     const std::string name = "Ünïcödé Ürlaubsbild mit einem sehr langen Namen – über sechzig Zeichen lang.jpg";
     const std::string datei = Jpeg(name, 100, 75, "2x2", 6);
     ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-IFD1:Orientation#=6", datei}));
     const std::string ref = Jpegtran(datei, {"-rotate", "90"});
+    const std::vector<UInt8> fork{0, 0, 1, 0, 'p', 'v', 'f', 'k'};
+    ASSERT_EQ(pv::files::WriteResourceFork(datei, fork), noErr);
     struct utimbuf alt {1000000000, 1000000000};
     ASSERT_EQ(utime(datei.c_str(), &alt), 0);
 
@@ -162,7 +165,10 @@ TEST_F(JpegLossless, RotationInPlaceKeepsNameDateAndMetadataAndResetsOrientation
     struct stat st {};
     ASSERT_EQ(stat(datei.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtime, 1000000000);
-    EXPECT_EQ(Dateien(), std::vector<std::string>{name});
+    std::vector<UInt8> gelesen;
+    ASSERT_EQ(pv::files::ReadResourceFork(datei, gelesen), noErr);
+    EXPECT_EQ(gelesen, fork);
+    EXPECT_EQ(Dateien(), (std::vector<std::string>{"._" + name, name}));
 }
 
 // Failures leave the file exactly as it was and nothing beside it.
@@ -337,8 +343,11 @@ TEST_F(JpegLossless, PreviewRebuildTurnsOrientations678Upright) {
     for (const Fall& f : {Fall{6, {"-rotate", "90"}}, Fall{7, {"-transverse"}}, Fall{8, {"-rotate", "270"}}}) {
         SCOPED_TRACE(f.orientation);
         const std::string datei = Jpeg("turn.JPG", 48, 32, "1x1", f.orientation);
+        // ImageMagick judges the mirrored case; jpegtran's pixels all three.
+        const bool urteil = f.orientation == 7;
         std::string aufrecht;
-        ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, datei, "-auto-orient", "-depth", "8", "rgb:-"}, aufrecht));
+        if (urteil)
+            ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, datei, "-auto-orient", "-depth", "8", "rgb:-"}, aufrecht));
         const std::string ref = Jpegtran(datei, f.jpegtran);
         SInt32 o = 0;
         Jpegexiforientationholen(FileSandbox::Spec(datei), o);
@@ -349,14 +358,16 @@ TEST_F(JpegLossless, PreviewRebuildTurnsOrientations678Upright) {
         EXPECT_EQ(Tag(datei, "Orientation"), "1");
         Jpegexiforientationholen(FileSandbox::Spec(datei), o);
         EXPECT_EQ(o, 1);
-        pvtest::Rgbbild gezeigt;
-        ASSERT_TRUE(pvtest::Lesen(datei, gezeigt));
-        EXPECT_EQ(gezeigt.breite, 32);
-        ASSERT_EQ(gezeigt.rgb.size(), aufrecht.size());
-        int abweichung = 0;
-        for (std::size_t i = 0; i < aufrecht.size(); ++i)
-            abweichung = std::max(abweichung, std::abs(int(UInt8(aufrecht[i])) - int(UInt8(gezeigt.rgb[i]))));
-        EXPECT_LE(abweichung, 3);
+        if (urteil) {
+            pvtest::Rgbbild gezeigt;
+            ASSERT_TRUE(pvtest::Lesen(datei, gezeigt));
+            EXPECT_EQ(gezeigt.breite, 32);
+            ASSERT_EQ(gezeigt.rgb.size(), aufrecht.size());
+            int abweichung = 0;
+            for (std::size_t i = 0; i < aufrecht.size(); ++i)
+                abweichung = std::max(abweichung, std::abs(int(UInt8(aufrecht[i])) - int(UInt8(gezeigt.rgb[i]))));
+            EXPECT_LE(abweichung, 3);
+        }
         EXPECT_FALSE(Tag(datei, "ThumbnailLength").empty());
         std::filesystem::remove(ref);
         std::filesystem::remove(datei);

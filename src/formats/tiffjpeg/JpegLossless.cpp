@@ -102,10 +102,13 @@ OSErr NebendateiSchreiben(const FSSpec& nachbar, const char* suffix, const std::
 }
 
 // Puts the finished temporary file in the place of `datei`: the contents
-// are exchanged (name, Finder information and creation date stay with
-// `datei`), then the temporary file, which now holds the old contents, is
-// deleted. On failure `datei` is unchanged and the temporary file is gone.
+// are exchanged (name, Finder information, comment and creation date stay
+// with `datei`, its resource fork is carried over), then the temporary file,
+// which now holds the old contents, is deleted. On failure `datei` is unchanged and the temporary file is gone.
 OSErr Einsetzen(const FSSpec& temp, const FSSpec& datei) {
+    // The resource fork travels with the contents: the file's own goes
+    // along into the new contents first, so nothing of it is lost.
+    Resourceforkggfkopieren(datei, temp);
     const OSErr err = FSpExchangeFiles(&temp, &datei);
     PrvDeleteFile(temp);
     return err;
