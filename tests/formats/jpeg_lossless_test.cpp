@@ -100,6 +100,15 @@ protected:
         while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
         return out;
     }
+    // Several tags in one run, in the order asked, one line each.
+    static std::string Tags(const std::string& datei, const std::vector<std::string>& tags) {
+        std::vector<std::string> args{kExiftool, "-n", "-s", "-s", "-s"};
+        for (const std::string& t : tags) args.push_back("-" + t);
+        args.push_back(datei);
+        std::string out;
+        pvtool::Ausfuehren(args, &out);
+        return out;
+    }
     // Names in the work folder.
     std::vector<std::string> Dateien() const {
         std::vector<std::string> namen;
@@ -151,10 +160,7 @@ TEST_F(JpegLossless, RotationInPlaceKeepsNameDateAndMetadataAndResetsOrientation
     FSSpec spec = FileSandbox::Spec(datei);
     ASSERT_EQ(Rotatejpeg(spec, kJpegDrehen90), noErr);
     EXPECT_EQ(Pixel(datei), Pixel(ref));
-    EXPECT_EQ(Tag(datei, "IFD0:Orientation"), "1");
-    EXPECT_EQ(Tag(datei, "IFD1:Orientation"), "1");
-    EXPECT_EQ(Tag(datei, "Make"), "Lenscraft");
-    EXPECT_EQ(Tag(datei, "Comment"), "keep me");
+    EXPECT_EQ(Tags(datei, {"IFD0:Orientation", "IFD1:Orientation", "Make", "Comment"}), "1\n1\nLenscraft\nkeep me\n");
     // The new thumbnail is upright like the pixels: taller than wide.
     ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-b", "-ThumbnailImage", datei}, Pfad("thumb.jpg")));
     pvtest::Rgbbild daumen;
