@@ -397,6 +397,34 @@ TEST_F(JpegLossless, PreviewRebuildLeavesOtherFilesAlone) {
     EXPECT_EQ(o, -1);
 }
 
+// The temporary thumbnail shows the pixels as stored even where opening
+// turns images by their orientation; removing the EXIF thumbnail works
+// through the metadata tool.
+TEST_F(JpegLossless, TemporaryThumbnailIsAsStoredAndTheThumbnailCanGo) {
+    G_origingParameterPtr->Openrotateuponexif = 1;
+    const std::string datei = Jpeg("wide.jpg", 120, 60, "2x2", 6);
+    FSSpec daumen{};
+    ASSERT_EQ(Gettemporyjpegthumb(FileSandbox::Spec(datei), daumen), noErr);
+    std::string pfad;
+    ASSERT_EQ(pv::files::SpecToPath(daumen, pfad), noErr);
+    pvtest::Rgbbild bild;
+    ASSERT_TRUE(pvtest::Lesen(pfad, bild));
+    EXPECT_GT(bild.breite, bild.hoehe);
+    EXPECT_LE(bild.breite, 200);
+    std::filesystem::remove(pfad);
+    EXPECT_EQ(G_origingParameterPtr->Openrotateuponexif, 1);
+
+    FileSandbox::Write(Pfad("bad.jpg"), "no picture");
+    EXPECT_EQ(Gettemporyjpegthumb(FileSandbox::Spec(Pfad("bad.jpg")), daumen), -1);
+
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-ThumbnailImage<=" + datei, datei}));
+    ASSERT_FALSE(Tag(datei, "ThumbnailLength").empty());
+    bool erfolg = false;
+    Doremoveexifthumbnail(FileSandbox::Spec(datei), erfolg);
+    EXPECT_TRUE(erfolg);
+    EXPECT_TRUE(Tag(datei, "ThumbnailLength").empty());
+}
+
 // The byte-level reset of the orientation in either byte order, and the
 // in-memory record's reset.
 TEST_F(JpegLossless, OrientationResetInBothByteOrders) {
