@@ -127,7 +127,8 @@ TEST_F(JpegLossless, EveryTransformGivesJpegtransPixels) {
         int w, h;
         const char* sampling;
     };
-    for (const Quelle& q : {Quelle{37, 23, "2x2"}, Quelle{37, 23, "1x1"}, Quelle{48, 32, "2x2"}, Quelle{50, 40, "2x1"}}) {
+    const Quelle quellen[] = {{37, 23, "2x2"}, {37, 23, "1x1"}, {48, 32, "2x2"}, {50, 40, "2x1"}};
+    for (const Quelle& q : quellen) {
         const std::string quelle = Jpeg("q.jpg", q.w, q.h, q.sampling);
         const std::vector<UInt8> ein = pvtool::Lesen(quelle);
         for (const Transformation& t : kTransformationen) {
@@ -376,6 +377,7 @@ TEST_F(JpegLossless, PreviewRebuildTurnsOrientations678Upright) {
         }
         EXPECT_FALSE(Tag(datei, "ThumbnailLength").empty());
         std::filesystem::remove(ref);
+        EXPECT_EQ(Dateien(), std::vector<std::string>{"turn.JPG"}) << "no sidecar, no temporary file";
         std::filesystem::remove(datei);
     }
 }
@@ -432,7 +434,8 @@ TEST_F(JpegLossless, OrientationResetInBothByteOrders) {
         SCOPED_TRACE(ordnung);
         const std::string datei = Pfad("o.jpg");
         Jpeg("o.jpg", 16, 16, "1x1");
-        ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", std::string("-ExifByteOrder=") + ordnung,
+        ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original",
+                                        std::string("-ExifByteOrder=") + ordnung,
                                         "-Orientation#=8", "-Make=Lenscraft", datei}));
         std::vector<UInt8> daten = pvtool::Lesen(datei);
         EXPECT_TRUE(pv::jpeg::detail::ResetExifOrientation(daten));

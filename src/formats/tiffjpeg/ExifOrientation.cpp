@@ -44,7 +44,8 @@ void MiniaturErneuern(const FSSpec& datei, bool protokoll) {
 void Exiforientationzuruecksetzen(Bildrec* bild) {
     if (!bild || !bild->Exifdaten) return;
     for (UInt16 ifd : {kExifIfd0, kExifIfd1})
-        if (ExifHasTag(bild->Exifdaten, ifd, kTagOrientierung)) ExifSetTagValue(bild->Exifdaten, ifd, kTagOrientierung, 1);
+        if (ExifHasTag(bild->Exifdaten, ifd, kTagOrientierung))
+            ExifSetTagValue(bild->Exifdaten, ifd, kTagOrientierung, 1);
 }
 
 void Jpegexiforientationholen(const FSSpec& datei, SInt32& orientierung) {

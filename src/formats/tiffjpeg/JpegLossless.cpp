@@ -3,6 +3,7 @@
 #include "formats/tiffjpeg/JpegLossless.h"
 
 #include <algorithm>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -242,7 +243,7 @@ void StripSegments(std::vector<UInt8>& daten, bool exif, bool iptc, bool icc, bo
 
 }  // namespace pv::jpeg::detail
 
-OSErr Rotatejpeg(FSSpec& datei, SInt32 code) {
+static OSErr RotatejpegInnen(FSSpec& datei, SInt32 code) {
     UInt32 erstellt = 0, geaendert = 0;
     const bool datiert = Getfilecreationmodificationdate(datei, erstellt, geaendert) == noErr;
 
@@ -340,8 +341,8 @@ OSErr Gettemporyjpegthumb(const FSSpec& datei, FSSpec& thumbnail) {
     return err;
 }
 
-bool Jpeglosslesscrop(Bildrec* bild, const FSSpec& quelle, const FSSpec& ziel, SInt32 modus, Prozentdialogrec*,
-                      SInt32 x, SInt32 y, SInt32 breite, SInt32 hoehe) {
+static bool JpeglosslesscropInnen(Bildrec* bild, const FSSpec& quelle, const FSSpec& ziel, SInt32 modus, SInt32 x,
+                                  SInt32 y, SInt32 breite, SInt32 hoehe) {
     if (bild) {
         const PrvLongRect& r = bild->Markierungsrect;
         x = std::min(r.left, r.right);
@@ -457,7 +458,7 @@ void Jpegmetadatenuebertragen(Bildrec* bild, GWorldPtr miniatur, const FSSpec& z
     PrvDisposePtr(&profil);
 }
 
-void Fixjpegfilelength(const FSSpec& datei) {
+static void FixjpegfilelengthInnen(const FSSpec& datei) {
     std::vector<UInt8> ein;
     if (DateiLesen(datei, ein) != noErr || ein.empty()) return;
     std::vector<UInt8> aus(ein.size() + 102400);
@@ -477,4 +478,31 @@ void Fixjpegfilelength(const FSSpec& datei) {
     FSSpec temp{};
     if (NebendateiSchreiben(datei, ".jpg", aus, temp) != noErr) return;
     AlsZielEinsetzen(temp, ziel);
+}
+
+// The buffers of a transformation are as large as the file and more: when
+// memory runs out the operation fails like any other, the file untouched.
+OSErr Rotatejpeg(FSSpec& datei, SInt32 code) {
+    try {
+        return RotatejpegInnen(datei, code);
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+}
+
+bool Jpeglosslesscrop(Bildrec* bild, const FSSpec& quelle, const FSSpec& ziel, SInt32 modus, Prozentdialogrec*,
+                      SInt32 x, SInt32 y, SInt32 breite, SInt32 hoehe) {
+    try {
+        return JpeglosslesscropInnen(bild, quelle, ziel, modus, x, y, breite, hoehe);
+    } catch (const std::bad_alloc&) {
+        Systemalrtausfuehren(memFullErr, Str255(ziel.name), modus);
+        return false;
+    }
+}
+
+void Fixjpegfilelength(const FSSpec& datei) {
+    try {
+        FixjpegfilelengthInnen(datei);
+    } catch (const std::bad_alloc&) {
+    }
 }
