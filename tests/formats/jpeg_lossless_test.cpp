@@ -23,7 +23,9 @@
 #include "platform/files/Files.h"
 #include "platform/files/WriteFailure.h"
 #include "bridges/PrvGWorld.h"
+#include "fileio/FileIO.h"
 #include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
 
 namespace {
 
@@ -317,6 +319,48 @@ TEST_F(JpegLossless, DuplicateOrientationTagsAreRemoved) {
     EXPECT_EQ(Tag(datei, "Make"), "Lenscraft");
     EXPECT_EQ(Pixel(datei), pixel);
     EXPECT_FALSE(Tag(datei, "ThumbnailLength").empty());
+}
+
+// An image turned upright by its EXIF orientation when it was opened: its
+// selection is cut from the right place of the file and turned the same way,
+// so the saved part shows what was selected (ImageMagick judges, with the
+// orientation applied). A size that fits the file in no way is refused.
+TEST_F(JpegLossless, SelectionOfAnImageTurnedOnOpeningIsCutWhereItWasSelected) {
+    G_origingParameterPtr->Openrotateuponexif = 1;
+    for (int orientation : {6, 3, 7}) {
+        SCOPED_TRACE(orientation);
+        const std::string quelle = Jpeg("turned.jpg", 64, 48, "1x1", orientation);
+        Bildrec* b = nullptr;
+        ASSERT_TRUE(Bildladen(1, b, true, FileSandbox::Spec(quelle), false, 1, false, false, 0, 0, false, nullptr,
+                              nullptr));
+        ASSERT_NE(b, nullptr);
+        const bool quer = orientation >= 5;
+        EXPECT_EQ(b->Bildbreite, quer ? 48 : 64);
+        b->Markierungsrect = PrvLongRect{8, 16, 24, 40};
+        const std::string ziel = Pfad("cut.jpg");
+        const bool ok = Jpeglosslesscrop(b, b->Dateispec, FileSandbox::Spec(ziel), 1, nullptr, 0, 0, 0, 0);
+        Fensterinhaltloeschen(b);
+        ASSERT_TRUE(ok);
+        std::string erwartet;
+        ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, quelle, "-auto-orient", "+repage", "-crop", "16x24+8+16", "+repage",
+                                      "-depth", "8", "rgb:-"},
+                                     erwartet));
+        pvtest::Rgbbild gelesen;
+        ASSERT_TRUE(pvtest::Lesen(ziel, gelesen));
+        EXPECT_EQ(gelesen.breite, 16);
+        EXPECT_EQ(gelesen.hoehe, 24);
+        ASSERT_EQ(gelesen.rgb.size(), erwartet.size());
+        int abweichung = 0;
+        for (std::size_t i = 0; i < erwartet.size(); ++i)
+            abweichung = std::max(abweichung, std::abs(int(UInt8(erwartet[i])) - int(UInt8(gelesen.rgb[i]))));
+        EXPECT_LE(abweichung, 3);
+        EXPECT_EQ(Tag(ziel, "Orientation"), quer || orientation == 3 ? "1" : "");
+    }
+    Bildrec* c = Bild(30, 30, FourCC("JPEG"));
+    c->Dateispec = FileSandbox::Spec(Pfad("turned.jpg"));
+    c->Markierungsrect = PrvLongRect{0, 0, 8, 8};
+    EXPECT_FALSE(Jpeglosslesscrop(c, c->Dateispec, FileSandbox::Spec(Pfad("no.jpg")), 1, nullptr, 0, 0, 0, 0));
+    EXPECT_FALSE(FileSandbox::Exists(Pfad("no.jpg")));
 }
 
 // Data after the end of the JPEG stream: the stream alone goes into

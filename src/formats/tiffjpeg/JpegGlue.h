@@ -134,6 +134,9 @@ SInt32 PrvJpegLosslessTransform(const void* source, SInt32 sourceLength, void* o
 SInt32 PrvJpegRotateFile(const char* inPath, const char* outPath, SInt32 code);
 // 0; -1 input not opened; -8 output not opened; -50 no transform named.
 SInt32 PrvJpegRotateOrFlipFile(const char* inPath, const char* outPath, SInt32 angle, bool horizontal, bool vertical);
+// The size in pixels of the data's blocks that a lossless transformation
+// moves whole (8, 16 or 32 by the chroma sampling); 0 or -1.
+SInt32 PrvJpegMcuSize(const void* source, SInt32 sourceLength, SInt32& mcuWidth, SInt32& mcuHeight);
 // Crops data in memory (outLength as for PrvJpegLosslessTransform); 0 or -1.
 SInt32 PrvJpegCropMemory(const void* source, SInt32 sourceLength, void* output, SInt32& outLength, SInt32 width,
                          SInt32 height, SInt32 x, SInt32 y);

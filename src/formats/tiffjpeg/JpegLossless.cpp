@@ -14,6 +14,7 @@
 #include "bridges/PrvMemory.h"
 #include "bridges/PrvProfileFiles.h"
 #include "fileio/FileIO.h"
+#include "formats/tiffjpeg/ExifOrientationRepair.h"
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/JpegLosslessDetail.h"
 #include "formats/tiffjpeg/JpegWriting.h"
@@ -41,6 +42,8 @@ namespace {
 constexpr OSType kJpegTyp = FourCC("JPEG");
 constexpr OSType kEigenerCreator = FourCC("PXVN");
 constexpr OSType kUnbekannt = FourCC("????");
+// "The selection of # was not saved: the JPEG file could not be cut ..."
+constexpr SInt16 kMeldungschnittfehlgeschlagen = 583;
 // Largest JPEG file taken into memory for a transformation.
 constexpr SInt64 kGroessteDatei = SInt64(1) << 30;
 
@@ -341,6 +344,48 @@ OSErr Gettemporyjpegthumb(const FSSpec& datei, FSSpec& thumbnail) {
     return err;
 }
 
+// Where the selection of an image lies in its JPEG file. An image that was
+// turned upright by its EXIF orientation when it was opened shows the file's
+// pixels turned: its selection is mapped back into the file, and `drehung`
+// receives the transform that turns the cut upright again (0 none). False
+// when the image's size fits the file in neither way.
+static bool SelektionImDatei(const Bildrec* bild, SInt32 dateibreite, SInt32 dateihoehe, SInt32 orientierung, SInt32& x,
+                             SInt32& y, SInt32& breite, SInt32& hoehe, SInt32& drehung) {
+    drehung = 0;
+    const SInt32 bw = bild->Bildbreite, bh = bild->Bildhoehe;
+    const bool quer = orientierung >= 5 && orientierung <= 8;
+    bool gedreht = false;
+    if (orientierung >= 2 && orientierung <= 8) {
+        if (quer && dateibreite != dateihoehe)
+            gedreht = bw == dateihoehe && bh == dateibreite;
+        else
+            gedreht = pv::prefs::Settings().Openrotateuponexif != 0;
+    }
+    const SInt32 erwartetb = gedreht && quer ? dateihoehe : dateibreite;
+    const SInt32 erwarteth = gedreht && quer ? dateibreite : dateihoehe;
+    if (bw != erwartetb || bh != erwarteth) return false;
+    if (!gedreht) return true;
+    const SInt32 W = dateibreite, H = dateihoehe;
+    const SInt32 dx = x, dy = y, dw = breite, dh = hoehe;
+    // Display (x, y) comes from file pixel: 2 (W-1-x, y); 3 (W-1-x, H-1-y);
+    // 4 (x, H-1-y); 5 (y, x); 6 (y, H-1-x); 7 (W-1-y, H-1-x); 8 (W-1-y, x).
+    switch (orientierung) {
+        case 2: x = W - dx - dw; drehung = -1; break;
+        case 3: x = W - dx - dw; y = H - dy - dh; drehung = 180; break;
+        case 4: y = H - dy - dh; drehung = -2; break;
+        case 5: x = dy; y = dx; drehung = -3; break;
+        case 6: x = dy; y = H - dx - dw; drehung = 90; break;
+        case 7: x = W - dy - dh; y = H - dx - dw; drehung = -4; break;
+        case 8: x = W - dy - dh; y = dx; drehung = 270; break;
+        default: break;
+    }
+    if (quer) {
+        breite = dh;
+        hoehe = dw;
+    }
+    return true;
+}
+
 static bool JpeglosslesscropInnen(Bildrec* bild, const FSSpec& quelle, const FSSpec& ziel, SInt32 modus, SInt32 x,
                                   SInt32 y, SInt32 breite, SInt32 hoehe) {
     if (bild) {
@@ -357,15 +402,43 @@ static bool JpeglosslesscropInnen(Bildrec* bild, const FSSpec& quelle, const FSS
         Systemalrtausfuehren(err, Str255(quelle.name), modus);
         return false;
     }
+    const SInt32 einlaenge = SInt32(std::min<std::size_t>(ein.size(), 0x7FFFFFFF));
+    auto fehlschlag = [&] {
+        Protokoll(quelle, "result of lossless crop: ", -1);
+        ALRTOK(kMeldungschnittfehlgeschlagen, zielname, Str255(), modus);
+        return false;
+    };
+    SInt32 drehung = 0;
+    if (bild) {
+        SInt32 dw = 0, dh = 0, k = 0, r = 0, o = -1;
+        if (ein.empty() || PrvGetJpegInfo(ein.data(), einlaenge, dw, dh, k, r) != 1) return fehlschlag();
+        Jpegexiforientationholen(quelle, o);
+        if (!SelektionImDatei(bild, dw, dh, o, x, y, breite, hoehe, drehung)) return fehlschlag();
+        if (drehung != 0) {
+            // The far edges out to whole blocks (where the picture goes on),
+            // so that turning the cut drops no selected pixels.
+            SInt32 mw = 0, mh = 0;
+            if (PrvJpegMcuSize(ein.data(), einlaenge, mw, mh) != 0 || mw <= 0 || mh <= 0) return fehlschlag();
+            const SInt32 x0 = x - x % mw, y0 = y - y % mh;
+            breite = std::min(((x + breite - x0 + mw - 1) / mw) * mw, dw - x0) - (x - x0);
+            hoehe = std::min(((y + hoehe - y0 + mh - 1) / mh) * mh, dh - y0) - (y - y0);
+        }
+    }
     std::vector<UInt8> aus(ein.size() * 2 + 2048576);
     SInt32 auslaenge = SInt32(std::min<std::size_t>(aus.size(), 0x7FFFFFFF));
-    if (ein.empty() || PrvJpegCropMemory(ein.data(), SInt32(ein.size()), aus.data(), auslaenge, breite, hoehe, x,
-                                         y) != 0) {
-        Protokoll(quelle, "result of lossless crop: ", -1);
-        return false;
-    }
+    if (ein.empty() || PrvJpegCropMemory(ein.data(), einlaenge, aus.data(), auslaenge, breite, hoehe, x, y) != 0)
+        return fehlschlag();
     aus.resize(std::size_t(auslaenge));
     std::vector<UInt8>().swap(ein);
+    if (drehung != 0) {
+        std::vector<UInt8> gedreht(aus.size() * 2 + 2048576);
+        SInt32 laenge = SInt32(std::min<std::size_t>(gedreht.size(), 0x7FFFFFFF));
+        if (PrvJpegLosslessTransform(aus.data(), SInt32(aus.size()), gedreht.data(), laenge, drehung) != 0)
+            return fehlschlag();
+        gedreht.resize(std::size_t(laenge));
+        aus.swap(gedreht);
+        OrientierungEinsetzen(aus);
+    }
 
     const Parameterrec& p = pv::prefs::Settings();
     const bool metadaten = bild && p.Savejpeglosslesscopymetadata != 0 && G_saveprefsptr;

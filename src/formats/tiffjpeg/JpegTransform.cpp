@@ -188,6 +188,21 @@ SInt32 PrvJpegLosslessTransform(const void* source, SInt32 sourceLength, void* o
     return 0;
 }
 
+SInt32 PrvJpegMcuSize(const void* source, SInt32 sourceLength, SInt32& mcuWidth, SInt32& mcuHeight) {
+    mcuWidth = mcuHeight = 0;
+    if (!source || sourceLength <= 0) return -1;
+    tjhandle handle = tjInitTransform();
+    if (!handle) return -1;
+    int width = 0, height = 0, subsamp = -1, colorspace = 0;
+    const int rc = tjDecompressHeader3(handle, static_cast<const unsigned char*>(source),
+                                       static_cast<unsigned long>(sourceLength), &width, &height, &subsamp, &colorspace);
+    tjDestroy(handle);
+    if (rc != 0 || subsamp < 0 || subsamp >= TJ_NUMSAMP) return -1;
+    mcuWidth = tjMCUWidth[subsamp];
+    mcuHeight = tjMCUHeight[subsamp];
+    return 0;
+}
+
 SInt32 PrvJpegCropMemory(const void* source, SInt32 sourceLength, void* output, SInt32& outLength, SInt32 width,
                          SInt32 height, SInt32 x, SInt32 y) {
     const SInt32 capacity = outLength;
