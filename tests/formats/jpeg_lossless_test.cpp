@@ -342,8 +342,8 @@ TEST_F(JpegLossless, SelectionOfAnImageTurnedOnOpeningIsCutWhereItWasSelected) {
         Fensterinhaltloeschen(b);
         ASSERT_TRUE(ok);
         std::string erwartet;
-        ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, quelle, "-auto-orient", "+repage", "-crop", "16x24+8+16", "+repage",
-                                      "-depth", "8", "rgb:-"},
+        ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, quelle, "-auto-orient", "+repage", "-crop", "16x24+8+16",
+                                      "+repage", "-depth", "8", "rgb:-"},
                                      erwartet));
         pvtest::Rgbbild gelesen;
         ASSERT_TRUE(pvtest::Lesen(ziel, gelesen));

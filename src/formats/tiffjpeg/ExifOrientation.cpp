@@ -6,6 +6,7 @@
 
 #include "bridges/PrvFiles.h"
 #include "formats/tiffjpeg/JpegLossless.h"
+#include "formats/tiffjpeg/JpegLosslessDetail.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
@@ -24,19 +25,13 @@ constexpr UInt16 kTagOrientierung = 274;
 bool Verbose() { return pv::prefs::Settings().Miscverboseconsole != 0; }
 bool Datumbehalten() { return pv::prefs::Settings().Browserkeepfiledateaftermetadatachange != 0; }
 
-// A new thumbnail from the pixels as stored and the orientation set to 1,
-// through the metadata tool; the file's dates are kept.
-void MiniaturErneuern(const FSSpec& datei, bool protokoll) {
-    UInt32 erstellt = 0, geaendert = 0;
-    const bool datiert = Getfilecreationmodificationdate(datei, erstellt, geaendert) == noErr;
-    FSSpec miniatur{};
-    const OSErr status = Gettemporyjpegthumb(datei, miniatur);
-    if (protokoll && Verbose())
-        Diagnosezeileausgeben("[PV] File: " + Str255(datei.name).str() +
-                              " result of gettemporarythumb: " + std::to_string(status));
-    ExiftoolResetOrientation(datei, status == noErr ? &miniatur : nullptr, Verbose(), Datumbehalten());
-    if (datiert) Setfilecreationmodificationdate(datei, erstellt, geaendert);
-    if (status == noErr) PrvDeleteFile(miniatur);
+// A new thumbnail from the pixels as stored and the orientation set to 1;
+// the file is changed only when the new contents are complete.
+void MiniaturErneuern(const FSSpec& datei) {
+    const OSErr status = pv::jpeg::detail::RefreshExifThumbnail(datei);
+    if (Verbose())
+        Diagnosezeileausgeben("[PV] File: " + Str255(datei.name).str() + " result of the thumbnail rebuild: " +
+                              std::to_string(status));
 }
 
 }  // namespace
@@ -71,7 +66,7 @@ void Dorecreateexifpreview(const FSSpec& datei) {
         // Mirrored and turned: the transverse mirror shows it upright. (A
         // rotation by 270 alone would leave it mirrored.)
         case 7: Rotatejpeg(f, kJpegTransversal); break;
-        case 1: MiniaturErneuern(datei, true); break;
+        case 1: MiniaturErneuern(datei); break;
         default: break;
     }
 }
@@ -119,11 +114,14 @@ void Doremovedoubletags(const FSSpec& datei) {
         }
         if (err == noErr) Dorecreateexifpreview(datei);
     } else {
-        MiniaturErneuern(datei, false);
+        MiniaturErneuern(datei);
     }
     ExifDisposeInfo(info);
 }
 
 void Doremoveexifthumbnail(const FSSpec& datei, bool& erfolg) {
-    erfolg = ExiftoolRemoveThumbnail(datei, Verbose(), Datumbehalten()) == noErr;
+    const bool behalten = Datumbehalten();
+    erfolg = pv::jpeg::detail::EditBeside(datei, behalten, [&](const FSSpec& kopie) {
+                 return ExiftoolRemoveThumbnail(kopie, Verbose(), behalten);
+             }) == noErr;
 }

@@ -3,6 +3,7 @@
 #include "formats/tiffjpeg/JpegLossless.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <cstdlib>
 #include <cstring>
@@ -108,7 +109,8 @@ OSErr NebendateiSchreiben(const FSSpec& nachbar, const char* suffix, const std::
 // Puts the finished temporary file in the place of `datei`: the contents
 // are exchanged (name, Finder information, comment and creation date stay
 // with `datei`, its resource fork is carried over), then the temporary file,
-// which now holds the old contents, is deleted. On failure `datei` is unchanged and the temporary file is gone.
+// which now holds the old contents, is deleted. On failure `datei` is
+// unchanged and the temporary file is gone.
 OSErr Einsetzen(const FSSpec& temp, const FSSpec& datei) {
     // The resource fork travels with the contents: the file's own goes
     // along into the new contents first, so nothing of it is lost.
@@ -246,35 +248,20 @@ void StripSegments(std::vector<UInt8>& daten, bool exif, bool iptc, bool icc, bo
 
 }  // namespace pv::jpeg::detail
 
-static OSErr RotatejpegInnen(FSSpec& datei, SInt32 code) {
+// The new contents of `datei` written beside it, finished there (a new EXIF
+// thumbnail from its pixels and the orientation 1 through the metadata tool)
+// and exchanged with the file, whose dates are then put back.
+static OSErr NeuenInhaltEinsetzen(const FSSpec& datei, const std::vector<UInt8>& aus) {
     UInt32 erstellt = 0, geaendert = 0;
     const bool datiert = Getfilecreationmodificationdate(datei, erstellt, geaendert) == noErr;
-
-    std::vector<UInt8> ein;
-    OSErr err = DateiLesen(datei, ein);
-    if (err != noErr) {
-        Protokoll(datei, "result of reading for lossless rotation: ", err);
-        return err;
-    }
-    std::vector<UInt8> aus(ein.size() * 2 + 2048576);
-    SInt32 auslaenge = SInt32(std::min<std::size_t>(aus.size(), 0x7FFFFFFF));
-    const SInt32 ergebnis =
-        ein.empty() ? -1 : PrvJpegLosslessTransform(ein.data(), SInt32(ein.size()), aus.data(), auslaenge, code);
-    Protokoll(datei, "result of lossless rotation: ", ergebnis);
-    if (ergebnis != 0) return -1;
-    aus.resize(std::size_t(auslaenge));
-    std::vector<UInt8>().swap(ein);
-    // The pixels now stand as they are to be seen.
-    OrientierungEinsetzen(aus);
-
     FSSpec temp{};
-    err = NebendateiSchreiben(datei, "_tmp.jpg", aus, temp);
-    Protokoll(datei, "result of writing the rotated file: ", err);
+    OSErr err = NebendateiSchreiben(datei, "_tmp.jpg", aus, temp);
+    Protokoll(datei, "result of writing the new file: ", err);
     if (err != noErr) return err;
 
     // The EXIF thumbnail from the new pixels, put in by the metadata tool
-    // (which also sets the orientation where the segment above was not
-    // found, e.g. a second EXIF segment).
+    // (which also sets the orientation where the bytes were not changed
+    // here, e.g. in a second EXIF segment).
     FSSpec miniatur{};
     const OSErr miniaturstatus = Gettemporyjpegthumb(temp, miniatur);
     Protokoll(datei, "result of gettemporarythumb: ", miniaturstatus);
@@ -283,8 +270,8 @@ static OSErr RotatejpegInnen(FSSpec& datei, SInt32 code) {
                                                     p.Browserkeepfiledateaftermetadatachange != 0);
     if (miniaturstatus == noErr) PrvDeleteFile(miniatur);
     if (werkzeug != noErr) {
-        // The tool did not finish: whatever it left, the file gets the
-        // transformed data as it was before the tool ran.
+        // The tool did not finish: whatever it left, the file gets the new
+        // data as it was before the tool ran.
         Protokoll(datei, "result of the metadata tool: ", werkzeug);
         SInt32 w = 0, h = 0, k = 0, r = 0;
         char pfad[4096];
@@ -301,6 +288,72 @@ static OSErr RotatejpegInnen(FSSpec& datei, SInt32 code) {
     if (datiert) Setfilecreationmodificationdate(datei, erstellt, geaendert);
     return noErr;
 }
+
+static OSErr RotatejpegInnen(FSSpec& datei, SInt32 code) {
+    std::vector<UInt8> ein;
+    OSErr err = DateiLesen(datei, ein);
+    if (err != noErr) {
+        Protokoll(datei, "result of reading for lossless rotation: ", err);
+        return err;
+    }
+    std::vector<UInt8> aus(ein.size() * 2 + 2048576);
+    SInt32 auslaenge = SInt32(std::min<std::size_t>(aus.size(), 0x7FFFFFFF));
+    const SInt32 ergebnis =
+        ein.empty() ? -1 : PrvJpegLosslessTransform(ein.data(), SInt32(ein.size()), aus.data(), auslaenge, code);
+    Protokoll(datei, "result of lossless rotation: ", ergebnis);
+    if (ergebnis != 0) return -1;
+    aus.resize(std::size_t(auslaenge));
+    std::vector<UInt8>().swap(ein);
+    // The pixels now stand as they are to be seen.
+    OrientierungEinsetzen(aus);
+    return NeuenInhaltEinsetzen(datei, aus);
+}
+
+namespace pv::jpeg::detail {
+
+OSErr RefreshExifThumbnail(const FSSpec& datei) {
+    try {
+        std::vector<UInt8> daten;
+        OSErr err = DateiLesen(datei, daten);
+        if (err != noErr) return err;
+        SInt32 w = 0, h = 0, k = 0, r = 0;
+        if (daten.empty() || PrvGetJpegInfo(daten.data(), SInt32(daten.size()), w, h, k, r) != 1) return -1;
+        OrientierungEinsetzen(daten);
+        return NeuenInhaltEinsetzen(datei, daten);
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+}
+
+OSErr EditBeside(const FSSpec& datei, bool datumbehalten, const std::function<OSErr(const FSSpec&)>& bearbeiten) {
+    try {
+        UInt32 erstellt = 0, geaendert = 0;
+        const bool datiert = Getfilecreationmodificationdate(datei, erstellt, geaendert) == noErr;
+        std::vector<UInt8> daten;
+        OSErr err = DateiLesen(datei, daten);
+        if (err != noErr) return err;
+        FSSpec temp{};
+        err = NebendateiSchreiben(datei, "_tmp.jpg", daten, temp);
+        if (err != noErr) return err;
+        err = bearbeiten(temp);
+        SInt32 w = 0, h = 0, k = 0, r = 0;
+        char pfad[4096];
+        if (err == noErr &&
+            (Pvgetposixpath(temp, pfad, sizeof pfad) != noErr || PrvGetJpegFileInfo(pfad, w, h, k, r) != 1))
+            err = -1;
+        if (err != noErr) {
+            PrvDeleteFile(temp);
+            return err;
+        }
+        err = Einsetzen(temp, datei);
+        if (err == noErr && datiert && datumbehalten) Setfilecreationmodificationdate(datei, erstellt, geaendert);
+        return err;
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+}
+
+}  // namespace pv::jpeg::detail
 
 OSErr Gettemporyjpegthumb(const FSSpec& datei, FSSpec& thumbnail) {
     thumbnail = FSSpec{};

@@ -195,7 +195,8 @@ SInt32 PrvJpegMcuSize(const void* source, SInt32 sourceLength, SInt32& mcuWidth,
     if (!handle) return -1;
     int width = 0, height = 0, subsamp = -1, colorspace = 0;
     const int rc = tjDecompressHeader3(handle, static_cast<const unsigned char*>(source),
-                                       static_cast<unsigned long>(sourceLength), &width, &height, &subsamp, &colorspace);
+                                       static_cast<unsigned long>(sourceLength), &width, &height, &subsamp,
+                                       &colorspace);
     tjDestroy(handle);
     if (rc != 0 || subsamp < 0 || subsamp >= TJ_NUMSAMP) return -1;
     mcuWidth = tjMCUWidth[subsamp];
