@@ -3,7 +3,6 @@
 // crops, djpeg and ImageMagick decode, exiftool reads the tags back.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <utime.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "platform/files/WriteFailure.h"
 #include "bridges/PrvGWorld.h"
 #include "fileio/FileIO.h"
+#include "foundation/Aliases.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -148,8 +148,8 @@ TEST_F(JpegLossless, EveryTransformGivesJpegtransPixels) {
 
 // Turning a file in place: the pixels are jpegtran's, the orientation is 1
 // in IFD0 and IFD1, the thumbnail shows the turned picture, the maker and
-// comment stay, and the long Unicode name, the resource fork and the
-// modification date are kept; nothing else is left in the folder.
+// comment stay, and the long Unicode name, type and creator, the resource
+// fork and both dates are kept; nothing else is left in the folder.
 TEST_F(JpegLossless, RotationInPlaceKeepsNameDateAndMetadataAndResetsOrientation) {
     const std::string name = "Ünïcödé Ürlaubsbild mit einem sehr langen Namen – über sechzig Zeichen lang.jpg";
     const std::string datei = Jpeg(name, 100, 75, "2x2", 6);
@@ -157,12 +157,26 @@ TEST_F(JpegLossless, RotationInPlaceKeepsNameDateAndMetadataAndResetsOrientation
     const std::string ref = Jpegtran(datei, {"-rotate", "90"});
     const std::vector<UInt8> fork{0, 0, 1, 0, 'p', 'v', 'f', 'k'};
     ASSERT_EQ(pv::files::WriteResourceFork(datei, fork), noErr);
-    struct utimbuf alt {1000000000, 1000000000};
-    ASSERT_EQ(utime(datei.c_str(), &alt), 0);
 
     FSSpec spec = FileSandbox::Spec(datei);
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+    info.fdType = FourCC("JPEG");
+    info.fdCreator = FourCC("Abcd");
+    ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr);
+    ASSERT_EQ(Setfilecreationmodificationdate(spec, 3000000000u, 3100000000u), noErr);
+    UInt32 erstellt = 0, geaendert = 0;
+    ASSERT_EQ(Getfilecreationmodificationdate(spec, erstellt, geaendert), noErr);
+    ASSERT_EQ(erstellt, 3000000000u);
     ASSERT_EQ(Rotatejpeg(spec, kJpegDrehen90), noErr);
     EXPECT_EQ(Pixel(datei), Pixel(ref));
+    FInfo danach{};
+    ASSERT_EQ(FSpGetFInfo(&spec, &danach), noErr);
+    EXPECT_EQ(danach.fdCreator, FourCC("Abcd"));
+    UInt32 erstellt2 = 0, geaendert2 = 0;
+    ASSERT_EQ(Getfilecreationmodificationdate(spec, erstellt2, geaendert2), noErr);
+    EXPECT_EQ(erstellt2, erstellt);
+    EXPECT_EQ(geaendert2, geaendert);
     EXPECT_EQ(Tags(datei, {"IFD0:Orientation", "IFD1:Orientation", "Make", "Comment"}), "1\n1\nLenscraft\nkeep me\n");
     // The new thumbnail is upright like the pixels: taller than wide.
     ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-b", "-ThumbnailImage", datei}, Pfad("thumb.jpg")));
@@ -171,9 +185,6 @@ TEST_F(JpegLossless, RotationInPlaceKeepsNameDateAndMetadataAndResetsOrientation
     EXPECT_LT(daumen.breite, daumen.hoehe);
     std::filesystem::remove(Pfad("thumb.jpg"));
     std::filesystem::remove(ref);
-    struct stat st {};
-    ASSERT_EQ(stat(datei.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mtime, 1000000000);
     std::vector<UInt8> gelesen;
     ASSERT_EQ(pv::files::ReadResourceFork(datei, gelesen), noErr);
     EXPECT_EQ(gelesen, fork);
