@@ -2,7 +2,10 @@
 // the independent tools: jpegtran makes the reference transformations and
 // crops, djpeg and ImageMagick decode, exiftool reads the tags back.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -212,17 +215,34 @@ TEST_F(JpegLossless, FailedRotationLeavesTheFileUntouched) {
     EXPECT_EQ(FileSandbox::Read(datei), vorher);
     EXPECT_EQ(Dateien(), (std::vector<std::string>{"full.jpg", "notes.jpg"}));
 
-    // A folder that takes no new file (not for root, who may write anyway).
+    // A folder that takes no new file. Root writes anyway, so as root the
+    // rotation runs in a child process under another user.
+    const std::string gesperrt = Pfad("locked");
+    FileSandbox::Mkdir(gesperrt);
+    std::filesystem::copy_file(datei, gesperrt + "/x.jpg");
+    chmod(gesperrt.c_str(), 0555);
+    FSSpec s = FileSandbox::Spec(gesperrt + "/x.jpg");
     if (geteuid() != 0) {
-        const std::string gesperrt = Pfad("locked");
-        FileSandbox::Mkdir(gesperrt);
-        std::filesystem::copy_file(datei, gesperrt + "/x.jpg");
-        chmod(gesperrt.c_str(), 0555);
-        FSSpec s = FileSandbox::Spec(gesperrt + "/x.jpg");
         EXPECT_NE(Rotatejpeg(s, kJpegDrehen90), noErr);
-        EXPECT_EQ(FileSandbox::Read(gesperrt + "/x.jpg"), vorher);
-        chmod(gesperrt.c_str(), 0755);
+    } else {
+        chmod(box.Root().c_str(), 0755);
+        chmod(ordner.c_str(), 0755);
+        const pid_t kind = fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+            _exit(Rotatejpeg(s, kJpegDrehen90) != noErr ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(kind, &status, 0), kind);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) != 77) EXPECT_EQ(WEXITSTATUS(status), 0) << "the rotation reported success";
+        chmod(box.Root().c_str(), 0700);
     }
+    EXPECT_EQ(FileSandbox::Read(gesperrt + "/x.jpg"), vorher);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(gesperrt), std::filesystem::directory_iterator()),
+              1);
+    chmod(gesperrt.c_str(), 0755);
 }
 
 // Crops snap to whole blocks as jpegtran -crop does; a crop onto the source
