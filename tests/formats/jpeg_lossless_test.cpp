@@ -249,6 +249,7 @@ TEST_F(JpegLossless, FailedRotationLeavesTheFileUntouched) {
 // replaces it; "save creator kind" 2 gives the cropped file the chosen creator.
 TEST_F(JpegLossless, CropMatchesJpegtranAndMayReplaceItsSource) {
     const std::string quelle = Jpeg("src.jpg", 100, 75, "2x2", 1);
+    const std::string original = FileSandbox::Read(quelle);
     struct Fall {
         SInt32 x, y, w, h;
     };
@@ -264,6 +265,8 @@ TEST_F(JpegLossless, CropMatchesJpegtranAndMayReplaceItsSource) {
         EXPECT_EQ(Pixel(ziel), Pixel(ref));
         std::filesystem::remove(ref);
     }
+
+    EXPECT_EQ(FileSandbox::Read(quelle), original) << "crops to other files leave the source alone";
 
     G_origingParameterPtr->Savecreatorkind = 2;
     G_origingParameterPtr->Savecreator = FourCC("Abcd");
