@@ -118,3 +118,6 @@ int PvFuzzRaw(const std::uint8_t* data, std::size_t size);
 int PvFuzzLastResort(const std::uint8_t* data, std::size_t size);
 // JPEG 2000 files and code streams through the JPEG 2000 reader.
 int PvFuzzJp2(const std::uint8_t* data, std::size_t size);
+// JPEG files through the orientation reset, the metadata segment removal and
+// the lossless transformations and crop of the lossless file operations.
+int PvFuzzJpegLossless(const std::uint8_t* data, std::size_t size);

@@ -43,7 +43,7 @@
 #include "formats/tiffjpeg/EmbeddedThumbnails.h"
 #include "formats/tiffjpeg/ImportSorting.h"
 #include "formats/tiffjpeg/JpegFileUtilities.h"
-#include "formats/tiffjpeg/JpegLosslessCropStandIn.h"
+#include "formats/tiffjpeg/JpegLossless.h"
 #include "formats/tiffjpeg/PdfPages.h"
 #include "formats/tiffjpeg/TiffSurgery.h"
 #include "formats/tiffjpeg/TiffToDpx.h"

@@ -23,7 +23,7 @@
 #include "formats/core/Psion.h"
 #include "formats/core/Tga.h"
 #include "formats/tiffjpeg/Jpeg2000.h"
-#include "formats/tiffjpeg/JpegLosslessCropStandIn.h"
+#include "formats/tiffjpeg/JpegLossless.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Aliases.h"

@@ -672,12 +672,32 @@ TEST_F(JpegSave, UnchangedJpegFlagAndTheLosslessCut) {
     EXPECT_FALSE(b->Jpegunveraendert);
     EXPECT_EQ(Aufrufe("Jpeglosslesscrop"), 0);
 
+    // The selection is cut from the file without recompression: the pixels
+    // are those jpegtran cuts (the offset snaps back to the block grid).
     Bildrec* c = Bild(37, 23, FourCC("JPEG"));
     c->Jpegunveraendert = true;
-    EXPECT_FALSE(Beobachtet(c, "part.jpg", 1, true));
-    EXPECT_EQ(Aufrufe("Jpeglosslesscrop"), 1);
+    c->Dateispec = Spec("whole.jpg");
+    c->Markierungsrect = PrvLongRect{21, 5, 31, 15};
+    ASSERT_TRUE(Beobachtet(c, "part.jpg", 1, true)) << meldungen_;
     EXPECT_FALSE(c->Jpegunveraendert);
-    EXPECT_FALSE(FileSandbox::Exists(Pfad("part.jpg")));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/jpegtran", "-crop", "10x10+21+5", Pfad("whole.jpg")}, Pfad("ref.jpg")));
+    pvtest::Rgbbild ours, ref;
+    ASSERT_TRUE(pvtest::Lesen(Pfad("part.jpg"), ours));
+    ASSERT_TRUE(pvtest::Lesen(Pfad("ref.jpg"), ref));
+    EXPECT_EQ(ours.breite, ref.breite);
+    EXPECT_EQ(ours.hoehe, ref.hoehe);
+    EXPECT_TRUE(ours.rgb == ref.rgb);
+    std::filesystem::remove(Pfad("ref.jpg"));
+    EXPECT_TRUE(Reste().empty());
+
+    // A source that is no longer there: the cut fails and leaves nothing.
+    Bildrec* d = Bild(37, 23, FourCC("JPEG"));
+    d->Jpegunveraendert = true;
+    d->Dateispec = Spec("gone.jpg");
+    d->Markierungsrect = PrvLongRect{0, 0, 8, 8};
+    EXPECT_FALSE(Beobachtet(d, "part2.jpg", 1, true));
+    EXPECT_FALSE(d->Jpegunveraendert);
+    EXPECT_FALSE(FileSandbox::Exists(Pfad("part2.jpg")));
     EXPECT_TRUE(Reste().empty());
 }
 

@@ -531,14 +531,23 @@ TEST_F(ColourConversion, OrientationFailuresAndExifSteps) {
         b->Exiforientierung = c.v;
         b->Formatname = Str255("TIFF");
         b->Orientierungskennung = true;
+        ExifAllocInfo(b->Exifdaten);
+        ASSERT_NE(b->Exifdaten, nullptr);
+        ExifAppendShortTag(b->Exifdaten, kExifIfd0, 274, 6);
+        ExifAppendShortTag(b->Exifdaten, kExifIfd1, 274, 6);
         Orientierungkorrigieren(b, 0);
         EXPECT_EQ(b->Exiforientierung, c.after);
         EXPECT_EQ(b->Bildbreite, 64001);
         EXPECT_EQ(b->Orientierungskennung, !c.reset);
         EXPECT_EQ(b->Formatname.length() > 4, c.reset);
-        bool reset = false;
-        for (const auto& call : pv::standins::Calls()) reset |= call.routine == "Exiforientationzuruecksetzen";
-        EXPECT_EQ(reset, c.reset);
+        // The EXIF orientation of both directories is reset with the record's.
+        for (UInt16 ifd : {kExifIfd0, kExifIfd1}) {
+            UInt32 value = 0;
+            EXPECT_TRUE(ExifGetTagLong(b->Exifdaten, ifd, 274, value));
+            EXPECT_EQ(value, c.reset ? 1u : 6u) << "directory " << ifd;
+        }
+        ExifDisposeInfo(b->Exifdaten);
+        b->Exifdaten = nullptr;
         FreeImage(b);
     }
 

@@ -1,14 +1,43 @@
-// JPEG file utilities: removing metadata, extracting the JPEG preview of a
-// camera raw file.
-// Metadatenausjpegdateientfernen is a stand-in in the batch until it is
-// built (BatchFunctionStandIns.cpp): it records its call in the stand-ins'
-// call log and reports unimpErr.
+// JPEG file utilities: a colour profile put into a JPEG file, removing
+// metadata, the size and components of a JPEG file or of JPEG data, the
+// JPEG preview of a camera raw file, JPEG data decoded into a pixel buffer,
+// and rescaling a pixel buffer.
+// Metadatenausjpegdateientfernen is still a stand-in in the batch
+// (BatchFunctionStandIns.cpp): it records its call and reports that it did
+// nothing (unimpErr).
 #pragma once
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
+
+struct Prozentdialogrec;
 
 OSErr Metadatenausjpegdateientfernen(const FSSpec& quelle, const FSSpec& ziel);
 // Writes the thumbnail of a camera raw file as dcraw -e does, beside it as
 // "<name>.thumb.jpg"; true with that file in `jpeg`.
 bool Extractjpegfromraw(const FSSpec& quelle, FSSpec& jpeg);
+
+// Rewrites the JPEG file with the ICC profile as its only new segment (an
+// earlier profile is dropped). A non-zero status is also alerted with the
+// file's name.
+OSErr Insertprofilintojpeg(const FSSpec& datei, const void* profil, SInt32 laenge, bool resourceforkkopieren);
+
+// Width, height and components from the file's JPEG header; `reserviert` is
+// 0. True when the header was read.
+bool Getjpegdetails(const FSSpec& datei, SInt32& breite, SInt32& hoehe, SInt32& komponenten, SInt32& reserviert);
+
+// Width and height from the first baseline frame header (SOF0) of the data;
+// both 0 when the marker walk meets none (a progressive file has none).
+void Getjpegwidthheight(const void* daten, SInt32 laenge, SInt32& breite, SInt32& hoehe);
+
+// The JPEG data decoded into a new pixel buffer that the caller owns; nil
+// when it cannot be decoded (nothing is left allocated).
+GWorldPtr PasGetJPEGGWorld(const void* daten, SInt32 laenge);
+
+// Replaces the pixel buffer by a copy scaled to the new size: buffers below
+// 32 bits by plain scaling, 32-bit buffers by the filtered resampler (with
+// progress). True when the scaling succeeded; `gworld` is unchanged
+// otherwise.
+bool Rasterhdlrescale32(GWorldPtr& gworld, CTabHandle farbtabelle, SInt32 breite, SInt32 hoehe, SInt32 modus,
+                        Prozentdialogrec* prozent);

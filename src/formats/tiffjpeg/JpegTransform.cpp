@@ -67,6 +67,8 @@ SInt32 Transform(const UInt8* source, SInt32 sourceLength, SInt32 code, const Cr
         case 270: t.op = TJXOP_ROT270; break;
         case -1: t.op = TJXOP_HFLIP; break;
         case -2: t.op = TJXOP_VFLIP; break;
+        case -3: t.op = TJXOP_TRANSPOSE; break;
+        case -4: t.op = TJXOP_TRANSVERSE; break;
         default: tjDestroy(handle); return -1;
     }
     if (crop.on) {
@@ -186,8 +188,43 @@ SInt32 PrvJpegLosslessTransform(const void* source, SInt32 sourceLength, void* o
     return 0;
 }
 
+SInt32 PrvJpegMcuSize(const void* source, SInt32 sourceLength, SInt32& mcuWidth, SInt32& mcuHeight) {
+    mcuWidth = mcuHeight = 0;
+    if (!source || sourceLength <= 0) return -1;
+    tjhandle handle = tjInitTransform();
+    if (!handle) return -1;
+    int width = 0, height = 0, subsamp = -1, colorspace = 0;
+    const int rc = tjDecompressHeader3(handle, static_cast<const unsigned char*>(source),
+                                       static_cast<unsigned long>(sourceLength), &width, &height, &subsamp,
+                                       &colorspace);
+    tjDestroy(handle);
+    if (rc != 0 || subsamp < 0 || subsamp >= TJ_NUMSAMP) return -1;
+    mcuWidth = tjMCUWidth[subsamp];
+    mcuHeight = tjMCUHeight[subsamp];
+    return 0;
+}
+
+SInt32 PrvJpegCropMemory(const void* source, SInt32 sourceLength, void* output, SInt32& outLength, SInt32 width,
+                         SInt32 height, SInt32 x, SInt32 y) {
+    const SInt32 capacity = outLength;
+    outLength = 0;
+    Crop crop;
+    crop.on = true;
+    crop.x = x;
+    crop.y = y;
+    crop.width = width;
+    crop.height = height;
+    std::vector<UInt8> out;
+    if (Transform(static_cast<const UInt8*>(source), sourceLength, 0, crop, out) != 0) return -1;
+    if (!output || capacity < 0 || out.size() > std::size_t(capacity)) return -1;
+    std::memcpy(output, out.data(), out.size());
+    outLength = SInt32(out.size());
+    return 0;
+}
+
 SInt32 PrvJpegRotateFile(const char* inPath, const char* outPath, SInt32 code) {
-    if (code != 90 && code != 180 && code != 270 && code != -1 && code != -2) return paramErr;
+    if (code != 90 && code != 180 && code != 270 && code != -1 && code != -2 && code != -3 && code != -4)
+        return paramErr;
     return TransformFile(inPath, outPath, code, Crop{}, fnfErr, fnfErr);
 }
 

@@ -1,0 +1,101 @@
+// Small entry points around JPEG files (JpegFileUtilities.h).
+#include <string>
+
+#include "bridges/PrvFiles.h"
+#include "bridges/PrvGWorld.h"
+#include "effects/Scaling.h"
+#include "formats/tiffjpeg/JpegFileUtilities.h"
+#include "formats/tiffjpeg/JpegGlue.h"
+#include "formats/tiffjpeg/JpegWriting.h"
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "foundation/Alerts.h"
+#include "foundation/FileNames.h"
+#include "foundation/NewImage.h"
+#include "foundation/TempCopies.h"
+#include "metadata/OutsideTools.h"
+#include "platform/bytes/ByteReader.h"
+#include "platform/memory/MacMemory.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+constexpr OSType kJpegTyp = FourCC("JPEG");
+
+}  // namespace
+
+OSErr Insertprofilintojpeg(const FSSpec& datei, const void* profil, SInt32 laenge, bool resourceforkkopieren) {
+    Jpegmetadatenargumente a;
+    a.datei = datei;
+    a.profil = profil;
+    a.profillaenge = profil ? laenge : 0;
+    a.profilersetzen = true;
+    a.modus = 0;
+    a.resourceforkkopieren = resourceforkkopieren;
+    a.dateityp = kJpegTyp;
+    const OSErr err = Metadateninjpegdateieinfuegen(a);
+    if (err != noErr) Systemalrtausfuehren(err, Str255(datei.name), 0);
+    return err;
+}
+
+bool Getjpegdetails(const FSSpec& datei, SInt32& breite, SInt32& hoehe, SInt32& komponenten, SInt32& reserviert) {
+    breite = hoehe = komponenten = reserviert = 0;
+    char pfad[4096];
+    if (Pvgetposixpath(datei, pfad, sizeof pfad) != noErr) return false;
+    return PrvGetJpegFileInfo(pfad, breite, hoehe, komponenten, reserviert) == 1;
+}
+
+void Getjpegwidthheight(const void* daten, SInt32 laenge, SInt32& breite, SInt32& hoehe) {
+    breite = hoehe = 0;
+    if (!daten || laenge <= 0) return;
+    pv::bytes::ByteReader r(daten, std::size_t(laenge));
+    while (r.ok() && r.remaining() >= 2) {
+        if (r.u8() != 0xFF) return;
+        const UInt8 marker = r.u8();
+        if (marker == 0xD8) continue;
+        if (marker == 0xC0) {
+            r.skip(3);  // segment length, precision
+            const UInt16 h = r.u16be();
+            const UInt16 w = r.u16be();
+            if (r.ok()) {
+                hoehe = h;
+                breite = w;
+            }
+            return;
+        }
+        const UInt16 segment = r.u16be();
+        if (!r.ok() || segment < 2) return;
+        r.skip(std::size_t(segment) - 2);
+    }
+}
+
+GWorldPtr PasGetJPEGGWorld(const void* daten, SInt32 laenge) {
+    if (!daten || laenge < 4) return nullptr;
+    Ptr puffer = NewPtr(laenge);
+    if (!puffer) return nullptr;
+    BlockMoveData(daten, puffer, laenge);
+    Bildrec* bild = nullptr;
+    Initbildptr(bild);
+    if (!bild) {
+        DisposePtr(puffer);
+        return nullptr;
+    }
+    Initfuerneuesbild(bild);
+    const FSSpec leer{};
+    GWorldPtr ergebnis = nullptr;
+    if (Jfifauspacken(bild, puffer, laenge, leer, kJpegTyp, false, false, 0, 1, nullptr, false, 0, 0)) {
+        ergebnis = bild->Bildgworld;
+        bild->Bildgworld = nullptr;
+    }
+    Fensterinhaltloeschen(bild);
+    DisposePtr(puffer);
+    return ergebnis;
+}
+
+bool Rasterhdlrescale32(GWorldPtr& gworld, CTabHandle farbtabelle, SInt32 breite, SInt32 hoehe, SInt32 modus,
+                        Prozentdialogrec* prozent) {
+    if (!gworld || breite < 1 || hoehe < 1) return false;
+    const SInt16 tiefe = PrvGetPixelDepth(gworld);
+    if (tiefe < 32) return Gworldskalieren(gworld, farbtabelle, breite, hoehe, tiefe, modus, 3, 0) == 0;
+    return Gworldskalierensoft(gworld, farbtabelle, breite, hoehe, 6, 1, modus, prozent) == 0;
+}
