@@ -129,10 +129,6 @@ bool Extractexifjpeg(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("Extractexifjpeg", nullptr, 0, Str255(quelle.name));
     return false;
 }
-OSErr Metadatenausjpegdateientfernen(const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("Metadatenausjpegdateientfernen", nullptr, 0, Str255(quelle.name));
-    return unimpErr;
-}
 bool Dcrawgettiff(const FSSpec& quelle, FSSpec&) {
     Aufzeichnen("Dcrawgettiff", nullptr, 0, Str255(quelle.name));
     return false;

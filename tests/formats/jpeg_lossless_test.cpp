@@ -632,3 +632,41 @@ TEST_F(JpegLossless, NoPreviewFromAFileThatIsNotRaw) {
 }
 
 }  // namespace
+
+namespace {
+
+// Removing metadata segments: in place the file keeps its name and pixels and
+// loses only the chosen segments; into another folder (a target without a
+// name) the copy gets the source's name and the source stays as it was; a
+// damaged file gives its status and writes nothing.
+TEST_F(JpegLossless, MetadataSegmentsRemovedInPlaceOrIntoAFolder) {
+    const std::string datei = Jpeg("Grüße aus Köln.jpg", 40, 24, "2x2", 6);
+    const std::string pixel = Pixel(datei);
+    const std::vector<UInt8> vorher = pvtool::Lesen(datei);
+
+    std::filesystem::create_directory(Pfad("aus"));
+    FSSpec ordnerspec = FileSandbox::Spec(Pfad("aus") + "/x");
+    ordnerspec.name = Str63("");
+    Jpegmetadatenwahl nurkommentar;
+    nurkommentar.kommentar = true;
+    ASSERT_EQ(Metadatenausjpegdateientfernen(FileSandbox::Spec(datei), ordnerspec, nurkommentar), noErr);
+    const std::string kopie = Pfad("aus") + "/Grüße aus Köln.jpg";
+    EXPECT_EQ(Tags(kopie, {"Make", "Comment"}), "Lenscraft\n");
+    EXPECT_EQ(Pixel(kopie), pixel);
+    EXPECT_EQ(pvtool::Lesen(datei), vorher) << "the source is untouched";
+
+    Jpegmetadatenwahl exif;
+    exif.exif = true;
+    ASSERT_EQ(Metadatenausjpegdateientfernen(FileSandbox::Spec(datei), FileSandbox::Spec(datei), exif), noErr);
+    EXPECT_EQ(Tags(datei, {"Make", "Orientation", "Comment"}), "keep me\n");
+    EXPECT_EQ(Pixel(datei), pixel);
+
+    FileSandbox::Write(Pfad("kaputt.jpg"), std::string("\xFF\xD8\xFF\xE1\x00\x01", 6));
+    std::filesystem::create_directory(Pfad("leer"));
+    FSSpec leer = FileSandbox::Spec(Pfad("leer") + "/x");
+    leer.name = Str63("");
+    EXPECT_NE(Metadatenausjpegdateientfernen(FileSandbox::Spec(Pfad("kaputt.jpg")), leer, exif), noErr);
+    EXPECT_TRUE(std::filesystem::is_empty(Pfad("leer")));
+}
+
+}  // namespace

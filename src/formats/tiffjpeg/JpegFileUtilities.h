@@ -2,9 +2,6 @@
 // metadata, the size and components of a JPEG file or of JPEG data, the
 // JPEG preview of a camera raw file, JPEG data decoded into a pixel buffer,
 // and rescaling a pixel buffer.
-// Metadatenausjpegdateientfernen is still a stand-in in the batch
-// (BatchFunctionStandIns.cpp): it records its call and reports that it did
-// nothing (unimpErr).
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -13,7 +10,19 @@
 
 struct Prozentdialogrec;
 
-OSErr Metadatenausjpegdateientfernen(const FSSpec& quelle, const FSSpec& ziel);
+// Which metadata segments Metadatenausjpegdateientfernen removes.
+struct Jpegmetadatenwahl {
+    bool exif = false, iptc = false, profil = false, kommentar = false, nachende = false, iptckuerzen = false,
+         xmp = false, adobe = false, jfif = false, andere = false;
+};
+
+// Writes the JPEG file `quelle` (an alias is followed) without the chosen
+// segments into `ziel`; a target without a name is the source's name in the
+// target's folder, and a target that is the source is rewritten in place.
+// The new file replaces the target only when it is complete. A copy gets the
+// source's type and creator. 0, or the status of the copy (-3 and -4 for
+// damaged JPEG data, memFullErr) or of the file system.
+OSErr Metadatenausjpegdateientfernen(const FSSpec& quelle, const FSSpec& ziel, const Jpegmetadatenwahl& wahl);
 // Writes the thumbnail of a camera raw file as dcraw -e does, beside it as
 // "<name>.thumb.jpg"; true with that file in `jpeg`.
 bool Extractjpegfromraw(const FSSpec& quelle, FSSpec& jpeg);

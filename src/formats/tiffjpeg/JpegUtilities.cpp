@@ -3,6 +3,7 @@
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvJpegSurgery.h"
 #include "effects/Scaling.h"
 #include "formats/tiffjpeg/JpegFileUtilities.h"
 #include "formats/tiffjpeg/JpegGlue.h"
@@ -23,6 +24,30 @@ namespace {
 constexpr OSType kJpegTyp = FourCC("JPEG");
 
 }  // namespace
+
+OSErr Metadatenausjpegdateientfernen(const FSSpec& quelle, const FSSpec& ziel, const Jpegmetadatenwahl& wahl) {
+    FSSpec q = quelle;
+    SInt32 ordner = 0;
+    if (PrvResolveAliasFile(quelle, q, ordner, 0) != noErr) q = quelle;
+    FSSpec z = ziel;
+    if (z.name.empty()) z.name = q.name;
+    const bool vorort = z.vRefNum == q.vRefNum && z.parID == q.parID && z.name == q.name;
+
+    char von[2048], nach[2048];
+    OSErr err = Pvgetposixpath(q, von, sizeof von);
+    if (err == noErr) err = Pvgetposixpath(z, nach, sizeof nach);
+    if (err != noErr) return err;
+
+    const SInt32 status =
+        PrvStripJPEGMetadata(von, nach, wahl.exif, wahl.iptc, wahl.profil, wahl.kommentar, wahl.nachende,
+                             wahl.iptckuerzen, wahl.xmp, wahl.adobe, wahl.jfif, wahl.andere);
+    if (status != noErr) return OSErr(status);
+    if (!vorort) {
+        FInfo info{};
+        if (FSpGetFInfo(&q, &info) == noErr) return FSpSetFInfo(&z, &info);
+    }
+    return noErr;
+}
 
 OSErr Insertprofilintojpeg(const FSSpec& datei, const void* profil, SInt32 laenge, bool resourceforkkopieren) {
     Jpegmetadatenargumente a;
