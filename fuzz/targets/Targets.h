@@ -101,3 +101,6 @@ int PvFuzzLayout(const std::uint8_t* data, std::size_t size);
 // Images from resource forks: the icon, colour-icon and pattern decoders over
 // the resources of a fork.
 int PvFuzzResImages(const std::uint8_t* data, std::size_t size);
+// The readers of JPEG streams inside camera and container formats, and the
+// decoder of XMP thumbnails.
+int PvFuzzJpegContainers(const std::uint8_t* data, std::size_t size);

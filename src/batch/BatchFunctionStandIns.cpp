@@ -134,10 +134,6 @@ OSErr Splitjpegstream(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("Splitjpegstream", nullptr, 0, Str255(quelle.name));
     return unimpErr;
 }
-bool Extractexifjpeg(const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("Extractexifjpeg", nullptr, 0, Str255(quelle.name));
-    return false;
-}
 OSErr Metadatenausjpegdateientfernen(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("Metadatenausjpegdateientfernen", nullptr, 0, Str255(quelle.name));
     return unimpErr;

@@ -183,7 +183,6 @@ TEST_F(BatchRun, ResultRulesOfFunctionsWithoutTheirRoutine) {
         {45, "Tiffchangediroffset", 1, 1},
         {22, "Nachkameraordnen", 2, 0},      // the result is taken as true
         {31, "Convertwmftopdf", 2, 0},
-        {17, "Extractexifjpeg", 2, 0},       // the result is left alone
         {53, "Fixlumixfz20", 2, 0},
         {-2, "Tiff16todpx10", 2, 0},
     };
