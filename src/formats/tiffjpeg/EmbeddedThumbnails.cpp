@@ -320,9 +320,9 @@ std::vector<Bytes> Xmpvorschaubilder(const char* packet, std::size_t laenge) {
         std::size_t p = fund + markenlaenge;
         Bytes daten;
         bool ende = false;
-        // Line by line: groups of four characters of the alphabet give
-        // three bytes; a group cut short by the line's end is completed with
-        // zero values. "=" ends the data, so do an empty line and the
+        // Line by line (a line of any length): groups of four characters of
+        // the alphabet give three bytes. "=" ends the data, so do an empty
+        // line and the
         // element's end ("<": the packet's markup never stands inside the
         // text). Character references of line ends ("&#xA;") end a line.
         while (!ende && p < text.size()) {
@@ -353,13 +353,16 @@ std::vector<Bytes> Xmpvorschaubilder(const char* packet, std::size_t laenge) {
                     break;
                 }
                 ++p;
-                if (++zeichen > 255) break;
+                ++zeichen;
                 const int v = wert(c);
                 if (v < 0) continue;
                 gruppe[n++] = v;
                 if (n == 4) gruppeschreiben(3);
             }
-            if (n > 0) gruppeschreiben(3);
+            // A group cut short gives the bytes its characters hold (the
+            // zero values completing it would only add bytes).
+            if (n > 1) gruppeschreiben(n * 6 / 8);
+            n = 0;
             if (zeichen == 0 && !ende && (p >= text.size() || text[p] == '\r' || text[p] == '\n')) ende = true;
             while (p < text.size() && (text[p] == '\r' || text[p] == '\n')) ++p;
         }
