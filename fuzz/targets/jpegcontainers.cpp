@@ -1,7 +1,8 @@
 // Fuzz target for the readers of JPEG streams inside containers of their own
 // (SNX, J6I, HPI, CAM, SFW, PWP, PSF and the sub-JPEG search), each in the
 // shared reader frame with the name its format needs, and for the decoder of
-// the thumbnails in an XMP packet.
+// the thumbnails in an XMP packet and the raw previews' EXIF and stream
+// search.
 
 #include "formats/tiffjpeg/EmbeddedThumbnails.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
@@ -58,5 +59,16 @@ int PvFuzzJpegContainers(const std::uint8_t* data, std::size_t size) {
     });
     const auto bilder = pv::thumbnails::detail::Xmpvorschaubilder(reinterpret_cast<const char*>(data), size);
     (void)bilder;
+    // The raw previews' search for an embedded stream and their EXIF
+    // reading (TIFF-structured, CIFF heap or behind an "Exif" mark).
+    pv::fuzz::RunReader(data, size, [](Bildrec* bild, Ptr& buffer, SInt32 length) {
+        const auto* bytes = reinterpret_cast<const UInt8*>(buffer);
+        for (const char* endung : {"CRW", "CR2", "PEF"}) {
+            SInt32 position = 0;
+            Rawjpegsuchen(bytes, position, length, Str255(endung));
+        }
+        bool seitendatei = false;
+        Rawexifholen(bild, bytes, length, FSSpec{}, seitendatei, true);
+    });
     return 0;
 }

@@ -31,6 +31,7 @@
 #include "processing/MirrorInvert.h"
 #include "tools/Comments.h"
 #include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
 
 namespace {
 
@@ -270,11 +271,7 @@ Boolean Hpiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                         Invert8bit(basis + std::ptrdiff_t(zeilenbytes) * y, maske->Bildbreite);
                 }
             }
-            PrvDisposeGWorld(&maske->Bildgworld);
-            PrvDisposeCTab(&maske->Bildfarbtabelle);
-            PrvDisposeGWorld(&maske->Alphagworld);
-            PrvDisposeCTab(&maske->Alphafarbtabelle);
-            Disposebildptr(maske);
+            Fensterinhaltloeschen(maske);
         }
     }
 
