@@ -1,26 +1,28 @@
 // Decoders of the codec modules for camera files whose JPEG data is stored
-// in a form of their own. Until they are built their routines are stand-ins
-// (CameraCodecStandIns.cpp) that report failure, so the readers that use
-// them refuse such files with their usual message.
+// in a form of their own: the CAM and SFW stream rebuilders
+// (CameraStreams.cpp) and the X3F thumbnail reader, which is a stand-in
+// (CameraCodecStandIns.cpp) that reports failure until it is built.
 #pragma once
 
 #include "platform/MacTypes.h"
 
 struct PVImage;
 
-// Rebuilds a complete JPEG stream from the JPEG data of a Casio QV camera
-// (directory entry type 3) by adding the fixed header segments and the
-// data's quantisation tables; the three values are the entry's further
-// 16-bit fields. The stream goes into `out` (capacity `outSize`) and its
-// length into `outLength`. 0 on success.
-SInt32 CamBuildJPEG(const UInt8* data, UInt8* out, SInt32 outSize, SInt32& outLength, SInt32 value1, SInt32 value2,
-                    SInt32 value3);
+// Writes a complete JFIF stream (480 x 240 pixels) from the image block of a
+// CAM file: 64 bytes of the luminance quantisation table, 64 of the
+// chrominance table (both in zig-zag order), then the Y, Cb and Cr scans of
+// the lengths given. The output (641 bytes plus the three lengths) is
+// written from `out`, and its length added to `*outLength`. The third
+// argument is not used. Always 0.
+SInt32 CamBuildJPEG(const UInt8* block, UInt8* out, SInt32 unused, SInt32* outLength, SInt32 yLength,
+                    SInt32 cbLength, SInt32 crLength);
 
-// Turns the altered marker bytes of a Seattle FilmWorks image (from `start`
-// to `end`) back into a standard JPEG stream written from `out`; `outEnd`
-// comes in as the end of the output buffer and goes out as the end of the
-// stream written. 0 on success.
-SInt32 SfwFixMarkers(const UInt8* start, const UInt8* end, UInt8* out, UInt8*& outEnd);
+// Turns the SFW stream from `start` to `last` (its last byte) into a
+// standard JPEG stream written from `out` (room for the input's length plus
+// 420 bytes): marker codes are mapped in place, the header becomes JFIF and
+// the standard Huffman tables go before the scan. Its length is added to
+// `*outLength`. 0, or -128 when the data is no SFW stream.
+SInt32 SfwFixMarkers(UInt8* start, UInt8* last, UInt8* out, SInt32* outLength);
 
 // The embedded thumbnail of a Sigma X3F file as a new image object; 0 on
 // success.

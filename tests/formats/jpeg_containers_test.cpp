@@ -1,8 +1,9 @@
-// The readers of JPEG streams behind a header of their own: SNX, J6I, HPI,
-// CAM, PSF, the sub-JPEG search, and SFW and PWP (whose marker repair
-// belongs to the codec modules). Each container is built here around a
-// cjpeg-made stream and must give djpeg's pixels of that stream (float DCT, as the reader decodes).
+// The readers of JPEG streams behind a header of their own (SNX, J6I, HPI,
+// CAM, PSF, the sub-JPEG search) or with altered markers (SFW, PWP). Each
+// container is built here around a cjpeg-made stream and must give djpeg's
+// pixels of that stream (float DCT, as the reader decodes).
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "codecs/CameraCodecs.h"
+#include "foundation/Messages.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/NewImage.h"
 #include "foundation/SmallUtilities.h"
@@ -287,11 +290,113 @@ TEST_F(JpegContainers, CamFindsItsStreamInTheFirstFiveEntries) {
         EXPECT_FALSE(Camauspacken(Neu(), block.block, block.laenge, Str255("a.cam"), 1, nullptr));
     }
     {
-        // Camera-coded data needs the codec modules' rebuild: message 55.
+        // Camera-coded data whose scans do not fit the entry: message 55.
         pvtest::Messages meldungen;
-        pvtest::Dateiblock block(Cam({{3, jpeg}}));
+        Bytes d = Cam({{3, jpeg}});
+        d[6 + 6] = 0xFF;  // a Y scan of 65,280 bytes and more
+        pvtest::Dateiblock block(d);
         EXPECT_FALSE(Camauspacken(Neu(), block.block, block.laenge, Str255("a.cam"), 1, nullptr));
         EXPECT_NE(meldungen.Text().find(pvtest::Message(55, "a.cam")), std::string::npos) << meldungen.Text();
+    }
+}
+
+// The image block of an early CAM camera made with the library: a 480 x 240
+// stream whose Y component is sampled 3 x 2, written as three scans of one
+// component each with the standard tables; the block is its two
+// quantisation tables and the three scans' data. The stream itself comes
+// back in `jpeg`.
+Bytes Kamerablock(Bytes& jpeg, SInt32 (&laengen)[3]) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr fehler;
+    c.err = jpeg_std_error(&fehler);
+    jpeg_create_compress(&c);
+    unsigned char* aus = nullptr;
+    unsigned long auslaenge = 0;
+    jpeg_mem_dest(&c, &aus, &auslaenge);
+    c.image_width = 480;
+    c.image_height = 240;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 85, TRUE);
+    c.comp_info[0].h_samp_factor = 3;
+    c.comp_info[0].v_samp_factor = 2;
+    for (int k = 1; k < 3; ++k) c.comp_info[k].h_samp_factor = c.comp_info[k].v_samp_factor = 1;
+    static const jpeg_scan_info scans[3] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+    c.scan_info = scans;
+    c.num_scans = 3;
+    jpeg_start_compress(&c, TRUE);
+    std::vector<UInt8> zeile(480 * 3);
+    while (c.next_scanline < c.image_height) {
+        const int y = int(c.next_scanline);
+        for (int x = 0; x < 480; ++x) {
+            zeile[std::size_t(3 * x)] = UInt8(x / 2);
+            zeile[std::size_t(3 * x + 1)] = UInt8(y);
+            zeile[std::size_t(3 * x + 2)] = UInt8((x * y) % 251);
+        }
+        JSAMPROW z = zeile.data();
+        jpeg_write_scanlines(&c, &z, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    jpeg.assign(aus, aus + auslaenge);
+    std::free(aus);
+
+    Bytes tabellen[2], scans3[3];
+    int scan = 0;
+    std::size_t p = 2;
+    while (p + 4 <= jpeg.size() && scan < 3) {
+        const UInt8 code = jpeg[p + 1];
+        const std::size_t laenge = std::size_t(jpeg[p + 2]) << 8 | jpeg[p + 3];
+        if (code == 0xDB)
+            for (std::size_t t = p + 4; t + 65 <= p + 2 + laenge; t += 65)
+                tabellen[jpeg[t] & 1].assign(jpeg.begin() + std::ptrdiff_t(t + 1), jpeg.begin() + std::ptrdiff_t(t + 65));
+        p += 2 + laenge;
+        if (code != 0xDA) continue;
+        std::size_t e = p;
+        while (e + 1 < jpeg.size() && !(jpeg[e] == 0xFF && jpeg[e + 1] != 0 && (jpeg[e + 1] < 0xD0 || jpeg[e + 1] > 0xD7)))
+            ++e;
+        scans3[scan].assign(jpeg.begin() + std::ptrdiff_t(p), jpeg.begin() + std::ptrdiff_t(e));
+        laengen[scan] = SInt32(scans3[scan].size());
+        ++scan;
+        p = e;
+    }
+    EXPECT_EQ(scan, 3);
+    return tabellen[0] + tabellen[1] + scans3[0] + scans3[1] + scans3[2];
+}
+
+TEST_F(JpegContainers, CamRebuildsCameraCodedData) {
+    Bytes jpeg;
+    SInt32 l[3] = {0, 0, 0};
+    const Bytes block = Kamerablock(jpeg, l);
+    ASSERT_EQ(block.size(), 128u + l[0] + l[1] + l[2]);
+    // The stream rebuilt from the block gives the library's pixels.
+    Bytes strom(641 + block.size() - 128);
+    SInt32 laenge = 0;
+    CamBuildJPEG(block.data(), strom.data(), 0, &laenge, l[0], l[1], l[2]);
+    ASSERT_EQ(std::size_t(laenge), strom.size());
+    const Rgb ref = Djpeg(jpeg);
+    EXPECT_EQ(Djpeg(strom).werte, ref.werte);
+
+    // In a CAM file (entry type 3 with the three lengths): shown at
+    // 480 x 360.
+    Bytes d = Be32(0x07204D4D) + Be16(1) + Be16(3) + Be32(UInt32(block.size())) + Be16(unsigned(l[0])) +
+              Be16(unsigned(l[1])) + Be16(unsigned(l[2])) + Nullen(4) + block;
+    pvtest::Dateiblock datei(d);
+    Bildrec* b = Neu();
+    ASSERT_TRUE(Camauspacken(b, datei.block, datei.laenge, Str255("qv.cam"), 1, nullptr));
+    EXPECT_EQ(b->Bildbreite, 480);
+    EXPECT_EQ(b->Bildhoehe, 360);
+    EXPECT_EQ(b->Aufloesungx, 72);
+    Str255 name;
+    Stringholen(559, name);
+    EXPECT_EQ(b->Formatname.str(), name.str());
+    // Red runs with x and green with y: the stretch keeps red, green grows
+    // by 1.5 rows per row.
+    const Rgb ist = Auslesen(b);
+    for (std::size_t x : {60u, 200u, 400u}) {
+        EXPECT_NEAR(ist.werte[180 * 1440 + 3 * x], x / 2, 4) << x;
+        EXPECT_NEAR(ist.werte[180 * 1440 + 3 * x + 1], 120, 4) << x;
     }
 }
 
@@ -349,28 +454,84 @@ TEST_F(JpegContainers, SubJpegFindsAStreamBehindAHeader) {
     }
 }
 
-// Seattle FilmWorks streams need the codec modules' marker repair, which is
-// not there yet: both readers refuse with message 64 instead of decoding
-// garbage.
-TEST_F(JpegContainers, SfwAndPwpWaitForTheMarkerRepair) {
-    pv::standins::ScopedCallLog log;
-    pvtest::Messages meldungen;
-    const Bytes sfw = Text("SFW94A") + Nullen(200, 0x55);
+// A standard stream as a Seattle FilmWorks camera service writes it: a
+// header, altered marker codes, no Huffman tables, and an unknown segment
+// (D4) that the repair turns into a comment.
+Bytes Sfw(const Bytes& jpeg) {
+    Bytes d = Text("SFW94A") + Nullen(10, 0x41) + Bytes{0xFF, 0xC8};
+    std::size_t p = 2;
+    while (p + 4 <= jpeg.size()) {
+        const UInt8 code = jpeg[p + 1];
+        const std::size_t laenge = std::size_t(jpeg[p + 2]) << 8 | jpeg[p + 3];
+        Bytes segment(jpeg.begin() + std::ptrdiff_t(p), jpeg.begin() + std::ptrdiff_t(p + 2 + laenge));
+        p += 2 + laenge;
+        if (code == 0xC4) continue;
+        if (code == 0xE0) {
+            segment[1] = 0xD0;
+            std::copy_n("SFW94A\0", 7, segment.begin() + 4);
+            d = d + segment + Bytes{0xFF, 0xD4, 0x00, 0x04, 0x12, 0x34};
+            continue;
+        }
+        segment[1] = code == 0xDB ? 0xCB : code == 0xC0 ? 0xA0 : code == 0xDA ? 0xCA : code;
+        d = d + segment;
+        if (code == 0xDA) {
+            // The scan runs to the end marker.
+            d.insert(d.end(), jpeg.begin() + std::ptrdiff_t(p), jpeg.end() - 2);
+            break;
+        }
+    }
+    return d + Bytes{0xFF, 0xC9};
+}
+
+Rgb Gestuerzt(Rgb b) {
+    const std::size_t zeile = std::size_t(b.breite) * 3;
+    for (int y = 0; y < b.hoehe / 2; ++y)
+        std::swap_ranges(b.werte.begin() + std::ptrdiff_t(zeile * std::size_t(y)),
+                         b.werte.begin() + std::ptrdiff_t(zeile * std::size_t(y + 1)),
+                         b.werte.begin() + std::ptrdiff_t(zeile * std::size_t(b.hoehe - 1 - y)));
+    return b;
+}
+
+TEST_F(JpegContainers, SfwOpensTheRightWayUp) {
+    const Bytes jpeg = Jpeg(31, 19);
+    const Bytes sfw = Sfw(jpeg);
     pvtest::Dateiblock block(sfw);
-    EXPECT_FALSE(Sfwauspacken(Neu(), block.block, block.laenge, Str255("a.sfw"), 0, 1, nullptr));
-    EXPECT_NE(meldungen.Text().find(pvtest::Message(64, "a.sfw")), std::string::npos) << meldungen.Text();
+    Bildrec* b = Neu();
+    ASSERT_TRUE(Sfwauspacken(b, block.block, block.laenge, Str255("a.sfw"), 0, 1, nullptr));
+    Gleich(b, Gestuerzt(Djpeg(jpeg)));
+    EXPECT_EQ(b->Formatcode, FourCC("SFWI"));
+    EXPECT_TRUE(std::equal(sfw.begin(), sfw.end(), reinterpret_cast<const UInt8*>(block.block))) << "the file's bytes are left as they are";
+    // Recognised by the type too; refused with neither.
+    EXPECT_TRUE(Sfwauspacken(Neu(), block.block, block.laenge, Str255("a.dat"), FourCC("SFWI"), 1, nullptr));
     EXPECT_FALSE(Sfwauspacken(Neu(), block.block, block.laenge, Str255("a.jpg"), 0, 1, nullptr));
 
-    // A PWP file: the 24-bit length 12 bytes before each signature.
-    Bytes pwp = Nullen(40);
-    const Bytes laenge = {UInt8(sfw.size()), 0, 0};
-    std::copy(laenge.begin(), laenge.end(), pwp.begin() + 28);
-    pwp = pwp + sfw;
-    pvtest::Dateiblock pblock(pwp);
-    EXPECT_FALSE(Pwpauspacken(Neu(), pblock.block, pblock.laenge, Str255("a.pwp"), 0, 1, nullptr, nullptr));
-    EXPECT_GE(std::count_if(log.Calls().begin(), log.Calls().end(),
-                            [](const pv::standins::Call& c) { return c.routine == "SfwFixMarkers"; }),
-              2);
+    // Data that is no SFW stream: message 64.
+    pvtest::Messages meldungen;
+    pvtest::Dateiblock fremd(jpeg);
+    EXPECT_FALSE(Sfwauspacken(Neu(), fremd.block, fremd.laenge, Str255("b.sfw"), 0, 1, nullptr));
+    EXPECT_NE(meldungen.Text().find(pvtest::Message(64, "b.sfw")), std::string::npos) << meldungen.Text();
+}
+
+TEST_F(JpegContainers, PwpChoosesItsSfwImageByThePageCounter) {
+    const Bytes erstes = Jpeg(16, 8, 1), zweites = Jpeg(12, 20, 4);
+    // Each image: its 24-bit length 12 bytes before its signature.
+    auto bild = [](const Bytes& sfw) {
+        const UInt32 n = UInt32(sfw.size());
+        return Bytes{UInt8(n), UInt8(n >> 8), UInt8(n >> 16)} + Nullen(9) + sfw;
+    };
+    const Bytes pwp = Text("PWP file") + Nullen(20) + bild(Sfw(erstes)) + Nullen(33) + bild(Sfw(zweites));
+    Seitenzaehlerrec seite;
+    for (const Bytes* erwartet : {&erstes, &zweites}) {
+        pvtest::Dateiblock block(pwp);
+        Bildrec* b = Neu();
+        ASSERT_TRUE(Pwpauspacken(b, block.block, block.laenge, Str255("album.pwp"), 0, 1, nullptr, &seite));
+        Gleich(b, Gestuerzt(Djpeg(*erwartet)));
+        EXPECT_EQ(b->Seitenanzahl, 2);
+        EXPECT_EQ(b->Formatcode, FourCC(".PWP"));
+        EXPECT_EQ(b->Formatname.str(), "PWP");
+    }
+    pvtest::Dateiblock block(pwp);
+    EXPECT_FALSE(Pwpauspacken(Neu(), block.block, block.laenge, Str255("album.sfw"), 0, 1, nullptr, nullptr));
 }
 
 }  // namespace

@@ -345,10 +345,15 @@ Boolean Camauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
             ALRTOK(kMeldungcam, dateiname, Str255(), modus);
             return false;
         }
-        // The camera's own coding grows by its header segments and tables.
-        const SInt32 kapazitaet = wahl.typ == 3 ? SInt32(std::min<SInt64>(SInt64(wahl.groesse) + 4096, 0x40000000))
-                                                : SInt32(wahl.groesse);
-        Stromkopie strom(kapazitaet);
+        // The camera's own coding: two quantisation tables and three scans,
+        // which the rebuilt stream surrounds with 641 bytes of headers.
+        const SInt64 scans = SInt64(wahl.werte[0]) + wahl.werte[1] + wahl.werte[2];
+        if (wahl.typ == 3 && 128 + scans > SInt64(wahl.groesse)) {
+            ALRTOK(kMeldungcam, dateiname, Str255(), modus);
+            return false;
+        }
+        const SInt32 kapazitaet = wahl.typ == 3 ? SInt32(641 + scans) : SInt32(wahl.groesse);
+        Stromkopie strom{kapazitaet};
         if (!strom.block()) {
             Keinspeicher(kapazitaet, 0, 0, 0, modus);
             return false;
@@ -356,10 +361,9 @@ Boolean Camauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         bool ok = true;
         if (wahl.typ == 3) {
             SInt32 laenge3 = 0;
-            ok = CamBuildJPEG(d + wahl.versatz, strom.bytes(), kapazitaet, laenge3, wahl.werte[0], wahl.werte[1],
-                              wahl.werte[2]) == 0 &&
-                 laenge3 > 0 && laenge3 <= kapazitaet;
-            if (ok) strom.kuerzen(laenge3);
+            CamBuildJPEG(d + wahl.versatz, strom.bytes(), kapazitaet, &laenge3, wahl.werte[0], wahl.werte[1],
+                         wahl.werte[2]);
+            ok = laenge3 == kapazitaet;
         } else {
             std::memcpy(strom.bytes(), d + wahl.versatz, wahl.groesse);
         }
@@ -396,16 +400,20 @@ Boolean Sfwauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     if (!bild || !puffer || laenge < 4) return false;
     if (!(Grossendung(dateiname) == "SFW") && dateityp != FourCC("SFWI")) return false;
     if (laenge > 0x7FFFFFFF - kSfwreserve - kPuffernachlauf) return false;
-    Stromkopie strom(laenge + kSfwreserve);
-    if (!strom.block()) {
+    // The repair maps marker codes in place: it works on a copy, so the
+    // file's bytes stay as they are for the readers tried after this one.
+    Stromkopie eingabe{laenge};
+    Stromkopie strom{laenge + kSfwreserve};
+    if (!eingabe.block() || !strom.block()) {
         Keinspeicher(laenge + kSfwreserve, 0, 0, 0, modus);
         return false;
     }
-    const auto* d = reinterpret_cast<const UInt8*>(puffer);
-    UInt8* ende = strom.bytes() + strom.laenge();
-    const bool repariert = SfwFixMarkers(d, d + laenge, strom.bytes(), ende) == 0 && ende > strom.bytes() &&
-                           ende <= strom.bytes() + strom.laenge();
-    if (repariert) strom.kuerzen(SInt32(ende - strom.bytes()));
+    std::memcpy(eingabe.bytes(), puffer, std::size_t(laenge));
+    SInt32 ausgabe = 0;
+    const bool repariert =
+        SfwFixMarkers(eingabe.bytes(), eingabe.bytes() + laenge - 1, strom.bytes(), &ausgabe) == 0 && ausgabe > 0 &&
+        ausgabe <= strom.laenge();
+    if (repariert) strom.kuerzen(ausgabe);
     if (!repariert || !Jpeglesen(bild, strom.block(), strom.laenge(), FSSpec{}, 0, modus, prozent)) {
         ALRTOK(kMeldungsfw, dateiname, Str255(), modus);
         return false;
