@@ -409,6 +409,52 @@ TEST_F(Thumbnails, RawPreviewFindsTheEmbeddedJpeg) {
     EXPECT_FALSE(Rawjpegsuchen(daten.data(), pos, SInt32(daten.size()), Str255("CRW")));
 }
 
+// The EXIF of raw data in its three forms: TIFF-structured, a CIFF heap
+// (root directory at the last four bytes plus the header's length), and an
+// "Exif" mark inside other data; the orientation goes into the record.
+TEST_F(Thumbnails, RawExifIsReadInItsThreeForms) {
+    auto le16 = [](Bytes& d, UInt32 v) { d.push_back(UInt8(v)), d.push_back(UInt8(v >> 8)); };
+    auto le32 = [&](Bytes& d, UInt32 v) { le16(d, v & 0xFFFF), le16(d, v >> 16); };
+    Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    le16(tiff, 1);
+    le16(tiff, 274), le16(tiff, 3), le32(tiff, 1), le32(tiff, 6);
+    le32(tiff, 0);
+    tiff.resize(64, 0);
+    Bytes ciff = {'I', 'I'};
+    le32(ciff, 26);
+    ciff = ciff + Bytes{'H', 'E', 'A', 'P', 'C', 'C', 'D', 'R'};
+    ciff.resize(26, 0);
+    Bytes info(16, 0);
+    info[12] = 8;
+    ciff = ciff + info;
+    le16(ciff, 2);
+    le16(ciff, 0x1810), le32(ciff, 16), le32(ciff, 0);
+    le16(ciff, 0x0001), le32(ciff, 0), le32(ciff, 0);
+    le32(ciff, 16);
+    const Bytes markiert = Bytes(40, 0x77) + Bytes{'E', 'x', 'i', 'f', 0, 0} + tiff + Bytes(10300, 0);
+    struct Fall {
+        const char* name;
+        Bytes daten;
+        SInt32 orientierung;
+    };
+    // Without EXIF the record keeps its upright default.
+    const Fall faelle[] = {{"a.dng", tiff, 6}, {"b.crw", ciff, 8}, {"c.raw", markiert, 6}, {"d.raw", Bytes(200, 1), 1}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        pvtool::Schreiben(Pfad(f.name), f.daten);
+        Bildrec* b = nullptr;
+        Initbildptr(b);
+        Initfuerneuesbild(b);
+        bilder_.push_back(b);
+        bool seitendatei = true;
+        Rawexifholen(b, f.daten.data(), SInt32(f.daten.size()), pvtest::FileSandbox::Spec(Pfad(f.name)), seitendatei,
+                     true);
+        EXPECT_FALSE(seitendatei);
+        EXPECT_EQ(b->Exiforientierung, f.orientierung);
+        EXPECT_EQ(b->Exifdaten != nullptr, f.orientierung != 1);
+    }
+}
+
 TEST(GworldSchwarz, OnlyBlackEverywhereCounts) {
     GWorldPtr gw = nullptr;
     ASSERT_EQ(PrvNewGWorld(&gw, 3, 2, 32, nullptr), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "fileio/FileIO.h"
 #include "codecs/CameraCodecs.h"
 #include "foundation/Messages.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
@@ -532,6 +533,45 @@ TEST_F(JpegContainers, PwpChoosesItsSfwImageByThePageCounter) {
     }
     pvtest::Dateiblock block(pwp);
     EXPECT_FALSE(Pwpauspacken(Neu(), block.block, block.laenge, Str255("album.sfw"), 0, 1, nullptr, nullptr));
+}
+
+// Through the open routine: each container is found by its extension or
+// its content among the readers tried in turn.
+TEST_F(JpegContainers, OpenRoutineFindsTheContainers) {
+    const Bytes jpeg = Jpeg(21, 13);
+    Bytes cam = Be32(0x07204D4D) + Be16(1) + Be16(4) + Be32(UInt32(jpeg.size())) + Nullen(10) + jpeg;
+    Bytes psf = Text("FSPA") + Nullen(60) + jpeg + Nullen(1100);
+    Bytes hpi = Bytes{0x89, 'H', 'P', 'I'} + Nullen(8) + Le32(64) + Le32(UInt32(jpeg.size())) + Le32(0) + Le32(0);
+    hpi.resize(64, 0);
+    hpi = hpi + jpeg;
+    struct Fall {
+        const char* name;
+        Bytes daten;
+        OSType code;
+    };
+    const Fall faelle[] = {
+        {"scan.snx", Text("SNX header") + Nullen(100) + jpeg, FourCC("SNX ")},
+        {"shot.j6i", J6i(jpeg, 5), FourCC("j6i ")},
+        {"qv.cam", cam, FourCC("CAMf")},
+        {"pages.psf", psf, FourCC(".PWP")},
+        {"object.hpi", hpi, FourCC("HPI ")},
+        {"film.sfw", Sfw(jpeg), FourCC("SFWI")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const FSSpec spec = Spec(f.name, f.daten);
+        Bildrec* bild = nullptr;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool ok = Bildladen(1, bild, true, spec, false, 1, false, false, 0, 0, false, nullptr, nullptr);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(ok);
+        ASSERT_NE(bild, nullptr);
+        bilder_.push_back(bild);
+        EXPECT_EQ(bild->Formatcode, f.code);
+        EXPECT_EQ(bild->Bildbreite, 21);
+    }
 }
 
 }  // namespace

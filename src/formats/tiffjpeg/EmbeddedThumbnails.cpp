@@ -608,11 +608,8 @@ void Rawexifholen(Bildrec* bild, const UInt8* daten, SInt32 laenge, const FSSpec
                 const UInt32 kopf = r.at(2).u32();
                 const UInt32 letzte = r.at(std::size_t(laenge - 4)).u32();
                 const UInt64 verzeichnis = UInt64(letzte) + kopf;
-                if (r.ok() && verzeichnis < UInt64(laenge) - 10) {
-                    ExifAllocInfo(bild->Exifdaten);
-                    CiffParseHeap(daten + kopf, laenge - SInt32(kopf), kExifIfd0, intel, SInt32(letzte), 0,
-                                  bild->Exifdaten);
-                }
+                if (r.ok() && verzeichnis < UInt64(laenge) - 10)
+                    CiffParseHeap(daten, laenge, kExifIfd0, intel, SInt32(verzeichnis), SInt32(kopf), bild->Exifdaten);
             } else {
                 ExifParseIFD(daten, laenge, kExifIfd0, intel, 0, bild->Exifdaten);
                 // The file's other metadata, where the record has none yet.
