@@ -1,5 +1,6 @@
 // Fuzz target for the readers of JPEG streams inside containers of their own
-// (SNX, J6I, HPI, CAM, SFW, PWP, PSF and the sub-JPEG search), each in the
+// (SNX, J6I, HPI, CAM, SFW, PWP, PSF and the sub-JPEG search) and of iPod
+// thumbnail caches (whose fixed 691,200-byte frame no seed holds), each in the
 // shared reader frame with the name its format needs, and for the decoder of
 // the thumbnails in an XMP packet and the raw previews' EXIF and stream
 // search.
@@ -55,6 +56,11 @@ int PvFuzzJpegContainers(const std::uint8_t* data, std::size_t size) {
     pv::fuzz::RunReader(data, size, [&](Bildrec* bild, Ptr& buffer, SInt32 length) {
         bool ohnestrom = true;
         const bool ok = Subjpegauspacken(bild, buffer, length, spec("fuzz.jpg"), kOpenModeBatch, nullptr, ohnestrom);
+        pv::fuzz::CheckImage(bild, ok);
+    });
+    pv::fuzz::RunReader(data, size, [&](Bildrec* bild, Ptr& buffer, SInt32 length) {
+        FSSpec datei = spec("fuzz.ithmb");
+        const bool ok = Ithmbauspacken(bild, buffer, length, datei);
         pv::fuzz::CheckImage(bild, ok);
     });
     const auto bilder = pv::thumbnails::detail::Xmpvorschaubilder(reinterpret_cast<const char*>(data), size);

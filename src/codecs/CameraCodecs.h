@@ -27,3 +27,12 @@ SInt32 SfwFixMarkers(UInt8* start, UInt8* last, UInt8* out, SInt32* outLength);
 // The embedded thumbnail of a Sigma X3F file as a new image object; 0 on
 // success.
 SInt32 X3FReadThumbnail(const UInt8* data, SInt32 length, PVImage*& image);
+
+// Converts the first 720 x 480 picture of an iPod photo thumbnail cache
+// (two fields of interlaced YUV 4:2:2 rows, 691,200 bytes from `data`) into
+// 32-bit pixels: bytes 1 to 3 (red, green, blue) of each pixel are written,
+// byte 0 is left alone.
+void IthmbDecode(const UInt8* data, void* base, SInt32 rowBytes);
+constexpr SInt32 kIthmbWidth = 720;
+constexpr SInt32 kIthmbHeight = 480;
+constexpr SInt32 kIthmbFrameBytes = 691200;

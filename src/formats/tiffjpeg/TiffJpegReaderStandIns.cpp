@@ -62,9 +62,6 @@ Boolean Hdrauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
 }
 
 
-Boolean Ithmbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei) {
-    return Nichtgelesen("Ithmbauspacken", bild, 0);
-}
 
 
 Boolean Mdcauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
