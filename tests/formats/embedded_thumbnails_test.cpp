@@ -21,6 +21,7 @@
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
+#include "reader_messages.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -250,6 +251,23 @@ TEST_F(Thumbnails, XmpThumbnailsAreDecodedAndOpened) {
     bool pngfenster = false;
     for (Bildrec* f : fenster) pngfenster |= f->Bildbreite == 40 && f->Bildhoehe == 30;
     EXPECT_TRUE(pngfenster);
+}
+
+// Without a thumbnail it can read, each command says so.
+TEST_F(Thumbnails, CommandsWithoutAThumbnailSaySo) {
+    Bildrec* b = nullptr;
+    Initbildptr(b);
+    Initfuerneuesbild(b);
+    bilder_.push_back(b);
+    b->Dateispec.name = Str63("bild.jpg");
+    const std::string packet = "<x:xmpmeta><xapGImg:image>bm90IGFuIGltYWdl</xapGImg:image></x:xmpmeta>";
+    PtrToHand(packet.data(), &b->Xmphdl, Size(packet.size()));
+    for (void (*befehl)(Bildrec*) : {&Showexifthumbail, &Showxmpthumbail}) {
+        pvtest::Messages meldungen;
+        befehl(b);
+        EXPECT_NE(meldungen.Text().find(pvtest::Message(56, "bild.jpg")), std::string::npos) << meldungen.Text();
+        EXPECT_EQ(G_anfbildptr->Naechstes, nullptr);
+    }
 }
 
 TEST_F(Thumbnails, JpegPreviewsDrawTheThumbnailOrThePicture) {

@@ -22,6 +22,7 @@
 #include "formats/tiffjpeg/CameraRawRecognition.h"
 #include "formats/tiffjpeg/JpegMarkers.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "foundation/Alerts.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Geometry.h"
 #include "foundation/NewImage.h"
@@ -56,6 +57,7 @@ constexpr SInt32 kRawsuchrest = 10240;
 constexpr SInt32 kRafsuchrest = 2048;
 constexpr SInt32 kRafkopie = 512000;
 constexpr SInt16 kModusdither = 64;
+constexpr SInt16 kMeldungkeinvorschaubild = 56;  // list 400
 
 // A record for a picture that is drawn or opened and then dropped.
 class Temporaer {
@@ -290,6 +292,17 @@ void Alsfensteroeffnen(Temporaer& t, const char* name) {
     Neuesbild(neu, true, groesse, false, false, 0, 0, 0, false, false);
 }
 
+// JPEG or PNG data by its first bytes.
+bool Istbild(const UInt8* d, UInt32 laenge) {
+    static constexpr UInt8 kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    return (laenge > 3 && d[0] == 0xFF && d[1] == 0xD8) || (laenge > 8 && std::equal(kPng, kPng + 8, d));
+}
+
+// The command found no thumbnail it could read: the user is told.
+void Keinvorschaubild(const Bildrec* bild) {
+    ALRTOK(kMeldungkeinvorschaubild, Str255(bild->Dateispec.name), Str255(), 0);
+}
+
 }  // namespace
 
 namespace pv::thumbnails::detail {
@@ -375,23 +388,34 @@ std::vector<Bytes> Xmpvorschaubilder(const char* packet, std::size_t laenge) {
 }  // namespace pv::thumbnails::detail
 
 void Showexifthumbail(Bildrec* bild) {
-    if (!bild || !bild->Exifdaten) return;
+    if (!bild) return;
     UInt32 laenge = 0;
     UInt8* daten = nullptr;
     UInt16 typ = 0;
-    if (!ExifFindTag(bild->Exifdaten, kExifIfd1, 513, laenge, daten, typ) || !daten || laenge < 4) return;
+    if (!bild->Exifdaten || !ExifFindTag(bild->Exifdaten, kExifIfd1, 513, laenge, daten, typ) || !daten ||
+        laenge < 4 || !Istbild(daten, laenge)) {
+        Keinvorschaubild(bild);
+        return;
+    }
     Temporaer t;
     if (!t.get() || !Jpegdekodieren(t.get(), daten, SInt32(laenge), true, 0)) return;
     Alsfensteroeffnen(t, "EXIF Thumbnail");
 }
 
 void Showxmpthumbail(Bildrec* bild) {
-    if (!bild || !bild->Xmphdl || !*bild->Xmphdl) return;
-    HLock(bild->Xmphdl);
-    const std::vector<Bytes> bilder =
-        pv::thumbnails::detail::Xmpvorschaubilder(*bild->Xmphdl, std::size_t(GetHandleSize(bild->Xmphdl)));
-    HUnlock(bild->Xmphdl);
+    if (!bild) return;
+    std::vector<Bytes> bilder;
+    if (bild->Xmphdl && *bild->Xmphdl) {
+        HLock(bild->Xmphdl);
+        bilder = pv::thumbnails::detail::Xmpvorschaubilder(*bild->Xmphdl, std::size_t(GetHandleSize(bild->Xmphdl)));
+        HUnlock(bild->Xmphdl);
+    }
+    bool erkannt = false;
     for (const Bytes& b : bilder) {
+        // Data that is neither JPEG nor PNG is refused by both readers
+        // without a word; the others report their own failures.
+        if (!Istbild(b.data(), UInt32(b.size()))) continue;
+        erkannt = true;
         Temporaer t;
         if (!t.get()) return;
         bool gelesen = Jpegdekodieren(t.get(), b.data(), SInt32(b.size()), true, 0);
@@ -401,6 +425,7 @@ void Showxmpthumbail(Bildrec* bild) {
         }
         if (gelesen) Alsfensteroeffnen(t, "XMP Thumbnail");
     }
+    if (!erkannt) Keinvorschaubild(bild);
 }
 
 bool Extractexifjpeg(const FSSpec& quelle, const FSSpec& ziel) {
