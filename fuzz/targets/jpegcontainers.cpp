@@ -2,9 +2,11 @@
 // (SNX, J6I, HPI, CAM, SFW, PWP, PSF and the sub-JPEG search) and of iPod
 // thumbnail caches (whose fixed 691,200-byte frame no seed holds), each in the
 // shared reader frame with the name its format needs, and for the decoder of
-// the thumbnails in an XMP packet and the raw previews' EXIF and stream
-// search.
+// the thumbnails in an XMP packet, the X3F thumbnail reader and the raw
+// previews' EXIF and stream search.
 
+#include "codecs/CameraCodecs.h"
+#include "codecs/PVImage.h"
 #include "formats/tiffjpeg/EmbeddedThumbnails.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/SmallUtilities.h"
@@ -63,6 +65,11 @@ int PvFuzzJpegContainers(const std::uint8_t* data, std::size_t size) {
         const bool ok = Ithmbauspacken(bild, buffer, length, datei);
         pv::fuzz::CheckImage(bild, ok);
     });
+    if (size <= 0x7FFFFFFF) {
+        PVImage* x3f = nullptr;
+        X3FReadThumbnail(data, SInt32(size), x3f);
+        PVImageDispose(&x3f);
+    }
     const auto bilder = pv::thumbnails::detail::Xmpvorschaubilder(reinterpret_cast<const char*>(data), size);
     (void)bilder;
     // The raw previews' search for an embedded stream and their EXIF

@@ -1,7 +1,6 @@
-// Decoders of the codec modules for camera files whose JPEG data is stored
-// in a form of their own: the CAM and SFW stream rebuilders
-// (CameraStreams.cpp) and the X3F thumbnail reader, which is a stand-in
-// (CameraCodecStandIns.cpp) that reports failure until it is built.
+// Decoders of the codec modules for camera files: the CAM and SFW stream
+// rebuilders (CameraStreams.cpp), the X3F thumbnail reader (X3FThumbnail.cpp)
+// and the iPod thumbnail cache decoder (IthmbDecode.cpp).
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -24,8 +23,11 @@ SInt32 CamBuildJPEG(const UInt8* block, UInt8* out, SInt32 unused, SInt32* outLe
 // `*outLength`. 0, or -128 when the data is no SFW stream.
 SInt32 SfwFixMarkers(UInt8* start, UInt8* last, UInt8* out, SInt32* outLength);
 
-// The embedded thumbnail of a Sigma X3F file as a new image object; 0 on
-// success.
+// The embedded RGB thumbnail of an X3F file (wholly in memory) as a new
+// 32-bit image object turned upright: 0, -1 when the file is no usable X3F
+// file or has no thumbnail, or the error of PVImageNew (`image` may then
+// hold a record without pixels, which the caller disposes of). `image` is
+// nil first.
 SInt32 X3FReadThumbnail(const UInt8* data, SInt32 length, PVImage*& image);
 
 // Converts the first 720 x 480 picture of an iPod photo thumbnail cache

@@ -427,6 +427,31 @@ TEST_F(Thumbnails, RawPreviewFindsTheEmbeddedJpeg) {
     EXPECT_FALSE(Rawjpegsuchen(daten.data(), pos, SInt32(daten.size()), Str255("CRW")));
 }
 
+// An X3F file above 2 MiB: its RGB thumbnail (8 x 6, one colour) is drawn.
+TEST_F(Thumbnails, X3fPreviewDrawsItsThumbnail) {
+    Bytes d(2200000, 0);
+    auto le32 = [&](std::size_t at, UInt32 v) {
+        for (int i = 0; i < 4; ++i) d[at + std::size_t(i)] = UInt8(v >> (8 * i));
+    };
+    auto text = [&](std::size_t at, const char* t) { std::copy(t, t + 4, d.begin() + std::ptrdiff_t(at)); };
+    text(0, "FOVb");
+    le32(28, 4000), le32(32, 3000), le32(36, 0);
+    text(1000, "SECi");
+    le32(1008, 2), le32(1012, 3), le32(1016, 8), le32(1020, 6), le32(1024, 24);
+    for (std::size_t i = 0; i < 48; ++i) d[1028 + 3 * i] = 0x3C, d[1029 + 3 * i] = 0x78, d[1030 + 3 * i] = 0xB4;
+    const std::size_t verzeichnis = d.size() - 4 - 24;
+    text(verzeichnis, "SECd");
+    le32(verzeichnis + 8, 1), le32(verzeichnis + 12, 1000), le32(verzeichnis + 16, 200), text(verzeichnis + 20, "IMAG");
+    le32(d.size() - 4, UInt32(verzeichnis));
+    pvtool::Schreiben(Pfad("raw.X3F"), d);
+    const FSSpec spec = pvtest::FileSandbox::Spec(Pfad("raw.X3F"));
+    EXPECT_TRUE(Displaydcrawpreview(spec, SInt32(d.size()), Rect{}, false));
+    GWorldPtr port = Port();
+    ASSERT_TRUE(Displaydcrawpreview(spec, SInt32(d.size()), Rect{10, 10, 90, 110}, false));
+    EXPECT_TRUE(Nahe(Farbe(port, 60, 50), 0x3C78B4, 16));
+    EXPECT_EQ(Farbe(port, 20, 20), 0xFFFFFFu) << "never enlarged";
+}
+
 // The EXIF of raw data in its three forms: TIFF-structured, a CIFF heap
 // (root directory at the last four bytes plus the header's length), and an
 // "Exif" mark inside other data; the orientation goes into the record.

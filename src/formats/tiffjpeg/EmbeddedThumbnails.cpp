@@ -743,7 +743,7 @@ Boolean Displaydcrawpreview(const FSSpec& datei, SInt32 laenge, Rect rechteck, b
         PVImage* x3f = nullptr;
         SInt32 jpegstart = -1;
         if (endung == "X3F") {
-            if (X3FReadThumbnail(d, n, x3f) != 0) x3f = nullptr;
+            if (X3FReadThumbnail(d, n, x3f) != 0) PVImageDispose(&x3f);
         } else if (endung == "CR2") {
             ExifParseIFD(d, n, kExifIfd0, d[0] == 'I', 0, exif);
             if (exif && !Exifhatvorschau(exif)) ExifDisposeInfo(exif);
