@@ -203,6 +203,15 @@ TEST_F(JpegContainers, J6iStretchesToSquarePixelsAndNotesTheDate) {
         const std::string kommentar(*b->Kommentarhdl, std::size_t(GetHandleSize(b->Kommentarhdl)));
         EXPECT_NE(kommentar.find(f.datum), std::string::npos) << kommentar;
     }
+    {
+        // A square picture is stretched in width.
+        pvtest::Dateiblock block(J6i(Jpeg(20, 20), 5));
+        Bildrec* b = Neu();
+        Ptr p = block.block;
+        ASSERT_TRUE(J6iauspacken(b, p, block.laenge, 1, nullptr));
+        EXPECT_EQ(b->Bildbreite, 24);
+        EXPECT_EQ(b->Bildhoehe, 20);
+    }
     // A chain without its end record, and one whose offset is 0.
     Bytes ohneende = J6i(jpeg, 5);
     ohneende[64 + 10] = 0x82;

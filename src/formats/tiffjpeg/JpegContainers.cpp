@@ -228,8 +228,8 @@ Boolean J6iauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, Pr
     Formatsetzen(bild, FourCC("j6i "), kStrj6i);
 
     // The camera's pixels are 1.2 times as high as wide: the smaller side is
-    // stretched.
-    if (bild->Bildhoehe <= bild->Bildbreite)
+    // stretched (the width of a square picture).
+    if (bild->Bildhoehe < bild->Bildbreite)
         Bildskalieren(bild, bild->Bildbreite, SInt32(SInt64(bild->Bildhoehe) * 12 / 10), modus, prozent);
     else
         Bildskalieren(bild, SInt32(SInt64(bild->Bildbreite) * 12 / 10), bild->Bildhoehe, modus, prozent);
