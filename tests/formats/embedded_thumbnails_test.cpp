@@ -289,22 +289,40 @@ TEST_F(Thumbnails, JpegPreviewsDrawTheThumbnailOrThePicture) {
     EXPECT_FALSE(Displayjpegpreview(pvtest::FileSandbox::Spec(Pfad("missing.jpg")), rechteck));
 }
 
-// Orientation 6 in IFD0 only: the thumbnail is drawn turned upright (its
-// top, red, comes to the right).
+// Orientation 6 in IFD0 only: the thumbnail is drawn turned upright, at
+// every depth.
 TEST_F(Thumbnails, ExifPreviewTurnsByTheMainOrientation) {
-    const std::string vorschau = Pfad("oben.jpg"), bild = Pfad("o.jpg");
-    ASSERT_TRUE(Ausfuehren({kConvert, "-size", "16x6", "xc:#DC1E1E", "-size", "16x6", "xc:#1E1EDC", "-append",
-                            vorschau}));
-    ASSERT_TRUE(Ausfuehren({kConvert, "-size", "80x60", "xc:gray", bild}));
-    ASSERT_TRUE(Ausfuehren({kExiftool, "-q", "-overwrite_original", "-ThumbnailImage<=" + vorschau,
-                            "-IFD0:Orientation#=6", bild}));
-    GWorldPtr port = Port(100, 100);
-    ASSERT_TRUE(Jpegexifpreviewausgeben(pvtest::FileSandbox::Spec(bild), Rect{0, 0, 100, 100}));
-    // Thumbnails are never enlarged: the turned 12 x 16 sits in the middle.
-    EXPECT_TRUE(Nahe(Farbe(port, 46, 50), 0x1E1EDC, 30)) << std::hex << Farbe(port, 46, 50);
-    EXPECT_TRUE(Nahe(Farbe(port, 54, 50), 0xDC1E1E, 30)) << std::hex << Farbe(port, 54, 50);
-    EXPECT_EQ(Farbe(port, 50, 40), 0xFFFFFFu) << "turned, it is 16 pixels high";
-    EXPECT_NE(Farbe(port, 50, 43), 0xFFFFFFu);
+    struct Fall {
+        const char* name;
+        const char* oben;   // the thumbnail's top half
+        const char* unten;  // and bottom half
+        UInt32 links, rechts;
+        std::vector<std::string> mehr;
+    };
+    const Fall faelle[] = {
+        {"colour", "#DC1E1E", "#1E1EDC", 0x1E1EDC, 0xDC1E1E, {}},
+        {"grey", "white", "black", 0x000000, 0xFFFFFF, {"-colorspace", "Gray"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::string vorschau = Pfad("oben.jpg"), bild = Pfad("o.jpg");
+        std::vector<std::string> argv{kConvert, "-size", "16x6", std::string("xc:") + f.oben, "-size", "16x6",
+                                      std::string("xc:") + f.unten, "-append"};
+        argv.insert(argv.end(), f.mehr.begin(), f.mehr.end());
+        argv.push_back(vorschau);
+        ASSERT_TRUE(Ausfuehren(argv));
+        ASSERT_TRUE(Ausfuehren({kConvert, "-size", "80x60", "xc:gray", bild}));
+        ASSERT_TRUE(Ausfuehren({kExiftool, "-q", "-overwrite_original", "-ThumbnailImage<=" + vorschau,
+                                "-IFD0:Orientation#=6", bild}));
+        GWorldPtr port = Port(100, 100);
+        ASSERT_TRUE(Jpegexifpreviewausgeben(pvtest::FileSandbox::Spec(bild), Rect{0, 0, 100, 100}));
+        // Thumbnails are never enlarged: the turned 12 x 16 sits in the
+        // middle, its top (the first half) on the right.
+        EXPECT_TRUE(Nahe(Farbe(port, 46, 50), f.links, 30)) << std::hex << Farbe(port, 46, 50);
+        EXPECT_TRUE(Nahe(Farbe(port, 54, 50), f.rechts, 30)) << std::hex << Farbe(port, 54, 50);
+        EXPECT_EQ(Farbe(port, 50, 40), 0xFFFFFFu) << "turned, it is 16 pixels high";
+        EXPECT_EQ(Farbe(port, 43, 50), 0xFFFFFFu) << "and 12 wide";
+    }
 }
 
 // IFD1 without JPEG data but with a 160 x 120 uncompressed strip.

@@ -130,12 +130,13 @@ Rect Grenzen(GWorldPtr gw) {
 }
 
 // A copy of the buffer turned by the angle (degrees counter-clockwise) into
-// a buffer of exchanged sides; nil when it cannot be made.
-GWorldPtr Gedreht(GWorldPtr quelle, SInt32 grad) {
+// a buffer of exchanged sides (indexed pixels keep the colour table given);
+// nil when it cannot be made.
+GWorldPtr Gedreht(GWorldPtr quelle, SInt32 grad, CTabHandle farben = nullptr) {
     const Rect q = Grenzen(quelle);
     const SInt32 breite = q.right - q.left, hoehe = q.bottom - q.top;
     GWorldPtr ziel = nullptr;
-    if (PrvNewGWorld(&ziel, hoehe, breite, PrvGetPixelDepth(quelle), nullptr) != noErr) {
+    if (PrvNewGWorld(&ziel, hoehe, breite, PrvGetPixelDepth(quelle), farben) != noErr) {
         PrvDisposeGWorld(&ziel);
         return nullptr;
     }
@@ -162,7 +163,7 @@ void Vierteldrehen(Bildrec* bild) {
 
 // Replaces the record's pixels by the copy turned by the angle.
 void Drehen(Bildrec* bild, SInt32 grad) {
-    GWorldPtr neu = Gedreht(bild->Bildgworld, grad);
+    GWorldPtr neu = Gedreht(bild->Bildgworld, grad, bild->Bildfarbtabelle);
     if (!neu) return;
     PrvDisposeGWorld(&bild->Bildgworld);
     bild->Bildgworld = neu;
