@@ -121,3 +121,6 @@ int PvFuzzJp2(const std::uint8_t* data, std::size_t size);
 // JPEG files through the orientation reset, the metadata segment removal and
 // the lossless transformations and crop of the lossless file operations.
 int PvFuzzJpegLossless(const std::uint8_t* data, std::size_t size);
+// The readers of JPEG streams inside camera and container formats, and the
+// decoder of XMP thumbnails.
+int PvFuzzJpegContainers(const std::uint8_t* data, std::size_t size);

@@ -125,10 +125,6 @@ bool Tiff16todpx10(Mfrec* mf, const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("Tiff16todpx10", mf, 0, Str255(quelle.name));
     return false;
 }
-bool Extractexifjpeg(const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("Extractexifjpeg", nullptr, 0, Str255(quelle.name));
-    return false;
-}
 bool Dcrawgettiff(const FSSpec& quelle, FSSpec&) {
     Aufzeichnen("Dcrawgettiff", nullptr, 0, Str255(quelle.name));
     return false;

@@ -188,7 +188,7 @@ bool Hatexifvorschau(const Bildrec* b) { return b->Exifdaten && ExifHasTag(b->Ex
 bool Hatxmpvorschau(const Bildrec* b) {
     if (!b->Xmphdl || !*b->Xmphdl) return false;
     const std::string_view xmp(*b->Xmphdl, std::size_t(GetHandleSize(b->Xmphdl)));
-    return xmp.find("<xapGImg:image>") != std::string_view::npos;
+    return xmp.find("<xapGImg:image>") != std::string_view::npos || xmp.find("<xmpGImg:image>") != std::string_view::npos;
 }
 
 bool Waehltganzesbild(const Bildrec* b) {

@@ -183,7 +183,6 @@ TEST_F(BatchRun, ResultRulesOfFunctionsWithoutTheirRoutine) {
         {45, "Tiffchangediroffset", 1, 1},
         {22, "Nachkameraordnen", 2, 0},      // the result is taken as true
         {31, "Convertwmftopdf", 2, 0},
-        {17, "Extractexifjpeg", 2, 0},       // the result is left alone
         {53, "Fixlumixfz20", 2, 0},
         {-2, "Tiff16todpx10", 2, 0},
     };
@@ -217,6 +216,26 @@ TEST_F(BatchRun, ResultRulesOfFunctionsWithoutTheirRoutine) {
     EXPECT_EQ(Aufrufe("Kataloganlegen"), 1);
     EXPECT_EQ(Aufrufe("Katalogergaenzen"), 0);
     EXPECT_EQ(mf.Laufabgebrochen, 1);
+}
+
+// Function 17 writes each file's EXIF thumbnail as "<name>.jpg"; files
+// without one fail and do not end the run.
+TEST_F(BatchRun, ExtractsExifThumbnails) {
+    if (access("/usr/bin/exiftool", X_OK) != 0) GTEST_SKIP() << "exiftool is not installed";
+    Machen(quelle + "/klein.jpg", {"-size", "16x12", "xc:blue"});
+    Machen(quelle + "/photo.jpeg", {"-size", "64x48", "gradient:red-blue"});
+    std::string aus;
+    ASSERT_TRUE(Programm({"/usr/bin/exiftool", "-q", "-overwrite_original", "-ThumbnailImage<=" + quelle + "/klein.jpg",
+                          quelle + "/photo.jpeg"},
+                         aus));
+    Png(quelle + "/a.png");
+    Datei(quelle + "/photo.jpeg");
+    Datei(quelle + "/a.png");
+    Laufen(17, kPosPng);
+    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"photo.jpg"});
+    EXPECT_EQ(FileSandbox::Read(ziel + "/photo.jpg"), FileSandbox::Read(quelle + "/klein.jpg"));
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 1);
+    EXPECT_EQ(mf.Laufabgebrochen, 0);
 }
 
 TEST_F(BatchRun, CopyFunctionCopiesIntoTheMirroredFolders) {

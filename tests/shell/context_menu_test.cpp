@@ -230,10 +230,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         ExifAppendStringTag(b->Exifdaten, kExifIfdExif, 0x9003, "2024:05:06 07:08:09");
         ExifAppendTag(b->Exifdaten, kExifIfd1, 513, 4, 0, 1);
     };
-    const Prepare xmp = [](Bildrec* b) {
-        const std::string packet = "<x:xmpmeta><xapGImg:image>/9j/4AAQ</xapGImg:image></x:xmpmeta>";
-        PtrToHand(packet.data(), &b->Xmphdl, Size(packet.size()));
-    };
     const Prepare movie = [](Bildrec* b) {
         b->Dateivorhanden = true;
         b->Bildfilm = reinterpret_cast<Movie>(&b->Filmrechteck);  // any movie but the video source
@@ -269,8 +265,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {86, &exif, "Datetimeoptions(0)", true},
         {87, &exif, "Insertdatetime(0)", true},
         {125, &exif, "Copyexiftoscrap(0)", true},
-        {186, &exif, "Showexifthumbail(0)", true},
-        {187, &xmp, "Showxmpthumbail(0)", true},
         {195, &movie, "PrvExportMovieFile(0)", true},
         {126, &none, "GetColor(0)", false},
     };

@@ -27,10 +27,6 @@ Boolean Amberauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     return Nichtgelesen("Amberauspacken", bild, modus);
 }
 
-Boolean Camauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Camauspacken", bild, modus);
-}
 
 Boolean Celauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Celauspacken", bild, modus);
@@ -60,18 +56,8 @@ Boolean Hdrauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     return Nichtgelesen("Hdrauspacken", bild, modus);
 }
 
-Boolean Hpiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Hpiauspacken", bild, modus);
-}
 
-Boolean Ithmbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei) {
-    return Nichtgelesen("Ithmbauspacken", bild, 0);
-}
 
-Boolean J6iauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("J6iauspacken", bild, modus);
-}
 
 Boolean Mdcauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
@@ -115,34 +101,18 @@ Boolean Pic_411_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec
     return Nichtgelesen("Pic_411_auspacken", bild, modus);
 }
 
-Boolean Psfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
-                     Seitenanforderung* seite) {
-    return Nichtgelesen("Psfauspacken", bild, modus);
-}
 
-Boolean Pwpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, OSType dateityp, SInt32 modus,
-                     Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Pwpauspacken", bild, modus);
-}
 
 Boolean Rlaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Rlaauspacken", bild, modus);
 }
 
-Boolean Sfwauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, OSType dateityp, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Sfwauspacken", bild, modus);
-}
 
 Boolean Sixelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                        bool& abgebrochen) {
     return Nichtgelesen("Sixelauspacken", bild, modus);
 }
 
-Boolean Snxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, bool fortschritt, bool texte,
-                     SInt32 modus, const Str255& endung, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Snxauspacken", bild, modus);
-}
 
 Boolean Softimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                            bool& abgebrochen) {
@@ -154,10 +124,6 @@ Boolean Stxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     return Nichtgelesen("Stxauspacken", bild, modus);
 }
 
-Boolean Subjpegauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                         Prozentdialogrec* prozent, bool& merker) {
-    return Nichtgelesen("Subjpegauspacken", bild, modus);
-}
 
 Boolean Vgs8auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                       bool& abgebrochen) {
