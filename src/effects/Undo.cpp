@@ -758,7 +758,11 @@ void ClearFolder(SInt16 volume, SInt32 dirID) {
 
 // ---- Public routines
 
+// Every edit of the pixels saves its undo state here first: from then on the
+// pixels are no longer those of the image's JPEG file, so a selection saved
+// later is encoded from them instead of being cut out of the file.
 void Bildretten(Bildrec* bild, SInt16 undoText, SInt32 inhalt, bool warn) {
+    if (bild) bild->Jpegunveraendert = false;
     SaveAndReport(bild, undoText, inhalt, warn);
 }
 

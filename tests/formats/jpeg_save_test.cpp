@@ -21,6 +21,7 @@
 #include "../formats/reader_messages.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIccConversions.h"
+#include "effects/Undo.h"
 #include "fileio/FileIO.h"
 #include "formats/tiffjpeg/JpegWriterDetail.h"
 #include "formats/tiffjpeg/JpegWriting.h"
@@ -689,6 +690,33 @@ TEST_F(JpegSave, UnchangedJpegFlagAndTheLosslessCut) {
     EXPECT_TRUE(ours.rgb == ref.rgb);
     std::filesystem::remove(Pfad("ref.jpg"));
     EXPECT_TRUE(Reste().empty());
+
+    // An edit (its undo state saved first) ends the tie to the file: the
+    // selection is encoded from the edited pixels, not cut from the file.
+    Bildrec* e = Bild(37, 23, FourCC("JPEG"));
+    e->Jpegunveraendert = true;
+    e->Dateispec = Spec("whole.jpg");
+    e->Markierungsrect = PrvLongRect{16, 0, 32, 16};
+    Bildretten(e, 14, 2, false);
+    EXPECT_FALSE(e->Jpegunveraendert);
+    for (SInt32 y = 0; y < 23; ++y) {
+        UInt8* zeile = reinterpret_cast<UInt8*>(PrvGetBaseAddr(e->Bildgworld)) + y * PrvGetRowBytes(e->Bildgworld);
+        for (SInt32 x = 0; x < 37; ++x) {
+            zeile[4 * x] = 0;
+            zeile[4 * x + 1] = 20;
+            zeile[4 * x + 2] = 200;
+            zeile[4 * x + 3] = 40;
+        }
+    }
+    ASSERT_TRUE(Beobachtet(e, "edited.jpg", 1, true)) << meldungen_;
+    pvtest::Rgbbild bearbeitet;
+    ASSERT_TRUE(pvtest::Lesen(Pfad("edited.jpg"), bearbeitet));
+    EXPECT_EQ(bearbeitet.breite, 37) << "no selection region: the whole image, encoded";
+    for (std::size_t i = 0; i + 2 < bearbeitet.rgb.size(); i += 3) {
+        ASSERT_NEAR(UInt8(bearbeitet.rgb[i]), 20, 3) << i;
+        ASSERT_NEAR(UInt8(bearbeitet.rgb[i + 1]), 200, 3) << i;
+        ASSERT_NEAR(UInt8(bearbeitet.rgb[i + 2]), 40, 3) << i;
+    }
 
     // A source that is no longer there: the cut fails and leaves nothing.
     Bildrec* d = Bild(37, 23, FourCC("JPEG"));
