@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bridges/PrvGWorld.h"
+#include "effects/SliderPreview.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
@@ -152,18 +153,12 @@ void Regleraction(ControlRef c, ControlPartCode) {
 Boolean Filter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
     if (g_zustand && e) {
         if (e->what == mouseDown) {
-            GrafPtr alt = nullptr;
-            GetPort(&alt);
-            SetPortDialogPort(d);
-            Point p = e->where;
-            GlobalToLocal(&p);
-            ControlRef c = nullptr;
-            const ControlPartCode teil = FindControl(p, GetDialogWindow(d), &c);
-            SetPort(alt);
+            Point p{};
+            ControlPartCode teil = 0;
+            ControlRef c = Dialogcontrolunter(d, *e, &p, &teil);
             for (int i = 0; c && teil != 0 && i < 3; ++i)
                 if (c == g_zustand->regler[i]) {
-                    TrackControl(c, p, Regleraction);
-                    Regleraction(c, teil);
+                    Reglerverfolgen(c, p, teil, Regleraction);
                     *item = kRegler[i].item;
                     return true;
                 }

@@ -337,16 +337,8 @@ void Skalazeichnen(DialogRef d, DialogItemIndex) {
     SetPort(alt);
 }
 
-void Nachherneu(DialogRef d) {
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortDialogPort(d);
-    Nachheruseritem(d, kReglernachheritem);
-    SetPort(alt);
-}
-
 void Allesneu(DialogRef d) {
-    Nachherneu(d);
+    Nachherneuzeichnen(d);
     Histogrammzeichnen(d, kHistogrammitem);
     Skalazeichnen(d, kSkalaitem);
 }
@@ -386,7 +378,7 @@ void Markeziehen(DialogRef d, Point start, bool ausgabe) {
         }
         if (ausgabe) Skalazeichnen(d, kSkalaitem);
         else Histogrammzeichnen(d, kHistogrammitem);
-        Nachherneu(d);
+        Nachherneuzeichnen(d);
         if (!StillDown()) break;
         GrafPtr alt = nullptr;
         GetPort(&alt);
@@ -408,21 +400,14 @@ Boolean Filter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
             return true;
         }
         if (event->what == mouseDown) {
-            GrafPtr alt = nullptr;
-            GetPort(&alt);
-            SetPortDialogPort(d);
-            Point p = event->where;
-            GlobalToLocal(&p);
-            ControlRef c = nullptr;
-            const ControlPartCode teil = FindControl(p, GetDialogWindow(d), &c);
+            Point p{};
+            ControlPartCode teil = 0;
+            ControlRef c = Dialogcontrolunter(d, *event, &p, &teil);
             if (c && c == z.rec.zoomregler && teil != 0) {
-                TrackControl(c, p, Zoomaction);
-                Zoomaction(c, teil);
-                SetPort(alt);
+                Reglerverfolgen(c, p, teil, Zoomaction);
                 *item = kZoomitem;
                 return true;
             }
-            SetPort(alt);
         }
         const bool okgedrueckt = event->what == keyDown && ((event->message & charCodeMask) == '\r' ||
                                                             (event->message & charCodeMask) == 0x03);
@@ -442,7 +427,7 @@ Boolean Filter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
                 Histogrammzeichnen(d, kHistogrammitem);
             if (w.ausgabeschwarz != alt.ausgabeschwarz || w.ausgabeweiss != alt.ausgabeweiss)
                 Skalazeichnen(d, kSkalaitem);
-            Nachherneu(d);
+            Nachherneuzeichnen(d);
         }
     }
     return Rahmenfilter(d, event, item);
@@ -519,7 +504,7 @@ void Levels(Bildrec* bild, SInt32 automatisch) {
         pv::effects::detail::Automatischepunkte(z.histogramm, pixel, Toleranz(), art, w.schwarz, w.weiss);
         Integersetzen(d, kSchwarzitem, w.schwarz);
         Integersetzen(d, kWeissitem, w.weiss);
-        Nachherneu(d);
+        Nachherneuzeichnen(d);
         Histogrammzeichnen(d, kHistogrammitem);
         Itemtextselektieren(d, auswahl);
         z.angewandt = Feldlesen(d);
@@ -554,7 +539,7 @@ void Levels(Bildrec* bild, SInt32 automatisch) {
             case kFenstervorschauitem:
                 Checkbox(d, kFenstervorschauitem);
                 p.Editfullscreenpreview = Controlstatusholen(d, kFenstervorschauitem) ? 1 : 0;
-                Nachherneu(d);
+                Nachherneuzeichnen(d);
                 if (bild->Bildfenster) Invalfenster(bild->Bildfenster);
                 break;
             case kLetztewerte:

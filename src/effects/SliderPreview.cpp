@@ -451,6 +451,37 @@ void Ausschnittverschieben(DialogRef dialog, Reglerrec* rec) {
     InitCursor();
 }
 
+void Nachherneuzeichnen(DialogRef dialog) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(dialog);
+    Nachheruseritem(dialog, kReglernachheritem);
+    SetPort(alt);
+}
+
+ControlRef Dialogcontrolunter(DialogRef dialog, const EventRecord& event, Point* ort, ControlPartCode* teil) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(dialog);
+    Point p = event.where;
+    GlobalToLocal(&p);
+    ControlRef c = nullptr;
+    const ControlPartCode gefunden = FindControl(p, GetDialogWindow(dialog), &c);
+    SetPort(alt);
+    if (ort) *ort = p;
+    if (teil) *teil = gefunden;
+    return c;
+}
+
+void Reglerverfolgen(ControlRef regler, Point ort, ControlPartCode teil, ControlActionUPP action) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    if (DialogRef d = GetDialogFromWindow(GetControlOwner(regler))) SetPortDialogPort(d);
+    TrackControl(regler, ort, action);
+    action(regler, teil);
+    SetPort(alt);
+}
+
 void Helligkeitfullscreenchange(DialogRef dialog) {
     Reglerrec* rec = Record(dialog);
     if (!rec || !Fenstervorschau(rec->bild)) return;

@@ -583,30 +583,38 @@ void Jpegqualitaetaction(ControlRef c, ControlPartCode) {
 
 bool Imbereich(const Rect& r, Point p) { return PtInRect(p, &r); }
 
+// The mouse over the two previews of either dialog: the hand where they can
+// be dragged, and a press there drags the picture and redraws both.
+void Vorschaumaus(DialogRef d, Jpegdialogzustand& z, const EventRecord& event, bool ziehbar, SInt16 quelleitem,
+                  SInt16 vorschauitem, void (*quellezeichnen)(DialogRef, DialogItemIndex),
+                  void (*vorschauzeichnen)(DialogRef, DialogItemIndex)) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(d);
+    Rect quelle = Itemrect(d, quelleitem);
+    InsetRect(&quelle, 1, 1);
+    Point maus{};
+    GetMouse(&maus);
+    Mausformsetzen(ziehbar && (Imbereich(z.vorschaurect, maus) || Imbereich(quelle, maus)) ? kHandcursor
+                                                                                         : SInt16(kMausformPfeil));
+    if (event.what == mouseDown && ziehbar) {
+        Point p = event.where;
+        GlobalToLocal(&p);
+        const bool links = Imbereich(quelle, p), rechts = Imbereich(z.vorschaurect, p);
+        if (links || rechts) {
+            Ziehen(d, z, links ? quelle : z.vorschaurect, p);
+            quellezeichnen(d, quelleitem);
+            vorschauzeichnen(d, vorschauitem);
+        }
+    }
+    SetPort(alt);
+}
+
 Boolean Jpegoptionenfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
     Jpegdialogzustand* z = Zustand(d);
     if (z && event) {
-        GrafPtr alt = nullptr;
-        GetPort(&alt);
-        SetPortDialogPort(d);
-        Rect quelle = Itemrect(d, kJQuelle);
-        InsetRect(&quelle, 1, 1);
-        const bool ziehbar = Vorschauenan(d, *z);
-        Point maus{};
-        GetMouse(&maus);
-        Mausformsetzen(ziehbar && (Imbereich(z->vorschaurect, maus) || Imbereich(quelle, maus)) ? kHandcursor
-                                                                                               : SInt16(kMausformPfeil));
-        if (event->what == mouseDown && ziehbar) {
-            Point p = event->where;
-            GlobalToLocal(&p);
-            const bool links = Imbereich(quelle, p), rechts = Imbereich(z->vorschaurect, p);
-            if (links || rechts) {
-                Ziehen(d, *z, links ? quelle : z->vorschaurect, p);
-                Jpegquellezeichnen(d, kJQuelle);
-                Jpegvorschauzeichnen(d, kJVorschau);
-            }
-        }
-        SetPort(alt);
+        Vorschaumaus(d, *z, *event, Vorschauenan(d, *z), kJQuelle, kJVorschau, Jpegquellezeichnen,
+                     Jpegvorschauzeichnen);
         if (event->what == keyDown || event->what == autoKey) {
             const unsigned char ch = static_cast<unsigned char>(event->message & charCodeMask);
             if (ch == '+' || ch == '-') {
@@ -978,27 +986,8 @@ Boolean Jpeg2000optionenfilter(DialogRef d, EventRecord* event, DialogItemIndex*
     Jpegdialogzustand* z = Zustand(d);
     if (z && event && P()) {
         Parameterrec& p = *P();
-        GrafPtr alt = nullptr;
-        GetPort(&alt);
-        SetPortDialogPort(d);
-        Rect quelle = Itemrect(d, k2Quelle);
-        InsetRect(&quelle, 1, 1);
-        const bool ziehbar = J2Vorschauenan(d, *z);
-        Point maus{};
-        GetMouse(&maus);
-        Mausformsetzen(ziehbar && (Imbereich(z->vorschaurect, maus) || Imbereich(quelle, maus)) ? kHandcursor
-                                                                                               : SInt16(kMausformPfeil));
-        if (event->what == mouseDown && ziehbar) {
-            Point pt = event->where;
-            GlobalToLocal(&pt);
-            const bool links = Imbereich(quelle, pt), rechts = Imbereich(z->vorschaurect, pt);
-            if (links || rechts) {
-                Ziehen(d, *z, links ? quelle : z->vorschaurect, pt);
-                Jpeg2000quellezeichnen(d, k2Quelle);
-                Jpeg2000vorschauzeichnen(d, k2Vorschau);
-            }
-        }
-        SetPort(alt);
+        Vorschaumaus(d, *z, *event, J2Vorschauenan(d, *z), k2Quelle, k2Vorschau, Jpeg2000quellezeichnen,
+                     Jpeg2000vorschauzeichnen);
         const bool nachqualitaet = p.Savejpeg2000kind == 1;
         if (event->what == keyDown || event->what == autoKey) {
             const unsigned char ch = static_cast<unsigned char>(event->message & charCodeMask);
