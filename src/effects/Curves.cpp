@@ -28,6 +28,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "processing/DepthChange.h"
+#include "tools/RubberBand.h"
 #include "windows/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/WindowTitles.h"
@@ -509,18 +510,7 @@ void Ziehen(DialogRef d, Point maus, bool option) {
             pv::effects::Kurvenpunktziehen(k, i, eingabe(maus), ausgabe(maus));
         Kurvenfeldneu(d);
         // Wait for the next movement or the release.
-        GrafPtr alt = nullptr;
-        GetPort(&alt);
-        SetPortDialogPort(d);
-        Point jetzt = maus;
-        bool unten = true;
-        while ((unten = StillDown())) {
-            GetMouse(&jetzt);
-            if (jetzt.h != maus.h || jetzt.v != maus.v) break;
-        }
-        SetPort(alt);
-        if (!unten) break;
-        maus = jetzt;
+        if (!Naechstebewegung(d, maus)) break;
     }
     if (kanal == 0)
         for (int c = 1; c <= 3; ++c) G_curvesarr[c] = G_curvesarr[0];

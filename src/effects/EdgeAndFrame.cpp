@@ -35,6 +35,7 @@
 #include "prefs/SupportFolders.h"
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
+#include "tools/RubberBand.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowTitles.h"
@@ -269,22 +270,6 @@ OSStatus Radhandler(EventHandlerCallRef, EventRef event, void*) {
     if (!PtInRect(ort, &g_zustand->listenrect)) return eventNotHandledErr;
     Scrollen(-delta);
     return noErr;
-}
-
-// Waits for the next movement while the button is down; false on release.
-bool Naechstebewegung(DialogRef d, Point& maus) {
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortDialogPort(d);
-    bool unten = true;
-    Point jetzt = maus;
-    while ((unten = StillDown())) {
-        GetMouse(&jetzt);
-        if (jetzt.h != maus.h || jetzt.v != maus.v) break;
-    }
-    SetPort(alt);
-    maus = jetzt;
-    return unten;
 }
 
 void Verschieben(Zustand& z, Point start) {

@@ -21,6 +21,7 @@
 #include "processing/Dithering.h"
 #include "processing/GaussianBlur.h"
 #include "processing/MedianFilters.h"
+#include "tools/RubberBand.h"
 #include "tools/Selection.h"
 #include "windows/Bildrec.h"
 #include "processing/ConvolutionFilters.h"
@@ -437,12 +438,7 @@ void Ausschnittverschieben(DialogRef dialog, Reglerrec* rec) {
         Vorheruseritem(dialog, kReglervorheritem);
         QDFlushPortBuffer(GetDialogPort(dialog), nullptr);
         SetPortDialogPort(dialog);
-        Point jetzt = maus;
-        while (StillDown()) {
-            GetMouse(&jetzt);
-            if (jetzt.h != maus.h || jetzt.v != maus.v) break;
-        }
-        maus = jetzt;
+        Naechstebewegung(dialog, maus);
     }
     SetPort(alt);
     Invertieren(rahmen);

@@ -39,6 +39,7 @@
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "tools/RubberBand.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -446,10 +447,7 @@ void Ziehen(DialogRef d, Jpegdialogzustand& z, const Rect& feld, Point druck) {
         }
         // Waits for the mouse to move; the place where it was let go counts too.
         Point jetzt = maus;
-        while (StillDown()) {
-            GetMouse(&jetzt);
-            if (jetzt.h != maus.h || jetzt.v != maus.v) break;
-        }
+        Naechstebewegung(d, jetzt);
         if (!StillDown()) GetMouse(&jetzt);
         if (jetzt.h == maus.h && jetzt.v == maus.v) break;
         maus = jetzt;
