@@ -263,18 +263,8 @@ TEST_F(AdjustmentDialogs, SimpleBrightnessOkAndCancel) {
 TEST_F(AdjustmentDialogs, SimpleBrightnessPreviewsInTheImageWindow) {
     G_origingParameterPtr->Editfullscreenpreview = 1;
     G_origingParameterPtr->Opendisplaykind = 1;
-    Bildrec* b = nullptr;
-    Initbildptr(b);
-    Initfuerneuesbild(b);
-    b->Bildbreite = 120;
-    b->Bildhoehe = 90;
-    b->Bildtiefe = 32;
-    b->Aufloesungx = b->Aufloesungy = 72;
-    b->Dateispec.name = Str63("window.png");
-    ASSERT_EQ(PrvNewGWorld(&b->Bildgworld, 120, 90, 32, nullptr), 0);
-    for (SInt32 y = 0; y < 90; ++y)
-        for (SInt32 x = 0; x < 120; ++x) pvtest::Rohwertsetzen(b->Bildgworld, x, y, 0xFF000000u | UInt32(x * 2) << 16 | UInt32(y * 2) << 8 | 90);
-    ASSERT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
+    Bildrec* b = pvtest::Fensterverlaufoeffnen();
+    ASSERT_NE(b, nullptr);
     const std::vector<UInt32> vorher = Pixel32(b->Bildgworld);
     int fenstervorschauen = 0, bildschirmanders = 0;
     pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {

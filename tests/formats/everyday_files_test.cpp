@@ -26,6 +26,7 @@
 #include "prefs/Parameterrec.h"
 #include "reader_messages.h"
 #include "support/external_tools.h"
+#include "support/open_file.h"
 #include "support/rgb_raster.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -148,23 +149,11 @@ protected:
         ASSERT_TRUE(pvtool::Ausfuehren(argumente)) << argumente.front() << " " << argumente.back();
     }
 
-    struct Offen {
-        bool ok = false;
-        Bildrec* bild = nullptr;
-        std::string meldungen;
-    };
+    using Offen = pvtest::Geoeffnet;
     // The open routine as the command line calls it (recognition by content,
     // batch mode, no window).
     Offen Oeffnen(const std::string& name) {
-        Offen o;
-        pvtest::Messages m;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        o.ok = Bildladen(1, o.bild, true, pvtest::FileSandbox::Spec(Pfad(name)), false, 1, false, false, 0, 0, false,
-                         nullptr, nullptr);
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
-        o.meldungen = m.Text();
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad(name));
         if (o.ok && o.bild) bilder_.push_back(o.bild);
         return o;
     }

@@ -10,12 +10,14 @@
 
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
+#include "foundation/NewImage.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "windows/Bildrec.h"
+#include "windows/NewImage.h"
 
 namespace pvtest {
 
@@ -63,6 +65,28 @@ inline std::vector<UInt32> Pixel32(GWorldPtr gw) {
     for (SInt32 y = 0; y < h; ++y)
         for (SInt32 x = 0; x < w; ++x) v.push_back(Rohwert(gw, x, y));
     return v;
+}
+
+// A 120 x 90 gradient "window.png" opened in an image window, for the
+// previews in the window; nil (after a failed expectation) when it could not
+// be made or opened.
+inline Bildrec* Fensterverlaufoeffnen() {
+    Bildrec* b = nullptr;
+    Initbildptr(b);
+    Initfuerneuesbild(b);
+    b->Bildbreite = 120;
+    b->Bildhoehe = 90;
+    b->Bildtiefe = 32;
+    b->Aufloesungx = b->Aufloesungy = 72;
+    b->Dateispec.name = Str63("window.png");
+    EXPECT_EQ(PrvNewGWorld(&b->Bildgworld, 120, 90, 32, nullptr), 0);
+    if (!b->Bildgworld) return nullptr;
+    for (SInt32 y = 0; y < 90; ++y)
+        for (SInt32 x = 0; x < 120; ++x)
+            Rohwertsetzen(b->Bildgworld, x, y, 0xFF000000u | UInt32(x * 2) << 16 | UInt32(y * 2) << 8 | 90);
+    const bool offen = Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false);
+    EXPECT_TRUE(offen);
+    return offen ? b : nullptr;
 }
 
 }  // namespace pvtest

@@ -226,6 +226,26 @@ private:
 SInt16 Vorschaubreite(const Jpegdialogzustand& z) { return SInt16(z.vorschaurect.right - z.vorschaurect.left); }
 SInt16 Vorschauhoehe(const Jpegdialogzustand& z) { return SInt16(z.vorschaurect.bottom - z.vorschaurect.top); }
 
+// The size of the pixels saved (the selection's rectangle with `nurauswahl`
+// and a selection, else the image's), and the part shown in the previews
+// in their middle.
+void Ausschnittsetzen(Jpegdialogzustand& z, const Bildrec* bild, bool nurauswahl) {
+    z.breite = bild->Bildbreite;
+    z.hoehe = bild->Bildhoehe;
+    if (nurauswahl && (bild->Markierungsregion || bild->Markierungvorhanden || bild->Markierungsgworld)) {
+        const SInt32 l = std::clamp<SInt32>(bild->Markierungsrect.left, 0, bild->Bildbreite);
+        const SInt32 t = std::clamp<SInt32>(bild->Markierungsrect.top, 0, bild->Bildhoehe);
+        const SInt32 r = std::clamp<SInt32>(bild->Markierungsrect.right, 0, bild->Bildbreite);
+        const SInt32 b = std::clamp<SInt32>(bild->Markierungsrect.bottom, 0, bild->Bildhoehe);
+        if (r > l && b > t) {
+            z.breite = r - l;
+            z.hoehe = b - t;
+        }
+    }
+    z.scrollx = z.breite > Vorschaubreite(z) ? (z.breite - Vorschaubreite(z)) / 2 : 0;
+    z.scrolly = z.hoehe > Vorschauhoehe(z) ? (z.hoehe - Vorschauhoehe(z)) / 2 : 0;
+}
+
 // The size of the visible part: the preview's size cut to the image's.
 void Sichtbaregroesse(const Jpegdialogzustand& z, SInt32& w, SInt32& h) {
     w = std::min<SInt32>(Vorschaubreite(z), z.breite);
@@ -750,22 +770,7 @@ bool Jpegoptionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
     Controlstatussetzen(d, kJGroessebegrenzen, verkleinern || senken);
     Controlstatussetzen(d, kJNachsichernabwaehlen, p.Savejpeguncheckaftersave != 0);
 
-    if (bild) {
-        z.breite = bild->Bildbreite;
-        z.hoehe = bild->Bildhoehe;
-        if (nurauswahl && (bild->Markierungsregion || bild->Markierungvorhanden || bild->Markierungsgworld)) {
-            const SInt32 l = std::clamp<SInt32>(bild->Markierungsrect.left, 0, bild->Bildbreite);
-            const SInt32 t = std::clamp<SInt32>(bild->Markierungsrect.top, 0, bild->Bildhoehe);
-            const SInt32 r = std::clamp<SInt32>(bild->Markierungsrect.right, 0, bild->Bildbreite);
-            const SInt32 b = std::clamp<SInt32>(bild->Markierungsrect.bottom, 0, bild->Bildhoehe);
-            if (r > l && b > t) {
-                z.breite = r - l;
-                z.hoehe = b - t;
-            }
-        }
-        z.scrollx = z.breite > Vorschaubreite(z) ? (z.breite - Vorschaubreite(z)) / 2 : 0;
-        z.scrolly = z.hoehe > Vorschauhoehe(z) ? (z.hoehe - Vorschauhoehe(z)) / 2 : 0;
-    }
+    if (bild) Ausschnittsetzen(z, bild, nurauswahl);
 
     UserItemUPP prozeduren[11] = {};
     int n = 0;
@@ -1055,22 +1060,7 @@ bool Jpeg2000optionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
     }
     z.vorschaurect = Itemrect(d, k2Vorschau);
     InsetRect(&z.vorschaurect, 1, 1);
-    if (bild) {
-        z.breite = bild->Bildbreite;
-        z.hoehe = bild->Bildhoehe;
-        if (nurauswahl && (bild->Markierungsregion || bild->Markierungvorhanden || bild->Markierungsgworld)) {
-            const SInt32 l = std::clamp<SInt32>(bild->Markierungsrect.left, 0, bild->Bildbreite);
-            const SInt32 t = std::clamp<SInt32>(bild->Markierungsrect.top, 0, bild->Bildhoehe);
-            const SInt32 r = std::clamp<SInt32>(bild->Markierungsrect.right, 0, bild->Bildbreite);
-            const SInt32 b = std::clamp<SInt32>(bild->Markierungsrect.bottom, 0, bild->Bildhoehe);
-            if (r > l && b > t) {
-                z.breite = r - l;
-                z.hoehe = b - t;
-            }
-        }
-        z.scrollx = z.breite > Vorschaubreite(z) ? (z.breite - Vorschaubreite(z)) / 2 : 0;
-        z.scrolly = z.hoehe > Vorschauhoehe(z) ? (z.hoehe - Vorschauhoehe(z)) / 2 : 0;
-    }
+    if (bild) Ausschnittsetzen(z, bild, nurauswahl);
     UserItemUPP vorschau = Useritemsetzen(d, k2Vorschau, Jpeg2000vorschauzeichnen);
     UserItemUPP quelle = Useritemsetzen(d, k2Quelle, Jpeg2000quellezeichnen);
 
