@@ -63,14 +63,6 @@ struct Zustand {
 };
 Zustand* g_zustand = nullptr;
 
-Rect Itemrect(DialogRef d, SInt16 item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &art, &h, &r);
-    return r;
-}
-
 SInt32 Wert(const Zustand& z, int i) { return z.regler[i] ? GetControl32BitValue(z.regler[i]) : kRegler[i].standard; }
 
 GWorldPtr Mischen(const Zustand& z, bool klein) {
@@ -300,11 +292,11 @@ void Drimaker() {
     if (!z.dialog) return;
     DialogRef d = z.dialog;
     SetWRefCon(GetDialogWindow(d), reinterpret_cast<SRefCon>(&z));
-    z.vorschaurect = Itemrect(d, kVorschau);
-    z.belichtungsrect = Itemrect(d, kBelichtungen);
+    z.vorschaurect = Itemrechteck(d, kVorschau);
+    z.belichtungsrect = Itemrechteck(d, kBelichtungen);
     for (int i = 0; i < 3; ++i) {
         const Regler& r = kRegler[i];
-        const Rect rect = Itemrect(d, r.item);
+        const Rect rect = Itemrechteck(d, r.item);
         const SInt32 wert = std::clamp<SInt32>(SInt16(p.*r.einstellung & 0xFFFF), r.minimum, r.maximum);
         z.regler[i] = NewControl(GetDialogWindow(d), &rect, Str255(), true, SInt16(wert), SInt16(r.minimum),
                                  SInt16(r.maximum), kSliderdefinition, reinterpret_cast<SRefCon>(&z));

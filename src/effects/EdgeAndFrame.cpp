@@ -46,14 +46,6 @@ enum : SInt16 { kOk = 1, kAbbrechen = 2, kListe = 4, kVorschau = 5, kText = 6, k
 constexpr SInt16 kGriff = 10;         // side of the corner handles
 constexpr SInt16 kScrollbreite = 16;
 
-Rect Itemrect(DialogRef d, SInt16 item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &art, &h, &r);
-    return r;
-}
-
 // A picture file opened silently into a record without window, as a 32-bit
 // buffer of at most `seite` pixels a side when `seite` is not 0; nil when it
 // cannot be read.
@@ -479,7 +471,7 @@ void Edgeandframefilter(Bildrec* bild) {
     DialogRef d = Modalzeichnennoshow(kRahmendialogid, position);
     if (!d) return;
     z.dialog = d;
-    z.listenrect = Itemrect(d, kListe);
+    z.listenrect = Itemrechteck(d, kListe);
     z.zellenbreite = (z.listenrect.right - z.listenrect.left) - 17;
     z.zeilenhoehe = std::max<SInt32>(1, (z.listenrect.right - z.listenrect.left) - 3);
     z.sichtbar = std::max<SInt32>(1, (z.listenrect.bottom - z.listenrect.top - 2) / z.zeilenhoehe);
@@ -488,7 +480,7 @@ void Edgeandframefilter(Bildrec* bild) {
     z.scrollbalken = NewControl(GetDialogWindow(d), &balken, Str255(), true, 0, 0,
                                 SInt16(std::clamp<SInt32>(SInt32(z.liste.size()) - z.sichtbar, 0, 0x7FFF)),
                                 Scrollbarprocholen(true), 0);
-    z.vorschaurect = Itemrect(d, kVorschau);
+    z.vorschaurect = Itemrechteck(d, kVorschau);
     Rect innen = z.vorschaurect;
     InsetRect(&innen, 1, 1);
     z.bildrect = Rect{0, 0, SInt16(std::min<SInt32>(bild->Bildhoehe, 0x7FFF)), SInt16(std::min<SInt32>(bild->Bildbreite, 0x7FFF))};

@@ -243,17 +243,9 @@ Werte Pruefen(const Werte& e) {
     return w;
 }
 
-Rect Itemrect(DialogRef d, SInt16 item) {
-    DialogItemType t = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &t, &h, &r);
-    return r;
-}
-
 // The histogram's bar area inside item 11 and the marker strip below it.
 Rect Balkenflaeche(DialogRef d) {
-    const Rect r = Itemrect(d, kHistogrammitem);
+    const Rect r = Itemrechteck(d, kHistogrammitem);
     return Rect{SInt16(r.top + 2), SInt16(r.left + 6), SInt16(r.bottom - 14), SInt16(r.left + 6 + 256)};
 }
 
@@ -287,7 +279,7 @@ void Histogrammzeichnen(DialogRef d, DialogItemIndex) {
     }
     w.gamma = std::clamp(w.gamma, 0.0, 2.0);
     Gammaschreiben(d, w.gamma);
-    Rect ganz = Itemrect(d, kHistogrammitem);
+    Rect ganz = Itemrechteck(d, kHistogrammitem);
     EraseRect(&ganz);
     const Rect f = Balkenflaeche(d);
     const SInt64 pixel = SInt64(z.bild->Bildbreite) * z.bild->Bildhoehe;
@@ -314,7 +306,7 @@ void Skalazeichnen(DialogRef d, DialogItemIndex) {
     GrafPtr alt = nullptr;
     GetPort(&alt);
     SetPortDialogPort(d);
-    const Rect r = Itemrect(d, kSkalaitem);
+    const Rect r = Itemrechteck(d, kSkalaitem);
     Rect ganz = r;
     EraseRect(&ganz);
     const SInt16 breite = SInt16(r.right - r.left);
@@ -346,7 +338,7 @@ void Allesneu(DialogRef d) {
 // A marker follows the mouse while the button is down.
 void Markeziehen(DialogRef d, Point start, bool ausgabe) {
     const Werte w0 = Feldlesen(d);
-    const Rect f = ausgabe ? Itemrect(d, kSkalaitem) : Balkenflaeche(d);
+    const Rect f = ausgabe ? Itemrechteck(d, kSkalaitem) : Balkenflaeche(d);
     // Level i lies at column left + i (the scale's last column is 255).
     const SInt16 breite = SInt16(std::max(1, f.right - f.left - 1));
     auto level = [&](Point p) { return SInt32((p.h - f.left) * 255 / breite); };
@@ -448,8 +440,8 @@ void Vorschauverschieben(DialogRef d, Zustand& z, SInt16 dy) {
         GetControlBounds(z.rec.zoomregler, &r);
         MoveControl(z.rec.zoomregler, r.left, SInt16(r.top + dy));
     }
-    z.rec.vorherrect = Itemrect(d, kReglervorheritem);
-    z.rec.nachherrect = Itemrect(d, kReglernachheritem);
+    z.rec.vorherrect = Itemrechteck(d, kReglervorheritem);
+    z.rec.nachherrect = Itemrechteck(d, kReglernachheritem);
     WindowRef fenster = GetDialogWindow(d);
     Rect b{};
     GetWindowPortBounds(fenster, &b);

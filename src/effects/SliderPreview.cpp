@@ -45,14 +45,6 @@ Reglerrec* Record(DialogRef d) {
     return d ? reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d))) : nullptr;
 }
 
-Rect Itemrect(DialogRef d, SInt16 item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &art, &h, &r);
-    return r;
-}
-
 // The fore and back colours and the port, restored when it ends; what was
 // drawn is handed to the screen then (the items are also drawn outside
 // update events).
@@ -270,13 +262,13 @@ void Useritemsreglervorbereiten(Bildrec* bild, DialogRef dialog, Reglerrec* rec,
     rec->zoomitem = zoomitem;
     rec->zoomregler = nullptr;
     if (zoomitem != 0) {
-        const Rect r = Itemrect(dialog, SInt16(zoomitem));
+        const Rect r = Itemrechteck(dialog, SInt16(zoomitem));
         rec->zoomregler = NewControl(GetDialogWindow(dialog), &r, Str255(), true, SInt16(Zoom()), 1, 5,
                                      kReglerslidercdef, reinterpret_cast<SRefCon>(rec));
     }
     Ausschnittzentrieren(rec);
-    rec->vorherrect = Itemrect(dialog, kReglervorheritem);
-    rec->nachherrect = Itemrect(dialog, kReglernachheritem);
+    rec->vorherrect = Itemrechteck(dialog, kReglervorheritem);
+    rec->nachherrect = Itemrechteck(dialog, kReglernachheritem);
     rec->itemprozeduren[0] = Useritemsetzen(dialog, kReglervorheritem, Vorheruseritem);
     rec->itemprozeduren[1] = Useritemsetzen(dialog, kReglernachheritem, Nachheruseritem);
     rec->itemprozeduren[2] = Useritemsetzen(dialog, kReglernavigatoritem, Vollbilduseritem);
@@ -348,7 +340,7 @@ void Vollbilduseritem(DialogRef dialog, DialogItemIndex item) {
     Reglerrec* rec = Record(dialog);
     if (!rec || !rec->arbeitspixel) return;
     Zeichenzustand zustand(dialog);
-    const Rect feld = Itemrect(dialog, SInt16(item));
+    const Rect feld = Itemrechteck(dialog, SInt16(item));
     Rect flaeche{feld.top, feld.left, SInt16(feld.top + kReglerfeld), SInt16(feld.left + kReglerfeld)};
     ClipRect(&feld);
     EraseRect(&feld);
@@ -387,7 +379,7 @@ void Ausschnittverschieben(DialogRef dialog, Reglerrec* rec) {
     if (!dialog || !rec || !rec->arbeitspixel) return;
     InitCursor();
     if (CursHandle c = GetCursor(128)) SetCursor(*c);
-    const Rect feld = Itemrect(dialog, kReglernavigatoritem);
+    const Rect feld = Itemrechteck(dialog, kReglernavigatoritem);
     const double s = rec->navigatorskala;
     const SInt32 w = std::max<SInt32>(1, SInt32(std::lround(rec->breite * s)));
     const SInt32 h = std::max<SInt32>(1, SInt32(std::lround(rec->hoehe * s)));

@@ -153,14 +153,6 @@ Jpegdialogzustand* Zustand(DialogRef d) {
     return d ? reinterpret_cast<Jpegdialogzustand*>(GetWRefCon(GetDialogWindow(d))) : nullptr;
 }
 
-Rect Itemrect(DialogRef d, SInt16 item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &art, &h, &r);
-    return r;
-}
-
 SInt32 Codecqualitaet(SInt32 prozent) { return SInt32(std::lround(prozent * 10.23)); }
 
 bool An(const Speichereinstellungen& s, SInt32 stelle) { return Speicherwort(s, stelle) != 0; }
@@ -295,7 +287,7 @@ void Rahmen(const Rect& item) { Grauesrechteck(item); }
 void Quellezeichnen(DialogRef d, SInt16 item, bool zeigen) {
     Jpegdialogzustand* z = Zustand(d);
     Zeichnen zeichnen(d);
-    const Rect r = Itemrect(d, item);
+    const Rect r = Itemrechteck(d, item);
     Leeren(r);
     if (z && z->bild && zeigen) {
         Puffer p;
@@ -365,7 +357,7 @@ void Vorschauzeichnen(DialogRef d, SInt16 dialogid, SInt16 item, SInt16 statusit
     Jpegdialogzustand* z = Zustand(d);
     {
         Zeichnen zeichnen(d);
-        const Rect r = Itemrect(d, item);
+        const Rect r = Itemrechteck(d, item);
         Leeren(r);
         Rahmen(r);
     }
@@ -549,7 +541,7 @@ void Abschnittstiteluseritem(DialogRef d, DialogItemIndex item) {
     Handle h = GetResource(FourCC("TEXT"), text);
     if (!h) return;
     Zeichnen zeichnen(d);
-    Rect r = Itemrect(d, SInt16(item));
+    Rect r = Itemrechteck(d, SInt16(item));
     EraseRect(&r);
     TextFont(kFontIDGeneva);
     TextSize(10);
@@ -565,7 +557,7 @@ void Abschnittstiteluseritem(DialogRef d, DialogItemIndex item) {
 
 void Mehroptionenuseritem(DialogRef d, DialogItemIndex item) {
     Zeichnen zeichnen(d);
-    Rect r = Itemrect(d, SInt16(item));
+    Rect r = Itemrechteck(d, SInt16(item));
     EraseRect(&r);
     const bool alle = P() && P()->Savejpegshowalloptions != 0;
     if (CIconHandle icon = GetCIcon(alle ? kIcongross : kIconklein)) {
@@ -609,7 +601,7 @@ void Vorschaumaus(DialogRef d, Jpegdialogzustand& z, const EventRecord& event, b
     GrafPtr alt = nullptr;
     GetPort(&alt);
     SetPortDialogPort(d);
-    Rect quelle = Itemrect(d, quelleitem);
+    Rect quelle = Itemrechteck(d, quelleitem);
     InsetRect(&quelle, 1, 1);
     Point maus{};
     GetMouse(&maus);
@@ -751,7 +743,7 @@ bool Jpegoptionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
     if (regler) SetControlAction(regler, aktion);
 
     z.quellgroesse = z.geschaetzt = 0;
-    z.vorschaurect = Itemrect(d, kJVorschau);
+    z.vorschaurect = Itemrechteck(d, kJVorschau);
     InsetRect(&z.vorschaurect, 1, 1);
 
     if (p.Savejpeguncheckaftersave != 0) {
@@ -1058,7 +1050,7 @@ bool Jpeg2000optionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
         Controlflagsetzen(d, k2Groesseberechnen, false);
         Controlflagsetzen(d, k2Vorschauzeigen, false);
     }
-    z.vorschaurect = Itemrect(d, k2Vorschau);
+    z.vorschaurect = Itemrechteck(d, k2Vorschau);
     InsetRect(&z.vorschaurect, 1, 1);
     if (bild) Ausschnittsetzen(z, bild, nurauswahl);
     UserItemUPP vorschau = Useritemsetzen(d, k2Vorschau, Jpeg2000vorschauzeichnen);
