@@ -155,17 +155,9 @@ void Gruppenachziehen(DialogRef d, Zustand& z, int slot) {
     }
 }
 
-void Nachherneu(DialogRef d) {
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortDialogPort(d);
-    Nachheruseritem(d, kReglernachheritem);
-    SetPort(alt);
-}
-
 void Vorschauen(DialogRef d, Zustand& z) {
     if (z.einfach) Helligkeitfullscreenchange(d);
-    else Nachherneu(d);
+    else Nachherneuzeichnen(d);
     Melden(d, pv::effects::detail::Reglerereignis::kVorschau);
 }
 
@@ -387,7 +379,7 @@ void Helligkeitkontrast(Bildrec* bild) {
             Reglermachen(d, z, 0, kSlideritems[0], -100, 100, werte[0]);
             Reglermachen(d, z, 3, kSlideritems[3], 0, 200, werte[3]);
         }
-        Nachherneu(d);
+        Nachherneuzeichnen(d);
         g_zustand = &z;
         Melden(d, pv::effects::detail::Reglerereignis::kBereit);
         do {
@@ -403,11 +395,11 @@ void Helligkeitkontrast(Bildrec* bild) {
                     SetControl32BitValue(z.rec.regler[i], item == kZuruecksetzen ? kNeutral[i] : G_lastreglerarr[i]);
                     Werttext(d, z, i);
                 }
-                Nachherneu(d);
+                Nachherneuzeichnen(d);
             } else if (item == kFenstervorschau) {
                 Checkbox(d, kFenstervorschau);
                 p.Editfullscreenpreview = Controlstatusholen(d, kFenstervorschau) ? 1 : 0;
-                Nachherneu(d);
+                Nachherneuzeichnen(d);
                 if (bild->Bildfenster) Prvinvalfenster(bild->Bildfenster);
             } else if (item == kDetails) {
                 Checkbox(d, kDetails);

@@ -28,6 +28,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "processing/DepthChange.h"
+#include "tools/RubberBand.h"
 #include "windows/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/WindowTitles.h"
@@ -358,17 +359,9 @@ enum : SInt16 {
 
 Bildrec* g_bild = nullptr;
 
-Rect Itemrect(DialogRef d, SInt16 item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &art, &h, &r);
-    return r;
-}
-
 // The area whose bottom-left pixel is input 0, output 0.
 Rect Kurvenbereich(DialogRef d) {
-    Rect r = Itemrect(d, kKurvenfeld);
+    Rect r = Itemrechteck(d, kKurvenfeld);
     InsetRect(&r, 1, 1);
     ++r.top;
     ++r.left;
@@ -378,7 +371,7 @@ Rect Kurvenbereich(DialogRef d) {
 int Gewaehltekurve(DialogRef d) { return std::clamp<int>(Popupcontrolwertholen(d, kKanal), 1, 4) - 1; }
 
 void Kurvenfeldzeichnen(DialogRef d, DialogItemIndex) {
-    const Rect r = Itemrect(d, kKurvenfeld);
+    const Rect r = Itemrechteck(d, kKurvenfeld);
     const Rect b = Kurvenbereich(d);
     const RGBColor grau{0x8888, 0x8888, 0x8888}, rot{0xFFFF, 0, 0};
     PenNormal();
@@ -441,7 +434,7 @@ void Kurvenfeldzeichnen(DialogRef d, DialogItemIndex) {
 }
 
 void Rampezeichnen(DialogRef d, DialogItemIndex item) {
-    const Rect r = Itemrect(d, SInt16(item));
+    const Rect r = Itemrechteck(d, SInt16(item));
     ForeColor(blackColor);
     FrameRect(&r);
     Rect innen = r;
@@ -509,18 +502,7 @@ void Ziehen(DialogRef d, Point maus, bool option) {
             pv::effects::Kurvenpunktziehen(k, i, eingabe(maus), ausgabe(maus));
         Kurvenfeldneu(d);
         // Wait for the next movement or the release.
-        GrafPtr alt = nullptr;
-        GetPort(&alt);
-        SetPortDialogPort(d);
-        Point jetzt = maus;
-        bool unten = true;
-        while ((unten = StillDown())) {
-            GetMouse(&jetzt);
-            if (jetzt.h != maus.h || jetzt.v != maus.v) break;
-        }
-        SetPort(alt);
-        if (!unten) break;
-        maus = jetzt;
+        if (!Naechstebewegung(d, maus)) break;
     }
     if (kanal == 0)
         for (int c = 1; c <= 3; ++c) G_curvesarr[c] = G_curvesarr[0];

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bridges/PrvGWorld.h"
+#include "effects/SliderPreview.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
@@ -61,14 +62,6 @@ struct Zustand {
     Belichtung b[kDrihoechstbilder];
 };
 Zustand* g_zustand = nullptr;
-
-Rect Itemrect(DialogRef d, SInt16 item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &art, &h, &r);
-    return r;
-}
 
 SInt32 Wert(const Zustand& z, int i) { return z.regler[i] ? GetControl32BitValue(z.regler[i]) : kRegler[i].standard; }
 
@@ -152,18 +145,12 @@ void Regleraction(ControlRef c, ControlPartCode) {
 Boolean Filter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
     if (g_zustand && e) {
         if (e->what == mouseDown) {
-            GrafPtr alt = nullptr;
-            GetPort(&alt);
-            SetPortDialogPort(d);
-            Point p = e->where;
-            GlobalToLocal(&p);
-            ControlRef c = nullptr;
-            const ControlPartCode teil = FindControl(p, GetDialogWindow(d), &c);
-            SetPort(alt);
+            Point p{};
+            ControlPartCode teil = 0;
+            ControlRef c = Dialogcontrolunter(d, *e, &p, &teil);
             for (int i = 0; c && teil != 0 && i < 3; ++i)
                 if (c == g_zustand->regler[i]) {
-                    TrackControl(c, p, Regleraction);
-                    Regleraction(c, teil);
+                    Reglerverfolgen(c, p, teil, Regleraction);
                     *item = kRegler[i].item;
                     return true;
                 }
@@ -305,11 +292,11 @@ void Drimaker() {
     if (!z.dialog) return;
     DialogRef d = z.dialog;
     SetWRefCon(GetDialogWindow(d), reinterpret_cast<SRefCon>(&z));
-    z.vorschaurect = Itemrect(d, kVorschau);
-    z.belichtungsrect = Itemrect(d, kBelichtungen);
+    z.vorschaurect = Itemrechteck(d, kVorschau);
+    z.belichtungsrect = Itemrechteck(d, kBelichtungen);
     for (int i = 0; i < 3; ++i) {
         const Regler& r = kRegler[i];
-        const Rect rect = Itemrect(d, r.item);
+        const Rect rect = Itemrechteck(d, r.item);
         const SInt32 wert = std::clamp<SInt32>(SInt16(p.*r.einstellung & 0xFFFF), r.minimum, r.maximum);
         z.regler[i] = NewControl(GetDialogWindow(d), &rect, Str255(), true, SInt16(wert), SInt16(r.minimum),
                                  SInt16(r.maximum), kSliderdefinition, reinterpret_cast<SRefCon>(&z));

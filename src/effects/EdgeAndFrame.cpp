@@ -35,6 +35,7 @@
 #include "prefs/SupportFolders.h"
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
+#include "tools/RubberBand.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowTitles.h"
@@ -44,14 +45,6 @@ namespace {
 enum : SInt16 { kOk = 1, kAbbrechen = 2, kListe = 4, kVorschau = 5, kText = 6, kWeissfuellen = 7 };
 constexpr SInt16 kGriff = 10;         // side of the corner handles
 constexpr SInt16 kScrollbreite = 16;
-
-Rect Itemrect(DialogRef d, SInt16 item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &art, &h, &r);
-    return r;
-}
 
 // A picture file opened silently into a record without window, as a 32-bit
 // buffer of at most `seite` pixels a side when `seite` is not 0; nil when it
@@ -271,22 +264,6 @@ OSStatus Radhandler(EventHandlerCallRef, EventRef event, void*) {
     return noErr;
 }
 
-// Waits for the next movement while the button is down; false on release.
-bool Naechstebewegung(DialogRef d, Point& maus) {
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortDialogPort(d);
-    bool unten = true;
-    Point jetzt = maus;
-    while ((unten = StillDown())) {
-        GetMouse(&jetzt);
-        if (jetzt.h != maus.h || jetzt.v != maus.v) break;
-    }
-    SetPort(alt);
-    maus = jetzt;
-    return unten;
-}
-
 void Verschieben(Zustand& z, Point start) {
     const Rect anfang = z.platz;
     Point maus = start;
@@ -494,7 +471,7 @@ void Edgeandframefilter(Bildrec* bild) {
     DialogRef d = Modalzeichnennoshow(kRahmendialogid, position);
     if (!d) return;
     z.dialog = d;
-    z.listenrect = Itemrect(d, kListe);
+    z.listenrect = Itemrechteck(d, kListe);
     z.zellenbreite = (z.listenrect.right - z.listenrect.left) - 17;
     z.zeilenhoehe = std::max<SInt32>(1, (z.listenrect.right - z.listenrect.left) - 3);
     z.sichtbar = std::max<SInt32>(1, (z.listenrect.bottom - z.listenrect.top - 2) / z.zeilenhoehe);
@@ -503,7 +480,7 @@ void Edgeandframefilter(Bildrec* bild) {
     z.scrollbalken = NewControl(GetDialogWindow(d), &balken, Str255(), true, 0, 0,
                                 SInt16(std::clamp<SInt32>(SInt32(z.liste.size()) - z.sichtbar, 0, 0x7FFF)),
                                 Scrollbarprocholen(true), 0);
-    z.vorschaurect = Itemrect(d, kVorschau);
+    z.vorschaurect = Itemrechteck(d, kVorschau);
     Rect innen = z.vorschaurect;
     InsetRect(&innen, 1, 1);
     z.bildrect = Rect{0, 0, SInt16(std::min<SInt32>(bild->Bildhoehe, 0x7FFF)), SInt16(std::min<SInt32>(bild->Bildbreite, 0x7FFF))};

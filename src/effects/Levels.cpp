@@ -243,17 +243,9 @@ Werte Pruefen(const Werte& e) {
     return w;
 }
 
-Rect Itemrect(DialogRef d, SInt16 item) {
-    DialogItemType t = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &t, &h, &r);
-    return r;
-}
-
 // The histogram's bar area inside item 11 and the marker strip below it.
 Rect Balkenflaeche(DialogRef d) {
-    const Rect r = Itemrect(d, kHistogrammitem);
+    const Rect r = Itemrechteck(d, kHistogrammitem);
     return Rect{SInt16(r.top + 2), SInt16(r.left + 6), SInt16(r.bottom - 14), SInt16(r.left + 6 + 256)};
 }
 
@@ -287,7 +279,7 @@ void Histogrammzeichnen(DialogRef d, DialogItemIndex) {
     }
     w.gamma = std::clamp(w.gamma, 0.0, 2.0);
     Gammaschreiben(d, w.gamma);
-    Rect ganz = Itemrect(d, kHistogrammitem);
+    Rect ganz = Itemrechteck(d, kHistogrammitem);
     EraseRect(&ganz);
     const Rect f = Balkenflaeche(d);
     const SInt64 pixel = SInt64(z.bild->Bildbreite) * z.bild->Bildhoehe;
@@ -314,7 +306,7 @@ void Skalazeichnen(DialogRef d, DialogItemIndex) {
     GrafPtr alt = nullptr;
     GetPort(&alt);
     SetPortDialogPort(d);
-    const Rect r = Itemrect(d, kSkalaitem);
+    const Rect r = Itemrechteck(d, kSkalaitem);
     Rect ganz = r;
     EraseRect(&ganz);
     const SInt16 breite = SInt16(r.right - r.left);
@@ -337,16 +329,8 @@ void Skalazeichnen(DialogRef d, DialogItemIndex) {
     SetPort(alt);
 }
 
-void Nachherneu(DialogRef d) {
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortDialogPort(d);
-    Nachheruseritem(d, kReglernachheritem);
-    SetPort(alt);
-}
-
 void Allesneu(DialogRef d) {
-    Nachherneu(d);
+    Nachherneuzeichnen(d);
     Histogrammzeichnen(d, kHistogrammitem);
     Skalazeichnen(d, kSkalaitem);
 }
@@ -354,7 +338,7 @@ void Allesneu(DialogRef d) {
 // A marker follows the mouse while the button is down.
 void Markeziehen(DialogRef d, Point start, bool ausgabe) {
     const Werte w0 = Feldlesen(d);
-    const Rect f = ausgabe ? Itemrect(d, kSkalaitem) : Balkenflaeche(d);
+    const Rect f = ausgabe ? Itemrechteck(d, kSkalaitem) : Balkenflaeche(d);
     // Level i lies at column left + i (the scale's last column is 255).
     const SInt16 breite = SInt16(std::max(1, f.right - f.left - 1));
     auto level = [&](Point p) { return SInt32((p.h - f.left) * 255 / breite); };
@@ -386,7 +370,7 @@ void Markeziehen(DialogRef d, Point start, bool ausgabe) {
         }
         if (ausgabe) Skalazeichnen(d, kSkalaitem);
         else Histogrammzeichnen(d, kHistogrammitem);
-        Nachherneu(d);
+        Nachherneuzeichnen(d);
         if (!StillDown()) break;
         GrafPtr alt = nullptr;
         GetPort(&alt);
@@ -408,21 +392,14 @@ Boolean Filter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
             return true;
         }
         if (event->what == mouseDown) {
-            GrafPtr alt = nullptr;
-            GetPort(&alt);
-            SetPortDialogPort(d);
-            Point p = event->where;
-            GlobalToLocal(&p);
-            ControlRef c = nullptr;
-            const ControlPartCode teil = FindControl(p, GetDialogWindow(d), &c);
+            Point p{};
+            ControlPartCode teil = 0;
+            ControlRef c = Dialogcontrolunter(d, *event, &p, &teil);
             if (c && c == z.rec.zoomregler && teil != 0) {
-                TrackControl(c, p, Zoomaction);
-                Zoomaction(c, teil);
-                SetPort(alt);
+                Reglerverfolgen(c, p, teil, Zoomaction);
                 *item = kZoomitem;
                 return true;
             }
-            SetPort(alt);
         }
         const bool okgedrueckt = event->what == keyDown && ((event->message & charCodeMask) == '\r' ||
                                                             (event->message & charCodeMask) == 0x03);
@@ -442,7 +419,7 @@ Boolean Filter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
                 Histogrammzeichnen(d, kHistogrammitem);
             if (w.ausgabeschwarz != alt.ausgabeschwarz || w.ausgabeweiss != alt.ausgabeweiss)
                 Skalazeichnen(d, kSkalaitem);
-            Nachherneu(d);
+            Nachherneuzeichnen(d);
         }
     }
     return Rahmenfilter(d, event, item);
@@ -463,8 +440,8 @@ void Vorschauverschieben(DialogRef d, Zustand& z, SInt16 dy) {
         GetControlBounds(z.rec.zoomregler, &r);
         MoveControl(z.rec.zoomregler, r.left, SInt16(r.top + dy));
     }
-    z.rec.vorherrect = Itemrect(d, kReglervorheritem);
-    z.rec.nachherrect = Itemrect(d, kReglernachheritem);
+    z.rec.vorherrect = Itemrechteck(d, kReglervorheritem);
+    z.rec.nachherrect = Itemrechteck(d, kReglernachheritem);
     WindowRef fenster = GetDialogWindow(d);
     Rect b{};
     GetWindowPortBounds(fenster, &b);
@@ -519,7 +496,7 @@ void Levels(Bildrec* bild, SInt32 automatisch) {
         pv::effects::detail::Automatischepunkte(z.histogramm, pixel, Toleranz(), art, w.schwarz, w.weiss);
         Integersetzen(d, kSchwarzitem, w.schwarz);
         Integersetzen(d, kWeissitem, w.weiss);
-        Nachherneu(d);
+        Nachherneuzeichnen(d);
         Histogrammzeichnen(d, kHistogrammitem);
         Itemtextselektieren(d, auswahl);
         z.angewandt = Feldlesen(d);
@@ -554,7 +531,7 @@ void Levels(Bildrec* bild, SInt32 automatisch) {
             case kFenstervorschauitem:
                 Checkbox(d, kFenstervorschauitem);
                 p.Editfullscreenpreview = Controlstatusholen(d, kFenstervorschauitem) ? 1 : 0;
-                Nachherneu(d);
+                Nachherneuzeichnen(d);
                 if (bild->Bildfenster) Invalfenster(bild->Bildfenster);
                 break;
             case kLetztewerte:

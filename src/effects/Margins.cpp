@@ -421,14 +421,6 @@ Randdialogrec* Randrec(DialogRef dialog) {
 
 SInt32 Randeinheit() { return G_origingParameterPtr ? G_origingParameterPtr->Editmarginunit : 1; }
 
-Rect Itembox(DialogRef dialog, SInt16 item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect box{};
-    GetDialogItem(dialog, item, &art, &h, &box);
-    return box;
-}
-
 void Zahltext(double wert, SInt32 einheit, Str255& text) {
     Extendedinstring(wert, pv::effects::Einheitdezimalen(einheit), text, true);
 }
@@ -500,7 +492,7 @@ void Randvorschauzeichnen(DialogRef dialog, DialogItemIndex item) {
     rec->ergebnisbreite = rec->altbreite + links + rechts;
     rec->ergebnishoehe = rec->althoehe + oben + unten;
 
-    const Rect box = Itembox(dialog, SInt16(item));
+    const Rect box = Itemrechteck(dialog, SInt16(item));
     PenNormal();
     EraseRect(&box);
     FrameRect(&box);

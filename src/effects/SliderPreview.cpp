@@ -21,6 +21,7 @@
 #include "processing/Dithering.h"
 #include "processing/GaussianBlur.h"
 #include "processing/MedianFilters.h"
+#include "tools/RubberBand.h"
 #include "tools/Selection.h"
 #include "windows/Bildrec.h"
 #include "processing/ConvolutionFilters.h"
@@ -42,14 +43,6 @@ SInt32 Zoom() { return P() ? std::clamp<SInt32>(P()->Editzoomvalue, 1, 5) : 1; }
 
 Reglerrec* Record(DialogRef d) {
     return d ? reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d))) : nullptr;
-}
-
-Rect Itemrect(DialogRef d, SInt16 item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &art, &h, &r);
-    return r;
 }
 
 // The fore and back colours and the port, restored when it ends; what was
@@ -269,13 +262,13 @@ void Useritemsreglervorbereiten(Bildrec* bild, DialogRef dialog, Reglerrec* rec,
     rec->zoomitem = zoomitem;
     rec->zoomregler = nullptr;
     if (zoomitem != 0) {
-        const Rect r = Itemrect(dialog, SInt16(zoomitem));
+        const Rect r = Itemrechteck(dialog, SInt16(zoomitem));
         rec->zoomregler = NewControl(GetDialogWindow(dialog), &r, Str255(), true, SInt16(Zoom()), 1, 5,
                                      kReglerslidercdef, reinterpret_cast<SRefCon>(rec));
     }
     Ausschnittzentrieren(rec);
-    rec->vorherrect = Itemrect(dialog, kReglervorheritem);
-    rec->nachherrect = Itemrect(dialog, kReglernachheritem);
+    rec->vorherrect = Itemrechteck(dialog, kReglervorheritem);
+    rec->nachherrect = Itemrechteck(dialog, kReglernachheritem);
     rec->itemprozeduren[0] = Useritemsetzen(dialog, kReglervorheritem, Vorheruseritem);
     rec->itemprozeduren[1] = Useritemsetzen(dialog, kReglernachheritem, Nachheruseritem);
     rec->itemprozeduren[2] = Useritemsetzen(dialog, kReglernavigatoritem, Vollbilduseritem);
@@ -347,7 +340,7 @@ void Vollbilduseritem(DialogRef dialog, DialogItemIndex item) {
     Reglerrec* rec = Record(dialog);
     if (!rec || !rec->arbeitspixel) return;
     Zeichenzustand zustand(dialog);
-    const Rect feld = Itemrect(dialog, SInt16(item));
+    const Rect feld = Itemrechteck(dialog, SInt16(item));
     Rect flaeche{feld.top, feld.left, SInt16(feld.top + kReglerfeld), SInt16(feld.left + kReglerfeld)};
     ClipRect(&feld);
     EraseRect(&feld);
@@ -386,7 +379,7 @@ void Ausschnittverschieben(DialogRef dialog, Reglerrec* rec) {
     if (!dialog || !rec || !rec->arbeitspixel) return;
     InitCursor();
     if (CursHandle c = GetCursor(128)) SetCursor(*c);
-    const Rect feld = Itemrect(dialog, kReglernavigatoritem);
+    const Rect feld = Itemrechteck(dialog, kReglernavigatoritem);
     const double s = rec->navigatorskala;
     const SInt32 w = std::max<SInt32>(1, SInt32(std::lround(rec->breite * s)));
     const SInt32 h = std::max<SInt32>(1, SInt32(std::lround(rec->hoehe * s)));
@@ -437,18 +430,44 @@ void Ausschnittverschieben(DialogRef dialog, Reglerrec* rec) {
         Vorheruseritem(dialog, kReglervorheritem);
         QDFlushPortBuffer(GetDialogPort(dialog), nullptr);
         SetPortDialogPort(dialog);
-        Point jetzt = maus;
-        while (StillDown()) {
-            GetMouse(&jetzt);
-            if (jetzt.h != maus.h || jetzt.v != maus.v) break;
-        }
-        maus = jetzt;
+        Naechstebewegung(dialog, maus);
     }
     SetPort(alt);
     Invertieren(rahmen);
     Vollbilduseritem(dialog, kReglernavigatoritem);
     Nachheruseritem(dialog, kReglernachheritem);
     InitCursor();
+}
+
+void Nachherneuzeichnen(DialogRef dialog) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(dialog);
+    Nachheruseritem(dialog, kReglernachheritem);
+    SetPort(alt);
+}
+
+ControlRef Dialogcontrolunter(DialogRef dialog, const EventRecord& event, Point* ort, ControlPartCode* teil) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(dialog);
+    Point p = event.where;
+    GlobalToLocal(&p);
+    ControlRef c = nullptr;
+    const ControlPartCode gefunden = FindControl(p, GetDialogWindow(dialog), &c);
+    SetPort(alt);
+    if (ort) *ort = p;
+    if (teil) *teil = gefunden;
+    return c;
+}
+
+void Reglerverfolgen(ControlRef regler, Point ort, ControlPartCode teil, ControlActionUPP action) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    if (DialogRef d = GetDialogFromWindow(GetControlOwner(regler))) SetPortDialogPort(d);
+    TrackControl(regler, ort, action);
+    action(regler, teil);
+    SetPort(alt);
 }
 
 void Helligkeitfullscreenchange(DialogRef dialog) {

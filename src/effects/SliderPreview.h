@@ -76,6 +76,15 @@ void Vollbilduseritem(DialogRef dialog, DialogItemIndex item);
 void Zoomaction(ControlRef regler, ControlPartCode teil);
 // A press in item 5: the part follows the mouse until it is released.
 void Ausschnittverschieben(DialogRef dialog, Reglerrec* rec);
+// Redraws item 4 with the dialog's port current; the port is given back.
+void Nachherneuzeichnen(DialogRef dialog);
+// The control under a mouse-down in the dialog (nullptr when none), with the
+// point in the dialog's coordinates and the part hit.
+ControlRef Dialogcontrolunter(DialogRef dialog, const EventRecord& event, Point* ort, ControlPartCode* teil);
+// Tracks a slider of a dialog with its live action, which runs once more
+// after the release so that the last position counts; the dialog's port is
+// current meanwhile and given back after.
+void Reglerverfolgen(ControlRef regler, Point ort, ControlPartCode teil, ControlActionUPP action);
 // Window preview of the simple brightness and contrast dialog.
 void Helligkeitfullscreenchange(DialogRef dialog);
 // The ten brightness and contrast values: the ten sliders when extended,

@@ -90,15 +90,6 @@ SInt32 Textlesen(DialogRef d, const Regler& r) {
     return SInt32(std::clamp(std::round(v), double(r.minimum), double(r.maximum)));
 }
 
-// The after item reads the texts; they show what the settings hold.
-void Nachherneu(DialogRef d) {
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortDialogPort(d);
-    Nachheruseritem(d, kReglernachheritem);
-    SetPort(alt);
-}
-
 // A slider moved: its value into the setting and the text, the text
 // selected, the after item redrawn.
 void Regleraction(ControlRef c, ControlPartCode) {
@@ -113,7 +104,7 @@ void Regleraction(ControlRef c, ControlPartCode) {
         P().*r.einstellung = wert;
         Textschreiben(d, r, wert, r.item == kStaerkeregler);
         Itemtextselektieren(d, r.text);
-        Nachherneu(d);
+        Nachherneuzeichnen(d);
     }
 }
 
@@ -121,25 +112,18 @@ Boolean Filter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
     if (g_zustand && event) {
         Zustand& z = *g_zustand;
         if (event->what == mouseDown) {
-            GrafPtr alt = nullptr;
-            GetPort(&alt);
-            SetPortDialogPort(d);
-            Point p = event->where;
-            GlobalToLocal(&p);
-            ControlRef c = nullptr;
-            const ControlPartCode teil = FindControl(p, GetDialogWindow(d), &c);
-            SetPort(alt);
+            Point p{};
+            ControlPartCode teil = 0;
+            ControlRef c = Dialogcontrolunter(d, *event, &p, &teil);
             if (c && teil != 0) {
                 if (c == z.rec.zoomregler) {
-                    TrackControl(c, p, Zoomaction);
-                    Zoomaction(c, teil);
+                    Reglerverfolgen(c, p, teil, Zoomaction);
                     *item = kZoom;
                     return true;
                 }
                 for (int i = 0; i < z.art->anzahl; ++i)
                     if (c == z.rec.regler[i]) {
-                        TrackControl(c, p, Regleraction);
-                        Regleraction(c, teil);
+                        Reglerverfolgen(c, p, teil, Regleraction);
                         *item = z.art->regler[i].item;
                         return true;
                     }
@@ -155,7 +139,7 @@ Boolean Filter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
             if (z.rec.regler[i]) SetControl32BitValue(z.rec.regler[i], wert);
             neu = true;
         }
-        if (neu) Nachherneu(d);
+        if (neu) Nachherneuzeichnen(d);
     }
     return Rahmenfilter(d, event, item);
 }
@@ -205,7 +189,7 @@ void Dialogausfuehren(Bildrec* bild, const Dialogart& art) {
         if (item == kFenstervorschau) {
             Checkbox(d, kFenstervorschau);
             p.Editfullscreenpreview = Controlstatusholen(d, kFenstervorschau) ? 1 : 0;
-            Nachherneu(d);
+            Nachherneuzeichnen(d);
             if (bild->Bildfenster) Invalfenster(bild->Bildfenster);
         } else if (item == kReglernavigatoritem) {
             Ausschnittverschieben(d, &z.rec);

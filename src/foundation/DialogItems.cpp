@@ -403,3 +403,11 @@ void Invalitem(DialogRef dialog, SInt16 item) {
     if (!ItemInfo(dialog, item, nullptr, nullptr, &box)) return;
     InvalWindowRect(GetDialogWindow(dialog), &box);
 }
+
+Rect Itemrechteck(DialogRef dialog, SInt16 item) {
+    DialogItemType kind = 0;
+    Handle handle = nullptr;
+    Rect box{};
+    GetDialogItem(dialog, item, &kind, &handle, &box);
+    return box;
+}

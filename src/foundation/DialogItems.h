@@ -38,6 +38,8 @@ void Controltextsetzen(DialogRef dialog, SInt16 item, const Str255& title);
 void Controltextholen(DialogRef dialog, SInt16 item, Str255& title);
 // The item's control; nil when it has none.
 ControlRef DialogControlHandleHolen(DialogRef dialog, SInt16 item);
+// The rectangle of an item, in the dialog's coordinates.
+Rect Itemrechteck(DialogRef dialog, SInt16 item);
 // Moves the keyboard focus to the next control.
 void Controlselektieren(DialogRef dialog);
 

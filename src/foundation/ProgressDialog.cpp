@@ -9,6 +9,7 @@
 #include "bridges/PrvDialogs.h"
 #include "bridges/PrvNames.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
@@ -60,14 +61,6 @@ void Itemtextsetzen(DialogRef dialog, DialogItemIndex item, const Str255& text) 
     if (handle) SetDialogItemText(handle, text);
 }
 
-Rect Itemrect(DialogRef dialog, DialogItemIndex item) {
-    DialogItemType kind = 0;
-    Handle handle = nullptr;
-    Rect box{};
-    GetDialogItem(dialog, item, &kind, &handle, &box);
-    return box;
-}
-
 void Fensterflushen(DialogRef dialog) { QDFlushPortBuffer(GetDialogPort(dialog), nullptr); }
 
 void Iconzeichnen(SInt16 id, const Rect& box) {
@@ -79,7 +72,7 @@ void Iconzeichnen(SInt16 id, const Rect& box) {
 
 // Draws the size toggle (item 4): the icon of the current size.
 void Umschalterzeichnen(DialogRef dialog, DialogItemIndex item) {
-    const Rect box = Itemrect(dialog, item);
+    const Rect box = Itemrechteck(dialog, item);
     EraseRect(&box);
     Iconzeichnen(Erweitert() ? kProzenticonerweitert : kProzenticonkompakt, box);
 }
@@ -94,7 +87,7 @@ void Fensterhoehesetzen(DialogRef dialog, SInt16 hoehe) {
 // A click on the size toggle: the pressed icon for a moment, then the other
 // size and the icon that goes with the switch; the setting follows.
 void Groesseumschalten(DialogRef dialog) {
-    const Rect box = Itemrect(dialog, kProzentitemumschalter);
+    const Rect box = Itemrechteck(dialog, kProzentitemumschalter);
     EraseRect(&box);
     Iconzeichnen(kProzenticongedrueckt, box);
     Fensterflushen(dialog);
@@ -129,7 +122,7 @@ void Dialogoeffnen(Prozentdialogrec* rec) {
 
     Itemtextsetzen(dialog, kProzentitemtext1, rec->text1);
     Itemtextsetzen(dialog, kProzentitemtext2, rec->text2);
-    rec->balkenrect = Itemrect(dialog, kProzentitembalken);
+    rec->balkenrect = Itemrechteck(dialog, kProzentitembalken);
     if (stop) DisableControl(stop);
 
     rec->umschalteritem = Useritemsetzen(dialog, kProzentitemumschalter, Umschalterzeichnen);

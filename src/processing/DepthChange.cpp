@@ -209,90 +209,74 @@ void Einfachkopieren(GWorldPtr quelle, GWorldPtr ziel) {
     Prvcopybitsgworldtogworld(quelle, ziel, qr, zr, srcCopy, nullptr);
 }
 
+// The frame of the conversions below: both buffers locked, the source's
+// colours row by row, `pixel(zielzeile, x, farbe, fehler)` for each pixel
+// of the common size, the error rows (`kanaele` components) moved on and the
+// progress shown after each row.
+template <typename Pixelfn>
+void Zeilenweisekopieren(GWorldPtr quelle, GWorldPtr ziel, int kanaele, Prozentdialogrec* fortschritt,
+                         Pixelfn&& pixel) {
+    GWorldLock a(quelle), b(ziel);
+    const Pixel q(quelle), z(ziel);
+    const std::array<UInt32, 256> quelltabelle = Tabellenfarben(quelle);
+    const SInt32 breite = std::min(q.breite, z.breite), hoehe = std::min(q.hoehe, z.hoehe);
+    std::vector<UInt32> farben(std::size_t(std::max<SInt32>(q.breite, 1)));
+    Fehlerzeilen fehler(breite, kanaele);
+    for (SInt32 y = 0; y < hoehe; ++y) {
+        Zeilenfarben(q, y, quelltabelle, farben.data());
+        UInt8* zz = z.Zeile(y);
+        for (SInt32 x = 0; x < breite; ++x) pixel(zz, x, farben[std::size_t(x)], fehler);
+        fehler.Zeilenwechsel();
+        Fortschrittzeile(fortschritt, y, hoehe);
+    }
+}
+
 // Any source into a grey palette: each pixel takes the entry nearest to its
 // grey value, the remaining error diffused when asked.
 void Graukopieren(GWorldPtr quelle, GWorldPtr ziel, const RGBColor* palette, bool dithern,
                   Prozentdialogrec* fortschritt) {
-    GWorldLock a(quelle), b(ziel);
-    const Pixel q(quelle), z(ziel);
-    const SInt32 anzahl = SInt32(1) << z.tiefe;
-    const std::array<UInt8, 256> naechster = Grautabelle(palette, anzahl);
-    const std::array<UInt32, 256> quelltabelle = Tabellenfarben(quelle);
-    const SInt32 breite = std::min(q.breite, z.breite), hoehe = std::min(q.hoehe, z.hoehe);
-    std::vector<UInt32> farben(std::size_t(std::max<SInt32>(q.breite, 1)));
-    Fehlerzeilen fehler(breite, 1);
-    for (SInt32 y = 0; y < hoehe; ++y) {
-        Zeilenfarben(q, y, quelltabelle, farben.data());
-        UInt8* zz = z.Zeile(y);
-        for (SInt32 x = 0; x < breite; ++x) {
-            const UInt32 c = farben[std::size_t(x)];
-            int v = Grauwert(UInt8(Rot(c)), UInt8(Gruen(c)), UInt8(Blau(c)));
-            if (dithern) v = Begrenzt(v + fehler.Fehler(x, 0));
-            const UInt8 index = naechster[std::size_t(v)];
-            Indexschreiben(zz, z.tiefe, x, index);
-            if (dithern) fehler.Verteilen(x, 0, v - int(palette[index].red >> 8));
-        }
-        fehler.Zeilenwechsel();
-        Fortschrittzeile(fortschritt, y, hoehe);
-    }
+    const int tiefe = PrvGetPixelDepth(ziel);
+    const std::array<UInt8, 256> naechster = Grautabelle(palette, SInt32(1) << tiefe);
+    Zeilenweisekopieren(quelle, ziel, 1, fortschritt, [&](UInt8* zz, SInt32 x, UInt32 c, Fehlerzeilen& fehler) {
+        int v = Grauwert(UInt8(Rot(c)), UInt8(Gruen(c)), UInt8(Blau(c)));
+        if (dithern) v = Begrenzt(v + fehler.Fehler(x, 0));
+        const UInt8 index = naechster[std::size_t(v)];
+        Indexschreiben(zz, tiefe, x, index);
+        if (dithern) fehler.Verteilen(x, 0, v - int(palette[index].red >> 8));
+    });
 }
 
 // Any source into a colour palette with error diffusion.
 void Farbgerastertkopieren(GWorldPtr quelle, GWorldPtr ziel, const RGBColor* palette, Prozentdialogrec* fortschritt) {
-    GWorldLock a(quelle), b(ziel);
-    const Pixel q(quelle), z(ziel);
-    Farbsuche suche(palette, SInt32(1) << z.tiefe);
-    const std::array<UInt32, 256> quelltabelle = Tabellenfarben(quelle);
-    const SInt32 breite = std::min(q.breite, z.breite), hoehe = std::min(q.hoehe, z.hoehe);
-    std::vector<UInt32> farben(std::size_t(std::max<SInt32>(q.breite, 1)));
-    Fehlerzeilen fehler(breite, 3);
-    for (SInt32 y = 0; y < hoehe; ++y) {
-        Zeilenfarben(q, y, quelltabelle, farben.data());
-        UInt8* zz = z.Zeile(y);
-        for (SInt32 x = 0; x < breite; ++x) {
-            const UInt32 c = farben[std::size_t(x)];
-            const int r = Begrenzt(Rot(c) + fehler.Fehler(x, 0));
-            const int g = Begrenzt(Gruen(c) + fehler.Fehler(x, 1));
-            const int bl = Begrenzt(Blau(c) + fehler.Fehler(x, 2));
-            const UInt8 index = suche.Gerastert(Rgbwort(UInt32(r), UInt32(g), UInt32(bl)));
-            Indexschreiben(zz, z.tiefe, x, index);
-            const UInt32 f = suche.Farbe(index);
-            fehler.Verteilen(x, 0, r - Rot(f));
-            fehler.Verteilen(x, 1, g - Gruen(f));
-            fehler.Verteilen(x, 2, bl - Blau(f));
-        }
-        fehler.Zeilenwechsel();
-        Fortschrittzeile(fortschritt, y, hoehe);
-    }
+    const int tiefe = PrvGetPixelDepth(ziel);
+    Farbsuche suche(palette, SInt32(1) << tiefe);
+    Zeilenweisekopieren(quelle, ziel, 3, fortschritt, [&](UInt8* zz, SInt32 x, UInt32 c, Fehlerzeilen& fehler) {
+        const int r = Begrenzt(Rot(c) + fehler.Fehler(x, 0));
+        const int g = Begrenzt(Gruen(c) + fehler.Fehler(x, 1));
+        const int bl = Begrenzt(Blau(c) + fehler.Fehler(x, 2));
+        const UInt8 index = suche.Gerastert(Rgbwort(UInt32(r), UInt32(g), UInt32(bl)));
+        Indexschreiben(zz, tiefe, x, index);
+        const UInt32 f = suche.Farbe(index);
+        fehler.Verteilen(x, 0, r - Rot(f));
+        fehler.Verteilen(x, 1, g - Gruen(f));
+        fehler.Verteilen(x, 2, bl - Blau(f));
+    });
 }
 
 // Any source into 16-bit pixels with error diffusion on the 5-bit components.
 void Gerastertnach16(GWorldPtr quelle, GWorldPtr ziel, Prozentdialogrec* fortschritt) {
-    GWorldLock a(quelle), b(ziel);
-    const Pixel q(quelle), z(ziel);
-    const std::array<UInt32, 256> quelltabelle = Tabellenfarben(quelle);
-    const SInt32 breite = std::min(q.breite, z.breite), hoehe = std::min(q.hoehe, z.hoehe);
-    std::vector<UInt32> farben(std::size_t(std::max<SInt32>(q.breite, 1)));
-    Fehlerzeilen fehler(breite, 3);
-    for (SInt32 y = 0; y < hoehe; ++y) {
-        Zeilenfarben(q, y, quelltabelle, farben.data());
-        UInt8* zz = z.Zeile(y);
-        for (SInt32 x = 0; x < breite; ++x) {
-            const UInt32 c = farben[std::size_t(x)];
-            const int komponenten[3] = {Rot(c), Gruen(c), Blau(c)};
-            UInt32 wort = 0;
-            for (int k = 0; k < 3; ++k) {
-                const int v = Begrenzt(komponenten[k] + fehler.Fehler(x, k));
-                const UInt32 stufe = UInt32((v * 31 + 127) / 255);
-                fehler.Verteilen(x, k, v - int(Fuenfnachacht(stufe)));
-                wort = (wort << 5) | stufe;
-            }
-            zz[2 * x] = UInt8(wort >> 8);
-            zz[2 * x + 1] = UInt8(wort);
+    Zeilenweisekopieren(quelle, ziel, 3, fortschritt, [](UInt8* zz, SInt32 x, UInt32 c, Fehlerzeilen& fehler) {
+        const int komponenten[3] = {Rot(c), Gruen(c), Blau(c)};
+        UInt32 wort = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int v = Begrenzt(komponenten[k] + fehler.Fehler(x, k));
+            const UInt32 stufe = UInt32((v * 31 + 127) / 255);
+            fehler.Verteilen(x, k, v - int(Fuenfnachacht(stufe)));
+            wort = (wort << 5) | stufe;
         }
-        fehler.Zeilenwechsel();
-        Fortschrittzeile(fortschritt, y, hoehe);
-    }
+        zz[2 * x] = UInt8(wort >> 8);
+        zz[2 * x + 1] = UInt8(wort);
+    });
 }
 
 // Converts the pixels of `quelle` into `ziel` (a new buffer of the same size

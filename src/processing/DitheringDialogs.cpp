@@ -62,11 +62,7 @@ SInt32 Schwellwertlesen(DialogRef d) {
 
 // Redraws the after item (and the window preview when it is on).
 void Nachherneu(DialogRef d) {
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortDialogPort(d);
-    Nachheruseritem(d, kReglernachheritem);
-    SetPort(alt);
+    Nachherneuzeichnen(d);
     pv::effects::detail::Reglermelden(d, pv::effects::detail::Reglerereignis::kVorschau);
 }
 
@@ -105,23 +101,15 @@ Boolean Schwellfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
     if (g_schwell && event) {
         Schwellzustand& z = *g_schwell;
         if (event->what == mouseDown) {
-            GrafPtr alt = nullptr;
-            GetPort(&alt);
-            SetPortDialogPort(d);
-            Point p = event->where;
-            GlobalToLocal(&p);
-            ControlRef c = nullptr;
-            const ControlPartCode teil = FindControl(p, GetDialogWindow(d), &c);
+            Point p{};
+            ControlPartCode teil = 0;
+            ControlRef c = Dialogcontrolunter(d, *event, &p, &teil);
             if (c && teil == kSwknopf && (c == z.regler || c == z.rec.zoomregler)) {
                 const bool zoom = c == z.rec.zoomregler;
-                TrackControl(c, p, zoom ? Zoomaction : Schwellregleraction);
-                if (zoom) Zoomaction(c, teil);
-                else Schwellregleraction(c, teil);
-                SetPort(alt);
+                Reglerverfolgen(c, p, teil, zoom ? Zoomaction : Schwellregleraction);
                 *item = zoom ? kSwzoom : kSwregler;
                 return true;
             }
-            SetPort(alt);
         }
         const char zeichen = char(event->message & charCodeMask);
         const bool ok = (item && *item == kSwok) ||

@@ -130,14 +130,6 @@ void Schreiben(DialogRef d, SInt16 item, double v) {
     ItemTextSetzen(d, item, s);
 }
 
-void Nachherneu(DialogRef d) {
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortDialogPort(d);
-    Nachheruseritem(d, kReglernachheritem);
-    SetPort(alt);
-}
-
 void Regleraction(ControlRef c, ControlPartCode) {
     if (!g_zustand || c != g_zustand->regler) return;
     DialogRef d = GetDialogFromWindow(GetControlOwner(c));
@@ -145,7 +137,7 @@ void Regleraction(ControlRef c, ControlPartCode) {
     Schreiben(d, kAenderungitem, v);
     g_zustand->angewandt = v;
     g_zustand->zeit = TickCount();
-    Nachherneu(d);
+    Nachherneuzeichnen(d);
 }
 
 // A typed change, limited, once it has rested long enough (or at OK).
@@ -162,30 +154,22 @@ void Getipptuebernehmen(DialogRef d, bool sofort) {
     if (z.regler) SetControl32BitValue(z.regler, SInt32(std::lround(begrenzt * 100)));
     z.angewandt = begrenzt;
     z.zeit = TickCount();
-    Nachherneu(d);
+    Nachherneuzeichnen(d);
 }
 
 Boolean Filter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
     if (g_zustand && event) {
         Zustand& z = *g_zustand;
         if (event->what == mouseDown) {
-            GrafPtr alt = nullptr;
-            GetPort(&alt);
-            SetPortDialogPort(d);
-            Point p = event->where;
-            GlobalToLocal(&p);
-            ControlRef c = nullptr;
-            const ControlPartCode teil = FindControl(p, GetDialogWindow(d), &c);
+            Point p{};
+            ControlPartCode teil = 0;
+            ControlRef c = Dialogcontrolunter(d, *event, &p, &teil);
             if (c && teil == kReglerknopf && (c == z.regler || c == z.rec.zoomregler)) {
                 const bool zoom = c == z.rec.zoomregler;
-                TrackControl(c, p, zoom ? Zoomaction : Regleraction);
-                if (zoom) Zoomaction(c, teil);
-                else Regleraction(c, teil);
-                SetPort(alt);
+                Reglerverfolgen(c, p, teil, zoom ? Zoomaction : Regleraction);
                 *item = zoom ? kZoomitem : kRegleritem;
                 return true;
             }
-            SetPort(alt);
         }
         const bool ok = event->what == keyDown && ((event->message & charCodeMask) == '\r' ||
                                                    (event->message & charCodeMask) == 0x03);
@@ -309,7 +293,7 @@ void Gammakorrektur(Bildrec* bild) {
             case kFenstervorschauitem:
                 Checkbox(d, kFenstervorschauitem);
                 p.Editfullscreenpreview = Controlstatusholen(d, kFenstervorschauitem) ? 1 : 0;
-                Nachherneu(d);
+                Nachherneuzeichnen(d);
                 if (bild->Bildfenster) Invalfenster(bild->Bildfenster);
                 break;
             case kDateigammaitem:

@@ -157,18 +157,10 @@ Histogrammdialogrec* Dialogrec(DialogRef d) {
     return d ? reinterpret_cast<Histogrammdialogrec*>(GetWRefCon(GetDialogWindow(d))) : nullptr;
 }
 
-Rect Itembox(DialogRef d, SInt16 item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &art, &h, &r);
-    return r;
-}
-
 void Diagrammzeichnen(DialogRef d, DialogItemIndex) {
     const Histogrammdialogrec* rec = Dialogrec(d);
     if (!rec || !rec->gezeigt) return;
-    const Rect r = Itembox(d, kDiagramm);
+    const Rect r = Itemrechteck(d, kDiagramm);
     EraseRect(&r);
     ForeColor(blackColor);
     MoveTo(r.left, SInt16(r.bottom - 1));
@@ -221,7 +213,7 @@ Boolean Filter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
         Point p = e->where;
         GlobalToLocal(&p);
         SetPort(alt);
-        const Rect r = Itembox(d, kDiagramm);
+        const Rect r = Itemrechteck(d, kDiagramm);
         if (PtInRect(p, &r)) {
             if (CursHandle c = GetCursor(kDiagrammcursor)) SetCursor(*c);
             Stufezeigen(d, *rec, std::clamp<SInt32>(p.h - r.left, 0, 255));

@@ -312,3 +312,18 @@ void Wartenaufmaus(Point& maus, bool shiftBeobachten, bool& shiftUnten) {
     }
     if (shiftBeobachten) shiftUnten = shift;
 }
+
+bool Naechstebewegung(DialogRef dialog, Point& maus) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(dialog);
+    bool unten = true;
+    Point jetzt = maus;
+    while ((unten = StillDown())) {
+        GetMouse(&jetzt);
+        if (jetzt.h != maus.h || jetzt.v != maus.v) break;
+    }
+    SetPort(alt);
+    maus = jetzt;
+    return unten;
+}

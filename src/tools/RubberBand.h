@@ -5,6 +5,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Dialogs.h"
 
 struct Bildrec;
 
@@ -31,3 +32,6 @@ void Markierungverschieben(Bildrec* bild, SInt16 tastencode, bool shift, bool ct
 // shiftBeobachten, the shift key stays as shiftUnten); the new mouse point
 // (local) in maus, the shift state in shiftUnten.
 void Wartenaufmaus(Point& maus, bool shiftBeobachten, bool& shiftUnten);
+// Waits in the dialog's port while the button is down and the mouse stays
+// on `maus`; the last mouse point (local) in maus, false once released.
+bool Naechstebewegung(DialogRef dialog, Point& maus);

@@ -31,6 +31,7 @@
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
+#include "support/slider_dialogs.h"
 #include "foundation/NewImage.h"
 
 namespace {
@@ -39,30 +40,12 @@ using pv::effects::detail::Reglerereignis;
 
 bool Genug(SInt16) { return true; }
 
-Bildrec* Bild(SInt32 w, SInt32 h, unsigned seed) {
-    Bildrec* b = nullptr;
-    Initbildptr(b);
-    b->Bildbreite = w;
-    b->Bildhoehe = h;
-    b->Bildtiefe = 32;
-    b->Aufloesungx = b->Aufloesungy = 72;
-    b->Filmtyp = FourCC("    ");
-    b->Gamma = 180;
-    EXPECT_EQ(PrvNewGWorld(&b->Bildgworld, w, h, 32, nullptr), 0);
-    std::mt19937 rng(seed);
-    for (SInt32 y = 0; y < h; ++y)
-        for (SInt32 x = 0; x < w; ++x)
-            pvtest::Rohwertsetzen(b->Bildgworld, x, y, 0xFF000000u | (rng() & 0xFFFFFF));
-    return b;
-}
+using pvtest::Pixel32;
 
-std::vector<UInt32> Pixel32(GWorldPtr gw) {
-    SInt32 w = 0, h = 0;
-    PrvGetGWorldSize(gw, &w, &h);
-    std::vector<UInt32> v;
-    for (SInt32 y = 0; y < h; ++y)
-        for (SInt32 x = 0; x < w; ++x) v.push_back(pvtest::Rohwert(gw, x, y));
-    return v;
+Bildrec* Bild(SInt32 w, SInt32 h, unsigned seed) {
+    Bildrec* b = pvtest::Zufallsbild(w, h, seed);
+    b->Gamma = 180;
+    return b;
 }
 
 class AdjustmentDialogs : public pvtest::DialogEngineTest {
@@ -97,24 +80,8 @@ protected:
         EXPECT_EQ(Pixel32(bild_->Bildgworld), vorher_) << "undo";
     }
 
-    // Queues a drag of the slider's thumb by dx pixels.
-    static void Ziehen(ControlRef c, SInt16 dx) {
-        Point p{};
-        ASSERT_TRUE(pv::ui::driver::ControlPartPoint(c, 129, &p));
-        pv::ui::driver::Drag(p, Point{p.v, SInt16(p.h + dx)}, 0, 4);
-    }
-
-    // The colour on the screen at a point of the dialog.
-    static UInt32 Schirm(DialogRef d, Point lokal) {
-        GrafPtr alt = nullptr;
-        GetPort(&alt);
-        SetPortDialogPort(d);
-        LocalToGlobal(&lokal);
-        SetPort(alt);
-        RGBColor c{};
-        EXPECT_TRUE(pv::ui::GetScreenPixel(lokal.h, lokal.v, &c));
-        return UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8);
-    }
+    static void Ziehen(ControlRef c, SInt16 dx) { pvtest::Daumenziehen(c, dx); }
+    static UInt32 Schirm(DialogRef d, Point lokal) { return pvtest::Dialogschirm(d, lokal); }
 
     Parameterrec saved_{};
     Bildrec* bild_ = nullptr;
@@ -296,18 +263,8 @@ TEST_F(AdjustmentDialogs, SimpleBrightnessOkAndCancel) {
 TEST_F(AdjustmentDialogs, SimpleBrightnessPreviewsInTheImageWindow) {
     G_origingParameterPtr->Editfullscreenpreview = 1;
     G_origingParameterPtr->Opendisplaykind = 1;
-    Bildrec* b = nullptr;
-    Initbildptr(b);
-    Initfuerneuesbild(b);
-    b->Bildbreite = 120;
-    b->Bildhoehe = 90;
-    b->Bildtiefe = 32;
-    b->Aufloesungx = b->Aufloesungy = 72;
-    b->Dateispec.name = Str63("window.png");
-    ASSERT_EQ(PrvNewGWorld(&b->Bildgworld, 120, 90, 32, nullptr), 0);
-    for (SInt32 y = 0; y < 90; ++y)
-        for (SInt32 x = 0; x < 120; ++x) pvtest::Rohwertsetzen(b->Bildgworld, x, y, 0xFF000000u | UInt32(x * 2) << 16 | UInt32(y * 2) << 8 | 90);
-    ASSERT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
+    Bildrec* b = pvtest::Fensterverlaufoeffnen();
+    ASSERT_NE(b, nullptr);
     const std::vector<UInt32> vorher = Pixel32(b->Bildgworld);
     int fenstervorschauen = 0, bildschirmanders = 0;
     pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {

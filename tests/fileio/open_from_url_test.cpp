@@ -5,10 +5,6 @@
 // and an untrusted server are refused and leave nothing on the desktop.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,15 +19,14 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "support/external_tools.h"
+#include "support/https_server.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
-extern char** environ;
-
 namespace {
 
-constexpr char kServer[] = R"(import http.server, ssl, sys
-image = open(sys.argv[3], 'rb').read()
+// The handler of the server (pvtest::Httpsserverskript).
+constexpr char kHandler[] = R"(image = open(sys.argv[3], 'rb').read()
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         if self.path.startswith('/pics/red.png'):
@@ -60,12 +55,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
     def log_message(self, *args):
         pass
-server = http.server.HTTPServer(('127.0.0.1', 0), Handler)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(sys.argv[1], sys.argv[2])
-server.socket = context.wrap_socket(server.socket, server_side=True)
-print(server.server_address[1], flush=True)
-server.serve_forever()
 )";
 
 class OpenFromUrl : public ::testing::Test {
@@ -81,23 +70,17 @@ protected:
         G_origingParameterPtr->Editshowpicturetools = 0;
         cert_ = box_.Path("work/cert.pem");
         key_ = box_.Path("work/key.pem");
-        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                        "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key_, "-out", cert_,
-                                        "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                                        "subjectAltName=IP:127.0.0.1"}));
+        ASSERT_TRUE(pvtest::Testzertifikat(cert_, key_));
         image_ = box_.Path("work/red.png");
         ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "12x7", "xc:red", "PNG24:" + image_}));
-        pvtest::FileSandbox::Write(box_.Path("work/server.py"), kServer);
+        pvtest::FileSandbox::Write(box_.Path("work/server.py"), pvtest::Httpsserverskript(kHandler));
         base_ = Serve();
         ASSERT_FALSE(base_.empty());
         pv::bridges::detail::SetTrustedCertificates(cert_);
         desktop_ = box_.Path("home/Desktop");
     }
     void TearDown() override {
-        if (server_ > 0) {
-            kill(server_, SIGKILL);
-            waitpid(server_, nullptr, 0);
-        }
+        server_.Stop();
         while (G_anfbildptr && G_anfbildptr->Naechstes) {
             bool refused = false;
             Fenster_loeschen(G_anfbildptr->Naechstes, refused);
@@ -108,27 +91,7 @@ protected:
         *G_origingParameterPtr = saved_;
         pv::ui::driver::Reset();
     }
-    std::string Serve() {
-        int fds[2];
-        if (pipe(fds) != 0) return {};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args = {"/usr/bin/python3", box_.Path("work/server.py"), cert_, key_, image_};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int err = posix_spawn(&server_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string port;
-        char c = 0;
-        while (err == 0 && read(fds[0], &c, 1) == 1 && c != '\n') port += c;
-        close(fds[0]);
-        return port.empty() ? std::string() : "https://127.0.0.1:" + port;
-    }
+    std::string Serve() { return server_.Start(box_.Path("work/server.py"), {cert_, key_, image_}); }
     std::vector<std::string> DesktopFiles() const {
         std::vector<std::string> names;
         std::error_code ec;
@@ -154,7 +117,7 @@ protected:
     pvtest::FileSandbox box_;
     Parameterrec saved_{};
     std::string cert_, key_, image_, base_, desktop_;
-    pid_t server_ = -1;
+    pvtest::Httpsserver server_;
 };
 
 TEST_F(OpenFromUrl, TheImageLandsOnTheDesktopBesideAnExistingFileAndOpens) {

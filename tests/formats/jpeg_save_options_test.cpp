@@ -37,6 +37,7 @@
 #include "tools/Selection.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
+#include "support/slider_dialogs.h"
 
 namespace {
 
@@ -112,17 +113,7 @@ protected:
         return pfad;
     }
 
-    // The colour of the screen at a point of the dialog (bytes red, green, blue).
-    static UInt32 Schirm(DialogRef d, Point lokal) {
-        GrafPtr alt = nullptr;
-        GetPort(&alt);
-        SetPortDialogPort(d);
-        LocalToGlobal(&lokal);
-        SetPort(alt);
-        RGBColor c{};
-        EXPECT_TRUE(pv::ui::GetScreenPixel(lokal.h, lokal.v, &c));
-        return UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8);
-    }
+    static UInt32 Schirm(DialogRef d, Point lokal) { return pvtest::Dialogschirm(d, lokal); }
 
     static Str255 Text(DialogRef d, SInt16 item) {
         Str255 s;
@@ -134,9 +125,7 @@ protected:
     static void Reglerziehen(DialogRef d, SInt16 item, SInt16 dx) {
         ControlRef c = DialogControlHandleHolen(d, item);
         ASSERT_NE(c, nullptr);
-        Point p{};
-        ASSERT_TRUE(pv::ui::driver::ControlPartPoint(c, 129, &p));
-        pv::ui::driver::Drag(p, Point{p.v, SInt16(p.h + dx)}, 0, 4);
+        pvtest::Daumenziehen(c, dx);
     }
 
     Parameterrec& P() { return *G_origingParameterPtr; }

@@ -16,6 +16,8 @@
 #include "prefs/Parameterrec.h"
 #include "reader_messages.h"
 #include "support/external_tools.h"
+#include "support/open_file.h"
+#include "support/rgb_raster.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -26,57 +28,14 @@ using Bytes = std::vector<UInt8>;
 
 const char* const kPpmtopict = "/usr/bin/ppmtopict";
 
-struct Raster {
-    int breite = 0, hoehe = 0;
-    Bytes rgb;
-};
+using pvtest::Auslesen;
+using pvtest::Groesstabweichung;
+using pvtest::Raster;
 
 bool Imagemagick(const fs::path& datei, Raster& r) {
     std::string ppm;
-    if (!pvtool::Ausfuehren({pvtool::kConvert, datei.string(), "-depth", "8", "ppm:-"}, &ppm)) return false;
-    std::istringstream in(ppm);
-    std::string magie;
-    int maximum = 0;
-    in >> magie >> r.breite >> r.hoehe >> maximum;
-    in.get();
-    const std::size_t n = std::size_t(r.breite) * std::size_t(r.hoehe) * 3;
-    const std::size_t anfang = std::size_t(in.tellg());
-    if (magie != "P6" || ppm.size() < anfang + n) return false;
-    r.rgb.assign(ppm.begin() + std::ptrdiff_t(anfang), ppm.begin() + std::ptrdiff_t(anfang + n));
-    return true;
-}
-
-Raster Auslesen(Bildrec* b) {
-    Raster r;
-    GWorldPtr gw = b->Bildgworld;
-    if (!gw) return r;
-    r.breite = b->Bildbreite;
-    r.hoehe = b->Bildhoehe;
-    const SInt16 tiefe = PrvGetPixelDepth(gw);
-    pv::bridges::GWorldLock sperre(gw);
-    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
-    const SInt32 zeile = PrvGetRowBytes(gw);
-    for (int y = 0; y < r.hoehe; ++y) {
-        const UInt8* z = basis + std::ptrdiff_t(zeile) * y;
-        for (int x = 0; x < r.breite; ++x) {
-            if (tiefe <= 8) {
-                const int bit = x * tiefe;
-                const int index = (z[bit / 8] >> (8 - tiefe - bit % 8)) & ((1 << tiefe) - 1);
-                const RGBColor& c = b->Bildpalette[index];
-                r.rgb.insert(r.rgb.end(), {UInt8(c.red >> 8), UInt8(c.green >> 8), UInt8(c.blue >> 8)});
-            } else {
-                r.rgb.insert(r.rgb.end(), {z[4 * x + 1], z[4 * x + 2], z[4 * x + 3]});
-            }
-        }
-    }
-    return r;
-}
-
-int Groesstabweichung(const Raster& a, const Raster& b) {
-    if (a.breite != b.breite || a.hoehe != b.hoehe || a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 1000;
-    int m = 0;
-    for (std::size_t i = 0; i < a.rgb.size(); ++i) m = std::max(m, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
-    return m;
+    return pvtool::Ausfuehren({pvtool::kConvert, datei.string(), "-depth", "8", "ppm:-"}, &ppm) &&
+           pvtest::Ppmlesen(ppm, r);
 }
 
 class PictFiles : public testing::Test {
@@ -101,21 +60,11 @@ protected:
         ASSERT_TRUE(pvtool::Ausfuehren(argumente, ausgabe)) << argumente.front() << " " << argumente.back();
     }
 
-    struct Offen {
-        bool ok = false;
-        Bildrec* bild = nullptr;
-        std::string meldungen;
-    };
+    using Offen = pvtest::Geoeffnet;
+    // The open routine as the command line calls it (recognition by content,
+    // batch mode, no window).
     Offen Oeffnen(const std::string& name) {
-        Offen o;
-        pvtest::Messages m;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        o.ok = Bildladen(1, o.bild, true, pvtest::FileSandbox::Spec(Pfad(name)), false, 1, false, false, 0, 0, false,
-                         nullptr, nullptr);
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
-        o.meldungen = m.Text();
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad(name));
         if (o.ok && o.bild) bilder_.push_back(o.bild);
         return o;
     }

@@ -28,6 +28,7 @@
 #include "shell/Globals.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
+#include "support/rgb_raster.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ColourConversion.h"
@@ -43,7 +44,7 @@ using pvtool::Vorhanden;
 using pvtest::Abweichung;
 
 const char* const kTiffcp = "/usr/bin/tiffcp";
-constexpr int kBreite = 37, kHoehe = 23;
+constexpr int kBreite = pvtest::kVorlagebreite, kHoehe = pvtest::kVorlagehoehe;
 
 // What the reader made of a file.
 struct Ergebnis {
@@ -128,21 +129,7 @@ protected:
     void SetUp() override {
         TiffReader::SetUp();
         if (!Vorhanden(kConvert) || !Vorhanden(kTiffcp)) GTEST_SKIP() << "ImageMagick or tiffcp is not installed";
-        // Colour (8 and 16 bits) with every value distinct enough that a
-        // misplaced sample shows, and the same with an alpha ramp.
-        std::string ppm = "P6\n37 23\n255\n", ppm16 = "P6\n37 23\n65535\n";
-        std::string pam = "P7\nWIDTH 37\nHEIGHT 23\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-        for (int y = 0; y < kHoehe; ++y)
-            for (int x = 0; x < kBreite; ++x) {
-                const int r = (x * 7 + y * 3) & 255, g = (y * 11 + x) & 255, b = (x * y * 5 + 40) & 255;
-                ppm += char(r), ppm += char(g), ppm += char(b);
-                for (int v : {r * 257 + x * 13, g * 257 + y * 5, b * 257 + x * y})
-                    ppm16 += char((v >> 8) & 255), ppm16 += char(v & 255);
-                pam += char(r), pam += char(g), pam += char(b), pam += char((x * 255) / (kBreite - 1));
-            }
-        pvtest::FileSandbox::Write(Pfad("farbe.ppm"), ppm);
-        pvtest::FileSandbox::Write(Pfad("farbe16.ppm"), ppm16);
-        pvtest::FileSandbox::Write(Pfad("alpha.pam"), pam);
+        pvtest::Vorlagenschreiben(ordner);
     }
     std::string Pfad(const std::string& name) const { return (ordner / name).string(); }
 

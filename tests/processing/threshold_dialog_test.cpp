@@ -25,6 +25,7 @@
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
+#include "support/slider_dialogs.h"
 
 namespace {
 
@@ -47,17 +48,8 @@ protected:
         p.Editfullscreenpreview = 0;
         p.Blackandwhitethreshold = 128;
         pv::undo::SetFreeSpaceCheckForTesting(&Genug);
-        Initbildptr(bild_);
-        bild_->Bildbreite = 160;
-        bild_->Bildhoehe = 140;
-        bild_->Bildtiefe = 32;
-        bild_->Aufloesungx = bild_->Aufloesungy = 72;
-        bild_->Filmtyp = FourCC("    ");
-        ASSERT_EQ(PrvNewGWorld(&bild_->Bildgworld, 160, 140, 32, nullptr), 0);
-        std::mt19937 rng(5);
-        for (SInt32 y = 0; y < 140; ++y)
-            for (SInt32 x = 0; x < 160; ++x)
-                pvtest::Rohwertsetzen(bild_->Bildgworld, x, y, 0xFF000000u | (rng() & 0xFFFFFF));
+        bild_ = pvtest::Zufallsbild(160, 140, 5);
+        ASSERT_NE(bild_->Bildgworld, nullptr);
         vorher_ = Pixel32();
     }
     void TearDown() override {
@@ -86,22 +78,8 @@ protected:
         return c && GetControl32BitMaximum(c) == 255 ? c : nullptr;
     }
 
-    static void Ziehen(ControlRef c, SInt16 dx) {
-        Point p{};
-        ASSERT_TRUE(pv::ui::driver::ControlPartPoint(c, 129, &p));
-        pv::ui::driver::Drag(p, Point{p.v, SInt16(p.h + dx)}, 0, 4);
-    }
-
-    static UInt32 Schirm(DialogRef d, Point lokal) {
-        GrafPtr alt = nullptr;
-        GetPort(&alt);
-        SetPortDialogPort(d);
-        LocalToGlobal(&lokal);
-        SetPort(alt);
-        RGBColor c{};
-        EXPECT_TRUE(pv::ui::GetScreenPixel(lokal.h, lokal.v, &c));
-        return UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8);
-    }
+    static void Ziehen(ControlRef c, SInt16 dx) { pvtest::Daumenziehen(c, dx); }
+    static UInt32 Schirm(DialogRef d, Point lokal) { return pvtest::Dialogschirm(d, lokal); }
 
     Parameterrec saved_{};
     Bildrec* bild_ = nullptr;
@@ -230,19 +208,8 @@ TEST_F(ThresholdDialog, SelectionOnlyAndTheDepthStays) {
 TEST_F(ThresholdDialog, PreviewsInTheImageWindowAndCancelRestoresIt) {
     G_origingParameterPtr->Editfullscreenpreview = 1;
     G_origingParameterPtr->Opendisplaykind = 1;
-    Bildrec* b = nullptr;
-    Initbildptr(b);
-    Initfuerneuesbild(b);
-    b->Bildbreite = 120;
-    b->Bildhoehe = 90;
-    b->Bildtiefe = 32;
-    b->Aufloesungx = b->Aufloesungy = 72;
-    b->Dateispec.name = Str63("window.png");
-    ASSERT_EQ(PrvNewGWorld(&b->Bildgworld, 120, 90, 32, nullptr), 0);
-    for (SInt32 y = 0; y < 90; ++y)
-        for (SInt32 x = 0; x < 120; ++x)
-            pvtest::Rohwertsetzen(b->Bildgworld, x, y, 0xFF000000u | UInt32(x * 2) << 16 | UInt32(y * 2) << 8 | 90);
-    ASSERT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
+    Bildrec* b = pvtest::Fensterverlaufoeffnen();
+    ASSERT_NE(b, nullptr);
     const std::vector<UInt32> vorher = [&] {
         std::vector<UInt32> v;
         for (SInt32 y = 0; y < 90; ++y)

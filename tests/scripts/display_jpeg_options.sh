@@ -15,67 +15,16 @@ program=$1
 name=display-jpeg-options
 source "$(dirname "$0")/display_lib.sh"
 
-mkdir -p "$XDG_CONFIG_HOME/pixvane" "$HOME/pictures"
-cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0">
-<dict>
-	<key>display show first steps</key>
-	<integer>0</integer>
-	<key>universal prefs valid</key>
-	<integer>1</integer>
-	<key>show toolbox window</key>
-	<integer>0</integer>
-	<key>save jpeg ask before save</key>
-	<integer>1</integer>
-	<key>save add jpeg preview</key>
-	<integer>1</integer>
-	<key>save calculate jpeg size</key>
-	<integer>1</integer>
-</dict>
-</plist>
-PLIST
+mkdir -p "$HOME/pictures"
+write_settings 0 0 "save jpeg ask before save" 1 "save add jpeg preview" 1 "save calculate jpeg size" 1
 
 # 600 x 400 in a backdrop colour with a 40 x 40 square in the middle: the
 # previews show the middle 248 x 248 pixels, the square among them.
 "$convert" -size 600x400 "xc:$backdrop" -fill "$magenta" -draw "rectangle 280,180 319,219" \
   -type TrueColor "$HOME/pictures/square.png"
 
-layout="$tmp/menu-layout"
-: >"$layout"
-# The centre "x y" of a bar title ("bar" "" title) or of a menu's item
-# ("menu" menu-title item; "*" for any menu) recorded after line $4.
-layout_point() {
-  local kind=$1 menu=$2 text=$3 after=${4:-0} point=""
-  for _ in $(seq 1 50); do
-    point=$(tail -n +$((after + 1)) "$layout" |
-      awk -F'\t' -v k="$kind" -v m="$menu" -v t="$text" '$1 == k && (m == "*" || $2 == m) && $3 == t { p = $4 " " $5 } END { print p }')
-    [ -n "$point" ] && break
-    sleep 0.1
-  done
-  if [ -z "$point" ]; then tail -n 20 "$layout" >&2; fail "the program drew no \"$text\" ($kind $menu)"; fi
-  echo "$point"
-}
-menu_choose() {
-  local title=$1 item=$2 x y ix iy seen
-  read -r x y <<<"$(layout_point bar "" "$title")"
-  seen=$(wc -l <"$layout")
-  xdotool mousemove $((X + x)) $((Y + y)) mousedown 1
-  read -r ix iy <<<"$(layout_point menu "$title" "$item" "$seen")"
-  xdotool mousemove $((X + ix)) $((Y + iy))
-  sleep 0.2
-  xdotool mouseup 1
-}
-
-# Pixels near a colour (ImageMagick's -fuzz) on the last screenshot.
-count_near() {
-  "$convert" "$tmp/shot.png" -fuzz "$2" -fill black +opaque "$1" -fill white -opaque "$1" \
-    -format "%[fx:int(mean*w*h+0.5)]" info:
-}
-
 start_screen
-PIXVANE_MENU_LAYOUT="$layout" "$program" "$HOME/pictures/square.png" </dev/null >"$tmp/program.log" 2>&1 &
-app_pid=$!
+start_with_menu_layout "$HOME/pictures/square.png"
 find_window
 wait_for_menu_bar
 expect "$magenta" eq 1600 "the image's square in its window"
@@ -83,24 +32,17 @@ expect "$magenta" eq 1600 "the image's square in its window"
 menu_choose File "Save As…"
 expect_change "File > Save As shows the save dialog"
 xdotool type --delay 60 square
-seen=$(wc -l <"$layout")
-xdotool mousemove $((X + 675)) $((Y + 455)) mousedown 1
-read -r px py <<<"$(layout_point menu "*" "JPEG (*.jpg,*.jpeg,*.jpe)" "$seen")"
-sleep 0.2
-xdotool mousemove $((X + px)) $((Y + py))
-sleep 0.3
-xdotool mouseup 1
-sleep 0.3
+choose_save_format "JPEG (*.jpg,*.jpeg,*.jpe)"
 xdotool key Return
 
 # The options dialog: the square once more, exact, in the uncompressed
 # preview, and nearly so in the compressed one.
 expect "$magenta" eq 3200 "the uncompressed preview shows the square as it is"
 shot
-near=$(count_near "$magenta" 12%)
+near=$(count "$magenta" 12%)
 echo "$name: $near pixels near the square's colour at the starting quality"
 [ "$near" -ge 4400 ] || fail "the compressed preview does not show the square"
-flat=$(count_near "$backdrop" 3%)
+flat=$(count "$backdrop" 3%)
 echo "$name: $flat pixels near the backdrop's colour at the starting quality"
 
 # Where the dialog is: the exact square pixels on the screen are the
@@ -126,7 +68,7 @@ xdotool mouseup 1
 low=$flat
 for _ in $(seq 1 50); do
   shot
-  low=$(count_near "$backdrop" 3%)
+  low=$(count "$backdrop" 3%)
   [ "$low" -lt $((flat - 30000)) ] && break
   sleep 0.2
 done

@@ -53,18 +53,25 @@ make_corner_image() {
 # the argument 1, of a new user, who gets it at the first idle moment). The
 # tool box is off unless the second argument is 1: the scrolling steps click
 # the scroll bars where it floats beside a window at the screen's edge.
+# Further arguments are pairs of an integer setting's key and its value.
 write_settings() {
+  local first=${1:-0} toolbox=${2:-0} more=""
+  shift $(($# < 2 ? $# : 2))
+  while [ $# -ge 2 ]; do
+    more+=$(printf '\n\t<key>%s</key>\n\t<integer>%s</integer>' "$1" "$2")
+    shift 2
+  done
   mkdir -p "$XDG_CONFIG_HOME/pixvane"
   cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
 <dict>
 	<key>display show first steps</key>
-	<integer>${1:-0}</integer>
+	<integer>$first</integer>
 	<key>universal prefs valid</key>
 	<integer>1</integer>
 	<key>show toolbox window</key>
-	<integer>${2:-0}</integer>
+	<integer>$toolbox</integer>$more
 </dict>
 </plist>
 PLIST
@@ -79,9 +86,10 @@ fail() {
 
 shot() { xwd -root -silent >"$tmp/shot.xwd" && "$convert" "xwd:$tmp/shot.xwd" "png:$tmp/shot.png"; }
 
-# The number of screen pixels of a colour.
+# The number of screen pixels of a colour (within the colour distance of
+# the second argument when given).
 count() {
-  "$convert" "$tmp/shot.png" -fuzz "$fuzz" -fill black +opaque "$1" -fill white -opaque "$1" \
+  "$convert" "$tmp/shot.png" -fuzz "${2:-$fuzz}" -fill black +opaque "$1" -fill white -opaque "$1" \
     -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
@@ -186,4 +194,69 @@ zoom_to_200_and_back() {
   expect "$magenta" eq 6400 "the middle marker at 200 %"
   for _ in 1 2; do xdotool mousemove $((X + 57)) $((Y + H - 15)) click 1; sleep 0.3; done
   expect "$magenta" eq 1600 "the middle marker back at 100 %"
+}
+
+# The program records where it draws the menu bar's titles and the rows of
+# each menu it opens (PIXVANE_MENU_LAYOUT, see start_with_menu_layout);
+# menus are chosen by their texts, so rows that come and go (Open Recent
+# once a file was opened) shift nothing.
+layout="$tmp/menu-layout"
+: >"$layout"
+# Starts the program with the given arguments, recording its menu layout.
+start_with_menu_layout() {
+  PIXVANE_MENU_LAYOUT="$layout" "$program" "$@" </dev/null >"$tmp/program.log" 2>&1 &
+  app_pid=$!
+}
+# The centre "x y" of a bar title ("bar" "" title) or of a menu's item
+# ("menu" menu-title item; "*" for any menu, as for a popup's) in the
+# layout lines after line $4, the latest recorded; waits until the program
+# records it (`layout_tries` times 0.1 s, 5 s unless the script says).
+layout_point() {
+  local kind=$1 menu=$2 text=$3 after=${4:-0} point=""
+  for _ in $(seq 1 "${layout_tries:-50}"); do
+    point=$(tail -n +$((after + 1)) "$layout" |
+      awk -F'\t' -v k="$kind" -v m="$menu" -v t="$text" '$1 == k && (m == "*" || $2 == m) && $3 == t { p = $4 " " $5 } END { print p }')
+    [ -n "$point" ] && break
+    sleep 0.1
+  done
+  if [ -z "$point" ]; then
+    echo "$name: the menus recorded last:" >&2
+    tail -n 20 "$layout" >&2
+    fail "the program drew no \"$text\" ($kind $menu)"
+  fi
+  echo "$point"
+}
+# Chooses a menu item with the mouse as a person does: presses on the
+# title, drags to the item (and across into its submenu) and lets go.
+menu_choose() {
+  local title=$1 item=$2 sub=${3:-} x y ix iy sx sy seen
+  read -r x y <<<"$(layout_point bar "" "$title")"
+  seen=$(wc -l <"$layout")
+  xdotool mousemove $((X + x)) $((Y + y)) mousedown 1
+  read -r ix iy <<<"$(layout_point menu "$title" "$item" "$seen")"
+  seen=$(wc -l <"$layout")
+  xdotool mousemove $((X + ix)) $((Y + iy))
+  sleep 0.2
+  if [ -n "$sub" ]; then
+    read -r sx sy <<<"$(layout_point menu "$item" "$sub" "$seen")"
+    # Across into the submenu on the item's row first, then onto the item.
+    xdotool mousemove $((X + sx)) $((Y + iy))
+    sleep 0.2
+    xdotool mousemove $((X + sx)) $((Y + sy))
+    sleep 0.2
+  fi
+  xdotool mouseup 1
+}
+# In the save dialog: chooses the format (its popup's item text) from the
+# format popup, whichever format it suggests.
+choose_save_format() {
+  local seen px py
+  seen=$(wc -l <"$layout")
+  xdotool mousemove $((X + 675)) $((Y + 455)) mousedown 1
+  read -r px py <<<"$(layout_point menu "*" "$1" "$seen")"
+  sleep 0.2
+  xdotool mousemove $((X + px)) $((Y + py))
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.3
 }

@@ -24,56 +24,8 @@ mkdir -p "$HOME/holiday"
 make_corner_image "$HOME/holiday/corners.jpg" -sampling-factor 1x1 -quality 100
 "$convert" -size 40x30 "xc:$backdrop" "$HOME/holiday/cottage.png"
 
-# The program records where it draws the menu bar's titles and the rows of
-# each menu it opens (PIXVANE_MENU_LAYOUT); menus are chosen by their texts,
-# so rows that come and go (Open Recent once a file was opened) shift
-# nothing here.
-layout="$tmp/menu-layout"
-: >"$layout"
-# The centre "x y" of a bar title ("bar" "" title) or of a menu's item
-# ("menu" menu-title item; "*" for any menu, as for a popup's) in the
-# layout lines after line $4, the latest
-# recorded; waits until the program records it.
-layout_point() {
-  local kind=$1 menu=$2 text=$3 after=${4:-0} point=""
-  for _ in $(seq 1 50); do
-    point=$(tail -n +$((after + 1)) "$layout" |
-      awk -F'\t' -v k="$kind" -v m="$menu" -v t="$text" '$1 == k && (m == "*" || $2 == m) && $3 == t { p = $4 " " $5 } END { print p }')
-    [ -n "$point" ] && break
-    sleep 0.1
-  done
-  if [ -z "$point" ]; then
-    echo "$name: the menus recorded last:" >&2
-    tail -n 20 "$layout" >&2
-    fail "the program drew no \"$text\" ($kind $menu)"
-  fi
-  echo "$point"
-}
-# Chooses a menu item with the mouse as a person does: presses on the
-# title, drags to the item (and across into its submenu) and lets go.
-menu_choose() {
-  local title=$1 item=$2 sub=${3:-} x y ix iy sx sy seen
-  read -r x y <<<"$(layout_point bar "" "$title")"
-  seen=$(wc -l <"$layout")
-  xdotool mousemove $((X + x)) $((Y + y)) mousedown 1
-  read -r ix iy <<<"$(layout_point menu "$title" "$item" "$seen")"
-  seen=$(wc -l <"$layout")
-  xdotool mousemove $((X + ix)) $((Y + iy))
-  sleep 0.2
-  if [ -n "$sub" ]; then
-    read -r sx sy <<<"$(layout_point menu "$item" "$sub" "$seen")"
-    # Across into the submenu on the item's row first, then onto the item.
-    xdotool mousemove $((X + sx)) $((Y + iy))
-    sleep 0.2
-    xdotool mousemove $((X + sx)) $((Y + sy))
-    sleep 0.2
-  fi
-  xdotool mouseup 1
-}
-
 start_program() {
-  PIXVANE_MENU_LAYOUT="$layout" "$program" </dev/null >"$tmp/program.log" 2>&1 &
-  app_pid=$!
+  start_with_menu_layout
   find_window
   wait_for_menu_bar
 }
@@ -133,15 +85,7 @@ save_as_png() {
   # The name field holds the image's name with its base selected.
   xdotool type --delay 60 turned
   # PNG from the format popup (whichever format it suggests).
-  local seen px py
-  seen=$(wc -l <"$layout")
-  xdotool mousemove $((X + 675)) $((Y + 455)) mousedown 1
-  read -r px py <<<"$(layout_point menu "*" "PNG (*.png)" "$seen")"
-  sleep 0.2
-  xdotool mousemove $((X + px)) $((Y + py))
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.3
+  choose_save_format "PNG (*.png)"
   xdotool key Return
   local saved="$HOME/holiday/turned.png"
   for _ in $(seq 1 50); do [ -s "$saved" ] && break; sleep 0.2; done

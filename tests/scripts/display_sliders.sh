@@ -16,66 +16,15 @@ name=display-sliders
 source "$(dirname "$0")/display_lib.sh"
 
 # A settled user; the dialogs show their details and preview in the window.
-mkdir -p "$XDG_CONFIG_HOME/pixvane"
-cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0">
-<dict>
-	<key>display show first steps</key>
-	<integer>0</integer>
-	<key>universal prefs valid</key>
-	<integer>1</integer>
-	<key>show toolbox window</key>
-	<integer>0</integer>
-	<key>edit fullscreen preview</key>
-	<integer>1</integer>
-	<key>edit effect show details</key>
-	<integer>1</integer>
-</dict>
-</plist>
-PLIST
+write_settings 0 0 "edit fullscreen preview" 1 "edit effect show details" 1
 
 # A 400 x 300 gradient in a one-pixel frame of a colour nothing else shows,
 # so that the image is found on the screen.
 "$convert" -size 398x298 gradient:"rgb(30,60,200)-rgb(230,200,40)" -bordercolor "$magenta" -border 1 \
   -type TrueColor "$tmp/gradient.png"
 
-layout="$tmp/menu-layout"
-: >"$layout"
-# The centre "x y" of a bar title ("bar" "" title) or of a menu's item
-# ("menu" menu-title item) recorded after line $4; waits until it is.
-layout_point() {
-  local kind=$1 menu=$2 text=$3 after=${4:-0} point=""
-  for _ in $(seq 1 300); do
-    point=$(tail -n +$((after + 1)) "$layout" |
-      awk -F'\t' -v k="$kind" -v m="$menu" -v t="$text" '$1 == k && $2 == m && $3 == t { p = $4 " " $5 } END { print p }')
-    [ -n "$point" ] && break
-    sleep 0.1
-  done
-  [ -n "$point" ] || fail "the program drew no \"$text\" ($kind $menu)"
-  echo "$point"
-}
-# Chooses a menu item (in a submenu with a third argument) as a person does:
-# presses on the title, drags to the item (and across into its submenu) and
-# lets go.
-menu_choose() {
-  local title=$1 item=$2 sub=${3:-} x y ix iy sx sy seen
-  read -r x y <<<"$(layout_point bar "" "$title")"
-  seen=$(wc -l <"$layout")
-  xdotool mousemove $((X + x)) $((Y + y)) mousedown 1
-  read -r ix iy <<<"$(layout_point menu "$title" "$item" "$seen")"
-  seen=$(wc -l <"$layout")
-  xdotool mousemove $((X + ix)) $((Y + iy))
-  sleep 0.2
-  if [ -n "$sub" ]; then
-    read -r sx sy <<<"$(layout_point menu "$item" "$sub" "$seen")"
-    xdotool mousemove $((X + sx)) $((Y + iy))
-    sleep 0.2
-    xdotool mousemove $((X + sx)) $((Y + sy))
-    sleep 0.2
-  fi
-  xdotool mouseup 1
-}
+# The program may take long to draw its menus on a loaded machine.
+layout_tries=300
 
 # Pixels that differ between two screenshots (of the image's rectangle
 # only with a third argument).
@@ -121,8 +70,7 @@ settle() {
 }
 
 start_screen
-PIXVANE_MENU_LAYOUT="$layout" "$program" "$tmp/gradient.png" </dev/null >"$tmp/program.log" 2>&1 &
-app_pid=$!
+start_with_menu_layout "$tmp/gradient.png"
 # A loaded machine may take long to show the window: wait up to a minute
 # before the shared step (which gives up after ten seconds) looks for it.
 for _ in $(seq 1 600); do

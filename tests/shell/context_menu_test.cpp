@@ -31,6 +31,7 @@
 #include "shell/Globals.h"
 #include "shell/MenuBar.h"
 #include "shell/MoreMenuCommands.h"
+#include "support/menu_tests.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
@@ -83,10 +84,7 @@ class ContextMenu : public ::testing::Test {
 protected:
     pv::standins::ScopedCallLog calllog_;  // the workers not built yet record their calls here
     void SetUp() override {
-        pv::ui::driver::Reset();
-        pv::ui::detail::ResetMenus();
-        pv::ui::RemoveAddedScreenDevices();
-        pv::ui::SetScreenSize(1024, 768);
+        pvtest::Menuetestbeginnen(1024, 768);
         saved_ = *G_origingParameterPtr;
         Parameterrec& p = *G_origingParameterPtr;
         p.Showallmenuitems = 1;
@@ -121,9 +119,7 @@ protected:
         G_ScriptResultStr.clear();
         *G_origingParameterPtr = saved_;
         Prvzeroscrap();
-        ClearMenuBar();
-        pv::ui::detail::ResetMenus();
-        pv::ui::driver::Reset();
+        pvtest::Menuetestbeenden();
     }
 
     static Bildrec* Open(SInt32 w = kWidth, SInt32 h = kHeight) {

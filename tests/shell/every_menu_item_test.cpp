@@ -31,6 +31,7 @@
 #include "shell/MouseDown.h"
 #include "shell/MoreMenuCommands.h"
 #include "shell/UpdateCheck.h"
+#include "support/menu_tests.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
@@ -67,10 +68,7 @@ class EveryMenuItem : public ::testing::Test {
     pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
-        pv::ui::driver::Reset();
-        pv::ui::detail::ResetMenus();
-        pv::ui::RemoveAddedScreenDevices();
-        pv::ui::SetScreenSize(1440, 900);
+        pvtest::Menuetestbeginnen(1440, 900);
         pv::ui::SetSleepDisabled(true);
         saved_ = *G_origingParameterPtr;
         Parameterrec& p = *G_origingParameterPtr;
@@ -105,46 +103,21 @@ protected:
         AERemoveEventHandler(kCoreEventClass, kAEShowPreferences, PrefEventAusfuehren, false);
         AERemoveEventHandler(kCoreEventClass, kAEQuitApplication, CountQuit, false);
         *G_origingParameterPtr = saved_;
-        ClearMenuBar();
-        pv::ui::detail::ResetMenus();
-        pv::ui::driver::Reset();
+        pvtest::Menuetestbeenden();
     }
 
     static void CloseAll() {
-        while (G_anfbildptr && G_anfbildptr->Naechstes) {
-            bool refused = false;
-            Bildrec* b = G_anfbildptr->Naechstes;
-            b->Bildveraendert = false;
-            Fenster_loeschen(b, refused);
-            if (refused) break;
-        }
+        pvtest::Bilderschliessen();
         while (WindowRef w = FrontWindow()) DisposeWindow(w);
     }
 
     static Bildrec* Open() {
-        Bildrec* b = nullptr;
-        Initbildptr(b);
-        Initfuerneuesbild(b);
-        b->Bildbreite = kWidth;
-        b->Bildhoehe = kHeight;
-        b->Bildtiefe = 32;
-        b->Aufloesungx = b->Aufloesungy = 72;
-        b->Dateispec.name = Str63("small.png");
-        EXPECT_EQ(PrvNewGWorld(&b->Bildgworld, kWidth, kHeight, 32, nullptr), 0);
-        {
-            pv::bridges::GWorldLock lock(b->Bildgworld);
-            UInt8* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(b->Bildgworld));
-            for (SInt32 y = 0; y < kHeight; ++y)
-                for (SInt32 x = 0; x < kWidth; ++x) {
-                    UInt8* px = base + std::size_t(y) * std::size_t(PrvGetRowBytes(b->Bildgworld)) + 4 * x;
-                    px[0] = 0xFF;
-                    px[1] = UInt8(20 * x + 5);
-                    px[2] = UInt8(30 * y + 7);
-                    px[3] = 99;
-                }
-        }
-        EXPECT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
-        return b;
+        return pvtest::Kleinesbildoeffnen(kWidth, kHeight, [](SInt32 x, SInt32 y, UInt8* px) {
+            px[0] = 0xFF;
+            px[1] = UInt8(20 * x + 5);
+            px[2] = UInt8(30 * y + 7);
+            px[3] = 99;
+        });
     }
 
     Seen Look() const {

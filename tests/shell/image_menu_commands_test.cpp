@@ -25,6 +25,7 @@
 #include "shell/Globals.h"
 #include "shell/MenuBar.h"
 #include "shell/MouseDown.h"
+#include "support/menu_tests.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
@@ -57,10 +58,7 @@ class ImageMenuCommands : public ::testing::Test {
     pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
-        pv::ui::driver::Reset();
-        pv::ui::detail::ResetMenus();
-        pv::ui::RemoveAddedScreenDevices();
-        pv::ui::SetScreenSize(1440, 900);
+        pvtest::Menuetestbeginnen(1440, 900);
         saved_ = *G_origingParameterPtr;
         Parameterrec& p = *G_origingParameterPtr;
         p.Showallmenuitems = 1;
@@ -90,45 +88,20 @@ protected:
         pv::standins::ClearCalls();
     }
     void TearDown() override {
-        while (G_anfbildptr && G_anfbildptr->Naechstes) {
-            bool refused = false;
-            Bildrec* b = G_anfbildptr->Naechstes;
-            b->Bildveraendert = false;
-            Fenster_loeschen(b, refused);
-            if (refused) break;
-        }
+        pvtest::Bilderschliessen();
         G_scriptaktiv = false;
         G_ScriptResultStr.clear();
         *G_origingParameterPtr = saved_;
-        ClearMenuBar();
-        pv::ui::detail::ResetMenus();
-        pv::ui::driver::Reset();
+        pvtest::Menuetestbeenden();
     }
 
     static Bildrec* Open() {
-        Bildrec* b = nullptr;
-        Initbildptr(b);
-        Initfuerneuesbild(b);
-        b->Bildbreite = kWidth;
-        b->Bildhoehe = kHeight;
-        b->Bildtiefe = 32;
-        b->Aufloesungx = b->Aufloesungy = 72;
-        b->Dateispec.name = Str63("small.png");
-        EXPECT_EQ(PrvNewGWorld(&b->Bildgworld, kWidth, kHeight, 32, nullptr), 0);
-        {
-            pv::bridges::GWorldLock lock(b->Bildgworld);
-            UInt8* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(b->Bildgworld));
-            for (SInt32 y = 0; y < kHeight; ++y)
-                for (SInt32 x = 0; x < kWidth; ++x) {
-                    UInt8* p = base + std::size_t(y) * std::size_t(PrvGetRowBytes(b->Bildgworld)) + 4 * x;
-                    p[0] = 0xFF;
-                    p[1] = Red(x);
-                    p[2] = Green(y);
-                    p[3] = 99;
-                }
-        }
-        EXPECT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
-        return b;
+        return pvtest::Kleinesbildoeffnen(kWidth, kHeight, [](SInt32 x, SInt32 y, UInt8* p) {
+            p[0] = 0xFF;
+            p[1] = Red(x);
+            p[2] = Green(y);
+            p[3] = 99;
+        });
     }
 
     // Picks the item in the menu bar and hands the mouse-down to the

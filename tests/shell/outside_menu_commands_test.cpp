@@ -32,6 +32,7 @@
 #include "shell/MenuDispatch.h"
 #include "shell/MoreMenuCommands.h"
 #include "support/external_tools.h"
+#include "support/menu_tests.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
@@ -63,47 +64,23 @@ protected:
     void TearDown() override {
         pv::shell::detail::SetDesktopOpener(nullptr);
         pv::shell::ResetEditorWatches();
-        while (G_anfbildptr && G_anfbildptr->Naechstes) {
-            bool refused = false;
-            Bildrec* b = G_anfbildptr->Naechstes;
-            b->Bildveraendert = false;
-            Fenster_loeschen(b, refused);
-            if (refused) break;
-        }
+        pvtest::Bilderschliessen();
         while (WindowRef w = FrontWindow()) DisposeWindow(w);
         if (G_folderptr && G_folderptr->Externaleditor[0]) {
             DisposeHandle(reinterpret_cast<Handle>(G_folderptr->Externaleditor[0]));
             G_folderptr->Externaleditor[0] = nullptr;
         }
         *G_origingParameterPtr = saved_;
-        ClearMenuBar();
-        pv::ui::detail::ResetMenus();
-        pv::ui::driver::Reset();
+        pvtest::Menuetestbeenden();
     }
 
     static Bildrec* Open() {
-        Bildrec* b = nullptr;
-        Initbildptr(b);
-        Initfuerneuesbild(b);
-        b->Bildbreite = kWidth;
-        b->Bildhoehe = kHeight;
-        b->Bildtiefe = 32;
-        b->Aufloesungx = b->Aufloesungy = 72;
-        b->Dateispec.name = Str63("small.png");
-        EXPECT_EQ(PrvNewGWorld(&b->Bildgworld, kWidth, kHeight, 32, nullptr), 0);
-        {
-            pv::bridges::GWorldLock lock(b->Bildgworld);
-            for (SInt32 y = 0; y < kHeight; ++y)
-                for (SInt32 x = 0; x < kWidth; ++x) {
-                    UInt8* px = Pixel(b, x, y);
-                    px[0] = 0xFF;
-                    px[1] = 10;
-                    px[2] = 200;
-                    px[3] = 30;
-                }
-        }
-        EXPECT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
-        return b;
+        return pvtest::Kleinesbildoeffnen(kWidth, kHeight, [](SInt32, SInt32, UInt8* px) {
+            px[0] = 0xFF;
+            px[1] = 10;
+            px[2] = 200;
+            px[3] = 30;
+        });
     }
 
     static UInt8* Pixel(Bildrec* b, SInt32 x, SInt32 y) {

@@ -5,10 +5,6 @@
 // neither the clock nor the settings are touched; the week's boundary.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,8 +20,7 @@
 #include "shell/MoreMenuCommands.h"
 #include "shell/UpdateCheck.h"
 #include "support/external_tools.h"
-
-extern char** environ;
+#include "support/https_server.h"
 
 namespace {
 
@@ -33,8 +28,8 @@ using namespace std::chrono_literals;
 
 constexpr UInt32 kNow = 3'900'000'000u;  // seconds since 1904 (in 2027)
 
-constexpr char kServer[] = R"(import http.server, ssl, sys
-body = open(sys.argv[3], 'rb').read()
+// The handler of the server (pvtest::Httpsserverskript).
+constexpr char kHandler[] = R"(body = open(sys.argv[3], 'rb').read()
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         if self.path != '/pvstandard_ub.txt':
@@ -47,12 +42,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
     def log_message(self, *args):
         pass
-server = http.server.HTTPServer(('127.0.0.1', 0), Handler)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(sys.argv[1], sys.argv[2])
-server.socket = context.wrap_socket(server.socket, server_side=True)
-print(server.server_address[1], flush=True)
-server.serve_forever()
 )";
 
 class UpdateCheck : public ::testing::Test {
@@ -73,11 +62,8 @@ protected:
         });
         cert_ = sandbox_.Path("work/cert.pem");
         key_ = sandbox_.Path("work/key.pem");
-        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                        "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key_, "-out", cert_,
-                                        "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                                        "subjectAltName=IP:127.0.0.1"}));
-        pvtest::FileSandbox::Write(sandbox_.Path("work/server.py"), kServer);
+        ASSERT_TRUE(pvtest::Testzertifikat(cert_, key_));
+        pvtest::FileSandbox::Write(sandbox_.Path("work/server.py"), pvtest::Httpsserverskript(kHandler));
     }
     void TearDown() override {
         StopServer();
@@ -94,35 +80,11 @@ protected:
     std::string Serve(const std::string& text) {
         const std::string body = sandbox_.Path("work/version.txt");
         pvtest::FileSandbox::Write(body, text);
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) return {};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const std::string script = sandbox_.Path("work/server.py");
-        std::vector<std::string> args = {"/usr/bin/python3", script, cert_, key_, body};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int err = posix_spawn(&server_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        std::string port;
-        char c = 0;
-        while (err == 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n') port += c;
-        close(pipeFds[0]);
-        if (port.empty()) return {};
-        return "https://127.0.0.1:" + port + "/pvstandard_ub.txt";
+        const std::string address = server_.Start(sandbox_.Path("work/server.py"), {cert_, key_, body});
+        if (address.empty()) return {};
+        return address + "/pvstandard_ub.txt";
     }
-    void StopServer() {
-        if (server_ > 0) {
-            kill(server_, SIGKILL);
-            waitpid(server_, nullptr, 0);
-            server_ = -1;
-        }
-    }
+    void StopServer() { server_.Stop(); }
 
     // One idle moment after another until the check is done (or 10 s).
     Updateblock* RunCheck() {
@@ -143,7 +105,7 @@ protected:
     pvtest::FileSandbox sandbox_;
     Parameterrec saved_{};
     std::string cert_, key_;
-    pid_t server_ = -1;
+    pvtest::Httpsserver server_;
     int clockReads_ = 0;
     std::vector<std::string> opened_;
 };

@@ -39,6 +39,7 @@
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "tools/RubberBand.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -152,14 +153,6 @@ Jpegdialogzustand* Zustand(DialogRef d) {
     return d ? reinterpret_cast<Jpegdialogzustand*>(GetWRefCon(GetDialogWindow(d))) : nullptr;
 }
 
-Rect Itemrect(DialogRef d, SInt16 item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &art, &h, &r);
-    return r;
-}
-
 SInt32 Codecqualitaet(SInt32 prozent) { return SInt32(std::lround(prozent * 10.23)); }
 
 bool An(const Speichereinstellungen& s, SInt32 stelle) { return Speicherwort(s, stelle) != 0; }
@@ -225,6 +218,26 @@ private:
 SInt16 Vorschaubreite(const Jpegdialogzustand& z) { return SInt16(z.vorschaurect.right - z.vorschaurect.left); }
 SInt16 Vorschauhoehe(const Jpegdialogzustand& z) { return SInt16(z.vorschaurect.bottom - z.vorschaurect.top); }
 
+// The size of the pixels saved (the selection's rectangle with `nurauswahl`
+// and a selection, else the image's), and the part shown in the previews
+// in their middle.
+void Ausschnittsetzen(Jpegdialogzustand& z, const Bildrec* bild, bool nurauswahl) {
+    z.breite = bild->Bildbreite;
+    z.hoehe = bild->Bildhoehe;
+    if (nurauswahl && (bild->Markierungsregion || bild->Markierungvorhanden || bild->Markierungsgworld)) {
+        const SInt32 l = std::clamp<SInt32>(bild->Markierungsrect.left, 0, bild->Bildbreite);
+        const SInt32 t = std::clamp<SInt32>(bild->Markierungsrect.top, 0, bild->Bildhoehe);
+        const SInt32 r = std::clamp<SInt32>(bild->Markierungsrect.right, 0, bild->Bildbreite);
+        const SInt32 b = std::clamp<SInt32>(bild->Markierungsrect.bottom, 0, bild->Bildhoehe);
+        if (r > l && b > t) {
+            z.breite = r - l;
+            z.hoehe = b - t;
+        }
+    }
+    z.scrollx = z.breite > Vorschaubreite(z) ? (z.breite - Vorschaubreite(z)) / 2 : 0;
+    z.scrolly = z.hoehe > Vorschauhoehe(z) ? (z.hoehe - Vorschauhoehe(z)) / 2 : 0;
+}
+
 // The size of the visible part: the preview's size cut to the image's.
 void Sichtbaregroesse(const Jpegdialogzustand& z, SInt32& w, SInt32& h) {
     w = std::min<SInt32>(Vorschaubreite(z), z.breite);
@@ -274,7 +287,7 @@ void Rahmen(const Rect& item) { Grauesrechteck(item); }
 void Quellezeichnen(DialogRef d, SInt16 item, bool zeigen) {
     Jpegdialogzustand* z = Zustand(d);
     Zeichnen zeichnen(d);
-    const Rect r = Itemrect(d, item);
+    const Rect r = Itemrechteck(d, item);
     Leeren(r);
     if (z && z->bild && zeigen) {
         Puffer p;
@@ -344,7 +357,7 @@ void Vorschauzeichnen(DialogRef d, SInt16 dialogid, SInt16 item, SInt16 statusit
     Jpegdialogzustand* z = Zustand(d);
     {
         Zeichnen zeichnen(d);
-        const Rect r = Itemrect(d, item);
+        const Rect r = Itemrechteck(d, item);
         Leeren(r);
         Rahmen(r);
     }
@@ -446,10 +459,7 @@ void Ziehen(DialogRef d, Jpegdialogzustand& z, const Rect& feld, Point druck) {
         }
         // Waits for the mouse to move; the place where it was let go counts too.
         Point jetzt = maus;
-        while (StillDown()) {
-            GetMouse(&jetzt);
-            if (jetzt.h != maus.h || jetzt.v != maus.v) break;
-        }
+        Naechstebewegung(d, jetzt);
         if (!StillDown()) GetMouse(&jetzt);
         if (jetzt.h == maus.h && jetzt.v == maus.v) break;
         maus = jetzt;
@@ -531,7 +541,7 @@ void Abschnittstiteluseritem(DialogRef d, DialogItemIndex item) {
     Handle h = GetResource(FourCC("TEXT"), text);
     if (!h) return;
     Zeichnen zeichnen(d);
-    Rect r = Itemrect(d, SInt16(item));
+    Rect r = Itemrechteck(d, SInt16(item));
     EraseRect(&r);
     TextFont(kFontIDGeneva);
     TextSize(10);
@@ -547,7 +557,7 @@ void Abschnittstiteluseritem(DialogRef d, DialogItemIndex item) {
 
 void Mehroptionenuseritem(DialogRef d, DialogItemIndex item) {
     Zeichnen zeichnen(d);
-    Rect r = Itemrect(d, SInt16(item));
+    Rect r = Itemrechteck(d, SInt16(item));
     EraseRect(&r);
     const bool alle = P() && P()->Savejpegshowalloptions != 0;
     if (CIconHandle icon = GetCIcon(alle ? kIcongross : kIconklein)) {
@@ -583,30 +593,38 @@ void Jpegqualitaetaction(ControlRef c, ControlPartCode) {
 
 bool Imbereich(const Rect& r, Point p) { return PtInRect(p, &r); }
 
+// The mouse over the two previews of either dialog: the hand where they can
+// be dragged, and a press there drags the picture and redraws both.
+void Vorschaumaus(DialogRef d, Jpegdialogzustand& z, const EventRecord& event, bool ziehbar, SInt16 quelleitem,
+                  SInt16 vorschauitem, void (*quellezeichnen)(DialogRef, DialogItemIndex),
+                  void (*vorschauzeichnen)(DialogRef, DialogItemIndex)) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(d);
+    Rect quelle = Itemrechteck(d, quelleitem);
+    InsetRect(&quelle, 1, 1);
+    Point maus{};
+    GetMouse(&maus);
+    Mausformsetzen(ziehbar && (Imbereich(z.vorschaurect, maus) || Imbereich(quelle, maus)) ? kHandcursor
+                                                                                         : SInt16(kMausformPfeil));
+    if (event.what == mouseDown && ziehbar) {
+        Point p = event.where;
+        GlobalToLocal(&p);
+        const bool links = Imbereich(quelle, p), rechts = Imbereich(z.vorschaurect, p);
+        if (links || rechts) {
+            Ziehen(d, z, links ? quelle : z.vorschaurect, p);
+            quellezeichnen(d, quelleitem);
+            vorschauzeichnen(d, vorschauitem);
+        }
+    }
+    SetPort(alt);
+}
+
 Boolean Jpegoptionenfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
     Jpegdialogzustand* z = Zustand(d);
     if (z && event) {
-        GrafPtr alt = nullptr;
-        GetPort(&alt);
-        SetPortDialogPort(d);
-        Rect quelle = Itemrect(d, kJQuelle);
-        InsetRect(&quelle, 1, 1);
-        const bool ziehbar = Vorschauenan(d, *z);
-        Point maus{};
-        GetMouse(&maus);
-        Mausformsetzen(ziehbar && (Imbereich(z->vorschaurect, maus) || Imbereich(quelle, maus)) ? kHandcursor
-                                                                                               : SInt16(kMausformPfeil));
-        if (event->what == mouseDown && ziehbar) {
-            Point p = event->where;
-            GlobalToLocal(&p);
-            const bool links = Imbereich(quelle, p), rechts = Imbereich(z->vorschaurect, p);
-            if (links || rechts) {
-                Ziehen(d, *z, links ? quelle : z->vorschaurect, p);
-                Jpegquellezeichnen(d, kJQuelle);
-                Jpegvorschauzeichnen(d, kJVorschau);
-            }
-        }
-        SetPort(alt);
+        Vorschaumaus(d, *z, *event, Vorschauenan(d, *z), kJQuelle, kJVorschau, Jpegquellezeichnen,
+                     Jpegvorschauzeichnen);
         if (event->what == keyDown || event->what == autoKey) {
             const unsigned char ch = static_cast<unsigned char>(event->message & charCodeMask);
             if (ch == '+' || ch == '-') {
@@ -725,7 +743,7 @@ bool Jpegoptionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
     if (regler) SetControlAction(regler, aktion);
 
     z.quellgroesse = z.geschaetzt = 0;
-    z.vorschaurect = Itemrect(d, kJVorschau);
+    z.vorschaurect = Itemrechteck(d, kJVorschau);
     InsetRect(&z.vorschaurect, 1, 1);
 
     if (p.Savejpeguncheckaftersave != 0) {
@@ -744,22 +762,7 @@ bool Jpegoptionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
     Controlstatussetzen(d, kJGroessebegrenzen, verkleinern || senken);
     Controlstatussetzen(d, kJNachsichernabwaehlen, p.Savejpeguncheckaftersave != 0);
 
-    if (bild) {
-        z.breite = bild->Bildbreite;
-        z.hoehe = bild->Bildhoehe;
-        if (nurauswahl && (bild->Markierungsregion || bild->Markierungvorhanden || bild->Markierungsgworld)) {
-            const SInt32 l = std::clamp<SInt32>(bild->Markierungsrect.left, 0, bild->Bildbreite);
-            const SInt32 t = std::clamp<SInt32>(bild->Markierungsrect.top, 0, bild->Bildhoehe);
-            const SInt32 r = std::clamp<SInt32>(bild->Markierungsrect.right, 0, bild->Bildbreite);
-            const SInt32 b = std::clamp<SInt32>(bild->Markierungsrect.bottom, 0, bild->Bildhoehe);
-            if (r > l && b > t) {
-                z.breite = r - l;
-                z.hoehe = b - t;
-            }
-        }
-        z.scrollx = z.breite > Vorschaubreite(z) ? (z.breite - Vorschaubreite(z)) / 2 : 0;
-        z.scrolly = z.hoehe > Vorschauhoehe(z) ? (z.hoehe - Vorschauhoehe(z)) / 2 : 0;
-    }
+    if (bild) Ausschnittsetzen(z, bild, nurauswahl);
 
     UserItemUPP prozeduren[11] = {};
     int n = 0;
@@ -982,27 +985,8 @@ Boolean Jpeg2000optionenfilter(DialogRef d, EventRecord* event, DialogItemIndex*
     Jpegdialogzustand* z = Zustand(d);
     if (z && event && P()) {
         Parameterrec& p = *P();
-        GrafPtr alt = nullptr;
-        GetPort(&alt);
-        SetPortDialogPort(d);
-        Rect quelle = Itemrect(d, k2Quelle);
-        InsetRect(&quelle, 1, 1);
-        const bool ziehbar = J2Vorschauenan(d, *z);
-        Point maus{};
-        GetMouse(&maus);
-        Mausformsetzen(ziehbar && (Imbereich(z->vorschaurect, maus) || Imbereich(quelle, maus)) ? kHandcursor
-                                                                                               : SInt16(kMausformPfeil));
-        if (event->what == mouseDown && ziehbar) {
-            Point pt = event->where;
-            GlobalToLocal(&pt);
-            const bool links = Imbereich(quelle, pt), rechts = Imbereich(z->vorschaurect, pt);
-            if (links || rechts) {
-                Ziehen(d, *z, links ? quelle : z->vorschaurect, pt);
-                Jpeg2000quellezeichnen(d, k2Quelle);
-                Jpeg2000vorschauzeichnen(d, k2Vorschau);
-            }
-        }
-        SetPort(alt);
+        Vorschaumaus(d, *z, *event, J2Vorschauenan(d, *z), k2Quelle, k2Vorschau, Jpeg2000quellezeichnen,
+                     Jpeg2000vorschauzeichnen);
         const bool nachqualitaet = p.Savejpeg2000kind == 1;
         if (event->what == keyDown || event->what == autoKey) {
             const unsigned char ch = static_cast<unsigned char>(event->message & charCodeMask);
@@ -1070,24 +1054,9 @@ bool Jpeg2000optionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
         Controlflagsetzen(d, k2Groesseberechnen, false);
         Controlflagsetzen(d, k2Vorschauzeigen, false);
     }
-    z.vorschaurect = Itemrect(d, k2Vorschau);
+    z.vorschaurect = Itemrechteck(d, k2Vorschau);
     InsetRect(&z.vorschaurect, 1, 1);
-    if (bild) {
-        z.breite = bild->Bildbreite;
-        z.hoehe = bild->Bildhoehe;
-        if (nurauswahl && (bild->Markierungsregion || bild->Markierungvorhanden || bild->Markierungsgworld)) {
-            const SInt32 l = std::clamp<SInt32>(bild->Markierungsrect.left, 0, bild->Bildbreite);
-            const SInt32 t = std::clamp<SInt32>(bild->Markierungsrect.top, 0, bild->Bildhoehe);
-            const SInt32 r = std::clamp<SInt32>(bild->Markierungsrect.right, 0, bild->Bildbreite);
-            const SInt32 b = std::clamp<SInt32>(bild->Markierungsrect.bottom, 0, bild->Bildhoehe);
-            if (r > l && b > t) {
-                z.breite = r - l;
-                z.hoehe = b - t;
-            }
-        }
-        z.scrollx = z.breite > Vorschaubreite(z) ? (z.breite - Vorschaubreite(z)) / 2 : 0;
-        z.scrolly = z.hoehe > Vorschauhoehe(z) ? (z.hoehe - Vorschauhoehe(z)) / 2 : 0;
-    }
+    if (bild) Ausschnittsetzen(z, bild, nurauswahl);
     UserItemUPP vorschau = Useritemsetzen(d, k2Vorschau, Jpeg2000vorschauzeichnen);
     UserItemUPP quelle = Useritemsetzen(d, k2Quelle, Jpeg2000quellezeichnen);
 

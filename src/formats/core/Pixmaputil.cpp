@@ -1,6 +1,7 @@
 #include "formats/core/Pixmaputil.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -13,6 +14,7 @@
 #include "foundation/OptimalPalette.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Prvgrafik.h"
+#include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/Selection.h"
@@ -281,4 +283,27 @@ void Aktdatenfreigeben(Bildrec* bild, GWorldPtr& puffer, GWorldPtr& alpha, bool 
     PrvUnlockGWorld(puffer);
     PrvUnlockGWorld(alpha);
     if (ausauswahl) Pvreturnselectiondata(bild, puffer, alpha, kopie, geaendert);
+}
+
+UInt8* Zeilenanfang(GWorldPtr gw, SInt32 y) {
+    return reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)) + std::size_t(y) * std::size_t(PrvGetRowBytes(gw));
+}
+
+bool Leerbildpuffermachen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe, SInt32 modus) {
+    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) {
+        Systemalrtausfuehren(memFullErr, Str255(), modus);
+        return false;
+    }
+    const SInt32 err =
+        Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, tiefe, bild->Bildpalette, &bild->Bildfarbtabelle);
+    if (err != noErr) {
+        Systemalrtausfuehren(SInt16(err), Str255(), modus);
+        PrvDisposeGWorld(&bild->Bildgworld);
+        PrvDisposeCTab(&bild->Bildfarbtabelle);
+        return false;
+    }
+    PrvLockGWorld(bild->Bildgworld);
+    for (SInt32 y = 0; y < hoehe; ++y)
+        std::memset(Zeilenanfang(bild->Bildgworld, y), 0, std::size_t(PrvGetRowBytes(bild->Bildgworld)));
+    return true;
 }

@@ -42,6 +42,14 @@ Boolean Pixmaphandlenach8bit(Bildrec* bild, GWorldPtr quelle, const RGBColor* qu
                              RGBColor* palette, CTabHandle& farbtabelle, SInt16 dither, SInt16 farbanzahl,
                              SInt32 meldemodus, Prozentdialogrec* prozent, GWorldPtr alpha);
 
+// The first byte of row y of a locked pixel buffer.
+UInt8* Zeilenanfang(GWorldPtr gw, SInt32 y);
+// The image's pixel buffer and colour table (from its palette) for breite x
+// hoehe pixels at `tiefe` bits, locked and cleared to zero bytes; false after
+// the failure (more pixels than the ceiling, no memory) was reported in
+// `modus`, with nothing left allocated.
+bool Leerbildpuffermachen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe, SInt32 modus);
+
 // Makes the image's locked pixel buffer the current port with the image's pen
 // size, colours and (with `mitmuster`) pattern; an animation handled like GIF
 // frames is clipped to its current frame. Portzuruecksetzen restores the port

@@ -83,10 +83,6 @@ constexpr std::array<UInt8, 256> kTabelle2 = Tabelle(2);
 constexpr std::array<UInt8, 256> kTabelle4 = Tabelle(4);
 constexpr std::array<UInt8, 256> kTabelle8 = Tabelle(8);
 
-UInt8* Zeilenanfang(GWorldPtr gw, SInt32 y) {
-    return reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)) + std::size_t(y) * std::size_t(PrvGetRowBytes(gw));
-}
-
 UInt32 Gepacktholen(const UInt8* zeile, SInt32 tiefe, SInt32 x) {
     if (tiefe == 8) return zeile[x];
     const SInt32 proByte = 8 / tiefe;
@@ -104,27 +100,6 @@ void Gepacktsetzen(UInt8* zeile, SInt32 tiefe, SInt32 x, UInt32 wert) {
     const UInt8 maske = UInt8(((1u << tiefe) - 1) << schiebung);
     UInt8& b = zeile[x / proByte];
     b = UInt8((b & ~maske) | ((wert << schiebung) & maske));
-}
-
-// The buffer of the image with its palette, locked and cleared; false after
-// the failure was reported.
-bool Puffermachen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe, SInt32 modus) {
-    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) {
-        Systemalrtausfuehren(memFullErr, Str255(), modus);
-        return false;
-    }
-    const SInt32 err =
-        Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, tiefe, bild->Bildpalette, &bild->Bildfarbtabelle);
-    if (err != noErr) {
-        Systemalrtausfuehren(SInt16(err), Str255(), modus);
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-        return false;
-    }
-    PrvLockGWorld(bild->Bildgworld);
-    for (SInt32 y = 0; y < hoehe; ++y)
-        std::memset(Zeilenanfang(bild->Bildgworld, y), 0, std::size_t(PrvGetRowBytes(bild->Bildgworld)));
-    return true;
 }
 
 void Le16(std::vector<UInt8>& b, UInt32 v) {
@@ -245,7 +220,7 @@ Boolean Psionauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     bild->Bildbreite = breite;
     bild->Bildhoehe = hoehe;
     bild->Bildtiefe = tiefe;
-    if (!Puffermachen(bild, breite, hoehe, tiefe, modus)) {
+    if (!Leerbildpuffermachen(bild, breite, hoehe, tiefe, modus)) {
         Zaehler_stoppen(bild);
         return false;
     }
@@ -526,7 +501,7 @@ bool Mbmbitmapentpacken(Bildrec* bild, SInt32 laenge, SInt32 modus, Prozentdialo
         Zaehler_stoppen(bild);
         return false;
     }
-    if (!Puffermachen(bild, breite, hoehe, tiefe, modus)) {
+    if (!Leerbildpuffermachen(bild, breite, hoehe, tiefe, modus)) {
         Zaehler_stoppen(bild);
         return false;
     }

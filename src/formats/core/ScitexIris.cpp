@@ -47,10 +47,6 @@ constexpr SInt32 kScitexmaxseite = 8095;
 constexpr SInt32 kLweintrag = 17;
 constexpr SInt32 kIriskopf = 266;
 
-UInt8* Zeilenanfang(GWorldPtr gw, SInt32 y) {
-    return reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)) + std::size_t(y) * std::size_t(PrvGetRowBytes(gw));
-}
-
 // The text of a header field, without blanks and zero bytes around it.
 std::string Feldtext(pv::bytes::ByteReader& r, std::size_t offset, std::size_t laenge) {
     std::string text;
@@ -81,25 +77,6 @@ double Reell(const std::string& text) {
     char* ende = nullptr;
     const double wert = std::strtod(text.c_str(), &ende);
     return ende && *ende == 0 ? wert : 0;
-}
-
-bool Puffermachen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe, SInt32 modus) {
-    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) {
-        Systemalrtausfuehren(memFullErr, Str255(), modus);
-        return false;
-    }
-    const SInt32 err =
-        Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, tiefe, bild->Bildpalette, &bild->Bildfarbtabelle);
-    if (err != noErr) {
-        Systemalrtausfuehren(SInt16(err), Str255(), modus);
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-        return false;
-    }
-    PrvLockGWorld(bild->Bildgworld);
-    for (SInt32 y = 0; y < hoehe; ++y)
-        std::memset(Zeilenanfang(bild->Bildgworld, y), 0, std::size_t(PrvGetRowBytes(bild->Bildgworld)));
-    return true;
 }
 
 // Progress with cancel after each row; true when the user stopped.
@@ -169,7 +146,7 @@ Boolean Scitexauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, 
     if (!r.fits(UInt64(pos), UInt64(ersteZeile))) return false;
     Infotitelausgebennr(prozent, kStrprepresslesen);
     Zaehler_starten(bild);
-    if (!Puffermachen(bild, breite, hoehe, tiefe, modus)) {
+    if (!Leerbildpuffermachen(bild, breite, hoehe, tiefe, modus)) {
         Zaehler_stoppen(bild);
         return false;
     }
@@ -272,7 +249,7 @@ Boolean Irisauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
     bild->Bildtiefe = 32;
     Infotitelausgebennr(prozent, kStrprepresslesen);
     Zaehler_starten(bild);
-    if (!Puffermachen(bild, breite, hoehe, 32, modus)) {
+    if (!Leerbildpuffermachen(bild, breite, hoehe, 32, modus)) {
         Zaehler_stoppen(bild);
         return false;
     }

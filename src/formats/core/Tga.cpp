@@ -116,10 +116,6 @@ void Palettelesen(pv::bytes::ByteReader& r, const Tgakopf& k, Bildpalette& palet
     }
 }
 
-UInt8* Zeilenanfang(GWorldPtr gw, SInt32 y) {
-    return reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)) + std::size_t(y) * std::size_t(PrvGetRowBytes(gw));
-}
-
 // Sets pixel x of a packed row of 1, 2, 4 or 8 bits (pixel 0 in the high bits).
 void Gepacktsetzen(UInt8* zeile, SInt32 tiefe, SInt32 x, UInt8 wert) {
     if (tiefe == 8) {

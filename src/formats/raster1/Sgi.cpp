@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "bridges/PrvGWorld.h"
+#include "formats/core/Pixmaputil.h"
 #include "formats/raster1/Raster1Readers.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
@@ -35,10 +36,6 @@ constexpr SInt16 kStrsgiformat = 328;  // format name
 constexpr OSType kSgicodetyp = FourCC("SGI ");
 constexpr UInt16 kSgimagic = 474;
 constexpr SInt32 kSgikopf = 512;
-
-UInt8* Zeilenanfang(GWorldPtr gw, SInt32 y) {
-    return reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)) + std::size_t(y) * std::size_t(PrvGetRowBytes(gw));
-}
 
 }  // namespace
 

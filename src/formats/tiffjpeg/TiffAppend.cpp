@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bridges/PrvFiles.h"
+#include "formats/tiffjpeg/TiffBytes.h"
 #include "formats/tiffjpeg/TiffFileReplace.h"
 #include "formats/tiffjpeg/TiffWriterDetail.h"
 #include "formats/tiffjpeg/TiffWriting.h"
@@ -28,6 +29,9 @@
 #include "foundation/FileHelpers.h"
 #include "foundation/MemoryBlocks.h"
 #include "platform/memory/MacMemory.h"
+
+using pv::tiff::detail::Setze16;
+using pv::tiff::detail::Setze32;
 
 namespace {
 
@@ -51,18 +55,6 @@ UInt32 Lies16(const UInt8* p, bool intel) {
 UInt32 Lies32(const UInt8* p, bool intel) {
     return intel ? UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24
                  : UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | UInt32(p[3]);
-}
-void Setze16(UInt8* p, UInt32 w, bool intel) {
-    if (intel) {
-        p[0] = UInt8(w);
-        p[1] = UInt8(w >> 8);
-    } else {
-        p[0] = UInt8(w >> 8);
-        p[1] = UInt8(w);
-    }
-}
-void Setze32(UInt8* p, UInt32 w, bool intel) {
-    for (int k = 0; k < 4; ++k) p[k] = UInt8(intel ? w >> (8 * k) : w >> (24 - 8 * k));
 }
 
 // A whole file read into memory.
@@ -92,14 +84,7 @@ bool Dateilesen(const FSSpec& spec, std::vector<UInt8>& daten, SInt32 modus) {
 }
 
 bool Tiffkopf(const std::vector<UInt8>& d, bool& intel) {
-    if (d.size() < 8) return false;
-    if (d[0] == 'I' && d[1] == 'I')
-        intel = true;
-    else if (d[0] == 'M' && d[1] == 'M')
-        intel = false;
-    else
-        return false;
-    return Lies16(d.data() + 2, intel) == 42;
+    return pv::tiff::detail::Tiffbytefolge(d, intel) && Lies16(d.data() + 2, intel) == 42;
 }
 
 // Whether a directory of n entries at `pos` (count, entries, next offset)

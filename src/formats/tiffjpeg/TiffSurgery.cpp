@@ -12,6 +12,7 @@
 #include "bridges/PrvFiles.h"
 #include "formats/core/IfdWalker.h"
 #include "formats/tiffjpeg/CameraRawRecognition.h"
+#include "formats/tiffjpeg/TiffBytes.h"
 #include "formats/tiffjpeg/TiffFileReplace.h"
 #include "foundation/Alerts.h"
 #include "foundation/FileHelpers.h"
@@ -24,6 +25,8 @@
 
 namespace ifd = pv::formats::ifd;
 using pv::bytes::ByteReader;
+using pv::tiff::detail::Setze16;
+using pv::tiff::detail::Setze32;
 
 namespace {
 
@@ -40,18 +43,6 @@ constexpr SInt16 kAnpaid = 10000;
 // Message: the file is not a TIFF file that can be changed (the file's name).
 constexpr SInt16 kMeldungkeintiff = 628;
 
-void Setze16(UInt8* p, UInt32 w, bool intel) {
-    if (intel) {
-        p[0] = UInt8(w);
-        p[1] = UInt8(w >> 8);
-    } else {
-        p[0] = UInt8(w >> 8);
-        p[1] = UInt8(w);
-    }
-}
-void Setze32(UInt8* p, UInt32 w, bool intel) {
-    for (int k = 0; k < 4; ++k) p[k] = UInt8(intel ? w >> (8 * k) : w >> (24 - 8 * k));
-}
 
 // The first directory of a TIFF file with all its entries.
 struct Ifd0 {
@@ -64,13 +55,7 @@ struct Ifd0 {
 // Reads the header and the whole first directory. BigTIFF (43) has 64-bit
 // offsets and is not changed here.
 bool Ifd0lesen(const std::vector<UInt8>& d, Ifd0& x) {
-    if (d.size() < 8) return false;
-    if (d[0] == 'I' && d[1] == 'I')
-        x.intel = true;
-    else if (d[0] == 'M' && d[1] == 'M')
-        x.intel = false;
-    else
-        return false;
+    if (!pv::tiff::detail::Tiffbytefolge(d, x.intel)) return false;
     ByteReader r(d.data(), d.size(), x.intel);
     r.skip(2);
     const UInt16 magic = r.u16();

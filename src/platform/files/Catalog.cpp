@@ -354,6 +354,37 @@ void SpecOfPath(const std::string& path, FSSpec* spec) {
     if (PathToSpec(path, *spec) == bdNamErr) *spec = FSSpec{};
 }
 
+// The path of a new item with a Unicode name inside the folder parentRef.
+OSErr NewItemPath(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name, std::string& path) {
+    if (nameLength && !name) return paramErr;
+    std::string folder, diskName;
+    OSErr err = FolderOfRef(parentRef, folder);
+    if (err == noErr)
+        err = UnicodeNameToDisk(std::u16string_view(reinterpret_cast<const char16_t*>(name), nameLength), diskName);
+    if (err != noErr) return err;
+    path = JoinPath(folder, diskName);
+    return noErr;
+}
+
+// A new item gets the catalogue information asked for (it is removed again
+// when that fails) and its reference and specification are handed out.
+OSErr FinishNewItem(const std::string& path, FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo,
+                    FSRef* newRef, FSSpec* newSpec) {
+    FSRef ref;
+    MakeRef(NodeID(path), ref);
+    if (catalogInfo && whichInfo != kFSCatInfoNone) {
+        const OSErr err = FSSetCatalogInfo(&ref, whichInfo, catalogInfo);
+        if (err != noErr) {
+            DeleteItem(path);
+            return err;
+        }
+    }
+    if (newRef) *newRef = ref;
+    if (newSpec) *newSpec = FSSpec{};
+    SpecOfPath(path, newSpec);
+    return noErr;
+}
+
 }  // namespace
 }  // namespace pv::files::detail
 
@@ -466,56 +497,22 @@ OSErr FSpExchangeFiles(const FSSpec* source, const FSSpec* dest) {
 OSErr FSCreateFileUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
                           FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, FSRef* newRef,
                           FSSpec* newSpec) {
-    if (nameLength && !name) return paramErr;
-    std::string folder, diskName;
-    OSErr err = FolderOfRef(parentRef, folder);
-    if (err == noErr)
-        err = UnicodeNameToDisk(std::u16string_view(reinterpret_cast<const char16_t*>(name), nameLength), diskName);
-    if (err != noErr) return err;
-    const std::string path = JoinPath(folder, diskName);
-    err = CreateFileAt(path, nullptr);
-    if (err != noErr) return err;
-    FSRef ref;
-    MakeRef(NodeID(path), ref);
-    if (catalogInfo && whichInfo != kFSCatInfoNone) {
-        err = FSSetCatalogInfo(&ref, whichInfo, catalogInfo);
-        if (err != noErr) {
-            DeleteItem(path);
-            return err;
-        }
-    }
-    if (newRef) *newRef = ref;
-    if (newSpec) *newSpec = FSSpec{};
-    SpecOfPath(path, newSpec);
-    return noErr;
+    std::string path;
+    OSErr err = NewItemPath(parentRef, nameLength, name, path);
+    if (err == noErr) err = CreateFileAt(path, nullptr);
+    if (err == noErr) err = FinishNewItem(path, whichInfo, catalogInfo, newRef, newSpec);
+    return err;
 }
 
 OSErr FSCreateDirectoryUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
                                FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, FSRef* newRef,
                                FSSpec* newSpec, UInt32* newDirID) {
-    if (nameLength && !name) return paramErr;
-    std::string folder, diskName;
-    OSErr err = FolderOfRef(parentRef, folder);
-    if (err == noErr)
-        err = UnicodeNameToDisk(std::u16string_view(reinterpret_cast<const char16_t*>(name), nameLength), diskName);
-    if (err != noErr) return err;
-    const std::string path = JoinPath(folder, diskName);
-    err = CreateFolderAt(path);
-    if (err != noErr) return err;
-    FSRef ref;
-    MakeRef(NodeID(path), ref);
-    if (catalogInfo && whichInfo != kFSCatInfoNone) {
-        err = FSSetCatalogInfo(&ref, whichInfo, catalogInfo);
-        if (err != noErr) {
-            DeleteItem(path);
-            return err;
-        }
-    }
-    if (newRef) *newRef = ref;
-    if (newDirID) *newDirID = NodeID(path);
-    if (newSpec) *newSpec = FSSpec{};
-    SpecOfPath(path, newSpec);
-    return noErr;
+    std::string path;
+    OSErr err = NewItemPath(parentRef, nameLength, name, path);
+    if (err == noErr) err = CreateFolderAt(path);
+    if (err == noErr) err = FinishNewItem(path, whichInfo, catalogInfo, newRef, newSpec);
+    if (err == noErr && newDirID) *newDirID = NodeID(path);
+    return err;
 }
 
 OSErr FSDeleteObject(const FSRef* ref) {

@@ -824,21 +824,23 @@ OSErr DeactivateControl(ControlRef c) {
 
 Boolean IsControlActive(ControlRef c) { return ValidControl(c) && EffectivelyActive(c); }
 
+// Takes the keyboard focus away when it lies on c or inside it.
+static void LoseFocusWithin(ControlRef c) {
+    WindowControls* wc = c->owner->controls;
+    if (wc && wc->focus)
+        for (ControlRef p = wc->focus; p; p = p->parent)
+            if (p == c) {
+                MoveFocus(c->owner, nullptr, kControlFocusNoPart, false);
+                break;
+            }
+}
+
 static void ChangeEnabled(ControlRef c, bool enabled) {
     const bool before = EffectivelyEnabled(c);
     c->enabled = enabled;
     if (enabled) c->hilitePart = 0;
     if (EffectivelyEnabled(c) == before) return;
-    if (!enabled) {
-        // A disabled control gives up the keyboard focus.
-        WindowControls* wc = c->owner->controls;
-        if (wc && wc->focus)
-            for (ControlRef p = wc->focus; p; p = p->parent)
-                if (p == c) {
-                    MoveFocus(c->owner, nullptr, kControlFocusNoPart, false);
-                    break;
-                }
-    }
+    if (!enabled) LoseFocusWithin(c);  // a disabled control gives up the keyboard focus
     std::vector<ControlRef> affected{c};
     CollectControls(c, &affected);
     for (ControlRef k : affected)
@@ -866,15 +868,7 @@ OSErr SetControlVisibility(ControlRef c, Boolean isVisible, Boolean doDraw) {
     const bool wasShown = EffectivelyVisible(c);
     if (!isVisible && wasShown && doDraw) EraseAndInvalidate(c);
     c->visible = isVisible;
-    if (!isVisible) {
-        WindowControls* wc = c->owner->controls;
-        if (wc && wc->focus)
-            for (ControlRef p = wc->focus; p; p = p->parent)
-                if (p == c) {
-                    MoveFocus(c->owner, nullptr, kControlFocusNoPart, false);
-                    break;
-                }
-    }
+    if (!isVisible) LoseFocusWithin(c);
     if (isVisible && EffectivelyVisible(c) && doDraw) DrawControlTree(c);
     return noErr;
 }
