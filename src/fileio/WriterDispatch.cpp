@@ -25,6 +25,7 @@
 #include "formats/tiffjpeg/Jpeg2000.h"
 #include "formats/tiffjpeg/JpegLossless.h"
 #include "formats/tiffjpeg/JpegWriting.h"
+#include "formats/tiffjpeg/MultiPageTiff.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -90,6 +91,48 @@ bool Gifschreiben(const Schreibaufruf& a) {
                         a.auftrag.unbeaufsichtigt, a.auftrag.code == kGifcode, a.auftrag.modus, a.prozent);
 }
 
+// A document of several pages saved as TIFF keeps them all (never with
+// tiles or only the selection): a document of another format first becomes
+// a multi-page TIFF page by page; a TIFF chosen in the save dialog starts as
+// a copy of the document's own file; a TIFF saved in place without the
+// dialog is rewritten as it is. Then the edited page goes in. Outside the
+// interactive mode a TIFF document is written as one page.
+//
+// The page routines take the other pages from the document's own file and
+// assemble their result beside the file they are given, which it replaces
+// only when complete. They are given the dispatch's write target like any
+// writer: over an existing file that is the temporary sibling, which takes
+// the target's place after the whole write succeeded, so a failure leaves
+// the old file exactly as it was.
+bool Tiffschreiben(const Schreibaufruf& a) {
+    const Speicherauftrag& auftrag = a.auftrag;
+    Bildrec* bild = auftrag.bild;
+    const bool eigenestiff = bild->Formatcode == FourCC("TIFF");
+    // A document of a format this program cannot write has no file of its
+    // own to save to, but its pages are still read from the file it came from.
+    // A file that has gone since it was opened leaves only the page shown.
+    const bool seitenda =
+        (bild->Dateivorhanden || !eigenestiff) && pv::save::detail::Dateiexistiert(bild->Dateispec);
+    const bool mehrseitig = bild->Seitenanzahl >= 2 && seitenda && !auftrag.kacheln && !auftrag.nurauswahl;
+    if (!mehrseitig || (eigenestiff && auftrag.modus != 0))
+        return Tiffeinpacken(bild, a.quelle, a.breite, a.hoehe, a.ziel, bild->Aufloesungx, bild->Aufloesungy,
+                             auftrag.modus, a.prozent);
+    if (!eigenestiff) {
+        if (!Converttotiff(bild->Dateispec, a.ziel, bild->Seitenanzahl, auftrag.modus)) return false;
+    } else if (auftrag.dialoggezeigt) {
+        // The write target does not exist yet: a new file or the fresh sibling.
+        std::string von, nach;
+        OSErr err = pv::files::SpecToPath(bild->Dateispec, von);
+        if (err == noErr) err = pv::files::SpecToPath(a.ziel, nach);
+        if (err == noErr && von != nach) err = pv::files::CopyItem(von, nach);
+        if (err != noErr) {
+            Systemalrtausfuehren(err, Str255(auftrag.ziel.name), auftrag.modus);
+            return false;
+        }
+    }
+    return Tiffmultipageaendern(bild, a.quelle, a.breite, a.hoehe, a.ziel, auftrag.modus, a.prozent);
+}
+
 struct Schreiberzeile {
     SInt16 code;
     Schreiber schreiben;
@@ -97,12 +140,7 @@ struct Schreiberzeile {
 
 // The save codes that have a writer, each called with the extras of its row.
 constexpr Schreiberzeile kSchreiber[] = {
-    {kTiffcode,
-     [](const Schreibaufruf& a) {
-         Bildrec* bild = a.auftrag.bild;
-         return Tiffeinpacken(bild, a.quelle, a.breite, a.hoehe, a.ziel, bild->Aufloesungx, bild->Aufloesungy,
-                              a.auftrag.modus, a.prozent);
-     }},
+    {kTiffcode, Tiffschreiben},
     {kJpegcode, Jpegschreiben},
     {kPictcode,
      [](const Schreibaufruf& a) { return Pictdateischreiben(a.auftrag.bild, a.quelle, a.ziel, a.auftrag.modus); }},
