@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
@@ -40,28 +41,41 @@ void Griffmalen(Rect handle, short h, short v) {
     PaintRect(&handle);
 }
 
-// True when some pixel of the 32-bit buffer has exactly these colour bytes.
-bool Farbebenutzt32(GWorldPtr gw, SInt32 breite, SInt32 hoehe, UInt8 r, UInt8 g, UInt8 b) {
+// The colours a buffer uses, one bit per colour: 32-bit pixels by their
+// red, green and blue bytes, 16-bit pixels by their low 15 bits.
+std::vector<UInt64> Farbzensus(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt16 tiefe) {
+    const std::size_t farben = tiefe == 32 ? std::size_t(1) << 24 : std::size_t(1) << 15;
+    std::vector<UInt64> benutzt(farben / 64, 0);
     const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
     const SInt32 zeilenbytes = PrvGetRowBytes(gw);
-    for (SInt32 y = 0; y < hoehe; ++y) {
+    for (SInt32 y = 0; y < hoehe && basis; ++y) {
         const UInt8* p = basis + std::ptrdiff_t(y) * zeilenbytes;
-        for (SInt32 x = 0; x < breite; ++x, p += 4)
-            if (p[1] == r && p[2] == g && p[3] == b) return true;
+        for (SInt32 x = 0; x < breite; ++x) {
+            std::size_t wert;
+            if (tiefe == 32) {
+                wert = std::size_t(p[1]) << 16 | std::size_t(p[2]) << 8 | p[3];
+                p += 4;
+            } else {
+                wert = ((std::size_t(p[0]) << 8) | p[1]) & 0x7FFF;
+                p += 2;
+            }
+            benutzt[wert / 64] |= UInt64(1) << (wert % 64);
+        }
     }
-    return false;
+    return benutzt;
 }
 
-// True when the low 15 bits of some pixel of the 16-bit buffer equal `wert`.
-bool Farbebenutzt16(GWorldPtr gw, SInt32 breite, SInt32 hoehe, UInt16 wert) {
-    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
-    const SInt32 zeilenbytes = PrvGetRowBytes(gw);
-    for (SInt32 y = 0; y < hoehe; ++y) {
-        const UInt8* p = basis + std::ptrdiff_t(y) * zeilenbytes;
-        for (SInt32 x = 0; x < breite; ++x, p += 2)
-            if ((((p[0] << 8) | p[1]) & 0x7FFF) == wert) return true;
+// A colour no pixel uses: a random draw, and when that one is taken the next
+// free colour after it; -1 when the image uses every colour.
+SInt64 Freiefarbe(const std::vector<UInt64>& benutzt, std::size_t zufall) {
+    const std::size_t farben = benutzt.size() * 64;
+    for (std::size_t i = 0; i < farben; ++i) {
+        const std::size_t wert = (zufall + i) % farben;
+        if (!(benutzt[wert / 64] >> (wert % 64) & 1)) return SInt64(wert);
+        // Skip whole words that are full.
+        if (wert % 64 == 0 && benutzt[wert / 64] == ~UInt64(0)) i += 63;
     }
-    return false;
+    return -1;
 }
 
 }  // namespace
@@ -159,22 +173,23 @@ void Makeselectiontransparent(Bildrec* bild) {
     {
         pv::bridges::GWorldLock sperre(gw);
         const SInt16 tiefe = PrvGetPixelDepth(gw);
-        if (tiefe == 32) {
-            UInt8 r, g, b;
-            do {
-                r = UInt8(Zufall()() & 0xFF);
-                g = UInt8(Zufall()() & 0xFF);
-                b = UInt8(Zufall()() & 0xFF);
-            } while (Farbebenutzt32(gw, breite, hoehe, r, g, b));
-            bild->Transparenzfarbe = RGBColor{UInt16(r * 257), UInt16(g * 257), UInt16(b * 257)};
-        } else if (tiefe == 16) {
-            UInt16 r, g, b;
-            do {
-                r = UInt16(Zufall()() & 0x0F);
-                g = UInt16(Zufall()() & 0x0F);
-                b = UInt16(Zufall()() & 0x0F);
-            } while (Farbebenutzt16(gw, breite, hoehe, UInt16(r * 1024 + g * 32 + b)));
-            bild->Transparenzfarbe = RGBColor{UInt16(r * 8 * 257), UInt16(g * 8 * 257), UInt16(b * 8 * 257)};
+        if (tiefe == 32 || tiefe == 16) {
+            // One census of the pixels, then a random colour that is not in
+            // it (an image that uses every colour gets none, like a full
+            // palette).
+            const std::vector<UInt64> benutzt = Farbzensus(gw, breite, hoehe, tiefe);
+            const SInt64 wert = Freiefarbe(benutzt, std::size_t(Zufall()()) % (benutzt.size() * 64));
+            if (wert < 0) {
+                DisposeRgn(bereich);
+                return;
+            }
+            if (tiefe == 32) {
+                const auto r = UInt16(wert >> 16 & 0xFF), g = UInt16(wert >> 8 & 0xFF), b = UInt16(wert & 0xFF);
+                bild->Transparenzfarbe = RGBColor{UInt16(r * 257), UInt16(g * 257), UInt16(b * 257)};
+            } else {
+                const auto r = UInt16(wert >> 10 & 0x1F), g = UInt16(wert >> 5 & 0x1F), b = UInt16(wert & 0x1F);
+                bild->Transparenzfarbe = RGBColor{UInt16(r * 8 * 257), UInt16(g * 8 * 257), UInt16(b * 8 * 257)};
+            }
         } else {
             const SInt32 index = Getunusedcolorindex(bild);
             if (index < 0 || index > 255) {

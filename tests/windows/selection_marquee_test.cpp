@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "effects/Undo.h"
 #include "image_window_support.h"
@@ -120,6 +121,61 @@ TEST_F(SelectionMarquee, TransparentColourOfA32BitImageIsUnused) {
     EXPECT_EQ(b->Markierungsregion, nullptr);
     EXPECT_EQ(b->Undoanzahl, 1);
     Undofreecomplete(b);
+}
+
+TEST_F(SelectionMarquee, AnImageThatUsesEveryColourGetsNoTransparentColour) {
+    // 16 bits: all 32768 colours; 32 bits: all 2^24 colours but one, then
+    // all of them. The search ends; the selection is put down and an undo
+    // level saved all the same.
+    struct Case {
+        SInt16 depth;
+        SInt32 w, h;
+        bool leaveOneOut;
+    };
+    for (const Case c : {Case{16, 256, 128, false}, Case{32, 4096, 4096, true}, Case{32, 4096, 4096, false}}) {
+        SCOPED_TRACE(std::to_string(c.depth) + (c.leaveOneOut ? " one colour free" : " every colour"));
+        Bildrec* b = MakeImage(215, 215, 2, 2, 1.0, [](SInt32, SInt32) { return Rgb8(0, 0, 0); });
+        PrvDisposeGWorld(&b->Bildgworld);
+        ASSERT_EQ(PrvNewGWorld(&b->Bildgworld, c.w, c.h, c.depth, nullptr), 0);
+        b->Bildbreite = c.w;
+        b->Bildhoehe = c.h;
+        b->Bildtiefe = c.depth;
+        constexpr UInt32 kFrei = 0x123456;
+        {
+            pv::bridges::GWorldLock lock(b->Bildgworld);
+            auto* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(b->Bildgworld));
+            const SInt32 rb = PrvGetRowBytes(b->Bildgworld);
+            for (SInt32 y = 0; y < c.h; ++y)
+                for (SInt32 x = 0; x < c.w; ++x) {
+                    UInt32 v = UInt32(y) * UInt32(c.w) + UInt32(x);
+                    if (c.depth == 16) {
+                        base[y * rb + x * 2] = UInt8(v >> 8);
+                        base[y * rb + x * 2 + 1] = UInt8(v);
+                    } else {
+                        if (c.leaveOneOut && v == kFrei) v = 0;
+                        UInt8* p = base + std::ptrdiff_t(y) * rb + x * 4;
+                        p[0] = 0xFF;
+                        p[1] = UInt8(v >> 16);
+                        p[2] = UInt8(v >> 8);
+                        p[3] = UInt8(v);
+                    }
+                }
+        }
+        b->Markierungsregion = NewRgn();
+        SetRectRgn(b->Markierungsregion, 0, 0, 2, 2);
+        PrvSetLongRect(&b->Markierungsrect, 1, 1, 3, 3);
+        Makeselectiontransparent(b);
+        EXPECT_EQ(b->Markierungsregion, nullptr);
+        EXPECT_EQ(b->Undoanzahl, 1);
+        if (c.leaveOneOut) {
+            ASSERT_TRUE(b->Transparenzaktiv);
+            const RGBColor t = b->Transparenzfarbe;
+            EXPECT_EQ(UInt32(t.red >> 8) << 16 | UInt32(t.green >> 8) << 8 | (t.blue >> 8), kFrei);
+        } else {
+            EXPECT_FALSE(b->Transparenzaktiv);
+        }
+        Undofreecomplete(b);
+    }
 }
 
 TEST_F(SelectionMarquee, TransparentDataOfImagesAndFrames) {
