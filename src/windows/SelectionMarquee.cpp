@@ -1,6 +1,7 @@
 #include "windows/SelectionMarquee.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -94,26 +95,52 @@ void Bildmarkierung(Bildrec* bild) {
     if (!Fensteraktiv(bild->Bildfenster) || !Einstellung(&Parameterrec::Editshowselectionframe)) return;
 
     // The outline lives in the selection's own frame (0, 0, width, height);
-    // map it onto the selection's rectangle in the window.
+    // map it onto the selection's rectangle in the window. At high zooms that
+    // rectangle can reach far beyond 16-bit coordinates: only the part of the
+    // outline near the image area is mapped, onto window coordinates worked
+    // out in 64 bits, so what is drawn lies exactly where the selection is.
     const PrvLongRect& m = bild->Markierungsrect;
-    const Rect eigen{0, 0, short(m.bottom - m.top), short(m.right - m.left)};
-    const SInt32 dy = bild->Destoffsety + bild->Werkzeugleistenhoehe;
-    Rect fenster;
-    fenster.left = short(Runden((m.left - bild->Srcoffsetx) * bild->Zoomfaktorx) + bild->Destoffsetx);
-    fenster.right = short(Runden((m.right - bild->Srcoffsetx) * bild->Zoomfaktorx) + bild->Destoffsetx);
-    fenster.top = short(Runden((m.top - bild->Srcoffsety) * bild->Zoomfaktory) + dy);
-    fenster.bottom = short(Runden((m.bottom - bild->Srcoffsety) * bild->Zoomfaktory) + dy);
+    const SInt64 dy = SInt64(bild->Destoffsety) + bild->Werkzeugleistenhoehe;
+    const auto Fx = [&](SInt64 x) { return SInt64(Runden((x - bild->Srcoffsetx) * bild->Zoomfaktorx)) + bild->Destoffsetx; };
+    const auto Fy = [&](SInt64 y) { return SInt64(Runden((y - bild->Srcoffsety) * bild->Zoomfaktory)) + dy; };
+    const auto Kurz = [](SInt64 v) { return short(std::clamp<SInt64>(v, -32000, 32000)); };
+    const Rect bereich = pv::windows::Bildbereich(bild);
+    if (!(bild->Zoomfaktorx > 0) || !(bild->Zoomfaktory > 0)) return;
+    // The image pixels the image area shows, widened so that the cut edges
+    // of the outline fall well outside the area.
+    const SInt64 randx = SInt64(std::ceil(8 / bild->Zoomfaktorx)) + 1;
+    const SInt64 randy = SInt64(std::ceil(8 / bild->Zoomfaktory)) + 1;
+    const SInt64 sichtl = SInt64(std::floor((bereich.left - bild->Destoffsetx) / bild->Zoomfaktorx)) + bild->Srcoffsetx - randx;
+    const SInt64 sichtr = SInt64(std::ceil((bereich.right - bild->Destoffsetx) / bild->Zoomfaktorx)) + bild->Srcoffsetx + randx;
+    const SInt64 sichto = SInt64(std::floor((bereich.top - dy) / bild->Zoomfaktory)) + bild->Srcoffsety - randy;
+    const SInt64 sichtu = SInt64(std::ceil((bereich.bottom - dy) / bild->Zoomfaktory)) + bild->Srcoffsety + randy;
+    // In the outline's own coordinates.
+    const SInt64 tl = std::max<SInt64>(sichtl - m.left, 0), tr = std::min<SInt64>(sichtr - m.left, SInt64(m.right) - m.left);
+    const SInt64 to = std::max<SInt64>(sichto - m.top, 0), tu = std::min<SInt64>(sichtu - m.top, SInt64(m.bottom) - m.top);
+    if (tl >= tr || to >= tu) return;  // nothing of the selection near the view
     RgnHandle umriss = NewRgn();
     if (!umriss) return;
     CopyRgn(bild->Markierungsregion, umriss);
-    MapRgn(umriss, &eigen, &fenster);
+    const Rect teil{short(to), short(tl), short(tu), short(tr)};
+    RgnHandle schnitt = NewRgn();
+    if (schnitt) {
+        RectRgn(schnitt, &teil);
+        SectRgn(umriss, schnitt, umriss);
+        DisposeRgn(schnitt);
+    }
+    const Rect eigen = teil;
+    const Rect fensterteil{Kurz(Fy(SInt64(m.top) + to)), Kurz(Fx(SInt64(m.left) + tl)), Kurz(Fy(SInt64(m.top) + tu)),
+                           Kurz(Fx(SInt64(m.left) + tr))};
+    MapRgn(umriss, &eigen, &fensterteil);
+    // The selection's whole rectangle in the window, for the handles.
+    const SInt64 rl = Fx(m.left), rr = Fx(m.right), ro = Fy(m.top), ru = Fy(m.bottom);
+    Rect fenster{Kurz(ro), Kurz(rl), Kurz(ru), Kurz(rr)};
 
     GrafPtr alterport = nullptr;
     GetPort(&alterport);
     SetPortWindowPort(bild->Bildfenster);
     RgnHandle alterclip = NewRgn();
     if (alterclip) GetClip(alterclip);
-    const Rect bereich = pv::windows::Bildbereich(bild);
     ClipRect(&bereich);
     PenNormal();
     ForeColor(blackColor);
@@ -129,10 +156,11 @@ void Bildmarkierung(Bildrec* bild) {
     if (G_origingParameterPtr && G_origingParameterPtr->Markierungsrahmen) FrameRgn(umriss);
 
     if (bild->Markierungrechteckig && Einstellung(&Parameterrec::Editshowanchor)) {
-        const SInt32 W = fenster.right - fenster.left, H = fenster.bottom - fenster.top;
-        const short w = short(pv::windows::Griffgroesse(W)), h = short(pv::windows::Griffgroesse(H));
-        const short mitteh = short((fenster.left + fenster.right) / 2 - w / 2);
-        const short mittev = short((fenster.top + fenster.bottom) / 2 - h / 2);
+        const SInt64 W = rr - rl, H = ru - ro;
+        const short w = short(pv::windows::Griffgroesse(SInt32(std::min<SInt64>(W, 1000)))),
+                    h = short(pv::windows::Griffgroesse(SInt32(std::min<SInt64>(H, 1000))));
+        const short mitteh = Kurz((rl + rr) / 2 - w / 2);
+        const short mittev = Kurz((ro + ru) / 2 - h / 2);
         Griffmalen(Rect{1, 1, h, w}, fenster.left, fenster.top);
         Griffmalen(Rect{1, short(-w), h, -1}, fenster.right, fenster.top);
         Griffmalen(Rect{short(-h), 1, -1, w}, fenster.left, fenster.bottom);
@@ -141,7 +169,7 @@ void Bildmarkierung(Bildrec* bild) {
         Griffmalen(Rect{1, 0, h, w}, mitteh, fenster.top);
         Griffmalen(Rect{0, 1, h, w}, fenster.left, mittev);
         Griffmalen(Rect{0, short(-w), h, -1}, fenster.right, mittev);
-        const short cx = short(fenster.left + W / 2), cy = short(fenster.top + H / 2);
+        const short cx = Kurz(rl + W / 2), cy = Kurz(ro + H / 2);
         MoveTo(short(cx - 3), short(cy - 3));
         LineTo(short(cx + 3), short(cy + 3));
         MoveTo(short(cx - 3), short(cy + 3));
