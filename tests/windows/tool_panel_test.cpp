@@ -87,6 +87,13 @@ TEST_F(ToolPanel, ShowsItsControlsWhereTheyBelongAndHidesThemAgain) {
     pv::windows::Bildbuttonszeichnen(b);
     EXPECT_EQ(RectText(b->Iconrechtecke[0]), "(5,995,37,1027)");
     EXPECT_EQ(RectText(b->Iconrechtecke[1]), "(5,1065,37,1097)");
+    // Each icon's place shows something (the previous and next arrows).
+    for (const Rect& r : b->Iconrechtecke) {
+        int dunkel = 0;
+        for (short v = r.top; v < r.bottom; ++v)
+            for (short h = r.left; h < r.right; ++h) dunkel += Pixel(b->Bildfenster, h, v).red < 0x8000;
+        EXPECT_GT(dunkel, 50) << RectText(r);
+    }
     // The image is drawn below the panel.
     EXPECT_TRUE(pvtest::ColorIs(Pixel(b->Bildfenster, b->Destoffsetx + 5, 100 + b->Destoffsety + 5), Rgb8(100, 100, 100)));
 
