@@ -10,6 +10,8 @@
 #include "fileio/BackgroundLoading.h"
 #include "foundation/Messages.h"
 #include "platform/ui/HelpTags.h"
+#include "platform/ui/detail/WindowServer.h"
+#include "shell/EventLoop.h"
 #include "window_frame_support.h"
 #include "windows/BottomBar.h"
 #include "windows/ImageDrawing.h"
@@ -108,6 +110,26 @@ TEST_F(ToolPanel, ShowsItsControlsWhereTheyBelongAndHidesThemAgain) {
     // Shown again, the panel starts from the record's values.
     Bildtooleinaus(b);
     EXPECT_EQ(GetControl32BitValue(b->Werkzeugleistencontrols[0]), 150);
+}
+
+TEST_F(ToolPanel, TheTitleBarsToolbarButtonShowsAndHidesIt) {
+    Bildrec* b = Grau();
+    ChangeWindowAttributes(b->Bildfenster, kWindowToolbarButtonAttribute, 0);
+    SelectWindow(b->Bildfenster);
+    const Rect knopf = pv::ui::detail::ToolbarButtonRect(b->Bildfenster);
+    ASSERT_FALSE(EmptyRect(&knopf));
+    const Point mitte{short((knopf.top + knopf.bottom) / 2), short((knopf.left + knopf.right) / 2)};
+    WindowRef w = nullptr;
+    EXPECT_EQ(FindWindow(mitte, &w), inToolbarButton);
+    EXPECT_EQ(w, b->Bildfenster);
+    for (SInt32 hoehe : {100, 0}) {
+        pv::ui::driver::Click(mitte);
+        EventRecord e{};
+        ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+        pv::shell::DispatchEvent(e);
+        FlushEvents(everyEvent, 0);
+        EXPECT_EQ(b->Werkzeugleistenhoehe, hoehe);
+    }
 }
 
 TEST_F(ToolPanel, AutoresizeGrowsAndShrinksTheWindow) {
