@@ -43,8 +43,12 @@ void Altesfreigeben(Bildrec* bild) {
     PrvDisposeGWorld(&bild->Alphagworld);
     PrvDisposeCTab(&bild->Alphafarbtabelle);
     PrvDisposeGWorld(&bild->Cmykgworld);
-    if (bild->Markierungsregion || bild->Markierungsgworld || bild->Markierungsmaske || bild->Markierungvorhanden)
+    if (bild->Markierungsregion || bild->Markierungsgworld || bild->Markierungsmaske || bild->Markierungvorhanden) {
         Freewindowselectiongworld(bild);
+        if (bild->Markierungsregion) DisposeRgn(bild->Markierungsregion);
+        bild->Markierungsregion = nullptr;
+        bild->Markierungvorhanden = 0;
+    }
 }
 
 template <typename T>

@@ -1,7 +1,6 @@
 #include "browser/BrowserDrawing.h"
 #include "foundation/InternalFonts.h"
 #include "slideshow/FilmFrames.h"
-#include "windows/ToolPanel.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "windows/Bildrec.h"
@@ -34,4 +33,3 @@ void Browserhintergrundundtextfarbesetzen() {
 
 void Bildnummerausgeben(Bildrec* bild, bool aktiv) { Record("Bildnummerausgeben", bild, aktiv ? 1 : 0); }
 
-void Werkzeugleistezeichnen(Bildrec* bild) { Record("Werkzeugleistezeichnen", bild); }

@@ -203,6 +203,9 @@ void Bildinhaltloeschen(Bildrec* image) {
     if (!image) return;
     if (image->Markierungsregion || image->Markierungsgworld || image->Markierungsmaske) {
         Freewindowselectiongworld(image);
+        if (image->Markierungsregion) DisposeRgn(image->Markierungsregion);
+        image->Markierungsregion = nullptr;
+        image->Markierungvorhanden = 0;
     }
     PrvDisposeGWorld(&image->Cmykgworld);
     PrvDisposeGWorld(&image->Bildgworld);

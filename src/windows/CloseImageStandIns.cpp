@@ -30,16 +30,6 @@ std::set<const Bildrec*>& PlacedImages() {
 }
 }  // namespace
 
-void Freewindowselectiongworld(Bildrec* bild) {
-    Record("Freewindowselectiongworld", bild);
-    if (!bild) return;
-    if (bild->Markierungsregion) DisposeRgn(bild->Markierungsregion);
-    bild->Markierungsregion = nullptr;
-    PrvDisposeGWorld(&bild->Markierungsgworld);
-    PrvDisposeGWorld(&bild->Markierungsmaske);
-    bild->Markierungvorhanden = 0;
-}
-
 void Pvdeletelayers(Bildrec* bild) {
     Record("Pvdeletelayers", bild);
     if (!bild) return;

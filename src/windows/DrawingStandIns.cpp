@@ -29,7 +29,6 @@ void Record(const char* routine, const Bildrec* bild, SInt32 number = 0) {
 void Textboxausgeben(Bildrec* bild) { Record("Textboxausgeben", bild); }
 void Textlayersausgeben(Bildrec* bild) { Record("Textlayersausgeben", bild, bild ? bild->Layeranzahl : 0); }
 
-void Controlvalueausgeben(Bildrec* bild, ControlRef) { Record("Controlvalueausgeben", bild); }
 void Werkzeugleistencontrolsaktivieren(Bildrec* bild, bool aktiv) {
     Record("Werkzeugleistencontrolsaktivieren", bild, aktiv ? 1 : 0);
     if (!bild) return;

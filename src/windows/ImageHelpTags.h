@@ -1,7 +1,5 @@
-// Help tags of image windows. Until they are built their routines are
-// stand-ins (NewImageStandIns.cpp): each records its call in the stand-ins'
-// call log and does the least that is sound; a command of its own says in an
-// alert that it is not available.
+// Help tags of image windows: the window's help-content callback names the
+// control or area under the mouse with an item of string list 9994.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -9,7 +7,7 @@
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/MacWindows.h"
 
-// Help tags of the image window.
-// The stand-in provides no tag.
+// Supplies (request 0) the tag at the global mouse point, with the
+// rectangle it stays valid for; releases it on request 1. Always noErr.
 OSStatus Bildhilfeinhalt(WindowRef window, Point where, HMContentRequest request,
                          HMContentProvidedType* outContentProvided, HMHelpContentPtr content);

@@ -6,8 +6,6 @@
 #include "slideshow/FilmFrames.h"
 #include "tools/CoordinatesPalette.h"
 #include "tools/ImageInfoPalette.h"
-#include "windows/ImageHelpTags.h"
-#include "windows/ToolPanel.h"
 
 #include <cmath>
 
@@ -32,7 +30,6 @@ Handle Getexiftexthdl(ExifInfo* exif, bool, bool) {
     return nullptr;
 }
 
-void Bildshowtools(Bildrec* bild) { Record("Bildshowtools", bild); }
 
 void Koordinatentoggeln(Bildrec* bild) { Record("Koordinatentoggeln", bild); }
 
@@ -44,13 +41,6 @@ bool Processvorne() {
     if (GetFrontProcess(&front) != noErr || GetCurrentProcess(&self) != noErr) return false;
     Boolean same = false;
     return SameProcess(&front, &self, &same) == noErr && same;
-}
-
-OSStatus Bildhilfeinhalt(WindowRef window, Point, HMContentRequest, HMContentProvidedType* outContentProvided,
-                         HMHelpContentPtr) {
-    RecordCall(Call{"Bildhilfeinhalt", window, nullptr, 0, {}, false});
-    if (outContentProvided) *outContentProvided = kHMContentNotProvided;
-    return noErr;
 }
 
 void PrvInstallServiceHandler(WindowRef window, EventHandlerUPP, Bildrec* bild) {

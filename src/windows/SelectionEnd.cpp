@@ -99,7 +99,9 @@ void Ablegen(Bildrec* bild, RgnHandle flaeche) {
     PrvUnlockGWorld(bildgw);
 }
 
-// Moves the rows below the area up by its height and whitens the freed rows.
+// Moves the rows below the area up by its height and whitens the freed rows;
+// the alpha channel moves with the pixels, its freed rows transparent like a
+// cut.
 void Aufruecken(Bildrec* bild, RgnHandle flaeche) {
     Rect b{};
     GetRegionBounds(flaeche, &b);
@@ -109,14 +111,17 @@ void Aufruecken(Bildrec* bild, RgnHandle flaeche) {
     PrvSetLongRect(&streifen, b.left, b.bottom, b.right, bild->Bildhoehe);
     PrvSetLongRect(&ziel, b.left, b.top, b.right, bild->Bildhoehe - hoehe);
     PrvSetLongRect(&frei, b.left, bild->Bildhoehe - hoehe, b.right, bild->Bildhoehe);
-    PrvLockGWorld(bild->Bildgworld);
-    GWorldRetten();
-    PrvSetGWorld(bild->Bildgworld);
-    PrvCopyGWorldToGWorld(bild->Bildgworld, bild->Bildgworld, &streifen, &ziel, srcCopy, nullptr);
-    BackColor(whiteColor);
-    PrvEraseLongRect(bild->Bildgworld, &frei);
-    GWorldRestaurieren();
-    PrvUnlockGWorld(bild->Bildgworld);
+    for (GWorldPtr gw : {bild->Bildgworld, bild->Alphagworld}) {
+        if (!gw) continue;
+        PrvLockGWorld(gw);
+        GWorldRetten();
+        PrvSetGWorld(gw);
+        PrvCopyGWorldToGWorld(gw, gw, &streifen, &ziel, srcCopy, nullptr);
+        BackColor(whiteColor);
+        PrvEraseLongRect(gw, &frei);
+        GWorldRestaurieren();
+        PrvUnlockGWorld(gw);
+    }
 }
 
 }  // namespace
@@ -304,3 +309,33 @@ SInt32 Getunusedcolorindex(Bildrec* bild) {
         if (!benutzt[i]) return SInt32(i);
     return -1;
 }
+
+void Pvdeleteselection(Bildrec* bild) {
+    if (!bild || !bild->Markierungsregion) return;
+    if (bild->Markierungsgworld) {
+        Freewindowselectiongworld(bild);
+        if (bild->Bildfenster) Prvinvalfenster(bild->Bildfenster);
+    } else {
+        Pvdeleteselectioninmasterbitmap(bild);
+    }
+    DisposeRgn(bild->Markierungsregion);
+    bild->Markierungsregion = nullptr;
+    bild->Markierungvorhanden = 0;
+}
+
+GWorldPtr Getwindowselectiongworld(Bildrec* bild) { return bild ? bild->Markierungsgworld : nullptr; }
+
+void Setwindowselectiongworld(Bildrec* bild, GWorldPtr pixel, GWorldPtr maske) {
+    if (!bild) return;
+    bild->Markierungsgworld = pixel;
+    bild->Markierungsmaske = maske;
+}
+
+void Freewindowselectiongworld(Bildrec* bild) {
+    if (!bild) return;
+    PrvDisposeGWorld(&bild->Markierungsgworld);
+    PrvDisposeGWorld(&bild->Markierungsmaske);
+}
+
+void Generateifnotexistwindowselectiongworld(Bildrec*) {}
+void Generatewindowselectiongworld(Bildrec*) {}

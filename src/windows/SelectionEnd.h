@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/MacTypes.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 struct Bildrec;
 
@@ -27,6 +28,17 @@ void Markierungmitvordergrundfarbefuellen(Bildrec* bild);
 // image uses; -1 when every index is in use or the image is not indexed.
 SInt32 Getunusedcolorindex(Bildrec* bild);
 
-// Selection: disposes the selection region and the floating selection's
-// pixel and mask buffers.
+// Deletes the selection's contents: a floating selection is dropped (the
+// image stays as it is); otherwise the selected area is cleared in the image
+// (`Pvdeleteselectioninmasterbitmap`). The outline is gone afterwards.
+void Pvdeleteselection(Bildrec* bild);
+
+// The floating selection's pixels (nil when the selection is only an
+// outline), storing new ones (the previous buffers are not freed) and
+// freeing both the pixels and their mask. The outline is not touched.
+GWorldPtr Getwindowselectiongworld(Bildrec* bild);
+void Setwindowselectiongworld(Bildrec* bild, GWorldPtr pixel, GWorldPtr maske);
 void Freewindowselectiongworld(Bildrec* bild);
+// Kept for their callers: floating pixels are made where they are needed.
+void Generateifnotexistwindowselectiongworld(Bildrec* bild);
+void Generatewindowselectiongworld(Bildrec* bild);

@@ -1,7 +1,9 @@
 #include "windows/SelectionMarquee.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
+#include <vector>
 
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
@@ -40,28 +42,41 @@ void Griffmalen(Rect handle, short h, short v) {
     PaintRect(&handle);
 }
 
-// True when some pixel of the 32-bit buffer has exactly these colour bytes.
-bool Farbebenutzt32(GWorldPtr gw, SInt32 breite, SInt32 hoehe, UInt8 r, UInt8 g, UInt8 b) {
+// The colours a buffer uses, one bit per colour: 32-bit pixels by their
+// red, green and blue bytes, 16-bit pixels by their low 15 bits.
+std::vector<UInt64> Farbzensus(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt16 tiefe) {
+    const std::size_t farben = tiefe == 32 ? std::size_t(1) << 24 : std::size_t(1) << 15;
+    std::vector<UInt64> benutzt(farben / 64, 0);
     const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
     const SInt32 zeilenbytes = PrvGetRowBytes(gw);
-    for (SInt32 y = 0; y < hoehe; ++y) {
+    for (SInt32 y = 0; y < hoehe && basis; ++y) {
         const UInt8* p = basis + std::ptrdiff_t(y) * zeilenbytes;
-        for (SInt32 x = 0; x < breite; ++x, p += 4)
-            if (p[1] == r && p[2] == g && p[3] == b) return true;
+        for (SInt32 x = 0; x < breite; ++x) {
+            std::size_t wert;
+            if (tiefe == 32) {
+                wert = std::size_t(p[1]) << 16 | std::size_t(p[2]) << 8 | p[3];
+                p += 4;
+            } else {
+                wert = ((std::size_t(p[0]) << 8) | p[1]) & 0x7FFF;
+                p += 2;
+            }
+            benutzt[wert / 64] |= UInt64(1) << (wert % 64);
+        }
     }
-    return false;
+    return benutzt;
 }
 
-// True when the low 15 bits of some pixel of the 16-bit buffer equal `wert`.
-bool Farbebenutzt16(GWorldPtr gw, SInt32 breite, SInt32 hoehe, UInt16 wert) {
-    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
-    const SInt32 zeilenbytes = PrvGetRowBytes(gw);
-    for (SInt32 y = 0; y < hoehe; ++y) {
-        const UInt8* p = basis + std::ptrdiff_t(y) * zeilenbytes;
-        for (SInt32 x = 0; x < breite; ++x, p += 2)
-            if ((((p[0] << 8) | p[1]) & 0x7FFF) == wert) return true;
+// A colour no pixel uses: a random draw, and when that one is taken the next
+// free colour after it; -1 when the image uses every colour.
+SInt64 Freiefarbe(const std::vector<UInt64>& benutzt, std::size_t zufall) {
+    const std::size_t farben = benutzt.size() * 64;
+    for (std::size_t i = 0; i < farben; ++i) {
+        const std::size_t wert = (zufall + i) % farben;
+        if (!(benutzt[wert / 64] >> (wert % 64) & 1)) return SInt64(wert);
+        // Skip whole words that are full.
+        if (wert % 64 == 0 && benutzt[wert / 64] == ~UInt64(0)) i += 63;
     }
-    return false;
+    return -1;
 }
 
 }  // namespace
@@ -80,26 +95,52 @@ void Bildmarkierung(Bildrec* bild) {
     if (!Fensteraktiv(bild->Bildfenster) || !Einstellung(&Parameterrec::Editshowselectionframe)) return;
 
     // The outline lives in the selection's own frame (0, 0, width, height);
-    // map it onto the selection's rectangle in the window.
+    // map it onto the selection's rectangle in the window. At high zooms that
+    // rectangle can reach far beyond 16-bit coordinates: only the part of the
+    // outline near the image area is mapped, onto window coordinates worked
+    // out in 64 bits, so what is drawn lies exactly where the selection is.
     const PrvLongRect& m = bild->Markierungsrect;
-    const Rect eigen{0, 0, short(m.bottom - m.top), short(m.right - m.left)};
-    const SInt32 dy = bild->Destoffsety + bild->Werkzeugleistenhoehe;
-    Rect fenster;
-    fenster.left = short(Runden((m.left - bild->Srcoffsetx) * bild->Zoomfaktorx) + bild->Destoffsetx);
-    fenster.right = short(Runden((m.right - bild->Srcoffsetx) * bild->Zoomfaktorx) + bild->Destoffsetx);
-    fenster.top = short(Runden((m.top - bild->Srcoffsety) * bild->Zoomfaktory) + dy);
-    fenster.bottom = short(Runden((m.bottom - bild->Srcoffsety) * bild->Zoomfaktory) + dy);
+    const SInt64 dy = SInt64(bild->Destoffsety) + bild->Werkzeugleistenhoehe;
+    const auto Fx = [&](SInt64 x) { return SInt64(Runden((x - bild->Srcoffsetx) * bild->Zoomfaktorx)) + bild->Destoffsetx; };
+    const auto Fy = [&](SInt64 y) { return SInt64(Runden((y - bild->Srcoffsety) * bild->Zoomfaktory)) + dy; };
+    const auto Kurz = [](SInt64 v) { return short(std::clamp<SInt64>(v, -32000, 32000)); };
+    const Rect bereich = pv::windows::Bildbereich(bild);
+    if (!(bild->Zoomfaktorx > 0) || !(bild->Zoomfaktory > 0)) return;
+    // The image pixels the image area shows, widened so that the cut edges
+    // of the outline fall well outside the area.
+    const SInt64 randx = SInt64(std::ceil(8 / bild->Zoomfaktorx)) + 1;
+    const SInt64 randy = SInt64(std::ceil(8 / bild->Zoomfaktory)) + 1;
+    const SInt64 sichtl = SInt64(std::floor((bereich.left - bild->Destoffsetx) / bild->Zoomfaktorx)) + bild->Srcoffsetx - randx;
+    const SInt64 sichtr = SInt64(std::ceil((bereich.right - bild->Destoffsetx) / bild->Zoomfaktorx)) + bild->Srcoffsetx + randx;
+    const SInt64 sichto = SInt64(std::floor((bereich.top - dy) / bild->Zoomfaktory)) + bild->Srcoffsety - randy;
+    const SInt64 sichtu = SInt64(std::ceil((bereich.bottom - dy) / bild->Zoomfaktory)) + bild->Srcoffsety + randy;
+    // In the outline's own coordinates.
+    const SInt64 tl = std::max<SInt64>(sichtl - m.left, 0), tr = std::min<SInt64>(sichtr - m.left, SInt64(m.right) - m.left);
+    const SInt64 to = std::max<SInt64>(sichto - m.top, 0), tu = std::min<SInt64>(sichtu - m.top, SInt64(m.bottom) - m.top);
+    if (tl >= tr || to >= tu) return;  // nothing of the selection near the view
     RgnHandle umriss = NewRgn();
     if (!umriss) return;
     CopyRgn(bild->Markierungsregion, umriss);
-    MapRgn(umriss, &eigen, &fenster);
+    const Rect teil{short(to), short(tl), short(tu), short(tr)};
+    RgnHandle schnitt = NewRgn();
+    if (schnitt) {
+        RectRgn(schnitt, &teil);
+        SectRgn(umriss, schnitt, umriss);
+        DisposeRgn(schnitt);
+    }
+    const Rect eigen = teil;
+    const Rect fensterteil{Kurz(Fy(SInt64(m.top) + to)), Kurz(Fx(SInt64(m.left) + tl)), Kurz(Fy(SInt64(m.top) + tu)),
+                           Kurz(Fx(SInt64(m.left) + tr))};
+    MapRgn(umriss, &eigen, &fensterteil);
+    // The selection's whole rectangle in the window, for the handles.
+    const SInt64 rl = Fx(m.left), rr = Fx(m.right), ro = Fy(m.top), ru = Fy(m.bottom);
+    Rect fenster{Kurz(ro), Kurz(rl), Kurz(ru), Kurz(rr)};
 
     GrafPtr alterport = nullptr;
     GetPort(&alterport);
     SetPortWindowPort(bild->Bildfenster);
     RgnHandle alterclip = NewRgn();
     if (alterclip) GetClip(alterclip);
-    const Rect bereich = pv::windows::Bildbereich(bild);
     ClipRect(&bereich);
     PenNormal();
     ForeColor(blackColor);
@@ -115,10 +156,11 @@ void Bildmarkierung(Bildrec* bild) {
     if (G_origingParameterPtr && G_origingParameterPtr->Markierungsrahmen) FrameRgn(umriss);
 
     if (bild->Markierungrechteckig && Einstellung(&Parameterrec::Editshowanchor)) {
-        const SInt32 W = fenster.right - fenster.left, H = fenster.bottom - fenster.top;
-        const short w = short(pv::windows::Griffgroesse(W)), h = short(pv::windows::Griffgroesse(H));
-        const short mitteh = short((fenster.left + fenster.right) / 2 - w / 2);
-        const short mittev = short((fenster.top + fenster.bottom) / 2 - h / 2);
+        const SInt64 W = rr - rl, H = ru - ro;
+        const short w = short(pv::windows::Griffgroesse(SInt32(std::min<SInt64>(W, 1000)))),
+                    h = short(pv::windows::Griffgroesse(SInt32(std::min<SInt64>(H, 1000))));
+        const short mitteh = Kurz((rl + rr) / 2 - w / 2);
+        const short mittev = Kurz((ro + ru) / 2 - h / 2);
         Griffmalen(Rect{1, 1, h, w}, fenster.left, fenster.top);
         Griffmalen(Rect{1, short(-w), h, -1}, fenster.right, fenster.top);
         Griffmalen(Rect{short(-h), 1, -1, w}, fenster.left, fenster.bottom);
@@ -127,7 +169,7 @@ void Bildmarkierung(Bildrec* bild) {
         Griffmalen(Rect{1, 0, h, w}, mitteh, fenster.top);
         Griffmalen(Rect{0, 1, h, w}, fenster.left, mittev);
         Griffmalen(Rect{0, short(-w), h, -1}, fenster.right, mittev);
-        const short cx = short(fenster.left + W / 2), cy = short(fenster.top + H / 2);
+        const short cx = Kurz(rl + W / 2), cy = Kurz(ro + H / 2);
         MoveTo(short(cx - 3), short(cy - 3));
         LineTo(short(cx + 3), short(cy + 3));
         MoveTo(short(cx - 3), short(cy + 3));
@@ -159,22 +201,23 @@ void Makeselectiontransparent(Bildrec* bild) {
     {
         pv::bridges::GWorldLock sperre(gw);
         const SInt16 tiefe = PrvGetPixelDepth(gw);
-        if (tiefe == 32) {
-            UInt8 r, g, b;
-            do {
-                r = UInt8(Zufall()() & 0xFF);
-                g = UInt8(Zufall()() & 0xFF);
-                b = UInt8(Zufall()() & 0xFF);
-            } while (Farbebenutzt32(gw, breite, hoehe, r, g, b));
-            bild->Transparenzfarbe = RGBColor{UInt16(r * 257), UInt16(g * 257), UInt16(b * 257)};
-        } else if (tiefe == 16) {
-            UInt16 r, g, b;
-            do {
-                r = UInt16(Zufall()() & 0x0F);
-                g = UInt16(Zufall()() & 0x0F);
-                b = UInt16(Zufall()() & 0x0F);
-            } while (Farbebenutzt16(gw, breite, hoehe, UInt16(r * 1024 + g * 32 + b)));
-            bild->Transparenzfarbe = RGBColor{UInt16(r * 8 * 257), UInt16(g * 8 * 257), UInt16(b * 8 * 257)};
+        if (tiefe == 32 || tiefe == 16) {
+            // One census of the pixels, then a random colour that is not in
+            // it (an image that uses every colour gets none, like a full
+            // palette).
+            const std::vector<UInt64> benutzt = Farbzensus(gw, breite, hoehe, tiefe);
+            const SInt64 wert = Freiefarbe(benutzt, std::size_t(Zufall()()) % (benutzt.size() * 64));
+            if (wert < 0) {
+                DisposeRgn(bereich);
+                return;
+            }
+            if (tiefe == 32) {
+                const auto r = UInt16(wert >> 16 & 0xFF), g = UInt16(wert >> 8 & 0xFF), b = UInt16(wert & 0xFF);
+                bild->Transparenzfarbe = RGBColor{UInt16(r * 257), UInt16(g * 257), UInt16(b * 257)};
+            } else {
+                const auto r = UInt16(wert >> 10 & 0x1F), g = UInt16(wert >> 5 & 0x1F), b = UInt16(wert & 0x1F);
+                bild->Transparenzfarbe = RGBColor{UInt16(r * 8 * 257), UInt16(g * 8 * 257), UInt16(b * 8 * 257)};
+            }
         } else {
             const SInt32 index = Getunusedcolorindex(bild);
             if (index < 0 || index > 255) {

@@ -1,30 +1,59 @@
-// The tool panel across the top of an image window. Until they are built
-// their routines are stand-ins (BottomBarStandIns.cpp, DrawingStandIns.cpp,
-// EditWindowStandIns.cpp, NewImageStandIns.cpp, WindowClickStandIns.cpp):
-// each records its call in the stand-ins' call log and does the least that is
-// sound; a command of its own says in an alert that it is not available.
+// The tool panel across the top of an image window: seven sliders that
+// adjust the displayed image live (brightness, sharpness, contrast, midtone,
+// saturation, rotation, gamma), the live-redraw check box, six push buttons,
+// the Finder label squares of the image's file and the previous and next
+// icons. Clicks on it are the review bar's (tools/ReviewBar.h), which tells
+// the controls apart by their references.
 #pragma once
+
+#include <string>
 
 #include "platform/ui/Controls.h"
 
 struct Bildrec;
 
-// Tool panel: draws the panel across the top of the window.
+// Draws the panel (the last step of the bottom bar's drawing).
 void Werkzeugleistezeichnen(Bildrec* bild);
 
-// The scroll bars and the bottom bar: windows/ScrollBars.h, windows/BottomBar.h.
-// The tool panel prints a slider's value again (nothing yet).
+// Prints a slider's value in a box above its right end.
 void Controlvalueausgeben(Bildrec* bild, ControlRef control);
 
 // Enables or disables the tool panel's controls.
 void Werkzeugleistencontrolsaktivieren(Bildrec* bild, bool aktiv);
 
-// Hides the image window's side tool bar.
+// Hides the panel: the values go to the settings, the controls and the
+// screen copies are dropped and the image area gets the room back (the
+// window shrinks with "operator autoresize").
 void Bildhidetools(Bildrec* bild);
 
-// Tools: shows the tool panel across the top of the window.
+// Shows the panel (not for an image with layers: an alert says so), makes its
+// controls from the record's values and starts the background loading of the
+// folder's next image.
 void Bildshowtools(Bildrec* bild);
 
-// Shows or hides the image window's side tool bar; the bar is not built yet,
-// so nothing changes.
+// Hides the panel when it is shown, else shows it.
 void Bildtooleinaus(Bildrec* bild);
+
+// The sliders' live action: stores and prints a changed value, redraws the
+// image with "edit fullscreen preview", and keeps the values in the settings.
+void Werkzeugleistenregleraktion(ControlRef control, ControlPartCode part);
+
+namespace pv::windows {
+inline constexpr SInt32 kWerkzeugleistenhoehe = 100;
+// Places in Werkzeugleistencontrols: the sliders 0 to 6 (reference 1000 +
+// place), then the buttons and the check box in the order they are made.
+inline constexpr SInt32 kPanelApply = 7;
+inline constexpr SInt32 kPanelPreview = 8;
+inline constexpr SInt32 kPanelOptions = 9;
+inline constexpr SInt32 kPanelRecall = 10;
+inline constexpr SInt32 kPanelNeutral = 11;
+inline constexpr SInt32 kPanelSaveNext = 12;
+inline constexpr SInt32 kPanelTrash = 13;
+// The panel's column width: 153 on a main screen narrower than 1025 pixels,
+// else 203.
+SInt32 Werkzeugleistenspalte();
+// The previous (0) and next (1) icon's rectangle.
+Rect Werkzeugleistenicon(SInt32 i);
+// The text printed for slider `ref` (1000 to 1006) at value v, Mac Roman.
+std::string Reglertext(SInt32 ref, SInt32 v);
+}  // namespace pv::windows

@@ -3,7 +3,6 @@
 #include "windows/FileListWindow.h"
 #include "windows/LayoutEditing.h"
 #include "windows/LayoutWindow.h"
-#include "windows/ToolPanel.h"
 
 #include "windows/Bildrec.h"
 #include "windows/WindowRecords.h"
@@ -46,4 +45,3 @@ void Ggfschliessen(WindowRef& palette) {
     palette = nullptr;
 }
 
-void Bildtooleinaus(Bildrec* bild) { Record("Bildtooleinaus", bild ? bild->Bildfenster : nullptr, bild); }

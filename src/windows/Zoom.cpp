@@ -88,15 +88,26 @@ void Auswahlzoomen(Bildrec* bild) {
     SInt32 aw = 0, ah = 0;
     pv::windows::Verfuegbareflaeche(bild, Fensterrect(bild), aw, ah);
     const PrvLongRect& m = bild->Markierungsrect;
-    const SInt32 w = std::abs(m.right - m.left);
-    const SInt32 h = std::abs(m.bottom - m.top);
-    if (w == 0 || h == 0) return;  // an empty selection gives no zoom
-    const double z = std::min(double(aw) / w * kAuswahlrand, double(ah) / h * kAuswahlrand);
-    if (z <= 0) return;
+    const SInt64 links = std::min(m.left, m.right), oben = std::min(m.top, m.bottom);
+    // A selection without width or height still has a place: it counts as
+    // one pixel along that axis, and the zoom stays within the largest step.
+    const SInt64 w = std::max<SInt64>(1, std::abs(SInt64(m.right) - m.left));
+    const SInt64 h = std::max<SInt64>(1, std::abs(SInt64(m.bottom) - m.top));
+    double z = std::min(double(aw) / double(w) * kAuswahlrand, double(ah) / double(h) * kAuswahlrand);
+    z = std::min(z, kZoomstufen[kZoomstufenanzahl - 1] / 100);
+    if (!(z > 0)) return;
     Zoomsetzen(bild, z);
-    // The offsets take the low 16 bits of the selection's top-left.
-    bild->Srcoffsety = std::max(0, Runden(kAuswahlrand * SInt16(m.top)));
-    bild->Srcoffsetx = std::max(0, Runden(kAuswahlrand * SInt16(m.left)));
+    // The selection's centre goes to the middle of the view; the offsets
+    // are then kept within the image.
+    const auto Achse = [&](SInt64 anfang, SInt64 ausdehnung, bool vertikal) {
+        const double sicht = pv::windows::Sichtbarebildpixelachse(bild, vertikal);
+        const double mitte = double(anfang) + double(ausdehnung) / 2;
+        const SInt64 groesse = vertikal ? bild->Bildhoehe : bild->Bildbreite;
+        const SInt64 hoechstens = std::max<SInt64>(0, groesse - SInt64(sicht));
+        return SInt32(std::clamp<SInt64>(std::llround(mitte - sicht / 2), 0, hoechstens));
+    };
+    bild->Srcoffsetx = Achse(links, w, false);
+    bild->Srcoffsety = Achse(oben, h, true);
     Bildsrcoffsetsetzen(bild);
     Bilddestoffsetsetzen(bild);
     Invalidieren(bild->Bildfenster);

@@ -137,7 +137,18 @@ TEST_F(WheelTest, SliderTakesTheWheelClampedAndStoresAllValues) {
     EXPECT_EQ(p.Operatorval1, 200);
     EXPECT_EQ(p.Operatorval2, 10) << "all seven values are stored";
     EXPECT_EQ(p.Operatorcurval7, 100);
-    EXPECT_EQ(CallCount("Controlvalueausgeben"), 1);
+    {
+        // The new value is printed above the slider's right end.
+        SetPortWindowPort(b->Bildfenster);
+        int dunkel = 0;
+        for (short v = 0; v < 10; ++v)
+            for (short h = 70; h < 120; ++h) {
+                RGBColor px{};
+                GetCPixel(h, v, &px);
+                dunkel += px.red < 0x8000;
+            }
+        EXPECT_GT(dunkel, 10) << "the value is printed";
+    }
     EXPECT_EQ(b->Srcoffsety, 300) << "the slider took the wheel";
 
     driver::Wheel(Pt(short(c.left + 50), short(c.top + 15)), 5, 1, 0);  // at the maximum already

@@ -312,12 +312,12 @@ TEST_F(BottomBarTest, FooterWithoutDetailsLeavesTheInformationAreaBlank) {
     EXPECT_TRUE(ColorIs(Pixel(b->Bildfenster, 351, 285), Rgb8(255, 255, 255)));
     const auto& calls = pv::standins::Calls();
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& c) { return c.routine == "Bildnummerausgeben"; }));
-    EXPECT_FALSE(std::any_of(calls.begin(), calls.end(),
-                             [](const auto& c) { return c.routine == "Werkzeugleistezeichnen"; }));
+    // The tool panel is drawn only while it is shown: its strip at the top
+    // gets the previous and next icons.
+    EXPECT_EQ(b->Iconrechtecke[0].right, 0);
     b->Werkzeugleistenhoehe = 100;
     pv::windows::Bildbuttonszeichnen(b);
-    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
-                            [](const auto& c) { return c.routine == "Werkzeugleistezeichnen"; }));
+    EXPECT_GT(b->Iconrechtecke[0].right, 0);
 }
 
 TEST_F(BottomBarTest, ClassicBarShowsTheZoomOnTheScrollBarRow) {

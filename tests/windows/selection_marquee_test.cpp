@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "effects/Undo.h"
 #include "image_window_support.h"
@@ -12,6 +13,7 @@
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/SelectionMarquee.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -84,6 +86,82 @@ TEST_F(SelectionMarquee, DrawsOnlyForTheHighlightedWindowAndRunsItsPhase) {
     EXPECT_EQ(b->Markierungsphase, -2);
 }
 
+TEST_F(SelectionMarquee, LiesOnTheSelectionOnScreenAtEveryZoom) {
+    // The ants are read back from the screen the window server composes:
+    // every inked pixel lies on an edge of the selection's window rectangle
+    // (the image's mapping, halves rounded away from zero), and every edge
+    // in view is inked, also where the rectangle reaches beyond 16-bit
+    // window coordinates.
+    G_origingParameterPtr->Editshowanchor = 0;
+    struct Case {
+        double zoom;
+        SInt32 w, h, srcx, srcy;
+        PrvLongRect sel;
+    };
+    const Case cases[] = {
+        {1.0, 200, 150, 0, 0, {20, 15, 60, 45}},      {2.0, 200, 150, 0, 0, {21, 13, 60, 45}},
+        {0.5, 300, 250, 0, 0, {20, 16, 160, 120}},    {0.25, 800, 600, 0, 0, {40, 44, 400, 300}},
+        {1.5, 200, 150, 0, 0, {7, 9, 61, 47}},        {3.0, 200, 150, 10, 20, {25, 30, 70, 60}},
+        {8.0, 400, 100, 100, 40, {105, 43, 120, 60}},
+        // Left edge at (1833 - 10000) x 8 = -65336 window pixels: in 16 bits
+        // it would wrap to 200 and draw an edge inside the view.
+        {8.0, 20000, 100, 10000, 40, {1833, 43, 10040, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.zoom) + " at " + std::to_string(c.sel.left));
+        Bildrec* b = MakeImage(415, 315, c.w, c.h, c.zoom, [](SInt32, SInt32) { return Rgb8(255, 255, 255); });
+        b->Srcoffsetx = c.srcx;
+        b->Srcoffsety = c.srcy;
+        Bilddestoffsetsetzen(b);
+        b->Markierungsregion = NewRgn();
+        SetRectRgn(b->Markierungsregion, 0, 0, short(c.sel.right - c.sel.left), short(c.sel.bottom - c.sel.top));
+        b->Markierungsrect = c.sel;
+        b->Markierungrechteckig = true;
+        b->Markierungvorhanden = 1;
+        SelectWindow(b->Bildfenster);
+        Fensterinhaltzeichnen(b, false);
+        Bildmarkierung(b);
+        QDFlushPortBuffer(GetWindowPort(b->Bildfenster), nullptr);
+        pv::ui::UpdateScreen();
+
+        auto runden = [](double v) { return SInt64(v < 0 ? v - 0.5 : v + 0.5); };
+        const SInt64 fl = runden((c.sel.left - b->Srcoffsetx) * c.zoom) + b->Destoffsetx;
+        const SInt64 fr = runden((c.sel.right - b->Srcoffsetx) * c.zoom) + b->Destoffsetx;
+        const SInt64 ft = runden((c.sel.top - b->Srcoffsety) * c.zoom) + b->Destoffsety;
+        const SInt64 fb = runden((c.sel.bottom - b->Srcoffsety) * c.zoom) + b->Destoffsety;
+        // The part of the window that shows image pixels.
+        const Rect area = pv::windows::Bildbereich(b);
+        const SInt64 il = std::max<SInt64>(area.left, runden(-b->Srcoffsetx * c.zoom) + b->Destoffsetx);
+        const SInt64 ir = std::min<SInt64>(area.right, runden((c.w - b->Srcoffsetx) * c.zoom) + b->Destoffsetx);
+        const SInt64 it = std::max<SInt64>(area.top, runden(-b->Srcoffsety * c.zoom) + b->Destoffsety);
+        const SInt64 ib = std::min<SInt64>(area.bottom, runden((c.h - b->Srcoffsety) * c.zoom) + b->Destoffsety);
+        Rect content{};
+        GetWindowBounds(b->Bildfenster, kWindowContentRgn, &content);
+        int off = 0, left = 0, right = 0, top = 0, bottom = 0;
+        for (SInt64 v = it; v < ib; ++v)
+            for (SInt64 h = il; h < ir; ++h) {
+                RGBColor px{};
+                ASSERT_TRUE(pv::ui::GetScreenPixel(short(content.left + h), short(content.top + v), &px));
+                if (ColorIs(px, Rgb8(255, 255, 255))) continue;
+                const bool inV = v >= ft && v < fb, inH = h >= fl && h < fr;
+                if (h == fl && inV) ++left;
+                else if (h == fr - 1 && inV) ++right;
+                else if (v == ft && inH) ++top;
+                else if (v == fb - 1 && inH) ++bottom;
+                else if (++off <= 3) ADD_FAILURE() << "ink off the outline at (" << h << ", " << v << ")";
+            }
+        EXPECT_EQ(off, 0);
+        auto sichtbar = [](SInt64 x, SInt64 a, SInt64 b) { return x >= a && x < b; };
+        const SInt64 hoch = std::min(fb, ib) - std::max(ft, it), breit = std::min(fr, ir) - std::max(fl, il);
+        if (sichtbar(fl, il, ir)) EXPECT_GE(left, hoch / 3) << "left edge";
+        if (sichtbar(fr - 1, il, ir)) EXPECT_GE(right, hoch / 3) << "right edge";
+        if (sichtbar(ft, it, ib)) EXPECT_GE(top, breit / 3) << "top edge";
+        if (sichtbar(fb - 1, it, ib)) EXPECT_GE(bottom, breit / 3) << "bottom edge";
+        DisposeRgn(b->Markierungsregion);
+        b->Markierungsregion = nullptr;
+    }
+}
+
 TEST_F(SelectionMarquee, TransparentColourOfA32BitImageIsUnused) {
     // Every pixel a different colour, so a careless choice would collide.
     Bildrec* b = MakeImage(215, 215, 16, 16, 1.0, [](SInt32 x, SInt32 y) { return Rgb8(x * 16, y * 16, x ^ y); });
@@ -120,6 +198,61 @@ TEST_F(SelectionMarquee, TransparentColourOfA32BitImageIsUnused) {
     EXPECT_EQ(b->Markierungsregion, nullptr);
     EXPECT_EQ(b->Undoanzahl, 1);
     Undofreecomplete(b);
+}
+
+TEST_F(SelectionMarquee, AnImageThatUsesEveryColourGetsNoTransparentColour) {
+    // 16 bits: all 32768 colours; 32 bits: all 2^24 colours but one, then
+    // all of them. The search ends; the selection is put down and an undo
+    // level saved all the same.
+    struct Case {
+        SInt16 depth;
+        SInt32 w, h;
+        bool leaveOneOut;
+    };
+    for (const Case c : {Case{16, 256, 128, false}, Case{32, 4096, 4096, true}, Case{32, 4096, 4096, false}}) {
+        SCOPED_TRACE(std::to_string(c.depth) + (c.leaveOneOut ? " one colour free" : " every colour"));
+        Bildrec* b = MakeImage(215, 215, 2, 2, 1.0, [](SInt32, SInt32) { return Rgb8(0, 0, 0); });
+        PrvDisposeGWorld(&b->Bildgworld);
+        ASSERT_EQ(PrvNewGWorld(&b->Bildgworld, c.w, c.h, c.depth, nullptr), 0);
+        b->Bildbreite = c.w;
+        b->Bildhoehe = c.h;
+        b->Bildtiefe = c.depth;
+        constexpr UInt32 kFrei = 0x123456;
+        {
+            pv::bridges::GWorldLock lock(b->Bildgworld);
+            auto* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(b->Bildgworld));
+            const SInt32 rb = PrvGetRowBytes(b->Bildgworld);
+            for (SInt32 y = 0; y < c.h; ++y)
+                for (SInt32 x = 0; x < c.w; ++x) {
+                    UInt32 v = UInt32(y) * UInt32(c.w) + UInt32(x);
+                    if (c.depth == 16) {
+                        base[y * rb + x * 2] = UInt8(v >> 8);
+                        base[y * rb + x * 2 + 1] = UInt8(v);
+                    } else {
+                        if (c.leaveOneOut && v == kFrei) v = 0;
+                        UInt8* p = base + std::ptrdiff_t(y) * rb + x * 4;
+                        p[0] = 0xFF;
+                        p[1] = UInt8(v >> 16);
+                        p[2] = UInt8(v >> 8);
+                        p[3] = UInt8(v);
+                    }
+                }
+        }
+        b->Markierungsregion = NewRgn();
+        SetRectRgn(b->Markierungsregion, 0, 0, 2, 2);
+        PrvSetLongRect(&b->Markierungsrect, 1, 1, 3, 3);
+        Makeselectiontransparent(b);
+        EXPECT_EQ(b->Markierungsregion, nullptr);
+        EXPECT_EQ(b->Undoanzahl, 1);
+        if (c.leaveOneOut) {
+            ASSERT_TRUE(b->Transparenzaktiv);
+            const RGBColor t = b->Transparenzfarbe;
+            EXPECT_EQ(UInt32(t.red >> 8) << 16 | UInt32(t.green >> 8) << 8 | (t.blue >> 8), kFrei);
+        } else {
+            EXPECT_FALSE(b->Transparenzaktiv);
+        }
+        Undofreecomplete(b);
+    }
 }
 
 TEST_F(SelectionMarquee, TransparentDataOfImagesAndFrames) {

@@ -5,10 +5,12 @@
 // and drag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Events.h"
+#include "windows/ImageScrolling.h"
 #include "window_frame_support.h"
 
 namespace {
@@ -246,21 +248,29 @@ TEST_F(ZoomStepsTest, ZoomInAndOutItemsCentreOnTheWindowsMiddle) {
 }
 
 TEST_F(ZoomStepsTest, ZoomToSelection) {
+    // The selection fills 90 % of the room along its tighter axis and its
+    // centre goes to the middle of the view (within the image), wherever it
+    // lies: beyond 32767 pixels too, and with no width or no height.
     struct Case {
         const char* what;
         bool selection;
+        SInt32 w, h;
         PrvLongRect rect;
         double zoom;
-        SInt32 srcx, srcy;
+        SInt32 srcx, srcy;  // -1: the selection's centre is in the middle of the view
     };
     const Case cases[] = {
-        {"100 x 50 at (200, 100)", true, {200, 100, 300, 150}, 3.6, 180, 90},
-        {"reversed corners", true, {300, 150, 200, 100}, 3.6, 270, 135},
-        {"no selection", false, {200, 100, 300, 150}, 1, 5, 6},
-        {"an empty selection", true, {200, 100, 200, 150}, 1, 5, 6},
+        {"100 x 50 at (200, 100)", true, 1000, 1000, {200, 100, 300, 150}, 3.6, -1, -1},
+        {"reversed corners", true, 1000, 1000, {300, 150, 200, 100}, 3.6, -1, -1},
+        {"near the far corner", true, 1000, 1000, {900, 940, 1000, 990}, 3.6, 889, 889},
+        {"at the top left", true, 1000, 1000, {0, 0, 100, 50}, 3.6, 0, 0},
+        {"beyond 16 bits", true, 100000, 90000, {70000, 40000, 70100, 40050}, 3.6, -1, -1},
+        {"no width", true, 1000, 1000, {200, 100, 200, 150}, 7.2, -1, -1},
+        {"a single point", true, 1000, 1000, {500, 500, 500, 500}, 50, -1, -1},
+        {"no selection", false, 1000, 1000, {200, 100, 300, 150}, 1, 5, 6},
     };
     for (const Case& c : cases) {
-        Bildrec* b = Image(Rect{60, 40, 475, 455}, 1000, 1000, 1);  // room 400 x 400
+        Bildrec* b = Image(Rect{60, 40, 475, 455}, c.w, c.h, 1);  // room 400 x 400
         b->Srcoffsetx = 5;
         b->Srcoffsety = 6;
         if (c.selection) b->Markierungsregion = NewRgn();
@@ -268,8 +278,23 @@ TEST_F(ZoomStepsTest, ZoomToSelection) {
         Menueauswerten(b, kZoomauswahl, Anwenden, nullptr, nullptr, 0, 0);
         EXPECT_DOUBLE_EQ(b->Zoomfaktorx, c.zoom) << c.what;
         EXPECT_DOUBLE_EQ(b->Zoomfaktory, c.zoom) << c.what;
-        EXPECT_EQ(b->Srcoffsetx, c.srcx) << c.what;
-        EXPECT_EQ(b->Srcoffsety, c.srcy) << c.what;
+        const SInt32 sichtx = pv::windows::Sichtbarebildpixelachse(b, false);
+        const SInt32 sichty = pv::windows::Sichtbarebildpixelachse(b, true);
+        if (c.srcx >= 0) {
+            EXPECT_EQ(b->Srcoffsetx, c.srcx) << c.what;
+            EXPECT_EQ(b->Srcoffsety, c.srcy) << c.what;
+        } else {
+            const double mx = (c.rect.left + c.rect.right) / 2.0, my = (c.rect.top + c.rect.bottom) / 2.0;
+            EXPECT_NEAR(b->Srcoffsetx + sichtx / 2.0, mx, 1.0) << c.what;
+            EXPECT_NEAR(b->Srcoffsety + sichty / 2.0, my, 1.0) << c.what;
+        }
+        if (c.selection) {
+            // The whole selection is in view.
+            EXPECT_LE(b->Srcoffsetx, std::min(c.rect.left, c.rect.right)) << c.what;
+            EXPECT_LE(b->Srcoffsety, std::min(c.rect.top, c.rect.bottom)) << c.what;
+            EXPECT_GE(b->Srcoffsetx + sichtx, std::max(c.rect.left, c.rect.right)) << c.what;
+            EXPECT_GE(b->Srcoffsety + sichty, std::max(c.rect.top, c.rect.bottom)) << c.what;
+        }
     }
 }
 

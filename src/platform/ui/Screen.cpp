@@ -125,6 +125,7 @@ void DrawFrame(WindowRef w) {
         // never paints beyond the window.
         Rect room = fill;
         if (HasZoomBox(w)) room.right = std::min(room.right, short(ZoomBoxRect(w).left - 4));
+        if (HasToolbarButton(w)) room.right = std::min(room.right, short(ToolbarButtonRect(w).left - 4));
         RgnHandle saved = NewRgn();
         RgnHandle clip = NewRgn();
         GetClip(saved);
@@ -154,6 +155,14 @@ void DrawFrame(WindowRef w) {
         Rect inner{box.top, box.left, short(box.top + (box.bottom - box.top) / 2 + 1),
                    short(box.left + (box.right - box.left) / 2 + 1)};
         Frame(inner, kBlack);
+    }
+    if (HasToolbarButton(w)) {
+        // A white pill with a bar across its middle.
+        const Rect box = ToolbarButtonRect(w);
+        Fill(box, kWhite);
+        Frame(box, kBlack);
+        const short mitte = short((box.top + box.bottom) / 2);
+        HLine(short(box.left + 3), short(box.right - 3), mitte, kBlack);
     }
 }
 

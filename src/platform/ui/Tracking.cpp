@@ -59,9 +59,10 @@ WindowPartCode FindWindow(Point pt, WindowRef* window) {
             const Rect grow = GrowBoxRect(w);
             return PtInRect(pt, &grow) ? inGrow : inContent;
         }
-        const Rect close = CloseBoxRect(w), zoom = ZoomBoxRect(w);
+        const Rect close = CloseBoxRect(w), zoom = ZoomBoxRect(w), toolbar = ToolbarButtonRect(w);
         if (PtInRect(pt, &close)) return inGoAway;
         if (PtInRect(pt, &zoom)) return w->zoomed ? inZoomIn : inZoomOut;
+        if (PtInRect(pt, &toolbar)) return inToolbarButton;
         return MetricsOf(w).titleBar > 0 ? inDrag : inContent;
     }
     return inDesk;
@@ -137,10 +138,10 @@ Boolean TrackGoAway(WindowRef w, Point thePt) {
 }
 
 Boolean TrackBox(WindowRef w, Point thePt, WindowPartCode partCode) {
-    if (!Valid(w) || (partCode != inZoomIn && partCode != inZoomOut)) return false;
+    if (!Valid(w) || (partCode != inZoomIn && partCode != inZoomOut && partCode != inToolbarButton)) return false;
     const Point end = TrackToMouseUp(thePt);
     if (!Valid(w)) return false;
-    const Rect box = ZoomBoxRect(w);
+    const Rect box = partCode == inToolbarButton ? ToolbarButtonRect(w) : ZoomBoxRect(w);
     return PtInRect(end, &box);
 }
 

@@ -250,6 +250,18 @@ bool HasGrowBox(const OpaqueWindowPtr* w) { return (w->attributes & kWindowResiz
 
 Rect CloseBoxRect(const OpaqueWindowPtr* w) { return HasCloseBox(w) ? TitleBox(w, false) : Rect{}; }
 Rect ZoomBoxRect(const OpaqueWindowPtr* w) { return HasZoomBox(w) ? TitleBox(w, true) : Rect{}; }
+bool HasToolbarButton(const OpaqueWindowPtr* w) {
+    return (w->attributes & kWindowToolbarButtonAttribute) && MetricsOf(w).titleBar > 0;
+}
+Rect ToolbarButtonRect(const OpaqueWindowPtr* w) {
+    if (!HasToolbarButton(w)) return Rect{};
+    Rect r = TitleBox(w, true);
+    // Twice as wide as high, left of the zoom box when there is one.
+    const short hoch = short(r.bottom - r.top);
+    r.left = short(r.right - 2 * hoch);
+    if (HasZoomBox(w)) OffsetRect(&r, short(-(hoch + 8)), 0);
+    return r;
+}
 Rect GrowBoxRect(const OpaqueWindowPtr* w) {
     if (!HasGrowBox(w)) return Rect{};
     const Rect& c = w->content;

@@ -65,6 +65,9 @@ Rect TitleBarRect(const OpaqueWindowPtr* w);
 Rect CloseBoxRect(const OpaqueWindowPtr* w);
 Rect ZoomBoxRect(const OpaqueWindowPtr* w);
 Rect GrowBoxRect(const OpaqueWindowPtr* w);  // inside the content, bottom right
+// The tool-bar button: at the right of the title bar, left of the zoom box.
+Rect ToolbarButtonRect(const OpaqueWindowPtr* w);
+bool HasToolbarButton(const OpaqueWindowPtr* w);
 bool HasCloseBox(const OpaqueWindowPtr* w);
 bool HasZoomBox(const OpaqueWindowPtr* w);
 bool HasGrowBox(const OpaqueWindowPtr* w);
