@@ -152,6 +152,42 @@ constexpr Schreiberzeile kSchreiber[] = {
          const SInt32 farben = SInt32(1) << std::clamp<SInt32>(bild->Bildtiefe, 1, 8);
          return Palettesichern(a.ziel, bild->Bildpalette, farben, a.auftrag.modus);
      }},
+    // Pictures in resource files build their picture from the image record.
+    {kStartscreencode,
+     [](const Schreibaufruf& a) {
+         return pv::resimages::Ohnesperre(a.auftrag.bild, a.quelle, [](Bildrec* bild, void* d) {
+             const Schreibaufruf& x = *static_cast<const Schreibaufruf*>(d);
+             return Startupscreenspeichern(bild, x.ziel, x.auftrag.nurauswahl, x.auftrag.modus, x.prozent);
+         }, const_cast<Schreibaufruf*>(&a));
+     }},
+    {kPictresourcecode,
+     [](const Schreibaufruf& a) {
+         return pv::resimages::Ohnesperre(a.auftrag.bild, a.quelle, [](Bildrec* bild, void* d) {
+             const Schreibaufruf& x = *static_cast<const Schreibaufruf*>(d);
+             Str255 name;
+             Stringholen(333, name);
+             return Pictresourcespeichern(bild, x.ziel, x.auftrag.nurauswahl, true, false, 0, name, x.auftrag.modus,
+                                          x.prozent);
+         }, const_cast<Schreibaufruf*>(&a));
+     }},
+    {kClippingcode,
+     [](const Schreibaufruf& a) {
+         return pv::resimages::Ohnesperre(a.auftrag.bild, a.quelle, [](Bildrec* bild, void* d) {
+             const Schreibaufruf& x = *static_cast<const Schreibaufruf*>(d);
+             Str255 name;
+             Stringholen(532, name);
+             return Pictresourcespeichern(bild, x.ziel, x.auftrag.nurauswahl, false, false, 0, name, x.auftrag.modus,
+                                          x.prozent);
+         }, const_cast<Schreibaufruf*>(&a));
+     }},
+    {kPictdateiresourcecode,
+     [](const Schreibaufruf& a) {
+         return pv::resimages::Ohnesperre(a.auftrag.bild, a.quelle, [](Bildrec* bild, void* d) {
+             const Schreibaufruf& x = *static_cast<const Schreibaufruf*>(d);
+             return pv::resimages::Pictresourcezurueckschreiben(bild, x.auftrag.ziel, x.ziel, x.auftrag.nurauswahl,
+                                                                x.auftrag.modus, x.prozent);
+         }, const_cast<Schreibaufruf*>(&a));
+     }},
 };
 
 Schreiber Schreiberholen(SInt16 code) {

@@ -20,6 +20,11 @@ struct Bildrec;
 Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool auswahl, bool alert, SInt32 aufloesungx,
                           SInt32 aufloesungy, SInt32 kompression, bool fortschritt, bool bildmodus, RgnHandle maske,
                           SInt32 art, void* prozent);
+// The same of working pixels the caller has picked and locked (the
+// selection's or the image's buffer with its alpha buffer).
+Handle Picthandleauspuffer(Bildrec* bild, GWorldPtr puffer, GWorldPtr alpha, SInt32 breite, SInt32 hoehe,
+                           bool auswahl, bool alert, SInt32 aufloesungx, SInt32 aufloesungy, SInt32 kompression,
+                           bool fortschritt, bool bildmodus, RgnHandle maske, SInt32 art, void* prozent);
 // A picture of the image's selection (width and height of the selection,
 // the resolution, the selection mask); nil when it cannot be made.
 Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt32 aufloesungx, SInt32 aufloesungy);
@@ -29,6 +34,13 @@ Handle Picthandlejpegerzeugenpixmap(GWorldPtr puffer, SInt32 qualitaet, SInt32 a
 // An uncompressed 72-dpi picture of the whole buffer; nil (and message 1)
 // when nothing was recorded.
 Handle Picthandleerzeugenpixmap(GWorldPtr puffer, SInt32 art);
+
+// A start-up screen: a 72-dpi picture of the image (its selection, masked
+// by its shape, with `auswahl`) on black. With "save startup screen method"
+// 2 the screen is at least "save startup screen width" x "height" pixels and
+// the image sits in its middle. Nil, with message 1 routed by `art`, when the
+// screen cannot be made or nothing was recorded.
+Handle Startuphandleerzeugen(Bildrec* bild, bool auswahl, SInt32 art);
 
 // Writes `quelle` (the image's working pixels) as a PICT file: 512 zero
 // bytes, then the picture at the image's resolution. False, reported by the
