@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop clipboard on a virtual X screen: an image opened in the
 # program, selected and copied (Ctrl+A, Ctrl+C), is read by another X
-# program (xclip) as image/png with every pixel unchanged; a PNG that xclip
+# program (xclip) as image/png, and with the setting to copy TIFF as
+# image/tiff, with every pixel unchanged; a PNG that xclip
 # puts on the clipboard is pasted into the image (Ctrl+V) and copied again,
 # and xclip then reads it from the program, again unchanged.
 #
@@ -17,6 +18,9 @@ xclip_pid=""
 trap 'if [ -n "$xclip_pid" ]; then kill "$xclip_pid" 2>/dev/null || true; fi; cleanup' EXIT
 
 write_settings
+# Copy also puts the selection on the clipboard as TIFF.
+sed -i 's|</dict>|\t<key>edit copy image as pict and tiff to clipboard</key>\n\t<integer>1</integer>\n</dict>|' \
+  "$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist"
 # Noise in every pixel, so that any change shows.
 "$convert" -size 64x48 xc: +noise Random -type TrueColor -depth 8 "PNG24:$tmp/probe.png"
 "$convert" -size 40x30 xc: +noise Random -type TrueColor -depth 8 "PNG24:$tmp/other.png"
@@ -51,6 +55,12 @@ read_clipboard "$tmp/copied.png"
 d=$(differing "$tmp/probe.png" "$tmp/copied.png")
 echo "$name: copy to xclip: $d pixels differ"
 [ "$d" = "0" ] || fail "the copied pixels differ"
+xclip -selection clipboard -t TARGETS -o | grep -qx 'image/tiff' || fail "no image/tiff offered"
+xclip -selection clipboard -t image/tiff -o >"$tmp/copied.tif"
+[ "$("$identify" -format '%wx%h' "$tmp/copied.tif")" = "64x48" ] || fail "the TIFF copy is not 64 x 48"
+d=$(differing "$tmp/probe.png" "$tmp/copied.tif")
+echo "$name: copy to xclip as TIFF: $d pixels differ"
+[ "$d" = "0" ] || fail "the TIFF's pixels differ"
 
 # Another program's PNG pasted into the image, then copied back out.
 xclip -quiet -selection clipboard -t image/png -i "$tmp/other.png" </dev/null >/dev/null 2>&1 &
