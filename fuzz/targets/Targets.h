@@ -104,3 +104,5 @@ int PvFuzzResImages(const std::uint8_t* data, std::size_t size);
 // TIFF file surgery on bytes: tags put in and taken out, repair, JPEG
 // streams, image resource blocks.
 int PvFuzzTiffSurgery(const std::uint8_t* data, std::size_t size);
+// Regions in their stored form: read, written and read back.
+int PvFuzzRegionData(const std::uint8_t* data, std::size_t size);

@@ -34,6 +34,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/RegionData.h"
 #include "platform/ui/Scrap.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -450,44 +451,6 @@ bool Tifferzeugen(SInt32 breite, SInt32 hoehe, double aufloesungx, double aufloe
     return true;
 }
 
-// A region in its stored form: size, bounds, then for each row where the
-// region changes the row and the inversion points, each list ending in 0x7FFF.
-std::vector<UInt8> Regionbytes(RgnHandle rgn) {
-    pv::bytes::ByteWriter w;
-    Rect grenzen{};
-    GetRegionBounds(rgn, &grenzen);
-    w.u16be(0);
-    w.rect(grenzen);
-    if (!IsRegionRectangular(rgn)) {
-        const SInt32 breite = grenzen.right - grenzen.left;
-        std::vector<UInt8> vorher(std::size_t(std::max<SInt32>(breite, 0)), 0), zeile(vorher.size(), 0);
-        for (SInt32 y = grenzen.top; y <= grenzen.bottom; ++y) {
-            for (SInt32 x = 0; x < breite; ++x) {
-                const Point p{SInt16(y), SInt16(grenzen.left + x)};
-                zeile[std::size_t(x)] = y < grenzen.bottom && PtInRgn(p, rgn);
-            }
-            std::vector<SInt16> punkte;
-            UInt8 links = 0;
-            for (SInt32 x = 0; x <= breite; ++x) {
-                const UInt8 wert = x < breite ? UInt8(zeile[std::size_t(x)] ^ vorher[std::size_t(x)]) : 0;
-                if (wert != links) punkte.push_back(SInt16(grenzen.left + x));
-                links = wert;
-            }
-            if (!punkte.empty()) {
-                w.s16be(SInt16(y));
-                for (SInt16 x : punkte) w.s16be(x);
-                w.u16be(0x7FFF);
-            }
-            vorher = zeile;
-        }
-        w.u16be(0x7FFF);
-    }
-    std::vector<UInt8> out = w.take();
-    out[0] = UInt8(out.size() >> 8);
-    out[1] = UInt8(out.size());
-    return out.size() <= 0x7FFF ? out : std::vector<UInt8>();
-}
-
 }  // namespace
 
 bool Clipboardholen(Bildrec*& neu, bool neuesbild, SInt32 x, SInt32 y, SInt32 zentriert, SInt32 platzierung,
@@ -520,10 +483,15 @@ bool Clipboardholen(Bildrec*& neu, bool neuesbild, SInt32 x, SInt32 y, SInt32 ze
         Systemalrtausfuehren(SInt16(t[kPict].groesse == kAbsent ? noTypeErr : t[kPict].groesse), Str255(), 0);
         return false;
     }
-    // A 'rgn ' flavour would become the pasted selection's shape; regions
-    // have no stored form yet, so it is read but not used (the PNG's alpha
-    // carries the shape of our own copies).
+    // A 'rgn ' flavour becomes the pasted selection's shape.
     RgnHandle region = nullptr;
+    if (Da(t[kRgn])) {
+        region = NewRgn();
+        if (region && !pv::qd::RegionFromData(t[kRgn].daten, region)) {
+            DisposeRgn(region);
+            region = nullptr;
+        }
+    }
     Rect groesse{0, 0, 0, 0};
     if (t[kRect].groesse == 8) {
         const UInt8* d = t[kRect].daten.data();
@@ -665,7 +633,7 @@ void Clipboardsetzen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool behalten, 
         // The shape of a selection that is not rectangular, in the
         // selection's own coordinates (the PNG's alpha carries it too).
         if (bild->Markierungsregion && !bild->Markierungrechteckig) {
-            const std::vector<UInt8> rgn = Regionbytes(bild->Markierungsregion);
+            const std::vector<UInt8> rgn = pv::qd::RegionToData(bild->Markierungsregion);
             if (!rgn.empty()) Prvputscrap(SInt32(rgn.size()), FourCC("rgn "), rgn.data());
         }
         const SInt32 rb = PrvLongRectWidth(&bild->Markierungsrect), rh = PrvLongRectHeight(&bild->Markierungsrect);
