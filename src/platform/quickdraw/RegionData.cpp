@@ -78,18 +78,20 @@ bool RegionFromData(std::span<const UInt8> data, RgnHandle rgn) {
     bool erste = true;
     short y = 0;
     for (;;) {
-        const SInt16 neuy = zeilen.s16be();
+        const SInt16 gelesen = zeilen.s16be();
         if (!zeilen.ok()) return false;
-        if (neuy == kEnde) break;
+        if (gelesen == kEnde) break;
+        const short neuy = detail::ClampCoord(gelesen);  // a region holds -32767 to 32767
         if (!erste && neuy <= y) return false;
         if (!erste && aktiv.size() >= 2)
             neu.bands.push_back(RegionBand{y, neuy, std::vector<short>(aktiv.begin(), aktiv.end() - (aktiv.size() % 2))});
         erste = false;
         y = neuy;
         for (;;) {
-            const SInt16 x = zeilen.s16be();
+            const SInt16 gelesenx = zeilen.s16be();
             if (!zeilen.ok()) return false;
-            if (x == kEnde) break;
+            if (gelesenx == kEnde) break;
+            const short x = detail::ClampCoord(gelesenx);
             auto it = std::lower_bound(aktiv.begin(), aktiv.end(), x);
             if (it != aktiv.end() && *it == x)
                 aktiv.erase(it);
