@@ -164,6 +164,8 @@ TEST_F(ResourceWriters, StartupScreenReadsBack) {
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Bildbreite, 40);
     ASSERT_EQ(w->Bildhoehe, 30);
+    EXPECT_EQ(w->Formatname.view(), "Startup Screen");
+    EXPECT_EQ(w->Formatcode, FourCC("SCRN"));
     EXPECT_EQ(Abweichungen(w, 8, 7), 0);
     {
         EXPECT_EQ(pvtest::Rohwert(w->Bildgworld, 0, 0) & 0xFFFFFF, 0u);
