@@ -166,8 +166,8 @@ constexpr Schreiberzeile kSchreiber[] = {
              const Schreibaufruf& x = *static_cast<const Schreibaufruf*>(d);
              Str255 name;
              Stringholen(333, name);
-             return Pictresourcespeichern(bild, x.ziel, x.auftrag.nurauswahl, true, false, 0, name, x.auftrag.modus,
-                                          x.prozent);
+             return pv::resimages::Pictresourcesichern(bild, x.auftrag.ziel, x.ziel, x.auftrag.nurauswahl, name,
+                                                       x.auftrag.modus, x.prozent);
          }, const_cast<Schreibaufruf*>(&a));
      }},
     {kClippingcode,

@@ -333,6 +333,30 @@ bool Pictresourcezurueckschreiben(Bildrec* bild, const FSSpec& ziel, const FSSpe
                                  bild->Pictresourcename, modus, prozent);
 }
 
+bool Pictresourcesichern(Bildrec* bild, FSSpec& ziel, const FSSpec& schreibziel, bool auswahl, const Str255& name,
+                         SInt32 modus, Prozentdialogrec* prozent) {
+    if (!bild) return false;
+    if (pv::prefs::Settings().Savepictresourceaddresource == 0)
+        return Pictresourcespeichern(bild, schreibziel, auswahl, true, false, 0, name, modus, prozent);
+    const bool geschwister = !(ziel.vRefNum == schreibziel.vRefNum && ziel.parID == schreibziel.parID &&
+                               ziel.name == schreibziel.name);
+    if (!Pictresourcespeichern(bild, ziel, auswahl, true, false, 0, name, modus, prozent)) return false;
+    FSSpec sammel = ziel;
+    sammel.name = Str63(G_prefstrptr->str[19].view().substr(0, 63));
+    if (geschwister) {
+        std::string von, nach;
+        OSErr fehler = pv::files::SpecToPath(sammel, von);
+        if (fehler == noErr) fehler = pv::files::SpecToPath(schreibziel, nach);
+        if (fehler == noErr) fehler = pv::files::CopyItem(von, nach);
+        if (fehler != noErr) {
+            Systemalrtausfuehren(fehler, ziel.name, modus);
+            return false;
+        }
+    }
+    ziel = sammel;
+    return true;
+}
+
 }  // namespace pv::resimages
 
 bool Pictresourcespeichern(Bildrec* bild, const FSSpec& ziel, bool auswahl, bool alsresource, bool ersetzen,

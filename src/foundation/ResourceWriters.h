@@ -65,4 +65,12 @@ bool Ohnesperre(Bildrec* bild, GWorldPtr quelle, bool (*schreiben)(Bildrec*, voi
 // file is copied to the sibling first, so only the copy is changed.
 bool Pictresourcezurueckschreiben(Bildrec* bild, const FSSpec& ziel, const FSSpec& schreibziel, bool auswahl,
                                   SInt32 modus, Prozentdialogrec* prozent);
+// A picture resource saved by the save routine (code 18): into a new file
+// at `schreibziel`, or with "save pict resource add resource" into the
+// collecting file of the target's folder. Then `ziel` (the save's target)
+// becomes the collecting file, and a sibling the save made (`schreibziel`
+// other than `ziel`) gets a copy of it, so that putting the sibling in its
+// place leaves it as written; a file of the name given is not touched.
+bool Pictresourcesichern(Bildrec* bild, FSSpec& ziel, const FSSpec& schreibziel, bool auswahl, const Str255& name,
+                         SInt32 modus, Prozentdialogrec* prozent);
 }  // namespace pv::resimages

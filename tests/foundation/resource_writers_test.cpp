@@ -305,6 +305,30 @@ TEST_F(ResourceWriters, SavedThroughTheDispatch) {
     EXPECT_EQ(picts[0].name, "Pixvane PICT");
     EXPECT_EQ(Extras(), 1);
 
+    // Into the collecting file of the folder: a file of the name given
+    // stays as it was, and the image now belongs to the collecting file.
+    G_origingParameterPtr->Savepictresourceaddresource = 1;
+    FileSandbox::Write(box_.Path("work/Named.rsrc"), "keep");
+    Speicherauftrag s;
+    s.bild = b;
+    s.code = kPictresourcecode;
+    s.ziel = Spec("Named.rsrc");
+    s.modus = 1;
+    s.einstellungen = &einstellungen;
+    ASSERT_TRUE(Speicherdispatch(s));
+    EXPECT_EQ(FileSandbox::Read(box_.Path("work/Named.rsrc")), "keep");
+    EXPECT_TRUE(Picts(Spec("Named.rsrc")).empty());
+    ASSERT_EQ(Picts(Spec("PICTs.rsrc")).size(), 1u);
+    EXPECT_EQ(std::string(b->Dateispec.name.view()), "PICTs.rsrc");
+    // Saved again under the collecting file's own name: the next picture
+    // joins it.
+    G_origingParameterPtr->Savepictresourceuseindex = 1;
+    s.ziel = Spec("PICTs.rsrc");
+    ASSERT_TRUE(Speicherdispatch(s));
+    EXPECT_EQ(Picts(Spec("PICTs.rsrc")).size(), 2u);
+    G_origingParameterPtr->Savepictresourceuseindex = 0;
+    G_origingParameterPtr->Savepictresourceaddresource = 0;
+
     // Back into its own file: the picture replaced.
     Bildrec* w = Oeffnen(ziel);
     ASSERT_NE(w, nullptr);
