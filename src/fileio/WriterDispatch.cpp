@@ -157,7 +157,8 @@ constexpr Schreiberzeile kSchreiber[] = {
      [](const Schreibaufruf& a) {
          return pv::resimages::Ohnesperre(a.auftrag.bild, a.quelle, [](Bildrec* bild, void* d) {
              const Schreibaufruf& x = *static_cast<const Schreibaufruf*>(d);
-             return Startupscreenspeichern(bild, x.ziel, x.auftrag.nurauswahl, x.auftrag.modus, x.prozent);
+             return pv::resimages::Startupscreenschreiben(bild, x.ziel, Str255(x.auftrag.ziel.name.view()),
+                                                          x.auftrag.nurauswahl, x.auftrag.modus, x.prozent);
          }, const_cast<Schreibaufruf*>(&a));
      }},
     {kPictresourcecode,

@@ -121,7 +121,7 @@ void Strresourceinlisteoeffnen(FSSpec datei) {
     if (fork == kResFileNotOpened) {
         const OSErr fehler = ResError();
         UseResFile(vorher);
-        Systemalrtausfuehren(fehler != noErr ? fehler : resFNotFound, dateiname, 0);
+        Systemalrtausfuehren(fehler != noErr ? fehler : OSErr(resFNotFound), dateiname, 0);
         return;
     }
     UseResFile(fork);

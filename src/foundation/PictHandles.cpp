@@ -129,11 +129,17 @@ Handle Aufnahme(GWorldPtr puffer, const OpenCPicParams& p, const Bildrec* bild, 
     return Handle(bild_);
 }
 
+// The picture of working pixels already picked and locked (the selection's
+// or the image's buffer with its alpha buffer).
+Handle Picthandleauspuffer(Bildrec* bild, GWorldPtr puffer, GWorldPtr alpha, SInt32 breite, SInt32 hoehe,
+                           bool auswahl, bool alert, SInt32 aufloesungx, SInt32 aufloesungy, SInt32 kompression,
+                           bool bildmodus, RgnHandle maske, SInt32 art);
+
 }  // namespace
 
 Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool auswahl, bool alert, SInt32 aufloesungx,
-                          SInt32 aufloesungy, SInt32 kompression, bool fortschritt, bool bildmodus, RgnHandle maske,
-                          SInt32 art, void* prozent) {
+                          SInt32 aufloesungy, SInt32 kompression, bool, bool bildmodus, RgnHandle maske, SInt32 art,
+                          void*) {
     if (!bild || !bild->Bildgworld) return nullptr;
     GWorldPtr puffer = nullptr, alpha = nullptr;
     SInt32 w = 0, h = 0, bytes = 0;
@@ -141,14 +147,16 @@ Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool auswa
     Aktdatensetzen(bild, puffer, alpha, w, h, bytes, auswahl, ausauswahl, kopie);
     if (!puffer) return nullptr;
     Handle ergebnis = Picthandleauspuffer(bild, puffer, alpha, breite, hoehe, auswahl, alert, aufloesungx, aufloesungy,
-                                          kompression, fortschritt, bildmodus, maske, art, prozent);
+                                          kompression, bildmodus, maske, art);
     Aktdatenfreigeben(bild, puffer, alpha, ausauswahl, kopie, false);
     return ergebnis;
 }
 
+namespace {
+
 Handle Picthandleauspuffer(Bildrec* bild, GWorldPtr puffer, GWorldPtr alpha, SInt32 breite, SInt32 hoehe,
-                           bool auswahl, bool alert, SInt32 aufloesungx, SInt32 aufloesungy, SInt32 kompression, bool,
-                           bool bildmodus, RgnHandle maske, SInt32 art, void*) {
+                           bool auswahl, bool alert, SInt32 aufloesungx, SInt32 aufloesungy, SInt32 kompression,
+                           bool bildmodus, RgnHandle maske, SInt32 art) {
     if (!bild || !puffer) return nullptr;
     SInt32 w = 0, h = 0;
     PrvGetGWorldSize(puffer, &w, &h);
@@ -209,6 +217,8 @@ Handle Picthandleauspuffer(Bildrec* bild, GWorldPtr puffer, GWorldPtr alpha, SIn
     if (transparenz) DisposeRgn(transparenz);
     return ergebnis;
 }
+
+}  // namespace
 
 Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt32 aufloesungx, SInt32 aufloesungy) {
     return Picthandleerzeugen(bild, breite, hoehe, true, false, aufloesungx, aufloesungy, 0, false, false, nullptr, 0,

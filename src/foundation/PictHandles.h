@@ -20,11 +20,6 @@ struct Bildrec;
 Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool auswahl, bool alert, SInt32 aufloesungx,
                           SInt32 aufloesungy, SInt32 kompression, bool fortschritt, bool bildmodus, RgnHandle maske,
                           SInt32 art, void* prozent);
-// The same of working pixels the caller has picked and locked (the
-// selection's or the image's buffer with its alpha buffer).
-Handle Picthandleauspuffer(Bildrec* bild, GWorldPtr puffer, GWorldPtr alpha, SInt32 breite, SInt32 hoehe,
-                           bool auswahl, bool alert, SInt32 aufloesungx, SInt32 aufloesungy, SInt32 kompression,
-                           bool fortschritt, bool bildmodus, RgnHandle maske, SInt32 art, void* prozent);
 // A picture of the image's selection (width and height of the selection,
 // the resolution, the selection mask); nil when it cannot be made.
 Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt32 aufloesungx, SInt32 aufloesungy);

@@ -208,7 +208,7 @@ OSErr Hineinschreiben(const FSSpec& datei, Handle& bild_, ResID id, const Str255
     OSErr fehler = ResError();
     if (fork == kResFileNotOpened) {
         UseResFile(vorher);
-        return fehler != noErr ? fehler : resFNotFound;
+        return fehler != noErr ? fehler : OSErr(resFNotFound);
     }
     UseResFile(fork);
     if (fehler == noErr) fehler = Resourceloeschen(kPict, id);
@@ -409,13 +409,18 @@ bool Pictresourcespeichern(Bildrec* bild, const FSSpec& ziel, bool auswahl, bool
 }
 
 bool Startupscreenspeichern(Bildrec* bild, const FSSpec& ziel, bool auswahl, SInt32 modus, Prozentdialogrec* prozent) {
+    return pv::resimages::Startupscreenschreiben(bild, ziel, Str255(ziel.name.view()), auswahl, modus, prozent);
+}
+
+bool pv::resimages::Startupscreenschreiben(Bildrec* bild, const FSSpec& ziel, const Str255& name, bool auswahl,
+                                           SInt32 modus, Prozentdialogrec* prozent) {
     if (!bild) return false;
     Speichereinstellungen einstellungen = *G_saveprefsptr;
     Handle pict = Startuphandleerzeugen(bild, auswahl, modus);
     if (!pict) return false;
     Handle zusatz = nullptr;
     OSErr fehler = Neueresourcedatei(ziel, FourCC("PXVN"), FourCC("SCRN"));
-    if (fehler == noErr) fehler = Hineinschreiben(ziel, pict, 0, Str255(ziel.name.view()), zusatz);
+    if (fehler == noErr) fehler = Hineinschreiben(ziel, pict, 0, name, zusatz);
     if (fehler == noErr) fehler = Extrashinzufuegen(bild, ziel, modus, prozent, einstellungen);
     if (pict) KillPicture(PicHandle(pict));
     if (fehler != noErr) {

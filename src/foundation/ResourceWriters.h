@@ -73,4 +73,9 @@ bool Pictresourcezurueckschreiben(Bildrec* bild, const FSSpec& ziel, const FSSpe
 // place leaves it as written; a file of the name given is not touched.
 bool Pictresourcesichern(Bildrec* bild, FSSpec& ziel, const FSSpec& schreibziel, bool auswahl, const Str255& name,
                          SInt32 modus, Prozentdialogrec* prozent);
+// Startupscreenspeichern with the picture named `name` (the name of the
+// file the save replaces when it writes a sibling).
+bool Startupscreenschreiben(Bildrec* bild, const FSSpec& ziel, const Str255& name, bool auswahl, SInt32 modus,
+                            Prozentdialogrec* prozent);
+
 }  // namespace pv::resimages

@@ -278,8 +278,11 @@ TEST_F(ResourceWriters, PictureResourceModes) {
     picts = Picts(sammel);
     ASSERT_EQ(picts.size(), 3u);
     EXPECT_EQ(Extras(), 3);
-    for (const Resource& r : picts)
-        if (r.id == 129) EXPECT_EQ(r.name, "again");
+    for (const Resource& r : picts) {
+        if (r.id == 129) {
+            EXPECT_EQ(r.name, "again");
+        }
+    }
 }
 
 // Through the save's writer dispatch: over an existing file the picture
@@ -328,6 +331,22 @@ TEST_F(ResourceWriters, SavedThroughTheDispatch) {
     EXPECT_EQ(Picts(Spec("PICTs.rsrc")).size(), 2u);
     G_origingParameterPtr->Savepictresourceuseindex = 0;
     G_origingParameterPtr->Savepictresourceaddresource = 0;
+
+    // A start-up screen over an existing file is named after that file.
+    FileSandbox::Write(box_.Path("work/Screen"), "old");
+    Speicherauftrag schirm;
+    schirm.bild = b;
+    schirm.code = kStartscreencode;
+    schirm.ziel = Spec("Screen");
+    schirm.modus = 1;
+    schirm.kopie = true;
+    schirm.einstellungen = &einstellungen;
+    ASSERT_TRUE(Speicherdispatch(schirm));
+    picts = Picts(Spec("Screen"));
+    ASSERT_EQ(picts.size(), 1u);
+    EXPECT_EQ(picts[0].id, 0);
+    EXPECT_EQ(picts[0].name, "Screen");
+    EXPECT_EQ(Info(Spec("Screen")).fdType, FourCC("SCRN"));
 
     // Back into its own file: the picture replaced.
     Bildrec* w = Oeffnen(ziel);

@@ -90,7 +90,9 @@ protected:
             }
             ControlRef popup = nullptr;
             ASSERT_EQ(GetDialogItemAsControl(d, 3, &popup), noErr);
-            if (wahl > 0) ASSERT_EQ(pv::ui::driver::ChoosePopupItem(popup, wahl), noErr);
+            if (wahl > 0) {
+                ASSERT_EQ(pv::ui::driver::ChoosePopupItem(popup, wahl), noErr);
+            }
             pv::ui::driver::AnswerNextModal(wahl > 0 ? 1 : 2);
         });
         testing::internal::CaptureStderr();
