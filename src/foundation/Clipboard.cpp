@@ -601,9 +601,12 @@ void Clipboardsetzen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool behalten, 
     {
         const UInt8 dither = p ? p->Savedither : 0;
         if (p) p->Savedither = p->Clipboarddither;
-        (void)jpeg;
-        (void)transfermodus;
-        bildhdl = Picthandleerzeugen(bild, breite, hoehe, 72, 72);
+        // JPEG data with the image's remembered compression, else the bits
+        // (with the image's transfer mode when asked), masked by the shape.
+        bildhdl = jpeg ? Picthandleerzeugen(bild, breite, hoehe, true, true, 72, 72, 2, false, false, nullptr, 0,
+                                            nullptr)
+                       : Picthandleerzeugen(bild, breite, hoehe, true, true, 72, 72, 1, false, transfermodus,
+                                            bild->Markierungsregion, 0, nullptr);
         if (p) p->Savedither = dither;
     }
     Prvzeroscrap();

@@ -5,6 +5,7 @@
 // scrap without any picture makes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -400,6 +401,21 @@ TEST_F(Clipboard, AShapedCopyCarriesItsRegionAndTiff) {
     EXPECT_FALSE(ziel->Markierungrechteckig);
     EXPECT_EQ(ziel->Werkzeugcode, 2);
     EXPECT_TRUE(EqualRgn(ziel->Markierungsregion, bild->Markierungsregion));
+}
+
+// The JPEG flag records the picture as JPEG data (what scripts ask for);
+// without it the picture holds the bits.
+TEST_F(Clipboard, JpegFlagRecordsJpegData) {
+    for (bool jpeg : {false, true}) {
+        pv::ui::detail::ResetScrap();
+        Bildrec* bild = Bild(60, 40, 10, 5, 50, 35);
+        Clipboardsetzen(bild, 40, 30, true, jpeg, false);
+        const std::vector<UInt8> pict = Flavour(FourCC("PICT"));
+        ASSERT_GT(pict.size(), 12u);
+        const UInt8 soi[] = {0xFF, 0xD8, 0xFF};
+        const bool hatjpeg = std::search(pict.begin(), pict.end(), std::begin(soi), std::end(soi)) != pict.end();
+        EXPECT_EQ(hatjpeg, jpeg);
+    }
 }
 
 }  // namespace
