@@ -106,3 +106,5 @@ int PvFuzzResImages(const std::uint8_t* data, std::size_t size);
 int PvFuzzTiffSurgery(const std::uint8_t* data, std::size_t size);
 // Regions in their stored form: read, written and read back.
 int PvFuzzRegionData(const std::uint8_t* data, std::size_t size);
+// The strings of a string-list resource.
+int PvFuzzStrList(const std::uint8_t* data, std::size_t size);
