@@ -4,7 +4,8 @@
 # program (xclip) as image/png, and with the setting to copy TIFF as
 # image/tiff, with every pixel unchanged; a PNG that xclip
 # puts on the clipboard is pasted into the image (Ctrl+V) and copied again,
-# and xclip then reads it from the program, again unchanged.
+# and xclip then reads it from the program, again unchanged; so is a TIFF
+# that xclip offers as image/tiff only.
 #
 #   tests/scripts/display_clipboard.sh <program>
 #
@@ -79,4 +80,22 @@ read_clipboard "$tmp/pasted.png"
 d=$(differing "$tmp/other.png" "$tmp/pasted.png")
 echo "$name: paste from xclip and copy again: $d pixels differ"
 [ "$d" = "0" ] || fail "the pasted pixels differ"
+
+# Another program's TIFF (offered as image/tiff only) pasted and copied out.
+"$convert" -size 30x20 xc: +noise Random -type TrueColor -depth 8 "TIFF:$tmp/third.tif"
+kill "$xclip_pid" 2>/dev/null || true
+xclip -quiet -selection clipboard -t image/tiff -i "$tmp/third.tif" </dev/null >/dev/null 2>&1 &
+xclip_pid=$!
+for _ in $(seq 1 50); do
+  xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q '^application/x-pixvane-' || break
+  sleep 0.1
+done
+xdotool key ctrl+v
+sleep 0.5
+xdotool key ctrl+c
+read_clipboard "$tmp/pasted-tiff.png"
+[ "$("$identify" -format '%wx%h' "$tmp/pasted-tiff.png")" = "30x20" ] || fail "the pasted TIFF is not 30 x 20"
+d=$(differing "$tmp/third.tif" "$tmp/pasted-tiff.png")
+echo "$name: TIFF pasted from xclip and copied again: $d pixels differ"
+[ "$d" = "0" ] || fail "the pasted TIFF's pixels differ"
 echo "$name: ok"
