@@ -3,6 +3,7 @@
 // reader, the pictures also by ImageMagick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -254,6 +255,22 @@ TEST_F(ResourceWriters, PictureResourceModes) {
     EXPECT_EQ(Abweichungen(w, 0, 0), 0);
     EXPECT_EQ(Extras(), 2);
 
+    // "save pict resource method" 2 records JPEG data, which reads back.
+    G_origingParameterPtr->Savepictresourcemethod = 2;
+    const FSSpec jpeg = Spec("Jpeg.rsrc");
+    ASSERT_TRUE(Pictresourcespeichern(b, jpeg, false, true, false, 0, Str255(), 1, nullptr));
+    picts = Picts(jpeg);
+    ASSERT_EQ(picts.size(), 1u);
+    const UInt8 soi[] = {0xFF, 0xD8, 0xFF};
+    EXPECT_NE(std::search(picts[0].daten.begin(), picts[0].daten.end(), std::begin(soi), std::end(soi)),
+              picts[0].daten.end());
+    w = Oeffnen(jpeg);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Bildbreite, kBreite);
+    EXPECT_EQ(w->Bildhoehe, kHoehe);
+    G_origingParameterPtr->Savepictresourcemethod = 1;
+    EXPECT_EQ(Extras(), 3);
+
     // The collecting file: created by the first write, then the next free
     // ids; no extras for a file that was there.
     G_origingParameterPtr->Savepictresourceaddresource = 1;
@@ -266,7 +283,7 @@ TEST_F(ResourceWriters, PictureResourceModes) {
     EXPECT_EQ(picts[0].id, 128);
     EXPECT_EQ(picts[1].id, 129);
     EXPECT_EQ(picts[2].id, 130);
-    EXPECT_EQ(Extras(), 3);
+    EXPECT_EQ(Extras(), 4);
     EXPECT_FALSE(std::filesystem::exists(box_.Path("work/ignored")));
 
     // Replacing one picture of an existing file keeps the others.
@@ -277,7 +294,7 @@ TEST_F(ResourceWriters, PictureResourceModes) {
     ASSERT_TRUE(Pictresourcespeichern(anders, sammel, false, true, true, 129, Str255("again"), 1, nullptr));
     picts = Picts(sammel);
     ASSERT_EQ(picts.size(), 3u);
-    EXPECT_EQ(Extras(), 3);
+    EXPECT_EQ(Extras(), 4);
     for (const Resource& r : picts) {
         if (r.id == 129) {
             EXPECT_EQ(r.name, "again");
