@@ -124,3 +124,7 @@ int PvFuzzJpegLossless(const std::uint8_t* data, std::size_t size);
 // The readers of JPEG streams inside camera and container formats, and the
 // decoder of XMP thumbnails.
 int PvFuzzJpegContainers(const std::uint8_t* data, std::size_t size);
+// Regions in their stored form: read, written and read back.
+int PvFuzzRegionData(const std::uint8_t* data, std::size_t size);
+// The strings of a string-list resource.
+int PvFuzzStrList(const std::uint8_t* data, std::size_t size);

@@ -196,6 +196,43 @@ constexpr Schreiberzeile kSchreiber[] = {
          return Jpeg2000einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, true, true, a.auftrag.modus,
                                   a.prozent);
      }},
+    // Pictures in resource files build their picture from the image record.
+    {kStartscreencode,
+     [](const Schreibaufruf& a) {
+         return pv::resimages::Ohnesperre(a.auftrag.bild, a.quelle, [](Bildrec* bild, void* d) {
+             const Schreibaufruf& x = *static_cast<const Schreibaufruf*>(d);
+             return pv::resimages::Startupscreenschreiben(bild, x.ziel, Str255(x.auftrag.ziel.name.view()),
+                                                          x.auftrag.nurauswahl, x.auftrag.modus, x.prozent);
+         }, const_cast<Schreibaufruf*>(&a));
+     }},
+    {kPictresourcecode,
+     [](const Schreibaufruf& a) {
+         return pv::resimages::Ohnesperre(a.auftrag.bild, a.quelle, [](Bildrec* bild, void* d) {
+             const Schreibaufruf& x = *static_cast<const Schreibaufruf*>(d);
+             Str255 name;
+             Stringholen(333, name);
+             return pv::resimages::Pictresourcesichern(bild, x.auftrag.ziel, x.ziel, x.auftrag.nurauswahl, name,
+                                                       x.auftrag.modus, x.prozent);
+         }, const_cast<Schreibaufruf*>(&a));
+     }},
+    {kClippingcode,
+     [](const Schreibaufruf& a) {
+         return pv::resimages::Ohnesperre(a.auftrag.bild, a.quelle, [](Bildrec* bild, void* d) {
+             const Schreibaufruf& x = *static_cast<const Schreibaufruf*>(d);
+             Str255 name;
+             Stringholen(532, name);
+             return Pictresourcespeichern(bild, x.ziel, x.auftrag.nurauswahl, false, false, 0, name, x.auftrag.modus,
+                                          x.prozent);
+         }, const_cast<Schreibaufruf*>(&a));
+     }},
+    {kPictdateiresourcecode,
+     [](const Schreibaufruf& a) {
+         return pv::resimages::Ohnesperre(a.auftrag.bild, a.quelle, [](Bildrec* bild, void* d) {
+             const Schreibaufruf& x = *static_cast<const Schreibaufruf*>(d);
+             return pv::resimages::Pictresourcezurueckschreiben(bild, x.auftrag.ziel, x.ziel, x.auftrag.nurauswahl,
+                                                                x.auftrag.modus, x.prozent);
+         }, const_cast<Schreibaufruf*>(&a));
+     }},
 };
 
 Schreiber Schreiberholen(SInt16 code) {

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -29,9 +30,11 @@
 #include "foundation/PictureRendering.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/TempFiles.h"
+#include "platform/bytes/ByteWriter.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/RegionData.h"
 #include "platform/ui/Scrap.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -396,6 +399,58 @@ bool Pngerzeugen(SInt32 breite, SInt32 hoehe, const std::vector<UInt8>& argb, st
     return true;
 }
 
+// The selection's pixels (alpha, red, green, blue) as an uncompressed
+// little-endian TIFF: RGB with unassociated alpha, one strip, the image's
+// resolution.
+bool Tifferzeugen(SInt32 breite, SInt32 hoehe, double aufloesungx, double aufloesungy,
+                  const std::vector<UInt8>& argb, std::vector<UInt8>& tiff) {
+    if (breite <= 0 || hoehe <= 0 || argb.size() != std::size_t(breite) * std::size_t(hoehe) * 4) return false;
+    const UInt32 pixelbytes = UInt32(argb.size());
+    constexpr UInt16 kEintraege = 14;
+    const UInt32 ifd = 8, zusatz = ifd + 2 + kEintraege * 12 + 4;  // bits, resolutions after the directory
+    const UInt32 daten = zusatz + 8 + 16;
+    pv::bytes::ByteWriter w;
+    w.u8('I');
+    w.u8('I');
+    w.u16le(42);
+    w.u32le(ifd);
+    w.u16le(kEintraege);
+    auto eintrag = [&](UInt16 tag, UInt16 typ, UInt32 anzahl, UInt32 wert) {
+        w.u16le(tag);
+        w.u16le(typ);
+        w.u32le(anzahl);
+        w.u32le(wert);
+    };
+    eintrag(256, 4, 1, UInt32(breite));          // width
+    eintrag(257, 4, 1, UInt32(hoehe));           // height
+    eintrag(258, 3, 4, zusatz);                  // bits per sample: 8, 8, 8, 8
+    eintrag(259, 3, 1, 1);                       // no compression
+    eintrag(262, 3, 1, 2);                       // RGB
+    eintrag(273, 4, 1, daten);                   // the strip
+    eintrag(277, 3, 1, 4);                       // samples per pixel
+    eintrag(278, 4, 1, UInt32(hoehe));           // rows per strip
+    eintrag(279, 4, 1, pixelbytes);              // strip bytes
+    eintrag(282, 5, 1, zusatz + 8);              // x resolution
+    eintrag(283, 5, 1, zusatz + 16);             // y resolution
+    eintrag(284, 3, 1, 1);                       // chunky
+    eintrag(296, 3, 1, 2);                       // inches
+    eintrag(338, 3, 1, 2);                       // unassociated alpha
+    w.u32le(0);
+    for (int i = 0; i < 4; ++i) w.u16le(8);
+    for (double wert : {aufloesungx, aufloesungy}) {
+        w.u32le(UInt32(std::lround(std::clamp(wert > 0 ? wert : 72.0, 1.0, 65535.0) * 100.0)));
+        w.u32le(100);
+    }
+    for (std::size_t i = 0; i < argb.size(); i += 4) {
+        w.u8(argb[i + 1]);
+        w.u8(argb[i + 2]);
+        w.u8(argb[i + 3]);
+        w.u8(argb[i]);
+    }
+    tiff = w.take();
+    return true;
+}
+
 }  // namespace
 
 bool Clipboardholen(Bildrec*& neu, bool neuesbild, SInt32 x, SInt32 y, SInt32 zentriert, SInt32 platzierung,
@@ -428,10 +483,15 @@ bool Clipboardholen(Bildrec*& neu, bool neuesbild, SInt32 x, SInt32 y, SInt32 ze
         Systemalrtausfuehren(SInt16(t[kPict].groesse == kAbsent ? noTypeErr : t[kPict].groesse), Str255(), 0);
         return false;
     }
-    // A 'rgn ' flavour would become the pasted selection's shape; regions
-    // have no stored form yet, so it is read but not used (the PNG's alpha
-    // carries the shape of our own copies).
+    // A 'rgn ' flavour becomes the pasted selection's shape.
     RgnHandle region = nullptr;
+    if (Da(t[kRgn])) {
+        region = NewRgn();
+        if (region && !pv::qd::RegionFromData(t[kRgn].daten, region)) {
+            DisposeRgn(region);
+            region = nullptr;
+        }
+    }
     Rect groesse{0, 0, 0, 0};
     if (t[kRect].groesse == 8) {
         const UInt8* d = t[kRect].daten.data();
@@ -541,9 +601,12 @@ void Clipboardsetzen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool behalten, 
     {
         const UInt8 dither = p ? p->Savedither : 0;
         if (p) p->Savedither = p->Clipboarddither;
-        (void)jpeg;
-        (void)transfermodus;
-        bildhdl = Picthandleerzeugen(bild, breite, hoehe, 72, 72);
+        // JPEG data with the image's remembered compression, else the bits
+        // (with the image's transfer mode when asked), masked by the shape.
+        bildhdl = jpeg ? Picthandleerzeugen(bild, breite, hoehe, true, true, 72, 72, 2, false, false, nullptr, 0,
+                                            nullptr)
+                       : Picthandleerzeugen(bild, breite, hoehe, true, true, 72, 72, 1, false, transfermodus,
+                                            bild->Markierungsregion, 0, nullptr);
         if (p) p->Savedither = dither;
     }
     Prvzeroscrap();
@@ -555,7 +618,13 @@ void Clipboardsetzen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool behalten, 
     // reads when no picture was made.
     SInt32 w = 0, h = 0;
     std::vector<UInt8> argb, png;
-    const bool pngda = Auswahlpixel(bild, w, h, argb) && Pngerzeugen(w, h, argb, png);
+    const bool pixelda = Auswahlpixel(bild, w, h, argb);
+    const bool pngda = pixelda && Pngerzeugen(w, h, argb, png);
+    if (p && p->Editcopyimageaspictandtifftoclipboard != 0 && pixelda) {
+        std::vector<UInt8> tiff;
+        if (Tifferzeugen(w, h, bild->Aufloesungx, bild->Aufloesungy, argb, tiff))
+            Prvputscrap(SInt32(tiff.size()), FourCC("TIFF"), tiff.data());
+    }
     if (pngda) Prvputscrap(SInt32(png.size()), FourCC("PNGf"), png.data());
     if (!bildhdl && !pngda) return;  // a cut keeps its selection
     if (bildhdl) {
@@ -564,8 +633,12 @@ void Clipboardsetzen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool behalten, 
         DisposeHandle(bildhdl);
     }
     if (p && p->Editstorerects) {
-        // The shape of a selection that is not rectangular goes as the PNG's
-        // alpha; regions have no stored form for 'rgn ' yet.
+        // The shape of a selection that is not rectangular, in the
+        // selection's own coordinates (the PNG's alpha carries it too).
+        if (bild->Markierungsregion && !bild->Markierungrechteckig) {
+            const std::vector<UInt8> rgn = pv::qd::RegionToData(bild->Markierungsregion);
+            if (!rgn.empty()) Prvputscrap(SInt32(rgn.size()), FourCC("rgn "), rgn.data());
+        }
         const SInt32 rb = PrvLongRectWidth(&bild->Markierungsrect), rh = PrvLongRectHeight(&bild->Markierungsrect);
         const UInt8 rect[8] = {0, 0, 0, 0, UInt8(rh >> 8), UInt8(rh), UInt8(rb >> 8), UInt8(rb)};
         Prvputscrap(8, FourCC("RECT"), rect);

@@ -1,12 +1,27 @@
 #include "foundation/CommentEditor.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
+#include "foundation/DialogPopups.h"
+#include "foundation/MenuHelpers.h"
+#include "foundation/Messages.h"
+#include "foundation/Strings.h"
+#include "foundation/Utilities.h"
 #include "foundation/ModalDialogs.h"
+#include "platform/bytes/ByteReader.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Dialogs.h"
 #include "prefs/SettingsRecords.h"
+#include "windows/FileListWindow.h"
+#include "windows/WindowRecords.h"
 
 bool Kommentarebearbeiten(Handle& kommentar) {
     SInt32 ersatzposition = 0;
@@ -44,4 +59,147 @@ bool Kommentarebearbeiten(Handle& kommentar) {
     }
     ModalLoeschen(d, position);
     return ok;
+}
+
+namespace pv::strlist {
+
+std::vector<Str255> Stringliste(std::span<const UInt8> daten) {
+    std::vector<Str255> out;
+    pv::bytes::ByteReader r(daten);
+    const UInt16 anzahl = r.u16be();
+    for (UInt16 i = 0; i < anzahl && r.ok(); ++i) {
+        const UInt8 laenge = r.u8();
+        const auto text = r.view(laenge);
+        if (!r.ok()) break;
+        out.emplace_back(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    }
+    return out;
+}
+
+}  // namespace pv::strlist
+
+namespace {
+
+std::function<void(DialogRef)>& Beobachter() {
+    static std::function<void(DialogRef)> b;
+    return b;
+}
+
+}  // namespace
+
+namespace pv::strlist::detail {
+
+ScopedDialogbeobachter::ScopedDialogbeobachter(std::function<void(DialogRef)> beobachter)
+    : vorher_(std::move(Beobachter())) {
+    Beobachter() = std::move(beobachter);
+}
+
+ScopedDialogbeobachter::~ScopedDialogbeobachter() { Beobachter() = std::move(vorher_); }
+
+}  // namespace pv::strlist::detail
+
+namespace {
+
+constexpr SInt16 kMeldungkeinestringlisten = 11;
+constexpr SInt16 kPopuptitel = 34;
+constexpr SInt16 kTitelresource = 137;
+constexpr SInt16 kTitelaus = 153;
+constexpr SInt16 kUhr = 4;
+constexpr SInt16 kListe = 3;
+
+struct Stringresource {
+    SInt16 id;
+    Str255 name;
+};
+
+}  // namespace
+
+void Strresourceinlisteoeffnen(FSSpec datei) {
+    const ResFileRefNum vorher = CurResFile();
+    const Str255 dateiname(datei.name.view());
+    ResFileRefNum fork = FSpOpenResFile(&datei, fsRdPerm);
+    if (fork == kResFileNotOpened) {
+        const OSErr fehler = ResError();
+        UseResFile(vorher);
+        Systemalrtausfuehren(fehler != noErr ? fehler : OSErr(resFNotFound), dateiname, 0);
+        return;
+    }
+    UseResFile(fork);
+    std::vector<Stringresource> liste;
+    SetResLoad(false);
+    const ResourceCount anzahl = Count1Resources(FourCC("STR#"));
+    for (ResourceIndex i = 1; i <= anzahl; ++i)
+        if (Handle h = Get1IndResource(FourCC("STR#"), i)) {
+            Stringresource e{0, {}};
+            ResType typ = 0;
+            GetResInfo(h, &e.id, &typ, e.name);
+            liste.push_back(e);
+            ReleaseResource(h);
+        }
+    SetResLoad(true);
+    CloseResFile(fork);
+    UseResFile(vorher);
+    std::stable_sort(liste.begin(), liste.end(),
+                     [](const Stringresource& a, const Stringresource& b) { return a.id < b.id; });
+    if (liste.empty()) {
+        ALRTOK(kMeldungkeinestringlisten, dateiname, Str255(), 0);
+        return;
+    }
+
+    MenuRef menue = NewMenu(kStringlistenmenue, Str255());
+    if (!menue) return;
+    InsertMenu(menue, -1);
+    for (const Stringresource& e : liste) {
+        std::string text = std::to_string(e.id);
+        if (!e.name.empty()) text += " - " + std::string(e.name.view());
+        Pvappendmenu(menue, Str255(text));
+    }
+    SInt32 position = 0;
+    DialogRef d = ModalZeichnen(kStringlistendialog, position);
+    SInt16 item = 0;
+    SInt16 gewaehlt = 1;
+    if (d) {
+        Str255 titel;
+        Stringholen(kPopuptitel, titel);
+        ControlRef popup = nullptr;
+        if (GetDialogItemAsControl(d, kListe, &popup) == noErr && popup) {
+            SetControlTitle(popup, titel);
+            SetControlMaximum(popup, SInt16(liste.size()));
+            SetControlValue(popup, 1);
+        }
+        if (Beobachter()) Beobachter()(d);
+        do {
+            Modalwartenauftastenormal(d, item);
+        } while (item != 1 && item != 2);
+        gewaehlt = std::clamp<SInt16>(Popupcontrolwertholen(d, kListe), 1, SInt16(liste.size()));
+        ModalLoeschen(d, position);
+    }
+    DeleteMenu(kStringlistenmenue);
+    DisposeMenu(menue);
+    if (!d || item != 1) return;
+
+    const Stringresource& wahl = liste[std::size_t(gewaehlt - 1)];
+    Mausformsetzen(kUhr);
+    Listefensterloeschen();
+    Dateilisteloeschen();
+    fork = FSpOpenResFile(&datei, fsRdPerm);
+    if (fork != kResFileNotOpened) {
+        UseResFile(fork);
+        if (Handle h = Get1Resource(FourCC("STR#"), wahl.id)) {
+            const Size n = GetHandleSize(h);
+            const std::span<const UInt8> daten(reinterpret_cast<const UInt8*>(*h), std::size_t(std::max<Size>(n, 0)));
+            for (const Str255& s : pv::strlist::Stringliste(daten)) Texteintrageinfuegen(s);
+            ReleaseResource(h);
+        }
+        CloseResFile(fork);
+        UseResFile(vorher);
+    }
+    G_listerec.Listenart = 1;
+    Str255 resource, aus, name = dateiname;
+    Stringholen(kTitelresource, resource);
+    Stringholen(kTitelaus, aus);
+    Inanfuehrungszeichensetzen(name);
+    G_listerec.Listentitel = Str255("\"STR#\" " + std::string(resource.view()) + " " + std::to_string(wahl.id) + " " +
+                                    std::string(aus.view()) + " " + std::string(name.view()));
+    Dateilistefensteroeffnen();
 }

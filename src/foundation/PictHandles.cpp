@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bridges/PrvGWorld.h"
 #include "bridges/PrvProfileFiles.h"
 #include "foundation/Alerts.h"
 #include "foundation/FileHelpers.h"
@@ -128,6 +129,12 @@ Handle Aufnahme(GWorldPtr puffer, const OpenCPicParams& p, const Bildrec* bild, 
     return Handle(bild_);
 }
 
+// The picture of working pixels already picked and locked (the selection's
+// or the image's buffer with its alpha buffer).
+Handle Picthandleauspuffer(Bildrec* bild, GWorldPtr puffer, GWorldPtr alpha, SInt32 breite, SInt32 hoehe,
+                           bool auswahl, bool alert, SInt32 aufloesungx, SInt32 aufloesungy, SInt32 kompression,
+                           bool bildmodus, RgnHandle maske, SInt32 art);
+
 }  // namespace
 
 Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool auswahl, bool alert, SInt32 aufloesungx,
@@ -139,6 +146,20 @@ Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool auswa
     bool ausauswahl = false, kopie = false;
     Aktdatensetzen(bild, puffer, alpha, w, h, bytes, auswahl, ausauswahl, kopie);
     if (!puffer) return nullptr;
+    Handle ergebnis = Picthandleauspuffer(bild, puffer, alpha, breite, hoehe, auswahl, alert, aufloesungx, aufloesungy,
+                                          kompression, bildmodus, maske, art);
+    Aktdatenfreigeben(bild, puffer, alpha, ausauswahl, kopie, false);
+    return ergebnis;
+}
+
+namespace {
+
+Handle Picthandleauspuffer(Bildrec* bild, GWorldPtr puffer, GWorldPtr alpha, SInt32 breite, SInt32 hoehe,
+                           bool auswahl, bool alert, SInt32 aufloesungx, SInt32 aufloesungy, SInt32 kompression,
+                           bool bildmodus, RgnHandle maske, SInt32 art) {
+    if (!bild || !puffer) return nullptr;
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(puffer, &w, &h);
     if (auswahl && alpha) Alphakanalinbyte0(alpha, puffer);
     RgnHandle transparenz = nullptr;
     if (bild->Transparenzaktiv)
@@ -192,11 +213,12 @@ Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool auswa
         ALRTOK(kMeldungleer, Str255(), Str255(), art);
 
     (*pm)->cmpCount = komponenten;
-    Aktdatenfreigeben(bild, puffer, alpha, ausauswahl, kopie, false);
     if (schnitt) DisposeRgn(schnitt);
     if (transparenz) DisposeRgn(transparenz);
     return ergebnis;
 }
+
+}  // namespace
 
 Handle Picthandleerzeugen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt32 aufloesungx, SInt32 aufloesungy) {
     return Picthandleerzeugen(bild, breite, hoehe, true, false, aufloesungx, aufloesungy, 0, false, false, nullptr, 0,
@@ -221,6 +243,62 @@ Handle Picthandleerzeugenpixmap(GWorldPtr puffer, SInt32 art) {
     Handle h = Aufnahme(puffer, p, nullptr, srcCopy, nullptr);
     if (!h) ALRTOK(kMeldungleer, Str255(), Str255(), art);
     return h;
+}
+
+Handle Startuphandleerzeugen(Bildrec* bild, bool auswahl, SInt32 art) {
+    if (!bild || !bild->Bildgworld) return nullptr;
+    GWorldPtr puffer = nullptr, alpha = nullptr;
+    SInt32 w = 0, h = 0, bytes = 0;
+    bool ausauswahl = false, kopie = false;
+    Aktdatensetzen(bild, puffer, alpha, w, h, bytes, auswahl, ausauswahl, kopie);
+    if (!puffer) return nullptr;
+    // The screen: the picture's size, or at least the size the settings ask
+    // for with the picture in its middle.
+    const Parameterrec& p = pv::prefs::Settings();
+    SInt32 sb = w, sh = h;
+    if (p.Savestartupscreenmethod == 2) {
+        sb = std::max(sb, p.Savestartupscreenwidth);
+        sh = std::max(sh, p.Savestartupscreenheight);
+    }
+    Handle ergebnis = nullptr;
+    PixMapHandle pm = GetGWorldPixMap(puffer);
+    GWorldPtr schirm = nullptr;
+    if (sb > 0 && sh > 0 && sb <= 32767 && sh <= 32767) {
+        const Rect grenzen{0, 0, short(sh), short(sb)};
+        if (NewGWorld(&schirm, (*pm)->pixelSize, &grenzen, (*pm)->pmTable, nullptr, 0) != noErr) schirm = nullptr;
+    }
+    if (schirm) {
+        PixMapHandle spm = GetGWorldPixMap(schirm);
+        LockPixels(spm);
+        const short dx = short((sb - w) / 2), dy = short((sh - h) / 2);
+        const Rect quelle{0, 0, short(h), short(w)};
+        const Rect ziel{dy, dx, short(dy + h), short(dx + w)};
+        RgnHandle maske = nullptr;
+        if (ausauswahl && bild->Markierungsregion) {
+            maske = NewRgn();
+            if (maske) {
+                CopyRgn(bild->Markierungsregion, maske);
+                OffsetRgn(maske, dx, dy);
+            }
+        }
+        GWorldRetten();
+        SetGWorld(schirm, nullptr);
+        const Rect alles{0, 0, short(sh), short(sb)};
+        ForeColor(blackColor);
+        BackColor(whiteColor);
+        PaintRect(&alles);
+        CopyBits(*pm, *spm, &quelle, &ziel, short(srcCopy + ditherCopy), maske);
+        GWorldRestaurieren();
+        if (maske) DisposeRgn(maske);
+        OpenCPicParams params;
+        params.srcRect = alles;
+        ergebnis = Aufnahme(schirm, params, nullptr, srcCopy, nullptr);
+        UnlockPixels(spm);
+        DisposeGWorld(schirm);
+    }
+    Aktdatenfreigeben(bild, puffer, alpha, ausauswahl, kopie, false);
+    if (!ergebnis) ALRTOK(kMeldungleer, Str255(), Str255(), art);
+    return ergebnis;
 }
 
 bool Pictdateischreiben(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, SInt32 art) {

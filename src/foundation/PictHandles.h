@@ -30,6 +30,13 @@ Handle Picthandlejpegerzeugenpixmap(GWorldPtr puffer, SInt32 qualitaet, SInt32 a
 // when nothing was recorded.
 Handle Picthandleerzeugenpixmap(GWorldPtr puffer, SInt32 art);
 
+// A start-up screen: a 72-dpi picture of the image (its selection, masked
+// by its shape, with `auswahl`) on black. With "save startup screen method"
+// 2 the screen is at least "save startup screen width" x "height" pixels and
+// the image sits in its middle. Nil, with message 1 routed by `art`, when the
+// screen cannot be made or nothing was recorded.
+Handle Startuphandleerzeugen(Bildrec* bild, bool auswahl, SInt32 art);
+
 // Writes `quelle` (the image's working pixels) as a PICT file: 512 zero
 // bytes, then the picture at the image's resolution. False, reported by the
 // file layer or as out of memory, when it cannot be written.

@@ -11,6 +11,7 @@
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvLongRect.h"
 #include "bridges/PrvProfileFiles.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
@@ -19,6 +20,7 @@
 #include "foundation/NewImage.h"
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
+#include "foundation/Prvgrafik.h"
 #include "foundation/Strings.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
@@ -29,7 +31,9 @@
 #include "processing/AlphaChannel.h"
 #include "processing/PictAnalysis.h"
 #include "processing/PictureSize.h"
+#include "tools/Selection.h"
 #include "windows/Bildrec.h"
+#include "windows/ImageScrolling.h"
 #include "windows/NewImage.h"
 
 namespace {
@@ -226,4 +230,72 @@ Boolean F_pictauspacken(Bildrec* bild, Ptr& puffer, SInt32& laenge, OSType datei
         bild->Formatname.append(zusatz);
     }
     return ok;
+}
+
+void Picteinfuegenanxy(Bildrec* ziel, Handle picture, RgnHandle region, Point punkt, SInt32 breite, SInt32 hoehe) {
+    if (!ziel || !picture) return;
+    Bildrec* temp = nullptr;
+    Initbildptr(temp);
+    if (!temp) return;
+    bool komprimiert = false, gefragt = false;
+    const SInt8 zustand = HGetState(picture);
+    const bool ok = Picthdlauspacken(temp, ziel, picture, SInt32(GetHandleSize(picture)), false, Str255(),
+                                     FourCC("PICT"), Str255(), false, false, false, &komprimiert, FSSpec{}, breite,
+                                     hoehe, 0, nullptr, false, &gefragt, nullptr);
+    HSetState(picture, zustand);
+    if (ok && temp->Bildgworld) {
+        if (temp->Alphagworld) {
+            if (ziel->Bildtiefe < 32)
+                PrvDisposeGWorld(&temp->Alphagworld);
+            else if (!ziel->Alphagworld)
+                Alphakanalweghinzu(ziel);
+        }
+        // The rendered pixels become the floating selection.
+        PrvDisposeGWorld(&ziel->Markierungsgworld);
+        PrvDisposeGWorld(&ziel->Markierungsmaske);
+        ziel->Markierungsgworld = temp->Bildgworld;
+        ziel->Markierungsmaske = temp->Alphagworld;
+        temp->Bildgworld = nullptr;
+        temp->Alphagworld = nullptr;
+
+        // The point: global, then the window's, then image pixels.
+        if (ziel->Bildfenster) {
+            GWorldRetten();
+            SetPortWindowPort(ziel->Bildfenster);
+            GlobalToLocal(&punkt);
+            GWorldRestaurieren();
+        }
+        SInt32 x = 0, y = 0;
+        Punktingrafikumrechnenxy(ziel, punkt, x, y);
+        SInt32 w = 0, h = 0;
+        PrvGetGWorldSize(ziel->Markierungsgworld, &w, &h);
+        if (ziel->Markierungsregion) DisposeRgn(ziel->Markierungsregion);
+        ziel->Markierungsregion = NewRgn();
+        ziel->Werkzeugcode = 3;
+        PrvSetLongRect(&ziel->Markierungsrect, 0, 0, w, h);
+        if (ziel->Markierungsregion) {
+            if (region) {
+                CopyRgn(region, ziel->Markierungsregion);
+                ziel->Markierungrechteckig = false;
+            } else {
+                SetRectRgn(ziel->Markierungsregion, 0, 0, short(std::min<SInt32>(w, 32767)),
+                           short(std::min<SInt32>(h, 32767)));
+                ziel->Markierungrechteckig = true;
+            }
+        }
+        PrvOffsetLongRect(&ziel->Markierungsrect, x, y);
+        ziel->Markierungvorhanden = 1;
+        ziel->Markierungverschoben = false;
+        if (ziel->Bildfenster) {
+            Rect r;
+            Zielrechteckbestimmen(ziel, ziel->Markierungsrect.left, ziel->Markierungsrect.top,
+                                  ziel->Markierungsrect.right, ziel->Markierungsrect.bottom, &r);
+            Prvinvalwindowrect(ziel->Bildfenster, r);
+        }
+    }
+    PrvDisposeGWorld(&temp->Bildgworld);
+    PrvDisposeGWorld(&temp->Alphagworld);
+    PrvDisposeCTab(&temp->Alphafarbtabelle);
+    PrvDisposeCTab(&temp->Bildfarbtabelle);
+    Disposebildptr(temp);
 }

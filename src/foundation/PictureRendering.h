@@ -5,6 +5,7 @@
 #include "fileio/FileIO.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
 
 struct Bildrec;
@@ -23,6 +24,16 @@ bool Picthdlauspacken(Bildrec* bild, const Bildrec* quelle, Handle picture, SInt
                       bool fortschritttexte, bool fragen, bool* komprimiert, const FSSpec& datei, SInt32 breiteneu,
                       SInt32 hoeheneu, SInt32 art, Prozentdialogrec* prozent, bool fenster, bool* gefragt,
                       Vektorwahlrec* optionen);
+
+// Makes the picture the target's floating selection (a picture dropped on
+// its window): rendered with the target's depth and palette (at the width
+// and height given when not 0), placed with its top-left corner at the
+// global point (in image pixels, inside the image), shaped by `region` (in
+// the selection's own coordinates; the rectangle when nil), with the
+// rectangle tool. A 32-bit target gets an alpha channel when the picture
+// has one. The picture and the region stay the caller's. Nothing happens
+// when the picture cannot be rendered.
+void Picteinfuegenanxy(Bildrec* ziel, Handle picture, RgnHandle region, Point punkt, SInt32 breite, SInt32 hoehe);
 
 // Whether picture data starts at `offset` of data `laenge` bytes long: the
 // version word, for version 1 a size word equal to the rest of the data, and

@@ -438,8 +438,13 @@ Boolean Resourceoeffnen(Bildrec*& bild, const FSSpec& datei, OSType dateityp, SI
     bild->Seitenindex = anzahl >= 2 && seiten > 1 ? index : 0;
     bild->Quelldateispec = datei;
     bild->Dateispec = datei;
-    const bool hatdatei = e.typ == FourCC("TIFF");
-    (void)dateityp;
+    bool hatdatei = e.typ == FourCC("TIFF");
+    if (e.typ == FourCC("PICT") && dateityp == FourCC("SCRN")) {
+        // A start-up screen file: its picture is the file's image.
+        bild->Formatname = Str255("Startup Screen");
+        bild->Formatcode = FourCC("SCRN");
+        hatdatei = true;
+    }
     return Dokument(bild, fenster, 0, hatdatei, modus);
 }
 

@@ -2,14 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
+#include "browser/ResourceExtras.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/Alerts.h"
+#include "foundation/PictHandles.h"
+#include "foundation/SmallUtilities.h"
 #include "platform/bytes/ByteWriter.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/resources/Resources.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "prefs/SettingsSnapshot.h"
 #include "windows/Bildrec.h"
 
 namespace pv::resimages {
@@ -161,6 +170,259 @@ bool Cicnspeichern(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
         UseResFile(vorher);
     }
     if (block) DisposeHandle(block);
+    if (fehler != noErr) {
+        Systemalrtausfuehren(fehler, ziel.name, modus);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+constexpr ResType kPict = FourCC("PICT");
+
+bool Existiert(const FSSpec& datei) {
+    FSSpec geprueft;
+    return FSMakeFSSpec(datei.vRefNum, datei.parID, datei.name, &geprueft) == noErr;
+}
+
+// A resource's handle from the application's resources, copied; nil when
+// there is none.
+Handle Anwendungsresource(ResType typ, ResID id) {
+    Handle h = GetResource(typ, id);
+    if (!h) return nullptr;
+    const Size n = GetHandleSize(h);
+    Handle kopie = NewHandle(n);
+    if (kopie && n > 0) std::memcpy(*kopie, *h, std::size_t(n));
+    ReleaseResource(h);
+    return kopie;
+}
+
+// Puts `bild_` (and `zusatz` as 'drag' 128, when given) into the resource
+// fork of `datei` as 'PICT' `id` named `name`, after removing a 'PICT' of
+// that id. The handles added belong to the file afterwards (set to nil).
+OSErr Hineinschreiben(const FSSpec& datei, Handle& bild_, ResID id, const Str255& name, Handle& zusatz) {
+    const ResFileRefNum vorher = CurResFile();
+    FSSpec d = datei;
+    const ResFileRefNum fork = FSpOpenResFile(&d, fsRdWrPerm);
+    OSErr fehler = ResError();
+    if (fork == kResFileNotOpened) {
+        UseResFile(vorher);
+        return fehler != noErr ? fehler : OSErr(resFNotFound);
+    }
+    UseResFile(fork);
+    if (fehler == noErr) fehler = Resourceloeschen(kPict, id);
+    if (fehler == noErr) {
+        AddResource(bild_, kPict, id, name);
+        fehler = ResError();
+        if (fehler == noErr) bild_ = nullptr;
+    }
+    if (fehler == noErr && zusatz) {
+        Resourceloeschen(FourCC("drag"), 128);
+        AddResource(zusatz, FourCC("drag"), 128, Str255());
+        fehler = ResError();
+        if (fehler == noErr) zusatz = nullptr;
+    }
+    if (fehler == noErr) {
+        UpdateResFile(fork);
+        fehler = ResError();
+    }
+    CloseResFile(fork);
+    if (fehler == noErr) fehler = ResError();
+    UseResFile(vorher);
+    return fehler;
+}
+
+OSErr Neueresourcedatei(const FSSpec& datei, OSType creator, OSType typ) {
+    FSSpec d = datei;
+    if (Existiert(d)) {
+        const OSErr fehler = PrvDeleteFile(d);
+        if (fehler != noErr) return fehler;
+    }
+    FSpCreateResFile(&d, creator, typ, 0);
+    return ResError();
+}
+
+// Whether the collecting file holds 'PICT' `id` (its data are not read).
+bool Pictvorhanden(const FSSpec& datei, ResID id) {
+    const ResFileRefNum vorher = CurResFile();
+    FSSpec d = datei;
+    const ResFileRefNum fork = FSpOpenResFile(&d, fsRdPerm);
+    if (fork == kResFileNotOpened) {
+        UseResFile(vorher);
+        return false;
+    }
+    UseResFile(fork);
+    SetResLoad(false);
+    Handle h = Get1Resource(kPict, id);
+    SetResLoad(true);
+    if (h) ReleaseResource(h);
+    CloseResFile(fork);
+    UseResFile(vorher);
+    return h != nullptr;
+}
+
+// The extras a newly written resource file gets (custom icon and previews
+// as the save settings ask).
+OSErr Extrashinzufuegen(Bildrec* bild, const FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
+                        Speichereinstellungen& einstellungen) {
+    SInt32 breite = 0, hoehe = 0;
+    PrvGetGWorldSize(bild->Bildgworld, &breite, &hoehe);
+    return Resourceinfosichern(bild, datei, bild->Bildgworld, breite, hoehe, true, FourCC("    "), modus, prozent,
+                               nullptr, einstellungen);
+}
+
+}  // namespace
+
+namespace pv::resimages {
+
+SInt16 Pictresourceid(SInt32 startindex, SInt32 nutzeindex, const Str255& quellname) {
+    SInt16 id = SInt16(startindex);
+    if (nutzeindex != 2) return id;
+    std::string ziffern;
+    for (char c : quellname.view()) {
+        if (c >= '0' && c <= '9')
+            ziffern += c;
+        else if (c == '-' && ziffern.empty())
+            ziffern += c;
+    }
+    SInt64 wert = 0;
+    bool hat = false;
+    for (char c : ziffern)
+        if (c != '-') {
+            wert = std::min<SInt64>(wert * 10 + (c - '0'), 32768);
+            hat = true;
+        }
+    if (!hat) return id;
+    if (!ziffern.empty() && ziffern[0] == '-') wert = -wert;
+    return SInt16(std::clamp<SInt64>(wert, -32768, 32767));
+}
+
+bool Ohnesperre(Bildrec* bild, GWorldPtr quelle, bool (*schreiben)(Bildrec*, void*), void* daten) {
+    GWorldPtr puffer[2] = {quelle, bild ? (quelle == bild->Bildgworld ? bild->Alphagworld : bild->Markierungsmaske)
+                                        : nullptr};
+    bool gesperrt[2] = {false, false};
+    for (int i = 0; i < 2; ++i)
+        if (puffer[i] && PrvIsGWorldLocked(puffer[i])) {
+            gesperrt[i] = true;
+            PrvUnlockGWorld(puffer[i]);
+        }
+    const bool ok = schreiben(bild, daten);
+    for (int i = 0; i < 2; ++i)
+        if (gesperrt[i]) PrvLockGWorld(puffer[i]);
+    return ok;
+}
+
+bool Pictresourcezurueckschreiben(Bildrec* bild, const FSSpec& ziel, const FSSpec& schreibziel, bool auswahl,
+                                  SInt32 modus, Prozentdialogrec* prozent) {
+    if (!bild) return false;
+    const bool ersetzen = bild->Ausresource;
+    const bool geschwister = !(ziel.vRefNum == schreibziel.vRefNum && ziel.parID == schreibziel.parID &&
+                               ziel.name == schreibziel.name);
+    if (ersetzen && geschwister) {
+        std::string von, nach;
+        OSErr fehler = pv::files::SpecToPath(ziel, von);
+        if (fehler == noErr) fehler = pv::files::SpecToPath(schreibziel, nach);
+        if (fehler == noErr) fehler = pv::files::CopyItem(von, nach);
+        if (fehler != noErr) {
+            Systemalrtausfuehren(fehler, ziel.name, modus);
+            return false;
+        }
+    }
+    return Pictresourcespeichern(bild, schreibziel, auswahl, true, ersetzen, bild->Pictresourceid,
+                                 bild->Pictresourcename, modus, prozent);
+}
+
+bool Pictresourcesichern(Bildrec* bild, FSSpec& ziel, const FSSpec& schreibziel, bool auswahl, const Str255& name,
+                         SInt32 modus, Prozentdialogrec* prozent) {
+    if (!bild) return false;
+    if (pv::prefs::Settings().Savepictresourceaddresource == 0)
+        return Pictresourcespeichern(bild, schreibziel, auswahl, true, false, 0, name, modus, prozent);
+    const bool geschwister = !(ziel.vRefNum == schreibziel.vRefNum && ziel.parID == schreibziel.parID &&
+                               ziel.name == schreibziel.name);
+    if (!Pictresourcespeichern(bild, ziel, auswahl, true, false, 0, name, modus, prozent)) return false;
+    FSSpec sammel = ziel;
+    sammel.name = Str63(G_prefstrptr->str[19].view().substr(0, 63));
+    if (geschwister) {
+        std::string von, nach;
+        OSErr fehler = pv::files::SpecToPath(sammel, von);
+        if (fehler == noErr) fehler = pv::files::SpecToPath(schreibziel, nach);
+        if (fehler == noErr) fehler = pv::files::CopyItem(von, nach);
+        if (fehler != noErr) {
+            Systemalrtausfuehren(fehler, ziel.name, modus);
+            return false;
+        }
+    }
+    ziel = sammel;
+    return true;
+}
+
+}  // namespace pv::resimages
+
+bool Pictresourcespeichern(Bildrec* bild, const FSSpec& ziel, bool auswahl, bool alsresource, bool ersetzen,
+                           SInt16 resid, const Str255& resname, SInt32 modus, Prozentdialogrec* prozent) {
+    if (!bild) return false;
+    const Parameterrec& p = pv::prefs::Settings();
+    Handle pict = Picthandleerzeugen(bild, 0, 0, auswahl, true, 72, 72, p.Savepictresourcemethod, true, false, nullptr,
+                                     modus, prozent);
+    if (!pict) return false;
+    Speichereinstellungen einstellungen = *G_saveprefsptr;
+    const Str255 name = resname.empty() ? Str255(bild->Sicherresname.view()) : resname;
+    FSSpec datei = ziel;
+    Handle zusatz = nullptr;
+    ResID id = resid;
+    bool sammeldatei = false;
+    OSErr fehler = noErr;
+    if (!alsresource) {
+        zusatz = Anwendungsresource(FourCC("drag"), 128);
+        fehler = Neueresourcedatei(datei, FourCC("drag"), FourCC("clpp"));
+        id = 256;
+    } else if (!ersetzen) {
+        id = pv::resimages::Pictresourceid(p.Savepictresourcestartindex, p.Savepictresourceuseindex,
+                                           Str255(bild->Quelldateispec.name.view()));
+        if (p.Savepictresourceaddresource != 0) {
+            const Str255& sammelname = G_prefstrptr->str[19];
+            datei.name = Str63(sammelname.view().substr(0, 63));
+            if (!Existiert(datei)) {
+                FSpCreateResFile(&datei, p.Savepictresourcecreator, FourCC("rsrc"), 0);
+                fehler = ResError();
+            } else {
+                if (p.Savepictresourceuseindex == 1)
+                    while (id < 32767 && Pictvorhanden(datei, id)) ++id;
+                sammeldatei = true;
+            }
+            if (p.Savepictresourceuseindex == 0) id = bild->Sicherresid;
+        } else {
+            fehler = Neueresourcedatei(datei, p.Savepictresourcecreator, FourCC("rsrc"));
+        }
+    }
+    if (fehler == noErr) fehler = Hineinschreiben(datei, pict, id, name, zusatz);
+    if (fehler == noErr && !sammeldatei && !(alsresource && ersetzen))
+        fehler = Extrashinzufuegen(bild, datei, modus, prozent, einstellungen);
+    if (pict) KillPicture(PicHandle(pict));
+    if (zusatz) DisposeHandle(zusatz);
+    if (fehler != noErr) {
+        Systemalrtausfuehren(fehler, datei.name, modus);
+        return false;
+    }
+    return true;
+}
+
+bool Startupscreenspeichern(Bildrec* bild, const FSSpec& ziel, bool auswahl, SInt32 modus, Prozentdialogrec* prozent) {
+    return pv::resimages::Startupscreenschreiben(bild, ziel, Str255(ziel.name.view()), auswahl, modus, prozent);
+}
+
+bool pv::resimages::Startupscreenschreiben(Bildrec* bild, const FSSpec& ziel, const Str255& name, bool auswahl,
+                                           SInt32 modus, Prozentdialogrec* prozent) {
+    if (!bild) return false;
+    Speichereinstellungen einstellungen = *G_saveprefsptr;
+    Handle pict = Startuphandleerzeugen(bild, auswahl, modus);
+    if (!pict) return false;
+    Handle zusatz = nullptr;
+    OSErr fehler = Neueresourcedatei(ziel, FourCC("PXVN"), FourCC("SCRN"));
+    if (fehler == noErr) fehler = Hineinschreiben(ziel, pict, 0, name, zusatz);
+    if (fehler == noErr) fehler = Extrashinzufuegen(bild, ziel, modus, prozent, einstellungen);
+    if (pict) KillPicture(PicHandle(pict));
     if (fehler != noErr) {
         Systemalrtausfuehren(fehler, ziel.name, modus);
         return false;

@@ -95,6 +95,12 @@ void Einelementeinfuegen(const FSSpec& file, SInt32 fileSize, const Str255& form
     Eintraege().push_back(std::move(e));
 }
 
+void Texteintrageinfuegen(const Str255& text) {
+    Eintrag e;
+    e.name = Text(text);
+    Eintraege().push_back(std::move(e));
+}
+
 Handle Listealshdlholen() {
     std::string text = "name\tformat\twidth*height\tmode\tresolution\tmemorysize\tfilesize\twidth(mm)\theight(mm)\t"
                        "x-resolution\r";

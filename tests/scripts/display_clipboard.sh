@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The desktop clipboard on a virtual X screen: an image opened in the
 # program, selected and copied (Ctrl+A, Ctrl+C), is read by another X
-# program (xclip) as image/png with every pixel unchanged; a PNG that xclip
+# program (xclip) as image/png, and with the setting to copy TIFF as
+# image/tiff, with every pixel unchanged; a PNG that xclip
 # puts on the clipboard is pasted into the image (Ctrl+V) and copied again,
-# and xclip then reads it from the program, again unchanged.
+# and xclip then reads it from the program, again unchanged; so is a TIFF
+# that xclip offers as image/tiff only.
 #
 #   tests/scripts/display_clipboard.sh <program>
 #
@@ -17,6 +19,9 @@ xclip_pid=""
 trap 'if [ -n "$xclip_pid" ]; then kill "$xclip_pid" 2>/dev/null || true; fi; cleanup' EXIT
 
 write_settings
+# Copy also puts the selection on the clipboard as TIFF.
+sed -i 's|</dict>|\t<key>edit copy image as pict and tiff to clipboard</key>\n\t<integer>1</integer>\n</dict>|' \
+  "$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist"
 # Noise in every pixel, so that any change shows.
 "$convert" -size 64x48 xc: +noise Random -type TrueColor -depth 8 "PNG24:$tmp/probe.png"
 "$convert" -size 40x30 xc: +noise Random -type TrueColor -depth 8 "PNG24:$tmp/other.png"
@@ -51,6 +56,12 @@ read_clipboard "$tmp/copied.png"
 d=$(differing "$tmp/probe.png" "$tmp/copied.png")
 echo "$name: copy to xclip: $d pixels differ"
 [ "$d" = "0" ] || fail "the copied pixels differ"
+xclip -selection clipboard -t TARGETS -o | grep -qx 'image/tiff' || fail "no image/tiff offered"
+xclip -selection clipboard -t image/tiff -o >"$tmp/copied.tif"
+[ "$("$identify" -format '%wx%h' "$tmp/copied.tif")" = "64x48" ] || fail "the TIFF copy is not 64 x 48"
+d=$(differing "$tmp/probe.png" "$tmp/copied.tif")
+echo "$name: copy to xclip as TIFF: $d pixels differ"
+[ "$d" = "0" ] || fail "the TIFF's pixels differ"
 
 # Another program's PNG pasted into the image, then copied back out.
 xclip -quiet -selection clipboard -t image/png -i "$tmp/other.png" </dev/null >/dev/null 2>&1 &
@@ -69,4 +80,22 @@ read_clipboard "$tmp/pasted.png"
 d=$(differing "$tmp/other.png" "$tmp/pasted.png")
 echo "$name: paste from xclip and copy again: $d pixels differ"
 [ "$d" = "0" ] || fail "the pasted pixels differ"
+
+# Another program's TIFF (offered as image/tiff only) pasted and copied out.
+"$convert" -size 30x20 xc: +noise Random -type TrueColor -depth 8 "TIFF:$tmp/third.tif"
+kill "$xclip_pid" 2>/dev/null || true
+xclip -quiet -selection clipboard -t image/tiff -i "$tmp/third.tif" </dev/null >/dev/null 2>&1 &
+xclip_pid=$!
+for _ in $(seq 1 50); do
+  xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q '^application/x-pixvane-' || break
+  sleep 0.1
+done
+xdotool key ctrl+v
+sleep 0.5
+xdotool key ctrl+c
+read_clipboard "$tmp/pasted-tiff.png"
+[ "$("$identify" -format '%wx%h' "$tmp/pasted-tiff.png")" = "30x20" ] || fail "the pasted TIFF is not 30 x 20"
+d=$(differing "$tmp/third.tif" "$tmp/pasted-tiff.png")
+echo "$name: TIFF pasted from xclip and copied again: $d pixels differ"
+[ "$d" = "0" ] || fail "the pasted TIFF's pixels differ"
 echo "$name: ok"

@@ -5,6 +5,7 @@
 // scrap without any picture makes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,7 @@
 #include "support/image_records.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "platform/quickdraw/RegionData.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
@@ -354,6 +356,65 @@ TEST_F(Clipboard, JpegAndBmpOfOtherProgramsArePasted) {
         EXPECT_EQ(neu->Bildbreite, 7);
         EXPECT_EQ(neu->Bildhoehe, 4);
         CloseAll();
+    }
+}
+
+// A copy of a shaped selection carries the shape as 'rgn ' and, when the
+// settings ask, the pixels as TIFF (ImageMagick reads it, the outside
+// transparent); pasting it back selects the shape with the lasso.
+TEST_F(Clipboard, AShapedCopyCarriesItsRegionAndTiff) {
+    G_origingParameterPtr->Editcopyimageaspictandtifftoclipboard = 1;
+    Bildrec* bild = Bild(60, 40, 10, 5, 50, 35, true);
+    Clipboardsetzen(bild, 40, 30, true, false, true);
+    const std::vector<UInt8> rgn = Flavour(FourCC("rgn "));
+    ASSERT_GT(rgn.size(), 10u);
+    EXPECT_EQ(size_t(rgn[0] << 8 | rgn[1]), rgn.size());
+    RgnHandle gelesen = NewRgn();
+    ASSERT_TRUE(pv::qd::RegionFromData(rgn, gelesen));
+    EXPECT_TRUE(EqualRgn(gelesen, bild->Markierungsregion));
+    DisposeRgn(gelesen);
+
+    const std::vector<UInt8> tiff = Flavour(FourCC("TIFF"));
+    ASSERT_FALSE(tiff.empty());
+    const auto datei = dir_.Path() / "copy.tif";
+    std::ofstream(datei, std::ios::binary).write(reinterpret_cast<const char*>(tiff.data()), tiff.size());
+    const pvtest::Rgbabild im = pvtest::ImageMagickRgba(datei, dir_.Path());
+    ASSERT_EQ(im.breite, 40);
+    ASSERT_EQ(im.hoehe, 30);
+    int falsch = 0;
+    for (SInt32 y = 0; y < 30; ++y)
+        for (SInt32 x = 0; x < 40; ++x) {
+            const UInt8* p = &im.rgba[(size_t(y) * 40 + size_t(x)) * 4];
+            if (!PtInRgn(Point{short(y), short(x)}, bild->Markierungsregion)) {
+                falsch += p[3] != 0;
+                continue;
+            }
+            const UInt32 c = Farbe(x + 10, y + 5);
+            falsch += p[0] != UInt8(c >> 16) || p[1] != UInt8(c >> 8) || p[2] != UInt8(c) || p[3] != 255;
+        }
+    EXPECT_EQ(falsch, 0);
+
+    Bildrec* ziel = Bild(100, 80, 0, 0, 1, 1);
+    Markierungloeschen(ziel, false, false);
+    Bildrec* neu = nullptr;
+    ASSERT_TRUE(Clipboardholen(neu, false, 0, 0, 0, 9, ziel));
+    EXPECT_FALSE(ziel->Markierungrechteckig);
+    EXPECT_EQ(ziel->Werkzeugcode, 2);
+    EXPECT_TRUE(EqualRgn(ziel->Markierungsregion, bild->Markierungsregion));
+}
+
+// The JPEG flag records the picture as JPEG data (what scripts ask for);
+// without it the picture holds the bits.
+TEST_F(Clipboard, JpegFlagRecordsJpegData) {
+    for (bool jpeg : {false, true}) {
+        pv::ui::detail::ResetScrap();
+        Bildrec* bild = Bild(60, 40, 10, 5, 50, 35);
+        Clipboardsetzen(bild, 40, 30, true, jpeg, false);
+        const std::vector<UInt8> pict = Flavour(FourCC("PICT"));
+        ASSERT_GT(pict.size(), 12u);
+        const UInt8 soi[] = {0xFF, 0xD8, 0xFF};
+        const bool hatjpeg = std::search(pict.begin(), pict.end(), std::begin(soi), std::end(soi)) != pict.end();
+        EXPECT_EQ(hatjpeg, jpeg);
     }
 }
 

@@ -35,7 +35,7 @@ const char kPrivatePrefix[] = "application/x-pixvane-";
 
 struct Atoms {
     Atom clipboard, targets, multiple, timestamp, incr, utf8, textPlain, textPlainUtf8, uriList, png, bmp, jpeg,
-        property, atomPair;
+        property, atomPair, tiff;
     void Load(Display* d) {
         clipboard = XInternAtom(d, "CLIPBOARD", False);
         targets = XInternAtom(d, "TARGETS", False);
@@ -51,6 +51,7 @@ struct Atoms {
         jpeg = XInternAtom(d, "image/jpeg", False);
         property = XInternAtom(d, "PV_SELECTION", False);
         atomPair = XInternAtom(d, "ATOM_PAIR", False);
+        tiff = XInternAtom(d, "image/tiff", False);
     }
 };
 
@@ -116,6 +117,7 @@ std::vector<Atom> OfferedTargets(Display* d, const Atoms& a) {
     bool text = false;
     for (ScrapFlavorType t : pv::ui::detail::LocalScrapFlavors()) {
         if (t == FourCC("PNGf")) out.push_back(a.png);
+        if (t == FourCC("TIFF")) out.push_back(a.tiff);
         if (t == FourCC("furl")) out.push_back(a.uriList);
         if (t == kScrapFlavorTypeUnicode || t == kScrapFlavorTypeText) text = true;
         out.push_back(XInternAtom(d, (kPrivatePrefix + Hex(t)).c_str(), False));
@@ -130,6 +132,7 @@ std::vector<Atom> OfferedTargets(Display* d, const Atoms& a) {
 
 bool DataOf(Display* d, const Atoms& a, Atom target, std::vector<UInt8>& data) {
     if (target == a.png) return pv::ui::detail::LocalScrapFlavor(FourCC("PNGf"), data);
+    if (target == a.tiff) return pv::ui::detail::LocalScrapFlavor(FourCC("TIFF"), data);
     if (target == a.uriList) return pv::ui::detail::LocalScrapFlavor(FourCC("furl"), data);
     if (target == a.utf8 || target == a.textPlain || target == a.textPlainUtf8) {
         data = Utf8Text();
@@ -367,6 +370,7 @@ bool Fetch(Display* d, Window w, const Atoms& a, Atom target, std::vector<UInt8>
 
 std::string TargetOfFlavor(FourCharCode type) {
     if (type == FourCC("PNGf")) return "image/png";
+    if (type == FourCC("TIFF")) return "image/tiff";
     if (type == FourCC("furl")) return "text/uri-list";
     if (type == kScrapFlavorTypeUnicode || type == kScrapFlavorTypeText) return "UTF8_STRING";
     return kPrivatePrefix + Hex(type);
@@ -456,7 +460,7 @@ bool ImportIfChanged(std::vector<std::pair<FourCharCode, std::vector<UInt8>>>& f
     auto has = [&](Atom t) { return std::find(offered.begin(), offered.end(), t) != offered.end(); };
     // Images: each public kind the owner offers.
     const std::pair<Atom, FourCharCode> images[] = {
-        {a.png, FourCC("PNGf")}, {a.jpeg, FourCC("JPEG")}, {a.bmp, FourCC("BMPf")}};
+        {a.png, FourCC("PNGf")}, {a.jpeg, FourCC("JPEG")}, {a.bmp, FourCC("BMPf")}, {a.tiff, FourCC("TIFF")}};
     for (const auto& [target, flavour] : images)
         if (has(target) && Fetch(d, b.callerWindow, a, target, raw, type) && !raw.empty())
             flavours.emplace_back(flavour, std::move(raw));
