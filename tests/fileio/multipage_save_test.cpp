@@ -160,7 +160,7 @@ TEST_F(MultipageSave, SaveAsWritesANewFileOfAllPagesAndLeavesTheOriginal) {
 
     // A long name beyond the 63 bytes of a classic file name, not ASCII.
     std::string lang;
-    while (lang.size() < 200) lang += "Hafenansicht \xC3\xBCber dem Kai \xE2\x80\x93 ";
+    while (lang.size() < 200) lang += "Hafenansicht \xC3\xBC" "ber dem Kai \xE2\x80\x93 ";
     lang += "3 Seiten.tif";
     ASSERT_TRUE(Dialogspeichern(b, lang, 0));
     Seitenpruefen(lang, "vorher.tif", 3, 1, "erwartet.png");
