@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fileio/OpenMenuUtilities.h"
+#include "foundation/StandInCallLog.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
+#include "windows/FileListWindow.h"
 
 namespace {
 
@@ -131,6 +133,69 @@ TEST_F(OpenMenuUtilities, CopyingIntoAResourceAndExtractingStringLists) {
     EXPECT_EQ(FileSandbox::Read(box_.Path("work/string_200.txt")),
               "// Description: Menu\n// String Count: 2\n(\"a\", \"b\")\n");
     EXPECT_EQ(FileSandbox::Read(box_.Path("work/string_7.txt")), "// String Count: 0\n()\n");
+}
+
+// A folder into the file list: each file with its format, size and depth;
+// a file that does not load with "not readable"; Command-period empties the
+// list; cancelling the folder leaves the list as it was.
+TEST_F(OpenMenuUtilities, AFolderFillsTheFileList) {
+    const std::string ordner = box_.Path("work/liste");
+    FileSandbox::Mkdir(ordner);
+    FileSandbox::Mkdir(ordner + "/sub");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "30x20", "xc:red", "-density", "72", "-units",
+                                    "PixelsPerInch", ordner + "/b bild ü.png"}));
+    FileSandbox::Write(ordner + "/a notiz.txt", "notes");
+    Dateilisteloeschen();
+    pv::ui::driver::AnswerNextFileDialog(ordner.c_str());
+    testing::internal::CaptureStderr();
+    Dateilisteauswahlbox();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Dateilisteanzahl(), 2);
+    Handle text = Listealshdlholen();
+    ASSERT_NE(text, nullptr);
+    const std::string liste(*text, std::size_t(GetHandleSize(text)));
+    DisposeHandle(text);
+    const std::size_t a = liste.find("a notiz.txt\tnot readable\t");
+    const std::size_t b = liste.find("\tPNG\t30*20\t");
+    EXPECT_NE(a, std::string::npos) << liste;
+    EXPECT_NE(b, std::string::npos) << liste;
+    EXPECT_LT(a, b);  // sorted by name
+    Listefensterloeschen();
+
+    // Cancelling the folder leaves the list.
+    testing::internal::CaptureStderr();
+    Dateilisteauswahlbox();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Dateilisteanzahl(), 2);
+    // Command-period while the files are read: the list is empty.
+    pv::ui::driver::AnswerNextFileDialog(ordner.c_str());
+    pv::ui::driver::KeyDown('.', cmdKey);
+    testing::internal::CaptureStderr();
+    Dateilisteauswahlbox();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Dateilisteanzahl(), 0);
+    Listefensterloeschen();
+}
+
+// Listing a file's string resources goes to the file-list window, which
+// cannot show lines of text yet: the user is told so.
+TEST_F(OpenMenuUtilities, ListingStringResourcesSaysItIsNotAvailable) {
+    const std::string datei = box_.Path("work/strings.rsrc");
+    FileSandbox::Write(datei, "x");
+    pv::standins::ScopedCallLog log;
+    pv::ui::driver::AnswerNextFileDialog(datei.c_str());
+    testing::internal::CaptureStderr();
+    Strresourcedrucken();
+    const std::string fehler = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(log.Calls().size(), 1u);
+    EXPECT_EQ(log.Calls()[0].routine, "Strresourceinlisteoeffnen");
+    EXPECT_NE(fehler.find("List String Resources"), std::string::npos) << fehler;
+    // Cancelled: nothing.
+    log.Clear();
+    testing::internal::CaptureStderr();
+    Strresourcedrucken();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(log.Calls().empty());
 }
 
 }  // namespace
