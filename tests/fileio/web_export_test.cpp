@@ -6,13 +6,16 @@
 
 #include <string>
 
+#include "bridges/PrvGWorld.h"
 #include "fileio/FileIO.h"
+#include "foundation/DialogItems.h"
 #include "fileio/WebExport.h"
 #include "foundation/file_sandbox.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
+#include "support/image_records.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -94,6 +97,77 @@ TEST_F(WebExport, TheInfoLineGivesTheDownloadTimes) {
     const std::string big = Wwwinfotext(640, 480, 500 * 1024);
     EXPECT_NE(big.find("Modem: 2min 18s"), std::string::npos) << big;
     EXPECT_NE(big.find("ISDN: 1min 4s"), std::string::npos) << big;
+}
+
+// The quality slider: a drag of its thumb remakes the preview at each step;
+// the preview is the JPEG at the slider's quality as it decodes (Save writes
+// that quality, and ImageMagick decodes the file to the preview's pixels);
+// the quality field follows the slider.
+TEST_F(WebExport, TheSliderRemakesThePreviewAtItsQuality) {
+    const std::string source = box_.Path("work/motiv.png");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "200x150", "gradient:red-blue", "-fill", "yellow",
+                                    "-draw", "circle 100,75 100,120", "-fill", "black", "-draw",
+                                    "rectangle 20,20 60,60", "PNG24:" + source}));
+    bild_ = Load(source);
+    ASSERT_NE(bild_, nullptr);
+    Webexporteinstellungen e;
+    e.qualitaet = 90;
+    pv::fileio::detail::SetWebExportSettings(e);
+    const std::string target = box_.Path("work/slider.jpg");
+    pv::ui::driver::AnswerNextFileDialog(target.c_str());
+
+    auto rgba = [](GWorldPtr w) {
+        pvtest::Rgbabild b;
+        PrvGetGWorldSize(w, &b.breite, &b.hoehe);
+        pv::bridges::GWorldLock sperre(w);
+        const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(w));
+        const SInt32 zeile = PrvGetRowBytes(w);
+        for (SInt32 y = 0; y < b.hoehe; ++y)
+            for (SInt32 x = 0; x < b.breite; ++x) {
+                const UInt8* p = basis + y * zeile + x * 4;
+                b.rgba.insert(b.rgba.end(), {p[1], p[2], p[3], 255});
+            }
+        return b;
+    };
+    pvtest::Rgbabild erste, letzte;
+    SInt32 anfang = 0, qualitaet = 0, feld = 0;
+    int schritte = 0;
+    pv::fileio::detail::ScopedWebvorschaubeobachter beobachter([&](const pv::fileio::detail::Webvorschau& v) {
+        ASSERT_NE(v.vorschau, nullptr);
+        if (v.bereit) {
+            erste = rgba(v.vorschau);
+            anfang = v.qualitaet;
+            Point p{};
+            ASSERT_TRUE(pv::ui::driver::ControlPartPoint(v.regler, 129, &p));
+            pv::ui::driver::Drag(p, Point{p.v, SInt16(p.h - 150)}, 0, 4);
+            return;
+        }
+        ++schritte;
+        letzte = rgba(v.vorschau);
+        qualitaet = v.qualitaet;
+        feld = Integerholen(v.dialog, 11);
+    });
+    testing::internal::CaptureStderr();
+    Savewww(bild_);  // after the drag the dialog answers Save
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(anfang, 90);
+    EXPECT_GE(schritte, 2);
+    EXPECT_LT(qualitaet, 60);
+    EXPECT_GE(qualitaet, 1);
+    EXPECT_EQ(feld, qualitaet);
+    EXPECT_EQ(letzte.breite, 200);
+    EXPECT_GT(pvtest::Abweichung(erste, letzte, false), 2);
+    ASSERT_TRUE(FileSandbox::Exists(target));
+    std::string q;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/identify", "-format", "%Q", target}, q));
+    EXPECT_EQ(q, std::to_string(qualitaet));
+    // The preview is that file decoded: by our reader exactly, by ImageMagick
+    // within the few levels its own chroma upsampling and rounding give.
+    Bildrec* gespeichert = Load(target);
+    ASSERT_NE(gespeichert, nullptr);
+    EXPECT_EQ(pvtest::Abweichung(pvtest::Rgbapixel(gespeichert), letzte.rgba, 4, 3), 0);
+    Fensterinhaltloeschen(gespeichert);
+    EXPECT_LE(pvtest::Abweichung(pvtest::ImageMagickRgba(target, box_.Path("work")), letzte, false), 4);
 }
 
 }  // namespace
