@@ -410,6 +410,14 @@ TEST_F(PhotoCd, FourBaseAndSixteenBaseAddTheirResidualsToTheDoubledImage) {
     const pvtest::Rgbabild im4 = pvtest::ImageMagickRgba(pfad + "[4]", box.Path("work"));
     ASSERT_EQ(im4.breite, 1536);
     EXPECT_LE(pvtest::Abweichung(r4, im4, false), 1);
+    // Opened at the stored level 4, the document holds these pixels.
+    G_origingParameterPtr->Openpcdask = 0;
+    G_origingParameterPtr->Openpcdresolution = 4;
+    ASSERT_TRUE(Oeffnen(pfad)) << fehlerausgabe_;
+    EXPECT_EQ(bild_->Bildbreite, 1536);
+    EXPECT_EQ(bild_->Bildhoehe, 1024);
+    EXPECT_EQ(pvtest::Abweichung(pvtest::Rgbapixel(bild_), r4.rgba, 4), 0);
+    Schliessen();
 
     // 16Base, twelve sectors behind the 4Base stream (luma rows only, as on
     // the discs: ImageMagick reads 4Base with the 16Base tables then): a
