@@ -28,6 +28,8 @@ namespace {
 // The largest icon element: the image is loaded no larger than this.
 constexpr SInt32 kIconseite = 512;
 constexpr OSErr kZugriffverweigert = -5000;
+constexpr SInt16 kZugriffalert = 2020;    // once a run: access denied
+constexpr SInt16 kZugriffmeldung = 182;   // message: access to the file is denied
 
 }  // namespace
 
@@ -61,7 +63,8 @@ bool Bildiconerzeugen(const FSSpec& datei, bool leise) {
 namespace {
 
 // Access denied (-5000) is reported once a run in batch, slideshow and
-// browser work, so that a folder of locked files asks for one answer.
+// browser work (alert 2020), so that a folder of locked files asks for one
+// answer; elsewhere with the file's name (message 182).
 bool g_zugriffgemeldet = false;
 
 void Fehlermelden(const FSSpec& datei, OSErr status, SInt32 modus, bool meldungen) {
@@ -73,10 +76,12 @@ void Fehlermelden(const FSSpec& datei, OSErr status, SInt32 modus, bool meldunge
         return;
     }
     if (status == kZugriffverweigert) {
-        const bool still = modus == 1 || modus == 2 || modus == 4;
-        if (still && g_zugriffgemeldet) return;
-        if (still) g_zugriffgemeldet = true;
-        ALRTOK(182, name, Str255(), modus);
+        if (modus == 1 || modus == 2 || modus == 4) {
+            if (!g_zugriffgemeldet) Alrtausfuehren(kZugriffalert, modus);
+            g_zugriffgemeldet = true;
+        } else {
+            ALRTOK(kZugriffmeldung, name, Str255(), modus);
+        }
         return;
     }
     Systemalrtausfuehren(status, name, modus);

@@ -22,6 +22,7 @@
 #include "foundation/StandardFileDialogs.h"
 #include "foundation/Strings.h"
 #include "foundation/TempFiles.h"
+#include "foundation/Utilities.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Screen.h"
@@ -51,6 +52,7 @@ constexpr SInt16 kSpeedLabels[3] = {1183, 1184, 1185};
 constexpr SInt32 kRates[3] = {3686, 8000, 128000};
 constexpr SInt16 kSliderItem = 4;
 constexpr SInt16 kPreviewItem = 5;
+constexpr SInt16 kHandcursor = 128;
 
 Webexporteinstellungen g_einstellungen;  // the dialog's choices, kept for the run
 std::function<void(const pv::fileio::detail::Webvorschau&)> g_beobachter;
@@ -128,7 +130,7 @@ Webzustand* g_web = nullptr;
 
 void Melden(const Webzustand& z, bool bereit) {
     if (g_beobachter)
-        g_beobachter({z.dialog, z.regler, z.vorschau, z.e.qualitaet, z.groesse, bereit});
+        g_beobachter({z.dialog, z.regler, z.vorschau, z.e.qualitaet, z.groesse, z.dx, z.dy, bereit});
 }
 
 Rect Itemrechteck(DialogRef d, SInt16 item) {
@@ -237,9 +239,22 @@ void Verschieben(Webzustand& z, Point start) {
         z.dy = dy;
         Wwwvorschauzeichnen(z.dialog, kPreviewItem);
     }
+    Melden(z, false);
 }
 
 Boolean Wwwdialogfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
+    if (g_web && event) {
+        // The hand over the preview, the arrow elsewhere.
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortDialogPort(d);
+        Point p = event->where;
+        GlobalToLocal(&p);
+        SetPort(alt);
+        Rect innen = Itemrechteck(d, kPreviewItem);
+        InsetRect(&innen, 1, 1);
+        Mausformsetzen(PtInRect(p, &innen) ? kHandcursor : SInt16(kMausformPfeil));
+    }
     if (g_web && event && event->what == mouseDown) {
         GrafPtr alt = nullptr;
         GetPort(&alt);
@@ -399,6 +414,7 @@ void Savewww(Bildrec* bild) {
     }
     Dialoglesen(d, e);
     g_web = nullptr;
+    Mausformsetzen(kMausformPfeil);
     ModalLoeschen(d, position);
     Useritemfreigeben(zeichnen);
     if (z.vorschau) PrvDisposeGWorld(&z.vorschau);

@@ -56,10 +56,12 @@ struct Webvorschau {
     GWorldPtr vorschau = nullptr;
     SInt32 qualitaet = 0;
     SInt64 jpeggroesse = -1;
-    bool bereit = false;  // the dialog is about to wait for input
+    SInt32 dx = 0, dy = 0;  // the preview's offset in item 5 (panning), 0 or less
+    bool bereit = false;    // the dialog is about to wait for input
 };
 // Test seam: while one is installed, the dialog calls it when it is about to
-// wait for input and after every preview it makes while the slider moves.
+// wait for input, after every preview it makes while the slider moves and
+// after the preview was panned.
 class ScopedWebvorschaubeobachter {
 public:
     explicit ScopedWebvorschaubeobachter(std::function<void(const Webvorschau&)> beobachter);

@@ -12,6 +12,7 @@
 #include "fileio/WebExport.h"
 #include "foundation/file_sandbox.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
@@ -168,6 +169,58 @@ TEST_F(WebExport, TheSliderRemakesThePreviewAtItsQuality) {
     EXPECT_EQ(pvtest::Abweichung(pvtest::Rgbapixel(gespeichert), letzte.rgba, 4, 3), 0);
     Fensterinhaltloeschen(gespeichert);
     EXPECT_LE(pvtest::Abweichung(pvtest::ImageMagickRgba(target, box_.Path("work")), letzte, false), 4);
+}
+
+// The preview shows the JPEG at actual size; a drag inside it pans it, never
+// past its edges, and the screen shows the part moved into view.
+TEST_F(WebExport, ThePreviewPansWithTheMouse) {
+    const std::string source = box_.Path("work/gross.png");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "400x300", "gradient:white-black", "-fill", "red",
+                                    "-draw", "rectangle 100,80 140,120", "PNG24:" + source}));
+    bild_ = Load(source);
+    ASSERT_NE(bild_, nullptr);
+    Webexporteinstellungen e;
+    e.qualitaet = 95;
+    pv::fileio::detail::SetWebExportSettings(e);
+    std::vector<std::pair<SInt32, SInt32>> versaetze;
+    UInt32 schirm = 0, erwartet = 0;
+    pv::fileio::detail::ScopedWebvorschaubeobachter beobachter([&](const pv::fileio::detail::Webvorschau& v) {
+        DialogItemType art = 0;
+        Handle h = nullptr;
+        Rect box{};
+        GetDialogItem(v.dialog, 5, &art, &h, &box);
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortDialogPort(v.dialog);
+        Point mitte{SInt16((box.top + box.bottom) / 2), SInt16((box.left + box.right) / 2)};
+        Point ecke{SInt16(box.top + 1), SInt16(box.left + 1)};
+        LocalToGlobal(&mitte);
+        LocalToGlobal(&ecke);
+        SetPort(alt);
+        if (v.bereit) {
+            // Far up and left: the offsets stop at the preview's far edges.
+            pv::ui::driver::Drag(mitte, Point{SInt16(mitte.v - 100), SInt16(mitte.h - 100)}, 0, 4);
+            pv::ui::driver::Drag(mitte, Point{SInt16(mitte.v - 900), SInt16(mitte.h - 900)}, 0, 2);
+            return;
+        }
+        versaetze.emplace_back(v.dx, v.dy);
+        pv::ui::UpdateScreen();  // as the next pass of the event loop would
+        RGBColor c{};
+        ASSERT_TRUE(pv::ui::GetScreenPixel(ecke.h, ecke.v, &c));
+        schirm = UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8);
+        pv::bridges::GWorldLock sperre(v.vorschau);
+        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(v.vorschau)) +
+                        (-v.dy) * PrvGetRowBytes(v.vorschau) + (-v.dx) * 4;
+        erwartet = UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3];
+    });
+    testing::internal::CaptureStderr();
+    Savewww(bild_);
+    testing::internal::GetCapturedStderr();
+    // Item 5 is 290 x 160 inside its frame: 288 x 158 of the 400 x 300 show.
+    ASSERT_EQ(versaetze.size(), 2u);
+    EXPECT_EQ(versaetze[0], (std::pair<SInt32, SInt32>{-100, -100}));
+    EXPECT_EQ(versaetze[1], (std::pair<SInt32, SInt32>{-112, -142}));
+    EXPECT_EQ(schirm, erwartet);
 }
 
 }  // namespace
