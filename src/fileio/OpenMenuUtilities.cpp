@@ -22,6 +22,7 @@
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/FileListWindow.h"
+#include "windows/WindowRecords.h"
 #include "fileio/FileIO.h"
 #include "fileio/FolderLists.h"
 #include "foundation/Alerts.h"
@@ -253,6 +254,7 @@ void Dateilisteauswahlbox() {
         return;
     }
     Dateilisteloeschen();
+    G_listerec.Listenart = 0;
     SInt32 position = 0;
     DialogRef dialog = ModalZeichnen(kListDialog, position);
     const SInt32 anzahl = letzter + 1;

@@ -3,5 +3,8 @@
 
 #include "platform/files/Files.h"
 
-// Lists the file's 'STR#' and 'STR ' resources in the file-list window.
+// Lets the user pick one of the file's 'STR#' resources (dialog 144) and
+// shows its strings, one a line, in the file-list window as a string list.
+// A fork that cannot be opened is reported with the file's name; a file
+// without string lists gets message 11.
 void Strresourceinlisteoeffnen(const FSSpec& datei);

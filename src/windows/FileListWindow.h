@@ -24,6 +24,8 @@ struct FSSpec;
 void Einelementeinfuegen(const FSSpec& file, SInt32 fileSize, const Str255& formatName, SInt16 width,
                          SInt16 height, SInt16 depth, double resolutionX, double resolutionY, SInt32 cmyk,
                          SInt32 lab);
+// Appends an entry of a string list (Listenart 1): the text alone.
+void Texteintrageinfuegen(const Str255& text);
 // The number of entries.
 SInt32 Dateilisteanzahl();
 // The whole list as text in a new handle (the caller owns it); nil when it

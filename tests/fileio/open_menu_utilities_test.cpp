@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "fileio/OpenMenuUtilities.h"
-#include "foundation/StandInCallLog.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -20,6 +19,7 @@
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
 #include "windows/FileListWindow.h"
+#include "windows/WindowRecords.h"
 
 namespace {
 
@@ -177,25 +177,83 @@ TEST_F(OpenMenuUtilities, AFolderFillsTheFileList) {
     Listefensterloeschen();
 }
 
-// Listing a file's string resources goes to the file-list window, which
-// cannot show lines of text yet: the user is told so.
-TEST_F(OpenMenuUtilities, ListingStringResourcesSaysItIsNotAvailable) {
+// Listing a file's string resources: the lists are offered by id (here 128,
+// 200, 300 from a file that holds them as 300, 128, 200); OK puts the strings
+// of the chosen one, one a line, into the file-list window as a string list.
+// A file without string lists gets message 11; Cancel leaves the list.
+TEST_F(OpenMenuUtilities, AStringListOfAFileFillsTheFileList) {
     const std::string datei = box_.Path("work/strings.rsrc");
-    FileSandbox::Write(datei, "x");
-    pv::standins::ScopedCallLog log;
+    FileSandbox::Write(datei, "");
+    FSSpec spec = FileSandbox::Spec(datei);
+    FSpCreateResFile(&spec, FourCC("PXVN"), FourCC("rsrc"), 0);
+    const ResFileRefNum before = CurResFile();
+    ResFileRefNum ref = FSpOpenResFile(&spec, fsRdWrPerm);
+    ASSERT_NE(ref, -1);
+    UseResFile(ref);
+    for (const auto& [rid, rname, bytes] : std::vector<std::tuple<ResID, const char*, std::string>>{
+             {300, "", std::string("\x00\x01\x01z", 4)},
+             {128, "Errors", std::string("\x00\x02\x03one\x03two", 10)},
+             {200, "Menu", std::string("\x00\x00", 2)}}) {
+        Handle h = NewHandle(Size(bytes.size()));
+        std::memcpy(*h, bytes.data(), bytes.size());
+        AddResource(h, FourCC("STR#"), rid, Str255(rname));
+        WriteResource(h);
+    }
+    CloseResFile(ref);
+    UseResFile(before);
+
+    Dateilisteloeschen();
     pv::ui::driver::AnswerNextFileDialog(datei.c_str());
-    testing::internal::CaptureStderr();
-    Strresourcedrucken();
-    const std::string fehler = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(log.Calls().size(), 1u);
-    EXPECT_EQ(log.Calls()[0].routine, "Strresourceinlisteoeffnen");
-    EXPECT_NE(fehler.find("List String Resources"), std::string::npos) << fehler;
-    // Cancelled: nothing.
-    log.Clear();
+    pv::ui::driver::AnswerNextModal(1);
     testing::internal::CaptureStderr();
     Strresourcedrucken();
     testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(log.Calls().empty());
+    ASSERT_EQ(Dateilisteanzahl(), 2);
+    EXPECT_EQ(G_listerec.Listenart, 1);
+    EXPECT_EQ(G_listerec.Listentitel.str(), "\"STR#\" id 128 of \xD2strings.rsrc\xD3");
+    Handle text = Listealshdlholen();
+    ASSERT_NE(text, nullptr);
+    const std::string liste(*text, std::size_t(GetHandleSize(text)));
+    DisposeHandle(text);
+    EXPECT_NE(liste.find("\r1\tone\t"), std::string::npos) << liste;
+    EXPECT_NE(liste.find("\r2\ttwo\t"), std::string::npos) << liste;
+    Listefensterloeschen();
+
+    // Cancel: the list stays.
+    pv::ui::driver::AnswerNextFileDialog(datei.c_str());
+    pv::ui::driver::AnswerNextModal(2);
+    testing::internal::CaptureStderr();
+    Strresourcedrucken();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Dateilisteanzahl(), 2);
+
+    // A fork without string lists: message 11 names the file; a file without
+    // a fork: the open status with its name.
+    const std::string ohne = box_.Path("work/other.rsrc");
+    FileSandbox::Write(ohne, "");
+    FSSpec ohnespec = FileSandbox::Spec(ohne);
+    FSpCreateResFile(&ohnespec, FourCC("PXVN"), FourCC("rsrc"), 0);
+    ref = FSpOpenResFile(&ohnespec, fsRdWrPerm);
+    ASSERT_NE(ref, -1);
+    UseResFile(ref);
+    Handle daten = NewHandle(3);
+    AddResource(daten, FourCC("DATA"), 128, Str255());
+    WriteResource(daten);
+    CloseResFile(ref);
+    UseResFile(before);
+    const std::string schlicht = box_.Path("work/plain.txt");
+    FileSandbox::Write(schlicht, "text");
+    for (const auto& [pfad, erwartet] : std::vector<std::pair<std::string, std::string>>{
+             {ohne, "other.rsrc holds no string lists"}, {schlicht, "plain.txt"}}) {
+        pv::ui::driver::AnswerNextFileDialog(pfad.c_str());
+        testing::internal::CaptureStderr();
+        Strresourcedrucken();
+        const std::string meldung = testing::internal::GetCapturedStderr();
+        EXPECT_NE(meldung.find(erwartet), std::string::npos) << meldung;
+        EXPECT_EQ(Dateilisteanzahl(), 2);
+    }
+    Dateilisteloeschen();
+    G_listerec.Listenart = 0;
 }
 
 }  // namespace
