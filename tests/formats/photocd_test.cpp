@@ -345,7 +345,7 @@ std::vector<UInt8> Residuenstrom(int tabellen, const std::vector<Residuenzeile>&
     const std::size_t ende = b.Bitstelle();
     b.Sync(0, hoehe);
     genommen = (ende + 41 + 7) / 8;
-    b.Bits(0, 64);
+    for (int i = 0; i < 8; ++i) b.Bits(0, 8);
     return b.bytes;
 }
 
