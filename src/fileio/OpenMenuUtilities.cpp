@@ -13,11 +13,22 @@
 #include <vector>
 
 #include "bridges/PrvFiles.h"
+#include "foundation/CommentEditor.h"
+#include "foundation/Utilities.h"
+#include "prefs/FolderChoosers.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
+#include "shell/Globals.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/FileListWindow.h"
+#include "windows/WindowRecords.h"
 #include "fileio/FileIO.h"
 #include "fileio/FolderLists.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
 #include "foundation/FileHelpers.h"
+#include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/StandardFileDialogs.h"
@@ -35,6 +46,10 @@ constexpr SInt16 kResourceTypeDialog = 129;
 constexpr SInt16 kResourceTypeItem = 4;
 constexpr SInt16 kResourceTypeDialogPosSlot = 215;
 constexpr ResType kStringListType = FourCC("STR#");
+constexpr SInt16 kListFolderPrompt = 1030;   // program string: choose the folder
+constexpr SInt16 kListNotLoaded = 238;       // program string: the format of a file that did not load
+constexpr SInt16 kListDialog = 174;          // the counter while the files are read
+constexpr SInt16 kListCounterItem = 2;
 
 bool ChooseFile(FSSpec& spec) { return Pv_standardgetfiledialog(nullptr, -1, spec); }
 
@@ -223,4 +238,66 @@ void Extractstr() {
     }
     CloseResFile(ref);
     UseResFile(vorher);
+}
+
+void Dateilisteauswahlbox() {
+    SInt16 volume = 0;
+    SInt32 ordnerid = 0;
+    Str255 ordnername;
+    if (!Pfadholen(volume, ordnerid, ordnername, nullptr, kListFolderPrompt)) return;
+    Dateinamenrec* anfang = nullptr;
+    SInt32 letzter = -1, aktuell = -1, ordner = 0;
+    if (!Dirholen(volume, ordnerid, false, kSortiertnachname, 0, 20, false, nullptr, anfang, letzter, aktuell,
+                  ordner) ||
+        !anfang) {
+        Dateinamenlistefreigeben(anfang, letzter, aktuell, true);
+        return;
+    }
+    Dateilisteloeschen();
+    G_listerec.Listenart = 0;
+    SInt32 position = 0;
+    DialogRef dialog = ModalZeichnen(kListDialog, position);
+    const SInt32 anzahl = letzter + 1;
+    const bool beidegabeln = G_origingParameterPtr && G_origingParameterPtr->Listwithbothforks == 1;
+    Str255 nichtgeladen;
+    Stringholen(kListNotLoaded, nichtgeladen);
+    Boolean abgebrochen = false;
+    SInt32 k = 0;
+    for (Dateinamenrec* e = anfang; e && !abgebrochen; e = e->Naechster) {
+        ++k;
+        if (dialog) ItemTextSetzen(dialog, kListCounterItem, Str255(std::to_string(k) + "/" + std::to_string(anzahl)));
+        SInt32 groesse = SInt32(e->Datengroesse);
+        if (beidegabeln) groesse += SInt32(e->Resourcegroesse);
+        FInfo info{};
+        FSpGetFInfo(&e->Datei, &info);
+        Bildrec* bild = nullptr;
+        bool geladen = false;
+        if (info.fdType != FourCC("APPL")) {
+            // Errors are shown as in a batch that shows them.
+            pv::prefs::SettingsOverride fehlerzeigen([](Parameterrec& p) { p.Batchshowerrors = 1; });
+            geladen = Bildladen(1, bild, true, e->Datei, false, 1, false, false, 0, 0, false, nullptr, nullptr) && bild;
+        }
+        if (geladen) {
+            Einelementeinfuegen(e->Datei, groesse, bild->Formatname, SInt16(bild->Bildbreite), SInt16(bild->Bildhoehe),
+                                SInt16(bild->Bildtiefe), bild->Aufloesungx, bild->Aufloesungy, bild->Cmykdaten,
+                                bild->Labdaten);
+        } else {
+            Einelementeinfuegen(e->Datei, groesse, nichtgeladen, 0, 0, 0, 0, 0, 0, 0);
+        }
+        if (bild) Fensterinhaltloeschen(bild);
+        Schleifchenpunkt(abgebrochen);
+    }
+    if (dialog) ModalLoeschen(dialog, position);
+    if (abgebrochen) {
+        Dateilisteloeschen();
+    } else if (Dateilisteanzahl() > 0) {
+        Dateilistefensteroeffnen();
+    }
+    Dateinamenlistefreigeben(anfang, letzter, aktuell, true);
+}
+
+void Strresourcedrucken() {
+    FSSpec datei;
+    if (!ChooseFile(datei)) return;
+    Strresourceinlisteoeffnen(datei);
 }

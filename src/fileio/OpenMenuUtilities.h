@@ -12,6 +12,14 @@ void Dateiinresourcekopieren();   // copy a file's data into a resource
 
 void Extractstr();                // extract string lists to a text file
 
+// A chosen folder's files in the file-list window, each with its format,
+// size, depth and resolution (files that do not load with message 238 as
+// their format); Command-period stops, leaving the list empty.
+void Dateilisteauswahlbox();
+
+// A chosen file's string resources in the file-list window for printing.
+void Strresourcedrucken();
+
 namespace pv::fileio::detail {
 // Inverts the two colours of a GIF whose global table has two entries;
 // true when the file was changed.

@@ -5,12 +5,20 @@
 // resources already). The file itself is not rewritten, so its dates stay.
 #include "fileio/PreviewsAndIcons.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "browser/BrowserRefresh.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIconFamily.h"
 #include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
+#include "effects/Scaling.h"
 #include "foundation/RunState.h"
 #include "platform/memory/MacMemory.h"
+#include "prefs/SettingsSnapshot.h"
+#include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -19,6 +27,9 @@ namespace {
 
 // The largest icon element: the image is loaded no larger than this.
 constexpr SInt32 kIconseite = 512;
+constexpr OSErr kZugriffverweigert = -5000;
+constexpr SInt16 kZugriffalert = 2020;    // once a run: access denied
+constexpr SInt16 kZugriffmeldung = 182;   // message: access to the file is denied
 
 }  // namespace
 
@@ -47,4 +58,128 @@ bool Bildiconerzeugen(const FSSpec& datei, bool leise) {
     Fensterinhaltloeschen(bild);
     if (status != noErr && !leise) Systemalrtausfuehren(status, Str255(datei.name), 3);
     return status == noErr;
+}
+
+namespace {
+
+// Access denied (-5000) is reported once a run in batch, slideshow and
+// browser work (alert 2020), so that a folder of locked files asks for one
+// answer; elsewhere with the file's name (message 182).
+bool g_zugriffgemeldet = false;
+
+void Fehlermelden(const FSSpec& datei, OSErr status, SInt32 modus, bool meldungen) {
+    if (status == noErr) return;
+    const Str255 name(datei.name);
+    if (!meldungen) {
+        Diagnosezeileausgeben("Pixvane preview creation of file " + datei.name.str() + " failed with error: " +
+                              std::to_string(status));
+        return;
+    }
+    if (status == kZugriffverweigert) {
+        if (modus == 1 || modus == 2 || modus == 4) {
+            if (!g_zugriffgemeldet) Alrtausfuehren(kZugriffalert, modus);
+            g_zugriffgemeldet = true;
+        } else {
+            ALRTOK(kZugriffmeldung, name, Str255(), modus);
+        }
+        return;
+    }
+    Systemalrtausfuehren(status, name, modus);
+}
+
+// The icon family of a 32-bit buffer and its alpha channel, set as the
+// item's custom icon.
+OSErr Iconsetzen(const FSSpec& datei, GWorldPtr farbe, GWorldPtr alpha) {
+    GWorldPtr maske = PrvIconMaskFromAlpha(alpha);
+    Handle familie = nullptr;
+    {
+        pv::bridges::GWorldLock sperre(farbe);
+        familie = PrvMakeIconFamily(farbe, maske, false, false, nullptr);
+    }
+    PrvDisposeGWorld(&maske);
+    if (!familie) return memFullErr;
+    const OSErr status = PrvSetCustomIcon(datei, familie);
+    DisposeHandle(familie);
+    return status;
+}
+
+// Loads the file without a window; nil when it cannot be loaded.
+Bildrec* Laden(const FSSpec& datei, bool rohimport, SInt32 modus, SInt32 seite) {
+    Bildrec* bild = nullptr;
+    if (!Bildladen(1, bild, true, datei, rohimport, modus, false, seite > 0, seite, seite, false, nullptr, nullptr) ||
+        !bild)
+        return nullptr;
+    if (!bild->Bildgworld || !Pixmapnach32bit(bild, false, 0, 1)) {
+        Fensterinhaltloeschen(bild);
+        return nullptr;
+    }
+    return bild;
+}
+
+}  // namespace
+
+SInt32 Vorschauseite() {
+    const auto& p = pv::prefs::Settings();
+    if (p.Savecreate512x512icons) return 512;
+    if (p.Savecreate256x256icons) return 256;
+    return 128;
+}
+
+bool Doaddpreview(const FSSpec& datei, SInt32 modus, bool browseraktualisieren, bool meldungen, GWorldPtr vorschau,
+                  GWorldPtr alpha, const Rect& rechteck, bool hatvorschau, bool haticon) {
+    // The preview and the icons are one thing here: the desktop's thumbnail.
+    if (hatvorschau && haticon) return true;
+    OSErr status = paramErr;
+    SInt32 breite = 0, hoehe = 0;
+    if (vorschau) PrvGetGWorldSize(vorschau, &breite, &hoehe);
+    if (vorschau && PrvGetPixelDepth(vorschau) == 32 && rechteck.right - rechteck.left == breite &&
+        rechteck.bottom - rechteck.top == hoehe)
+        status = Iconsetzen(datei, vorschau, alpha);
+    Fehlermelden(datei, status, modus, meldungen);
+    if (status == noErr && browseraktualisieren) Refreshdatei(datei);
+    return status == noErr;
+}
+
+bool Bildgworldholen(const FSSpec& datei, bool rohimport, SInt32 modus, GWorldPtr& vorschau, GWorldPtr& alpha,
+                     Rect& rechteck, bool hatvorschau, bool haticon) {
+    vorschau = nullptr;
+    alpha = nullptr;
+    rechteck = Rect{};
+    G_abbrechen = false;
+    if (hatvorschau && haticon) return false;
+    Bildrec* bild = Laden(datei, rohimport, modus, Vorschauseite());
+    if (!bild) return false;
+    if (bild->Alphagworld && PrvGetPixelDepth(bild->Alphagworld) != 8) PrvDisposeGWorld(&bild->Alphagworld);
+    if (!bild->Alphagworld && bild->Transparenzaktiv && !pv::prefs::Settings().Saveignoretransparenyforicon)
+        Alphakanalaustransparenz(bild, false);
+    // Readers may give more than asked for: the preview fits the side.
+    const SInt32 seite = Vorschauseite();
+    SInt32 breite = 0, hoehe = 0;
+    PrvGetGWorldSize(bild->Bildgworld, &breite, &hoehe);
+    if (breite > seite || hoehe > seite) {
+        const double f = double(seite) / double(std::max(breite, hoehe));
+        const SInt32 b = std::max<SInt32>(1, SInt32(std::lround(breite * f)));
+        const SInt32 h = std::max<SInt32>(1, SInt32(std::lround(hoehe * f)));
+        if (Doskalieren(bild, 0, 0, b, h, true, false, modus, nullptr, 3, 0) != noErr) {
+            Fensterinhaltloeschen(bild);
+            return false;
+        }
+        PrvGetGWorldSize(bild->Bildgworld, &breite, &hoehe);
+    }
+    vorschau = bild->Bildgworld;
+    bild->Bildgworld = nullptr;
+    alpha = bild->Alphagworld;
+    bild->Alphagworld = nullptr;
+    rechteck = Rect{0, 0, SInt16(hoehe), SInt16(breite)};
+    Fensterinhaltloeschen(bild);
+    return true;
+}
+
+GWorldPtr Bildpreviewholen(const FSSpec& datei, SInt32 modus) {
+    Bildrec* bild = Laden(datei, false, modus, 0);
+    if (!bild) return nullptr;
+    GWorldPtr welt = bild->Bildgworld;
+    bild->Bildgworld = nullptr;
+    Fensterinhaltloeschen(bild);
+    return welt;
 }

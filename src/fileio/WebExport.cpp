@@ -8,10 +8,13 @@
 #include "bridges/PrvGWorld.h"
 #include "effects/PaletteOperations.h"
 #include "effects/Scaling.h"
+#include "effects/SliderPreview.h"
+#include "fileio/FileIO.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
+#include "foundation/DialogPopups.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/NewImage.h"
@@ -19,7 +22,11 @@
 #include "foundation/StandardFileDialogs.h"
 #include "foundation/Strings.h"
 #include "foundation/TempFiles.h"
+#include "foundation/Utilities.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Screen.h"
+#include "processing/DepthChange.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -43,8 +50,12 @@ constexpr SInt32 kSharpenMatrix = 200;
 constexpr SInt16 kSeconds = 1181, kMinutes = 1182;
 constexpr SInt16 kSpeedLabels[3] = {1183, 1184, 1185};
 constexpr SInt32 kRates[3] = {3686, 8000, 128000};
+constexpr SInt16 kSliderItem = 4;
+constexpr SInt16 kPreviewItem = 5;
+constexpr SInt16 kHandcursor = 128;
 
 Webexporteinstellungen g_einstellungen;  // the dialog's choices, kept for the run
+std::function<void(const pv::fileio::detail::Webvorschau&)> g_beobachter;
 
 std::string Program(SInt16 n) {
     Str255 s;
@@ -103,14 +114,164 @@ void Dialoglesen(DialogRef d, Webexporteinstellungen& e) {
     e.schaerfe = Integerholen(d, kSharpenAmountItem);
 }
 
-// Compresses the working copy to a temporary file to learn its size.
-SInt64 Vorschaugroesse(Bildrec* bild, GWorldPtr arbeit, SInt32 breite, SInt32 hoehe, const Webexporteinstellungen& e) {
+// One run of the dialog.
+struct Webzustand {
+    Bildrec* bild = nullptr;
+    DialogRef dialog = nullptr;
+    Webexporteinstellungen e;
+    GWorldPtr arbeit = nullptr;   // the working copy
+    SInt32 breite = 0, hoehe = 0;
+    GWorldPtr vorschau = nullptr;  // the decoded JPEG
+    SInt64 groesse = -1;           // the JPEG's size in bytes
+    SInt32 dx = 0, dy = 0;         // the preview's offset (panning), 0 or less
+    ControlRef regler = nullptr;
+};
+Webzustand* g_web = nullptr;
+
+void Melden(const Webzustand& z, bool bereit) {
+    if (g_beobachter)
+        g_beobachter({z.dialog, z.regler, z.vorschau, z.e.qualitaet, z.groesse, z.dx, z.dy, bereit});
+}
+
+// Compresses the working copy to a temporary file, measures it and decodes
+// it as the preview. A failed write keeps the previous preview and size; the
+// temporary file goes in every case.
+void Wwwvorschauerzeugen(Webzustand& z) {
+    if (!z.arbeit) return;
     FSSpec temp;
     const OSErr f = Gettemporaryspec(temp, Str255("www.jpg"));
-    if (f != noErr && f != fnfErr) return -1;
-    const SInt64 groesse = Wwwjpegschreiben(bild, arbeit, breite, hoehe, e, temp);
+    if (f != noErr && f != fnfErr) return;
+    const SInt64 groesse = Wwwjpegschreiben(z.bild, z.arbeit, z.breite, z.hoehe, z.e, temp);
+    if (groesse >= 0) {
+        Bildrec* dekodiert = nullptr;
+        if (Bildladen(1, dekodiert, true, temp, false, 1, false, false, 0, 0, false, nullptr, nullptr) && dekodiert &&
+            dekodiert->Bildgworld && Pixmapnach32bit(dekodiert, false, 0, 1)) {
+            if (z.vorschau) PrvDisposeGWorld(&z.vorschau);
+            z.vorschau = dekodiert->Bildgworld;
+            dekodiert->Bildgworld = nullptr;
+            z.groesse = groesse;
+        }
+        if (dekodiert) Fensterinhaltloeschen(dekodiert);
+    }
     FSpDelete(&temp);
-    return groesse;
+}
+
+// Item 5: the preview at actual size inside a grey frame, moved by the
+// panning offsets.
+void Wwwvorschauzeichnen(DialogRef d, DialogItemIndex) {
+    const Rect box = Itemrechteck(d, kPreviewItem);
+    EraseRect(&box);
+    const RGBColor grau{0x8888, 0x8888, 0x8888}, schwarz{0, 0, 0};
+    RGBForeColor(&grau);
+    FrameRect(&box);
+    RGBForeColor(&schwarz);
+    if (!g_web || !g_web->vorschau) return;
+    Rect innen = box;
+    InsetRect(&innen, 1, 1);
+    SInt32 breite = 0, hoehe = 0;
+    PrvGetGWorldSize(g_web->vorschau, &breite, &hoehe);
+    const Rect quelle{0, 0, SInt16(hoehe), SInt16(breite)};
+    const Rect ziel{SInt16(innen.top + g_web->dy), SInt16(innen.left + g_web->dx),
+                    SInt16(innen.top + g_web->dy + hoehe), SInt16(innen.left + g_web->dx + breite)};
+    RgnHandle alt = NewRgn();
+    GetClip(alt);
+    ClipRect(&innen);
+    {
+        pv::bridges::GWorldLock sperre(g_web->vorschau);
+        CopyBits(GetPortBitMapForCopyBits(g_web->vorschau), GetPortBitMapForCopyBits(GetDialogPort(d)), &quelle,
+                 &ziel, srcCopy, nullptr);
+    }
+    SetClip(alt);
+    DisposeRgn(alt);
+    QDFlushPortBuffer(GetDialogPort(d), nullptr);
+}
+
+// Redraws the preview and sets the info line.
+void Vorschauneuzeichnen(Webzustand& z) {
+    ItemTextSetzen(z.dialog, kInfoItem,
+                   Str255(pv::text::Utf8ToMacRoman(z.groesse >= 0 ? Wwwinfotext(z.breite, z.hoehe, z.groesse)
+                                                                  : std::string("?"))));
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(z.dialog);
+    Wwwvorschauzeichnen(z.dialog, kPreviewItem);
+    SetPort(alt);
+}
+
+// The slider moved: its value into item 11, a new preview.
+void Wwwreglerverfolgen(ControlRef c, ControlPartCode) {
+    if (!g_web || c != g_web->regler) return;
+    Webzustand& z = *g_web;
+    const SInt32 wert = std::clamp<SInt32>(GetControl32BitValue(c), 1, 100);
+    if (wert == z.e.qualitaet) return;
+    z.e.qualitaet = wert;
+    Integersetzen(z.dialog, kQualityItem, wert);
+    Wwwvorschauerzeugen(z);
+    Vorschauneuzeichnen(z);
+    Melden(z, false);
+}
+
+// The preview follows the mouse while the button is held.
+void Verschieben(Webzustand& z, Point start) {
+    if (!z.vorschau) return;
+    Rect innen = Itemrechteck(z.dialog, kPreviewItem);
+    InsetRect(&innen, 1, 1);
+    SInt32 breite = 0, hoehe = 0;
+    PrvGetGWorldSize(z.vorschau, &breite, &hoehe);
+    const SInt32 minx = std::min<SInt32>(0, (innen.right - innen.left) - breite);
+    const SInt32 miny = std::min<SInt32>(0, (innen.bottom - innen.top) - hoehe);
+    const SInt32 dx0 = z.dx, dy0 = z.dy;
+    while (StillDown()) {
+        Point p{};
+        GetMouse(&p);
+        const SInt32 dx = std::clamp<SInt32>(dx0 + p.h - start.h, minx, 0);
+        const SInt32 dy = std::clamp<SInt32>(dy0 + p.v - start.v, miny, 0);
+        if (dx == z.dx && dy == z.dy) continue;
+        z.dx = dx;
+        z.dy = dy;
+        Wwwvorschauzeichnen(z.dialog, kPreviewItem);
+    }
+    Melden(z, false);
+}
+
+Boolean Wwwdialogfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
+    if (g_web && event) {
+        // The hand over the preview, the arrow elsewhere.
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortDialogPort(d);
+        Point p = event->where;
+        GlobalToLocal(&p);
+        SetPort(alt);
+        Rect innen = Itemrechteck(d, kPreviewItem);
+        InsetRect(&innen, 1, 1);
+        Mausformsetzen(PtInRect(p, &innen) ? kHandcursor : SInt16(kMausformPfeil));
+    }
+    if (g_web && event && event->what == mouseDown) {
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortDialogPort(d);
+        Point p = event->where;
+        GlobalToLocal(&p);
+        ControlRef c = nullptr;
+        const ControlPartCode teil = FindControl(p, GetDialogWindow(d), &c);
+        Rect innen = Itemrechteck(d, kPreviewItem);
+        InsetRect(&innen, 1, 1);
+        bool genommen = false;
+        if (c && c == g_web->regler && teil != 0) {
+            TrackControl(c, p, Wwwreglerverfolgen);
+            Wwwreglerverfolgen(c, teil);
+            *item = kSliderItem;
+            genommen = true;
+        } else if (PtInRect(p, &innen)) {
+            Verschieben(*g_web, p);
+            *item = kPreviewItem;
+            genommen = true;
+        }
+        SetPort(alt);
+        if (genommen) return true;
+    }
+    return Rahmenfilter(d, event, item);
 }
 
 }  // namespace
@@ -199,52 +360,81 @@ void Savewww(Bildrec* bild) {
     const double aufloesungx = bild->Aufloesungx, aufloesungy = bild->Aufloesungy;
     SInt32 dummy = 0;
     SInt32& position = G_dialogposptr ? G_dialogposptr->pos[kDialogPosSlot] : dummy;
-    DialogRef d = ModalZeichnen(kDialog, position);
+    DialogRef d = Modalzeichnennoshow(kDialog, position);
     if (!d) return;
-    Webexporteinstellungen e = g_einstellungen;
+    Webzustand z;
+    z.bild = bild;
+    z.dialog = d;
+    z.e = g_einstellungen;
+    z.e.qualitaet = std::clamp<SInt32>(z.e.qualitaet, 1, 100);
+    Webexporteinstellungen& e = z.e;
     Dialogsetzen(d, e);
-    SInt32 breite = 0, hoehe = 0;
-    GWorldPtr arbeit = nullptr;
+    const Rect platz = Itemrechteck(d, kSliderItem);
+    z.regler = NewControl(GetDialogWindow(d), &platz, Str255(), true, 0, 0, 0, Getslidercdefwithticks(), 0);
+    if (z.regler) {
+        SetControl32BitMinimum(z.regler, 1);
+        SetControl32BitMaximum(z.regler, 100);
+        SetControl32BitValue(z.regler, e.qualitaet);
+    }
+    UserItemUPP zeichnen = Useritemsetzen(d, kPreviewItem, Wwwvorschauzeichnen);
+    g_web = &z;
     auto neu = [&] {
-        if (arbeit) PrvDisposeGWorld(&arbeit);
-        arbeit = Wwwarbeitsbilderzeugen(bild, e, breite, hoehe);
-        const SInt64 groesse = arbeit ? Vorschaugroesse(bild, arbeit, breite, hoehe, e) : -1;
-        ItemTextSetzen(d, kInfoItem, Str255(pv::text::Utf8ToMacRoman(
-                                         groesse >= 0 ? Wwwinfotext(breite, hoehe, groesse) : std::string("?"))));
+        if (z.arbeit) PrvDisposeGWorld(&z.arbeit);
+        z.arbeit = Wwwarbeitsbilderzeugen(bild, e, z.breite, z.hoehe);
+        z.dx = z.dy = 0;
+        z.groesse = -1;
+        Wwwvorschauerzeugen(z);
+        Vorschauneuzeichnen(z);
     };
+    ShowWindow(GetDialogWindow(d));
     neu();
+    Melden(z, true);
     SInt16 item = 0;
     for (;;) {
-        Modalwartenauftastenormal(d, item);
+        Modalwartenauftaste(d, item, Wwwdialogfilter, true, true);
         if (item == 1 || item == 2) break;
+        if (item == kSliderItem || item == kPreviewItem) continue;  // done while tracking
         if (item == kResampleItem || item == kLimitItem || item == kSharpenItem || item == kProgressiveItem)
             if (ControlRef c = DialogControlHandleHolen(d, item)) SetControlValue(c, GetControlValue(c) ? 0 : 1);
         if (item > 0) {
+            const SInt32 vorher = e.qualitaet;
             Dialoglesen(d, e);
+            if (item == kQualityItem && e.qualitaet == vorher) continue;  // 0 or 101 moves nothing
+            if (z.regler) SetControl32BitValue(z.regler, e.qualitaet);
             neu();
         }
     }
     Dialoglesen(d, e);
+    g_web = nullptr;
+    Mausformsetzen(kMausformPfeil);
     ModalLoeschen(d, position);
+    Useritemfreigeben(zeichnen);
+    if (z.vorschau) PrvDisposeGWorld(&z.vorschau);
     if (item == 1) {
         g_einstellungen = e;
-        if (!arbeit) arbeit = Wwwarbeitsbilderzeugen(bild, e, breite, hoehe);
+        if (!z.arbeit) z.arbeit = Wwwarbeitsbilderzeugen(bild, e, z.breite, z.hoehe);
         // The default name: the image's name with ".jpg" for its extension.
         std::string name = bild->Dateivorhanden ? pv::text::MacRomanToUtf8(bild->Dateispec.name.view()) : "unnamed";
         if (const std::size_t punkt = name.rfind('.'); punkt != std::string::npos) name.resize(punkt);
         name += ".jpg";
         FSSpec ziel;
-        if (arbeit && Pv_standardputfiledialog(ziel, Str255(), Str255(pv::text::Utf8ToMacRoman(name)), Str255(),
-                                               FourCC("JPEG"))) {
-            if (Wwwjpegschreiben(bild, arbeit, breite, hoehe, e, ziel) < 0)
+        if (z.arbeit && Pv_standardputfiledialog(ziel, Str255(), Str255(pv::text::Utf8ToMacRoman(name)), Str255(),
+                                                 FourCC("JPEG"))) {
+            if (Wwwjpegschreiben(bild, z.arbeit, z.breite, z.hoehe, e, ziel) < 0)
                 Systemalrtausfuehren(ioErr, Str255(ziel.name), 0);
         }
     }
-    if (arbeit) PrvDisposeGWorld(&arbeit);
+    if (z.arbeit) PrvDisposeGWorld(&z.arbeit);
     bild->Aufloesungx = aufloesungx;
     bild->Aufloesungy = aufloesungy;
 }
 
 namespace pv::fileio::detail {
 void SetWebExportSettings(const Webexporteinstellungen& e) { g_einstellungen = e; }
+
+ScopedWebvorschaubeobachter::ScopedWebvorschaubeobachter(std::function<void(const Webvorschau&)> beobachter)
+    : vorher_(std::move(g_beobachter)) {
+    g_beobachter = std::move(beobachter);
+}
+ScopedWebvorschaubeobachter::~ScopedWebvorschaubeobachter() { g_beobachter = std::move(vorher_); }
 }  // namespace pv::fileio::detail

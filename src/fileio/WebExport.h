@@ -6,15 +6,20 @@
 // The image itself is not changed.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 
 struct Bildrec;
 
-// The choices of the dialog, kept for the run.
+// The choices of the dialog, kept for the run. The dialog shows the JPEG
+// as it decodes at actual size (pannable with the mouse), remade while its
+// quality slider moves.
 struct Webexporteinstellungen {
     SInt32 qualitaet = 75;          // 1 to 100
     bool auf72dpi = false;          // resample to 72 pixels per inch
@@ -41,4 +46,30 @@ std::string Wwwinfotext(SInt32 breite, SInt32 hoehe, SInt64 jpeggroesse);
 namespace pv::fileio::detail {
 // The choices the next dialog starts with (tests).
 void SetWebExportSettings(const Webexporteinstellungen& e);
+
+// What the dialog shows: its quality slider, the decoded JPEG of the
+// preview (32 bits, at actual size) with the quality and file size it was
+// made with.
+struct Webvorschau {
+    DialogRef dialog = nullptr;
+    ControlRef regler = nullptr;
+    GWorldPtr vorschau = nullptr;
+    SInt32 qualitaet = 0;
+    SInt64 jpeggroesse = -1;
+    SInt32 dx = 0, dy = 0;  // the preview's offset in item 5 (panning), 0 or less
+    bool bereit = false;    // the dialog is about to wait for input
+};
+// Test seam: while one is installed, the dialog calls it when it is about to
+// wait for input, after every preview it makes while the slider moves and
+// after the preview was panned.
+class ScopedWebvorschaubeobachter {
+public:
+    explicit ScopedWebvorschaubeobachter(std::function<void(const Webvorschau&)> beobachter);
+    ~ScopedWebvorschaubeobachter();
+    ScopedWebvorschaubeobachter(const ScopedWebvorschaubeobachter&) = delete;
+    ScopedWebvorschaubeobachter& operator=(const ScopedWebvorschaubeobachter&) = delete;
+
+private:
+    std::function<void(const Webvorschau&)> vorher_;
+};
 }  // namespace pv::fileio::detail

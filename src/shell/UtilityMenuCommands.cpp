@@ -191,6 +191,8 @@ void Hilfsprogrammemenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         case 13: Gifinvertierenauswahlbox(); break;
         case 14: Dateiinresourcekopieren(); break;
         case 15: Extractstr(); break;
+        case 16: Dateilisteauswahlbox(); break;
+        case 17: Strresourcedrucken(); break;
         default: break;
     }
 }

@@ -74,6 +74,12 @@ void Dateilisteloeschen() { Eintraege().clear(); }
 
 SInt32 Dateilisteanzahl() { return SInt32(Eintraege().size()); }
 
+void Texteintrageinfuegen(const Str255& text) {
+    Eintrag e;
+    e.name = Text(text);
+    Eintraege().push_back(std::move(e));
+}
+
 void Einelementeinfuegen(const FSSpec& file, SInt32 fileSize, const Str255& formatName, SInt16 width,
                          SInt16 height, SInt16 depth, double resolutionX, double resolutionY, SInt32 cmyk,
                          SInt32 lab) {
@@ -92,12 +98,6 @@ void Einelementeinfuegen(const FSSpec& file, SInt32 fileSize, const Str255& form
     e.cmyk = cmyk;
     e.lab = lab;
     e.dateigroesse = fileSize;
-    Eintraege().push_back(std::move(e));
-}
-
-void Texteintrageinfuegen(const Str255& text) {
-    Eintrag e;
-    e.name = Text(text);
     Eintraege().push_back(std::move(e));
 }
 

@@ -18,6 +18,8 @@
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
+#include "windows/FileListWindow.h"
+#include "windows/WindowRecords.h"
 
 namespace {
 
@@ -131,6 +133,127 @@ TEST_F(OpenMenuUtilities, CopyingIntoAResourceAndExtractingStringLists) {
     EXPECT_EQ(FileSandbox::Read(box_.Path("work/string_200.txt")),
               "// Description: Menu\n// String Count: 2\n(\"a\", \"b\")\n");
     EXPECT_EQ(FileSandbox::Read(box_.Path("work/string_7.txt")), "// String Count: 0\n()\n");
+}
+
+// A folder into the file list: each file with its format, size and depth;
+// a file that does not load with "not readable"; Command-period empties the
+// list; cancelling the folder leaves the list as it was.
+TEST_F(OpenMenuUtilities, AFolderFillsTheFileList) {
+    const std::string ordner = box_.Path("work/liste");
+    FileSandbox::Mkdir(ordner);
+    FileSandbox::Mkdir(ordner + "/sub");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "30x20", "xc:red", "-density", "72", "-units",
+                                    "PixelsPerInch", ordner + "/b bild ü.png"}));
+    FileSandbox::Write(ordner + "/a notiz.txt", "notes");
+    Dateilisteloeschen();
+    pv::ui::driver::AnswerNextFileDialog(ordner.c_str());
+    testing::internal::CaptureStderr();
+    Dateilisteauswahlbox();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Dateilisteanzahl(), 2);
+    Handle text = Listealshdlholen();
+    ASSERT_NE(text, nullptr);
+    const std::string liste(*text, std::size_t(GetHandleSize(text)));
+    DisposeHandle(text);
+    const std::size_t a = liste.find("a notiz.txt\tnot readable\t");
+    const std::size_t b = liste.find("\tPNG\t30*20\t");
+    EXPECT_NE(a, std::string::npos) << liste;
+    EXPECT_NE(b, std::string::npos) << liste;
+    EXPECT_LT(a, b);  // sorted by name
+    Listefensterloeschen();
+
+    // Cancelling the folder leaves the list.
+    testing::internal::CaptureStderr();
+    Dateilisteauswahlbox();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Dateilisteanzahl(), 2);
+    // Command-period while the files are read: the list is empty.
+    pv::ui::driver::AnswerNextFileDialog(ordner.c_str());
+    pv::ui::driver::KeyDown('.', cmdKey);
+    testing::internal::CaptureStderr();
+    Dateilisteauswahlbox();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Dateilisteanzahl(), 0);
+    Listefensterloeschen();
+}
+
+// Listing a file's string resources: the lists are offered by id (here 128,
+// 200, 300 from a file that holds them as 300, 128, 200); OK puts the strings
+// of the chosen one, one a line, into the file-list window as a string list.
+// A file without string lists gets message 11; Cancel leaves the list.
+TEST_F(OpenMenuUtilities, AStringListOfAFileFillsTheFileList) {
+    const std::string datei = box_.Path("work/strings.rsrc");
+    FileSandbox::Write(datei, "");
+    FSSpec spec = FileSandbox::Spec(datei);
+    FSpCreateResFile(&spec, FourCC("PXVN"), FourCC("rsrc"), 0);
+    const ResFileRefNum before = CurResFile();
+    ResFileRefNum ref = FSpOpenResFile(&spec, fsRdWrPerm);
+    ASSERT_NE(ref, -1);
+    UseResFile(ref);
+    for (const auto& [rid, rname, bytes] : std::vector<std::tuple<ResID, const char*, std::string>>{
+             {300, "", std::string("\x00\x01\x01z", 4)},
+             {128, "Errors", std::string("\x00\x02\x03one\x03two", 10)},
+             {200, "Menu", std::string("\x00\x00", 2)}}) {
+        Handle h = NewHandle(Size(bytes.size()));
+        std::memcpy(*h, bytes.data(), bytes.size());
+        AddResource(h, FourCC("STR#"), rid, Str255(rname));
+        WriteResource(h);
+    }
+    CloseResFile(ref);
+    UseResFile(before);
+
+    Dateilisteloeschen();
+    pv::ui::driver::AnswerNextFileDialog(datei.c_str());
+    pv::ui::driver::AnswerNextModal(1);
+    testing::internal::CaptureStderr();
+    Strresourcedrucken();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Dateilisteanzahl(), 2);
+    EXPECT_EQ(G_listerec.Listenart, 1);
+    EXPECT_EQ(G_listerec.Listentitel.str(), "\"STR#\" resource 128 of \xD2strings.rsrc\xD3");
+    Handle text = Listealshdlholen();
+    ASSERT_NE(text, nullptr);
+    const std::string liste(*text, std::size_t(GetHandleSize(text)));
+    DisposeHandle(text);
+    EXPECT_NE(liste.find("\r1\tone\t"), std::string::npos) << liste;
+    EXPECT_NE(liste.find("\r2\ttwo\t"), std::string::npos) << liste;
+    Listefensterloeschen();
+
+    // Cancel: the list stays.
+    pv::ui::driver::AnswerNextFileDialog(datei.c_str());
+    pv::ui::driver::AnswerNextModal(2);
+    testing::internal::CaptureStderr();
+    Strresourcedrucken();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Dateilisteanzahl(), 2);
+
+    // A fork without string lists: message 11 names the file; a file without
+    // a fork: the open status with its name.
+    const std::string ohne = box_.Path("work/other.rsrc");
+    FileSandbox::Write(ohne, "");
+    FSSpec ohnespec = FileSandbox::Spec(ohne);
+    FSpCreateResFile(&ohnespec, FourCC("PXVN"), FourCC("rsrc"), 0);
+    ref = FSpOpenResFile(&ohnespec, fsRdWrPerm);
+    ASSERT_NE(ref, -1);
+    UseResFile(ref);
+    Handle daten = NewHandle(3);
+    AddResource(daten, FourCC("DATA"), 128, Str255());
+    WriteResource(daten);
+    CloseResFile(ref);
+    UseResFile(before);
+    const std::string schlicht = box_.Path("work/plain.txt");
+    FileSandbox::Write(schlicht, "text");
+    for (const auto& [pfad, erwartet] : std::vector<std::pair<std::string, std::string>>{
+             {ohne, "other.rsrc holds no string lists"}, {schlicht, "plain.txt"}}) {
+        pv::ui::driver::AnswerNextFileDialog(pfad.c_str());
+        testing::internal::CaptureStderr();
+        Strresourcedrucken();
+        const std::string meldung = testing::internal::GetCapturedStderr();
+        EXPECT_NE(meldung.find(erwartet), std::string::npos) << meldung;
+        EXPECT_EQ(Dateilisteanzahl(), 2);
+    }
+    Dateilisteloeschen();
+    G_listerec.Listenart = 0;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bridges/PrvGWorld.h"
 #include "foundation/file_sandbox.h"
 #include "formats/reader_messages.h"
 #include "support/external_tools.h"
@@ -72,6 +73,69 @@ TEST(PreviewsAndIcons, FilesThatCannotBeLoadedAreSkipped) {
     EXPECT_TRUE(Bildiconerzeugen(pvtest::FileSandbox::Spec(text), true));
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(Thumbnails(box.Path("cache")).empty());
+}
+
+// The browser's road: the preview is loaded no larger than the preview side
+// with its transparency, becomes the file's thumbnail, and the big preview
+// is the whole image at 32 bits.
+TEST(PreviewsAndIcons, BrowserPreviewsAreLoadedAndBecomeTheThumbnail) {
+    pvtest::FileSandbox box;
+    const std::string png = box.Path("work/browser ü.png");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "100x100", "xc:red", "-size", "100x100", "xc:none",
+                                    "+append", "PNG32:" + png}));
+    const FSSpec spec = pvtest::FileSandbox::Spec(png);
+    GWorldPtr vorschau = nullptr, alpha = nullptr;
+    Rect rechteck{};
+    // A file that has both is not loaded.
+    EXPECT_FALSE(Bildgworldholen(spec, false, 4, vorschau, alpha, rechteck, true, true));
+    EXPECT_EQ(vorschau, nullptr);
+    ASSERT_TRUE(Bildgworldholen(spec, false, 4, vorschau, alpha, rechteck, false, false));
+    ASSERT_NE(vorschau, nullptr);
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(Vorschauseite(), 128);
+    SInt32 b = 0, h = 0;
+    PrvGetGWorldSize(vorschau, &b, &h);
+    EXPECT_EQ(b, 128);
+    EXPECT_EQ(h, 64);
+    EXPECT_EQ(PrvGetPixelDepth(vorschau), 32);
+    EXPECT_EQ(rechteck.right, 128);
+    EXPECT_EQ(rechteck.bottom, 64);
+
+    pvtest::Messages m;
+    EXPECT_TRUE(Doaddpreview(spec, 4, false, true, vorschau, alpha, rechteck, false, false));
+    EXPECT_EQ(m.Text(), "");
+    EXPECT_FALSE(std::filesystem::exists(box.Path("work/._browser ü.png")));
+    const std::vector<std::string> made = Thumbnails(box.Path("cache"));
+    ASSERT_FALSE(made.empty());
+    // The 256-pixel thumbnail holds the 128 x 64 preview, centred.
+    std::string out, mass;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/identify", "-format", "%w %h", made[0]}, mass));
+    EXPECT_EQ(mass, "256 256");
+    ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, made[0], "-depth", "8", "rgba:-"}, out));
+    ASSERT_EQ(out.size(), 256u * 256u * 4u);
+    auto at = [&](int x, int y) { return reinterpret_cast<const UInt8*>(out.data()) + (y * 256 + x) * 4; };
+    EXPECT_EQ(at(64 + 32, 128)[0], 255);
+    EXPECT_EQ(at(64 + 32, 128)[3], 255);
+    EXPECT_EQ(at(64 + 96, 128)[3], 0);
+    PrvDisposeGWorld(&vorschau);
+    PrvDisposeGWorld(&alpha);
+    // Without a usable buffer nothing is written and the failure is shown.
+    EXPECT_FALSE(Doaddpreview(spec, 4, false, true, nullptr, nullptr, rechteck, false, false));
+    EXPECT_NE(m.Text(), "");
+
+    GWorldPtr ganz = Bildpreviewholen(spec, 4);
+    ASSERT_NE(ganz, nullptr);
+    PrvGetGWorldSize(ganz, &b, &h);
+    EXPECT_EQ(b, 200);
+    EXPECT_EQ(h, 100);
+    EXPECT_EQ(PrvGetPixelDepth(ganz), 32);
+    PrvDisposeGWorld(&ganz);
+    const std::string text = box.Path("work/notes.txt");
+    pvtool::Schreiben(text, Bytes{'n', 'o'});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Bildpreviewholen(pvtest::FileSandbox::Spec(text), 1), nullptr);
+    EXPECT_FALSE(Bildgworldholen(pvtest::FileSandbox::Spec(text), false, 1, vorschau, alpha, rechteck, false, false));
+    testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

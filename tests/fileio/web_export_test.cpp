@@ -6,13 +6,17 @@
 
 #include <string>
 
+#include "bridges/PrvGWorld.h"
 #include "fileio/FileIO.h"
+#include "foundation/DialogItems.h"
 #include "fileio/WebExport.h"
 #include "foundation/file_sandbox.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
+#include "support/image_records.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -94,6 +98,129 @@ TEST_F(WebExport, TheInfoLineGivesTheDownloadTimes) {
     const std::string big = Wwwinfotext(640, 480, 500 * 1024);
     EXPECT_NE(big.find("Modem: 2min 18s"), std::string::npos) << big;
     EXPECT_NE(big.find("ISDN: 1min 4s"), std::string::npos) << big;
+}
+
+// The quality slider: a drag of its thumb remakes the preview at each step;
+// the preview is the JPEG at the slider's quality as it decodes (Save writes
+// that quality, and ImageMagick decodes the file to the preview's pixels);
+// the quality field follows the slider.
+TEST_F(WebExport, TheSliderRemakesThePreviewAtItsQuality) {
+    const std::string source = box_.Path("work/motiv.png");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "200x150", "gradient:red-blue", "-fill", "yellow",
+                                    "-draw", "circle 100,75 100,120", "-fill", "black", "-draw",
+                                    "rectangle 20,20 60,60", "PNG24:" + source}));
+    bild_ = Load(source);
+    ASSERT_NE(bild_, nullptr);
+    Webexporteinstellungen e;
+    e.qualitaet = 90;
+    pv::fileio::detail::SetWebExportSettings(e);
+    const std::string target = box_.Path("work/slider.jpg");
+    pv::ui::driver::AnswerNextFileDialog(target.c_str());
+
+    auto rgba = [](GWorldPtr w) {
+        pvtest::Rgbabild b;
+        PrvGetGWorldSize(w, &b.breite, &b.hoehe);
+        pv::bridges::GWorldLock sperre(w);
+        const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(w));
+        const SInt32 zeile = PrvGetRowBytes(w);
+        for (SInt32 y = 0; y < b.hoehe; ++y)
+            for (SInt32 x = 0; x < b.breite; ++x) {
+                const UInt8* p = basis + y * zeile + x * 4;
+                b.rgba.insert(b.rgba.end(), {p[1], p[2], p[3], 255});
+            }
+        return b;
+    };
+    pvtest::Rgbabild erste, letzte;
+    SInt32 anfang = 0, qualitaet = 0, feld = 0;
+    int schritte = 0;
+    pv::fileio::detail::ScopedWebvorschaubeobachter beobachter([&](const pv::fileio::detail::Webvorschau& v) {
+        ASSERT_NE(v.vorschau, nullptr);
+        if (v.bereit) {
+            erste = rgba(v.vorschau);
+            anfang = v.qualitaet;
+            Point p{};
+            ASSERT_TRUE(pv::ui::driver::ControlPartPoint(v.regler, 129, &p));
+            pv::ui::driver::Drag(p, Point{p.v, SInt16(p.h - 150)}, 0, 4);
+            return;
+        }
+        ++schritte;
+        letzte = rgba(v.vorschau);
+        qualitaet = v.qualitaet;
+        feld = Integerholen(v.dialog, 11);
+    });
+    testing::internal::CaptureStderr();
+    Savewww(bild_);  // after the drag the dialog answers Save
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(anfang, 90);
+    EXPECT_GE(schritte, 2);
+    EXPECT_LT(qualitaet, 60);
+    EXPECT_GE(qualitaet, 1);
+    EXPECT_EQ(feld, qualitaet);
+    EXPECT_EQ(letzte.breite, 200);
+    EXPECT_GT(pvtest::Abweichung(erste, letzte, false), 2);
+    ASSERT_TRUE(FileSandbox::Exists(target));
+    std::string q;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/identify", "-format", "%Q", target}, q));
+    EXPECT_EQ(q, std::to_string(qualitaet));
+    // The preview is that file decoded: by our reader exactly, by ImageMagick
+    // within the few levels its own chroma upsampling and rounding give.
+    Bildrec* gespeichert = Load(target);
+    ASSERT_NE(gespeichert, nullptr);
+    EXPECT_EQ(pvtest::Abweichung(pvtest::Rgbapixel(gespeichert), letzte.rgba, 4, 3), 0);
+    Fensterinhaltloeschen(gespeichert);
+    EXPECT_LE(pvtest::Abweichung(pvtest::ImageMagickRgba(target, box_.Path("work")), letzte, false), 4);
+}
+
+// The preview shows the JPEG at actual size; a drag inside it pans it, never
+// past its edges, and the screen shows the part moved into view.
+TEST_F(WebExport, ThePreviewPansWithTheMouse) {
+    const std::string source = box_.Path("work/gross.png");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "400x300", "gradient:white-black", "-fill", "red",
+                                    "-draw", "rectangle 100,80 140,120", "PNG24:" + source}));
+    bild_ = Load(source);
+    ASSERT_NE(bild_, nullptr);
+    Webexporteinstellungen e;
+    e.qualitaet = 95;
+    pv::fileio::detail::SetWebExportSettings(e);
+    std::vector<std::pair<SInt32, SInt32>> versaetze;
+    UInt32 schirm = 0, erwartet = 0;
+    pv::fileio::detail::ScopedWebvorschaubeobachter beobachter([&](const pv::fileio::detail::Webvorschau& v) {
+        DialogItemType art = 0;
+        Handle h = nullptr;
+        Rect box{};
+        GetDialogItem(v.dialog, 5, &art, &h, &box);
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortDialogPort(v.dialog);
+        Point mitte{SInt16((box.top + box.bottom) / 2), SInt16((box.left + box.right) / 2)};
+        Point ecke{SInt16(box.top + 1), SInt16(box.left + 1)};
+        LocalToGlobal(&mitte);
+        LocalToGlobal(&ecke);
+        SetPort(alt);
+        if (v.bereit) {
+            // Far up and left: the offsets stop at the preview's far edges.
+            pv::ui::driver::Drag(mitte, Point{SInt16(mitte.v - 100), SInt16(mitte.h - 100)}, 0, 4);
+            pv::ui::driver::Drag(mitte, Point{SInt16(mitte.v - 900), SInt16(mitte.h - 900)}, 0, 2);
+            return;
+        }
+        versaetze.emplace_back(v.dx, v.dy);
+        pv::ui::UpdateScreen();  // as the next pass of the event loop would
+        RGBColor c{};
+        ASSERT_TRUE(pv::ui::GetScreenPixel(ecke.h, ecke.v, &c));
+        schirm = UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8);
+        pv::bridges::GWorldLock sperre(v.vorschau);
+        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(v.vorschau)) +
+                        (-v.dy) * PrvGetRowBytes(v.vorschau) + (-v.dx) * 4;
+        erwartet = UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3];
+    });
+    testing::internal::CaptureStderr();
+    Savewww(bild_);
+    testing::internal::GetCapturedStderr();
+    // Item 5 is 290 x 160 inside its frame: 288 x 158 of the 400 x 300 show.
+    ASSERT_EQ(versaetze.size(), 2u);
+    EXPECT_EQ(versaetze[0], (std::pair<SInt32, SInt32>{-100, -100}));
+    EXPECT_EQ(versaetze[1], (std::pair<SInt32, SInt32>{-112, -142}));
+    EXPECT_EQ(schirm, erwartet);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // ImageMagick's output table rounds differently by at most one level).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,190 @@ TEST_F(PhotoCd, TheDialogChoosesTheResolution) {
     pv::ui::driver::AnswerNextModal(2);  // not asked: this answer stays queued
     ASSERT_TRUE(Oeffnen(pcd, 1, &optionen)) << fehlerausgabe_;
     EXPECT_EQ(bild_->Bildbreite, 384);
+}
+
+
+// ---- 4Base and 16Base: residual streams written here bit by bit.
+
+struct Code {
+    int laenge;
+    UInt16 code;  // left-aligned
+    SInt8 wert;
+};
+// 0 -> 0, 10 -> +40, 110 -> -30.
+const std::vector<Code> kTabelle = {{1, 0x0000, 0}, {2, 0x8000, 40}, {3, 0xC000, -30}};
+
+class Bitschreiber {
+public:
+    void Bits(UInt32 wert, int n) {
+        for (int i = n - 1; i >= 0; --i) {
+            if (anzahl_ % 8 == 0) bytes.push_back(0);
+            if ((wert >> i) & 1) bytes.back() |= UInt8(0x80 >> (anzahl_ % 8));
+            ++anzahl_;
+        }
+    }
+    void Sync(int ebene, int zeile) {
+        Bits(0xFFFFFE, 24);
+        Bits(UInt32(ebene), 2);
+        Bits(UInt32(zeile), 13);
+        Bits(0, 1);
+    }
+    std::size_t Bitstelle() const { return anzahl_; }
+    std::vector<UInt8> bytes;
+
+private:
+    std::size_t anzahl_ = 0;
+};
+
+struct Residuenzeile {
+    int ebene, zeile;
+    std::vector<int> eintraege;  // table entries, one per sample from the left
+};
+
+// A stream: its tables (one sector), then the rows, then the end at row `hoehe`. `genommen`
+// is how far a reader of 32-bit windows has taken bytes when it meets the end.
+std::vector<UInt8> Residuenstrom(int tabellen, const std::vector<Residuenzeile>& zeilen, int hoehe,
+                                 std::size_t& genommen) {
+    Bitschreiber b;
+    for (int t = 0; t < tabellen; ++t) {
+        b.Bits(UInt32(kTabelle.size() - 1), 8);
+        for (const Code& c : kTabelle) {
+            b.Bits(UInt32(c.laenge - 1), 8);
+            b.Bits(c.code, 16);
+            b.Bits(UInt8(c.wert), 8);
+        }
+    }
+    // The rows begin in the next sector, as on the discs.
+    while (b.bytes.size() < kSector) b.Bits(0, 8);
+    for (const Residuenzeile& z : zeilen) {
+        b.Sync(z.ebene, z.zeile);
+        for (int e : z.eintraege) b.Bits(UInt32(kTabelle[std::size_t(e)].code >> (16 - kTabelle[std::size_t(e)].laenge)),
+                                          kTabelle[std::size_t(e)].laenge);
+    }
+    const std::size_t ende = b.Bitstelle();
+    b.Sync(0, hoehe);
+    genommen = (ende + 41 + 7) / 8;
+    for (int i = 0; i < 8; ++i) b.Bits(0, 8);
+    return b.bytes;
+}
+
+// The file with 4Base (and 16Base) streams put behind an ImageMagick Base
+// file, and the header saying so.
+std::vector<UInt8> MitResiduen(std::vector<UInt8> datei, const std::vector<UInt8>& vier,
+                               std::size_t vierGenommen, const std::vector<UInt8>* sechzehn) {
+    datei.resize(388 * kSector, 0);
+    datei[0xE02] = UInt8((datei[0xE02] & 3) | ((sechzehn ? 2 : 1) << 2));
+    datei.insert(datei.end(), vier.begin(), vier.end());
+    if (sechzehn) {
+        datei.resize((388 + (vierGenommen + kSector - 1) / kSector + 12) * kSector, 0);
+        datei.insert(datei.end(), sechzehn->begin(), sechzehn->end());
+    }
+    datei.resize((datei.size() + kSector - 1) / kSector * kSector, 0);
+    return datei;
+}
+
+TEST_F(PhotoCd, FourBaseAndSixteenBaseAddTheirResidualsToTheDoubledImage) {
+    const std::vector<UInt8> basis = pvtool::Lesen(Pcd("quer", "768x512"));
+    const pvtest::Rgbabild b3 = Kit(basis, 3);
+
+    // Without residuals 4Base is Base doubled: its even pixels are Base's.
+    std::size_t genommen = 0;
+    const std::vector<UInt8> leer = MitResiduen(basis, Residuenstrom(1, {}, 1024, genommen), genommen, nullptr);
+    {
+        Image kit;
+        ASSERT_EQ(kit.Open(leer), kKitOk);
+        EXPECT_EQ(kit.Levels(), 0b11110u);
+    }
+    const pvtest::Rgbabild b4 = Kit(leer, 4);
+    ASSERT_EQ(b4.breite, 1536);
+    ASSERT_EQ(b4.hoehe, 1024);
+    int abweichend = 0;
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 768; ++x)
+            for (int k = 0; k < 3; ++k)
+                abweichend += b4.rgba[(std::size_t(2 * y) * 1536 + std::size_t(2 * x)) * 4 + std::size_t(k)] !=
+                              b3.rgba[(std::size_t(y) * 768 + std::size_t(x)) * 4 + std::size_t(k)];
+    EXPECT_EQ(abweichend, 0);
+
+    // Luma residuals in rows 10 and 700: +40 at columns 0 and 3, -30 at
+    // column 5 of row 10; -30 at columns 1000 and 1001 of row 700. Chroma
+    // rows are not part of 4Base and change nothing.
+    std::vector<int> zeile10(1536, 0), zeile700(1536, 0);
+    zeile10[0] = zeile10[3] = 1;
+    zeile10[5] = 2;
+    zeile700[1000] = zeile700[1001] = 2;
+    const std::vector<Residuenzeile> vierzeilen = {
+        {0, 10, zeile10}, {2, 10, std::vector<int>(768, 1)}, {0, 700, zeile700}};
+    const std::vector<UInt8> mit = MitResiduen(basis, Residuenstrom(1, vierzeilen, 1024, genommen), genommen, nullptr);
+    const pvtest::Rgbabild r4 = Kit(mit, 4);
+    std::vector<std::pair<int, int>> geaendert;
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 1536; ++x) {
+            const std::size_t i = (std::size_t(y) * 1536 + std::size_t(x)) * 4;
+            if (std::memcmp(&r4.rgba[i], &b4.rgba[i], 3) != 0) geaendert.emplace_back(x, y);
+        }
+    EXPECT_EQ(geaendert, (std::vector<std::pair<int, int>>{{0, 10}, {3, 10}, {5, 10}, {1000, 700}, {1001, 700}}));
+    const std::string pfad = box.Path("work/vier.pcd");
+    pvtool::Schreiben(pfad, mit);
+    const pvtest::Rgbabild im4 = pvtest::ImageMagickRgba(pfad + "[4]", box.Path("work"));
+    ASSERT_EQ(im4.breite, 1536);
+    EXPECT_LE(pvtest::Abweichung(r4, im4, false), 1);
+    // Opened at the stored level 4, the document holds these pixels.
+    G_origingParameterPtr->Openpcdask = 0;
+    G_origingParameterPtr->Openpcdresolution = 4;
+    ASSERT_TRUE(Oeffnen(pfad)) << fehlerausgabe_;
+    EXPECT_EQ(bild_->Bildbreite, 1536);
+    EXPECT_EQ(bild_->Bildhoehe, 1024);
+    EXPECT_EQ(pvtest::Abweichung(pvtest::Rgbapixel(bild_), r4.rgba, 4), 0);
+    Schliessen();
+
+    // 16Base, twelve sectors behind the 4Base stream (luma rows only, as on
+    // the discs: ImageMagick reads 4Base with the 16Base tables then): a
+    // luma residual at the end of row 2000, judged by ImageMagick.
+    std::vector<int> zeile2000(3072, 0), chroma(1536, 0);
+    zeile2000[3071] = 1;
+    const std::vector<Residuenzeile> vierluma = {vierzeilen[0], vierzeilen[2]};
+    std::size_t egal = 0;
+    const std::vector<UInt8> sechzehn = Residuenstrom(3, {{0, 2000, zeile2000}}, 2048, egal);
+    const std::vector<UInt8> alle =
+        MitResiduen(basis, Residuenstrom(1, vierluma, 1024, genommen), genommen, &sechzehn);
+    const pvtest::Rgbabild r5 = Kit(alle, 5);
+    ASSERT_EQ(r5.breite, 3072);
+    ASSERT_EQ(r5.hoehe, 2048);
+    const std::string pfad16 = box.Path("work/sechzehn.pcd");
+    pvtool::Schreiben(pfad16, alle);
+    const pvtest::Rgbabild im5 = pvtest::ImageMagickRgba(pfad16 + "[5]", box.Path("work"));
+    ASSERT_EQ(im5.breite, 3072);
+    EXPECT_LE(pvtest::Abweichung(r5, im5, false), 1);
+    // A C1 residual at sample 100 of chroma row 3 (stream row 6) changes the
+    // pixels whose chroma is doubled from that sample: 199 to 201 of rows 5
+    // to 7. (ImageMagick 6.9 refuses chroma rows of 16Base as corrupt.)
+    chroma[100] = 1;
+    const std::vector<UInt8> mitchroma = Residuenstrom(3, {{0, 2000, zeile2000}, {2, 6, chroma}}, 2048, egal);
+    const pvtest::Rgbabild c5 =
+        Kit(MitResiduen(basis, Residuenstrom(1, vierluma, 1024, genommen), genommen, &mitchroma), 5);
+    geaendert.clear();
+    for (int y = 0; y < 2048; ++y)
+        for (int x = 0; x < 3072; ++x) {
+            const std::size_t i = (std::size_t(y) * 3072 + std::size_t(x)) * 4;
+            if (std::memcmp(&c5.rgba[i], &r5.rgba[i], 3) != 0) geaendert.emplace_back(x, y);
+        }
+    std::vector<std::pair<int, int>> erwartet;
+    for (int y = 5; y <= 7; ++y)
+        for (int x = 199; x <= 201; ++x) erwartet.emplace_back(x, y);
+    EXPECT_EQ(geaendert, erwartet);
+
+    // A stream cut short, or naming plane 1, is damaged.
+    Image kit;
+    std::vector<UInt8> kurz(mit.begin(), mit.begin() + 389 * std::ptrdiff_t(kSector));
+    ASSERT_EQ(kit.Open(kurz), kKitOk);
+    std::vector<UInt8> rgb(1536 * 3);
+    EXPECT_EQ(kit.ReadRgb(4, 0, 0, 1536, 1, rgb.data(), rgb.size()), kKitDataMissing);
+    EXPECT_EQ(kit.ReadRgb(3, 0, 0, 768, 1, rgb.data(), rgb.size()), kKitOk);
+    const std::vector<UInt8> ebene1 =
+        MitResiduen(basis, Residuenstrom(1, {{1, 10, zeile10}}, 1024, genommen), genommen, nullptr);
+    ASSERT_EQ(kit.Open(ebene1), kKitOk);
+    EXPECT_EQ(kit.ReadRgb(4, 0, 0, 1536, 1, rgb.data(), rgb.size()), kKitDataMissing);
 }
 
 }  // namespace
