@@ -7,7 +7,6 @@
 #include "windows/DragHandlers.h"
 #include "windows/LayoutEditing.h"
 #include "windows/SelectionEnd.h"
-#include "windows/TextLayers.h"
 
 #include <set>
 
@@ -38,14 +37,6 @@ void Freewindowselectiongworld(Bildrec* bild) {
     PrvDisposeGWorld(&bild->Markierungsgworld);
     PrvDisposeGWorld(&bild->Markierungsmaske);
     bild->Markierungvorhanden = 0;
-}
-
-void Pvdeletelayers(Bildrec* bild) {
-    Record("Pvdeletelayers", bild);
-    if (!bild) return;
-    bild->Layerliste = nullptr;
-    bild->Layeranzahl = 0;
-    bild->Aktlayer = 0;
 }
 
 void Pictdragroutineninstallieren(Bildrec* bild, WindowRef window, Bildrec* /*userData*/) {

@@ -3,7 +3,6 @@
 #include "slideshow/FilmFrames.h"
 #include "windows/FileListWindow.h"
 #include "windows/LayoutEditing.h"
-#include "windows/TextLayers.h"
 #include "windows/ToolPanel.h"
 
 #include "foundation/NotAvailable.h"
@@ -13,7 +12,6 @@
 using pv::standins::NotBuilt;
 using pv::standins::Record;
 
-void Flattenlayer(Bildrec* bild, SInt32 flag) { NotBuilt("Flattenlayer", "Flatten Layers", bild, {flag}); }
 void Bildhidetools(Bildrec* bild) { Record("Bildhidetools", bild); }
 void Listeinhaltkopieren() { NotBuilt("Listeinhaltkopieren", "Copy", nullptr); }
 void Frameloeschen(Bildrec* bild) { NotBuilt("Frameloeschen", "Delete Frame", bild); }
