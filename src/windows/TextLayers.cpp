@@ -357,6 +357,35 @@ GWorldPtr Layerrendern(Bildrec* bild, const Layerrec& layer, GWorldPtr* maske) {
     return puffer;
 }
 
+Geflachtfuerspeichern::Geflachtfuerspeichern(Bildrec* bild) {
+    if (!bild || !bild->Layerliste || bild->Layeranzahl < 2 || !bild->Bildgworld) return;
+    bild_ = bild;
+    pixelpuffer_ = bild->Bildgworld;
+    pixel_ = Clonegworld(bild->Bildgworld, bild->Bildfarbtabelle);
+    alphapuffer_ = bild->Alphagworld;
+    if (bild->Alphagworld) alpha_ = Clonegworld(bild->Alphagworld, bild->Alphafarbtabelle);
+    Pvcreateflattenbackground(bild);
+}
+
+Geflachtfuerspeichern::~Geflachtfuerspeichern() {
+    auto zurueck = [](GWorldPtr kopie, GWorldPtr puffer) {
+        if (!kopie || !puffer) return;
+        Rect a, b;
+        PrvGetGWorldBounds(kopie, &a);
+        PrvGetGWorldBounds(puffer, &b);
+        if (!EqualRect(&a, &b) || PrvGetPixelDepth(kopie) != PrvGetPixelDepth(puffer)) return;
+        pv::bridges::GWorldLock sperre(puffer);
+        PrvLockGWorld(kopie);
+        Prvcopybitsgworldtogworld(kopie, puffer, a, b, srcCopy, nullptr);
+        PrvUnlockGWorld(kopie);
+    };
+    // Only the buffers the save started with, when they are still the image's.
+    if (bild_ && bild_->Bildgworld == pixelpuffer_) zurueck(pixel_, pixelpuffer_);
+    if (bild_ && bild_->Alphagworld == alphapuffer_) zurueck(alpha_, alphapuffer_);
+    PrvDisposeGWorld(&pixel_);
+    PrvDisposeGWorld(&alpha_);
+}
+
 std::vector<UInt8> Layertabelleschreiben(const Bildrec* bild) {
     std::vector<UInt8> o;
     if (!bild) return o;

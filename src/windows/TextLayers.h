@@ -82,6 +82,25 @@ GWorldPtr Layerrendern(Bildrec* bild, const Layerrec& layer, GWorldPtr* maske);
 // false when a scratch buffer could not be made.
 bool Layereinzeichnen(Bildrec* bild, const Layerrec& layer);
 
+// For the time of a save: renders the visible layers into the pixels (and
+// alpha channel) the writers take, and puts the image's own pixels back when
+// it goes, so the layers stay editable over unchanged pixels afterwards.
+// Nothing happens without text layers.
+class Geflachtfuerspeichern {
+public:
+    explicit Geflachtfuerspeichern(Bildrec* bild);
+    ~Geflachtfuerspeichern();
+    Geflachtfuerspeichern(const Geflachtfuerspeichern&) = delete;
+    Geflachtfuerspeichern& operator=(const Geflachtfuerspeichern&) = delete;
+
+private:
+    Bildrec* bild_ = nullptr;
+    GWorldPtr pixel_ = nullptr;
+    GWorldPtr alpha_ = nullptr;
+    GWorldPtr pixelpuffer_ = nullptr;  // the buffers the copies belong to
+    GWorldPtr alphapuffer_ = nullptr;
+};
+
 // The stored form of the layer table for an undo level: the count, the
 // current index and each entry field by field (UTF-8 for the Unicode text).
 std::vector<UInt8> Layertabelleschreiben(const Bildrec* bild);
