@@ -15,10 +15,12 @@
 #include "foundation/TempFiles.h"
 #include "image_window_support.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "shell/Globals.h"
 #include "tools/Selection.h"
 #include "tools/TextBox.h"
+#include "tools/TextTool.h"
 #include "tools/ToolBox.h"
 #include "windows/ImageDrawing.h"
 #include "windows/TextLayers.h"
@@ -517,6 +519,68 @@ TEST_F(TextLayers, RemovingTheBoxRestoresTheWindow) {
     b->Textboxrect = PrvLongRect{};
     Fensterinhaltzeichnen(b, false);
     EXPECT_TRUE(ColorIs(Pixel(b->Bildfenster, h, v), vorher));
+}
+
+TEST_F(TextLayers, TheTextToolsFieldKeysAndCommit) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Editunicodeinput = 0;
+    p.Edittextsizebase72ppi = 0;
+    p.Edittextdefaultwidth = 100;
+    p.Edittextlastwidth = 0;
+    p.Edittextlastheight = 0;
+    Bildrec* b = Grey(800, 100);
+    b->Aufloesungx = 300;
+    Textfeldanlegen(b, Point{50, 10}, false, 0, 0, 0, 0, Str255());
+    EXPECT_EQ(b->Textboxrect.right - b->Textboxrect.left, 417) << "100 x 300 / 72, rounded";
+
+    // Return grows the field by whole lines; backspace on nothing does nothing.
+    b->Textboxrect = PrvLongRect{10, 10, 200, 25};
+    b->Textzeilenhoehe = 14;
+    Tasteintextfeld(b, 8, 0);
+    EXPECT_EQ(GetHandleSize(b->Textinhalt), 0);
+    Tasteintextfeld(b, 13, 36);
+    EXPECT_EQ(b->Textboxrect.bottom - b->Textboxrect.top, 28);
+    Tasteintextfeld(b, 8, 0);
+    // The arrows move the field.
+    Tasteintextfeld(b, 0, 124);
+    EXPECT_EQ(b->Textboxrect.left, 11);
+    // Escape abandons: nothing drawn, no layer.
+    GWorldPtr vorher = Copy(b->Bildgworld);
+    for (char c : std::string("gone")) Tasteintextfeld(b, UInt8(c), 0);
+    Tasteintextfeld(b, 27, 53);
+    EXPECT_EQ(b->Textboxrect.left, b->Textboxrect.right);
+    EXPECT_EQ(b->Layeranzahl, 0);
+    EXPECT_TRUE(SamePixels(b->Bildgworld, vorher, PrvLongRect{0, 0, 800, 100}));
+
+    // A long text goes into a new layer as its first 255 characters.
+    Textfeldanlegen(b, Point{40, 20}, true, 20, 20, 400, 80, Str255());
+    for (int i = 0; i < 300; ++i) Tasteintextfeld(b, UInt8('a' + i % 26), 0);
+    Texteinbrennen(b);
+    ASSERT_EQ(b->Layeranzahl, 2);
+    EXPECT_EQ(b->Layerliste[1].Layertext[0], 255);
+    EXPECT_EQ(b->Layerliste[1].Layerrect.right, 400);
+    // A click on the layer reopens it; the commit writes into the same layer.
+    SInt32 h = 0, v = 0;
+    Grafikinbildschirmumrechnen(b, 30, 30, h, v);
+    Textfeldbeginnen(b, Point{SInt16(v), SInt16(h)});
+    EXPECT_TRUE(b->Textlayerbearbeiten);
+    EXPECT_EQ(b->Textboxrect.right, 400);
+    SetHandleSize(b->Textinhalt, 0);
+    for (char c : std::string("new")) Tasteintextfeld(b, UInt8(c), 0);
+    Texteinbrennen(b);
+    EXPECT_EQ(b->Layeranzahl, 2);
+    EXPECT_EQ(b->Layerliste[1].Layertext.view(), "new");
+    EXPECT_TRUE(SamePixels(b->Bildgworld, vorher, PrvLongRect{0, 0, 800, 100})) << "layers leave the pixels";
+
+    // An 8-bit image takes the text into its pixels.
+    b->Bildtiefe = 8;
+    Pvdeletelayers(b);
+    Textfeldanlegen(b, Point{40, 20}, true, 20, 20, 400, 80, Str255("Ink"));
+    Texteinbrennen(b);
+    b->Bildtiefe = 32;
+    EXPECT_EQ(b->Layeranzahl, 0);
+    EXPECT_FALSE(SamePixels(b->Bildgworld, vorher, PrvLongRect{20, 20, 400, 80}));
+    PrvDisposeGWorld(&vorher);
 }
 
 }  // namespace
