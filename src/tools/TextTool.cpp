@@ -244,7 +244,8 @@ void Texteinzeichnen(Bildrec* bild) {
 
 void Texteinbrennen(Bildrec* bild) {
     if (!bild || !Feldoffen(bild)) return;
-    if (Einstellung(&Parameterrec::Editunicodeinput)) {
+    // Without a text box (it could not be made) the typed bytes are committed.
+    if (Einstellung(&Parameterrec::Editunicodeinput) && bild->Texttxnobjekt) {
         Bildremovetext(bild, true, nullptr, true);
     } else if (Textlaenge(bild) > 0) {
         if (bild->Textlayerbearbeiten || (bild->Bildtiefe == 32 && Einstellung(&Parameterrec::Editlayercreationactive)))
