@@ -34,6 +34,7 @@
 #include "processing/AlphaWindow.h"
 #include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"
+#include "windows/TextLayers.h"
 
 bool G_undowarnung = false;
 
@@ -328,15 +329,17 @@ void FreeAllLevels(Bildrec* bild) {
 
 // ---- Saving a level
 
-// Layer level: the current layer index and the layer count. The layer
-// records themselves (layers 1 .. n-1) belong to the layer table, which this
-// program does not build yet: a level of more than one layer cannot be kept.
+// Layer level: the current layer index and the layer count, then the layer
+// table in its stored form (windows/TextLayers.h), preceded by its length.
+// A count without a table cannot be kept.
 bool WriteLayerLevel(Writer& w, const Bildrec* bild) {
-    if (bild->Layeranzahl > 1) {
+    if (bild->Layeranzahl > 1 && !bild->Layerliste) {
         w.err = paramErr;
         return false;
     }
-    return w.WriteInt32(bild->Aktlayer) && w.WriteInt32(bild->Layeranzahl);
+    const std::vector<UInt8> table = pv::layers::Layertabelleschreiben(bild);
+    return w.WriteInt32(bild->Aktlayer) && w.WriteInt32(bild->Layeranzahl) &&
+           w.WriteInt32(static_cast<SInt32>(table.size())) && w.Write(table.data(), table.size());
 }
 
 // Writes the level's file for slot `level`; false when any part could not be
@@ -464,6 +467,7 @@ struct LevelData {
     GWorldPtr alpha = nullptr;
     SInt32 layerIndex = 0;
     SInt32 layerCount = 0;
+    std::vector<UInt8> layerTable;  // the stored layer table
 
     LevelData() = default;
     LevelData(const LevelData&) = delete;
@@ -511,9 +515,14 @@ OSErr ReadLevel(const Bildrec* bild, const Undoebene& level, LevelData& data) {
     const SInt32 inhalt = level.inhalt;
 
     if (ContentIsLayers(inhalt)) {
-        if (r.ReadInt32(data.layerIndex) && r.ReadInt32(data.layerCount)) {
-            // Only levels without layer records exist (see WriteLayerLevel).
-            if (data.layerCount < 0 || data.layerCount > 1 || bild->Layeranzahl > 1) r.err = paramErr;
+        SInt32 length = 0;
+        if (r.ReadInt32(data.layerIndex) && r.ReadInt32(data.layerCount) && r.ReadInt32(length)) {
+            if (data.layerCount < 0 || data.layerCount > kLayermaxanzahl || length < 0 || length > r.Remaining())
+                r.err = paramErr;
+            else {
+                data.layerTable.resize(static_cast<std::size_t>(length));
+                r.Read(data.layerTable.data(), data.layerTable.size());
+            }
         }
     } else {
         if (ContentHasPalette(inhalt) && ReadPalette(r, data.palette)) {
@@ -650,8 +659,7 @@ void ApplyLevel(Bildrec* bild, const Undoebene& level, LevelData& data) {
     }
 
     if (ContentIsLayers(inhalt)) {
-        bild->Layeranzahl = bild->Layerliste ? data.layerCount : 0;
-        bild->Aktlayer = std::clamp<SInt32>(data.layerIndex, 0, std::max<SInt32>(bild->Layeranzahl - 1, 0));
+        pv::layers::Layertabellelesen(bild, data.layerTable.data(), data.layerTable.size());
         Invalfenster(bild->Bildfenster);
         Redrawlayerfenster(bild);
     } else if (pixels) {

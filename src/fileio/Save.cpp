@@ -273,7 +273,7 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
     Datenauslesen(bild);
     Exifaufloesungsetzen(bild);
     Texteinbrennen(bild);
-    if (bild->Layeranzahl >= 2) Pvcreateflattenbackground(bild);
+    const pv::layers::Geflachtfuerspeichern geflacht(bild);
 
     if (p.Savejpegforcerecompression != 0) bild->Jpegunveraendert = false;
 

@@ -91,6 +91,9 @@ struct Largecursorrec {
     SInt32 hotx = 0;
     SInt32 hoty = 0;
     void* cursor = nullptr;
+    GWorldPtr gworld = nullptr;  // the buffer the image was made from
+    SInt32 brushwidth = 0;       // the brush's size in window pixels
+    SInt32 brushheight = 0;
 };
 extern Largecursorrec G_largecursorrec;
 

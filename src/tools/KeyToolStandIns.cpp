@@ -17,7 +17,6 @@ void Record(const char* routine, const Bildrec* bild, SInt32 number = 0, std::st
 }
 }  // namespace
 
-void Tasteintextfeld(Bildrec* bild, unsigned char zeichen, SInt16) { Record("Tasteintextfeld", bild, zeichen); }
 
 void Unskewtaste(Bildrec* bild, SInt16 tastencode) { Record("Unskewtaste", bild, tastencode); }
 void Moveslice(Bildrec* bild, SInt32 dv, SInt32 dh) { Record("Moveslice", bild, dv * 10 + dh); }

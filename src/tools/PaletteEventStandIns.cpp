@@ -22,7 +22,6 @@ void Bildinfofenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
 void Filmfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
     Record("Filmfenstergroessesetzen", bild, bild ? bild->Filmfenster : nullptr, width, std::to_string(height));
 }
-void Texteinbrennen(Bildrec* bild) { Record("Texteinbrennen", bild, Bildfenster(bild), 0); }
 OSStatus Bildinfotextersetzen(Bildrec* bild, const UniChar* text, UInt32 units) {
     std::string s;
     for (UInt32 i = 0; text && i < units; ++i) s += text[i] < 0x80 ? char(text[i]) : '?';

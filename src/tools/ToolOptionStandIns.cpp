@@ -27,6 +27,3 @@ bool Musterpopupauswahl(Bildrec* bild, SInt32 h, SInt32 v, SInt16& muster, const
     NotBuilt("Musterpopupauswahl", "Patterns", bild, {h, v, muster});
     return false;
 }
-void Toolcursorerzeugen(SInt16 werkzeug, Bildrec* bild, bool quelle, SInt32 dh, SInt32 dv) {
-    Record("Toolcursorerzeugen", bild, {werkzeug, quelle ? 1 : 0, dh, dv});
-}

@@ -23,9 +23,6 @@ void Werkzeugelement(Bildrec* bild, Point where, SInt16 form, bool gefuellt) {
     NotBuilt("Werkzeugelement", form >= 0 && form <= 3 ? namen[form] : "Shape", bild,
              {where.h, where.v, form, gefuellt ? 1 : 0});
 }
-void Werkzeugtext(Bildrec* bild, Point where, bool option) {
-    NotBuilt("Werkzeugtext", "Text", bild, {where.h, where.v, option ? 1 : 0});
-}
 void Werkzeugtransparent(Bildrec* bild) { NotBuilt("Werkzeugtransparent", "Transparency", bild); }
 void Werkzeugstempel(Bildrec* bild, Point where, bool option) {
     NotBuilt("Werkzeugstempel", "Stamp", bild, {where.h, where.v, option ? 1 : 0});

@@ -258,6 +258,9 @@ struct Bildrec {
     Pfadeintrag Pfade[kPfademaxanzahl]{};
     TXNObject Texttxnobjekt{};       // the text box's editing object and frame
     TXNFrameID Texttxnframe{};
+    EventHandlerRef Texteventhandlerref{};  // the text box's text-input handler on the window
+    bool Texteventhandlerinstalliert{};
+    bool Textlayerbearbeiten{};      // the open text field came from an existing text layer
 
     // ---- Tool panel, rulers and bottom bar
     SInt32 Werkzeugleistenhoehe{};   // 0 hidden, 100 shown

@@ -7,7 +7,6 @@
 #include "windows/DragHandlers.h"
 #include "windows/LayoutEditing.h"
 #include "windows/SelectionEnd.h"
-#include "windows/TextLayers.h"
 
 #include <set>
 
@@ -29,14 +28,6 @@ std::set<const Bildrec*>& PlacedImages() {
     return placed;
 }
 }  // namespace
-
-void Pvdeletelayers(Bildrec* bild) {
-    Record("Pvdeletelayers", bild);
-    if (!bild) return;
-    bild->Layerliste = nullptr;
-    bild->Layeranzahl = 0;
-    bild->Aktlayer = 0;
-}
 
 void Pictdragroutineninstallieren(Bildrec* bild, WindowRef window, Bildrec* /*userData*/) {
     Record("Pictdragroutineninstallieren", bild, window);

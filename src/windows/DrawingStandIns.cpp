@@ -3,8 +3,6 @@
 #include "windows/BottomBar.h"
 #include "windows/ScrollBars.h"
 #include "windows/SelectionMarquee.h"
-#include "windows/TextLayers.h"
-#include "windows/TextRendering.h"
 #include "windows/ToolPanel.h"
 
 #include <algorithm>
@@ -26,8 +24,6 @@ void Record(const char* routine, const Bildrec* bild, SInt32 number = 0) {
 }
 }  // namespace
 
-void Textboxausgeben(Bildrec* bild) { Record("Textboxausgeben", bild); }
-void Textlayersausgeben(Bildrec* bild) { Record("Textlayersausgeben", bild, bild ? bild->Layeranzahl : 0); }
 
 void Werkzeugleistencontrolsaktivieren(Bildrec* bild, bool aktiv) {
     Record("Werkzeugleistencontrolsaktivieren", bild, aktiv ? 1 : 0);

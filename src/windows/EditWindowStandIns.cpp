@@ -3,7 +3,6 @@
 #include "slideshow/FilmFrames.h"
 #include "windows/FileListWindow.h"
 #include "windows/LayoutEditing.h"
-#include "windows/TextLayers.h"
 
 #include "foundation/NotAvailable.h"
 #include "platform/ui/MacWindows.h"
@@ -12,7 +11,6 @@
 using pv::standins::NotBuilt;
 using pv::standins::Record;
 
-void Flattenlayer(Bildrec* bild, SInt32 flag) { NotBuilt("Flattenlayer", "Flatten Layers", bild, {flag}); }
 void Listeinhaltkopieren() { NotBuilt("Listeinhaltkopieren", "Copy", nullptr); }
 void Frameloeschen(Bildrec* bild) { NotBuilt("Frameloeschen", "Delete Frame", bild); }
 bool Layoutbildselektiert(Layoutrec* layout) {

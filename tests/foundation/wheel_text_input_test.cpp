@@ -246,11 +246,15 @@ TEST_F(TextInputTest, TextToolKeys) {
     EXPECT_EQ(pvtest::Pump(), std::string(1, '\3'));
     EXPECT_EQ(CallCount("Texteinbrennen"), 0);
 
+    // With a field, Enter and line feed commit it: the field ends.
+    for (char key : {'\3', '\n'}) {
+        b->Texttxnobjekt = Field();
+        b->Textboxrect = PrvLongRect{10, 10, 60, 30};
+        driver::TypeKey(key);
+        EXPECT_EQ(pvtest::Pump(), "") << int(key);
+        EXPECT_EQ(b->Textboxrect.left, b->Textboxrect.right) << int(key);
+    }
     b->Texttxnobjekt = Field();
-    driver::TypeKey(3);
-    driver::TypeKey(10);
-    EXPECT_EQ(pvtest::Pump(), "");
-    EXPECT_EQ(CallCount("Texteinbrennen"), 2);
 
     driver::TypeKey('\r');
     EXPECT_EQ(pvtest::Pump(), "\r") << "Return is left to the field";
@@ -258,9 +262,10 @@ TEST_F(TextInputTest, TextToolKeys) {
 
     // Two units (an input method's text) are never a key.
     SendText(b->Bildfenster, u"\r\r");
+    b->Textboxrect = PrvLongRect{10, 10, 60, 30};
     SendText(b->Bildfenster, u"\x03\x03");
     EXPECT_EQ(b->Textboxunterkante, 54);
-    EXPECT_EQ(CallCount("Texteinbrennen"), 2);
+    EXPECT_NE(b->Textboxrect.left, b->Textboxrect.right) << "two units commit nothing";
     b->Texttxnobjekt = nullptr;
 }
 

@@ -108,16 +108,20 @@ TEST_F(DrawingHelpers, RecordedPointsBecomeDotsOfThePenWidth) {
 
 TEST_F(DrawingHelpers, PastingTypesTheClipboardTextKeyByKey) {
     Bildrec* b = MakeImage(300, 200, 10, 10, 1.0, [](SInt32, SInt32) { return Rgb8(1, 2, 3); });
+    // An open field of the text tool (typed bytes, without the Unicode box).
+    G_origingParameterPtr->Editunicodeinput = 0;
+    b->Textboxrect = PrvLongRect{1, 1, 9, 9};
+    b->Textinhalt = NewHandle(0);
+    auto getippt = [&] { return std::string(*b->Textinhalt, std::size_t(GetHandleSize(b->Textinhalt))); };
     Prvzeroscrap();
     Texttoolpaste(b);
-    EXPECT_TRUE(pv::standins::Calls().empty()) << "no text: nothing typed";
+    EXPECT_EQ(getippt(), "") << "no text: nothing typed";
     ASSERT_EQ(Prvputscrap(3, FourCC("TEXT"), "abc"), noErr);
     Texttoolpaste(b);
-    std::string getippt;
-    for (const auto& c : pv::standins::Calls())
-        if (c.routine == "Tasteintextfeld") getippt += char(c.number);
-    EXPECT_EQ(getippt, "abc");
+    EXPECT_EQ(getippt(), "abc");
     Prvzeroscrap();
+    DisposeHandle(b->Textinhalt);
+    b->Textinhalt = nullptr;
 }
 
 TEST_F(DrawingHelpers, MinimumWindowAndInfoArea) {

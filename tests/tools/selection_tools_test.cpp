@@ -22,6 +22,7 @@
 #include "platform/ui/Events.h"
 #include "shell/Globals.h"
 #include "shell/ImageKeys.h"
+#include "tools/TextTool.h"
 #include "tools/Marquee.h"
 #include "tools/PointerHand.h"
 #include "tools/Polygon.h"
@@ -520,7 +521,7 @@ TEST_F(SelectionTools, ClicksInTheImageReachTheCurrentTool) {
     // Tools whose routines are not built yet are called (and say so).
     const std::pair<SInt16, const char*> unfertig[] = {
         {8, "Werkzeugmalenoderradieren"}, {10, "Werkzeugabtasten"}, {11, "Werkzeugfuellen"},
-        {12, "Werkzeugelement"},          {20, "Werkzeugtext"},     {25, "Werkzeugsliceaendern"},
+        {12, "Werkzeugelement"},          {25, "Werkzeugsliceaendern"},
     };
     for (auto [code, routine] : unfertig) {
         b->Werkzeugcode = code;
@@ -528,6 +529,13 @@ TEST_F(SelectionTools, ClicksInTheImageReachTheCurrentTool) {
         klick(mitte);
         EXPECT_EQ(gerufen(routine), 1) << code;
     }
+    // The text tool opens its field where the image was clicked.
+    b->Werkzeugcode = 20;
+    klick(mitte);
+    EXPECT_NE(b->Textboxrect.left, b->Textboxrect.right);
+    EXPECT_EQ(b->Textboxrect.left, 100 + b->Srcoffsetx);
+    Texteinbrennen(b);
+    EXPECT_EQ(b->Textboxrect.left, b->Textboxrect.right);
     // The polygon tool takes a vertex per click at the pixel clicked.
     b->Werkzeugcode = 6;
     klick(mitte);

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The text tool on a virtual X screen: on a white image with the text tool
+# (chosen by the settings), a click opens the text box, typed text shows in the box in
+# the tool's colour (black), and a click outside the box commits it as a
+# text layer, which the window keeps showing over the image.
+#
+#   tests/scripts/display_text.sh <program>
+#
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -euo pipefail
+program=$1
+name=display-text
+source "$(dirname "$0")/display_lib.sh"
+
+mkdir -p "$XDG_CONFIG_HOME/pixvane"
+cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>display show first steps</key>
+	<integer>0</integer>
+	<key>edit unicode input</key>
+	<integer>1</integer>
+	<key>edit layer creation active</key>
+	<integer>1</integer>
+	<key>edit default tool</key>
+	<integer>1</integer>
+	<key>edit last tool</key>
+	<integer>20</integer>
+	<key>edit text size base 72 ppi</key>
+	<integer>1</integer>
+	<key>universal prefs valid</key>
+	<integer>1</integer>
+</dict>
+</plist>
+PLIST
+
+# Dark pixels (the text's ink) of the last screenshot inside l t r b.
+ink() {
+  "$convert" "$tmp/shot.png" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage -colorspace Gray \
+    -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+expect_ink() {
+  local op=$1 n=$2 what=$3 got=0 ok=1
+  for _ in $(seq 1 50); do
+    shot
+    got=$(ink "$bl" "$bt" "$br" "$bb")
+    case "$op" in
+      ge) [ "$got" -ge "$n" ] && ok=0 ;;
+      lt) [ "$got" -lt "$n" ] && ok=0 ;;
+    esac
+    [ "$ok" -eq 0 ] && break
+    sleep 0.2
+  done
+  echo "$name: $what: $got dark pixels"
+  [ "$ok" -eq 0 ] || fail "$what: expected $op $n dark pixels, got $got"
+}
+
+start_screen
+# A true-colour image (text layers need 32 bits) with a marker at its corner.
+"$convert" -size 400x300 xc:white -fill "$magenta" -draw "rectangle 0,0 19,19" -fill "rgb(250,250,251)" \
+  -draw "point 399,299" "PNG24:$tmp/white.png"
+"$program" --display "$tmp/white.png" </dev/null >"$tmp/program.log" 2>&1 &
+app_pid=$!
+find_window
+wait_for_menu_bar
+expect "$magenta" ge 400 "the image's marker"
+# The marker's box gives the image's corner and its zoom (marker width / 20).
+read -r ox oy mw _ <<<"$("$convert" "$tmp/shot.png" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim \
+  -format '%X %Y %w %h' info: | tr -d '+')"
+z() { echo $(($1 * mw / 20)); }
+# The area where the text goes: right of and below the click.
+cx=$((ox + $(z 60))) cy=$((oy + $(z 120)))
+bl=$((cx - 2)) bt=$((cy - $(z 40))) br=$((cx + $(z 200))) bb=$((cy + $(z 40)))
+expect_ink lt 5 "nothing written yet"
+
+# The text tool is the image's tool from the start (the settings above).
+xdotool mousemove "$cx" "$cy"
+sleep 0.2
+xdotool click 1
+sleep 0.5
+xdotool type --delay 60 "Hello Caf"
+xdotool key eacute
+expect_ink ge 60 "the typed text in the box"
+
+# A click far from the box commits the text into a layer.
+xdotool mousemove $((ox + $(z 300))) $((oy + $(z 260)))
+sleep 0.2
+xdotool click 1
+expect_ink ge 60 "the committed text layer"
+grep -q "not available" "$tmp/program.log" && fail "a step said it is not available"
+echo "$name: ok"
