@@ -114,6 +114,17 @@ bool Seitendateiname(const Seitendatei& s, const std::u16string& hauptname, bool
     return true;
 }
 
+// True when the folder is the numbering folder: named like program string
+// 953.
+bool Nummernordner(SInt16 volume, SInt32 ordner) {
+    Str31 ordnername;
+    Str255 nummernordner;
+    SInt32 eltern = 0;
+    Stringholen(kNummernordner, nummernordner);
+    return !nummernordner.empty() && Getparentdiridandcurname(volume, ordner, eltern, ordnername) == noErr &&
+           Str255(ordnername) == nummernordner;
+}
+
 }  // namespace
 
 namespace pv::dropcopy {
@@ -132,13 +143,7 @@ ScopedFrage::~ScopedFrage() { Frageersatz() = std::move(vorher_); }
 }  // namespace pv::dropcopy
 
 bool Movefileonsamevolume(const FSSpec& quelle, FSSpec& ziel, const HFSUniStr255& name, bool namegesetzt) {
-    Str31 ordnername;
-    Str255 nummernordner;
-    SInt32 eltern = 0;
-    Stringholen(kNummernordner, nummernordner);
-    const bool nummerieren = !nummernordner.empty() &&
-                             Getparentdiridandcurname(ziel.vRefNum, ziel.parID, eltern, ordnername) == noErr &&
-                             Str255(ordnername) == nummernordner;
+    const bool nummerieren = Nummernordner(ziel.vRefNum, ziel.parID);
     HFSUniStr255 n = name;
     if (!namegesetzt) {
         SInt32 vorhanden = 0;
@@ -198,9 +203,6 @@ void Dragcopy(const std::vector<Abgelegtereintrag>& eintraege, SInt16 modus, SIn
               Browserrec* browser) {
     Resetallflags();
     const std::size_t n = eintraege.size();
-    SInt64 gesamt = 0;
-    for (const Abgelegtereintrag& e : eintraege) gesamt += SInt64(e.Datengroesse) + e.Resourcegroesse;
-    gesamt *= 2;
     Str255 fortschrittstext;
     Stringholen(kFortschrittstext, fortschrittstext);
     std::string ordnerpfad;
@@ -291,6 +293,10 @@ void Dragcopy(const std::vector<Abgelegtereintrag>& eintraege, SInt16 modus, SIn
                 } else {
                     const std::vector<Seitendatei> seiten = Seitendateien(quelle);
                     gelungen = Dateiuebertragen(quellpfad, zielpfad, modus == kDragcopyMove, quelle);
+                    FSSpec kopie{};
+                    if (gelungen && Nummernordner(zielvolume, zielordner) &&
+                        pv::files::PathToSpec(zielpfad, kopie) == noErr)
+                        Addindex(kopie);
                     for (const Seitendatei& s : seiten) {
                         std::u16string name, diskname;
                         std::string seitenpfad, seitenname;

@@ -13,10 +13,13 @@
 #include "../foundation/file_sandbox.h"
 #include "browser/DroppedEntries.h"
 #include "browser/FolderMirror.h"
+#include "browser/BrowserRecords.h"
 #include "foundation/Aliases.h"
+#include "foundation/Messages.h"
 #include "foundation/StandInCallLog.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
+#include "prefs/Parameterrec.h"
 
 namespace {
 
@@ -265,6 +268,59 @@ TEST_F(DroppedEntries, AnAliasFileNamesItsOriginal) {
     EXPECT_EQ(Str255(target.name).str(), "pic.jpg");
     CloseResFile(fork);
     EXPECT_EQ(FileSandbox::Read(from_ + "/pic.jpg"), "picture");
+}
+
+// Moved or copied into the numbering folder, each file is numbered; a copy
+// clears the browser's selection unless the setting keeps it; a move tells
+// the browsers that the folder row went.
+TEST_F(DroppedEntries, TheBrowsersAndTheNumberingFolderHearOfEachItem) {
+    Str255 sortName;
+    Stringholen(953, sortName);
+    ASSERT_FALSE(sortName.empty());
+    const std::string numbering = to_ + "/" + sortName.str();
+    FileSandbox::Mkdir(numbering);
+    FileSandbox::Write(from_ + "/a.jpg", "a");
+    FileSandbox::Write(from_ + "/b.jpg", "b");
+    FileSandbox::Write(from_ + "/album/c.jpg", "c");
+    auto count = [](const std::string& routine) {
+        int n = 0;
+        for (const auto& c : pv::standins::Calls()) n += c.routine == routine;
+        return n;
+    };
+    ASSERT_NE(G_origingParameterPtr, nullptr);
+    const SInt32 kept = G_origingParameterPtr->Browserkeepselectionafterdrop;
+    Browserrec browser{};
+    std::vector<Abgelegtereintrag> entries{Entry(from_ + "/a.jpg"), Entry(from_ + "/b.jpg")};
+    for (SInt32 keep : {0, 1}) {
+        pv::standins::ClearCalls();
+        G_origingParameterPtr->Browserkeepselectionafterdrop = keep;
+        Dragcopy(entries, 1, entries[0].Vrefnum, FileSandbox::DirID(numbering), &browser);
+        EXPECT_EQ(count("Addindex"), 2);
+        EXPECT_EQ(count("Browseralledeselektieren"), keep ? 0 : 1);
+        std::filesystem::remove_all(numbering);
+        FileSandbox::Mkdir(numbering);
+    }
+    G_origingParameterPtr->Browserkeepselectionafterdrop = kept;
+    pv::standins::ClearCalls();
+    entries.push_back(Entry(from_ + "/album"));
+    Dragcopy(entries, kDragcopyMove, entries[0].Vrefnum, FileSandbox::DirID(numbering), &browser);
+    EXPECT_EQ(count("Addindex"), 3);
+    EXPECT_EQ(count("Browserdateientfernen"), 3);
+    EXPECT_EQ(count("Browseralledeselektieren"), 0);
+    bool folderRowRemoved = false;
+    for (const auto& c : pv::standins::Calls())
+        folderRowRemoved |= c.routine == "Browserinvalordner" && c.text == "album" && c.number == 1;
+    EXPECT_TRUE(folderRowRemoved);
+    EXPECT_EQ(FileSandbox::List(numbering), (Names{"a.jpg", "album", "b.jpg"}));
+}
+
+TEST_F(DroppedEntries, AFolderNeverGoesIntoItself) {
+    FileSandbox::Write(from_ + "/album/sub/c.jpg", "c");
+    for (SInt16 mode : {kDragcopyMove, SInt16(155)}) {
+        Drop({"album"}, mode, from_ + "/album/sub");
+        EXPECT_EQ(FileSandbox::List(from_ + "/album/sub"), (Names{"c.jpg"}));
+        EXPECT_EQ(FileSandbox::Read(from_ + "/album/sub/c.jpg"), "c");
+    }
 }
 
 TEST(SideFileNames, TheExtensionAfterTheLastFullStopIsReplaced) {
