@@ -278,10 +278,15 @@ void Dragcopy(const std::vector<Abgelegtereintrag>& eintraege, SInt16 modus, SIn
                 Prozentbalkenzeichnen(fortschritt, false);
                 bool gelungen = false;
                 if (modus == kDragcopyAlias) {
+                    // The file the question allowed to replace goes first;
+                    // never the original itself.
                     FSSpec aliasdatei{};
-                    if (z.existiert && !z.ordner && zielpfad != quellpfad) PrvDeleteFile(ziel);
-                    gelungen = pv::files::PathToSpec(zielpfad, aliasdatei) == fnfErr &&
-                               Aliasdateierzeugen(quelle, aliasdatei);
+                    OSErr status = pv::files::PathToSpec(zielpfad, aliasdatei);
+                    const Eintragzustand jetzt = Zustand(zielpfad);
+                    if (status == noErr && jetzt.existiert && !jetzt.ordner && zielpfad != quellpfad &&
+                        PrvDeleteFile(aliasdatei) == noErr)
+                        status = pv::files::PathToSpec(zielpfad, aliasdatei);
+                    gelungen = status == fnfErr && Aliasdateierzeugen(quelle, aliasdatei);
                     if (!gelungen) Systemalrtausfuehren(ioErr, Str255(e.Name), 0);
                 } else if (istordner) {
                     gelungen = Prvcopyfolderwithcontent(quelle, zielordnerspec);

@@ -222,6 +222,20 @@ TEST_F(DroppedEntries, AMoveAcrossFileSystemsCopiesChecksAndRemoves) {
     EXPECT_EQ(FileSandbox::Read(other + "/" + odd), "odd");
     // The folder's original went to the Trash once the copy was complete.
     EXPECT_EQ(FileSandbox::Read(box_.Path("data/Trash/files/album/sub/inner.jpg")), "inner");
+    // A copy that fails (a pipe cannot be copied; the folder holding one
+    // fails whole) leaves the sources and no half copy, and stops the rest.
+    Reset();
+    FileSandbox::Write(from_ + "/box/a.jpg", "a");
+    ASSERT_EQ(mkfifo((from_ + "/box/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((from_ + "/pipe").c_str(), 0600), 0);
+    FileSandbox::Write(from_ + "/b.jpg", "b");
+    for (const Names& drop : {Names{"box", "b.jpg"}, Names{"pipe", "b.jpg"}}) {
+        const Names before = FileSandbox::List(other);
+        Drop(drop, kDragcopyMove, other);
+        EXPECT_EQ(FileSandbox::List(from_), (Names{"b.jpg", "box", "pipe"}));
+        EXPECT_EQ(FileSandbox::List(from_ + "/box"), (Names{"a.jpg", "pipe"}));
+        EXPECT_EQ(FileSandbox::List(other), before);
+    }
     // A copy that cannot be written leaves the sources and no half file.
     if (geteuid() != 0) {
         Reset();
@@ -267,6 +281,14 @@ TEST_F(DroppedEntries, AnAliasFileNamesItsOriginal) {
     EXPECT_EQ(Getaliasspecrec(reinterpret_cast<AliasHandle>(h), target), noErr);
     EXPECT_EQ(Str255(target.name).str(), "pic.jpg");
     CloseResFile(fork);
+    EXPECT_EQ(FileSandbox::Read(from_ + "/pic.jpg"), "picture");
+    // Under a name chosen in the question, replacing the file of that name
+    // only.
+    FileSandbox::Write(to_ + "/other.jpg", "replaced");
+    auto answer = Answer({0}, u"other.jpg");
+    Drop({"pic.jpg"}, kDragcopyAlias, to_);
+    EXPECT_TRUE(Isalias(FileSandbox::Spec(to_ + "/other.jpg")));
+    EXPECT_TRUE(Isalias(FileSandbox::Spec(to_ + "/pic.jpg")));
     EXPECT_EQ(FileSandbox::Read(from_ + "/pic.jpg"), "picture");
 }
 
