@@ -21,3 +21,12 @@ SInt16 Browserzielueberschreiben(const FSSpec& ziel, const FSSpec& quelle);
 // available yet and answers unimpErr.
 OSErr Browserdokopieren(const FSSpec& datei, const FSSpec& ziel, const Str255& name, OSType typ, OSType creator,
                         bool verschieben);
+
+// Clears the overwrite question's remembered answers for all later items.
+// Not built yet: records its call.
+void Resetallflags();
+
+// Gives the file a leading number (the highest in its folder plus the
+// preference step). Not built yet: records its call and answers unimpErr,
+// so the file keeps its name.
+OSErr Addindex(FSSpec& datei);

@@ -19,3 +19,9 @@ void Refreshdatei(const FSSpec& datei);
 
 // Selects the file in the browser.
 void Browserjump(Browserrec* browser, const FSSpec& file);
+
+// Removes the entry from the entry lists of all browsers that show it
+// (redrawing them with `neuzeichnen`), and redraws every browser marked for
+// redrawing. Not built yet: they record their calls.
+void Browserdateientfernen(const FSSpec& eintrag, bool neuzeichnen);
+void Redrawflagged();

@@ -15,11 +15,5 @@ bool Nameenthalten(const Str255& name, const Str255& text) {
     return upper.find(text.view()) != std::string::npos;
 }
 
-// No side files are looked for yet: none is found.
-bool Thmvorhanden(const FSSpec& datei, FSSpec&, bool allowOthers) {
-    pv::standins::RecordCall("Thmvorhanden", nullptr, nullptr, allowOthers ? 1 : 0, Str255(datei.name).view());
-    return false;
-}
-
 // Previews are drawn without a shadow yet; the rectangle stays as it is.
 void Drawshadow(Rect&, bool imbrowser) { pv::standins::RecordCall("Drawshadow", nullptr, nullptr, imbrowser ? 1 : 0); }

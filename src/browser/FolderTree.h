@@ -23,3 +23,7 @@ bool Browserordnerspec(Handle ordner, FSSpec& spec);
 void Browserlistescrollen(Browserrec* browser, SInt32 delta);
 
 void Redrawbliste(Browserrec* browser);
+
+// In the folder tree lists of all browsers, removes the folder's row
+// (`entfernen`) or marks it for re-reading. Not built yet: records its call.
+void Browserinvalordner(const FSSpec& ordner, bool entfernen);

@@ -14,9 +14,12 @@ bool Nameenthalten(const Str255& name, const Str255& text);
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
 
-// The side file (THM, or with `allowOthers` a JPEG of the same base name) of
-// a movie or camera raw file; true with its specification when there is one.
+// The THM side file of a file (a movie or camera raw file): a file beside it
+// with the same base name and the extension "thm" in any case; true with its
+// specification when there is one. No THM file is made yet (`allowOthers`).
 bool Thmvorhanden(const FSSpec& datei, FSSpec& seitendatei, bool allowOthers);
+// The XMP side file of a file: base name and extension "xmp" in any case.
+bool Xmpvorhanden(const FSSpec& datei, FSSpec& seitendatei);
 
 // Draws the drop shadow of a preview inside the rectangle and shrinks the
 // rectangle by the shadow's width at its right and bottom edges.
