@@ -48,12 +48,6 @@ void Pvdeletelayers(Bildrec* bild) {
     bild->Aktlayer = 0;
 }
 
-void Pictdragroutineninstallieren(Bildrec* bild, WindowRef window, Bildrec* /*userData*/) {
-    Record("Pictdragroutineninstallieren", bild, window);
-}
-
-void Pictdragroutinenentfernen(Bildrec* bild, WindowRef window) { Record("Pictdragroutinenentfernen", bild, window); }
-
 void Filmfensterschliessen(Bildrec* bild) {
     Record("Filmfensterschliessen", bild, bild ? bild->Filmfenster : nullptr);
     if (!bild) return;
