@@ -26,6 +26,29 @@ void Pictdragroutinenentfernen(Bildrec* bild, WindowRef window) {
     bild->Pictreceivehandler = nullptr;
 }
 
+void Filmdragroutineninstallieren(Bildrec* bild) {
+    if (!bild || !bild->Filmfenster) return;
+    DragTrackingHandlerUPP tracking = NewDragTrackingHandlerUPP(Filmtrackingroutine);
+    bild->Filmtrackinghandler = reinterpret_cast<ProcPtr>(tracking);
+    if (InstallTrackingHandler(tracking, bild->Filmfenster, bild) != noErr) return;
+    DragReceiveHandlerUPP receive = NewDragReceiveHandlerUPP(Filmreceiveroutine);
+    bild->Filmreceivehandler = reinterpret_cast<ProcPtr>(receive);
+    if (InstallReceiveHandler(receive, bild->Filmfenster, bild) != noErr)
+        RemoveTrackingHandler(tracking, bild->Filmfenster);
+}
+
+void Filmdragroutinenentfernen(Bildrec* bild) {
+    if (!bild) return;
+    auto tracking = reinterpret_cast<DragTrackingHandlerUPP>(bild->Filmtrackinghandler);
+    auto receive = reinterpret_cast<DragReceiveHandlerUPP>(bild->Filmreceivehandler);
+    if (tracking) RemoveTrackingHandler(tracking, bild->Filmfenster);
+    if (receive) RemoveReceiveHandler(receive, bild->Filmfenster);
+    if (tracking) DisposeDragTrackingHandlerUPP(tracking);
+    if (receive) DisposeDragReceiveHandlerUPP(receive);
+    bild->Filmtrackinghandler = nullptr;
+    bild->Filmreceivehandler = nullptr;
+}
+
 bool Istypeavailable(DragRef drag, FlavorType flavour) {
     UInt16 anzahl = 0;
     if (CountDragItems(drag, &anzahl) != noErr) return false;

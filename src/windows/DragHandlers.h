@@ -31,3 +31,9 @@ OSErr Filmsenddataproc(FlavorType type, void* refcon, DragItemRef item, DragRef 
 // The image window's handlers; the image record is the refcon. Both answer 0.
 OSErr Picttrackingroutine(DragTrackingMessage message, WindowRef window, void* bild, DragRef drag);
 OSErr Pictreceiveroutine(WindowRef window, void* bild, DragRef drag);
+
+// Drag handlers of the film palette (Filmfenster), with the image as refcon.
+void Filmdragroutineninstallieren(Bildrec* bild);
+void Filmdragroutinenentfernen(Bildrec* bild);
+OSErr Filmtrackingroutine(DragTrackingMessage message, WindowRef window, void* bild, DragRef drag);
+OSErr Filmreceiveroutine(WindowRef window, void* bild, DragRef drag);

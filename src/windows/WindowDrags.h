@@ -30,3 +30,11 @@ std::vector<UInt8> Regionflach(RgnHandle region);
 // Reads that form back; nil when the data is not a well-formed region.
 RgnHandle Regionausdaten(const UInt8* daten, std::size_t laenge);
 }  // namespace pv::windows::drag
+
+// The film palette: dragging the current frame (called by the palette's click
+// handling while the button is still down over a frame), and its handlers,
+// registered when the palette is shown and removed when it is hidden or
+// closed (DragHandlers.h). A frame dropped back into its own palette moves
+// to the insertion mark; a picture from elsewhere becomes a new frame after
+// the current one (through the clipboard).
+void Filmdropdragstarten(Bildrec* bild, const EventRecord& event);

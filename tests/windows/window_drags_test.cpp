@@ -19,7 +19,10 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/Scrap.h"
 #include "shell/Globals.h"
+#include "slideshow/FilmFrames.h"
 #include "tools/Selection.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -318,6 +321,119 @@ TEST_F(WindowDrags, FlattenedRegionsReadBack) {
     const UInt8 schief[] = {0, 18, 0, 0, 0, 0, 0, 9, 0, 9, 0, 1, 0, 4, 0x7F, 0xFF, 0x7F, 0xFF};
     EXPECT_EQ(pv::windows::drag::Regionausdaten(schief, sizeof schief), nullptr);
     DisposeRgn(r);
+}
+
+// The film palette of an image of five frames: cells 40 pixels wide, the
+// third frame current.
+class FilmDrags : public WindowDrags {
+protected:
+    void SetUp() override {
+        WindowDrags::SetUp();
+        bild_ = Fenster(40, 30, 0, 20, 60);
+        ASSERT_TRUE(bild_);
+        bild_->Filmtyp = FourCC("GIFf");
+        bild_->Filmframeanzahl = 5;
+        bild_->Filmframes = NewHandleClear(5 * Size(sizeof(Filmframeeintrag)));
+        auto* f = reinterpret_cast<Filmframeeintrag*>(*bild_->Filmframes);
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_EQ(PrvNewGWorld(&f[i].Framegworld, 40, 30, 32, nullptr), 0);
+            PrvSetLongRect(&f[i].Framerect, 0, 0, 40, 30);
+            frames_.push_back(f[i].Framegworld);
+        }
+        const Rect r{400, 100, 560, 340};  // strip: window rows 61 to 149
+        ASSERT_EQ(CreateNewWindow(kFloatingWindowClass, kWindowStandardFloatingAttributes, &r, &palette_), noErr);
+        ShowWindow(palette_);
+        bild_->Filmfenster = palette_;
+        bild_->Filmzellenbreite = 40;
+        bild_->Filmaktuellesframe = 2;
+        bild_->Filmdragquelle = -1;
+        Filmdragroutineninstallieren(bild_);
+    }
+    void TearDown() override {
+        if (bild_) {
+            Filmdragroutinenentfernen(bild_);
+            bild_->Filmfenster = nullptr;
+        }
+        if (palette_) DisposeWindow(palette_);
+        WindowDrags::TearDown();
+    }
+    // The frames' order by their original index.
+    std::vector<int> Order() const {
+        std::vector<int> o;
+        const auto* f = reinterpret_cast<const Filmframeeintrag*>(*bild_->Filmframes);
+        for (int i = 0; i < 5; ++i)
+            o.push_back(int(std::find(frames_.begin(), frames_.end(), f[i].Framegworld) - frames_.begin()));
+        return o;
+    }
+    // A point of the palette window (local h, v) on the screen.
+    Point Palette(short h, short v) const {
+        Point p{v, h};
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortWindowPort(palette_);
+        LocalToGlobal(&p);
+        SetPort(alt);
+        return p;
+    }
+    void FrameZiehen(Point nach) {
+        const Point von = Palette(2 * 40 + 20, 100);
+        pv::ui::driver::MouseDown(von);
+        EventRecord e{};
+        ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+        pv::ui::driver::MoveMouse(nach);
+        pv::ui::driver::MouseUp(nach);
+        Filmdropdragstarten(bild_, e);
+    }
+    Bildrec* bild_ = nullptr;
+    WindowRef palette_ = nullptr;
+    std::vector<GWorldPtr> frames_;
+};
+
+TEST_F(FilmDrags, AFrameMovesToTheInsertionMark) {
+    struct Fall {
+        short h, v;
+        std::vector<int> order;
+        bool geaendert;
+    };
+    const Fall faelle[] = {
+        {4 * 40 + 10, 100, {0, 1, 3, 2, 4}, true},   // mark 4: index 3
+        {2 * 40 + 10, 100, {0, 1, 2, 3, 4}, true},   // mark 2: where it was, still a change
+        {3 * 40 + 10, 100, {0, 1, 2, 3, 4}, true},   // mark 3: likewise
+        {5 * 40 + 30, 100, {0, 1, 3, 4, 2}, true},   // beyond the last frame: to the end
+        {1 * 40 + 10, 30, {0, 1, 2, 3, 4}, false},   // above the strip: ignored
+    };
+    for (const Fall& f : faelle) {
+        bild_->Bildveraendert = bild_->Framegeaendert = false;
+        const std::vector<int> vorher = Order();
+        FrameZiehen(Palette(f.h, f.v));
+        std::vector<int> soll;
+        for (int i : f.order) soll.push_back(vorher[size_t(i)]);
+        EXPECT_EQ(Order(), soll) << f.h << "," << f.v;
+        EXPECT_EQ(bild_->Bildveraendert, f.geaendert) << f.h;
+        EXPECT_EQ(bild_->Filmdragquelle, -1);
+        // Put back in the first order for the next case.
+        auto* fr = reinterpret_cast<Filmframeeintrag*>(*bild_->Filmframes);
+        for (int i = 0; i < 5; ++i) fr[i].Framegworld = frames_[size_t(i)];
+    }
+}
+
+TEST_F(FilmDrags, APictureFromAnImageWindowBecomesANewFrameThroughTheClipboard) {
+    Bildrec* andere = Fenster(60, 40, 50, 500, 60);
+    ASSERT_TRUE(andere);
+    Quadratischemarkierung(andere, 0, 0, 20, 10, false);
+    ShowWindow(palette_);  // opening the other window hid it
+    pv::standins::ClearCalls();
+    WindowRef unter = nullptr;
+    FindWindow(Palette(20, 100), &unter);
+    ASSERT_EQ(unter, palette_);
+    Ziehen(andere, Global(andere, 5, 5), Palette(20, 100));
+    int eingefuegt = 0;
+    for (const auto& c : pv::standins::Calls()) eingefuegt += std::string(c.routine) == "Frameeinfuegen";
+    EXPECT_EQ(eingefuegt, 1);
+    Size groesse = 0;
+    EXPECT_EQ(GetScrapFlavorSize(kScrapRefNone, FourCC("PICT"), &groesse), noErr);
+    EXPECT_GT(groesse, 0);
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 }  // namespace
