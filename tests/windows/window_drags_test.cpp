@@ -5,6 +5,8 @@
 // copy; the flavours it carries; the handlers come and go with the window.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <vector>
 
 #include "../processing/raw_pixels.h"
@@ -219,6 +221,44 @@ TEST_F(WindowDrags, APictureDroppedWithDragIntoTopLeftLandsAtTheCorner) {
     Ziehen(a, Global(a, 15, 15), Global(b, 70, 50));
     EXPECT_EQ(b->Markierungsrect.left, 0);
     EXPECT_EQ(b->Markierungsrect.top, 0);
+}
+
+TEST_F(WindowDrags, AnImageDroppedFromAnotherProgramFloatsWhereItWasDropped) {
+    Bildrec* b = Fenster(120, 90, 77, 400, 60);
+    ASSERT_TRUE(b);
+    // A 16 x 12 PNG as a web browser or a file manager offers it.
+    std::vector<UInt8> rgb;
+    for (SInt32 y = 0; y < 12; ++y)
+        for (SInt32 x = 0; x < 16; ++x) {
+            const UInt32 c = Farbe(x, y, 5);
+            rgb.insert(rgb.end(), {UInt8(c >> 16), UInt8(c >> 8), UInt8(c)});
+        }
+    png_image bild{};
+    bild.version = PNG_IMAGE_VERSION;
+    bild.width = 16;
+    bild.height = 12;
+    bild.format = PNG_FORMAT_RGB;
+    png_alloc_size_t groesse = 0;
+    ASSERT_TRUE(png_image_write_to_memory(&bild, nullptr, &groesse, 0, rgb.data(), 0, nullptr));
+    std::vector<UInt8> png(groesse);
+    ASSERT_TRUE(png_image_write_to_memory(&bild, png.data(), &groesse, 0, rgb.data(), 0, nullptr));
+    png.resize(groesse);
+    using pv::ui::drag::ForeignFlavor;
+    using pv::ui::drag::ForeignItem;
+    const std::vector<ForeignItem> items = {ForeignItem{ForeignFlavor{FourCC("PNGf"), png}}};
+    EXPECT_TRUE(pv::ui::drag::DeliverForeignDrop(Global(b, 30, 20), items));
+    ASSERT_NE(b->Markierungsgworld, nullptr);
+    EXPECT_EQ(b->Markierungsrect.left, 30);
+    EXPECT_EQ(b->Markierungsrect.top, 20);
+    EXPECT_EQ(PrvLongRectWidth(&b->Markierungsrect), 16);
+    EXPECT_EQ(PrvLongRectHeight(&b->Markierungsrect), 12);
+    Markierungloeschen(b, true, false);
+    for (SInt32 y = 0; y < 90; ++y)
+        for (SInt32 x = 0; x < 120; ++x) {
+            const bool drin = x >= 30 && x < 46 && y >= 20 && y < 32;
+            const UInt32 soll = drin ? Farbe(x - 30, y - 20, 5) : Farbe(x, y, 77);
+            ASSERT_EQ(Rohwert(b->Bildgworld, x, y) & 0xFFFFFF, soll & 0xFFFFFF) << x << "," << y;
+        }
 }
 
 TEST_F(WindowDrags, RectangularDragsCarryPictAndRectAndShapedOnesTheirRegion) {

@@ -7,6 +7,9 @@
 
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/appleevents/Processes.h"
+#include "platform/graphics/ImageFiles.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/Pictures.h"
 
 struct OpaqueDragRef {
     struct Flavor {
@@ -519,6 +522,35 @@ std::vector<std::string> FileUrls(const std::vector<ForeignItem>& items) {
     return urls;
 }
 
+// A picture of a PNG or JPEG image, as the system's translation offers it
+// to receivers that take pictures only; empty when it cannot be decoded.
+std::vector<UInt8> TranslatedPicture(const std::vector<UInt8>& bytes) {
+    GWorldPtr world = nullptr;
+    if (pv::graphics::DecodeImage(std::span<const UInt8>(bytes.data(), bytes.size()), &world) != noErr || !world) return {};
+    std::vector<UInt8> out;
+    PixMapHandle pm = GetGWorldPixMap(world);
+    LockPixels(pm);
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    SetGWorld(world, nullptr);
+    OpenCPicParams params;
+    GetPixBounds(pm, &params.srcRect);
+    PicHandle picture = OpenCPicture(&params);
+    if (picture) {
+        PenNormal();
+        CopyBits(*pm, *pm, &params.srcRect, &params.srcRect, srcCopy, nullptr);
+        ClosePicture();
+        const Size size = GetHandleSize(Handle(picture));
+        if (size > 10) out.assign(reinterpret_cast<const UInt8*>(*picture), reinterpret_cast<const UInt8*>(*picture) + size);
+        KillPicture(picture);
+    }
+    SetGWorld(savedPort, savedDevice);
+    UnlockPixels(pm);
+    DisposeGWorld(world);
+    return out;
+}
+
 bool OpenDocuments(const std::vector<std::string>& urls) {
     if (urls.empty()) return false;
     AEDescList list;
@@ -559,9 +591,19 @@ bool DeliverForeignDrop(Point where, const std::vector<ForeignItem>& items, Even
         ++ref;
         Rect bounds{where.v, where.h, SInt16(where.v + 1), SInt16(where.h + 1)};
         SetDragItemBounds(drag, ref, &bounds);
+        const ForeignFlavor* image = nullptr;
         for (const ForeignFlavor& f : item)
-            if (ForeignFlavorAllowed(f.type))
+            if (ForeignFlavorAllowed(f.type)) {
                 AddDragItemFlavor(drag, ref, f.type, f.data.data(), Size(f.data.size()), 0);
+                if (!image && (f.type == FourCC("PNGf") || f.type == FourCC("JPEG"))) image = &f;
+            }
+        // Images also as a picture, for receivers that take pictures only.
+        if (image) {
+            const std::vector<UInt8> picture = TranslatedPicture(image->data);
+            if (!picture.empty())
+                AddDragItemFlavor(drag, ref, FourCC("PICT"), picture.data(), Size(picture.size()),
+                                  flavorSystemTranslated);
+        }
     }
     drag->foreign = true;
     drag->origin = where;

@@ -4,10 +4,11 @@
 //
 // Drags between our own windows carry every flavour. Drops from other
 // programs arrive through the display back end (X11 drag protocol) as drags
-// whose items offer standard flavours only: files ('hfs ' and 'furl'), text
-// ('utxt', 'TEXT') and images ('PNGf', 'JPEG'); our private flavours are never
-// taken from another process. A foreign drop of files that no receive handler
-// reads is handed to the application as an open-documents event.
+// whose items offer standard flavours only: files ('furl', a file URL), text
+// ('utxt', 'TEXT') and images ('PNGf', 'JPEG', also translated into a 'PICT'
+// picture); our private flavours are never taken from another process. A
+// foreign drop of files that no receive handler reads is handed to the
+// application as an open-documents event.
 //
 // Headless, a drag is scripted like any mouse drag (driver::Drag: press at the
 // start, moves along the path, release at the drop point, with modifiers).
