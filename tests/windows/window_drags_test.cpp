@@ -23,6 +23,7 @@
 #include "prefs/Parameterrec.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Scrap.h"
+#include "shell/EventLoop.h"
 #include "shell/Globals.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/Selection.h"
@@ -172,6 +173,27 @@ TEST_F(WindowDrags, ASelectionDraggedIntoAnotherWindowFloatsThereWithItsPixels) 
     // The source keeps its pixels and its selection.
     EXPECT_EQ(Rohwert(a->Bildgworld, 12, 12) & 0xFFFFFF, Farbe(12, 12, 0) & 0xFFFFFF);
     EXPECT_TRUE(a->Markierungvorhanden);
+}
+
+TEST_F(WindowDrags, AMouseDragThroughTheClickHandlingMovesTheSelectionToAnotherWindow) {
+    Bildrec* a = Fenster(120, 90, 0, 20, 60);
+    Bildrec* b = Fenster(120, 90, 77, 400, 60);
+    ASSERT_TRUE(a && b);
+    SelectWindow(a->Bildfenster);
+    a->Werkzeugcode = 3;  // the rectangle marquee
+    G_origingParameterPtr->Editdisabledoubleclickforcrop = 1;  // no wait for a second click
+    Quadratischemarkierung(a, 10, 10, 60, 50, false);
+    const Point von = Global(a, 35, 30), nach = Global(b, 60, 50);  // away from the handles
+    pv::ui::driver::DragPath({von, Point{SInt16(von.v + 5), SInt16(von.h + 5)}, Point{SInt16(von.v + 30), SInt16(von.h + 200)}, nach});
+    EventRecord e{};
+    while (GetNextEvent(everyEvent, &e)) {
+        pv::shell::DispatchEvent(e);
+        if (e.what == mouseDown) break;
+    }
+    ASSERT_NE(b->Markierungsgworld, nullptr);
+    EXPECT_EQ(b->Markierungsrect.left, 35);
+    EXPECT_EQ(b->Markierungsrect.top, 30);
+    EXPECT_EQ(PrvLongRectWidth(&b->Markierungsrect), 50);
 }
 
 TEST_F(WindowDrags, WithinItsWindowTheSelectionMovesToTheGrid) {
