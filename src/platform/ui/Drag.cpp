@@ -126,9 +126,12 @@ void HiliteDraw(DragRef drag) {
     SetPort(saved);
 }
 
+// Inverts the frame back and has the window redraw it at its next update,
+// which repairs it should the window have drawn there meanwhile.
 void HiliteOff(DragRef drag) {
     if (!drag->hilite) return;
     HiliteDraw(drag);
+    if (drag->hiliteWindow && IsValidWindowPtr(drag->hiliteWindow)) InvalWindowRgn(drag->hiliteWindow, drag->hilite);
     DisposeRgn(drag->hilite);
     drag->hilite = nullptr;
     if (g_hiliteShownOn == drag->hiliteWindow) g_hiliteShownOn = nullptr;
@@ -182,6 +185,7 @@ void Step(DragRef drag, Point global) {
 bool Drop(DragRef drag) {
     bool taken = false;
     WindowRef w = drag->over;
+    HiliteOff(drag);  // before the receiver draws what it got
     if (w && IsValidWindowPtr(w)) {
         for (const auto& h : For(H().receive, w)) {
             if (!IsValidWindowPtr(w)) break;

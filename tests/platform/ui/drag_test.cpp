@@ -150,6 +150,64 @@ TEST_F(Drags, HandlersAreInstalledOncePerWindow) {
     EXPECT_EQ(pv::ui::drag::ReceiveHandlerCount(a_), 0);
 }
 
+bool g_shownInWindow = false;
+RGBColor g_during{};
+RGBColor PortPixel(WindowRef w, short h, short v);
+
+OSErr Hiliting(DragTrackingMessage m, WindowRef w, void*, DragRef drag) {
+    if (m == kDragTrackingEnterWindow) {
+        Rect r{};
+        GetWindowPortBounds(w, &r);
+        RgnHandle rgn = NewRgn();
+        RectRgn(rgn, &r);
+        ShowDragHilite(drag, rgn, true);
+        DisposeRgn(rgn);
+    }
+    if (m == kDragTrackingInWindow) {
+        g_shownInWindow = pv::ui::drag::HiliteShown(w);
+        g_during = PortPixel(w, 1, 1);
+    }
+    return noErr;
+}
+
+RGBColor PortPixel(WindowRef w, short h, short v) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(w);
+    RGBColor c{};
+    GetCPixel(h, v, &c);
+    SetPort(saved);
+    return c;
+}
+
+TEST_F(Drags, TheHighlightShowsOverTheWindowAndLeavesItsPixelsAsTheyWere) {
+    ASSERT_EQ(InstallTrackingHandler(Hiliting, b_, nullptr), noErr);
+    SetPortWindowPort(b_);
+    Rect all{};
+    GetWindowPortBounds(b_, &all);
+    RGBColor grey{0x8080, 0x8080, 0x8080};
+    RGBForeColor(&grey);
+    PaintRect(&all);
+    ForeColor(blackColor);
+    const RGBColor before = PortPixel(b_, 1, 1);
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    AddDragItemFlavor(drag, 1, FourCC("TEST"), "x", 1, 0);
+    g_shownInWindow = false;
+    const EventRecord e = Press(Point{160, 110});
+    pv::ui::driver::MoveMouse(Point{180, 500});
+    pv::ui::driver::MouseUp(Point{190, 520});
+    TrackDrag(drag, &e, nullptr);
+    DisposeDrag(drag);
+    RemoveTrackingHandler(Hiliting, b_);
+    EXPECT_TRUE(g_shownInWindow);
+    EXPECT_NE(g_during.red >> 8, before.red >> 8);  // the frame is drawn there
+    EXPECT_FALSE(pv::ui::drag::HiliteShown(b_));
+    const RGBColor after = PortPixel(b_, 1, 1);
+    EXPECT_EQ(after.red >> 8, before.red >> 8);
+    EXPECT_EQ(after.green >> 8, before.green >> 8);
+}
+
 std::vector<std::string> g_opened;
 
 OSErr OpenHandler(const AppleEvent* event, AppleEvent*, SRefCon) {
