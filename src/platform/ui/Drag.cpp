@@ -10,6 +10,7 @@
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
+#include "platform/ui/detail/WindowServer.h"
 
 struct OpaqueDragRef {
     struct Flavor {
@@ -78,6 +79,37 @@ Handlers& H() {
 bool Valid(DragRef drag) { return drag && drag->magic; }
 
 WindowRef g_hiliteShownOn = nullptr;
+
+// The outline of the drag being tracked, in global coordinates where the
+// pointer has taken it; the compositor draws it over every window.
+RgnHandle g_outline = nullptr;
+
+void PaintOutline(GrafPtr, const Rect&) {
+    if (g_outline) InvertRgn(g_outline);
+}
+
+void OutlineDirty() {
+    if (!g_outline) return;
+    Rect r{};
+    GetRegionBounds(g_outline, &r);
+    pv::ui::detail::ScreenDirtyRect(r);
+}
+
+// Shows the drag region moved by (dh, dv) from where it started; nil ends it.
+void OutlineAt(RgnHandle region, short dh, short dv) {
+    OutlineDirty();
+    if (!region || EmptyRgn(region)) {
+        if (g_outline) DisposeRgn(g_outline);
+        g_outline = nullptr;
+        return;
+    }
+    if (!g_outline) g_outline = NewRgn();
+    if (!g_outline) return;
+    pv::ui::detail::AddOverlayPainter(PaintOutline);
+    CopyRgn(region, g_outline);
+    OffsetRgn(g_outline, dh, dv);
+    OutlineDirty();
+}
 
 template <typename Proc>
 OSErr Install(std::vector<Installed<Proc>>& list, Proc proc, WindowRef window, void* refcon) {
@@ -416,7 +448,7 @@ OSErr GetDragDropAction(DragRef drag, DragActions* action) {
     return noErr;
 }
 
-OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle) {
+OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle dragRegion) {
     if (!Valid(drag)) return badDragRefErr;
     if (!event) return paramErr;
     drag->origin = event->where;
@@ -427,14 +459,17 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle) {
     drag->foreign = false;
     drag->dataRead = false;
     Point mouse = event->where;
+    OutlineAt(dragRegion, 0, 0);
     Step(drag, mouse);
     while (WaitMouseUp()) {
         GetMouse(&mouse);
         // GetMouse answers in the current port; the drag works on the screen.
         LocalToGlobal(&mouse);
         drag->modifiers = EventModifiers(GetCurrentKeyModifiers());
+        OutlineAt(dragRegion, SInt16(mouse.h - drag->origin.h), SInt16(mouse.v - drag->origin.v));
         Step(drag, mouse);
     }
+    OutlineAt(nullptr, 0, 0);
     GetMouse(&mouse);
     LocalToGlobal(&mouse);
     drag->modifiers = drag->upModifiers = EventModifiers(GetCurrentKeyModifiers());

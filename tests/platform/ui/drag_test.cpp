@@ -208,6 +208,46 @@ TEST_F(Drags, TheHighlightShowsOverTheWindowAndLeavesItsPixelsAsTheyWere) {
     EXPECT_EQ(after.green >> 8, before.green >> 8);
 }
 
+RGBColor g_outlineSeen{};
+
+OSErr WatchOutline(DragTrackingMessage m, WindowRef, void*, DragRef) {
+    if (m == kDragTrackingInWindow) {
+        pv::ui::UpdateScreen();
+        pv::ui::GetScreenPixel(490, 170, &g_outlineSeen);
+    }
+    return noErr;
+}
+
+TEST_F(Drags, TheDragOutlineFollowsThePointerOnTheScreen) {
+    ASSERT_EQ(InstallTrackingHandler(WatchOutline, b_, nullptr), noErr);
+    pv::ui::UpdateScreen();
+    RGBColor before{};
+    ASSERT_TRUE(pv::ui::GetScreenPixel(490, 170, &before));
+    RgnHandle outline = NewRgn();
+    RgnHandle inner = NewRgn();
+    const Rect r{150, 100, 170, 130};
+    RectRgn(outline, &r);
+    CopyRgn(outline, inner);
+    InsetRgn(inner, 1, 1);
+    DiffRgn(outline, inner, outline);
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    AddDragItemFlavor(drag, 1, FourCC("TEST"), "x", 1, 0);
+    const EventRecord e = Press(Point{160, 110});
+    pv::ui::driver::MoveMouse(Point{180, 500});  // by (390, 20): the outline's corner at (490, 170)
+    pv::ui::driver::MouseUp(Point{180, 500});
+    TrackDrag(drag, &e, outline);
+    DisposeDrag(drag);
+    RemoveTrackingHandler(WatchOutline, b_);
+    EXPECT_NE(g_outlineSeen.red >> 8, before.red >> 8);
+    pv::ui::UpdateScreen();
+    RGBColor after{};
+    pv::ui::GetScreenPixel(490, 170, &after);
+    EXPECT_EQ(after.red >> 8, before.red >> 8);
+    DisposeRgn(outline);
+    DisposeRgn(inner);
+}
+
 std::vector<std::string> g_opened;
 
 OSErr OpenHandler(const AppleEvent* event, AppleEvent*, SRefCon) {
