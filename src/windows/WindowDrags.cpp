@@ -56,7 +56,7 @@ Rect Dropbereich(WindowRef window) {
 // Attaches 'PICT', 'rgn ' (shaped selections) and 'RECT' to item 1.
 OSErr Pictdragdatenhinzufuegen(WindowRef window, DragRef drag, DragItemRef& item) {
     Bildrec* bild = nullptr;
-    if (!Bildfenstersuchen(bild, window) || !bild) return fnfErr;
+    if (!Bildfenstersuchen(bild, window) || !bild) return eofErr;  // no image record for the window
     const SInt32 breite = PrvLongRectWidth(&bild->Markierungsrect);
     const SInt32 hoehe = PrvLongRectHeight(&bild->Markierungsrect);
     Handle bildhdl = Picthandleerzeugen(bild, breite, hoehe, 72, 72);
