@@ -29,11 +29,6 @@ std::set<const Bildrec*>& PlacedImages() {
 }
 }  // namespace
 
-void Pictdragroutineninstallieren(Bildrec* bild, WindowRef window, Bildrec* /*userData*/) {
-    Record("Pictdragroutineninstallieren", bild, window);
-}
-
-void Pictdragroutinenentfernen(Bildrec* bild, WindowRef window) { Record("Pictdragroutinenentfernen", bild, window); }
 
 void Filmfensterschliessen(Bildrec* bild) {
     Record("Filmfensterschliessen", bild, bild ? bild->Filmfenster : nullptr);

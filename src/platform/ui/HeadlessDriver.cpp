@@ -51,6 +51,13 @@ void Drag(Point from, Point to, EventModifiers modifiers, int steps) {
     MouseUp(to, modifiers);
 }
 
+void DragPath(std::initializer_list<Point> path, EventModifiers modifiers) {
+    if (path.size() == 0) return;
+    MouseDown(*path.begin(), modifiers);
+    for (auto it = path.begin() + 1; it != path.end(); ++it) MoveMouse(*it, modifiers);
+    MouseUp(*(path.end() - 1), modifiers);
+}
+
 void KeyDown(unsigned char ch, EventModifiers modifiers, UInt8 keyCode) {
     Post(keyDown, detail::State().mouse, modifiers, KeyMessage(ch, keyCode));
 }

@@ -3,6 +3,7 @@
 // Points are global. Everything here only queues, so it is safe from any thread.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/ui/Events.h"
@@ -15,6 +16,9 @@ void MouseUp(Point where, EventModifiers modifiers = 0);
 void Click(Point where, EventModifiers modifiers = 0);
 // Press at from, move to to in `steps` moves, release at to.
 void Drag(Point from, Point to, EventModifiers modifiers = 0, int steps = 1);
+// Press at the path's first point, move through the others, release at the
+// last (a drag and drop: start, path, drop point), the modifiers held.
+void DragPath(std::initializer_list<Point> path, EventModifiers modifiers = 0);
 // A key by its Mac Roman character; the key code is derived from it unless given.
 void KeyDown(unsigned char ch, EventModifiers modifiers = 0, UInt8 keyCode = kVKUnknown);
 void KeyUp(unsigned char ch, EventModifiers modifiers = 0, UInt8 keyCode = kVKUnknown);

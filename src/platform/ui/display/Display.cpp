@@ -26,6 +26,7 @@
 #include "platform/ui/display/DisplayCursor.h"
 #include "platform/ui/display/DisplayInput.h"
 #include "platform/ui/display/Selection.h"
+#include "platform/ui/display/Xdnd.h"
 
 // gcc says __SANITIZE_ADDRESS__, clang answers __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
@@ -330,6 +331,25 @@ void Handle(const SDL_Event& e) {
     }
 }
 
+// Drops from other programs go to the Drag Manager between input batches,
+// never while the button is held (a tracking loop runs) or a drop is
+// delivered already.
+void DeliverDrops() {
+    static bool delivering = false;
+    DisplayState& d = D();
+    if (delivering || d.input.ButtonDown()) return;
+    pv::ui::xdnd::Drop drop;
+    while (pv::ui::xdnd::TakeDrop(drop)) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(d.window, &w, &h);
+        const Rect screen = ScreenBounds();
+        const Viewport view = FitScreen(screen.right - screen.left, screen.bottom - screen.top, w, h);
+        delivering = true;
+        pv::ui::drag::DeliverForeignDrop(AreaToScreen(drop.x, drop.y, view, screen), drop.items, drop.modifiers);
+        delivering = false;
+    }
+}
+
 void Pump(int waitMs) {
     DisplayState& d = D();
     if (!d.window) return;
@@ -348,6 +368,7 @@ void Pump(int waitMs) {
         }
     }
     d.input.EndOfBatch();
+    DeliverDrops();
     if (d.changePending || d.needsPresent) Present();
     SyncCursor();
 }
@@ -472,6 +493,7 @@ bool Open() {
     pv::ui::detail::ScreenDirtyAll();
     Present();
     pv::ui::selection::Start();  // the desktop clipboard; without X the scrap stays in the process
+    pv::ui::xdnd::Start(d.window, &Wake);  // drops from other programs
     return true;
 }
 
@@ -480,6 +502,7 @@ bool IsOpen() { return D().window != nullptr; }
 void Close() {
     DisplayState& d = D();
     if (!d.window) return;
+    pv::ui::xdnd::Stop();
     pv::ui::selection::Stop();
     HostLibraryAllocations host;
     pv::ui::detail::SetDisplayBackEnd(nullptr);
