@@ -15,7 +15,6 @@ using pv::standins::Record;
 
 void Flattenlayer(Bildrec* bild, SInt32 flag) { NotBuilt("Flattenlayer", "Flatten Layers", bild, {flag}); }
 void Bildhidetools(Bildrec* bild) { Record("Bildhidetools", bild); }
-void Listeinhaltkopieren() { NotBuilt("Listeinhaltkopieren", "Copy", nullptr); }
 void Frameloeschen(Bildrec* bild) { NotBuilt("Frameloeschen", "Delete Frame", bild); }
 bool Layoutbildselektiert(Layoutrec* layout) {
     Record("Layoutbildselektiert", layout);
