@@ -75,8 +75,11 @@ TEST_F(PictFileWriter, WrittenFilesReadBackWithTheImagesPixels) {
                                     "PNG24:" + Pfad("rgb.png")}));
     ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "37x19", "xc:white", "-fill", "#103070", "-draw",
                                     "rectangle 3,2 20,8", "-type", "Palette", Pfad("index.gif")}));
+    // Rows of more than 200 bytes carry a word count.
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "90x12", "gradient:#00ff00-#802000", "-depth", "8",
+                                    "PNG24:" + Pfad("breit.png")}));
     G_origingParameterPtr->Savepictmethod = 1;  // the bits, not JPEG data
-    for (const char* name : {"rgb.png", "index.gif"}) {
+    for (const char* name : {"rgb.png", "breit.png", "index.gif"}) {
         SCOPED_TRACE(name);
         Bildrec* bild = Oeffnen(name);
         ASSERT_NE(bild, nullptr);
@@ -103,7 +106,7 @@ TEST_F(PictFileWriter, WrittenFilesReadBackWithTheImagesPixels) {
         ASSERT_NE(wieder, nullptr);
         EXPECT_EQ(Groesstabweichung(Auslesen(wieder), erwartet), 0);
     }
-    EXPECT_EQ(Dateien(), (std::vector<std::string>{"index.gif", "neu.pict", "rgb.png"})) << "no leftovers";
+    EXPECT_EQ(Dateien(), (std::vector<std::string>{"breit.png", "index.gif", "neu.pict", "rgb.png"})) << "no leftovers";
 }
 
 TEST_F(PictFileWriter, FailedWriteKeepsTheOldFile) {
