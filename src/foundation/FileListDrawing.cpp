@@ -22,7 +22,7 @@ constexpr double kPunkteprocm = 28.34645;
 
 // Where each of the seven columns starts, in thousandths of the width
 // between the margins; string lists use the first two only.
-constexpr SInt32 kDateispalten[7] = {0, 300, 450, 580, 700, 820, 910};
+constexpr SInt32 kDateispalten[7] = {0, 210, 300, 460, 600, 770, 900};
 constexpr SInt32 kStringspalten[7] = {0, 80, 1000, 1000, 1000, 1000, 1000};
 
 const char* const kUeberschriften[7] = {"name", "format", "width*height", "mode", "resolution", "memorysize",

@@ -15,6 +15,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
 #include "support/external_tools.h"
 #include "support/open_file.h"
 #include "support/rgb_raster.h"
@@ -107,6 +108,26 @@ TEST_F(PictFileWriter, WrittenFilesReadBackWithTheImagesPixels) {
         EXPECT_EQ(Groesstabweichung(Auslesen(wieder), erwartet), 0);
     }
     EXPECT_EQ(Dateien(), (std::vector<std::string>{"breit.png", "index.gif", "neu.pict", "rgb.png"})) << "no leftovers";
+}
+
+// With "save pict method" 2 the picture carries JPEG data.
+TEST_F(PictFileWriter, JpegMethodWritesJpegData) {
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "48x32", "gradient:#ff8020-#2060c0", "-depth", "8",
+                                    "PNG24:" + Pfad("rgb.png")}));
+    Bildrec* bild = Oeffnen("rgb.png");
+    ASSERT_NE(bild, nullptr);
+    G_origingParameterPtr->Savepictmethod = 2;
+    const SInt32 qualitaet = Speicherwort(*G_saveprefsptr, kSpJpegqualitaet);
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegqualitaet, 95);
+    const bool ok = Pictspeichern(bild, Spec("jpeg.pict"), false, false, 1, nullptr);
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegqualitaet, qualitaet);
+    ASSERT_TRUE(ok);
+    const Bytes d = pvtool::Lesen(ordner_ / "jpeg.pict");
+    const Bytes soi{0xFF, 0xD8, 0xFF};
+    EXPECT_NE(std::search(d.begin(), d.end(), soi.begin(), soi.end()), d.end());
+    Raster magick;
+    ASSERT_TRUE(Magick(ordner_ / "jpeg.pict", magick));
+    EXPECT_LE(Groesstabweichung(magick, Auslesen(bild)), 24);
 }
 
 TEST_F(PictFileWriter, FailedWriteKeepsTheOldFile) {
