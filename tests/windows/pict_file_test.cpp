@@ -79,8 +79,13 @@ TEST_F(PictFileWriter, WrittenFilesReadBackWithTheImagesPixels) {
     // Rows of more than 200 bytes carry a word count.
     ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "90x12", "gradient:#00ff00-#802000", "-depth", "8",
                                     "PNG24:" + Pfad("breit.png")}));
+    // Widths whose row counts QuickDraw and ImageMagick would judge apart.
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "64x9", "gradient:#ff0000-#0000ff", "-depth", "8",
+                                    "PNG24:" + Pfad("r64.png")}));
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "220x7", "gradient:#ff0000-#00ff00", "-colors", "200",
+                                    Pfad("i220.gif")}));
     G_origingParameterPtr->Savepictmethod = 1;  // the bits, not JPEG data
-    for (const char* name : {"rgb.png", "breit.png", "index.gif"}) {
+    for (const char* name : {"rgb.png", "breit.png", "index.gif", "r64.png", "i220.gif"}) {
         SCOPED_TRACE(name);
         Bildrec* bild = Oeffnen(name);
         ASSERT_NE(bild, nullptr);
@@ -107,7 +112,7 @@ TEST_F(PictFileWriter, WrittenFilesReadBackWithTheImagesPixels) {
         ASSERT_NE(wieder, nullptr);
         EXPECT_EQ(Groesstabweichung(Auslesen(wieder), erwartet), 0);
     }
-    EXPECT_EQ(Dateien(), (std::vector<std::string>{"breit.png", "index.gif", "neu.pict", "rgb.png"})) << "no leftovers";
+    EXPECT_EQ(Dateien(), (std::vector<std::string>{"breit.png", "i220.gif", "index.gif", "neu.pict", "r64.png", "rgb.png"})) << "no leftovers";
 }
 
 // With "save pict method" 2 the picture carries JPEG data.
