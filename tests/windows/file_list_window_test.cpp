@@ -4,6 +4,7 @@
 // list goes to the clipboard as text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,12 +180,24 @@ TEST_F(FileListWindow, CopiesTheListAsText) {
               0u);
     EXPECT_NE(text.find("b1.png\tPNG\t300*200\t"), std::string::npos);
     EXPECT_NE(text.find("caf\x8E.png"), std::string::npos) << "Mac Roman in 'TEXT'";
+    // Entries stay in the order they were appended (no sorting).
+    EXPECT_LT(text.find("b1.png"), text.find("caf"));
+    EXPECT_LT(text.find("b0.png"), text.find("b1.png"));
     // Unicode text keeps any name.
     Size groesse = 0;
     ScrapRef scrap = nullptr;
     ASSERT_EQ(GetCurrentScrap(&scrap), noErr);
     ASSERT_EQ(GetScrapFlavorSize(scrap, FourCC("utxt"), &groesse), noErr);
     EXPECT_EQ(groesse, Size(2 * n));
+
+    // Emptied, the list copies its header line alone.
+    Dateilisteloeschen();
+    EXPECT_EQ(Dateilisteanzahl(), 0);
+    Listeinhaltkopieren();
+    h = NewHandle(0);
+    const SInt32 kopf = Prvgetscrap(&h, FourCC("TEXT"));
+    EXPECT_EQ(std::string(*h, std::size_t(std::max<SInt32>(kopf, 0))).find('\r'), std::size_t(kopf - 1));
+    DisposeHandle(h);
 }
 
 }  // namespace
