@@ -47,6 +47,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "processing/PaletteFiles.h"
 #include "windows/Bildrec.h"
+#include "windows/PictFile.h"
 #include "windows/WindowTitles.h"
 
 namespace {
@@ -142,8 +143,11 @@ struct Schreiberzeile {
 constexpr Schreiberzeile kSchreiber[] = {
     {kTiffcode, Tiffschreiben},
     {kJpegcode, Jpegschreiben},
+    // The resource-fork extras follow for every format below (Nachbereiten).
     {kPictcode,
-     [](const Schreibaufruf& a) { return Pictdateischreiben(a.auftrag.bild, a.quelle, a.ziel, a.auftrag.modus); }},
+     [](const Schreibaufruf& a) {
+         return Pictspeichern(a.auftrag.bild, a.ziel, a.auftrag.nurauswahl, false, a.auftrag.modus, a.prozent);
+     }},
     {kGifcode, Gifschreiben},
     {kJifcode, Gifschreiben},
     {kBmpcode,

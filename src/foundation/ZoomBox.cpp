@@ -91,7 +91,7 @@ Point Idealgroesse(WindowRef window) {
     if (Layoutrec* layout = Layoutvon(window))
         return Groesse(layout->Ansichtbreite + kSchieberband, layout->Ansichthoehe + kSchieberband);
     if (Listefenstersuchen(window))
-        return Groesse(G_listerec.Seitenbreite + kSchieberband, G_listerec.Seitenhoehe + kSchieberband);
+        return Groesse(G_listerec.Papierbreite + kSchieberband, G_listerec.Papierhoehe + kSchieberband);
     return Bildschirmgroesse(window, 4096, 2048);
 }
 

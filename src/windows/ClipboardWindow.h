@@ -1,6 +1,5 @@
-// The clipboard window: shows what the clipboard holds. Until it is built its
-// routines are stand-ins (WindowStandIns.cpp): it opens and closes as an
-// empty window.
+// The clipboard window: shows what the clipboard holds (a picture, a text or
+// a sound) under a header line naming its kind and size (G_clipboardrec).
 #pragma once
 
 #include "platform/quickdraw/QuickDraw.h"
@@ -14,14 +13,18 @@ void Redrawclipboardfenster(bool inUpdate);
 void Clipboardfensteroeffnen();
 void Clipboardfensterschliessen();
 
-// When the clipboard window is open, reloads the clipboard content it shows
-// (with invalidate, the window is redrawn). The clipboard window shows no
-// content yet: records the scrap's change count as the one shown and, with
-// invalidate, invalidates the window.
+// Frees the content shown; when the window is open, loads the scrap's
+// picture, text or sound (in that order of preference) and records the
+// scrap's change count (with invalidate, the window is redrawn).
 void Clipboardfuerfensterholen(bool invalidate);
 
+// A click on the play button of a sound content.
 void Klickinclipboard(Point where);
 
+// Tracks the grow box (48 to 1000 pixels each way) and resizes.
 void Clipboardgroesseaendern(Point where);
 
 void Clipboardgroessesetzen(SInt32 width, SInt32 height);
+
+// The module initialiser.
+void Clipboardfenster_init();

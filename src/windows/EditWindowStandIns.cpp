@@ -11,7 +11,6 @@
 using pv::standins::NotBuilt;
 using pv::standins::Record;
 
-void Listeinhaltkopieren() { NotBuilt("Listeinhaltkopieren", "Copy", nullptr); }
 void Frameloeschen(Bildrec* bild) { NotBuilt("Frameloeschen", "Delete Frame", bild); }
 bool Layoutbildselektiert(Layoutrec* layout) {
     Record("Layoutbildselektiert", layout);

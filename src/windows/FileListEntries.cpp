@@ -1,5 +1,6 @@
 // The entries of the file list and the list as text. Names are kept in
 // UTF-8 (any name a file may have); the text is UTF-8.
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,7 +69,42 @@ std::string Modus(const Eintrag& e) {
     return text;
 }
 
+using Spaltentexte = std::array<std::string, 7>;
+
+// The seven column texts of entry `nummer` (from 1), UTF-8.
+Spaltentexte Spalten(const Eintrag& e, SInt32 nummer, bool dateiliste, const Str255& unlesbar) {
+    Spaltentexte spalten;
+    if (!dateiliste) {
+        spalten[0] = std::to_string(nummer);
+        spalten[1] = e.name;
+    } else {
+        spalten[0] = e.name;
+        spalten[1] = Text(e.format);
+        if (e.format == unlesbar) {
+            spalten[6] = Bytes(e.dateigroesse);
+        } else {
+            spalten[2] = std::to_string(e.breite) + "*" + std::to_string(e.hoehe);
+            spalten[3] = Modus(e);
+            spalten[4] = e.tiefe == -1 ? "?" : Zahl(e.aufloesungx) + "x" + Zahl(e.aufloesungy) + "dpi";
+            spalten[5] = e.tiefe == -1 ? "?" : Bytes(SInt32(SInt64(e.tiefe) * e.breite / 8 * e.hoehe));
+            spalten[6] = Bytes(e.dateigroesse);
+        }
+    }
+    return spalten;
+}
+
 }  // namespace
+
+bool Listealsstrauslesen(Str255 (&texte)[7], SInt32 nummer) {
+    for (Str255& t : texte) t = Str255();
+    if (nummer < 1 || nummer > Dateilisteanzahl()) return false;
+    Str255 unlesbar;
+    Stringholen(kUnreadableFormatString, unlesbar);
+    const Spaltentexte spalten =
+        Spalten(Eintraege()[std::size_t(nummer - 1)], nummer, G_listerec.Listenart == 0, unlesbar);
+    for (std::size_t i = 0; i < spalten.size(); ++i) texte[i] = Str255(pv::text::Utf8ToMacRoman(spalten[i]));
+    return true;
+}
 
 void Dateilisteloeschen() { Eintraege().clear(); }
 
@@ -110,23 +146,7 @@ Handle Listealshdlholen() {
     SInt32 nummer = 0;
     for (const Eintrag& e : Eintraege()) {
         ++nummer;
-        std::string spalten[7];
-        if (!dateiliste) {
-            spalten[0] = std::to_string(nummer);
-            spalten[1] = e.name;
-        } else {
-            spalten[0] = e.name;
-            spalten[1] = Text(e.format);
-            if (e.format == unlesbar) {
-                spalten[6] = Bytes(e.dateigroesse);
-            } else {
-                spalten[2] = std::to_string(e.breite) + "*" + std::to_string(e.hoehe);
-                spalten[3] = Modus(e);
-                spalten[4] = e.tiefe == -1 ? "?" : Zahl(e.aufloesungx) + "x" + Zahl(e.aufloesungy) + "dpi";
-                spalten[5] = e.tiefe == -1 ? "?" : Bytes(SInt32(SInt64(e.tiefe) * e.breite / 8 * e.hoehe));
-                spalten[6] = Bytes(e.dateigroesse);
-            }
-        }
+        const Spaltentexte spalten = Spalten(e, nummer, dateiliste, unlesbar);
         std::string zeile;
         for (const std::string& s : spalten) zeile += s + "\t";
         if (dateiliste) {

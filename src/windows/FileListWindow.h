@@ -1,7 +1,6 @@
-// The file-list window: the files of a list (a batch, a search) in a window
-// of their own. Until it is built its routines are stand-ins
-// (WindowStandIns.cpp): the window redraws empty and closes as a plain
-// window.
+// The file-list window (G_listerec): a list of files (or of a file's
+// strings) shown as the printed pages of the current page format, one page at
+// a time, with page buttons and scroll bars over the sheet.
 #pragma once
 
 #include "platform/ui/MacWindows.h"
@@ -45,3 +44,18 @@ void Listegroesseaendern(Point where);
 void Listecontrolsverschieben();
 
 void Listeoffsetsueberpruefen();
+
+// The seven column texts of entry `nummer` (from 1); all empty (and false)
+// for a number outside the list.
+bool Listealsstrauslesen(Str255 (&texte)[7], SInt32 nummer);
+// Lines per page, entry count and page count from the list text styles and
+// margins.
+void Listezeilenundseiten();
+// The paper and page fields again from the page format, the window placed
+// and sized for them.
+void Listeseitenformatgeaendert();
+// Scroll procedures of the scroll bars (amount in pixels).
+void Listescrollhoch(SInt32 amount, bool sofort, WindowRef window);
+void Listescrollrunter(SInt32 amount, bool sofort, WindowRef window);
+void Listescrolllinks(SInt32 amount, bool sofort, WindowRef window);
+void Listescrollrechts(SInt32 amount, bool sofort, WindowRef window);

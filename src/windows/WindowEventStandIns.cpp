@@ -24,16 +24,8 @@ void Layoutoffsetsueberpruefen(Layoutrec* layout) { Record("Layoutoffsetsueberpr
 void Layoutcontrolszeichnen(Layoutrec* layout, bool aktiv) {
     Record("Layoutcontrolszeichnen", Fenster(layout), layout, aktiv ? 1 : 0);
 }
-void Listegroessesetzen(SInt32 width, SInt32 height) {
-    Record("Listegroessesetzen", G_listerec.Listefenster, &G_listerec, width, height);
-}
-void Listecontrolsverschieben() { Record("Listecontrolsverschieben", G_listerec.Listefenster, &G_listerec, 0); }
-void Listeoffsetsueberpruefen() { Record("Listeoffsetsueberpruefen", G_listerec.Listefenster, &G_listerec, 0); }
 void Listecontrolszeichnen(bool aktiv) {
     Record("Listecontrolszeichnen", G_listerec.Listefenster, &G_listerec, aktiv ? 1 : 0);
-}
-void Clipboardgroessesetzen(SInt32 width, SInt32 height) {
-    Record("Clipboardgroessesetzen", G_clipboardrec.Clipfenster, &G_clipboardrec, width, height);
 }
 void Clipboardcontrolszeichnen(bool aktiv) {
     Record("Clipboardcontrolszeichnen", G_clipboardrec.Clipfenster, &G_clipboardrec, aktiv ? 1 : 0);

@@ -52,8 +52,14 @@ struct Listefensterrec {
     ControlRef Horizontalschieber{};
     SInt16 Listenart{};              // 0 file list, 1 string list
     Str255 Listentitel;
-    SInt32 Seitenbreite{};           // page size in pixels
+    SInt32 Papierbreite{};           // the sheet, in points (one window pixel each)
+    SInt32 Papierhoehe{};
+    SInt32 Seitenlinks{};            // the printable area: its top-left on the sheet
+    SInt32 Seitenoben{};
+    SInt32 Seitenbreite{};           // and its size
     SInt32 Seitenhoehe{};
+    SInt32 Listeoffsetx{};           // scroll offsets over the sheet
+    SInt32 Listeoffsety{};
     SInt16 Seitenanzahl{};
     SInt16 Aktseite{};               // page shown, from 1
     SInt16 Zeilenproseite{};

@@ -127,9 +127,10 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         ASSERT_TRUE(UpdatePending(c.window));
         UpdateEventAusfuehren(c.window);
         EXPECT_FALSE(UpdatePending(c.window));
-        if (c.window == image) {
-            // The image window draws itself for real: the steps that are not
-            // built yet show up in the log, the other kinds' redraws do not.
+        if (c.window == image || c.window == list || c.window == clip) {
+            // The image, file-list and clipboard windows draw themselves for
+            // real: the steps that are not built yet show up in the log, the
+            // other kinds' redraws do not.
             for (const auto& call : pv::standins::Calls())
                 EXPECT_EQ(call.routine.rfind("Redraw", 0), std::string::npos) << call.routine;
             continue;

@@ -260,6 +260,25 @@ TEST_F(WindowHandlersTest, OtherKindsRouteRedrawAndResize) {
         Prvinstallextendedwindoweventhandler(w, c.handler, &ref, data);
         pv::standins::ClearCalls();
 
+        // The file-list and clipboard windows draw for real: the update
+        // they get leaves nothing to update.
+        const bool gebaut = n == "list" || n == "clipboard";
+        if (gebaut) {
+            Rect r{0, 0, 50, 50};
+            InvalWindowRect(w, &r);
+            ASSERT_EQ(detail::SendWindowEvent(w, kEventWindowUpdate), noErr);
+            RgnHandle offen = NewRgn();
+            GetWindowRegion(w, kWindowUpdateRgn, offen);
+            EXPECT_TRUE(EmptyRgn(offen));
+            DisposeRgn(offen);
+            SizeWindow(w, 333, 222, false);
+            Rect port{};
+            GetWindowPortBounds(w, &port);
+            EXPECT_GE(port.right - port.left, 214);
+            DisposeWindow(w);
+            G_listerec.Listefenster = G_clipboardrec.Clipfenster = nullptr;
+            continue;
+        }
         ASSERT_EQ(detail::SendWindowEvent(w, kEventWindowUpdate), noErr);
         ASSERT_EQ(detail::SendWindowEvent(w, kEventWindowDrawContent), noErr);
         ASSERT_EQ(CallCount(c.redraw), 2);

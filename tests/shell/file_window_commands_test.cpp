@@ -39,6 +39,7 @@
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
+#include "windows/WindowRecords.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
         {"arrange", 163, 7, [&](Bildrec* b) { standIn("Panordnen", 2)(b); notAvailable("Arrange")(b); }},
         {"image info", 163, 15, notAvailable("Show Image Info")},
         {"tool box", 163, 16, notAvailable("Show Tool Box")},
-        {"clipboard window", 141, 9, [](Bildrec*) { EXPECT_TRUE(Called("Clipboardfensteroeffnen")); }},
+        {"clipboard window", 141, 9, [](Bildrec*) { EXPECT_NE(G_clipboardrec.Clipfenster, nullptr); }},
         {"preferences", 141, 14, [&](Bildrec* b) { standIn("Voreinstellungen", -1)(b); }},
         {"full screen", 141, 11, notAvailable("Full Screen")},
         {"zoom 200 %", 137, 16, [](Bildrec* b) { EXPECT_DOUBLE_EQ(b->Zoomfaktorx, 2.0); }},

@@ -663,14 +663,14 @@ TEST_F(MenuEnabling, ShortBarCommandsMenu) {
     // its content up to date when the clipboard changed.
     G_clipboardrec.Clipfenster = Window("Clipboard");
     G_clipboardrec.Clipscrapzaehler = SInt16(Prvgetscrapcount() + 1);
-    pv::standins::ClearCalls();
+    G_clipboardrec.Clipinhaltstyp = FourCC("mark");  // what a reload replaces
     Menueflagssetzen(0);
     EXPECT_EQ(Text(kShortCommandsMenuID, 9), Message(43));
-    EXPECT_TRUE(Called("Clipboardfuerfensterholen"));
+    EXPECT_EQ(G_clipboardrec.Clipinhaltstyp, FourCC("????")) << "reloaded from the empty clipboard";
     EXPECT_EQ(G_clipboardrec.Clipscrapzaehler, Prvgetscrapcount());
-    pv::standins::ClearCalls();
+    G_clipboardrec.Clipinhaltstyp = FourCC("mark");
     Menueflagssetzen(0);
-    EXPECT_FALSE(Called("Clipboardfuerfensterholen"));
+    EXPECT_EQ(G_clipboardrec.Clipinhaltstyp, FourCC("mark")) << "no change, no reload";
     G_clipboardrec.Clipfenster = nullptr;
 }
 

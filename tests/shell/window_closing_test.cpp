@@ -304,14 +304,17 @@ TEST_F(WindowClosing, ClosingOneWindowByKind) {
         {layout, {"layout", "Layoutloeschen"}},
         {storyboard, {"storyboard", "Storyboardfensterschliessen"}},
         {batch, {"batch", "Mehrfachschliessen"}},
-        {list, {"file list", "Listefensterloeschen"}},
-        {clipboard, {"clipboard", "Clipboardfensterschliessen"}},
+        {list, {"file list", ""}},       // built: the window goes
+        {clipboard, {"clipboard", ""}},
     };
     for (const auto& [window, c] : cases) {
         pv::standins::ClearCalls();
         Fensterptrschliessen(window, kSaveAsk);
-        EXPECT_EQ(Calls(c.closer), 1) << c.what;
+        if (!c.closer.empty()) EXPECT_EQ(Calls(c.closer), 1) << c.what;
+        EXPECT_FALSE(IsValidWindowPtr(window)) << c.what;
     }
+    EXPECT_EQ(G_listerec.Listefenster, nullptr);
+    EXPECT_EQ(G_clipboardrec.Clipfenster, nullptr);
     EXPECT_EQ(G_origingParameterPtr->Batchautomodewasactive, 0);
     EXPECT_EQ(Count(G_anfbildptr) + Count(G_anflayoutptr) + Count(G_anfstoryboardptr) + Count(G_anfmfptr), 0);
 }

@@ -157,6 +157,18 @@ void ClosePicture() {
 
 namespace {
 void Ausschnittschreiben(Aufnahme& a, const BitMap* src, const Rect& q, const Rect& z, short mode, RgnHandle maskRgn);
+
+// True when a packed row of this width has a byte count that readers judge
+// by the row's data (component bytes for 32-bit maps, row bytes otherwise,
+// word counts above 200) would read differently from QuickDraw's rule (word
+// counts above 250 row bytes).
+bool Zeilenlaengemehrdeutig(SInt32 breite, int tiefe, bool alpha) {
+    if (tiefe == 16) return false;  // 16-bit rows are stored unpacked
+    const SInt32 zeilenbytes = tiefe == 32 ? breite * 4 : (breite * tiefe + 15) / 16 * 2;
+    if (zeilenbytes < 8) return false;
+    const SInt32 daten = tiefe == 32 ? breite * (alpha ? 4 : 3) : zeilenbytes;
+    return (zeilenbytes > 250) != (daten > 200);
+}
 }
 
 namespace pv::qd::detail {
@@ -176,10 +188,15 @@ void RecordCopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, c
     const SInt32 dw = dstRect->right - dstRect->left, dh = dstRect->bottom - dstRect->top;
     if (sw <= 0 || sh <= 0) return;
     const SInt32 band = (0x3FF0 * 8) / (tiefe == 16 || tiefe == 32 ? std::max(tiefe, 32) : tiefe);
-    for (SInt32 links = q.left; links < q.right; links += band) {
+    for (SInt32 links = q.left, breite = 0; links < q.right; links += breite) {
+        breite = std::min<SInt32>(q.right - links, band);
+        // Rows whose count QuickDraw (row bytes above 250) and common readers
+        // (row data above 200 bytes) would read with a different width go in
+        // two narrower bands, which every reader reads alike.
+        if (Zeilenlaengemehrdeutig(breite, tiefe, tiefe == 32 && src->cmpCount == 4)) breite = (breite + 1) / 2;
         Rect teil = q;
         teil.left = short(links);
-        teil.right = short(std::min<SInt32>(q.right, links + band));
+        teil.right = short(links + breite);
         Rect z;
         z.left = short(dstRect->left + SInt64(teil.left - srcRect->left) * dw / sw);
         z.right = short(dstRect->left + SInt64(teil.right - srcRect->left) * dw / sw);

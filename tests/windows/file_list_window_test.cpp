@@ -1,0 +1,203 @@
+// The file-list window headless: it opens for the list with its page count,
+// the page buttons page through the list and stop at its ends, the scroll
+// bars move the sheet within the paper, closing keeps the entries, and the
+// list goes to the clipboard as text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/FileListDrawing.h"
+#include "foundation/Messages.h"
+#include "foundation/Prvgrafik.h"
+#include "foundation/file_sandbox.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/ui/Scrap.h"
+#include "platform/ui/Screen.h"
+#include "prefs/Parameterrec.h"
+#include "shell/EventLoop.h"
+#include "windows/FileListWindow.h"
+#include "windows/WindowRecords.h"
+
+namespace {
+
+class FileListWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        pv::ui::SetScreenSize(1440, 900);
+        saved_ = *G_origingParameterPtr;
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Metricnumbers = 1;
+        p.Listmarginleft = p.Listmargintop = p.Listmarginright = p.Listmarginbottom = 1.0;  // centimetres
+        p.Listmarkmiddle = 1;
+        p.ListwithKBasunit = 0;
+        Dateilisteloeschen();
+        G_listerec.Listenart = 0;
+        G_listerec.Listentitel = Str255("fotos");
+    }
+    void TearDown() override {
+        Listefensterloeschen();
+        Dateilisteloeschen();
+        *G_origingParameterPtr = saved_;
+        pv::ui::detail::ResetScrap();
+        pv::ui::driver::Reset();
+    }
+    void Eintraege(int n) {
+        for (int i = 0; i < n; ++i)
+            Einelementeinfuegen(pvtest::FileSandbox::Spec(box_.Path("work/b" + std::to_string(i) + ".png")), 1000 + i,
+                                Str255("PNG"), 300, 200, 8, 72.0, 72.0, 0, 0);
+    }
+    // A click at a point of the window's port, through the event loop.
+    static void Klick(Point lokal) {
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortWindowPort(G_listerec.Listefenster);
+        LocalToGlobal(&lokal);
+        SetPort(alt);
+        pv::ui::driver::Click(lokal);
+        EventRecord e;
+        for (int i = 0; i < 20; ++i) {
+            if (!WaitNextEvent(everyEvent, &e, 0, nullptr)) continue;
+            if (e.what == mouseDown) {
+                pv::shell::DispatchEvent(e);
+                return;
+            }
+        }
+    }
+    static Rect Port() {
+        Rect r{};
+        GetWindowPortBounds(G_listerec.Listefenster, &r);
+        return r;
+    }
+    static Point Plus() { return Point{SInt16(Port().bottom - 8), SInt16(Port().left + 24)}; }
+    static Point Minus() { return Point{SInt16(Port().bottom - 8), SInt16(Port().left + 8)}; }
+
+    pvtest::FileSandbox box_;
+    Parameterrec saved_;
+};
+
+TEST_F(FileListWindow, OpensWithThePagesOfTheList) {
+    Dateilistefensteroeffnen();
+    ASSERT_NE(G_listerec.Listefenster, nullptr);
+    Str255 titel, erwartet;
+    GetWTitle(G_listerec.Listefenster, titel);
+    Stringholen(156, erwartet);
+    EXPECT_EQ(titel, erwartet);
+    // The default sheet: A4 with the printable area inside it.
+    EXPECT_EQ(G_listerec.Papierbreite, 595);
+    EXPECT_EQ(G_listerec.Papierhoehe, 842);
+    EXPECT_GT(G_listerec.Zeilenproseite, 10);
+    // An empty list: page 1 of 0.
+    EXPECT_EQ(G_listerec.Seitenanzahl, 0);
+    EXPECT_EQ(G_listerec.Aktseite, 1);
+    Klick(Plus());
+    EXPECT_EQ(G_listerec.Aktseite, 1);
+
+    // Two full pages and a few lines more give three pages; "+" stops at the last.
+    const int zeilen = G_listerec.Zeilenproseite;
+    Eintraege(2 * zeilen + 5);
+    Listezeilenundseiten();
+    EXPECT_EQ(G_listerec.Eintraganzahl, 2 * zeilen + 5);
+    EXPECT_EQ(G_listerec.Seitenanzahl, 3);
+    const std::vector<SInt16> nachplus = {2, 3, 3};
+    for (SInt16 seite : nachplus) {
+        Klick(Plus());
+        EXPECT_EQ(G_listerec.Aktseite, seite);
+    }
+    const std::vector<SInt16> nachminus = {2, 1, 1};
+    for (SInt16 seite : nachminus) {
+        Klick(Minus());
+        EXPECT_EQ(G_listerec.Aktseite, seite);
+    }
+    // The window draws the sheet: the red margin frame is on the screen.
+    Redrawlistefenster(G_listerec.Listefenster, false);
+    pv::ui::UpdateScreen();
+    Rect aussen{};
+    GetWindowBounds(G_listerec.Listefenster, kWindowContentRgn, &aussen);
+    const SInt32 rand = Listenrandpunkte(1.0);
+    RGBColor c{};
+    ASSERT_TRUE(pv::ui::GetScreenPixel(SInt16(aussen.left + rand + 40), SInt16(aussen.top + rand), &c));
+    EXPECT_GT(c.red, 0xC000);
+    EXPECT_LT(c.green, 0x4000);
+
+    // Closing keeps the entries.
+    Listefensterloeschen();
+    EXPECT_EQ(G_listerec.Listefenster, nullptr);
+    EXPECT_EQ(Dateilisteanzahl(), 2 * zeilen + 5);
+}
+
+TEST_F(FileListWindow, ScrollBarsMoveTheSheetWithinThePaper) {
+    Dateilistefensteroeffnen();
+    ASSERT_NE(G_listerec.Listefenster, nullptr);
+    // A window smaller than the sheet.
+    Listegroessesetzen(300, 200);
+    EXPECT_EQ(Port().right - Port().left, 300);
+    Listescrollrunter(100, true, G_listerec.Listefenster);
+    EXPECT_EQ(G_listerec.Listeoffsety, 100);
+    Listescrollhoch(500, true, G_listerec.Listefenster);
+    EXPECT_EQ(G_listerec.Listeoffsety, 0);
+    Listescrollrunter(5000, true, G_listerec.Listefenster);
+    EXPECT_EQ(G_listerec.Listeoffsety, G_listerec.Papierhoehe - (Port().bottom - 15));
+    Listescrollrechts(5000, true, G_listerec.Listefenster);
+    EXPECT_EQ(G_listerec.Listeoffsetx, G_listerec.Papierbreite - (Port().right - 15));
+    EXPECT_EQ(GetControl32BitValue(G_listerec.Vertikalschieber), 1000);
+    // Growing the window pulls the offsets back onto the sheet.
+    Listegroessesetzen(5000, 5000);
+    EXPECT_EQ(Port().right - Port().left, G_listerec.Papierbreite + 15);
+    EXPECT_EQ(G_listerec.Listeoffsetx, 0);
+    // A click in the scroll bar's arrow scrolls.
+    Listegroessesetzen(300, 200);
+    Listescrollhoch(5000, true, G_listerec.Listefenster);
+    Point pfeil{};
+    ASSERT_TRUE(pv::ui::driver::ControlPartPoint(G_listerec.Vertikalschieber, kControlDownButtonPart, &pfeil));
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(G_listerec.Listefenster);
+    GlobalToLocal(&pfeil);
+    SetPort(alt);
+    Klick(pfeil);
+    EXPECT_GT(G_listerec.Listeoffsety, 0);
+}
+
+TEST_F(FileListWindow, CopiesTheListAsText) {
+    Eintraege(2);
+    Einelementeinfuegen(pvtest::FileSandbox::Spec(box_.Path("work/caf\xC3\xA9.png")), 77, Str255("PNG"), 10, 10, 32,
+                        72.0, 72.0, 1, 0);
+    Listeinhaltkopieren();
+    Handle h = NewHandle(0);
+    const SInt32 n = Prvgetscrap(&h, FourCC("TEXT"));
+    ASSERT_GT(n, 0);
+    const std::string text(*h, std::size_t(n));
+    DisposeHandle(h);
+    EXPECT_EQ(text.rfind("name\tformat\twidth*height\tmode\tresolution\tmemorysize\tfilesize\twidth(mm)\theight(mm)\t"
+                         "x-resolution\r",
+                         0),
+              0u);
+    EXPECT_NE(text.find("b1.png\tPNG\t300*200\t"), std::string::npos);
+    EXPECT_NE(text.find("caf\x8E.png"), std::string::npos) << "Mac Roman in 'TEXT'";
+    // Entries stay in the order they were appended (no sorting).
+    EXPECT_LT(text.find("b1.png"), text.find("caf"));
+    EXPECT_LT(text.find("b0.png"), text.find("b1.png"));
+    // Unicode text keeps any name.
+    Size groesse = 0;
+    ScrapRef scrap = nullptr;
+    ASSERT_EQ(GetCurrentScrap(&scrap), noErr);
+    ASSERT_EQ(GetScrapFlavorSize(scrap, FourCC("utxt"), &groesse), noErr);
+    EXPECT_EQ(groesse, Size(2 * n));
+
+    // Emptied, the list copies its header line alone.
+    Dateilisteloeschen();
+    EXPECT_EQ(Dateilisteanzahl(), 0);
+    Listeinhaltkopieren();
+    h = NewHandle(0);
+    const SInt32 kopf = Prvgetscrap(&h, FourCC("TEXT"));
+    EXPECT_EQ(std::string(*h, std::size_t(std::max<SInt32>(kopf, 0))).find('\r'), std::size_t(kopf - 1));
+    DisposeHandle(h);
+}
+
+}  // namespace
