@@ -17,11 +17,6 @@ void Flattenlayer(Bildrec* bild, SInt32 flag) { NotBuilt("Flattenlayer", "Flatte
 void Bildhidetools(Bildrec* bild) { Record("Bildhidetools", bild); }
 void Listeinhaltkopieren() { NotBuilt("Listeinhaltkopieren", "Copy", nullptr); }
 void Frameloeschen(Bildrec* bild) { NotBuilt("Frameloeschen", "Delete Frame", bild); }
-bool Layoutbildselektiert(Layoutrec* layout) {
-    Record("Layoutbildselektiert", layout);
-    return false;
-}
-void Layoutselektionloeschen(Layoutrec* layout) { NotBuilt("Layoutselektionloeschen", "Clear", layout); }
 void Bildalsbackgroundverwenden(Bildrec* bild) {
     NotBuilt("Bildalsbackgroundverwenden", "Use as Desktop Picture", bild);
 }

@@ -23,14 +23,9 @@ void Resize(WindowRef window, Point where) {
 
 }  // namespace
 
-void Klick_ins_layoutfenster(Point where, WindowRef window) { Record("Klick_ins_layoutfenster", window, nullptr, Packed(where)); }
 void Klickinslistefenster(Point where) { Record("Klickinslistefenster", G_listerec.Listefenster, nullptr, Packed(where)); }
 void Klickinclipboard(Point where) { Record("Klickinclipboard", G_clipboardrec.Clipfenster, nullptr, Packed(where)); }
 
-void Layoutgroesseaendern(Point where, Layoutrec* layout) {
-    Record("Layoutgroesseaendern", layout ? layout->Layoutfenster : nullptr, layout, Packed(where));
-    if (layout) Resize(layout->Layoutfenster, where);
-}
 void Listegroesseaendern(Point where) {
     Record("Listegroesseaendern", G_listerec.Listefenster, nullptr, Packed(where));
     Resize(G_listerec.Listefenster, where);

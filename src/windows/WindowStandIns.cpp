@@ -35,11 +35,6 @@ using pv::standins::Call;
 using pv::standins::EraseAndValidate;
 using pv::standins::RecordCall;
 
-void Redraw_layout(WindowRef window, bool inUpdate) {
-    RecordCall(Call{"Redraw_layout", window, nullptr, 0, {}, inUpdate});
-    EraseAndValidate(window, inUpdate);
-}
-
 void Redrawlistefenster(WindowRef window, bool inUpdate) {
     RecordCall(Call{"Redrawlistefenster", window, nullptr, 0, {}, inUpdate});
     EraseAndValidate(window, inUpdate);
@@ -90,19 +85,6 @@ void DisposeIfValid(WindowRef window) {
     if (window && IsValidWindowPtr(window)) DisposeWindow(window);
 }
 }  // namespace
-
-void Layoutloeschen(WindowRef window) {
-    RecordCall(Call{"Layoutloeschen", window, nullptr, 0, {}, false});
-    for (Layoutrec* p = G_anflayoutptr ? G_anflayoutptr->Naechstes : nullptr; p; p = p->Naechstes) {
-        if (p->Layoutfenster == window) {
-            Unlink(G_anflayoutptr, p);
-            DisposeIfValid(window);
-            Layoutfreigeben(p);  // its placed images (and the record when Neueslayoutfenster made it)
-            return;
-        }
-    }
-    DisposeIfValid(window);
-}
 
 void Listefensterloeschen() {
     WindowRef window = G_listerec.Listefenster;

@@ -127,8 +127,8 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         ASSERT_TRUE(UpdatePending(c.window));
         UpdateEventAusfuehren(c.window);
         EXPECT_FALSE(UpdatePending(c.window));
-        if (c.window == image) {
-            // The image window draws itself for real: the steps that are not
+        if (c.window == image || c.window == layout) {
+            // The image and layout windows draw themselves for real: the steps that are not
             // built yet show up in the log, the other kinds' redraws do not.
             for (const auto& call : pv::standins::Calls())
                 EXPECT_EQ(call.routine.rfind("Redraw", 0), std::string::npos) << call.routine;
@@ -163,7 +163,8 @@ TEST_F(UpdateEvents, FirstMatchingKindWins) {
     kinds.Layout(w);
     G_listerec.Listefenster = w;
     UpdateEventAusfuehren(w);
-    EXPECT_EQ(Routines(), std::vector<std::string>{"Redraw_layout"});
+    // The layout's own redraw ends with its scroll bars.
+    EXPECT_EQ(Routines(), std::vector<std::string>{"Layoutcontrolszeichnen"});
 }
 
 // The keyword palette is redrawn through a browser: the first one, or, while

@@ -310,7 +310,8 @@ TEST_F(WindowClosing, ClosingOneWindowByKind) {
     for (const auto& [window, c] : cases) {
         pv::standins::ClearCalls();
         Fensterptrschliessen(window, kSaveAsk);
-        EXPECT_EQ(Calls(c.closer), 1) << c.what;
+        if (window == layout) EXPECT_FALSE(IsValidWindowPtr(window)) << c.what;  // closed by the layout's own routine
+        else EXPECT_EQ(Calls(c.closer), 1) << c.what;
     }
     EXPECT_EQ(G_origingParameterPtr->Batchautomodewasactive, 0);
     EXPECT_EQ(Count(G_anfbildptr) + Count(G_anflayoutptr) + Count(G_anfstoryboardptr) + Count(G_anfmfptr), 0);
