@@ -79,6 +79,14 @@ void XorRahmen(const Rect& r) {
 
 }  // namespace
 
+bool Bildinlayout(const Bildrec* bild) {
+    if (!bild) return false;
+    for (Layoutrec* l = G_anflayoutptr ? G_anflayoutptr->Naechstes : nullptr; l; l = l->Naechstes)
+        for (Handle h = Erstes(l); h; h = Block(h)->Naechstes)
+            if (Block(h)->Bild == bild) return true;
+    return false;
+}
+
 bool Layoutbildselektiert(Layoutrec* layout) {
     for (Handle h = Erstes(layout); h; h = Block(h)->Naechstes)
         if (Block(h)->Selektiert) return true;

@@ -1,7 +1,6 @@
 // Editing a layout: its placed images (handles of Layoutbildrec blocks),
 // clicks and keys. Positions are page points; points given to these routines
-// are the window's local coordinates. Bildinlayout is still a stand-in
-// (CloseImageStandIns.cpp).
+// are the window's local coordinates.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -12,8 +11,7 @@
 struct Bildrec;
 struct Layoutrec;
 
-// True when a placed image of some layout window shows `bild`. Layouts hold
-// no placed images yet: the stand-in answers from the set the tests give.
+// True when a placed image of some layout window shows `bild`.
 bool Bildinlayout(const Bildrec* bild);
 
 // Layout windows: whether a placed image is selected; removes the selected ones.
