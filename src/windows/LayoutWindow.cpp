@@ -358,6 +358,17 @@ void Layoutcontrolsverschieben(Layoutrec* layout) {
     }
 }
 
+void Layoutcontrolszeichnen(Layoutrec* layout, bool aktiv) {
+    if (!layout || !layout->Layoutfenster || !IsValidWindowPtr(layout->Layoutfenster)) return;
+    DrawControls(layout->Layoutfenster);
+    Rect p{};
+    Prvgetwindowrect(layout->Layoutfenster, &p);
+    Schieberwertsetzen(layout->Layoutfenster, layout->Horizontalschieber, layout->Layoutoffsetx,
+                       layout->Arbeitsbreite, p.right - p.left - kBalken, aktiv);
+    Schieberwertsetzen(layout->Layoutfenster, layout->Vertikalschieber, layout->Layoutoffsety,
+                       layout->Arbeitshoehe, p.bottom - p.top - kBalken, aktiv);
+}
+
 void Layoutoffsetsueberpruefen(Layoutrec* layout) {
     if (!layout || !layout->Layoutfenster) return;
     Rect p{};

@@ -13,12 +13,8 @@ void Record(const char* name, WindowRef window, const void* record, SInt32 numbe
     if (second) c.text = std::to_string(second);
     pv::standins::RecordCall(std::move(c));
 }
-WindowRef Fenster(const Layoutrec* layout) { return layout ? layout->Layoutfenster : nullptr; }
 }  // namespace
 
-void Layoutcontrolszeichnen(Layoutrec* layout, bool aktiv) {
-    Record("Layoutcontrolszeichnen", Fenster(layout), layout, aktiv ? 1 : 0);
-}
 void Listegroessesetzen(SInt32 width, SInt32 height) {
     Record("Listegroessesetzen", G_listerec.Listefenster, &G_listerec, width, height);
 }

@@ -163,8 +163,8 @@ TEST_F(UpdateEvents, FirstMatchingKindWins) {
     kinds.Layout(w);
     G_listerec.Listefenster = w;
     UpdateEventAusfuehren(w);
-    // The layout's own redraw ends with its scroll bars.
-    EXPECT_EQ(Routines(), std::vector<std::string>{"Layoutcontrolszeichnen"});
+    // The layout's own redraw, which calls nothing unbuilt (the image's would).
+    EXPECT_TRUE(Routines().empty());
 }
 
 // The keyword palette is redrawn through a browser: the first one, or, while

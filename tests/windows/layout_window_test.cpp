@@ -16,6 +16,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -24,6 +25,7 @@
 #include "windows/CloseImage.h"
 #include "windows/LayoutEditing.h"
 #include "windows/LayoutWindow.h"
+#include "windows/ScrollBars.h"
 #include "windows/WindowRecords.h"
 #include "windows/WindowTitles.h"
 
@@ -410,6 +412,51 @@ TEST_F(LayoutWindowTest, SavedLayoutReopensWithTheSamePlaces) {
     Redraw_layout(back->Layoutfenster, false);
     const Rect r = pv::layout::Fensterrect(back, Block(after[1])->Rahmen);
     EXPECT_EQ(WindowPixel(back->Layoutfenster, r.left + 2, r.top + 2), kCyan);
+}
+
+// Sizes stay within 64 pixels and the sheet; scrolling never shows beyond
+// the sheet, and the per-mille scroll bars follow the offsets.
+TEST_F(LayoutWindowTest, SizingAndScrollingStayOnTheSheet) {
+    Layoutrec* l = NewLayout();
+    ASSERT_NE(l, nullptr);
+    WindowRef w = l->Layoutfenster;
+    auto size = [&] {
+        Rect p{};
+        GetWindowPortBounds(w, &p);
+        return std::pair<int, int>(p.right - p.left, p.bottom - p.top);
+    };
+    Layoutgroessesetzen(l, 5000, 5000);
+    EXPECT_EQ(size(), (std::pair<int, int>(l->Arbeitsbreite + 15, l->Arbeitshoehe + 15)));
+    Layoutgroessesetzen(l, 10, 20);
+    EXPECT_EQ(size(), (std::pair<int, int>(64, 64)));
+
+    Layoutgroessesetzen(l, 215, 315);  // a view of 200 x 300
+    Layoutscrollhoch(50, true, w);
+    EXPECT_EQ(l->Layoutoffsety, 0) << "nothing above the sheet";
+    Layoutscrollrunter(100000, true, w);
+    EXPECT_EQ(l->Layoutoffsety, l->Arbeitshoehe - 300);
+    Layoutscrollrechts(120, false, w);
+    EXPECT_EQ(l->Layoutoffsetx, 120);
+    Layoutscrolllinks(500, false, w);
+    EXPECT_EQ(l->Layoutoffsetx, 0);
+    Layoutscrollrechts(100000, false, w);
+    EXPECT_EQ(l->Layoutoffsetx, l->Arbeitsbreite - 200);
+    Layoutcontrolszeichnen(l, true);
+    EXPECT_EQ(GetControl32BitValue(l->Horizontalschieber), 1000);
+    EXPECT_EQ(GetControl32BitValue(l->Vertikalschieber), 1000);
+
+    // Enlarged while scrolled to the far right: the sheet's right edge stays
+    // at the content's right edge.
+    Layoutgroessesetzen(l, 415, 315);
+    EXPECT_EQ(l->Layoutoffsetx, l->Arbeitsbreite - 400);
+    // A placed image follows the scrolling on the screen.
+    Bildrec* a = Image("a", 100, 100, 72, kA);
+    Fenster_in_layout_einfuegen(SInt16(std::lround((l->Arbeitsbreite - 100) / l->Layoutmassstab)), 10, l, a);
+    Layoutscrollhoch(100000, true, w);
+    const Rect r = pv::layout::Fensterrect(l, Block(Placed(l)[0])->Rahmen);
+    EXPECT_GE(r.left, 0);
+    EXPECT_LT(r.left, 400);
+    EXPECT_EQ(WindowPixel(w, r.left + 2, r.top + 2), kRed);
 }
 
 }  // namespace
