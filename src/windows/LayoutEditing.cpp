@@ -225,6 +225,7 @@ void Layoutbildverschieben(Point klick, Layoutrec* layout, Handle platziert) {
     bool shift = false;
     while (StillDown()) {
         XorRahmen(r);
+        PrvFlushWindow(layout->Layoutfenster);
         Wartenaufmaus(maus, false, shift);
         Prvsetportvonwindow(layout->Layoutfenster);
         XorRahmen(r);

@@ -212,7 +212,7 @@ bool Neueslayoutfenster(const FSSpec& file, Layoutrec*& layout, bool visible) {
         delete neu;
         return false;
     }
-    if (FrontNonFloatingWindow()) HiliteWindow(FrontNonFloatingWindow(), false);
+    if (visible && FrontNonFloatingWindow()) Fensterdeaktivieren(FrontNonFloatingWindow());
     Layoutrec* letzter = G_anflayoutptr;
     while (letzter && letzter->Naechstes) letzter = letzter->Naechstes;
     if (letzter) letzter->Naechstes = neu;
