@@ -35,6 +35,7 @@
 #include "slideshow/StoryboardFiles.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
+#include "windows/LayoutWindow.h"
 #include "windows/WindowRecords.h"
 #include "windows/WindowStandIns.h"
 
@@ -255,6 +256,11 @@ void Neumenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     if (item == 4) {
         Str255 url;
         OpenFromURL(url, false);
+        return;
+    }
+    if (item == 6) {
+        Layoutrec* layout = nullptr;
+        Neueslayoutfenster(FSSpec{}, layout, true);
         return;
     }
     if (item >= 1 && item <= 10) Menuebefehlnichtverfuegbar(kNewMenu, item);

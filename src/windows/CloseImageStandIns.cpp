@@ -1,4 +1,4 @@
-#include "windows/CloseImageStandIns.h"
+#include "windows/CloseImage.h"
 #include "bridges/PrvMemory.h"
 #include "fileio/BackgroundLoading.h"
 #include "formats/vector/ExternalEditors.h"
@@ -23,10 +23,6 @@ namespace {
 void Record(const char* routine, const Bildrec* bild, WindowRef window = nullptr) {
     RecordCall(Call{routine, window ? window : (bild ? bild->Bildfenster : nullptr), bild, 0, {}, false});
 }
-std::set<const Bildrec*>& PlacedImages() {
-    static std::set<const Bildrec*> placed;
-    return placed;
-}
 }  // namespace
 
 
@@ -49,14 +45,3 @@ void Eventaneditcallersenden(SInt32 kind, const FSSpec& file, const FSSpec& /*or
                     file.name.str(), kind != 0});
 }
 
-bool Bildinlayout(const Bildrec* bild) { return bild && PlacedImages().count(bild) > 0; }
-
-namespace pv::standins {
-void SetImagePlacedInLayout(const Bildrec* bild, bool placed) {
-    if (placed) {
-        PlacedImages().insert(bild);
-    } else {
-        PlacedImages().erase(bild);
-    }
-}
-}  // namespace pv::standins

@@ -12,11 +12,6 @@ using pv::standins::NotBuilt;
 using pv::standins::Record;
 
 void Frameloeschen(Bildrec* bild) { NotBuilt("Frameloeschen", "Delete Frame", bild); }
-bool Layoutbildselektiert(Layoutrec* layout) {
-    Record("Layoutbildselektiert", layout);
-    return false;
-}
-void Layoutselektionloeschen(Layoutrec* layout) { NotBuilt("Layoutselektionloeschen", "Clear", layout); }
 void Bildalsbackgroundverwenden(Bildrec* bild) {
     NotBuilt("Bildalsbackgroundverwenden", "Use as Desktop Picture", bild);
 }

@@ -1,9 +1,6 @@
-// Editing a layout: its placed images, clicks and keys. Until they are built
-// their routines are stand-ins (CloseImageStandIns.cpp,
-// EditWindowStandIns.cpp, LayoutContextStandIns.cpp, LayoutKeyStandIns.cpp,
-// WindowClickStandIns.cpp): each records its call in the stand-ins' call log
-// and does the least that is sound; a command of its own says in an alert
-// that it is not available.
+// Editing a layout: its placed images (handles of Layoutbildrec blocks),
+// clicks and keys. Positions are page points; points given to these routines
+// are the window's local coordinates.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -14,8 +11,7 @@
 struct Bildrec;
 struct Layoutrec;
 
-// True when a placed image of some layout window shows `bild`. Layouts hold
-// no placed images yet: the stand-in answers from the set the tests give.
+// True when a placed image of some layout window shows `bild`.
 bool Bildinlayout(const Bildrec* bild);
 
 // Layout windows: whether a placed image is selected; removes the selected ones.
@@ -23,14 +19,13 @@ bool Layoutbildselektiert(Layoutrec* layout);
 
 void Layoutselektionloeschen(Layoutrec* layout);
 
-// The placed image under the layout-local point; nil when none (the stand-in
-// always answers nil).
+// The topmost placed image under the layout-local point; nil when none.
 Handle Layoutbildsuchen(Layoutrec* layout, Point lokal);
 
 // Makes the placed image the layout's only selection.
 void Bild_selektieren(Layoutrec* layout, Handle platziert);
 
-// The frontmost selected placed image; nil when none (the stand-in: nil).
+// The last selected placed image in list order; nil when none.
 Handle Layoutgetselection(Layoutrec* layout);
 
 void Layoutremoveakt(Layoutrec* layout, Handle platziert);
@@ -43,7 +38,18 @@ void Layoutbringtofront(Layoutrec* layout, Handle platziert);
 
 void Layoutsendtoback(Layoutrec* layout, Handle platziert);
 
-// Places the image document at the layout-local point.
+// Multiplies the four sides by the factor, each rounded to the nearest integer.
+void Rectskalieren(Rect& rect, double factor);
+
+// Appends a placed image of the open image `bild` (not owned) with its
+// top-left at page point (x, y), sized at the image's own resolution.
+bool Fenster_in_layout_einfuegen(SInt16 x, SInt16 y, Layoutrec* layout, Bildrec* bild);
+
+// Drags and resizes a placed image from a click (local point).
+void Layoutbildverschieben(Point click, Layoutrec* layout, Handle placed);
+void Layoutbildaufziehen(Point click, Layoutrec* layout, Handle placed);
+
+// Places the image document centred on the layout-local point.
 void Layoutbildeinfuegen(Point lokal, Bildrec* bild, Layoutrec* layout);
 
 // Makes a new image document of the layout's page.

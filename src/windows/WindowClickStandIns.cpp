@@ -22,12 +22,6 @@ void Resize(WindowRef window, Point where) {
 
 }  // namespace
 
-void Klick_ins_layoutfenster(Point where, WindowRef window) { Record("Klick_ins_layoutfenster", window, nullptr, Packed(where)); }
-
-void Layoutgroesseaendern(Point where, Layoutrec* layout) {
-    Record("Layoutgroesseaendern", layout ? layout->Layoutfenster : nullptr, layout, Packed(where));
-    if (layout) Resize(layout->Layoutfenster, where);
-}
 
 void Ggfschliessen(WindowRef& palette) {
     Record("Ggfschliessen", palette, nullptr);

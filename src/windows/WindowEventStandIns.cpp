@@ -13,17 +13,8 @@ void Record(const char* name, WindowRef window, const void* record, SInt32 numbe
     if (second) c.text = std::to_string(second);
     pv::standins::RecordCall(std::move(c));
 }
-WindowRef Fenster(const Layoutrec* layout) { return layout ? layout->Layoutfenster : nullptr; }
 }  // namespace
 
-void Layoutgroessesetzen(Layoutrec* layout, SInt32 width, SInt32 height) {
-    Record("Layoutgroessesetzen", Fenster(layout), layout, width, height);
-}
-void Layoutcontrolsverschieben(Layoutrec* layout) { Record("Layoutcontrolsverschieben", Fenster(layout), layout, 0); }
-void Layoutoffsetsueberpruefen(Layoutrec* layout) { Record("Layoutoffsetsueberpruefen", Fenster(layout), layout, 0); }
-void Layoutcontrolszeichnen(Layoutrec* layout, bool aktiv) {
-    Record("Layoutcontrolszeichnen", Fenster(layout), layout, aktiv ? 1 : 0);
-}
 void Listecontrolszeichnen(bool aktiv) {
     Record("Listecontrolszeichnen", G_listerec.Listefenster, &G_listerec, aktiv ? 1 : 0);
 }

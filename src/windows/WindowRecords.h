@@ -18,11 +18,13 @@ struct Bildrec;
 
 // A placed image of a layout: the data of a relocatable block, chained from
 // the layout's dummy head (Layoutrec::Bilderkopf) through Naechstes in
-// drawing order. The placed image owns its image record.
+// drawing order. An entry read from a layout document owns its image record;
+// one placed from an image window refers to that window's record.
 struct Layoutbildrec {
     Bildrec* Bild{};
     UInt8 Selektiert{};
     Rect Rahmen{};                   // on the page, in page coordinates
+    UInt8 Bildeigen{};               // the entry owns Bild (read from a layout document)
     Handle Naechstes{};              // the next placed image; nil at the end
 };
 
@@ -38,6 +40,14 @@ struct Layoutrec {
     SInt32 Ansichthoehe{};
     bool Geaendert{};
     SInt32 Skalierung{100};          // page-to-screen factor (old layout files are scaled by it)
+    SInt32 Papierbreite{};           // paper size in points
+    SInt32 Papierhoehe{};
+    Rect Seitenrect{};               // printable area in points from the paper's top-left corner
+    SInt32 Layoutoffsetx{};          // scroll offsets in window pixels
+    SInt32 Layoutoffsety{};
+    SInt32 Arbeitsbreite{};          // the sheet in window pixels (scroll and size limit)
+    SInt32 Arbeitshoehe{};
+    double Layoutmassstab{1.0};      // window pixels per point
     Handle Bilderkopf{};             // dummy head of the placed images (a Layoutbildrec block); may be nil
     EventHandlerUPP Ereignisupp{};
     EventHandlerRef Ereignishandler{};

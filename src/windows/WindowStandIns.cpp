@@ -35,11 +35,6 @@ using pv::standins::Call;
 using pv::standins::EraseAndValidate;
 using pv::standins::RecordCall;
 
-void Redraw_layout(WindowRef window, bool inUpdate) {
-    RecordCall(Call{"Redraw_layout", window, nullptr, 0, {}, inUpdate});
-    EraseAndValidate(window, inUpdate);
-}
-
 namespace {
 // Unlinks `record` from the list behind `head` (linked through Naechstes).
 template <typename Rec>
@@ -55,18 +50,5 @@ void DisposeIfValid(WindowRef window) {
     if (window && IsValidWindowPtr(window)) DisposeWindow(window);
 }
 }  // namespace
-
-void Layoutloeschen(WindowRef window) {
-    RecordCall(Call{"Layoutloeschen", window, nullptr, 0, {}, false});
-    for (Layoutrec* p = G_anflayoutptr ? G_anflayoutptr->Naechstes : nullptr; p; p = p->Naechstes) {
-        if (p->Layoutfenster == window) {
-            Unlink(G_anflayoutptr, p);
-            DisposeIfValid(window);
-            Layoutfreigeben(p);  // its placed images (and the record when Neueslayoutfenster made it)
-            return;
-        }
-    }
-    DisposeIfValid(window);
-}
 
 

@@ -280,9 +280,9 @@ TEST_F(ReaderDispatch, KindsThatOpenThemselves) {
     const FSSpec layout = Datei("page", std::string("\x00\x02", 2) + std::string(18, '\0'), FourCC("Layo"),
                                 FourCC("PXVN"));
     EXPECT_FALSE(Oeffnen(1, layout, 1));
-    EXPECT_FALSE(Aufgerufen("Neueslayoutfenster"));
+    EXPECT_EQ(G_anflayoutptr->Naechstes, nullptr);
     EXPECT_TRUE(Oeffnen(1, layout, 0));
-    EXPECT_TRUE(Aufgerufen("Neueslayoutfenster"));
+    EXPECT_NE(G_anflayoutptr->Naechstes, nullptr);
     EXPECT_TRUE(Ladeerror);
     while (G_anflayoutptr && G_anflayoutptr->Naechstes) Layoutloeschen(G_anflayoutptr->Naechstes->Layoutfenster);
 }

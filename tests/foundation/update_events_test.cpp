@@ -127,10 +127,10 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         ASSERT_TRUE(UpdatePending(c.window));
         UpdateEventAusfuehren(c.window);
         EXPECT_FALSE(UpdatePending(c.window));
-        if (c.window == image || c.window == list || c.window == clip) {
-            // The image, file-list and clipboard windows draw themselves for
-            // real: the steps that are not built yet show up in the log, the
-            // other kinds' redraws do not.
+        if (c.window == image || c.window == list || c.window == clip || c.window == layout) {
+            // The image, file-list, clipboard and layout windows draw
+            // themselves for real: the steps that are not built yet show up in
+            // the log, the other kinds' redraws do not.
             for (const auto& call : pv::standins::Calls())
                 EXPECT_EQ(call.routine.rfind("Redraw", 0), std::string::npos) << call.routine;
             continue;
@@ -164,7 +164,8 @@ TEST_F(UpdateEvents, FirstMatchingKindWins) {
     kinds.Layout(w);
     G_listerec.Listefenster = w;
     UpdateEventAusfuehren(w);
-    EXPECT_EQ(Routines(), std::vector<std::string>{"Redraw_layout"});
+    // The layout's own redraw, which calls nothing unbuilt (the image's would).
+    EXPECT_TRUE(Routines().empty());
 }
 
 // The keyword palette is redrawn through a browser: the first one, or, while

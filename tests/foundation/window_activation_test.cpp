@@ -7,6 +7,8 @@
 
 #include "browser/BrowserRecords.h"
 #include "foundation/WindowActivation.h"
+#include "platform/ui/Controls.h"
+#include "windows/LayoutWindow.h"
 #include "window_events_support.h"
 
 namespace {
@@ -113,26 +115,26 @@ TEST_F(WindowActivationTest, DeactivationRedrawsOnlyASelection) {
 }
 
 TEST_F(WindowActivationTest, OtherKindsWaitForTheDialog) {
-    WindowRef lw = pvtest::WindowKinds::Window();
-    Layoutrec* layout = kinds_.Layout(lw);
+    Layoutrec* layout = nullptr;
+    ASSERT_TRUE(Neueslayoutfenster(FSSpec{}, layout, true));
+    WindowRef lw = layout->Layoutfenster;
     WindowRef front = pvtest::WindowKinds::Window();
     SelectWindow(front);
     G_dialoganz = 1;
+    Fensterdeaktivieren(lw);
+    EXPECT_FALSE(IsControlVisible(layout->Vertikalschieber));
     Fensteraktivieren(lw);
-    EXPECT_EQ(CallCount("Layoutcontrolszeichnen"), 0);
+    EXPECT_FALSE(IsControlVisible(layout->Vertikalschieber)) << "the dialog is in front";
     EXPECT_EQ(FrontWindow(), front);
     G_dialoganz = 0;
     Fensteraktivieren(lw);
-    ASSERT_NE(LastCall("Layoutcontrolszeichnen"), nullptr);
-    EXPECT_EQ(LastCall("Layoutcontrolszeichnen")->number, 1);
+    EXPECT_TRUE(IsControlVisible(layout->Vertikalschieber));
     EXPECT_EQ(FrontWindow(), lw);
     Fensterdeaktivieren(lw);
-    ASSERT_NE(LastCall("Layoutcontrolszeichnen"), nullptr);
-    EXPECT_EQ(LastCall("Layoutcontrolszeichnen")->number, 0);
+    EXPECT_FALSE(IsControlVisible(layout->Vertikalschieber));
     EXPECT_FALSE(IsWindowHilited(lw));
-    (void)layout;
     DisposeWindow(front);
-    DisposeWindow(lw);
+    Layoutloeschen(lw);
 }
 
 TEST_F(WindowActivationTest, KeywordPaletteLeavesWithOtherWindowsAndReturnsWithBrowsers) {

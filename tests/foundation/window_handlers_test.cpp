@@ -231,7 +231,6 @@ TEST_F(WindowHandlersTest, OtherKindsRouteRedrawAndResize) {
         const char* resize;  // nil: the kind does not resize through its handler
     };
     const Case cases[] = {
-        {"layout", Layouteventhandler, "Redraw_layout", "Layoutgroessesetzen"},
         {"list", Listeeventhandler, "Redrawlistefenster", "Listegroessesetzen"},
         {"clipboard", Clipboardeventhandler, "Redrawclipboardfenster", "Clipboardgroessesetzen"},
         {"storyboard", Storyboardeventhandler, "Redrawstoryboard", "Storyboardfenstergroessesetzen"},

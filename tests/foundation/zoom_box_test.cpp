@@ -59,13 +59,15 @@ TEST_F(ZoomBoxTest, LayoutUsesItsPageSize) {
     Layoutrec* layout = kinds_.Layout(lw);
     layout->Ansichtbreite = 600;
     layout->Ansichthoehe = 400;
+    layout->Arbeitsbreite = 600;
+    layout->Arbeitshoehe = 400;
+    layout->Layoutoffsetx = 50;
     Point ideal = pv::zoombox::detail::Idealgroesse(lw);
     EXPECT_EQ(ideal.h, 615);
     EXPECT_EQ(ideal.v, 415);
     HandleZoom(lw);
     EXPECT_EQ(PortSize(lw).w, 615);
-    EXPECT_EQ(CallCount("Layoutcontrolsverschieben"), 1);
-    EXPECT_EQ(CallCount("Layoutoffsetsueberpruefen"), 1);
+    EXPECT_EQ(layout->Layoutoffsetx, 0) << "the whole sheet width is shown";
     DisposeWindow(lw);
 }
 

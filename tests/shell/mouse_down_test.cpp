@@ -147,7 +147,7 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         const char* routine;
     };
     const Case cases[] = {
-        {"image", "Werkzeugfuellen"},         {"layout", "Klick_ins_layoutfenster"},
+        {"image", "Werkzeugfuellen"},
         {"storyboard", "Klickinstoryboard"}, {"batch", "Klickinmehrfach"},
         {"browser", "Klickinbrowser"},
     };

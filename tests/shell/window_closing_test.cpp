@@ -301,7 +301,7 @@ TEST_F(WindowClosing, ClosingOneWindowByKind) {
     EXPECT_FALSE(IsValidWindowPtr(palette));
 
     const std::pair<WindowRef, Case> cases[] = {
-        {layout, {"layout", "Layoutloeschen"}},
+        {layout, {"layout", ""}},        // built: the layout's own routine closes it
         {storyboard, {"storyboard", "Storyboardfensterschliessen"}},
         {batch, {"batch", "Mehrfachschliessen"}},
         {list, {"file list", ""}},       // built: the window goes

@@ -25,7 +25,9 @@
 #include "slideshow/FilmFrames.h"
 #include "windows/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/CloseImageStandIns.h"
+#include "windows/LayoutEditing.h"
+#include "windows/LayoutWindow.h"
+#include "windows/WindowRecords.h"
 #include "windows/NewImage.h"
 #include "windows/WindowStandIns.h"
 #include "windows/WindowTitles.h"
@@ -61,9 +63,7 @@ protected:
         pv::ui::driver::Reset();
     }
     static void CloseAll() {
-        for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes) {
-            pv::standins::SetImagePlacedInLayout(b, false);
-        }
+        while (G_anflayoutptr && G_anflayoutptr->Naechstes) Layoutloeschen(G_anflayoutptr->Naechstes->Layoutfenster);
         while (G_anfbildptr && G_anfbildptr->Naechstes) {
             bool refused = false;
             Fenster_loeschen(G_anfbildptr->Naechstes, refused);
@@ -229,7 +229,9 @@ TEST_F(CloseImageWindow, APaletteClosesAloneOnlyForTheFourLookedUp) {
 TEST_F(CloseImageWindow, AnImageALayoutShowsRefusesWithMessage10) {
     Bildrec* b = Document("placed.png");
     ASSERT_NE(b, nullptr);
-    pv::standins::SetImagePlacedInLayout(b, true);
+    Layoutrec* layout = nullptr;
+    ASSERT_TRUE(Neueslayoutfenster(FSSpec{}, layout, false));
+    ASSERT_TRUE(Fenster_in_layout_einfuegen(10, 10, layout, b));
     testing::internal::CaptureStderr();
     bool refused = false;
     Fenster_loeschen(b, refused);
@@ -240,7 +242,11 @@ TEST_F(CloseImageWindow, AnImageALayoutShowsRefusesWithMessage10) {
     EXPECT_EQ(Listed(), 1);
     EXPECT_TRUE(IsValidWindowPtr(b->Bildfenster));
     EXPECT_NE(b->Bildgworld, nullptr);
-    pv::standins::SetImagePlacedInLayout(b, false);
+    // Once the layout no longer shows it, the image closes.
+    Layoutloeschen(layout->Layoutfenster);
+    Fenster_loeschen(b, refused);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(Listed(), 0);
 }
 
 TEST_F(CloseImageWindow, AnAlphaChannelViewClosesBeforeItsImage) {
