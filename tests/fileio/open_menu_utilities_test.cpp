@@ -155,7 +155,7 @@ TEST_F(OpenMenuUtilities, AFolderFillsTheFileList) {
     ASSERT_NE(text, nullptr);
     const std::string liste(*text, std::size_t(GetHandleSize(text)));
     DisposeHandle(text);
-    const std::size_t a = liste.find("a notiz.txt\tnot readable\t");
+    const std::size_t a = liste.find("a notiz.txt\tunreadable\t");
     const std::size_t b = liste.find("\tPNG\t30*20\t");
     EXPECT_NE(a, std::string::npos) << liste;
     EXPECT_NE(b, std::string::npos) << liste;
