@@ -314,4 +314,51 @@ TEST_F(PsdWriter, FailedWriteLeavesNothing) {
         EXPECT_EQ(e.path().filename().string().find(".pv-save"), std::string::npos) << e.path();
 }
 
+// GIMP, a second outside judge: the files this writer makes, opened by GIMP
+// in batch mode and their visible layers merged, give the same pixels as the
+// image (transparent pixels compared by their alpha alone). One GIMP run
+// reads them all.
+TEST_F(PsdWriter, GimpReadsWhatWeWrite) {
+    const char* const kGimp = "/usr/bin/gimp";
+    if (!pvtool::Vorhanden(kGimp)) GTEST_SKIP() << "gimp missing";
+    const std::vector<Variante> varianten = {
+        {"grey", 8, false, false, true}, {"16", 16, false}, {"32", 32, false}, {"32a", 32, true}};
+    std::vector<std::string> befehl{"/usr/bin/env", "HOME=" + box_.Path("work"), kGimp, "-i", "-d", "-f"};
+    std::vector<std::pair<std::string, pvtest::Rgbabild>> faelle;
+    for (const Variante& v : varianten) {
+        for (bool rle : {false, true}) {
+            Bildrec* b = Bild(v);
+            if (v.tiefe == 32 && v.alpha)
+                pvtest::Pixelfuellen(b->Alphagworld, 21, 13,
+                                     [&](SInt32 x, SInt32 y) { return UInt32(255 - (Wert(v, x, y) >> 24)); });
+            const std::string name = std::string(v.name) + (rle ? "-rle" : "-raw");
+            ASSERT_TRUE(Schreiben(b, name + ".psd", Einstellungen(rle))) << name;
+            faelle.emplace_back(name, Erwartet(b, v));
+            const std::string ein = Pfad(name + ".psd"), aus = Pfad(name + ".png");
+            befehl.push_back("-b");
+            befehl.push_back("(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"" + ein + "\" \"" + ein +
+                             "\"))) (drawable (car (gimp-image-merge-visible-layers image CLIP-TO-IMAGE)))) "
+                             "(file-png-save2 RUN-NONINTERACTIVE image drawable \"" + aus + "\" \"" + aus +
+                             "\" 0 9 0 0 0 0 0 0 0))");
+        }
+    }
+    befehl.push_back("-b");
+    befehl.push_back("(gimp-quit 0)");
+    std::string meldungen;
+    pvtool::Ausfuehren(befehl, &meldungen);
+    for (const auto& [name, erwartet] : faelle) {
+        SCOPED_TRACE(name);
+        pvtest::Rgbabild gimp;
+        const std::string roh = Pfad(name + ".rgba"), mass = Pfad(name + ".size");
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, Pfad(name + ".png"), "-alpha", "on", "-print", "%w %h",
+                                        "-depth", "8", "rgba:" + roh},
+                                       mass))
+            << meldungen;
+        std::ifstream in(mass);
+        in >> gimp.breite >> gimp.hoehe;
+        gimp.rgba = pvtool::Lesen(roh);
+        EXPECT_EQ(pvtest::Abweichung(Ohnefarbe(gimp), Ohnefarbe(erwartet)), 0);
+    }
+}
+
 }  // namespace
