@@ -59,5 +59,7 @@ expect_box "$magenta" "$((ox + 100)) $((oy + 80)) $((ox + 140)) $((oy + 120))" "
 drag $((ox + 90)) $((oy + 70)) $((ox + 150)) $((oy + 130))
 drag $((ox + 120)) $((oy + 100)) $((ox + 180)) $((oy + 140))
 expect_box "$magenta" "$((ox + 160)) $((oy + 120)) $((ox + 200)) $((oy + 160))" "the marker after the drag"
+# The pointer, which rests on the marker after the drag, goes out of the picture.
+xdotool mousemove $((ox + 5)) $((oy + 5))
 expect "$magenta" eq 1600 "the marker moved whole"
 echo "$name: ok"
