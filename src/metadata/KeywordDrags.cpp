@@ -9,7 +9,7 @@
 #include "foundation/Offscreen.h"
 #include "metadata/KeywordPalette.h"
 #include "platform/ui/MacWindows.h"
-#include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "windows/DragHandlers.h"
 
 namespace {
@@ -72,7 +72,7 @@ OSErr Keyworddragdatenerzeugen(DragRef drag, DragItemRef& item, Rect& bounds, Rg
     const SInt32 zeile = fi.ascent + fi.descent;
     Rect port;
     GetWindowPortBounds(k.Keywordfenster, &port);
-    const Parameterrec& p = *G_origingParameterPtr;
+    const Parameterrec& p = pv::prefs::Settings();
     DragItemRef nummer = 0;
     OSErr status = noErr;
     auto neu = [&](const Str255& text) {
