@@ -11,6 +11,7 @@
 #include "browser/BrowserRecords.h"
 #include "foundation/StandInCallLog.h"
 #include "metadata/KeywordDrags.h"
+#include "metadata/KeywordPalette.h"
 #include "platform/ui/Drag.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
@@ -220,6 +221,19 @@ TEST_F(KeywordDrags, TextFromAnotherProgramIsRefused) {
     pv::ui::drag::DeliverForeignDrop(Zeile(2), items);
     for (int c = 0; c < 5; ++c) EXPECT_EQ(Woerter(c).size(), 3u);
     EXPECT_FALSE(pv::ui::drag::HiliteShown(G_keywordwindowrec.Keywordfenster));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeywordDrags, HidingThePaletteRemovesItsHandlers) {
+    WindowRef w = G_keywordwindowrec.Keywordfenster;
+    EXPECT_EQ(pv::ui::drag::TrackingHandlerCount(w), 1);
+    EXPECT_EQ(pv::ui::drag::ReceiveHandlerCount(w), 1);
+    Keywordwindowshowhide();
+    EXPECT_EQ(G_keywordwindowrec.Trackinghandler, nullptr);
+    EXPECT_EQ(G_keywordwindowrec.Receivehandler, nullptr);
 }
 
 }  // namespace

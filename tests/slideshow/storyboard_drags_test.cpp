@@ -17,6 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "slideshow/SlideshowRecords.h"
 #include "slideshow/StoryboardDrags.h"
+#include "slideshow/StoryboardWindow.h"
 #include "windows/DragHandlers.h"
 
 namespace {
@@ -221,6 +222,24 @@ TEST_F(StoryboardDrags, TextDroppedOnAStoryboardIsRefused) {
     pv::ui::drag::DeliverForeignDrop(Mitte(s, 1, 1), items);
     EXPECT_TRUE(s->Zellen.empty());
     EXPECT_FALSE(s->Geaendert);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StoryboardDragHandlers, ComeWithTheWindowAndGoWhenItCloses) {
+    pv::ui::driver::Reset();
+    pvtest::WindowKinds kinds;
+    WindowRef w = pvtest::WindowKinds::Window();
+    Storyboardrec* s = kinds.Storyboard(w);
+    Storyboarddragroutineninstallieren(s);
+    EXPECT_EQ(pv::ui::drag::TrackingHandlerCount(w), 1);
+    EXPECT_EQ(pv::ui::drag::ReceiveHandlerCount(w), 1);
+    pv::standins::ScopedCallLog log;
+    Storyboardfensterschliessen(w);
+    EXPECT_EQ(s->Trackinghandler, nullptr);
+    EXPECT_EQ(s->Receivehandler, nullptr);
 }
 
 }  // namespace
