@@ -155,6 +155,12 @@ TEST_F(StoryboardDrags, CellsDraggedToAnotherStoryboardAreCopiedAndTheSourceKeep
     EXPECT_EQ(b->Zellen[2 * 10 + 4].Typ, FourCC("JPEG"));
     EXPECT_EQ(Name(a, 0, 0), "a.jpg");
     EXPECT_EQ(Name(a, 0, 1), "b.jpg");
+    // Passing over (3, 4) and dropped on the row labels: the last cell counts.
+    Point beschriftung = Mitte(b, 0, 4);
+    beschriftung.h = SInt16(beschriftung.h - 60);
+    Ziehen(a, 0, 0, {Mitte(b, 3, 4), beschriftung});
+    EXPECT_EQ(Name(b, 3, 4), "a.jpg");
+    EXPECT_EQ(Name(b, 3, 5), "b.jpg");
 }
 
 TEST_F(StoryboardDrags, ADragOffersTheSelectionAndOneFileItemPerSelectedFilledCell) {
