@@ -1,5 +1,6 @@
 #include "slideshow/StoryboardDrags.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -63,7 +64,7 @@ std::string Urlpfad(const std::string& url) {
     }
     std::string pfad;
     for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() + 0 && isxdigit(UInt8(rest[i + 1])) && isxdigit(UInt8(rest[i + 2]))) {
+        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(UInt8(rest[i + 1])) && std::isxdigit(UInt8(rest[i + 2]))) {
             pfad += char(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
             i += 2;
         } else if (rest[i] == '\r' || rest[i] == '\n') {
