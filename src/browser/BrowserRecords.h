@@ -4,7 +4,11 @@
 // the panes, the folder history, the drag state).
 #pragma once
 
+#include <vector>
+
 #include "platform/MacTypes.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/ui/CarbonEvents.h"
 #include "platform/ui/MacWindows.h"
 
@@ -35,10 +39,35 @@ struct Browserrec {
     Browserrec* Naechstes{};
 };
 
+// One keyword of a category: the keyword (at most 255 bytes) and its
+// selected flag.
+struct Keywordeintrag {
+    Str255 Wort;
+    bool Ausgewaehlt{};
+};
+
+// One keyword category of the palette: its name and keywords (at most 101).
+struct Keywordkategorie {
+    bool Ausgewaehlt{};
+    Str255 Name;
+    std::vector<Keywordeintrag> Woerter;
+};
+
 // The keyword palette; its window (the first field) is nil while closed. It
 // serves the browsers and counts as a window of the first one.
 struct Keywordfensterrec {
     WindowRef Keywordfenster{};
+    SInt32 Erstekategorie{};         // first visible category (left list)
+    SInt32 Erstesstichwort{};        // first visible keyword (right list)
+    std::vector<Keywordkategorie> Kategorien;  // in list order
+    SInt32 Zeilenhoehe{16};          // row height of both lists
+    Rect Linkeliste{};               // the lists, without their scroll bars,
+    Rect Rechteliste{};              // in window coordinates (laid out by the palette)
+    ProcPtr Trackinghandler{};
+    ProcPtr Receivehandler{};
+    bool Akzeptiert{};               // the drag being tracked offers keywords
+    bool Hervorgehoben{};            // the drag highlight is shown
+    SInt32 Zielzeile{-1};            // visible row of the left list under the pointer
 };
 
 extern Browserrec* G_anfbrowserptr;  // dummy head of the browser windows

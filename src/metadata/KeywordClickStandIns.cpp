@@ -1,6 +1,7 @@
 #include "metadata/KeywordPalette.h"
 
 #include "browser/BrowserRecords.h"
+#include "metadata/KeywordDrags.h"
 #include "windows/WindowStandIns.h"
 
 void Klickinkeywordwindow(Point, WindowRef window, const EventRecord&) {
@@ -15,6 +16,7 @@ void Keywordwindowaendern(Point) {
 void Keywordwindowshowhide() {
     WindowRef& w = G_keywordwindowrec.Keywordfenster;
     pv::standins::RecordCall(pv::standins::Call{"Keywordwindowshowhide", w, nullptr, 0, {}, false});
+    Keyworddragroutinenentfernen();
     if (w && IsValidWindowPtr(w)) DisposeWindow(w);
     w = nullptr;
 }

@@ -4,7 +4,6 @@
 #include "windows/WindowStandIns.h"
 
 namespace {
-SInt32 g_offsets[2] = {0, 0};
 void Record(const char* name, SInt32 number = 0, bool inUpdate = false) {
     pv::standins::RecordCall(
         pv::standins::Call{name, G_keywordwindowrec.Keywordfenster, &G_keywordwindowrec, number, {}, inUpdate});
@@ -16,7 +15,9 @@ void Redrawkeywords(bool inUpdate) {
     pv::standins::EraseAndValidate(G_keywordwindowrec.Keywordfenster, inUpdate);
 }
 void Keywordsetwindowsize(SInt32 width, SInt32) { Record("Keywordsetwindowsize", width); }
-void Keywordgetleftlist(Rect& r) { r = Rect{}; }
-void Keywordgetrightlist(Rect& r) { r = Rect{}; }
+void Keywordgetleftlist(Rect& r) { r = G_keywordwindowrec.Linkeliste; }
+void Keywordgetrightlist(Rect& r) { r = G_keywordwindowrec.Rechteliste; }
 ControlRef Keywordlistenschieber(bool) { return nullptr; }
-SInt32& Keywordlistenoffset(bool rechts) { return g_offsets[rechts ? 1 : 0]; }
+SInt32& Keywordlistenoffset(bool rechts) {
+    return rechts ? G_keywordwindowrec.Erstesstichwort : G_keywordwindowrec.Erstekategorie;
+}

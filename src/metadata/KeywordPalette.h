@@ -24,7 +24,8 @@ void Keywordwindowshowhide();
 
 void Redrawkeywords(bool inUpdate);
 void Keywordsetwindowsize(SInt32 width, SInt32 height);
-// The category list (left) and the keyword list (right); empty until the
+// The category list (left) and the keyword list (right), as the palette
+// record holds them; empty until the
 // palette lays them out.
 void Keywordgetleftlist(Rect& r);
 void Keywordgetrightlist(Rect& r);

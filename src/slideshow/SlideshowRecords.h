@@ -4,9 +4,23 @@
 // and columns, the show's settings, images and rectangles).
 #pragma once
 
+#include <vector>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/ui/MacWindows.h"
+
+struct OpaqueControlRef;
+using ControlRef = OpaqueControlRef*;
+
+// One cell of a storyboard's grid; an empty name marks a free cell.
+struct Storyboardzellerec {
+    FSSpec Spec;
+    OSType Typ{};
+    OSType Creator{};
+    SInt32 Wert{};                   // a further value of the cell, kept by drops
+    SInt32 Ausgewaehlt{};            // selected
+};
 
 // One storyboard window; the records follow the dummy head
 // G_anfstoryboardptr through Naechstes.
@@ -15,6 +29,17 @@ struct Storyboardrec {
     WindowRef Storyboardfenster{};
     FSSpec Storyboardspec;           // the storyboard document
     bool Dateivorhanden{};
+    // The grid: ten columns, rows 0 to 15,999, grown by whole rows.
+    ControlRef Vschieber{};          // its value is the first visible row
+    SInt32 Spaltenbreite[10]{80, 80, 80, 80, 80, 80, 80, 80, 80, 80};
+    SInt32 Zeilenhoehe{60};
+    std::vector<Storyboardzellerec> Zellen;  // row after row, ten cells each
+    SInt32 Ankerspalte{};            // the cell clicked when a drag begins
+    SInt32 Ankerzeile{};
+    ProcPtr Trackinghandler{};
+    ProcPtr Receivehandler{};
+    bool Akzeptiert{};               // the drag being tracked offers files
+    bool Hervorgehoben{};            // the drag highlight is shown
     Storyboardrec* Naechstes{};
 };
 

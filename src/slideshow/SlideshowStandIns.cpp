@@ -2,6 +2,7 @@
 #include "slideshow/StoryboardWindow.h"
 
 #include "slideshow/SlideshowRecords.h"
+#include "slideshow/StoryboardDrags.h"
 #include "windows/WindowStandIns.h"
 
 void Redrawstoryboard(WindowRef window, bool inUpdate) {
@@ -18,6 +19,7 @@ void Storyboardfensterschliessen(WindowRef window) {
     pv::standins::RecordCall(pv::standins::Call{"Storyboardfensterschliessen", window, nullptr, 0, {}, false});
     for (Storyboardrec* p = G_anfstoryboardptr; p && p->Naechstes; p = p->Naechstes) {
         if (p->Naechstes->Storyboardfenster == window) {
+            Storyboarddragroutinenentfernen(p->Naechstes);
             p->Naechstes = p->Naechstes->Naechstes;
             break;
         }
