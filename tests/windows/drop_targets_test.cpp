@@ -1,0 +1,246 @@
+// Drops on the batch window (a folder or a file sets the source or the
+// target folder, by the area under the pointer) and on the image-info
+// palette (text goes into its field), scripted with the headless driver.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../support/temp_dir.h"
+#include "batch/BatchFolderDrops.h"
+#include "batch/BatchRecords.h"
+#include "bridges/PrvTextFields.h"
+#include "foundation/Alerts.h"
+#include "foundation/StandInCallLog.h"
+#include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Drag.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextObjects.h"
+#include "windows/Bildrec.h"
+#include "windows/DragHandlers.h"
+#include "windows/InfoPaletteDrags.h"
+
+namespace {
+
+using pv::standins::Call;
+using pv::ui::drag::ForeignFlavor;
+using pv::ui::drag::ForeignItem;
+
+void Put16(std::vector<UInt8>& out, UInt16 v) {
+    out.push_back(UInt8(v >> 8));
+    out.push_back(UInt8(v));
+}
+
+// A dialog of five user items; item 2 and item 5 are the folder areas.
+DialogRef Batchdialog(const Rect& bounds) {
+    const Rect items[5] = {{10, 10, 30, 200}, {40, 10, 200, 200}, {10, 220, 30, 400},
+                           {210, 10, 230, 200}, {40, 220, 200, 400}};
+    std::vector<UInt8> d;
+    Put16(d, 4);
+    for (const Rect& r : items) {
+        for (int i = 0; i < 4; ++i) d.push_back(0);
+        Put16(d, UInt16(r.top));
+        Put16(d, UInt16(r.left));
+        Put16(d, UInt16(r.bottom));
+        Put16(d, UInt16(r.right));
+        d.push_back(0);  // user item
+        d.push_back(0);
+    }
+    Handle h = NewHandle(Size(d.size()));
+    std::memcpy(*h, d.data(), d.size());
+    DialogRef dialog =
+        NewDialog(nullptr, &bounds, Str255("Batch"), true, documentProc, kFirstWindowOfClass, false, 0, h);
+    DisposeHandle(h);
+    return dialog;
+}
+
+// The 80-byte 'hfs ' record of an item: type, creator, Finder flags, spec.
+std::vector<UInt8> Hfsrecord(const std::string& path, bool folder) {
+    FSSpec spec;
+    EXPECT_EQ(pv::files::PathToSpec(path, spec), noErr) << path;
+    std::vector<UInt8> d(80, 0);
+    const OSType type = folder ? FourCC("fold") : FourCC("JPEG");
+    const OSType creator = folder ? FourCC("MACS") : FourCC("PXVN");
+    std::memcpy(d.data(), &type, 4);
+    std::memcpy(d.data() + 4, &creator, 4);
+    std::memcpy(d.data() + 10, &spec.vRefNum, 2);
+    std::memcpy(d.data() + 12, &spec.parID, 4);
+    d[16] = UInt8(spec.name.length());
+    std::memcpy(d.data() + 17, spec.name.view().data(), spec.name.length());
+    return d;
+}
+
+std::string Fileurl(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string u = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            u.push_back(char(c));
+        } else {
+            u.push_back('%');
+            u.push_back(hex[c >> 4]);
+            u.push_back(hex[c & 15]);
+        }
+    }
+    return u;
+}
+
+// The folder a Mffoldersetzen call named, as "volume,parent id,name".
+std::string Ordnertext(const std::string& path) {
+    FSSpec spec;
+    EXPECT_EQ(pv::files::PathToSpec(path, spec), noErr);
+    return std::to_string(spec.vRefNum) + "," + std::to_string(spec.parID) + "," + spec.name.str();
+}
+
+class BatchFolderDrops : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        pv::ui::SetScreenSize(1440, 900);
+        pv::alerts::AnswerAlertsWith(0);
+        const Rect quelle{100, 40, 300, 300};
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &quelle, &sender_), noErr);
+        ShowWindow(sender_);
+        mf_ = std::make_unique<Mfrec>();
+        mf_->Dialog = Batchdialog(Rect{100, 400, 340, 820});
+        ASSERT_NE(mf_->Dialog, nullptr);
+        window_ = GetDialogWindow(mf_->Dialog);
+        Folddragroutineninstallieren(mf_.get(), window_, mf_.get());
+        folder_ = dir_.String() + "/Ordner mit einem recht langen Namen über 31 Zeichen ✓";
+        other_ = dir_.String() + "/zweiter";
+        std::filesystem::create_directories(folder_);
+        std::filesystem::create_directories(other_);
+        file_ = folder_ + "/bild.jpg";
+        std::ofstream(file_) << "x";
+    }
+    void TearDown() override {
+        if (mf_->Dialog) {
+            Folderdragroutinenentfernen(mf_.get(), window_);
+            EXPECT_EQ(pv::ui::drag::TrackingHandlerCount(window_), 0);
+            EXPECT_EQ(pv::ui::drag::ReceiveHandlerCount(window_), 0);
+            DisposeDialog(mf_->Dialog);
+        }
+        pv::ui::driver::Reset();
+    }
+    // Global point of a local point of the batch window.
+    Point Global(short h, short v) const {
+        Rect r{};
+        GetWindowBounds(window_, kWindowContentRgn, &r);
+        return Point{SInt16(r.top + v), SInt16(r.left + h)};
+    }
+    // Drags items out of the sender window along the path; returns the
+    // Mffoldersetzen calls it caused.
+    std::vector<Call> Drag(const std::vector<std::vector<std::pair<FlavorType, std::vector<UInt8>>>>& items,
+                           std::initializer_list<Point> path) {
+        pv::standins::ScopedCallLog log;
+        DragRef drag = nullptr;
+        EXPECT_EQ(NewDrag(&drag), noErr);
+        DragItemRef ref = 0;
+        for (const auto& item : items) {
+            ++ref;
+            for (const auto& [type, data] : item)
+                EXPECT_EQ(AddDragItemFlavor(drag, ref, type, data.data(), Size(data.size()), 0), noErr);
+        }
+        const Point start{150, 100};
+        pv::ui::driver::MouseDown(start);
+        EventRecord e{};
+        EXPECT_TRUE(GetNextEvent(mDownMask, &e));
+        for (const Point& p : path) pv::ui::driver::MoveMouse(p);
+        pv::ui::driver::MouseUp(*(path.end() - 1));
+        TrackDrag(drag, &e, nullptr);
+        DisposeDrag(drag);
+        std::vector<Call> calls;
+        for (const Call& c : log.Calls())
+            if (c.routine == "Mffoldersetzen") calls.push_back(c);
+        return calls;
+    }
+    pvtest::TempDir dir_{"pv-batchdrop"};
+    std::string folder_, other_, file_;
+    WindowRef sender_ = nullptr, window_ = nullptr;
+    std::unique_ptr<Mfrec> mf_;
+};
+
+TEST_F(BatchFolderDrops, TheAreaUnderThePointerChoosesSourceOrTarget) {
+    const auto ordner = Hfsrecord(folder_, true);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<FlavorType, std::vector<UInt8>>> item;
+        std::vector<Point> path;
+        int quelle;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {"folder on the source area", {{FourCC("hfs "), ordner}}, {Global(100, 100)}, 1, Ordnertext(folder_)},
+        {"folder on the target area", {{FourCC("hfs "), ordner}}, {Global(300, 100)}, 0, Ordnertext(folder_)},
+        {"file on the source area: its folder", {{FourCC("hfs "), Hfsrecord(file_, false)}}, {Global(100, 100)},
+         1, Ordnertext(folder_)},
+        {"source area, then the target area", {{FourCC("hfs "), ordner}}, {Global(100, 100), Global(300, 100)}, 0,
+         Ordnertext(folder_)},
+        {"source area, then off both areas", {{FourCC("hfs "), ordner}}, {Global(100, 100), Global(210, 215)}, 0,
+         Ordnertext(folder_)},
+        {"a file manager's folder URL", {{FourCC("furl"), {}}}, {Global(100, 100)}, 1, Ordnertext(folder_)},
+    };
+    for (Case c : cases) {
+        if (c.item[0].first == FourCC("furl")) {
+            const std::string u = Fileurl(folder_);
+            c.item[0].second.assign(u.begin(), u.end());
+        }
+        std::vector<std::vector<std::pair<FlavorType, std::vector<UInt8>>>> items = {c.item};
+        std::vector<Call> calls;
+        if (c.path.size() == 1)
+            calls = Drag(items, {c.path[0]});
+        else
+            calls = Drag(items, {c.path[0], c.path[1]});
+        ASSERT_EQ(calls.size(), 1u) << c.what;
+        EXPECT_EQ(calls[0].record, mf_.get()) << c.what;
+        EXPECT_EQ(calls[0].number, c.quelle) << c.what;
+        EXPECT_EQ(calls[0].text, c.want) << c.what;
+        EXPECT_FALSE(pv::ui::drag::HiliteShown(window_)) << c.what;
+        EXPECT_EQ(mf_->Folderdragangenommen, 0) << c.what;
+    }
+}
+
+TEST_F(BatchFolderDrops, OnlyTheFirstItemCountsAndTextChangesNothing) {
+    // Three folders on the target area: the first one is taken.
+    const auto calls = Drag({{{FourCC("hfs "), Hfsrecord(folder_, true)}},
+                             {{FourCC("hfs "), Hfsrecord(other_, true)}},
+                             {{FourCC("hfs "), Hfsrecord(other_, true)}}},
+                            {Global(300, 100)});
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].text, Ordnertext(folder_));
+    EXPECT_EQ(calls[0].number, 0);
+    // Text only: not highlighted, nothing set.
+    const std::string text = "/tmp";
+    EXPECT_TRUE(Drag({{{FourCC("TEXT"), std::vector<UInt8>(text.begin(), text.end())}}},
+                     {Global(100, 100)})
+                    .empty());
+    EXPECT_EQ(mf_->Quellhiliteaktiv, 0);
+    // A short or missing record, a foreign URL of no local file: nothing.
+    EXPECT_TRUE(Drag({{{FourCC("hfs "), std::vector<UInt8>(40, 0)}}}, {Global(100, 100)}).empty());
+    const std::string fremd = "http://example.org/a";
+    EXPECT_TRUE(Drag({{{FourCC("furl"), std::vector<UInt8>(fremd.begin(), fremd.end())}}}, {Global(100, 100)})
+                    .empty());
+}
+
+TEST_F(BatchFolderDrops, AFileFromAFileManagerSetsTheFolderThatHoldsIt) {
+    // A drop from another program (no sender window here): the area under
+    // the pointer decides.
+    pv::standins::ScopedCallLog log;
+    const std::string u = Fileurl(file_);
+    EXPECT_TRUE(pv::ui::drag::DeliverForeignDrop(Global(100, 100),
+                                                 {ForeignItem{ForeignFlavor{FourCC("furl"), {u.begin(), u.end()}}}}));
+    ASSERT_NE(log.Calls().size(), 0u);
+    EXPECT_EQ(log.Calls().front().routine, "Mffoldersetzen");
+    EXPECT_EQ(log.Calls().front().number, 1);
+    EXPECT_EQ(log.Calls().front().text, Ordnertext(folder_));
+}
+
+}  // namespace
