@@ -243,4 +243,158 @@ TEST_F(BatchFolderDrops, AFileFromAFileManagerSetsTheFolderThatHoldsIt) {
     EXPECT_EQ(log.Calls().front().text, Ordnertext(folder_));
 }
 
+// The image-info palette: a window with the palette's scrolling text field.
+class InfoTextDrops : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        pv::ui::SetScreenSize(1440, 900);
+        pv::ui::SetSleepDisabled(true);
+        PrvInitTextension();
+        const Rect quelle{100, 40, 300, 300}, palette{100, 400, 300, 700};
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &quelle, &sender_), noErr);
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &palette, &palette_), noErr);
+        ShowWindow(sender_);
+        ShowWindow(palette_);
+        Initbildptr(bild_);
+        ASSERT_NE(bild_, nullptr);
+        bild_->Bildinfofenster = palette_;
+    }
+    void TearDown() override {
+        Textdragroutinenentfernen(bild_);
+        EXPECT_EQ(pv::ui::drag::TrackingHandlerCount(palette_), 0);
+        EXPECT_EQ(pv::ui::drag::ReceiveHandlerCount(palette_), 0);
+        if (bild_->Bildinfotxnobjekt) TXNDeleteObject(bild_->Bildinfotxnobjekt);
+        Disposebildptr(bild_);
+        PrvTerminateTextension();
+        pv::ui::driver::Reset();
+    }
+    void Feld(bool readOnly, const std::u16string& text) {
+        const Rect r{10, 10, 190, 280};
+        TXNFrameID frame = 0;
+        PrvTXNNewScrollingObject(bild_->Bildinfotxnobjekt, frame, palette_, r, r, 12, 0, false);
+        ASSERT_NE(bild_->Bildinfotxnobjekt, nullptr);
+        ASSERT_EQ(TXNSetData(bild_->Bildinfotxnobjekt, kTXNUnicodeTextData, text.data(), text.size() * 2, 0,
+                             kTXNEndOffset),
+                  noErr);
+        if (readOnly) {
+            const TXNControlTag tag = kTXNIOPrivilegesTag;
+            const TXNControlData on{1};
+            TXNSetTXNObjectControls(bild_->Bildinfotxnobjekt, false, 1, &tag, &on);
+        }
+        Textdragroutineninstallieren(bild_, bild_);
+    }
+    std::u16string Text() const {
+        Handle h = nullptr;
+        TXNGetDataEncoded(bild_->Bildinfotxnobjekt, 0, kTXNEndOffset, &h, kTXNUnicodeTextData);
+        if (!h) return u"<none>";
+        std::u16string s(std::size_t(GetHandleSize(h) / 2), u'\0');
+        std::memcpy(s.data(), *h, s.size() * 2);
+        DisposeHandle(h);
+        return s;
+    }
+    Point Global(short h, short v) const {
+        Rect r{};
+        GetWindowBounds(palette_, kWindowContentRgn, &r);
+        return Point{SInt16(r.top + v), SInt16(r.left + h)};
+    }
+    // Drags one item from the sender window along the path; whether the
+    // palette's highlight was on when the drop arrived.
+    void Drag(const std::vector<std::pair<FlavorType, std::vector<UInt8>>>& item, std::initializer_list<Point> path) {
+        DragRef drag = nullptr;
+        ASSERT_EQ(NewDrag(&drag), noErr);
+        for (const auto& [type, data] : item)
+            ASSERT_EQ(AddDragItemFlavor(drag, 1, type, data.data(), Size(data.size()), 0), noErr);
+        pv::ui::driver::MouseDown(Point{150, 100});
+        EventRecord e{};
+        ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+        for (const Point& p : path) pv::ui::driver::MoveMouse(p);
+        pv::ui::driver::MouseUp(*(path.end() - 1));
+        TrackDrag(drag, &e, nullptr);
+        DisposeDrag(drag);
+    }
+    static std::vector<UInt8> Utxt(const std::u16string& s) {
+        std::vector<UInt8> d(s.size() * 2);
+        std::memcpy(d.data(), s.data(), d.size());
+        return d;
+    }
+    WindowRef sender_ = nullptr, palette_ = nullptr;
+    Bildrec* bild_ = nullptr;
+};
+
+TEST_F(InfoTextDrops, DroppedTextReplacesTheSelectionOfAnEditableField) {
+    Feld(false, u"Titel: alt");
+    TXNSetSelection(bild_->Bildinfotxnobjekt, 7, 10);
+    // Unicode text is preferred over its Mac Roman form.
+    const std::u16string neu = u"Grüße aus 東京 🌸";
+    const std::string roman = "Gr??e";
+    Drag({{FourCC("utxt"), Utxt(neu)}, {FourCC("TEXT"), std::vector<UInt8>(roman.begin(), roman.end())}},
+         {Global(100, 100)});
+    EXPECT_EQ(Text(), u"Titel: " + neu);
+    // Mac Roman text alone is converted; it goes in at the caret.
+    const std::string mac = "caf\x8E";  // "café"
+    Drag({{FourCC("TEXT"), std::vector<UInt8>(mac.begin(), mac.end())}}, {Global(100, 100)});
+    EXPECT_EQ(Text(), u"Titel: " + neu + u"café");
+    // A long text arrives whole.
+    std::u16string lang;
+    for (int i = 0; i < 20000; ++i) lang += char16_t(u'a' + i % 26);
+    TXNSelectAll(bild_->Bildinfotxnobjekt);
+    Drag({{FourCC("utxt"), Utxt(lang)}}, {Global(100, 100)});
+    EXPECT_EQ(Text(), lang);
+    EXPECT_EQ(L_dragattributes & kDragHasLeftSenderWindow, UInt32(kDragHasLeftSenderWindow));
+    EXPECT_FALSE(pv::ui::drag::HiliteShown(palette_));
+    EXPECT_FALSE(bild_->Dragannehmbar);
+}
+
+TEST_F(InfoTextDrops, OtherFlavoursAndReadOnlyFieldsTakeNothing) {
+    Feld(true, u"fest");
+    Drag({{FourCC("utxt"), Utxt(u"neu")}}, {Global(100, 100)});
+    EXPECT_EQ(Text(), u"fest");
+    TXNDeleteObject(bild_->Bildinfotxnobjekt);
+    bild_->Bildinfotxnobjekt = nullptr;
+    Textdragroutinenentfernen(bild_);
+    Feld(false, u"frei");
+    const std::string url = "file:///tmp/a.jpg";
+    Drag({{FourCC("furl"), std::vector<UInt8>(url.begin(), url.end())}, {FourCC("PICT"), {0, 1, 2}}},
+         {Global(100, 100)});
+    EXPECT_EQ(Text(), u"frei");
+    // Odd-length Unicode data is not text; the item's Mac Roman form is used.
+    Drag({{FourCC("utxt"), {0x41, 0, 0x42}}, {FourCC("TEXT"), {'Z'}}}, {Global(100, 100)});
+    EXPECT_EQ(Text(), u"freiZ");
+}
+
+// The highlight, message by message: on over the palette once the drag has
+// left its sender, off over the rightmost 7 pixels and on leaving.
+TEST_F(InfoTextDrops, TheHighlightSparesTheRightEdgeAndWaitsForTheSenderToBeLeft) {
+    Feld(false, u"");
+    Rect port{};
+    GetWindowPortBounds(palette_, &port);
+    // A text drag that comes from another program.
+    pv::ui::drag::DeliverForeignDrop(Global(20, 20), {ForeignItem{ForeignFlavor{FourCC("utxt"), Utxt(u"x")}}});
+    EXPECT_EQ(Text(), u"x");
+    // A drag starting inside the palette itself shows no highlight while it
+    // has not left the palette; dropped there, the text still goes in.
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    const auto data = Utxt(u"y");
+    ASSERT_EQ(AddDragItemFlavor(drag, 1, FourCC("utxt"), data.data(), 2, 0), noErr);
+    pv::ui::driver::MouseDown(Global(50, 50));
+    EventRecord e{};
+    ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+    pv::ui::driver::MoveMouse(Global(60, 60));
+    pv::ui::driver::MouseUp(Global(70, 60));
+    TrackDrag(drag, &e, nullptr);
+    DisposeDrag(drag);
+    EXPECT_FALSE(bild_->Draghiliteaktiv);
+    EXPECT_EQ(Text(), u"xy");
+    // From the other window: over the area the highlight is on at the drop;
+    // over the right edge it is off.
+    for (const auto& [h, on] : {std::pair<short, bool>{SInt16(port.right - 20), true},
+                                std::pair<short, bool>{SInt16(port.right - 3), false}}) {
+        Drag({{FourCC("utxt"), Utxt(u"z")}}, {Global(100, 100), Global(h, 100)});
+        EXPECT_EQ(bild_->Draghiliteaktiv, on) << h;
+        EXPECT_FALSE(pv::ui::drag::HiliteShown(palette_)) << h;
+    }
+}
+
 }  // namespace
