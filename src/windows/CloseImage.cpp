@@ -25,6 +25,7 @@
 #include "printing/Acquisition.h"
 #include "tools/FilmPalette.h"
 #include "windows/DragHandlers.h"
+#include "windows/InfoPaletteDrags.h"
 #include "windows/LayoutEditing.h"
 #include "windows/SelectionEnd.h"
 #include "windows/TextLayers.h"
@@ -100,6 +101,9 @@ void Bildschliessen(Bildrec* bild, bool& refused) {
 
     if (bild->Bildinfofenster) {
         Bildinfotoggeln(bild);
+        // Its drop handlers go before the palette does (nothing when the
+        // palette's hiding has removed them already).
+        Textdragroutinenentfernen(bild);
         // The palette belongs to this record: it must not outlive it.
         if (bild->Bildinfofenster && IsValidWindowPtr(bild->Bildinfofenster)) Prvfensterloeschen(bild->Bildinfofenster);
         bild->Bildinfofenster = nullptr;
