@@ -100,10 +100,10 @@ void Bildschliessen(Bildrec* bild, bool& refused) {
     Bildinhaltloeschen(bild);
 
     if (bild->Bildinfofenster) {
-        Bildinfotoggeln(bild);
-        // Its drop handlers go before the palette does (nothing when the
-        // palette's hiding has removed them already).
+        // Its drop handlers go before the palette does (a second removal by
+        // the palette's hiding finds nothing left).
         Textdragroutinenentfernen(bild);
+        Bildinfotoggeln(bild);
         // The palette belongs to this record: it must not outlive it.
         if (bild->Bildinfofenster && IsValidWindowPtr(bild->Bildinfofenster)) Prvfensterloeschen(bild->Bildinfofenster);
         bild->Bildinfofenster = nullptr;

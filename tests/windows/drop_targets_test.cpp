@@ -15,6 +15,7 @@
 #include "batch/BatchRecords.h"
 #include "bridges/PrvTextFields.h"
 #include "foundation/Alerts.h"
+#include "foundation/NewImage.h"
 #include "foundation/StandInCallLog.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
@@ -24,7 +25,12 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextObjects.h"
+#include "bridges/PrvGWorld.h"
+#include "prefs/Parameterrec.h"
+#include "shell/Globals.h"
 #include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
+#include "windows/NewImage.h"
 #include "windows/DragHandlers.h"
 #include "windows/InfoPaletteDrags.h"
 
@@ -395,6 +401,43 @@ TEST_F(InfoTextDrops, TheHighlightSparesTheRightEdgeAndWaitsForTheSenderToBeLeft
         EXPECT_EQ(bild_->Draghiliteaktiv, on) << h;
         EXPECT_FALSE(pv::ui::drag::HiliteShown(palette_)) << h;
     }
+}
+
+// Closing an image takes its info palette's drop handlers away with the
+// palette, which goes before the record.
+TEST(InfoTextDropsClose, ClosingTheImageRemovesThePaletteHandlers) {
+    pv::standins::ScopedCallLog log;
+    pv::ui::driver::Reset();
+    pv::ui::SetScreenSize(1440, 900);
+    pv::alerts::AnswerAlertsWith(0);
+    const Parameterrec saved = *G_origingParameterPtr;
+    G_origingParameterPtr->Editshowpicturetools = 0;
+    G_origingParameterPtr->Displayusecolormatching = 0;
+    G_origingParameterPtr->Undomode = 0;
+    Bildrec* b = nullptr;
+    Initbildptr(b);
+    Initfuerneuesbild(b);
+    b->Bildbreite = b->Bildhoehe = 40;
+    b->Bildtiefe = 32;
+    b->Aufloesungx = b->Aufloesungy = 72;
+    b->Dateispec.name = Str63("info.png");
+    ASSERT_EQ(PrvNewGWorld(&b->Bildgworld, 40, 40, 32, nullptr), 0);
+    ASSERT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
+    ASSERT_NE(b, nullptr);
+    const Rect r{100, 600, 300, 800};
+    WindowRef palette = nullptr;
+    ASSERT_EQ(CreateNewWindow(kFloatingWindowClass, kWindowStandardFloatingAttributes, &r, &palette), noErr);
+    b->Bildinfofenster = palette;
+    Textdragroutineninstallieren(b, b);
+    EXPECT_EQ(pv::ui::drag::TrackingHandlerCount(palette), 1);
+    EXPECT_EQ(pv::ui::drag::ReceiveHandlerCount(palette), 1);
+    bool refused = true;
+    Fenster_loeschen(b, refused);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(pv::ui::drag::TrackingHandlerCount(palette), 0);
+    EXPECT_EQ(pv::ui::drag::ReceiveHandlerCount(palette), 0);
+    *G_origingParameterPtr = saved;
+    pv::ui::driver::Reset();
 }
 
 }  // namespace
