@@ -14,3 +14,9 @@ void Mehrfachselectall(Mfrec* mf);
 void Seiteneulesen(Mfrec* mf, bool quelle);
 
 void Mffoldersetzen(Mfrec* mf, const FSSpec& ordner);
+// Makes the folder the batch's source folder (`quelle`) or target folder,
+// updates that side's path popup and re-reads its list; an empty name does
+// nothing. Until the lists are built the stand-in records the call (number:
+// 1 source, 0 target; text: "volume,parent id,name") and says in an alert
+// that the command is not available.
+void Mffoldersetzen(Mfrec* mf, const FSSpec& ordner, bool quelle);

@@ -133,6 +133,15 @@ struct Mfrec {
     // per file and counts the file as failed.
     UInt8 Laufschrittfehler = 0;
 
+    // Folder drops on the window (BatchFolderDrops.h): the two handler
+    // references, whether the drag being tracked offers a file, and which
+    // folder area (source item 2, target item 5) shows the drop highlight.
+    ProcPtr Foldertrackinghandler{};
+    ProcPtr Folderreceivehandler{};
+    UInt8 Folderdragangenommen = 0;
+    UInt8 Quellhiliteaktiv = 0;
+    UInt8 Zielhiliteaktiv = 0;
+
     Mfrec* Mfnaechster{};          // next record of the G_anfmfptr list (nil = end)
 };
 

@@ -25,6 +25,7 @@
 #include "printing/Acquisition.h"
 #include "tools/FilmPalette.h"
 #include "windows/DragHandlers.h"
+#include "windows/InfoPaletteDrags.h"
 #include "windows/LayoutEditing.h"
 #include "windows/SelectionEnd.h"
 #include "windows/TextLayers.h"
@@ -99,6 +100,9 @@ void Bildschliessen(Bildrec* bild, bool& refused) {
     Bildinhaltloeschen(bild);
 
     if (bild->Bildinfofenster) {
+        // Its drop handlers go before the palette does (a second removal by
+        // the palette's hiding finds nothing left).
+        Textdragroutinenentfernen(bild);
         Bildinfotoggeln(bild);
         // The palette belongs to this record: it must not outlive it.
         if (bild->Bildinfofenster && IsValidWindowPtr(bild->Bildinfofenster)) Prvfensterloeschen(bild->Bildinfofenster);
