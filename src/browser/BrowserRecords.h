@@ -4,6 +4,9 @@
 // the panes, the folder history, the drag state).
 #pragma once
 
+#include <vector>
+
+#include "browser/BrowserSelection.h"
 #include "platform/MacTypes.h"
 #include "platform/ui/CarbonEvents.h"
 #include "platform/ui/MacWindows.h"
@@ -33,6 +36,28 @@ struct Browserrec {
     EventHandlerUPP Browsereventupp{};
     EventHandlerRef Browsereventhandler{};
     Browserrec* Naechstes{};
+    // ---- Drags (windows/BrowserDrags.h). The entry list in list order and
+    // the thumbnail grid: the area (window-local), cell size, columns,
+    // visible rows and the first visible row.
+    std::vector<Browsereintraginfo> Eintragliste;
+    Rect Thumbbereich{};
+    SInt16 Zellenbreite{}, Zellenhoehe{};
+    SInt32 Spalten{}, Sichtbarezeilen{}, Erstezeile{};
+    ProcPtr Browsertrackinghandler{};
+    ProcPtr Browserreceivehandler{};
+    // The drag being tracked: it offers files, the thumbnail area is
+    // highlighted, a folder cell is framed, the folder a drop goes to.
+    bool Dateidrag{}, Thumbhilite{}, Zellegerahmt{};
+    Rect Gerahmtezelle{};
+    SInt16 Dropzielvolume{};
+    SInt32 Dropzielordner{};
+    // A drop waiting for the idle pass: into a folder (block, mode, volume,
+    // folder id), and into the folder this browser shows (block, move).
+    std::vector<UInt8> Ordnerablage;
+    SInt16 Ordnerablagemodus{}, Ordnerablagevolume{};
+    SInt32 Ordnerablageordner{};
+    std::vector<UInt8> Eigenablage;
+    bool Eigenablageverschieben{};
 };
 
 // The keyword palette; its window (the first field) is nil while closed. It
