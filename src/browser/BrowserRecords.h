@@ -8,6 +8,7 @@
 
 #include "browser/BrowserSelection.h"
 #include "platform/MacTypes.h"
+#include "platform/files/Files.h"
 #include "platform/ui/CarbonEvents.h"
 #include "platform/ui/MacWindows.h"
 
@@ -58,6 +59,17 @@ struct Browserrec {
     SInt32 Ordnerablageordner{};
     std::vector<UInt8> Eigenablage;
     bool Eigenablageverschieben{};
+    // The drop list at the bottom of the window: its items in list order,
+    // the content rectangle (window-local, 82-pixel cells) and the first
+    // item in view (the scroll bar's value).
+    struct Dropitem {
+        FSSpec spec{};
+        OSType typ{}, creator{};
+        bool selected{};
+    };
+    std::vector<Dropitem> Dropliste;
+    Rect Dropinhalt{};
+    SInt32 Dropscrollwert{};
 };
 
 // The keyword palette; its window (the first field) is nil while closed. It

@@ -272,6 +272,30 @@ SInt16 Blockvolume(const std::vector<UInt8>& block) {
     return e.empty() ? 0 : e.front().Vrefnum;
 }
 
+// The outline of the region (the region minus itself inset by a pixel),
+// its box set as the item's bounds.
+OSErr Umrisssetzen(RgnHandle region, DragItemRef item, DragRef drag) {
+    RgnHandle innen = NewRgn();
+    if (!innen) return memFullErr;
+    CopyRgn(region, innen);
+    InsetRgn(innen, 1, 1);
+    DiffRgn(region, innen, region);
+    DisposeRgn(innen);
+    Rect grenzen{};
+    GetRegionBounds(region, &grenzen);
+    return SetDragItemBounds(drag, item, &grenzen);
+}
+
+Point Fensterursprung(WindowRef window) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(window);
+    Point ursprung{0, 0};
+    LocalToGlobal(&ursprung);
+    SetPort(alt);
+    return ursprung;
+}
+
 }  // namespace
 
 void Browserdragroutineninstallieren(Browserrec* browser) {
@@ -324,12 +348,7 @@ OSErr Browserdragdatenhinzufuegen(Browserrec* browser, DragRef drag, DragItemRef
 }
 
 OSErr Browserdragregionerzeugen(Browserrec* browser, RgnHandle& region, DragItemRef item, DragRef drag) {
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortWindowPort(browser->Browserfenster);
-    Point ursprung{0, 0};
-    LocalToGlobal(&ursprung);
-    SetPort(alt);
+    const Point ursprung = Fensterursprung(browser->Browserfenster);
     region = NewRgn();
     RgnHandle zelle = NewRgn();
     if (!region || !zelle) {
@@ -349,16 +368,16 @@ OSErr Browserdragregionerzeugen(Browserrec* browser, RgnHandle& region, DragItem
         RectRgn(zelle, &r);
         UnionRgn(region, zelle, region);
     }
-    CopyRgn(region, zelle);
-    InsetRgn(zelle, 1, 1);
-    DiffRgn(region, zelle, region);
     DisposeRgn(zelle);
-    Rect grenzen{};
-    GetRegionBounds(region, &grenzen);
-    return SetDragItemBounds(drag, item, &grenzen);
+    return Umrisssetzen(region, item, drag);
 }
 
-void Browserdragstarten(Browserrec* browser, const EventRecord& event) {
+namespace {
+using Regionschritt = OSErr (*)(Browserrec*, RgnHandle&, DragItemRef, DragRef);
+using Datenschritt = OSErr (*)(Browserrec*, DragRef, DragItemRef&);
+
+// Makes the drag, attaches its data, tracks it and reports a failure.
+void Ziehen(Browserrec* browser, const EventRecord& event, Datenschritt daten, Regionschritt umriss) {
     if (!browser || !browser->Browserfenster) return;
     SetPortWindowPort(browser->Browserfenster);
     DragSendDataUPP senden = NewDragSendDataUPP(Browsersenddataproc);
@@ -367,8 +386,8 @@ void Browserdragstarten(Browserrec* browser, const EventRecord& event) {
     RgnHandle region = nullptr;
     DragItemRef item = 0;
     OSErr err = NewDrag(&drag);
-    if (err == noErr) err = Browserdragdatenhinzufuegen(browser, drag, item);
-    if (err == noErr) err = Browserdragregionerzeugen(browser, region, item, drag);
+    if (err == noErr) err = daten(browser, drag, item);
+    if (err == noErr) err = umriss(browser, region, item, drag);
     if (err == noErr) err = SetDragSendProc(drag, senden, browser);
     if (err == noErr) {
         err = TrackDrag(drag, &event, region);
@@ -379,6 +398,52 @@ void Browserdragstarten(Browserrec* browser, const EventRecord& event) {
     if (drag) DisposeDrag(drag);
     DisposeDragSendDataUPP(senden);
     if (err != noErr && err != userCanceledErr) Systemalrtausfuehren(err, Str255(), 0);
+}
+
+OSErr Dropdragdatenhinzufuegen(Browserrec* browser, DragRef drag, DragItemRef& item) {
+    UInt32 n = 1;
+    for (const Browserrec::Dropitem& d : browser->Dropliste) {
+        if (!d.selected) continue;
+        const std::vector<UInt8> hfs = Hfsrecord(d.spec, d.typ, d.creator);
+        AddDragItemFlavor(drag, n, FourCC("hfs "), hfs.data(), Size(hfs.size()), flavorNotSaved);
+        const std::string url = Dateiurl(d.spec);
+        if (!url.empty()) AddDragItemFlavor(drag, n, FourCC("furl"), url.data(), Size(url.size()), flavorNotSaved);
+        ++n;
+    }
+    const UInt8 wert[4] = {UInt8(n >> 24), UInt8(n >> 16), UInt8(n >> 8), UInt8(n)};
+    item = 1;
+    return AddDragItemFlavor(drag, 1, FourCC("drsw"), wert, 4, flavorSenderOnly | flavorNotSaved);
+}
+}  // namespace
+
+void Browserdragstarten(Browserrec* browser, const EventRecord& event) {
+    Ziehen(browser, event, Browserdragdatenhinzufuegen, Browserdragregionerzeugen);
+}
+
+void Browserdropdragstarten(Browserrec* browser, const EventRecord& event) {
+    Ziehen(browser, event, Dropdragdatenhinzufuegen, Dropdragregionerzeugen);
+}
+
+OSErr Dropdragregionerzeugen(Browserrec* browser, RgnHandle& region, DragItemRef item, DragRef drag) {
+    const Point ursprung = Fensterursprung(browser->Browserfenster);
+    region = NewRgn();
+    RgnHandle zelle = NewRgn();
+    if (!region || !zelle) {
+        if (zelle) DisposeRgn(zelle);
+        return memFullErr;
+    }
+    for (SInt32 i = 0; i < SInt32(browser->Dropliste.size()); ++i) {
+        if (!browser->Dropliste[size_t(i)].selected || i < browser->Dropscrollwert) continue;
+        Rect r;
+        r.left = SInt16(browser->Dropinhalt.left + 1 + (i - browser->Dropscrollwert) * 82 + ursprung.h);
+        r.top = SInt16(browser->Dropinhalt.top + 1 + ursprung.v);
+        r.right = SInt16(r.left + 80);
+        r.bottom = SInt16(r.top + 80);
+        RectRgn(zelle, &r);
+        UnionRgn(region, zelle, region);
+    }
+    DisposeRgn(zelle);
+    return Umrisssetzen(region, item, drag);
 }
 
 OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void* refcon, DragRef drag) {

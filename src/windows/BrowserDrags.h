@@ -38,6 +38,11 @@ void Browserdragroutinenentfernen(Browserrec* browser);
 // selected entry) and returns when the drag has ended.
 void Browserdragstarten(Browserrec* browser, const EventRecord& event);
 
+// Drags the selected items of the drop list: an 'hfs ' and a 'furl' per
+// item, and on item 1 the marker 'drsw' (the number of items plus 1).
+void Browserdropdragstarten(Browserrec* browser, const EventRecord& event);
+OSErr Dropdragregionerzeugen(Browserrec* browser, RgnHandle& region, DragItemRef item, DragRef drag);
+
 // All data is attached when a browser drag is made: a late request gets
 // badDragFlavorErr.
 OSErr Browsersenddataproc(FlavorType type, void* refcon, DragItemRef item, DragRef drag);

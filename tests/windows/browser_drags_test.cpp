@@ -208,6 +208,44 @@ TEST_F(BrowserDrags, ADragOfSelectedEntriesCarriesFilesAndTheEntryBlock) {
     EXPECT_EQ(g.bounds[0].bottom - g.bounds[0].top, 100);
 }
 
+TEST_F(BrowserDrags, ADropListDragCarriesItsFilesAndTheMarker) {
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) FileSandbox::Write(from_ + "/" + n, n);
+    Browserrec* b = Browser(to_, 20);
+    b->Dropinhalt = Rect{300, 0, 382, 400};
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) {
+        Browserrec::Dropitem d;
+        d.spec = FileSandbox::Spec(from_ + "/" + n);
+        d.typ = FourCC("JPEG");
+        d.selected = n[0] != 'b';
+        b->Dropliste.push_back(d);
+    }
+    const Rect bounds{60, 600, 400, 1000};
+    WindowRef ziel = NewCWindow(nullptr, &bounds, Str255("Target"), true, documentProc, WindowRef(-1), true, 0);
+    Gesehen g;
+    DragReceiveHandlerUPP receive = NewDragReceiveHandlerUPP(Ansehen);
+    ASSERT_EQ(InstallReceiveHandler(receive, ziel, &g), noErr);
+    pv::ui::driver::MouseDown(Global(b->Browserfenster, 40, 340));
+    EventRecord e{};
+    ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+    pv::ui::driver::MoveMouse(Global(ziel, 100, 100));
+    pv::ui::driver::MouseUp(Global(ziel, 100, 100));
+    Browserdropdragstarten(b, e);
+    RemoveReceiveHandler(receive, ziel);
+    DisposeDragReceiveHandlerUPP(receive);
+    DisposeWindow(ziel);
+    ASSERT_EQ(g.items.size(), 2u);
+    const Flavour* drsw = Finden(g.items[0], "drsw");
+    ASSERT_NE(drsw, nullptr);
+    EXPECT_EQ(drsw->data, (std::vector<UInt8>{0, 0, 0, 3}));
+    EXPECT_EQ(drsw->flags, FlavorFlags(flavorSenderOnly | flavorNotSaved));
+    const Flavour* hfs = Finden(g.items[1], "hfs ");
+    ASSERT_NE(hfs, nullptr);
+    EXPECT_EQ(std::string(hfs->data.begin() + 17, hfs->data.begin() + 22), "c.jpg");
+    // The outline spans the first and the third cell: 82 + 82 + 80 pixels.
+    EXPECT_EQ(g.bounds[0].right - g.bounds[0].left, 244);
+    EXPECT_EQ(g.bounds[0].bottom - g.bounds[0].top, 80);
+}
+
 TEST_F(BrowserDrags, AboveFiveHundredEntriesTheLimitLeavesOnlyTheEntryBlock) {
     Browserrec b{};
     for (int i = 0; i < 501; ++i) {
