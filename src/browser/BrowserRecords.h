@@ -70,6 +70,10 @@ struct Browserrec {
     std::vector<Dropitem> Dropliste;
     Rect Dropinhalt{};
     SInt32 Dropscrollwert{};
+    // A drag over the drop list: its highlight and the insertion mark
+    // (counted in visible cells; -1 none).
+    bool Drophilite{};
+    SInt32 Dropmarke{-1};
 };
 
 // The keyword palette; its window (the first field) is nil while closed. It

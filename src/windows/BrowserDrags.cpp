@@ -199,7 +199,7 @@ void Rahmenloeschen(Browserrec* b) {
 }
 
 void Alleabbauen(Browserrec* b, DragRef drag) {
-    if (b->Thumbhilite) HideDragHilite(drag);
+    if (b->Thumbhilite && !b->Drophilite) HideDragHilite(drag);
     b->Thumbhilite = false;
     Rahmenloeschen(b);
 }
@@ -294,6 +294,75 @@ Point Fensterursprung(WindowRef window) {
     LocalToGlobal(&ursprung);
     SetPort(alt);
     return ursprung;
+}
+
+// Inserts a file into the drop list at `position` (advanced past it);
+// files already there are skipped, the list holds at most 999.
+void Indropliste(Browserrec* b, const FSSpec& spec, OSType typ, OSType creator, SInt32& position) {
+    auto& liste = b->Dropliste;
+    for (const Browserrec::Dropitem& d : liste)
+        if (d.spec.vRefNum == spec.vRefNum && d.spec.parID == spec.parID && Str255(d.spec.name) == Str255(spec.name))
+            return;
+    if (liste.size() >= 999) return;
+    position = std::clamp<SInt32>(position, 0, SInt32(liste.size()));
+    Browserrec::Dropitem d;
+    d.spec = spec;
+    d.typ = typ;
+    d.creator = creator;
+    liste.insert(liste.begin() + position, d);
+    ++position;
+}
+
+// Moves the selected drop-list items to `position`, in their order.
+void Dropumordnen(Browserrec* b, SInt32 position) {
+    std::vector<Browserrec::Dropitem> gewaehlt, rest;
+    SInt32 davor = 0;
+    for (SInt32 i = 0; i < SInt32(b->Dropliste.size()); ++i) {
+        const Browserrec::Dropitem& d = b->Dropliste[size_t(i)];
+        (d.selected ? gewaehlt : rest).push_back(d);
+        if (d.selected && i < position) ++davor;
+    }
+    position = std::clamp<SInt32>(position - davor, 0, SInt32(rest.size()));
+    rest.insert(rest.begin() + position, gewaehlt.begin(), gewaehlt.end());
+    b->Dropliste = std::move(rest);
+}
+
+// The file of an item: its 'hfs ' record, else its file URL.
+bool Itemdatei(DragRef drag, DragItemRef item, FSSpec& spec, OSType& typ, OSType& creator) {
+    UInt8 d[80] = {};
+    Size groesse = sizeof d;
+    typ = creator = 0;
+    if (GetFlavorData(drag, item, FourCC("hfs "), d, &groesse, 0) == noErr && groesse == 80) {
+        typ = OSType(d[0]) << 24 | OSType(d[1]) << 16 | OSType(d[2]) << 8 | d[3];
+        creator = OSType(d[4]) << 24 | OSType(d[5]) << 16 | OSType(d[6]) << 8 | d[7];
+        spec.vRefNum = SInt16(UInt16(d[10] << 8 | d[11]));
+        spec.parID = SInt32(UInt32(d[12]) << 24 | UInt32(d[13]) << 16 | UInt32(d[14]) << 8 | d[15]);
+        const UInt8 laenge = std::min<UInt8>(d[16], 63);
+        spec.name[0] = laenge;
+        std::memcpy(&spec.name[1], &d[17], laenge);
+        return laenge > 0;
+    }
+    Size ulaenge = 0;
+    if (GetFlavorDataSize(drag, item, FourCC("furl"), &ulaenge) != noErr || ulaenge <= 7 || ulaenge > 65536) return false;
+    std::string url(size_t(ulaenge), '\0');
+    if (GetFlavorData(drag, item, FourCC("furl"), url.data(), &ulaenge, 0) != noErr) return false;
+    url.resize(size_t(ulaenge));
+    if (url.rfind("file://", 0) != 0) return false;
+    std::string pfad;
+    for (size_t i = 7; i < url.size(); ++i) {
+        if (url[i] == '%' && i + 2 < url.size() && std::isxdigit(UInt8(url[i + 1])) && std::isxdigit(UInt8(url[i + 2]))) {
+            pfad += char(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            pfad += url[i];
+        }
+    }
+    // "file://host/path": the path starts at the first slash.
+    const size_t schraeg = pfad.find('/');
+    if (schraeg == std::string::npos) return false;
+    if (pv::files::PathToSpec(pfad.substr(schraeg), spec) != noErr) return false;
+    Finderinfo(spec, typ, creator);
+    return true;
 }
 
 }  // namespace
@@ -455,8 +524,10 @@ OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void
     switch (message) {
     case kDragTrackingEnterWindow:
         b->Dateidrag = Istypeavailable(drag, FourCC("brsw")) || Istypeavailable(drag, FourCC("drsw")) ||
-                       Istypeavailable(drag, FourCC("hfs "));
+                       Istypeavailable(drag, FourCC("hfs ")) || Istypeavailable(drag, FourCC("furl"));
         b->Thumbhilite = false;
+        b->Drophilite = false;
+        b->Dropmarke = -1;
         b->Zellegerahmt = false;
         Mausformsetzen(kVerschieben);
         break;
@@ -477,7 +548,26 @@ OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void
             SInt16 tasten = 0;
             GetDragModifiers(drag, &tasten, nullptr, nullptr);
             cursor = Ordnereintragziel(b, maus, drag, EventModifiers(tasten));
+            if (b->Drophilite) HideDragHilite(drag);
+            b->Drophilite = false;
+        } else if (PtInRect(maus, &b->Dropinhalt)) {
+            Alleabbauen(b, drag);
+            cursor = kVerschieben;
+            if (!b->Drophilite) {
+                RgnHandle rgn = NewRgn();
+                if (rgn) {
+                    RectRgn(rgn, &b->Dropinhalt);
+                    ShowDragHilite(drag, rgn, true);
+                    DisposeRgn(rgn);
+                    b->Drophilite = true;
+                }
+            }
+            SInt32 p = (maus.h - b->Dropinhalt.left) / 82;
+            if (b->Dropscrollwert + p > SInt32(b->Dropliste.size())) p = SInt32(b->Dropliste.size()) - b->Dropscrollwert;
+            b->Dropmarke = std::max<SInt32>(p, 0);
         } else {
+            if (b->Drophilite) HideDragHilite(drag);
+            b->Drophilite = false;
             Alleabbauen(b, drag);
         }
         Mausformsetzen(cursor);
@@ -485,6 +575,9 @@ OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void
     }
     case kDragTrackingLeaveWindow:
         Alleabbauen(b, drag);
+        if (b->Drophilite) HideDragHilite(drag);
+        b->Drophilite = false;
+        b->Dropmarke = -1;
         Mausformsetzen(kVerschieben);
         break;
     default: break;
@@ -500,6 +593,8 @@ OSErr Browserreceiveroutine(WindowRef, void* refcon, DragRef drag) {
     SInt16 tasten = 0;
     GetDragModifiers(drag, &tasten, nullptr, nullptr);
     bool uebergeben = false;
+    bool droplisteerledigt = false;
+    const SInt32 dropposition = b->Dropscrollwert + std::max<SInt32>(b->Dropmarke, 0);
     // Hands the item's entries to the browser showing the drop's folder.
     auto uebergeben_an = [&](Browserrec* ziel, DragItemRef item) {
         if (uebergeben) return;
@@ -516,8 +611,29 @@ OSErr Browserreceiveroutine(WindowRef, void* refcon, DragRef drag) {
         if (GetDragItemReferenceNumber(drag, i, &item) != noErr) continue;
         if (GetFlavorFlags(drag, item, FourCC("brsw"), &flags) != noErr &&
             GetFlavorFlags(drag, item, FourCC("drsw"), &flags) != noErr &&
-            GetFlavorFlags(drag, item, FourCC("hfs "), &flags) != noErr)
+            GetFlavorFlags(drag, item, FourCC("hfs "), &flags) != noErr &&
+            GetFlavorFlags(drag, item, FourCC("furl"), &flags) != noErr)
             continue;
+        if (b->Drophilite) {
+            if (GetFlavorFlags(drag, item, FourCC("brsw"), &flags) == noErr) {
+                SInt32 position = dropposition;
+                for (const Abgelegtereintrag& e : Eintraegeausblock(Blocklesen(drag, item))) {
+                    if (e.Art != 0) continue;
+                    FSSpec spec{e.Vrefnum, e.Parid, e.Name};
+                    Indropliste(b, spec, e.Dateityp, e.Creator, position);
+                }
+                droplisteerledigt = true;
+            } else if (GetFlavorFlags(drag, item, FourCC("drsw"), &flags) == noErr) {
+                Dropumordnen(b, dropposition);
+                droplisteerledigt = true;
+            } else if (!droplisteerledigt) {
+                FSSpec spec{};
+                OSType typ = 0, creator = 0;
+                SInt32 position = dropposition + i - 1;
+                if (Itemdatei(drag, item, spec, typ, creator)) Indropliste(b, spec, typ, creator, position);
+            }
+            continue;
+        }
         if (b->Thumbhilite && G_mausform != kKeinablegen) {
             Browserrec* zeigt = nullptr;
             for (Browserrec* x = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; x; x = x->Naechstes)
@@ -540,6 +656,12 @@ OSErr Browserreceiveroutine(WindowRef, void* refcon, DragRef drag) {
             if (L_dragattributes & kDragInsideSenderWindow) continue;
             uebergeben_an(b, item);
         }
+    }
+    if (b->Drophilite) {
+        HideDragHilite(drag);
+        b->Drophilite = false;
+        b->Dropmarke = -1;
+        if (b->Browserfenster) InvalWindowRect(b->Browserfenster, &b->Dropinhalt);
     }
     return noErr;
 }

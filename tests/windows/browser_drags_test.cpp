@@ -246,6 +246,44 @@ TEST_F(BrowserDrags, ADropListDragCarriesItsFilesAndTheMarker) {
     EXPECT_EQ(g.bounds[0].bottom - g.bounds[0].top, 80);
 }
 
+// Files from another program join the drop list at the mark; items dragged
+// within the drop list move to the mark.
+TEST_F(BrowserDrags, TheDropListTakesFilesAndReordersItsItems) {
+    for (const char* n : {"x.jpg", "y z.jpg", "w.jpg"}) FileSandbox::Write(from_ + "/" + n, n);
+    Browserrec* b = Browser(to_, 20);
+    b->Dropinhalt = Rect{300, 0, 382, 400};
+    Browserrec::Dropitem x;
+    x.spec = FileSandbox::Spec(from_ + "/x.jpg");
+    b->Dropliste.push_back(x);
+    auto namen = [&] {
+        Names n;
+        for (const auto& d : b->Dropliste) n.push_back(Str255(d.spec.name).str());
+        return n;
+    };
+    auto url = [&](const std::string& n) {
+        std::string u = "file://" + from_ + "/" + n;
+        if (n == "y z.jpg") u = "file://" + from_ + "/y%20z.jpg";
+        return pv::ui::drag::ForeignItem{{FourCC("furl"), std::vector<UInt8>(u.begin(), u.end())}};
+    };
+    EXPECT_TRUE(pv::ui::drag::DeliverForeignDrop(Global(b->Browserfenster, 10, 340), {url("y z.jpg"), url("w.jpg")}));
+    EXPECT_EQ(namen(), (Names{"y z.jpg", "w.jpg", "x.jpg"}));
+    // Dropped again, files already in the list are not added twice.
+    pv::ui::drag::DeliverForeignDrop(Global(b->Browserfenster, 300, 340), {url("w.jpg")});
+    EXPECT_EQ(namen().size(), 3u);
+    // The first item dragged behind the last.
+    b->Dropliste[0].selected = true;
+    const Point von = Global(b->Browserfenster, 40, 340), nach = Global(b->Browserfenster, 3 * 82 + 10, 340);
+    pv::ui::driver::MouseDown(von);
+    EventRecord e{};
+    ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+    pv::ui::driver::MoveMouse(Point{von.v, SInt16(von.h + 100)});
+    pv::ui::driver::MoveMouse(nach);
+    pv::ui::driver::MouseUp(nach);
+    Browserdropdragstarten(b, e);
+    EXPECT_EQ(namen(), (Names{"w.jpg", "x.jpg", "y z.jpg"}));
+    EXPECT_FALSE(b->Drophilite);
+}
+
 TEST_F(BrowserDrags, AboveFiveHundredEntriesTheLimitLeavesOnlyTheEntryBlock) {
     Browserrec b{};
     for (int i = 0; i < 501; ++i) {
