@@ -6,7 +6,12 @@
 #include <string>
 
 #include "browser/BrowserRecords.h"
+#include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
+#include "foundation/PictHandles.h"
+#include "platform/memory/MacMemory.h"
+#include "windows/Bildrec.h"
+#include "windows/CloseImage.h"
 #include "foundation/Aliases.h"
 #include "foundation/Utilities.h"
 #include "platform/files/Files.h"
@@ -396,6 +401,24 @@ OSErr Browserdragdatenhinzufuegen(Browserrec* browser, DragRef drag, DragItemRef
     const std::vector<UInt8> block = Eintragblock(browser);
     const Parameterrec* p = G_origingParameterPtr;
     const std::size_t n = block.size() / kBrowsereintraggroesse;
+    // One image file with "browser drag image content": its picture only.
+    if (p && p->Browserdragimagecontent && n == 1) {
+        for (const Browsereintraginfo& e : browser->Eintragliste) {
+            if (!e.selected || e.folder) continue;
+            Bildrec* bild = nullptr;
+            if (!Bildladen(1, bild, true, e.spec, false, 1, false, false, 0, 0, false, nullptr, nullptr) || !bild)
+                break;
+            Handle bildhdl =
+                Picthandleerzeugen(bild, bild->Bildbreite, bild->Bildhoehe, false, false, 72, 72, 0, false, false, nullptr, 1, nullptr);
+            Fensterinhaltloeschen(bild);
+            if (!bildhdl) break;
+            HLock(bildhdl);
+            const OSErr err = AddDragItemFlavor(drag, 1, FourCC("PICT"), *bildhdl, GetHandleSize(bildhdl), 0);
+            DisposeHandle(bildhdl);
+            item = 1;
+            return err;
+        }
+    }
     // Very large drags go to the program's own windows only.
     if (!(p && p->Editlimitdragtofinder && n > 500)) {
         DragItemRef j = 0;

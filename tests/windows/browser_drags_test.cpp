@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
+#include "../support/external_tools.h"
 #include "browser/BrowserRecords.h"
 #include "foundation/Alerts.h"
 #include "foundation/StandInCallLog.h"
@@ -282,6 +283,41 @@ TEST_F(BrowserDrags, TheDropListTakesFilesAndReordersItsItems) {
     Browserdropdragstarten(b, e);
     EXPECT_EQ(namen(), (Names{"w.jpg", "x.jpg", "y z.jpg"}));
     EXPECT_FALSE(b->Drophilite);
+}
+
+// With "browser drag image content" one selected image travels as its
+// picture alone; two selected entries travel as files.
+TEST_F(BrowserDrags, OneImageCanTravelAsItsPicture) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick missing";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "12x7", "xc:red", from_ + "/red.png"}));
+    FileSandbox::Write(from_ + "/text.txt", "not an image");
+    G_origingParameterPtr->Browserdragimagecontent = 1;
+    struct Fall {
+        Names selected;
+        bool picture;
+    };
+    for (const Fall& f : {Fall{{"red.png"}, true}, Fall{{"red.png", "text.txt"}, false}, Fall{{"text.txt"}, false}}) {
+        Browserrec b{};
+        for (const std::string& n : FileSandbox::List(from_)) {
+            Browsereintraginfo e;
+            e.spec = FileSandbox::Spec(from_ + "/" + n);
+            e.selected = std::find(f.selected.begin(), f.selected.end(), n) != f.selected.end();
+            b.Eintragliste.push_back(e);
+        }
+        DragRef drag = nullptr;
+        ASSERT_EQ(NewDrag(&drag), noErr);
+        DragItemRef item = 0;
+        EXPECT_EQ(Browserdragdatenhinzufuegen(&b, drag, item), noErr);
+        EXPECT_EQ(item, 1u);
+        UInt16 n = 0;
+        CountDragItems(drag, &n);
+        EXPECT_EQ(n, f.picture ? 1 : f.selected.size());
+        Size size = 0;
+        EXPECT_EQ(GetFlavorDataSize(drag, 1, FourCC("PICT"), &size) == noErr && size > 10, f.picture);
+        EXPECT_EQ(GetFlavorDataSize(drag, 1, FourCC("brsw"), &size) == noErr, !f.picture);
+        EXPECT_EQ(GetFlavorDataSize(drag, 1, FourCC("hfs "), &size) == noErr, !f.picture);
+        DisposeDrag(drag);
+    }
 }
 
 TEST_F(BrowserDrags, AboveFiveHundredEntriesTheLimitLeavesOnlyTheEntryBlock) {
