@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "browser/BrowserSelection.h"
 #include "platform/MacTypes.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/CarbonEvents.h"
@@ -37,6 +39,43 @@ struct Browserrec {
     EventHandlerUPP Browsereventupp{};
     EventHandlerRef Browsereventhandler{};
     Browserrec* Naechstes{};
+    // ---- Drags (windows/BrowserDrags.h). The entry list in list order and
+    // the thumbnail grid: the area (window-local), cell size, columns,
+    // visible rows and the first visible row.
+    std::vector<Browsereintraginfo> Eintragliste;
+    Rect Thumbbereich{};
+    SInt16 Zellenbreite{}, Zellenhoehe{};
+    SInt32 Spalten{}, Sichtbarezeilen{}, Erstezeile{};
+    ProcPtr Browsertrackinghandler{};
+    ProcPtr Browserreceivehandler{};
+    // The drag being tracked: it offers files, the thumbnail area is
+    // highlighted, a folder cell is framed, the folder a drop goes to.
+    bool Dateidrag{}, Thumbhilite{}, Zellegerahmt{};
+    Rect Gerahmtezelle{};
+    SInt16 Dropzielvolume{};
+    SInt32 Dropzielordner{};
+    // A drop waiting for the idle pass: into a folder (block, mode, volume,
+    // folder id), and into the folder this browser shows (block, move).
+    std::vector<UInt8> Ordnerablage;
+    SInt16 Ordnerablagemodus{}, Ordnerablagevolume{};
+    SInt32 Ordnerablageordner{};
+    std::vector<UInt8> Eigenablage;
+    bool Eigenablageverschieben{};
+    // The drop list at the bottom of the window: its items in list order,
+    // the content rectangle (window-local, 82-pixel cells) and the first
+    // item in view (the scroll bar's value).
+    struct Dropitem {
+        FSSpec spec{};
+        OSType typ{}, creator{};
+        bool selected{};
+    };
+    std::vector<Dropitem> Dropliste;
+    Rect Dropinhalt{};
+    SInt32 Dropscrollwert{};
+    // A drag over the drop list: its highlight and the insertion mark
+    // (counted in visible cells; -1 none).
+    bool Drophilite{};
+    SInt32 Dropmarke{-1};
 };
 
 // One keyword of a category: the keyword (at most 255 bytes) and its

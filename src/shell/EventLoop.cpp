@@ -52,6 +52,7 @@
 #include "shell/ImageKeys.h"
 #include "shell/LoopCursor.h"
 #include "shell/BrowserContextCommands.h"
+#include "windows/BrowserDrags.h"
 #include "shell/ContextMenus.h"
 #include "shell/SmallDialogs.h"
 #include "slideshow/FramePlayback.h"
@@ -653,6 +654,9 @@ void Hauptschleife() {
 
         Slideshowidle(0);
         Globalthreadidle();
+        // Files dropped on a browser are copied here, after the drag.
+        for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes)
+            if (!b->Ordnerablage.empty() || !b->Eigenablage.empty()) Browsercopy(b);
 
         bool idle = false;
         if (!eventTaken) {
