@@ -3,6 +3,7 @@
 // notices of new owners); the callers' thread owns the other (the owner
 // check and imports). Neither connection is ever used by the other thread.
 #include "platform/ui/display/Selection.h"
+#include "platform/ui/display/X11Transfer.h"
 
 // Our headers before Xlib's, whose macros (Bool, Status, None) would clash.
 #include "platform/text/TextEncoding.h"
@@ -28,8 +29,9 @@ namespace pv::ui::selection {
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;                     // INCR pieces, and the largest single send
-constexpr size_t kImportCap = size_t(256) * 1024 * 1024;  // the most one incoming flavour may hold
-constexpr int kStepMs = 2000;                             // the longest wait for another program
+using pv::ui::x11::kImportCap;
+using pv::ui::x11::kStepMs;
+using pv::ui::x11::WaitFor;
 
 const char kPrivatePrefix[] = "application/x-pixvane-";
 
@@ -297,73 +299,9 @@ void Wake() {
 
 // ---- importing (callers' thread)
 
-// Waits for an event of the callers' connection that `match` accepts.
-template <class F>
-bool WaitFor(Display* d, XEvent& e, F match) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
-    for (;;) {
-        while (XPending(d)) {
-            XNextEvent(d, &e);
-            if (match(e)) return true;
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return false;
-        pollfd fd{ConnectionNumber(d), POLLIN, 0};
-        poll(&fd, 1, int(left));
-    }
-}
-
-// Reads the whole property (deleting it); false when it cannot be read.
-bool ReadProperty(Display* d, Window w, Atom property, Atom& type, int& format, std::vector<UInt8>& out) {
-    out.clear();
-    long offset = 0;
-    for (;;) {
-        unsigned long count = 0, after = 0;
-        unsigned char* v = nullptr;
-        if (XGetWindowProperty(d, w, property, offset, 1 << 20, False, AnyPropertyType, &type, &format, &count,
-                               &after, &v) != Success)
-            return false;
-        const size_t unit = format == 32 ? sizeof(long) : size_t(format / 8);
-        if (v && unit) {
-            if (out.size() + count * unit > kImportCap) {
-                XFree(v);
-                return false;
-            }
-            out.insert(out.end(), v, v + count * unit);
-        }
-        if (v) XFree(v);
-        if (after == 0 || count == 0) break;
-        offset += long(count * unit / 4);
-    }
-    XDeleteProperty(d, w, property);
-    return true;
-}
-
 // Converts the CLIPBOARD to `target` and reads the answer (INCR included).
 bool Fetch(Display* d, Window w, const Atoms& a, Atom target, std::vector<UInt8>& out, Atom& type) {
-    XDeleteProperty(d, w, a.property);
-    XConvertSelection(d, a.clipboard, target, a.property, w, CurrentTime);
-    XEvent e;
-    if (!WaitFor(d, e, [&](const XEvent& x) { return x.type == SelectionNotify && x.xselection.requestor == w; }))
-        return false;
-    if (e.xselection.property == None) return false;
-    int format = 0;
-    if (!ReadProperty(d, w, a.property, type, format, out)) return false;
-    if (type != a.incr) return true;
-    out.clear();
-    for (;;) {
-        if (!WaitFor(d, e, [&](const XEvent& x) {
-                return x.type == PropertyNotify && x.xproperty.window == w && x.xproperty.atom == a.property &&
-                       x.xproperty.state == PropertyNewValue;
-            }))
-            return false;
-        std::vector<UInt8> piece;
-        if (!ReadProperty(d, w, a.property, type, format, piece)) return false;
-        if (piece.empty()) return true;
-        if (out.size() + piece.size() > kImportCap) return false;
-        out.insert(out.end(), piece.begin(), piece.end());
-    }
+    return pv::ui::x11::Fetch(d, w, a.clipboard, target, a.property, a.incr, CurrentTime, out, type);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The XDND target over Xlib: one service thread owns its X connection and the
 // proxy window; the main thread only takes finished drops from the queue.
 #include "platform/ui/display/Xdnd.h"
+#include "platform/ui/display/X11Transfer.h"
 
 // Our headers before Xlib's, whose macros (Bool, Status, None) would clash.
 #include "platform/text/TextEncoding.h"
@@ -25,8 +26,6 @@ namespace pv::ui::xdnd {
 namespace {
 
 constexpr long kVersion = 5;
-constexpr size_t kImportCap = size_t(256) * 1024 * 1024;
-constexpr int kStepMs = 2000;
 
 struct Atoms {
     Atom aware, proxy, enter, position, status, leave, drop, finished, selection, typeList, actionCopy, property,
@@ -102,80 +101,10 @@ void SendTo(Display* d, Window to, Atom type, long l0, long l1, long l2, long l3
     XFlush(d);
 }
 
-template <class F>
-bool WaitFor(Display* d, XEvent& e, F match) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
-    for (;;) {
-        while (XPending(d)) {
-            XNextEvent(d, &e);
-            if (match(e)) return true;
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return false;
-        pollfd fd{ConnectionNumber(d), POLLIN, 0};
-        poll(&fd, 1, int(left));
-    }
-}
-
-// Reads the whole property, leaving it in place; false when it cannot be read.
-bool ReadPropertyKeep(Display* d, Window w, Atom property, Atom& type, std::vector<UInt8>& out) {
-    out.clear();
-    long offset = 0;
-    for (;;) {
-        unsigned long count = 0, after = 0;
-        unsigned char* v = nullptr;
-        int format = 0;
-        if (XGetWindowProperty(d, w, property, offset, 1 << 20, False, AnyPropertyType, &type, &format, &count,
-                               &after, &v) != Success)
-            return false;
-        const size_t unit = format == 32 ? sizeof(long) : size_t(format / 8);
-        if (v && unit) {
-            if (out.size() + count * unit > kImportCap) {
-                XFree(v);
-                return false;
-            }
-            out.insert(out.end(), v, v + count * unit);
-        }
-        if (v) XFree(v);
-        if (after == 0 || count == 0) break;
-        offset += format == 32 ? long(count) : long(count * unit / 4);  // in 32-bit units
-    }
-    return true;
-}
-
-// Reads the whole property and deletes it.
-bool ReadProperty(Display* d, Window w, Atom property, Atom& type, std::vector<UInt8>& out) {
-    if (!ReadPropertyKeep(d, w, property, type, out)) return false;
-    XDeleteProperty(d, w, property);
-    return true;
-}
-
 // Converts XdndSelection to the type into our window (INCR included).
 bool Fetch(Display* d, Window w, const Atoms& a, Atom target, Time time, std::vector<UInt8>& out) {
-    XDeleteProperty(d, w, a.property);
-    XConvertSelection(d, a.selection, target, a.property, w, time);
-    XFlush(d);
-    XEvent e;
-    if (!WaitFor(d, e, [&](const XEvent& x) { return x.type == SelectionNotify && x.xselection.requestor == w; }))
-        return false;
-    if (e.xselection.property == None) return false;
     Atom type = 0;
-    if (!ReadProperty(d, w, a.property, type, out)) return false;
-    if (type != a.incr) return true;
-    out.clear();
-    for (;;) {
-        if (!WaitFor(d, e, [&](const XEvent& x) {
-                return x.type == PropertyNotify && x.xproperty.window == w && x.xproperty.atom == a.property &&
-                       x.xproperty.state == PropertyNewValue;
-            }))
-            return false;
-        std::vector<UInt8> piece;
-        if (!ReadProperty(d, w, a.property, type, piece)) return false;
-        if (piece.empty()) return true;
-        if (out.size() + piece.size() > kImportCap) return false;
-        out.insert(out.end(), piece.begin(), piece.end());
-    }
+    return pv::ui::x11::Fetch(d, w, a.selection, target, a.property, a.incr, time, out, type);
 }
 
 // The items of the data of a type.
@@ -229,8 +158,9 @@ void OnMessage(Display* d, const Atoms& a, Window proxy, const XClientMessageEve
         s.target = m.window;
         if (m.data.l[1] & 1) {
             Atom type = 0;
+            int format = 0;
             std::vector<UInt8> raw;
-            if (ReadPropertyKeep(d, s.source, a.typeList, type, raw) && type == XA_ATOM)
+            if (pv::ui::x11::ReadPropertyKeep(d, s.source, a.typeList, type, format, raw) && type == XA_ATOM)
                 for (size_t i = 0; i + sizeof(long) <= raw.size(); i += sizeof(long)) {
                     long v;
                     std::memcpy(&v, raw.data() + i, sizeof v);
