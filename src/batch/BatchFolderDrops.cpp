@@ -125,24 +125,13 @@ bool Urlelement(DragRef drag, DragItemRef item, FSSpec& ordner) {
 
 void Folddragroutineninstallieren(Mfrec* mf, WindowRef window, Mfrec* refcon) {
     if (!mf) return;
-    DragTrackingHandlerUPP tracking = NewDragTrackingHandlerUPP(Foldertrackingroutine);
-    mf->Foldertrackinghandler = reinterpret_cast<ProcPtr>(tracking);
-    if (InstallTrackingHandler(tracking, window, refcon) != noErr) return;
-    DragReceiveHandlerUPP receive = NewDragReceiveHandlerUPP(Folderreceiveroutine);
-    mf->Folderreceivehandler = reinterpret_cast<ProcPtr>(receive);
-    if (InstallReceiveHandler(receive, window, refcon) != noErr) RemoveTrackingHandler(tracking, window);
+    pv::ui::drag::InstallHandlers(window, Foldertrackingroutine, Folderreceiveroutine, refcon,
+                                  mf->Foldertrackinghandler, mf->Folderreceivehandler);
 }
 
 void Folderdragroutinenentfernen(Mfrec* mf, WindowRef window) {
     if (!mf) return;
-    auto tracking = reinterpret_cast<DragTrackingHandlerUPP>(mf->Foldertrackinghandler);
-    auto receive = reinterpret_cast<DragReceiveHandlerUPP>(mf->Folderreceivehandler);
-    if (tracking) RemoveTrackingHandler(tracking, window);
-    if (receive) RemoveReceiveHandler(receive, window);
-    if (tracking) DisposeDragTrackingHandlerUPP(tracking);
-    if (receive) DisposeDragReceiveHandlerUPP(receive);
-    mf->Foldertrackinghandler = nullptr;
-    mf->Folderreceivehandler = nullptr;
+    pv::ui::drag::RemoveHandlers(window, mf->Foldertrackinghandler, mf->Folderreceivehandler);
 }
 
 OSErr Foldertrackingroutine(DragTrackingMessage message, WindowRef window, void* refcon, DragRef drag) {

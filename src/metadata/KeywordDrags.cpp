@@ -271,25 +271,11 @@ OSErr Keywordreceiveroutine(WindowRef, void*, DragRef drag) {
 void Keyworddragroutineninstallieren() {
     Keywordfensterrec& k = G_keywordwindowrec;
     if (!k.Keywordfenster) return;
-    DragTrackingHandlerUPP tracking = NewDragTrackingHandlerUPP(Keywordtrackingroutine);
-    k.Trackinghandler = reinterpret_cast<ProcPtr>(tracking);
-    if (InstallTrackingHandler(tracking, k.Keywordfenster, nullptr) != noErr) return;
-    DragReceiveHandlerUPP receive = NewDragReceiveHandlerUPP(Keywordreceiveroutine);
-    k.Receivehandler = reinterpret_cast<ProcPtr>(receive);
-    if (InstallReceiveHandler(receive, k.Keywordfenster, nullptr) != noErr)
-        RemoveTrackingHandler(tracking, k.Keywordfenster);
+    pv::ui::drag::InstallHandlers(k.Keywordfenster, Keywordtrackingroutine, Keywordreceiveroutine, nullptr,
+                                  k.Trackinghandler, k.Receivehandler);
 }
 
 void Keyworddragroutinenentfernen() {
     Keywordfensterrec& k = G_keywordwindowrec;
-    auto tracking = reinterpret_cast<DragTrackingHandlerUPP>(k.Trackinghandler);
-    auto receive = reinterpret_cast<DragReceiveHandlerUPP>(k.Receivehandler);
-    if (k.Keywordfenster) {
-        if (tracking) RemoveTrackingHandler(tracking, k.Keywordfenster);
-        if (receive) RemoveReceiveHandler(receive, k.Keywordfenster);
-    }
-    if (tracking) DisposeDragTrackingHandlerUPP(tracking);
-    if (receive) DisposeDragReceiveHandlerUPP(receive);
-    k.Trackinghandler = nullptr;
-    k.Receivehandler = nullptr;
+    pv::ui::drag::RemoveHandlers(k.Keywordfenster, k.Trackinghandler, k.Receivehandler);
 }

@@ -403,25 +403,11 @@ OSErr Storyboardreceiveroutine(WindowRef, void* refcon, DragRef drag) {
 
 void Storyboarddragroutineninstallieren(Storyboardrec* storyboard) {
     if (!storyboard || !storyboard->Storyboardfenster) return;
-    DragTrackingHandlerUPP tracking = NewDragTrackingHandlerUPP(Storyboardtrackingroutine);
-    storyboard->Trackinghandler = reinterpret_cast<ProcPtr>(tracking);
-    if (InstallTrackingHandler(tracking, storyboard->Storyboardfenster, storyboard) != noErr) return;
-    DragReceiveHandlerUPP receive = NewDragReceiveHandlerUPP(Storyboardreceiveroutine);
-    storyboard->Receivehandler = reinterpret_cast<ProcPtr>(receive);
-    if (InstallReceiveHandler(receive, storyboard->Storyboardfenster, storyboard) != noErr)
-        RemoveTrackingHandler(tracking, storyboard->Storyboardfenster);
+    pv::ui::drag::InstallHandlers(storyboard->Storyboardfenster, Storyboardtrackingroutine, Storyboardreceiveroutine,
+                                  storyboard, storyboard->Trackinghandler, storyboard->Receivehandler);
 }
 
 void Storyboarddragroutinenentfernen(Storyboardrec* storyboard) {
     if (!storyboard) return;
-    auto tracking = reinterpret_cast<DragTrackingHandlerUPP>(storyboard->Trackinghandler);
-    auto receive = reinterpret_cast<DragReceiveHandlerUPP>(storyboard->Receivehandler);
-    if (storyboard->Storyboardfenster) {
-        if (tracking) RemoveTrackingHandler(tracking, storyboard->Storyboardfenster);
-        if (receive) RemoveReceiveHandler(receive, storyboard->Storyboardfenster);
-    }
-    if (tracking) DisposeDragTrackingHandlerUPP(tracking);
-    if (receive) DisposeDragReceiveHandlerUPP(receive);
-    storyboard->Trackinghandler = nullptr;
-    storyboard->Receivehandler = nullptr;
+    pv::ui::drag::RemoveHandlers(storyboard->Storyboardfenster, storyboard->Trackinghandler, storyboard->Receivehandler);
 }

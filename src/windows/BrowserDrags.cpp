@@ -374,25 +374,14 @@ bool Itemdatei(DragRef drag, DragItemRef item, FSSpec& spec, OSType& typ, OSType
 
 void Browserdragroutineninstallieren(Browserrec* browser) {
     if (!browser || !browser->Browserfenster) return;
-    DragTrackingHandlerUPP tracking = NewDragTrackingHandlerUPP(Browsertrackingroutine);
-    browser->Browsertrackinghandler = reinterpret_cast<ProcPtr>(tracking);
-    if (InstallTrackingHandler(tracking, browser->Browserfenster, browser) != noErr) return;
-    DragReceiveHandlerUPP receive = NewDragReceiveHandlerUPP(Browserreceiveroutine);
-    browser->Browserreceivehandler = reinterpret_cast<ProcPtr>(receive);
-    if (InstallReceiveHandler(receive, browser->Browserfenster, browser) != noErr)
-        RemoveTrackingHandler(tracking, browser->Browserfenster);
+    pv::ui::drag::InstallHandlers(browser->Browserfenster, Browsertrackingroutine, Browserreceiveroutine, browser,
+                                  browser->Browsertrackinghandler, browser->Browserreceivehandler);
 }
 
 void Browserdragroutinenentfernen(Browserrec* browser) {
     if (!browser) return;
-    auto tracking = reinterpret_cast<DragTrackingHandlerUPP>(browser->Browsertrackinghandler);
-    auto receive = reinterpret_cast<DragReceiveHandlerUPP>(browser->Browserreceivehandler);
-    if (tracking) RemoveTrackingHandler(tracking, browser->Browserfenster);
-    if (receive) RemoveReceiveHandler(receive, browser->Browserfenster);
-    if (tracking) DisposeDragTrackingHandlerUPP(tracking);
-    if (receive) DisposeDragReceiveHandlerUPP(receive);
-    browser->Browsertrackinghandler = nullptr;
-    browser->Browserreceivehandler = nullptr;
+    pv::ui::drag::RemoveHandlers(browser->Browserfenster, browser->Browsertrackinghandler,
+                                 browser->Browserreceivehandler);
 }
 
 OSErr Browsersenddataproc(FlavorType, void*, DragItemRef, DragRef) { return badDragFlavorErr; }

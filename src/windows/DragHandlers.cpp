@@ -6,47 +6,24 @@ UInt32 L_dragattributes = 0;
 
 void Pictdragroutineninstallieren(Bildrec* bild, WindowRef window, Bildrec* userData) {
     if (!bild) return;
-    DragTrackingHandlerUPP tracking = NewDragTrackingHandlerUPP(Picttrackingroutine);
-    bild->Picttrackinghandler = reinterpret_cast<ProcPtr>(tracking);
-    if (InstallTrackingHandler(tracking, window, userData) != noErr) return;
-    DragReceiveHandlerUPP receive = NewDragReceiveHandlerUPP(Pictreceiveroutine);
-    bild->Pictreceivehandler = reinterpret_cast<ProcPtr>(receive);
-    if (InstallReceiveHandler(receive, window, userData) != noErr) RemoveTrackingHandler(tracking, window);
+    pv::ui::drag::InstallHandlers(window, Picttrackingroutine, Pictreceiveroutine, userData, bild->Picttrackinghandler,
+                                  bild->Pictreceivehandler);
 }
 
 void Pictdragroutinenentfernen(Bildrec* bild, WindowRef window) {
     if (!bild) return;
-    auto tracking = reinterpret_cast<DragTrackingHandlerUPP>(bild->Picttrackinghandler);
-    auto receive = reinterpret_cast<DragReceiveHandlerUPP>(bild->Pictreceivehandler);
-    if (tracking) RemoveTrackingHandler(tracking, window);
-    if (receive) RemoveReceiveHandler(receive, window);
-    if (tracking) DisposeDragTrackingHandlerUPP(tracking);
-    if (receive) DisposeDragReceiveHandlerUPP(receive);
-    bild->Picttrackinghandler = nullptr;
-    bild->Pictreceivehandler = nullptr;
+    pv::ui::drag::RemoveHandlers(window, bild->Picttrackinghandler, bild->Pictreceivehandler);
 }
 
 void Filmdragroutineninstallieren(Bildrec* bild) {
     if (!bild || !bild->Filmfenster) return;
-    DragTrackingHandlerUPP tracking = NewDragTrackingHandlerUPP(Filmtrackingroutine);
-    bild->Filmtrackinghandler = reinterpret_cast<ProcPtr>(tracking);
-    if (InstallTrackingHandler(tracking, bild->Filmfenster, bild) != noErr) return;
-    DragReceiveHandlerUPP receive = NewDragReceiveHandlerUPP(Filmreceiveroutine);
-    bild->Filmreceivehandler = reinterpret_cast<ProcPtr>(receive);
-    if (InstallReceiveHandler(receive, bild->Filmfenster, bild) != noErr)
-        RemoveTrackingHandler(tracking, bild->Filmfenster);
+    pv::ui::drag::InstallHandlers(bild->Filmfenster, Filmtrackingroutine, Filmreceiveroutine, bild,
+                                  bild->Filmtrackinghandler, bild->Filmreceivehandler);
 }
 
 void Filmdragroutinenentfernen(Bildrec* bild) {
     if (!bild) return;
-    auto tracking = reinterpret_cast<DragTrackingHandlerUPP>(bild->Filmtrackinghandler);
-    auto receive = reinterpret_cast<DragReceiveHandlerUPP>(bild->Filmreceivehandler);
-    if (tracking) RemoveTrackingHandler(tracking, bild->Filmfenster);
-    if (receive) RemoveReceiveHandler(receive, bild->Filmfenster);
-    if (tracking) DisposeDragTrackingHandlerUPP(tracking);
-    if (receive) DisposeDragReceiveHandlerUPP(receive);
-    bild->Filmtrackinghandler = nullptr;
-    bild->Filmreceivehandler = nullptr;
+    pv::ui::drag::RemoveHandlers(bild->Filmfenster, bild->Filmtrackinghandler, bild->Filmreceivehandler);
 }
 
 bool Istypeavailable(DragRef drag, FlavorType flavour) {

@@ -39,25 +39,13 @@ bool Flavordaten(DragRef drag, DragItemRef item, FlavorType typ, std::vector<UIn
 
 void Textdragroutineninstallieren(Bildrec* bild, Bildrec* refcon) {
     if (!bild || !bild->Bildinfofenster) return;
-    DragTrackingHandlerUPP tracking = NewDragTrackingHandlerUPP(Texttrackingroutine);
-    bild->Texttrackinghandler = reinterpret_cast<ProcPtr>(tracking);
-    if (InstallTrackingHandler(tracking, bild->Bildinfofenster, refcon) != noErr) return;
-    DragReceiveHandlerUPP receive = NewDragReceiveHandlerUPP(Textreceiveroutine);
-    bild->Textreceivehandler = reinterpret_cast<ProcPtr>(receive);
-    if (InstallReceiveHandler(receive, bild->Bildinfofenster, refcon) != noErr)
-        RemoveTrackingHandler(tracking, bild->Bildinfofenster);
+    pv::ui::drag::InstallHandlers(bild->Bildinfofenster, Texttrackingroutine, Textreceiveroutine, refcon,
+                                  bild->Texttrackinghandler, bild->Textreceivehandler);
 }
 
 void Textdragroutinenentfernen(Bildrec* bild) {
     if (!bild) return;
-    auto tracking = reinterpret_cast<DragTrackingHandlerUPP>(bild->Texttrackinghandler);
-    auto receive = reinterpret_cast<DragReceiveHandlerUPP>(bild->Textreceivehandler);
-    if (tracking) RemoveTrackingHandler(tracking, bild->Bildinfofenster);
-    if (receive) RemoveReceiveHandler(receive, bild->Bildinfofenster);
-    if (tracking) DisposeDragTrackingHandlerUPP(tracking);
-    if (receive) DisposeDragReceiveHandlerUPP(receive);
-    bild->Texttrackinghandler = nullptr;
-    bild->Textreceivehandler = nullptr;
+    pv::ui::drag::RemoveHandlers(bild->Bildinfofenster, bild->Texttrackinghandler, bild->Textreceivehandler);
 }
 
 OSErr Texttrackingroutine(DragTrackingMessage message, WindowRef window, void* refcon, DragRef drag) {

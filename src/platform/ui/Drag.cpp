@@ -672,4 +672,27 @@ int ReceiveHandlerCount(WindowRef window) {
     return n;
 }
 
+void InstallHandlers(WindowRef window, DragTrackingHandlerProcPtr tracking, DragReceiveHandlerProcPtr receive,
+                     void* refcon, ProcPtr& trackingRef, ProcPtr& receiveRef) {
+    DragTrackingHandlerUPP t = NewDragTrackingHandlerUPP(tracking);
+    trackingRef = reinterpret_cast<ProcPtr>(t);
+    if (InstallTrackingHandler(t, window, refcon) != noErr) return;
+    DragReceiveHandlerUPP r = NewDragReceiveHandlerUPP(receive);
+    receiveRef = reinterpret_cast<ProcPtr>(r);
+    if (InstallReceiveHandler(r, window, refcon) != noErr) RemoveTrackingHandler(t, window);
+}
+
+void RemoveHandlers(WindowRef window, ProcPtr& trackingRef, ProcPtr& receiveRef) {
+    auto t = reinterpret_cast<DragTrackingHandlerUPP>(trackingRef);
+    auto r = reinterpret_cast<DragReceiveHandlerUPP>(receiveRef);
+    if (window) {
+        if (t) RemoveTrackingHandler(t, window);
+        if (r) RemoveReceiveHandler(r, window);
+    }
+    if (t) DisposeDragTrackingHandlerUPP(t);
+    if (r) DisposeDragReceiveHandlerUPP(r);
+    trackingRef = nullptr;
+    receiveRef = nullptr;
+}
+
 }  // namespace pv::ui::drag

@@ -169,6 +169,15 @@ bool DeliverForeignDrop(Point where, const std::vector<ForeignItem>& items, Even
 // Whether a flavour may come from another process (standard types only).
 bool ForeignFlavorAllowed(FlavorType type);
 
+// A window's pair of handlers: installs the tracking and then the receive
+// handler with `refcon`, keeping their references in `trackingRef` and
+// `receiveRef` (when the receive handler cannot be installed, the tracking
+// handler is removed again); RemoveHandlers removes both from the window
+// (when there is one), disposes them and clears the references.
+void InstallHandlers(WindowRef window, DragTrackingHandlerProcPtr tracking, DragReceiveHandlerProcPtr receive,
+                     void* refcon, ProcPtr& trackingRef, ProcPtr& receiveRef);
+void RemoveHandlers(WindowRef window, ProcPtr& trackingRef, ProcPtr& receiveRef);
+
 // Test aids: whether the drop-area highlight is shown on a window, and the
 // number of handlers installed on it.
 bool HiliteShown(WindowRef window);
