@@ -23,13 +23,7 @@ bool Ausserhalbdessenders(UInt32 attribute) {
     return (attribute & kDragHasLeftSenderWindow) || !(attribute & kDragInsideSenderApplication);
 }
 
-void Hilitezeigen(DragRef drag, const Rect& r) {
-    RgnHandle rgn = NewRgn();
-    if (!rgn) return;
-    RectRgn(rgn, &r);
-    ShowDragHilite(drag, rgn, true);
-    DisposeRgn(rgn);
-}
+void Hilitezeigen(DragRef drag, const Rect& r) { pv::ui::drag::ShowHiliteRect(drag, r); }
 
 int Hexwert(char c) {
     if (c >= '0' && c <= '9') return c - '0';

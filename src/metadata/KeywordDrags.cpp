@@ -186,11 +186,7 @@ OSErr Keywordtrackingroutine(DragTrackingMessage message, WindowRef window, void
             GlobalToLocal(&maus);
             if (PtInRect(maus, &ablage)) {
                 if (!k.Hervorgehoben) {
-                    RgnHandle rgn = NewRgn();
-                    RectRgn(rgn, &ablage);
-                    ShowDragHilite(drag, rgn, true);
-                    DisposeRgn(rgn);
-                    k.Hervorgehoben = true;
+                    if (pv::ui::drag::ShowHiliteRect(drag, ablage)) k.Hervorgehoben = true;
                 }
                 const SInt32 r = maus.v / std::max<SInt32>(1, k.Zeilenhoehe);
                 if (k.Zielzeile >= 0 && k.Zielzeile != r) Rahmenweg();

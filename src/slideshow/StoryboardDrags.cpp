@@ -298,11 +298,7 @@ OSErr Storyboardtrackingroutine(DragTrackingMessage message, WindowRef window, v
             const SInt32 oben = L_zeilenhoehe * (zeile - Erstezeile(s));
             Rect z{SInt16(oben), SInt16(spaltenlinks), SInt16(oben + L_zeilenhoehe),
                    SInt16(spaltenlinks + s->Spaltenbreite[spalte])};
-            RgnHandle rgn = NewRgn();
-            RectRgn(rgn, &z);
-            ShowDragHilite(drag, rgn, true);
-            DisposeRgn(rgn);
-            s->Hervorgehoben = true;
+            if (pv::ui::drag::ShowHiliteRect(drag, z)) s->Hervorgehoben = true;
             break;
         }
         case kDragTrackingLeaveWindow:

@@ -549,13 +549,7 @@ OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void
         const Point maus = Lokalemaus(window, drag);
         if (PtInRect(maus, &b->Thumbbereich) && Istypeavailable(drag, FourCC("brsw"))) {
             if (!b->Thumbhilite) {
-                RgnHandle rgn = NewRgn();
-                if (rgn) {
-                    RectRgn(rgn, &b->Thumbbereich);
-                    ShowDragHilite(drag, rgn, true);
-                    DisposeRgn(rgn);
-                    b->Thumbhilite = true;
-                }
+                if (pv::ui::drag::ShowHiliteRect(drag, b->Thumbbereich)) b->Thumbhilite = true;
             }
             SInt16 tasten = 0;
             GetDragModifiers(drag, &tasten, nullptr, nullptr);
@@ -566,13 +560,7 @@ OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void
             Alleabbauen(b, drag);
             cursor = kVerschieben;
             if (!b->Drophilite) {
-                RgnHandle rgn = NewRgn();
-                if (rgn) {
-                    RectRgn(rgn, &b->Dropinhalt);
-                    ShowDragHilite(drag, rgn, true);
-                    DisposeRgn(rgn);
-                    b->Drophilite = true;
-                }
+                if (pv::ui::drag::ShowHiliteRect(drag, b->Dropinhalt)) b->Drophilite = true;
             }
             SInt32 p = (maus.h - b->Dropinhalt.left) / 82;
             if (b->Dropscrollwert + p > SInt32(b->Dropliste.size())) p = SInt32(b->Dropliste.size()) - b->Dropscrollwert;

@@ -75,13 +75,7 @@ OSErr Filmtrackingroutine(DragTrackingMessage message, WindowRef window, void* r
         if (PtInRect(maus, &s)) {
             SInt32 p = maus.h / bild->Filmzellenbreite;
             if (!bild->Filmdraghiliteaktiv) {
-                RgnHandle rgn = NewRgn();
-                if (rgn) {
-                    RectRgn(rgn, &s);
-                    ShowDragHilite(drag, rgn, true);
-                    DisposeRgn(rgn);
-                    bild->Filmdraghiliteaktiv = true;
-                }
+                if (pv::ui::drag::ShowHiliteRect(drag, s)) bild->Filmdraghiliteaktiv = true;
             }
             const SInt32 erstes = Erstessichtbares(bild);
             if (erstes + p > bild->Filmframeanzahl) p = bild->Filmframeanzahl - erstes;

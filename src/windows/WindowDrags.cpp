@@ -174,13 +174,7 @@ OSErr Picttrackingroutine(DragTrackingMessage message, WindowRef window, void* r
             const Rect bereich = Dropbereich(window);
             if (PtInRect(maus, &bereich)) {
                 if (!bild->Draghiliteaktiv) {
-                    RgnHandle rgn = NewRgn();
-                    if (rgn) {
-                        RectRgn(rgn, &bereich);
-                        ShowDragHilite(drag, rgn, true);
-                        DisposeRgn(rgn);
-                        bild->Draghiliteaktiv = true;
-                    }
+                    if (pv::ui::drag::ShowHiliteRect(drag, bereich)) bild->Draghiliteaktiv = true;
                 }
             } else if (bild->Draghiliteaktiv) {
                 HideDragHilite(drag);

@@ -672,6 +672,15 @@ int ReceiveHandlerCount(WindowRef window) {
     return n;
 }
 
+bool ShowHiliteRect(DragRef drag, const Rect& area) {
+    RgnHandle rgn = NewRgn();
+    if (!rgn) return false;
+    RectRgn(rgn, &area);
+    ShowDragHilite(drag, rgn, true);
+    DisposeRgn(rgn);
+    return true;
+}
+
 void InstallHandlers(WindowRef window, DragTrackingHandlerProcPtr tracking, DragReceiveHandlerProcPtr receive,
                      void* refcon, ProcPtr& trackingRef, ProcPtr& receiveRef) {
     DragTrackingHandlerUPP t = NewDragTrackingHandlerUPP(tracking);

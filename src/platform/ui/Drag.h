@@ -169,6 +169,10 @@ bool DeliverForeignDrop(Point where, const std::vector<ForeignItem>& items, Even
 // Whether a flavour may come from another process (standard types only).
 bool ForeignFlavorAllowed(FlavorType type);
 
+// Shows the drop-area highlight around a rectangle of the window under the
+// drag (window-local); false when no region could be made for it.
+bool ShowHiliteRect(DragRef drag, const Rect& area);
+
 // A window's pair of handlers: installs the tracking and then the receive
 // handler with `refcon`, keeping their references in `trackingRef` and
 // `receiveRef` (when the receive handler cannot be installed, the tracking
