@@ -86,6 +86,8 @@ protected:
     }
     void TearDown() override {
         Keyworddragroutinenentfernen();
+        WindowRef w = G_keywordwindowrec.Keywordfenster;
+        if (w && IsValidWindowPtr(w)) DisposeWindow(w);
         G_keywordwindowrec = Keywordfensterrec{};
         *G_origingParameterPtr = saved_;
     }

@@ -156,7 +156,7 @@ wait_for_menu_bar() {
 # Waits for the program's window on the X screen; sets X, Y, W and H.
 find_window() {
   local geometry=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do  # up to 30 s: a sanitizer build under load starts slowly
     [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null && fail "the program ended"
     geometry=$(xwininfo -root -children 2>/dev/null | sed -n 's/.*"Pixvane".*  \([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\).*/\1 \2 \3 \4/p' | head -n 1)
     [ -n "$geometry" ] && break

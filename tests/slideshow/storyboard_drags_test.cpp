@@ -55,7 +55,11 @@ protected:
         pv::ui::SetScreenSize(1440, 900);
     }
     void TearDown() override {
-        for (Storyboardrec* s : made_) Storyboarddragroutinenentfernen(s);
+        for (Storyboardrec* s : made_) {
+            Storyboarddragroutinenentfernen(s);
+            if (s->Storyboardfenster && IsValidWindowPtr(s->Storyboardfenster)) DisposeWindow(s->Storyboardfenster);
+            s->Storyboardfenster = nullptr;
+        }
     }
     Storyboardrec* Neu(Rect inhalt) {
         Storyboardrec* s = kinds_.Storyboard(pvtest::WindowKinds::Window(kDocumentWindowClass, inhalt));
