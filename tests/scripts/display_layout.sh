@@ -69,10 +69,11 @@ xdotool mouseup 1
 for _ in $(seq 1 50); do
   shot
   red_box
-  [ "$RX" -eq $((before_x + 80)) ] && [ "$RY" -eq $((before_y + 40)) ] && break
+  [ $((RX - before_x - 80)) -ge -2 ] && [ $((RX - before_x - 80)) -le 2 ] &&
+    [ $((RY - before_y - 40)) -ge -2 ] && [ $((RY - before_y - 40)) -le 2 ] && break
   sleep 0.2
 done
 echo "$name: after the drag the image is at $RX,$RY (was $before_x,$before_y)"
-[ "$RX" -ge $((before_x + 78)) ] && [ "$RX" -le $((before_x + 82)) ] || fail "the drag did not move the image right"
-[ "$RY" -ge $((before_y + 38)) ] && [ "$RY" -le $((before_y + 42)) ] || fail "the drag did not move the image down"
+[ $((RX - before_x - 80)) -ge -2 ] && [ $((RX - before_x - 80)) -le 2 ] || fail "the drag did not move the image right"
+[ $((RY - before_y - 40)) -ge -2 ] && [ $((RY - before_y - 40)) -le 2 ] || fail "the drag did not move the image down"
 echo "$name: the drag moved the placed image"
