@@ -172,12 +172,11 @@ bool Analyse::Bits(ByteReader& r, UInt16 op) {
     // The drawing happens here.
     Aufruf();
     Bitmap(quelle);
+    // A bitmap draws in black and white; a pixel map of 1 to 8 bits in the
+    // colours of its own table, whatever its depth.
     if (!pixelmap) {
         Sammeln(kSchwarz);
         Sammeln(kWeiss);
-    } else if (pixeltiefe == 1) {
-        Sammeln(kWeiss);
-        Sammeln(kSchwarz);
     } else if (pixeltiefe > 8) {
         Tiefe(pixeltiefe <= 16 ? 16 : 32);
         if (pixeltiefe == 32 && komponenten == 4) e_.alpha = true;

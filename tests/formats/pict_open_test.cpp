@@ -162,6 +162,121 @@ TEST_F(PictFiles, WrittenPicturesReadBackEverywhere) {
     }
 }
 
+// A picture file (with its 512-byte header) of one PackBitsRect: an indexed
+// pixel map of `tiefe` bits with the colour table given (entry values from
+// `werte`, or their positions), or with `pixelmap` off a plain bitmap. Pixel
+// (x, y) holds index (3x + y) modulo the number of colours.
+struct Tabellenfall {
+    const char* name;
+    int tiefe;
+    bool pixelmap;
+    std::vector<UInt32> farben;  // 0xRRGGBB
+    UInt16 flags = 0;
+    std::vector<UInt16> werte = {};
+};
+constexpr SInt16 kFallbreite = 37, kFallhoehe = 5;
+
+int Fallindex(const Tabellenfall& f, int x, int y) {
+    return (3 * x + y) % (f.pixelmap ? int(f.farben.size()) : 2);
+}
+
+// The colour of pixel value `index`: the table entry of that value (of
+// that position with the flag 0x8000); black and white in a bitmap.
+UInt32 Fallfarbe(const Tabellenfall& f, int index) {
+    if (!f.pixelmap) return index ? 0x000000 : 0xFFFFFF;
+    for (std::size_t i = 0; i < f.farben.size(); ++i)
+        if ((f.werte.empty() || (f.flags & 0x8000) ? int(i) : int(f.werte[i])) == index) return f.farben[i];
+    return 0x000000;
+}
+
+Bytes Fallpicture(const Tabellenfall& f) {
+    Bytes b(512, 0);
+    auto w = [&](UInt32 v) { b.push_back(UInt8(v >> 8)), b.push_back(UInt8(v)); };
+    auto l = [&](UInt32 v) { w(v >> 16), w(v & 0xFFFF); };
+    auto rechteck = [&] { w(0), w(0), w(kFallhoehe), w(kFallbreite); };
+    const UInt16 zeilenbytes = UInt16((kFallbreite * f.tiefe + 15) / 16 * 2);
+    w(0), rechteck(), w(0x0011), w(0x02FF);
+    w(0x0C00), w(0xFFFE), w(0), l(72 << 16), l(72 << 16), rechteck(), l(0);
+    w(0x001E), w(0x0001), w(10), rechteck();
+    w(0x0098), w(UInt16(zeilenbytes | (f.pixelmap ? 0x8000 : 0))), rechteck();
+    if (f.pixelmap) {
+        w(0), w(0), l(0), l(72 << 16), l(72 << 16), w(0), w(UInt16(f.tiefe)), w(1), w(UInt16(f.tiefe));
+        l(0), l(0), l(0);
+        l(0), w(f.flags), w(UInt16(f.farben.size() - 1));
+        for (std::size_t i = 0; i < f.farben.size(); ++i) {
+            w(f.werte.empty() ? UInt16(i) : f.werte[i]);
+            for (int k = 16; k >= 0; k -= 8) w(((f.farben[i] >> k) & 0xFF) * 257);
+        }
+    }
+    rechteck(), rechteck(), w(0);
+    for (int y = 0; y < kFallhoehe; ++y) {
+        Bytes zeile(zeilenbytes, 0);
+        for (int x = 0; x < kFallbreite; ++x) {
+            const int bit = x * f.tiefe;
+            zeile[bit / 8] |= UInt8(Fallindex(f, x, y) << (8 - f.tiefe - bit % 8));
+        }
+        if (zeilenbytes >= 8) b.push_back(UInt8(zeilenbytes + 1)), b.push_back(UInt8(zeilenbytes - 1));
+        b.insert(b.end(), zeile.begin(), zeile.end());
+    }
+    if (b.size() & 1) b.push_back(0);
+    w(0x00FF);
+    return b;
+}
+
+// Indexed pixel maps of every depth draw in the colours of their own table,
+// as ImageMagick reads them; a plain bitmap is black (1) on white (0).
+TEST_F(PictFiles, IndexedPixelMapsUseTheirColourTables) {
+    const Tabellenfall faelle[] = {
+        {"eins.pict", 1, true, {0x103070, 0xFFFFFF}},
+        {"eins-umgekehrt.pict", 1, true, {0xFFFFFF, 0x103070}, 0x8000},
+        {"eins-bunt.pict", 1, true, {0xE02010, 0x2040C0}},
+        {"zwei.pict", 2, true, {0x103070, 0xFFFFFF, 0xE0A000, 0x00A040}, 0, {3, 0, 2, 1}},
+        {"vier.pict", 4, true, {0x103070, 0xFFFFFF, 0xE0A000, 0x00A040, 0x800080}},
+        {"acht.pict", 8, true, {0x103070, 0xFFFFFF, 0xE0A000}},
+        {"bitmap.pict", 1, false, {}},
+    };
+    for (const Tabellenfall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        pvtool::Schreiben(ordner_ / f.name, Fallpicture(f));
+        Raster erwartet;
+        erwartet.breite = kFallbreite, erwartet.hoehe = kFallhoehe;
+        for (int y = 0; y < kFallhoehe; ++y)
+            for (int x = 0; x < kFallbreite; ++x) {
+                const UInt32 c = Fallfarbe(f, Fallindex(f, x, y));
+                erwartet.rgb.insert(erwartet.rgb.end(), {UInt8(c >> 16), UInt8(c >> 8), UInt8(c)});
+            }
+        // ImageMagick reads plain bitmaps black throughout: it judges the
+        // pixel maps only.
+        if (f.pixelmap) {
+            Raster magick;
+            ASSERT_TRUE(Imagemagick(ordner_ / f.name, magick));
+            ASSERT_EQ(Groesstabweichung(magick, erwartet), 0);
+        }
+        const Offen o = Oeffnen(f.name);
+        ASSERT_TRUE(o.ok) << o.meldungen;
+        EXPECT_LE(o.bild->Bildtiefe, 8);
+        EXPECT_EQ(Groesstabweichung(Auslesen(o.bild), erwartet), 0);
+    }
+}
+
+// A two-colour image of another format written as PICT (a 1-bit pixel map
+// with its two colours) keeps them when it is read again.
+TEST_F(PictFiles, TwoColourImagesKeepTheirColoursThroughPict) {
+    Machen({pvtool::kConvert, Pfad("flach.ppm"), "-fill", "white", "-opaque", "#e0a000", "-colors", "2",
+            "GIF:" + Pfad("zwei.gif")});
+    const Offen o = Oeffnen("zwei.gif");
+    ASSERT_TRUE(o.ok) << o.meldungen;
+    ASSERT_EQ(o.bild->Bildtiefe, 1);
+    const Raster gelesen = Auslesen(o.bild);
+    ASSERT_TRUE(Pictdateischreiben(o.bild, o.bild->Bildgworld, pvtest::FileSandbox::Spec(Pfad("zwei.pict")), 1));
+    Raster magick;
+    ASSERT_TRUE(Imagemagick(ordner_ / "zwei.pict", magick));
+    EXPECT_EQ(Groesstabweichung(magick, gelesen), 0);
+    const Offen wieder = Oeffnen("zwei.pict");
+    ASSERT_TRUE(wieder.ok) << wieder.meldungen;
+    EXPECT_EQ(Groesstabweichung(Auslesen(wieder.bild), gelesen), 0);
+}
+
 TEST_F(PictFiles, DataThatIsNoPictureIsRefused) {
     pvtool::Schreiben(ordner_ / "leer.pict", Bytes(600, 0));
     EXPECT_FALSE(Oeffnen("leer.pict").ok);
