@@ -68,6 +68,9 @@ struct Schreibaufruf {
     SInt32 hoehe;
     FSSpec ziel;
     Prozentdialogrec* prozent;
+    // The file the user saves to (a tile's own file), for writers that name
+    // something after it: `ziel` is a temporary sibling over an existing file.
+    Str255 name;
 };
 using Schreiber = bool (*)(const Schreibaufruf&);
 
@@ -186,7 +189,8 @@ constexpr Schreiberzeile kSchreiber[] = {
      }},
     {kCicncode,
      [](const Schreibaufruf& a) {
-         return Cicnspeichern(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus);
+         return pv::resimages::Cicnschreiben(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.name,
+                                             a.auftrag.modus);
      }},
     // The colour table of an indexed image (deeper ones are refused before).
     {kPalettencode,
@@ -205,8 +209,8 @@ constexpr Schreiberzeile kSchreiber[] = {
      [](const Schreibaufruf& a) {
          return pv::resimages::Ohnesperre(a.auftrag.bild, a.quelle, [](Bildrec* bild, void* d) {
              const Schreibaufruf& x = *static_cast<const Schreibaufruf*>(d);
-             return pv::resimages::Startupscreenschreiben(bild, x.ziel, Str255(x.auftrag.ziel.name.view()),
-                                                          x.auftrag.nurauswahl, x.auftrag.modus, x.prozent);
+             return pv::resimages::Startupscreenschreiben(bild, x.ziel, x.name, x.auftrag.nurauswahl, x.auftrag.modus,
+                                                          x.prozent);
          }, const_cast<Schreibaufruf*>(&a));
      }},
     {kPictresourcecode,
@@ -501,7 +505,8 @@ bool Einzelschreiben(Speicherauftrag& a, GWorldPtr quelle, SInt32 breite, SInt32
         if (a.code == kPngcode) Pngxmpvorbereiten(bild, breite, hoehe);
         if (a.code == kTiffcode || a.code == kJpegcode || a.code == kJpeg2000code)
             Xmpvorbereiten(bild, a.code, breite, hoehe);
-        ok = schreiber(Schreibaufruf{a, quelle, breite, hoehe, sicher ? lokal : schreibziel, prozent});
+        ok = schreiber(
+            Schreibaufruf{a, quelle, breite, hoehe, sicher ? lokal : schreibziel, prozent, Str255(ziel.name.view())});
     }
     if (sicher) {
         if (ok) {

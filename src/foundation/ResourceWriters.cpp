@@ -133,6 +133,11 @@ OSErr Cicnbauen(const Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoe
 }  // namespace pv::resimages
 
 bool Cicnspeichern(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus) {
+    return pv::resimages::Cicnschreiben(bild, quelle, breite, hoehe, ziel, Str255(ziel.name.view()), modus);
+}
+
+bool pv::resimages::Cicnschreiben(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
+                                  const Str255& name, SInt32 modus) {
     std::vector<UInt8> bytes;
     OSErr fehler = pv::resimages::Cicnbauen(bild, quelle, breite, hoehe, bytes);
     Handle block = nullptr;
@@ -153,7 +158,7 @@ bool Cicnspeichern(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
             fehler = ResError();
             if (fork != kResFileNotOpened) {
                 if (fehler == noErr) {
-                    AddResource(block, FourCC("cicn"), 128, d.name);
+                    AddResource(block, FourCC("cicn"), 128, name);
                     fehler = ResError();
                 }
                 if (fehler == noErr) {
@@ -171,7 +176,7 @@ bool Cicnspeichern(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
     }
     if (block) DisposeHandle(block);
     if (fehler != noErr) {
-        Systemalrtausfuehren(fehler, ziel.name, modus);
+        Systemalrtausfuehren(fehler, name, modus);
         return false;
     }
     return true;
@@ -424,7 +429,7 @@ bool pv::resimages::Startupscreenschreiben(Bildrec* bild, const FSSpec& ziel, co
     if (fehler == noErr) fehler = Extrashinzufuegen(bild, ziel, modus, prozent, einstellungen);
     if (pict) KillPicture(PicHandle(pict));
     if (fehler != noErr) {
-        Systemalrtausfuehren(fehler, ziel.name, modus);
+        Systemalrtausfuehren(fehler, name, modus);
         return false;
     }
     return true;

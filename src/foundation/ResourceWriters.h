@@ -25,6 +25,10 @@ namespace pv::resimages {
 // a size the layout cannot hold (sides above 32,767 pixels, rows above
 // 32,767 bytes) or a depth other than 1, 2, 4, 8, 16 and 32.
 OSErr Cicnbauen(const Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, std::vector<UInt8>& out);
+// Cicnspeichern with the icon named `name` (the name of the file the save
+// replaces when it writes a sibling), which the alerts name too.
+bool Cicnschreiben(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
+                   const Str255& name, SInt32 modus);
 }  // namespace pv::resimages
 
 struct Prozentdialogrec;
@@ -74,7 +78,8 @@ bool Pictresourcezurueckschreiben(Bildrec* bild, const FSSpec& ziel, const FSSpe
 bool Pictresourcesichern(Bildrec* bild, FSSpec& ziel, const FSSpec& schreibziel, bool auswahl, const Str255& name,
                          SInt32 modus, Prozentdialogrec* prozent);
 // Startupscreenspeichern with the picture named `name` (the name of the
-// file the save replaces when it writes a sibling).
+// file the save replaces when it writes a sibling), which the alerts name
+// too.
 bool Startupscreenschreiben(Bildrec* bild, const FSSpec& ziel, const Str255& name, bool auswahl, SInt32 modus,
                             Prozentdialogrec* prozent);
 

@@ -1,7 +1,9 @@
 // Saving as a colour icon through the save routine: the resource lands in
-// the target's sidecar, also when an older file of the name is replaced.
+// the target's sidecar, named after the file, also when an older file of the
+// name is replaced (the save then writes a temporary sibling first).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "foundation/ResourceImages.h"
@@ -11,7 +13,28 @@
 
 namespace {
 
-class CicnSave : public pvtest::SaveFixture {};
+class CicnSave : public pvtest::SaveFixture {
+protected:
+    // The name of the file's 'cicn' 128; "?" when there is none.
+    static std::string Iconname(const FSSpec& datei) {
+        const ResFileRefNum vorher = CurResFile();
+        const ResFileRefNum fork = FSpOpenResFile(&datei, fsRdPerm);
+        if (fork == kResFileNotOpened) return "?";
+        UseResFile(fork);
+        std::string name = "?";
+        if (Handle h = Get1Resource(FourCC("cicn"), 128)) {
+            ResID id = 0;
+            ResType typ = 0;
+            Str255 s;
+            GetResInfo(h, &id, &typ, s);
+            name = s.str();
+            ReleaseResource(h);
+        }
+        CloseResFile(fork);
+        UseResFile(vorher);
+        return name;
+    }
+};
 
 TEST_F(CicnSave, TheIconIsInTheFileAndOpensAgain) {
     Bildrec* b = Bild(24, 16, FourCC("cicn"));
@@ -25,6 +48,8 @@ TEST_F(CicnSave, TheIconIsInTheFileAndOpensAgain) {
         FSSpec spec = Spec("badge.cicn");
         ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
         EXPECT_EQ(info.fdType, FourCC("cicn"));
+        EXPECT_EQ(Iconname(spec), "badge.cicn");
+        EXPECT_TRUE(Reste().empty());
 
         Bildrec* w = nullptr;
         Initbildptr(w);
@@ -40,6 +65,24 @@ TEST_F(CicnSave, TheIconIsInTheFileAndOpensAgain) {
         EXPECT_EQ(falsch, 0);
         Fensterinhaltloeschen(w);
     }
+}
+
+// A save that fails over an existing file (an icon wider than the format
+// holds) names that file, never the temporary sibling, and leaves it as it
+// was.
+TEST_F(CicnSave, AFailedSaveNamesTheFileSavedTo) {
+    ASSERT_TRUE(Speichern(Bild(24, 16, FourCC("cicn")), "badge.cicn"));
+    const std::string vorher = pvtest::FileSandbox::Read(pv::files::SidecarPath(Pfad("badge.cicn")));
+    G_messagenormal = false;
+    G_messagestr.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Speichern(Bild(32768, 1, FourCC("cicn")), "badge.cicn"));
+    testing::internal::GetCapturedStderr();
+    G_messagenormal = true;
+    EXPECT_NE(G_messagestr.str().find("badge.cicn"), std::string::npos) << G_messagestr.str();
+    EXPECT_EQ(G_messagestr.str().find(".tmp"), std::string::npos) << G_messagestr.str();
+    EXPECT_EQ(pvtest::FileSandbox::Read(pv::files::SidecarPath(Pfad("badge.cicn"))), vorher);
+    EXPECT_TRUE(Reste().empty());
 }
 
 }  // namespace
