@@ -93,11 +93,15 @@ count() {
     -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
-# Waits (up to 10 s) until the colour shows `op` `n` pixels (op: eq, ge, lt;
-# near: within 10 % of n).
+# How long a step waits for the screen to show its change: a sanitizer build
+# beside other tests on two cores draws a large image slowly.
+step_wait=${step_wait:-20}
+
+# Waits (up to step_wait seconds) until the colour shows `op` `n` pixels
+# (op: eq, ge, lt; near: within 10 % of n).
 expect() {
-  local colour=$1 op=$2 n=$3 what=$4 got=0 ok=1
-  for _ in $(seq 1 50); do
+  local colour=$1 op=$2 n=$3 what=$4 got=0 ok=1 end=$((SECONDS + step_wait))
+  while :; do
     shot
     got=$(count "$colour")
     case "$op" in
@@ -107,17 +111,19 @@ expect() {
       near) [ $((got * 10)) -ge $((n * 9)) ] && [ $((got * 10)) -le $((n * 11)) ] && ok=0 ;;
     esac
     [ "$ok" -eq 0 ] && break
+    [ "$SECONDS" -ge "$end" ] && break
     sleep 0.2
   done
   echo "$name: $what: $got pixels of $colour"
   [ "$ok" -eq 0 ] || fail "$what: expected $op $n"
 }
 
-# Waits (up to 10 s) until the screen differs from the last screenshot.
+# Waits (up to step_wait seconds) until the screen differs from the last
+# screenshot.
 expect_change() {
-  local what=$1
+  local what=$1 end=$((SECONDS + step_wait))
   cp "$tmp/shot.png" "$tmp/before.png"
-  for _ in $(seq 1 50); do
+  while [ "$SECONDS" -lt "$end" ]; do
     shot
     if [ "$("$convert" "$tmp/before.png" "$tmp/shot.png" -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo 1)" != "0" ]; then
       echo "$name: $what"
@@ -142,7 +148,8 @@ start_screen() {
 # Waits until the program has drawn its menu bar (the screen shows more than
 # the desktop's colours) and gives its window the keyboard.
 wait_for_menu_bar() {
-  for _ in $(seq 1 100); do
+  local end=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$end" ]; do
     shot
     [ "$("$convert" "$tmp/shot.png" -format '%k' info:)" -gt 8 ] && break
     sleep 0.2
@@ -155,8 +162,8 @@ wait_for_menu_bar() {
 
 # Waits for the program's window on the X screen; sets X, Y, W and H.
 find_window() {
-  local geometry=""
-  for _ in $(seq 1 300); do  # up to 30 s: a sanitizer build under load starts slowly
+  local geometry="" end=$((SECONDS + 60))  # a sanitizer build under load starts slowly
+  while [ "$SECONDS" -lt "$end" ]; do
     [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null && fail "the program ended"
     geometry=$(xwininfo -root -children 2>/dev/null | sed -n 's/.*"Pixvane".*  \([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\).*/\1 \2 \3 \4/p' | head -n 1)
     [ -n "$geometry" ] && break
