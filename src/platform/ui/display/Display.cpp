@@ -424,6 +424,34 @@ bool Reachable() {
     return (x && *x) || (wl && *wl);
 }
 
+// The video drivers of the desktop the environment names. Without this SDL
+// falls back, when the X server does not answer at once (a busy machine),
+// to its off-screen driver: the program would run with a window nobody sees.
+// A driver the user names in SDL_VIDEODRIVER still wins.
+const char* DesktopDrivers() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    if (x && *x && wl && *wl) return "wayland,x11";
+    return x && *x ? "x11" : "wayland";
+}
+
+// Video on a desktop driver; a connection refused by a busy server is tried
+// again for a few seconds.
+bool InitVideo() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, DesktopDrivers());
+    for (int attempt = 0;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+            SDL_SetError("the video driver \"%s\" shows no window", driver ? driver : "");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        if (attempt >= 8) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+}
+
 }  // namespace
 
 bool Open() {
@@ -436,7 +464,7 @@ bool Open() {
     // The click that brings the window forward also clicks, as on the Mac.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!InitVideo()) {
         Say("no display");
         SDL_Quit();
         return false;
