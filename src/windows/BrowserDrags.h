@@ -56,6 +56,15 @@ OSErr Browserdragregionerzeugen(Browserrec* browser, RgnHandle& region, DragItem
 OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void* browser, DragRef drag);
 OSErr Browserreceiveroutine(WindowRef window, void* browser, DragRef drag);
 
+// Adds the keywords of `liste` (a pointer block: a native 32-bit count, then
+// that many 256-byte length-prefixed strings, at most 40) to the IPTC data of
+// the keyword target entry, or of every selected entry when the target is
+// selected; with "browser keyword change label" each file written also gets
+// the label 8 - "browser keyword label". The first file that fails stops the
+// rest. The keyword palette calls it too, after making the browser's first
+// selected entry the target (`Keywordzielindex`).
+void Browsersetkeyword(Browserrec* browser, Ptr liste);
+
 // Takes the browser's waiting drops and carries them out (the idle pass
 // calls it for every browser).
 void Browsercopy(Browserrec* browser);
@@ -63,6 +72,10 @@ void Browsercopy(Browserrec* browser);
 namespace pv::windows::browserdrag {
 // Cursor shapes of a drop on a browser.
 inline constexpr SInt16 kKeinablegen = 158, kVerschieben = 0, kKopieren = 155, kAlias = 174;
+// The colour icon marking folder entries as places to drop files on.
+inline constexpr SInt16 kOrdnermarke = 800;
+// Keywords taken from one text drop.
+inline constexpr SInt32 kKeywordsmax = 40;
 
 // The 'brsw' block of the selected entries (Finder information and fork
 // lengths read from the files) and the entries read back from one; a block
