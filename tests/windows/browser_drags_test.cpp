@@ -670,8 +670,8 @@ TEST_F(BrowserDrags, EntriesDroppedOnAFolderRowOrAFavouriteGoThere) {
 TEST_F(BrowserDrags, DroppedKeywordsGoToTheFramedFileOrToEverySelectedFile) {
     if (!pvtool::Vorhanden("/usr/bin/exiftool") || !pvtool::Vorhanden(pvtool::kConvert))
         GTEST_SKIP() << "exiftool or ImageMagick is missing";
-    for (const char* n : {"a.jpg", "b.jpg", "c.jpg"})
-        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "8x6", "xc:navy", to_ + "/" + n}));
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "8x6", "xc:navy", to_ + "/a.jpg"}));
+    for (const char* n : {"b.jpg", "c.jpg"}) std::filesystem::copy_file(to_ + "/a.jpg", to_ + "/" + n);
     FileSandbox::Mkdir(to_ + "/album");
     // Entries: a.jpg, album, b.jpg, c.jpg.
     Browserrec* b = Browser(to_, 600, {"a.jpg", "b.jpg"});
@@ -720,6 +720,70 @@ TEST_F(BrowserDrags, DroppedKeywordsGoToTheFramedFileOrToEverySelectedFile) {
         EXPECT_TRUE(Weiss(b->Browserfenster, 150, 102));
         EXPECT_FALSE(b->Zellegerahmt || b->Thumbhilite);
     }
+    // The keyword palette's items: exactly 256 bytes each, a length-prefixed
+    // string; others are no keywords.
+    const Rect bounds{60, 20, 400, 420};
+    WindowRef quelle = NewCWindow(nullptr, &bounds, Str255("Keywords"), true, documentProc, WindowRef(-1), true, 0);
+    const Point von = Global(quelle, 50, 50), nach = Global(b->Browserfenster, SInt16(Zelleh(3) + 50), SInt16(Zellev(3) + 50));
+    pv::ui::driver::MouseDown(von);
+    EventRecord e{};
+    ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+    pv::ui::driver::MoveMouse(nach);
+    pv::ui::driver::MouseUp(nach);
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    UInt8 wort[256] = {4, 'w', 'a', 'v', 'e'};
+    ASSERT_EQ(AddDragItemFlavor(drag, 1, FourCC("keyW"), wort, 256, flavorSenderOnly), noErr);
+    const UInt8 kurz[5] = {4, 'c', 'a', 'l', 'm'};
+    ASSERT_EQ(AddDragItemFlavor(drag, 2, FourCC("keyW"), kurz, 5, flavorSenderOnly), noErr);
+    EXPECT_EQ(TrackDrag(drag, &e, nullptr), noErr);
+    DisposeDrag(drag);
+    DisposeWindow(quelle);
+    EXPECT_EQ(keywords(), (Names{"sea", "sea", "sky, \xC3\xBC, wave"}));
+}
+
+// With "browser keyword change label" each file that takes the keywords gets
+// the label 8 - "browser keyword label" and the browser is read again; the
+// first file that fails stops the rest, and the IPTC panel reads its file
+// again.
+TEST_F(BrowserDrags, KeywordsCanLabelTheFilesAndStopAtTheFirstFailure) {
+    FileSandbox::Write(to_ + "/a.dat", "aaa");
+    // A JPEG that ends before its image data cannot take metadata.
+    const std::string kaputt("\xFF\xD8\xFF\xFE\x00\x04ab", 8);
+    FileSandbox::Write(to_ + "/b.jpg", kaputt);
+    FileSandbox::Write(to_ + "/c.dat", "ccc");
+    // Entries: a.dat, b.jpg, c.dat; the palette made a.dat the target.
+    Browserrec* b = Browser(to_, 600, {"a.dat", "b.jpg", "c.dat"});
+    b->Keywordzielindex = 0;
+    b->Iptcdateiname = Str255("a.dat");
+    G_origingParameterPtr->Browserkeywordchangelabel = 1;
+    G_origingParameterPtr->Browserkeywordlabel = 3;
+    Ptr liste = NewPtrClear(4 + 40 * 256);
+    ASSERT_NE(liste, nullptr);
+    const SInt32 eins = 1;
+    std::memcpy(liste, &eins, 4);
+    std::memcpy(liste + 4, "\x04wave", 5);
+    Browsersetkeyword(b, liste);
+    auto label = [&](const char* n) {
+        SInt32 l = -1;
+        const FSSpec s = FileSandbox::Spec(to_ + "/" + n);
+        EXPECT_EQ(originGetFileLabel(s, l), noErr);
+        return l;
+    };
+    EXPECT_EQ(label("a.dat"), 5);
+    EXPECT_EQ(label("b.jpg"), 0);
+    EXPECT_EQ(label("c.dat"), 0);
+    EXPECT_EQ(FileSandbox::Read(to_ + "/b.jpg"), kaputt);
+    EXPECT_TRUE(Gerufen("Refreshbrowser", 1, "1,0"));
+    EXPECT_TRUE(b->Iptcdateiname.empty());
+    // An empty list does nothing at all.
+    calls_.Clear();
+    std::memset(liste, 0, 4);
+    b->Iptcdateiname = Str255("a.dat");
+    Browsersetkeyword(b, liste);
+    EXPECT_FALSE(b->Iptcdateiname.empty());
+    EXPECT_TRUE(calls_.Calls().empty());
+    DisposePtr(liste);
 }
 
 // Files from another program dropped at mark 2 of the drop list take places
