@@ -6,13 +6,23 @@
 // bytes each, which only the program's own windows read (the drag service
 // never takes it from another process).
 //
-// A drop of 'brsw' entries onto a folder entry of the thumbnail area, or onto
-// the area's background (the folder the browser shows), is only recorded by
-// the receive handler; the idle pass hands it to `Browsercopy`, which copies
-// or moves the files there with `Dragcopy`. Option copies (with command it
+// A drop of 'brsw' entries onto a row of the folder tree list, a folder entry
+// of the thumbnail area (its top-left corner), a favourite, or the thumbnail
+// area's background (the folder the browser shows), is only recorded by the
+// receive handler; the idle pass hands it to `Browsercopy`, which copies or
+// moves the files there with `Dragcopy`. Option copies (with command it
 // makes aliases); without option files on the same volume move, others are
 // copied ("browser do drag and drop" moves always). Files never go into the
-// folder they come from.
+// folder they come from. Files of other programs ('hfs ' or 'furl' only)
+// join the drop list, and folders dropped on the favourites' background
+// become favourites. Text ('utxt', 'TEXT', the keyword palette's 'keyW')
+// dropped on a file entry becomes IPTC keywords of that file, or of every
+// selected file when it is selected.
+//
+// While files are dragged over the window, its folder entries carry a drop
+// mark (colour icon 800) and the drop area an insertion line; a target
+// cell is framed, a target row or favourite drawn highlighted. Frames and
+// the line are drawn in XOR and go when the pointer moves on or leaves.
 #pragma once
 
 #include <cstddef>
