@@ -749,7 +749,7 @@ TEST_F(BrowserDrags, DroppedKeywordsGoToTheFramedFileOrToEverySelectedFile) {
 TEST_F(BrowserDrags, KeywordsCanLabelTheFilesAndStopAtTheFirstFailure) {
     FileSandbox::Write(to_ + "/a.dat", "aaa");
     // A JPEG that ends before its image data cannot take metadata.
-    const std::string kaputt("\xFF\xD8\xFF\xFE\x00\x04ab", 8);
+    const std::string kaputt("\xFF\xD8\xFF\xFE\x00\x04" "ab", 8);
     FileSandbox::Write(to_ + "/b.jpg", kaputt);
     FileSandbox::Write(to_ + "/c.dat", "ccc");
     // Entries: a.dat, b.jpg, c.dat; the palette made a.dat the target.
