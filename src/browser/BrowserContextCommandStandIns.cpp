@@ -61,12 +61,6 @@ void Browserpreviewserzeugen(Browserrec* browser) { NotBuilt("Browserpreviewserz
 void Refreshbrowser(Browserrec* browser, SInt16 neu, SInt16 art) { pv::standins::Record("Refreshbrowser", browser, {neu, art}); }
 void Browserneuersortordner(Browserrec* browser) { NotBuilt("Browserneuersortordner", "New Sort Folder", browser); }
 void Browseriptcaendern(Browserrec* browser, SInt16 art) { NotBuilt("Browseriptcaendern", "Edit IPTC", browser, {art}); }
-OSErr Iptcmetadatenaktualisieren(const FSSpec& datei, OSType format, const Str255&, Handle, Handle, bool leise,
-                                 bool exifaktualisieren) {
-    pv::standins::Record("Iptcmetadatenaktualisieren", &datei,
-                         {SInt32(format), leise ? 1 : 0, exifaktualisieren ? 1 : 0});
-    return unimpErr;
-}
 void Browsercommentaendern(Browserrec* browser) { NotBuilt("Browsercommentaendern", "Edit Comment", browser); }
 void Browserrefreshfolderliste(Browserrec* browser) { NotBuilt("Browserrefreshfolderliste", "Refresh Folder List", browser); }
 void Browserneuerordner2(Browserrec* browser, Handle) { NotBuilt("Browserneuerordner2", "New Folder Inside", browser); }

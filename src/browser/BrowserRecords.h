@@ -67,15 +67,46 @@ struct Browserrec {
     struct Dropitem {
         FSSpec spec{};
         OSType typ{}, creator{};
+        SInt32 datenlaenge{}, resourcelaenge{};
         bool selected{};
     };
     std::vector<Dropitem> Dropliste;
     Rect Dropinhalt{};
     SInt32 Dropscrollwert{};
     // A drag over the drop list: its highlight and the insertion mark
-    // (counted in visible cells; -1 none).
+    // (counted in visible cells; -1 none), and whether its line is drawn.
     bool Drophilite{};
     SInt32 Dropmarke{-1};
+    bool Dropmarkegezeigt{};
+    // The folder tree list (window-local area), its rows in list order with
+    // the folder each shows and the rectangles of its icon and name as
+    // drawn, and the first visible row.
+    struct Ordnerzeile {
+        SInt16 Vrefnum{};
+        SInt32 Dirid{};
+        Rect Iconrect{}, Namerect{};
+    };
+    Rect Listebereich{};
+    std::vector<Ordnerzeile> Ordnerzeilen;
+    SInt32 Ersteordnerzeile{};
+    // The favourites area (window-local) and its first visible favourite;
+    // the favourites themselves are G_folderptr's.
+    Rect Favoritenbereich{};
+    SInt32 Erstesfavorit{};
+    // More of the drag being tracked: it offers text (keywords); the folder
+    // list and the favourites area are highlighted; the folder row drawn as
+    // target; the file entry framed for keywords (an index in the entry
+    // list, -1 none); the favourite drawn as target (-1 none).
+    bool Textdrag{}, Listehilite{}, Favoritenhilite{};
+    bool Ordnerzeilehilite{};
+    SInt32 Ordnerzeilenummer{-1};
+    SInt32 Keywordzielindex{-1};
+    bool Favorithilite{};
+    SInt32 Favoritindex{-1};
+    Rect Favoritrect{};
+    // The name of the file whose IPTC data the IPTC panel shows; emptied
+    // when that data changed, so that the panel reads it again.
+    Str255 Iptcdateiname;
 };
 
 // One keyword of a category: the keyword (at most 255 bytes) and its

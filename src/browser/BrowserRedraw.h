@@ -21,5 +21,11 @@ void Browserscrollen(Browserrec* browser, SInt32 delta);
 
 void Browserzeileausgeben(Browserrec* browser);
 
+// Draws entry `eintrag` (an index in the entry list; -1 the empty cell) in
+// the cell whose top-left lies h, v pixels from the thumbnail area's
+// top-left, clipped to the area. Not built yet: erases the cell and records
+// its call (number: the entry).
+void Browsereinausgeben(Browserrec* browser, SInt32 eintrag, SInt16 h, SInt16 v);
+
 // Redraws the whole browser window (or the browser's sub-window given).
 void Redrawbrowser(Browserrec* browser, WindowRef window, bool flag, bool inUpdate);

@@ -16,6 +16,16 @@ void Browseradddrop(Browserrec* browser);
 
 void Refreshdropindexes(Browserrec* browser);
 
+// Inserts a file into the drop list at `position` (clamped to the list) and
+// advances the position past it; a file already in the list, or a list of
+// 999 items, takes nothing. Then the drop area is redrawn.
+void Insertintodropliste(Browserrec* browser, const FSSpec& datei, OSType typ, OSType creator, SInt32 datenlaenge,
+                         SInt32 resourcelaenge, SInt32& position);
+
+// Moves the selected drop-list items, in their order, to `position` (counted
+// in the list as it was).
+void Resortdropliste(Browserrec* browser, SInt32 position);
+
 void Redrawdrop(Browserrec* browser);
 
 void Browserviewdropinslideshow(Browserrec* browser);

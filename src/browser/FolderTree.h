@@ -24,6 +24,16 @@ void Browserlistescrollen(Browserrec* browser, SInt32 delta);
 
 void Redrawbliste(Browserrec* browser);
 
+// The row height of the folder tree list (the list font's height plus 2, at
+// least 18) and the text baseline within a row. Not built yet: 18 and 13.
+SInt32 Blistehoehe(Browserrec* browser, SInt32& grundlinie);
+
+// Draws folder tree row `zeile` (an index in the browser's rows) at visible
+// place `position`, highlighted as a drop target or plain. Not built yet:
+// records its call (number: the row; text: "1" highlighted, else "0").
+void Drawblisteitem(Browserrec* browser, SInt32 zeile, SInt32 zeilenhoehe, SInt32 grundlinie, bool hervorgehoben,
+                    SInt32 position, bool nurdreieckundicon);
+
 // In the folder tree lists of all browsers, removes the folder's row
 // (`entfernen`) or marks it for re-reading. Not built yet: records its call.
 void Browserinvalordner(const FSSpec& ordner, bool entfernen);

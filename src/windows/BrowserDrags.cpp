@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <string>
 
+#include "bridges/PrvFiles.h"
 #include "browser/BrowserRecords.h"
+#include "browser/BrowserRedraw.h"
+#include "browser/BrowserRefresh.h"
+#include "browser/DropList.h"
+#include "browser/Favourites.h"
+#include "browser/FolderTree.h"
+#include "browser/SmallServices.h"
+#include "metadata/IptcFields.h"
+#include "platform/ui/Icons.h"
+#include "prefs/FolderRecord.h"
 #include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
 #include "foundation/PictHandles.h"
@@ -152,186 +163,6 @@ std::vector<UInt8> Hfsrecord(const FSSpec& spec, OSType typ, OSType creator) {
     return d;
 }
 
-// Volume and folder of the first item's 'hfs ' record; false without one.
-bool Quellordner(DragRef drag, SInt16& volume, SInt32& ordner) {
-    UInt16 anzahl = 0;
-    if (CountDragItems(drag, &anzahl) != noErr) return false;
-    for (UInt16 i = 1; i <= anzahl; ++i) {
-        DragItemRef item = 0;
-        if (GetDragItemReferenceNumber(drag, i, &item) != noErr) continue;
-        UInt8 d[80] = {};
-        Size groesse = sizeof d;
-        if (GetFlavorData(drag, item, FourCC("hfs "), d, &groesse, 0) != noErr || groesse < 16) continue;
-        volume = SInt16(UInt16(d[10] << 8 | d[11]));
-        ordner = SInt32(UInt32(d[12]) << 24 | UInt32(d[13]) << 16 | UInt32(d[14]) << 8 | d[15]);
-        return true;
-    }
-    return false;
-}
-
-Point Lokalemaus(WindowRef window, DragRef drag) {
-    Point maus{};
-    GetDragMouse(drag, &maus, nullptr);
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortWindowPort(window);
-    GlobalToLocal(&maus);
-    SetPort(alt);
-    return maus;
-}
-
-void Rahmenxor(Browserrec* b, const Rect& r) {
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortWindowPort(b->Browserfenster);
-    RgnHandle clip = NewRgn();
-    if (clip) GetClip(clip);
-    ClipRect(&b->Thumbbereich);
-    PenSize(2, 2);
-    PenMode(patXor);
-    FrameRect(&r);
-    PenNormal();
-    if (clip) {
-        SetClip(clip);
-        DisposeRgn(clip);
-    }
-    SetPort(alt);
-}
-
-void Rahmenloeschen(Browserrec* b) {
-    if (b->Zellegerahmt) Rahmenxor(b, b->Gerahmtezelle);
-    b->Zellegerahmt = false;
-}
-
-void Alleabbauen(Browserrec* b, DragRef drag) {
-    if (b->Thumbhilite && !b->Drophilite) HideDragHilite(drag);
-    b->Thumbhilite = false;
-    Rahmenloeschen(b);
-}
-
-// The entry index under the local point in the thumbnail grid; -1 outside.
-SInt32 Zellenindex(const Browserrec* b, Point maus, Rect& zelle) {
-    if (b->Zellenbreite <= 0 || b->Zellenhoehe <= 0 || b->Spalten <= 0) return -1;
-    const SInt32 spalte = (maus.h - b->Thumbbereich.left) / b->Zellenbreite;
-    const SInt32 zeile = (maus.v - b->Thumbbereich.top) / b->Zellenhoehe;
-    if (spalte >= b->Spalten) return -1;
-    const SInt32 index = spalte + b->Spalten * (zeile + b->Erstezeile);
-    if (index < 0 || index >= SInt32(b->Eintragliste.size())) return -1;
-    zelle.left = SInt16(b->Thumbbereich.left + spalte * b->Zellenbreite);
-    zelle.top = SInt16(b->Thumbbereich.top + zeile * b->Zellenhoehe);
-    zelle.right = SInt16(zelle.left + b->Zellenbreite);
-    zelle.bottom = SInt16(zelle.top + b->Zellenhoehe);
-    return index;
-}
-
-// The folder under the pointer in the thumbnail area, or the browser's own
-// folder; the cursor.
-SInt16 Ordnereintragziel(Browserrec* b, Point maus, DragRef drag, EventModifiers tasten) {
-    SInt16 quellvolume = 0;
-    SInt32 quellordner = 0;
-    const bool quelle = Quellordner(drag, quellvolume, quellordner);
-    Rect zelle{};
-    const SInt32 index = Zellenindex(b, maus, zelle);
-    bool ziel = false;
-    SInt16 volume = 0;
-    SInt32 ordner = 0;
-    if (index >= 0) {
-        const Browsereintraginfo& e = b->Eintragliste[size_t(index)];
-        if (e.folder && !e.selected && maus.h < zelle.left + 20 && maus.v < zelle.top + 20 &&
-            Getspecdirid(Str255(e.spec.name), e.spec.parID, e.spec.vRefNum, ordner) == noErr) {
-            volume = e.spec.vRefNum;
-            ziel = !(quelle && volume == quellvolume && ordner == quellordner);
-        }
-    }
-    if (ziel) {
-        const bool dieselbe = b->Zellegerahmt && std::memcmp(&b->Gerahmtezelle, &zelle, sizeof zelle) == 0;
-        if (!b->Zellegerahmt) {
-            Rahmenxor(b, zelle);
-            b->Zellegerahmt = true;
-            b->Gerahmtezelle = zelle;
-            b->Dropzielvolume = volume;
-            b->Dropzielordner = ordner;
-        }
-        if (b->Zellegerahmt && (dieselbe || b->Dropzielordner == ordner))
-            return Kopiermodus(tasten, quellvolume, volume);
-        // Another cell is framed: it goes now, this one is framed next time.
-    }
-    Rahmenloeschen(b);
-    b->Dropzielvolume = b->Ordnervol;
-    b->Dropzielordner = b->Ordnerid;
-    if (quelle && b->Ordnervol == quellvolume && b->Ordnerid == quellordner) return kKeinablegen;
-    return Kopiermodus(tasten, quelle ? quellvolume : b->Ordnervol, b->Ordnervol);
-}
-
-std::vector<UInt8> Blocklesen(DragRef drag, DragItemRef item) {
-    Size groesse = 0;
-    if (GetFlavorDataSize(drag, item, FourCC("brsw"), &groesse) != noErr || groesse <= 0) return {};
-    std::vector<UInt8> block(static_cast<size_t>(groesse));
-    if (GetFlavorData(drag, item, FourCC("brsw"), block.data(), &groesse, 0) != noErr) return {};
-    block.resize(static_cast<size_t>(groesse));
-    return block;
-}
-
-SInt16 Blockvolume(const std::vector<UInt8>& block) {
-    const std::vector<Abgelegtereintrag> e = Eintraegeausblock(block);
-    return e.empty() ? 0 : e.front().Vrefnum;
-}
-
-// The outline of the region (the region minus itself inset by a pixel),
-// its box set as the item's bounds.
-OSErr Umrisssetzen(RgnHandle region, DragItemRef item, DragRef drag) {
-    RgnHandle innen = NewRgn();
-    if (!innen) return memFullErr;
-    CopyRgn(region, innen);
-    InsetRgn(innen, 1, 1);
-    DiffRgn(region, innen, region);
-    DisposeRgn(innen);
-    Rect grenzen{};
-    GetRegionBounds(region, &grenzen);
-    return SetDragItemBounds(drag, item, &grenzen);
-}
-
-Point Fensterursprung(WindowRef window) {
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortWindowPort(window);
-    Point ursprung{0, 0};
-    LocalToGlobal(&ursprung);
-    SetPort(alt);
-    return ursprung;
-}
-
-// Inserts a file into the drop list at `position` (advanced past it);
-// files already there are skipped, the list holds at most 999.
-void Indropliste(Browserrec* b, const FSSpec& spec, OSType typ, OSType creator, SInt32& position) {
-    auto& liste = b->Dropliste;
-    for (const Browserrec::Dropitem& d : liste)
-        if (d.spec.vRefNum == spec.vRefNum && d.spec.parID == spec.parID && Str255(d.spec.name) == Str255(spec.name))
-            return;
-    if (liste.size() >= 999) return;
-    position = std::clamp<SInt32>(position, 0, SInt32(liste.size()));
-    Browserrec::Dropitem d;
-    d.spec = spec;
-    d.typ = typ;
-    d.creator = creator;
-    liste.insert(liste.begin() + position, d);
-    ++position;
-}
-
-// Moves the selected drop-list items to `position`, in their order.
-void Dropumordnen(Browserrec* b, SInt32 position) {
-    std::vector<Browserrec::Dropitem> gewaehlt, rest;
-    SInt32 davor = 0;
-    for (SInt32 i = 0; i < SInt32(b->Dropliste.size()); ++i) {
-        const Browserrec::Dropitem& d = b->Dropliste[size_t(i)];
-        (d.selected ? gewaehlt : rest).push_back(d);
-        if (d.selected && i < position) ++davor;
-    }
-    position = std::clamp<SInt32>(position - davor, 0, SInt32(rest.size()));
-    rest.insert(rest.begin() + position, gewaehlt.begin(), gewaehlt.end());
-    b->Dropliste = std::move(rest);
-}
-
 // The file of an item: its 'hfs ' record, else its file URL.
 bool Itemdatei(DragRef drag, DragItemRef item, FSSpec& spec, OSType& typ, OSType& creator) {
     UInt8 d[80] = {};
@@ -368,6 +199,417 @@ bool Itemdatei(DragRef drag, DragItemRef item, FSSpec& spec, OSType& typ, OSType
     if (pv::files::PathToSpec(pfad.substr(schraeg), spec) != noErr) return false;
     Finderinfo(spec, typ, creator);
     return true;
+}
+
+std::vector<UInt8> Blocklesen(DragRef drag, DragItemRef item) {
+    Size groesse = 0;
+    if (GetFlavorDataSize(drag, item, FourCC("brsw"), &groesse) != noErr || groesse <= 0) return {};
+    std::vector<UInt8> block;
+    try {
+        block.resize(static_cast<size_t>(groesse));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    if (GetFlavorData(drag, item, FourCC("brsw"), block.data(), &groesse, 0) != noErr) return {};
+    block.resize(static_cast<size_t>(groesse));
+    return block;
+}
+
+SInt16 Blockvolume(const std::vector<UInt8>& block) {
+    const std::vector<Abgelegtereintrag> e = Eintraegeausblock(block);
+    return e.empty() ? 0 : e.front().Vrefnum;
+}
+
+bool Bietet(DragRef drag, DragItemRef item, FlavorType typ) {
+    FlavorFlags flags = 0;
+    return GetFlavorFlags(drag, item, typ, &flags) == noErr;
+}
+
+// Volume and folder of the dragged files: those of the first item that
+// names a file, else of the first entry of the 'brsw' block (a drag too
+// large for file items carries only the block).
+bool Quellordner(DragRef drag, SInt16& volume, SInt32& ordner) {
+    UInt16 anzahl = 0;
+    if (CountDragItems(drag, &anzahl) != noErr) return false;
+    for (UInt16 i = 1; i <= anzahl; ++i) {
+        DragItemRef item = 0;
+        if (GetDragItemReferenceNumber(drag, i, &item) != noErr) continue;
+        FSSpec spec{};
+        OSType typ = 0, creator = 0;
+        if (!Itemdatei(drag, item, spec, typ, creator)) continue;
+        volume = spec.vRefNum;
+        ordner = spec.parID;
+        return true;
+    }
+    const std::vector<Abgelegtereintrag> e = Eintraegeausblock(Blocklesen(drag, 1));
+    if (e.empty()) return false;
+    volume = e.front().Vrefnum;
+    ordner = e.front().Parid;
+    return true;
+}
+
+Point Lokalemaus(WindowRef window, DragRef drag) {
+    Point maus{};
+    GetDragMouse(drag, &maus, nullptr);
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(window);
+    GlobalToLocal(&maus);
+    SetPort(alt);
+    return maus;
+}
+
+// Draws in the browser window's port, clipped to `bereich`; port, clip and
+// pen are as before afterwards.
+template <class Zeichnen>
+void Imfenster(Browserrec* b, const Rect& bereich, Zeichnen zeichnen) {
+    if (!b->Browserfenster) return;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(b->Browserfenster);
+    RgnHandle clip = NewRgn();
+    if (clip) GetClip(clip);
+    ClipRect(&bereich);
+    zeichnen();
+    PenNormal();
+    if (clip) {
+        SetClip(clip);
+        DisposeRgn(clip);
+    }
+    SetPort(alt);
+}
+
+// A frame around a thumbnail cell in XOR (drawn again, it goes): grey for a
+// folder target, black for a keyword target.
+void Rahmenxor(Browserrec* b, const Rect& r, bool grau) {
+    Imfenster(b, b->Thumbbereich, [&] {
+        PenSize(2, 2);
+        PenMode(patXor);
+        if (grau) {
+            Pattern muster;
+            PenPat(GetQDGlobalsGray(&muster));
+        }
+        FrameRect(&r);
+    });
+}
+
+void Rahmenloeschen(Browserrec* b) {
+    if (b->Zellegerahmt) Rahmenxor(b, b->Gerahmtezelle, !b->Textdrag);
+    b->Zellegerahmt = false;
+}
+
+// The insertion line of the drop area before visible cell `p`, in XOR.
+void Einfuegelinie(Browserrec* b, SInt32 p) {
+    const SInt16 h = SInt16(b->Dropinhalt.left + 82 * p - 1);
+    Imfenster(b, b->Dropinhalt, [&] {
+        PenSize(2, 2);
+        PenMode(patXor);
+        MoveTo(h, SInt16(b->Dropinhalt.top + 2));
+        LineTo(h, SInt16(b->Dropinhalt.bottom - 3));
+    });
+}
+
+void Einfuegelinieloeschen(Browserrec* b) {
+    if (b->Dropmarkegezeigt && b->Dropmarke >= 0) Einfuegelinie(b, b->Dropmarke);
+    b->Dropmarkegezeigt = false;
+}
+
+// The entry index under the local point in the thumbnail grid; -1 outside.
+SInt32 Zellenindex(const Browserrec* b, Point maus, Rect& zelle) {
+    if (b->Zellenbreite <= 0 || b->Zellenhoehe <= 0 || b->Spalten <= 0) return -1;
+    if (!PtInRect(maus, &b->Thumbbereich)) return -1;
+    const SInt32 spalte = (maus.h - b->Thumbbereich.left) / b->Zellenbreite;
+    const SInt32 zeile = (maus.v - b->Thumbbereich.top) / b->Zellenhoehe;
+    if (spalte >= b->Spalten) return -1;
+    const SInt32 index = spalte + b->Spalten * (zeile + b->Erstezeile);
+    if (index < 0 || index >= SInt32(b->Eintragliste.size())) return -1;
+    zelle.left = SInt16(b->Thumbbereich.left + spalte * b->Zellenbreite);
+    zelle.top = SInt16(b->Thumbbereich.top + zeile * b->Zellenhoehe);
+    zelle.right = SInt16(zelle.left + b->Zellenbreite);
+    zelle.bottom = SInt16(zelle.top + b->Zellenhoehe);
+    return index;
+}
+
+// The file entry under the pointer framed for keywords (the frame of
+// another cell erased first); true while a cell is framed.
+bool Keywordziel(Browserrec* b, Point maus) {
+    Rect zelle{};
+    const SInt32 index = Zellenindex(b, maus, zelle);
+    if (index < 0 || b->Eintragliste[size_t(index)].folder) {
+        Rahmenloeschen(b);
+        return false;
+    }
+    InsetRect(&zelle, 2, 2);
+    if (b->Zellegerahmt && !EqualRect(&b->Gerahmtezelle, &zelle)) Rahmenloeschen(b);
+    if (!b->Zellegerahmt) {
+        Rahmenxor(b, zelle, false);
+        b->Zellegerahmt = true;
+        b->Gerahmtezelle = zelle;
+    }
+    b->Keywordzielindex = index;
+    return true;
+}
+
+// The folder entry under the pointer (its top-left corner) as the target,
+// else the browser's own folder; the cursor (`cursor` over the background).
+SInt16 Ordnereintragziel(Browserrec* b, Point maus, DragRef drag, EventModifiers tasten, SInt16 cursor) {
+    SInt16 quellvolume = 0;
+    SInt32 quellordner = 0;
+    const bool quelle = Quellordner(drag, quellvolume, quellordner);
+    Rect zelle{};
+    const SInt32 index = Zellenindex(b, maus, zelle);
+    bool ziel = false;
+    SInt16 volume = 0;
+    SInt32 ordner = 0;
+    if (index >= 0) {
+        const Browsereintraginfo& e = b->Eintragliste[size_t(index)];
+        if (e.folder && !e.selected && maus.h < zelle.left + 20 && maus.v < zelle.top + 20 &&
+            Getspecdirid(Str255(e.spec.name), e.spec.parID, e.spec.vRefNum, ordner) == noErr) {
+            volume = e.spec.vRefNum;
+            ziel = !(quelle && volume == quellvolume && ordner == quellordner);
+        }
+    }
+    if (ziel) {
+        if (!b->Zellegerahmt) {
+            Rahmenxor(b, zelle, true);
+            b->Zellegerahmt = true;
+            b->Gerahmtezelle = zelle;
+            b->Dropzielvolume = volume;
+            b->Dropzielordner = ordner;
+            return Kopiermodus(tasten, quelle ? quellvolume : volume, volume);
+        }
+        if (EqualRect(&b->Gerahmtezelle, &zelle)) return Kopiermodus(tasten, quelle ? quellvolume : volume, volume);
+        // Another cell is framed: it goes now, this one is framed next time.
+    }
+    Rahmenloeschen(b);
+    b->Dropzielvolume = b->Ordnervol;
+    b->Dropzielordner = b->Ordnerid;
+    if (quelle && b->Ordnervol == quellvolume && b->Ordnerid == quellordner) return kKeinablegen;
+    return cursor;
+}
+
+// Draws folder tree row `zeile` plain or highlighted, its icon and name
+// erased first.
+void Ordnerzeilezeichnen(Browserrec* b, SInt32 zeile, SInt32 hoehe, SInt32 grundlinie, bool hervorgehoben) {
+    const Browserrec::Ordnerzeile& z = b->Ordnerzeilen[size_t(zeile)];
+    Imfenster(b, b->Listebereich, [&] {
+        EraseRect(&z.Iconrect);
+        EraseRect(&z.Namerect);
+    });
+    Drawblisteitem(b, zeile, hoehe, grundlinie, hervorgehoben, zeile - b->Ersteordnerzeile, false);
+}
+
+void Listenzielloeschen(Browserrec* b) {
+    if (!b->Ordnerzeilehilite) return;
+    b->Ordnerzeilehilite = false;
+    const SInt32 zeile = b->Ordnerzeilenummer;
+    b->Ordnerzeilenummer = -1;
+    if (zeile < 0 || zeile >= SInt32(b->Ordnerzeilen.size())) return;
+    SInt32 grundlinie = 0;
+    const SInt32 hoehe = Blistehoehe(b, grundlinie);
+    Ordnerzeilezeichnen(b, zeile, hoehe, grundlinie, false);
+}
+
+// The folder tree row under the pointer (its icon or name) as the target;
+// the cursor.
+SInt16 Listenziel(Browserrec* b, Point maus, DragRef drag, EventModifiers tasten) {
+    SInt32 grundlinie = 0;
+    const SInt32 hoehe = std::max<SInt32>(Blistehoehe(b, grundlinie), 1);
+    Rect fenster{};
+    GetWindowPortBounds(b->Browserfenster, &fenster);
+    SInt32 zeile = -1;
+    for (SInt32 k = std::max<SInt32>(b->Ersteordnerzeile, 0); k < SInt32(b->Ordnerzeilen.size()); ++k) {
+        const SInt32 oben = b->Listebereich.top + (k - b->Ersteordnerzeile) * hoehe;
+        if (oben >= b->Listebereich.bottom) break;
+        const Rect r{SInt16(oben), fenster.left, SInt16(oben + hoehe), b->Listebereich.right};
+        if (PtInRect(maus, &r)) {
+            zeile = k;
+            break;
+        }
+    }
+    SInt16 quellvolume = 0;
+    SInt32 quellordner = 0;
+    const bool quelle = Quellordner(drag, quellvolume, quellordner);
+    if (zeile >= 0) {
+        const Browserrec::Ordnerzeile& z = b->Ordnerzeilen[size_t(zeile)];
+        const bool eigener = quelle && z.Vrefnum == quellvolume && z.Dirid == quellordner;
+        if (!eigener && (PtInRect(maus, &z.Iconrect) || PtInRect(maus, &z.Namerect))) {
+            if (b->Ordnerzeilehilite && b->Ordnerzeilenummer != zeile) {
+                Listenzielloeschen(b);
+                return kKeinablegen;
+            }
+            if (!b->Ordnerzeilehilite) {
+                Ordnerzeilezeichnen(b, zeile, hoehe, grundlinie, true);
+                b->Ordnerzeilehilite = true;
+                b->Ordnerzeilenummer = zeile;
+                b->Dropzielvolume = z.Vrefnum;
+                b->Dropzielordner = z.Dirid;
+            }
+            return Kopiermodus(tasten, quelle ? quellvolume : b->Dropzielvolume, b->Dropzielvolume);
+        }
+    }
+    Listenzielloeschen(b);
+    return kKeinablegen;
+}
+
+void Favoritloeschen(Browserrec* b) {
+    if (b->Favorithilite && b->Favoritindex >= 0) Redrawonefavorite(b, b->Favoritindex, false);
+    b->Favorithilite = false;
+    b->Favoritindex = -1;
+}
+
+// The favourite under the pointer as the target, else the background of the
+// area (a drop there adds favourites); the cursor.
+SInt16 Favoritenziel(Browserrec* b, Point maus, DragRef drag, EventModifiers tasten) {
+    SInt32 grundlinie = 0;
+    const SInt32 hoehe = std::max<SInt32>(Blistehoehe(b, grundlinie), 1);
+    const SInt32 i = (maus.v - b->Favoritenbereich.top - 2) / hoehe + b->Erstesfavorit;
+    const Folderrec* f = G_folderptr;
+    const SInt32 anzahl = f ? std::clamp<SInt32>(f->Favoritecount, 0, kFavouritesMax) : 0;
+    if (i >= 0 && i < anzahl) {
+        if (!(b->Favorithilite && b->Favoritindex == i)) {
+            Favoritloeschen(b);
+            Redrawonefavorite(b, i, true);
+        }
+        b->Favorithilite = true;
+        b->Favoritindex = i;
+        const SInt16 oben = SInt16(b->Favoritenbereich.top + 2 + (i - b->Erstesfavorit) * hoehe);
+        b->Favoritrect = Rect{oben, b->Favoritenbereich.left, SInt16(oben + hoehe), b->Favoritenbereich.right};
+        FSSpec spec{};
+        SInt32 ordner = 0;
+        if (Getaliasspecrec(f->Favoritebrowseritems[i], spec) != noErr ||
+            Getspecdirid(Str255(spec.name), spec.parID, spec.vRefNum, ordner) != noErr)
+            return kKeinablegen;
+        b->Dropzielvolume = spec.vRefNum;
+        b->Dropzielordner = ordner;
+        SInt16 quellvolume = 0;
+        SInt32 quellordner = 0;
+        const bool quelle = Quellordner(drag, quellvolume, quellordner);
+        return Kopiermodus(tasten, quelle ? quellvolume : spec.vRefNum, spec.vRefNum);
+    }
+    Favoritloeschen(b);
+    b->Dropzielvolume = b->Ordnervol;
+    b->Dropzielordner = b->Ordnerid;
+    return kVerschieben;
+}
+
+// The areas of a browser window that take drops.
+enum class Bereich { keiner, liste, thumbs, drop, favoriten };
+
+// Removes the marks and highlights of every area but `bleibt`.
+void Markenentfernen(Browserrec* b, DragRef drag, Bereich bleibt) {
+    if (bleibt != Bereich::drop) Einfuegelinieloeschen(b);
+    if (bleibt != Bereich::liste) Listenzielloeschen(b);
+    if (bleibt != Bereich::thumbs) Rahmenloeschen(b);
+    if (bleibt != Bereich::favoriten) Favoritloeschen(b);
+    bool* flags[] = {&b->Listehilite, &b->Thumbhilite, &b->Drophilite, &b->Favoritenhilite};
+    const Bereich bereiche[] = {Bereich::liste, Bereich::thumbs, Bereich::drop, Bereich::favoriten};
+    bool verbergen = false;
+    for (int k = 0; k < 4; ++k)
+        if (bereiche[k] != bleibt && *flags[k]) {
+            *flags[k] = false;
+            verbergen = true;
+        }
+    if (verbergen) HideDragHilite(drag);
+}
+
+void Hilitezeigen(DragRef drag, bool& gezeigt, const Rect& bereich) {
+    if (!gezeigt && pv::ui::drag::ShowHiliteRect(drag, bereich)) gezeigt = true;
+}
+
+// Marks the visible folder entries as places to drop on (colour icon 800
+// at each cell's top-left), or draws those cells afresh.
+void Ordnermarkenzeichnen(Browserrec* b, bool zeigen) {
+    if (!b->Browserfenster || b->Spalten <= 0 || b->Zellenbreite <= 0 || b->Zellenhoehe <= 0) return;
+    const SInt32 erste = std::max<SInt32>(b->Erstezeile, 0);
+    const SInt32 von = erste * b->Spalten;
+    const SInt32 bis = std::min<SInt32>(SInt32(b->Eintragliste.size()), (erste + b->Sichtbarezeilen) * b->Spalten);
+    CIconHandle icon = zeigen ? GetCIcon(kOrdnermarke) : nullptr;
+    if (zeigen && !icon) return;
+    for (SInt32 i = von; i < bis; ++i) {
+        if (!b->Eintragliste[size_t(i)].folder) continue;
+        const SInt16 h = SInt16((i % b->Spalten) * b->Zellenbreite);
+        const SInt16 v = SInt16((i / b->Spalten - erste) * b->Zellenhoehe);
+        if (zeigen) {
+            const SInt16 links = SInt16(b->Thumbbereich.left + h + 2), oben = SInt16(b->Thumbbereich.top + v + 2);
+            const Rect r{oben, links, SInt16(oben + 16), SInt16(links + 16)};
+            Imfenster(b, b->Thumbbereich, [&] { PlotCIcon(&r, icon); });
+        } else {
+            Browsereinausgeben(b, i, h, v);
+        }
+    }
+    if (icon) DisposeCIcon(icon);
+}
+
+// The keywords of a text drop: from every item offering `typ` ('utxt'
+// converted to UTF-8, 'TEXT' as it is, 'keyW' length-prefixed in 256
+// bytes), at most 40; an item of less than 2 bytes fills a slot but is not
+// counted. They go to the file entry framed as target.
+void Keywordsempfangen(Browserrec* b, DragRef drag, UInt16 anzahl, FlavorType typ) {
+    const SInt32 ziel = b->Keywordzielindex;
+    if (!b->Textdrag || !b->Zellegerahmt || ziel < 0 || ziel >= SInt32(b->Eintragliste.size()) ||
+        b->Eintragliste[size_t(ziel)].folder)
+        return;
+    Ptr liste = NewPtrClear(4 + kKeywordsmax * 256);
+    if (!liste) return;
+    SInt32 zahl = 0;
+    for (UInt16 i = 1; i <= anzahl && zahl < kKeywordsmax; ++i) {
+        DragItemRef item = 0;
+        Size groesse = 0;
+        if (GetDragItemReferenceNumber(drag, i, &item) != noErr || GetFlavorDataSize(drag, item, typ, &groesse) != noErr)
+            continue;
+        if (typ == FourCC("keyW") ? groesse != 256 : groesse > 255) continue;
+        UInt8 daten[256] = {};
+        if (GetFlavorData(drag, item, typ, daten, &groesse, 0) != noErr) continue;
+        auto* platz = reinterpret_cast<UInt8*>(liste) + 4 + std::size_t(zahl) * 256;
+        std::memset(platz, 0, 256);
+        if (typ == FourCC("utxt")) {
+            char puffer[kUtf8puffergroesse];
+            SInt32 laenge = 0;
+            GetUTF8FromUnicode(daten, SInt32(groesse), puffer, laenge, false);
+            if (laenge == 0) GetUTF8FromUnicode(daten, SInt32(groesse), puffer, laenge, true);
+            // At most 255 bytes, never ending inside a character.
+            if (laenge > 255) {
+                laenge = 255;
+                while (laenge > 0 && (UInt8(puffer[laenge]) & 0xC0) == 0x80) --laenge;
+            }
+            platz[0] = UInt8(laenge);
+            std::memcpy(platz + 1, puffer, std::size_t(laenge));
+        } else if (typ == FourCC("TEXT")) {
+            platz[0] = UInt8(groesse);
+            std::memcpy(platz + 1, daten, std::size_t(groesse));
+        } else {
+            std::memcpy(platz, daten, 256);
+        }
+        if (groesse >= 2) ++zahl;
+    }
+    std::memcpy(liste, &zahl, 4);
+    Browsersetkeyword(b, liste);
+    DisposePtr(liste);
+}
+
+// The outline of the region (the region minus itself inset by a pixel),
+// its box set as the item's bounds.
+OSErr Umrisssetzen(RgnHandle region, DragItemRef item, DragRef drag) {
+    RgnHandle innen = NewRgn();
+    if (!innen) return memFullErr;
+    CopyRgn(region, innen);
+    InsetRgn(innen, 1, 1);
+    DiffRgn(region, innen, region);
+    DisposeRgn(innen);
+    Rect grenzen{};
+    GetRegionBounds(region, &grenzen);
+    return SetDragItemBounds(drag, item, &grenzen);
+}
+
+Point Fensterursprung(WindowRef window) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(window);
+    Point ursprung{0, 0};
+    LocalToGlobal(&ursprung);
+    SetPort(alt);
+    return ursprung;
 }
 
 }  // namespace
@@ -535,51 +777,84 @@ OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void
     if (!b) return noErr;
     switch (message) {
     case kDragTrackingEnterWindow:
+        // Files from other programs arrive as file URLs.
         b->Dateidrag = Istypeavailable(drag, FourCC("brsw")) || Istypeavailable(drag, FourCC("drsw")) ||
                        Istypeavailable(drag, FourCC("hfs ")) || Istypeavailable(drag, FourCC("furl"));
-        b->Thumbhilite = false;
-        b->Drophilite = false;
+        b->Textdrag = Istypeavailable(drag, FourCC("keyW")) || Istypeavailable(drag, FourCC("TEXT")) ||
+                      Istypeavailable(drag, FourCC("utxt"));
+        b->Listehilite = b->Thumbhilite = b->Drophilite = b->Favoritenhilite = false;
+        b->Ordnerzeilehilite = false;
+        b->Ordnerzeilenummer = -1;
+        b->Dropmarkegezeigt = false;
         b->Dropmarke = -1;
         b->Zellegerahmt = false;
+        b->Favorithilite = false;
+        b->Favoritindex = -1;
+        if (b->Dateidrag) Ordnermarkenzeichnen(b, true);
         Mausformsetzen(kVerschieben);
         break;
     case kDragTrackingInWindow: {
-        if (!b->Dateidrag) break;
+        if (!b->Dateidrag && !b->Textdrag) break;
         SInt16 cursor = kKeinablegen;
         const Point maus = Lokalemaus(window, drag);
-        if (PtInRect(maus, &b->Thumbbereich) && Istypeavailable(drag, FourCC("brsw"))) {
-            if (!b->Thumbhilite) {
-                if (pv::ui::drag::ShowHiliteRect(drag, b->Thumbbereich)) b->Thumbhilite = true;
+        SInt16 tasten = 0;
+        GetDragModifiers(drag, &tasten, nullptr, nullptr);
+        const bool eintraege = Istypeavailable(drag, FourCC("brsw"));
+        if (b->Textdrag) {
+            if (PtInRect(maus, &b->Thumbbereich)) {
+                Hilitezeigen(drag, b->Thumbhilite, b->Thumbbereich);
+                if (Keywordziel(b, maus)) cursor = kVerschieben;
+            } else {
+                if (b->Thumbhilite) HideDragHilite(drag);
+                b->Thumbhilite = false;
+                Rahmenloeschen(b);
             }
-            SInt16 tasten = 0;
-            GetDragModifiers(drag, &tasten, nullptr, nullptr);
-            cursor = Ordnereintragziel(b, maus, drag, EventModifiers(tasten));
-            if (b->Drophilite) HideDragHilite(drag);
-            b->Drophilite = false;
+        } else if (eintraege && PtInRect(maus, &b->Listebereich)) {
+            Markenentfernen(b, drag, Bereich::liste);
+            Hilitezeigen(drag, b->Listehilite, b->Listebereich);
+            cursor = Listenziel(b, maus, drag, EventModifiers(tasten));
+        } else if (eintraege && PtInRect(maus, &b->Thumbbereich)) {
+            Markenentfernen(b, drag, Bereich::thumbs);
+            Hilitezeigen(drag, b->Thumbhilite, b->Thumbbereich);
+            cursor = (tasten & optionKey) ? ((tasten & cmdKey) ? kAlias : kKopieren) : kVerschieben;
+            cursor = Ordnereintragziel(b, maus, drag, EventModifiers(tasten), cursor);
         } else if (PtInRect(maus, &b->Dropinhalt)) {
-            Alleabbauen(b, drag);
+            Markenentfernen(b, drag, Bereich::drop);
             cursor = kVerschieben;
-            if (!b->Drophilite) {
-                if (pv::ui::drag::ShowHiliteRect(drag, b->Dropinhalt)) b->Drophilite = true;
-            }
+            Hilitezeigen(drag, b->Drophilite, b->Dropinhalt);
             SInt32 p = (maus.h - b->Dropinhalt.left) / 82;
             if (b->Dropscrollwert + p > SInt32(b->Dropliste.size())) p = SInt32(b->Dropliste.size()) - b->Dropscrollwert;
-            b->Dropmarke = std::max<SInt32>(p, 0);
+            p = std::max<SInt32>(p, 0);
+            if (!b->Dropmarkegezeigt || p != b->Dropmarke) {
+                Einfuegelinieloeschen(b);
+                Einfuegelinie(b, p);
+                b->Dropmarke = p;
+                b->Dropmarkegezeigt = true;
+            }
+        } else if (PtInRect(maus, &b->Favoritenbereich)) {
+            Markenentfernen(b, drag, Bereich::favoriten);
+            Hilitezeigen(drag, b->Favoritenhilite, b->Favoritenbereich);
+            cursor = Favoritenziel(b, maus, drag, EventModifiers(tasten));
         } else {
-            if (b->Drophilite) HideDragHilite(drag);
-            b->Drophilite = false;
-            Alleabbauen(b, drag);
+            Markenentfernen(b, drag, Bereich::keiner);
         }
         Mausformsetzen(cursor);
         break;
     }
-    case kDragTrackingLeaveWindow:
-        Alleabbauen(b, drag);
-        if (b->Drophilite) HideDragHilite(drag);
-        b->Drophilite = false;
-        b->Dropmarke = -1;
+    case kDragTrackingLeaveWindow: {
+        const bool gezeigt = b->Textdrag ? b->Thumbhilite
+                                         : b->Dateidrag && (b->Listehilite || b->Thumbhilite || b->Favoritenhilite ||
+                                                            b->Drophilite || b->Dropmarkegezeigt);
+        if (gezeigt) HideDragHilite(drag);
+        Einfuegelinieloeschen(b);
+        Listenzielloeschen(b);
+        Rahmenloeschen(b);
+        Favoritloeschen(b);
+        b->Listehilite = b->Thumbhilite = b->Drophilite = b->Favoritenhilite = false;
+        if (b->Dateidrag) Ordnermarkenzeichnen(b, false);
         Mausformsetzen(kVerschieben);
         break;
+    }
     default: break;
     }
     return noErr;
@@ -587,15 +862,23 @@ OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void
 
 OSErr Browserreceiveroutine(WindowRef, void* refcon, DragRef drag) {
     auto* b = static_cast<Browserrec*>(refcon);
-    if (!b || !b->Dateidrag) return noErr;
+    if (!b) return noErr;
     UInt16 anzahl = 0;
     if (CountDragItems(drag, &anzahl) != noErr) return noErr;
+    // The kind of drop is that of item 1.
+    for (const FlavorType text : {FourCC("utxt"), FourCC("TEXT"), FourCC("keyW")})
+        if (Bietet(drag, 1, text)) {
+            Keywordsempfangen(b, drag, anzahl, text);
+            return noErr;
+        }
+    if (!b->Dateidrag) return noErr;
     SInt16 tasten = 0;
     GetDragModifiers(drag, &tasten, nullptr, nullptr);
-    bool uebergeben = false;
-    bool droplisteerledigt = false;
-    const SInt32 dropposition = b->Dropscrollwert + std::max<SInt32>(b->Dropmarke, 0);
-    // Hands the item's entries to the browser showing the drop's folder.
+    bool uebergeben = false, droplisteerledigt = false, indroparea = false;
+    const SInt32 mark = std::max<SInt32>(b->Dropmarke, 0);
+    const SInt32 dropposition = b->Dropscrollwert + mark;
+    // Hands the item's entries to a browser as a drop into its own folder
+    // (once per drop).
     auto uebergeben_an = [&](Browserrec* ziel, DragItemRef item) {
         if (uebergeben) return;
         std::vector<UInt8> block = Blocklesen(drag, item);
@@ -607,34 +890,16 @@ OSErr Browserreceiveroutine(WindowRef, void* refcon, DragRef drag) {
     };
     for (UInt16 i = 1; i <= anzahl; ++i) {
         DragItemRef item = 0;
-        FlavorFlags flags = 0;
         if (GetDragItemReferenceNumber(drag, i, &item) != noErr) continue;
-        if (GetFlavorFlags(drag, item, FourCC("brsw"), &flags) != noErr &&
-            GetFlavorFlags(drag, item, FourCC("drsw"), &flags) != noErr &&
-            GetFlavorFlags(drag, item, FourCC("hfs "), &flags) != noErr &&
-            GetFlavorFlags(drag, item, FourCC("furl"), &flags) != noErr)
+        if (!Bietet(drag, item, FourCC("brsw")) && !Bietet(drag, item, FourCC("drsw")) &&
+            !Bietet(drag, item, FourCC("hfs ")) && !Bietet(drag, item, FourCC("furl")))
             continue;
-        if (b->Drophilite) {
-            if (GetFlavorFlags(drag, item, FourCC("brsw"), &flags) == noErr) {
-                SInt32 position = dropposition;
-                for (const Abgelegtereintrag& e : Eintraegeausblock(Blocklesen(drag, item))) {
-                    if (e.Art != 0) continue;
-                    FSSpec spec{e.Vrefnum, e.Parid, e.Name};
-                    Indropliste(b, spec, e.Dateityp, e.Creator, position);
-                }
-                droplisteerledigt = true;
-            } else if (GetFlavorFlags(drag, item, FourCC("drsw"), &flags) == noErr) {
-                Dropumordnen(b, dropposition);
-                droplisteerledigt = true;
-            } else if (!droplisteerledigt) {
-                FSSpec spec{};
-                OSType typ = 0, creator = 0;
-                SInt32 position = dropposition + i - 1;
-                if (Itemdatei(drag, item, spec, typ, creator)) Indropliste(b, spec, typ, creator, position);
-            }
-            continue;
-        }
-        if (b->Thumbhilite && G_mausform != kKeinablegen) {
+        if (b->Favoritenhilite && b->Favoritindex < 0) {
+            // The background of the favourites: every dropped folder joins them.
+            FSSpec spec{};
+            OSType typ = 0, creator = 0;
+            if (Itemdatei(drag, item, spec, typ, creator)) Browseraddfavspec(b, spec);
+        } else if ((b->Listehilite || b->Thumbhilite || b->Favoritenhilite) && G_mausform != kKeinablegen) {
             Browserrec* zeigt = nullptr;
             for (Browserrec* x = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; x; x = x->Naechstes)
                 if (x->Browserfenster && x->Ordnervol == b->Dropzielvolume && x->Ordnerid == b->Dropzielordner) {
@@ -655,15 +920,66 @@ OSErr Browserreceiveroutine(WindowRef, void* refcon, DragRef drag) {
             // The background of the window the files come from.
             if (L_dragattributes & kDragInsideSenderWindow) continue;
             uebergeben_an(b, item);
+        } else if (b->Drophilite) {
+            if (!indroparea) HideDragHilite(drag);
+            indroparea = true;
+            if (Bietet(drag, item, FourCC("brsw"))) {
+                SInt32 position = dropposition;
+                for (const Abgelegtereintrag& e : Eintraegeausblock(Blocklesen(drag, item))) {
+                    if (e.Art != 0) continue;
+                    const FSSpec spec{e.Vrefnum, e.Parid, e.Name};
+                    Insertintodropliste(b, spec, e.Dateityp, e.Creator, e.Datengroesse, e.Resourcegroesse, position);
+                }
+                Refreshdropindexes(b);
+                droplisteerledigt = true;
+            } else if (Bietet(drag, item, FourCC("drsw"))) {
+                Resortdropliste(b, dropposition);
+                Refreshdropindexes(b);
+                droplisteerledigt = true;
+            } else if (!droplisteerledigt) {
+                FSSpec spec{};
+                OSType typ = 0, creator = 0;
+                SInt32 position = dropposition + i - 1, daten = 0, resource = 0;
+                if (Itemdatei(drag, item, spec, typ, creator) && Getfilesizes(spec, daten, resource) == noErr) {
+                    Insertintodropliste(b, spec, typ, creator, daten, resource, position);
+                    Refreshdropindexes(b);
+                }
+            }
         }
     }
-    if (b->Drophilite) {
-        HideDragHilite(drag);
+    if (indroparea) {
+        // The line goes, and the area from it to its right end is drawn anew.
+        Einfuegelinieloeschen(b);
+        Rect neu = b->Dropinhalt;
+        neu.left = SInt16(std::clamp<SInt32>(b->Dropinhalt.left + 82 * mark - 1, b->Dropinhalt.left, b->Dropinhalt.right));
+        if (b->Browserfenster) InvalWindowRect(b->Browserfenster, &neu);
         b->Drophilite = false;
         b->Dropmarke = -1;
-        if (b->Browserfenster) InvalWindowRect(b->Browserfenster, &b->Dropinhalt);
     }
     return noErr;
+}
+
+void Browsersetkeyword(Browserrec* browser, Ptr liste) {
+    if (!browser || !liste || GetPtrSize(liste) < 4) return;
+    SInt32 anzahl = 0;
+    std::memcpy(&anzahl, liste, 4);  // an in-memory record: native order
+    if (anzahl <= 0) return;
+    const std::vector<Browsereintraginfo>& eintraege = browser->Eintragliste;
+    const SInt32 ziel = browser->Keywordzielindex;
+    if (ziel < 0 || ziel >= SInt32(eintraege.size())) return;
+    // Onto a selected entry the keywords go to every selected one.
+    const bool alle = eintraege[size_t(ziel)].selected;
+    const Parameterrec* p = G_origingParameterPtr;
+    const bool etikett = p && p->Browserkeywordchangelabel;
+    OSErr status = noErr;
+    for (SInt32 i = 0; i < SInt32(eintraege.size()) && status == noErr; ++i) {
+        const Browsereintraginfo& e = eintraege[size_t(i)];
+        if ((alle ? !e.selected : i != ziel) || e.folder) continue;
+        status = SetFileKeyword(e.spec.name, e.spec.vRefNum, e.spec.parID, liste);
+        if (status == noErr && etikett) originSetFileLabel(e.spec, 8 - p->Browserkeywordlabel);
+    }
+    if (etikett || !PrvVolumeSupportsExchange(browser->Ordnervol)) Refreshbrowser(browser, 1, 0);
+    browser->Iptcdateiname = Str255();
 }
 
 void Browsercopy(Browserrec* browser) {

@@ -6,13 +6,23 @@
 // bytes each, which only the program's own windows read (the drag service
 // never takes it from another process).
 //
-// A drop of 'brsw' entries onto a folder entry of the thumbnail area, or onto
-// the area's background (the folder the browser shows), is only recorded by
-// the receive handler; the idle pass hands it to `Browsercopy`, which copies
-// or moves the files there with `Dragcopy`. Option copies (with command it
+// A drop of 'brsw' entries onto a row of the folder tree list, a folder entry
+// of the thumbnail area (its top-left corner), a favourite, or the thumbnail
+// area's background (the folder the browser shows), is only recorded by the
+// receive handler; the idle pass hands it to `Browsercopy`, which copies or
+// moves the files there with `Dragcopy`. Option copies (with command it
 // makes aliases); without option files on the same volume move, others are
 // copied ("browser do drag and drop" moves always). Files never go into the
-// folder they come from.
+// folder they come from. Files of other programs ('hfs ' or 'furl' only)
+// join the drop list, and folders dropped on the favourites' background
+// become favourites. Text ('utxt', 'TEXT', the keyword palette's 'keyW')
+// dropped on a file entry becomes IPTC keywords of that file, or of every
+// selected file when it is selected.
+//
+// While files are dragged over the window, its folder entries carry a drop
+// mark (colour icon 800) and the drop area an insertion line; a target
+// cell is framed, a target row or favourite drawn highlighted. Frames and
+// the line are drawn in XOR and go when the pointer moves on or leaves.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +66,15 @@ OSErr Browserdragregionerzeugen(Browserrec* browser, RgnHandle& region, DragItem
 OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void* browser, DragRef drag);
 OSErr Browserreceiveroutine(WindowRef window, void* browser, DragRef drag);
 
+// Adds the keywords of `liste` (a pointer block: a native 32-bit count, then
+// that many 256-byte length-prefixed strings, at most 40) to the IPTC data of
+// the keyword target entry, or of every selected entry when the target is
+// selected; with "browser keyword change label" each file written also gets
+// the label 8 - "browser keyword label". The first file that fails stops the
+// rest. The keyword palette calls it too, after making the browser's first
+// selected entry the target (`Keywordzielindex`).
+void Browsersetkeyword(Browserrec* browser, Ptr liste);
+
 // Takes the browser's waiting drops and carries them out (the idle pass
 // calls it for every browser).
 void Browsercopy(Browserrec* browser);
@@ -63,6 +82,10 @@ void Browsercopy(Browserrec* browser);
 namespace pv::windows::browserdrag {
 // Cursor shapes of a drop on a browser.
 inline constexpr SInt16 kKeinablegen = 158, kVerschieben = 0, kKopieren = 155, kAlias = 174;
+// The colour icon marking folder entries as places to drop files on.
+inline constexpr SInt16 kOrdnermarke = 800;
+// Keywords taken from one text drop.
+inline constexpr SInt32 kKeywordsmax = 40;
 
 // The 'brsw' block of the selected entries (Finder information and fork
 // lengths read from the files) and the entries read back from one; a block

@@ -202,8 +202,8 @@ TEST(IptcFields, DroppedKeywordsJoinTheRecord) {
     }
 }
 
-// A drop on a file reads its metadata (an exiftool-made JPEG) and hands what
-// changed to the file writer by kind; nothing is written without a change.
+// A drop on a file reads its metadata (an exiftool-made JPEG) and writes what
+// changed into the file; nothing is written without a change.
 TEST(IptcFields, KeywordsDroppedOnAFileAreWrittenOnlyWhenNew) {
     if (!pvtool::Vorhanden("/usr/bin/exiftool") || !pvtool::Vorhanden(pvtool::kConvert))
         GTEST_SKIP() << "exiftool or ImageMagick is missing";
@@ -214,15 +214,19 @@ TEST(IptcFields, KeywordsDroppedOnAFileAreWrittenOnlyWhenNew) {
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-IPTC:Keywords=Beach", pfad}));
     FSSpec datei{};
     ASSERT_EQ(pv::files::PathToSpec(pfad, datei), noErr);
-    pv::standins::ScopedCallLog log;
+    auto inhalt = [&] { return pvtool::Lesen(pfad); };
+    const std::vector<UInt8> vorher = inhalt();
     Schlagwortliste alt({"beach"});
     EXPECT_EQ(SetFileKeyword(Str63(datei.name), datei.vRefNum, datei.parID, alt.p), noErr);
-    EXPECT_TRUE(log.Calls().empty());
+    EXPECT_EQ(inhalt(), vorher);
     Schlagwortliste neu({"sea"});
-    EXPECT_NE(SetFileKeyword(Str63(datei.name), datei.vRefNum, datei.parID, neu.p), noErr);
-    ASSERT_EQ(log.Calls().size(), 1u);
-    EXPECT_EQ(log.Calls()[0].routine, "Iptcmetadatenaktualisieren");
-    EXPECT_EQ(log.Calls()[0].text, std::to_string(SInt32(FourCC("JPEG"))) + ",1,0");
+    EXPECT_EQ(SetFileKeyword(Str63(datei.name), datei.vRefNum, datei.parID, neu.p), noErr);
+    std::string keywords;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-s3", "-IPTC:Keywords", pfad}, &keywords));
+    EXPECT_EQ(keywords, "Beach, sea\n");
+    // The image itself is still whole.
+    std::string bild;
+    EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/identify", pfad}, &bild));
 }
 
 }  // namespace

@@ -5,20 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
 #include "../support/external_tools.h"
 #include "browser/BrowserRecords.h"
+#include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
 #include "foundation/StandInCallLog.h"
+#include "browser/SmallServices.h"
 #include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Drag.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
+#include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
 #include "windows/BrowserDrags.h"
@@ -80,6 +87,28 @@ protected:
     pv::standins::ScopedCallLog calls_;
     std::vector<Browserrec*> browsers_;
     Parameterrec saved_{};
+    SInt32 savedFavourites_ = 0;
+    AliasHandle savedAliases_[kFavouritesMax] = {};
+    // Tracking handlers that watch a browser window after its own handler.
+    struct Spion {
+        std::vector<SInt16> cursors;       // the cursor after each step in the window
+        std::function<void()> beiSchritt;  // called at each step in the window
+    };
+    std::vector<std::pair<WindowRef, Spion*>> spione_;
+    static OSErr Beobachten(DragTrackingMessage message, WindowRef, void* refcon, DragRef) {
+        auto* s = static_cast<Spion*>(refcon);
+        if (message == kDragTrackingInWindow) {
+            s->cursors.push_back(G_mausform);
+            if (s->beiSchritt) s->beiSchritt();
+        }
+        return noErr;
+    }
+    Spion& Beobachter(Browserrec* b) {
+        auto* s = new Spion;
+        EXPECT_EQ(InstallTrackingHandler(Beobachten, b->Browserfenster, s), noErr);
+        spione_.emplace_back(b->Browserfenster, s);
+        return *s;
+    }
 
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -92,8 +121,24 @@ protected:
         pv::alerts::AnswerAlertsWith(0);
         FileSandbox::Mkdir(from_);
         FileSandbox::Mkdir(to_);
+        savedFavourites_ = G_folderptr->Favoritecount;
+        for (SInt32 i = 0; i < kFavouritesMax; ++i) {
+            savedAliases_[i] = G_folderptr->Favoritebrowseritems[i];
+            G_folderptr->Favoritebrowseritems[i] = nullptr;
+        }
+        G_folderptr->Favoritecount = 0;
     }
     void TearDown() override {
+        for (auto& [w, s] : spione_) {
+            RemoveTrackingHandler(Beobachten, w);
+            delete s;
+        }
+        spione_.clear();
+        for (SInt32 i = 0; i < kFavouritesMax; ++i) {
+            if (G_folderptr->Favoritebrowseritems[i]) DisposeHandle(G_folderptr->Favoritebrowseritems[i]);
+            G_folderptr->Favoritebrowseritems[i] = savedAliases_[i];
+        }
+        G_folderptr->Favoritecount = savedFavourites_;
         for (Browserrec* b : browsers_) {
             Browserdragroutinenentfernen(b);
             DisposeWindow(b->Browserfenster);
@@ -129,6 +174,71 @@ protected:
         browsers_.push_back(b);
         Browserdragroutineninstallieren(b);
         return b;
+    }
+    // Lays the browser out as its window does: the folder tree list at the
+    // top left (a row of 18 pixels per folder of `zeilen`: its icon at 2 to
+    // 18, its name at 20 to 90), the favourites below it, the thumbnails
+    // right of them (3 columns of 100 x 100 cells) and the drop area below.
+    static void Einrichten(Browserrec* b, const Names& zeilen = {}) {
+        b->Listebereich = Rect{0, 0, 200, 100};
+        b->Favoritenbereich = Rect{200, 0, 300, 100};
+        b->Thumbbereich = Rect{0, 100, 240, 400};
+        b->Spalten = 3;
+        b->Sichtbarezeilen = 3;
+        b->Dropinhalt = Rect{250, 100, 332, 400};
+        for (size_t k = 0; k < zeilen.size(); ++k) {
+            Browserrec::Ordnerzeile z;
+            z.Vrefnum = FileSandbox::Spec(zeilen[k]).vRefNum;
+            z.Dirid = FileSandbox::DirID(zeilen[k]);
+            const SInt16 oben = SInt16(18 * k);
+            z.Iconrect = Rect{oben, 2, SInt16(oben + 16), 18};
+            z.Namerect = Rect{oben, 20, SInt16(oben + 18), 90};
+            b->Ordnerzeilen.push_back(z);
+        }
+    }
+    // Makes the folder the next favourite.
+    static void Favorit(const std::string& ordner) {
+        AliasHandle& a = G_folderptr->Favoritebrowseritems[G_folderptr->Favoritecount];
+        ASSERT_EQ(Newaliasfuerordner(FileSandbox::Spec(ordner), a), noErr);
+        ++G_folderptr->Favoritecount;
+    }
+    // Where things are in a browser laid out by Einrichten (window-local h, v).
+    static constexpr SInt16 kFavoritH = 50, kFavoritV = 211, kFavoritenhintergrundV = 280, kDropV = 290;
+    static SInt16 Zelleh(SInt32 i) { return SInt16(100 + (i % 3) * 100); }
+    static SInt16 Zellev(SInt32 i) { return SInt16((i / 3) * 100); }
+    static SInt16 Droph(SInt32 p) { return SInt16(100 + 82 * p + 10); }
+    // An item of another program's drag: a file's 'hfs ' record, or text.
+    static pv::ui::drag::ForeignItem Hfs(const std::string& pfad) {
+        const FSSpec s = FileSandbox::Spec(pfad);
+        std::vector<UInt8> hfs(80, 0);
+        hfs[10] = UInt8(UInt16(s.vRefNum) >> 8);
+        hfs[11] = UInt8(s.vRefNum);
+        for (int i = 0; i < 4; ++i) hfs[12 + i] = UInt8(UInt32(s.parID) >> (24 - 8 * i));
+        std::copy(&s.name[0], &s.name[0] + s.name[0] + 1, hfs.begin() + 16);
+        return {{FourCC("hfs "), hfs}};
+    }
+    static pv::ui::drag::ForeignItem Text(const char (&typ)[5], const std::string& utf8) {
+        std::vector<UInt8> d(utf8.begin(), utf8.end());
+        if (FourCC(typ) == FourCC("utxt")) {
+            const std::u16string u = pv::text::Utf8ToUtf16(utf8);
+            d.resize(u.size() * 2);
+            std::memcpy(d.data(), u.data(), d.size());
+        }
+        return {{FourCC(typ), d}};
+    }
+    static bool Weiss(WindowRef w, SInt16 h, SInt16 v) {
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortWindowPort(w);
+        RGBColor c{};
+        GetCPixel(h, v, &c);
+        SetPort(alt);
+        return c.red == 0xFFFF && c.green == 0xFFFF && c.blue == 0xFFFF;
+    }
+    bool Gerufen(const char* routine, SInt32 nummer, const char* text) const {
+        for (const pv::standins::Call& c : calls_.Calls())
+            if (c.routine == routine && c.number == nummer && c.text == text) return true;
+        return false;
     }
     // The global point of the window-local point.
     static Point Global(WindowRef w, short h, short v) {
@@ -443,6 +553,358 @@ TEST_F(BrowserDrags, OurEntryBlockFromAnotherProcessIsRefused) {
     }
     EXPECT_EQ(FileSandbox::List(to_), Names{});
     EXPECT_TRUE(FileSandbox::Exists(from_ + "/a.jpg"));
+}
+
+// Files from another program (only 'hfs ') reach the drop area and the
+// favourites' background; over the folder list, folder entries, the
+// thumbnails and a favourite they find no place (cursor 158 there, or the
+// drop changes nothing).
+TEST_F(BrowserDrags, FilesFromAnotherProgramReachOnlyTheDropAreaAndTheFavourites) {
+    FileSandbox::Write(from_ + "/a.jpg", "aaa");
+    FileSandbox::Mkdir(from_ + "/sub");
+    FileSandbox::Mkdir(to_ + "/album");
+    const std::string fav = box_.Path("work/fav");
+    FileSandbox::Mkdir(fav);
+    Browserrec* b = Browser(to_, 600);
+    Einrichten(b, {to_ + "/album"});
+    Favorit(fav);
+    Spion& spion = Beobachter(b);
+    struct Fall {
+        const char* was;
+        SInt16 h, v;
+        EventModifiers tasten;
+        const char* datei;
+        SInt16 cursor;
+        size_t dropliste;
+        SInt32 favoriten;
+    };
+    const Fall faelle[] = {
+        {"folder row", 10, 8, 0, "a.jpg", bd::kKeinablegen, 0, 1},
+        {"folder entry", SInt16(Zelleh(0) + 5), 5, 0, "a.jpg", bd::kKeinablegen, 0, 1},
+        {"thumbnail background", 350, 150, 0, "a.jpg", bd::kKeinablegen, 0, 1},
+        {"favourite", kFavoritH, kFavoritV, 0, "a.jpg", bd::kVerschieben, 0, 1},
+        {"favourite, option", kFavoritH, kFavoritV, optionKey, "a.jpg", bd::kKopieren, 0, 1},
+        {"drop area", Droph(0), kDropV, 0, "a.jpg", bd::kVerschieben, 1, 1},
+        {"favourites background", kFavoritH, kFavoritenhintergrundV, 0, "sub", bd::kVerschieben, 1, 2},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        pv::ui::drag::DeliverForeignDrop(Global(b->Browserfenster, f.h, f.v), {Hfs(from_ + "/" + f.datei)}, f.tasten);
+        ASSERT_FALSE(spion.cursors.empty());
+        EXPECT_EQ(spion.cursors.back(), f.cursor);
+        EXPECT_EQ(b->Dropliste.size(), f.dropliste);
+        EXPECT_EQ(G_folderptr->Favoritecount, f.favoriten);
+        EXPECT_TRUE(b->Ordnerablage.empty() && b->Eigenablage.empty());
+        EXPECT_FALSE(Gerufen("Drawblisteitem", 0, "1"));
+        Browsercopy(b);
+        EXPECT_EQ(FileSandbox::List(from_), (Names{"a.jpg", "sub"}));
+        EXPECT_EQ(G_mausform, bd::kVerschieben);
+    }
+}
+
+// Entries of one browser dropped on a folder row or a favourite of another
+// go into that folder; the row and the favourite are drawn highlighted
+// while they are the target and plain again afterwards.
+TEST_F(BrowserDrags, EntriesDroppedOnAFolderRowOrAFavouriteGoThere) {
+    const std::string fav = box_.Path("work/fav");
+    struct Fall {
+        const char* was;
+        SInt16 h, v;
+        EventModifiers tasten;
+        SInt16 cursor;
+        std::string ziel;
+        bool quellebleibt;
+        const char* gezeichnet;
+        SInt32 nummer;
+    };
+    const Fall faelle[] = {
+        {"folder row icon", 10, 8, 0, bd::kVerschieben, to_ + "/album", false, "Drawblisteitem", 0},
+        {"folder row name, option", 50, 8, optionKey, bd::kKopieren, to_ + "/album", true, "Drawblisteitem", 0},
+        {"second folder row", 50, 26, 0, bd::kVerschieben, to_ + "/other", false, "Drawblisteitem", 1},
+        {"favourite", kFavoritH, kFavoritV, 0, bd::kVerschieben, fav, false, "Redrawonefavorite", 0},
+        {"favourite, option and command", kFavoritH, kFavoritV, optionKey | cmdKey, bd::kAlias, fav, true,
+         "Redrawonefavorite", 0},
+        {"thumbnail background, option", 350, 150, optionKey, bd::kKopieren, to_, true, nullptr, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        std::filesystem::remove_all(box_.Path("work"));
+        FileSandbox::Write(from_ + "/a.jpg", "aaa");
+        FileSandbox::Mkdir(to_ + "/album");
+        FileSandbox::Mkdir(to_ + "/other");
+        FileSandbox::Mkdir(fav);
+        Browserrec* a = Browser(from_, 20, {"a.jpg"});
+        Browserrec* b = Browser(to_, 600);
+        Einrichten(b, {to_ + "/album", to_ + "/other"});
+        Favorit(fav);
+        Spion& spion = Beobachter(b);
+        Ziehen(a, Global(a->Browserfenster, 50, 50), Global(b->Browserfenster, f.h, f.v), f.tasten);
+        ASSERT_FALSE(spion.cursors.empty());
+        EXPECT_EQ(spion.cursors.back(), f.cursor);
+        if (f.gezeichnet) {
+            EXPECT_TRUE(Gerufen(f.gezeichnet, f.nummer, "1"));
+            EXPECT_TRUE(Gerufen(f.gezeichnet, f.nummer, "0"));
+        }
+        EXPECT_FALSE(b->Ordnerzeilehilite || b->Favorithilite || b->Listehilite || b->Favoritenhilite);
+        EXPECT_TRUE(FileSandbox::Exists(from_ + "/a.jpg"));
+        Browsercopy(b);
+        EXPECT_TRUE(FileSandbox::Exists(f.ziel + "/a.jpg"));
+        EXPECT_EQ(FileSandbox::Exists(from_ + "/a.jpg"), f.quellebleibt);
+        TearDown();
+        browsers_.clear();
+        SetUp();
+    }
+    // Onto the background of the window they come from: no place.
+    FileSandbox::Write(from_ + "/a.jpg", "aaa");
+    Browserrec* a = Browser(from_, 20, {"a.jpg"});
+    Spion& spion = Beobachter(a);
+    Ziehen(a, Global(a->Browserfenster, 50, 50), Global(a->Browserfenster, 250, 250));
+    ASSERT_FALSE(spion.cursors.empty());
+    EXPECT_EQ(spion.cursors.back(), bd::kKeinablegen);
+}
+
+// Keywords dropped on a file entry go into its IPTC keywords, or into those
+// of every selected file when it is selected; a 'TEXT' item of one byte
+// is no keyword, a 'utxt' item of one character (2 bytes) is; a drop on a
+// folder or on no entry changes nothing.
+TEST_F(BrowserDrags, DroppedKeywordsGoToTheFramedFileOrToEverySelectedFile) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool") || !pvtool::Vorhanden(pvtool::kConvert))
+        GTEST_SKIP() << "exiftool or ImageMagick is missing";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "8x6", "xc:navy", to_ + "/a.jpg"}));
+    for (const char* n : {"b.jpg", "c.jpg"}) std::filesystem::copy_file(to_ + "/a.jpg", to_ + "/" + n);
+    FileSandbox::Mkdir(to_ + "/album");
+    // Entries: a.jpg, album, b.jpg, c.jpg.
+    Browserrec* b = Browser(to_, 600, {"a.jpg", "b.jpg"});
+    Einrichten(b);
+    // One line per file ("-" without keywords).
+    auto keywords = [&] {
+        std::string aus;
+        EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-T", "-IPTC:Keywords", to_ + "/a.jpg", to_ + "/b.jpg",
+                                        to_ + "/c.jpg"},
+                                       &aus));
+        Names k;
+        for (size_t an = 0; an < aus.size();) {
+            const size_t ende = aus.find('\n', an);
+            const std::string zeile = aus.substr(an, ende - an);
+            k.push_back(zeile == "-" ? "" : zeile);
+            an = ende == std::string::npos ? aus.size() : ende + 1;
+        }
+        return k;
+    };
+    // The frame of the target cell (entry 3: its top edge) is drawn in XOR
+    // while the pointer is over it.
+    Spion& spion = Beobachter(b);
+    std::vector<bool> gerahmt;
+    spion.beiSchritt = [&] { gerahmt.push_back(!Weiss(b->Browserfenster, 150, 102)); };
+    struct Fall {
+        const char* was;
+        std::vector<pv::ui::drag::ForeignItem> items;
+        SInt32 eintrag;
+        Names erwartet;
+    };
+    const Fall faelle[] = {
+        {"onto a selected file", {Text("utxt", "sea")}, 0, {"sea", "sea", ""}},
+        {"onto an unselected file, one byte first", {Text("TEXT", "x"), Text("TEXT", "sky")}, 3, {"sea", "sea", "sky"}},
+        {"one character of Unicode text", {Text("utxt", "\xC3\xBC")}, 3, {"sea", "sea", "sky, \xC3\xBC"}},
+        {"onto a folder", {Text("utxt", "sun")}, 1, {"sea", "sea", "sky, \xC3\xBC"}},
+        {"onto no entry", {Text("utxt", "sun")}, 5, {"sea", "sea", "sky, \xC3\xBC"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        gerahmt.clear();
+        pv::ui::drag::DeliverForeignDrop(Global(b->Browserfenster, SInt16(Zelleh(f.eintrag) + 50),
+                                                SInt16(Zellev(f.eintrag) + 50)),
+                                         f.items);
+        EXPECT_EQ(keywords(), f.erwartet);
+        EXPECT_EQ(gerahmt, std::vector<bool>{f.eintrag == 3});
+        EXPECT_TRUE(Weiss(b->Browserfenster, 150, 102));
+        EXPECT_FALSE(b->Zellegerahmt || b->Thumbhilite);
+    }
+    // The keyword palette's items: exactly 256 bytes each, a length-prefixed
+    // string; others are no keywords.
+    const Rect bounds{60, 20, 400, 420};
+    WindowRef quelle = NewCWindow(nullptr, &bounds, Str255("Keywords"), true, documentProc, WindowRef(-1), true, 0);
+    const Point von = Global(quelle, 50, 50), nach = Global(b->Browserfenster, SInt16(Zelleh(3) + 50), SInt16(Zellev(3) + 50));
+    pv::ui::driver::MouseDown(von);
+    EventRecord e{};
+    ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+    pv::ui::driver::MoveMouse(nach);
+    pv::ui::driver::MouseUp(nach);
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    UInt8 wort[256] = {4, 'w', 'a', 'v', 'e'};
+    ASSERT_EQ(AddDragItemFlavor(drag, 1, FourCC("keyW"), wort, 256, flavorSenderOnly), noErr);
+    const UInt8 kurz[5] = {4, 'c', 'a', 'l', 'm'};
+    ASSERT_EQ(AddDragItemFlavor(drag, 2, FourCC("keyW"), kurz, 5, flavorSenderOnly), noErr);
+    EXPECT_EQ(TrackDrag(drag, &e, nullptr), noErr);
+    DisposeDrag(drag);
+    DisposeWindow(quelle);
+    EXPECT_EQ(keywords(), (Names{"sea", "sea", "sky, \xC3\xBC, wave"}));
+}
+
+// With "browser keyword change label" each file that takes the keywords gets
+// the label 8 - "browser keyword label" and the browser is read again; the
+// first file that fails stops the rest, and the IPTC panel reads its file
+// again.
+TEST_F(BrowserDrags, KeywordsCanLabelTheFilesAndStopAtTheFirstFailure) {
+    FileSandbox::Write(to_ + "/a.dat", "aaa");
+    // A JPEG that ends before its image data cannot take metadata.
+    const std::string kaputt("\xFF\xD8\xFF\xFE\x00\x04" "ab", 8);
+    FileSandbox::Write(to_ + "/b.jpg", kaputt);
+    FileSandbox::Write(to_ + "/c.dat", "ccc");
+    // Entries: a.dat, b.jpg, c.dat; the palette made a.dat the target.
+    Browserrec* b = Browser(to_, 600, {"a.dat", "b.jpg", "c.dat"});
+    b->Keywordzielindex = 0;
+    b->Iptcdateiname = Str255("a.dat");
+    G_origingParameterPtr->Browserkeywordchangelabel = 1;
+    G_origingParameterPtr->Browserkeywordlabel = 3;
+    Ptr liste = NewPtrClear(4 + 40 * 256);
+    ASSERT_NE(liste, nullptr);
+    const SInt32 eins = 1;
+    std::memcpy(liste, &eins, 4);
+    std::memcpy(liste + 4, "\x04wave", 5);
+    Browsersetkeyword(b, liste);
+    auto label = [&](const char* n) {
+        SInt32 l = -1;
+        const FSSpec s = FileSandbox::Spec(to_ + "/" + n);
+        EXPECT_EQ(originGetFileLabel(s, l), noErr);
+        return l;
+    };
+    EXPECT_EQ(label("a.dat"), 5);
+    EXPECT_EQ(label("b.jpg"), 0);
+    EXPECT_EQ(label("c.dat"), 0);
+    EXPECT_EQ(FileSandbox::Read(to_ + "/b.jpg"), kaputt);
+    EXPECT_TRUE(Gerufen("Refreshbrowser", 1, "1,0"));
+    EXPECT_TRUE(b->Iptcdateiname.empty());
+    // An empty list does nothing at all.
+    calls_.Clear();
+    std::memset(liste, 0, 4);
+    b->Iptcdateiname = Str255("a.dat");
+    Browsersetkeyword(b, liste);
+    EXPECT_FALSE(b->Iptcdateiname.empty());
+    EXPECT_TRUE(calls_.Calls().empty());
+    DisposePtr(liste);
+}
+
+// Files from another program dropped at mark 2 of the drop list take places
+// 2, 3 and 4.
+TEST_F(BrowserDrags, ThreeFilesDroppedAtMarkTwoTakePlacesTwoToFour) {
+    for (const char* n : {"p.jpg", "q.jpg", "r.jpg", "1.jpg", "2.jpg", "3.jpg"}) FileSandbox::Write(from_ + "/" + n, n);
+    Browserrec* b = Browser(to_, 600);
+    Einrichten(b);
+    for (const char* n : {"p.jpg", "q.jpg", "r.jpg"}) {
+        Browserrec::Dropitem d;
+        d.spec = FileSandbox::Spec(from_ + "/" + n);
+        b->Dropliste.push_back(d);
+    }
+    pv::ui::drag::DeliverForeignDrop(Global(b->Browserfenster, Droph(2), kDropV),
+                                     {Hfs(from_ + "/1.jpg"), Hfs(from_ + "/2.jpg"), Hfs(from_ + "/3.jpg")});
+    Names namen;
+    for (const auto& d : b->Dropliste) namen.push_back(Str255(d.spec.name).str());
+    EXPECT_EQ(namen, (Names{"p.jpg", "q.jpg", "1.jpg", "2.jpg", "3.jpg", "r.jpg"}));
+    EXPECT_EQ(b->Dropliste[2].datenlaenge, 5);
+    EXPECT_EQ(b->Dropmarke, -1);
+    EXPECT_FALSE(b->Drophilite || b->Dropmarkegezeigt);
+}
+
+// While entries are dragged over a browser, its folder entries carry the
+// drop mark (icon 800) and the drop area shows the insertion line where
+// they would go, moving with the pointer; both go when the drag leaves, and
+// the window's pixels are as before.
+TEST_F(BrowserDrags, TheInsertionLineAndTheDropMarksComeAndGo) {
+    FileSandbox::Write(from_ + "/a.jpg", "aaa");
+    for (const char* n : {"p.jpg", "q.jpg", "r.jpg"}) FileSandbox::Write(from_ + "/" + n, n);
+    FileSandbox::Mkdir(to_ + "/album");
+    Browserrec* a = Browser(from_, 20, {"a.jpg"});
+    Browserrec* b = Browser(to_, 600);
+    Einrichten(b);
+    for (const char* n : {"p.jpg", "q.jpg", "r.jpg"}) {
+        Browserrec::Dropitem d;
+        d.spec = FileSandbox::Spec(from_ + "/" + n);
+        b->Dropliste.push_back(d);
+    }
+    const WindowRef w = b->Browserfenster;
+    // The lines before cells 1 and 2 (2 pixels wide), and a blue pixel of
+    // the mark on the folder entry (entry 0).
+    auto linie = [&](SInt32 p) { return !Weiss(w, SInt16(100 + 82 * p - 1), kDropV) && !Weiss(w, SInt16(100 + 82 * p), kDropV); };
+    auto marke = [&] { return !Weiss(w, SInt16(Zelleh(0) + 2 + 6), SInt16(Zellev(0) + 2 + 2)); };
+    struct Schritt {
+        SInt32 mark;
+        bool linie1, linie2, marke;
+    };
+    std::vector<Schritt> schritte;
+    Spion& spion = Beobachter(b);
+    spion.beiSchritt = [&] { schritte.push_back({b->Dropmarke, linie(1), linie(2), marke()}); };
+    const Point von = Global(a->Browserfenster, 50, 50);
+    pv::ui::driver::MouseDown(von);
+    EventRecord e{};
+    ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+    pv::ui::driver::MoveMouse(Global(w, Droph(1), kDropV));
+    pv::ui::driver::MoveMouse(Global(w, Droph(2), kDropV));
+    pv::ui::driver::MouseUp(Global(w, Droph(2), kDropV));
+    Browserdragstarten(a, e);
+    ASSERT_GE(schritte.size(), 2u);
+    EXPECT_EQ(schritte.front().mark, 1);
+    EXPECT_TRUE(schritte.front().linie1);
+    EXPECT_FALSE(schritte.front().linie2);
+    EXPECT_EQ(schritte.back().mark, 2);
+    EXPECT_FALSE(schritte.back().linie1);
+    EXPECT_TRUE(schritte.back().linie2);
+    for (const Schritt& s : schritte) EXPECT_TRUE(s.marke);
+    EXPECT_FALSE(linie(1) || linie(2) || marke());
+    EXPECT_TRUE(Gerufen("Browsereinausgeben", 0, "0"));
+    Names namen;
+    for (const auto& d : b->Dropliste) namen.push_back(Str255(d.spec.name).str());
+    EXPECT_EQ(namen, (Names{"p.jpg", "q.jpg", "a.jpg", "r.jpg"}));
+}
+
+// Folders dropped on the favourites' background become favourites, each
+// once; files do not.
+TEST_F(BrowserDrags, DroppedFoldersBecomeFavourites) {
+    FileSandbox::Mkdir(from_ + "/one");
+    FileSandbox::Mkdir(from_ + "/two");
+    FileSandbox::Write(from_ + "/a.jpg", "aaa");
+    Browserrec* b = Browser(to_, 600);
+    Einrichten(b);
+    const std::vector<pv::ui::drag::ForeignItem> items{Hfs(from_ + "/one"), Hfs(from_ + "/a.jpg"), Hfs(from_ + "/two")};
+    for (int mal = 0; mal < 2; ++mal) {
+        pv::ui::drag::DeliverForeignDrop(Global(b->Browserfenster, kFavoritH, kFavoritenhintergrundV), items);
+        ASSERT_EQ(G_folderptr->Favoritecount, 2);
+        for (SInt32 i = 0; i < 2; ++i) {
+            FSSpec spec{};
+            ASSERT_EQ(Getaliasspecrec(G_folderptr->Favoritebrowseritems[i], spec), noErr);
+            EXPECT_EQ(Str255(spec.name).str(), i == 0 ? "one" : "two");
+        }
+    }
+}
+
+TEST(BrowserText, Utf16BecomesUtf8) {
+    struct Fall {
+        std::vector<UInt16> einheiten;
+        bool vertauscht;
+        std::string erwartet;
+    };
+    const Fall faelle[] = {
+        {{'s', 'e', 'a'}, false, "sea"},
+        {{0x00FC, 0x20AC}, false, "\xC3\xBC\xE2\x82\xAC"},
+        {{0xD83D, 0xDE00}, false, "\xF0\x9F\x98\x80"},
+        {{0x7300, 0x6500}, true, "se"},
+        {{0xDE00, 's'}, false, ""},
+        {{0xD83D}, false, ""},
+        {{}, false, ""},
+    };
+    for (const Fall& f : faelle) {
+        char puffer[kUtf8puffergroesse];
+        SInt32 laenge = -1;
+        GetUTF8FromUnicode(f.einheiten.data(), SInt32(f.einheiten.size() * 2), puffer, laenge, f.vertauscht);
+        EXPECT_EQ(std::string(puffer, size_t(laenge)), f.erwartet);
+    }
+    // 1,024 bytes with the NUL do not fit.
+    const std::vector<UInt16> lang(512, 0x00FC);
+    char puffer[kUtf8puffergroesse];
+    SInt32 laenge = -1;
+    GetUTF8FromUnicode(lang.data(), SInt32(lang.size() * 2), puffer, laenge, false);
+    EXPECT_EQ(laenge, 0);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#include "browser/SmallServices.h"
+
+#include <cstring>
+#include <string>
+
+void GetUTF8FromUnicode(const void* text, SInt32 bytelaenge, char* puffer, SInt32& laenge, bool vertauscht) {
+    laenge = 0;
+    if (!puffer) return;
+    std::memset(puffer, 0, kUtf8puffergroesse);
+    if (!text || bytelaenge < 2) return;
+    const auto* bytes = static_cast<const UInt8*>(text);
+    const SInt32 anzahl = bytelaenge / 2;
+    auto einheit = [&](SInt32 i) -> UInt32 {
+        UInt16 u = 0;
+        std::memcpy(&u, bytes + 2 * i, 2);
+        if (vertauscht) u = UInt16(u << 8 | u >> 8);
+        return u;
+    };
+    std::string utf8;
+    for (SInt32 i = 0; i < anzahl; ++i) {
+        UInt32 c = einheit(i);
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            // A high surrogate needs its low half; an unpaired one is no text.
+            if (i + 1 >= anzahl) return;
+            const UInt32 tief = einheit(i + 1);
+            if (tief < 0xDC00 || tief > 0xDFFF) return;
+            c = 0x10000 + ((c - 0xD800) << 10) + (tief - 0xDC00);
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return;
+        }
+        if (c < 0x80) {
+            utf8 += char(c);
+        } else if (c < 0x800) {
+            utf8 += char(0xC0 | c >> 6);
+            utf8 += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += char(0xE0 | c >> 12);
+            utf8 += char(0x80 | (c >> 6 & 0x3F));
+            utf8 += char(0x80 | (c & 0x3F));
+        } else {
+            utf8 += char(0xF0 | c >> 18);
+            utf8 += char(0x80 | (c >> 12 & 0x3F));
+            utf8 += char(0x80 | (c >> 6 & 0x3F));
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+    }
+    // With its NUL the text must fit into the buffer.
+    if (utf8.size() + 1 > std::size_t(kUtf8puffergroesse)) return;
+    std::memcpy(puffer, utf8.data(), utf8.size());
+    laenge = SInt32(std::strlen(puffer));
+}
