@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -501,6 +502,11 @@ bool Einzelschreiben(Speicherauftrag& a, GWorldPtr quelle, SInt32 breite, SInt32
     // The secure-save copy in the temporary folder, when it applies.
     FSSpec lokal{};
     const bool sicher = ok && Sicherspeichernvorbereiten(schreibziel, lokal);
+    // What the writer and the replacement report names the user's file, not
+    // the sibling or the copy in the temporary folder that stand in for it.
+    std::optional<pv::alerts::ScopedShownFile> geschwistername, lokalname;
+    if (geschwister) geschwistername.emplace(schreibziel, ziel);
+    if (sicher) lokalname.emplace(lokal, ziel);
     if (ok) {
         if (a.code == kPngcode) Pngxmpvorbereiten(bild, breite, hoehe);
         if (a.code == kTiffcode || a.code == kJpegcode || a.code == kJpeg2000code)

@@ -44,6 +44,8 @@ std::atomic<std::FILE*> g_echoStream{nullptr};
 // Set while ALRTOK routes its message: the alert it may show is the same
 // message and is not echoed a second time.
 thread_local bool t_inMessage = false;
+// The innermost file-name guard of the thread (nil: none).
+thread_local const pv::alerts::ScopedShownFile* t_shownFile = nullptr;
 
 const Parameterrec* Prefs() { return &pv::prefs::Settings(); }
 bool VerboseConsole() { return Prefs() && Prefs()->Miscverboseconsole != 0; }
@@ -164,6 +166,28 @@ void GetParamTexts(Str255& t0, Str255& t1, Str255& t2, Str255& t3) {
     t3 = t_paramTexts.text[3];
 }
 void AnswerAlertsWith(SInt16 item) { g_answer.store(item); }
+
+ScopedShownFile::ScopedShownFile(const FSSpec& written, const FSSpec& shown)
+    : written_(written), shown_(shown), outer_(t_shownFile) {
+    t_shownFile = this;
+}
+ScopedShownFile::~ScopedShownFile() { t_shownFile = outer_; }
+
+Str255 ShownName(const Str255& text) {
+    Str255 name = text;
+    for (const ScopedShownFile* g = t_shownFile; g; g = g->outer_)
+        if (!name.empty() && name.view() == g->written_.name.view()) name = Str255(g->shown_.name.view());
+    return name;
+}
+
+FSSpec ShownFile(const FSSpec& file) {
+    FSSpec shown = file;
+    for (const ScopedShownFile* g = t_shownFile; g; g = g->outer_)
+        if (shown.vRefNum == g->written_.vRefNum && shown.parID == g->written_.parID &&
+            shown.name.view() == g->written_.name.view())
+            shown = g->shown_;
+    return shown;
+}
 SInt16 PresetAnswer() { return g_answer.load(); }
 void SetSlideshowErrorSwitch(SInt32 value) { g_slideshowErrorSwitch.store(value); }
 void SetEchoStream(std::FILE* stream) { g_echoStream.store(stream); }
@@ -190,7 +214,7 @@ void FehlerInDatei(const Str255& message, SInt16 fileIndex, const FSSpec* file) 
     entry += time.view();
     if (file) {
         entry += char(kCR);
-        entry += DisplayPath(*file).view();
+        entry += DisplayPath(pv::alerts::ShownFile(*file)).view();
         entry += char(kCR);
         entry += message.view();
         entry += char(kCR);
@@ -213,15 +237,16 @@ void Messageindatei(const Messageindateirec& entry) {
     SInt16 refNum = 0;
     if (!OpenErrorFile(entry.dateiindex, refNum)) return;
     // The paths are UTF-8, the texts Mac Roman, as the batch log has them.
-    std::string line = PosixPath(entry.quellspec);
+    std::string line = PosixPath(pv::alerts::ShownFile(entry.quellspec));
     line += entry.quellstr.view();
-    line += PosixPath(entry.zielspec);
+    line += PosixPath(pv::alerts::ShownFile(entry.zielspec));
     line += entry.zielstr.view();
     line += char(kCR);
     AppendAndClose(refNum, line);
 }
 
-void ALRTOK(SInt16 message, const Str255& text1, const Str255& text2, SInt32 context) {
+void ALRTOK(SInt16 message, const Str255& fileText1, const Str255& fileText2, SInt32 context) {
+    const Str255 text1 = pv::alerts::ShownName(fileText1), text2 = pv::alerts::ShownName(fileText2);
     Diagnosezeileausgeben("[PV] Error (ALRTOK): " + std::to_string(message) + " at: " + Utf8(text1) + Utf8(text2));
     Str255 text;
     PVGetIndString(text, kMessageList, message);
@@ -280,7 +305,9 @@ void ALRTOK(SInt16 message, const Str255& text1, const Str255& text2, SInt32 con
     }
 }
 
-SInt16 Alrtausfuehrenmitrueckgabe(SInt16 alertId, SInt32 context, const Str255& text1, const Str255& text2) {
+SInt16 Alrtausfuehrenmitrueckgabe(SInt16 alertId, SInt32 context, const Str255& fileText1,
+                                  const Str255& fileText2) {
+    const Str255 text1 = pv::alerts::ShownName(fileText1), text2 = pv::alerts::ShownName(fileText2);
     EchoAlert(alertId, text1, text2);
     if (G_scriptaktiv) {
         G_scriptfehler = -1;
@@ -311,7 +338,9 @@ void Alrtausfuehren(SInt16 alertId, SInt32 context) {
     // Alert texts ^0 to ^3 stay as the caller set them: passing two empty
     // texts through Alrtausfuehrenmitrueckgabe would wipe the four texts that
     // the out-of-memory alerts carry.
-    EchoAlert(alertId, t_paramTexts.text[0], t_paramTexts.text[1]);
+    Str255 texts[4];
+    for (int i = 0; i < 4; ++i) texts[i] = pv::alerts::ShownName(t_paramTexts.text[i]);
+    EchoAlert(alertId, texts[0], texts[1]);
     if (G_scriptaktiv) {
         G_scriptfehler = -1;
         G_ScriptResultStr = AlertIdText(alertId);
@@ -330,10 +359,11 @@ void Alrtausfuehren(SInt16 alertId, SInt32 context) {
         return;
     }
     if (!G_showerrors) return;
-    pv::alerts::ShowAlert(alertId, t_paramTexts.text);
+    pv::alerts::ShowAlert(alertId, texts);
 }
 
-void Systemalrtausfuehren(SInt16 error, const Str255& fileName, SInt32 context) {
+void Systemalrtausfuehren(SInt16 error, const Str255& writtenName, SInt32 context) {
+    const Str255 fileName = pv::alerts::ShownName(writtenName);
     Diagnosezeileausgeben("[PV] Error: " + std::to_string(error) + " at file: " + Utf8(fileName));
     switch (error) {
         case -1857: return;  // the user cancelled a drag: nothing to report

@@ -93,6 +93,35 @@ SInt16 PresetAnswer();
 // output for its run; nil turns it off.
 void SetEchoStream(std::FILE* stream);
 
+// While a guard lives on a thread, the alert routines above name file
+// `shown` wherever they are handed file `written`: a file-name text that is
+// exactly `written`'s name (the file named in ALRTOK's and
+// Systemalrtausfuehren's texts, an alert's parameter texts) becomes
+// `shown`'s name, and the specification of `written` in an error-file or
+// batch-log entry becomes that of `shown`. The writer dispatch sets one
+// while a writer writes the temporary sibling that takes the place of the
+// user's file once complete, so its alerts name the user's file. Guards
+// nest: the innermost applies first and its result goes on to the outer
+// ones; each restores the one before it when it ends.
+class ScopedShownFile {
+public:
+    ScopedShownFile(const FSSpec& written, const FSSpec& shown);
+    ~ScopedShownFile();
+    ScopedShownFile(const ScopedShownFile&) = delete;
+    ScopedShownFile& operator=(const ScopedShownFile&) = delete;
+
+private:
+    friend Str255 ShownName(const Str255& text);
+    friend FSSpec ShownFile(const FSSpec& file);
+    FSSpec written_;
+    FSSpec shown_;
+    const ScopedShownFile* outer_;
+};
+// The name and the file that alerts show for `text` and `file` under the
+// guards of this thread (unchanged without one).
+Str255 ShownName(const Str255& text);
+FSSpec ShownFile(const FSSpec& file);
+
 // The slideshow's error switch: non-zero lets errors during a slideshow reach
 // alert 2001. Kept here until the slideshow settings record has its fields.
 void SetSlideshowErrorSwitch(SInt32 value);

@@ -215,3 +215,61 @@ TEST_F(Reporting, FourParameterTextsSurviveAlrtausfuehren) {
     Alrtausfuehren(506, 0);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Alert 506: a b c d"), std::string::npos);
 }
+
+// While a written file stands in for another, every route names the other
+// one; guards nest (the inner one's result goes on to the outer one) and each
+// restores the one before it.
+TEST_F(Reporting, AFileWrittenInPlaceOfAnotherIsReportedUnderTheOthersName) {
+    FSSpec ziel, geschwister, lokal, quelle;
+    std::ofstream(root_ + "/photo.png") << "x";
+    std::ofstream(root_ + "/in.bmp") << "x";
+    ASSERT_EQ(pv::files::PathToSpec(root_ + "/photo.png", ziel), noErr);
+    ASSERT_EQ(pv::files::PathToSpec(root_ + "/in.bmp", quelle), noErr);
+    ASSERT_EQ(pv::files::PathToSpec(root_ + "/42.tmp", geschwister), fnfErr);
+    std::filesystem::create_directories(root_ + "/tmp");
+    ASSERT_EQ(pv::files::PathToSpec(root_ + "/tmp/42.tmp", lokal), fnfErr);
+    {
+        pv::alerts::ScopedShownFile aussen(geschwister, ziel);
+        {
+            pv::alerts::ScopedShownFile innen(lokal, geschwister);
+            EXPECT_EQ(pv::alerts::ShownFile(lokal).name.str(), "photo.png");
+            EXPECT_EQ(pv::alerts::ShownFile(lokal).parID, ziel.parID);
+            EXPECT_EQ(pv::alerts::ShownFile(quelle).name.str(), "in.bmp");
+
+            G_scriptaktiv = true;
+            Systemalrtausfuehren(-43, Str255("42.tmp"), 0);
+            EXPECT_EQ(G_ScriptResultStr.str(), Message29("\"The file was not found (-43)\"", "photo.png"));
+            ALRTOK(29, Str255("42.tmp"), Str255("in.bmp"), 0);
+            EXPECT_EQ(G_ScriptResultStr.str(), Message29("photo.png", "in.bmp"));
+            G_scriptaktiv = false;
+
+            pv::alerts::SetParamTexts(Str255("42.tmp"), Str255("b"), Str255("c"), Str255("d"));
+            testing::internal::CaptureStderr();
+            Alrtausfuehren(506, 0);
+            Alrtausfuehrenmitrueckgabe(506, 0, Str255("x"), Str255("42.tmp"));
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_NE(err.find("Alert 506: photo.png b c d"), std::string::npos) << err;
+            EXPECT_NE(err.find("Alert 506: x photo.png"), std::string::npos) << err;
+
+            // The error file and the batch log give the path of the file the
+            // user knows.
+            G_origingParameterPtr->Batchshowerrors = 1;
+            G_fehlerindateispecrec = lokal;
+            ALRTOK(28, Str255("-34"), Str255(), 1);
+            Messageindateirec zeile;
+            zeile.quellspec = quelle;
+            zeile.quellstr = Str255("\t1\t");
+            zeile.zielspec = lokal;
+            Messageindatei(zeile);
+            const std::string datei = ErrorFile(1);
+            EXPECT_NE(datei.find("\r" + root_ + "/photo.png\r"), std::string::npos) << datei;
+            EXPECT_NE(datei.find(root_ + "/in.bmp\t1\t" + root_ + "/photo.png\r"), std::string::npos) << datei;
+            EXPECT_EQ(datei.find("42.tmp"), std::string::npos) << datei;
+        }
+        // The outer guard alone: the copy in the other folder is itself again.
+        EXPECT_EQ(pv::alerts::ShownFile(lokal).parID, lokal.parID);
+        EXPECT_EQ(pv::alerts::ShownName(Str255("42.tmp")).str(), "photo.png");
+    }
+    EXPECT_EQ(pv::alerts::ShownName(Str255("42.tmp")).str(), "42.tmp");
+    EXPECT_EQ(pv::alerts::ShownFile(geschwister).name.str(), "42.tmp");
+}
