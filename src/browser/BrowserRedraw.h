@@ -29,3 +29,12 @@ void Browsereinausgeben(Browserrec* browser, SInt32 eintrag, SInt16 h, SInt16 v)
 
 // Redraws the whole browser window (or the browser's sub-window given).
 void Redrawbrowser(Browserrec* browser, WindowRef window, bool flag, bool inUpdate);
+
+// Erases the browser's status line and gives its rectangle (window
+// coordinates). Not built yet: erases a 16-pixel strip at the window's
+// bottom left of the scroll bar and records its call.
+void Erasestatusline(Browserrec* browser, Rect& statuszeile);
+
+// Draws the status line's text (the number of entries and of selected ones).
+// Not built yet: records its call.
+void Itemsausgeben(Browserrec* browser);

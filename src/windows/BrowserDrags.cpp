@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "bridges/PrvControls.h"
 #include "bridges/PrvFiles.h"
 #include "browser/BrowserRecords.h"
 #include "browser/BrowserRedraw.h"
@@ -15,6 +16,7 @@
 #include "browser/FolderTree.h"
 #include "browser/SmallServices.h"
 #include "metadata/IptcFields.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Icons.h"
 #include "prefs/FolderRecord.h"
 #include "fileio/FileIO.h"
@@ -652,6 +654,9 @@ OSErr Browserdragdatenhinzufuegen(Browserrec* browser, DragRef drag, DragItemRef
     }
     // Very large drags go to the program's own windows only.
     if (!(p && p->Editlimitdragtofinder && n > 500)) {
+        // A long build shows its progress in the status line.
+        const UInt32 anfang = TickCount();
+        ControlRef balken = nullptr;
         DragItemRef j = 0;
         for (const Browsereintraginfo& e : browser->Eintragliste) {
             if (!e.selected) continue;
@@ -663,6 +668,25 @@ OSErr Browserdragdatenhinzufuegen(Browserrec* browser, DragRef drag, DragItemRef
                 break;
             const std::string url = Dateiurl(e.spec);
             if (!url.empty()) AddDragItemFlavor(drag, j, FourCC("furl"), url.data(), Size(url.size()), flavorNotSaved);
+            if (j % 10 != 0 || TickCount() - anfang <= 60 || !browser->Browserfenster || n == 0) continue;
+            if (!balken) {
+                Rect statuszeile{};
+                Erasestatusline(browser, statuszeile);
+                const Rect r{SInt16(statuszeile.top + 1), SInt16(statuszeile.left + 5), SInt16(statuszeile.top + 15),
+                             SInt16(statuszeile.left + 105)};
+                if (CreateProgressBarControl(browser->Browserfenster, &r, 0, 0, 100, false, &balken) != noErr)
+                    balken = nullptr;
+            }
+            if (balken) {
+                SetControl32BitValue(balken, SInt32(100 * std::size_t(j) / n));
+                PrvFlushWindow(browser->Browserfenster);
+            }
+        }
+        if (balken) {
+            DisposeControl(balken);
+            Rect statuszeile{};
+            Erasestatusline(browser, statuszeile);
+            Itemsausgeben(browser);
         }
     }
     item = 1;
