@@ -18,6 +18,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextObjects.h"
 #include "shell/Globals.h"
 #include "tools/Selection.h"
@@ -558,6 +559,32 @@ TEST_F(TextLayers, TheBoxShowsTypedTextBeyondMacRomanAsTheLayerRendersIt) {
         TXNSetData(feld, kTXNUnicodeTextData, fragen.data(), fragen.size() * 2, 0, kTXNEndOffset);
         EXPECT_NE(tinte().pixels, gezeigt.pixels);
     }
+}
+
+TEST_F(TextLayers, TheBoxFrameReachesTheScreenWithoutAnUpdate) {
+    // The main loop draws the box's frame between updates: the screen shows
+    // it at once.
+    Bildrec* b = Grey();
+    SelectWindow(b->Bildfenster);
+    HiliteWindow(b->Bildfenster, true);
+    Fensterinhaltzeichnen(b, false);
+    QDFlushPortBuffer(GetWindowPort(b->Bildfenster), nullptr);
+    pv::ui::UpdateScreen();
+    b->Textboxrect = PrvLongRect{20, 20, 180, 70};
+    Textboxausgeben(b, false);
+    pv::ui::UpdateScreen();
+    SInt32 l = 0, t = 0;
+    Grafikinbildschirmumrechnen(b, 20, 20, l, t);
+    Rect content{};
+    GetWindowBounds(b->Bildfenster, kWindowContentRgn, &content);
+    for (auto [h, v] : {std::pair{l - 1, t + 10}, std::pair{l + 1, t + 1}, std::pair{l + 20, t - 1}}) {
+        const RGBColor fenster = Pixel(b->Bildfenster, h, v);
+        EXPECT_FALSE(ColorIs(fenster, GworldPixel(b->Bildgworld, 20 + h - l, 20 + v - t))) << "the frame is drawn";
+        RGBColor schirm{};
+        ASSERT_TRUE(pv::ui::GetScreenPixel(short(content.left + h), short(content.top + v), &schirm));
+        EXPECT_TRUE(ColorIs(schirm, fenster)) << h << "," << v;
+    }
+    b->Textboxrect = PrvLongRect{};
 }
 
 TEST_F(TextLayers, RemovingTheBoxRestoresTheWindow) {
