@@ -75,6 +75,8 @@ void ApplyComputedDefaults(Parameterrec& rec, SInt16 page) {
                               kLotusColours[n][2]);
             return;
         case 13: rec.Savecreator = pv::files::kApplicationSignature; return;
+        // The selection outline flag of page 14 has no stored key.
+        case 14: rec.Markierungsrahmen = 1; return;
         case 17: {
             // The catalog margins are given in the unit of the number format.
             const bool metric = rec.Metricnumbers != 0;

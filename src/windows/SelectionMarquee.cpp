@@ -13,6 +13,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "slideshow/FilmFrames.h"
 #include "windows/Bildrec.h"
@@ -153,7 +154,13 @@ void Bildmarkierung(Bildrec* bild) {
     PenPat(&muster);
     bild->Markierungsphase = SInt16(bild->Markierungsphase + 1);
 
-    if (G_origingParameterPtr && G_origingParameterPtr->Markierungsrahmen) FrameRgn(umriss);
+    // What this step draws: the framed outline and the handles with the
+    // centre mark, all inside the selection's rectangle or the outline.
+    Rect gezeichnet{};
+    if (G_origingParameterPtr && G_origingParameterPtr->Markierungsrahmen) {
+        FrameRgn(umriss);
+        GetRegionBounds(umriss, &gezeichnet);
+    }
 
     if (bild->Markierungrechteckig && Einstellung(&Parameterrec::Editshowanchor)) {
         const SInt64 W = rr - rl, H = ru - ro;
@@ -174,6 +181,10 @@ void Bildmarkierung(Bildrec* bild) {
         LineTo(short(cx + 3), short(cy + 3));
         MoveTo(short(cx - 3), short(cy + 3));
         LineTo(short(cx + 3), short(cy - 3));
+        Rect marken = fenster;
+        InsetRect(&marken, -1, -1);  // the handles' and the mark's last pixels
+        if (EmptyRect(&gezeichnet)) gezeichnet = marken;
+        else UnionRect(&gezeichnet, &marken, &gezeichnet);
     }
 
     Pattern schwarz;
@@ -183,6 +194,18 @@ void Bildmarkierung(Bildrec* bild) {
         DisposeRgn(alterclip);
     }
     DisposeRgn(umriss);
+    // The marquee is drawn straight into the window between updates: the
+    // screen must be told, else it shows only when something else there
+    // changes (and then half of its steps at random).
+    Rect sichtbar{};
+    if (SectRect(&gezeichnet, &bereich, &sichtbar)) {
+        RgnHandle flush = NewRgn();
+        if (flush) {
+            RectRgn(flush, &sichtbar);
+            QDFlushPortBuffer(GetWindowPort(bild->Bildfenster), flush);
+            DisposeRgn(flush);
+        }
+    }
     SetPort(alterport);
 }
 

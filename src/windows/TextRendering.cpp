@@ -14,6 +14,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "shell/Globals.h"
 #include "tools/Selection.h"
@@ -383,6 +384,17 @@ void Textboxausgeben(Bildrec* bild, bool mittext) {
     if (alt) {
         SetClip(alt);
         DisposeRgn(alt);
+    }
+    // Drawn between updates: the screen shows the box and its frame only
+    // when told.
+    Rect gezeichnet = box, sichtbar{};
+    InsetRect(&gezeichnet, -1, -1);
+    if (SectRect(&gezeichnet, &clip, &sichtbar)) {
+        if (RgnHandle flush = NewRgn()) {
+            RectRgn(flush, &sichtbar);
+            QDFlushPortBuffer(GetWindowPort(fenster), flush);
+            DisposeRgn(flush);
+        }
     }
 }
 

@@ -430,6 +430,49 @@ TEST_F(DisplayInput, KeysCarryTheLayoutsTextAndTheirKeyCodes) {
     }
 }
 
+// The text each text-input event carried, in order.
+OSStatus TakeText(EventHandlerCallRef, EventRef event, void* userData) {
+    auto* got = static_cast<std::vector<std::u16string>*>(userData);
+    UInt32 size = 0;
+    if (GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, nullptr, 0, &size, nullptr) != noErr)
+        return eventNotHandledErr;
+    std::u16string text(size / sizeof(UniChar), u'\0');
+    GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, nullptr, size, nullptr, text.data());
+    got->push_back(text);
+    return noErr;
+}
+
+TEST_F(DisplayInput, TextBeyondMacRomanReachesTheTextInputHandlersWhole) {
+    // Typed with the key that gave it (as a remapped key of a typing tool
+    // gives it), from an input method without a key, and beyond 16 bits:
+    // each character is one text event with its Unicode text; Mac Roman
+    // characters keep their keys.
+    std::vector<std::u16string> got;
+    const EventTypeSpec spec{kEventClassTextInput, kEventTextInputUnicodeForKeyEvent};
+    EventHandlerRef handler = nullptr;
+    ASSERT_EQ(InstallEventHandler(GetApplicationEventTarget(), NewEventHandlerUPP(TakeText), 1, &spec, &got, &handler),
+              noErr);
+    InputTranslator keys;
+    keys.Key(true, false, kUsageA, U'\u017E', Mods());
+    keys.Text("\xC5\xBE");  // z caron
+    keys.EndOfBatch();
+    keys.Key(false, false, kUsageA, U'\u017E', Mods());
+    keys.Text("\xD0\x96" "a" "\xF0\x9F\x98\x80");  // Cyrillic Zhe, a, a face beyond 16 bits
+    keys.EndOfBatch();
+    const std::vector<EventRecord> left = Drain();
+    RemoveEventHandler(handler);
+    const std::vector<std::u16string> want = {u"\u017E", u"\u0416", u"a", u"\U0001F600"};
+    EXPECT_EQ(got, want);
+    // What the handlers took is gone; the key-ups stay.
+    for (const EventRecord& e : left) EXPECT_EQ(e.what, keyUp);
+
+    // Without a handler, text Mac Roman cannot carry is dropped, never
+    // passed on as a key of another character.
+    keys.Text("\xD0\x96");
+    keys.EndOfBatch();
+    EXPECT_TRUE(Drain().empty());
+}
+
 TEST_F(DisplayInput, ModifierKeysChangeTheStateButMakeNoEvents) {
     in.Key(true, false, kUsageLeftAlt, 0, Mods(false, true));
     in.Key(true, false, kUsageLeftCtrl, 0, Mods(true, true));

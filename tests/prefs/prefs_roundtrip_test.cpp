@@ -798,6 +798,7 @@ TEST_F(PrefsRoundTrip, DefaultsOfTheFurtherSettings) {
     EXPECT_EQ(rec.Savealwaysconfirmoverwrite, 2);
     // The defaults the pages work out.
     EXPECT_EQ(rec.Savecreator, FourCC("PXVN"));
+    EXPECT_EQ(rec.Markierungsrahmen, 1) << "the marquee frames the selection outline";
     const bool metric = rec.Metricnumbers != 0;
     EXPECT_EQ(rec.Catalogmarginleft, metric ? 2.5 : 0.9);
     EXPECT_EQ(rec.Catalogmarginbottom, metric ? 2.0 : 0.8);

@@ -2,7 +2,8 @@
 # A drag inside the program on a virtual X screen: a selection around the
 # magenta marker, dragged with the mouse within its window, takes the marker's
 # pixels along (the drag service follows the real pointer) and leaves the
-# place they came from empty ("edit remove selection").
+# place they came from empty ("edit remove selection"). The moved selection
+# shows its marquee (handles and centre mark) until it is put down.
 #
 #   tests/scripts/display_drag.sh <program>
 #
@@ -47,8 +48,7 @@ drag() {
 "$convert" -size 300x200 "xc:$backdrop" -fill "$magenta" -draw "rectangle 100,80 139,119" -type TrueColor \
   "PNG24:$tmp/marker.png"
 start_screen
-"$program" --display "$tmp/marker.png" </dev/null >"$tmp/program.log" 2>&1 &
-app_pid=$!
+start_with_menu_layout --display "$tmp/marker.png"
 find_window
 wait_for_menu_bar
 expect "$magenta" eq 1600 "the marker shows"
@@ -59,10 +59,13 @@ expect_box "$magenta" "$((ox + 100)) $((oy + 80)) $((ox + 140)) $((oy + 120))" "
 drag $((ox + 90)) $((oy + 70)) $((ox + 150)) $((oy + 130))
 drag $((ox + 120)) $((oy + 100)) $((ox + 180)) $((oy + 140))
 expect_box "$magenta" "$((ox + 160)) $((oy + 120)) $((ox + 200)) $((oy + 160))" "the marker after the drag"
-# The pointer, which rests on the marker after the drag, goes out of the picture.
-# A slow (sanitizer) build under load can leave the drag cursor's mark, a few
-# pixels, at the drop point (a known drawing fault, to be mended); the marker
-# itself must be all there.
+# The pointer, which rests on the marker after the drag, goes out of the
+# picture. The selection, still floating, draws its centre mark (a cross of 13
+# pixels) over the marker's middle at every step of its marquee; putting it
+# down leaves the marker whole where it was dropped, and nothing of the drag.
 xdotool mousemove $((ox + 5)) $((oy + 5))
-expect "$magenta" ge 1580 "the marker moved whole"
+expect "$magenta" eq 1587 "the moved selection's centre mark"
+menu_choose "Edit" "Deselect"
+expect "$magenta" eq 1600 "the marker moved whole"
+expect_box "$magenta" "$((ox + 160)) $((oy + 120)) $((ox + 200)) $((oy + 160))" "the marker where it was put down"
 echo "$name: ok"

@@ -165,7 +165,9 @@ find_window() {
   local geometry="" end=$((SECONDS + 60))  # a sanitizer build under load starts slowly
   while [ "$SECONDS" -lt "$end" ]; do
     [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null && fail "the program ended"
-    geometry=$(xwininfo -root -children 2>/dev/null | sed -n 's/.*"Pixvane".*  \([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\).*/\1 \2 \3 \4/p' | head -n 1)
+    # xwininfo fails when a window goes away while it lists them (the
+    # program just stopped, or one starting up): that is no answer yet.
+    geometry=$(xwininfo -root -children 2>/dev/null | sed -n 's/.*"Pixvane".*  \([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\).*/\1 \2 \3 \4/p' | head -n 1 || true)
     [ -n "$geometry" ] && break
     sleep 0.1
   done

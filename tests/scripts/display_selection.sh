@@ -15,7 +15,8 @@ name=display-selection
 source "$(dirname "$0")/display_lib.sh"
 
 # Settings: no first-steps dialog; the arrow keys move the selection's
-# pixels and clear the place they leave (one undo level).
+# pixels and clear the place they leave (one undo level); the marquee
+# without its handles and centre mark, so that the ants alone show.
 mkdir -p "$XDG_CONFIG_HOME/pixvane"
 cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
@@ -29,6 +30,8 @@ cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
 	<integer>1</integer>
 	<key>edit show selection frame</key>
 	<integer>1</integer>
+	<key>edit show anchor</key>
+	<integer>0</integer>
 	<key>universal prefs valid</key>
 	<integer>1</integer>
 </dict>

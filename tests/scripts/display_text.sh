@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The text tool on a virtual X screen: on a white image with the text tool
 # (chosen by the settings), a click opens the text box, typed text shows in the box in
-# the tool's colour (black), and a click outside the box commits it as a
-# text layer, which the window keeps showing over the image.
+# the tool's colour (black), characters beyond Mac Roman included, and a
+# click outside the box commits it as a text layer, which the window keeps
+# showing over the image.
 #
 #   tests/scripts/display_text.sh <program>
 #
@@ -53,6 +54,7 @@ expect_ink() {
     sleep 0.2
   done
   echo "$name: $what: $got dark pixels"
+  ink_seen=$got
   [ "$ok" -eq 0 ] || fail "$what: expected $op $n dark pixels, got $got"
 }
 
@@ -82,11 +84,15 @@ sleep 0.5
 xdotool type --delay 60 "Hello Caf"
 xdotool key eacute
 expect_ink ge 60 "the typed text in the box"
+# Characters Mac Roman lacks arrive as the host's text and show as glyphs.
+latin=$ink_seen
+xdotool type --delay 60 " ž Жж"
+expect_ink ge $((latin + 40)) "the text beyond Mac Roman in the box"
 
 # A click far from the box commits the text into a layer.
 xdotool mousemove $((ox + $(z 300))) $((oy + $(z 260)))
 sleep 0.2
 xdotool click 1
-expect_ink ge 60 "the committed text layer"
+expect_ink ge $((latin + 40)) "the committed text layer"
 grep -q "not available" "$tmp/program.log" && fail "a step said it is not available"
 echo "$name: ok"

@@ -86,6 +86,45 @@ TEST_F(SelectionMarquee, DrawsOnlyForTheHighlightedWindowAndRunsItsPhase) {
     EXPECT_EQ(b->Markierungsphase, -2);
 }
 
+TEST_F(SelectionMarquee, EachStepReachesTheScreenWithoutAnUpdate) {
+    // The main loop draws the marquee between updates; what it draws must
+    // show on the screen by itself, not only when something else there
+    // changes.
+    Bildrec* b = WithSelection();
+    SelectWindow(b->Bildfenster);
+    HiliteWindow(b->Bildfenster, true);
+    Fensterinhaltzeichnen(b, false);
+    QDFlushPortBuffer(GetWindowPort(b->Bildfenster), nullptr);
+    Rect content{};
+    GetWindowBounds(b->Bildfenster, kWindowContentRgn, &content);
+    // Pixels of the selection's window rectangle (and a pixel around it)
+    // where the screen differs from the window, and those the marquee inked.
+    auto vergleich = [&](int& anders, int& tinte) {
+        pv::ui::UpdateScreen();
+        anders = tinte = 0;
+        for (SInt32 y = 9; y < 31; ++y)
+            for (SInt32 x = 9; x < 41; ++x) {
+                const SInt32 h = b->Destoffsetx + x, v = b->Destoffsety + y;
+                RGBColor s{};
+                EXPECT_TRUE(pv::ui::GetScreenPixel(short(content.left + h), short(content.top + v), &s));
+                const RGBColor w = Pixel(b->Bildfenster, h, v);
+                anders += !ColorIs(s, w);
+                tinte += !ColorIs(w, Rgb8(255, 255, 255));
+            }
+    };
+    int anders = 0, tinte = 0;
+    vergleich(anders, tinte);
+    ASSERT_EQ(anders, 0);
+    int zuvor = tinte;
+    for (int schritt = 0; schritt < 4; ++schritt) {
+        Bildmarkierung(b);
+        vergleich(anders, tinte);
+        EXPECT_EQ(anders, 0) << "step " << schritt;
+        if (schritt == 0) EXPECT_GT(tinte, zuvor) << "the handles and the centre mark";
+        zuvor = tinte;
+    }
+}
+
 TEST_F(SelectionMarquee, LiesOnTheSelectionOnScreenAtEveryZoom) {
     // The ants are read back from the screen the window server composes:
     // every inked pixel lies on an edge of the selection's window rectangle

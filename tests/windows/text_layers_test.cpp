@@ -16,7 +16,10 @@
 #include "image_window_support.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextObjects.h"
 #include "shell/Globals.h"
 #include "tools/Selection.h"
 #include "tools/TextBox.h"
@@ -499,6 +502,89 @@ TEST_F(TextLayers, TheTextBoxCommitsIntoALayerOrThePixels) {
     EXPECT_TRUE(SamePixels(b->Bildgworld, vorher, PrvLongRect{0, 0, 200, 100}));
     CFRelease(s);
     PrvDisposeGWorld(&vorher);
+}
+
+TEST_F(TextLayers, TheBoxShowsTypedTextBeyondMacRomanAsTheLayerRendersIt) {
+    // Characters Mac Roman lacks, typed into the box, arrive whole and show
+    // as their glyphs (not as question marks), as wide as the committed
+    // layer renders them.
+    Bildrec* b = Grey(280, 100);
+    SelectWindow(b->Bildfenster);
+    b->Textboxrect = PrvLongRect{10, 10, 270, 90};
+    SInt32 l = 0, t = 0, r = 0, u = 0;
+    Grafikinbildschirmumrechnen(b, 10, 10, l, t);
+    Grafikinbildschirmumrechnen(b, 270, 90, r, u);
+    const Rect box{SInt16(t), SInt16(l), SInt16(u), SInt16(r)};
+    Bildaddtext(b, box, Str255(), nullptr);
+    ASSERT_NE(b->Texttxnobjekt, nullptr);
+    TXNObject feld = b->Texttxnobjekt;
+    const SInt32 px = (pv::ui::detail::TextObjectStyleOf(feld).size + 0x8000) >> 16;
+    // The ink columns of the box in the window (the caret off).
+    auto tinte = [&] {
+        TXNFocus(feld, false);
+        PrvTXNDraw(feld, b->Texttxnframe);
+        Ink k;
+        for (SInt32 y = box.top; y < box.bottom; ++y)
+            for (SInt32 x = box.left; x < box.right; ++x)
+                if ((Pixel(b->Bildfenster, x, y).green >> 8) < 128) {
+                    ++k.pixels;
+                    k.left = std::min(k.left, x - box.left);
+                    k.right = std::max(k.right, x - box.left + 1);
+                }
+        return k;
+    };
+    struct Case {
+        const char* what;
+        std::string utf8;
+    };
+    for (const Case& c : {Case{"CJK", "\xE6\x97\xA5\xE6\x9C\xAC"}, Case{"Latin Extended", "\xC5\xBE\xC5\xA1\xC4\x8D"},
+                          Case{"Cyrillic", "\xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C"}}) {
+        SCOPED_TRACE(c.what);
+        TXNSetData(feld, kTXNUnicodeTextData, nullptr, 0, 0, kTXNEndOffset);
+        pv::ui::driver::TypeUnicode(c.utf8);
+        EventRecord e;
+        while (GetNextEvent(keyDownMask | keyUpMask | autoKeyMask, &e)) {
+        }
+        Handle daten = nullptr;
+        ASSERT_EQ(TXNGetDataEncoded(feld, 0, kTXNEndOffset, &daten, kTXNUnicodeTextData), noErr);
+        const std::u16string getippt(reinterpret_cast<const char16_t*>(*daten), std::size_t(GetHandleSize(daten)) / 2);
+        DisposeHandle(daten);
+        EXPECT_EQ(getippt, pv::text::Utf8ToUtf16(c.utf8)) << "typed whole";
+        const Ink gezeigt = tinte();
+        const Ink gerendert = MaskInk(c.utf8, px, 0, false, 260, 80);
+        ASSERT_FALSE(gezeigt.empty());
+        EXPECT_NEAR(gezeigt.width(), gerendert.width(), 3);
+        // Question marks in their place would look different.
+        const std::u16string fragen(getippt.size(), u'?');
+        TXNSetData(feld, kTXNUnicodeTextData, fragen.data(), fragen.size() * 2, 0, kTXNEndOffset);
+        EXPECT_NE(tinte().pixels, gezeigt.pixels);
+    }
+}
+
+TEST_F(TextLayers, TheBoxFrameReachesTheScreenWithoutAnUpdate) {
+    // The main loop draws the box's frame between updates: the screen shows
+    // it at once.
+    Bildrec* b = Grey();
+    SelectWindow(b->Bildfenster);
+    HiliteWindow(b->Bildfenster, true);
+    Fensterinhaltzeichnen(b, false);
+    QDFlushPortBuffer(GetWindowPort(b->Bildfenster), nullptr);
+    pv::ui::UpdateScreen();
+    b->Textboxrect = PrvLongRect{20, 20, 180, 70};
+    Textboxausgeben(b, false);
+    pv::ui::UpdateScreen();
+    SInt32 l = 0, t = 0;
+    Grafikinbildschirmumrechnen(b, 20, 20, l, t);
+    Rect content{};
+    GetWindowBounds(b->Bildfenster, kWindowContentRgn, &content);
+    for (auto [h, v] : {std::pair{l - 1, t + 10}, std::pair{l + 1, t + 1}, std::pair{l + 20, t - 1}}) {
+        const RGBColor fenster = Pixel(b->Bildfenster, h, v);
+        EXPECT_FALSE(ColorIs(fenster, GworldPixel(b->Bildgworld, 20 + h - l, 20 + v - t))) << "the frame is drawn";
+        RGBColor schirm{};
+        ASSERT_TRUE(pv::ui::GetScreenPixel(short(content.left + h), short(content.top + v), &schirm));
+        EXPECT_TRUE(ColorIs(schirm, fenster)) << h << "," << v;
+    }
+    b->Textboxrect = PrvLongRect{};
 }
 
 TEST_F(TextLayers, RemovingTheBoxRestoresTheWindow) {

@@ -10,6 +10,7 @@
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/detail/WindowServer.h"
 
 struct OpaqueDragRef {
@@ -156,6 +157,8 @@ void HiliteDraw(DragRef drag) {
     SetPortWindowPort(drag->hiliteWindow);
     InvertRgn(drag->hilite);
     SetPort(saved);
+    // Drawn outside an update: the screen shows it only when told.
+    QDFlushPortBuffer(GetWindowPort(drag->hiliteWindow), drag->hilite);
 }
 
 // Inverts the frame back and has the window redraw it at its next update,

@@ -100,7 +100,7 @@ void DispatchWheel(const QueuedInput& rec) {
 
 // Offers a key to the text-input handlers of the focus window; true when a
 // handler took it.
-bool DispatchTextInput(const EventRecord& key) {
+bool DispatchTextInput(const EventRecord& key, const std::u16string& typed) {
     WindowRef w = ActiveNonFloatingWindow();
     EventTargetRef target = w ? GetWindowEventTarget(w) : GetApplicationEventTarget();
     EventRef e = nullptr, raw = nullptr;
@@ -116,8 +116,10 @@ bool DispatchTextInput(const EventRecord& key) {
         SetEventParameter(e, kEventParamTextInputSendKeyboardEvent, typeEventRef, sizeof raw, &raw);
         SetEventParameter(e, kEventParamKeyModifiers, typeUInt32, sizeof mods, &mods);
     }
-    const UniChar unit = pv::text::MacRomanToUnicode(UInt8(key.message & charCodeMask));
-    SetEventParameter(e, kEventParamTextInputSendText, typeUnicodeText, sizeof unit, &unit);
+    const std::u16string text =
+        typed.empty() ? std::u16string(1, pv::text::MacRomanToUnicode(UInt8(key.message & charCodeMask))) : typed;
+    SetEventParameter(e, kEventParamTextInputSendText, typeUnicodeText, UInt32(text.size() * sizeof(UniChar)),
+                      text.data());
     const OSStatus status = SendEventToEventTarget(e, target);
     ReleaseEvent(e);
     if (raw) ReleaseEvent(raw);
@@ -183,8 +185,10 @@ bool Take(EventMask mask, EventRecord* out, bool remove) {
             }
             if (remove) Consume(rec.event);
             rec.event.modifiers = remove ? WithButton(rec.event.modifiers) : rec.event.modifiers;
-            if (remove && (rec.event.what == keyDown || rec.event.what == autoKey) && DispatchTextInput(rec.event))
-                continue;
+            const bool typing = rec.event.what == keyDown || rec.event.what == autoKey;
+            if (remove && typing && DispatchTextInput(rec.event, rec.text)) continue;
+            // Text that no handler took has no Mac Roman key to stand for it.
+            if (remove && typing && !rec.text.empty()) continue;
             *out = rec.event;
             return true;
         }

@@ -158,6 +158,10 @@ struct QueuedInput {
     bool wheel = false;
     SInt32 wheelDelta = 0;
     UInt16 wheelAxis = 1;
+    // A key that typed a character Mac Roman lacks: its text (UTF-16) goes
+    // to the text-input handlers, and the record (char code 0) is dropped
+    // when none takes it.
+    std::u16string text;
 };
 // Appends to the low-level queue (any thread) and wakes a waiting WaitNextEvent.
 void PostInput(const QueuedInput& input);

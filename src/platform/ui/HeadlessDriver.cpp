@@ -1,6 +1,7 @@
 // Test driver of the headless back end.
 #include "platform/ui/HeadlessDriver.h"
 
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Dialogs.h"
@@ -73,6 +74,28 @@ void TypeKey(unsigned char ch, EventModifiers modifiers, UInt8 keyCode) {
 
 void TypeText(std::string_view macRoman, EventModifiers modifiers) {
     for (char c : macRoman) TypeKey(static_cast<unsigned char>(c), modifiers);
+}
+
+void TypeUnicode(std::string_view utf8, EventModifiers modifiers) {
+    const std::u16string units = pv::text::Utf8ToUtf16(utf8);
+    for (std::size_t i = 0; i < units.size();) {
+        const std::size_t n =
+            units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF
+                ? 2 : 1;
+        UInt8 roman = 0;
+        if (n == 1 && pv::text::UnicodeToMacRoman(units[i], &roman)) {
+            TypeKey(roman, modifiers);
+        } else {
+            detail::QueuedInput in;
+            in.event.what = keyDown;
+            in.event.where = detail::State().mouse;
+            in.event.message = EventMessage(kVKUnknown) << 8;
+            in.event.modifiers = modifiers;
+            in.text = units.substr(i, n);
+            detail::PostInput(in);
+        }
+        i += n;
+    }
 }
 
 void Wheel(Point where, SInt32 delta, UInt16 axis, EventModifiers modifiers) {

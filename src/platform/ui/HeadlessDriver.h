@@ -24,6 +24,9 @@ void KeyDown(unsigned char ch, EventModifiers modifiers = 0, UInt8 keyCode = kVK
 void KeyUp(unsigned char ch, EventModifiers modifiers = 0, UInt8 keyCode = kVKUnknown);
 void TypeKey(unsigned char ch, EventModifiers modifiers = 0, UInt8 keyCode = kVKUnknown);
 void TypeText(std::string_view macRoman, EventModifiers modifiers = 0);
+// Text as a keyboard types it (UTF-8): Mac Roman characters as their keys,
+// the others as key-downs that carry their text to the text-input handlers.
+void TypeUnicode(std::string_view utf8, EventModifiers modifiers = 0);
 // A wheel turn at a point: delta > 0 turns away from the user; axis 1 vertical, 0 horizontal.
 void Wheel(Point where, SInt32 delta, UInt16 axis = 1, EventModifiers modifiers = 0);
 

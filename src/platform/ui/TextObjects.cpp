@@ -5,6 +5,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/memory/MacMemory.h"
@@ -80,16 +81,19 @@ bool LineEnd(char16_t u) { return u == 13 || u == 10 || u == 0x2028; }
 bool HighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool LowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-// The byte QuickDraw draws for a unit: Mac Roman where it has the character,
-// '?' otherwise; 0 for units that draw nothing (line ends, the second half
-// of a surrogate pair).
-UInt8 DisplayByte(char16_t u) {
-    if (LineEnd(u) || LowSurrogate(u)) return 0;
-    if (u == 9) return ' ';
-    if (u < 0x80) return u < 32 ? 0 : UInt8(u);
-    UInt8 b = 0;
-    if (!HighSurrogate(u) && pv::text::UnicodeToMacRoman(u, &b)) return b;
-    return '?';
+// The character that unit i begins, as UTF-8 for QuickDraw's Unicode text:
+// empty for units that draw nothing (line ends, controls, the second half of
+// a surrogate pair); a tab draws as a blank, a lone surrogate as U+FFFD.
+std::string DisplayUtf8(const std::u16string& t, std::size_t i) {
+    const char16_t u = t[i];
+    if (LineEnd(u) || LowSurrogate(u) || u == 127) return {};
+    if (u == 9) return " ";
+    if (u < 32) return {};
+    if (HighSurrogate(u)) {
+        if (i + 1 < t.size() && LowSurrogate(t[i + 1])) return pv::text::Utf16ToUtf8(std::u16string_view(t).substr(i, 2));
+        return "\xEF\xBF\xBD";
+    }
+    return pv::text::Utf16ToUtf8(std::u16string_view(&t[i], 1));
 }
 
 short PointSize(const OpaqueTXNObject& o) { return short(std::clamp<Fixed>((o.size + 0x8000) >> 16, 1, 1024)); }
@@ -138,16 +142,13 @@ void Layout(OpaqueTXNObject& o) {
         GetFontInfo(&info);
         o.ascent = info.ascent;
         o.lineHeight = short(std::max(1, info.ascent + info.descent + info.leading));
-        short widths[256];
-        bool measured[256] = {};
+        std::unordered_map<std::string, short> widths;
         for (std::size_t i = 0; i < t.size(); ++i) {
-            const UInt8 b = DisplayByte(t[i]);
-            if (!b) continue;
-            if (!measured[b]) {
-                widths[b] = CharWidth(char(b));
-                measured[b] = true;
-            }
-            o.advances[i] = widths[b];
+            const std::string ch = DisplayUtf8(t, i);
+            if (ch.empty()) continue;
+            auto it = widths.find(ch);
+            if (it == widths.end()) it = widths.emplace(ch, pv::qd::Utf8TextWidth(ch)).first;
+            o.advances[i] = it->second;
         }
     }
     o.lines.assign(1, 0);
@@ -291,16 +292,15 @@ void DrawInto(OpaqueTXNObject& o, GrafPtr port) {
         for (std::size_t k = first; k < o.lines.size(); ++k) {
             const SInt32 top = OriginV(o) + SInt32(k) * o.lineHeight;
             if (top >= o.view.bottom) break;
-            std::string bytes;
-            for (UInt32 i = o.lines[k]; i < LineContentEnd(o, k); ++i)
-                if (const UInt8 b = DisplayByte(o.text[i])) bytes.push_back(char(b));
+            // The line as Unicode text, in pieces of up to 2000 characters.
             SInt32 x = OriginH(o);
-            for (std::size_t at = 0; at < bytes.size(); at += 2000) {
-                const short count = short(std::min<std::size_t>(2000, bytes.size() - at));
+            const UInt32 end = LineContentEnd(o, k);
+            for (UInt32 i = o.lines[k]; i < end && x <= o.view.right;) {
+                std::string piece;
+                for (int n = 0; i < end && n < 2000; ++i, ++n) piece += DisplayUtf8(o.text, i);
                 MoveTo(short(std::clamp<SInt32>(x, -32000, 32000)), short(top + o.ascent));
-                DrawText(bytes.data() + at, short(0), count);
-                x += TextWidth(bytes.data() + at, 0, count);
-                if (x > o.view.right) break;
+                pv::qd::DrawUtf8Text(piece);
+                x += pv::qd::Utf8TextWidth(piece);
             }
         }
         const bool showSelection = o.active && !(o.options & kTXNNoSelectionMask);

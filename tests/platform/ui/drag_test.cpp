@@ -152,7 +152,16 @@ TEST_F(Drags, HandlersAreInstalledOncePerWindow) {
 
 bool g_shownInWindow = false;
 RGBColor g_during{};
+RGBColor g_duringOnScreen{};
 RGBColor PortPixel(WindowRef w, short h, short v);
+RGBColor ScreenPixel(WindowRef w, short h, short v) {
+    Rect content{};
+    GetWindowBounds(w, kWindowContentRgn, &content);
+    pv::ui::UpdateScreen();
+    RGBColor c{};
+    EXPECT_TRUE(pv::ui::GetScreenPixel(short(content.left + h), short(content.top + v), &c));
+    return c;
+}
 
 OSErr Hiliting(DragTrackingMessage m, WindowRef w, void*, DragRef drag) {
     if (m == kDragTrackingEnterWindow) {
@@ -166,6 +175,7 @@ OSErr Hiliting(DragTrackingMessage m, WindowRef w, void*, DragRef drag) {
     if (m == kDragTrackingInWindow) {
         g_shownInWindow = pv::ui::drag::HiliteShown(w);
         g_during = PortPixel(w, 1, 1);
+        g_duringOnScreen = ScreenPixel(w, 1, 1);
     }
     return noErr;
 }
@@ -189,7 +199,9 @@ TEST_F(Drags, TheHighlightShowsOverTheWindowAndLeavesItsPixelsAsTheyWere) {
     RGBForeColor(&grey);
     PaintRect(&all);
     ForeColor(blackColor);
+    QDFlushPortBuffer(GetWindowPort(b_), nullptr);
     const RGBColor before = PortPixel(b_, 1, 1);
+    EXPECT_EQ(ScreenPixel(b_, 1, 1).red >> 8, before.red >> 8);
     DragRef drag = nullptr;
     ASSERT_EQ(NewDrag(&drag), noErr);
     AddDragItemFlavor(drag, 1, FourCC("TEST"), "x", 1, 0);
@@ -202,6 +214,8 @@ TEST_F(Drags, TheHighlightShowsOverTheWindowAndLeavesItsPixelsAsTheyWere) {
     RemoveTrackingHandler(Hiliting, b_);
     EXPECT_TRUE(g_shownInWindow);
     EXPECT_NE(g_during.red >> 8, before.red >> 8);  // the frame is drawn there
+    EXPECT_EQ(g_duringOnScreen.red >> 8, g_during.red >> 8) << "the frame shows on the screen at once";
+    EXPECT_EQ(ScreenPixel(b_, 1, 1).red >> 8, before.red >> 8) << "and leaves it with the drop";
     EXPECT_FALSE(pv::ui::drag::HiliteShown(b_));
     const RGBColor after = PortPixel(b_, 1, 1);
     EXPECT_EQ(after.red >> 8, before.red >> 8);

@@ -275,13 +275,36 @@ void InputTranslator::Key(bool down, bool repeat, int usage, char32_t keyChar, c
 void InputTranslator::Text(std::string_view utf8) {
     FlushMove();
     const std::u16string units = pv::text::Utf8ToUtf16(utf8);
-    for (char16_t unit : units) {
+    for (std::size_t i = 0; i < units.size();) {
+        const char16_t unit = units[i];
+        const std::size_t n = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+                                      units[i + 1] <= 0xDFFF
+                                  ? 2
+                                  : 1;
+        const std::u16string character = units.substr(i, n);
+        i += n;
         if (key_.active && !key_.takesText) {
             // A Command key gives its own character; the host's text for it is dropped.
             continue;
         }
+        if (n == 1 && (unit < 0x20 || unit == 0x7F)) continue;
         UInt8 ch = 0;
-        if (unit < 0x20 || unit == 0x7F || !pv::text::UnicodeToMacRoman(unit, &ch)) continue;
+        if (n == 2 || !pv::text::UnicodeToMacRoman(unit, &ch)) {
+            // A character Mac Roman lacks reaches the text-input handlers
+            // only, on a key-down with no character of its own.
+            detail::QueuedInput in;
+            in.event.what = key_.active ? key_.what : keyDown;
+            in.event.where = mouse_;
+            in.event.modifiers = key_.active ? key_.mods : mods_;
+            in.event.message = EventMessage(key_.active ? key_.code : UInt8(kVKUnknown)) << 8;
+            in.text = character;
+            if (key_.active) {
+                key_.active = false;
+                downChar_[std::size_t(key_.usage)] = 0;
+            }
+            detail::PostInput(in);
+            continue;
+        }
         if (key_.active) {
             key_.active = false;
             downChar_[std::size_t(key_.usage)] = ch;
