@@ -7,7 +7,7 @@
 #
 #   tests/scripts/display_text.sh <program>
 #
-# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+# Exits 77 (skipped) when Xvfb, xdotool, xmodmap or ImageMagick is missing.
 set -euo pipefail
 program=$1
 name=display-text
@@ -58,7 +58,12 @@ expect_ink() {
   [ "$ok" -eq 0 ] || fail "$what: expected $op $n dark pixels, got $got"
 }
 
+command -v xmodmap >/dev/null || exit 77
 start_screen
+# Keys of their own for the letters beyond Mac Roman: xdotool would bind each
+# to a spare key only while it types it, and a busy program that reads the
+# key after the binding is undone gets another letter or none.
+xmodmap -e "keycode 250 = zcaron" -e "keycode 251 = Cyrillic_zhe Cyrillic_ZHE"
 # A true-colour image (text layers need 32 bits) with a marker at its corner.
 "$convert" -size 400x300 xc:white -fill "$magenta" -draw "rectangle 0,0 19,19" -fill "rgb(250,250,251)" \
   -draw "point 399,299" "PNG24:$tmp/white.png"
@@ -86,7 +91,7 @@ xdotool key eacute
 expect_ink ge 60 "the typed text in the box"
 # Characters Mac Roman lacks arrive as the host's text and show as glyphs.
 latin=$ink_seen
-xdotool type --delay 60 " ž Жж"
+xdotool key --delay 60 space zcaron space shift+Cyrillic_zhe Cyrillic_zhe
 expect_ink ge $((latin + 40)) "the text beyond Mac Roman in the box"
 
 # A click far from the box commits the text into a layer.
