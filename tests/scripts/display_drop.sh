@@ -32,12 +32,15 @@ read -r w h x y <<<"$("$convert" "$tmp/shot.png" -fill black +opaque "$red" -fil
 cx=$((x + w / 2))
 cy=$((y + h / 2))
 
-# A private type from another process: refused, nothing opens.
+# Private types from another process (a picture, browser entries): refused,
+# nothing opens.
 printf 'not ours' >"$tmp/private"
-status=0
-"$source_tool" "$cx" "$cy" application/x-pixvane-50494354 "$tmp/private" || status=$?
-[ "$status" -eq 3 ] || fail "a private type from another program was not refused (status $status)"
-echo "$name: a private type from another program is refused"
+for type in 50494354 62727377; do
+  status=0
+  "$source_tool" "$cx" "$cy" "application/x-pixvane-$type" "$tmp/private" || status=$?
+  [ "$status" -eq 3 ] || fail "the private type $type from another program was not refused (status $status)"
+  echo "$name: the private type $type from another program is refused"
+done
 
 # A file from the desktop: taken, and it opens.
 status=0
