@@ -97,7 +97,7 @@ void SetEchoStream(std::FILE* stream);
 // `shown` wherever they are handed file `written`: a file-name text that is
 // exactly `written`'s name (the file named in ALRTOK's and
 // Systemalrtausfuehren's texts, an alert's parameter texts) becomes
-// `shown`'s name, and the specification of `written` in an error-file or
+// `shown`'s name, and the path of `written` in an error-file or
 // batch-log entry becomes that of `shown`. The writer dispatch sets one
 // while a writer writes the temporary sibling that takes the place of the
 // user's file once complete, so its alerts name the user's file. Guards
