@@ -200,7 +200,44 @@ Decoded ExrSize(Imf::RgbaInputFile& file, SInt32& width, SInt32& height) {
     return SizeAllowed(w, h) ? Decoded::ok : Decoded::tooLarge;
 }
 
+// Whether every attribute of the file's headers lies within the file. The
+// library allocates an attribute's value at the size the file states before
+// it reads it: a few hundred damaged bytes could ask for gigabytes.
+bool ExrHeadersFit(const UInt8* data, std::size_t length) {
+    ByteReader r(data, length);
+    r.skip(4);
+    const bool multipart = (r.u32le() & 0x1000) != 0;
+    // A name or type: at most 255 characters and its ending zero; false when
+    // it does not end within the file. `empty`: the text has no characters.
+    auto text = [&r](bool& empty) {
+        for (std::size_t n = 0; n < 256; ++n) {
+            const UInt8 c = r.u8();
+            if (!r.ok()) return false;
+            if (c == 0) {
+                empty = n == 0;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (;;) {
+        for (;;) {
+            bool empty = false;
+            if (!text(empty)) return false;
+            if (empty) break;  // the end of this header
+            if (!text(empty)) return false;
+            const UInt32 size = r.u32le();
+            if (!r.ok() || size > r.remaining()) return false;
+            r.skip(size);
+        }
+        if (!multipart) return r.ok();
+        if (!r.has(1)) return false;
+        if (data[r.position()] == 0) return true;  // an empty header ends the list
+    }
+}
+
 Decoded DecodeExr(const UInt8* data, std::size_t length, Rgba& out) {
+    if (!ExrHeadersFit(data, length)) return Decoded::undecodable;
     try {
         ExrMemoryStream stream(data, length);
         Imf::RgbaInputFile file(stream, 1);

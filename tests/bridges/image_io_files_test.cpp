@@ -144,7 +144,8 @@ TEST_F(ImageIOFiles, FilesOfTheFormatsToolsImportWithTheirPixels) {
         EXPECT_LE(LargestDifference(i.Rgb(), Magick({heic, "-colorspace", "sRGB", "-depth", "8", "rgb:-"})), 3);
     }
     {
-        // OpenEXR: written by the library, made tiled by the format's tool.
+        // OpenEXR: written by the library, made tiled and multi-part by the
+        // format's tools.
         const std::string exr = Path("scan.exr");
         std::vector<Imf::Rgba> px(16 * 9);
         for (int y = 0; y < 9; ++y)
@@ -154,22 +155,30 @@ TEST_F(ImageIOFiles, FilesOfTheFormatsToolsImportWithTheirPixels) {
             out.setFrameBuffer(px.data(), 1, 16);
             out.writePixels(9);
         }
-        std::string tiled = exr;
+        std::vector<std::string> files{exr};
         if (pvtool::Vorhanden("/usr/bin/exrmaketiled")) {
-            tiled = Path("tiled.exr");
-            ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exrmaketiled", "-t", "4", "4", exr, tiled}));
+            files.push_back(Path("tiled.exr"));
+            ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exrmaketiled", "-t", "4", "4", exr, files.back()}));
         }
-        Import i(tiled, true);
-        ASSERT_EQ(i.err, noErr);
-        EXPECT_STREQ(i.type, "com.ilm.openexr-image");
-        ASSERT_EQ(i.width, 16);
-        ASSERT_EQ(i.height, 9);
-        const Bytes rgb = i.Rgb();
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 16; ++x) {
-                EXPECT_NEAR(rgb[std::size_t(y * 16 + x) * 3], 255.0 * x / 15, 1.0);
-                EXPECT_NEAR(rgb[std::size_t(y * 16 + x) * 3 + 1], 255.0 * y / 8, 1.0);
-            }
+        if (pvtool::Vorhanden("/usr/bin/exrmultipart")) {
+            files.push_back(Path("parts.exr"));
+            ASSERT_TRUE(pvtool::Ausfuehren(
+                {"/usr/bin/exrmultipart", "-combine", "-i", exr, exr, "-o", files.back()}));
+        }
+        for (const std::string& file : files) {
+            SCOPED_TRACE(file);
+            Import i(file, true);
+            ASSERT_EQ(i.err, noErr);
+            EXPECT_STREQ(i.type, "com.ilm.openexr-image");
+            ASSERT_EQ(i.width, 16);
+            ASSERT_EQ(i.height, 9);
+            const Bytes rgb = i.Rgb();
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    EXPECT_NEAR(rgb[std::size_t(y * 16 + x) * 3], 255.0 * x / 15, 1.0);
+                    EXPECT_NEAR(rgb[std::size_t(y * 16 + x) * 3 + 1], 255.0 * y / 8, 1.0);
+                }
+        }
     }
 }
 
