@@ -19,6 +19,7 @@
 #include "batch/TargetNames.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvNames.h"
+#include "fileio/EncodedInput.h"
 #include "fileio/FileIO.h"
 #include "fileio/Save.h"
 #include "fileio/SaveCodes.h"
@@ -29,10 +30,12 @@
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
+#include "foundation/FileHelpers.h"
 #include "foundation/FileNames.h"
 #include "foundation/FilmKinds.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"
+#include "platform/files/Ownership.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
@@ -137,6 +140,23 @@ HFSUniStr255 Unicodeziel(const Str255& name) {
     return uni;
 }
 
+// The target's name as the messages show it.
+Str255 Zielanzeigename(SInt32 uniflag, const HFSUniStr255& uniname, const FSSpec& datei) {
+    if (uniflag != 0 && uniname.length > 0)
+        return Str255(pv::text::Utf16ToMacRoman(pv::files::UniView(uniname)));
+    return Str255(datei.name);
+}
+
+// Whether the file the target would replace exists and is read-only.
+bool Zielschreibgeschuetzt(const FSSpec& ordner, SInt32 uniflag, const HFSUniStr255& uniname, const FSSpec& datei) {
+    std::string pfad;
+    if (pv::files::DirIDToPath(ordner.parID, pfad) != noErr) return false;
+    const std::string name = uniflag != 0 ? pv::text::Utf16ToUtf8(pv::files::UniView(uniname))
+                                          : pv::text::MacRomanToUtf8(datei.name.view());
+    if (name.empty()) return false;
+    return pv::files::IsReadOnlyFile(pfad + "/" + name);
+}
+
 struct Schrittzustand {
     bool framemodus = false;
     SInt32 frameindex = 0;
@@ -212,6 +232,12 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
     FSSpec geschrieben;            // the file written last
     if (mf) mf->Laufschrittfehler = 0;
     pv::batch::Quelleloeschenverwerfen();
+    // A decoded copy of an encoded source (MacBinary, base64, ...) is this
+    // step's own: it goes when the step ends, converted or not.
+    struct Dekodiertewegraeumen {
+        std::size_t marke = pv::encoded::DecodedCopiesMark();
+        ~Dekodiertewegraeumen() { pv::encoded::RemoveDecodedCopiesSince(marke); }
+    } dekodierte;
 
     FSSpec quelle;
     quelle.vRefNum = eintrag->Vrefnum;
@@ -330,15 +356,18 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
             const Str255 name = Zielname(eintrag->Anzeigename, bild, z.framemodus, z.frameindex, code, zielposition,
                                          Str255(eintrag->Name));
             FSSpec datei = ziel;
-            // The short temporary name keeps the target's extension, so that
-            // the file's kind is plain from its name while it is written.
+            // The file is written under a hidden name of this program's own
+            // and then takes its real (long) name: no file of the user's is
+            // ever written over under a temporary name. The temporary name
+            // keeps the target's extension, so that the file's kind is plain
+            // from its name while it is written.
             Str255 basis(name), endung;
             Nameextensionsplitten(basis, endung);
-            std::string kurz = "Tmp" + std::to_string(TickCount());
-            if (!endung.empty() && endung.length() <= 5) kurz += "." + endung.str();
-            datei.name = Str63(kurz);
+            const std::string kurzendung = !endung.empty() && endung.length() <= 5 ? endung.str() : std::string();
             HFSUniStr255 uniname = Unicodeziel(name);
             SInt32 uniflag = 1;
+            // What a killed earlier run left in the folder goes first.
+            pv::io::RemoveStaleSaveFilesOnce(ziel.parID);
             // This save's own save settings: "batch www ready" saves without resources.
             Speichereinstellungen dieseeinstellungen = einstellungen;
             Speicherwortsetzen(dieseeinstellungen, kSpeicherflag, p.Batchwwwready != 0 ? 0 : 1);
@@ -347,11 +376,32 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
             const bool picslauf = p.Savepicscreateonefromall == 1 && code == kPicscode && mf;
             const bool gifanimation = code == kGifcode && sammeldateibegonnen != 0 && p.Savegifcreateanimation == 1;
             bool schreiben = true;
+            // The name the messages of this save show for the file written.
+            std::optional<pv::alerts::ScopedShownFile> gezeigt;
             if (!filmlauf && !picslauf && !gifanimation) {
                 Boolean stop = false;
                 schreiben = Ueberschreiben(datei, uniflag, uniname, stop, mf);
                 if (stop) G_abbrechen = true;
                 if (!schreiben) uebersprungen = true;
+                // A target its owner made read-only is never replaced.
+                if (schreiben && Zielschreibgeschuetzt(ziel, uniflag, uniname, datei)) {
+                    ALRTOK(pv::io::kReadOnlyMessage, Zielanzeigename(uniflag, uniname, datei), Str255(),
+                           mf ? 1 : 0);
+                    schreiben = false;
+                    fehlgeschlagen = true;
+                }
+                if (schreiben && uniflag != 0) {
+                    const OSErr namefehler = pv::io::FreeSaveName(ziel, kurzendung, datei);
+                    if (namefehler != noErr) {
+                        Systemalrtausfuehren(namefehler, Zielanzeigename(uniflag, uniname, datei), mf ? 1 : 0);
+                        schreiben = false;
+                        fehlgeschlagen = true;
+                    } else {
+                        FSSpec angezeigt = datei;
+                        angezeigt.name = Str63(Zielanzeigename(uniflag, uniname, datei).view().substr(0, 63));
+                        gezeigt.emplace(datei, angezeigt, Zielanzeigename(uniflag, uniname, datei));
+                    }
+                }
             }
             if (schreiben) {
                 if (filmlauf) {
@@ -393,6 +443,7 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                     std::optional<pv::prefs::SettingsOverride> ohneexif;
                     if (mehrseitig && sammeldateibegonnen != 0)
                         ohneexif.emplace([](Parameterrec& q) { q.Savetiffexif = 0; });
+                    const FSSpec temporaer = datei;
                     ok = Bildspeichern(bild, datei, uniname, uniflag, false, true, false, false, 1, false,
                                        dieseeinstellungen);
                     if (ok) {
@@ -400,6 +451,8 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                         // The save names the file with its long name but never
                         // replaces another file by renaming; replacing was
                         // agreed to above, so the finished file takes the name.
+                        // When it cannot, the file written is removed and the
+                        // target stays as it was.
                         if (uniflag != 0) {
                             HFSUniStr255 jetzt{};
                             SInt32 vorhanden = 0;
@@ -407,8 +460,22 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                             const bool gleich =
                                 jetzt.length == uniname.length &&
                                 std::equal(jetzt.unicode, jetzt.unicode + jetzt.length, uniname.unicode);
-                            if (!gleich && PrvRenameUnicode(datei, uniname, 1) == noErr) bild->Dateispec = datei;
+                            if (!gleich) {
+                                const OSErr umbenannt = PrvRenameUnicode(datei, uniname, 1);
+                                if (umbenannt == noErr) {
+                                    bild->Dateispec = datei;
+                                } else {
+                                    Systemalrtausfuehren(umbenannt, Zielanzeigename(uniflag, uniname, datei),
+                                                         mf ? 1 : 0);
+                                    ok = false;
+                                }
+                            }
                         }
+                    }
+                    // Whatever is left under the temporary name is this run's
+                    // own and goes.
+                    if (!ok) pv::io::RemoveSaveName(temporaer);
+                    if (ok) {
                         geschrieben = datei;
                         gespeichert = true;
                         if (sammeldateibegonnen == 0) {

@@ -12,6 +12,7 @@
 #include "fileio/FinderComments.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
+#include "foundation/FileHelpers.h"
 #include "foundation/MemoryBlocks.h"
 #include "foundation/ProgressDialog.h"
 #include "platform/files/AppleDouble.h"
@@ -44,17 +45,10 @@ struct Fortschritt {
     }
 };
 
-// A free name in the target's folder for the copy while it is written. It
-// begins with "." so that folder readers (watch mode, the browser) pass it by.
-OSErr Arbeitsspecholen(const FSSpec& ziel, FSSpec& arbeit) {
-    for (SInt32 versuch = 0; versuch < 1000; ++versuch) {
-        const std::string name = ".pvcopy_" + std::to_string(TickCount()) + "_" + std::to_string(versuch);
-        const OSErr err = FSMakeFSSpec(ziel.vRefNum, ziel.parID, Str255(name), &arbeit);
-        if (err == fnfErr) return noErr;
-        if (err != noErr) return err;
-    }
-    return dupFNErr;
-}
+// A free name in the target's folder for the copy while it is written: a
+// hidden name of this program's own, so that folder readers (watch mode, the
+// browser) pass it by and a killed run's leftover is recognised and removed.
+OSErr Arbeitsspecholen(const FSSpec& ziel, FSSpec& arbeit) { return pv::io::FreeSaveName(ziel, {}, arbeit); }
 
 // Copies `groesse` bytes of the data fork in chunks. Read and write errors
 // are kept apart; the first ends the copying.
@@ -248,7 +242,9 @@ bool Bildkopieren(Mfdateirec* eintrag, FSSpec& ziel, bool resourcekopieren, bool
     if (verlustfrei && SInt32(macroman.size()) < kKurznamegrenze) {
         ziel.name = Str63(macroman);
     } else {
-        ziel.name = Str63(std::to_string(TickCount()));
+        // The copy is written under a free name of its own and renamed.
+        FSSpec frei;
+        if (pv::io::FreeSaveName(ziel, {}, frei) == noErr) ziel.name = frei.name;
         PrvPStringToHFSUniStr(eintrag->Anzeigename, &langername,
                               eintrag->Unicodeflag != 0 ? kCFStringEncodingUTF8 : kCFStringEncodingMacRoman);
         langflag = langername.length > 0 ? 1 : 0;

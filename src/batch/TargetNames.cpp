@@ -4,10 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "batch/BatchRecords.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvNames.h"
 #include "foundation/DialogItems.h"
+#include "foundation/FileHelpers.h"
 #include "foundation/FileNames.h"
 #include "foundation/ModalDialogs.h"
 #include "platform/text/TextEncoding.h"
@@ -49,10 +52,14 @@ HFSUniStr255 AlsUnicodename(std::u16string_view text) {
 
 bool Istziffer(unsigned char c) { return c >= '0' && c <= '9'; }
 
-Str63 Temporaerername(std::string_view endung) {
-    std::string s = "Tmp_" + std::to_string(TickCount()) + ".";
-    s.append(endung);
-    return Str63(s.substr(0, 31));
+// The temporary name a target with a long name is written under before it
+// is renamed: a free hidden name of this program's own in the target's
+// folder, never the name of a file of the user's.
+Str63 Temporaerername(const FSSpec& ziel, std::string_view endung) {
+    FSSpec frei;
+    if (pv::io::FreeSaveName(ziel, endung, frei) == noErr) return Str63(frei.name);
+    return Str63(".pv-save-" + std::to_string(getpid()) + "-" + std::to_string(TickCount()) + "." +
+                 std::string(endung));
 }
 
 // Whether an item of that Unicode name exists in the target's folder (any
@@ -105,7 +112,7 @@ bool Namenehmen(DialogRef dialog, FSSpec& ziel, SInt32& unicodeflag, HFSUniStr25
     }
     unicodename = neu;
     unicodeflag = 1;
-    ziel.name = Temporaerername("tmp");
+    ziel.name = Temporaerername(ziel, "tmp");
     return true;
 }
 
@@ -235,5 +242,5 @@ void Unbenutztendateinamenbestimmen(FSSpec& ziel, SInt32& unicodeflag, HFSUniStr
         }
         PrvPStringToHFSUniStr(Str255(rumpf + anhang), &unicodename, kCFStringEncodingUTF8);
     }
-    ziel.name = Temporaerername(endung.view());
+    ziel.name = Temporaerername(ziel, endung.view());
 }

@@ -1,7 +1,10 @@
 // File and folder services over the File Manager.
 #include "bridges/PrvFiles.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -18,6 +21,7 @@
 #include "foundation/FSRefLibrary.h"
 #include "foundation/FileHelpers.h"
 #include "platform/files/AppleDouble.h"
+#include "platform/files/Ownership.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
@@ -290,7 +294,30 @@ OSErr PrvRenameUnicode(FSSpec& spec, const HFSUniStr255& name, SInt16 replace) {
             return noErr;
         FSRef other;
         err = FSMakeFSRefUnicode(&parent, name.length, name.unicode, kTextEncodingUnknown, &other);
-        if (err == noErr) err = FSDeleteObject(&other);
+        if (err != noErr) return err;
+        // A file takes the other file's place in one step (there is never a
+        // moment without either), with its permissions and owner; a file
+        // its owner made read-only is not replaced.
+        std::string own_path, other_path;
+        struct stat st {};
+        if (pv::files::RefToPath(ref, own_path) == noErr && pv::files::RefToPath(other, other_path) == noErr &&
+            lstat(other_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && lstat(own_path.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode)) {
+            if (pv::files::IsReadOnlyFile(other_path)) return wrPermErr;
+            pv::files::CopyOwnership(other_path, own_path);
+            if (rename(own_path.c_str(), other_path.c_str()) != 0) return pv::files::ErrnoToOSErr(errno);
+            const std::string own_sidecar = pv::files::SidecarPath(own_path);
+            const std::string other_sidecar = pv::files::SidecarPath(other_path);
+            if (lstat(own_sidecar.c_str(), &st) == 0) {
+                rename(own_sidecar.c_str(), other_sidecar.c_str());
+            } else {
+                unlink(other_sidecar.c_str());
+            }
+            FSSpec moved;
+            if (pv::files::PathToSpec(other_path, moved) == noErr) spec = moved;
+            return noErr;
+        }
+        err = FSDeleteObject(&other);
         if (err != noErr) return err;
         err = FSRenameUnicode(&ref, name.length, name.unicode, kTextEncodingUnknown, &renamed);
     }

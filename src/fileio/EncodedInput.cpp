@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <span>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -198,6 +199,22 @@ private:
     SInt32 gezeigt_ = -1;
 };
 
+// Every file and folder the decoders made, in order, so that a run that is
+// done with them can remove them (see RemoveDecodedCopiesSince).
+struct Gemacht {
+    std::mutex mutex;
+    std::vector<std::string> pfade;
+};
+Gemacht& Gemachte() {
+    static Gemacht g;
+    return g;
+}
+void Merken(const std::string& pfad) {
+    Gemacht& g = Gemachte();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    g.pfade.push_back(pfad);
+}
+
 // A decoded file being written: created exclusively under a free, safe name
 // in a folder, written through a buffer, and marked afterwards.
 class Ausgabe {
@@ -213,6 +230,7 @@ public:
             fd_ = open((ordner + "/" + name_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
             if (fd_ < 0 && errno != EEXIST) return false;
         }
+        if (fd_ >= 0) Merken(Pfad());
         return fd_ >= 0;
     }
     void Schreiben(UInt8 b) {
@@ -579,6 +597,7 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
         const std::string name = FreeNameIn(tempordner, basis);
         if (mkdir((tempordner + "/" + name).c_str(), 0700) == 0) {
             teileordner = tempordner + "/" + name;
+            Merken(teileordner);
             break;
         }
         if (errno != EEXIST) return ergebnis;
@@ -635,3 +654,35 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
     }
     return ergebnis;
 }
+
+namespace pv::encoded {
+
+std::size_t DecodedCopiesMark() {
+    Gemacht& g = Gemachte();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    return g.pfade.size();
+}
+
+void RemoveDecodedCopiesSince(std::size_t mark) {
+    std::vector<std::string> weg;
+    {
+        Gemacht& g = Gemachte();
+        std::lock_guard<std::mutex> lock(g.mutex);
+        if (mark >= g.pfade.size()) return;
+        weg.assign(g.pfade.begin() + std::ptrdiff_t(mark), g.pfade.end());
+        g.pfade.resize(mark);
+    }
+    // Newest first: the parts go before the folder that holds them.
+    for (auto it = weg.rbegin(); it != weg.rend(); ++it) {
+        struct stat st {};
+        if (lstat(it->c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            rmdir(it->c_str());
+        } else {
+            unlink(it->c_str());
+            unlink(pv::files::SidecarPath(*it).c_str());
+        }
+    }
+}
+
+}  // namespace pv::encoded

@@ -5,6 +5,8 @@
 // to be read as it is.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 
@@ -19,3 +21,14 @@ Boolean Uuencodeauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus
 // count as images (the web-archive reader).
 Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                    bool octetstreamnehmen, FSSpec& ordner, SInt32& teile);
+
+namespace pv::encoded {
+
+// The decoded files (and MIME part folders) the decoders above made are
+// remembered. A run that opens a file and is done with it before the next
+// (a batch step) takes a mark before and removes what was made since then
+// afterwards, so that decoded copies do not pile up in the temporary folder.
+std::size_t DecodedCopiesMark();
+void RemoveDecodedCopiesSince(std::size_t mark);
+
+}  // namespace pv::encoded

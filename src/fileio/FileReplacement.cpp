@@ -14,6 +14,7 @@
 #include "foundation/Alerts.h"
 #include "metadata/IptcStorage.h"
 #include "platform/files/AppleDouble.h"
+#include "platform/files/Ownership.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextUtils.h"
@@ -139,6 +140,11 @@ OSErr Zieldateiersetzen(Bildrec* bild, FSSpec ziel, FSSpec geschrieben, bool neu
         const bool kommentarda = pv::files::SpecToPath(ziel, zielpfad) == noErr &&
                                  pv::files::ReadFinderComment(zielpfad, kommentar) == noErr;
 
+        // The new contents keep the permissions and owner of the file they
+        // replace (the exchange may swap the two files' names).
+        std::string geschriebenpfad;
+        if (!zielpfad.empty() && pv::files::SpecToPath(geschrieben, geschriebenpfad) == noErr)
+            pv::files::CopyOwnership(zielpfad, geschriebenpfad);
         OSErr status = PrvExchangeFiles(ziel, geschrieben);
         // The comment belongs to the name like the Finder information; an
         // exchange made of renames (on volumes that cannot exchange files

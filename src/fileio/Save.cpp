@@ -345,6 +345,11 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
         ALRTOK(kMeldunggesperrt, Str255(ziel.name), Str255(), modus);
         return false;
     }
+    // Nor is a file its owner has made read-only.
+    if (pv::io::ReadOnlyFile(ziel)) {
+        ALRTOK(pv::io::kReadOnlyMessage, Str255(ziel.name), Str255(), modus);
+        return false;
+    }
     a.code = code;
     a.ziel = ziel;
     a.nurauswahl = nurauswahl;

@@ -30,6 +30,7 @@
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
+#include "foundation/FileHelpers.h"
 #include "foundation/PictHandles.h"
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
@@ -56,7 +57,6 @@ namespace {
 constexpr SInt16 kStoptitel = 2;           // "Cancel" on the progress dialog
 constexpr SInt16 kTitelbildspeichern = 19;  // progress title of a write
 constexpr SInt16 kSchreibcursor = 4;       // the watch
-constexpr SInt32 kGeschwisterversuche = 1000;
 
 const Parameterrec* Einstellungen() { return &pv::prefs::Settings(); }
 
@@ -418,7 +418,7 @@ long long Dateisystem(const std::string& ordner) {
 
 // Secure save: with "save secure" on and the temporary folder on another file
 // system than the file to write, the writer writes into the temporary folder
-// (under the same name, an older file there deleted first) and the finished
+// (under a free name of this program's own) and the finished
 // file is then copied to its place. True when that applies; `lokal` names
 // the file in the temporary folder.
 bool Sicherspeichernvorbereiten(const FSSpec& schreibziel, FSSpec& lokal) {
@@ -437,9 +437,12 @@ bool Sicherspeichernvorbereiten(const FSSpec& schreibziel, FSSpec& lokal) {
     const std::string zielordner = schnitt == std::string::npos ? "." : (schnitt == 0 ? "/" : zielpfad.substr(0, schnitt));
     const long long hier = Dateisystem(temporaerpfad), dort = Dateisystem(zielordner);
     if (hier < 0 || dort < 0 || hier == dort) return false;
-    const OSErr err = FSMakeFSSpec(volume, ordner, schreibziel.name, &lokal);
-    if (err == noErr) PrvDeleteFile(lokal);
-    return err == noErr || err == fnfErr;
+    // A name of this program's own in the temporary folder: no file there
+    // is ever removed or replaced by the save.
+    FSSpec darin{};
+    darin.vRefNum = volume;
+    darin.parID = ordner;
+    return pv::io::FreeSaveName(darin, "tmp", lokal) == noErr;
 }
 
 // Copies the file written in the temporary folder (both forks, type and
@@ -453,19 +456,11 @@ OSErr Sicherkopieren(const FSSpec& lokal, const FSSpec& schreibziel) {
     return err;
 }
 
+// The sibling gets a hidden name of this program's own (never the name of a
+// file of the user's; a killed run's sibling is removed by a later save into
+// the folder).
 OSErr Geschwisterholen(const FSSpec& ziel, FSSpec& geschwister) {
-    UInt32 nummer = TickCount();
-    for (SInt32 versuch = 0; versuch < kGeschwisterversuche; ++versuch, ++nummer) {
-        const Str63 name(std::to_string(nummer) + ".tmp");
-        FSSpec frei;
-        const OSErr err = FSMakeFSSpec(ziel.vRefNum, ziel.parID, name, &frei);
-        if (err == fnfErr) {
-            geschwister = frei;
-            return noErr;
-        }
-        if (err != noErr) return err;
-    }
-    return dupFNErr;
+    return pv::io::FreeSaveName(ziel, "tmp", geschwister);
 }
 
 }  // namespace pv::save::detail

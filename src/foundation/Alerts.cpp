@@ -168,7 +168,9 @@ void GetParamTexts(Str255& t0, Str255& t1, Str255& t2, Str255& t3) {
 void AnswerAlertsWith(SInt16 item) { g_answer.store(item); }
 
 ScopedShownFile::ScopedShownFile(const FSSpec& written, const FSSpec& shown)
-    : written_(written), shown_(shown), outer_(t_shownFile) {
+    : ScopedShownFile(written, shown, Str255(shown.name.view())) {}
+ScopedShownFile::ScopedShownFile(const FSSpec& written, const FSSpec& shown, const Str255& shownName)
+    : written_(written), shown_(shown), shownName_(shownName), outer_(t_shownFile) {
     t_shownFile = this;
 }
 ScopedShownFile::~ScopedShownFile() { t_shownFile = outer_; }
@@ -176,7 +178,7 @@ ScopedShownFile::~ScopedShownFile() { t_shownFile = outer_; }
 Str255 ShownName(const Str255& text) {
     Str255 name = text;
     for (const ScopedShownFile* g = t_shownFile; g; g = g->outer_)
-        if (!name.empty() && name.view() == g->written_.name.view()) name = Str255(g->shown_.name.view());
+        if (!name.empty() && name.view() == g->written_.name.view()) name = g->shownName_;
     return name;
 }
 

@@ -106,6 +106,9 @@ void SetEchoStream(std::FILE* stream);
 class ScopedShownFile {
 public:
     ScopedShownFile(const FSSpec& written, const FSSpec& shown);
+    // The same with the name the texts show given whole: a long name that a
+    // file specification cannot hold.
+    ScopedShownFile(const FSSpec& written, const FSSpec& shown, const Str255& shownName);
     ~ScopedShownFile();
     ScopedShownFile(const ScopedShownFile&) = delete;
     ScopedShownFile& operator=(const ScopedShownFile&) = delete;
@@ -115,6 +118,7 @@ private:
     friend FSSpec ShownFile(const FSSpec& file);
     FSSpec written_;
     FSSpec shown_;
+    Str255 shownName_;
     const ScopedShownFile* outer_;
 };
 // The name and the file that alerts show for `text` and `file` under the

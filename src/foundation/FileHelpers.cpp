@@ -12,12 +12,14 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string_view>
 
 #include "bridges/PrvFinder.h"
 #include "foundation/Alerts.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/files/Folders.h"
+#include "platform/files/Ownership.h"
 #include "platform/files/Trash.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -145,6 +147,8 @@ OSErr CommitSave(const PendingSave& save) {
     SyncPath(save.temporaryPath, O_RDONLY);
     struct stat st {};
     if (lstat(save.targetPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dupFNErr;
+    // The new file keeps the permissions and owner of the one it replaces.
+    pv::files::CopyOwnership(save.targetPath, save.temporaryPath);
     if (rename(save.temporaryPath.c_str(), save.targetPath.c_str()) != 0) return pv::files::ErrnoToOSErr(errno);
     unlink(pv::files::SidecarPath(save.temporaryPath).c_str());
     unlink(pv::files::SidecarPath(save.targetPath).c_str());
@@ -179,6 +183,7 @@ OSErr CheckReplaceable(const FSSpec& spec) {
     if (err != noErr) return err;
     if (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) return dupFNErr;
     if (pb.hFileInfo.ioFlAttrib & kioFlAttribLockedMask) return fLckdErr;
+    if (pv::io::ReadOnlyFile(spec)) return wrPermErr;
     return noErr;
 }
 
@@ -243,6 +248,7 @@ bool Dateianlegenundoeffnen(FSSpec spec, OSType creator, OSType fileType, SInt16
     OSErr err = pv::files::SpecToPath(spec, save.targetPath);
     if (err == noErr && spec.name.empty()) err = bdNamErr;
     if (err == noErr) err = CheckReplaceable(spec);
+    const bool readOnly = err == wrPermErr;
     if (err == noErr) err = CreateTemporaryBeside(spec, save.temporary, save.temporaryPath);
     const bool created = err == noErr;
     if (created && withResourceFork) {
@@ -259,7 +265,10 @@ bool Dateianlegenundoeffnen(FSSpec spec, OSType creator, OSType fileType, SInt16
     } else {
         if (created) RemoveTemporary(save);
         refNum = 0;
-        Systemalrtausfuehren(err, Str255(spec.name), context);
+        if (readOnly)
+            ALRTOK(pv::io::kReadOnlyMessage, Str255(spec.name), Str255(), context);
+        else
+            Systemalrtausfuehren(err, Str255(spec.name), context);
     }
     if (VerboseConsole())
         WriteLine("[PV] Creation of file: " + LogName(spec.name) + " result: " + std::to_string(err));
@@ -430,6 +439,44 @@ OSErr AbandonFile(SInt16 refNum) {
     const OSErr err = FSClose(refNum);
     RemoveTemporary(save);
     return err;
+}
+
+OSErr FreeSaveName(const FSSpec& beside, std::string_view extension, FSSpec& free) {
+    for (int i = 0; i < kSaveNameTries; ++i) {
+        std::string text = std::string(kSavePrefix) + std::to_string(getpid()) + "-" + RandomHex(12);
+        if (!extension.empty()) text += "." + std::string(extension);
+        const OSErr err = FSMakeFSSpec(beside.vRefNum, beside.parID, Str63(text), &free);
+        if (err == fnfErr) return noErr;
+        if (err != noErr) return err;
+    }
+    return dupFNErr;
+}
+
+bool IsOwnSaveName(std::string_view name) { return SaveFileOwner(name) == getpid(); }
+
+void RemoveSaveName(const FSSpec& made) {
+    if (!IsOwnSaveName(made.name.view())) return;
+    std::string path;
+    if (pv::files::SpecToPath(made, path) != noErr) return;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    unlink(path.c_str());
+    unlink(pv::files::SidecarPath(path).c_str());
+}
+
+bool ReadOnlyFile(const FSSpec& spec) {
+    std::string path;
+    return pv::files::SpecToPath(spec, path) == noErr && pv::files::IsReadOnlyFile(path);
+}
+
+void RemoveStaleSaveFilesOnce(SInt32 dirID) {
+    static std::mutex mutex;
+    static std::set<SInt32> done;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!done.insert(dirID).second) return;
+    }
+    RemoveStaleSaveFiles(dirID);
 }
 
 void RemoveStaleSaveFiles(SInt32 dirID) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
@@ -108,6 +109,28 @@ OSErr AbandonFile(SInt16 refNum);
 // folder (a save that was killed before it closed its file). Files of live
 // programs, of this program and everything else stay.
 void RemoveStaleSaveFiles(SInt32 dirID);
+// The same, once per folder and process: for runs that save many files into
+// one folder.
+void RemoveStaleSaveFilesOnce(SInt32 dirID);
+
+// A free name of this program's own in the folder of `beside` (its volume
+// and parent), for a file that is written first and renamed to its real name
+// afterwards: hidden, ".pv-save-<process id>-<48 random bits>[.extension]",
+// so that it is never the name of a file of the user's, and a killed run's
+// leftover is recognised by RemoveStaleSaveFiles. The file is not made here:
+// the writer creates it (exclusively, as every save does).
+OSErr FreeSaveName(const FSSpec& beside, std::string_view extension, FSSpec& free);
+// Whether a name is one FreeSaveName (or a save) of this process gave.
+bool IsOwnSaveName(std::string_view name);
+// Removes the regular file named by `made` when its name is one this process
+// gave (never a file of another name).
+void RemoveSaveName(const FSSpec& made);
+
+// True when the file exists and its owner has made it read-only (or this
+// process may not write it): such a file is never replaced.
+bool ReadOnlyFile(const FSSpec& spec);
+// The message that says so: "The file “#” is read-only and was not replaced."
+inline constexpr SInt16 kReadOnlyMessage = 1900;
 // Whether refNum is a file made by Dateianlegenundoeffnen that is not
 // closed yet, and the POSIX path it is being written under.
 bool PendingSavePath(SInt16 refNum, std::string& temporaryPath);

@@ -1,6 +1,10 @@
 #include "tools/ReviewBar.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <random>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -115,11 +119,25 @@ bool Kopieren(const std::string& quelle, const std::string& ordner) {
     namespace fs = std::filesystem;
     if (quelle.empty() || ordner.empty()) return false;
     const fs::path ziel = fs::path(ordner) / fs::path(quelle).filename();
-    const fs::path temp = fs::path(ordner) / (".pv-save-" + fs::path(quelle).filename().string());
+    // The temporary file has a hidden name of this program's own, made
+    // exclusively: no file of the user's is taken, and a killed run's
+    // leftover is recognised by its process id and removed later.
     std::error_code fehler;
-    fs::copy_file(quelle, temp, fs::copy_options::overwrite_existing, fehler);
-    if (fehler) {
-        fs::remove(temp, fehler);
+    fs::path temp;
+    bool kopiert = false;
+    static thread_local std::mt19937_64 zufall{std::random_device{}()};
+    for (int versuch = 0; versuch < 100 && !kopiert; ++versuch) {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%012llx", static_cast<unsigned long long>(zufall() & 0xffffffffffffULL));
+        temp = fs::path(ordner) / (".pv-save-" + std::to_string(getpid()) + "-" + hex);
+        kopiert = fs::copy_file(quelle, temp, fs::copy_options::none, fehler);
+        if (fehler && fehler != std::errc::file_exists) break;
+    }
+    if (!kopiert) {
+        // A copy that failed half-way left a file of its own; a name that
+        // was taken is not this copy's and stays.
+        std::error_code egal;
+        if (fehler && fehler != std::errc::file_exists && !temp.empty()) fs::remove(temp, egal);
         return false;
     }
     fs::rename(temp, ziel, fehler);

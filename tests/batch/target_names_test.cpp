@@ -238,7 +238,7 @@ TEST_F(TargetNames, ANameTypedIntoTheQuestion) {
         EXPECT_EQ(flag, c.flag);
         EXPECT_EQ(flag ? Utf8(uni) : Str255(ziel.name).str(), c.name);
         if (flag) {
-            EXPECT_EQ(Str255(ziel.name).view().substr(0, 4), "Tmp_");
+            EXPECT_EQ(Str255(ziel.name).view().substr(0, 9), ".pv-save-");
             EXPECT_EQ(Str255(ziel.name).view().substr(ziel.name.length() - 4), ".tmp");
         }
         pv::ui::driver::Reset();
@@ -253,8 +253,10 @@ TEST_F(TargetNames, FreeNames) {
     Unbenutztendateinamenbestimmen(ziel, flag, uni);
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(Utf8(uni), "photo_2.jpg");
-    EXPECT_EQ(Str255(ziel.name).view().substr(0, 4), "Tmp_");
+    // The file is written under a hidden name of the program's own first.
+    EXPECT_EQ(Str255(ziel.name).view().substr(0, 9), ".pv-save-");
     EXPECT_EQ(Str255(ziel.name).view().substr(ziel.name.length() - 4), ".jpg");
+    EXPECT_FALSE(FileSandbox::Exists(Pfad(Str255(ziel.name).str()))) << "a free name, not made yet";
 
     Datei("photo_2.jpg");
     ziel = FileSandbox::Spec(Pfad("photo.jpg"));
@@ -262,13 +264,13 @@ TEST_F(TargetNames, FreeNames) {
     Unbenutztendateinamenbestimmen(ziel, flag, uni);
     EXPECT_EQ(Utf8(uni), "photo_3.jpg");
 
-    // No extension: notes_2, and the temporary short name ends with ".".
+    // No extension: notes_2, and a temporary name without one.
     Datei("notes");
     ziel = FileSandbox::Spec(Pfad("notes"));
     flag = 0;
     Unbenutztendateinamenbestimmen(ziel, flag, uni);
     EXPECT_EQ(Utf8(uni), "notes_2");
-    EXPECT_EQ(ziel.name[ziel.name.length()], '.');
+    EXPECT_EQ(Str255(ziel.name).view().find('.', 1), std::string_view::npos);
 
     // A target that does not exist keeps its name.
     ziel = Ziel("free.jpg");

@@ -1,0 +1,287 @@
+// What a batch run may touch in its destination: only the files it makes.
+// build/pixvane runs as its own process on sample images against a private
+// settings folder, with files of the user's planted in the destination whose
+// names look like the run's temporary files, with read-only and
+// group-readable targets, with encoded sources whose decoded copies must not
+// pile up, with a save that fails half-way (a file-size limit), and killed
+// with SIGKILL at random moments twenty times: afterwards every file under a
+// final name is complete (byte-identical to a clean run's) and one further
+// run leaves no temporary file of the killed runs.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "prefs/Parameterrec.h"
+#include "prefs/Prefs.h"
+#include "prefs/prefs_test_support.h"
+#include "shell/Startup.h"
+#include "support/external_tools.h"
+#include "support/process.h"
+#include "support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "examples";
+
+std::string Text(const std::vector<UInt8>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Every regular file under a folder (names relative to it) with its bytes.
+std::map<std::string, std::vector<UInt8>> Contents(const fs::path& folder) {
+    std::map<std::string, std::vector<UInt8>> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = pvtool::Lesen(e.path());
+    return files;
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+class BatchDataSafetyTest : public pv::prefs::testing::PrefsStoreTest {
+protected:
+    void SetUp() override {
+        if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+        PrefsStoreTest::SetUp();
+        binary_ = std::string(PV_BINARY_DIR) + "/pixvane";
+        ASSERT_TRUE(fs::exists(binary_)) << binary_;
+        sources_ = Folder("sources");
+    }
+
+    fs::path Folder(const std::string& name) {
+        const fs::path p = fs::path(root_) / name;
+        fs::create_directories(p);
+        return p;
+    }
+
+    // Stores the settings the next runs start with.
+    void Settings(bool overwrite) {
+        Start();
+        G_origingParameterPtr->Batchoverwrite = overwrite ? 1 : 0;
+        ASSERT_TRUE(Prefssichern());
+        pv::prefs::ReleaseSettings();
+    }
+
+    struct Run {
+        int status = -1;
+        std::string out;
+    };
+
+    // build/pixvane -c <actions> <sources> <destination>, optionally with a
+    // limit on the size of the files it may write (in 512-byte blocks).
+    Run Convert(const std::vector<fs::path>& sources, const fs::path& destination, int fileSizeBlocks = 0) {
+        std::vector<std::string> args;
+        if (fileSizeBlocks > 0) {
+            // Writes past the limit fail (EFBIG) instead of ending the program.
+            args = {"/bin/bash", "-c", "trap '' XFSZ; ulimit -f " + std::to_string(fileSizeBlocks) + "; exec \"$@\"",
+                    "bash"};
+        }
+        args.push_back(binary_);
+        for (const char* a : {"-c"}) args.push_back(a);
+        args.push_back((kExamples / "save-as-png.actions").string());
+        for (const fs::path& s : sources) args.push_back(s.string());
+        args.push_back(destination.string());
+        const std::string outFile = root_ + "/stdout.txt";
+        pvtest::ProcessOptions options;
+        options.out = pvtest::Stream::File(outFile);
+        options.err = pvtest::Stream::Null();
+        const pvtest::ProcessResult result = pvtest::RunProcess(args, options);
+        Run run;
+        run.status = result.Exited() ? result.ExitCode() : -1;
+        run.out = Text(pvtool::Lesen(outFile));
+        return run;
+    }
+
+    fs::path Sample(const char* name, const std::string& as = {}) {
+        const fs::path to = sources_ / (as.empty() ? std::string(name) : as);
+        fs::copy_file(kExamples / "images" / name, to, fs::copy_options::overwrite_existing);
+        return to;
+    }
+
+    std::string binary_;
+    fs::path sources_;
+};
+
+// Files of the user's with the names earlier versions and other programs'
+// temporary files have (and hidden save files of a program that is still
+// running) are never replaced, renamed or removed, whether existing targets
+// are replaced or kept; a target of a long name (beyond what a file
+// specification holds) is written whole.
+TEST_F(BatchDataSafetyTest, FilesWithTemporaryLookingNamesAreNeverTouched) {
+    pvtest::ChildProcess alive;
+    ASSERT_TRUE(alive.Start({"/bin/sleep", "600"}));
+    const std::string pid = std::to_string(alive.Pid());
+    const std::string longName = std::string(180, 'l') + ".bmp";
+    const std::vector<fs::path> sources = {Sample("harbour.png"), Sample("sketch.bmp"), Sample("icon.gif"),
+                                           Sample("sketch.bmp", longName)};
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwrite on" : "overwrite off");
+        UseConfig(overwrite ? "on" : "off");
+        Settings(overwrite);
+        const fs::path dest = Folder(overwrite ? "out-on" : "out-off");
+        std::vector<std::string> planted;
+        for (int n = 0; n <= 30; ++n) {
+            for (const std::string& name : std::vector<std::string>{"Tmp" + std::to_string(n) + ".png", "Tmp_" + std::to_string(n) + ".png",
+                                            "Tmp" + std::to_string(n), std::to_string(n) + ".tmp"})
+                planted.push_back(name);
+        }
+        for (const std::string& name : std::vector<std::string>{".pv-save-" + pid + "-0123456789ab", ".pv-save-" + pid + "-0123456789ab.png",
+                                        ".pv-save-" + pid + "-0123456789ab.tmp", ".pv-save-harbour.png",
+                                        ".pvcopy_1_0"})
+            planted.push_back(name);
+        for (std::size_t i = 0; i < planted.size(); ++i)
+            pvtool::Schreiben(dest / planted[i], std::vector<UInt8>(8 + i % 5, UInt8('a' + i % 26)));
+        const auto before = Contents(dest);
+
+        for (int round = 0; round < 2; ++round) {
+            const Run run = Convert(sources, dest);
+            EXPECT_EQ(run.status, 0) << run.out;
+            for (const std::string& name : planted) EXPECT_EQ(pvtool::Lesen(dest / name), before.at(name)) << name;
+            for (const char* target : {"harbour.png", "sketch.png", "icon.png"}) EXPECT_TRUE(fs::exists(dest / target));
+            EXPECT_EQ(fs::file_size(dest / (std::string(180, 'l') + ".png")), fs::file_size(dest / "sketch.png"));
+            // Nothing else: no temporary file is left.
+            EXPECT_EQ(Contents(dest).size(), before.size() + 4) << run.out;
+        }
+    }
+}
+
+// A target its owner made read-only is not replaced, and the run says so
+// (exit status 1); a replaced target keeps its permission bits.
+TEST_F(BatchDataSafetyTest, ReadOnlyTargetsAreKeptAndReplacedTargetsKeepTheirPermissions) {
+    Settings(true);
+    const fs::path dest = Folder("out");
+    const std::vector<UInt8> old = {'o', 'l', 'd'};
+    pvtool::Schreiben(dest / "harbour.png", old);
+    pvtool::Schreiben(dest / "sketch.png", old);
+    fs::permissions(dest / "harbour.png", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dest / "sketch.png", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const Run run = Convert({Sample("harbour.png"), Sample("sketch.bmp")}, dest);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("error: The file “harbour.png” is read-only and was not replaced."), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("error: 1 of 2 files not converted"), std::string::npos) << run.out;
+    EXPECT_EQ(pvtool::Lesen(dest / "harbour.png"), old);
+    EXPECT_NE(pvtool::Lesen(dest / "sketch.png"), old);
+    struct stat st {};
+    ASSERT_EQ(stat((dest / "sketch.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_EQ(stat((dest / "harbour.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// A save that fails half-way (the file-size limit stops the write) leaves the
+// old target as it was and nothing else; its message names the target, not
+// the temporary file.
+TEST_F(BatchDataSafetyTest, AFailedSaveNamesTheTargetAndLeavesNothingBehind) {
+    Settings(true);
+    const fs::path dest = Folder("out");
+    const fs::path big = sources_ / "big.bmp";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "400x400", "plasma:", "-seed", "3", big.string()}));
+    const std::vector<UInt8> old = {'o', 'l', 'd'};
+    pvtool::Schreiben(dest / "big.png", old);
+    const Run run = Convert({big}, dest, 16);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("big.png"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(".pv-save-"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Tmp"), std::string::npos) << run.out;
+    const auto after = Contents(dest);
+    EXPECT_EQ(after.size(), 1u);
+    EXPECT_EQ(pvtool::Lesen(dest / "big.png"), old);
+}
+
+// Decoded copies of encoded sources (here uuencoded and base64 files, one of
+// them not an image) are removed when their conversion ends.
+TEST_F(BatchDataSafetyTest, DecodedCopiesOfEncodedSourcesDoNotPileUp) {
+    if (!pvtool::Vorhanden("/usr/bin/uuencode")) GTEST_SKIP() << "uuencode is missing";
+    Settings(true);
+    const fs::path dest = Folder("out");
+    const fs::path png = Sample("harbour.png");
+    std::string encoded;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/uuencode", png.string(), "harbour.png"}, &encoded));
+    pvtool::Schreiben(sources_ / "harbour.uue", std::vector<UInt8>(encoded.begin(), encoded.end()));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/base64", "-w", "76", png.string()}, &encoded));
+    pvtool::Schreiben(sources_ / "copy.b64", std::vector<UInt8>(encoded.begin(), encoded.end()));
+    // Decodes to a file that is no image: the conversion fails.
+    const std::string text = "begin 644 broken.png\n" + std::string("#8V]N=&5N=`H`\n") + "`\nend\n";
+    pvtool::Schreiben(sources_ / "broken.uue", std::vector<UInt8>(text.begin(), text.end()));
+
+    const fs::path home = fs::path(root_) / "home";
+    Convert({png}, dest);  // the first start makes the support folders
+    const auto before = Contents(home);
+    const Run run = Convert({sources_ / "harbour.uue", sources_ / "copy.b64", sources_ / "broken.uue"}, dest);
+    EXPECT_TRUE(fs::exists(dest / "harbour.png")) << run.out;
+    EXPECT_TRUE(fs::exists(dest / "copy.png")) << run.out;
+    const auto after = Contents(home);
+    std::string added;
+    for (const auto& [name, bytes] : after)
+        if (!before.count(name)) added += name + "\n";
+    EXPECT_EQ(added, "") << run.out;
+}
+
+// SIGKILL at twenty random moments of a 50-file batch: whatever has a final
+// name is complete, and the next run removes what the killed runs left.
+TEST_F(BatchDataSafetyTest, KilledRunsLeaveNoHalfFileAndTheNextRunClearsTheirLeftovers) {
+    Settings(true);
+    constexpr int kFiles = 50;
+    const fs::path image = sources_ / "image.bmp";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "320x240", "plasma:", "-seed", "7", image.string()}));
+    std::vector<fs::path> sources;
+    for (int i = 0; i < kFiles; ++i) {
+        sources.push_back(sources_ / ("file" + std::to_string(i) + ".bmp"));
+        fs::copy_file(image, sources.back());
+    }
+    // A clean run gives the complete files.
+    const fs::path reference = Folder("reference");
+    ASSERT_EQ(Convert(sources, reference).status, 0);
+    const auto complete = Contents(reference);
+    ASSERT_EQ(complete.size(), std::size_t(kFiles));
+
+    const fs::path dest = Folder("out");
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> moment(30, 1500);
+    std::vector<std::string> args = {binary_, "-c", (kExamples / "save-as-png.actions").string()};
+    for (const fs::path& s : sources) args.push_back(s.string());
+    args.push_back(dest.string());
+    pvtest::ProcessOptions options;
+    options.out = pvtest::Stream::Null();
+    options.err = pvtest::Stream::Null();
+    int killedWhileWriting = 0;
+    for (int kill = 0; kill < 20; ++kill) {
+        pvtest::ChildProcess run;
+        ASSERT_TRUE(run.Start(args, options));
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+        ::kill(run.Pid(), SIGKILL);
+        run.Wait();
+        // Every file under a final name is a complete one.
+        for (const auto& [name, bytes] : Contents(dest)) {
+            if (StartsWith(name, ".")) {
+                killedWhileWriting += StartsWith(name, ".pv-save-") ? 1 : 0;
+                continue;
+            }
+            ASSERT_TRUE(complete.count(name)) << name;
+            EXPECT_EQ(bytes, complete.at(name)) << name << " after kill " << kill;
+        }
+    }
+    // One further run (existing targets kept) completes the set and leaves
+    // nothing of the killed runs.
+    Settings(false);
+    const Run last = Convert(sources, dest);
+    EXPECT_EQ(last.status, 0) << last.out;
+    EXPECT_EQ(Contents(dest), complete) << "killed while writing: " << killedWhileWriting;
+}
+
+}  // namespace
