@@ -758,19 +758,22 @@ void Zeilendekodieren(Leser& l, const Format& f, const Ziel& z, Zeilenquelle& qu
 }
 
 // The joined JPEG stream of a JNG read into a temporary record and copied
-// over the pixel buffer. When the JPEG reader fails the buffer stays cleared.
-void Jngdekodieren(Leser& l, const Str255& dateiname) {
+// over the pixel buffer. False when the JPEG reader finds no picture in it
+// (the buffer stays cleared); the JPEG reader tells of damaged data itself.
+bool Jngdekodieren(Leser& l, const Str255& dateiname) {
     const SInt32 laenge = Zusammenfuegen(l.daten, l.jdat);
-    if (laenge <= 0) return;
+    if (laenge <= 0) return false;
     Bildrec* temp = nullptr;
     Initbildptr(temp);
-    if (!temp) return;
+    if (!temp) return true;
     Initfuerneuesbild(temp);
     FSSpec datei;
     datei.name = dateiname;
     Ptr strom = reinterpret_cast<Ptr>(l.daten + l.jdat[0].position);
-    if (Jfifauspacken(temp, strom, laenge, datei, kJpegtyp, false, false, 0, l.modus, l.prozent, false, 0, 0) &&
-        temp->Bildgworld) {
+    const bool gelesen =
+        Jfifauspacken(temp, strom, laenge, datei, kJpegtyp, false, false, 0, l.modus, l.prozent, false, 0, 0) &&
+        temp->Bildgworld;
+    if (gelesen) {
         Rect quelle, ziel;
         PrvGetGWorldBounds(temp->Bildgworld, &quelle);
         PrvGetGWorldBounds(l.bild->Bildgworld, &ziel);
@@ -780,6 +783,7 @@ void Jngdekodieren(Leser& l, const Str255& dateiname) {
     }
     Bildinhaltloeschen(temp);
     Disposebildptr(temp);
+    return gelesen;
 }
 
 // The standard image data: one zlib stream over the joined "IDAT" data.
@@ -907,12 +911,16 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Format f;
     // A header that cannot be trusted, or a palette image without its
     // palette: the file is damaged, and nothing of it is shown.
-    if (l.unlesbar || (!l.jng && l.farbtyp == kPalette && !l.palette && !l.idat.empty())) {
+    if (l.unlesbar) {
         ALRTOK(kMeldungunlesbar, dateiname, Str255(), modus);
         return false;
     }
     if (l.idat.empty() && l.jdat.empty()) return false;
     if (!Formatbestimmen(l.farbtyp, l.bittiefe, f)) return false;
+    if (!l.jng && l.farbtyp == kPalette && !l.palette) {
+        ALRTOK(kMeldungunlesbar, dateiname, Str255(), modus);
+        return false;
+    }
 
     Infotitelausgebennr(prozent, kStrlesetitel);
     Stringholen(kStrformatpng, bild->Formatname);
@@ -953,12 +961,20 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     const Ziel ziel{reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld)), PrvGetRowBytes(bild->Bildgworld),
                     f.pixeltiefe};
     bool gemacht = true;
-    if (l.apple)
+    if (l.apple) {
         gemacht = Appledekodieren(l, f, ziel);
-    else if (l.jng)
-        Jngdekodieren(l, dateiname);
-    else
+    } else if (l.jng) {
+        if (!Jngdekodieren(l, dateiname)) {
+            // No picture in the JPEG data: the file is damaged.
+            PrvUnlockGWorld(bild->Bildgworld);
+            PrvDisposeGWorld(&bild->Bildgworld);
+            PrvDisposeCTab(&bild->Bildfarbtabelle);
+            ALRTOK(kMeldungunlesbar, dateiname, Str255(), modus);
+            return false;
+        }
+    } else {
         gemacht = Pngdekodieren(l, f, ziel);
+    }
     if (!gemacht) {
         PrvUnlockGWorld(bild->Bildgworld);
         PrvDisposeGWorld(&bild->Bildgworld);
