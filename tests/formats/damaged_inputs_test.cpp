@@ -353,4 +353,55 @@ TEST_F(DamagedInputsTest, TgaMissingPixelsAreNoticed) {
                            Outcome::kReported}});
 }
 
+// ---- TIFF
+
+TEST_F(DamagedInputsTest, TiffMissingAndDamagedStripsAreNoticed) {
+    // One strip of deflated rows, and one of PackBits rows, at the end of the
+    // file (ImageMagick writes the directory first).
+    const Bytes zip = Intact({"rose:", "-resize", "24x16!", "-compress", "zip", "-define", "tiff:rows-per-strip=16",
+                              "tiff:zip.tif"},
+                             "zip.tif");
+    const Bytes packbits = Intact({"rose:", "-resize", "24x16!", "-compress", "rle", "-define",
+                                   "tiff:rows-per-strip=16", "tiff:packbits.tif"},
+                                  "packbits.tif");
+    ExpectIntactConverts("zip.tif", zip);
+    ExpectIntactConverts("packbits.tif", packbits);
+    // Where the directory keeps the strip's offset and byte count (one LONG
+    // each, in the entry itself).
+    auto entries = [](const Bytes& b, std::size_t& offset, std::size_t& count) {
+        const bool le = b.at(0) == 'I';
+        auto u16 = [&](std::size_t a) {
+            return le ? UInt32(b.at(a)) | UInt32(b.at(a + 1)) << 8 : UInt32(b.at(a)) << 8 | b.at(a + 1);
+        };
+        const std::size_t ifd = le ? Le32(b, 4) : Be32(b, 4);
+        for (UInt32 i = 0, n = u16(ifd); i < n; ++i) {
+            const std::size_t e = ifd + 2 + 12 * i;
+            if (u16(e) == 273 && u16(e + 2) == 4) offset = e + 8;
+            if (u16(e) == 279 && u16(e + 2) == 4) count = e + 8;
+        }
+    };
+    for (const auto& [name, intact] : {std::pair<std::string, Bytes>{"zip.tif", zip}, {"packbits.tif", packbits}}) {
+        std::size_t offset = 0, count = 0;
+        entries(intact, offset, count);
+        ASSERT_NE(offset, 0u) << name;
+        ASSERT_NE(count, 0u) << name;
+        ASSERT_EQ(intact.at(0), 'I') << name;
+        ExpectDamagedNoticed(name, intact,
+                             {{"the strip's data cut to half",
+                               [count](const Bytes& b) {
+                                   Bytes d = b;
+                                   PutLe32(d, count, Le32(d, count) / 2);
+                                   return d;
+                               },
+                               Outcome::kReported},
+                              {"the strip outside the file",
+                               [offset](const Bytes& b) {
+                                   Bytes d = b;
+                                   PutLe32(d, offset, UInt32(d.size() + 1000));
+                                   return d;
+                               },
+                               Outcome::kReported}});
+    }
+}
+
 }  // namespace
