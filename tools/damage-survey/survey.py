@@ -254,8 +254,13 @@ def make_seeds(fmt, folder):
         jobs = [[rose, out("rose")], [rose, "-define", "webp:lossless=true", out("lossless")],
                 [alpha, out("alpha")]]
     elif fmt == "exr":
-        jobs = [[rose, out("rose")], [alpha, out("alpha")], [rose, "-compress", "zip", out("zip")],
-                [rose, "-compress", "piz", out("piz")], [rose, "-compress", "none", out("raw")]]
+        # ImageMagick here writes PNG data under an .exr name: the OpenEXR
+        # tools make the variants of the fuzz seed instead.
+        small = os.path.join(REPO, "fuzz", "corpus", "imported", "small.exr")
+        shutil.copy(small, out("small"))
+        for z in ("zip", "piz", "none", "rle"):
+            run(["exrmaketiled", "-z", z, small, out("tiled-" + z)])
+        run(["exrstdattr", "-comments", "a comment", small, out("comment")])
     elif fmt == "pcd":
         jobs = [[rose, "-resize", "768x512!", out("rose")]]
     elif fmt == "fax":

@@ -7,8 +7,11 @@
 // bounded byte reader; the header must lie wholly inside the data; depth,
 // compression and size are checked before anything is allocated (the pixel
 // ceiling of the image decoders); rows are views of the bytes the data
-// holds; runs of the run-length codes never leave their row. Rows missing
-// at the end of a file come out black, and the user is told once.
+// holds; runs of the run-length codes never leave their row. A size the
+// pixel data cannot hold (not one whole row, or fewer run-length codes than
+// the pixels need at the codes' best ratio) refuses the file with a message.
+// Rows missing at the end of a file, and run-length data that end before
+// their end-of-bitmap code, come out black, and the user is told once.
 
 #include "formats/core/Bmp.h"
 
