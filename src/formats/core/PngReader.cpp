@@ -475,6 +475,10 @@ void Chunkswandern(Leser& l) {
         const SInt32 n = SInt32(std::min<SInt64>(deklariert, l.laenge - datenpos));
         ByteReader r = datei.slice(std::size_t(datenpos), std::size_t(n));
 
+        // A chunk that runs past the end of the file (its length wrong, or
+        // the file cut short) is read as far as it goes, and the file is
+        // damaged.
+        if (datenpos + SInt64(deklariert) + 4 > l.laenge) l.beschaedigt = true;
         // The checksum over type and data, where the file holds it. A
         // critical chunk (upper-case first letter) whose checksum is wrong
         // makes a header unusable and the image damaged; an ancillary one is
@@ -497,7 +501,7 @@ void Chunkswandern(Leser& l) {
             }
         }
 
-        if (typ == Typ("IEND")) break;
+        if (typ == Typ("IEND")) return;
         if (typ == Typ("CgBI")) {
             l.apple = true;
         } else if (typ == Typ("IHDR")) {
@@ -575,6 +579,8 @@ void Chunkswandern(Leser& l) {
         }
         pos = datenpos + SInt64(deklariert) + 4;
     }
+    // Bytes left that do not make a chunk header: the file was cut short.
+    if (pos < l.laenge) l.beschaedigt = true;
 }
 
 // Moves the data of the listed chunks to follow one another from the first
