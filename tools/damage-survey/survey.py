@@ -69,6 +69,10 @@ FORMATS = {
     "fax": ("g3", False),
 }
 
+# ImageMagick on these machines has no OpenEXR decoder (and writes PNG data
+# under an .exr name): OpenEXR is surveyed only when asked for by name.
+NOT_BY_DEFAULT = {"exr"}
+
 # Formats whose pictures ImageMagick leaves in file order with an
 # orientation note (TGA's bottom-up rows, JPEG's EXIF orientation): its
 # decoding is turned as the note says before the pixels are compared.
@@ -428,7 +432,7 @@ def main():
     ap.add_argument("--work", default="/tmp/damage-survey")
     ap.add_argument("--count", type=int, default=160, help="mutated files per format")
     ap.add_argument("--jobs", type=int, default=6)
-    ap.add_argument("--formats", default=",".join(FORMATS))
+    ap.add_argument("--formats", default=",".join(f for f in FORMATS if f not in NOT_BY_DEFAULT))
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--reuse", action="store_true", help="keep the mutants of an earlier run")
     ap.add_argument("--one", help=argparse.SUPPRESS)
