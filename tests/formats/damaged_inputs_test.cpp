@@ -316,6 +316,8 @@ TEST_F(DamagedInputsTest, PngBadChecksumsMissingDataAndImpossibleHeadersAreNotic
             {"image data cut off", [](const Bytes& b) { return Cut(b, PngChunk(b, "IDAT") + 8 + Be32(b, PngChunk(b, "IDAT")) / 2); },
              Outcome::kReported},
             {"no image data", [](const Bytes& b) { return Cut(b, PngChunk(b, "IDAT")); }, Outcome::kRefused},
+            // The pixels are whole, but the file ends inside its last chunk.
+            {"the end chunk cut off", [](const Bytes& b) { return Cut(b, b.size() - 2); }, Outcome::kReported},
             {"a width of zero", [&](const Bytes& b) { return ihdr(b, 0, 0, 4, true); }, Outcome::kRefused},
             {"an undefined interlace method", [&](const Bytes& b) { return ihdr(b, 12, 2, 1, true); },
              Outcome::kRefused},
