@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -170,7 +171,9 @@ protected:
     // The intact file converts with exit status 0, no error line, and the
     // pixels ImageMagick decodes (flattened over black; `orient`: ImageMagick
     // turns the picture as the file's orientation says).
-    void ExpectIntactConverts(const std::string& name, const Bytes& intact, bool orient = false) {
+    // `tolerance`: the largest difference of a sample (decoders of lossy
+    // data round differently).
+    void ExpectIntactConverts(const std::string& name, const Bytes& intact, bool orient = false, int tolerance = 0) {
         SCOPED_TRACE("intact " + name);
         ASSERT_FALSE(intact.empty());
         const Run run = Convert(name, intact);
@@ -189,7 +192,13 @@ protected:
         };
         ASSERT_TRUE(ppm(run.target, false, &ours));
         ASSERT_TRUE(ppm(source, orient, &theirs));
-        EXPECT_EQ(Pixels(ours), Pixels(theirs)) << "the intact file's pixels are ImageMagick's";
+        const auto a = Pixels(ours), b = Pixels(theirs);
+        ASSERT_EQ(a.first, b.first) << "the intact file's size is ImageMagick's";
+        ASSERT_EQ(a.second.size(), b.second.size());
+        int most = 0;
+        for (std::size_t i = 0; i < a.second.size(); ++i)
+            most = std::max(most, std::abs(int(UInt8(a.second[i])) - int(UInt8(b.second[i]))));
+        EXPECT_LE(most, tolerance) << "the intact file's pixels are ImageMagick's";
     }
 
     // Every case: exit status 1 and the outcome expected.
@@ -404,6 +413,66 @@ TEST_F(DamagedInputsTest, TiffMissingAndDamagedStripsAreNoticed) {
                                },
                                Outcome::kReported}});
     }
+}
+
+// ---- SGI
+
+TEST_F(DamagedInputsTest, SgiMissingRowsAndOverlongRunsAreNoticed) {
+    const Bytes rle = Intact({"rose:", "-resize", "24x16!", "-compress", "RLE", "sgi:rle.sgi"}, "rle.sgi");
+    const Bytes raw = Intact({"rose:", "-resize", "24x16!", "-compress", "none", "sgi:raw.sgi"}, "raw.sgi");
+    ASSERT_EQ(rle.at(2), 1) << "run-length rows";
+    ASSERT_EQ(raw.at(2), 0) << "verbatim rows";
+    ExpectIntactConverts("rle.sgi", rle);
+    ExpectIntactConverts("raw.sgi", raw);
+    auto width = [](const Bytes& b, UInt32 w) {
+        Bytes d = b;
+        d.at(6) = UInt8(w >> 8);
+        d.at(7) = UInt8(w);
+        return d;
+    };
+    ExpectDamagedNoticed("rle.sgi", rle,
+                         {{"rows cut off", [](const Bytes& b) { return Cut(b, b.size() - b.size() / 4); },
+                           Outcome::kReported},
+                          {"a width narrower than the runs", [&](const Bytes& b) { return width(b, 20); },
+                           Outcome::kReported}});
+    ExpectDamagedNoticed("raw.sgi", raw,
+                         {{"the last channel cut off", [](const Bytes& b) { return Cut(b, 512 + 24 * 16 * 2 + 30); },
+                           Outcome::kReported}});
+}
+
+// ---- JPEG and GIF
+
+TEST_F(DamagedInputsTest, JpegAndGifDataCutOffAreNoticed) {
+    const Bytes jpeg = Intact({"rose:", "-resize", "48x32!", "-quality", "90", "jpeg:cut.jpg"}, "cut.jpg");
+    const Bytes gif = Intact({"rose:", "-resize", "48x32!", "gif:cut.gif"}, "cut.gif");
+    ExpectIntactConverts("cut.jpg", jpeg, false, 3);
+    ExpectIntactConverts("cut.gif", gif);
+    ExpectDamagedNoticed("cut.jpg", jpeg,
+                         {{"entropy data cut off", [](const Bytes& b) { return Cut(b, b.size() * 2 / 3); },
+                           Outcome::kReported}});
+    ExpectDamagedNoticed("cut.gif", gif,
+                         {{"image data cut off", [](const Bytes& b) { return Cut(b, b.size() * 2 / 3); },
+                           Outcome::kReported},
+                          // The sub-blocks end with an end code before the
+                          // last row: the image data stop early.
+                          {"a taller image than its data",
+                           [](const Bytes& b) {
+                               Bytes d = b;
+                               // The image descriptor (0x2C) follows the
+                               // header, the colour table and extensions.
+                               std::size_t i = 13 + ((d.at(10) & 0x80) ? 3 * (std::size_t(2) << (d.at(10) & 7)) : 0);
+                               while (i < d.size() && d.at(i) == 0x21) {
+                                   i += 2;
+                                   while (i < d.size() && d.at(i) != 0) i += d.at(i) + 1;
+                                   ++i;
+                               }
+                               if (i + 9 < d.size() && d.at(i) == 0x2C) {
+                                   PutLe16(d, i + 7, 40);
+                                   PutLe16(d, 8, 40);
+                               }
+                               return d;
+                           },
+                           Outcome::kReported}});
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 // the high byte is kept.
 //
 // Samples or row starts that lie beyond the data leave their pixels black,
-// and the user is told that the file is damaged.
+// and the user is told that the file is damaged; likewise when a
+// run-length row holds more pixels than the width.
 
 #include <algorithm>
 #include <cstring>
@@ -140,6 +141,10 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                 }
             }
             if (x < breite && !lauf.has(bpc)) unvollstaendig = true;  // the data ends inside the row
+            // A full row ends with its end code; runs beyond the width mean
+            // the runs or the width are damaged.
+            if (x >= breite && lauf.has(bpc) && ((bpc == 2 ? lauf.u16be() : lauf.u8()) & 127) != 0)
+                unvollstaendig = true;
         }
         bool stopp = false;
         Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(zeile + 1) * 100 / hoehe), true, stopp);
