@@ -479,6 +479,11 @@ void Chunkswandern(Leser& l) {
         // the file cut short) is read as far as it goes, and the file is
         // damaged.
         if (datenpos + SInt64(deklariert) + 4 > l.laenge) l.beschaedigt = true;
+        // A chunk type is four letters; anything else is damage.
+        for (int i = 0; i < 4; ++i) {
+            const UInt8 c = UInt8(typ >> (8 * i));
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) l.beschaedigt = true;
+        }
         // The checksum over type and data, where the file holds it. A
         // critical chunk (upper-case first letter) whose checksum is wrong
         // makes a header unusable and the image damaged; an ancillary one is
