@@ -126,7 +126,8 @@ SInt32 Decode(const UInt8* daten, UInt8* ausgabe, SInt32 codebreite, SInt32 frei
             strings.next = endcode + 1;
             strings.previous = -1;
         } else if (code == endcode) {
-            return 0;
+            // An end code before the last row leaves rows missing.
+            return out.row >= out.count ? 0 : 1;
         } else {
             const Step step = Emit<Sink>(code, strings, tables, out);
             if (step == Step::RowsDone) return 0;

@@ -15,9 +15,10 @@
 // width to restore after a clear code, the mask table (2^w - 1 for w = 0 to
 // 12), the prefix and suffix tables and the stack (4,096 entries each), the
 // pixels per row, the number of rows and the bytes from one row to the next.
-// Result 0 when decoding ended at the end code, after the last row, or on a
-// code beyond the table read exactly at the end of the data; 1 when the data
-// ran out before, or a code beyond the table came earlier.
+// Result 0 when decoding ended after the last row (at the end code or
+// before it), or on a code beyond the table read exactly at the end of the
+// data; 1 when the data ran out before, the end code came before the last
+// row, or a code beyond the table came earlier.
 SInt32 GifLzwDecode8(const UInt8* daten, UInt8* ausgabe, SInt32 codebreite, SInt32 codemaske, SInt32 freiercode,
                      SInt32 datenlaenge, SInt32 clearcode, SInt32 endcode, SInt32 breitenindex,
                      const SInt16* breitentabelle, const UInt32* maskentabelle, UInt16* prefix, UInt16* suffix,

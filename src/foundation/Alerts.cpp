@@ -41,6 +41,8 @@ thread_local ParamTexts t_paramTexts;
 std::atomic<SInt16> g_answer{0};
 std::atomic<SInt32> g_slideshowErrorSwitch{0};
 std::atomic<std::FILE*> g_echoStream{nullptr};
+// Every "error:" line echoed so far (the command-line mode's exit status).
+std::atomic<UInt64> g_echoedLines{0};
 // Set while ALRTOK routes its message: the alert it may show is the same
 // message and is not echoed a second time.
 thread_local bool t_inMessage = false;
@@ -71,6 +73,7 @@ void Echo(const std::string& text) {
     const std::string line = "error: " + text + "\n";
     std::fwrite(line.data(), 1, line.size(), out);
     std::fflush(out);
+    g_echoedLines.fetch_add(1);
 }
 
 // An alert shown by number: its number and parameter texts, as the headless
@@ -193,6 +196,7 @@ FSSpec ShownFile(const FSSpec& file) {
 SInt16 PresetAnswer() { return g_answer.load(); }
 void SetSlideshowErrorSwitch(SInt32 value) { g_slideshowErrorSwitch.store(value); }
 void SetEchoStream(std::FILE* stream) { g_echoStream.store(stream); }
+UInt64 EchoedLineCount() { return g_echoedLines.load(); }
 SInt32 SlideshowErrorSwitch() { return g_slideshowErrorSwitch.load(); }
 }  // namespace pv::alerts
 

@@ -92,6 +92,10 @@ SInt16 PresetAnswer();
 // it as one line "error: <text>". The command-line mode sets its standard
 // output for its run; nil turns it off.
 void SetEchoStream(std::FILE* stream);
+// How many such lines were echoed since the program started: a run that
+// echoed any has met a problem (a file read only in part, say) even when
+// every file was written.
+UInt64 EchoedLineCount();
 
 // While a guard lives on a thread, the alert routines above name file
 // `shown` wherever they are handed file `written`: a file-name text that is

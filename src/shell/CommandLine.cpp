@@ -72,10 +72,15 @@ private:
 // a line "error: <text>".
 class AlertEcho {
 public:
-    explicit AlertEcho(std::FILE* out) { pv::alerts::SetEchoStream(out); }
+    explicit AlertEcho(std::FILE* out) : before_(pv::alerts::EchoedLineCount()) { pv::alerts::SetEchoStream(out); }
     ~AlertEcho() { pv::alerts::SetEchoStream(nullptr); }
     AlertEcho(const AlertEcho&) = delete;
     AlertEcho& operator=(const AlertEcho&) = delete;
+    // True when the run has echoed an "error:" line.
+    bool Echoed() const { return pv::alerts::EchoedLineCount() != before_; }
+
+private:
+    UInt64 before_;
 };
 
 CommandLineResult Run(int argc, const char* const* argv, Output& out) {
@@ -154,7 +159,8 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
     }
 
     const OSErr err = pv::batch::ConvertFromCommandLine(job, out.Stream());
-    return {CommandLineEnd::Shutdown, err == noErr ? 0 : 1};
+    // A file read only in part, or any other reported problem, also fails the run.
+    return {CommandLineEnd::Shutdown, err == noErr && !echo.Echoed() ? 0 : 1};
 }
 
 }  // namespace

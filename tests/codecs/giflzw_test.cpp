@@ -151,11 +151,15 @@ TEST(GifLzwTest, Decode8MatchesTheReferenceEncoder) {
 
 TEST(GifLzwTest, KwKwKCodeByHand) {
     // Code size 2: clear 4, end 5, width 3. Codes 4, 1, 6, 5: pixel 1, then
-    // code 6 = the next free code = "1" + "1", then the end code.
+    // code 6 = the next free code = "1" + "1", then the end code. A row of
+    // three pixels is complete; of four, the end code comes a pixel early.
     const std::vector<UInt8> data = {0x8C, 0x0B};
     std::vector<UInt8> out(4, 0xAA);
     Decoder d;
-    EXPECT_EQ(d.Run(false, data, 2, out, 4, 1, 4), 0);
+    EXPECT_EQ(d.Run(false, data, 2, out, 3, 1, 4), 0);
+    EXPECT_EQ(out, (std::vector<UInt8>{1, 1, 1, 0xAA}));
+    std::fill(out.begin(), out.end(), UInt8(0xAA));
+    EXPECT_EQ(d.Run(false, data, 2, out, 4, 1, 4), 1) << "a pixel missing";
     EXPECT_EQ(out, (std::vector<UInt8>{1, 1, 1, 0xAA}));
 }
 

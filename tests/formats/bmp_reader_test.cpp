@@ -836,7 +836,8 @@ TEST_F(BmpReader, DamagedFilesFailOrComeOutPartly) {
         {"width past the largest side", mit([](Bytes& b) { Setze32(b, 18, 100000), Setze32(b, 22, 1); }), false, true},
         {"lowest height", mit([](Bytes& b) { Setze32(b, 22, 0x80000000u); }), false, true},
         {"rows cut short", Bytes(voll.begin(), voll.end() - 20), true, true},
-        {"data offset past the end", mit([](Bytes& b) { Setze32(b, 10, 0xFFFFFFF0u); }), true, true},
+        // No pixel row lies in the file: nothing to show, the file is refused.
+        {"data offset past the end", mit([](Bytes& b) { Setze32(b, 10, 0xFFFFFFF0u); }), false, true},
         {"data offset inside the header", mit([](Bytes& b) { Setze32(b, 10, 3); }), true, false},
     };
     for (const Fall& f : faelle) {

@@ -432,14 +432,21 @@ TEST_F(PngReaderAgainstImageMagick, DamagedFiles) {
     const UInt32 idatlaenge = Be32(heil, idat);
     const Bild im = ImageMagick(datei, ordner);
 
-    // Bad CRCs are never looked at.
+    // Checksums as libpng checks them: a wrong one of the header refuses
+    // the file; a wrong one of the image data reads the picture and says
+    // the file is damaged.
+    Bytes kopfcrc = heil;
+    kopfcrc[ihdr + 8 + 13] ^= 0xFF;
+    Ergebnis kopf;
+    Oeffnen(kopf, kopfcrc);
+    EXPECT_FALSE(kopf.ok);
+    EXPECT_NE(kopf.meldung, "");
     Bytes crc = heil;
-    crc[ihdr + 8 + 13] ^= 0xFF;
     crc[idat + 8 + idatlaenge] ^= 0xFF;
     Ergebnis c;
     Oeffnen(c, crc);
     ASSERT_TRUE(c.ok);
-    EXPECT_EQ(c.meldung, "");
+    EXPECT_NE(c.meldung, "");
     EXPECT_EQ(Abweichung(c.bildpunkte, im), 0);
 
     // An image-data length past the end is read up to the end.
@@ -712,19 +719,18 @@ TEST_F(PngReader, EmbeddedProfileIsStored) {
     }
 }
 
-TEST_F(PngReader, JngGivesAPictureOfItsSize) {
-    // The JPEG data are handed to the JPEG reader; the picture has the size
-    // and depth of the header whatever that reader makes of them.
+TEST_F(PngReader, JngWhoseJpegDataHoldNoPictureIsRefused) {
+    // The JPEG data are handed to the JPEG reader; when it finds no picture
+    // in them the file is damaged: refused with a message, not shown blank.
     const Bytes jhdr = Be32bytes(5) + Be32bytes(4) + Bytes{10, 8, 8, 0, 0, 0, 0, 0};
     Bytes datei = {139, 74, 78, 71, 13, 10, 26, 10};
     datei = datei + Chunk("JHDR", jhdr) + Chunk("JDAT", {0xFF, 0xD8, 0xFF}) + Chunk("JDAT", {0xD9}) +
             Chunk("IEND", {});
     Ergebnis e;
     Oeffnen(e, datei);
-    ASSERT_TRUE(e.ok);
-    EXPECT_EQ(e.bild->Bildbreite, 5);
-    EXPECT_EQ(e.bild->Bildhoehe, 4);
-    EXPECT_EQ(e.bild->Bildtiefe, 32);
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(e.bild->Bildgworld, nullptr);
+    EXPECT_NE(e.meldung, "");
 }
 
 TEST_F(PngReader, RefusedFiles) {

@@ -7,8 +7,11 @@
 // bounded byte reader; the header must lie wholly inside the data; depth,
 // compression and size are checked before anything is allocated (the pixel
 // ceiling of the image decoders); rows are views of the bytes the data
-// holds; runs of the run-length codes never leave their row. Rows missing
-// at the end of a file come out black, and the user is told once.
+// holds; runs of the run-length codes never leave their row. A size the
+// pixel data cannot hold (not one whole row, or fewer run-length codes than
+// the pixels need at the codes' best ratio) refuses the file with a message.
+// Rows missing at the end of a file, and run-length data that end before
+// their end-of-bitmap code, come out black, and the user is told once.
 
 #include "formats/core/Bmp.h"
 
@@ -48,6 +51,12 @@ constexpr SInt16 kStrjpegvariante = 561;
 constexpr SInt16 kStrformatbum = 732;
 constexpr SInt16 kStrformatpix = 1140;
 constexpr SInt16 kMeldungzeilenfehlen = 107;  // string list 400: rows missing from "#"
+constexpr SInt16 kMeldungteilweise = 122;     // ... "#" is damaged: only what could be read is shown
+constexpr SInt16 kMeldungunlesbar = 601;      // ... the image file "#" is damaged and cannot be read
+
+// The best the run-length codes do: one two-byte code fills 255 pixels.
+constexpr SInt64 kLauflaengepixelprobyte = 255;
+constexpr SInt64 kLauflaengecodebytes = 2;
 
 // The first two bytes: "BM", or "BA" for an OS/2 bitmap array.
 constexpr UInt32 kMagiebm = 0x424D;
@@ -331,7 +340,9 @@ struct Lauflaengenziel {
 // Decodes the codes from `pos` until the end-of-bitmap code, the rows run
 // above the top row, or the data ends (a code cut off by the end is not
 // read). Every step consumes at least two bytes, so it ends on any input.
-void Lauflaengendekodieren(ByteReader r, SInt32& pos, const Lauflaengenziel& z, Zeilenfortschritt& fs) {
+// False when the data ended before the end-of-bitmap code and the last row:
+// the rows not reached are missing, not merely left out by the codes.
+bool Lauflaengendekodieren(ByteReader r, SInt32& pos, const Lauflaengenziel& z, Zeilenfortschritt& fs) {
     r.seek(std::min(std::size_t(pos), r.size()));
     SInt64 zeile = 0, x = 0;
     // Positions beyond the row are clamped: nothing is written there, and the
@@ -339,6 +350,8 @@ void Lauflaengendekodieren(ByteReader r, SInt32& pos, const Lauflaengenziel& z, 
     const SInt64 xgrenze = z.Zeilenpixel();
     auto vor = [&](SInt64 n) { x = std::min(x + n, xgrenze); };
     fs.Zeile(0);
+    bool ende = false;  // the end-of-bitmap code was read
+    bool abgeschnitten = false;  // a code was cut off by the end of the data
     while (zeile < z.hoehe && r.remaining() >= 2) {
         const UInt8 n = r.u8(), c = r.u8();
         if (n > 0) {
@@ -354,10 +367,12 @@ void Lauflaengendekodieren(ByteReader r, SInt32& pos, const Lauflaengenziel& z, 
             x = 0;
             fs.Zeile(zeile);
         } else if (c == 1) {  // end of bitmap
+            ende = true;
             break;
         } else if (c == 2) {  // delta
             if (r.remaining() < 2) {
                 r.skip(r.remaining());
+                abgeschnitten = true;
                 break;
             }
             vor(r.u8());
@@ -373,29 +388,35 @@ void Lauflaengendekodieren(ByteReader r, SInt32& pos, const Lauflaengenziel& z, 
                 z.Setzen(zeile, x + i, z.nibbles ? UInt8(i % 2 == 0 ? v >> 4 : v & 0x0F) : v);
             }
             vor(c);
+            if (SInt64(r.remaining()) < bytes) abgeschnitten = true;
             r.skip(std::min<std::size_t>(std::size_t(bytes + (bytes % 2)), r.remaining()));
         }
     }
     pos = SInt32(r.position());
+    return ende || (zeile >= z.hoehe && !abgeschnitten);
 }
 
-void Lauflaenge(Bildrec* bild, const char* puffer, SInt32& pos, Ptr pixeldaten, SInt32 datenende, SInt32 byteanzahl,
+// False when the data ends before the picture does (see Lauflaengendekodieren).
+bool Lauflaenge(Bildrec* bild, const char* puffer, SInt32& pos, Ptr pixeldaten, SInt32 datenende, SInt32 byteanzahl,
                 SInt32 zeilenbytes, SInt32 hoehe, bool obenzuerst, bool nibbles, bool quiet,
                 Prozentdialogrec* prozent) {
-    if (!pixeldaten || byteanzahl < 0 || zeilenbytes <= 0 || hoehe <= 0) return;
+    if (!pixeldaten || byteanzahl < 0 || zeilenbytes <= 0 || hoehe <= 0) return false;
     std::memset(pixeldaten, 0, std::size_t(byteanzahl));
     // Only the rows the pixel data holds are written.
     const SInt32 zeilen = std::min<SInt32>(hoehe, byteanzahl / zeilenbytes);
     Zeilenfortschritt fs(prozent, !quiet, zeilen);
+    bool vollstaendig = false;
     if (puffer && pos >= 0 && zeilen > 0) {
         const Lauflaengenziel z{reinterpret_cast<UInt8*>(pixeldaten), zeilenbytes, zeilen, obenzuerst, nibbles};
-        Lauflaengendekodieren(ByteReader(puffer, datenende > 0 ? std::size_t(datenende) : 0), pos, z, fs);
+        vollstaendig =
+            Lauflaengendekodieren(ByteReader(puffer, datenende > 0 ? std::size_t(datenende) : 0), pos, z, fs);
     }
     if (bild) {
         Str255 variante;
         Stringholen(nibbles ? kStrrle4 : kStrrle8, variante);
         bild->Formatname.append(variante);
     }
+    return vollstaendig;
 }
 
 // ---- The JPEG variant
@@ -709,6 +730,30 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     }
     const bool vertauscht = Bwpalettetestenundkorrigieren(tiefe, bild->Bildpalette);
 
+    // A size the file cannot hold is damage, not a picture: the pixel data
+    // must hold at least one whole row (uncompressed), or as many codes as
+    // the pixels need at the best ratio of the run-length codes. Rows
+    // missing at the end are read as far as they go (and said to be missing).
+    if (breite >= 1 && hoehe >= 1 && breite <= kPrvMaxGWorldSide && hoehe <= kPrvMaxGWorldSide) {
+        const bool lauflaenge = (kompression == kLauflaenge8 || kompression == kLauflaenge4) &&
+                                (tiefe == 4 || tiefe == 8) && bpp != 16 && bpp != 15;
+        SInt64 start = f.Bei(basis + 10).u32le();
+        if (!lauflaenge && tiefe <= 8 && bpp != 16 && bpp != 15) start = std::max(start, tabellenende);
+        const SInt64 vorhanden = std::max<SInt64>(0, laenge - start);
+        bool moeglich = true;
+        if (lauflaenge) {
+            const SInt64 codes = (breite * hoehe + kLauflaengepixelprobyte - 1) / kLauflaengepixelprobyte;
+            moeglich = vorhanden >= codes * kLauflaengecodebytes;
+        } else {
+            const SInt64 pixelbits = bpp == 15 ? 16 : bpp;
+            moeglich = vorhanden >= (breite * pixelbits + 7) / 8;
+        }
+        if (!moeglich) {
+            ALRTOK(kMeldungunlesbar, dateiname, Str255(), modus);
+            return false;
+        }
+    }
+
     // Size checks before the pixel buffer is made: a side of at least one
     // pixel, and no more pixels than the image decoders' ceiling.
     SInt32 fehler = noErr;
@@ -748,6 +793,7 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
 
     bool zweiunddreissig = bpp == 32;  // the pixels carry alpha in byte 0
     bool vollstaendig = true;
+    bool lauflaengevollstaendig = true;
     Bitfeld felder[4];
     const bool automatisch = pv::prefs::Settings().Openbmp1516bit == 0;
     if ((bpp == 16 || bpp == 15) && kompression == kBitfelder && dateimaskenda && automatisch &&
@@ -794,7 +840,7 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         // The run-length flavour follows the depth, not the compression value.
         SInt32 pos = SInt32(std::min<SInt64>(datenoffset, laenge));
         const SInt32 byteanzahl = SInt32(std::min<Size>(PrvGetGWorldByteCount(bild->Bildgworld), 0x7FFFFFFF));
-        Lauflaenge(bild, puffer, pos, reinterpret_cast<Ptr>(ziel.basis), laenge, byteanzahl, ziel.zeilenbytes, h,
+        lauflaengevollstaendig = Lauflaenge(bild, puffer, pos, reinterpret_cast<Ptr>(ziel.basis), laenge, byteanzahl, ziel.zeilenbytes, h,
                    obenzuerst, tiefe == 4, quiet, prozent);
     } else if (tiefe <= 8) {
         // A data offset inside the colour table is moved behind it.
@@ -835,5 +881,6 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                            true);
     Zaehler_stoppen(bild);
     if (!vollstaendig) ALRTOK(kMeldungzeilenfehlen, dateiname, Str255(), modus);
+    if (!lauflaengevollstaendig) ALRTOK(kMeldungteilweise, dateiname, Str255(), modus);
     return true;
 }

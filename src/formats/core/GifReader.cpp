@@ -204,8 +204,8 @@ struct Packedzeilen {
 
 // GIF LZW for the rows of 1- and 2-bit images: codes least significant bit
 // first, the width growing up to 12 bits, a code beyond the table or the end
-// of the data ending the image. False when the data ended, or a code beyond
-// the table came, before the last row.
+// of the data ending the image. False when the data ended, the end code
+// came, or a code beyond the table came, before the last row.
 bool Lzwpacked(const UInt8* daten, SInt32 laenge, SInt32 codegroesse, SInt32 anfangsbreite, Arbeitstabellen& t,
                const Packedzeilen& ziel, SInt32 breite, SInt32 hoehe) {
     const SInt32 clear = SInt32(1) << codegroesse, ende = clear + 1;
@@ -228,7 +228,7 @@ bool Lzwpacked(const UInt8* daten, SInt32 laenge, SInt32 codegroesse, SInt32 anf
             vorher = -1;
             continue;
         }
-        if (code == ende) return true;
+        if (code == ende) return y >= hoehe;  // an end code before the last row: rows are missing
         if (code > frei || (code == frei && vorher < 0)) return false;
         // The string of the code, last character first, onto the stack.
         SInt32 tiefe = 0;

@@ -327,7 +327,7 @@ void UndoPredictor(const Plan& p, UInt8* row, SInt32 w) {
 bool Zdekomprimieren(const UInt8* daten, UInt8* ziel, SInt32 laenge, SInt32 bitsprosample, SInt32 breite,
                      SInt32 zeilen, SInt32 unbenutzt1, SInt32 zielzeilenbytes, SInt32 zieltiefe, SInt32 unbenutzt2,
                      SInt32 unbenutzt3, Prozentdialogrec* prozent, bool alphahinten, SInt32 praediktor,
-                     SInt32 byteorder, SInt32 samplesprosample, SInt32 sampleformat) {
+                     SInt32 byteorder, SInt32 samplesprosample, SInt32 sampleformat, bool* beschaedigt) {
     using namespace pv::formats::detail;
     (void)unbenutzt1, (void)unbenutzt2, (void)unbenutzt3, (void)prozent;
     if (ziel == nullptr || zielzeilenbytes < 0) return false;
@@ -360,6 +360,7 @@ bool Zdekomprimieren(const UInt8* daten, UInt8* ziel, SInt32 laenge, SInt32 bits
     ZStreamSetInput(stream, laenge > 0 ? daten : &kNoInput, laenge);
     ZStreamSetOutput(stream, buf, static_cast<SInt32>(total));
     answer = ZInflate(stream);
+    if (beschaedigt) *beschaedigt = ZStreamGetAvailOut(stream) > 0;
     ZInflateEnd(stream);
     ZStreamDispose(stream);
     if (answer < 0) answer = Z_OK;

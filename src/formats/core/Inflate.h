@@ -24,9 +24,12 @@ struct Prozentdialogrec;
 // 2 is undone here on 16-bit samples reduced to bytes, on three or more wider
 // samples, on two 32-bit samples and on 8-bit grey with alpha (16 bits to a
 // 32-bit destination); other rows are left to the caller.
+// `beschaedigt`, when given, is set when the data did not fill every row
+// (a data error, or data cut short).
 // Never reads past `laenge` bytes of input nor writes outside `zeilen`
 // destination rows.
 bool Zdekomprimieren(const UInt8* daten, UInt8* ziel, SInt32 laenge, SInt32 bitsprosample, SInt32 breite,
                      SInt32 zeilen, SInt32 unbenutzt1, SInt32 zielzeilenbytes, SInt32 zieltiefe, SInt32 unbenutzt2,
                      SInt32 unbenutzt3, Prozentdialogrec* prozent, bool alphahinten, SInt32 praediktor,
-                     SInt32 byteorder, SInt32 samplesprosample, SInt32 sampleformat);
+                     SInt32 byteorder, SInt32 samplesprosample, SInt32 sampleformat,
+                     bool* beschaedigt = nullptr);

@@ -9,9 +9,16 @@
 // Every number of the file is hostile: a chunk is read only as far as the
 // data goes (its handler gets a bounded reader over those bytes), the header's size is checked against the pixel ceiling before
 // anything is allocated, row lengths are computed in 64 bits, and an
-// unsupported bit depth or colour type gives false. CRCs are never checked.
-// Damaged image data (an inflate error, data cut short, an unknown filter)
-// leaves the rows decoded so far and tells the user once at the end.
+// unsupported bit depth or colour type gives false.
+// Checksums are checked as libpng does: a header chunk whose CRC is wrong
+// (or a header with methods the format does not define, or a palette image
+// without a palette) refuses the file with a message; a wrong CRC of the
+// other critical chunks (palette, image data, end) marks the image damaged;
+// an ancillary chunk whose CRC is wrong is ignored. The Apple variant's
+// chunks are taken as they are.
+// Damaged image data (an inflate error, data cut short or ending before the
+// last row, an unknown filter) leaves the rows decoded so far and tells the
+// user once at the end.
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +27,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <zlib.h>
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvProfileFiles.h"
@@ -57,6 +66,7 @@ constexpr SInt16 kStrformatpng = 433;
 constexpr SInt16 kStrgrau16 = 450;
 constexpr SInt16 kStrfarbe16 = 451;
 constexpr SInt16 kMeldungbeschaedigt = 122;  // string list 400: the file is damaged
+constexpr SInt16 kMeldungunlesbar = 601;     // ... the image file is damaged and cannot be read
 
 constexpr OSType kFormatcode = FourCC("PNGf");
 constexpr OSType kJpegtyp = FourCC("JPEG");
@@ -222,6 +232,8 @@ struct Leser {
     UInt8 palettenalpha[256];
     SInt32 alphaanzahl = 0;
     bool beschaedigt = false;
+    bool unlesbar = false;  // the header cannot be trusted: the file is refused
+    bool palette = false;   // a "PLTE" chunk was read
     // Comment lines collected during the walk, separated by carriage returns.
     std::string kommentar;
 
@@ -463,7 +475,38 @@ void Chunkswandern(Leser& l) {
         const SInt32 n = SInt32(std::min<SInt64>(deklariert, l.laenge - datenpos));
         ByteReader r = datei.slice(std::size_t(datenpos), std::size_t(n));
 
-        if (typ == Typ("IEND")) break;
+        // A chunk that runs past the end of the file (its length wrong, or
+        // the file cut short) is read as far as it goes, and the file is
+        // damaged.
+        if (datenpos + SInt64(deklariert) + 4 > l.laenge) l.beschaedigt = true;
+        // A chunk type is four letters; anything else is damage.
+        for (int i = 0; i < 4; ++i) {
+            const UInt8 c = UInt8(typ >> (8 * i));
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) l.beschaedigt = true;
+        }
+        // The checksum over type and data, where the file holds it. A
+        // critical chunk (upper-case first letter) whose checksum is wrong
+        // makes a header unusable and the image damaged; an ancillary one is
+        // skipped.
+        if (!l.apple && typ != Typ("CgBI") && datenpos + SInt64(deklariert) + 4 <= l.laenge) {
+            const UInt32 gespeichert = datei.at(std::size_t(datenpos + deklariert)).u32be();
+            const uLong berechnet = crc32(crc32(0L, Z_NULL, 0), l.daten + pos + 4, uInt(deklariert) + 4);
+            if (gespeichert != UInt32(berechnet)) {
+                const bool kritisch = ((typ >> 24) & 0x20) == 0;
+                if (typ == Typ("IHDR") || typ == Typ("JHDR")) {
+                    l.unlesbar = true;
+                    return;
+                }
+                if (kritisch) {
+                    l.beschaedigt = true;
+                } else {
+                    pos = datenpos + SInt64(deklariert) + 4;
+                    continue;
+                }
+            }
+        }
+
+        if (typ == Typ("IEND")) return;
         if (typ == Typ("CgBI")) {
             l.apple = true;
         } else if (typ == Typ("IHDR")) {
@@ -472,8 +515,13 @@ void Chunkswandern(Leser& l) {
                 l.hoehe = r.s32be();
                 l.bittiefe = r.u8();
                 l.farbtyp = r.u8();
-                r.skip(2);
-                l.interlace = r.u8() != 0;
+                const UInt8 kompression = r.u8(), filter = r.u8(), interlace = r.u8();
+                l.interlace = interlace != 0;
+                // Methods the format does not define (the Apple variant
+                // keeps the standard ones too).
+                if (kompression != 0 || filter != 0 || interlace > 1) l.unlesbar = true;
+            } else {
+                l.unlesbar = true;
             }
         } else if (typ == Typ("JHDR")) {
             if (n >= 16) {
@@ -489,6 +537,7 @@ void Chunkswandern(Leser& l) {
         } else if (typ == Typ("JDAT")) {
             l.jdat.push_back({n, SInt32(datenpos)});
         } else if (typ == Typ("PLTE")) {
+            l.palette = n >= 3;
             std::fill(bild->Bildpalette, bild->Bildpalette + 256, RGBColor{0, 0, 0});
             const SInt32 eintraege = std::min<SInt32>(n / 3, 256);
             for (SInt32 i = 0; i < eintraege; ++i) {
@@ -535,6 +584,8 @@ void Chunkswandern(Leser& l) {
         }
         pos = datenpos + SInt64(deklariert) + 4;
     }
+    // Bytes left that do not make a chunk header: the file was cut short.
+    if (pos < l.laenge) l.beschaedigt = true;
 }
 
 // Moves the data of the listed chunks to follow one another from the first
@@ -562,7 +613,7 @@ public:
     Zeilenquelle(const UInt8* block, SInt64 laenge) : block_(block), blocklaenge_(laenge) {}
 
     // Fills n bytes. kVoll: a whole row. kLetzte: the stream ended with this
-    // row (the rest of the row is zero); kEnde: it had ended before. kKurz:
+    // whole row; kEnde: it had ended before. kKurz:
     // the data ran out inside the row (the rest is zero); kKeine: it had run
     // out before. kFehler: damaged data.
     Ergebnis Lesen(UInt8* ziel, SInt64 n) {
@@ -577,7 +628,7 @@ public:
         const SInt32 antwort = ZInflate(z_);
         const SInt64 da = n - ZStreamGetAvailOut(z_);
         if (da < n) std::memset(ziel + da, 0, std::size_t(n - da));
-        if (antwort == kZende) return da > 0 ? kLetzte : kEnde;
+        if (antwort == kZende) return da == n ? kLetzte : da > 0 ? kKurz : kEnde;
         if (antwort == kZok || antwort == kZpuffer) return da == n ? kVoll : da > 0 ? kKurz : kKeine;
         return kFehler;
     }
@@ -680,10 +731,10 @@ void Zeilendekodieren(Leser& l, const Format& f, const Ziel& z, Zeilenquelle& qu
         std::fill(vorher.begin(), vorher.end(), UInt8(0));
         for (SInt64 r = 0; r < zeilen; ++r) {
             const Zeilenquelle::Ergebnis e = quelle.Lesen(aktuell.data(), n + 1);
-            // A stream that ended before the last row leaves the rest 0; an
-            // inflate error or data that runs out marks the image damaged.
-            if (e == Zeilenquelle::kEnde) return;
-            if (e == Zeilenquelle::kFehler || e == Zeilenquelle::kKeine) {
+            // A stream that ended before the last row, an inflate error or
+            // data that runs out leaves the rest 0 and marks the image
+            // damaged.
+            if (e == Zeilenquelle::kFehler || e == Zeilenquelle::kKeine || e == Zeilenquelle::kEnde) {
                 l.beschaedigt = true;
                 return;
             }
@@ -708,25 +759,32 @@ void Zeilendekodieren(Leser& l, const Format& f, const Ziel& z, Zeilenquelle& qu
                 l.beschaedigt = true;
                 return;
             }
-            if (e == Zeilenquelle::kLetzte) return;
+            if (e == Zeilenquelle::kLetzte) {
+                // The stream ended with this row: damaged unless it is the last.
+                if (fertig < gesamt) l.beschaedigt = true;
+                return;
+            }
         }
     }
 }
 
 // The joined JPEG stream of a JNG read into a temporary record and copied
-// over the pixel buffer. When the JPEG reader fails the buffer stays cleared.
-void Jngdekodieren(Leser& l, const Str255& dateiname) {
+// over the pixel buffer. False when the JPEG reader finds no picture in it
+// (the buffer stays cleared); the JPEG reader tells of damaged data itself.
+bool Jngdekodieren(Leser& l, const Str255& dateiname) {
     const SInt32 laenge = Zusammenfuegen(l.daten, l.jdat);
-    if (laenge <= 0) return;
+    if (laenge <= 0) return false;
     Bildrec* temp = nullptr;
     Initbildptr(temp);
-    if (!temp) return;
+    if (!temp) return true;
     Initfuerneuesbild(temp);
     FSSpec datei;
     datei.name = dateiname;
     Ptr strom = reinterpret_cast<Ptr>(l.daten + l.jdat[0].position);
-    if (Jfifauspacken(temp, strom, laenge, datei, kJpegtyp, false, false, 0, l.modus, l.prozent, false, 0, 0) &&
-        temp->Bildgworld) {
+    const bool gelesen =
+        Jfifauspacken(temp, strom, laenge, datei, kJpegtyp, false, false, 0, l.modus, l.prozent, false, 0, 0) &&
+        temp->Bildgworld;
+    if (gelesen) {
         Rect quelle, ziel;
         PrvGetGWorldBounds(temp->Bildgworld, &quelle);
         PrvGetGWorldBounds(l.bild->Bildgworld, &ziel);
@@ -736,6 +794,7 @@ void Jngdekodieren(Leser& l, const Str255& dateiname) {
     }
     Bildinhaltloeschen(temp);
     Disposebildptr(temp);
+    return gelesen;
 }
 
 // The standard image data: one zlib stream over the joined "IDAT" data.
@@ -861,8 +920,18 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         Kommentarergaenzen(l.kommentar.data(), SInt32(l.kommentar.size()), true, bild->Kommentarhdl, false);
 
     Format f;
+    // A header that cannot be trusted, or a palette image without its
+    // palette: the file is damaged, and nothing of it is shown.
+    if (l.unlesbar) {
+        ALRTOK(kMeldungunlesbar, dateiname, Str255(), modus);
+        return false;
+    }
     if (l.idat.empty() && l.jdat.empty()) return false;
     if (!Formatbestimmen(l.farbtyp, l.bittiefe, f)) return false;
+    if (!l.jng && l.farbtyp == kPalette && !l.palette) {
+        ALRTOK(kMeldungunlesbar, dateiname, Str255(), modus);
+        return false;
+    }
 
     Infotitelausgebennr(prozent, kStrlesetitel);
     Stringholen(kStrformatpng, bild->Formatname);
@@ -903,12 +972,20 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     const Ziel ziel{reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld)), PrvGetRowBytes(bild->Bildgworld),
                     f.pixeltiefe};
     bool gemacht = true;
-    if (l.apple)
+    if (l.apple) {
         gemacht = Appledekodieren(l, f, ziel);
-    else if (l.jng)
-        Jngdekodieren(l, dateiname);
-    else
+    } else if (l.jng) {
+        if (!Jngdekodieren(l, dateiname)) {
+            // No picture in the JPEG data: the file is damaged.
+            PrvUnlockGWorld(bild->Bildgworld);
+            PrvDisposeGWorld(&bild->Bildgworld);
+            PrvDisposeCTab(&bild->Bildfarbtabelle);
+            ALRTOK(kMeldungunlesbar, dateiname, Str255(), modus);
+            return false;
+        }
+    } else {
         gemacht = Pngdekodieren(l, f, ziel);
+    }
     if (!gemacht) {
         PrvUnlockGWorld(bild->Bildgworld);
         PrvDisposeGWorld(&bild->Bildgworld);

@@ -6,7 +6,8 @@
 // pixels (alpha or 0, red, green, blue), with the alpha channel taken from
 // the 32-bit pixels' fourth byte. Every read goes through the bounded byte
 // reader; a file that ends early keeps the rows it has (the rest stay
-// black), and run-length packets never write past the pixel buffer.
+// black, and the user is told), and run-length packets never write past the
+// pixel buffer.
 
 #include "formats/core/Tga.h"
 
@@ -40,6 +41,7 @@ constexpr SInt16 kStrtgaformat = 195;     // format name
 constexpr SInt16 kStrtgalesen = 196;      // progress title, reading
 constexpr SInt16 kStrtgaschreiben = 255;  // progress title, writing
 constexpr SInt16 kMeldungtgahuffman = 19;  // list 400: the compressed types 32 and 33
+constexpr SInt16 kMeldungzeilenfehlen = 107;  // ... the file ends before all of its pixel rows
 constexpr OSType kTgacodetyp = FourCC("TPIC");
 constexpr OSType kEigenercreator = FourCC("PXVN");
 
@@ -154,7 +156,8 @@ void Farbpixelsetzen(UInt8* ziel, const UInt8* p, SInt32 bytes) {
 }
 
 // The decoding of the pixel data into the locked buffer. Rows go to buffer
-// rows 0, 1, 2 ... in file order; the caller turns them afterwards.
+// rows 0, 1, 2 ... in file order; the caller turns them afterwards. Each
+// returns false when the data ends before the last pixel.
 struct Dekoder {
     pv::bytes::ByteReader& r;
     GWorldPtr gw;
@@ -166,38 +169,40 @@ struct Dekoder {
         if (prozent && (y & 15) == 0) ProzentZahlSetzen(prozent, SInt32(SInt64(y) * 100 / hoehe));
     }
 
-    void Indexroh() {
+    bool Indexroh() {
         const SInt32 zeilenbytes = Bpsminimalbestimmen(tiefe, breite);
         for (SInt32 y = 0; y < hoehe; ++y) {
             const auto zeile = r.view(std::size_t(zeilenbytes));
-            if (zeile.empty()) return;  // the file ends early: the remaining rows stay black
+            if (zeile.empty()) return false;  // the file ends early: the remaining rows stay black
             std::memcpy(Zeilenanfang(gw, y), zeile.data(), zeile.size());
             Fortschritt(y);
         }
+        return true;
     }
 
-    void Farbroh() {
+    bool Farbroh() {
         for (SInt32 y = 0; y < hoehe; ++y) {
             const auto zeile = r.view(std::size_t(breite) * std::size_t(pixelbytes));
-            if (zeile.empty()) return;
+            if (zeile.empty()) return false;
             UInt8* z = Zeilenanfang(gw, y);
             for (SInt32 x = 0; x < breite; ++x) Farbpixelsetzen(z + 4 * x, zeile.data() + x * pixelbytes, pixelbytes);
             Fortschritt(y);
         }
+        return true;
     }
 
     // Packets run across rows; the data ends the image too.
     template <typename Setzen>
-    void Pakete(SInt32 bytes, Setzen setzen) {
+    bool Pakete(SInt32 bytes, Setzen setzen) {
         SInt32 x = 0, y = 0;
         UInt8 pixel[4] = {};
         while (y < hoehe && r.has(1)) {
             const UInt8 kopf = r.u8();
             const SInt32 anzahl = (kopf & 127) + 1;
             const bool lauf = kopf >= 128;
-            if (lauf && !r.bytes(pixel, std::size_t(bytes))) return;
+            if (lauf && !r.bytes(pixel, std::size_t(bytes))) return false;
             for (SInt32 i = 0; i < anzahl && y < hoehe; ++i) {
-                if (!lauf && !r.bytes(pixel, std::size_t(bytes))) return;
+                if (!lauf && !r.bytes(pixel, std::size_t(bytes))) return false;
                 setzen(Zeilenanfang(gw, y), x, pixel);
                 if (++x == breite) {
                     x = 0;
@@ -206,16 +211,18 @@ struct Dekoder {
                 }
             }
         }
+        return y >= hoehe;
     }
 
-    void Indexrle() {
+    bool Indexrle() {
         const UInt8 maske = UInt8((1 << tiefe) - 1);
-        Pakete(1, [&](UInt8* z, SInt32 x, const UInt8* p) { Gepacktsetzen(z, tiefe, x, UInt8(p[0] & maske)); });
+        return Pakete(1,
+                      [&](UInt8* z, SInt32 x, const UInt8* p) { Gepacktsetzen(z, tiefe, x, UInt8(p[0] & maske)); });
     }
 
-    void Farbrle() {
+    bool Farbrle() {
         const SInt32 bytes = pixelbytes;
-        Pakete(bytes, [bytes](UInt8* z, SInt32 x, const UInt8* p) { Farbpixelsetzen(z + 4 * x, p, bytes); });
+        return Pakete(bytes, [bytes](UInt8* z, SInt32 x, const UInt8* p) { Farbpixelsetzen(z + 4 * x, p, bytes); });
     }
 };
 
@@ -392,10 +399,7 @@ Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& date
     for (SInt32 y = 0; y < hoehe; ++y)
         std::memset(Zeilenanfang(bild->Bildgworld, y), 0, std::size_t(PrvGetRowBytes(bild->Bildgworld)));
     Dekoder d{r, bild->Bildgworld, breite, hoehe, tiefe, pixelbytes, prozent};
-    if (tiefe <= 8)
-        rle ? d.Indexrle() : d.Indexroh();
-    else
-        rle ? d.Farbrle() : d.Farbroh();
+    const bool vollstaendig = tiefe <= 8 ? (rle ? d.Indexrle() : d.Indexroh()) : (rle ? d.Farbrle() : d.Farbroh());
 
     if (!id.empty()) {
         const auto ende = std::find(id.begin(), id.end(), UInt8(0));
@@ -410,6 +414,7 @@ Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& date
     if (tiefe == 32)
         Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
                            true);
+    if (!vollstaendig) ALRTOK(kMeldungzeilenfehlen, name, Str255(), modus);
     return true;
 }
 

@@ -10,6 +10,10 @@
 // One channel gives an 8-bit grey image; more give 32-bit pixels, channels
 // 0 to 2 red, green, blue and channel 3 the alpha byte. Of 2-byte samples
 // the high byte is kept.
+//
+// Samples or row starts that lie beyond the data leave their pixels black,
+// and the user is told that the file is damaged; likewise when a
+// run-length row holds more pixels than the width.
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +40,7 @@ constexpr SInt16 kStrsgiformat = 328;  // format name
 constexpr OSType kSgicodetyp = FourCC("SGI ");
 constexpr UInt16 kSgimagic = 474;
 constexpr SInt32 kSgikopf = 512;
+constexpr SInt16 kMeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
 
 }  // namespace
 
@@ -90,6 +95,7 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     const std::span<const UInt8> daten = r.span();
     const SInt32 schritt = grau ? 1 : 4;
     bool ende = false;  // an RLE row start beyond the data ends the decoding
+    bool unvollstaendig = false;  // samples or rows lie beyond the data
     for (SInt32 zeile = 0; zeile < hoehe && !ende; ++zeile) {
         UInt8* z = Zeilenanfang(gw, hoehe - 1 - zeile);
         for (SInt32 k = 0; k < gelesen && !ende; ++k) {
@@ -100,7 +106,10 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                     kSgikopf + UInt64(bpc) * (UInt64(breite) * (UInt64(zeile) + UInt64(k) * UInt64(hoehe)));
                 for (SInt32 x = 0; x < breite; ++x) {
                     const UInt64 o = anfang + UInt64(x) * bpc;
-                    if (o >= daten.size()) break;
+                    if (o >= daten.size()) {
+                        unvollstaendig = true;
+                        break;
+                    }
                     ziel[std::size_t(x) * std::size_t(schritt)] = daten[std::size_t(o)];
                 }
                 continue;
@@ -109,6 +118,7 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
             const UInt32 start = r.u32be();
             if (start >= daten.size()) {
                 ende = true;
+                unvollstaendig = true;
                 break;
             }
             pv::bytes::ByteReader lauf(daten.data() + start, daten.size() - start);
@@ -116,7 +126,7 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
             while (x < breite && lauf.has(bpc)) {
                 const UInt8 b = bpc == 2 ? UInt8(lauf.u16be()) : lauf.u8();
                 const SInt32 n = b & 127;
-                if (n == 0) continue;
+                if (n == 0) break;  // the row's end code: the rest of a short row stays 0
                 if (b & 128) {
                     for (SInt32 i = 0; i < n && lauf.has(bpc); ++i) {
                         const UInt8 wert = lauf.u8();
@@ -130,6 +140,11 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                     for (SInt32 i = 0; i < n && x < breite; ++i) ziel[std::size_t(x++) * std::size_t(schritt)] = wert;
                 }
             }
+            if (x < breite && !lauf.has(bpc)) unvollstaendig = true;  // the data ends inside the row
+            // A full row ends with its end code; runs beyond the width mean
+            // the runs or the width are damaged.
+            if (x >= breite && lauf.has(bpc) && ((bpc == 2 ? lauf.u16be() : lauf.u8()) & 127) != 0)
+                unvollstaendig = true;
         }
         bool stopp = false;
         Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(zeile + 1) * 100 / hoehe), true, stopp);
@@ -148,5 +163,6 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     if (!grau && kanaele > 3)
         Alphakanalausbyte0(gw, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus, true);
     Zaehler_stoppen(bild);
+    if (unvollstaendig) ALRTOK(kMeldungbeschaedigt, dateiname, Str255(), modus);
     return true;
 }

@@ -31,6 +31,10 @@ namespace {
 constexpr SInt16 kStrjpegoeffnen = 264;     // progress title
 constexpr SInt16 kStrformatjpeg = 265;      // format name
 constexpr SInt16 kMeldunghalbegroesse = 274;
+constexpr SInt16 kMeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
+// The decoders' answer for data the library found damaged (an error after
+// the first rows, or its warnings: data cut short, corrupt entropy data).
+constexpr SInt32 kBeschaedigt = 2;
 constexpr SInt32 kSuchbereich = 200;        // positions searched for a stream after junk
 constexpr UInt16 kTagxresolution = 282;
 constexpr UInt16 kTagyresolution = 283;
@@ -234,6 +238,7 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
     Zaehler_stoppen(bild);
 
     if (!erfolg) return scheitern();
+    if (ergebnis.status == kBeschaedigt) ALRTOK(kMeldungbeschaedigt, dateiname, Str255(), modus);
     // Four components hold ink amounts (CMYK, or YCCK made CMYK by the
     // library): the opening converts them to RGB like every CMYK image.
     if (bild->Bildtiefe == 32 && komponenten == 4) bild->Cmykdaten = 1;

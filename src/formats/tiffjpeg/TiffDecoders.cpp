@@ -643,9 +643,13 @@ bool Komprimiertestreifenlesen(Tiffdekodierrec& k, bool praediktor, bool& fehler
             if (praediktor) Praediktorfuerstreifen(k, puffer.Daten(), zeilenlaenge, p.zeilen, z.breite, p.ebene);
             OhnePraediktor ohne(info);
             Streifenplatzieren(k, z, p, puffer.Daten(), zeilenlaenge, groesse);
+        } else {
+            k.luecken = true;  // a strip outside the file: its rows stay black
         }
         Fortschritt(k, i, n);
     }
+    // Strips missing or cut short: the user is told once.
+    if (k.luecken && !k.gemeldet && !k.abbruch) Melden(k, kTiffmeldungbeschaedigt);
     return true;
 }
 
@@ -656,6 +660,7 @@ bool Tiffpackbitslesen(Tiffdekodierrec& k) {
                                          SInt32 quelle = s.offset, ausgabe = 0;
                                          Pv_unpackbits(k.daten, ziel, SInt32(groesse), quelle, ausgabe,
                                                        s.offset + s.verfuegbar);
+                                         if (ausgabe < groesse) k.luecken = true;
                                          return true;
                                      });
 }
@@ -725,8 +730,10 @@ bool Tiffdeflatelesen(Tiffdekodierrec& k) {
     return Komprimiertestreifenlesen(
         k, true, fehler, [&](const Stueck& s, UInt8* ziel, SInt64, SInt32 zeilenlaenge, const Streifenplatz& p) {
             // Inflated as plain bytes; the samples are converted when placed.
+            bool beschaedigt = false;
             Zdekomprimieren(k.daten + s.offset, ziel, s.verfuegbar, 8, zeilenlaenge, p.zeilen, 0, zeilenlaenge, 8, 0,
-                            0, nullptr, false, 1, k.littleendian ? 1 : 0, 1, 0);
+                            0, nullptr, false, 1, k.littleendian ? 1 : 0, 1, 0, &beschaedigt);
+            if (beschaedigt) k.luecken = true;
             return true;
         });
 }

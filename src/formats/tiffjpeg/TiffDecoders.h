@@ -35,6 +35,7 @@ struct Tiffdekodierrec {
     Prozentdialogrec* prozent = nullptr;
     Str255 dateiname;              // file name shown in alerts
     bool gemeldet = false;         // a decoder showed a message
+    bool luecken = false;          // strips missing or cut short (the rows stay black)
 };
 
 // Messages of string list 400 the decoders show (file name as the text).
@@ -42,6 +43,7 @@ constexpr SInt16 kTiffmeldunglzwanfang = 14;      // LZW data without a Clear co
 constexpr SInt16 kTiffmeldunglzwpraediktor = 17;  // LZW with an unknown Predictor
 constexpr SInt16 kTiffmeldungjpeg = 20;           // damaged JPEG strips
 constexpr SInt16 kTiffmeldungccitt = 45;          // damaged CCITT data
+constexpr SInt16 kTiffmeldungbeschaedigt = 122;   // strips missing or damaged: only what could be read is shown
 
 // Program strings of the progress texts.
 constexpr SInt16 kTiffstrlzw = 146;

@@ -1,0 +1,478 @@
+// Damaged inputs through the command-line converter, per reader: small intact
+// files made by ImageMagick are damaged here (pixels missing, checksums
+// wrong, sizes the file cannot hold) and converted to PNG in-process. Each
+// damaged file is either refused (exit status 1, nothing written) or
+// reported (exit status 1, an "error:" line and the part that could be
+// read); the intact file converts with exit status 0 and ImageMagick's
+// pixels.
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "prefs/prefs_test_support.h"
+#include "shell/Startup.h"
+#include "support/external_tools.h"
+#include "support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<UInt8>;
+
+const fs::path kSaveAsPng = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "examples" / "save-as-png.actions";
+
+// ---- Damage
+
+void PutLe16(Bytes& b, std::size_t at, UInt32 v) {
+    b.at(at) = UInt8(v);
+    b.at(at + 1) = UInt8(v >> 8);
+}
+void PutLe32(Bytes& b, std::size_t at, UInt32 v) {
+    for (int i = 0; i < 4; ++i) b.at(at + i) = UInt8(v >> (8 * i));
+}
+void PutBe32(Bytes& b, std::size_t at, UInt32 v) {
+    for (int i = 0; i < 4; ++i) b.at(at + i) = UInt8(v >> (24 - 8 * i));
+}
+UInt32 Le32(const Bytes& b, std::size_t at) {
+    return UInt32(b.at(at)) | UInt32(b.at(at + 1)) << 8 | UInt32(b.at(at + 2)) << 16 | UInt32(b.at(at + 3)) << 24;
+}
+UInt32 Be32(const Bytes& b, std::size_t at) {
+    return UInt32(b.at(at)) << 24 | UInt32(b.at(at + 1)) << 16 | UInt32(b.at(at + 2)) << 8 | UInt32(b.at(at + 3));
+}
+
+Bytes Cut(Bytes b, std::size_t n) {
+    b.resize(std::min(n, b.size()));
+    return b;
+}
+
+// PNG chunks: where the chunk of a type starts (its length field), or npos.
+std::size_t PngChunk(const Bytes& b, const char* type, std::size_t from = 8) {
+    for (std::size_t pos = from; pos + 12 <= b.size();) {
+        if (std::memcmp(b.data() + pos + 4, type, 4) == 0) return pos;
+        pos += 12 + Be32(b, pos);
+    }
+    return std::string::npos;
+}
+// Sets the chunk's checksum to what its type and data give.
+void PngFixCrc(Bytes& b, std::size_t chunk) {
+    const UInt32 n = Be32(b, chunk);
+    PutBe32(b, chunk + 8 + n, UInt32(crc32(0, b.data() + chunk + 4, n + 4)));
+}
+// Removes a chunk whole.
+Bytes PngWithout(Bytes b, const char* type) {
+    const std::size_t c = PngChunk(b, type);
+    if (c != std::string::npos) b.erase(b.begin() + std::ptrdiff_t(c), b.begin() + std::ptrdiff_t(c + 12 + Be32(b, c)));
+    return b;
+}
+
+// "width height" and the samples of a binary PPM (comment lines skipped);
+// empty when it is not one.
+std::pair<std::string, std::string> Pixels(const std::string& ppm) {
+    std::istringstream in(ppm);
+    std::string fields[4];
+    for (std::string& f : fields) {
+        in >> std::ws;
+        while (in.peek() == '#') {
+            std::string comment;
+            std::getline(in, comment);
+            in >> std::ws;
+        }
+        in >> f;
+    }
+    in.get();
+    if (fields[0] != "P6" || fields[3] != "255") return {};
+    return {fields[1] + " " + fields[2], ppm.substr(std::size_t(in.tellg()))};
+}
+
+// ---- The fixture
+
+enum class Outcome { kRefused, kReported };
+
+struct Case {
+    const char* what;
+    std::function<Bytes(const Bytes&)> damage;
+    Outcome expected;
+};
+
+class DamagedInputsTest : public pv::prefs::testing::PrefsStoreTest {
+protected:
+    void SetUp() override {
+        if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+        PrefsStoreTest::SetUp();
+    }
+
+    // An intact file made by ImageMagick from `arguments` (the last one the
+    // target, "<format>:name" or a name with its extension).
+    Bytes Intact(const std::vector<std::string>& arguments, const std::string& name) {
+        std::vector<std::string> args{pvtool::kConvert};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        const fs::path p = fs::path(root_) / ("made-" + name);
+        const std::string target = args.back();
+        const std::size_t colon = target.find(':');
+        args.back() = (colon != std::string::npos ? target.substr(0, colon + 1) : std::string()) + p.string();
+        EXPECT_TRUE(pvtool::Ausfuehren(args)) << name;
+        return pvtool::Lesen(p);
+    }
+
+    struct Run {
+        int status = -1;
+        std::vector<std::string> errors;  // the "error:" lines
+        bool written = false;
+        fs::path target;
+        std::string out;
+    };
+
+    // pixvane -c save-as-png.actions <file> <folder>, the file holding `bytes`.
+    Run Convert(const std::string& name, const Bytes& bytes) {
+        const fs::path folder = fs::path(root_) / ("run-" + std::to_string(++runs_));
+        fs::create_directories(folder / "out");
+        const fs::path source = folder / name;
+        pvtool::Schreiben(source, bytes);
+        const std::string dest = (folder / "out").string();
+        const std::vector<std::string> args{"pixvane", "-c", kSaveAsPng.string(), source.string(), dest};
+        std::vector<const char*> argv;
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        std::FILE* capture = std::tmpfile();
+        std::FILE* errors = std::tmpfile();
+        UseConfig("cfg-" + std::to_string(runs_));
+        const pv::shell::MainResult result = pv::shell::RunMainProgram(int(args.size()), argv.data(), capture, errors, true);
+        Run run;
+        run.status = result.exitStatus;
+        std::rewind(capture);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;) run.out.append(buffer, n);
+        std::fclose(capture);
+        std::fclose(errors);
+        std::istringstream in(run.out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("error: ", 0) == 0) run.errors.push_back(line);
+        for (const auto& e : fs::directory_iterator(folder / "out")) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind("._", 0) == 0) continue;
+            run.written = true;
+            run.target = e.path();
+        }
+        return run;
+    }
+
+    // The intact file converts with exit status 0, no error line, and the
+    // pixels ImageMagick decodes (flattened over black; `orient`: ImageMagick
+    // turns the picture as the file's orientation says).
+    // `tolerance`: the largest difference of a sample (decoders of lossy
+    // data round differently).
+    void ExpectIntactConverts(const std::string& name, const Bytes& intact, bool orient = false, int tolerance = 0) {
+        SCOPED_TRACE("intact " + name);
+        ASSERT_FALSE(intact.empty());
+        const Run run = Convert(name, intact);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_TRUE(run.errors.empty()) << run.out;
+        ASSERT_TRUE(run.written) << run.out;
+        const fs::path source = fs::path(root_) / ("intact-" + name);
+        pvtool::Schreiben(source, intact);
+        std::string ours, theirs;
+        auto ppm = [](const fs::path& p, bool turn, std::string* out) {
+            std::vector<std::string> args{pvtool::kConvert, p.string()};
+            if (turn) args.push_back("-auto-orient");
+            for (const char* a : {"-background", "black", "-alpha", "remove", "-alpha", "off", "-depth", "8", "ppm:-"})
+                args.push_back(a);
+            return pvtool::Ausfuehren(args, out);
+        };
+        ASSERT_TRUE(ppm(run.target, false, &ours));
+        ASSERT_TRUE(ppm(source, orient, &theirs));
+        const auto a = Pixels(ours), b = Pixels(theirs);
+        ASSERT_EQ(a.first, b.first) << "the intact file's size is ImageMagick's";
+        ASSERT_EQ(a.second.size(), b.second.size());
+        int most = 0;
+        for (std::size_t i = 0; i < a.second.size(); ++i)
+            most = std::max(most, std::abs(int(UInt8(a.second[i])) - int(UInt8(b.second[i]))));
+        EXPECT_LE(most, tolerance) << "the intact file's pixels are ImageMagick's";
+    }
+
+    // Every case: exit status 1 and the outcome expected.
+    void ExpectDamagedNoticed(const std::string& name, const Bytes& intact, const std::vector<Case>& cases) {
+        ASSERT_FALSE(intact.empty());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name + ": " + c.what);
+            const Run run = Convert(name, c.damage(intact));
+            EXPECT_EQ(run.status, 1) << run.out;
+            EXPECT_FALSE(run.errors.empty()) << run.out;
+            if (c.expected == Outcome::kRefused) {
+                EXPECT_FALSE(run.written) << "refused: nothing written\n" << run.out;
+            } else {
+                EXPECT_TRUE(run.written) << "reported: the part that could be read is written\n" << run.out;
+                // The message names the damage, not only the summary.
+                EXPECT_TRUE(std::any_of(run.errors.begin(), run.errors.end(),
+                                        [](const std::string& l) { return l.find("files not converted") == std::string::npos; }))
+                    << run.out;
+            }
+        }
+    }
+
+    int runs_ = 0;
+};
+
+// ---- BMP
+
+TEST_F(DamagedInputsTest, BmpMissingPixelsAndImpossibleSizesAreNoticed) {
+    const Bytes rle8 = Intact({"logo:", "-resize", "40x30!", "-colors", "16", "-type", "palette", "-compress", "RLE",
+                               "bmp3:rle8.bmp"},
+                              "rle8.bmp");
+    ASSERT_GT(rle8.size(), 70u);
+    ASSERT_EQ(Le32(rle8, 30), 1u) << "ImageMagick wrote 8-bit run-length data";
+    const Bytes rgb = Intact({"rose:", "-resize", "24x16!", "bmp3:rgb.bmp"}, "rgb.bmp");
+    ASSERT_EQ(rgb.size(), 54u + 24 * 3 * 16);
+    ExpectIntactConverts("rle8.bmp", rle8);
+    ExpectIntactConverts("rgb.bmp", rgb);
+
+    const std::size_t rleData = Le32(rle8, 10);
+    ExpectDamagedNoticed("rle8.bmp", rle8,
+                         {
+                             // Header and part of the colour table only: no pixel data.
+                             {"67 bytes, no pixels", [](const Bytes& b) { return Cut(b, 67); }, Outcome::kRefused},
+                             {"a width of 32,767 that the codes cannot hold",
+                              [](const Bytes& b) {
+                                  Bytes d = b;
+                                  PutLe32(d, 18, 32767);
+                                  return d;
+                              },
+                              Outcome::kRefused},
+                             {"codes cut off before the end of the picture",
+                              [rleData](const Bytes& b) { return Cut(b, rleData + (b.size() - rleData) / 2); },
+                              Outcome::kReported},
+                             {"a height of zero",
+                              [](const Bytes& b) {
+                                  Bytes d = b;
+                                  PutLe32(d, 22, 0);
+                                  return d;
+                              },
+                              Outcome::kRefused},
+                         });
+    ExpectDamagedNoticed("rgb.bmp", rgb,
+                         {
+                             {"rows cut off", [](const Bytes& b) { return Cut(b, 54 + 24 * 3 * 5 + 7); },
+                              Outcome::kReported},
+                             {"no pixel row at all", [](const Bytes& b) { return Cut(b, 54 + 10); },
+                              Outcome::kRefused},
+                             {"a width of 32,767",
+                              [](const Bytes& b) {
+                                  Bytes d = b;
+                                  PutLe32(d, 18, 32767);
+                                  return d;
+                              },
+                              Outcome::kRefused},
+                             {"a negative width",
+                              [](const Bytes& b) {
+                                  Bytes d = b;
+                                  PutLe32(d, 18, 0xFFFFFFF0u);
+                                  return d;
+                              },
+                              Outcome::kRefused},
+                         });
+}
+
+// ---- PNG
+
+TEST_F(DamagedInputsTest, PngBadChecksumsMissingDataAndImpossibleHeadersAreNoticed) {
+    const Bytes rgb = Intact({"rose:", "-resize", "24x16!", "png24:rgb.png"}, "rgb.png");
+    const Bytes palette = Intact({"logo:", "-resize", "24x16!", "-colors", "8", "png8:palette.png"}, "palette.png");
+    ASSERT_NE(PngChunk(rgb, "IHDR"), std::string::npos);
+    ASSERT_NE(PngChunk(palette, "PLTE"), std::string::npos);
+    ExpectIntactConverts("rgb.png", rgb);
+    ExpectIntactConverts("palette.png", palette);
+    // An ancillary chunk whose checksum is wrong is ignored, as libpng does.
+    {
+        Bytes d = Intact({"rose:", "-resize", "24x16!", "-set", "comment", "hello", "png24:text.png"}, "text.png");
+        const std::size_t text = PngChunk(d, "tEXt");
+        ASSERT_NE(text, std::string::npos);
+        d[text + 8 + Be32(d, text)] ^= 0x55;
+        ExpectIntactConverts("text.png", d);
+    }
+
+    auto ihdr = [](const Bytes& b, std::size_t field, UInt32 value, int width, bool fixCrc) {
+        Bytes d = b;
+        const std::size_t c = PngChunk(d, "IHDR");
+        if (width == 4) PutBe32(d, c + 8 + field, value);
+        else d.at(c + 8 + field) = UInt8(value);
+        if (fixCrc) PngFixCrc(d, c);
+        return d;
+    };
+    ExpectDamagedNoticed(
+        "rgb.png", rgb,
+        {
+            {"the height changed under the header's checksum",
+             [&](const Bytes& b) { return ihdr(b, 4, 40, 4, false); }, Outcome::kRefused},
+            {"an image data checksum broken",
+             [](const Bytes& b) {
+                 Bytes d = b;
+                 const std::size_t c = PngChunk(d, "IDAT");
+                 d.at(c + 8 + Be32(d, c) + 1) ^= 0x10;
+                 return d;
+             },
+             Outcome::kReported},
+            {"image data cut off", [](const Bytes& b) { return Cut(b, PngChunk(b, "IDAT") + 8 + Be32(b, PngChunk(b, "IDAT")) / 2); },
+             Outcome::kReported},
+            {"no image data", [](const Bytes& b) { return Cut(b, PngChunk(b, "IDAT")); }, Outcome::kRefused},
+            // The pixels are whole, but the file ends inside its last chunk.
+            {"the end chunk cut off", [](const Bytes& b) { return Cut(b, b.size() - 2); }, Outcome::kReported},
+            {"a width of zero", [&](const Bytes& b) { return ihdr(b, 0, 0, 4, true); }, Outcome::kRefused},
+            {"an undefined interlace method", [&](const Bytes& b) { return ihdr(b, 12, 2, 1, true); },
+             Outcome::kRefused},
+            {"a height larger than the data holds", [&](const Bytes& b) { return ihdr(b, 4, 32, 4, true); },
+             Outcome::kReported},
+        });
+    ExpectDamagedNoticed("palette.png", palette,
+                         {
+                             {"no palette", [](const Bytes& b) { return PngWithout(b, "PLTE"); }, Outcome::kRefused},
+                             {"a palette checksum broken",
+                              [](const Bytes& b) {
+                                  Bytes d = b;
+                                  d.at(PngChunk(d, "PLTE") + 8) ^= 0x01;
+                                  return d;
+                              },
+                              Outcome::kReported},
+                         });
+}
+
+// ---- TGA
+
+TEST_F(DamagedInputsTest, TgaMissingPixelsAreNoticed) {
+    const Bytes raw = Intact({"rose:", "-resize", "24x16!", "-compress", "none", "tga:raw.tga"}, "raw.tga");
+    const Bytes rle = Intact({"rose:", "-resize", "24x16!", "-compress", "RLE", "tga:rle.tga"}, "rle.tga");
+    ASSERT_EQ(raw.at(2), 2) << "uncompressed true colour";
+    ASSERT_EQ(rle.at(2), 10) << "run-length true colour";
+    // ImageMagick leaves the rows in file order and notes the orientation.
+    ExpectIntactConverts("raw.tga", raw, true);
+    ExpectIntactConverts("rle.tga", rle, true);
+    ExpectDamagedNoticed("raw.tga", raw,
+                         {{"rows cut off", [](const Bytes& b) { return Cut(b, 18 + 24 * 3 * 6 + 5); },
+                           Outcome::kReported}});
+    ExpectDamagedNoticed("rle.tga", rle,
+                         {{"packets cut off", [](const Bytes& b) { return Cut(b, 18 + (b.size() - 18) / 2); },
+                           Outcome::kReported}});
+}
+
+// ---- TIFF
+
+TEST_F(DamagedInputsTest, TiffMissingAndDamagedStripsAreNoticed) {
+    // One strip of deflated rows, and one of PackBits rows, at the end of the
+    // file (ImageMagick writes the directory first).
+    const Bytes zip = Intact({"rose:", "-resize", "24x16!", "-compress", "zip", "-define", "tiff:rows-per-strip=16",
+                              "tiff:zip.tif"},
+                             "zip.tif");
+    const Bytes packbits = Intact({"rose:", "-resize", "24x16!", "-compress", "rle", "-define",
+                                   "tiff:rows-per-strip=16", "tiff:packbits.tif"},
+                                  "packbits.tif");
+    ExpectIntactConverts("zip.tif", zip);
+    ExpectIntactConverts("packbits.tif", packbits);
+    // Where the directory keeps the strip's offset and byte count (one LONG
+    // each, in the entry itself).
+    auto entries = [](const Bytes& b, std::size_t& offset, std::size_t& count) {
+        const bool le = b.at(0) == 'I';
+        auto u16 = [&](std::size_t a) {
+            return le ? UInt32(b.at(a)) | UInt32(b.at(a + 1)) << 8 : UInt32(b.at(a)) << 8 | b.at(a + 1);
+        };
+        const std::size_t ifd = le ? Le32(b, 4) : Be32(b, 4);
+        for (UInt32 i = 0, n = u16(ifd); i < n; ++i) {
+            const std::size_t e = ifd + 2 + 12 * i;
+            if (u16(e) == 273 && u16(e + 2) == 4) offset = e + 8;
+            if (u16(e) == 279 && u16(e + 2) == 4) count = e + 8;
+        }
+    };
+    for (const auto& [name, intact] : {std::pair<std::string, Bytes>{"zip.tif", zip}, {"packbits.tif", packbits}}) {
+        std::size_t offset = 0, count = 0;
+        entries(intact, offset, count);
+        ASSERT_NE(offset, 0u) << name;
+        ASSERT_NE(count, 0u) << name;
+        ASSERT_EQ(intact.at(0), 'I') << name;
+        ExpectDamagedNoticed(name, intact,
+                             {{"the strip's data cut to half",
+                               [count](const Bytes& b) {
+                                   Bytes d = b;
+                                   PutLe32(d, count, Le32(d, count) / 2);
+                                   return d;
+                               },
+                               Outcome::kReported},
+                              {"the strip outside the file",
+                               [offset](const Bytes& b) {
+                                   Bytes d = b;
+                                   PutLe32(d, offset, UInt32(d.size() + 1000));
+                                   return d;
+                               },
+                               Outcome::kReported}});
+    }
+}
+
+// ---- SGI
+
+TEST_F(DamagedInputsTest, SgiMissingRowsAndOverlongRunsAreNoticed) {
+    const Bytes rle = Intact({"rose:", "-resize", "24x16!", "-compress", "RLE", "sgi:rle.sgi"}, "rle.sgi");
+    const Bytes raw = Intact({"rose:", "-resize", "24x16!", "-compress", "none", "sgi:raw.sgi"}, "raw.sgi");
+    ASSERT_EQ(rle.at(2), 1) << "run-length rows";
+    ASSERT_EQ(raw.at(2), 0) << "verbatim rows";
+    ExpectIntactConverts("rle.sgi", rle);
+    ExpectIntactConverts("raw.sgi", raw);
+    auto width = [](const Bytes& b, UInt32 w) {
+        Bytes d = b;
+        d.at(6) = UInt8(w >> 8);
+        d.at(7) = UInt8(w);
+        return d;
+    };
+    ExpectDamagedNoticed("rle.sgi", rle,
+                         {{"rows cut off", [](const Bytes& b) { return Cut(b, b.size() - b.size() / 4); },
+                           Outcome::kReported},
+                          {"a width narrower than the runs", [&](const Bytes& b) { return width(b, 20); },
+                           Outcome::kReported}});
+    ExpectDamagedNoticed("raw.sgi", raw,
+                         {{"the last channel cut off", [](const Bytes& b) { return Cut(b, 512 + 24 * 16 * 2 + 30); },
+                           Outcome::kReported}});
+}
+
+// ---- JPEG and GIF
+
+TEST_F(DamagedInputsTest, JpegAndGifDataCutOffAreNoticed) {
+    const Bytes jpeg = Intact({"rose:", "-resize", "48x32!", "-quality", "90", "jpeg:cut.jpg"}, "cut.jpg");
+    const Bytes gif = Intact({"rose:", "-resize", "48x32!", "gif:cut.gif"}, "cut.gif");
+    ExpectIntactConverts("cut.jpg", jpeg, false, 3);
+    ExpectIntactConverts("cut.gif", gif);
+    ExpectDamagedNoticed("cut.jpg", jpeg,
+                         {{"entropy data cut off", [](const Bytes& b) { return Cut(b, b.size() * 2 / 3); },
+                           Outcome::kReported}});
+    ExpectDamagedNoticed("cut.gif", gif,
+                         {{"image data cut off", [](const Bytes& b) { return Cut(b, b.size() * 2 / 3); },
+                           Outcome::kReported},
+                          // The sub-blocks end with an end code before the
+                          // last row: the image data stop early.
+                          {"a taller image than its data",
+                           [](const Bytes& b) {
+                               Bytes d = b;
+                               // The image descriptor (0x2C) follows the
+                               // header, the colour table and extensions.
+                               std::size_t i = 13 + ((d.at(10) & 0x80) ? 3 * (std::size_t(2) << (d.at(10) & 7)) : 0);
+                               while (i < d.size() && d.at(i) == 0x21) {
+                                   i += 2;
+                                   while (i < d.size() && d.at(i) != 0) i += d.at(i) + 1;
+                                   ++i;
+                               }
+                               if (i + 9 < d.size() && d.at(i) == 0x2C) {
+                                   PutLe16(d, i + 7, 40);
+                                   PutLe16(d, 8, 40);
+                               }
+                               return d;
+                           },
+                           Outcome::kReported}});
+}
+
+}  // namespace
