@@ -507,4 +507,63 @@ TEST_F(CommandLineEndToEndTest, ExampleActionFilesHoldTheListsTheToolBuilds) {
     }
 }
 
+// Names of every length Linux allows convert under their own names: sources
+// of 254 and 255 bytes (ASCII and multi-byte UTF-8), and targets whose new
+// extension would take them past 255 bytes are shortened on a character
+// boundary, keeping the extension. Each target is the picture ImageMagick
+// reads in the source.
+TEST_F(CommandLineEndToEndTest, NamesOfEveryLengthLinuxAllowsConvert) {
+    const auto repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    const std::string e = "\xc3\xa9";             // é, two bytes
+    const std::string u = "\xc3\xbc";             // ü, two bytes
+    const std::string smile = "\xf0\x9f\x98\x80";  // four bytes
+    struct Case {
+        std::string source;  // a copy of a sample image
+        const char* sample;
+        std::string target;
+    };
+    const std::vector<Case> cases = {
+        {repeat("a", 250) + ".jpeg", "photo.jpeg", repeat("a", 250) + ".png"},
+        {repeat("b", 249) + ".jpeg", "photo.jpeg", repeat("b", 249) + ".png"},
+        {repeat("c", 251) + ".png", "harbour.png", repeat("c", 251) + ".png"},
+        {repeat("d", 250) + ".png", "harbour.png", repeat("d", 250) + ".png"},
+        {repeat(e, 125) + ".jpeg", "photo.jpeg", repeat(e, 125) + ".png"},
+        {repeat(smile, 62) + "xxx.png", "harbour.png", repeat(smile, 62) + "xxx.png"},
+        // No extension yet: ".png" is added, and the name gives way to it.
+        {repeat("f", 255), "harbour.png", repeat("f", 251) + ".png"},
+        {repeat(u, 127) + "g", "harbour.png", repeat(u, 125) + ".png"},
+        {repeat(smile, 63) + "h", "harbour.png", repeat(smile, 62) + ".png"},
+    };
+    std::vector<std::string> sources;
+    for (const Case& c : cases) {
+        ASSERT_LE(c.source.size(), 255u);
+        ASSERT_LE(c.target.size(), 255u);
+        fs::copy_file(sources_ / c.sample, sources_ / c.source);
+        sources.push_back((sources_ / c.source).string());
+    }
+    const fs::path dest = NewFolder("out");
+    const Run run = Convert(Actions("save-as-png.actions"), sources, dest);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_FALSE(std::any_of(run.lines.begin(), run.lines.end(),
+                             [](const std::string& l) { return l.starts_with("error: "); }))
+        << run.out;
+    std::vector<std::string> written, expected;
+    for (const auto& entry : fs::directory_iterator(dest)) written.push_back(entry.path().filename().string());
+    for (const Case& c : cases) expected.push_back(c.target);
+    std::sort(written.begin(), written.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected) << "every target under its own name, no temporary file, no sidecar";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.size());
+        Raster ours, reference;
+        ASSERT_TRUE(Decode(dest / c.target, {}, ours));
+        ASSERT_TRUE(Decode(sources_ / c.sample, {}, reference));
+        EXPECT_LE(Compare(ours, reference).max, std::string(c.sample) == "photo.jpeg" ? 3 : 0);
+    }
+}
+
 }  // namespace
