@@ -190,11 +190,13 @@ protected:
         std::string out;
         std::string err;
     };
-    ProcessRun RunProgram(const std::vector<std::string>& arguments) {
+    // `launcher`: a program that starts it (with its own arguments first).
+    ProcessRun RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& launcher = {}) {
         ProcessRun run;
         const std::string binary = std::string(PV_BINARY_DIR) + "/pixvane";
         EXPECT_TRUE(fs::exists(binary)) << binary;
-        std::vector<std::string> args{binary};
+        std::vector<std::string> args = launcher;
+        args.push_back(binary);
         args.insert(args.end(), arguments.begin(), arguments.end());
         const std::string outFile = root_ + "/stdout.txt", errFile = root_ + "/stderr.txt";
         pvtest::ProcessOptions options;
@@ -564,6 +566,39 @@ TEST_F(CommandLineEndToEndTest, NamesOfEveryLengthLinuxAllowsConvert) {
         ASSERT_TRUE(Decode(sources_ / c.sample, {}, reference));
         EXPECT_LE(Compare(ours, reference).max, std::string(c.sample) == "photo.jpeg" ? 3 : 0);
     }
+}
+
+// A 144-megapixel grey PNG converts, pixel for pixel as netpbm reads it.
+// Under a limit of the address space too small for it, the image is refused
+// before its buffer is made and the message names the limit that was hit.
+TEST_F(CommandLineEndToEndTest, LargeImagesConvertWithinTheMachinesMemoryAndARefusalNamesTheLimit) {
+    for (const char* tool : {"/usr/bin/pgmramp", "/usr/bin/pnmtopng", "/usr/bin/pngtopnm", "/usr/bin/prlimit"})
+        if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing";
+    const fs::path big = sources_ / "big.png";
+    const fs::path pgm = fs::path(root_) / "big.pgm";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pgmramp", "-lr", "12000", "12000"}, pgm.string()));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pnmtopng", pgm.string()}, big.string()));
+    const fs::path actions = Actions("save-as-png.actions");
+    const fs::path dest = NewFolder("out");
+    const ProcessRun run = RunProgram({"-c", actions.string(), big.string(), dest.string()});
+    EXPECT_EQ(run.status, 0) << run.out;
+    const fs::path ours = fs::path(root_) / "ours.pgm";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pngtopnm", (dest / "big.png").string()}, ours.string()));
+    EXPECT_TRUE(pvtool::Lesen(ours) == pvtool::Lesen(pgm))
+        << "the same 12000 x 12000 grey pixels";
+
+    // 220 MB of address space: what the program leaves of it is less than a
+    // byte for each pixel.
+    const fs::path limited = NewFolder("out-limited");
+    const ProcessRun refused = RunProgram({"-c", actions.string(), big.string(), limited.string()},
+                                          {"/usr/bin/prlimit", "--as=220000000"});
+    EXPECT_EQ(refused.status, 1) << refused.out;
+    EXPECT_NE(refused.out.find("error: An error occurred: \"There is not enough memory (-108): the address-space "
+                               "limit (RLIMIT_AS, ulimit -v) leaves "),
+              std::string::npos)
+        << refused.out;
+    EXPECT_NE(refused.out.find("error: big.png was not converted"), std::string::npos) << refused.out;
+    EXPECT_TRUE(fs::is_empty(limited));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/graphics/ImageFiles.h"
 #include "platform/graphics/image_test_support.h"
+#include "platform/memory/MacMemory.h"
 #include "support/test_paths.h"
 
 using namespace pv::graphics;
@@ -199,7 +200,20 @@ TEST(ImageFiles, PixelCeilingRefusesBeforeDecoding) {
     EXPECT_EQ(DecodePNG(pvgraf::ReadBytes(FixturePath("rgb8.png")), &world), noErr);
     DisposeGWorld(world);
     SetMaxImagePixels(old);
-    EXPECT_EQ(MaxImagePixels(), old);
+    EXPECT_EQ(old, 0) << "by default the ceiling follows the machine";
+}
+
+// Without a fixed ceiling an image may have as many pixels as the memory the
+// process can still have holds bytes (and its sides allow).
+TEST(ImageFiles, PixelCeilingFollowsTheMemoryTheProcessCanHave) {
+    ASSERT_EQ(SetMaxImagePixels(0), 0);
+    for (const Size limit : {Size(64) << 20, Size(1) << 40}) {
+        SCOPED_TRACE(limit);
+        pv::memory::SetAllocationLimit(limit);
+        EXPECT_EQ(MaxImagePixels(), std::min<SInt64>(limit, SInt64(kMaxImageSide) * kMaxImageSide));
+    }
+    pv::memory::SetAllocationLimit(0);
+    EXPECT_GT(MaxImagePixels(), 0);
 }
 
 TEST(ImageFiles, ReadWholeFileStatuses) {
