@@ -40,9 +40,12 @@ private:
 // The exit status of an output failure (EIO, as the run time reports it).
 constexpr int kOutputErrorStatus = 5;
 
-std::string Argument(const char* const* argv, int index) {
-    const char* a = argv[index] ? argv[index] : "";
-    return std::string(a, strnlen(a, kCommandLineArgumentMax));
+// An argument whole: paths are used as given, never cut.
+std::string Argument(const char* const* argv, int index) { return argv[index] ? argv[index] : ""; }
+
+// The command as a line shows it: at most kCommandLineArgumentMax bytes.
+std::string ShownCommand(const std::string& command) {
+    return command.substr(0, kCommandLineArgumentMax);
 }
 
 CommandLineResult ExitNow() { return {CommandLineEnd::ExitNow, 1}; }
@@ -88,7 +91,7 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
     }
     const std::string command = Argument(argv, 1);
     if (command != "-c") {
-        out.Write("unknown Command: " + command + "\n");
+        out.Write("error: unknown Command: " + ShownCommand(command) + "\n");
         return {CommandLineEnd::Shutdown, 1};
     }
     if (n < 4) {
@@ -143,7 +146,7 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
         const std::string source = Argument(argv, i);
         FSSpec spec{};
         if (PrvPathToSpec(source.c_str(), &spec, nullptr) != noErr) {
-            out.Write("file not found: " + source + "\n");
+            out.Write("error: file not found: " + source + "\n");
             return ExitNow();
         }
         pv::batch::CommandLineSource entry;
