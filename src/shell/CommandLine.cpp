@@ -82,7 +82,7 @@ public:
 };
 
 CommandLineResult Run(int argc, const char* const* argv, Output& out) {
-    const int n = argc - 1;  // arguments without the program name
+    int n = argc - 1;  // arguments without the program name
     const SaveFormatMenu formatMenu;
     const AlertEcho echo(out.Stream());
     if (n < 1 || !argv) {
@@ -93,6 +93,14 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
     if (command != "-c") {
         out.Write("error: unknown Command: " + ShownCommand(command) + "\n");
         return {CommandLineEnd::Shutdown, 1};
+    }
+    // "--" right after the command ends the options: the names that follow
+    // may begin with "-".
+    std::vector<const char*> operands(argv, argv + argc);
+    if (n >= 2 && Argument(argv, 2) == "--") {
+        operands.erase(operands.begin() + 2);
+        --n;
+        argv = operands.data();
     }
     if (n < 4) {
         out.Write("error: not enough parameters\n");

@@ -568,6 +568,27 @@ TEST_F(CommandLineEndToEndTest, NamesOfEveryLengthLinuxAllowsConvert) {
     }
 }
 
+// Paths longer than the 1,024 bytes an argument once was cut to are used
+// whole; names beginning with "-" are given after "--".
+TEST_F(CommandLineEndToEndTest, LongPathsAndDashNamesAreUsedAsGiven) {
+    fs::path deep = sources_;
+    while (deep.string().size() < 2500) deep /= std::string(200, 'p');
+    fs::create_directories(deep);
+    fs::copy_file(sources_ / "harbour.png", deep / "deep.png");
+    fs::copy_file(sources_ / "icon.gif", sources_ / "-dash.gif");
+    const fs::path dest = NewFolder("out");
+    const fs::path actions = Actions("save-as-png.actions");
+    const fs::path here = fs::current_path();
+    fs::current_path(sources_);
+    const Run run = Convert("--", {actions.string(), (deep / "deep.png").string(), "-dash.gif"}, dest);
+    fs::current_path(here);
+    EXPECT_EQ(run.status, 0) << run.out;
+    ASSERT_GE(run.lines.size(), 2u) << run.out;
+    EXPECT_EQ(run.lines[1], "files to process: 2");
+    EXPECT_TRUE(fs::exists(dest / "deep.png"));
+    EXPECT_TRUE(fs::exists(dest / "-dash.png"));
+}
+
 // A 144-megapixel grey PNG converts, pixel for pixel as netpbm reads it.
 // Under a limit of the address space too small for it, the image is refused
 // before its buffer is made and the message names the limit that was hit.

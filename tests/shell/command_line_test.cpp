@@ -37,7 +37,7 @@ protected:
         files_ = root_ + "/files";
         fs::create_directories(files_ + "/dest");
         fs::create_directories(files_ + "/afolder");
-        for (const char* name : {"one.tif", "two.tif"}) std::fclose(std::fopen(Path(name).c_str(), "w"));
+        for (const char* name : {"one.tif", "two.tif", "-one.tif"}) std::fclose(std::fopen(Path(name).c_str(), "w"));
         // An action file: its resource fork is in the sidecar beside it.
         fs::copy_file(kExampleActions, Path("settings.action"));
         fs::copy_file(kExampleActions.parent_path() / ("._" + kExampleActions.filename().string()),
@@ -140,6 +140,13 @@ TEST_F(CommandLineTest, ArgumentCasesGiveTheirLinesStatusAndSaving) {
          {kLaunched, "files to process: 2\n", "use batch settings: {settings.action}\n",
           "destination folder: {dest}\n", "error: file not found: {" + kOverlongPath + "}\n"},
          1, false},
+        {"\"--\" after the command ends the options and is no name",
+         {"-c", "--", "{settings.action}", "{-one.tif}", "{dest}"},
+         {kLaunched, "files to process: 1\n", "use batch settings: {settings.action}\n",
+          "destination folder: {dest}\n"},
+         1, true, true},
+        {"\"--\" does not count towards the arguments", {"-c", "--", "{settings.action}", "{dest}"},
+         {kLaunched, "error: not enough parameters\n", kSyntax}, 1, false},
         {"complete arguments reach the conversion (an empty, unreadable source fails)",
          {"-c", "{settings.action}", "{one.tif}", "{dest}"},
          {kLaunched, "files to process: 1\n", "use batch settings: {settings.action}\n",
