@@ -45,7 +45,7 @@ std::string Argument(const char* const* argv, int index) { return argv[index] ? 
 
 // The command as a line shows it: at most kCommandLineArgumentMax bytes.
 std::string ShownCommand(const std::string& command) {
-    return command.substr(0, kCommandLineArgumentMax);
+    return pv::batch::ShownText(std::string_view(command).substr(0, kCommandLineArgumentMax));
 }
 
 CommandLineResult ExitNow() { return {CommandLineEnd::ExitNow, 1}; }
@@ -84,7 +84,9 @@ public:
 CommandLineResult Run(int argc, const char* const* argv, Output& out) {
     int n = argc - 1;  // arguments without the program name
     const SaveFormatMenu formatMenu;
-    const AlertEcho echo(out.Stream());
+    // Messages of the run show names with their control characters escaped.
+    const pv::batch::ShownLinesStream shown(out.Stream());
+    const AlertEcho echo(shown.Stream());
     if (n < 1 || !argv) {
         out.Write("error: not enough parameters\n");
         return ExitNow();
@@ -115,7 +117,7 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
     job.saveFormatMenu = formatMenu.Menu();
     job.saveFormatMenuID = formatMenu.Id();
     const std::string settings = Argument(argv, 2);
-    out.Write("use batch settings: " + settings + "\n");
+    out.Write("use batch settings: " + pv::batch::ShownText(settings) + "\n");
     FSSpec settingsSpec{};
     Boolean settingsIsFolder = false;
     if (PrvPathToSpec(settings.c_str(), &settingsSpec, &settingsIsFolder) != noErr || settingsIsFolder) {
@@ -132,7 +134,7 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
 
     // The destination must exist already and be a folder; it is never made.
     const std::string destination = Argument(argv, n);
-    out.Write("destination folder: " + destination + "\n");
+    out.Write("destination folder: " + pv::batch::ShownText(destination) + "\n");
     FSSpec destSpec{};
     Boolean destIsFolder = false;
     SInt32 destDirID = 0;
@@ -154,7 +156,7 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
         const std::string source = Argument(argv, i);
         FSSpec spec{};
         if (PrvPathToSpec(source.c_str(), &spec, nullptr) != noErr) {
-            out.Write("error: file not found: " + source + "\n");
+            out.Write("error: file not found: " + pv::batch::ShownText(source) + "\n");
             return ExitNow();
         }
         pv::batch::CommandLineSource entry;
@@ -164,7 +166,7 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
             ++job.sourcesLeftOut;
     }
 
-    const OSErr err = pv::batch::ConvertFromCommandLine(job, out.Stream());
+    const OSErr err = pv::batch::ConvertFromCommandLine(job, shown.Stream());
     return {CommandLineEnd::Shutdown, err == noErr ? 0 : 1};
 }
 

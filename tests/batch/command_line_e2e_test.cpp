@@ -589,6 +589,45 @@ TEST_F(CommandLineEndToEndTest, LongPathsAndDashNamesAreUsedAsGiven) {
     EXPECT_TRUE(fs::exists(dest / "-dash.png"));
 }
 
+// A name with a newline, a tab or an escape character converts under its
+// real name; on standard output every message stays one line, the
+// characters shown as \n, \t and \x1b.
+TEST_F(CommandLineEndToEndTest, ControlCharactersInNamesKeepOneLinePerMessage) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"new\nline.png", "new\\nline.png"},
+        {"tab\tbed.png", "tab\\tbed.png"},
+        {"esc\x1b[31m.png", "esc\\x1b[31m.png"},
+    };
+    std::vector<std::string> sources;
+    for (const auto& n : names) {
+        fs::copy_file(sources_ / "harbour.png", sources_ / n.first);
+        sources.push_back((sources_ / n.first).string());
+    }
+    // One that cannot be read, for its "error:" line.
+    const std::string broken = "broken\nfile.png";
+    pvtool::Schreiben(sources_ / broken, std::vector<UInt8>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 'n', 'o'});
+    sources.push_back((sources_ / broken).string());
+    const fs::path dest = NewFolder("out\nfolder");
+    const fs::path actions = Actions("save-as-png.actions");
+    const Run run = Convert(actions, sources, dest);
+    EXPECT_EQ(run.status, 1) << run.out;
+    ASSERT_GE(run.lines.size(), 4u) << run.out;
+    EXPECT_EQ(run.lines[3], "destination folder: " + (fs::path(root_) / "out").string() + "\\nfolder");
+    std::vector<std::string> progress;
+    for (std::size_t i = 4; i < run.lines.size(); ++i)
+        if (!run.lines[i].starts_with("error: ")) progress.push_back(run.lines[i]);
+    ASSERT_EQ(progress.size(), names.size() + 1) << run.out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(progress[i].ends_with(" " + names[i].second)) << progress[i];
+        EXPECT_TRUE(fs::exists(dest / names[i].first)) << names[i].second;
+    }
+    EXPECT_TRUE(progress.back().ends_with(" broken\\nfile.png")) << progress.back();
+    EXPECT_TRUE(Contains(run.lines, "error: broken\\nfile.png was not converted")) << run.out;
+    EXPECT_EQ(run.lines.back(), "error: 1 of 4 files not converted") << run.out;
+    for (const std::string& l : run.lines)
+        EXPECT_TRUE(std::none_of(l.begin(), l.end(), [](char c) { return UInt8(c) < 0x20; })) << l;
+}
+
 // A 144-megapixel grey PNG converts, pixel for pixel as netpbm reads it.
 // Under a limit of the address space too small for it, the image is refused
 // before its buffer is made and the message names the limit that was hit.
