@@ -22,6 +22,7 @@
 #include "../../tools/make-example-actions/ExampleActions.h"
 #include "batch/Aktionen.h"
 #include "platform/files/Files.h"
+#include "platform/files/WriteFailure.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/prefs_test_support.h"
 #include "shell/CommandLine.h"
@@ -626,6 +627,27 @@ TEST_F(CommandLineEndToEndTest, ControlCharactersInNamesKeepOneLinePerMessage) {
     EXPECT_EQ(run.lines.back(), "error: 1 of 4 files not converted") << run.out;
     for (const std::string& l : run.lines)
         EXPECT_TRUE(std::none_of(l.begin(), l.end(), [](char c) { return UInt8(c) < 0x20; })) << l;
+}
+
+// A full disk stops the run at the first file: none of the three was
+// written, and the summary counts all three (the two never reached as well).
+TEST_F(CommandLineEndToEndTest, ARunStoppedByAFullDiskCountsEveryFileNotConverted) {
+    const fs::path dest = NewFolder("out");
+    pv::files::InjectWriteFailureAfter(0);
+    const Run run = Convert(Actions("save-as-png.actions"),
+                            {(sources_ / "harbour.png").string(), (sources_ / "scan.tif").string(),
+                             (sources_ / "icon.gif").string()},
+                            dest);
+    pv::files::ClearWriteFailureInjection();
+    EXPECT_EQ(run.status, 1) << run.out;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dest)) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 0u) << "nothing written, nothing half-written";
+    EXPECT_TRUE(Contains(run.lines, "error: 3 of 3 files not converted")) << run.out;
+    EXPECT_TRUE(Contains(run.lines, "error: the batch run stopped before the end of the list")) << run.out;
+    for (const char* name : {"harbour.png", "scan.tif", "icon.gif"})
+        EXPECT_TRUE(Contains(run.lines, std::string("error: ") + name + " was not converted")) << name << "\n"
+                                                                                               << run.out;
 }
 
 // A 144-megapixel grey PNG converts, pixel for pixel as netpbm reads it.
