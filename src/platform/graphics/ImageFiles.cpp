@@ -244,10 +244,10 @@ SInt64 SetMaxImagePixels(SInt64 pixels) { return g_maxPixels.exchange(pixels > 0
 SInt64 MaxImagePixels() {
     const SInt64 fixed = g_maxPixels.load();
     if (fixed > 0) return fixed;
+    // A fixed block limit (pv::memory::SetAllocationLimit) is left to the
+    // allocations themselves: a decoder may make smaller buffers under it.
     const SInt64 sides = SInt64(kMaxImageSide) * kMaxImageSide;
-    const Size bytes = pv::memory::AllocationLimit() > 0 ? pv::memory::AllocationLimit()
-                                                          : pv::memory::CurrentMachineMemory().bytes;
-    return std::min<SInt64>(sides, SInt64(bytes));
+    return std::min<SInt64>(sides, SInt64(pv::memory::CurrentMachineMemory().bytes));
 }
 
 bool LooksLikePNG(std::span<const UInt8> bytes) {

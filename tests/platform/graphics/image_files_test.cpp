@@ -9,7 +9,6 @@
 
 #include "platform/graphics/ImageFiles.h"
 #include "platform/graphics/image_test_support.h"
-#include "platform/memory/MacMemory.h"
 #include "support/test_paths.h"
 
 using namespace pv::graphics;
@@ -204,16 +203,17 @@ TEST(ImageFiles, PixelCeilingRefusesBeforeDecoding) {
 }
 
 // Without a fixed ceiling an image may have as many pixels as the memory the
-// process can still have holds bytes (and its sides allow).
+// process can still have holds bytes (and its sides allow); a fixed ceiling
+// replaces that until 0 lets the ceiling follow the machine again.
 TEST(ImageFiles, PixelCeilingFollowsTheMemoryTheProcessCanHave) {
     ASSERT_EQ(SetMaxImagePixels(0), 0);
-    for (const Size limit : {Size(64) << 20, Size(1) << 40}) {
-        SCOPED_TRACE(limit);
-        pv::memory::SetAllocationLimit(limit);
-        EXPECT_EQ(MaxImagePixels(), std::min<SInt64>(limit, SInt64(kMaxImageSide) * kMaxImageSide));
-    }
-    pv::memory::SetAllocationLimit(0);
-    EXPECT_GT(MaxImagePixels(), 0);
+    const SInt64 following = MaxImagePixels();
+    EXPECT_GT(following, 0);
+    EXPECT_LE(following, SInt64(kMaxImageSide) * kMaxImageSide);
+    EXPECT_EQ(SetMaxImagePixels(1000), 0);
+    EXPECT_EQ(MaxImagePixels(), 1000);
+    EXPECT_EQ(SetMaxImagePixels(0), 1000);
+    EXPECT_GT(MaxImagePixels(), 1000);
 }
 
 TEST(ImageFiles, ReadWholeFileStatuses) {
