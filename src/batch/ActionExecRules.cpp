@@ -26,6 +26,16 @@ void Gleichsetzen(bool proportional, bool nachbreite, double& fx, double& fy) {
         fx = fy;
 }
 
+// Cuts the name to at most `platz` bytes, never inside a character of a
+// name held as UTF-8 (a long name that Mac Roman cannot hold): a character
+// whose bytes would be cut goes whole. (A Mac Roman name may lose a few
+// characters more than it must.)
+void Kuerzen(Str255& name, int platz) {
+    if (name.length() <= platz) return;
+    while (platz > 0 && (name[platz + 1] & 0xC0) == 0x80) --platz;
+    name.setLength(platz);
+}
+
 }  // namespace
 
 void Haelften(SInt32 menge, SInt32& erste, SInt32& zweite) {
@@ -112,8 +122,7 @@ void Zielnametextergaenzen(Str255& name, const Str255& text, bool davor) {
     if (!endung.empty()) {
         // The extension stays last, even when the name must be shortened
         // for it.
-        const int platz = 255 - 1 - endung.length();
-        if (neu.length() > platz) neu.setLength(platz);
+        Kuerzen(neu, 255 - 1 - endung.length());
         neu.append('.');
         neu.append(endung);
     }
@@ -129,8 +138,7 @@ void Zielnameendungsetzen(Str255& name, const Str255& endung) {
         }
     }
     if (!endung.empty()) {
-        const int platz = 255 - 1 - endung.length();
-        if (name.length() > platz) name.setLength(platz);
+        Kuerzen(name, 255 - 1 - endung.length());
         name.append('.');
         name.append(endung);
     }

@@ -121,7 +121,7 @@ struct Mfrec {
 
     // Outcome of the last run, for callers that report it (the command-line
     // mode's exit status). Set by Listekonvertieren and the per-file steps.
-    SInt32 Laufdateienfehlgeschlagen = 0;  // files not converted as asked (unreadable, failed action or save)
+    SInt32 Laufdateienfehlgeschlagen = 0;  // files not converted as asked (unreadable, failed action or save, not reached)
     SInt32 Laufdateienuebersprungen = 0;   // files whose existing target was kept (not written)
     UInt8 Laufabgebrochen = 0;             // the loop ended on an error, a stop or a cancel
     // Told of every file that counts as failed, as it happens (nil: nobody

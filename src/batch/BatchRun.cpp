@@ -909,7 +909,12 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
         Schleifchenpunkt(escape);
         if (escape) l.ok = false;
     }
-    if (!l.ok || !l.katalogok || G_abbrechen) mf->Laufabgebrochen = 1;
+    if (!l.ok || !l.katalogok || G_abbrechen) {
+        mf->Laufabgebrochen = 1;
+        // The files the run never reached were not converted either.
+        for (Mfdateihdl e = eintrag; e; e = (**e).Naechstes)
+            if ((**e).Art != 1) Laufdateifehlgeschlagen(mf, **e);
+    }
 
     // End of the run.
     if (funktion == 35) {

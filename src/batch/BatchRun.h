@@ -19,7 +19,8 @@ struct Mfrec;
 // batch window's dialog or nil (the run then shows its own progress); a nil
 // `ziel` means the destination of the record's target side. The record's
 // Laufdateienfehlgeschlagen, Laufdateienuebersprungen and Laufabgebrochen
-// tell how the run went.
+// tell how the run went; when the run stops early, the files it never
+// reached count as failed too (and are told to the record's listener).
 void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef dialog, Mfrec* mf2,
                        const FSSpec* ziel);
 

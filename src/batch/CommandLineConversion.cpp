@@ -1,5 +1,8 @@
 #include "batch/CommandLineConversion.h"
 
+#include <sys/types.h>
+
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -40,10 +43,68 @@ std::string SourceName(const Mfdateirec& entry) {
 }
 
 void ReportFailedFile(const Mfdateirec& entry, void* out) {
-    WriteLine(static_cast<std::FILE*>(out), "error: " + SourceName(entry) + " was not converted");
+    WriteLine(static_cast<std::FILE*>(out), "error: " + ShownText(SourceName(entry)) + " was not converted");
 }
 
+// The stream's write: each message (a flushed piece) with its controls
+// shown, but for a final newline.
+ssize_t WriteShown(void* cookie, const char* data, std::size_t size) {
+    auto* out = static_cast<std::FILE*>(cookie);
+    std::string_view piece(data, size);
+    const bool newline = !piece.empty() && piece.back() == '\n';
+    if (newline) piece.remove_suffix(1);
+    std::string line = ShownText(piece);
+    if (newline) line += '\n';
+    if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fflush(out) != 0) return -1;
+    return ssize_t(size);
+}
+
+// Room for the longest message: a message is passed on whole at its flush.
+constexpr std::size_t kShownLineBuffer = 64 * 1024;
+
 }  // namespace
+
+std::string ShownText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c < 0x20 || c == 0x7f) {
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 15];
+        } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            // U+0080 to U+009F in UTF-8: controls as well.
+            const auto d = static_cast<unsigned char>(text[++i]);
+            shown += "\\u00";
+            shown += kHex[d >> 4];
+            shown += kHex[d & 15];
+        } else {
+            shown += char(c);
+        }
+    }
+    return shown;
+}
+
+ShownLinesStream::ShownLinesStream(std::FILE* out) : out_(out) {
+    if (!out) return;
+    cookie_io_functions_t io{};
+    io.write = WriteShown;
+    stream_ = fopencookie(out, "w", io);
+    if (stream_) std::setvbuf(stream_, nullptr, _IOFBF, kShownLineBuffer);
+}
+
+ShownLinesStream::~ShownLinesStream() {
+    if (stream_) std::fclose(stream_);
+}
 
 bool LoadCommandLineActions(const FSSpec& actionFile) {
     Aktionenload(actionFile, true);

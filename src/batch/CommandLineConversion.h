@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/MacTypes.h"
@@ -32,6 +34,29 @@ struct CommandLineJob {
     SInt32 destinationDirID = 0;
     MenuRef saveFormatMenu = nullptr;        // the run's temporary save-format menu
     SInt16 saveFormatMenuID = 0;
+};
+
+// A name or path as a line of the output shows it: control characters
+// (C0, DEL and C1) are written as \n, \t, \r or \xNN (\u00NN for C1), so
+// that every message stays one line; every other byte stays as it is.
+std::string ShownText(std::string_view text);
+
+// A stream in front of `out` for writers that put down one message at a
+// time (written, then flushed, ending with its newline): the control
+// characters of each message but its final newline are shown as ShownText
+// shows them. Closed (and flushed) with the object.
+class ShownLinesStream {
+public:
+    explicit ShownLinesStream(std::FILE* out);
+    ~ShownLinesStream();
+    ShownLinesStream(const ShownLinesStream&) = delete;
+    ShownLinesStream& operator=(const ShownLinesStream&) = delete;
+    // The stream to write to; `out` itself when none could be made.
+    std::FILE* Stream() const { return stream_ ? stream_ : out_; }
+
+private:
+    std::FILE* out_;
+    std::FILE* stream_ = nullptr;
 };
 
 // Loads the action file into the current action list, replacing it. False

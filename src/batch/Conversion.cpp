@@ -137,6 +137,7 @@ HFSUniStr255 Unicodeziel(const Str255& name) {
     HFSUniStr255 uni{};
     PrvPStringToHFSUniStr(name, &uni, kCFStringEncodingUTF8);
     if (uni.length == 0 && !name.empty()) PrvPStringToHFSUniStr(name, &uni, kCFStringEncodingMacRoman);
+    PrvFitNameToDisk(&uni);  // a new extension may take the name past what a folder entry holds
     return uni;
 }
 

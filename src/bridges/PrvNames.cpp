@@ -17,6 +17,25 @@ bool ToPString(CFStringRef string, StringPtr pString, CFStringEncoding encoding)
     return CFStringGetPascalString(string, pString, kPStringBufferSize, encoding);
 }
 
+// Bytes of the unit (or surrogate pair) at i in UTF-8; `units` its units.
+std::size_t Utf8Bytes(const UniChar* u, std::size_t n, std::size_t i, std::size_t& units) {
+    units = 1;
+    const UniChar c = u[i];
+    if (c < 0x80) return 1;
+    if (c < 0x800) return 2;
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] < 0xE000) {
+        units = 2;
+        return 4;
+    }
+    return 3;
+}
+
+// Combining marks (the blocks of diacritics) belong to the character before them.
+bool Combining(UniChar c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F);
+}
+
 CFIndex UnitsBeforeZero(const UniChar* chars, CFIndex maxCount) {
     CFIndex n = 0;
     while (n < maxCount && chars[n] != 0) ++n;
@@ -131,6 +150,46 @@ void PrvHFSUniStrToPString(const HFSUniStr255* uniName, StringPtr pString) {
     if (pString[0] == 0) ToPString(s, pString, CFStringGetSystemEncoding());
     if (pString[0] == 0) ToPString(s, pString, kCFStringEncodingUTF8);
     CFRelease(s);
+}
+
+bool PrvFitNameToDisk(HFSUniStr255* uniName) {
+    constexpr std::size_t kMaxBytes = pv::files::kMaxDiskNameBytes;
+    constexpr std::size_t kMaxExtensionUnits = 16;
+    if (!uniName) return false;
+    const std::size_t n = std::min<std::size_t>(uniName->length, 255);
+    const UniChar* u = uniName->unicode;
+    std::size_t total = 0;
+    for (std::size_t i = 0, step = 0; i < n; i += step) total += Utf8Bytes(u, n, i, step);
+    if (total <= kMaxBytes) return false;
+
+    // The extension: from the last dot, when it is short and not the first unit.
+    std::size_t stemEnd = n;
+    for (std::size_t i = n; i-- > 1;) {
+        if (u[i] == u'.') {
+            if (n - i <= kMaxExtensionUnits) stemEnd = i;
+            break;
+        }
+    }
+    std::size_t extensionBytes = 0;
+    for (std::size_t i = stemEnd, step = 0; i < n; i += step) extensionBytes += Utf8Bytes(u, n, i, step);
+    // Whole characters of the stem while they fit beside the extension.
+    std::size_t keep = 0, bytes = 0, baseStart = 0;
+    for (std::size_t i = 0, step = 0; i < stemEnd;) {
+        if (!Combining(u[i])) baseStart = i;
+        const std::size_t b = Utf8Bytes(u, n, i, step);
+        if (bytes + b + extensionBytes > kMaxBytes) break;
+        bytes += b;
+        i += step;
+        keep = i;
+    }
+    // A cut before a combining mark drops the character it belongs to as well.
+    if (keep < stemEnd && Combining(u[keep])) keep = baseStart;
+    HFSUniStr255 fitted{};
+    std::copy(u, u + keep, fitted.unicode);
+    std::copy(u + stemEnd, u + n, fitted.unicode + keep);
+    fitted.length = static_cast<UInt16>(keep + (n - stemEnd));
+    *uniName = fitted;
+    return true;
 }
 
 std::string PrvPStringTextToUTF8(std::string_view bytes) {

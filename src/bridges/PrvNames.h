@@ -47,6 +47,12 @@ void PrvCFStringToHFSUniStr(CFStringRef string, HFSUniStr255* uniName);
 // Read as UTF-8 when that encoding is passed, else in the system encoding;
 // length 0 when the string cannot be made.
 void PrvPStringToHFSUniStr(ConstStr255Param pString, HFSUniStr255* uniName, CFStringEncoding encoding);
+// Shortens a name whose disk form (UTF-8) is longer than a folder entry may
+// be (255 bytes): characters go from the end of its stem, whole characters
+// only (never half a surrogate pair, never a combining mark without its base),
+// and its extension (a last dot followed by at most 16 units) stays. A name
+// that fits is left as it is. True when the name was shortened.
+bool PrvFitNameToDisk(HFSUniStr255* uniName);
 // Mac Roman, else the system encoding, else UTF-8 (the first not empty).
 void PrvHFSUniStrToPString(const HFSUniStr255* uniName, StringPtr pString);
 // The text of a length-prefixed string made as the conversions above make

@@ -388,7 +388,10 @@ void Systemalrtausfuehren(SInt16 error, const Str255& writtenName, SInt32 contex
             if (second < size && second + 1 + Size(bytes[second]) <= size) {
                 std::string text = "\"";
                 text.append(reinterpret_cast<const char*>(bytes + second + 1), bytes[second]);
-                text += " (" + std::to_string(error) + ")\"";
+                text += " (" + std::to_string(error) + ")";
+                // Which limit the memory met, and what it left.
+                if (error == memFullErr) text += ": " + pv::memory::RefusalText(pv::memory::TakeRefusal());
+                text += "\"";
                 errorText.assign(text);
             }
         }

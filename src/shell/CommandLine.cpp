@@ -40,9 +40,12 @@ private:
 // The exit status of an output failure (EIO, as the run time reports it).
 constexpr int kOutputErrorStatus = 5;
 
-std::string Argument(const char* const* argv, int index) {
-    const char* a = argv[index] ? argv[index] : "";
-    return std::string(a, strnlen(a, kCommandLineArgumentMax));
+// An argument whole: paths are used as given, never cut.
+std::string Argument(const char* const* argv, int index) { return argv[index] ? argv[index] : ""; }
+
+// The command as a line shows it: at most kCommandLineArgumentMax bytes.
+std::string ShownCommand(const std::string& command) {
+    return pv::batch::ShownText(std::string_view(command).substr(0, kCommandLineArgumentMax));
 }
 
 CommandLineResult ExitNow() { return {CommandLineEnd::ExitNow, 1}; }
@@ -84,17 +87,27 @@ private:
 };
 
 CommandLineResult Run(int argc, const char* const* argv, Output& out) {
-    const int n = argc - 1;  // arguments without the program name
+    int n = argc - 1;  // arguments without the program name
     const SaveFormatMenu formatMenu;
-    const AlertEcho echo(out.Stream());
+    // Messages of the run show names with their control characters escaped.
+    const pv::batch::ShownLinesStream shown(out.Stream());
+    const AlertEcho echo(shown.Stream());
     if (n < 1 || !argv) {
         out.Write("error: not enough parameters\n");
         return ExitNow();
     }
     const std::string command = Argument(argv, 1);
     if (command != "-c") {
-        out.Write("unknown Command: " + command + "\n");
+        out.Write("error: unknown Command: " + ShownCommand(command) + "\n");
         return {CommandLineEnd::Shutdown, 1};
+    }
+    // "--" right after the command ends the options: the names that follow
+    // may begin with "-".
+    std::vector<const char*> operands(argv, argv + argc);
+    if (n >= 2 && Argument(argv, 2) == "--") {
+        operands.erase(operands.begin() + 2);
+        --n;
+        argv = operands.data();
     }
     if (n < 4) {
         out.Write("error: not enough parameters\n");
@@ -109,7 +122,7 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
     job.saveFormatMenu = formatMenu.Menu();
     job.saveFormatMenuID = formatMenu.Id();
     const std::string settings = Argument(argv, 2);
-    out.Write("use batch settings: " + settings + "\n");
+    out.Write("use batch settings: " + pv::batch::ShownText(settings) + "\n");
     FSSpec settingsSpec{};
     Boolean settingsIsFolder = false;
     if (PrvPathToSpec(settings.c_str(), &settingsSpec, &settingsIsFolder) != noErr || settingsIsFolder) {
@@ -126,7 +139,7 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
 
     // The destination must exist already and be a folder; it is never made.
     const std::string destination = Argument(argv, n);
-    out.Write("destination folder: " + destination + "\n");
+    out.Write("destination folder: " + pv::batch::ShownText(destination) + "\n");
     FSSpec destSpec{};
     Boolean destIsFolder = false;
     SInt32 destDirID = 0;
@@ -148,7 +161,7 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
         const std::string source = Argument(argv, i);
         FSSpec spec{};
         if (PrvPathToSpec(source.c_str(), &spec, nullptr) != noErr) {
-            out.Write("file not found: " + source + "\n");
+            out.Write("error: file not found: " + pv::batch::ShownText(source) + "\n");
             return ExitNow();
         }
         pv::batch::CommandLineSource entry;
@@ -158,7 +171,7 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
             ++job.sourcesLeftOut;
     }
 
-    const OSErr err = pv::batch::ConvertFromCommandLine(job, out.Stream());
+    const OSErr err = pv::batch::ConvertFromCommandLine(job, shown.Stream());
     // A file read only in part, or any other reported problem, also fails the run.
     return {CommandLineEnd::Shutdown, err == noErr && !echo.Echoed() ? 0 : 1};
 }

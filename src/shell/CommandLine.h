@@ -21,7 +21,8 @@ struct CommandLineResult {
     int exitStatus = 0;  // 0 after a complete conversion, 1 after an error
 };
 
-// Each argument is taken as at most this many characters.
+// An unknown command is shown with at most this many characters (paths are
+// always used whole).
 inline constexpr std::size_t kCommandLineArgumentMax = 1024;
 
 // The mode itself on the given arguments (argv[0] the program, argc counting

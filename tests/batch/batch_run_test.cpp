@@ -199,7 +199,8 @@ TEST_F(BatchRun, ResultRulesOfFunctionsWithoutTheirRoutine) {
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(Aufrufe(f.routine), f.aufrufe);
         EXPECT_EQ(mf.Laufabgebrochen, f.abgebrochen);
-        EXPECT_EQ(mf.Laufdateienfehlgeschlagen, f.aufrufe);
+        // Neither file was done: the one a stopped run never reached counts too.
+        EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 2);
         EXPECT_TRUE(FileSandbox::List(ziel).empty());
     }
     // Functions 0 and 34 do nothing; 33 only mirrors folders.

@@ -22,6 +22,7 @@
 #include "../../tools/make-example-actions/ExampleActions.h"
 #include "batch/Aktionen.h"
 #include "platform/files/Files.h"
+#include "platform/files/WriteFailure.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/prefs_test_support.h"
 #include "shell/CommandLine.h"
@@ -190,11 +191,13 @@ protected:
         std::string out;
         std::string err;
     };
-    ProcessRun RunProgram(const std::vector<std::string>& arguments) {
+    // `launcher`: a program that starts it (with its own arguments first).
+    ProcessRun RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& launcher = {}) {
         ProcessRun run;
         const std::string binary = std::string(PV_BINARY_DIR) + "/pixvane";
         EXPECT_TRUE(fs::exists(binary)) << binary;
-        std::vector<std::string> args{binary};
+        std::vector<std::string> args = launcher;
+        args.push_back(binary);
         args.insert(args.end(), arguments.begin(), arguments.end());
         const std::string outFile = root_ + "/stdout.txt", errFile = root_ + "/stderr.txt";
         pvtest::ProcessOptions options;
@@ -327,7 +330,7 @@ TEST_F(CommandLineEndToEndTest, MissingSourceStopsBeforeAnyConversion) {
     EXPECT_NE(run.status, 0);
     ExpectHead(run, 2, actions, dest);
     ASSERT_EQ(run.lines.size(), 5u) << run.out;
-    EXPECT_EQ(run.lines[4], "file not found: " + gone);
+    EXPECT_EQ(run.lines[4], "error: file not found: " + gone);
     EXPECT_TRUE(fs::is_empty(dest));
     EXPECT_FALSE(run.saved);
 }
@@ -505,6 +508,179 @@ TEST_F(CommandLineEndToEndTest, ExampleActionFilesHoldTheListsTheToolBuilds) {
         EXPECT_EQ(loaded, built) << "rebuild examples/ with pvmakeexampleactions";
         Aktionenloeschen();
     }
+}
+
+// Names of every length Linux allows convert under their own names: sources
+// of 254 and 255 bytes (ASCII and multi-byte UTF-8), and targets whose new
+// extension would take them past 255 bytes are shortened on a character
+// boundary, keeping the extension. Each target is the picture ImageMagick
+// reads in the source.
+TEST_F(CommandLineEndToEndTest, NamesOfEveryLengthLinuxAllowsConvert) {
+    const auto repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    const std::string e = "\xc3\xa9";             // é, two bytes
+    const std::string u = "\xc3\xbc";             // ü, two bytes
+    const std::string smile = "\xf0\x9f\x98\x80";  // four bytes
+    struct Case {
+        std::string source;  // a copy of a sample image
+        const char* sample;
+        std::string target;
+    };
+    const std::vector<Case> cases = {
+        {repeat("a", 250) + ".jpeg", "photo.jpeg", repeat("a", 250) + ".png"},
+        {repeat("b", 249) + ".jpeg", "photo.jpeg", repeat("b", 249) + ".png"},
+        {repeat("c", 251) + ".png", "harbour.png", repeat("c", 251) + ".png"},
+        {repeat("d", 250) + ".png", "harbour.png", repeat("d", 250) + ".png"},
+        {repeat(e, 125) + ".jpeg", "photo.jpeg", repeat(e, 125) + ".png"},
+        {repeat(smile, 62) + "xxx.png", "harbour.png", repeat(smile, 62) + "xxx.png"},
+        // No extension yet: ".png" is added, and the name gives way to it.
+        {repeat("f", 255), "harbour.png", repeat("f", 251) + ".png"},
+        {repeat(u, 127) + "g", "harbour.png", repeat(u, 125) + ".png"},
+        {repeat(smile, 63) + "h", "harbour.png", repeat(smile, 62) + ".png"},
+    };
+    std::vector<std::string> sources;
+    for (const Case& c : cases) {
+        ASSERT_LE(c.source.size(), 255u);
+        ASSERT_LE(c.target.size(), 255u);
+        fs::copy_file(sources_ / c.sample, sources_ / c.source);
+        sources.push_back((sources_ / c.source).string());
+    }
+    const fs::path dest = NewFolder("out");
+    const Run run = Convert(Actions("save-as-png.actions"), sources, dest);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_FALSE(std::any_of(run.lines.begin(), run.lines.end(),
+                             [](const std::string& l) { return l.starts_with("error: "); }))
+        << run.out;
+    std::vector<std::string> written, expected;
+    for (const auto& entry : fs::directory_iterator(dest)) written.push_back(entry.path().filename().string());
+    for (const Case& c : cases) expected.push_back(c.target);
+    std::sort(written.begin(), written.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected) << "every target under its own name, no temporary file, no sidecar";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.size());
+        Raster ours, reference;
+        ASSERT_TRUE(Decode(dest / c.target, {}, ours));
+        ASSERT_TRUE(Decode(sources_ / c.sample, {}, reference));
+        EXPECT_LE(Compare(ours, reference).max, std::string(c.sample) == "photo.jpeg" ? 3 : 0);
+    }
+}
+
+// Paths longer than the 1,024 bytes an argument once was cut to are used
+// whole; names beginning with "-" are given after "--".
+TEST_F(CommandLineEndToEndTest, LongPathsAndDashNamesAreUsedAsGiven) {
+    fs::path deep = sources_;
+    while (deep.string().size() < 2500) deep /= std::string(200, 'p');
+    fs::create_directories(deep);
+    fs::copy_file(sources_ / "harbour.png", deep / "deep.png");
+    fs::copy_file(sources_ / "icon.gif", sources_ / "-dash.gif");
+    const fs::path dest = NewFolder("out");
+    const fs::path actions = Actions("save-as-png.actions");
+    const fs::path here = fs::current_path();
+    fs::current_path(sources_);
+    const Run run = Convert("--", {actions.string(), (deep / "deep.png").string(), "-dash.gif"}, dest);
+    fs::current_path(here);
+    EXPECT_EQ(run.status, 0) << run.out;
+    ASSERT_GE(run.lines.size(), 2u) << run.out;
+    EXPECT_EQ(run.lines[1], "files to process: 2");
+    EXPECT_TRUE(fs::exists(dest / "deep.png"));
+    EXPECT_TRUE(fs::exists(dest / "-dash.png"));
+}
+
+// A name with a newline, a tab or an escape character converts under its
+// real name; on standard output every message stays one line, the
+// characters shown as \n, \t and \x1b.
+TEST_F(CommandLineEndToEndTest, ControlCharactersInNamesKeepOneLinePerMessage) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"new\nline.png", "new\\nline.png"},
+        {"tab\tbed.png", "tab\\tbed.png"},
+        {"esc\x1b[31m.png", "esc\\x1b[31m.png"},
+    };
+    std::vector<std::string> sources;
+    for (const auto& n : names) {
+        fs::copy_file(sources_ / "harbour.png", sources_ / n.first);
+        sources.push_back((sources_ / n.first).string());
+    }
+    // One that cannot be read, for its "error:" line.
+    const std::string broken = "broken\nfile.png";
+    pvtool::Schreiben(sources_ / broken, std::vector<UInt8>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 'n', 'o'});
+    sources.push_back((sources_ / broken).string());
+    const fs::path dest = NewFolder("out\nfolder");
+    const fs::path actions = Actions("save-as-png.actions");
+    const Run run = Convert(actions, sources, dest);
+    EXPECT_EQ(run.status, 1) << run.out;
+    ASSERT_GE(run.lines.size(), 4u) << run.out;
+    EXPECT_EQ(run.lines[3], "destination folder: " + (fs::path(root_) / "out").string() + "\\nfolder");
+    std::vector<std::string> progress;
+    for (std::size_t i = 4; i < run.lines.size(); ++i)
+        if (!run.lines[i].starts_with("error: ")) progress.push_back(run.lines[i]);
+    ASSERT_EQ(progress.size(), names.size() + 1) << run.out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(progress[i].ends_with(" " + names[i].second)) << progress[i];
+        EXPECT_TRUE(fs::exists(dest / names[i].first)) << names[i].second;
+    }
+    EXPECT_TRUE(progress.back().ends_with(" broken\\nfile.png")) << progress.back();
+    EXPECT_TRUE(Contains(run.lines, "error: broken\\nfile.png was not converted")) << run.out;
+    EXPECT_EQ(run.lines.back(), "error: 1 of 4 files not converted") << run.out;
+    for (const std::string& l : run.lines)
+        EXPECT_TRUE(std::none_of(l.begin(), l.end(), [](char c) { return UInt8(c) < 0x20; })) << l;
+}
+
+// A full disk stops the run at the first file: none of the three was
+// written, and the summary counts all three (the two never reached as well).
+TEST_F(CommandLineEndToEndTest, ARunStoppedByAFullDiskCountsEveryFileNotConverted) {
+    const fs::path dest = NewFolder("out");
+    pv::files::InjectWriteFailureAfter(0);
+    const Run run = Convert(Actions("save-as-png.actions"),
+                            {(sources_ / "harbour.png").string(), (sources_ / "scan.tif").string(),
+                             (sources_ / "icon.gif").string()},
+                            dest);
+    pv::files::ClearWriteFailureInjection();
+    EXPECT_EQ(run.status, 1) << run.out;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dest)) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 0u) << "nothing written, nothing half-written";
+    EXPECT_TRUE(Contains(run.lines, "error: 3 of 3 files not converted")) << run.out;
+    EXPECT_TRUE(Contains(run.lines, "error: the batch run stopped before the end of the list")) << run.out;
+    for (const char* name : {"harbour.png", "scan.tif", "icon.gif"})
+        EXPECT_TRUE(Contains(run.lines, std::string("error: ") + name + " was not converted")) << name << "\n"
+                                                                                               << run.out;
+}
+
+// A 144-megapixel grey PNG converts, pixel for pixel as netpbm reads it.
+// Under a limit of the address space too small for it, the image is refused
+// before its buffer is made and the message names the limit that was hit.
+TEST_F(CommandLineEndToEndTest, LargeImagesConvertWithinTheMachinesMemoryAndARefusalNamesTheLimit) {
+    for (const char* tool : {"/usr/bin/pgmramp", "/usr/bin/pnmtopng", "/usr/bin/pngtopnm", "/usr/bin/prlimit"})
+        if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing";
+    const fs::path big = sources_ / "big.png";
+    const fs::path pgm = fs::path(root_) / "big.pgm";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pgmramp", "-lr", "12000", "12000"}, pgm.string()));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pnmtopng", pgm.string()}, big.string()));
+    const fs::path actions = Actions("save-as-png.actions");
+    const fs::path dest = NewFolder("out");
+    const ProcessRun run = RunProgram({"-c", actions.string(), big.string(), dest.string()});
+    EXPECT_EQ(run.status, 0) << run.out;
+    const fs::path ours = fs::path(root_) / "ours.pgm";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pngtopnm", (dest / "big.png").string()}, ours.string()));
+    EXPECT_TRUE(pvtool::Lesen(ours) == pvtool::Lesen(pgm))
+        << "the same 12000 x 12000 grey pixels";
+
+    // 220 MB of address space: what the program leaves of it is less than a
+    // byte for each pixel.
+    const fs::path limited = NewFolder("out-limited");
+    const ProcessRun refused = RunProgram({"-c", actions.string(), big.string(), limited.string()},
+                                          {"/usr/bin/prlimit", "--as=220000000"});
+    EXPECT_EQ(refused.status, 1) << refused.out;
+    EXPECT_NE(refused.out.find("error: An error occurred: \"There is not enough memory (-108): the address-space "
+                               "limit (RLIMIT_AS, ulimit -v) leaves "),
+              std::string::npos)
+        << refused.out;
+    EXPECT_NE(refused.out.find("error: big.png was not converted"), std::string::npos) << refused.out;
+    EXPECT_TRUE(fs::is_empty(limited));
 }
 
 }  // namespace

@@ -173,3 +173,43 @@ TEST(PrvNamesTest, EncodingForLanguage) {
     } cases[] = {{1, 1}, {2, 25}, {3, 2}, {4, 0}, {0, 0}, {5, 0}};
     for (const Case& c : cases) EXPECT_EQ(PrvEncodingForLanguage(c.language), c.encoding) << c.language;
 }
+
+namespace {
+
+// A name whose UTF-8 form is longer than a folder entry holds loses whole
+// characters from the end of its stem and keeps its extension.
+TEST(PrvNamesTest, NamesAreFittedToTheLongestDiskName) {
+    const std::u16string e = u"\u00e9";           // 2 bytes of UTF-8
+    const std::u16string smile = u"\U0001F600";   // 4 bytes, a surrogate pair
+    const std::u16string accent = u"e\u0301";     // e and a combining acute: 1 + 2 bytes
+    auto repeat = [](const std::u16string& s, int n) {
+        std::u16string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::u16string name;
+        std::u16string fitted;
+    };
+    const Case cases[] = {
+        {"255 bytes fit", repeat(u"a", 251) + u".png", repeat(u"a", 251) + u".png"},
+        {"264 bytes", repeat(u"a", 200) + repeat(e, 30) + u".png", repeat(u"a", 200) + repeat(e, 25) + u".png"},
+        {"no extension", repeat(e, 128), repeat(e, 127)},
+        {"two-byte characters", repeat(e, 127) + u"b.png", repeat(e, 125) + u".png"},
+        {"surrogate pairs stay whole", repeat(smile, 63) + u".png", repeat(smile, 62) + u".png"},
+        {"a combining mark stays with its letter", repeat(accent, 84) + u".png", repeat(accent, 83) + u".png"},
+        {"a long extension is no extension", u"c." + repeat(e, 130), u"c." + repeat(e, 126)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.name.size(), 255u);
+        HFSUniStr255 name = Uni(c.name);
+        const bool shortened = PrvFitNameToDisk(&name);
+        EXPECT_EQ(FromUni(name), c.fitted);
+        EXPECT_EQ(shortened, c.fitted != c.name);
+        EXPECT_LE(pv::text::Utf16ToUtf8(FromUni(name)).size(), 255u);
+    }
+}
+
+}  // namespace

@@ -501,3 +501,36 @@ TEST(AppleDoubleTest, ImpliedTypes) {
     };
     for (const Case& c : cases) EXPECT_EQ(pv::files::ImpliedFileType(c.name), c.type) << c.name;
 }
+
+namespace {
+
+// Names of 253 to 255 bytes (the longest a folder entry may have): the
+// longer two leave no room for a sidecar's "._". Their catalog information
+// reads (none to find), information the name implies is set without a
+// sidecar, and information that needs one is refused with a status.
+TEST(AppleDoubleTest, NamesTooLongForASidecarReadAndWriteWithoutOne) {
+    TempHome home;
+    for (const std::size_t length : {std::size_t(253), std::size_t(254), std::size_t(255)}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".png";
+        const std::string path = home.path(name);
+        std::fclose(std::fopen(path.c_str(), "w"));
+        const bool fits = length <= 253;
+        EXPECT_EQ(pv::files::SidecarNameFits(path), fits);
+        FSSpec spec = SpecOf(path);
+        FInfo fi;
+        ASSERT_EQ(FSpGetFInfo(&spec, &fi), noErr);
+        EXPECT_EQ(fi.fdType, FourCC("PNGf"));
+        ASSERT_EQ(FSpSetFInfo(&spec, &fi), noErr);
+        std::vector<UInt8> fork;
+        EXPECT_EQ(pv::files::ReadResourceFork(path, fork), noErr);
+        EXPECT_TRUE(fork.empty());
+        // A comment needs a sidecar.
+        EXPECT_EQ(pv::files::WriteFinderComment(path, "kept"), fits ? noErr : OSErr(bdNamErr));
+        std::string comment;
+        EXPECT_EQ(pv::files::ReadFinderComment(path, comment), noErr);
+        EXPECT_EQ(comment, fits ? "kept" : "");
+    }
+}
+
+}  // namespace

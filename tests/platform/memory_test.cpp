@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/memory/MacMemory.h"
 
@@ -20,8 +21,10 @@ TEST(Memory, PointersAreZeroedAndSized) {
 TEST(Memory, FailedAllocationGivesNilAndMemFull) {
     EXPECT_EQ(NewPtr(-1), nullptr);
     EXPECT_EQ(MemError(), memFullErr);
+    pv::memory::SetAllocationLimit(1000);
     EXPECT_EQ(NewHandle(pv::memory::AllocationLimit() + 1), nullptr);
     EXPECT_EQ(MemError(), memFullErr);
+    pv::memory::SetAllocationLimit(0);
 
     pv::memory::InjectAllocationFailureAfter(1);
     Ptr first = NewPtrClear(16);
@@ -95,6 +98,56 @@ TEST(Memory, TempNewHandleReportsItsResult) {
     h = TempNewHandle(-5, &err);
     EXPECT_EQ(h, nullptr);
     EXPECT_EQ(err, memFullErr);
+}
+
+}  // namespace
+
+namespace {
+
+// The largest block follows the machine: what the system has available and
+// the limits of the process, read afresh. A request beyond them is refused
+// before anything is allocated, and the refusal says which limit it met.
+TEST(Memory, LimitFollowsTheMachineAndARefusalNamesItsLimit) {
+    using namespace pv::memory;
+    EXPECT_EQ(AllocationLimit(), 0) << "no fixed ceiling by default";
+    const MachineMemory machine = CurrentMachineMemory();
+    EXPECT_GT(machine.bytes, Size(0));
+    EXPECT_NE(machine.limit, MemoryLimit::none);
+    EXPECT_GT(MaxBlock(), Size(0));
+
+    struct Case {
+        const char* what;
+        Size fixed;  // 0: follow the machine
+        Size request;
+        MemoryLimit limit;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"more than any machine has", 0, Size(1) << 50, machine.limit, "1073741824 MB needed; "},
+        {"more than the fixed limit", Size(1) << 20, (Size(1) << 20) + 1, MemoryLimit::blockLimit,
+         "1 MB needed; the block-size limit set for this run leaves 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetAllocationLimit(c.fixed);
+        TakeRefusal();
+        EXPECT_EQ(NewPtr(c.request), nullptr);
+        EXPECT_EQ(MemError(), memFullErr);
+        const Refusal r = TakeRefusal();
+        EXPECT_EQ(r.requested, c.request);
+        EXPECT_EQ(r.limit, c.limit);
+        EXPECT_NE(RefusalText(r).find(c.words), std::string::npos) << RefusalText(r);
+        EXPECT_EQ(TakeRefusal().limit, MemoryLimit::none) << "taken once";
+        SetAllocationLimit(0);
+    }
+    // Without a refusal the words name the limit that leaves least now.
+    EXPECT_NE(RefusalText(Refusal{}).find(" leaves "), std::string::npos);
+
+    // A block well within the machine's memory is granted (and never touched
+    // beyond its first pages).
+    Ptr big = NewPtr(kMachineCheckMinimum);
+    EXPECT_NE(big, nullptr);
+    DisposePtr(big);
 }
 
 }  // namespace

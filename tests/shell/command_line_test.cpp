@@ -37,7 +37,7 @@ protected:
         files_ = root_ + "/files";
         fs::create_directories(files_ + "/dest");
         fs::create_directories(files_ + "/afolder");
-        for (const char* name : {"one.tif", "two.tif"}) std::fclose(std::fopen(Path(name).c_str(), "w"));
+        for (const char* name : {"one.tif", "two.tif", "-one.tif"}) std::fclose(std::fopen(Path(name).c_str(), "w"));
         // An action file: its resource fork is in the sidecar beside it.
         fs::copy_file(kExampleActions, Path("settings.action"));
         fs::copy_file(kExampleActions.parent_path() / ("._" + kExampleActions.filename().string()),
@@ -89,6 +89,13 @@ protected:
     std::string files_;
 };
 
+// More than the 4,096 bytes a path may have (below files/).
+const std::string kOverlongPath = [] {
+    std::string p;
+    while (p.size() <= 4200) p += std::string(200, 'd') + "/";
+    return p + "gone.tif";
+}();
+
 struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -100,9 +107,9 @@ struct Case {
 
 TEST_F(CommandLineTest, ArgumentCasesGiveTheirLinesStatusAndSaving) {
     const std::vector<Case> cases = {
-        {"unknown command, normal shutdown", {"-C", "a", "b"}, {kLaunched, "unknown Command: -C\n"}, 1, true},
+        {"unknown command, normal shutdown", {"-C", "a", "b"}, {kLaunched, "error: unknown Command: -C\n"}, 1, true},
         {"command is case-sensitive and exact", {"-cc", "{settings.action}", "{one.tif}", "{dest}"},
-         {kLaunched, "unknown Command: -cc\n"}, 1, true},
+         {kLaunched, "error: unknown Command: -cc\n"}, 1, true},
         {"three arguments are not enough", {"-c", "s", "d"},
          {kLaunched, "error: not enough parameters\n", kSyntax}, 1, false},
         {"missing settings file",
@@ -126,8 +133,20 @@ TEST_F(CommandLineTest, ArgumentCasesGiveTheirLinesStatusAndSaving) {
         {"one missing source stops the whole run",
          {"-c", "{settings.action}", "{one.tif}", "{gone.tif}", "{two.tif}", "{dest}"},
          {kLaunched, "files to process: 3\n", "use batch settings: {settings.action}\n",
-          "destination folder: {dest}\n", "file not found: {gone.tif}\n"},
+          "destination folder: {dest}\n", "error: file not found: {gone.tif}\n"},
          1, false},
+        {"a path longer than the system takes is a source not found",
+         {"-c", "{settings.action}", "{one.tif}", "{" + kOverlongPath + "}", "{dest}"},
+         {kLaunched, "files to process: 2\n", "use batch settings: {settings.action}\n",
+          "destination folder: {dest}\n", "error: file not found: {" + kOverlongPath + "}\n"},
+         1, false},
+        {"\"--\" after the command ends the options and is no name",
+         {"-c", "--", "{settings.action}", "{-one.tif}", "{dest}"},
+         {kLaunched, "files to process: 1\n", "use batch settings: {settings.action}\n",
+          "destination folder: {dest}\n"},
+         1, true, true},
+        {"\"--\" does not count towards the arguments", {"-c", "--", "{settings.action}", "{dest}"},
+         {kLaunched, "error: not enough parameters\n", kSyntax}, 1, false},
         {"complete arguments reach the conversion (an empty, unreadable source fails)",
          {"-c", "{settings.action}", "{one.tif}", "{dest}"},
          {kLaunched, "files to process: 1\n", "use batch settings: {settings.action}\n",
@@ -161,10 +180,10 @@ TEST_F(CommandLineTest, ArgumentCasesGiveTheirLinesStatusAndSaving) {
     }
 }
 
-TEST_F(CommandLineTest, LongArgumentsAreCutAt1024Characters) {
+TEST_F(CommandLineTest, LongUnknownCommandsAreShownCutAt1024Characters) {
     const std::string command = "-" + std::string(2000, 'x');
     const Run run = RunMain({command, "a", "b"});
-    EXPECT_EQ(run.out, std::string(kLaunched) + "unknown Command: " + command.substr(0, 1024) + "\n");
+    EXPECT_EQ(run.out, std::string(kLaunched) + "error: unknown Command: " + command.substr(0, 1024) + "\n");
     EXPECT_EQ(pv::shell::kCommandLineArgumentMax, 1024u);
 }
 

@@ -238,9 +238,18 @@ std::string SidecarPath(const std::string& path) {
     return detail::JoinPath(folder, "._" + name);
 }
 
+bool SidecarNameFits(const std::string& path) {
+    std::string folder, name;
+    detail::SplitPath(path, folder, name);
+    return name.size() + 2 <= kMaxDiskNameBytes;
+}
+
 OSErr ReadSidecar(const std::string& path, SidecarData& data, bool* exists) {
     data = SidecarData{};
     if (exists) *exists = false;
+    // A file whose own name takes (nearly) the whole length a name may have
+    // cannot have a sidecar: it has none.
+    if (!SidecarNameFits(path)) return noErr;
     const std::string sidecar = SidecarPath(path);
     const int fd = open(sidecar.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
@@ -282,7 +291,9 @@ OSErr WriteSidecar(const std::string& path, const SidecarData& data) {
     const OSErr err = detail::StatItem(path, status);
     if (err != noErr) return err;
     const std::string sidecar = SidecarPath(path);
-    if (SidecarNeeded(BaseName(path), data, status.isFolder)) {
+    const bool needed = SidecarNeeded(BaseName(path), data, status.isFolder);
+    if (!SidecarNameFits(path)) return needed ? OSErr(bdNamErr) : OSErr(noErr);
+    if (needed) {
         SidecarData copy = data;
         if (!ResourceForkHasResources(copy.resourceFork)) copy.resourceFork.clear();
         const std::vector<UInt8> bytes = BuildAppleDouble(copy);

@@ -101,11 +101,17 @@ std::vector<UInt8> BuildAppleDouble(const SidecarData& data);
 
 // The sidecar path of an item: "dir/._name".
 std::string SidecarPath(const std::string& path);
+// Whether the item's sidecar name fits the folder: an item whose name is
+// longer than kMaxDiskNameBytes (Files.h) - 2 bytes has no sidecar. Reading its sidecar
+// finds none; writing one it needs fails with bdNamErr, and writing one it
+// does not need succeeds without touching the disk.
+bool SidecarNameFits(const std::string& path);
 // Reads the item's sidecar: noErr with empty data (and *exists false) when
 // there is none, ioErr when it is damaged or too large.
 OSErr ReadSidecar(const std::string& path, SidecarData& data, bool* exists = nullptr);
 // Writes the item's sidecar atomically when the data says something the
-// item's name cannot (SidecarNeeded), else removes an existing one.
+// item's name cannot (SidecarNeeded), else removes an existing one (see
+// SidecarNameFits for names too long to have one).
 OSErr WriteSidecar(const std::string& path, const SidecarData& data);
 // Whether data holds anything worth a sidecar for an item of that name: a
 // resource fork with resources, a comment, the lock, meaningful Finder flags

@@ -559,6 +559,9 @@ OSErr DirIDToPath(SInt32 dirID, std::string& path);
 // The status that stands for a POSIX errno value.
 OSErr ErrnoToOSErr(int err);
 
+// The longest name (bytes of UTF-8) a folder entry may have on Linux.
+constexpr std::size_t kMaxDiskNameBytes = 255;
+
 // Mac name (Mac Roman) <-> disk name (UTF-8), with the "/" <-> ":" swap.
 // MacNameToDisk fails (bdNamErr) for "", ".", "..", a name with a colon or a
 // zero byte. DiskNameToMac fails (bdNamErr) when the name has no lossless

@@ -2,6 +2,8 @@
 // and scaled, alpha-composited drawing of an image into a port (cairo).
 #include "platform/graphics/ImageFiles.h"
 
+#include "platform/memory/MacMemory.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -39,13 +41,13 @@ std::size_t CGImageGetHeight(CGImageRef image) { return image ? std::size_t(imag
 namespace pv::graphics {
 namespace {
 
-std::atomic<SInt64> g_maxPixels{kDefaultMaxImagePixels};
+std::atomic<SInt64> g_maxPixels{0};  // 0: follows the machine
 
 constexpr UInt8 kPNGSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 bool SizeAllowed(SInt64 width, SInt64 height) {
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
-           width * height <= g_maxPixels.load();
+           width * height <= MaxImagePixels();
 }
 
 // A new 32-bit world of the size, its pixels zeroed.
@@ -238,8 +240,15 @@ cairo_surface_t* SurfaceOfImage(const CGImage& image) {
 
 }  // namespace
 
-SInt64 SetMaxImagePixels(SInt64 pixels) { return g_maxPixels.exchange(pixels > 0 ? pixels : kDefaultMaxImagePixels); }
-SInt64 MaxImagePixels() { return g_maxPixels.load(); }
+SInt64 SetMaxImagePixels(SInt64 pixels) { return g_maxPixels.exchange(pixels > 0 ? pixels : 0); }
+SInt64 MaxImagePixels() {
+    const SInt64 fixed = g_maxPixels.load();
+    if (fixed > 0) return fixed;
+    // A fixed block limit (pv::memory::SetAllocationLimit) is left to the
+    // allocations themselves: a decoder may make smaller buffers under it.
+    const SInt64 sides = SInt64(kMaxImageSide) * kMaxImageSide;
+    return std::min<SInt64>(sides, SInt64(pv::memory::CurrentMachineMemory().bytes));
+}
 
 bool LooksLikePNG(std::span<const UInt8> bytes) {
     return bytes.size() >= 8 && std::memcmp(bytes.data(), kPNGSignature, 8) == 0;

@@ -45,11 +45,17 @@ namespace pv::graphics {
 constexpr OSErr codecUnimpErr = -8962;
 constexpr OSErr codecBadDataErr = -8969;
 
-// Largest side (a QuickDraw rectangle's limit) and the default ceiling of
-// width x height that the decoders accept.
+// Largest side (a QuickDraw rectangle's limit). The ceiling of width x
+// height that the decoders accept follows the machine: an image is refused,
+// before anything is allocated for it, when not even one byte per pixel fits
+// in the memory the process can still have (pv::memory::CurrentMachineMemory);
+// the allocation of its buffer then weighs its real size.
 constexpr SInt32 kMaxImageSide = 32000;
+// A fixed ceiling that tests and fuzz targets may set instead.
 constexpr SInt64 kDefaultMaxImagePixels = SInt64(1) << 27;
-// Changes the ceiling (for all threads; fuzzing lowers it); returns the old one.
+// Sets a fixed ceiling (for all threads; fuzzing lowers it), or with 0 lets
+// it follow the machine again; returns the fixed ceiling it replaces (0 when
+// it followed the machine).
 SInt64 SetMaxImagePixels(SInt64 pixels);
 SInt64 MaxImagePixels();
 

@@ -4,6 +4,8 @@
 // is made, so nothing ever reads stale memory.
 #pragma once
 
+#include <string>
+
 #include "platform/MacTypes.h"
 
 // Pointers
@@ -62,9 +64,46 @@ constexpr SInt8 kHandleIsResourceMask = 0x20;
 
 namespace pv::memory {
 // Largest single block the allocator grants; requests above it fail with
-// memFullErr instead of exhausting the machine.
+// memFullErr instead of exhausting the machine. 0 (the default): the limit
+// follows the machine, each request of kMachineCheckMinimum bytes or more is
+// granted only while CurrentMachineMemory has room for it. AllocationLimit
+// gives the limit set, 0 while it follows the machine.
 void SetAllocationLimit(Size bytes);
 Size AllocationLimit();
+constexpr Size kMachineCheckMinimum = Size(32) << 20;
+
+// The limits of the machine and the process that memory requests meet.
+enum class MemoryLimit {
+    none,
+    availableMemory,  // MemAvailable of /proc/meminfo
+    addressSpace,     // RLIMIT_AS
+    dataSize,         // RLIMIT_DATA
+    controlGroup,     // memory.max of the process's control group
+    blockLimit,       // SetAllocationLimit
+    system,           // the allocation itself failed
+};
+struct MachineMemory {
+    Size bytes = 0;                                  // what may still be had
+    MemoryLimit limit = MemoryLimit::availableMemory;  // the limit that leaves least
+};
+// Read afresh on each call.
+MachineMemory CurrentMachineMemory();
+// "the address-space limit (RLIMIT_AS, ulimit -v)" and the like.
+const char* LimitName(MemoryLimit limit);
+
+// The last request the allocator refused on this thread: its size, what the
+// limit left, and which limit it was.
+struct Refusal {
+    Size requested = 0;
+    Size room = 0;
+    MemoryLimit limit = MemoryLimit::none;
+};
+void NoteRefusal(Size requested, Size room, MemoryLimit limit);
+// The last refusal of the thread, cleared by taking it.
+Refusal TakeRefusal();
+// The refusal in words ("576 MB needed; the address-space limit (RLIMIT_AS,
+// ulimit -v) leaves 310 MB"); for none, the limit that leaves least now.
+std::string RefusalText(const Refusal& refusal);
 
 // Test hook: after `successes` further allocations succeed, every allocation
 // fails (on the calling thread) until ClearFailureInjection is called.

@@ -23,7 +23,8 @@ namespace {
 thread_local OSErr t_memError = noErr;
 thread_local int t_failAfter = -1;  // -1: no injected failures
 
-std::atomic<Size> g_allocationLimit{Size(4) * 1024 * 1024 * 1024};
+// 0: the limit follows the machine.
+std::atomic<Size> g_allocationLimit{0};
 
 constexpr UInt32 kPtrMagic = 0x50565074;     // 'PVPt'
 constexpr UInt32 kHandleMagic = 0x50564864;  // 'PVHd'
@@ -49,7 +50,22 @@ void SetErr(OSErr e) { t_memError = e; }
 
 // Decides whether an allocation of n bytes may be attempted.
 bool AllocationAllowed(Size n) {
-    if (n < 0 || n > g_allocationLimit.load(std::memory_order_relaxed)) return false;
+    using namespace pv::memory;
+    if (n < 0) return false;
+    const Size limit = g_allocationLimit.load(std::memory_order_relaxed);
+    if (limit > 0 && n > limit) {
+        NoteRefusal(n, limit, MemoryLimit::blockLimit);
+        return false;
+    }
+    // Large requests are weighed against what the machine has now, before
+    // anything is allocated (the system would promise more than it has).
+    if (limit == 0 && n >= kMachineCheckMinimum) {
+        const MachineMemory m = CurrentMachineMemory();
+        if (n > m.bytes) {
+            NoteRefusal(n, m.bytes, m.limit);
+            return false;
+        }
+    }
     if (t_failAfter == 0) return false;
     if (t_failAfter > 0) --t_failAfter;
     return true;
@@ -95,6 +111,7 @@ bool IsMappedBlock(const char* p) {
 Ptr MapPtr(Size n) {
     void* base = mmap(nullptr, MappingLength(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) {
+        pv::memory::NoteRefusal(n, 0, pv::memory::MemoryLimit::system);
         SetErr(memFullErr);
         return nullptr;
     }
@@ -120,6 +137,7 @@ Ptr AllocPtr(Size n) {
     if (n >= pv::memory::kPageBackedPtrMinimum) return MapPtr(n);
     void* raw = std::calloc(1, sizeof(PtrHeader) + std::size_t(n));
     if (!raw) {
+        pv::memory::NoteRefusal(n, 0, pv::memory::MemoryLimit::system);
         SetErr(memFullErr);
         return nullptr;
     }
@@ -146,6 +164,7 @@ Handle AllocHandle(Size n, bool withData) {
         rec->data = static_cast<char*>(std::calloc(1, std::size_t(std::max<Size>(n, 1))));
         if (!rec->data) {
             std::free(rec);
+            pv::memory::NoteRefusal(n, 0, pv::memory::MemoryLimit::system);
             SetErr(memFullErr);
             return nullptr;
         }
@@ -404,12 +423,19 @@ OSErr HandAndHand(Handle a, Handle b) {
     return err;
 }
 
+namespace {
+Size LargestBlock() {
+    const Size limit = g_allocationLimit.load();
+    return limit > 0 ? limit : pv::memory::CurrentMachineMemory().bytes;
+}
+}  // namespace
+
 Size MaxMem(Size* grow) {
     if (grow) *grow = 0;
-    return g_allocationLimit.load();
+    return LargestBlock();
 }
-Size FreeMem() { return g_allocationLimit.load(); }
-Size MaxBlock() { return g_allocationLimit.load(); }
+Size FreeMem() { return LargestBlock(); }
+Size MaxBlock() { return LargestBlock(); }
 
 void BlockMove(const void* src, void* dst, Size n) {
     if (n > 0 && src != dst) std::memmove(dst, src, std::size_t(n));
@@ -420,7 +446,7 @@ void BlockZero(void* dst, Size n) {
 }
 
 namespace pv::memory {
-void SetAllocationLimit(Size bytes) { g_allocationLimit.store(bytes); }
+void SetAllocationLimit(Size bytes) { g_allocationLimit.store(std::max<Size>(bytes, 0)); }
 Size AllocationLimit() { return g_allocationLimit.load(); }
 void DiscardPtrRange(Ptr block, Size offset, Size length) {
     if (!block || offset < 0 || length <= 0 || !IsMappedBlock(block)) return;

@@ -199,7 +199,21 @@ TEST(ImageFiles, PixelCeilingRefusesBeforeDecoding) {
     EXPECT_EQ(DecodePNG(pvgraf::ReadBytes(FixturePath("rgb8.png")), &world), noErr);
     DisposeGWorld(world);
     SetMaxImagePixels(old);
-    EXPECT_EQ(MaxImagePixels(), old);
+    EXPECT_EQ(old, 0) << "by default the ceiling follows the machine";
+}
+
+// Without a fixed ceiling an image may have as many pixels as the memory the
+// process can still have holds bytes (and its sides allow); a fixed ceiling
+// replaces that until 0 lets the ceiling follow the machine again.
+TEST(ImageFiles, PixelCeilingFollowsTheMemoryTheProcessCanHave) {
+    ASSERT_EQ(SetMaxImagePixels(0), 0);
+    const SInt64 following = MaxImagePixels();
+    EXPECT_GT(following, 0);
+    EXPECT_LE(following, SInt64(kMaxImageSide) * kMaxImageSide);
+    EXPECT_EQ(SetMaxImagePixels(1000), 0);
+    EXPECT_EQ(MaxImagePixels(), 1000);
+    EXPECT_EQ(SetMaxImagePixels(0), 1000);
+    EXPECT_GT(MaxImagePixels(), 1000);
 }
 
 TEST(ImageFiles, ReadWholeFileStatuses) {
