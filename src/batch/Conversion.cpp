@@ -384,23 +384,23 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                 schreiben = Ueberschreiben(datei, uniflag, uniname, stop, mf);
                 if (stop) G_abbrechen = true;
                 if (!schreiben) uebersprungen = true;
+                const Str255 anzeigename = Zielanzeigename(uniflag, uniname, datei);
                 // A target its owner made read-only is never replaced.
                 if (schreiben && Zielschreibgeschuetzt(ziel, uniflag, uniname, datei)) {
-                    ALRTOK(pv::io::kReadOnlyMessage, Zielanzeigename(uniflag, uniname, datei), Str255(),
-                           mf ? 1 : 0);
+                    ALRTOK(pv::io::kReadOnlyMessage, anzeigename, Str255(), mf ? 1 : 0);
                     schreiben = false;
                     fehlgeschlagen = true;
                 }
                 if (schreiben && uniflag != 0) {
                     const OSErr namefehler = pv::io::FreeSaveName(ziel, kurzendung, datei);
                     if (namefehler != noErr) {
-                        Systemalrtausfuehren(namefehler, Zielanzeigename(uniflag, uniname, datei), mf ? 1 : 0);
+                        Systemalrtausfuehren(namefehler, anzeigename, mf ? 1 : 0);
                         schreiben = false;
                         fehlgeschlagen = true;
                     } else {
                         FSSpec angezeigt = datei;
-                        angezeigt.name = Str63(Zielanzeigename(uniflag, uniname, datei).view().substr(0, 63));
-                        gezeigt.emplace(datei, angezeigt, Zielanzeigename(uniflag, uniname, datei));
+                        angezeigt.name = Str63(anzeigename.view().substr(0, 63));
+                        gezeigt.emplace(datei, angezeigt, anzeigename);
                     }
                 }
             }

@@ -438,7 +438,7 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
     Speichereinstellungen dieseeinstellungen = einstellungen;
     if (p.Savewebready != 0 && dialog) Speicherwortsetzen(dieseeinstellungen, kResourceflag, 0);
     a.einstellungen = &dieseeinstellungen;
-    if (ok) pv::io::RemoveStaleSaveFiles(ziel.parID);
+    if (ok) pv::io::RemoveStaleSaveFilesOnce(ziel.parID);
     Seitensicherung seiten;
     SInt32 filmzeit = 0;
     for (SInt32 i = 0; ok && i < anzahl; ++i) {

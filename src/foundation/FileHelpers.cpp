@@ -114,7 +114,7 @@ pid_t SaveFileOwner(std::string_view name) {
 // (exclusively: an existing name is never reused).
 OSErr CreateTemporaryBeside(const FSSpec& target, FSSpec& temporary, std::string& path) {
     for (int i = 0; i < kSaveNameTries; ++i) {
-        const Str63 name(std::string(kSavePrefix) + std::to_string(getpid()) + "-" + RandomHex(12));
+        const Str63 name(pv::io::SaveFileName({}));
         OSErr err = FSMakeFSSpec(target.vRefNum, target.parID, name, &temporary);
         if (err == noErr) continue;  // taken
         if (err != fnfErr) return err;
@@ -441,11 +441,15 @@ OSErr AbandonFile(SInt16 refNum) {
     return err;
 }
 
+std::string SaveFileName(std::string_view extension) {
+    std::string name = std::string(kSavePrefix) + std::to_string(getpid()) + "-" + RandomHex(12);
+    if (!extension.empty()) name += "." + std::string(extension);
+    return name;
+}
+
 OSErr FreeSaveName(const FSSpec& beside, std::string_view extension, FSSpec& free) {
     for (int i = 0; i < kSaveNameTries; ++i) {
-        std::string text = std::string(kSavePrefix) + std::to_string(getpid()) + "-" + RandomHex(12);
-        if (!extension.empty()) text += "." + std::string(extension);
-        const OSErr err = FSMakeFSSpec(beside.vRefNum, beside.parID, Str63(text), &free);
+        const OSErr err = FSMakeFSSpec(beside.vRefNum, beside.parID, Str63(SaveFileName(extension)), &free);
         if (err == fnfErr) return noErr;
         if (err != noErr) return err;
     }

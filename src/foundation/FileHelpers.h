@@ -120,6 +120,9 @@ void RemoveStaleSaveFilesOnce(SInt32 dirID);
 // leftover is recognised by RemoveStaleSaveFiles. The file is not made here:
 // the writer creates it (exclusively, as every save does).
 OSErr FreeSaveName(const FSSpec& beside, std::string_view extension, FSSpec& free);
+// A fresh name of that form (not looked up): for callers that create the
+// file themselves, exclusively, and try again when the name is taken.
+std::string SaveFileName(std::string_view extension);
 // Whether a name is one FreeSaveName (or a save) of this process gave.
 bool IsOwnSaveName(std::string_view name);
 // Removes the regular file named by `made` when its name is one this process

@@ -1,10 +1,6 @@
 #include "tools/ReviewBar.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <random>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -125,11 +121,8 @@ bool Kopieren(const std::string& quelle, const std::string& ordner) {
     std::error_code fehler;
     fs::path temp;
     bool kopiert = false;
-    static thread_local std::mt19937_64 zufall{std::random_device{}()};
     for (int versuch = 0; versuch < 100 && !kopiert; ++versuch) {
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%012llx", static_cast<unsigned long long>(zufall() & 0xffffffffffffULL));
-        temp = fs::path(ordner) / (".pv-save-" + std::to_string(getpid()) + "-" + hex);
+        temp = fs::path(ordner) / pv::io::SaveFileName({});
         kopiert = fs::copy_file(quelle, temp, fs::copy_options::none, fehler);
         if (fehler && fehler != std::errc::file_exists) break;
     }
