@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -209,7 +210,7 @@ bool ExrHeadersFit(const UInt8* data, std::size_t length) {
     const bool multipart = (r.u32le() & 0x1000) != 0;
     // A name or type: at most 255 characters and its ending zero; false when
     // it does not end within the file. `empty`: the text has no characters.
-    auto text = [&r](bool& empty) {
+    auto text = [&r](bool& empty, std::string* into) {
         for (std::size_t n = 0; n < 256; ++n) {
             const UInt8 c = r.u8();
             if (!r.ok()) return false;
@@ -217,17 +218,29 @@ bool ExrHeadersFit(const UInt8* data, std::size_t length) {
                 empty = n == 0;
                 return true;
             }
+            if (into) into->push_back(char(c));
         }
         return false;
     };
+    // The library reads a value of a type it knows at the type's own size,
+    // whatever size the file states: a stated size that differs would make
+    // it read the following attributes out of step.
+    static const std::map<std::string, UInt32> kFixedSizes = {
+        {"box2i", 16}, {"box2f", 16}, {"v2i", 8}, {"v2f", 8}, {"v2d", 16}, {"v3i", 12}, {"v3f", 12},
+        {"v3d", 24}, {"m33f", 36}, {"m33d", 72}, {"m44f", 64}, {"m44d", 128}, {"float", 4}, {"double", 8},
+        {"int", 4}, {"compression", 1}, {"lineOrder", 1}, {"envmap", 1}, {"deepImageState", 1},
+        {"rational", 8}, {"timecode", 8}, {"keycode", 28}, {"chromaticities", 32}, {"tiledesc", 9}};
     for (;;) {
         for (;;) {
             bool empty = false;
-            if (!text(empty)) return false;
+            if (!text(empty, nullptr)) return false;
             if (empty) break;  // the end of this header
-            if (!text(empty)) return false;
+            std::string type;
+            if (!text(empty, &type)) return false;
             const UInt32 size = r.u32le();
             if (!r.ok() || size > r.remaining()) return false;
+            const auto fixed = kFixedSizes.find(type);
+            if (fixed != kFixedSizes.end() && fixed->second != size) return false;
             r.skip(size);
         }
         if (!multipart) return r.ok();
