@@ -25,7 +25,7 @@
 #include "metadata/Exif.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
-#include "foundation/Clipboard.h"
+#include "shell/Clipboard.h"
 #include "foundation/PageParameterDialogs.h"
 #include "foundation/PictHandles.h"
 #include "foundation/DialogLifecycle.h"

@@ -18,7 +18,7 @@
 #include "fileio/LayoutDocuments.h"
 #include "foundation/Alerts.h"
 #include "foundation/WindowDragging.h"
-#include "foundation/ZoomBox.h"
+#include "shell/ZoomBox.h"
 #include "foundation/Utilities.h"
 #include "foundation/WindowActivation.h"
 #include "foundation/WindowLookup.h"

@@ -1,4 +1,4 @@
-#include "foundation/ZoomBox.h"
+#include "shell/ZoomBox.h"
 
 #include <algorithm>
 #include <cmath>
