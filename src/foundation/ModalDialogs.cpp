@@ -6,7 +6,7 @@
 #include "foundation/DialogLifecycle.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/MenuBarModes.h"
-#include "foundation/UpdateEvents.h"
+#include "foundation/UpperServices.h"
 #include "foundation/Utilities.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Controls.h"
@@ -204,16 +204,16 @@ bool ModalTurn(DialogRef dialog, SInt16& item, ModalFilterUPP filter, bool beepO
         case updateEvt: {
             WindowRef target = reinterpret_cast<WindowRef>(event.message);
             if (target != dialogWindow) {
-                UpdateEventAusfuehren(target);
+                if (auto f = pv::services::Shell().UpdateEventAusfuehren) f(target);
                 AcceptUpdate(target);
             }
             return false;
         }
         case osEvt:
-            OperatingSystemEventAusfuehrenModal(UInt32(event.message));
+            if (auto f = pv::services::Shell().OperatingSystemEventAusfuehrenModal) f(UInt32(event.message));
             return false;
         case kHighLevelEvent:
-            HighLevelEventAusfuehren(&event);
+            if (auto f = pv::services::Shell().HighLevelEventAusfuehren) f(&event);
             return false;
         default:
             return false;

@@ -13,7 +13,7 @@
 #include "foundation/DialogPopups.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
-#include "foundation/UpdateEvents.h"
+#include "foundation/UpperServices.h"
 #include "foundation/Utilities.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
@@ -209,7 +209,7 @@ void Ereignispumpe(Prozentdialogrec* rec, bool& abgebrochen, const EventRecord* 
             break;
         }
         case osEvt:
-            OperatingSystemEventAusfuehrenModal(UInt32(event.message));
+            if (auto f = pv::services::Shell().OperatingSystemEventAusfuehrenModal) f(UInt32(event.message));
             break;
         default:
             break;

@@ -12,6 +12,9 @@
 #pragma once
 
 #include "platform/MacTypes.h"
+#include "platform/ui/CarbonEvents.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/MacWindows.h"
 
 namespace pv::services {
 
@@ -37,6 +40,37 @@ DocumentServices& Documents();
 
 // ---- src/shell: the menu bar, the event loop's state.
 struct ShellServices {
+    // The image window's wheel handler (shell/WheelAndTextInput.h), made into
+    // the window's handler when the window is made. Nil: the installation
+    // fails with paramErr and is reported like any failed installation; the
+    // window goes without a wheel handler.
+    OSStatus (*Bildscrolleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    // The wheel handler of an image's film palette; nil as above.
+    OSStatus (*Filmscrolleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    // The image window's text-input handler (Return, Enter, Tab, the colon
+    // for the text tool), which the text box hands its line ends. Nil: the
+    // text box leaves the event unhandled (eventNotHandledErr).
+    OSStatus (*Bildtexteventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    // The window-class handlers of the image, layout, file-list and clipboard
+    // windows (shell/WindowHandlers.h), installed when the window is made.
+    // Nil: the installation fails with paramErr and is reported like any
+    // failed installation; the window goes without the handler.
+    OSStatus (*Bildeventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    OSStatus (*Layouteventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    OSStatus (*Listeeventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    OSStatus (*Clipboardeventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    // Activates or deactivates a window of any kind with the palettes that
+    // travel with it (shell/WindowActivation.h). Nil: nothing.
+    void (*Fensteraktivieren)(WindowRef window) = nullptr;
+    void (*Fensterdeaktivieren)(WindowRef window) = nullptr;
+    // Redraws a window of any kind for its update event
+    // (shell/UpdateEvents.h). Nil: nothing.
+    void (*UpdateEventAusfuehren)(WindowRef window) = nullptr;
+    // Suspend and resume inside modal loops. Nil: nothing.
+    void (*OperatingSystemEventAusfuehrenModal)(UInt32 message) = nullptr;
+    // Hands a high-level event to the Apple Event Manager. Nil: the event is
+    // dropped (the modal loops that pass them on do not look at the status).
+    OSErr (*HighLevelEventAusfuehren)(const EventRecord* event) = nullptr;
 };
 ShellServices& Shell();
 

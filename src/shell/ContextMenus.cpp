@@ -34,7 +34,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/RealNumbers.h"
-#include "foundation/WindowActivation.h"
+#include "shell/WindowActivation.h"
 #include "foundation/WindowLookup.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"

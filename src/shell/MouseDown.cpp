@@ -20,7 +20,7 @@
 #include "foundation/WindowDragging.h"
 #include "shell/ZoomBox.h"
 #include "foundation/Utilities.h"
-#include "foundation/WindowActivation.h"
+#include "shell/WindowActivation.h"
 #include "foundation/WindowLookup.h"
 #include "metadata/KeywordPalette.h"
 #include "platform/quickdraw/QuickDraw.h"

@@ -4,6 +4,10 @@
 // library, so its start-up code always runs, before main.
 
 #include "foundation/UpperServices.h"
+#include "shell/UpdateEvents.h"
+#include "shell/WheelAndTextInput.h"
+#include "shell/WindowActivation.h"
+#include "shell/WindowHandlers.h"
 
 namespace {
 
@@ -24,7 +28,18 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
 }
 
 void InstallShellServices(pv::services::ShellServices& t) {
-    (void)t;
+    t.Bildscrolleventhandler = &Bildscrolleventhandler;
+    t.Filmscrolleventhandler = &Filmscrolleventhandler;
+    t.Bildtexteventhandler = &Bildtexteventhandler;
+    t.Bildeventhandler = &Bildeventhandler;
+    t.Layouteventhandler = &Layouteventhandler;
+    t.Listeeventhandler = &Listeeventhandler;
+    t.Clipboardeventhandler = &Clipboardeventhandler;
+    t.Fensteraktivieren = &Fensteraktivieren;
+    t.Fensterdeaktivieren = &Fensterdeaktivieren;
+    t.UpdateEventAusfuehren = &UpdateEventAusfuehren;
+    t.OperatingSystemEventAusfuehrenModal = &OperatingSystemEventAusfuehrenModal;
+    t.HighLevelEventAusfuehren = &HighLevelEventAusfuehren;
 }
 
 const bool g_installed = [] {

@@ -6,7 +6,7 @@
 #include "records/BrowserRecords.h"
 #include "shell/ZoomBox.h"
 #include "tools/ImageWindowSize.h"
-#include "window_events_support.h"
+#include "foundation/window_events_support.h"
 
 namespace {
 
