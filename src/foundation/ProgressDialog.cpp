@@ -22,9 +22,6 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "shell/MenuBar.h"
-#include "shell/SmallDialogs.h"
-#include "slideshow/SlideshowMovie.h"
 
 namespace {
 
@@ -204,7 +201,7 @@ void Ereignispumpe(Prozentdialogrec* rec, bool& abgebrochen, const EventRecord* 
                 DrawDialog(dialog);
                 EndUpdate(dialogwindow);
             } else {
-                DoUpdateEventAusfuehren(target);
+                if (auto f = pv::services::Shell().DoUpdateEventAusfuehren) f(target);
             }
             break;
         }
@@ -280,7 +277,7 @@ void Prozentbalkenloeschen(Prozentdialogrec* rec) {
 }
 
 void Prozentzahlsetzenmitabbrechen(Prozentdialogrec* rec, SInt16 prozent, bool stoperlaubt, bool& abgebrochen) {
-    Slideshowmovieevent();
+    if (auto f = pv::services::Documents().Slideshowmovieevent) f();
     if (!rec || rec->modus == kProzentmodusstill) return;
     Oeffnungsregel(rec);
     const SInt32 p = std::clamp<SInt32>(prozent, 0, 100);
