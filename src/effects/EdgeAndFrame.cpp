@@ -21,7 +21,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Strings.h"
-#include "foundation/WindowHandlers.h"
+#include "foundation/HandlerInstallation.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
 #include "platform/ui/CarbonEvents.h"

@@ -20,7 +20,7 @@
 #include "foundation/ModalDialogs.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Strings.h"
-#include "foundation/UpdateEvents.h"
+#include "foundation/UpperServices.h"
 #include "foundation/Utilities.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
@@ -294,7 +294,8 @@ void Dialogereignis(NavEventCallbackMessage nachricht, NavCBRecPtr parms, void* 
         case kNavCBEvent: {
             EventRecord* ev = parms->eventData.eventDataParms.event;
             if (!ev) break;
-            if (ev->what == updateEvt) UpdateEventAusfuehren(reinterpret_cast<WindowRef>(ev->message));
+            if (auto f = pv::services::Shell().UpdateEventAusfuehren; f && ev->what == updateEvt)
+                f(reinterpret_cast<WindowRef>(ev->message));
             else if (ev->what == mouseDown) Mausklick(*d, *ev);
             break;
         }

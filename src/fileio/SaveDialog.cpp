@@ -16,7 +16,7 @@
 #include "foundation/MenuBarModes.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Strings.h"
-#include "foundation/UpdateEvents.h"
+#include "foundation/UpperServices.h"
 #include "foundation/Utilities.h"
 #include "platform/corefoundation/CFBase.h"
 #include "platform/resources/Resources.h"
@@ -310,7 +310,7 @@ void Speicherdialogereignis(NavEventCallbackMessage nachricht, NavCBRecPtr parms
             EventRecord* ev = parms->eventData.eventDataParms.event;
             if (!ev) break;
             if (ev->what == updateEvt) {
-                UpdateEventAusfuehren(reinterpret_cast<WindowRef>(ev->message));
+                if (auto f = pv::services::Shell().UpdateEventAusfuehren) f(reinterpret_cast<WindowRef>(ev->message));
                 break;
             }
             if (!eigenes) break;

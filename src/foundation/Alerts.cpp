@@ -11,7 +11,7 @@
 #include "foundation/FileNames.h"
 #include "foundation/Messages.h"
 #include "foundation/SmallUtilities.h"
-#include "foundation/UpdateEvents.h"
+#include "foundation/UpperServices.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -430,7 +430,7 @@ Boolean Alrttastenfilter(DialogRef dialog, EventRecord* event, DialogItemIndex* 
     if (event->what == updateEvt) {
         WindowRef window = reinterpret_cast<WindowRef>(event->message);
         if (window != GetDialogWindow(dialog)) {
-            UpdateEventAusfuehren(window);
+            if (auto f = pv::services::Shell().UpdateEventAusfuehren) f(window);
             SetThemeCursor(kThemeArrowCursor);
         }
         return false;

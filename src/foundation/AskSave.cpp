@@ -1,7 +1,7 @@
 // The ask-save-changes question over the Navigation Services dialog.
 #include "foundation/AskSave.h"
 
-#include "foundation/UpdateEvents.h"
+#include "foundation/UpperServices.h"
 #include "platform/corefoundation/CFBase.h"
 
 namespace pv::foundation::detail {
@@ -10,7 +10,8 @@ void Prvasksaveeventproc(NavEventCallbackMessage message, NavCBRecPtr parms, voi
     if (!parms) return;
     if (message == kNavCBEvent) {
         const EventRecord* ev = parms->eventData.eventDataParms.event;
-        if (ev && ev->what == updateEvt) UpdateEventAusfuehren(reinterpret_cast<WindowRef>(ev->message));
+        if (auto f = pv::services::Shell().UpdateEventAusfuehren; f && ev && ev->what == updateEvt)
+            f(reinterpret_cast<WindowRef>(ev->message));
         return;
     }
     if (message != kNavCBUserAction || !userData) return;

@@ -10,6 +10,7 @@
 #include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/Strings.h"
+#include "foundation/UpperServices.h"
 #include "foundation/Utilities.h"
 #include "foundation/ModalDialogs.h"
 #include "platform/bytes/ByteReader.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Dialogs.h"
 #include "prefs/SettingsRecords.h"
-#include "windows/FileListWindow.h"
 #include "records/WindowRecords.h"
 
 bool Kommentarebearbeiten(Handle& kommentar) {
@@ -180,15 +180,17 @@ void Strresourceinlisteoeffnen(FSSpec datei) {
 
     const Stringresource& wahl = liste[std::size_t(gewaehlt - 1)];
     Mausformsetzen(kUhr);
-    Listefensterloeschen();
-    Dateilisteloeschen();
+    auto& fenster = pv::services::Windows();
+    if (fenster.Listefensterloeschen) fenster.Listefensterloeschen();
+    if (fenster.Dateilisteloeschen) fenster.Dateilisteloeschen();
     fork = FSpOpenResFile(&datei, fsRdPerm);
     if (fork != kResFileNotOpened) {
         UseResFile(fork);
         if (Handle h = Get1Resource(FourCC("STR#"), wahl.id)) {
             const Size n = GetHandleSize(h);
             const std::span<const UInt8> daten(reinterpret_cast<const UInt8*>(*h), std::size_t(std::max<Size>(n, 0)));
-            for (const Str255& s : pv::strlist::Stringliste(daten)) Texteintrageinfuegen(s);
+            for (const Str255& s : pv::strlist::Stringliste(daten))
+                if (fenster.Texteintrageinfuegen) fenster.Texteintrageinfuegen(s);
             ReleaseResource(h);
         }
         CloseResFile(fork);
@@ -201,5 +203,5 @@ void Strresourceinlisteoeffnen(FSSpec datei) {
     Inanfuehrungszeichensetzen(name);
     G_listerec.Listentitel = Str255("\"STR#\" " + std::string(resource.view()) + " " + std::to_string(wahl.id) + " " +
                                     std::string(aus.view()) + " " + std::string(name.view()));
-    Dateilistefensteroeffnen();
+    if (fenster.Dateilistefensteroeffnen) fenster.Dateilistefensteroeffnen();
 }

@@ -10,7 +10,7 @@
 #include "foundation/RealNumbers.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "windows/FileListWindow.h"
+#include "foundation/UpperServices.h"
 #include "records/WindowRecords.h"
 
 namespace {
@@ -93,10 +93,12 @@ void Listeninhaltzeichnen(SInt32 x, SInt32 y, SInt32 seite) {
     oben += 2;
     if (l.Zeilenproseite > 0 && seite >= 1) {
         const SInt32 erster = (seite - 1) * l.Zeilenproseite + 1;
-        const SInt32 letzter = std::min<SInt32>(seite * l.Zeilenproseite, Dateilisteanzahl());
+        auto& w = pv::services::Windows();
+        const SInt32 anzahl = w.Dateilisteanzahl ? w.Dateilisteanzahl() : 0;
+        const SInt32 letzter = std::min<SInt32>(seite * l.Zeilenproseite, anzahl);
         for (SInt32 n = erster; n <= letzter; ++n) {
             Str255 texte[7];
-            if (!Listealsstrauslesen(texte, n)) break;
+            if (!w.Listealsstrauslesen || !w.Listealsstrauslesen(texte, n)) break;
             Zeile(x, oben + eintragstil.ascent, breite, spalten, texte);
             oben += eintragstil.lineHeight;
         }

@@ -5,7 +5,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/SettingsRecords.h"
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 namespace {
 void Record(const char* routine, SInt32 number = 0) {

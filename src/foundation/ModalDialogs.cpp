@@ -2,11 +2,10 @@
 #include "foundation/ModalDialogs.h"
 
 #include "bridges/PrvDialogs.h"
-#include "browser/BrowserIdle.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/MenuBarModes.h"
-#include "foundation/UpdateEvents.h"
+#include "foundation/UpperServices.h"
 #include "foundation/Utilities.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Controls.h"
@@ -16,7 +15,6 @@
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
-#include "shell/MenuBar.h"  // Hidefontmenu
 
 namespace {
 
@@ -204,16 +202,16 @@ bool ModalTurn(DialogRef dialog, SInt16& item, ModalFilterUPP filter, bool beepO
         case updateEvt: {
             WindowRef target = reinterpret_cast<WindowRef>(event.message);
             if (target != dialogWindow) {
-                UpdateEventAusfuehren(target);
+                if (auto f = pv::services::Shell().UpdateEventAusfuehren) f(target);
                 AcceptUpdate(target);
             }
             return false;
         }
         case osEvt:
-            OperatingSystemEventAusfuehrenModal(UInt32(event.message));
+            if (auto f = pv::services::Shell().OperatingSystemEventAusfuehrenModal) f(UInt32(event.message));
             return false;
         case kHighLevelEvent:
-            HighLevelEventAusfuehren(&event);
+            if (auto f = pv::services::Shell().HighLevelEventAusfuehren) f(&event);
             return false;
         default:
             return false;
@@ -221,7 +219,7 @@ bool ModalTurn(DialogRef dialog, SInt16& item, ModalFilterUPP filter, bool beepO
 }
 
 DialogRef OpenModal(SInt16 id, SInt32 position, bool show) {
-    if (show) Hidefontmenu();
+    if (auto f = pv::services::Shell().Hidefontmenu; f && show) f();
     const bool first = G_dialoganz == 0;
     if (first) {
         MenuebalkenDeaktivieren();
@@ -284,7 +282,7 @@ void Modalwartenauftastewithidle(DialogRef dialog, SInt16& item, ModalFilterUPP 
     if (!dialog) return;
     for (;;) {
         const bool done = ModalTurn(dialog, item, filter, beepOutside, editMenu, kModalSleep);
-        Idlebrowser();
+        if (auto f = pv::services::Documents().Idlebrowser) f();
         if (done) break;
     }
     SetPortDialogPort(dialog);
@@ -295,7 +293,7 @@ void Modalwartenauftastewithidleandcallback(DialogRef dialog, SInt16& item, Moda
     item = 0;
     if (!dialog) return;
     if (!ModalTurn(dialog, item, filter, beepOutside, editMenu, kCallbackSleep)) item = 0;
-    Idlebrowser();
+    if (auto f = pv::services::Documents().Idlebrowser) f();
     SetPortDialogPort(dialog);
 }
 

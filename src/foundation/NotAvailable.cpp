@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/Alerts.h"
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 void Befehlnichtverfuegbar(const Str255& befehl) { ALRTOK(kNichtverfuegbarmeldung, befehl, Str255(), 0); }
 

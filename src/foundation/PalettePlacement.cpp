@@ -6,7 +6,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
-#include "windows/Screens.h"
+#include "foundation/UpperServices.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ void Werkzeugkisteoptimalpositionieren(Bildrec* bild) {
     const Point p = Globaleecke(bild->Bildfenster, Ecke::obenrechts);
     const SInt32 qh = p.h + 45, qv = p.v - 6;
     bool frei = false;
-    if (RgnHandle verfuegbar = Getgrayregionsincludingui()) {
+    auto grau = pv::services::Windows().Getgrayregionsincludingui;
+    if (RgnHandle verfuegbar = grau ? grau() : nullptr) {
         frei = PtInRgn(Punkt(qh, qv), verfuegbar);
         DisposeRgn(verfuegbar);
     }

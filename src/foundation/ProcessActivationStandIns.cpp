@@ -1,6 +1,6 @@
-#include "foundation/WindowActivation.h"
+#include "foundation/ProcessActivation.h"
 
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 void Activatefinder() { pv::standins::RecordCall(pv::standins::Call{"Activatefinder", nullptr, nullptr, 0, {}, false}); }
 

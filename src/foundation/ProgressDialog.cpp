@@ -13,7 +13,7 @@
 #include "foundation/DialogPopups.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
-#include "foundation/UpdateEvents.h"
+#include "foundation/UpperServices.h"
 #include "foundation/Utilities.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
@@ -22,9 +22,6 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "shell/MenuBar.h"
-#include "shell/SmallDialogs.h"
-#include "slideshow/SlideshowMovie.h"
 
 namespace {
 
@@ -204,12 +201,12 @@ void Ereignispumpe(Prozentdialogrec* rec, bool& abgebrochen, const EventRecord* 
                 DrawDialog(dialog);
                 EndUpdate(dialogwindow);
             } else {
-                DoUpdateEventAusfuehren(target);
+                if (auto f = pv::services::Shell().DoUpdateEventAusfuehren) f(target);
             }
             break;
         }
         case osEvt:
-            OperatingSystemEventAusfuehrenModal(UInt32(event.message));
+            if (auto f = pv::services::Shell().OperatingSystemEventAusfuehrenModal) f(UInt32(event.message));
             break;
         default:
             break;
@@ -280,7 +277,7 @@ void Prozentbalkenloeschen(Prozentdialogrec* rec) {
 }
 
 void Prozentzahlsetzenmitabbrechen(Prozentdialogrec* rec, SInt16 prozent, bool stoperlaubt, bool& abgebrochen) {
-    Slideshowmovieevent();
+    if (auto f = pv::services::Documents().Slideshowmovieevent) f();
     if (!rec || rec->modus == kProzentmodusstill) return;
     Oeffnungsregel(rec);
     const SInt32 p = std::clamp<SInt32>(prozent, 0, 100);

@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "bridges/PrvGWorld.h"
-#include "fileio/FileIO.h"
+#include "foundation/UpperServices.h"
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/bytes/ByteReader.h"
 #include "records/Bildrec.h"
-#include "windows/CloseImage.h"
 
 namespace {
 
@@ -47,6 +46,11 @@ void Boxmalen(const Rect& r, bool eckig) {
 void Textmalen(const Str255& text, const Rect& r, short ascent) {
     MoveTo(r.left, SInt16(r.top + ascent));
     DrawString(text);
+}
+
+// Frees the logo's record; nothing while the windows' routine is missing.
+void Logoloeschen(Bildrec*& bild) {
+    if (auto f = pv::services::Windows().Fensterinhaltloeschen) f(bild);
 }
 
 }  // namespace
@@ -179,9 +183,10 @@ OSErr Pictlogoeinsetzen(Bildrec* bild, GWorldPtr gw, const Stempelplatz& platz, 
     SInt32 W = 0, H = 0;
     PrvGetGWorldSize(ziel, &W, &H);
     Bildrec* l = nullptr;
-    if (!Bildladen(1, l, true, logo, false, 1, false, false, 0, 0, false, nullptr, nullptr) || !l ||
+    auto laden = pv::services::Files().Bildladen;
+    if (!laden || !laden(1, l, true, logo, false, 1, false, false, 0, 0, false, nullptr, nullptr) || !l ||
         !l->Bildgworld) {
-        if (l) Fensterinhaltloeschen(l);
+        if (l) Logoloeschen(l);
         return fnfErr;
     }
     const SInt32 w = l->Bildbreite, h = l->Bildhoehe;
@@ -194,7 +199,7 @@ OSErr Pictlogoeinsetzen(Bildrec* bild, GWorldPtr gw, const Stempelplatz& platz, 
     if (PrvGetPixelDepth(l->Bildgworld) != 32) {
         GWorldPtr tief = nullptr;
         if (PrvNewGWorld(&tief, w, h, 32, nullptr) != noErr || !tief) {
-            Fensterinhaltloeschen(l);
+            Logoloeschen(l);
             return memFullErr;
         }
         PrvLockGWorld(tief);
@@ -255,6 +260,6 @@ OSErr Pictlogoeinsetzen(Bildrec* bild, GWorldPtr gw, const Stempelplatz& platz, 
         PrvDisposeGWorld(&maske);
         PrvDisposeCTab(&maskentabelle);
     }
-    Fensterinhaltloeschen(l);
+    Logoloeschen(l);
     return noErr;
 }

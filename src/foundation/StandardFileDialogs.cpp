@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/UpdateEvents.h"
+#include "foundation/UpperServices.h"
 #include "platform/corefoundation/CFBase.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
@@ -84,7 +84,8 @@ namespace pv::foundation::detail {
 void Pvnaveventproc(NavEventCallbackMessage message, NavCBRecPtr parms, void*) {
     if (message != kNavCBEvent || !parms || !parms->eventData.eventDataParms.event) return;
     const EventRecord& ev = *parms->eventData.eventDataParms.event;
-    if (ev.what == updateEvt) UpdateEventAusfuehren(reinterpret_cast<WindowRef>(ev.message));
+    if (auto f = pv::services::Shell().UpdateEventAusfuehren; f && ev.what == updateEvt)
+        f(reinterpret_cast<WindowRef>(ev.message));
 }
 
 bool HasExtensionFilter(OSType firstType) { return KindFor(firstType) != nullptr; }

@@ -7,7 +7,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvImageFiles.h"
-#include "foundation/UpdateEvents.h"
+#include "foundation/UpperServices.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/resources/Resources.h"
@@ -128,7 +128,7 @@ void Schleifchenpunkt(Boolean& cancel) {
         const unsigned char ch = static_cast<unsigned char>(event.message & charCodeMask);
         cancel = (ch == '.' && (event.modifiers & cmdKey) != 0) || ch == 27;
     } else if (event.what == kHighLevelEvent) {
-        HighLevelEventAusfuehren(&event);
+        if (auto f = pv::services::Shell().HighLevelEventAusfuehren) f(&event);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "foundation/WindowDragging.h"
 
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 void Fensterdraggen(WindowRef window, Point where, bool commandKey) {
     pv::standins::RecordCall(pv::standins::Call{"Fensterdraggen", window, nullptr, commandKey ? 1 : 0, {}, false});

@@ -6,7 +6,7 @@
 #include "records/SlideshowRecords.h"
 #include "records/Bildrec.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 namespace {
 

@@ -62,7 +62,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Prvgrafik.h"
-#include "foundation/WindowActivation.h"
+#include "shell/WindowActivation.h"
 #include "foundation/WindowLookup.h"
 #include "platform/appleevents/Processes.h"
 #include "platform/files/Trash.h"

@@ -15,7 +15,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/FSRefLibrary.h"
 #include "foundation/InputQueue.h"
-#include "foundation/UpdateEvents.h"
+#include "shell/UpdateEvents.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"

@@ -13,7 +13,7 @@
 #include "effects/Undo.h"
 #include "formats/raster1/XFace.h"
 #include "foundation/Alerts.h"
-#include "foundation/Clipboard.h"
+#include "shell/Clipboard.h"
 #include "foundation/MenuBarModes.h"
 #include "foundation/Prvgrafik.h"
 #include "metadata/Iptc.h"

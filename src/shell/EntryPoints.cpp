@@ -12,7 +12,7 @@
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
 #include "foundation/InputQueue.h"
-#include "foundation/WindowActivation.h"
+#include "shell/WindowActivation.h"
 #include "platform/files/Folders.h"
 #include "platform/resources/Resources.h"
 #include "prefs/FolderChoosers.h"

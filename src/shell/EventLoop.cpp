@@ -25,7 +25,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/TempFiles.h"
-#include "foundation/UpdateEvents.h"
+#include "shell/UpdateEvents.h"
 #include "foundation/Utilities.h"
 #include "foundation/WindowLookup.h"
 #include "metadata/OutsideTools.h"

@@ -7,7 +7,7 @@
 #include "browser/BrowserNotes.h"
 #include "effects/CropToSelection.h"
 #include "effects/Undo.h"
-#include "foundation/Clipboard.h"
+#include "shell/Clipboard.h"
 #include "foundation/NewImage.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Prvgrafik.h"

@@ -16,7 +16,7 @@
 #include "foundation/DialogItems.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/AboutBox.h"
-#include "foundation/WindowActivation.h"
+#include "shell/WindowActivation.h"
 #include "foundation/MenuBarModes.h"
 #include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"

@@ -5,10 +5,30 @@
 
 #include "foundation/UpperServices.h"
 
+#include "browser/BrowserIdle.h"
+#include "fileio/FileIO.h"
+#include "shell/MenuBar.h"
+#include "shell/SmallDialogs.h"
+#include "shell/UpdateEvents.h"
+#include "shell/WheelAndTextInput.h"
+#include "shell/WindowActivation.h"
+#include "shell/WindowHandlers.h"
+#include "slideshow/SlideshowMovie.h"
+#include "windows/CloseImage.h"
+#include "windows/FileListWindow.h"
+#include "windows/Screens.h"
+
 namespace {
 
 void InstallWindowServices(pv::services::WindowServices& t) {
-    (void)t;
+    t.Getgrayregionsincludingui = &Getgrayregionsincludingui;
+    t.Fensterinhaltloeschen = &Fensterinhaltloeschen;
+    t.Dateilisteanzahl = &Dateilisteanzahl;
+    t.Listealsstrauslesen = &Listealsstrauslesen;
+    t.Listefensterloeschen = &Listefensterloeschen;
+    t.Dateilisteloeschen = &Dateilisteloeschen;
+    t.Texteintrageinfuegen = &Texteintrageinfuegen;
+    t.Dateilistefensteroeffnen = &Dateilistefensteroeffnen;
 }
 
 void InstallToolServices(pv::services::ToolServices& t) {
@@ -16,15 +36,29 @@ void InstallToolServices(pv::services::ToolServices& t) {
 }
 
 void InstallFileServices(pv::services::FileServices& t) {
-    (void)t;
+    t.Bildladen = &Bildladen;
 }
 
 void InstallDocumentServices(pv::services::DocumentServices& t) {
-    (void)t;
+    t.Idlebrowser = &Idlebrowser;
+    t.Slideshowmovieevent = &Slideshowmovieevent;
 }
 
 void InstallShellServices(pv::services::ShellServices& t) {
-    (void)t;
+    t.Bildscrolleventhandler = &Bildscrolleventhandler;
+    t.Filmscrolleventhandler = &Filmscrolleventhandler;
+    t.Bildtexteventhandler = &Bildtexteventhandler;
+    t.Bildeventhandler = &Bildeventhandler;
+    t.Layouteventhandler = &Layouteventhandler;
+    t.Listeeventhandler = &Listeeventhandler;
+    t.Clipboardeventhandler = &Clipboardeventhandler;
+    t.Fensteraktivieren = &Fensteraktivieren;
+    t.Fensterdeaktivieren = &Fensterdeaktivieren;
+    t.UpdateEventAusfuehren = &UpdateEventAusfuehren;
+    t.OperatingSystemEventAusfuehrenModal = &OperatingSystemEventAusfuehrenModal;
+    t.HighLevelEventAusfuehren = &HighLevelEventAusfuehren;
+    t.Hidefontmenu = &Hidefontmenu;
+    t.DoUpdateEventAusfuehren = &DoUpdateEventAusfuehren;
 }
 
 const bool g_installed = [] {

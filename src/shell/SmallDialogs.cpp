@@ -8,7 +8,7 @@
 #include "foundation/Aliases.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/TempCopies.h"
-#include "foundation/WindowActivation.h"
+#include "shell/WindowActivation.h"
 #include "foundation/DialogItems.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/Prvgrafik.h"

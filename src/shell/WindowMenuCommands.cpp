@@ -6,7 +6,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/MenuBarModes.h"
 #include "foundation/Prvgrafik.h"
-#include "foundation/WindowActivation.h"
+#include "shell/WindowActivation.h"
 #include "metadata/KeywordPalette.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Menus.h"

@@ -9,7 +9,8 @@
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"
 #include "foundation/PalettePlacement.h"
-#include "foundation/WindowHandlers.h"
+#include "foundation/HandlerInstallation.h"
+#include "foundation/UpperServices.h"
 #include "foundation/WindowLookup.h"
 #include "platform/ui/CarbonEvents.h"
 #include "foundation/Prvgrafik.h"
@@ -186,7 +187,8 @@ void Detailfenstertoggeln(Bildrec* bild) {
     // Live resizing reaches Detailfenstergroessesetzen through the image's
     // window handler.
     EventHandlerRef ref = nullptr;
-    Prvinstallwindoweventhandler(bild->Detailfenster, Bildeventhandler, &ref, bild, kEventWindowBoundsChanged);
+    Prvinstallwindoweventhandler(bild->Detailfenster, pv::services::Shell().Bildeventhandler, &ref, bild,
+                                 kEventWindowBoundsChanged);
     bild->Detailletztex = bild->Detailletztey = -1;
     Invalfenster(bild->Detailfenster);
 }

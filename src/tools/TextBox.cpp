@@ -10,8 +10,8 @@
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Prvgrafik.h"
-#include "foundation/WheelAndTextInput.h"
-#include "foundation/WindowHandlers.h"
+#include "foundation/HandlerInstallation.h"
+#include "foundation/UpperServices.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/CarbonEvents.h"
 #include "platform/ui/TextObjects.h"
@@ -61,6 +61,12 @@ bool Tastenereignis(EventRef event, EventRecord& er) {
     return true;
 }
 
+// The image window's text handler; without it the event stays unhandled.
+OSStatus Fenstertextereignis(EventHandlerCallRef next, EventRef event, Bildrec* bild) {
+    if (auto f = pv::services::Shell().Bildtexteventhandler) return f(next, event, bild);
+    return eventNotHandledErr;
+}
+
 // Text typed while the box exists: Enter and line feed commit through the
 // window's text handler, other characters go into the box.
 OSStatus Textboxhandler(EventHandlerCallRef next, EventRef event, void* userData) {
@@ -68,13 +74,13 @@ OSStatus Textboxhandler(EventHandlerCallRef next, EventRef event, void* userData
     if (!bild || !bild->Texttxnobjekt) return CallNextEventHandler(next, event);
     const std::u16string text = Eingabetext(event);
     if (text.empty()) return CallNextEventHandler(next, event);
-    if (text.size() == 1 && (text[0] == 3 || text[0] == 10)) return Bildtexteventhandler(next, event, bild);
+    if (text.size() == 1 && (text[0] == 3 || text[0] == 10)) return Fenstertextereignis(next, event, bild);
     TXNObject objekt = bild->Texttxnobjekt;
     const bool steuerung = text.size() == 1 && (text[0] < 32 || text[0] == 127);
     if (steuerung) {
         if (text[0] == 13) {
             // Return: the window's handler grows the box by a line first.
-            Bildtexteventhandler(nullptr, event, bild);
+            Fenstertextereignis(nullptr, event, bild);
             if (!bild->Texttxnobjekt) return noErr;
         }
         EventRecord er;

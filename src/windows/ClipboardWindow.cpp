@@ -12,8 +12,8 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
 #include "foundation/ValueExchange.h"
-#include "foundation/WindowActivation.h"
-#include "foundation/WindowHandlers.h"
+#include "foundation/HandlerInstallation.h"
+#include "foundation/UpperServices.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/ui/Controls.h"
@@ -63,7 +63,7 @@ constexpr Rect kStandardplatz{60, 40, 300, 400};
 
 void Clipboardfensteroeffnen() {
     if (R().Clipfenster) return;
-    Fensterdeaktivieren(FrontWindow());
+    if (auto f = pv::services::Shell().Fensterdeaktivieren) f(FrontWindow());
     Rect platz = G_origingParameterPtr ? G_origingParameterPtr->Clipboardwindowposition : Rect{};
     if (platz.right - platz.left < 48 || platz.bottom - platz.top < 48) platz = kStandardplatz;
     Str255 titel;
@@ -73,7 +73,7 @@ void Clipboardfensteroeffnen() {
     R() = Clipboardfensterrec{};
     R().Clipfenster = fenster;
     R().Clipinhaltstyp = FourCC("????");
-    R().Ereignisupp = NewEventHandlerUPP(Clipboardeventhandler);
+    R().Ereignisupp = NewEventHandlerUPP(pv::services::Shell().Clipboardeventhandler);
     Prvactivatewindowliveresizebit(fenster, true);
     Prvinstallextendedwindoweventhandler(fenster, R().Ereignisupp, &R().Ereignishandler, &G_clipboardrec);
     Prvfenstershow(fenster);
@@ -104,7 +104,7 @@ void Clipboardfensterschliessen() {
     Prvfensterloeschen(R().Clipfenster);
     R().Clipinhaltsgroesse = 0;
     R().Clipinhaltstyp = FourCC("????");
-    Fensteraktivieren(FrontWindow());
+    if (auto f = pv::services::Shell().Fensteraktivieren) f(FrontWindow());
 }
 
 void Clipboardfuerfensterholen(bool invalidate) {

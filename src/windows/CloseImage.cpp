@@ -7,7 +7,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/MemoryBlocks.h"
-#include "foundation/WindowActivation.h"
+#include "foundation/UpperServices.h"
 #include "metadata/Exif.h"
 #include "metadata/Iptc.h"
 #include "platform/files/Files.h"
@@ -152,7 +152,7 @@ void Bildschliessen(Bildrec* bild, bool& refused) {
     if (Bildrec* vorher = Vorgaenger(bild)) vorher->Naechstes = bild->Naechstes;
     Disposebildptr(bild);
 
-    Fensteraktivieren(FrontWindow());
+    if (auto f = pv::services::Shell().Fensteraktivieren) f(FrontWindow());
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/RealNumbers.h"
-#include "foundation/WindowActivation.h"
-#include "foundation/WindowHandlers.h"
+#include "foundation/HandlerInstallation.h"
+#include "foundation/UpperServices.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
@@ -137,7 +137,7 @@ void Dateilistefensteroeffnen() {
     L().Vertikalschieber = NewControl(fenster, &v, Str255(), true, 0, 0, kPromille, scrollBarProc, 0);
     L().Horizontalschieber = NewControl(fenster, &h, Str255(), true, 0, 0, kPromille, scrollBarProc, 0);
     Prvactivatewindowliveresizebit(fenster, true);
-    L().Ereignisupp = NewEventHandlerUPP(Listeeventhandler);
+    L().Ereignisupp = NewEventHandlerUPP(pv::services::Shell().Listeeventhandler);
     Prvinstallextendedwindoweventhandler(fenster, L().Ereignisupp, &L().Ereignishandler, &G_listerec);
     Listezeilenundseiten();
     L().Aktseite = 1;
@@ -375,7 +375,7 @@ void Listefensterloeschen() {
     L().Ereignisupp = nullptr;
     L().Vertikalschieber = L().Horizontalschieber = nullptr;  // they go with the window
     Prvfensterloeschen(L().Listefenster);
-    Fensteraktivieren(FrontWindow());
+    if (auto f = pv::services::Shell().Fensteraktivieren) f(FrontWindow());
 }
 
 // The list as text goes on the clipboard as Mac Roman 'TEXT' and, so that

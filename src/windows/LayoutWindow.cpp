@@ -17,8 +17,8 @@
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
-#include "foundation/WindowActivation.h"
-#include "foundation/WindowHandlers.h"
+#include "foundation/HandlerInstallation.h"
+#include "foundation/UpperServices.h"
 #include "foundation/WindowLookup.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Controls.h"
@@ -212,7 +212,8 @@ bool Neueslayoutfenster(const FSSpec& file, Layoutrec*& layout, bool visible) {
         delete neu;
         return false;
     }
-    if (visible && FrontNonFloatingWindow()) Fensterdeaktivieren(FrontNonFloatingWindow());
+    if (auto f = pv::services::Shell().Fensterdeaktivieren; f && visible && FrontNonFloatingWindow())
+        f(FrontNonFloatingWindow());
     Layoutrec* letzter = G_anflayoutptr;
     while (letzter && letzter->Naechstes) letzter = letzter->Naechstes;
     if (letzter) letzter->Naechstes = neu;
@@ -229,7 +230,7 @@ bool Neueslayoutfenster(const FSSpec& file, Layoutrec*& layout, bool visible) {
     neu->Vertikalschieber = NewControl(neu->Layoutfenster, &vb, Str255(), true, 0, 0, 1000, scrollBarProc, 0);
     neu->Horizontalschieber = NewControl(neu->Layoutfenster, &hb, Str255(), true, 0, 0, 1000, scrollBarProc, 0);
     Prvactivatewindowliveresizebit(neu->Layoutfenster, false);
-    neu->Ereignisupp = Layouteventhandler;
+    neu->Ereignisupp = pv::services::Shell().Layouteventhandler;
     Prvinstallextendedwindoweventhandler(neu->Layoutfenster, neu->Ereignisupp, &neu->Ereignishandler, neu);
     layout = neu;
     return true;
@@ -486,7 +487,7 @@ void Layoutloeschen(WindowRef window) {
     vorher->Naechstes = l->Naechstes;
     l->Naechstes = nullptr;
     Aktlayoutloeschen(l);
-    Fensteraktivieren(FrontNonFloatingWindow());
+    if (auto f = pv::services::Shell().Fensteraktivieren) f(FrontNonFloatingWindow());
 }
 
 void Layoutfreigeben(Layoutrec* layout) {

@@ -18,9 +18,8 @@
 #include "foundation/NewImage.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/SmallUtilities.h"
-#include "foundation/WheelAndTextInput.h"
-#include "foundation/WindowActivation.h"
-#include "foundation/WindowHandlers.h"
+#include "foundation/HandlerInstallation.h"
+#include "foundation/UpperServices.h"
 #include "foundation/WindowLookup.h"
 #include "metadata/Exif.h"
 #include "platform/files/Files.h"
@@ -311,12 +310,12 @@ bool Fenstererzeugen(Bildrec* bild, const Str255& title, Rect rect, const Parame
     SetPortWindowPort(window);
     Prvactivatewindowliveresizebit(window, true);
 
-    bild->Bildeventupp = NewEventHandlerUPP(Bildeventhandler);
+    bild->Bildeventupp = NewEventHandlerUPP(pv::services::Shell().Bildeventhandler);
     Prvinstallextendedwindoweventhandler(window, bild->Bildeventupp, &bild->Bildeventhandlerref, bild);
-    bild->Bildscrollupp = NewEventHandlerUPP(Bildscrolleventhandler);
+    bild->Bildscrollupp = NewEventHandlerUPP(pv::services::Shell().Bildscrolleventhandler);
     EventHandlerRef scrollhandler = nullptr;
     Prvinstallscrolleventhandler(window, bild->Bildscrollupp, &scrollhandler, bild, kEventMouseWheelMoved);
-    bild->Filmscrollupp = NewEventHandlerUPP(Filmscrolleventhandler);
+    bild->Filmscrollupp = NewEventHandlerUPP(pv::services::Shell().Filmscrolleventhandler);
 
     const HMWindowContentUPP hilfe = NewHMWindowContentUPP(Bildhilfeinhalt);
     bild->Hilfeinhaltupp = reinterpret_cast<ProcPtr>(hilfe);
@@ -594,7 +593,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
     }
     bool ergebnis = true;
 
-    if (normal && inList) Fensterdeaktivieren(FrontWindow());
+    if (auto f = pv::services::Shell().Fensterdeaktivieren; f && normal && inList) f(FrontWindow());
     bild->Dateivorhanden = hasFile;
     bild->Bildveraendert = false;
     bild->Framegeaendert = false;

@@ -9,7 +9,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "effects/Undo.h"
-#include "foundation/UpdateEvents.h"
+#include "foundation/UpperServices.h"
 #include "foundation/Utilities.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -168,7 +168,7 @@ void Markierungloeschen(Bildrec* bild, bool ablegen, bool neuzeichnen) {
             Rect r = Fensterrechteck(bild, rect.left, rect.top, rect.right, rect.bottom);
             InsetRect(&r, -2, -2);
             Prvinvalwindowrect(bild->Bildfenster, r);
-            UpdateEventAusfuehren(bild->Bildfenster);
+            if (auto f = pv::services::Shell().UpdateEventAusfuehren) f(bild->Bildfenster);
         } else {
             Prvinvalfenster(bild->Bildfenster);
         }

@@ -14,7 +14,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvLongRect.h"
 #include "foundation/Alerts.h"
-#include "foundation/Clipboard.h"
+#include "shell/Clipboard.h"
 #include "foundation/NewImage.h"
 #include "foundation/StandInCallLog.h"
 #include "platform/quickdraw/QuickDraw.h"

@@ -1,4 +1,4 @@
-#include "foundation/WindowActivation.h"
+#include "shell/WindowActivation.h"
 
 #include <cstdint>
 #include <cstdio>

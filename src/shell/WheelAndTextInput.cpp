@@ -1,4 +1,4 @@
-#include "foundation/WheelAndTextInput.h"
+#include "shell/WheelAndTextInput.h"
 
 #include <algorithm>
 #include <array>

@@ -5,6 +5,7 @@
 // activation events, title-bar clicks and the event loop all come here.
 #pragma once
 
+#include "foundation/ProcessActivation.h"  // Activatefinder, Activatethisapp
 #include "platform/files/Files.h"
 #include "platform/ui/MacWindows.h"
 
@@ -34,9 +35,3 @@ namespace pv::winev::detail {
 // preview window or tool window; nil for any other window.
 Browserrec* Browserzufenster(WindowRef window);
 }  // namespace pv::winev::detail
-
-// Brings the Finder to the front.
-void Activatefinder();
-
-// Brings the application's own process to the front.
-void Activatethisapp();

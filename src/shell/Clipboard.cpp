@@ -1,7 +1,7 @@
 // Clipboard paste and copy. The scrap's flavours are read into a table of
 // nine entries; the chosen one goes through its reader into a fresh record,
 // which becomes a window or the target's floating selection.
-#include "foundation/Clipboard.h"
+#include "shell/Clipboard.h"
 
 #include <png.h>
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "file_sandbox.h"
-#include "foundation/UpdateEvents.h"
+#include "foundation/file_sandbox.h"
+#include "shell/UpdateEvents.h"
 #include "platform/appleevents/AEProcess.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
-#include "window_kinds_support.h"
+#include "foundation/window_kinds_support.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

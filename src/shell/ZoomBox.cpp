@@ -1,4 +1,4 @@
-#include "foundation/ZoomBox.h"
+#include "shell/ZoomBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "records/BrowserRecords.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/PalettePlacement.h"
-#include "foundation/WindowActivation.h"
+#include "shell/WindowActivation.h"
 #include "foundation/WindowLookup.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "slideshow/SlideshowDisplay.h"

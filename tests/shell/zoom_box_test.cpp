@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "records/BrowserRecords.h"
-#include "foundation/ZoomBox.h"
+#include "shell/ZoomBox.h"
 #include "tools/ImageWindowSize.h"
-#include "window_events_support.h"
+#include "foundation/window_events_support.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Carbon event handlers of the document and palette windows: the installers
-// every window kind calls when it makes a window, and the window-class
+// every window kind calls when it makes a window (foundation/
+// HandlerInstallation.h, included here), and the window-class
 // handlers that hand update, draw-content, activation, resize and
 // drag-completed events to the routines of each window kind.
 //
@@ -10,30 +11,10 @@
 // a failed parameter read, so the toolbox's standard handling does not run.
 #pragma once
 
+#include "foundation/HandlerInstallation.h"  // the installers
 #include "platform/MacTypes.h"
 #include "platform/ui/CarbonEvents.h"
 #include "platform/ui/MacWindows.h"
-
-// ---- Installation. Each shows the system alert for a failing status (with
-// an empty file name) and leaves the window without that handler; `outRef`
-// receives the handler's reference (nil on failure).
-
-// One window event of class 'wind' and the given kind.
-void Prvinstallwindoweventhandler(WindowRef window, EventHandlerUPP handler, EventHandlerRef* outRef,
-                                  void* userData, UInt32 eventKind);
-// One mouse event (class 'mous'); every caller passes kEventMouseWheelMoved.
-void Prvinstallscrolleventhandler(WindowRef window, EventHandlerUPP handler, EventHandlerRef* outRef,
-                                  void* userData, UInt32 eventKind);
-// The six window events: activated, deactivated, bounds changed, drag
-// completed, update and draw content.
-void Prvinstallextendedwindoweventhandler(WindowRef window, EventHandlerUPP handler, EventHandlerRef* outRef,
-                                          void* userData);
-// Unicode text input (class 'text', kind 2).
-void Prvinstalltexteventhandler(WindowRef window, EventHandlerUPP handler, EventHandlerRef* outRef,
-                                void* userData);
-// Gives the window live resizing; with `textured` and the textured-window
-// setting on, also the textured look, without asynchronous dragging.
-void Prvactivatewindowliveresizebit(WindowRef window, bool textured);
 
 // ---- Window-class handlers, one per window kind.
 OSStatus Bildeventhandler(EventHandlerCallRef next, EventRef event, void* userData);        // Bildrec*

@@ -1,4 +1,4 @@
-#include "foundation/WindowHandlers.h"
+#include "shell/WindowHandlers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/Geometry.h"
 #include "foundation/PalettePlacement.h"
-#include "foundation/WindowActivation.h"
+#include "shell/WindowActivation.h"
 #include "metadata/KeywordPalette.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
@@ -42,10 +42,6 @@
 namespace {
 
 constexpr SInt32 kSchieberband = 15;  // the scroll-bar band right of and below a document's content
-
-void Installationmelden(OSStatus status) {
-    if (status != noErr) Systemalrtausfuehren(SInt16(status), Str255(), 0);
-}
 
 bool Ausfuehrlich() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
 
@@ -151,41 +147,6 @@ void Filmproportionen(const Bildrec* bild, SInt32& w, SInt32& h) {
         w = SInt32(std::lround(a * ih)) + kSchieberband;
 }
 }  // namespace pv::winev::detail
-
-// ---- Installation
-
-void Prvinstallwindoweventhandler(WindowRef window, EventHandlerUPP handler, EventHandlerRef* outRef, void* userData,
-                                  UInt32 eventKind) {
-    if (outRef) *outRef = nullptr;
-    const EventTypeSpec spec{kEventClassWindow, eventKind};
-    Installationmelden(InstallWindowEventHandler(window, handler, 1, &spec, userData, outRef));
-}
-
-void Prvinstallscrolleventhandler(WindowRef window, EventHandlerUPP handler, EventHandlerRef* outRef, void* userData,
-                                  UInt32 eventKind) {
-    if (outRef) *outRef = nullptr;
-    const EventTypeSpec spec{kEventClassMouse, eventKind};
-    Installationmelden(InstallWindowEventHandler(window, handler, 1, &spec, userData, outRef));
-}
-
-void Prvinstallextendedwindoweventhandler(WindowRef window, EventHandlerUPP handler, EventHandlerRef* outRef,
-                                          void* userData) {
-    if (outRef) *outRef = nullptr;
-    Installationmelden(PrvInstallWindowStateHandler(window, handler, userData, outRef));
-}
-
-void Prvinstalltexteventhandler(WindowRef window, EventHandlerUPP handler, EventHandlerRef* outRef, void* userData) {
-    if (outRef) *outRef = nullptr;
-    const EventTypeSpec spec{kEventClassTextInput, kEventTextInputUnicodeForKeyEvent};
-    Installationmelden(InstallWindowEventHandler(window, handler, 1, &spec, userData, outRef));
-}
-
-void Prvactivatewindowliveresizebit(WindowRef window, bool textured) {
-    if (!Offen(window)) return;
-    ChangeWindowAttributes(window, kWindowLiveResizeAttribute, kWindowNoAttributes);
-    if (textured && G_origingParameterPtr && G_origingParameterPtr->Texturiertefenster != 0)
-        ChangeWindowAttributes(window, kWindowMetalAttribute, kWindowAsyncDragAttribute);
-}
 
 // ---- Window-class handlers
 

@@ -15,13 +15,13 @@
 #include "browser/InPlaceField.h"
 #include "browser/SpotlightSearch.h"
 #include "records/BrowserRecords.h"
-#include "foundation/WheelAndTextInput.h"
-#include "foundation/WindowHandlers.h"
+#include "shell/WheelAndTextInput.h"
+#include "shell/WindowHandlers.h"
 #include "platform/ui/CarbonEvents.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/SysBeep.h"
 #include "records/SlideshowRecords.h"
-#include "window_events_support.h"
+#include "foundation/window_events_support.h"
 
 namespace {
 

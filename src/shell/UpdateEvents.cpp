@@ -1,4 +1,4 @@
-#include "foundation/UpdateEvents.h"
+#include "shell/UpdateEvents.h"
 
 #include "records/BatchRecords.h"
 #include "batch/BatchWindow.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "records/BrowserRecords.h"
-#include "foundation/WindowHandlers.h"
+#include "shell/WindowHandlers.h"
 #include "platform/ui/CarbonEvents.h"
 #include "records/SlideshowRecords.h"
-#include "window_events_support.h"
+#include "foundation/window_events_support.h"
 #include "records/WindowRecords.h"
 
 namespace {

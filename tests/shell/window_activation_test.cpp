@@ -6,10 +6,10 @@
 #include <string>
 
 #include "records/BrowserRecords.h"
-#include "foundation/WindowActivation.h"
+#include "shell/WindowActivation.h"
 #include "platform/ui/Controls.h"
 #include "windows/LayoutWindow.h"
-#include "window_events_support.h"
+#include "foundation/window_events_support.h"
 
 namespace {
 
