@@ -19,7 +19,7 @@
 #include "batch/ActionExecution.h"
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIccConversions.h"

@@ -17,7 +17,7 @@
 #include "batch/EntryRenaming.h"
 #include "batch/FileCopy.h"
 #include "batch/FileExports.h"
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "batch/JoinImages.h"
 #include "batch/MultiSizeExport.h"
 #include "batch/RenamingJobs.h"

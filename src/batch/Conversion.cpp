@@ -15,7 +15,7 @@
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "batch/FileCopy.h"
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "batch/TargetNames.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvNames.h"

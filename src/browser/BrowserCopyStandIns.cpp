@@ -1,6 +1,6 @@
 #include "browser/BrowserCopy.h"
 
-#include "shell/UnbuiltCommands.h"
+#include "foundation/NotAvailable.h"
 #include "windows/WindowStandIns.h"
 
 OSErr Browserdokopieren(const FSSpec& datei, const FSSpec&, const Str255& name, OSType, OSType, bool verschieben) {

@@ -1,8 +1,10 @@
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserWindow.h"
+#include "browser/BrowserDrawing.h"
 
 #include <utility>
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "records/BrowserRecords.h"
 #include "windows/WindowStandIns.h"
 
@@ -36,4 +38,11 @@ void Browserfensterschliessen(WindowRef window) {
 bool Browserschliessenfragen() {
     pv::standins::RecordCall(pv::standins::Call{"Browserschliessenfragen", nullptr, nullptr, 0, {}, false});
     return true;
+}
+
+void Browserhintergrundundtextfarbesetzen() {
+    pv::standins::RecordCall(
+        pv::standins::Call{"Browserhintergrundundtextfarbesetzen", nullptr, nullptr, 0, {}, false});
+    ForeColor(blackColor);
+    BackColor(whiteColor);
 }

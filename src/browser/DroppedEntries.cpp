@@ -21,13 +21,13 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/TempCopies.h"
+#include "foundation/UpperCalls.h"
 #include "platform/files/Trash.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
-#include "shell/BrowserContextCommands.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ pv::dropcopy::detail::Frageantwort Fragen(const FSSpec& quelle, const FSSpec& zi
 // written under a hidden name, checked and only then named; an existing file
 // there is replaced, a folder never.
 bool Dateiuebertragen(const std::string& von, const std::string& nach, bool verschieben, const FSSpec& quelle) {
-    const OSErr fehler = pv::shell::context::Dateikopierenpfad(von, nach, verschieben, true);
+    const OSErr fehler = pv::services::Dateikopierenpfad(von, nach, verschieben, true);
     if (fehler != noErr) Systemalrtausfuehren(fehler, Str255(quelle.name), 0);
     return fehler == noErr;
 }
@@ -309,8 +309,8 @@ void Dragcopy(const std::vector<Abgelegtereintrag>& eintraege, SInt16 modus, SIn
                             pv::files::SpecToPath(s.spec, seitenpfad) != noErr ||
                             pv::files::UnicodeNameToDisk(name, seitenname) != noErr)
                             continue;
-                        pv::shell::context::Dateikopierenpfad(seitenpfad, Verbinden(ordnerpfad, seitenname),
-                                                             modus == kDragcopyMove, true);
+                        pv::services::Dateikopierenpfad(seitenpfad, Verbinden(ordnerpfad, seitenname),
+                                                        modus == kDragcopyMove, true);
                     }
                 }
                 Infodialogloeschen(fortschritt);

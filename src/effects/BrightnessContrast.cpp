@@ -25,7 +25,7 @@
 #include "prefs/SettingsRecords.h"
 #include "processing/SliderAdjustment.h"
 #include "records/Globals.h"
-#include "slideshow/FilmFrames.h"
+#include "windows/FilmFrameCommands.h"
 #include "tools/Selection.h"
 #include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"

@@ -11,7 +11,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Utilities.h"
 #include "platform/memory/MacMemory.h"
-#include "slideshow/FilmFrames.h"
+#include "windows/FilmFrameCommands.h"
 #include "records/Bildrec.h"
 #include "windows/ColourMode.h"
 #include "windows/WindowTitles.h"

@@ -22,19 +22,13 @@
 // Everything here runs on the main thread.
 #pragma once
 
+#include "records/UndoContents.h"  // the content flags of a level
 #include "records/UndoLevel.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
 
 struct Bildrec;
-
-// Content flags of a level (the inhalt argument of Bildretten).
-inline constexpr SInt32 kUndoinhaltpalette = 1;          // the palette
-inline constexpr SInt32 kUndoinhaltpixel = 2;            // pixels (image, selection, alpha)
-inline constexpr SInt32 kUndoinhaltpixelgeometrie = 4;   // pixels, then zoom, size and depth on restore
-inline constexpr SInt32 kUndoinhaltallesgeometrie = 8;   // palette and pixels, geometry, default tool colours
-inline constexpr SInt32 kUndoinhaltlayer = 16;           // the layer list only
 
 // String list of the undo texts, and the texts this unit itself uses.
 inline constexpr SInt16 kUndotextliste = 170;

@@ -20,21 +20,27 @@
 #include "foundation/SmallUtilities.h"
 #include "foundation/Strings.h"
 #include "foundation/Utilities.h"
+#include "foundation/UpperCalls.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextUtils.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
+#include "records/OpenFormatPopup.h"
 #include "records/Globals.h"
-#include "shell/MenuBar.h"
-#include "slideshow/SlideshowDisplay.h"
-#include "slideshow/SlideshowSettings.h"
 
 Dateinamenrec* G_anfdateiptr = nullptr;
 SInt32 G_aktdatei = -1;
 SInt32 G_dateianz = -1;
 
 namespace {
+
+// The slide-show settings' folder-reading switches (through the document
+// services); their defaults while no slide show is installed.
+Ordnerleseschalter Slideshowschalter() {
+    auto f = pv::services::Documents().Slideshowordnerleseschalter;
+    return f ? f() : Ordnerleseschalter{};
+}
 
 constexpr SInt16 kTextOrdnerlesen = 144;  // program string: "reading the folder" progress text
 constexpr SInt16 kStoptitel = 1;
@@ -500,7 +506,7 @@ void Nameneinbasteln(const FSSpec& datei, UInt32 erstellungsdatum, UInt32 aender
             return;
         }
     }
-    const bool aufsteigend = Slideshowordnerleseschalter().aufsteigend != 0;
+    const bool aufsteigend = Slideshowschalter().aufsteigend != 0;
     const SInt32 stelle = Einfuegestelle(feld, *e, sortierart, ordnergruppieren, aufsteigend);
     std::memmove(feld.eintraege + stelle + 1, feld.eintraege + stelle,
                  std::size_t(feld.anzahl - stelle) * sizeof(Dateinamenrec*));
@@ -515,7 +521,7 @@ OSErr Enumeratecatalog(SInt16 volume, SInt32 ordnerid, bool& abgebrochen, const 
                        SInt32& letzterindex, SInt32& ordnerzaehler, Dateinamenfeld& feld) {
     Lesekontext k;
     k.optionen = optionen;
-    k.schalter = Slideshowordnerleseschalter();
+    k.schalter = Slideshowschalter();
     k.formatwahl = Formatwahl();
     k.prozent = prozent;
     k.letzterindex = &letzterindex;
@@ -560,7 +566,7 @@ bool Direinlesen(const FSSpec& ordner, bool rekursiv, SInt32 sortierart, SInt32 
 }
 
 void Dateinamenlistefreigeben(Dateinamenrec*& anfang, SInt32& letzterindex, SInt32& aktuell, bool bufferfreigeben) {
-    if (bufferfreigeben && anfang) Bufferfreigeben(anfang);
+    if (bufferfreigeben && anfang) pv::services::Bufferfreigeben(anfang);
     for (Dateinamenrec* e = anfang; e;) {
         Dateinamenrec* naechster = e->Naechster;
         EintragFreigeben(e);

@@ -18,6 +18,14 @@
 
 struct Prozentdialogrec;
 
+// The folder-reading switches of the slide-show settings: sort ascending (0:
+// descending), enter folders named "Originals", enter folders named "Thumbs".
+struct Ordnerleseschalter {
+    SInt32 aufsteigend = 1;
+    SInt32 originalszulassen = 0;
+    SInt32 thumbszulassen = 0;
+};
+
 // One entry of a file list. Allocated zero-filled; owns its relative-folder
 // handle and its two string objects. The preloaded fields belong to the
 // slideshow, which fills and frees them.

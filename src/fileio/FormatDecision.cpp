@@ -15,8 +15,6 @@
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvMemory.h"
-#include "browser/BrowserWindow.h"
-#include "browser/StoredPreviews.h"
 #include "fileio/EncodedInput.h"
 #include "fileio/FileIO.h"
 #include "fileio/FormatDecision.h"
@@ -27,11 +25,12 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
 #include "foundation/Utilities.h"
+#include "foundation/UpperCalls.h"
 #include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
+#include "records/OpenFormatPopup.h"
 #include "records/Globals.h"
-#include "shell/MenuBar.h"
 
 bool Layoutdatei = false;
 bool Resourcebild = false;
@@ -155,7 +154,7 @@ Boolean Vorbereiten(Ptr& puffer, SInt32& laenge, Dateiauswahlrec& auswahl, FInfo
     Layoutdatei = IstTyp(typ, "Layo");
     Resourcebild = false;
 
-    photocd = IstTyp(typ, "PCDI") || IstTyp(typ, "PCDO") || Nameenthalten(dateiname, Str255(".PCD"));
+    photocd = IstTyp(typ, "PCDI") || IstTyp(typ, "PCDO") || pv::services::Nameenthalten(dateiname, Str255(".PCD"));
 
     // Sizes of 2 GiB or more never become a length: the data fork's length
     // is negative for them, so no reader and no allocation ever sees it.
@@ -222,7 +221,7 @@ Boolean Vorbereiten(Ptr& puffer, SInt32& laenge, Dateiauswahlrec& auswahl, FInfo
     PrvDisposePtr(&puffer);
     if (teile > 1) {
         Browserrec* browser = nullptr;
-        Neuerbrowser(browser, teileordner);
+        pv::services::Neuerbrowser(browser, teileordner);
         return false;
     }
     if (datei.name.empty()) return false;

@@ -5,7 +5,6 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "browser/BrowserCopy.h"
 #include "fileio/FileDialogState.h"
 #include "fileio/FileIO.h"
 #include "fileio/FolderLists.h"
@@ -28,6 +27,7 @@
 #include "platform/text/TextUtils.h"
 #include "prefs/PreferencesDialog.h"
 #include "foundation/InternalFonts.h"
+#include "foundation/UpperCalls.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Menus.h"
@@ -35,8 +35,8 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SupportFolders.h"
+#include "records/OpenFormatPopup.h"
 #include "records/Globals.h"
-#include "shell/MenuBar.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -566,5 +566,5 @@ void Pluginuebernehmen(const Str255& dateiname, const FSSpec& datei) {
     if (!Supportordnerda(kUserDomain, ordner, kPluginordner, true)) return;
     FInfo info{};
     if (FSpGetFInfo(&datei, &info) != noErr) return;
-    Browserdokopieren(datei, ordner, Str255(datei.name), info.fdType, info.fdCreator, true);
+    pv::services::Browserdokopieren(datei, ordner, Str255(datei.name), info.fdType, info.fdCreator, true);
 }

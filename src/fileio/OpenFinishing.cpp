@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvSpotlight.h"
 #include "foundation/Aliases.h"

@@ -14,7 +14,7 @@
 #include "foundation/Utilities.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
-#include "shell/MenuBar.h"
+#include "records/OpenFormatPopup.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"

@@ -9,13 +9,13 @@
 #include <cmath>
 #include <string>
 
-#include "browser/BrowserRefresh.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIconFamily.h"
 #include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
 #include "effects/Scaling.h"
 #include "foundation/RunState.h"
+#include "foundation/UpperCalls.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
@@ -136,7 +136,7 @@ bool Doaddpreview(const FSSpec& datei, SInt32 modus, bool browseraktualisieren, 
         rechteck.bottom - rechteck.top == hoehe)
         status = Iconsetzen(datei, vorschau, alpha);
     Fehlermelden(datei, status, modus, meldungen);
-    if (status == noErr && browseraktualisieren) Refreshdatei(datei);
+    if (status == noErr && browseraktualisieren) pv::services::Refreshdatei(datei);
     return status == noErr;
 }
 

@@ -17,7 +17,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/ResourceImages.h"
 #include "foundation/ProgressDialog.h"
-#include "slideshow/StoryboardFiles.h"
+#include "foundation/UpperCalls.h"
 
 Leseraufruf Leserfuerladecode(SInt16 ladecode) {
     if (ladecode < kErsterladecode || ladecode > kLetzterladecode) return nullptr;
@@ -159,7 +159,7 @@ bool Storyboard(Ladelauf& lauf) {
     if (lauf.ladecode != kLadecodestoryboard && lauf.dateityp != FourCC("STRY") && lauf.endung != "STORYBOARD")
         return false;
     Infodialogloeschen(lauf.prozent);
-    lauf.ok = Storyboardladen(lauf.auswahl.datei, lauf.modus, lauf.abgebrochen);
+    lauf.ok = pv::services::Storyboardladen(lauf.auswahl.datei, lauf.modus, lauf.abgebrochen);
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "browser/IconPreviews.h"
 #include "formats/core/CoreReaders.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/imported/ImportedReaders.h"
@@ -12,6 +11,7 @@
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "formats/vector/VectorReaders.h"
 #include "foundation/PictureRendering.h"
+#include "foundation/UpperCalls.h"
 #include "metadata/IimDocuments.h"
 
 namespace pv::fileio::detail {
@@ -329,7 +329,7 @@ constexpr Leserzeile kLeser[] = {
      }},
     {"Icnsauspacken", B::immer, {},
      [](Leserkontext& k) -> Boolean {
-         return Icnsauspacken(k.bild, k.puffer, k.laenge, true);
+         return pv::services::Icnsauspacken(k.bild, k.puffer, k.laenge, true);
      }},
     {"Pgpfauspacken", B::immer, {162},
      [](Leserkontext& k) -> Boolean {

@@ -11,12 +11,12 @@
 #include "fileio/FileIO.h"
 #include "foundation/Aliases.h"
 #include "foundation/DialogLifecycle.h"
+#include "foundation/UpperCalls.h"
 #include "metadata/Exif.h"
 #include "metadata/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
-#include "shell/WindowClosing.h"
 #include "tools/Navigator.h"
 #include "tools/ReviewBar.h"
 #include "records/Bildrec.h"
@@ -164,7 +164,7 @@ void Replacebildcontent(Bildrec* bild, Bildrec*& geladen, SInt32 seitenindex) {
 
 bool Seitenwechselausfuehren(Bildrec* bild, OSType sichernoption, SInt32 seitenindex) {
     if (!bild) return false;
-    if (!Bildwirklichschliessen(bild, false, sichernoption)) return false;
+    if (!pv::services::Bildwirklichschliessen(bild, false, sichernoption)) return false;
 
     // The image's file, or the file first chosen when that one is gone.
     FSSpec datei = bild->Dateispec;

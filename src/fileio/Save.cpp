@@ -9,14 +9,12 @@
 #include <string>
 #include <utility>
 
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIccConversions.h"
 #include "bridges/PrvLongRect.h"
 #include "bridges/PrvNames.h"
-#include "browser/BrowserNotes.h"
-#include "browser/BrowserRefresh.h"
 #include "fileio/FinderComments.h"
 #include "fileio/SaveCodes.h"
 #include "fileio/SaveDialog.h"
@@ -35,6 +33,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
+#include "foundation/UpperCalls.h"
 #include "metadata/Exif.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
@@ -50,7 +49,7 @@
 #include "tools/ReviewBar.h"
 #include "records/Bildrec.h"
 #include "formats/vector/ExternalEditors.h"
-#include "slideshow/FilmFrames.h"
+#include "windows/FilmFrameCommands.h"
 #include "windows/TextLayers.h"
 #include "windows/ImageDrawing.h"
 #include "windows/SelectionEnd.h"
@@ -400,7 +399,7 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
                                      ? bild->Quellqualitaetprozent
                                      : Speicherwort(G_saveprefsptr ? *G_saveprefsptr : einstellungen, kJpegqualitaetwort);
         if (qualitaet < kJpegmindestqualitaet) {
-            Notealrtausfuehren(kNotizjpegqualitaet, Str255(), modus);
+            pv::services::Notealrtausfuehren(kNotizjpegqualitaet, Str255(), modus);
             p.Savejpegaskbeforesave = 1;
         }
         const bool verlustfreischnitt = bild->Jpegunveraendert && nurauswahl && !a.splitten;
@@ -522,7 +521,7 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
         Fensternamesetzen(bild->Dateispec, true, false, bild->Bildfenster, bild);
         if (interaktiv && bild->Bildfenster) SetWindowProxyFSSpec(bild->Bildfenster, &bild->Dateispec);
     }
-    if (ok) Refreshdatei(endgueltig);
+    if (ok) pv::services::Refreshdatei(endgueltig);
 
     // ---- Restoration
     Profilzurueck(bild, profil);

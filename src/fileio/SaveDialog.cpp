@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "bridges/PrvNames.h"
 #include "fileio/FileDialogState.h"
 #include "fileio/SaveCodes.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "batch/NameRuns.h"
 #include "bridges/PrvGWorld.h"
 #include "fileio/ReplaceContent.h"
 #include "fileio/Save.h"
@@ -15,6 +14,7 @@
 #include "foundation/FileNames.h"
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
+#include "foundation/UpperCalls.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
@@ -121,7 +121,7 @@ Str63 Kachelname(const Str255& muster, SInt32 spalte, SInt32 zeile, SInt32 numme
         }
         if (index < 3) {
             Str255 lauf(std::string(treffer->laenge, treffer->zeichen));
-            Replacechars(treffer->zeichen, lauf, zahlen[index]);
+            pv::services::Replacechars(treffer->zeichen, lauf, zahlen[index]);
             aus += lauf.str();
         } else {
             aus += (index == 3 ? endung : basis).str();

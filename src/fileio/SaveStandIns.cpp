@@ -1,5 +1,4 @@
 #include "fileio/LayoutDocuments.h"
-#include "slideshow/StoryboardFiles.h"
 
 #include <utility>
 
@@ -16,11 +15,7 @@
 
 namespace {
 
-constexpr SInt16 kDocumentSavingMissing = 321;  // list 400: this kind of document cannot be saved yet
-
 constexpr OSType kSaveYes = FourCC("yes ");
-
-std::string Text(const Str255& s) { return std::string(s.view()); }
 
 bool ShowSaveCommand() { return G_origingParameterPtr && G_origingParameterPtr->Showsavecommand != 0; }
 
@@ -40,14 +35,6 @@ CFStringRef LayoutName(const Layoutrec& layout) {
 }
 
 }  // namespace
-
-void Storyboardspeichern(Storyboardrec* storyboard, const FSSpec& file, bool askName) {
-    pv::standins::Call call{"Storyboardspeichern", storyboard ? storyboard->Storyboardfenster : nullptr, storyboard,
-                            askName ? 1 : 0, {}, false};
-    call.text = Text(Str255(ConstStringPtr(file.name)));
-    pv::standins::RecordCall(std::move(call));
-    ALRTOK(kDocumentSavingMissing, Str255(ConstStringPtr(file.name)), Str255(), 0);
-}
 
 bool Aktlayoutwirklichschliessen(bool quitting, OSType saveOption, Layoutrec* layout) {
     if (!layout || !layout->Geaendert || !ShowSaveCommand()) return true;

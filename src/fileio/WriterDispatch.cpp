@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "bridges/PrvFiles.h"
-#include "browser/IconFiles.h"
-#include "browser/ResourceExtras.h"
 #include "fileio/FileReplacement.h"
 #include "fileio/Save.h"
 #include "fileio/SaveSeries.h"
@@ -37,6 +35,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/ResourceWriters.h"
 #include "foundation/Utilities.h"
+#include "foundation/UpperCalls.h"
 #include "metadata/Iptc.h"
 #include "metadata/IptcFields.h"
 #include "metadata/XmpBridge.h"
@@ -164,7 +163,8 @@ constexpr Schreiberzeile kSchreiber[] = {
      }},
     {kIcnscode,
      [](const Schreibaufruf& a) {
-         return Foldericoneinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, true);
+         return pv::services::Foldericoneinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
+                                                  true);
      }},
     {kPhotoshopcode,
      [](const Schreibaufruf& a) {
@@ -342,10 +342,9 @@ bool Nachbereiten(Speicherauftrag& a, GWorldPtr quelle, SInt32 breite, SInt32 ho
                   Prozentdialogrec* prozent) {
     Bildrec* bild = a.bild;
     if (!Speicherformathatklasse(a.code, kFormatohneextras)) {
-        const OSErr status =
-            Resourceinfosichern(bild, ziel, quelle, Angezeigt(breite, bild->Zoomfaktorx),
-                                Angezeigt(hoehe, bild->Zoomfaktory), true, FourCC("    "), a.modus, prozent, nullptr,
-                                *a.einstellungen);
+        const OSErr status = pv::services::Resourceinfosichern(
+            bild, ziel, quelle, Angezeigt(breite, bild->Zoomfaktorx), Angezeigt(hoehe, bild->Zoomfaktory), true,
+            FourCC("    "), a.modus, prozent, nullptr, *a.einstellungen);
         if (status != noErr) {
             Systemalrtausfuehren(status, Str255(ziel.name), a.modus);
             return false;

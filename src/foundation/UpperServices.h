@@ -11,15 +11,25 @@
 // signature of the routine it reaches.
 #pragma once
 
+#include <string>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/CarbonEvents.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/text/PascalStrings.h"
 #include "records/LoadOptions.h"
 
 struct Bildrec;
+struct Dateinamenrec;
+struct Ordnerleseschalter;
+struct Browserrec;
+struct Prozentdialogrec;
+struct PrvLongRect;
+struct Speichereinstellungen;
 
 namespace pv::services {
 
@@ -41,11 +51,75 @@ struct WindowServices {
     void (*Dateilisteloeschen)() = nullptr;
     void (*Texteintrageinfuegen)(const Str255& text) = nullptr;
     void (*Dateilistefensteroeffnen)() = nullptr;
+    // Shows frame `index` of an animated image (windows/FilmFrameCommands.h).
+    // Nil: nothing; the current frame stays as it is.
+    void (*Bildnranspringen)(Bildrec* bild, SInt32 index, bool redraw, SInt32 a, SInt32 b) = nullptr;
+    // Records that the image is (or is no longer) modified, retitles its
+    // window and invalidates the views asked for (windows/WindowTitles.h).
+    // Nil: nothing; the image's modified state stays as it was.
+    void (*Bildgeaendert)(Bildrec* bild, bool modified, bool redrawNavigator, bool redrawWindow,
+                          bool redrawInfo) = nullptr;
+    // Sets a window's title and modified mark (windows/WindowTitles.h). Nil: nothing.
+    void (*Fensternamesetzen)(FSSpec spec, bool hasFile, bool modified, WindowRef window,
+                              const Bildrec* bild) = nullptr;
+    // The window titles' module initialiser (windows/WindowTitles.h). Nil: nothing.
+    void (*Fensterutilities_init)() = nullptr;
+    // Frees an image window's two screen copies (windows/ImageDrawing.h).
+    // Nil: nothing.
+    void (*Freescreengworlds)(Bildrec* bild, bool invalidieren) = nullptr;
+    // Remakes the screen copies of what is visible (windows/ImageDrawing.h).
+    // Nil: nothing.
+    void (*Copyscreentogworld)(Bildrec* bild, SInt32 unbenutzt, bool auchMitMarkierung, bool neuberechnen) = nullptr;
+    // Redraws one of the image's windows (windows/ImageDrawing.h). Nil: nothing.
+    void (*Redraw)(Bildrec* bild, bool inUpdate, WindowRef window) = nullptr;
+    // Ends the selection (windows/SelectionEnd.h). Nil: nothing.
+    void (*Markierungloeschen)(Bildrec* bild, bool ablegen, bool neuzeichnen) = nullptr;
+    // Fills the selected area with the background colour
+    // (windows/SelectionEnd.h). Nil: nothing.
+    void (*Pvdeleteselectioninmasterbitmap)(Bildrec* bild) = nullptr;
+    // The largest-size command on the image window (windows/WindowFrame.h).
+    // Nil: nothing.
+    void (*Bildaufmaximalegroesse)(Bildrec* bild, bool mitReferenzrahmen) = nullptr;
+    // Makes a filled image record a document (windows/NewImage.h). Nil:
+    // false, and the record is left to the caller as it is.
+    bool (*Neuesbild)(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool positionGiven, SInt16 left,
+                      SInt16 top, SInt32 mode, bool askOnTitleClash, bool matchColours) = nullptr;
 };
 WindowServices& Windows();
 
 // ---- src/tools, src/effects: palettes, selection, undo, scaling.
 struct ToolServices {
+    // Saves the image's state as a new undo level (effects/Undo.h). Nil:
+    // nothing is saved, as with the undo mode off.
+    void (*Bildretten)(Bildrec* bild, SInt16 undoText, SInt32 inhalt, bool warn) = nullptr;
+    // Drops every undo level of the image (effects/Undo.h). Nil: nothing.
+    void (*Aktbildundoaus)(Bildrec* bild) = nullptr;
+    // The raw save of a pixel buffer to a temporary file and back
+    // (effects/Undo.h). Nil: -1 (the file could not be made; nothing saved),
+    // and the restore and delete answer fnfErr.
+    SInt16 (*Tempsavenow)(FSSpec& spec, GWorldPtr gw) = nullptr;
+    SInt16 (*Temprestorenow)(const FSSpec& spec, GWorldPtr gw) = nullptr;
+    SInt16 (*Tempdeletenow)(const FSSpec& spec) = nullptr;
+    // Hands out the selected pixels and takes them back (tools/Selection.h).
+    // Nil: Pvgetselectiondata answers false (as when no buffer can be made)
+    // and Pvreturnselectiondata does nothing.
+    bool (*Pvgetselectiondata)(Bildrec* bild, GWorldPtr& puffer, GWorldPtr& alpha, bool& kopie) = nullptr;
+    void (*Pvreturnselectiondata)(Bildrec* bild, GWorldPtr& puffer, GWorldPtr& alpha, bool kopie,
+                                  bool geaendert) = nullptr;
+    // Makes part of the image the current frame's picture
+    // (tools/ToolHelpers.h). Nil: nothing; the frame keeps its picture.
+    void (*Gifframekopieren)(Bildrec* bild, const PrvLongRect& rect) = nullptr;
+    // Adds margins to the image (effects/Margins.h). Nil: false, the pixels
+    // unchanged.
+    bool (*Randanfuegenausfuehren)(Bildrec* bild, SInt32 oben, SInt32 unten, SInt32 links, SInt32 rechts,
+                                   bool interaktiv, bool keinundo, bool zoomzuruecksetzen, SInt32 alertart) = nullptr;
+    // The crop box for a side ratio (pv::effects::Cropbox, effects/Margins.h). Nil:
+    // nothing; the box keeps the values the caller gave it.
+    void (*Cropbox)(SInt32 breite, SInt32 hoehe, const Str255& verhaeltnis, SInt32& boxbreite,
+                    SInt32& boxhoehe) = nullptr;
+    // The size check of scaling and rotation (effects/Scaling.h). Nil: false
+    // (without the message): the operation does not run.
+    bool (*Breitehoehewertetesten)(SInt32 width, SInt32 height, SInt32 alertContext) = nullptr;
 };
 ToolServices& Tools();
 
@@ -56,6 +130,9 @@ struct FileServices {
                          SInt32 openMode, bool rememberRecent, bool preview, SInt32 previewWidth,
                          SInt32 previewHeight, bool window, Seitenanforderung* pageRequest,
                          Ladeoptionen* openOptions) = nullptr;
+    // The save code that writes a Mac file type (fileio/FormatCodes.h). Nil:
+    // false, the code unchanged.
+    bool (*Formatholen)(OSType dateityp, SInt16& code) = nullptr;
 };
 FileServices& Files();
 
@@ -67,6 +144,57 @@ struct DocumentServices {
     // The slide show's movie time inside the progress dialog
     // (slideshow/SlideshowMovie.h). Nil: nothing.
     void (*Slideshowmovieevent)() = nullptr;
+    // Every browser showing the file re-reads its entry (browser/BrowserRefresh.h).
+    // Nil: nothing.
+    void (*Refreshdatei)(const FSSpec& datei) = nullptr;
+    // Shows a note of the notes' list (browser/BrowserNotes.h). Nil: nothing.
+    void (*Notealrtausfuehren)(SInt16 nr, ConstStr255Param text, SInt32 kind) = nullptr;
+    // Writes a folder icon file (browser/IconFiles.h). Nil: false, nothing written.
+    bool (*Foldericoneinpacken)(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
+                                SInt32 modus, bool icnsdatei) = nullptr;
+    // Writes the preview and information resources of a saved file
+    // (browser/ResourceExtras.h). Nil: unimpErr, nothing written.
+    OSErr (*Resourceinfosichern)(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
+                                 bool mitfortschritt, OSType art, SInt32 modus, Prozentdialogrec* prozent,
+                                 Handle vorschaubild, Speichereinstellungen& einstellungen) = nullptr;
+    // Puts a number into the runs of a character of a name (batch/NameRuns.h).
+    // Nil: nothing; the text stays.
+    void (*Replacechars)(char zeichen, Str255& text, SInt32 zahl) = nullptr;
+    // Plays an animation in its window (slideshow/FramePlayback.h). Nil: nothing.
+    void (*Abspielen)(Bildrec* bild, SInt32 a, SInt32 b, SInt32 c, SInt32 d, SInt32 e, SInt32 f,
+                      const Str255& text) = nullptr;
+    // Copies or moves a file into a folder (browser/BrowserCopy.h). Nil:
+    // unimpErr, nothing copied.
+    OSErr (*Browserdokopieren)(const FSSpec& datei, const FSSpec& ziel, const Str255& name, OSType typ, OSType creator,
+                               bool verschieben) = nullptr;
+    // Opens a storyboard file (slideshow/StoryboardFiles.h). Nil: false.
+    Boolean (*Storyboardladen)(const FSSpec& datei, SInt32 modus, bool& abgebrochen) = nullptr;
+    // Reads an icon family (browser/IconPreviews.h). Nil: false.
+    Boolean (*Icnsauspacken)(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha) = nullptr;
+    // The page format's resolution and orientation and its rectangles
+    // (printing/PageFormat.h). Nil: nothing, and the rectangles answer
+    // paramErr with `rect` unchanged.
+    void (*Standardaufloesungsetzen)(bool sitzungoeffnen) = nullptr;
+    void (*PrintUnlockOrientation)(Handle seitenformat) = nullptr;
+    OSStatus (*PrintGetPaperRect)(void* sitzung, Handle seitenformat, Rect& rect) = nullptr;
+    OSStatus (*PrintGetPageRect)(void* sitzung, Handle seitenformat, Rect& rect) = nullptr;
+    // Closes the video acquisition (printing/Acquisition.h). Nil: nothing.
+    void (*SeqGrabClose)() = nullptr;
+    // Sets the browser's background and text colours in the current port
+    // (browser/BrowserDrawing.h). Nil: nothing.
+    void (*Browserhintergrundundtextfarbesetzen)() = nullptr;
+    // Opens a browser window on a folder (browser/BrowserWindow.h). Nil:
+    // false, `browser` left as it is.
+    bool (*Neuerbrowser)(Browserrec*& browser, const FSSpec& folder) = nullptr;
+    // Whether the upper-cased name contains `text` (browser/StoredPreviews.h).
+    // Nil: false.
+    bool (*Nameenthalten)(const Str255& name, const Str255& text) = nullptr;
+    // Frees the preloaded images of the slide-show list entries from `erster`
+    // on (slideshow/SlideshowDisplay.h). Nil: nothing.
+    void (*Bufferfreigeben)(Dateinamenrec* erster) = nullptr;
+    // The folder-reading switches of the slide-show settings
+    // (slideshow/SlideshowSettings.h). Nil: the defaults of Ordnerleseschalter.
+    Ordnerleseschalter (*Slideshowordnerleseschalter)() = nullptr;
 };
 DocumentServices& Documents();
 
@@ -109,6 +237,23 @@ struct ShellServices {
     // Redraws a layout, image, file-list or clipboard window for its update
     // event (shell/SmallDialogs.h). Nil: nothing.
     void (*DoUpdateEventAusfuehren)(WindowRef window) = nullptr;
+    // Asks about (and saves) a changed image before its window closes; true
+    // when it may close (shell/WindowClosing.h). Nil: false, the window stays.
+    bool (*Bildwirklichschliessen)(Bildrec* bild, bool quitting, OSType saveOption) = nullptr;
+    // Opens the next or previous image of the image's folder
+    // (shell/FolderNavigation.h). Nil: nothing.
+    void (*Bildimordner)(Bildrec* bild, SInt32 richtung) = nullptr;
+    void (*Fetchnextimage)(Bildrec* bild) = nullptr;
+    // Shows or hides the text tool's font menu (shell/MenuBar.h). Nil: nothing.
+    void (*Showfontmenu)() = nullptr;
+    // Program string n as the menus show it (pv::shell::MenuMessage,
+    // shell/MenuEnabling.h). Nil: an empty string.
+    Str255 (*MenuMessage)(SInt16 n) = nullptr;
+    // Copies or moves a file from one POSIX path to another
+    // (pv::shell::context::Dateikopierenpfad, shell/BrowserContextCommands.h).
+    // Nil: unimpErr, nothing copied.
+    OSErr (*Dateikopierenpfad)(const std::string& von, const std::string& nach, bool verschieben,
+                               bool ersetzen) = nullptr;
 };
 ShellServices& Shell();
 

@@ -2,10 +2,12 @@
 
 #include <string_view>
 
-#include "batch/FormatCodes.h"
 #include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
 #include "platform/text/TextUtils.h"
+
+SInt16 G_savefiltertransferarr[kSaveformatCount + 1] = {0};
+Endungenrec G_savefilterendungarr[kSaveformatCount + 1];
 
 namespace {
 

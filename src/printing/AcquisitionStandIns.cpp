@@ -3,6 +3,8 @@
 // its callers turn into their message.
 #include "printing/Acquisition.h"
 
+#include "foundation/StandInCallLog.h"
+
 void TwainInitIdentity() {}
 SInt16 TwainIsOpen() { return 0; }
 SInt16 TwainHandleEvent(EventRecord&, SInt32, SInt32) { return 0; }
@@ -11,6 +13,7 @@ void TwainSetPalette8(bool) {}
 SInt16 TwainAcquire(SInt32, SInt32, Bildrec*, bool) { return -1; }
 SInt16 PrvSequenceGrabberActive() { return 0; }
 void SeqGrabIdle() {}
+void SeqGrabClose() { pv::standins::RecordCall({"SeqGrabClose", nullptr, nullptr, 0, {}, false}); }
 void CheckForCameraOnLaunch() {}
 SInt32 CameraGetName(SInt32, Str255& name) {
     name = Str255();

@@ -7,18 +7,17 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvClippingPath.h"
-#include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
+#include "foundation/UpperCalls.h"
 #include "formats/core/Pixmaputil.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "processing/AlphaWindow.h"
 #include "records/Bildrec.h"
-#include "windows/WindowTitles.h"
 
 using pv::bridges::GWorldLock;
 
@@ -150,7 +149,7 @@ void Kanalgewichten(Bildrec* bild, bool interaktiv, F umrechnen) {
     if (!bild || !bild->Bildgworld) return;
     Transparenzuebernehmen(bild, interaktiv);
     if (PrvGetPixelDepth(bild->Bildgworld) != 32 || Returnalphabits(bild) != 8) return;
-    if (interaktiv) Bildretten(bild, kUndotextpremultipliziert, kUndoinhaltalpha, true);
+    if (interaktiv) pv::services::Bildretten(bild, kUndotextpremultipliziert, kUndoinhaltalpha, true);
     {
         GWorldLock a(bild->Bildgworld), b(bild->Alphagworld);
         const Pixel p(bild->Bildgworld), k(bild->Alphagworld);
@@ -163,7 +162,7 @@ void Kanalgewichten(Bildrec* bild, bool interaktiv, F umrechnen) {
     }
     if (interaktiv) {
         Invalfenster(bild->Bildfenster);
-        Bildgeaendert(bild, true, true, false, true);
+        pv::services::Bildgeaendert(bild, true, true, false, true);
     }
 }
 
@@ -257,10 +256,10 @@ SInt32 Returnalphabits(const Bildrec* bild) {
 void Alphakanalweghinzu(Bildrec* bild) {
     if (!bild || !bild->Bildgworld) return;
     if (bild->Alphagworld) {
-        Bildretten(bild, kUndotextalphaentfernt, kUndoinhaltalpha, true);
+        pv::services::Bildretten(bild, kUndotextalphaentfernt, kUndoinhaltalpha, true);
         Kanalfreigeben(bild);
     } else {
-        Bildretten(bild, kUndotextalphahinzu, kUndoinhaltalpha, true);
+        pv::services::Bildretten(bild, kUndotextalphahinzu, kUndoinhaltalpha, true);
         SInt32 breite = 0, hoehe = 0;
         PrvGetGWorldSize(bild->Bildgworld, &breite, &hoehe);
         PrvDisposeCTab(&bild->Alphafarbtabelle);
@@ -277,7 +276,7 @@ void Alphakanalweghinzu(Bildrec* bild) {
         }
         Prvpaintblackgworld(bild->Alphagworld);  // fully opaque
     }
-    Bildgeaendert(bild, true, true, true, false);
+    pv::services::Bildgeaendert(bild, true, true, true, false);
 }
 
 void Alphakanalentfernen(Bildrec* bild) {
@@ -322,7 +321,7 @@ void Alphakanalaustransparenz(Bildrec* bild, bool neuzeichnen) {
         }
     }
     bild->Transparenzaktiv = false;
-    if (neuzeichnen) Bildgeaendert(bild, true, true, false, true);
+    if (neuzeichnen) pv::services::Bildgeaendert(bild, true, true, false, true);
 }
 
 void Flattenalphakanal(Bildrec* bild, bool interaktiv) {
@@ -330,7 +329,7 @@ void Flattenalphakanal(Bildrec* bild, bool interaktiv) {
     Transparenzuebernehmen(bild, interaktiv);
     const SInt32 kanaltiefe = Returnalphabits(bild);
     if (kanaltiefe != 8 && kanaltiefe != 1) return;
-    if (interaktiv) Bildretten(bild, kUndotextflatten, kUndoinhaltalpha, true);
+    if (interaktiv) pv::services::Bildretten(bild, kUndotextflatten, kUndoinhaltalpha, true);
     const RGBColor& hg = bild->Hintergrundfarbe;
     if (PrvGetPixelDepth(bild->Bildgworld) == 32) {
         Doflattengworlds(bild->Bildgworld, bild->Alphagworld, UInt8(hg.red >> 8), UInt8(hg.green >> 8),
@@ -350,7 +349,7 @@ void Flattenalphakanal(Bildrec* bild, bool interaktiv) {
     }
     if (interaktiv) {
         Invalfenster(bild->Bildfenster);
-        Bildgeaendert(bild, true, true, false, true);
+        pv::services::Bildgeaendert(bild, true, true, false, true);
     }
     Kanalverwerfen(bild);
 }
@@ -371,7 +370,7 @@ void Invertalphachannel(Bildrec* bild, bool batch) {
     if (!bild || !bild->Bildgworld) return;
     // Neither a channel nor a selection whose mask could stand for one.
     if (!bild->Alphagworld && !bild->Markierungsregion) return;
-    if (!batch) Bildretten(bild, kUndotextinvertieren, kUndoinhaltalpha, true);
+    if (!batch) pv::services::Bildretten(bild, kUndotextinvertieren, kUndoinhaltalpha, true);
     GWorldPtr puffer = nullptr, alpha = nullptr;
     SInt32 breite = 0, hoehe = 0, bytes = 0;
     bool ausauswahl = false, kopie = false;
@@ -383,13 +382,13 @@ void Invertalphachannel(Bildrec* bild, bool batch) {
         for (Size i = 0; p && i < anzahl; ++i) p[i] = UInt8(~p[i]);
     }
     Aktdatenfreigeben(bild, puffer, alpha, ausauswahl, kopie, true);
-    if (!batch) Bildgeaendert(bild, true, true, true, false);
+    if (!batch) pv::services::Bildgeaendert(bild, true, true, true, false);
 }
 
 void Alphakanalalsbild(Bildrec* bild, bool neuzeichnen) {
     if (!bild || !bild->Bildgworld || !bild->Alphagworld) return;
     // The undo level keeps the image as it was before the channel covers it.
-    Bildretten(bild, kUndotextalphaentfernt, kUndoinhaltalpha, true);
+    pv::services::Bildretten(bild, kUndotextalphaentfernt, kUndoinhaltalpha, true);
     {
         GWorldLock a(bild->Alphagworld), b(bild->Bildgworld);
         Rect kr{}, br{};
@@ -398,7 +397,7 @@ void Alphakanalalsbild(Bildrec* bild, bool neuzeichnen) {
         Prvcopybitsgworldtogworld(bild->Alphagworld, bild->Bildgworld, kr, br, srcCopy, nullptr);
     }
     Kanalfreigeben(bild);
-    Bildgeaendert(bild, true, true, true, neuzeichnen);
+    pv::services::Bildgeaendert(bild, true, true, true, neuzeichnen);
 }
 
 void Pfadinalpha(Bildrec* bild, SInt32 pfadindex, bool batch, Pfadausdehnung& ausdehnung) {
@@ -421,11 +420,11 @@ void Pfadinalpha(Bildrec* bild, SInt32 pfadindex, bool batch, Pfadausdehnung& au
         return;
     }
     // The undo level comes before byte 0 of the image changes.
-    if (!batch) Bildretten(bild, kUndotextalphahinzu, kUndoinhaltalpha, true);
+    if (!batch) pv::services::Bildretten(bild, kUndotextalphahinzu, kUndoinhaltalpha, true);
     Alphakanalinbyte0(zeichnung, bild->Bildgworld);
     PrvDisposeGWorld(&zeichnung);
     Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, 0, false);
-    if (!batch) Bildgeaendert(bild, true, true, true, true);
+    if (!batch) pv::services::Bildgeaendert(bild, true, true, true, true);
 }
 
 void Setalphagworldto8bitifactive(Bildrec* bild, SInt32 tiefe) {

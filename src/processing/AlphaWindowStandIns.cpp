@@ -1,7 +1,7 @@
 #include "processing/AlphaWindow.h"
 
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 void Closeassociatedalphawindow(Bildrec* bild) {
     pv::standins::RecordCall(

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "bridges/PrvGWorld.h"
-#include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/MemoryBlocks.h"
 #include "foundation/Messages.h"
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Utilities.h"
+#include "foundation/UpperCalls.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "processing/AlphaChannel.h"
@@ -19,8 +19,6 @@
 #include "processing/PixelAccess.h"
 #include "records/Bildrec.h"
 #include "windows/ColourMode.h"
-#include "windows/ImageDrawing.h"
-#include "windows/WindowTitles.h"
 
 using pv::bridges::GWorldLock;
 
@@ -81,7 +79,7 @@ bool Moduswechselausfuehren(Bildrec* bild, SInt32 modus, SInt32 batch) {
             if (tiefe != 32) {
                 ok = Tiefewechseln(bild, 32, false, batch);
             } else {
-                if (batch == 0) Bildretten(bild, kUndotextfarbmodus, kUndoinhaltmodus, true);
+                if (batch == 0) pv::services::Bildretten(bild, kUndotextfarbmodus, kUndoinhaltmodus, true);
                 ok = true;
             }
             gewechselt = ok;
@@ -89,10 +87,11 @@ bool Moduswechselausfuehren(Bildrec* bild, SInt32 modus, SInt32 batch) {
         default: break;
     }
     if (gewechselt) bild->Farbmodus = modus;
-    Bildgeaendert(bild, true, true, true, false);
+    pv::services::Bildgeaendert(bild, true, true, true, false);
     if (bild->Bildfenster)
-        Fensternamesetzen(bild->Dateispec, bild->Dateivorhanden, bild->Bildveraendert, bild->Bildfenster, bild);
-    Freescreengworlds(bild, false);
+        pv::services::Fensternamesetzen(bild->Dateispec, bild->Dateivorhanden, bild->Bildveraendert, bild->Bildfenster,
+                                        bild);
+    pv::services::Freescreengworlds(bild, false);
     return ok;
 }
 
@@ -121,7 +120,7 @@ void Graustufennachrgb(Bildrec* bild, SInt16 kanal, bool mitundo, SInt32 batch) 
         }
     }
     if (ok) {
-        if (mitundo) Bildretten(bild, kUndotextgraunachrgb, kUndoinhaltgraunachrgb, true);
+        if (mitundo) pv::services::Bildretten(bild, kUndotextgraunachrgb, kUndoinhaltgraunachrgb, true);
         {
             GWorldLock a(bild->Bildgworld), b(gw);
             const auto* t = reinterpret_cast<const UInt8*>(grautabelle);
@@ -146,7 +145,7 @@ void Graustufennachrgb(Bildrec* bild, SInt16 kanal, bool mitundo, SInt32 batch) 
         }
         Neusetzen(bild, 32, gw, tab);
         if (mitundo) {
-            Bildgeaendert(bild, true, true, true, true);
+            pv::services::Bildgeaendert(bild, true, true, true, true);
             Invalakt(bild);
         }
         Farbmoduspruefen(bild);
@@ -159,7 +158,7 @@ void Graustufennachrgb(Bildrec* bild, SInt16 kanal, bool mitundo, SInt32 batch) 
 
 void Selectionintograyscale(Bildrec* bild) {
     if (!bild) return;
-    Bildretten(bild, kUndotextauswahlgrau, kUndoinhaltauswahl, true);
+    pv::services::Bildretten(bild, kUndotextauswahlgrau, kUndoinhaltauswahl, true);
     // Only 32-bit pixels have channels to make grey; another buffer is left.
     if (GWorldPtr gw = bild->Markierungsgworld; gw && PrvGetPixelDepth(gw) == 32) {
         GWorldLock sperre(gw);
@@ -172,5 +171,5 @@ void Selectionintograyscale(Bildrec* bild) {
             }
         }
     }
-    Bildgeaendert(bild, true, true, true, false);
+    pv::services::Bildgeaendert(bild, true, true, true, false);
 }

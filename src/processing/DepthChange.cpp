@@ -9,7 +9,6 @@
 
 #include "bridges/PrvBundle.h"
 #include "bridges/PrvGWorld.h"
-#include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Geometry.h"
@@ -20,6 +19,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
+#include "foundation/UpperCalls.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/ui/Controls.h"
@@ -32,7 +32,6 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ColourMode.h"
-#include "windows/WindowTitles.h"
 
 using pv::bridges::GWorldLock;
 using pv::processing::detail::Grauwert;
@@ -432,7 +431,8 @@ bool Zielpalettebauen(Bildrec* bild, SInt32 tiefe, bool grau, SInt32 batch, SInt
 void Fenstererneuern(Bildrec* bild) {
     if (!bild->Bildfenster) return;
     Farbmodussetzen(bild);
-    Fensternamesetzen(bild->Dateispec, bild->Dateivorhanden, bild->Bildveraendert, bild->Bildfenster, bild);
+    pv::services::Fensternamesetzen(bild->Dateispec, bild->Dateivorhanden, bild->Bildveraendert, bild->Bildfenster,
+                                    bild);
 }
 
 // A transparent index of an indexed image is kept as its colour when the
@@ -460,7 +460,7 @@ bool Indexfarbtiefeerhoehen(Bildrec* bild, SInt32 tiefe, bool interaktiv, SInt32
         return false;
     }
     Indizeskopieren(bild->Bildgworld, gw);
-    if (interaktiv) Bildgeaendert(bild, true, true, true, true);
+    if (interaktiv) pv::services::Bildgeaendert(bild, true, true, true, true);
     Neusetzen(bild, tiefe, gw, tab);
     if (interaktiv) Invalakt(bild);
     return true;
@@ -474,10 +474,10 @@ bool Indexfarbtiefesetzen(Bildrec* bild, SInt32 tiefe, bool grau, bool interakti
     if (bild->Bildtiefe == tiefe && !grau && tiefe == 1) {
         ok = true;
     } else if (bild->Bildtiefe < tiefe && !grau) {
-        if (interaktiv && mitundo) Bildretten(bild, kUndotextfarbtiefe, kUndoinhaltfarbtiefe, true);
+        if (interaktiv && mitundo) pv::services::Bildretten(bild, kUndotextfarbtiefe, kUndoinhaltfarbtiefe, true);
         ok = Indexfarbtiefeerhoehen(bild, tiefe, interaktiv, batch);
     } else {
-        if (interaktiv && mitundo) Bildretten(bild, kUndotextfarbtiefe, kUndoinhaltfarbtiefe, true);
+        if (interaktiv && mitundo) pv::services::Bildretten(bild, kUndotextfarbtiefe, kUndoinhaltfarbtiefe, true);
         // The palette describes the old pixels until the new ones are in
         // place: a failed conversion puts it back.
         std::array<RGBColor, 256> altepalette;
@@ -491,7 +491,7 @@ bool Indexfarbtiefesetzen(Bildrec* bild, SInt32 tiefe, bool grau, bool interakti
             bild->Bilddateigroesse = 0;
             bild->Bildtiefe = tiefe;
             if (interaktiv) {
-                Bildgeaendert(bild, true, true, true, true);
+                pv::services::Bildgeaendert(bild, true, true, true, true);
                 Invalakt(bild);
             }
         }
@@ -520,7 +520,7 @@ bool Farbtiefeaendern(Bildrec* bild, SInt16 tiefe, bool grau, bool interaktiv, b
     // stay as they are: it must then get an undo level of its own.
     const bool gleichetiefe = bild->Bildtiefe == tiefe && (tiefe == 32 || tiefe == 16 || (tiefe == 1 && !grau));
     if (gleichetiefe && bild->Alphagworld && interaktiv && mitundo)
-        Bildretten(bild, kUndotextfarbtiefe, kUndoinhaltfarbtiefe, true);
+        pv::services::Bildretten(bild, kUndotextfarbtiefe, kUndoinhaltfarbtiefe, true);
 
     bool ok = false;
     if (tiefe == 32) {
@@ -576,13 +576,13 @@ bool Pixmapnach32bit(Bildrec* bild, bool mitundo, SInt16 undotextnr, SInt32 batc
             return false;
         }
         Transparenzfarbemerken(bild);
-        if (mitundo) Bildretten(bild, undotextnr, kUndoinhaltfarbtiefe, true);
+        if (mitundo) pv::services::Bildretten(bild, undotextnr, kUndoinhaltfarbtiefe, true);
         Einfachkopieren(bild->Bildgworld, gw);
         Neusetzen(bild, 32, gw, tab);
         Rgb8bitsetzen(bild->Hintergrundfarbe, 255, 255, 255);
         Rgb8bitsetzen(bild->Vordergrundfarbe, 0, 0, 0);
         if (mitundo) {
-            Bildgeaendert(bild, true, true, true, true);
+            pv::services::Bildgeaendert(bild, true, true, true, true);
             Invalakt(bild);
         }
     }
@@ -594,14 +594,14 @@ bool Pixmapnach16bit(Bildrec* bild, bool interaktiv, bool mitundo, SInt32 batch,
     if (!bild || !bild->Bildgworld) return false;
     bool ok = true;
     if (bild->Bildtiefe != 16) {
-        if (interaktiv && mitundo) Bildretten(bild, kUndotextfarbtiefe, kUndoinhaltfarbtiefe, true);
+        if (interaktiv && mitundo) pv::services::Bildretten(bild, kUndotextfarbtiefe, kUndoinhaltfarbtiefe, true);
         ok = Farbdithern(bild, 16, false, interaktiv, false, batch, nullptr, ditherart);
         if (ok) {
             bild->Formatname = Str255();
             bild->Bildtiefe = 16;
             bild->Bilddateigroesse = 0;
             if (interaktiv) {
-                Bildgeaendert(bild, true, true, true, true);
+                pv::services::Bildgeaendert(bild, true, true, true, true);
                 Invalakt(bild);
             }
         }
@@ -629,7 +629,7 @@ bool Farbdithern(Bildrec* bild, SInt32 tiefe, bool, bool interaktiv, bool mitund
     if (interaktiv && mitundo) {
         std::array<RGBColor, 256> palette;
         std::copy(bild->Bildpalette, bild->Bildpalette + 256, palette.begin());
-        Bildretten(bild, kUndotextfarbtiefe, kUndoinhaltfarbtiefe, true);
+        pv::services::Bildretten(bild, kUndotextfarbtiefe, kUndoinhaltfarbtiefe, true);
         std::copy(palette.begin(), palette.end(), bild->Bildpalette);
     }
     Pixelumrechnen(bild->Bildgworld, gw, bild->Bildpalette, ditherart, fortschritt);

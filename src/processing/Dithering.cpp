@@ -9,7 +9,6 @@
 
 #include "bridges/PrvBundle.h"
 #include "bridges/PrvGWorld.h"
-#include "effects/Undo.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
@@ -20,14 +19,14 @@
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Utilities.h"
+#include "foundation/UpperCalls.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
 #include "processing/PixelAccess.h"
 #include "records/Bildrec.h"
-#include "windows/NewImage.h"
-#include "windows/WindowTitles.h"
+#include "records/LoadOptions.h"
 
 using pv::bridges::GWorldLock;
 using pv::processing::detail::Grauwert;
@@ -95,8 +94,8 @@ void Bildverwerfen(Bildrec*& neu) {
 // The result as a new document.
 void Alsdokumentoeffnen(Bildrec*& neu) {
     const SInt32 bytes = SInt32(std::min<SInt64>(SInt64(Zeilenbytes(neu->Bildgworld)) * neu->Bildhoehe, 0x7FFFFFFF));
-    if (Neuesbild(neu, true, bytes, false, false, 0, 0, kOeffnenmodusnormal, false, false))
-        Bildgeaendert(neu, true, true, false, false);
+    if (pv::services::Neuesbild(neu, true, bytes, false, false, 0, 0, kOeffnenmodusnormal, false, false))
+        pv::services::Bildgeaendert(neu, true, true, false, false);
 }
 
 // The result replaces the pixels of the source (batch forms).
@@ -481,7 +480,7 @@ OSErr Doschwellwert(SInt32 schwelle, bool mittempsave, bool fortschritt, Bildrec
     if (!bild || !gw) return paramErr;
     FSSpec sicherung{};
     bool gesichert = false;
-    if (mittempsave) gesichert = Tempsavenow(sicherung, gw) == noErr;
+    if (mittempsave) gesichert = pv::services::Tempsavenow(sicherung, gw) == noErr;
     bool abgebrochen = false;
     {
         GWorldLock sperre(gw);
@@ -549,10 +548,10 @@ OSErr Doschwellwert(SInt32 schwelle, bool mittempsave, bool fortschritt, Bildrec
     }
     if (mittempsave) {
         if (gesichert) {
-            if (abgebrochen) Temprestorenow(sicherung, gw);
-            Tempdeletenow(sicherung);
+            if (abgebrochen) pv::services::Temprestorenow(sicherung, gw);
+            pv::services::Tempdeletenow(sicherung);
         }
-        Bildgeaendert(bild, true, true, true, false);
+        pv::services::Bildgeaendert(bild, true, true, true, false);
     }
     if (fortschritt) Mausformsetzen(kMauspfeil);
     if (abgebrochen) return userCanceledErr;

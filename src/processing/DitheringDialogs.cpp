@@ -7,7 +7,6 @@
 #include "bridges/PrvGWorld.h"
 #include "effects/BrightnessContrast.h"
 #include "effects/SliderPreview.h"
-#include "effects/Undo.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/Offscreen.h"
 #include "foundation/DialogItems.h"
@@ -15,6 +14,7 @@
 #include "foundation/ModalDialogs.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/RealNumbers.h"
+#include "foundation/UpperCalls.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Controls.h"
@@ -24,9 +24,7 @@
 #include "prefs/SettingsRecords.h"
 #include "processing/DepthChange.h"
 #include "processing/Dithering.h"
-#include "tools/Selection.h"
 #include "records/Bildrec.h"
-#include "windows/ImageDrawing.h"
 
 using pv::bridges::GWorldLock;
 
@@ -146,11 +144,11 @@ void Swstich(Bildrec* bild) {
     Parameterrec& p = P();
     p.Blackandwhitethreshold = std::clamp<SInt32>(p.Blackandwhitethreshold, 0, 255);
     // The window's screen copies for the preview in the window.
-    if (bild->Bildfenster) Copyscreentogworld(bild, 0, false, true);
+    if (bild->Bildfenster) pv::services::Copyscreentogworld(bild, 0, false, true);
     SInt32& position = G_dialogposptr->pos[kSchwellwertdialogposslot];
     DialogRef d = Modalzeichnennoshow(kSchwellwertdialog, position);
     if (!d) {
-        Freescreengworlds(bild, false);
+        pv::services::Freescreengworlds(bild, false);
         return;
     }
     Schwellzustand z;
@@ -200,18 +198,19 @@ void Swstich(Bildrec* bild) {
     ModalLoeschen(d, position);
     Useritemsreglerfreigeben(&z.rec);
     // Cancel puts the window's own picture back.
-    Freescreengworlds(bild, !ok);
+    pv::services::Freescreengworlds(bild, !ok);
 
     const bool auswahl = z.rec.auswahlpuffer != nullptr;
     GWorldPtr puffer = z.rec.arbeitspixel ? z.rec.arbeitspixel : bild->Bildgworld;
     OSErr status = userCanceledErr;
     if (ok) {
-        Bildretten(bild, kUndotextschwellwert, kUndoinhaltschwellwert, true);
+        pv::services::Bildretten(bild, kUndotextschwellwert, kUndoinhaltschwellwert, true);
         status = Doschwellwert(p.Blackandwhitethreshold, true, true, bild, puffer, false, 0);
-        if (status != noErr) Aktbildundoaus(bild);  // stopped: the pixels are back, so is the history
+        if (status != noErr) pv::services::Aktbildundoaus(bild);  // stopped: the pixels are back, so is the history
     }
     if (z.rec.auswahlpuffer || z.rec.auswahlalpha)
-        Pvreturnselectiondata(bild, z.rec.auswahlpuffer, z.rec.auswahlalpha, z.rec.auswahlkopie, status == noErr);
+        pv::services::Pvreturnselectiondata(bild, z.rec.auswahlpuffer, z.rec.auswahlalpha, z.rec.auswahlkopie,
+                                            status == noErr);
     // The whole image becomes 1 bit deep once its buffer is given back.
     if (status == noErr && !auswahl) pv::processing::detail::Schwellwertnacheinbit(bild, true, 0);
 }

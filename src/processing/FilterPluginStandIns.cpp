@@ -1,7 +1,7 @@
 #include "processing/CoreFilters.h"
 #include "processing/FilterPluginHost.h"
 
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 void Corefilter(Bildrec* bild, Filtereintrag* filter) {
     pv::standins::RecordCall(pv::standins::Call{"Corefilter", nullptr, bild, 0, {}, false});

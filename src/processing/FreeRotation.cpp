@@ -11,9 +11,6 @@
 #include "bridges/PrvCoreGraphics.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvLongRect.h"
-#include "effects/Margins.h"
-#include "effects/Scaling.h"
-#include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
@@ -23,6 +20,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/Utilities.h"
+#include "foundation/UpperCalls.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
@@ -30,9 +28,7 @@
 #include "prefs/SettingsRecords.h"
 #include "processing/AlphaChannel.h"
 #include "records/Bildrec.h"
-#include "windows/SelectionEnd.h"
-#include "windows/WindowFrame.h"
-#include "windows/WindowTitles.h"
+#include "records/UndoContents.h"
 
 namespace {
 
@@ -399,7 +395,7 @@ PrvLongRect Beschnitt(const Freidrehung& g, double winkel, SInt32 altbreite, SIn
         std::snprintf(text, sizeof text, "%dx%d", int(altbreite), int(althoehe));
         SInt32 bb = 0, bh = 0;
         const SInt32 w = r.right - r.left, h = r.bottom - r.top;
-        pv::effects::Cropbox(w, h, Str255(text), bb, bh);
+        pv::services::Cropbox(w, h, Str255(text), bb, bh);
         if (bb > 0 && bh > 0 && bb <= w && bh <= h) {
             r.left += (w - bb) / 2;
             r.top += (h - bh) / 2;
@@ -416,7 +412,8 @@ OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool batch, double winkel, bool gl
     if (!bild || !bild->Bildgworld || !G_origingParameterPtr) return paramErr;
     if (!std::isfinite(winkel)) return paramErr;
     const SInt32 meldeart = batch ? 1 : 0;
-    if (!batch && (bild->Markierungsregion || bild->Markierungsgworld)) Markierungloeschen(bild, true, true);
+    if (!batch && (bild->Markierungsregion || bild->Markierungsgworld))
+        pv::services::Markierungloeschen(bild, true, true);
 
     SInt32 breite = 0, hoehe = 0;
     PrvGetGWorldSize(bild->Bildgworld, &breite, &hoehe);
@@ -432,7 +429,7 @@ OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool batch, double winkel, bool gl
     w.zeichendienst = std::clamp<SInt32>(P().Editrotatealgorithm, 0, 1) == 0 && tiefe >= 8 && !w.hatalpha &&
                       !w.neualpha && breite <= 32767 && hoehe <= 32767;
     const Freidrehung g = pv::processing::Freidrehunggeometrie(breite, hoehe, winkel);
-    if (!Breitehoehewertetesten(g.breite, g.hoehe, meldeart)) return paramErr;
+    if (!pv::services::Breitehoehewertetesten(g.breite, g.hoehe, meldeart)) return paramErr;
     // The channel of a 32-bit image rides in byte 0 through the turn.
     if (w.hatalpha) Alphakanalinbyte0(bild->Alphagworld, bild->Bildgworld);
     const bool alphapuffer = tiefe < 32 && bild->Alphagworld;
@@ -457,7 +454,7 @@ OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool batch, double winkel, bool gl
     if (!batch) Mausformsetzen(kPfeil);
     if (!neu) return gestoppt ? userCanceledErr : memFullErr;
 
-    if (!batch) Bildretten(bild, kUndotextfreidrehen, kUndoinhaltpixelgeometrie, true);
+    if (!batch) pv::services::Bildretten(bild, kUndotextfreidrehen, kUndoinhaltpixelgeometrie, true);
 
     const PrvLongRect r = Beschnitt(g, winkel, breite, hoehe);
     if (GWorldPtr teil = Ausschnitt(neu, bild->Bildfarbtabelle, r, meldeart)) {
@@ -486,8 +483,8 @@ OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool batch, double winkel, bool gl
     }
     if (!batch) {
         Invalfenster(bild->Werkzeugfenster);
-        Bildaufmaximalegroesse(bild, false);
-        Bildgeaendert(bild, true, true, true, true);
+        pv::services::Bildaufmaximalegroesse(bild, false);
+        pv::services::Bildgeaendert(bild, true, true, true, true);
     }
     return noErr;
 }

@@ -6,7 +6,6 @@
 
 #include "bridges/PrvGWorld.h"
 #include "effects/SliderPreview.h"
-#include "effects/Undo.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/DialogPopups.h"
@@ -15,6 +14,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/Utilities.h"
+#include "foundation/UpperCalls.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -25,11 +25,9 @@
 #include "processing/GreyCopy.h"
 #include "processing/PixelBands.h"
 #include "processing/SliderAdjustment.h"
-#include "tools/Selection.h"
 #include "records/Bildrec.h"
+#include "records/UndoContents.h"
 #include "windows/ColourMode.h"
-#include "windows/ImageDrawing.h"
-#include "windows/WindowTitles.h"
 
 namespace pv::processing::detail {
 
@@ -187,7 +185,7 @@ bool Gammakorrigieren(double aenderung, Bildrec* bild, GWorldPtr gw, bool tempsi
     const bool direkt = tiefe == 16 || tiefe == 32;
     FSSpec sicherung{};
     bool gesichert = false;
-    if (tempsichern && direkt) gesichert = Tempsavenow(sicherung, gw) == 0;
+    if (tempsichern && direkt) gesichert = pv::services::Tempsavenow(sicherung, gw) == 0;
     Prozentdialogrec* anzeige = nullptr;
     if (fortschritt) {
         Str255 text;
@@ -219,8 +217,8 @@ bool Gammakorrigieren(double aenderung, Bildrec* bild, GWorldPtr gw, bool tempsi
         }
     }
     if (tempsichern && direkt) {
-        if (gestoppt && gesichert) Temprestorenow(sicherung, gw);
-        if (gesichert) Tempdeletenow(sicherung);
+        if (gestoppt && gesichert) pv::services::Temprestorenow(sicherung, gw);
+        if (gesichert) pv::services::Tempdeletenow(sicherung);
     } else if (!tempsichern && !direkt && bild && bild->Bildfarbtabelle && *bild->Bildfarbtabelle) {
         CTabHandle t = bild->Bildfarbtabelle;
         const Size bytes = GetHandleSize(reinterpret_cast<Handle>(t));
@@ -237,24 +235,24 @@ bool Gammakorrigieren(double aenderung, Bildrec* bild, GWorldPtr gw, bool tempsi
 
 bool Dogammakorrektur(Bildrec* bild, double aenderung, GWorldPtr gw, SInt32 kontext) {
     if (!bild || !gw) return false;
-    Bildretten(bild, kGammaundotext, bild->Bildtiefe > 8 ? kUndoinhaltpixel : kUndoinhaltpalette, true);
+    pv::services::Bildretten(bild, kGammaundotext, bild->Bildtiefe > 8 ? kUndoinhaltpixel : kUndoinhaltpalette, true);
     if (!Gammakorrigieren(aenderung, bild, gw, true, true, kontext)) {
-        Aktbildundoaus(bild);
+        pv::services::Aktbildundoaus(bild);
         return false;
     }
     Farbpalettesetzen(bild);
-    Bildgeaendert(bild, true, true, true, false);
+    pv::services::Bildgeaendert(bild, true, true, true, false);
     return true;
 }
 
 void Gammakorrektur(Bildrec* bild) {
     if (!bild || !bild->Bildgworld || !P() || !G_dialogposptr) return;
     Parameterrec& p = *P();
-    if (bild->Bildfenster) Copyscreentogworld(bild, 0, false, true);
+    if (bild->Bildfenster) pv::services::Copyscreentogworld(bild, 0, false, true);
     SInt32& position = G_dialogposptr->pos[kGammadialogposslot];
     DialogRef d = Modalzeichnennoshow(kGammadialogid, position);
     if (!d) {
-        Freescreengworlds(bild, false);
+        pv::services::Freescreengworlds(bild, false);
         return;
     }
     Zustand z;
@@ -316,27 +314,30 @@ void Gammakorrektur(Bildrec* bild) {
     }
     ModalLoeschen(d, position);
     Useritemsreglerfreigeben(&z.rec);
-    Freescreengworlds(bild, !ok);
+    pv::services::Freescreengworlds(bild, !ok);
 
     bool geaendert = false;
     if (ok && k != 0) {
         GWorldPtr gw = z.rec.arbeitspixel ? z.rec.arbeitspixel : bild->Bildgworld;
-        Bildretten(bild, kGammaundotext, bild->Bildtiefe > 8 ? kUndoinhaltpixel : kUndoinhaltpalette, true);
+        pv::services::Bildretten(bild, kGammaundotext, bild->Bildtiefe > 8 ? kUndoinhaltpixel : kUndoinhaltpalette,
+                                 true);
         if (Gammakorrigieren(k, bild, gw, true, true, 0)) {
             Farbpalettesetzen(bild);
             geaendert = true;
         } else {
-            Aktbildundoaus(bild);
+            pv::services::Aktbildundoaus(bild);
         }
     }
     if (ok) {
         Farbmodussetzen(bild);
         if (bild->Bildfenster)
-            Fensternamesetzen(bild->Dateispec, bild->Dateivorhanden, bild->Bildveraendert, bild->Bildfenster, bild);
+            pv::services::Fensternamesetzen(bild->Dateispec, bild->Dateivorhanden, bild->Bildveraendert,
+                                            bild->Bildfenster, bild);
     }
     if (z.rec.auswahlpuffer || z.rec.auswahlalpha)
-        Pvreturnselectiondata(bild, z.rec.auswahlpuffer, z.rec.auswahlalpha, z.rec.auswahlkopie, ok && geaendert);
-    if (geaendert) Bildgeaendert(bild, true, true, true, false);
+        pv::services::Pvreturnselectiondata(bild, z.rec.auswahlpuffer, z.rec.auswahlalpha, z.rec.auswahlkopie,
+                                            ok && geaendert);
+    if (geaendert) pv::services::Bildgeaendert(bild, true, true, true, false);
 }
 
 void Gammautil_init() {}

@@ -7,18 +7,16 @@
 #include <utility>
 
 #include "bridges/PrvGWorld.h"
-#include "effects/Undo.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/MemoryBlocks.h"
+#include "foundation/UpperCalls.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
-#include "slideshow/FilmFrames.h"
-#include "tools/ToolHelpers.h"
+#include "records/FilmFrameRecords.h"
 #include "records/Bildrec.h"
+#include "records/UndoContents.h"
 #include "windows/ColourMode.h"
-#include "windows/ImageDrawing.h"
-#include "windows/WindowTitles.h"
 
 namespace pv::processing {
 
@@ -157,8 +155,8 @@ struct Arbeitsdaten {
 };
 
 void Abschliessen(Bildrec* bild, bool geaendertmarkieren, bool neuzeichnen) {
-    if (neuzeichnen && bild->Bildfenster) Redraw(bild, false, bild->Bildfenster);
-    if (geaendertmarkieren) Bildgeaendert(bild, true, true, false, false);
+    if (neuzeichnen && bild->Bildfenster) pv::services::Redraw(bild, false, bild->Bildfenster);
+    if (geaendertmarkieren) pv::services::Bildgeaendert(bild, true, true, false, false);
 }
 
 RGBColor Komplement(const RGBColor& c) {
@@ -299,7 +297,8 @@ void Bildinvertieren(Bildrec* bild, bool batch) {
     if (!bild || !bild->Bildgworld) return;
     const int bildtiefe = PrvGetPixelDepth(bild->Bildgworld);
     if (!Hatmarkierung(bild) && !batch)
-        Bildretten(bild, kUndotextinvertieren, bildtiefe <= 8 ? kUndoinhaltpalette : kUndoinhaltpixel, true);
+        pv::services::Bildretten(bild, kUndotextinvertieren, bildtiefe <= 8 ? kUndoinhaltpalette : kUndoinhaltpixel,
+                                 true);
     if (bildtiefe <= 8 && !Hatmarkierung(bild)) {
         // Indexed pixels: the colours are inverted, the indexes stay (an
         // index complement only inverts a grey ramp).
@@ -307,7 +306,7 @@ void Bildinvertieren(Bildrec* bild, bool batch) {
         for (SInt32 i = 0; i < eintraege; ++i) bild->Bildpalette[i] = Komplement(bild->Bildpalette[i]);
         if (bild->Transparenzaktiv) bild->Transparenzfarbe = Komplement(bild->Transparenzfarbe);
         Palettenachtabellen(bild, eintraege);
-        Bildgeaendert(bild, true, true, true, false);
+        pv::services::Bildgeaendert(bild, true, true, true, false);
         return;
     }
     Arbeitsdaten a(bild);
@@ -334,7 +333,7 @@ void Bildinvertieren(Bildrec* bild, bool batch) {
         }
     }
     a.Freigeben(true);
-    Bildgeaendert(bild, true, true, true, false);
+    pv::services::Bildgeaendert(bild, true, true, true, false);
 }
 
 void Negativinvertieren(Bildrec* bild, SInt32 filmart, bool batch) {
@@ -346,7 +345,7 @@ void Negativinvertieren(Bildrec* bild, SInt32 filmart, bool batch) {
                                                                   std::size_t(GetHandleSize(h)), t);
     ReleaseResource(h);
     if (!gelesen) return;
-    if (!batch) Bildretten(bild, kUndotextinvertieren, kUndoinhaltpixel, true);
+    if (!batch) pv::services::Bildretten(bild, kUndotextinvertieren, kUndoinhaltpixel, true);
     {
         GWorldLock sperre(bild->Bildgworld);
         UInt8* basis = Basis(bild->Bildgworld);
@@ -363,7 +362,7 @@ void Negativinvertieren(Bildrec* bild, SInt32 filmart, bool batch) {
             }
         }
     }
-    if (!batch) Bildgeaendert(bild, true, true, true, false);
+    if (!batch) pv::services::Bildgeaendert(bild, true, true, true, false);
 }
 
 void Filmorderinvertieren(Bildrec* bild, bool batch) {
@@ -376,13 +375,13 @@ void Filmorderinvertieren(Bildrec* bild, bool batch) {
     auto* frames = reinterpret_cast<Filmframeeintrag*>(*liste);
     if (bild->Framegeaendert) {
         const SInt32 akt = std::clamp<SInt32>(bild->Filmaktuellesframe, 0, anzahl - 1);
-        Gifframekopieren(bild, frames[akt].Framerect);
+        pv::services::Gifframekopieren(bild, frames[akt].Framerect);
         frames = reinterpret_cast<Filmframeeintrag*>(*liste);  // the list may have moved
     }
     bild->Framegeaendert = false;
     for (SInt32 j = 0; j < anzahl / 2; ++j) std::swap(frames[j], frames[anzahl - 1 - j]);
-    Bildnranspringen(bild, 0, !batch, batch ? 0 : 1, 0);
-    Bildgeaendert(bild, true, true, true, false);
+    pv::services::Bildnranspringen(bild, 0, !batch, batch ? 0 : 1, 0);
+    pv::services::Bildgeaendert(bild, true, true, true, false);
 }
 
 void Spiegelnanderxachse(Bildrec* bild, bool geaendertmarkieren, SInt32 alertkontext, bool neuzeichnen) {
@@ -409,5 +408,5 @@ void Spiegeln_init() {
     static bool initialisiert = false;
     if (initialisiert) return;
     initialisiert = true;
-    Fensterutilities_init();
+    pv::services::Fensterutilities_init();
 }

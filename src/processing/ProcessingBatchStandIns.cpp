@@ -1,7 +1,7 @@
 #include "processing/ConvolutionFilters.h"
 
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 namespace {
 

@@ -6,22 +6,17 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvLongRect.h"
-#include "effects/Margins.h"
-#include "effects/Scaling.h"
-#include "effects/Undo.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Utilities.h"
+#include "foundation/UpperCalls.h"
 #include "processing/AlphaChannel.h"
 #include "processing/MirrorInvert.h"
-#include "tools/Selection.h"
 #include "records/Bildrec.h"
-#include "windows/SelectionEnd.h"
-#include "windows/WindowFrame.h"
-#include "windows/WindowTitles.h"
+#include "records/UndoContents.h"
 
 namespace pv::processing {
 
@@ -155,7 +150,7 @@ bool Gworlddrehenum90grad(GWorldPtr& neu, const void* quelle, SInt32 quellrowbyt
                           bool& abgebrochen, SInt32 alertkontext) {
     neu = nullptr;
     abgebrochen = false;
-    if (!Breitehoehewertetesten(neubreite, neuhoehe, alertkontext)) return false;
+    if (!pv::services::Breitehoehewertetesten(neubreite, neuhoehe, alertkontext)) return false;
     const SInt32 status = PrvNewGWorld(&neu, neubreite, neuhoehe, tiefe, farbtabelle);
     if (status != noErr) {
         neu = nullptr;
@@ -194,11 +189,11 @@ bool Drehenum90grad(Bildrec* bild, bool vergroessernfragen, bool geaendertmarkie
     const bool markierung = bild->Markierungsregion != nullptr;
     if (markierung && !bild->Markierungsgworld) {
         bool kopie = false;
-        if (!Pvgetselectiondata(bild, bild->Markierungsgworld, bild->Markierungsmaske, kopie) ||
+        if (!pv::services::Pvgetselectiondata(bild, bild->Markierungsgworld, bild->Markierungsmaske, kopie) ||
             !bild->Markierungsgworld)
             return ende(false);
-        Bildretten(bild, kUndotextauswahldrehen, kUndoinhaltpixel, true);
-        Pvdeleteselectioninmasterbitmap(bild);
+        pv::services::Bildretten(bild, kUndotextauswahldrehen, kUndoinhaltpixel, true);
+        pv::services::Pvdeleteselectioninmasterbitmap(bild);
     }
 
     GWorldPtr puffer = nullptr, alpha = nullptr;
@@ -213,7 +208,7 @@ bool Drehenum90grad(Bildrec* bild, bool vergroessernfragen, bool geaendertmarkie
     // The alpha channel of an image below 32 bits is a buffer of its own and
     // turns in a second pass; at 32 bits it travels in byte 0.
     const bool alphapass = !ausmarkierung && alpha && PrvGetPixelDepth(puffer) < 32;
-    if (!Breitehoehewertetesten(hoehe, breite, stapelmodus)) {
+    if (!pv::services::Breitehoehewertetesten(hoehe, breite, stapelmodus)) {
         zurueckgeben();
         return ende(false);
     }
@@ -261,14 +256,15 @@ bool Drehenum90grad(Bildrec* bild, bool vergroessernfragen, bool geaendertmarkie
         }
     }
 
-    if (!batch && fensteranpassen && !ausmarkierung) Bildaufmaximalegroesse(bild, false);
-    if (!batch && geaendertmarkieren) Bildgeaendert(bild, true, true, true, true);
+    if (!batch && fensteranpassen && !ausmarkierung) pv::services::Bildaufmaximalegroesse(bild, false);
+    if (!batch && geaendertmarkieren) pv::services::Bildgeaendert(bild, true, true, true, true);
 
     if (ausmarkierung && vergroessernfragen && (neubreite > bild->Bildbreite || neuhoehe > bild->Bildhoehe) &&
         Alrtausfuehrenmitrueckgabe(kDrehenvergroessernalert, stapelmodus, Str255(), Str255()) == 1) {
         const SInt32 sx = std::max<SInt32>(0, neubreite - bild->Bildbreite);
         const SInt32 sy = std::max<SInt32>(0, neuhoehe - bild->Bildhoehe);
-        Randanfuegenausfuehren(bild, sy / 2, sy - sy / 2, sx / 2, sx - sx / 2, true, true, false, stapelmodus);
+        pv::services::Randanfuegenausfuehren(bild, sy / 2, sy - sy / 2, sx / 2, sx - sx / 2, true, true, false,
+                                             stapelmodus);
     }
     return ende(true);
 }

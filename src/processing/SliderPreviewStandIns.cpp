@@ -1,6 +1,6 @@
 #include "processing/MedianFilters.h"
 
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 OSErr Truecolormedianregeln(GWorldPtr, SInt32 radius) {
     pv::standins::RecordCall({"Truecolormedianregeln", nullptr, nullptr, radius, {}, false});

@@ -5,6 +5,12 @@
 #include "foundation/SmallUtilities.h"  // Seitenzaehlerrec
 #include "platform/MacTypes.h"
 
+// Opening modes (the alert-routing kind of an opening).
+inline constexpr SInt32 kOeffnenmodusnormal = 0;
+inline constexpr SInt32 kOeffnenmodusbatch = 1;
+inline constexpr SInt32 kOeffnenmodusslideshow = 2;
+inline constexpr SInt32 kOeffnenmodusbrowser = 4;
+
 // Which page of a multi-page file to read, or the page counter of a batch
 // that steps through all pages: started, page, page count. Readers work on it
 // only through SeitenNummerHolen.

@@ -8,6 +8,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/ui/Menus.h"
+#include "records/OpenFormatPopup.h"
 
 // Menu ids of the application.
 inline constexpr MenuID kFullMenuBarID = 130;
@@ -34,10 +35,8 @@ inline constexpr SInt16 kAppAboutItem = 1;
 inline constexpr SInt16 kAppPreferencesItem = 3;
 inline constexpr SInt16 kAppQuitItem = 5;
 
-// Entries of the format popups' string list and the size of the table that
-// maps an item position to an entry.
-inline constexpr SInt16 kFormatListID = 200;
-inline constexpr SInt16 kFiltertransferSize = 256;
+// The format popups' string list and position table (kFormatListID,
+// kFiltertransferSize, G_filtertransferarr): records/OpenFormatPopup.h.
 
 // Globals of the menu bar.
 extern MenuRef G_fonthiermenuhdl;   // menu 5011, nil until first shown
@@ -46,8 +45,6 @@ extern MenuRef G_externalhdl;       // menu 704 (external editors)
 extern MenuRef G_scannenmenuhdl;    // menu 190 (acquisition)
 extern MenuRef G_formatnormalhdl;   // menu 2000 (open-format popup with the extra item)
 extern MenuRef G_formathdl;         // menu 2002 (open-format popup)
-// Item position in a format popup -> entry number in string list 200 (index 0 unused).
-extern SInt16 G_filtertransferarr[kFiltertransferSize];
 // Localisation code of the running program (4: French).
 extern SInt16 G_Language;
 

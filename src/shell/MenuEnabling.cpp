@@ -11,7 +11,7 @@
 #include <array>
 #include <span>
 
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "browser/BigPreview.h"
 #include "browser/BrowserSelection.h"
 #include "records/BrowserRecords.h"

@@ -8,7 +8,7 @@
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "batch/CommandLineConversion.h"
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "bridges/PrvFiles.h"
 #include "browser/BrowserOpening.h"
 #include "browser/BrowserRefresh.h"

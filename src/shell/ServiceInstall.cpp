@@ -5,18 +5,50 @@
 
 #include "foundation/UpperServices.h"
 
+#include "batch/NameRuns.h"
+#include "browser/BrowserCopy.h"
+#include "browser/BrowserDrawing.h"
 #include "browser/BrowserIdle.h"
+#include "browser/BrowserNotes.h"
+#include "browser/BrowserRefresh.h"
+#include "browser/BrowserWindow.h"
+#include "browser/IconFiles.h"
+#include "browser/IconPreviews.h"
+#include "browser/ResourceExtras.h"
+#include "browser/StoredPreviews.h"
+#include "effects/Margins.h"
+#include "effects/Scaling.h"
+#include "effects/Undo.h"
 #include "fileio/FileIO.h"
+#include "fileio/FormatCodes.h"
+#include "printing/Acquisition.h"
+#include "printing/PageFormat.h"
+#include "shell/BrowserContextCommands.h"
+#include "shell/FolderNavigation.h"
 #include "shell/MenuBar.h"
+#include "shell/MenuEnabling.h"
 #include "shell/SmallDialogs.h"
 #include "shell/UpdateEvents.h"
 #include "shell/WheelAndTextInput.h"
 #include "shell/WindowActivation.h"
+#include "shell/WindowClosing.h"
 #include "shell/WindowHandlers.h"
+#include "slideshow/FramePlayback.h"
+#include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowMovie.h"
+#include "slideshow/SlideshowSettings.h"
+#include "slideshow/StoryboardFiles.h"
+#include "tools/Selection.h"
+#include "tools/ToolHelpers.h"
 #include "windows/CloseImage.h"
 #include "windows/FileListWindow.h"
+#include "windows/FilmFrameCommands.h"
+#include "windows/ImageDrawing.h"
+#include "windows/NewImage.h"
 #include "windows/Screens.h"
+#include "windows/SelectionEnd.h"
+#include "windows/WindowFrame.h"
+#include "windows/WindowTitles.h"
 
 namespace {
 
@@ -29,19 +61,60 @@ void InstallWindowServices(pv::services::WindowServices& t) {
     t.Dateilisteloeschen = &Dateilisteloeschen;
     t.Texteintrageinfuegen = &Texteintrageinfuegen;
     t.Dateilistefensteroeffnen = &Dateilistefensteroeffnen;
+    t.Bildnranspringen = &Bildnranspringen;
+    t.Bildgeaendert = &Bildgeaendert;
+    t.Fensternamesetzen = &Fensternamesetzen;
+    t.Fensterutilities_init = &Fensterutilities_init;
+    t.Freescreengworlds = &Freescreengworlds;
+    t.Copyscreentogworld = &Copyscreentogworld;
+    t.Redraw = &Redraw;
+    t.Markierungloeschen = &Markierungloeschen;
+    t.Pvdeleteselectioninmasterbitmap = &Pvdeleteselectioninmasterbitmap;
+    t.Bildaufmaximalegroesse = &Bildaufmaximalegroesse;
+    t.Neuesbild = &Neuesbild;
 }
 
 void InstallToolServices(pv::services::ToolServices& t) {
-    (void)t;
+    t.Bildretten = &Bildretten;
+    t.Aktbildundoaus = &Aktbildundoaus;
+    t.Tempsavenow = &Tempsavenow;
+    t.Temprestorenow = &Temprestorenow;
+    t.Tempdeletenow = &Tempdeletenow;
+    t.Pvgetselectiondata = &Pvgetselectiondata;
+    t.Pvreturnselectiondata = &Pvreturnselectiondata;
+    t.Gifframekopieren = &Gifframekopieren;
+    t.Randanfuegenausfuehren = &Randanfuegenausfuehren;
+    t.Cropbox = &pv::effects::Cropbox;
+    t.Breitehoehewertetesten = &Breitehoehewertetesten;
 }
 
 void InstallFileServices(pv::services::FileServices& t) {
     t.Bildladen = &Bildladen;
+    t.Formatholen = &Formatholen;
 }
 
 void InstallDocumentServices(pv::services::DocumentServices& t) {
     t.Idlebrowser = &Idlebrowser;
     t.Slideshowmovieevent = &Slideshowmovieevent;
+    t.Refreshdatei = &Refreshdatei;
+    t.Notealrtausfuehren = &Notealrtausfuehren;
+    t.Foldericoneinpacken = &Foldericoneinpacken;
+    t.Resourceinfosichern = &Resourceinfosichern;
+    t.Replacechars = &Replacechars;
+    t.Abspielen = &Abspielen;
+    t.Browserdokopieren = &Browserdokopieren;
+    t.Storyboardladen = &Storyboardladen;
+    t.Icnsauspacken = &Icnsauspacken;
+    t.Standardaufloesungsetzen = &Standardaufloesungsetzen;
+    t.PrintUnlockOrientation = &PrintUnlockOrientation;
+    t.PrintGetPaperRect = &PrintGetPaperRect;
+    t.PrintGetPageRect = &PrintGetPageRect;
+    t.SeqGrabClose = &SeqGrabClose;
+    t.Browserhintergrundundtextfarbesetzen = &Browserhintergrundundtextfarbesetzen;
+    t.Neuerbrowser = &Neuerbrowser;
+    t.Nameenthalten = &Nameenthalten;
+    t.Bufferfreigeben = &Bufferfreigeben;
+    t.Slideshowordnerleseschalter = &Slideshowordnerleseschalter;
 }
 
 void InstallShellServices(pv::services::ShellServices& t) {
@@ -59,6 +132,12 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.HighLevelEventAusfuehren = &HighLevelEventAusfuehren;
     t.Hidefontmenu = &Hidefontmenu;
     t.DoUpdateEventAusfuehren = &DoUpdateEventAusfuehren;
+    t.Bildwirklichschliessen = &Bildwirklichschliessen;
+    t.Bildimordner = &Bildimordner;
+    t.Fetchnextimage = &Fetchnextimage;
+    t.Showfontmenu = &Showfontmenu;
+    t.MenuMessage = &pv::shell::MenuMessage;
+    t.Dateikopierenpfad = &pv::shell::context::Dateikopierenpfad;
 }
 
 const bool g_installed = [] {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "effects/Undo.h"
 #include "fileio/ReplaceContent.h"
 #include "foundation/Aliases.h"

@@ -5,15 +5,12 @@
 
 #include "platform/MacTypes.h"
 #include "platform/ui/MacWindows.h"
+#include "records/CloseOptions.h"
 
 struct Bildrec;
 struct Storyboardrec;
 
-// Save options: 'ask ' asks for each changed document, 'yes ' saves without
-// asking, 'no  ' closes without saving.
-inline constexpr OSType kSaveAsk = FourCC("ask ");
-inline constexpr OSType kSaveYes = FourCC("yes ");
-inline constexpr OSType kSaveNo = FourCC("no  ");
+// The save options (kSaveAsk, kSaveYes, kSaveNo): records/CloseOptions.h.
 
 // Asks about (and saves) a changed image before its window closes; true when
 // it may close.

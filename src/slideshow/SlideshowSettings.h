@@ -4,6 +4,7 @@
 // as its 232-byte stored image, which the store reads and writes unchanged.
 #pragma once
 
+#include "fileio/FolderLists.h"  // Ordnerleseschalter
 #include "platform/MacTypes.h"
 
 inline constexpr SInt32 kSlideshowsettingsSize = 232;
@@ -31,13 +32,7 @@ SInt32 Slideshowgruppennamenlaenge();
 // SlideshowEventStandIns.cpp: off).
 bool Slideshowmenuebalkenverstecken();
 
-// The folder-reading switches of the settings: sort ascending (0:
-// descending), enter folders named "Originals", enter folders named
-// "Thumbs". Until the settings record has its fields they hold these
-// defaults, which tests may change (SlideshowListStandIns.cpp).
-struct Ordnerleseschalter {
-    SInt32 aufsteigend = 1;
-    SInt32 originalszulassen = 0;
-    SInt32 thumbszulassen = 0;
-};
+// The folder-reading switches of the settings (Ordnerleseschalter,
+// fileio/FolderLists.h). Until the settings record has its fields they hold
+// the defaults, which tests may change (SlideshowListStandIns.cpp).
 Ordnerleseschalter Slideshowordnerleseschalter();

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "bridges/PrvControls.h"
 #include "bridges/PrvFiles.h"
 #include "effects/Undo.h"
@@ -25,6 +25,7 @@
 #include "foundation/Messages.h"
 #include "foundation/NotAvailable.h"
 #include "foundation/Prvgrafik.h"
+#include "foundation/UpperCalls.h"
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
 #include "platform/text/TextEncoding.h"
@@ -34,8 +35,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SaveFormatPopup.h"
 #include "prefs/SettingsRecords.h"
-#include "shell/FolderNavigation.h"
-#include "shell/WindowClosing.h"
+#include "records/CloseOptions.h"
 #include "records/Bildrec.h"
 #include "windows/BottomBar.h"
 #include "windows/CloseImage.h"
@@ -245,9 +245,9 @@ void Operatornextprev(Bildrec* bild, SInt32 richtung) {
     }
     // A Cancel in the save question, or a save that failed, keeps the image
     // and its adjustments.
-    if (!Nooperatorchange(bild) && !Bildwirklichschliessen(bild, false, kSaveAsk)) return;
+    if (!Nooperatorchange(bild) && !pv::services::Bildwirklichschliessen(bild, false, kSaveAsk)) return;
     Operatorzuruecksetzen(bild);
-    Bildimordner(bild, richtung);
+    pv::services::Bildimordner(bild, richtung);
 }
 
 void Operatorsichern(Bildrec* bild, SInt32 richtung) {
@@ -350,7 +350,7 @@ void Operatorsichern(Bildrec* bild, SInt32 richtung) {
             bild->Unicodenamevorhanden = quellflag;
         }
     }
-    if (bereit && !bild->Bildveraendert) Bildimordner(bild, richtung);
+    if (bereit && !bild->Bildveraendert) pv::services::Bildimordner(bild, richtung);
 }
 
 void Operatoroptionen(Bildrec* bild) {

@@ -19,9 +19,9 @@
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "shell/MenuBar.h"
 #include "tools/ColourTable.h"
 #include "foundation/PatternPalette.h"
+#include "foundation/UpperCalls.h"
 #include "tools/CoordinatesPalette.h"
 #include "tools/SpecialFunctions.h"
 #include "tools/TextTool.h"
@@ -301,9 +301,9 @@ void Klickinwerkzeugkiste(Bildrec* bild, Point where) {
             }
         }
         if (bild->Werkzeugcode == kWerkzeugtext)
-            Showfontmenu();
+            pv::services::Showfontmenu();
         else
-            Hidefontmenu();
+            pv::services::Hidefontmenu();
         return;
     }
     if (where.v >= 463 && where.v <= 477) {

@@ -11,7 +11,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/memory/MacMemory.h"
-#include "slideshow/FilmFrames.h"
+#include "records/FilmFrameRecords.h"
 #include "tools/TextTool.h"
 #include "records/Bildrec.h"
 #include "windows/WindowTitles.h"

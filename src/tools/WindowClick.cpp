@@ -24,10 +24,10 @@
 #include "prefs/Parameterrec.h"
 #include "processing/Trimming.h"
 #include "records/Globals.h"
-#include "slideshow/FilmFrames.h"
-#include "slideshow/FramePlayback.h"
+#include "windows/FilmFrameCommands.h"
 #include "effects/Undo.h"
 #include "foundation/NotAvailable.h"
+#include "foundation/UpperCalls.h"
 #include "tools/ColourTable.h"
 #include "tools/DetailPalette.h"
 #include "tools/CoordinatesPalette.h"
@@ -326,7 +326,7 @@ void Hauptfensterklick(Bildrec* bild, Point where, const EventRecord& event) {
         Bildtexteditentfernen(bild);
         if (Knopfgedrueckt(control, where) && Picsaenderungensichern(bild)) {
             Bildnranspringen(bild, bild->Filmaktuellesframe, true, 4, 0);
-            Abspielen(bild, 0, 0, 1, 1, 0, 0, Str255());
+            pv::services::Abspielen(bild, 0, 0, 1, 1, 0, 0, Str255());
         }
         Invaldetailuebersichtfenster(bild);
     } else if (control == bild->Filmknopf2 || control == bild->Filmknopf3) {

@@ -8,7 +8,7 @@
 #include "foundation/FilmKinds.h"
 #include "foundation/Prvgrafik.h"
 #include "prefs/Parameterrec.h"
-#include "slideshow/FilmFrames.h"
+#include "records/FilmFrameRecords.h"
 #include "records/Bildrec.h"
 #include "windows/ImageScrolling.h"
 

@@ -13,9 +13,9 @@
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "bridges/PrvAppIcons.h"
-#include "browser/BrowserDrawing.h"
 #include "foundation/InternalFonts.h"
-#include "slideshow/FilmFrames.h"
+#include "foundation/UpperCalls.h"
+#include "windows/FilmFrameCommands.h"
 #include "windows/ScrollBars.h"
 #include "windows/SelectionMarquee.h"
 #include "windows/ToolPanel.h"
@@ -98,7 +98,7 @@ void Fusszeilezeichnen(Bildrec* bild, const Rect& fenster) {
         ForeColor(blackColor);
         BackColor(whiteColor);
     } else {
-        Browserhintergrundundtextfarbesetzen();
+        pv::services::Browserhintergrundundtextfarbesetzen();
     }
     const Rect flaeche = Rechteck(left, bottom - 47, right, bottom);
     EraseRect(&flaeche);

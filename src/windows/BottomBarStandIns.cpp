@@ -1,6 +1,5 @@
-#include "browser/BrowserDrawing.h"
 #include "foundation/InternalFonts.h"
-#include "slideshow/FilmFrames.h"
+#include "windows/FilmFrameCommands.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "records/Bildrec.h"
@@ -23,12 +22,6 @@ void Genevasetzen() {
 void Systemfontsetzen() {
     Record("Systemfontsetzen");
     TextFont(systemFont);
-}
-
-void Browserhintergrundundtextfarbesetzen() {
-    Record("Browserhintergrundundtextfarbesetzen");
-    ForeColor(blackColor);
-    BackColor(whiteColor);
 }
 
 void Bildnummerausgeben(Bildrec* bild, bool aktiv) { Record("Bildnummerausgeben", bild, aktiv ? 1 : 0); }

@@ -8,6 +8,7 @@
 #include "foundation/DialogLifecycle.h"
 #include "foundation/MemoryBlocks.h"
 #include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 #include "metadata/Exif.h"
 #include "metadata/Iptc.h"
 #include "platform/files/Files.h"
@@ -22,7 +23,6 @@
 #include "fileio/BackgroundLoading.h"
 #include "formats/vector/ExternalEditors.h"
 #include "metadata/XmpBridge.h"
-#include "printing/Acquisition.h"
 #include "tools/FilmPalette.h"
 #include "windows/DragHandlers.h"
 #include "windows/InfoPaletteDrags.h"
@@ -229,7 +229,7 @@ void Bildinhaltloeschen(Bildrec* image) {
     image->Punktaufzeichnung = nullptr;
     PrvDisposeGWorld(&image->Referenzgworld);
     if (image->Bildfilm == kVerstecktesbildfilm) {
-        SeqGrabClose();
+        pv::services::SeqGrabClose();
     } else if (image->Bildfilm) {
         PrvDisposeMovie(image->Bildfilm);
     }

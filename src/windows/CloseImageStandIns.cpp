@@ -2,7 +2,6 @@
 #include "bridges/PrvMemory.h"
 #include "fileio/BackgroundLoading.h"
 #include "formats/vector/ExternalEditors.h"
-#include "printing/Acquisition.h"
 #include "tools/FilmPalette.h"
 #include "windows/DragHandlers.h"
 #include "windows/LayoutEditing.h"
@@ -37,8 +36,6 @@ void PrvDisposeMovie(MovieType**& movie) {
     RecordCall(Call{"PrvDisposeMovie", nullptr, movie, 0, {}, false});
     movie = nullptr;
 }
-
-void SeqGrabClose() { RecordCall(Call{"SeqGrabClose", nullptr, nullptr, 0, {}, false}); }
 
 void Eventaneditcallersenden(SInt32 kind, const FSSpec& file, const FSSpec& /*original*/, OSType openType) {
     RecordCall(Call{"Eventaneditcallersenden", nullptr, nullptr, SInt32(openType),

@@ -9,7 +9,7 @@
 #include "foundation/Geometry.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "slideshow/FilmFrames.h"
+#include "records/FilmFrameRecords.h"
 #include "records/Bildrec.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "formats/vector/ExternalEditors.h"
 #include "prefs/SmallDialogs.h"
-#include "slideshow/FilmFrames.h"
+#include "windows/FilmFrameCommands.h"
 #include "windows/FileListWindow.h"
 #include "windows/LayoutEditing.h"
 

@@ -16,12 +16,12 @@
 #include "foundation/RealNumbers.h"
 #include "foundation/HandlerInstallation.h"
 #include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
-#include "printing/PageFormat.h"
 #include "printing/PrintObjects.h"
 #include "windows/ImageScrolling.h"
 #include "windows/ScrollBars.h"
@@ -51,8 +51,8 @@ Rect Portrect() {
 // Paper and page fields from the page format.
 void Papierholen() {
     Rect a{}, b{};
-    PrintGetPaperRect(nullptr, G_pageformat, a);
-    PrintGetPageRect(nullptr, G_pageformat, b);
+    pv::services::PrintGetPaperRect(nullptr, G_pageformat, a);
+    pv::services::PrintGetPageRect(nullptr, G_pageformat, b);
     L().Seitenbreite = b.right - b.left;
     L().Seitenhoehe = b.bottom - b.top;
     L().Papierbreite = std::abs(a.left) + a.right;
@@ -116,8 +116,8 @@ void Dateilistefensteroeffnen() {
         SelectWindow(L().Listefenster);
         return;
     }
-    Standardaufloesungsetzen(true);
-    PrintUnlockOrientation(G_pageformat);
+    pv::services::Standardaufloesungsetzen(true);
+    pv::services::PrintUnlockOrientation(G_pageformat);
     Papierholen();
     Rect s{};
     Bestenbildschirmsuchen(L().Papierbreite, L().Papierhoehe, 0, s);

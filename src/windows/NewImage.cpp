@@ -21,6 +21,7 @@
 #include "foundation/HandlerInstallation.h"
 #include "foundation/UpperServices.h"
 #include "foundation/WindowLookup.h"
+#include "foundation/UpperCalls.h"
 #include "metadata/Exif.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
@@ -33,9 +34,10 @@
 #include "platform/ui/WindowTitling.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
+#include "records/CloseOptions.h"
 #include "records/Globals.h"
-#include "shell/WindowClosing.h"
-#include "slideshow/FilmFrames.h"
+#include "records/FilmFrameRecords.h"
+#include "windows/FilmFrameCommands.h"
 #include "tools/DetailPalette.h"
 #include "tools/Navigator.h"
 #include "tools/FilmPalette.h"
@@ -165,7 +167,7 @@ Bildrec* Vorgaenger(const Bildrec* bild) {
 void Alleanderenschliessen() {
     for (SInt32 runden = 0; G_anfbildptr && G_anfbildptr->Naechstes && runden < 100000; ++runden) {
         Bildrec* bild = G_anfbildptr->Naechstes;
-        if (bild->Bildveraendert && !Bildwirklichschliessen(bild, false, kSaveAsk)) return;
+        if (bild->Bildveraendert && !pv::services::Bildwirklichschliessen(bild, false, kSaveAsk)) return;
         bool refused = false;
         Fenster_loeschen(bild, refused);
         if (refused) return;

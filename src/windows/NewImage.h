@@ -13,6 +13,7 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
+#include "records/LoadOptions.h"
 
 struct Bildrec;
 
@@ -22,11 +23,7 @@ extern bool G_uselastscale;
 extern double G_lastxfak;
 extern double G_lastyfak;
 
-// Opening modes (the alert-routing kind of an opening).
-inline constexpr SInt32 kOeffnenmodusnormal = 0;
-inline constexpr SInt32 kOeffnenmodusbatch = 1;
-inline constexpr SInt32 kOeffnenmodusslideshow = 2;
-inline constexpr SInt32 kOeffnenmodusbrowser = 4;
+// The opening modes (kOeffnenmodus...): records/LoadOptions.h.
 
 // Messages of string list 400 and alerts used when an image opens.
 inline constexpr SInt16 kMeldungbildleer = 61;         // "#" has no pixels

@@ -3,7 +3,7 @@
 #include "metadata/IptcStorage.h"
 #include "metadata/IptcUtilities.h"
 #include "processing/WindowArrangement.h"
-#include "slideshow/FilmFrames.h"
+#include "windows/FilmFrameCommands.h"
 #include "tools/CoordinatesPalette.h"
 #include "tools/ImageInfoPalette.h"
 

@@ -3,11 +3,11 @@
 
 #include <array>
 
-#include "browser/ResourceExtras.h"
 #include "foundation/Alerts.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/PictHandles.h"
 #include "foundation/Utilities.h"
+#include "foundation/UpperCalls.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
 #include "prefs/SettingsRecords.h"
@@ -70,8 +70,9 @@ bool Pictspeichern(Bildrec* bild, FSSpec datei, bool nurauswahl, bool extras, SI
     OSErr fehler = Schreiben(datei, bildhdl, art, gemeldet);
     KillPicture(PicHandle(bildhdl));
     if (fehler == noErr && extras && G_saveprefsptr) {
-        fehler = Resourceinfosichern(bild, datei, bild->Bildgworld, bild->Bildbreite, bild->Bildhoehe,
-                                     prozent != nullptr, FourCC("    "), art, prozent, nullptr, *G_saveprefsptr);
+        fehler = pv::services::Resourceinfosichern(bild, datei, bild->Bildgworld, bild->Bildbreite, bild->Bildhoehe,
+                                                   prozent != nullptr, FourCC("    "), art, prozent, nullptr,
+                                                   *G_saveprefsptr);
     }
     if (fehler == noErr) return true;
     if (!gemeldet) Systemalrtausfuehren(fehler, name, art);

@@ -14,6 +14,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
+#include "records/FilmFrameRecords.h"
 #include "metadata/IptcStorage.h"
 #include "metadata/XmpBridge.h"
 

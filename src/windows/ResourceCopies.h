@@ -12,7 +12,6 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/Controls.h"
-#include "slideshow/FilmFrames.h"
 
 struct Bildrec;
 

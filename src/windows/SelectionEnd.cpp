@@ -14,7 +14,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "slideshow/FilmFrames.h"
+#include "records/FilmFrameRecords.h"
 #include "tools/ImageInfoPalette.h"
 #include "tools/Selection.h"
 #include "records/Bildrec.h"

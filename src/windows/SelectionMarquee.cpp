@@ -15,7 +15,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
-#include "slideshow/FilmFrames.h"
+#include "records/FilmFrameRecords.h"
 #include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/SelectionEnd.h"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "bridges/PrvControls.h"
-#include "browser/BrowserDrawing.h"
 #include "fileio/BackgroundLoading.h"
 #include "foundation/Alerts.h"
 #include "foundation/Geometry.h"
@@ -13,11 +12,11 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/WindowLookup.h"
+#include "foundation/UpperCalls.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
-#include "shell/FolderNavigation.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ImageDrawing.h"
@@ -170,7 +169,7 @@ void Controlvalueausgeben(Bildrec* bild, ControlRef control) {
     Rect c{};
     GetControlBounds(control, &c);
     const Rect box{short(c.top - 20), short(c.right - 50), c.top, c.right};
-    if (!G_origingParameterPtr || !P().Texturiertefenster) Browserhintergrundundtextfarbesetzen();
+    if (!G_origingParameterPtr || !P().Texturiertefenster) pv::services::Browserhintergrundundtextfarbesetzen();
     ForeColor(blackColor);
     BackColor(whiteColor);
     EraseRect(&box);
@@ -236,7 +235,7 @@ void Bildshowtools(Bildrec* bild) {
     SetPort(alt);
     if (!bild->Bildloadtask) {
         Initbildloadtask(bild->Bildloadtask);
-        Fetchnextimage(bild);
+        pv::services::Fetchnextimage(bild);
     }
     Prvinvalfenster(bild->Bildfenster);
 }

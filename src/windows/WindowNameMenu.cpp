@@ -4,8 +4,8 @@
 #include "records/BatchRecords.h"
 #include "records/BrowserRecords.h"
 #include "foundation/MenuHelpers.h"
+#include "foundation/UpperCalls.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/MenuEnabling.h"
 #include "records/SlideshowRecords.h"
 #include "records/Bildrec.h"
 #include "records/WindowRecords.h"
@@ -89,7 +89,7 @@ void ListKind(Builder& builder, Rec* head, WindowOf windowOf) {
 void ListSingle(Builder& builder, WindowRef window, SInt16 titleMessage) {
     if (!window) return;
     builder.StartKind();
-    builder.Anfuegen(window, pv::shell::MenuMessage(titleMessage));
+    builder.Anfuegen(window, pv::services::MenuMessage(titleMessage));
 }
 
 }  // namespace

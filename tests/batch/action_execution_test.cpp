@@ -16,7 +16,7 @@
 #include "batch/Aktionen.h"
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "bridges/PrvGWorld.h"
 #include "fileio/SaveCodes.h"
 #include "foundation/Alerts.h"

@@ -15,7 +15,7 @@
 #include "batch/BatchFiles.h"
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "fileio/SaveCodes.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Dialogs.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "fileio/SaveCodes.h"
 #include "fileio/SaveDialog.h"
 #include "formats/core/JpegSaveOptionsDetail.h"

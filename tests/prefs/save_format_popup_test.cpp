@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "fileio/SaveCodes.h"
 #include "foundation/Messages.h"
 #include "foundation/file_sandbox.h"

@@ -15,6 +15,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
+#include "records/FilmFrameRecords.h"
 #include "windows/ResourceCopies.h"
 #include "windows/WindowStandIns.h"
 

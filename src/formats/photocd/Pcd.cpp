@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "batch/FormatCodes.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMemory.h"
 #include "fileio/FormatDecision.h"
@@ -27,6 +26,7 @@
 #include "foundation/SmallUtilities.h"
 #include "platform/files/Files.h"
 #include "foundation/Geometry.h"
+#include "foundation/UpperCalls.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Cursors.h"
@@ -349,8 +349,8 @@ Boolean Pcdauspacken(Bildrec*& bild, SInt32 laenge, const FSSpec& datei, SInt32 
     bild->Dateispec = datei;
     bild->Formatcode = kPcdcode;
     SInt16 speichercode = 0;
-    return Neuesbild(bild, fenster, laenge, Formatholen(bild->Formatcode, speichercode), false, 0, 0, modus, true,
-                     vorschau);
+    return Neuesbild(bild, fenster, laenge, pv::services::Formatholen(bild->Formatcode, speichercode), false, 0, 0,
+                     modus, true, vorschau);
 }
 
 bool Displaypcdpreview(const FSSpec& datei, const Rect& rect) {

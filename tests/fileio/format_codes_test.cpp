@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 #include "fileio/SaveCodes.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/SettingsRecords.h"

@@ -5,21 +5,13 @@
 
 #include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
+#include "prefs/SaveFormatPopup.h"  // the popup-position tables
 #include "prefs/SettingsRecords.h"
 
 struct Bildrec;
 
-// The extensions of one save format: a count, then up to three extensions
-// of at most five characters.
-struct Endungenrec {
-    SInt16 anzahl = 0;
-    PString<5> endung[3];
-};
-
-// Popup position 1 to 84 -> save code (position 0 holds 0), and the
-// extensions at each position. Filled by Formatmenueerzeugen.
-extern SInt16 G_savefiltertransferarr[kSaveformatCount + 1];
-extern Endungenrec G_savefilterendungarr[kSaveformatCount + 1];
+// Endungenrec and the popup-position tables G_savefiltertransferarr and
+// G_savefilterendungarr: prefs/SaveFormatPopup.h.
 
 // The save code that writes a Mac file type; false (code unchanged) for a
 // type that has none.

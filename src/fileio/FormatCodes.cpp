@@ -1,4 +1,4 @@
-#include "batch/FormatCodes.h"
+#include "fileio/FormatCodes.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,6 @@
 #include "fileio/SaveCodes.h"
 #include "fileio/SaveDialog.h"
 #include "records/Bildrec.h"
-
-SInt16 G_savefiltertransferarr[kSaveformatCount + 1] = {0};
-Endungenrec G_savefilterendungarr[kSaveformatCount + 1];
 
 bool Formatholen(OSType dateityp, SInt16& code) {
     if (dateityp == 0) return false;

@@ -1,0 +1,192 @@
+// Calls through the tables of foundation/UpperServices.h, for lower code that
+// reaches a routine of an upper layer: each helper keeps the routine's name
+// and arguments and does what the table entry's comment says while the entry
+// is not installed.
+#pragma once
+
+#include "foundation/UpperServices.h"
+
+namespace pv::services {
+
+// ---- src/windows
+inline void Bildnranspringen(Bildrec* bild, SInt32 index, bool redraw, SInt32 a, SInt32 b) {
+    if (auto f = Windows().Bildnranspringen) f(bild, index, redraw, a, b);
+}
+inline void Bildgeaendert(Bildrec* bild, bool modified, bool redrawNavigator, bool redrawWindow, bool redrawInfo) {
+    if (auto f = Windows().Bildgeaendert) f(bild, modified, redrawNavigator, redrawWindow, redrawInfo);
+}
+inline void Fensternamesetzen(FSSpec spec, bool hasFile, bool modified, WindowRef window, const Bildrec* bild) {
+    if (auto f = Windows().Fensternamesetzen) f(spec, hasFile, modified, window, bild);
+}
+inline void Fensterutilities_init() {
+    if (auto f = Windows().Fensterutilities_init) f();
+}
+inline void Freescreengworlds(Bildrec* bild, bool invalidieren) {
+    if (auto f = Windows().Freescreengworlds) f(bild, invalidieren);
+}
+inline void Copyscreentogworld(Bildrec* bild, SInt32 unbenutzt, bool auchMitMarkierung, bool neuberechnen) {
+    if (auto f = Windows().Copyscreentogworld) f(bild, unbenutzt, auchMitMarkierung, neuberechnen);
+}
+inline void Redraw(Bildrec* bild, bool inUpdate, WindowRef window) {
+    if (auto f = Windows().Redraw) f(bild, inUpdate, window);
+}
+inline void Markierungloeschen(Bildrec* bild, bool ablegen, bool neuzeichnen) {
+    if (auto f = Windows().Markierungloeschen) f(bild, ablegen, neuzeichnen);
+}
+inline void Pvdeleteselectioninmasterbitmap(Bildrec* bild) {
+    if (auto f = Windows().Pvdeleteselectioninmasterbitmap) f(bild);
+}
+inline void Bildaufmaximalegroesse(Bildrec* bild, bool mitReferenzrahmen) {
+    if (auto f = Windows().Bildaufmaximalegroesse) f(bild, mitReferenzrahmen);
+}
+inline bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool positionGiven, SInt16 left,
+                      SInt16 top, SInt32 mode, bool askOnTitleClash, bool matchColours) {
+    auto f = Windows().Neuesbild;
+    return f && f(image, inList, fileSize, hasFile, positionGiven, left, top, mode, askOnTitleClash, matchColours);
+}
+
+// ---- src/tools, src/effects
+inline void Bildretten(Bildrec* bild, SInt16 undoText, SInt32 inhalt, bool warn) {
+    if (auto f = Tools().Bildretten) f(bild, undoText, inhalt, warn);
+}
+inline void Aktbildundoaus(Bildrec* bild) {
+    if (auto f = Tools().Aktbildundoaus) f(bild);
+}
+inline SInt16 Tempsavenow(FSSpec& spec, GWorldPtr gw) {
+    auto f = Tools().Tempsavenow;
+    return f ? f(spec, gw) : SInt16(-1);
+}
+inline SInt16 Temprestorenow(const FSSpec& spec, GWorldPtr gw) {
+    auto f = Tools().Temprestorenow;
+    return f ? f(spec, gw) : SInt16(fnfErr);
+}
+inline SInt16 Tempdeletenow(const FSSpec& spec) {
+    auto f = Tools().Tempdeletenow;
+    return f ? f(spec) : SInt16(fnfErr);
+}
+inline bool Pvgetselectiondata(Bildrec* bild, GWorldPtr& puffer, GWorldPtr& alpha, bool& kopie) {
+    auto f = Tools().Pvgetselectiondata;
+    return f && f(bild, puffer, alpha, kopie);
+}
+inline void Pvreturnselectiondata(Bildrec* bild, GWorldPtr& puffer, GWorldPtr& alpha, bool kopie, bool geaendert) {
+    if (auto f = Tools().Pvreturnselectiondata) f(bild, puffer, alpha, kopie, geaendert);
+}
+inline void Gifframekopieren(Bildrec* bild, const PrvLongRect& rect) {
+    if (auto f = Tools().Gifframekopieren) f(bild, rect);
+}
+inline bool Randanfuegenausfuehren(Bildrec* bild, SInt32 oben, SInt32 unten, SInt32 links, SInt32 rechts,
+                                   bool interaktiv, bool keinundo, bool zoomzuruecksetzen, SInt32 alertart) {
+    auto f = Tools().Randanfuegenausfuehren;
+    return f && f(bild, oben, unten, links, rechts, interaktiv, keinundo, zoomzuruecksetzen, alertart);
+}
+inline void Cropbox(SInt32 breite, SInt32 hoehe, const Str255& verhaeltnis, SInt32& boxbreite, SInt32& boxhoehe) {
+    if (auto f = Tools().Cropbox) f(breite, hoehe, verhaeltnis, boxbreite, boxhoehe);
+}
+inline bool Breitehoehewertetesten(SInt32 width, SInt32 height, SInt32 alertContext) {
+    auto f = Tools().Breitehoehewertetesten;
+    return f && f(width, height, alertContext);
+}
+
+// ---- src/fileio
+inline bool Formatholen(OSType dateityp, SInt16& code) {
+    auto f = Files().Formatholen;
+    return f && f(dateityp, code);
+}
+
+// ---- src/browser, src/slideshow, src/batch, src/printing
+inline void Refreshdatei(const FSSpec& datei) {
+    if (auto f = Documents().Refreshdatei) f(datei);
+}
+inline void Notealrtausfuehren(SInt16 nr, ConstStr255Param text, SInt32 kind) {
+    if (auto f = Documents().Notealrtausfuehren) f(nr, text, kind);
+}
+inline bool Foldericoneinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
+                                SInt32 modus, bool icnsdatei) {
+    auto f = Documents().Foldericoneinpacken;
+    return f && f(bild, quelle, breite, hoehe, ziel, modus, icnsdatei);
+}
+inline OSErr Resourceinfosichern(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
+                                 bool mitfortschritt, OSType art, SInt32 modus, Prozentdialogrec* prozent,
+                                 Handle vorschaubild, Speichereinstellungen& einstellungen) {
+    auto f = Documents().Resourceinfosichern;
+    return f ? f(bild, datei, quelle, breite, hoehe, mitfortschritt, art, modus, prozent, vorschaubild, einstellungen)
+             : OSErr(unimpErr);
+}
+inline void Replacechars(char zeichen, Str255& text, SInt32 zahl) {
+    if (auto f = Documents().Replacechars) f(zeichen, text, zahl);
+}
+inline void Abspielen(Bildrec* bild, SInt32 a, SInt32 b, SInt32 c, SInt32 d, SInt32 e, SInt32 f, const Str255& text) {
+    if (auto g = Documents().Abspielen) g(bild, a, b, c, d, e, f, text);
+}
+inline OSErr Browserdokopieren(const FSSpec& datei, const FSSpec& ziel, const Str255& name, OSType typ, OSType creator,
+                               bool verschieben) {
+    auto f = Documents().Browserdokopieren;
+    return f ? f(datei, ziel, name, typ, creator, verschieben) : OSErr(unimpErr);
+}
+inline Boolean Storyboardladen(const FSSpec& datei, SInt32 modus, bool& abgebrochen) {
+    auto f = Documents().Storyboardladen;
+    return f ? f(datei, modus, abgebrochen) : Boolean(false);
+}
+inline Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha) {
+    auto f = Documents().Icnsauspacken;
+    return f ? f(bild, puffer, laenge, alpha) : Boolean(false);
+}
+inline void Standardaufloesungsetzen(bool sitzungoeffnen) {
+    if (auto f = Documents().Standardaufloesungsetzen) f(sitzungoeffnen);
+}
+inline void PrintUnlockOrientation(Handle seitenformat) {
+    if (auto f = Documents().PrintUnlockOrientation) f(seitenformat);
+}
+inline OSStatus PrintGetPaperRect(void* sitzung, Handle seitenformat, Rect& rect) {
+    auto f = Documents().PrintGetPaperRect;
+    return f ? f(sitzung, seitenformat, rect) : OSStatus(paramErr);
+}
+inline OSStatus PrintGetPageRect(void* sitzung, Handle seitenformat, Rect& rect) {
+    auto f = Documents().PrintGetPageRect;
+    return f ? f(sitzung, seitenformat, rect) : OSStatus(paramErr);
+}
+inline void SeqGrabClose() {
+    if (auto f = Documents().SeqGrabClose) f();
+}
+inline void Browserhintergrundundtextfarbesetzen() {
+    if (auto f = Documents().Browserhintergrundundtextfarbesetzen) f();
+}
+inline bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
+    auto f = Documents().Neuerbrowser;
+    return f && f(browser, folder);
+}
+inline bool Nameenthalten(const Str255& name, const Str255& text) {
+    auto f = Documents().Nameenthalten;
+    return f && f(name, text);
+}
+inline void Bufferfreigeben(Dateinamenrec* erster) {
+    if (auto f = Documents().Bufferfreigeben) f(erster);
+}
+
+// ---- src/shell
+inline bool Bildwirklichschliessen(Bildrec* bild, bool quitting, OSType saveOption) {
+    auto f = Shell().Bildwirklichschliessen;
+    return f && f(bild, quitting, saveOption);
+}
+inline void Bildimordner(Bildrec* bild, SInt32 richtung) {
+    if (auto f = Shell().Bildimordner) f(bild, richtung);
+}
+inline void Fetchnextimage(Bildrec* bild) {
+    if (auto f = Shell().Fetchnextimage) f(bild);
+}
+inline void Showfontmenu() {
+    if (auto f = Shell().Showfontmenu) f();
+}
+inline void Hidefontmenu() {
+    if (auto f = Shell().Hidefontmenu) f();
+}
+inline Str255 MenuMessage(SInt16 n) {
+    auto f = Shell().MenuMessage;
+    return f ? f(n) : Str255();
+}
+inline OSErr Dateikopierenpfad(const std::string& von, const std::string& nach, bool verschieben, bool ersetzen) {
+    auto f = Shell().Dateikopierenpfad;
+    return f ? f(von, nach, verschieben, ersetzen) : OSErr(unimpErr);
+}
+
+}  // namespace pv::services

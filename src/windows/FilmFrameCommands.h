@@ -1,0 +1,20 @@
+// The animation commands on an image's frames (Bildrec::Filmframes): showing,
+// appending and deleting a frame, and the frame number in the bottom bar.
+#pragma once
+
+#include "platform/MacTypes.h"
+
+struct Bildrec;
+
+// Animation: draws the current frame number into its field of the bottom bar.
+void Bildnummerausgeben(Bildrec* bild, bool aktiv);
+
+// Deletes the image's current frame.
+void Frameloeschen(Bildrec* bild);
+
+// Animation: appends `neu` as a frame of `bild` (the frame list then owns its
+// pixels); false when it was not appended. The stand-in appends nothing.
+bool Frameeinfuegen(Bildrec* neu, Bildrec* bild);
+
+// Animation: shows frame `index` of the image.
+void Bildnranspringen(Bildrec* bild, SInt32 index, bool redraw, SInt32 a, SInt32 b);
