@@ -27,7 +27,7 @@
 #include "processing/SliderAdjustment.h"
 #include "tools/Selection.h"
 #include "records/Bildrec.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 #include "windows/ImageDrawing.h"
 #include "windows/WindowTitles.h"
 

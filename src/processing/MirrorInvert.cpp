@@ -16,7 +16,7 @@
 #include "slideshow/FilmFrames.h"
 #include "tools/ToolHelpers.h"
 #include "records/Bildrec.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 #include "windows/ImageDrawing.h"
 #include "windows/WindowTitles.h"
 

@@ -1,4 +1,4 @@
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "foundation/Geometry.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "slideshow/FilmFrames.h"
+#include "records/FilmFrameRecord.h"
 #include "records/Bildrec.h"
 
 namespace {
