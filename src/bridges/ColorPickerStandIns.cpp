@@ -1,6 +1,6 @@
 #include "bridges/ColorPickerStandIns.h"
 
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 Boolean GetColor(Point, ConstStr255Param, const RGBColor*, RGBColor*) {
     pv::standins::RecordCall({"GetColor", nullptr, nullptr, 0, {}, false});

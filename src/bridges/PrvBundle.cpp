@@ -17,8 +17,16 @@
 #include "foundation/ProgressDialog.h"
 #include "bridges/PrvPackage.h"
 #include "platform/resources/Resources.h"
-#include "shell/UpdateCheck.h"
 #include "platform/memory/MacMemory.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+void PrvDisplayURLDialog(const Str255& url) {
+    if (auto f = pv::services::Shell().PrvDisplayURLDialog) f(url);
+}
+}  // namespace
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/files/AppleDouble.h"
 #include "platform/text/TextEncoding.h"
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 OSStatus PrvGetSpotlightComment(const char* path, char* buffer, SInt32& length, SInt32 capacity) {
     length = 0;

@@ -13,7 +13,7 @@
 #include "platform/memory/MacMemory.h"
 #include "windows/FilmFrameCommands.h"
 #include "records/Bildrec.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 #include "windows/WindowTitles.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "tools/Navigator.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/NewImage.h"

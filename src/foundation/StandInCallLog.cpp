@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/quickdraw/QuickDraw.h"
+
 namespace pv::standins {
 
 namespace {
@@ -63,6 +65,24 @@ const std::vector<Call>& Calls() {
 
 void ClearCalls() {
     if (ScopedCallLog* log = g_log.load(std::memory_order_acquire)) log->Clear();
+}
+
+void EraseAndValidate(WindowRef window, bool inUpdate) {
+    if (!window || !IsValidWindowPtr(window)) return;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    Rect content;
+    GetWindowPortBounds(window, &content);
+    if (inUpdate) {
+        BeginUpdate(window);  // the visible region is now the update region
+        EraseRect(&content);
+        EndUpdate(window);
+    } else {
+        EraseRect(&content);
+        ValidWindowRect(window, &content);
+    }
+    SetPort(saved);
 }
 
 }  // namespace pv::standins

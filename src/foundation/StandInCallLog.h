@@ -60,4 +60,9 @@ void RecordCall(const char* routine, WindowRef window = nullptr, const void* rec
 const std::vector<Call>& Calls();
 void ClearCalls();
 
+// What a redraw stand-in does to its window: with inUpdate, erases the
+// update region between BeginUpdate and EndUpdate; otherwise erases the whole
+// content and validates it. Nothing for nil or a disposed window.
+void EraseAndValidate(WindowRef window, bool inUpdate);
+
 }  // namespace pv::standins

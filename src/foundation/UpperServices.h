@@ -11,22 +11,24 @@
 // signature of the routine it reaches.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/ui/CarbonEvents.h"
+#include "platform/ui/Drag.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
-#include "platform/quickdraw/QDOffscreen.h"
-#include "platform/text/PascalStrings.h"
 #include "records/LoadOptions.h"
 
 struct Bildrec;
+struct Browserrec;
 struct Dateinamenrec;
 struct Ordnerleseschalter;
-struct Browserrec;
 struct Prozentdialogrec;
 struct PrvLongRect;
 struct Speichereinstellungen;
@@ -84,6 +86,15 @@ struct WindowServices {
     // false, and the record is left to the caller as it is.
     bool (*Neuesbild)(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool positionGiven, SInt16 left,
                       SInt16 top, SInt32 mode, bool askOnTitleClash, bool matchColours) = nullptr;
+    // Frees everything the image owns except its windows, controls and the
+    // record (windows/CloseImage.h). Not installed: nothing is freed.
+    void (*Bildinhaltloeschen)(Bildrec* image) = nullptr;
+    // Frees an animation's frame list (windows/ResourceCopies.h). Not
+    // installed: nothing is freed.
+    void (*Bildfilmhdlloeschen)(Handle& frames, SInt32& count, OSType& kind) = nullptr;
+    // True when at least one item of the drag offers the flavour
+    // (windows/DragHandlers.h). Not installed: false.
+    bool (*Istypeavailable)(DragRef drag, FlavorType flavour) = nullptr;
 };
 WindowServices& Windows();
 
@@ -120,12 +131,26 @@ struct ToolServices {
     // The size check of scaling and rotation (effects/Scaling.h). Nil: false
     // (without the message): the operation does not run.
     bool (*Breitehoehewertetesten)(SInt32 width, SInt32 height, SInt32 alertContext) = nullptr;
+    // Scales a pixel buffer to width x height (effects/Scaling.h). Not
+    // installed: paramErr, the buffer unchanged.
+    SInt16 (*Gworldskalieren)(GWorldPtr& gworld, CTabHandle colourTable, SInt32 width, SInt32 height, SInt32 depth,
+                              SInt32 alertContext, SInt32 interpolation, SInt32 gammaAware) = nullptr;
+    // Scales a 32-bit buffer with the filtered resampler (effects/Scaling.h).
+    // Not installed: paramErr, the buffer unchanged.
+    SInt16 (*Gworldskalierensoft)(GWorldPtr& gworld, CTabHandle colourTable, SInt32 width, SInt32 height,
+                                  SInt32 kernel, SInt32 showProgress, SInt32 alertContext,
+                                  Prozentdialogrec* progress) = nullptr;
+    // Waits in the dialog's port while the button is down and the mouse stays
+    // on `maus` (tools/RubberBand.h). Not installed: false, as if released.
+    bool (*Naechstebewegung)(DialogRef dialog, Point& maus) = nullptr;
 };
 ToolServices& Tools();
 
 // ---- src/fileio: opening and saving.
 struct FileServices {
     // Opens an image file (fileio/FileIO.h). Nil: false, nothing opened.
+    // The central open routine (fileio/FileIO.h). Not installed: false,
+    // nothing opened.
     Boolean (*Bildladen)(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpec& file, bool offerRawImport,
                          SInt32 openMode, bool rememberRecent, bool preview, SInt32 previewWidth,
                          SInt32 previewHeight, bool window, Seitenanforderung* pageRequest,
@@ -133,6 +158,14 @@ struct FileServices {
     // The save code that writes a Mac file type (fileio/FormatCodes.h). Nil:
     // false, the code unchanged.
     bool (*Formatholen)(OSType dateityp, SInt16& code) = nullptr;
+    // Saves an image (fileio/Save.h). Not installed: false, nothing saved.
+    bool (*Bildspeichern)(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32& unicodeflag,
+                          bool namefragen, bool unbeaufsichtigt, bool nurauswahl, bool kopie, SInt32 modus,
+                          bool splittenerlaubt, Speichereinstellungen& einstellungen) = nullptr;
+    // Reads a file's data into a new buffer (fileio/FormatDecision.h). Not
+    // installed: ioErr, no buffer.
+    OSErr (*Dateieinlesen)(const FSSpec& datei, Ptr& puffer, SInt32 laenge, SInt32 modus, bool fortschritt,
+                           Prozentdialogrec*& prozent) = nullptr;
 };
 FileServices& Files();
 
@@ -195,6 +228,22 @@ struct DocumentServices {
     // The folder-reading switches of the slide-show settings
     // (slideshow/SlideshowSettings.h). Nil: the defaults of Ordnerleseschalter.
     Ordnerleseschalter (*Slideshowordnerleseschalter)() = nullptr;
+    // Composes the frames of a GIF-like document up to frame n
+    // (slideshow/FilmFrames.h). Not installed: nothing.
+    void (*Gifbildrendern)(Bildrec* bild, SInt32 n) = nullptr;
+    // Composes frames 0 to n, calling `nachframe(i)` after each
+    // (slideshow/FilmFrames.h). Not installed: nothing.
+    void (*Gifbilderkomponieren)(Bildrec* bild, SInt32 n, const std::function<bool(SInt32)>& nachframe) = nullptr;
+    // Draws the drop shadow of a preview (browser/StoredPreviews.h). Not
+    // installed: nothing.
+    void (*Drawshadow)(Rect& rechteck, bool imbrowser) = nullptr;
+    // The THM side file of a file (browser/StoredPreviews.h). Not installed:
+    // false.
+    bool (*Thmvorhanden)(const FSSpec& datei, FSSpec& seitendatei, bool allowOthers) = nullptr;
+    // Writes IPTC (and XMP) data into a file (browser/IptcEditing.h). Not
+    // installed: paramErr, the file unchanged.
+    OSErr (*Iptcmetadatenaktualisieren)(const FSSpec& datei, OSType format, const Str255& endung, Handle iptc,
+                                        Handle paket, bool leise, bool exifaktualisieren) = nullptr;
 };
 DocumentServices& Documents();
 
@@ -254,6 +303,9 @@ struct ShellServices {
     // Nil: unimpErr, nothing copied.
     OSErr (*Dateikopierenpfad)(const std::string& von, const std::string& nach, bool verschieben,
                                bool ersetzen) = nullptr;
+    // Offers to open a web page (shell/UpdateCheck.h). Not installed:
+    // nothing.
+    void (*PrvDisplayURLDialog)(const Str255& url) = nullptr;
 };
 ShellServices& Shell();
 

@@ -20,7 +20,15 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "records/Bildrec.h"
-#include "windows/CloseImage.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+void Fensterinhaltloeschen(Bildrec*& image) {
+    if (auto f = pv::services::Windows().Fensterinhaltloeschen) f(image);
+}
+}  // namespace
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "browser/IptcEditing.h"
 #include "foundation/Alerts.h"
 #include "foundation/Strings.h"
 #include "metadata/FileMetadataReaders.h"
@@ -16,6 +15,17 @@
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+OSErr Iptcmetadatenaktualisieren(const FSSpec& datei, OSType format, const Str255& endung, Handle iptc, Handle paket,
+                                 bool leise, bool exifaktualisieren) {
+    auto f = pv::services::Documents().Iptcmetadatenaktualisieren;
+    return f ? f(datei, format, endung, iptc, paket, leise, exifaktualisieren) : paramErr;
+}
+}  // namespace
 
 namespace {
 

@@ -11,7 +11,6 @@
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvResourceIndex.h"
-#include "browser/BrowserNotes.h"
 #include "foundation/Alerts.h"
 #include "foundation/SmallUtilities.h"
 #include "metadata/FileMetadataReaders.h"
@@ -24,6 +23,15 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+void Notealrtausfuehren(SInt16 nr, ConstStr255Param text, SInt32 kind) {
+    if (auto f = pv::services::Documents().Notealrtausfuehren) f(nr, text, kind);
+}
+}  // namespace
 
 namespace {
 

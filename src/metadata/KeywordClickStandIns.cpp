@@ -2,7 +2,7 @@
 
 #include "records/BrowserRecords.h"
 #include "metadata/KeywordDrags.h"
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 void Klickinkeywordwindow(Point, WindowRef window, const EventRecord&) {
     pv::standins::RecordCall(pv::standins::Call{"Klickinkeywordwindow", window, nullptr, 0, {}, false});

@@ -4,13 +4,23 @@
 #include <cstring>
 
 #include "records/BrowserRecords.h"
+#include "records/WindowRecords.h"
 #include "foundation/Alerts.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Offscreen.h"
 #include "metadata/KeywordPalette.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/SettingsSnapshot.h"
-#include "windows/DragHandlers.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+bool Istypeavailable(DragRef drag, FlavorType flavour) {
+    auto f = pv::services::Windows().Istypeavailable;
+    return f ? f(drag, flavour) : false;
+}
+}  // namespace
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "metadata/KeywordPalette.h"
 
 #include "records/BrowserRecords.h"
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 namespace {
 void Record(const char* name, SInt32 number = 0, bool inUpdate = false) {

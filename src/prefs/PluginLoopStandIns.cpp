@@ -3,7 +3,7 @@
 #include "prefs/PluginLists.h"
 #include "prefs/ScriptsMenu.h"
 
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 namespace {
 void Record(const char* routine, SInt32 number = 0) {

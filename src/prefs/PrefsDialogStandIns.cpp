@@ -2,7 +2,7 @@
 
 #include "foundation/Alerts.h"
 #include "platform/text/PascalStrings.h"
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 namespace {
 constexpr SInt16 kSettingsDialogMissing = 322;  // list 400: the settings dialog is not available

@@ -1,7 +1,7 @@
 #include "prefs/ScriptsMenu.h"
 
 #include "platform/ui/Menus.h"
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 SInt16 G_actionmenuoffset = 0;
 

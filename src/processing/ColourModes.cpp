@@ -18,7 +18,7 @@
 #include "processing/Dithering.h"
 #include "processing/PixelAccess.h"
 #include "records/Bildrec.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 
 using pv::bridges::GWorldLock;
 

@@ -16,7 +16,7 @@ inline constexpr SInt16 kUndotextfarbmodus = 92;
 inline constexpr SInt16 kGraunachrgbfortschritt = 707;
 
 // Switches the image to colour mode `modus` (1 bitmap, 2 indexed, 3 grey, 4
-// RGB, 5 CMYK; windows/ColourMode.h) with the depth-change settings; `batch`
+// RGB, 5 CMYK; processing/ColourMode.h) with the depth-change settings; `batch`
 // is the alert kind (not 0: no undo level, no dialog). The alpha channel is
 // flattened first for every mode but RGB. An indexed image asked for mode 2
 // stays as it is; an image of 16 or 32 bits asked for RGB only changes its

@@ -31,7 +31,7 @@
 #include "records/Globals.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 
 using pv::bridges::GWorldLock;
 using pv::processing::detail::Grauwert;

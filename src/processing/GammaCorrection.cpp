@@ -27,7 +27,7 @@
 #include "processing/SliderAdjustment.h"
 #include "records/Bildrec.h"
 #include "records/UndoContents.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 
 namespace pv::processing::detail {
 

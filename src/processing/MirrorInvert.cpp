@@ -16,7 +16,7 @@
 #include "records/FilmFrameRecords.h"
 #include "records/Bildrec.h"
 #include "records/UndoContents.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 
 namespace pv::processing {
 

@@ -8,3 +8,5 @@ Layoutrec g_layoutlistenkopf;
 Layoutrec* G_anflayoutptr = &g_layoutlistenkopf;
 Listefensterrec G_listerec;
 Clipboardfensterrec G_clipboardrec;
+
+UInt32 L_dragattributes = 0;

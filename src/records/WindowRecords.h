@@ -94,3 +94,7 @@ struct Clipboardfensterrec {
 extern Layoutrec* G_anflayoutptr;  // dummy head of the layout windows
 extern Listefensterrec G_listerec;
 extern Clipboardfensterrec G_clipboardrec;
+
+// The attributes of the drag being tracked, as the last tracking message
+// reported them; every drag this program starts sets it to 4 first.
+extern UInt32 L_dragattributes;

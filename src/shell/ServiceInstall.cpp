@@ -49,6 +49,14 @@
 #include "windows/SelectionEnd.h"
 #include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"
+#include "browser/IptcEditing.h"
+#include "fileio/FormatDecision.h"
+#include "fileio/Save.h"
+#include "shell/UpdateCheck.h"
+#include "slideshow/FilmFrames.h"
+#include "tools/RubberBand.h"
+#include "windows/DragHandlers.h"
+#include "windows/ResourceCopies.h"
 
 namespace {
 
@@ -72,6 +80,9 @@ void InstallWindowServices(pv::services::WindowServices& t) {
     t.Pvdeleteselectioninmasterbitmap = &Pvdeleteselectioninmasterbitmap;
     t.Bildaufmaximalegroesse = &Bildaufmaximalegroesse;
     t.Neuesbild = &Neuesbild;
+    t.Bildinhaltloeschen = &Bildinhaltloeschen;
+    t.Bildfilmhdlloeschen = &Bildfilmhdlloeschen;
+    t.Istypeavailable = &Istypeavailable;
 }
 
 void InstallToolServices(pv::services::ToolServices& t) {
@@ -86,11 +97,16 @@ void InstallToolServices(pv::services::ToolServices& t) {
     t.Randanfuegenausfuehren = &Randanfuegenausfuehren;
     t.Cropbox = &pv::effects::Cropbox;
     t.Breitehoehewertetesten = &Breitehoehewertetesten;
+    t.Gworldskalieren = &Gworldskalieren;
+    t.Gworldskalierensoft = &Gworldskalierensoft;
+    t.Naechstebewegung = &Naechstebewegung;
 }
 
 void InstallFileServices(pv::services::FileServices& t) {
     t.Bildladen = &Bildladen;
     t.Formatholen = &Formatholen;
+    t.Bildspeichern = &Bildspeichern;
+    t.Dateieinlesen = &Dateieinlesen;
 }
 
 void InstallDocumentServices(pv::services::DocumentServices& t) {
@@ -115,6 +131,11 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
     t.Nameenthalten = &Nameenthalten;
     t.Bufferfreigeben = &Bufferfreigeben;
     t.Slideshowordnerleseschalter = &Slideshowordnerleseschalter;
+    t.Gifbildrendern = &Gifbildrendern;
+    t.Gifbilderkomponieren = &Gifbilderkomponieren;
+    t.Drawshadow = &Drawshadow;
+    t.Thmvorhanden = &Thmvorhanden;
+    t.Iptcmetadatenaktualisieren = &Iptcmetadatenaktualisieren;
 }
 
 void InstallShellServices(pv::services::ShellServices& t) {
@@ -138,6 +159,7 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Showfontmenu = &Showfontmenu;
     t.MenuMessage = &pv::shell::MenuMessage;
     t.Dateikopierenpfad = &pv::shell::context::Dateikopierenpfad;
+    t.PrvDisplayURLDialog = &PrvDisplayURLDialog;
 }
 
 const bool g_installed = [] {

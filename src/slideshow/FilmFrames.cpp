@@ -19,7 +19,7 @@
 #include "formats/core/PixelRects.h"
 #include "platform/memory/MacMemory.h"
 #include "records/Bildrec.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "tools/WindowDrawingHelpers.h"
 #include "records/Bildrec.h"
 #include "windows/BottomBar.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 #include "bridges/PrvAppIcons.h"
 #include "windows/ScrollBars.h"
 #include "windows/SelectionMarquee.h"

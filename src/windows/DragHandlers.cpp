@@ -2,8 +2,6 @@
 
 #include "records/Bildrec.h"
 
-UInt32 L_dragattributes = 0;
-
 void Pictdragroutineninstallieren(Bildrec* bild, WindowRef window, Bildrec* userData) {
     if (!bild) return;
     pv::ui::drag::InstallHandlers(window, Picttrackingroutine, Pictreceiveroutine, userData, bild->Picttrackinghandler,

@@ -6,12 +6,9 @@
 
 #include "platform/ui/Drag.h"
 #include "platform/ui/MacWindows.h"
+#include "records/WindowRecords.h"  // L_dragattributes
 
 struct Bildrec;
-
-// The attributes of the drag being tracked, as the last tracking message
-// reported them; every drag this program starts sets it to 4 first.
-extern UInt32 L_dragattributes;
 
 // Drag handlers of the image window. The install is silent on failure: after
 // a failed tracking install the window has no handler, after a failed

@@ -9,28 +9,6 @@
 #include "records/Bildrec.h"
 #include "records/WindowRecords.h"
 
-namespace pv::standins {
-
-void EraseAndValidate(WindowRef window, bool inUpdate) {
-    if (!window || !IsValidWindowPtr(window)) return;
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(window);
-    Rect content;
-    GetWindowPortBounds(window, &content);
-    if (inUpdate) {
-        BeginUpdate(window);  // the visible region is now the update region
-        EraseRect(&content);
-        EndUpdate(window);
-    } else {
-        EraseRect(&content);
-        ValidWindowRect(window, &content);
-    }
-    SetPort(saved);
-}
-
-}  // namespace pv::standins
-
 using pv::standins::Call;
 using pv::standins::EraseAndValidate;
 using pv::standins::RecordCall;

@@ -20,12 +20,3 @@
 #include "windows/FileListWindow.h"
 #include "windows/ImageDrawing.h"  // Redraw, the image windows' redraw dispatch
 #include "windows/LayoutWindow.h"
-
-namespace pv::standins {
-
-// What a redraw stand-in does to its window: with inUpdate, erases the
-// update region between BeginUpdate and EndUpdate; otherwise erases the whole
-// content and validates it. Nothing for nil or a disposed window.
-void EraseAndValidate(WindowRef window, bool inUpdate);
-
-}  // namespace pv::standins

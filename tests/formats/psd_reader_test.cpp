@@ -23,7 +23,7 @@
 #include "support/rgb_raster.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/ColourConversion.h"
+#include "processing/ColourConversion.h"
 
 namespace {
 

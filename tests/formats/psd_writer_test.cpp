@@ -23,7 +23,7 @@
 #include "support/image_records.h"
 #include "support/writer_fixture.h"
 #include "records/Bildrec.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "support/image_records.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 #include "windows/NewImage.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include "../windows/image_window_support.h"
 #include "platform/memory/MacMemory.h"
 #include "foundation/Prvgrafik.h"
-#include "tools/Comments.h"
+#include "metadata/Comments.h"
 #include "tools/ToolHelpers.h"
 #include "tools/WindowDrawingHelpers.h"
 

@@ -23,7 +23,7 @@
 #include "platform/files/AppleDouble.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
-#include "tools/Comments.h"
+#include "metadata/Comments.h"
 #include "records/Bildrec.h"
 
 namespace {

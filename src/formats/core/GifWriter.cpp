@@ -32,7 +32,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
-#include "slideshow/FilmFrames.h"
+#include "records/FilmFrameRecords.h"
 #include "records/Bildrec.h"
 
 RGBColor* G_gifpaletteptr = nullptr;

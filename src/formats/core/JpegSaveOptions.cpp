@@ -39,9 +39,20 @@
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "tools/RubberBand.h"
 #include "records/Bildrec.h"
-#include "windows/CloseImage.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+void Bildinhaltloeschen(Bildrec* image) {
+    if (auto f = pv::services::Windows().Bildinhaltloeschen) f(image);
+}
+bool Naechstebewegung(DialogRef dialog, Point& maus) {
+    auto f = pv::services::Tools().Naechstebewegung;
+    return f ? f(dialog, maus) : false;
+}
+}  // namespace
 
 using pv::formats::detail::Jpegdialogereignis;
 

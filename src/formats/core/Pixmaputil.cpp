@@ -16,9 +16,21 @@
 #include "foundation/Prvgrafik.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
-#include "slideshow/FilmFrames.h"
-#include "tools/Selection.h"
+#include "records/FilmFrameRecords.h"
 #include "records/Bildrec.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+bool Pvgetselectiondata(Bildrec* bild, GWorldPtr& puffer, GWorldPtr& alpha, bool& kopie) {
+    auto f = pv::services::Tools().Pvgetselectiondata;
+    return f ? f(bild, puffer, alpha, kopie) : false;
+}
+void Pvreturnselectiondata(Bildrec* bild, GWorldPtr& puffer, GWorldPtr& alpha, bool kopie, bool geaendert) {
+    if (auto f = pv::services::Tools().Pvreturnselectiondata) f(bild, puffer, alpha, kopie, geaendert);
+}
+}  // namespace
 
 namespace {
 

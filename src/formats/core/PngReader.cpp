@@ -52,9 +52,17 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
-#include "tools/Comments.h"
+#include "metadata/Comments.h"
 #include "records/Bildrec.h"
-#include "windows/CloseImage.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+void Bildinhaltloeschen(Bildrec* image) {
+    if (auto f = pv::services::Windows().Bildinhaltloeschen) f(image);
+}
+}  // namespace
 
 namespace {
 

@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
-#include "browser/BrowserNotes.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/Alerts.h"
@@ -45,6 +44,15 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+void Notealrtausfuehren(SInt16 nr, ConstStr255Param text, SInt32 kind) {
+    if (auto f = pv::services::Documents().Notealrtausfuehren) f(nr, text, kind);
+}
+}  // namespace
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "formats/core/MovieFrames.h"
 
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 void Quicktimecopycurrentframe(Bildrec* bild) {
     pv::standins::RecordCall({"Quicktimecopycurrentframe", bild ? bild->Bildfenster : nullptr, bild, 0, {}, false});

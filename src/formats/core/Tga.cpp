@@ -32,7 +32,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
-#include "tools/Comments.h"
+#include "metadata/Comments.h"
 #include "records/Bildrec.h"
 
 namespace {

@@ -9,7 +9,6 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMemory.h"
-#include "fileio/FormatDecision.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/core/PhotoCd.h"
 #include "formats/photocd/PcdSettings.h"
@@ -33,10 +32,29 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/SettingsSnapshot.h"
-#include "tools/Comments.h"
+#include "metadata/Comments.h"
 #include "records/Bildrec.h"
-#include "windows/NewImage.h"
-#include "fileio/FileIO.h"
+#include "records/LoadOptions.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+OSErr Dateieinlesen(const FSSpec& datei, Ptr& puffer, SInt32 laenge, SInt32 modus, bool fortschritt,
+                    Prozentdialogrec*& prozent) {
+    auto f = pv::services::Files().Dateieinlesen;
+    return f ? f(datei, puffer, laenge, modus, fortschritt, prozent) : ioErr;
+}
+bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool positionGiven, SInt16 left,
+               SInt16 top, SInt32 mode, bool askOnTitleClash, bool matchColours) {
+    auto f = pv::services::Windows().Neuesbild;
+    return f ? f(image, inList, fileSize, hasFile, positionGiven, left, top, mode, askOnTitleClash, matchColours) : false;
+}
+bool Formatholen(OSType dateityp, SInt16& code) {
+    auto f = pv::services::Files().Formatholen;
+    return f ? f(dateityp, code) : false;
+}
+}  // namespace
 
 namespace {
 

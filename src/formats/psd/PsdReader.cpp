@@ -28,7 +28,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIccConversions.h"
-#include "fileio/FileIO.h"
+#include "records/LoadOptions.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/core/PhotoshopResources.h"
 #include "formats/psd/PsdLayers.h"

@@ -30,8 +30,8 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
-#include "windows/ColourConversion.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourConversion.h"
+#include "processing/ColourMode.h"
 
 namespace {
 

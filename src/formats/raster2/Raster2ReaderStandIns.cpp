@@ -3,7 +3,7 @@
 // that recognition by content goes on with the next reader.
 #include "formats/raster2/Raster2Readers.h"
 
-#include "windows/WindowStandIns.h"
+#include "foundation/StandInCallLog.h"
 
 namespace {
 Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {

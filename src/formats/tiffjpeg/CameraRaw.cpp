@@ -11,8 +11,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvImageIO.h"
-#include "effects/Scaling.h"
-#include "fileio/FileIO.h"
+#include "records/LoadOptions.h"
 #include "formats/tiffjpeg/CameraRawRecognition.h"
 #include "formats/tiffjpeg/JpegFileUtilities.h"
 #include "formats/tiffjpeg/JpegWriting.h"
@@ -30,10 +29,28 @@
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
-#include "tools/Comments.h"
+#include "metadata/Comments.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
-#include "windows/CloseImage.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+SInt16 Gworldskalieren(GWorldPtr& gworld, CTabHandle colourTable, SInt32 width, SInt32 height, SInt32 depth,
+                       SInt32 alertContext, SInt32 interpolation, SInt32 gammaAware) {
+    auto f = pv::services::Tools().Gworldskalieren;
+    return f ? f(gworld, colourTable, width, height, depth, alertContext, interpolation, gammaAware) : paramErr;
+}
+SInt16 Gworldskalierensoft(GWorldPtr& gworld, CTabHandle colourTable, SInt32 width, SInt32 height, SInt32 kernel,
+                           SInt32 showProgress, SInt32 alertContext, Prozentdialogrec* progress) {
+    auto f = pv::services::Tools().Gworldskalierensoft;
+    return f ? f(gworld, colourTable, width, height, kernel, showProgress, alertContext, progress) : paramErr;
+}
+void Fensterinhaltloeschen(Bildrec*& image) {
+    if (auto f = pv::services::Windows().Fensterinhaltloeschen) f(image);
+}
+}  // namespace
 
 namespace {
 

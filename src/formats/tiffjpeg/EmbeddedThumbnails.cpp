@@ -15,7 +15,6 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvImageIO.h"
 #include "bridges/PrvPackage.h"
-#include "browser/StoredPreviews.h"
 #include "codecs/CameraCodecs.h"
 #include "codecs/PVImage.h"
 #include "formats/core/LaterCoreReaders.h"
@@ -39,9 +38,28 @@
 #include "prefs/SettingsSnapshot.h"
 #include "processing/Rotate90.h"
 #include "records/Bildrec.h"
-#include "windows/CloseImage.h"
-#include "windows/ColourConversion.h"
-#include "windows/NewImage.h"
+#include "processing/ColourConversion.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+void Fensterinhaltloeschen(Bildrec*& image) {
+    if (auto f = pv::services::Windows().Fensterinhaltloeschen) f(image);
+}
+bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool positionGiven, SInt16 left,
+               SInt16 top, SInt32 mode, bool askOnTitleClash, bool matchColours) {
+    auto f = pv::services::Windows().Neuesbild;
+    return f ? f(image, inList, fileSize, hasFile, positionGiven, left, top, mode, askOnTitleClash, matchColours) : false;
+}
+void Drawshadow(Rect& rechteck, bool imbrowser) {
+    if (auto f = pv::services::Documents().Drawshadow) f(rechteck, imbrowser);
+}
+bool Thmvorhanden(const FSSpec& datei, FSSpec& seitendatei, bool allowOthers) {
+    auto f = pv::services::Documents().Thmvorhanden;
+    return f ? f(datei, seitendatei, allowOthers) : false;
+}
+}  // namespace
 
 namespace {
 

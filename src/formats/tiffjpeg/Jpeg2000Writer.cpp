@@ -13,7 +13,6 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMemory.h"
 #include "bridges/PrvProfileFiles.h"
-#include "browser/BrowserNotes.h"
 #include "codecs/Jpeg2000Codec.h"
 #include "formats/tiffjpeg/Jpeg2000.h"
 #include "foundation/Alerts.h"
@@ -27,7 +26,16 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
-#include "windows/ColourConversion.h"
+#include "processing/ColourConversion.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+void Notealrtausfuehren(SInt16 nr, ConstStr255Param text, SInt32 kind) {
+    if (auto f = pv::services::Documents().Notealrtausfuehren) f(nr, text, kind);
+}
+}  // namespace
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMemory.h"
 #include "bridges/PrvProfileFiles.h"
-#include "fileio/FileIO.h"
 #include "formats/tiffjpeg/ExifOrientationRepair.h"
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/JpegLosslessDetail.h"
@@ -36,7 +35,22 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
-#include "windows/CloseImage.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpec& file, bool offerRawImport,
+                  SInt32 openMode, bool rememberRecent, bool preview, SInt32 previewWidth, SInt32 previewHeight,
+                  bool window, Seitenanforderung* pageRequest, Ladeoptionen* openOptions) {
+    auto f = pv::services::Files().Bildladen;
+    return f ? f(formatIndex, bild, allocate, file, offerRawImport, openMode, rememberRecent, preview, previewWidth,
+                  previewHeight, window, pageRequest, openOptions) : false;
+}
+void Fensterinhaltloeschen(Bildrec*& image) {
+    if (auto f = pv::services::Windows().Fensterinhaltloeschen) f(image);
+}
+}  // namespace
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
-#include "tools/Comments.h"
+#include "metadata/Comments.h"
 #include "records/Bildrec.h"
 
 namespace pv::jpeg::detail {

@@ -20,7 +20,6 @@
 #include "bridges/PrvBundle.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
-#include "effects/Scaling.h"
 #include "foundation/MemoryBlocks.h"
 #include "foundation/Offscreen.h"
 #include "foundation/TempFiles.h"
@@ -34,6 +33,17 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+SInt16 Gworldskalieren(GWorldPtr& gworld, CTabHandle colourTable, SInt32 width, SInt32 height, SInt32 depth,
+                       SInt32 alertContext, SInt32 interpolation, SInt32 gammaAware) {
+    auto f = pv::services::Tools().Gworldskalieren;
+    return f ? f(gworld, colourTable, width, height, depth, alertContext, interpolation, gammaAware) : paramErr;
+}
+}  // namespace
 
 namespace pv::jpeg::detail {
 

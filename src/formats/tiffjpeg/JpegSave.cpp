@@ -31,7 +31,7 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
-#include "windows/ColourConversion.h"
+#include "processing/ColourConversion.h"
 
 namespace {
 

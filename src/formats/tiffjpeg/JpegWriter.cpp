@@ -9,7 +9,6 @@
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
-#include "browser/BrowserNotes.h"
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/JpegWriterDetail.h"
 #include "formats/tiffjpeg/JpegWriting.h"
@@ -25,6 +24,15 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+void Notealrtausfuehren(SInt16 nr, ConstStr255Param text, SInt32 kind) {
+    if (auto f = pv::services::Documents().Notealrtausfuehren) f(nr, text, kind);
+}
+}  // namespace
 
 namespace {
 

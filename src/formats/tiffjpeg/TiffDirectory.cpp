@@ -18,7 +18,7 @@
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
-#include "tools/Comments.h"
+#include "metadata/Comments.h"
 #include "records/Bildrec.h"
 
 namespace pv::formats::tiff::detail {

@@ -16,7 +16,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvProfileFiles.h"
-#include "fileio/FileIO.h"
+#include "records/LoadOptions.h"
 #include "formats/tiffjpeg/TiffDecoders.h"
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
@@ -36,7 +36,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
 #include "processing/GreyCopy.h"
-#include "tools/Comments.h"
+#include "metadata/Comments.h"
 #include "records/Bildrec.h"
 
 namespace pv::tiff::detail {

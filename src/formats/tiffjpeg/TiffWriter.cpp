@@ -29,7 +29,6 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvProfileFiles.h"
-#include "browser/BrowserNotes.h"
 #include "formats/core/Ccitt.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/core/Rampuffer.h"
@@ -53,8 +52,19 @@
 #include "prefs/SettingsSnapshot.h"
 #include "processing/GreyCopy.h"
 #include "records/Bildrec.h"
-#include "windows/ColourConversion.h"
-#include "slideshow/FilmFrames.h"
+#include "processing/ColourConversion.h"
+#include "foundation/UpperServices.h"
+
+// The routines of the upper layers that this file calls, through the service
+// tables (foundation/UpperServices.h).
+namespace {
+void Notealrtausfuehren(SInt16 nr, ConstStr255Param text, SInt32 kind) {
+    if (auto f = pv::services::Documents().Notealrtausfuehren) f(nr, text, kind);
+}
+void Bildnranspringen(Bildrec* bild, SInt32 index, bool redraw, SInt32 a, SInt32 b) {
+    if (auto f = pv::services::Windows().Bildnranspringen) f(bild, index, redraw, a, b);
+}
+}  // namespace
 
 namespace {
 

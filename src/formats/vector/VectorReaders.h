@@ -10,7 +10,7 @@
 // records the call and returns false, so that recognition by content goes on.
 #pragma once
 
-#include "fileio/FileIO.h"
+#include "records/LoadOptions.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"

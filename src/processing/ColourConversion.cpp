@@ -1,4 +1,4 @@
-#include "windows/ColourConversion.h"
+#include "processing/ColourConversion.h"
 
 #include <algorithm>
 #include <cstring>

@@ -21,7 +21,7 @@
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
-#include "windows/ColourConversion.h"
+#include "processing/ColourConversion.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/Comments.h"
+#include "metadata/Comments.h"
 
 #include <algorithm>
 #include <cstring>

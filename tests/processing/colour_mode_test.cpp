@@ -12,7 +12,7 @@
 #include "prefs/Parameterrec.h"
 #include "slideshow/FilmFrames.h"
 #include "records/Bildrec.h"
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "windows/ColourMode.h"
+#include "processing/ColourMode.h"
 
 #include <algorithm>
 #include <cstring>
