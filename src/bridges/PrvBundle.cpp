@@ -18,15 +18,11 @@
 #include "bridges/PrvPackage.h"
 #include "platform/resources/Resources.h"
 #include "platform/memory/MacMemory.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-void PrvDisplayURLDialog(const Str255& url) {
-    if (auto f = pv::services::Shell().PrvDisplayURLDialog) f(url);
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::PrvDisplayURLDialog;
 
 namespace {
 

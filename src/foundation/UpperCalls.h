@@ -189,4 +189,73 @@ inline OSErr Dateikopierenpfad(const std::string& von, const std::string& nach, 
     return f ? f(von, nach, verschieben, ersetzen) : OSErr(unimpErr);
 }
 
+// ---- further entries
+inline void Bildfilmhdlloeschen(Handle& frames, SInt32& count, OSType& kind) {
+    if (auto f = Windows().Bildfilmhdlloeschen) f(frames, count, kind);
+}
+inline void Bildinhaltloeschen(Bildrec* image) {
+    if (auto f = Windows().Bildinhaltloeschen) f(image);
+}
+inline Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpec& file, bool offerRawImport,
+                  SInt32 openMode, bool rememberRecent, bool preview, SInt32 previewWidth, SInt32 previewHeight,
+                  bool window, Seitenanforderung* pageRequest, Ladeoptionen* openOptions) {
+    auto f = Files().Bildladen;
+    return f ? f(formatIndex, bild, allocate, file, offerRawImport, openMode, rememberRecent, preview, previewWidth,
+                  previewHeight, window, pageRequest, openOptions) : false;
+}
+inline bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32& unicodeflag, bool namefragen,
+                   bool unbeaufsichtigt, bool nurauswahl, bool kopie, SInt32 modus, bool splittenerlaubt,
+                   Speichereinstellungen& einstellungen) {
+    auto f = Files().Bildspeichern;
+    return f ? f(bild, ziel, unicodename, unicodeflag, namefragen, unbeaufsichtigt, nurauswahl, kopie, modus,
+                   splittenerlaubt, einstellungen) : false;
+}
+inline OSErr Dateieinlesen(const FSSpec& datei, Ptr& puffer, SInt32 laenge, SInt32 modus, bool fortschritt,
+                    Prozentdialogrec*& prozent) {
+    auto f = Files().Dateieinlesen;
+    return f ? f(datei, puffer, laenge, modus, fortschritt, prozent) : ioErr;
+}
+inline void Drawshadow(Rect& rechteck, bool imbrowser) {
+    if (auto f = Documents().Drawshadow) f(rechteck, imbrowser);
+}
+inline void Fensterinhaltloeschen(Bildrec*& image) {
+    if (auto f = Windows().Fensterinhaltloeschen) f(image);
+}
+inline void Gifbilderkomponieren(Bildrec* bild, SInt32 n, const std::function<bool(SInt32)>& nachframe) {
+    if (auto f = Documents().Gifbilderkomponieren) f(bild, n, nachframe);
+}
+inline void Gifbildrendern(Bildrec* bild, SInt32 n) {
+    if (auto f = Documents().Gifbildrendern) f(bild, n);
+}
+inline SInt16 Gworldskalieren(GWorldPtr& gworld, CTabHandle colourTable, SInt32 width, SInt32 height, SInt32 depth,
+                       SInt32 alertContext, SInt32 interpolation, SInt32 gammaAware) {
+    auto f = Tools().Gworldskalieren;
+    return f ? f(gworld, colourTable, width, height, depth, alertContext, interpolation, gammaAware) : paramErr;
+}
+inline SInt16 Gworldskalierensoft(GWorldPtr& gworld, CTabHandle colourTable, SInt32 width, SInt32 height, SInt32 kernel,
+                           SInt32 showProgress, SInt32 alertContext, Prozentdialogrec* progress) {
+    auto f = Tools().Gworldskalierensoft;
+    return f ? f(gworld, colourTable, width, height, kernel, showProgress, alertContext, progress) : paramErr;
+}
+inline OSErr Iptcmetadatenaktualisieren(const FSSpec& datei, OSType format, const Str255& endung, Handle iptc, Handle paket,
+                                 bool leise, bool exifaktualisieren) {
+    auto f = Documents().Iptcmetadatenaktualisieren;
+    return f ? f(datei, format, endung, iptc, paket, leise, exifaktualisieren) : paramErr;
+}
+inline bool Istypeavailable(DragRef drag, FlavorType flavour) {
+    auto f = Windows().Istypeavailable;
+    return f ? f(drag, flavour) : false;
+}
+inline bool Naechstebewegung(DialogRef dialog, Point& maus) {
+    auto f = Tools().Naechstebewegung;
+    return f ? f(dialog, maus) : false;
+}
+inline void PrvDisplayURLDialog(const Str255& url) {
+    if (auto f = Shell().PrvDisplayURLDialog) f(url);
+}
+inline bool Thmvorhanden(const FSSpec& datei, FSSpec& seitendatei, bool allowOthers) {
+    auto f = Documents().Thmvorhanden;
+    return f ? f(datei, seitendatei, allowOthers) : false;
+}
+
 }  // namespace pv::services

@@ -20,15 +20,11 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "records/Bildrec.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-void Fensterinhaltloeschen(Bildrec*& image) {
-    if (auto f = pv::services::Windows().Fensterinhaltloeschen) f(image);
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Fensterinhaltloeschen;
 
 namespace {
 

@@ -15,17 +15,11 @@
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-OSErr Iptcmetadatenaktualisieren(const FSSpec& datei, OSType format, const Str255& endung, Handle iptc, Handle paket,
-                                 bool leise, bool exifaktualisieren) {
-    auto f = pv::services::Documents().Iptcmetadatenaktualisieren;
-    return f ? f(datei, format, endung, iptc, paket, leise, exifaktualisieren) : paramErr;
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Iptcmetadatenaktualisieren;
 
 namespace {
 

@@ -23,15 +23,11 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-void Notealrtausfuehren(SInt16 nr, ConstStr255Param text, SInt32 kind) {
-    if (auto f = pv::services::Documents().Notealrtausfuehren) f(nr, text, kind);
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Notealrtausfuehren;
 
 namespace {
 

@@ -11,16 +11,11 @@
 #include "metadata/KeywordPalette.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/SettingsSnapshot.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-bool Istypeavailable(DragRef drag, FlavorType flavour) {
-    auto f = pv::services::Windows().Istypeavailable;
-    return f ? f(drag, flavour) : false;
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Istypeavailable;
 
 namespace {
 

@@ -41,22 +41,14 @@
 #include "prefs/SettingsSnapshot.h"
 #include "metadata/Comments.h"
 #include "records/Bildrec.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 #include "records/FilmFrameRecords.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-void Bildfilmhdlloeschen(Handle& frames, SInt32& count, OSType& kind) {
-    if (auto f = pv::services::Windows().Bildfilmhdlloeschen) f(frames, count, kind);
-}
-void Gifbildrendern(Bildrec* bild, SInt32 n) {
-    if (auto f = pv::services::Documents().Gifbildrendern) f(bild, n);
-}
-void Gifbilderkomponieren(Bildrec* bild, SInt32 n, const std::function<bool(SInt32)>& nachframe) {
-    if (auto f = pv::services::Documents().Gifbilderkomponieren) f(bild, n, nachframe);
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Bildfilmhdlloeschen;
+using pv::services::Gifbildrendern;
+using pv::services::Gifbilderkomponieren;
 
 namespace {
 

@@ -40,19 +40,12 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-void Bildinhaltloeschen(Bildrec* image) {
-    if (auto f = pv::services::Windows().Bildinhaltloeschen) f(image);
-}
-bool Naechstebewegung(DialogRef dialog, Point& maus) {
-    auto f = pv::services::Tools().Naechstebewegung;
-    return f ? f(dialog, maus) : false;
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Bildinhaltloeschen;
+using pv::services::Naechstebewegung;
 
 using pv::formats::detail::Jpegdialogereignis;
 

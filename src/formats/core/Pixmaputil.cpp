@@ -18,19 +18,12 @@
 #include "platform/memory/MacMemory.h"
 #include "records/FilmFrameRecords.h"
 #include "records/Bildrec.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-bool Pvgetselectiondata(Bildrec* bild, GWorldPtr& puffer, GWorldPtr& alpha, bool& kopie) {
-    auto f = pv::services::Tools().Pvgetselectiondata;
-    return f ? f(bild, puffer, alpha, kopie) : false;
-}
-void Pvreturnselectiondata(Bildrec* bild, GWorldPtr& puffer, GWorldPtr& alpha, bool kopie, bool geaendert) {
-    if (auto f = pv::services::Tools().Pvreturnselectiondata) f(bild, puffer, alpha, kopie, geaendert);
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Pvgetselectiondata;
+using pv::services::Pvreturnselectiondata;
 
 namespace {
 

@@ -54,15 +54,11 @@
 #include "processing/AlphaChannel.h"
 #include "metadata/Comments.h"
 #include "records/Bildrec.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-void Bildinhaltloeschen(Bildrec* image) {
-    if (auto f = pv::services::Windows().Bildinhaltloeschen) f(image);
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Bildinhaltloeschen;
 
 namespace {
 

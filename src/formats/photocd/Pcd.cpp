@@ -35,26 +35,13 @@
 #include "metadata/Comments.h"
 #include "records/Bildrec.h"
 #include "records/LoadOptions.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-OSErr Dateieinlesen(const FSSpec& datei, Ptr& puffer, SInt32 laenge, SInt32 modus, bool fortschritt,
-                    Prozentdialogrec*& prozent) {
-    auto f = pv::services::Files().Dateieinlesen;
-    return f ? f(datei, puffer, laenge, modus, fortschritt, prozent) : ioErr;
-}
-bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool positionGiven, SInt16 left,
-               SInt16 top, SInt32 mode, bool askOnTitleClash, bool matchColours) {
-    auto f = pv::services::Windows().Neuesbild;
-    return f ? f(image, inList, fileSize, hasFile, positionGiven, left, top, mode, askOnTitleClash, matchColours) : false;
-}
-bool Formatholen(OSType dateityp, SInt16& code) {
-    auto f = pv::services::Files().Formatholen;
-    return f ? f(dateityp, code) : false;
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Dateieinlesen;
+using pv::services::Neuesbild;
+using pv::services::Formatholen;
 
 namespace {
 

@@ -39,27 +39,14 @@
 #include "processing/Rotate90.h"
 #include "records/Bildrec.h"
 #include "processing/ColourConversion.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-void Fensterinhaltloeschen(Bildrec*& image) {
-    if (auto f = pv::services::Windows().Fensterinhaltloeschen) f(image);
-}
-bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool positionGiven, SInt16 left,
-               SInt16 top, SInt32 mode, bool askOnTitleClash, bool matchColours) {
-    auto f = pv::services::Windows().Neuesbild;
-    return f ? f(image, inList, fileSize, hasFile, positionGiven, left, top, mode, askOnTitleClash, matchColours) : false;
-}
-void Drawshadow(Rect& rechteck, bool imbrowser) {
-    if (auto f = pv::services::Documents().Drawshadow) f(rechteck, imbrowser);
-}
-bool Thmvorhanden(const FSSpec& datei, FSSpec& seitendatei, bool allowOthers) {
-    auto f = pv::services::Documents().Thmvorhanden;
-    return f ? f(datei, seitendatei, allowOthers) : false;
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Fensterinhaltloeschen;
+using pv::services::Neuesbild;
+using pv::services::Drawshadow;
+using pv::services::Thmvorhanden;
 
 namespace {
 

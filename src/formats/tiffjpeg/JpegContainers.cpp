@@ -30,25 +30,13 @@
 #include "processing/MirrorInvert.h"
 #include "metadata/Comments.h"
 #include "records/Bildrec.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-SInt16 Gworldskalieren(GWorldPtr& gworld, CTabHandle colourTable, SInt32 width, SInt32 height, SInt32 depth,
-                       SInt32 alertContext, SInt32 interpolation, SInt32 gammaAware) {
-    auto f = pv::services::Tools().Gworldskalieren;
-    return f ? f(gworld, colourTable, width, height, depth, alertContext, interpolation, gammaAware) : paramErr;
-}
-SInt16 Gworldskalierensoft(GWorldPtr& gworld, CTabHandle colourTable, SInt32 width, SInt32 height, SInt32 kernel,
-                           SInt32 showProgress, SInt32 alertContext, Prozentdialogrec* progress) {
-    auto f = pv::services::Tools().Gworldskalierensoft;
-    return f ? f(gworld, colourTable, width, height, kernel, showProgress, alertContext, progress) : paramErr;
-}
-void Fensterinhaltloeschen(Bildrec*& image) {
-    if (auto f = pv::services::Windows().Fensterinhaltloeschen) f(image);
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Gworldskalieren;
+using pv::services::Gworldskalierensoft;
+using pv::services::Fensterinhaltloeschen;
 
 namespace {
 

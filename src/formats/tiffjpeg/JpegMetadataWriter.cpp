@@ -33,17 +33,11 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-SInt16 Gworldskalieren(GWorldPtr& gworld, CTabHandle colourTable, SInt32 width, SInt32 height, SInt32 depth,
-                       SInt32 alertContext, SInt32 interpolation, SInt32 gammaAware) {
-    auto f = pv::services::Tools().Gworldskalieren;
-    return f ? f(gworld, colourTable, width, height, depth, alertContext, interpolation, gammaAware) : paramErr;
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Gworldskalieren;
 
 namespace pv::jpeg::detail {
 

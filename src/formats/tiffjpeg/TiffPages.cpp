@@ -21,29 +21,13 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpec& file, bool offerRawImport,
-                  SInt32 openMode, bool rememberRecent, bool preview, SInt32 previewWidth, SInt32 previewHeight,
-                  bool window, Seitenanforderung* pageRequest, Ladeoptionen* openOptions) {
-    auto f = pv::services::Files().Bildladen;
-    return f ? f(formatIndex, bild, allocate, file, offerRawImport, openMode, rememberRecent, preview, previewWidth,
-                  previewHeight, window, pageRequest, openOptions) : false;
-}
-bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32& unicodeflag, bool namefragen,
-                   bool unbeaufsichtigt, bool nurauswahl, bool kopie, SInt32 modus, bool splittenerlaubt,
-                   Speichereinstellungen& einstellungen) {
-    auto f = pv::services::Files().Bildspeichern;
-    return f ? f(bild, ziel, unicodename, unicodeflag, namefragen, unbeaufsichtigt, nurauswahl, kopie, modus,
-                   splittenerlaubt, einstellungen) : false;
-}
-void Fensterinhaltloeschen(Bildrec*& image) {
-    if (auto f = pv::services::Windows().Fensterinhaltloeschen) f(image);
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Bildladen;
+using pv::services::Bildspeichern;
+using pv::services::Fensterinhaltloeschen;
 
 namespace {
 

@@ -53,18 +53,12 @@
 #include "processing/GreyCopy.h"
 #include "records/Bildrec.h"
 #include "processing/ColourConversion.h"
-#include "foundation/UpperServices.h"
+#include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
-// tables (foundation/UpperServices.h).
-namespace {
-void Notealrtausfuehren(SInt16 nr, ConstStr255Param text, SInt32 kind) {
-    if (auto f = pv::services::Documents().Notealrtausfuehren) f(nr, text, kind);
-}
-void Bildnranspringen(Bildrec* bild, SInt32 index, bool redraw, SInt32 a, SInt32 b) {
-    if (auto f = pv::services::Windows().Bildnranspringen) f(bild, index, redraw, a, b);
-}
-}  // namespace
+// tables (foundation/UpperCalls.h).
+using pv::services::Notealrtausfuehren;
+using pv::services::Bildnranspringen;
 
 namespace {
 
