@@ -65,6 +65,12 @@ protected:
         setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
         Launch();
         ASSERT_TRUE(WaitForSocket()) << Stderr();
+        // A fresh start shows the first-steps dialog at its first idle pass
+        // (answered at once without a display) and runs what it offers;
+        // the events below come after it, so their output stands alone.
+        for (auto end = std::chrono::steady_clock::now() + 20s;
+             Stderr().find("[PV] Dialog 457") == std::string::npos && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(20ms);
     }
     void TearDown() override {
         // A quit that arrives while a dialog is open is refused (and
@@ -213,6 +219,10 @@ TEST_F(OwnEventsProcessTest, ConvertOneFileWritesTheTargetOrRepliesWithTheError)
     // A source that is no image: nothing written; the message the open
     // would have shown comes back in the reply instead of an alert.
     fs::remove(target);
+    // A fresh start may show the first-steps dialog (and what its choice
+    // runs) before the first event arrives: only what this conversion
+    // writes counts.
+    const std::size_t before = Stderr().size();
     const std::string garbage = root_ + "/files/garbage.bmp";
     std::ofstream(garbage) << "this is not an image at all";
     ASSERT_EQ(convert(kPngcode, garbage, false, errn, errs), noErr);
@@ -220,7 +230,7 @@ TEST_F(OwnEventsProcessTest, ConvertOneFileWritesTheTargetOrRepliesWithTheError)
     EXPECT_LT(errn, 0) << Stderr();
     EXPECT_NE(errn, -32768);
     EXPECT_FALSE(errs.empty());
-    EXPECT_EQ(Stderr().find("[PV] Alert"), std::string::npos) << Stderr();
+    EXPECT_EQ(Stderr().find("[PV] Alert", before), std::string::npos) << Stderr();
 
     // A code without a save format fails without writing; nothing was
     // recorded, so the reply's error number is 0 with an empty text.
