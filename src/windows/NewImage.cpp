@@ -78,7 +78,7 @@ double G_lastyfak = 1.0;
 namespace {
 
 constexpr OSType kVierleerzeichen = FourCC("    ");
-constexpr SInt32 kScrollbalken = 15;
+constexpr SInt32 kNewImageScrollbalken = 15;
 
 // The animation buttons' colour icons, and the icons of the footer buttons.
 constexpr SInt16 kFilmknopficons[3] = {302, 303, 304};
@@ -237,7 +237,7 @@ void Fenstercontrolserzeugen(Bildrec* bild, const Parameterrec& p) {
 
     bild->Vertikalschieber = nullptr;
     if (bild->Bildfilm != kVerstecktesbildfilm) {
-        const Rect v{SInt16(r.top - 1), SInt16(r.right - kScrollbalken), SInt16(r.bottom - 14), SInt16(r.right + 1)};
+        const Rect v{SInt16(r.top - 1), SInt16(r.right - kNewImageScrollbalken), SInt16(r.bottom - 14), SInt16(r.right + 1)};
         bild->Vertikalschieber = NewControl(window, &v, Str255(), true, 0, 0, 0, scrollprozedur, 0);
     }
     bild->Horizontalschieber = nullptr;
@@ -245,11 +245,11 @@ void Fenstercontrolserzeugen(Bildrec* bild, const Parameterrec& p) {
     bild->Linealknopf = bild->Linealknopf2 = nullptr;
     if (bild->Bildfilm) {
         if (bild->Bildfilm != kVerstecktesbildfilm) {
-            bild->Filmrechteck = Rect{0, 0, r.bottom, SInt16(r.right - kScrollbalken)};
+            bild->Filmrechteck = Rect{0, 0, r.bottom, SInt16(r.right - kNewImageScrollbalken)};
         }
     } else {
         const SInt32 b = Bildbottominfobreitebestimmen(bild);
-        const Rect h{SInt16(r.bottom - kScrollbalken), SInt16(r.left + b - 1), SInt16(r.bottom + 1),
+        const Rect h{SInt16(r.bottom - kNewImageScrollbalken), SInt16(r.left + b - 1), SInt16(r.bottom + 1),
                      SInt16(r.right - 14)};
         bild->Horizontalschieber = NewControl(window, &h, Str255(), true, 0, 0, 0, scrollprozedur, 0);
 
@@ -281,7 +281,7 @@ void Fenstercontrolserzeugen(Bildrec* bild, const Parameterrec& p) {
                                     kControlSliderDoesNotPoint, 0, true, nullptr, &bild->Werkzeuggroesseregler);
             }
         } else {
-            const SInt16 oben = SInt16(r.bottom - kScrollbalken);
+            const SInt16 oben = SInt16(r.bottom - kNewImageScrollbalken);
             for (int i = 0; i < 4; ++i) {
                 const SInt16 wert = i == 3 ? SInt16(p.Displayusecolormatching != 0) : SInt16(0);
                 *knoepfe[i] = Knopf(window, SInt16(b - 61 + 15 * i), oben, 16, kKlassischeknopficons[i], wert);
@@ -478,9 +478,9 @@ void Defaultfenstergroesseberechnen(Bildrec* image) {
     Rect schirm{};
     Bestenbildschirmsuchen(4000, 4000, image->Bildtiefe, schirm);
     const SInt32 rand = 2 * (p.Editaddborder * p.Editbordersize);
-    const SInt32 w = std::max<SInt32>(1, Rbreite(schirm) - rand - Rulerswidth(image) - kScrollbalken);
+    const SInt32 w = std::max<SInt32>(1, Rbreite(schirm) - rand - Rulerswidth(image) - kNewImageScrollbalken);
     const SInt32 h =
-        std::max<SInt32>(1, Rhoehe(schirm) - rand - Fussleistewidth(image) - Rulerswidth(image) - kScrollbalken);
+        std::max<SInt32>(1, Rhoehe(schirm) - rand - Fussleistewidth(image) - Rulerswidth(image) - kNewImageScrollbalken);
     const double breite = std::max<SInt32>(1, image->Bildbreite);
     const double hoehe = std::max<SInt32>(1, image->Bildhoehe);
     const double passend = std::min(w / breite, h / hoehe);

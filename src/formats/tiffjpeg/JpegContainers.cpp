@@ -49,7 +49,7 @@ constexpr SInt16 kMeldungcam = 55;
 constexpr SInt16 kMeldungsfw = 64;
 
 constexpr SInt32 kSnxsuchbereich = 2048;
-constexpr SInt32 kCameintraege = 5;
+constexpr SInt32 kJpegContainersCameintraege = 5;
 constexpr SInt32 kCamfallback = 54;
 constexpr SInt32 kSfwreserve = 204800;
 constexpr SInt32 kSeitenmax = 256;
@@ -79,7 +79,7 @@ private:
     SInt32 laenge_ = 0;
 };
 
-bool Ist(const UInt8* d, SInt32 laenge, SInt32 pos, std::initializer_list<UInt8> muster) {
+bool JpegContainersIst(const UInt8* d, SInt32 laenge, SInt32 pos, std::initializer_list<UInt8> muster) {
     if (pos < 0 || SInt64(pos) + SInt64(muster.size()) > laenge) return false;
     return std::equal(muster.begin(), muster.end(), d + pos);
 }
@@ -167,7 +167,7 @@ Boolean Snxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
                      SInt32 modus, const Str255& endung, Prozentdialogrec* prozent) {
     if (!bild || !puffer || laenge < 4) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
-    if (Ist(d, laenge, 0, {0xFF, 0xD8, 0xFF})) return false;  // a plain JPEG has no header
+    if (JpegContainersIst(d, laenge, 0, {0xFF, 0xD8, 0xFF})) return false;  // a plain JPEG has no header
     SInt32 start = -1;
     for (SInt32 p = 0; p < kSnxsuchbereich && p + 3 < laenge; ++p)
         if (d[p] == 0xFF && d[p + 1] == 0xD8 && d[p + 2] == 0xFF) {
@@ -186,7 +186,7 @@ Boolean Snxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
 Boolean J6iauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     if (!bild || !puffer || laenge < 8) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
-    if (d[0] != 0x80 || !Ist(d, laenge, 2, {'D', 'S', 'C', 'I', 'M'})) return false;
+    if (d[0] != 0x80 || !JpegContainersIst(d, laenge, 2, {'D', 'S', 'C', 'I', 'M'})) return false;
 
     // The chain of records: a type byte and a length byte each.
     SInt64 versatz = 0;
@@ -241,7 +241,7 @@ Boolean Hpiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                      Prozentdialogrec* prozent) {
     if (!bild || !puffer || laenge < 28) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
-    if (!Ist(d, laenge, 0, {0x89, 'H', 'P', 'I'}) || !(Grossendung(dateiname) == "HPI")) return false;
+    if (!JpegContainersIst(d, laenge, 0, {0x89, 'H', 'P', 'I'}) || !(Grossendung(dateiname) == "HPI")) return false;
     ByteReader kopf(d, std::size_t(laenge));
     kopf.seek(12);
     const UInt32 jpegversatz = kopf.u32le(), jpeglaenge = kopf.u32le();
@@ -323,7 +323,7 @@ Boolean Camauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Eintrag wahl;
     bool gefunden = false;
     SInt64 datenversatz = 6 + 16 * SInt64(anzahl);
-    for (SInt32 i = 0; i < std::min<SInt32>(anzahl, kCameintraege); ++i) {
+    for (SInt32 i = 0; i < std::min<SInt32>(anzahl, kJpegContainersCameintraege); ++i) {
         ByteReader e = r.at(6 + std::size_t(i) * 16);
         Eintrag x;
         x.typ = e.u16be();
@@ -383,7 +383,7 @@ Boolean Camauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     }
 
     // The older layout: the stream from offset 54 to the end.
-    if (!Ist(d, laenge, 2, {'M', 'M'}) || !Ist(d, laenge, kCamfallback, {0xFF, 0xD8})) return false;
+    if (!JpegContainersIst(d, laenge, 2, {'M', 'M'}) || !JpegContainersIst(d, laenge, kCamfallback, {0xFF, 0xD8})) return false;
     Stromkopie strom(laenge - kCamfallback);
     if (!strom.block()) {
         Keinspeicher(laenge - kCamfallback, 0, 0, 0, modus);
@@ -460,7 +460,7 @@ Boolean Psfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SI
                      Seitenanforderung* seite) {
     if (!bild || !puffer || laenge < 8) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
-    if (!Ist(d, laenge, 0, {'F', 'S', 'P', 'A'})) return false;
+    if (!JpegContainersIst(d, laenge, 0, {'F', 'S', 'P', 'A'})) return false;
     std::vector<SInt32> starts;
     const std::string_view soi("\xFF\xD8\xFF\xE0\x00\x10\x4A", 7);
     SInt32 pos = 4;
@@ -487,7 +487,7 @@ Boolean Subjpegauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const FSSpec
     const Str255 name(datei.name);
     std::string gross(name.view());
     for (char& c : gross) c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (gross == "THUMBS.DB" || Ist(d, laenge, 0, {'R', 'I', 'F', 'F'})) return false;
+    if (gross == "THUMBS.DB" || JpegContainersIst(d, laenge, 0, {'R', 'I', 'F', 'F'})) return false;
     const Str255 endung = Grossendung(name);
     for (const char* e : {"VSD", "QXD", "PDB", "DKO", "ICO"})
         if (endung == e) return false;

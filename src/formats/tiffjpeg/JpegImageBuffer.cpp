@@ -89,14 +89,14 @@ void AppendListItem(char* list, SInt32 capacity, const UInt8* value, SInt32 n) {
 
 // ---- The libjpeg error exit (jump back to the entry)
 
-struct ErrorManager {
+struct JpegImageBufferErrorManager {
     jpeg_error_mgr pub;
     jmp_buf returnPoint;
 };
 
-void ErrorExit(j_common_ptr cinfo) {
+void JpegImageBufferErrorExit(j_common_ptr cinfo) {
     (*cinfo->err->output_message)(cinfo);
-    longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->returnPoint, 1);
+    longjmp(reinterpret_cast<JpegImageBufferErrorManager*>(cinfo->err)->returnPoint, 1);
 }
 
 // Largest number of output pixels a decode into an image buffer accepts.
@@ -134,11 +134,11 @@ SInt32 ChooseDenominator(SInt32 width, SInt32 height, SInt32 defaultDenom, SInt3
 SInt32 Decode(FILE* file, const UInt8* data, SInt32 length, const char* path, PVImage*& out, SInt32 defaultDenom,
               SInt32 requested) {
     jpeg_decompress_struct d;
-    ErrorManager err;
+    JpegImageBufferErrorManager err;
     PVImage* volatile image = nullptr;
     std::memset(&d, 0, sizeof d);
     d.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = ErrorExit;
+    err.pub.error_exit = JpegImageBufferErrorExit;
     if (setjmp(err.returnPoint)) {
         jpeg_destroy_decompress(&d);
         PVImage* dead = image;
