@@ -142,7 +142,7 @@ namespace {
 void Screenzeichnen(Bildrec* bild) { pv::effects::Screenkopiezeichnen(bild); }
 
 // The dialog's current settings applied to a buffer (kinds other than 2).
-void Anwenden(DialogRef d, Reglerrec* rec, GWorldPtr gw) {
+void SliderPreviewAnwenden(DialogRef d, Reglerrec* rec, GWorldPtr gw) {
     Bildrec* bild = rec->bild;
     switch (rec->art) {
     case kReglerhelligkeit: {
@@ -322,8 +322,8 @@ void Nachheruseritem(DialogRef dialog, DialogItemIndex) {
     const bool fenster = !farbtiefe && Fenstervorschau(bild);
     if (fenster) Screenzuruecksetzen(bild);
     if (!farbtiefe) {
-        Anwenden(dialog, rec, vorschau);
-        if (fenster) Anwenden(dialog, rec, bild->Screengworld);
+        SliderPreviewAnwenden(dialog, rec, vorschau);
+        if (fenster) SliderPreviewAnwenden(dialog, rec, bild->Screengworld);
     }
     {
         Zeichenzustand zustand(dialog);

@@ -49,7 +49,7 @@ void Installationmelden(OSStatus status) {
 
 bool WindowHandlersAusfuehrlich() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
 
-void Zeileausgeben(const char* line) { Diagnosezeileausgeben(line); }
+void WindowHandlersZeileausgeben(const char* line) { Diagnosezeileausgeben(line); }
 
 OSStatus Fensterlesen(EventRef event, WindowRef& window) {
     window = nullptr;
@@ -252,7 +252,7 @@ OSStatus Browsereventhandler(EventHandlerCallRef, EventRef event, void* userData
     return Fensterereignis(
         event, [&](WindowRef w, bool inUpdate) { Redrawbrowser(browser, w, false, inUpdate); },
         [&](bool aktiv) {
-            if (WindowHandlersAusfuehrlich()) Zeileausgeben(aktiv ? "[PV] Activating browser window" : "[PV] Deactivating browser window");
+            if (WindowHandlersAusfuehrlich()) WindowHandlersZeileausgeben(aktiv ? "[PV] Activating browser window" : "[PV] Deactivating browser window");
             Aktivieren(browser->Browserfenster, aktiv);
         },
         [&](const Grenzen& g) {

@@ -88,7 +88,7 @@ constexpr SInt16 kFussleisteknopfx[5] = {47, 66, 145, 169, 193};
 constexpr SInt16 kFussleistefilmknopfx[3] = {217, 236, 255};
 constexpr SInt16 kRotaugenwerkzeug = 26;
 
-bool Ein(SInt32 setting) { return setting != 0; }
+bool NewImageEin(SInt32 setting) { return setting != 0; }
 
 // Offset of a new image window from the front image window, and the smallest
 // image window (as Bildfensterrecttesten makes it).
@@ -515,7 +515,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
         Convertgworldto32bit(bild->Bildgworld, bild->Bildpalette);
         bild->Bildtiefe = 32;
     }
-    if (bild->Bildtiefe == 32 && Ein(p.Editusecolorsforallwindows)) {
+    if (bild->Bildtiefe == 32 && NewImageEin(p.Editusecolorsforallwindows)) {
         bild->Vordergrundfarbe = p.Editlastvcolor;
         bild->Hintergrundfarbe = p.Editlasthcolor;
     }
@@ -559,7 +559,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
 
     Farbmodussetzen(bild);
 
-    if (Ein(p.Openremovetransparency)) {
+    if (NewImageEin(p.Openremovetransparency)) {
         bild->Transparenzaktiv = false;
         if (bild->Filmframes && Filmworkslikegif(bild)) {
             const Size vorhanden = GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag));
@@ -580,7 +580,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
             kollision = q != bild && Titel(q->Dateispec, q->Dateivorhanden, nullptr) == vergleich;
         }
         if (kollision) {
-            if (Ein(p.Openaskforuntitled) && askOnTitleClash &&
+            if (NewImageEin(p.Openaskforuntitled) && askOnTitleClash &&
                 Alrtausfuehrenmitrueckgabe(kAlerttitelkollision, mode, Dateiname(bild), unbenannt) != 1) {
                 bild->Inbildliste = false;
                 Bildverwerfen(image);
@@ -642,7 +642,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
         bild->Werkzeugcode = 3;
     }
 
-    if (Ein(p.Editrememberlastsettings)) {
+    if (NewImageEin(p.Editrememberlastsettings)) {
         SInt16 breite = SInt16(std::clamp<SInt32>(p.Editlastpenwidth, -32768, 32767));
         Bereichstestint(breite, 1, 50);
         bild->Stiftbreite = breite;
@@ -651,7 +651,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
     }
     bild->Musterindex = 1;
     Hvfarbedefault(bild);
-    if (Ein(p.Editrememberlastsettings) && bild->Bildtiefe > 8) {
+    if (NewImageEin(p.Editrememberlastsettings) && bild->Bildtiefe > 8) {
         bild->Vordergrundfarbe = p.Editlastvcolor;
         bild->Hintergrundfarbe = p.Editlasthcolor;
     }
@@ -661,7 +661,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
     bild->Srcoffsety = 0;
     bild->Pinselrund = p.Edittoolkind;
 
-    if (Ein(p.Displayfixedtoolwindows) && !positionGiven && p.Windowpictureposition != 0) {
+    if (NewImageEin(p.Displayfixedtoolwindows) && !positionGiven && p.Windowpictureposition != 0) {
         positionGiven = true;
         left = SInt16(UInt32(p.Windowpictureposition) >> 16);
         top = SInt16(UInt32(p.Windowpictureposition) & 0xFFFF);
@@ -705,10 +705,10 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
     }
 
     Farbmodussetzen(bild);
-    if (Ein(p.Openalways72ppi)) bild->Aufloesungx = bild->Aufloesungy = 72;
+    if (NewImageEin(p.Openalways72ppi)) bild->Aufloesungx = bild->Aufloesungy = 72;
 
     if (bild->Cmykdaten) {
-        const bool still = Ein(p.Openignorebadprofiles);
+        const bool still = NewImageEin(p.Openignorebadprofiles);
         const bool vorher = G_scriptaktiv;
         if (still) G_scriptaktiv = true;
         Convertcmyktorgb(bild, mode, false);
@@ -721,13 +721,13 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
         if (bild->Farbprofilaktiv && bild->Farbabgleichknopf) ActivateControl(bild->Farbabgleichknopf);
     }
 
-    const bool abgleich = Ein(p.Displayusecolormatching) && bild->Farbprofilaktiv;
+    const bool abgleich = NewImageEin(p.Displayusecolormatching) && bild->Farbprofilaktiv;
     if ((mode == kOeffnenmodusnormal || mode == kOeffnenmodusslideshow) &&
-        (Ein(p.Openprofilemerge) || matchColours || mode == kOeffnenmodusslideshow) && abgleich) {
+        (NewImageEin(p.Openprofilemerge) || matchColours || mode == kOeffnenmodusslideshow) && abgleich) {
         Profilabgleichen(bild);
         bild->Farbprofilaktiv = false;
     }
-    if (normal && Ein(p.Editshowpicturetools)) Bildshowtools(bild);
+    if (normal && NewImageEin(p.Editshowpicturetools)) Bildshowtools(bild);
     if ((mode == kOeffnenmodusbatch || mode == kOeffnenmodusbrowser) && matchColours && abgleich) {
         Profilabgleichen(bild);
     }
@@ -738,7 +738,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
         if (bild->Labdaten) bild->Labkonvertiert = true;
     }
     if (bild->Kommentarhdl) Verifyutf8hdl(bild->Kommentarhdl);
-    if (Ein(p.Opencopyexif) && bild->Exifdaten) Exiftextuebernehmen(bild);
+    if (NewImageEin(p.Opencopyexif) && bild->Exifdaten) Exiftextuebernehmen(bild);
 
     if (normal) {
         if (Processvorne()) Palettenoeffnen(bild, p);
@@ -787,7 +787,7 @@ void CNeuesBild(GWorldPtr gworld, CTabHandle colourTable, SInt32 width, SInt32 h
         for (SInt32 i = 0; i < eintraege && i < 256; ++i) neu->Bildpalette[i] = (*colourTable)->ctTable[i].rgb;
     }
 
-    if (Ein(p.Twainscanmultipageinsingle) && image && image->Bildbreite == width && image->Bildhoehe == height &&
+    if (NewImageEin(p.Twainscanmultipageinsingle) && image && image->Bildbreite == width && image->Bildhoehe == height &&
         image->Bildtiefe == depth) {
         Swbildpalettentest(neu);
         Bildpalettentest(neu);

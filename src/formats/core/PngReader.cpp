@@ -443,7 +443,7 @@ void Internationalertext(Leser& l, ByteReader r) {
     Kommentarzeile(l, kopf == "COMMENT" ? text : schluessel + ":" + text);
 }
 
-void Xmpchunk(Leser& l, ByteReader r) {
+void PngReaderXmpchunk(Leser& l, ByteReader r) {
     const std::string_view p = Chunktext(r);
     if (!p.starts_with(std::string_view(kPngReaderXmpschluessel, kXmpschluessellaenge))) {
         Internationalertext(l, r);
@@ -568,7 +568,7 @@ void Chunkswandern(Leser& l) {
         } else if (typ == Typ("tRNS")) {
             Transparenzchunk(l, r, n);
         } else if (typ == Typ("iTXt")) {
-            Xmpchunk(l, r);
+            PngReaderXmpchunk(l, r);
         } else if (typ == Typ("iCCP")) {
             Profilchunk(l, r);
         } else if (typ == Typ("sRGB")) {

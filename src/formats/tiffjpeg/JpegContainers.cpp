@@ -86,7 +86,7 @@ bool JpegContainersIst(const UInt8* d, SInt32 laenge, SInt32 pos, std::initializ
 
 // The first place from `von` on (as long as `bis` is not passed) where the
 // bytes of `muster` stand; -1 when there is none.
-SInt32 Suchen(const UInt8* d, SInt32 laenge, SInt32 von, SInt32 bis, std::string_view muster) {
+SInt32 JpegContainersSuchen(const UInt8* d, SInt32 laenge, SInt32 von, SInt32 bis, std::string_view muster) {
     const auto m = reinterpret_cast<const UInt8*>(muster.data());
     const SInt32 n = SInt32(muster.size());
     for (SInt32 p = std::max<SInt32>(von, 0); p < bis && SInt64(p) + n <= laenge; ++p)
@@ -94,7 +94,7 @@ SInt32 Suchen(const UInt8* d, SInt32 laenge, SInt32 von, SInt32 bis, std::string
     return -1;
 }
 
-Str255 Grossendung(const Str255& name) {
+Str255 JpegContainersGrossendung(const Str255& name) {
     Str255 endung;
     Endunguppercaseholen(name, endung);
     return endung;
@@ -175,7 +175,7 @@ Boolean Snxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
             break;
         }
     const Str255 name(datei.name);
-    if (start <= 0 || name.empty() || !(Grossendung(name) == endung)) return false;
+    if (start <= 0 || name.empty() || !(JpegContainersGrossendung(name) == endung)) return false;
     if (!Jfifauspacken(bild, puffer, laenge, datei, FourCC("JPEG"), fortschritt, texte, start, modus, prozent, false, 0,
                        0))
         return false;
@@ -241,7 +241,7 @@ Boolean Hpiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                      Prozentdialogrec* prozent) {
     if (!bild || !puffer || laenge < 28) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
-    if (!JpegContainersIst(d, laenge, 0, {0x89, 'H', 'P', 'I'}) || !(Grossendung(dateiname) == "HPI")) return false;
+    if (!JpegContainersIst(d, laenge, 0, {0x89, 'H', 'P', 'I'}) || !(JpegContainersGrossendung(dateiname) == "HPI")) return false;
     ByteReader kopf(d, std::size_t(laenge));
     kopf.seek(12);
     const UInt32 jpegversatz = kopf.u32le(), jpeglaenge = kopf.u32le();
@@ -398,7 +398,7 @@ Boolean Camauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
 Boolean Sfwauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, OSType dateityp, SInt32 modus,
                      Prozentdialogrec* prozent) {
     if (!bild || !puffer || laenge < 4) return false;
-    if (!(Grossendung(dateiname) == "SFW") && dateityp != FourCC("SFWI")) return false;
+    if (!(JpegContainersGrossendung(dateiname) == "SFW") && dateityp != FourCC("SFWI")) return false;
     if (laenge > 0x7FFFFFFF - kSfwreserve - kPuffernachlauf) return false;
     // The repair maps marker codes in place: it works on a copy, so the
     // file's bytes stay as they are for the readers tried after this one.
@@ -426,7 +426,7 @@ Boolean Sfwauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
 
 Boolean Pwpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, OSType dateityp, SInt32 modus,
                      Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    if (!bild || !puffer || !(Grossendung(dateiname) == "PWP")) return false;
+    if (!bild || !puffer || !(JpegContainersGrossendung(dateiname) == "PWP")) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
     struct Teil {
         SInt32 start, laenge;
@@ -434,7 +434,7 @@ Boolean Pwpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     std::vector<Teil> teile;
     SInt32 pos = 20;
     while (SInt32(teile.size()) < kSeitenmax) {
-        const SInt32 p = Suchen(d, laenge, pos, laenge, "SFW94A");
+        const SInt32 p = JpegContainersSuchen(d, laenge, pos, laenge, "SFW94A");
         if (p < 12) {
             if (p < 0) break;
             pos = p + 1;
@@ -465,7 +465,7 @@ Boolean Psfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SI
     const std::string_view soi("\xFF\xD8\xFF\xE0\x00\x10\x4A", 7);
     SInt32 pos = 4;
     while (SInt32(starts.size()) < kSeitenmax) {
-        const SInt32 p = Suchen(d, laenge, pos, laenge - kPsfschritt, soi);
+        const SInt32 p = JpegContainersSuchen(d, laenge, pos, laenge - kPsfschritt, soi);
         if (p < 0) break;
         starts.push_back(p);
         pos = p + kPsfschritt;
@@ -488,10 +488,10 @@ Boolean Subjpegauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const FSSpec
     std::string gross(name.view());
     for (char& c : gross) c = char(std::toupper(static_cast<unsigned char>(c)));
     if (gross == "THUMBS.DB" || JpegContainersIst(d, laenge, 0, {'R', 'I', 'F', 'F'})) return false;
-    const Str255 endung = Grossendung(name);
+    const Str255 endung = JpegContainersGrossendung(name);
     for (const char* e : {"VSD", "QXD", "PDB", "DKO", "ICO"})
         if (endung == e) return false;
-    const SInt32 start = Suchen(d, laenge, 0, laenge - kSubjpegrest, std::string_view("\xFF\xD8\xFF", 3));
+    const SInt32 start = JpegContainersSuchen(d, laenge, 0, laenge - kSubjpegrest, std::string_view("\xFF\xD8\xFF", 3));
     if (start < 0) return false;
     if (!(endung == "JPG") && !pv::prefs::Settings().Openjpegjpegstream) return false;
     if (!Jpeglesen(bild, puffer, laenge, Ohnename(datei), start, modus, prozent)) return false;

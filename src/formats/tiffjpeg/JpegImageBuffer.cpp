@@ -102,7 +102,7 @@ void JpegImageBufferErrorExit(j_common_ptr cinfo) {
 // Largest number of output pixels a decode into an image buffer accepts.
 constexpr SInt64 kMaxDecodePixels = 400LL * 1000 * 1000;
 
-void ConvertRow(const JSAMPLE* in, UInt8* out, SInt32 pixels, SInt32 components) {
+void JpegImageBufferConvertRow(const JSAMPLE* in, UInt8* out, SInt32 pixels, SInt32 components) {
     switch (components) {
         case 1: std::memcpy(out, in, std::size_t(pixels)); break;
         case 3:
@@ -191,7 +191,7 @@ SInt32 Decode(FILE* file, const UInt8* data, SInt32 length, const char* path, PV
     while (d.output_scanline < d.output_height) {
         jpeg_read_scanlines(&d, row, 1);
         const SInt32 y = SInt32(d.output_scanline) - 1;
-        if (y >= 0 && y < h) ConvertRow(row[0], base + SInt64(rowBytes) * y, std::min(w, SInt32(d.output_width)),
+        if (y >= 0 && y < h) JpegImageBufferConvertRow(row[0], base + SInt64(rowBytes) * y, std::min(w, SInt32(d.output_width)),
                                         components);
     }
     jpeg_finish_decompress(&d);

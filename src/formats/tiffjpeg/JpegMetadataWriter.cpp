@@ -72,7 +72,7 @@ void WriteMarker(SInt16 file, OSErr& fehler, UInt8 marker, SInt32 payloadLength)
 
 // Whether every given segment fits one marker segment (the profile's chunk
 // count must fit its byte too).
-bool SegmentsFit(SInt32 kommentar, SInt32 app13, SInt32 profil, SInt32 exif, SInt32 xmp) {
+bool JpegMetadataWriterSegmentsFit(SInt32 kommentar, SInt32 app13, SInt32 profil, SInt32 exif, SInt32 xmp) {
     if (kommentar > kJpegMetadataWriterMaxSegmentPayload || app13 > kJpegMetadataWriterMaxSegmentPayload || exif > kJpegMetadataWriterMaxSegmentPayload) return false;
     if (xmp > kJpegMetadataWriterMaxSegmentPayload - kXmpIdentifierBytes) return false;
     if (profil > 0 && (profil + kJpegMetadataWriterIccChunkBytes - 1) / kJpegMetadataWriterIccChunkBytes > 255) return false;
@@ -431,7 +431,7 @@ void Jpegmetadatenschreiben(SInt16 datei, OSErr& fehler, Handle kommentar, Handl
     const SInt32 xmpLength = HandleLength(xmp);
     if (!exif) exiflaenge = 0;
     if (!profil) profillaenge = 0;
-    if (!SegmentsFit(kommentarLength, app13Length, profillaenge, exiflaenge, xmpLength)) {
+    if (!JpegMetadataWriterSegmentsFit(kommentarLength, app13Length, profillaenge, exiflaenge, xmpLength)) {
         fehler = paramErr;
         if (app13) DisposeHandle(app13);
         return;

@@ -188,7 +188,7 @@ void Setze32(UInt8* p, UInt32 wert, bool intel) {
         for (int k = 0; k < 4; ++k) p[k] = UInt8(wert >> (24 - 8 * k));
     }
 }
-UInt32 Lies16(const UInt8* p, bool intel) {
+UInt32 TiffWriterLies16(const UInt8* p, bool intel) {
     return intel ? UInt32(p[0]) | UInt32(p[1]) << 8 : UInt32(p[0]) << 8 | UInt32(p[1]);
 }
 
@@ -367,7 +367,7 @@ void Differenzieren(const Seite& s, UInt8* block, SInt32 zeilen, SInt32 breite) 
         UInt8* z = block + SInt64(k) * s.zeilenbytes;
         if (s.sechzehn) {
             for (SInt32 x = breite - 1; x >= 1; --x)
-                Setze16(z + 2 * x, (Lies16(z + 2 * x, s.intel) - Lies16(z + 2 * x - 2, s.intel)) & 0xFFFF, s.intel);
+                Setze16(z + 2 * x, (TiffWriterLies16(z + 2 * x, s.intel) - TiffWriterLies16(z + 2 * x - 2, s.intel)) & 0xFFFF, s.intel);
             continue;
         }
         const SInt32 schritt = s.ausgabebits / 8;  // 1, 3 or 4
