@@ -25,7 +25,7 @@
 #include "formats/core/CoreReaders.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 #include "../tests/support/temp_dir.h"
 

@@ -40,7 +40,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/Prefs.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 

@@ -30,7 +30,7 @@
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/Prefs.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 #include "../tests/support/process.h"
 #include "../tests/support/temp_dir.h"

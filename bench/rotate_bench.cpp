@@ -24,7 +24,7 @@
 #include "bridges/PrvGWorld.h"
 #include "prefs/Parameterrec.h"
 #include "processing/FreeRotation.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -35,8 +35,8 @@
 #include "bridges/PrvGWorld.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
-#include "shell/Globals.h"
-#include "windows/Bildrec.h"
+#include "records/Globals.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace pv::fuzz {

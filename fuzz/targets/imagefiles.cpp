@@ -15,8 +15,8 @@
 #include "fileio/FileIO.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
-#include "windows/Bildrec.h"
+#include "records/Globals.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 #include "platform/graphics/ImageFiles.h"

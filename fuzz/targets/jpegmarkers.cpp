@@ -13,9 +13,9 @@
 #include "formats/tiffjpeg/JpegMarkers.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "targets/Targets.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

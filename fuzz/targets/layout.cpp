@@ -12,9 +12,9 @@
 #include "fileio/LayoutDocuments.h"
 #include "targets/ReaderFrame.h"
 #include "targets/Targets.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/LayoutWindow.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 namespace {
 void Check(bool condition, int line = __builtin_LINE()) {

@@ -12,7 +12,7 @@
 #include "platform/graphics/ImageFiles.h"
 #include "platform/resources/detail/ForkFormat.h"
 #include "targets/Targets.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

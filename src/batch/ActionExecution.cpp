@@ -17,7 +17,7 @@
 #include <string>
 
 #include "batch/ActionExecution.h"
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "batch/FormatCodes.h"
 #include "bridges/PrvFiles.h"
@@ -63,7 +63,7 @@
 #include "tools/Slices.h"
 #include "tools/SpecialFunctions.h"
 #include "tools/Unskew.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/BottomBar.h"
 #include "windows/CloseImage.h"
 #include "processing/GammaCorrection.h"

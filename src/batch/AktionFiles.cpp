@@ -20,7 +20,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

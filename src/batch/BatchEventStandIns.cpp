@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "platform/ui/Dialogs.h"
 #include "windows/WindowStandIns.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "bridges/PrvFiles.h"
 #include "fileio/FolderLists.h"
 #include "foundation/Aliases.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "batch/BatchLists.h"
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"

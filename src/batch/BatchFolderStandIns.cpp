@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "foundation/NotAvailable.h"
 #include "foundation/StandInCallLog.h"
 

@@ -1,6 +1,6 @@
 #include "batch/BatchWatchMode.h"
 
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "batch/BatchLists.h"
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "batch/BatchRunPaths.h"
 #include "batch/CutOuts.h"
 #include "batch/EntryRenaming.h"
@@ -72,9 +72,9 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/PaletteFiles.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "slideshow/SlideshowSettings.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ResourceCopies.h"
 

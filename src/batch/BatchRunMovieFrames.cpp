@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "bridges/PrvGWorld.h"
 #include "foundation/Alerts.h"
@@ -18,7 +18,7 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "batch/BatchWindow.h"
 
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "windows/WindowStandIns.h"
 
 void Redrawmehrfach(WindowRef window, bool inUpdate) {

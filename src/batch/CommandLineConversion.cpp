@@ -8,7 +8,7 @@
 
 #include "batch/Aktionen.h"
 #include "batch/BatchFiles.h"
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "foundation/FSRefLibrary.h"
 #include "foundation/ProgressDialog.h"

@@ -12,7 +12,7 @@
 
 #include "batch/ActionExecution.h"
 #include "batch/AnimationFrames.h"
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "batch/FileCopy.h"
 #include "batch/FormatCodes.h"
@@ -41,9 +41,9 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "slideshow/FilmFrames.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "batch/BatchFiles.h"
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "batch/TargetNames.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvNames.h"
@@ -20,7 +20,7 @@
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
 #include "platform/ui/Events.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "fileio/SaveCodes.h"
 #include "fileio/SaveDialog.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 SInt16 G_savefiltertransferarr[kSaveformatCount + 1] = {0};
 Endungenrec G_savefilterendungarr[kSaveformatCount + 1];

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvNames.h"
 #include "foundation/DialogItems.h"

@@ -6,7 +6,7 @@
 #include "browser/BrowserWindow.h"
 #include "browser/IptcPanel.h"
 
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/Aliases.h"
 #include "windows/WindowStandIns.h"
 

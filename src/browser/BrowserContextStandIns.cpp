@@ -14,7 +14,7 @@
 
 #include "foundation/NotAvailable.h"
 #include "metadata/Exif.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 using pv::standins::NotBuilt;
 using pv::standins::Record;

@@ -1,7 +1,7 @@
 // Stand-ins of the browser window's drawing that drags over it ask for: the
 // folder tree rows, the favourites and the cells of entries. The browser
 // window's own work replaces them.
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/Favourites.h"
 #include "browser/FolderTree.h"

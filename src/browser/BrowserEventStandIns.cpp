@@ -10,7 +10,7 @@
 #include "browser/SpotlightSearch.h"
 #include "windows/ScrollBars.h"
 
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

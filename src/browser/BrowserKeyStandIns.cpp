@@ -2,7 +2,7 @@
 #include "browser/BrowserOpening.h"
 #include "browser/FolderSorting.h"
 
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 
 namespace {
 // Present from the start of the program, so that list walks never meet nil.

@@ -9,31 +9,9 @@
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
-
-struct Browserrec;
-
-// ---- What the browser's contextual menu asks of the browser window. The
-// browser's issue replaces these stand-ins with its own routines and record
-// fields of the same meaning.
-// The window's regions (window-local; empty when not shown), its switches
-// and counts. The stand-in: no region, nothing shown; the counts and the
-// locked volume from the enabling pass's stand-ins.
-struct Browserkontextzustand {
-    Rect thumbnails{}, folderlist{}, dropcontent{}, favourites{}, toolbar{}, strip{}, preview{};
-    SInt32 entries = 0, selected = 0, dropitems = 0, rowheight = 16;
-    bool dropitemselected = false, namesshown = false, locked = false, histogram = false, hundredpercent = false;
-    bool striptext = false, toolbarshown = false, footershown = false, previewpane = false, dropshown = false;
-    bool favouritesarea = false, favouritesshown = false, showsfolder = false, sortfolderexists = false;
-};
+#include "records/BrowserRecords.h"  // Browserrec, Browserkontextzustand, Browsereintraginfo
 
 void Browserkontextzustandholen(Browserrec* browser, Browserkontextzustand& zustand);
-
-// One entry of the browser's list.
-struct Browsereintraginfo {
-    FSSpec spec{};
-    bool folder = false, alias = false, locked = false, selected = false;
-    SInt16 label = 0, rating = 0;
-};
 
 // Entry n (from 0) of the list in list order; false past the end (the
 // stand-in: there are none).

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "windows/WindowStandIns.h"
 
 void Redrawbrowser(Browserrec* browser, WindowRef window, bool flag, bool inUpdate) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 
 void Insertintodropliste(Browserrec* b, const FSSpec& datei, OSType typ, OSType creator, SInt32 datenlaenge,
                          SInt32 resourcelaenge, SInt32& position) {

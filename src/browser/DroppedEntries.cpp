@@ -8,7 +8,7 @@
 
 #include "bridges/PrvFiles.h"
 #include "browser/BrowserCopy.h"
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/BrowserSelection.h"
 #include "browser/FolderMirror.h"

@@ -9,7 +9,7 @@
 #include "foundation/Palettes.h"
 #include "platform/bytes/ByteReader.h"
 #include "processing/AlphaChannel.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha) {
     if (!bild || !puffer || laenge < 8) return false;

@@ -1,7 +1,7 @@
 #include "browser/BrowserRefresh.h"
 #include "browser/ResourceExtras.h"
 
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 OSErr Resourceinfosichern(Bildrec* bild, const FSSpec& datei, GWorldPtr, SInt32, SInt32, bool, OSType, SInt32,

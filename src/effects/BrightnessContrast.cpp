@@ -24,10 +24,10 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "processing/SliderAdjustment.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/WindowTitles.h"
 

@@ -9,7 +9,7 @@
 #include "prefs/SettingsRecords.h"
 #include "processing/DepthChange.h"
 #include "processing/PaletteFiles.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 SInt32 G_paletteanz = 256;
 

@@ -29,7 +29,7 @@
 #include "prefs/SettingsRecords.h"
 #include "processing/DepthChange.h"
 #include "tools/RubberBand.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/WindowTitles.h"
 

@@ -36,7 +36,7 @@
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
 #include "tools/RubberBand.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowTitles.h"
 

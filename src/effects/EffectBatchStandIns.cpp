@@ -6,7 +6,7 @@
 #include "effects/EffectCommands.h"
 #include "effects/PaletteOperations.h"
 
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "prefs/SettingsRecords.h"
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/SelectionEnd.h"
 #include "windows/WindowTitles.h"
 

@@ -31,7 +31,7 @@
 #include "slideshow/FilmFrames.h"
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/SelectionEnd.h"
 #include "windows/WindowTitles.h"

@@ -27,7 +27,7 @@
 #include "prefs/Parameterrec.h"
 #include "processing/AlphaChannel.h"
 #include "slideshow/FilmFrames.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/SelectionEnd.h"
 #include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"

@@ -12,7 +12,7 @@
 #include "foundation/Utilities.h"
 #include "platform/memory/MacMemory.h"
 #include "slideshow/FilmFrames.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ColourMode.h"
 #include "windows/WindowTitles.h"
 

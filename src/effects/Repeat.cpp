@@ -15,7 +15,7 @@
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowTitles.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/Rulers.h"
 #include "windows/SelectionEnd.h"
 #include "windows/WindowTitles.h"

@@ -23,7 +23,7 @@
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"
 

@@ -24,7 +24,7 @@
 #include "prefs/SettingsRecords.h"
 #include "processing/Resampling.h"
 #include "slideshow/FilmFrames.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/SelectionEnd.h"

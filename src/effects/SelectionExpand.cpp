@@ -16,7 +16,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/SelectionEnd.h"
 #include "windows/WindowTitles.h"
 

@@ -23,7 +23,7 @@
 #include "processing/MedianFilters.h"
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "processing/ConvolutionFilters.h"
 #include "processing/GammaCorrection.h"
 #include "processing/SliderAdjustment.h"

@@ -25,7 +25,7 @@
 #include "tools/LayerPalette.h"
 #include "tools/ToolBox.h"
 #include "tools/Navigator.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ColourMode.h"
 #include "windows/ImageDrawing.h"

@@ -2,7 +2,7 @@
 //
 // Every operation that changes an image first calls Bildretten, which writes
 // the image's current state into a new undo level: a descriptor (Undoebene,
-// effects/UndoLevel.h) inside the image record plus one file in the
+// records/UndoLevel.h) inside the image record plus one file in the
 // temporary folder holding the pixels. The levels of an image form a linear
 // history: slots below Undoindex are undo steps, slots from Undoindex up to
 // Undoanzahl are redo steps; a new change discards the redo steps. At most
@@ -22,7 +22,7 @@
 // Everything here runs on the main thread.
 #pragma once
 
-#include "effects/UndoLevel.h"
+#include "records/UndoLevel.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"

@@ -21,7 +21,7 @@
 #include "processing/DepthChange.h"
 #include "processing/GaussianBlur.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/WindowTitles.h"
 

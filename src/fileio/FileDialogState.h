@@ -8,7 +8,7 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
 #include "platform/ui/Menus.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace pv::fileio {
 

@@ -19,7 +19,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/TextUtils.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

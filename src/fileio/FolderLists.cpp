@@ -25,7 +25,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuBar.h"
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowSettings.h"

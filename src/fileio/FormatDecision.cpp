@@ -30,7 +30,7 @@
 #include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuBar.h"
 
 bool Layoutdatei = false;

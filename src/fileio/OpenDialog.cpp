@@ -35,9 +35,9 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SupportFolders.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuBar.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

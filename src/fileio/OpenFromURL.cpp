@@ -20,7 +20,7 @@
 #include "platform/files/Folders.h"
 #include "platform/ui/Dialogs.h"
 #include "prefs/SettingsRecords.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "shell/MenuBar.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
 #include "windows/WindowStandIns.h"

@@ -20,7 +20,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

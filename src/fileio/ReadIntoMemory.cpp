@@ -12,7 +12,7 @@
 #include "foundation/Strings.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "shell/WindowClosing.h"
 #include "tools/Navigator.h"
 #include "tools/ReviewBar.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "metadata/XmpBridge.h"
 #include "windows/SelectionEnd.h"

@@ -27,9 +27,9 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/PreferencesDialog.h"
 #include "prefs/SaveFormatPopup.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuBar.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

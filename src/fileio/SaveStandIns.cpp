@@ -9,10 +9,10 @@
 #include "platform/corefoundation/CFString.h"
 #include "platform/text/PascalStrings.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
-#include "windows/WindowRecords.h"
+#include "records/Bildrec.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowStandIns.h"
-#include "slideshow/SlideshowRecords.h"
+#include "records/SlideshowRecords.h"
 
 namespace {
 

@@ -48,7 +48,7 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/PaletteFiles.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/PictFile.h"
 #include "windows/WindowTitles.h"
 

@@ -20,7 +20,7 @@
 #include "platform/ui/Cursors.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -43,7 +43,7 @@
 #include "shell/ImageEditCommands.h"
 #include "tools/Selection.h"
 #include "tools/ToolBox.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/NewImage.h"
 #include "windows/SelectionEnd.h"
 

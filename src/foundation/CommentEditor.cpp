@@ -21,7 +21,7 @@
 #include "platform/ui/Dialogs.h"
 #include "prefs/SettingsRecords.h"
 #include "windows/FileListWindow.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 bool Kommentarebearbeiten(Handle& kommentar) {
     SInt32 ersatzposition = 0;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/ui/Events.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 void Zaehler_starten(Bildrec* bild) {
     if (!bild) return;

@@ -8,7 +8,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

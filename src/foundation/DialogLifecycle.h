@@ -2,7 +2,7 @@
 //
 // Dialogs are made from their 'DLOG' templates through Dialogzeichnen, which
 // registers each one on the stack of open modal dialogs (G_dialogarr,
-// G_dialogindex, G_dialoganz in shell/Globals.h), and are closed through
+// G_dialogindex, G_dialoganz in records/Globals.h), and are closed through
 // Dialogloeschen, which takes them off again. Window and dialog positions are
 // remembered between runs as packed values (global top of the content in the
 // low 16 bits, global left in the high 16 bits, 0 for none) and are applied

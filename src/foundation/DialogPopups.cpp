@@ -12,7 +12,7 @@
 #include "platform/text/TextUtils.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextEdit.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

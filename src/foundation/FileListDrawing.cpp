@@ -11,7 +11,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "windows/FileListWindow.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "foundation/FilmKinds.h"
 
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 bool Filmworkslikegif(const Bildrec* bild) {
     if (!bild) return false;

@@ -6,7 +6,7 @@
 #include "foundation/Alerts.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextUtils.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // event loop takes the first entry whenever no event is waiting.
 //
 // The queue is the handle G_inhdl holding G_inanz entries one after another
-// (shell/Globals.h); the shell makes it with room for kInlisteStartplaetze
+// (records/Globals.h); the shell makes it with room for kInlisteStartplaetze
 // entries at start-up.
 #pragma once
 

@@ -8,7 +8,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/Strings.h"
 #include "platform/memory/MacMemory.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Utilities.h"
 #include "platform/corefoundation/CFString.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

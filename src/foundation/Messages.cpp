@@ -5,7 +5,7 @@
 
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuBar.h"  // Hidefontmenu
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/memory/MacMemory.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

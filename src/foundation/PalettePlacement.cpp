@@ -5,7 +5,7 @@
 #include "foundation/WindowLookup.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/Screens.h"
 
 namespace {

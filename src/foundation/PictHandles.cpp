@@ -21,7 +21,7 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

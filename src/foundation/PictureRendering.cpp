@@ -32,7 +32,7 @@
 #include "processing/PictAnalysis.h"
 #include "processing/PictureSize.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageScrolling.h"
 #include "windows/NewImage.h"
 

@@ -13,7 +13,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Scrap.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

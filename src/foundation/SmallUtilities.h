@@ -7,7 +7,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 // Rebuild ignore list 1, 2 or 3 from a text of words separated by blanks;
 // each word is kept upper case without diacritical marks, cut to 15

@@ -7,7 +7,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/bytes/ByteReader.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "prefs/SupportFolders.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 // The counter lives with the shell's globals (Globals.h); it is defined
 // here, next to its only user.

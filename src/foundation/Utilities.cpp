@@ -14,7 +14,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

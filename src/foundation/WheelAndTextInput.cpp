@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "bridges/PrvControls.h"
 #include "bridges/PrvMemory.h"
 #include "browser/BigPreview.h"
@@ -18,7 +18,7 @@
 #include "browser/FolderTree.h"
 #include "browser/InPlaceField.h"
 #include "browser/SpotlightSearch.h"
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "metadata/KeywordPalette.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
@@ -28,13 +28,13 @@
 #include "platform/ui/SysBeep.h"
 #include "prefs/Parameterrec.h"
 #include "slideshow/SlideshowDisplay.h"
-#include "slideshow/SlideshowRecords.h"
+#include "records/SlideshowRecords.h"
 #include "slideshow/SlideshowToolWindow.h"
 #include "slideshow/StoryboardWindow.h"
 #include "tools/ImageInfoPalette.h"
 #include "tools/TextTool.h"
 #include "tools/ToolBox.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/BottomBar.h"
 #include "windows/ScrollBars.h"
 #include "windows/SelectionMarquee.h"

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "bridges/PrvFinder.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/InPlaceField.h"
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/Alerts.h"
 #include "foundation/MenuBarModes.h"
 #include "foundation/Prvgrafik.h"
@@ -17,15 +17,15 @@
 #include "metadata/KeywordPalette.h"
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
-#include "slideshow/SlideshowRecords.h"
+#include "records/Globals.h"
+#include "records/SlideshowRecords.h"
 #include "slideshow/SlideshowSettings.h"
 #include "slideshow/StoryboardWindow.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/BottomBar.h"
 #include "windows/ScrollBars.h"
 #include "windows/SelectionMarquee.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowTitles.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "batch/BatchWindow.h"
 #include "browser/BigPreview.h"
 #include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserRedraw.h"
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "bridges/PrvDialogs.h"
 #include "foundation/Alerts.h"
 #include "foundation/Geometry.h"
@@ -20,13 +20,13 @@
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 #include "slideshow/SlideshowDisplay.h"
-#include "slideshow/SlideshowRecords.h"
+#include "records/SlideshowRecords.h"
 #include "slideshow/StoryboardWindow.h"
 #include "tools/DetailPalette.h"
 #include "tools/Navigator.h"
 #include "tools/FilmPalette.h"
 #include "tools/ImageInfoPalette.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "foundation/FileListDrawing.h"
 #include "windows/BottomBar.h"
 #include "windows/ClipboardWindow.h"
@@ -36,7 +36,7 @@
 #include "windows/ScrollBars.h"
 #include "windows/SelectionMarquee.h"
 #include "windows/WindowFrame.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

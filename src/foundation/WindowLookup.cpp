@@ -1,11 +1,11 @@
 #include "foundation/RecordLink.h"
 #include "foundation/WindowLookup.h"
 
-#include "batch/BatchRecords.h"
-#include "browser/BrowserRecords.h"
-#include "slideshow/SlideshowRecords.h"
-#include "windows/Bildrec.h"
-#include "windows/WindowRecords.h"
+#include "records/BatchRecords.h"
+#include "records/BrowserRecords.h"
+#include "records/SlideshowRecords.h"
+#include "records/Bildrec.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

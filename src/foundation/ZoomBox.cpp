@@ -4,23 +4,23 @@
 #include <cmath>
 
 #include "browser/BrowserLayoutServices.h"
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/PalettePlacement.h"
 #include "foundation/WindowActivation.h"
 #include "foundation/WindowLookup.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "slideshow/SlideshowDisplay.h"
-#include "slideshow/SlideshowRecords.h"
+#include "records/SlideshowRecords.h"
 #include "slideshow/StoryboardWindow.h"
 #include "tools/ImageWindowSize.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ImageScrolling.h"
 #include "windows/Screens.h"
 #include "windows/FileListWindow.h"
 #include "windows/LayoutWindow.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 // Moves and sizes the image window's controls after a size change (the image
 // window's own module).

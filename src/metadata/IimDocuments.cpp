@@ -19,7 +19,7 @@
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "metadata/KeywordPalette.h"
 
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "metadata/KeywordDrags.h"
 #include "windows/WindowStandIns.h"
 

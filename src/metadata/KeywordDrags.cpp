@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/Alerts.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Offscreen.h"

@@ -5,7 +5,7 @@
 #include "foundation/Messages.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/ui/Navigation.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 constexpr SInt16 kFileDialogOpenAlert = 65;  // a file dialog is already open

@@ -29,7 +29,7 @@
 #include "prefs/PrefsSecrets.h"
 #include "prefs/SettingsRecords.h"
 #include "printing/PrintObjects.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "slideshow/SlideshowSettings.h"
 
 namespace pv::prefs {

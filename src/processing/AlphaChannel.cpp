@@ -17,7 +17,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "processing/AlphaWindow.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowTitles.h"
 
 using pv::bridges::GWorldLock;

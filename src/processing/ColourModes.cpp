@@ -17,7 +17,7 @@
 #include "processing/DepthChange.h"
 #include "processing/Dithering.h"
 #include "processing/PixelAccess.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ColourMode.h"
 #include "windows/ImageDrawing.h"
 #include "windows/WindowTitles.h"

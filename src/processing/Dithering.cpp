@@ -25,7 +25,7 @@
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
 #include "processing/PixelAccess.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/NewImage.h"
 #include "windows/WindowTitles.h"
 

@@ -25,7 +25,7 @@
 #include "processing/DepthChange.h"
 #include "processing/Dithering.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 
 using pv::bridges::GWorldLock;

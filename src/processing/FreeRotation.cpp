@@ -29,7 +29,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "processing/AlphaChannel.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/SelectionEnd.h"
 #include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"

@@ -26,7 +26,7 @@
 #include "processing/PixelBands.h"
 #include "processing/SliderAdjustment.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ColourMode.h"
 #include "windows/ImageDrawing.h"
 #include "windows/WindowTitles.h"

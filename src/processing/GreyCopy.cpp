@@ -7,7 +7,7 @@
 #include "bridges/PrvGWorld.h"
 #include "foundation/Geometry.h"
 #include "platform/memory/MacMemory.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace pv::processing {
 

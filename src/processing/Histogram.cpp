@@ -18,7 +18,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "prefs/SettingsRecords.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/resources/Resources.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/ToolHelpers.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ColourMode.h"
 #include "windows/ImageDrawing.h"
 #include "windows/WindowTitles.h"

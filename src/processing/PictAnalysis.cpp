@@ -6,7 +6,7 @@
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 using pv::bytes::ByteReader;
 

@@ -12,7 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "processing/ConvolutionFilters.h"
 
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

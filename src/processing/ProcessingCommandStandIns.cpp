@@ -5,7 +5,7 @@
 #include "processing/SharpenDialogs.h"
 
 #include "foundation/NotAvailable.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 using pv::standins::NotBuilt;
 

@@ -18,7 +18,7 @@
 #include "processing/AlphaChannel.h"
 #include "processing/MirrorInvert.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/SelectionEnd.h"
 #include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"

@@ -13,7 +13,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "processing/PixelBands.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 using pv::processing::detail::Hsvnachrgb;
 using pv::processing::detail::Rgbnachhsv;

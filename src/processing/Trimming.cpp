@@ -11,8 +11,8 @@
 #include "prefs/Parameterrec.h"
 #include "processing/AlphaChannel.h"
 #include "processing/PixelAccess.h"
-#include "shell/Globals.h"
-#include "windows/Bildrec.h"
+#include "records/Globals.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "bridges/PrvTextFields.h"
 #include "browser/BrowserSelection.h"
 #include "browser/FolderTree.h"
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/appleevents/AppleEvents.h"

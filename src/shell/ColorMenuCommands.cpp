@@ -31,7 +31,7 @@
 #include "shell/ImageMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
 #include "shell/MenuDispatch.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/ShortSettingsDialog.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/WindowClosing.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

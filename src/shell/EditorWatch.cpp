@@ -11,7 +11,7 @@
 #include "foundation/FSRefLibrary.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace pv::shell {
 

@@ -19,8 +19,8 @@
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "printing/Acquisition.h"
-#include "shell/Globals.h"
-#include "windows/Bildrec.h"
+#include "records/Globals.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "shell/WindowClosing.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowFrame.h"
 

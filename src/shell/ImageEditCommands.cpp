@@ -23,7 +23,7 @@
 #include "tools/Selection.h"
 #include "tools/ToolHelpers.h"
 #include "tools/ToolBox.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ClipboardWindow.h"
 #include "windows/ImageDrawing.h"
 #include "windows/SelectionEnd.h"

@@ -31,7 +31,7 @@
 #include "processing/ColourModes.h"
 #include "shell/MenuDispatch.h"
 #include "slideshow/FramePlayback.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "formats/vector/ExternalEditors.h"
 #include "windows/TextLayers.h"
 #include "windows/SelectionMarquee.h"

@@ -6,9 +6,9 @@
 
 #include "browser/BrowserSelection.h"
 #include "browser/InPlaceField.h"
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "bridges/PrvTextFields.h"
-#include "effects/UndoLevel.h"
+#include "records/UndoLevel.h"
 #include "fileio/FolderLists.h"
 #include "foundation/MenuHelpers.h"
 #include "foundation/Prvgrafik.h"
@@ -20,10 +20,10 @@
 #include "processing/ConvolutionFilters.h"
 #include "shell/MenuEnabling.h"
 #include "slideshow/SlideshowSettings.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ClipboardWindow.h"
 #include "windows/LayoutEditing.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 #include "windows/Zoom.h"
 
 namespace {

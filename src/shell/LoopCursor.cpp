@@ -7,7 +7,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageScrolling.h"
 
 namespace pv::shell {

@@ -18,7 +18,7 @@
 #include "prefs/PluginLists.h"
 #include "processing/CoreFilters.h"
 #include "processing/FilterPluginHost.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/ImageMenuCommands.h"
 #include "shell/FileMenuCommands.h"
 #include "shell/MoreMenuCommands.h"
@@ -27,7 +27,7 @@
 #include "tools/SpecialFunctions.h"
 #include "tools/ToolOptionDialogs.h"
 #include "tools/WindowClick.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "batch/Aktionen.h"
 #include "batch/BatchFiles.h"
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "batch/CommandLineConversion.h"
 #include "batch/FormatCodes.h"
@@ -33,10 +33,10 @@
 #include "printing/ImagePrinting.h"
 #include "scripting/ScriptCommands.h"
 #include "shell/EventLoop.h"
-#include "shell/Globals.h"
-#include "windows/Bildrec.h"
+#include "records/Globals.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 SInt32 G_ordnerindex = 0;
 SInt32 G_readordnerindex = 0;

@@ -43,7 +43,7 @@
 #include "shell/MoreMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
 #include "shell/UpdateCheck.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <thread>
 #include <new>
 
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "bridges/PrvDialogs.h"
 #include "bridges/PrvMrSID.h"
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "effects/Undo.h"
 #include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
@@ -37,13 +37,13 @@
 #include "printing/PrintObjects.h"
 #include "shell/CommandLine.h"
 #include "shell/EventLoop.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuBar.h"
 #include "shell/SmallDialogs.h"
-#include "slideshow/SlideshowRecords.h"
+#include "records/SlideshowRecords.h"
 #include "slideshow/SlideshowSettings.h"
-#include "windows/Bildrec.h"
-#include "windows/WindowRecords.h"
+#include "records/Bildrec.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -26,11 +26,11 @@
 #include "processing/Dithering.h"
 #include "processing/Vectorising.h"
 #include "shell/EntryPoints.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuDispatch.h"
 #include "shell/MoreMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/FileListWindow.h"
 
 namespace {

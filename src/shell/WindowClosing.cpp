@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "batch/BatchWindow.h"
 #include "bridges/PrvFiles.h"
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "browser/BrowserWindow.h"
 #include "fileio/FileListText.h"
 #include "fileio/LayoutDocuments.h"
@@ -26,13 +26,14 @@
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "shell/Globals.h"
-#include "slideshow/SlideshowRecords.h"
+#include "records/Globals.h"
+#include "records/SlideshowRecords.h"
+#include "slideshow/SlideshowControl.h"
 #include "slideshow/StoryboardFiles.h"
 #include "slideshow/StoryboardWindow.h"
 #include "tools/ReviewBar.h"
-#include "windows/Bildrec.h"
-#include "windows/WindowRecords.h"
+#include "records/Bildrec.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "bridges/PrvLongRect.h"
 #include "formats/core/PixelRects.h"
 #include "platform/memory/MacMemory.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ColourMode.h"
 
 namespace {

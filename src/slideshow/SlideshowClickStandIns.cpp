@@ -3,7 +3,7 @@
 #include "slideshow/StoryboardEditing.h"
 #include "slideshow/StoryboardWindow.h"
 
-#include "slideshow/SlideshowRecords.h"
+#include "records/SlideshowRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "slideshow/SlideshowKeys.h"
 #include "slideshow/StoryboardEditing.h"
 
-#include "slideshow/SlideshowRecords.h"
+#include "records/SlideshowRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

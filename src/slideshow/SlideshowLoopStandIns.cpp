@@ -1,7 +1,8 @@
 #include "slideshow/FramePlayback.h"
 #include "slideshow/SlideshowLoop.h"
 #include "slideshow/SlideshowLoopStandIns.h"
-#include "slideshow/SlideshowRecords.h"
+#include "records/SlideshowRecords.h"
+#include "slideshow/SlideshowControl.h"
 
 #include <atomic>
 

@@ -1,7 +1,8 @@
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/StoryboardWindow.h"
 
-#include "slideshow/SlideshowRecords.h"
+#include "records/SlideshowRecords.h"
+#include "slideshow/SlideshowControl.h"
 #include "slideshow/StoryboardDrags.h"
 #include "windows/WindowStandIns.h"
 

@@ -8,7 +8,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MacWindows.h"
-#include "slideshow/SlideshowRecords.h"
+#include "records/SlideshowRecords.h"
 #include "windows/DragHandlers.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/ui/Events.h"
 #include "processing/SliderAdjustment.h"
 #include "tools/ColourPickerStandIns.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/Screens.h"
 #include "windows/WindowTitles.h"
 

@@ -12,7 +12,7 @@
 #include "tools/ImageWindowSize.h"
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 using pv::standins::NotBuilt;
 using pv::standins::Record;

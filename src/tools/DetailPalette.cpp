@@ -17,7 +17,7 @@
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
 #include "tools/ColourPickerStandIns.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "bridges/PrvLongRect.h"
 #include "windows/BottomBar.h"
 #include "windows/ImageScrolling.h"

@@ -10,7 +10,7 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/WindowLookup.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageScrolling.h"
 #include "windows/WindowStandIns.h"
 

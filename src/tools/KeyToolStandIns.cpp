@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/DialogLifecycle.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "tools/Polygon.h"
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/SelectionEnd.h"

@@ -15,7 +15,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/Rulers.h"

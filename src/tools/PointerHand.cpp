@@ -6,7 +6,7 @@
 #include "platform/ui/MacWindows.h"
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageScrolling.h"
 
 using pv::tools::Naechste;

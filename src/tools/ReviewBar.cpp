@@ -36,7 +36,7 @@
 #include "prefs/SettingsRecords.h"
 #include "shell/FolderNavigation.h"
 #include "shell/WindowClosing.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/BottomBar.h"
 #include "windows/CloseImage.h"
 #include "windows/ScrollBars.h"

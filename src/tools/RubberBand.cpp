@@ -13,7 +13,7 @@
 #include "prefs/Parameterrec.h"
 #include "tools/DetailPalette.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/SelectionEnd.h"

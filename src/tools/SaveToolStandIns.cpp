@@ -1,6 +1,6 @@
 #include "tools/ImageInfoPalette.h"
 
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 void Datenauslesen(Bildrec* bild) {

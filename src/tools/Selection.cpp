@@ -8,7 +8,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/WindowLookup.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageScrolling.h"
 #include "windows/SelectionEnd.h"
 #include "windows/WindowTitles.h"

@@ -17,7 +17,7 @@
 #include "platform/ui/TextObjects.h"
 #include "prefs/Parameterrec.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/TextLayers.h"
 #include "windows/TextRendering.h"
 

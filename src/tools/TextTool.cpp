@@ -17,7 +17,7 @@
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
 #include "tools/TextBox.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/TextLayers.h"
 #include "windows/TextRendering.h"

@@ -3,7 +3,7 @@
 #include "tools/SpecialFunctions.h"
 #include "tools/Unskew.h"
 
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

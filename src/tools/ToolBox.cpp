@@ -30,7 +30,7 @@
 #include "windows/TextRendering.h"
 #include "tools/ToolColours.h"
 #include "tools/WindowDrawingHelpers.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/BottomBar.h"
 #include "windows/ColourMode.h"
 #include "bridges/PrvAppIcons.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/Prvgrafik.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace pv::tools {
 

@@ -13,7 +13,7 @@
 #include "platform/memory/MacMemory.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/TextTool.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowTitles.h"
 
 void Texttoolpaste(Bildrec* bild) {

@@ -5,7 +5,7 @@
 
 #include "foundation/WindowLookup.h"
 #include "tools/WindowClick.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

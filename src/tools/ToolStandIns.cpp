@@ -1,6 +1,6 @@
 #include "tools/SpecialFunctions.h"
 
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 void Sonderfunktionaus(Bildrec* bild) {

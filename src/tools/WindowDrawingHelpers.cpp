@@ -9,7 +9,7 @@
 #include "foundation/Prvgrafik.h"
 #include "prefs/Parameterrec.h"
 #include "slideshow/FilmFrames.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageScrolling.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "bridges/PrvAppIcons.h"
 #include "browser/BrowserDrawing.h"
 #include "foundation/InternalFonts.h"

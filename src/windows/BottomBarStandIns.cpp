@@ -3,7 +3,7 @@
 #include "slideshow/FilmFrames.h"
 
 #include "platform/quickdraw/QuickDraw.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 using pv::standins::Call;

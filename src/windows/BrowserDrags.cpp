@@ -8,7 +8,7 @@
 
 #include "bridges/PrvControls.h"
 #include "bridges/PrvFiles.h"
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/DropList.h"
@@ -23,14 +23,14 @@
 #include "foundation/Alerts.h"
 #include "foundation/PictHandles.h"
 #include "platform/memory/MacMemory.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "foundation/Aliases.h"
 #include "foundation/Utilities.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "windows/DragHandlers.h"
 
 namespace pv::windows::browserdrag {

@@ -22,7 +22,7 @@
 #include "prefs/Parameterrec.h"
 #include "windows/ScrollBars.h"
 #include "windows/Screens.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 namespace {
 

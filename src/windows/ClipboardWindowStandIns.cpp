@@ -3,8 +3,8 @@
 
 #include "foundation/Prvgrafik.h"
 #include "platform/ui/MacWindows.h"
-#include "windows/Bildrec.h"
-#include "windows/WindowRecords.h"
+#include "records/Bildrec.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowStandIns.h"
 
 SInt32 Bildfenstercount() {

@@ -17,7 +17,7 @@
 #include "prefs/Parameterrec.h"
 #include "tools/ImageInfoPalette.h"
 #include "tools/WindowClick.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "bridges/PrvMemory.h"
 #include "fileio/BackgroundLoading.h"
 #include "formats/vector/ExternalEditors.h"

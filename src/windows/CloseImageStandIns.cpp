@@ -13,7 +13,7 @@
 #include "bridges/PrvGWorld.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 using pv::standins::Call;

@@ -18,7 +18,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "processing/MirrorInvert.h"
 #include "processing/Rotate90.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "windows/DragHandlers.h"
 
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 UInt32 L_dragattributes = 0;
 

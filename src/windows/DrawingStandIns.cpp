@@ -12,7 +12,7 @@
 #include "foundation/Prvgrafik.h"
 #include "platform/ui/Icons.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 using pv::standins::Call;

@@ -6,7 +6,7 @@
 
 #include "foundation/NotAvailable.h"
 #include "platform/ui/MacWindows.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 using pv::standins::NotBuilt;
 using pv::standins::Record;

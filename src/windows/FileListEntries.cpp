@@ -14,7 +14,7 @@
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "windows/FileListWindow.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 namespace {
 

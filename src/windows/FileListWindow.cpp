@@ -26,7 +26,7 @@
 #include "windows/ImageScrolling.h"
 #include "windows/ScrollBars.h"
 #include "windows/Screens.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowTitles.h"
 
 namespace {

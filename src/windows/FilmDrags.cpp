@@ -11,7 +11,7 @@
 #include "platform/ui/Controls.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/ToolHelpers.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/DragHandlers.h"
 #include "windows/WindowDrags.h"
 #include "windows/WindowTitles.h"

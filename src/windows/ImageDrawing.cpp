@@ -26,7 +26,7 @@
 #include "tools/ColourTable.h"
 #include "tools/ToolBox.h"
 #include "tools/WindowDrawingHelpers.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/BottomBar.h"
 #include "bridges/PrvCoreGraphics.h"
 #include "bridges/PrvLongRect.h"

@@ -6,7 +6,7 @@
 #include "foundation/WindowLookup.h"
 #include "prefs/Parameterrec.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ToolPanel.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "foundation/WindowLookup.h"
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/BottomBar.h"
 #include "windows/ImageDrawing.h"
 #include "windows/Rulers.h"

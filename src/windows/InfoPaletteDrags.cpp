@@ -5,7 +5,7 @@
 #include "bridges/PrvTextFields.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/TextObjects.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/DragHandlers.h"
 
 namespace {

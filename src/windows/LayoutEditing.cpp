@@ -22,12 +22,12 @@
 #include "platform/ui/Controls.h"
 #include "prefs/Parameterrec.h"
 #include "tools/RubberBand.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ImageScrolling.h"
 #include "windows/LayoutWindow.h"
 #include "windows/NewImage.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowTitles.h"
 
 namespace {

@@ -23,13 +23,13 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Controls.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ImageScrolling.h"
 #include "windows/LayoutEditing.h"
 #include "windows/ScrollBars.h"
 #include "windows/Screens.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowTitles.h"
 
 namespace {

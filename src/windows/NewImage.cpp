@@ -34,7 +34,7 @@
 #include "platform/ui/WindowTitling.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/WindowClosing.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/DetailPalette.h"
@@ -43,7 +43,7 @@
 #include "tools/ToolBox.h"
 #include "tools/WindowClick.h"
 #include "tools/WindowDrawingHelpers.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/BottomBar.h"  // Bildbuttonszeichnen
 #include "windows/CloseImage.h"
 #include "bridges/PrvServicesMenu.h"

@@ -13,7 +13,7 @@
 #include "foundation/Prvgrafik.h"
 #include "platform/appleevents/Processes.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 using pv::standins::Call;

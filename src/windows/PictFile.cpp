@@ -12,7 +12,7 @@
 #include "platform/quickdraw/Pictures.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

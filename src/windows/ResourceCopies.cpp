@@ -13,7 +13,7 @@
 #include "metadata/Exif.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "metadata/IptcStorage.h"
 #include "metadata/XmpBridge.h"
 

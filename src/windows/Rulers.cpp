@@ -9,7 +9,7 @@
 #include "foundation/Prvgrafik.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "bridges/PrvAppIcons.h"
 #include "windows/BottomBar.h"
 #include "windows/ImageDrawing.h"

@@ -1,6 +1,6 @@
 #include "foundation/PalettePlacement.h"
 
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 void Koordinatenpositionieren(Bildrec* bild) {

@@ -6,7 +6,7 @@
 
 #include "prefs/Parameterrec.h"
 #include "platform/ui/ScreenDevices.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "foundation/PalettePlacement.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "bridges/PrvControls.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/ui/Controls.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageScrolling.h"
 #include "windows/Rulers.h"
 #include "windows/Zoom.h"

@@ -17,7 +17,7 @@
 #include "slideshow/FilmFrames.h"
 #include "tools/ImageInfoPalette.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowTitles.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "slideshow/FilmFrames.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/SelectionEnd.h"
 #include "windows/WindowTitles.h"

@@ -21,7 +21,7 @@
 #include "processing/AlphaChannel.h"
 #include "tools/LayerPalette.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/TextRendering.h"
 
 namespace {

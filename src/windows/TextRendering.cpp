@@ -16,10 +16,10 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "tools/Selection.h"
 #include "tools/ToolBox.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowTitles.h"
 
 using pv::tools::Naechste;

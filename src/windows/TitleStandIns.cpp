@@ -1,6 +1,6 @@
 #include "processing/AlphaWindow.h"
 
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 void Storeforwardchangesinalphachannel(Bildrec* bild) {

@@ -18,7 +18,7 @@
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "shell/FolderNavigation.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ImageDrawing.h"
 #include "windows/WindowFrame.h"

@@ -4,8 +4,8 @@
 #include "windows/LayoutEditing.h"
 #include "windows/LayoutWindow.h"
 
-#include "windows/Bildrec.h"
-#include "windows/WindowRecords.h"
+#include "records/Bildrec.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

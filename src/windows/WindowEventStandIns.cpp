@@ -4,7 +4,7 @@
 #include "windows/LayoutWindow.h"
 #include "windows/ScrollBars.h"
 
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

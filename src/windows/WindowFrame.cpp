@@ -9,7 +9,7 @@
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "tools/ImageWindowSize.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/BottomBar.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"

@@ -1,14 +1,14 @@
 #include "foundation/RecordLink.h"
 #include "windows/WindowNameMenu.h"
 
-#include "batch/BatchRecords.h"
-#include "browser/BrowserRecords.h"
+#include "records/BatchRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/MenuHelpers.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/MenuEnabling.h"
-#include "slideshow/SlideshowRecords.h"
-#include "windows/Bildrec.h"
-#include "windows/WindowRecords.h"
+#include "records/SlideshowRecords.h"
+#include "records/Bildrec.h"
+#include "records/WindowRecords.h"
 
 namespace {
 

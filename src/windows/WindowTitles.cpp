@@ -16,9 +16,9 @@
 #include "platform/ui/WindowTitling.h"
 #include "prefs/Parameterrec.h"
 #include "tools/Navigator.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "processing/AlphaWindow.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 namespace {
 

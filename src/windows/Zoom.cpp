@@ -10,7 +10,7 @@
 #include "platform/ui/MacWindows.h"
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/Rulers.h"

@@ -14,7 +14,7 @@
 
 #include "batch/ActionExecution.h"
 #include "batch/Aktionen.h"
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "batch/FormatCodes.h"
 #include "bridges/PrvGWorld.h"
@@ -25,9 +25,9 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "support/image_records.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "support/test_paths.h"
 
 namespace {

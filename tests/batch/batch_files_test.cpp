@@ -11,7 +11,7 @@
 
 #include "foundation/file_sandbox.h"
 #include "batch/BatchFiles.h"
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "platform/text/TextEncoding.h"
 
 namespace {

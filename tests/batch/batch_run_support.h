@@ -13,7 +13,7 @@
 #include "../fileio/save_test_support.h"
 #include "batch/Aktionen.h"
 #include "batch/BatchFiles.h"
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "batch/FormatCodes.h"
 #include "fileio/SaveCodes.h"

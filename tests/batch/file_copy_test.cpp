@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "batch/BatchFiles.h"
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "batch/FileCopy.h"
 #include "fileio/FinderComments.h"
 #include "foundation/Aliases.h"
@@ -19,7 +19,7 @@
 #include "platform/files/AppleDouble.h"
 #include "platform/files/WriteFailure.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "fileio/SaveCodes.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/SettingsRecords.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "batch/NameRuns.h"
 #include "batch/TargetNames.h"
 #include "foundation/ModalDialogs.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/SysBeep.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

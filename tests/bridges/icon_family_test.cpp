@@ -20,7 +20,7 @@
 #include "platform/resources/Resources.h"
 #include "support/external_tools.h"
 #include "support/temp_dir.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

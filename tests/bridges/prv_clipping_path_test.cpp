@@ -17,9 +17,9 @@
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "support/external_tools.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "../foundation/file_sandbox.h"
 #include "browser/DroppedEntries.h"
 #include "browser/FolderMirror.h"
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/Aliases.h"
 #include "foundation/Messages.h"
 #include "foundation/StandInCallLog.h"

@@ -20,7 +20,7 @@
 #include "slideshow/FilmFrames.h"
 #include "support/image_records.h"
 #include "support/temp_dir.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "foundation/dialog_test_support.h"
 #include "../processing/raw_pixels.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "../processing/raw_pixels.h"
 #include "prefs/Parameterrec.h"
 #include "support/image_records.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "prefs/Parameterrec.h"
 #include "support/image_records.h"
 #include "support/temp_dir.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/SelectionEnd.h"
 

@@ -20,7 +20,7 @@
 #include "prefs/Parameterrec.h"
 #include "processing/Resampling.h"
 #include "slideshow/FilmFrames.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "processing/GaussianBlur.h"
 #include "effects/UnsharpDialogs.h"
 #include "../processing/raw_pixels.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

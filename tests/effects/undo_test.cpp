@@ -34,7 +34,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "platform/memory/MacMemory.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"

@@ -12,7 +12,7 @@
 #include "foundation/file_sandbox.h"
 #include "platform/files/AppleDouble.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "support/external_tools.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
 #include "windows/FileListWindow.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 namespace {
 

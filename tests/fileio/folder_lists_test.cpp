@@ -16,7 +16,7 @@
 #include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowListStandIns.h"
 #include "slideshow/SlideshowSettings.h"

@@ -15,7 +15,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuBar.h"
 #include "windows/WindowStandIns.h"
 

@@ -18,10 +18,10 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/LayoutWindow.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "prefs/SettingsRecords.h"
 #include "support/external_tools.h"
 #include "support/https_server.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
 #include "windows/FileListWindow.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 namespace {
 

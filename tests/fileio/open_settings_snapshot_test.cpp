@@ -12,7 +12,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "shell/MenuBar.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

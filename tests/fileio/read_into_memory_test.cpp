@@ -9,7 +9,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

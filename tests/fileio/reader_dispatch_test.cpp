@@ -5,7 +5,7 @@
 // storyboards), and readers that free the buffer or report a stop.
 #include <gtest/gtest.h>
 
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 #include <algorithm>
 #include <set>
@@ -18,9 +18,9 @@
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuBar.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
 

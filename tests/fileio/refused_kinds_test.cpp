@@ -7,7 +7,7 @@
 #include "fileio/FormatDecision.h"
 #include "foundation/Messages.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "prefs/Parameterrec.h"
 #include "shell/WindowClosing.h"
 #include "tools/Navigator.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
 

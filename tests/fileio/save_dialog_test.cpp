@@ -26,8 +26,8 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SaveFormatPopup.h"
 #include "prefs/SettingsRecords.h"
-#include "shell/Globals.h"
-#include "windows/Bildrec.h"
+#include "records/Globals.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

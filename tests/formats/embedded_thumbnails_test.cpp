@@ -22,7 +22,7 @@
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "reader_messages.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

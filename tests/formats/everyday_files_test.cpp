@@ -28,7 +28,7 @@
 #include "support/external_tools.h"
 #include "support/open_file.h"
 #include "support/rgb_raster.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

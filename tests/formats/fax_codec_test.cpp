@@ -18,10 +18,10 @@
 #include "foundation/NewImage.h"
 #include "foundation/file_sandbox.h"
 #include "platform/files/Files.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -26,11 +26,11 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "reader_messages.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "slideshow/FilmFrames.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
 

@@ -30,7 +30,7 @@
 #include "prefs/Parameterrec.h"
 #include "reader_messages.h"
 #include "slideshow/FilmFrames.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "bridges/PrvImageIO.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "platform/graphics/ImageFiles.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "support/external_tools.h"
 #include "support/temp_dir.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 #include "reader_messages.h"

@@ -24,7 +24,7 @@
 #include "reader_messages.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

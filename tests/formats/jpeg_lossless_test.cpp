@@ -27,7 +27,7 @@
 #include "bridges/PrvGWorld.h"
 #include "fileio/FileIO.h"
 #include "foundation/Aliases.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

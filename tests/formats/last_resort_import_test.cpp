@@ -22,13 +22,13 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuBar.h"
 #include "support/external_tools.h"
 #include "support/test_paths.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 #include "reader_messages.h"
 

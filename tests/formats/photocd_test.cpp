@@ -21,9 +21,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "support/image_records.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "metadata/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

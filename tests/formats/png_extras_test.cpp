@@ -19,7 +19,7 @@
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "support/writer_fixture.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

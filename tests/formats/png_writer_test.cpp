@@ -32,7 +32,7 @@
 #include "prefs/SettingsRecords.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
 

@@ -9,7 +9,7 @@
 
 #include "formats/core/LaterCoreReaders.h"
 #include "support/image_records.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

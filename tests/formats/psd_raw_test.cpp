@@ -14,7 +14,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "support/image_records.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

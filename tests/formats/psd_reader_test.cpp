@@ -21,7 +21,7 @@
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "support/rgb_raster.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ColourConversion.h"
 

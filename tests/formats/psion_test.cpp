@@ -15,7 +15,7 @@
 #include "prefs/Parameterrec.h"
 #include "support/image_records.h"
 #include "support/writer_fixture.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/CoreReaders.h"
 #include "foundation/Messages.h"
-#include "shell/Globals.h"
-#include "windows/Bildrec.h"
+#include "records/Globals.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 #include "reader_messages.h"

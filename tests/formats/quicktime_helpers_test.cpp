@@ -10,8 +10,8 @@
 #include "foundation/Messages.h"
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
-#include "shell/Globals.h"
-#include "windows/Bildrec.h"
+#include "records/Globals.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "foundation/Messages.h"
 #include "platform/text/PascalStrings.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace pvtest {
 

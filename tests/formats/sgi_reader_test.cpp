@@ -11,7 +11,7 @@
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "support/temp_dir.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

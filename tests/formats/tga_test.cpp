@@ -23,7 +23,7 @@
 #include "support/image_records.h"
 #include "support/temp_dir.h"
 #include "support/writer_fixture.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/NewImage.h"
 #include "support/image_records.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "foundation/Geometry.h"
 #include "platform/files/WriteFailure.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "reader_messages.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

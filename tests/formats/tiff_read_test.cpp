@@ -25,11 +25,11 @@
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "support/rgb_raster.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ColourConversion.h"
 

@@ -15,7 +15,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

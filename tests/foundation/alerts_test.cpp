@@ -10,7 +10,7 @@
 #include "foundation/Messages.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "foundation/DecodeTimer.h"
 #include "platform/ui/Events.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/resfork_builder.h"
 #include "support/fake_wait_clock.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

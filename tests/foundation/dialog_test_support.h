@@ -23,7 +23,7 @@
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace pvtest {
 

@@ -11,7 +11,7 @@
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/ui/TextEdit.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/ImageKeys.h"
 #include "shell/LoopCursor.h"
 #include "tools/Unskew.h"

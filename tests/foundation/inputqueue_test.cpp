@@ -6,7 +6,7 @@
 
 #include "foundation/InputQueue.h"
 #include "platform/memory/MacMemory.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

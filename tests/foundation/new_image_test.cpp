@@ -9,7 +9,7 @@
 #include "platform/files/Folders.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "foundation/file_sandbox.h"
 #include "support/external_tools.h"
 #include "platform/memory/MacMemory.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

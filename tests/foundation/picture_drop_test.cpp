@@ -14,7 +14,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "support/image_records.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

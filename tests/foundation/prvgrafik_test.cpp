@@ -16,7 +16,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Scrap.h"
 #include "platform/ui/Screen.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "fileio/open_test_support.h"
 #include "foundation/StandInCallLog.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
-#include "windows/Bildrec.h"
+#include "records/Globals.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "windows/FileListWindow.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "foundation/TempFiles.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

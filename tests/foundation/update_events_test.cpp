@@ -12,7 +12,7 @@
 #include "platform/appleevents/AEProcess.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "window_kinds_support.h"
 #include "windows/WindowStandIns.h"
 

@@ -15,7 +15,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 using pv::ui::CursorKind;
 using pv::ui::CurrentCursor;

@@ -14,13 +14,13 @@
 #include "browser/FolderTree.h"
 #include "browser/InPlaceField.h"
 #include "browser/SpotlightSearch.h"
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/WheelAndTextInput.h"
 #include "foundation/WindowHandlers.h"
 #include "platform/ui/CarbonEvents.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/SysBeep.h"
-#include "slideshow/SlideshowRecords.h"
+#include "records/SlideshowRecords.h"
 #include "window_events_support.h"
 
 namespace {

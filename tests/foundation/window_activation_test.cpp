@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/WindowActivation.h"
 #include "platform/ui/Controls.h"
 #include "windows/LayoutWindow.h"

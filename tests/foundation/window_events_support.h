@@ -14,7 +14,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "windows/WindowStandIns.h"
 
 namespace pvtest {

@@ -11,13 +11,13 @@
 #include <deque>
 #include <vector>
 
-#include "batch/BatchRecords.h"
-#include "browser/BrowserRecords.h"
+#include "records/BatchRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/WindowLookup.h"
 #include "platform/ui/MacWindows.h"
-#include "slideshow/SlideshowRecords.h"
-#include "windows/Bildrec.h"
-#include "windows/WindowRecords.h"
+#include "records/SlideshowRecords.h"
+#include "records/Bildrec.h"
+#include "records/WindowRecords.h"
 
 namespace pvtest {
 

@@ -3,7 +3,7 @@
 // fixed sizes.
 #include <gtest/gtest.h>
 
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/ZoomBox.h"
 #include "tools/ImageWindowSize.h"
 #include "window_events_support.h"

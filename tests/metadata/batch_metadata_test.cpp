@@ -17,7 +17,7 @@
 #include "prefs/Prefs.h"
 #include "prefs/prefs_test_support.h"
 #include "shell/CommandLine.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/Startup.h"
 #include "support/external_tools.h"
 #include "support/test_paths.h"

@@ -23,7 +23,7 @@
 #include "prefs/SettingsRecords.h"
 #include "support/external_tools.h"
 #include "support/writer_fixture.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

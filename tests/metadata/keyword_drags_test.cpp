@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/StandInCallLog.h"
 #include "metadata/KeywordDrags.h"
 #include "metadata/KeywordPalette.h"

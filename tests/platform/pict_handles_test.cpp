@@ -13,7 +13,7 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "support/external_tools.h"
 #include "support/temp_dir.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

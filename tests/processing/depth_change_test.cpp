@@ -27,8 +27,8 @@
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
 #include "raw_pixels.h"
-#include "shell/Globals.h"
-#include "windows/Bildrec.h"
+#include "records/Globals.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 #include "support/temp_dir.h"
 

@@ -26,9 +26,9 @@
 #include "prefs/SettingsRecords.h"
 #include "processing/DepthChange.h"
 #include "raw_pixels.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "support/external_tools.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
 

@@ -18,7 +18,7 @@
 #include "prefs/Parameterrec.h"
 #include "processing/FreeRotation.h"
 #include "raw_pixels.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include "prefs/Parameterrec.h"
 #include "processing/GammaCorrection.h"
 #include "processing/SliderAdjustment.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "raw_pixels.h"
 #include "support/image_records.h"
 #include "support/temp_dir.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

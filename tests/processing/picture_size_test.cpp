@@ -10,7 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 #include "processing/PictureSize.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "prefs/Parameterrec.h"
 #include "processing/MirrorInvert.h"
 #include "processing/Rotate90.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "raw_pixels.h"
 
 namespace {

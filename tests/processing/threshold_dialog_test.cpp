@@ -22,7 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "processing/Dithering.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
 #include "support/slider_dialogs.h"

@@ -16,9 +16,9 @@
 #include "prefs/Parameterrec.h"
 #include "processing/Trimming.h"
 #include "raw_pixels.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "support/external_tools.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/StandInCallLog.h"
 #include "foundation/Aliases.h"
 #include "foundation/Messages.h"
@@ -24,7 +24,7 @@
 #include "shell/ContextMenuBuild.h"
 #include "shell/ContextMenus.h"
 #include "shell/EventLoop.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "shell/CoreEvents.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/WindowClosing.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

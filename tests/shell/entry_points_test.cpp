@@ -14,7 +14,7 @@
 #include "platform/ui/Navigation.h"
 #include "prefs/FolderRecord.h"
 #include "shell/EntryPoints.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -31,9 +31,9 @@
 #include "prefs/prefs_test_support.h"
 #include "shell/EditorWatch.h"
 #include "shell/EventLoop.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/Startup.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 #include "../fileio/open_test_support.h"
 

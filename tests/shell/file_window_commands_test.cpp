@@ -30,16 +30,16 @@
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 #include "shell/FolderNavigation.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuBar.h"
 #include "platform/ui/Menus.h"
 #include "shell/MenuDispatch.h"
 #include "shell/SmallDialogs.h"
 #include "shell/UnbuiltCommands.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 namespace {
 

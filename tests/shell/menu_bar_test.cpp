@@ -13,7 +13,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/detail/MenuRecords.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuBar.h"
 
 namespace {

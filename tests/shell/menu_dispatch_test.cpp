@@ -17,7 +17,7 @@
 #include "platform/ui/detail/MenuRecords.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/PluginLists.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuDispatch.h"
 #include "windows/WindowStandIns.h"
 

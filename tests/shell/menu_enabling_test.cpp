@@ -21,7 +21,7 @@
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/ScriptsMenu.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuDispatch.h"
 #include "shell/MenuEnabling.h"

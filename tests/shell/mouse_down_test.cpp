@@ -15,7 +15,7 @@
 #include "platform/ui/WindowProxy.h"
 #include "foundation/DialogLifecycle.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/MenuDispatch.h"
 #include "shell/MouseDown.h"
 #include "windows/WindowStandIns.h"

@@ -16,7 +16,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/OwnEvents.h"
 #include "support/external_tools.h"
 #include "windows/WindowStandIns.h"

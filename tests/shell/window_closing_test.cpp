@@ -25,12 +25,12 @@
 #include "platform/ui/Navigation.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/WindowClosing.h"
 #include "slideshow/StoryboardFiles.h"
 #include "slideshow/StoryboardWindow.h"
-#include "windows/Bildrec.h"
-#include "windows/WindowRecords.h"
+#include "records/Bildrec.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowStandIns.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "foundation/Offscreen.h"
 #include "platform/memory/MacMemory.h"
 #include "slideshow/FilmFrames.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
 

@@ -15,7 +15,7 @@
 #include "platform/ui/Drag.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
-#include "slideshow/SlideshowRecords.h"
+#include "records/SlideshowRecords.h"
 #include "slideshow/StoryboardDrags.h"
 #include "slideshow/StoryboardWindow.h"
 #include "windows/DragHandlers.h"

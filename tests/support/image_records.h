@@ -21,7 +21,7 @@
 #include "bridges/PrvGWorld.h"
 #include "platform/memory/MacMemory.h"
 #include "support/external_tools.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace pvtest {
 

@@ -14,8 +14,8 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
-#include "shell/Globals.h"
-#include "windows/Bildrec.h"
+#include "records/Globals.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
 

@@ -10,7 +10,7 @@
 #include "fileio/FileIO.h"
 #include "foundation/file_sandbox.h"
 #include "formats/reader_messages.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace pvtest {
 

@@ -16,7 +16,7 @@
 #include "bridges/PrvGWorld.h"
 #include "foundation/file_sandbox.h"
 #include "platform/MacTypes.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace pvtest {
 

@@ -16,7 +16,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/NewImage.h"
 
 namespace pvtest {

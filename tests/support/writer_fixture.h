@@ -14,7 +14,7 @@
 #include "foundation/Alerts.h"
 #include "platform/files/WriteFailure.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace pvtest {

@@ -21,7 +21,7 @@
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
 #include "tools/ReviewBar.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "effects/Undo.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Events.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "shell/ImageKeys.h"
 #include "tools/TextTool.h"
 #include "tools/Marquee.h"

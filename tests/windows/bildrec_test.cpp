@@ -6,7 +6,7 @@
 
 #include "foundation/NewImage.h"
 #include "platform/memory/MacMemory.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "../foundation/file_sandbox.h"
 #include "../support/external_tools.h"
-#include "browser/BrowserRecords.h"
+#include "records/BrowserRecords.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
 #include "foundation/StandInCallLog.h"
@@ -27,7 +27,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "windows/BrowserDrags.h"
 
 namespace {

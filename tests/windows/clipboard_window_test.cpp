@@ -18,7 +18,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "windows/ClipboardWindow.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ColourConversion.h"
 #include "windows/WindowStandIns.h"
 

@@ -21,7 +21,7 @@
 #include "prefs/Parameterrec.h"
 #include "shell/EventLoop.h"
 #include "windows/FileListWindow.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "foundation/Offscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 namespace pvtest {

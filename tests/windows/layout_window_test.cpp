@@ -21,12 +21,12 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/LayoutEditing.h"
 #include "windows/LayoutWindow.h"
 #include "windows/ScrollBars.h"
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowTitles.h"
 
 namespace {

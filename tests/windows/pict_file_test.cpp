@@ -19,7 +19,7 @@
 #include "support/external_tools.h"
 #include "support/open_file.h"
 #include "support/rgb_raster.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/PictFile.h"
 

@@ -14,7 +14,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ResourceCopies.h"
 #include "windows/WindowStandIns.h"
 

@@ -14,7 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/Screens.h"
 #include "windows/WindowStandIns.h"
 

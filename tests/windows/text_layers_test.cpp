@@ -20,7 +20,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextObjects.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "tools/Selection.h"
 #include "tools/TextBox.h"
 #include "tools/TextTool.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Events.h"
-#include "shell/Globals.h"
+#include "records/Globals.h"
 #include "window_frame_support.h"
 
 namespace {

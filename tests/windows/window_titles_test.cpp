@@ -19,8 +19,8 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/WindowTitling.h"
 #include "prefs/Parameterrec.h"
-#include "windows/Bildrec.h"
-#include "windows/WindowRecords.h"
+#include "records/Bildrec.h"
+#include "records/WindowRecords.h"
 #include "windows/WindowStandIns.h"
 #include "windows/WindowTitles.h"
 

@@ -36,7 +36,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "processing/AlphaChannel.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "tools/Comments.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/Comments.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ResourceCopies.h"
 
 namespace {

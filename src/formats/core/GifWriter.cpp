@@ -33,7 +33,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "slideshow/FilmFrames.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 RGBColor* G_gifpaletteptr = nullptr;
 

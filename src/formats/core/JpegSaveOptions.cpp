@@ -40,7 +40,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "tools/RubberBand.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 using pv::formats::detail::Jpegdialogereignis;

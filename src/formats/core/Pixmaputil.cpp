@@ -18,7 +18,7 @@
 #include "platform/memory/MacMemory.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/Selection.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -53,7 +53,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
 #include "tools/Comments.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

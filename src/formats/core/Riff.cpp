@@ -14,7 +14,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

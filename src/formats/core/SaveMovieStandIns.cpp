@@ -1,6 +1,6 @@
 #include "formats/core/MovieFrames.h"
 
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
 
 void Quicktimecopycurrentframe(Bildrec* bild) {

@@ -32,7 +32,7 @@
 #include "foundation/ProgressDialog.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
 #include "tools/Comments.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

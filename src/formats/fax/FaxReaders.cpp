@@ -24,7 +24,7 @@
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

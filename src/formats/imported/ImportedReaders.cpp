@@ -6,7 +6,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/ProgressDialog.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "platform/ui/MacWindows.h"
 #include "prefs/SettingsSnapshot.h"
 #include "tools/Comments.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/NewImage.h"
 #include "fileio/FileIO.h"
 

@@ -29,7 +29,7 @@
 #include "platform/bytes/ByteWriter.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/SettingsRecords.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ColourConversion.h"
 #include "windows/ColourMode.h"
 

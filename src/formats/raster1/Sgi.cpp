@@ -31,7 +31,7 @@
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
 #include "processing/AlphaChannel.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

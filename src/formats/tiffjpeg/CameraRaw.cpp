@@ -32,7 +32,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "tools/Comments.h"
 #include "prefs/SettingsRecords.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

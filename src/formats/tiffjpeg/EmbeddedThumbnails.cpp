@@ -38,7 +38,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/Rotate90.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ColourConversion.h"
 #include "windows/NewImage.h"

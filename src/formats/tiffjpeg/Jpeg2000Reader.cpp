@@ -16,7 +16,7 @@
 #include "foundation/Strings.h"
 #include "platform/memory/MacMemory.h"
 #include "processing/AlphaChannel.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

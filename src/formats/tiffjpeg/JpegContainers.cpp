@@ -30,7 +30,7 @@
 #include "processing/AlphaChannel.h"
 #include "processing/MirrorInvert.h"
 #include "tools/Comments.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

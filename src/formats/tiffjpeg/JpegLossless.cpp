@@ -35,7 +35,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

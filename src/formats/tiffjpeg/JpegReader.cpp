@@ -24,7 +24,7 @@
 #include "platform/graphics/ImageFiles.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "metadata/OutsideTools.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "foundation/DecodeTimer.h"
 #include "foundation/Offscreen.h"
 #include "foundation/Strings.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 Boolean Ithmbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei) {
     if (!bild || !puffer || laenge < kIthmbFrameBytes) return false;

@@ -30,7 +30,7 @@
 #include "foundation/ProgressDialog.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace pv::tiff::detail {
 namespace {

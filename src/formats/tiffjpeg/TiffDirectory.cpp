@@ -19,7 +19,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "tools/Comments.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace pv::formats::tiff::detail {
 namespace {

@@ -37,7 +37,7 @@
 #include "processing/AlphaChannel.h"
 #include "processing/GreyCopy.h"
 #include "tools/Comments.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace pv::tiff::detail {
 namespace {

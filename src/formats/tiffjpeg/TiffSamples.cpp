@@ -9,7 +9,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 namespace pv::formats::tiff::detail {
 namespace {

@@ -299,7 +299,7 @@ OSErr Reparieren(std::span<const UInt8> beschaedigt, std::span<const UInt8> inta
     ByteReader r(intakt.data(), intakt.size(), intakt[0] == 'I');
     r.skip(4);
     const UInt32 a = r.u32();
-    if (!r.ok() || a <= intakt.size() / 2 || a >= intakt.size()) return -2;
+    if (!r.ok() || a < 8 || a <= intakt.size() / 2 || a >= intakt.size()) return -2;
     if (beschaedigt.size() < intakt.size()) return -3;
     ergebnis.assign(intakt.begin(), intakt.end());
     std::copy(beschaedigt.begin() + 8, beschaedigt.begin() + a, ergebnis.begin() + 8);

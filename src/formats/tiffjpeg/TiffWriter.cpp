@@ -52,7 +52,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/GreyCopy.h"
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 #include "windows/ColourConversion.h"
 #include "slideshow/FilmFrames.h"
 

@@ -219,6 +219,9 @@ bool LesePixel(ByteReader& r, Pixelbild& bild, SInt32 zeilenbytes, SInt32 breite
     // Packed data expands at most 64-fold; anything beyond is damaged.
     const SInt64 moeglich = SInt64(r.remaining()) * 64 + 64;
     if (SInt64(zeilenbytes) * hoehe > moeglich) return false;
+    // Direct pixels have three or four components; a larger count is damage
+    // (it would size every row by it).
+    if (direkt && (komponenten < 0 || komponenten > 4)) return false;
     const SInt32 auszeile = direkt ? breite * 4 : zeilenbytes;
     bild.daten.assign(std::size_t(auszeile) * hoehe, 0);
     std::vector<UInt8> zeile;

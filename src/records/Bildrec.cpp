@@ -1,4 +1,4 @@
-#include "windows/Bildrec.h"
+#include "records/Bildrec.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 // The storyboard window record and the slideshow record, as far as the
 // window lookup and the update routing use them. These are the slideshow
-// subsystem's own records: its issue completes them (the storyboard's grid
+// subsystem's own records: the slide show completes them (the storyboard's grid
 // and columns, the show's settings, images and rectangles).
 #pragma once
 
@@ -53,12 +53,3 @@ struct Slideshowrec {
 
 extern Storyboardrec* G_anfstoryboardptr;  // dummy head of the storyboard windows
 extern Slideshowrec G_slideshowrec;
-
-// Starts a slide show on the current file list. No show window exists yet:
-// the stand-in (SlideshowLoopStandIns.cpp) records the call, marks the
-// waiting list taken (the current index becomes 0) so that the loop does
-// not start it again, and opens no window.
-void Slideshowstarten(SInt32 a, SInt32 b, SInt32 c, SInt32 d);
-// Ends the slide show: closes its window and tool window (stand-in in
-// SlideshowStandIns.cpp).
-void Slideshowschliessen();

@@ -1,4 +1,4 @@
-#include "windows/WindowRecords.h"
+#include "records/WindowRecords.h"
 
 namespace {
 // Present from the start of the program, so that list walks never meet nil.

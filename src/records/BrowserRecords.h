@@ -1,12 +1,11 @@
 // The browser window record and the keyword palette record, as far as the
 // window lookup and the update routing use them. These are the browser's
-// own records: its issue completes them (the entry list, the thumbnail grid,
+// own records: the browser completes them (the entry list, the thumbnail grid,
 // the panes, the folder history, the drag state).
 #pragma once
 
 #include <vector>
 
-#include "browser/BrowserSelection.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -19,6 +18,27 @@ using ControlRef = OpaqueControlRef*;
 struct OpaqueTXNObject;
 using TXNObject = OpaqueTXNObject*;
 using TXNFrameID = UInt32;
+
+// ---- What the browser's contextual menu asks of the browser window. The
+// browser, once built, replaces these stand-ins with its own routines and
+// record fields of the same meaning.
+// The window's regions (window-local; empty when not shown), its switches
+// and counts. The stand-in: no region, nothing shown; the counts and the
+// locked volume from the enabling pass's stand-ins.
+struct Browserkontextzustand {
+    Rect thumbnails{}, folderlist{}, dropcontent{}, favourites{}, toolbar{}, strip{}, preview{};
+    SInt32 entries = 0, selected = 0, dropitems = 0, rowheight = 16;
+    bool dropitemselected = false, namesshown = false, locked = false, histogram = false, hundredpercent = false;
+    bool striptext = false, toolbarshown = false, footershown = false, previewpane = false, dropshown = false;
+    bool favouritesarea = false, favouritesshown = false, showsfolder = false, sortfolderexists = false;
+};
+
+// One entry of the browser's list.
+struct Browsereintraginfo {
+    FSSpec spec{};
+    bool folder = false, alias = false, locked = false, selected = false;
+    SInt16 label = 0, rating = 0;
+};
 
 // One browser window; the records follow the dummy head G_anfbrowserptr
 // through Naechstes (the record's last field).

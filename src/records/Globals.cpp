@@ -1,4 +1,4 @@
-#include "shell/Globals.h"
+#include "records/Globals.h"
 
 bool G_scriptaktiv = false;
 SInt16 G_scriptfehler = 0;

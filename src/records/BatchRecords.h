@@ -11,7 +11,6 @@
 // catalog) are fields of the main preference record, not of this record.
 #pragma once
 
-#include "fileio/FileIO.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/Lists.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MacWindows.h"
+#include "records/LoadOptions.h"
 
 // One side of a batch window (source or target).
 struct Mfseite {

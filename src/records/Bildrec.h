@@ -18,7 +18,7 @@
 #include <type_traits>
 
 #include "bridges/PrvLongRect.h"
-#include "effects/UndoLevel.h"
+#include "records/UndoLevel.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"

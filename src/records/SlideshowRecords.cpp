@@ -1,4 +1,4 @@
-#include "slideshow/SlideshowRecords.h"
+#include "records/SlideshowRecords.h"
 
 namespace {
 // Present from the start of the program, so that list walks never meet nil.

@@ -1,4 +1,4 @@
-#include "batch/BatchRecords.h"
+#include "records/BatchRecords.h"
 #include "foundation/RecordLink.h"
 
 namespace {

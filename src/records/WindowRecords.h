@@ -1,6 +1,6 @@
 // The records of the layout, file-list and clipboard windows, as far as the
 // window lookup, the update routing and the suspend handling use them. These
-// are the document windows' own records: their issue completes them with the
+// are the document windows' own records, completed with the
 // fields their drawing, scrolling and printing need (the placed images of a
 // layout, the page geometry of the file list, the content of the clipboard).
 #pragma once
