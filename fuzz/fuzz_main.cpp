@@ -8,9 +8,19 @@
 // exercises every target on hostile bytes too. `fuzz_replay --list` names
 // the targets, one a line.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+
+#include "targets/Targets.h"
+
+#ifndef PV_FUZZ_REPLAY
+// The fuzzer's harness is compiled once per target and includes nothing
+// else, so that every further target costs little.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return PV_FUZZ_ENTRY(data, size);
+}
+#else
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,13 +29,6 @@
 #include <string>
 #include <vector>
 
-#include "targets/Targets.h"
-
-#ifndef PV_FUZZ_REPLAY
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return PV_FUZZ_ENTRY(data, size);
-}
-#else
 #include "FuzzTargetTable.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr RGBColor kWeiss{0xFFFF, 0xFFFF, 0xFFFF};
-constexpr RGBColor kSchwarz{0, 0, 0};
+constexpr RGBColor kAktionDefaultsWeiss{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor kAktionDefaultsSchwarz{0, 0, 0};
 constexpr RGBColor kMittelgrau{0x8000, 0x8000, 0x8000};
 
 // The defaults of a new record by kind; fields not named stay zero (black
@@ -18,7 +18,7 @@ constexpr RGBColor kMittelgrau{0x8000, 0x8000, 0x8000};
 // 48 + 4i.
 void Vorgabensetzen(Aktionrec& a) {
     switch (a.Art) {
-        case 0: a.Farbe1setzen(kSchwarz); break;
+        case 0: a.Farbe1setzen(kAktionDefaultsSchwarz); break;
         case 1:  // scale: factors 1.0, proportions from the width, method 1, dithering
             a.Zahl[5] = 0;
             a.Reell = {Realalsfix(1.0), Realalsfix(1.0)};
@@ -32,17 +32,17 @@ void Vorgabensetzen(Aktionrec& a) {
         case 4: a.Wahl[7] = 3, a.Wahl[8] = 1; break;  // 8 bits, system palette
         case 9:  // trim every side
             for (int seite = 1; seite <= 4; ++seite) a.Einzelbytesetzen(seite, 1);
-            a.Farbe1setzen(kSchwarz);
+            a.Farbe1setzen(kAktionDefaultsSchwarz);
             break;
         case 10: a.Ganz[12] = 640, a.Ganz[13] = 400, a.Ganz[14] = 1, a.Ganz[40] = 1; break;
         case 12: a.Ganz[19] = Realalsfix(1.0); break;
         case 14: a.Ganz[25] = 1; break;  // the centre coefficient
-        case 15: a.Farbe1setzen(kSchwarz), a.Bytewertsetzen(60); break;
+        case 15: a.Farbe1setzen(kAktionDefaultsSchwarz), a.Bytewertsetzen(60); break;
         case 18:  // condition
             a.Ganz[40] = 1, a.Ganz[41] = 32, a.Ganz[42] = 16, a.Ganz[43] = 1024, a.Ganz[44] = 16;
             a.Ganz[45] = 1024, a.Ganz[49] = 500;
             break;
-        case 19: a.Ganz[40] = 640, a.Ganz[41] = 480, a.Farbe1setzen(kSchwarz); break;
+        case 19: a.Ganz[40] = 640, a.Ganz[41] = 480, a.Farbe1setzen(kAktionDefaultsSchwarz); break;
         case 20: a.Ganz[12] = 640, a.Ganz[13] = 400; break;
         case 21: a.Ganz[40] = 1; break;
         case 23:
@@ -52,22 +52,22 @@ void Vorgabensetzen(Aktionrec& a) {
         case 25: a.Ganz[40] = 15; break;
         case 31: a.Ganz[40] = 0, a.Ganz[41] = 128, a.Ganz[42] = 0, a.Ganz[43] = 128; break;
         case 33: a.Textsetzen(Str255("background.jpg")); break;
-        case 34: a.Farbe1setzen(kWeiss); break;
+        case 34: a.Farbe1setzen(kAktionDefaultsWeiss); break;
         case 37: a.Ganz[40] = Realalsfix(6.0), a.Ganz[41] = Realalsfix(50.0), a.Ganz[42] = Realalsfix(0.0); break;
         case 38: a.Ganz[40] = 204800; break;
         case 40:  // draw a text
-            a.Farbe1setzen(kSchwarz), a.Farbe3setzen(kMittelgrau);
+            a.Farbe1setzen(kAktionDefaultsSchwarz), a.Farbe3setzen(kMittelgrau);
             a.Ganz[41] = 18;
             a.Reell[0] = Realalsfix(0.01);
             break;
         case 41: a.Codesetzen(FourCC("PXVN")); break;
-        case 42: a.Farbe1setzen(kWeiss); break;
-        case 46: a.Ganz[40] = 2048, a.Ganz[41] = 2048, a.Ganz[42] = 4, a.Farbe1setzen(kWeiss); break;
-        case 47: a.Ganz[40] = 0, a.Farbe1setzen(kWeiss); break;
+        case 42: a.Farbe1setzen(kAktionDefaultsWeiss); break;
+        case 46: a.Ganz[40] = 2048, a.Ganz[41] = 2048, a.Ganz[42] = 4, a.Farbe1setzen(kAktionDefaultsWeiss); break;
+        case 47: a.Ganz[40] = 0, a.Farbe1setzen(kAktionDefaultsWeiss); break;
         case 52: a.Ganz[40] = 1; break;
-        case 53: a.Ganz[40] = 10, a.Farbe1setzen(kWeiss); break;
-        case 58: a.Ganz[40] = 0, a.Farbe1setzen(kWeiss); break;
-        case 59: a.Ganz[40] = 20, a.Farbe1setzen(kWeiss); break;
+        case 53: a.Ganz[40] = 10, a.Farbe1setzen(kAktionDefaultsWeiss); break;
+        case 58: a.Ganz[40] = 0, a.Farbe1setzen(kAktionDefaultsWeiss); break;
+        case 59: a.Ganz[40] = 20, a.Farbe1setzen(kAktionDefaultsWeiss); break;
         case 61: a.Ganz[40] = 128; break;
         case 64: a.Ganz[42] = 800, a.Ganz[43] = 600; break;
         case 66: a.Ganz[40] = 240, a.Ganz[41] = 240, a.Ganz[42] = 240; break;

@@ -57,7 +57,7 @@ constexpr SInt16 kAktionwenn = 18;
 constexpr SInt16 kAktionsonst = 27;
 constexpr SInt16 kAktionendewenn = 28;
 
-Parameterrec& P() { return *G_origingParameterPtr; }
+Parameterrec& ConversionP() { return *G_origingParameterPtr; }
 
 void Konsole(const std::string& zeile) { Diagnosezeileausgeben(zeile); }
 
@@ -91,7 +91,7 @@ bool Gleichedatei(const FSSpec& a, const FSSpec& b) {
 Str255 Zielname(const Str255& anzeigename, const Bildrec* bild, bool framemodus, SInt32 frameindex, SInt16 code,
                 SInt16 zielposition, const Str255& quellname) {
     Str255 name = anzeigename;
-    if (P().Batchnamefileswithlayernames != 0 && !Ebenenname(bild).empty()) name = Ebenenname(bild);
+    if (ConversionP().Batchnamefileswithlayernames != 0 && !Ebenenname(bild).empty()) name = Ebenenname(bild);
     if (framemodus && code != kPdfcode) {
         Str255 basis(quellname), endung;
         Nameextensionsplitten(basis, endung);
@@ -113,7 +113,7 @@ Str255 Zielname(const Str255& anzeigename, const Bildrec* bild, bool framemodus,
             name = Str255(s);
         }
     }
-    if (P().Batchchangeextension != 0) {
+    if (ConversionP().Batchchangeextension != 0) {
         const int laenge = name.length();
         for (int i = laenge; i > laenge - 5 && i > 1; --i) {
             if (name[i] == '.') {
@@ -173,7 +173,7 @@ bool Aktionenausfuehren(Bildrec* bild, Mfrec* mf, const FSSpec& quelle, Str255& 
     bool ok = true;
     z.weitermachen = true;
     Aktionrec* a = G_anfaktionhdl;
-    while (ok && a && a->Art != kAktionende && z.weitermachen && P().Batchactive != 0) {
+    while (ok && a && a->Art != kAktionende && z.weitermachen && ConversionP().Batchactive != 0) {
         const SInt16 art = a->Art;
         if (art == kAktionstop) {
             z.weitermachen = false;
@@ -217,7 +217,7 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                       UInt8& sammeldateibegonnen, FSSpec& sammeldatei, SInt32& sammelbreite, SInt32& sammelhoehe,
                       SInt32) {
     if (!eintrag || !G_origingParameterPtr || !G_saveprefsptr) return false;
-    Parameterrec& p = P();
+    Parameterrec& p = ConversionP();
     Speichereinstellungen& einstellungen = *G_saveprefsptr;
 
     // 1.

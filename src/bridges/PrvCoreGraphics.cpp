@@ -38,7 +38,7 @@ bool PixelsOf(GWorldPtr gw, Pixels& p) {
 
 bool Pixels32(GWorldPtr gw, Pixels& p) { return PrvGetPixelDepth(gw) == 32 && PixelsOf(gw, p); }
 
-SInt32 Width(const Rect& r) { return SInt32(r.right) - r.left; }
+SInt32 PrvCoreGraphicsWidth(const Rect& r) { return SInt32(r.right) - r.left; }
 SInt32 Height(const Rect& r) { return SInt32(r.bottom) - r.top; }
 
 // The transfer quality (0 normal, 1 high, more the best) as an interpolation.
@@ -75,7 +75,7 @@ void DrawTopDown(CGContextRef c, CGImageRef image, double x0, double y0, double 
 // rectangle of another, clipped to that rectangle.
 bool ScaleInto(GWorldPtr source, const Rect& from, const Pixels& d, const Rect& to, CGInterpolationQuality quality) {
     Pixels s;
-    if (!Pixels32(source, s) || Width(from) == 0 || Height(from) == 0) return false;
+    if (!Pixels32(source, s) || PrvCoreGraphicsWidth(from) == 0 || Height(from) == 0) return false;
     CGImageRef image = PrvCreateImageFromGWorld(source, false);
     CGContextRef c = image ? Context32(d) : nullptr;
     if (!c) {
@@ -83,9 +83,9 @@ bool ScaleInto(GWorldPtr source, const Rect& from, const Pixels& d, const Rect& 
         return false;
     }
     TopDown(c, d.height);
-    const double sx = double(Width(to)) / Width(from), sy = double(Height(to)) / Height(from);
+    const double sx = double(PrvCoreGraphicsWidth(to)) / PrvCoreGraphicsWidth(from), sy = double(Height(to)) / Height(from);
     const double tl = to.left - d.bounds.left, tt = to.top - d.bounds.top;
-    CGContextClipToRect(c, CGRectMake(tl, tt, Width(to), Height(to)));
+    CGContextClipToRect(c, CGRectMake(tl, tt, PrvCoreGraphicsWidth(to), Height(to)));
     CGContextSetInterpolationQuality(c, quality);
     DrawTopDown(c, image, tl - (from.left - s.bounds.left) * sx, tt - (from.top - s.bounds.top) * sy, sx, sy);
     CGContextRelease(c);
@@ -245,7 +245,7 @@ SInt32 PrvBeginCGContext(CGrafPtr port, CGContextRef* context) {
     if (!pm || !*pm || GetPixDepth(pm) != 32) return paramErr;
     LockPixels(pm);
     Rect bounds = (**pm).bounds;
-    const SInt32 w = Width(bounds), h = Height(bounds);
+    const SInt32 w = PrvCoreGraphicsWidth(bounds), h = Height(bounds);
     return PrvCreateBitmapContext(GetPixBaseAddr(pm), w, h, context, SInt32(GetPixRowBytes(pm)), 32);
 }
 
@@ -267,9 +267,9 @@ void PrvDrawGWorldInRect(GWorldPtr source, GWorldPtr destination, Rect rect) {
     Pixels s, d;
     if (!Pixels32(source, s) || !PixelsOf(destination, d)) return;
     Rect to = rect;
-    to.right = SInt16(rect.left + std::abs(Width(rect)));
+    to.right = SInt16(rect.left + std::abs(PrvCoreGraphicsWidth(rect)));
     to.bottom = SInt16(rect.top + std::abs(Height(rect)));
-    if (Width(to) == 0 || Height(to) == 0) return;
+    if (PrvCoreGraphicsWidth(to) == 0 || Height(to) == 0) return;
     if (d.depth == 32) {
         ScaleInto(source, s.bounds, d, to, kCGInterpolationHigh);
         return;
@@ -284,7 +284,7 @@ void PrvCopyGWorldScaled(GWorldPtr source, GWorldPtr destination, const Rect* so
     pv::bridges::GWorldLock ls(source), ld(destination);
     Pixels d;
     const bool smooth = quality >= 0 && PrvGetPixelDepth(source) == 32 && PrvGetPixelDepth(destination) == 32 &&
-                        (Width(*sourceRect) != Width(*destRect) || Height(*sourceRect) != Height(*destRect));
+                        (PrvCoreGraphicsWidth(*sourceRect) != PrvCoreGraphicsWidth(*destRect) || Height(*sourceRect) != Height(*destRect));
     if (smooth && PixelsOf(destination, d) && ScaleInto(source, *sourceRect, d, *destRect, TransferQuality(quality)))
         return;
     CopyBits(GetPortBitMapForCopyBits(source), GetPortBitMapForCopyBits(destination), sourceRect, destRect, srcCopy,
@@ -300,8 +300,8 @@ void PrvDrawGWorldScaled(GWorldPtr source, WindowRef window, const Rect* sourceR
     GWorldPtr from = source;
     Rect fromRect = *sourceRect;
     GWorldPtr scaled = nullptr;
-    const SInt32 w = std::abs(Width(*destRect)), h = std::abs(Height(*destRect));
-    if (PrvGetPixelDepth(source) == 32 && (w != std::abs(Width(*sourceRect)) || h != std::abs(Height(*sourceRect))) &&
+    const SInt32 w = std::abs(PrvCoreGraphicsWidth(*destRect)), h = std::abs(Height(*destRect));
+    if (PrvGetPixelDepth(source) == 32 && (w != std::abs(PrvCoreGraphicsWidth(*sourceRect)) || h != std::abs(Height(*sourceRect))) &&
         w > 0 && h > 0 && PrvNewGWorld(&scaled, w, h, 32, nullptr) == noErr) {
         // Scaled smoothly aside, then copied with the mode and mask.
         pv::bridges::GWorldLock lz(scaled);
@@ -325,7 +325,7 @@ void PrvDrawGWorldScaled(GWorldPtr source, WindowRef window, const Rect* sourceR
 
 void PrvRotateGWorld(GWorldPtr source, GWorldPtr destination, const Rect* sourceRect, const Rect*, Fixed angle,
                      SInt32 quality) {
-    if (!source || !destination || !sourceRect || Width(*sourceRect) <= 0 || Height(*sourceRect) <= 0) return;
+    if (!source || !destination || !sourceRect || PrvCoreGraphicsWidth(*sourceRect) <= 0 || Height(*sourceRect) <= 0) return;
     pv::bridges::GWorldLock ls(source), ld(destination);
     Pixels s, d;
     if (!PixelsOf(source, s) || !PixelsOf(destination, d) || s.depth != d.depth || s.depth < 8) return;
@@ -355,7 +355,7 @@ void PrvRotateGWorld(GWorldPtr source, GWorldPtr destination, const Rect* source
             CGContextSetInterpolationQuality(c, TransferQuality(quality));
             CGContextTranslateCTM(c, -minX, -minY);
             CGContextRotateCTM(c, std::atan2(sn, cs));
-            CGContextClipToRect(c, CGRectMake(sourceRect->left, sourceRect->top, Width(*sourceRect),
+            CGContextClipToRect(c, CGRectMake(sourceRect->left, sourceRect->top, PrvCoreGraphicsWidth(*sourceRect),
                                               Height(*sourceRect)));
             DrawTopDown(c, image, s.bounds.left, s.bounds.top, 1, 1);
             CGContextRelease(c);
@@ -496,7 +496,7 @@ void PrvCGDrawGWorld(GWorldPtr source, CGContextRef context, GWorldPtr target, R
         if (Pixels32(target, z)) {
             targetBounds = z.bounds;
             if (resample) {
-                if (q.width / 2 == Width(rect) && q.height / 2 == Height(rect)) {
+                if (q.width / 2 == PrvCoreGraphicsWidth(rect) && q.height / 2 == Height(rect)) {
                     Halve(q, z);
                     return;
                 }
@@ -505,7 +505,7 @@ void PrvCGDrawGWorld(GWorldPtr source, CGContextRef context, GWorldPtr target, R
         }
     }
 
-    if (!context || Width(rect) < 1 || Height(rect) < 1) return;
+    if (!context || PrvCoreGraphicsWidth(rect) < 1 || Height(rect) < 1) return;
     CGImageRef image = PrvCreateImageFromGWorld(source, false);
     if (!image) return;
     CGContextSaveGState(context);
@@ -516,7 +516,7 @@ void PrvCGDrawGWorld(GWorldPtr source, CGContextRef context, GWorldPtr target, R
     // The rectangle in the context's pixels (the target's bounds may not
     // start at 0).
     const double left = double(rect.left) - targetBounds.left, bottom = double(rect.bottom) - targetBounds.top;
-    CGContextDrawImage(context, CGRectMake(left, height - bottom, Width(rect), Height(rect)), image);
+    CGContextDrawImage(context, CGRectMake(left, height - bottom, PrvCoreGraphicsWidth(rect), Height(rect)), image);
     CGContextRestoreGState(context);
     CGImageRelease(image);
 }

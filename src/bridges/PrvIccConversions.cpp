@@ -115,7 +115,7 @@ SInt16 Zweipuffer(GWorldPtr from, GWorldPtr to, const void* inData, SInt32 inLen
     return e.failed ? -1 : 0;
 }
 
-bool SameName(ConstStr31Param name, const char* text) {
+bool PrvIccConversionsSameName(ConstStr31Param name, const char* text) {
     std::string a(PStringView(name)), b(text);
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -430,8 +430,8 @@ OSErr PrvLoadBuiltinProfile(ConstStr31Param name, Handle& handle) {
     if (err == noErr && handle && GetHandleSize(handle) > 0) return noErr;
     if (handle) DisposeHandle(handle);
     handle = nullptr;
-    const bool srgb = SameName(name, "sRGB.icc");
-    if (!srgb && !SameName(name, "lab.icc")) return err != noErr ? err : OSErr(fnfErr);
+    const bool srgb = PrvIccConversionsSameName(name, "sRGB.icc");
+    if (!srgb && !PrvIccConversionsSameName(name, "lab.icc")) return err != noErr ? err : OSErr(fnfErr);
     Engine e;
     if (!e.ctx) return memFullErr;
     cmsHPROFILE p = srgb ? cmsCreate_sRGBProfileTHR(e.ctx) : cmsCreateLab2ProfileTHR(e.ctx, nullptr);

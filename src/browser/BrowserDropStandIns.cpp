@@ -8,7 +8,7 @@
 #include "foundation/StandInCallLog.h"
 
 namespace {
-void Record(const char* name, Browserrec* b, SInt32 number, bool flag) {
+void BrowserDropStandInsRecord(const char* name, Browserrec* b, SInt32 number, bool flag) {
     pv::standins::RecordCall(name, b ? b->Browserfenster : nullptr, b, number, flag ? "1" : "0");
 }
 }  // namespace
@@ -19,19 +19,19 @@ SInt32 Blistehoehe(Browserrec*, SInt32& grundlinie) {
 }
 
 void Drawblisteitem(Browserrec* browser, SInt32 zeile, SInt32, SInt32, bool hervorgehoben, SInt32, bool) {
-    Record("Drawblisteitem", browser, zeile, hervorgehoben);
+    BrowserDropStandInsRecord("Drawblisteitem", browser, zeile, hervorgehoben);
 }
 
 void Redrawonefavorite(Browserrec* browser, SInt32 index, bool hervorgehoben) {
-    Record("Redrawonefavorite", browser, index, hervorgehoben);
+    BrowserDropStandInsRecord("Redrawonefavorite", browser, index, hervorgehoben);
 }
 
-void Favoritenhoeheanpassen(Browserrec* browser) { Record("Favoritenhoeheanpassen", browser, 0, false); }
+void Favoritenhoeheanpassen(Browserrec* browser) { BrowserDropStandInsRecord("Favoritenhoeheanpassen", browser, 0, false); }
 
-void Redrawfavorites(Browserrec* browser) { Record("Redrawfavorites", browser, 0, false); }
+void Redrawfavorites(Browserrec* browser) { BrowserDropStandInsRecord("Redrawfavorites", browser, 0, false); }
 
 void Browsereinausgeben(Browserrec* browser, SInt32 eintrag, SInt16 h, SInt16 v) {
-    Record("Browsereinausgeben", browser, eintrag, false);
+    BrowserDropStandInsRecord("Browsereinausgeben", browser, eintrag, false);
     if (!browser || !browser->Browserfenster) return;
     GrafPtr alt = nullptr;
     GetPort(&alt);
@@ -51,7 +51,7 @@ void Browsereinausgeben(Browserrec* browser, SInt32 eintrag, SInt16 h, SInt16 v)
 }
 
 void Erasestatusline(Browserrec* browser, Rect& statuszeile) {
-    Record("Erasestatusline", browser, 0, false);
+    BrowserDropStandInsRecord("Erasestatusline", browser, 0, false);
     statuszeile = Rect{};
     if (!browser || !browser->Browserfenster) return;
     Rect fenster{};
@@ -64,4 +64,4 @@ void Erasestatusline(Browserrec* browser, Rect& statuszeile) {
     SetPort(alt);
 }
 
-void Itemsausgeben(Browserrec* browser) { Record("Itemsausgeben", browser, 0, false); }
+void Itemsausgeben(Browserrec* browser) { BrowserDropStandInsRecord("Itemsausgeben", browser, 0, false); }

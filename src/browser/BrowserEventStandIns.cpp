@@ -21,37 +21,37 @@ Panes& P() {
     static Panes p;
     return p;
 }
-void Record(const char* name, Browserrec* browser, SInt32 number = 0) {
+void BrowserEventStandInsRecord(const char* name, Browserrec* browser, SInt32 number = 0) {
     pv::standins::RecordCall(
         pv::standins::Call{name, browser ? browser->Browserfenster : nullptr, browser, number, {}, false});
 }
 }  // namespace
 
-void Browserpreviewscrollverschieben(Browserrec* b) { Record("Browserpreviewscrollverschieben", b); }
-void Redrawbpreview(Browserrec* b) { Record("Redrawbpreview", b); }
-void Redrawpreviewscroll(Browserrec* b) { Record("Redrawpreviewscroll", b); }
-void Browserverifywidthheight(Browserrec* b, SInt32& width, SInt32&) { Record("Browserverifywidthheight", b, width); }
-void Browserfenstergroessesetzen(Browserrec* b, SInt32 width, SInt32) { Record("Browserfenstergroessesetzen", b, width); }
-void Refreshbrowsercontent(Browserrec* b) { Record("Refreshbrowsercontent", b); }
-void Browserneuberechnung(Browserrec* b) { Record("Browserneuberechnung", b); }
-void Browserscrollen(Browserrec* b, SInt32 delta) { Record("Browserscrollen", b, delta); }
-void Browserlistescrollen(Browserrec* b, SInt32 delta) { Record("Browserlistescrollen", b, delta); }
-void Browserexifscrollen(Browserrec* b, SInt32 delta) { Record("Browserexifscrollen", b, delta); }
-void Browserfavscrollen(Browserrec* b, SInt32 delta) { Record("Browserfavscrollen", b, delta); }
+void Browserpreviewscrollverschieben(Browserrec* b) { BrowserEventStandInsRecord("Browserpreviewscrollverschieben", b); }
+void Redrawbpreview(Browserrec* b) { BrowserEventStandInsRecord("Redrawbpreview", b); }
+void Redrawpreviewscroll(Browserrec* b) { BrowserEventStandInsRecord("Redrawpreviewscroll", b); }
+void Browserverifywidthheight(Browserrec* b, SInt32& width, SInt32&) { BrowserEventStandInsRecord("Browserverifywidthheight", b, width); }
+void Browserfenstergroessesetzen(Browserrec* b, SInt32 width, SInt32) { BrowserEventStandInsRecord("Browserfenstergroessesetzen", b, width); }
+void Refreshbrowsercontent(Browserrec* b) { BrowserEventStandInsRecord("Refreshbrowsercontent", b); }
+void Browserneuberechnung(Browserrec* b) { BrowserEventStandInsRecord("Browserneuberechnung", b); }
+void Browserscrollen(Browserrec* b, SInt32 delta) { BrowserEventStandInsRecord("Browserscrollen", b, delta); }
+void Browserlistescrollen(Browserrec* b, SInt32 delta) { BrowserEventStandInsRecord("Browserlistescrollen", b, delta); }
+void Browserexifscrollen(Browserrec* b, SInt32 delta) { BrowserEventStandInsRecord("Browserexifscrollen", b, delta); }
+void Browserfavscrollen(Browserrec* b, SInt32 delta) { BrowserEventStandInsRecord("Browserfavscrollen", b, delta); }
 void Itemrectholen(Browserrec*, Rect& r) { r = P().items; }
 void Listerectholen(Browserrec*, Rect& r) { r = P().liste; }
 void Previewscrollrectholen(Browserrec*, Rect& r) { r = P().preview; }
 void Favoriterectholen(Browserrec*, Rect& r) { r = P().favoriten; }
-void Redrawbliste(Browserrec* b) { Record("Redrawbliste", b); }
+void Redrawbliste(Browserrec* b) { BrowserEventStandInsRecord("Redrawbliste", b); }
 void Browsercontrolszeichnen(Browserrec* b, bool aktiv, Rect, Rect, Rect) {
-    Record("Browsercontrolszeichnen", b, aktiv ? 1 : 0);
+    BrowserEventStandInsRecord("Browsercontrolszeichnen", b, aktiv ? 1 : 0);
 }
-void Browserzeileausgeben(Browserrec* b) { Record("Browserzeileausgeben", b); }
-void Browserremoveeditfield(Browserrec* b, bool behalten) { Record("Browserremoveeditfield", b, behalten ? 1 : 0); }
+void Browserzeileausgeben(Browserrec* b) { BrowserEventStandInsRecord("Browserzeileausgeben", b); }
+void Browserremoveeditfield(Browserrec* b, bool behalten) { BrowserEventStandInsRecord("Browserremoveeditfield", b, behalten ? 1 : 0); }
 void Browsermoveselection(Browserrec* b, SInt32, SInt32, SInt32 schritt, SInt32) {
-    Record("Browsermoveselection", b, schritt);
+    BrowserEventStandInsRecord("Browsermoveselection", b, schritt);
 }
-void Browserdospotlightsearch(Browserrec* b, SInt32, SInt32, SInt32) { Record("Browserdospotlightsearch", b); }
+void Browserdospotlightsearch(Browserrec* b, SInt32, SInt32, SInt32) { BrowserEventStandInsRecord("Browserdospotlightsearch", b); }
 
 namespace pv::standins {
 void SetBrowserPaneRects(const Rect& items, const Rect& liste, const Rect& preview, const Rect& favoriten) {

@@ -4,27 +4,27 @@
 #include "windows/WindowStandIns.h"
 
 namespace {
-void Record(const char* routine, Browserrec* browser) {
+void BrowserMenuStandInsRecord(const char* routine, Browserrec* browser) {
     pv::standins::RecordCall(pv::standins::Call{routine, nullptr, browser, 0, {}, false});
 }
 }  // namespace
 
 void Browsergetselectcount(Browserrec* browser, SInt32& count) {
-    Record("Browsergetselectcount", browser);
+    BrowserMenuStandInsRecord("Browsergetselectcount", browser);
     count = 0;
 }
 
 bool Browserhateintraege(Browserrec* browser) {
-    Record("Browserhateintraege", browser);
+    BrowserMenuStandInsRecord("Browserhateintraege", browser);
     return false;
 }
 
 bool Browservolumegesperrt(Browserrec* browser) {
-    Record("Browservolumegesperrt", browser);
+    BrowserMenuStandInsRecord("Browservolumegesperrt", browser);
     return false;
 }
 
 bool Browservorschauaktiv(Browserrec* browser) {
-    Record("Browservorschauaktiv", browser);
+    BrowserMenuStandInsRecord("Browservorschauaktiv", browser);
     return false;
 }

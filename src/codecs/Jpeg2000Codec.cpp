@@ -540,7 +540,7 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
 
 // ---- Writing
 
-class Schreiber {
+class Jpeg2000CodecSchreiber {
 public:
     void U8(UInt8 v) { b.push_back(v); }
     void U16(UInt16 v) { U8(UInt8(v >> 8)), U8(UInt8(v)); }
@@ -683,7 +683,7 @@ bool Stromkodieren(opj_image_t* bild, const Schreibauftrag& a, UInt32 komponente
 
 // The JP2 boxes before the code stream.
 Bytes Kaestenvorher(const Schreibauftrag& a, UInt32 komponenten) {
-    Schreiber s;
+    Jpeg2000CodecSchreiber s;
     s.Kasten(kKastenSignatur, [&] { s.U32(kSignatur); });
     s.Kasten(kKastenTyp, [&] {
         s.U32(kMarkeJp2);
@@ -820,7 +820,7 @@ SInt16 Kodieren(const Schreibauftrag& a, Bytes& datei) {
     }
     if (SInt64(vorher.size()) + kStromkopf + SInt64(strom.size()) > 0x7FFFFFFF) return paramErr;
     datei = vorher;
-    Schreiber s;
+    Jpeg2000CodecSchreiber s;
     s.Kasten(kKastenStrom, [&] { s.Daten(strom.data(), strom.size()); });
     datei.insert(datei.end(), s.b.begin(), s.b.end());
     Fortschritt(a.prozent, 95);

@@ -16,8 +16,8 @@ SInt32 G_paletteanz = 256;
 namespace {
 
 enum : SInt16 {
-    kOk = 1,           // stores the settings
-    kAbbrechen = 2,
+    kColourReductionOk = 1,           // stores the settings
+    kColourReductionAbbrechen = 2,
     kReservekeine = 3, // reserve radio buttons 3 to 5
     kReserve32 = 5,
     kDither = 6,
@@ -79,9 +79,9 @@ void Farbreduktionsparameter(Bildrec* bild) {
                 Reserveschalten(d);
             }
         }
-    } while (item != kOk && item != kAbbrechen && item != kUmwandeln);
+    } while (item != kColourReductionOk && item != kColourReductionAbbrechen && item != kUmwandeln);
 
-    if (item != kAbbrechen) {
+    if (item != kColourReductionAbbrechen) {
         p.Editcalcualateoptimalcolors = Gewaehlt(d, kOptimal, kPalm) - kOptimal;
         p.Colorreductionreserveindex = SInt16(Gewaehlt(d, kReservekeine, kReserve32) - kReservekeine);
         p.Editditherduringcolordepthchange = Controlstatusholen(d, kDither) ? 1 : 0;

@@ -110,7 +110,7 @@ void Wort(std::vector<UInt8>& v, SInt32 w) {
     v.push_back(UInt8(w & 0xFF));
 }
 
-Parameterrec* P() { return G_origingParameterPtr; }
+Parameterrec* CurvesP() { return G_origingParameterPtr; }
 
 }  // namespace
 
@@ -279,10 +279,10 @@ OSErr Doloadcurve(const FSSpec& datei, bool inpraeferenzen) {
         return status;
     }
     if (inpraeferenzen) {
-        if (anzahl > 0 && P()) {
-            P()->Curveanz = gelesen[0].anzahl;
+        if (anzahl > 0 && CurvesP()) {
+            CurvesP()->Curveanz = gelesen[0].anzahl;
             for (SInt32 i = 0; i < gelesen[0].anzahl; ++i)
-                P()->Curvearr[i] = Point{gelesen[0].punkte[i].ausgabe, gelesen[0].punkte[i].eingabe};
+                CurvesP()->Curvearr[i] = Point{gelesen[0].punkte[i].ausgabe, gelesen[0].punkte[i].eingabe};
         }
         return noErr;
     }
@@ -299,10 +299,10 @@ bool Loadcurve(SInt32 flag) {
 
 bool Kurvedateischreiben(const FSSpec& datei, bool auspraeferenzen) {
     Kurverec einzeln;
-    if (auspraeferenzen && P()) {
-        einzeln.anzahl = std::clamp<SInt32>(P()->Curveanz, 0, kKurvenmaxpunkte);
+    if (auspraeferenzen && CurvesP()) {
+        einzeln.anzahl = std::clamp<SInt32>(CurvesP()->Curveanz, 0, kKurvenmaxpunkte);
         for (SInt32 i = 0; i < einzeln.anzahl; ++i)
-            einzeln.punkte[i] = Kurvenpunkt{P()->Curvearr[i].v, P()->Curvearr[i].h};
+            einzeln.punkte[i] = Kurvenpunkt{CurvesP()->Curvearr[i].v, CurvesP()->Curvearr[i].h};
     }
     const std::vector<UInt8> daten =
         auspraeferenzen ? pv::effects::Kurvendatei(&einzeln, 1) : pv::effects::Kurvendatei(G_curvesarr, 4);
@@ -346,14 +346,14 @@ void Spline(SInt32 anzahl, const Kurvenpunkt* punkte, SInt16 links, SInt16 unten
 namespace {
 
 enum : SInt16 {
-    kOk = 1,
-    kAbbrechen = 2,
+    kCurvesOk = 1,
+    kCurvesAbbrechen = 2,
     kKurvenfeld = 3,
     kRampewaagrecht = 4,
     kRampesenkrecht = 5,
     kLaden = 6,
     kSichern = 7,
-    kZuruecksetzen = 8,
+    kCurvesZuruecksetzen = 8,
     kKanal = 9,
 };
 
@@ -536,8 +536,8 @@ Boolean Filter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
 }  // namespace
 
 void Curves(Bildrec* bild) {
-    if (!bild || !bild->Bildgworld || !P() || !G_dialogposptr) return;
-    Parameterrec& p = *P();
+    if (!bild || !bild->Bildgworld || !CurvesP() || !G_dialogposptr) return;
+    Parameterrec& p = *CurvesP();
     p.Editfullscreenpreview = 1;
     if (bild->Bildfenster) Copyscreentogworld(bild, 1, false, false);
     SInt32& position = G_dialogposptr->pos[kCurvesdialogposslot];
@@ -565,7 +565,7 @@ void Curves(Bildrec* bild) {
             }
             break;
         case kSichern: Savecurve(0); break;
-        case kZuruecksetzen:
+        case kCurvesZuruecksetzen:
             Kurvenzuruecksetzen();
             Kurvenfeldneu(d);
             Vorschau();
@@ -573,14 +573,14 @@ void Curves(Bildrec* bild) {
         case kKanal: Kurvenfeldneu(d); break;
         default: break;
         }
-    } while (item != kOk && item != kAbbrechen);
+    } while (item != kCurvesOk && item != kCurvesAbbrechen);
     g_bild = nullptr;
     InitCursor();
-    if (item == kOk) p.Editlastchannel = Popupcontrolwertholen(d, kKanal);
+    if (item == kCurvesOk) p.Editlastchannel = Popupcontrolwertholen(d, kKanal);
     ModalLoeschen(d, position);
     for (UserItemUPP& u : procs) Useritemfreigeben(u);
-    Freescreengworlds(bild, item != kOk);
-    if (item != kOk) return;
+    Freescreengworlds(bild, item != kCurvesOk);
+    if (item != kCurvesOk) return;
     if (bild->Bildtiefe != 32 && !Pixmapnach32bit(bild, true, kUndotextcurves, 0)) return;
     Bildretten(bild, kUndotextcurves, kUndoinhaltpixel, true);
     Kurvenanwenden(bild->Bildgworld);

@@ -30,8 +30,8 @@
 namespace {
 
 enum : SInt16 {
-    kOk = 1,
-    kAbbrechen = 2,
+    kDriMakerOk = 1,
+    kDriMakerAbbrechen = 2,
     kVorschau = 3,
     kBelichtungen = 4,
 };
@@ -54,21 +54,21 @@ struct Belichtung {
     double luminanz = 0;
 };
 
-struct Zustand {
+struct DriMakerZustand {
     DialogRef dialog = nullptr;
     Rect vorschaurect{}, belichtungsrect{};
     ControlRef regler[3]{};
     SInt32 anzahl = 0;
     Belichtung b[kDrihoechstbilder];
 };
-Zustand* g_zustand = nullptr;
+DriMakerZustand* g_driMakerZustand = nullptr;
 
-SInt32 Wert(const Zustand& z, int i) { return z.regler[i] ? GetControl32BitValue(z.regler[i]) : kRegler[i].standard; }
+SInt32 DriMakerWert(const DriMakerZustand& z, int i) { return z.regler[i] ? GetControl32BitValue(z.regler[i]) : kRegler[i].standard; }
 
-GWorldPtr Mischen(const Zustand& z, bool klein) {
+GWorldPtr Mischen(const DriMakerZustand& z, bool klein) {
     GWorldPtr liste[kDrihoechstbilder];
     for (SInt32 i = 0; i < z.anzahl; ++i) liste[i] = klein ? z.b[i].klein : z.b[i].voll;
-    return pv::effects::Belichtungenmischen(liste, z.anzahl, Wert(z, 0), Wert(z, 1), Wert(z, 2));
+    return pv::effects::Belichtungenmischen(liste, z.anzahl, DriMakerWert(z, 0), DriMakerWert(z, 1), DriMakerWert(z, 2));
 }
 
 // The grey outline and white inside of a user item; the inside.
@@ -93,9 +93,9 @@ void Eingepasstzeichnen(DialogRef d, GWorldPtr gw, const Rect& feld) {
 }
 
 void Vorschauzeichnen(DialogRef d, DialogItemIndex) {
-    if (!g_zustand) return;
-    const Rect innen = Rahmen(g_zustand->vorschaurect);
-    if (GWorldPtr ergebnis = Mischen(*g_zustand, true)) {
+    if (!g_driMakerZustand) return;
+    const Rect innen = Rahmen(g_driMakerZustand->vorschaurect);
+    if (GWorldPtr ergebnis = Mischen(*g_driMakerZustand, true)) {
         Eingepasstzeichnen(d, ergebnis, innen);
         PrvDisposeGWorld(&ergebnis);
     }
@@ -103,14 +103,14 @@ void Vorschauzeichnen(DialogRef d, DialogItemIndex) {
 }
 
 void Belichtungenzeichnen(DialogRef d, DialogItemIndex) {
-    if (!g_zustand) return;
-    Rect innen = Rahmen(g_zustand->belichtungsrect);
+    if (!g_driMakerZustand) return;
+    Rect innen = Rahmen(g_driMakerZustand->belichtungsrect);
     InsetRect(&innen, 2, 2);
     const SInt16 seite = SInt16((innen.right - innen.left) / 2);
-    for (SInt32 i = 0; i < g_zustand->anzahl; ++i) {
+    for (SInt32 i = 0; i < g_driMakerZustand->anzahl; ++i) {
         const SInt16 l = SInt16(innen.left + (i % 2) * (seite + 1)), t = SInt16(innen.top + (i / 2) * (seite + 1));
         const Rect zelle{t, l, SInt16(t + seite), SInt16(l + seite)};
-        if (g_zustand->b[i].klein) Eingepasstzeichnen(d, g_zustand->b[i].klein, zelle);
+        if (g_driMakerZustand->b[i].klein) Eingepasstzeichnen(d, g_driMakerZustand->b[i].klein, zelle);
     }
     QDFlushPortBuffer(GetDialogPort(d), nullptr);
 }
@@ -130,10 +130,10 @@ void Textsetzen(DialogRef d, int i, SInt32 wert) {
 }
 
 void Regleraction(ControlRef c, ControlPartCode) {
-    if (!g_zustand) return;
-    DialogRef d = g_zustand->dialog;
+    if (!g_driMakerZustand) return;
+    DialogRef d = g_driMakerZustand->dialog;
     for (int i = 0; i < 3; ++i) {
-        if (g_zustand->regler[i] != c) continue;
+        if (g_driMakerZustand->regler[i] != c) continue;
         const SInt32 wert = GetControl32BitValue(c);
         if (wert == SInt32(std::lround(Holeitemtextalsextended(d, kRegler[i].text) * 100))) return;
         Textsetzen(d, i, wert);
@@ -142,14 +142,14 @@ void Regleraction(ControlRef c, ControlPartCode) {
     }
 }
 
-Boolean Filter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
-    if (g_zustand && e) {
+Boolean DriMakerFilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
+    if (g_driMakerZustand && e) {
         if (e->what == mouseDown) {
             Point p{};
             ControlPartCode teil = 0;
             ControlRef c = Dialogcontrolunter(d, *e, &p, &teil);
             for (int i = 0; c && teil != 0 && i < 3; ++i)
-                if (c == g_zustand->regler[i]) {
+                if (c == g_driMakerZustand->regler[i]) {
                     Reglerverfolgen(c, p, teil, Regleraction);
                     *item = kRegler[i].item;
                     return true;
@@ -162,8 +162,8 @@ Boolean Filter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
             const SInt32 wert = std::isfinite(v) ? SInt32(std::clamp(std::round(v), double(kRegler[i].minimum),
                                                                        double(kRegler[i].maximum)))
                                                  : kRegler[i].minimum;
-            if (g_zustand->regler[i] && wert != GetControl32BitValue(g_zustand->regler[i])) {
-                SetControl32BitValue(g_zustand->regler[i], wert);
+            if (g_driMakerZustand->regler[i] && wert != GetControl32BitValue(g_driMakerZustand->regler[i])) {
+                SetControl32BitValue(g_driMakerZustand->regler[i], wert);
                 neu = true;
             }
         }
@@ -196,7 +196,7 @@ GWorldPtr Verkleinert(GWorldPtr voll, SInt32 w, SInt32 h) {
     return gw;
 }
 
-void Freigeben(Zustand& z) {
+void Freigeben(DriMakerZustand& z) {
     for (SInt32 i = 0; i < z.anzahl; ++i) {
         if (z.b[i].eigen) PrvDisposeGWorld(&z.b[i].voll);
         PrvDisposeGWorld(&z.b[i].klein);
@@ -286,7 +286,7 @@ void Drimaker() {
         if (p.*r.einstellung == 0) p.*r.einstellung = r.standard;
     }
 
-    Zustand z;
+    DriMakerZustand z;
     SInt32& position = G_dialogposptr->pos[kDridialogposslot];
     z.dialog = Modalzeichnennoshow(kDridialogid, position);
     if (!z.dialog) return;
@@ -327,18 +327,18 @@ void Drimaker() {
 
     UserItemUPP procs[2] = {Useritemsetzen(d, kVorschau, Vorschauzeichnen),
                             Useritemsetzen(d, kBelichtungen, Belichtungenzeichnen)};
-    g_zustand = &z;
+    g_driMakerZustand = &z;
     Vorschauneu(d);
     SInt16 item = 0;
     do {
-        Modalwartenauftaste(d, item, Filter, true, true);
-    } while (item != kOk && item != kAbbrechen);
-    g_zustand = nullptr;
-    const SInt32 t = Wert(z, 0), r = Wert(z, 1), k = Wert(z, 2);
+        Modalwartenauftaste(d, item, DriMakerFilter, true, true);
+    } while (item != kDriMakerOk && item != kDriMakerAbbrechen);
+    g_driMakerZustand = nullptr;
+    const SInt32 t = DriMakerWert(z, 0), r = DriMakerWert(z, 1), k = DriMakerWert(z, 2);
     ModalLoeschen(d, position);
     for (UserItemUPP& u : procs) Useritemfreigeben(u);
 
-    if (item == kOk) {
+    if (item == kDriMakerOk) {
         GWorldPtr liste[kDrihoechstbilder];
         for (SInt32 i = 0; i < z.anzahl; ++i) liste[i] = z.b[i].voll;
         GWorldPtr ergebnis = pv::effects::Belichtungenmischen(liste, z.anzahl, t, r, k);

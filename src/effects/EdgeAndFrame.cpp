@@ -42,7 +42,7 @@
 
 namespace {
 
-enum : SInt16 { kOk = 1, kAbbrechen = 2, kListe = 4, kVorschau = 5, kText = 6, kWeissfuellen = 7 };
+enum : SInt16 { kEdgeAndFrameOk = 1, kEdgeAndFrameAbbrechen = 2, kListe = 4, kEdgeAndFrameVorschau = 5, kText = 6, kWeissfuellen = 7 };
 constexpr SInt16 kGriff = 10;         // side of the corner handles
 constexpr SInt16 kScrollbreite = 16;
 
@@ -62,7 +62,7 @@ GWorldPtr Bildladen32(const FSSpec& datei, SInt32 seite) {
     return gw;
 }
 
-struct Zustand {
+struct EdgeAndFrameZustand {
     Bildrec* bild = nullptr;
     DialogRef dialog = nullptr;
     std::vector<pv::effects::Rahmendatei> liste;
@@ -79,14 +79,14 @@ struct Zustand {
     Rect platz{};  // the frame over the reduced image, dialog coordinates
     Rect vorschaurect{};
 
-    ~Zustand() {
+    ~EdgeAndFrameZustand() {
         for (GWorldPtr& g : vorschaubilder) PrvDisposeGWorld(&g);
         PrvDisposeGWorld(&vorschaupixel);
         PrvDisposeGWorld(&maske);
         PrvDisposeGWorld(&rahmenpixel);
     }
 };
-Zustand* g_zustand = nullptr;
+EdgeAndFrameZustand* g_edgeAndFrameZustand = nullptr;
 
 // a scaled (up or down, proportions kept) to fill b in one direction and
 // centred in it: a frame always spans the picture it frames.
@@ -99,9 +99,9 @@ Rect Einpassen(const Rect& a, const Rect& b) {
     return Rect{t, l, SInt16(t + h), SInt16(l + w)};
 }
 
-SInt32 Scrollwert(const Zustand& z) { return z.scrollbalken ? GetControl32BitValue(z.scrollbalken) : 0; }
+SInt32 Scrollwert(const EdgeAndFrameZustand& z) { return z.scrollbalken ? GetControl32BitValue(z.scrollbalken) : 0; }
 
-void Maskebauen(Zustand& z) {
+void Maskebauen(EdgeAndFrameZustand& z) {
     if (!z.maske) return;
     PrvEraseWhiteGWorld(z.maske);
     if (!z.rahmenpixel) return;
@@ -114,7 +114,7 @@ void Maskebauen(Zustand& z) {
     GWorldRestaurieren();
 }
 
-void Rahmenladen(Zustand& z) {
+void Rahmenladen(EdgeAndFrameZustand& z) {
     PrvDisposeGWorld(&z.rahmenpixel);
     if (z.gewaehlt < 0 || z.gewaehlt >= SInt32(z.liste.size())) return;
     z.rahmenpixel = Bildladen32(z.liste[std::size_t(z.gewaehlt)].datei, 0);
@@ -125,12 +125,12 @@ void Rahmenladen(Zustand& z) {
         z.platz = Einpassen(Rect{0, 0, SInt16(h), SInt16(w)}, z.bildrect);
     }
     Maskebauen(z);
-    Controlflagsetzen(z.dialog, kOk, z.rahmenpixel != nullptr);
+    Controlflagsetzen(z.dialog, kEdgeAndFrameOk, z.rahmenpixel != nullptr);
 }
 
 void Listezeichnen(DialogRef d, DialogItemIndex) {
-    if (!g_zustand) return;
-    Zustand& z = *g_zustand;
+    if (!g_edgeAndFrameZustand) return;
+    EdgeAndFrameZustand& z = *g_edgeAndFrameZustand;
     const RGBColor grau{0x8888, 0x8888, 0x8888};
     RGBForeColor(&grau);
     FrameRect(&z.listenrect);
@@ -188,9 +188,9 @@ void Listezeichnen(DialogRef d, DialogItemIndex) {
     }
 }
 
-void Vorschauzeichnen(DialogRef d, DialogItemIndex) {
-    if (!g_zustand) return;
-    Zustand& z = *g_zustand;
+void EdgeAndFrameVorschauzeichnen(DialogRef d, DialogItemIndex) {
+    if (!g_edgeAndFrameZustand) return;
+    EdgeAndFrameZustand& z = *g_edgeAndFrameZustand;
     const RGBColor grau{0x8888, 0x8888, 0x8888}, hell{200 * 257, 200 * 257, 200 * 257};
     RGBForeColor(&grau);
     FrameRect(&z.vorschaurect);
@@ -221,33 +221,33 @@ void Neuzeichnen(DialogRef d, SInt16 item) {
     GetPort(&alt);
     SetPortDialogPort(d);
     if (item == kListe) Listezeichnen(d, item);
-    else Vorschauzeichnen(d, item);
+    else EdgeAndFrameVorschauzeichnen(d, item);
     QDFlushPortBuffer(GetDialogPort(d), nullptr);
     SetPort(alt);
 }
 
 void Scrollen(SInt32 schritte) {
-    if (!g_zustand || !g_zustand->scrollbalken) return;
-    ControlRef c = g_zustand->scrollbalken;
+    if (!g_edgeAndFrameZustand || !g_edgeAndFrameZustand->scrollbalken) return;
+    ControlRef c = g_edgeAndFrameZustand->scrollbalken;
     SetControl32BitValue(c, std::clamp<SInt32>(GetControl32BitValue(c) + schritte, 0, GetControl32BitMaximum(c)));
-    Neuzeichnen(g_zustand->dialog, kListe);
+    Neuzeichnen(g_edgeAndFrameZustand->dialog, kListe);
 }
 
 void Scrollaktion(ControlRef, ControlPartCode teil) {
-    if (!g_zustand) return;
+    if (!g_edgeAndFrameZustand) return;
     switch (teil) {
     case kControlUpButtonPart: Scrollen(-1); break;
     case kControlDownButtonPart: Scrollen(1); break;
-    case kControlPageUpPart: Scrollen(-g_zustand->sichtbar); break;
-    case kControlPageDownPart: Scrollen(g_zustand->sichtbar); break;
-    default: Neuzeichnen(g_zustand->dialog, kListe); break;
+    case kControlPageUpPart: Scrollen(-g_edgeAndFrameZustand->sichtbar); break;
+    case kControlPageDownPart: Scrollen(g_edgeAndFrameZustand->sichtbar); break;
+    default: Neuzeichnen(g_edgeAndFrameZustand->dialog, kListe); break;
     }
 }
 
 // The wheel over the list scrolls it by rows: a delta of 0 or below down,
 // above 0 up; both axes alike.
 OSStatus Radhandler(EventHandlerCallRef, EventRef event, void*) {
-    if (!g_zustand) return eventNotHandledErr;
+    if (!g_edgeAndFrameZustand) return eventNotHandledErr;
     SInt32 delta = 0;
     Point ort{};
     if (GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta) !=
@@ -256,15 +256,15 @@ OSStatus Radhandler(EventHandlerCallRef, EventRef event, void*) {
         return eventNotHandledErr;
     GrafPtr alt = nullptr;
     GetPort(&alt);
-    SetPortDialogPort(g_zustand->dialog);
+    SetPortDialogPort(g_edgeAndFrameZustand->dialog);
     GlobalToLocal(&ort);
     SetPort(alt);
-    if (!PtInRect(ort, &g_zustand->listenrect)) return eventNotHandledErr;
+    if (!PtInRect(ort, &g_edgeAndFrameZustand->listenrect)) return eventNotHandledErr;
     Scrollen(-delta);
     return noErr;
 }
 
-void Verschieben(Zustand& z, Point start) {
+void Verschieben(EdgeAndFrameZustand& z, Point start) {
     const Rect anfang = z.platz;
     Point maus = start;
     while (Naechstebewegung(z.dialog, maus)) {
@@ -274,11 +274,11 @@ void Verschieben(Zustand& z, Point start) {
         z.platz = anfang;
         OffsetRect(&z.platz, SInt16(dx), SInt16(dy));
         Maskebauen(z);
-        Neuzeichnen(z.dialog, kVorschau);
+        Neuzeichnen(z.dialog, kEdgeAndFrameVorschau);
     }
 }
 
-void Groesseaendern(Zustand& z, Point fest, Point bewegt, Point maus) {
+void Groesseaendern(EdgeAndFrameZustand& z, Point fest, Point bewegt, Point maus) {
     const double steigung = double(bewegt.h - fest.h) / double(bewegt.v - fest.v == 0 ? 1 : bewegt.v - fest.v);
     while (Naechstebewegung(z.dialog, maus)) {
         const Point ecke = pv::effects::Eckeziehen(fest, steigung, maus, z.bildrect);
@@ -286,13 +286,13 @@ void Groesseaendern(Zustand& z, Point fest, Point bewegt, Point maus) {
         if (r.right - r.left < 2 || r.bottom - r.top < 2) continue;
         z.platz = r;
         Maskebauen(z);
-        Neuzeichnen(z.dialog, kVorschau);
+        Neuzeichnen(z.dialog, kEdgeAndFrameVorschau);
     }
 }
 
-Boolean Filter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
-    if (!g_zustand || !e || e->what != mouseDown) return Rahmenfilter(d, e, item);
-    Zustand& z = *g_zustand;
+Boolean EdgeAndFrameFilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
+    if (!g_edgeAndFrameZustand || !e || e->what != mouseDown) return Rahmenfilter(d, e, item);
+    EdgeAndFrameZustand& z = *g_edgeAndFrameZustand;
     GrafPtr alt = nullptr;
     GetPort(&alt);
     SetPortDialogPort(d);
@@ -313,7 +313,7 @@ Boolean Filter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
             z.gewaehlt = eintrag;
             Neuzeichnen(d, kListe);
             Rahmenladen(z);
-            Neuzeichnen(d, kVorschau);
+            Neuzeichnen(d, kEdgeAndFrameVorschau);
         }
         *item = kListe;
         return true;
@@ -329,7 +329,7 @@ Boolean Filter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
         } else {
             Verschieben(z, p);
         }
-        *item = kVorschau;
+        *item = kEdgeAndFrameVorschau;
         return true;
     }
     return Rahmenfilter(d, e, item);
@@ -455,7 +455,7 @@ void Edgeandframefilter(Bildrec* bild) {
     FSSpec eigen{};
     if (Supportordnerda(kSupportUserDomain, eigen, kSupportEdgesAndFrames, false)) ordner.push_back(eigen);
 
-    Zustand z;
+    EdgeAndFrameZustand z;
     z.bild = bild;
     z.liste = pv::effects::Rahmenliste(ordner);
     if (z.liste.empty()) {
@@ -480,7 +480,7 @@ void Edgeandframefilter(Bildrec* bild) {
     z.scrollbalken = NewControl(GetDialogWindow(d), &balken, Str255(), true, 0, 0,
                                 SInt16(std::clamp<SInt32>(SInt32(z.liste.size()) - z.sichtbar, 0, 0x7FFF)),
                                 Scrollbarprocholen(true), 0);
-    z.vorschaurect = Itemrechteck(d, kVorschau);
+    z.vorschaurect = Itemrechteck(d, kEdgeAndFrameVorschau);
     Rect innen = z.vorschaurect;
     InsetRect(&innen, 1, 1);
     z.bildrect = Rect{0, 0, SInt16(std::min<SInt32>(bild->Bildhoehe, 0x7FFF)), SInt16(std::min<SInt32>(bild->Bildbreite, 0x7FFF))};
@@ -496,26 +496,26 @@ void Edgeandframefilter(Bildrec* bild) {
     if (PrvNewGWorld(&z.maske, vw, vh, 32, nullptr) != noErr) z.maske = nullptr;
     Rahmenladen(z);
 
-    UserItemUPP procs[2] = {Useritemsetzen(d, kListe, Listezeichnen), Useritemsetzen(d, kVorschau, Vorschauzeichnen)};
+    UserItemUPP procs[2] = {Useritemsetzen(d, kListe, Listezeichnen), Useritemsetzen(d, kEdgeAndFrameVorschau, EdgeAndFrameVorschauzeichnen)};
     EventHandlerUPP radupp = NewEventHandlerUPP(Radhandler);
     EventHandlerRef rad = nullptr;
     Prvinstallscrolleventhandler(GetDialogWindow(d), radupp, &rad, &z, kEventMouseWheelMoved);
     Controlstatussetzen(d, kWeissfuellen, p.Editfillinvisiblewhite != 0);
     ShowWindow(GetDialogWindow(d));
-    g_zustand = &z;
+    g_edgeAndFrameZustand = &z;
     SInt16 item = 0;
     do {
-        Modalwartenauftaste(d, item, Filter, true, true);
+        Modalwartenauftaste(d, item, EdgeAndFrameFilter, true, true);
         if (item == kWeissfuellen) Checkbox(d, kWeissfuellen);
-        if (item == kOk && !z.rahmenpixel) item = 0;  // no frame to apply
-    } while (item != kOk && item != kAbbrechen);
-    g_zustand = nullptr;
+        if (item == kEdgeAndFrameOk && !z.rahmenpixel) item = 0;  // no frame to apply
+    } while (item != kEdgeAndFrameOk && item != kEdgeAndFrameAbbrechen);
+    g_edgeAndFrameZustand = nullptr;
     const bool weiss = Controlstatusholen(d, kWeissfuellen);
     if (rad) RemoveEventHandler(rad);
     DisposeEventHandlerUPP(radupp);
     ModalLoeschen(d, position);
     for (UserItemUPP& u : procs) Useritemfreigeben(u);
-    if (item != kOk) return;
+    if (item != kEdgeAndFrameOk) return;
 
     p.Editfillinvisiblewhite = weiss ? 1 : 0;
     // The placement from the reduced image onto the image.

@@ -168,8 +168,8 @@ OSErr Autolevel(Bildrec* bild, SInt32 modus, SInt32 art, bool batch) {
 namespace {
 
 enum : SInt16 {
-    kOk = 1,
-    kAbbrechen = 2,
+    kLevelsOk = 1,
+    kLevelsAbbrechen = 2,
     kZuruecksetzen = 6,
     kSchwarzitem = 8,
     kGammaitem = 9,
@@ -508,7 +508,7 @@ void Levels(Bildrec* bild, SInt32 automatisch) {
         if (automatisch != 0 && !automatischgelaufen) {
             automatik(0, kSchwarzitem);
             automatischgelaufen = true;
-            item = kOk;
+            item = kLevelsOk;
             break;
         }
         Modalwartenauftaste(d, item, Filter, true, true);
@@ -554,9 +554,9 @@ void Levels(Bildrec* bild, SInt32 automatisch) {
             case kAlleframesitem: Checkbox(d, kAlleframesitem); break;
             default: break;
         }
-    } while (item != kOk && item != kAbbrechen);
+    } while (item != kLevelsOk && item != kLevelsAbbrechen);
     g_zustand = nullptr;
-    const bool ok = item == kOk;
+    const bool ok = item == kLevelsOk;
     if (ok) p.Editlevelsallframes = Controlstatusholen(d, kAlleframesitem) ? 1 : 0;
     Werte w = Feldlesen(d);
     {

@@ -160,8 +160,8 @@ void Einbruzeln(Bildrec* bild, SInt32 mitundo, SInt32) { Zoomeinbrennen(bild, mi
 namespace {
 
 enum : SInt16 {
-    kOk = 1,
-    kAbbrechen = 2,
+    kResolutionOk = 1,
+    kResolutionAbbrechen = 2,
     kHorizontal = 4,
     kHorizontalmenue = 5,
     kVertikal = 8,
@@ -239,10 +239,10 @@ void Aufloesung(Bildrec* bild) {
         }
         Menuenachfuehren(d, kHorizontal, kHorizontalmenue, zuletztx);
         Menuenachfuehren(d, kVertikal, kVertikalmenue, zuletzty);
-    } while (item != kOk && item != kAbbrechen);
+    } while (item != kResolutionOk && item != kResolutionAbbrechen);
 
     double x = 0, y = 0;
-    if (item == kOk) {
+    if (item == kResolutionOk) {
         p.Resolutionchangeresample = Controlstatusholen(d, kResampling) ? 1 : 0;
         p.Browserenterresseparate = Controlstatusholen(d, kGetrennt) ? 1 : 0;
         auto lesen = [&](SInt16 feld) {
@@ -253,7 +253,7 @@ void Aufloesung(Bildrec* bild) {
         y = p.Browserenterresseparate != 0 ? lesen(kVertikal) : x;
     }
     ModalLoeschen(d, position);
-    if (item != kOk) return;
+    if (item != kResolutionOk) return;
 
     Bildretten(bild, kUndotextaufloesung, kUndoinhaltpixel | kUndoinhaltpixelgeometrie, true);
     if (p.Resolutionchangeresample != 0) {

@@ -30,8 +30,8 @@
 namespace {
 
 enum : SInt16 {
-    kOk = 1,
-    kAbbrechen = 2,
+    kScaleDialogOk = 1,
+    kScaleDialogAbbrechen = 2,
     kProportional = 3,
     kAlleframes = 4,
     kEinheitbreite = 7,
@@ -44,7 +44,7 @@ enum : SInt16 {
     kEinheitdruckhoehe = 16,
     kKlammerdruck = 17,
     kEinheitaufloesungx = 19,
-    kResampling = 20,
+    kScaleDialogResampling = 20,
     kAufloesungy = 21,
     kEinheitaufloesungy = 23,
     kDither = 25,
@@ -242,7 +242,7 @@ void Dialogeinrichten(DialogRef d, Zustand& z) {
     Popcontrolwertsetzen(d, kEinheitaufloesungx, SInt16(p.Editscaleoutputxres == 1 ? 1 : 2));
     Popcontrolwertsetzen(d, kEinheitaufloesungy, SInt16(p.Editscaleoutputyres == 1 ? 1 : 2));
     Controlstatussetzen(d, kProportional, p.Editscaleproportional != 0);
-    Controlstatussetzen(d, kResampling, p.Editscalepicture != 0);
+    Controlstatussetzen(d, kScaleDialogResampling, p.Editscalepicture != 0);
     Controlstatussetzen(d, kAlleframes, p.Editscalemovie != 0);
     Controlstatussetzen(d, kDither, p.Editscalewithdither != 0);
     Controlstatussetzen(d, kGamma, p.Editscaleusegammaaware != 0);
@@ -405,9 +405,9 @@ void Skalieren(Bildrec* bild, bool letztewerte, bool mitdialog) {
             p.Editscaleoutputyres = Popupcontrolwertholen(d, item);
             Anzeigen(d, z);
             break;
-        case kResampling:
-            Checkbox(d, kResampling);
-            p.Editscalepicture = Controlstatusholen(d, kResampling) ? 1 : 0;
+        case kScaleDialogResampling:
+            Checkbox(d, kScaleDialogResampling);
+            p.Editscalepicture = Controlstatusholen(d, kScaleDialogResampling) ? 1 : 0;
             Letzteitemsanhaengen(d, p.Editscalepicture != 0);
             Controlstatussetzen(d, kGamma, p.Editscaleusegammaaware != 0);
             Controlflagsetzen(d, kAlleframes, (bild->Filmtyp != FourCC("    ") && bild->Filmtyp != 0) &&
@@ -420,19 +420,19 @@ void Skalieren(Bildrec* bild, bool letztewerte, bool mitdialog) {
         case kHoehefuehrt:
             Radiobuttons(d, kBreitefuehrt, kHoehefuehrt, item);
             break;
-        case kOk:
+        case kScaleDialogOk:
             // A value typed just before OK still counts.
             Neuberechnen(d, z);
             break;
         default:
             break;
         }
-    } while (item != kOk && item != kAbbrechen);
+    } while (item != kScaleDialogOk && item != kScaleDialogAbbrechen);
     g_zustand = nullptr;
 
-    if (item == kOk) {
+    if (item == kScaleDialogOk) {
         p.Editscaleproportional = Controlstatusholen(d, kProportional) ? 1 : 0;
-        p.Editscalepicture = Controlstatusholen(d, kResampling) ? 1 : 0;
+        p.Editscalepicture = Controlstatusholen(d, kScaleDialogResampling) ? 1 : 0;
         z.breite = std::clamp(z.breite, 1.0, double(kSkalierenmaxseite));
         z.hoehe = std::clamp(z.hoehe, 1.0, double(kSkalierenmaxseite));
         if (filme) p.Editscalemovie = Controlstatusholen(d, kAlleframes) ? 1 : 0;
@@ -452,7 +452,7 @@ void Skalieren(Bildrec* bild, bool letztewerte, bool mitdialog) {
     ModalLoeschen(d, position);
     Useritemfreigeben(klammer1);
     Useritemfreigeben(klammer2);
-    if (item == kOk) Anwenden(z);
+    if (item == kScaleDialogOk) Anwenden(z);
 }
 
 void Bildskalieren(Bildrec* bild, double faktorx, double faktory, SInt32 breite, SInt32 hoehe, SInt32 nachfaktor,

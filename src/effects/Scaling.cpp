@@ -52,7 +52,7 @@ bool Hatfilm(const Bildrec* bild) { return bild->Filmtyp != kKeinFilm && bild->F
 // A side computed as a real, rounded to the nearest pixel (halves away from
 // zero) and kept to a range that an integer holds; anything not a number
 // becomes 0.
-SInt32 Seite(double v) {
+SInt32 ScalingSeite(double v) {
     if (!(v == v)) return 0;
     v = std::round(v);
     if (v < -1.0) return -1;
@@ -270,8 +270,8 @@ SInt16 Doskalieren(Bildrec* bild, double factorX, double factorY, SInt32 width, 
 
     SInt32 breite = width, hoehe = height;
     if (!bySize) {
-        breite = Seite(bild->Bildbreite * factorX);
-        hoehe = Seite(bild->Bildhoehe * factorY);
+        breite = ScalingSeite(bild->Bildbreite * factorX);
+        hoehe = ScalingSeite(bild->Bildhoehe * factorY);
     }
     if (!Breitehoehewertetesten(breite, hoehe, alertContext)) return noErr;
 
@@ -333,8 +333,8 @@ SInt16 Doskalemovie(Bildrec* bild, double factorX, double factorY, SInt32 width,
             if (!f.Framegworld) continue;
             SInt32 breite = width, hoehe = height;
             if (!bySize) {
-                breite = Seite(PrvLongRectWidth(&f.Framerect) * factorX);
-                hoehe = Seite(PrvLongRectHeight(&f.Framerect) * factorY);
+                breite = ScalingSeite(PrvLongRectWidth(&f.Framerect) * factorX);
+                hoehe = ScalingSeite(PrvLongRectHeight(&f.Framerect) * factorY);
             }
             breite = std::max<SInt32>(breite, 1);
             hoehe = std::max<SInt32>(hoehe, 1);

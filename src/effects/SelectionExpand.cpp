@@ -22,7 +22,7 @@
 
 namespace {
 
-enum : SInt16 { kOk = 1, kAbbrechen = 2, kBreite = 4, kHoehe = 7 };
+enum : SInt16 { kSelectionExpandOk = 1, kSelectionExpandAbbrechen = 2, kSelectionExpandBreite = 4, kSelectionExpandHoehe = 7 };
 enum : SInt16 { kLink = 3, kDateiname = 5 };
 
 short Kurz(SInt64 v) { return short(std::clamp<SInt64>(v, -32767, 32767)); }
@@ -66,20 +66,20 @@ void Expandcontractselection(Bildrec* bild) {
     SInt32& position = G_dialogposptr->pos[kAuswahlgroessedialogposslot];
     DialogRef d = Modalzeichnennoshow(kAuswahlgroessedialogid, position);
     if (!d) return;
-    Integersetzen(d, kBreite, p.Editexpandx);
-    Integersetzen(d, kHoehe, p.Editexpandy);
-    Itemtextselektieren(d, kBreite);
+    Integersetzen(d, kSelectionExpandBreite, p.Editexpandx);
+    Integersetzen(d, kSelectionExpandHoehe, p.Editexpandy);
+    Itemtextselektieren(d, kSelectionExpandBreite);
     ShowWindow(GetDialogWindow(d));
     SInt16 item = 0;
     do {
         Modalwartenauftastenormal(d, item);
-    } while (item != kOk && item != kAbbrechen);
-    if (item == kOk) {
-        p.Editexpandx = std::clamp<SInt32>(Integerholen(d, kBreite), -100, 100);
-        p.Editexpandy = std::clamp<SInt32>(Integerholen(d, kHoehe), -100, 100);
+    } while (item != kSelectionExpandOk && item != kSelectionExpandAbbrechen);
+    if (item == kSelectionExpandOk) {
+        p.Editexpandx = std::clamp<SInt32>(Integerholen(d, kSelectionExpandBreite), -100, 100);
+        p.Editexpandy = std::clamp<SInt32>(Integerholen(d, kSelectionExpandHoehe), -100, 100);
     }
     ModalLoeschen(d, position);
-    if (item == kOk) pv::effects::Auswahlgroesseaendern(bild, p.Editexpandx, p.Editexpandy);
+    if (item == kSelectionExpandOk) pv::effects::Auswahlgroesseaendern(bild, p.Editexpandx, p.Editexpandy);
 }
 
 // ---- The link of a slice
@@ -124,7 +124,7 @@ bool Eingabeerlaubt(DialogRef d) {
 }
 
 Boolean Slicefilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
-    Controlflagsetzen(d, kOk, Eingabeerlaubt(d));
+    Controlflagsetzen(d, kSelectionExpandOk, Eingabeerlaubt(d));
     return Rahmenfilter(d, e, item);
 }
 
@@ -146,9 +146,9 @@ void Editsliceurl(Bildrec* bild, SInt32 index) {
     ShowWindow(GetDialogWindow(d));
     SInt16 item = 0;
     do {
-        Controlflagsetzen(d, kOk, Eingabeerlaubt(d));
+        Controlflagsetzen(d, kSelectionExpandOk, Eingabeerlaubt(d));
         Modalwartenauftaste(d, item, Slicefilter, true, true);
-    } while (item != kOk && item != kAbbrechen);
+    } while (item != kSelectionExpandOk && item != kSelectionExpandAbbrechen);
     // OK answered while the name clashes (a key or a script) keeps the old
     // texts: two slices never share a file name.
     const bool erlaubt = Eingabeerlaubt(d);
@@ -156,7 +156,7 @@ void Editsliceurl(Bildrec* bild, SInt32 index) {
     Itemtextholen(d, kLink, link);
     Itemtextholen(d, kDateiname, name);
     ModalLoeschen(d, position);
-    if (item != kOk) return;
+    if (item != kSelectionExpandOk) return;
     if (!erlaubt) {
         SysBeep(1);
         return;

@@ -37,9 +37,9 @@ namespace {
 constexpr SInt16 kScrollstreifen = 15;   // scroll bars at the window's right and bottom
 constexpr SInt16 kHistogrammbits = 6;    // bits per component of kind 2's histogram
 
-Parameterrec* P() { return G_origingParameterPtr; }
+Parameterrec* SliderPreviewP() { return G_origingParameterPtr; }
 
-SInt32 Zoom() { return P() ? std::clamp<SInt32>(P()->Editzoomvalue, 1, 5) : 1; }
+SInt32 Zoom() { return SliderPreviewP() ? std::clamp<SInt32>(SliderPreviewP()->Editzoomvalue, 1, 5) : 1; }
 
 Reglerrec* Record(DialogRef d) {
     return d ? reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d))) : nullptr;
@@ -100,8 +100,8 @@ void Ausschnittzentrieren(Reglerrec* rec) {
 SInt16 Kopiermodus(GWorldPtr quelle) { return PrvGetPixelDepth(quelle) == 32 ? SInt16(ditherCopy) : SInt16(srcCopy); }
 
 bool Fenstervorschau(const Bildrec* bild) {
-    return bild && bild->Bildfenster && bild->Screengworld && bild->Screenoriginalgworld && P() &&
-           P()->Editfullscreenpreview != 0;
+    return bild && bild->Bildfenster && bild->Screengworld && bild->Screenoriginalgworld && SliderPreviewP() &&
+           SliderPreviewP()->Editfullscreenpreview != 0;
 }
 
 void Screenzuruecksetzen(Bildrec* bild) {
@@ -127,7 +127,7 @@ void pv::effects::Screenkopiezeichnen(Bildrec* bild) {
     Rect quelle{};
     PrvGetGWorldBounds(bild->Screengworld, &quelle);
     const Rect ziel = bild->Screenrect;
-    if (bild->Bildtiefe > 15 && bild->Farbprofilaktiv && P() && P()->Displayusecolormatching != 0)
+    if (bild->Bildtiefe > 15 && bild->Farbprofilaktiv && SliderPreviewP() && SliderPreviewP()->Displayusecolormatching != 0)
         PrvDrawGWorldMatched(bild->Screengworld, fenster, quelle, ziel, srcCopy, nullptr, bild->Farbprofilspec, 0);
     else
         Prvcopybitsgworldtowindowptr(bild->Screengworld, fenster, quelle, ziel, srcCopy, nullptr);
@@ -142,7 +142,7 @@ namespace {
 void Screenzeichnen(Bildrec* bild) { pv::effects::Screenkopiezeichnen(bild); }
 
 // The dialog's current settings applied to a buffer (kinds other than 2).
-void Anwenden(DialogRef d, Reglerrec* rec, GWorldPtr gw) {
+void SliderPreviewAnwenden(DialogRef d, Reglerrec* rec, GWorldPtr gw) {
     Bildrec* bild = rec->bild;
     switch (rec->art) {
     case kReglerhelligkeit: {
@@ -178,12 +178,12 @@ void Anwenden(DialogRef d, Reglerrec* rec, GWorldPtr gw) {
         break;
     }
     case kReglerbenutzerfilter: {
-        if (!P()) break;
+        if (!SliderPreviewP()) break;
         SInt32 vorher[3][3];
-        std::copy(&P()->Userdefinedfilter[0][0], &P()->Userdefinedfilter[0][0] + 9, &vorher[0][0]);
-        for (int i = 0; i < 9; ++i) P()->Userdefinedfilter[i / 3][i % 3] = Integerholen(d, SInt16(9 + i));
+        std::copy(&SliderPreviewP()->Userdefinedfilter[0][0], &SliderPreviewP()->Userdefinedfilter[0][0] + 9, &vorher[0][0]);
+        for (int i = 0; i < 9; ++i) SliderPreviewP()->Userdefinedfilter[i / 3][i % 3] = Integerholen(d, SInt16(9 + i));
         Matrizenoperation24(bild, 0, 0, gw, 1, false);
-        std::copy(&vorher[0][0], &vorher[0][0] + 9, &P()->Userdefinedfilter[0][0]);
+        std::copy(&vorher[0][0], &vorher[0][0] + 9, &SliderPreviewP()->Userdefinedfilter[0][0]);
         break;
     }
     case kReglerunscharf:
@@ -213,7 +213,7 @@ bool Vorschaupalette(DialogRef d, Reglerrec* rec) {
                               PrvGetRowBytes(rec->arbeitspixel), kHistogrammbits);
         HUnlock(histogramm);
         ok = Optimalepalettebestimmen(rec->bild, histogramm, 8, SInt16(std::clamp<SInt32>(v - 2, 1, 254)),
-                                      rec->palette, P() && P()->Editreserveforebackcolor != 0, kHistogrammbits);
+                                      rec->palette, SliderPreviewP() && SliderPreviewP()->Editreserveforebackcolor != 0, kHistogrammbits);
     }
     DisposeHandle(histogramm);
     (void)d;
@@ -322,8 +322,8 @@ void Nachheruseritem(DialogRef dialog, DialogItemIndex) {
     const bool fenster = !farbtiefe && Fenstervorschau(bild);
     if (fenster) Screenzuruecksetzen(bild);
     if (!farbtiefe) {
-        Anwenden(dialog, rec, vorschau);
-        if (fenster) Anwenden(dialog, rec, bild->Screengworld);
+        SliderPreviewAnwenden(dialog, rec, vorschau);
+        if (fenster) SliderPreviewAnwenden(dialog, rec, bild->Screengworld);
     }
     {
         Zeichenzustand zustand(dialog);
@@ -362,11 +362,11 @@ void Vollbilduseritem(DialogRef dialog, DialogItemIndex item) {
 }
 
 void Zoomaction(ControlRef regler, ControlPartCode) {
-    if (!regler || !P()) return;
+    if (!regler || !SliderPreviewP()) return;
     auto* rec = reinterpret_cast<Reglerrec*>(GetControlReference(regler));
     const SInt32 wert = std::clamp<SInt32>(GetControl32BitValue(regler), 1, 5);
-    if (!rec || wert == P()->Editzoomvalue) return;
-    P()->Editzoomvalue = wert;
+    if (!rec || wert == SliderPreviewP()->Editzoomvalue) return;
+    SliderPreviewP()->Editzoomvalue = wert;
     Ausschnittzentrieren(rec);
     DialogRef d = GetDialogFromWindow(GetControlOwner(regler));
     if (!d) return;

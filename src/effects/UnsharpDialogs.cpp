@@ -28,8 +28,8 @@
 namespace {
 
 enum : SInt16 {
-    kOk = 1,
-    kAbbrechen = 2,
+    kUnsharpDialogsOk = 1,
+    kUnsharpDialogsAbbrechen = 2,
     kZoom = 9,
     kFenstervorschau = 11,
     kRadiusregler = 12,
@@ -65,13 +65,13 @@ const Dialogart kLokalkontrast{kLokalkontrastdialogid, kLokalkontrastdialogpossl
                                 {kStaerkeregler, kStaerketext, 1, 500, &Parameterrec::Editlocalcontrastamount, 0},
                                 {}}};
 
-struct Zustand {
+struct UnsharpDialogsZustand {
     const Dialogart* art = nullptr;
     Reglerrec rec;
 };
-Zustand* g_zustand = nullptr;
+UnsharpDialogsZustand* g_unsharpDialogsZustand = nullptr;
 
-Parameterrec& P() { return *G_origingParameterPtr; }
+Parameterrec& UnsharpDialogsP() { return *G_origingParameterPtr; }
 
 void Textschreiben(DialogRef d, const Regler& r, SInt32 wert, bool alsreal) {
     if (r.nachkomma > 0 || alsreal) {
@@ -93,15 +93,15 @@ SInt32 Textlesen(DialogRef d, const Regler& r) {
 // A slider moved: its value into the setting and the text, the text
 // selected, the after item redrawn.
 void Regleraction(ControlRef c, ControlPartCode) {
-    if (!g_zustand || !c) return;
+    if (!g_unsharpDialogsZustand || !c) return;
     DialogRef d = GetDialogFromWindow(GetControlOwner(c));
-    const Dialogart& a = *g_zustand->art;
+    const Dialogart& a = *g_unsharpDialogsZustand->art;
     for (int i = 0; i < a.anzahl; ++i) {
-        if (g_zustand->rec.regler[i] != c) continue;
+        if (g_unsharpDialogsZustand->rec.regler[i] != c) continue;
         const Regler& r = a.regler[i];
         const SInt32 wert = std::clamp(GetControl32BitValue(c), r.minimum, r.maximum);
-        if (wert == P().*r.einstellung) return;
-        P().*r.einstellung = wert;
+        if (wert == UnsharpDialogsP().*r.einstellung) return;
+        UnsharpDialogsP().*r.einstellung = wert;
         Textschreiben(d, r, wert, r.item == kStaerkeregler);
         Itemtextselektieren(d, r.text);
         Nachherneuzeichnen(d);
@@ -109,8 +109,8 @@ void Regleraction(ControlRef c, ControlPartCode) {
 }
 
 Boolean Filter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
-    if (g_zustand && event) {
-        Zustand& z = *g_zustand;
+    if (g_unsharpDialogsZustand && event) {
+        UnsharpDialogsZustand& z = *g_unsharpDialogsZustand;
         if (event->what == mouseDown) {
             Point p{};
             ControlPartCode teil = 0;
@@ -134,8 +134,8 @@ Boolean Filter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
         for (int i = 0; i < z.art->anzahl; ++i) {
             const Regler& r = z.art->regler[i];
             const SInt32 wert = Textlesen(d, r);
-            if (wert == P().*r.einstellung) continue;
-            P().*r.einstellung = wert;
+            if (wert == UnsharpDialogsP().*r.einstellung) continue;
+            UnsharpDialogsP().*r.einstellung = wert;
             if (z.rec.regler[i]) SetControl32BitValue(z.rec.regler[i], wert);
             neu = true;
         }
@@ -146,7 +146,7 @@ Boolean Filter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
 
 void Dialogausfuehren(Bildrec* bild, const Dialogart& art) {
     if (!bild || !bild->Bildgworld || !G_origingParameterPtr || !G_dialogposptr) return;
-    Parameterrec& p = P();
+    Parameterrec& p = UnsharpDialogsP();
     for (int i = 0; i < art.anzahl; ++i)
         p.*art.regler[i].einstellung = std::clamp(p.*art.regler[i].einstellung, art.regler[i].minimum,
                                                  art.regler[i].maximum);
@@ -157,7 +157,7 @@ void Dialogausfuehren(Bildrec* bild, const Dialogart& art) {
         Freescreengworlds(bild, false);
         return;
     }
-    Zustand z;
+    UnsharpDialogsZustand z;
     z.art = &art;
     z.rec.art = art.art;
     SetWRefCon(GetDialogWindow(d), reinterpret_cast<SRefCon>(&z.rec));
@@ -182,7 +182,7 @@ void Dialogausfuehren(Bildrec* bild, const Dialogart& art) {
     Itemtextselektieren(d, kRadiustext);
     ShowWindow(GetDialogWindow(d));
 
-    g_zustand = &z;
+    g_unsharpDialogsZustand = &z;
     SInt16 item = 0;
     do {
         Modalwartenauftaste(d, item, Filter, true, true);
@@ -194,18 +194,18 @@ void Dialogausfuehren(Bildrec* bild, const Dialogart& art) {
         } else if (item == kReglernavigatoritem) {
             Ausschnittverschieben(d, &z.rec);
         }
-    } while (item != kOk && item != kAbbrechen);
-    g_zustand = nullptr;
+    } while (item != kUnsharpDialogsOk && item != kUnsharpDialogsAbbrechen);
+    g_unsharpDialogsZustand = nullptr;
     // A value typed just before OK still counts.
-    if (item == kOk)
+    if (item == kUnsharpDialogsOk)
         for (int i = 0; i < art.anzahl; ++i) p.*art.regler[i].einstellung = Textlesen(d, art.regler[i]);
 
     ModalLoeschen(d, position);
     Useritemsreglerfreigeben(&z.rec);
-    Freescreengworlds(bild, item != kOk);
+    Freescreengworlds(bild, item != kUnsharpDialogsOk);
 
     bool geaendert = false;
-    if (item == kOk) {
+    if (item == kUnsharpDialogsOk) {
         GWorldPtr gw = bild->Markierungsgworld;
         bool weiter = true;
         if (art.art == kReglerlokalkontrast || bild->Bildtiefe == 32) Bildretten(bild, art.undotext, kUndoinhaltpixel, true);

@@ -129,11 +129,11 @@ constexpr SInt32 kMacbinarymaxfork = 8388607;
 constexpr std::size_t kZeilemax = 255;
 constexpr std::size_t kKopfzeilemax = 4096;
 
-constexpr OSType FourCC(const char (&c)[5]) {
+constexpr OSType EncodedInputFourCC(const char (&c)[5]) {
     return (OSType(UInt8(c[0])) << 24) | (OSType(UInt8(c[1])) << 16) | (OSType(UInt8(c[2])) << 8) | UInt8(c[3]);
 }
-constexpr OSType kTypbina = FourCC("BINA");
-constexpr OSType kCreator = FourCC("PXVN");
+constexpr OSType kTypbina = EncodedInputFourCC("BINA");
+constexpr OSType kCreator = EncodedInputFourCC("PXVN");
 
 Str255 AlsText(std::string_view utf8) {
     return Str255(pv::text::Utf8ToMacRoman(utf8, '_'));

@@ -25,9 +25,9 @@ FSSpec G_masterspecrec;
 
 namespace {
 
-constexpr OSType kVierleerzeichen = FourCC("    ");
+constexpr OSType kOpenRoutineVierleerzeichen = FourCC("    ");
 constexpr SInt16 kCursoruhr = 4;
-constexpr UInt16 kFormularblock = 0x0800;  // Finder flag of stationery pads
+constexpr UInt16 kOpenRoutineFormularblock = 0x0800;  // Finder flag of stationery pads
 
 // The load code the format index names: G_filtertransferarr at the index
 // for indexes above 2 (positions 1 and 2 of the popup hold none).
@@ -71,14 +71,14 @@ Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpe
 
     if (Dateizumladenvorbereiten(lauf.puffer, lauf.laenge, lauf.auswahl, lauf.finderinfo, lauf.photocd, openMode,
                                  rememberRecent, lauf.prozent)) {
-        bild->Formatcode = kVierleerzeichen;
+        bild->Formatcode = kOpenRoutineVierleerzeichen;
         bild->Quelldateispec = G_masterspecrec;  // the file chosen (an encoded input's own file)
         bild->Dateispec = lauf.auswahl.datei;    // the file read
 
         lauf.dateiname = Str255(lauf.auswahl.datei.name);
         Endunguppercaseholen(lauf.dateiname, lauf.endung);
         if (openMode == 0) Mausformsetzen(kCursoruhr);
-        lauf.formularblock = (lauf.finderinfo.fdFlags & kFormularblock) != 0;
+        lauf.formularblock = (lauf.finderinfo.fdFlags & kOpenRoutineFormularblock) != 0;
         lauf.dateityp = lauf.finderinfo.fdType;
 
         // A call without a file takes the format the user left in the open

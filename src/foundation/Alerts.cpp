@@ -55,7 +55,7 @@ bool BatchShowErrorsInFile() { return Prefs() && Prefs()->Batchshowerrors == 1; 
 bool BrowserLogging() { return Prefs() && Prefs()->Browserlogging != 0; }
 bool BatchSilentMode() { return Prefs() && Prefs()->Batchsilentmode != 0; }
 
-std::string Utf8(const Str255& s) { return pv::text::MacRomanToUtf8(s.view()); }
+std::string AlertsUtf8(const Str255& s) { return pv::text::MacRomanToUtf8(s.view()); }
 
 // Diagnostic lines of the log: standard error, so that standard output
 // carries the command-line mode's own lines only.
@@ -82,7 +82,7 @@ void EchoAlert(SInt16 alertId, const Str255& text1, const Str255& text2) {
     if (t_inMessage || !g_echoStream.load()) return;
     std::string text = "alert " + std::to_string(alertId);
     for (const Str255* t : {&text1, &text2})
-        if (!t->empty()) text += " " + Utf8(*t);
+        if (!t->empty()) text += " " + AlertsUtf8(*t);
     Echo(text);
 }
 
@@ -205,7 +205,7 @@ void Diagnosezeileausgeben(const std::string& line) {
 }
 
 void MyDebugStr(const Str255& text) {
-    Diagnosezeileausgeben("Pixvane: " + Utf8(text));
+    Diagnosezeileausgeben("Pixvane: " + AlertsUtf8(text));
 }
 
 void FehlerInDatei(const Str255& message, SInt16 fileIndex, const FSSpec* file) {
@@ -253,14 +253,14 @@ void Messageindatei(const Messageindateirec& entry) {
 
 void ALRTOK(SInt16 message, const Str255& fileText1, const Str255& fileText2, SInt32 context) {
     const Str255 text1 = pv::alerts::ShownName(fileText1), text2 = pv::alerts::ShownName(fileText2);
-    Diagnosezeileausgeben("[PV] Error (ALRTOK): " + std::to_string(message) + " at: " + Utf8(text1) + Utf8(text2));
+    Diagnosezeileausgeben("[PV] Error (ALRTOK): " + std::to_string(message) + " at: " + AlertsUtf8(text1) + AlertsUtf8(text2));
     Str255 text;
     PVGetIndString(text, kMessageList, message);
     if (text.empty()) return;
     InsertAtMark(text, text1);
     InsertAtMark(text, text2);
     pv::alerts::SetParamTexts(text, Str255(), Str255(), Str255());
-    Echo(Utf8(text));
+    Echo(AlertsUtf8(text));
     const bool outer = !t_inMessage;
     t_inMessage = true;
     struct Leave {
@@ -370,7 +370,7 @@ void Alrtausfuehren(SInt16 alertId, SInt32 context) {
 
 void Systemalrtausfuehren(SInt16 error, const Str255& writtenName, SInt32 context) {
     const Str255 fileName = pv::alerts::ShownName(writtenName);
-    Diagnosezeileausgeben("[PV] Error: " + std::to_string(error) + " at file: " + Utf8(fileName));
+    Diagnosezeileausgeben("[PV] Error: " + std::to_string(error) + " at file: " + AlertsUtf8(fileName));
     switch (error) {
         case -1857: return;  // the user cancelled a drag: nothing to report
         case -8795: ALRTOK(226, fileName, Str255(), context); return;

@@ -17,7 +17,7 @@ namespace {
 
 bool g_aliasutilInitialised = false;
 
-bool VerboseConsole() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
+bool AliasesVerboseConsole() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
 
 // A catalog request for the item a specification names (index 0: by name;
 // an empty name names the folder parID itself). `name` must outlive the call
@@ -51,11 +51,11 @@ UInt16& EntryFlags(CInfoPBRec& pb) {
 }
 
 // Diagnostic lines: standard error, when verbose.
-void WriteLine(const std::string& line) { Diagnosezeileausgeben(line); }
+void AliasesWriteLine(const std::string& line) { Diagnosezeileausgeben(line); }
 
 void LogDateSetting(const char* what, const FSSpec& spec, OSErr err) {
-    if (!VerboseConsole()) return;
-    WriteLine(std::string(what) + pv::text::MacRomanToUtf8(spec.name.view()) + " with result: " + std::to_string(err));
+    if (!AliasesVerboseConsole()) return;
+    AliasesWriteLine(std::string(what) + pv::text::MacRomanToUtf8(spec.name.view()) + " with result: " + std::to_string(err));
 }
 
 enum DateParts { kCreation = 1, kModification = 2 };

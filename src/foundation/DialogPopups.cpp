@@ -25,7 +25,7 @@ constexpr SInt16 kPaletteColumns = 32;
 constexpr SInt16 kPaletteRows = 8;
 constexpr UInt32 kFlashTicks = 8;
 
-ControlRef ControlOf(DialogRef dialog, SInt16 item) { return DialogControlHandleHolen(dialog, item); }
+ControlRef DialogPopupsControlOf(DialogRef dialog, SInt16 item) { return DialogControlHandleHolen(dialog, item); }
 
 Rect ItemRect(DialogRef dialog, SInt16 item) {
     Rect box;
@@ -42,7 +42,7 @@ void SyncMaximum(ControlRef control, MenuRef menu) {
 
 void NumberPopupSetzen(DialogRef dialog, SInt16 popupItem, SInt16 textItem, SInt16 limit) {
     const SInt16 number = static_cast<SInt16>(Integerholen(dialog, textItem));
-    ControlRef control = ControlOf(dialog, popupItem);
+    ControlRef control = DialogPopupsControlOf(dialog, popupItem);
     MenuRef menu = Popupmenuhandleholen(dialog, popupItem);
     if (!control || !menu) return;
     // An extra number from an earlier call and its separator line.
@@ -80,16 +80,16 @@ bool DialogPortCurrent(DialogRef dialog, GrafPtr* saved) {
 // ---- Popups
 
 SInt16 Popupcontrolwertholen(DialogRef dialog, SInt16 item) {
-    ControlRef control = ControlOf(dialog, item);
+    ControlRef control = DialogPopupsControlOf(dialog, item);
     return control ? GetControlValue(control) : 0;
 }
 
 void Popcontrolwertsetzen(DialogRef dialog, SInt16 item, SInt16 entry) {
-    if (ControlRef control = ControlOf(dialog, item)) SetControlValue(control, entry);
+    if (ControlRef control = DialogPopupsControlOf(dialog, item)) SetControlValue(control, entry);
 }
 
 MenuRef Popupmenuhandleholen(DialogRef dialog, SInt16 item) {
-    ControlRef control = ControlOf(dialog, item);
+    ControlRef control = DialogPopupsControlOf(dialog, item);
     if (!control) return nullptr;
     MenuRef menu = nullptr;
     Size actual = 0;
@@ -135,7 +135,7 @@ SInt16 Fontmenuindexholen(SInt16 fontNumber, MenuRef menu) {
 }
 
 void Popupschriftsetzen(DialogRef dialog, SInt16 fontNumber, SInt16 popupItem) {
-    ControlRef control = ControlOf(dialog, popupItem);
+    ControlRef control = DialogPopupsControlOf(dialog, popupItem);
     MenuRef menu = Popupmenuhandleholen(dialog, popupItem);
     if (!control || !menu) return;
     if (CountMenuItems(menu) == 0) {
@@ -313,7 +313,7 @@ void Grauesrechteck(const Rect& rect) {
 }
 
 void Buttoninvertieren(DialogRef dialog, SInt16 item) {
-    ControlRef control = ControlOf(dialog, item);
+    ControlRef control = DialogPopupsControlOf(dialog, item);
     if (!control) return;
     const UInt16 before = GetControlHilite(control);
     HiliteControl(control, kControlButtonPart);
@@ -355,7 +355,7 @@ Boolean Rahmenfilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item
     if (!dialog || !event || !item || event->what != keyDown) return false;
     const auto ch = static_cast<unsigned char>(event->message & charCodeMask);
     if (Returntaste(ch)) {
-        ControlRef control = ControlOf(dialog, 1);
+        ControlRef control = DialogPopupsControlOf(dialog, 1);
         if (!control) return false;
         event->what = nullEvent;
         if (Controlflagholen(dialog, 1)) {
@@ -370,7 +370,7 @@ Boolean Rahmenfilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item
         Str255 cancel;
         Stringholen(kCancelTitle, cancel);
         for (SInt16 candidate = 2; candidate <= 3; ++candidate) {
-            ControlRef control = ControlOf(dialog, candidate);
+            ControlRef control = DialogPopupsControlOf(dialog, candidate);
             if (!control) continue;
             Str255 title;
             GetControlTitle(control, title);

@@ -92,7 +92,7 @@ Kind KindOf(std::span<const UInt8> d) {
     return Kind::none;
 }
 
-std::string_view Text(std::span<const UInt8> s) { return {reinterpret_cast<const char*>(s.data()), s.size()}; }
+std::string_view FileMetadataReadersText(std::span<const UInt8> s) { return {reinterpret_cast<const char*>(s.data()), s.size()}; }
 
 // The JPEG segment walk: from offset 2, each segment is 0xFF, a marker byte
 // and a big-endian length that counts itself; `visit(marker, payload)`
@@ -125,7 +125,7 @@ void WalkJpeg(std::span<const UInt8> data, Visit&& visit) {
 std::string_view JpegXmpPacket(std::span<const UInt8> payload) {
     const std::size_t idLength = kXmpId.size() + 1;
     if (payload.size() < idLength) return {};
-    const std::string_view p = Text(payload);
+    const std::string_view p = FileMetadataReadersText(payload);
     const bool repaired = p.substr(0, 3) == "XMP";
     const std::string_view id = p.substr(0, kXmpId.size());
     if (!(id == kXmpId || (repaired && id.substr(4) == kXmpId.substr(4)))) return {};
@@ -140,12 +140,12 @@ void ScanJpeg(std::span<const UInt8> data, Handle& iptc, FoundMetadata& found, b
             const std::string_view packet = JpegXmpPacket(payload);
             if (packet.size() > 70) found.xmp.assign(packet);
         } else if (marker == 0xED && withIptc) {
-            const std::string_view p = Text(payload);
+            const std::string_view p = FileMetadataReadersText(payload);
             const std::size_t start = p.size() > 9 ? p.find('8', 9) : std::string_view::npos;
             if (start != std::string_view::npos)
                 PasPSAuswerten(payload.data() + start, SInt32(payload.size() - start), iptc);
         } else if (marker == 0xFE && withIptc && !found.hasComment) {
-            found.comment.assign(Text(payload));
+            found.comment.assign(FileMetadataReadersText(payload));
             found.hasComment = true;
         }
         return true;
@@ -183,7 +183,7 @@ bool Inflate(std::span<const UInt8> body, std::string& text) {
 // zero-terminated, then the text, deflated when the flag says so).
 bool PngText(OSType type, std::span<const UInt8> chunk, std::string& keyword, std::string& text) {
     ByteReader r(chunk);
-    const std::string_view all = Text(chunk);
+    const std::string_view all = FileMetadataReadersText(chunk);
     const std::size_t keywordEnd = all.find('\0');
     if (keywordEnd == std::string_view::npos) return false;
     keyword.assign(all.substr(0, keywordEnd));
@@ -204,7 +204,7 @@ bool PngText(OSType type, std::span<const UInt8> chunk, std::string& keyword, st
     const std::span<const UInt8> body = r.view(r.remaining());
     if (r.failed()) return false;
     if (!compressed) {
-        text.assign(Text(body));
+        text.assign(FileMetadataReadersText(body));
         return true;
     }
     return method == 0 && Inflate(body, text);
@@ -291,7 +291,7 @@ void ScanPsd(std::span<const UInt8> data, Handle& iptc, FoundMetadata& found, bo
         if (id == 1028 && withIptc)
             PasANPAAuswerten(body.data(), SInt32(body.size()), iptc);
         else if (id == 1060)
-            found.xmp.assign(Text(body));
+            found.xmp.assign(FileMetadataReadersText(body));
     }
 }
 
@@ -308,7 +308,7 @@ void ScanTiff(std::span<const UInt8> data, Handle& iptc, FoundMetadata& found, b
         if (v.failed()) return true;
         const std::span<const UInt8> bytes = v.view(v.remaining());
         if (e.tag == 700)
-            found.xmp.assign(Text(bytes));
+            found.xmp.assign(FileMetadataReadersText(bytes));
         else if (!withIptc)
             return true;
         else if (e.tag == 33723)
@@ -436,8 +436,8 @@ void ReadEXIFSegmentHandle(const FSSpec& datei, Handle& segment) {
     if (!file.Opened() || KindOf(file.Bytes()) != Kind::jpeg) return;
     WalkJpeg(file.Bytes(), [&](UInt8 marker, std::span<const UInt8> payload) {
         if (marker == 0xC0) return false;
-        if (marker != 0xE1 || Text(payload).substr(0, 4) != "Exif") return true;
-        segment = NewHandleWith(Text(payload));
+        if (marker != 0xE1 || FileMetadataReadersText(payload).substr(0, 4) != "Exif") return true;
+        segment = NewHandleWith(FileMetadataReadersText(payload));
         return false;
     });
 }
@@ -521,7 +521,7 @@ void JpegFormatInfo(std::span<const UInt8> data, std::string& description, SInt3
             const UInt16 x = r.u16be();
             if (r.ok() && x != 0 && units == 1) xResolution = x;
             if (r.ok() && x != 0 && units == 2) xResolution = SInt32(x * 2.54 + 0.5);
-        } else if (marker == 0xE2 && profileName && payload.size() > 14 && Text(payload).substr(0, 3) == "ICC") {
+        } else if (marker == 0xE2 && profileName && payload.size() > 14 && FileMetadataReadersText(payload).substr(0, 3) == "ICC") {
             // The profile's chunks in file order, after their 14-byte headers.
             profile.insert(profile.end(), payload.begin() + 14, payload.end());
         } else if (marker == 0xC0) {

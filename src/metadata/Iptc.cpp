@@ -16,7 +16,7 @@ namespace {
 using pv::iptc::detail::Latin1zuutf8;
 using pv::iptc::detail::Utf8zuziel;
 
-constexpr UInt8 kMarke = 0x1C;
+constexpr UInt8 kIptcMarke = 0x1C;
 constexpr SInt32 kKopflaenge = 5;
 constexpr SInt32 kLaengstedaten = 32767;  // longest value of a standard dataset
 constexpr SInt32 kLaengstesitem = 255;    // list items are cut to this
@@ -24,7 +24,7 @@ constexpr UInt8 kUtf8marke[3] = {0x1B, 0x25, 0x47};  // ESC % G
 
 // A text field of the record: its dataset number, its member and the label
 // the replace prompt shows.
-struct Textfeld {
+struct IptcTextfeld {
     UInt8 datensatz;
     Ptr Iptcrec::*feld;
     const char* label;
@@ -32,7 +32,7 @@ struct Textfeld {
 
 // In the order the builder writes them (category and copyright are written
 // at their own places, see Iptcrecorderzeugen).
-constexpr Textfeld kTextfelder[] = {
+constexpr IptcTextfeld kTextfelder[] = {
     {120, &Iptcrec::Caption, "Caption"},
     {122, &Iptcrec::Captionwriter, "Caption Writer"},
     {105, &Iptcrec::Headline, "Headline"},
@@ -131,8 +131,8 @@ bool Listeanfuegen(Handle& liste, SInt32& anzahl, Ptr text) {
     return true;
 }
 
-const Textfeld* Textfeldvon(UInt8 datensatz) {
-    for (const Textfeld& t : kTextfelder)
+const IptcTextfeld* Textfeldvon(UInt8 datensatz) {
+    for (const IptcTextfeld& t : kTextfelder)
         if (t.datensatz == datensatz) return &t;
     return nullptr;
 }
@@ -161,7 +161,7 @@ bool Datensatzanhaengen(Handle block, UInt8 datensatz, const void* wert, std::si
             while (n > 0 && (UInt8(text[n]) & 0xC0) == 0x80) --n;
         text.resize(n);
     }
-    const UInt8 kopf[kKopflaenge] = {kMarke, 2, datensatz, UInt8(text.size() >> 8), UInt8(text.size())};
+    const UInt8 kopf[kKopflaenge] = {kIptcMarke, 2, datensatz, UInt8(text.size() >> 8), UInt8(text.size())};
     if (PtrAndHand(kopf, block, kKopflaenge) != noErr) return false;
     return text.empty() || PtrAndHand(text.data(), block, Size(text.size())) == noErr;
 }
@@ -179,7 +179,7 @@ bool Listeschreiben(Handle block, UInt8 datensatz, Handle liste, SInt32 anzahl) 
 }
 
 bool Recordleer(const Iptcrec& r) {
-    for (const Textfeld& t : kTextfelder)
+    for (const IptcTextfeld& t : kTextfelder)
         if (r.*t.feld) return false;
     return !r.Keywords && !r.Contacts;
 }
@@ -203,7 +203,7 @@ Handle Initiptchdl(Handle& iptc) {
 void Iptchdlfreigeben(Handle& iptc) {
     if (!iptc) return;
     if (Iptcrec* r = Iptcrecholen(iptc)) {
-        for (const Textfeld& t : kTextfelder) Freigeben(r->*t.feld);
+        for (const IptcTextfeld& t : kTextfelder) Freigeben(r->*t.feld);
         Freigeben(r->Url);
         Listefreigeben(r->Supplementalcategories, r->Supplementalcategoryanzahl);
         Listefreigeben(r->Keywords, r->Keywordanzahl);
@@ -277,7 +277,7 @@ void Anpaauswerten(const UInt8* daten, SInt32 laenge, Handle& iptc, SInt32 modus
     while (!leser.atEnd()) {
         // A dataset header that does not fit, or a value running past the
         // end of the block, ends the parse: the block is cut short.
-        if (leser.remaining() < std::size_t(kKopflaenge) || leser.u8() != kMarke) break;
+        if (leser.remaining() < std::size_t(kKopflaenge) || leser.u8() != kIptcMarke) break;
         const UInt8 record = leser.u8();
         const UInt8 datensatz = leser.u8();
         const UInt16 feldlaenge = leser.u16be();
@@ -305,7 +305,7 @@ void Anpaauswerten(const UInt8* daten, SInt32 laenge, Handle& iptc, SInt32 modus
                 Zeichensatzmelden(dateiname, wert, wl);
         } else if (record == 2) {
             SInt32 p = pos;
-            if (const Textfeld* t = Textfeldvon(datensatz)) {
+            if (const IptcTextfeld* t = Textfeldvon(datensatz)) {
                 Ptr& feld = r.*t->feld;
                 bool nehmen = !feld || ersetzen;
                 if (!nehmen && nachfragen)
@@ -348,7 +348,7 @@ Handle Iptcrecorderzeugen(Handle iptc) {
 
     bool ok = true;
     if (Exportkonvertierung() == 0) {
-        const UInt8 zeichensatz[] = {kMarke, 1, 90, 0, 3, 0x1B, 0x25, 0x47};
+        const UInt8 zeichensatz[] = {kIptcMarke, 1, 90, 0, 3, 0x1B, 0x25, 0x47};
         ok = PtrAndHand(zeichensatz, block, Size(sizeof zeichensatz)) == noErr;
     }
     const UInt8 version[2] = {0x00, 0x02};

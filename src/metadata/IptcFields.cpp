@@ -25,7 +25,7 @@ namespace {
 
 constexpr SInt32 kFelder = 26;
 constexpr std::size_t kLaengstertext = 39999;  // longer texts are not given out
-constexpr SInt32 kLaengstesitem = 255;
+constexpr SInt32 kIptcFieldsLaengstesitem = 255;
 constexpr SInt32 kMeisteitems = 2000;
 
 enum class Art { text, datum, liste, dringlichkeit, bewertung, label };
@@ -157,7 +157,7 @@ void PasSetIPTCVal(Handle& iptc, SInt32 feld, const char* text, SInt32 laenge, b
                 std::size_t ende = wert.find_first_of(",;", i);
                 if (ende == std::string::npos) ende = wert.size();
                 std::string item = wert.substr(i, ende - i);
-                if (item.size() > std::size_t(kLaengstesitem)) item.resize(std::size_t(kLaengstesitem));
+                if (item.size() > std::size_t(kIptcFieldsLaengstesitem)) item.resize(std::size_t(kIptcFieldsLaengstesitem));
                 if (!item.empty() && item.back() == ' ') item.pop_back();
                 if (anzahl < kMeisteitems) {
                     pv::iptc::Listeanhaengen(liste, anzahl, item);

@@ -24,7 +24,7 @@ using pv::bridges::GWorldLock;
 
 namespace {
 
-constexpr SInt16 kMauswarten = 4;
+constexpr SInt16 kColourModesMauswarten = 4;
 constexpr SInt16 kMauspfeil = 0;
 constexpr SInt32 kUndoinhaltmodus = 11;
 constexpr SInt32 kUndoinhaltgraunachrgb = 9;
@@ -104,7 +104,7 @@ void Graustufennachrgb(Bildrec* bild, SInt16 kanal, bool mitundo, SInt32 batch) 
     Str255 text;
     Stringholen(kGraunachrgbfortschritt, text);
     Prozentdialogrec* fortschritt = Infodialogzeichnen(0, text, Str255(bild->Dateispec.name), kProzentmodusstill);
-    Mausformsetzen(kMauswarten);
+    Mausformsetzen(kColourModesMauswarten);
     Ptr grautabelle = nullptr, zeile = nullptr;
     Rgbnachhelligkeit(bild, SInt16(std::min<SInt32>(tiefe, 8)), grautabelle);
     GWorldPtr gw = nullptr;

@@ -44,7 +44,7 @@ using pv::processing::detail::Pixel;
 
 constexpr SInt32 kHistogrammbits = 6;                          // bits per component of the colour histogram
 constexpr SInt32 kHistogrammbytes = 4 << (3 * kHistogrammbits); // 262,144 counters of 32 bits
-constexpr SInt16 kMauswarten = 4;                              // the busy cursor
+constexpr SInt16 kDepthChangeMauswarten = 4;                              // the busy cursor
 constexpr SInt32 kNeuquantabtastung = 10;                      // sampling factor of the NeuQuant palette
 
 bool Indextiefe(SInt32 tiefe) { return tiefe == 1 || tiefe == 2 || tiefe == 4 || tiefe == 8; }
@@ -442,7 +442,7 @@ void Transparenzfarbemerken(Bildrec* bild) {
         bild->Transparenzfarbe = bild->Bildpalette[bild->Transparenzindex];
 }
 
-void Fehlermelden(SInt32 status, SInt32 batch) { Systemalrtausfuehren(SInt16(status), Str255(), batch); }
+void DepthChangeFehlermelden(SInt32 status, SInt32 batch) { Systemalrtausfuehren(SInt16(status), Str255(), batch); }
 
 // Depth increase within the indexed depths: every pixel keeps its index, and
 // the new entries of the palette are black.
@@ -456,7 +456,7 @@ bool Indexfarbtiefeerhoehen(Bildrec* bild, SInt32 tiefe, bool interaktiv, SInt32
     if (status != noErr) {
         PrvDisposeGWorld(&gw);
         PrvDisposeCTab(&tab);
-        Fehlermelden(status, batch);
+        DepthChangeFehlermelden(status, batch);
         return false;
     }
     Indizeskopieren(bild->Bildgworld, gw);
@@ -514,7 +514,7 @@ bool Farbtiefeaendern(Bildrec* bild, SInt16 tiefe, bool grau, bool interaktiv, b
     Str255 titel;
     Stringholen(kFarbtiefetitel, titel);
     Prozentdialogrec* fortschritt = Infodialogzeichnen(0, titel, Str255(bild->Dateispec.name), kProzentmodusstill);
-    Mausformsetzen(kMauswarten);
+    Mausformsetzen(kDepthChangeMauswarten);
 
     // The alpha channel goes with every depth change, also when the pixels
     // stay as they are: it must then get an undo level of its own.
@@ -563,7 +563,7 @@ bool Farbtiefeaendern(Bildrec* bild, SInt16 tiefe, bool grau, bool interaktiv, b
 bool Pixmapnach32bit(Bildrec* bild, bool mitundo, SInt16 undotextnr, SInt32 batch) {
     if (!bild || !bild->Bildgworld) return false;
     if (bild->Bildtiefe != 32) {
-        Mausformsetzen(kMauswarten);
+        Mausformsetzen(kDepthChangeMauswarten);
         SInt32 breite = 0, hoehe = 0;
         PrvGetGWorldSize(bild->Bildgworld, &breite, &hoehe);
         GWorldPtr gw = nullptr;
@@ -572,7 +572,7 @@ bool Pixmapnach32bit(Bildrec* bild, bool mitundo, SInt16 undotextnr, SInt32 batc
         if (status != noErr) {
             PrvDisposeGWorld(&gw);
             PrvDisposeCTab(&tab);
-            Fehlermelden(status, batch);
+            DepthChangeFehlermelden(status, batch);
             return false;
         }
         Transparenzfarbemerken(bild);
@@ -623,7 +623,7 @@ bool Farbdithern(Bildrec* bild, SInt32 tiefe, bool, bool interaktiv, bool mitund
     if (status != noErr) {
         PrvDisposeGWorld(&gw);
         PrvDisposeCTab(&tab);
-        Fehlermelden(status, batch);
+        DepthChangeFehlermelden(status, batch);
         return false;
     }
     if (interaktiv && mitundo) {

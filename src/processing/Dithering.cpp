@@ -33,10 +33,10 @@ using pv::processing::detail::Grauwert;
 
 namespace {
 
-constexpr SInt16 kMauswarten = 4;
-constexpr SInt16 kMauspfeil = 0;
+constexpr SInt16 kDitheringMauswarten = 4;
+constexpr SInt16 kDitheringMauspfeil = 0;
 
-inline UInt8 Fuenfnachacht(UInt32 c) { return UInt8(c * 8 + c / 4); }
+inline UInt8 DitheringFuenfnachacht(UInt32 c) { return UInt8(c * 8 + c / 4); }
 
 UInt8* Basis(GWorldPtr gw) { return reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)); }
 std::size_t Zeilenbytes(GWorldPtr gw) { return std::size_t(std::max<SInt32>(0, PrvGetRowBytes(gw))); }
@@ -272,7 +272,7 @@ void Zeileingraustufenzerlegen(const UInt8* quelle, SInt16 letzter, SInt16 tiefe
         case 16:
             for (SInt32 x = 0; x < n; ++x) {
                 const UInt32 v = (UInt32(quelle[2 * x]) << 8) | quelle[2 * x + 1];
-                ziel[x] = Grauwert(Fuenfnachacht((v >> 10) & 31), Fuenfnachacht((v >> 5) & 31), Fuenfnachacht(v & 31));
+                ziel[x] = Grauwert(DitheringFuenfnachacht((v >> 10) & 31), DitheringFuenfnachacht((v >> 5) & 31), DitheringFuenfnachacht(v & 31));
             }
             break;
         case 32:
@@ -337,7 +337,7 @@ OSErr Ordereddithern(Bildrec* bild, SInt32 matrixgroesse, bool direkt) {
     const auto matrix = pv::processing::detail::Dithermatrix(matrixgroesse);
     if (!matrix) return paramErr;
     const SInt32 meldeart = direkt ? 1 : 0;
-    Mausformsetzen(kMauswarten);
+    Mausformsetzen(kDitheringMauswarten);
     const SInt32 breite = bild->Bildbreite, hoehe = bild->Bildhoehe;
     Ptr zeile = nullptr;
     if (!Zeileptrallocieren(zeile, breite, meldeart)) return memFullErr;
@@ -376,7 +376,7 @@ OSErr Ordereddithern(Bildrec* bild, SInt32 matrixgroesse, bool direkt) {
         neu->Dateispec.name = Nameplus(bild, zusatz);
         Alsdokumentoeffnen(neu);
     }
-    Mausformsetzen(kMauspfeil);
+    Mausformsetzen(kDitheringMauspfeil);
     return noErr;
 }
 
@@ -448,7 +448,7 @@ bool Floydsteinbergausfuehren(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SI
 
 void Floydsteinberg(Bildrec* bild, SInt32 variante) {
     if (!bild || !bild->Bildgworld || bild->Bildtiefe <= 1) return;
-    Mausformsetzen(kMauswarten);
+    Mausformsetzen(kDitheringMauswarten);
     Bildrec* neu = Einbitbild(bild->Bildbreite, bild->Bildhoehe, bild->Aufloesungx, bild->Aufloesungy, 0);
     if (!neu) return;
     Str255 text;
@@ -470,7 +470,7 @@ void Floydsteinberg(Bildrec* bild, SInt32 variante) {
         neu->Dateispec.name = Nameplus(bild, Str255(variante == 1 ? " (Floyd-Steinberg)" : " (Atkinson)"));
         Alsdokumentoeffnen(neu);
     }
-    Mausformsetzen(kMauspfeil);
+    Mausformsetzen(kDitheringMauspfeil);
 }
 
 // ---- Threshold
@@ -492,7 +492,7 @@ OSErr Doschwellwert(SInt32 schwelle, bool mittempsave, bool fortschritt, Bildrec
         if (tiefe > 1 && basis && breite > 0 && hoehe > 0) {
             Prozentdialogrec* anzeige = nullptr;
             if (fortschritt) {
-                Mausformsetzen(kMauswarten);
+                Mausformsetzen(kDitheringMauswarten);
                 Str255 text;
                 Stringholen(kSchwellwertfortschritt, text);
                 anzeige = Infodialogzeichnen(0, text, Str255(bild->Dateispec.name), kProzentmodusstill);
@@ -553,7 +553,7 @@ OSErr Doschwellwert(SInt32 schwelle, bool mittempsave, bool fortschritt, Bildrec
         }
         pv::services::Bildgeaendert(bild, true, true, true, false);
     }
-    if (fortschritt) Mausformsetzen(kMauspfeil);
+    if (fortschritt) Mausformsetzen(kDitheringMauspfeil);
     if (abgebrochen) return userCanceledErr;
     if (nach1bit && gw == bild->Bildgworld) pv::processing::detail::Schwellwertnacheinbit(bild, mittempsave, batch);
     return noErr;
@@ -590,7 +590,7 @@ OSErr Pdithern(Bildrec* bild, SInt32 groesse, bool batch, SInt32 art) {
                      SInt32(std::min<SInt64>(hoehe, 0x7FFFFFFF)), 1, meldeart);
         return memFullErr;
     }
-    Mausformsetzen(kMauswarten);
+    Mausformsetzen(kDitheringMauswarten);
     Ptr zeile = nullptr;
     if (!Zeileptrallocieren(zeile, bild->Bildbreite, meldeart)) return memFullErr;
     Bildrec* neu = Einbitbild(SInt32(breite), SInt32(hoehe), 0, 0, meldeart);
@@ -649,7 +649,7 @@ OSErr Pdithern(Bildrec* bild, SInt32 groesse, bool batch, SInt32 art) {
         Alsdokumentoeffnen(neu);
     }
     Zeileptrfreigeben(zeile);
-    Mausformsetzen(kMauspfeil);
+    Mausformsetzen(kDitheringMauspfeil);
     return noErr;
 }
 
@@ -664,7 +664,7 @@ SInt16 Dovergleichen(Bildrec* erstes, Bildrec* zweites, SInt32& summe) {
         ALRTOK(kVergleichungleich, Str255(), Str255(), 0);
         return -1;
     }
-    Mausformsetzen(kMauswarten);
+    Mausformsetzen(kDitheringMauswarten);
     const SInt32 tiefe = erstes->Bildtiefe, breite = erstes->Bildbreite, hoehe = erstes->Bildhoehe;
     const Parameterrec& p = *G_origingParameterPtr;
     const double faktor = std::clamp(double(p.Editcomparefactor) / 65536.0, 0.1, 10.0);
@@ -752,7 +752,7 @@ SInt16 Dovergleichen(Bildrec* erstes, Bildrec* zweites, SInt32& summe) {
         Bildverwerfen(neu);
     else
         Alsdokumentoeffnen(neu);
-    Mausformsetzen(kMauspfeil);
+    Mausformsetzen(kDitheringMauspfeil);
     return 0;
 }
 

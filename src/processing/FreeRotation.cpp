@@ -271,7 +271,7 @@ using pv::processing::Freidrehung;
 
 constexpr SInt16 kPfeil = 0;
 
-Parameterrec& P() { return *G_origingParameterPtr; }
+Parameterrec& FreeRotationP() { return *G_origingParameterPtr; }
 
 // A new buffer of the turned size filled with the background: 32 bits with
 // byte 0 at 0; an alpha channel buffer (fuellbyte) with that byte;
@@ -380,7 +380,7 @@ GWorldPtr Ausschnitt(GWorldPtr quelle, CTabHandle tabelle, const PrvLongRect& r,
 // that ratio. A cut that would leave nothing is not made.
 PrvLongRect Beschnitt(const Freidrehung& g, double winkel, SInt32 altbreite, SInt32 althoehe) {
     PrvLongRect r{0, 0, g.breite, g.hoehe};
-    const Parameterrec& p = P();
+    const Parameterrec& p = FreeRotationP();
     if (p.Cropautocropwhitemargins != 0 && winkel >= -45 && winkel <= 45) {
         const auto& e = g.ecken;
         const SInt32 links = Runden(std::fabs(e[3][0] - e[0][0]));
@@ -426,7 +426,7 @@ OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool batch, double winkel, bool gl
     w.glatt = glatt && tiefe == 32;
     // The drawing service carries no opacity in byte 0: a picture with a
     // channel, or one that gets a new one, takes the own loop.
-    w.zeichendienst = std::clamp<SInt32>(P().Editrotatealgorithm, 0, 1) == 0 && tiefe >= 8 && !w.hatalpha &&
+    w.zeichendienst = std::clamp<SInt32>(FreeRotationP().Editrotatealgorithm, 0, 1) == 0 && tiefe >= 8 && !w.hatalpha &&
                       !w.neualpha && breite <= 32767 && hoehe <= 32767;
     const Freidrehung g = pv::processing::Freidrehunggeometrie(breite, hoehe, winkel);
     if (!pv::services::Breitehoehewertetesten(g.breite, g.hoehe, meldeart)) return paramErr;
@@ -519,7 +519,7 @@ SInt32 Realalsfixed(double v) {
 
 void Beliebigdrehen(Bildrec* bild) {
     if (!bild || !bild->Bildgworld || !G_origingParameterPtr) return;
-    Parameterrec& p = P();
+    Parameterrec& p = FreeRotationP();
     const bool tief = bild->Bildtiefe == 32;
     const bool hatalpha = bild->Alphagworld != nullptr;
     SInt32& position = G_dialogposptr->pos[kFreidrehendialogposslot];

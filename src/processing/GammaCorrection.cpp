@@ -96,8 +96,8 @@ Parameterrec* P() { return G_origingParameterPtr; }
 // ---- The dialog
 
 enum : SInt16 {
-    kOk = 1,
-    kAbbrechen = 2,
+    kGammaOk = 1,
+    kGammaAbbrechen = 2,
     kRegleritem = 9,
     kAenderungitem = 10,
     kZoomitem = 11,
@@ -300,10 +300,10 @@ void Gammakorrektur(Bildrec* bild) {
                 break;
             default: break;
         }
-    } while (item != kOk && item != kAbbrechen);
+    } while (item != kGammaOk && item != kGammaAbbrechen);
     g_zustand = nullptr;
 
-    const bool ok = item == kOk;
+    const bool ok = item == kGammaOk;
     double k = 0;
     if (ok) {
         k = std::clamp(Lesen(d, kAenderungitem), -1.5, 1.5);

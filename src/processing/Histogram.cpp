@@ -134,7 +134,7 @@ SInt32 Punktemitfarbebestimmen(const Bildrec* bild, SInt32 index, const RGBColor
 namespace {
 
 enum : SInt16 {
-    kOk = 1,
+    kHistogramOk = 1,
     kStufe = 5,
     kStufenanzahl = 6,
     kPixelanzahl = 7,
@@ -204,7 +204,7 @@ void Stufezeigen(DialogRef d, Histogrammdialogrec& rec, SInt32 stufe) {
     ItemTextSetzen(d, kStufenanzahl, b);
 }
 
-Boolean Filter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
+Boolean HistogramFilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
     Histogrammdialogrec* rec = Dialogrec(d);
     if (rec && e) {
         GrafPtr alt = nullptr;
@@ -262,14 +262,14 @@ void Histogrammanzeigen(Bildrec* bild) {
     ShowWindow(GetDialogWindow(d));
     SInt16 item = 0;
     do {
-        Modalwartenauftaste(d, item, Filter, true, false);
+        Modalwartenauftaste(d, item, HistogramFilter, true, false);
         if (item == kTabellenwahl) {
             const SInt16 wahl = std::clamp<SInt16>(Popupcontrolwertholen(d, kTabellenwahl), 1, 4);
             rec.gezeigt = &rec.tabellen[wahl - 1];
             rec.letztestufe = -1;
             Diagrammneu(d);
         }
-    } while (item != kOk);
+    } while (item != kHistogramOk);
     InitCursor();
     ModalLoeschen(d, position);
     Useritemfreigeben(diagramm);

@@ -16,6 +16,7 @@
 #include "records/FilmFrameRecords.h"
 #include "records/Bildrec.h"
 #include "records/UndoContents.h"
+#include "processing/AlphaChannel.h"
 #include "processing/ColourMode.h"
 
 namespace pv::processing {
@@ -129,9 +130,6 @@ void Slicesspiegeln(Rect* slices, SInt32 anzahl, SInt32 hoehe) {
 namespace {
 
 using pv::bridges::GWorldLock;
-
-// Undo text of the invert and negative commands (string list 170).
-constexpr SInt16 kUndotextinvertieren = 17;
 
 UInt8* Basis(GWorldPtr gw) { return reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)); }
 

@@ -81,7 +81,7 @@ namespace pv::shell::context {
 
 namespace {
 
-Parameterrec& Prefs() { return *G_origingParameterPtr; }
+Parameterrec& BrowserContextCommandsPrefs() { return *G_origingParameterPtr; }
 
 constexpr SInt32 kMoveFolderSlots = 30;
 constexpr UInt32 kAcceptsHighLevel = 0x40;
@@ -240,7 +240,7 @@ void Duplizierenals(Browserrec* browser, bool serie) {
     const std::string ordner = ziel.substr(0, ziel.rfind('/') + 1), name = ziel.substr(ziel.rfind('/') + 1);
     Prozentdialogrec* fortschritt = Infodialogzeichnen(0, Str255(quelle.name), Str255(), 2);
     Prozentbalkenzeichnen(fortschritt, false);
-    const SInt32 anzahl = serie ? Prefs().Browsercopycount : 1;
+    const SInt32 anzahl = serie ? BrowserContextCommandsPrefs().Browsercopycount : 1;
     for (SInt32 i = 1; i <= anzahl; ++i) {
         // The save dialog asked before an existing file is replaced.
         const std::string nach = serie ? ordner + Nummeriertername(name, i) : ziel;
@@ -420,7 +420,7 @@ Str255 Nummeriertername(const Str255& name, SInt32 i) { return Str255(Nummeriert
 
 bool Kopienanzahlfragen() {
     static SInt32 position = 0;
-    SInt32& anzahl = Prefs().Browsercopycount;
+    SInt32& anzahl = BrowserContextCommandsPrefs().Browsercopycount;
     anzahl = std::clamp<SInt32>(anzahl, 2, 1000);
     DialogRef dialog = ModalZeichnen(kKopiendialog, position);
     if (!dialog) return false;
@@ -637,7 +637,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
         case 114: return Browserrevealinfinder(b);
         case 56:
         case 57:
-            Prefs().Showcompressioninpercent = code == 57;
+            BrowserContextCommandsPrefs().Showcompressioninpercent = code == 57;
             Browserdelgworlds(b);
             return Redrawbpreview(b);
         case 66:
@@ -703,8 +703,8 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
         case 162:
         case 163:
         case 164:
-            if (code <= 162) Prefs().Browsershowhistogramm = code == 161;
-            else Prefs().Browsershow100percentpreview = code == 163;
+            if (code <= 162) BrowserContextCommandsPrefs().Browsershowhistogramm = code == 161;
+            else BrowserContextCommandsPrefs().Browsershow100percentpreview = code == 163;
             Browservorschauschaltersetzen(b, code);
             Browserdelgworlds(b);
             return Redrawbpreview(b);
@@ -717,7 +717,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
         case 175:
         case 176:
         case 177:
-            Prefs().Browsertoolicondisplaykind = code - 175;
+            BrowserContextCommandsPrefs().Browsertoolicondisplaykind = code - 175;
             return Updateallbrowsers();
         case 178: Browseremailfiles(b, nullptr, 1); return;
         case 179: return Browsersavedrop(b);
@@ -727,7 +727,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
         case 181: return Browsersetfoldericon(b);
         case 191:
         case 192:
-            Prefs().Browsershowraw = code == 191;
+            BrowserContextCommandsPrefs().Browsershowraw = code == 191;
             return Refreshbrowser(b, 1, 0);
         case 196: return Browsercatalogdrop(b);
         case 10:

@@ -27,8 +27,8 @@ namespace {
 constexpr SInt32 kScrapAbsent = -102;
 constexpr SInt32 kFavouritesMax = 20;
 
-Parameterrec& Prefs() { return *G_origingParameterPtr; }
-bool Eintrag(SInt32 n) { return n >= 0 && n < 45 && Prefs().Browsercontextarray[n] != 0; }
+Parameterrec& BrowserContextMenuPrefs() { return *G_origingParameterPtr; }
+bool Eintrag(SInt32 n) { return n >= 0 && n < 45 && BrowserContextMenuPrefs().Browsercontextarray[n] != 0; }
 
 void Tastesetzen(Bau& bau, char taste, UInt8 modifier) {
     const MenuItemIndex n = MenuItemIndex(bau.Count());
@@ -82,7 +82,7 @@ void Dateibefehle(Bau& bau, Browserrec* browser, const Browserkontextzustand& z,
     const bool imraster = PtInRect(lokal, &z.thumbnails);
     if (Eintrag(0)) {
         bau.Add(7);
-        bau.Add(Prefs().Browsershowraw ? 192 : 191);
+        bau.Add(BrowserContextMenuPrefs().Browsershowraw ? 192 : 191);
     }
     if (Eintrag(1)) bau.Add(130);
     if (z.entries == 0) {
@@ -201,7 +201,7 @@ void Dateibefehle(Bau& bau, Browserrec* browser, const Browserkontextzustand& z,
             }
             MenuRef drehen = Untermenue(158);
             Texteanhaengen(drehen, {929, 927, 928, 930, 931, 1055, 1056});
-            const bool tauschen = Prefs().Editswaprotateshortcuts != 0;
+            const bool tauschen = BrowserContextMenuPrefs().Editswaprotateshortcuts != 0;
             SetItemCmd(drehen, 1, 'R');
             SetMenuItemModifiers(drehen, 1, tauschen ? kMenuNoModifiers : kMenuShiftModifier);
             SetItemCmd(drehen, 2, 'R');
@@ -281,7 +281,7 @@ void Dateibefehle(Bau& bau, Browserrec* browser, const Browserkontextzustand& z,
         bau.Separator();
     }
     if (invorschau) {
-        bau.Add(Prefs().Showcompressioninpercent ? 56 : 57);
+        bau.Add(BrowserContextMenuPrefs().Showcompressioninpercent ? 56 : 57);
         bau.Separator();
     }
 }
@@ -325,7 +325,7 @@ void Browsermenueerzeugen(Bau& bau, Browserrec* browser, WindowRef window, const
         bau.Add(145);
         bau.Separator();
         for (SInt32 art = 0; art <= 2; ++art)
-            if (art != Prefs().Browsertoolicondisplaykind) bau.Add(SInt16(175 + art));
+            if (art != BrowserContextMenuPrefs().Browsertoolicondisplaykind) bau.Add(SInt16(175 + art));
     } else if (PtInRect(lokal, &z.folderlist)) {
         bau.Add(37);
         bau.Separator();

@@ -61,7 +61,7 @@ constexpr OSType kFlavours[kEintraege] = {FourCC("PICT"), FourCC("PDF "), FourCC
                                           FourCC("TIFF"), FourCC("icns"), FourCC("PixB"),
                                           FourCC("rowB"), FourCC("RECT"), FourCC("rgn ")};
 
-Parameterrec* Prefs() { return G_origingParameterPtr; }
+Parameterrec* ClipboardPrefs() { return G_origingParameterPtr; }
 
 // One flavour of the scrap, read as it stands (no picture is made from a
 // TIFF here: the paste reads the TIFF itself).
@@ -115,7 +115,7 @@ SInt32 Flavourdialog(const Flavour (&t)[kEintraege], SInt32 letzte, SInt32 erste
         if (item >= 4 && item <= 12 && item % 2 == 0 && Da(t[(item - 4) / 2])) {
             wahl = (item - 4) / 2;
             waehlen(wahl);
-            if (Prefs()) Prefs()->Openclipboardtypelastselection = wahl;
+            if (ClipboardPrefs()) ClipboardPrefs()->Openclipboardtypelastselection = wahl;
         } else if (item == 14) {
             merken = !merken;
             Controlstatussetzen(dialog, 14, merken);
@@ -134,10 +134,10 @@ SInt32 Flavourwaehlen(const Flavour (&t)[kEintraege]) {
             ++anzahl;
             if (erster < 0) erster = i;
         }
-    const SInt32 letzte = Prefs() ? Prefs()->Openclipboardtypelastselection : -1;
+    const SInt32 letzte = ClipboardPrefs() ? ClipboardPrefs()->Openclipboardtypelastselection : -1;
     if (G_uselastclipboardsettings && letzte >= kPict && letzte <= kIcns && Da(t[letzte])) return letzte;
     if (anzahl <= 1) return erster;
-    if (Prefs() && Prefs()->Clipboardusedefault) return erster;
+    if (ClipboardPrefs() && ClipboardPrefs()->Clipboardusedefault) return erster;
     return Flavourdialog(t, letzte, erster);
 }
 
@@ -459,16 +459,16 @@ bool Clipboardholen(Bildrec*& neu, bool neuesbild, SInt32 x, SInt32 y, SInt32 ze
     if (!neuesbild && !bild) return false;
     Flavour t[kEintraege];
     Lesen(t[kPict], kFlavours[kPict]);
-    if (!(Prefs() && Prefs()->Vectorizescale)) {
+    if (!(ClipboardPrefs() && ClipboardPrefs()->Vectorizescale)) {
         for (SInt32 i : {kPixb, kRowb, kPdf, kTiff, kPng, kIcns}) Lesen(t[i], kFlavours[i]);
     }
-    if ((Prefs() && Prefs()->Editstorerects) || Da(t[kPixb])) {
+    if ((ClipboardPrefs() && ClipboardPrefs()->Editstorerects) || Da(t[kPixb])) {
         Lesen(t[kRgn], kFlavours[kRgn]);
         Lesen(t[kRect], kFlavours[kRect]);
     }
     // JPEG and BMP images that other programs offer without a PNG.
     Flavour fremd[2];
-    if (!(Prefs() && Prefs()->Vectorizescale)) {
+    if (!(ClipboardPrefs() && ClipboardPrefs()->Vectorizescale)) {
         Lesen(fremd[0], FourCC("JPEG"));
         Lesen(fremd[1], FourCC("BMPf"));
     }
@@ -596,7 +596,7 @@ bool Clipboardholen(Bildrec*& neu, bool neuesbild, SInt32 x, SInt32 y, SInt32 ze
 
 void Clipboardsetzen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool behalten, bool jpeg, bool transfermodus) {
     if (!bild || !bild->Markierungvorhanden) return;
-    Parameterrec* p = Prefs();
+    Parameterrec* p = ClipboardPrefs();
     Handle bildhdl = nullptr;
     {
         const UInt8 dither = p ? p->Savedither : 0;

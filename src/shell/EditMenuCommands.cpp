@@ -50,11 +50,11 @@ constexpr SInt16 kCopyMenu = 167;
 constexpr SInt16 kPasteMenu = 168;
 constexpr SInt16 kAlignMenu = 1540;
 constexpr SInt16 kNothingToCropMessage = 138;
-constexpr SInt32 kScrapAbsent = -102;
+constexpr SInt32 kEditMenuCommandsScrapAbsent = -102;
 
-Bildrec* Bild(const Menuekontext& k) { return k.istbild ? k.bild : nullptr; }
+Bildrec* EditMenuCommandsBild(const Menuekontext& k) { return k.istbild ? k.bild : nullptr; }
 Parameterrec& P() { return *G_origingParameterPtr; }
-bool Hat(OSType flavour) { return Prvgetscraplength(flavour) != kScrapAbsent; }
+bool Hat(OSType flavour) { return Prvgetscraplength(flavour) != kEditMenuCommandsScrapAbsent; }
 
 void Clipboardfensterneu() {
     if (G_clipboardrec.Clipfenster) Clipboardfuerfensterholen(true);
@@ -68,7 +68,7 @@ void Copydispatch(Menuekontext& k) {
             Browsertextfeldbefehl(k.browser, 2);
         else
             Browserdateienkopieren(k.browser);
-    } else if (Bildrec* bild = Bild(k)) {
+    } else if (Bildrec* bild = EditMenuCommandsBild(k)) {
         M_aktbildcopy(bild);
     }
 }
@@ -142,7 +142,7 @@ void Einsetzenan(Bildrec* bild, SInt32 x, SInt32 y, SInt32 platz) {
 }  // namespace
 
 void Bearbeitenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
-    Bildrec* bild = Bild(k);
+    Bildrec* bild = EditMenuCommandsBild(k);
     Parameterrec& p = P();
     switch (item) {
     case 1:
@@ -266,7 +266,7 @@ void Kopierenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         Copydispatch(k);
         return;
     }
-    Bildrec* bild = Bild(k);
+    Bildrec* bild = EditMenuCommandsBild(k);
     if (k.istbrowser && item >= 9 && item <= 11) {
         // Metadata of browser files needs the browser's file access.
         Menuebefehlnichtverfuegbar(kCopyMenu, item);
@@ -301,7 +301,7 @@ void Einsetzenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         }
         return;
     }
-    Bildrec* bild = Bild(k);
+    Bildrec* bild = EditMenuCommandsBild(k);
     if (!bild) return;
     const bool bilddaten = Hat(FourCC("PICT"));
     switch (item) {
@@ -330,7 +330,7 @@ void Einsetzenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
 }
 
 void Loeschenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
-    Bildrec* bild = Bild(k);
+    Bildrec* bild = EditMenuCommandsBild(k);
     if (item == 2) {
         if (bild) Frameloeschen(bild);
         return;

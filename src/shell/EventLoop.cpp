@@ -95,13 +95,13 @@ std::vector<std::string> g_arguments;  // the process arguments after the progra
 PassObserver g_passObserver = nullptr;
 
 constexpr OSType kNoType = FourCC("    ");
-constexpr SInt16 kTextTool = 20;
+constexpr SInt16 kEventLoopTextTool = 20;
 constexpr UInt32 kMarqueeTicks = 20;  // ticks between two steps of the selection marquee
 constexpr SInt16 kBatchModeTitleString = 1263;
 constexpr SInt16 kSmallScreenNote = 31;
 constexpr SInt16 kAllMenuItemsNote = 38;
 constexpr SInt16 kSaveCommandNote = 39;
-constexpr SInt16 kFileMenu = 160;
+constexpr SInt16 kEventLoopFileMenu = 160;
 constexpr std::size_t kArgumentMax = 1024;
 constexpr std::size_t kCrashLogTextSize = 2048;
 
@@ -354,7 +354,7 @@ void FirstStepsDialog() {
     if (item != 1) return;
     static constexpr SInt16 kFileItems[] = {2, 4, 26, 31};
     const SInt32 chosen = Prefs().Displayfirststepsselection;
-    if (chosen >= 0 && chosen < 4) Menuebehandlung(kFileMenu, kFileItems[chosen], 0, false);
+    if (chosen >= 0 && chosen < 4) Menuebehandlung(kEventLoopFileMenu, kFileItems[chosen], 0, false);
 }
 
 void CameraCheck() {
@@ -435,7 +435,7 @@ void HandleKeyDown(const EventRecord& event) {
     }
     // 8 to 12. Command keys with a meaning of their own before the menus.
     if (plainCommand && ch == '=' && image) return run(137, 14);
-    if (plainCommand && ch == 'd') return run(kFileMenu, 26);
+    if (plainCommand && ch == 'd') return run(kEventLoopFileMenu, 26);
     if (plainCommand && image && (code == pv::ui::kVKLeftArrow || code == pv::ui::kVKRightArrow))
         return run(150, code == pv::ui::kVKLeftArrow ? 6 : 5);
     if (Alt_taste && !Apfel_taste && image) {
@@ -612,7 +612,7 @@ void Hauptschleife() {
         UseResFile(Meineresource);
 
         Bildrec* frontImage = nullptr;
-        if (ImageWindowInFront(frontImage) && frontImage->Werkzeugcode == kTextTool) Showfontmenu();
+        if (ImageWindowInFront(frontImage) && frontImage->Werkzeugcode == kEventLoopTextTool) Showfontmenu();
         else Hidefontmenu();
 
         SleepInputs sleep;

@@ -68,9 +68,9 @@ constexpr ModifiedKeyEntry kModifiedKeys[] = {
     {139, 1, 'H', kModControlOnly, false},   {139, 2, 'V', kModControlOnly, false},
 };
 
-const Parameterrec* Prefs() { return G_origingParameterPtr; }
+const Parameterrec* MenuBarPrefs() { return G_origingParameterPtr; }
 
-bool ShowAllMenuItems() { return !Prefs() || Prefs()->Showallmenuitems != 0; }
+bool ShowAllMenuItems() { return !MenuBarPrefs() || MenuBarPrefs()->Showallmenuitems != 0; }
 
 // Program string n, or the fallback text when the string lists lack it.
 Str255 Message(SInt16 n, const char* fallback) {
@@ -144,7 +144,7 @@ void AdaptMenus() {
 void AttachPreferencesSubmenu() {
     MenuRef prefs = nullptr;
     if (!Hmenuholen(kPrefsSubmenuID, prefs)) return;
-    const bool toggled = Prefs() && Prefs()->Displaytogglepreferenceshortcut != 0;
+    const bool toggled = MenuBarPrefs() && MenuBarPrefs()->Displaytogglepreferenceshortcut != 0;
     SetItemCmd(prefs, 1, ';');
     SetItemCmd(prefs, 2, ';');
     SetMenuItemModifiers(prefs, 1, toggled ? kModShiftCommand : kModCommand);
@@ -193,7 +193,7 @@ void BuildGPSMenu() {
 void BuildScriptsMenu() {
     MenuRef scripts = CreateRuntimeMenu(kScriptsMenuID, Str255("Scripts"));
     if (!scripts) return;
-    const bool inBar = Prefs() && Prefs()->Displayshowscriptmenu != 0;
+    const bool inBar = MenuBarPrefs() && MenuBarPrefs()->Displayshowscriptmenu != 0;
     InsertMenu(scripts, inBar ? MenuID(0) : MenuID(hierMenu));
     Pvappendmenu(scripts, Message(717, "Open Scripts Folder"));
     Pvappendmenu(scripts, Message(801, "Open Shared Scripts Folder"));

@@ -51,7 +51,7 @@ namespace {
 constexpr UInt16 kOptionKeyBit = 0x0800;
 constexpr SInt16 kTextTool = 20;
 constexpr OSType kNoFrames = FourCC("    ");
-constexpr SInt32 kScrapAbsent = -102;
+constexpr SInt32 kMenuEnablingScrapAbsent = -102;
 
 // Menus of the pass beyond those of MenuBar.h.
 constexpr SInt16 kHelpTooltipItem = 14;
@@ -107,7 +107,7 @@ constexpr BuiltInText kBuiltInTexts[] = {
     {1111, "Print Selection\xC9"},
 };
 
-const Parameterrec* Prefs() { return G_origingParameterPtr; }
+const Parameterrec* MenuEnablingPrefs() { return G_origingParameterPtr; }
 
 void SetText(SInt16 menuID, SInt16 item, SInt16 n) { Meintragtext(menuID, item, pv::shell::MenuMessage(n)); }
 
@@ -115,9 +115,9 @@ void SetKey(SInt16 menuID, SInt16 item, CharParameter key) {
     if (MenuRef m = GetMenuHandle(menuID)) SetItemCmd(m, MenuItemIndex(item), key);
 }
 
-SInt16 ItemCount(SInt16 menuID) { return SInt16(CountMenuItems(GetMenuHandle(menuID))); }
+SInt16 MenuEnablingItemCount(SInt16 menuID) { return SInt16(CountMenuItems(GetMenuHandle(menuID))); }
 
-bool ClipboardHolds(OSType flavour) { return Prvgetscraplength(flavour) != kScrapAbsent; }
+bool ClipboardHolds(OSType flavour) { return Prvgetscraplength(flavour) != kMenuEnablingScrapAbsent; }
 
 // ---- Step 1: the text tool's font menu
 
@@ -173,10 +173,10 @@ void AppendRecentEntry(MenuRef menu, AliasHandle alias, FSSpec& spec, char* path
 // emptied. Returns the menu's item count.
 SInt16 RebuildRecentMenu(SInt16 menuID, AliasHandle* aliases, FSSpec* specs, SInt32& changed, char* pathBuffer) {
     MenuRef menu = GetMenuHandle(menuID);
-    const Parameterrec* p = Prefs();
+    const Parameterrec* p = MenuEnablingPrefs();
     if (!p || p->Displayrememberrecentfiles == 0) {
         Prvallemenueeintraegeloeschen(menu);
-        return ItemCount(menuID);
+        return MenuEnablingItemCount(menuID);
     }
     if (menu && (changed != 0 || CountMenuItems(menu) == 0)) {
         Prvallemenueeintraegeloeschen(menu);
@@ -197,7 +197,7 @@ SInt16 RebuildRecentMenu(SInt16 menuID, AliasHandle* aliases, FSSpec* specs, SIn
         }
     }
     changed = 0;
-    return ItemCount(menuID);
+    return MenuEnablingItemCount(menuID);
 }
 
 void ReopenItems() {
@@ -228,7 +228,7 @@ void NewSubmenuFullBar() {
 }
 
 void FileMenu(const Menuefensterzustand& z) {
-    const Parameterrec* p = Prefs();
+    const Parameterrec* p = MenuEnablingPrefs();
     const bool anyFront = FrontWindow() != nullptr;
     const bool saveAllowed = z.saveShown && (z.imageFront || z.layoutFront || z.storyboardFront || z.listFront);
     const bool slideshowClosed = G_slideshowrec.Showfenster == nullptr;
@@ -353,7 +353,7 @@ void WindowMenu(const Menuefensterzustand& z) {
         }
     }
 
-    const SInt16 firstWindowItem = SInt16(ItemCount(kWindowMenuID) + 2);
+    const SInt16 firstWindowItem = SInt16(MenuEnablingItemCount(kWindowMenuID) + 2);
 
     SInt16 count = 0;
     if (G_utilfensterhdl && *G_utilfensterhdl) {
@@ -381,7 +381,7 @@ void WindowMenu(const Menuefensterzustand& z) {
     for (SInt16 item = 5; item <= 11; ++item) Meintragstatus(kWindowMenuID, item, count > 1);
     Meintragstatus(kWindowMenuID, 13, count > 1);
 
-    const Parameterrec* p = Prefs();
+    const Parameterrec* p = MenuEnablingPrefs();
     SetText(kHelpMenuID, kHelpTooltipItem, p && p->Displayshowtooltips != 0 ? 981 : 980);
 
     const SInt32 frontSlot = Aktuellesfenster();
@@ -404,11 +404,11 @@ void ClosingSteps(const Menuefensterzustand& z) {
     Refreshscripts();
     Refreshactions();
     Skriptmenuergaenzen(z.optionKey);
-    const SInt16 scriptItems = ItemCount(kScriptsMenuID);
+    const SInt16 scriptItems = MenuEnablingItemCount(kScriptsMenuID);
     for (SInt16 item = SInt16(std::max<SInt16>(G_actionmenuoffset, 0) + 1); item <= scriptItems; ++item)
         Meintragstatus(kScriptsMenuID, item, z.imageFront);
 
-    const Parameterrec* p = Prefs();
+    const Parameterrec* p = MenuEnablingPrefs();
     SetKey(kAcquireMenuID, 1, p && p->Twaindisableshortcut != 0 ? CharParameter(' ') : CharParameter('T'));
 
     if (G_filterhdl) Prvenabledisablemenu(G_filterhdl, 0, z.imageFront);
@@ -433,7 +433,7 @@ Str255 MenuMessage(SInt16 n) {
 Menuefensterzustand Menuefensterzustandholen(SInt16 modifiers) {
     Menuefensterzustand z;
     z.optionKey = (UInt16(modifiers) & kOptionKeyBit) != 0;
-    const Parameterrec* p = Prefs();
+    const Parameterrec* p = MenuEnablingPrefs();
     z.showAll = !p || p->Showallmenuitems != 0;
     z.saveShown = p && p->Showsavecommand != 0;
 

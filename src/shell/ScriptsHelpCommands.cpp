@@ -58,7 +58,7 @@ constexpr SInt16 kVersionNotFetchedMessage = 205;
 constexpr SInt16 kVersionCheckDialog = 139;
 constexpr SInt16 kLocalisedFolderList = 9000;
 constexpr SInt16 kSystemHelpOffset = 4;
-constexpr UInt16 kOptionKeyBit = 0x0800;
+constexpr UInt16 kScriptsHelpCommandsOptionKeyBit = 0x0800;
 constexpr char kEnglishFolder[] = "English.lproj";
 constexpr OSType kAnyType = FourCC("****");
 constexpr OSType kApplicationType = FourCC("APPL");
@@ -549,7 +549,7 @@ void Scriptmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers) {
         FSSpec file;
         OSType type = 0;
         if (Scripteintragholen(item - 7, file, type))
-            RunScript(file, (UInt16(modifiers) & kOptionKeyBit) != 0, type);
+            RunScript(file, (UInt16(modifiers) & kScriptsHelpCommandsOptionKeyBit) != 0, type);
         else
             Menuebefehlnichtverfuegbar(157, item);
     }

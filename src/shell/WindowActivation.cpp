@@ -32,7 +32,7 @@ namespace {
 
 constexpr short kSchieberband = 15;  // scroll bars right of and below the image's content
 
-bool Offen(WindowRef window) { return window && IsValidWindowPtr(window); }
+bool WindowActivationOffen(WindowRef window) { return window && IsValidWindowPtr(window); }
 
 bool Ausfuehrlich() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
 
@@ -51,7 +51,7 @@ void Jedepalette(Bildrec* bild, Reihe reihe, F f) {
                               &bild->Werkzeugfenster, &bild->Koordinatenfenster, &bild->Referenzfenster,
                               &bild->Detailfenster, &bild->Layerfenster, &bild->Filmfenster};
     for (WindowRef* w : reihe == Reihe::aktivieren ? aktiv : versteckt)
-        if (Offen(*w)) f(*w);
+        if (WindowActivationOffen(*w)) f(*w);
 }
 
 // Selects the window and draws it highlighted: a window that was already in
@@ -114,10 +114,10 @@ void Browseraktivieren(Browserrec* browser, WindowRef window, bool dialogoffen) 
         Zeileausgeben("[PV] Reshow toolwindows: " +
                       std::to_string(reinterpret_cast<std::uintptr_t>(browser->Previewfenster)) + " " +
                       std::to_string(reinterpret_cast<std::uintptr_t>(browser->Toolfenster)));
-    if (Offen(browser->Previewfenster)) Zeigen(browser->Previewfenster, !dialogoffen);
-    if (Offen(browser->Toolfenster)) Zeigen(browser->Toolfenster, !dialogoffen);
+    if (WindowActivationOffen(browser->Previewfenster)) Zeigen(browser->Previewfenster, !dialogoffen);
+    if (WindowActivationOffen(browser->Toolfenster)) Zeigen(browser->Toolfenster, !dialogoffen);
     if (G_origingParameterPtr && G_origingParameterPtr->Browserkeywordwindowopen == 1 &&
-        !Offen(G_keywordwindowrec.Keywordfenster))
+        !WindowActivationOffen(G_keywordwindowrec.Keywordfenster))
         Keywordwindowshowhide();
 }
 
@@ -137,7 +137,7 @@ Browserrec* Browserzufenster(WindowRef window) {
 void Fensteraktivieren(WindowRef window) {
     const bool dialogoffen = G_dialoganz > 0;
     if (Ausfuehrlich()) Zeileausgeben(std::string("[PV] Dialog in front: ") + (dialogoffen ? "True" : "False"));
-    if (Offen(window)) {
+    if (WindowActivationOffen(window)) {
         if (Bildrec* bild = Bildvon(window)) {
             // Images are activated even while a dialog is open, but their
             // palettes then stay behind the dialog.
@@ -170,20 +170,20 @@ void Fensteraktivieren(WindowRef window) {
     }
     // Other windows hide the keyword palette; it comes back with the next
     // browser.
-    if (!Istbrowserfenster(window) && Offen(G_keywordwindowrec.Keywordfenster)) {
+    if (!Istbrowserfenster(window) && WindowActivationOffen(G_keywordwindowrec.Keywordfenster)) {
         Keywordwindowshowhide();
         if (G_origingParameterPtr) G_origingParameterPtr->Browserkeywordwindowopen = 1;
     }
 }
 
 void Fensterdeaktivieren(WindowRef window) {
-    if (!Offen(window)) return;
+    if (!WindowActivationOffen(window)) return;
     if (Bildrec* bild = Bildvon(window)) {
         Jedepalette(bild, Reihe::verstecken, [](WindowRef p) { HideWindow(p); });
-        if (Offen(bild->Bildfenster)) HiliteWindow(bild->Bildfenster, false);
+        if (WindowActivationOffen(bild->Bildfenster)) HiliteWindow(bild->Bildfenster, false);
         Bildcontrolszeichnen(bild, false);
         Bildbuttonszeichnen(bild);
-        if (bild->Markierungvorhanden != 0 && Offen(bild->Bildfenster)) {
+        if (bild->Markierungvorhanden != 0 && WindowActivationOffen(bild->Bildfenster)) {
             // The selection's outline is drawn differently in an inactive window.
             Rect r{};
             GetWindowPortBounds(bild->Bildfenster, &r);
@@ -192,14 +192,14 @@ void Fensterdeaktivieren(WindowRef window) {
             Prvinvalwindowrect(bild->Bildfenster, r);
         }
     } else if (Browserrec* browser = Browservon(window)) {
-        if (Offen(browser->Browserfenster)) HiliteWindow(browser->Browserfenster, false);
+        if (WindowActivationOffen(browser->Browserfenster)) HiliteWindow(browser->Browserfenster, false);
         Rect liste{}, items{}, favoriten{};
         Browserrechtecke(browser, liste, items, favoriten);
         Browsercontrolszeichnen(browser, false, liste, items, favoriten);
         if (browser->Edittxnobjekt) Browserremoveeditfield(browser, true);
         Browserzeileausgeben(browser);
-        if (Offen(browser->Toolfenster)) HideWindow(browser->Toolfenster);
-        if (Offen(browser->Previewfenster)) HideWindow(browser->Previewfenster);
+        if (WindowActivationOffen(browser->Toolfenster)) HideWindow(browser->Toolfenster);
+        if (WindowActivationOffen(browser->Previewfenster)) HideWindow(browser->Previewfenster);
     } else if (Layoutrec* layout = Layoutvon(window)) {
         HiliteWindow(window, false);
         Layoutcontrolszeichnen(layout, false);
@@ -221,23 +221,23 @@ void Fensterdeaktivieren(WindowRef window) {
 }
 
 void Bildfensteraktivieren(WindowRef window) {
-    if (!Offen(window)) return;
+    if (!WindowActivationOffen(window)) return;
     Bildrec* bild = Bildvon(window);
     if (!bild) return;
     Jedepalette(bild, Reihe::verstecken, [](WindowRef p) { Zeigen(p, true); });
-    if (Offen(bild->Bildfenster)) BringToFront(bild->Bildfenster);
+    if (WindowActivationOffen(bild->Bildfenster)) BringToFront(bild->Bildfenster);
 }
 
 void Bildfensterdeaktivieren(WindowRef window) {
-    if (!Offen(window)) return;
+    if (!WindowActivationOffen(window)) return;
     Bildrec* bild = Bildvon(window);
     if (!bild) return;
     Jedepalette(bild, Reihe::verstecken, [](WindowRef p) { HideWindow(p); });
-    if (Offen(bild->Bildfenster)) BringToFront(bild->Bildfenster);
+    if (WindowActivationOffen(bild->Bildfenster)) BringToFront(bild->Bildfenster);
 }
 
 void Fenstersichtbarmachen(WindowRef window) {
-    if (Offen(window) && IsWindowCollapsed(window)) CollapseWindow(window, false);
+    if (WindowActivationOffen(window) && IsWindowCollapsed(window)) CollapseWindow(window, false);
 }
 
 void Openeventanfinder(const FSSpec& item) {

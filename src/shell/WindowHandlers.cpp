@@ -41,11 +41,11 @@
 
 namespace {
 
-constexpr SInt32 kSchieberband = 15;  // the scroll-bar band right of and below a document's content
+constexpr SInt32 kWindowHandlersSchieberband = 15;  // the scroll-bar band right of and below a document's content
 
-bool Ausfuehrlich() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
+bool WindowHandlersAusfuehrlich() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
 
-void Zeileausgeben(const char* line) { Diagnosezeileausgeben(line); }
+void WindowHandlersZeileausgeben(const char* line) { Diagnosezeileausgeben(line); }
 
 OSStatus Fensterlesen(EventRef event, WindowRef& window) {
     window = nullptr;
@@ -118,7 +118,7 @@ void Aktivieren(WindowRef window, bool aktiv) {
         Fensterdeaktivieren(window);
 }
 
-bool Offen(WindowRef window) { return window && IsValidWindowPtr(window); }
+bool WindowHandlersOffen(WindowRef window) { return window && IsValidWindowPtr(window); }
 
 // The image window's new size; a movie keeps its proportions inside the
 // scroll-bar band.
@@ -130,7 +130,7 @@ void Bildfenstergroesse(Bildrec* bild, SInt32 w, SInt32 h) {
     // A movie controller would get a null event here; this system plays no
     // movies in image windows.
     Redrawreferenzfenster(bild);
-    if (Offen(bild->Bildfenster)) SetPortWindowPort(bild->Bildfenster);
+    if (WindowHandlersOffen(bild->Bildfenster)) SetPortWindowPort(bild->Bildfenster);
 }
 
 }  // namespace
@@ -140,11 +140,11 @@ void Filmproportionen(const Bildrec* bild, SInt32& w, SInt32& h) {
     const bool film = bild && bild->Bildfilm && bild->Bildfilm != kVerstecktesbildfilm;
     if (!film || bild->Bildbreite <= 0 || bild->Bildhoehe <= 0) return;
     const double a = double(bild->Bildbreite) / double(bild->Bildhoehe);
-    const double iw = w - kSchieberband, ih = h - kSchieberband;
+    const double iw = w - kWindowHandlersSchieberband, ih = h - kWindowHandlersSchieberband;
     if (ih > iw / a)
-        h = SInt32(std::lround(iw / a)) + kSchieberband;
+        h = SInt32(std::lround(iw / a)) + kWindowHandlersSchieberband;
     else
-        w = SInt32(std::lround(a * ih)) + kSchieberband;
+        w = SInt32(std::lround(a * ih)) + kWindowHandlersSchieberband;
 }
 }  // namespace pv::winev::detail
 
@@ -213,7 +213,7 @@ OSStatus Browsereventhandler(EventHandlerCallRef, EventRef event, void* userData
     return Fensterereignis(
         event, [&](WindowRef w, bool inUpdate) { Redrawbrowser(browser, w, false, inUpdate); },
         [&](bool aktiv) {
-            if (Ausfuehrlich()) Zeileausgeben(aktiv ? "[PV] Activating browser window" : "[PV] Deactivating browser window");
+            if (WindowHandlersAusfuehrlich()) WindowHandlersZeileausgeben(aktiv ? "[PV] Activating browser window" : "[PV] Deactivating browser window");
             Aktivieren(browser->Browserfenster, aktiv);
         },
         [&](const Grenzen& g) {

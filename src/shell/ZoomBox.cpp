@@ -28,7 +28,7 @@ void Bildcontrolsverschieben(Bildrec* bild);
 
 namespace {
 
-constexpr SInt32 kSchieberband = 15;     // scroll bars right of and below every document's content
+constexpr SInt32 kZoomBoxSchieberband = 15;     // scroll bars right of and below every document's content
 constexpr SInt32 kBildmindesthoehe = 180;  // least content height of a zoomed image window
 constexpr SInt32 kToolgross[2] = {497, 643};  // the browser tool window's two sizes (width, height)
 constexpr SInt32 kToolklein[2] = {300, 200};
@@ -53,21 +53,21 @@ SInt32 Gerundet(double v) {
     return v > 1e9 ? 1000000000 : SInt32(std::lround(v));
 }
 
-Bildrec* Bildvon(WindowRef window) {
+Bildrec* ZoomBoxBildvon(WindowRef window) {
     Bildrec* bild = nullptr;
     if (Bildfenstersuchen(bild, window) && bild && bild->Bildfenster == window) return bild;
     return nullptr;
 }
 
-Browserrec* Browservon(WindowRef window) { return pv::winev::detail::Browserzufenster(window); }
+Browserrec* ZoomBoxBrowservon(WindowRef window) { return pv::winev::detail::Browserzufenster(window); }
 
-Layoutrec* Layoutvon(WindowRef window) {
+Layoutrec* ZoomBoxLayoutvon(WindowRef window) {
     Layoutrec* layout = nullptr;
     if (Layoutfenstersuchen(layout, window) && layout && layout->Layoutfenster == window) return layout;
     return nullptr;
 }
 
-Storyboardrec* Storyboardvon(WindowRef window) {
+Storyboardrec* ZoomBoxStoryboardvon(WindowRef window) {
     Storyboardrec* storyboard = nullptr;
     if (Storyboardsuchen(storyboard, window) && storyboard && storyboard->Storyboardfenster == window)
         return storyboard;
@@ -79,19 +79,19 @@ Storyboardrec* Storyboardvon(WindowRef window) {
 namespace pv::zoombox::detail {
 
 Point Idealgroesse(WindowRef window) {
-    if (Bildrec* bild = Bildvon(window)) {
+    if (Bildrec* bild = ZoomBoxBildvon(window)) {
         const Point r = Bildschirmgroesse(window, Gerundet(bild->Bildbreite * bild->Zoomfaktorx),
                                           Gerundet(bild->Bildhoehe * bild->Zoomfaktory));
-        const SInt32 w = std::max<SInt32>(r.h - kSchieberband, Bildfensterminbreite());
-        const SInt32 h = std::max<SInt32>(r.v - kSchieberband, kBildmindesthoehe);
-        return Groesse(w + kSchieberband, h + kSchieberband);
+        const SInt32 w = std::max<SInt32>(r.h - kZoomBoxSchieberband, Bildfensterminbreite());
+        const SInt32 h = std::max<SInt32>(r.v - kZoomBoxSchieberband, kBildmindesthoehe);
+        return Groesse(w + kZoomBoxSchieberband, h + kZoomBoxSchieberband);
     }
-    if (Browserrec* browser = Browservon(window); browser && browser->Browserfenster == window)
+    if (Browserrec* browser = ZoomBoxBrowservon(window); browser && browser->Browserfenster == window)
         return Bildschirmgroesse(window, 4096, 2048);
-    if (Layoutrec* layout = Layoutvon(window))
-        return Groesse(layout->Ansichtbreite + kSchieberband, layout->Ansichthoehe + kSchieberband);
+    if (Layoutrec* layout = ZoomBoxLayoutvon(window))
+        return Groesse(layout->Ansichtbreite + kZoomBoxSchieberband, layout->Ansichthoehe + kZoomBoxSchieberband);
     if (Listefenstersuchen(window))
-        return Groesse(G_listerec.Papierbreite + kSchieberband, G_listerec.Papierhoehe + kSchieberband);
+        return Groesse(G_listerec.Papierbreite + kZoomBoxSchieberband, G_listerec.Papierhoehe + kZoomBoxSchieberband);
     return Bildschirmgroesse(window, 4096, 2048);
 }
 
@@ -99,11 +99,11 @@ Point Idealgroesse(WindowRef window) {
 
 void HandleZoom(WindowRef window, WindowPartCode) {
     if (!Offen(window)) return;
-    Bildrec* bild = Bildvon(window);
+    Bildrec* bild = ZoomBoxBildvon(window);
     if (bild) Referenzrahmen(bild);
     Point ideal = pv::zoombox::detail::Idealgroesse(window);
 
-    Browserrec* browser = Browservon(window);
+    Browserrec* browser = ZoomBoxBrowservon(window);
     if (browser && browser->Toolfenster == window) {
         // The tool window has no standard size: it toggles between two.
         Rect r{};
@@ -127,7 +127,7 @@ void HandleZoom(WindowRef window, WindowPartCode) {
         Bildoffsetsueberpruefen(bild, true);
         Zusatzfensterpositionieren(window);
         Referenzrahmen(bild);
-    } else if (Layoutrec* layout = Layoutvon(window)) {
+    } else if (Layoutrec* layout = ZoomBoxLayoutvon(window)) {
         Layoutcontrolsverschieben(layout);
         Layoutoffsetsueberpruefen(layout);
     } else if (Listefenstersuchen(window)) {
@@ -135,7 +135,7 @@ void HandleZoom(WindowRef window, WindowPartCode) {
         Listeoffsetsueberpruefen();
     } else if (browser && browser->Browserfenster == window) {
         Browserneuberechnung(browser);
-    } else if (Storyboardrec* storyboard = Storyboardvon(window)) {
+    } else if (Storyboardrec* storyboard = ZoomBoxStoryboardvon(window)) {
         Storyboardcontrolsverschieben(storyboard);
     } else if (G_slideshowrec.Showfenster == window) {
         Slideshowrecalculation();

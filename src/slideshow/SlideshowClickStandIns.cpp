@@ -7,23 +7,23 @@
 #include "windows/WindowStandIns.h"
 
 namespace {
-void Record(const char* routine, WindowRef window, const void* record) {
+void SlideshowClickStandInsRecord(const char* routine, WindowRef window, const void* record) {
     pv::standins::RecordCall(pv::standins::Call{routine, window, record, 0, {}, false});
 }
 }  // namespace
 
 void Klickinstoryboard(Storyboardrec* storyboard, Point, WindowRef window, const EventRecord&) {
-    Record("Klickinstoryboard", window, storyboard);
+    SlideshowClickStandInsRecord("Klickinstoryboard", window, storyboard);
 }
-void Klickinslideshow(Point, const EventRecord&) { Record("Klickinslideshow", G_slideshowrec.Showfenster, nullptr); }
-void Klickintoolwindow(Point, const EventRecord&) { Record("Klickintoolwindow", G_slideshowrec.Toolfenster, nullptr); }
+void Klickinslideshow(Point, const EventRecord&) { SlideshowClickStandInsRecord("Klickinslideshow", G_slideshowrec.Showfenster, nullptr); }
+void Klickintoolwindow(Point, const EventRecord&) { SlideshowClickStandInsRecord("Klickintoolwindow", G_slideshowrec.Toolfenster, nullptr); }
 void Storyboardgroesseaendern(Storyboardrec* storyboard, Point) {
-    Record("Storyboardgroesseaendern", nullptr, storyboard);
+    SlideshowClickStandInsRecord("Storyboardgroesseaendern", nullptr, storyboard);
 }
-void Slideshowgroesseaendern(Point) { Record("Slideshowgroesseaendern", G_slideshowrec.Showfenster, nullptr); }
+void Slideshowgroesseaendern(Point) { SlideshowClickStandInsRecord("Slideshowgroesseaendern", G_slideshowrec.Showfenster, nullptr); }
 void Slideshowtoolwindowschliessen() {
     WindowRef& w = G_slideshowrec.Toolfenster;
-    Record("Slideshowtoolwindowschliessen", w, nullptr);
+    SlideshowClickStandInsRecord("Slideshowtoolwindowschliessen", w, nullptr);
     if (w && IsValidWindowPtr(w)) DisposeWindow(w);
     w = nullptr;
 }

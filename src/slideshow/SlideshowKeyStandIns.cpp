@@ -5,14 +5,14 @@
 #include "windows/WindowStandIns.h"
 
 namespace {
-void Record(const char* routine, const void* record, SInt32 number) {
+void SlideshowKeyStandInsRecord(const char* routine, const void* record, SInt32 number) {
     pv::standins::RecordCall(pv::standins::Call{routine, nullptr, record, number, {}, false});
 }
 }  // namespace
 
 void Tasteinstoryboard(Storyboardrec* storyboard, SInt16 tastencode, unsigned char zeichen, const EventRecord& event) {
-    Record("Tasteinstoryboard", storyboard, tastencode);
+    SlideshowKeyStandInsRecord("Tasteinstoryboard", storyboard, tastencode);
 }
 void Slideshowtaste(const EventRecord& event) {
-    Record("Slideshowtaste", nullptr, SInt32(event.message & charCodeMask));
+    SlideshowKeyStandInsRecord("Slideshowtaste", nullptr, SInt32(event.message & charCodeMask));
 }

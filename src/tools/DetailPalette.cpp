@@ -34,7 +34,7 @@ constexpr Rect kKnopffeld{0, 0, 10, 29};  // buttons and label
 constexpr Rect kMinusknopf{0, 0, 9, 7};
 constexpr Rect kPlusknopf{0, 8, 9, 15};
 
-bool Offen(const Bildrec* bild) { return bild && bild->Detailfenster && IsValidWindowPtr(bild->Detailfenster); }
+bool DetailPaletteOffen(const Bildrec* bild) { return bild && bild->Detailfenster && IsValidWindowPtr(bild->Detailfenster); }
 
 SInt32 Zoomganz(double zoom) { return std::max<SInt32>(1, SInt32(std::lround(zoom))); }
 
@@ -124,7 +124,7 @@ void Detailrechtecke(double zoom, SInt32 w, SInt32 h, SInt32 x, SInt32 y, SInt32
 }  // namespace pv::tools
 
 void Detailclipberechnen(Bildrec* bild) {
-    if (!Offen(bild)) return;
+    if (!DetailPaletteOffen(bild)) return;
     if (!bild->Detailregion) bild->Detailregion = NewRgn();
     if (!bild->Detailregion) return;
     SInt32 w = 0, h = 0;
@@ -145,7 +145,7 @@ void Detailclipberechnen(Bildrec* bild) {
 }
 
 void Detailmarkenzeichnen(Bildrec* bild) {
-    if (!Offen(bild)) return;
+    if (!DetailPaletteOffen(bild)) return;
     SInt32 w = 0, h = 0;
     Groesse(bild, w, h);
     Rect marken[4], mitte;
@@ -159,7 +159,7 @@ void Detailfenstertoggeln(Bildrec* bild) {
     if (!bild) return;
     bild->Tabversteckt = 0;
     Parameterrec& p = *G_origingParameterPtr;
-    if (Offen(bild)) {
+    if (DetailPaletteOffen(bild)) {
         SInt32 w = 0, h = 0;
         Groesse(bild, w, h);
         p.Displaydetailwidth = w;
@@ -194,7 +194,7 @@ void Detailfenstertoggeln(Bildrec* bild) {
 }
 
 void Detailausgeben(Bildrec* bild, SInt32 x, SInt32 y) {
-    if (!Offen(bild) || !bild->Bildgworld) return;
+    if (!DetailPaletteOffen(bild) || !bild->Bildgworld) return;
     if (x == bild->Detailletztex && y == bild->Detailletztey) return;
     bild->Detailletztex = x;
     bild->Detailletztey = y;
@@ -261,7 +261,7 @@ void Detailausgeben(Bildrec* bild, SInt32 x, SInt32 y) {
 }
 
 void Redrawdetailfenster(Bildrec* bild) {
-    if (!Offen(bild)) return;
+    if (!DetailPaletteOffen(bild)) return;
     GrafPtr alt = nullptr;
     GetPort(&alt);
     Prvsetportvonwindow(bild->Detailfenster);
@@ -299,7 +299,7 @@ void Redrawdetailfenster(Bildrec* bild) {
 }
 
 void Klickindetailfenster(Bildrec* bild, Point where, bool, const EventRecord&) {
-    if (!Offen(bild)) return;
+    if (!DetailPaletteOffen(bild)) return;
     Prvsetportvonwindow(bild->Detailfenster);
     const double alt = bild->Detailzoom;
     if (PtInRect(where, &kMinusknopf) || PtInRect(where, &kPlusknopf)) {
@@ -322,7 +322,7 @@ void Klickindetailfenster(Bildrec* bild, Point where, bool, const EventRecord&) 
 }
 
 void Detailfenstergroesseaendern(Bildrec* bild, Point where) {
-    if (!Offen(bild)) return;
+    if (!DetailPaletteOffen(bild)) return;
     SInt32 w = 0, h = 0;
     if (!Klickingrowbox(bild->Detailfenster, where, kDetailminimum, kDetailminimum, kDetailmaximum, kDetailmaximum,
                         w, h))
@@ -331,7 +331,7 @@ void Detailfenstergroesseaendern(Bildrec* bild, Point where) {
 }
 
 void Detailfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
-    if (!Offen(bild)) return;
+    if (!DetailPaletteOffen(bild)) return;
     Prvsizewindow(bild->Detailfenster, std::clamp<SInt32>(width, kDetailminimum, kDetailmaximum),
                   std::clamp<SInt32>(height, kDetailminimum, kDetailmaximum), true);
     Detailclipberechnen(bild);
@@ -340,7 +340,7 @@ void Detailfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
 
 void Detailmausverfolgen(WindowRef window, Point global) {
     Bildrec* bild = nullptr;
-    if (!window || !Bildfenstersuchen(bild, window) || !bild || window != bild->Bildfenster || !Offen(bild)) return;
+    if (!window || !Bildfenstersuchen(bild, window) || !bild || window != bild->Bildfenster || !DetailPaletteOffen(bild)) return;
     if (!(bild->Zoomfaktorx > 0) || !(bild->Zoomfaktory > 0)) return;
     GrafPtr alt = nullptr;
     GetPort(&alt);

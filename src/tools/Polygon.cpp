@@ -20,14 +20,14 @@
 namespace {
 
 constexpr SInt16 kPolygonwerkzeug = 6;
-constexpr SInt16 kHandcursor = 150;
+constexpr SInt16 kPolygonHandcursor = 150;
 
-short Kurz(SInt64 v) { return short(std::clamp<SInt64>(v, -32767, 32767)); }
+short PolygonKurz(SInt64 v) { return short(std::clamp<SInt64>(v, -32767, 32767)); }
 
 Point Fensterpunkt(const Bildrec* bild, SInt32 i) {
     SInt32 h = 0, v = 0;
     Grafikinbildschirmumrechnen(bild, bild->Polygonpunkte[i][0], bild->Polygonpunkte[i][1], h, v);
-    return Point{Kurz(v), Kurz(h)};
+    return Point{PolygonKurz(v), PolygonKurz(h)};
 }
 
 bool Geschlossen(const Bildrec* bild) { return bild->Markierungsgworld != nullptr; }
@@ -160,9 +160,9 @@ void Polygonausschneiden(Bildrec* bild) {
     if (!rgn) return;
     const SInt32 n = std::min(bild->Polygonpunktanzahl, kPolygonpunktemax);
     OpenRgn();
-    MoveTo(Kurz(bild->Polygonpunkte[0][0]), Kurz(bild->Polygonpunkte[0][1]));
-    for (SInt32 i = 1; i < n; ++i) LineTo(Kurz(bild->Polygonpunkte[i][0]), Kurz(bild->Polygonpunkte[i][1]));
-    LineTo(Kurz(bild->Polygonpunkte[0][0]), Kurz(bild->Polygonpunkte[0][1]));
+    MoveTo(PolygonKurz(bild->Polygonpunkte[0][0]), PolygonKurz(bild->Polygonpunkte[0][1]));
+    for (SInt32 i = 1; i < n; ++i) LineTo(PolygonKurz(bild->Polygonpunkte[i][0]), PolygonKurz(bild->Polygonpunkte[i][1]));
+    LineTo(PolygonKurz(bild->Polygonpunkte[0][0]), PolygonKurz(bild->Polygonpunkte[0][1]));
     CloseRgn(rgn);
     if (altport) SetPort(altport);
     if (!EmptyRgn(rgn)) {
@@ -214,7 +214,7 @@ bool Markierungsgriffziehen(Bildrec* bild, Point punkt) {
     if (Apfel_taste && bild->Markierungsgworld) {
         Markierungskalieren(bild, PrvLongRectWidth(&teil), PrvLongRectHeight(&teil));
         bild->Markierungsrect = teil;
-        const Rect r{0, 0, Kurz(PrvLongRectHeight(&teil)), Kurz(PrvLongRectWidth(&teil))};
+        const Rect r{0, 0, PolygonKurz(PrvLongRectHeight(&teil)), PolygonKurz(PrvLongRectWidth(&teil))};
         RectRgn(bild->Markierungsregion, &r);
         bild->Markierungrechteckig = true;
         Prvinvalfenster(bild->Bildfenster);
@@ -231,7 +231,7 @@ bool Markierungsgriffziehen(Bildrec* bild, Point punkt) {
 
 void Markiertesverschieben(Bildrec* bild, Point punkt, const EventRecord& event, bool rahmen) {
     if (!bild || !bild->Markierungsregion || !bild->Bildfenster) return;
-    Mausformsetzen(kHandcursor);
+    Mausformsetzen(kPolygonHandcursor);
     if (!rahmen) {
         if (Mausbewegt(punkt)) Pictdragstarten(bild->Bildfenster, event);
         return;

@@ -63,7 +63,7 @@ constexpr SInt16 kVorherigesicon = 8;
 constexpr SInt16 kNaechstesicon = 14;
 constexpr IconTransformType kGedrueckt = 0x4000;
 
-Parameterrec& P() { return *G_origingParameterPtr; }
+Parameterrec& ReviewBarP() { return *G_origingParameterPtr; }
 
 Speichereinstellungen& Einstellungen() {
     static Speichereinstellungen ersatz;
@@ -72,7 +72,7 @@ Speichereinstellungen& Einstellungen() {
 
 // The remembered values of the bar, in slider order.
 void Gemerkt(SInt32 werte[7]) {
-    const Parameterrec& p = P();
+    const Parameterrec& p = ReviewBarP();
     const SInt32 w[7] = {p.Operatorval1, p.Operatorval2, p.Operatorval3, p.Operatorval4,
                          p.Operatorval5, p.Operatorval6, p.Operatorcurval7};
     std::copy(std::begin(w), std::end(w), werte);
@@ -239,7 +239,7 @@ void Operatorzuruecksetzen(Bildrec* bild) {
 
 void Operatornextprev(Bildrec* bild, SInt32 richtung) {
     if (!bild) return;
-    if (P().Operatorsafeafterclick) {
+    if (ReviewBarP().Operatorsafeafterclick) {
         Operatorsichern(bild, richtung);
         return;
     }
@@ -252,7 +252,7 @@ void Operatornextprev(Bildrec* bild, SInt32 richtung) {
 
 void Operatorsichern(Bildrec* bild, SInt32 richtung) {
     if (!bild) return;
-    Parameterrec& p = P();
+    Parameterrec& p = ReviewBarP();
     bool bereit = false;
 
     // An image without a file of its own is saved through the save dialog.
@@ -354,7 +354,7 @@ void Operatorsichern(Bildrec* bild, SInt32 richtung) {
 }
 
 void Operatoroptionen(Bildrec* bild) {
-    Parameterrec& p = P();
+    Parameterrec& p = ReviewBarP();
     MenuHandle formate = nullptr;
     Formatmenueerzeugen(kFormatmenue, formate, true, true);
     MenuRef labels = GetMenu(kLabelmenue);
@@ -413,7 +413,7 @@ void Operatoroptionen(Bildrec* bild) {
 
 void Werkzeugleisteklick(Bildrec* bild, Point where, const EventRecord& event) {
     if (!bild || !bild->Bildfenster || where.v >= bild->Werkzeugleistenhoehe) return;
-    Parameterrec& p = P();
+    Parameterrec& p = ReviewBarP();
     // The previous and next icons.
     for (int i = 0; i < 2; ++i) {
         if (!PtInRect(where, &bild->Iconrechtecke[i])) continue;

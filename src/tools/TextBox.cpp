@@ -94,7 +94,7 @@ OSStatus Textboxhandler(EventHandlerCallRef next, EventRef event, void* userData
     return noErr;
 }
 
-SInt16 Kurz(SInt64 v) { return SInt16(std::clamp<SInt64>(v, -32768, 32767)); }
+SInt16 TextBoxKurz(SInt64 v) { return SInt16(std::clamp<SInt64>(v, -32768, 32767)); }
 
 }  // namespace
 
@@ -111,11 +111,11 @@ void Bildaddtext(Bildrec* bild, const Rect& rect, const Str255& text, CFStringRe
         1, pv::tools::Naechste(double(Getrealfontsize(bild, bild->Textgroesse)) *
                                (bild->Zoomfaktory > 0 ? bild->Zoomfaktory : 1.0)));
     TextFont(SInt16(bild->Textschriftindex & 0xFFFF));
-    TextSize(Kurz(groesse));
+    TextSize(TextBoxKurz(groesse));
     Textstilsetzen(bild->Textstil);
     Style stil = normal;
     Textstilholen(bild->Textstil, stil);
-    PrvTXNNewStyledObject(bild->Texttxnobjekt, bild->Texttxnframe, bild->Bildfenster, rect, rect, Kurz(groesse),
+    PrvTXNNewStyledObject(bild->Texttxnobjekt, bild->Texttxnframe, bild->Bildfenster, rect, rect, TextBoxKurz(groesse),
                           SInt16(bild->Textschriftindex & 0xFFFF), stil, bild->Vordergrundfarbe,
                           bild->Hintergrundfarbe);
     TextFont(0);

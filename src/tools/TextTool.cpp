@@ -25,19 +25,19 @@
 
 namespace {
 
-constexpr SInt16 kUndotexttext = 15;
+constexpr SInt16 kTextToolUndotexttext = 15;
 constexpr SInt16 kMausformverschieben = 150;
 constexpr SInt32 kRandtoleranz = 5;
 
-bool Einstellung(SInt32 Parameterrec::*feld) { return G_origingParameterPtr && G_origingParameterPtr->*feld != 0; }
-SInt16 Kurz(SInt64 v) { return SInt16(std::clamp<SInt64>(v, -32768, 32767)); }
+bool TextToolEinstellung(SInt32 Parameterrec::*feld) { return G_origingParameterPtr && G_origingParameterPtr->*feld != 0; }
+SInt16 TextToolKurz(SInt64 v) { return SInt16(std::clamp<SInt64>(v, -32768, 32767)); }
 bool Feldoffen(const Bildrec* b) { return b->Textboxrect.left != b->Textboxrect.right; }
 
 Rect Fensterrect(const Bildrec* bild) {
     SInt32 l = 0, t = 0, r = 0, b = 0;
     Grafikinbildschirmumrechnen(bild, bild->Textboxrect.left, bild->Textboxrect.top, l, t);
     Grafikinbildschirmumrechnen(bild, bild->Textboxrect.right, bild->Textboxrect.bottom, r, b);
-    return Rect{Kurz(std::min(t, b)), Kurz(std::min(l, r)), Kurz(std::max(t, b)), Kurz(std::max(l, r))};
+    return Rect{TextToolKurz(std::min(t, b)), TextToolKurz(std::min(l, r)), TextToolKurz(std::max(t, b)), TextToolKurz(std::max(l, r))};
 }
 
 SInt32 Textlaenge(const Bildrec* bild) { return bild->Textinhalt ? SInt32(GetHandleSize(bild->Textinhalt)) : 0; }
@@ -54,7 +54,7 @@ void Feldoeffnen(Bildrec* bild, const PrvLongRect& rect, const Str255& text, CFS
     SInt32 l = 0, t = 0, r = 0, b = 0;
     Grafikinbildschirmumrechnen(bild, rect.left, rect.top, l, t);
     Grafikinbildschirmumrechnen(bild, rect.right, rect.bottom, r, b);
-    const Rect fenster{Kurz(std::min(t, b)), Kurz(std::min(l, r)), Kurz(std::max(t, b)), Kurz(std::max(l, r))};
+    const Rect fenster{TextToolKurz(std::min(t, b)), TextToolKurz(std::min(l, r)), TextToolKurz(std::max(t, b)), TextToolKurz(std::max(l, r))};
     Bildaddtext(bild, fenster, text, unicode);
     Systemschrift();
     if (bild->Textinhalt) DisposeHandle(bild->Textinhalt);
@@ -101,7 +101,7 @@ void Textfeldbeginnen(Bildrec* bild, Point punkt) {
             return;
         }
     }
-    Textfeldanlegen(bild, Point{Kurz(y), Kurz(x)}, false, 0, 0, 0, 0, Str255());
+    Textfeldanlegen(bild, Point{TextToolKurz(y), TextToolKurz(x)}, false, 0, 0, 0, 0, Str255());
 }
 
 void Textfeldrechtsetzen(Bildrec* bild, SInt32 links, SInt32 oben, SInt32 rechts, SInt32 unten) {
@@ -109,8 +109,8 @@ void Textfeldrechtsetzen(Bildrec* bild, SInt32 links, SInt32 oben, SInt32 rechts
     const SInt32 l0 = std::min(links, rechts), r0 = std::max(links, rechts);
     const SInt32 t0 = std::min(oben, unten), b0 = std::max(oben, unten);
     SInt32 L = 0, T = 0, R = 0, B = 0;
-    Punktingrafikumrechnenxyohnecheck(bild, Point{Kurz(t0), Kurz(l0)}, L, T);
-    Punktingrafikumrechnenxyohnecheck(bild, Point{Kurz(b0), Kurz(r0)}, R, B);
+    Punktingrafikumrechnenxyohnecheck(bild, Point{TextToolKurz(t0), TextToolKurz(l0)}, L, T);
+    Punktingrafikumrechnenxyohnecheck(bild, Point{TextToolKurz(b0), TextToolKurz(r0)}, R, B);
     // The field stays within reach: at most a few pixels may leave the image.
     const SInt32 w = bild->Bildbreite, h = bild->Bildhoehe;
     if (L < 0 && R < kRandtoleranz) { R -= L; L = 0; }
@@ -119,7 +119,7 @@ void Textfeldrechtsetzen(Bildrec* bild, SInt32 links, SInt32 oben, SInt32 rechts
     if (B > h && T > h - kRandtoleranz) { T -= B - h; B = h; }
     Invaltextbox(bild);
     bild->Textboxrect = PrvLongRect{L, T, R, B};
-    if (Einstellung(&Parameterrec::Editunicodeinput) && bild->Texttxnobjekt)
+    if (TextToolEinstellung(&Parameterrec::Editunicodeinput) && bild->Texttxnobjekt)
         PrvTXNSetBounds(bild->Texttxnobjekt, bild->Texttxnframe, Fensterrect(bild));
     if (G_origingParameterPtr) {
         G_origingParameterPtr->Edittextlastwidth = std::abs(R - L);
@@ -141,10 +141,10 @@ void Werkzeugtext(Bildrec* bild, Point where, bool) {
     };
     const PrvLongRect& f = bild->Textboxrect;
     const Griff griffe[4] = {
-        {{w.top, w.left, Kurz(w.top + 4), Kurz(w.left + 4)}, f.right, f.bottom, f.left, f.top},
-        {{Kurz(w.bottom - 4), w.left, w.bottom, Kurz(w.left + 4)}, f.right, f.top, f.left, f.bottom},
-        {{w.top, Kurz(w.right - 4), Kurz(w.top + 4), w.right}, f.left, f.bottom, f.right, f.top},
-        {{Kurz(w.bottom - 4), Kurz(w.right - 4), w.bottom, w.right}, f.left, f.top, f.right, f.bottom},
+        {{w.top, w.left, TextToolKurz(w.top + 4), TextToolKurz(w.left + 4)}, f.right, f.bottom, f.left, f.top},
+        {{TextToolKurz(w.bottom - 4), w.left, w.bottom, TextToolKurz(w.left + 4)}, f.right, f.top, f.left, f.bottom},
+        {{w.top, TextToolKurz(w.right - 4), TextToolKurz(w.top + 4), w.right}, f.left, f.bottom, f.right, f.top},
+        {{TextToolKurz(w.bottom - 4), TextToolKurz(w.right - 4), w.bottom, w.right}, f.left, f.top, f.right, f.bottom},
     };
     for (const Griff& g : griffe) {
         if (!PtInRect(where, &g.r)) continue;
@@ -226,7 +226,7 @@ void Tasteintextfeld(Bildrec* bild, unsigned char zeichen, SInt16 tastencode) {
 
 void Texteinzeichnen(Bildrec* bild) {
     if (!bild || !bild->Bildgworld) return;
-    Bildretten(bild, kUndotexttext, kUndoinhaltpixel, true);
+    Bildretten(bild, kTextToolUndotexttext, kUndoinhaltpixel, true);
     Layerrec l{};
     l.Layerbenutzt = l.Layersichtbar = 1;
     const SInt32 n = std::min<SInt32>(Textlaenge(bild), 255);
@@ -238,18 +238,18 @@ void Texteinzeichnen(Bildrec* bild) {
     l.Layergroesse = bild->Textgroesse;
     l.Layertextfarbe = bild->Vordergrundfarbe;
     l.Layerfuellfarbe = bild->Hintergrundfarbe;
-    l.Layerfuellen = Einstellung(&Parameterrec::Edittexttoolfillbackground) ? 1 : 0;
+    l.Layerfuellen = TextToolEinstellung(&Parameterrec::Edittexttoolfillbackground) ? 1 : 0;
     if (!pv::layers::Layereinzeichnen(bild, l)) Systemalrtausfuehren(memFullErr, bild->Dateispec.name, 0);
 }
 
 void Texteinbrennen(Bildrec* bild) {
     if (!bild || !Feldoffen(bild)) return;
     // Without a text box (it could not be made) the typed bytes are committed.
-    if (Einstellung(&Parameterrec::Editunicodeinput) && bild->Texttxnobjekt) {
+    if (TextToolEinstellung(&Parameterrec::Editunicodeinput) && bild->Texttxnobjekt) {
         Bildremovetext(bild, true, nullptr, true);
     } else if (Textlaenge(bild) > 0) {
-        if (bild->Textlayerbearbeiten || (bild->Bildtiefe == 32 && Einstellung(&Parameterrec::Editlayercreationactive)))
-            Bildretten(bild, kUndotexttext, kUndoinhaltlayer, true);
+        if (bild->Textlayerbearbeiten || (bild->Bildtiefe == 32 && TextToolEinstellung(&Parameterrec::Editlayercreationactive)))
+            Bildretten(bild, kTextToolUndotexttext, kUndoinhaltlayer, true);
         SInt32 ziel = -1;
         if (bild->Textlayerbearbeiten) ziel = bild->Aktlayer;
         else if (Pvaddlayer(bild, true)) ziel = bild->Layeranzahl - 1;
@@ -266,7 +266,7 @@ void Texteinbrennen(Bildrec* bild) {
             l.Layergroesse = bild->Textgroesse;
             l.Layertextfarbe = bild->Vordergrundfarbe;
             l.Layerfuellfarbe = bild->Hintergrundfarbe;
-            l.Layerfuellen = Einstellung(&Parameterrec::Edittexttoolfillbackground) ? 1 : 0;
+            l.Layerfuellen = TextToolEinstellung(&Parameterrec::Edittexttoolfillbackground) ? 1 : 0;
         } else {
             Texteinzeichnen(bild);
         }

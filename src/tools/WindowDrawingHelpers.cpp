@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr SInt32 kScrollbalken = 15;
+constexpr SInt32 kWindowDrawingHelpersScrollbalken = 15;
 constexpr SInt16 kDitherkopie = 64;
 
 SInt16 Runden(double v) { return SInt16(std::clamp<long>(std::lround(v), -32768, 32767)); }
@@ -53,8 +53,8 @@ void Fensterinhaltbreitehoehe(const Bildrec* bild, SInt32& breite, SInt32& hoehe
     if (!bild || !bild->Bildfenster) return;
     Rect port{};
     GetWindowPortBounds(bild->Bildfenster, &port);
-    Rect r{0, 0, SInt16(std::max(0, port.bottom - port.top - kScrollbalken)),
-           SInt16(std::max(0, port.right - port.left - kScrollbalken))};
+    Rect r{0, 0, SInt16(std::max(0, port.bottom - port.top - kWindowDrawingHelpersScrollbalken)),
+           SInt16(std::max(0, port.right - port.left - kWindowDrawingHelpersScrollbalken))};
     Bildfenstersichtbarrect(bild, r);
     breite = r.right - r.left;
     hoehe = r.bottom - r.top;
@@ -65,8 +65,8 @@ void Bildclippen(const Bildrec* bild, bool nurbild) {
     Rect r{};
     if (nurbild) {
         Getbildrectohnefusszeile(bild, &r);
-        r.right = SInt16(r.right - kScrollbalken);
-        r.bottom = SInt16(r.bottom - kScrollbalken);
+        r.right = SInt16(r.right - kWindowDrawingHelpersScrollbalken);
+        r.bottom = SInt16(r.bottom - kWindowDrawingHelpersScrollbalken);
     } else {
         GetWindowPortBounds(bild->Bildfenster, &r);
     }

@@ -19,14 +19,14 @@ using pv::standins::Call;
 using pv::standins::RecordCall;
 
 namespace {
-void Record(const char* routine, const Bildrec* bild, WindowRef window = nullptr) {
+void CloseImageStandInsRecord(const char* routine, const Bildrec* bild, WindowRef window = nullptr) {
     RecordCall(Call{routine, window ? window : (bild ? bild->Bildfenster : nullptr), bild, 0, {}, false});
 }
 }  // namespace
 
 
 void Filmfensterschliessen(Bildrec* bild) {
-    Record("Filmfensterschliessen", bild, bild ? bild->Filmfenster : nullptr);
+    CloseImageStandInsRecord("Filmfensterschliessen", bild, bild ? bild->Filmfenster : nullptr);
     if (!bild) return;
     if (bild->Filmfenster && IsValidWindowPtr(bild->Filmfenster)) DisposeWindow(bild->Filmfenster);
     bild->Filmfenster = nullptr;

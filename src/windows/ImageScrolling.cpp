@@ -25,10 +25,10 @@ UInt32 Gvscrolltrackstartticks = 0;
 
 namespace {
 
-constexpr SInt32 kScrollbalken = 15;  // width of the vertical, height of the horizontal scroll bar
+constexpr SInt32 kImageScrollingScrollbalken = 15;  // width of the vertical, height of the horizontal scroll bar
 constexpr SInt32 kFussleiste = 32;
 
-const Parameterrec* Prefs() { return G_origingParameterPtr; }
+const Parameterrec* ImageScrollingPrefs() { return G_origingParameterPtr; }
 
 Rect PortRect(const Bildrec* bild) {
     Rect r{};
@@ -67,7 +67,7 @@ SInt32 Sichtbarebildpixelachse(const Bildrec* bild, bool vertikal) {
     Getbildrectohnefusszeilexy(bild, &w, &h);
     const SInt32 rw = Rulerswidth(bild);
     const double zoom = vertikal ? bild->Zoomfaktory : bild->Zoomfaktorx;
-    const SInt32 fenster = vertikal ? h - rw - bild->Werkzeugleistenhoehe - kScrollbalken : w - rw - kScrollbalken;
+    const SInt32 fenster = vertikal ? h - rw - bild->Werkzeugleistenhoehe - kImageScrollingScrollbalken : w - rw - kImageScrollingScrollbalken;
     if (!(zoom > 0)) return std::max<SInt32>(0, fenster);
     return std::max<SInt32>(0, SInt32(std::floor(fenster / zoom)));
 }
@@ -112,8 +112,8 @@ void Getbildrectohnefusszeilexy(const Bildrec* bild, SInt32* width, SInt32* heig
 void Bildfenstercontentrectsetzen(const Bildrec* bild, Rect* rect) {
     Getbildrectohnefusszeile(bild, rect);
     const SInt32 rw = Rulerswidth(bild);
-    rect->right = short(rect->right - kScrollbalken);
-    rect->bottom = short(rect->bottom - kScrollbalken);
+    rect->right = short(rect->right - kImageScrollingScrollbalken);
+    rect->bottom = short(rect->bottom - kImageScrollingScrollbalken);
     rect->top = short(rect->top + bild->Werkzeugleistenhoehe + rw);
     rect->left = short(rect->left + rw);
 }
@@ -129,8 +129,8 @@ void Zielrechteckbestimmen(const Bildrec* bild, SInt32 left, SInt32 top, SInt32 
 void Bilddestoffsetsetzen(Bildrec* bild) {
     SInt32 w = 0, h = 0;
     Getbildrectohnefusszeilexy(bild, &w, &h);
-    w -= kScrollbalken;
-    h -= kScrollbalken;
+    w -= kImageScrollingScrollbalken;
+    h -= kImageScrollingScrollbalken;
     const SInt32 rw = Rulerswidth(bild);
     bild->Destoffsetx = rw;
     bild->Destoffsety = rw;
@@ -145,8 +145,8 @@ void Bildsrcoffsetsetzen(Bildrec* bild) {
     if (bild->Zoomfaktorx <= 0 || bild->Zoomfaktory <= 0) return;
     const Rect port = PortRect(bild);
     const SInt32 rw = Rulerswidth(bild);
-    const SInt32 spalten = Prvroundtol((port.right - port.left - rw - kScrollbalken) / bild->Zoomfaktorx);
-    const SInt32 zeilen = Prvroundtol((port.bottom - port.top - rw - kScrollbalken) / bild->Zoomfaktory);
+    const SInt32 spalten = Prvroundtol((port.right - port.left - rw - kImageScrollingScrollbalken) / bild->Zoomfaktorx);
+    const SInt32 zeilen = Prvroundtol((port.bottom - port.top - rw - kImageScrollingScrollbalken) / bild->Zoomfaktory);
     if (bild->Srcoffsetx + spalten > bild->Bildbreite) bild->Srcoffsetx = std::max<SInt32>(0, bild->Bildbreite - spalten);
     if (bild->Srcoffsety + zeilen > bild->Bildhoehe) bild->Srcoffsety = std::max<SInt32>(0, bild->Bildhoehe - zeilen);
 }
@@ -172,8 +172,8 @@ void Bildoffsetsueberpruefen(Bildrec* bild, bool invalidieren) {
     // ruler-width columns and rows of the image could never be scrolled into
     // view.
     const SInt32 rw = Rulerswidth(bild);
-    w -= kScrollbalken + rw;
-    h -= bild->Werkzeugleistenhoehe + kScrollbalken + rw;
+    w -= kImageScrollingScrollbalken + rw;
+    h -= bild->Werkzeugleistenhoehe + kImageScrollingScrollbalken + rw;
     Achsepruefen(bild->Srcoffsetx, w, bild->Bildbreite, bild->Zoomfaktorx, invalidieren, bild->Bildfenster);
     Achsepruefen(bild->Srcoffsety, h, bild->Bildhoehe, bild->Zoomfaktory, invalidieren, bild->Bildfenster);
 }
@@ -188,7 +188,7 @@ void Bildfensterinhaltverschieben(Bildrec* bild, SInt32 dx, SInt32 dy, bool sofo
     Rect r;
     Bildfenstercontentrectsetzen(bild, &r);
 
-    const Parameterrec* p = Prefs();
+    const Parameterrec* p = ImageScrollingPrefs();
     const bool schnell = (!p || (!p->Texturiertefenster && !p->Displayshowgrid && p->Displayquality != 2)) &&
                          Ganzzahlig(bild->Zoomfaktorx) && Ganzzahlig(bild->Zoomfaktory);
     Rect verschoben = r;
@@ -254,8 +254,8 @@ void Fensterinhaltverschieben(WindowRef window, SInt32 dx, SInt32 dy, ControlRef
     Rect port;
     Prvgetwindowrect(window, &port);
     Rect r = port;
-    r.right = short(r.right - kScrollbalken);
-    r.bottom = short(r.bottom - kScrollbalken);
+    r.right = short(r.right - kImageScrollingScrollbalken);
+    r.bottom = short(r.bottom - kImageScrollingScrollbalken);
     RgnHandle frei = NewRgn();
     if (!frei) {
         Prvinvalwindowrect(window, r);
@@ -352,8 +352,8 @@ ControlPartCode Controlsuchen(WindowRef window, Point pt, ControlRef* control, C
     Rect r{};
     if (bild) Getbildrectohnefusszeile(bild, &r);
     else Prvgetwindowrect(window, &r);
-    *inhaltsbreite = r.right - r.left - kScrollbalken;
-    *inhaltshoehe = r.bottom - r.top - kScrollbalken - (bild ? bild->Werkzeugleistenhoehe : 0);
+    *inhaltsbreite = r.right - r.left - kImageScrollingScrollbalken;
+    *inhaltshoehe = r.bottom - r.top - kImageScrollingScrollbalken - (bild ? bild->Werkzeugleistenhoehe : 0);
     *control = nullptr;
     *part = FindControl(pt, window, control);
     if (!*control) return 0;
@@ -397,9 +397,9 @@ void Referenzsichtbarrect(const Bildrec* bild, const Rect& bildrect, Rect* rahme
     SInt32 w = 0, h = 0;
     Getbildrectohnefusszeilexy(bild, &w, &h);
     const SInt32 rw = Rulerswidth(bild);
-    const SInt32 vw = std::min(w - rw - kScrollbalken, Prvroundtol(bild->Bildbreite * bild->Zoomfaktorx));
+    const SInt32 vw = std::min(w - rw - kImageScrollingScrollbalken, Prvroundtol(bild->Bildbreite * bild->Zoomfaktorx));
     const SInt32 vh =
-        std::min(h - bild->Werkzeugleistenhoehe - rw - kScrollbalken, Prvroundtol(bild->Bildhoehe * bild->Zoomfaktory));
+        std::min(h - bild->Werkzeugleistenhoehe - rw - kImageScrollingScrollbalken, Prvroundtol(bild->Bildhoehe * bild->Zoomfaktory));
     const double sx = double(bildrect.right - bildrect.left) / bild->Bildbreite;
     const double sy = double(bildrect.bottom - bildrect.top) / bild->Bildhoehe;
     rahmen->left = short(Prvroundtol(sx * bild->Srcoffsetx));

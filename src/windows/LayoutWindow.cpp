@@ -34,11 +34,11 @@
 
 namespace {
 
-constexpr SInt32 kBalken = 15;             // scroll bar width
+constexpr SInt32 kLayoutWindowBalken = 15;             // scroll bar width
 constexpr SInt16 kUntitledString = 524;    // program string: name of an untitled layout
 constexpr SInt16 kNameInUseAlert = 502;    // a layout of that name is open
 
-Layoutbildrec* Block(Handle h) { return h ? reinterpret_cast<Layoutbildrec*>(*h) : nullptr; }
+Layoutbildrec* LayoutWindowBlock(Handle h) { return h ? reinterpret_cast<Layoutbildrec*>(*h) : nullptr; }
 
 // The records Neueslayoutfenster made: only those are freed with their layout.
 std::set<Layoutrec*>& Gemacht() {
@@ -46,9 +46,9 @@ std::set<Layoutrec*>& Gemacht() {
     return gemacht;
 }
 
-SInt16 Rund(double v) { return SInt16(std::clamp(std::lround(v), -32768L, 32767L)); }
+SInt16 LayoutWindowRund(double v) { return SInt16(std::clamp(std::lround(v), -32768L, 32767L)); }
 
-double Massstab(const Layoutrec* l) { return l && l->Layoutmassstab > 0 ? l->Layoutmassstab : 1.0; }
+double LayoutWindowMassstab(const Layoutrec* l) { return l && l->Layoutmassstab > 0 ? l->Layoutmassstab : 1.0; }
 
 // The page format without a print session: US Letter at 72 dots per inch,
 // with the printer's usual quarter-inch margins.
@@ -78,7 +78,7 @@ Str255 Unbenannt() {
 // page, as on paper.
 SInt16 Beschriftungsgroesse(const Layoutrec* l) {
     if (!G_origingParameterPtr) return 0;
-    return Rund(G_origingParameterPtr->Layouttextformatting.size * Massstab(l));
+    return LayoutWindowRund(G_origingParameterPtr->Layouttextformatting.size * LayoutWindowMassstab(l));
 }
 
 void Beschriftungsschrift(SInt16 groesse) {
@@ -148,7 +148,7 @@ namespace pv::layout {
 
 Rect Blattrect(const Layoutrec* layout, const Rect& seite) {
     Rect r = seite;
-    Rectskalieren(r, Massstab(layout));
+    Rectskalieren(r, LayoutWindowMassstab(layout));
     return r;
 }
 
@@ -161,10 +161,10 @@ Rect Fensterrect(const Layoutrec* layout, const Rect& seite) {
 }  // namespace pv::layout
 
 void Rectskalieren(Rect& rect, double faktor) {
-    rect.top = Rund(rect.top * faktor);
-    rect.left = Rund(rect.left * faktor);
-    rect.bottom = Rund(rect.bottom * faktor);
-    rect.right = Rund(rect.right * faktor);
+    rect.top = LayoutWindowRund(rect.top * faktor);
+    rect.left = LayoutWindowRund(rect.left * faktor);
+    rect.bottom = LayoutWindowRund(rect.bottom * faktor);
+    rect.right = LayoutWindowRund(rect.right * faktor);
 }
 
 bool Neueslayoutfenster(const FSSpec& file, Layoutrec*& layout, bool visible) {
@@ -191,9 +191,9 @@ bool Neueslayoutfenster(const FSSpec& file, Layoutrec*& layout, bool visible) {
     Bestenbildschirmsuchen(2048, 2048, 0, s);
     Rect seite = format.seite;
     OffsetRect(&seite, SInt16(std::abs(format.papier.left)), SInt16(std::abs(format.papier.top)));
-    neu->Seitenrect = Rect{Rund(seite.top * 72.0 / format.aufloesungy), Rund(seite.left * 72.0 / format.aufloesungx),
-                           Rund(seite.bottom * 72.0 / format.aufloesungy),
-                           Rund(seite.right * 72.0 / format.aufloesungx)};
+    neu->Seitenrect = Rect{LayoutWindowRund(seite.top * 72.0 / format.aufloesungy), LayoutWindowRund(seite.left * 72.0 / format.aufloesungx),
+                           LayoutWindowRund(seite.bottom * 72.0 / format.aufloesungy),
+                           LayoutWindowRund(seite.right * 72.0 / format.aufloesungx)};
     SInt32 w = s.right - s.left, h = s.bottom - s.top;
     if (w < h) h = std::lround(w / r);
     else w = std::lround(h * r);
@@ -201,9 +201,9 @@ bool Neueslayoutfenster(const FSSpec& file, Layoutrec*& layout, bool visible) {
     h = std::max<SInt32>(h, 64);
     s.right = SInt16(s.left + w);
     s.bottom = SInt16(s.top + h);
-    neu->Ansichtbreite = neu->Arbeitsbreite = w - kBalken;
-    neu->Ansichthoehe = neu->Arbeitshoehe = h - kBalken;
-    neu->Layoutmassstab = double(w - kBalken) / double(std::max<SInt32>(1, neu->Papierbreite));
+    neu->Ansichtbreite = neu->Arbeitsbreite = w - kLayoutWindowBalken;
+    neu->Ansichthoehe = neu->Arbeitshoehe = h - kLayoutWindowBalken;
+    neu->Layoutmassstab = double(w - kLayoutWindowBalken) / double(std::max<SInt32>(1, neu->Papierbreite));
 
     neu->Layoutfenster = Prvfenstererzeugen(Str255(ConstStringPtr(spec.name)), s, true, true);
     if (!neu->Layoutfenster || !neu->Bilderkopf) {
@@ -225,8 +225,8 @@ bool Neueslayoutfenster(const FSSpec& file, Layoutrec*& layout, bool visible) {
     Prvsetportvonwindow(neu->Layoutfenster);
     Rect p{};
     Prvgetwindowrect(neu->Layoutfenster, &p);
-    const Rect vb{SInt16(p.top - 1), SInt16(p.right - kBalken), SInt16(p.bottom - 14), SInt16(p.right + 1)};
-    const Rect hb{SInt16(p.bottom - kBalken), SInt16(p.left - 1), SInt16(p.bottom + 1), SInt16(p.right - 14)};
+    const Rect vb{SInt16(p.top - 1), SInt16(p.right - kLayoutWindowBalken), SInt16(p.bottom - 14), SInt16(p.right + 1)};
+    const Rect hb{SInt16(p.bottom - kLayoutWindowBalken), SInt16(p.left - 1), SInt16(p.bottom + 1), SInt16(p.right - 14)};
     neu->Vertikalschieber = NewControl(neu->Layoutfenster, &vb, Str255(), true, 0, 0, 1000, scrollBarProc, 0);
     neu->Horizontalschieber = NewControl(neu->Layoutfenster, &hb, Str255(), true, 0, 0, 1000, scrollBarProc, 0);
     Prvactivatewindowliveresizebit(neu->Layoutfenster, false);
@@ -248,8 +248,8 @@ void Redraw_layout(WindowRef window, bool inUpdate) {
     Rect p{};
     Prvgetwindowrect(window, &p);
     Rect inhalt = p;
-    inhalt.right = SInt16(inhalt.right - kBalken);
-    inhalt.bottom = SInt16(inhalt.bottom - kBalken);
+    inhalt.right = SInt16(inhalt.right - kLayoutWindowBalken);
+    inhalt.bottom = SInt16(inhalt.bottom - kLayoutWindowBalken);
     ClipRect(&inhalt);
     ForeColor(blackColor);
     BackColor(whiteColor);
@@ -263,10 +263,10 @@ void Redraw_layout(WindowRef window, bool inUpdate) {
     PenNormal();
 
     const Parameterrec* prefs = G_origingParameterPtr;
-    for (Handle h = l->Bilderkopf ? Block(l->Bilderkopf)->Naechstes : nullptr; h; h = Block(h)->Naechstes) {
+    for (Handle h = l->Bilderkopf ? LayoutWindowBlock(l->Bilderkopf)->Naechstes : nullptr; h; h = LayoutWindowBlock(h)->Naechstes) {
         const SInt8 zustand = HGetState(h);
         HLock(h);
-        const Layoutbildrec& e = *Block(h);
+        const Layoutbildrec& e = *LayoutWindowBlock(h);
         const Rect r = pv::layout::Fensterrect(l, e.Rahmen);
         if (prefs && prefs->Layoutframe == 1) Rahmenzeichnen(e, r);
         else Bildzeichnen(e, r);
@@ -280,7 +280,7 @@ void Redraw_layout(WindowRef window, bool inUpdate) {
     }
     if (prefs && prefs->Layoutmarkcenter != 0) {
         PenNormal();
-        const double m = Massstab(l);
+        const double m = LayoutWindowMassstab(l);
         if (l->Papierhoehe > l->Papierbreite) {
             const SInt16 y = SInt16(std::lround(0.5 * l->Arbeitshoehe) - l->Layoutoffsety);
             MoveTo(SInt16(-l->Layoutoffsetx), y);
@@ -307,14 +307,14 @@ void Layoutbildinvalidieren(const Rect& blattrect, Layoutrec* layout, Handle pla
     InsetRect(&r, -1, -1);
     InvalWindowRect(layout->Layoutfenster, &r);
     const SInt16 s = Beschriftungsgroesse(layout);
-    if (s <= 0 || !Block(platziert)) return;
+    if (s <= 0 || !LayoutWindowBlock(platziert)) return;
     GrafPtr gerettet = nullptr;
     GetPort(&gerettet);
     Prvsetportvonwindow(layout->Layoutfenster);
     Beschriftungsschrift(s);
     FontInfo fi{};
     GetFontInfo(&fi);
-    const SInt16 w = StringWidth(Bildname(*Block(platziert)));
+    const SInt16 w = StringWidth(Bildname(*LayoutWindowBlock(platziert)));
     Normalschrift();
     SetPort(gerettet);
     const SInt16 c = SInt16(r.left + (r.right - r.left) / 2);
@@ -334,8 +334,8 @@ void Layoutgroesseaendern(Point where, Layoutrec* layout) {
 
 void Layoutgroessesetzen(Layoutrec* layout, SInt32 width, SInt32 height) {
     if (!layout || !layout->Layoutfenster) return;
-    width = std::max<SInt32>(64, std::min<SInt32>(width, layout->Arbeitsbreite + kBalken));
-    height = std::max<SInt32>(64, std::min<SInt32>(height, layout->Arbeitshoehe + kBalken));
+    width = std::max<SInt32>(64, std::min<SInt32>(width, layout->Arbeitsbreite + kLayoutWindowBalken));
+    height = std::max<SInt32>(64, std::min<SInt32>(height, layout->Arbeitshoehe + kLayoutWindowBalken));
     Prvsizewindow(layout->Layoutfenster, width, height, false);
     Layoutcontrolsverschieben(layout);
     Layoutoffsetsueberpruefen(layout);
@@ -347,13 +347,13 @@ void Layoutcontrolsverschieben(Layoutrec* layout) {
     Prvgetwindowrect(layout->Layoutfenster, &p);
     if (ControlRef v = layout->Vertikalschieber) {
         HideControl(v);
-        MoveControl(v, SInt16(p.right - kBalken), SInt16(p.top - 1));
+        MoveControl(v, SInt16(p.right - kLayoutWindowBalken), SInt16(p.top - 1));
         SizeControl(v, 16, SInt16(p.bottom - p.top - 13));
         ShowControl(v);
     }
     if (ControlRef h = layout->Horizontalschieber) {
         HideControl(h);
-        MoveControl(h, SInt16(p.left - 1), SInt16(p.bottom - kBalken));
+        MoveControl(h, SInt16(p.left - 1), SInt16(p.bottom - kLayoutWindowBalken));
         SizeControl(h, SInt16(p.right - p.left - 13), 16);
         ShowControl(h);
     }
@@ -365,9 +365,9 @@ void Layoutcontrolszeichnen(Layoutrec* layout, bool aktiv) {
     Rect p{};
     Prvgetwindowrect(layout->Layoutfenster, &p);
     Schieberwertsetzen(layout->Layoutfenster, layout->Horizontalschieber, layout->Layoutoffsetx,
-                       layout->Arbeitsbreite, p.right - p.left - kBalken, aktiv);
+                       layout->Arbeitsbreite, p.right - p.left - kLayoutWindowBalken, aktiv);
     Schieberwertsetzen(layout->Layoutfenster, layout->Vertikalschieber, layout->Layoutoffsety,
-                       layout->Arbeitshoehe, p.bottom - p.top - kBalken, aktiv);
+                       layout->Arbeitshoehe, p.bottom - p.top - kLayoutWindowBalken, aktiv);
 }
 
 void Layoutoffsetsueberpruefen(Layoutrec* layout) {
@@ -376,12 +376,12 @@ void Layoutoffsetsueberpruefen(Layoutrec* layout) {
     Prvgetwindowrect(layout->Layoutfenster, &p);
     const SInt32 w = p.right - p.left, h = p.bottom - p.top;
     bool geaendert = false;
-    if (layout->Layoutoffsetx + w - kBalken > layout->Arbeitsbreite) {
-        layout->Layoutoffsetx = std::max<SInt32>(0, layout->Arbeitsbreite - w + kBalken);
+    if (layout->Layoutoffsetx + w - kLayoutWindowBalken > layout->Arbeitsbreite) {
+        layout->Layoutoffsetx = std::max<SInt32>(0, layout->Arbeitsbreite - w + kLayoutWindowBalken);
         geaendert = true;
     }
-    if (layout->Layoutoffsety + h - kBalken > layout->Arbeitshoehe) {
-        layout->Layoutoffsety = std::max<SInt32>(0, layout->Arbeitshoehe - h + kBalken);
+    if (layout->Layoutoffsety + h - kLayoutWindowBalken > layout->Arbeitshoehe) {
+        layout->Layoutoffsety = std::max<SInt32>(0, layout->Arbeitshoehe - h + kLayoutWindowBalken);
         geaendert = true;
     }
     if (geaendert) InvalWindowRect(layout->Layoutfenster, &p);
@@ -402,7 +402,7 @@ void Verschieben(Layoutrec* l, SInt32 dx, SInt32 dy, bool sofort) {
 SInt32 Sichtbar(WindowRef w, bool senkrecht) {
     Rect p{};
     Prvgetwindowrect(w, &p);
-    return (senkrecht ? p.bottom : p.right) - kBalken;
+    return (senkrecht ? p.bottom : p.right) - kLayoutWindowBalken;
 }
 
 }  // namespace
@@ -452,16 +452,16 @@ void Layout_ausgeben(Layoutrec* layout, SInt32 aufloesungx, SInt32 aufloesungy, 
     if (!layout || aufloesungx <= 0 || aufloesungy <= 0) return;
     const Parameterrec* prefs = G_origingParameterPtr;
     const double fx = aufloesungx / 72.0, fy = aufloesungy / 72.0;
-    for (Handle h = layout->Bilderkopf ? Block(layout->Bilderkopf)->Naechstes : nullptr; h; h = Block(h)->Naechstes) {
+    for (Handle h = layout->Bilderkopf ? LayoutWindowBlock(layout->Bilderkopf)->Naechstes : nullptr; h; h = LayoutWindowBlock(h)->Naechstes) {
         const SInt8 zustand = HGetState(h);
         HLock(h);
-        const Layoutbildrec& e = *Block(h);
-        Rect r{Rund(e.Rahmen.top * fy), Rund(e.Rahmen.left * fx), Rund(e.Rahmen.bottom * fy),
-               Rund(e.Rahmen.right * fx)};
+        const Layoutbildrec& e = *LayoutWindowBlock(h);
+        Rect r{LayoutWindowRund(e.Rahmen.top * fy), LayoutWindowRund(e.Rahmen.left * fx), LayoutWindowRund(e.Rahmen.bottom * fy),
+               LayoutWindowRund(e.Rahmen.right * fx)};
         OffsetRect(&r, ursprung.h, ursprung.v);
         Bildzeichnen(e, r);
         if (prefs && prefs->Layouttextvisible == 1) {
-            const SInt16 s = Rund(prefs->Layouttextformatting.size * fy);
+            const SInt16 s = LayoutWindowRund(prefs->Layouttextformatting.size * fy);
             if (s > 0) {
                 Beschriftungsschrift(s);
                 FontInfo fi{};
@@ -492,9 +492,9 @@ void Layoutloeschen(WindowRef window) {
 
 void Layoutfreigeben(Layoutrec* layout) {
     if (!layout || !layout->Bilderkopf) return;
-    Handle h = Block(layout->Bilderkopf)->Naechstes;
+    Handle h = LayoutWindowBlock(layout->Bilderkopf)->Naechstes;
     while (h) {
-        Layoutbildrec* b = Block(h);
+        Layoutbildrec* b = LayoutWindowBlock(h);
         Handle next = b->Naechstes;
         if (b->Bild && b->Bildeigen) Fensterinhaltloeschen(b->Bild);
         DisposeHandle(h);
@@ -512,13 +512,13 @@ bool Layoutbildanhaengen(Layoutrec* layout, Bildrec* bild, const Rect& frame) {
         if (h) DisposeHandle(h);
         return false;
     }
-    Layoutbildrec* b = Block(h);
+    Layoutbildrec* b = LayoutWindowBlock(h);
     b->Bild = bild;
     b->Rahmen = frame;
     b->Bildeigen = 1;
     Handle letzter = layout->Bilderkopf;
-    while (Block(letzter)->Naechstes) letzter = Block(letzter)->Naechstes;
-    Block(letzter)->Naechstes = h;
+    while (LayoutWindowBlock(letzter)->Naechstes) letzter = LayoutWindowBlock(letzter)->Naechstes;
+    LayoutWindowBlock(letzter)->Naechstes = h;
     return true;
 }
 

@@ -79,7 +79,7 @@ double G_lastyfak = 1.0;
 namespace {
 
 constexpr OSType kVierleerzeichen = FourCC("    ");
-constexpr SInt32 kScrollbalken = 15;
+constexpr SInt32 kNewImageScrollbalken = 15;
 
 // The animation buttons' colour icons, and the icons of the footer buttons.
 constexpr SInt16 kFilmknopficons[3] = {302, 303, 304};
@@ -89,7 +89,7 @@ constexpr SInt16 kFussleisteknopfx[5] = {47, 66, 145, 169, 193};
 constexpr SInt16 kFussleistefilmknopfx[3] = {217, 236, 255};
 constexpr SInt16 kRotaugenwerkzeug = 26;
 
-bool Ein(SInt32 setting) { return setting != 0; }
+bool NewImageEin(SInt32 setting) { return setting != 0; }
 
 // Offset of a new image window from the front image window, and the smallest
 // image window (as Bildfensterrecttesten makes it).
@@ -238,7 +238,7 @@ void Fenstercontrolserzeugen(Bildrec* bild, const Parameterrec& p) {
 
     bild->Vertikalschieber = nullptr;
     if (bild->Bildfilm != kVerstecktesbildfilm) {
-        const Rect v{SInt16(r.top - 1), SInt16(r.right - kScrollbalken), SInt16(r.bottom - 14), SInt16(r.right + 1)};
+        const Rect v{SInt16(r.top - 1), SInt16(r.right - kNewImageScrollbalken), SInt16(r.bottom - 14), SInt16(r.right + 1)};
         bild->Vertikalschieber = NewControl(window, &v, Str255(), true, 0, 0, 0, scrollprozedur, 0);
     }
     bild->Horizontalschieber = nullptr;
@@ -246,11 +246,11 @@ void Fenstercontrolserzeugen(Bildrec* bild, const Parameterrec& p) {
     bild->Linealknopf = bild->Linealknopf2 = nullptr;
     if (bild->Bildfilm) {
         if (bild->Bildfilm != kVerstecktesbildfilm) {
-            bild->Filmrechteck = Rect{0, 0, r.bottom, SInt16(r.right - kScrollbalken)};
+            bild->Filmrechteck = Rect{0, 0, r.bottom, SInt16(r.right - kNewImageScrollbalken)};
         }
     } else {
         const SInt32 b = Bildbottominfobreitebestimmen(bild);
-        const Rect h{SInt16(r.bottom - kScrollbalken), SInt16(r.left + b - 1), SInt16(r.bottom + 1),
+        const Rect h{SInt16(r.bottom - kNewImageScrollbalken), SInt16(r.left + b - 1), SInt16(r.bottom + 1),
                      SInt16(r.right - 14)};
         bild->Horizontalschieber = NewControl(window, &h, Str255(), true, 0, 0, 0, scrollprozedur, 0);
 
@@ -282,7 +282,7 @@ void Fenstercontrolserzeugen(Bildrec* bild, const Parameterrec& p) {
                                     kControlSliderDoesNotPoint, 0, true, nullptr, &bild->Werkzeuggroesseregler);
             }
         } else {
-            const SInt16 oben = SInt16(r.bottom - kScrollbalken);
+            const SInt16 oben = SInt16(r.bottom - kNewImageScrollbalken);
             for (int i = 0; i < 4; ++i) {
                 const SInt16 wert = i == 3 ? SInt16(p.Displayusecolormatching != 0) : SInt16(0);
                 *knoepfe[i] = Knopf(window, SInt16(b - 61 + 15 * i), oben, 16, kKlassischeknopficons[i], wert);
@@ -479,9 +479,9 @@ void Defaultfenstergroesseberechnen(Bildrec* image) {
     Rect schirm{};
     Bestenbildschirmsuchen(4000, 4000, image->Bildtiefe, schirm);
     const SInt32 rand = 2 * (p.Editaddborder * p.Editbordersize);
-    const SInt32 w = std::max<SInt32>(1, Rbreite(schirm) - rand - Rulerswidth(image) - kScrollbalken);
+    const SInt32 w = std::max<SInt32>(1, Rbreite(schirm) - rand - Rulerswidth(image) - kNewImageScrollbalken);
     const SInt32 h =
-        std::max<SInt32>(1, Rhoehe(schirm) - rand - Fussleistewidth(image) - Rulerswidth(image) - kScrollbalken);
+        std::max<SInt32>(1, Rhoehe(schirm) - rand - Fussleistewidth(image) - Rulerswidth(image) - kNewImageScrollbalken);
     const double breite = std::max<SInt32>(1, image->Bildbreite);
     const double hoehe = std::max<SInt32>(1, image->Bildhoehe);
     const double passend = std::min(w / breite, h / hoehe);
@@ -516,7 +516,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
         Convertgworldto32bit(bild->Bildgworld, bild->Bildpalette);
         bild->Bildtiefe = 32;
     }
-    if (bild->Bildtiefe == 32 && Ein(p.Editusecolorsforallwindows)) {
+    if (bild->Bildtiefe == 32 && NewImageEin(p.Editusecolorsforallwindows)) {
         bild->Vordergrundfarbe = p.Editlastvcolor;
         bild->Hintergrundfarbe = p.Editlasthcolor;
     }
@@ -560,7 +560,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
 
     Farbmodussetzen(bild);
 
-    if (Ein(p.Openremovetransparency)) {
+    if (NewImageEin(p.Openremovetransparency)) {
         bild->Transparenzaktiv = false;
         if (bild->Filmframes && Filmworkslikegif(bild)) {
             const Size vorhanden = GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag));
@@ -581,7 +581,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
             kollision = q != bild && Titel(q->Dateispec, q->Dateivorhanden, nullptr) == vergleich;
         }
         if (kollision) {
-            if (Ein(p.Openaskforuntitled) && askOnTitleClash &&
+            if (NewImageEin(p.Openaskforuntitled) && askOnTitleClash &&
                 Alrtausfuehrenmitrueckgabe(kAlerttitelkollision, mode, Dateiname(bild), unbenannt) != 1) {
                 bild->Inbildliste = false;
                 Bildverwerfen(image);
@@ -643,7 +643,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
         bild->Werkzeugcode = 3;
     }
 
-    if (Ein(p.Editrememberlastsettings)) {
+    if (NewImageEin(p.Editrememberlastsettings)) {
         SInt16 breite = SInt16(std::clamp<SInt32>(p.Editlastpenwidth, -32768, 32767));
         Bereichstestint(breite, 1, 50);
         bild->Stiftbreite = breite;
@@ -652,7 +652,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
     }
     bild->Musterindex = 1;
     Hvfarbedefault(bild);
-    if (Ein(p.Editrememberlastsettings) && bild->Bildtiefe > 8) {
+    if (NewImageEin(p.Editrememberlastsettings) && bild->Bildtiefe > 8) {
         bild->Vordergrundfarbe = p.Editlastvcolor;
         bild->Hintergrundfarbe = p.Editlasthcolor;
     }
@@ -662,7 +662,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
     bild->Srcoffsety = 0;
     bild->Pinselrund = p.Edittoolkind;
 
-    if (Ein(p.Displayfixedtoolwindows) && !positionGiven && p.Windowpictureposition != 0) {
+    if (NewImageEin(p.Displayfixedtoolwindows) && !positionGiven && p.Windowpictureposition != 0) {
         positionGiven = true;
         left = SInt16(UInt32(p.Windowpictureposition) >> 16);
         top = SInt16(UInt32(p.Windowpictureposition) & 0xFFFF);
@@ -706,10 +706,10 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
     }
 
     Farbmodussetzen(bild);
-    if (Ein(p.Openalways72ppi)) bild->Aufloesungx = bild->Aufloesungy = 72;
+    if (NewImageEin(p.Openalways72ppi)) bild->Aufloesungx = bild->Aufloesungy = 72;
 
     if (bild->Cmykdaten) {
-        const bool still = Ein(p.Openignorebadprofiles);
+        const bool still = NewImageEin(p.Openignorebadprofiles);
         const bool vorher = G_scriptaktiv;
         if (still) G_scriptaktiv = true;
         Convertcmyktorgb(bild, mode, false);
@@ -722,13 +722,13 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
         if (bild->Farbprofilaktiv && bild->Farbabgleichknopf) ActivateControl(bild->Farbabgleichknopf);
     }
 
-    const bool abgleich = Ein(p.Displayusecolormatching) && bild->Farbprofilaktiv;
+    const bool abgleich = NewImageEin(p.Displayusecolormatching) && bild->Farbprofilaktiv;
     if ((mode == kOeffnenmodusnormal || mode == kOeffnenmodusslideshow) &&
-        (Ein(p.Openprofilemerge) || matchColours || mode == kOeffnenmodusslideshow) && abgleich) {
+        (NewImageEin(p.Openprofilemerge) || matchColours || mode == kOeffnenmodusslideshow) && abgleich) {
         Profilabgleichen(bild);
         bild->Farbprofilaktiv = false;
     }
-    if (normal && Ein(p.Editshowpicturetools)) Bildshowtools(bild);
+    if (normal && NewImageEin(p.Editshowpicturetools)) Bildshowtools(bild);
     if ((mode == kOeffnenmodusbatch || mode == kOeffnenmodusbrowser) && matchColours && abgleich) {
         Profilabgleichen(bild);
     }
@@ -739,7 +739,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
         if (bild->Labdaten) bild->Labkonvertiert = true;
     }
     if (bild->Kommentarhdl) Verifyutf8hdl(bild->Kommentarhdl);
-    if (Ein(p.Opencopyexif) && bild->Exifdaten) Exiftextuebernehmen(bild);
+    if (NewImageEin(p.Opencopyexif) && bild->Exifdaten) Exiftextuebernehmen(bild);
 
     if (normal) {
         if (Processvorne()) Palettenoeffnen(bild, p);
@@ -788,7 +788,7 @@ void CNeuesBild(GWorldPtr gworld, CTabHandle colourTable, SInt32 width, SInt32 h
         for (SInt32 i = 0; i < eintraege && i < 256; ++i) neu->Bildpalette[i] = (*colourTable)->ctTable[i].rgb;
     }
 
-    if (Ein(p.Twainscanmultipageinsingle) && image && image->Bildbreite == width && image->Bildhoehe == height &&
+    if (NewImageEin(p.Twainscanmultipageinsingle) && image && image->Bildbreite == width && image->Bildhoehe == height &&
         image->Bildtiefe == depth) {
         Swbildpalettentest(neu);
         Bildpalettentest(neu);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr SInt32 kSchieberbreite = 15;     // the scroll bars' row and column
+constexpr SInt32 kScrollBarsSchieberbreite = 15;     // the scroll bars' row and column
 constexpr SInt32 kKleinsterzoom = 5;       // zoom out stops at 5 %
 constexpr SInt32 kGroessterzoom = 5000;    // zoom in stops at 5000 %
 constexpr SInt32 kPromille = 1000;
@@ -113,14 +113,14 @@ void Bildcontrolszeichnen(Bildrec* bild, bool aktiv) {
     const SInt32 hoehe = SInt32(r.bottom) - r.top;
     const SInt32 lineale = Rulerswidth(bild);
 
-    const SInt32 sichtbarx = Sichtbarebildpixel(breite - lineale - kSchieberbreite, bild->Zoomfaktorx);
+    const SInt32 sichtbarx = Sichtbarebildpixel(breite - lineale - kScrollBarsSchieberbreite, bild->Zoomfaktorx);
     Bildschieberwertsetzen(window, bild->Horizontalschieber, bild->Srcoffsetx, bild->Bildbreite, sichtbarx, aktiv);
 
     if (bild->Bildfilm) {
         Unbenutzbar(window, bild->Vertikalschieber);
     } else {
         const SInt32 sichtbary =
-            Sichtbarebildpixel(hoehe - lineale - bild->Werkzeugleistenhoehe - Fussleistewidth(bild) - kSchieberbreite,
+            Sichtbarebildpixel(hoehe - lineale - bild->Werkzeugleistenhoehe - Fussleistewidth(bild) - kScrollBarsSchieberbreite,
                                bild->Zoomfaktory);
         Bildschieberwertsetzen(window, bild->Vertikalschieber, bild->Srcoffsety, bild->Bildhoehe, sichtbary, aktiv);
     }
@@ -161,7 +161,7 @@ SInt32 Thumbscrollmaximum(const Thumbnailgitter& gitter, SInt32& ersteZeile) {
 
     const SInt64 g = gitter.zellenhoehe;
     const SInt64 flaeche =
-        SInt64(gitter.fensterhoehe) - gitter.abzug1 - gitter.abzug2 - SInt64(kSchieberbreite) * gitter.streifen + 1;
+        SInt64(gitter.fensterhoehe) - gitter.abzug1 - gitter.abzug2 - SInt64(kScrollBarsSchieberbreite) * gitter.streifen + 1;
     const SInt64 zeilen = (n + k - 1) / k;
     if (g > 0 && zeilen * g > flaeche) {
         // The remainder taken as 0 to g - 1 also for an area below 0.

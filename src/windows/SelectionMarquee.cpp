@@ -23,7 +23,7 @@
 
 namespace {
 
-SInt32 Einstellung(SInt32 Parameterrec::*feld) { return G_origingParameterPtr ? G_origingParameterPtr->*feld : 0; }
+SInt32 SelectionMarqueeEinstellung(SInt32 Parameterrec::*feld) { return G_origingParameterPtr ? G_origingParameterPtr->*feld : 0; }
 
 // Undo text and content of making a selection transparent.
 constexpr SInt16 kTransparentUndotext = 52;
@@ -93,7 +93,7 @@ SInt32 Griffgroesse(SInt32 ausdehnung) {
 
 void Bildmarkierung(Bildrec* bild) {
     if (!bild || !bild->Markierungsregion || !bild->Bildfenster) return;
-    if (!Fensteraktiv(bild->Bildfenster) || !Einstellung(&Parameterrec::Editshowselectionframe)) return;
+    if (!Fensteraktiv(bild->Bildfenster) || !SelectionMarqueeEinstellung(&Parameterrec::Editshowselectionframe)) return;
 
     // The outline lives in the selection's own frame (0, 0, width, height);
     // map it onto the selection's rectangle in the window. At high zooms that
@@ -162,7 +162,7 @@ void Bildmarkierung(Bildrec* bild) {
         GetRegionBounds(umriss, &gezeichnet);
     }
 
-    if (bild->Markierungrechteckig && Einstellung(&Parameterrec::Editshowanchor)) {
+    if (bild->Markierungrechteckig && SelectionMarqueeEinstellung(&Parameterrec::Editshowanchor)) {
         const SInt64 W = rr - rl, H = ru - ro;
         const short w = short(pv::windows::Griffgroesse(SInt32(std::min<SInt64>(W, 1000)))),
                     h = short(pv::windows::Griffgroesse(SInt32(std::min<SInt64>(H, 1000))));
@@ -286,7 +286,7 @@ void Transparentdatenholen(const Bildrec* bild, SInt32& index, RGBColor& farbe, 
     }
     index = std::clamp<SInt32>(index, 0, 255);
     if (bild->Bildtiefe <= 8 && zeigen) farbe = bild->Bildpalette[index];
-    if (!Einstellung(&Parameterrec::Displayusepatternfortransparency)) zeigen = false;
+    if (!SelectionMarqueeEinstellung(&Parameterrec::Displayusepatternfortransparency)) zeigen = false;
 }
 
 void Transparentpatternausgeben(const Rect& r) {

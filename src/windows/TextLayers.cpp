@@ -32,7 +32,7 @@ constexpr SInt16 kLayervollalert = 283;
 constexpr SInt16 kUndotextlayerentfernen = 80;
 constexpr SInt32 kLayerhoechstzahl = kLayermaxanzahl - 1;  // the fiftieth slot is never filled
 
-SInt16 Kurz(SInt64 v) { return SInt16(std::clamp<SInt64>(v, -32768, 32767)); }
+SInt16 TextLayersKurz(SInt64 v) { return SInt16(std::clamp<SInt64>(v, -32768, 32767)); }
 
 bool Fuellensetting() {
     return G_origingParameterPtr && G_origingParameterPtr->Edittexttoolfillbackground != 0;
@@ -105,9 +105,9 @@ bool Layerinpuffer(Bildrec* bild, const Layerrec& l, GWorldPtr ziel, const PrvLo
     {
         Rect zb;
         PrvGetGWorldBounds(ziel, &zb);
-        const Rect quelle{Kurz(teil.top - ly), Kurz(teil.left - lx), Kurz(teil.bottom - ly), Kurz(teil.right - lx)};
-        const Rect zielrect{Kurz(teil.top - bereich.top + zb.top), Kurz(teil.left - bereich.left + zb.left),
-                            Kurz(teil.bottom - bereich.top + zb.top), Kurz(teil.right - bereich.left + zb.left)};
+        const Rect quelle{TextLayersKurz(teil.top - ly), TextLayersKurz(teil.left - lx), TextLayersKurz(teil.bottom - ly), TextLayersKurz(teil.right - lx)};
+        const Rect zielrect{TextLayersKurz(teil.top - bereich.top + zb.top), TextLayersKurz(teil.left - bereich.left + zb.left),
+                            TextLayersKurz(teil.bottom - bereich.top + zb.top), TextLayersKurz(teil.right - bereich.left + zb.left)};
         pv::bridges::GWorldLock sperre(ziel);
         Prvcopybitsgworldtogworld(farbe, ziel, quelle, zielrect, srcCopy, nullptr);
     }
@@ -139,9 +139,9 @@ bool Layerinpuffer(Bildrec* bild, const Layerrec& l, GWorldPtr ziel, const PrvLo
     if (!farbe) return false;
     Rect ab;
     PrvGetGWorldBounds(alpha, &ab);
-    const Rect quelle{Kurz(teil.top - ly), Kurz(teil.left - lx), Kurz(teil.bottom - ly), Kurz(teil.right - lx)};
-    const Rect zielrect{Kurz(teil.top - bereich.top + ab.top), Kurz(teil.left - bereich.left + ab.left),
-                        Kurz(teil.bottom - bereich.top + ab.top), Kurz(teil.right - bereich.left + ab.left)};
+    const Rect quelle{TextLayersKurz(teil.top - ly), TextLayersKurz(teil.left - lx), TextLayersKurz(teil.bottom - ly), TextLayersKurz(teil.right - lx)};
+    const Rect zielrect{TextLayersKurz(teil.top - bereich.top + ab.top), TextLayersKurz(teil.left - bereich.left + ab.left),
+                        TextLayersKurz(teil.bottom - bereich.top + ab.top), TextLayersKurz(teil.right - bereich.left + ab.left)};
     {
         pv::bridges::GWorldLock sperre(alpha);
         Prvcopybitsgworldtogworld(farbe, alpha, quelle, zielrect, srcCopy, nullptr);
@@ -268,7 +268,7 @@ void Textlayersausgeben(Bildrec* bild) {
     PrvGetGWorldBounds(bild->Bildgworld, &bb);
     {
         pv::bridges::GWorldLock sperre(bild->Bildgworld);
-        const Rect quelle{Kurz(u.top + bb.top), Kurz(u.left + bb.left), Kurz(u.bottom + bb.top), Kurz(u.right + bb.left)};
+        const Rect quelle{TextLayersKurz(u.top + bb.top), TextLayersKurz(u.left + bb.left), TextLayersKurz(u.bottom + bb.top), TextLayersKurz(u.right + bb.left)};
         Prvcopybitsgworldtogworld(bild->Bildgworld, kopie, quelle, kb, srcCopy, nullptr);
     }
     for (SInt32 i = 1; i < bild->Layeranzahl; ++i)
@@ -276,7 +276,7 @@ void Textlayersausgeben(Bildrec* bild) {
     SInt32 l = 0, t = 0, r = 0, b = 0;
     Grafikinbildschirmumrechnen(bild, u.left, u.top, l, t);
     Grafikinbildschirmumrechnen(bild, u.right, u.bottom, r, b);
-    const Rect ziel{Kurz(t), Kurz(l), Kurz(b), Kurz(r)};
+    const Rect ziel{TextLayersKurz(t), TextLayersKurz(l), TextLayersKurz(b), TextLayersKurz(r)};
     ForeColor(blackColor);
     BackColor(whiteColor);
     Prvcopybitsgworldtowindowptr(kopie, bild->Bildfenster, kb, ziel, srcCopy, nullptr);
@@ -343,10 +343,10 @@ GWorldPtr Layerrendern(Bildrec* bild, const Layerrec& layer, GWorldPtr* maske) {
             Rect bb;
             PrvGetGWorldBounds(bild->Bildgworld, &bb);
             pv::bridges::GWorldLock sperre(bild->Bildgworld);
-            const Rect quelle{Kurz(teil.top + bb.top), Kurz(teil.left + bb.left), Kurz(teil.bottom + bb.top),
-                              Kurz(teil.right + bb.left)};
-            const Rect ziel{Kurz(teil.top - r.top), Kurz(teil.left - r.left), Kurz(teil.bottom - r.top),
-                            Kurz(teil.right - r.left)};
+            const Rect quelle{TextLayersKurz(teil.top + bb.top), TextLayersKurz(teil.left + bb.left), TextLayersKurz(teil.bottom + bb.top),
+                              TextLayersKurz(teil.right + bb.left)};
+            const Rect ziel{TextLayersKurz(teil.top - r.top), TextLayersKurz(teil.left - r.left), TextLayersKurz(teil.bottom - r.top),
+                            TextLayersKurz(teil.right - r.left)};
             Prvcopybitsgworldtogworld(bild->Bildgworld, puffer, quelle, ziel, srcCopy, nullptr);
         }
     }

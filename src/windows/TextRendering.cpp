@@ -158,23 +158,23 @@ bool Ueberlappung(const PrvLongRect& bereich, const PrvLongRect& r, PrvLongRect&
     return teil.left < teil.right && teil.top < teil.bottom;
 }
 
-SInt16 Kurz(SInt64 v) { return SInt16(std::clamp<SInt64>(v, -32768, 32767)); }
+SInt16 TextRenderingKurz(SInt64 v) { return SInt16(std::clamp<SInt64>(v, -32768, 32767)); }
 
-bool Einstellung(SInt32 Parameterrec::*feld) { return G_origingParameterPtr && G_origingParameterPtr->*feld != 0; }
+bool TextRenderingEinstellung(SInt32 Parameterrec::*feld) { return G_origingParameterPtr && G_origingParameterPtr->*feld != 0; }
 
 }  // namespace
 
 // ---- Font helpers
 
 SInt32 Getrealfontsize(const Bildrec* bild, double groesse) {
-    if (Einstellung(&Parameterrec::Edittextsizebase72ppi) || !bild || !(bild->Aufloesungx > 0))
+    if (TextRenderingEinstellung(&Parameterrec::Edittextsizebase72ppi) || !bild || !(bild->Aufloesungx > 0))
         return Naechste(groesse);
     return Naechste(groesse * bild->Aufloesungx / 72.0);
 }
 
 SInt32 Getfonthoehe(SInt32 schrift, SInt32 groesse) {
     TextFont(SInt16(schrift & 0xFFFF));
-    TextSize(Kurz(groesse));
+    TextSize(TextRenderingKurz(groesse));
     FontInfo info{};
     GetFontInfo(&info);
     return SInt32(info.ascent) + info.descent + info.leading;
@@ -201,7 +201,7 @@ void Textboxzeichnen(std::string_view utf8, const Rect& box, SInt32 ausrichtung)
         SInt32 x = box.left;
         if (ausrichtung == 1) x = box.left + (breite - w) / 2;
         else if (ausrichtung == -1 || ausrichtung == 2) x = box.right - w;
-        MoveTo(Kurz(x), Kurz(grundlinie));
+        MoveTo(TextRenderingKurz(x), TextRenderingKurz(grundlinie));
         pv::qd::DrawUtf8Text(zeile);
         grundlinie += zeilenhoehe;
     }
@@ -218,10 +218,10 @@ GWorldPtr Textmaskerendern(std::string_view utf8, SInt32 breite, SInt32 hoehe, S
         ForeColor(blackColor);
         BackColor(whiteColor);
         TextFont(SInt16(schrift & 0xFFFF));
-        TextSize(Kurz(std::max<SInt32>(pixelgroesse, 1)));
+        TextSize(TextRenderingKurz(std::max<SInt32>(pixelgroesse, 1)));
         Textstilsetzen(stil);
         TextMode(srcOr);
-        const Rect box{0, 0, Kurz(hoehe), Kurz(breite)};
+        const Rect box{0, 0, TextRenderingKurz(hoehe), TextRenderingKurz(breite)};
         Textboxzeichnen(utf8, box, ausrichtung);
         TextFont(0);
         TextSize(0);
@@ -268,9 +268,9 @@ GWorldPtr Textrendern(GWorldPtr unterlage, const PrvLongRect& unterlagebereich, 
         Rect bounds;
         PrvGetGWorldBounds(unterlage, &bounds);
         const SInt32 dx = bounds.left - unterlagebereich.left, dy = bounds.top - unterlagebereich.top;
-        const Rect quelle{Kurz(teil.top + dy), Kurz(teil.left + dx), Kurz(teil.bottom + dy), Kurz(teil.right + dx)};
-        const Rect ziel{Kurz(teil.top - bildrect.top), Kurz(teil.left - bildrect.left),
-                        Kurz(teil.bottom - bildrect.top), Kurz(teil.right - bildrect.left)};
+        const Rect quelle{TextRenderingKurz(teil.top + dy), TextRenderingKurz(teil.left + dx), TextRenderingKurz(teil.bottom + dy), TextRenderingKurz(teil.right + dx)};
+        const Rect ziel{TextRenderingKurz(teil.top - bildrect.top), TextRenderingKurz(teil.left - bildrect.left),
+                        TextRenderingKurz(teil.bottom - bildrect.top), TextRenderingKurz(teil.right - bildrect.left)};
         Prvcopybitsgworldtogworld(unterlage, hintergrund, quelle, ziel, srcCopy, nullptr);
     }
     // The text colour over the background through the mask: black takes the
@@ -331,19 +331,19 @@ void Textboxausgeben(Bildrec* bild, bool mittext) {
     Rect portrect;
     Prvgetwindowrect(fenster, &portrect);
     Rect clip = portrect;
-    clip.right = Kurz(clip.right - 15);
-    clip.bottom = Kurz(clip.bottom - 15);
+    clip.right = TextRenderingKurz(clip.right - 15);
+    clip.bottom = TextRenderingKurz(clip.bottom - 15);
     ClipRect(&clip);
 
     auto fensterbox = [&] {
         SInt32 l = 0, t = 0, r = 0, b = 0;
         Grafikinbildschirmumrechnen(bild, bild->Textboxrect.left, bild->Textboxrect.top, l, t);
         Grafikinbildschirmumrechnen(bild, bild->Textboxrect.right, bild->Textboxrect.bottom, r, b);
-        return Rect{Kurz(std::min(t, b)), Kurz(std::min(l, r)), Kurz(std::max(t, b)), Kurz(std::max(l, r))};
+        return Rect{TextRenderingKurz(std::min(t, b)), TextRenderingKurz(std::min(l, r)), TextRenderingKurz(std::max(t, b)), TextRenderingKurz(std::max(l, r))};
     };
     Rect box = fensterbox();
     if (mittext) {
-        if (Einstellung(&Parameterrec::Editunicodeinput) && bild->Texttxnobjekt) {
+        if (TextRenderingEinstellung(&Parameterrec::Editunicodeinput) && bild->Texttxnobjekt) {
             Rect sicht;
             PrvTXNGetViewRect(bild->Texttxnobjekt, bild->Texttxnframe, sicht);
             if (!EqualRect(&sicht, &box)) PrvTXNSetBounds(bild->Texttxnobjekt, bild->Texttxnframe, box);
@@ -359,7 +359,7 @@ void Textboxausgeben(Bildrec* bild, bool mittext) {
             SInt32 laenge = bild->Textinhalt ? SInt32(GetHandleSize(bild->Textinhalt)) : 0;
             Textinaktportausgeben(bild, bild->Textboxrect, box, text, laenge, bild->Textschriftindex,
                                   bild->Textausrichtung, bild->Textstil, bild->Textgroesse, bild->Vordergrundfarbe,
-                                  bild->Hintergrundfarbe, Einstellung(&Parameterrec::Edittexttoolfillbackground));
+                                  bild->Hintergrundfarbe, TextRenderingEinstellung(&Parameterrec::Edittexttoolfillbackground));
         }
     }
 
@@ -371,10 +371,10 @@ void Textboxausgeben(Bildrec* bild, bool mittext) {
         RGBForeColor(&grau);
         FrameRect(&rahmen);
         const Rect ecken[4] = {
-            {box.top, box.left, Kurz(box.top + 4), Kurz(box.left + 4)},
-            {Kurz(box.bottom - 4), box.left, box.bottom, Kurz(box.left + 4)},
-            {box.top, Kurz(box.right - 4), Kurz(box.top + 4), box.right},
-            {Kurz(box.bottom - 4), Kurz(box.right - 4), box.bottom, box.right},
+            {box.top, box.left, TextRenderingKurz(box.top + 4), TextRenderingKurz(box.left + 4)},
+            {TextRenderingKurz(box.bottom - 4), box.left, box.bottom, TextRenderingKurz(box.left + 4)},
+            {box.top, TextRenderingKurz(box.right - 4), TextRenderingKurz(box.top + 4), box.right},
+            {TextRenderingKurz(box.bottom - 4), TextRenderingKurz(box.right - 4), box.bottom, box.right},
         };
         for (const Rect& e : ecken) PaintRect(&e);
     }
@@ -421,7 +421,7 @@ void Toolcursorerzeugen(SInt16 werkzeug, Bildrec* bild, bool quelle, SInt32 dh, 
         }
         w = std::clamp<SInt32>(w, 1, 2000);
         h = std::clamp<SInt32>(h, 1, 2000);
-        o = Rect{0, 0, Kurz(h), Kurz(w)};
+        o = Rect{0, 0, TextRenderingKurz(h), TextRenderingKurz(w)};
         G_largecursorrec.brushwidth = w;
         G_largecursorrec.brushheight = h;
         oval = bild->Pinselrund != 0;
@@ -430,9 +430,9 @@ void Toolcursorerzeugen(SInt16 werkzeug, Bildrec* bild, bool quelle, SInt32 dh, 
     case kWerkzeugstempel: {
         const SInt32 hx = std::clamp<SInt32>(Naechste(p.Editstampsize * zx + 1), 1, 1000);
         const SInt32 hy = std::clamp<SInt32>(Naechste(p.Editstampsize * zy + 1), 1, 1000);
-        kreis = o = Rect{Kurz(-hy), Kurz(-hx), Kurz(hy), Kurz(hx)};
+        kreis = o = Rect{TextRenderingKurz(-hy), TextRenderingKurz(-hx), TextRenderingKurz(hy), TextRenderingKurz(hx)};
         kreuz = Rect{-10, -10, 10, 10};
-        OffsetRect(&kreuz, Kurz(std::clamp<SInt32>(dh, -2000, 2000)), Kurz(std::clamp<SInt32>(dv, -2000, 2000)));
+        OffsetRect(&kreuz, TextRenderingKurz(std::clamp<SInt32>(dh, -2000, 2000)), TextRenderingKurz(std::clamp<SInt32>(dv, -2000, 2000)));
         if (quelle) UnionRect(&o, &kreuz, &o);
         const SInt16 ox = SInt16(-o.left), oy = SInt16(-o.top);
         OffsetRect(&o, ox, oy);
@@ -442,15 +442,15 @@ void Toolcursorerzeugen(SInt16 werkzeug, Bildrec* bild, bool quelle, SInt32 dh, 
     }
     case kWerkzeugwischen: {
         const double s = 2.0 * p.Editsmudgesize;
-        o = Rect{0, 0, Kurz(std::clamp<SInt32>(Naechste(s * zy + 1), 1, 2000)),
-                 Kurz(std::clamp<SInt32>(Naechste(s * zx + 1), 1, 2000))};
+        o = Rect{0, 0, TextRenderingKurz(std::clamp<SInt32>(Naechste(s * zy + 1), 1, 2000)),
+                 TextRenderingKurz(std::clamp<SInt32>(Naechste(s * zx + 1), 1, 2000))};
         break;
     }
     case kWerkzeugroteaugen: {
         if (bild->Werkzeuggroesseregler)
             G_origingParameterPtr->Editredeyesize = GetControl32BitValue(bild->Werkzeuggroesseregler);
         const SInt32 seite = std::clamp<SInt32>(2 * G_origingParameterPtr->Editredeyesize + 1, 1, 2001);
-        o = Rect{0, 0, Kurz(seite), Kurz(seite)};
+        o = Rect{0, 0, TextRenderingKurz(seite), TextRenderingKurz(seite)};
         break;
     }
     default:

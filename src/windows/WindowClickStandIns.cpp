@@ -10,7 +10,7 @@
 
 namespace {
 
-void Record(const char* routine, WindowRef window, const void* record, SInt32 number = 0) {
+void WindowClickStandInsRecord(const char* routine, WindowRef window, const void* record, SInt32 number = 0) {
     pv::standins::RecordCall(pv::standins::Call{routine, window, record, number, {}, false});
 }
 
@@ -24,7 +24,7 @@ void Resize(WindowRef window, Point where) {
 
 
 void Ggfschliessen(WindowRef& palette) {
-    Record("Ggfschliessen", palette, nullptr);
+    WindowClickStandInsRecord("Ggfschliessen", palette, nullptr);
     if (palette && IsValidWindowPtr(palette)) DisposeWindow(palette);
     palette = nullptr;
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr SInt32 kSchieber = 15;             // width of the vertical, height of the horizontal scroll bar
+constexpr SInt32 kZoomSchieber = 15;             // width of the vertical, height of the horizontal scroll bar
 constexpr SInt32 kBildschirmgrenze = 4000;   // content limit of fit to screen
 constexpr double kAuswahlrand = 0.9;         // the selection fills 90 % of the window
 constexpr SInt32 kZiehschwelle = 3;          // a drag must go further than this both ways
@@ -30,9 +30,9 @@ constexpr Prozentarr kZoomstufen = {5,  6.25, 8.33, 12.5, 16.67, 25,  33.33, 50,
 
 std::atomic<SInt32> gZoomBeeps{0};
 
-SInt32 Runden(double v) { return SInt32(std::lround(v)); }
+SInt32 ZoomRunden(double v) { return SInt32(std::lround(v)); }
 
-bool MitFenster(const Bildrec* bild) { return bild && bild->Bildfenster && IsValidWindowPtr(bild->Bildfenster); }
+bool ZoomMitFenster(const Bildrec* bild) { return bild && bild->Bildfenster && IsValidWindowPtr(bild->Bildfenster); }
 
 Rect Fensterrect(const Bildrec* bild) {
     Rect r{};
@@ -65,9 +65,9 @@ void Bildschirmpassend(Bildrec* bild) {
     bild->Srcoffsetx = bild->Srcoffsety = 0;
     MoveWindow(bild->Bildfenster, r.left, r.top, false);
     const SInt32 rulers = Rulerswidth(bild);
-    Bildgroessesetzen(bild, Runden(bild->Bildbreite * z) + rulers + kSchieber,
-                      Runden(bild->Bildhoehe * z) + bild->Werkzeugleistenhoehe + rulers + Fussleistewidth(bild) +
-                          kSchieber,
+    Bildgroessesetzen(bild, ZoomRunden(bild->Bildbreite * z) + rulers + kZoomSchieber,
+                      ZoomRunden(bild->Bildhoehe * z) + bild->Werkzeugleistenhoehe + rulers + Fussleistewidth(bild) +
+                          kZoomSchieber,
                       false, 0, true);
     Invalidieren(bild->Bildfenster);
     Invalidieren(bild->Referenzfenster);
@@ -144,17 +144,17 @@ void Rahmenzeichnen(const Rect& r) {
 void Initprozentarr(Prozentarr& tabelle) { tabelle = kZoomstufen; }
 
 bool Proportional(const Bildrec* bild) {
-    return bild && Runden(bild->Zoomfaktorx * 100) == Runden(bild->Zoomfaktory * 100);
+    return bild && ZoomRunden(bild->Zoomfaktorx * 100) == ZoomRunden(bild->Zoomfaktory * 100);
 }
 
 namespace pv::windows {
 
-SInt32 Zoomprozent(const Bildrec* bild) { return bild ? Runden(bild->Zoomfaktorx * 100) : 0; }
+SInt32 Zoomprozent(const Bildrec* bild) { return bild ? ZoomRunden(bild->Zoomfaktorx * 100) : 0; }
 
 bool Naechstezoomstufe(SInt32 prozent, bool zoomOut, SInt32& stufe) {
     // i runs from 1 to 19 as the menu counts the steps; T(i) is the rounded
     // percentage of step i.
-    const auto T = [](SInt32 i) { return Runden(kZoomstufen[i - 1]); };
+    const auto T = [](SInt32 i) { return ZoomRunden(kZoomstufen[i - 1]); };
     SInt32 i = kZoomstufenanzahl;
     for (SInt32 k = 1; k < kZoomstufenanzahl; ++k)
         if (T(k) > prozent) {
@@ -177,8 +177,8 @@ bool Naechstezoomstufe(SInt32 prozent, bool zoomOut, SInt32& stufe) {
 
 void Verfuegbareflaeche(const Bildrec* bild, const Rect& r, SInt32& width, SInt32& height) {
     const SInt32 rulers = Rulerswidth(bild);
-    width = SInt32(r.right) - r.left - rulers - kSchieber;
-    height = SInt32(r.bottom) - r.top - bild->Werkzeugleistenhoehe - rulers - Fussleistewidth(bild) - kSchieber;
+    width = SInt32(r.right) - r.left - rulers - kZoomSchieber;
+    height = SInt32(r.bottom) - r.top - bild->Werkzeugleistenhoehe - rulers - Fussleistewidth(bild) - kZoomSchieber;
 }
 
 SInt32 ZoomBeepCount() { return gZoomBeeps.load(); }
@@ -196,7 +196,7 @@ void Menueaktualisieren(const Bildrec* bild, MenuRef menu, SInt16& checkedItem) 
     checkedItem = proportional ? kZoomanderesproportional : kZoomanderesunproportional;
     if (proportional)
         for (SInt32 k = 0; k < kZoomstufenanzahl; ++k)
-            if (Runden(kZoomstufen[k]) == prozent) {
+            if (ZoomRunden(kZoomstufen[k]) == prozent) {
                 checkedItem = SInt16(kZoomersterschritt + k);
                 break;
             }
@@ -210,7 +210,7 @@ void Menueaktualisieren(const Bildrec* bild, MenuRef menu, SInt16& checkedItem) 
 
 void Menueauswerten(Bildrec* bild, SInt16 item, Zoomprozedur applyZoom, Zoomprozedur otherProportional,
                     Zoomprozedur otherNonProportional, SInt32 x, SInt32 y) {
-    if (!MitFenster(bild)) return;
+    if (!ZoomMitFenster(bild)) return;
     if (item == kZoomphysisch) {
         if (bild->Aufloesungx <= 0 || bild->Aufloesungy <= 0) return;
         bild->Zoomfaktorx = 72.0 / bild->Aufloesungx;
@@ -218,7 +218,7 @@ void Menueauswerten(Bildrec* bild, SInt16 item, Zoomprozedur applyZoom, Zoomproz
         if (applyZoom) applyZoom(bild, x, y);
     } else if (item >= kZoomersterschritt && item <= kZoomletzterschritt) {
         const double stufe = kZoomstufen[item - kZoomersterschritt];
-        if (bild->Zoomfaktorx == bild->Zoomfaktory && pv::windows::Zoomprozent(bild) == Runden(stufe)) return;
+        if (bild->Zoomfaktorx == bild->Zoomfaktory && pv::windows::Zoomprozent(bild) == ZoomRunden(stufe)) return;
         Zoomsetzen(bild, stufe / 100);
         if (applyZoom) applyZoom(bild, x, y);
     } else if (item == kZoombildschirm) {
@@ -239,7 +239,7 @@ void Menueauswerten(Bildrec* bild, SInt16 item, Zoomprozedur applyZoom, Zoomproz
 }
 
 void Zoomreinraus(Bildrec* bild, Point point, bool zoomOut) {
-    if (!MitFenster(bild)) return;
+    if (!ZoomMitFenster(bild)) return;
     SInt32 stufe = 0;
     if (!pv::windows::Naechstezoomstufe(pv::windows::Zoomprozent(bild), zoomOut, stufe)) {
         ++gZoomBeeps;  // the system beep, once
@@ -272,7 +272,7 @@ void Zoomreinraus(Bildrec* bild, Point point, bool zoomOut) {
         if (breite > 0 && bildrect.bottom > bildrect.top) {
             SInt32 ww = 0, wh = 0;
             Prvgetwindowwidthheight(window, &ww, &wh);
-            const double zr = double(ww - kSchieber) / breite;
+            const double zr = double(ww - kZoomSchieber) / breite;
             if (zr > 0) {
                 bild->Srcoffsetx = bildrect.left;
                 bild->Srcoffsety = bildrect.top;

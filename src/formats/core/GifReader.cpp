@@ -55,7 +55,7 @@ namespace {
 using pv::bytes::ByteReader;
 
 // Program strings.
-constexpr SInt16 kStrlesetitel = 74;      // progress title while the first image is read
+constexpr SInt16 kGifReaderStrlesetitel = 74;      // progress title while the first image is read
 constexpr SInt16 kStrframetitel = 75;     // progress title while frames are read ...
 constexpr SInt16 kStrframe = 76;          // ... "(frame n)"
 constexpr SInt16 kStrdreibit = 109;       // name suffix of a 3-bit image
@@ -70,10 +70,10 @@ constexpr SInt16 kMeldungbeschaedigt = 122;
 constexpr OSType kFormatgif = FourCC("GIFf");
 constexpr OSType kFormatjif = FourCC("JIFf");
 
-constexpr UInt8 kErweiterung = '!';
+constexpr UInt8 kGifReaderErweiterung = '!';
 constexpr UInt8 kBildbeschreibung = ',';
 constexpr UInt8 kGrafiksteuerung = 249;
-constexpr UInt8 kKommentar = 254;
+constexpr UInt8 kGifReaderKommentar = 254;
 constexpr UInt8 kAnwendung = 255;
 
 // The frame list has room for 4,097 records; a file gives at most 4,095
@@ -365,7 +365,7 @@ bool Bildlesen(Leser& l, Bildrec* bild, bool erstes, RGBColor* palette, Bilddate
     for (;;) {
         const int marke = Naechstes(l);
         if (marke < 0) return false;
-        if (marke == kErweiterung) {
+        if (marke == kGifReaderErweiterung) {
             if (!l.r.has(2)) return false;
             l.r.skip(1);
             const UInt8 art = l.r.u8();
@@ -403,7 +403,7 @@ bool Bildlesen(Leser& l, Bildrec* bild, bool erstes, RGBColor* palette, Bilddate
                 // follow up to the terminator.
                 l.r.skip(std::min<std::size_t>(std::size_t(1) + groesse, l.r.remaining()));
                 Unterbloeckeueberspringen(l);
-            } else if (art == kKommentar) {
+            } else if (art == kGifReaderKommentar) {
                 Kommentarlesen(l, bild->Kommentarhdl);
             } else if (art == kAnwendung) {
                 // The identifier block (a data end there reads as an empty one).
@@ -1078,7 +1078,7 @@ Boolean Gifauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& da
     Bilddaten erstes;
     if (ok) {
         bild->Formatname = name;
-        Infotitelausgebennr(prozent, kStrlesetitel);
+        Infotitelausgebennr(prozent, kGifReaderStrlesetitel);
         ok = Bildlesen(l, bild, true, bild->Bildpalette, erstes, dateiname, modus);
     }
     if (!ok) {
@@ -1098,7 +1098,7 @@ Boolean Gifauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& da
     // Frames, unless a small browser preview is wanted.
     const bool nurvorschau = modus == 4 && vorschau && maxbreite <= 512 && maxhoehe <= 512;
     PrvLongRect vereinigung{0, 0, bild->Bildbreite, bild->Bildhoehe};
-    while (!nurvorschau && (Naechstes(l) == kBildbeschreibung || Naechstes(l) == kErweiterung)) {
+    while (!nurvorschau && (Naechstes(l) == kBildbeschreibung || Naechstes(l) == kGifReaderErweiterung)) {
         if (bild->Filmframeanzahl >= kMaxframes) break;
         if (!bild->Filmframes) {
             if (!Speicherhdlholen(bild->Filmframes, SInt32(sizeof(Filmframeeintrag)) * kFrameplaetze, 0, false, 0, 0,

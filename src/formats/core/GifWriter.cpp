@@ -57,8 +57,8 @@ constexpr SInt32 kHashStep = 5003;
 
 constexpr UInt8 kTrailer = 0x3B;
 
-const Parameterrec& Prefs() { return pv::prefs::Settings(); }
-bool Version87a() { return Prefs().Savegifversion != 0; }
+const Parameterrec& GifWriterPrefs() { return pv::prefs::Settings(); }
+bool Version87a() { return GifWriterPrefs().Savegifversion != 0; }
 
 // ---- The staging buffer
 
@@ -160,7 +160,7 @@ inline UInt32 Ausgabewert(UInt32 wert, const Farbtafel& t) {
 // table bits for that count, or 0 when no map is to be used (the map is then
 // left alone).
 SInt32 Giffarbenzaehlen(SInt32* indexmap, const Pixelzeilen& q, bool gif) {
-    if (Prefs().Savegifminimize != 1 || q.zeilen <= 8 || !indexmap || !gif || q.tiefe != 8) return 0;
+    if (GifWriterPrefs().Savegifminimize != 1 || q.zeilen <= 8 || !indexmap || !gif || q.tiefe != 8) return 0;
     bool benutzt[kIndexMapEntries] = {};
     SInt32 anzahl = 0;
     for (SInt32 y = 0; y < q.zeilen && anzahl <= kMinimizeMaxColours; ++y) {
@@ -405,7 +405,7 @@ void Framesteuerungschreiben(Staging& s, const Bildrec* bild, const Filmframeein
 
 // The control extension of the animation settings.
 bool Gifsteuerungschreiben(Staging& s) {
-    const Parameterrec& p = Prefs();
+    const Parameterrec& p = GifWriterPrefs();
     const bool transparent = p.Savegifanimationsettransparent != 0;
     Steuerungschreiben(s, 0x08 | (transparent ? 0x01 : 0x00), Verzoegerung(p.Savegifanimationdelay),
                        transparent ? (p.Savegifanimationtransparentindex & 0xFF) : 0);
@@ -499,7 +499,7 @@ struct Gifbildauftrag {
 // The palette entry of the transparent colour of a direct-colour picture.
 constexpr SInt32 kDirekttransparenz = 255;
 
-UInt32 Direktwert(const RGBColor& c) {
+UInt32 GifWriterDirektwert(const RGBColor& c) {
     return (UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | UInt32(c.blue >> 8);
 }
 
@@ -574,10 +574,10 @@ bool Gifbildschreiben(const Gifbildauftrag& a) {
         // colour, so that no visible colour turns transparent.
         const bool schluessel = tiefe == 32 && bild->Transparenzaktiv;
         ok = Pixmaphandlenach8bit(bild, quelle, nullptr, reduziert, palette, reduziertetabelle,
-                                  SInt16(Prefs().Savegifdither), schluessel ? 254 : 256, a.modus, a.prozent, nullptr);
+                                  SInt16(GifWriterPrefs().Savegifdither), schluessel ? 254 : 256, a.modus, a.prozent, nullptr);
         if (ok && schluessel) {
             palette[kDirekttransparenz] = bild->Transparenzfarbe;
-            Transparentsetzen(a.quelle, reduziert, Direktwert(bild->Transparenzfarbe));
+            Transparentsetzen(a.quelle, reduziert, GifWriterDirektwert(bild->Transparenzfarbe));
         }
         if (ok) {
             std::copy(palette, palette + 256, bild->Bildpalette);
@@ -616,13 +616,13 @@ bool Gifbildschreiben(const Gifbildauftrag& a) {
             const RGBColor* p = bild->Bildpalette;
             const bool schwarzweiss = Rgb8bitvergleich(p[0], 0, 0, 0) && Rgb8bitvergleich(p[1], 255, 255, 255);
             const bool weissschwarz = Rgb8bitvergleich(p[0], 255, 255, 255) && Rgb8bitvergleich(p[1], 0, 0, 0);
-            const SInt32 ordnung = Prefs().Savegifcolororder;
+            const SInt32 ordnung = GifWriterPrefs().Savegifcolororder;
             t.invertiert = (ordnung == 0 && schwarzweiss) || (ordnung == 1 && weissschwarz);
         }
 
         // One control extension at most precedes an image: the one of the
         // animation settings when it is asked for.
-        const bool praeferenzsteuerung = a.praeferenzerweiterung && Prefs().Savegifcreateanimation != 0;
+        const bool praeferenzsteuerung = a.praeferenzerweiterung && GifWriterPrefs().Savegifcreateanimation != 0;
         SInt32 frameanzahl = 0;
         Filmframeeintrag* frames = Filmliste(bild, frameanzahl);
         if (a.kopf) {
@@ -632,7 +632,7 @@ bool Gifbildschreiben(const Gifbildauftrag& a) {
             k.gif = a.gif;
             k.film = frames != nullptr;
             k.praeferenzschleife =
-                a.praeferenzerweiterung && Prefs().Savegifanimationloop != 0 && Prefs().Savegifcreateanimation != 0;
+                a.praeferenzerweiterung && GifWriterPrefs().Savegifanimationloop != 0 && GifWriterPrefs().Savegifcreateanimation != 0;
             k.steuerungfolgt = praeferenzsteuerung;
             k.transparenzindex = transparenzindex;
             ok = Gifkopfschreiben(s, bild, t, k);
@@ -721,7 +721,7 @@ PrvLongRect Gifaenderungsrect(GWorldPtr vorher, GWorldPtr dieses, SInt32 transpa
             if (erweitert) PrvSetLongRect(&r, 0, 0, breite, hoehe);
         }
     }
-    if (Prefs().Miscverboseconsole != 0) {
+    if (GifWriterPrefs().Miscverboseconsole != 0) {
         const std::string zeile = "Rect with changed: " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
                                   std::to_string(r.right) + "," + std::to_string(r.bottom) + "\n";
         std::fputs(zeile.c_str(), stderr);
@@ -781,7 +781,7 @@ std::vector<Frameplan> Framesplanen(Bildrec* bild) {
         Frameplan& p = plan[std::size_t(i)];
         p.rect = f.Framerect;
         p.geschrieben = f.Framegworld != nullptr;
-        if (!p.geschrieben || eigenepaletten || Prefs().Savegifoptimizeframes == 0) continue;
+        if (!p.geschrieben || eigenepaletten || GifWriterPrefs().Savegifoptimizeframes == 0) continue;
         // Compared with the previous frame only when both have the same
         // place and size; otherwise the frame is written whole.
         const Filmframeeintrag& vorher = frames[i - 1];
@@ -936,7 +936,7 @@ bool Gifeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     a.breite = breite;
     a.hoehe = hoehe;
     a.indexmap = reinterpret_cast<SInt32*>(indexmap);
-    a.interlace = Prefs().Savegifinterlace != 0;
+    a.interlace = GifWriterPrefs().Savegifinterlace != 0;
     a.kopf = true;
     a.praeferenzerweiterung = a.palettemerken = animationsstart;
     a.gif = gif;
@@ -999,7 +999,7 @@ bool Gifanimationhinzufuegen(Bildrec* bild, FSSpec ziel, bool gif, SInt32 modus,
     SInt32 breite = 0, hoehe = 0;
     PrvGetGWorldSize(bild->Bildgworld, &breite, &hoehe);
     SInt32 links = 0, oben = 0;
-    if (Prefs().Savegifcenter != 0) {
+    if (GifWriterPrefs().Savegifcenter != 0) {
         links = std::max<SInt32>(0, (schirmbreite - breite) / 2);
         oben = std::max<SInt32>(0, (schirmhoehe - hoehe) / 2);
     }
@@ -1036,7 +1036,7 @@ bool Gifanimationhinzufuegen(Bildrec* bild, FSSpec ziel, bool gif, SInt32 modus,
             a.oben = oben;
             a.breite = breite;
             a.hoehe = hoehe;
-            a.interlace = Prefs().Savegifinterlace != 0;
+            a.interlace = GifWriterPrefs().Savegifinterlace != 0;
             a.lokaletabelle = eigenepalette;
             a.praeferenzerweiterung = true;
             a.gif = gif;

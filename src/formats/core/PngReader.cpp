@@ -73,9 +73,9 @@ constexpr SInt16 kMeldungbeschaedigt = 122;  // string list 400: the file is dam
 constexpr SInt16 kMeldungunlesbar = 601;     // ... the image file is damaged and cannot be read
 
 constexpr OSType kFormatcode = FourCC("PNGf");
-constexpr OSType kJpegtyp = FourCC("JPEG");
+constexpr OSType kPngReaderJpegtyp = FourCC("JPEG");
 
-constexpr UInt8 kPngsignatur[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr UInt8 kPngReaderPngsignatur[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr UInt8 kJngsignatur[8] = {139, 74, 78, 71, 13, 10, 26, 10};
 
 // An embedded profile inflates into at most this many bytes; profiles with
@@ -86,7 +86,7 @@ constexpr SInt32 kProfilminimum = 100;
 // The keyword of an XMP packet in "iTXt", and the bytes in front of the
 // packet (keyword, its terminator, compression flag and method, empty
 // language tag and empty translated keyword).
-constexpr char kXmpschluessel[] = "XML:com.adobe.xmp";
+constexpr char kPngReaderXmpschluessel[] = "XML:com.adobe.xmp";
 constexpr SInt32 kXmpschluessellaenge = 17;
 constexpr SInt32 kXmpvorspann = 22;
 
@@ -447,9 +447,9 @@ void Internationalertext(Leser& l, ByteReader r) {
     Kommentarzeile(l, kopf == "COMMENT" ? text : schluessel + ":" + text);
 }
 
-void Xmpchunk(Leser& l, ByteReader r) {
+void PngReaderXmpchunk(Leser& l, ByteReader r) {
     const std::string_view p = Chunktext(r);
-    if (!p.starts_with(std::string_view(kXmpschluessel, kXmpschluessellaenge))) {
+    if (!p.starts_with(std::string_view(kPngReaderXmpschluessel, kXmpschluessellaenge))) {
         Internationalertext(l, r);
         return;
     }
@@ -572,7 +572,7 @@ void Chunkswandern(Leser& l) {
         } else if (typ == Typ("tRNS")) {
             Transparenzchunk(l, r, n);
         } else if (typ == Typ("iTXt")) {
-            Xmpchunk(l, r);
+            PngReaderXmpchunk(l, r);
         } else if (typ == Typ("iCCP")) {
             Profilchunk(l, r);
         } else if (typ == Typ("sRGB")) {
@@ -786,7 +786,7 @@ bool Jngdekodieren(Leser& l, const Str255& dateiname) {
     datei.name = dateiname;
     Ptr strom = reinterpret_cast<Ptr>(l.daten + l.jdat[0].position);
     const bool gelesen =
-        Jfifauspacken(temp, strom, laenge, datei, kJpegtyp, false, false, 0, l.modus, l.prozent, false, 0, 0) &&
+        Jfifauspacken(temp, strom, laenge, datei, kPngReaderJpegtyp, false, false, 0, l.modus, l.prozent, false, 0, 0) &&
         temp->Bildgworld;
     if (gelesen) {
         Rect quelle, ziel;
@@ -913,7 +913,7 @@ bool Palettentransparenz(Leser& l) {
 Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
     if (!bild || !puffer || laenge < 8) return false;
-    const bool png = std::memcmp(puffer, kPngsignatur, 8) == 0;
+    const bool png = std::memcmp(puffer, kPngReaderPngsignatur, 8) == 0;
     const bool jng = std::memcmp(puffer, kJngsignatur, 8) == 0;
     if (!png && !jng) return false;
 

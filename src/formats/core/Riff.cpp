@@ -42,7 +42,7 @@ struct Ebenenziel {
     }
 };
 
-void Fortschritt(Prozentdialogrec* prozent, SInt16 von, SInt16 bis, SInt32 zeile, SInt32 hoehe) {
+void RiffFortschritt(Prozentdialogrec* prozent, SInt16 von, SInt16 bis, SInt32 zeile, SInt32 hoehe) {
     if (!prozent) return;
     ProzentZahlSetzen(prozent, von + SInt32(bis - von) * (zeile + 1) / hoehe);
 }
@@ -172,7 +172,7 @@ Boolean Ebeneentpacken(Bildrec* bild, SInt16 ebene, SInt16 zielbyte, SInt16 proz
             const SInt32 anzahl = SInt32(std::min<SInt64>(breite, vorhanden - zeilenstart));
             const UInt8* quelle = datei + start + zeilenstart;
             for (SInt32 x = 0; x < anzahl; ++x) ziel.at(x, y) = quelle[x];
-            Fortschritt(prozent, prozentvon, prozentbis, y, hoehe);
+            RiffFortschritt(prozent, prozentvon, prozentbis, y, hoehe);
             if (anzahl < breite) return false;
         }
         return true;
@@ -199,7 +199,7 @@ Boolean Ebeneentpacken(Bildrec* bild, SInt16 ebene, SInt16 zielbyte, SInt16 proz
         Zeilerecordlesen(ziel, y, breite, typ, recordlaenge, datei, laenge, SInt32(pos + 4));
         ++zeilen;
         pos += 4 + recordlaenge + (recordlaenge & 1);
-        Fortschritt(prozent, prozentvon, prozentbis, y, hoehe);
+        RiffFortschritt(prozent, prozentvon, prozentbis, y, hoehe);
     }
 
     // Differences into samples (modulo 256): down each column first, then

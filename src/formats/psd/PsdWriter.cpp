@@ -35,12 +35,12 @@
 
 namespace {
 
-constexpr OSType kSignatur = FourCC("8BPS");
+constexpr OSType kPsdWriterSignatur = FourCC("8BPS");
 constexpr OSType kCreator = FourCC("PXVN");
 constexpr SInt16 kStrschreiben = 306;  // progress title
 constexpr std::size_t kAusgabeblock = 512000;
 
-enum Modus : SInt16 { kBitmap = 0, kGrau = 1, kIndiziert = 2, kRgb = 3, kCmyk = 4 };
+enum Modus : SInt16 { kPsdWriterBitmap = 0, kPsdWriterGrau = 1, kPsdWriterIndiziert = 2, kPsdWriterRgb = 3, kPsdWriterCmyk = 4 };
 
 // PackBits of one row: runs of three and more equal bytes as a count byte
 // 1 - n and the byte, the rest as a count byte n - 1 and n literal bytes, at
@@ -149,18 +149,18 @@ bool _8bpseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
         return false;
     }
 
-    SInt16 farbmodus = kRgb, kanaele = 3, psdtiefe = 8;
+    SInt16 farbmodus = kPsdWriterRgb, kanaele = 3, psdtiefe = 8;
     switch (tiefe) {
-        case 1: farbmodus = kBitmap, kanaele = 1, psdtiefe = 1; break;
+        case 1: farbmodus = kPsdWriterBitmap, kanaele = 1, psdtiefe = 1; break;
         case 2:
-        case 4: farbmodus = kIndiziert, kanaele = 1; break;
-        case 8: farbmodus = Grauverlauf(bild) ? kGrau : kIndiziert, kanaele = 1; break;
+        case 4: farbmodus = kPsdWriterIndiziert, kanaele = 1; break;
+        case 8: farbmodus = Grauverlauf(bild) ? kPsdWriterGrau : kPsdWriterIndiziert, kanaele = 1; break;
         case 16:
         case 32:
             if (bild->Farbmodus == kFarbmoduscmyk) {
-                farbmodus = kCmyk, kanaele = 4;
+                farbmodus = kPsdWriterCmyk, kanaele = 4;
             } else {
-                farbmodus = kRgb, kanaele = bild->Alphagworld ? 4 : 3;
+                farbmodus = kPsdWriterRgb, kanaele = bild->Alphagworld ? 4 : 3;
             }
             break;
         default:
@@ -169,7 +169,7 @@ bool _8bpseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
     }
 
     GWorldPtr quellpixel = quelle;
-    if (farbmodus == kCmyk) {
+    if (farbmodus == kPsdWriterCmyk) {
         // Without a CMYK rendering (no CMYK profile anywhere) the image is
         // written as it is shown, in RGB.
         const SInt32 status = tiefe == 32 ? Convertrgbtocmyk(bild, modus, prozent) : SInt32(paramErr);
@@ -178,7 +178,7 @@ bool _8bpseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
         if (cb >= breite && ch >= hoehe) {
             quellpixel = bild->Cmykgworld;
         } else {
-            farbmodus = kRgb;
+            farbmodus = kPsdWriterRgb;
             kanaele = bild->Alphagworld ? 4 : 3;
         }
     }
@@ -192,7 +192,7 @@ bool _8bpseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
     }
 
     const bool rle = (Speicherwort(einstellungen, 0) & 0xFFFF) == 1;
-    const std::size_t zeilenlaenge = farbmodus == kBitmap ? (std::size_t(breite) + 7) / 8 : std::size_t(breite);
+    const std::size_t zeilenlaenge = farbmodus == kPsdWriterBitmap ? (std::size_t(breite) + 7) / 8 : std::size_t(breite);
     const std::size_t zeilen = std::size_t(kanaele) * std::size_t(hoehe);
 
     std::vector<UInt8> block;
@@ -208,11 +208,11 @@ bool _8bpseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
     }
 
     SInt16 datei = 0;
-    if (!Dateianlegenundoeffnen(ziel, kCreator, kSignatur, datei, false, modus)) return false;
+    if (!Dateianlegenundoeffnen(ziel, kCreator, kPsdWriterSignatur, datei, false, modus)) return false;
     Infotitelausgebennr(prozent, kStrschreiben);
 
     pv::bytes::ByteWriter kopf;
-    kopf.fourcc(kSignatur);
+    kopf.fourcc(kPsdWriterSignatur);
     kopf.u16be(1);
     for (int i = 0; i < 6; ++i) kopf.u8(0);
     kopf.u16be(UInt16(kanaele));
@@ -220,7 +220,7 @@ bool _8bpseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
     kopf.u32be(UInt32(breite));
     kopf.u16be(UInt16(psdtiefe));
     kopf.u16be(UInt16(farbmodus));
-    if (farbmodus == kIndiziert) {
+    if (farbmodus == kPsdWriterIndiziert) {
         kopf.u32be(768);
         for (int k = 0; k < 3; ++k)
             for (int i = 0; i < 256; ++i) {
@@ -230,7 +230,7 @@ bool _8bpseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
     } else {
         kopf.u32be(0);
     }
-    Ressourcenschreiben(kopf, bild, farbmodus == kCmyk, einstellungen);
+    Ressourcenschreiben(kopf, bild, farbmodus == kPsdWriterCmyk, einstellungen);
 
     pv::bridges::GWorldLock sperre(quellpixel);
     const UInt8* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(quellpixel));
@@ -280,7 +280,7 @@ bool _8bpseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
             default:  // 32
                 for (SInt32 x = 0; x < breite; ++x) {
                     const UInt8* px = q + 4 * std::size_t(x);
-                    z[x] = farbmodus == kCmyk ? UInt8(255 - px[c]) : c == 3 ? px[0] : px[1 + c];
+                    z[x] = farbmodus == kPsdWriterCmyk ? UInt8(255 - px[c]) : c == 3 ? px[0] : px[1 + c];
                 }
                 break;
         }
@@ -291,7 +291,7 @@ bool _8bpseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
     // channel is its transparency), so that other programs show it
     // transparent, not as an extra channel beside an opaque picture.
     bool ok = true;
-    if (farbmodus == kRgb && kanaele == 4) {
+    if (farbmodus == kPsdWriterRgb && kanaele == 4) {
         std::vector<UInt8> kanaldaten[4];
         try {
             for (SInt32 k = 0; k < 4 && ok; ++k) {

@@ -28,9 +28,9 @@
 namespace {
 
 constexpr OSType kTyp = FourCC("8BIM");
-constexpr SInt16 kStrlesen = 302;
-constexpr SInt16 kStrformat = 303;
-constexpr SInt16 kMeldungfarbmodus = 36;
+constexpr SInt16 kRawPhotoshopStrlesen = 302;
+constexpr SInt16 kRawPhotoshopStrformat = 303;
+constexpr SInt16 kRawPhotoshopMeldungfarbmodus = 36;
 
 std::span<const UInt8> Daten(Handle h) {
     return h ? std::span<const UInt8>(reinterpret_cast<const UInt8*>(*h), std::size_t(GetHandleSize(h)))
@@ -54,7 +54,7 @@ Boolean Rohphotoshoplesen(Bildrec* bild, std::span<const UInt8> beschreibung, st
     if (!r.ok()) return false;
     if (farbmodus == 2 && farben.empty()) return false;
     bild->Aufloesungx = bild->Aufloesungy = 72.0;
-    Infotitelausgebennr(prozent, kStrlesen);
+    Infotitelausgebennr(prozent, kRawPhotoshopStrlesen);
     if (farbmodus < 0 || farbmodus > 8) return false;
     SInt32 breite = spalten;
     SInt16 tiefe = 0;
@@ -82,7 +82,7 @@ Boolean Rohphotoshoplesen(Bildrec* bild, std::span<const UInt8> beschreibung, st
         case 3:
         case 4: tiefe = 32; break;
         default:
-            ALRTOK(kMeldungfarbmodus, dateiname, Str255(), modus);
+            ALRTOK(kRawPhotoshopMeldungfarbmodus, dateiname, Str255(), modus);
             return false;
     }
     const SInt32 hoehe = zeilen;
@@ -157,7 +157,7 @@ Boolean Rohphotoshoplesen(Bildrec* bild, std::span<const UInt8> beschreibung, st
         PrvDisposeCTab(&bild->Bildfarbtabelle);
         return false;
     }
-    Stringholen(kStrformat, bild->Formatname);
+    Stringholen(kRawPhotoshopStrformat, bild->Formatname);
     bild->Formatcode = kTyp;
     return true;
 }

@@ -54,7 +54,7 @@ constexpr SInt16 kMeldungcam = 55;
 constexpr SInt16 kMeldungsfw = 64;
 
 constexpr SInt32 kSnxsuchbereich = 2048;
-constexpr SInt32 kCameintraege = 5;
+constexpr SInt32 kJpegContainersCameintraege = 5;
 constexpr SInt32 kCamfallback = 54;
 constexpr SInt32 kSfwreserve = 204800;
 constexpr SInt32 kSeitenmax = 256;
@@ -84,14 +84,14 @@ private:
     SInt32 laenge_ = 0;
 };
 
-bool Ist(const UInt8* d, SInt32 laenge, SInt32 pos, std::initializer_list<UInt8> muster) {
+bool JpegContainersIst(const UInt8* d, SInt32 laenge, SInt32 pos, std::initializer_list<UInt8> muster) {
     if (pos < 0 || SInt64(pos) + SInt64(muster.size()) > laenge) return false;
     return std::equal(muster.begin(), muster.end(), d + pos);
 }
 
 // The first place from `von` on (as long as `bis` is not passed) where the
 // bytes of `muster` stand; -1 when there is none.
-SInt32 Suchen(const UInt8* d, SInt32 laenge, SInt32 von, SInt32 bis, std::string_view muster) {
+SInt32 JpegContainersSuchen(const UInt8* d, SInt32 laenge, SInt32 von, SInt32 bis, std::string_view muster) {
     const auto m = reinterpret_cast<const UInt8*>(muster.data());
     const SInt32 n = SInt32(muster.size());
     for (SInt32 p = std::max<SInt32>(von, 0); p < bis && SInt64(p) + n <= laenge; ++p)
@@ -99,7 +99,7 @@ SInt32 Suchen(const UInt8* d, SInt32 laenge, SInt32 von, SInt32 bis, std::string
     return -1;
 }
 
-Str255 Grossendung(const Str255& name) {
+Str255 JpegContainersGrossendung(const Str255& name) {
     Str255 endung;
     Endunguppercaseholen(name, endung);
     return endung;
@@ -172,7 +172,7 @@ Boolean Snxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
                      SInt32 modus, const Str255& endung, Prozentdialogrec* prozent) {
     if (!bild || !puffer || laenge < 4) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
-    if (Ist(d, laenge, 0, {0xFF, 0xD8, 0xFF})) return false;  // a plain JPEG has no header
+    if (JpegContainersIst(d, laenge, 0, {0xFF, 0xD8, 0xFF})) return false;  // a plain JPEG has no header
     SInt32 start = -1;
     for (SInt32 p = 0; p < kSnxsuchbereich && p + 3 < laenge; ++p)
         if (d[p] == 0xFF && d[p + 1] == 0xD8 && d[p + 2] == 0xFF) {
@@ -180,7 +180,7 @@ Boolean Snxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
             break;
         }
     const Str255 name(datei.name);
-    if (start <= 0 || name.empty() || !(Grossendung(name) == endung)) return false;
+    if (start <= 0 || name.empty() || !(JpegContainersGrossendung(name) == endung)) return false;
     if (!Jfifauspacken(bild, puffer, laenge, datei, FourCC("JPEG"), fortschritt, texte, start, modus, prozent, false, 0,
                        0))
         return false;
@@ -191,7 +191,7 @@ Boolean Snxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
 Boolean J6iauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     if (!bild || !puffer || laenge < 8) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
-    if (d[0] != 0x80 || !Ist(d, laenge, 2, {'D', 'S', 'C', 'I', 'M'})) return false;
+    if (d[0] != 0x80 || !JpegContainersIst(d, laenge, 2, {'D', 'S', 'C', 'I', 'M'})) return false;
 
     // The chain of records: a type byte and a length byte each.
     SInt64 versatz = 0;
@@ -246,7 +246,7 @@ Boolean Hpiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                      Prozentdialogrec* prozent) {
     if (!bild || !puffer || laenge < 28) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
-    if (!Ist(d, laenge, 0, {0x89, 'H', 'P', 'I'}) || !(Grossendung(dateiname) == "HPI")) return false;
+    if (!JpegContainersIst(d, laenge, 0, {0x89, 'H', 'P', 'I'}) || !(JpegContainersGrossendung(dateiname) == "HPI")) return false;
     ByteReader kopf(d, std::size_t(laenge));
     kopf.seek(12);
     const UInt32 jpegversatz = kopf.u32le(), jpeglaenge = kopf.u32le();
@@ -328,7 +328,7 @@ Boolean Camauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Eintrag wahl;
     bool gefunden = false;
     SInt64 datenversatz = 6 + 16 * SInt64(anzahl);
-    for (SInt32 i = 0; i < std::min<SInt32>(anzahl, kCameintraege); ++i) {
+    for (SInt32 i = 0; i < std::min<SInt32>(anzahl, kJpegContainersCameintraege); ++i) {
         ByteReader e = r.at(6 + std::size_t(i) * 16);
         Eintrag x;
         x.typ = e.u16be();
@@ -388,7 +388,7 @@ Boolean Camauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     }
 
     // The older layout: the stream from offset 54 to the end.
-    if (!Ist(d, laenge, 2, {'M', 'M'}) || !Ist(d, laenge, kCamfallback, {0xFF, 0xD8})) return false;
+    if (!JpegContainersIst(d, laenge, 2, {'M', 'M'}) || !JpegContainersIst(d, laenge, kCamfallback, {0xFF, 0xD8})) return false;
     Stromkopie strom(laenge - kCamfallback);
     if (!strom.block()) {
         Keinspeicher(laenge - kCamfallback, 0, 0, 0, modus);
@@ -403,7 +403,7 @@ Boolean Camauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
 Boolean Sfwauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, OSType dateityp, SInt32 modus,
                      Prozentdialogrec* prozent) {
     if (!bild || !puffer || laenge < 4) return false;
-    if (!(Grossendung(dateiname) == "SFW") && dateityp != FourCC("SFWI")) return false;
+    if (!(JpegContainersGrossendung(dateiname) == "SFW") && dateityp != FourCC("SFWI")) return false;
     if (laenge > 0x7FFFFFFF - kSfwreserve - kPuffernachlauf) return false;
     // The repair maps marker codes in place: it works on a copy, so the
     // file's bytes stay as they are for the readers tried after this one.
@@ -431,7 +431,7 @@ Boolean Sfwauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
 
 Boolean Pwpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, OSType dateityp, SInt32 modus,
                      Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    if (!bild || !puffer || !(Grossendung(dateiname) == "PWP")) return false;
+    if (!bild || !puffer || !(JpegContainersGrossendung(dateiname) == "PWP")) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
     struct Teil {
         SInt32 start, laenge;
@@ -439,7 +439,7 @@ Boolean Pwpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     std::vector<Teil> teile;
     SInt32 pos = 20;
     while (SInt32(teile.size()) < kSeitenmax) {
-        const SInt32 p = Suchen(d, laenge, pos, laenge, "SFW94A");
+        const SInt32 p = JpegContainersSuchen(d, laenge, pos, laenge, "SFW94A");
         if (p < 12) {
             if (p < 0) break;
             pos = p + 1;
@@ -465,12 +465,12 @@ Boolean Psfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SI
                      Seitenanforderung* seite) {
     if (!bild || !puffer || laenge < 8) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
-    if (!Ist(d, laenge, 0, {'F', 'S', 'P', 'A'})) return false;
+    if (!JpegContainersIst(d, laenge, 0, {'F', 'S', 'P', 'A'})) return false;
     std::vector<SInt32> starts;
     const std::string_view soi("\xFF\xD8\xFF\xE0\x00\x10\x4A", 7);
     SInt32 pos = 4;
     while (SInt32(starts.size()) < kSeitenmax) {
-        const SInt32 p = Suchen(d, laenge, pos, laenge - kPsfschritt, soi);
+        const SInt32 p = JpegContainersSuchen(d, laenge, pos, laenge - kPsfschritt, soi);
         if (p < 0) break;
         starts.push_back(p);
         pos = p + kPsfschritt;
@@ -492,11 +492,11 @@ Boolean Subjpegauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const FSSpec
     const Str255 name(datei.name);
     std::string gross(name.view());
     for (char& c : gross) c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (gross == "THUMBS.DB" || Ist(d, laenge, 0, {'R', 'I', 'F', 'F'})) return false;
-    const Str255 endung = Grossendung(name);
+    if (gross == "THUMBS.DB" || JpegContainersIst(d, laenge, 0, {'R', 'I', 'F', 'F'})) return false;
+    const Str255 endung = JpegContainersGrossendung(name);
     for (const char* e : {"VSD", "QXD", "PDB", "DKO", "ICO"})
         if (endung == e) return false;
-    const SInt32 start = Suchen(d, laenge, 0, laenge - kSubjpegrest, std::string_view("\xFF\xD8\xFF", 3));
+    const SInt32 start = JpegContainersSuchen(d, laenge, 0, laenge - kSubjpegrest, std::string_view("\xFF\xD8\xFF", 3));
     if (start < 0) return false;
     if (!(endung == "JPG") && !pv::prefs::Settings().Openjpegjpegstream) return false;
     if (!Jpeglesen(bild, puffer, laenge, Ohnename(datei), start, modus, prozent)) return false;

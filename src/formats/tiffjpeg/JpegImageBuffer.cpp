@@ -89,20 +89,20 @@ void AppendListItem(char* list, SInt32 capacity, const UInt8* value, SInt32 n) {
 
 // ---- The libjpeg error exit (jump back to the entry)
 
-struct ErrorManager {
+struct JpegImageBufferErrorManager {
     jpeg_error_mgr pub;
     jmp_buf returnPoint;
 };
 
-void ErrorExit(j_common_ptr cinfo) {
+void JpegImageBufferErrorExit(j_common_ptr cinfo) {
     (*cinfo->err->output_message)(cinfo);
-    longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->returnPoint, 1);
+    longjmp(reinterpret_cast<JpegImageBufferErrorManager*>(cinfo->err)->returnPoint, 1);
 }
 
 // Largest number of output pixels a decode into an image buffer accepts.
 constexpr SInt64 kMaxDecodePixels = 400LL * 1000 * 1000;
 
-void ConvertRow(const JSAMPLE* in, UInt8* out, SInt32 pixels, SInt32 components) {
+void JpegImageBufferConvertRow(const JSAMPLE* in, UInt8* out, SInt32 pixels, SInt32 components) {
     switch (components) {
         case 1: std::memcpy(out, in, std::size_t(pixels)); break;
         case 3:
@@ -134,11 +134,11 @@ SInt32 ChooseDenominator(SInt32 width, SInt32 height, SInt32 defaultDenom, SInt3
 SInt32 Decode(FILE* file, const UInt8* data, SInt32 length, const char* path, PVImage*& out, SInt32 defaultDenom,
               SInt32 requested) {
     jpeg_decompress_struct d;
-    ErrorManager err;
+    JpegImageBufferErrorManager err;
     PVImage* volatile image = nullptr;
     std::memset(&d, 0, sizeof d);
     d.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = ErrorExit;
+    err.pub.error_exit = JpegImageBufferErrorExit;
     if (setjmp(err.returnPoint)) {
         jpeg_destroy_decompress(&d);
         PVImage* dead = image;
@@ -191,7 +191,7 @@ SInt32 Decode(FILE* file, const UInt8* data, SInt32 length, const char* path, PV
     while (d.output_scanline < d.output_height) {
         jpeg_read_scanlines(&d, row, 1);
         const SInt32 y = SInt32(d.output_scanline) - 1;
-        if (y >= 0 && y < h) ConvertRow(row[0], base + SInt64(rowBytes) * y, std::min(w, SInt32(d.output_width)),
+        if (y >= 0 && y < h) JpegImageBufferConvertRow(row[0], base + SInt64(rowBytes) * y, std::min(w, SInt32(d.output_width)),
                                         components);
     }
     jpeg_finish_decompress(&d);

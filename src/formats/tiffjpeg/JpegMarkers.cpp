@@ -77,7 +77,7 @@ struct Daten {
     }
 };
 
-bool Praeferenz(SInt32 Parameterrec::*feld) { return pv::prefs::Settings().*feld != 0; }
+bool JpegMarkersPraeferenz(SInt32 Parameterrec::*feld) { return pv::prefs::Settings().*feld != 0; }
 
 // The JFIF density (APP0 from its length bytes at seg) as dots per inch.
 // Returns false when the segment is not a complete JFIF header.
@@ -98,7 +98,7 @@ bool Jfifdichte(const Daten& d, SInt64 seg, SInt32 grenze, SInt32& hdpi, SInt32&
             break;
         case 0:
             // Only an aspect ratio: taken as dpi when asked for and plausible.
-            if (x == y && x > 72 && Praeferenz(&Parameterrec::Openjpegunknownunit)) {
+            if (x == y && x > 72 && JpegMarkersPraeferenz(&Parameterrec::Openjpegunknownunit)) {
                 hdpi = x;
                 vdpi = y;
             }
@@ -189,7 +189,7 @@ void Exifuebernehmen(Bildrec* bild, const UInt8* payload, SInt64 laenge, SInt32 
     if (!bild->Exifdaten) return;
     if (modus != 4) ExifTagsToText(bild->Exifdaten);
     Exifabgeleiteteuebernehmen(bild, block, blocklaenge, modus);
-    if (!Praeferenz(&Parameterrec::Openrotateuponexif)) bild->Exiforientierung = 1;
+    if (!JpegMarkersPraeferenz(&Parameterrec::Openrotateuponexif)) bild->Exiforientierung = 1;
 }
 
 // Appends bytes to a handle (created when nil); false without memory.

@@ -43,12 +43,12 @@ namespace pv::jpeg::detail {
 
 constexpr SInt32 kWorkBufferBytes = 102400;
 constexpr SInt32 kTailPieceBytes = 10240;
-constexpr SInt32 kMaxSegmentPayload = 65533;
-constexpr SInt32 kIccChunkBytes = 32000;
+constexpr SInt32 kJpegMetadataWriterMaxSegmentPayload = 65533;
+constexpr SInt32 kJpegMetadataWriterIccChunkBytes = 32000;
 constexpr SInt32 kIccChunkHeader = 14;  // "ICC_PROFILE", 0, sequence, count
-constexpr char kXmpIdentifier[] = "http://ns.adobe.com/xap/1.0/";
+constexpr char kJpegMetadataWriterXmpIdentifier[] = "http://ns.adobe.com/xap/1.0/";
 constexpr SInt32 kXmpIdentifierBytes = 29;
-static_assert(sizeof kXmpIdentifier == kXmpIdentifierBytes);
+static_assert(sizeof kJpegMetadataWriterXmpIdentifier == kXmpIdentifierBytes);
 constexpr OSType kTempCode = FourCC("xxxx");
 
 }  // namespace pv::jpeg::detail
@@ -76,10 +76,10 @@ void WriteMarker(SInt16 file, OSErr& fehler, UInt8 marker, SInt32 payloadLength)
 
 // Whether every given segment fits one marker segment (the profile's chunk
 // count must fit its byte too).
-bool SegmentsFit(SInt32 kommentar, SInt32 app13, SInt32 profil, SInt32 exif, SInt32 xmp) {
-    if (kommentar > kMaxSegmentPayload || app13 > kMaxSegmentPayload || exif > kMaxSegmentPayload) return false;
-    if (xmp > kMaxSegmentPayload - kXmpIdentifierBytes) return false;
-    if (profil > 0 && (profil + kIccChunkBytes - 1) / kIccChunkBytes > 255) return false;
+bool JpegMetadataWriterSegmentsFit(SInt32 kommentar, SInt32 app13, SInt32 profil, SInt32 exif, SInt32 xmp) {
+    if (kommentar > kJpegMetadataWriterMaxSegmentPayload || app13 > kJpegMetadataWriterMaxSegmentPayload || exif > kJpegMetadataWriterMaxSegmentPayload) return false;
+    if (xmp > kJpegMetadataWriterMaxSegmentPayload - kXmpIdentifierBytes) return false;
+    if (profil > 0 && (profil + kJpegMetadataWriterIccChunkBytes - 1) / kJpegMetadataWriterIccChunkBytes > 255) return false;
     return true;
 }
 
@@ -203,7 +203,7 @@ void CopyJpeg(Copy& c, const Replace& replace, Insert insert) {
         const bool drop = (marker == 0xFE && replace.comments) || (marker == 0xED && replace.iptc) ||
                           (marker == 0xE2 && replace.profile) ||
                           (marker == 0xE1 && replace.exif && std::memcmp(id, "Exif", 4) == 0) ||
-                          (marker == 0xE1 && replace.xmp && std::memcmp(id, kXmpIdentifier, 4) == 0);
+                          (marker == 0xE1 && replace.xmp && std::memcmp(id, kJpegMetadataWriterXmpIdentifier, 4) == 0);
         if (!drop) {
             WriteBytes(c.out, c.fehler, m, 2);
             WriteBytes(c.out, c.fehler, l, 2);
@@ -435,7 +435,7 @@ void Jpegmetadatenschreiben(SInt16 datei, OSErr& fehler, Handle kommentar, Handl
     const SInt32 xmpLength = HandleLength(xmp);
     if (!exif) exiflaenge = 0;
     if (!profil) profillaenge = 0;
-    if (!SegmentsFit(kommentarLength, app13Length, profillaenge, exiflaenge, xmpLength)) {
+    if (!JpegMetadataWriterSegmentsFit(kommentarLength, app13Length, profillaenge, exiflaenge, xmpLength)) {
         fehler = paramErr;
         if (app13) DisposeHandle(app13);
         return;
@@ -448,10 +448,10 @@ void Jpegmetadatenschreiben(SInt16 datei, OSErr& fehler, Handle kommentar, Handl
         // Chunks are written at their exact length: a pad byte would become
         // part of the profile for every reader that joins the chunks by
         // their segment lengths.
-        const SInt32 count = (profillaenge + kIccChunkBytes - 1) / kIccChunkBytes;
+        const SInt32 count = (profillaenge + kJpegMetadataWriterIccChunkBytes - 1) / kJpegMetadataWriterIccChunkBytes;
         const auto* bytes = static_cast<const UInt8*>(profil);
         for (SInt32 k = 1, offset = 0; k <= count && fehler == noErr; ++k) {
-            const SInt32 n = std::min(kIccChunkBytes, profillaenge - offset);
+            const SInt32 n = std::min(kJpegMetadataWriterIccChunkBytes, profillaenge - offset);
             UInt8 head[kIccChunkHeader] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0,
                                            UInt8(k), UInt8(count)};
             WriteMarker(datei, fehler, 0xE2, kIccChunkHeader + n);
@@ -470,7 +470,7 @@ void Jpegmetadatenschreiben(SInt16 datei, OSErr& fehler, Handle kommentar, Handl
     if (xmpLength > 0) {
         HLock(xmp);
         WriteMarker(datei, fehler, 0xE1, kXmpIdentifierBytes + xmpLength);
-        WriteBytes(datei, fehler, kXmpIdentifier, kXmpIdentifierBytes);
+        WriteBytes(datei, fehler, kJpegMetadataWriterXmpIdentifier, kXmpIdentifierBytes);
         WriteBytes(datei, fehler, *xmp, xmpLength);
         HUnlock(xmp);
     }

@@ -49,10 +49,10 @@ constexpr UInt16 kTagtileoffsets = 324;
 constexpr SInt32 kTypgroesse[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 SInt32 Typgroesse(UInt16 typ) { return typ < 13 ? kTypgroesse[typ] : 0; }
 
-UInt32 Lies16(const UInt8* p, bool intel) {
+UInt32 TiffAppendLies16(const UInt8* p, bool intel) {
     return intel ? UInt32(p[0]) | UInt32(p[1]) << 8 : UInt32(p[0]) << 8 | UInt32(p[1]);
 }
-UInt32 Lies32(const UInt8* p, bool intel) {
+UInt32 TiffAppendLies32(const UInt8* p, bool intel) {
     return intel ? UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24
                  : UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | UInt32(p[3]);
 }
@@ -84,14 +84,14 @@ bool Dateilesen(const FSSpec& spec, std::vector<UInt8>& daten, SInt32 modus) {
 }
 
 bool Tiffkopf(const std::vector<UInt8>& d, bool& intel) {
-    return pv::tiff::detail::Tiffbytefolge(d, intel) && Lies16(d.data() + 2, intel) == 42;
+    return pv::tiff::detail::Tiffbytefolge(d, intel) && TiffAppendLies16(d.data() + 2, intel) == 42;
 }
 
 // Whether a directory of n entries at `pos` (count, entries, next offset)
 // lies inside `laenge` bytes.
 bool Verzeichnispasst(SInt64 pos, SInt64 laenge, const UInt8* d, bool intel, SInt32& anzahl) {
     if (pos < 8 || pos + 2 > laenge) return false;
-    anzahl = SInt32(Lies16(d + pos, intel));
+    anzahl = SInt32(TiffAppendLies16(d + pos, intel));
     return pos + 2 + 12 * SInt64(anzahl) + 4 <= laenge;
 }
 
@@ -110,9 +110,9 @@ bool Verzeichnisumsetzen(std::vector<UInt8>& block, SInt64 basis, SInt64 quellla
     if (!Verzeichnispasst(pos, gesamt, d, intel, anzahl)) return false;
     for (SInt32 i = 0; i < anzahl; ++i) {
         UInt8* e = d + pos + 2 + 12 * SInt64(i);
-        const UInt16 tag = UInt16(Lies16(e, intel));
-        const UInt16 typ = UInt16(Lies16(e + 2, intel));
-        const UInt32 anz = Lies32(e + 4, intel);
+        const UInt16 tag = UInt16(TiffAppendLies16(e, intel));
+        const UInt16 typ = UInt16(TiffAppendLies16(e + 2, intel));
+        const UInt32 anz = TiffAppendLies32(e + 4, intel);
         UInt8* feld = e + 8;
         const SInt32 groesse = Typgroesse(typ);
         if (groesse == 0) continue;  // an unknown type: nothing known to rebase
@@ -123,14 +123,14 @@ bool Verzeichnisumsetzen(std::vector<UInt8>& block, SInt64 basis, SInt64 quellla
             UInt8* werte = feld;
             if (laenge > 4) {
                 UInt32 array = 0;
-                if (!Neu(Lies32(feld, intel), array) || SInt64(array) + laenge > gesamt) return false;
+                if (!Neu(TiffAppendLies32(feld, intel), array) || SInt64(array) + laenge > gesamt) return false;
                 Setze32(feld, array, intel);
                 werte = d + array;
             }
             for (UInt32 k = 0; k < anz; ++k) {
                 UInt8* w = werte + SInt64(k) * groesse;
                 UInt32 neu = 0;
-                if (!Neu(groesse == 2 ? Lies16(w, intel) : Lies32(w, intel), neu)) return false;
+                if (!Neu(groesse == 2 ? TiffAppendLies16(w, intel) : TiffAppendLies32(w, intel), neu)) return false;
                 if (groesse == 2) {
                     if (neu > 0xFFFF) return false;
                     Setze16(w, neu, intel);
@@ -142,7 +142,7 @@ bool Verzeichnisumsetzen(std::vector<UInt8>& block, SInt64 basis, SInt64 quellla
         }
         if (laenge > 4) {
             UInt32 neu = 0;
-            if (!Neu(Lies32(feld, intel), neu)) return false;
+            if (!Neu(TiffAppendLies32(feld, intel), neu)) return false;
             Setze32(feld, neu, intel);
         }
     }
@@ -184,7 +184,7 @@ bool Tiffanfuegenmitergebnis(const FSSpec& quelle, const FSSpec& ziel, SInt32 mo
     DisposePtr(probe);
 
     // The source's first directory must lie inside it.
-    const UInt32 quellifd = Lies32(quelldaten.data() + 4, intel);
+    const UInt32 quellifd = TiffAppendLies32(quelldaten.data() + 4, intel);
     SInt32 anzahl = 0;
     if (!Verzeichnispasst(quellifd, quelllaenge, quelldaten.data(), intel, anzahl)) {
         ALRTOK(kMeldungkeintiff, Str255(quelle.name), Str255(), modus);
@@ -201,12 +201,12 @@ bool Tiffanfuegenmitergebnis(const FSSpec& quelle, const FSSpec& ziel, SInt32 mo
     bool verbunden = false;
     {
         const UInt8* d = block.data();
-        SInt64 pos = Lies32(d + 4, intel);
+        SInt64 pos = TiffAppendLies32(d + 4, intel);
         for (SInt32 schritt = 0; schritt < kMaxverzeichnisse; ++schritt) {
             SInt32 n = 0;
             if (!Verzeichnispasst(pos, ziellaenge, d, intel, n)) break;
             const SInt64 naechstesfeld = pos + 2 + 12 * SInt64(n);
-            const UInt32 naechstes = Lies32(d + naechstesfeld, intel);
+            const UInt32 naechstes = TiffAppendLies32(d + naechstesfeld, intel);
             if (naechstes == 0) {
                 Setze32(block.data() + naechstesfeld, UInt32(basis + quellifd - 8), intel);
                 verbunden = true;

@@ -64,8 +64,8 @@ constexpr SInt32 kSeiteneintraegemax = 120;
 constexpr SInt32 kVerzeichnissemax = 65536;
 
 // Program strings.
-constexpr SInt16 kStrunkomprimiert = 4;
-constexpr SInt16 kStrpackbits = 5;
+constexpr SInt16 kTiffReaderStrunkomprimiert = 4;
+constexpr SInt16 kTiffReaderStrpackbits = 5;
 constexpr SInt16 kStrlesen = 89;
 constexpr SInt16 kStrbitmap = 126;
 constexpr SInt16 kStrgrau = 127;
@@ -73,7 +73,7 @@ constexpr SInt16 kStrindiziert = 128;
 constexpr SInt16 kStrrgb = 129;
 constexpr SInt16 kStrtiff = 130;
 constexpr SInt16 kStrccittmh = 148;
-constexpr SInt16 kStrlzw = 149;
+constexpr SInt16 kTiffReaderStrlzw = 149;
 constexpr SInt16 kStrbitfolge = 309;
 constexpr SInt16 kStrt4eindim = 338;
 constexpr SInt16 kStrccittg4 = 339;
@@ -306,15 +306,15 @@ void Tiffkompressionstext(Str255& text, const Tiffinforec& info) {
     Str255 teil, name;
     switch (info.Kompression) {
         case 1:
-        case 32771: Stringholen(kStrunkomprimiert, name); break;
+        case 32771: Stringholen(kTiffReaderStrunkomprimiert, name); break;
         case 2: Stringholen(kStrccittmh, name); break;
         case 3: Stringholen(info.T4eindimensional ? kStrt4eindim : kStrt4zweidim, name); break;
         case 4: Stringholen(kStrccittg4, name); break;
-        case 5: Stringholen(kStrlzw, name); break;
+        case 5: Stringholen(kTiffReaderStrlzw, name); break;
         case 6:
         case 7: Stringholen(kStrjpeg, name); break;
         case 8: name = Str255("ZIP"); break;
-        case 32773: Stringholen(kStrpackbits, name); break;
+        case 32773: Stringholen(kTiffReaderStrpackbits, name); break;
         default: break;
     }
     teil.append(name);

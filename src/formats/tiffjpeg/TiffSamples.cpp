@@ -15,7 +15,7 @@ namespace pv::formats::tiff::detail {
 namespace {
 
 // The readable part of the source: bytes [0, verfuegbar) of the rows.
-struct Quelle {
+struct TiffSamplesQuelle {
     const UInt8* d;
     SInt64 verfuegbar;  // < 0: no limit
 
@@ -90,7 +90,7 @@ SInt32 Bitsumme(const Tiffinforec& info, SInt32 samples) {
 }
 
 // One row into a destination of depth up to 8.
-void Zeileacht(const Quelle& q, UInt8* zeile, SInt64 zeilenlaenge, UInt8* ziel, SInt32 zielzeilenbytes,
+void Zeileacht(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeilenlaenge, UInt8* ziel, SInt32 zielzeilenbytes,
                SInt32 samples, SInt32 breite, Tiffinforec& info, SInt32 bildzeile, bool chunky, SInt32 ebene, bool le,
                bool lzwpraediktor) {
     const SInt32 bps0 = info.Bitsprosample[0];
@@ -166,7 +166,7 @@ void Zeileacht(const Quelle& q, UInt8* zeile, SInt64 zeilenlaenge, UInt8* ziel, 
 }
 
 // One row into a 32-bit destination.
-void Zeilezweiunddreissig(const Quelle& q, UInt8* zeile, SInt64 zeilenlaenge, UInt8* ziel, SInt32 zielzeilenbytes,
+void Zeilezweiunddreissig(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeilenlaenge, UInt8* ziel, SInt32 zielzeilenbytes,
                           SInt32 samples, SInt32 breite, const Tiffinforec& info, bool chunky, SInt32 ebene, bool le) {
     const SInt32 bps0 = info.Bitsprosample[0];
     const bool cmyk = info.Farbart == kTiffartcmyk;
@@ -300,7 +300,7 @@ void Tiffzeileneinordnen(UInt8* zeilen, SInt32 zeilenlaenge, SInt32 zeilenanzahl
             continue;
         }
         UInt8* zeile = zeilen + start;
-        const Quelle q{zeile, verfuegbar < 0 ? -1 : verfuegbar - start};
+        const TiffSamplesQuelle q{zeile, verfuegbar < 0 ? -1 : verfuegbar - start};
         const SInt64 lesbar = q.verfuegbar < 0 || q.verfuegbar > zeilenlaenge ? zeilenlaenge : q.verfuegbar;
 
         if (lzwpraediktor && (bps0 == 16 || bps0 == 32))
@@ -329,7 +329,7 @@ void Tiffebeneeinordnen(UInt8* zeilen, SInt32 zeilenlaenge, SInt32 zeilenanzahl,
     for (SInt32 r = 0; r < zeilenanzahl; ++r) {
         UInt8* zeile = zeilen + SInt64(r) * zeilenlaenge;
         UInt8* z = ziel + SInt64(r) * zielzeilenbytes;
-        const Quelle q{zeile, zeilenlaenge};
+        const TiffSamplesQuelle q{zeile, zeilenlaenge};
         if (tiefe <= 8) {
             SInt32 bitposition = 0;
             for (SInt32 p = 0; p < ebene; ++p) bitposition += info.Bitsprosample[p];

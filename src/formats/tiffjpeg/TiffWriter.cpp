@@ -113,7 +113,7 @@ enum : UInt16 {
     kTagkompression = 259,
     kTagphotometrisch = 262,
     kTagfillorder = 266,
-    kTagbeschreibung = 270,
+    kTiffWriterTagbeschreibung = 270,
     kTagmake = 271,
     kTagmodel = 272,
     kTagstripoffsets = 273,
@@ -131,12 +131,12 @@ enum : UInt16 {
     kTagpredictor = 317,
     kTagcolormap = 320,
     kTagextrasamples = 338,
-    kTagxmp = 700,
+    kTiffWriterTagxmp = 700,
     kTagcopyright = 33432,
-    kTagiptc = 33723,
-    kTagphotoshop = 34377,
+    kTiffWriterTagiptc = 33723,
+    kTiffWriterTagphotoshop = 34377,
     kTagexififd = 34665,
-    kTagicc = 34675,
+    kTiffWriterTagicc = 34675,
     kTaggpsifd = 34853,
 };
 constexpr UInt16 kTaginterop = 40965;
@@ -167,7 +167,7 @@ struct Kommentarschluessel {
     UInt16 tag;
 };
 constexpr Kommentarschluessel kKommentarschluessel[] = {
-    {"DESCRIPTION", kTagbeschreibung}, {"SCANNER", kTagmodel}, {"SOFTWARE", kTagsoftware},
+    {"DESCRIPTION", kTiffWriterTagbeschreibung}, {"SCANNER", kTagmodel}, {"SOFTWARE", kTagsoftware},
     {"DATE", kTagdatum},               {"OWNER", kTagartist},  {"HOST", kTaghost},
     {"COPYRIGHT", kTagcopyright},      {"SCANNERMAKER", kTagmake},
 };
@@ -192,7 +192,7 @@ void Setze32(UInt8* p, UInt32 wert, bool intel) {
         for (int k = 0; k < 4; ++k) p[k] = UInt8(wert >> (24 - 8 * k));
     }
 }
-UInt32 Lies16(const UInt8* p, bool intel) {
+UInt32 TiffWriterLies16(const UInt8* p, bool intel) {
     return intel ? UInt32(p[0]) | UInt32(p[1]) << 8 : UInt32(p[0]) << 8 | UInt32(p[1]);
 }
 
@@ -371,7 +371,7 @@ void Differenzieren(const Seite& s, UInt8* block, SInt32 zeilen, SInt32 breite) 
         UInt8* z = block + SInt64(k) * s.zeilenbytes;
         if (s.sechzehn) {
             for (SInt32 x = breite - 1; x >= 1; --x)
-                Setze16(z + 2 * x, (Lies16(z + 2 * x, s.intel) - Lies16(z + 2 * x - 2, s.intel)) & 0xFFFF, s.intel);
+                Setze16(z + 2 * x, (TiffWriterLies16(z + 2 * x, s.intel) - TiffWriterLies16(z + 2 * x - 2, s.intel)) & 0xFFFF, s.intel);
             continue;
         }
         const SInt32 schritt = s.ausgabebits / 8;  // 1, 3 or 4
@@ -793,7 +793,7 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
         HLock(bild->Kommentarhdl);
         const auto* text = reinterpret_cast<const UInt8*>(*bild->Kommentarhdl);
         const SInt32 anzahl = kommentarlaenge + (text[kommentarlaenge - 1] != 0 ? 1 : 0);
-        Eintrag e{kTagbeschreibung, kTypascii, UInt32(anzahl), {}};
+        Eintrag e{kTiffWriterTagbeschreibung, kTypascii, UInt32(anzahl), {}};
         if (anzahl <= 4) {
             std::memcpy(e.feld, text, std::size_t(kommentarlaenge));
         } else {
@@ -838,7 +838,7 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
         // Other programs expect the block as LONGs: its bytes as they are,
         // padded with zeros to a whole LONG (the IIM parser stops there).
         const SInt32 longs = (iptclaenge + 3) / 4;
-        ifd0.push_back(Longeintrag(kTagiptc, kTyplong, UInt32(longs), UInt32(m.pos), s.intel));
+        ifd0.push_back(Longeintrag(kTiffWriterTagiptc, kTyplong, UInt32(longs), UInt32(m.pos), s.intel));
         HLock(iptc);
         m.Bytes(*iptc, iptclaenge);
         HUnlock(iptc);
@@ -846,12 +846,12 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
         m.Gerade();
     }
     if (profillaenge > 0) {
-        ifd0.push_back(Longeintrag(kTagicc, kTypundefined, UInt32(profillaenge), UInt32(m.pos), s.intel));
+        ifd0.push_back(Longeintrag(kTiffWriterTagicc, kTypundefined, UInt32(profillaenge), UInt32(m.pos), s.intel));
         m.Bytes(profil.p, profillaenge);
         m.Gerade();
     }
     if (xmplaenge > 0) {
-        ifd0.push_back(Longeintrag(kTagxmp, kTypbyte, UInt32(xmplaenge), UInt32(m.pos), s.intel));
+        ifd0.push_back(Longeintrag(kTiffWriterTagxmp, kTypbyte, UInt32(xmplaenge), UInt32(m.pos), s.intel));
         if (m.Platz(xmplaenge)) {
             const auto* q = reinterpret_cast<const UInt8*>(*bild->Xmphdl);
             for (SInt32 i = 0; i < xmplaenge; ++i) m.p[m.pos + i] = q[i] == 13 ? 10 : q[i];
@@ -864,7 +864,7 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
         Photoshopressourcenschreiben(bild, m);
         // Written as bytes: the count is the blocks' length in bytes.
         if (m.pos > anfang)
-            ifd0.push_back(Longeintrag(kTagphotoshop, kTypbyte, UInt32(m.pos - anfang), UInt32(anfang), s.intel));
+            ifd0.push_back(Longeintrag(kTiffWriterTagphotoshop, kTypbyte, UInt32(m.pos - anfang), UInt32(anfang), s.intel));
         m.Gerade();
     }
     if (!m.ok) {

@@ -48,7 +48,7 @@ int RenameNoReplace(const char* from, const char* to) {
     return rename(from, to);
 }
 
-std::string BaseName(const std::string& path) {
+std::string CatalogBaseName(const std::string& path) {
     std::string folder, name;
     SplitPath(path, folder, name);
     return name;
@@ -160,7 +160,7 @@ OSErr LoadItemInfo(const std::string& path, bool isFolder, ItemInfo& info) {
     if (exists && info.sidecar.hasFinderInfo) {
         std::memcpy(info.finderInfo, info.sidecar.finderInfo, kFinderInfoSize);
     } else {
-        ImpliedFinderInfo(BaseName(path), isFolder, info.finderInfo);
+        ImpliedFinderInfo(CatalogBaseName(path), isFolder, info.finderInfo);
     }
     info.locked = info.sidecar.hasMacFileInfo && (info.sidecar.macFileInfo & 1);
     return noErr;
@@ -273,7 +273,7 @@ OSErr MoveInto(const std::string& path, const std::string& folder, std::string& 
     std::string canonicalFolder;
     OSErr err = CanonicalFolderPath(folder, canonicalFolder);
     if (err != noErr) return err;
-    newPath = JoinPath(canonicalFolder, BaseName(path));
+    newPath = JoinPath(canonicalFolder, CatalogBaseName(path));
     if (newPath == path) return noErr;
     return MoveItem(path, newPath);
 }

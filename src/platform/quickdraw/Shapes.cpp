@@ -76,19 +76,19 @@ MacRegion RowsRegion(const Rect& box, const Rect& limit, InsetFn insetOfRow) {
     return out;
 }
 
-int Width(const Rect& r) { return r.right - r.left; }
-int Height(const Rect& r) { return r.bottom - r.top; }
+int ShapesWidth(const Rect& r) { return r.right - r.left; }
+int ShapesHeight(const Rect& r) { return r.bottom - r.top; }
 
 MacRegion OvalArea(const Rect& r, const Rect& limit) {
     if (EmptyRect(&r)) return {};
-    const int w = Width(r);
-    const std::vector<int> n = OvalRowWidths(w, Height(r));
+    const int w = ShapesWidth(r);
+    const std::vector<int> n = OvalRowWidths(w, ShapesHeight(r));
     return RowsRegion(r, limit, [&](int i) { return (w - n[std::size_t(i)]) / 2; });
 }
 
 MacRegion RoundRectArea(const Rect& r, int ovalWidth, int ovalHeight, const Rect& limit) {
     if (EmptyRect(&r)) return {};
-    const int w = Width(r), h = Height(r);
+    const int w = ShapesWidth(r), h = ShapesHeight(r);
     const int ow = std::min(ovalWidth, w), oh = std::min(ovalHeight, h);
     if (ow <= 0 || oh <= 0) return RectRegion(r.left, r.top, r.right, r.bottom);
     // The corners are the quarters of an ow × oh oval: the top half of its
@@ -128,7 +128,7 @@ MacRegion WedgeOf(const MacRegion& area, const Rect& box, int startAngle, int ar
         sweep = -sweep;
     }
     start = ((start % 360) + 360) % 360;
-    const double w = Width(box), h = Height(box);
+    const double w = ShapesWidth(box), h = ShapesHeight(box);
     MacRegion out;
     std::vector<short> xs;
     for (const RegionBand& b : area.bands) {

@@ -12,7 +12,7 @@ using namespace pv::ui::detail;
 
 namespace {
 
-bool Dimmed(ControlRef c) { return !EffectivelyActive(c) || !EffectivelyEnabled(c); }
+bool ControlTrackingDimmed(ControlRef c) { return !EffectivelyActive(c) || !EffectivelyEnabled(c); }
 
 Point ToLocal(ControlRef c, Point global) {
     GrafPtr saved;
@@ -178,7 +178,7 @@ ControlPartCode ClickListBox(ControlRef c, Point pt, EventModifiers modifiers) {
 }
 
 ControlPartCode Track(ControlRef c, Point pt, EventModifiers modifiers, ControlActionUPP action) {
-    if (!ValidControl(c) || !EffectivelyVisible(c) || Dimmed(c)) return kControlNoPart;
+    if (!ValidControl(c) || !EffectivelyVisible(c) || ControlTrackingDimmed(c)) return kControlNoPart;
     if (action == kControlUseOwnActionProc) action = c->action;
     if (c->type == ControlType::UserPane && c->trackingProc) return c->trackingProc(c, pt, action);
     const ControlPartCode part = HitPart(c, pt);
@@ -313,7 +313,7 @@ ControlPartCode ListBoxKey(ControlRef c, SInt16 keyCode, SInt16 charCode, EventM
 namespace pv::ui::detail {
 
 bool Focusable(ControlRef c) {
-    if (!ValidControl(c) || !EffectivelyVisible(c) || Dimmed(c)) return false;
+    if (!ValidControl(c) || !EffectivelyVisible(c) || ControlTrackingDimmed(c)) return false;
     switch (c->type) {
     case ControlType::EditText: case ControlType::ListBox: return true;
     case ControlType::UserPane: return (c->features & kControlSupportsFocus) || c->focusProc;
@@ -365,7 +365,7 @@ ControlPartCode FindControl(Point pt, WindowRef w, ControlRef* out) {
     WindowControls* wc = ControlsOf(w, false);
     if (!wc || !wc->root || !w->visible) return kControlNoPart;
     ControlRef c = FindWithPart(wc->root, pt, true);
-    if (!c || Dimmed(c)) return kControlNoPart;
+    if (!c || ControlTrackingDimmed(c)) return kControlNoPart;
     if (out) *out = c;
     return HitPart(c, pt);
 }
@@ -375,12 +375,12 @@ ControlRef FindControlUnderMouse(Point pt, WindowRef w, ControlPartCode* outPart
     WindowControls* wc = ControlsOf(w, false);
     if (!wc || !wc->root) return nullptr;
     ControlRef c = FindWithPart(wc->root, pt, false);
-    if (c && outPart && !Dimmed(c)) *outPart = HitPart(c, pt);
+    if (c && outPart && !ControlTrackingDimmed(c)) *outPart = HitPart(c, pt);
     return c;
 }
 
 ControlPartCode TestControl(ControlRef c, Point pt) {
-    if (!ValidControl(c) || !EffectivelyVisible(c) || Dimmed(c)) return kControlNoPart;
+    if (!ValidControl(c) || !EffectivelyVisible(c) || ControlTrackingDimmed(c)) return kControlNoPart;
     return HitPart(c, pt);
 }
 
@@ -395,7 +395,7 @@ ControlPartCode HandleControlClick(ControlRef c, Point where, EventModifiers mod
 }
 
 ControlPartCode HandleControlKey(ControlRef c, SInt16 keyCode, SInt16 charCode, EventModifiers modifiers) {
-    if (!ValidControl(c) || !EffectivelyVisible(c) || Dimmed(c)) return kControlNoPart;
+    if (!ValidControl(c) || !EffectivelyVisible(c) || ControlTrackingDimmed(c)) return kControlNoPart;
     ControlPartCode part = kControlNoPart;
     switch (c->type) {
     case ControlType::EditText: part = EditTextKey(c, keyCode, charCode, modifiers); break;
@@ -416,7 +416,7 @@ void IdleControls(WindowRef w) {
     CollectControls(wc->root, &all);
     for (ControlRef c : all) {
         if (!ValidControl(c) || !EffectivelyVisible(c)) continue;
-        if (c->te && wc->focus == c && !Dimmed(c)) {
+        if (c->te && wc->focus == c && !ControlTrackingDimmed(c)) {
             ControlPort port(c);
             ApplyFont(c);
             TEIdle(c->te);

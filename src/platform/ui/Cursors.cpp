@@ -51,22 +51,22 @@ struct CursorState {
     std::vector<Known> known;
 };
 
-CursorState& S() {
+CursorState& CursorsS() {
     static CursorState s;
     return s;
 }
 
 void DropImage() {
-    if (S().image) {
-        pv::ui::ReleaseImageCursor(S().image);
-        S().image = nullptr;
+    if (CursorsS().image) {
+        pv::ui::ReleaseImageCursor(CursorsS().image);
+        CursorsS().image = nullptr;
     }
 }
 
 // Starts a new current cursor of the kind, keeping visibility and the count.
 CursorInfo& Begin(CursorKind kind) {
     DropImage();
-    CursorInfo& info = S().info;
+    CursorInfo& info = CursorsS().info;
     const SInt32 hideLevel = info.hideLevel;
     const bool obscured = info.obscured;
     const UInt32 count = info.setCount;
@@ -109,7 +109,7 @@ void SetCursor(const Cursor* crsr) {
     if (!crsr) return;
     const auto p = reinterpret_cast<std::uintptr_t>(crsr);
     SInt32 id = -1;
-    for (const auto& k : S().known)
+    for (const auto& k : CursorsS().known)
         if (k.master == p) id = k.id;
     Cursor copy;
     std::memcpy(&copy, crsr, sizeof copy);
@@ -143,7 +143,7 @@ CursHandle GetCursor(SInt16 cursorID) {
         (*h)[kCursorResourceBytes] = 1;
     }
     auto ch = reinterpret_cast<CursHandle>(h);
-    auto& known = S().known;
+    auto& known = CursorsS().known;
     for (auto it = known.begin(); it != known.end();)
         it = it->id == cursorID ? known.erase(it) : it + 1;
     known.push_back({cursorID, reinterpret_cast<std::uintptr_t>(*ch)});
@@ -279,15 +279,15 @@ OSStatus SetAnimatedThemeCursor(ThemeCursor inCursor, UInt32 inAnimationStep) {
 
 // ---- Visibility
 
-void HideCursor() { ++S().info.hideLevel; }
+void HideCursor() { ++CursorsS().info.hideLevel; }
 
 void ShowCursor() {
-    if (S().info.hideLevel > 0) --S().info.hideLevel;
+    if (CursorsS().info.hideLevel > 0) --CursorsS().info.hideLevel;
 }
 
 void ObscureCursor() {
-    S().info.obscured = true;
-    S().obscuredAt = pv::ui::detail::State().mouse;
+    CursorsS().info.obscured = true;
+    CursorsS().obscuredAt = pv::ui::detail::State().mouse;
 }
 
 namespace pv::ui {
@@ -316,14 +316,14 @@ void SetImageCursor(ImageCursor* cursor) {
     if (!cursor) return;
     RetainImageCursor(cursor);  // before Begin, which may release the same cursor
     CursorInfo& info = Begin(CursorKind::image);
-    S().image = cursor;
+    CursorsS().image = cursor;
     info.image = cursor->image;
     info.imageHotX = cursor->hotX;
     info.imageHotY = cursor->hotY;
 }
 
 CursorInfo CurrentCursor() {
-    CursorState& s = S();
+    CursorState& s = CursorsS();
     if (s.info.obscured) {
         const Point now = detail::State().mouse;
         if (now.h != s.obscuredAt.h || now.v != s.obscuredAt.v) s.info.obscured = false;
@@ -334,8 +334,8 @@ CursorInfo CurrentCursor() {
 namespace detail {
 void ResetCursors() {
     DropImage();
-    S().info = CursorInfo{};
-    S().known.clear();
+    CursorsS().info = CursorInfo{};
+    CursorsS().known.clear();
 }
 }  // namespace detail
 

@@ -28,13 +28,13 @@ constexpr short kHiddenOffset = 16384;
 // rectangle made that much larger on every side.
 constexpr short kEditTextFrameOutset = 3;
 
-struct State {
+struct DialogsState {
     std::string paramText[4];
     SInt16 dialogFont = 0;
     bool hookInstalled = false;
 };
-State& S() {
-    static State s;
+DialogsState& S() {
+    static DialogsState s;
     return s;
 }
 

@@ -14,7 +14,7 @@ namespace pv::ui::detail {
 namespace {
 
 constexpr ResType kAlertType = FourCC("ALRT");
-constexpr ResType kItemListType = FourCC("DITL");
+constexpr ResType kDialogsAlertsItemListType = FourCC("DITL");
 constexpr Rect kAlertIconBox{10, 20, 42, 52};
 
 struct StageState {
@@ -72,7 +72,7 @@ DialogItemIndex RunAlert(SInt16 alertID, ModalFilterUPP filter, AlertIcon icon) 
     AlertTemplate t;
     if (!ParseAlertTemplate(GetResource(kAlertType, alertID), t)) return -1;
     std::vector<ItemTemplate> items;
-    if (!ParseItemList(Bytes(GetResource(kItemListType, t.itemsID)), items) || items.empty()) return -1;
+    if (!ParseItemList(Bytes(GetResource(kDialogsAlertsItemListType, t.itemsID)), items) || items.empty()) return -1;
     // Successive showings of the same alert go through its four stages.
     StageState& s = Stages();
     if (s.any && s.lastAlert == alertID)

@@ -77,7 +77,7 @@ Handlers& H() {
     return h;
 }
 
-bool Valid(DragRef drag) { return drag && drag->magic; }
+bool DragValid(DragRef drag) { return drag && drag->magic; }
 
 WindowRef g_hiliteShownOn = nullptr;
 
@@ -268,7 +268,7 @@ OSErr NewDrag(DragRef* drag) {
 }
 
 OSErr DisposeDrag(DragRef drag) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     HiliteOff(drag);
     drag->magic = false;
     delete drag;
@@ -277,7 +277,7 @@ OSErr DisposeDrag(DragRef drag) {
 
 OSErr AddDragItemFlavor(DragRef drag, DragItemRef item, FlavorType type, const void* data, Size size,
                         FlavorFlags flags) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     if (size < 0) return paramErr;
     if (drag->find(item, type)) return duplicateFlavorErr;
     OpaqueDragRef::Item* it = drag->find(item);
@@ -301,7 +301,7 @@ OSErr AddDragItemFlavor(DragRef drag, DragItemRef item, FlavorType type, const v
 
 OSErr SetDragItemFlavorData(DragRef drag, DragItemRef item, FlavorType type, const void* data, Size size,
                             UInt32 offset) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     OpaqueDragRef::Flavor* f = drag->find(item, type);
     if (!f) return drag->find(item) ? badDragFlavorErr : badDragItemErr;
     if (size < 0 || (size > 0 && !data)) return paramErr;
@@ -316,20 +316,20 @@ OSErr SetDragItemFlavorData(DragRef drag, DragItemRef item, FlavorType type, con
 }
 
 OSErr CountDragItems(DragRef drag, UInt16* items) {
-    if (!Valid(drag) || !items) return badDragRefErr;
+    if (!DragValid(drag) || !items) return badDragRefErr;
     *items = UInt16(drag->items.size());
     return noErr;
 }
 
 OSErr GetDragItemReferenceNumber(DragRef drag, UInt16 index, DragItemRef* item) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     if (index < 1 || index > drag->items.size() || !item) return badDragItemErr;
     *item = drag->items[index - 1].ref;
     return noErr;
 }
 
 OSErr CountDragItemFlavors(DragRef drag, DragItemRef item, UInt16* flavors) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     OpaqueDragRef::Item* it = drag->find(item);
     if (!it || !flavors) return badDragItemErr;
     *flavors = UInt16(it->flavors.size());
@@ -337,7 +337,7 @@ OSErr CountDragItemFlavors(DragRef drag, DragItemRef item, UInt16* flavors) {
 }
 
 OSErr GetFlavorType(DragRef drag, DragItemRef item, UInt16 index, FlavorType* type) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     OpaqueDragRef::Item* it = drag->find(item);
     if (!it) return badDragItemErr;
     if (index < 1 || index > it->flavors.size() || !type) return badDragFlavorErr;
@@ -346,7 +346,7 @@ OSErr GetFlavorType(DragRef drag, DragItemRef item, UInt16 index, FlavorType* ty
 }
 
 OSErr GetFlavorFlags(DragRef drag, DragItemRef item, FlavorType type, FlavorFlags* flags) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     OpaqueDragRef::Flavor* f = drag->find(item, type);
     if (!f) return drag->find(item) ? badDragFlavorErr : badDragItemErr;
     if (flags) *flags = f->flags;
@@ -367,7 +367,7 @@ OSErr Fulfil(DragRef drag, DragItemRef item, OpaqueDragRef::Flavor* f) {
 }  // namespace
 
 OSErr GetFlavorDataSize(DragRef drag, DragItemRef item, FlavorType type, Size* size) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     OpaqueDragRef::Flavor* f = drag->find(item, type);
     if (!f) return drag->find(item) ? badDragFlavorErr : badDragItemErr;
     if (const OSErr err = Fulfil(drag, item, f); err != noErr) return err;
@@ -377,7 +377,7 @@ OSErr GetFlavorDataSize(DragRef drag, DragItemRef item, FlavorType type, Size* s
 }
 
 OSErr GetFlavorData(DragRef drag, DragItemRef item, FlavorType type, void* data, Size* size, UInt32 offset) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     if (!size || *size < 0) return paramErr;
     OpaqueDragRef::Flavor* f = drag->find(item, type);
     if (!f) return drag->find(item) ? badDragFlavorErr : badDragItemErr;
@@ -395,7 +395,7 @@ OSErr GetFlavorData(DragRef drag, DragItemRef item, FlavorType type, void* data,
 }
 
 OSErr SetDragItemBounds(DragRef drag, DragItemRef item, const Rect* bounds) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     if (!bounds) return paramErr;
     OpaqueDragRef::Item* it = drag->find(item);
     if (!it) {
@@ -412,7 +412,7 @@ OSErr SetDragItemBounds(DragRef drag, DragItemRef item, const Rect* bounds) {
 }
 
 OSErr GetDragItemBounds(DragRef drag, DragItemRef item, Rect* bounds) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     OpaqueDragRef::Item* it = drag->find(item);
     if (!it || !bounds) return badDragItemErr;
     *bounds = it->bounds;
@@ -420,39 +420,39 @@ OSErr GetDragItemBounds(DragRef drag, DragItemRef item, Rect* bounds) {
 }
 
 OSErr SetDragSendProc(DragRef drag, DragSendDataUPP proc, void* refcon) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     drag->sendProc = proc;
     drag->sendRefcon = refcon;
     return noErr;
 }
 
 OSErr SetDragImage(DragRef drag, PixMapHandle, RgnHandle, Point, DragImageFlags) {
-    return Valid(drag) ? OSErr(noErr) : OSErr(badDragRefErr);
+    return DragValid(drag) ? OSErr(noErr) : OSErr(badDragRefErr);
 }
 
 OSErr SetDragAllowableActions(DragRef drag, DragActions actions, Boolean) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     drag->allowable = actions;
     return noErr;
 }
 OSErr GetDragAllowableActions(DragRef drag, DragActions* actions) {
-    if (!Valid(drag) || !actions) return badDragRefErr;
+    if (!DragValid(drag) || !actions) return badDragRefErr;
     *actions = drag->allowable;
     return noErr;
 }
 OSErr SetDragDropAction(DragRef drag, DragActions action) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     drag->dropAction = action;
     return noErr;
 }
 OSErr GetDragDropAction(DragRef drag, DragActions* action) {
-    if (!Valid(drag) || !action) return badDragRefErr;
+    if (!DragValid(drag) || !action) return badDragRefErr;
     *action = drag->dropAction;
     return noErr;
 }
 
 OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle dragRegion) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     if (!event) return paramErr;
     drag->origin = event->where;
     drag->downModifiers = drag->modifiers = event->modifiers;
@@ -485,26 +485,26 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle dragRegion) {
 }
 
 OSErr GetDragAttributes(DragRef drag, DragAttributes* attributes) {
-    if (!Valid(drag) || !attributes) return badDragRefErr;
+    if (!DragValid(drag) || !attributes) return badDragRefErr;
     *attributes = drag->attributes;
     return noErr;
 }
 
 OSErr GetDragMouse(DragRef drag, Point* mouse, Point* globalPinnedMouse) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     if (mouse) *mouse = drag->mouse;
     if (globalPinnedMouse) *globalPinnedMouse = drag->mouse;
     return noErr;
 }
 
 OSErr GetDragOrigin(DragRef drag, Point* globalInitialMouse) {
-    if (!Valid(drag) || !globalInitialMouse) return badDragRefErr;
+    if (!DragValid(drag) || !globalInitialMouse) return badDragRefErr;
     *globalInitialMouse = drag->origin;
     return noErr;
 }
 
 OSErr GetDragModifiers(DragRef drag, SInt16* modifiers, SInt16* mouseDownModifiers, SInt16* mouseUpModifiers) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     if (modifiers) *modifiers = SInt16(drag->modifiers);
     if (mouseDownModifiers) *mouseDownModifiers = SInt16(drag->downModifiers);
     if (mouseUpModifiers) *mouseUpModifiers = SInt16(drag->upModifiers);
@@ -512,7 +512,7 @@ OSErr GetDragModifiers(DragRef drag, SInt16* modifiers, SInt16* mouseDownModifie
 }
 
 OSErr ShowDragHilite(DragRef drag, RgnHandle hiliteFrame, Boolean inside) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     if (!hiliteFrame || !drag->over) return paramErr;
     HiliteOff(drag);
     // A frame three pixels wide, inside (or around) the region.
@@ -537,7 +537,7 @@ OSErr ShowDragHilite(DragRef drag, RgnHandle hiliteFrame, Boolean inside) {
 }
 
 OSErr HideDragHilite(DragRef drag) {
-    if (!Valid(drag)) return badDragRefErr;
+    if (!DragValid(drag)) return badDragRefErr;
     HiliteOff(drag);
     return noErr;
 }

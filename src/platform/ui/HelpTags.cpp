@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Installed {
+struct HelpTagsInstalled {
     WindowRef window;
     HMWindowContentUPP proc;
 };
@@ -15,7 +15,7 @@ struct Installed {
 constexpr Duration kDefaultTagDelay = 500;
 
 struct HelpState {
-    std::vector<Installed> callbacks;
+    std::vector<HelpTagsInstalled> callbacks;
     bool displayed = true;
     Duration delay = kDefaultTagDelay;
     bool hookInstalled = false;
@@ -28,7 +28,7 @@ HelpState& Help() {
 
 void ForgetWindow(WindowRef window) {
     auto& list = Help().callbacks;
-    std::erase_if(list, [window](const Installed& i) { return i.window == window; });
+    std::erase_if(list, [window](const HelpTagsInstalled& i) { return i.window == window; });
 }
 
 void EnsureDisposeHook() {
@@ -39,7 +39,7 @@ void EnsureDisposeHook() {
 }
 
 HMWindowContentUPP CallbackOf(WindowRef window) {
-    for (const Installed& i : Help().callbacks)
+    for (const HelpTagsInstalled& i : Help().callbacks)
         if (i.window == window) return i.proc;
     return nullptr;
 }
@@ -50,7 +50,7 @@ OSStatus HMInstallWindowContentCallback(WindowRef inWindow, HMWindowContentUPP i
     if (!pv::ui::detail::Valid(inWindow)) return paramErr;
     EnsureDisposeHook();
     ForgetWindow(inWindow);
-    if (inContentUPP) Help().callbacks.push_back(Installed{inWindow, inContentUPP});
+    if (inContentUPP) Help().callbacks.push_back(HelpTagsInstalled{inWindow, inContentUPP});
     return noErr;
 }
 

@@ -100,7 +100,7 @@ void Release(CFStringRef& s) {
     s = nullptr;
 }
 
-void WriteErrorLine(const std::string& line) {
+void NavigationWriteErrorLine(const std::string& line) {
     const std::string full = line + "\n";
     std::fwrite(full.data(), 1, full.size(), stderr);
     std::fflush(stderr);
@@ -403,7 +403,7 @@ void AnswerFromPreset(OpaqueNavDialogRef& d, const FileAnswer& answer) {
         std::string disk;
         if (d.kind != Kind::putFile || !IsFolderPath(folder) ||
             pv::files::UnicodeNameToDisk(pv::text::Utf8ToUtf16(name), disk) != noErr) {
-            WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no name \"" + name +
+            NavigationWriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no name \"" + name +
                            "\" in " + folder + ", cancelled");
             Finish(d, kNavUserActionCancel);
             return;
@@ -412,7 +412,7 @@ void AnswerFromPreset(OpaqueNavDialogRef& d, const FileAnswer& answer) {
         ListFolder(d);
         const std::string path = Join(folder, disk);
         if (IsFolderPath(path)) {
-            WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": " + path +
+            NavigationWriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": " + path +
                            " is a folder, cancelled");
             Finish(d, kNavUserActionCancel);
             return;
@@ -423,7 +423,7 @@ void AnswerFromPreset(OpaqueNavDialogRef& d, const FileAnswer& answer) {
     const std::string& path = answer.path;
     const std::string folder = ParentOf(path), name = NameOf(path);
     if (!IsFolderPath(folder) || name.empty()) {
-        WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no folder for " + path +
+        NavigationWriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no folder for " + path +
                        ", cancelled");
         Finish(d, kNavUserActionCancel);
         return;
@@ -432,7 +432,7 @@ void AnswerFromPreset(OpaqueNavDialogRef& d, const FileAnswer& answer) {
     ListFolder(d);
     if (d.kind == Kind::putFile) {
         if (IsFolderPath(path)) {
-            WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": " + path +
+            NavigationWriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": " + path +
                            " is a folder, cancelled");
             Finish(d, kNavUserActionCancel);
             return;
@@ -449,7 +449,7 @@ void AnswerFromPreset(OpaqueNavDialogRef& d, const FileAnswer& answer) {
         });
     };
     if (!offered(name)) {
-        WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": " + path +
+        NavigationWriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": " + path +
                        " is not offered, cancelled");
         Finish(d, kNavUserActionCancel);
         return;
@@ -460,7 +460,7 @@ void AnswerFromPreset(OpaqueNavDialogRef& d, const FileAnswer& answer) {
             if (ParentOf(p) == folder && offered(NameOf(p))) {
                 more.push_back(p);
             } else {
-                WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": " + p +
+                NavigationWriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": " + p +
                                " is not offered, left out");
             }
         }
@@ -1046,7 +1046,7 @@ void RunInteractive(OpaqueNavDialogRef& d) {
             if (d.window) IdleControls(d.window);
             Callback(d, kNavCBEvent, &ev);
             if (!N().waitForInput && InputQueueEmpty()) {
-                WriteErrorLine("[PV] " + std::string(d.kind == Kind::askSave ? "Save changes dialog" : "File dialog") +
+                NavigationWriteErrorLine("[PV] " + std::string(d.kind == Kind::askSave ? "Save changes dialog" : "File dialog") +
                                " \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no input, cancelled");
                 Finish(d, kNavUserActionCancel);
             }
@@ -1089,13 +1089,13 @@ void RunStep(OpaqueNavDialogRef& d, const Step& step) {
     ControlRef c = nullptr;
     Rect box;
     if (!CustomItem(d, step.item, &c, &box)) {
-        WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no custom item " +
+        NavigationWriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no custom item " +
                        std::to_string(step.item) + ", step skipped");
         return;
     }
     if (step.kind == Step::Kind::choosePopup && c && IsControlActive(c)) {
         if (step.entry < GetControlMinimum(c) || step.entry > GetControlMaximum(c)) {
-            WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no entry " +
+            NavigationWriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no entry " +
                            std::to_string(step.entry) + " in custom item " + std::to_string(step.item) +
                            ", step skipped");
             return;
@@ -1240,7 +1240,7 @@ OSStatus NavDialogRun(NavDialogRef inDialog) {
                 N().saveChangesAnswers.pop_front();
                 Finish(d, a);
             } else {
-                WriteErrorLine("[PV] Save changes dialog \"" +
+                NavigationWriteErrorLine("[PV] Save changes dialog \"" +
                                pv::text::MacRomanToUtf8(d.options.saveFileName ? CFToMacRoman(d.options.saveFileName)
                                                                                : std::string("untitled")) +
                                "\": no input, cancelled");
@@ -1256,7 +1256,7 @@ OSStatus NavDialogRun(NavDialogRef inDialog) {
                 AnswerFromPreset(d, answer);
             } else {
                 ListFolder(d);
-                WriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no input, cancelled");
+                NavigationWriteErrorLine("[PV] File dialog \"" + pv::text::MacRomanToUtf8(Title(d)) + "\": no input, cancelled");
                 Finish(d, kNavUserActionCancel);
             }
         }

@@ -19,8 +19,8 @@ using namespace pv::ui::detail;
 namespace {
 
 constexpr RGBColor kDesktop{0x5A5A, 0x6E6E, 0x8C8C};
-constexpr RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
-constexpr RGBColor kBlack{0, 0, 0};
+constexpr RGBColor kScreenWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor kScreenBlack{0, 0, 0};
 constexpr RGBColor kFrame{0x4040, 0x4040, 0x4040};
 constexpr RGBColor kTitleActive{0xD8D8, 0xD8D8, 0xD8D8};
 constexpr RGBColor kTitleInactive{0xF0F0, 0xF0F0, 0xF0F0};
@@ -33,14 +33,14 @@ struct ScreenState {
     RgnHandle dirty = nullptr;  // global
 };
 
-ScreenState& S() {
+ScreenState& ScreenS() {
     static ScreenState s;
     return s;
 }
 
 // The port over the main device's pixels, made again when the device changed.
 GWorldPtr ScreenPort() {
-    ScreenState& s = S();
+    ScreenState& s = ScreenS();
     GDHandle gd = pv::qd::MainScreenDevice(0, 0);
     if (!gd || !(*gd)->gdPMap) return nullptr;
     PixMap& pm = **(*gd)->gdPMap;
@@ -54,8 +54,8 @@ GWorldPtr ScreenPort() {
 }
 
 RgnHandle Dirty() {
-    if (!S().dirty) S().dirty = NewRgn();
-    return S().dirty;
+    if (!ScreenS().dirty) ScreenS().dirty = NewRgn();
+    return ScreenS().dirty;
 }
 
 void Fill(const Rect& r, const RGBColor& c) { RGBForeColorFillRect(&r, &c); }
@@ -95,7 +95,7 @@ void DrawTitle(WindowRef w, const Rect& bar) {
     const short room = short(bar.right - bar.left);
     const short h = short(bar.left + std::max(28, (room - width) / 2));
     const short v = short(bar.top + (bar.bottom - bar.top + fi.ascent - fi.descent) / 2);
-    RGBColor textColor = w->hilited ? kBlack : kTitleTextInactive;
+    RGBColor textColor = w->hilited ? kScreenBlack : kTitleTextInactive;
     RGBForeColor(&textColor);
     MoveTo(h, v);
     pv::qd::DrawUtf8Text(title);
@@ -140,29 +140,29 @@ void DrawFrame(WindowRef w) {
     if (!w->hilited) return;  // inactive windows show no boxes, as the classic frame does
     if (HasCloseBox(w)) {
         const Rect box = CloseBoxRect(w);
-        Fill(box, kWhite);
-        Frame(box, kBlack);
+        Fill(box, kScreenWhite);
+        Frame(box, kScreenBlack);
         if (IsWindowModified(w)) {
             // A changed document: a dot in the middle of its close box.
             const short ch = short((box.left + box.right) / 2), cv = short((box.top + box.bottom) / 2);
-            Fill(Rect{short(cv - 2), short(ch - 2), short(cv + 2), short(ch + 2)}, kBlack);
+            Fill(Rect{short(cv - 2), short(ch - 2), short(cv + 2), short(ch + 2)}, kScreenBlack);
         }
     }
     if (HasZoomBox(w)) {
         const Rect box = ZoomBoxRect(w);
-        Fill(box, kWhite);
-        Frame(box, kBlack);
+        Fill(box, kScreenWhite);
+        Frame(box, kScreenBlack);
         Rect inner{box.top, box.left, short(box.top + (box.bottom - box.top) / 2 + 1),
                    short(box.left + (box.right - box.left) / 2 + 1)};
-        Frame(inner, kBlack);
+        Frame(inner, kScreenBlack);
     }
     if (HasToolbarButton(w)) {
         // A white pill with a bar across its middle.
         const Rect box = ToolbarButtonRect(w);
-        Fill(box, kWhite);
-        Frame(box, kBlack);
+        Fill(box, kScreenWhite);
+        Frame(box, kScreenBlack);
         const short mitte = short((box.top + box.bottom) / 2);
-        HLine(short(box.left + 3), short(box.right - 3), mitte, kBlack);
+        HLine(short(box.left + 3), short(box.right - 3), mitte, kScreenBlack);
     }
 }
 
@@ -237,8 +237,8 @@ void Composite(RgnHandle area) {
         SetClip(area);
     } else {
         Rect bar{bounds.top, bounds.left, short(kMenuBarHeight - 1), bounds.right};
-        Fill(bar, kWhite);
-        HLine(bounds.left, bounds.right, short(kMenuBarHeight - 1), kBlack);
+        Fill(bar, kScreenWhite);
+        HLine(bounds.left, bounds.right, short(kMenuBarHeight - 1), kScreenBlack);
     }
 
     const auto& order = WindowOrder();

@@ -29,7 +29,7 @@ std::string& PrivateScrap() {
     return s;
 }
 
-bool Valid(TEHandle hTE) { return hTE && *hTE; }
+bool TextEditValid(TEHandle hTE) { return hTE && *hTE; }
 
 short Clamp16(long v) { return short(std::clamp<long>(v, -32768, 32767)); }
 
@@ -397,7 +397,7 @@ TEHandle TEStyleNew(const Rect* destRect, const Rect* viewRect) {
 }
 
 void TEDispose(TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     if ((**hTE).hText) DisposeHandle((**hTE).hText);
     delete *hTE;
     delete hTE;
@@ -406,17 +406,17 @@ void TEDispose(TEHandle hTE) {
 // ---- Text
 
 void TESetText(const void* text, long length, TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     TERec& te = **hTE;
     Replace(te, 0, te.teLength, static_cast<const unsigned char*>(text), text ? std::max<long>(0, length) : 0);
     te.selStart = te.selEnd = te.teLength;
     te.anchor = -1;
 }
 
-Handle TEGetText(TEHandle hTE) { return Valid(hTE) ? (**hTE).hText : nullptr; }
+Handle TEGetText(TEHandle hTE) { return TextEditValid(hTE) ? (**hTE).hText : nullptr; }
 
 void TEInsert(const void* text, long length, TEHandle hTE) {
-    if (!Valid(hTE) || !text || length <= 0) return;
+    if (!TextEditValid(hTE) || !text || length <= 0) return;
     TERec& te = **hTE;
     const long added = Replace(te, te.selStart, te.selStart, static_cast<const unsigned char*>(text), length);
     te.selStart = short(te.selStart + added);
@@ -427,7 +427,7 @@ void TEInsert(const void* text, long length, TEHandle hTE) {
 }
 
 void TEDelete(TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     TERec& te = **hTE;
     if (te.selStart == te.selEnd) return;
     Replace(te, te.selStart, te.selEnd, nullptr, 0);
@@ -438,7 +438,7 @@ void TEDelete(TEHandle hTE) {
 }
 
 void TEKey(short key, TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     TERec& te = **hTE;
     const unsigned char c = static_cast<unsigned char>(key & 0xFF);
     long s = te.selStart, e = te.selEnd;
@@ -492,16 +492,16 @@ void TEKey(short key, TEHandle hTE) {
 }
 
 void TECalText(TEHandle hTE) {
-    if (Valid(hTE)) Layout(**hTE);
+    if (TextEditValid(hTE)) Layout(**hTE);
 }
 
 void TESetAlignment(short just, TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     (**hTE).just = just;
 }
 
 short TEFeatureFlag(short feature, short action, TEHandle hTE) {
-    if (!Valid(hTE)) return 0;
+    if (!TextEditValid(hTE)) return 0;
     TERec& te = **hTE;
     if (feature != teFAutoScroll) return 0;
     const short was = te.autoScroll ? 1 : 0;
@@ -511,17 +511,17 @@ short TEFeatureFlag(short feature, short action, TEHandle hTE) {
 }
 
 void TEAutoView(Boolean fAuto, TEHandle hTE) {
-    if (Valid(hTE)) (**hTE).autoScroll = fAuto;
+    if (TextEditValid(hTE)) (**hTE).autoScroll = fAuto;
 }
 
 void TESetClickLoop(TEClickLoopUPP clikProc, TEHandle hTE) {
-    if (Valid(hTE)) (**hTE).clickLoop = clikProc;
+    if (TextEditValid(hTE)) (**hTE).clickLoop = clikProc;
 }
 
 // ---- Selection
 
 void TESetSelect(long selStart, long selEnd, TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     TERec& te = **hTE;
     SelectRange(te, selStart, selEnd);
     te.anchor = -1;
@@ -531,14 +531,14 @@ void TESetSelect(long selStart, long selEnd, TEHandle hTE) {
 }
 
 short TEGetOffset(Point pt, TEHandle hTE) {
-    if (!Valid(hTE)) return 0;
+    if (!TextEditValid(hTE)) return 0;
     TERec& te = **hTE;
     PortState ps(te);
     return short(OffsetAt(te, Widths(), pt));
 }
 
 Point TEGetPoint(short offset, TEHandle hTE) {
-    if (!Valid(hTE)) return Point{};
+    if (!TextEditValid(hTE)) return Point{};
     TERec& te = **hTE;
     PortState ps(te);
     Point p = PointOf(te, Widths(), std::clamp<long>(offset, 0, te.teLength));
@@ -547,7 +547,7 @@ Point TEGetPoint(short offset, TEHandle hTE) {
 }
 
 long TEGetHeight(long endLine, long startLine, TEHandle hTE) {
-    if (!Valid(hTE)) return 0;
+    if (!TextEditValid(hTE)) return 0;
     const TERec& te = **hTE;
     if (startLine > endLine) std::swap(startLine, endLine);
     startLine = std::clamp<long>(startLine, 1, te.nLines);
@@ -556,7 +556,7 @@ long TEGetHeight(long endLine, long startLine, TEHandle hTE) {
 }
 
 void TEClick(Point pt, Boolean fExtend, TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     TERec& te = **hTE;
     PortState ps(te);
     const WidthTable w = Widths();
@@ -613,7 +613,7 @@ void TEClick(Point pt, Boolean fExtend, TEHandle hTE) {
 }
 
 void TESelView(TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     TERec& te = **hTE;
     const bool was = te.autoScroll;
     if (!was) return;
@@ -622,7 +622,7 @@ void TESelView(TEHandle hTE) {
 }
 
 void TEScroll(short dh, short dv, TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     TERec& te = **hTE;
     if (!dh && !dv) return;
     OffsetRect(&te.destRect, dh, dv);
@@ -630,7 +630,7 @@ void TEScroll(short dh, short dv, TEHandle hTE) {
 }
 
 void TEPinScroll(short dh, short dv, TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     TERec& te = **hTE;
     // Never scroll the text's top below the view's top, nor its bottom above
     // the view's bottom when there is more text than room.
@@ -647,7 +647,7 @@ void TEPinScroll(short dh, short dv, TEHandle hTE) {
 // ---- Activation, idle and drawing
 
 void TEActivate(TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     TERec& te = **hTE;
     te.active = 1;
     RestartCaret(te);
@@ -655,7 +655,7 @@ void TEActivate(TEHandle hTE) {
 }
 
 void TEDeactivate(TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     TERec& te = **hTE;
     te.active = 0;
     te.caretState = 0;
@@ -663,7 +663,7 @@ void TEDeactivate(TEHandle hTE) {
 }
 
 void TEIdle(TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     TERec& te = **hTE;
     if (!te.active || te.selStart != te.selEnd) return;
     const long now = long(TickCount());
@@ -677,7 +677,7 @@ void TEIdle(TEHandle hTE) {
 }
 
 void TEUpdate(const void* rUpdate, TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     TERec& te = **hTE;
     Paint(te, rUpdate ? *static_cast<const Rect*>(rUpdate) : te.viewRect);
 }
@@ -697,7 +697,7 @@ void TextBox(const void* text, long length, const Rect* box, short just) { TETex
 // ---- Scrap
 
 void TECopy(TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     const TERec& te = **hTE;
     const unsigned char* t = Bytes(te);
     if (te.selStart == te.selEnd || !t) return;
@@ -706,14 +706,14 @@ void TECopy(TEHandle hTE) {
 }
 
 void TECut(TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     if ((**hTE).selStart == (**hTE).selEnd) return;
     TECopy(hTE);
     TEDelete(hTE);
 }
 
 void TEPaste(TEHandle hTE) {
-    if (!Valid(hTE)) return;
+    if (!TextEditValid(hTE)) return;
     // The current scrap is the one truth: without text on it nothing is pasted.
     if (TEFromScrap() != noErr) return;
     const std::string text = PrivateScrap();

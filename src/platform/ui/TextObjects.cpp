@@ -133,7 +133,7 @@ SInt32 ViewHeight(const OpaqueTXNObject& o) { return std::max(0, o.view.bottom -
 SInt32 ViewWidth(const OpaqueTXNObject& o) { return std::max(0, o.view.right - o.view.left); }
 
 // Measures every unit and breaks the text into lines.
-void Layout(OpaqueTXNObject& o) {
+void TextObjectsLayout(OpaqueTXNObject& o) {
     const std::u16string& t = o.text;
     o.advances.assign(t.size(), 0);
     if (GrafPtr port = E().measurePort) {
@@ -182,7 +182,7 @@ void Layout(OpaqueTXNObject& o) {
     }
 }
 
-std::size_t LineOf(const OpaqueTXNObject& o, UInt32 offset) {
+std::size_t TextObjectsLineOf(const OpaqueTXNObject& o, UInt32 offset) {
     const auto it = std::upper_bound(o.lines.begin(), o.lines.end(), offset);
     return std::size_t(it - o.lines.begin()) - 1;
 }
@@ -207,13 +207,13 @@ SInt32 OriginH(const OpaqueTXNObject& o) { return o.dest.left - o.scrollH; }
 SInt32 OriginV(const OpaqueTXNObject& o) { return o.view.top - o.scrollV; }
 
 SInt32 XOfOffset(const OpaqueTXNObject& o, UInt32 offset) {
-    const std::size_t k = LineOf(o, offset);
+    const std::size_t k = TextObjectsLineOf(o, offset);
     SInt32 x = 0;
     for (UInt32 i = o.lines[k]; i < offset && i < o.advances.size(); ++i) x += o.advances[i];
     return x;
 }
 
-UInt32 OffsetAt(const OpaqueTXNObject& o, SInt32 h, SInt32 v) {
+UInt32 TextObjectsOffsetAt(const OpaqueTXNObject& o, SInt32 h, SInt32 v) {
     const SInt32 row = (v - OriginV(o)) < 0 ? 0 : (v - OriginV(o)) / o.lineHeight;
     const std::size_t k = std::min<std::size_t>(std::size_t(row), o.lines.size() - 1);
     const UInt32 end = LineContentEnd(o, k);
@@ -237,7 +237,7 @@ void ClampScroll(OpaqueTXNObject& o) {
 }
 
 void ShowOffset(OpaqueTXNObject& o, UInt32 offset) {
-    const SInt32 top = SInt32(LineOf(o, offset)) * o.lineHeight;
+    const SInt32 top = SInt32(TextObjectsLineOf(o, offset)) * o.lineHeight;
     if (top < o.scrollV) o.scrollV = top;
     if (top + o.lineHeight > o.scrollV + ViewHeight(o)) o.scrollV = top + o.lineHeight - ViewHeight(o);
     if (SingleLine(o)) {
@@ -305,7 +305,7 @@ void DrawInto(OpaqueTXNObject& o, GrafPtr port) {
         }
         const bool showSelection = o.active && !(o.options & kTXNNoSelectionMask);
         if (showSelection && o.selStart != o.selEnd) {
-            const std::size_t k0 = LineOf(o, o.selStart), k1 = LineOf(o, o.selEnd);
+            const std::size_t k0 = TextObjectsLineOf(o, o.selStart), k1 = TextObjectsLineOf(o, o.selEnd);
             for (std::size_t k = k0; k <= k1; ++k) {
                 const SInt32 top = OriginV(o) + SInt32(k) * o.lineHeight;
                 if (top >= o.view.bottom || top + o.lineHeight <= o.view.top) continue;
@@ -317,7 +317,7 @@ void DrawInto(OpaqueTXNObject& o, GrafPtr port) {
             }
         } else if (showSelection && o.focused && o.caretOn) {
             const SInt32 x = OriginH(o) + XOfOffset(o, o.selStart);
-            const SInt32 top = OriginV(o) + SInt32(LineOf(o, o.selStart)) * o.lineHeight;
+            const SInt32 top = OriginV(o) + SInt32(TextObjectsLineOf(o, o.selStart)) * o.lineHeight;
             MoveTo(short(std::clamp<SInt32>(x, -32000, 32000)), short(top));
             LineTo(short(std::clamp<SInt32>(x, -32000, 32000)), short(top + o.lineHeight - 1));
         }
@@ -346,7 +346,7 @@ void Redraw(OpaqueTXNObject& o) {
     QDFlushPortBuffer(port, nullptr);
 }
 
-void RestartCaret(OpaqueTXNObject& o) {
+void TextObjectsRestartCaret(OpaqueTXNObject& o) {
     o.caretOn = o.focused;
     o.caretTick = TickCount();
 }
@@ -362,7 +362,7 @@ void Select(OpaqueTXNObject& o, UInt32 start, UInt32 end) {
 
 // Replaces start..end with the units (one-line objects get their line ends
 // as blanks) and puts the caret after them.
-OSStatus Replace(OpaqueTXNObject& o, UInt32 start, UInt32 end, std::u16string units) {
+OSStatus TextObjectsReplace(OpaqueTXNObject& o, UInt32 start, UInt32 end, std::u16string units) {
     const UInt32 n = UInt32(o.text.size());
     start = std::min(start, n);
     end = std::min(end, n);
@@ -372,10 +372,10 @@ OSStatus Replace(OpaqueTXNObject& o, UInt32 start, UInt32 end, std::u16string un
             if (LineEnd(u)) u = ' ';
     if (o.text.size() - (end - start) + units.size() > kMaxUnits) return memFullErr;
     o.text.replace(start, end - start, units);
-    Layout(o);
+    TextObjectsLayout(o);
     Select(o, start + UInt32(units.size()), start + UInt32(units.size()));
     ClampScroll(o);
-    RestartCaret(o);
+    TextObjectsRestartCaret(o);
     return noErr;
 }
 
@@ -458,7 +458,7 @@ OSStatus TXNNewObject(const FSSpec* file, WindowRef window, const Rect* frame, T
     o->size = d.pointSize > 0 ? d.pointSize : (12 << 16);
     o->face = d.fontStyle == 255 ? Style(normal) : d.fontStyle;  // 255: the font's plain style
     E().objects.insert(o);
-    Layout(*o);
+    TextObjectsLayout(*o);
     *outObject = o;
     if (outFrameID) *outFrameID = o->frameID;
     return noErr;
@@ -518,7 +518,7 @@ OSStatus TXNSetTypeAttributes(TXNObject object, ItemCount count, const TXNTypeAt
             result = kTXNAttributeTagInvalidForRunErr;
         }
     }
-    Layout(*object);
+    TextObjectsLayout(*object);
     ClampScroll(*object);
     return result;
 }
@@ -549,7 +549,7 @@ OSStatus TXNSetData(TXNObject object, TXNDataType type, const void* data, ByteCo
     } else {
         return kTXNDataTypeNotAllowedErr;
     }
-    const OSStatus err = Replace(*object, start, end, std::move(units));
+    const OSStatus err = TextObjectsReplace(*object, start, end, std::move(units));
     if (err == noErr) Redraw(*object);
     return err;
 }
@@ -583,7 +583,7 @@ ByteCount TXNDataSize(TXNObject object) { return Live(object) ? object->text.siz
 OSStatus TXNSetSelection(TXNObject object, TXNOffset start, TXNOffset end) {
     if (!Live(object)) return paramErr;
     Select(*object, start, end);
-    RestartCaret(*object);
+    TextObjectsRestartCaret(*object);
     Redraw(*object);
     return noErr;
 }
@@ -632,7 +632,7 @@ OSStatus TXNActivate(TXNObject object, TXNFrameID frameID, TXNScrollBarState) {
 void TXNFocus(TXNObject object, Boolean becomingFocused) {
     if (!Live(object)) return;
     object->focused = becomingFocused;
-    RestartCaret(*object);
+    TextObjectsRestartCaret(*object);
     Redraw(*object);
 }
 
@@ -640,7 +640,7 @@ void TXNSetRectBounds(TXNObject object, const Rect* viewRect, const TXNLongRect*
     if (!Live(object)) return;
     if (viewRect && viewRect->right > viewRect->left && viewRect->bottom > viewRect->top) object->view = *viewRect;
     if (destRect && destRect->right > destRect->left) object->dest = *destRect;
-    Layout(*object);
+    TextObjectsLayout(*object);
     ClampScroll(*object);
     if (update) Redraw(*object);
 }
@@ -691,7 +691,7 @@ void TXNClick(TXNObject object, const EventRecord* event) {
         }
     }
     if (!PtInRect(where, &o.view) || (o.options & kTXNNoSelectionMask)) return;
-    const UInt32 at = OffsetAt(o, where.h, where.v);
+    const UInt32 at = TextObjectsOffsetAt(o, where.h, where.v);
     const bool twice = event->when - o.lastClickTick <= GetDblTime() && o.lastClickOffset != 0xFFFFFFFFu &&
                        (at > o.lastClickOffset ? at - o.lastClickOffset : o.lastClickOffset - at) <= 1;
     o.lastClickTick = event->when;
@@ -715,12 +715,12 @@ void TXNClick(TXNObject object, const EventRecord* event) {
             Point p{};
             GetMouse(&p);
             const UInt32 anchor = o.anchor;
-            Select(o, anchor, OffsetAt(o, p.h, p.v));
+            Select(o, anchor, TextObjectsOffsetAt(o, p.h, p.v));
             o.anchor = anchor;
         }
         SetPort(saved);
     }
-    RestartCaret(o);
+    TextObjectsRestartCaret(o);
     ShowOffset(o, o.anchor == o.selStart ? o.selEnd : o.selStart);
     Redraw(o);
 }
@@ -753,12 +753,12 @@ void TXNKeyDown(TXNObject object, const EventRecord* event) {
         break;
     case 30:    // up
     case 31: {  // down
-        const std::size_t k = LineOf(o, moving);
+        const std::size_t k = TextObjectsLineOf(o, moving);
         if ((ch == 30 && k == 0) || (ch == 31 && k + 1 >= o.lines.size())) {
             moveTo(ch == 30 ? 0 : n);
         } else {
             const std::size_t to = ch == 30 ? k - 1 : k + 1;
-            moveTo(OffsetAt(o, OriginH(o) + XOfOffset(o, moving), OriginV(o) + SInt32(to) * o.lineHeight));
+            moveTo(TextObjectsOffsetAt(o, OriginH(o) + XOfOffset(o, moving), OriginV(o) + SInt32(to) * o.lineHeight));
         }
         break;
     }
@@ -779,15 +779,15 @@ void TXNKeyDown(TXNObject object, const EventRecord* event) {
     default: {
         if (o.readOnly) break;
         if (ch == 8) {  // delete backwards
-            if (o.selStart == o.selEnd) Replace(o, StepLeft(o, o.selStart), o.selStart, u"");
-            else Replace(o, o.selStart, o.selEnd, u"");
+            if (o.selStart == o.selEnd) TextObjectsReplace(o, StepLeft(o, o.selStart), o.selStart, u"");
+            else TextObjectsReplace(o, o.selStart, o.selEnd, u"");
         } else if (ch == 127 || code == pv::ui::kVKForwardDelete) {
-            if (o.selStart == o.selEnd) Replace(o, o.selStart, StepRight(o, o.selStart), u"");
-            else Replace(o, o.selStart, o.selEnd, u"");
+            if (o.selStart == o.selEnd) TextObjectsReplace(o, o.selStart, StepRight(o, o.selStart), u"");
+            else TextObjectsReplace(o, o.selStart, o.selEnd, u"");
         } else if (ch == 13 || ch == 3) {
-            if (!SingleLine(o)) Replace(o, o.selStart, o.selEnd, u"\r");
+            if (!SingleLine(o)) TextObjectsReplace(o, o.selStart, o.selEnd, u"\r");
         } else if (ch == 9 || ch >= 32) {
-            Replace(o, o.selStart, o.selEnd, std::u16string(1, pv::text::MacRomanToUnicode(ch)));
+            TextObjectsReplace(o, o.selStart, o.selEnd, std::u16string(1, pv::text::MacRomanToUnicode(ch)));
         } else {
             break;
         }
@@ -795,7 +795,7 @@ void TXNKeyDown(TXNObject object, const EventRecord* event) {
         break;
     }
     }
-    RestartCaret(o);
+    TextObjectsRestartCaret(o);
     Redraw(o);
 }
 
@@ -813,7 +813,7 @@ OSStatus TXNCut(TXNObject object) {
     if (object->readOnly) return wrPermErr;
     if (object->selStart == object->selEnd) return noErr;
     TXNCopy(object);
-    const OSStatus err = Replace(*object, object->selStart, object->selEnd, u"");
+    const OSStatus err = TextObjectsReplace(*object, object->selStart, object->selEnd, u"");
     Redraw(*object);
     return err;
 }
@@ -822,7 +822,7 @@ OSStatus TXNPaste(TXNObject object) {
     if (!Live(object)) return paramErr;
     if (object->readOnly) return wrPermErr;
     if (E().scrap.empty()) return noErr;
-    const OSStatus err = Replace(*object, object->selStart, object->selEnd, E().scrap);
+    const OSStatus err = TextObjectsReplace(*object, object->selStart, object->selEnd, E().scrap);
     ShowOffset(*object, object->selEnd);
     Redraw(*object);
     return err;
@@ -832,7 +832,7 @@ OSStatus TXNClear(TXNObject object) {
     if (!Live(object)) return paramErr;
     if (object->readOnly) return wrPermErr;
     if (object->selStart == object->selEnd) return noErr;
-    const OSStatus err = Replace(*object, object->selStart, object->selEnd, u"");
+    const OSStatus err = TextObjectsReplace(*object, object->selStart, object->selEnd, u"");
     Redraw(*object);
     return err;
 }

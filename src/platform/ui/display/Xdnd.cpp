@@ -102,7 +102,7 @@ void SendTo(Display* d, Window to, Atom type, long l0, long l1, long l2, long l3
 }
 
 // Converts XdndSelection to the type into our window (INCR included).
-bool Fetch(Display* d, Window w, const Atoms& a, Atom target, Time time, std::vector<UInt8>& out) {
+bool XdndFetch(Display* d, Window w, const Atoms& a, Atom target, Time time, std::vector<UInt8>& out) {
     Atom type = 0;
     return pv::ui::x11::Fetch(d, w, a.selection, target, a.property, a.incr, time, out, type);
 }
@@ -183,7 +183,7 @@ void OnMessage(Display* d, const Atoms& a, Window proxy, const XClientMessageEve
         if (Window(m.data.l[0]) != s.source) return;
         const Time time = Time(m.data.l[2]);
         std::vector<UInt8> data;
-        bool ok = s.chosen && Fetch(d, proxy, a, s.chosen, time, data);
+        bool ok = s.chosen && XdndFetch(d, proxy, a, s.chosen, time, data);
         Drop drop;
         if (ok) {
             drop.items = Items(a, s.chosen, data);
@@ -204,7 +204,7 @@ void OnMessage(Display* d, const Atoms& a, Window proxy, const XClientMessageEve
     }
 }
 
-void ServiceLoop(Display* d, Window proxy, Atoms a) {
+void XdndServiceLoop(Display* d, Window proxy, Atoms a) {
     Service& sv = S();
     Session session;
     while (sv.running.load()) {
@@ -258,7 +258,7 @@ bool Start(void* sdlWindow, void (*wake)()) {
     XFlush(d);
     sv.wakeMain = wake;
     sv.running.store(true);
-    sv.thread = std::thread(ServiceLoop, d, proxy, a);
+    sv.thread = std::thread(XdndServiceLoop, d, proxy, a);
     return true;
 }
 
