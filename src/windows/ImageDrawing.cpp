@@ -184,7 +184,7 @@ void Rahmen(SInt32 h, SInt32 v, SInt32 halb) {
     FrameRect(&r);
 }
 
-void Linie(SInt32 h1, SInt32 v1, SInt32 h2, SInt32 v2) {
+void ImageDrawingLinie(SInt32 h1, SInt32 v1, SInt32 h2, SInt32 v2) {
     MoveTo(short(h1), short(v1));
     LineTo(short(h2), short(v2));
 }
@@ -386,8 +386,8 @@ void Fensterinhaltzeichnen(Bildrec* bild, bool mitUhr) {
         if (bild->Ausrichtrasterzeigen && d > 0 && Prefs()) {
             RGBForeColor(&Prefs()->Editlivegridcolor);
             PenMode(patCopy);
-            for (SInt32 x = dst.left + d; x < dst.right; x += d) Linie(x, dst.top, x, dst.bottom - 1);
-            for (SInt32 y = dst.top + d; y < dst.bottom; y += d) Linie(dst.left, y, dst.right - 1, y);
+            for (SInt32 x = dst.left + d; x < dst.right; x += d) ImageDrawingLinie(x, dst.top, x, dst.bottom - 1);
+            for (SInt32 y = dst.top + d; y < dst.bottom; y += d) ImageDrawingLinie(dst.left, y, dst.right - 1, y);
             ForeColor(blackColor);
         }
     } else {
@@ -475,8 +475,8 @@ void Fensterinhaltzeichnen(Bildrec* bild, bool mitUhr) {
         } else if (bild->Werkzeugcode == kWerkzeugstempel && bild->Stempelquellex != -1 && bild->Stempelquelley != -1) {
             const Point p = pv::windows::BildpunktImFenster(bild, bild->Stempelquellex, bild->Stempelquelley);
             PenMode(patXor);
-            Linie(p.h - 10, p.v, p.h + 10, p.v);
-            Linie(p.h, p.v - 10, p.h, p.v + 10);
+            ImageDrawingLinie(p.h - 10, p.v, p.h + 10, p.v);
+            ImageDrawingLinie(p.h, p.v - 10, p.h, p.v + 10);
             PenNormal();
         } else if (bild->Werkzeugcode == kWerkzeugmessen && bild->Messmodus == 6) {
             Point p[4];
@@ -488,8 +488,8 @@ void Fensterinhaltzeichnen(Bildrec* bild, bool mitUhr) {
                 p[i] = pv::windows::BildpunktImFenster(bild, x, y);
             }
             ForeColor(cyanColor);
-            Linie(p[0].h, p[0].v, p[1].h, p[1].v);
-            Linie(p[2].h, p[2].v, p[3].h, p[3].v);
+            ImageDrawingLinie(p[0].h, p[0].v, p[1].h, p[1].v);
+            ImageDrawingLinie(p[2].h, p[2].v, p[3].h, p[3].v);
             for (const Point& q : p) Rahmen(q.h, q.v, 2);
             ForeColor(blackColor);
         }
@@ -736,7 +736,7 @@ void Sonderframe(Bildrec* bild) {
             const double laenge = std::hypot(dx, dy);
             if (laenge <= 0) continue;  // two points at one place give no direction
             const double ux = dx / laenge, uy = dy / laenge;
-            Linie(Prvroundtol(p[i].h - 500 * ux), Prvroundtol(p[i].v - 500 * uy), Prvroundtol(vor.h + 500 * ux),
+            ImageDrawingLinie(Prvroundtol(p[i].h - 500 * ux), Prvroundtol(p[i].v - 500 * uy), Prvroundtol(vor.h + 500 * ux),
                   Prvroundtol(vor.v + 500 * uy));
         }
         Str255 meldung;
@@ -749,8 +749,8 @@ void Sonderframe(Bildrec* bild) {
     } else {
         for (SInt32 i = 0; i < n; ++i) {
             Rahmen(p[i].h, p[i].v, 3);
-            if (i > 0) Linie(p[i - 1].h, p[i - 1].v, p[i].h, p[i].v);
-            if (i == 3) Linie(p[3].h, p[3].v, p[0].h, p[0].v);
+            if (i > 0) ImageDrawingLinie(p[i - 1].h, p[i - 1].v, p[i].h, p[i].v);
+            if (i == 3) ImageDrawingLinie(p[3].h, p[3].v, p[0].h, p[0].v);
         }
     }
     SetClip(alt);
