@@ -380,20 +380,22 @@ Rgba Framefarben(const Gelesen& g, SInt32 i) {
 // own frame's colours.
 TEST_F(GifReader, AnimationsComposeFrameByFrameLikeImageMagick) {
     ImageMagickNoetig();
-    // Frame pictures: opaque ones, and ones with transparent parts.
+    // Frame pictures: opaque ones, and ones with transparent parts. They are
+    // made as GIF pictures, so that each is reduced to its colour table
+    // once, not again in every animation that takes it.
     const auto grund = Convert({"-size", "40x30", "xc:navy", "-fill", "yellow", "-draw", "rectangle 5,5 20,15",
                                 "-fill", "teal", "-draw", "rectangle 24,3 36,26"},
-                               "grund.png");
+                               "grund.gif");
     const auto loch = Convert({"-size", "40x30", "xc:navy", "-fill", "none", "-draw", "rectangle 8,6 30,20",
                                "-fill", "yellow", "-draw", "rectangle 1,1 4,28"},
-                              "loch.png");
-    const auto rot = Convert({"-size", "16x12", "xc:red", "-fill", "lime", "-draw", "rectangle 2,2 8,8"}, "rot.png");
+                              "loch.gif");
+    const auto rot = Convert({"-size", "16x12", "xc:red", "-fill", "lime", "-draw", "rectangle 2,2 8,8"}, "rot.gif");
     const auto ring = Convert({"-size", "14x10", "xc:none", "-fill", "magenta", "-draw", "rectangle 0,0 13,2",
                                "-draw", "rectangle 0,7 13,9", "-draw", "rectangle 0,0 2,9"},
-                              "ring.png");
+                              "ring.gif");
     const auto punkte = Convert({"-size", "12x12", "xc:none", "-fill", "white", "-draw", "rectangle 1,1 4,4", "-fill",
                                  "orange", "-draw", "rectangle 7,6 10,10"},
-                                "punkte.png");
+                                "punkte.gif");
     struct Bild {
         const char* entsorgung;  // ImageMagick's name of disposal 0 to 3
         fs::path datei;
@@ -401,11 +403,11 @@ TEST_F(GifReader, AnimationsComposeFrameByFrameLikeImageMagick) {
     };
     // Pictures of many colours: frames made of them bring tables of their
     // own whose colours do not fit into one palette together.
-    const auto bunt = Convert({"-size", "40x30", "plasma:red-blue", "-colors", "200"}, "bunt.png");
+    const auto bunt = Convert({"-size", "40x30", "plasma:red-blue", "-colors", "200"}, "bunt.gif");
     const auto buntloch = Convert({"-size", "22x16", "plasma:yellow-green", "-colors", "200", "-fill", "blue",
                                    "-draw", "rectangle 4,3 11,9", "-transparent", "blue"},
-                                  "buntloch.png");
-    const auto buntklein = Convert({"-size", "20x16", "plasma:white-navy", "-colors", "200"}, "buntklein.png");
+                                  "buntloch.gif");
+    const auto buntklein = Convert({"-size", "20x16", "plasma:white-navy", "-colors", "200"}, "buntklein.gif");
     struct Fall {
         const char* name;
         std::vector<Bild> bilder;
