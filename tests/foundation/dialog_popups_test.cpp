@@ -215,9 +215,9 @@ TEST_F(DialogPopupsTest, ColourFieldDrawsTheWindowRecordsColour) {
     GetDialogItem(dialog_, kColourField, nullptr, nullptr, &box);
     EXPECT_EQ(box.top, 100);  // rectangle kept
     Redraw();
-    EXPECT_TRUE(pvtest::SameColor(Pixel(box.left + 25, box.top + 15), record.farbe));  // inside
-    EXPECT_TRUE(pvtest::SameColor(Pixel(box.left + 3, box.top + 15), kBlack));          // frame, inset 3
-    EXPECT_TRUE(pvtest::SameColor(Pixel(box.left + 1, box.top + 15), kWhite));          // outside the frame
+    EXPECT_TRUE(pvtest::NearColor(Pixel(box.left + 25, box.top + 15), record.farbe));  // inside
+    EXPECT_TRUE(pvtest::NearColor(Pixel(box.left + 3, box.top + 15), kBlack));          // frame, inset 3
+    EXPECT_TRUE(pvtest::NearColor(Pixel(box.left + 1, box.top + 15), kWhite));          // outside the frame
     Useritemfreigeben(proc);
     EXPECT_EQ(proc, nullptr);
     Useritemfreigeben(proc);  // nil is fine
@@ -237,16 +237,16 @@ TEST_F(DialogPopupsTest, PaletteGridPaintsOnlyTheColoursOfTheDepth) {
     auto cellCentre = [&](int index) {
         return Pixel(short(box.left + (index % 32) * 10 + 5), short(box.top + (index / 32) * 10 + 5));
     };
-    for (int index : {0, 7, 15}) EXPECT_TRUE(pvtest::SameColor(cellCentre(index), image->Bildpalette[index])) << index;
-    for (int index : {16, 20, 31, 32, 255}) EXPECT_TRUE(pvtest::SameColor(cellCentre(index), kWhite)) << index;
+    for (int index : {0, 7, 15}) EXPECT_TRUE(pvtest::NearColor(cellCentre(index), image->Bildpalette[index])) << index;
+    for (int index : {16, 20, 31, 32, 255}) EXPECT_TRUE(pvtest::NearColor(cellCentre(index), kWhite)) << index;
     // Cell edges: the cell 1 starts 10 pixels right of cell 0.
-    EXPECT_TRUE(pvtest::SameColor(Pixel(short(box.left + 10), short(box.top)), image->Bildpalette[1]));
-    EXPECT_TRUE(pvtest::SameColor(Pixel(short(box.left + 9), short(box.top + 9)), image->Bildpalette[0]));
+    EXPECT_TRUE(pvtest::NearColor(Pixel(short(box.left + 10), short(box.top)), image->Bildpalette[1]));
+    EXPECT_TRUE(pvtest::NearColor(Pixel(short(box.left + 9), short(box.top + 9)), image->Bildpalette[0]));
 
     // A deep image shows the explanation text instead of cells.
     image->Bildtiefe = 32;
     Redraw();
-    EXPECT_TRUE(pvtest::SameColor(cellCentre(0), kWhite));
+    EXPECT_TRUE(pvtest::NearColor(cellCentre(0), kWhite));
     int dark = 0;
     for (short v = box.top; v < box.bottom; ++v)
         for (short h = box.left; h < box.right; ++h) {
@@ -294,27 +294,27 @@ TEST_F(DialogPopupsTest, LinesFramesAndFields) {
     Rect line;
     GetDialogItem(dialog_, kLine, nullptr, nullptr, &line);
     const RGBColor grey153{0x9999, 0x9999, 0x9999};
-    EXPECT_TRUE(pvtest::SameColor(Pixel(short(line.left + 20), line.top), grey153));
-    EXPECT_TRUE(pvtest::SameColor(Pixel(short(line.left + 20), short(line.top + 1)), kWhite));
+    EXPECT_TRUE(pvtest::NearColor(Pixel(short(line.left + 20), line.top), grey153));
+    EXPECT_TRUE(pvtest::NearColor(Pixel(short(line.left + 20), short(line.top + 1)), kWhite));
 
     SetPortDialogPort(dialog_);
     const RGBColor blue{0x0000, 0x0000, 0xFFFF};
     Farbfeldmitrahmen(dialog_, kFrame, blue);
     Rect frame;
     GetDialogItem(dialog_, kFrame, nullptr, nullptr, &frame);
-    EXPECT_TRUE(pvtest::SameColor(Pixel(frame.left, short(frame.top + 5)), kBlack));
-    EXPECT_TRUE(pvtest::SameColor(Pixel(short(frame.left + 10), short(frame.top + 10)), blue));
+    EXPECT_TRUE(pvtest::NearColor(Pixel(frame.left, short(frame.top + 5)), kBlack));
+    EXPECT_TRUE(pvtest::NearColor(Pixel(short(frame.left + 10), short(frame.top + 10)), blue));
     RGBColor fore;
     GetForeColor(&fore);
-    EXPECT_TRUE(pvtest::SameColor(fore, kBlack));
+    EXPECT_TRUE(pvtest::NearColor(fore, kBlack));
 
     const Rect grey{250, 320, 270, 360};
     Grauesrechteck(grey);
     const RGBColor middle{0x7FFF, 0x7FFF, 0x7FFF};
-    EXPECT_TRUE(pvtest::SameColor(Pixel(grey.left, short(grey.top + 5)), middle));
-    EXPECT_TRUE(pvtest::SameColor(Pixel(short(grey.left + 5), short(grey.top + 5)), kWhite));
+    EXPECT_TRUE(pvtest::NearColor(Pixel(grey.left, short(grey.top + 5)), middle));
+    EXPECT_TRUE(pvtest::NearColor(Pixel(short(grey.left + 5), short(grey.top + 5)), kWhite));
     GetForeColor(&fore);
-    EXPECT_TRUE(pvtest::SameColor(fore, kBlack));
+    EXPECT_TRUE(pvtest::NearColor(fore, kBlack));
     PenState pen;
     GetPenState(&pen);
     for (UInt8 row : pen.pnPat.pat) EXPECT_EQ(row, 0xFF);
@@ -331,7 +331,7 @@ TEST_F(DialogPopupsTest, ThemeBackgroundsAndDeviceQueries) {
         Themefarbesetzen(c.brush);
         RGBColor back;
         GetBackColor(&back);
-        EXPECT_TRUE(pvtest::SameColor(back, c.colour)) << c.brush;
+        EXPECT_TRUE(pvtest::NearColor(back, c.colour)) << c.brush;
     }
     Themefarbesetzen(-2);
     EXPECT_TRUE(Graphicdeviceiscolor());

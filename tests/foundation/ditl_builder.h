@@ -71,7 +71,7 @@ inline RGBColor PortPixel(CGrafPtr port, short h, short v) {
     return c;
 }
 
-inline bool SameColor(const RGBColor& a, const RGBColor& b, int tolerance = 0x0101) {
+inline bool NearColor(const RGBColor& a, const RGBColor& b, int tolerance = 0x0101) {
     auto near = [&](unsigned short x, unsigned short y) { return std::abs(int(x) - int(y)) <= tolerance; };
     return near(a.red, b.red) && near(a.green, b.green) && near(a.blue, b.blue);
 }

@@ -22,11 +22,9 @@
 #include "platform/memory/MacMemory.h"
 #include "support/external_tools.h"
 #include "records/Bildrec.h"
+#include "support/rgb8.h"
 
 namespace pvtest {
-
-// An 8-bit colour as the toolbox's 16-bit one.
-inline RGBColor Rgb8(int r, int g, int b) { return RGBColor{UInt16(r * 257), UInt16(g * 257), UInt16(b * 257)}; }
 
 // ---- Handing bytes to a reader
 

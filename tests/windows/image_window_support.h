@@ -12,13 +12,10 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
+#include "support/rgb8.h"
 #include "windows/WindowStandIns.h"
 
 namespace pvtest {
-
-inline RGBColor Rgb8(int r, int g, int b) {
-    return RGBColor{UInt16(r * 257), UInt16(g * 257), UInt16(b * 257)};
-}
 
 inline bool SameColor(const RGBColor& a, const RGBColor& b) {
     return (a.red >> 8) == (b.red >> 8) && (a.green >> 8) == (b.green >> 8) && (a.blue >> 8) == (b.blue >> 8);
