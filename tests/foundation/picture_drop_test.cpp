@@ -5,7 +5,6 @@
 
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
-#include "foundation/PictHandles.h"
 #include "foundation/PictureRendering.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
@@ -13,6 +12,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
+#include "processing/PictHandles.h"
 #include "support/image_records.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
