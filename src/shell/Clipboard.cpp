@@ -26,7 +26,6 @@
 #include "foundation/FileHelpers.h"
 #include "foundation/NewImage.h"
 #include "foundation/Offscreen.h"
-#include "foundation/PictureRendering.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/TempFiles.h"
 #include "platform/bytes/ByteWriter.h"
@@ -45,6 +44,7 @@
 #include "tools/ToolBox.h"
 #include "records/Bildrec.h"
 #include "windows/NewImage.h"
+#include "windows/PictureRendering.h"
 #include "windows/SelectionEnd.h"
 
 namespace {

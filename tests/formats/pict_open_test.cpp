@@ -10,7 +10,6 @@
 
 #include "bridges/PrvGWorld.h"
 #include "fileio/FileIO.h"
-#include "foundation/PictureRendering.h"
 #include "foundation/file_sandbox.h"
 #include "prefs/Parameterrec.h"
 #include "processing/PictHandles.h"
@@ -20,6 +19,7 @@
 #include "support/rgb_raster.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
+#include "windows/PictureRendering.h"
 
 namespace {
 

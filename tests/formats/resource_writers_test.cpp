@@ -11,10 +11,10 @@
 
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
+#include "fileio/ResourceImages.h"
 #include "fileio/SaveCodes.h"
 #include "fileio/WriterDispatch.h"
 #include "formats/core/ResourceWriters.h"
-#include "foundation/ResourceImages.h"
 #include "foundation/StandInCallLog.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"

@@ -5,7 +5,6 @@
 
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
-#include "foundation/PictureRendering.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -16,6 +15,7 @@
 #include "support/image_records.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
+#include "windows/PictureRendering.h"
 
 namespace {
 
