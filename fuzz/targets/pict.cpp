@@ -4,11 +4,11 @@
 
 #include <span>
 
-#include "foundation/PictureRendering.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "targets/ReaderFrame.h"
 #include "targets/Targets.h"
+#include "windows/PictureRendering.h"
 
 int PvFuzzPict(const std::uint8_t* data, std::size_t size) {
     static const bool setUp = pv::fuzz::SetUpReaders(SInt64(1) << 18, "/tmp/pv-fuzz-pict-XXXXXX");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
-#include "foundation/ResourceImages.h"
+#include "fileio/ResourceImages.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/resources/detail/ForkFormat.h"
 #include "targets/Targets.h"

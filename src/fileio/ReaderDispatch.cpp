@@ -7,6 +7,7 @@
 #include "fileio/LayoutDocuments.h"
 #include "fileio/ReaderTable.h"
 #include "fileio/OpenDialog.h"
+#include "fileio/ResourceImages.h"
 #include "formats/core/CoreReaders.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/core/QuickTimeHelpers.h"
@@ -15,7 +16,6 @@
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "formats/vector/VectorReaders.h"
 #include "foundation/Alerts.h"
-#include "foundation/ResourceImages.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/UpperCalls.h"
 

@@ -10,9 +10,9 @@
 #include "formats/raster2/Raster2Readers.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "formats/vector/VectorReaders.h"
-#include "foundation/PictureRendering.h"
 #include "foundation/UpperCalls.h"
 #include "metadata/IimDocuments.h"
+#include "windows/PictureRendering.h"
 
 namespace pv::fileio::detail {
 namespace {

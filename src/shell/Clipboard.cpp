@@ -26,8 +26,6 @@
 #include "foundation/FileHelpers.h"
 #include "foundation/NewImage.h"
 #include "foundation/Offscreen.h"
-#include "foundation/PictHandles.h"
-#include "foundation/PictureRendering.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/TempFiles.h"
 #include "platform/bytes/ByteWriter.h"
@@ -39,12 +37,14 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "processing/AlphaChannel.h"
+#include "processing/PictHandles.h"
 #include "shell/EventLoop.h"
 #include "shell/ImageEditCommands.h"
 #include "tools/Selection.h"
 #include "tools/ToolBox.h"
 #include "records/Bildrec.h"
 #include "windows/NewImage.h"
+#include "windows/PictureRendering.h"
 #include "windows/SelectionEnd.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "bridges/PrvControls.h"
 #include "bridges/PrvFiles.h"
+#include "processing/PictHandles.h"
 #include "records/BrowserRecords.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserRefresh.h"
@@ -21,7 +22,6 @@
 #include "prefs/FolderRecord.h"
 #include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
-#include "foundation/PictHandles.h"
 #include "platform/memory/MacMemory.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
-#include "foundation/PictHandles.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
+#include "processing/PictHandles.h"
 #include "records/FilmFrameRecords.h"
 #include "windows/FilmFrameCommands.h"
 #include "tools/ToolHelpers.h"

@@ -5,13 +5,13 @@
 
 #include "foundation/Alerts.h"
 #include "foundation/FileHelpers.h"
-#include "foundation/PictHandles.h"
 #include "foundation/Utilities.h"
 #include "foundation/UpperCalls.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
+#include "processing/PictHandles.h"
 #include "records/Bildrec.h"
 
 namespace {

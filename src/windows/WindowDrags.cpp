@@ -8,13 +8,12 @@
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/NewImage.h"
-#include "foundation/PictHandles.h"
-#include "foundation/PictureRendering.h"
 #include "foundation/Utilities.h"
 #include "foundation/WindowLookup.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
+#include "processing/PictHandles.h"
 #include "records/Globals.h"
 #include "tools/Selection.h"
 #include "tools/WindowClick.h"
@@ -22,6 +21,7 @@
 #include "windows/DragHandlers.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
+#include "windows/PictureRendering.h"
 #include "windows/SelectionEnd.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ResourceImages.h"
+#include "fileio/ResourceImages.h"
 #include "platform/files/AppleDouble.h"
 #include "save_test_support.h"
 #include "windows/CloseImage.h"

@@ -10,16 +10,16 @@
 
 #include "bridges/PrvGWorld.h"
 #include "fileio/FileIO.h"
-#include "foundation/PictHandles.h"
-#include "foundation/PictureRendering.h"
 #include "foundation/file_sandbox.h"
 #include "prefs/Parameterrec.h"
+#include "processing/PictHandles.h"
 #include "reader_messages.h"
 #include "support/external_tools.h"
 #include "support/open_file.h"
 #include "support/rgb_raster.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
+#include "windows/PictureRendering.h"
 
 namespace {
 

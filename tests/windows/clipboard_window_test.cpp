@@ -7,7 +7,6 @@
 #include <string>
 
 #include "bridges/PrvGWorld.h"
-#include "foundation/PictHandles.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Scrap.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
+#include "processing/PictHandles.h"
 #include "windows/ClipboardWindow.h"
 #include "records/WindowRecords.h"
 

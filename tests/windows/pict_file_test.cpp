@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/PictHandles.h"
 #include "foundation/file_sandbox.h"
 #include "platform/files/Files.h"
 #include "platform/files/WriteFailure.h"
@@ -16,6 +15,7 @@
 #include "platform/quickdraw/Pictures.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "processing/PictHandles.h"
 #include "support/external_tools.h"
 #include "support/open_file.h"
 #include "support/rgb_raster.h"

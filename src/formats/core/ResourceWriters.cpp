@@ -1,4 +1,4 @@
-#include "foundation/ResourceWriters.h"
+#include "formats/core/ResourceWriters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,10 @@
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
-#include "browser/ResourceExtras.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/Alerts.h"
-#include "foundation/PictHandles.h"
 #include "foundation/SmallUtilities.h"
+#include "foundation/UpperCalls.h"
 #include "platform/bytes/ByteWriter.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
@@ -19,6 +18,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
+#include "processing/PictHandles.h"
 #include "records/Bildrec.h"
 
 namespace pv::resimages {
@@ -273,8 +273,8 @@ OSErr Extrashinzufuegen(Bildrec* bild, const FSSpec& datei, SInt32 modus, Prozen
                         Speichereinstellungen& einstellungen) {
     SInt32 breite = 0, hoehe = 0;
     PrvGetGWorldSize(bild->Bildgworld, &breite, &hoehe);
-    return Resourceinfosichern(bild, datei, bild->Bildgworld, breite, hoehe, true, FourCC("    "), modus, prozent,
-                               nullptr, einstellungen);
+    return pv::services::Resourceinfosichern(bild, datei, bild->Bildgworld, breite, hoehe, true, FourCC("    "), modus,
+                                             prozent, nullptr, einstellungen);
 }
 
 }  // namespace

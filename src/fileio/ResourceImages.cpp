@@ -2,7 +2,7 @@
 // byte reader: the icon layouts are checked against the resource's size
 // before a buffer is made, so a short or damaged resource is refused and
 // never read past its end.
-#include "foundation/ResourceImages.h"
+#include "fileio/ResourceImages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,15 +11,14 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMemory.h"
-#include "browser/IconPreviews.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
 #include "foundation/NotAvailable.h"
 #include "foundation/Offscreen.h"
 #include "foundation/Palettes.h"
-#include "foundation/PictureRendering.h"
 #include "foundation/SmallUtilities.h"
+#include "foundation/UpperCalls.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
@@ -28,6 +27,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 #include "windows/NewImage.h"
+#include "windows/PictureRendering.h"
 
 namespace pv::resimages {
 namespace {
@@ -359,7 +359,7 @@ bool Dekodieren(Bildrec*& bild, const Eintrag& e, Handle daten, const FSSpec& da
         }
         case FourCC("icns"): {
             HLock(daten);
-            const bool ok = Icnsauspacken(bild, *daten, SInt32(bytes.size()), true);
+            const bool ok = pv::services::Icnsauspacken(bild, *daten, SInt32(bytes.size()), true);
             HUnlock(daten);
             if (ok) bild->Formatcode = FourCC("icns");
             return ok;

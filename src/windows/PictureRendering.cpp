@@ -3,7 +3,7 @@
 // player into a new buffer, and an alpha channel and a colour profile found
 // in it stay with the image.
 
-#include "foundation/PictureRendering.h"
+#include "windows/PictureRendering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +42,7 @@ constexpr SInt16 kStrzeichnen = 95;
 constexpr SInt16 kStrohnetyp = 66;
 constexpr SInt16 kStrmittyp = 67;
 constexpr SInt16 kMeldungquicktimebild = 190;
-constexpr OSType kVierleerzeichen = FourCC("    ");
+constexpr OSType kPictureRenderingVierleerzeichen = FourCC("    ");
 constexpr SInt32 kPictkopf = 512;
 }  // namespace
 
@@ -176,7 +176,7 @@ bool Picthdlauspacken(Bildrec* bild, const Bildrec* quelle, Handle picture, SInt
             bild->Unicodenamevorhanden = 0;
     } else {
         Str255 zusatz;
-        Stringholen(dateityp == kVierleerzeichen ? kStrohnetyp : kStrmittyp, zusatz);
+        Stringholen(dateityp == kPictureRenderingVierleerzeichen ? kStrohnetyp : kStrmittyp, zusatz);
         bild->Formatname.append(zusatz);
     }
     bild->Formatcode = FourCC("PICT");
@@ -215,9 +215,9 @@ Boolean F_pictauspacken(Bildrec* bild, Ptr& puffer, SInt32& laenge, OSType datei
     }
     std::memcpy(*picture, daten + start, std::size_t(laenge - start));
     // The open routine names the record and makes it a document.
-    const bool ok = Picthdlauspacken(bild, nullptr, picture, laenge, false, Str255(), kVierleerzeichen, Str255(),
-                                     false, true, true, &merker, datei, 0, 0, modus, prozent, fenster, &abgebrochen,
-                                     nullptr);
+    const bool ok = Picthdlauspacken(bild, nullptr, picture, laenge, false, Str255(), kPictureRenderingVierleerzeichen,
+                                     Str255(), false, true, true, &merker, datei, 0, 0, modus, prozent, fenster,
+                                     &abgebrochen, nullptr);
     DisposeHandle(picture);
     if ((!ok || bild->Bildtiefe == 1) && qktn) {
         abgebrochen = true;

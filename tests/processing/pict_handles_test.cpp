@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/PictHandles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "processing/PictHandles.h"
 #include "support/external_tools.h"
 #include "support/temp_dir.h"
 #include "records/Bildrec.h"

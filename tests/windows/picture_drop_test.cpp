@@ -5,17 +5,17 @@
 
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
-#include "foundation/PictHandles.h"
-#include "foundation/PictureRendering.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
+#include "processing/PictHandles.h"
 #include "support/image_records.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
+#include "windows/PictureRendering.h"
 
 namespace {
 

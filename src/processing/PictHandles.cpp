@@ -3,7 +3,7 @@
 // bits (in vertical strips for very wide buffers), with the image's colour
 // profile as picture comments when the settings ask for it.
 
-#include "foundation/PictHandles.h"
+#include "processing/PictHandles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@
 namespace {
 
 constexpr SInt16 kMeldungleer = 1;
-constexpr short kProfilkommentar = 224;
+constexpr short kPictHandlesProfilkommentar = 224;
 constexpr SInt32 kProfilstueck = 32000;
 
 // Fixed-point resolution: whole values exactly, others to the nearest 1/65536.
@@ -56,10 +56,10 @@ void Profileinbetten(const Bildrec* bild) {
             const SInt32 n = std::min(kProfilstueck, laenge - pos);
             selektor(pos == 0 ? 0 : 1);
             std::memcpy(*kommentar + 4, daten + pos, std::size_t(n));
-            PicComment(kProfilkommentar, short(n + 4), kommentar);
+            PicComment(kPictHandlesProfilkommentar, short(n + 4), kommentar);
         }
         selektor(2);
-        PicComment(kProfilkommentar, 4, kommentar);
+        PicComment(kPictHandlesProfilkommentar, 4, kommentar);
         DisposeHandle(kommentar);
     }
     DisposePtr(daten);
