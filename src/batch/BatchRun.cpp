@@ -36,7 +36,7 @@
 #include "effects/MergeFiles.h"
 #include "fileio/FileIO.h"
 #include "fileio/PreviewsAndIcons.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "formats/core/GifWriter.h"
 #include "formats/core/PhotoCd.h"
 #include "formats/tiffjpeg/CameraRawRecognition.h"

@@ -12,7 +12,7 @@
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
 #include "file_sandbox.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "fileio/WriterDispatch.h"
 #include "foundation/ResourceImages.h"
 #include "foundation/ResourceWriters.h"
