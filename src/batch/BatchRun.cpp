@@ -60,7 +60,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Utilities.h"
 #include "metadata/FileMetadataReaders.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"

@@ -36,7 +36,7 @@
 #include "foundation/ResourceWriters.h"
 #include "foundation/Utilities.h"
 #include "foundation/UpperCalls.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcFields.h"
 #include "metadata/XmpBridge.h"
 #include "platform/memory/MacMemory.h"
