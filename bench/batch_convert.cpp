@@ -38,7 +38,7 @@
 
 #include "../tools/make-example-actions/ExampleActions.h"
 #include "BenchSupport.h"
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/Prefs.h"

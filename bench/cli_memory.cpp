@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "../tools/make-example-actions/ExampleActions.h"
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/Prefs.h"

@@ -20,7 +20,7 @@
 #include "BenchSupport.h"
 #include "bridges/PrvGWorld.h"
 #include "effects/Scaling.h"
-#include "processing/Resampling.h"
+#include "bridges/Resampling.h"
 
 namespace {
 

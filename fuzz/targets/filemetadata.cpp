@@ -10,7 +10,7 @@
 #include <string>
 
 #include "metadata/FileMetadataReaders.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "targets/Targets.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcFields.h"
 #include "metadata/IptcUtilities.h"
 #include "platform/memory/MacMemory.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bridges/PrvReaderHelpers.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "targets/Targets.h"
 

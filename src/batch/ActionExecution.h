@@ -8,7 +8,7 @@
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
 
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 
 struct Bildrec;
 

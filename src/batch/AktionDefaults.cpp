@@ -1,7 +1,7 @@
 // New action records with the defaults of their kind.
 #include <new>
 
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "foundation/Aliases.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include <unistd.h>
 
 #include "bridges/PrvFiles.h"

@@ -9,7 +9,7 @@
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/Dialogs.h"
 
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "batch/BatchFiles.h"
 
 struct Bildrec;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "batch/BatchFiles.h"
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"

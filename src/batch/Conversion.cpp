@@ -22,7 +22,7 @@
 #include "fileio/EncodedInput.h"
 #include "fileio/FileIO.h"
 #include "fileio/Save.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "fileio/SaveDialog.h"
 #include "formats/core/CoreWriters.h"
 #include "formats/core/MovieOutput.h"

@@ -10,7 +10,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
-#include "processing/Resampling.h"
+#include "bridges/Resampling.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "bridges/PrvFinder.h"
 #include "bridges/PrvGWorld.h"
 #include "codecs/Jpeg2000Codec.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/files/AppleDouble.h"
@@ -285,7 +285,7 @@ const Element* Find(const std::vector<Element>& elements, OSType type) {
 bool IsPng(std::span<const UInt8> d) { return pv::graphics::LooksLikePNG(d); }
 
 // RGBA of side n decoded from an element, with its mask where it has one.
-struct Decoded {
+struct PrvIconFamilyDecoded {
     SInt32 side = 0;
     Bytes rgba;
 };
@@ -315,7 +315,7 @@ bool UnpackChannel(ByteReader& r, std::size_t count, UInt8* out, std::size_t str
     return true;
 }
 
-bool DecodeRgbElement(const Element& e, SInt32 n, const Element* mask, Decoded& d) {
+bool DecodeRgbElement(const Element& e, SInt32 n, const Element* mask, PrvIconFamilyDecoded& d) {
     const std::size_t count = std::size_t(n) * std::size_t(n);
     d.side = n;
     d.rgba.assign(count * 4, 0xFF);
@@ -333,7 +333,7 @@ bool DecodeRgbElement(const Element& e, SInt32 n, const Element* mask, Decoded& 
     return true;
 }
 
-bool DecodePngElement(const Element& e, Decoded& d) {
+bool DecodePngElement(const Element& e, PrvIconFamilyDecoded& d) {
     GWorldPtr gw = nullptr;
     if (pv::graphics::DecodePNG(e.data, &gw) != noErr || !gw) return false;
     SInt32 w = 0, h = 0;
@@ -363,7 +363,7 @@ bool DecodePngElement(const Element& e, Decoded& d) {
 // codec module, reading from the element's bytes only.
 bool IsJp2(std::span<const UInt8> d) { return pv::jp2::IstJpeg2000(d); }
 
-bool DecodeJp2Element(const Element& e, Decoded& d) {
+bool DecodeJp2Element(const Element& e, PrvIconFamilyDecoded& d) {
     if (e.data.empty() || e.data.size() > 0x7FFFFFFF) return false;
     RGBColor ramp[256];
     for (int i = 0; i < 256; ++i) ramp[i] = RGBColor{UInt16(i * 257), UInt16(i * 257), UInt16(i * 257)};
@@ -406,7 +406,7 @@ bool DecodeJp2Element(const Element& e, Decoded& d) {
     return ok;
 }
 
-bool DecodeOneBit(const Element& e, Decoded& d) {
+bool DecodeOneBit(const Element& e, PrvIconFamilyDecoded& d) {
     if (e.data.size() != 256) return false;
     d.side = 32;
     d.rgba.assign(32 * 32 * 4, 0);
@@ -435,7 +435,7 @@ constexpr Kind kKinds[] = {
     {FourCC("is32"), 16, FourCC("s8mk")},
 };
 
-bool DecodeKind(const std::vector<Element>& elements, const Kind& k, Decoded& d) {
+bool DecodeKind(const std::vector<Element>& elements, const Kind& k, PrvIconFamilyDecoded& d) {
     const Element* e = Find(elements, k.type);
     if (!e) return false;
     if (IsPng(e->data)) return DecodePngElement(*e, d);
@@ -456,11 +456,11 @@ bool DecodeKind(const std::vector<Element>& elements, const Kind& k, Decoded& d)
     return false;
 }
 
-bool DecodeLargest(const void* data, std::size_t length, Decoded& d) {
+bool DecodeLargest(const void* data, std::size_t length, PrvIconFamilyDecoded& d) {
     std::vector<Element> elements;
     if (!Elements(data, length, elements)) return false;
     for (const Kind& k : kKinds) {
-        d = Decoded();
+        d = PrvIconFamilyDecoded();
         if (DecodeKind(elements, k, d)) return true;
     }
     return false;
@@ -468,13 +468,13 @@ bool DecodeLargest(const void* data, std::size_t length, Decoded& d) {
 
 // The smallest readable element of at least the side (the largest when
 // none is that large).
-bool DecodeAtLeast(const void* data, std::size_t length, SInt32 side, Decoded& d) {
+bool DecodeAtLeast(const void* data, std::size_t length, SInt32 side, PrvIconFamilyDecoded& d) {
     std::vector<Element> elements;
     if (!Elements(data, length, elements)) return false;
     bool found = false;
     for (const Kind& k : kKinds) {
         if (found && k.side < side) break;
-        Decoded candidate;
+        PrvIconFamilyDecoded candidate;
         if (!DecodeKind(elements, k, candidate)) continue;
         if (found && candidate.side < side) break;
         d = std::move(candidate);
@@ -605,7 +605,7 @@ std::string FileUri(const std::string& path) {
 
 // The image reduced to fit a square of side n (the mean of what each pixel
 // covers, weighted by opacity); as it is when it is no larger.
-Bytes Reduce(const Decoded& d, SInt32 n, SInt32& side) {
+Bytes Reduce(const PrvIconFamilyDecoded& d, SInt32 n, SInt32& side) {
     if (d.side <= n) {
         side = d.side;
         return d.rgba;
@@ -656,7 +656,7 @@ OSErr WriteThumbnails(const std::string& path, const struct stat& st, const void
         SInt32 side;
     };
     for (const Size& size : {Size{"normal", 128}, Size{"large", 256}, Size{"x-large", 512}}) {
-        Decoded d;
+        PrvIconFamilyDecoded d;
         if (!DecodeAtLeast(family, length, size.side, d)) return noErr;
         if (size.side > 256 && d.side < size.side) continue;
         const std::string folder = cache + "/thumbnails/" + size.folder;
@@ -797,14 +797,14 @@ Handle PrvMakeIconFamily(GWorldPtr colour, GWorldPtr mask, bool frame, bool igno
 }
 
 SInt32 PrvIconFamilySide(const void* data, std::size_t length) {
-    Decoded d;
+    PrvIconFamilyDecoded d;
     return DecodeLargest(data, length, d) ? d.side : 0;
 }
 
 OSErr PrvRenderIconFamily(const void* data, std::size_t length, GWorldPtr* buffer) {
     if (!buffer) return paramErr;
     *buffer = nullptr;
-    Decoded d;
+    PrvIconFamilyDecoded d;
     if (!DecodeLargest(data, length, d) || d.side < 1) return pv::graphics::codecBadDataErr;
     const SInt32 err = PrvNewGWorld(buffer, d.side, d.side, 32, nullptr);
     if (err != noErr || !*buffer) {

@@ -11,7 +11,7 @@
 #include <new>
 #include <string>
 
-#include "formats/tiffjpeg/JpegGlue.h"
+#include "bridges/JpegTransform.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/files/Files.h"
 

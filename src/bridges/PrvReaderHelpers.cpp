@@ -10,9 +10,9 @@
 #include "bridges/PrvMemory.h"
 #include "codecs/B3D.h"
 #include "codecs/TealPaint.h"
-#include "formats/raster1/RawScaleDialog.h"
-#include "metadata/Iptc.h"
-#include "metadata/PosixPath.h"
+#include "bridges/RawScaleDialog.h"
+#include "codecs/Iptc.h"
+#include "bridges/PosixPath.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 

@@ -18,7 +18,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMemory.h"
 #include "foundation/ProgressDialog.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"

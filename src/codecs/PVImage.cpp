@@ -5,8 +5,8 @@
 #include <new>
 
 #include "bridges/PrvGWorld.h"
-#include "metadata/Exif.h"
 #include "platform/memory/MacMemory.h"
+#include "records/ExifInfo.h"
 
 namespace {
 

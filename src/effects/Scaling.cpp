@@ -22,7 +22,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "processing/Resampling.h"
+#include "bridges/Resampling.h"
 #include "records/FilmFrameRecords.h"
 #include "windows/FilmFrameCommands.h"
 #include "records/Bildrec.h"

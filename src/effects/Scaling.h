@@ -5,7 +5,7 @@
 //   1 nearest pixel, 2 the drawing service's default interpolation, 3 its
 //   high-quality interpolation, 4 to 11 the filtered resampler with kernel
 //   method - 2 (Hermite, box, triangle, bell, B-spline, sinc, Lanczos3,
-//   Mitchell; processing/Resampling.h).
+//   Mitchell; bridges/Resampling.h).
 // The filtered resampler serves only 32-bit images whose new size is at
 // least 16 x 16 pixels; everything else goes through Gworldskalieren, where
 // a buffer of 1 to 16 bits is scaled by a nearest-pixel copy and a 32-bit

@@ -6,7 +6,7 @@
 #include "bridges/PrvFinderComments.h"
 #include "bridges/PrvSpotlight.h"
 #include "foundation/FSRefLibrary.h"
-#include "metadata/PosixPath.h"
+#include "bridges/PosixPath.h"
 
 namespace {
 

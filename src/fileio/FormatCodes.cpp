@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "fileio/SaveDialog.h"
 #include "records/Bildrec.h"
 

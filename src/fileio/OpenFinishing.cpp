@@ -14,7 +14,7 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/Strings.h"
 #include "metadata/IptcStorage.h"
-#include "metadata/PosixPath.h"
+#include "bridges/PosixPath.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/MacWindows.h"

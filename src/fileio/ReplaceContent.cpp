@@ -13,7 +13,7 @@
 #include "foundation/DialogLifecycle.h"
 #include "foundation/UpperCalls.h"
 #include "metadata/Exif.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"

@@ -16,7 +16,7 @@
 #include "bridges/PrvLongRect.h"
 #include "bridges/PrvNames.h"
 #include "fileio/FinderComments.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "fileio/SaveDialog.h"
 #include "fileio/SaveSeam.h"
 #include "fileio/SaveSeries.h"

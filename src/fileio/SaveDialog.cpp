@@ -6,7 +6,7 @@
 #include "fileio/FormatCodes.h"
 #include "bridges/PrvNames.h"
 #include "fileio/FileDialogState.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "formats/core/FormatOptionDialogs.h"
 #include "formats/core/SaveOptions.h"
 #include "foundation/Aliases.h"
@@ -28,7 +28,6 @@
 #include "prefs/PreferencesDialog.h"
 #include "prefs/SaveFormatPopup.h"
 #include "records/Globals.h"
-#include "shell/MenuBar.h"
 #include "records/Bildrec.h"
 
 namespace {

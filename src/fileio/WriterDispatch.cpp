@@ -35,7 +35,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Utilities.h"
 #include "foundation/UpperCalls.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcFields.h"
 #include "metadata/XmpBridge.h"
 #include "platform/memory/MacMemory.h"

@@ -10,7 +10,7 @@
 // was and removes the sibling.
 #pragma once
 
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"

@@ -246,6 +246,9 @@ inline bool Istypeavailable(DragRef drag, FlavorType flavour) {
     auto f = Windows().Istypeavailable;
     return f ? f(drag, flavour) : false;
 }
+inline void Fenster_loeschen(WindowRef& window, bool& refused) {
+    if (auto f = Windows().Fenster_loeschen) f(window, refused);
+}
 inline bool Naechstebewegung(DialogRef dialog, Point& maus) {
     auto f = Tools().Naechstebewegung;
     return f ? f(dialog, maus) : false;

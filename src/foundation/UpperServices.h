@@ -95,6 +95,10 @@ struct WindowServices {
     // True when at least one item of the drag offers the flavour
     // (windows/DragHandlers.h). Not installed: false.
     bool (*Istypeavailable)(DragRef drag, FlavorType flavour) = nullptr;
+    // Closes the image window or the palette `window` is, the overload for a
+    // window (windows/CloseImage.h). Not installed: nothing closes, `refused`
+    // stays as it was and the caller closes a palette itself.
+    void (*Fenster_loeschen)(WindowRef& window, bool& refused) = nullptr;
 };
 WindowServices& Windows();
 

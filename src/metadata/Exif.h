@@ -18,51 +18,7 @@
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
-
-// Directory ids (the pointer tags double as ids of the directory they lead to).
-constexpr UInt16 kExifIfd0 = 0;
-constexpr UInt16 kExifIfd1 = 1;
-constexpr UInt16 kExifIfdExif = 34665;
-constexpr UInt16 kExifIfdGps = 34853;
-constexpr UInt16 kExifIfdInterop = 40965;
-constexpr UInt16 kExifIfdMakerNote = 37500;
-
-constexpr SInt32 kExifMaxTags = 512;
-constexpr SInt32 kExifMaxTextLines = 128;
-
-struct ExifTagEntry {
-    UInt16 tag;
-    UInt16 type;         // TIFF field type 1..12
-    UInt32 count;
-    UInt32 value;        // inline value, or the offset the value had in the source block
-    UInt32 dataLength;   // 0 for an inline value
-    UInt8* data;         // the value copy owned by the record, or nil
-    UInt16 ifd;          // directory id
-    SInt32 outOffset;    // offset of the value in the block last built, from the TIFF header
-};
-
-struct ExifTextLine {
-    SInt32 tag;          // 0 for a heading line
-    SInt32 ifd;
-    char name[50];
-    char value[102];
-};
-
-struct ExifInfo {
-    SInt32 byteOrder;    // non-zero Intel ("II"), 0 Motorola ("MM")
-    SInt32 tagCount;
-    ExifTagEntry tags[kExifMaxTags];
-    SInt32 textLineCount;
-    ExifTextLine textLines[kExifMaxTextLines];
-    SInt32 makerNoteOffset;
-    // Value copies taken out of the table (removed entries, replaced or
-    // dropped data pointers). Callers may still hold such a pointer (the
-    // block builder gets the old thumbnail copy this way), so they live
-    // until ExifDisposeInfo.
-    UInt8** orphans;
-    SInt32 orphanCount;
-    SInt32 orphanCapacity;
-};
+#include "records/ExifInfo.h"
 
 // TIFF field types.
 enum : UInt16 {
@@ -73,9 +29,7 @@ enum : UInt16 {
 // Size in bytes of one value of a field type; 0 for types 0 and above 12.
 SInt32 ExifTypeSize(UInt16 type);
 
-// ---- Life cycle
-void ExifAllocInfo(ExifInfo*& info);
-void ExifDisposeInfo(ExifInfo*& info);
+// ---- Life cycle (ExifAllocInfo, ExifDisposeInfo: records/ExifInfo.h)
 SInt32 ExifGetByteOrder(ExifInfo* info);
 SInt32 ExifCountTagsInIFD(UInt16 ifd, ExifInfo* info);
 SInt32 ExifHasIFD(ExifInfo* info, UInt16 ifd);

@@ -115,20 +115,6 @@ SInt32 ExifTypeSize(UInt16 type) { return type <= 12 ? SInt32(pv::formats::ifd::
 // ---------------------------------------------------------------------------
 // Life cycle and counts
 
-void ExifAllocInfo(ExifInfo*& info) {
-    if (info) return;
-    info = static_cast<ExifInfo*>(std::calloc(1, sizeof(ExifInfo)));
-}
-
-void ExifDisposeInfo(ExifInfo*& info) {
-    if (!info) return;
-    for (SInt32 i = 0; i < info->tagCount && i < kExifMaxTags; ++i) std::free(info->tags[i].data);
-    for (SInt32 i = 0; i < info->orphanCount; ++i) std::free(info->orphans[i]);
-    std::free(info->orphans);
-    std::free(info);
-    info = nullptr;
-}
-
 SInt32 ExifGetByteOrder(ExifInfo* info) { return info->byteOrder; }
 
 SInt32 ExifCountTagsInIFD(UInt16 ifd, ExifInfo* info) {

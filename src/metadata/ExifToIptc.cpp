@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "metadata/Exif.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/SettingsSnapshot.h"

@@ -12,7 +12,7 @@ struct ExifInfo;
 // Copies the EXIF texts into the IPTC record (created when `iptc` is nil and
 // a text is there to copy). Empty fields are filled; a filled field is
 // replaced when `replace` is set, or, with `ask` set, when
-// Anpaueberschreiben (metadata/Iptc.h) agrees (it asks the user only in
+// Anpaueberschreiben (codecs/Iptc.h) agrees (it asks the user only in
 // interactive contexts: `kind` 1 batch, 2 slideshow and 4 browser never ask),
 // naming `fileName`. The setting "save always confirm overwrite" comes
 // first: 1 turns `replace` on, 2 turns `ask` off. A field already holding a

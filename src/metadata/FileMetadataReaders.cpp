@@ -20,7 +20,7 @@
 #include "foundation/Messages.h"
 #include "metadata/Exif.h"
 #include "metadata/ExifToIptc.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
 #include "metadata/XmpBridge.h"
 #include "platform/bytes/ByteReader.h"

@@ -14,7 +14,7 @@
 #include "foundation/NewImage.h"
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"

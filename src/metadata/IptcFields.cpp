@@ -7,7 +7,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/Strings.h"
 #include "metadata/FileMetadataReaders.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
 #include "metadata/XmpBridge.h"
 #include "platform/files/Files.h"

@@ -14,7 +14,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/SmallUtilities.h"
 #include "metadata/FileMetadataReaders.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/XmpBridge.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"

@@ -11,7 +11,7 @@
 #include "foundation/FileHelpers.h"
 #include "foundation/TempCopies.h"
 #include "metadata/Exif.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"

@@ -10,7 +10,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
 #include "foundation/SmallUtilities.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"

@@ -1,4 +1,4 @@
-// Utilities of the IPTC record (metadata/Iptc.h) that do not touch the IIM
+// Utilities of the IPTC record (codecs/Iptc.h) that do not touch the IIM
 // format: the plain listing, merging chosen fields from one record into
 // another, typed dates, making texts valid UTF-8, and two small text helpers.
 #pragma once

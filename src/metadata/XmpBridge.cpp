@@ -17,7 +17,7 @@
 
 #include "foundation/Alerts.h"
 #include "metadata/Exif.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
 #include "platform/memory/MacMemory.h"
 

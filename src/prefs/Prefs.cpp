@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "bridges/PrvPrefs.h"
 #include "bridges/PrvSystem.h"
-#include "browser/BrowserSettings.h"
-#include "fileio/SaveCodes.h"
+#include "records/BrowserSettings.h"
+#include "prefs/SaveCodes.h"
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
 #include "foundation/Strings.h"
-#include "metadata/KeywordStore.h"
+#include "records/KeywordStore.h"
 #include "platform/corefoundation/CFPreferences.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -28,9 +28,9 @@
 #include "prefs/ParameterrecImage.h"
 #include "prefs/PrefsSecrets.h"
 #include "prefs/SettingsRecords.h"
-#include "printing/PrintObjects.h"
+#include "records/PrintObjects.h"
 #include "records/Globals.h"
-#include "slideshow/SlideshowSettings.h"
+#include "records/SlideshowSettings.h"
 
 namespace pv::prefs {
 

@@ -30,7 +30,6 @@
 #include "processing/Octree.h"
 #include "records/Globals.h"
 #include "records/Bildrec.h"
-#include "windows/CloseImage.h"
 #include "processing/ColourMode.h"
 
 using pv::bridges::GWorldLock;
@@ -662,7 +661,7 @@ void Invalakt(Bildrec* bild) {
     if (bild->Bildtiefe == 1 || bild->Bildtiefe > 15) {
         if (bild->Farbenfenster) {
             bool abgelehnt = false;
-            Fenster_loeschen(bild->Farbenfenster, abgelehnt);
+            pv::services::Fenster_loeschen(bild->Farbenfenster, abgelehnt);
             // An image outside the document list closes its palette directly.
             if (bild->Farbenfenster) Prvfensterloeschen(bild->Farbenfenster);
         }

@@ -1,8 +1,9 @@
 // Black and white from images of 2 to 32 bits (module Dithern): ordered
-// (matrix) dithering, two error-diffusion dithers, the threshold with its
-// dialog, pattern dithering into N x N cells, and the comparison of two
-// images. Also the two row helpers every dither and several effects use: a
-// pixel row expanded into grey bytes, and the grey table of a palette.
+// (matrix) dithering, two error-diffusion dithers, the threshold, pattern
+// dithering into N x N cells, and the comparison of two images (their
+// dialogs: effects/DitheringDialogs.h). Also the two row helpers every
+// dither and several effects use: a pixel row expanded into grey bytes, and
+// the grey table of a palette.
 //
 // Grey values are (30 r + 59 g + 11 b) / 100 of 8-bit components,
 // truncated. Black-and-white results are 1 bit deep with white at entry 0
@@ -92,8 +93,6 @@ OSErr Doschwellwert(SInt32 schwelle, bool mittempsave, bool fortschritt, Bildrec
                     SInt32 batch);
 // The batch action's form: the whole image, no progress, 1 bit afterwards.
 OSErr Doschwellwert(SInt32 schwelle, Bildrec* bild, GWorldPtr gw, bool batch);
-// The threshold dialog.
-void Swstich(Bildrec* bild);
 
 // Pattern dither: every pixel becomes an N x N cell (N 2 to 8) of the
 // pattern of its grey level, kind 1 raster fill, 2 diagonal fill, 3 the
@@ -101,16 +100,12 @@ void Swstich(Bildrec* bild);
 // else the result opens as a new document. noErr, paramErr for a size or
 // kind outside the ranges or a pattern file that cannot be used.
 OSErr Pdithern(Bildrec* bild, SInt32 groesse, bool batch, SInt32 art);
-// Its options dialog.
-void Ditherndialog(Bildrec* bild);
 
 // Compares two images of the same size and depth and opens the scaled
 // difference as a new document; `summe` receives the sum of the scaled
 // differences. 0 when done (also when stopped), -1 when size or depth
 // differ, else the status of the failed buffer.
 SInt16 Dovergleichen(Bildrec* erstes, Bildrec* zweites, SInt32& summe);
-// The comparison dialog.
-void Vergleichen();
 
 // Module initialiser (no state of its own).
 void Dithern_init();

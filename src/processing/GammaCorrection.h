@@ -1,6 +1,6 @@
 // Gamma correction of a pixel buffer (or, at the indexed depths, of the
-// image's palette) through a lookup table, its dialog with a live preview,
-// and the entry without dialog.
+// image's palette) through a lookup table, and the entry without dialog (the
+// dialog with its live preview: effects/GammaDialog.h).
 //
 // The change k gives the exponent 1 + k on components scaled to 0..1: k = 0
 // changes nothing, k > 0 darkens, k < 0 brightens (k = -1 makes every
@@ -18,9 +18,6 @@ inline constexpr SInt16 kGammadialogid = 146;
 inline constexpr SInt16 kGammadialogposslot = 8;
 inline constexpr SInt16 kGammaundotext = 21;
 inline constexpr SInt16 kGammafortschrittstext = 176;  // program string of the progress dialog
-
-// The dialog, then the correction of the selection or the image.
-void Gammakorrektur(Bildrec* bild);
 
 // Corrects the buffer (depths 16 and 32) or the image's palette (2 to 8
 // bits; 1 bit is left alone). With `tempsichern` the pixels of 16- and

@@ -59,7 +59,7 @@ struct Browserrec {
     EventHandlerUPP Browsereventupp{};
     EventHandlerRef Browsereventhandler{};
     Browserrec* Naechstes{};
-    // ---- Drags (windows/BrowserDrags.h). The entry list in list order and
+    // ---- Drags (browser/BrowserDrags.h). The entry list in list order and
     // the thumbnail grid: the area (window-local), cell size, columns,
     // visible rows and the first visible row.
     std::vector<Browsereintraginfo> Eintragliste;

@@ -64,6 +64,7 @@ bool Shift_taste = false;
 bool Ctrl_taste = false;
 bool G_openedbyevent = false;
 SInt16 Meineresource = 0;
+SInt16 G_Language = 0;
 bool G_twainprint = false;
 bool G_digitalgecheckt = false;
 OpaqueMenuRef* G_filterhdl = nullptr;

@@ -112,6 +112,8 @@ extern bool Ctrl_taste;
 // launch.
 extern bool G_openedbyevent;
 extern SInt16 Meineresource;  // the application's own resource file
+// Localisation code of the running program (4: French), set with the menu bar.
+extern SInt16 G_Language;
 extern bool G_twainprint;     // the running scanner acquisition is to be printed
 extern bool G_digitalgecheckt;  // the camera check on launch was considered
 extern OpaqueMenuRef* G_filterhdl;  // the plug-in filter menu (nil when none)

@@ -3,6 +3,8 @@
 // submenus.
 #include <algorithm>
 
+#include "effects/DitheringDialogs.h"
+#include "effects/GammaDialog.h"
 #include "effects/ColourReduction.h"
 #include "effects/CentreFilter.h"
 #include "effects/Channels.h"

@@ -16,7 +16,7 @@
 #include "shell/Clipboard.h"
 #include "foundation/MenuBarModes.h"
 #include "foundation/Prvgrafik.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"

@@ -52,7 +52,7 @@
 #include "shell/ImageKeys.h"
 #include "shell/LoopCursor.h"
 #include "shell/BrowserContextCommands.h"
-#include "windows/BrowserDrags.h"
+#include "browser/BrowserDrags.h"
 #include "shell/ContextMenus.h"
 #include "shell/SmallDialogs.h"
 #include "slideshow/FramePlayback.h"

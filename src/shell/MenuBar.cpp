@@ -11,6 +11,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextUtils.h"
 #include "prefs/Parameterrec.h"
+#include "records/Globals.h"
 
 MenuRef G_fonthiermenuhdl = nullptr;
 bool G_fontvisible = false;
@@ -19,7 +20,6 @@ MenuRef G_scannenmenuhdl = nullptr;
 MenuRef G_formatnormalhdl = nullptr;
 MenuRef G_formathdl = nullptr;
 SInt16 G_filtertransferarr[kFiltertransferSize] = {};
-SInt16 G_Language = 0;
 
 namespace {
 

@@ -45,8 +45,6 @@ extern MenuRef G_externalhdl;       // menu 704 (external editors)
 extern MenuRef G_scannenmenuhdl;    // menu 190 (acquisition)
 extern MenuRef G_formatnormalhdl;   // menu 2000 (open-format popup with the extra item)
 extern MenuRef G_formathdl;         // menu 2002 (open-format popup)
-// Localisation code of the running program (4: French).
-extern SInt16 G_Language;
 
 // Builds (first build) or rebuilds the menu bar. True when the menu bar
 // resource was found and the submenus 202 and 1570 exist.

@@ -22,7 +22,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/WindowLookup.h"
-#include "metadata/PosixPath.h"
+#include "bridges/PosixPath.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/MacWindows.h"

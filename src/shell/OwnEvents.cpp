@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "batch/BatchFiles.h"
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
@@ -15,7 +15,7 @@
 #include "browser/BrowserWindow.h"
 #include "fileio/FileIO.h"
 #include "fileio/FolderLists.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "fileio/Save.h"
 #include "foundation/FSRefLibrary.h"
 #include "foundation/InputQueue.h"

@@ -44,6 +44,7 @@
 #include "shell/UnbuiltCommands.h"
 #include "shell/UpdateCheck.h"
 #include "records/Bildrec.h"
+#include "records/Globals.h"
 
 namespace {
 

@@ -83,6 +83,7 @@ void InstallWindowServices(pv::services::WindowServices& t) {
     t.Bildinhaltloeschen = &Bildinhaltloeschen;
     t.Bildfilmhdlloeschen = &Bildfilmhdlloeschen;
     t.Istypeavailable = &Istypeavailable;
+    t.Fenster_loeschen = static_cast<void (*)(WindowRef&, bool&)>(&Fenster_loeschen);
 }
 
 void InstallToolServices(pv::services::ToolServices& t) {

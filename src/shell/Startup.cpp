@@ -34,7 +34,7 @@
 #include "prefs/ScriptsMenu.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SupportFolders.h"
-#include "printing/PrintObjects.h"
+#include "records/PrintObjects.h"
 #include "shell/CommandLine.h"
 #include "shell/EventLoop.h"
 #include "records/Globals.h"

@@ -11,6 +11,7 @@
 #include "browser/GpsPositions.h"
 #include "browser/GpxImport.h"
 #include "browser/KmlExport.h"
+#include "effects/DitheringDialogs.h"
 #include "effects/BadPixels.h"
 #include "effects/CameraDownload.h"
 #include "effects/ColourReplace.h"

@@ -10,7 +10,7 @@
 #include "foundation/UpperServices.h"
 #include "foundation/UpperCalls.h"
 #include "metadata/Exif.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"

@@ -22,7 +22,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
-#include "printing/PrintObjects.h"
+#include "records/PrintObjects.h"
 #include "windows/ImageScrolling.h"
 #include "windows/ScrollBars.h"
 #include "windows/Screens.h"

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "batch/ActionExecution.h"
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "fileio/FormatCodes.h"
 #include "bridges/PrvGWorld.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "foundation/Alerts.h"
 #include "foundation/Stamps.h"
 #include "foundation/file_sandbox.h"

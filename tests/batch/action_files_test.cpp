@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../../tools/make-example-actions/ExampleActions.h"
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/file_sandbox.h"

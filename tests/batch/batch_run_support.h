@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "../fileio/save_test_support.h"
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "batch/BatchFiles.h"
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "fileio/FormatCodes.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Dialogs.h"
 

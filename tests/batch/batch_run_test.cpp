@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "batch_run_support.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/SettingsRecords.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "bridges/PrvIccConversions.h"
 #include "platform/files/Files.h"
 #include "prefs/prefs_test_support.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "../../tools/make-example-actions/ExampleActions.h"
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "platform/files/Files.h"
 #include "platform/files/WriteFailure.h"
 #include "platform/memory/MacMemory.h"

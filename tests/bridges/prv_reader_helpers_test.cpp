@@ -7,7 +7,7 @@
 
 #include "bridges/PrvMemory.h"
 #include "bridges/PrvReaderHelpers.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcFields.h"
 #include "platform/memory/MacMemory.h"
 #include "support/external_tools.h"

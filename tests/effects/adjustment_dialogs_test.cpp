@@ -12,6 +12,7 @@
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
 #include "effects/BrightnessContrast.h"
+#include "effects/GammaDialog.h"
 #include "effects/Levels.h"
 #include "effects/SliderPreview.h"
 #include "effects/Undo.h"

@@ -18,7 +18,7 @@
 #include "platform/graphics/image_test_support.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
-#include "processing/Resampling.h"
+#include "bridges/Resampling.h"
 #include "slideshow/FilmFrames.h"
 #include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"

@@ -14,7 +14,7 @@
 #include "../platform/resfork_builder.h"
 #include "fileio/FileReplacement.h"
 #include "foundation/Alerts.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fileio/FormatCodes.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "browser/IconPreviews.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "windows/CloseImage.h"
 #include "save_test_support.h"
 #include "support/external_tools.h"

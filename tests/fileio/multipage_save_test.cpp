@@ -13,7 +13,7 @@
 
 #include "save_test_support.h"
 #include "fileio/FileIO.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "platform/files/WriteFailure.h"
 #include "windows/CloseImage.h"
 

@@ -13,7 +13,7 @@
 #include "fileio/open_test_support.h"
 #include "foundation/Aliases.h"
 #include "foundation/file_sandbox.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"

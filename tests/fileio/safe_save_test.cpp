@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fileio/FinderComments.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "platform/files/AppleDouble.h"
 #include "save_test_support.h"
 

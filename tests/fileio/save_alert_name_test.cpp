@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "platform/files/Folders.h"
 #include "save_test_support.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fileio/FormatCodes.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "fileio/SaveDialog.h"
 #include "formats/core/JpegSaveOptionsDetail.h"
 #include "foundation/DialogItems.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fileio/FinderComments.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "fileio/WriterDispatch.h"
 #include "platform/ui/Dialogs.h"
 #include "foundation/Aliases.h"

@@ -22,7 +22,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/XmpBridge.h"
 #include "platform/files/WriteFailure.h"
 #include "platform/memory/MacMemory.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "formats/core/FormatOptionDialogs.h"
 #include "formats/core/FormatOptionDialogsSeam.h"
 #include "formats/core/SaveOptions.h"

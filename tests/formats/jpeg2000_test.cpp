@@ -23,7 +23,7 @@
 #include "fileio/FileIO.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Geometry.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/graphics/ImageFiles.h"
 #include "support/image_records.h"
 #include "windows/CloseImage.h"

@@ -14,7 +14,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "formats/tiffjpeg/JpegWriting.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "../platform/files_test_util.h"
 #include "../support/external_tools.h"

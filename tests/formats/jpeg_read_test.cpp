@@ -25,7 +25,7 @@
 #include "foundation/NewImage.h"
 #include "foundation/file_sandbox.h"
 #include "metadata/Exif.h"
-#include "metadata/PosixPath.h"
+#include "bridges/PosixPath.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"

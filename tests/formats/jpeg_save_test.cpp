@@ -27,7 +27,7 @@
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "metadata/Exif.h"
 #include "platform/files/Files.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/XmpBridge.h"
 #include "windows/CloseImage.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/core/PhotoshopResources.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"

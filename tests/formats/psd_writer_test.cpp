@@ -14,7 +14,7 @@
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/psd/PsdWriter.h"
 #include "foundation/NewImage.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/files/WriteFailure.h"
 #include "platform/memory/MacMemory.h"

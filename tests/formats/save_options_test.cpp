@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "formats/core/FormatOptionDialogs.h"
 #include "formats/core/FormatOptionDialogsSeam.h"
 #include "formats/core/JpegSaveOptions.h"

@@ -19,7 +19,7 @@
 #include "../support/writer_fixture.h"
 #include "formats/core/IfdWalker.h"
 #include "formats/tiffjpeg/TiffSurgery.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/files/WriteFailure.h"
 #include "platform/memory/MacMemory.h"
 

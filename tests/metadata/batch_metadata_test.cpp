@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/Prefs.h"
 #include "prefs/prefs_test_support.h"

@@ -13,7 +13,7 @@
 #include "foundation/dialog_test_support.h"
 #include "metadata/Exif.h"
 #include "metadata/ExifToIptc.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"

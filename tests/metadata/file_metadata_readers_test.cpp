@@ -12,7 +12,7 @@
 
 #include "foundation/Messages.h"
 #include "metadata/FileMetadataReaders.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/XmpBridge.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"

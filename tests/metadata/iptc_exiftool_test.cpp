@@ -13,7 +13,7 @@
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/NewImage.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcFields.h"
 #include "support/image_records.h"
 #include "support/writer_fixture.h"

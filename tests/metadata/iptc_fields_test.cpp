@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/StandInCallLog.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcFields.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "metadata/IimDocuments.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "support/image_records.h"
 #include "support/temp_dir.h"
 #include "support/writer_fixture.h"

@@ -15,7 +15,7 @@
 
 #include "../platform/resfork_builder.h"
 #include "foundation/StandInCallLog.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/memory/MacMemory.h"

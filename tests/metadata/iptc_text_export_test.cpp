@@ -11,7 +11,7 @@
 
 #include "foundation/DialogItems.h"
 #include "foundation/ditl_builder.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcText.h"
 #include "metadata/IptcUtilities.h"
 #include "platform/memory/MacMemory.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "metadata/Exif.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/XmpBridge.h"
 #include "platform/memory/MacMemory.h"
 #include "support/external_tools.h"

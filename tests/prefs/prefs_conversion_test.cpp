@@ -12,7 +12,7 @@
 
 #include "bridges/PrvPrefs.h"
 #include "platform/memory/MacMemory.h"
-#include "browser/BrowserSettings.h"
+#include "records/BrowserSettings.h"
 #include "prefs/ParameterrecImage.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs_test_support.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <fstream>
 
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "bridges/PrvPrefs.h"
-#include "browser/BrowserSettings.h"
-#include "fileio/SaveCodes.h"
-#include "metadata/KeywordStore.h"
+#include "records/BrowserSettings.h"
+#include "prefs/SaveCodes.h"
+#include "records/KeywordStore.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
@@ -20,8 +20,8 @@
 #include "prefs/PrefsSecrets.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs_test_support.h"
-#include "printing/PrintObjects.h"
-#include "slideshow/SlideshowSettings.h"
+#include "records/PrintObjects.h"
+#include "records/SlideshowSettings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fileio/FormatCodes.h"
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "foundation/Messages.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"

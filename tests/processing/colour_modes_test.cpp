@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "effects/DitheringDialogs.h"
 #include "effects/ColourReduction.h"
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "foundation/FSRefLibrary.h"
 #include "platform/files/Files.h"
 #include "platform/appleevents/AESocket.h"

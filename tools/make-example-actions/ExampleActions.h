@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "platform/MacTypes.h"
 
 namespace pv::examples {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "make-example-actions/ExampleActions.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"

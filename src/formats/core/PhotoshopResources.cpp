@@ -7,7 +7,7 @@
 
 #include "bridges/PrvProfileFiles.h"
 #include "foundation/Alerts.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"

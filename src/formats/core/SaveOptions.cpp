@@ -1,6 +1,6 @@
 #include "formats/core/SaveOptions.h"
 
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 #include "formats/core/FormatOptionDialogs.h"
 #include "formats/core/JpegSaveOptions.h"
 #include "formats/core/QuickTimeHelpers.h"

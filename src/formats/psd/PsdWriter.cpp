@@ -25,7 +25,7 @@
 #include "foundation/FileHelpers.h"
 #include "foundation/MemoryBlocks.h"
 #include "foundation/ProgressDialog.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/bytes/ByteWriter.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/SettingsRecords.h"

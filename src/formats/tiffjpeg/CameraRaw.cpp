@@ -23,7 +23,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
 #include "metadata/Exif.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/FolderRecord.h"

@@ -29,7 +29,7 @@
 #include "foundation/Strings.h"
 #include "metadata/Exif.h"
 #include "metadata/FileMetadataReaders.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/XmpBridge.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"

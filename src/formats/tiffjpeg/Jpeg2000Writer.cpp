@@ -21,7 +21,7 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/ProgressDialog.h"
 #include "platform/quickdraw/QuickDraw.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"

@@ -1,7 +1,7 @@
-// The one module that calls the JPEG library: decoding into a caller's pixel
+// The module that calls the JPEG library: decoding into a caller's pixel
 // buffer or into an image buffer object, reading a header, writing a file with
-// its metadata segments, lossless transformations, the library's version text
-// and read-only file mapping.
+// its metadata segments, the library's version text and read-only file
+// mapping. The lossless transformations are in bridges/JpegTransform.h.
 //
 // Every entry builds its own library objects and destroys them before it
 // returns, on every path; library errors end the entry through a jump back to
@@ -17,6 +17,7 @@
 //   each sample inverted (255 - value), in the file's component order.
 #pragma once
 
+#include "bridges/JpegTransform.h"  // the lossless transformations
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
@@ -121,27 +122,6 @@ SInt32 PrvWriteJpegFile(const char* path, const void* base, SInt32 sourceDepth, 
 // (as a Photoshop segment). The result of PrvWriteJpegFile.
 SInt32 PrvWriteImageBufferAsJpeg(const char* path, PVImage* image, SInt32 quality, bool progressive, bool exifFlag,
                                  SInt32 exifOption1, SInt32 exifOption2, bool iccFlag);
-
-// ---- Lossless transformations (every APPn and COM segment is copied)
-
-// Transform codes: 0 plain rewrite, 90, 180, 270 clockwise rotation,
-// -1 horizontal flip, -2 vertical flip, -3 transpose (mirror across the
-// top-left to bottom-right diagonal), -4 transverse (across the other one).
-// In memory: outLength holds the buffer's capacity on entry and the bytes
-// written on return. 0, or -1 on a library error (or too small a buffer).
-SInt32 PrvJpegLosslessTransform(const void* source, SInt32 sourceLength, void* output, SInt32& outLength, SInt32 code);
-// Files: 0, or -43 when either file cannot be opened (-1 on a library error).
-SInt32 PrvJpegRotateFile(const char* inPath, const char* outPath, SInt32 code);
-// 0; -1 input not opened; -8 output not opened; -50 no transform named.
-SInt32 PrvJpegRotateOrFlipFile(const char* inPath, const char* outPath, SInt32 angle, bool horizontal, bool vertical);
-// The size in pixels of the data's blocks that a lossless transformation
-// moves whole (8, 16 or 32 by the chroma sampling); 0 or -1.
-SInt32 PrvJpegMcuSize(const void* source, SInt32 sourceLength, SInt32& mcuWidth, SInt32& mcuHeight);
-// Crops data in memory (outLength as for PrvJpegLosslessTransform); 0 or -1.
-SInt32 PrvJpegCropMemory(const void* source, SInt32 sourceLength, void* output, SInt32& outLength, SInt32 width,
-                         SInt32 height, SInt32 x, SInt32 y);
-// 0, or -43 when a file cannot be opened (-1 on a library error).
-SInt32 PrvJpegCropFile(const char* inPath, const char* outPath, SInt32 width, SInt32 height, SInt32 x, SInt32 y);
 
 // ---- Other
 

@@ -26,7 +26,7 @@
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "metadata/Exif.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"

@@ -20,7 +20,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
 #include "metadata/Exif.h"
-#include "metadata/PosixPath.h"
+#include "bridges/PosixPath.h"
 #include "platform/graphics/ImageFiles.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"

@@ -12,7 +12,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
 #include "metadata/Exif.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/FolderRecord.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "formats/raster1/RawScaleDialog.h"
+#include "bridges/RawScaleDialog.h"
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"

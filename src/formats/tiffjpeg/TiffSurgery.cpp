@@ -18,7 +18,7 @@
 #include "foundation/FileHelpers.h"
 #include "foundation/FileNames.h"
 #include "foundation/SmallUtilities.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"

@@ -46,7 +46,7 @@
 #include "foundation/TempFiles.h"
 #include "foundation/Utilities.h"
 #include "metadata/Exif.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"

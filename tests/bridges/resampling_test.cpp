@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/memory/MacMemory.h"
-#include "processing/Resampling.h"
+#include "bridges/Resampling.h"
 
 namespace {
 

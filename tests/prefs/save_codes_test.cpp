@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 
 namespace {
 

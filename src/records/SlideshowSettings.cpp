@@ -1,4 +1,4 @@
-#include "slideshow/SlideshowSettings.h"
+#include "records/SlideshowSettings.h"
 
 namespace {
 Slideshowsettingsrec g_startSettings;

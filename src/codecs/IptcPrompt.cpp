@@ -5,7 +5,7 @@
 
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"

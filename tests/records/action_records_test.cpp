@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 #include "foundation/Aliases.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"

@@ -1,4 +1,4 @@
-#include "printing/PrintObjects.h"
+#include "records/PrintObjects.h"
 
 Handle G_pageformat = nullptr;
 Handle G_printsettings = nullptr;

@@ -1,5 +1,7 @@
 // The dialogs of the module Dithern: the threshold with its after-preview,
 // the pattern dither's options and the choice of two images to compare.
+#include "effects/DitheringDialogs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -30,7 +32,7 @@ using pv::bridges::GWorldLock;
 
 namespace {
 
-Parameterrec& P() { return *G_origingParameterPtr; }
+Parameterrec& DitheringDialogsP() { return *G_origingParameterPtr; }
 
 // ---- Threshold dialog
 
@@ -141,7 +143,7 @@ Str255 Bildtitel(const Bildrec* b) {
 
 void Swstich(Bildrec* bild) {
     if (!bild || !bild->Bildgworld || bild->Bildtiefe <= 1 || !G_origingParameterPtr || !G_dialogposptr) return;
-    Parameterrec& p = P();
+    Parameterrec& p = DitheringDialogsP();
     p.Blackandwhitethreshold = std::clamp<SInt32>(p.Blackandwhitethreshold, 0, 255);
     // The window's screen copies for the preview in the window.
     if (bild->Bildfenster) pv::services::Copyscreentogworld(bild, 0, false, true);
@@ -217,7 +219,7 @@ void Swstich(Bildrec* bild) {
 
 void Ditherndialog(Bildrec* bild) {
     if (!bild || !bild->Bildgworld || bild->Bildtiefe <= 1 || !G_origingParameterPtr) return;
-    Parameterrec& p = P();
+    Parameterrec& p = DitheringDialogsP();
     SInt32& position = G_dialogposptr->pos[kMusterdialogposslot];
     DialogRef d = Modalzeichnennoshow(kMusterdialog, position);
     if (!d) return;
@@ -244,7 +246,7 @@ void Vergleichen() {
     for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes)
         if (b->Bildfenster && b->Bildgworld) bilder.push_back(b);
     if (bilder.empty()) return;
-    Parameterrec& p = P();
+    Parameterrec& p = DitheringDialogsP();
     SInt32& position = G_dialogposptr->pos[kVergleichdialogposslot];
     DialogRef d = Modalzeichnennoshow(kVergleichdialog, position);
     if (!d) return;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/dialog_test_support.h"
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"

@@ -9,6 +9,7 @@
 
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
+#include "effects/DitheringDialogs.h"
 #include "effects/BrightnessContrast.h"
 #include "effects/SliderPreview.h"
 #include "effects/Undo.h"

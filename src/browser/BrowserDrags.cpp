@@ -1,4 +1,4 @@
-#include "windows/BrowserDrags.h"
+#include "browser/BrowserDrags.h"
 
 #include <algorithm>
 #include <cctype>

@@ -28,7 +28,7 @@
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
-#include "windows/BrowserDrags.h"
+#include "browser/BrowserDrags.h"
 
 namespace {
 

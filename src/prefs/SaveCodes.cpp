@@ -1,4 +1,4 @@
-#include "fileio/SaveCodes.h"
+#include "prefs/SaveCodes.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "processing/Resampling.h"
+#include "bridges/Resampling.h"
 
 #include <algorithm>
 #include <cmath>

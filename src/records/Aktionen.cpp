@@ -1,6 +1,6 @@
 // Action records: the parts of the byte area, the stored form and the
 // current action list.
-#include "batch/Aktionen.h"
+#include "records/Aktionen.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "metadata/PosixPath.h"
+#include "bridges/PosixPath.h"
 
 #include <cstring>
 #include <string>

@@ -27,7 +27,7 @@
 
 #include <turbojpeg.h>
 
-#include "formats/tiffjpeg/JpegGlue.h"
+#include "bridges/JpegTransform.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "browser/BrowserSettings.h"
+#include "records/BrowserSettings.h"
 
 namespace {
 Folderposition g_folderPositions[kFolderpositionMax];

@@ -1,4 +1,4 @@
-#include "formats/raster1/RawScaleDialog.h"
+#include "bridges/RawScaleDialog.h"
 
 SInt32 PasPVDoGetScaleValuesForRaw(void*, SInt32, SInt32, SInt32, double& tief, double& hoch, double anfangtief,
                                    double anfanghoch, SInt32, bool ohnedialog, SInt32, void*) {

@@ -1,4 +1,4 @@
-#include "metadata/KeywordStore.h"
+#include "records/KeywordStore.h"
 
 #include <cstring>
 #include <vector>

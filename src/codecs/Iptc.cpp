@@ -1,4 +1,4 @@
-#include "metadata/Iptc.h"
+#include "codecs/Iptc.h"
 
 #include <cstdio>
 #include <cstring>
