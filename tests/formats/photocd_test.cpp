@@ -68,7 +68,10 @@ protected:
         EXPECT_EQ(kit.Size(stufe, b.breite, b.hoehe), kKitOk);
         std::vector<UInt8> rgb(std::size_t(b.breite) * b.hoehe * 3);
         EXPECT_EQ(kit.ReadRgb(stufe, 0, 0, b.breite, b.hoehe, rgb.data(), std::size_t(b.breite) * 3), kKitOk);
-        for (std::size_t i = 0; i < rgb.size(); i += 3) b.rgba.insert(b.rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+        b.rgba.resize(rgb.size() / 3 * 4);
+        const UInt8* q = rgb.data();
+        for (UInt8 *z = b.rgba.data(), *ende = z + b.rgba.size(); z != ende; z += 4, q += 3)
+            z[0] = q[0], z[1] = q[1], z[2] = q[2], z[3] = 255;
         return b;
     }
 
