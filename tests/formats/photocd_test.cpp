@@ -4,6 +4,8 @@
 // ImageMagick's output table rounds differently by at most one level).
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,12 +54,21 @@ protected:
     }
 
     // A Photo CD file written by ImageMagick from a test picture of the size.
+    // Made once for the suite: the tests that share a picture get a copy.
     std::string Pcd(const std::string& name, const std::string& groesse) {
+        static std::map<std::string, std::vector<UInt8>> gemacht;
         const std::string ppm = box.Path("work/" + name + ".ppm"), pcd = box.Path("work/" + name + ".pcd");
+        const auto schon = gemacht.find(name + " " + groesse);
+        if (schon != gemacht.end()) {
+            pvtool::Schreiben(pcd, schon->second);
+            return pcd;
+        }
         EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", groesse, "gradient:red-blue", "-fill", "yellow",
                                         "-draw", "circle 120,80 120,140", "-fill", "green", "-draw",
                                         "rectangle 200,20 290,110", ppm}));
         EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, ppm, pcd}));
+        const std::vector<UInt8> bytes = pvtool::Lesen(pcd);
+        if (!bytes.empty()) gemacht[name + " " + groesse] = bytes;
         return pcd;
     }
 
