@@ -122,7 +122,10 @@ TEST_F(Conversion, AnimationFramesComposeLikeImageMagickAndTakeTheActions) {
 // the quantising's error.
 TEST_F(Conversion, AnimationFramesWithTablesOfTheirOwn) {
     const std::string gif = quelle + "/bunt.gif";
-    Machen(gif, {"-seed", "3", "-dispose", "none", "-page", "20x14+0+0", "(", "-size", "20x14", "plasma:red-blue",
+    // Without dithering: ImageMagick 6 fills a table of some 100 MB for each
+    // dithered reduction (seconds for these few pixels); the frames keep
+    // their own tables of colours and their transparent ones all the same.
+    Machen(gif, {"-seed", "3", "+dither", "-dispose", "none", "-page", "20x14+0+0", "(", "-size", "20x14", "plasma:red-blue",
                  "-colors", "200", ")", "-dispose", "previous", "-page", "20x14+3+2", "(", "-size", "12x10",
                  "plasma:yellow-green",
                  "-colors", "100", "-fill", "blue", "-draw", "rectangle 3,3 7,6", "-transparent", "blue", ")",

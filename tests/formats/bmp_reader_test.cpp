@@ -4,6 +4,8 @@
 // must end in false or a partial image without any read outside the data.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -235,6 +237,10 @@ protected:
     fs::path Convert(const std::vector<std::string>& optionen, const std::string& ziel,
                      const std::string& von = "quelle.ppm") {
         std::vector<std::string> argv{kConvert, (ordner / von).string()};
+        // Colour reductions without dithering: ImageMagick 6 fills a table
+        // of some 100 MB for each dithered one, seconds for these small
+        // pictures; the files are judged by ImageMagick's reading of them.
+        if (std::find(optionen.begin(), optionen.end(), "-colors") != optionen.end()) argv.push_back("+dither");
         argv.insert(argv.end(), optionen.begin(), optionen.end());
         const auto zielpfad = ordner / ziel;
         const auto praefix = ziel.find(':') != std::string::npos ? ziel.substr(0, ziel.find(':') + 1) : std::string();

@@ -4,6 +4,8 @@
 // ImageMagick's output table rounds differently by at most one level).
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,12 +54,21 @@ protected:
     }
 
     // A Photo CD file written by ImageMagick from a test picture of the size.
+    // Made once for the suite: the tests that share a picture get a copy.
     std::string Pcd(const std::string& name, const std::string& groesse) {
+        static std::map<std::string, std::vector<UInt8>> gemacht;
         const std::string ppm = box.Path("work/" + name + ".ppm"), pcd = box.Path("work/" + name + ".pcd");
+        const auto schon = gemacht.find(name + " " + groesse);
+        if (schon != gemacht.end()) {
+            pvtool::Schreiben(pcd, schon->second);
+            return pcd;
+        }
         EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", groesse, "gradient:red-blue", "-fill", "yellow",
                                         "-draw", "circle 120,80 120,140", "-fill", "green", "-draw",
                                         "rectangle 200,20 290,110", ppm}));
         EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, ppm, pcd}));
+        const std::vector<UInt8> bytes = pvtool::Lesen(pcd);
+        if (!bytes.empty()) gemacht[name + " " + groesse] = bytes;
         return pcd;
     }
 
@@ -68,7 +79,10 @@ protected:
         EXPECT_EQ(kit.Size(stufe, b.breite, b.hoehe), kKitOk);
         std::vector<UInt8> rgb(std::size_t(b.breite) * b.hoehe * 3);
         EXPECT_EQ(kit.ReadRgb(stufe, 0, 0, b.breite, b.hoehe, rgb.data(), std::size_t(b.breite) * 3), kKitOk);
-        for (std::size_t i = 0; i < rgb.size(); i += 3) b.rgba.insert(b.rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+        b.rgba.resize(rgb.size() / 3 * 4);
+        const UInt8* q = rgb.data();
+        for (UInt8 *z = b.rgba.data(), *ende = z + b.rgba.size(); z != ende; z += 4, q += 3)
+            z[0] = q[0], z[1] = q[1], z[2] = q[2], z[3] = 255;
         return b;
     }
 

@@ -68,7 +68,7 @@ protected:
             {"-size", "40x30", "gradient:red-blue", "-depth", "8", "-compress", "lzw"},
             {"-size", "24x20", "gradient:", "-colorspace", "gray", "-depth", "8", "-compress", "zip"},
             {"-size", "33x17", "pattern:checkerboard", "-monochrome", "-compress", "group4"},
-            {"-size", "20x20", "-seed", "4", "plasma:", "-colors", "16", "-type", "palette", "-compress", "rle"},
+            {"-size", "20x20", "-seed", "4", "plasma:", "+dither", "-colors", "16", "-type", "palette", "-compress", "rle"},
         };
         std::vector<std::string> tiffcp = {kTiffcp};
         for (std::size_t i = 0; i < seiten.size(); ++i) {

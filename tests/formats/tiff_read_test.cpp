@@ -162,7 +162,9 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
     const std::vector<std::string> rgba = {"convert", "@alpha.pam", "-depth", "8", "-compress", "none", "@rgba.tif"};
     const std::vector<std::string> cmyk = {"convert", "@farbe.ppm", "-colorspace", "CMYK", "-depth", "8",
                                            "-compress", "none", "@cmyk.tif"};
-    const std::vector<std::string> palette = {"convert", "@farbe.ppm", "-colors", "200", "-type", "Palette",
+    // The colour reductions without dithering: ImageMagick 6 fills a table of
+    // some 100 MB for each dithered one.
+    const std::vector<std::string> palette = {"convert", "@farbe.ppm", "+dither", "-colors", "200", "-type", "Palette",
                                               "-compress", "none", "@palette.tif"};
     auto cp = [](std::vector<std::string> optionen, const std::string& quelle) {
         std::vector<std::string> b = {"tiffcp"};
@@ -226,7 +228,7 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         {"palette 8", {palette, cp({"-c", "lzw"}, "palette.tif")}, Art::rgb, 1},
         {"palette 8 big-endian tiles", {palette, cp({"-B", "-t", "-w", "16", "-l", "16"}, "palette.tif")}, Art::rgb, 1},
         {"palette 4",
-         {{"convert", "@farbe.ppm", "-colors", "16", "-type", "Palette", "-depth", "4", "-compress", "none",
+         {{"convert", "@farbe.ppm", "+dither", "-colors", "16", "-type", "Palette", "-depth", "4", "-compress", "none",
            "@out.tif"}},
          Art::rgb, 1},
         {"cmyk none", {cmyk, cp({"-c", "none"}, "cmyk.tif")}, Art::cmyk, 0},

@@ -108,7 +108,10 @@ inline void WriteBytes(const std::string& path, const std::vector<UInt8>& bytes)
 
 inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char block[1 << 16];
+    while (in.read(block, sizeof block), in.gcount() > 0) bytes.append(block, std::size_t(in.gcount()));
+    return bytes;
 }
 
 inline std::vector<UInt8> ReadVector(const std::string& path) {

@@ -50,9 +50,14 @@ inline bool Programm(const std::vector<std::string>& argumente, std::string& aus
     return detail::Starten(argumente, {}, &ausgabe);
 }
 
+// The whole file in blocks (a stream iterator reads it a byte at a time,
+// some 50 MB/s, which the tests that read many output files felt).
 inline std::vector<UInt8> Lesen(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
-    return std::vector<UInt8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<UInt8> bytes;
+    char block[1 << 16];
+    while (in.read(block, sizeof block), in.gcount() > 0) bytes.insert(bytes.end(), block, block + in.gcount());
+    return bytes;
 }
 
 inline void Schreiben(const std::filesystem::path& p, const std::vector<UInt8>& b) {

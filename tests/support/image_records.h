@@ -155,9 +155,14 @@ void Bildpunktedurchgehen(const Bildrec* r, F f) {
 // The record's pixels as 8-bit RGBA: the palette at the indexed depths
 // (opaque), the alpha channel's opacity at 32 bits (opaque without one).
 inline std::vector<UInt8> Rgbapixel(const Bildrec* r) {
-    std::vector<UInt8> rgba;
+    // Written through a pointer into a buffer of the final size: the tests
+    // are compiled without optimisation, where an insert per pixel costs
+    // more than the code under test.
+    std::vector<UInt8> rgba(r->Bildgworld ? std::size_t(r->Bildbreite) * std::size_t(r->Bildhoehe) * 4 : 0);
+    UInt8* ziel = rgba.data();
     Bildpunktedurchgehen(r, [&](SInt32, SInt32, const Bildpunkt& p) {
-        rgba.insert(rgba.end(), {p.rot, p.gruen, p.blau, p.index < 0 ? p.deckung : UInt8(255)});
+        ziel[0] = p.rot, ziel[1] = p.gruen, ziel[2] = p.blau, ziel[3] = p.index < 0 ? p.deckung : UInt8(255);
+        ziel += 4;
     });
     return rgba;
 }
@@ -187,7 +192,9 @@ inline Rgbabild ImageMagickRgba(const std::filesystem::path& datei, const std::f
     in >> b.breite >> b.hoehe;
     const std::vector<UInt8> werte = pvtool::Lesen(roh);
     if (tiefe == 16) {
-        for (std::size_t i = 0; i < werte.size(); i += 2) b.rgba.push_back(werte[i]);
+        b.rgba.resize(werte.size() / 2);
+        const UInt8* q = werte.data();
+        for (UInt8 *z = b.rgba.data(), *ende = z + b.rgba.size(); z != ende; ++z, q += 2) *z = *q;
     } else {
         b.rgba = werte;
     }
@@ -200,10 +207,16 @@ inline Rgbabild ImageMagickRgba(const std::filesystem::path& datei, const std::f
 inline int Abweichung(const std::vector<UInt8>& a, const std::vector<UInt8>& b, std::size_t kanaele = 1,
                       int ohne = -1) {
     if (a.size() != b.size() || a.empty()) return 1000;
+    // Plain pointers and no calls in the loop (see Rgbapixel).
     int groesste = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ohne >= 0 && i % kanaele == std::size_t(ohne)) continue;
-        groesste = std::max(groesste, std::abs(int(a[i]) - int(b[i])));
+    const UInt8 *p = a.data(), *q = b.data();
+    const std::size_t n = a.size();
+    for (std::size_t i = 0, kanal = 0; i < n; ++i) {
+        if (int(kanal) != ohne) {
+            const int d = p[i] > q[i] ? p[i] - q[i] : q[i] - p[i];
+            if (d > groesste) groesste = d;
+        }
+        if (++kanal == kanaele) kanal = 0;
     }
     return groesste;
 }

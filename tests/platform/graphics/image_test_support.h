@@ -52,7 +52,10 @@ inline std::vector<UInt8> ConvertToRGBA(const std::string& path, const std::vect
 
 inline std::vector<UInt8> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<UInt8> bytes;
+    char block[1 << 16];
+    while (in.read(block, sizeof block), in.gcount() > 0) bytes.insert(bytes.end(), block, block + in.gcount());
+    return bytes;
 }
 
 inline void WriteBytes(const std::string& path, const std::vector<UInt8>& bytes) {
