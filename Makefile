@@ -12,8 +12,15 @@ all: build
 setup:
 	@bash scripts/setup
 
+# Both trees compile with clang: the test files then compile once for both
+# (the sanitizer tree takes their objects from the compiler cache, see
+# docs/ci.md), and clang compiles them in half the time gcc takes.
+# `make build PV_CC=gcc PV_CXX=g++` builds with gcc.
+PV_CC ?= clang
+PV_CXX ?= clang++
+
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+	CC=$(PV_CC) CXX=$(PV_CXX) cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 configure: setup $(BUILD)/build.ninja
 

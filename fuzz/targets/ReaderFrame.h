@@ -12,17 +12,14 @@
 // refusal of archives by content looks at them on every file.
 #pragma once
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PV_FUZZ_POISON_TAIL 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(PV_FUZZ_POISON_TAIL)
-#define PV_FUZZ_POISON_TAIL 1
-#endif
-#ifdef PV_FUZZ_POISON_TAIL
-#include <sanitizer/asan_interface.h>
-#endif
+// The target files are compiled without instrumentation (the readers they
+// call carry it), so whether AddressSanitizer is there is asked at run time:
+// its interface is declared weak, and is present only when the program was
+// linked with the sanitizer.
+extern "C" {
+void __asan_poison_memory_region(void const volatile* addr, decltype(sizeof 0) size) __attribute__((weak));
+void __asan_unpoison_memory_region(void const volatile* addr, decltype(sizeof 0) size) __attribute__((weak));
+}
 
 #include <stdlib.h>
 
@@ -92,12 +89,10 @@ void RunReader(const std::uint8_t* data, std::size_t size, Read read) {
     // Page-backed blocks are left alone: their pages go back to the system
     // with the poison still on them.
     const std::size_t readable = std::max(size, kAlwaysReadable);
-    [[maybe_unused]] const Ptr tail =
+    const Ptr tail =
         Size(size + kZeroTail) < pv::memory::kPageBackedPtrMinimum ? buffer + readable : nullptr;
-    [[maybe_unused]] const std::size_t tailLength = size + kZeroTail - readable;
-#ifdef PV_FUZZ_POISON_TAIL
-    if (tail) ASAN_POISON_MEMORY_REGION(tail, tailLength);
-#endif
+    const std::size_t tailLength = size + kZeroTail - readable;
+    if (tail && __asan_poison_memory_region) __asan_poison_memory_region(tail, tailLength);
     Bildrec* bild = nullptr;
     Initbildptr(bild);
     if (bild) {
@@ -106,9 +101,8 @@ void RunReader(const std::uint8_t* data, std::size_t size, Read read) {
         Bildinhaltloeschen(bild);
         Disposebildptr(bild);
     }
-#ifdef PV_FUZZ_POISON_TAIL
-    if (tail && buffer && buffer + readable == tail) ASAN_UNPOISON_MEMORY_REGION(tail, tailLength);
-#endif
+    if (tail && buffer && buffer + readable == tail && __asan_unpoison_memory_region)
+        __asan_unpoison_memory_region(tail, tailLength);
     if (buffer) DisposePtr(buffer);
 }
 

@@ -29,6 +29,7 @@
 #include "shell/Startup.h"
 #include "support/external_tools.h"
 #include "support/process.h"
+#include "support/sanitizers.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -654,21 +655,10 @@ TEST_F(CommandLineEndToEndTest, ARunStoppedByAFullDiskCountsEveryFileNotConverte
 // Under a limit of the address space too small for it, the image is refused
 // before its buffer is made and the message names the limit that was hit.
 TEST_F(CommandLineEndToEndTest, LargeImagesConvertWithinTheMachinesMemoryAndARefusalNamesTheLimit) {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    constexpr bool kAddressSanitizer = true;
-#else
-    constexpr bool kAddressSanitizer = false;
-#endif
-#else
-    constexpr bool kAddressSanitizer = false;
-#endif
     // The address sanitizer reserves terabytes of address space for its
     // shadow memory, so no address-space limit can be set, and a 144-megapixel
     // conversion under it takes minutes: the plain build runs this test.
-    if (kAddressSanitizer) GTEST_SKIP() << "not under the address sanitizer";
+    if (pvtest::UnderAddressSanitizer()) GTEST_SKIP() << "not under the address sanitizer";
     for (const char* tool : {"/usr/bin/pgmramp", "/usr/bin/pnmtopng", "/usr/bin/pngtopnm", "/usr/bin/prlimit"})
         if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing";
     const fs::path big = sources_ / "big.png";
