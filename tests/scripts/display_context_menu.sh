@@ -3,7 +3,7 @@
 # menu beside the pointer and it stays open; Escape closes it. The Super key
 # with a click (the Mac's Control-click) opens it as well, and an item
 # chosen there runs (a command not built yet says so in an alert). Starts
-# the program on a virtual X screen and judges xwd screenshots with
+# the program on a virtual X screen and judges screenshots with
 # ImageMagick; the menu's rows are found by their texts through
 # PIXVANE_MENU_LAYOUT.
 #
@@ -22,7 +22,7 @@ export PIXVANE_MENU_LAYOUT="$tmp/layout"
 
 # The bounding box of the red pixels in the last screenshot: RX RY RW RH.
 red_box() {
-  read -r RW RH RX RY <<<"$("$convert" "$tmp/shot.png" -fill black +opaque "$red" -fill white -opaque "$red" -trim \
+  read -r RW RH RX RY <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$red" -fill white -opaque "$red" -trim \
     -format '%w %h %X %Y' info: | tr -d '+')"
 }
 # The position (in the program's screen, inside its window at X, Y) of the
@@ -32,7 +32,7 @@ row_of() {
   awk -F'\t' -v t="$1" '$1 == "menu" && $2 == "" && $3 == t { p = $4 " " $5 } END { if (p != "") print p }' "$tmp/layout"
 }
 white() {
-  "$convert" "$tmp/shot.png" -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:
+  "$convert" "$tmp/shot.ppm" -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 # Waits until the white pixels on the screen go above (gt) or below (lt) n.
 expect_white() {

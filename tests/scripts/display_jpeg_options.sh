@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The JPEG options on a virtual X screen: opens a PNG, saves it through
 # File > Save As as JPEG with "ask before saving" on, and checks with
-# screenshots (xwd, judged by ImageMagick) that the options dialog shows the
+# screenshots (judged by ImageMagick) that the options dialog shows the
 # picture's middle uncompressed and, a little changed, compressed; dragging
 # the quality slider to the left changes the compressed preview while the
 # dialog is open; the triangle shows every option; Return writes the JPEG
@@ -50,7 +50,7 @@ echo "$name: $flat pixels near the backdrop's colour at the starting quality"
 # below it, the dialog being centred); the preview's square lies 115 pixels
 # right of and 133 below the dialog's top-left corner (item 22's inside
 # from 11, 29, the part shown from 176, 76 of the picture).
-read -r bw bh bx by <<<"$("$convert" "$tmp/shot.png" -fill black +opaque "$magenta" -fill white -opaque "$magenta" \
+read -r bw bh bx by <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" \
   -format "%@" info: | tr 'x+' '  ')"
 dx=$((bx + bw - 40 - 115))
 dy=$((by + bh - 40 - 133))

@@ -2,7 +2,7 @@
 # Keys a person presses in the window: Escape and Ctrl+. cancel the
 # first-steps dialog, and the Super key serves as the Mac's Control key, so
 # Super+H chooses the menu item shown as "Control+H" (mirror horizontally).
-# Starts the program on a virtual X screen and judges xwd screenshots with
+# Starts the program on a virtual X screen and judges screenshots with
 # ImageMagick.
 #
 #   tests/scripts/display_keys.sh <program>
@@ -21,14 +21,14 @@ green="rgb(12,200,34)"
 
 # The left edge of the pixels of a colour in the last screenshot, or -1.
 left_of() {
-  local mask=("$convert" "$tmp/shot.png" -fill black +opaque "$1" -fill white -opaque "$1")
+  local mask=("$convert" "$tmp/shot.ppm" -fill black +opaque "$1" -fill white -opaque "$1")
   if [ "$("${mask[@]}" -format '%[fx:mean]' info:)" = "0" ]; then echo -1; return; fi
   "${mask[@]}" -trim -format '%X' info: | tr -d '+'
 }
 # White pixels below the menu bar in the last screenshot: most of the
 # dialog (about 420 x 220 pixels) while it shows.
 white_count() {
-  "$convert" "$tmp/shot.png" -crop +0+$((Y + 40)) +repage -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:
+  "$convert" "$tmp/shot.ppm" -crop +0+$((Y + 40)) +repage -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
 start() {

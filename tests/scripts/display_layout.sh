@@ -2,7 +2,7 @@
 # A layout in a real window: File > New > New Layout shows a white page;
 # the contextual menu places the open image on it; a drag moves the placed
 # image and the keys nudge it. Starts the program on a virtual X screen and
-# judges xwd screenshots with ImageMagick; menu rows are found by their
+# judges screenshots with ImageMagick; menu rows are found by their
 # texts through PIXVANE_MENU_LAYOUT.
 #
 #   tests/scripts/display_layout.sh <program>
@@ -18,14 +18,14 @@ write_settings 0 0 "layout frame" 0 "layout text visible" 0
 
 # The bounding box of the red pixels in the last screenshot: RX RY RW RH.
 red_box() {
-  read -r RW RH RX RY <<<"$("$convert" "$tmp/shot.png" -fill black +opaque "$red" -fill white -opaque "$red" -trim \
+  read -r RW RH RX RY <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$red" -fill white -opaque "$red" -trim \
     -format '%w %h %X %Y' info: | tr -d '+')"
 }
 row_of() {
   awk -F'\t' -v t="$1" '$1 == "menu" && $2 == "" && $3 == t { p = $4 " " $5 } END { if (p != "") print p }' "$layout"
 }
 white() {
-  "$convert" "$tmp/shot.png" -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:
+  "$convert" "$tmp/shot.ppm" -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
 start_screen

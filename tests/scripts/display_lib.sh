@@ -79,17 +79,33 @@ PLIST
 
 fail() {
   echo "$name: $*" >&2
-  cp "$tmp/shot.png" "${TMPDIR:-/tmp}/$name-failed.png" 2>/dev/null || true
+  "$convert" "$tmp/shot.ppm" "${TMPDIR:-/tmp}/$name-failed.png" 2>/dev/null || true
   [ -f "$tmp/program.log" ] && tail -n 20 "$tmp/program.log" >&2
   exit 1
 }
 
-shot() { xwd -root -silent >"$tmp/shot.xwd" && "$convert" "xwd:$tmp/shot.xwd" "png:$tmp/shot.png"; }
+# The screen as a PPM in $tmp/shot.ppm: screen_grab (tests/helpers, built
+# beside the program) reads it in a few milliseconds; without it, xwd and
+# ImageMagick take half a second. The tests take one every few tenths of a
+# second while they wait.
+grabber="$(dirname "$program")/screen_grab"
+grab() {
+  if [ -x "$grabber" ]; then
+    "$grabber" "$1"
+  else
+    xwd -root -silent | "$convert" xwd:- "ppm:$1"
+  fi
+}
+shot() { grab "$tmp/shot.ppm"; }
 
 # The number of screen pixels of a colour (within the colour distance of
 # the second argument when given).
 count() {
-  "$convert" "$tmp/shot.png" -fuzz "${2:-$fuzz}" -fill black +opaque "$1" -fill white -opaque "$1" \
+  if [ -x "$grabber" ] && [[ "$1" == rgb\(* ]]; then
+    "$grabber" count "$tmp/shot.ppm" "$1" "${2:-$fuzz}"
+    return
+  fi
+  "$convert" "$tmp/shot.ppm" -fuzz "${2:-$fuzz}" -fill black +opaque "$1" -fill white -opaque "$1" \
     -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
@@ -122,10 +138,10 @@ expect() {
 # screenshot.
 expect_change() {
   local what=$1 end=$((SECONDS + step_wait))
-  cp "$tmp/shot.png" "$tmp/before.png"
+  cp "$tmp/shot.ppm" "$tmp/before.ppm"
   while [ "$SECONDS" -lt "$end" ]; do
     shot
-    if [ "$("$convert" "$tmp/before.png" "$tmp/shot.png" -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo 1)" != "0" ]; then
+    if ! cmp -s "$tmp/before.ppm" "$tmp/shot.ppm"; then
       echo "$name: $what"
       return 0
     fi
@@ -151,7 +167,7 @@ wait_for_menu_bar() {
   local end=$((SECONDS + 60))
   while [ "$SECONDS" -lt "$end" ]; do
     shot
-    [ "$("$convert" "$tmp/shot.png" -format '%k' info:)" -gt 8 ] && break
+    [ "$("$convert" "$tmp/shot.ppm" -format '%k' info:)" -gt 8 ] && break
     sleep 0.2
   done
   local window

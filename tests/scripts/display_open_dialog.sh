@@ -2,7 +2,7 @@
 # Opens a JPEG as a person would: starts the program on a virtual X screen,
 # presses Ctrl+O, goes into a folder of the open dialog by typing its name
 # and Return, chooses the file the same way and checks that the dialog's
-# preview and then the image's pixels are on the screen (xwd screenshots
+# preview and then the image's pixels are on the screen (screenshots
 # judged by ImageMagick).
 #
 #   tests/scripts/display_open_dialog.sh <program>

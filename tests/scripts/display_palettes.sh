@@ -33,14 +33,14 @@ sed -i "s|</dict>|\
 # The bounding box "w h x y" of a colour on the screen (within the area
 # "WxH+X+Y" when given).
 box() {
-  "$convert" "$tmp/shot.png" ${2:+-crop "$2" +repage} -fuzz "$fuzz" -fill black +opaque "$1" -fill white \
+  "$convert" "$tmp/shot.ppm" ${2:+-crop "$2" +repage} -fuzz "$fuzz" -fill black +opaque "$1" -fill white \
     -opaque "$1" -format "%@" info: | sed 's/[x+]/ /g'
 }
 
 # A rectangle of the screenshot against an expected picture (both as
 # "WxH+X+Y" crops): the number of differing pixels.
 differ() {
-  "$convert" "$tmp/shot.png" -crop "$2" +repage "$tmp/got.png"
+  "$convert" "$tmp/shot.ppm" -crop "$2" +repage "$tmp/got.png"
   "$convert" "$1" -crop "$3" +repage "$tmp/want.png"
   "$convert" "$tmp/got.png" "$tmp/want.png" -metric AE -compare -format '%[distortion]' info: 2>/dev/null || true
 }
@@ -70,7 +70,7 @@ echo "$name: the pointer tool's cell differs from its icon in $d pixels"
 [ "$d" = "0" ] || fail "the tool box does not show the pointer icon"
 expect_dark_cells=0
 for t in 2 4 6 8 10 12; do
-  dark=$("$convert" "$tmp/shot.png" -crop "32x32+$((tx + 1))+$((ty + 1 + 33 * (t / 2)))" +repage -threshold 50% -negate \
+  dark=$("$convert" "$tmp/shot.ppm" -crop "32x32+$((tx + 1))+$((ty + 1 + 33 * (t / 2)))" +repage -threshold 50% -negate \
     -format "%[fx:int(mean*w*h+0.5)]" info:)
   [ "$dark" -gt 10 ] && expect_dark_cells=$((expect_dark_cells + 1))
 done

@@ -5,7 +5,7 @@
 # rotates right, mirrors, scales to 50 % in the Scale dialog, undoes and
 # redoes, saves as PNG through Save As with a typed name, checks the file,
 # changes the image again, closes the window answering the save question and
-# quits. After each step a screenshot (xwd, judged by ImageMagick) must show
+# quits. After each step a screenshot (judged by ImageMagick) must show
 # the step's change: the image's coloured corners move with each transform.
 #
 #   tests/scripts/display_person.sh <program>

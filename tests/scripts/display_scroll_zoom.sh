@@ -3,7 +3,7 @@
 # starts the program on a 3000 x 2000 image, scrolls with the wheel, goes to
 # the far corner with the keys, comes back with the scroll bars' page areas,
 # zooms to 200 % with the bottom bar's button and back to 100 %. After each
-# step the screenshot (xwd, counted with ImageMagick) must show the expected
+# step the screenshot (counted with ImageMagick) must show the expected
 # change. The steps are shared with display_person.sh (display_lib.sh).
 #
 #   tests/scripts/display_scroll_zoom.sh <program> <repository>

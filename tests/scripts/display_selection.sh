@@ -41,7 +41,7 @@ PLIST
 # The bounding box (left top right bottom, right and bottom exclusive) of the
 # pixels of a colour in the last screenshot; "none" when there are none.
 box_of() {
-  local mask=("$convert" "$tmp/shot.png" -fill black +opaque "$1" -fill white -opaque "$1")
+  local mask=("$convert" "$tmp/shot.ppm" -fill black +opaque "$1" -fill white -opaque "$1")
   if [ "$("${mask[@]}" -format '%[fx:mean]' info:)" = "0" ]; then echo none; return; fi
   "${mask[@]}" -trim -format '%X %Y %w %h' info: | tr -d '+' | awk '{print $1, $2, $1 + $3, $2 + $4}'
 }
@@ -60,7 +60,7 @@ expect_box() {
 # Pixels of the screenshot inside the rectangle (l t r b, exclusive) that are
 # not the backdrop colour.
 marked() {
-  "$convert" "$tmp/shot.png" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage \
+  "$convert" "$tmp/shot.ppm" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage \
     -fill white +opaque "$backdrop" -fill black -opaque "$backdrop" -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 drag() {

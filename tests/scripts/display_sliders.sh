@@ -2,7 +2,7 @@
 # The slider dialogs on a virtual X screen: opens an image made by
 # ImageMagick, opens Image > Brightness and Contrast, Effects > Gamma
 # Correction and Effects > Dither > Threshold, drags a slider with the mouse and checks with screenshots
-# (xwd, compared by ImageMagick) that the dialog's after-preview and the
+# (compared by ImageMagick) that the dialog's after-preview and the
 # image in its window change while the dialog is open; Cancel gives the
 # window its first picture back; the same drag with OK changes the image
 # and Undo (Ctrl+Z) brings the first picture back.
@@ -39,7 +39,7 @@ expect_screen() {
   local op=$1 reference=$2 what=$3 region=${4:-} d=-1
   for _ in $(seq 1 100); do
     shot
-    if [ -n "$region" ]; then d=$(differ "$reference" "$tmp/shot.png" "$region"); else d=$(differ "$reference" "$tmp/shot.png"); fi
+    if [ -n "$region" ]; then d=$(differ "$reference" "$tmp/shot.ppm" "$region"); else d=$(differ "$reference" "$tmp/shot.ppm"); fi
     case "$op" in
       ne) [ "$d" != "0" ] && [ "$d" != "-1" ] && break ;;
       eq) [ "$d" = "0" ] && break ;;
@@ -54,17 +54,17 @@ expect_screen() {
 }
 
 # Takes screenshots until two in a row (0.2 s apart) are the same; the last
-# becomes shot.png.
+# becomes shot.ppm.
 settle() {
-  xwd -root -silent >"$tmp/settle-a.xwd"
+  grab "$tmp/settle-a.ppm"
   for _ in $(seq 1 50); do
     sleep 0.2
-    xwd -root -silent >"$tmp/settle-b.xwd"
-    if cmp -s "$tmp/settle-a.xwd" "$tmp/settle-b.xwd"; then
-      "$convert" "xwd:$tmp/settle-b.xwd" "png:$tmp/shot.png"
+    grab "$tmp/settle-b.ppm"
+    if cmp -s "$tmp/settle-a.ppm" "$tmp/settle-b.ppm"; then
+      mv "$tmp/settle-b.ppm" "$tmp/shot.ppm"
       return 0
     fi
-    mv "$tmp/settle-b.xwd" "$tmp/settle-a.xwd"
+    mv "$tmp/settle-b.ppm" "$tmp/settle-a.ppm"
   done
   fail "the screen does not settle"
 }
@@ -86,12 +86,12 @@ for _ in $(seq 1 100); do
   [ "$(count "$magenta")" -ge 1396 ] && break
   sleep 0.2
 done
-image=$("$convert" "$tmp/shot.png" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim -format '%wx%h%X%Y' info:)
+image=$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim -format '%wx%h%X%Y' info:)
 [ "${image%%+*}" = "400x300" ] || fail "the image is not shown whole at 100 % ($image)"
 echo "$name: the image at $image"
 # The first picture, once the screen has settled.
 settle
-cp "$tmp/shot.png" "$tmp/first.png"
+cp "$tmp/shot.ppm" "$tmp/first.ppm"
 
 # The dialog's content origin: of the areas that differ from the first
 # picture, the one as wide as the dialog with its frame (`width` + 2) is
@@ -100,7 +100,7 @@ cp "$tmp/shot.png" "$tmp/first.png"
 declare -A origins
 dialog_origin() {
   local width=$1 height=$2 box
-  box=$("$convert" "$tmp/first.png" "$tmp/shot.png" -compose difference -composite -threshold 0 \
+  box=$("$convert" "$tmp/first.ppm" "$tmp/shot.ppm" -compose difference -composite -threshold 0 \
     -define connected-components:verbose=true -define connected-components:area-threshold=5000 \
     -connected-components 8 null: 2>/dev/null |
     awk -v w="$((width + 2))" '$1 != "0:" && $NF == "srgb(255,255,255)" && index($2, w "x") == 1 { b = $2 } END { print b }')
@@ -118,7 +118,7 @@ open_and_drag() {
   local title=$1 item=$2 size=$3 tx=$4 ty=$5 dx=$6 sub=${7:-}
   menu_choose "$title" "$item" "$sub"
   [ -n "$sub" ] && item=$sub
-  expect_screen ne "$tmp/first.png" "$item opens its dialog"
+  expect_screen ne "$tmp/first.ppm" "$item opens its dialog"
   settle
   # A dialog opens again where it was: its place is found once.
   if [ -n "${origins[$size]:-}" ]; then
@@ -127,7 +127,7 @@ open_and_drag() {
     dialog_origin "${size%x*}" "${size#*x}"
     origins[$size]="$DX $DY"
   fi
-  cp "$tmp/shot.png" "$tmp/open.png"
+  cp "$tmp/shot.ppm" "$tmp/open.ppm"
   xdotool mousemove $((DX + tx)) $((DY + ty)) mousedown 1
   local step
   for step in 1 2 3 4 5 6 7 8; do
@@ -135,10 +135,10 @@ open_and_drag() {
     sleep 0.05
   done
   # Still pressed: the previews follow the slider.
-  expect_screen ne "$tmp/open.png" "$item: the image in its window follows the drag" "$image"
+  expect_screen ne "$tmp/open.ppm" "$item: the image in its window follows the drag" "$image"
   xdotool mouseup 1
   # The after item: 130 x 130 at (150, 28) in every one of these dialogs.
-  expect_screen ne "$tmp/open.png" "$item: the after-preview shows the change" "130x130+$((DX + 150))+$((DY + 28))"
+  expect_screen ne "$tmp/open.ppm" "$item: the after-preview shows the change" "130x130+$((DX + 150))+$((DY + 28))"
 }
 
 slider_round() {
@@ -146,16 +146,16 @@ slider_round() {
   [ -n "$sub" ] && item=$sub
   open_and_drag "$@"
   xdotool key Escape
-  expect_screen eq "$tmp/first.png" "$item: Cancel gave the window its first picture back"
+  expect_screen eq "$tmp/first.ppm" "$item: Cancel gave the window its first picture back"
   open_and_drag "$@"
   xdotool key Return
-  expect_screen ne "$tmp/first.png" "$item: OK changed the image" "$image"
+  expect_screen ne "$tmp/first.ppm" "$item: OK changed the image" "$image"
   sleep 0.5
   xdotool key ctrl+z
-  expect_screen eq "$tmp/first.png" "$item: Undo brought the first picture back" "$image"
+  expect_screen eq "$tmp/first.ppm" "$item: Undo brought the first picture back" "$image"
   # The screen is back as a whole (the window's title too) once it settles.
   settle
-  cp "$tmp/shot.png" "$tmp/first.png"
+  cp "$tmp/shot.ppm" "$tmp/first.ppm"
 }
 
 # Red brightness: item 6 at (140, 214) to (440, 230), -100 to 100, thumb in the middle.

@@ -38,7 +38,7 @@ PLIST
 
 # Dark pixels (the text's ink) of the last screenshot inside l t r b.
 ink() {
-  "$convert" "$tmp/shot.png" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage -colorspace Gray \
+  "$convert" "$tmp/shot.ppm" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage -colorspace Gray \
     -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 expect_ink() {
@@ -73,7 +73,7 @@ find_window
 wait_for_menu_bar
 expect "$magenta" ge 400 "the image's marker"
 # The marker's box gives the image's corner and its zoom (marker width / 20).
-read -r ox oy mw _ <<<"$("$convert" "$tmp/shot.png" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim \
+read -r ox oy mw _ <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim \
   -format '%X %Y %w %h' info: | tr -d '+')"
 z() { echo $(($1 * mw / 20)); }
 # The area where the text goes: right of and below the click.

@@ -22,7 +22,7 @@ sed -i "s|</dict>|\
 
 # The bounding box "w h x y" of a colour on the screen.
 box() {
-  "$convert" "$tmp/shot.png" -fuzz "$fuzz" -fill black +opaque "$1" -fill white -opaque "$1" -format "%@" info: |
+  "$convert" "$tmp/shot.ppm" -fuzz "$fuzz" -fill black +opaque "$1" -fill white -opaque "$1" -format "%@" info: |
     sed 's/[x+]/ /g'
 }
 
@@ -44,6 +44,6 @@ expect "$red" lt 100 "the view darkened while the slider moved"
 xdotool mouseup 1
 expect "$red" lt 100 "the darker view stays after the slider is let go"
 # The corner is still there, only darker.
-mean=$("$convert" "$tmp/shot.png" -crop "100x100+$rx+$ry" +repage -format "%[fx:int(100*mean.r+0.5)]" info:)
+mean=$("$convert" "$tmp/shot.ppm" -crop "100x100+$rx+$ry" +repage -format "%[fx:int(100*mean.r+0.5)]" info:)
 echo "$name: the corner's red is now $mean % (86 % before)"
 [ "$mean" -gt 5 ] && [ "$mean" -lt 75 ] || fail "the corner is not a darker red"

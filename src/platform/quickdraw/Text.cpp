@@ -248,7 +248,9 @@ short Measure(const UInt8* text, int count) {
     if (!port || count <= 0) return 0;
     const auto strike = PortStrike(*port);
     if (!strike) return 0;
-    return ClampShort(RoundFixed(TextAdvance(CharsOfBytes(*strike, text, count), port->spExtra)));
+    SInt64 total = 0;
+    for (int i = 0; i < count; ++i) total += AdvanceOf(TextChar{&strike->GlyphFor(text[i]), text[i] == ' '}, port->spExtra);
+    return ClampShort(RoundFixed(total));
 }
 
 }  // namespace

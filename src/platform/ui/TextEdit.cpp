@@ -71,12 +71,36 @@ private:
     Style face_ = normal;
 };
 
-// Widths of the 256 byte values in the current port's font.
+// Widths of the 256 byte values in the current port's font. A record is
+// laid out again at every change, mostly in the font of the last one, so
+// the last table is kept with the settings it was measured in.
 using WidthTable = std::array<short, 256>;
 WidthTable Widths() {
-    WidthTable w{};
-    for (int c = 0; c < 256; ++c) w[size_t(c)] = CharWidth(char(c));
-    return w;
+    struct Measured {
+        bool valid = false;
+        short font = 0, size = 0;
+        Style face = normal;
+        Fixed spaceExtra = 0;
+        WidthTable widths{};
+    };
+    thread_local Measured last;
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    if (!port) {
+        WidthTable none{};
+        for (int c = 0; c < 256; ++c) none[size_t(c)] = CharWidth(char(c));
+        return none;
+    }
+    if (!last.valid || last.font != port->txFont || last.size != port->txSize || last.face != port->txFace ||
+        last.spaceExtra != port->spExtra) {
+        for (int c = 0; c < 256; ++c) last.widths[size_t(c)] = CharWidth(char(c));
+        last.valid = true;
+        last.font = port->txFont;
+        last.size = port->txSize;
+        last.face = port->txFace;
+        last.spaceExtra = port->spExtra;
+    }
+    return last.widths;
 }
 
 const unsigned char* Bytes(const TERec& te) {
