@@ -1,35 +1,66 @@
-// The one harness of every fuzz target. Linked with libFuzzer it is a
-// fuzzer of one target: the build compiles it once per target with
-// PV_FUZZ_ENTRY naming the target's function (fuzz/targets/). Built with
-// PV_FUZZ_REPLAY it is the replay program of all targets,
-// `fuzz_replay <target> <folders or files>...`, which runs the named target
-// once over every file of the folders and files (the seed corpus and the
-// saved crash files); CTest runs it on every build, so the gcc build
+// The one harness of every fuzz target. Linked with libFuzzer it is the
+// fuzzer of all targets, `fuzzer`, which fuzzes the target its name says:
+// the build makes a link `fuzz_<target>` to it for each (or the environment
+// names it, PV_FUZZ_TARGET=<target>), so one program is linked instead of
+// one per target. Built with PV_FUZZ_REPLAY it is the replay program of all
+// targets, `fuzz_replay <target> <folders or files>...`, which runs the named
+// target once over every file of the folders and files (the seed corpus and
+// the saved crash files); CTest runs it on every build, so the plain build
 // exercises every target on hostile bytes too. `fuzz_replay --list` names
 // the targets, one a line.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "FuzzTargetTable.h"
 #include "targets/Targets.h"
 
+namespace {
+
+const pv::fuzz::FuzzTarget* FindTarget(const char* name) {
+    for (std::size_t i = 0; i < pv::fuzz::kFuzzTargetCount; ++i)
+        if (std::strcmp(pv::fuzz::kFuzzTargets[i].name, name) == 0) return &pv::fuzz::kFuzzTargets[i];
+    return nullptr;
+}
+
+}  // namespace
+
 #ifndef PV_FUZZ_REPLAY
-// The fuzzer's harness is compiled once per target and includes nothing
-// else, so that every further target costs little.
+namespace {
+const pv::fuzz::FuzzTarget* gFuzzTarget = nullptr;
+}
+
+// The target: PV_FUZZ_TARGET, or the program's name after "fuzz_".
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    const char* name = std::getenv("PV_FUZZ_TARGET");
+    if (!name || !*name) {
+        const char* program = (*argc > 0 && (*argv)[0]) ? (*argv)[0] : "";
+        const char* base = std::strrchr(program, '/');
+        base = base ? base + 1 : program;
+        name = std::strncmp(base, "fuzz_", 5) == 0 ? base + 5 : "";
+    }
+    gFuzzTarget = FindTarget(name);
+    if (!gFuzzTarget) {
+        std::fprintf(stderr, "fuzzer: no fuzz target named \"%s\"; run it as fuzz_<target> or with PV_FUZZ_TARGET\n",
+                     name);
+        std::exit(2);
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return PV_FUZZ_ENTRY(data, size);
+    return gFuzzTarget->entry(data, size);
 }
 #else
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include "FuzzTargetTable.h"
 
 namespace {
 
@@ -53,9 +84,7 @@ int main(int argc, char** argv) {
             std::printf("%s\n", pv::fuzz::kFuzzTargets[i].name);
         return 0;
     }
-    const pv::fuzz::FuzzTarget* target = nullptr;
-    for (std::size_t i = 0; i < pv::fuzz::kFuzzTargetCount; ++i)
-        if (std::strcmp(pv::fuzz::kFuzzTargets[i].name, argv[1]) == 0) target = &pv::fuzz::kFuzzTargets[i];
+    const pv::fuzz::FuzzTarget* target = FindTarget(argv[1]);
     if (!target) {
         std::fprintf(stderr, "replay: no fuzz target named %s\n", argv[1]);
         Usage();
