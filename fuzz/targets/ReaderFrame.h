@@ -32,9 +32,11 @@ void __asan_unpoison_memory_region(void const volatile* addr, decltype(sizeof 0)
 #include "bridges/PrvGWorld.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
-#include "records/Globals.h"
 #include "records/Bildrec.h"
+#include "records/Globals.h"
 #include "windows/CloseImage.h"
+
+#include "targets/Check.h"
 
 namespace pv::fuzz {
 
@@ -42,10 +44,6 @@ inline constexpr SInt32 kOpenModeBatch = 1;
 inline constexpr std::size_t kZeroTail = 8192;
 inline constexpr std::size_t kAlwaysReadable = 4;
 
-// A broken invariant is a finding: abort so that the fuzzer keeps the input.
-inline void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 namespace detail {
 inline std::string& PrivateFolder() {

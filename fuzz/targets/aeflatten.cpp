@@ -10,11 +10,10 @@
 
 #include "platform/appleevents/AppleEvents.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 }  // namespace
 
 int PvFuzzAEFlatten(const std::uint8_t* data, std::size_t size) {

@@ -7,11 +7,10 @@
 
 #include "platform/files/AppleDouble.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 }  // namespace
 
 int PvFuzzAppleDouble(const std::uint8_t* data, std::size_t size) {

@@ -9,11 +9,10 @@
 #include "bridges/PrvGWorld.h"
 #include "platform/memory/MacMemory.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 }  // namespace
 
 int PvFuzzClippingPath(const std::uint8_t* data, std::size_t size) {

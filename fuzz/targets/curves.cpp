@@ -8,11 +8,10 @@
 
 #include "effects/Curves.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 }  // namespace
 
 int PvFuzzCurves(const std::uint8_t* data, std::size_t size) {

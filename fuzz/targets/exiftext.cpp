@@ -7,12 +7,11 @@
 
 #include "metadata/Exif.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 
 }  // namespace
 

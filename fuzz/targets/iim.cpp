@@ -12,12 +12,11 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 
 Handle Bauen(const UInt8* data, SInt32 size, Handle& iptc) {
     Anpaauswerten(data, size, iptc, 1, Str255("fuzz"), false, size & 1, 0);

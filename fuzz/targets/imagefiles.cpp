@@ -21,12 +21,11 @@
 
 #include "platform/graphics/ImageFiles.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 
 // Images beyond this are refused before decoding, to keep each run short.
 constexpr SInt64 kFuzzMaxPixels = SInt64(1) << 20;

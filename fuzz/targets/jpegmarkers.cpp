@@ -17,12 +17,11 @@
 #include "targets/Targets.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
+#include "targets/Check.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 
 }  // namespace
 

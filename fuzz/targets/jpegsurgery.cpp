@@ -10,12 +10,11 @@
 
 #include "bridges/PrvJpegSurgery.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 
 }  // namespace
 

@@ -15,13 +15,10 @@
 #include "records/Bildrec.h"
 #include "windows/LayoutWindow.h"
 #include "records/WindowRecords.h"
+#include "targets/Check.h"
 
 namespace {
-void Check(bool condition, int line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "layout check failed at line %d\n", line);
-    std::abort();
-}
+using pv::fuzz::Check;
 SInt32 Count(const Layoutrec& l) {
     SInt32 n = 0;
     for (Handle h = l.Bilderkopf ? reinterpret_cast<Layoutbildrec*>(*l.Bilderkopf)->Naechstes : nullptr; h;

@@ -10,12 +10,11 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMacDraw.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 
 void Paint(const std::vector<std::uint8_t>& document, double scale) {
     constexpr SInt32 W = 48, H = 32;

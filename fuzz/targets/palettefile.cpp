@@ -9,11 +9,10 @@
 
 #include "processing/PaletteFiles.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 }  // namespace
 
 int PvFuzzPaletteFile(const std::uint8_t* data, std::size_t size) {

@@ -6,11 +6,10 @@
 
 #include "processing/PictAnalysis.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 }  // namespace
 
 int PvFuzzPictAnalysis(const std::uint8_t* data, std::size_t size) {

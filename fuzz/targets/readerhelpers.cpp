@@ -11,12 +11,11 @@
 #include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 
 }  // namespace
 

@@ -17,12 +17,11 @@
 #include "platform/resources/Resources.h"
 #include "platform/resources/detail/ForkFormat.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 
 void FuzzParser(std::span<const UInt8> fork) {
     pv::res::detail::ParsedFork parsed;

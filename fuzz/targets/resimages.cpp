@@ -14,12 +14,11 @@
 #include "targets/Targets.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
+#include "targets/Check.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 
 std::vector<UInt8> Copy(std::span<const UInt8> fork, const pv::res::detail::ParsedResource& r) {
     return {fork.begin() + std::ptrdiff_t(r.dataOffset), fork.begin() + std::ptrdiff_t(r.dataOffset + r.dataLength)};

@@ -14,19 +14,18 @@
 #include "targets/Targets.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
+#include "targets/Check.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 
 UInt32 Lang(const std::uint8_t* d, std::size_t pos, bool le) {
     if (le) return UInt32(d[pos]) | UInt32(d[pos + 1]) << 8 | UInt32(d[pos + 2]) << 16 | UInt32(d[pos + 3]) << 24;
     return UInt32(d[pos]) << 24 | UInt32(d[pos + 1]) << 16 | UInt32(d[pos + 2]) << 8 | UInt32(d[pos + 3]);
 }
 
-void Pruefen(const Tiffinforec& info, SInt32 unbekannt, SInt32 laenge) {
+void TiffdirPruefen(const Tiffinforec& info, SInt32 unbekannt, SInt32 laenge) {
     Check(info.Bitsprosampleanzahl >= 0 && info.Bitsprosampleanzahl <= kTiffbitsprosamplemax);
     Check(unbekannt >= 0 && unbekannt <= kTiffunbekanntmax);
     Check(info.Geokeyanzahl <= kTiffgeowertemax && info.Modeltiepointanzahl <= kTiffgeowertemax &&
@@ -71,7 +70,7 @@ int PvFuzzTiffDirectory(const std::uint8_t* data, std::size_t size) {
         SInt32 unbekannt = 0, jl = 0, jo = 0;
         Tiffifdlesen(data, position, le, laenge, info, true, unbekannt, liste, true, 1, name, false, jl, jo, true, true,
                      true, false, true, false);
-        Pruefen(info, unbekannt, laenge);
+        TiffdirPruefen(info, unbekannt, laenge);
         Check(position >= 0 && position <= laenge);
         if (SInt64(position) + 4 > laenge) break;
         ifd = Lang(data, std::size_t(position), le);
@@ -83,7 +82,7 @@ int PvFuzzTiffDirectory(const std::uint8_t* data, std::size_t size) {
     SInt32 unbekannt = 0, jl = 0, jo = 0;
     Tiffifdlesen(data, position, le, laenge, kette, true, unbekannt, liste, true, 1, name, true, jl, jo, false, true,
                  false, false, false, true);
-    Pruefen(kette, unbekannt, laenge);
+    TiffdirPruefen(kette, unbekannt, laenge);
 
     SInt32 thumbnail = 0, thumbnaillaenge = 0, orientierung = 0;
     Tiff_exif_einlesen(bild, data, laenge, 1, thumbnail, thumbnaillaenge, orientierung);

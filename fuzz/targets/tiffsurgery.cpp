@@ -12,17 +12,16 @@
 #include "formats/core/IfdWalker.h"
 #include "formats/tiffjpeg/TiffSurgery.h"
 #include "targets/Targets.h"
+#include "targets/Check.h"
 
 namespace {
 
 namespace ifd = pv::formats::ifd;
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using pv::fuzz::Check;
 
 // The values of the tag's last entry in IFD0 equal the data.
-void Pruefen(const std::vector<UInt8>& d, UInt16 tag, const std::vector<UInt8>& daten) {
+void TiffsurgeryPruefen(const std::vector<UInt8>& d, UInt16 tag, const std::vector<UInt8>& daten) {
     pv::bytes::ByteReader r(d.data(), d.size(), d.size() > 0 && d[0] == 'I');
     r.skip(4);
     ifd::Directory dir;
@@ -66,7 +65,7 @@ int PvFuzzTiffSurgery(const std::uint8_t* data, std::size_t size) {
     for (const Fall& f : faelle) {
         std::vector<UInt8> d = eingabe;
         if (pv::tiff::surgery::Eintrageinfuegen(d, *f.daten, f.tag, f.typ, f.anhaengen) == noErr)
-            Pruefen(d, f.tag, *f.daten);
+            TiffsurgeryPruefen(d, f.tag, *f.daten);
         else
             Check(d == eingabe);
     }
