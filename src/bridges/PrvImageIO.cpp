@@ -191,8 +191,7 @@ UInt8 LinearTo8(float v) {
     return UInt8(std::lround(v * 255.0f));
 }
 
-Decoded ExrSize(Imf::RgbaInputFile& file, SInt32& width, SInt32& height) {
-    const Imath::Box2i window = file.dataWindow();
+Decoded ExrWindowSize(const Imath::Box2i& window, SInt32& width, SInt32& height) {
     const SInt64 w = SInt64(window.max.x) - window.min.x + 1;
     const SInt64 h = SInt64(window.max.y) - window.min.y + 1;
     if (w < 0 || h < 0) return Decoded::undecodable;
@@ -201,10 +200,39 @@ Decoded ExrSize(Imf::RgbaInputFile& file, SInt32& width, SInt32& height) {
     return SizeAllowed(w, h) ? Decoded::ok : Decoded::tooLarge;
 }
 
-// Whether every attribute of the file's headers lies within the file. The
-// library allocates an attribute's value at the size the file states before
-// it reads it: a few hundred damaged bytes could ask for gigabytes.
-bool ExrHeadersFit(const UInt8* data, std::size_t length) {
+Decoded ExrSize(Imf::RgbaInputFile& file, SInt32& width, SInt32& height) {
+    return ExrWindowSize(file.dataWindow(), width, height);
+}
+
+// What the walk over an OpenEXR file's headers found: whether every
+// attribute lies within the file, and each header's data window. The
+// library starts each header it reads from a default one, whose window is
+// 64 by 64 pixels, and keeps that window where the file states none.
+struct ExrHeaders {
+    bool fit = false;
+    std::vector<Imath::Box2i> windows;
+};
+
+// Whether a channel list's entries and its ending empty name fill the size
+// the file states for it, no more and no less. The library reads the list
+// up to that empty name, whatever the stated size: a list that ends
+// elsewhere would make it read the following attributes out of step, and
+// take any four bytes there for the size of a value it allocates.
+bool ExrChannelListFills(ByteReader list) {
+    for (;;) {
+        std::size_t n = 0;
+        while (list.ok() && list.u8() != 0) ++n;
+        if (!list.ok() || n > 255) return false;
+        if (n == 0) return list.atEnd();
+        list.skip(16);  // type, linearity, three reserved bytes, sampling
+    }
+}
+
+// Walks the file's headers. The library allocates an attribute's value at
+// the size the file states before it reads it: a few hundred damaged bytes
+// could ask for gigabytes.
+ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
+    ExrHeaders found;
     ByteReader r(data, length);
     r.skip(4);
     const bool multipart = (r.u32le() & 0x1000) != 0;
@@ -231,26 +259,70 @@ bool ExrHeadersFit(const UInt8* data, std::size_t length) {
         {"int", 4}, {"compression", 1}, {"lineOrder", 1}, {"envmap", 1}, {"deepImageState", 1},
         {"rational", 8}, {"timecode", 8}, {"keycode", 28}, {"chromaticities", 32}, {"tiledesc", 9}};
     for (;;) {
+        Imath::Box2i window(Imath::V2i(0, 0), Imath::V2i(63, 63));
         for (;;) {
             bool empty = false;
-            if (!text(empty, nullptr)) return false;
+            std::string name;
+            if (!text(empty, &name)) return found;
             if (empty) break;  // the end of this header
             std::string type;
-            if (!text(empty, &type)) return false;
+            if (!text(empty, &type)) return found;
             const UInt32 size = r.u32le();
-            if (!r.ok() || size > r.remaining()) return false;
+            if (!r.ok() || size > r.remaining()) return found;
             const auto fixed = kFixedSizes.find(type);
-            if (fixed != kFixedSizes.end() && fixed->second != size) return false;
-            r.skip(size);
+            if (fixed != kFixedSizes.end() && fixed->second != size) return found;
+            if (type == "chlist" && !ExrChannelListFills(r.at(r.position()).sub(size))) return found;
+            if (name == "dataWindow" && type == "box2i") {
+                ByteReader box = r.sub(size);
+                box.setLittleEndian(true);
+                window.min.x = box.s32();
+                window.min.y = box.s32();
+                window.max.x = box.s32();
+                window.max.y = box.s32();  // the library keeps the last of repeated ones
+            } else {
+                r.skip(size);
+            }
         }
-        if (!multipart) return r.ok();
-        if (!r.has(1)) return false;
-        if (data[r.position()] == 0) return true;  // an empty header ends the list
+        found.windows.push_back(window);
+        if (!multipart) {
+            found.fit = r.ok();
+            return found;
+        }
+        if (!r.has(1)) return found;
+        if (data[r.position()] == 0) {  // an empty header ends the list
+            found.fit = true;
+            return found;
+        }
     }
 }
 
+// The size of the file's first part, which is the one shown, with its
+// headers walked and every part's data window checked against the limits
+// before the library opens the file: as it opens it, the library sizes its
+// line buffers from the shown part's window and the offset tables of every
+// part from each one's window, so a few hundred bytes stating a huge window
+// would have it allocate and clear gigabytes. A file any of whose parts
+// stands past the limits is too large, its size that of the first part.
+Decoded ExrCheckedSize(const UInt8* data, std::size_t length, SInt32& width, SInt32& height) {
+    const ExrHeaders headers = ExrHeadersOf(data, length);
+    if (!headers.fit || headers.windows.empty()) return Decoded::undecodable;
+    Decoded result = Decoded::ok;
+    for (std::size_t part = 0; part < headers.windows.size(); ++part) {
+        SInt32 w = 0, h = 0;
+        const Decoded size = ExrWindowSize(headers.windows[part], w, h);
+        if (size == Decoded::undecodable) return size;
+        if (part == 0) {
+            width = w;
+            height = h;
+        }
+        if (size == Decoded::tooLarge) result = size;
+    }
+    return result;
+}
+
 Decoded DecodeExr(const UInt8* data, std::size_t length, Rgba& out) {
-    if (!ExrHeadersFit(data, length)) return Decoded::undecodable;
+    const Decoded checked = ExrCheckedSize(data, length, out.width, out.height);
+    if (checked != Decoded::ok) return checked;
     try {
         ExrMemoryStream stream(data, length);
         Imf::RgbaInputFile file(stream, 1);
@@ -461,6 +533,8 @@ OSErr PrvGetImageDataSize(const void* data, std::size_t length, SInt32* width, S
             break;
         }
         case PrvImportKind::openexr:
+            size = ExrCheckedSize(bytes, length, w, h);
+            if (size != Decoded::ok) break;
             try {
                 ExrMemoryStream stream(bytes, length);
                 Imf::RgbaInputFile file(stream, 1);

@@ -8,6 +8,7 @@
 
 #include <ImfRgbaFile.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -297,6 +298,76 @@ TEST(ImportedReaders, SizesBeyondTheLimitsAreRefusedBeforeDecoding) {
     EXPECT_EQ(PrvImportImageData(junk, sizeof junk, &gw, &depth, &width, &height), kPrvImageUndecodable);
     EXPECT_EQ(PrvGetImageDataSize(junk, sizeof junk, &width, &height), kPrvImageUndecodable);
     EXPECT_EQ(width, 0);
+}
+
+
+// The data window of the `part`-th header (0 for a single-part file) set to
+// the given corners, in place.
+void SetExrWindow(Bytes& file, int part, SInt32 minX, SInt32 minY, SInt32 maxX, SInt32 maxY) {
+    static const char kName[] = "dataWindow\0box2i\0";
+    auto at = file.begin();
+    for (int n = 0; n <= part; ++n) {
+        if (n > 0) ++at;
+        at = std::search(at, file.end(), kName, kName + sizeof kName - 1);
+        ASSERT_NE(at, file.end()) << "no window in part " << part;
+    }
+    std::size_t p = std::size_t(at - file.begin()) + sizeof kName - 1 + 4;  // past the value's size
+    for (const SInt32 v : {minX, minY, maxX, maxY})
+        for (int b = 0; b < 4; ++b) file[p++] = UInt8(UInt32(v) >> (8 * b));
+}
+
+// The library sizes its line buffers and offset tables from a file's data
+// windows as it opens the file, before its size can be asked: a window
+// past the limits, in the part shown or in any other, makes the file too
+// large before the library sees it, however few bytes it has. The size
+// query still tells the shown part's size.
+TEST(ImportedReaders, OpenExrWindowsBeyondTheLimitsAreRefusedBeforeTheLibraryOpensThem) {
+    if (!pvtool::Vorhanden("/usr/bin/exrmultipart")) GTEST_SKIP() << "exrmultipart is missing";
+    pvtest::TempDir dir;
+    const Bytes single = MakeExr(dir, 16, 9);
+    const std::string parts = dir.String() + "/parts.exr";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exrmultipart", "-combine", "-i", dir.String() + "/ramp.exr",
+                                    dir.String() + "/ramp.exr", "-o", parts}));
+    const SInt32 kWide = SInt32(1) << 29;  // the library's own check takes up to 2^30
+    struct Fall {
+        const char* name;
+        bool multipart;
+        int part;
+        SInt32 maxX, maxY;
+        SInt32 width, height;  // what the size query tells
+    };
+    for (const Fall& f : {Fall{"wide", false, 0, kWide, 8, kWide + 1, 9},
+                          Fall{"tall", false, 0, 15, kWide, 16, kWide + 1},
+                          Fall{"one line past the side", false, 0, kPrvMaxGWorldSide, 0, kPrvMaxGWorldSide + 1, 1},
+                          Fall{"wide second part", true, 1, kWide, 8, 16, 9},
+                          Fall{"tall second part", true, 1, 15, kWide, 16, 9}}) {
+        SCOPED_TRACE(f.name);
+        Bytes file = f.multipart ? pvtool::Lesen(parts) : single;
+        SetExrWindow(file, f.part, 0, 0, f.maxX, f.maxY);
+        GWorldPtr gw = nullptr;
+        SInt16 depth = 0;
+        SInt32 width = -1, height = -1;
+        EXPECT_EQ(PrvImportImageData(file.data(), file.size(), &gw, &depth, &width, &height), memFullErr);
+        EXPECT_EQ(gw, nullptr);
+        EXPECT_EQ(PrvGetImageDataSize(file.data(), file.size(), &width, &height), noErr);
+        EXPECT_EQ(width, f.width);
+        EXPECT_EQ(height, f.height);
+        Messages m;
+        Read r(file, Reader::exr, "big");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.bild->Bildgworld, nullptr);
+        EXPECT_FALSE(m.Text().empty());
+        EXPECT_NE(m.Text(), Message(601, "big"));  // not called damaged
+    }
+    // Windows within the limits still open, in either part.
+    for (const bool multipart : {false, true}) {
+        Bytes file = multipart ? pvtool::Lesen(parts) : single;
+        SetExrWindow(file, multipart ? 1 : 0, 0, 0, 15, 8);
+        Messages m;
+        Read r(file, Reader::exr, "fits");
+        EXPECT_TRUE(r.ok) << m.Text();
+        EXPECT_EQ(r.bild->Bildbreite, 16);
+    }
 }
 
 }  // namespace
