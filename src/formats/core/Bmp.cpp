@@ -347,8 +347,9 @@ struct Lauflaengenziel {
 // False when the data ended before the end-of-bitmap code and the last row:
 // the rows not reached are missing, not merely left out by the codes. False
 // too for codes no encoder writes: a run or literal block running past the
-// padded row, a delta leaving the picture, or the end-of-bitmap code
-// before the top row (the rows above are not there).
+// padded row (cut at its end here, where other decoders carry it into the
+// next row), a delta leaving the picture, and the end-of-bitmap code before
+// the top row has begun (the rows above are not there).
 bool Lauflaengendekodieren(ByteReader r, SInt32& pos, const Lauflaengenziel& z, Zeilenfortschritt& fs) {
     r.seek(std::min(std::size_t(pos), r.size()));
     SInt64 zeile = 0, x = 0;
@@ -378,7 +379,7 @@ bool Lauflaengendekodieren(ByteReader r, SInt32& pos, const Lauflaengenziel& z, 
             fs.Zeile(zeile);
         } else if (c == 1) {  // end of bitmap
             ende = true;
-            if (zeile < z.hoehe - 1) unmoeglich = true;
+            if (zeile < z.hoehe - 1 || (zeile == z.hoehe - 1 && x == 0)) unmoeglich = true;
             break;
         } else if (c == 2) {  // delta
             if (r.remaining() < 2) {
