@@ -867,6 +867,130 @@ TEST_F(BmpReader, DamagedFilesFailOrComeOutPartly) {
     EXPECT_EQ(kurz.bildpunkte.rgba[4 * 5], 0x80);  // the next row is there
 }
 
+// Damaged pixel data or sizes the data cannot hold: each file is refused, or
+// read as far as it goes with the user told it is damaged (the message the
+// command line turns into an error). Files of the same kinds that are whole
+// read like ImageMagick's decoding, without a message.
+TEST_F(BmpReader, DamagedPixelDataIsRefusedOrReported) {
+    auto muster = [](std::size_t n) {
+        Bytes b(n);
+        for (std::size_t i = 0; i < n; ++i) b[i] = UInt8(i * 37 + 11);
+        return b;
+    };
+    auto mit = [](Bytes b, auto aendern) {
+        aendern(b);
+        return b;
+    };
+    // 4 x 3 pixels at 24, 16 and 32 bits; 8 bits run-length encoded.
+    Kopf k24;
+    const Bytes voll24 = Bmpdatei(k24, {}, muster(12 * 3));
+    Kopf k16 = k24;
+    k16.bpp = 16;
+    k16.kompression = 3;
+    auto sechzehn = [&](UInt32 r, UInt32 g, UInt32 b) {
+        Bytes m(12, 0);
+        Setze32(m, 0, r), Setze32(m, 4, g), Setze32(m, 8, b);
+        return Bmpdatei(k16, m, muster(8 * 3));
+    };
+    Kopf k32 = k24;
+    k32.bpp = 32;
+    k32.kompression = 3;
+    auto zweiunddreissig = [&](UInt32 r, UInt32 g, UInt32 b) {
+        Bytes m(12, 0);
+        Setze32(m, 0, r), Setze32(m, 4, g), Setze32(m, 8, b);
+        return Bmpdatei(k32, m, muster(16 * 3));
+    };
+    Kopf k8 = k24;
+    k8.bpp = 8;
+    k8.kompression = 1;
+    k8.farben = 4;
+    const Bytes tabelle = Farbtabelle({{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}});
+    auto rle8 = [&](const Bytes& codes) { return Bmpdatei(k8, tabelle, codes); };
+    const Bytes codes = {4, 1, 0, 0, 1, 2, 0, 3, 1, 2, 3, 0, 0, 0, 2, 3, 1, 1, 0, 0, 0, 1};
+    // A 1-bit 8 x 8 picture in 67 bytes: headers, two colours, five data bytes.
+    Kopf k1;
+    k1.breite = 8;
+    k1.hoehe = 8;
+    k1.bpp = 1;
+    const Bytes eins = Bmpdatei(k1, Farbtabelle({{0, 0, 0}, {255, 255, 255}}), Bytes(5, 0xA5));
+    ASSERT_EQ(eins.size(), 67u);
+
+    enum Erwartet { kAbgelehnt, kGemeldet };
+    struct Fall {
+        const char* name;
+        Bytes datei;
+        Erwartet erwartet;
+    };
+    const Fall faelle[] = {
+        // Pixel data missing or cut short.
+        {"67 bytes, data offset at the end", mit(eins, [](Bytes& b) { Setze32(b, 10, 67); }), kAbgelehnt},
+        {"67 bytes, one row of eight", eins, kGemeldet},
+        {"24 bits, rows cut short", Bytes(voll24.begin(), voll24.end() - 7), kGemeldet},
+        {"file size beyond the end", mit(voll24, [](Bytes& b) { Setze32(b, 2, 0x7FFF005A); }), kGemeldet},
+        // Sizes the data cannot hold.
+        {"24 bits, width 30000 in 36 bytes", mit(voll24, [](Bytes& b) { Setze32(b, 18, 30000); }), kAbgelehnt},
+        {"run-length, width 32767 in 22 bytes of codes",
+         mit(rle8(codes), [](Bytes& b) { Setze32(b, 18, 32767), Setze32(b, 22, 16); }), kAbgelehnt},
+        {"colour count beyond the file", mit(voll24, [](Bytes& b) { Setze32(b, 46, 0x10000000); }), kGemeldet},
+        // Run-length codes that end early or leave the picture.
+        {"run-length codes cut off", rle8(Bytes(codes.begin(), codes.end() - 8)), kGemeldet},
+        {"run-length end code before the top row", rle8({4, 1, 0, 0, 0, 1}), kGemeldet},
+        {"run-length end code on an empty top row", rle8({4, 1, 0, 0, 4, 2, 0, 0, 0, 1}), kGemeldet},
+        {"run-length run past the row", rle8({200, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 0, 0, 1}), kGemeldet},
+        {"run-length literal past the row",
+         rle8({0, 6, 1, 2, 3, 1, 2, 3, 0, 0, 4, 2, 0, 0, 4, 3, 0, 0, 0, 1}), kGemeldet},
+        {"run-length delta above the picture", rle8({4, 1, 0, 2, 0, 9, 0, 1}), kGemeldet},
+        // Bit-field masks no writer makes.
+        {"16 bits, overlapping masks", sechzehn(0xF800, 0x0FE0, 0x001F), kGemeldet},
+        {"16 bits, red mask of one bit inside green", sechzehn(0x0080, 0x07E0, 0x001F), kGemeldet},
+        {"16 bits, mask beyond the pixel", sechzehn(0xFF00F800, 0x07E0, 0x001F), kGemeldet},
+        {"16 bits, gap in a mask", sechzehn(0xD800, 0x07E0, 0x001F), kGemeldet},
+        {"16 bits, no red mask", sechzehn(0, 0x07E0, 0x001F), kGemeldet},
+        {"32 bits, overlapping masks", zweiunddreissig(0xFF0000, 0xFF00, 0x1FF), kGemeldet},
+        {"32 bits, gap in a mask", zweiunddreissig(0xFD0000, 0xFF00, 0xFF), kGemeldet},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        G_messagestr.clear();
+        Ergebnis e;
+        Oeffnen(e, f.datei);
+        if (f.erwartet == kAbgelehnt) {
+            EXPECT_FALSE(e.ok);
+            EXPECT_EQ(e.bild->Bildgworld, nullptr);
+        } else {
+            EXPECT_TRUE(e.ok);
+        }
+        EXPECT_NE(G_messagestr.str().find("test.bmp"), std::string::npos) << G_messagestr.str();
+    }
+
+    // The same kinds whole: like ImageMagick, and no message.
+    std::vector<std::vector<UInt8>> zeilen4 = {{1, 2, 3, 3, 3, 3, 3}, {0, 1, 0, 1, 0, 1, 2}, {5, 5, 5, 5, 5, 5, 5}};
+    Kopf k4 = k24;
+    k4.breite = 7;
+    k4.bpp = 4;
+    k4.kompression = 2;
+    Bytes tabelle16;
+    for (int i = 0; i < 16; ++i) tabelle16.insert(tabelle16.end(), {UInt8(i * 16), UInt8(255 - i * 9), UInt8(i * 5), 0});
+    const struct {
+        const char* name;
+        Bytes datei;
+    } ganz[] = {
+        {"run-length 8 bits", rle8(codes)},
+        {"run-length 8 bits with a delta", rle8({4, 1, 0, 0, 0, 2, 1, 1, 2, 3, 0, 0, 0, 1})},
+        {"run-length 4 bits, odd width", Bmpdatei(k4, tabelle16, Rle4(zeilen4))},
+        {"24 bits top-down", Obenzuerst(voll24)},
+        {"16 bits, 5-6-5 masks", sechzehn(0xF800, 0x07E0, 0x001F)},
+        {"16 bits, 5-5-5 masks", sechzehn(0x7C00, 0x03E0, 0x001F)},
+        {"32 bits, 8-8-8 masks", zweiunddreissig(0xFF0000, 0xFF00, 0xFF)},
+    };
+    for (const auto& g : ganz) {
+        G_messagestr.clear();
+        const fs::path datei = ordner / "ganz.bmp";
+        Schreiben(datei, g.datei);
+        Vergleichen(datei, g.name);
+    }
+}
+
 TEST_F(BmpReader, RunLengthCodesNeverLeaveTheirRow) {
     Kopf k;
     k.breite = 4;

@@ -322,8 +322,12 @@ struct Lauflaengenziel {
     SInt32 hoehe;
     bool obenzuerst;
     bool nibbles;
+    // The pixels of a file row with its padding to four bytes (encoders run
+    // their codes over the padding too); 0: as many as a buffer row holds.
+    SInt64 breite = 0;
 
     SInt64 Zeilenpixel() const { return nibbles ? SInt64(zeilenbytes) * 2 : zeilenbytes; }
+    SInt64 Bildbreite() const { return breite > 0 ? breite : Zeilenpixel(); }
     void Setzen(SInt64 zeile, SInt64 x, UInt8 wert) const {
         if (zeile < 0 || zeile >= hoehe || x < 0 || x >= Zeilenpixel()) return;
         UInt8* z = basis + (obenzuerst ? zeile : hoehe - 1 - zeile) * SInt64(zeilenbytes);
@@ -341,7 +345,11 @@ struct Lauflaengenziel {
 // above the top row, or the data ends (a code cut off by the end is not
 // read). Every step consumes at least two bytes, so it ends on any input.
 // False when the data ended before the end-of-bitmap code and the last row:
-// the rows not reached are missing, not merely left out by the codes.
+// the rows not reached are missing, not merely left out by the codes. False
+// too for codes no encoder writes: a run or literal block running past the
+// padded row (cut at its end here, where other decoders carry it into the
+// next row), a delta leaving the picture, and the end-of-bitmap code before
+// the top row has begun (the rows above are not there).
 bool Lauflaengendekodieren(ByteReader r, SInt32& pos, const Lauflaengenziel& z, Zeilenfortschritt& fs) {
     r.seek(std::min(std::size_t(pos), r.size()));
     SInt64 zeile = 0, x = 0;
@@ -352,9 +360,12 @@ bool Lauflaengendekodieren(ByteReader r, SInt32& pos, const Lauflaengenziel& z, 
     fs.Zeile(0);
     bool ende = false;  // the end-of-bitmap code was read
     bool abgeschnitten = false;  // a code was cut off by the end of the data
+    bool unmoeglich = false;     // a code that leaves the picture
+    const SInt64 bildbreite = z.Bildbreite();
     while (zeile < z.hoehe && r.remaining() >= 2) {
         const UInt8 n = r.u8(), c = r.u8();
         if (n > 0) {
+            if (x + n > bildbreite) unmoeglich = true;
             for (SInt64 i = 0; i < n && x + i < xgrenze; ++i) {
                 const UInt8 wert = z.nibbles ? UInt8(i % 2 == 0 ? c >> 4 : c & 0x0F) : c;
                 z.Setzen(zeile, x + i, wert);
@@ -368,6 +379,7 @@ bool Lauflaengendekodieren(ByteReader r, SInt32& pos, const Lauflaengenziel& z, 
             fs.Zeile(zeile);
         } else if (c == 1) {  // end of bitmap
             ende = true;
+            if (zeile < z.hoehe - 1 || (zeile == z.hoehe - 1 && x == 0)) unmoeglich = true;
             break;
         } else if (c == 2) {  // delta
             if (r.remaining() < 2) {
@@ -375,12 +387,15 @@ bool Lauflaengendekodieren(ByteReader r, SInt32& pos, const Lauflaengenziel& z, 
                 abgeschnitten = true;
                 break;
             }
-            vor(r.u8());
-            zeile = std::min<SInt64>(zeile + r.u8(), z.hoehe);
+            const UInt8 dx = r.u8(), dy = r.u8();
+            if (x + dx > bildbreite || zeile + dy >= z.hoehe) unmoeglich = true;
+            vor(dx);
+            zeile = std::min<SInt64>(zeile + dy, z.hoehe);
         } else {  // literal block of c pixels, padded to an even number of bytes
             const SInt64 bytes = z.nibbles ? (SInt64(c) + 1) / 2 : c;
             const std::span<const UInt8> block = r.peek(std::min<std::size_t>(std::size_t(bytes), r.remaining()));
             const SInt64 da = SInt64(block.size());
+            if (x + c > bildbreite) unmoeglich = true;
             for (SInt64 i = 0; i < c && x + i < xgrenze; ++i) {
                 const SInt64 b = z.nibbles ? i / 2 : i;
                 if (b >= da) break;
@@ -393,13 +408,13 @@ bool Lauflaengendekodieren(ByteReader r, SInt32& pos, const Lauflaengenziel& z, 
         }
     }
     pos = SInt32(r.position());
-    return ende || (zeile >= z.hoehe && !abgeschnitten);
+    return !unmoeglich && (ende || (zeile >= z.hoehe && !abgeschnitten));
 }
 
 // False when the data ends before the picture does (see Lauflaengendekodieren).
 bool Lauflaenge(Bildrec* bild, const char* puffer, SInt32& pos, Ptr pixeldaten, SInt32 datenende, SInt32 byteanzahl,
                 SInt32 zeilenbytes, SInt32 hoehe, bool obenzuerst, bool nibbles, bool quiet,
-                Prozentdialogrec* prozent) {
+                Prozentdialogrec* prozent, SInt64 breite = 0) {
     if (!pixeldaten || byteanzahl < 0 || zeilenbytes <= 0 || hoehe <= 0) return false;
     std::memset(pixeldaten, 0, std::size_t(byteanzahl));
     // Only the rows the pixel data holds are written.
@@ -407,7 +422,7 @@ bool Lauflaenge(Bildrec* bild, const char* puffer, SInt32& pos, Ptr pixeldaten, 
     Zeilenfortschritt fs(prozent, !quiet, zeilen);
     bool vollstaendig = false;
     if (puffer && pos >= 0 && zeilen > 0) {
-        const Lauflaengenziel z{reinterpret_cast<UInt8*>(pixeldaten), zeilenbytes, zeilen, obenzuerst, nibbles};
+        const Lauflaengenziel z{reinterpret_cast<UInt8*>(pixeldaten), zeilenbytes, zeilen, obenzuerst, nibbles, breite};
         vollstaendig =
             Lauflaengendekodieren(ByteReader(puffer, datenende > 0 ? std::size_t(datenende) : 0), pos, z, fs);
     }
@@ -728,6 +743,14 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         }
         tabellenende = tabelle + SInt64(n) * eintrag;
     }
+
+    // Header fields that claim more than the file holds: a file size beyond
+    // the end (the file was cut short), or more colour-table entries than
+    // there are bytes behind the header. The picture is read as far as it
+    // goes, and the file is said to be damaged.
+    bool beschaedigt = false;
+    if (basis == 0 && SInt64(f.Bei(2).u32le()) > laenge) beschaedigt = true;
+    if (kopfgroesse != 12 && SInt64(farbenbenutzt) * 4 > laenge - tabelle) beschaedigt = true;
     const bool vertauscht = Bwpalettetestenundkorrigieren(tiefe, bild->Bildpalette);
 
     // A size the file cannot hold is damage, not a picture: the pixel data
@@ -795,6 +818,14 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     bool vollstaendig = true;
     bool lauflaengevollstaendig = true;
     Bitfeld felder[4];
+    // Bit-field masks the file states for 16 or 32 bits must each be one run
+    // of bits inside the pixel, none overlapping: any other masks are damage
+    // (the rows are read in the fixed layout of the depth, and the file is
+    // said to be damaged). Masks that are all zero state nothing.
+    if (kompression == kBitfelder && dateimaskenda && (bpp == 16 || bpp == 15 || bpp == 32) &&
+        (dateimasken[0] | dateimasken[1] | dateimasken[2] | dateimasken[3]) != 0 &&
+        !Bitfelder(dateimasken, felder, bpp == 32 ? 32 : 16))
+        beschaedigt = true;
     const bool automatisch = pv::prefs::Settings().Openbmp1516bit == 0;
     if ((bpp == 16 || bpp == 15) && kompression == kBitfelder && dateimaskenda && automatisch &&
         Bitfelder(dateimasken, felder, 16)) {
@@ -841,7 +872,7 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         SInt32 pos = SInt32(std::min<SInt64>(datenoffset, laenge));
         const SInt32 byteanzahl = SInt32(std::min<Size>(PrvGetGWorldByteCount(bild->Bildgworld), 0x7FFFFFFF));
         lauflaengevollstaendig = Lauflaenge(bild, puffer, pos, reinterpret_cast<Ptr>(ziel.basis), laenge, byteanzahl, ziel.zeilenbytes, h,
-                   obenzuerst, tiefe == 4, quiet, prozent);
+                   obenzuerst, tiefe == 4, quiet, prozent, Bpsbestimmen(tiefe, b) * (tiefe == 4 ? 2 : 1));
     } else if (tiefe <= 8) {
         // A data offset inside the colour table is moved behind it.
         datenoffset = std::max(datenoffset, tabellenende);
@@ -881,6 +912,7 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                            true);
     Zaehler_stoppen(bild);
     if (!vollstaendig) ALRTOK(kMeldungzeilenfehlen, dateiname, Str255(), modus);
-    if (!lauflaengevollstaendig) ALRTOK(kMeldungteilweise, dateiname, Str255(), modus);
+    if (vollstaendig && (!lauflaengevollstaendig || beschaedigt))
+        ALRTOK(kMeldungteilweise, dateiname, Str255(), modus);
     return true;
 }
