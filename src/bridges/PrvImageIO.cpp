@@ -218,7 +218,6 @@ struct ExrPart {
     bool hasTiles = false;
     UInt32 tileWidth = 0, tileHeight = 0;
     UInt8 tileModes = 0;  // level mode in the low four bits, rounding above
-    SInt64 chunkCount = -1;  // as the file states it, -1 when it does not
 };
 
 // What the walk found: whether every attribute lies within the file, and
@@ -328,8 +327,6 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
                 const std::span<const UInt8> kind = value.span();
                 const std::string kindName(kind.begin(), kind.end());
                 part.tiled = kindName == "tiledimage" || kindName == "deeptile";
-            } else if (name == "chunkCount" && type == "int") {
-                part.chunkCount = value.s32();
             }
         }
         found.parts.push_back(part);
@@ -399,14 +396,12 @@ bool ExrTileCount(const ExrPart& part, UInt64 width, UInt64 height, UInt64& tile
 //   memory the pixel ceiling stands for (one byte a pixel), so opening a
 //   part keeps within about half of it. A multi-layer file of a few thousand
 //   pixels across with tens of channels needs a few tens of MB;
-// - the offset table, eight bytes a tile over all levels for a tiled part
-//   (a chunk count the file states is taken as it is). A table larger than
-//   the file cannot be real: the file is damaged. A real one may take a
-//   thirty-second of that memory, 16 by 16 pixels a tile at the ceiling.
+// - the offset table, eight bytes a tile over all levels for a tiled part.
+//   A table larger than the file cannot be real: the file is damaged. A
+//   real one may take a 32nd of that memory (16 by 16 pixels a tile at the
+//   ceiling): past that the file is too large.
 Decoded ExrPartBuffers(const ExrPart& part, UInt64 width, UInt64 height, std::size_t length) {
     const UInt64 memory = UInt64(std::max<SInt64>(pv::graphics::MaxImagePixels(), 0));
-    if (part.chunkCount < -1 || ExrProduct(UInt64(std::max<SInt64>(part.chunkCount, 0)), 8) > length)
-        return Decoded::undecodable;
     const UInt64 lineBytes = ExrProduct(width, part.pixelBytes);
     UInt64 blockBytes = ExrProduct(lineBytes, part.blockLines);
     if (part.tiled && part.hasTiles) {
