@@ -204,27 +204,62 @@ Decoded ExrSize(Imf::RgbaInputFile& file, SInt32& width, SInt32& height) {
     return ExrWindowSize(file.dataWindow(), width, height);
 }
 
-// What the walk over an OpenEXR file's headers found: whether every
-// attribute lies within the file, and each header's data window. The
-// library starts each header it reads from a default one, whose window is
-// 64 by 64 pixels, and keeps that window where the file states none.
+// What the walk over an OpenEXR file's headers tells of one part: its data
+// window, the bytes of one of its pixels over all its channels, the scan
+// lines its compression takes at once, and, for a tiled part, its tile
+// description. The library starts each header it reads from a default one,
+// whose window is 64 by 64 pixels and whose compression is ZIP, and keeps
+// those where the file states none.
+struct ExrPart {
+    Imath::Box2i window{Imath::V2i(0, 0), Imath::V2i(63, 63)};
+    UInt64 pixelBytes = 0;
+    UInt32 blockLines = 16;
+    bool tiled = false;
+    bool hasTiles = false;
+    UInt32 tileWidth = 0, tileHeight = 0;
+    UInt8 tileModes = 0;  // level mode in the low four bits, rounding above
+};
+
+// What the walk found: whether every attribute lies within the file, and
+// each part's header.
 struct ExrHeaders {
     bool fit = false;
-    std::vector<Imath::Box2i> windows;
+    std::vector<ExrPart> parts;
 };
 
 // Whether a channel list's entries and its ending empty name fill the size
 // the file states for it, no more and no less. The library reads the list
 // up to that empty name, whatever the stated size: a list that ends
 // elsewhere would make it read the following attributes out of step, and
-// take any four bytes there for the size of a value it allocates.
-bool ExrChannelListFills(ByteReader list) {
+// take any four bytes there for the size of a value it allocates. `bytes`:
+// the bytes of one pixel over all the channels (a repeated name counted
+// each time).
+bool ExrChannelListFills(ByteReader list, UInt64& bytes) {
+    list.setLittleEndian(true);
+    bytes = 0;
     for (;;) {
         std::size_t n = 0;
         while (list.ok() && list.u8() != 0) ++n;
         if (!list.ok() || n > 255) return false;
         if (n == 0) return list.atEnd();
-        list.skip(16);  // type, linearity, three reserved bytes, sampling
+        const UInt32 type = list.u32();  // 0 unsigned int, 1 half, 2 float
+        bytes += type == 1 ? 2 : 4;
+        list.skip(12);  // linearity, three reserved bytes, sampling
+    }
+}
+
+// The scan lines one block of a compression holds; the library's line
+// buffers and its compressors are sized for a whole block.
+UInt32 ExrBlockLines(UInt8 compression) {
+    switch (compression) {
+        case 3: return 16;   // ZIP
+        case 4: return 32;   // PIZ
+        case 5: return 16;   // PXR24
+        case 6: return 32;   // B44
+        case 7: return 32;   // B44A
+        case 8: return 32;   // DWAA
+        case 9: return 256;  // DWAB
+        default: return 1;   // none, RLE, ZIPS, and those the library refuses
     }
 }
 
@@ -235,7 +270,8 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
     ExrHeaders found;
     ByteReader r(data, length);
     r.skip(4);
-    const bool multipart = (r.u32le() & 0x1000) != 0;
+    const UInt32 flags = r.u32le();
+    const bool multipart = (flags & 0x1000) != 0;
     // A name or type: at most 255 characters and its ending zero; false when
     // it does not end within the file. `empty`: the text has no characters.
     auto text = [&r](bool& empty, std::string* into) {
@@ -259,7 +295,8 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
         {"int", 4}, {"compression", 1}, {"lineOrder", 1}, {"envmap", 1}, {"deepImageState", 1},
         {"rational", 8}, {"timecode", 8}, {"keycode", 28}, {"chromaticities", 32}, {"tiledesc", 9}};
     for (;;) {
-        Imath::Box2i window(Imath::V2i(0, 0), Imath::V2i(63, 63));
+        ExrPart part;
+        part.tiled = !multipart && (flags & 0x200) != 0;
         for (;;) {
             bool empty = false;
             std::string name;
@@ -271,19 +308,28 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
             if (!r.ok() || size > r.remaining()) return found;
             const auto fixed = kFixedSizes.find(type);
             if (fixed != kFixedSizes.end() && fixed->second != size) return found;
-            if (type == "chlist" && !ExrChannelListFills(r.at(r.position()).sub(size))) return found;
+            ByteReader value = r.sub(size);  // the library keeps the last of repeated ones
+            value.setLittleEndian(true);
+            if (type == "chlist" && !ExrChannelListFills(value, part.pixelBytes)) return found;
             if (name == "dataWindow" && type == "box2i") {
-                ByteReader box = r.sub(size);
-                box.setLittleEndian(true);
-                window.min.x = box.s32();
-                window.min.y = box.s32();
-                window.max.x = box.s32();
-                window.max.y = box.s32();  // the library keeps the last of repeated ones
-            } else {
-                r.skip(size);
+                part.window.min.x = value.s32();
+                part.window.min.y = value.s32();
+                part.window.max.x = value.s32();
+                part.window.max.y = value.s32();
+            } else if (name == "compression" && type == "compression") {
+                part.blockLines = ExrBlockLines(value.u8());
+            } else if (name == "tiles" && type == "tiledesc") {
+                part.hasTiles = true;
+                part.tileWidth = value.u32();
+                part.tileHeight = value.u32();
+                part.tileModes = value.u8();
+            } else if (name == "type" && type == "string" && multipart) {
+                const std::span<const UInt8> kind = value.span();
+                const std::string kindName(kind.begin(), kind.end());
+                part.tiled = kindName == "tiledimage" || kindName == "deeptile";
             }
         }
-        found.windows.push_back(window);
+        found.parts.push_back(part);
         if (!multipart) {
             found.fit = r.ok();
             return found;
@@ -296,20 +342,96 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
     }
 }
 
+// a x b, or the largest value where that does not fit.
+UInt64 ExrProduct(UInt64 a, UInt64 b) {
+    UInt64 p = 0;
+    return __builtin_mul_overflow(a, b, &p) ? ~UInt64(0) : p;
+}
+
+// The library's count of levels along a side of `size` pixels (the
+// logarithm rounded as the tile description says, plus one), and a level's
+// side.
+int ExrLevels(UInt64 size, bool roundUp) {
+    int log = 0;
+    while ((UInt64(2) << log) <= size) ++log;
+    if (roundUp && (UInt64(1) << log) < size) ++log;
+    return log + 1;
+}
+UInt64 ExrLevelSide(UInt64 size, int level, bool roundUp) {
+    const UInt64 side = roundUp ? (size + (UInt64(1) << level) - 1) >> level : size >> level;
+    return std::max<UInt64>(side, 1);
+}
+
+// The tiles of a tiled part over all its levels, as the library counts them
+// for the part's offset table; false for a tile description it refuses.
+bool ExrTileCount(const ExrPart& part, UInt64 width, UInt64 height, UInt64& tiles) {
+    tiles = 0;
+    const UInt32 tw = part.tileWidth, th = part.tileHeight;
+    const UInt8 mode = part.tileModes & 0x0F, rounding = part.tileModes >> 4;
+    if (tw == 0 || th == 0 || tw > 0x7FFFFFFF || th > 0x7FFFFFFF || mode > 2 || rounding > 1) return false;
+    if (width == 0 || height == 0) return true;
+    const bool up = rounding == 1;
+    auto across = [](UInt64 side, UInt32 tile) { return (side + tile - 1) / tile; };
+    if (mode == 0) {  // one level
+        tiles = across(width, tw) * across(height, th);
+    } else if (mode == 1) {  // mipmap: levels shrinking along both sides at once
+        for (int l = 0, n = ExrLevels(std::max(width, height), up); l < n; ++l)
+            tiles += across(ExrLevelSide(width, l, up), tw) * across(ExrLevelSide(height, l, up), th);
+    } else {  // ripmap: every pair of a level across and a level down
+        UInt64 columns = 0, rows = 0;
+        for (int l = 0, n = ExrLevels(width, up); l < n; ++l) columns += across(ExrLevelSide(width, l, up), tw);
+        for (int l = 0, n = ExrLevels(height, up); l < n; ++l) rows += across(ExrLevelSide(height, l, up), th);
+        tiles = columns * rows;
+    }
+    return true;
+}
+
+// Beyond the data window, what a part makes the library allocate as the
+// file opens, before any pixel is read:
+// - two buffers of a block of scan lines (a tile for a tiled part; the
+//   block's lines for a scan-line part, up to 256 with DWAB), each with a
+//   compressor that keeps about as much again, and for a tiled part a row
+//   of tiles across the window. The bytes of a line grow with the channels,
+//   which the pixel limits do not see: a block may take an eighth of the
+//   memory the pixel ceiling stands for (one byte a pixel), so opening a
+//   part keeps within about half of it. A multi-layer file of a few thousand
+//   pixels across with tens of channels needs a few tens of MB;
+// - the offset table, eight bytes a tile over all levels for a tiled part.
+//   A table larger than the file cannot be real: the file is damaged. A
+//   real one may take a 32nd of that memory (16 by 16 pixels a tile at the
+//   ceiling): past that the file is too large.
+Decoded ExrPartBuffers(const ExrPart& part, UInt64 width, UInt64 height, std::size_t length) {
+    const UInt64 memory = UInt64(std::max<SInt64>(pv::graphics::MaxImagePixels(), 0));
+    const UInt64 lineBytes = ExrProduct(width, part.pixelBytes);
+    UInt64 blockBytes = ExrProduct(lineBytes, part.blockLines);
+    if (part.tiled && part.hasTiles) {
+        UInt64 tiles = 0;
+        if (!ExrTileCount(part, width, height, tiles)) return Decoded::undecodable;
+        if (ExrProduct(tiles, 8) > length) return Decoded::undecodable;
+        if (tiles > memory / 256) return Decoded::tooLarge;
+        blockBytes = std::max(ExrProduct(ExrProduct(part.tileWidth, part.tileHeight), part.pixelBytes),
+                              ExrProduct(lineBytes, part.tileHeight));
+    }
+    return blockBytes <= memory / 8 ? Decoded::ok : Decoded::tooLarge;
+}
+
 // The size of the file's first part, which is the one shown, with its
-// headers walked and every part's data window checked against the limits
-// before the library opens the file: as it opens it, the library sizes its
-// line buffers from the shown part's window and the offset tables of every
-// part from each one's window, so a few hundred bytes stating a huge window
-// would have it allocate and clear gigabytes. A file any of whose parts
-// stands past the limits is too large, its size that of the first part.
+// headers walked and every part checked against the limits before the
+// library opens the file: as it opens it, the library sizes its line
+// buffers from the shown part's window and channels and the offset tables
+// of every part from each one's window and tiles, so a few hundred bytes
+// stating a huge window, hundreds of channels or tiny tiles would have it
+// allocate and clear gigabytes. A file any of whose parts stands past the
+// limits is too large, its size that of the first part; one whose offset
+// tables could not fit in it is damaged.
 Decoded ExrCheckedSize(const UInt8* data, std::size_t length, SInt32& width, SInt32& height) {
     const ExrHeaders headers = ExrHeadersOf(data, length);
-    if (!headers.fit || headers.windows.empty()) return Decoded::undecodable;
+    if (!headers.fit || headers.parts.empty()) return Decoded::undecodable;
     Decoded result = Decoded::ok;
-    for (std::size_t part = 0; part < headers.windows.size(); ++part) {
+    for (std::size_t part = 0; part < headers.parts.size(); ++part) {
         SInt32 w = 0, h = 0;
-        const Decoded size = ExrWindowSize(headers.windows[part], w, h);
+        Decoded size = ExrWindowSize(headers.parts[part].window, w, h);
+        if (size == Decoded::ok) size = ExrPartBuffers(headers.parts[part], UInt64(w), UInt64(h), length);
         if (size == Decoded::undecodable) return size;
         if (part == 0) {
             width = w;

@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfOutputFile.h>
 #include <ImfRgbaFile.h>
+#include <ImfTiledOutputFile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -370,4 +376,136 @@ TEST(ImportedReaders, OpenExrWindowsBeyondTheLimitsAreRefusedBeforeTheLibraryOpe
     }
 }
 
+// An OpenEXR file of `width` x `height` pixels, all zero, with `channels`
+// channels (R, G, B, A, then layers; `type` for all), scan lines or tiles
+// of `tileWidth` x `tileHeight` (0: scan lines) in `levels`.
+Bytes MakeExrChannels(const pvtest::TempDir& dir, int width, int height, int channels, Imf::PixelType type,
+                      Imf::Compression compression, int tileWidth = 0, int tileHeight = 0,
+                      Imf::LevelMode levels = Imf::ONE_LEVEL) {
+    const std::string exr = dir.String() + "/layers.exr";
+    Imf::Header header(width, height);
+    header.compression() = compression;
+    static const char* const kRgba[] = {"R", "G", "B", "A"};
+    for (int c = 0; c < channels; ++c)
+        header.channels().insert(c < 4 ? std::string(kRgba[c]) : "layer" + std::to_string(c) + ".Y",
+                                 Imf::Channel(type));
+    if (tileWidth == 0) {
+        Imf::OutputFile out(exr.c_str(), header);
+        out.setFrameBuffer(Imf::FrameBuffer());  // every channel zero
+        out.writePixels(height);
+    } else {
+        header.setTileDescription(Imf::TileDescription(tileWidth, tileHeight, levels));
+        Imf::TiledOutputFile out(exr.c_str(), header);
+        out.setFrameBuffer(Imf::FrameBuffer());
+        for (int ly = 0; ly < out.numYLevels(); ++ly)
+            for (int lx = 0; lx < out.numXLevels(); ++lx) {
+                if (levels != Imf::RIPMAP_LEVELS && lx != ly) continue;
+                out.writeTiles(0, out.numXTiles(lx) - 1, 0, out.numYTiles(ly) - 1, lx, ly);
+            }
+    }
+    return pvtool::Lesen(exr);
+}
+
+// Besides its window, a part's channels and tiles size what the library
+// allocates as it opens the file: two blocks of scan lines (or tiles) with
+// their compressors, growing with the channels, and the offset table of
+// every tile over all levels. A few hundred bytes stating hundreds of
+// channels over the widest side, or tiny tiles over a large window, are
+// refused before the library sees them, and at once (the library would
+// allocate gigabytes, which the sanitizer tree takes seconds to clear):
+// blocks past the memory make the file too large, a table that cannot fit
+// in the file makes it damaged, a real table past the memory too large.
+// Files with tens of channels a few thousand pixels across, or tiny tiles
+// over a small image, still open.
+TEST(ImportedReaders, OpenExrChannelsAndTilesBeyondTheLimitsAreRefusedBeforeTheLibraryOpensThem) {
+    pvtest::TempDir dir;
+    enum class Expect { opens, tooLarge, damaged };
+    struct Fall {
+        const char* name;
+        int width, height, channels;
+        Imf::PixelType type;
+        Imf::Compression compression;
+        int tileWidth, tileHeight;
+        Imf::LevelMode levels;
+        SInt32 maxX, maxY;   // the window stated instead, -1: as written
+        SInt64 ceiling;      // pixel ceiling to set, 0: as it is
+        Expect expect;
+    };
+    const SInt32 side = kPrvMaxGWorldSide - 1;
+    for (const Fall& f : {
+             Fall{"400 channels across the widest side", 16, 9, 400, Imf::FLOAT, Imf::ZIP_COMPRESSION, 0, 0,
+                  Imf::ONE_LEVEL, side, 0, 0, Expect::tooLarge},
+             Fall{"600 channels, uncompressed", 16, 9, 600, Imf::FLOAT, Imf::NO_COMPRESSION, 0, 0, Imf::ONE_LEVEL,
+                  side, 0, 0, Expect::tooLarge},
+             Fall{"40 channels in 256-line blocks", 16, 9, 40, Imf::HALF, Imf::DWAB_COMPRESSION, 0, 0,
+                  Imf::ONE_LEVEL, side, 0, 0, Expect::tooLarge},
+             Fall{"300 channels in a tiled part", 16, 9, 300, Imf::FLOAT, Imf::ZIP_COMPRESSION, 4096, 16,
+                  Imf::ONE_LEVEL, side, 0, 0, Expect::tooLarge},
+             Fall{"1 by 1 tiles over the largest window", 16, 9, 4, Imf::HALF, Imf::ZIP_COMPRESSION, 1, 1,
+                  Imf::ONE_LEVEL, side, 2071, 0, Expect::damaged},
+             Fall{"1 by 1 tiles, mipmapped", 16, 9, 4, Imf::HALF, Imf::ZIP_COMPRESSION, 1, 1, Imf::MIPMAP_LEVELS,
+                  8191, 8191, 0, Expect::damaged},
+             Fall{"2 by 2 tiles, ripmapped", 16, 9, 4, Imf::HALF, Imf::ZIP_COMPRESSION, 2, 2, Imf::RIPMAP_LEVELS,
+                  4095, 4095, 0, Expect::damaged},
+             Fall{"a real table past the memory", 32, 16, 4, Imf::HALF, Imf::ZIP_COMPRESSION, 1, 1,
+                  Imf::ONE_LEVEL, -1, -1, 1 << 16, Expect::tooLarge},
+             Fall{"tens of channels a few thousand pixels across", 3000, 4, 40, Imf::HALF, Imf::PIZ_COMPRESSION, 0,
+                  0, Imf::ONE_LEVEL, -1, -1, 0, Expect::opens},
+             Fall{"tens of channels in 256-line blocks", 3000, 4, 40, Imf::HALF, Imf::DWAB_COMPRESSION, 0, 0,
+                  Imf::ONE_LEVEL, -1, -1, 0, Expect::opens},
+             Fall{"tens of channels in tiles", 3000, 4, 40, Imf::FLOAT, Imf::ZIP_COMPRESSION, 64, 64,
+                  Imf::ONE_LEVEL, -1, -1, 0, Expect::opens},
+             Fall{"1 by 1 tiles over a small image", 32, 16, 4, Imf::HALF, Imf::ZIP_COMPRESSION, 1, 1,
+                  Imf::ONE_LEVEL, -1, -1, 0, Expect::opens},
+             Fall{"1 by 1 tiles, mipmapped, over a small image", 32, 16, 4, Imf::HALF, Imf::ZIP_COMPRESSION, 1, 1,
+                  Imf::MIPMAP_LEVELS, -1, -1, 0, Expect::opens}}) {
+        SCOPED_TRACE(f.name);
+        Bytes file = MakeExrChannels(dir, f.width, f.height, f.channels, f.type, f.compression, f.tileWidth,
+                                     f.tileHeight, f.levels);
+        if (f.maxX >= 0) SetExrWindow(file, 0, 0, 0, f.maxX, f.maxY);
+        const SInt32 width = f.maxX >= 0 ? f.maxX + 1 : f.width;
+        const SInt64 old = f.ceiling ? pv::graphics::SetMaxImagePixels(f.ceiling) : -1;
+        const auto start = std::chrono::steady_clock::now();
+        GWorldPtr gw = nullptr;
+        SInt16 depth = 0;
+        SInt32 w = -1, h = -1;
+        const OSErr imported = PrvImportImageData(file.data(), file.size(), &gw, &depth, &w, &h);
+        const auto took = std::chrono::steady_clock::now() - start;
+        const OSErr sized = PrvGetImageDataSize(file.data(), file.size(), &w, &h);
+        Messages m;
+        bool ok = false;
+        {
+            Read r(file, Reader::exr, "layers");
+            ok = r.ok;
+            if (ok) EXPECT_EQ(r.bild->Bildbreite, width);
+        }
+        if (old >= 0) pv::graphics::SetMaxImagePixels(old);
+        if (gw) PrvDisposeGWorld(&gw);
+        switch (f.expect) {
+            case Expect::opens:
+                EXPECT_EQ(imported, noErr);
+                EXPECT_TRUE(ok) << m.Text();
+                break;
+            case Expect::tooLarge:
+                EXPECT_EQ(imported, memFullErr);
+                EXPECT_EQ(sized, noErr);  // the size is still told
+                EXPECT_EQ(w, width);
+                EXPECT_FALSE(ok);
+                EXPECT_FALSE(m.Text().empty());
+                EXPECT_NE(m.Text(), Message(601, "layers"));
+                break;
+            case Expect::damaged:
+                EXPECT_NE(imported, noErr);
+                EXPECT_NE(imported, memFullErr);
+                EXPECT_NE(sized, noErr);
+                EXPECT_FALSE(ok);
+                EXPECT_EQ(m.Text(), Message(601, "layers"));
+                break;
+        }
+        if (f.expect != Expect::opens)
+            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 500) << "not refused at once";
+    }
+}
+
 }  // namespace
+
