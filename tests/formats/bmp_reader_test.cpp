@@ -884,22 +884,17 @@ TEST_F(BmpReader, DamagedPixelDataIsRefusedOrReported) {
     // 4 x 3 pixels at 24, 16 and 32 bits; 8 bits run-length encoded.
     Kopf k24;
     const Bytes voll24 = Bmpdatei(k24, {}, muster(12 * 3));
-    Kopf k16 = k24;
-    k16.bpp = 16;
-    k16.kompression = 3;
-    auto sechzehn = [&](UInt32 r, UInt32 g, UInt32 b) {
+    // A bit-field file of 4 x 3 pixels at `bpp` bits with the three masks.
+    auto maskiert = [&](int bpp, UInt32 r, UInt32 g, UInt32 b) {
+        Kopf k = k24;
+        k.bpp = bpp;
+        k.kompression = 3;
         Bytes m(12, 0);
         Setze32(m, 0, r), Setze32(m, 4, g), Setze32(m, 8, b);
-        return Bmpdatei(k16, m, muster(8 * 3));
+        return Bmpdatei(k, m, muster(std::size_t(bpp / 2) * 3));
     };
-    Kopf k32 = k24;
-    k32.bpp = 32;
-    k32.kompression = 3;
-    auto zweiunddreissig = [&](UInt32 r, UInt32 g, UInt32 b) {
-        Bytes m(12, 0);
-        Setze32(m, 0, r), Setze32(m, 4, g), Setze32(m, 8, b);
-        return Bmpdatei(k32, m, muster(16 * 3));
-    };
+    auto sechzehn = [&](UInt32 r, UInt32 g, UInt32 b) { return maskiert(16, r, g, b); };
+    auto zweiunddreissig = [&](UInt32 r, UInt32 g, UInt32 b) { return maskiert(32, r, g, b); };
     Kopf k8 = k24;
     k8.bpp = 8;
     k8.kompression = 1;
