@@ -365,8 +365,17 @@ TEST_F(PsdWriter, GimpReadsWhatWeWrite) {
     }
     befehl.push_back("-b");
     befehl.push_back("(gimp-quit 0)");
-    std::string meldungen;
-    pvtool::Ausfuehren(befehl, &meldungen);
+    // GIMP's answer depends only on the files it reads: cached like the
+    // other judges' (tests/support/judge_cache.h).
+    pvtest::ProcessOptions optionen;
+    optionen.out = pvtest::Stream::Capture();
+    optionen.err = pvtest::Stream::Null();
+    for (const auto& fall : faelle) {
+        optionen.judgeInputs.push_back(Pfad(fall.first + ".psd"));
+        optionen.judgeOutputs.push_back(Pfad(fall.first + ".png"));
+    }
+    optionen.judgeScratch.push_back(box_.Path("work"));
+    const std::string meldungen = pvtest::RunProcess(befehl, optionen).out;
     for (const auto& [name, erwartet] : faelle) {
         SCOPED_TRACE(name);
         pvtest::Rgbabild gimp;

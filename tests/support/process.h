@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/judge_cache.h"
+
 extern char** environ;
 
 namespace pvtest {
@@ -45,6 +47,12 @@ struct ProcessOptions {
     bool searchPath = false;
     // Further descriptors handed to the program: {parent's fd, child's fd}.
     std::vector<std::pair<int, int>> descriptors;
+    // For a program that is not one of the judges cached anyway
+    // (support/judge_cache.h): the files it reads and writes, whose names
+    // may stand inside its arguments, and folders whose names stand there
+    // but whose contents do not change its answer. RunProcess then caches
+    // its answer like a judge's.
+    std::vector<std::string> judgeInputs, judgeOutputs, judgeScratch;
 };
 
 struct ProcessResult {
@@ -156,10 +164,8 @@ inline void Drain(Spawned& s, std::string& out, std::string& err) {
         if (*fd >= 0) close(*fd), *fd = -1;
 }
 
-}  // namespace detail
-
-// Runs the program and waits for it to end.
-inline ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
+// Runs the program and waits for it to end, without the judge cache.
+inline ProcessResult RunProcessUncached(const std::vector<std::string>& args, const ProcessOptions& options) {
     ProcessResult result;
     detail::Spawned s = detail::Spawn(args, options);
     if (s.pid < 0) return result;
@@ -171,6 +177,48 @@ inline ProcessResult RunProcess(const std::vector<std::string>& args, const Proc
     result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return result;
+}
+
+// Hands a stream's text where the caller asked for it.
+inline void Deliver(const Stream& s, int fd, std::string& text) {
+    if (s.kind == Stream::kFile) {
+        judge::WriteAll(s.path, text);
+    } else if (s.kind == Stream::kInherit) {
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n <= 0 && errno != EINTR) break;
+            if (n > 0) done += std::size_t(n);
+        }
+    }
+    if (s.kind != Stream::kCapture) text.clear();
+}
+
+}  // namespace detail
+
+// Runs the program and waits for it to end. The outside judges' answers
+// come from their cache when it is on (support/judge_cache.h).
+inline ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
+    if (options.descriptors.empty()) {
+        judge::Call call(args, options.environment, options.in.kind == Stream::kFile ? options.in.path : std::string(),
+                         options.in.kind == Stream::kInherit, options.judgeInputs, options.judgeOutputs,
+                         options.judgeScratch);
+        if (call.Usable()) {
+            ProcessResult result;
+            if (call.Answer(result.status, result.out, result.err)) {
+                result.started = true;
+            } else {
+                ProcessOptions captured = options;
+                captured.out = Stream::Capture();
+                captured.err = Stream::Capture();
+                result = detail::RunProcessUncached(args, captured);
+                if (result.started) call.Store(result.status, result.out, result.err);
+            }
+            detail::Deliver(options.out, 1, result.out);
+            detail::Deliver(options.err, 2, result.err);
+            return result;
+        }
+    }
+    return detail::RunProcessUncached(args, options);
 }
 
 // Starts the program and returns its process id (-1 when it could not be
