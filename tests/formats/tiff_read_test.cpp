@@ -151,6 +151,10 @@ struct Fall {
     Art art;
     int toleranz;
     int seite = 0;
+    // Compared with the samples as stored: the file rewritten uncompressed
+    // by tiffcp (ImageMagick and tifftopnm read JPEG data through libtiff's
+    // RGBA interface, which multiplies unassociated alpha into the colour).
+    bool gespeichert = false;
 };
 
 // A base file made by ImageMagick, then one libtiff rewrite per layout.
@@ -194,6 +198,22 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         {"rgb tiles big-endian", {rgb, cp({"-B", "-t", "-w", "16", "-l", "16", "-c", "lzw"}, "rgb.tif")}, Art::rgb, 0},
         {"rgb jpeg", {rgb, cp({"-c", "jpeg", "-r", "16"}, "rgb.tif")}, Art::rgb, 3},
         {"rgb jpeg tiles", {rgb, cp({"-t", "-w", "16", "-l", "16", "-c", "jpeg"}, "rgb.tif")}, Art::rgb, 3},
+        // JPEG of RGB samples as they are ("jpeg:r"): chunky, planar (one
+        // single-component stream per plane), with alpha as a fourth
+        // component or a fourth plane, in strips and tiles.
+        {"rgb jpeg raw", {rgb, cp({"-c", "jpeg:r", "-r", "8"}, "rgb.tif")}, Art::rgb, 3},
+        {"rgb jpeg planar", {rgb, cp({"-p", "separate", "-c", "jpeg:r", "-r", "8"}, "rgb.tif")}, Art::rgb, 3},
+        {"rgb jpeg planar one strip", {rgb, cp({"-p", "separate", "-c", "jpeg:r"}, "rgb.tif")}, Art::rgb, 3},
+        {"rgb jpeg planar tiles",
+         {rgb, cp({"-t", "-w", "16", "-l", "16", "-p", "separate", "-c", "jpeg:r"}, "rgb.tif")}, Art::rgb, 3},
+        {"rgba jpeg", {rgba, cp({"-c", "jpeg:r", "-r", "8"}, "rgba.tif")}, Art::rgba, 3, 0, true},
+        {"rgba jpeg planar", {rgba, cp({"-p", "separate", "-c", "jpeg:r", "-r", "8"}, "rgba.tif")}, Art::rgba, 3, 0,
+         true},
+        {"rgba jpeg tiles", {rgba, cp({"-t", "-w", "16", "-l", "16", "-c", "jpeg:r"}, "rgba.tif")}, Art::rgba, 3, 0,
+         true},
+        {"rgba jpeg planar tiles",
+         {rgba, cp({"-t", "-w", "16", "-l", "16", "-p", "separate", "-c", "jpeg:r"}, "rgba.tif")}, Art::rgba, 3, 0,
+         true},
         {"rgb jpeg imagemagick",
          {{"convert", "@farbe.ppm", "-depth", "8", "-compress", "JPEG", "@out.tif"}},
          Art::rgb, 3},
@@ -244,7 +264,15 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         for (const auto& b : f.befehle) gemacht = gemacht && Machen(b);
         ASSERT_TRUE(gemacht);
         const fs::path datei = Pfad("out.tif");
-        const Bytes referenz = Referenz(datei, f.seite, f.art, ordner);
+        if (f.gespeichert) {
+            ASSERT_TRUE(Machen({"tiffcp", "-c", "none", "@out.tif", "@gespeichert.tif"}));
+            // The alpha samples read alike both ways.
+            const Bytes ueber = Referenz(datei, f.seite, Art::rgba, ordner);
+            const Bytes gespeichert = Referenz(Pfad("gespeichert.tif"), f.seite, Art::rgba, ordner);
+            ASSERT_EQ(ueber.size(), gespeichert.size());
+            for (std::size_t i = 3; i < ueber.size(); i += 4) ASSERT_EQ(ueber[i], gespeichert[i]);
+        }
+        const Bytes referenz = Referenz(f.gespeichert ? fs::path(Pfad("gespeichert.tif")) : datei, f.seite, f.art, ordner);
         ASSERT_FALSE(referenz.empty());
         Ergebnis e;
         Oeffnen(e, Lesen(datei), datei.string());
