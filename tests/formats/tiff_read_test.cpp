@@ -284,6 +284,64 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
     }
 }
 
+// A little-endian TIFF whose BitsPerSample entry is rewritten to hold one
+// value (the first sample's) for all samples.
+Bytes EinBitsprosample(Bytes b) {
+    auto l16 = [&](std::size_t o) { return UInt32(b.at(o) | b.at(o + 1) << 8); };
+    auto l32 = [&](std::size_t o) { return l16(o) | l16(o + 2) << 16; };
+    const std::size_t ifd = l32(4);
+    for (UInt32 i = 0, n = l16(ifd); i < n; ++i) {
+        const std::size_t e = ifd + 2 + 12 * i;
+        if (l16(e) != 258) continue;
+        const UInt32 bits = l32(e + 4) > 2 ? l16(l32(e + 8)) : l16(e + 8);
+        const UInt8 eintrag[10] = {3, 0, 1, 0, 0, 0, UInt8(bits), UInt8(bits >> 8), 0, 0};
+        std::copy(eintrag, eintrag + 10, b.begin() + std::ptrdiff_t(e + 2));
+    }
+    return b;
+}
+
+// BitsPerSample stored once for three, four or more samples holds for each
+// of them: read as ImageMagick and tifftopnm read it, the same pixels as
+// with every value stored.
+TEST_F(TiffReaderAgainstImageMagick, OneBitsPerSampleValueHoldsForEverySample) {
+    struct Zeile {
+        const char* name;
+        std::vector<std::string> befehl;  // makes @voll.tif
+        Art art;
+    };
+    const std::vector<Zeile> zeilen = {
+        {"rgb", {"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@voll.tif"}, Art::rgb},
+        {"rgb 16", {"convert", "@farbe16.ppm", "-depth", "16", "-compress", "none", "@voll.tif"}, Art::rgb},
+        {"rgba", {"convert", "@alpha.pam", "-depth", "8", "-compress", "none", "@voll.tif"}, Art::rgba},
+        {"cmyk",
+         {"convert", "@farbe.ppm", "-colorspace", "CMYK", "-depth", "8", "-compress", "none", "@voll.tif"},
+         Art::cmyk},
+        {"rgb lzw planar", {"convert", "@farbe.ppm", "-depth", "8", "-compress", "LZW", "-interlace", "plane",
+                            "@voll.tif"}, Art::rgb},
+    };
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.name);
+        ASSERT_TRUE(Machen(z.befehl));
+        const Bytes voll = Lesen(Pfad("voll.tif"));
+        ASSERT_EQ(voll.at(0), 'I');
+        const Bytes einer = EinBitsprosample(voll);
+        ASSERT_NE(einer, voll);
+        pvtool::Schreiben(Pfad("einer.tif"), einer);
+        const Bytes referenz = Referenz(Pfad("einer.tif"), 0, z.art, ordner);
+        ASSERT_EQ(referenz, Referenz(Pfad("voll.tif"), 0, z.art, ordner));
+        if (Vorhanden("/usr/bin/tifftopnm")) ASSERT_TRUE(Ausfuehren({"/usr/bin/tifftopnm", Pfad("einer.tif")}, Pfad("einer.pnm")));
+        Ergebnis e, v;
+        Oeffnen(e, einer, Pfad("einer.tif"));
+        Oeffnen(v, voll, Pfad("voll.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        ASSERT_TRUE(v.ok) << v.meldung;
+        EXPECT_LE(Abweichung(Pixel(e.bild, z.art), referenz), z.art == Art::rgb ? 1 : 0);
+        EXPECT_EQ(Abweichung(Pixel(e.bild, z.art), Pixel(v.bild, z.art)), 0);
+        EXPECT_EQ(e.bild->Alphagworld != nullptr, z.art == Art::rgba);
+        EXPECT_EQ(e.bild->Cmykdaten != 0, z.art == Art::cmyk);
+    }
+}
+
 // 16-bit grey goes through the 16-bit buffer and is stretched from its
 // smallest to its largest value ("open tiff autoscale").
 TEST_F(TiffReaderAgainstImageMagick, SixteenBitGreyIsStretched) {
