@@ -943,6 +943,19 @@ TEST_F(BmpReader, DamagedPixelDataIsRefusedOrReported) {
         {"16 bits, no red mask", sechzehn(0, 0x07E0, 0x001F), kGemeldet},
         {"32 bits, overlapping masks", zweiunddreissig(0xFF0000, 0xFF00, 0x1FF), kGemeldet},
         {"32 bits, gap in a mask", zweiunddreissig(0xFD0000, 0xFF00, 0xFF), kGemeldet},
+        // A colour count of 0 at 8 bits means 256 entries: with a table of
+        // four written before the data, the full table runs past the end.
+        {"8 bits, colour count 0, table past the end", mit(rle8(codes), [](Bytes& b) { Setze32(b, 46, 0); }),
+         kGemeldet},
+        {"8 bits, colour count 0, table past the end, uncompressed",
+         [&] {
+             Kopf k = k8;
+             k.kompression = 0;
+             k.farben = 0;
+             k.breite = 200;
+             return Bmpdatei(k, tabelle, muster(200 * 3));
+         }(),
+         kAbgelehnt},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -977,6 +990,9 @@ TEST_F(BmpReader, DamagedPixelDataIsRefusedOrReported) {
         {"16 bits, 5-6-5 masks", sechzehn(0xF800, 0x07E0, 0x001F)},
         {"16 bits, 5-5-5 masks", sechzehn(0x7C00, 0x03E0, 0x001F)},
         {"32 bits, 8-8-8 masks", zweiunddreissig(0xFF0000, 0xFF00, 0xFF)},
+        // No bits for blue: the other masks fill the pixel.
+        {"16 bits, 8-8-0 masks", sechzehn(0xFF00, 0x00FF, 0)},
+        {"16 bits, 0-8-8 masks", sechzehn(0, 0xFF00, 0x00FF)},
     };
     for (const auto& g : ganz) {
         G_messagestr.clear();

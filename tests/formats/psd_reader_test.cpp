@@ -6,8 +6,16 @@
 // layers and channels, the messages) and damaged files, which never read
 // outside the file.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -263,7 +271,8 @@ TEST_F(PsdReaderAgainstImageMagick, LayersCompositeLikeTheMergedImage) {
 
 struct Ebene {
     SInt32 oben = 0, links = 0, unten = 0, rechts = 0;
-    std::vector<std::pair<SInt16, Bytes>> kanaele;  // id and raw plane (w x h)
+    std::vector<std::pair<SInt16, Bytes>> kanaele;  // id and plane (raw: w x h bytes)
+    SInt16 kanalkompression = 0;                     // of every channel (1: PackBits, the rows' counts first)
     UInt8 deckkraft = 255;
     UInt8 flags = 0;
     std::string name;
@@ -325,7 +334,7 @@ Bytes Bauen(const Psd& p) {
         }
         for (const Ebene& e : p.ebenen)
             for (const auto& k : e.kanaele) {
-                info.u16be(0);
+                info.u16be(UInt16(e.kanalkompression));
                 info.bytes(k.second);
             }
         w.u32be(UInt32(info.size() + 4));
@@ -469,6 +478,180 @@ TEST_F(PsdReader, LayerLimitsAndClipping) {
     EXPECT_EQ(Farbe(e.bild, 1, 0), (Bytes{0, 1, 2, 3}));
     EXPECT_EQ(Farbe(e.bild, 2, 0), (Bytes{0, 1, 2, 3}));
     EXPECT_EQ(Farbe(e.bild, 1, 1), (Bytes{0, 255, 255, 255}));
+}
+
+// A PackBits channel of w x h pixels in runs of 128: the value of the run
+// at column x of row y is wert(x / 128, y).
+template <typename Wert>
+Bytes Packbitskanal(SInt32 w, SInt32 h, Wert wert) {
+    Bytes zeilen, zaehler;
+    for (SInt32 y = 0; y < h; ++y) {
+        UInt32 n = 0;
+        for (SInt32 x = 0; x < w; x += 128, n += 2) {
+            const SInt32 lauf = std::min(128, w - x);
+            zeilen.push_back(UInt8(257 - lauf));
+            zeilen.push_back(wert(x / 128, y));
+        }
+        zaehler.push_back(UInt8(n >> 8));
+        zaehler.push_back(UInt8(n));
+    }
+    zaehler.insert(zaehler.end(), zeilen.begin(), zeilen.end());
+    return zaehler;
+}
+
+// Peak memory (kB) and milliseconds of reading `datei` in a child process,
+// and whether it was read; the memory counted from the start of the read.
+struct Verbrauch {
+    long ok = -1, kilobytes = -1, millisekunden = -1;
+};
+long Statuswert(const char* feld) {
+    std::ifstream in("/proc/self/status");
+    for (std::string zeile; std::getline(in, zeile);)
+        if (zeile.rfind(feld, 0) == 0) return std::atol(zeile.c_str() + std::strlen(feld));
+    return -1;
+}
+Verbrauch Messen(const Bytes& datei) {
+    int rohr[2];
+    if (pipe(rohr) != 0) return {};
+    const pid_t kind = fork();
+    if (kind == 0) {
+        close(rohr[0]);
+        Verbrauch v;
+        {
+            pvtest::Dateiblock block(datei);
+            Bildrec* bild = nullptr;
+            Initbildptr(bild);
+            Initfuerneuesbild(bild);
+            std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+            const long vorher = Statuswert("VmRSS:");
+            const auto anfang = std::chrono::steady_clock::now();
+            bool abgebrochen = false;
+            v.ok = _8bpsauspacken(bild, block.block, block.laenge, pvtest::FileSandbox::Spec("/tmp/test.psd"),
+                                  FourCC("8BPS"), 1, nullptr, nullptr, abgebrochen, nullptr);
+            v.millisekunden = long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - anfang)
+                                       .count());
+            v.kilobytes = Statuswert("VmHWM:") - vorher;
+        }
+        [[maybe_unused]] const ssize_t n = write(rohr[1], &v, sizeof v);
+        _exit(0);
+    }
+    close(rohr[1]);
+    Verbrauch v;
+    if (kind > 0) {
+        if (read(rohr[0], &v, sizeof v) != ssize_t(sizeof v)) v = {};
+        waitpid(kind, nullptr, 0);
+    }
+    close(rohr[0]);
+    return v;
+}
+
+// A canvas of 100 x 100 pixels under two layers of 11,000 x 11,000 (their
+// channels PackBits runs, so that the file stays small): only the part of a
+// layer on the canvas is decoded and kept, so that opening costs about what
+// the canvas costs however large and however many the layers are. The
+// layers (the second over the lower half) composite to the merged image
+// ImageMagick reads.
+TEST_F(PsdReaderAgainstImageMagick, LayersFarLargerThanTheCanvasCostWhatTheCanvasCosts) {
+    constexpr SInt32 kRiese = 11000, kSeite = 100;
+    struct Lage {
+        SInt32 oben, links;
+        UInt8 saat;
+    };
+    const Lage lagen[] = {{-5050, -5050, 0}, {50, -5050, 77}};
+    auto wert = [](const Lage& l, SInt32 lauf, SInt32 y, int kanal) {
+        return UInt8(lauf * 9 + y * 3 + l.saat + kanal * 40);
+    };
+    Psd p;
+    p.hoehe = p.breite = kSeite;
+    for (const Lage& l : lagen) {
+        Ebene e;
+        e.oben = l.oben, e.links = l.links, e.unten = l.oben + kRiese, e.rechts = l.links + kRiese;
+        e.kanalkompression = 1;
+        for (int k = 0; k < 3; ++k)
+            e.kanaele.push_back({SInt16(k), Packbitskanal(kRiese, kRiese, [&](SInt32 lauf, SInt32 y) {
+                                     return wert(l, lauf, y, k);
+                                 })});
+        e.kanaele.push_back({SInt16(-1), Packbitskanal(kRiese, kRiese, [](SInt32, SInt32) { return UInt8(255); })});
+        e.name = "riesig";
+        p.ebenen.push_back(e);
+    }
+    // The merged image: the upper layer where it lies, else the lower one.
+    for (int k = 0; k < 3; ++k) {
+        Bytes plane;
+        for (SInt32 y = 0; y < kSeite; ++y)
+            for (SInt32 x = 0; x < kSeite; ++x) {
+                const Lage& l = y >= lagen[1].oben ? lagen[1] : lagen[0];
+                plane.push_back(wert(l, (x - l.links) / 128, y - l.oben, k));
+            }
+        p.planes.push_back(plane);
+    }
+    const Bytes datei = Bauen(p);
+    ASSERT_LT(datei.size(), std::size_t(20) << 20);
+    pvtool::Schreiben(ordner / "riesig.psd", datei);
+    const Bytes referenz = Referenz("riesig.psd", "rgb", 8);
+    ASSERT_EQ(referenz.size(), std::size_t(kSeite * kSeite * 3));
+
+    const Verbrauch v = Messen(datei);
+    ASSERT_EQ(v.ok, 1);
+    // The layers' pixels whole would be some 600 MB; the canvas is 40 kB.
+    EXPECT_LT(v.kilobytes, 64 * 1024) << "peak memory of the read";
+    EXPECT_LT(v.millisekunden, 5000) << "time of the read";
+
+    Ergebnis e;
+    Oeffnen(e, datei, 1);
+    ASSERT_TRUE(e.ok) << e.meldung;
+    EXPECT_EQ(pvtest::Abweichung(Pixel(e.bild, "rgb"), referenz), 0);
+}
+
+// A layer hanging over the canvas on every side reads alike with its
+// channels raw, PackBits, deflated and deflated with row differences: the
+// pixels on the canvas are the layer's at their place.
+TEST_F(PsdReader, ClippedLayersReadAlikeInEveryChannelCompression) {
+    constexpr SInt32 w = 7, h = 6;  // rows -2 .. 3, columns -1 .. 5 over a 3 x 2 canvas
+    auto wert = [](SInt32 x, SInt32 y, int k) { return UInt8(x * 30 + y * 7 + k * 50 + 1); };
+    for (SInt16 kompression : {0, 1, 2, 3}) {
+        SCOPED_TRACE(kompression);
+        Psd p = Rgb(9, 9, 9);
+        Ebene e;
+        e.oben = -2, e.links = -1, e.unten = e.oben + h, e.rechts = e.links + w;
+        e.kanalkompression = kompression;
+        for (int k = 0; k < 3; ++k) {
+            Bytes roh;
+            for (SInt32 y = 0; y < h; ++y)
+                for (SInt32 x = 0; x < w; ++x) roh.push_back(wert(x, y, k));
+            Bytes kanal;
+            if (kompression == 0) {
+                kanal = roh;
+            } else if (kompression == 1) {
+                // Each row a literal run of its w bytes.
+                for (SInt32 y = 0; y < h; ++y) kanal.insert(kanal.end(), {0, UInt8(w + 1)});
+                for (SInt32 y = 0; y < h; ++y) {
+                    kanal.push_back(UInt8(w - 1));
+                    kanal.insert(kanal.end(), roh.begin() + y * w, roh.begin() + (y + 1) * w);
+                }
+            } else {
+                if (kompression == 3)
+                    for (SInt32 y = 0; y < h; ++y)
+                        for (SInt32 x = w - 1; x >= 1; --x)
+                            roh[std::size_t(y * w + x)] = UInt8(roh[std::size_t(y * w + x)] - roh[std::size_t(y * w + x - 1)]);
+                uLongf n = compressBound(uLong(roh.size()));
+                kanal.resize(n);
+                ASSERT_EQ(compress(kanal.data(), &n, roh.data(), uLong(roh.size())), Z_OK);
+                kanal.resize(n);
+            }
+            e.kanaele.push_back({SInt16(k), kanal});
+        }
+        e.name = "darueber";
+        p.ebenen = {e};
+        Ergebnis r;
+        Oeffnen(r, Bauen(p));
+        ASSERT_TRUE(r.ok);
+        for (SInt32 y = 0; y < 2; ++y)
+            for (SInt32 x = 0; x < 3; ++x)
+                EXPECT_EQ(Farbe(r.bild, x, y), (Bytes{0, wert(x + 1, y + 2, 0), wert(x + 1, y + 2, 1), wert(x + 1, y + 2, 2)}))
+                    << x << "," << y;
+    }
 }
 
 TEST_F(PsdReader, CmykCanvasHasNoInk) {

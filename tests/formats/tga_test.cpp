@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,12 +19,15 @@
 #include "formats/core/LaterCoreReaders.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/prefs_test_support.h"
 #include "reader_messages.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "support/temp_dir.h"
 #include "support/writer_fixture.h"
 #include "records/Bildrec.h"
+#include "shell/Startup.h"
+#include "support/test_paths.h"
 #include "windows/CloseImage.h"
 
 namespace {
@@ -171,55 +175,123 @@ TEST_F(TgaFiles, VariantsOfImageMagickAndNetpbmDecodeLikeImageMagick) {
     }
 }
 
+// A file of 15- or 16-bit pixels or of a colour map of 16-bit entries
+// (types 1 and 9), 40 x 6, with runs for equal neighbours and raw packets
+// otherwise across rows when run-length encoded (types 9 and 10).
+struct Handfall {
+    const char* name;
+    UInt8 typ, tiefe, oben;
+};
+constexpr int kHandbreite = 40, kHandhoehe = 6;
+Bytes Handdatei(const Handfall& f) {
+    const bool karte = f.typ == 1 || f.typ == 9;
+    Bytes b = karte ? Kopf(f.typ, 8, kHandbreite, kHandhoehe, f.oben, 1, 0, 32, 16)
+                    : Kopf(f.typ, f.tiefe, kHandbreite, kHandhoehe, f.oben);
+    if (karte)
+        for (UInt32 i = 0; i < 32; ++i) Put16(b, (i << 10) | ((31 - i) << 5) | ((i * 7) & 31));
+    std::vector<UInt32> werte;
+    for (int y = 0; y < kHandhoehe; ++y)
+        for (int x = 0; x < kHandbreite; ++x)
+            werte.push_back(karte ? UInt32(x < 20 ? y : (x * 3 + y) % 32)
+                                  : (x < 20 ? UInt32(y * 1000 + 5) : UInt32(x * 811 + y * 97)) & 0x7FFF);
+    auto pixel = [&](UInt32 w) { karte ? b.push_back(UInt8(w)) : Put16(b, w); };
+    if (f.typ >= 9) {
+        std::size_t i = 0;
+        while (i < werte.size()) {
+            std::size_t n = 1;
+            while (i + n < werte.size() && n < 128 && werte[i + n] == werte[i]) ++n;
+            if (n >= 2) {
+                b.push_back(UInt8(127 + n));
+                pixel(werte[i]);
+            } else {
+                b.push_back(0);
+                pixel(werte[i]);
+            }
+            i += n;
+        }
+    } else {
+        for (UInt32 w : werte) pixel(w);
+    }
+    return b;
+}
+const Handfall kHandfaelle[] = {{"16raw", 2, 16, 0},
+                                {"16rle", 10, 16, 0x20},
+                                {"15raw", 2, 15, 0x20},
+                                {"map16", 1, 8, 0},
+                                {"map16rle", 9, 8, 0x20}};
+
 // 15- and 16-bit pixels and a colour map of 16-bit entries, both origins:
 // ImageMagick's decoding of the same bytes judges them (colour only: it
 // reads the attribute bit as opacity). Five-bit components differ by at
 // most 1: ImageMagick scales them by 255 / 31, the reader repeats their top
-// bits below them (c * 8 + c / 4).
+// bits below them (c * 8 + c / 4). The pixels keep their depth: 16 bits
+// (8 through the colour map), and our writer stores them as they came.
 TEST_F(TgaFiles, SixteenBitPixelsAndColourMapsDecodeLikeImageMagick) {
-    struct Fall {
-        const char* name;
-        UInt8 typ, tiefe, oben;
-    };
-    const Fall faelle[] = {{"16raw", 2, 16, 0},   {"16rle", 10, 16, 0x20}, {"15raw", 2, 15, 0x20},
-                           {"map16", 1, 8, 0},    {"map16rle", 9, 8, 0x20}};
-    const int breite = 40, hoehe = 6;
-    for (const Fall& f : faelle) {
+    const Parameterrec gesichert = *G_origingParameterPtr;
+    for (const Handfall& f : kHandfaelle) {
         SCOPED_TRACE(f.name);
         const bool karte = f.typ == 1 || f.typ == 9;
-        Bytes b = karte ? Kopf(f.typ, 8, breite, hoehe, f.oben, 1, 0, 32, 16) : Kopf(f.typ, f.tiefe, breite, hoehe, f.oben);
-        if (karte)
-            for (UInt32 i = 0; i < 32; ++i) Put16(b, (i << 10) | ((31 - i) << 5) | ((i * 7) & 31));
-        std::vector<UInt32> werte;
-        for (int y = 0; y < hoehe; ++y)
-            for (int x = 0; x < breite; ++x)
-                werte.push_back(karte ? UInt32(x < 20 ? y : (x * 3 + y) % 32)
-                                      : (x < 20 ? UInt32(y * 1000 + 5) : UInt32(x * 811 + y * 97)) & 0x7FFF);
-        auto pixel = [&](UInt32 w) { karte ? b.push_back(UInt8(w)) : Put16(b, w); };
-        if (f.typ >= 9) {
-            // Runs for equal neighbours, raw packets otherwise, across rows.
-            std::size_t i = 0;
-            while (i < werte.size()) {
-                std::size_t n = 1;
-                while (i + n < werte.size() && n < 128 && werte[i + n] == werte[i]) ++n;
-                if (n >= 2) {
-                    b.push_back(UInt8(127 + n));
-                    pixel(werte[i]);
-                } else {
-                    b.push_back(0);
-                    pixel(werte[i]);
-                }
-                i += n;
-            }
-        } else {
-            for (UInt32 w : werte) pixel(w);
-        }
+        const Bytes b = Handdatei(f);
         const fs::path ziel = ordner_.Path() / (std::string(f.name) + ".tga");
         pvtool::Schreiben(ziel, b);
         Gelesen g(b);
         ASSERT_TRUE(g.ok);
-        EXPECT_LE(pvtest::Abweichung(g.Bild(), ImageMagick(ziel, ordner_.Path()), false), 1);
+        EXPECT_EQ(g.bild->Bildtiefe, karte ? 8 : 16);
+        EXPECT_EQ(PrvGetPixelDepth(g.bild->Bildgworld), karte ? 8 : 16);
+        const pvtest::Rgbabild im = ImageMagick(ziel, ordner_.Path());
+        EXPECT_LE(pvtest::Abweichung(g.Bild(), im, false), 1);
         EXPECT_EQ(g.bild->Alphagworld, nullptr);
+        if (karte) continue;
+        G_origingParameterPtr->Savetgamethod = f.typ == 2 ? 1 : 0;
+        const fs::path wieder = ordner_.Path() / (std::string(f.name) + "-wieder.tga");
+        ASSERT_TRUE(Tgaeinpacken(g.bild, g.bild->Bildgworld, g.bild->Bildbreite, g.bild->Bildhoehe,
+                                 pvtest::FileSandbox::Spec(wieder.string()), 1, nullptr));
+        const Bytes neu = pvtool::Lesen(wieder);
+        ASSERT_GE(neu.size(), 18u);
+        EXPECT_EQ(neu[2], f.typ);
+        EXPECT_EQ(neu[16], 16);
+        EXPECT_LE(pvtest::Abweichung(ImageMagick(wieder, ordner_.Path()), im, false), 0);
+    }
+    *G_origingParameterPtr = gesichert;
+}
+
+// Converting a 16-bit TGA (the command line's save as PNG) gives the
+// pixels ImageMagick decodes from it.
+class TgaConversion : public pv::prefs::testing::PrefsStoreTest {
+protected:
+    void SetUp() override {
+        if (!Vorhanden(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+        PrefsStoreTest::SetUp();
+    }
+};
+
+TEST_F(TgaConversion, SixteenBitFilesConvertToThePixelsImageMagickDecodes) {
+    const fs::path aktionen = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "examples" / "save-as-png.actions";
+    int lauf = 0;
+    for (const Handfall& f : kHandfaelle) {
+        if (f.typ != 2 && f.typ != 10) continue;
+        SCOPED_TRACE(f.name);
+        const fs::path ordner = fs::path(root_) / ("lauf-" + std::to_string(++lauf));
+        fs::create_directories(ordner / "aus");
+        const fs::path quelle = ordner / (std::string(f.name) + ".tga");
+        pvtool::Schreiben(quelle, Handdatei(f));
+        const std::vector<std::string> argumente{"pixvane", "-c", aktionen.string(), quelle.string(),
+                                                 (ordner / "aus").string()};
+        std::vector<const char*> argv;
+        for (const std::string& a : argumente) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        std::FILE* ausgabe = std::tmpfile();
+        std::FILE* fehler = std::tmpfile();
+        UseConfig("cfg-" + std::to_string(lauf));
+        const auto ergebnis = pv::shell::RunMainProgram(int(argumente.size()), argv.data(), ausgabe, fehler, true);
+        std::fclose(ausgabe);
+        std::fclose(fehler);
+        EXPECT_EQ(ergebnis.exitStatus, 0);
+        const fs::path png = ordner / "aus" / (std::string(f.name) + ".png");
+        ASSERT_TRUE(fs::exists(png));
+        const pvtest::Rgbabild im = ImageMagick(quelle, ordner);
+        const pvtest::Rgbabild unser = ImageMagick(png, ordner);
+        EXPECT_LE(pvtest::Abweichung(unser, im, false), 1);
     }
 }
 

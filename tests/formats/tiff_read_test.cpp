@@ -151,6 +151,10 @@ struct Fall {
     Art art;
     int toleranz;
     int seite = 0;
+    // Compared with the samples as stored: the file rewritten uncompressed
+    // by tiffcp (ImageMagick and tifftopnm read JPEG data through libtiff's
+    // RGBA interface, which multiplies unassociated alpha into the colour).
+    bool gespeichert = false;
 };
 
 // A base file made by ImageMagick, then one libtiff rewrite per layout.
@@ -194,6 +198,22 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         {"rgb tiles big-endian", {rgb, cp({"-B", "-t", "-w", "16", "-l", "16", "-c", "lzw"}, "rgb.tif")}, Art::rgb, 0},
         {"rgb jpeg", {rgb, cp({"-c", "jpeg", "-r", "16"}, "rgb.tif")}, Art::rgb, 3},
         {"rgb jpeg tiles", {rgb, cp({"-t", "-w", "16", "-l", "16", "-c", "jpeg"}, "rgb.tif")}, Art::rgb, 3},
+        // JPEG of RGB samples as they are ("jpeg:r"): chunky, planar (one
+        // single-component stream per plane), with alpha as a fourth
+        // component or a fourth plane, in strips and tiles.
+        {"rgb jpeg raw", {rgb, cp({"-c", "jpeg:r", "-r", "8"}, "rgb.tif")}, Art::rgb, 3},
+        {"rgb jpeg planar", {rgb, cp({"-p", "separate", "-c", "jpeg:r", "-r", "8"}, "rgb.tif")}, Art::rgb, 3},
+        {"rgb jpeg planar one strip", {rgb, cp({"-p", "separate", "-c", "jpeg:r"}, "rgb.tif")}, Art::rgb, 3},
+        {"rgb jpeg planar tiles",
+         {rgb, cp({"-t", "-w", "16", "-l", "16", "-p", "separate", "-c", "jpeg:r"}, "rgb.tif")}, Art::rgb, 3},
+        {"rgba jpeg", {rgba, cp({"-c", "jpeg:r", "-r", "8"}, "rgba.tif")}, Art::rgba, 3, 0, true},
+        {"rgba jpeg planar", {rgba, cp({"-p", "separate", "-c", "jpeg:r", "-r", "8"}, "rgba.tif")}, Art::rgba, 3, 0,
+         true},
+        {"rgba jpeg tiles", {rgba, cp({"-t", "-w", "16", "-l", "16", "-c", "jpeg:r"}, "rgba.tif")}, Art::rgba, 3, 0,
+         true},
+        {"rgba jpeg planar tiles",
+         {rgba, cp({"-t", "-w", "16", "-l", "16", "-p", "separate", "-c", "jpeg:r"}, "rgba.tif")}, Art::rgba, 3, 0,
+         true},
         {"rgb jpeg imagemagick",
          {{"convert", "@farbe.ppm", "-depth", "8", "-compress", "JPEG", "@out.tif"}},
          Art::rgb, 3},
@@ -244,7 +264,15 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         for (const auto& b : f.befehle) gemacht = gemacht && Machen(b);
         ASSERT_TRUE(gemacht);
         const fs::path datei = Pfad("out.tif");
-        const Bytes referenz = Referenz(datei, f.seite, f.art, ordner);
+        if (f.gespeichert) {
+            ASSERT_TRUE(Machen({"tiffcp", "-c", "none", "@out.tif", "@gespeichert.tif"}));
+            // The alpha samples read alike both ways.
+            const Bytes ueber = Referenz(datei, f.seite, Art::rgba, ordner);
+            const Bytes gespeichert = Referenz(Pfad("gespeichert.tif"), f.seite, Art::rgba, ordner);
+            ASSERT_EQ(ueber.size(), gespeichert.size());
+            for (std::size_t i = 3; i < ueber.size(); i += 4) ASSERT_EQ(ueber[i], gespeichert[i]);
+        }
+        const Bytes referenz = Referenz(f.gespeichert ? fs::path(Pfad("gespeichert.tif")) : datei, f.seite, f.art, ordner);
         ASSERT_FALSE(referenz.empty());
         Ergebnis e;
         Oeffnen(e, Lesen(datei), datei.string());
@@ -253,6 +281,64 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         EXPECT_EQ(e.bild->Bildhoehe, kHoehe);
         EXPECT_LE(Abweichung(Pixel(e.bild, f.art), referenz), f.toleranz);
         EXPECT_EQ(e.bild->Cmykdaten != 0, f.art == Art::cmyk);
+    }
+}
+
+// A little-endian TIFF whose BitsPerSample entry is rewritten to hold one
+// value (the first sample's) for all samples.
+Bytes EinBitsprosample(Bytes b) {
+    auto l16 = [&](std::size_t o) { return UInt32(b.at(o) | b.at(o + 1) << 8); };
+    auto l32 = [&](std::size_t o) { return l16(o) | l16(o + 2) << 16; };
+    const std::size_t ifd = l32(4);
+    for (UInt32 i = 0, n = l16(ifd); i < n; ++i) {
+        const std::size_t e = ifd + 2 + 12 * i;
+        if (l16(e) != 258) continue;
+        const UInt32 bits = l32(e + 4) > 2 ? l16(l32(e + 8)) : l16(e + 8);
+        const UInt8 eintrag[10] = {3, 0, 1, 0, 0, 0, UInt8(bits), UInt8(bits >> 8), 0, 0};
+        std::copy(eintrag, eintrag + 10, b.begin() + std::ptrdiff_t(e + 2));
+    }
+    return b;
+}
+
+// BitsPerSample stored once for three, four or more samples holds for each
+// of them: read as ImageMagick and tifftopnm read it, the same pixels as
+// with every value stored.
+TEST_F(TiffReaderAgainstImageMagick, OneBitsPerSampleValueHoldsForEverySample) {
+    struct Zeile {
+        const char* name;
+        std::vector<std::string> befehl;  // makes @voll.tif
+        Art art;
+    };
+    const std::vector<Zeile> zeilen = {
+        {"rgb", {"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@voll.tif"}, Art::rgb},
+        {"rgb 16", {"convert", "@farbe16.ppm", "-depth", "16", "-compress", "none", "@voll.tif"}, Art::rgb},
+        {"rgba", {"convert", "@alpha.pam", "-depth", "8", "-compress", "none", "@voll.tif"}, Art::rgba},
+        {"cmyk",
+         {"convert", "@farbe.ppm", "-colorspace", "CMYK", "-depth", "8", "-compress", "none", "@voll.tif"},
+         Art::cmyk},
+        {"rgb lzw planar", {"convert", "@farbe.ppm", "-depth", "8", "-compress", "LZW", "-interlace", "plane",
+                            "@voll.tif"}, Art::rgb},
+    };
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.name);
+        ASSERT_TRUE(Machen(z.befehl));
+        const Bytes voll = Lesen(Pfad("voll.tif"));
+        ASSERT_EQ(voll.at(0), 'I');
+        const Bytes einer = EinBitsprosample(voll);
+        ASSERT_NE(einer, voll);
+        pvtool::Schreiben(Pfad("einer.tif"), einer);
+        const Bytes referenz = Referenz(Pfad("einer.tif"), 0, z.art, ordner);
+        ASSERT_EQ(referenz, Referenz(Pfad("voll.tif"), 0, z.art, ordner));
+        if (Vorhanden("/usr/bin/tifftopnm")) ASSERT_TRUE(Ausfuehren({"/usr/bin/tifftopnm", Pfad("einer.tif")}, Pfad("einer.pnm")));
+        Ergebnis e, v;
+        Oeffnen(e, einer, Pfad("einer.tif"));
+        Oeffnen(v, voll, Pfad("voll.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        ASSERT_TRUE(v.ok) << v.meldung;
+        EXPECT_LE(Abweichung(Pixel(e.bild, z.art), referenz), z.art == Art::rgb ? 1 : 0);
+        EXPECT_EQ(Abweichung(Pixel(e.bild, z.art), Pixel(v.bild, z.art)), 0);
+        EXPECT_EQ(e.bild->Alphagworld != nullptr, z.art == Art::rgba);
+        EXPECT_EQ(e.bild->Cmykdaten != 0, z.art == Art::cmyk);
     }
 }
 

@@ -125,7 +125,8 @@ struct Bildpunkt {
 };
 
 // Calls `f(x, y, punkt)` for every pixel of the record's pixel buffer (1 to
-// 8 bits indexed, else 32 bits), top row first.
+// 8 bits indexed, 16 bits x-R5-G5-B5 with each component widened by
+// repeating its top bits, else 32 bits), top row first.
 template <typename F>
 void Bildpunktedurchgehen(const Bildrec* r, F f) {
     GWorldPtr gw = r->Bildgworld;
@@ -142,6 +143,10 @@ void Bildpunktedurchgehen(const Bildrec* r, F f) {
                 p.index = int(Zeilenwert(z, tiefe, x));
                 const RGBColor& c = r->Bildpalette[p.index];
                 p.rot = UInt8(c.red >> 8), p.gruen = UInt8(c.green >> 8), p.blau = UInt8(c.blue >> 8);
+            } else if (tiefe == 16) {
+                const UInt32 w = UInt32(z[2 * x]) << 8 | z[2 * x + 1];
+                auto acht = [](UInt32 c) { return UInt8((c << 3) | (c >> 2)); };
+                p.rot = acht((w >> 10) & 31), p.gruen = acht((w >> 5) & 31), p.blau = acht(w & 31);
             } else {
                 p.null = z[4 * x], p.rot = z[4 * x + 1], p.gruen = z[4 * x + 2], p.blau = z[4 * x + 3];
             }

@@ -291,13 +291,17 @@ UInt32 Einsbits(UInt32 maske) {
 
 // True and the fields when the masks describe a pixel of `bits` bits: red, green and
 // blue present, each a run of adjacent bits, none overlapping, alpha absent
-// or likewise.
+// or likewise. A colour without a mask has no bits (it reads as 0) when the
+// other masks fill every bit of the pixel, as in an 8-8-0 layout; where bits
+// are left over, its mask was lost.
 bool Bitfelder(const UInt32 masken[4], Bitfeld felder[4], int bits) {
+    const UInt32 allebits = bits == 16 ? 0xFFFF : 0xFFFFFFFF;
+    const UInt32 alle = masken[0] | masken[1] | masken[2] | masken[3];
     UInt32 belegt = 0;
     for (int k = 0; k < 4; ++k) {
         const UInt32 m = masken[k];
         if (m == 0) {
-            if (k < 3) return false;
+            if (k < 3 && alle != allebits) return false;
             felder[k] = Bitfeld{};
             continue;
         }
@@ -751,6 +755,9 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     bool beschaedigt = false;
     if (basis == 0 && SInt64(f.Bei(2).u32le()) > laenge) beschaedigt = true;
     if (kopfgroesse != 12 && SInt64(farbenbenutzt) * 4 > laenge - tabelle) beschaedigt = true;
+    // So does a table that runs past the end (256 entries for a colour count
+    // of 0 at 8 bits, where the file holds fewer).
+    if (tiefe <= 8 && tabellenende > laenge) beschaedigt = true;
     const bool vertauscht = Bwpalettetestenundkorrigieren(tiefe, bild->Bildpalette);
 
     // A size the file cannot hold is damage, not a picture: the pixel data

@@ -2,9 +2,10 @@
 //
 // Reading: uncompressed and run-length encoded colour-mapped (1, 9), true
 // colour (2, 10) and grey (3, 11) images. Indexed and grey pixels keep their
-// depth (1, 2, 4 or 8 bits); 15-, 16-, 24- and 32-bit pixels become 32-bit
-// pixels (alpha or 0, red, green, blue), with the alpha channel taken from
-// the 32-bit pixels' fourth byte. Every read goes through the bounded byte
+// depth (1, 2, 4 or 8 bits); 15- and 16-bit pixels become 16-bit pixels
+// (x-R5-G5-B5, big-endian, the attribute bit cleared); 24- and 32-bit
+// pixels become 32-bit pixels (alpha or 0, red, green, blue), with the alpha
+// channel taken from the 32-bit pixels' fourth byte. Every read goes through the bounded byte
 // reader; a file that ends early keeps the rows it has (the rest stay
 // black, and the user is told), and run-length packets never write past the
 // pixel buffer.
@@ -138,16 +139,16 @@ UInt32 Gepacktholen(const UInt8* zeile, SInt32 tiefe, SInt32 x) {
     return (zeile[x / proByte] >> schiebung) & ((1u << tiefe) - 1);
 }
 
-// One true-colour pixel of the file into buffer bytes alpha (or 0), red,
-// green, blue.
-void Farbpixelsetzen(UInt8* ziel, const UInt8* p, SInt32 bytes) {
+// True-colour pixel x of the file into its buffer row: a 16-bit pixel as
+// the big-endian value without the attribute bit, else bytes alpha (or 0),
+// red, green, blue.
+void Farbpixelsetzen(UInt8* zeile, SInt32 x, const UInt8* p, SInt32 bytes) {
     if (bytes == 2) {
-        const UInt32 v = UInt32(p[0]) | UInt32(p[1]) << 8;
-        ziel[0] = 0;
-        ziel[1] = Fuenfnachacht((v >> 10) & 31);
-        ziel[2] = Fuenfnachacht((v >> 5) & 31);
-        ziel[3] = Fuenfnachacht(v & 31);
+        UInt8* ziel = zeile + 2 * x;
+        ziel[0] = UInt8(p[1] & 0x7F);
+        ziel[1] = p[0];
     } else {
+        UInt8* ziel = zeile + 4 * x;
         ziel[0] = bytes == 4 ? p[3] : 0;
         ziel[1] = p[2];
         ziel[2] = p[1];
@@ -161,7 +162,7 @@ void Farbpixelsetzen(UInt8* ziel, const UInt8* p, SInt32 bytes) {
 struct Dekoder {
     pv::bytes::ByteReader& r;
     GWorldPtr gw;
-    SInt32 breite, hoehe, tiefe;  // tiefe: of the buffer (1-8 or 32)
+    SInt32 breite, hoehe, tiefe;  // tiefe: of the buffer (1-8, 16 or 32)
     SInt32 pixelbytes;            // of the file's true-colour pixels
     Prozentdialogrec* prozent;
 
@@ -185,7 +186,7 @@ struct Dekoder {
             const auto zeile = r.view(std::size_t(breite) * std::size_t(pixelbytes));
             if (zeile.empty()) return false;
             UInt8* z = Zeilenanfang(gw, y);
-            for (SInt32 x = 0; x < breite; ++x) Farbpixelsetzen(z + 4 * x, zeile.data() + x * pixelbytes, pixelbytes);
+            for (SInt32 x = 0; x < breite; ++x) Farbpixelsetzen(z, x, zeile.data() + x * pixelbytes, pixelbytes);
             Fortschritt(y);
         }
         return true;
@@ -222,7 +223,7 @@ struct Dekoder {
 
     bool Farbrle() {
         const SInt32 bytes = pixelbytes;
-        return Pakete(bytes, [bytes](UInt8* z, SInt32 x, const UInt8* p) { Farbpixelsetzen(z + 4 * x, p, bytes); });
+        return Pakete(bytes, [bytes](UInt8* z, SInt32 x, const UInt8* p) { Farbpixelsetzen(z, x, p, bytes); });
     }
 };
 
@@ -352,7 +353,7 @@ Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& date
                 pixelbytes = k.tiefe / 8;
             else
                 return false;
-            tiefe = 32;
+            tiefe = pixelbytes == 2 ? 16 : 32;
             break;
         default:  // 32 and 33: compressed variants this reader does not decode
             ALRTOK(kMeldungtgahuffman, name, Str255(), modus);

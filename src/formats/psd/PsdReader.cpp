@@ -229,47 +229,78 @@ std::size_t Ebenenlesen(std::span<const UInt8> info, std::vector<Psdebenerec>& e
 
 namespace {
 
-// Reads one channel of a layer (raw, PackBits or deflated) into its plane
-// (w x h bytes); what the channel does not fill keeps its initial values.
-void Kanalentpacken(std::span<const UInt8> kanal, UInt8* ebene, SInt32 w, SInt32 h) {
+// The part of a layer that lies on the canvas: rows y0 .. y0 + hoehe - 1
+// and columns x0 .. x0 + breite - 1 of the layer's w x h pixels.
+struct Ebenenausschnitt {
+    SInt32 w = 0, h = 0;
+    SInt32 x0 = 0, y0 = 0, breite = 0, hoehe = 0;
+};
+
+// Reads one channel of a layer (raw, PackBits or deflated) into its plane,
+// which holds only the part on the canvas (a.breite x a.hoehe bytes): rows
+// above it are skipped, or inflated into one row and dropped, and decoding
+// stops below it, so that a layer far larger than the canvas costs no more
+// memory than the canvas. What the channel does not fill keeps its initial
+// values.
+void Kanalentpacken(std::span<const UInt8> kanal, UInt8* ebene, const Ebenenausschnitt& a) {
     ByteReader r(kanal);
     const SInt16 kompression = r.s16be();
     if (!r.ok()) return;
-    const std::size_t zeile = std::size_t(w);
+    const std::size_t zeile = std::size_t(a.w);
+    auto ablegen = [&](SInt32 y, const UInt8* quelle, std::size_t n) {
+        // Layer row y (n bytes of it decoded) into its plane row.
+        if (y < a.y0 || y >= a.y0 + a.hoehe || n <= std::size_t(a.x0)) return;
+        const std::size_t m = std::min(n - std::size_t(a.x0), std::size_t(a.breite));
+        std::memcpy(ebene + std::size_t(y - a.y0) * std::size_t(a.breite), quelle + a.x0, m);
+    };
     if (kompression == 0) {
         // Raw rows; a channel cut short fills as far as it goes.
-        const std::size_t n = std::min(r.remaining(), zeile * std::size_t(h));
-        r.bytes(ebene, n);
+        const std::span<const UInt8> daten = r.view(r.remaining());
+        for (SInt32 y = a.y0; y < a.y0 + a.hoehe; ++y) {
+            const std::size_t anfang = std::size_t(y) * zeile;
+            if (anfang >= daten.size()) break;
+            ablegen(y, daten.data() + anfang, std::min(zeile, daten.size() - anfang));
+        }
         return;
     }
+    std::vector<UInt8> puffer(zeile);
     if (kompression == 2 || kompression == 3) {
-        // Deflated (3: each row's bytes as differences to the byte before);
-        // what does not inflate stays as it is.
+        // Deflated (3: each row's bytes as differences to the byte before),
+        // one row at a time; what does not inflate stays as it is.
         const std::span<const UInt8> z = r.view(r.remaining());
         z_stream strom{};
         if (inflateInit(&strom) != Z_OK) return;
         strom.next_in = const_cast<Bytef*>(z.data());
         strom.avail_in = uInt(z.size());
-        strom.next_out = ebene;
-        strom.avail_out = uInt(zeile * std::size_t(h));
-        inflate(&strom, Z_FINISH);
+        for (SInt32 y = 0; y < a.y0 + a.hoehe; ++y) {
+            strom.next_out = puffer.data();
+            strom.avail_out = uInt(zeile);
+            const int status = inflate(&strom, Z_SYNC_FLUSH);
+            const std::size_t n = zeile - strom.avail_out;
+            if (kompression == 3)
+                for (std::size_t x = 1; x < n; ++x) puffer[x] = UInt8(puffer[x] + puffer[x - 1]);
+            ablegen(y, puffer.data(), n);
+            if (n < zeile || (status != Z_OK && status != Z_BUF_ERROR)) break;
+        }
         inflateEnd(&strom);
-        if (kompression == 3)
-            for (SInt32 y = 0; y < h; ++y) {
-                UInt8* z8 = ebene + std::size_t(y) * zeile;
-                for (SInt32 x = 1; x < w; ++x) z8[x] = UInt8(z8[x] + z8[x - 1]);
-            }
         return;
     }
     if (kompression != 1) return;
-    std::vector<UInt16> zaehler(static_cast<std::size_t>(h));
+    // PackBits: the rows' byte counts, then the rows; rows above the part
+    // on the canvas are skipped by their counts.
+    std::vector<UInt16> zaehler(static_cast<std::size_t>(a.h));
     for (UInt16& z : zaehler) z = r.u16be();
     if (!r.ok()) return;
-    for (SInt32 y = 0; y < h; ++y) {
+    std::size_t vorweg = 0;
+    for (SInt32 y = 0; y < a.y0; ++y) vorweg += zaehler[std::size_t(y)];
+    if (vorweg >= r.remaining()) return;
+    r.skip(vorweg);
+    for (SInt32 y = a.y0; y < a.y0 + a.hoehe; ++y) {
         const std::size_t n = std::min<std::size_t>(zaehler[std::size_t(y)], r.remaining());
         const std::span<const UInt8> gepackt = r.view(n);
         SInt32 quelle = 0, aus = 0;
-        Pv_unpackbits(gepackt.data(), ebene + std::size_t(y) * zeile, w, quelle, aus, SInt32(gepackt.size()));
+        Pv_unpackbits(gepackt.data(), puffer.data(), a.w, quelle, aus, SInt32(gepackt.size()));
+        ablegen(y, puffer.data(), std::size_t(std::max(aus, 0)));
         if (r.remaining() == 0) break;
     }
 }
@@ -295,16 +326,22 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
         const SInt64 w = SInt64(e.rechts) - e.links, h = SInt64(e.unten) - e.oben;
         const UInt64 anfang = position;
         for (SInt32 k = 0; k < e.kanalanzahl; ++k) position += e.kanallaenge[k];
-        // An empty layer has nothing to draw; one of more pixels than any
-        // image may have is not drawn either.
-        if (!satz.test(std::size_t(i)) || w <= 0 || h <= 0 || w > 65535 || h > 65535 ||
-            w * h > pv::graphics::MaxImagePixels())
-            continue;
+        // An empty layer has nothing to draw, nor has one beside the canvas.
+        if (!satz.test(std::size_t(i)) || w <= 0 || h <= 0 || w > 65535 || h > 65535) continue;
+        // Only the part on the canvas is decoded and kept.
+        Ebenenausschnitt aus;
+        aus.w = SInt32(w), aus.h = SInt32(h);
+        aus.x0 = SInt32(std::clamp<SInt64>(-SInt64(e.links), 0, w));
+        aus.y0 = SInt32(std::clamp<SInt64>(-SInt64(e.oben), 0, h));
+        aus.breite = SInt32(std::clamp<SInt64>(SInt64(ziel.breite) - e.links, 0, w) - aus.x0);
+        aus.hoehe = SInt32(std::clamp<SInt64>(SInt64(ziel.hoehe) - e.oben, 0, h) - aus.y0);
+        if (aus.breite <= 0 || aus.hoehe <= 0) continue;
+        const SInt64 flaeche = SInt64(aus.breite) * aus.hoehe;
         std::array<Block, 5> ebene;
         bool speicher = true;
         for (std::size_t p = 0; p < ebene.size() && speicher; ++p) {
-            speicher = Speicherptrholen(ebene[p].p, SInt32(w * h), 0, 0);
-            if (speicher && p == 4) std::memset(ebene[p].p, 255, std::size_t(w * h));
+            speicher = Speicherptrholen(ebene[p].p, SInt32(flaeche), 0, 0);
+            if (speicher && p == 4) std::memset(ebene[p].p, 255, std::size_t(flaeche));
         }
         if (!speicher) break;
         if (e.kanalanzahl <= 6) {
@@ -316,22 +353,19 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
                 if (p >= 0 && kanalort < datei.size()) {
                     // The channel is read inside its own length and the file.
                     const std::size_t n = std::size_t(std::min<UInt64>(laenge, datei.size() - kanalort));
-                    Kanalentpacken(datei.subspan(std::size_t(kanalort), n), ebene[std::size_t(p)].bytes(),
-                                   SInt32(w), SInt32(h));
+                    Kanalentpacken(datei.subspan(std::size_t(kanalort), n), ebene[std::size_t(p)].bytes(), aus);
                 }
                 kanalort += laenge;
             }
         }
         const bool schirm = e.blendmodus == FourCC("scrn");
         const bool cmyk = farbmodus == kCmyk;
-        for (SInt64 y = 0; y < h; ++y) {
-            const SInt64 zy = e.oben + y;
-            if (zy < 0 || zy >= ziel.hoehe) continue;
+        for (SInt64 y = 0; y < aus.hoehe; ++y) {
+            const SInt64 zy = SInt64(e.oben) + aus.y0 + y;
             UInt8* zeile = ziel.basis + std::size_t(zy) * std::size_t(ziel.zeilenbytes);
-            for (SInt64 x = 0; x < w; ++x) {
-                const SInt64 zx = e.links + x;
-                if (zx < 0 || zx >= ziel.breite) continue;
-                const std::size_t q = std::size_t(y * w + x);
+            for (SInt64 x = 0; x < aus.breite; ++x) {
+                const SInt64 zx = SInt64(e.links) + aus.x0 + x;
+                const std::size_t q = std::size_t(y * aus.breite + x);
                 const int a = ebene[4].bytes()[q] * e.deckkraft / 255;
                 auto mischen = [&](UInt8& bild, int wert) {
                     if (schirm ? wert == 0 : a <= 0) return;

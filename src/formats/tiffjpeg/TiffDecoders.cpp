@@ -435,19 +435,39 @@ SInt32 Jpegblockdekodieren(Tiffdekodierrec& k, const UInt8* block, SInt32 laenge
     }
     if (komponenten == 4) {
         // The glue delivers four components inverted (the convention of
-        // JPEG files); TIFF stores CMYK as ink amounts.
+        // JPEG files); TIFF stores CMYK as ink amounts. Red, green, blue and
+        // alpha become the pixel's alpha (byte 0), red, green and blue.
+        const bool alpha = k.info->Farbart != kTiffartcmyk;
         const SInt32 n = std::min(h, zeilen), spalten = std::min(w, breite);
         for (SInt32 y = 0; y < n; ++y) {
             UInt8* z = ziel + SInt64(y) * zeilenbytes;
             for (SInt64 x = 0; x < SInt64(spalten) * 4; ++x) z[x] = UInt8(255 - z[x]);
+            if (alpha)
+                for (SInt64 x = 0; x < spalten; ++x) {
+                    UInt8* px = z + 4 * x;
+                    const UInt8 a = px[3];
+                    px[3] = px[2], px[2] = px[1], px[1] = px[0], px[0] = a;
+                }
         }
     }
     return status;
 }
 
+// Components of one JPEG stream: planar data holds a single-component
+// stream per plane; chunky RGB with an extra sample holds four (red, green,
+// blue, alpha), as CMYK does.
 SInt32 Jpegkomponenten(const Tiffinforec& info, SInt32 tiefe) {
+    if (tiefe >= 9 && Planar(info)) return 1;
     if (info.Farbart == kTiffartcmyk) return 4;
+    if (tiefe >= 9 && info.Farbart == kTiffartrgb && info.Samplespropixel >= 4) return 4;
     return tiefe < 9 ? 1 : 3;
+}
+
+// The depth of the image a stream of `komponenten` components can fill:
+// 8 bits for one component, 32 for more, or one plane of 32-bit pixels.
+bool Jpegtiefepasst(const Tiffinforec& info, SInt32 komponenten, SInt32 tiefe) {
+    if (tiefe == 8) return komponenten == 1;
+    return tiefe == 32 && (komponenten > 1 || Planar(info));
 }
 
 // The block of one JPEG strip or tile: the interchange stream or the tables
@@ -743,7 +763,8 @@ bool Tiffjpeglesen(Tiffdekodierrec& k) {
     if (!z.ok) return false;
     Tiffinforec& info = *k.info;
     const SInt32 komponenten = Jpegkomponenten(info, z.tiefe);
-    if ((komponenten == 1) != (z.tiefe == 8)) return false;
+    if (!Jpegtiefepasst(info, komponenten, z.tiefe)) return false;
+    const bool planar = Planar(info);
     const SInt32 n = Streifenanzahl(k);
     const SInt32 rps = Rowsperstrip(info, z.hoehe);
     bool fehler = false;
@@ -751,7 +772,7 @@ bool Tiffjpeglesen(Tiffdekodierrec& k) {
     const bool strom = info.Jpeginterchangeformatlaenge >= 1 && info.Jpeginterchangeformat > 0 &&
                        SInt64(info.Jpeginterchangeformat) + info.Jpeginterchangeformatlaenge <= k.laenge;
 
-    if (strom && n > 1 && info.Stripbytecountsvorhanden) {
+    if (strom && n > 1 && info.Stripbytecountsvorhanden && !planar) {
         // Old-style JPEG: the interchange stream followed by every strip is one stream.
         block.assign(k.daten + info.Jpeginterchangeformat,
                      k.daten + info.Jpeginterchangeformat + info.Jpeginterchangeformatlaenge);
@@ -767,11 +788,16 @@ bool Tiffjpeglesen(Tiffdekodierrec& k) {
         return true;
     }
     if (n > 1 && !info.Stripbytecountsvorhanden) return false;
+    std::vector<UInt8> ebene;  // one decoded plane of a strip of planar data
     for (SInt32 i = 1; i <= n && !k.abbruch; ++i) {
         const Streifenplatz p = Platzbestimmen(k, z, i, n, rps);
-        if (p.zeilen <= 0) break;
+        if (p.zeilen <= 0) {
+            if (!planar) break;
+            continue;
+        }
         const Stueck s = Stueckholen(k, i, false);
-        for (SInt32 y = 0; y < p.zeilen; ++y) std::memset(z.Zeile(p.erste + y), 0, std::size_t(z.zeilenbytes));
+        if (!planar)
+            for (SInt32 y = 0; y < p.zeilen; ++y) std::memset(z.Zeile(p.erste + y), 0, std::size_t(z.zeilenbytes));
         if (!s.ok) continue;
         const UInt8* daten = k.daten + s.offset;
         if (daten[0] != 0xFF && !strom) continue;
@@ -779,8 +805,21 @@ bool Tiffjpeglesen(Tiffdekodierrec& k) {
             fehler = true;
             continue;
         }
-        const SInt32 status = Jpegblockdekodieren(k, block.data(), SInt32(block.size()), z.Zeile(p.erste),
-                                                  z.zeilenbytes, z.breite, p.zeilen, komponenten);
+        SInt32 status = 0;
+        if (planar) {
+            // Each plane's strip is a stream of its own: decoded aside and
+            // placed as the plane's samples.
+            const SInt32 zeilenlaenge = Ebenenzeilenlaenge(info, p.ebene, z.breite);
+            if (zeilenlaenge < z.breite) continue;
+            ebene.assign(std::size_t(zeilenlaenge) * std::size_t(p.zeilen), 0);
+            status = Jpegblockdekodieren(k, block.data(), SInt32(block.size()), ebene.data(), zeilenlaenge, z.breite,
+                                         p.zeilen, 1);
+            OhnePraediktor ohne(info);
+            Ebeneplatzieren(k, z, ebene.data(), zeilenlaenge, p.erste, p.zeilen, SInt64(ebene.size()), p.ebene);
+        } else {
+            status = Jpegblockdekodieren(k, block.data(), SInt32(block.size()), z.Zeile(p.erste), z.zeilenbytes,
+                                         z.breite, p.zeilen, komponenten);
+        }
         if (status == 2) fehler = true;
         if (status == 0) k.abbruch = 1;
         Fortschritt(k, i, n);
@@ -813,7 +852,7 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
                           (info.Bitsprosample[0] == 16 || info.Bitsprosample[0] == 12);
     const bool jpeg = kompression == 6 || kompression == 7;
     const SInt32 komponenten = Jpegkomponenten(info, z.tiefe);
-    if (jpeg && (komponenten == 1) != (z.tiefe == 8)) return true;
+    if (jpeg && !Jpegtiefepasst(info, komponenten, z.tiefe)) return true;
 
     // Tiles are decoded into a raw buffer, then placed into a tile-sized
     // pixel buffer of the image's depth, whose covered part is copied.
@@ -911,11 +950,17 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
                     } else {
                         block.assign(quelle, quelle + laenge);
                     }
-                    const SInt32 status = Jpegblockdekodieren(k, block.data(), SInt32(block.size()), pixel.Daten(),
-                                                              kachelzeilenbytes, tw, tl, komponenten);
+                    // A tile of planar data holds one plane: its samples go
+                    // where raw samples of the plane would.
+                    if (planar && rohzeile < tw) break;
+                    const SInt32 status =
+                        planar ? Jpegblockdekodieren(k, block.data(), SInt32(block.size()), roh.Daten(), rohzeile, tw,
+                                                     tl, 1)
+                               : Jpegblockdekodieren(k, block.data(), SInt32(block.size()), pixel.Daten(),
+                                                     kachelzeilenbytes, tw, tl, komponenten);
                     if (status == 0) k.abbruch = 1;
                     if (status == 2) jpegfehler = true;
-                    pixelfertig = true;
+                    (planar ? dekodiert : pixelfertig) = true;
                     break;
                 }
                 default:

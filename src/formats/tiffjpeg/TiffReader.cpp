@@ -537,6 +537,13 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         bps[0] = 16;
         tiefe = 16;
     }
+    // One BitsPerSample value for three or more samples holds for each of
+    // them, as other readers take it.
+    if (info.Bitsprosampleanzahl == 1 && info.Samplespropixel >= 3 && bps[0] > 0) {
+        const SInt32 n = std::min(info.Samplespropixel, kTiffbitsprosamplemax);
+        for (SInt32 i = 1; i < n; ++i) bps[i] = bps[0];
+        info.Bitsprosampleanzahl = n;
+    }
     if (art == kTiffartpalette && !info.Colormapvorhanden)
         Graustufenpalettesetzen(bild->Bildpalette, SInt16(std::clamp(tiefe, 1, 8)), info.Photometrisch == 0);
     if (art == kTiffartpalette && info.Bitspropixel >= 9) tiefe = 32;
