@@ -24,6 +24,7 @@
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "foundation/Strings.h"
 #include "metadata/Exif.h"
+#include "metadata/XmpBridge.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
@@ -190,22 +191,6 @@ void Exifuebernehmen(Bildrec* bild, const UInt8* payload, SInt64 laenge, SInt32 
     if (modus != 4) ExifTagsToText(bild->Exifdaten);
     Exifabgeleiteteuebernehmen(bild, block, blocklaenge, modus);
     if (!JpegMarkersPraeferenz(&Parameterrec::Openrotateuponexif)) bild->Exiforientierung = 1;
-}
-
-// Appends bytes to a handle (created when nil); false without memory.
-bool Handleanhaengen(Handle& h, const void* daten, SInt64 laenge) {
-    if (laenge <= 0) return true;
-    if (!h) {
-        h = NewHandle(Size(laenge));
-        if (!h) return false;
-        std::memcpy(*h, daten, std::size_t(laenge));
-        return true;
-    }
-    const Size alt = GetHandleSize(h);
-    SetHandleSize(h, alt + Size(laenge));
-    if (MemError() != noErr || GetHandleSize(h) != alt + Size(laenge)) return false;
-    std::memcpy(*h + alt, daten, std::size_t(laenge));
-    return true;
 }
 
 // What the walk of Isteseinjfif collects besides the record's fields.
@@ -422,7 +407,20 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
     }
 
     if (s.erweitert) {
-        if (bild->Xmphdl) Handleanhaengen(bild->Xmphdl, s.erweitert, s.erweitertlaenge);
+        // The extended part joins the standard packet: one packet with every
+        // property. Parts the toolkit cannot parse leave the standard packet
+        // as it was read.
+        if (bild->Xmphdl && GetHandleSize(bild->Xmphdl) > 0) {
+            std::string ganz;
+            if (XMPJoinExtended(*bild->Xmphdl, std::size_t(GetHandleSize(bild->Xmphdl)), s.erweitert,
+                                std::size_t(s.erweitertlaenge), ganz)) {
+                if (Handle h = NewHandle(Size(ganz.size()))) {
+                    std::memcpy(*h, ganz.data(), ganz.size());
+                    DisposeHandle(bild->Xmphdl);
+                    bild->Xmphdl = h;
+                }
+            }
+        }
         DisposePtr(s.erweitert);
     }
     if (!s.profil.empty()) {
