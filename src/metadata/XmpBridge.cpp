@@ -1010,6 +1010,14 @@ std::vector<std::string> XMPJpegSegments(const void* packet, std::size_t length)
             "\n  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>" + kXmpBridgeWrapperEnd;
         return XmpBridgeWithExtension(standard, raw, guid);
     }
+    // Without the padding the packet may fit one segment after all.
+    {
+        std::string whole = kXmpBridgeWrapperBegin + rdf.head;
+        for (const std::string& p : rdf.properties) whole += p;
+        whole += rdf.tail + kXmpBridgeWrapperEnd;
+        if (whole.size() <= kXmpStandardPacketLimit)
+            return {XmpBridgeSegment(kXmpBridgeApp1Id, sizeof kXmpBridgeApp1Id, whole)};
+    }
     // The standard packet declares the note's namespace.
     if (rdf.head.find("xmlns:xmpNote=") == std::string::npos)
         rdf.head.insert(rdf.head.size() - 1, std::string("\n    xmlns:xmpNote=\"") + kXmpBridgeNsNote + "\"");

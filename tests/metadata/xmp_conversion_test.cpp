@@ -44,7 +44,7 @@ const char* const kRegionsPacket = R"(<?xpacket begin='' id='W5M0MpCehiHzreSzNTc
   xmlns:stArea='http://ns.adobe.com/xmp/sType/Area#'
   xmlns:stDim='http://ns.adobe.com/xap/1.0/sType/Dimensions#'
   xmlns:acme='http://ns.acme.example/camera/1.0/'>
-  <dc:description><rdf:Alt><rdf:li xml:lang='x-default'>Größe café ☃ Čapek</rdf:li></rdf:Alt></dc:description>
+  <dc:description><rdf:Alt><rdf:li xml:lang='x-default'>Größe café ☃ Čapek čaj</rdf:li></rdf:Alt></dc:description>
   <dc:subject><rdf:Bag><rdf:li>harbour</rdf:li><rdf:li>dawn</rdf:li></rdf:Bag></dc:subject>
   <acme:LensSerial>SN-4711</acme:LensSerial>
   <acme:Settings rdf:parseType='Resource'><acme:Mode>night</acme:Mode><acme:Stops>3</acme:Stops></acme:Settings>

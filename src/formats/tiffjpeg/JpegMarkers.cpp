@@ -193,6 +193,22 @@ void Exifuebernehmen(Bildrec* bild, const UInt8* payload, SInt64 laenge, SInt32 
     if (!JpegMarkersPraeferenz(&Parameterrec::Openrotateuponexif)) bild->Exiforientierung = 1;
 }
 
+// Appends bytes to a handle (created when nil); false without memory.
+bool Handleanhaengen(Handle& h, const void* daten, SInt64 laenge) {
+    if (laenge <= 0) return true;
+    if (!h) {
+        h = NewHandle(Size(laenge));
+        if (!h) return false;
+        std::memcpy(*h, daten, std::size_t(laenge));
+        return true;
+    }
+    const Size alt = GetHandleSize(h);
+    SetHandleSize(h, alt + Size(laenge));
+    if (MemError() != noErr || GetHandleSize(h) != alt + Size(laenge)) return false;
+    std::memcpy(*h + alt, daten, std::size_t(laenge));
+    return true;
+}
+
 // What the walk of Isteseinjfif collects besides the record's fields.
 struct Sammlung {
     bool sofgueltig = false;
@@ -408,17 +424,19 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
 
     if (s.erweitert) {
         // The extended part joins the standard packet: one packet with every
-        // property. Parts the toolkit cannot parse leave the standard packet
-        // as it was read.
+        // property. Parts the toolkit cannot parse are kept as they came,
+        // the extended bytes after the standard packet.
         if (bild->Xmphdl && GetHandleSize(bild->Xmphdl) > 0) {
             std::string ganz;
+            Handle h = nullptr;
             if (XMPJoinExtended(*bild->Xmphdl, std::size_t(GetHandleSize(bild->Xmphdl)), s.erweitert,
-                                std::size_t(s.erweitertlaenge), ganz)) {
-                if (Handle h = NewHandle(Size(ganz.size()))) {
-                    std::memcpy(*h, ganz.data(), ganz.size());
-                    DisposeHandle(bild->Xmphdl);
-                    bild->Xmphdl = h;
-                }
+                                std::size_t(s.erweitertlaenge), ganz) &&
+                (h = NewHandle(Size(ganz.size()))) != nullptr) {
+                std::memcpy(*h, ganz.data(), ganz.size());
+                DisposeHandle(bild->Xmphdl);
+                bild->Xmphdl = h;
+            } else {
+                Handleanhaengen(bild->Xmphdl, s.erweitert, s.erweitertlaenge);
             }
         }
         DisposePtr(s.erweitert);
