@@ -6,6 +6,7 @@
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvIccConversions.h"
 #include "effects/PaletteOperations.h"
 #include "effects/Scaling.h"
 #include "effects/SliderPreview.h"
@@ -23,6 +24,8 @@
 #include "foundation/Strings.h"
 #include "foundation/TempFiles.h"
 #include "foundation/Utilities.h"
+#include "metadata/Exif.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Screen.h"
@@ -40,6 +43,9 @@ constexpr SInt16 kDialog = 4032;
 constexpr SInt16 kDialogPosSlot = 216;
 constexpr SInt16 kInfoItem = 10;
 constexpr SInt16 kQualityItem = 11;
+constexpr SInt16 kXmpIptcItem = 6;
+constexpr SInt16 kExifItem = 7;
+constexpr SInt16 kForWebItem = 8;
 constexpr SInt16 kResampleItem = 9;
 constexpr SInt16 kLimitItem = 13;
 constexpr SInt16 kLimitSizeItem = 14;
@@ -54,7 +60,19 @@ constexpr SInt16 kSliderItem = 4;
 constexpr SInt16 kPreviewItem = 5;
 constexpr SInt16 kHandcursor = 128;
 
-Webexporteinstellungen g_einstellungen;  // the dialog's choices, kept for the run
+// Where the save settings keep the dialog's choices (32-bit words).
+constexpr SInt32 kWebQualitaet = 24;
+constexpr SInt32 kWebXmpIptc = 28;
+constexpr SInt32 kWebExif = 32;
+constexpr SInt32 kWebFuerweb = 36;
+constexpr SInt32 kWeb72dpi = 40;
+constexpr SInt32 kWebHoechstgroesse = 200;
+constexpr SInt32 kWebBegrenzen = 204;
+constexpr SInt32 kWebSchaerfe = 208;
+constexpr SInt32 kWebSchaerfen = 212;
+constexpr SInt32 kWebProgressiv = 216;
+constexpr SInt32 kWebStandardgroesse = 800;  // a record that holds no largest side yet
+
 std::function<void(const pv::fileio::detail::Webvorschau&)> g_beobachter;
 
 std::string Program(SInt16 n) {
@@ -64,9 +82,14 @@ std::string Program(SInt16 n) {
 }
 
 // A temporary record that borrows the working buffer (never frees it).
+// Given the dialog's choices it also carries what the copy keeps of the
+// image: copies of its XMP packet and EXIF data, its IPTC record (borrowed)
+// and, unless the copy is converted for the web, its embedded profile.
 struct Leihbild {
     Bildrec* bild = nullptr;
-    Leihbild(Bildrec* quelle, GWorldPtr arbeit, SInt32 breite, SInt32 hoehe) {
+    bool iptcgeliehen = false;
+    Leihbild(Bildrec* quelle, GWorldPtr arbeit, SInt32 breite, SInt32 hoehe,
+             const Webexporteinstellungen* metadaten = nullptr) {
         Initbildptr(bild);
         if (!bild) return;
         Initfuerneuesbild(bild);
@@ -77,10 +100,28 @@ struct Leihbild {
         bild->Aufloesungx = quelle->Aufloesungx;
         bild->Aufloesungy = quelle->Aufloesungy;
         bild->Dateispec = quelle->Dateispec;
+        if (!metadaten) return;
+        if (metadaten->xmpiptc) {
+            if (quelle->Xmphdl) {
+                Handle kopie = quelle->Xmphdl;
+                if (HandToHand(&kopie) == noErr) bild->Xmphdl = kopie;
+            }
+            bild->Iptcdaten = quelle->Iptcdaten;
+            iptcgeliehen = true;
+        }
+        if (metadaten->exif && quelle->Exifdaten) bild->Exifdaten = ExifCopyInfo(quelle->Exifdaten);
+        if (!metadaten->fuerweb && quelle->Farbprofilaktiv) {
+            bild->Farbprofilaktiv = true;
+            bild->Farbprofilspec = quelle->Farbprofilspec;
+            bild->Farbprofilname = quelle->Farbprofilname;
+            bild->Cmykkonvertiert = quelle->Cmykkonvertiert;
+            bild->Labkonvertiert = quelle->Labkonvertiert;
+        }
     }
     ~Leihbild() {
         if (!bild) return;
         bild->Bildgworld = nullptr;
+        if (iptcgeliehen) bild->Iptcdaten = nullptr;
         Fensterinhaltloeschen(bild);
     }
 };
@@ -89,6 +130,9 @@ void Dialogsetzen(DialogRef d, const Webexporteinstellungen& e) {
     auto box = [d](SInt16 item, bool on) {
         if (ControlRef c = DialogControlHandleHolen(d, item)) SetControlValue(c, on ? 1 : 0);
     };
+    box(kXmpIptcItem, e.xmpiptc);
+    box(kExifItem, e.exif);
+    box(kForWebItem, e.fuerweb);
     box(kResampleItem, e.auf72dpi);
     box(kLimitItem, e.groessebegrenzen);
     box(kSharpenItem, e.schaerfen);
@@ -104,6 +148,9 @@ bool Box(DialogRef d, SInt16 item) {
 }
 
 void Dialoglesen(DialogRef d, Webexporteinstellungen& e) {
+    e.xmpiptc = Box(d, kXmpIptcItem);
+    e.exif = Box(d, kExifItem);
+    e.fuerweb = Box(d, kForWebItem);
     e.auf72dpi = Box(d, kResampleItem);
     e.groessebegrenzen = Box(d, kLimitItem);
     e.schaerfen = Box(d, kSharpenItem);
@@ -290,6 +337,11 @@ GWorldPtr Wwwarbeitsbilderzeugen(Bildrec* bild, const Webexporteinstellungen& e,
         if (arbeit) PrvDisposeGWorld(&arbeit);
         return nullptr;
     }
+    // Converted for the web: the pixels go from the image's profile to sRGB
+    // (what browsers assume of a JPEG without a profile). Pixels already
+    // matched to the display are sRGB.
+    if (e.fuerweb && bild->Farbprofilaktiv && !bild->Cmykkonvertiert && !bild->Labkonvertiert)
+        PrvMatchGWorldToDisplay(arbeit, nullptr, bild->Farbprofilspec);
     if (e.groessebegrenzen) {
         const SInt32 m = std::clamp<SInt32>(e.hoechstgroesse, 20, 2000);
         if (std::max(breite, hoehe) > m) {
@@ -324,15 +376,19 @@ GWorldPtr Wwwarbeitsbilderzeugen(Bildrec* bild, const Webexporteinstellungen& e,
 
 SInt64 Wwwjpegschreiben(Bildrec* bild, GWorldPtr arbeit, SInt32 breite, SInt32 hoehe, const Webexporteinstellungen& e,
                         const FSSpec& ziel) {
-    Leihbild leih(bild, arbeit, breite, hoehe);
+    Leihbild leih(bild, arbeit, breite, hoehe, &e);
     if (!leih.bild) return -1;
-    if (e.auf72dpi) leih.bild->Aufloesungx = leih.bild->Aufloesungy = 72;
+    if (e.auf72dpi || e.fuerweb) leih.bild->Aufloesungx = leih.bild->Aufloesungy = 72;
     Speichereinstellungen einstellungen{};
     Setdefaultsaveprefs(einstellungen);
     Speicherwortsetzen(einstellungen, kSpJpegqualitaet, std::clamp<SInt32>(e.qualitaet, 1, 100));
     Speicherwortsetzen(einstellungen, kSpJpegkodierung, e.progressiv ? 1 : 0);
     Speicherwortsetzen(einstellungen, kSpJpegverkleinern, 0);
     Speicherwortsetzen(einstellungen, kSpJpegqualitaetsenken, 0);
+    Speicherwortsetzen(einstellungen, kSpJpegxmp, e.xmpiptc ? 1 : 0);
+    Speicherwortsetzen(einstellungen, kSpJpegiptc, e.xmpiptc ? 1 : 0);
+    Speicherwortsetzen(einstellungen, kSpJpegexif, e.exif ? 1 : 0);
+    Speicherwortsetzen(einstellungen, kSpJpegprofil, e.fuerweb ? 0 : 1);
     if (!Jfifeinpacken(leih.bild, arbeit, breite, hoehe, ziel, false, false, 1, nullptr, Str255(ziel.name),
                        einstellungen))
         return -1;
@@ -365,7 +421,7 @@ void Savewww(Bildrec* bild) {
     Webzustand z;
     z.bild = bild;
     z.dialog = d;
-    z.e = g_einstellungen;
+    z.e = G_saveprefsptr ? Webeinstellungenlesen(*G_saveprefsptr) : Webexporteinstellungen{};
     z.e.qualitaet = std::clamp<SInt32>(z.e.qualitaet, 1, 100);
     Webexporteinstellungen& e = z.e;
     Dialogsetzen(d, e);
@@ -394,8 +450,16 @@ void Savewww(Bildrec* bild) {
         Modalwartenauftaste(d, item, Wwwdialogfilter, true, true);
         if (item == 1 || item == 2) break;
         if (item == kSliderItem || item == kPreviewItem) continue;  // done while tracking
-        if (item == kResampleItem || item == kLimitItem || item == kSharpenItem || item == kProgressiveItem)
+        if (item == kXmpIptcItem || item == kExifItem || item == kForWebItem || item == kResampleItem ||
+            item == kLimitItem || item == kSharpenItem || item == kProgressiveItem)
             if (ControlRef c = DialogControlHandleHolen(d, item)) SetControlValue(c, GetControlValue(c) ? 0 : 1);
+        if (item == kXmpIptcItem || item == kExifItem) {
+            // The metadata changes the file, not the working copy.
+            Dialoglesen(d, e);
+            Wwwvorschauerzeugen(z);
+            Vorschauneuzeichnen(z);
+            continue;
+        }
         if (item > 0) {
             const SInt32 vorher = e.qualitaet;
             Dialoglesen(d, e);
@@ -411,7 +475,7 @@ void Savewww(Bildrec* bild) {
     Useritemfreigeben(zeichnen);
     if (z.vorschau) PrvDisposeGWorld(&z.vorschau);
     if (item == 1) {
-        g_einstellungen = e;
+        if (G_saveprefsptr) Webeinstellungenschreiben(*G_saveprefsptr, e);
         if (!z.arbeit) z.arbeit = Wwwarbeitsbilderzeugen(bild, e, z.breite, z.hoehe);
         // The default name: the image's name with ".jpg" for its extension.
         std::string name = bild->Dateivorhanden ? pv::text::MacRomanToUtf8(bild->Dateispec.name.view()) : "unnamed";
@@ -429,8 +493,41 @@ void Savewww(Bildrec* bild) {
     bild->Aufloesungy = aufloesungy;
 }
 
+Webexporteinstellungen Webeinstellungenlesen(const Speichereinstellungen& s) {
+    Webexporteinstellungen e;
+    const SInt32 q = Speicherwort(s, kWebQualitaet);
+    // A record without a quality of its own starts at the JPEG quality.
+    e.qualitaet = std::clamp<SInt32>(q >= 1 && q <= 100 ? q : Speicherwort(s, kSpJpegqualitaet), 1, 100);
+    e.xmpiptc = Speicherwort(s, kWebXmpIptc) != 0;
+    e.exif = Speicherwort(s, kWebExif) != 0;
+    e.fuerweb = Speicherwort(s, kWebFuerweb) != 0;
+    e.auf72dpi = Speicherwort(s, kWeb72dpi) != 0;
+    const SInt32 m = Speicherwort(s, kWebHoechstgroesse);
+    e.hoechstgroesse = m > 0 ? m : kWebStandardgroesse;
+    e.groessebegrenzen = Speicherwort(s, kWebBegrenzen) != 0;
+    e.schaerfe = Speicherwort(s, kWebSchaerfe);
+    e.schaerfen = Speicherwort(s, kWebSchaerfen) != 0;
+    e.progressiv = Speicherwort(s, kWebProgressiv) != 0;
+    return e;
+}
+
+void Webeinstellungenschreiben(Speichereinstellungen& s, const Webexporteinstellungen& e) {
+    Speicherwortsetzen(s, kWebQualitaet, std::clamp<SInt32>(e.qualitaet, 1, 100));
+    Speicherwortsetzen(s, kWebXmpIptc, e.xmpiptc ? 1 : 0);
+    Speicherwortsetzen(s, kWebExif, e.exif ? 1 : 0);
+    Speicherwortsetzen(s, kWebFuerweb, e.fuerweb ? 1 : 0);
+    Speicherwortsetzen(s, kWeb72dpi, e.auf72dpi ? 1 : 0);
+    Speicherwortsetzen(s, kWebHoechstgroesse, e.hoechstgroesse);
+    Speicherwortsetzen(s, kWebBegrenzen, e.groessebegrenzen ? 1 : 0);
+    Speicherwortsetzen(s, kWebSchaerfe, e.schaerfe);
+    Speicherwortsetzen(s, kWebSchaerfen, e.schaerfen ? 1 : 0);
+    Speicherwortsetzen(s, kWebProgressiv, e.progressiv ? 1 : 0);
+}
+
 namespace pv::fileio::detail {
-void SetWebExportSettings(const Webexporteinstellungen& e) { g_einstellungen = e; }
+void SetWebExportSettings(const Webexporteinstellungen& e) {
+    if (G_saveprefsptr) Webeinstellungenschreiben(*G_saveprefsptr, e);
+}
 
 ScopedWebvorschaubeobachter::ScopedWebvorschaubeobachter(std::function<void(const Webvorschau&)> beobachter)
     : vorher_(std::move(g_beobachter)) {

@@ -1,6 +1,7 @@
 // Saving a JPEG copy of an image prepared for web pages (dialog 4032): a
-// working copy, optionally resampled to 72 pixels per inch, fitted into a
-// largest side and sharpened, compressed at the chosen quality; the dialog
+// working copy, optionally resampled to 72 pixels per inch, converted from
+// the image's profile to sRGB, fitted into a largest side and sharpened,
+// compressed at the chosen quality with the metadata the dialog keeps; the dialog
 // shows its size and file size with the download times at three connection
 // speeds; OK writes the working copy as a JPEG file chosen in a save dialog.
 // The image itself is not changed.
@@ -14,14 +15,19 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "prefs/SettingsRecords.h"
 
 struct Bildrec;
 
-// The choices of the dialog, kept for the run. The dialog shows the JPEG
-// as it decodes at actual size (pannable with the mouse), remade while its
-// quality slider moves.
+// The choices of the dialog, kept in the save settings (G_saveprefsptr,
+// stored with the preferences): read when the dialog opens, written on Save.
+// The dialog shows the JPEG as it decodes at actual size (pannable with the
+// mouse), remade while its quality slider moves.
 struct Webexporteinstellungen {
     SInt32 qualitaet = 75;          // 1 to 100
+    bool xmpiptc = false;           // the copy carries the image's XMP packet and IPTC record
+    bool exif = false;              // the copy carries the image's EXIF data
+    bool fuerweb = false;           // convert for the web: sRGB pixels, 72 ppi, no profile
     bool auf72dpi = false;          // resample to 72 pixels per inch
     bool groessebegrenzen = false;  // fit into `hoechstgroesse`
     SInt32 hoechstgroesse = 800;    // largest side, 20 to 2000
@@ -43,8 +49,13 @@ SInt64 Wwwjpegschreiben(Bildrec* bild, GWorldPtr arbeit, SInt32 breite, SInt32 h
 // 128000 bytes per second.
 std::string Wwwinfotext(SInt32 breite, SInt32 hoehe, SInt64 jpeggroesse);
 
+// The dialog's choices as the save settings keep them, and back.
+Webexporteinstellungen Webeinstellungenlesen(const Speichereinstellungen& s);
+void Webeinstellungenschreiben(Speichereinstellungen& s, const Webexporteinstellungen& e);
+
 namespace pv::fileio::detail {
-// The choices the next dialog starts with (tests).
+// The choices the next dialog starts with (tests): written into the save
+// settings.
 void SetWebExportSettings(const Webexporteinstellungen& e);
 
 // What the dialog shows: its quality slider, the decoded JPEG of the

@@ -275,9 +275,16 @@ void Xmpauspaketlesen(Bildrec* bild) {
     Exitiptchdl(auspaket);
 }
 
+// A packet the toolkit cannot parse is written on as it is: a packet made
+// anew would lose every property it holds.
+bool Xmpunlesbar(const Bildrec* bild) {
+    return !bild->Xmpdaten && bild->Xmphdl && GetHandleSize(bild->Xmphdl) > 0;
+}
+
 void Pngxmpvorbereiten(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
     if (!bild->Iptcdaten) Initiptchdl(bild->Iptcdaten);  // an existing record keeps its urgency
     Xmpauspaketlesen(bild);
+    if (Xmpunlesbar(bild)) return;
     if (bild->Exifdaten) XMPFromEXIF(bild->Xmpdaten, bild->Exifdaten, 0);
     if (!bild->Xmpdaten) bild->Xmpdaten = XMPInitEmpty();
     IPTCToXMP(bild->Xmpdaten, bild->Iptcdaten, bild->Xmphdl, Str255("PNG"), breite, hoehe, 0);
@@ -289,6 +296,7 @@ void Pngxmpvorbereiten(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
 // is merged into it and the IPTC record written into it.
 void Xmpvorbereiten(Bildrec* bild, SInt16 code, SInt32 breite, SInt32 hoehe) {
     Xmpauspaketlesen(bild);
+    if (Xmpunlesbar(bild)) return;
     const Parameterrec& p = pv::prefs::Settings();
     const bool exifzaehlt =
         bild->Exifdaten && (code != kJpegcode || Speicherwort(*G_saveprefsptr, kSpJpegxmp) != 0);

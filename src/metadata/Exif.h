@@ -30,6 +30,9 @@ enum : UInt16 {
 SInt32 ExifTypeSize(UInt16 type);
 
 // ---- Life cycle (ExifAllocInfo, ExifDisposeInfo: records/ExifInfo.h)
+// A deep copy of the record (its tags with their value copies and its
+// display lines; not its orphans); nil for nil or when memory runs out.
+ExifInfo* ExifCopyInfo(const ExifInfo* info);
 SInt32 ExifGetByteOrder(ExifInfo* info);
 SInt32 ExifCountTagsInIFD(UInt16 ifd, ExifInfo* info);
 SInt32 ExifHasIFD(ExifInfo* info, UInt16 ifd);

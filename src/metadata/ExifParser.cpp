@@ -12,9 +12,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "formats/core/IfdWalker.h"
 #include "metadata/Exif.h"
@@ -377,21 +381,76 @@ void CiffParseHeap(const UInt8* data, SInt32 length, UInt16 ifd, SInt32 intel, S
     CiffHeap(ByteReader(data, std::size_t(length), intel != 0), ifd, directoryPosition, heapStart, info, 0, heapsLeft);
 }
 
+namespace {
+
+// The seconds after 1 January 1970 of a camera's APP12 "TimeDate=" stamp as
+// the EXIF date text "YYYY:MM:DD HH:MM:SS" (no time-zone conversion); empty
+// for a value the calendar cannot show.
+std::string ExifParserStampText(long long seconds) {
+    const std::time_t t = std::time_t(seconds);
+    std::tm tm{};
+    if (!gmtime_r(&t, &tm) || tm.tm_year + 1900 > 9999 || tm.tm_year + 1900 < 0) return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+// An APP12 segment searched for "TimeDate=" while the record is nil: the
+// first stamp that is neither negative nor 0 gives DateTimeOriginal,
+// DateTimeDigitized and DateTime in IFD0.
+void ExifParserApp12Stamp(const std::string& payload, ExifInfo*& info) {
+    static constexpr std::string_view kKey = "TimeDate=";
+    const std::string_view text(payload);
+    for (std::size_t at = text.find(kKey); at != std::string_view::npos; at = text.find(kKey, at + 1)) {
+        if (info) return;
+        std::size_t p = at + kKey.size();
+        if (p < text.size() && text[p] == '-') continue;
+        long long seconds = 0;
+        bool digits = false;
+        for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
+            digits = true;
+            if (seconds > (std::numeric_limits<long long>::max() - 9) / 10) break;
+            seconds = seconds * 10 + (text[p] - '0');
+        }
+        if (!digits || seconds == 0) continue;
+        const std::string date = ExifParserStampText(seconds);
+        if (date.empty()) continue;
+        ExifAllocInfo(info);
+        if (!info) return;
+        for (UInt16 tag : {UInt16(36867), UInt16(36868), UInt16(306)})
+            ExifSetIFD0String(info, tag, date.c_str(), SInt32(date.size() + 1), 1);
+    }
+}
+
+}  // namespace
+
 void ExifReadJPEGApp1(std::FILE* file, ExifInfo*& info) {
     if (!file || std::fseek(file, 2, SEEK_SET) != 0) return;
     UInt8 marker[2], len[2];
     for (;;) {
         if (std::fread(marker, 1, 2, file) != 2) return;
-        if (marker[0] != 0xFF || marker[1] == 0xC0) return;
+        // The metadata segments come before the frame; the scan's data
+        // follows SOS.
+        if (marker[0] != 0xFF || marker[1] == 0xC0 || marker[1] == 0xDA || marker[1] == 0xD9) return;
         if (std::fread(len, 1, 2, file) != 2) return;
         const SInt32 segment = len[0] << 8 | len[1];
         if (segment < 2) return;
-        if (marker[1] == 0xE1) {
+        if (marker[1] == 0xE1 || marker[1] == 0xEC) {
             std::string payload(std::size_t(segment - 2), '\0');
             if (std::fread(payload.data(), 1, payload.size(), file) != payload.size()) return;
-            if (segment - 8 > 0 && payload.compare(0, 4, "Exif") == 0)
-                ExifParseIFD(reinterpret_cast<const UInt8*>(payload.data()) + 6, segment - 8, 0, 0, 0, info);
-            return;
+            if (marker[1] == 0xEC) {
+                ExifParserApp12Stamp(payload, info);
+                continue;
+            }
+            // Other APP1 segments (an XMP packet, its extension) may come
+            // first: only an "Exif" one is the EXIF data.
+            if (payload.size() >= 6 && payload.compare(0, 4, "Exif") == 0) {
+                if (segment - 8 > 0)
+                    ExifParseIFD(reinterpret_cast<const UInt8*>(payload.data()) + 6, segment - 8, 0, 0, 0, info);
+                return;
+            }
+            continue;
         }
         if (std::fseek(file, segment - 2, SEEK_CUR) != 0) return;
     }

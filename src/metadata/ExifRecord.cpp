@@ -1,6 +1,7 @@
 // The EXIF record: life cycle, lookups and the editing operations on its tag
 // table. The table holds at most kExifMaxTags entries; every operation that
 // adds an entry drops it (and the copy it would own) when the table is full.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -571,4 +572,30 @@ void ExifGetTextForTag(ExifInfo* info, SInt32 tag, Str255& text) {
 void ExifGetTextValueForTag(ExifInfo* info, SInt32 tag, Str255& text) {
     text.clear();
     if (const ExifTextLine* line = LineOfTag(info, tag)) text.assign(LineText(line->value, sizeof line->value));
+}
+
+ExifInfo* ExifCopyInfo(const ExifInfo* info) {
+    if (!info) return nullptr;
+    ExifInfo* copy = nullptr;
+    ExifAllocInfo(copy);
+    if (!copy) return nullptr;
+    copy->byteOrder = info->byteOrder;
+    copy->makerNoteOffset = info->makerNoteOffset;
+    copy->textLineCount = std::min(info->textLineCount, kExifMaxTextLines);
+    std::memcpy(copy->textLines, info->textLines, sizeof info->textLines);
+    const SInt32 n = std::min(info->tagCount, kExifMaxTags);
+    for (SInt32 i = 0; i < n; ++i) {
+        ExifTagEntry e = info->tags[i];
+        if (e.data) {
+            e.data = static_cast<UInt8*>(std::malloc(e.dataLength > 0 ? e.dataLength : 1));
+            if (!e.data) {
+                ExifDisposeInfo(copy);
+                return nullptr;
+            }
+            if (e.dataLength > 0) std::memcpy(e.data, info->tags[i].data, e.dataLength);
+        }
+        copy->tags[i] = e;
+        copy->tagCount = i + 1;
+    }
+    return copy;
 }

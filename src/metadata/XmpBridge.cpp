@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "metadata/Exif.h"
 #include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
+#include "metadata/Md5.h"
 #include "platform/memory/MacMemory.h"
 
 namespace {
@@ -853,4 +856,238 @@ void XMPRatingAndLabelOfPacket(const void* data, std::size_t length, SInt32& rat
     }
     if (GetSimple(x, NS_XAP, "xmp:Label", text)) label = SInt32(LabelOfName(text));
     xmp_free(x);
+}
+
+// ---- XMP in JPEG files
+
+namespace {
+
+constexpr char kXmpBridgeApp1Id[] = "http://ns.adobe.com/xap/1.0/";          // with its zero: 29 bytes
+constexpr char kXmpBridgeExtensionId[] = "http://ns.adobe.com/xmp/extension/";  // with its zero: 35 bytes
+constexpr char kXmpBridgeNsNote[] = "http://ns.adobe.com/xmp/note/";
+// Extension chunk payload: identifier, GUID, full length, offset, data.
+constexpr std::size_t kXmpBridgeChunkHeader = sizeof kXmpBridgeExtensionId + 32 + 4 + 4;
+constexpr std::size_t kXmpBridgeChunkData = 65533 - kXmpBridgeChunkHeader;
+constexpr char kXmpBridgeWrapperBegin[] = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n";
+constexpr char kXmpBridgeWrapperEnd[] = "\n<?xpacket end=\"w\"?>";
+
+// The end of the tag that starts at `at` ('<'), quoted values skipped:
+// the position after its '>', or npos.
+std::size_t XmpBridgeTagEnd(const std::string& text, std::size_t at) {
+    char quote = 0;
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return std::string::npos;
+}
+
+// The end of the element that starts at `at` (after its end tag), or npos.
+std::size_t XmpBridgeElementEnd(const std::string& text, std::size_t at) {
+    int depth = 0;
+    std::size_t pos = at;
+    while (pos < text.size()) {
+        pos = text.find('<', pos);
+        if (pos == std::string::npos) return pos;
+        const std::size_t end = XmpBridgeTagEnd(text, pos);
+        if (end == std::string::npos) return end;
+        if (text[pos + 1] == '/') --depth;
+        else if (text[end - 2] != '/' && text[pos + 1] != '?' && text[pos + 1] != '!') ++depth;
+        pos = end;
+        if (depth == 0) return pos;
+    }
+    return std::string::npos;
+}
+
+// The toolkit's serialisation of one rdf:Description cut into the text up
+// to the end of its start tag, its top-level properties (each with the
+// white space before it) and the rest.
+struct XmpBridgeRdf {
+    std::string head;
+    std::vector<std::string> properties;
+    std::string tail;
+};
+
+bool XmpBridgeCut(const std::string& text, XmpBridgeRdf& out) {
+    const std::size_t start = text.find("<rdf:Description");
+    if (start == std::string::npos) return false;
+    std::size_t pos = XmpBridgeTagEnd(text, start);
+    if (pos == std::string::npos) return false;
+    if (text[pos - 2] == '/') {
+        out.head = text.substr(0, pos - 2) + ">";
+        out.tail = "\n  </rdf:Description>" + text.substr(pos);
+    } else {
+        out.head = text.substr(0, pos);
+        for (;;) {
+            std::size_t element = pos;
+            while (element < text.size() && std::isspace(static_cast<unsigned char>(text[element]))) ++element;
+            if (element >= text.size()) return false;
+            if (text.compare(element, 18, "</rdf:Description>") == 0) {
+                out.tail = text.substr(pos);
+                break;
+            }
+            if (text[element] != '<') return false;
+            const std::size_t end = XmpBridgeElementEnd(text, element);
+            if (end == std::string::npos) return false;
+            out.properties.push_back(text.substr(pos, end - pos));
+            pos = end;
+        }
+    }
+    // The toolkit writes one description; anything else is not cut here.
+    return out.tail.find("<rdf:Description") == std::string::npos;
+}
+
+// The name of a property element ("photoshop:History").
+std::string XmpBridgePropertyName(const std::string& property) {
+    const std::size_t lt = property.find('<');
+    if (lt == std::string::npos) return {};
+    std::size_t end = lt + 1;
+    while (end < property.size() && !std::isspace(static_cast<unsigned char>(property[end])) &&
+           property[end] != '>' && property[end] != '/')
+        ++end;
+    return property.substr(lt + 1, end - lt - 1);
+}
+
+std::string XmpBridgeSegment(const char* id, std::size_t idBytes, const std::string& data) {
+    std::string s(id, idBytes);
+    s += data;
+    return s;
+}
+
+void XmpBridgePut32(std::string& s, std::size_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xFF);
+}
+
+std::vector<std::string> XmpBridgeWithExtension(const std::string& standard, const std::string& extended,
+                                                const std::string& guid) {
+    std::vector<std::string> segments{XmpBridgeSegment(kXmpBridgeApp1Id, sizeof kXmpBridgeApp1Id, standard)};
+    for (std::size_t offset = 0; offset < extended.size(); offset += kXmpBridgeChunkData) {
+        std::string s(kXmpBridgeExtensionId, sizeof kXmpBridgeExtensionId);
+        s += guid;
+        XmpBridgePut32(s, extended.size());
+        XmpBridgePut32(s, offset);
+        s.append(extended, offset, kXmpBridgeChunkData);
+        segments.push_back(std::move(s));
+    }
+    return segments;
+}
+
+std::string XmpBridgeNoteLine(const std::string& guid) {
+    return "\n   <xmpNote:HasExtendedXMP>" + guid + "</xmpNote:HasExtendedXMP>";
+}
+
+}  // namespace
+
+std::vector<std::string> XMPJpegSegments(const void* packet, std::size_t length) {
+    if (!packet || length == 0) return {};
+    const std::string raw(static_cast<const char*>(packet), length);
+    if (length <= kXmpStandardPacketLimit) return {XmpBridgeSegment(kXmpBridgeApp1Id, sizeof kXmpBridgeApp1Id, raw)};
+
+    Toolkit t;
+    XmpPtr x = t.Ready() && length < 0x7FFFFFFF ? xmp_new(raw.data(), raw.size()) : nullptr;
+    XmpBridgeRdf rdf;
+    bool cut = false;
+    if (x) {
+        xmp_delete_property(x, kXmpBridgeNsNote, "HasExtendedXMP");
+        XmpText text;
+        if (xmp_serialize(x, text.get(), XMP_SERIAL_OMITPACKETWRAPPER, 0)) cut = XmpBridgeCut(text.str(), rdf);
+        xmp_free(x);
+    }
+    if (!cut) {
+        // Not ours to rewrite: the packet as it is becomes the extended
+        // part, announced by a standard packet of its own.
+        const std::string guid = pv::metadata::Md5Hex(raw.data(), raw.size());
+        const std::string standard =
+            std::string(kXmpBridgeWrapperBegin) +
+            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+            "  <rdf:Description rdf:about=\"\" xmlns:xmpNote=\"" + kXmpBridgeNsNote + "\">" + XmpBridgeNoteLine(guid) +
+            "\n  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>" + kXmpBridgeWrapperEnd;
+        return XmpBridgeWithExtension(standard, raw, guid);
+    }
+    // Without the padding the packet may fit one segment after all.
+    {
+        std::string whole = kXmpBridgeWrapperBegin + rdf.head;
+        for (const std::string& p : rdf.properties) whole += p;
+        whole += rdf.tail + kXmpBridgeWrapperEnd;
+        if (whole.size() <= kXmpStandardPacketLimit)
+            return {XmpBridgeSegment(kXmpBridgeApp1Id, sizeof kXmpBridgeApp1Id, whole)};
+    }
+    // The standard packet declares the note's namespace.
+    if (rdf.head.find("xmlns:xmpNote=") == std::string::npos)
+        rdf.head.insert(rdf.head.size() - 1, std::string("\n    xmlns:xmpNote=\"") + kXmpBridgeNsNote + "\"");
+    // What moves to the extended part: the history and the thumbnails
+    // first, then the largest properties, until the standard packet fits.
+    const std::size_t n = rdf.properties.size();
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    auto first = [&](std::size_t i) {
+        const std::string name = XmpBridgePropertyName(rdf.properties[i]);
+        return name == "photoshop:History" || name == "xmp:Thumbnails";
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (first(a) != first(b)) return first(a);
+        return rdf.properties[a].size() > rdf.properties[b].size();
+    });
+    std::size_t size = sizeof kXmpBridgeWrapperBegin + sizeof kXmpBridgeWrapperEnd + rdf.head.size() +
+                       rdf.tail.size() + XmpBridgeNoteLine(std::string(32, '0')).size();
+    for (const std::string& p : rdf.properties) size += p.size();
+    std::vector<bool> moved(n, false);
+    for (std::size_t k = 0; k < n && size > kXmpStandardPacketLimit; ++k) {
+        moved[order[k]] = true;
+        size -= rdf.properties[order[k]].size();
+    }
+    std::string extended = rdf.head, standard = rdf.head;
+    for (std::size_t i = 0; i < n; ++i) (moved[i] ? extended : standard) += rdf.properties[i];
+    extended += rdf.tail;
+    const std::string guid = pv::metadata::Md5Hex(extended.data(), extended.size());
+    standard = kXmpBridgeWrapperBegin + standard + XmpBridgeNoteLine(guid) + rdf.tail + kXmpBridgeWrapperEnd;
+    return XmpBridgeWithExtension(standard, extended, guid);
+}
+
+bool XMPJoinExtended(const void* standard, std::size_t standardLength, const void* extended,
+                     std::size_t extendedLength, std::string& joined) {
+    if (!standard || !extended || standardLength == 0 || extendedLength == 0 || standardLength >= 0x7FFFFFFF ||
+        extendedLength >= 0x7FFFFFFF)
+        return false;
+    Toolkit t;
+    if (!t.Ready()) return false;
+    auto serialised = [](const void* data, std::size_t length, std::string& out) {
+        XmpPtr x = xmp_new(static_cast<const char*>(data), length);
+        if (!x) return false;
+        XmpText text;
+        const bool ok = xmp_serialize(x, text.get(), XMP_SERIAL_OMITPACKETWRAPPER, 0);
+        xmp_free(x);
+        out = text.str();
+        return ok;
+    };
+    std::string s, e;
+    if (!serialised(standard, standardLength, s) || !serialised(extended, extendedLength, e)) {
+        LogError("XMPJoinExtended");
+        return false;
+    }
+    // The extension's descriptions go into the standard packet's RDF, where
+    // the toolkit merges descriptions of the same resource.
+    const std::size_t from = e.find("<rdf:Description");
+    const std::size_t to = e.rfind("</rdf:RDF>");
+    const std::size_t at = s.rfind("</rdf:RDF>");
+    if (from == std::string::npos || to == std::string::npos || to < from || at == std::string::npos) return false;
+    s.insert(at, e.substr(from, to - from));
+    XmpPtr x = xmp_new(s.data(), s.size());
+    if (!x) {
+        LogError("XMPJoinExtended");
+        return false;
+    }
+    xmp_delete_property(x, kXmpBridgeNsNote, "HasExtendedXMP");
+    XmpText text;
+    const bool ok = xmp_serialize(x, text.get(), 0, 0);
+    xmp_free(x);
+    if (!ok) return false;
+    joined = text.str();
+    return true;
 }

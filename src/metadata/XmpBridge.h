@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
@@ -93,3 +94,20 @@ OSErr XMPWriteSidecar(const std::string& path, const void* packet, std::size_t l
 // whether they are written as elements or attributes. Both 0 when the
 // packet cannot be parsed.
 void XMPRatingAndLabelOfPacket(const void* data, std::size_t length, SInt32& rating, SInt32& label);
+
+// ---- XMP in JPEG files
+// The standard packet of a JPEG goes into one APP1 segment of at most this
+// many bytes; a larger packet is split into it and an extended part.
+inline constexpr std::size_t kXmpStandardPacketLimit = 65502;
+// The APP1 payloads (identifiers included) that carry the packet in a JPEG
+// file: the packet itself when it fits one segment; otherwise a standard
+// packet holding xmpNote:HasExtendedXMP and the properties that fit, and the
+// other properties as the extended part in chunks named by its MD5 GUID,
+// its full length and each chunk's offset. A packet the toolkit cannot
+// parse travels unchanged as the extended part. Empty for no packet.
+std::vector<std::string> XMPJpegSegments(const void* packet, std::size_t length);
+// The standard packet of a JPEG joined with its extended part into one
+// packet (UTF-8, without xmpNote:HasExtendedXMP). False, `joined`
+// untouched, when either part cannot be parsed.
+bool XMPJoinExtended(const void* standard, std::size_t standardLength, const void* extended,
+                     std::size_t extendedLength, std::string& joined);

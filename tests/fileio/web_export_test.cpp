@@ -1,9 +1,15 @@
 // Saving for the web: the dialog's Save writes a JPEG that ImageMagick reads,
 // fitted into the size limit (1500 x 1000 into 800 gives 800 x 533; a limit
 // of 2000 changes nothing), at 72 pixels per inch when asked; the image keeps
-// its size and resolution; the info line's download times.
+// its size and resolution; the info line's download times. What the copy
+// keeps of the image's metadata and profile, judged by exiftool, and the
+// dialog's choices kept in the save settings.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "bridges/PrvGWorld.h"
@@ -15,8 +21,10 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
+#include "metadata/Exif.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -221,6 +229,177 @@ TEST_F(WebExport, ThePreviewPansWithTheMouse) {
     EXPECT_EQ(versaetze[0], (std::pair<SInt32, SInt32>{-100, -100}));
     EXPECT_EQ(versaetze[1], (std::pair<SInt32, SInt32>{-112, -142}));
     EXPECT_EQ(schirm, erwartet);
+}
+
+// "[Group] Tag" -> value, as exiftool lists the file (-S -G1 -a -n).
+std::map<std::string, std::string> WebExportTags(const std::string& path) {
+    std::string text;
+    EXPECT_TRUE(pvtool::Programm({"/usr/bin/exiftool", "-S", "-G1", "-a", "-n", path}, text));
+    std::map<std::string, std::string> tags;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find(": ");
+        if (colon != std::string::npos) tags.emplace(line.substr(0, colon), line.substr(colon + 2));
+    }
+    return tags;
+}
+
+// The three metadata boxes each do what they say, in any combination: EXIF
+// kept or not, XMP and IPTC kept or not; "convert for the web" writes sRGB
+// pixels (as ImageMagick converts the image's profile to sRGB) at 72 pixels
+// per inch without a profile, and without it the profile is embedded and
+// the pixels stay as they are.
+TEST_F(WebExport, TheMetadataBoxesDecideWhatTheCopyKeeps) {
+    const char* const exiftool = "/usr/bin/exiftool";
+    const char* const a98 = "/usr/share/color/icc/ghostscript/a98.icc";
+    const char* const srgb = "/usr/share/color/icc/ghostscript/srgb.icc";
+    if (!pvtool::Vorhanden(exiftool) || !FileSandbox::Exists(a98) || !FileSandbox::Exists(srgb))
+        GTEST_SKIP() << "exiftool or the ghostscript profiles are missing";
+    const std::string source = box_.Path("work/camera.jpg");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "80x60", "xc:rgb(60,170,90)", "-density", "300",
+                                    "-units", "PixelsPerInch", "-quality", "98", source}));
+    ASSERT_TRUE(pvtool::Ausfuehren({exiftool, "-q", "-overwrite_original", "-Make=Canon", "-Model=Canon EOS 5D",
+                                    "-DateTimeOriginal=2021:06:05 14:03:02", "-IPTC:Keywords=harbour",
+                                    "-IPTC:Caption-Abstract=Boats", "-XMP-xmp:Rating=4", "-XMP-dc:Subject=pier",
+                                    std::string("-ICC_Profile<=") + a98, source}));
+    bild_ = Load(source);
+    ASSERT_NE(bild_, nullptr);
+    ASSERT_TRUE(bild_->Farbprofilaktiv);
+    // The source's pixels as ImageMagick converts them to sRGB.
+    std::string imSrgb;
+    ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, source, "-profile", srgb, "-format", "%[fx:int(255*p{40,30}.r)] "
+                                  "%[fx:int(255*p{40,30}.g)] %[fx:int(255*p{40,30}.b)]", "info:"}, imSrgb));
+    int er = 0, eg = 0, eb = 0;
+    ASSERT_EQ(std::sscanf(imSrgb.c_str(), "%d %d %d", &er, &eg, &eb), 3) << imSrgb;
+    const struct {
+        bool xmpiptc, exif, fuerweb;
+    } cases[] = {{true, true, false}, {false, false, true}, {true, false, true}, {false, true, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "xmp/iptc " << c.xmpiptc << " exif " << c.exif << " web " << c.fuerweb);
+        Webexporteinstellungen e;
+        e.qualitaet = 95;
+        e.xmpiptc = c.xmpiptc;
+        e.exif = c.exif;
+        e.fuerweb = c.fuerweb;
+        pv::fileio::detail::SetWebExportSettings(e);
+        const std::string target = box_.Path("work/web" + std::to_string(++n) + ".jpg");
+        pv::ui::driver::AnswerNextFileDialog(target.c_str());
+        testing::internal::CaptureStderr();
+        Savewww(bild_);
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(FileSandbox::Exists(target));
+        const auto tags = WebExportTags(target);
+        const auto has = [&](const char* key) { return tags.count(key) != 0; };
+        const auto tag = [&](const char* key) {
+            const auto found = tags.find(key);
+            return found == tags.end() ? std::string("<missing>") : found->second;
+        };
+        EXPECT_EQ(has("[IFD0] Make"), c.exif);
+        EXPECT_EQ(has("[ExifIFD] DateTimeOriginal"), c.exif);
+        if (c.exif) {
+            EXPECT_EQ(tag("[IFD0] Model"), "Canon EOS 5D");
+            EXPECT_EQ(tag("[ExifIFD] DateTimeOriginal"), "2021:06:05 14:03:02");
+        }
+        EXPECT_EQ(has("[XMP-xmp] Rating"), c.xmpiptc);
+        EXPECT_EQ(has("[IPTC] Keywords"), c.xmpiptc);
+        if (c.xmpiptc) {
+            EXPECT_EQ(tag("[XMP-xmp] Rating"), "4");
+            EXPECT_EQ(tag("[XMP-dc] Subject"), "pier");
+            EXPECT_EQ(tag("[IPTC] Keywords"), "harbour");
+            EXPECT_EQ(tag("[IPTC] Caption-Abstract"), "Boats");
+        }
+        EXPECT_EQ(has("[ICC_Profile] ProfileDescription"), !c.fuerweb);
+        if (!c.fuerweb) EXPECT_NE(tag("[ICC_Profile] ProfileDescription").find("98"), std::string::npos);
+        // The resolution travels in the EXIF data (the copy has no JFIF
+        // header).
+        if (c.exif) EXPECT_EQ(tag("[IFD0] XResolution"), c.fuerweb ? "72" : "300");
+        // The centre pixel, as ImageMagick decodes the copy.
+        std::string pixel;
+        ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, target, "-format", "%[fx:int(255*p{40,30}.r)] "
+                                      "%[fx:int(255*p{40,30}.g)] %[fx:int(255*p{40,30}.b)]", "info:"}, pixel));
+        int r = 0, g = 0, b = 0;
+        ASSERT_EQ(std::sscanf(pixel.c_str(), "%d %d %d", &r, &g, &b), 3) << pixel;
+        const int wr = c.fuerweb ? er : 60, wg = c.fuerweb ? eg : 170, wb = c.fuerweb ? eb : 90;
+        EXPECT_LE(std::abs(r - wr), 4) << pixel << " / " << imSrgb;
+        EXPECT_LE(std::abs(g - wg), 4) << pixel << " / " << imSrgb;
+        EXPECT_LE(std::abs(b - wb), 4) << pixel << " / " << imSrgb;
+    }
+    // The image itself keeps its data.
+    EXPECT_TRUE(bild_->Farbprofilaktiv);
+    ASSERT_NE(bild_->Exifdaten, nullptr);
+    UInt32 breite = 0;
+    EXPECT_FALSE(ExifGetTagLong(bild_->Exifdaten, kExifIfd0, 256, breite));
+}
+
+// The dialog starts with the choices of the save settings and, on Save,
+// writes its boxes back there (the record the preferences store keeps).
+TEST_F(WebExport, TheChoicesLiveInTheSaveSettings) {
+    const std::string source = box_.Path("work/klein.png");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "60x40", "gradient:red-blue", "PNG24:" + source}));
+    bild_ = Load(source);
+    ASSERT_NE(bild_, nullptr);
+    Webexporteinstellungen e;
+    e.qualitaet = 66;
+    e.exif = true;
+    e.groessebegrenzen = true;
+    e.hoechstgroesse = 500;
+    e.schaerfen = true;
+    e.schaerfe = 40;
+    pv::fileio::detail::SetWebExportSettings(e);
+    EXPECT_EQ(Speicherwort(*G_saveprefsptr, 24), 66);
+    EXPECT_EQ(Speicherwort(*G_saveprefsptr, 200), 500);
+    std::map<int, SInt16> shown;
+    pv::fileio::detail::ScopedWebvorschaubeobachter beobachter([&](const pv::fileio::detail::Webvorschau& v) {
+        if (!v.bereit) return;
+        for (int item : {6, 7, 8, 9, 13, 16, 19})
+            if (ControlRef c = DialogControlHandleHolen(v.dialog, SInt16(item))) shown[item] = GetControlValue(c);
+        shown[11] = SInt16(Integerholen(v.dialog, 11));
+        // Items 6 and 8 on, 7 off, by clicks in the boxes.
+        for (int item : {6, 7, 8}) {
+            DialogItemType art = 0;
+            Handle h = nullptr;
+            Rect box{};
+            GetDialogItem(v.dialog, SInt16(item), &art, &h, &box);
+            GrafPtr alt = nullptr;
+            GetPort(&alt);
+            SetPortDialogPort(v.dialog);
+            Point p{SInt16((box.top + box.bottom) / 2), SInt16(box.left + 6)};
+            LocalToGlobal(&p);
+            SetPort(alt);
+            pv::ui::driver::Click(p);
+        }
+    });
+    const std::string target = box_.Path("work/klein.jpg");
+    pv::ui::driver::AnswerNextFileDialog(target.c_str());
+    testing::internal::CaptureStderr();
+    Savewww(bild_);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown[6], 0);
+    EXPECT_EQ(shown[7], 1);
+    EXPECT_EQ(shown[8], 0);
+    EXPECT_EQ(shown[13], 1);
+    EXPECT_EQ(shown[16], 1);
+    EXPECT_EQ(shown[11], 66);
+    ASSERT_TRUE(FileSandbox::Exists(target));
+    const Webexporteinstellungen stored = Webeinstellungenlesen(*G_saveprefsptr);
+    EXPECT_TRUE(stored.xmpiptc);
+    EXPECT_FALSE(stored.exif);
+    EXPECT_TRUE(stored.fuerweb);
+    EXPECT_EQ(stored.qualitaet, 66);
+    EXPECT_TRUE(stored.groessebegrenzen);
+    EXPECT_EQ(stored.hoechstgroesse, 500);
+    EXPECT_EQ(stored.schaerfe, 40);
+    EXPECT_EQ(Speicherwort(*G_saveprefsptr, 28), 1);
+    EXPECT_EQ(Speicherwort(*G_saveprefsptr, 32), 0);
+    EXPECT_EQ(Speicherwort(*G_saveprefsptr, 36), 1);
+    // A record from before the web settings had words of their own starts
+    // at the JPEG quality and the usual largest side.
+    Speichereinstellungen leer{};
+    Speicherwortsetzen(leer, kSpJpegqualitaet, 85);
+    const Webexporteinstellungen alt = Webeinstellungenlesen(leer);
+    EXPECT_EQ(alt.qualitaet, 85);
+    EXPECT_EQ(alt.hoechstgroesse, 800);
 }
 
 }  // namespace

@@ -430,10 +430,14 @@ TEST_F(JpegWrite, SegmentsAreWrittenInOrderAndReadBackByExiftool) {
     EXPECT_TRUE(Djpeg(path, pic));
 }
 
-TEST_F(JpegWrite, XmpAbove63000BytesIsLeftOut) {
+// A packet up to 63000 bytes goes into its segment as it is; a larger one
+// is written in segments that fit: up to the limit of one segment as it is
+// or without its padding, beyond it as a standard packet of at most 65502
+// bytes and an extended part. The judge reads the property in every case.
+TEST_F(JpegWrite, XmpAbove63000BytesIsWrittenInSegmentsThatFit) {
     const Source s = Smooth32(16, 16);
     std::vector<UInt8> row(16 * 4);
-    for (const std::size_t length : {std::size_t(63000), std::size_t(63001)}) {
+    for (const std::size_t length : {std::size_t(63000), std::size_t(63001), std::size_t(90000)}) {
         SCOPED_TRACE(length);
         const std::string xmp = XmpPacket(length);
         ASSERT_EQ(length, xmp.size());
@@ -442,10 +446,14 @@ TEST_F(JpegWrite, XmpAbove63000BytesIsLeftOut) {
                                         kJpegBaseline, row.data(), nullptr, 72, 72, nullptr, 0, nullptr, 0, nullptr,
                                         0, nullptr, 0, xmp.data(), SInt32(xmp.size()), false, nullptr, 1, true));
         const auto segs = Segments(pvtest::ReadVector(path));
-        const bool present = std::any_of(segs.begin(), segs.end(), [](const Segment& g) {
-            return g.marker == 0xE1 && StartsWith(g.payload, "http://ns.adobe.com/xap/1.0/\0", 29);
-        });
-        EXPECT_EQ(length <= 63000, present);
+        std::size_t standard = 0;
+        for (const Segment& g : segs)
+            if (g.marker == 0xE1 && StartsWith(g.payload, "http://ns.adobe.com/xap/1.0/\0", 29))
+                standard = g.payload.size() - 29;
+        EXPECT_GT(standard, 0u);
+        EXPECT_LE(standard, 65502u);
+        EXPECT_EQ(length <= 65502, standard == length);
+        EXPECT_EQ("image/jpeg", Tags(path, {"XMP:Format"})["Format"]);
     }
 }
 

@@ -10,9 +10,11 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "foundation/ProgressDialog.h"
+#include "metadata/XmpBridge.h"
 
 extern "C" {
 #include <jpeglib.h>
@@ -22,7 +24,7 @@ namespace pv::jpeg::detail {
 
 // Longest payload of one marker segment (the 16-bit length counts itself).
 constexpr SInt32 kMaxSegmentPayload = 65533;
-// Longest XMP packet written; longer ones are left out.
+// Longest XMP packet written as it is; longer ones are split.
 constexpr SInt32 kMaxXmpPacket = 63000;
 // Profile bytes per ICC chunk.
 constexpr SInt32 kIccChunkBytes = 32000;
@@ -164,11 +166,23 @@ bool SegmentsFit(const WriteJob& job) {
 }
 
 void WriteXmp(j_compress_ptr c, const WriteJob& job) {
-    if (!Present(job.xmp, job.xmpLength) || job.xmpLength > kMaxXmpPacket) return;
+    if (!Present(job.xmp, job.xmpLength)) return;
+    if (job.xmpLength > kMaxXmpPacket) {
+        // A large packet: a standard packet and its extended part, as many
+        // segments as it takes.
+        for (const std::string& segment : XMPJpegSegments(job.xmp, std::size_t(job.xmpLength)))
+            jpeg_write_marker(c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(segment.data()),
+                              unsigned(segment.size()));
+        return;
+    }
     const unsigned int total = unsigned(sizeof kXmpIdentifier) + unsigned(job.xmpLength);
     jpeg_write_m_header(c, JPEG_APP0 + 1, total);
     for (unsigned i = 0; i < sizeof kXmpIdentifier; ++i) jpeg_write_m_byte(c, UInt8(kXmpIdentifier[i]));
-    for (SInt32 i = 0; i < job.xmpLength; ++i) jpeg_write_m_byte(c, job.xmp[i] == 13 ? 10 : job.xmp[i]);
+    // Line ends become line feeds in a packet of single bytes; in UTF-16 or
+    // UTF-32 a byte 13 is part of a character and stays.
+    const bool einzelbytes = std::memchr(job.xmp, 0, std::size_t(job.xmpLength)) == nullptr;
+    for (SInt32 i = 0; i < job.xmpLength; ++i)
+        jpeg_write_m_byte(c, einzelbytes && job.xmp[i] == 13 ? 10 : job.xmp[i]);
 }
 
 void WriteIcc(j_compress_ptr c, const WriteJob& job) {

@@ -24,6 +24,7 @@
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "foundation/Strings.h"
 #include "metadata/Exif.h"
+#include "metadata/XmpBridge.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
@@ -422,7 +423,22 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
     }
 
     if (s.erweitert) {
-        if (bild->Xmphdl) Handleanhaengen(bild->Xmphdl, s.erweitert, s.erweitertlaenge);
+        // The extended part joins the standard packet: one packet with every
+        // property. Parts the toolkit cannot parse are kept as they came,
+        // the extended bytes after the standard packet.
+        if (bild->Xmphdl && GetHandleSize(bild->Xmphdl) > 0) {
+            std::string ganz;
+            Handle h = nullptr;
+            if (XMPJoinExtended(*bild->Xmphdl, std::size_t(GetHandleSize(bild->Xmphdl)), s.erweitert,
+                                std::size_t(s.erweitertlaenge), ganz) &&
+                (h = NewHandle(Size(ganz.size()))) != nullptr) {
+                std::memcpy(*h, ganz.data(), ganz.size());
+                DisposeHandle(bild->Xmphdl);
+                bild->Xmphdl = h;
+            } else {
+                Handleanhaengen(bild->Xmphdl, s.erweitert, s.erweitertlaenge);
+            }
+        }
         DisposePtr(s.erweitert);
     }
     if (!s.profil.empty()) {

@@ -26,6 +26,7 @@
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "metadata/Exif.h"
+#include "metadata/XmpBridge.h"
 #include "codecs/Iptc.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/memory/MacMemory.h"
@@ -78,7 +79,6 @@ void WriteMarker(SInt16 file, OSErr& fehler, UInt8 marker, SInt32 payloadLength)
 // count must fit its byte too).
 bool JpegMetadataWriterSegmentsFit(SInt32 kommentar, SInt32 app13, SInt32 profil, SInt32 exif, SInt32 xmp) {
     if (kommentar > kJpegMetadataWriterMaxSegmentPayload || app13 > kJpegMetadataWriterMaxSegmentPayload || exif > kJpegMetadataWriterMaxSegmentPayload) return false;
-    if (xmp > kJpegMetadataWriterMaxSegmentPayload - kXmpIdentifierBytes) return false;
     if (profil > 0 && (profil + kJpegMetadataWriterIccChunkBytes - 1) / kJpegMetadataWriterIccChunkBytes > 255) return false;
     return true;
 }
@@ -468,11 +468,14 @@ void Jpegmetadatenschreiben(SInt16 datei, OSErr& fehler, Handle kommentar, Handl
     }
     if (app13) DisposeHandle(app13);
     if (xmpLength > 0) {
+        // One segment, or a standard packet and its extended part.
         HLock(xmp);
-        WriteMarker(datei, fehler, 0xE1, kXmpIdentifierBytes + xmpLength);
-        WriteBytes(datei, fehler, kJpegMetadataWriterXmpIdentifier, kXmpIdentifierBytes);
-        WriteBytes(datei, fehler, *xmp, xmpLength);
+        const std::vector<std::string> segments = XMPJpegSegments(*xmp, std::size_t(xmpLength));
         HUnlock(xmp);
+        for (const std::string& segment : segments) {
+            WriteMarker(datei, fehler, 0xE1, SInt32(segment.size()));
+            WriteBytes(datei, fehler, segment.data(), SInt32(segment.size()));
+        }
     }
     if (kommentarLength > 0) {
         HLock(kommentar);
