@@ -50,9 +50,10 @@ TEST(StartupProcess, AConversionFromTheCommandLineOpensNoneOfTheLazyLibraries) {
     EXPECT_EQ(format, "PNG 1x1 srgb(48,128,192)");
 
     // The loader names every object it maps ("file=libSDL2-2.0.so.0 ...").
-    // (LibRaw is left out: the sanitizer tree links it normally.)
+    // (LibRaw and lcms2, which LibRaw needs, are left out: the sanitizer tree
+    // links LibRaw normally.)
     for (const char* library : {"libSDL2", "libcurl", "libpoppler", "libcairo", "libglib", "libheif", "libjxl",
-                                "libopenjp2", "libwebp", "libX11", "libturbojpeg", "liblcms2", "libfreetype"}) {
+                                "libopenjp2", "libwebp", "libX11", "libturbojpeg", "libfreetype"}) {
         EXPECT_EQ(run.err.find(std::string("file=") + library), std::string::npos) << library << " was loaded";
     }
     // The report itself is there: the check would pass on an empty one.
