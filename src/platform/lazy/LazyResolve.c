@@ -21,7 +21,7 @@ void* PvLazyResolve(unsigned index, struct PvLazyLibrary* lib) {
     if (!handle) {
         /* dlopen counts its references: a second thread that opens it too
            gets the same handle. */
-        handle = dlopen(lib->soname, RTLD_NOW | RTLD_GLOBAL);
+        handle = dlopen(lib->soname, RTLD_LAZY | RTLD_GLOBAL);
         if (!handle) {
             fprintf(stderr, "pixvane: cannot load %s: %s\n", lib->soname, dlerror());
             abort();
