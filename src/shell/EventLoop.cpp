@@ -582,7 +582,9 @@ void Hauptschleife() {
         if (!EventAvail(everyEvent, nullptr)) {
             const bool queueHadEntries = G_inanz > 0 || firstIdleDone;
             Naechstedateioeffnen();
-            if (!queueHadEntries && Prefs().Displayshowfirststeps) FirstStepsDialog();
+            // First steps are for a person who started the program, not for
+            // a program started to serve an event.
+            if (!queueHadEntries && Prefs().Displayshowfirststeps && !pv::ae::LaunchedForEvent()) FirstStepsDialog();
             firstIdleDone = true;
             if (!G_digitalgecheckt) {
                 G_digitalgecheckt = true;

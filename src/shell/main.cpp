@@ -18,12 +18,16 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/appleevents/Processes.h"
 #include "platform/ui/Display.h"
+#include "platform/ui/Screen.h"
 #include "shell/CommandLine.h"
 #include "shell/HandOff.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {
+    // Read (and taken out of the environment) before anything is started.
+    pv::ae::LaunchedForEvent();
     bool quit = false;
     bool display = true;
     std::vector<const char*> args;
@@ -43,6 +47,9 @@ int main(int argc, char** argv) {
     const bool interactive = count - 1 <= 2 && !quit;
     if (interactive && count > 1 && pv::shell::HandToRunningInstance(count, args.data())) return 0;
     if (display && interactive) pv::ui::display::Open();
+    // Nobody sees the screen of the command-line mode: it is painted only if
+    // something reads it.
+    if (count - 1 > 2) pv::ui::SetScreenPainting(false);
     const pv::shell::MainResult result = pv::shell::RunMainProgram(count, args.data(), stdout, stderr, quit);
     pv::ui::display::Close();
     return result.exitStatus;

@@ -54,7 +54,9 @@ void Gifframekopieren(Bildrec* bild, const PrvLongRect& rect) {
     if (breite < 1 || hoehe < 1) return;
     Filmframeeintrag& frame = reinterpret_cast<Filmframeeintrag*>(*bild->Filmframes)[bild->Filmaktuellesframe];
     GWorldPtr neu = nullptr;
-    const SInt32 fehler = PrvNewGWorld(&neu, breite, hoehe, SInt16(bild->Bildtiefe), frame.Framefarbtabelle);
+    // A frame without a table of its own is in the image's colours.
+    CTabHandle tabelle = frame.Framefarbtabelle ? frame.Framefarbtabelle : bild->Bildfarbtabelle;
+    const SInt32 fehler = PrvNewGWorld(&neu, breite, hoehe, SInt16(bild->Bildtiefe), tabelle);
     if (fehler != noErr || !neu) {
         Systemalrtausfuehren(SInt16(fehler != noErr ? fehler : memFullErr), Str255(), 0);
         return;

@@ -674,11 +674,11 @@ TEST_F(CommandLineEndToEndTest, LargeImagesConvertWithinTheMachinesMemoryAndARef
     EXPECT_TRUE(pvtool::Lesen(ours) == pvtool::Lesen(pgm))
         << "the same 12000 x 12000 grey pixels";
 
-    // 220 MB of address space: what the program leaves of it is less than a
-    // byte for each pixel.
+    // 120 MB of address space: what the program leaves of it is less than a
+    // byte for each pixel (it maps its optional libraries only when used).
     const fs::path limited = NewFolder("out-limited");
     const ProcessRun refused = RunProgram({"-c", actions.string(), big.string(), limited.string()},
-                                          {"/usr/bin/prlimit", "--as=220000000"});
+                                          {"/usr/bin/prlimit", "--as=120000000"});
     EXPECT_EQ(refused.status, 1) << refused.out;
     EXPECT_NE(refused.out.find("error: An error occurred: \"There is not enough memory (-108): the address-space "
                                "limit (RLIMIT_AS, ulimit -v) leaves "),

@@ -259,6 +259,35 @@ TEST_F(PictFiles, IndexedPixelMapsUseTheirColourTables) {
     }
 }
 
+// A 1-bit pixel map whose table starts with black keeps its colours on
+// screen; black and white comes out white first, as every bilevel image of
+// the program is.
+TEST_F(PictFiles, BlackFirstBilevelTablesKeepTheirColours) {
+    const Tabellenfall faelle[] = {
+        {"schwarz-weiss.pict", 1, true, {0x000000, 0xFFFFFF}},
+        {"schwarz-rot.pict", 1, true, {0x000000, 0xE02010}},
+    };
+    for (const Tabellenfall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        pvtool::Schreiben(ordner_ / f.name, Fallpicture(f));
+        Raster magick;
+        ASSERT_TRUE(Imagemagick(ordner_ / f.name, magick));
+        ASSERT_EQ(magick.breite, kFallbreite);
+        // Pixel value 0 (black in the file's table) where 3x + y is even.
+        EXPECT_EQ(magick.rgb[0] + magick.rgb[1] + magick.rgb[2], 0);
+        const Offen o = Oeffnen(f.name);
+        ASSERT_TRUE(o.ok) << o.meldungen;
+        EXPECT_EQ(Groesstabweichung(Auslesen(o.bild), magick), 0);
+        if (f.farben[1] == 0xFFFFFF) {
+            ASSERT_EQ(o.bild->Bildtiefe, 1);
+            const RGBColor& weiss = o.bild->Bildpalette[0];
+            const RGBColor& schwarz = o.bild->Bildpalette[1];
+            EXPECT_EQ(weiss.red + weiss.green + weiss.blue, 3 * 0xFFFF);
+            EXPECT_EQ(schwarz.red + schwarz.green + schwarz.blue, 0);
+        }
+    }
+}
+
 // A two-colour image of another format written as PICT (a 1-bit pixel map
 // with its two colours) keeps them when it is read again.
 TEST_F(PictFiles, TwoColourImagesKeepTheirColoursThroughPict) {

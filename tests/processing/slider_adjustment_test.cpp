@@ -331,6 +331,54 @@ TEST_F(LevelsAndGamma, LevelsOfGreyPixelsMatchImageMagickWithinOneLevel) {
     }
 }
 
+// 16-bit pixels (5 bits a component) take the levels of their components
+// widened to 8 bits: grey ones as ImageMagick levels those 8-bit greys, cut
+// back to 5 bits (within one 5-bit step), and every pixel, grey or coloured,
+// exactly as the 32-bit routine maps the widened colour.
+TEST_F(LevelsAndGamma, SixteenBitPixelsTakeTheLevelsOfTheirWidenedColours) {
+    auto breit = [](int c5) { return (c5 << 3) | (c5 >> 2); };
+    std::vector<Rgb> fuenf;  // 5-bit components: every grey, then colours
+    for (int v = 0; v < 32; ++v) fuenf.push_back({v, v, v});
+    for (int v = 0; v < 32; v += 3) fuenf.push_back({v, (v * 7) % 32, 31 - v});
+    farben_.clear();
+    for (const Rgb& c : fuenf) farben_.push_back({breit(c.r), breit(c.g), breit(c.b)});
+    auto pr = [](int a, int b) { return std::to_string(a * 100.0 / 255) + "%," + std::to_string(b * 100.0 / 255) + "%"; };
+    struct Fall {
+        Levelwerte w;
+        std::vector<std::string> im;
+    };
+    const Fall faelle[] = {
+        {{20, 230, 1.0, 0, 255}, {"-level", pr(20, 230)}},
+        {{0, 255, 0.6, 0, 255}, {"-level", pr(0, 255) + ",0.6"}},
+        {{0, 255, 1.0, 30, 200}, {"+level", pr(30, 200)}},
+        {{40, 180, 1.0, 10, 240}, {"-level", pr(40, 180), "+level", pr(10, 240)}},
+    };
+    const SInt32 n = SInt32(fuenf.size());
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.w.schwarz << "," << f.w.weiss << " gamma " << f.w.gamma << " out "
+                                        << f.w.ausgabeunten << "," << f.w.ausgabeoben);
+        const std::vector<Rgb> im = ImageMagick(f.im);
+        ASSERT_EQ(im.size(), fuenf.size());
+        Bildrec* b = pvtest::Testbild(n, 1, 16, [&](SInt32 x, SInt32) {
+            const Rgb& c = fuenf[std::size_t(x)];
+            return UInt32(c.r << 10 | c.g << 5 | c.b);
+        });
+        ASSERT_EQ(Highcolorlevelsregeln(b->Bildgworld, f.w), noErr);
+        Puffer32 p(farben_);
+        Truecolorlevelsregeln(p.gw, f.w.schwarz, f.w.weiss, f.w.gamma, f.w.ausgabeunten, f.w.ausgabeoben);
+        for (SInt32 x = 0; x < n; ++x) {
+            const UInt32 wort = pvtest::Rohwert(b->Bildgworld, x, 0);
+            const Rgb ergebnis{int(wort >> 10 & 31), int(wort >> 5 & 31), int(wort & 31)};
+            const Rgb& vorher = fuenf[std::size_t(x)];
+            EXPECT_EQ(wort & 0x8000, 0u);
+            EXPECT_EQ(ergebnis, (Rgb{p[x].r >> 3, p[x].g >> 3, p[x].b >> 3})) << vorher;
+            if (x < 32) EXPECT_LE(std::abs(ergebnis.r - (im[std::size_t(x)].r >> 3)), 1) << vorher << " -> " << ergebnis;
+        }
+        PrvDisposeGWorld(&b->Bildgworld);
+        Disposebildptr(b);
+    }
+}
+
 TEST_F(LevelsAndGamma, ColouredPixelsKeepTheirHueAndFollowTheirLuminance) {
     Puffer32 p(farben_);
     Truecolorlevelsregeln(p.gw, 20, 230, 1.0);

@@ -264,6 +264,27 @@ TEST_F(FileWindowCommands, SaveOfAnImageWithASelectionAsksWhatToSave) {
     bild->Markierungvorhanden = 0;
 }
 
+// Save As and Save a Copy write without the source file's dates (a save
+// gives the new file the creation date read at opening while the image
+// knows it); afterwards the image knows them again, so a plain Save still
+// carries them over.
+TEST_F(FileWindowCommands, SaveAsLeavesTheSourceDatesOutAndKeepsThemForSave) {
+    static std::vector<bool> datesKnown;  // at each save
+    saveStub_.emplace([](Bildrec* b, FSSpec&, bool, bool) {
+        datesKnown.push_back(b->Erstellungsdatumgueltig);
+        return true;
+    });
+    datesKnown.clear();
+    Bildrec* bild = OpenThroughMenu(Png("a.png", "red"));
+    ASSERT_NE(bild, nullptr);
+    ASSERT_TRUE(bild->Erstellungsdatumgueltig) << "the dates were not read at opening";
+    for (const SInt16 item : {13, 14, 12}) {
+        Menuebehandlung(160, item, 0, false);
+        EXPECT_TRUE(bild->Erstellungsdatumgueltig) << "after item " << item;
+    }
+    EXPECT_EQ(datesKnown, (std::vector<bool>{false, false, true}));
+}
+
 TEST_F(FileWindowCommands, PreviousAndNextWrapThroughTheFolderWithTheirAlerts) {
     const std::string a = Png("a.png", "red", 10, 10);
     Png("b.png", "lime", 20, 10);

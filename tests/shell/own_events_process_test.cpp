@@ -63,14 +63,11 @@ protected:
         for (const char* d : {"home", "config", "data", "run", "files"}) fs::create_directories(root_ + "/" + d);
         ::chmod((root_ + "/run").c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-        Launch();
+        // Started as an event launch starts it: no first-steps dialog comes
+        // between the events (its default would run a command of its own
+        // whenever the first idle moment falls).
+        Launch(true);
         ASSERT_TRUE(WaitForSocket()) << Stderr();
-        // A fresh start shows the first-steps dialog at its first idle pass
-        // (answered at once without a display) and runs what it offers;
-        // the events below come after it, so their output stands alone.
-        for (auto end = std::chrono::steady_clock::now() + 20s;
-             Stderr().find("[PV] Dialog 457") == std::string::npos && std::chrono::steady_clock::now() < end;)
-            std::this_thread::sleep_for(20ms);
     }
     void TearDown() override {
         // A quit that arrives while a dialog is open is refused (and
@@ -87,12 +84,16 @@ protected:
         fs::remove_all(root_, ec);
     }
 
-    void Launch() {
+    // forEvent: with the mark LaunchApplication and FindOrLaunchApplication
+    // give a program they start to serve an event; without it, as a person
+    // starts it.
+    void Launch(bool forEvent) {
         const std::string binary = std::string(PV_BINARY_DIR) + "/pixvane";
         ASSERT_TRUE(fs::exists(binary)) << binary;
         std::vector<std::string> env = {"HOME=" + root_ + "/home", "XDG_CONFIG_HOME=" + root_ + "/config",
                                         "XDG_DATA_HOME=" + root_ + "/data", "XDG_RUNTIME_DIR=" + root_ + "/run",
                                         "PATH=/usr/bin:/bin"};
+        if (forEvent) env.push_back(std::string(pv::ae::kLaunchedForEventVariable) + "=1");
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -219,9 +220,6 @@ TEST_F(OwnEventsProcessTest, ConvertOneFileWritesTheTargetOrRepliesWithTheError)
     // A source that is no image: nothing written; the message the open
     // would have shown comes back in the reply instead of an alert.
     fs::remove(target);
-    // A fresh start may show the first-steps dialog (and what its choice
-    // runs) before the first event arrives: only what this conversion
-    // writes counts.
     const std::size_t before = Stderr().size();
     const std::string garbage = root_ + "/files/garbage.bmp";
     std::ofstream(garbage) << "this is not an image at all";
@@ -238,6 +236,35 @@ TEST_F(OwnEventsProcessTest, ConvertOneFileWritesTheTargetOrRepliesWithTheError)
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(errn, 0);
     EXPECT_TRUE(errs.empty());
+    // Nothing but the events ran: no first-steps dialog, no alert at all.
+    EXPECT_EQ(Stderr().find("[PV] Dialog 457"), std::string::npos) << Stderr();
+    EXPECT_EQ(Stderr().find("[PV] Alert"), std::string::npos) << Stderr();
+}
+
+// The first-steps dialog greets a person who starts the program; a program
+// started to serve an event skips it, however long the first idle moment
+// takes to come.
+TEST_F(OwnEventsProcessTest, FirstStepsAreShownToAPersonsStartOnly) {
+    // The program of SetUp was started for an event: it has had its idle
+    // passes once it answers an event.
+    ASSERT_EQ(Send(kCoreEventClass, kAEOpenApplication, nullptr), noErr) << Stderr();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Stderr().find("[PV] Dialog 457"), std::string::npos) << Stderr();
+    for (int attempt = 0; pid_ > 0 && attempt < 40; ++attempt) {
+        Send(kCoreEventClass, kAEQuitApplication, nullptr);
+        WaitForExit(250ms);
+    }
+    ASSERT_EQ(pid_, -1) << "the first program did not end";
+
+    // The same settings, started as a person starts it: the dialog shows.
+    Launch(false);
+    ASSERT_TRUE(WaitForSocket()) << Stderr();
+    bool shown = false;
+    for (auto end = std::chrono::steady_clock::now() + 20s; !shown && std::chrono::steady_clock::now() < end;) {
+        shown = Stderr().find("[PV] Dialog 457") != std::string::npos;
+        if (!shown) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(shown) << Stderr();
 }
 
 TEST_F(OwnEventsProcessTest, ConvertEventRunsTheActionFileIntoANewFolderBesideTheFiles) {

@@ -12,6 +12,7 @@
 #include "foundation/Offscreen.h"
 #include "platform/memory/MacMemory.h"
 #include "slideshow/FilmFrames.h"
+#include "tools/ToolHelpers.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
@@ -205,6 +206,42 @@ TEST_F(FilmFrames, NeverReadsPastASmallFrameBuffer) {
     Gifbildrendern(bild, 3);  // no such frame: nothing happens
     Gifbildrendern(bild, -1);
     EXPECT_EQ(bild->Filmaktuellesframe, 2);
+}
+
+// Storing the image into the current frame (before a save, a frame change):
+// the rectangle's pixels become that frame's buffer, of the rectangle's size
+// and the image's depth, and the rectangle its rectangle; the other frames
+// stay. A document whose frames do not work like GIF frames keeps its frame.
+TEST_F(FilmFrames, StoringTheImageReplacesTheCurrentFramesPicture) {
+    for (const SInt32 tiefe : {4, 8}) {
+        SCOPED_TRACE(tiefe);
+        Machen(tiefe, Drei(false));
+        PrvDisposeGWorld(&bild->Bildgworld);
+        bild->Bildgworld = Puffer(6, 4, tiefe, Von("012345|6789ab|cdef01|234567"));
+        bild->Filmaktuellesframe = 1;
+        Gifframekopieren(bild, PrvLongRect{1, 1, 5, 3});
+        SInt32 w = 0, h = 0;
+        PrvGetGWorldSize(F(1).Framegworld, &w, &h);
+        EXPECT_EQ(w, 4);
+        EXPECT_EQ(h, 2);
+        EXPECT_EQ(PrvGetPixelDepth(F(1).Framegworld), tiefe);
+        EXPECT_EQ(Text(F(1).Framegworld), "789a|def0");
+        EXPECT_EQ(F(1).Framerect.left, 1);
+        EXPECT_EQ(F(1).Framerect.right, 5);
+        EXPECT_EQ(F(1).Framerect.bottom, 3);
+        EXPECT_EQ(Text(F(0).Framegworld), "111111|111111|111111|111111");
+        EXPECT_EQ(Text(F(2).Framegworld), "39|93");
+        EXPECT_TRUE(bild->Bildveraendert);
+        EXPECT_FALSE(bild->Framegeaendert);
+
+        bild->Filmtyp = FourCC("MooV");
+        bild->Filmaktuellesframe = 2;
+        Gifframekopieren(bild, PrvLongRect{0, 0, 2, 2});
+        EXPECT_EQ(Text(F(2).Framegworld), "39|93");
+        bild->Filmtyp = FourCC("GIFf");
+        Fensterinhaltloeschen(bild);
+        bild = nullptr;
+    }
 }
 
 // When frames bring their own tables, frame n's palette becomes the image's

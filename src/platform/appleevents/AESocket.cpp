@@ -505,7 +505,8 @@ OSErr FindOrLaunchApplication(OSType signature, const std::string& executable, P
     LaunchParamBlockRec launch;
     launch.launchControlFlags = launchContinue | launchNoFileFlags;
     launch.launchAppSpec = &spec;
-    err = LaunchApplication(&launch);
+    // It is started to serve the event the caller is about to send.
+    err = detail::Launch(&launch, true);
     if (err != noErr) return err;
     // The new process has until the wait's end to serve its socket; it is
     // looked for every 50 ms, so a quick start is answered at once.

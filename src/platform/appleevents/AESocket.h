@@ -55,7 +55,8 @@ void SetProcessSignature(OSType signature);
 // procNotFound when none answers.
 OSErr FindApplication(OSType signature, ProcessSerialNumber* psn);
 // Finds the application by signature; when none answers, starts the
-// executable (posix_spawn, no shell) and looks again after 60, then 120, then
+// executable (posix_spawn, no shell; marked as started to serve an event, see
+// LaunchedForEvent in Processes.h) and looks again after 60, then 120, then
 // 240 ticks; procNotFound when it has not appeared by then, or the status of
 // starting it.
 OSErr FindOrLaunchApplication(OSType signature, const std::string& executable, ProcessSerialNumber* psn);

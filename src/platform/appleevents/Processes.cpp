@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "platform/appleevents/AEInternal.h"
 #include "platform/appleevents/AESocket.h"
@@ -167,6 +169,24 @@ OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info
 }
 
 OSErr LaunchApplication(LaunchPBPtr launchParams) {
+    return pv::ae::detail::Launch(launchParams, launchParams && launchParams->launchAppParameters);
+}
+
+namespace pv::ae {
+
+bool LaunchedForEvent() {
+    static const bool marked = [] {
+        const char* value = std::getenv(kLaunchedForEventVariable);
+        const bool set = value && std::strcmp(value, "1") == 0;
+        ::unsetenv(kLaunchedForEventVariable);
+        return set;
+    }();
+    return marked;
+}
+
+}  // namespace pv::ae
+
+OSErr pv::ae::detail::Launch(LaunchPBPtr launchParams, bool forEvent) {
     if (!launchParams || !launchParams->launchAppSpec) return paramErr;
     std::string path;
     OSErr err = pv::files::SpecToPath(*launchParams->launchAppSpec, path);
@@ -178,8 +198,17 @@ OSErr LaunchApplication(LaunchPBPtr launchParams) {
     if (launchParams->launchAppParameters && !ParametersBytes(launchParams->launchAppParameters, parameters))
         return paramErr;
     char* argv[] = {path.data(), nullptr};
+    // This process's environment, with the mark of an event launch set or
+    // left out.
+    const std::string mark = std::string(pv::ae::kLaunchedForEventVariable) + "=";
+    std::string marked = mark + "1";
+    std::vector<char*> env;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, mark.c_str(), mark.size()) != 0) env.push_back(*e);
+    if (forEvent) env.push_back(marked.data());
+    env.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
+    const int rc = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, env.data());
     if (rc != 0) return pv::files::ErrnoToOSErr(rc);
     Reap(pid);
     launchParams->launchProcessSN = pv::ae::ProcessNumberOf(pid);

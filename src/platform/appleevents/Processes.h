@@ -88,9 +88,24 @@ OSErr SetFrontProcess(const ProcessSerialNumber* psn);
 // when it does not exist, permErr when it is no executable file. With
 // launchAppParameters, the event in them is sent to the new process once it
 // serves its socket (waiting at most 60 + 120 + 240 ticks).
+// The new process is marked as started to serve an event (see
+// pv::ae::LaunchedForEvent) when launchAppParameters carry one.
 OSErr LaunchApplication(LaunchPBPtr launchParams);
 
 namespace pv::ae {
+// The environment variable ("1") that marks a program started to serve an
+// event: by LaunchApplication with an event, or by FindOrLaunchApplication.
+inline constexpr const char* kLaunchedForEventVariable = "PV_LAUNCHED_FOR_EVENT";
+// Whether this process was started to serve an event rather than by a
+// person. Read once, at the first call (main makes it early), which also
+// takes the mark out of the environment: the programs this one starts do
+// not inherit it.
+bool LaunchedForEvent();
+namespace detail {
+// LaunchApplication, marking the new process as started for an event when
+// `forEvent` is set.
+OSErr Launch(LaunchPBPtr launchParams, bool forEvent);
+}  // namespace detail
 // The serial number of a process id.
 inline ProcessSerialNumber ProcessNumberOf(pid_t pid) { return ProcessSerialNumber{0, UInt32(pid)}; }
 // The process id of a serial number (kCurrentProcess: this process); 0 for none.

@@ -556,8 +556,10 @@ PlistStatus ParsePlist(std::string_view xml, PlistDict& out) {
     if (st.failed()) return st.status;
     if (rc != XML_STATUS_OK || !st.haveRoot || st.root.kind != PlistValue::Kind::Dict) return PlistStatus::damaged;
 
-    // A key given twice keeps its last value.
-    for (std::size_t i = 0; i < st.root.keys.size(); ++i) out[st.root.keys[i]] = std::move(st.root.items[i]);
+    // A key given twice keeps its last value. The keys come sorted as they
+    // were written, so each goes in at the end without a search.
+    for (std::size_t i = 0; i < st.root.keys.size(); ++i)
+        out.insert_or_assign(out.end(), std::move(st.root.keys[i]), std::move(st.root.items[i]));
     return PlistStatus::ok;
 }
 

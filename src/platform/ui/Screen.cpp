@@ -31,6 +31,7 @@ struct ScreenState {
     GWorldPtr port = nullptr;  // draws straight into the device's pixels
     Ptr pixels = nullptr;
     RgnHandle dirty = nullptr;  // global
+    bool painting = true;       // false: flushes wait until the screen is read
 };
 
 ScreenState& ScreenS() {
@@ -301,11 +302,16 @@ void ScreenDirtyAll() {
     if (gd) ScreenDirtyRect((*gd)->gdRect);
 }
 
-void FlushScreen() {
+// Paints what changed, also when painting is off (the screen is read).
+void PaintDirty() {
     RgnHandle dirty = Dirty();
     if (!dirty || EmptyRgn(dirty)) return;
     Composite(dirty);
     SetEmptyRgn(dirty);
+}
+
+void FlushScreen() {
+    if (ScreenS().painting) PaintDirty();
 }
 
 }  // namespace pv::ui::detail
@@ -342,10 +348,16 @@ void UpdateScreen() { FlushScreen(); }
 
 void RedrawScreen() {
     ScreenDirtyAll();
-    FlushScreen();
+    PaintDirty();
+}
+
+void SetScreenPainting(bool on) {
+    ScreenS().painting = on;
+    if (on) PaintDirty();
 }
 
 bool GetScreenPixel(short h, short v, RGBColor* color) {
+    if (!ScreenS().painting) PaintDirty();
     GDHandle gd = pv::qd::MainScreenDevice(0, 0);
     if (!gd || !(*gd)->gdPMap || !color) return false;
     const PixMap& pm = **(*gd)->gdPMap;

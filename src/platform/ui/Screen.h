@@ -29,5 +29,11 @@ OSErr WriteScreenPPM(const char* path, const Rect* area = nullptr);
 OSErr WriteScreenPNG(const char* path, const Rect* area = nullptr);
 // The colour of one screen pixel (after the last paint); false outside.
 bool GetScreenPixel(short h, short v, RGBColor* color);
+// Whether the screen is painted as it changes (the default). A program whose
+// screen nobody sees (the command-line mode) turns this off: what changed is
+// remembered and painted only when the screen is read (RedrawScreen,
+// WriteScreenPPM, WriteScreenPNG, GetScreenPixel), so the screen's pixels are
+// never touched when nothing reads them.
+void SetScreenPainting(bool on);
 
 }  // namespace pv::ui

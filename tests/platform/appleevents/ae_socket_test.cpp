@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -324,6 +325,44 @@ TEST_F(AESocketTest, LaunchWaitsAndGivesUpWhenTheApplicationNeverAnswers) {
     EXPECT_EQ(pv::ae::FindOrLaunchApplication(FourCC("PVt3"), home.path("missing"), &psn), fnfErr);
     const std::string app = pv::ae::DefaultApplicationPath();
     EXPECT_EQ(app.substr(app.rfind('/')), "/pixvane");
+}
+
+// A program started to serve an event (FindOrLaunchApplication) finds the
+// mark in its environment; one started plainly does not, even when the
+// starting process carries the mark itself.
+TEST_F(AESocketTest, OnlyAProgramStartedForAnEventCarriesTheMark) {
+    pvtest::TempHome home;
+    const std::string seen = home.path("seen");
+    const std::string program = home.path("shows mark");
+    pvtest::WriteBytes(program, "#!/bin/sh\necho \"${" + std::string(pv::ae::kLaunchedForEventVariable) +
+                                    ":-none}\" > '" + seen + ".part' && mv '" + seen + ".part' '" + seen + "'\n");
+    ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+    const char* const before = std::getenv(pv::ae::kLaunchedForEventVariable);
+    const std::string saved = before ? before : "";
+    ::setenv(pv::ae::kLaunchedForEventVariable, "1", 1);
+    auto markOf = [&](auto start) {
+        ::unlink(seen.c_str());
+        start();
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!pvtest::Exists(seen) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return pvtest::Exists(seen) ? pvtest::ReadBytes(seen) : std::string("(did not run)");
+    };
+    EXPECT_EQ(markOf([&] {
+                  FSSpec spec = pvtest::SpecOf(program);
+                  LaunchParamBlockRec launch;
+                  launch.launchControlFlags = launchContinue | launchNoFileFlags;
+                  launch.launchAppSpec = &spec;
+                  EXPECT_EQ(LaunchApplication(&launch), noErr);
+              }),
+              "none\n");
+    ::unsetenv(pv::ae::kLaunchedForEventVariable);
+    EXPECT_EQ(markOf([&] {
+                  pvtest::FakeWaitClock clock;
+                  ProcessSerialNumber psn;
+                  EXPECT_EQ(pv::ae::FindOrLaunchApplication(FourCC("PVt4"), program, &psn), procNotFound);
+              }),
+              "1\n");
+    if (before) ::setenv(pv::ae::kLaunchedForEventVariable, saved.c_str(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// The start of build/pixvane for a conversion from the command line: the
+// result is right, and the libraries opened on first use (the window's
+// toolkit, PDF pages, the network client, most image codecs, fonts) are
+// neither loaded at start nor opened by the conversion, as the dynamic
+// loader's own report shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/external_tools.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(StartupProcess, AConversionFromTheCommandLineOpensNoneOfTheLazyLibraries) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the libraries are opened on first use on x86-64 only";
+#endif
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+    const pvtest::TempDir dir("pv-startup");
+    ASSERT_TRUE(dir.Made());
+    const fs::path root = dir.Path();
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "out");
+    const std::string source = (root / "one.png").string();
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "1x1", "xc:#3080c0", source}));
+
+    const std::vector<std::string> env = {"HOME=" + (root / "home").string(),
+                                          "XDG_CONFIG_HOME=" + (root / "home/config").string(),
+                                          "XDG_DATA_HOME=" + (root / "home/data").string(), "PATH=/usr/bin:/bin",
+                                          "LD_DEBUG=files"};
+    pvtest::ProcessOptions options;
+    options.out = pvtest::Stream::Capture();
+    options.err = pvtest::Stream::Capture();
+    options.environment = &env;
+    const std::string actions = std::string(PV_FIXTURES_DIR) + "/../../examples/save-as-png.actions";
+    const pvtest::ProcessResult run = pvtest::RunProcess(
+        {std::string(PV_BINARY_DIR) + "/pixvane", "-c", actions, source, (root / "out").string()}, options);
+    ASSERT_TRUE(run.Ok()) << run.out << run.err;
+    std::string format;
+    pvtool::Programm({"/usr/bin/identify", "-format", "%m %wx%h %[pixel:p{0,0}]", (root / "out/one.png").string()},
+                     format);
+    EXPECT_EQ(format, "PNG 1x1 srgb(48,128,192)");
+
+    // The loader names every object it maps ("file=libSDL2-2.0.so.0 ...").
+    // (LibRaw and lcms2, which LibRaw needs, are left out: the sanitizer tree
+    // links LibRaw normally.)
+    for (const char* library : {"libSDL2", "libcurl", "libpoppler", "libcairo", "libglib", "libheif", "libjxl",
+                                "libopenjp2", "libwebp", "libX11", "libturbojpeg", "libfreetype"}) {
+        EXPECT_EQ(run.err.find(std::string("file=") + library), std::string::npos) << library << " was loaded";
+    }
+    // The report itself is there: the check would pass on an empty one.
+    EXPECT_NE(run.err.find("file=libc.so"), std::string::npos) << run.err.substr(0, 2000);
+}
+
+}  // namespace
