@@ -20,6 +20,12 @@
 #include "platform/memory/MacMemory.h"
 #include "records/Bildrec.h"
 #include "processing/ColourMode.h"
+#include "foundation/FilmKinds.h"
+#include "foundation/Utilities.h"
+#include "platform/ui/MacWindows.h"
+#include "tools/Navigator.h"
+#include "tools/ToolHelpers.h"
+#include "windows/ImageDrawing.h"
 
 namespace {
 
@@ -221,4 +227,44 @@ void Gifbildanspringen2(SInt32 n, Handle frames, GWorldPtr ziel) {
         Framezeichnen(z, f[n]);
     }
     HSetState(frames, zustand);
+}
+
+void Bildnranspringen(Bildrec* bild, SInt32 index, bool redraw, SInt32 cursor, SInt32) {
+    if (!bild) return;
+    const SInt32 anzahl = bild->Filmframeanzahl;
+    if (anzahl < 1) return;
+    if (index < 0) index = anzahl - 1;
+    if (index >= anzahl) index = 0;
+    if (redraw) Mausformsetzen(SInt16(cursor));
+    // Only frames kept in the frame list can be shown: no reader makes the
+    // other animation kinds, and their current frame stays as it is.
+    if (!Filmworkslikegif(bild) || !bild->Bildgworld) return;
+    const SInt32 plaetze = std::min(anzahl, Plaetze(bild->Filmframes));
+    if (index >= plaetze) return;
+    // A change of the shown frame goes into its record before another is
+    // shown (the effects mark it; a floating selection is stamped by them).
+    if (bild->Framegeaendert && bild->Filmaktuellesframe >= 0 && bild->Filmaktuellesframe < plaetze) {
+        const PrvLongRect rect = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes)[bild->Filmaktuellesframe]
+                                     .Framerect;
+        Gifframekopieren(bild, rect);
+        bild->Framegeaendert = false;
+    }
+    {
+        const SInt8 zustand = HGetState(bild->Filmframes);
+        HLock(bild->Filmframes);
+        const auto* frames = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes);
+        Framepalettesetzen(bild, frames, plaetze, index);
+        // The frame's pixels as they are (the reader made every frame a whole
+        // picture); a frame smaller than the image covers only its part.
+        Filmframeeintrag ganz = frames[index];
+        ganz.Frametransparenz = false;
+        pv::bridges::GWorldLock sperre(bild->Bildgworld);
+        Framezeichnen(Ziel(bild->Bildgworld), ganz);
+        HSetState(bild->Filmframes, zustand);
+    }
+    bild->Filmaktuellesframe = SInt16(index);
+    if (!redraw) return;
+    Fensterinhaltzeichnen(bild, false);
+    Bildnummerausgeben(bild, true);
+    Invaldetailuebersichtfenster(bild);
 }
