@@ -221,7 +221,22 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
          }},
         {"arrange", 163, 7, [&](Bildrec* b) { standIn("Panordnen", 2)(b); notAvailable("Arrange")(b); }},
         {"image info", 163, 15, notAvailable("Show Image Info")},
-        {"tool box", 163, 16, notAvailable("Show Tool Box")},
+        // The tool box, navigator and detail palettes open beside the image.
+        {"tool box", 163, 16, [](Bildrec* b) {
+             ASSERT_NE(b->Werkzeugfenster, nullptr);
+             EXPECT_TRUE(IsWindowVisible(b->Werkzeugfenster));
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+         }},
+        {"navigator", 163, 18, [](Bildrec* b) {
+             ASSERT_NE(b->Referenzfenster, nullptr);
+             EXPECT_TRUE(IsWindowVisible(b->Referenzfenster));
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+         }},
+        {"detail", 163, 19, [](Bildrec* b) {
+             ASSERT_NE(b->Detailfenster, nullptr);
+             EXPECT_TRUE(IsWindowVisible(b->Detailfenster));
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+         }},
         {"clipboard window", 141, 9, [](Bildrec*) { EXPECT_NE(G_clipboardrec.Clipfenster, nullptr); }},
         {"preferences", 141, 14, [&](Bildrec* b) { standIn("Voreinstellungen", -1)(b); }},
         {"full screen", 141, 11, notAvailable("Full Screen")},
