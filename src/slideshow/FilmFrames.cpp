@@ -268,3 +268,31 @@ void Bildnranspringen(Bildrec* bild, SInt32 index, bool redraw, SInt32 cursor, S
     Bildnummerausgeben(bild, true);
     Invaldetailuebersichtfenster(bild);
 }
+
+void Frameloeschen(Bildrec* bild) {
+    if (!bild || !Filmworkslikegif(bild)) return;
+    const SInt32 anzahl = std::min(bild->Filmframeanzahl, Plaetze(bild->Filmframes));
+    const SInt32 n = bild->Filmaktuellesframe;
+    // An animation keeps at least one picture: the only frame stays (the
+    // menu offers deleting only from the second frame on).
+    if (anzahl < 2 || n < 0 || n >= anzahl) return;
+    auto* frames = reinterpret_cast<Filmframeeintrag*>(*bild->Filmframes);
+    Filmframeeintrag& weg = frames[n];
+    PrvDisposeGWorld(&weg.Framegworld);
+    PrvDisposeCTab(&weg.Framefarbtabelle);
+    if (weg.Framepalette) DisposePtr(reinterpret_cast<Ptr>(weg.Framepalette));
+    std::memmove(&frames[n], &frames[n + 1], std::size_t(anzahl - 1 - n) * sizeof(Filmframeeintrag));
+    frames[anzahl - 1] = Filmframeeintrag{};
+    bild->Filmframeanzahl = anzahl - 1;
+    bild->Framegeaendert = false;
+    if (n == 0) {
+        // The new first frame covers the whole image.
+        Bildnranspringen(bild, 0, true, kMausformUhr, 0);
+        PrvLongRect ganz;
+        PrvSetLongRect(&ganz, 0, 0, bild->Bildbreite, bild->Bildhoehe);
+        reinterpret_cast<Filmframeeintrag*>(*bild->Filmframes)[0].Framerect = ganz;
+        Gifframekopieren(bild, ganz);
+    } else if (n >= bild->Filmframeanzahl) {
+        bild->Filmaktuellesframe = SInt16(bild->Filmframeanzahl - 1);
+    }
+}

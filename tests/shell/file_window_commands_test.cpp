@@ -40,6 +40,7 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/FileListWindow.h"
+#include "windows/FilmFrameCommands.h"
 #include "tools/Selection.h"
 #include "platform/resources/Resources.h"
 #include "platform/memory/MacMemory.h"
@@ -365,6 +366,33 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
     }
     Dateilisteloeschen();
     G_listerec.Listenart = 0;
+}
+
+// Edit > Clear > Delete Frame on a three-frame GIF made by ImageMagick,
+// opened into its window with its second frame shown: that frame goes, the
+// third takes its place and is shown (as ImageMagick decodes it), and the
+// image is marked changed.
+TEST_F(FileWindowCommands, DeleteFrameShowsTheFrameThatTakesItsPlace) {
+    const std::string gif = box_.Path("pics/anim.gif");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "12x8", "xc:red", "xc:lime", "xc:blue", "-set",
+                                    "delay", "10", gif}));
+    Bildrec* bild = OpenThroughMenu(gif);
+    ASSERT_NE(bild, nullptr);
+    ASSERT_EQ(bild->Filmframeanzahl, 3);
+    Bildnranspringen(bild, 1, true, 0, 0);
+    bild->Bildveraendert = false;
+    G_ScriptResultStr.clear();
+    Menuebehandlung(171, 2, 0, false);
+    EXPECT_EQ(bild->Filmframeanzahl, 2);
+    EXPECT_EQ(bild->Filmaktuellesframe, 1);
+    EXPECT_TRUE(bild->Bildveraendert);
+    EXPECT_EQ(Shown(), "");
+    std::string rgb;
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, gif + "[2]", "-depth", "8", "RGB:-"}, &rgb));
+    const std::vector<UInt8> rgba = pvtest::Rgbapixel(bild);
+    ASSERT_EQ(rgba.size() / 4, rgb.size() / 3);
+    for (std::size_t k = 0; k < rgb.size() / 3; ++k)
+        for (std::size_t c = 0; c < 3; ++c) ASSERT_EQ(rgba[4 * k + c], UInt8(rgb[3 * k + c])) << "pixel " << k;
 }
 
 TEST_F(FileWindowCommands, SaveOfAnImageWithASelectionAsksWhatToSave) {
