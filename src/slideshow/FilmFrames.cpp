@@ -2,7 +2,9 @@
 // picture of the frames before it, after the area of the previous frame was
 // restored to the clear colour (disposal 2) or to the picture as it was
 // before that frame was drawn (disposal 3) when that frame asked for it.
-// Frame pixels are copied with their transparent index left out.
+// Frame pixels are copied with their transparent index left out. Showing
+// one frame (Bildnranspringen) copies it whole, as the reader made every
+// frame a whole picture; deleting the current frame (Frameloeschen).
 //
 // Pixels are reached as raw rows: a frame's buffer may be smaller than its
 // rectangle or the image (frames inserted from elsewhere), and every copy
