@@ -89,18 +89,27 @@ void Anwenden(Bildrec* bild, GWorldPtr gw, const SInt32 v[10], Prozentdialogrec*
 GWorldPtr Arbeitspuffer(Bildrec* bild) { return bild->Markierungsgworld ? bild->Markierungsgworld : bild->Bildgworld; }
 
 // OK of both dialogs: every frame of an animation (no undo level) or the
-// working pixels with one undo level.
+// working pixels with one undo level. Indexed frames that share the image's
+// palette change with it, so the palette is changed once for all of them.
 void Bestaetigen(Bildrec* bild, const SInt32 v[10]) {
     const Parameterrec& p = *P();
     bool erledigt = false;
-    const bool alle = p.Editapplytoallframes != 0 && Filmworkslikegif(bild) && bild->Filmframeanzahl > 1;
+    const bool nurpalette = bild->Bildtiefe >= 1 && bild->Bildtiefe <= 8 &&
+                            !(bild->Bildtiefe == 8 && Grauerampe(bild)) &&
+                            !pv::effects::detail::Eigenefarbtabellen(bild);
+    const bool alle =
+        p.Editapplytoallframes != 0 && Filmworkslikegif(bild) && bild->Filmframeanzahl > 1 && !nurpalette;
+    const SInt32 gezeigt = bild->Filmaktuellesframe;
     for (SInt32 f = 0; alle && f < bild->Filmframeanzahl; ++f) {
         Bildnranspringen(bild, f, true, 0, 0);
         if (bild->Filmaktuellesframe != f) break;  // the frame could not be shown: no second pass on another
         Anwenden(bild, bild->Bildgworld, v, nullptr);
+        pv::effects::detail::Framepaletteuebernehmen(bild, f);
         bild->Framegeaendert = true;
         erledigt = true;
     }
+    // The last frame goes into its record; the frame shown before is shown again.
+    if (erledigt) Bildnranspringen(bild, gezeigt, true, 0, 0);
     if (!erledigt) {
         Bildretten(bild, kHelligkeitundotext, kUndoinhaltpixel | kUndoinhaltpalette, true);
         Anwenden(bild, Arbeitspuffer(bild), v, nullptr);

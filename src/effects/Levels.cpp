@@ -60,9 +60,10 @@ std::array<SInt32, 256> Helligkeitshistogramm(GWorldPtr gw, const RGBColor* pale
 
 double Toleranz() { return P() ? P()->Editleveltolerance / 65536.0 : 0.0; }
 
-// An indexed animation with at least one frame of its own colour table: its
-// frames need levels one by one (frames sharing the image's table change
-// with it).
+}  // namespace
+
+namespace pv::effects::detail {
+
 bool Eigenefarbtabellen(const Bildrec* bild) {
     if (bild->Bildtiefe > 8 || !bild->Filmframes || !*bild->Filmframes) return false;
     const Size platz = GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag));
@@ -73,9 +74,20 @@ bool Eigenefarbtabellen(const Bildrec* bild) {
     return false;
 }
 
-}  // namespace
-
-namespace pv::effects::detail {
+void Framepaletteuebernehmen(Bildrec* bild, SInt32 frame) {
+    if (!bild || bild->Bildtiefe > 8 || !bild->Filmframes || !*bild->Filmframes || frame < 0) return;
+    const Size platz = GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag));
+    if (frame >= std::min<Size>(bild->Filmframeanzahl, platz)) return;
+    Filmframeeintrag& f = reinterpret_cast<Filmframeeintrag*>(*bild->Filmframes)[frame];
+    if (!f.Frameeigenefarbtabelle || !f.Framepalette) return;
+    std::copy(bild->Bildpalette, bild->Bildpalette + 256, f.Framepalette);
+    CTabHandle neu = nullptr;
+    if (PrvNewCTab(f.Framepalette, &neu, SInt16(bild->Bildtiefe)) != noErr || !neu) return;
+    // The frame record may have moved while the table was made.
+    Filmframeeintrag& g = reinterpret_cast<Filmframeeintrag*>(*bild->Filmframes)[frame];
+    PrvDisposeCTab(&g.Framefarbtabelle);
+    g.Framefarbtabelle = neu;
+}
 
 void Auswahlheben(Bildrec* bild) {
     if (!bild->Markierungsregion || bild->Markierungsgworld) return;
@@ -579,15 +591,19 @@ void Levels(Bildrec* bild, SInt32 automatisch) {
 
     if (ok) {
         const bool alle = Filmworkslikegif(bild) && p.Editlevelsallframes != 0 &&
-                          (bild->Bildtiefe > 8 || Eigenefarbtabellen(bild)) && bild->Filmframeanzahl > 1;
+                          (bild->Bildtiefe > 8 || pv::effects::detail::Eigenefarbtabellen(bild)) && bild->Filmframeanzahl > 1;
         bool erledigt = false;
+        const SInt32 gezeigt = bild->Filmaktuellesframe;
         for (SInt32 f = 0; alle && f < bild->Filmframeanzahl; ++f) {
             Bildnranspringen(bild, f, true, 0, 0);
             if (bild->Filmaktuellesframe != f) break;  // the frame could not be shown: no second pass on another
             Dolevels(bild, w.schwarz, w.gamma, w.weiss, w.ausgabeschwarz, w.ausgabeweiss, 0);
+            pv::effects::detail::Framepaletteuebernehmen(bild, f);
             bild->Framegeaendert = true;
             erledigt = true;
         }
+        // The last frame goes into its record; the frame shown before is shown again.
+        if (erledigt) Bildnranspringen(bild, gezeigt, true, 0, 0);
         if (!erledigt) Dolevels(bild, w.schwarz, w.gamma, w.weiss, w.ausgabeschwarz, w.ausgabeweiss, 0);
     }
     if (z.rec.auswahlpuffer || z.rec.auswahlalpha)

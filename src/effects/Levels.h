@@ -47,4 +47,12 @@ void Auswahlheben(Bildrec* bild);
 // black point (art 0 or 2), each keeping the other at least 2 away.
 void Automatischepunkte(const std::array<SInt32, 256>& histogramm, SInt64 pixel, double toleranz, SInt32 art,
                         SInt32& schwarz, SInt32& weiss);
+// An indexed animation with at least one frame of its own colour table: its
+// frames need a palette change one by one (frames sharing the image's table
+// change with it, once).
+bool Eigenefarbtabellen(const Bildrec* bild);
+// After the image's palette changed while frame `frame` of an animation was
+// shown: a frame with its own colour table takes the new palette, so that
+// showing another frame does not lose the change.
+void Framepaletteuebernehmen(Bildrec* bild, SInt32 frame);
 }  // namespace pv::effects::detail

@@ -227,13 +227,29 @@ Boolean HistogramFilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
 }  // namespace
 
 namespace pv::processing {
-std::string Mittelwerttext(const SInt32* tabelle, SInt64 pixel) {
+std::string Mittelwerttext(const SInt32* tabelle, SInt64 pixel, int tiefe) {
+    // The 5-bit levels of a 16-bit buffer count with the 8-bit value they
+    // stand for (the high bits repeated below, as every conversion of the
+    // program widens them), so that white is 100 % at every depth.
+    const int stufen = tiefe == 16 ? 32 : 256;
     double summe = 0;
-    for (int k = 0; k < 256; ++k) summe += double(k) * tabelle[k];
+    for (int k = 0; k < stufen; ++k) summe += double(tiefe == 16 ? (k << 3 | k >> 2) : k) * tabelle[k];
     const double prozent = pixel > 0 ? summe / 2.55 / double(pixel) : 0.0;
     char puffer[32];
     std::snprintf(puffer, sizeof puffer, "%.2f%%", prozent);
     return puffer;
+}
+
+std::array<std::string, 3> Histogrammmittelwerte(const Bildrec* bild) {
+    std::array<std::string, 3> texte;
+    if (!bild || !bild->Bildgworld) return texte;
+    Tabelle t[3]{}, hell{};
+    Histogrammberechnen(hell.data(), t[0].data(), t[1].data(), t[2].data(), bild->Bildgworld, bild->Bildpalette, 0, 0,
+                        0, 0);
+    const SInt64 pixel = SInt64(bild->Bildbreite) * bild->Bildhoehe;
+    const int tiefe = PrvGetPixelDepth(bild->Bildgworld);
+    for (int c = 0; c < 3; ++c) texte[std::size_t(c)] = Mittelwerttext(t[c].data(), pixel, tiefe);
+    return texte;
 }
 }  // namespace pv::processing
 
@@ -252,8 +268,9 @@ void Histogrammanzeigen(Bildrec* bild) {
     Zahltext(pixel, text);
     ItemTextSetzen(d, kPixelanzahl, text);
     const SInt16 mittel[3] = {kMittelrot, kMittelgruen, kMittelblau};
+    const int tiefe = PrvGetPixelDepth(bild->Bildgworld);
     for (int c = 0; c < 3; ++c) {
-        text = Str255(pv::processing::Mittelwerttext(rec.tabellen[c].data(), pixel));
+        text = Str255(pv::processing::Mittelwerttext(rec.tabellen[c].data(), pixel, tiefe));
         ItemTextSetzen(d, mittel[c], text);
     }
     Popcontrolwertsetzen(d, kTabellenwahl, 4);

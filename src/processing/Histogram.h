@@ -12,6 +12,7 @@
 // 8-bit components. 16-bit pixels are read high byte first.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/MacTypes.h"
@@ -41,8 +42,11 @@ SInt32 Punktemitfarbebestimmen(const Bildrec* bild, SInt32 index, const RGBColor
 
 namespace pv::processing {
 // The dialog's mean of a component table over `pixel` pixels as a
-// percentage of full scale with two decimals and "%" ("50.20%").
-std::string Mittelwerttext(const SInt32* tabelle, SInt64 pixel);
+// percentage of full scale with two decimals and "%" ("50.20%"). `tiefe` is
+// the depth of the counted buffer: at 16 bits the table holds 5-bit levels.
+std::string Mittelwerttext(const SInt32* tabelle, SInt64 pixel, int tiefe);
+// The three means (red, green, blue) the dialog shows for the whole image.
+std::array<std::string, 3> Histogrammmittelwerte(const Bildrec* bild);
 // The brightness bin of a 32-bit pixel's components.
 inline int Helligkeitsstufe(int rot, int gruen, int blau) {
     const int summe = 30 * rot + 59 * gruen + 11 * blau;

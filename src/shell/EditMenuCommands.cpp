@@ -16,6 +16,7 @@
 #include "shell/Clipboard.h"
 #include "foundation/MenuBarModes.h"
 #include "foundation/Prvgrafik.h"
+#include "foundation/Utilities.h"
 #include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Menus.h"
@@ -38,6 +39,7 @@
 #include "windows/ImageDrawing.h"
 #include "windows/SelectionEnd.h"
 #include "windows/SelectionMarquee.h"
+#include "windows/WindowTitles.h"
 #include "records/WindowRecords.h"
 #include "windows/WindowStandIns.h"
 #include "tools/Selection.h"
@@ -332,7 +334,13 @@ void Einsetzenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
 void Loeschenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     Bildrec* bild = EditMenuCommandsBild(k);
     if (item == 2) {
-        if (bild) Frameloeschen(bild);
+        if (!bild) return;
+        const SInt32 vorher = bild->Filmframeanzahl;
+        Frameloeschen(bild);
+        if (bild->Filmframeanzahl == vorher) return;
+        // The frame that took the deleted one's place is shown.
+        Bildnranspringen(bild, bild->Filmaktuellesframe, true, kMausformUhr, 0);
+        Bildgeaendert(bild, true, false, false, false);
         return;
     }
     if (item != 1) return;

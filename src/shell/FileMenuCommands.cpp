@@ -9,6 +9,7 @@
 #include "bridges/PrvDock.h"
 #include "fileio/FileIO.h"
 #include "fileio/OpenFromURL.h"
+#include "fileio/OpenMenuUtilities.h"
 #include "fileio/WebExport.h"
 #include "fileio/FileListText.h"
 #include "fileio/FolderLists.h"
@@ -24,7 +25,9 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Menus.h"
 #include "prefs/FolderRecord.h"
+#include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "shell/Clipboard.h"
 #include "shell/EntryPoints.h"
 #include "records/Globals.h"
 #include "shell/MenuDispatch.h"
@@ -36,6 +39,7 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/LayoutWindow.h"
+#include "windows/WindowTitles.h"
 #include "records/WindowRecords.h"
 #include "windows/WindowStandIns.h"
 
@@ -250,20 +254,40 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
 
 void Neumenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     // New image from the selection needs an image window; every other item
-    // makes its own document. Open URL downloads; the other workers are not
-    // part of this version.
-    if (item == 5 && !k.istbild) return;
-    if (item == 4) {
-        Str255 url;
-        OpenFromURL(url, false);
-        return;
+    // makes its own document. The new-image dialog, storyboards and video
+    // capture are not part of this version.
+    switch (item) {
+        case 2:
+        case 3: {
+            // The second variant scales a vector picture on the clipboard.
+            Parameterrec& p = *G_origingParameterPtr;
+            const UInt8 vektor = p.Vectorizescale;
+            p.Vectorizescale = item == 3 ? 1 : 0;
+            Bildrec* neu = nullptr;
+            if (Clipboardholen(neu, true, 0, 0, 0, -1, nullptr) && neu) Bildgeaendert(neu, true, false, false, false);
+            p.Vectorizescale = vektor;
+            break;
+        }
+        case 4: {
+            Str255 url;
+            OpenFromURL(url, false);
+            break;
+        }
+        case 5:
+            if (k.istbild && k.bild) Bildfromselection(k.bild);
+            break;
+        case 6: {
+            Layoutrec* layout = nullptr;
+            Neueslayoutfenster(FSSpec{}, layout, true);
+            break;
+        }
+        case 8: Dateilisteauswahlbox(); break;
+        case 9: Strresourcedrucken(); break;
+        case 1:
+        case 7:
+        case 10: Menuebefehlnichtverfuegbar(kNewMenu, item); break;
+        default: break;
     }
-    if (item == 6) {
-        Layoutrec* layout = nullptr;
-        Neueslayoutfenster(FSSpec{}, layout, true);
-        return;
-    }
-    if (item >= 1 && item <= 10) Menuebefehlnichtverfuegbar(kNewMenu, item);
 }
 
 void Letztedateienmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {

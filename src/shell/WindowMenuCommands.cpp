@@ -95,8 +95,8 @@ void Listenfensterwaehlen(SInt16 item) {
     Nachvorne(gewaehlt);
 }
 
-// A palette's toggle: the palettes are not part of this version, which the
-// user is told after the toggle had its say.
+// The toggle of a palette that is not part of this version: the user is
+// told after the toggle had its say.
 template <typename Toggle, typename Arg>
 void Palette(Toggle toggle, Arg arg, SInt16 item) {
     toggle(arg);
@@ -126,10 +126,10 @@ void Fenstermenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             break;
         case 13: Naechstesfenster(); break;
         case 15: if (bild) Palette(Bildinfotoggeln, bild, item); break;
-        case 16: if (bild) Palette(Werkzeugkistetoggeln, bild, item); break;
+        case 16: if (bild) Werkzeugkistetoggeln(bild); break;
         case 17: if (bild) Palette(Koordinatentoggeln, bild, item); break;
-        case 18: if (bild) Palette(Referenzfenstertoggeln, bild, item); break;
-        case 19: if (bild) Palette(Detailfenstertoggeln, bild, item); break;
+        case 18: if (bild) Referenzfenstertoggeln(bild); break;
+        case 19: if (bild) Detailfenstertoggeln(bild); break;
         case 20: if (bild) Palette(Filmfenstertoggeln, bild, item); break;
         case 21:
             if (WindowRef vorne = FrontNonFloatingWindow()) Palette(Layerfenstertoggeln, vorne, item);

@@ -2,7 +2,9 @@
 // picture of the frames before it, after the area of the previous frame was
 // restored to the clear colour (disposal 2) or to the picture as it was
 // before that frame was drawn (disposal 3) when that frame asked for it.
-// Frame pixels are copied with their transparent index left out.
+// Frame pixels are copied with their transparent index left out. Showing
+// one frame (Bildnranspringen) copies it whole, as the reader made every
+// frame a whole picture; deleting the current frame (Frameloeschen).
 //
 // Pixels are reached as raw rows: a frame's buffer may be smaller than its
 // rectangle or the image (frames inserted from elsewhere), and every copy
@@ -20,6 +22,12 @@
 #include "platform/memory/MacMemory.h"
 #include "records/Bildrec.h"
 #include "processing/ColourMode.h"
+#include "foundation/FilmKinds.h"
+#include "foundation/Utilities.h"
+#include "platform/ui/MacWindows.h"
+#include "tools/Navigator.h"
+#include "tools/ToolHelpers.h"
+#include "windows/ImageDrawing.h"
 
 namespace {
 
@@ -221,4 +229,72 @@ void Gifbildanspringen2(SInt32 n, Handle frames, GWorldPtr ziel) {
         Framezeichnen(z, f[n]);
     }
     HSetState(frames, zustand);
+}
+
+void Bildnranspringen(Bildrec* bild, SInt32 index, bool redraw, SInt32 cursor, SInt32) {
+    if (!bild) return;
+    const SInt32 anzahl = bild->Filmframeanzahl;
+    if (anzahl < 1) return;
+    if (index < 0) index = anzahl - 1;
+    if (index >= anzahl) index = 0;
+    if (redraw) Mausformsetzen(SInt16(cursor));
+    // Only frames kept in the frame list can be shown: no reader makes the
+    // other animation kinds, and their current frame stays as it is.
+    if (!Filmworkslikegif(bild) || !bild->Bildgworld) return;
+    const SInt32 plaetze = std::min(anzahl, Plaetze(bild->Filmframes));
+    if (index >= plaetze) return;
+    // A change of the shown frame goes into its record before another is
+    // shown (the effects mark it; a floating selection is stamped by them).
+    if (bild->Framegeaendert && bild->Filmaktuellesframe >= 0 && bild->Filmaktuellesframe < plaetze) {
+        const PrvLongRect rect = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes)[bild->Filmaktuellesframe]
+                                     .Framerect;
+        Gifframekopieren(bild, rect);
+        bild->Framegeaendert = false;
+    }
+    {
+        const SInt8 zustand = HGetState(bild->Filmframes);
+        HLock(bild->Filmframes);
+        const auto* frames = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes);
+        Framepalettesetzen(bild, frames, plaetze, index);
+        // The frame's pixels as they are (the reader made every frame a whole
+        // picture); a frame smaller than the image covers only its part.
+        Filmframeeintrag ganz = frames[index];
+        ganz.Frametransparenz = false;
+        pv::bridges::GWorldLock sperre(bild->Bildgworld);
+        Framezeichnen(Ziel(bild->Bildgworld), ganz);
+        HSetState(bild->Filmframes, zustand);
+    }
+    bild->Filmaktuellesframe = SInt16(index);
+    if (!redraw) return;
+    Fensterinhaltzeichnen(bild, false);
+    Bildnummerausgeben(bild, true);
+    Invaldetailuebersichtfenster(bild);
+}
+
+void Frameloeschen(Bildrec* bild) {
+    if (!bild || !Filmworkslikegif(bild)) return;
+    const SInt32 anzahl = std::min(bild->Filmframeanzahl, Plaetze(bild->Filmframes));
+    const SInt32 n = bild->Filmaktuellesframe;
+    // An animation keeps at least one picture: the only frame stays (the
+    // menu offers deleting only from the second frame on).
+    if (anzahl < 2 || n < 0 || n >= anzahl) return;
+    auto* frames = reinterpret_cast<Filmframeeintrag*>(*bild->Filmframes);
+    Filmframeeintrag& weg = frames[n];
+    PrvDisposeGWorld(&weg.Framegworld);
+    PrvDisposeCTab(&weg.Framefarbtabelle);
+    if (weg.Framepalette) DisposePtr(reinterpret_cast<Ptr>(weg.Framepalette));
+    std::memmove(&frames[n], &frames[n + 1], std::size_t(anzahl - 1 - n) * sizeof(Filmframeeintrag));
+    frames[anzahl - 1] = Filmframeeintrag{};
+    bild->Filmframeanzahl = anzahl - 1;
+    bild->Framegeaendert = false;
+    if (n == 0) {
+        // The new first frame covers the whole image.
+        Bildnranspringen(bild, 0, true, kMausformUhr, 0);
+        PrvLongRect ganz;
+        PrvSetLongRect(&ganz, 0, 0, bild->Bildbreite, bild->Bildhoehe);
+        reinterpret_cast<Filmframeeintrag*>(*bild->Filmframes)[0].Framerect = ganz;
+        Gifframekopieren(bild, ganz);
+    } else if (n >= bild->Filmframeanzahl) {
+        bild->Filmaktuellesframe = SInt16(bild->Filmframeanzahl - 1);
+    }
 }

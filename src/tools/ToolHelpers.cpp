@@ -46,6 +46,39 @@ void Drawrecordedpoints(Bildrec* bild) {
     Invalfenster(bild->Bildfenster);
 }
 
+namespace {
+
+// The indexes of `rect` of an indexed buffer into `ziel` (same depth) from
+// its top-left corner; what lies outside the source stays 0.
+void ToolHelpersIndexekopieren(GWorldPtr quelle, GWorldPtr ziel, const PrvLongRect& rect) {
+    const int tiefe = PrvGetPixelDepth(quelle);
+    if (tiefe < 1 || tiefe > 8 || PrvGetPixelDepth(ziel) != tiefe) return;
+    SInt32 qb = 0, qh = 0, zb = 0, zh = 0;
+    PrvGetGWorldSize(quelle, &qb, &qh);
+    PrvGetGWorldSize(ziel, &zb, &zh);
+    const auto* qbasis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(quelle));
+    auto* zbasis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(ziel));
+    if (!qbasis || !zbasis) return;
+    const std::size_t qrb = std::size_t(PrvGetRowBytes(quelle)), zrb = std::size_t(PrvGetRowBytes(ziel));
+    const UInt32 maske = (1u << tiefe) - 1;
+    for (SInt32 y = 0; y < zh; ++y) {
+        UInt8* z = zbasis + zrb * std::size_t(y);
+        std::fill(z, z + zrb, UInt8(0));
+        const SInt32 qy = y + rect.top;
+        if (qy < 0 || qy >= qh) continue;
+        const UInt8* q = qbasis + qrb * std::size_t(qy);
+        for (SInt32 x = 0; x < zb; ++x) {
+            const SInt32 qx = x + rect.left;
+            if (qx < 0 || qx >= qb) continue;
+            const SInt64 qbit = SInt64(qx) * tiefe, zbit = SInt64(x) * tiefe;
+            const UInt32 wert = UInt32(q[qbit >> 3] >> (8 - tiefe - int(qbit & 7))) & maske;
+            z[zbit >> 3] = UInt8(z[zbit >> 3] | (wert << (8 - tiefe - int(zbit & 7))));
+        }
+    }
+}
+
+}  // namespace
+
 void Gifframekopieren(Bildrec* bild, const PrvLongRect& rect) {
     if (!bild || !Filmworkslikegif(bild) || !bild->Filmframes || !bild->Bildgworld) return;
     const SInt32 anzahl = SInt32(GetHandleSize(bild->Filmframes) / SInt32(sizeof(Filmframeeintrag)));
@@ -62,7 +95,13 @@ void Gifframekopieren(Bildrec* bild, const PrvLongRect& rect) {
         return;
     }
     Aktbildundoaus(bild);
-    {
+    if (bild->Bildtiefe <= 8) {
+        // Indexed pixels keep their indexes: the frame's colour table may
+        // still hold the colours from before a palette change of the image.
+        pv::bridges::GWorldLock bildlock(bild->Bildgworld);
+        pv::bridges::GWorldLock neulock(neu);
+        ToolHelpersIndexekopieren(bild->Bildgworld, neu, rect);
+    } else {
         pv::bridges::GWorldLock bildlock(bild->Bildgworld);
         PrvLockGWorld(neu);
         PrvEraseWhiteGWorld(neu);

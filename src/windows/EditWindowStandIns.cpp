@@ -11,7 +11,6 @@
 using pv::standins::NotBuilt;
 using pv::standins::Record;
 
-void Frameloeschen(Bildrec* bild) { NotBuilt("Frameloeschen", "Delete Frame", bild); }
 void Bildalsbackgroundverwenden(Bildrec* bild) {
     NotBuilt("Bildalsbackgroundverwenden", "Use as Desktop Picture", bild);
 }

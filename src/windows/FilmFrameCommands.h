@@ -9,12 +9,18 @@ struct Bildrec;
 // Animation: draws the current frame number into its field of the bottom bar.
 void Bildnummerausgeben(Bildrec* bild, bool aktiv);
 
-// Deletes the image's current frame.
+// Deletes the image's current frame (frame lists only): later frames move
+// down; when frame 0 goes, its successor is shown and covers the whole
+// image; when the last goes, the new last is current. The only frame stays.
 void Frameloeschen(Bildrec* bild);
 
 // Animation: appends `neu` as a frame of `bild` (the frame list then owns its
 // pixels); false when it was not appended. The stand-in appends nothing.
 bool Frameeinfuegen(Bildrec* neu, Bildrec* bild);
 
-// Animation: shows frame `index` of the image.
+// Animation: shows frame `index` of the image (negative: the last frame; at
+// or past the count: the first). Frames of a frame list are copied into the
+// image, after a changed current frame was stored into its record; with
+// `redraw` the cursor `a` is set and the window redrawn. Other animation
+// kinds keep their current frame. `b` has no effect.
 void Bildnranspringen(Bildrec* bild, SInt32 index, bool redraw, SInt32 a, SInt32 b);

@@ -52,4 +52,3 @@ bool Frameeinfuegen(Bildrec* neu, Bildrec* bild) {
     return false;
 }
 
-void Bildnranspringen(Bildrec* bild, SInt32 index, bool, SInt32, SInt32) { Record("Bildnranspringen", bild, index); }

@@ -33,6 +33,11 @@
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
 #include "support/slider_dialogs.h"
+#include "support/external_tools.h"
+#include "support/image_records.h"
+#include "support/open_file.h"
+#include "support/temp_dir.h"
+#include "windows/FilmFrameCommands.h"
 #include "foundation/NewImage.h"
 
 namespace {
@@ -365,9 +370,9 @@ TEST_F(AdjustmentDialogs, LevelsMarkerDrag) {
 }
 
 // "Apply to all frames" on an animation whose frames cannot be shown one by
-// one yet (the frame jump is a stand-in): the current frame is changed once,
-// never the same pixels again for every frame.
-TEST_F(AdjustmentDialogs, AllFramesWithoutFrameJumpsChangeThePixelsOnce) {
+// one (it counts frames but has no frame list): the current frame is changed
+// once, never the same pixels again for every frame.
+TEST_F(AdjustmentDialogs, AllFramesWithoutAFrameListChangeThePixelsOnce) {
     G_origingParameterPtr->Editapplytoallframes = 1;
     G_origingParameterPtr->Editlevelsallframes = 1;
     bild_->Filmtyp = FourCC("GIFf");
@@ -392,6 +397,96 @@ TEST_F(AdjustmentDialogs, AllFramesWithoutFrameJumpsChangeThePixelsOnce) {
     Disposebildptr(v);
     bild_->Filmtyp = FourCC("    ");
     bild_->Filmframeanzahl = 0;
+}
+
+// "Apply to all frames" on GIF animations made by ImageMagick: each frame
+// shown by the frame step is ImageMagick's frame, and after the simple
+// dialog's OK every frame is its old picture brightened once, whether the
+// frames bring their own colour tables or share one.
+TEST_F(AdjustmentDialogs, AllFramesOfAnAnimationChangeOnce) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick missing";
+    G_origingParameterPtr->Editapplytoallframes = 1;
+    pvtest::TempDir ordner;
+    const std::vector<std::string> verlaeufe = {"-size", "16x12", "gradient:red-blue", "(", "-size", "16x12",
+                                                "gradient:green-yellow", ")", "(", "-size", "16x12", "-seed", "3",
+                                                "plasma:fractal", ")", "-set", "delay", "10"};
+    std::vector<std::string> bunt = {"-size", "16x12"};
+    for (const char* seed : {"3", "4", "5"}) bunt.insert(bunt.end(), {"-seed", seed, "plasma:fractal"});
+    bunt.insert(bunt.end(), {"-set", "delay", "10"});
+    struct Fall {
+        const char* was;
+        std::vector<std::string> frames;  // convert's arguments before the output
+        SInt16 tiefe;                     // our image's depth
+    };
+    // Local colour tables whose colours fit into one palette are merged by
+    // the reader; frames with more colours than one palette holds make a
+    // 32-bit animation.
+    std::vector<std::string> global = verlaeufe;
+    global.push_back("+map");
+    const Fall faelle[] = {{"local colour tables", verlaeufe, 8},
+                           {"one global colour table", global, 8},
+                           {"more colours than one palette", bunt, 32}};
+    constexpr SInt32 kHeller = 40;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        const std::string pfad = (ordner / "anim.gif").string();
+        std::vector<std::string> a{pvtool::kConvert};
+        a.insert(a.end(), fall.frames.begin(), fall.frames.end());
+        a.push_back(pfad);
+        ASSERT_TRUE(pvtool::Ausfuehren(a));
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(pfad);
+        ASSERT_TRUE(o.ok && o.bild) << o.meldungen;
+        Bildrec* anim = o.bild;
+        ASSERT_EQ(anim->Filmframeanzahl, 3);
+        EXPECT_EQ(anim->Bildtiefe, fall.tiefe);
+        std::vector<std::vector<UInt8>> vorher;
+        for (SInt32 i = 0; i < 3; ++i) {
+            Bildnranspringen(anim, i, false, 0, 0);
+            ASSERT_EQ(anim->Filmaktuellesframe, i);
+            vorher.push_back(pvtest::Rgbapixel(anim));
+            // ImageMagick's own decode of frame i.
+            std::string rgb;
+            ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, pfad + "[" + std::to_string(i) + "]", "-depth", "8",
+                                            "RGB:-"},
+                                           &rgb));
+            ASSERT_EQ(rgb.size(), std::size_t(16 * 12 * 3));
+            for (std::size_t k = 0; k < rgb.size() / 3; ++k)
+                for (std::size_t c = 0; c < 3; ++c)
+                    ASSERT_EQ(vorher.back()[4 * k + c], UInt8(rgb[3 * k + c])) << "frame " << i << " pixel " << k;
+        }
+        ASSERT_NE(vorher[0], vorher[1]);
+        Bildnranspringen(anim, 1, false, 0, 0);
+        pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {
+            if (e != Reglerereignis::kBereit) return;
+            auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
+            if (rec->regler[0]) SetControl32BitValue(rec->regler[0], kHeller);  // simple dialog: brightness
+        });
+        pv::ui::driver::AnswerNextModal(1);
+        Simplehelligkeitkontrast(anim);
+        EXPECT_EQ(anim->Filmaktuellesframe, 1) << "the frame shown before is shown again";
+        for (SInt32 i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            // The frame's old picture brightened once at 32 bits.
+            const std::vector<UInt8>& alt = vorher[std::size_t(i)];
+            Bildrec* soll = pvtest::Testbild(16, 12, 32, [&](SInt32 x, SInt32 y) {
+                const UInt8* p = &alt[std::size_t(y * 16 + x) * 4];
+                return UInt32(p[0]) << 16 | UInt32(p[1]) << 8 | p[2];
+            });
+            Truecolorregeln(soll->Bildgworld, kHeller, kHeller, kHeller, 1.0, 1.0, 1.0, 1.0);
+            const std::vector<UInt8> erwartet = pvtest::Rgbapixel(soll);
+            PrvDisposeGWorld(&soll->Bildgworld);
+            Disposebildptr(soll);
+            Bildnranspringen(anim, i, false, 0, 0);
+            const std::vector<UInt8> ist = pvtest::Rgbapixel(anim);
+            ASSERT_EQ(ist.size(), erwartet.size());
+            int groesste = 0;
+            for (std::size_t k = 0; k < ist.size(); ++k)
+                groesste = std::max(groesste, std::abs(int(ist[k]) - int(erwartet[k])));
+            EXPECT_LE(groesste, 1) << "frame " << i;
+            EXPECT_NE(ist, alt) << "frame " << i << " changed";
+        }
+        Fensterinhaltloeschen(anim);
+    }
 }
 
 // Automatic levels from the menu (with undo), from the script command (the

@@ -179,7 +179,10 @@ TEST_F(CropToSelection, FrameAnimationCutsEveryFrameItMeets) {
     EXPECT_EQ(b->Undoanzahl, 0) << "the frame crop cannot be undone";
     EXPECT_EQ(b->Bildbreite, 10);
     EXPECT_EQ(b->Bildhoehe, 7);
-    EXPECT_EQ(pvtest::Rohwert(b->Bildgworld, 0, 0), 5u);
+    // Frame 0 is shown before the cut: the image holds its pixels (x * 3 + y).
+    EXPECT_EQ(b->Filmaktuellesframe, 0);
+    EXPECT_EQ(pvtest::Rohwert(b->Bildgworld, 0, 0), UInt32(2 * 3 + 3));
+    EXPECT_EQ(pvtest::Rohwert(b->Bildgworld, 4, 2), UInt32(6 * 3 + 5));
     auto* f = reinterpret_cast<Filmframeeintrag*>(*b->Filmframes);
     EXPECT_EQ(f[0].Framerect.right, 10);
     EXPECT_EQ(f[0].Framerect.bottom, 7);

@@ -281,11 +281,11 @@ TEST_F(Margins, FramesGetTheSameMargins) {
         f.Framerect = PrvLongRect{0, 0, 4, 3};
         f.Frametiefe = 8;
     }
-    pv::standins::ClearCalls();
+    t.b->Filmaktuellesframe = 2;
     ASSERT_TRUE(Randanfuegenausfuehren(t.b, 1, 0, 2, 1, false, false, false, 1));
-    ASSERT_FALSE(pv::standins::Calls().empty());
-    EXPECT_EQ(pv::standins::Calls().front().routine, "Bildnranspringen");
-    EXPECT_EQ(pv::standins::Calls().front().number, 0);
+    // Frame 0 was shown first: the image is its picture with the margins.
+    EXPECT_EQ(t.b->Filmaktuellesframe, 0);
+    EXPECT_EQ(Auslesen(t.b->Bildgworld), Mitraendern(frames[0], 1, 0, 2, 1, kHintergrundindex));
     for (SInt32 i = 0; i < n; ++i) {
         SCOPED_TRACE(i);
         const auto& f = reinterpret_cast<Filmframeeintrag*>(*t.b->Filmframes)[i];

@@ -390,11 +390,14 @@ TEST_F(ScalingTest, FramesOfAnAnimation) {
     EXPECT_EQ(f[1].Framerect.top, 5);
     EXPECT_EQ(f[1].Framerect.right, 18);
     EXPECT_EQ(f[1].Framerect.bottom, 11);
-    // Frame 0 shown while scaling, then the remembered frame again.
-    std::vector<SInt32> shown;
-    for (const pv::standins::Call& c : pv::standins::Calls())
-        if (c.routine == "Bildnranspringen") shown.push_back(c.number);
-    EXPECT_EQ(shown, (std::vector<SInt32>{0, 1}));
+    // Frame 0 shown while scaling, then the remembered frame again: frame 1's
+    // scaled pixels lie on the scaled frame 0 at frame 1's new place.
+    EXPECT_EQ(b->Filmaktuellesframe, 1);
+    for (SInt32 y = 0; y < 6; ++y)
+        for (SInt32 x = 0; x < 8; ++x)
+            ASSERT_EQ(Px(b->Bildgworld, 10 + x, 5 + y), Px(f[1].Framegworld, x, y)) << x << "," << y;
+    EXPECT_EQ(Px(b->Bildgworld, 3, 12), Px(f[0].Framegworld, 3, 12));
+    EXPECT_EQ(Px(b->Bildgworld, 39, 0), Px(f[0].Framegworld, 39, 0));
 
     // By size every frame and the image get exactly that size.
     ASSERT_EQ(Doskalemovie(b, 1.0, 1.0, 7, 9, true, false, 1, 0, nullptr), 0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "imagemagick_colours.h"
 #include "raw_pixels.h"
 #include "support/image_records.h"
+#include "support/open_file.h"
+#include "processing/DepthChange.h"
+#include "windows/CloseImage.h"
 #include "support/temp_dir.h"
 #include "records/Bildrec.h"
 
@@ -181,11 +185,87 @@ TEST(Histogram, CountOfOneColourAtSixteenBits) {
 TEST(Histogram, MeansAsTheDialogShowsThem) {
     Bildrec* b = pvtest::Testbild(3, 2, 32, [](SInt32, SInt32) { return 0x00FF0080u; });
     const Tabellen t = Zaehlen(b);
-    EXPECT_EQ(pv::processing::Mittelwerttext(t.rot.data(), 6), "100.00%");
-    EXPECT_EQ(pv::processing::Mittelwerttext(t.gruen.data(), 6), "0.00%");
-    EXPECT_EQ(pv::processing::Mittelwerttext(t.blau.data(), 6), "50.20%");
-    EXPECT_EQ(pv::processing::Mittelwerttext(t.blau.data(), 0), "0.00%");
+    EXPECT_EQ(pv::processing::Mittelwerttext(t.rot.data(), 6, 32), "100.00%");
+    EXPECT_EQ(pv::processing::Mittelwerttext(t.gruen.data(), 6, 32), "0.00%");
+    EXPECT_EQ(pv::processing::Mittelwerttext(t.blau.data(), 6, 32), "50.20%");
+    EXPECT_EQ(pv::processing::Mittelwerttext(t.blau.data(), 0, 32), "0.00%");
     Freigeben(b);
+}
+
+// The dialog's means of files made by ImageMagick, opened by our readers,
+// against ImageMagick's own mean of each channel of the same file: 8 and 16
+// bits per sample, grey and colour, and the 5-5-5 buffers of 16-bit BMP
+// files (white there must read 100 %, not the 31 of its 5-bit level).
+TEST(Histogram, DialogMeansOfFilesMatchImageMagick) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick missing";
+    pvtest::TempDir ordner;
+    struct Fall {
+        const char* was;
+        std::vector<std::string> machen;  // convert's arguments before the output
+        const char* datei;
+        bool tausende;    // made 16 bits (5-5-5) deep after opening, as Colour Depth > Thousands does
+        SInt16 tiefe;     // of our buffer then (0: not asserted)
+        double toleranz;  // percentage points
+    };
+    const std::string verlauf = "gradient:rgb(250,30,90)-rgb(20,200,160)";
+    // Samples of 16 bits are kept as 8 in our buffers: the mean can move by
+    // half an 8-bit step (0.2 %). The 5-5-5 rows open 16-bit BMP files and
+    // keep their 5-bit levels in a 16-bit buffer; those widen as ImageMagick
+    // widens them, so the means agree to the rounding of two decimals.
+    const std::vector<std::string> rgb555 = {"-define", "bmp:subtype=RGB555"};
+    auto mit = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Fall faelle[] = {
+        {"white 5-5-5", mit({"-size", "8x4", "xc:white"}, rgb555), "weiss555.bmp", true, 16, 0.006},
+        {"colour ramp 5-5-5", mit({"-size", "40x30", verlauf}, rgb555), "verlauf555.bmp", true, 16, 0.006},
+        {"grey ramp 5-5-5", mit({"-size", "40x30", "gradient:black-white"}, rgb555), "grau555.bmp", true, 16, 0.006},
+        {"white RGB 8", {"-size", "8x4", "xc:white", "-depth", "8"}, "PNG24:weiss8.png", false, 32, 0.006},
+        {"colour ramp RGB 8", {"-size", "40x30", verlauf, "-depth", "8"}, "PNG24:verlauf8.png", false, 32, 0.006},
+        {"colour ramp RGB 16", {"-size", "40x30", verlauf, "-depth", "16"}, "PNG48:verlauf16.png", false, 32, 0.2},
+        {"grey ramp 8", {"-size", "40x30", "gradient:black-white", "-colorspace", "Gray", "-depth", "8"},
+         "PNG8:grau8.png", false, 8, 0.006},
+        {"grey ramp 16", {"-size", "40x30", "gradient:black-white", "-colorspace", "Gray", "-depth", "16"},
+         "grau16.png", false, 0, 0.2},
+        {"white grey 16", {"-size", "8x4", "xc:white", "-colorspace", "Gray", "-depth", "16"}, "weissgrau16.png",
+         false, 0, 0.006},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        std::string name = f.datei;
+        std::string praefix;
+        if (const auto dp = name.find(':'); dp != std::string::npos) {
+            praefix = name.substr(0, dp + 1);
+            name = name.substr(dp + 1);
+        }
+        const std::string pfad = (ordner / name).string();
+        std::vector<std::string> argumente{pvtool::kConvert};
+        argumente.insert(argumente.end(), f.machen.begin(), f.machen.end());
+        argumente.push_back(praefix + pfad);
+        ASSERT_TRUE(pvtool::Ausfuehren(argumente));
+        std::string mittel;
+        ASSERT_TRUE(pvtool::Ausfuehren(
+            {pvtool::kConvert, pfad, "-format", "%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]", "info:"}, &mittel));
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(pfad);
+        ASSERT_TRUE(o.ok && o.bild) << o.meldungen;
+        if (f.tausende) EXPECT_TRUE(Pixmapnach16bit(o.bild, false, false, 1, 0));
+        if (f.tiefe) EXPECT_EQ(PrvGetPixelDepth(o.bild->Bildgworld), f.tiefe);
+        const auto texte = pv::processing::Histogrammmittelwerte(o.bild);
+        const char* rest = mittel.c_str();
+        for (int c = 0; c < 3; ++c) {
+            char* ende = nullptr;
+            const double soll = std::strtod(rest, &ende) * 100.0;
+            ASSERT_NE(ende, rest) << mittel;
+            rest = ende;
+            const std::string& text = texte[std::size_t(c)];
+            ASSERT_FALSE(text.empty());
+            EXPECT_EQ(text.back(), '%');
+            EXPECT_NEAR(std::strtod(text.c_str(), nullptr), soll, f.toleranz) << "channel " << c << ": " << text
+                                                                              << " against " << mittel;
+        }
+        Fensterinhaltloeschen(o.bild);
+    }
 }
 
 class HistogramDialog : public pvtest::DialogEngineTest {};

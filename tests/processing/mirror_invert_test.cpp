@@ -291,9 +291,7 @@ TEST(MirrorInvert, ReversesTheFrames) {
     // turned: it is now last, with the image's pixels as its picture.
     ASSERT_NE(f[n - 1].Framegworld, nullptr);
     EXPECT_EQ(Rohbytes(f[n - 1].Framegworld), Rohbytes(t.b->Bildgworld));
-    std::vector<std::string> calls;
-    for (const auto& c : pv::standins::Calls()) calls.push_back(c.routine);
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "Bildnranspringen"), calls.end()) << "the first frame is shown";
+    EXPECT_EQ(t.b->Filmaktuellesframe, 0) << "the first frame is shown";
     EXPECT_TRUE(t.b->Bildveraendert);
     PrvDisposeGWorld(&f[n - 1].Framegworld);
 

@@ -6,6 +6,7 @@
 // preview areas; the go-to-page dialog.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,6 +39,12 @@
 #include "shell/UnbuiltCommands.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
+#include "windows/FileListWindow.h"
+#include "windows/FilmFrameCommands.h"
+#include "tools/Selection.h"
+#include "platform/resources/Resources.h"
+#include "platform/memory/MacMemory.h"
+#include "support/image_records.h"
 #include "windows/WindowStandIns.h"
 #include "records/WindowRecords.h"
 
@@ -215,7 +222,22 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
          }},
         {"arrange", 163, 7, [&](Bildrec* b) { standIn("Panordnen", 2)(b); notAvailable("Arrange")(b); }},
         {"image info", 163, 15, notAvailable("Show Image Info")},
-        {"tool box", 163, 16, notAvailable("Show Tool Box")},
+        // The tool box, navigator and detail palettes open beside the image.
+        {"tool box", 163, 16, [](Bildrec* b) {
+             ASSERT_NE(b->Werkzeugfenster, nullptr);
+             EXPECT_TRUE(IsWindowVisible(b->Werkzeugfenster));
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+         }},
+        {"navigator", 163, 18, [](Bildrec* b) {
+             ASSERT_NE(b->Referenzfenster, nullptr);
+             EXPECT_TRUE(IsWindowVisible(b->Referenzfenster));
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+         }},
+        {"detail", 163, 19, [](Bildrec* b) {
+             ASSERT_NE(b->Detailfenster, nullptr);
+             EXPECT_TRUE(IsWindowVisible(b->Detailfenster));
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+         }},
         {"clipboard window", 141, 9, [](Bildrec*) { EXPECT_NE(G_clipboardrec.Clipfenster, nullptr); }},
         {"preferences", 141, 14, [&](Bildrec* b) { standIn("Voreinstellungen", -1)(b); }},
         {"full screen", 141, 11, notAvailable("Full Screen")},
@@ -242,6 +264,135 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
         Bildrec* front = Front();
         row.check(front ? front : bild);
     }
+}
+
+// The New submenu on a 24 x 16 red image with a 10 x 6 selection: a new
+// image from the selection, from the clipboard after Copy (both variants,
+// marked changed, the vector scaling setting as it was), the folder's file
+// box and a file's string list in the file-list window; the new-image
+// dialog, storyboards and video capture say they are not available.
+TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
+    const std::string a = Png("a.png", "red");
+    const std::string ordner = box_.Path("liste");
+    FileSandbox::Mkdir(ordner);
+    FileSandbox::Write(ordner + "/eins.txt", "x");
+    FileSandbox::Write(ordner + "/zwei.txt", "y");
+    const std::string strings = box_.Path("strings.rsrc");
+    FileSandbox::Write(strings, "");
+    {
+        FSSpec spec = FileSandbox::Spec(strings);
+        FSpCreateResFile(&spec, FourCC("PXVN"), FourCC("rsrc"), 0);
+        const ResFileRefNum vorher = CurResFile();
+        const ResFileRefNum ref = FSpOpenResFile(&spec, fsRdWrPerm);
+        ASSERT_NE(ref, -1);
+        UseResFile(ref);
+        const std::string liste("\x00\x02\x03one\x03two", 10);
+        Handle h = NewHandle(Size(liste.size()));
+        std::memcpy(*h, liste.data(), liste.size());
+        AddResource(h, FourCC("STR#"), 128, Str255("Two"));
+        WriteResource(h);
+        CloseResFile(ref);
+        UseResFile(vorher);
+    }
+    auto neuesbild = [](bool geaendert) {
+        return [geaendert](Bildrec* alt) {
+            EXPECT_EQ(ImageCount(), 2);
+            Bildrec* neu = Front();
+            ASSERT_NE(neu, nullptr);
+            ASSERT_NE(neu, alt);
+            EXPECT_EQ(neu->Bildbreite, 10);
+            EXPECT_EQ(neu->Bildhoehe, 6);
+            EXPECT_EQ(neu->Bildveraendert, geaendert);
+            const std::vector<UInt8> rgba = pvtest::Rgbapixel(neu);
+            ASSERT_FALSE(rgba.empty());
+            for (std::size_t k = 0; k < rgba.size(); k += 4)
+                ASSERT_TRUE(rgba[k] == 255 && rgba[k + 1] == 0 && rgba[k + 2] == 0) << "pixel " << k / 4;
+            EXPECT_EQ(Shown(), "");
+        };
+    };
+    auto notAvailable = [](const char* itemText) {
+        return [itemText](Bildrec*) {
+            EXPECT_NE(Shown().find(itemText), std::string::npos) << Shown();
+            EXPECT_NE(Shown().find("is not available"), std::string::npos) << Shown();
+        };
+    };
+    auto kopieren = [] { Menuebehandlung(161, 5, 0, false); };
+    struct Row {
+        const char* name;
+        SInt16 item;
+        std::function<void()> setup;
+        std::function<void(Bildrec*)> check;
+    };
+    const std::vector<Row> rows = {
+        {"from the selection", 5, [] {}, neuesbild(false)},
+        {"from the clipboard", 2, kopieren, neuesbild(true)},
+        {"from the clipboard, vectors scaled", 3, kopieren, neuesbild(true)},
+        {"file box", 8, [&] { pv::ui::driver::AnswerNextFileDialog(ordner.c_str()); },
+         [](Bildrec*) {
+             EXPECT_EQ(Dateilisteanzahl(), 2);
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+         }},
+        {"string lists", 9,
+         [&] {
+             pv::ui::driver::AnswerNextFileDialog(strings.c_str());
+             pv::ui::driver::AnswerNextModal(1);
+         },
+         [](Bildrec*) {
+             EXPECT_EQ(Dateilisteanzahl(), 2);
+             EXPECT_EQ(G_listerec.Listenart, 1);
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+         }},
+        {"new image", 1, [] {}, notAvailable("New Image")},
+        {"storyboard", 7, [] {}, notAvailable("New Storyboard")},
+        {"video capture", 10, [] {}, notAvailable("Video Capture")},
+    };
+    const UInt8 vektor = G_origingParameterPtr->Vectorizescale;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CloseAll();
+        Dateilisteloeschen();
+        Bildrec* bild = OpenThroughMenu(a);
+        ASSERT_NE(bild, nullptr);
+        Quadratischemarkierung(bild, 3, 2, 13, 8, false);
+        ASSERT_TRUE(bild->Markierungvorhanden);
+        row.setup();
+        G_ScriptResultStr.clear();
+        testing::internal::CaptureStderr();
+        Menuebehandlung(149, row.item, 0, false);
+        testing::internal::GetCapturedStderr();
+        row.check(bild);
+        EXPECT_EQ(G_origingParameterPtr->Vectorizescale, vektor);
+        Listefensterloeschen();
+    }
+    Dateilisteloeschen();
+    G_listerec.Listenart = 0;
+}
+
+// Edit > Clear > Delete Frame on a three-frame GIF made by ImageMagick,
+// opened into its window with its second frame shown: that frame goes, the
+// third takes its place and is shown (as ImageMagick decodes it), and the
+// image is marked changed.
+TEST_F(FileWindowCommands, DeleteFrameShowsTheFrameThatTakesItsPlace) {
+    const std::string gif = box_.Path("pics/anim.gif");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "12x8", "xc:red", "xc:lime", "xc:blue", "-set",
+                                    "delay", "10", gif}));
+    Bildrec* bild = OpenThroughMenu(gif);
+    ASSERT_NE(bild, nullptr);
+    ASSERT_EQ(bild->Filmframeanzahl, 3);
+    Bildnranspringen(bild, 1, true, 0, 0);
+    bild->Bildveraendert = false;
+    G_ScriptResultStr.clear();
+    Menuebehandlung(171, 2, 0, false);
+    EXPECT_EQ(bild->Filmframeanzahl, 2);
+    EXPECT_EQ(bild->Filmaktuellesframe, 1);
+    EXPECT_TRUE(bild->Bildveraendert);
+    EXPECT_EQ(Shown(), "");
+    std::string rgb;
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, gif + "[2]", "-depth", "8", "RGB:-"}, &rgb));
+    const std::vector<UInt8> rgba = pvtest::Rgbapixel(bild);
+    ASSERT_EQ(rgba.size() / 4, rgb.size() / 3);
+    for (std::size_t k = 0; k < rgb.size() / 3; ++k)
+        for (std::size_t c = 0; c < 3; ++c) ASSERT_EQ(rgba[4 * k + c], UInt8(rgb[3 * k + c])) << "pixel " << k;
 }
 
 TEST_F(FileWindowCommands, SaveOfAnImageWithASelectionAsksWhatToSave) {

@@ -1,7 +1,8 @@
 // Composing GIF-like frames: disposal 2 with the frame rectangle or the
 // restore area, disposal 3, transparency, continuing from the current frame or starting
 // again, frame palettes, buffers smaller than their rectangle, and the
-// slideshow's step from one frame to the next.
+// slideshow's step from one frame to the next. Showing frame n of a frame
+// list (the changed frame stored first) and deleting the current frame.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "platform/memory/MacMemory.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/ToolHelpers.h"
+#include "windows/FilmFrameCommands.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
@@ -290,6 +292,88 @@ TEST_F(FilmFrames, SlideshowStepComposesOverThePreviousFrame) {
         EXPECT_EQ(Text(ziel), f.erwartet);
         PrvDisposeGWorld(&ziel);
     }
+}
+
+// Whole-picture frames 0 "1…", 1 "2…", 2 "3…" (as the GIF reader leaves
+// them): showing a frame puts its pixels into the image; -1 is the last
+// frame, the count the first; a changed frame goes into its record before
+// another is shown; indexed pixels keep their indexes.
+TEST_F(FilmFrames, ShowsFrameNAndStoresTheChangedOne) {
+    Machen(4, {{{0, 0, 6, 4}, 6, 4, "111111|111111|111111|111111"},
+               {{0, 0, 6, 4}, 6, 4, "222222|222222|222222|222222"},
+               {{0, 0, 6, 4}, 6, 4, "333333|333333|333333|333333"}});
+    struct Schritt {
+        SInt32 n;
+        SInt32 gezeigt;
+        char farbe;
+    };
+    for (const Schritt& s : {Schritt{1, 1, '2'}, Schritt{-1, 2, '3'}, Schritt{3, 0, '1'}, Schritt{2, 2, '3'},
+                             Schritt{0, 0, '1'}}) {
+        SCOPED_TRACE(s.n);
+        Bildnranspringen(bild, s.n, false, 0, 0);
+        EXPECT_EQ(bild->Filmaktuellesframe, s.gezeigt);
+        EXPECT_EQ(Text(bild->Bildgworld), std::string(6, s.farbe) + "|" + std::string(6, s.farbe) + "|" +
+                                               std::string(6, s.farbe) + "|" + std::string(6, s.farbe));
+    }
+    // Frame 0 changed in the image: it is stored when frame 1 is shown and
+    // comes back when frame 0 is shown again.
+    {
+        pv::bridges::GWorldLock sperre(bild->Bildgworld);
+        reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld))[0] = 0x9A;  // pixels 0 and 1: 9 and a
+    }
+    bild->Framegeaendert = true;
+    Bildnranspringen(bild, 1, false, 0, 0);
+    EXPECT_FALSE(bild->Framegeaendert);
+    EXPECT_EQ(Text(F(0).Framegworld), "9a1111|111111|111111|111111");
+    Bildnranspringen(bild, 0, false, 0, 0);
+    EXPECT_EQ(Text(bild->Bildgworld), "9a1111|111111|111111|111111");
+    // An image without a frame list keeps its frame number and pixels.
+    Handle liste = bild->Filmframes;
+    bild->Filmframes = nullptr;
+    Bildnranspringen(bild, 2, false, 0, 0);
+    EXPECT_EQ(bild->Filmaktuellesframe, 0);
+    bild->Filmframes = liste;
+}
+
+// Deleting the current frame: the later ones move down and the frame count
+// falls; deleting the last frame shows the new last one; deleting frame 0
+// makes the former frame 1 a whole-image frame 0. The only frame stays.
+TEST_F(FilmFrames, DeletesTheCurrentFrame) {
+    const std::vector<Frame> vier = {{{0, 0, 6, 4}, 6, 4, "111111|111111|111111|111111"},
+                                     {{0, 0, 6, 4}, 6, 4, "222222|222222|222222|222222"},
+                                     {{1, 1, 4, 3}, 3, 2, "333|333"},
+                                     {{0, 0, 6, 4}, 6, 4, "444444|444444|444444|444444"}};
+    auto erstes = [this](SInt32 i) { return Text(F(i).Framegworld).front(); };
+    Machen(4, vier);
+    Bildnranspringen(bild, 1, false, 0, 0);
+    Frameloeschen(bild);
+    ASSERT_EQ(bild->Filmframeanzahl, 3);
+    EXPECT_EQ(erstes(0), '1');
+    EXPECT_EQ(erstes(1), '3');
+    EXPECT_EQ(erstes(2), '4');
+    EXPECT_EQ(F(1).Framerect.left, 1);
+    EXPECT_EQ(F(3).Framegworld, nullptr) << "the freed slot is empty";
+    EXPECT_EQ(bild->Filmaktuellesframe, 1);
+
+    Bildnranspringen(bild, 2, false, 0, 0);
+    Frameloeschen(bild);
+    ASSERT_EQ(bild->Filmframeanzahl, 2);
+    EXPECT_EQ(bild->Filmaktuellesframe, 1) << "the new last frame";
+
+    // Frame 0: the frame after it becomes frame 0 over the whole image.
+    Bildnranspringen(bild, 0, false, 0, 0);
+    Frameloeschen(bild);
+    ASSERT_EQ(bild->Filmframeanzahl, 1);
+    EXPECT_EQ(bild->Filmaktuellesframe, 0);
+    EXPECT_EQ(F(0).Framerect.left, 0);
+    EXPECT_EQ(F(0).Framerect.right, 6);
+    EXPECT_EQ(F(0).Framerect.bottom, 4);
+    EXPECT_EQ(Text(F(0).Framegworld), "111111|133311|133311|111111");
+    EXPECT_EQ(Text(bild->Bildgworld), Text(F(0).Framegworld));
+
+    Frameloeschen(bild);
+    EXPECT_EQ(bild->Filmframeanzahl, 1);
+    EXPECT_NE(F(0).Framegworld, nullptr);
 }
 
 }  // namespace

@@ -476,6 +476,14 @@ TEST_F(FilmDrags, AFrameMovesToTheInsertionMark) {
         // Put back in the first order for the next case.
         auto* fr = reinterpret_cast<Filmframeeintrag*>(*bild_->Filmframes);
         for (int i = 0; i < 5; ++i) fr[i].Framegworld = frames_[size_t(i)];
+        // A move shows the moved frame at its new place; the drag takes the
+        // current frame, so the next case starts from frame 2 again.
+        if (f.geaendert) {
+            int neu = 0;
+            while (neu < 5 && f.order[size_t(neu)] != 2) ++neu;
+            EXPECT_EQ(bild_->Filmaktuellesframe, neu) << f.h;
+        }
+        bild_->Filmaktuellesframe = 2;
     }
 }
 
