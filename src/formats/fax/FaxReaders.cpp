@@ -265,13 +265,16 @@ struct Sffseite {
     SInt32 breite = 0;
     SInt32 zeilen = 0;
     std::size_t records = 0;  // offset of the page's first record
+    bool abgeschnitten = false;  // a record of the page cut by the end of the file
 };
 
 // Walks the records of a page from `pos`: counts its rows and returns the
 // offset of the next page header (or the end of the file). With `ziel` the
 // rows are decoded into it (at most `maxzeilen`, `schritt` rows apart).
 std::size_t Sffrecords(Bytes daten, std::size_t pos, SInt32& zeilen, const Ccittbaeume* b, UInt8* ziel,
-                       SInt32 zeilenbytes, SInt32 breite, SInt32 maxzeilen, SInt32 schritt) {
+                       SInt32 zeilenbytes, SInt32 breite, SInt32 maxzeilen, SInt32 schritt,
+                       bool* abgeschnitten = nullptr) {
+    if (abgeschnitten) *abgeschnitten = false;
     ByteReader leser(daten.data(), daten.size());
     leser.seek(pos);
     zeilen = 0;
@@ -290,7 +293,10 @@ std::size_t Sffrecords(Bytes daten, std::size_t pos, SInt32& zeilen, const Ccitt
         }
         n = art != 0 ? art : leser.u16le();
         const Bytes zeile = leser.view(n);
-        if (!leser.ok()) break;
+        if (!leser.ok()) {
+            if (abgeschnitten) *abgeschnitten = true;
+            break;
+        }
         if (ziel && b && zeilen < maxzeilen)
             Unfaxzeile(*b, zeile.data(), SInt32(zeile.size()), ziel + SInt64(zeilen) * schritt * zeilenbytes, breite,
                        2);
@@ -322,7 +328,7 @@ Boolean Sff_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
         if (!k.ok()) break;
         s.records = pos + 2 + laengekopf;
         if (s.records > daten.size()) break;
-        pos = Sffrecords(daten, s.records, s.zeilen, nullptr, nullptr, 0, 0, 0, 1);
+        pos = Sffrecords(daten, s.records, s.zeilen, nullptr, nullptr, 0, 0, 0, 1, &s.abgeschnitten);
         seiten.push_back(s);
         if (pos >= daten.size()) break;
     }
@@ -353,6 +359,7 @@ Boolean Sff_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
                 std::memcpy(basis + SInt64(2 * i + 1) * zeilenbytes, basis + SInt64(2 * i) * zeilenbytes,
                             std::size_t(zeilenbytes));
     }
+    if (s.abgeschnitten) ALRTOK(kFaxReadersMeldungbeschaedigt, name, Str255(), modus);
     Fertig(bild, FourCC(".SFF"), kStrsff, 196, 196);
     return true;
 }
@@ -402,8 +409,11 @@ Boolean Winfaxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& 
     if (bis <= kMaxzeilen) alle.assign(std::size_t(bis * zeilenbytes), 0);
     if (!alle.empty()) {
         UInt8 abbruch = 0;
-        Unfaxccittclass3(b.b, strom.data(), SInt32(strom.size()), alle.data(), SInt32(bis), breite, 0, 0, SInt32(bis),
-                         2, false, abbruch, zeilenbytes, modus, prozent);
+        // As with a raw page: rows whole, and the stream ended by its codes.
+        const bool ganz = Unfaxccittclass3(b.b, strom.data(), SInt32(strom.size()), alle.data(), SInt32(bis), breite,
+                                           0, 0, SInt32(bis), 2, false, abbruch, zeilenbytes, modus, prozent) &&
+                          (mass.seitenende || mass.zeilen >= arbeitshoehe);
+        if (!ganz && !abbruch) ALRTOK(kFaxReadersMeldungbeschaedigt, dateiname, Str255(), modus);
         std::memcpy(PrvGetBaseAddr(bild->Bildgworld), alle.data() + SInt64(nummer) * seitenhoehe * zeilenbytes,
                     std::size_t(SInt64(seitenhoehe) * zeilenbytes));
     }
