@@ -573,6 +573,22 @@ TEST_F(DamagedInputsTest, TiffBrokenChecksLzwCodesAndTilesAreNoticed) {
                               },
                               Outcome::kReported},
                          });
+    // A field the pixels depend on, stored with a type no writer gives it.
+    auto retype = [](const Bytes& b, UInt32 tag, UInt32 type) {
+        Bytes d = b;
+        const TiffEntry e = FindTiffEntry(d, tag);
+        if (e.value != 0) PutLe16(d, e.value - 6, type);
+        return d;
+    };
+    ExpectDamagedNoticed("zip.tif", zip,
+                         {
+                             {"the compression stored as text", [&](const Bytes& b) { return retype(b, 259, 2); },
+                              Outcome::kRefused},
+                             {"the strip offset stored as a fraction", [&](const Bytes& b) { return retype(b, 273, 5); },
+                              Outcome::kRefused},
+                             {"the width stored as a double", [&](const Bytes& b) { return retype(b, 256, 12); },
+                              Outcome::kRefused},
+                         });
     ExpectDamagedNoticed("lzw.tif", lzw,
                          {
                              // The codes stop at the byte count before the last row.

@@ -68,6 +68,8 @@ struct Tiffinforec {
     bool Photometrischgesehen{};              // a tag 262 set the colour kind already
     SInt32 Threshholding{};                   // tag 263
     SInt32 Fillorder{1};                      // tag 266
+    UInt16 Falscherfeldtyp{};                 // a field the decoding needs, stored as text, fraction or
+                                              // other non-integer type (its tag; 0: none)
 
     bool Stripoffsetsvorhanden{};             // tag 273
     SInt16 Stripoffsetstyp{};
