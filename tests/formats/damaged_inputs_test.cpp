@@ -617,6 +617,20 @@ TEST_F(DamagedInputsTest, TiffBrokenChecksLzwCodesAndTilesAreNoticed) {
                               },
                               Outcome::kReported},
                          });
+    // A palette image whose colour map the file ends inside.
+    const Bytes palette = Intact({"logo:", "-resize", "24x16!", "-colors", "16", "-type", "palette", "-compress",
+                                  "zip", "tiff:palette.tif"},
+                                 "palette.tif");
+    ExpectIntactConverts("palette.tif", palette, false, 1);
+    ASSERT_NE(FindTiffEntry(palette, 320).value, 0u);
+    ExpectDamagedNoticed("palette.tif", palette,
+                         {{"the colour map beyond the end of the file",
+                           [](const Bytes& b) {
+                               Bytes d = b;
+                               PutLe32(d, FindTiffEntry(d, 320).value, UInt32(d.size() - 20));
+                               return d;
+                           },
+                           Outcome::kReported}});
     auto tileOffsets = [](const Bytes& b) { return FindTiffEntry(b, 324); };
     ASSERT_EQ(tileOffsets(zipTiles).count, 4u);
     ASSERT_EQ(tileOffsets(plainTiles).count, 4u);

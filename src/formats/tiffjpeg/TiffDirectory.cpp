@@ -161,6 +161,8 @@ void Colormaplesen(const ByteReader& f, const Entry& e, Tiffinforec& info) {
         if (info.Colormap8bit != nullptr) info.Colormap8bitanzahl = SInt32(n);
     }
     const UInt64 basis = e.field;
+    // Three runs of 16-bit values: a table the file ends inside is damage.
+    info.Colormapunvollstaendig = e.count > 2 && (basis >= f.size() || (f.size() - basis) / 2 < e.count);
     ByteReader g = f;
     for (int durchgang = 0; durchgang < 2; ++durchgang) {
         bool hoch = false;

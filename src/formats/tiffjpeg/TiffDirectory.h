@@ -61,6 +61,7 @@ struct Tiffinforec {
     SInt32 Sampleformat{};                    // first value of tag 339
     SInt32 Sampleformate[kTiffsampleformatmax]{};  // tag 339
     bool Colormapvorhanden{};                 // tag 320 seen
+    bool Colormapunvollstaendig{};            // some of its values lie beyond the end of the file
     UInt16 Colormap[256][3]{};                // red, green, blue of the first 256 entries
     SInt32 Predictor{1};                      // tag 317
     SInt32 Kompression{1};                    // tag 259 (32946 stored as 8)

@@ -63,6 +63,7 @@ constexpr SInt32 kGroessemax = 64000;
 constexpr SInt32 kSeiteneintraegemax = 120;
 constexpr SInt32 kVerzeichnissemax = 65536;
 constexpr SInt16 kTiffReaderMeldungunlesbar = 601;  // list 400: the image file is damaged and cannot be read
+constexpr SInt16 kTiffReaderMeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
 
 // Program strings.
 constexpr SInt16 kTiffReaderStrunkomprimiert = 4;
@@ -698,6 +699,11 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
             case 32773: ok = Tiffpackbitslesen(k); break;
             default: ok = false; break;
         }
+    }
+    // Pixels whole, but colours from a colour map the file ends inside.
+    if (ok && !k.gemeldet && !k.abbruch && info.Colormapunvollstaendig && art == kTiffartpalette) {
+        ALRTOK(kTiffReaderMeldungbeschaedigt, dateiname, Str255(), modus);
+        k.gemeldet = true;
     }
     if (!ok || k.gemeldet) abgebrochen = true;
     Tiffkompressionstext(bild->Formatname, info);
