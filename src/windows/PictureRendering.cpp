@@ -42,6 +42,7 @@ constexpr SInt16 kStrzeichnen = 95;
 constexpr SInt16 kStrohnetyp = 66;
 constexpr SInt16 kStrmittyp = 67;
 constexpr SInt16 kMeldungquicktimebild = 190;
+constexpr SInt16 kMeldungbildbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
 constexpr OSType kPictureRenderingVierleerzeichen = FourCC("    ");
 constexpr SInt32 kPictkopf = 512;
 }  // namespace
@@ -223,6 +224,9 @@ Boolean F_pictauspacken(Bildrec* bild, Ptr& puffer, SInt32& laenge, OSType datei
         abgebrochen = true;
         ALRTOK(kMeldungquicktimebild, Str255(datei.name.view()), Str255(), modus);
     }
+    // A picture that breaks off, or whose pixel data does not decode, is
+    // shown as far as it went, and the user is told.
+    if (ok && pv::qd::LastPictureDamaged()) ALRTOK(kMeldungbildbeschaedigt, Str255(datei.name.view()), Str255(), modus);
     if (ok) {
         bild->Formatcode = FourCC("PICT");
         Str255 zusatz;

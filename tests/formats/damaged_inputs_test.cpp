@@ -183,8 +183,9 @@ protected:
         const fs::path source = fs::path(root_) / ("intact-" + name);
         pvtool::Schreiben(source, intact);
         std::string ours, theirs;
+        // The first image only (a Photoshop file holds its layers after it).
         auto ppm = [](const fs::path& p, bool turn, std::string* out) {
-            std::vector<std::string> args{pvtool::kConvert, p.string()};
+            std::vector<std::string> args{pvtool::kConvert, p.string() + "[0]"};
             if (turn) args.push_back("-auto-orient");
             for (const char* a : {"-background", "black", "-alpha", "remove", "-alpha", "off", "-depth", "8", "ppm:-"})
                 args.push_back(a);
@@ -221,8 +222,55 @@ protected:
         }
     }
 
+    // An intact file made by another tool (`arguments`, standard output to
+    // the file when `toStdout`, else the last argument is replaced by it).
+    Bytes MadeBy(std::vector<std::string> arguments, const std::string& name, bool toStdout) {
+        const fs::path p = fs::path(root_) / ("made-" + name);
+        if (toStdout) {
+            EXPECT_TRUE(pvtool::Ausfuehren(arguments, p.string())) << name;
+        } else {
+            arguments.back() = p.string();
+            EXPECT_TRUE(pvtool::Ausfuehren(arguments)) << name;
+        }
+        return pvtool::Lesen(p);
+    }
+
+    // A file of the fuzz seeds (formats no tool here writes): it converts
+    // with exit status 0 and no error line.
+    Bytes Seed(const std::string& folder, const std::string& name) {
+        const Bytes b = pvtool::Lesen(fs::path(PV_FIXTURES_DIR) / ".." / ".." / "fuzz" / "corpus" / folder / name);
+        EXPECT_FALSE(b.empty()) << name;
+        if (b.empty()) return b;
+        SCOPED_TRACE("intact " + name);
+        const Run run = Convert(name, b);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_TRUE(run.errors.empty()) << run.out;
+        EXPECT_TRUE(run.written) << run.out;
+        return b;
+    }
+
     int runs_ = 0;
 };
+
+// A TIFF directory's entry of `tag`: where its value (or the pointer to its
+// values) lies, its count and type; 0 when there is none.
+struct TiffEntry {
+    std::size_t value = 0;
+    UInt32 count = 0;
+    UInt32 type = 0;
+};
+TiffEntry FindTiffEntry(const Bytes& b, UInt32 tag) {
+    const bool le = b.at(0) == 'I';
+    auto u16 = [&](std::size_t a) {
+        return le ? UInt32(b.at(a)) | UInt32(b.at(a + 1)) << 8 : UInt32(b.at(a)) << 8 | b.at(a + 1);
+    };
+    const std::size_t ifd = le ? Le32(b, 4) : Be32(b, 4);
+    for (UInt32 i = 0, n = u16(ifd); i < n; ++i) {
+        const std::size_t e = ifd + 2 + 12 * i;
+        if (u16(e) == tag) return {e + 8, le ? Le32(b, e + 4) : Be32(b, e + 4), u16(e + 2)};
+    }
+    return {};
+}
 
 // ---- BMP
 
@@ -472,6 +520,268 @@ TEST_F(DamagedInputsTest, JpegAndGifDataCutOffAreNoticed) {
                                }
                                return d;
                            },
+                           Outcome::kReported}});
+}
+
+// ---- TIFF: check values, LZW codes and tiles
+
+TEST_F(DamagedInputsTest, TiffBrokenChecksLzwCodesAndTilesAreNoticed) {
+    const Bytes zip = Intact({"rose:", "-resize", "24x16!", "-compress", "zip", "-define", "tiff:rows-per-strip=16",
+                              "tiff:zip.tif"},
+                             "zip.tif");
+    const Bytes lzw = Intact({"rose:", "-resize", "24x16!", "-compress", "lzw", "-define", "tiff:rows-per-strip=16",
+                              "tiff:lzw.tif"},
+                             "lzw.tif");
+    const Bytes lzwStrips = Intact({"rose:", "-resize", "24x16!", "-compress", "lzw", "-define",
+                                    "tiff:rows-per-strip=4", "tiff:lzw4.tif"},
+                                   "lzw4.tif");
+    const Bytes plain = Intact({"rose:", "-resize", "32x32!", "-compress", "none", "tiff:plain.tif"}, "plain.tif");
+    ExpectIntactConverts("zip.tif", zip);
+    ExpectIntactConverts("lzw.tif", lzw);
+    ExpectIntactConverts("lzw4.tif", lzwStrips);
+    ASSERT_FALSE(plain.empty());
+    // Tiles of 16 x 16, deflated and plain, made by libtiff's tiffcp.
+    const fs::path source = fs::path(root_) / "plain-source.tif";
+    pvtool::Schreiben(source, plain);
+    const Bytes zipTiles =
+        MadeBy({"/usr/bin/tiffcp", "-t", "-w", "16", "-l", "16", "-c", "zip", source.string(), "out"}, "tiles.tif",
+               false);
+    const Bytes plainTiles =
+        MadeBy({"/usr/bin/tiffcp", "-t", "-w", "16", "-l", "16", "-c", "none", source.string(), "out"},
+               "plain-tiles.tif", false);
+    ExpectIntactConverts("tiles.tif", zipTiles);
+    ExpectIntactConverts("plain-tiles.tif", plainTiles);
+
+    // The one strip's offset and byte count (a LONG each, in the entry).
+    auto strip = [](const Bytes& b) {
+        const TiffEntry o = FindTiffEntry(b, 273), c = FindTiffEntry(b, 279);
+        return std::pair<std::size_t, std::size_t>{Le32(b, o.value), Le32(b, c.value)};
+    };
+    ASSERT_EQ(zip.at(0), 'I');
+    ASSERT_EQ(FindTiffEntry(zip, 273).count, 1u);
+    ASSERT_EQ(FindTiffEntry(lzw, 273).count, 1u);
+    ASSERT_EQ(FindTiffEntry(lzwStrips, 273).count, 4u);
+    ExpectDamagedNoticed("zip.tif", zip,
+                         {
+                             // The rows inflate whole; the stream's Adler-32 after them is wrong.
+                             {"the check value after the last row broken",
+                              [&](const Bytes& b) {
+                                  Bytes d = b;
+                                  const auto [offset, count] = strip(d);
+                                  d.at(offset + count - 1) ^= 0x5A;
+                                  return d;
+                              },
+                              Outcome::kReported},
+                         });
+    // A field the pixels depend on, stored with a type no writer gives it.
+    auto retype = [](const Bytes& b, UInt32 tag, UInt32 type) {
+        Bytes d = b;
+        const TiffEntry e = FindTiffEntry(d, tag);
+        if (e.value != 0) PutLe16(d, e.value - 6, type);
+        return d;
+    };
+    ExpectDamagedNoticed("zip.tif", zip,
+                         {
+                             {"the compression stored as text", [&](const Bytes& b) { return retype(b, 259, 2); },
+                              Outcome::kRefused},
+                             {"the strip offset stored as a fraction", [&](const Bytes& b) { return retype(b, 273, 5); },
+                              Outcome::kRefused},
+                             {"the width stored as a double", [&](const Bytes& b) { return retype(b, 256, 12); },
+                              Outcome::kRefused},
+                         });
+    ExpectDamagedNoticed("lzw.tif", lzw,
+                         {
+                             // The codes stop at the byte count before the last row.
+                             {"the strip's byte count halved",
+                              [&](const Bytes& b) {
+                                  Bytes d = b;
+                                  const std::size_t count = FindTiffEntry(d, 279).value;
+                                  PutLe32(d, count, Le32(d, count) / 2);
+                                  return d;
+                              },
+                              Outcome::kReported},
+                         });
+    ExpectDamagedNoticed("lzw4.tif", lzwStrips,
+                         {
+                             // An End of Information code where the third strip's data begins.
+                             {"a strip that ends at once",
+                              [&](const Bytes& b) {
+                                  Bytes d = b;
+                                  const TiffEntry o = FindTiffEntry(d, 273);
+                                  const std::size_t third = Le32(d, Le32(d, o.value) + 8);
+                                  // Clear (256) and End of Information (257) as 9-bit codes.
+                                  d.at(third) = 0x80;
+                                  d.at(third + 1) = 0x40;
+                                  d.at(third + 2) = 0x40;
+                                  return d;
+                              },
+                              Outcome::kReported},
+                         });
+    // A palette image whose colour map the file ends inside.
+    const Bytes palette = Intact({"logo:", "-resize", "24x16!", "-colors", "16", "-type", "palette", "-compress",
+                                  "zip", "tiff:palette.tif"},
+                                 "palette.tif");
+    ExpectIntactConverts("palette.tif", palette, false, 1);
+    ASSERT_NE(FindTiffEntry(palette, 320).value, 0u);
+    ExpectDamagedNoticed("palette.tif", palette,
+                         {{"the colour map beyond the end of the file",
+                           [](const Bytes& b) {
+                               Bytes d = b;
+                               PutLe32(d, FindTiffEntry(d, 320).value, UInt32(d.size() - 20));
+                               return d;
+                           },
+                           Outcome::kReported}});
+    auto tileOffsets = [](const Bytes& b) { return FindTiffEntry(b, 324); };
+    ASSERT_EQ(tileOffsets(zipTiles).count, 4u);
+    ASSERT_EQ(tileOffsets(plainTiles).count, 4u);
+    ExpectDamagedNoticed("tiles.tif", zipTiles,
+                         {
+                             {"a tile beyond the end of the file",
+                              [&](const Bytes& b) {
+                                  Bytes d = b;
+                                  const std::size_t table = Le32(d, tileOffsets(d).value);
+                                  PutLe32(d, table + 4, UInt32(d.size() + 4096));
+                                  return d;
+                              },
+                              Outcome::kReported},
+                             {"a tile's check value broken",
+                              [&](const Bytes& b) {
+                                  Bytes d = b;
+                                  // tiffcp writes the byte counts as SHORTs.
+                                  const TiffEntry counts = FindTiffEntry(d, 325);
+                                  const std::size_t table = Le32(d, counts.value);
+                                  const std::size_t first =
+                                      counts.type == 3 ? (d.at(table) | d.at(table + 1) << 8) : Le32(d, table);
+                                  d.at(Le32(d, Le32(d, tileOffsets(d).value)) + first - 2) ^= 0x33;
+                                  return d;
+                              },
+                              Outcome::kReported},
+                         });
+    ExpectDamagedNoticed("plain-tiles.tif", plainTiles,
+                         {
+                             // tiffcp puts the directory last: the tile is moved instead.
+                             {"the last tile running past the end of the file",
+                              [&](const Bytes& b) {
+                                  Bytes d = b;
+                                  const std::size_t table = Le32(d, tileOffsets(d).value);
+                                  PutLe32(d, table + 12, UInt32(d.size() - 100));
+                                  return d;
+                              },
+                              Outcome::kReported},
+                         });
+}
+
+// ---- PSD
+
+TEST_F(DamagedInputsTest, PsdMergedImageCutShortIsNoticed) {
+    const Bytes rle = Intact({"rose:", "-resize", "24x16!", "-compress", "RLE", "psd:rle.psd"}, "rle.psd");
+    const Bytes raw = Intact({"rose:", "-resize", "24x16!", "-compress", "none", "psd:raw.psd"}, "raw.psd");
+    ExpectIntactConverts("rle.psd", rle);
+    ExpectIntactConverts("raw.psd", raw);
+    // The merged image is the file's last section: its last rows go first.
+    ASSERT_NE(rle.size(), raw.size()) << "run-length rows (with their count table)";
+    ExpectDamagedNoticed("rle.psd", rle,
+                         {{"packed rows cut off", [](const Bytes& b) { return Cut(b, b.size() - 30); },
+                           Outcome::kReported}});
+    ExpectDamagedNoticed("raw.psd", raw,
+                         {{"the blue plane cut short", [](const Bytes& b) { return Cut(b, b.size() - 24 * 5); },
+                           Outcome::kReported}});
+}
+
+// ---- PICT
+
+TEST_F(DamagedInputsTest, PictOpcodesCutShortAreNoticed) {
+    const Bytes rgb = Intact({"rose:", "-resize", "24x16!", "pict:rgb.pict"}, "rgb.pict");
+    const Bytes palette = Intact({"logo:", "-resize", "40x30!", "-colors", "16", "-type", "palette", "pict:pal.pict"},
+                                 "pal.pict");
+    ExpectIntactConverts("rgb.pict", rgb);
+    // The colour table's 16-bit entries: ImageMagick takes their high byte.
+    ExpectIntactConverts("pal.pict", palette, false, 1);
+    for (const auto& [name, intact] : {std::pair<std::string, Bytes>{"rgb.pict", rgb}, {"pal.pict", palette}})
+        ExpectDamagedNoticed(name, intact,
+                             {{"the pixel rows cut off", [](const Bytes& b) { return Cut(b, b.size() * 3 / 4); },
+                               Outcome::kReported},
+                              {"no end-of-picture opcode", [](const Bytes& b) { return Cut(b, b.size() - 2); },
+                               Outcome::kReported}});
+}
+
+// ---- JPEG restart intervals
+
+TEST_F(DamagedInputsTest, JpegBrokenRestartIntervalsAreNoticed) {
+    if (!pvtool::Vorhanden("/usr/bin/cjpeg")) GTEST_SKIP() << "cjpeg is missing";
+    const Bytes ppm = Intact({"rose:", "-resize", "48x32!", "ppm:rose.ppm"}, "rose.ppm");
+    ASSERT_FALSE(ppm.empty());
+    const fs::path source = fs::path(root_) / "rose-source.ppm";
+    pvtool::Schreiben(source, ppm);
+    // A restart marker after every row of blocks.
+    const Bytes jpeg =
+        MadeBy({"/usr/bin/cjpeg", "-restart", "1B", "-quality", "90", source.string()}, "restart.jpg", true);
+    ExpectIntactConverts("restart.jpg", jpeg, false, 3);
+    auto restart = [](const Bytes& b, int n) {
+        for (std::size_t i = 2; i + 1 < b.size(); ++i)
+            if (b[i] == 0xFF && b[i + 1] >= 0xD0 && b[i + 1] <= 0xD7 && n-- == 0) return i;
+        return std::size_t(0);
+    };
+    ASSERT_NE(restart(jpeg, 1), 0u);
+    ExpectDamagedNoticed("restart.jpg", jpeg,
+                         {{"a restart marker out of order",
+                           [&](const Bytes& b) {
+                               Bytes d = b;
+                               const std::size_t i = restart(d, 1);
+                               d.at(i + 1) = UInt8(0xD0 + ((d.at(i + 1) - 0xD0 + 3) & 7));
+                               return d;
+                           },
+                           Outcome::kReported},
+                          {"a restart marker missing",
+                           [&](const Bytes& b) {
+                               Bytes d = b;
+                               const std::size_t i = restart(d, 1);
+                               d.at(i) = 0x00;
+                               d.at(i + 1) = 0x00;
+                               return d;
+                           },
+                           Outcome::kReported}});
+}
+
+// ---- Fax files and RIFF
+
+TEST_F(DamagedInputsTest, FaxPagesAndRiffPlanesCutShortAreNoticed) {
+    // A raw Group 3 page 1,728 pixels wide, ending with its end-of-page codes.
+    const Bytes page = Intact({"logo:", "-resize", "1728x40!", "-threshold", "50%", "-type", "bilevel",
+                               "g3:page.g3"},
+                              "page.g3");
+    ASSERT_GT(page.size(), 200u);
+    {
+        SCOPED_TRACE("intact page.g3");
+        const Run run = Convert("page.g3", page);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_TRUE(run.errors.empty()) << run.out;
+    }
+    ExpectDamagedNoticed("page.g3", page,
+                         {{"the page cut in the middle", [](const Bytes& b) { return Cut(b, b.size() / 2); },
+                           Outcome::kReported},
+                          {"codes overwritten",
+                           [](const Bytes& b) {
+                               Bytes d = b;
+                               for (std::size_t i = d.size() / 3; i < d.size() / 3 + 12; ++i) d[i] = 0xFF;
+                               return d;
+                           },
+                           Outcome::kReported}});
+    const Bytes tiles = Seed("fax", "kachel.c4");
+    ExpectDamagedNoticed("kachel.c4", tiles,
+                         {{"tiles cut off", [](const Bytes& b) { return Cut(b, b.size() - b.size() / 4); },
+                           Outcome::kReported}});
+    const Bytes winfax = Seed("fax", "kurz.fxm");
+    ExpectDamagedNoticed("kurz.fxm", winfax,
+                         {{"the stream cut off", [](const Bytes& b) { return Cut(b, b.size() - 10); },
+                           Outcome::kReported}});
+    const Bytes records = Seed("riff", "colour-records.rif");
+    const Bytes plainRiff = Seed("riff", "grey-plain.rif");
+    ExpectDamagedNoticed("colour-records.rif", records,
+                         {{"the blue plane's records cut off", [](const Bytes& b) { return Cut(b, b.size() - 5); },
+                           Outcome::kReported}});
+    ExpectDamagedNoticed("grey-plain.rif", plainRiff,
+                         {{"rows cut off", [](const Bytes& b) { return Cut(b, b.size() - 2); },
                            Outcome::kReported}});
 }
 

@@ -67,7 +67,23 @@ FORMATS = {
     "exr": ("exr", True),
     "pcd": ("pcd", True),
     "fax": ("g3", False),
+    "heic": ("heic", True),
+    "avif": ("avif", True),
+    "jxl": ("jxl", True),
+    "icns": ("icns", False),
+    "psion": ("pic", False),
+    "mbm": ("mbm", False),
+    "psp": ("psp", False),
+    "riff": ("rif", False),
+    "bmprel": (None, False),
+    "faxfiles": (None, False),
 }
+
+# The second decoder of each format: ImageMagick unless named here; None
+# where Debian has none (seeds from fuzz/corpus, judged against the picture
+# of the intact seed only).
+SECOND = {"jxl": "djxl", "icns": None, "psion": None, "mbm": None, "psp": None, "riff": None, "bmprel": None,
+          "faxfiles": None}
 
 # ImageMagick on these machines has no OpenEXR decoder (and writes PNG data
 # under an .exr name): OpenEXR is surveyed only when asked for by name.
@@ -97,6 +113,15 @@ CORPUS = {
     "jp2": ["jp2"],
     "pcd": ["photocd"],
     "fax": ["fax"],
+    "heic": ["imported"],
+    "jxl": ["imported"],
+    "icns": ["icns"],
+    "psion": ["psion"],
+    "mbm": ["psion"],
+    "psp": ["psp"],
+    "riff": ["riff"],
+    "bmprel": ["bmprelatives"],
+    "faxfiles": ["fax"],
 }
 
 # ---------------------------------------------------------------- helpers
@@ -144,8 +169,20 @@ def read_ppm(data):
         return None
 
 
-def to_ppm(path, orient):
-    """The first frame as 8-bit RGB over black: (rc, ppm tuple or None, stderr)."""
+def to_ppm(path, orient, fmt=None):
+    """The first frame as 8-bit RGB over black: (rc, ppm tuple or None, stderr),
+    decoded by the format's second decoder."""
+    if fmt is not None and SECOND.get(fmt, "im") == "djxl":
+        t = tempfile.mkdtemp(prefix="djxl-")
+        try:
+            png = os.path.join(t, "out.png")
+            rc, _, err = run(["djxl", path, png])
+            if rc != 0 or not os.path.exists(png):
+                return (rc if rc else 1), None, err
+            prc, ppm, perr = to_ppm(png, False)
+            return prc, ppm, err
+        finally:
+            shutil.rmtree(t, ignore_errors=True)
     args = [CONVERT, path + "[0]"]
     if orient:
         args.append("-auto-orient")
@@ -162,7 +199,10 @@ DAMAGE_WORDS = ("corrupt", "premature", "damaged", "crc", "truncat", "unexpected
 # Warnings about ancillary data (a text chunk with a bad checksum, an odd
 # profile): the picture itself is whole, as libpng treats them.
 ANCILLARY = ("text", "ztxt", "itxt", "iccp", "trns", "gama", "chrm", "srgb", "phys", "time", "bkgd", "sbit",
-             "profile", "exif", "time value", "xmp", "iptc")
+             "profile", "exif", "time value", "xmp", "iptc",
+             # libtiff's notes on tags it skips (the picture's tags are
+             # checked by the pixels compared afterwards)
+             "tag ignored", "unknown field", "not sorted in ascending order", "ascii value for tag")
 
 
 def im_verdict(rc, err):
@@ -180,7 +220,7 @@ def im_verdict(rc, err):
 
 def make_seeds(fmt, folder):
     """Intact files of the format made with the tools at hand."""
-    ext = FORMATS[fmt][0]
+    ext = FORMATS[fmt][0] or "bin"
     os.makedirs(folder, exist_ok=True)
     t = tempfile.mkdtemp(prefix="seedsrc-")
     rose = os.path.join(t, "rose.png")
@@ -265,6 +305,12 @@ def make_seeds(fmt, folder):
         for z in ("zip", "piz", "none", "rle"):
             run(["exrmaketiled", "-z", z, small, out("tiled-" + z)])
         run(["exrstdattr", "-comments", "a comment", small, out("comment")])
+    elif fmt in ("heic", "avif"):
+        jobs = [[rose, out("rose")], [alpha, out("alpha")], [grad, out("grad")]]
+    elif fmt == "jxl":
+        for name, src in (("rose", rose), ("alpha", alpha), ("grad", grad)):
+            run(["cjxl", "-q", "90", src, out(name)])
+        run(["cjxl", "-d", "0", rose, out("lossless")])
     elif fmt == "pcd":
         jobs = [[rose, "-resize", "768x512!", out("rose")]]
     elif fmt == "fax":
@@ -281,7 +327,10 @@ def make_seeds(fmt, folder):
             wanted = {"bmp": (".bmp",), "png": (".png",), "jng": (".jng",), "gif": (".gif",),
                       "jpeg": (".jpg", ".jpeg"), "tiff": (".tif", ".tiff"), "tga": (".tga",), "psd": (".psd",),
                       "sgi": (".sgi",), "pict": (".pict", ".pct"), "jp2": (".jp2", ".j2k"), "pcd": (".pcd",),
-                      "fax": (".g3",)}[fmt]
+                      "fax": (".g3",), "heic": (".heic",), "avif": (".avif",), "jxl": (".jxl",),
+                      "icns": (".icns",), "psion": (".pic",), "mbm": (".mbm",), "psp": (".psp",),
+                      "riff": (".rif",), "bmprel": (".clp", ".z32", ".lcd5", ".pld"),
+                      "faxfiles": (".sff", ".c4", ".fxm")}[fmt]
             if low.endswith(wanted):
                 shutil.copy(os.path.join(src, name), os.path.join(folder, "corpus-" + sub + "-" + name))
 
@@ -355,9 +404,22 @@ KINDS = ["bitflip", "truncate", "extreme", "checksum"]
 # ---------------------------------------------------------------- one file
 
 
+def ref_path(work, fmt, seed):
+    """Where the converter's picture of an intact seed is kept (a PPM)."""
+    return os.path.join(work, "refs", fmt, os.path.basename(seed) + ".ppm")
+
+
+def seed_of(path):
+    """The intact seed a mutant was made from (the second line of its .how)."""
+    try:
+        lines = open(path + ".how").read().splitlines()
+        return lines[1] if len(lines) > 1 else None
+    except OSError:
+        return None
+
+
 def classify_one(path, pixvane, actions, fmt, work):
     """Runs both decoders on one file; a dict of what happened."""
-    base = os.path.basename(path)
     scratch = tempfile.mkdtemp(prefix="one-", dir=work)
     try:
         cfg = os.path.join(scratch, "cfg")
@@ -370,8 +432,12 @@ def classify_one(path, pixvane, actions, fmt, work):
         errors = [l for l in lines if l.startswith("error: ")]
         written = [f for f in os.listdir(out) if not f.startswith(".")]
         lossy = FORMATS[fmt][1]
-        irc, ippm, ierr = to_ppm(path, fmt in TURNED)
-        verdict = im_verdict(irc, ierr)
+        second = SECOND.get(fmt, "im")
+        if second:
+            irc, ippm, ierr = to_ppm(path, fmt in TURNED, fmt)
+            verdict = im_verdict(irc, ierr)
+        else:
+            ippm, ierr, verdict = None, b"", "none"
         r = {"file": path, "rc": rc, "errors": errors[:4], "written": bool(written), "im": verdict,
              "im_err": ierr.decode("latin-1", "replace")[:300]}
         if rc is None or rc < 0 or rc > 5:
@@ -389,6 +455,32 @@ def classify_one(path, pixvane, actions, fmt, work):
             r["class"] = "SILENT"
             r["why"] = "exit 0, nothing written"
             return r
+        orc, oppm, _ = to_ppm(os.path.join(out, written[0]), False)
+        is_seed = "/seeds/" in path
+        if is_seed and oppm:
+            ref = ref_path(work, fmt, path)
+            os.makedirs(os.path.dirname(ref), exist_ok=True)
+            with open(ref, "wb") as f:
+                f.write(b"P6\n%d %d\n255\n" % (oppm[0], oppm[1]) + oppm[2])
+        # The picture of the undamaged file, exactly: the damage lay outside
+        # what makes the picture (a tag, a name, padding, a later page).
+        seed = None if is_seed else seed_of(path)
+        if seed and oppm and os.path.exists(ref_path(work, fmt, seed)):
+            want = read_ppm(open(ref_path(work, fmt, seed), "rb").read())
+            if want and want == oppm:
+                r["class"] = "intact"
+                return r
+        if not second:
+            # A file cut short that still gives another picture than the
+            # intact one lost data; other damage may change pixels rightly.
+            how = open(path + ".how").read() if os.path.exists(path + ".how") else ""
+            if how.startswith("truncate"):
+                r["class"] = "SILENT"
+                r["why"] = "cut short, picture differs from the intact file's"
+            else:
+                r["class"] = "unjudged"
+                r["why"] = "no second decoder; picture differs from the intact file's"
+            return r
         if verdict != "reads":
             r["class"] = "SILENT"
             r["why"] = "damaged (ImageMagick %s)" % verdict
@@ -396,7 +488,6 @@ def classify_one(path, pixvane, actions, fmt, work):
         if fmt in VERDICT_ONLY:
             r["class"] = "equal"
             return r
-        orc, oppm, _ = to_ppm(os.path.join(out, written[0]), False)
         if not oppm or not ippm:
             r["class"] = "SILENT"
             r["why"] = "output unreadable"
@@ -410,6 +501,15 @@ def classify_one(path, pixvane, actions, fmt, work):
         most = max(diffs) if diffs else 0
         mean = sum(diffs) / len(diffs) if diffs else 0
         ok = (mean <= 3.0 and most <= 64) if lossy else most <= 1
+        if not ok and fmt == "jpeg":
+            # Extreme quantisers make the integer and the floating-point
+            # inverse DCT part far: libjpeg's own decoder with the
+            # floating-point one (the converter's) is the second opinion.
+            drc, dout, _ = run(["djpeg", "-dct", "float", "-ppm", path])
+            dppm = read_ppm(dout) if drc == 0 else None
+            if dppm and dppm == oppm:
+                ok = True
+                r["why"] = "equal to djpeg -dct float"
         r["max"] = most
         r["mean"] = round(mean, 3)
         if ok:
@@ -481,22 +581,23 @@ def main():
         mutants = os.path.join(work, "mutants", fmt)
         shutil.rmtree(mutants, ignore_errors=True)
         os.makedirs(mutants)
-        good = sorted(r["file"] for r in seedlog if r["format"] == fmt and r["class"] == "equal")
+        good = sorted(r["file"] for r in seedlog if r["format"] == fmt and
+                      (r["class"] == "equal" or (r["class"] == "unjudged" and not SECOND.get(fmt, "im"))))
         if not good:
             print("%s: no seed both decoders read alike" % fmt, file=sys.stderr)
             continue
         rnd = random.Random("%d-%s" % (a.seed, fmt))
-        ext = FORMATS[fmt][0]
         for i in range(a.count):
             src = good[i % len(good)]
             data = open(src, "rb").read()
             kind = KINDS[i % len(KINDS)]
             m, what = mutate(fmt, data, rnd, kind)
-            name = "%04d-%s-%s.%s" % (i, os.path.splitext(os.path.basename(src))[0], kind, ext)
+            stem, ext = os.path.splitext(os.path.basename(src))
+            name = "%04d-%s-%s%s" % (i, stem, kind, ext)
             with open(os.path.join(mutants, name), "wb") as f:
                 f.write(m)
             with open(os.path.join(mutants, name + ".how"), "w") as f:
-                f.write(what + "\n")
+                f.write(what + "\n" + src + "\n")
     tasks = []
     for fmt in formats:
         mutants = os.path.join(work, "mutants", fmt)
@@ -511,7 +612,7 @@ def main():
     return 0
 
 
-COLUMNS = ["refused", "reported", "equal", "SILENT", "CRASH"]
+COLUMNS = ["refused", "reported", "equal", "intact", "unjudged", "SILENT", "CRASH"]
 
 
 def summarise(results, seedlog, formats):
@@ -535,7 +636,8 @@ def summarise(results, seedlog, formats):
         for c in head[1:]:
             total[c] += row[c]
     lines.append("| " + " | ".join(["all"] + [str(total[c]) for c in head[1:]]) + " |")
-    bad = [r for r in seedlog if r["class"] != "equal"]
+    bad = [r for r in seedlog if not (r["class"] == "equal" or
+                                      (r["class"] == "unjudged" and not SECOND.get(r["format"], "im")))]
     if bad:
         lines.append("")
         lines.append("seeds not used (not read alike by both decoders):")

@@ -49,6 +49,7 @@ void Deinitccitt(Ccittbaeume& baeume);
 struct Ccittergebnis {
     SInt32 breitestezeile = 0;
     SInt32 zeilen = 0;
+    bool seitenende = false;  // two ends of line in a row ended the page
 };
 
 // Modified Huffman rows (compression 2: each row byte-aligned, no EOL).

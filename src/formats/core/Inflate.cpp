@@ -360,7 +360,9 @@ bool Zdekomprimieren(const UInt8* daten, UInt8* ziel, SInt32 laenge, SInt32 bits
     ZStreamSetInput(stream, laenge > 0 ? daten : &kNoInput, laenge);
     ZStreamSetOutput(stream, buf, static_cast<SInt32>(total));
     answer = ZInflate(stream);
-    if (beschaedigt) *beschaedigt = ZStreamGetAvailOut(stream) > 0;
+    // Rows left unfilled, or a stream that breaks off with a data error (a
+    // wrong Adler-32 check after the last row included).
+    if (beschaedigt) *beschaedigt = ZStreamGetAvailOut(stream) > 0 || answer == Z_DATA_ERROR;
     ZInflateEnd(stream);
     ZStreamDispose(stream);
     if (answer < 0) answer = Z_OK;

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr SInt16 kMeldungriffart = 2;           // list 400: the file's kind of image is not read
+constexpr SInt16 kRiffMeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
 constexpr SInt16 kStringriffformat = 206;       // format name
 constexpr SInt16 kStringriffprozent = 214;      // progress title
 constexpr OSType kRiffcode = FourCC("RIFF");
@@ -196,6 +197,8 @@ Boolean Ebeneentpacken(Bildrec* bild, SInt16 ebene, SInt16 zielbyte, SInt16 proz
             break;
         }
         ziel.at(0, y) = erstes;
+        // A record whose payload runs past the end of the file.
+        if (pos + 4 + recordlaenge > laenge) vollstaendig = false;
         Zeilerecordlesen(ziel, y, breite, typ, recordlaenge, datei, laenge, SInt32(pos + 4));
         ++zeilen;
         pos += 4 + recordlaenge + (recordlaenge & 1);
@@ -256,16 +259,18 @@ Boolean Riffauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& da
     PrvLockGWorld(bild->Bildgworld);
     const bool ungepackt = (kopf.speicherung & 1) != 0;
     // A plane that stops early leaves its remaining rows blank; the image
-    // is delivered all the same.
+    // is delivered all the same, and the user is told.
+    bool ganz = true;
     if (grau) {
-        Ebeneentpacken(bild, 0, 0, 0, 100, puffer, laenge, kopf, ungepackt, 1, modus, prozent);
+        ganz = Ebeneentpacken(bild, 0, 0, 0, 100, puffer, laenge, kopf, ungepackt, 1, modus, prozent);
     } else {
-        Ebeneentpacken(bild, 0, 1, 0, 33, puffer, laenge, kopf, ungepackt, 4, modus, prozent);
-        Ebeneentpacken(bild, 1, 2, 33, 66, puffer, laenge, kopf, ungepackt, 4, modus, prozent);
-        Ebeneentpacken(bild, 2, 3, 66, 100, puffer, laenge, kopf, ungepackt, 4, modus, prozent);
+        ganz = Ebeneentpacken(bild, 0, 1, 0, 33, puffer, laenge, kopf, ungepackt, 4, modus, prozent);
+        ganz = Ebeneentpacken(bild, 1, 2, 33, 66, puffer, laenge, kopf, ungepackt, 4, modus, prozent) && ganz;
+        ganz = Ebeneentpacken(bild, 2, 3, 66, 100, puffer, laenge, kopf, ungepackt, 4, modus, prozent) && ganz;
     }
     PrvUnlockGWorld(bild->Bildgworld);
     Zaehler_stoppen(bild);
+    if (!ganz) ALRTOK(kRiffMeldungbeschaedigt, dateiname, Str255(), modus);
     return true;
 }
 

@@ -114,7 +114,8 @@ struct Bitausgabe {
 using namespace pv::formats::detail;
 
 bool Unlzwtiff(const UInt8* compressed, UInt8* output, SInt32 outputLength, SInt32 fillOrder, SInt32 alertKind,
-               SInt32 inputLength) {
+               SInt32 inputLength, bool* short_) {
+    if (short_) *short_ = false;
     if (compressed == nullptr || output == nullptr || outputLength <= 0) return true;
     if (inputLength < 0) inputLength = 0;
 
@@ -200,6 +201,7 @@ bool Unlzwtiff(const UInt8* compressed, UInt8* output, SInt32 outputLength, SInt
     }
 
     DisposePtr(block);
+    if (short_) *short_ = ausgegeben < outputLength;
     return ergebnis;
 }
 

@@ -13,9 +13,11 @@ struct Prozentdialogrec;
 // inputLength bounds the bytes read (0: no bound). True when decoding ended at
 // End of Information, at the output length or at the input bound; false for
 // an invalid code or when the tables cannot be allocated (memory alert routed
-// by alertKind).
+// by alertKind). `short_`, when given, is set when decoding ended (at End of
+// Information, at the input bound or at an invalid code) before the output
+// was filled: the rest of the output is left as it was.
 bool Unlzwtiff(const UInt8* compressed, UInt8* output, SInt32 outputLength, SInt32 fillOrder, SInt32 alertKind,
-               SInt32 inputLength);
+               SInt32 inputLength, bool* short_ = nullptr);
 
 // Encodes exactly `length` bytes as one LZW stream and appends it to the open
 // file (refNum) at its current position; byteCount receives the bytes written.

@@ -355,7 +355,10 @@ bool Gruppe3(const Ccittbaeume& t, Bitleser& bits, UInt8* ziel, SInt32 zeilen, S
         }
         if (eol) {
             pos = bits.Position();
-            if (Codelesen(t.weiss, bits) == kCodeEol) return fehlerfrei;
+            if (Codelesen(t.weiss, bits) == kCodeEol) {
+                if (ergebnis) ergebnis->seitenende = true;
+                return fehlerfrei;
+            }
             bits.Setzen(pos);
         }
         eol = false;

@@ -38,6 +38,7 @@ constexpr SInt16 kStrfaxexpress = 761, kStrfaxexpresstitel = 762;
 constexpr SInt16 kStrsff = 811, kStrsfftitel = 812;
 constexpr SInt16 kStrwinfax = 1047;
 constexpr SInt16 kStrc4 = 818, kStrc4titel = 819;
+constexpr SInt16 kFaxReadersMeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
 
 // A raw page has no stated width: its rows are decoded up to this width and
 // the image is as wide as its longest row.
@@ -126,8 +127,11 @@ bool G3seitelesen(Bildrec* bild, Bytes daten, SInt32 fillorder, const Str255& da
     auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
     const SInt32 zeilenbytes = PrvGetRowBytes(bild->Bildgworld);
     UInt8 abbruch = 0;
-    Unfaxccittclass3(b.b, daten.data(), SInt32(daten.size()), basis, zeilen, breite, 0, 0, zeilen, fillorder, false,
-                     abbruch, zeilenbytes, modus, prozent);
+    // Whole: every row's codes sound and as wide as the page, and the page
+    // ended by its two ends of line rather than by the end of the data.
+    const bool ganz = Unfaxccittclass3(b.b, daten.data(), SInt32(daten.size()), basis, zeilen, breite, 0, 0, zeilen,
+                                       fillorder, false, abbruch, zeilenbytes, modus, prozent) &&
+                      (mass.seitenende || mass.zeilen >= kMaxzeilen);
     if (doppelt) {
         // Row i to rows 2i and 2i + 1, from the last row up.
         for (SInt32 i = zeilen - 1; i >= 0; --i) {
@@ -136,6 +140,7 @@ bool G3seitelesen(Bildrec* bild, Bytes daten, SInt32 fillorder, const Str255& da
             if (i > 0) std::memmove(basis + SInt64(2 * i) * zeilenbytes, quelle, std::size_t(zeilenbytes));
         }
     }
+    if (!ganz && !abbruch) ALRTOK(kFaxReadersMeldungbeschaedigt, dateiname, Str255(), modus);
     return true;
 }
 
@@ -241,9 +246,11 @@ Boolean Faxexpressauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& da
     if (b.ok) {
         const Bytes seitendaten = daten.subspan(start, ende - start);
         UInt8 abbruch = 0;
-        Unfaxccittclass3(b.b, seitendaten.data(), SInt32(seitendaten.size()), 
-                         reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld)), hoehe, breite, 0, 0, hoehe,
-                         (flags & 2) ? 2 : 1, false, abbruch, PrvGetRowBytes(bild->Bildgworld), modus, prozent);
+        const bool ganz =
+            Unfaxccittclass3(b.b, seitendaten.data(), SInt32(seitendaten.size()),
+                             reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld)), hoehe, breite, 0, 0, hoehe,
+                             (flags & 2) ? 2 : 1, false, abbruch, PrvGetRowBytes(bild->Bildgworld), modus, prozent);
+        if (!ganz && !abbruch) ALRTOK(kFaxReadersMeldungbeschaedigt, datei.name, Str255(), modus);
     }
     Fertig(bild, FourCC("RHUF"), kStrfaxexpress, xdpi, ydpi);
     return true;
@@ -258,13 +265,16 @@ struct Sffseite {
     SInt32 breite = 0;
     SInt32 zeilen = 0;
     std::size_t records = 0;  // offset of the page's first record
+    bool abgeschnitten = false;  // a record of the page cut by the end of the file
 };
 
 // Walks the records of a page from `pos`: counts its rows and returns the
 // offset of the next page header (or the end of the file). With `ziel` the
 // rows are decoded into it (at most `maxzeilen`, `schritt` rows apart).
 std::size_t Sffrecords(Bytes daten, std::size_t pos, SInt32& zeilen, const Ccittbaeume* b, UInt8* ziel,
-                       SInt32 zeilenbytes, SInt32 breite, SInt32 maxzeilen, SInt32 schritt) {
+                       SInt32 zeilenbytes, SInt32 breite, SInt32 maxzeilen, SInt32 schritt,
+                       bool* abgeschnitten = nullptr) {
+    if (abgeschnitten) *abgeschnitten = false;
     ByteReader leser(daten.data(), daten.size());
     leser.seek(pos);
     zeilen = 0;
@@ -283,7 +293,10 @@ std::size_t Sffrecords(Bytes daten, std::size_t pos, SInt32& zeilen, const Ccitt
         }
         n = art != 0 ? art : leser.u16le();
         const Bytes zeile = leser.view(n);
-        if (!leser.ok()) break;
+        if (!leser.ok()) {
+            if (abgeschnitten) *abgeschnitten = true;
+            break;
+        }
         if (ziel && b && zeilen < maxzeilen)
             Unfaxzeile(*b, zeile.data(), SInt32(zeile.size()), ziel + SInt64(zeilen) * schritt * zeilenbytes, breite,
                        2);
@@ -315,7 +328,7 @@ Boolean Sff_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
         if (!k.ok()) break;
         s.records = pos + 2 + laengekopf;
         if (s.records > daten.size()) break;
-        pos = Sffrecords(daten, s.records, s.zeilen, nullptr, nullptr, 0, 0, 0, 1);
+        pos = Sffrecords(daten, s.records, s.zeilen, nullptr, nullptr, 0, 0, 0, 1, &s.abgeschnitten);
         seiten.push_back(s);
         if (pos >= daten.size()) break;
     }
@@ -346,6 +359,7 @@ Boolean Sff_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
                 std::memcpy(basis + SInt64(2 * i + 1) * zeilenbytes, basis + SInt64(2 * i) * zeilenbytes,
                             std::size_t(zeilenbytes));
     }
+    if (s.abgeschnitten) ALRTOK(kFaxReadersMeldungbeschaedigt, name, Str255(), modus);
     Fertig(bild, FourCC(".SFF"), kStrsff, 196, 196);
     return true;
 }
@@ -395,8 +409,11 @@ Boolean Winfaxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& 
     if (bis <= kMaxzeilen) alle.assign(std::size_t(bis * zeilenbytes), 0);
     if (!alle.empty()) {
         UInt8 abbruch = 0;
-        Unfaxccittclass3(b.b, strom.data(), SInt32(strom.size()), alle.data(), SInt32(bis), breite, 0, 0, SInt32(bis),
-                         2, false, abbruch, zeilenbytes, modus, prozent);
+        // As with a raw page: rows whole, and the stream ended by its codes.
+        const bool ganz = Unfaxccittclass3(b.b, strom.data(), SInt32(strom.size()), alle.data(), SInt32(bis), breite,
+                                           0, 0, SInt32(bis), 2, false, abbruch, zeilenbytes, modus, prozent) &&
+                          (mass.seitenende || mass.zeilen >= arbeitshoehe);
+        if (!ganz && !abbruch) ALRTOK(kFaxReadersMeldungbeschaedigt, dateiname, Str255(), modus);
         std::memcpy(PrvGetBaseAddr(bild->Bildgworld), alle.data() + SInt64(nummer) * seitenhoehe * zeilenbytes,
                     std::size_t(SInt64(seitenhoehe) * zeilenbytes));
     }
@@ -435,7 +452,9 @@ Boolean C4_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     ByteReader verzeichnis(daten.data(), daten.size(), true);
     verzeichnis.seek(128);
     std::size_t pos = erste;
-    for (SInt32 i = 0; i < kacheln && pos < daten.size() && b.ok; ++i) {
+    bool unvollstaendig = false;  // tiles missing, cut short or damaged
+    SInt32 i = 0;
+    for (; i < kacheln && pos < daten.size() && b.ok; ++i) {
         verzeichnis.u8();
         const UInt8 speicherung = verzeichnis.u8();
         // The length is an unsigned 16-bit count.
@@ -443,6 +462,7 @@ Boolean C4_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         if (!verzeichnis.ok()) break;
         if (n == 0) continue;  // an empty tile stays white
         const Bytes kacheldaten = daten.subspan(pos, std::min(n, daten.size() - pos));
+        if (kacheldaten.size() < n) unvollstaendig = true;
         std::fill(kachel.begin(), kachel.end(), UInt8(0));
         bool ok = true;
         if (speicherung != 0) {
@@ -452,6 +472,7 @@ Boolean C4_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
             ok = Unfaxccittclass4(b.b, kacheldaten.data(), SInt32(kacheldaten.size()), kachel.data(), kKachel, kKachel,
                                   0, i, kacheln, 1, abbruch, kKachelbytes, modus, nullptr);
         }
+        if (!ok) unvollstaendig = true;
         if (ok) {
             const SInt32 spalte = i % quer, reihe = i / quer;
             const SInt32 bytes = spalte == quer - 1 ? Bpsminimalbestimmen(1, breite - kKachel * (quer - 1)) : kKachelbytes;
@@ -465,6 +486,9 @@ Boolean C4_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         if (prozent) ProzentZahlSetzen(prozent, SInt32(SInt64(i + 1) * 100 / kacheln));
         pos += n;
     }
+    // The tile table or the data end before the last tile.
+    if (b.ok && i < kacheln) unvollstaendig = true;
+    if (unvollstaendig) ALRTOK(kFaxReadersMeldungbeschaedigt, dateiname, Str255(), modus);
     Fertig(bild, FourCC(".c4."), kStrc4, 200, 200);
     return true;
 }

@@ -63,6 +63,7 @@ constexpr SInt16 kMeldungfarbmodus = 36;       // list 400: colour mode not read
 constexpr SInt16 kMeldungkompression = 95;     // list 400: unknown compression
 constexpr SInt16 kMeldungbitmapkanaele = 120;  // list 400: bitmap with extra channels
 constexpr SInt16 kMeldungdatenende = 141;      // list 400: image data outside the file
+constexpr SInt16 kPsdReaderMeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
 
 enum Farbmodus : SInt16 {
     kBitmap = 0,
@@ -120,28 +121,31 @@ public:
     }
 
     // Fills `ziel` (zeilenlaenge bytes) with the row; what the file does not
-    // hold reads as 0.
-    void Zeile(SInt32 ebene, SInt32 zeile, UInt8* ziel) const {
+    // hold reads as 0. False when the row is not whole: outside the file,
+    // cut by its end, missing from the count table, or packed codes that
+    // end before the row does.
+    bool Zeile(SInt32 ebene, SInt32 zeile, UInt8* ziel) const {
         std::memset(ziel, 0, zeilenlaenge_);
         const UInt64 index = UInt64(ebene) * UInt64(hoehe_) + UInt64(zeile);
         ByteReader r(datei_);
         if (!rle_) {
             const UInt64 ort = UInt64(daten_) + index * zeilenlaenge_;
-            if (ort >= datei_.size()) return;
+            if (ort >= datei_.size()) return false;
             const std::size_t n = std::size_t(std::min<UInt64>(zeilenlaenge_, datei_.size() - ort));
             std::memcpy(ziel, datei_.data() + ort, n);  // inside the file: checked above
-            return;
+            return n == zeilenlaenge_;
         }
-        if (index + 1 >= anfang_.size()) return;
+        if (index + 1 >= anfang_.size()) return false;
         const UInt64 ort = UInt64(daten_) + anfang_[std::size_t(index)];
         const UInt64 laenge = anfang_[std::size_t(index) + 1] - anfang_[std::size_t(index)];
-        if (ort >= datei_.size()) return;  // a row outside the file is not unpacked
+        if (ort >= datei_.size()) return false;  // a row outside the file is not unpacked
         // A row cut by the end of the file unpacks as far as it goes.
         const std::size_t n = std::size_t(std::min<UInt64>(laenge, datei_.size() - ort));
         r.seek(std::size_t(ort));
         const std::span<const UInt8> gepackt = r.view(n);
         SInt32 quelle = 0, aus = 0;
         Pv_unpackbits(gepackt.data(), ziel, SInt32(zeilenlaenge_), quelle, aus, SInt32(gepackt.size()));
+        return n == laenge && std::size_t(aus) >= zeilenlaenge_;
     }
 
 private:
@@ -578,8 +582,10 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     std::vector<UInt8> zeilen(zeilenlaenge * std::size_t(ebenenzahl));
     auto* wort16 = reinterpret_cast<UInt16*>(block16.p);
     bool abbruch = false;
+    bool unvollstaendig = false;  // rows of the merged image missing or cut short
     for (SInt32 y = 0; y < hoehe && !abbruch; ++y) {
-        for (SInt32 e = 0; e < ebenenzahl; ++e) planes.Zeile(e, y, zeilen.data() + std::size_t(e) * zeilenlaenge);
+        for (SInt32 e = 0; e < ebenenzahl; ++e)
+            if (!planes.Zeile(e, y, zeilen.data() + std::size_t(e) * zeilenlaenge)) unvollstaendig = true;
         UInt8* z = ziel.basis + std::size_t(y) * std::size_t(ziel.zeilenbytes);
         const UInt8* q = zeilen.data();
         if (bildtiefe <= 8) {
@@ -673,6 +679,7 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         Freigeben(bild);
         return false;
     }
+    if (unvollstaendig) ALRTOK(kPsdReaderMeldungbeschaedigt, dateiname, Str255(), modus);
     Stringholen(kStrformat, bild->Formatname);
     bild->Formatcode = kSignatur;
     if (farbmodus == kRgb && kanaele > 3)

@@ -691,8 +691,11 @@ bool Tifflzwstreifenlesen(Tiffdekodierrec& k) {
     const bool ok =
         Komprimiertestreifenlesen(k, true, fehler,
                                   [&](const Stueck& s, UInt8* ziel, SInt64 groesse, SInt32, const Streifenplatz&) {
-                                      return Unlzwtiff(k.daten + s.offset, ziel, SInt32(groesse), info.Fillorder,
-                                                       k.modus, s.verfuegbar);
+                                      bool kurz = false;
+                                      const bool ok = Unlzwtiff(k.daten + s.offset, ziel, SInt32(groesse),
+                                                                info.Fillorder, k.modus, s.verfuegbar, &kurz);
+                                      if (ok && kurz) k.luecken = true;
+                                      return ok;
                                   });
     if (ok && fehler && !k.abbruch) Melden(k, kTiffmeldunglzwanfang);
     return ok;
@@ -733,7 +736,9 @@ bool Tifflzwlesen(Tiffdekodierrec& k) {
     if (!puffer.Holen(groesse, k.modus)) return false;
     const SInt32 verfuegbar =
         offset == s.offset ? s.verfuegbar : k.laenge - offset;  // a moved strip has no byte count of its own
-    const bool ok = Unlzwtiff(k.daten + offset, puffer.Daten(), SInt32(groesse), info.Fillorder, k.modus, verfuegbar);
+    bool kurz = false;
+    const bool ok =
+        Unlzwtiff(k.daten + offset, puffer.Daten(), SInt32(groesse), info.Fillorder, k.modus, verfuegbar, &kurz);
     Praediktorfuerstreifen(k, puffer.Daten(), zeilenlaenge, z.hoehe, z.breite, 0);
     {
         OhnePraediktor ohne(info);
@@ -741,6 +746,8 @@ bool Tifflzwlesen(Tiffdekodierrec& k) {
     }
     Fortschritt(k, 1, 1);
     if (!ok && !k.abbruch) Melden(k, kTiffmeldunglzwanfang);
+    // The strip's codes end before its last row.
+    else if (kurz && !k.abbruch && !k.gemeldet) Melden(k, kTiffmeldungbeschaedigt);
     return true;
 }
 
@@ -882,6 +889,9 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
         pixel.Loeschen();
         const Stueck s = Stueckholen(k, i, true);
         const UInt8* daten = s.ok ? k.daten + s.offset : nullptr;
+        // A tile beyond the end of the file, or running past it, leaves
+        // pixels out (offset 0 is a tile never written, not damage).
+        if (s.ok ? s.bytecount > s.verfuegbar : Eintrag(k, Offsets(k, true), i) != 0) k.luecken = true;
         bool dekodiert = false;   // raw samples in `roh`
         bool pixelfertig = false; // pixels already in `pixel` (JPEG)
         if (daten) {
@@ -889,6 +899,7 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
                 case 1:
                 case 32771:
                     std::memcpy(roh.Daten(), daten, std::size_t(std::min<SInt64>(s.verfuegbar, rohgroesse)));
+                    if (s.verfuegbar < rohgroesse) k.luecken = true;
                     dekodiert = true;
                     break;
                 case 5:
@@ -897,18 +908,28 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
                         lzwgemeldet = true;
                         break;
                     }
-                    if (!Unlzwtiff(daten, roh.Daten(), SInt32(rohgroesse), info.Fillorder, k.modus, s.verfuegbar))
-                        lzwfehler = true;
+                    {
+                        bool kurz = false;
+                        if (!Unlzwtiff(daten, roh.Daten(), SInt32(rohgroesse), info.Fillorder, k.modus, s.verfuegbar,
+                                       &kurz))
+                            lzwfehler = true;
+                        else if (kurz)
+                            k.luecken = true;
+                    }
                     dekodiert = true;
                     break;
-                case 8:
+                case 8: {
+                    bool beschaedigt = false;
                     Zdekomprimieren(daten, roh.Daten(), s.verfuegbar, 8, rohzeile, tl, 0, rohzeile, 8, 0, 0, nullptr,
-                                    false, 1, k.littleendian ? 1 : 0, 1, 0);
+                                    false, 1, k.littleendian ? 1 : 0, 1, 0, &beschaedigt);
+                    if (beschaedigt) k.luecken = true;
                     dekodiert = true;
                     break;
+                }
                 case 32773: {
                     SInt32 quelle = 0, ausgabe = 0;
                     Pv_unpackbits(daten, roh.Daten(), SInt32(rohgroesse), quelle, ausgabe, s.verfuegbar);
+                    if (ausgabe < rohgroesse) k.luecken = true;
                     dekodiert = true;
                     break;
                 }
@@ -1014,6 +1035,7 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
         Fortschritt(k, i, anzahl);
     }
     Deinitccitt(baeume);
+    if (k.luecken && !k.gemeldet && !k.abbruch) Melden(k, kTiffmeldungbeschaedigt);
     if (lzwfehler && !k.abbruch) Melden(k, kTiffmeldunglzwanfang);
     if (jpegfehler) Melden(k, kTiffmeldungjpeg);
     if (ccittfehler) {

@@ -33,6 +33,8 @@ using pv::formats::ifd::kIfd;
 using pv::formats::ifd::kLong;
 using pv::formats::ifd::kRational;
 using pv::formats::ifd::kShort;
+using pv::formats::ifd::kSLong;
+using pv::formats::ifd::kSShort;
 using pv::formats::ifd::kUndefined;
 
 constexpr SInt16 kAlertschlechtesverzeichnis = 100;
@@ -59,6 +61,19 @@ bool Bekannt(UInt16 tag) {
         case 513: case 514: case 515: case 517: case 518: case 519: case 520: case 521: case 530: case 531:
         case 700: case 33550: case 33723: case 33922: case 34377: case 34665: case 34675: case 34735:
         case 34737: case 34853: case 40961:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The fields the pixels are decoded by: sizes, samples, compression,
+// strips and tiles. (A colour kind of another type is skipped, as libtiff
+// does: the kind follows from the samples then.)
+bool Dekodiertag(UInt16 tag) {
+    switch (tag) {
+        case 256: case 257: case 258: case 259: case 273: case 277: case 278: case 279: case 284:
+        case 317: case 322: case 323: case 324: case 325:
             return true;
         default:
             return false;
@@ -146,6 +161,8 @@ void Colormaplesen(const ByteReader& f, const Entry& e, Tiffinforec& info) {
         if (info.Colormap8bit != nullptr) info.Colormap8bitanzahl = SInt32(n);
     }
     const UInt64 basis = e.field;
+    // Three runs of 16-bit values: a table the file ends inside is damage.
+    info.Colormapunvollstaendig = e.count > 2 && (basis >= f.size() || (f.size() - basis) / 2 < e.count);
     ByteReader g = f;
     for (int durchgang = 0; durchgang < 2; ++durchgang) {
         bool hoch = false;
@@ -364,6 +381,11 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
 
         if (tag == 0 && !a.unterverzeichnisse) break;
         if (a.imunterverzeichnis && Strukturtag(tag)) continue;
+        // Such a field read as text or a fraction would give sizes and
+        // codes no writer meant: the directory is damaged.
+        if (Dekodiertag(tag) && typ != kByte && typ != kShort && typ != kLong && typ != kSShort && typ != kSLong &&
+            info.Falscherfeldtyp == 0)
+            info.Falscherfeldtyp = tag;
 
         switch (tag) {
             case 253: if (typ == kShort) info.Farbart = SInt32(wert); break;

@@ -61,6 +61,7 @@ struct Tiffinforec {
     SInt32 Sampleformat{};                    // first value of tag 339
     SInt32 Sampleformate[kTiffsampleformatmax]{};  // tag 339
     bool Colormapvorhanden{};                 // tag 320 seen
+    bool Colormapunvollstaendig{};            // some of its values lie beyond the end of the file
     UInt16 Colormap[256][3]{};                // red, green, blue of the first 256 entries
     SInt32 Predictor{1};                      // tag 317
     SInt32 Kompression{1};                    // tag 259 (32946 stored as 8)
@@ -68,6 +69,8 @@ struct Tiffinforec {
     bool Photometrischgesehen{};              // a tag 262 set the colour kind already
     SInt32 Threshholding{};                   // tag 263
     SInt32 Fillorder{1};                      // tag 266
+    UInt16 Falscherfeldtyp{};                 // a field the decoding needs, stored as text, fraction or
+                                              // other non-integer type (its tag; 0: none)
 
     bool Stripoffsetsvorhanden{};             // tag 273
     SInt16 Stripoffsetstyp{};

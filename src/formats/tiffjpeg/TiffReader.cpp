@@ -62,6 +62,8 @@ constexpr OSType kFormatcodejbi = FourCC("JBI ");
 constexpr SInt32 kGroessemax = 64000;
 constexpr SInt32 kSeiteneintraegemax = 120;
 constexpr SInt32 kVerzeichnissemax = 65536;
+constexpr SInt16 kTiffReaderMeldungunlesbar = 601;  // list 400: the image file is damaged and cannot be read
+constexpr SInt16 kTiffReaderMeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
 
 // Program strings.
 constexpr SInt16 kTiffReaderStrunkomprimiert = 4;
@@ -611,6 +613,8 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         return Melden(kTiffmeldung32bit, dateiname, Str255(), modus, abgebrochen);
     if (art == kTiffartrgb && info.Samplespropixel >= 17)
         return Melden(kTiffmeldungsamples, Zahltext(info.Samplespropixel), dateiname, modus, abgebrochen);
+    if (info.Falscherfeldtyp != 0)
+        return Melden(kTiffReaderMeldungunlesbar, dateiname, Str255(), modus, abgebrochen);
     if (!info.Stripoffsetsvorhanden && !info.Gekachelt)
         return Melden(kTiffmeldungkeinestreifen, dateiname, Str255(), modus, abgebrochen);
     if (tiefe != 1 && tiefe != 2 && tiefe != 4 && tiefe != 8 && tiefe != 32) {
@@ -702,6 +706,11 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
             case 32773: ok = Tiffpackbitslesen(k); break;
             default: ok = false; break;
         }
+    }
+    // Pixels whole, but colours from a colour map the file ends inside.
+    if (ok && !k.gemeldet && !k.abbruch && info.Colormapunvollstaendig && art == kTiffartpalette) {
+        ALRTOK(kTiffReaderMeldungbeschaedigt, dateiname, Str255(), modus);
+        k.gemeldet = true;
     }
     if (!ok || k.gemeldet) abgebrochen = true;
     Tiffkompressionstext(bild->Formatname, info);

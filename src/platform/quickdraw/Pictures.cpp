@@ -74,6 +74,10 @@ struct Spieler {
     // exactly that rectangle is the stand-in some writers put behind it for
     // readers without the codec (ImageMagick writes it blank), not drawn.
     std::vector<Rect> komprimiertziele;
+    // The opcodes reached the end-of-picture opcode, and every pixel map and
+    // compressed image on the way decoded.
+    bool ende = false;
+    bool pixelschaden = false;
 
     ~Spieler() {
         if (letzteregion) DisposeRgn(letzteregion);
@@ -179,8 +183,11 @@ RgnHandle LeseRegion(Spieler& s, ByteReader& r) {
 
 // ---- Pixel data
 
-// Unpacks one PackBits row (units of 1 or 2 bytes) into `aus`.
-bool Entpacken(std::span<const UInt8> ein, UInt8* aus, std::size_t ausmenge, int einheit) {
+// Unpacks one PackBits row (units of 1 or 2 bytes) into `aus`. False when a
+// run needs more bytes than the row's data holds; `ganz` tells whether the
+// codes filled the row exactly, neither ending early nor running past it.
+bool Entpacken(std::span<const UInt8> ein, UInt8* aus, std::size_t ausmenge, int einheit, bool& ganz) {
+    ganz = false;
     std::size_t i = 0, o = 0;
     while (i < ein.size() && o < ausmenge) {
         const SInt8 n = SInt8(ein[i++]);
@@ -199,6 +206,7 @@ bool Entpacken(std::span<const UInt8> ein, UInt8* aus, std::size_t ausmenge, int
             i += einheit;
         }
     }
+    ganz = o == ausmenge && i >= ein.size();
     return true;
 }
 
@@ -206,6 +214,7 @@ struct Pixelbild {
     std::vector<UInt8> daten;
     PixMap pm;
     CTabHandle tabelle = nullptr;
+    bool unvollstaendig = false;  // packed rows that did not fill their row
     ~Pixelbild() {
         if (tabelle) DisposeHandle(Handle(tabelle));
     }
@@ -238,7 +247,9 @@ bool LesePixel(ByteReader& r, Pixelbild& bild, SInt32 zeilenbytes, SInt32 breite
             auto teil = r.view(anzahl);
             if (!r.ok()) return false;
             const int einheit = (direkt && pixelgroesse == 16) ? 2 : 1;
-            if (!Entpacken(teil, zeile.data(), zeile.size(), einheit)) return false;
+            bool ganz = false;
+            if (!Entpacken(teil, zeile.data(), zeile.size(), einheit, ganz)) return false;
+            if (!ganz) bild.unvollstaendig = true;
         } else {
             if (!r.bytes(zeile.data(), roh)) return false;
         }
@@ -363,6 +374,7 @@ void Bits(Spieler& s, UInt16 op, ByteReader& r) {
         return;
     }
     if (!LesePixel(r, bild, zeilenbytes, breite, hoehe, pixelgroesse, packtyp, komponenten, direkt)) return r.fail();
+    if (bild.unvollstaendig) s.pixelschaden = true;
     PixMap& pm = bild.pm;
     pm.baseAddr = Ptr(bild.daten.data());
     pm.bounds = grenzen;
@@ -737,7 +749,9 @@ void Quicktime(Spieler& s, UInt16, ByteReader& r) {
     if (s.zeichnen && codec == FourCC("jpeg") && breite > 0 && hoehe > 0) {
         GWorldPtr welt = nullptr;
         auto daten = d.span().subspan(start, datengroesse);
-        if (pv::graphics::DecodeJPEG(daten, &welt) == noErr && welt) {
+        const OSErr jpeg = pv::graphics::DecodeJPEG(daten, &welt);
+        if (jpeg != noErr && jpeg != memFullErr) s.pixelschaden = true;
+        if (jpeg == noErr && welt) {
             GrafPtr port = nullptr;
             GetPort(&port);
             const double sx = matrix[0] / 65536.0, sy = matrix[4] / 65536.0;
@@ -860,7 +874,10 @@ bool Spielen(Spieler& s, std::span<const UInt8> daten) {
         if (s.version == 2 && (r.position() & 1)) r.skip(1);
         const UInt16 op = s.version == 1 ? r.u8() : r.u16be();
         if (!r.ok()) break;
-        if (op == 0x00FF || op == 0xFFFF) break;
+        if (op == 0x00FF || op == 0xFFFF) {
+            s.ende = true;
+            break;
+        }
         if (s.version == 2 && op == 0x0C00) {
             // Header: version, reserved, resolutions, source rectangle.
             ByteReader h(r.view(24));
@@ -894,7 +911,10 @@ bool Spielen(Spieler& s, std::span<const UInt8> daten) {
             continue;
         }
         const Opcode& e = tab.eintraege[op];
-        if (e.regel == Laenge::Ende) break;
+        if (e.regel == Laenge::Ende) {
+            s.ende = true;
+            break;
+        }
         std::size_t laenge = 0;
         ByteReader vorschau = r.at(r.position());
         switch (e.regel) {
@@ -968,7 +988,14 @@ struct Portzustand {
 
 namespace pv::qd {
 
+namespace {
+thread_local bool t_letztesbildbeschaedigt = false;
+}
+
+bool LastPictureDamaged() { return t_letztesbildbeschaedigt; }
+
 bool DrawPictureData(std::span<const UInt8> data, const Rect& dstRect) {
+    t_letztesbildbeschaedigt = false;
     GrafPtr port = nullptr;
     GetPort(&port);
     if (!port || data.size() < 12) return false;
@@ -987,7 +1014,9 @@ bool DrawPictureData(std::span<const UInt8> data, const Rect& dstRect) {
     TextSize(0);
     TextFace(0);
     TextMode(srcOr);
-    return Spielen(s, data);
+    const bool ok = Spielen(s, data);
+    t_letztesbildbeschaedigt = ok && (!s.ende || s.pixelschaden);
+    return ok;
 }
 
 bool PictureInfo(std::span<const UInt8> data, PictInfo& info) {

@@ -78,6 +78,11 @@ namespace pv::qd {
 // the current port. False when the data has no valid picture header; a
 // picture that ends early draws what it had.
 bool DrawPictureData(std::span<const UInt8> data, const Rect& dstRect);
+// Whether the last picture drawn on this thread (DrawPictureData or
+// DrawPicture) was damaged: its opcodes broke off before the end-of-picture
+// opcode (data cut short, an opcode's data or a pixel map's rows undecodable)
+// or its compressed image data did not decode.
+bool LastPictureDamaged();
 // Walks the picture without drawing; false without a valid header.
 bool PictureInfo(std::span<const UInt8> data, PictInfo& info);
 // Adds the pixel map's bounds as JPEG-compressed image data (opcode 0x8200,
