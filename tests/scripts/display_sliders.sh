@@ -7,11 +7,15 @@
 # window its first picture back; the same drag with OK changes the image
 # and Undo (Ctrl+Z) brings the first picture back.
 #
-#   tests/scripts/display_sliders.sh <program>
+#   tests/scripts/display_sliders.sh <program> [brightness|effects]
+#
+# The second argument runs the brightness dialog or the two effects dialogs
+# alone (CTest runs them as two tests side by side); without it, all three.
 #
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -euo pipefail
 program=$1
+rounds=${2:-all}
 name=display-sliders
 source "$(dirname "$0")/display_lib.sh"
 
@@ -158,12 +162,16 @@ slider_round() {
   cp "$tmp/shot.ppm" "$tmp/first.ppm"
 }
 
-# Red brightness: item 6 at (140, 214) to (440, 230), -100 to 100, thumb in the middle.
-slider_round Image "Brightness and Contrast…" 540x500 290 222 90
-# The gamma change: item 9 at (90, 198) to (340, 214), -1.5 to 1.5, thumb in the middle.
-slider_round Effects "Gamma Correction…" 440x330 215 206 70
-# The threshold: item 9 at (90, 198) to (340, 214), 0 to 255 at 128.
-slider_round Effects Dither 440x260 215 206 60 "Threshold…"
+if [ "$rounds" != effects ]; then
+  # Red brightness: item 6 at (140, 214) to (440, 230), -100 to 100, thumb in the middle.
+  slider_round Image "Brightness and Contrast…" 540x500 290 222 90
+fi
+if [ "$rounds" != brightness ]; then
+  # The gamma change: item 9 at (90, 198) to (340, 214), -1.5 to 1.5, thumb in the middle.
+  slider_round Effects "Gamma Correction…" 440x330 215 206 70
+  # The threshold: item 9 at (90, 198) to (340, 214), 0 to 255 at 128.
+  slider_round Effects Dither 440x260 215 206 60 "Threshold…"
+fi
 
 kill -TERM "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
