@@ -1,5 +1,6 @@
 #include "bridges/PrvIconFamily.h"
 
+#include <cctype>
 #include <png.h>
 #include <sys/stat.h>
 
@@ -21,6 +22,7 @@
 #include "bridges/PrvGWorld.h"
 #include "codecs/Jpeg2000Codec.h"
 #include "codecs/Iptc.h"
+#include "foundation/Md5.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/files/AppleDouble.h"
@@ -518,70 +520,11 @@ void SetIconResource(const FSSpec& item, Handle family) {
     }
 }
 
-// MD5 (RFC 1321), for the names of the thumbnail cache.
+// MD5 (RFC 1321) in lower case, for the names of the thumbnail cache.
 std::string Md5Hex(const std::string& text) {
-    static constexpr UInt32 k[64] = {
-        0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-        0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-        0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-        0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-        0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-        0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-        0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-        0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-    static constexpr int r[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                                  5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                                  4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                                  6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-    Bytes m(text.begin(), text.end());
-    const UInt64 bits = UInt64(m.size()) * 8;
-    m.push_back(0x80);
-    while (m.size() % 64 != 56) m.push_back(0);
-    for (int i = 0; i < 8; ++i) m.push_back(UInt8(bits >> (8 * i)));
-    UInt32 h[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-    for (std::size_t block = 0; block < m.size(); block += 64) {
-        UInt32 w[16];
-        for (int i = 0; i < 16; ++i)
-            w[i] = UInt32(m[block + std::size_t(i) * 4]) | UInt32(m[block + std::size_t(i) * 4 + 1]) << 8 |
-                   UInt32(m[block + std::size_t(i) * 4 + 2]) << 16 | UInt32(m[block + std::size_t(i) * 4 + 3]) << 24;
-        UInt32 a = h[0], b = h[1], c = h[2], d = h[3];
-        for (int i = 0; i < 64; ++i) {
-            UInt32 f;
-            int g;
-            if (i < 16) {
-                f = (b & c) | (~b & d);
-                g = i;
-            } else if (i < 32) {
-                f = (d & b) | (~d & c);
-                g = (5 * i + 1) % 16;
-            } else if (i < 48) {
-                f = b ^ c ^ d;
-                g = (3 * i + 5) % 16;
-            } else {
-                f = c ^ (b | ~d);
-                g = (7 * i) % 16;
-            }
-            const UInt32 t = d;
-            d = c;
-            c = b;
-            const UInt32 x = a + f + k[i] + w[g];
-            b = b + ((x << r[i]) | (x >> (32 - r[i])));
-            a = t;
-        }
-        h[0] += a;
-        h[1] += b;
-        h[2] += c;
-        h[3] += d;
-    }
-    static const char* const hex = "0123456789abcdef";
-    std::string out;
-    for (UInt32 v : h)
-        for (int i = 0; i < 4; ++i) {
-            const UInt8 byte = UInt8(v >> (8 * i));
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        }
-    return out;
+    std::string hex = pv::foundation::Md5Hex(text.data(), text.size());
+    for (char& c : hex) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return hex;
 }
 
 // The file address the desktop's file managers key thumbnails by: every

@@ -21,7 +21,7 @@
 #include "metadata/Exif.h"
 #include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
-#include "metadata/Md5.h"
+#include "foundation/Md5.h"
 #include "platform/memory/MacMemory.h"
 
 namespace {
@@ -1002,7 +1002,7 @@ std::vector<std::string> XMPJpegSegments(const void* packet, std::size_t length)
     if (!cut) {
         // Not ours to rewrite: the packet as it is becomes the extended
         // part, announced by a standard packet of its own.
-        const std::string guid = pv::metadata::Md5Hex(raw.data(), raw.size());
+        const std::string guid = pv::foundation::Md5Hex(raw.data(), raw.size());
         const std::string standard =
             std::string(kXmpBridgeWrapperBegin) +
             "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
@@ -1045,7 +1045,7 @@ std::vector<std::string> XMPJpegSegments(const void* packet, std::size_t length)
     std::string extended = rdf.head, standard = rdf.head;
     for (std::size_t i = 0; i < n; ++i) (moved[i] ? extended : standard) += rdf.properties[i];
     extended += rdf.tail;
-    const std::string guid = pv::metadata::Md5Hex(extended.data(), extended.size());
+    const std::string guid = pv::foundation::Md5Hex(extended.data(), extended.size());
     standard = kXmpBridgeWrapperBegin + standard + XmpBridgeNoteLine(guid) + rdf.tail + kXmpBridgeWrapperEnd;
     return XmpBridgeWithExtension(standard, extended, guid);
 }

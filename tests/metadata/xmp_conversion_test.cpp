@@ -21,7 +21,7 @@
 #include "records/Globals.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
-#include "metadata/Md5.h"
+#include "foundation/Md5.h"
 #include "support/external_tools.h"
 #include "support/jpeg_segments.h"
 #include "support/test_paths.h"
@@ -253,7 +253,7 @@ TEST_F(XmpConversion, EveryPropertySurvivesJpegToJpeg) {
     EXPECT_LE(standard.size(), 65502u);
     ASSERT_EQ(guid.size(), 32u);
     EXPECT_EQ(joined.size(), full);
-    EXPECT_EQ(pv::metadata::Md5Hex(joined.data(), joined.size()), guid);
+    EXPECT_EQ(pv::foundation::Md5Hex(joined.data(), joined.size()), guid);
     EXPECT_NE(standard.find(guid), std::string::npos);
 }
 
@@ -292,7 +292,7 @@ TEST(XmpExtensionGuid, IsTheMd5OfThePart) {
                  {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
                  {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
                   "57EDF4A22BE3C955AC49DA2E2107B67A"}};
-    for (const auto& c : cases) EXPECT_EQ(pv::metadata::Md5Hex(c.text, std::string(c.text).size()), c.digest) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(pv::foundation::Md5Hex(c.text, std::string(c.text).size()), c.digest) << c.text;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "metadata/Md5.h"
+#include "foundation/Md5.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,7 +25,7 @@ std::uint32_t Md5Rotate(std::uint32_t x, std::uint32_t n) { return (x << n) | (x
 
 }  // namespace
 
-namespace pv::metadata {
+namespace pv::foundation {
 
 std::string Md5Hex(const void* data, std::size_t length) {
     std::vector<unsigned char> m(static_cast<const unsigned char*>(data),
@@ -78,4 +78,4 @@ std::string Md5Hex(const void* data, std::size_t length) {
     return out;
 }
 
-}  // namespace pv::metadata
+}  // namespace pv::foundation
