@@ -19,6 +19,8 @@
 
 #include "bridges/PrvGWorld.h"
 
+// The benchmarks time the outside programs too: never their cached answers.
+#define PV_NO_JUDGE_CACHE
 #include "../tests/support/process.h"
 #include "../tests/support/temp_dir.h"
 

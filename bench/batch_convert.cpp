@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "ExampleActionsFile.h"
 #include "../tools/make-example-actions/ExampleActions.h"
 #include "BenchSupport.h"
 #include "records/Aktionen.h"
@@ -72,15 +73,6 @@ std::size_t FilesIn(const fs::path& dir, double& mib) {
 }
 
 // Writes one example action list as an action file.
-bool WriteActions(const fs::path& path, pv::examples::ExampleActionFile::List list) {
-    FSSpec spec;
-    const OSErr err = pv::files::PathToSpec(path.string(), spec);
-    if ((err != noErr && err != fnfErr) || !pv::examples::BuildExampleList(list)) return false;
-    Aktionensave(spec);
-    Aktionenloeschen();
-    return fs::exists(path);
-}
-
 fs::path ProgramBeside(const char* name) {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -163,7 +155,7 @@ int main(int argc, char** argv) {
         fs::remove_all(theirs);
         fs::create_directories(ours);
         fs::create_directories(theirs);
-        if (!WriteActions(actions, job.list)) {
+        if (!pvbench::WriteExampleActions(actions, job.list)) {
             std::fprintf(stderr, "could not write %s\n", actions.c_str());
             allOk = false;
             continue;

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "ExampleActionsFile.h"
 #include "../tools/make-example-actions/ExampleActions.h"
 #include "records/Aktionen.h"
 #include "platform/files/Files.h"
@@ -73,16 +74,6 @@ std::string Bmp(int w, int h, unsigned char r, unsigned char g, unsigned char b)
             s[at + 2] = char(r);
         }
     return s;
-}
-
-bool WriteActions(const fs::path& path) {
-    FSSpec spec;
-    const OSErr err = pv::files::PathToSpec(path.string(), spec);
-    if ((err != noErr && err != fnfErr) || !pv::examples::BuildExampleList(pv::examples::ExampleActionFile::List::savePng))
-        return false;
-    Aktionensave(spec);
-    Aktionenloeschen();
-    return fs::exists(path);
 }
 
 // A field of /proc/<pid>/status in KiB (-1 when the process is gone).
@@ -133,7 +124,7 @@ int main(int argc, char** argv) {
     fs::create_directories(sources);
     fs::create_directories(target);
     fs::create_directories(dir / "settings");
-    if (!WriteActions(actions)) {
+    if (!pvbench::WriteExampleActions(actions)) {
         std::fprintf(stderr, "could not write %s\n", actions.c_str());
         return 2;
     }

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "ExampleActionsFile.h"
 #include "../tools/make-example-actions/ExampleActions.h"
 #include "records/Aktionen.h"
 #include "platform/files/Files.h"
@@ -98,16 +99,6 @@ fs::path ProgramBeside(const char* name) {
     return ec ? fs::path(name) : self.parent_path() / name;
 }
 
-bool WriteActions(const fs::path& path) {
-    FSSpec spec;
-    const OSErr err = pv::files::PathToSpec(path.string(), spec);
-    if ((err != noErr && err != fnfErr) || !pv::examples::BuildExampleList(pv::examples::ExampleActionFile::List::savePng))
-        return false;
-    Aktionensave(spec);
-    Aktionenloeschen();
-    return fs::exists(path);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,7 +128,7 @@ int main(int argc, char** argv) {
     const fs::path dir = pattern;
     const fs::path source = dir / "one.png", out = dir / "out", actions = dir / "save-as-png.actions";
     fs::create_directories(out);
-    if (!WriteActions(actions)) {
+    if (!pvbench::WriteExampleActions(actions)) {
         std::fprintf(stderr, "could not write %s\n", actions.c_str());
         return 2;
     }

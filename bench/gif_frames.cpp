@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ExampleActionsFile.h"
 #include "../tools/make-example-actions/ExampleActions.h"
 #include "BenchSupport.h"
 #include "records/Aktionen.h"
@@ -45,16 +46,6 @@ std::size_t PngsIn(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file() && e.path().extension() == ".png") ++n;
     return n;
-}
-
-bool WriteActions(const fs::path& path) {
-    FSSpec spec;
-    const OSErr err = pv::files::PathToSpec(path.string(), spec);
-    if ((err != noErr && err != fnfErr) || !pv::examples::BuildExampleList(pv::examples::ExampleActionFile::List::savePng))
-        return false;
-    Aktionensave(spec);
-    Aktionenloeschen();
-    return fs::exists(path);
 }
 
 fs::path ProgramBeside(const char* name) {
@@ -125,7 +116,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dir / "settings");
     const fs::path gif = dir / "anim.gif", actions = dir / "save-as-png.actions";
     std::printf("making a %ld-frame animation of %ld x %ld ...\n", frames, width, height);
-    if (!pvbench::Run(AnimationArgs(frames, width, height, gif), nullptr, {}, true) || !WriteActions(actions)) {
+    if (!pvbench::Run(AnimationArgs(frames, width, height, gif), nullptr, {}, true) || !pvbench::WriteExampleActions(actions)) {
         std::fprintf(stderr, "could not make the animation or the action file\n");
         return 2;
     }

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+// The benchmarks time the outside programs too: never their cached answers.
+#define PV_NO_JUDGE_CACHE
 #include "../tests/support/process.h"
 #include "../tests/support/temp_dir.h"
 

@@ -198,6 +198,7 @@ inline void Deliver(const Stream& s, int fd, std::string& text) {
 // Runs the program and waits for it to end. The outside judges' answers
 // come from their cache when it is on (support/judge_cache.h).
 inline ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
+#ifndef PV_NO_JUDGE_CACHE  // the benchmarks' choice
     if (options.descriptors.empty()) {
         judge::Call call(args, options.environment, options.in.kind == Stream::kFile ? options.in.path : std::string(),
                          options.in.kind == Stream::kInherit, options.judgeInputs, options.judgeOutputs,
@@ -218,6 +219,7 @@ inline ProcessResult RunProcess(const std::vector<std::string>& args, const Proc
             return result;
         }
     }
+#endif
     return detail::RunProcessUncached(args, options);
 }
 
