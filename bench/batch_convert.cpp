@@ -72,7 +72,6 @@ std::size_t FilesIn(const fs::path& dir, double& mib) {
     return n;
 }
 
-// Writes one example action list as an action file.
 fs::path ProgramBeside(const char* name) {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
