@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/judge_cache.h"
+#include "judge_cache.h"
 
 extern char** environ;
 
