@@ -100,6 +100,7 @@ protected:
         for (auto& w : befehl) {
             if (w == "convert") w = kConvert;
             else if (!w.empty() && w[0] == '@') w = Pfad(w.substr(1));
+            else if (w.rfind("PSB:@", 0) == 0) w = "PSB:" + Pfad(w.substr(5));
         }
         return Ausfuehren(befehl);
     }
@@ -165,9 +166,21 @@ TEST_F(PsdReaderAgainstImageMagick, EveryKindReadsLikeImageMagick) {
         {"rgb 16", {"convert", "@farbe16.ppm", "-depth", "16", "@out.psd"}, "rgb", 16, 0, 32},
         {"rgb 16 raw", {"convert", "@farbe16.ppm", "-depth", "16", "-compress", "none", "@out.psd"}, "rgb", 16, 0, 32},
         // The merged image of a transparent document is matted with white
-        // in Photoshop's files (ImageMagick undoes that, though its own
-        // writer does not matte): its layer is the judge of the batch open.
-        {"rgba", {"convert", "@alpha.pam", "-depth", "8", "@out.psd"}, "rgba", 8, 0, 32, {1}, 1},
+        // in Photoshop's files. ImageMagick's writer leaves the white out,
+        // and its reader takes it off all the same, so that its own merged
+        // image comes out too dark: its layer is the judge. The reader sees
+        // that the merged image is the layer as it is and keeps it.
+        {"rgba", {"convert", "@alpha.pam", "-depth", "8", "@out.psd"}, "rgba", 8, 0, 32, {1, 2}, 1},
+        // Large documents (version 2).
+        {"psb rgb", {"convert", "@farbe.ppm", "-depth", "8", "PSB:@out.psd"}, "rgb", 8, 0, 32},
+        {"psb rgb raw", {"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "PSB:@out.psd"}, "rgb", 8, 0,
+         32},
+        {"psb rgb 16", {"convert", "@farbe16.ppm", "-depth", "16", "PSB:@out.psd"}, "rgb", 16, 0, 32},
+        {"psb rgba", {"convert", "@alpha.pam", "-depth", "8", "PSB:@out.psd"}, "rgba", 8, 0, 32, {1, 2}, 1},
+        {"psb grey", {"convert", "@farbe.ppm", "-colorspace", "Gray", "-depth", "8", "PSB:@out.psd"}, "gray", 8, 0,
+         8},
+        {"psb cmyk", {"convert", "@farbe.ppm", "-colorspace", "CMYK", "-depth", "8", "PSB:@out.psd"}, "cmyk", 8, 0,
+         32},
         {"grey", {"convert", "@farbe.ppm", "-colorspace", "Gray", "-depth", "8", "@out.psd"}, "gray", 8, 0, 8},
         {"grey 16", {"convert", "@farbe16.ppm", "-colorspace", "Gray", "-depth", "16", "@out.psd"}, "gray", 16, 0, 8},
         {"cmyk", {"convert", "@farbe.ppm", "-colorspace", "CMYK", "-depth", "8", "@out.psd"}, "cmyk", 8, 0, 32},
@@ -179,6 +192,7 @@ TEST_F(PsdReaderAgainstImageMagick, EveryKindReadsLikeImageMagick) {
         const Bytes datei = pvtool::Lesen(Pfad("out.psd"));
         ASSERT_GE(datei.size(), 26u);
         ASSERT_EQ(datei[23], f.tiefe) << "ImageMagick made another depth";
+        ASSERT_EQ(datei[5], std::string(f.name).rfind("psb", 0) == 0 ? 2 : 1) << "version";
         const Bytes referenz = Referenz("out.psd", f.form, f.tiefe, f.referenzbild);
         const std::string form = f.form;
         const std::size_t proPixel = form == "gray" ? 1 : form == "rgb" ? 3 : 4;
@@ -714,13 +728,14 @@ TEST_F(PsdReader, ModesAndTheirMessages) {
     struct Fall {
         const char* name;
         Psd psd;
-        SInt16 meldung;  // 0: refused without a message
-        bool abgebrochen;
+        SInt16 meldung;    // 0: refused without a message
+        bool abgebrochen;  // final: no other reader is tried (it would take the thumbnail)
     };
     Psd lab = Rgb(1, 2, 3);
     lab.farbmodus = 9;
-    Psd float32 = Rgb(1, 2, 3);
-    float32.tiefe = 32;
+    Psd cmyk32;
+    cmyk32.kanaele = 4, cmyk32.farbmodus = 4, cmyk32.tiefe = 32;
+    cmyk32.planes.assign(4, Bytes(24, 0));
     Psd zwei = bitmap;
     zwei.kanaele = 2;
     Psd zip = Rgb(1, 2, 3);
@@ -728,10 +743,10 @@ TEST_F(PsdReader, ModesAndTheirMessages) {
     Psd kurz = Rgb(1, 2, 3);
     kurz.kanaele = 2;
     const std::vector<Fall> faelle = {
-        {"lab", lab, 36, false},
-        {"32-bit samples", float32, 36, false},
-        {"rgb of two channels", kurz, 36, false},
-        {"bitmap of two channels", zwei, 120, false},
+        {"lab", lab, 36, true},
+        {"32-bit cmyk", cmyk32, 36, true},
+        {"rgb of two channels", kurz, 36, true},
+        {"bitmap of two channels", zwei, 120, true},
         {"zip", zip, 95, true},
     };
     for (const Fall& f : faelle) {
@@ -755,11 +770,11 @@ TEST_F(PsdReader, ModesAndTheirMessages) {
 
 TEST_F(PsdReader, NotPhotoshopIsRefusedSilently) {
     Bytes gut = Bauen(Rgb(1, 2, 3));
-    Bytes version2 = gut, signatur = gut, ressourcen = gut;
-    version2[5] = 2;
+    Bytes version3 = gut, signatur = gut, ressourcen = gut;
+    version3[5] = 3;
     signatur[0] = 'X';
     ressourcen[29] = 0x7F;  // the resources would end beyond the file
-    for (const Bytes& b : {version2, signatur, ressourcen, Bytes{'8', 'B', 'P', 'S'}}) {
+    for (const Bytes& b : {version3, signatur, ressourcen, Bytes{'8', 'B', 'P', 'S'}}) {
         Ergebnis e;
         Oeffnen(e, b);
         EXPECT_FALSE(e.ok);
