@@ -27,7 +27,9 @@
 #include "platform/bytes/ByteWriter.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
+#include "support/gimp_batch.h"
 #include "support/image_records.h"
+#include "support/open_file.h"
 #include "support/rgb_raster.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -301,6 +303,7 @@ struct Psd {
     Bytes ressourcen;
     std::vector<Ebene> ebenen;
     SInt32 ebenenzahl = -1;  // written count; -1: the number of layers
+    bool transparenz = false;  // the count written negative: the merged image's first extra channel is its alpha
     SInt16 kompression = 0;
     std::vector<Bytes> planes;  // merged image, raw planes
 };
@@ -323,7 +326,8 @@ Bytes Bauen(const Psd& p) {
         w.u32be(0);
     } else {
         pv::bytes::ByteWriter info;
-        info.s16be(SInt16(p.ebenenzahl < 0 ? SInt32(p.ebenen.size()) : p.ebenenzahl));
+        const SInt32 zahl = p.ebenenzahl < 0 ? SInt32(p.ebenen.size()) : p.ebenenzahl;
+        info.s16be(SInt16(p.transparenz ? -zahl : zahl));
         for (const Ebene& e : p.ebenen) {
             info.u32be(UInt32(e.oben));
             info.u32be(UInt32(e.links));
@@ -826,6 +830,141 @@ TEST_F(PsdReader, PackBitsRowsAndDamagedFilesStayInside) {
         b[i] ^= 0xFF;
         Ergebnis e;
         Oeffnen(e, b);
+    }
+}
+
+// ---- Depths, transparency and damage of real files
+
+// A document of 32-bit samples (floating point, 0 to 1) reads as round(value
+// x 255), limited, like ImageMagick's reading, which goes through 16-bit
+// samples on its way to 8 bits and so may differ by 1.
+TEST_F(PsdReaderAgainstImageMagick, FloatingPointSamplesReadLikeImageMagick) {
+    const std::vector<float> werte = {0.0f, 0.25f, 0.5f, 1.0f, 1.5f, -0.25f, 0.7f, 0.0039f, 0.999f};
+    auto ebene = [&](int k) {
+        Bytes b;
+        for (float w : werte) {
+            const float v = w * float(k + 1) / 3.0f;
+            UInt32 bits;
+            std::memcpy(&bits, &v, 4);
+            b.insert(b.end(), {UInt8(bits >> 24), UInt8(bits >> 16), UInt8(bits >> 8), UInt8(bits)});
+        }
+        return b;
+    };
+    // Each row a literal run of its 12 bytes.
+    auto packbits = [](const std::vector<Bytes>& planes) {
+        Bytes zaehler, zeilen;
+        for (const Bytes& p : planes)
+            for (std::size_t y = 0; y < 3; ++y) {
+                zaehler.insert(zaehler.end(), {0, 13});
+                zeilen.push_back(11);
+                zeilen.insert(zeilen.end(), p.begin() + std::ptrdiff_t(y * 12), p.begin() + std::ptrdiff_t(y * 12 + 12));
+            }
+        zaehler.insert(zaehler.end(), zeilen.begin(), zeilen.end());
+        return std::vector<Bytes>{zaehler};
+    };
+    struct Fall {
+        const char* name;
+        SInt16 farbmodus, kanaele, kompression;
+        const char* form;
+        SInt16 bildtiefe;
+    };
+    const std::vector<Fall> faelle = {
+        {"rgb", 3, 3, 0, "rgb", 32},
+        {"rgb packbits", 3, 3, 1, "rgb", 32},
+        {"rgb with alpha", 3, 4, 0, "rgba", 32},
+        {"grey", 1, 1, 0, "gray", 8},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Psd p;
+        p.breite = 3, p.hoehe = 3, p.tiefe = 32;
+        p.farbmodus = f.farbmodus, p.kanaele = f.kanaele, p.kompression = f.kompression;
+        for (int k = 0; k < f.kanaele; ++k) p.planes.push_back(ebene(k));
+        if (f.kanaele == 4) {
+            // Opaque and clear pixels (partly transparent ones are taken off
+            // their white, which magnifies the rounding), and the layer
+            // count negative, with a layer of the same floating-point pixels.
+            p.planes[3] = ebene(3);
+            for (std::size_t i = 0; i < p.planes[3].size(); i += 4) {
+                const bool klar = i == 8 || i == 16;
+                p.planes[3][i] = klar ? 0 : 0x3F, p.planes[3][i + 1] = klar ? 0 : 0x80;
+                p.planes[3][i + 2] = p.planes[3][i + 3] = 0;
+            }
+            Ebene e;
+            e.unten = 3, e.rechts = 3;
+            for (int k = 0; k < 4; ++k) e.kanaele.push_back({SInt16(k == 3 ? -1 : k), p.planes[std::size_t(k)]});
+            p.ebenen = {e};
+            p.transparenz = true;
+        }
+        if (f.kompression == 1) p.planes = packbits(p.planes);
+        const Bytes datei = Bauen(p);
+        pvtool::Schreiben(ordner / "float.psd", datei);
+        const Bytes referenz = Referenz("float.psd", f.form, 8);
+        ASSERT_FALSE(referenz.empty()) << "ImageMagick's decoding";
+        Ergebnis e;
+        Oeffnen(e, datei);
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        EXPECT_EQ(e.bild->Bildtiefe, f.bildtiefe);
+        EXPECT_LE(pvtest::Abweichung(Ohnefarbe(Pixel(e.bild, f.form), f.form), Ohnefarbe(referenz, f.form)), 1);
+    }
+}
+
+// Opened as the command line opens files: a large document is its picture,
+// never the small thumbnail its resources carry, and a document the reader
+// refuses is refused in words, not replaced by its thumbnail.
+TEST_F(PsdReaderAgainstImageMagick, TheThumbnailIsNeverThePicture) {
+    ASSERT_TRUE(Machen({"convert", "-size", "16x10", "xc:rgb(10,200,30)", "@vorschau.jpg"}));
+    const Bytes jpeg = pvtool::Lesen(Pfad("vorschau.jpg"));
+    ASSERT_FALSE(jpeg.empty());
+    // Resource 1036: the thumbnail's header (format 1: JFIF), then the JPEG.
+    pv::bytes::ByteWriter vorschau;
+    vorschau.fourcc(FourCC("8BIM"));
+    vorschau.u16be(1036);
+    vorschau.u16be(0);  // empty name
+    vorschau.u32be(UInt32(28 + jpeg.size()));
+    for (UInt32 v : {1u, 16u, 10u, 48u, 480u, UInt32(jpeg.size())}) vorschau.u32be(v);
+    vorschau.u16be(24);
+    vorschau.u16be(1);
+    vorschau.bytes(jpeg);
+    if (jpeg.size() % 2) vorschau.u8(0);
+    const Bytes ressource = vorschau.take();
+    // Puts the resource first into the document's resources.
+    auto laenge = [](const Bytes& d, std::size_t at) {
+        return (std::size_t(d[at]) << 24) | (std::size_t(d[at + 1]) << 16) | (std::size_t(d[at + 2]) << 8) | d[at + 3];
+    };
+    auto mitvorschau = [&](Bytes d) {
+        const std::size_t farben = 26 + 4 + laenge(d, 26);
+        const std::size_t neu = laenge(d, farben) + ressource.size();
+        d[farben] = UInt8(neu >> 24), d[farben + 1] = UInt8(neu >> 16);
+        d[farben + 2] = UInt8(neu >> 8), d[farben + 3] = UInt8(neu);
+        d.insert(d.begin() + std::ptrdiff_t(farben + 4), ressource.begin(), ressource.end());
+        return d;
+    };
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-depth", "8", "PSB:@gross.psd"}));
+    const Bytes gross = pvtool::Lesen(Pfad("gross.psd"));
+    ASSERT_EQ(gross[5], 2);
+    pvtool::Schreiben(ordner / "gross.psb", mitvorschau(gross));
+    {
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad("gross.psb"));
+        ASSERT_TRUE(o.ok) << o.meldungen;
+        EXPECT_EQ(o.bild->Bildbreite, kBreite);
+        EXPECT_EQ(o.bild->Bildhoehe, kHoehe);
+        EXPECT_EQ(pvtest::Abweichung(Pixel(o.bild, "rgb"), Referenz("gross.psb", "rgb", 8)), 0);
+        Fensterinhaltloeschen(o.bild);
+    }
+    Psd lab = Rgb(1, 2, 3);
+    lab.farbmodus = 9;
+    Psd cmyk32;
+    cmyk32.kanaele = 4, cmyk32.farbmodus = 4, cmyk32.tiefe = 32;
+    cmyk32.planes.assign(4, Bytes(24, 0));
+    for (const Psd& p : {lab, cmyk32}) {
+        pvtool::Schreiben(ordner / "abgelehnt.psd", mitvorschau(Bauen(p)));
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad("abgelehnt.psd"));
+        EXPECT_FALSE(o.ok) << "opened as a picture of " << (o.bild ? o.bild->Bildbreite : 0);
+        EXPECT_NE(o.meldungen.find(pvtest::Message(36, "abgelehnt.psd").substr(0, 20)), std::string::npos)
+            << o.meldungen;
+        if (o.bild) Fensterinhaltloeschen(o.bild);
     }
 }
 

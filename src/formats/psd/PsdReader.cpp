@@ -654,12 +654,11 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     const SInt32 l = SInt32(ebenen.size());
 
     // The merged image's transparency: the first extra channel when the
-    // layer count is negative; without a layer count an RGB image's fourth
-    // channel; a positive count makes the extra channels masks of their own.
+    // layer count is negative. Otherwise (a positive count, or none) the
+    // extra channels are channels of their own, masks and selections, and
+    // the picture is opaque.
     const bool grauton = farbmodus == kGrau || farbmodus == kDuoton;
-    const bool mittransparenz =
-        (gezaehlt < 0 && ((grauton && kanaele > 1) || (farbmodus == kRgb && kanaele > 3))) ||
-        (gezaehlt == 0 && farbmodus == kRgb && kanaele > 3);
+    const bool mittransparenz = gezaehlt < 0 && ((grauton && kanaele > 1) || (farbmodus == kRgb && kanaele > 3));
 
     // The merged image's kind.
     SInt16 bildtiefe = 0;
