@@ -102,7 +102,7 @@ protected:
         for (auto& w : befehl) {
             if (w == "convert") w = kConvert;
             else if (!w.empty() && w[0] == '@') w = Pfad(w.substr(1));
-            else if (w.rfind("PSB:@", 0) == 0) w = "PSB:" + Pfad(w.substr(5));
+            else if (const auto at = w.find(":@"); at != std::string::npos) w = w.substr(0, at + 1) + Pfad(w.substr(at + 2));
         }
         return Ausfuehren(befehl);
     }
@@ -965,6 +965,176 @@ TEST_F(PsdReaderAgainstImageMagick, TheThumbnailIsNeverThePicture) {
         EXPECT_NE(o.meldungen.find(pvtest::Message(36, "abgelehnt.psd").substr(0, 20)), std::string::npos)
             << o.meldungen;
         if (o.bild) Fensterinhaltloeschen(o.bild);
+    }
+}
+
+// The merged image of a document with transparency, as GIMP writes it
+// (composited over white, like Photoshop's files): RGB and grey with alpha,
+// made by GIMP from PNG files and judged by GIMP's own reading of them
+// (which takes their layer, the exact picture) and by ImageMagick's reading
+// of the merged image (which takes the white off RGB as this reader does,
+// but leaves it on grey). The layers read exactly like GIMP's; the merged
+// image within 1 of ImageMagick's RGB and, where the white's removal rounds
+// little (opacity 128 and more), within 2 of the picture.
+TEST_F(PsdReaderAgainstImageMagick, TransparentMergedImagesLoseTheirWhite) {
+    if (!Vorhanden(pvtest::kGimp)) GTEST_SKIP() << "gimp missing";
+    ASSERT_TRUE(Machen({"convert", "@alpha.pam", "-depth", "8", "PNG32:@rgba.png"}));
+    ASSERT_TRUE(Machen({"convert", "@alpha.pam", "-colorspace", "Gray", "-depth", "8", "PNG:@grau.png"}));
+    const std::vector<std::string> namen = {"rgba", "grau"};
+    std::vector<std::string> befehl = pvtest::Gimpbefehl(ordner, {"file-psd", "file-png"});
+    pvtest::ProcessOptions optionen;
+    optionen.out = pvtest::Stream::Capture();
+    optionen.err = pvtest::Stream::Null();
+    for (const std::string& n : namen) {
+        const std::string png = Pfad(n + ".png"), psd = Pfad(n + ".psd"), zurueck = Pfad(n + "-gimp.png");
+        befehl.insert(befehl.end(),
+                      {"-b", "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"" + png + "\" \"" + png +
+                                 "\"))) (drawable (car (gimp-image-get-active-layer image)))) "
+                                 "(file-psd-save RUN-NONINTERACTIVE image drawable \"" + psd + "\" \"" + psd +
+                                 "\" 1 0))",
+                       "-b", pvtest::Gimpalspng(psd, zurueck)});
+        optionen.judgeInputs.push_back(png);
+        optionen.judgeOutputs.push_back(psd);
+        optionen.judgeOutputs.push_back(zurueck);
+    }
+    befehl.insert(befehl.end(), {"-b", "(gimp-quit 0)"});
+    optionen.judgeScratch.push_back(ordner.string());
+    const std::string meldungen = pvtest::RunProcess(befehl, optionen).out;
+    for (const std::string& n : namen) {
+        SCOPED_TRACE(n);
+        const Bytes datei = pvtool::Lesen(Pfad(n + ".psd"));
+        ASSERT_GT(datei.size(), 26u) << meldungen;
+        ASSERT_EQ(datei[13], n == "grau" ? 2 : 4) << "channels";
+        pvtool::Schreiben(ordner / "gimp.psd", datei);
+        const Bytes gimp = Referenz(n + "-gimp.png", "rgba", 8);
+        const Bytes magick = Referenz("gimp.psd", "rgba", 8);
+        ASSERT_EQ(gimp.size(), std::size_t(kBreite * kHoehe * 4));
+        ASSERT_EQ(magick.size(), gimp.size());
+        // The merged image as stored is lighter than the picture.
+        Bytes ohne = magick;
+        ASSERT_TRUE(Machen({"convert", "-define", "psd:alpha-unblend=false", "@gimp.psd[0]", "-depth", "8",
+                            "rgba:@roh.rgba"}));
+        ohne = pvtool::Lesen(Pfad("roh.rgba"));
+        EXPECT_GT(pvtest::Abweichung(Ohnefarbe(ohne, "rgba"), Ohnefarbe(gimp, "rgba")), 20);
+        for (SInt32 modus : {1, 2}) {
+            SCOPED_TRACE(modus == 1 ? "the layers" : "the merged image");
+            Ergebnis e;
+            Oeffnen(e, datei, modus);
+            ASSERT_TRUE(e.ok) << e.meldung;
+            EXPECT_EQ(e.meldung, "");
+            ASSERT_NE(e.bild->Alphagworld, nullptr);
+            const Bytes wir = Ohnefarbe(Pixel(e.bild, "rgba"), "rgba");
+            if (modus == 1) {
+                EXPECT_EQ(pvtest::Abweichung(wir, Ohnefarbe(gimp, "rgba")), 0);
+                continue;
+            }
+            // ImageMagick takes the white off RGB merged images only.
+            if (n == "rgba") EXPECT_LE(pvtest::Abweichung(wir, Ohnefarbe(magick, "rgba")), 1);
+            Bytes deckend = wir, bild = Ohnefarbe(gimp, "rgba");
+            for (std::size_t i = 0; i < bild.size(); i += 4)
+                if (bild[i + 3] < 128) std::fill(deckend.begin() + std::ptrdiff_t(i), deckend.begin() + std::ptrdiff_t(i + 4), 0),
+                                       std::fill(bild.begin() + std::ptrdiff_t(i), bild.begin() + std::ptrdiff_t(i + 4), 0);
+            EXPECT_LE(pvtest::Abweichung(deckend, bild), 2);
+        }
+    }
+}
+
+// The layer count's sign decides what the merged image's extra channel is:
+// negative, its transparency (grey and RGB alike); positive or none, a
+// channel of its own beside an opaque picture. ImageMagick reads all of
+// them so.
+TEST_F(PsdReaderAgainstImageMagick, TheLayerCountsSignDecidesTransparency) {
+    struct Fall {
+        const char* name;
+        SInt16 farbmodus, kanaele;
+        int ebenen;        // layers written (each one opaque pixel)
+        bool transparenz;  // count negative
+        const char* form;  // compared with ImageMagick's
+    };
+    const std::vector<Fall> faelle = {
+        {"grey, negative count", 1, 2, 1, true, "rgba"},
+        {"grey, positive count", 1, 2, 1, false, "gray"},
+        {"rgb, negative count", 3, 4, 1, true, "rgba"},
+        {"rgb, positive count", 3, 4, 1, false, "rgb"},
+        {"rgb, no layers", 3, 4, 0, false, "rgb"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Psd p;
+        p.farbmodus = f.farbmodus, p.kanaele = f.kanaele, p.transparenz = f.transparenz;
+        const int farben = f.farbmodus == 1 ? 1 : 3;
+        for (int k = 0; k < farben; ++k) p.planes.push_back(Bytes{UInt8(200 - 40 * k), 255, 255, 90, 255, 255});
+        // Opaque and clear pixels (the white under partly transparent ones
+        // is another test's).
+        p.planes.push_back(Bytes{255, 0, 0, 255, 0, 0});
+        for (int i = 0; i < f.ebenen; ++i) {
+            p.ebenen.push_back(Flaeche(0, 0, 1, 1, farben == 1 ? std::vector<UInt8>{200} : std::vector<UInt8>{200, 160, 120}, "a"));
+            p.ebenen.back().kanaele.push_back({SInt16(-1), Bytes{255}});
+        }
+        const Bytes datei = Bauen(p);
+        pvtool::Schreiben(ordner / "zahl.psd", datei);
+        const Bytes referenz = Referenz("zahl.psd", f.form, 8);
+        Ergebnis e;
+        Oeffnen(e, datei, 2);
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.bild->Alphagworld != nullptr, f.transparenz);
+        const std::string form = f.form;
+        EXPECT_LE(pvtest::Abweichung(Ohnefarbe(Pixel(e.bild, form), form), Ohnefarbe(referenz, form)), 1);
+    }
+}
+
+// Damage that is said. A merged image cut anywhere: refused, or kept with
+// the message that only part of it could be read; never read as if whole.
+// A resource block whose length runs past the resources, or whose signature
+// is not "8BIM": the picture is whole (the section's own length places what
+// follows), and the damage is said. ImageMagick reads the same pictures.
+TEST_F(PsdReaderAgainstImageMagick, DamageIsSaid) {
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-depth", "8", "-density", "150", "@gut.psd"}));
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@roh.psd"}));
+    for (const char* name : {"gut.psd", "roh.psd"}) {
+        SCOPED_TRACE(name);
+        const Bytes gut = pvtool::Lesen(Pfad(name));
+        // The merged image starts behind the layer and mask section.
+        std::size_t at = 26;
+        for (int abschnitt = 0; abschnitt < 3; ++abschnitt)
+            at += 4 + ((std::size_t(gut[at]) << 24) | (std::size_t(gut[at + 1]) << 16) | (std::size_t(gut[at + 2]) << 8) | gut[at + 3]);
+        ASSERT_LT(at + 2, gut.size());
+        for (std::size_t n = at + 2; n < gut.size(); n += std::max<std::size_t>(1, (gut.size() - at) / 97)) {
+            Ergebnis e;
+            Oeffnen(e, Bytes(gut.begin(), gut.begin() + std::ptrdiff_t(n)));
+            EXPECT_TRUE(!e.ok || e.meldung.find(pvtest::Message(122, "test.psd").substr(0, 20)) != std::string::npos)
+                << "cut at " << n << ": " << e.meldung;
+            EXPECT_NE(e.meldung, "") << "cut at " << n;
+        }
+    }
+    const Bytes gut = pvtool::Lesen(Pfad("gut.psd"));
+    const Bytes referenz = Referenz("gut.psd", "rgb", 8);
+    const std::size_t ressourcen = 26 + 4 + 4;  // no colour mode data
+    ASSERT_EQ(Bytes(gut.begin() + 26, gut.begin() + 30), (Bytes{0, 0, 0, 0}));
+    ASSERT_EQ(Bytes(gut.begin() + ressourcen, gut.begin() + ressourcen + 4), (Bytes{'8', 'B', 'I', 'M'}));
+    Ergebnis heil;
+    Oeffnen(heil, gut);
+    ASSERT_TRUE(heil.ok);
+    EXPECT_EQ(heil.meldung, "");
+    EXPECT_NEAR(heil.bild->Aufloesungx, 150, 0.01);
+    struct Fall {
+        const char* name;
+        std::size_t at;
+        UInt8 maske;
+    };
+    const std::vector<Fall> faelle = {
+        {"signature", ressourcen + 1, 0x20},
+        {"length past the section", ressourcen + 8, 0x40},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bytes b = gut;
+        b[f.at] ^= f.maske;
+        Ergebnis e;
+        Oeffnen(e, b);
+        ASSERT_TRUE(e.ok);
+        EXPECT_NE(e.meldung.find("damaged image resource"), std::string::npos) << e.meldung;
+        EXPECT_EQ(pvtest::Abweichung(Pixel(e.bild, "rgb"), referenz), 0);
     }
 }
 
