@@ -1,10 +1,12 @@
 // The Photoshop reader: files made by ImageMagick at test time (RGB, grey,
 // indexed, CMYK, 8 and 16 bits, PackBits and raw, with an alpha channel,
-// with layers and a merged image), each compared with ImageMagick's decoding
-// of the same file; then documents built byte by byte for the reader's own
-// rules (layer choice by open mode, separate layer pages, the limits on
-// layers and channels, the messages) and damaged files, which never read
-// outside the file.
+// with layers and a merged image, large documents of version 2), each
+// compared with ImageMagick's decoding of the same file; transparent
+// documents made by GIMP, judged by GIMP and ImageMagick; then documents
+// built byte by byte for the reader's own rules (layer choice by open mode,
+// separate layer pages, the limits on layers and channels, 32-bit samples,
+// the layer count's sign, the messages) and damaged files, which never read
+// outside the file and whose damage is said.
 #include <gtest/gtest.h>
 #include <zlib.h>
 

@@ -1,19 +1,24 @@
-// Photoshop documents ("8BPS", version 1): the header, the colour mode data,
-// the image resources, the layer records and the merged image (raw or
-// PackBits), composited with the chosen layers or opened one layer per page.
+// Photoshop documents ("8BPS", version 1, and large documents, version 2):
+// the header, the colour mode data, the image resources, the layer records
+// and the merged image (raw or PackBits), composited with the chosen layers
+// or opened one layer per page.
 //
-// File layout (big-endian):
-//   0  "8BPS"                 4  version (1)          6  six reserved bytes
+// File layout (big-endian; where version 2 differs, in brackets):
+//   0  "8BPS"                 4  version (1 [2])      6  six reserved bytes
 //   12 channels (16-bit)      14 height (32-bit)     18 width (32-bit)
-//   22 depth (16-bit)         24 colour mode (16-bit)
+//   22 depth (16-bit: 1, 8, 16, or 32 for floating-point samples)
+//   24 colour mode (16-bit)
 //   26 colour mode data: 32-bit length, data
 //      image resources:  32-bit length, "8BIM" entries
-//      layer and mask section: 32-bit length; inside it the layer info
-//        (32-bit length, layer count, the layer records, then the layers'
-//        channel data in record order)
+//      layer and mask section: 32-bit [64-bit] length; inside it the layer
+//        info (32-bit [64-bit] length, layer count, the layer records, then
+//        the layers' channel data in record order), the global mask and
+//        tagged blocks (those of 16- and 32-bit documents hold their layers)
 //      merged image: compression (16-bit), for PackBits the row byte
-//        counts (channels x height 16-bit values), then every row of
-//        channel 0, of channel 1, ...
+//        counts (channels x height 16-bit [32-bit] values), then every row
+//        of channel 0, of channel 1, ...
+//   A negative layer count makes the merged image's first extra channel its
+//   transparency; the merged image is then stored composited over white.
 #include <algorithm>
 #include <array>
 #include <bitset>
