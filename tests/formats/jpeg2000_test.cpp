@@ -211,6 +211,79 @@ TEST_F(Jpeg2000Reading, FilesOfOpjCompressOpenAsOpjDecompressDecodesThem) {
     }
 }
 
+// Subsampled components: the picture has the size of its full-resolution
+// components' grid (image offset taken off, divided by their subsampling)
+// as opj_decompress gives it, never the reference grid's, and components
+// subsampled further are spread over it. Components all subsampled alike
+// (opj_compress -s) keep their colours, also across tiles and with an image
+// offset, exactly; 4:2:0 and 4:2:2 YCbCr from bare planes differ from
+// opj_decompress by a rounding step of the colour conversion at most.
+// opj_decompress leaves the first row and column of a 4:2:0 picture at an
+// odd offset black; those are not compared.
+TEST_F(Jpeg2000Reading, SubsampledFilesOpenOnTheirComponentGridAsOpjDecompressGivesThem) {
+    struct Fall {
+        const char* name;
+        const char* datei;
+        const char* planes;  // "" for the 67 x 45 PPM, else the subsampling of bare planes for -F
+        std::vector<std::string> optionen;
+        int breite, hoehe;
+        int toleranz;
+        bool randweg;
+    };
+    const Fall faelle[] = {
+        {"4 x 4 alike, code stream", "s44.j2k", "", {"-s", "4,4"}, 67, 45, 0, false},
+        {"4 x 4 alike over tiles, code stream", "s44t.j2k", "", {"-s", "4,4", "-t", "64,64"}, 67, 45, 0, false},
+        {"4 x 4 alike over tiles, JP2", "s44t.jp2", "", {"-s", "4,4", "-t", "32,48"}, 67, 45, 0, false},
+        {"2 x 2 alike, tiles and image offset", "s22d.jp2", "", {"-s", "2,2", "-t", "64,64", "-d", "3312,441", "-T", "3300,400"},
+         67, 44, 0, false},
+        {"4:2:0 code stream", "yuv420.j2k", "1x1:2x2:2x2", {}, 67, 45, 1, false},
+        {"4:2:0 JP2 over tiles", "yuv420t.jp2", "1x1:2x2:2x2", {"-t", "32,32"}, 67, 45, 1, false},
+        {"4:2:2 JP2", "yuv422.jp2", "1x1:2x1:2x1", {}, 67, 45, 1, false},
+        {"4:2:0 JP2, tiles and odd offset", "yuv420d.jp2", "1x1:2x2:2x2", {"-t", "32,32", "-d", "1,1"}, 67, 45, 1,
+         true},
+    };
+    FileSandbox::Write(Pfad("quelle.ppm"), Netzbild(3, 8));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> arg = {kOpjCompress, "-i", Pfad("quelle.ppm"), "-o", Pfad(f.datei)};
+        if (*f.planes) {
+            // Bare planes: luma 67 x 45, each chroma plane at its subsampling.
+            const int cx = f.planes[6] - '0', cy = f.planes[8] - '0';
+            const int cw = (67 + cx - 1) / cx, ch = (45 + cy - 1) / cy;
+            std::string roh;
+            for (int y = 0; y < 45; ++y)
+                for (int x = 0; x < 67; ++x) roh.push_back(char((x * 3 + y * 5) & 255));
+            for (int c = 1; c <= 2; ++c)
+                for (int y = 0; y < ch; ++y)
+                    for (int x = 0; x < cw; ++x)
+                        roh.push_back(char((x / 4 + y / 4) % 2 ? 128 + ((x * 9 * c - y * 7) % 100) : 128 - c * 40));
+            const std::string planes = Pfad(std::string(f.datei) + ".raw");
+            FileSandbox::Write(planes, roh);
+            arg = {kOpjCompress, "-i", planes, "-o", Pfad(f.datei), "-F", std::string("67,45,3,8,u@") + f.planes};
+        }
+        arg.insert(arg.end(), f.optionen.begin(), f.optionen.end());
+        std::string still;
+        ASSERT_TRUE(pvtool::Ausfuehren(arg, &still));
+        pvtest::Rgbabild erwartet = OpjRgba(Pfad(f.datei), f.breite, f.hoehe, 3, 8);
+        ASSERT_FALSE(erwartet.rgba.empty()) << "opj_decompress gives no " << f.breite << " x " << f.hoehe;
+
+        Gelesen g;
+        Lesen(g, Pfad(f.datei));
+        ASSERT_TRUE(g.ok) << g.meldung;
+        ASSERT_EQ(g.bild->Bildbreite, f.breite);
+        ASSERT_EQ(g.bild->Bildhoehe, f.hoehe);
+        pvtest::Rgbabild unser = g.Rgba();
+        if (f.randweg)
+            for (int y = 0; y < f.hoehe; ++y)
+                for (int x = 0; x < f.breite; ++x)
+                    if (x == 0 || y == 0)
+                        for (int k = 0; k < 4; ++k)
+                            unser.rgba[std::size_t(4 * (y * f.breite + x) + k)] =
+                                erwartet.rgba[std::size_t(4 * (y * f.breite + x) + k)];
+        EXPECT_LE(pvtest::Abweichung(unser, erwartet), f.toleranz);
+    }
+}
+
 // The codec reads the file itself when the open routine could not hold it.
 TEST_F(Jpeg2000Reading, FileNotInMemoryIsReadFromTheFile) {
     FileSandbox::Write(Pfad("rgb.ppm"), Netzbild(3, 8));
