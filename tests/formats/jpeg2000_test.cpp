@@ -284,6 +284,74 @@ TEST_F(Jpeg2000Reading, SubsampledFilesOpenOnTheirComponentGridAsOpjDecompressGi
     }
 }
 
+// Header boxes that OpenJPEG only warns about (a colour box longer than its
+// method needs, a second image header, an unknown box, a second colour box)
+// leave the picture as opj_decompress decodes it; those it refuses (a
+// colour box too short, an image header whose size contradicts the code
+// stream's) are refused with a message naming the file.
+TEST_F(Jpeg2000Reading, OddHeaderBoxesDecodeAsOpjDecompressDecodesThemOrAreRefused) {
+    FileSandbox::Write(Pfad("rgb.ppm"), Netzbild(3, 8));
+    ASSERT_TRUE(pvtool::Ausfuehren({kOpjCompress, "-i", Pfad("rgb.ppm"), "-o", Pfad("rgb.jp2")}, &still_));
+    const Bytes gut = pvtool::Lesen(Pfad("rgb.jp2"));
+    // opj_compress writes signature (12), file type (20), then the header
+    // box with the image header (22) and the colour box (15).
+    ASSERT_GT(gut.size(), 32u + 45u);
+    ASSERT_EQ(std::string(gut.begin() + 36, gut.begin() + 40), "jp2h");
+    ASSERT_EQ(std::string(gut.begin() + 44, gut.begin() + 48), "ihdr");
+    ASSERT_EQ(std::string(gut.begin() + 66, gut.begin() + 70), "colr");
+    const Bytes ihdr(gut.begin() + 40, gut.begin() + 62), colr(gut.begin() + 62, gut.begin() + 77);
+    auto kasten = [](const char* typ, const Bytes& inhalt) {
+        const UInt32 n = UInt32(inhalt.size() + 8);
+        Bytes b = {UInt8(n >> 24), UInt8(n >> 16), UInt8(n >> 8), UInt8(n)};
+        b.insert(b.end(), typ, typ + 4);
+        b.insert(b.end(), inhalt.begin(), inhalt.end());
+        return b;
+    };
+    // The file with another header box content.
+    auto mit = [&](std::initializer_list<Bytes> teile) {
+        Bytes kopf;
+        for (const Bytes& t : teile) kopf.insert(kopf.end(), t.begin(), t.end());
+        Bytes b(gut.begin(), gut.begin() + 32);
+        const Bytes box = kasten("jp2h", kopf);
+        b.insert(b.end(), box.begin(), box.end());
+        b.insert(b.end(), gut.begin() + 77, gut.end());
+        return b;
+    };
+    Bytes ihdrgross = ihdr;  // height 99, width 88
+    ihdrgross[8] = 0, ihdrgross[11] = 99, ihdrgross[12] = 0, ihdrgross[15] = 88;
+    struct Fall {
+        const char* name;
+        Bytes datei;
+        bool ok;
+    };
+    const Fall faelle[] = {
+        {"colour box longer than its method", mit({ihdr, kasten("colr", {1, 0, 0, 0, 0, 0, 16, 0, 0})}), true},
+        {"second image header", mit({ihdr, ihdr, colr}), true},
+        {"second colour box", mit({ihdr, colr, kasten("colr", {1, 0, 0, 0, 0, 0, 17})}), true},
+        {"unknown box in the header", mit({ihdr, colr, kasten("abcd", {'h', 'e', 'l', 'l', 'o'})}), true},
+        {"colour method 3", mit({ihdr, kasten("colr", {3, 0, 0, 0, 0, 0, 16})}), true},
+        {"colour box too short", mit({ihdr, kasten("colr", {1, 0, 0, 0})}), false},
+        {"image header contradicting the code stream", mit({ihdrgross, colr}), false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::string pfad = Pfad("odd.jp2");
+        pvtool::Schreiben(pfad, f.datei);
+        std::filesystem::remove(pfad + ".rawl");
+        const pvtest::Rgbabild erwartet = OpjRgba(pfad, 67, 45, 3, 8);
+        ASSERT_EQ(erwartet.rgba.empty(), !f.ok) << "opj_decompress judges the file otherwise";
+        Gelesen g;
+        Lesen(g, pfad);
+        ASSERT_EQ(g.ok, f.ok) << g.meldung;
+        if (f.ok) {
+            EXPECT_EQ(pvtest::Abweichung(g.Rgba(), erwartet), 0);
+            EXPECT_TRUE(g.meldung.empty()) << g.meldung;
+        } else {
+            EXPECT_NE(g.meldung.find("odd.jp2"), std::string::npos) << g.meldung;
+        }
+    }
+}
+
 // The codec reads the file itself when the open routine could not hold it.
 TEST_F(Jpeg2000Reading, FileNotInMemoryIsReadFromTheFile) {
     FileSandbox::Write(Pfad("rgb.ppm"), Netzbild(3, 8));
