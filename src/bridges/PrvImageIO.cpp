@@ -4,6 +4,7 @@
 #include <jxl/decode_cxx.h>
 #include <libheif/heif.h>
 #include <webp/decode.h>
+#include <webp/demux.h>
 
 #include <ImfArray.h>
 #include <ImfIO.h>
@@ -50,9 +51,37 @@ Decoded WebpSize(const UInt8* data, std::size_t length, SInt32& width, SInt32& h
     return SizeAllowed(w, h) ? Decoded::ok : Decoded::tooLarge;
 }
 
+// The first frame of an animation as the animation shows it: the frame
+// composed onto the canvas (transparent where it does not cover it), at the
+// canvas's size.
+Decoded DecodeWebpAnimation(const UInt8* data, std::size_t length, Rgba& out) {
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options)) return Decoded::undecodable;
+    options.color_mode = MODE_RGBA;
+    options.use_threads = 0;
+    const WebPData webp{data, length};
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&webp, &options);
+    if (!decoder) return Decoded::undecodable;
+    Decoded result = Decoded::undecodable;
+    WebPAnimInfo info;
+    uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    if (WebPAnimDecoderGetInfo(decoder, &info) && SInt64(info.canvas_width) == out.width &&
+        SInt64(info.canvas_height) == out.height && info.frame_count >= 1 &&
+        WebPAnimDecoderGetNext(decoder, &canvas, &timestamp) && canvas) {
+        out.pixels.assign(canvas, canvas + std::size_t(out.width) * std::size_t(out.height) * 4);
+        result = Decoded::ok;
+    }
+    WebPAnimDecoderDelete(decoder);
+    return result;
+}
+
 Decoded DecodeWebp(const UInt8* data, std::size_t length, Rgba& out) {
     const Decoded size = WebpSize(data, length, out.width, out.height);
     if (size != Decoded::ok) return size;
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data, length, &features) != VP8_STATUS_OK) return Decoded::undecodable;
+    if (features.has_animation) return DecodeWebpAnimation(data, length, out);
     const std::size_t stride = std::size_t(out.width) * 4;
     out.pixels.resize(stride * std::size_t(out.height));
     if (!WebPDecodeRGBAInto(data, length, out.pixels.data(), out.pixels.size(), int(stride)))
@@ -185,10 +214,29 @@ private:
     std::size_t position_ = 0;
 };
 
+// An opacity (linear, 0 to 1) as 8 bits; NaN as 0.
 UInt8 LinearTo8(float v) {
-    if (!(v > 0.0f)) return 0;  // also NaN
+    if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 255;
     return UInt8(std::lround(v * 255.0f));
+}
+
+// A linear light value as the display shows it: encoded with the sRGB
+// transfer curve and clipped to 0 to 1, as 8 bits (from a table over 2^16
+// steps of the linear range, finer than the curve's steepest 8-bit step).
+UInt8 LinearToSrgb8(float v) {
+    static const std::vector<UInt8> kTable = [] {
+        std::vector<UInt8> t(65536);
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const double l = double(i) / 65535.0;
+            const double e = l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
+            t[i] = UInt8(std::lround(std::clamp(e, 0.0, 1.0) * 255.0));
+        }
+        return t;
+    }();
+    if (!(v > 0.0f)) return 0;  // also NaN
+    if (v >= 1.0f) return 255;
+    return kTable[std::size_t(std::lround(double(v) * 65535.0))];
 }
 
 Decoded ExrWindowSize(const Imath::Box2i& window, SInt32& width, SInt32& height) {
@@ -458,14 +506,19 @@ Decoded DecodeExr(const UInt8* data, std::size_t length, Rgba& out) {
         file.readPixels(window.min.y, window.max.y);
         out.pixels.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
         UInt8* p = out.pixels.data();
+        // The file's colours are linear and associated with their alpha:
+        // a partly transparent pixel's colour is divided by the alpha; one
+        // with no alpha at all (or beyond 1) keeps the colour it has.
         const bool alpha = (file.channels() & Imf::WRITE_A) != 0;
         for (SInt32 y = 0; y < out.height; ++y)
             for (SInt32 x = 0; x < out.width; ++x) {
                 const Imf::Rgba& s = pixels[y][x];
-                *p++ = LinearTo8(s.r);
-                *p++ = LinearTo8(s.g);
-                *p++ = LinearTo8(s.b);
-                *p++ = alpha ? LinearTo8(s.a) : 255;
+                const float a = alpha ? float(s.a) : 1.0f;
+                const float scale = a > 0.0f && a < 1.0f ? 1.0f / a : 1.0f;
+                *p++ = LinearToSrgb8(float(s.r) * scale);
+                *p++ = LinearToSrgb8(float(s.g) * scale);
+                *p++ = LinearToSrgb8(float(s.b) * scale);
+                *p++ = alpha ? LinearTo8(a) : 255;
             }
         return Decoded::ok;
     } catch (...) {
@@ -696,6 +749,48 @@ OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer
     DrawOverWhite(image, *buffer);
     if (width) *width = image.width;
     if (height) *height = image.height;
+    return noErr;
+}
+
+OSErr PrvImportImageDataWithAlpha(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth,
+                                  SInt32* width, SInt32* height, bool* hasAlpha) {
+    if (buffer) *buffer = nullptr;
+    if (depth) *depth = 0;
+    if (width) *width = 0;
+    if (height) *height = 0;
+    if (hasAlpha) *hasAlpha = false;
+    if (!buffer) return paramErr;
+    Rgba image;
+    const Decoded result = Decode(static_cast<const UInt8*>(data), length, image);
+    if (result == Decoded::undecodable) return kPrvImageUndecodable;
+    if (result == Decoded::tooLarge) return memFullErr;
+    if (depth) *depth = 32;
+    if (image.width < 1 || image.height < 1) return noErr;
+    const SInt32 err = PrvNewGWorld(buffer, image.width, image.height, 32, nullptr);
+    if (err != noErr || !*buffer) {
+        PrvDisposeGWorld(buffer);
+        *buffer = nullptr;
+        return OSErr(err != noErr ? err : memFullErr);
+    }
+    PrvLockGWorld(*buffer);
+    auto* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(*buffer));
+    const std::size_t rowBytes = std::size_t(PrvGetRowBytes(*buffer));
+    bool transparent = false;
+    for (SInt32 y = 0; y < image.height; ++y) {
+        const UInt8* s = &image.pixels[std::size_t(y) * std::size_t(image.width) * 4];
+        UInt8* d = base + std::size_t(y) * rowBytes;
+        for (SInt32 x = 0; x < image.width; ++x, s += 4, d += 4) {
+            d[0] = s[3];
+            d[1] = s[0];
+            d[2] = s[1];
+            d[3] = s[2];
+            transparent = transparent || s[3] != 255;
+        }
+    }
+    PrvUnlockGWorld(*buffer);
+    if (width) *width = image.width;
+    if (height) *height = image.height;
+    if (hasAlpha) *hasAlpha = transparent;
     return noErr;
 }
 
@@ -935,19 +1030,26 @@ private:
     std::size_t position_ = 0;
 };
 
-// Half-float red, green, blue (and alpha when the image has transparency):
-// each 8-bit value v becomes the linear value v / 255, as the reader here
-// takes them back.
+// Half-float red, green, blue (and alpha when the image has transparency)
+// as the format keeps them, the reader here takes them back and viewers show
+// them: each 8-bit sRGB colour value decoded to linear light and multiplied
+// by the alpha (v / 255).
 std::vector<UInt8> ExrBytes(const Rgba& image) {
     try {
         const bool alpha = HasAlpha(image);
+        float linear[256];
+        for (int v = 0; v < 256; ++v) {
+            const double e = v / 255.0;
+            linear[v] = float(e <= 0.04045 ? e / 12.92 : std::pow((e + 0.055) / 1.055, 2.4));
+        }
         std::vector<Imf::Rgba> pixels(std::size_t(image.width) * std::size_t(image.height));
         const UInt8* s = image.pixels.data();
         for (Imf::Rgba& p : pixels) {
-            p.r = float(s[0]) / 255.0f;
-            p.g = float(s[1]) / 255.0f;
-            p.b = float(s[2]) / 255.0f;
-            p.a = float(s[3]) / 255.0f;
+            const float a = float(s[3]) / 255.0f;
+            p.r = linear[s[0]] * a;
+            p.g = linear[s[1]] * a;
+            p.b = linear[s[2]] * a;
+            p.a = a;
             s += 4;
         }
         ExrMemoryOutput stream;
