@@ -260,6 +260,9 @@ Decoded ExrSize(Imf::RgbaInputFile& file, SInt32& width, SInt32& height) {
 // those where the file states none.
 struct ExrPart {
     Imath::Box2i window{Imath::V2i(0, 0), Imath::V2i(63, 63)};
+    Imath::Box2i display{Imath::V2i(0, 0), Imath::V2i(63, 63)};
+    bool hasChunkCount = false;  // a multi-part file states the chunks of a part
+    SInt64 chunkCount = 0;
     UInt64 pixelBytes = 0;
     UInt32 blockLines = 16;
     bool tiled = false;
@@ -274,6 +277,12 @@ struct ExrHeaders {
     bool fit = false;
     std::vector<ExrPart> parts;
 };
+
+// a x b, or the largest value where that does not fit.
+UInt64 ExrProduct(UInt64 a, UInt64 b) {
+    UInt64 p = 0;
+    return __builtin_mul_overflow(a, b, &p) ? ~UInt64(0) : p;
+}
 
 // Whether a channel list's entries and its ending empty name fill the size
 // the file states for it, no more and no less. The library reads the list
@@ -291,9 +300,34 @@ bool ExrChannelListFills(ByteReader list, UInt64& bytes) {
         if (!list.ok() || n > 255) return false;
         if (n == 0) return list.atEnd();
         const UInt32 type = list.u32();  // 0 unsigned int, 1 half, 2 float
+        if (type > 2) return false;
         bytes += type == 1 ? 2 : 4;
-        list.skip(12);  // linearity, three reserved bytes, sampling
+        list.skip(4);  // linearity, three reserved bytes
+        const SInt32 xSampling = list.s32(), ySampling = list.s32();
+        if (list.ok() && (xSampling < 1 || ySampling < 1)) return false;
     }
+}
+
+// Whether a value of a type whose size varies fills the size stated for it:
+// the library reads such values by what they say of themselves (a preview's
+// sides, each string's length) and allocates that much first.
+bool ExrVariableValueFits(const std::string& type, ByteReader value) {
+    value.setLittleEndian(true);
+    if (type == "preview") {  // width, height, then 4 bytes a pixel
+        const UInt64 w = value.u32(), h = value.u32();
+        return value.ok() && ExrProduct(ExrProduct(w, h), 4) == value.remaining();
+    }
+    if (type == "stringvector") {  // strings each after its length
+        while (!value.atEnd()) {
+            const SInt32 n = value.s32();
+            if (!value.ok() || n < 0 || std::size_t(n) > value.remaining()) return false;
+            value.skip(std::size_t(n));
+        }
+        return true;
+    }
+    if (type == "floatvector") return value.size() % 4 == 0;
+    if (type == "idmanifest") return value.size() >= 4;  // the uncompressed size first
+    return true;
 }
 
 // The scan lines one block of a compression holds; the library's line
@@ -359,11 +393,16 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
             ByteReader value = r.sub(size);  // the library keeps the last of repeated ones
             value.setLittleEndian(true);
             if (type == "chlist" && !ExrChannelListFills(value, part.pixelBytes)) return found;
-            if (name == "dataWindow" && type == "box2i") {
-                part.window.min.x = value.s32();
-                part.window.min.y = value.s32();
-                part.window.max.x = value.s32();
-                part.window.max.y = value.s32();
+            if (!ExrVariableValueFits(type, value)) return found;
+            if ((name == "dataWindow" || name == "displayWindow") && type == "box2i") {
+                Imath::Box2i& box = name == "dataWindow" ? part.window : part.display;
+                box.min.x = value.s32();
+                box.min.y = value.s32();
+                box.max.x = value.s32();
+                box.max.y = value.s32();
+            } else if (name == "chunkCount" && type == "int" && multipart) {
+                part.hasChunkCount = true;
+                part.chunkCount = value.s32();
             } else if (name == "compression" && type == "compression") {
                 part.blockLines = ExrBlockLines(value.u8());
             } else if (name == "tiles" && type == "tiledesc") {
@@ -388,12 +427,6 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
             return found;
         }
     }
-}
-
-// a x b, or the largest value where that does not fit.
-UInt64 ExrProduct(UInt64 a, UInt64 b) {
-    UInt64 p = 0;
-    return __builtin_mul_overflow(a, b, &p) ? ~UInt64(0) : p;
 }
 
 // The library's count of levels along a side of `size` pixels (the
@@ -450,6 +483,16 @@ bool ExrTileCount(const ExrPart& part, UInt64 width, UInt64 height, UInt64& tile
 //   ceiling): past that the file is too large.
 Decoded ExrPartBuffers(const ExrPart& part, UInt64 width, UInt64 height, std::size_t length) {
     const UInt64 memory = UInt64(std::max<SInt64>(pv::graphics::MaxImagePixels(), 0));
+    // The display window only places the picture, but one that is empty or
+    // whose sides overflow is refused by the library as it opens the file;
+    // it is damaged here before that. A stated chunk count is that many
+    // offsets of 8 bytes in the file.
+    const SInt64 displayWidth = SInt64(part.display.max.x) - part.display.min.x + 1;
+    const SInt64 displayHeight = SInt64(part.display.max.y) - part.display.min.y + 1;
+    if (displayWidth < 1 || displayHeight < 1 || displayWidth > 0x7FFFFFFF || displayHeight > 0x7FFFFFFF)
+        return Decoded::undecodable;
+    if (part.hasChunkCount && (part.chunkCount < 0 || ExrProduct(UInt64(part.chunkCount), 8) > length))
+        return Decoded::undecodable;
     const UInt64 lineBytes = ExrProduct(width, part.pixelBytes);
     UInt64 blockBytes = ExrProduct(lineBytes, part.blockLines);
     if (part.tiled && part.hasTiles) {

@@ -315,6 +315,58 @@ TEST(ImportedOpenExr, DamagedFilesEndAtOnceWithAMessage) {
     pv::graphics::SetMaxImagePixels(ceiling);
 }
 
+// The fields the library sizes its allocations from, or refuses as it opens
+// the file, are checked before it sees them: each case is damaged at once,
+// with the damage message.
+TEST(ImportedOpenExr, HeaderFieldsTheLibraryAllocatesFromAreChecked) {
+    pvtest::TempDir dir;
+    const std::vector<std::pair<std::string, Bytes>> sources = ExrSources(dir);
+    auto source = [&](const std::string& name) {
+        for (const auto& [n, b] : sources)
+            if (n == name) return b;
+        return Bytes{};
+    };
+    struct Fall {
+        const char* name;
+        const char* source;
+        const char* attribute;
+        std::size_t at;  // into the value
+        UInt32 value;
+    };
+    for (const Fall& f : {
+             Fall{"a preview of 60000 by 60000 pixels", "varied attributes", "preview", 0, 60000},
+             Fall{"a preview one pixel larger than its bytes", "varied attributes", "preview", 4, 3},
+             Fall{"a string of 2 GiB in a list of strings", "varied attributes", "names", 0, 0x7FFFFFFF},
+             Fall{"a string of negative length in a list", "varied attributes", "names", 0, 0xFFFFFFF0},
+             Fall{"a channel sampled every 0 pixels", "scan lines", "channels", 2 + 12, 0},
+             Fall{"a channel of an unknown type", "scan lines", "channels", 2, 7},
+             Fall{"an empty display window", "scan lines", "displayWindow", 8, 0x80000000},
+             Fall{"a chunk count of a billion", "two parts", "chunkCount", 0, 1u << 30},
+             Fall{"a negative chunk count", "two parts", "chunkCount", 0, 0xFFFFFFFF},
+         }) {
+        SCOPED_TRACE(f.name);
+        Bytes file = source(f.source);
+        if (file.empty()) continue;  // no tool to make it
+        std::size_t end = 0;
+        bool found = false;
+        for (const ExrAttribute& a : ExrAttributes(file, end))
+            if (a.name == f.attribute && !found) {
+                ExrPut32(file, a.valueAt + f.at, f.value);
+                found = true;
+            }
+        ASSERT_TRUE(found);
+        const auto start = std::chrono::steady_clock::now();
+        Messages m;
+        ExrRead r(file, "field.exr");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(m.Text(), Message(601, "field.exr"));
+        SInt32 w = 0, h = 0;
+        EXPECT_EQ(PrvGetImageDataSize(file.data(), file.size(), &w, &h), kPrvImageUndecodable);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
+                  200);
+    }
+}
+
 // A header stating a value far larger than the file, such as a text of
 // 2 GiB in a file of 1,256 bytes, is damaged at once: the library would
 // allocate the value at its stated size before reading it.
