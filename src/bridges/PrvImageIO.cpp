@@ -576,6 +576,9 @@ Decoded DecodeJxl(const UInt8* data, std::size_t length, SInt32& width, SInt32& 
     if (!decoder) return Decoded::undecodable;
     const int events = JXL_DEC_BASIC_INFO | (out ? JXL_DEC_FULL_IMAGE : 0);
     if (JxlDecoderSubscribeEvents(decoder.get(), events) != JXL_DEC_SUCCESS) return Decoded::undecodable;
+    // Colours associated with their alpha come out divided by it, as the
+    // other formats give them.
+    if (JxlDecoderSetUnpremultiplyAlpha(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS) return Decoded::undecodable;
     if (JxlDecoderSetInput(decoder.get(), data, length) != JXL_DEC_SUCCESS) return Decoded::undecodable;
     JxlDecoderCloseInput(decoder.get());
     const JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};

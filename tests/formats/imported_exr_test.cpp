@@ -19,9 +19,10 @@
 #include <ImfStringVectorAttribute.h>
 #include <ImfTiledRgbaFile.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -43,6 +44,14 @@ namespace {
 using Bytes = std::vector<UInt8>;
 using pvtest::Message;
 using pvtest::Messages;
+
+// The processor time of the whole process (all its threads) in
+// milliseconds: what a damaged file costs, whatever else the machine runs.
+double ExrCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 struct ExrRead {
     Bildrec* bild = nullptr;
@@ -75,14 +84,14 @@ struct ExrRead {
 };
 
 // The sRGB encoding of a linear value, as 8 bits.
-int Srgb8(double v) {
+int ExrSrgb8(double v) {
     v = std::clamp(v, 0.0, 1.0);
     const double e = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
     return int(std::lround(e * 255.0));
 }
 
 // An RGBA file of the given pixels (row after row), scan lines or tiles.
-Bytes WriteExr(const pvtest::TempDir& dir, const std::vector<Imf::Rgba>& pixels, int width, int height,
+Bytes ExrWrite(const pvtest::TempDir& dir, const std::vector<Imf::Rgba>& pixels, int width, int height,
                Imf::RgbaChannels channels = Imf::WRITE_RGBA, int tile = 0, const Imf::Header* extra = nullptr) {
     const std::string path = dir.String() + "/written.exr";
     Imf::Header header(width, height);
@@ -102,7 +111,7 @@ Bytes WriteExr(const pvtest::TempDir& dir, const std::vector<Imf::Rgba>& pixels,
 }
 
 // A ramp with a transparent right third and a half-transparent middle one.
-std::vector<Imf::Rgba> Ramp(int width, int height) {
+std::vector<Imf::Rgba> ExrRamp(int width, int height) {
     std::vector<Imf::Rgba> pixels(std::size_t(width) * std::size_t(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -128,20 +137,20 @@ TEST(ImportedOpenExr, PixelsComeOutInSrgbWithTheirAlpha) {
     };
     const Fall faelle[] = {
         {"opaque mid grey", Imf::Rgba(0.18f, 0.18f, 0.18f, 1.0f), Imf::WRITE_RGBA,
-         {Srgb8(0.18), Srgb8(0.18), Srgb8(0.18), 255}},
+         {ExrSrgb8(0.18), ExrSrgb8(0.18), ExrSrgb8(0.18), 255}},
         {"opaque without alpha", Imf::Rgba(0.5f, 0.05f, 0.002f, 1.0f), Imf::WRITE_RGB,
-         {Srgb8(0.5), Srgb8(0.05), Srgb8(0.002), 255}},
+         {ExrSrgb8(0.5), ExrSrgb8(0.05), ExrSrgb8(0.002), 255}},
         {"half transparent", Imf::Rgba(0.25f, 0.1f, 0.0f, 0.5f), Imf::WRITE_RGBA,
-         {Srgb8(0.5), Srgb8(0.2), 0, 128}},
+         {ExrSrgb8(0.5), ExrSrgb8(0.2), 0, 128}},
         {"transparent keeps its colour", Imf::Rgba(0.2f, 0.4f, 0.6f, 0.0f), Imf::WRITE_RGBA,
-         {Srgb8(0.2), Srgb8(0.4), Srgb8(0.6), 0}},
+         {ExrSrgb8(0.2), ExrSrgb8(0.4), ExrSrgb8(0.6), 0}},
         {"beyond white and below black", Imf::Rgba(4.0f, -1.0f, 1.0f, 1.0f), Imf::WRITE_RGB, {255, 0, 255, 255}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         const std::vector<Imf::Rgba> pixels(6 * 4, f.stored);
         Messages m;
-        ExrRead r(WriteExr(dir, pixels, 6, 4, f.channels));
+        ExrRead r(ExrWrite(dir, pixels, 6, 4, f.channels));
         ASSERT_TRUE(r.ok) << m.Text();
         EXPECT_EQ(r.bild->Bildbreite, 6);
         EXPECT_EQ(r.bild->Bildtiefe, 32);
@@ -154,7 +163,7 @@ TEST(ImportedOpenExr, PixelsComeOutInSrgbWithTheirAlpha) {
     for (const int tile : {0, 8}) {
         SCOPED_TRACE(tile);
         const int w = 30, h = 9;
-        ExrRead r(WriteExr(dir, Ramp(w, h), w, h, Imf::WRITE_RGBA, tile));
+        ExrRead r(ExrWrite(dir, ExrRamp(w, h), w, h, Imf::WRITE_RGBA, tile));
         ASSERT_TRUE(r.ok);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -162,9 +171,9 @@ TEST(ImportedOpenExr, PixelsComeOutInSrgbWithTheirAlpha) {
                 const int a = x < w / 3 ? 255 : x < 2 * w / 3 ? 128 : 0;
                 EXPECT_EQ(p[3], a) << x << "," << y;
                 if (a == 0) continue;  // stored as 0: no colour to keep
-                EXPECT_NEAR(p[0], Srgb8(double(x) / (w - 1)), 1) << x << "," << y;
-                EXPECT_NEAR(p[1], Srgb8(double(y) / (h - 1)), 1) << x << "," << y;
-                EXPECT_NEAR(p[2], Srgb8(0.25), 1) << x << "," << y;
+                EXPECT_NEAR(p[0], ExrSrgb8(double(x) / (w - 1)), 1) << x << "," << y;
+                EXPECT_NEAR(p[1], ExrSrgb8(double(y) / (h - 1)), 1) << x << "," << y;
+                EXPECT_NEAR(p[2], ExrSrgb8(0.25), 1) << x << "," << y;
             }
     }
 }
@@ -216,7 +225,7 @@ std::vector<ExrAttribute> ExrAttributes(const Bytes& b, std::size_t& end) {
 }
 
 // The peak resident memory of the process so far, in bytes.
-std::size_t PeakResident() {
+std::size_t ExrPeakResident() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return std::size_t(u.ru_maxrss) * 1024;
@@ -228,14 +237,14 @@ std::size_t PeakResident() {
 std::vector<std::pair<std::string, Bytes>> ExrSources(const pvtest::TempDir& dir) {
     std::vector<std::pair<std::string, Bytes>> sources;
     const int w = 24, h = 12;
-    sources.emplace_back("scan lines", WriteExr(dir, Ramp(w, h), w, h));
-    sources.emplace_back("tiles", WriteExr(dir, Ramp(w, h), w, h, Imf::WRITE_RGBA, 8));
+    sources.emplace_back("scan lines", ExrWrite(dir, ExrRamp(w, h), w, h));
+    sources.emplace_back("tiles", ExrWrite(dir, ExrRamp(w, h), w, h, Imf::WRITE_RGBA, 8));
     Imf::Header extra(1, 1);
     extra.setPreviewImage(Imf::PreviewImage(3, 2));
     extra.insert("names", Imf::StringVectorAttribute({"first", "second"}));
     extra.insert("weights", Imf::FloatVectorAttribute({1.0f, 2.0f, 3.0f}));
     Imf::addOwner(extra, "someone");
-    sources.emplace_back("varied attributes", WriteExr(dir, Ramp(w, h), w, h, Imf::WRITE_RGBA, 0, &extra));
+    sources.emplace_back("varied attributes", ExrWrite(dir, ExrRamp(w, h), w, h, Imf::WRITE_RGBA, 0, &extra));
     if (pvtool::Vorhanden("/usr/bin/exrmultipart")) {
         pvtool::Ausfuehren({"/bin/cp", dir.String() + "/written.exr", dir.String() + "/one.exr"});
         const std::string parts = dir.String() + "/parts.exr";
@@ -295,8 +304,8 @@ TEST(ImportedOpenExr, DamagedFilesEndAtOnceWithAMessage) {
                 variants.emplace_back("offset at " + std::to_string(at) + " " + std::to_string(v), std::move(b));
             }
         for (const auto& [what, file] : variants) {
-            const std::size_t before = PeakResident();
-            const auto start = std::chrono::steady_clock::now();
+            const std::size_t before = ExrPeakResident();
+            const double start = ExrCpuMilliseconds();
             Messages m;
             bool ok = false;
             {
@@ -306,9 +315,9 @@ TEST(ImportedOpenExr, DamagedFilesEndAtOnceWithAMessage) {
             }
             SInt32 w = 0, h = 0;
             PrvGetImageDataSize(file.data(), file.size(), &w, &h);
-            const auto took = std::chrono::steady_clock::now() - start;
-            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1000) << what;
-            EXPECT_LT(PeakResident() - before, std::size_t(pv::graphics::MaxImagePixels()) * 4) << what;
+            const double took = ExrCpuMilliseconds() - start;
+            EXPECT_LT(took, 1000) << what;
+            EXPECT_LT(ExrPeakResident() - before, std::size_t(pv::graphics::MaxImagePixels()) * 4) << what;
             if (!ok && file.size() >= 4) EXPECT_FALSE(m.Text().empty()) << what;
         }
     }
@@ -355,15 +364,14 @@ TEST(ImportedOpenExr, HeaderFieldsTheLibraryAllocatesFromAreChecked) {
                 found = true;
             }
         ASSERT_TRUE(found);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ExrCpuMilliseconds();
         Messages m;
         ExrRead r(file, "field.exr");
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(m.Text(), Message(601, "field.exr"));
         SInt32 w = 0, h = 0;
         EXPECT_EQ(PrvGetImageDataSize(file.data(), file.size(), &w, &h), kPrvImageUndecodable);
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
-                  200);
+        EXPECT_LT(ExrCpuMilliseconds() - start, 200);
     }
 }
 
@@ -374,18 +382,17 @@ TEST(ImportedOpenExr, ValuesLargerThanTheFileAreRefusedAtOnce) {
     pvtest::TempDir dir;
     Imf::Header extra(1, 1);
     extra.insert("note", Imf::StringAttribute(std::string(600, 'x')));
-    Bytes file = WriteExr(dir, Ramp(24, 12), 24, 12, Imf::WRITE_RGBA, 0, &extra);
+    Bytes file = ExrWrite(dir, ExrRamp(24, 12), 24, 12, Imf::WRITE_RGBA, 0, &extra);
     std::size_t end = 0;
     for (const ExrAttribute& a : ExrAttributes(file, end))
         if (a.name == "note") ExrPut32(file, a.sizeAt, 0x80000000u);
     file.resize(1256, 0);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ExrCpuMilliseconds();
     Messages m;
     ExrRead r(file, "big text.exr");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(m.Text(), Message(601, "big text.exr"));
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
-              200);
+    EXPECT_LT(ExrCpuMilliseconds() - start, 200);
 }
 
 }  // namespace
