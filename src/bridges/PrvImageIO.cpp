@@ -189,6 +189,15 @@ Decoded DecodeHeif(const UInt8* data, std::size_t length, Rgba& out) {
     out.pixels.resize(row * std::size_t(h));
     for (int y = 0; y < h; ++y)
         std::memcpy(out.pixels.data() + std::size_t(y) * row, plane + std::size_t(y) * std::size_t(stride), row);
+    // The library hands on colours associated with their alpha as the file
+    // stores them; they are divided by it, as the other formats give them.
+    if (heif_image_handle_is_premultiplied_alpha(source.handle))
+        for (std::size_t i = 0; i < out.pixels.size(); i += 4) {
+            const unsigned a = out.pixels[i + 3];
+            if (a == 0 || a == 255) continue;
+            for (std::size_t c = 0; c < 3; ++c)
+                out.pixels[i + c] = UInt8(std::min(255u, (out.pixels[i + c] * 255u + a / 2) / a));
+        }
     return Decoded::ok;
 }
 

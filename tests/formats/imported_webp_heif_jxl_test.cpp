@@ -190,6 +190,29 @@ TEST(ImportedWithAlpha, PixelsAndAlphaMatchAnIndependentDecoder) {
     }
 }
 
+// A HEIF file whose colours are associated with their alpha opens with
+// them divided by it: near the source's own colours (the file's colour
+// conversion loses a little, which the division magnifies where the alpha
+// is low). The library's own converter writes the stored values as they are;
+// ImageMagick drops the alpha, so the source is the judge.
+TEST(ImportedWithAlpha, HeifColoursAssociatedWithTheirAlphaAreDividedByIt) {
+    if (!pvtool::Vorhanden("/usr/bin/heif-enc")) GTEST_SKIP() << "heif-enc is missing";
+    pvtest::TempDir dir;
+    const std::string straight = dir.String() + "/straight.png", premultiplied = dir.String() + "/premultiplied.png";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x30", "gradient:red-blue", "-alpha", "set",
+                                    "-channel", "A", "-fx", "0.25+0.75*i/w", "+channel", "PNG32:" + straight}));
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {pvtool::kConvert, straight, "-channel", "RGB", "-fx", "u*u.a", "+channel", "PNG32:" + premultiplied}));
+    const std::string heic = dir.String() + "/associated.heic";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/heif-enc", "-L", "--premultiplied-alpha", premultiplied, "-o", heic}));
+    Messages m;
+    ImportRead r(pvtool::Lesen(heic), ImportFormat::heif, "associated.heic");
+    ASSERT_TRUE(r.ok) << m.Text();
+    const ImportDifference d = ImportCompare(r.Rgba(), ImportMagickRgba(straight));
+    EXPECT_LE(d.alpha, 1);
+    EXPECT_LE(d.colour, 20);  // undivided, the transparent end would be 150 off
+}
+
 // Cut and altered files of each format (a still and an animated WebP,
 // HEIF, AVIF, JPEG XL) end within a second, under the sanitizers too, and
 // are either read or refused with a message and no buffer: the file cut at
