@@ -141,6 +141,76 @@ bool HeifHasOverlay(const UInt8* data, std::size_t length) {
     return false;
 }
 
+// True when the primary item's data is empty by the item locations ('iloc')
+// the file states, or those cannot be read. libheif 1.15 hands an empty
+// AV1 stream to its decoder, which refuses it, and loses the decoder's data
+// (a leak on every such file), so such files are not handed to it.
+bool HeifPrimaryDataEmpty(const UInt8* data, std::size_t length) {
+    ByteReader datei(data, length);
+    while (datei.remaining() >= 8) {
+        OSType typ = 0;
+        std::size_t inhalt = 0;
+        if (!Isobox(datei, typ, inhalt)) return false;  // left to the library
+        ByteReader meta = datei.sub(inhalt);
+        if (typ != FourCC("meta")) continue;
+        meta.skip(4);
+        bool havePrimary = false;
+        UInt32 primary = 0;
+        ByteReader iloc(nullptr, 0);
+        bool haveIloc = false;
+        while (meta.remaining() >= 8) {
+            OSType kind = 0;
+            std::size_t n = 0;
+            if (!Isobox(meta, kind, n)) return false;
+            ByteReader box = meta.sub(n);
+            if (kind == FourCC("pitm")) {
+                const UInt8 version = box.u8();
+                box.skip(3);
+                primary = version == 0 ? box.u16be() : box.u32be();
+                havePrimary = box.ok();
+            } else if (kind == FourCC("iloc")) {
+                iloc = box;
+                haveIloc = true;
+            }
+        }
+        if (!havePrimary || !haveIloc) return false;
+        const UInt8 version = iloc.u8();
+        iloc.skip(3);
+        const UInt8 sizes = iloc.u8(), more = iloc.u8();
+        const unsigned offsetSize = sizes >> 4, lengthSize = sizes & 15, baseSize = more >> 4;
+        const unsigned indexSize = version == 1 || version == 2 ? more & 15 : 0;
+        // The sizes the format allows are 0, 4 and 8 bytes; the library
+        // also reads 1 and 2.
+        auto valid = [](unsigned n) { return n <= 2 || n == 4 || n == 8; };
+        if (version > 2 || !valid(offsetSize) || !valid(lengthSize) || !valid(baseSize) || !valid(indexSize))
+            return true;
+        auto field = [&iloc](unsigned n) -> UInt64 {
+            return n == 1 ? iloc.u8() : n == 2 ? iloc.u16be() : n == 4 ? iloc.u32be() : n == 8 ? iloc.u64be() : 0;
+        };
+        const UInt32 items = version < 2 ? iloc.u16be() : iloc.u32be();
+        for (UInt32 i = 0; i < items && iloc.ok(); ++i) {
+            const UInt32 id = version < 2 ? iloc.u16be() : iloc.u32be();
+            const UInt16 method = version == 1 || version == 2 ? iloc.u16be() & 15 : 0;
+            iloc.skip(2);  // data reference
+            const UInt64 base = field(baseSize);
+            const UInt16 extents = iloc.u16be();
+            UInt64 total = 0;
+            for (UInt16 e = 0; e < extents && iloc.ok(); ++e) {
+                field(indexSize);
+                const UInt64 offset = field(offsetSize);
+                UInt64 size = field(lengthSize);
+                // A length of 0 runs to the end of the file.
+                if (size == 0 && method == 0) size = base + offset < length ? length - (base + offset) : 0;
+                total += size;
+            }
+            if (!iloc.ok()) return true;
+            if (id == primary) return method == 0 && total == 0;
+        }
+        return !iloc.ok();
+    }
+    return false;
+}
+
 // A libheif context over the data, with the library's own limit on a side
 // set to ours; the pixel count is checked before anything is decoded.
 struct HeifSource {
@@ -155,7 +225,7 @@ struct HeifSource {
     bool Open(const UInt8* data, std::size_t length) {
         if (!context) return false;
         heif_context_set_maximum_image_size_limit(context, int(kPrvMaxGWorldSide));
-        if (HeifHasOverlay(data, length)) return false;
+        if (HeifHasOverlay(data, length) || HeifPrimaryDataEmpty(data, length)) return false;
         if (heif_context_read_from_memory_without_copy(context, data, length, nullptr).code != heif_error_Ok)
             return false;
         return heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok && handle;

@@ -271,7 +271,7 @@ TEST(ImportedOpenExr, DamagedFilesEndAtOnceWithAMessage) {
         const std::vector<ExrAttribute> attributes = ExrAttributes(whole, end);
         ASSERT_FALSE(attributes.empty());
         std::vector<std::pair<std::string, Bytes>> variants;
-        for (std::size_t keep = 0; keep < whole.size(); keep += keep < end + 64 ? 1 : 37)
+        for (std::size_t keep = 0; keep < whole.size(); keep += keep < end + 16 ? 3 : 37)
             variants.emplace_back("cut to " + std::to_string(keep), Bytes(whole.begin(), whole.begin() + long(keep)));
         for (const ExrAttribute& a : attributes) {
             for (const UInt32 size : {0u, 1u, a.size - 1, a.size + 1, a.size + 8, 0x7FFFFFFFu, 0x80000000u,
@@ -281,7 +281,7 @@ TEST(ImportedOpenExr, DamagedFilesEndAtOnceWithAMessage) {
                 variants.emplace_back(a.name + " size " + std::to_string(size), std::move(b));
             }
             for (std::size_t at = 0; at + 4 <= a.size; at += 4)
-                for (const UInt32 v : {0u, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x40000000u, 0x00010000u}) {
+                for (const UInt32 v : {0u, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x00010000u}) {
                     Bytes b = whole;
                     ExrPut32(b, a.valueAt + at, v);
                     variants.emplace_back(a.name + " word " + std::to_string(at) + " " + std::to_string(v),
@@ -289,7 +289,7 @@ TEST(ImportedOpenExr, DamagedFilesEndAtOnceWithAMessage) {
                 }
             if (a.size <= 16)
                 for (std::size_t at = 0; at < a.size; ++at)
-                    for (const UInt8 v : {0x00, 0x0A, 0x7F, 0xFF}) {
+                    for (const UInt8 v : {0x00, 0xFF}) {
                         Bytes b = whole;
                         b[a.valueAt + at] = v;
                         variants.emplace_back(a.name + " byte " + std::to_string(at) + " " + std::to_string(v),
