@@ -141,39 +141,69 @@ bool HeifHasOverlay(const UInt8* data, std::size_t length) {
     return false;
 }
 
-// True when the primary item's data is empty by the item locations ('iloc')
-// the file states, or those cannot be read. libheif 1.15 hands an empty
-// AV1 stream to its decoder, which refuses it, and loses the decoder's data
-// (a leak on every such file), so such files are not handed to it.
-bool HeifPrimaryDataEmpty(const UInt8* data, std::size_t length) {
+// What the HEIF checks below read of the file's items: each item's type
+// and where its data lies (the item locations, 'iloc'), the primary item,
+// and the item data box ('idat').
+struct HeifItem {
+    OSType type = 0;
+    UInt16 method = 0;  // 0 in the file, 1 in the item data box
+    std::vector<std::pair<UInt64, UInt64>> extents;  // offset (with the base), length
+    bool located = false;
+};
+struct HeifLayout {
+    bool read = false;     // a 'meta' box with item locations was found and read
+    bool damaged = false;  // item locations the library cannot read either
+    UInt32 primary = 0;
+    std::map<UInt32, HeifItem> items;
+    std::span<const UInt8> idat;
+};
+
+HeifLayout HeifLayoutOf(const UInt8* data, std::size_t length) {
+    HeifLayout layout;
     ByteReader datei(data, length);
     while (datei.remaining() >= 8) {
         OSType typ = 0;
         std::size_t inhalt = 0;
-        if (!Isobox(datei, typ, inhalt)) return false;  // left to the library
+        if (!Isobox(datei, typ, inhalt)) return layout;  // left to the library
         ByteReader meta = datei.sub(inhalt);
         if (typ != FourCC("meta")) continue;
         meta.skip(4);
-        bool havePrimary = false;
-        UInt32 primary = 0;
-        ByteReader iloc(nullptr, 0);
+        ByteReader iloc;
         bool haveIloc = false;
         while (meta.remaining() >= 8) {
             OSType kind = 0;
             std::size_t n = 0;
-            if (!Isobox(meta, kind, n)) return false;
+            if (!Isobox(meta, kind, n)) return layout;
             ByteReader box = meta.sub(n);
             if (kind == FourCC("pitm")) {
                 const UInt8 version = box.u8();
                 box.skip(3);
-                primary = version == 0 ? box.u16be() : box.u32be();
-                havePrimary = box.ok();
+                layout.primary = version == 0 ? box.u16be() : box.u32be();
             } else if (kind == FourCC("iloc")) {
                 iloc = box;
                 haveIloc = true;
+            } else if (kind == FourCC("idat")) {
+                layout.idat = box.span();
+            } else if (kind == FourCC("iinf")) {
+                const UInt8 version = box.u8();
+                box.skip(3 + (version == 0 ? 2 : 4));
+                while (box.remaining() >= 8) {
+                    OSType art = 0;
+                    std::size_t m = 0;
+                    if (!Isobox(box, art, m)) break;
+                    ByteReader infe = box.sub(m);
+                    const UInt8 v = infe.u8();
+                    if (art != FourCC("infe") || v < 2) continue;
+                    infe.skip(3);
+                    const UInt32 id = v == 2 ? infe.u16be() : infe.u32be();
+                    infe.skip(2);  // protection index
+                    const OSType itemType = infe.fourcc();
+                    if (infe.ok()) layout.items[id].type = itemType;
+                }
             }
         }
-        if (!havePrimary || !haveIloc) return false;
+        if (!haveIloc) return layout;
+        layout.read = true;
         const UInt8 version = iloc.u8();
         iloc.skip(3);
         const UInt8 sizes = iloc.u8(), more = iloc.u8();
@@ -182,33 +212,67 @@ bool HeifPrimaryDataEmpty(const UInt8* data, std::size_t length) {
         // The sizes the format allows are 0, 4 and 8 bytes; the library
         // also reads 1 and 2.
         auto valid = [](unsigned n) { return n <= 2 || n == 4 || n == 8; };
-        if (version > 2 || !valid(offsetSize) || !valid(lengthSize) || !valid(baseSize) || !valid(indexSize))
-            return true;
+        if (version > 2 || !valid(offsetSize) || !valid(lengthSize) || !valid(baseSize) || !valid(indexSize)) {
+            layout.damaged = true;
+            return layout;
+        }
         auto field = [&iloc](unsigned n) -> UInt64 {
             return n == 1 ? iloc.u8() : n == 2 ? iloc.u16be() : n == 4 ? iloc.u32be() : n == 8 ? iloc.u64be() : 0;
         };
-        const UInt32 items = version < 2 ? iloc.u16be() : iloc.u32be();
-        for (UInt32 i = 0; i < items && iloc.ok(); ++i) {
+        const UInt32 count = version < 2 ? iloc.u16be() : iloc.u32be();
+        for (UInt32 i = 0; i < count && iloc.ok(); ++i) {
             const UInt32 id = version < 2 ? iloc.u16be() : iloc.u32be();
-            const UInt16 method = version == 1 || version == 2 ? iloc.u16be() & 15 : 0;
+            HeifItem& item = layout.items[id];
+            item.method = version == 1 || version == 2 ? iloc.u16be() & 15 : 0;
             iloc.skip(2);  // data reference
             const UInt64 base = field(baseSize);
             const UInt16 extents = iloc.u16be();
-            UInt64 total = 0;
             for (UInt16 e = 0; e < extents && iloc.ok(); ++e) {
                 field(indexSize);
-                const UInt64 offset = field(offsetSize);
-                UInt64 size = field(lengthSize);
-                // A length of 0 runs to the end of the file.
-                if (size == 0 && method == 0) size = base + offset < length ? length - (base + offset) : 0;
-                total += size;
+                const UInt64 offset = base + field(offsetSize);
+                item.extents.emplace_back(offset, field(lengthSize));
             }
-            if (!iloc.ok()) return true;
-            if (id == primary) return method == 0 && total == 0;
+            item.located = true;
         }
-        return !iloc.ok();
+        layout.damaged = !iloc.ok();
+        return layout;
     }
-    return false;
+    return layout;
+}
+
+// Checks the layout before libheif decodes anything:
+// - the primary item must have data: libheif 1.15 hands an empty AV1
+//   stream to its decoder, which refuses it, and loses the decoder's data
+//   (a leak on every such file);
+// - a grid item's canvas is allocated at the size its data states, whatever
+//   the size of its tiles or the library's own limit on a side: every grid
+//   (the picture's, its alpha's, a thumbnail's) must keep within the limits.
+Decoded HeifLayoutChecked(const UInt8* data, std::size_t length, const HeifLayout& layout) {
+    if (!layout.read) return Decoded::ok;  // left to the library
+    if (layout.damaged) return Decoded::undecodable;
+    Decoded result = Decoded::ok;
+    for (const auto& [id, item] : layout.items) {
+        const std::span<const UInt8> space =
+            item.method == 1 ? layout.idat : item.method == 0 ? std::span<const UInt8>(data, length)
+                                                              : std::span<const UInt8>();
+        if (id == layout.primary && item.located && item.method == 0) {
+            UInt64 total = 0;
+            for (const auto& [offset, size] : item.extents)  // a length of 0 runs to the end of the file
+                total += size != 0 ? size : offset < length ? length - offset : 0;
+            if (total == 0) return Decoded::undecodable;
+        }
+        if (item.type != FourCC("grid") || !item.located || item.method > 1) continue;
+        if (item.extents.empty() || item.extents[0].first >= space.size()) return Decoded::undecodable;
+        ByteReader grid(space.subspan(std::size_t(item.extents[0].first)));
+        grid.u8();  // version
+        const UInt8 flags = grid.u8();
+        grid.skip(2);  // rows and columns less one
+        const UInt64 w = flags & 1 ? grid.u32be() : grid.u16be();
+        const UInt64 h = flags & 1 ? grid.u32be() : grid.u16be();
+        if (!grid.ok()) return Decoded::undecodable;
+        if (!SizeAllowed(SInt64(w), SInt64(h))) result = Decoded::tooLarge;
+    }
+    return result;
 }
 
 // A libheif context over the data, with the library's own limit on a side
@@ -217,6 +281,7 @@ struct HeifSource {
     heif_context* context = heif_context_alloc();
     heif_image_handle* handle = nullptr;
     heif_image* image = nullptr;
+    Decoded checked = Decoded::ok;  // what the layout's check found
     ~HeifSource() {
         if (image) heif_image_release(image);
         if (handle) heif_image_handle_release(handle);
@@ -225,7 +290,9 @@ struct HeifSource {
     bool Open(const UInt8* data, std::size_t length) {
         if (!context) return false;
         heif_context_set_maximum_image_size_limit(context, int(kPrvMaxGWorldSide));
-        if (HeifHasOverlay(data, length) || HeifPrimaryDataEmpty(data, length)) return false;
+        if (HeifHasOverlay(data, length)) return false;
+        checked = HeifLayoutChecked(data, length, HeifLayoutOf(data, length));
+        if (checked == Decoded::undecodable) return false;
         if (heif_context_read_from_memory_without_copy(context, data, length, nullptr).code != heif_error_Ok)
             return false;
         return heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok && handle;
@@ -239,7 +306,7 @@ Decoded HeifSize(HeifSource& source, const UInt8* data, std::size_t length, SInt
     if (w < 0 || h < 0) return Decoded::undecodable;
     width = w;
     height = h;
-    return SizeAllowed(w, h) ? Decoded::ok : Decoded::tooLarge;
+    return SizeAllowed(w, h) && source.checked == Decoded::ok ? Decoded::ok : Decoded::tooLarge;
 }
 
 Decoded DecodeHeif(const UInt8* data, std::size_t length, Rgba& out) {
