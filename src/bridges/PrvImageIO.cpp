@@ -149,6 +149,7 @@ struct HeifItem {
     UInt16 method = 0;  // 0 in the file, 1 in the item data box
     std::vector<std::pair<UInt64, UInt64>> extents;  // offset (with the base), length
     bool located = false;
+    SInt64 width = -1, height = -1;  // its spatial extents ('ispe'), -1 without
 };
 struct HeifLayout {
     bool read = false;     // a 'meta' box with item locations was found and read
@@ -184,6 +185,47 @@ HeifLayout HeifLayoutOf(const UInt8* data, std::size_t length) {
                 haveIloc = true;
             } else if (kind == FourCC("idat")) {
                 layout.idat = box.span();
+            } else if (kind == FourCC("iprp")) {
+                // The properties (numbered from 1) and which items have them.
+                std::vector<std::pair<SInt64, SInt64>> extents;  // -1 for other properties
+                while (box.remaining() >= 8) {
+                    OSType art = 0;
+                    std::size_t m = 0;
+                    if (!Isobox(box, art, m)) break;
+                    ByteReader child = box.sub(m);
+                    if (art == FourCC("ipco")) {
+                        while (child.remaining() >= 8) {
+                            OSType p = 0;
+                            std::size_t k = 0;
+                            if (!Isobox(child, p, k)) break;
+                            ByteReader prop = child.sub(k);
+                            SInt64 w = -1, h = -1;
+                            if (p == FourCC("ispe")) {
+                                prop.skip(4);
+                                w = prop.u32be();
+                                h = prop.u32be();
+                                if (!prop.ok()) w = h = -1;
+                            }
+                            extents.emplace_back(w, h);
+                        }
+                    } else if (art == FourCC("ipma")) {
+                        const UInt8 version = child.u8();
+                        child.skip(2);
+                        const bool wide = (child.u8() & 1) != 0;
+                        const UInt32 entries = child.u32be();
+                        for (UInt32 e = 0; e < entries && child.ok(); ++e) {
+                            const UInt32 id = version < 1 ? child.u16be() : child.u32be();
+                            const UInt8 n = child.u8();
+                            for (UInt8 j = 0; j < n && child.ok(); ++j) {
+                                const UInt32 index = wide ? child.u16be() & 0x7FFF : child.u8() & 0x7F;
+                                if (child.ok() && index >= 1 && index <= extents.size() && extents[index - 1].first >= 0) {
+                                    layout.items[id].width = extents[index - 1].first;
+                                    layout.items[id].height = extents[index - 1].second;
+                                }
+                            }
+                        }
+                    }
+                }
             } else if (kind == FourCC("iinf")) {
                 const UInt8 version = box.u8();
                 box.skip(3 + (version == 0 ? 2 : 4));
@@ -246,7 +288,8 @@ HeifLayout HeifLayoutOf(const UInt8* data, std::size_t length) {
 //   (a leak on every such file);
 // - a grid item's canvas is allocated at the size its data states, whatever
 //   the size of its tiles or the library's own limit on a side: every grid
-//   (the picture's, its alpha's, a thumbnail's) must keep within the limits.
+//   (the picture's, its alpha's, a thumbnail's) must state its own size
+//   (its 'ispe') and keep within the limits.
 Decoded HeifLayoutChecked(const UInt8* data, std::size_t length, const HeifLayout& layout) {
     if (!layout.read) return Decoded::ok;  // left to the library
     if (layout.damaged) return Decoded::undecodable;
@@ -270,6 +313,9 @@ Decoded HeifLayoutChecked(const UInt8* data, std::size_t length, const HeifLayou
         const UInt64 w = flags & 1 ? grid.u32be() : grid.u16be();
         const UInt64 h = flags & 1 ? grid.u32be() : grid.u16be();
         if (!grid.ok()) return Decoded::undecodable;
+        // The canvas is the grid item's own size: one that differs cannot
+        // be filled by its tiles.
+        if (item.width >= 0 && (SInt64(w) != item.width || SInt64(h) != item.height)) return Decoded::undecodable;
         if (!SizeAllowed(SInt64(w), SInt64(h))) result = Decoded::tooLarge;
     }
     return result;

@@ -17,6 +17,7 @@
 #include "records/Bildrec.h"
 #include "support/external_tools.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "windows/CloseImage.h"
 
 #include "reader_messages.h"
@@ -211,6 +212,41 @@ TEST(ImportedWithAlpha, HeifColoursAssociatedWithTheirAlphaAreDividedByIt) {
     const ImportDifference d = ImportCompare(r.Rgba(), ImportMagickRgba(straight));
     EXPECT_LE(d.alpha, 1);
     EXPECT_LE(d.colour, 20);  // undivided, the transparent end would be 150 off
+}
+
+// Files the fuzzer found, refused at once. A HEIF file whose grid states a
+// canvas of 19813 by 27974 pixels over one 64-pixel tile, unlike its own
+// size of 8 by 6 (libheif allocated and cleared it, 40 s and 1.6 GB, before
+// finding its alpha grid's data incomplete) is damaged, also with the alpha
+// grid mended. An AVIF whose primary item has no data (libheif's decoder
+// lost its data on it) is damaged.
+TEST(ImportedWithAlpha, HeifLayoutsTheLibraryMishandlesAreRefusedFirst) {
+    struct Fall {
+        const char* file;
+        bool mendAlphaGrid;
+        OSErr imported;
+        SInt32 width;  // the size told
+    };
+    for (const Fall& f : {Fall{"heic-alpha-grid-canvas-past-the-limits.heic", false, kPrvImageUndecodable, 0},
+                          Fall{"heic-alpha-grid-canvas-past-the-limits.heic", true, kPrvImageUndecodable, 0},
+                          Fall{"avif-empty-primary-data.avif", false, kPrvImageUndecodable, 0}}) {
+        SCOPED_TRACE(f.file);
+        Bytes file = pvtool::Lesen(std::string(PV_FIXTURES_DIR) + "/crashes/heifprobe/" + f.file);
+        ASSERT_GT(file.size(), 120u);
+        // The alpha grid's data, the second half of the item data box at
+        // 87: version 0, no flags, one tile, 8 by 6 pixels.
+        if (f.mendAlphaGrid) std::fill(file.begin() + 87 + 8 + 8, file.begin() + 87 + 8 + 12, 0);
+        const double start = ImportCpuMilliseconds();
+        GWorldPtr gw = nullptr;
+        SInt16 depth = 0;
+        SInt32 w = -1, h = -1;
+        bool alpha = false;
+        EXPECT_EQ(PrvImportImageDataWithAlpha(file.data(), file.size(), &gw, &depth, &w, &h, &alpha), f.imported);
+        EXPECT_EQ(gw, nullptr);
+        EXPECT_EQ(PrvGetImageDataSize(file.data(), file.size(), &w, &h), kPrvImageUndecodable);
+        EXPECT_EQ(w, f.width);
+        EXPECT_LT(ImportCpuMilliseconds() - start, 1000);
+    }
 }
 
 // Cut and altered files of each format (a still and an animated WebP,
