@@ -671,6 +671,116 @@ TEST_F(DamagedInputsTest, TiffBrokenChecksLzwCodesAndTilesAreNoticed) {
                          });
 }
 
+// ---- TIFF: plain and fax strips, samples the directory lost
+
+TEST_F(DamagedInputsTest, TiffPlainAndFaxStripsOutsideTheFileAreNoticed) {
+    const Bytes plain8 = Intact({"rose:", "-resize", "24x16!", "-compress", "none", "-define",
+                                 "tiff:rows-per-strip=16", "tiff:plain8.tif"},
+                                "plain8.tif");
+    const Bytes plain16 = Intact({"rose:", "-resize", "24x16!", "-depth", "16", "-compress", "none", "-define",
+                                  "tiff:rows-per-strip=16", "tiff:plain16.tif"},
+                                 "plain16.tif");
+    const Bytes g4 = Intact({"logo:", "-resize", "64x48!", "-threshold", "50%", "-type", "bilevel", "-compress",
+                             "group4", "-define", "tiff:rows-per-strip=48", "tiff:g4.tif"},
+                            "g4.tif");
+    const Bytes zip = Intact({"rose:", "-resize", "24x16!", "-compress", "zip", "-define", "tiff:rows-per-strip=16",
+                              "tiff:zip.tif"},
+                             "zip.tif");
+    const Bytes lzw = Intact({"rose:", "-resize", "24x16!", "-compress", "lzw", "-define", "tiff:rows-per-strip=16",
+                              "tiff:lzw.tif"},
+                             "lzw.tif");
+    for (const auto& [name, intact] : {std::pair<std::string, Bytes>{"plain8.tif", plain8},
+                                       {"plain16.tif", plain16}, {"g4.tif", g4}}) {
+        // 16-bit samples become their high byte; ImageMagick rounds.
+        ExpectIntactConverts(name, intact, false, name == "plain16.tif" ? 1 : 0);
+        ASSERT_EQ(intact.at(0), 'I') << name;
+        ASSERT_EQ(FindTiffEntry(intact, 273).count, 1u) << name;
+        ASSERT_EQ(FindTiffEntry(intact, 273).type, 4u) << name;
+        ExpectDamagedNoticed(name, intact,
+                             {{"the strip outside the file",
+                               [](const Bytes& b) {
+                                   Bytes d = b;
+                                   PutLe32(d, FindTiffEntry(d, 273).value, UInt32(d.size() + 1000));
+                                   return d;
+                               },
+                               Outcome::kReported}});
+    }
+    for (const auto& [name, intact] :
+         {std::pair<std::string, Bytes>{"plain8.tif", plain8}, {"plain16.tif", plain16}}) {
+        ExpectDamagedNoticed(name, intact,
+                             {{"the file ending inside the strip's rows",
+                               [](const Bytes& b) {
+                                   Bytes d = b;
+                                   PutLe32(d, FindTiffEntry(d, 273).value, UInt32(d.size() - 40));
+                                   return d;
+                               },
+                               Outcome::kReported}});
+    }
+    // The rows inflate whole, but the stream stops before its Adler-32 check.
+    ExpectDamagedNoticed("zip.tif", zip,
+                         {{"the stream's check value cut off",
+                           [](const Bytes& b) {
+                               Bytes d = b;
+                               const std::size_t count = FindTiffEntry(d, 279).value;
+                               PutLe32(d, count, Le32(d, count) - 4);
+                               return d;
+                           },
+                           Outcome::kReported}});
+    // The BitsPerSample entry overwritten (an unknown tag of no known type in
+    // its place): a colour picture must state its sample size.
+    ExpectDamagedNoticed("lzw.tif", lzw,
+                         {{"the sample size lost from the directory",
+                           [](const Bytes& b) {
+                               Bytes d = b;
+                               const std::size_t e = FindTiffEntry(d, 258).value - 8;
+                               PutLe16(d, e, 465);
+                               PutLe16(d, e + 2, 11313);
+                               return d;
+                           },
+                           Outcome::kReported}});
+}
+
+// BitsPerSample stored as LONG values, as some writers do: read as libtiff
+// reads them.
+TEST_F(DamagedInputsTest, TiffBitsPerSampleStoredAsLongReadsAsImageMagickDoes) {
+    const Bytes rgb = Intact({"rose:", "-resize", "24x16!", "-compress", "none", "tiff:rgb.tif"}, "rgb.tif");
+    const Bytes grey = Intact({"rose:", "-resize", "24x16!", "-colorspace", "gray", "-compress", "none",
+                               "tiff:grey.tif"},
+                              "grey.tif");
+    const Bytes rgb16 = Intact({"rose:", "-resize", "24x16!", "-depth", "16", "-compress", "none", "tiff:rgb16.tif"},
+                               "rgb16.tif");
+    // The values as LONGs: inline for one, appended to the file for more.
+    auto asLong = [](const Bytes& b) {
+        Bytes d = b;
+        const TiffEntry e = FindTiffEntry(d, 258);
+        EXPECT_EQ(e.type, 3u);
+        std::vector<UInt32> values;
+        if (e.count == 1) {
+            values.push_back(d.at(e.value) | d.at(e.value + 1) << 8);
+        } else {
+            const std::size_t at = Le32(d, e.value);
+            for (UInt32 i = 0; i < e.count; ++i) values.push_back(d.at(at + 2 * i) | d.at(at + 2 * i + 1) << 8);
+        }
+        PutLe16(d, e.value - 6, 4);
+        if (values.size() == 1) {
+            PutLe32(d, e.value, values[0]);
+        } else {
+            if (d.size() % 2) d.push_back(0);
+            PutLe32(d, e.value, UInt32(d.size()));
+            for (UInt32 v : values) {
+                d.resize(d.size() + 4);
+                PutLe32(d, d.size() - 4, v);
+            }
+        }
+        return d;
+    };
+    for (const auto& [name, intact] :
+         {std::pair<std::string, Bytes>{"rgb.tif", rgb}, {"grey.tif", grey}, {"rgb16.tif", rgb16}}) {
+        ASSERT_EQ(intact.at(0), 'I') << name;
+        ExpectIntactConverts("long-" + name, asLong(intact), false, name == "rgb16.tif" ? 1 : 0);
+    }
+}
+
 // ---- PSD
 
 TEST_F(DamagedInputsTest, PsdMergedImageCutShortIsNoticed) {
