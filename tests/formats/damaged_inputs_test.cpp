@@ -521,6 +521,21 @@ TEST_F(DamagedInputsTest, JpegAndGifDataCutOffAreNoticed) {
                                return d;
                            },
                            Outcome::kReported}});
+    // Three frames, the second beyond the logical screen; the file cut
+    // inside the third one's image descriptor.
+    const Bytes frames = Seed("gif", "frame_outside.gif");
+    ASSERT_EQ(frames.size(), 83u);
+    ASSERT_EQ(frames.at(0x43), 0x2C);
+    ExpectDamagedNoticed("frames.gif", frames,
+                         {{"an image descriptor cut off", [](const Bytes& b) { return Cut(b, 0x49); },
+                           Outcome::kReported},
+                          {"a local colour table cut off",
+                           [](const Bytes& b) {
+                               Bytes d = Cut(b, 0x4F);
+                               d.at(0x4C) = 0x87;  // a table of 256 entries
+                               return d;
+                           },
+                           Outcome::kReported}});
 }
 
 // ---- TIFF: check values, LZW codes and tiles
@@ -813,6 +828,29 @@ TEST_F(DamagedInputsTest, PictOpcodesCutShortAreNoticed) {
                                Outcome::kReported},
                               {"no end-of-picture opcode", [](const Bytes& b) { return Cut(b, b.size() - 2); },
                                Outcome::kReported}});
+
+    // netpbm's picture: its pixel opcode overwritten with zeros (no-ops) up
+    // to a 0xFFFF word that is no end: a reserved opcode whose long length
+    // runs past the picture.
+    const Bytes netpbm = Seed("pict", "netpbm.pict");
+    ASSERT_EQ(netpbm.size(), 728u);
+    ASSERT_EQ(netpbm.at(564 + 1), 0x98);  // PackBitsRect
+    ExpectDamagedNoticed("netpbm.pict", netpbm,
+                         {{"the pixel opcode overwritten",
+                           [](const Bytes& b) {
+                               Bytes d = b;
+                               std::fill(d.begin() + 564, d.begin() + 577, UInt8(0));
+                               return d;
+                           },
+                           Outcome::kReported}});
+    // A QuickTime JPEG whose image description lost its width: the stream
+    // states its own size and is drawn as ImageMagick draws it.
+    const Bytes jpeg = Seed("pict", "im_jpeg.pict");
+    ASSERT_EQ(jpeg.size(), 1130u);
+    ASSERT_EQ(std::string(jpeg.begin() + 0x282, jpeg.begin() + 0x286), "jpeg");
+    Bytes breit = jpeg;
+    breit.at(0x29E) = 0xFF;  // width 16 becomes 0xFF10
+    ExpectIntactConverts("no-width.pict", breit);
 }
 
 // ---- JPEG restart intervals
