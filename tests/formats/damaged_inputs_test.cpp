@@ -933,4 +933,53 @@ TEST_F(DamagedInputsTest, FaxPagesAndRiffPlanesCutShortAreNoticed) {
                            Outcome::kReported}});
 }
 
+// SFF records carry no row count: a file cut between two records shows
+// only through the headers' page count and page length.
+TEST_F(DamagedInputsTest, SffCutBetweenRecordsIsNoticedByTheHeaders) {
+    const Bytes sff = Seed("fax", "seiten.sff");
+    ASSERT_EQ(Le32(sff, 0), 0x66666653u);  // "Sfff"
+    ASSERT_EQ(sff.at(8), 2);                // two pages
+    const std::size_t first = sff.at(10) | sff.at(11) << 8;
+    ASSERT_EQ(sff.at(first), 254);
+    // Where each record of the first page ends, and the second page's header.
+    std::vector<std::size_t> ends;
+    std::size_t pos = first + 2 + sff.at(first + 1);
+    while (pos < sff.size() && sff.at(pos) != 254) {
+        const UInt8 art = sff.at(pos);
+        if (art == 255) pos += 2 + sff.at(pos + 1);
+        else if (art >= 217) pos += 1;
+        else pos += art != 0 ? 1 + art : 3 + (sff.at(pos + 1) | sff.at(pos + 2) << 8);
+        ends.push_back(pos);
+    }
+    ASSERT_GT(ends.size(), 4u);
+    const std::size_t second = ends.back();
+    ASSERT_EQ(sff.at(second), 254);
+    // One page of ten rows, its length stated in its header.
+    Bytes one = Cut(sff, second);
+    PutLe16(one, 8, 1);
+    PutLe16(one, first + 8, 10);
+    {
+        SCOPED_TRACE("intact one page");
+        const Run run = Convert("one.sff", one);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_TRUE(run.errors.empty()) << run.out;
+    }
+    ExpectDamagedNoticed("seiten.sff", sff,
+                         {{"the second page cut off", [second](const Bytes& b) { return Cut(b, second); },
+                           Outcome::kReported}});
+    ExpectDamagedNoticed("one.sff", one,
+                         {{"rows cut off between two records", [&](const Bytes& b) { return Cut(b, ends[2]); },
+                           Outcome::kReported}});
+}
+
+TEST_F(DamagedInputsTest, Z32RowsCutOffAreNoticed) {
+    for (const char* name : {"raw8.z32", "bits1.z32"}) {
+        const Bytes z32 = Seed("bmprelatives", name);
+        ASSERT_GT(z32.size(), 796u) << name;
+        ExpectDamagedNoticed(name, z32,
+                             {{"the last row cut short", [](const Bytes& b) { return Cut(b, b.size() - 2); },
+                               Outcome::kReported}});
+    }
+}
+
 }  // namespace
