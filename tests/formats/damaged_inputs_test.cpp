@@ -755,6 +755,29 @@ TEST_F(DamagedInputsTest, TiffPlainAndFaxStripsOutsideTheFileAreNoticed) {
                            Outcome::kReported}});
 }
 
+// JPEG strips of planes stored apart, made by libtiff's tiffcp: RGB planes
+// read as ImageMagick reads them; YCbCr planes (which neither libtiff nor
+// ImageMagick reads back) are refused with a message, not shown wrong.
+TEST_F(DamagedInputsTest, TiffJpegInSeparatePlanes) {
+    if (!pvtool::Vorhanden("/usr/bin/tiffcp")) GTEST_SKIP() << "tiffcp is missing";
+    const Bytes plain = Intact({"rose:", "-resize", "48x32!", "-compress", "none", "tiff:plain.tif"}, "plain.tif");
+    const fs::path source = fs::path(root_) / "plain-source.tif";
+    pvtool::Schreiben(source, plain);
+    const Bytes rgb = MadeBy({"/usr/bin/tiffcp", "-c", "jpeg:r", "-p", "separate", source.string(), "out"},
+                             "planes-rgb.tif", false);
+    const Bytes ycbcr =
+        MadeBy({"/usr/bin/tiffcp", "-c", "jpeg", "-p", "separate", source.string(), "out"}, "planes-ycbcr.tif", false);
+    ASSERT_NE(FindTiffEntry(rgb, 284).value, 0u);
+    ASSERT_EQ(rgb.at(FindTiffEntry(rgb, 284).value), 2);  // PlanarConfiguration 2
+    ExpectIntactConverts("planes-rgb.tif", rgb, false, 3);
+    const Run run = Convert("planes-ycbcr.tif", ycbcr);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_FALSE(run.written) << run.out;
+    EXPECT_TRUE(std::any_of(run.errors.begin(), run.errors.end(), [](const std::string& l) {
+        return l.find("YCbCr in separate planes") != std::string::npos;
+    })) << run.out;
+}
+
 // BitsPerSample stored as LONG values, as some writers do: read as libtiff
 // reads them.
 TEST_F(DamagedInputsTest, TiffBitsPerSampleStoredAsLongReadsAsImageMagickDoes) {

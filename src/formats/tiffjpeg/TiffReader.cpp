@@ -633,6 +633,13 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         return Melden(kTiffmeldungstreifenbits, dateiname, Zahltext(bps[0]), modus, abgebrochen);
     if (kompression == 5 && info.Predictor != 1 && info.Predictor != 2)
         return Melden(kTiffmeldunglzwpraediktor, dateiname, Str255(), modus, abgebrochen);
+    // JPEG streams of YCbCr planes stored apart: libtiff writes such files
+    // (tiffcp -c jpeg -p separate) but neither it nor any other decoder here
+    // reads them back, so nothing tells how their planes were meant.
+    if ((kompression == 6 || kompression == 7) && art == kTiffartycbcr && !info.Chunky && info.Samplespropixel >= 2) {
+        Str255 was("JPEG-compressed YCbCr in separate planes");
+        return Melden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+    }
 
     // Buffers.
     SInt32 fehler = noErr;
