@@ -27,6 +27,7 @@
 #include "prefs/prefs_test_support.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
+#include "support/command_line_convert.h"
 #include "support/external_tools.h"
 #include "support/process.h"
 #include "support/sanitizers.h"
@@ -156,21 +157,11 @@ protected:
         std::vector<std::string> args{"pixvane", "-c", actions.string()};
         args.insert(args.end(), sources.begin(), sources.end());
         args.push_back(destination.string());
-        std::vector<const char*> argv;
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        argv.push_back(nullptr);
-        std::FILE* capture = std::tmpfile();
-        std::FILE* errors = std::tmpfile();
-        const pv::shell::MainResult result =
-            pv::shell::RunMainProgram(int(args.size()), argv.data(), capture, errors, true);
+        const pvtest::ConverterRun caught = pvtest::RunMainProgramCaught(args);
         Run run;
-        run.status = result.exitStatus;
-        run.saved = result.settingsSaved;
-        std::rewind(capture);
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;) run.out.append(buffer, n);
-        std::fclose(capture);
-        std::fclose(errors);
+        run.status = caught.status;
+        run.saved = caught.settingsSaved;
+        run.out = caught.out;
         run.lines = Lines(run.out);
         return run;
     }
