@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "foundation/Alerts.h"
-#include "platform/graphics/ImageFiles.h"
 
 namespace pv::fileio {
 
@@ -84,8 +83,8 @@ std::string Statusgrund(SInt16 status, const std::string& text) {
         case afpAccessDenied: return "it cannot be read: you do not have permission to read it";
         case eofErr: return "it is damaged: it ends before its data is complete";
         case memFullErr:
-            return "it is too large: its picture needs more memory than Pixvane may take (at most " +
-                   std::to_string(pv::graphics::MaxImagePixels()) + " pixels an image)";
+            // The reported text names the limit that was met.
+            return "it is too large: " + text;
         case paramErr:
             return "it is too large, or holds a value out of range: an image side may have at most 64,768 pixels";
         default: return "it cannot be read: " + text;

@@ -671,11 +671,17 @@ TEST_F(CommandLineEndToEndTest, LargeImagesConvertWithinTheMachinesMemoryAndARef
     const ProcessRun refused = RunProgram({"-c", actions.string(), big.string(), limited.string()},
                                           {"/usr/bin/prlimit", "--as=120000000"});
     EXPECT_EQ(refused.status, 1) << refused.out;
-    EXPECT_NE(refused.out.find("error: An error occurred: \"There is not enough memory (-108): the address-space "
+    // The reader's message names the file it was reading, and so does the
+    // line of the file that was not converted, with the limit.
+    EXPECT_NE(refused.out.find("error: The error \"There is not enough memory (-108): the address-space "
                                "limit (RLIMIT_AS, ulimit -v) leaves "),
               std::string::npos)
         << refused.out;
-    EXPECT_NE(refused.out.find("error: big.png was not converted"), std::string::npos) << refused.out;
+    EXPECT_NE(refused.out.find("occurred with the file big.png."), std::string::npos) << refused.out;
+    EXPECT_NE(refused.out.find("error: big.png was not converted: it is too large: The error \"There is not enough "
+                               "memory (-108): the address-space limit (RLIMIT_AS, ulimit -v) leaves "),
+              std::string::npos)
+        << refused.out;
     EXPECT_TRUE(fs::is_empty(limited));
 }
 

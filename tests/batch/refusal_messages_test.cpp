@@ -68,12 +68,10 @@ std::vector<std::string> ErrorLines(const std::string& out) {
 class RefusalMessages : public pv::prefs::testing::PrefsStoreTest {
 protected:
     void SetUp() override {
-        if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
         PrefsStoreTest::SetUp();
         sources_ = fs::path(root_) / "sources";
         fs::create_directories(sources_);
     }
-    void TearDown() override { PrefsStoreTest::TearDown(); }
 
     // The conversion of one source into a fresh folder. A source that must
     // not be readable is converted by a child process that runs as nobody
@@ -115,6 +113,7 @@ protected:
 };
 
 TEST_F(RefusalMessages, EveryRefusedFileNamesItsReason) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
     // The sources: a text file, a PNG and a JPEG cut short, a PNG wider than
     // an image may be (70,000 pixels), and a file the converter may not read.
     pvtool::Schreiben(sources_ / "notes.xyz", std::vector<UInt8>{'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't', '\n'});
