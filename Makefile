@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build test sanitize-build test-sanitize bench bench-build demo run clean
+.PHONY: all setup configure build test sanitize-build test-sanitize bench bench-build bench-check demo run clean
 
 all: build
 
@@ -46,11 +46,15 @@ test-sanitize: sanitize-build
 	  scripts/run-tests $(SAN_BUILD) $(JOBS)
 
 # The benchmarks (bench/<name>.cpp, each the target bench_<name> of the
-# plain tree; bench/README.md): `make bench-build` compiles them all (CI does,
-# so a benchmark that no longer compiles fails the build stage); `make bench`
+# plain tree; bench/README.md): `make bench-check` compiles them all without
+# linking (CI does, so a benchmark that no longer compiles fails the build
+# stage); `make bench-build` compiles and links them; `make bench`
 # builds them and runs each in turn with its default figures, or only those
 # named in BENCHES (`make bench BENCHES="rotate_bench adjust_bench"`).
 BENCHES ?= $(sort $(basename $(notdir $(wildcard bench/*.cpp))))
+
+bench-check: configure
+	cmake --build $(BUILD) --target bench_objects -j $(JOBS)
 
 bench-build: configure
 	cmake --build $(BUILD) --target benches pixvane -j $(JOBS)
