@@ -26,7 +26,8 @@ done
 # Two larger photos (made here, the same on every run), so that the paths
 # that share rows among threads are taken too.
 /usr/bin/convert -seed 7 -size 2401x1603 plasma:fractal -attenuate 0.3 +noise Gaussian -quality 90 "$work/large-a.jpg"
-/usr/bin/convert -seed 9 -size 1203x2047 plasma:fractal -alpha set -channel A -fx 'i/w' +channel "$work/large-b.png"
+/usr/bin/convert -seed 9 -size 1203x2047 plasma:fractal -alpha set -channel A -fx 'i/w' +channel \
+  -define png:exclude-chunks=date,time "$work/large-b.png"
 inputs+=("$work/large-a.jpg" "$work/large-b.png")
 # One pass of every action file; $1 prefixes the names listed.
 listing() {
