@@ -138,7 +138,8 @@ bool SetSettings(const fs::path& plist, const std::vector<std::pair<std::string,
     for (const auto& [key, value] : values) {
         const std::regex pattern("(<key>" + key + "</key>\\s*<integer>)-?\\d+(</integer>)");
         if (!std::regex_search(s, pattern)) return false;
-        s = std::regex_replace(s, pattern, "$1" + std::to_string(value) + "$2");
+        // $01 and $02: a group number of two digits, so that the value's digits follow it.
+        s = std::regex_replace(s, pattern, "$01" + std::to_string(value) + "$02");
     }
     std::ofstream(plist) << s;
     return true;
