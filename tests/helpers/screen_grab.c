@@ -35,6 +35,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 /* The 8-bit value of a channel given by its mask in the pixel. */
 static unsigned channel(unsigned long pixel, unsigned long mask) {
@@ -178,7 +179,9 @@ typedef struct {
 
 static int grabberOpen(Grabber* g) {
     memset(g, 0, sizeof *g);
-    g->d = XOpenDisplay(NULL);
+    /* Started as soon as the X server has named its display: give it a few
+     * seconds to take connections on a loaded machine. */
+    for (int tries = 0; tries < 100 && !(g->d = XOpenDisplay(NULL)); ++tries) usleep(50000);
     if (!g->d) return 0;
     g->root = DefaultRootWindow(g->d);
     XWindowAttributes wa;
