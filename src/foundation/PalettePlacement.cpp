@@ -49,7 +49,11 @@ bool Aufdemdesktop(SInt32 h, SInt32 v) {
     return desk && PtInRgn(Punkt(h, v), desk);
 }
 
-void Bewegen(WindowRef window, SInt32 h, SInt32 v) { MoveWindow(window, short(h), short(v), false); }
+// Moves the palette's content to (h, v), then onto the desktop.
+void Bewegen(WindowRef window, SInt32 h, SInt32 v) {
+    MoveWindow(window, short(h), short(v), false);
+    Paletteaufdemschirmhalten(window);
+}
 
 // The scheme the navigator and the detail palette share: to the right of the
 // tool box (or of the image window's top-left corner without one), or left of
@@ -71,6 +75,24 @@ Point Nebenwerkzeugkiste(Bildrec* bild, SInt32 a, SInt32 b, SInt32 d) {
 }
 
 }  // namespace
+
+void Paletteaufdemschirmhalten(WindowRef palette) {
+    if (!Offen(palette)) return;
+    RgnHandle desk = GetGrayRgn();
+    if (!desk || EmptyRgn(desk)) return;
+    Rect schirm{}, rahmen{}, inhalt{};
+    GetRegionBounds(desk, &schirm);
+    if (GetWindowBounds(palette, kWindowStructureRgn, &rahmen) != noErr ||
+        GetWindowBounds(palette, kWindowContentRgn, &inhalt) != noErr)
+        return;
+    SInt32 dh = 0, dv = 0;
+    if (rahmen.right > schirm.right) dh = schirm.right - rahmen.right;
+    if (rahmen.left + dh < schirm.left) dh = schirm.left - rahmen.left;
+    if (rahmen.bottom > schirm.bottom) dv = schirm.bottom - rahmen.bottom;
+    if (rahmen.top + dv < schirm.top) dv = schirm.top - rahmen.top;
+    if (dh == 0 && dv == 0) return;
+    MoveWindow(palette, short(inhalt.left + dh), short(inhalt.top + dv), false);
+}
 
 void Werkzeugkisteoptimalpositionieren(Bildrec* bild) {
     if (!bild || !Offen(bild->Werkzeugfenster) || !Offen(bild->Bildfenster)) return;
