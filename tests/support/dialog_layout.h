@@ -8,6 +8,8 @@
 // - a user item that holds a control the dialog made at run time in its
 //   place (the sliders, the zoom slider, popups built into user items),
 //   when the control lies wholly inside it;
+// - an empty placeholder (a static text of one pixel without text), which
+//   draws nothing;
 // - a control and the controls embedded in it (a list box's scroll bars).
 #pragma once
 
@@ -203,6 +205,9 @@ inline std::vector<std::string> DialogLayoutFaults(DialogRef dialog, bool aboveI
     for (ControlRef c : all) {
         if (!pv::ui::detail::EffectivelyVisible(c) || EmptyRect(&c->bounds)) continue;
         if (aboveIsOutOfView && c->bounds.bottom <= content.top) continue;
+        if (c->type == ControlType::StaticText && c->title.empty() && c->bounds.right - c->bounds.left <= 1 &&
+            c->bounds.bottom - c->bounds.top <= 1)
+            continue;
         const auto found = items.find(c);
         LayoutShown s{c, found == items.end() ? 0 : found->second, ""};
         std::ostringstream name;
