@@ -86,9 +86,12 @@ void Paletteaufdemschirmhalten(WindowRef palette) {
         GetWindowBounds(palette, kWindowContentRgn, &inhalt) != noErr)
         return;
     SInt32 dh = 0, dv = 0;
-    if (rahmen.right > schirm.right) dh = schirm.right - rahmen.right;
+    // A palette larger than the desktop only keeps its left edge and title bar on it.
+    if (rahmen.right > schirm.right && rahmen.right - rahmen.left <= schirm.right - schirm.left)
+        dh = schirm.right - rahmen.right;
     if (rahmen.left + dh < schirm.left) dh = schirm.left - rahmen.left;
-    if (rahmen.bottom > schirm.bottom) dv = schirm.bottom - rahmen.bottom;
+    if (rahmen.bottom > schirm.bottom && rahmen.bottom - rahmen.top <= schirm.bottom - schirm.top)
+        dv = schirm.bottom - rahmen.bottom;
     if (rahmen.top + dv < schirm.top) dv = schirm.top - rahmen.top;
     if (dh == 0 && dv == 0) return;
     MoveWindow(palette, short(inhalt.left + dh), short(inhalt.top + dv), false);

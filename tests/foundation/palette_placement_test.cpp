@@ -54,7 +54,9 @@ TEST_F(PalettePlacementTest, ToolBoxBesideTheWindowOrInsideItsCorner) {
     };
     const Case cases[] = {
         {{100, 100, 400, 500}, {508, 92}},     // 8 right of the window, a little above its top
-        {{100, 1040, 400, 1440}, {1382, 114}},  // at the right screen edge: 58 in, 14 down
+        // At the right screen edge: inside the window's corner, 14 down, and
+        // moved left until its frame is on the screen.
+        {{100, 1040, 400, 1440}, {1379, 114}},
     };
     for (const Case& c : cases) {
         Bildrec* b = ImageAt(c.window);
@@ -75,7 +77,8 @@ TEST_F(PalettePlacementTest, InfoPaletteBelowAboveOrAtTheScreenBottom) {
     const Case cases[] = {
         {{100, 100, 400, 500}, 100, {100, 420}},  // below the window
         {{500, 100, 890, 500}, 100, {102, 772}},  // above the window's bottom edge
-        {{30, 100, 890, 500}, 860, {102, 40}},    // too high for anything: under the menu bar
+        // Too high for anything: under the menu bar, its frame's bottom on the screen's.
+        {{30, 100, 890, 500}, 860, {102, 39}},
     };
     for (const Case& c : cases) {
         Bildrec* b = ImageAt(c.window);
