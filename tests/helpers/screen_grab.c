@@ -3,6 +3,7 @@
  *
  *   screen_grab file
  *   screen_grab count file rgb(R,G,B) [fuzz]
+ *   screen_grab serve
  *
  * What xwd and an ImageMagick conversion of its dump give, at a fraction of
  * the time: the tests take a screenshot every few tenths of a second while
@@ -12,9 +13,25 @@
  * 16-bit units; 0 by default): the tests count the same way in their
  * waiting loops without starting ImageMagick each time (the same counts as
  * ImageMagick's for the distances they use, up to 30 %). Exit status 0
- * written or counted, 2 any failure. */
+ * written or counted, 2 any failure.
+ *
+ * The third form does both for as long as its standard input is open, one
+ * request a line, fields separated by tabs, one answer line each:
+ *
+ *   grab<TAB>file                      ->  ok | error <why>
+ *   count<TAB>file<TAB>rgb(R,G,B)<TAB>fuzz ->  <pixels> | error <why>
+ *
+ * A display test starts it once beside its X server: a start of the
+ * program, the screen sent through the X socket and a 6 MB buffer mapped
+ * and unmapped for every shot cost about half a second on a loaded virtual
+ * machine, where the server keeps its connection and its buffers, reads the
+ * screen through shared memory where the server offers it, rewrites the
+ * file in place and counts the last shot from memory. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -35,51 +52,231 @@ static unsigned channel(unsigned long pixel, unsigned long mask) {
     return (unsigned)((value * 255 + mask / 2) / mask);
 }
 
-/* Counts the pixels of a P6 file within the colour distance of ImageMagick's
- * -opaque with -fuzz: the squared differences of the 16-bit channels summed,
- * at most the square of the fuzz (at least one half, as there). */
-static int count(const char* file, const char* colour, const char* fuzzText) {
+/* The colour distance limit of ImageMagick's -opaque with -fuzz for a colour
+ * and a fuzz text: the squared differences of the 16-bit channels summed, at
+ * most the square of the fuzz (at least one half, as there). 0 when the
+ * colour or the fuzz cannot be read. */
+static int colourLimit(const char* colour, const char* fuzzText, unsigned rgbOut[3], double* limit) {
     unsigned r, g, b;
     char tail;
     if (sscanf(colour, "rgb(%u,%u,%u%c", &r, &g, &b, &tail) != 4 || tail != ')' || r > 255 || g > 255 || b > 255) {
         fprintf(stderr, "screen_grab: colour %s is not rgb(R,G,B)\n", colour);
-        return 2;
+        return 0;
     }
     char* end = NULL;
     double fuzz = strtod(fuzzText, &end);
-    if (end == fuzzText || fuzz < 0) return 2;
+    if (end == fuzzText || fuzz < 0) return 0;
     if (*end == '%') fuzz = fuzz * 65536.0 / 100.0;
-    else if (*end) return 2;
+    else if (*end) return 0;
     if (fuzz < 0.70710678118654752) fuzz = 0.70710678118654752;
-    const double limit = 3.0 * fuzz * fuzz;
+    *limit = 3.0 * fuzz * fuzz;
+    rgbOut[0] = r;
+    rgbOut[1] = g;
+    rgbOut[2] = b;
+    return 1;
+}
+
+static long countIn(const unsigned char* rgb, size_t n, const unsigned c[3], double limit) {
+    long found = 0;
+    for (size_t i = 0; i < n; i += 3) {
+        const double dr = 257.0 * ((int)rgb[i] - (int)c[0]), dg = 257.0 * ((int)rgb[i + 1] - (int)c[1]),
+                     db = 257.0 * ((int)rgb[i + 2] - (int)c[2]);
+        if (dr * dr + dg * dg + db * db <= limit) ++found;
+    }
+    return found;
+}
+
+/* The pixels of a P6 file (8-bit), in a buffer the caller frees; NULL when
+ * it cannot be read. */
+static unsigned char* readPpm(const char* file, size_t* n) {
     FILE* f = fopen(file, "rb");
-    if (!f) return 2;
+    if (!f) return NULL;
     int w = 0, h = 0, max = 0;
     if (fscanf(f, "P6 %d %d %d", &w, &h, &max) != 3 || max != 255 || w <= 0 || h <= 0 || fgetc(f) == EOF) {
         fclose(f);
-        return 2;
+        return NULL;
     }
-    const size_t n = (size_t)w * h * 3;
-    unsigned char* rgb = malloc(n);
-    if (!rgb || fread(rgb, 1, n, f) != n) {
+    *n = (size_t)w * h * 3;
+    unsigned char* rgb = malloc(*n);
+    if (!rgb || fread(rgb, 1, *n, f) != *n) {
         fclose(f);
         free(rgb);
-        return 2;
+        return NULL;
     }
     fclose(f);
-    long found = 0;
-    for (size_t i = 0; i < n; i += 3) {
-        const double dr = 257.0 * ((int)rgb[i] - (int)r), dg = 257.0 * ((int)rgb[i + 1] - (int)g),
-                     db = 257.0 * ((int)rgb[i + 2] - (int)b);
-        if (dr * dr + dg * dg + db * db <= limit) ++found;
-    }
+    return rgb;
+}
+
+/* Counts the pixels of a P6 file within the colour distance. */
+static int count(const char* file, const char* colour, const char* fuzzText) {
+    unsigned c[3];
+    double limit;
+    if (!colourLimit(colour, fuzzText, c, &limit)) return 2;
+    size_t n = 0;
+    unsigned char* rgb = readPpm(file, &n);
+    if (!rgb) return 2;
+    printf("%ld\n", countIn(rgb, n, c, limit));
     free(rgb);
-    printf("%ld\n", found);
+    return 0;
+}
+
+/* The screen's pixels as 8-bit RGB rows in `rgb` (w * h * 3 bytes). */
+static void toRgb(const XImage* image, unsigned char* rgb) {
+    const int w = image->width, h = image->height;
+    const int direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                       image->blue_mask == 0xFF && image->byte_order == LSBFirst;
+    unsigned char* out = rgb;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = (const unsigned char*)image->data + (size_t)y * image->bytes_per_line;
+        for (int x = 0; x < w; ++x, out += 3) {
+            if (direct) {
+                out[0] = row[x * 4 + 2];
+                out[1] = row[x * 4 + 1];
+                out[2] = row[x * 4 + 0];
+            } else {
+                const unsigned long p = XGetPixel((XImage*)image, x, y);
+                out[0] = (unsigned char)channel(p, image->red_mask);
+                out[1] = (unsigned char)channel(p, image->green_mask);
+                out[2] = (unsigned char)channel(p, image->blue_mask);
+            }
+        }
+    }
+}
+
+/* Writes the pixels as a P6 file through a part file renamed into place
+ * (a reader never sees half a picture). */
+static int writePpm(const char* file, const unsigned char* rgb, int w, int h) {
+    char* part = malloc(strlen(file) + 6);
+    if (!part) return 0;
+    sprintf(part, "%s.part", file);
+    FILE* f = fopen(part, "wb");
+    if (!f) {
+        free(part);
+        return 0;
+    }
+    fprintf(f, "P6\n%d %d\n255\n", w, h);
+    const size_t n = (size_t)w * h * 3;
+    const int ok = fwrite(rgb, 1, n, f) == n;
+    const int done = fclose(f) == 0 && ok && rename(part, file) == 0;
+    if (!done) remove(part);
+    free(part);
+    return done;
+}
+
+/* The grabbing server: one connection, one image in shared memory where the
+ * X server offers it, one RGB buffer, all kept between requests. */
+typedef struct {
+    Display* d;
+    Window root;
+    int w, h;
+    XImage* image;
+    XShmSegmentInfo shm;
+    int useShm;
+    unsigned char* rgb;
+    char* lastFile;
+} Grabber;
+
+static int grabberOpen(Grabber* g) {
+    memset(g, 0, sizeof *g);
+    g->d = XOpenDisplay(NULL);
+    if (!g->d) return 0;
+    g->root = DefaultRootWindow(g->d);
+    XWindowAttributes wa;
+    if (!XGetWindowAttributes(g->d, g->root, &wa)) return 0;
+    g->w = wa.width;
+    g->h = wa.height;
+    g->rgb = malloc((size_t)g->w * g->h * 3);
+    if (!g->rgb) return 0;
+    if (XShmQueryExtension(g->d)) {
+        g->image = XShmCreateImage(g->d, wa.visual, (unsigned)wa.depth, ZPixmap, NULL, &g->shm, (unsigned)g->w,
+                                   (unsigned)g->h);
+        if (g->image) {
+            g->shm.shmid = shmget(IPC_PRIVATE, (size_t)g->image->bytes_per_line * g->image->height, IPC_CREAT | 0600);
+            if (g->shm.shmid >= 0) {
+                g->shm.shmaddr = g->image->data = shmat(g->shm.shmid, NULL, 0);
+                g->shm.readOnly = False;
+                if (g->shm.shmaddr != (char*)-1 && XShmAttach(g->d, &g->shm)) {
+                    XSync(g->d, False);
+                    /* Marked for removal now: it goes when both sides let go. */
+                    shmctl(g->shm.shmid, IPC_RMID, NULL);
+                    g->useShm = 1;
+                } else {
+                    shmctl(g->shm.shmid, IPC_RMID, NULL);
+                }
+            }
+            if (!g->useShm) {
+                g->image->data = NULL;
+                XDestroyImage(g->image);
+                g->image = NULL;
+            }
+        }
+    }
+    return 1;
+}
+
+static int grabberGrab(Grabber* g, const char* file) {
+    if (g->useShm) {
+        if (!XShmGetImage(g->d, g->root, g->image, 0, 0, AllPlanes)) return 0;
+        toRgb(g->image, g->rgb);
+    } else {
+        XImage* image = XGetImage(g->d, g->root, 0, 0, (unsigned)g->w, (unsigned)g->h, AllPlanes, ZPixmap);
+        if (!image) return 0;
+        toRgb(image, g->rgb);
+        XDestroyImage(image);
+    }
+    free(g->lastFile);
+    g->lastFile = NULL;
+    if (!writePpm(file, g->rgb, g->w, g->h)) return 0;
+    g->lastFile = strdup(file);
+    return 1;
+}
+
+static int serve(void) {
+    Grabber g;
+    if (!grabberOpen(&g)) {
+        fprintf(stderr, "screen_grab: no display\n");
+        return 2;
+    }
+    char line[8192];
+    while (fgets(line, sizeof line, stdin)) {
+        line[strcspn(line, "\n")] = 0;
+        char* fields[5] = {0};
+        int nf = 0;
+        for (char* p = line; nf < 5;) {
+            fields[nf++] = p;
+            char* tab = strchr(p, '\t');
+            if (!tab) break;
+            *tab = 0;
+            p = tab + 1;
+        }
+        if (nf == 2 && strcmp(fields[0], "grab") == 0) {
+            if (grabberGrab(&g, fields[1])) printf("ok\n");
+            else printf("error the screen could not be read or %s written\n", fields[1]);
+        } else if (nf == 4 && strcmp(fields[0], "count") == 0) {
+            unsigned c[3];
+            double limit;
+            if (!colourLimit(fields[2], fields[3], c, &limit)) {
+                printf("error colour or fuzz\n");
+            } else if (g.lastFile && strcmp(g.lastFile, fields[1]) == 0) {
+                printf("%ld\n", countIn(g.rgb, (size_t)g.w * g.h * 3, c, limit));
+            } else {
+                size_t n = 0;
+                unsigned char* rgb = readPpm(fields[1], &n);
+                if (rgb) printf("%ld\n", countIn(rgb, n, c, limit));
+                else printf("error %s cannot be read\n", fields[1]);
+                free(rgb);
+            }
+        } else {
+            printf("error unknown request\n");
+        }
+        fflush(stdout);
+    }
     return 0;
 }
 
 int main(int argc, char** argv) {
     if (argc >= 4 && argc <= 5 && strcmp(argv[1], "count") == 0) return count(argv[2], argv[3], argc == 5 ? argv[4] : "0");
+    if (argc == 2 && strcmp(argv[1], "serve") == 0) return serve();
     if (argc != 2) {
         fprintf(stderr, "usage: screen_grab file\n");
         return 2;
@@ -97,43 +294,16 @@ int main(int argc, char** argv) {
         fprintf(stderr, "screen_grab: the screen could not be read\n");
         return 2;
     }
-    const int w = image->width, h = image->height;
-    unsigned char* rgb = malloc((size_t)w * h * 3);
+    unsigned char* rgb = malloc((size_t)image->width * image->height * 3);
     if (!rgb) return 2;
-    const int direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
-                       image->blue_mask == 0xFF && image->byte_order == LSBFirst;
-    unsigned char* out = rgb;
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* row = (const unsigned char*)image->data + (size_t)y * image->bytes_per_line;
-        for (int x = 0; x < w; ++x, out += 3) {
-            if (direct) {
-                out[0] = row[x * 4 + 2];
-                out[1] = row[x * 4 + 1];
-                out[2] = row[x * 4 + 0];
-            } else {
-                const unsigned long p = XGetPixel(image, x, y);
-                out[0] = (unsigned char)channel(p, image->red_mask);
-                out[1] = (unsigned char)channel(p, image->green_mask);
-                out[2] = (unsigned char)channel(p, image->blue_mask);
-            }
-        }
-    }
+    toRgb(image, rgb);
+    const int w = image->width, h = image->height;
     XDestroyImage(image);
     XCloseDisplay(d);
-    char* part = malloc(strlen(argv[1]) + 6);
-    if (!part) return 2;
-    sprintf(part, "%s.part", argv[1]);
-    FILE* f = fopen(part, "wb");
-    if (!f) return 2;
-    fprintf(f, "P6\n%d %d\n255\n", w, h);
-    const size_t n = (size_t)w * h * 3;
-    const int ok = fwrite(rgb, 1, n, f) == n;
-    if (fclose(f) != 0 || !ok || rename(part, argv[1]) != 0) {
-        remove(part);
+    if (!writePpm(argv[1], rgb, w, h)) {
         fprintf(stderr, "screen_grab: %s could not be written\n", argv[1]);
         return 2;
     }
     free(rgb);
-    free(part);
     return 0;
 }

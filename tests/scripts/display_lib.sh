@@ -13,7 +13,9 @@ for tool in Xvfb xwd xwininfo xdotool; do command -v "$tool" >/dev/null || exit 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX")
 xvfb_pid=""
 app_pid=""
+grab_pid=""
 cleanup() {
+  if [ -n "$grab_pid" ]; then exec 7>&- 8<&-; kill -TERM "$grab_pid" 2>/dev/null || true; wait "$grab_pid" 2>/dev/null || true; fi
   if [ -n "$app_pid" ]; then kill -TERM "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill -TERM "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$tmp"
@@ -85,12 +87,34 @@ fail() {
 }
 
 # The screen as a PPM in $tmp/shot.ppm: screen_grab (tests/helpers, built
-# beside the program) reads it in a few milliseconds; without it, xwd and
-# ImageMagick take half a second. The tests take one every few tenths of a
-# second while they wait.
+# beside the program) serves the test from the moment its screen starts
+# (start_grabber): one process that keeps its connection and buffers and
+# reads the screen through shared memory, asked through two pipes (fds 7
+# and 8), about 30 ms a shot; started for each shot it took about half a
+# second on a loaded machine, xwd and ImageMagick longer. The tests take one
+# every few tenths of a second while they wait.
 grabber="$(dirname "$program")/screen_grab"
+start_grabber() {
+  [ -x "$grabber" ] || return 0
+  mkfifo "$tmp/grab.in" "$tmp/grab.out"
+  "$grabber" serve <"$tmp/grab.in" >"$tmp/grab.out" 2>>"$tmp/grab.log" &
+  grab_pid=$!
+  exec 7>"$tmp/grab.in" 8<"$tmp/grab.out"
+}
+# Asks the serving grabber (one request line, one answer line).
+ask_grabber() {
+  local answer=""
+  kill -0 "$grab_pid" 2>/dev/null || fail "the screen grabber ended: $(tail -n 3 "$tmp/grab.log" 2>/dev/null)"
+  printf '%s\n' "$1" >&7
+  read -r answer <&8 || fail "the screen grabber gave no answer: $(tail -n 3 "$tmp/grab.log" 2>/dev/null)"
+  echo "$answer"
+}
 grab() {
-  if [ -x "$grabber" ]; then
+  if [ -n "$grab_pid" ]; then
+    local answer
+    answer=$(ask_grabber "$(printf 'grab\t%s' "$1")")
+    [ "$answer" = ok ] || { echo "$name: screen_grab: $answer" >&2; return 2; }
+  elif [ -x "$grabber" ]; then
     "$grabber" "$1"
   else
     xwd -root -silent | "$convert" xwd:- "ppm:$1"
@@ -102,7 +126,14 @@ shot() { grab "$tmp/shot.ppm"; }
 # the second argument when given).
 count() {
   if [ -x "$grabber" ] && [[ "$1" == rgb\(* ]]; then
-    "$grabber" count "$tmp/shot.ppm" "$1" "${2:-$fuzz}"
+    if [ -n "$grab_pid" ]; then
+      local answer
+      answer=$(ask_grabber "$(printf 'count\t%s\t%s\t%s' "$tmp/shot.ppm" "$1" "${2:-$fuzz}")")
+      [[ "$answer" =~ ^[0-9]+$ ]] || { echo "$name: screen_grab: $answer" >&2; return 2; }
+      echo "$answer"
+    else
+      "$grabber" count "$tmp/shot.ppm" "$1" "${2:-$fuzz}"
+    fi
     return
   fi
   "$convert" "$tmp/shot.ppm" -fuzz "${2:-$fuzz}" -fill black +opaque "$1" -fill white -opaque "$1" \
@@ -159,6 +190,7 @@ start_screen() {
   [ -n "$number" ] || fail "Xvfb did not start"
   export DISPLAY=":$number"
   unset WAYLAND_DISPLAY
+  start_grabber
 }
 
 # Waits until the program has drawn its menu bar (the screen shows more than

@@ -50,7 +50,8 @@ make_corner_image "$tmp/large.bmp"
 "$program" "$tmp/large.bmp" </dev/null >"$tmp/program.log" 2>&1 &
 app_pid=$!
 find_window
-expect "$red" ge 10000 "the image's corner at 100 %"
+# The first picture of a large image: as long as the window may take.
+step_wait=60 expect "$red" ge 10000 "the image's corner at 100 %"
 
 # ---- The tool box: the pattern swatch (59 x 16, the solid pattern in the
 # foreground colour) above the foreground swatch (51 x 16), and the pointer

@@ -31,7 +31,8 @@ make_corner_image "$tmp/large.bmp"
 "$program" "$tmp/large.bmp" </dev/null >"$tmp/program.log" 2>&1 &
 app_pid=$!
 find_window
-expect "$red" ge 9000 "the image's corner below the panel"
+# The first picture of a large image: as long as the window may take.
+step_wait=60 expect "$red" ge 9000 "the image's corner below the panel"
 read -r _ _ rx ry <<<"$(box "$red")"
 # The panel is the 100 pixels above the image; its brightness slider spans
 # x 7 to 213 and y 30 to 55 of it, its thumb in the middle at value 100.
