@@ -1,14 +1,15 @@
 // The layout of every dialog the program carries: each 'DLOG' as its item
 // list builds it, each 'ALRT' as it shows, and the dialogs whose set-up adds
 // items or controls (sliders in user items, appended item lists, the
-// details toggle) opened through their own routines and looked at when they
-// wait for the person. No item may lie on another (support/dialog_layout.h
-// names the kinds that may), leave the dialog, or be too small for its text.
-// Every fault is listed.
+// details toggle, windows sized to a compact or a full layout) opened through
+// their own routines and looked at when they wait for the person. No item may
+// lie on another (support/dialog_layout.h names the kinds that may), leave
+// the dialog, or be too small for its text. Every fault is listed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bitset>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,14 @@
 #include "effects/EdgeAndFrame.h"
 #include "effects/GammaDialog.h"
 #include "effects/Levels.h"
+#include "effects/Resolution.h"
 #include "effects/ScaleDialog.h"
 #include "effects/UnsharpDialogs.h"
 #include "effects/Undo.h"
+#include "formats/core/FormatOptionDialogs.h"
 #include "formats/core/JpegSaveOptions.h"
+#include "formats/psd/PsdLayers.h"
+#include "foundation/ProgressDialog.h"
 #include "foundation/dialog_test_support.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Dialogs.h"
@@ -56,27 +61,17 @@ std::vector<SInt16> LayoutResourceIds(ResType type) {
     return ids;
 }
 
-// Dialogs whose layout faults are known and not mended yet: their faults
-// are listed on every run but do not fail it. The list only shrinks.
-const std::vector<SInt16> kLayoutNochOffen = {129, 160, 162, 167, 168, 174, 207, 208, 210, 213, 219, 229, 479, 518, 522, 527, 2010, 2013, 4020, 4025, 4032, 4053, 4061};
+// The dialogs whose set-up sizes the window: their templates hold the compact
+// layout and place the parts shown only in the full size beyond its edges
+// (the separate vertical resolution, the progress dialog's times, the JPEG
+// metadata options). In the template those parts count as out of view; the
+// routines' check below looks at both sizes.
+const std::vector<SInt16> kLayoutSizedBySetUp = {160, 162, 4053};
 
 std::string LayoutListed(const std::vector<std::string>& faults) {
     std::string s;
     for (const std::string& f : faults) s += "\n  " + f;
     return s;
-}
-
-// Splits off the faults of the dialogs still to mend and prints them.
-std::vector<std::string> LayoutOhneOffene(const std::vector<std::string>& faults) {
-    std::vector<std::string> rest, offen;
-    for (const std::string& f : faults) {
-        bool bekannt = false;
-        for (SInt16 id : kLayoutNochOffen)
-            if (f.rfind("dialog " + std::to_string(id) + " ", 0) == 0) bekannt = true;
-        (bekannt ? offen : rest).push_back(f);
-    }
-    if (!offen.empty()) std::cout << offen.size() << " known layout faults still to mend:" << LayoutListed(offen) << "\n";
-    return rest;
 }
 
 class DialogLayout : public pvtest::DialogEngineTest {
@@ -102,11 +97,12 @@ protected:
     // Looks at every dialog and alert that waits for the person while
     // `run` runs; answers each with Cancel unless told otherwise. The
     // number of dialogs seen.
-    int Watch(const std::function<void()>& run, std::vector<std::string>& faults) {
+    int Watch(const std::function<void()>& run, std::vector<std::string>& faults,
+              pvtest::LayoutOutOfView outOfView = pvtest::LayoutOutOfView::above) {
         int seen = 0;
         pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
             ++seen;
-            for (std::string& f : pvtest::DialogLayoutFaults(d, true)) faults.push_back(std::move(f));
+            for (std::string& f : pvtest::DialogLayoutFaults(d, outOfView)) faults.push_back(std::move(f));
         });
         run();
         pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
@@ -128,10 +124,13 @@ TEST_F(DialogLayout, EveryDialogTemplate) {
             faults.push_back("dialog " + std::to_string(id) + " does not open");
             continue;
         }
-        for (std::string& f : pvtest::DialogLayoutFaults(d)) faults.push_back(std::move(f));
+        const bool sized = std::find(kLayoutSizedBySetUp.begin(), kLayoutSizedBySetUp.end(), id) !=
+                           kLayoutSizedBySetUp.end();
+        for (std::string& f :
+             pvtest::DialogLayoutFaults(d, sized ? pvtest::LayoutOutOfView::beyond : pvtest::LayoutOutOfView::none))
+            faults.push_back(std::move(f));
         DisposeDialog(d);
     }
-    faults = LayoutOhneOffene(faults);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << LayoutListed(faults);
 }
 
@@ -145,17 +144,23 @@ TEST_F(DialogLayout, EveryAlert) {
         const int seen = Watch([&] { Alert(id, nullptr); }, faults);
         if (seen != 1) faults.push_back("alert " + std::to_string(id) + " did not show");
     }
-    faults = LayoutOhneOffene(faults);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << LayoutListed(faults);
 }
 
-// The dialogs whose set-up adds to their item list or moves its items,
-// opened through their own routines on a 32-bit image and cancelled.
+// The dialogs whose set-up adds to their item list, moves its items or sizes
+// the window, opened through their own routines on a 32-bit image and
+// cancelled. Where the set-up sizes the window, what lies beyond its edges is
+// out of view (the buttons never are).
 TEST_F(DialogLayout, DialogsAsTheirSetUpLeavesThem) {
+    using pvtest::LayoutOutOfView;
+    Parameterrec& p = *G_origingParameterPtr;
     struct Case {
         const char* name;
         std::function<void(Bildrec*)> open;
+        LayoutOutOfView outOfView = LayoutOutOfView::above;
+        DialogItemIndex answer = 2;
     };
+    const std::vector<pv::psd::Psdebenerec> ebenen(3);
     const std::vector<Case> cases = {
         {"brightness and contrast with details", [](Bildrec* b) { Helligkeitkontrast(b); }},
         {"brightness and contrast without details",
@@ -169,26 +174,94 @@ TEST_F(DialogLayout, DialogsAsTheirSetUpLeavesThem) {
         {"gamma", [](Bildrec* b) { Gammakorrektur(b); }},
         {"levels", [](Bildrec* b) { Levels(b, 0); }},
         {"threshold and pattern dither", [](Bildrec* b) { Ditherndialog(b); }},
-        {"scale", [](Bildrec* b) { Skalieren(b, false, true); }},
+        {"scale with resampling",
+         [&](Bildrec* b) {
+             p.Editscalepicture = 1;
+             Skalieren(b, false, true);
+         }},
+        {"scale without resampling",
+         [&](Bildrec* b) {
+             p.Editscalepicture = 0;
+             Skalieren(b, false, true);
+         }},
         {"unsharp mask", [](Bildrec* b) { Unsharpmask(b); }},
         {"local contrast", [](Bildrec* b) { Enhancelocalcontrast(b); }},
         {"free rotation", [](Bildrec* b) { Beliebigdrehen(b); }},
         {"edge and frame", [](Bildrec* b) { Edgeandframefilter(b); }},
         {"histogram", [](Bildrec* b) { Histogrammanzeigen(b); }},
-        {"JPEG options", [](Bildrec* b) { Jpegoptionen(b, false, false); }},
+        {"JPEG options, compact",
+         [&](Bildrec* b) {
+             p.Savejpegshowalloptions = 0;
+             Jpegoptionen(b, false, false);
+         },
+         LayoutOutOfView::beyond},
+        {"JPEG options, every option",
+         [&](Bildrec* b) {
+             p.Savejpegshowalloptions = 1;
+             Jpegoptionen(b, false, false);
+         },
+         LayoutOutOfView::none},
+        {"JPEG options for files in general",
+         [&](Bildrec*) {
+             p.Savejpegshowalloptions = 1;
+             Jpegoptionen(nullptr, true, false);
+         },
+         LayoutOutOfView::none},
+        {"resolution",
+         [&](Bildrec* b) {
+             p.Browserenterresseparate = 0;
+             Aufloesung(b);
+         },
+         LayoutOutOfView::beyond},
+        {"separate resolutions",
+         [&](Bildrec* b) {
+             p.Browserenterresseparate = 1;
+             Aufloesung(b);
+         },
+         LayoutOutOfView::none},
+        {"GIF options", [](Bildrec*) { Gifoptionen(false, false); }, LayoutOutOfView::none},
+        {"JIF options", [](Bildrec*) { Gifoptionen(true, false); }, LayoutOutOfView::none},
+        {"GIF options for files in general", [](Bildrec*) { Gifoptionen(false, true); }, LayoutOutOfView::beyond},
+        {"Photoshop layers",
+         [&](Bildrec*) {
+             p.Openpsdforall = 0;
+             std::bitset<256> satz;
+             pv::psd::Ebenenauswahldialog(ebenen, SInt32(ebenen.size()), satz, 1);
+         },
+         LayoutOutOfView::none, 1},
         {"JPEG 2000 options", [](Bildrec* b) { Jpeg2000optionen(b, false, false); }},
     };
     std::vector<std::string> faults;
     for (const Case& c : cases) {
         Bildrec* b = pvtest::Zufallsbild(160, 140, 11);
-        for (int i = 0; i < 4; ++i) pv::ui::driver::AnswerNextModal(2);
-        const int seen = Watch([&] { c.open(b); }, faults);
+        for (int i = 0; i < 4; ++i) pv::ui::driver::AnswerNextModal(c.answer);
+        const int seen = Watch([&] { c.open(b); }, faults, c.outOfView);
         if (seen == 0) faults.push_back(std::string(c.name) + ": no dialog showed");
         pv::ui::driver::Reset();
         pvtest::ResetDialogStack();
         Fensterinhaltloeschen(b);
     }
-    faults = LayoutOhneOffene(faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << LayoutListed(faults);
+}
+
+// The progress dialog does not wait for the person: it is looked at as it
+// opens, with its bar and Stop button, in the compact and the extended height.
+TEST_F(DialogLayout, ProgressDialogInBothHeights) {
+    std::vector<std::string> faults;
+    for (SInt32 erweitert : {0, 1}) {
+        G_origingParameterPtr->Showpercentdialog = erweitert;
+        Prozentdialogrec* rec = Infodialogzeichnen(1, Str255("Reading the files"), Str255("photo.jpg"), kProzentmodusnormal);
+        ASSERT_NE(rec, nullptr);
+        Progresssofortausgeben(rec);
+        Prozentbalkenzeichnen(rec, true);
+        ASSERT_NE(rec->dialog, nullptr);
+        Rect content{};
+        GetPortBounds(GetWindowPort(GetDialogWindow(rec->dialog)), &content);
+        EXPECT_EQ(content.bottom - content.top, erweitert ? kProzenthoeheerweitert : kProzenthoehekompakt);
+        for (std::string& f : pvtest::DialogLayoutFaults(rec->dialog, pvtest::LayoutOutOfView::beyond))
+            faults.push_back(std::move(f));
+        Infodialogloeschen(rec);
+    }
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << LayoutListed(faults);
 }
 

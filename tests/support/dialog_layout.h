@@ -2,12 +2,15 @@
 // (and every control the dialog's set-up made in it) lies inside the
 // dialog's content, no two lie on each other, and every text fits its item
 // in the font the item draws with, measured by our QuickDraw and TextEdit.
+// A default button counts with the outline it paints 4 pixels around it.
 //
 // Items that are meant to lie on others (every other pair is a fault):
 // - a group box or placard drawn around items that lie wholly inside it;
 // - a user item that holds a control the dialog made at run time in its
 //   place (the sliders, the zoom slider, popups built into user items),
-//   when the control lies wholly inside it;
+//   when the control lies wholly inside it or inside the one-pixel frame
+//   drawn around it (a list built in a user item: its frame lies a pixel
+//   outside the item, and the List Manager puts the scroll bars over it);
 // - an empty placeholder (a static text of one pixel without text), which
 //   draws nothing;
 // - a control and the controls embedded in it (a list box's scroll bars).
@@ -28,12 +31,19 @@
 
 namespace pvtest {
 
-// One line per fault, naming the dialog's id and the items. With
-// `aboveIsOutOfView`, items lying wholly above the content count as out of
-// view (a dialog that moves an area up and shortens its window to leave it
-// out, as the adjustment dialogs do with their previews); partly clipped
-// items are faults either way.
-std::vector<std::string> DialogLayoutFaults(DialogRef dialog, bool aboveIsOutOfView = false);
+// Which items lying wholly outside the dialog's content are out of view
+// rather than faults. Partly clipped items are faults either way, and so is
+// a push button out of view: the person must reach every button shown.
+enum class LayoutOutOfView {
+    none,   // every shown item lies inside the content
+    above,  // wholly above it: a dialog that moves an area up and shortens
+            // its window to leave it out (the adjustment dialogs' previews)
+    beyond, // wholly outside any edge: a dialog whose window is made smaller
+            // or larger to hide or show a part (compact and full sizes)
+};
+
+// One line per fault, naming the dialog's id and the items.
+std::vector<std::string> DialogLayoutFaults(DialogRef dialog, LayoutOutOfView outOfView = LayoutOutOfView::none);
 
 }  // namespace pvtest
 
@@ -182,7 +192,7 @@ inline void LayoutTextFaults(const LayoutShown& s, std::vector<std::string>& fau
 
 }  // namespace layoutdetail
 
-inline std::vector<std::string> DialogLayoutFaults(DialogRef dialog, bool aboveIsOutOfView) {
+inline std::vector<std::string> DialogLayoutFaults(DialogRef dialog, LayoutOutOfView outOfView) {
     using namespace layoutdetail;
     std::vector<std::string> faults;
     WindowRef window = GetDialogWindow(dialog);
@@ -204,7 +214,13 @@ inline std::vector<std::string> DialogLayoutFaults(DialogRef dialog, bool aboveI
     std::vector<LayoutShown> shown;
     for (ControlRef c : all) {
         if (!pv::ui::detail::EffectivelyVisible(c) || EmptyRect(&c->bounds)) continue;
-        if (aboveIsOutOfView && c->bounds.bottom <= content.top) continue;
+        if (c->type != ControlType::PushButton) {
+            const Rect& r = c->bounds;
+            if (outOfView == LayoutOutOfView::above && r.bottom <= content.top) continue;
+            if (outOfView == LayoutOutOfView::beyond && (r.bottom <= content.top || r.top >= content.bottom ||
+                                                         r.right <= content.left || r.left >= content.right))
+                continue;
+        }
         if (c->type == ControlType::StaticText && c->title.empty() && c->bounds.right - c->bounds.left <= 1 &&
             c->bounds.bottom - c->bounds.top <= 1)
             continue;
@@ -220,8 +236,15 @@ inline std::vector<std::string> DialogLayoutFaults(DialogRef dialog, bool aboveI
         shown.push_back(s);
     }
 
+    // The area an item paints: a default button's outline lies 4 pixels
+    // around it.
+    auto painted = [](const LayoutShown& s) {
+        Rect r = s.control->bounds;
+        if (s.control->type == ControlType::PushButton && s.control->isDefault) InsetRect(&r, -4, -4);
+        return r;
+    };
     for (const LayoutShown& s : shown) {
-        if (!LayoutInside(s.control->bounds, content))
+        if (!LayoutInside(painted(s), content))
             faults.push_back(s.name + ": leaves the dialog's content " + LayoutRectText(content));
         LayoutTextFaults(s, faults);
     }
@@ -229,13 +252,19 @@ inline std::vector<std::string> DialogLayoutFaults(DialogRef dialog, bool aboveI
         for (size_t j = i + 1; j < shown.size(); ++j) {
             const LayoutShown& a = shown[i];
             const LayoutShown& b = shown[j];
-            if (!LayoutMeets(a.control->bounds, b.control->bounds)) continue;
+            const Rect pa = painted(a), pb = painted(b);
+            if (!LayoutMeets(pa, pb)) continue;
             if (LayoutEmbeds(a.control, b.control) || LayoutEmbeds(b.control, a.control)) continue;
             auto around = [](const LayoutShown& outer, const LayoutShown& inner) {
                 const ControlType t = outer.control->type;
-                if (!LayoutInside(inner.control->bounds, outer.control->bounds)) return false;
-                if (t == ControlType::GroupBox || t == ControlType::Placard) return true;
-                return t == ControlType::UserPane && outer.item != 0 && inner.item == 0;
+                const Rect& in = inner.control->bounds;
+                if (t == ControlType::UserPane && outer.item != 0 && inner.item == 0) {
+                    Rect framed = outer.control->bounds;
+                    InsetRect(&framed, -1, -1);
+                    return LayoutInside(in, framed);
+                }
+                if (!LayoutInside(in, outer.control->bounds)) return false;
+                return t == ControlType::GroupBox || t == ControlType::Placard;
             };
             if (around(a, b) || around(b, a)) continue;
             faults.push_back(a.name + " overlaps " + b.name.substr(who.size() + 2));
