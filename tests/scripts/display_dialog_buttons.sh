@@ -9,12 +9,13 @@
 #
 #   tests/scripts/display_dialog_buttons.sh <program> <source folder>
 #
-# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+# Exits 77 (skipped) when Xvfb, xdotool, ImageMagick or netpbm is missing.
 set -euo pipefail
 program=$1
 source_dir=$2
 name=display-dialog-buttons
 source "$(dirname "$0")/display_lib.sh"
+command -v pamcut >/dev/null || exit 77
 
 write_settings 0 0 "edit fullscreen preview" 1 "edit effect show details" 1
 "$convert" -size 398x298 gradient:"rgb(30,60,200)-rgb(230,200,40)" -bordercolor "$magenta" -border 1 \
@@ -30,28 +31,33 @@ dialog_size() {
   awk '$1 == "bounds" { print $5 - $3, $4 - $2 }' "$source_dir/resources/DLOG/$1"
 }
 
-differ() {
-  local a=$1 b=$2 crop=()
-  [ $# -gt 2 ] && crop=(-crop "$3" +repage)
-  "$convert" "$a" "$b" "${crop[@]}" -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo -1
+# The screen (or a region "WxH+X+Y" of it) in $tmp/shot.ppm is the same
+# as in a screenshot: cut by netpbm and compared byte for byte, a few
+# milliseconds where an ImageMagick comparison of the whole screen took over
+# a second a turn.
+same() {
+  local reference=$1 region=${2:-} w h x y
+  [ -n "$region" ] || { cmp -s "$reference" "$tmp/shot.ppm"; return; }
+  IFS='x+' read -r w h x y <<<"$region"
+  pamcut -left "$x" -top "$y" -width "$w" -height "$h" "$reference" >"$tmp/cut-a.ppm" 2>/dev/null &&
+    pamcut -left "$x" -top "$y" -width "$w" -height "$h" "$tmp/shot.ppm" >"$tmp/cut-b.ppm" 2>/dev/null &&
+    cmp -s "$tmp/cut-a.ppm" "$tmp/cut-b.ppm"
 }
+# Waits (up to step_wait seconds) until the screen, or a region of it,
+# differs from (op ne) or equals (op eq) a screenshot.
 expect_screen() {
-  local op=$1 reference=$2 what=$3 region=${4:-} d=-1
-  for _ in $(seq 1 100); do
+  local op=$1 reference=$2 what=$3 region=${4:-} end=$((SECONDS + step_wait)) ok=1
+  while :; do
     shot
-    if [ -n "$region" ]; then d=$(differ "$reference" "$tmp/shot.ppm" "$region"); else d=$(differ "$reference" "$tmp/shot.ppm"); fi
-    case "$op" in
-      ne) [ "$d" != "0" ] && [ "$d" != "-1" ] && break ;;
-      eq) [ "$d" = "0" ] && break ;;
-    esac
-    sleep 0.2
+    if same "$reference" "$region"; then [ "$op" = eq ] && ok=0; else [ "$op" = ne ] && ok=0; fi
+    [ "$ok" -eq 0 ] || [ "$SECONDS" -ge "$end" ] && break
+    sleep 0.1
   done
-  echo "$name: $what: $d pixels differ"
-  case "$op" in
-    ne) [ "$d" != "0" ] && [ "$d" != "-1" ] || fail "$what: nothing changed" ;;
-    eq) [ "$d" = "0" ] || fail "$what: $d pixels differ" ;;
-  esac
+  [ "$ok" -eq 0 ] || fail "$what: the screen $([ "$op" = eq ] && echo "still differs" || echo "did not change")"
+  echo "$name: $what"
 }
+# Takes screenshots until two in a row (0.2 s apart) are the same; the last
+# becomes shot.ppm.
 settle() {
   grab "$tmp/settle-a.ppm"
   for _ in $(seq 1 50); do
@@ -66,9 +72,15 @@ settle() {
   fail "the screen does not settle"
 }
 # The dialog's content origin DX, DY: of the areas that differ from the
-# first picture, the one as wide as the dialog with its frame.
+# first picture, the one as wide as the dialog with its frame. A dialog
+# opens again where it was: its place is found once.
+declare -A origins
 dialog_origin() {
   local width=$1 height=$2 box w h x y
+  if [ -n "${origins[${width}x$height]:-}" ]; then
+    read -r DX DY <<<"${origins[${width}x$height]}"
+    return
+  fi
   box=$("$convert" "$tmp/first.ppm" "$tmp/shot.ppm" -compose difference -composite -threshold 0 \
     -define connected-components:verbose=true -define connected-components:area-threshold=5000 \
     -connected-components 8 null: 2>/dev/null |
@@ -77,6 +89,7 @@ dialog_origin() {
   IFS='x+' read -r w h x y <<<"$box"
   DX=$((x + 1))
   DY=$((y + h - 1 - height))
+  origins[${width}x$height]="$DX $DY"
   echo "$name: dialog content at $DX,$DY ($box)"
 }
 # Opens the dialog from the Image menu and finds it on the screen.
@@ -95,14 +108,28 @@ click_item() {
   read -r top left bottom right <<<"$(item_rect "$1" "$2")"
   xdotool mousemove $((DX + (left + right) / 2)) $((DY + (top + bottom) / 2)) click 1
 }
-drag() {
-  local x=$1 y=$2 dx=$3 dy=$4 step
-  xdotool mousemove $((DX + x)) $((DY + y)) mousedown 1
-  for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove $((DX + x + dx * step / 8)) $((DY + y + dy * step / 8))
-    sleep 0.05
+# Item n of the item list shows as a whole push button in the open dialog
+# (open.ppm), nothing drawn over it: the sides of its frame (rows 4 to
+# height - 5, below and above the round corners) are frame grey and the
+# columns inside them the button's face.
+button_whole() {
+  local ditl=$1 n=$2 what=$3 top left bottom right x want
+  read -r top left bottom right <<<"$(item_rect "$ditl" "$n")"
+  for x_want in "$left 128" "$((left + 1)) 240" "$((right - 2)) 240" "$((right - 1)) 128"; do
+    read -r x want <<<"$x_want"
+    pamcut -left $((DX + x)) -top $((DY + top + 4)) -width 1 -height $((bottom - top - 8)) "$tmp/open.ppm" |
+      pamtopnm -plain | awk -v want="$want" '{ for (i = 1; i <= NF; ++i) if (++t > 4 && $i != want) bad++ } END { exit bad > 0 }' ||
+      fail "$what: the button is not drawn whole (column $x of the item list's $left to $right)"
   done
-  xdotool mouseup 1
+}
+# Drags in the dialog from (x, y) by (dx, dy) in eight steps, in one run of
+# xdotool.
+drag() {
+  local x=$1 y=$2 dx=$3 dy=$4 step moves=()
+  for step in 1 2 3 4 5 6 7 8; do
+    moves+=(mousemove $((DX + x + dx * step / 8)) $((DY + y + dy * step / 8)) sleep 0.05)
+  done
+  xdotool mousemove $((DX + x)) $((DY + y)) mousedown 1 "${moves[@]}" mouseup 1
 }
 
 # One dialog: Cancel by a click, then a change and OK by a click, and Undo.
@@ -111,6 +138,8 @@ round() {
   local item=$1 dlog=$2 ditl=$3
   shift 3
   open_dialog "$item" "$dlog"
+  button_whole "$ditl" 1 "$item: OK"
+  button_whole "$ditl" 2 "$item: Cancel"
   click_item "$ditl" 2
   expect_screen eq "$tmp/first.ppm" "$item: a click on Cancel closed the dialog"
   open_dialog "$item" "$dlog"
