@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # OK and Cancel of the Brightness and Contrast and the Curves dialogs take
 # a mouse click where they are drawn: on a virtual X screen the script opens
-# an image made by ImageMagick, opens each dialog from the Image menu and
+# an image made by ImageMagick, opens each dialog from the Image menu, checks
+# that both buttons are drawn whole (no slider or ramp drawn over them) and
 # clicks the middle of its Cancel button (the window shows its first
 # picture again), then changes the image in the dialog, clicks the middle
 # of OK (the image changes) and undoes it (Ctrl+Z: the first picture). The
