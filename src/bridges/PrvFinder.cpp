@@ -174,13 +174,50 @@ std::string FileURIOfPath(const std::string& path) {
     return uri;
 }
 
+namespace {
+
+// How long the opener is watched: xdg-open and gio end at once when no
+// program takes the item, and within this time when one was started; one
+// still running then has a program in front of it (it waits for that one).
+int g_openerWatchMs = 2000;
+
+// Starts the opener and watches it for a while: an opener that ends with a
+// failure status (no application for the item, none could be started) is
+// kPrvProcessNotFoundErr; one that ends well or still runs is noErr (a
+// background thread collects it then).
+OSErr SpawnWatchedOpener(const std::string& program, const std::vector<std::string>& args) {
+    SpawnOptions options;
+    options.reap = false;
+    pid_t pid = 0;
+    const OSErr err = SpawnProgram(program, args, options, &pid);
+    if (err != noErr) return err;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_openerWatchMs);
+    int status = 0;
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? OSErr(noErr) : kPrvProcessNotFoundErr;
+        if (r < 0 && errno != EINTR) return noErr;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::thread([pid] {
+        int rest = 0;
+        while (waitpid(pid, &rest, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return noErr;
+}
+
+}  // namespace
+
+void SetOpenerWatchTimeForTesting(int ms) { g_openerWatchMs = ms > 0 ? ms : 2000; }
+
 OSErr OpenWithDesktop(const std::string& target) {
     if (target.empty() || target.front() == '-') return paramErr;
-    SpawnOptions options;
     const std::string xdgOpen = FindProgram("xdg-open");
-    if (!xdgOpen.empty()) return SpawnProgram(xdgOpen, {"xdg-open", target}, options);
+    if (!xdgOpen.empty()) return SpawnWatchedOpener(xdgOpen, {"xdg-open", target});
     const std::string gio = FindProgram("gio");
-    if (!gio.empty()) return SpawnProgram(gio, {"gio", "open", target}, options);
+    if (!gio.empty()) return SpawnWatchedOpener(gio, {"gio", "open", target});
     return kPrvProcessNotFoundErr;
 }
 

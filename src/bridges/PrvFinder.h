@@ -103,7 +103,11 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
 std::string FileURIOfPath(const std::string& path);
 
 // Opens a path or URL with the desktop's default application.
+// The status is kPrvProcessNotFoundErr also when the opener ended with a
+// failure within a short watch (no application took the item).
 OSErr OpenWithDesktop(const std::string& target);
+// The watch's length in milliseconds (a value of 0 or less: the default).
+void SetOpenerWatchTimeForTesting(int ms);
 // Shows a path in the file manager (see PrvRevealSpecInFinder).
 OSErr RevealInFileManager(const std::string& path);
 

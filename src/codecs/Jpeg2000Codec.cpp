@@ -320,6 +320,33 @@ using Stromzeiger = std::unique_ptr<opj_stream_t, Stromfrei>;
 
 SInt64 Aufgerundet(SInt64 a, SInt64 b) { return (a + b - 1) / b; }
 
+// The picture lies on the grid of its full-resolution components (those of
+// the smallest subsampling), not on the reference grid: a component of
+// subsampling d decoded `reduktion` levels down spans ceil(ceil(x1 / d) /
+// 2^reduktion) - ceil(ceil(x0 / d) / 2^reduktion) samples, as the decoder
+// makes them.
+SInt64 Komponentenanfang(SInt64 ursprung, SInt64 d, UInt32 reduktion) {
+    return Aufgerundet(Aufgerundet(ursprung, d), SInt64(1) << reduktion);
+}
+SInt64 Komponentenlaenge(SInt64 anfang, SInt64 ende, SInt64 d, UInt32 reduktion) {
+    return Komponentenanfang(ende, d, reduktion) - Komponentenanfang(anfang, d, reduktion);
+}
+
+// For each pixel of the picture's grid (origin `ursprung`, full-resolution
+// subsampling `voll`), the sample of a component of subsampling `d` that
+// covers the same place on the reference grid, within its `anzahl` samples.
+std::vector<UInt32> Abtastpunkte(SInt64 pixel, SInt64 ursprung, SInt64 voll, SInt64 d, UInt32 reduktion,
+                                 UInt32 anzahl) {
+    std::vector<UInt32> punkte(static_cast<std::size_t>(pixel));
+    const SInt64 bildanfang = Komponentenanfang(ursprung, voll, reduktion);
+    const SInt64 eigenanfang = Komponentenanfang(ursprung, d, reduktion);
+    for (SInt64 i = 0; i < pixel; ++i) {
+        const SInt64 k = (i + bildanfang) * voll / d - eigenanfang;
+        punkte[std::size_t(i)] = UInt32(std::clamp<SInt64>(k, 0, SInt64(anzahl) - 1));
+    }
+    return punkte;
+}
+
 struct Leseausgabe {
     GWorldPtr& gw;
     CTabHandle& farbtabelle;
@@ -391,13 +418,17 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
         }
         opj_destroy_cstr_info(&info);
     }
+    SInt64 vollx = bild->comps[0].dx, volly = bild->comps[0].dy;
+    for (UInt32 c = 1; c < bild->numcomps; ++c) {
+        vollx = std::min<SInt64>(vollx, bild->comps[c].dx);
+        volly = std::min<SInt64>(volly, bild->comps[c].dy);
+    }
     UInt32 reduktion = 0;
     SInt64 breite = 0, hoehe = 0;
     for (;;) {
         if (reduktion >= std::max<UInt32>(stufen, 1) || reduktion > 30) return memFullErr;
-        const SInt64 f = SInt64(1) << reduktion;
-        breite = Aufgerundet(bild->x1, f) - Aufgerundet(bild->x0, f);
-        hoehe = Aufgerundet(bild->y1, f) - Aufgerundet(bild->y0, f);
+        breite = Komponentenlaenge(bild->x0, bild->x1, vollx, reduktion);
+        hoehe = Komponentenlaenge(bild->y0, bild->y1, volly, reduktion);
         if (breite <= 0 || hoehe <= 0) return paramErr;
         a.breite = SInt32(breite);
         a.hoehe = SInt32(hoehe);
@@ -437,8 +468,9 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
         case OPJ_CLRSPC_CMYK: art = kJp2Cmyk; break;
         default:
             // Without a stated colour space: three components of which the
-            // second is subsampled are YCbCr, as other decoders take them.
-            if (n == 3 && bild->comps[0].dx == bild->comps[0].dy && bild->comps[1].dx != 1)
+            // second is subsampled against the first are YCbCr, as other
+            // decoders take them; components all subsampled alike are not.
+            if (n == 3 && bild->comps[0].dx == bild->comps[0].dy && bild->comps[1].dx > bild->comps[0].dx)
                 art = kJp2Ycc;
             else
                 art = n <= 2 ? kJp2Grau : kJp2Rgb;
@@ -461,8 +493,8 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
     a.cmyk = art == kJp2Cmyk;
     a.farbart = art;
 
-    // The samples into the pixel buffer; a component smaller than the image
-    // (subsampled) is repeated over the pixels it covers.
+    // The samples into the pixel buffer; a component subsampled against the
+    // picture's grid is repeated over the pixels it covers.
     pv::bridges::GWorldLock sperre(a.gw);
     auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(a.gw));
     const std::size_t zeilenbytes = std::size_t(PrvGetRowBytes(a.gw));
@@ -487,12 +519,10 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
         else
             byte = c < 3 ? int(c) + 1 : 0;
         if (byte == -2) continue;
-        std::vector<UInt32> spalten(static_cast<std::size_t>(breite));
-        for (SInt64 x = 0; x < breite; ++x)
-            spalten[std::size_t(x)] = UInt32(std::min<UInt64>(k.w - 1, UInt64(x) * k.w / UInt64(breite)));
+        const std::vector<UInt32> spalten = Abtastpunkte(breite, bild->x0, vollx, k.dx, reduktion, k.w);
+        const std::vector<UInt32> zeilen = Abtastpunkte(hoehe, bild->y0, volly, k.dy, reduktion, k.h);
         for (SInt64 y = 0; y < hoehe; ++y) {
-            const UInt64 ky = std::min<UInt64>(k.h - 1, UInt64(y) * k.h / UInt64(hoehe));
-            const OPJ_INT32* zeile = k.data + ky * k.w;
+            const OPJ_INT32* zeile = k.data + std::size_t(zeilen[std::size_t(y)]) * k.w;
             UInt8* ziel = basis + std::size_t(y) * zeilenbytes;
             for (SInt64 x = 0; x < breite; ++x) {
                 const UInt8 v = Achtbit(zeile[spalten[std::size_t(x)]], k.prec, k.sgnd != 0);

@@ -48,6 +48,8 @@ constexpr std::string_view kLevelNameMark = "P;Temp;";
 constexpr std::string_view kTempSaveStem = "temp pv ";
 constexpr int kFreshNameTries = 1000;
 
+// What Aktbildundo saves of the newest state: palette, pixels and geometry.
+constexpr SInt32 kUndozustandinhalt = 15;
 constexpr SInt32 kLetzterSlot = kUndoebenenanzahl - 1;  // slot 40, always free
 constexpr std::size_t kPaletteBytes = 256 * 3 * sizeof(UInt16);
 constexpr std::size_t kBlockHeaderBytes = 16;
@@ -70,6 +72,14 @@ bool ContentHasGeometry(SInt32 inhalt) {
     return (inhalt & (kUndoinhaltpixelgeometrie | kUndoinhaltallesgeometrie)) != 0;
 }
 bool ContentIsLayers(SInt32 inhalt) { return (inhalt & kUndoinhaltlayer) != 0; }
+// Whether a level of content `have` brings back every part that one of
+// content `need` brings back (a level may hold the layer list and pixels).
+bool ContentCovers(SInt32 have, SInt32 need) {
+    return (!ContentIsLayers(need) || ContentIsLayers(have)) && (!ContentHasPalette(need) || ContentHasPalette(have)) &&
+           (!ContentHasPixels(need) || ContentHasPixels(have)) &&
+           (!ContentHasGeometry(need) || ContentHasGeometry(have)) &&
+           (!(need & kUndoinhaltpixelgeometrie) || (have & kUndoinhaltpixelgeometrie));
+}
 
 bool ValidDepth(SInt32 depth) {
     return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 || depth == 32;
@@ -344,8 +354,12 @@ bool WriteLayerLevel(Writer& w, const Bildrec* bild) {
 
 // Writes the level's file for slot `level`; false when any part could not be
 // written (the caller then drops the file).
+// A level that also holds other parts writes them after the layer list.
 bool WriteLevelContent(Writer& w, Bildrec* bild, Undoebene& level, SInt32 inhalt) {
-    if (ContentIsLayers(inhalt)) return WriteLayerLevel(w, bild);
+    if (ContentIsLayers(inhalt)) {
+        if (!WriteLayerLevel(w, bild)) return false;
+        if ((inhalt & ~kUndoinhaltlayer) == 0) return true;
+    }
 
     level.hattemarkierung = false;
     level.hattemarkierungsgworld = false;
@@ -389,32 +403,9 @@ bool WriteLevelContent(Writer& w, Bildrec* bild, Undoebene& level, SInt32 inhalt
     return true;
 }
 
-// Bildretten's work; true when a level was added.
-bool SaveLevel(Bildrec* bild, SInt16 undoText, SInt32 inhalt, bool warn) {
-    SInt16 volume = 0;
-    SInt32 dirID = 0;
-    const OSErr folderErr = Gettemporaryfolder(volume, dirID);
-    if (folderErr != noErr) {
-        Systemalrtausfuehren(folderErr, Str255(), 0);
-        return false;
-    }
-    if (warn && !g_freeSpace(volume)) {
-        Undoplatzschaffen(volume);
-        if (G_origingParameterPtr && G_origingParameterPtr->Undodiskfullwarning == 0) G_undowarnung = true;
-        if (!G_undowarnung) Alrtausfuehren(kUndoplatzalert, 0);
-        G_undowarnung = true;
-    }
-
-    ClampCounters(bild);
-    // A new change discards the redo steps.
-    if (bild->Undoindex < bild->Undoanzahl) {
-        for (SInt32 i = bild->Undoindex; i < kUndoebenenanzahl; ++i) FreeSlot(bild->Undoebenen[i]);
-        bild->Undoanzahl = bild->Undoindex;
-    }
-    if (bild->Undoindex >= kUndomaxanzahl) DropOldest(bild);
-
-    Undoebene& level = bild->Undoebenen[bild->Undoindex];
-    FreeSlot(level);
+// Writes the image's current state into the free slot `level`: its file,
+// its descriptor, its text. False when that failed; the slot is then free.
+bool FillLevel(Bildrec* bild, Undoebene& level, SInt16 undoText, SInt32 inhalt) {
     level.hattealpha = bild->Alphagworld != nullptr;
     level.gamma = bild->Gamma;
     level.transparenzindex = bild->Transparenzindex;
@@ -441,6 +432,36 @@ bool SaveLevel(Bildrec* bild, SInt16 undoText, SInt32 inhalt, bool warn) {
     level.inhalt = static_cast<SInt16>(inhalt);
     level.undotextnr = undoText;
     PVGetIndString(level.undotext, kUndotextliste, undoText);
+    return true;
+}
+
+// Bildretten's work; true when a level was added.
+bool SaveLevel(Bildrec* bild, SInt16 undoText, SInt32 inhalt, bool warn) {
+    SInt16 volume = 0;
+    SInt32 dirID = 0;
+    const OSErr folderErr = Gettemporaryfolder(volume, dirID);
+    if (folderErr != noErr) {
+        Systemalrtausfuehren(folderErr, Str255(), 0);
+        return false;
+    }
+    if (warn && !g_freeSpace(volume)) {
+        Undoplatzschaffen(volume);
+        if (G_origingParameterPtr && G_origingParameterPtr->Undodiskfullwarning == 0) G_undowarnung = true;
+        if (!G_undowarnung) Alrtausfuehren(kUndoplatzalert, 0);
+        G_undowarnung = true;
+    }
+
+    ClampCounters(bild);
+    // A new change discards the redo steps.
+    if (bild->Undoindex < bild->Undoanzahl) {
+        for (SInt32 i = bild->Undoindex; i < kUndoebenenanzahl; ++i) FreeSlot(bild->Undoebenen[i]);
+        bild->Undoanzahl = bild->Undoindex;
+    }
+    if (bild->Undoindex >= kUndomaxanzahl) DropOldest(bild);
+
+    Undoebene& level = bild->Undoebenen[bild->Undoindex];
+    FreeSlot(level);
+    if (!FillLevel(bild, level, undoText, inhalt)) return false;
     ++bild->Undoindex;
     if (bild->Undoanzahl < bild->Undoindex) bild->Undoanzahl = bild->Undoindex;
     return true;
@@ -524,7 +545,8 @@ OSErr ReadLevel(const Bildrec* bild, const Undoebene& level, LevelData& data) {
                 r.Read(data.layerTable.data(), data.layerTable.size());
             }
         }
-    } else {
+    }
+    if (r.err == noErr && (inhalt & ~kUndoinhaltlayer) != 0) {
         if (ContentHasPalette(inhalt) && ReadPalette(r, data.palette)) {
             data.hasPalette = true;
             if (PrvNewCTab(data.palette, &data.ctab, static_cast<SInt16>(level.tiefe)) != noErr) r.err = memFullErr;
@@ -635,7 +657,7 @@ void ApplyPixels(Bildrec* bild, const Undoebene& level, LevelData& data) {
 
 void ApplyLevel(Bildrec* bild, const Undoebene& level, LevelData& data) {
     const SInt32 inhalt = level.inhalt;
-    const bool pixels = !ContentIsLayers(inhalt) && ContentHasPixels(inhalt);
+    const bool pixels = ContentHasPixels(inhalt);
 
     // A pixel level made without a selection ends the selection now present.
     if (pixels && bild->Markierungsregion && !level.hattemarkierung) {
@@ -662,7 +684,8 @@ void ApplyLevel(Bildrec* bild, const Undoebene& level, LevelData& data) {
         pv::layers::Layertabellelesen(bild, data.layerTable.data(), data.layerTable.size());
         Invalfenster(bild->Bildfenster);
         Redrawlayerfenster(bild);
-    } else if (pixels) {
+    }
+    if (pixels) {
         ApplyPixels(bild, level, data);
     } else if (data.hasPalette) {
         if (data.image) ReplaceBuffer(bild->Bildgworld, data.image);
@@ -695,7 +718,7 @@ void ApplyLevel(Bildrec* bild, const Undoebene& level, LevelData& data) {
     if (bild->Farbmodus != mode)
         Fensternamesetzen(bild->Dateispec, bild->Dateivorhanden, bild->Bildveraendert, bild->Bildfenster, bild);
 
-    if ((inhalt & kUndoinhaltpixelgeometrie) && !ContentIsLayers(inhalt) && Doresizeafterscale(bild)) {
+    if ((inhalt & kUndoinhaltpixelgeometrie) && Doresizeafterscale(bild)) {
         Defaultfenstergroesseberechnen(bild);
         Fenstermax(bild, 0, 0, G_origingParameterPtr && G_origingParameterPtr->Displayrepositionafterresize != 0);
     }
@@ -792,13 +815,31 @@ void Aktbildundo(Bildrec* bild) {
     if (!bild) return;
     ClampCounters(bild);
     if (bild->Undoindex <= 0) return;
+    // What the step back restores: the parts the last change touched. Redo
+    // must bring the same parts back, so the level at the index has to hold
+    // them too (a level holds only what the change after it touched).
+    const SInt32 need = bild->Undoebenen[bild->Undoindex - 1].inhalt;
     if (bild->Undoindex == bild->Undoanzahl) {
         // Save the newest state so that Redo can come back to it.
-        if (SaveAndReport(bild, kUndotextundozustand, 15, false)) {
+        if (SaveAndReport(bild, kUndotextundozustand, kUndozustandinhalt | (need & kUndoinhaltlayer), false)) {
             bild->Undoanzahl = bild->Undoindex - 1;
             --bild->Undoindex;
         } else {
             --bild->Undoanzahl;
+        }
+    } else if (!ContentCovers(bild->Undoebenen[bild->Undoindex].inhalt, need)) {
+        Undoebene& redo = bild->Undoebenen[bild->Undoindex];
+        Undoebene fresh{};
+        const SInt16 text = static_cast<SInt16>(redo.undotextnr);
+        const bool saved = UndoEnabled() && FillLevel(bild, fresh, text, redo.inhalt | need);
+        Freescreengworlds(bild, false);
+        if (saved) {
+            FreeSlot(redo);
+            redo = fresh;
+        } else {
+            // Redo could not bring this state back whole: offer none past it.
+            for (SInt32 i = bild->Undoindex; i < kUndoebenenanzahl; ++i) FreeSlot(bild->Undoebenen[i]);
+            bild->Undoanzahl = bild->Undoindex - 1;
         }
     }
     if (Aktbildrestaurieren(bild, bild->Undoindex - 1) != noErr) {

@@ -550,10 +550,15 @@ void Bildausfuehren(Bildrec* b, SInt16 code, SInt16 item) {
         case 118: {
             Activatefinder();
             AliasHandle alias = nullptr;
-            if (Newaliasfuerfile(b->Dateispec, alias) == noErr && alias) {
-                PrvRevealInFinder(alias);
+            OSErr err = Newaliasfuerfile(b->Dateispec, alias);
+            if (err == noErr && alias) {
+                err = PrvRevealInFinder(alias);
                 DisposeHandle(reinterpret_cast<Handle>(alias));
+            } else if (err == noErr) {
+                err = fnfErr;
             }
+            // Nothing shown in a file manager is said.
+            if (err != noErr) Systemalrtausfuehren(err, b->Dateispec.name, 0);
             return;
         }
         case 119: return Bildmailen(b);

@@ -239,6 +239,10 @@ void Bearbeitenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         break;
     case 28:
         p.Editgridactive = 1 - p.Editgridactive;
+        // The grid is drawn only while "display show grid" is on as well, and
+        // the grid options that would switch it are not offered: showing the
+        // grid from the menu switches it on, so that the grid is seen.
+        if (p.Editgridactive == 1) p.Displayshowgrid2 = 1;
         Invalallwindows();
         break;
     case 29: Gridoptionen(); break;

@@ -131,6 +131,13 @@ void M_aktbildclear(Bildrec* bild) {
 
 void M_aktbildselectall(Bildrec* bild) {
     if (!bild) return;
+    // In the text tool's open box Select All takes the box's text, as in
+    // every other text field.
+    if (bild->Werkzeugcode == kTextTool && Textboxoffen(bild) && bild->Texttxnobjekt) {
+        PrvTXNSelectAll(bild->Texttxnobjekt, bild->Texttxnframe);
+        PrvTXNDraw(bild->Texttxnobjekt, bild->Texttxnframe);
+        return;
+    }
     bool geaendert = false;
     Maxmarkierung(bild, false, 0, 1, 1, 1, 1, geaendert, false);
 }

@@ -535,7 +535,10 @@ void Systemhilfemenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
 void Scriptmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers) {
     if (item == 1 || item == 2) {
         FSSpec folder;
-        if (Supportordnerda(item - 1, folder, kSupportScripts, false)) OpenItemOnDesktop(folder);
+        if (Supportordnerda(item - 1, folder, kSupportScripts, false))
+            OpenItemOnDesktop(folder);
+        else
+            Systemalrtausfuehren(dirNFErr, Str255("Scripts"), 0);  // no such folder to show
         return;
     }
     if (item == 4 || item == 5) {

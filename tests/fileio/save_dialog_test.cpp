@@ -317,6 +317,36 @@ TEST_F(SaveDialog, ThePopupAndTheTypedNameChooseTheFormat) {
     EXPECT_EQ(P().Saveformatselection, kTiffcode);
 }
 
+// Command-A (Control-A on this system's keyboards) in the name field selects
+// the whole name, so a name typed after it is the name saved: the proposed
+// name's extension does not follow it.
+TEST_F(SaveDialog, SelectAllInTheNameFieldAndTypeANameWithItsOwnExtension) {
+    struct Case {
+        SInt32 formatFromExtension;
+        const char* typed;
+        const char* want;
+        SInt16 format;
+    };
+    const Case cases[] = {
+        {0, "out.png", "out.png", kJpegcode},  // the typed name is kept; the format stays
+        {1, "out.png", "out.png", kPngcode},   // the typed extension chooses the format
+        {0, "out", "out", kJpegcode},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        P().Saveformatselection = kJpegcode;
+        P().Savesetformatfromextension = c.formatFromExtension;
+        // The proposed name is photo.jpg, "photo" selected.
+        pv::ui::driver::TypeKey('a', cmdKey);
+        pv::ui::driver::TypeText(c.typed);
+        pv::ui::driver::TypeKey('\r');
+        const Run r = Dialog("photo.tif");
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.unicode, c.want);
+        EXPECT_EQ(P().Saveformatselection, c.format);
+    }
+}
+
 TEST_F(SaveDialog, TilesAreOffForFormatsThatCannotBeSplit) {
     struct Case {
         SInt16 code;

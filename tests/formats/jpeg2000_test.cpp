@@ -211,6 +211,147 @@ TEST_F(Jpeg2000Reading, FilesOfOpjCompressOpenAsOpjDecompressDecodesThem) {
     }
 }
 
+// Subsampled components: the picture has the size of its full-resolution
+// components' grid (image offset taken off, divided by their subsampling)
+// as opj_decompress gives it, never the reference grid's, and components
+// subsampled further are spread over it. Components all subsampled alike
+// (opj_compress -s) keep their colours, also across tiles and with an image
+// offset, exactly; 4:2:0 and 4:2:2 YCbCr from bare planes differ from
+// opj_decompress by a rounding step of the colour conversion at most.
+// opj_decompress leaves the first row and column of a 4:2:0 picture at an
+// odd offset black; those are not compared.
+TEST_F(Jpeg2000Reading, SubsampledFilesOpenOnTheirComponentGridAsOpjDecompressGivesThem) {
+    struct Fall {
+        const char* name;
+        const char* datei;
+        const char* planes;  // "" for the 67 x 45 PPM, else the subsampling of bare planes for -F
+        std::vector<std::string> optionen;
+        int breite, hoehe;
+        int toleranz;
+        bool randweg;
+    };
+    const Fall faelle[] = {
+        {"4 x 4 alike, code stream", "s44.j2k", "", {"-s", "4,4"}, 67, 45, 0, false},
+        {"4 x 4 alike over tiles, code stream", "s44t.j2k", "", {"-s", "4,4", "-t", "64,64"}, 67, 45, 0, false},
+        {"4 x 4 alike over tiles, JP2", "s44t.jp2", "", {"-s", "4,4", "-t", "32,48"}, 67, 45, 0, false},
+        {"2 x 2 alike, tiles and image offset", "s22d.jp2", "", {"-s", "2,2", "-t", "64,64", "-d", "3312,441", "-T", "3300,400"},
+         67, 44, 0, false},
+        {"4:2:0 code stream", "yuv420.j2k", "1x1:2x2:2x2", {}, 67, 45, 1, false},
+        {"4:2:0 JP2 over tiles", "yuv420t.jp2", "1x1:2x2:2x2", {"-t", "32,32"}, 67, 45, 1, false},
+        {"4:2:2 JP2", "yuv422.jp2", "1x1:2x1:2x1", {}, 67, 45, 1, false},
+        {"4:2:0 JP2, tiles and odd offset", "yuv420d.jp2", "1x1:2x2:2x2", {"-t", "32,32", "-d", "1,1"}, 67, 45, 1,
+         true},
+    };
+    FileSandbox::Write(Pfad("quelle.ppm"), Netzbild(3, 8));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> arg = {kOpjCompress, "-i", Pfad("quelle.ppm"), "-o", Pfad(f.datei)};
+        if (*f.planes) {
+            // Bare planes: luma 67 x 45, each chroma plane at its subsampling.
+            const int cx = f.planes[6] - '0', cy = f.planes[8] - '0';
+            const int cw = (67 + cx - 1) / cx, ch = (45 + cy - 1) / cy;
+            std::string roh;
+            for (int y = 0; y < 45; ++y)
+                for (int x = 0; x < 67; ++x) roh.push_back(char((x * 3 + y * 5) & 255));
+            for (int c = 1; c <= 2; ++c)
+                for (int y = 0; y < ch; ++y)
+                    for (int x = 0; x < cw; ++x)
+                        roh.push_back(char((x / 4 + y / 4) % 2 ? 128 + ((x * 9 * c - y * 7) % 100) : 128 - c * 40));
+            const std::string planes = Pfad(std::string(f.datei) + ".raw");
+            FileSandbox::Write(planes, roh);
+            arg = {kOpjCompress, "-i", planes, "-o", Pfad(f.datei), "-F", std::string("67,45,3,8,u@") + f.planes};
+        }
+        arg.insert(arg.end(), f.optionen.begin(), f.optionen.end());
+        std::string still;
+        ASSERT_TRUE(pvtool::Ausfuehren(arg, &still));
+        pvtest::Rgbabild erwartet = OpjRgba(Pfad(f.datei), f.breite, f.hoehe, 3, 8);
+        ASSERT_FALSE(erwartet.rgba.empty()) << "opj_decompress gives no " << f.breite << " x " << f.hoehe;
+
+        Gelesen g;
+        Lesen(g, Pfad(f.datei));
+        ASSERT_TRUE(g.ok) << g.meldung;
+        ASSERT_EQ(g.bild->Bildbreite, f.breite);
+        ASSERT_EQ(g.bild->Bildhoehe, f.hoehe);
+        pvtest::Rgbabild unser = g.Rgba();
+        if (f.randweg)
+            for (int y = 0; y < f.hoehe; ++y)
+                for (int x = 0; x < f.breite; ++x)
+                    if (x == 0 || y == 0)
+                        for (int k = 0; k < 4; ++k)
+                            unser.rgba[std::size_t(4 * (y * f.breite + x) + k)] =
+                                erwartet.rgba[std::size_t(4 * (y * f.breite + x) + k)];
+        EXPECT_LE(pvtest::Abweichung(unser, erwartet), f.toleranz);
+    }
+}
+
+// Header boxes that OpenJPEG only warns about (a colour box longer than its
+// method needs, a second image header, an unknown box, a second colour box)
+// leave the picture as opj_decompress decodes it; those it refuses (a
+// colour box too short, an image header whose size contradicts the code
+// stream's) are refused with a message naming the file.
+TEST_F(Jpeg2000Reading, OddHeaderBoxesDecodeAsOpjDecompressDecodesThemOrAreRefused) {
+    FileSandbox::Write(Pfad("rgb.ppm"), Netzbild(3, 8));
+    ASSERT_TRUE(pvtool::Ausfuehren({kOpjCompress, "-i", Pfad("rgb.ppm"), "-o", Pfad("rgb.jp2")}, &still_));
+    const Bytes gut = pvtool::Lesen(Pfad("rgb.jp2"));
+    // opj_compress writes signature (12), file type (20), then the header
+    // box with the image header (22) and the colour box (15).
+    ASSERT_GT(gut.size(), 32u + 45u);
+    ASSERT_EQ(std::string(gut.begin() + 36, gut.begin() + 40), "jp2h");
+    ASSERT_EQ(std::string(gut.begin() + 44, gut.begin() + 48), "ihdr");
+    ASSERT_EQ(std::string(gut.begin() + 66, gut.begin() + 70), "colr");
+    const Bytes ihdr(gut.begin() + 40, gut.begin() + 62), colr(gut.begin() + 62, gut.begin() + 77);
+    auto kasten = [](const char* typ, const Bytes& inhalt) {
+        const UInt32 n = UInt32(inhalt.size() + 8);
+        Bytes b = {UInt8(n >> 24), UInt8(n >> 16), UInt8(n >> 8), UInt8(n)};
+        b.insert(b.end(), typ, typ + 4);
+        b.insert(b.end(), inhalt.begin(), inhalt.end());
+        return b;
+    };
+    // The file with another header box content.
+    auto mit = [&](std::initializer_list<Bytes> teile) {
+        Bytes kopf;
+        for (const Bytes& t : teile) kopf.insert(kopf.end(), t.begin(), t.end());
+        Bytes b(gut.begin(), gut.begin() + 32);
+        const Bytes box = kasten("jp2h", kopf);
+        b.insert(b.end(), box.begin(), box.end());
+        b.insert(b.end(), gut.begin() + 77, gut.end());
+        return b;
+    };
+    Bytes ihdrgross = ihdr;  // height 99, width 88
+    ihdrgross[8] = 0, ihdrgross[11] = 99, ihdrgross[12] = 0, ihdrgross[15] = 88;
+    struct Fall {
+        const char* name;
+        Bytes datei;
+        bool ok;
+    };
+    const Fall faelle[] = {
+        {"colour box longer than its method", mit({ihdr, kasten("colr", {1, 0, 0, 0, 0, 0, 16, 0, 0})}), true},
+        {"second image header", mit({ihdr, ihdr, colr}), true},
+        {"second colour box", mit({ihdr, colr, kasten("colr", {1, 0, 0, 0, 0, 0, 17})}), true},
+        {"unknown box in the header", mit({ihdr, colr, kasten("abcd", {'h', 'e', 'l', 'l', 'o'})}), true},
+        {"colour method 3", mit({ihdr, kasten("colr", {3, 0, 0, 0, 0, 0, 16})}), true},
+        {"colour box too short", mit({ihdr, kasten("colr", {1, 0, 0, 0})}), false},
+        {"image header contradicting the code stream", mit({ihdrgross, colr}), false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::string pfad = Pfad("odd.jp2");
+        pvtool::Schreiben(pfad, f.datei);
+        std::filesystem::remove(pfad + ".rawl");
+        const pvtest::Rgbabild erwartet = OpjRgba(pfad, 67, 45, 3, 8);
+        ASSERT_EQ(erwartet.rgba.empty(), !f.ok) << "opj_decompress judges the file otherwise";
+        Gelesen g;
+        Lesen(g, pfad);
+        ASSERT_EQ(g.ok, f.ok) << g.meldung;
+        if (f.ok) {
+            EXPECT_EQ(pvtest::Abweichung(g.Rgba(), erwartet), 0);
+            EXPECT_TRUE(g.meldung.empty()) << g.meldung;
+        } else {
+            EXPECT_NE(g.meldung.find("odd.jp2"), std::string::npos) << g.meldung;
+        }
+    }
+}
+
 // The codec reads the file itself when the open routine could not hold it.
 TEST_F(Jpeg2000Reading, FileNotInMemoryIsReadFromTheFile) {
     FileSandbox::Write(Pfad("rgb.ppm"), Netzbild(3, 8));

@@ -1,10 +1,12 @@
 // The Photoshop reader: files made by ImageMagick at test time (RGB, grey,
 // indexed, CMYK, 8 and 16 bits, PackBits and raw, with an alpha channel,
-// with layers and a merged image), each compared with ImageMagick's decoding
-// of the same file; then documents built byte by byte for the reader's own
-// rules (layer choice by open mode, separate layer pages, the limits on
-// layers and channels, the messages) and damaged files, which never read
-// outside the file.
+// with layers and a merged image, large documents of version 2), each
+// compared with ImageMagick's decoding of the same file; transparent
+// documents made by GIMP, judged by GIMP and ImageMagick; then documents
+// built byte by byte for the reader's own rules (layer choice by open mode,
+// separate layer pages, the limits on layers and channels, 32-bit samples,
+// the layer count's sign, the messages) and damaged files, which never read
+// outside the file and whose damage is said.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -27,7 +29,9 @@
 #include "platform/bytes/ByteWriter.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
+#include "support/gimp_batch.h"
 #include "support/image_records.h"
+#include "support/open_file.h"
 #include "support/rgb_raster.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -100,6 +104,7 @@ protected:
         for (auto& w : befehl) {
             if (w == "convert") w = kConvert;
             else if (!w.empty() && w[0] == '@') w = Pfad(w.substr(1));
+            else if (const auto at = w.find(":@"); at != std::string::npos) w = w.substr(0, at + 1) + Pfad(w.substr(at + 2));
         }
         return Ausfuehren(befehl);
     }
@@ -165,9 +170,21 @@ TEST_F(PsdReaderAgainstImageMagick, EveryKindReadsLikeImageMagick) {
         {"rgb 16", {"convert", "@farbe16.ppm", "-depth", "16", "@out.psd"}, "rgb", 16, 0, 32},
         {"rgb 16 raw", {"convert", "@farbe16.ppm", "-depth", "16", "-compress", "none", "@out.psd"}, "rgb", 16, 0, 32},
         // The merged image of a transparent document is matted with white
-        // in Photoshop's files (ImageMagick undoes that, though its own
-        // writer does not matte): its layer is the judge of the batch open.
-        {"rgba", {"convert", "@alpha.pam", "-depth", "8", "@out.psd"}, "rgba", 8, 0, 32, {1}, 1},
+        // in Photoshop's files. ImageMagick's writer leaves the white out,
+        // and its reader takes it off all the same, so that its own merged
+        // image comes out too dark: its layer is the judge. The reader sees
+        // that the merged image is the layer as it is and keeps it.
+        {"rgba", {"convert", "@alpha.pam", "-depth", "8", "@out.psd"}, "rgba", 8, 0, 32, {1, 2}, 1},
+        // Large documents (version 2).
+        {"psb rgb", {"convert", "@farbe.ppm", "-depth", "8", "PSB:@out.psd"}, "rgb", 8, 0, 32},
+        {"psb rgb raw", {"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "PSB:@out.psd"}, "rgb", 8, 0,
+         32},
+        {"psb rgb 16", {"convert", "@farbe16.ppm", "-depth", "16", "PSB:@out.psd"}, "rgb", 16, 0, 32},
+        {"psb rgba", {"convert", "@alpha.pam", "-depth", "8", "PSB:@out.psd"}, "rgba", 8, 0, 32, {1, 2}, 1},
+        {"psb grey", {"convert", "@farbe.ppm", "-colorspace", "Gray", "-depth", "8", "PSB:@out.psd"}, "gray", 8, 0,
+         8},
+        {"psb cmyk", {"convert", "@farbe.ppm", "-colorspace", "CMYK", "-depth", "8", "PSB:@out.psd"}, "cmyk", 8, 0,
+         32},
         {"grey", {"convert", "@farbe.ppm", "-colorspace", "Gray", "-depth", "8", "@out.psd"}, "gray", 8, 0, 8},
         {"grey 16", {"convert", "@farbe16.ppm", "-colorspace", "Gray", "-depth", "16", "@out.psd"}, "gray", 16, 0, 8},
         {"cmyk", {"convert", "@farbe.ppm", "-colorspace", "CMYK", "-depth", "8", "@out.psd"}, "cmyk", 8, 0, 32},
@@ -179,6 +196,7 @@ TEST_F(PsdReaderAgainstImageMagick, EveryKindReadsLikeImageMagick) {
         const Bytes datei = pvtool::Lesen(Pfad("out.psd"));
         ASSERT_GE(datei.size(), 26u);
         ASSERT_EQ(datei[23], f.tiefe) << "ImageMagick made another depth";
+        ASSERT_EQ(datei[5], std::string(f.name).rfind("psb", 0) == 0 ? 2 : 1) << "version";
         const Bytes referenz = Referenz("out.psd", f.form, f.tiefe, f.referenzbild);
         const std::string form = f.form;
         const std::size_t proPixel = form == "gray" ? 1 : form == "rgb" ? 3 : 4;
@@ -287,6 +305,7 @@ struct Psd {
     Bytes ressourcen;
     std::vector<Ebene> ebenen;
     SInt32 ebenenzahl = -1;  // written count; -1: the number of layers
+    bool transparenz = false;  // the count written negative: the merged image's first extra channel is its alpha
     SInt16 kompression = 0;
     std::vector<Bytes> planes;  // merged image, raw planes
 };
@@ -309,7 +328,8 @@ Bytes Bauen(const Psd& p) {
         w.u32be(0);
     } else {
         pv::bytes::ByteWriter info;
-        info.s16be(SInt16(p.ebenenzahl < 0 ? SInt32(p.ebenen.size()) : p.ebenenzahl));
+        const SInt32 zahl = p.ebenenzahl < 0 ? SInt32(p.ebenen.size()) : p.ebenenzahl;
+        info.s16be(SInt16(p.transparenz ? -zahl : zahl));
         for (const Ebene& e : p.ebenen) {
             info.u32be(UInt32(e.oben));
             info.u32be(UInt32(e.links));
@@ -714,13 +734,14 @@ TEST_F(PsdReader, ModesAndTheirMessages) {
     struct Fall {
         const char* name;
         Psd psd;
-        SInt16 meldung;  // 0: refused without a message
-        bool abgebrochen;
+        SInt16 meldung;    // 0: refused without a message
+        bool abgebrochen;  // final: no other reader is tried (it would take the thumbnail)
     };
     Psd lab = Rgb(1, 2, 3);
     lab.farbmodus = 9;
-    Psd float32 = Rgb(1, 2, 3);
-    float32.tiefe = 32;
+    Psd cmyk32;
+    cmyk32.kanaele = 4, cmyk32.farbmodus = 4, cmyk32.tiefe = 32;
+    cmyk32.planes.assign(4, Bytes(24, 0));
     Psd zwei = bitmap;
     zwei.kanaele = 2;
     Psd zip = Rgb(1, 2, 3);
@@ -728,10 +749,10 @@ TEST_F(PsdReader, ModesAndTheirMessages) {
     Psd kurz = Rgb(1, 2, 3);
     kurz.kanaele = 2;
     const std::vector<Fall> faelle = {
-        {"lab", lab, 36, false},
-        {"32-bit samples", float32, 36, false},
-        {"rgb of two channels", kurz, 36, false},
-        {"bitmap of two channels", zwei, 120, false},
+        {"lab", lab, 36, true},
+        {"32-bit cmyk", cmyk32, 36, true},
+        {"rgb of two channels", kurz, 36, true},
+        {"bitmap of two channels", zwei, 120, true},
         {"zip", zip, 95, true},
     };
     for (const Fall& f : faelle) {
@@ -755,11 +776,11 @@ TEST_F(PsdReader, ModesAndTheirMessages) {
 
 TEST_F(PsdReader, NotPhotoshopIsRefusedSilently) {
     Bytes gut = Bauen(Rgb(1, 2, 3));
-    Bytes version2 = gut, signatur = gut, ressourcen = gut;
-    version2[5] = 2;
+    Bytes version3 = gut, signatur = gut, ressourcen = gut;
+    version3[5] = 3;
     signatur[0] = 'X';
     ressourcen[29] = 0x7F;  // the resources would end beyond the file
-    for (const Bytes& b : {version2, signatur, ressourcen, Bytes{'8', 'B', 'P', 'S'}}) {
+    for (const Bytes& b : {version3, signatur, ressourcen, Bytes{'8', 'B', 'P', 'S'}}) {
         Ergebnis e;
         Oeffnen(e, b);
         EXPECT_FALSE(e.ok);
@@ -811,6 +832,311 @@ TEST_F(PsdReader, PackBitsRowsAndDamagedFilesStayInside) {
         b[i] ^= 0xFF;
         Ergebnis e;
         Oeffnen(e, b);
+    }
+}
+
+// ---- Depths, transparency and damage of real files
+
+// A document of 32-bit samples (floating point, 0 to 1) reads as round(value
+// x 255), limited, like ImageMagick's reading, which goes through 16-bit
+// samples on its way to 8 bits and so may differ by 1.
+TEST_F(PsdReaderAgainstImageMagick, FloatingPointSamplesReadLikeImageMagick) {
+    const std::vector<float> werte = {0.0f, 0.25f, 0.5f, 1.0f, 1.5f, -0.25f, 0.7f, 0.0039f, 0.999f};
+    auto ebene = [&](int k) {
+        Bytes b;
+        for (float w : werte) {
+            const float v = w * float(k + 1) / 3.0f;
+            UInt32 bits;
+            std::memcpy(&bits, &v, 4);
+            b.insert(b.end(), {UInt8(bits >> 24), UInt8(bits >> 16), UInt8(bits >> 8), UInt8(bits)});
+        }
+        return b;
+    };
+    // Each row a literal run of its 12 bytes.
+    auto packbits = [](const std::vector<Bytes>& planes) {
+        Bytes zaehler, zeilen;
+        for (const Bytes& p : planes)
+            for (std::size_t y = 0; y < 3; ++y) {
+                zaehler.insert(zaehler.end(), {0, 13});
+                zeilen.push_back(11);
+                zeilen.insert(zeilen.end(), p.begin() + std::ptrdiff_t(y * 12), p.begin() + std::ptrdiff_t(y * 12 + 12));
+            }
+        zaehler.insert(zaehler.end(), zeilen.begin(), zeilen.end());
+        return std::vector<Bytes>{zaehler};
+    };
+    struct Fall {
+        const char* name;
+        SInt16 farbmodus, kanaele, kompression;
+        const char* form;
+        SInt16 bildtiefe;
+    };
+    const std::vector<Fall> faelle = {
+        {"rgb", 3, 3, 0, "rgb", 32},
+        {"rgb packbits", 3, 3, 1, "rgb", 32},
+        {"rgb with alpha", 3, 4, 0, "rgba", 32},
+        {"grey", 1, 1, 0, "gray", 8},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Psd p;
+        p.breite = 3, p.hoehe = 3, p.tiefe = 32;
+        p.farbmodus = f.farbmodus, p.kanaele = f.kanaele, p.kompression = f.kompression;
+        for (int k = 0; k < f.kanaele; ++k) p.planes.push_back(ebene(k));
+        if (f.kanaele == 4) {
+            // Opaque and clear pixels (partly transparent ones are taken off
+            // their white, which magnifies the rounding), and the layer
+            // count negative, with a layer of the same floating-point pixels.
+            p.planes[3] = ebene(3);
+            for (std::size_t i = 0; i < p.planes[3].size(); i += 4) {
+                const bool klar = i == 8 || i == 16;
+                p.planes[3][i] = klar ? 0 : 0x3F, p.planes[3][i + 1] = klar ? 0 : 0x80;
+                p.planes[3][i + 2] = p.planes[3][i + 3] = 0;
+            }
+            Ebene e;
+            e.unten = 3, e.rechts = 3;
+            for (int k = 0; k < 4; ++k) e.kanaele.push_back({SInt16(k == 3 ? -1 : k), p.planes[std::size_t(k)]});
+            p.ebenen = {e};
+            p.transparenz = true;
+        }
+        if (f.kompression == 1) p.planes = packbits(p.planes);
+        const Bytes datei = Bauen(p);
+        pvtool::Schreiben(ordner / "float.psd", datei);
+        const Bytes referenz = Referenz("float.psd", f.form, 8);
+        ASSERT_FALSE(referenz.empty()) << "ImageMagick's decoding";
+        Ergebnis e;
+        Oeffnen(e, datei);
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        EXPECT_EQ(e.bild->Bildtiefe, f.bildtiefe);
+        EXPECT_LE(pvtest::Abweichung(Ohnefarbe(Pixel(e.bild, f.form), f.form), Ohnefarbe(referenz, f.form)), 1);
+    }
+}
+
+// Opened as the command line opens files: a large document is its picture,
+// never the small thumbnail its resources carry, and a document the reader
+// refuses is refused in words, not replaced by its thumbnail.
+TEST_F(PsdReaderAgainstImageMagick, TheThumbnailIsNeverThePicture) {
+    ASSERT_TRUE(Machen({"convert", "-size", "16x10", "xc:rgb(10,200,30)", "@vorschau.jpg"}));
+    const Bytes jpeg = pvtool::Lesen(Pfad("vorschau.jpg"));
+    ASSERT_FALSE(jpeg.empty());
+    // Resource 1036: the thumbnail's header (format 1: JFIF), then the JPEG.
+    pv::bytes::ByteWriter vorschau;
+    vorschau.fourcc(FourCC("8BIM"));
+    vorschau.u16be(1036);
+    vorschau.u16be(0);  // empty name
+    vorschau.u32be(UInt32(28 + jpeg.size()));
+    for (UInt32 v : {1u, 16u, 10u, 48u, 480u, UInt32(jpeg.size())}) vorschau.u32be(v);
+    vorschau.u16be(24);
+    vorschau.u16be(1);
+    vorschau.bytes(jpeg);
+    if (jpeg.size() % 2) vorschau.u8(0);
+    const Bytes ressource = vorschau.take();
+    // Puts the resource first into the document's resources.
+    auto laenge = [](const Bytes& d, std::size_t at) {
+        return (std::size_t(d[at]) << 24) | (std::size_t(d[at + 1]) << 16) | (std::size_t(d[at + 2]) << 8) | d[at + 3];
+    };
+    auto mitvorschau = [&](Bytes d) {
+        const std::size_t farben = 26 + 4 + laenge(d, 26);
+        const std::size_t neu = laenge(d, farben) + ressource.size();
+        d[farben] = UInt8(neu >> 24), d[farben + 1] = UInt8(neu >> 16);
+        d[farben + 2] = UInt8(neu >> 8), d[farben + 3] = UInt8(neu);
+        d.insert(d.begin() + std::ptrdiff_t(farben + 4), ressource.begin(), ressource.end());
+        return d;
+    };
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-depth", "8", "PSB:@gross.psd"}));
+    const Bytes gross = pvtool::Lesen(Pfad("gross.psd"));
+    ASSERT_EQ(gross[5], 2);
+    pvtool::Schreiben(ordner / "gross.psb", mitvorschau(gross));
+    {
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad("gross.psb"));
+        ASSERT_TRUE(o.ok) << o.meldungen;
+        EXPECT_EQ(o.bild->Bildbreite, kBreite);
+        EXPECT_EQ(o.bild->Bildhoehe, kHoehe);
+        EXPECT_EQ(pvtest::Abweichung(Pixel(o.bild, "rgb"), Referenz("gross.psb", "rgb", 8)), 0);
+        Fensterinhaltloeschen(o.bild);
+    }
+    Psd lab = Rgb(1, 2, 3);
+    lab.farbmodus = 9;
+    Psd cmyk32;
+    cmyk32.kanaele = 4, cmyk32.farbmodus = 4, cmyk32.tiefe = 32;
+    cmyk32.planes.assign(4, Bytes(24, 0));
+    for (const Psd& p : {lab, cmyk32}) {
+        pvtool::Schreiben(ordner / "abgelehnt.psd", mitvorschau(Bauen(p)));
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad("abgelehnt.psd"));
+        EXPECT_FALSE(o.ok) << "opened as a picture of " << (o.bild ? o.bild->Bildbreite : 0);
+        EXPECT_NE(o.meldungen.find(pvtest::Message(36, "abgelehnt.psd").substr(0, 20)), std::string::npos)
+            << o.meldungen;
+        if (o.bild) Fensterinhaltloeschen(o.bild);
+    }
+}
+
+// The merged image of a document with transparency, as GIMP writes it
+// (composited over white, like Photoshop's files): RGB and grey with alpha,
+// made by GIMP from PNG files and judged by GIMP's own reading of them
+// (which takes their layer, the exact picture) and by ImageMagick's reading
+// of the merged image (which takes the white off RGB as this reader does,
+// but leaves it on grey). The layers read exactly like GIMP's; the merged
+// image within 1 of ImageMagick's RGB and, where the white's removal rounds
+// little (opacity 128 and more), within 2 of the picture.
+TEST_F(PsdReaderAgainstImageMagick, TransparentMergedImagesLoseTheirWhite) {
+    if (!Vorhanden(pvtest::kGimp)) GTEST_SKIP() << "gimp missing";
+    ASSERT_TRUE(Machen({"convert", "@alpha.pam", "-depth", "8", "PNG32:@rgba.png"}));
+    ASSERT_TRUE(Machen({"convert", "@alpha.pam", "-colorspace", "Gray", "-depth", "8", "PNG:@grau.png"}));
+    const std::vector<std::string> namen = {"rgba", "grau"};
+    std::vector<std::string> befehl = pvtest::Gimpbefehl(ordner, {"file-psd", "file-png"});
+    pvtest::ProcessOptions optionen;
+    optionen.out = pvtest::Stream::Capture();
+    optionen.err = pvtest::Stream::Null();
+    for (const std::string& n : namen) {
+        const std::string png = Pfad(n + ".png"), psd = Pfad(n + ".psd"), zurueck = Pfad(n + "-gimp.png");
+        befehl.insert(befehl.end(),
+                      {"-b", "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"" + png + "\" \"" + png +
+                                 "\"))) (drawable (car (gimp-image-get-active-layer image)))) "
+                                 "(file-psd-save RUN-NONINTERACTIVE image drawable \"" + psd + "\" \"" + psd +
+                                 "\" 1 0))",
+                       "-b", pvtest::Gimpalspng(psd, zurueck)});
+        optionen.judgeInputs.push_back(png);
+        optionen.judgeOutputs.push_back(psd);
+        optionen.judgeOutputs.push_back(zurueck);
+    }
+    befehl.insert(befehl.end(), {"-b", "(gimp-quit 0)"});
+    optionen.judgeScratch.push_back(ordner.string());
+    const std::string meldungen = pvtest::RunProcess(befehl, optionen).out;
+    for (const std::string& n : namen) {
+        SCOPED_TRACE(n);
+        const Bytes datei = pvtool::Lesen(Pfad(n + ".psd"));
+        ASSERT_GT(datei.size(), 26u) << meldungen;
+        ASSERT_EQ(datei[13], n == "grau" ? 2 : 4) << "channels";
+        pvtool::Schreiben(ordner / "gimp.psd", datei);
+        const Bytes gimp = Referenz(n + "-gimp.png", "rgba", 8);
+        const Bytes magick = Referenz("gimp.psd", "rgba", 8);
+        ASSERT_EQ(gimp.size(), std::size_t(kBreite * kHoehe * 4));
+        ASSERT_EQ(magick.size(), gimp.size());
+        // The merged image as stored is lighter than the picture.
+        Bytes ohne = magick;
+        ASSERT_TRUE(Machen({"convert", "-define", "psd:alpha-unblend=false", "@gimp.psd[0]", "-depth", "8",
+                            "rgba:@roh.rgba"}));
+        ohne = pvtool::Lesen(Pfad("roh.rgba"));
+        EXPECT_GT(pvtest::Abweichung(Ohnefarbe(ohne, "rgba"), Ohnefarbe(gimp, "rgba")), 20);
+        for (SInt32 modus : {1, 2}) {
+            SCOPED_TRACE(modus == 1 ? "the layers" : "the merged image");
+            Ergebnis e;
+            Oeffnen(e, datei, modus);
+            ASSERT_TRUE(e.ok) << e.meldung;
+            EXPECT_EQ(e.meldung, "");
+            ASSERT_NE(e.bild->Alphagworld, nullptr);
+            const Bytes wir = Ohnefarbe(Pixel(e.bild, "rgba"), "rgba");
+            if (modus == 1) {
+                EXPECT_EQ(pvtest::Abweichung(wir, Ohnefarbe(gimp, "rgba")), 0);
+                continue;
+            }
+            // ImageMagick takes the white off RGB merged images only.
+            if (n == "rgba") EXPECT_LE(pvtest::Abweichung(wir, Ohnefarbe(magick, "rgba")), 1);
+            Bytes deckend = wir, bild = Ohnefarbe(gimp, "rgba");
+            for (std::size_t i = 0; i < bild.size(); i += 4)
+                if (bild[i + 3] < 128) std::fill(deckend.begin() + std::ptrdiff_t(i), deckend.begin() + std::ptrdiff_t(i + 4), 0),
+                                       std::fill(bild.begin() + std::ptrdiff_t(i), bild.begin() + std::ptrdiff_t(i + 4), 0);
+            EXPECT_LE(pvtest::Abweichung(deckend, bild), 2);
+        }
+    }
+}
+
+// The layer count's sign decides what the merged image's extra channel is:
+// negative, its transparency (grey and RGB alike); positive or none, a
+// channel of its own beside an opaque picture. ImageMagick reads all of
+// them so.
+TEST_F(PsdReaderAgainstImageMagick, TheLayerCountsSignDecidesTransparency) {
+    struct Fall {
+        const char* name;
+        SInt16 farbmodus, kanaele;
+        int ebenen;        // layers written (each one opaque pixel)
+        bool transparenz;  // count negative
+        const char* form;  // compared with ImageMagick's
+    };
+    const std::vector<Fall> faelle = {
+        {"grey, negative count", 1, 2, 1, true, "rgba"},
+        {"grey, positive count", 1, 2, 1, false, "gray"},
+        {"rgb, negative count", 3, 4, 1, true, "rgba"},
+        {"rgb, positive count", 3, 4, 1, false, "rgb"},
+        {"rgb, no layers", 3, 4, 0, false, "rgb"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Psd p;
+        p.farbmodus = f.farbmodus, p.kanaele = f.kanaele, p.transparenz = f.transparenz;
+        const int farben = f.farbmodus == 1 ? 1 : 3;
+        for (int k = 0; k < farben; ++k) p.planes.push_back(Bytes{UInt8(200 - 40 * k), 255, 255, 90, 255, 255});
+        // Opaque and clear pixels (the white under partly transparent ones
+        // is another test's).
+        p.planes.push_back(Bytes{255, 0, 0, 255, 0, 0});
+        for (int i = 0; i < f.ebenen; ++i) {
+            p.ebenen.push_back(Flaeche(0, 0, 1, 1, farben == 1 ? std::vector<UInt8>{200} : std::vector<UInt8>{200, 160, 120}, "a"));
+            p.ebenen.back().kanaele.push_back({SInt16(-1), Bytes{255}});
+        }
+        const Bytes datei = Bauen(p);
+        pvtool::Schreiben(ordner / "zahl.psd", datei);
+        const Bytes referenz = Referenz("zahl.psd", f.form, 8);
+        Ergebnis e;
+        Oeffnen(e, datei, 2);
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.bild->Alphagworld != nullptr, f.transparenz);
+        const std::string form = f.form;
+        EXPECT_LE(pvtest::Abweichung(Ohnefarbe(Pixel(e.bild, form), form), Ohnefarbe(referenz, form)), 1);
+    }
+}
+
+// Damage that is said. A merged image cut anywhere: refused, or kept with
+// the message that only part of it could be read; never read as if whole.
+// A resource block whose length runs past the resources, or whose signature
+// is not "8BIM": the picture is whole (the section's own length places what
+// follows), and the damage is said. ImageMagick reads the same pictures.
+TEST_F(PsdReaderAgainstImageMagick, DamageIsSaid) {
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-depth", "8", "-density", "150", "@gut.psd"}));
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@roh.psd"}));
+    for (const char* name : {"gut.psd", "roh.psd"}) {
+        SCOPED_TRACE(name);
+        const Bytes gut = pvtool::Lesen(Pfad(name));
+        // The merged image starts behind the layer and mask section.
+        std::size_t at = 26;
+        for (int abschnitt = 0; abschnitt < 3; ++abschnitt)
+            at += 4 + ((std::size_t(gut[at]) << 24) | (std::size_t(gut[at + 1]) << 16) | (std::size_t(gut[at + 2]) << 8) | gut[at + 3]);
+        ASSERT_LT(at + 2, gut.size());
+        for (std::size_t n = at + 2; n < gut.size(); n += std::max<std::size_t>(1, (gut.size() - at) / 97)) {
+            Ergebnis e;
+            Oeffnen(e, Bytes(gut.begin(), gut.begin() + std::ptrdiff_t(n)));
+            EXPECT_TRUE(!e.ok || e.meldung.find(pvtest::Message(122, "test.psd").substr(0, 20)) != std::string::npos)
+                << "cut at " << n << ": " << e.meldung;
+            EXPECT_NE(e.meldung, "") << "cut at " << n;
+        }
+    }
+    const Bytes gut = pvtool::Lesen(Pfad("gut.psd"));
+    const Bytes referenz = Referenz("gut.psd", "rgb", 8);
+    const std::size_t ressourcen = 26 + 4 + 4;  // no colour mode data
+    ASSERT_EQ(Bytes(gut.begin() + 26, gut.begin() + 30), (Bytes{0, 0, 0, 0}));
+    ASSERT_EQ(Bytes(gut.begin() + ressourcen, gut.begin() + ressourcen + 4), (Bytes{'8', 'B', 'I', 'M'}));
+    Ergebnis heil;
+    Oeffnen(heil, gut);
+    ASSERT_TRUE(heil.ok);
+    EXPECT_EQ(heil.meldung, "");
+    EXPECT_NEAR(heil.bild->Aufloesungx, 150, 0.01);
+    struct Fall {
+        const char* name;
+        std::size_t at;
+        UInt8 maske;
+    };
+    const std::vector<Fall> faelle = {
+        {"signature", ressourcen + 1, 0x20},
+        {"length past the section", ressourcen + 8, 0x40},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bytes b = gut;
+        b[f.at] ^= f.maske;
+        Ergebnis e;
+        Oeffnen(e, b);
+        ASSERT_TRUE(e.ok);
+        EXPECT_NE(e.meldung.find("damaged image resource"), std::string::npos) << e.meldung;
+        EXPECT_EQ(pvtest::Abweichung(Pixel(e.bild, "rgb"), referenz), 0);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/SettingsRecords.h"
 #include "support/external_tools.h"
+#include "support/gimp_batch.h"
 #include "support/image_records.h"
 #include "support/writer_fixture.h"
 #include "records/Bildrec.h"
@@ -319,32 +320,11 @@ TEST_F(PsdWriter, FailedWriteLeavesNothing) {
 // image (transparent pixels compared by their alpha alone). One GIMP run
 // reads them all.
 TEST_F(PsdWriter, GimpReadsWhatWeWrite) {
-    const char* const kGimp = "/usr/bin/gimp";
-    if (!pvtool::Vorhanden(kGimp)) GTEST_SKIP() << "gimp missing";
+    if (!pvtool::Vorhanden(pvtest::kGimp)) GTEST_SKIP() << "gimp missing";
     const std::vector<Variante> varianten = {
         {"grey", 8, false, false, true}, {"16", 16, false}, {"32", 32, false}, {"32a", 32, true}};
-    // A fresh profile makes GIMP query every plug-in it has (some 120
-    // processes) and Script-Fu load every script before the first command:
-    // this profile names only the plug-ins the commands call (the PSD
-    // reader judged here, the PNG writer and Script-Fu with its own start
-    // files).
-    const std::filesystem::path profil = box_.Path("work/gimp"), module = profil / "plug-ins",
-                                skripte = profil / "scripts";
-    const std::filesystem::path gimpModule = "/usr/lib/gimp/2.0/plug-ins", gimpSkripte = "/usr/share/gimp/2.0/scripts";
-    std::vector<std::string> befehl{"/usr/bin/env", "HOME=" + box_.Path("work")};
-    if (std::filesystem::is_directory(gimpModule) && std::filesystem::is_directory(gimpSkripte)) {
-        std::filesystem::create_directories(module);
-        std::filesystem::create_directories(skripte);
-        for (const char* m : {"file-psd", "file-png", "script-fu"})
-            std::filesystem::create_directory_symlink(gimpModule / m, module / m);
-        for (const auto& e : std::filesystem::directory_iterator(gimpSkripte))
-            if (e.path().extension() == ".init") std::filesystem::create_symlink(e.path(), skripte / e.path().filename());
-        const std::string gimprc = "(plug-in-path \"" + module.string() + "\")\n(script-fu-path \"" +
-                                   skripte.string() + "\")\n";
-        pvtool::Schreiben(profil / "gimprc", Bytes(gimprc.begin(), gimprc.end()));
-        befehl.push_back("GIMP2_DIRECTORY=" + profil.string());
-    }
-    befehl.insert(befehl.end(), {kGimp, "-i", "-d", "-f"});
+    // The PSD reader judged here and the PNG writer.
+    std::vector<std::string> befehl = pvtest::Gimpbefehl(box_.Path("work"), {"file-psd", "file-png"});
     std::vector<std::pair<std::string, pvtest::Rgbabild>> faelle;
     for (const Variante& v : varianten) {
         for (bool rle : {false, true}) {
@@ -357,10 +337,7 @@ TEST_F(PsdWriter, GimpReadsWhatWeWrite) {
             faelle.emplace_back(name, Erwartet(b, v));
             const std::string ein = Pfad(name + ".psd"), aus = Pfad(name + ".png");
             befehl.push_back("-b");
-            befehl.push_back("(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"" + ein + "\" \"" + ein +
-                             "\"))) (drawable (car (gimp-image-merge-visible-layers image CLIP-TO-IMAGE)))) "
-                             "(file-png-save2 RUN-NONINTERACTIVE image drawable \"" + aus + "\" \"" + aus +
-                             "\" 0 9 0 0 0 0 0 0 0))");
+            befehl.push_back(pvtest::Gimpalspng(ein, aus));
         }
     }
     befehl.push_back("-b");

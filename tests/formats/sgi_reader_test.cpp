@@ -1,6 +1,7 @@
 // The SGI reader: files made by ImageMagick (verbatim and RLE, 1, 3 and 4
 // channels, 8 and 16 bits) and a 16-bit RLE file built by hand, decoded
-// against ImageMagick's decoding; the header rules; and damaged files.
+// against ImageMagick's decoding; the header rules; and damaged files,
+// refused or reported where ImageMagick refuses them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "formats/raster1/Raster1Readers.h"
+#include "reader_messages.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "support/temp_dir.h"
@@ -166,6 +168,92 @@ TEST(SgiReader, HeaderRulesAndDamagedFiles) {
     const auto rgba = g.Bild().rgba;
     EXPECT_EQ(rgba[0], 0);                 // top row: not decoded
     EXPECT_EQ(rgba[4 * 5], 0x12);  // bottom row
+}
+
+// Damaged files made from ImageMagick's: each is refused, or read with the
+// damage message (list 400, 122) and what could be read. Where
+// ImageMagick refuses the file the row says so, and ImageMagick is asked.
+TEST(SgiReader, DamagedTablesRowsAndHeadersAreRefusedOrReported) {
+    if (!pvtool::Vorhanden(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    pvtest::TempDir ordner;
+    const fs::path pam = ordner / "quelle.pam", rlepfad = ordner / "rle.sgi", rohpfad = ordner / "raw.sgi";
+    Pamschreiben(pam, 40, 20, 3);
+    ASSERT_TRUE(pvtool::Ausfuehren({kConvert, pam.string(), "-depth", "8", "-compress", "RLE", rlepfad.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kConvert, pam.string(), "-depth", "8", "-compress", "None", rohpfad.string()}));
+    const Bytes rle = pvtool::Lesen(rlepfad), roh = pvtool::Lesen(rohpfad);
+    ASSERT_EQ(rle.at(2), 1);
+    ASSERT_EQ(roh.at(2), 0);
+    ASSERT_TRUE(Gelesen(rle).ok);
+    // The tables: 20 rows x 3 channels of starts, then as many lengths.
+    constexpr std::size_t kEintraege = 60, kLaengen = 512 + 4 * kEintraege;
+    auto start = [&](std::size_t i) {
+        return std::size_t(rle[512 + 4 * i]) << 24 | std::size_t(rle[513 + 4 * i]) << 16 |
+               std::size_t(rle[514 + 4 * i]) << 8 | rle[515 + 4 * i];
+    };
+    auto mit = [](Bytes b, std::size_t o, std::initializer_list<UInt8> werte) {
+        for (UInt8 w : werte) b.at(o++) = w;
+        return b;
+    };
+    auto mit32 = [](Bytes b, std::size_t o, UInt32 v) {
+        Be32(b, o, v);
+        return b;
+    };
+    // Row 7 of the first channel: its first code ends the row at once, its
+    // first run grows to 127 pixels, or the row is one run of 45 pixels
+    // (the width is 40) and its end code.
+    const std::size_t zeile7 = start(7);
+    const UInt8 code = rle.at(zeile7);
+    ASSERT_NE(code & 127, 0);
+    const UInt8 laenger = UInt8((code & 128) | 127);
+    enum Ausgang { kAbgelehnt, kGemeldet };
+    struct Fall {
+        const char* name;
+        Bytes datei;
+        const char* dateiname;
+        Ausgang ausgang;
+        bool imweigert;  // ImageMagick refuses it
+    };
+    const Fall faelle[] = {
+        {"a row start past the file", mit32(rle, 512 + 4 * 5, UInt32(rle.size() + 100)), "a.sgi", kGemeldet, true},
+        {"a row length past the file", mit32(rle, kLaengen + 4 * 5, UInt32(rle.size())), "a.sgi", kGemeldet, true},
+        {"the last row's length past the file", mit32(rle, kLaengen + 4 * 59, UInt32(rle.size())), "a.sgi",
+         kGemeldet, false},
+        {"a row ending before the width", mit(rle, zeile7, {0}), "a.sgi", kGemeldet, false},
+        {"a run past the width", mit(rle, zeile7, {laenger}), "a.sgi", kGemeldet, true},
+        {"a run past the width, then the end code", mit(rle, zeile7, {45, 9, 0}), "a.sgi", kGemeldet, false},
+        {"run-length rows cut off", Bytes(rle.begin(), rle.end() - std::ptrdiff_t(rle.size() / 3)), "a.sgi",
+         kGemeldet, false},
+        {"verbatim rows cut off", Bytes(roh.begin(), roh.end() - std::ptrdiff_t(roh.size() / 3)), "a.sgi",
+         kGemeldet, true},
+        {"width 65535", mit(rle, 6, {0xFF, 0xFF}), "a.sgi", kAbgelehnt, true},
+        {"width 65535, verbatim", mit(roh, 6, {0xFF, 0xFF}), "a.sgi", kAbgelehnt, true},
+        {"three dimensions without channels", mit(roh, 10, {0, 0}), "a.sgi", kAbgelehnt, true},
+        {"no magic", mit(roh, 0, {0x12, 0x34}), "a.sgi", kAbgelehnt, true},
+        {"no magic, named .rgb", mit(roh, 0, {0x12, 0x34}), "a.rgb", kGemeldet, true},
+        {"storage 2", mit(roh, 2, {2}), "a.sgi", kAbgelehnt, true},
+        {"3 bytes a sample", mit(roh, 3, {3}), "a.sgi", kAbgelehnt, true},
+        {"2 bytes a sample over 1-byte data", mit(roh, 3, {2}), "a.sgi", kGemeldet, true},
+        {"4 dimensions", mit(roh, 4, {0, 4}), "a.sgi", kAbgelehnt, true},
+        {"verbatim rows marked run-length", mit(roh, 2, {1}), "a.sgi", kGemeldet, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.imweigert) {
+            const fs::path pfad = ordner / ("kaputt-" + std::string(f.dateiname)), png = ordner / "kaputt.png";
+            pvtool::Schreiben(pfad, f.datei);
+            fs::remove(png);
+            EXPECT_FALSE(pvtool::Ausfuehren({kConvert, "sgi:" + pfad.string(), png.string()}) && fs::exists(png))
+                << "ImageMagick reads it";
+        }
+        pvtest::Messages meldungen;
+        Gelesen g(f.datei, f.dateiname);
+        if (f.ausgang == kAbgelehnt) {
+            EXPECT_FALSE(g.ok);
+        } else {
+            ASSERT_TRUE(g.ok);
+            EXPECT_NE(meldungen.Text().find(pvtest::Message(122, f.dateiname)), std::string::npos) << meldungen.Text();
+        }
+    }
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ struct Variante {
     const char* name;
     bool alpha;
     std::vector<std::string> argumente;  // for convert; a first "netpbm" runs ppmtotga instead
-    UInt8 typ, tiefe, oben;
+    UInt8 typ, tiefe, lage;  // lage: descriptor bits 5 (top row first) and 4 (right pixel first)
 };
 
 TEST_F(TgaFiles, VariantsOfImageMagickAndNetpbmDecodeLikeImageMagick) {
@@ -131,6 +131,11 @@ TEST_F(TgaFiles, VariantsOfImageMagickAndNetpbmDecodeLikeImageMagick) {
         {"rle24", false, {"-compress", "RLE"}, 10, 24, 0},
         {"raw24top", false, {"-orient", "TopLeft", "-compress", "None"}, 2, 24, 0x20},
         {"rle24top", false, {"-orient", "TopLeft", "-compress", "RLE"}, 10, 24, 0x20},
+        {"raw24right", false, {"-orient", "BottomRight", "-compress", "None"}, 2, 24, 0x10},
+        {"rle24topright", false, {"-orient", "TopRight", "-compress", "RLE"}, 10, 24, 0x30},
+        {"rgba-rle-topright", true, {"-orient", "TopRight", "-compress", "RLE"}, 10, 32, 0x30},
+        {"grey-right", false, {"-type", "Grayscale", "-orient", "BottomRight", "-compress", "None"}, 3, 8, 0x10},
+        {"palette-rle-topright", false, {"-type", "Palette", "-orient", "TopRight", "-compress", "RLE"}, 9, 8, 0x30},
         {"palette", false, {"-type", "Palette", "-compress", "None"}, 1, 8, 0},
         {"palette-rle", false, {"-type", "Palette", "-compress", "RLE"}, 9, 8, 0},
         {"grey", false, {"-type", "Grayscale", "-compress", "None"}, 3, 8, 0},
@@ -165,13 +170,156 @@ TEST_F(TgaFiles, VariantsOfImageMagickAndNetpbmDecodeLikeImageMagick) {
         // The tool made the variant this row is about.
         ASSERT_EQ(datei[2], v.typ);
         ASSERT_EQ(datei[16], v.tiefe);
-        ASSERT_EQ(datei[17] & 0x20, v.oben);
+        ASSERT_EQ(datei[17] & 0x30, v.lage);
         Gelesen g(datei);
         ASSERT_TRUE(g.ok);
         EXPECT_EQ(g.bild->Bildtiefe, v.tiefe == 8 ? 8 : 32);
         EXPECT_EQ(g.bild->Formatcode, FourCC("TPIC"));
         EXPECT_EQ(pvtest::Abweichung(g.Bild(), ImageMagick(ziel, ordner_.Path())), 0);
         EXPECT_EQ(g.bild->Alphagworld != nullptr, v.alpha);
+    }
+}
+
+// GIMP's TGA files: a top-down file carries the height in its y origin
+// (the origin fields only inform), and a grey picture with transparency is
+// stored as 16-bit grey (grey byte, alpha byte, 8 alpha bits). Each opens
+// as exactly the picture GIMP was given (a PNG, decoded by ImageMagick),
+// alpha included; netpbm's tgatoppm judges the colour files too (it reads
+// 16-bit grey as 5-bit colour, and ImageMagick and GraphicsMagick misread
+// or refuse it, so the source alone judges those). One GIMP run makes them
+// all; its TGA exporter needs an X display (xvfb-run) and takes the origin
+// only from its remembered settings.
+TEST_F(TgaFiles, GimpFilesOpenAsThePicturesGimpWasGiven) {
+    const char* const kGimp = "/usr/bin/gimp";
+    const char* const kXvfb = "/usr/bin/xvfb-run";
+    if (!Vorhanden(kGimp) || !Vorhanden(kXvfb)) GTEST_SKIP() << "gimp or xvfb-run missing";
+    struct Fall {
+        const char* name;
+        int kanaele;  // of the source: 2 grey and alpha, 3 RGB, 4 RGBA
+        int rle, unten;  // GIMP's settings: run-length encoding, bottom-left origin
+        UInt8 typ, tiefe, beschreibung;
+    };
+    const Fall faelle[] = {
+        {"grey-alpha-top", 2, 0, 0, 3, 16, 0x28},
+        {"grey-alpha-rle-top", 2, 1, 0, 11, 16, 0x28},
+        {"grey-alpha-rle-bottom", 2, 1, 1, 11, 16, 0x08},
+        {"rgba-rle-top", 4, 1, 0, 10, 32, 0x28},
+        {"rgb-top", 3, 0, 0, 2, 24, 0x20},
+    };
+    const fs::path profil = ordner_.Path() / "gimp", module = profil / "plug-ins", skripte = profil / "scripts";
+    const fs::path gimpModule = "/usr/lib/gimp/2.0/plug-ins", gimpSkripte = "/usr/share/gimp/2.0/scripts";
+    std::vector<std::string> befehl{"/usr/bin/env", "HOME=" + ordner_.Path().string()};
+    // A profile with only the plug-ins called: GIMP starts without querying
+    // the others.
+    if (fs::is_directory(gimpModule) && fs::is_directory(gimpSkripte)) {
+        fs::create_directories(module);
+        fs::create_directories(skripte);
+        for (const char* m : {"file-tga", "file-png", "script-fu"}) fs::create_directory_symlink(gimpModule / m, module / m);
+        for (const auto& e : fs::directory_iterator(gimpSkripte))
+            if (e.path().extension() == ".init") fs::create_symlink(e.path(), skripte / e.path().filename());
+        const std::string gimprc = "(plug-in-path \"" + module.string() + "\")\n(script-fu-path \"" +
+                                   skripte.string() + "\")\n";
+        pvtool::Schreiben(profil / "gimprc", Bytes(gimprc.begin(), gimprc.end()));
+        befehl.push_back("GIMP2_DIRECTORY=" + profil.string());
+    }
+    befehl.insert(befehl.end(), {kXvfb, "-a", kGimp, "-i", "-d", "-f"});
+    pvtest::ProcessOptions optionen;
+    optionen.out = pvtest::Stream::Capture();
+    optionen.err = pvtest::Stream::Capture();
+    std::vector<fs::path> quellen;
+    for (const Fall& f : faelle) {
+        // The source: a PAM of the test picture, grey and alpha made from it
+        // for two channels, as the PNG GIMP loads.
+        const fs::path pam = ordner_.Path() / (std::string(f.name) + ".pam"),
+                       png = ordner_.Path() / (std::string(f.name) + ".png");
+        Pamschreiben(pam, 61, 23, f.kanaele == 4);
+        std::vector<std::string> wandel = {kConvert, pam.string()};
+        if (f.kanaele == 2) wandel.insert(wandel.end(), {"-alpha", "set", "-channel", "A", "-fx", "(i*7+j*5)%256/255",
+                                                         "+channel", "-colorspace", "Gray"});
+        wandel.push_back(png.string());
+        ASSERT_TRUE(pvtool::Ausfuehren(wandel));
+        quellen.push_back(png);
+        const std::string aus = (ordner_.Path() / (std::string(f.name) + ".tga")).string();
+        const std::string daten = "#(" + std::to_string(f.rle) + " 0 0 0 " + std::to_string(f.unten) + " 0 0 0)";
+        befehl.push_back("-b");
+        befehl.push_back("(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"" + png.string() + "\" \"" +
+                         png.string() + "\"))) (drawable (car (gimp-image-get-active-layer image)))) "
+                         "(gimp-procedural-db-set-data \"file-tga-save\" 8 " + daten + ") "
+                         "(file-tga-save RUN-WITH-LAST-VALS image drawable \"" + aus + "\" \"" + aus + "\" " +
+                         std::to_string(f.rle) + " " + std::to_string(f.unten) + "))");
+        optionen.judgeInputs.push_back(png.string());
+        optionen.judgeOutputs.push_back(aus);
+    }
+    befehl.push_back("-b");
+    befehl.push_back("(gimp-quit 0)");
+    optionen.judgeScratch.push_back(ordner_.Path().string());
+    const pvtest::ProcessResult gimp = pvtest::RunProcess(befehl, optionen);
+    for (std::size_t i = 0; i < std::size(faelle); ++i) {
+        const Fall& f = faelle[i];
+        SCOPED_TRACE(f.name);
+        const fs::path tga = ordner_.Path() / (std::string(f.name) + ".tga");
+        const Bytes datei = pvtool::Lesen(tga);
+        ASSERT_GE(datei.size(), 18u) << gimp.out << gimp.err;
+        // GIMP wrote the variant this row is about.
+        ASSERT_EQ(datei[2], f.typ);
+        ASSERT_EQ(datei[16], f.tiefe);
+        ASSERT_EQ(datei[17], f.beschreibung);
+        ASSERT_EQ(datei[10] | datei[11] << 8, f.unten ? 0 : 23);
+        Gelesen g(datei);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Alphagworld != nullptr, f.kanaele != 3);
+        const pvtest::Rgbabild quelle = ImageMagick(quellen[i], ordner_.Path());
+        EXPECT_EQ(pvtest::Abweichung(g.Bild(), quelle), 0);
+        if (f.kanaele == 2 || !Vorhanden("/usr/bin/tgatoppm")) continue;
+        const fs::path ppm = ordner_.Path() / (std::string(f.name) + "-netpbm.ppm");
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/tgatoppm", tga.string()}, ppm.string()));
+        EXPECT_EQ(pvtest::Abweichung(g.Bild(), ImageMagick(ppm, ordner_.Path()), false), 0);
+    }
+}
+
+// Files cut off inside their pixel data, uncompressed or run-length
+// encoded, which ImageMagick and netpbm refuse: the reader refuses them or
+// keeps the rows it has and says so.
+TEST_F(TgaFiles, FilesCutInsideTheirPixelsAreRefusedOrReported) {
+    struct Fall {
+        const char* name;
+        std::vector<std::string> argumente;  // for convert
+        bool alpha;
+    };
+    const Fall faelle[] = {
+        {"raw24", {"-compress", "None"}, false},
+        {"rle24", {"-compress", "RLE"}, false},
+        {"rle32-top", {"-orient", "TopLeft", "-compress", "RLE"}, true},
+        {"palette-rle", {"-type", "Palette", "-compress", "RLE"}, false},
+        {"grey", {"-type", "Grayscale", "-compress", "None"}, false},
+    };
+    for (const Fall& f : faelle) {
+        const fs::path quelle = ordner_.Path() / (std::string(f.name) + ".pam");
+        const fs::path ganz = ordner_.Path() / (std::string(f.name) + ".tga");
+        Pamschreiben(quelle, 150, 9, f.alpha);
+        std::vector<std::string> a = {kConvert, quelle.string()};
+        a.insert(a.end(), f.argumente.begin(), f.argumente.end());
+        a.push_back(ganz.string());
+        ASSERT_TRUE(pvtool::Ausfuehren(a));
+        const Bytes datei = pvtool::Lesen(ganz);
+        ASSERT_GT(datei.size(), 18u + 3 * 256 + 100);
+        const std::size_t kopf = 18 + (datei[1] ? std::size_t(datei[5] | datei[6] << 8) * datei[7] / 8 : 0);
+        // Cut after a few pixel bytes, in the middle, and one byte short.
+        for (const std::size_t laenge : {kopf + 40, (kopf + datei.size()) / 2, datei.size() - 1}) {
+            SCOPED_TRACE(std::string(f.name) + " cut to " + std::to_string(laenge));
+            const Bytes kurz(datei.begin(), datei.begin() + std::ptrdiff_t(laenge));
+            const fs::path pfad = ordner_.Path() / "cut.tga", png = ordner_.Path() / "cut.png";
+            pvtool::Schreiben(pfad, kurz);
+            fs::remove(png);
+            EXPECT_FALSE(pvtool::Ausfuehren({kConvert, pfad.string(), png.string()}) && fs::exists(png))
+                << "ImageMagick reads it";
+            if (Vorhanden("/usr/bin/tgatoppm"))
+                EXPECT_FALSE(pvtool::Ausfuehren({"/usr/bin/tgatoppm", pfad.string()}, (ordner_.Path() / "cut.ppm").string()))
+                    << "netpbm reads it";
+            pvtest::Messages meldungen;
+            Gelesen g(kurz, "cut.tga");
+            if (g.ok) EXPECT_NE(meldungen.Text().find(pvtest::Message(107, "cut.tga")), std::string::npos);
+        }
     }
 }
 
@@ -295,6 +443,42 @@ TEST_F(TgaConversion, SixteenBitFilesConvertToThePixelsImageMagickDecodes) {
     }
 }
 
+// A file cut off inside its pixels, converted on the command line: the
+// rows it has may be written, but only with an "error:" line naming the
+// file and exit status 1.
+TEST_F(TgaConversion, CutOffFileGivesAnErrorLineAndStatusOne) {
+    const fs::path aktionen = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "examples" / "save-as-png.actions";
+    int lauf = 0;
+    for (const Handfall& f : kHandfaelle) {
+        if (f.typ != 2 && f.typ != 10) continue;
+        SCOPED_TRACE(f.name);
+        const fs::path ordner = fs::path(root_) / ("lauf-" + std::to_string(++lauf));
+        fs::create_directories(ordner / "aus");
+        const fs::path quelle = ordner / (std::string(f.name) + " cut.tga");
+        Bytes datei = Handdatei(f);
+        datei.resize(datei.size() * 2 / 3);
+        pvtool::Schreiben(quelle, datei);
+        const std::vector<std::string> argumente{"pixvane", "-c", aktionen.string(), quelle.string(),
+                                                 (ordner / "aus").string()};
+        std::vector<const char*> argv;
+        for (const std::string& a : argumente) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        std::FILE* ausgabe = std::tmpfile();
+        std::FILE* fehler = std::tmpfile();
+        UseConfig("cfg-cut-" + std::to_string(lauf));
+        const auto ergebnis = pv::shell::RunMainProgram(int(argumente.size()), argv.data(), ausgabe, fehler, true);
+        std::rewind(ausgabe);
+        std::string text;
+        for (int c; (c = std::fgetc(ausgabe)) != EOF;) text.push_back(char(c));
+        std::fclose(ausgabe);
+        std::fclose(fehler);
+        EXPECT_EQ(ergebnis.exitStatus, 1);
+        const std::size_t zeile = text.find("error: ");
+        ASSERT_NE(zeile, std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(f.name) + " cut.tga", zeile), std::string::npos) << text;
+    }
+}
+
 TEST(TgaReader, RulesOfTheFormat) {
     // A colour map that starts at entry 16 fills entries 16 to 31 only.
     {
@@ -331,6 +515,51 @@ TEST(TgaReader, RulesOfTheFormat) {
         ASSERT_TRUE(h.ok);
         const auto rgba = h.Bild().rgba;
         EXPECT_EQ(rgba, (Bytes{255, 0, 0, 255, 255, 0, 0, 255}));
+    }
+    // The origin fields only inform: a y origin of the height (top-down
+    // files of some writers) or an x origin beyond the width is read.
+    {
+        Bytes b = Kopf(3, 8, 2, 3, 0x20);
+        b[8] = 7, b[10] = 3;
+        b.insert(b.end(), {10, 11, 20, 21, 30, 31});
+        Gelesen g(b);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.Bild().rgba[0], 10);
+        EXPECT_EQ(g.Bild().rgba[4 * 5], 31);
+    }
+    // Descriptor bit 4: the first stored pixel of a row is its rightmost,
+    // also in packed pixels (4 bits, 3 a row) and 16-bit ones.
+    {
+        Bytes b = Kopf(3, 4, 3, 2, 0x30);
+        b.insert(b.end(), {0x12, 0x30, 0x45, 0x60});
+        Gelesen g(b);
+        ASSERT_TRUE(g.ok);
+        const auto rgba = g.Bild().rgba;
+        const Bytes grau = {rgba[0], rgba[4], rgba[8], rgba[12], rgba[16], rgba[20]};
+        EXPECT_EQ(grau, (Bytes{3 * 17, 2 * 17, 1 * 17, 6 * 17, 5 * 17, 4 * 17}));
+        Bytes c = Kopf(2, 16, 2, 1, 0x10);
+        Put16(c, 0x7C00);
+        Put16(c, 0x001F);
+        Gelesen h(c);
+        ASSERT_TRUE(h.ok);
+        EXPECT_EQ(h.Bild().rgba, (Bytes{0, 0, 255, 255, 255, 0, 0, 255}));
+    }
+    // Grey with 8 alpha bits in 16 (grey byte, then alpha), uncompressed
+    // and run-length encoded; 16-bit grey without alpha bits is refused.
+    {
+        Bytes b = Kopf(3, 16, 2, 1, 0x28);
+        b.insert(b.end(), {200, 40, 7, 255});
+        Gelesen g(b);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.Bild().rgba, (Bytes{200, 200, 200, 40, 7, 7, 7, 255}));
+        EXPECT_NE(g.bild->Alphagworld, nullptr);
+        Bytes c = Kopf(11, 16, 3, 1, 0x28);
+        c.insert(c.end(), {0x81, 9, 128, 0x00, 50, 0});
+        Gelesen h(c);
+        ASSERT_TRUE(h.ok);
+        EXPECT_EQ(h.Bild().rgba, (Bytes{9, 9, 9, 128, 9, 9, 9, 128, 50, 50, 50, 0}));
+        Gelesen ohne(Kopf(3, 16, 1, 1, 0x20));
+        EXPECT_FALSE(ohne.ok);
     }
 }
 

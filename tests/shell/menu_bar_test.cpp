@@ -304,4 +304,44 @@ TEST_F(MenuBar, EveryMenuResourceHasItems) {
     for (short bar : {kFullMenuBarID, kShortMenuBarID}) EXPECT_NE(GetResource(kMBARResType, bar), nullptr) << bar;
 }
 
+// The texts of items whose command the dispatch fixes: each names what the
+// item does. The submenus whose item number chooses an operation hold one
+// item per operation.
+TEST_F(MenuBar, ItemTextsNameTheirCommands) {
+    ASSERT_TRUE(Menueaufbauen(true));
+    struct Case {
+        MenuID menu;
+        int item;
+        const char* text;
+    };
+    const Case cases[] = {
+        {164, 1, "Reduce Colours"},      // the depth again with the reduction settings; depths for deep images
+        {164, 2, "Grey to Red"},         {164, 13, "Variable Colour Depth\xC9"},
+        {164, 14, "1 Bit"},              {164, 19, "32 Bits"},
+        {164, 20, "Colour Reduction\xC9"},
+        {173, 1, "2 Bits"},              {173, 2, "4 Bits"},  // 2 to the power of the item
+        {173, 3, "8 Bits"},              {173, 4, "16 Bits"},
+        {132, 3, "Gamma Correction\xC9"}, {132, 4, "Unsharp Mask\xC9"},
+        {132, 19, "Repeat Image\xC9"},   // tiles the image (a dialog asks how often)
+        {132, 21, "Effect\xC9"},         {132, 22, "Repeat Effect"},
+        {132, 30, "Overlay Grid\xC9"},
+        {140, 1, "Atkinson"},            {140, 2, "Floyd-Steinberg"},
+        {144, 7, "Rotate Hues\xC9"},     // asks for the angle
+        {499, 9, "Open Track Files in Folder\xC9"},
+        {161, 28, "Show Grid"},          {161, 29, "Grid Options\xC9"},
+    };
+    for (const Case& c : cases) {
+        MenuRef m = GetMenuHandle(c.menu);
+        ASSERT_NE(m, nullptr) << c.menu;
+        EXPECT_EQ(ItemText(m, c.item), c.text) << "menu " << c.menu << " item " << c.item;
+    }
+    // One item per operation: four depths, seven hue operations.
+    EXPECT_EQ(CountMenuItems(GetMenuHandle(173)), 4);
+    EXPECT_EQ(CountMenuItems(GetMenuHandle(144)), 7);
+    // No item of the GPS menu reads like a progress message.
+    MenuRef gps = GetMenuHandle(499);
+    ASSERT_NE(gps, nullptr);
+    for (int i = 1; i <= CountMenuItems(gps); ++i) EXPECT_EQ(ItemText(gps, i).find("Converting"), std::string::npos) << i;
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextObjects.h"
 #include "records/Globals.h"
+#include "shell/ImageEditCommands.h"
 #include "tools/Selection.h"
 #include "tools/TextBox.h"
 #include "tools/TextTool.h"
@@ -585,6 +586,41 @@ TEST_F(TextLayers, TheBoxFrameReachesTheScreenWithoutAnUpdate) {
         EXPECT_TRUE(ColorIs(schirm, fenster)) << h << "," << v;
     }
     b->Textboxrect = PrvLongRect{};
+}
+
+// Command keys in the text tool's box (Control on this system's keyboards)
+// are commands: they reach the program as command keys instead of being
+// typed, and Select All then takes the box's text.
+TEST_F(TextLayers, CommandKeysInTheBoxAreCommandsNotText) {
+    Bildrec* b = Grey(280, 100);
+    SelectWindow(b->Bildfenster);
+    b->Werkzeugcode = 20;  // the text tool
+    b->Textboxrect = PrvLongRect{10, 10, 270, 90};
+    SInt32 l = 0, t = 0, r = 0, u = 0;
+    Grafikinbildschirmumrechnen(b, 10, 10, l, t);
+    Grafikinbildschirmumrechnen(b, 270, 90, r, u);
+    Bildaddtext(b, Rect{SInt16(t), SInt16(l), SInt16(u), SInt16(r)}, Str255(), nullptr);
+    ASSERT_NE(b->Texttxnobjekt, nullptr);
+    TXNObject feld = b->Texttxnobjekt;
+    pv::ui::driver::TypeText("Hi");
+    pv::ui::driver::TypeKey('a', cmdKey);
+    pv::ui::driver::TypeKey('c', cmdKey);
+    std::string befehle;
+    EventRecord e;
+    while (GetNextEvent(keyDownMask | keyUpMask | autoKeyMask, &e))
+        if (e.what == keyDown && (e.modifiers & cmdKey)) befehle += char(e.message & charCodeMask);
+    EXPECT_EQ(befehle, "ac") << "the command keys come to the program";
+    Handle daten = nullptr;
+    ASSERT_EQ(TXNGetDataEncoded(feld, 0, kTXNEndOffset, &daten, kTXNUnicodeTextData), noErr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(*daten), std::size_t(GetHandleSize(daten)) / 2), u"Hi")
+        << "nothing typed by them";
+    DisposeHandle(daten);
+    M_aktbildselectall(b);
+    TXNOffset von = 9, bis = 9;
+    TXNGetSelection(feld, &von, &bis);
+    EXPECT_EQ(von, 0u);
+    EXPECT_EQ(bis, 2u);
+    EXPECT_EQ(b->Markierungsregion, nullptr) << "no selection of the picture";
 }
 
 TEST_F(TextLayers, RemovingTheBoxRestoresTheWindow) {

@@ -5,14 +5,19 @@
 // depth (1, 2, 4 or 8 bits); 15- and 16-bit pixels become 16-bit pixels
 // (x-R5-G5-B5, big-endian, the attribute bit cleared); 24- and 32-bit
 // pixels become 32-bit pixels (alpha or 0, red, green, blue), with the alpha
-// channel taken from the 32-bit pixels' fourth byte. Every read goes through the bounded byte
-// reader; a file that ends early keeps the rows it has (the rest stay
-// black, and the user is told), and run-length packets never write past the
-// pixel buffer.
+// channel taken from the 32-bit pixels' fourth byte. Grey pixels of 16 bits
+// with 8 alpha bits (grey byte, then alpha byte) become 32-bit pixels too,
+// with their alpha channel. The origin fields are informational (writers
+// put the height into the y origin of top-down files); descriptor bit 5
+// puts the first stored row at the top, bit 4 the first stored pixel of a
+// row at the right. Every read goes through the bounded byte reader; a file
+// that ends early keeps the rows it has (the rest stay black, and the user
+// is told), and run-length packets never write past the pixel buffer.
 
 #include "formats/core/Tga.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,6 +55,8 @@ constexpr SInt32 kKopflaenge = 18;
 constexpr SInt32 kMaxseite = 15999;
 constexpr SInt32 kMaxkartenlaenge = 1023;
 constexpr UInt8 kObenzuerst = 0x20;  // descriptor bit 5
+constexpr UInt8 kRechtszuerst = 0x10;  // descriptor bit 4
+constexpr UInt8 kAlphabits = 0x0F;  // descriptor bits 0-3
 constexpr SInt32 kMaxpaket = 128;
 constexpr SInt32 kAusgabeschwelle = 5000;
 
@@ -85,7 +92,7 @@ bool Kopfpasst(const Tgakopf& k) {
     const UInt8 d = k.tiefe;
     const bool tiefe = d == 1 || d == 2 || d == 4 || d == 8 || d == 15 || d == 16 || d == 24 || d == 32 || d == 48;
     return typ && k.breite >= 1 && k.breite <= kMaxseite && k.hoehe >= 1 && k.hoehe <= kMaxseite &&
-           k.xursprung < k.breite && k.yursprung < k.hoehe && k.kartenlaenge <= kMaxkartenlaenge && tiefe;
+           k.kartenlaenge <= kMaxkartenlaenge && tiefe;
 }
 
 UInt8 Fuenfnachacht(UInt32 c) { return UInt8(c * 8 + c / 4); }
@@ -141,9 +148,14 @@ UInt32 Gepacktholen(const UInt8* zeile, SInt32 tiefe, SInt32 x) {
 
 // True-colour pixel x of the file into its buffer row: a 16-bit pixel as
 // the big-endian value without the attribute bit, else bytes alpha (or 0),
-// red, green, blue.
+// red, green, blue; a grey pixel with alpha (bytes -2: grey, alpha) as
+// alpha and three times the grey.
 void Farbpixelsetzen(UInt8* zeile, SInt32 x, const UInt8* p, SInt32 bytes) {
-    if (bytes == 2) {
+    if (bytes == -2) {
+        UInt8* ziel = zeile + 4 * x;
+        ziel[0] = p[1];
+        ziel[1] = ziel[2] = ziel[3] = p[0];
+    } else if (bytes == 2) {
         UInt8* ziel = zeile + 2 * x;
         ziel[0] = UInt8(p[1] & 0x7F);
         ziel[1] = p[0];
@@ -163,7 +175,7 @@ struct Dekoder {
     pv::bytes::ByteReader& r;
     GWorldPtr gw;
     SInt32 breite, hoehe, tiefe;  // tiefe: of the buffer (1-8, 16 or 32)
-    SInt32 pixelbytes;            // of the file's true-colour pixels
+    SInt32 pixelbytes;            // of the file's true-colour pixels (-2: 2 bytes, grey and alpha)
     Prozentdialogrec* prozent;
 
     void Fortschritt(SInt32 y) const {
@@ -182,11 +194,12 @@ struct Dekoder {
     }
 
     bool Farbroh() {
+        const SInt32 bytes = std::abs(pixelbytes);
         for (SInt32 y = 0; y < hoehe; ++y) {
-            const auto zeile = r.view(std::size_t(breite) * std::size_t(pixelbytes));
+            const auto zeile = r.view(std::size_t(breite) * std::size_t(bytes));
             if (zeile.empty()) return false;
             UInt8* z = Zeilenanfang(gw, y);
-            for (SInt32 x = 0; x < breite; ++x) Farbpixelsetzen(z, x, zeile.data() + x * pixelbytes, pixelbytes);
+            for (SInt32 x = 0; x < breite; ++x) Farbpixelsetzen(z, x, zeile.data() + x * bytes, pixelbytes);
             Fortschritt(y);
         }
         return true;
@@ -222,10 +235,27 @@ struct Dekoder {
     }
 
     bool Farbrle() {
-        const SInt32 bytes = pixelbytes;
-        return Pakete(bytes, [bytes](UInt8* z, SInt32 x, const UInt8* p) { Farbpixelsetzen(z, x, p, bytes); });
+        const SInt32 art = pixelbytes;
+        return Pakete(std::abs(art), [art](UInt8* z, SInt32 x, const UInt8* p) { Farbpixelsetzen(z, x, p, art); });
     }
 };
+
+// Each row's pixels in reverse order (1 to 8 bits packed, 16 or 32 bits).
+void Spaltenumdrehen(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt32 tiefe) {
+    for (SInt32 y = 0; y < hoehe; ++y) {
+        UInt8* z = Zeilenanfang(gw, y);
+        for (SInt32 a = 0, b = breite - 1; a < b; ++a, --b) {
+            if (tiefe <= 8) {
+                const UInt8 wa = UInt8(Gepacktholen(z, tiefe, a)), wb = UInt8(Gepacktholen(z, tiefe, b));
+                Gepacktsetzen(z, tiefe, a, wb);
+                Gepacktsetzen(z, tiefe, b, wa);
+            } else {
+                const std::size_t n = std::size_t(tiefe / 8);
+                std::swap_ranges(z + std::size_t(a) * n, z + std::size_t(a + 1) * n, z + std::size_t(b) * n);
+            }
+        }
+    }
+}
 
 void Zeilenumdrehen(GWorldPtr gw, SInt32 hoehe) {
     const std::size_t zeilenbytes = std::size_t(PrvGetRowBytes(gw));
@@ -337,12 +367,15 @@ Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& date
     switch (k.bildtyp) {
         case 1:
         case 3:
-            if (k.tiefe > 8 || k.tiefe == 15) return false;
-            tiefe = k.tiefe;
-            break;
         case 9:
         case 11:
-            if (k.kartentyp == 0 ? (k.tiefe > 8 || k.tiefe == 15) : k.tiefe != 8) return false;
+            if ((k.bildtyp == 3 || k.bildtyp == 11) && k.tiefe == 16 && (k.beschreibung & kAlphabits) == 8) {
+                // grey and alpha
+                pixelbytes = -2;
+                tiefe = 32;
+                break;
+            }
+            if (k.tiefe > 8 || (rle && k.kartentyp == 1 && k.tiefe != 8)) return false;
             tiefe = k.tiefe;
             break;
         case 2:
@@ -365,7 +398,8 @@ Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& date
     // A run-length packet of two bytes or more gives at most 128 pixels.
     if (rle && pixel > SInt64(r.remaining()) * kMaxpaket) return false;
     // Uncompressed data may end early, but its first row must be there.
-    const UInt64 ersteZeile = tiefe <= 8 ? UInt64(Bpsminimalbestimmen(tiefe, breite)) : UInt64(breite) * pixelbytes;
+    const UInt64 ersteZeile =
+        tiefe <= 8 ? UInt64(Bpsminimalbestimmen(tiefe, breite)) : UInt64(breite) * UInt64(std::abs(pixelbytes));
     const UInt64 karte = k.kartentyp == 1 ? (UInt64(k.kartenlaenge) * k.eintragsgroesse + 7) / 8 : 0;
     if (!rle && r.remaining() < karte + ersteZeile) return false;
 
@@ -408,6 +442,7 @@ Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& date
         if (n > 0) Kommentarergaenzen(id.data(), n, true, bild->Kommentarhdl, false);
     }
     if ((k.beschreibung & kObenzuerst) == 0) Zeilenumdrehen(bild->Bildgworld, hoehe);
+    if (k.beschreibung & kRechtszuerst) Spaltenumdrehen(bild->Bildgworld, breite, hoehe, tiefe);
     Zaehler_stoppen(bild);
     PrvUnlockGWorld(bild->Bildgworld);
     bild->Formatcode = kTgacodetyp;

@@ -5,7 +5,7 @@
 // in record order:
 //   top, left, bottom, right (32-bit each); channel count (16-bit); per
 //   channel its id (16-bit: 0 to 3 colour, -1 transparency, -2 mask) and its
-//   data length (32-bit); blend signature and mode key (4 bytes each);
+//   data length (32-bit; 64-bit in large documents, version 2); blend signature and mode key (4 bytes each);
 //   opacity, clipping, flags, filler (1 byte each); extra data length
 //   (32-bit), inside it the mask data (32-bit length, rectangle, default
 //   colour, flags), the blending ranges (32-bit length) and the name (a
@@ -29,7 +29,7 @@ struct Psdebenerec {
     SInt32 oben = 0, links = 0, unten = 0, rechts = 0;
     SInt32 kanalanzahl = 0;
     SInt16 kanalid[kMaxebenenkanaele] = {};
-    UInt32 kanallaenge[kMaxebenenkanaele] = {};
+    UInt64 kanallaenge[kMaxebenenkanaele] = {};
     OSType blendsignatur = 0;
     OSType blendmodus = 0;
     SInt32 deckkraft = 255;
@@ -46,8 +46,10 @@ struct Psdebenerec {
 // reading stops at the first record that does not fit or has a channel count
 // outside 1 to 20 (the records before it count), and reads none when there
 // are more than 200. `kanaldaten` is the offset in the block where the
-// channel data of the first layer starts.
-std::size_t Ebenenlesen(std::span<const UInt8> info, std::vector<Psdebenerec>& ebenen, std::size_t& kanaldaten);
+// channel data of the first layer starts. `gross`: a large document
+// (version 2), whose channel lengths take 64 bits.
+std::size_t Ebenenlesen(std::span<const UInt8> info, std::vector<Psdebenerec>& ebenen, std::size_t& kanaldaten,
+                        bool gross = false);
 
 // The layer choice (dialog 415): one row per layer and a last row for the
 // merged image (index `l`); the rows of `satz` start selected and the

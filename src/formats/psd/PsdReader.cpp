@@ -1,25 +1,32 @@
-// Photoshop documents ("8BPS", version 1): the header, the colour mode data,
-// the image resources, the layer records and the merged image (raw or
-// PackBits), composited with the chosen layers or opened one layer per page.
+// Photoshop documents ("8BPS", version 1, and large documents, version 2):
+// the header, the colour mode data, the image resources, the layer records
+// and the merged image (raw or PackBits), composited with the chosen layers
+// or opened one layer per page.
 //
-// File layout (big-endian):
-//   0  "8BPS"                 4  version (1)          6  six reserved bytes
+// File layout (big-endian; where version 2 differs, in brackets):
+//   0  "8BPS"                 4  version (1 [2])      6  six reserved bytes
 //   12 channels (16-bit)      14 height (32-bit)     18 width (32-bit)
-//   22 depth (16-bit)         24 colour mode (16-bit)
+//   22 depth (16-bit: 1, 8, 16, or 32 for floating-point samples)
+//   24 colour mode (16-bit)
 //   26 colour mode data: 32-bit length, data
 //      image resources:  32-bit length, "8BIM" entries
-//      layer and mask section: 32-bit length; inside it the layer info
-//        (32-bit length, layer count, the layer records, then the layers'
-//        channel data in record order)
+//      layer and mask section: 32-bit [64-bit] length; inside it the layer
+//        info (32-bit [64-bit] length, layer count, the layer records, then
+//        the layers' channel data in record order), the global mask and
+//        tagged blocks (those of 16- and 32-bit documents hold their layers)
 //      merged image: compression (16-bit), for PackBits the row byte
-//        counts (channels x height 16-bit values), then every row of
-//        channel 0, of channel 1, ...
+//        counts (channels x height 16-bit [32-bit] values), then every row
+//        of channel 0, of channel 1, ...
+//   A negative layer count makes the merged image's first extra channel its
+//   transparency; the merged image is then stored composited over white.
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -64,6 +71,7 @@ constexpr SInt16 kMeldungkompression = 95;     // list 400: unknown compression
 constexpr SInt16 kMeldungbitmapkanaele = 120;  // list 400: bitmap with extra channels
 constexpr SInt16 kMeldungdatenende = 141;      // list 400: image data outside the file
 constexpr SInt16 kPsdReaderMeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
+constexpr SInt16 kMeldungressourcen = 640;  // list 400: a damaged resource block, the picture is whole
 
 enum Farbmodus : SInt16 {
     kBitmap = 0,
@@ -94,10 +102,11 @@ bool Abbruchfragen(Prozentdialogrec* prozent, SInt64 schritt, SInt64 gesamt) {
 }
 
 // The merged image's planes: row r of plane p, as stored (raw rows one after
-// another, or PackBits rows whose lengths the count table gives).
+// another, or PackBits rows whose lengths the count table gives: 16-bit
+// counts, 32-bit in large documents).
 class Planes {
 public:
-    Planes(std::span<const UInt8> datei, std::size_t start, bool rle, SInt32 kanaele, SInt32 hoehe,
+    Planes(std::span<const UInt8> datei, std::size_t start, bool rle, bool gross, SInt32 kanaele, SInt32 hoehe,
            std::size_t zeilenlaenge)
         : datei_(datei), rle_(rle), hoehe_(hoehe), zeilenlaenge_(zeilenlaenge) {
         ByteReader r(datei);
@@ -109,15 +118,16 @@ public:
         // The count table: a table cut by the end of the file gives empty
         // rows from where it stops.
         const UInt64 eintraege = UInt64(kanaele) * UInt64(hoehe);
-        const UInt64 vorhanden = r.ok() ? std::min<UInt64>(eintraege, r.remaining() / 2) : 0;
+        const std::size_t breite = gross ? 4 : 2;
+        const UInt64 vorhanden = r.ok() ? std::min<UInt64>(eintraege, r.remaining() / breite) : 0;
         anfang_.resize(std::size_t(vorhanden) + 1);
         UInt64 summe = 0;
         for (std::size_t i = 0; i < vorhanden; ++i) {
             anfang_[i] = summe;
-            summe += r.u16be();
+            summe += gross ? r.u32be() : r.u16be();
         }
         anfang_[std::size_t(vorhanden)] = summe;
-        daten_ = start + std::size_t(eintraege * 2);
+        daten_ = start + std::size_t(eintraege * breite);
     }
 
     // Fills `ziel` (zeilenlaenge bytes) with the row; what the file does not
@@ -177,7 +187,8 @@ void Ebenenmerken(const std::bitset<256>& satz) {
     g_gemerktgueltig = true;
 }
 
-std::size_t Ebenenlesen(std::span<const UInt8> info, std::vector<Psdebenerec>& ebenen, std::size_t& kanaldaten) {
+std::size_t Ebenenlesen(std::span<const UInt8> info, std::vector<Psdebenerec>& ebenen, std::size_t& kanaldaten,
+                        bool gross) {
     ebenen.clear();
     ByteReader r(info);
     const SInt16 gezaehlt = r.s16be();
@@ -194,7 +205,7 @@ std::size_t Ebenenlesen(std::span<const UInt8> info, std::vector<Psdebenerec>& e
         if (!r.ok() || e.kanalanzahl < 1 || e.kanalanzahl > kMaxebenenkanaele) break;
         for (SInt32 k = 0; k < e.kanalanzahl; ++k) {
             e.kanalid[k] = r.s16be();
-            e.kanallaenge[k] = r.u32be();
+            e.kanallaenge[k] = gross ? r.u64be() : r.u32be();
         }
         e.blendsignatur = r.fourcc();
         e.blendmodus = r.fourcc();
@@ -245,8 +256,8 @@ struct Ebenenausschnitt {
 // above it are skipped, or inflated into one row and dropped, and decoding
 // stops below it, so that a layer far larger than the canvas costs no more
 // memory than the canvas. What the channel does not fill keeps its initial
-// values.
-void Kanalentpacken(std::span<const UInt8> kanal, UInt8* ebene, const Ebenenausschnitt& a) {
+// values. The PackBits row counts take 16 bits, 32 in large documents.
+void Kanalentpacken(std::span<const UInt8> kanal, UInt8* ebene, const Ebenenausschnitt& a, bool gross) {
     ByteReader r(kanal);
     const SInt16 kompression = r.s16be();
     if (!r.ok()) return;
@@ -292,13 +303,14 @@ void Kanalentpacken(std::span<const UInt8> kanal, UInt8* ebene, const Ebenenauss
     if (kompression != 1) return;
     // PackBits: the rows' byte counts, then the rows; rows above the part
     // on the canvas are skipped by their counts.
-    std::vector<UInt16> zaehler(static_cast<std::size_t>(a.h));
-    for (UInt16& z : zaehler) z = r.u16be();
+    if (!r.has(std::size_t(a.h) * (gross ? 4 : 2))) return;
+    std::vector<UInt32> zaehler(static_cast<std::size_t>(a.h));
+    for (UInt32& z : zaehler) z = gross ? r.u32be() : r.u16be();
     if (!r.ok()) return;
-    std::size_t vorweg = 0;
+    UInt64 vorweg = 0;
     for (SInt32 y = 0; y < a.y0; ++y) vorweg += zaehler[std::size_t(y)];
     if (vorweg >= r.remaining()) return;
-    r.skip(vorweg);
+    r.skip(std::size_t(vorweg));
     for (SInt32 y = a.y0; y < a.y0 + a.hoehe; ++y) {
         const std::size_t n = std::min<std::size_t>(zaehler[std::size_t(y)], r.remaining());
         const std::span<const UInt8> gepackt = r.view(n);
@@ -308,6 +320,23 @@ void Kanalentpacken(std::span<const UInt8> kanal, UInt8* ebene, const Ebenenauss
         if (r.remaining() == 0) break;
     }
 }
+
+// One sample as a byte: 8-bit samples as they are, 16-bit ones by their high
+// byte, 32-bit ones (big-endian floating point, 0 to 1) as round(value x
+// 255), limited to 0 to 255.
+UInt8 Psdprobe(const UInt8* s, std::size_t bps) {
+    if (bps != 4) return s[0];
+    const UInt32 bits = (UInt32(s[0]) << 24) | (UInt32(s[1]) << 16) | (UInt32(s[2]) << 8) | UInt32(s[3]);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    const double v = std::round(double(f) * 255.0);
+    if (!(v > 0.0)) return 0;  // also NaN
+    return v >= 255.0 ? 255 : UInt8(v);
+}
+
+// A sum of file offsets and lengths that stops at the largest value instead
+// of wrapping (64-bit lengths of damaged large documents).
+UInt64 Psdsumme(UInt64 a, UInt64 b) { return b > ~UInt64(0) - a ? ~UInt64(0) : a + b; }
 
 struct Pixelziel {
     UInt8* basis;
@@ -321,7 +350,7 @@ struct Pixelziel {
 // the pixels; false when the user cancelled.
 bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
                           const std::vector<Psdebenerec>& ebenen, const std::bitset<256>& satz, SInt16 farbmodus,
-                          bool mitalpha, const Pixelziel& ziel, Prozentdialogrec* prozent) {
+                          bool mitalpha, bool gross, const Pixelziel& ziel, Prozentdialogrec* prozent) {
     UInt64 position = kanaldaten;
     const SInt32 anzahl = SInt32(ebenen.size());
     for (SInt32 i = 0; i < anzahl; ++i) {
@@ -329,7 +358,7 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
         const Psdebenerec& e = ebenen[std::size_t(i)];
         const SInt64 w = SInt64(e.rechts) - e.links, h = SInt64(e.unten) - e.oben;
         const UInt64 anfang = position;
-        for (SInt32 k = 0; k < e.kanalanzahl; ++k) position += e.kanallaenge[k];
+        for (SInt32 k = 0; k < e.kanalanzahl; ++k) position = Psdsumme(position, e.kanallaenge[k]);
         // An empty layer has nothing to draw, nor has one beside the canvas.
         if (!satz.test(std::size_t(i)) || w <= 0 || h <= 0 || w > 65535 || h > 65535) continue;
         // Only the part on the canvas is decoded and kept.
@@ -357,13 +386,17 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
                 if (p >= 0 && kanalort < datei.size()) {
                     // The channel is read inside its own length and the file.
                     const std::size_t n = std::size_t(std::min<UInt64>(laenge, datei.size() - kanalort));
-                    Kanalentpacken(datei.subspan(std::size_t(kanalort), n), ebene[std::size_t(p)].bytes(), aus);
+                    Kanalentpacken(datei.subspan(std::size_t(kanalort), n), ebene[std::size_t(p)].bytes(), aus, gross);
                 }
-                kanalort += laenge;
+                kanalort = Psdsumme(kanalort, laenge);
             }
         }
         const bool schirm = e.blendmodus == FourCC("scrn");
         const bool cmyk = farbmodus == kCmyk;
+        // Grey with transparency is read into 32-bit pixels: its one plane
+        // gives red, green and blue.
+        const bool grau = farbmodus != kRgb && farbmodus != kCmyk;
+        auto farbebene = [&](int c) { return ebene[std::size_t(grau ? 0 : c)].bytes(); };
         for (SInt64 y = 0; y < aus.hoehe; ++y) {
             const SInt64 zy = SInt64(e.oben) + aus.y0 + y;
             UInt8* zeile = ziel.basis + std::size_t(zy) * std::size_t(ziel.zeilenbytes);
@@ -382,7 +415,7 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
                     for (int c = 0; c < 4; ++c) mischen(px[c], 255 - ebene[std::size_t(c)].bytes()[q]);
                 } else if (!mitalpha) {
                     UInt8* px = zeile + 4 * zx;
-                    for (int c = 0; c < 3; ++c) mischen(px[1 + c], ebene[std::size_t(c)].bytes()[q]);
+                    for (int c = 0; c < 3; ++c) mischen(px[1 + c], farbebene(c)[q]);
                 } else {
                     // The layer over pixels that have an opacity of their own
                     // (byte 0): over an opaque pixel this is the blend above.
@@ -392,7 +425,7 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
                     const int deckung = a + unten;
                     if (deckung <= 0) continue;
                     for (int c = 0; c < 3; ++c) {
-                        const int wert = ebene[std::size_t(c)].bytes()[q];
+                        const int wert = farbebene(c)[q];
                         if (schirm && wert == 0) continue;
                         px[1 + c] = UInt8((wert * a + px[1 + c] * unten) / deckung);
                     }
@@ -402,6 +435,135 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
         }
     }
     return true;
+}
+
+// The merged image of a document with transparency holds every colour
+// composited over white, c' = c x a + 255 x (1 - a) (a from 0 to 1); the
+// colour is c = (c' - 255 x (1 - a)) / a, rounded and limited. Such an image
+// never has a partly transparent pixel darker than 255 x (1 - a): one that
+// has it was stored without the white (some writers do so) and is kept as it
+// is.
+void Psdmatteabnehmen(const Pixelziel& ziel) {
+    if (ziel.tiefe != 32) return;
+    auto zeile = [&](SInt32 y) { return ziel.basis + std::size_t(y) * std::size_t(ziel.zeilenbytes); };
+    for (SInt32 y = 0; y < ziel.hoehe; ++y) {
+        const UInt8* z = zeile(y);
+        for (SInt32 x = 0; x < ziel.breite; ++x) {
+            const UInt8* px = z + 4 * std::size_t(x);
+            const int a = px[0];
+            if (a == 0 || a == 255) continue;
+            for (int c = 1; c < 4; ++c)
+                if (px[c] + 1 < 255 - a) return;
+        }
+    }
+    for (SInt32 y = 0; y < ziel.hoehe; ++y) {
+        UInt8* z = zeile(y);
+        for (SInt32 x = 0; x < ziel.breite; ++x) {
+            UInt8* px = z + 4 * std::size_t(x);
+            const int a = px[0];
+            if (a == 0 || a == 255) continue;
+            for (int c = 1; c < 4; ++c) {
+                const int wert = ((px[c] - 255 + a) * 255 + a / 2) / a;
+                px[c] = UInt8(std::clamp(wert, 0, 255));
+            }
+        }
+    }
+}
+
+// Whether the merged image is its one layer as it is, without the white
+// under it: true for a document of one visible layer over the whole canvas
+// (normal blend, full opacity, no mask) whose partly transparent pixels have
+// the layer's colours in the merged image. Writers that leave the white out
+// write such documents; a merged image over white differs from its layer
+// wherever a pixel is partly transparent.
+bool Psdohnematte(std::span<const UInt8> datei, std::size_t kanaldaten, const std::vector<Psdebenerec>& ebenen,
+                  SInt16 farbmodus, bool gross, const Pixelziel& ziel) {
+    if (ebenen.size() != 1 || ziel.tiefe != 32) return false;
+    const Psdebenerec& e = ebenen[0];
+    if (e.oben != 0 || e.links != 0 || e.unten != ziel.hoehe || e.rechts != ziel.breite ||
+        e.blendmodus != FourCC("norm") || e.deckkraft != 255 || (e.flags & 2) != 0 || e.hatmaske)
+        return false;
+    for (SInt32 k = 0; k < e.kanalanzahl; ++k)
+        if (e.kanalid[k] < -1) return false;
+    std::vector<UInt8> ebene;
+    try {
+        ebene.assign(std::size_t(ziel.breite) * std::size_t(ziel.hoehe) * 4, 255);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (std::size_t i = 0; i < ebene.size(); i += 4) ebene[i] = 0;
+    const Pixelziel ebenenziel{ebene.data(), ziel.breite * 4, ziel.breite, ziel.hoehe, 32};
+    std::bitset<256> satz;
+    satz.set(0);
+    Ebenenzusammensetzen(datei, kanaldaten, ebenen, satz, farbmodus, true, gross, ebenenziel, nullptr);
+    bool teilweise = false;
+    for (SInt32 y = 0; y < ziel.hoehe; ++y) {
+        const UInt8* z = ziel.basis + std::size_t(y) * std::size_t(ziel.zeilenbytes);
+        const UInt8* q = ebene.data() + std::size_t(y) * std::size_t(ebenenziel.zeilenbytes);
+        for (SInt32 x = 0; x < ziel.breite; ++x) {
+            const UInt8* px = z + 4 * std::size_t(x);
+            const UInt8* lx = q + 4 * std::size_t(x);
+            if (px[0] == 0 || px[0] == 255) continue;
+            teilweise = true;
+            for (int c = 1; c < 4; ++c)
+                if (std::abs(px[c] - lx[c]) > 1) return false;
+        }
+    }
+    return teilweise;
+}
+
+// How much of the image resources is whole: the blocks up to the first one
+// whose signature is not "8BIM" or whose data run past the section.
+std::size_t Psdressourcenganz(std::span<const UInt8> ressourcen) {
+    ByteReader r(ressourcen);
+    std::size_t ganz = 0;
+    while (r.remaining() > 0) {
+        const OSType signatur = r.fourcc();
+        r.skip(2);  // id
+        const std::size_t namenslaenge = r.has(1) ? r.u8() : 0;
+        r.skip(namenslaenge + (namenslaenge % 2 == 0 ? 1 : 0));  // the name padded to an even size
+        const UInt32 groesse = r.u32be();
+        if (!r.ok() || signatur != FourCC("8BIM") || groesse > r.remaining()) return ganz;
+        r.skip(groesse);
+        if (groesse % 2 != 0 && r.remaining() > 0) r.skip(1);
+        ganz = r.position();
+    }
+    return ganz;
+}
+
+// The layer count of a document of 16 or 32 bits, kept in the tagged block
+// "Lr16" or "Lr32" behind the (empty) layer info and the global mask; 0
+// when there is none. `rest` starts at the global mask's length.
+SInt32 Psdtiefenebenenzahl(std::span<const UInt8> rest, bool gross) {
+    ByteReader r(rest);
+    const UInt32 maske = r.u32be();
+    if (!r.ok() || !r.skip(maske)) return 0;
+    while (r.remaining() >= 12) {
+        const OSType signatur = r.fourcc();
+        if (signatur != FourCC("8BIM") && signatur != FourCC("8B64")) return 0;
+        const OSType schluessel = r.fourcc();
+        // Large documents give some blocks, these among them, 64-bit lengths.
+        static constexpr OSType kLang[] = {FourCC("LMsk"), FourCC("Lr16"), FourCC("Lr32"), FourCC("Layr"),
+                                           FourCC("Mt16"), FourCC("Mt32"), FourCC("Mtrn"), FourCC("Alph"),
+                                           FourCC("FMsk"), FourCC("lnk2"), FourCC("FEid"), FourCC("FXid"),
+                                           FourCC("PxSD")};
+        const bool lang = gross && std::find(std::begin(kLang), std::end(kLang), schluessel) != std::end(kLang);
+        const UInt64 laenge = lang ? r.u64be() : r.u32be();
+        if (!r.ok()) return 0;
+        if (schluessel == FourCC("Lr16") || schluessel == FourCC("Lr32")) {
+            const SInt16 zahl = r.s16be();
+            return r.ok() && laenge >= 2 ? zahl : 0;
+        }
+        if (laenge > r.remaining()) return 0;
+        r.skip(std::size_t(laenge));
+        // Blocks are padded to an even size, by some writers to four bytes.
+        for (int i = 0; i < 3 && r.remaining() >= 4; ++i) {
+            const UInt8* p = rest.data() + r.position();
+            if (p[0] == '8' && p[1] == 'B') break;
+            r.skip(1);
+        }
+    }
+    return 0;
 }
 
 void Freigeben(Bildrec* bild) {
@@ -417,7 +579,13 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     if (!bild || !puffer || laenge <= 0) return false;
     const std::span<const UInt8> daten(reinterpret_cast<const UInt8*>(puffer), std::size_t(laenge));
     ByteReader r(daten);
-    if (r.fourcc() != kSignatur || r.s16be() != 1 || !r.ok()) return false;
+    if (r.fourcc() != kSignatur || !r.ok()) return false;
+    // Version 2: a large document, with 64-bit section lengths, 64-bit
+    // channel lengths in the layer records and 32-bit PackBits row counts.
+    const SInt16 version = r.s16be();
+    if (!r.ok() || (version != 1 && version != 2)) return false;
+    const bool gross = version == 2;
+    auto abschnittslaenge = [&] { return gross ? r.u64be() : UInt64(r.u32be()); };
     const Str255 dateiname(datei.name);
     const Parameterrec& p = pv::prefs::Settings();
 
@@ -442,8 +610,13 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     // A header no Photoshop document can have is not one.
     if (kanaele < 1 || kanaele > 56 || hoehe < 1 || breite < 1) return false;
 
-    Photoshopresourcedatenauswerten(bild, daten.data() + ressourcenstart, ressourcenlaenge, true, true, true, modus,
-                                    dateiname);
+    // The resources are taken up to the first block that is not whole; the
+    // picture does not depend on them (the section's own length places
+    // what follows), but the damage is said.
+    const std::span<const UInt8> ressourcen = daten.subspan(ressourcenstart, std::size_t(ressourcenlaenge));
+    const std::size_t ganz = Psdressourcenganz(ressourcen);
+    Photoshopresourcedatenauswerten(bild, ressourcen.data(), SInt32(ganz), true, true, true, modus, dateiname);
+    const bool ressourcenbeschaedigt = ganz < ressourcen.size();
     r.seek(ressourcenstart + std::size_t(ressourcenlaenge));
 
     // Where the system's importer would read the file, its merged image is
@@ -452,27 +625,45 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     const bool nurgesamt = import == 3 || modus == 3 || modus == 4 || (modus == 2 && (import < 0 || import > 2));
 
     // Layer and mask section; the merged image follows it.
-    const UInt32 abschnittlaenge = r.u32be();
+    const UInt64 abschnittlaenge = abschnittslaenge();
     const std::size_t abschnittstart = r.position();
     std::vector<Psdebenerec> ebenen;
     std::size_t kanaldaten = 0;
     if (!r.ok()) return false;
-    const UInt64 bilddaten = UInt64(abschnittstart) + abschnittlaenge;
+    const UInt64 bilddaten = Psdsumme(abschnittstart, abschnittlaenge);
+    // The layer count's sign: negative when the first extra channel of the
+    // merged image is its transparency (0: no layer count in the file).
+    SInt32 gezaehlt = 0;
     if (abschnittlaenge > 0 && r.fits(abschnittstart, abschnittlaenge)) {
-        const UInt32 infolaenge = r.u32be();
+        const std::size_t abschnittende = abschnittstart + std::size_t(abschnittlaenge);
+        const UInt64 infolaenge = abschnittslaenge();
         // The layer info is read inside its own length (an empty one holds no
         // layer count at all).
-        if (infolaenge >= 2 && r.fits(r.position(), infolaenge) && infolaenge <= abschnittlaenge - 4) {
+        if (r.ok() && infolaenge >= 2 && r.fits(r.position(), infolaenge) &&
+            infolaenge <= abschnittende - r.position()) {
             const std::size_t infostart = r.position();
-            const std::size_t gelesen = Ebenenlesen(daten.subspan(infostart, infolaenge), ebenen, kanaldaten);
+            const std::span<const UInt8> info = daten.subspan(infostart, std::size_t(infolaenge));
+            const std::size_t gelesen = Ebenenlesen(info, ebenen, kanaldaten, gross);
             kanaldaten += infostart;
             // Behind a record that could not be read nobody knows where the
             // channel data start: the merged image is used alone.
-            ByteReader zahl(daten.subspan(infostart, infolaenge));
-            if (gelesen != std::size_t(std::abs(SInt32(zahl.s16be())))) ebenen.clear();
+            ByteReader zahl(info);
+            gezaehlt = zahl.s16be();
+            if (gelesen != std::size_t(std::abs(gezaehlt))) ebenen.clear();
+        } else if (r.ok() && infolaenge == 0) {
+            // Documents of 16 and 32 bits keep their layers in a tagged block
+            // behind the global mask; its count's sign is the one wanted.
+            gezaehlt = Psdtiefenebenenzahl(daten.subspan(r.position(), abschnittende - r.position()), gross);
         }
     }
     const SInt32 l = SInt32(ebenen.size());
+
+    // The merged image's transparency: the first extra channel when the
+    // layer count is negative. Otherwise (a positive count, or none) the
+    // extra channels are channels of their own, masks and selections, and
+    // the picture is opaque.
+    const bool grauton = farbmodus == kGrau || farbmodus == kDuoton;
+    const bool mittransparenz = gezaehlt < 0 && ((grauton && kanaele > 1) || (farbmodus == kRgb && kanaele > 3));
 
     // The merged image's kind.
     SInt16 bildtiefe = 0;
@@ -481,6 +672,7 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         case kBitmap:
             if (kanaele >= 2) {
                 ALRTOK(kMeldungbitmapkanaele, dateiname, Str255(), modus);
+                abgebrochen = true;
                 return false;
             }
             bildtiefe = 1;
@@ -489,7 +681,10 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             break;
         case kGrau:
         case kDuoton:
-            bildtiefe = 8;
+            // Grey with transparency becomes 32-bit pixels with an alpha
+            // channel.
+            bildtiefe = mittransparenz ? 32 : 8;
+            ebenenzahl = mittransparenz ? 2 : 1;
             Graustufenpalettesetzen(bild->Bildpalette, 8, false);
             break;
         case kIndiziert: {
@@ -506,7 +701,7 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         }
         case kRgb:
             bildtiefe = 32;
-            ebenenzahl = kanaele > 3 ? 4 : 3;
+            ebenenzahl = mittransparenz ? 4 : 3;
             break;
         case kCmyk:
             bildtiefe = 32;
@@ -515,14 +710,19 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         default:
             break;
     }
-    // Colour modes, sample depths and channel counts not read: 32-bit
-    // samples, bitmaps of more than one bit, colour images short of planes.
-    const bool tiefeok = farbmodus == kBitmap ? tiefe == 1 : (tiefe == 8 || tiefe == 16);
+    // Colour modes, sample depths and channel counts not read: bitmaps of
+    // more than one bit, 32-bit samples (floating point) outside grey and
+    // RGB, colour images short of planes. The refusal is final: no other
+    // reader takes the file (its thumbnail is not the picture).
+    const bool tiefeok = farbmodus == kBitmap ? tiefe == 1
+                                              : (tiefe == 8 || tiefe == 16 ||
+                                                 (tiefe == 32 && (grauton || farbmodus == kRgb)));
     if (bildtiefe == 0 || !tiefeok || kanaele < ebenenzahl) {
         ALRTOK(kMeldungfarbmodus, dateiname, Str255(), modus);
+        abgebrochen = true;
         return false;
     }
-    const std::size_t bps = tiefe == 16 ? 2 : 1;
+    const std::size_t bps = std::size_t(tiefe == 32 ? 4 : tiefe == 16 ? 2 : 1);
     const std::size_t zeilenlaenge =
         farbmodus == kBitmap ? (std::size_t(breite) + 7) / 8 : std::size_t(breite) * bps;
 
@@ -578,7 +778,7 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     PrvLockGWorld(bild->Bildgworld);
     const Pixelziel ziel{reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld)), PrvGetRowBytes(bild->Bildgworld),
                          breite, hoehe, bildtiefe};
-    const Planes planes(daten, std::size_t(bilddaten) + 2, kompression == 1, kanaele, hoehe, zeilenlaenge);
+    const Planes planes(daten, std::size_t(bilddaten) + 2, kompression == 1, gross, kanaele, hoehe, zeilenlaenge);
     std::vector<UInt8> zeilen(zeilenlaenge * std::size_t(ebenenzahl));
     auto* wort16 = reinterpret_cast<UInt16*>(block16.p);
     bool abbruch = false;
@@ -592,7 +792,7 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             if (bps == 1)
                 std::memcpy(z, q, std::min<std::size_t>(zeilenlaenge, std::size_t(ziel.zeilenbytes)));
             else
-                for (SInt32 x = 0; x < breite; ++x) z[x] = q[2 * std::size_t(x)];
+                for (SInt32 x = 0; x < breite; ++x) z[x] = Psdprobe(q + bps * std::size_t(x), bps);
         } else if (cmyk16 && profil) {
             UInt16* w = wort16 + std::size_t(y) * std::size_t(breite) * 4;
             for (SInt32 x = 0; x < breite; ++x)
@@ -603,9 +803,12 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         } else {
             for (SInt32 x = 0; x < breite; ++x) {
                 UInt8* px = z + 4 * std::size_t(x);
-                auto probe = [&](SInt32 c) { return q[std::size_t(c) * zeilenlaenge + bps * std::size_t(x)]; };
+                auto probe = [&](SInt32 c) { return Psdprobe(q + std::size_t(c) * zeilenlaenge + bps * std::size_t(x), bps); };
                 if (farbmodus == kCmyk) {
                     for (SInt32 c = 0; c < 4; ++c) px[c] = UInt8(255 - probe(c));
+                } else if (grauton) {
+                    px[0] = probe(1);
+                    px[1] = px[2] = px[3] = probe(0);
                 } else {
                     px[0] = ebenenzahl == 4 ? probe(3) : 0;
                     px[1] = probe(0);
@@ -626,6 +829,13 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         bild->Farbprofilspec.name.clear();
         bild->Cmykdaten = 0;
     }
+
+    // The merged image of a document with transparency is stored composited
+    // over white: that is taken off again, unless the file shows that its
+    // writer left the white out.
+    if (!abbruch && gezaehlt < 0 && mittransparenz &&
+        !(bps == 1 && Psdohnematte(daten, kanaldaten, ebenen, farbmodus, gross, ziel)))
+        Psdmatteabnehmen(ziel);
 
     // Layers, at one byte per sample.
     if (!abbruch && bps == 1 && bildtiefe >= 8 && l > 0) {
@@ -654,7 +864,7 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             }
         }
         // Layers over an image with an alpha channel keep their transparency.
-        const bool mitalpha = farbmodus == kRgb && kanaele > 3;
+        const bool mitalpha = mittransparenz;
         if (!satz.test(std::size_t(l))) {
             // The blank canvas: white, and no ink in CMYK images; byte 0 of
             // RGB pixels is 0 (transparent where the image has an alpha
@@ -668,7 +878,7 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             }
         }
         if (!satz.test(std::size_t(l)) || satz.count() > 1)
-            abbruch = !Ebenenzusammensetzen(daten, kanaldaten, ebenen, satz, farbmodus, mitalpha, ziel, prozent);
+            abbruch = !Ebenenzusammensetzen(daten, kanaldaten, ebenen, satz, farbmodus, mitalpha, gross, ziel, prozent);
     }
 
     PrvUnlockGWorld(bild->Bildgworld);
@@ -680,9 +890,10 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         return false;
     }
     if (unvollstaendig) ALRTOK(kPsdReaderMeldungbeschaedigt, dateiname, Str255(), modus);
+    if (ressourcenbeschaedigt) ALRTOK(kMeldungressourcen, dateiname, Str255(), modus);
     Stringholen(kStrformat, bild->Formatname);
     bild->Formatcode = kSignatur;
-    if (farbmodus == kRgb && kanaele > 3)
+    if (mittransparenz)
         Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
                            false);
     return true;

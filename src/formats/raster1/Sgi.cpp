@@ -13,7 +13,10 @@
 //
 // Samples or row starts that lie beyond the data leave their pixels black,
 // and the user is told that the file is damaged; likewise when a
-// run-length row holds more pixels than the width.
+// run-length row holds more or fewer pixels than the width, when a row's
+// start and length in the tables reach past the data, and when the file
+// is read for its extension without the magic number. A 3-dimensional
+// header without channels is refused.
 
 #include <algorithm>
 #include <cstring>
@@ -59,6 +62,7 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     if (r.failed() || !(magic == kSgimagic || endung == "RGB")) return false;
     if (speicherung > 1 || (bpc != 1 && bpc != 2) || (dimension != 2 && dimension != 3) || breite < 1 || hoehe < 1)
         return false;
+    if (dimension == 3 && kanaele == 0) return false;
     const bool grau = dimension == 2 || kanaele <= 1;
     const SInt32 gelesen = grau ? 1 : std::min<SInt32>(kanaele, 4);
     const SInt32 dateikanaele = std::max<SInt32>(kanaele, 1);
@@ -95,7 +99,7 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     const std::span<const UInt8> daten = r.span();
     const SInt32 schritt = grau ? 1 : 4;
     bool ende = false;  // an RLE row start beyond the data ends the decoding
-    bool unvollstaendig = false;  // samples or rows lie beyond the data
+    bool unvollstaendig = magic != kSgimagic;  // samples or rows lie beyond the data, or other damage
     for (SInt32 zeile = 0; zeile < hoehe && !ende; ++zeile) {
         UInt8* z = Zeilenanfang(gw, hoehe - 1 - zeile);
         for (SInt32 k = 0; k < gelesen && !ende; ++k) {
@@ -114,8 +118,13 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                 }
                 continue;
             }
-            r.seek(kSgikopf + 4 * (std::size_t(k) * std::size_t(hoehe) + std::size_t(zeile)));
+            const std::size_t eintrag = std::size_t(k) * std::size_t(hoehe) + std::size_t(zeile);
+            r.seek(kSgikopf + 4 * eintrag);
             const UInt32 start = r.u32be();
+            // The length table (behind the start table) is not needed to
+            // decode, but a row that it makes reach past the data is damaged.
+            r.seek(kSgikopf + 4 * (std::size_t(hoehe) * std::size_t(dateikanaele) + eintrag));
+            if (UInt64(start) + r.u32be() > daten.size()) unvollstaendig = true;
             if (start >= daten.size()) {
                 ende = true;
                 unvollstaendig = true;
@@ -126,7 +135,12 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
             while (x < breite && lauf.has(bpc)) {
                 const UInt8 b = bpc == 2 ? UInt8(lauf.u16be()) : lauf.u8();
                 const SInt32 n = b & 127;
-                if (n == 0) break;  // the row's end code: the rest of a short row stays 0
+                if (n == 0) {
+                    // The row's end code: the rest of a short row stays 0.
+                    unvollstaendig = true;
+                    break;
+                }
+                if (x + n > breite) unvollstaendig = true;  // the run reaches past the width
                 if (b & 128) {
                     for (SInt32 i = 0; i < n && lauf.has(bpc); ++i) {
                         const UInt8 wert = lauf.u8();

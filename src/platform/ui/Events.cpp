@@ -186,7 +186,10 @@ bool Take(EventMask mask, EventRecord* out, bool remove) {
             if (remove) Consume(rec.event);
             rec.event.modifiers = remove ? WithButton(rec.event.modifiers) : rec.event.modifiers;
             const bool typing = rec.event.what == keyDown || rec.event.what == autoKey;
-            if (remove && typing && DispatchTextInput(rec.event, rec.text)) continue;
+            // Command keys are commands (the menus' or the focused control's),
+            // never typed text: they skip the text-input handlers.
+            const bool command = (rec.event.modifiers & cmdKey) != 0;
+            if (remove && typing && !command && DispatchTextInput(rec.event, rec.text)) continue;
             // Text that no handler took has no Mac Roman key to stand for it.
             if (remove && typing && !rec.text.empty()) continue;
             *out = rec.event;

@@ -995,7 +995,10 @@ void HandleKey(OpaqueNavDialogRef& d, EventRecord& ev) {
         UpdatePreview(d);
         return;
     }
-    if (cmd) return;
+    // The name field's command keys: select all, copy, cut, paste.
+    const bool fieldCommand = ch == 'a' || ch == 'A' || ch == 'c' || ch == 'C' || ch == 'x' || ch == 'X' ||
+                              ch == 'v' || ch == 'V';
+    if (cmd && !(d.nameField && fieldCommand)) return;
     if (d.nameField) {
         SetPortWindowPort(d.window);
         HandleControlKey(d.nameField, SInt16((ev.message & keyCodeMask) >> 8), SInt16(ch), ev.modifiers);

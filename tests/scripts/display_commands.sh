@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Command keys and menu commands on a virtual X screen, with the X
+# keyboard's Control as the command key: in the text tool's box Control-A
+# selects the typed text (it is not typed), so the next letter replaces it;
+# Edit > Show Grid draws the grid over the picture; in the save dialog
+# Control-A selects the whole proposed name, so the name typed then is the
+# file's name, its own extension kept.
+#
+#   tests/scripts/display_commands.sh <program>
+#
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -euo pipefail
+program=$1
+name=display-commands
+source "$(dirname "$0")/display_lib.sh"
+
+grid="rgb(10,240,20)"
+mkdir -p "$HOME/pictures" "$XDG_CONFIG_HOME/pixvane"
+cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>display show first steps</key>
+	<integer>0</integer>
+	<key>universal prefs valid</key>
+	<integer>1</integer>
+	<key>edit unicode input</key>
+	<integer>1</integer>
+	<key>edit layer creation active</key>
+	<integer>1</integer>
+	<key>edit default tool</key>
+	<integer>1</integer>
+	<key>edit last tool</key>
+	<integer>20</integer>
+	<key>edit text size base 72 ppi</key>
+	<integer>1</integer>
+	<key>edit grid x</key>
+	<integer>40</integer>
+	<key>edit grid y</key>
+	<integer>40</integer>
+	<key>display show grid color</key>
+	<string>#0AF014</string>
+	<key>save jpeg ask before save</key>
+	<integer>0</integer>
+</dict>
+</plist>
+PLIST
+
+# Dark pixels (the text's ink) of the last screenshot inside l t r b.
+ink() {
+  "$convert" "$tmp/shot.ppm" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage -colorspace Gray \
+    -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+# Waits until the ink in the box area is `op` n (ge, lt).
+expect_ink() {
+  local op=$1 n=$2 what=$3 got=0 ok=1 end=$((SECONDS + step_wait))
+  while :; do
+    shot
+    got=$(ink "$bl" "$bt" "$br" "$bb")
+    case "$op" in
+      ge) [ "$got" -ge "$n" ] && ok=0 ;;
+      lt) [ "$got" -lt "$n" ] && ok=0 ;;
+    esac
+    [ "$ok" -eq 0 ] && break
+    [ "$SECONDS" -ge "$end" ] && break
+    sleep 0.2
+  done
+  echo "$name: $what: $got dark pixels"
+  ink_seen=$got
+  [ "$ok" -eq 0 ] || fail "$what: expected $op $n dark pixels, got $got"
+}
+
+start_screen
+# A true-colour white image (text layers need 32 bits) with a marker at its corner.
+"$convert" -size 400x300 xc:white -fill "$magenta" -draw "rectangle 0,0 19,19" -fill "rgb(250,250,251)" \
+  -draw "point 399,299" "PNG24:$HOME/pictures/white.png"
+start_with_menu_layout "$HOME/pictures/white.png"
+find_window
+wait_for_menu_bar
+expect "$magenta" ge 400 "the image's marker"
+read -r ox oy mw _ <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim \
+  -format '%X %Y %w %h' info: | tr -d '+')"
+z() { echo $(($1 * mw / 20)); }
+cx=$((ox + $(z 60))) cy=$((oy + $(z 120)))
+bl=$((cx - 2)) bt=$((cy - $(z 40))) br=$((cx + $(z 200))) bb=$((cy + $(z 40)))
+
+# ---- The text box: "Hello", Control-A, "W": only the W is left.
+xdotool mousemove "$cx" "$cy"
+sleep 0.2
+xdotool click 1
+sleep 0.5
+xdotool type --delay 60 "Hello"
+expect_ink ge 60 "the typed text in the box"
+hello=$ink_seen
+xdotool key ctrl+a
+sleep 0.3
+xdotool type --delay 60 "W"
+expect_ink lt $((hello * 2 / 3)) "Control-A selected the text and W replaced it"
+# A click far from the box commits it.
+xdotool mousemove $((ox + $(z 300))) $((oy + $(z 260)))
+sleep 0.2
+xdotool click 1
+sleep 0.5
+
+# ---- Edit > Show Grid: lines every 40 pixels over the 400 x 300 picture.
+expect "$grid" eq 0 "no grid yet"
+menu_choose Edit "Show Grid"
+expect "$grid" ge $((9 * 300 * mw / 20)) "Show Grid draws the grid"
+
+# ---- The save dialog: Control-A, then a name with its own extension.
+menu_choose File "Save As…"
+expect_change "File > Save As shows the save dialog"
+choose_save_format "JPEG (*.jpg,*.jpeg,*.jpe)"
+xdotool key ctrl+a
+sleep 0.3
+xdotool type --delay 60 "out.png"
+xdotool key Return
+for _ in $(seq 1 $((step_wait * 5))); do
+  [ -s "$HOME/pictures/out.png" ] && break
+  sleep 0.2
+done
+ls "$HOME/pictures" >&2
+[ -s "$HOME/pictures/out.png" ] || fail "the typed name out.png was not the saved file's name"
+[ -e "$HOME/pictures/out.png.jpg" ] && fail "the format's extension followed the typed one"
+grep -q "not available" "$tmp/program.log" && fail "a step said it is not available"
+echo "$name: ok"
