@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build test sanitize-build test-sanitize demo run clean
+.PHONY: all setup configure build test sanitize-build test-sanitize bench bench-build bench-check demo run clean
 
 all: build
 
@@ -44,6 +44,23 @@ sanitize-build: setup $(SAN_BUILD)/build.ninja
 test-sanitize: sanitize-build
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  scripts/run-tests $(SAN_BUILD) $(JOBS)
+
+# The benchmarks (bench/<name>.cpp, each the target bench_<name> of the
+# plain tree; bench/README.md): `make bench-check` compiles them all without
+# linking (CI does, so a benchmark that no longer compiles fails the build
+# stage); `make bench-build` compiles and links them; `make bench`
+# builds them and runs each in turn with its default figures, or only those
+# named in BENCHES (`make bench BENCHES="rotate_bench adjust_bench"`).
+BENCHES ?= $(sort $(basename $(notdir $(wildcard bench/*.cpp))))
+
+bench-check: configure
+	cmake --build $(BUILD) --target bench_objects -j $(JOBS)
+
+bench-build: configure
+	cmake --build $(BUILD) --target benches pixvane -j $(JOBS)
+
+bench: bench-build
+	@set -e; for b in $(BENCHES); do echo "=== bench_$$b"; $(BUILD)/bench_$$b; done
 
 # The command-line batch mode on the bundled sample images: every image of
 # examples/images converted with one bundled action file into a fresh

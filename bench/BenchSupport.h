@@ -1,6 +1,7 @@
-// Helpers shared by the benchmarks: running another program with its CPU
-// time, the best of several timed runs of a program, photo-like test pictures (written as
-// a binary PPM, or filled into a 32-bit pixel buffer). Programs run and
+// Helpers shared by the benchmarks: the program beside the benchmark,
+// running another program with its CPU time, the best of several timed runs
+// of a program, photo-like test pictures (written as a binary PPM, or filled
+// into a 32-bit pixel buffer). Programs run and
 // temporary folders are made with the tests' helpers.
 #pragma once
 
@@ -27,6 +28,14 @@
 namespace pvbench {
 
 using pvtest::TempDir;
+
+// The program `name` in the folder of the running benchmark (the build
+// folder), or the bare name when the benchmark's own path is unknown.
+inline std::filesystem::path ProgramBeside(const char* name) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path(name) : self.parent_path() / name;
+}
 
 inline double CpuSeconds(const rusage& r) {
     return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;

@@ -72,12 +72,6 @@ std::size_t FilesIn(const fs::path& dir, double& mib) {
     return n;
 }
 
-fs::path ProgramBeside(const char* name) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path(name) : self.parent_path() / name;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,7 +93,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--count n] [--size WxH] [--keep]\n", argv[0]);
         return 2;
     }
-    const fs::path pixvane = ProgramBeside("pixvane");
+    const fs::path pixvane = pvbench::ProgramBeside("pixvane");
     if (access(kMogrify, X_OK) != 0 || access(kCjpeg, X_OK) != 0 || access(pixvane.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "mogrify, cjpeg and %s are needed (cmake --build <build> --target pixvane)\n",
                      pixvane.c_str());

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "ExampleActionsFile.h"
 #include "../tools/make-example-actions/ExampleActions.h"
 #include "records/Aktionen.h"
@@ -41,12 +42,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ProgramBeside(const char* name) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path(name) : self.parent_path() / name;
-}
 
 // A w x h 24-bit BMP of one colour.
 std::string Bmp(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
@@ -97,7 +92,7 @@ struct Sample {
 int main(int argc, char** argv) {
     long count = 1500;
     std::string ext = "dat";
-    fs::path pixvane = ProgramBeside("pixvane");
+    fs::path pixvane = pvbench::ProgramBeside("pixvane");
     bool keep = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "ExampleActionsFile.h"
 #include "../tools/make-example-actions/ExampleActions.h"
 #include "records/Aktionen.h"
@@ -93,19 +94,13 @@ T Median(std::vector<T> v) {
     return v.empty() ? T{} : v[v.size() / 2];
 }
 
-fs::path ProgramBeside(const char* name) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path(name) : self.parent_path() / name;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 21;
     int cpu = -1;
     bool fresh = false;
-    fs::path pixvane = ProgramBeside("pixvane");
+    fs::path pixvane = pvbench::ProgramBeside("pixvane");
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));

@@ -48,12 +48,6 @@ std::size_t PngsIn(const fs::path& dir) {
     return n;
 }
 
-fs::path ProgramBeside(const char* name) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path(name) : self.parent_path() / name;
-}
-
 // The ImageMagick arguments that make the animation.
 std::vector<std::string> AnimationArgs(long frames, long width, long height, const fs::path& out) {
     const std::string canvas = std::to_string(width) + "x" + std::to_string(height);
@@ -102,7 +96,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--frames n] [--size WxH] [--runs n] [--keep]\n", argv[0]);
         return 2;
     }
-    const fs::path pixvane = ProgramBeside("pixvane");
+    const fs::path pixvane = pvbench::ProgramBeside("pixvane");
     if (access(kConvert, X_OK) != 0 || access(pixvane.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "convert and %s are needed (cmake --build <build> --target pixvane)\n",
                      pixvane.c_str());

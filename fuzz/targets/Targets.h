@@ -33,6 +33,11 @@ int PvFuzzPsion(const std::uint8_t* data, std::size_t size);
 int PvFuzzSgi(const std::uint8_t* data, std::size_t size);
 // WebP, HEIF/AVIF and OpenEXR files through the importer bridge's readers.
 int PvFuzzImported(const std::uint8_t* data, std::size_t size);
+// The importer bridge's size probe and imports, one format each: OpenEXR,
+// WebP (still and animated), HEIF and AVIF.
+int PvFuzzExrProbe(const std::uint8_t* data, std::size_t size);
+int PvFuzzWebpProbe(const std::uint8_t* data, std::size_t size);
+int PvFuzzHeifProbe(const std::uint8_t* data, std::size_t size);
 // Icon-family (icns) files through the icon-family reader.
 int PvFuzzIcns(const std::uint8_t* data, std::size_t size);
 // Any file through the refusal checks and the readers' trial order.

@@ -864,7 +864,9 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
             if (r.Art != 1) {
                 if (r.Ebene < 0 || r.Ebene >= kOrdnertabelle) {
                     // Inside a folder that could not be mirrored: refused.
+                    mf->Laufablehnungsgrund = "its folder could not be made in the destination";
                     Laufdateifehlgeschlagen(mf, r);
+                    mf->Laufablehnungsgrund.clear();
                 } else {
                     FSSpec zielordner = l.ziel;
                     zielordner.parID = (funktion == 1 && p.Batchconvertflat != 0) ? l.startziel.parID
@@ -912,8 +914,10 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     if (!l.ok || !l.katalogok || G_abbrechen) {
         mf->Laufabgebrochen = 1;
         // The files the run never reached were not converted either.
+        mf->Laufablehnungsgrund = "the batch run stopped before it";
         for (Mfdateihdl e = eintrag; e; e = (**e).Naechstes)
             if ((**e).Art != 1) Laufdateifehlgeschlagen(mf, **e);
+        mf->Laufablehnungsgrund.clear();
     }
 
     // End of the run.

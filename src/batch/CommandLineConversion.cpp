@@ -42,8 +42,22 @@ std::string SourceName(const Mfdateirec& entry) {
     return pv::text::MacRomanToUtf8(entry.Name.view());
 }
 
-void ReportFailedFile(const Mfdateirec& entry, void* out) {
-    WriteLine(static_cast<std::FILE*>(out), "error: " + ShownText(SourceName(entry)) + " was not converted");
+// The line for a file that was not converted, with its reason when the run
+// knows it (Mfrec::Laufablehnungsgrund, in the run's record passed as `run`).
+void ReportFailedFile(const Mfdateirec& entry, const std::string& reason, std::FILE* out) {
+    std::string line = "error: " + ShownText(SourceName(entry)) + " was not converted";
+    if (!reason.empty()) line += ": " + ShownText(reason);
+    WriteLine(out, line);
+}
+
+struct FailedFileReport {
+    const Mfrec* run;
+    std::FILE* out;
+};
+
+void ReportFailedFileOfRun(const Mfdateirec& entry, void* context) {
+    const auto* report = static_cast<const FailedFileReport*>(context);
+    ReportFailedFile(entry, report->run->Laufablehnungsgrund, report->out);
 }
 
 // The stream's write: each message (a flushed piece) with its controls
@@ -157,8 +171,9 @@ OSErr ConvertFromCommandLine(const CommandLineJob& job, std::FILE* out) {
     destination.parID = job.destinationDirID;
     // The run's progress title of each file becomes one line of the output.
     pv::progress::EchoTitlesOf(kProgressTitleString, out);
-    mf->Laufdateifehlgeschlagenmelden = ReportFailedFile;
-    mf->Laufmeldekontext = out;
+    FailedFileReport report{mf.get(), out};
+    mf->Laufdateifehlgeschlagenmelden = ReportFailedFileOfRun;
+    mf->Laufmeldekontext = &report;
     Listekonvertieren(mf.get(), liste, kConvertFunction, nullptr, mf.get(), &destination);
     pv::progress::EchoTitlesOf(kProgressTitleString, nullptr);
     Listeloeschen(liste);

@@ -21,6 +21,7 @@
 #include "bridges/PrvNames.h"
 #include "fileio/EncodedInput.h"
 #include "fileio/FileIO.h"
+#include "fileio/RefusalReasons.h"
 #include "fileio/Save.h"
 #include "prefs/SaveCodes.h"
 #include "fileio/SaveDialog.h"
@@ -232,6 +233,9 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
     bool gespeichert = false;      // a save of this file succeeded
     FSSpec geschrieben;            // the file written last
     if (mf) mf->Laufschrittfehler = 0;
+    // What was reported during this step: a file that fails names its reason.
+    const UInt64 meldungenvorher = pv::alerts::ReportCount();
+    std::string ablehnungsgrund;
     pv::batch::Quelleloeschenverwerfen();
     // A decoded copy of an encoded source (MacBinary, base64, ...) is this
     // step's own: it goes when the step ends, converted or not.
@@ -284,7 +288,13 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                 FSSpec kopieziel = ziel;
                 ok = kopiert = Bildkopieren(eintrag, kopieziel, true, true);
             }
-            if (!kopiert && !G_abbrechen) fehlgeschlagen = true;
+            if (!kopiert && !G_abbrechen) {
+                fehlgeschlagen = true;
+                // A reader that refused the file without a word: its reason
+                // is reported here, as every batch error is.
+                pv::fileio::ReportRefusal(1);
+                ablehnungsgrund = pv::fileio::LastRefusalReason();
+            }
             break;
         }
         const Bildrec* quellbild = animation ? animation : bild;
@@ -547,7 +557,15 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
         sammeldateibegonnen = 0;
 
     if (mf) {
-        if (fehlgeschlagen) Laufdateifehlgeschlagen(mf, *eintrag);
+        if (fehlgeschlagen) {
+            // The reason: the open's, or else the last thing reported while
+            // the file was worked on (a failed action or save).
+            if (ablehnungsgrund.empty() && pv::alerts::ReportCount() != meldungenvorher)
+                ablehnungsgrund = pv::alerts::LastReport().text;
+            mf->Laufablehnungsgrund = ablehnungsgrund;
+            Laufdateifehlgeschlagen(mf, *eintrag);
+            mf->Laufablehnungsgrund.clear();
+        }
         if (uebersprungen) ++mf->Laufdateienuebersprungen;
     }
     return ok;

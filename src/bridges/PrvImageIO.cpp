@@ -4,6 +4,7 @@
 #include <jxl/decode_cxx.h>
 #include <libheif/heif.h>
 #include <webp/decode.h>
+#include <webp/demux.h>
 
 #include <ImfArray.h>
 #include <ImfIO.h>
@@ -50,9 +51,37 @@ Decoded WebpSize(const UInt8* data, std::size_t length, SInt32& width, SInt32& h
     return SizeAllowed(w, h) ? Decoded::ok : Decoded::tooLarge;
 }
 
+// The first frame of an animation as the animation shows it: the frame
+// composed onto the canvas (transparent where it does not cover it), at the
+// canvas's size.
+Decoded DecodeWebpAnimation(const UInt8* data, std::size_t length, Rgba& out) {
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options)) return Decoded::undecodable;
+    options.color_mode = MODE_RGBA;
+    options.use_threads = 0;
+    const WebPData webp{data, length};
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&webp, &options);
+    if (!decoder) return Decoded::undecodable;
+    Decoded result = Decoded::undecodable;
+    WebPAnimInfo info;
+    uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    if (WebPAnimDecoderGetInfo(decoder, &info) && SInt64(info.canvas_width) == out.width &&
+        SInt64(info.canvas_height) == out.height && info.frame_count >= 1 &&
+        WebPAnimDecoderGetNext(decoder, &canvas, &timestamp) && canvas) {
+        out.pixels.assign(canvas, canvas + std::size_t(out.width) * std::size_t(out.height) * 4);
+        result = Decoded::ok;
+    }
+    WebPAnimDecoderDelete(decoder);
+    return result;
+}
+
 Decoded DecodeWebp(const UInt8* data, std::size_t length, Rgba& out) {
     const Decoded size = WebpSize(data, length, out.width, out.height);
     if (size != Decoded::ok) return size;
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data, length, &features) != VP8_STATUS_OK) return Decoded::undecodable;
+    if (features.has_animation) return DecodeWebpAnimation(data, length, out);
     const std::size_t stride = std::size_t(out.width) * 4;
     out.pixels.resize(stride * std::size_t(out.height));
     if (!WebPDecodeRGBAInto(data, length, out.pixels.data(), out.pixels.size(), int(stride)))
@@ -112,12 +141,193 @@ bool HeifHasOverlay(const UInt8* data, std::size_t length) {
     return false;
 }
 
+// What the HEIF checks below read of the file's items: each item's type
+// and where its data lies (the item locations, 'iloc'), the primary item,
+// and the item data box ('idat').
+struct HeifItem {
+    OSType type = 0;
+    UInt16 method = 0;  // 0 in the file, 1 in the item data box
+    std::vector<std::pair<UInt64, UInt64>> extents;  // offset (with the base), length
+    bool located = false;
+    SInt64 width = -1, height = -1;  // its spatial extents ('ispe'), -1 without
+};
+struct HeifLayout {
+    bool read = false;     // a 'meta' box with item locations was found and read
+    bool damaged = false;  // item locations the library cannot read either
+    UInt32 primary = 0;
+    std::map<UInt32, HeifItem> items;
+    std::span<const UInt8> idat;
+};
+
+HeifLayout HeifLayoutOf(const UInt8* data, std::size_t length) {
+    HeifLayout layout;
+    ByteReader datei(data, length);
+    while (datei.remaining() >= 8) {
+        OSType typ = 0;
+        std::size_t inhalt = 0;
+        if (!Isobox(datei, typ, inhalt)) return layout;  // left to the library
+        ByteReader meta = datei.sub(inhalt);
+        if (typ != FourCC("meta")) continue;
+        meta.skip(4);
+        ByteReader iloc;
+        bool haveIloc = false;
+        while (meta.remaining() >= 8) {
+            OSType kind = 0;
+            std::size_t n = 0;
+            if (!Isobox(meta, kind, n)) return layout;
+            ByteReader box = meta.sub(n);
+            if (kind == FourCC("pitm")) {
+                const UInt8 version = box.u8();
+                box.skip(3);
+                layout.primary = version == 0 ? box.u16be() : box.u32be();
+            } else if (kind == FourCC("iloc")) {
+                iloc = box;
+                haveIloc = true;
+            } else if (kind == FourCC("idat")) {
+                layout.idat = box.span();
+            } else if (kind == FourCC("iprp")) {
+                // The properties (numbered from 1) and which items have them.
+                std::vector<std::pair<SInt64, SInt64>> extents;  // -1 for other properties
+                while (box.remaining() >= 8) {
+                    OSType art = 0;
+                    std::size_t m = 0;
+                    if (!Isobox(box, art, m)) break;
+                    ByteReader child = box.sub(m);
+                    if (art == FourCC("ipco")) {
+                        while (child.remaining() >= 8) {
+                            OSType p = 0;
+                            std::size_t k = 0;
+                            if (!Isobox(child, p, k)) break;
+                            ByteReader prop = child.sub(k);
+                            SInt64 w = -1, h = -1;
+                            if (p == FourCC("ispe")) {
+                                prop.skip(4);
+                                w = prop.u32be();
+                                h = prop.u32be();
+                                if (!prop.ok()) w = h = -1;
+                            }
+                            extents.emplace_back(w, h);
+                        }
+                    } else if (art == FourCC("ipma")) {
+                        const UInt8 version = child.u8();
+                        child.skip(2);
+                        const bool wide = (child.u8() & 1) != 0;
+                        const UInt32 entries = child.u32be();
+                        for (UInt32 e = 0; e < entries && child.ok(); ++e) {
+                            const UInt32 id = version < 1 ? child.u16be() : child.u32be();
+                            const UInt8 n = child.u8();
+                            for (UInt8 j = 0; j < n && child.ok(); ++j) {
+                                const UInt32 index = wide ? child.u16be() & 0x7FFF : child.u8() & 0x7F;
+                                if (child.ok() && index >= 1 && index <= extents.size() && extents[index - 1].first >= 0) {
+                                    layout.items[id].width = extents[index - 1].first;
+                                    layout.items[id].height = extents[index - 1].second;
+                                }
+                            }
+                        }
+                    }
+                }
+            } else if (kind == FourCC("iinf")) {
+                const UInt8 version = box.u8();
+                box.skip(3 + (version == 0 ? 2 : 4));
+                while (box.remaining() >= 8) {
+                    OSType art = 0;
+                    std::size_t m = 0;
+                    if (!Isobox(box, art, m)) break;
+                    ByteReader infe = box.sub(m);
+                    const UInt8 v = infe.u8();
+                    if (art != FourCC("infe") || v < 2) continue;
+                    infe.skip(3);
+                    const UInt32 id = v == 2 ? infe.u16be() : infe.u32be();
+                    infe.skip(2);  // protection index
+                    const OSType itemType = infe.fourcc();
+                    if (infe.ok()) layout.items[id].type = itemType;
+                }
+            }
+        }
+        if (!haveIloc) return layout;
+        layout.read = true;
+        const UInt8 version = iloc.u8();
+        iloc.skip(3);
+        const UInt8 sizes = iloc.u8(), more = iloc.u8();
+        const unsigned offsetSize = sizes >> 4, lengthSize = sizes & 15, baseSize = more >> 4;
+        const unsigned indexSize = version == 1 || version == 2 ? more & 15 : 0;
+        // The sizes the format allows are 0, 4 and 8 bytes; the library
+        // also reads 1 and 2.
+        auto valid = [](unsigned n) { return n <= 2 || n == 4 || n == 8; };
+        if (version > 2 || !valid(offsetSize) || !valid(lengthSize) || !valid(baseSize) || !valid(indexSize)) {
+            layout.damaged = true;
+            return layout;
+        }
+        auto field = [&iloc](unsigned n) -> UInt64 {
+            return n == 1 ? iloc.u8() : n == 2 ? iloc.u16be() : n == 4 ? iloc.u32be() : n == 8 ? iloc.u64be() : 0;
+        };
+        const UInt32 count = version < 2 ? iloc.u16be() : iloc.u32be();
+        for (UInt32 i = 0; i < count && iloc.ok(); ++i) {
+            const UInt32 id = version < 2 ? iloc.u16be() : iloc.u32be();
+            HeifItem& item = layout.items[id];
+            item.method = version == 1 || version == 2 ? iloc.u16be() & 15 : 0;
+            iloc.skip(2);  // data reference
+            const UInt64 base = field(baseSize);
+            const UInt16 extents = iloc.u16be();
+            for (UInt16 e = 0; e < extents && iloc.ok(); ++e) {
+                field(indexSize);
+                const UInt64 offset = base + field(offsetSize);
+                item.extents.emplace_back(offset, field(lengthSize));
+            }
+            item.located = true;
+        }
+        layout.damaged = !iloc.ok();
+        return layout;
+    }
+    return layout;
+}
+
+// Checks the layout before libheif decodes anything:
+// - the primary item must have data: libheif 1.15 hands an empty AV1
+//   stream to its decoder, which refuses it, and loses the decoder's data
+//   (a leak on every such file);
+// - a grid item's canvas is allocated at the size its data states, whatever
+//   the size of its tiles or the library's own limit on a side: every grid
+//   (the picture's, its alpha's, a thumbnail's) must state its own size
+//   (its 'ispe') and keep within the limits.
+Decoded HeifLayoutChecked(const UInt8* data, std::size_t length, const HeifLayout& layout) {
+    if (!layout.read) return Decoded::ok;  // left to the library
+    if (layout.damaged) return Decoded::undecodable;
+    Decoded result = Decoded::ok;
+    for (const auto& [id, item] : layout.items) {
+        const std::span<const UInt8> space =
+            item.method == 1 ? layout.idat : item.method == 0 ? std::span<const UInt8>(data, length)
+                                                              : std::span<const UInt8>();
+        if (id == layout.primary && item.located && item.method == 0) {
+            UInt64 total = 0;
+            for (const auto& [offset, size] : item.extents)  // a length of 0 runs to the end of the file
+                total += size != 0 ? size : offset < length ? length - offset : 0;
+            if (total == 0) return Decoded::undecodable;
+        }
+        if (item.type != FourCC("grid") || !item.located || item.method > 1) continue;
+        if (item.extents.empty() || item.extents[0].first >= space.size()) return Decoded::undecodable;
+        ByteReader grid(space.subspan(std::size_t(item.extents[0].first)));
+        grid.u8();  // version
+        const UInt8 flags = grid.u8();
+        grid.skip(2);  // rows and columns less one
+        const UInt64 w = flags & 1 ? grid.u32be() : grid.u16be();
+        const UInt64 h = flags & 1 ? grid.u32be() : grid.u16be();
+        if (!grid.ok()) return Decoded::undecodable;
+        // The canvas is the grid item's own size: one that differs cannot
+        // be filled by its tiles.
+        if (item.width >= 0 && (SInt64(w) != item.width || SInt64(h) != item.height)) return Decoded::undecodable;
+        if (!SizeAllowed(SInt64(w), SInt64(h))) result = Decoded::tooLarge;
+    }
+    return result;
+}
+
 // A libheif context over the data, with the library's own limit on a side
 // set to ours; the pixel count is checked before anything is decoded.
 struct HeifSource {
     heif_context* context = heif_context_alloc();
     heif_image_handle* handle = nullptr;
     heif_image* image = nullptr;
+    Decoded checked = Decoded::ok;  // what the layout's check found
     ~HeifSource() {
         if (image) heif_image_release(image);
         if (handle) heif_image_handle_release(handle);
@@ -127,6 +337,8 @@ struct HeifSource {
         if (!context) return false;
         heif_context_set_maximum_image_size_limit(context, int(kPrvMaxGWorldSide));
         if (HeifHasOverlay(data, length)) return false;
+        checked = HeifLayoutChecked(data, length, HeifLayoutOf(data, length));
+        if (checked == Decoded::undecodable) return false;
         if (heif_context_read_from_memory_without_copy(context, data, length, nullptr).code != heif_error_Ok)
             return false;
         return heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok && handle;
@@ -140,7 +352,7 @@ Decoded HeifSize(HeifSource& source, const UInt8* data, std::size_t length, SInt
     if (w < 0 || h < 0) return Decoded::undecodable;
     width = w;
     height = h;
-    return SizeAllowed(w, h) ? Decoded::ok : Decoded::tooLarge;
+    return SizeAllowed(w, h) && source.checked == Decoded::ok ? Decoded::ok : Decoded::tooLarge;
 }
 
 Decoded DecodeHeif(const UInt8* data, std::size_t length, Rgba& out) {
@@ -160,6 +372,15 @@ Decoded DecodeHeif(const UInt8* data, std::size_t length, Rgba& out) {
     out.pixels.resize(row * std::size_t(h));
     for (int y = 0; y < h; ++y)
         std::memcpy(out.pixels.data() + std::size_t(y) * row, plane + std::size_t(y) * std::size_t(stride), row);
+    // The library hands on colours associated with their alpha as the file
+    // stores them; they are divided by it, as the other formats give them.
+    if (heif_image_handle_is_premultiplied_alpha(source.handle))
+        for (std::size_t i = 0; i < out.pixels.size(); i += 4) {
+            const unsigned a = out.pixels[i + 3];
+            if (a == 0 || a == 255) continue;
+            for (std::size_t c = 0; c < 3; ++c)
+                out.pixels[i + c] = UInt8(std::min(255u, (out.pixels[i + c] * 255u + a / 2) / a));
+        }
     return Decoded::ok;
 }
 
@@ -185,10 +406,29 @@ private:
     std::size_t position_ = 0;
 };
 
+// An opacity (linear, 0 to 1) as 8 bits; NaN as 0.
 UInt8 LinearTo8(float v) {
-    if (!(v > 0.0f)) return 0;  // also NaN
+    if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 255;
     return UInt8(std::lround(v * 255.0f));
+}
+
+// A linear light value as the display shows it: encoded with the sRGB
+// transfer curve and clipped to 0 to 1, as 8 bits (from a table over 2^16
+// steps of the linear range, finer than the curve's steepest 8-bit step).
+UInt8 LinearToSrgb8(float v) {
+    static const std::vector<UInt8> kTable = [] {
+        std::vector<UInt8> t(65536);
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const double l = double(i) / 65535.0;
+            const double e = l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
+            t[i] = UInt8(std::lround(std::clamp(e, 0.0, 1.0) * 255.0));
+        }
+        return t;
+    }();
+    if (!(v > 0.0f)) return 0;  // also NaN
+    if (v >= 1.0f) return 255;
+    return kTable[std::size_t(std::lround(double(v) * 65535.0))];
 }
 
 Decoded ExrWindowSize(const Imath::Box2i& window, SInt32& width, SInt32& height) {
@@ -212,6 +452,9 @@ Decoded ExrSize(Imf::RgbaInputFile& file, SInt32& width, SInt32& height) {
 // those where the file states none.
 struct ExrPart {
     Imath::Box2i window{Imath::V2i(0, 0), Imath::V2i(63, 63)};
+    Imath::Box2i display{Imath::V2i(0, 0), Imath::V2i(63, 63)};
+    bool hasChunkCount = false;  // a multi-part file states the chunks of a part
+    SInt64 chunkCount = 0;
     UInt64 pixelBytes = 0;
     UInt32 blockLines = 16;
     bool tiled = false;
@@ -226,6 +469,12 @@ struct ExrHeaders {
     bool fit = false;
     std::vector<ExrPart> parts;
 };
+
+// a x b, or the largest value where that does not fit.
+UInt64 ExrProduct(UInt64 a, UInt64 b) {
+    UInt64 p = 0;
+    return __builtin_mul_overflow(a, b, &p) ? ~UInt64(0) : p;
+}
 
 // Whether a channel list's entries and its ending empty name fill the size
 // the file states for it, no more and no less. The library reads the list
@@ -243,9 +492,34 @@ bool ExrChannelListFills(ByteReader list, UInt64& bytes) {
         if (!list.ok() || n > 255) return false;
         if (n == 0) return list.atEnd();
         const UInt32 type = list.u32();  // 0 unsigned int, 1 half, 2 float
+        if (type > 2) return false;
         bytes += type == 1 ? 2 : 4;
-        list.skip(12);  // linearity, three reserved bytes, sampling
+        list.skip(4);  // linearity, three reserved bytes
+        const SInt32 xSampling = list.s32(), ySampling = list.s32();
+        if (list.ok() && (xSampling < 1 || ySampling < 1)) return false;
     }
+}
+
+// Whether a value of a type whose size varies fills the size stated for it:
+// the library reads such values by what they say of themselves (a preview's
+// sides, each string's length) and allocates that much first.
+bool ExrVariableValueFits(const std::string& type, ByteReader value) {
+    value.setLittleEndian(true);
+    if (type == "preview") {  // width, height, then 4 bytes a pixel
+        const UInt64 w = value.u32(), h = value.u32();
+        return value.ok() && ExrProduct(ExrProduct(w, h), 4) == value.remaining();
+    }
+    if (type == "stringvector") {  // strings each after its length
+        while (!value.atEnd()) {
+            const SInt32 n = value.s32();
+            if (!value.ok() || n < 0 || std::size_t(n) > value.remaining()) return false;
+            value.skip(std::size_t(n));
+        }
+        return true;
+    }
+    if (type == "floatvector") return value.size() % 4 == 0;
+    if (type == "idmanifest") return value.size() >= 4;  // the uncompressed size first
+    return true;
 }
 
 // The scan lines one block of a compression holds; the library's line
@@ -311,11 +585,16 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
             ByteReader value = r.sub(size);  // the library keeps the last of repeated ones
             value.setLittleEndian(true);
             if (type == "chlist" && !ExrChannelListFills(value, part.pixelBytes)) return found;
-            if (name == "dataWindow" && type == "box2i") {
-                part.window.min.x = value.s32();
-                part.window.min.y = value.s32();
-                part.window.max.x = value.s32();
-                part.window.max.y = value.s32();
+            if (!ExrVariableValueFits(type, value)) return found;
+            if ((name == "dataWindow" || name == "displayWindow") && type == "box2i") {
+                Imath::Box2i& box = name == "dataWindow" ? part.window : part.display;
+                box.min.x = value.s32();
+                box.min.y = value.s32();
+                box.max.x = value.s32();
+                box.max.y = value.s32();
+            } else if (name == "chunkCount" && type == "int" && multipart) {
+                part.hasChunkCount = true;
+                part.chunkCount = value.s32();
             } else if (name == "compression" && type == "compression") {
                 part.blockLines = ExrBlockLines(value.u8());
             } else if (name == "tiles" && type == "tiledesc") {
@@ -340,12 +619,6 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
             return found;
         }
     }
-}
-
-// a x b, or the largest value where that does not fit.
-UInt64 ExrProduct(UInt64 a, UInt64 b) {
-    UInt64 p = 0;
-    return __builtin_mul_overflow(a, b, &p) ? ~UInt64(0) : p;
 }
 
 // The library's count of levels along a side of `size` pixels (the
@@ -402,6 +675,16 @@ bool ExrTileCount(const ExrPart& part, UInt64 width, UInt64 height, UInt64& tile
 //   ceiling): past that the file is too large.
 Decoded ExrPartBuffers(const ExrPart& part, UInt64 width, UInt64 height, std::size_t length) {
     const UInt64 memory = UInt64(std::max<SInt64>(pv::graphics::MaxImagePixels(), 0));
+    // The display window only places the picture, but one that is empty or
+    // whose sides overflow is refused by the library as it opens the file;
+    // it is damaged here before that. A stated chunk count is that many
+    // offsets of 8 bytes in the file.
+    const SInt64 displayWidth = SInt64(part.display.max.x) - part.display.min.x + 1;
+    const SInt64 displayHeight = SInt64(part.display.max.y) - part.display.min.y + 1;
+    if (displayWidth < 1 || displayHeight < 1 || displayWidth > 0x7FFFFFFF || displayHeight > 0x7FFFFFFF)
+        return Decoded::undecodable;
+    if (part.hasChunkCount && (part.chunkCount < 0 || ExrProduct(UInt64(part.chunkCount), 8) > length))
+        return Decoded::undecodable;
     const UInt64 lineBytes = ExrProduct(width, part.pixelBytes);
     UInt64 blockBytes = ExrProduct(lineBytes, part.blockLines);
     if (part.tiled && part.hasTiles) {
@@ -458,14 +741,19 @@ Decoded DecodeExr(const UInt8* data, std::size_t length, Rgba& out) {
         file.readPixels(window.min.y, window.max.y);
         out.pixels.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
         UInt8* p = out.pixels.data();
+        // The file's colours are linear and associated with their alpha:
+        // a partly transparent pixel's colour is divided by the alpha; one
+        // with no alpha at all (or beyond 1) keeps the colour it has.
         const bool alpha = (file.channels() & Imf::WRITE_A) != 0;
         for (SInt32 y = 0; y < out.height; ++y)
             for (SInt32 x = 0; x < out.width; ++x) {
                 const Imf::Rgba& s = pixels[y][x];
-                *p++ = LinearTo8(s.r);
-                *p++ = LinearTo8(s.g);
-                *p++ = LinearTo8(s.b);
-                *p++ = alpha ? LinearTo8(s.a) : 255;
+                const float a = alpha ? float(s.a) : 1.0f;
+                const float scale = a > 0.0f && a < 1.0f ? 1.0f / a : 1.0f;
+                *p++ = LinearToSrgb8(float(s.r) * scale);
+                *p++ = LinearToSrgb8(float(s.g) * scale);
+                *p++ = LinearToSrgb8(float(s.b) * scale);
+                *p++ = alpha ? LinearTo8(a) : 255;
             }
         return Decoded::ok;
     } catch (...) {
@@ -480,6 +768,9 @@ Decoded DecodeJxl(const UInt8* data, std::size_t length, SInt32& width, SInt32& 
     if (!decoder) return Decoded::undecodable;
     const int events = JXL_DEC_BASIC_INFO | (out ? JXL_DEC_FULL_IMAGE : 0);
     if (JxlDecoderSubscribeEvents(decoder.get(), events) != JXL_DEC_SUCCESS) return Decoded::undecodable;
+    // Colours associated with their alpha come out divided by it, as the
+    // other formats give them.
+    if (JxlDecoderSetUnpremultiplyAlpha(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS) return Decoded::undecodable;
     if (JxlDecoderSetInput(decoder.get(), data, length) != JXL_DEC_SUCCESS) return Decoded::undecodable;
     JxlDecoderCloseInput(decoder.get());
     const JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
@@ -696,6 +987,48 @@ OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer
     DrawOverWhite(image, *buffer);
     if (width) *width = image.width;
     if (height) *height = image.height;
+    return noErr;
+}
+
+OSErr PrvImportImageDataWithAlpha(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth,
+                                  SInt32* width, SInt32* height, bool* hasAlpha) {
+    if (buffer) *buffer = nullptr;
+    if (depth) *depth = 0;
+    if (width) *width = 0;
+    if (height) *height = 0;
+    if (hasAlpha) *hasAlpha = false;
+    if (!buffer) return paramErr;
+    Rgba image;
+    const Decoded result = Decode(static_cast<const UInt8*>(data), length, image);
+    if (result == Decoded::undecodable) return kPrvImageUndecodable;
+    if (result == Decoded::tooLarge) return memFullErr;
+    if (depth) *depth = 32;
+    if (image.width < 1 || image.height < 1) return noErr;
+    const SInt32 err = PrvNewGWorld(buffer, image.width, image.height, 32, nullptr);
+    if (err != noErr || !*buffer) {
+        PrvDisposeGWorld(buffer);
+        *buffer = nullptr;
+        return OSErr(err != noErr ? err : memFullErr);
+    }
+    PrvLockGWorld(*buffer);
+    auto* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(*buffer));
+    const std::size_t rowBytes = std::size_t(PrvGetRowBytes(*buffer));
+    bool transparent = false;
+    for (SInt32 y = 0; y < image.height; ++y) {
+        const UInt8* s = &image.pixels[std::size_t(y) * std::size_t(image.width) * 4];
+        UInt8* d = base + std::size_t(y) * rowBytes;
+        for (SInt32 x = 0; x < image.width; ++x, s += 4, d += 4) {
+            d[0] = s[3];
+            d[1] = s[0];
+            d[2] = s[1];
+            d[3] = s[2];
+            transparent = transparent || s[3] != 255;
+        }
+    }
+    PrvUnlockGWorld(*buffer);
+    if (width) *width = image.width;
+    if (height) *height = image.height;
+    if (hasAlpha) *hasAlpha = transparent;
     return noErr;
 }
 
@@ -935,19 +1268,26 @@ private:
     std::size_t position_ = 0;
 };
 
-// Half-float red, green, blue (and alpha when the image has transparency):
-// each 8-bit value v becomes the linear value v / 255, as the reader here
-// takes them back.
+// Half-float red, green, blue (and alpha when the image has transparency)
+// as the format keeps them, the reader here takes them back and viewers show
+// them: each 8-bit sRGB colour value decoded to linear light and multiplied
+// by the alpha (v / 255).
 std::vector<UInt8> ExrBytes(const Rgba& image) {
     try {
         const bool alpha = HasAlpha(image);
+        float linear[256];
+        for (int v = 0; v < 256; ++v) {
+            const double e = v / 255.0;
+            linear[v] = float(e <= 0.04045 ? e / 12.92 : std::pow((e + 0.055) / 1.055, 2.4));
+        }
         std::vector<Imf::Rgba> pixels(std::size_t(image.width) * std::size_t(image.height));
         const UInt8* s = image.pixels.data();
         for (Imf::Rgba& p : pixels) {
-            p.r = float(s[0]) / 255.0f;
-            p.g = float(s[1]) / 255.0f;
-            p.b = float(s[2]) / 255.0f;
-            p.a = float(s[3]) / 255.0f;
+            const float a = float(s[3]) / 255.0f;
+            p.r = linear[s[0]] * a;
+            p.g = linear[s[1]] * a;
+            p.b = linear[s[2]] * a;
+            p.a = a;
             s += 4;
         }
         ExrMemoryOutput stream;

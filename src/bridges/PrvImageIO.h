@@ -31,6 +31,14 @@ PrvImportKind PrvImportKindOf(const void* data, std::size_t length);
 OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth, SInt32* width,
                          SInt32* height);
 
+// The same, keeping the transparency for a reader with an alpha channel:
+// each pixel's alpha byte is its opacity (255 opaque) and its colour is the
+// colour as stored, not drawn over anything (unassociated from the alpha).
+// `hasAlpha`: some pixel is not fully opaque. Of an animation, the first
+// frame as the animation shows it.
+OSErr PrvImportImageDataWithAlpha(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth,
+                                  SInt32* width, SInt32* height, bool* hasAlpha);
+
 // The pixel size of image 0 without decoding its pixels; -11 when it cannot
 // be read (both results stay 0).
 OSErr PrvGetImageDataSize(const void* data, std::size_t length, SInt32* width, SInt32* height);
@@ -57,7 +65,8 @@ OSErr PrvGetImageFileSize(const FSSpec& datei, SInt32* width, SInt32* height);
 
 // Converts image 0 of the source, as stored and with its transparency, into
 // a TIFF file (8-bit RGB or RGBA with unassociated alpha, uncompressed) or
-// an OpenEXR file (half-float linear values v / 255, ZIP compressed) at the
+// an OpenEXR file (half-float linear light decoded from sRGB, associated
+// with the alpha v / 255 as the format keeps it, ZIP compressed) at the
 // target. The target is replaced only by a complete file; a failure leaves
 // it as it was. 0; -11 when the source is not readable as an image; the
 // source's or target folder's status when it cannot be found; memFullErr; an

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/WorkThreads.h"
 #include "platform/memory/MacMemory.h"
 
 namespace pv::processing {
@@ -72,7 +73,7 @@ inline UInt8 Zurueckgamma(float v) {
 
 int Threadanzahl(int gewuenscht, SInt32 zeilen) {
     int n = gewuenscht;
-    if (n <= 0) n = int(std::thread::hardware_concurrency());
+    if (n <= 0) n = pv::threads::Arbeitsthreads();
     if (n <= 0) n = 1;
     // At least a few rows per thread, or starting threads costs more than it saves.
     const int hoechstens = std::max<SInt32>(1, zeilen / 8);

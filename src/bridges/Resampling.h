@@ -85,7 +85,8 @@ struct Resampleauftrag {
     bool linear = false;
     // Leave byte 0 of every destination pixel as it is.
     bool byte0behalten = false;
-    // Number of threads; 0 takes one per processor.
+    // Number of threads; 0 takes the number the process may use
+    // (foundation/WorkThreads.h).
     int threads = 0;
 };
 
@@ -94,8 +95,8 @@ struct Resampleauftrag {
 SInt32 Resample(const Resampleauftrag& auftrag);
 
 // Runs arbeit(first, end) over the rows 0 .. zeilen - 1, split into
-// contiguous bands on several threads (0: one per processor; never more than
-// one per eight rows). The caller's thread takes the last band; a thread
+// contiguous bands on several threads (0: as many as the process may use;
+// never more than one per eight rows). The caller's thread takes the last band; a thread
 // that cannot be started leaves its band to the caller as well.
 void Zeilenparallel(SInt32 zeilen, int threads, const std::function<void(SInt32, SInt32)>& arbeit);
 

@@ -62,6 +62,25 @@ constexpr UInt8 kKontakt = 118;
 constexpr UInt8 kKategorie = 15;
 constexpr UInt8 kCopyright = 116;
 
+// The longest value (octets) the IIM standard allows for each record-2
+// dataset the builder writes; readers of other programs refuse or cut what
+// is longer.
+struct IptcHoechstlaenge {
+    UInt8 datensatz;
+    SInt32 laenge;
+};
+constexpr IptcHoechstlaenge kHoechstlaengen[] = {
+    {5, 64},    {7, 64},    {10, 1},    {15, 3},    {20, 32},  {22, 32},   {25, 64},   {40, 256},
+    {55, 8},    {80, 32},   {85, 32},   {90, 32},   {92, 32},  {95, 32},   {101, 64},  {103, 32},
+    {105, 256}, {110, 32},  {115, 32},  {116, 128}, {118, 128}, {120, 2000}, {122, 32},
+};
+
+SInt32 Hoechstlaenge(UInt8 datensatz) {
+    for (const IptcHoechstlaenge& h : kHoechstlaengen)
+        if (h.datensatz == datensatz) return h.laenge;
+    return kLaengstedaten;
+}
+
 const Parameterrec* Param() { return &pv::prefs::Settings(); }
 bool Importkonvertieren() { return Param() && Param()->Iptcimportconversion != 0; }
 SInt32 Exportkonvertierung() { return Param() ? Param()->Iptcexportconversion : 0; }
@@ -149,14 +168,15 @@ void Zeichensatzmelden(const Str255& dateiname, const UInt8* wert, SInt32 laenge
 // ---- Building
 
 // Appends one record-2 dataset; `umkodieren` re-encodes record texts as the
-// export conversion says. Values are cut to the longest standard dataset.
+// export conversion says. Values are cut to their dataset's standard
+// maximum length (Hoechstlaenge).
 bool Datensatzanhaengen(Handle block, UInt8 datensatz, const void* wert, std::size_t laenge, bool umkodieren) {
     std::string text(static_cast<const char*>(wert), laenge);
     if (umkodieren && Exportkonvertierung() != 0) text = Utf8zuziel(text, Exportkonvertierung() == 1);
-    if (text.size() > std::size_t(kLaengstedaten)) {
-        // Cut to one standard dataset; a UTF-8 text is cut before the
-        // character that would be split.
-        std::size_t n = std::size_t(kLaengstedaten);
+    const std::size_t hoechstens = std::size_t(Hoechstlaenge(datensatz));
+    if (text.size() > hoechstens) {
+        // A UTF-8 text is cut before the character that would be split.
+        std::size_t n = hoechstens;
         if (Exportkonvertierung() == 0 || !umkodieren)
             while (n > 0 && (UInt8(text[n]) & 0xC0) == 0x80) --n;
         text.resize(n);

@@ -1,7 +1,9 @@
 #include "effects/Scaling.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "bridges/PrvCoreGraphics.h"
@@ -19,7 +21,9 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
+#include "platform/graphics/CoreGraphics.h"
 #include "platform/memory/MacMemory.h"
+#include "processing/PixelBands.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "bridges/Resampling.h"
@@ -70,6 +74,38 @@ void Buffererstellungmelden(SInt32 status, SInt32 alertkontext) {
     Systemalrtausfuehren(SInt16(status), Str255(), alertkontext);
 }
 
+std::atomic<bool> g_naechsterpixeleigen{true};
+
+// The nearest-pixel copy of a 32-bit buffer into the new buffer: each target
+// pixel is the source pixel the drawing service's draw samples (the same
+// geometry, platform/graphics/CoreGraphics.h), with byte 0 cleared as the
+// white that draw paints on leaves it; but straight from buffer to buffer,
+// without the draw's two converted copies of the source and one of the
+// target. False when that copy cannot be made (a side beyond the draw's
+// reach); the caller then draws.
+bool Naechsterpixelkopieren(GWorldPtr alt, GWorldPtr neu, bool dither) {
+    SInt32 qb = 0, qh = 0, zb = 0, zh = 0;
+    PrvGetGWorldSize(alt, &qb, &qh);
+    PrvGetGWorldSize(neu, &zb, &zh);
+    const auto* quelle = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(alt));
+    auto* ziel = reinterpret_cast<UInt8*>(PrvGetBaseAddr(neu));
+    if (!quelle || !ziel) return false;
+    const std::size_t zrb = std::size_t(PrvGetRowBytes(neu));
+    if (!pv::graphics::NearestPixelsScaled(quelle, std::size_t(PrvGetRowBytes(alt)), qb, qh, ziel, zrb, zb, zh,
+                                           dither))
+        return false;
+    pv::processing::detail::Zeilenbaender(
+        zh, zb,
+        [&](SInt32 y0, SInt32 y1) {
+            for (SInt32 y = y0; y < y1; ++y) {
+                UInt8* z = ziel + std::size_t(y) * zrb;
+                for (SInt32 x = 0; x < zb; ++x) z[std::size_t(x) * 4] = 0;
+            }
+        },
+        nullptr);
+    return true;
+}
+
 // A new buffer of width x height at the depth with the old content scaled
 // into it; the old buffer stays. Reports a buffer that cannot be made.
 SInt16 Skaliertekopie(GWorldPtr alt, CTabHandle tabelle, SInt32 breite, SInt32 hoehe, SInt32 tiefe,
@@ -84,6 +120,14 @@ SInt16 Skaliertekopie(GWorldPtr alt, CTabHandle tabelle, SInt32 breite, SInt32 h
         return SInt16(status);
     }
     const bool dither = Einstellungen().Editscalewithdither != 0;
+    // A 32-bit copy without smoothing: the drawing service's pixels, straight
+    // from buffer to buffer.
+    if (tiefe == 32 && PrvGetPixelDepth(alt) == 32 && interpolation == 1 && gammaaware == 0 &&
+        g_naechsterpixeleigen.load(std::memory_order_relaxed)) {
+        pv::bridges::GWorldLock sperrealt(alt);
+        pv::bridges::GWorldLock sperreneu(neu);
+        if (Naechsterpixelkopieren(alt, neu, dither)) return noErr;
+    }
     bool gezeichnet = true;
     {
         pv::bridges::GWorldLock sperrealt(alt);
@@ -520,3 +564,7 @@ void Pixelzahlanwenden(Bildrec* bild, SInt32 count) {
 }
 
 }  // namespace pv::effects
+
+namespace pv::effects::detail {
+void Naechsterpixeleigensetzen(bool eigen) { g_naechsterpixeleigen.store(eigen, std::memory_order_relaxed); }
+}  // namespace pv::effects::detail

@@ -108,3 +108,11 @@ namespace pv::effects {
 // marks the image changed and fits the window when asked to.
 void Pixelzahlanwenden(Bildrec* bild, SInt32 count);
 }  // namespace pv::effects
+
+namespace pv::effects::detail {
+// Whether the nearest-pixel copy of a 32-bit buffer (method 1) runs by the
+// own loop (true, the default; the same pixels as the drawing service's, in
+// row bands on several threads) or through the drawing service; tests
+// compare both.
+void Naechsterpixeleigensetzen(bool eigen);
+}  // namespace pv::effects::detail

@@ -3,10 +3,13 @@
 // and the finishing turns the filled record into a document.
 #include "fileio/FileIO.h"
 
+#include <optional>
+
 #include "bridges/PrvMemory.h"
 #include "fileio/FormatDecision.h"
 #include "fileio/OpenFinishing.h"
 #include "fileio/ReaderDispatch.h"
+#include "fileio/RefusalReasons.h"
 #include "foundation/Alerts.h"
 #include "foundation/NewImage.h"
 #include "foundation/ProgressDialog.h"
@@ -44,6 +47,11 @@ Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpe
     Ladeerror = true;
     Resourcepruefen = true;
     G_masterspecrec = file;
+    pv::fileio::ClearRefusalReason();
+    const UInt64 meldungenvorher = pv::alerts::ReportCount();
+    // A reader that reports an error without naming the file names this one.
+    std::optional<pv::alerts::ScopedLoadingFile> ladedatei;
+    if (!file.name.empty()) ladedatei.emplace(Str255(file.name));
 
     if (allocate) {
         Initbildptr(bild);
@@ -69,8 +77,9 @@ Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpe
     lauf.auswahl.datei = file;
     const bool ohnename = file.name.empty();
 
-    if (Dateizumladenvorbereiten(lauf.puffer, lauf.laenge, lauf.auswahl, lauf.finderinfo, lauf.photocd, openMode,
-                                 rememberRecent, lauf.prozent)) {
+    const bool vorbereitet = Dateizumladenvorbereiten(lauf.puffer, lauf.laenge, lauf.auswahl, lauf.finderinfo,
+                                                      lauf.photocd, openMode, rememberRecent, lauf.prozent);
+    if (vorbereitet) {
         bild->Formatcode = kOpenRoutineVierleerzeichen;
         bild->Quelldateispec = G_masterspecrec;  // the file chosen (an encoded input's own file)
         bild->Dateispec = lauf.auswahl.datei;    // the file read
@@ -104,6 +113,17 @@ Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpe
     }
 
     const bool erfolg = lauf.ok && lauf.dokumentgemacht;
+    // A refusal names its reason: what was reported while the file was read,
+    // or else what the file itself shows (missing, unreadable, a format no
+    // reader knows, or one a reader knows but could not read). The
+    // interactive open reports it when nobody said it (an unknown file only
+    // when the raw-data question did not show it); the batch run does so
+    // itself.
+    if (!erfolg && !lauf.ok && !lauf.abgebrochen && !G_abbrechen && !preview && lauf.auswahl.gewaehlt &&
+        (vorbereitet || pv::alerts::ReportCount() != meldungenvorher)) {
+        pv::fileio::NoteRefusal(lauf.auswahl.datei, meldungenvorher);
+        if (openMode == 0) pv::fileio::ReportRefusal(openMode, offerRawImport);
+    }
     if (allocate && !erfolg && bild) {
         // A reader that failed may leave what it read (comment, metadata,
         // pixels) in the record; all of it is freed here so that a failed

@@ -664,7 +664,7 @@ constexpr Leserzeile kLeser[] = {
      }},
     {"Z32auspacken", B::immer, {145},
      [](Leserkontext& k) -> Boolean {
-         return Z32auspacken(k.bild, k.puffer, k.laenge, k.modus, k.prozent);
+         return Z32auspacken(k.bild, k.puffer, k.laenge, k.modus, k.prozent, k.dateiname);
      }},
     {"Mitquicktimeauspacken", B::immer, {108, 116},
      [](Leserkontext& k) -> Boolean {

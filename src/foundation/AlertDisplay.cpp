@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/Alerts.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
@@ -32,7 +33,7 @@ std::string AlertLine(SInt16 alertId, const Str255 (&texts)[4]) {
 }
 
 std::string StandardAlertLine(const pv::alerts::StandardAlert& alert) {
-    std::string line = "[PV] Alert: " + Utf8(alert.message);
+    std::string line = "[PV] Alert: " + (alert.messageUtf8.empty() ? Utf8(alert.message) : alert.messageUtf8);
     if (!alert.explanation.empty()) line += " " + Utf8(alert.explanation);
     return line;
 }
@@ -46,6 +47,36 @@ SInt16 AlertDefaultButton(SInt16 alertId) {
     const UInt8* p = reinterpret_cast<const UInt8*>(*h);
     const UInt16 stages = UInt16((p[10] << 8) | p[11]);
     return (stages & 0x8) ? 2 : 1;
+}
+
+CFStringRef Utf8String(const std::string& text) {
+    return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(text.data()), CFIndex(text.size()),
+                                   kCFStringEncodingUTF8, false);
+}
+
+// A standard alert whose message is UTF-8 text, through the CFString form.
+SInt16 ShowUnicodeStandardAlert(const pv::alerts::StandardAlert& alert) {
+    const Str255 ok("OK");
+    CFStringRef message = Utf8String(alert.messageUtf8);
+    CFStringRef explanation = alert.explanation.empty() ? nullptr : Utf8String(Utf8(alert.explanation));
+    AlertStdCFStringAlertParamRec param;
+    param.movable = true;
+    param.defaultText = Utf8String(Utf8(alert.defaultTitle.empty() ? ok : alert.defaultTitle));
+    param.cancelText = alert.cancelTitle.empty() ? nullptr : Utf8String(Utf8(alert.cancelTitle));
+    param.otherText = alert.otherTitle.empty() ? nullptr : Utf8String(Utf8(alert.otherTitle));
+    param.defaultButton = alert.defaultButton;
+    param.cancelButton = alert.cancelButton;
+    DialogRef dialog = nullptr;
+    DialogItemIndex item = 0;
+    const bool shown = message && CreateStandardAlert(kAlertStopAlert, message, explanation, &param, &dialog) == noErr &&
+                       dialog && RunStandardAlert(dialog, Alrttastenfilter, &item) == noErr && item >= 1;
+    for (CFStringRef t : {message, explanation, param.defaultText, param.cancelText, param.otherText})
+        if (t) CFRelease(t);
+    if (!shown) {
+        WriteLine(StandardAlertLine(alert));
+        return alert.defaultButton;
+    }
+    return item;
 }
 
 }  // namespace
@@ -87,6 +118,10 @@ SInt16 ShowStandardAlert(const StandardAlert& alert) {
     param.cancelButton = alert.cancelButton;
     param.position = kWindowDefaultPosition;
     SInt16 item = 0;
+    if (!alert.messageUtf8.empty()) {
+        // A text Mac Roman cannot hold: the alert of Unicode texts.
+        return ShowUnicodeStandardAlert(alert);
+    }
     if (::StandardAlert(kAlertStopAlert, alert.message, alert.explanation, &param, &item) != noErr || item < 1) {
         WriteLine(StandardAlertLine(alert));
         return alert.defaultButton;

@@ -48,6 +48,21 @@ std::atomic<UInt64> g_echoedLines{0};
 thread_local bool t_inMessage = false;
 // The innermost file-name guard of the thread (nil: none).
 thread_local const pv::alerts::ScopedShownFile* t_shownFile = nullptr;
+// The innermost loading-file guard of the thread (nil: none).
+thread_local const pv::alerts::ScopedLoadingFile* t_loadingFile = nullptr;
+// The reports of the thread, and the status Systemalrtausfuehren hands to
+// the ALRTOK it calls.
+thread_local UInt64 t_reportCount = 0;
+thread_local pv::alerts::Report t_lastReport;
+thread_local SInt16 t_pendingStatus = 0;
+
+void NoteReport(SInt16 message, SInt16 alert, std::string text) {
+    ++t_reportCount;
+    t_lastReport.message = message;
+    t_lastReport.alert = alert;
+    t_lastReport.status = message != 0 ? t_pendingStatus : 0;
+    t_lastReport.text = std::move(text);
+}
 
 const Parameterrec* Prefs() { return &pv::prefs::Settings(); }
 bool VerboseConsole() { return Prefs() && Prefs()->Miscverboseconsole != 0; }
@@ -103,6 +118,12 @@ void InsertAtMark(Str255& s, const Str255& text) {
     Pvinsertstr255(text, s, static_cast<SInt16>(mark + 1));
 }
 
+// Replaces the first '#' of s by text, as InsertAtMark does (nothing when s has none).
+void InsertAtMarkUtf8(std::string& s, const std::string& text) {
+    const std::size_t mark = s.find('#');
+    if (mark != std::string::npos) s.replace(mark, 1, text);
+}
+
 // The error file's path on the desktop; false when there is no desktop.
 bool ErrorFileSpec(SInt16 fileIndex, FSSpec& spec) {
     SInt16 volume = 0;
@@ -149,8 +170,25 @@ std::string PosixPath(const FSSpec& spec) {
     return buffer;
 }
 
-void ShowBatchAlert(const Str255& message) {
-    if (Alrtausfuehrenmitrueckgabe(kBatchAlert, 1, message, Str255()) == 2) G_abbrechen = true;
+// The batch alert: OK goes on, Cancel stops the run. A text that alert 2002's
+// Mac Roman parameter text cannot hold whole (a long or non-Roman file name)
+// is shown as a standard alert with the same texts and buttons.
+void ShowBatchAlert(const Str255& message, const std::string& utf8) {
+    bool lossless = true;
+    const std::string roman = pv::text::Utf8ToMacRoman(utf8, '?', &lossless);
+    if (utf8.empty() || (lossless && roman.size() <= 255)) {
+        if (Alrtausfuehrenmitrueckgabe(kBatchAlert, 1, message, Str255()) == 2) G_abbrechen = true;
+        return;
+    }
+    if (!G_showerrors) return;
+    pv::alerts::StandardAlert alert;
+    alert.messageUtf8 = utf8;
+    alert.explanation.assign("Click Cancel to stop the batch conversion.");
+    alert.defaultTitle.assign("OK");
+    alert.cancelTitle.assign("Cancel");
+    alert.defaultButton = 1;
+    alert.cancelButton = 2;
+    if (pv::alerts::ShowStandardAlert(alert) == 2) G_abbrechen = true;
 }
 
 }  // namespace
@@ -193,6 +231,26 @@ FSSpec ShownFile(const FSSpec& file) {
             shown = g->shown_;
     return shown;
 }
+std::string ShownNameUtf8(const Str255& text) {
+    const Str255 shown = ShownName(text);
+    const std::string_view view = shown.view();
+    std::string real;
+    if (pv::files::StandInDiskName(view, real)) return real;
+    // A path (POSIX or Mac) whose last part is a stand-in name.
+    const std::size_t cut = view.find_last_of("/:");
+    if (cut != std::string_view::npos && cut + 1 < view.size() &&
+        pv::files::StandInDiskName(view.substr(cut + 1), real))
+        return pv::text::MacRomanToUtf8(view.substr(0, cut + 1)) + real;
+    return AlertsUtf8(shown);
+}
+
+UInt64 ReportCount() { return t_reportCount; }
+Report LastReport() { return t_lastReport; }
+
+ScopedLoadingFile::ScopedLoadingFile(const Str255& name) : name_(name), outer_(t_loadingFile) { t_loadingFile = this; }
+ScopedLoadingFile::~ScopedLoadingFile() { t_loadingFile = outer_; }
+const Str255* ScopedLoadingFile::Current() { return t_loadingFile ? &t_loadingFile->name_ : nullptr; }
+
 SInt16 PresetAnswer() { return g_answer.load(); }
 void SetSlideshowErrorSwitch(SInt32 value) { g_slideshowErrorSwitch.store(value); }
 void SetEchoStream(std::FILE* stream) { g_echoStream.store(stream); }
@@ -257,10 +315,16 @@ void ALRTOK(SInt16 message, const Str255& fileText1, const Str255& fileText2, SI
     Str255 text;
     PVGetIndString(text, kMessageList, message);
     if (text.empty()) return;
+    // The whole text in UTF-8 as well, with the file names as they are on
+    // disk (a Mac Roman message of 255 bytes cannot hold a long name).
+    std::string utf8 = AlertsUtf8(text);
     InsertAtMark(text, text1);
     InsertAtMark(text, text2);
+    InsertAtMarkUtf8(utf8, pv::alerts::ShownNameUtf8(text1));
+    InsertAtMarkUtf8(utf8, pv::alerts::ShownNameUtf8(text2));
     pv::alerts::SetParamTexts(text, Str255(), Str255(), Str255());
-    Echo(AlertsUtf8(text));
+    NoteReport(message, 0, utf8);
+    Echo(utf8);
     const bool outer = !t_inMessage;
     t_inMessage = true;
     struct Leave {
@@ -297,11 +361,12 @@ void ALRTOK(SInt16 message, const Str255& fileText1, const Str255& fileText2, SI
             if (BatchShowErrorsInFile())
                 FehlerInDatei(text, kBatchErrorFile, &G_fehlerindateispecrec);
             else
-                ShowBatchAlert(text);
+                ShowBatchAlert(text, utf8);
             return;
         default: {
             pv::alerts::StandardAlert alert;
             alert.message = text;
+            if (utf8 != AlertsUtf8(text)) alert.messageUtf8 = utf8;
             alert.defaultTitle = "OK";
             alert.defaultButton = 1;
             alert.cancelButton = 2;
@@ -315,6 +380,7 @@ SInt16 Alrtausfuehrenmitrueckgabe(SInt16 alertId, SInt32 context, const Str255& 
                                   const Str255& fileText2) {
     const Str255 text1 = pv::alerts::ShownName(fileText1), text2 = pv::alerts::ShownName(fileText2);
     EchoAlert(alertId, text1, text2);
+    if (!t_inMessage) NoteReport(0, alertId, "alert " + std::to_string(alertId));
     if (G_scriptaktiv) {
         G_scriptfehler = -1;
         G_ScriptResultStr = AlertIdText(alertId);
@@ -347,6 +413,7 @@ void Alrtausfuehren(SInt16 alertId, SInt32 context) {
     Str255 texts[4];
     for (int i = 0; i < 4; ++i) texts[i] = pv::alerts::ShownName(t_paramTexts.text[i]);
     EchoAlert(alertId, texts[0], texts[1]);
+    if (!t_inMessage) NoteReport(0, alertId, "alert " + std::to_string(alertId));
     if (G_scriptaktiv) {
         G_scriptfehler = -1;
         G_ScriptResultStr = AlertIdText(alertId);
@@ -369,7 +436,14 @@ void Alrtausfuehren(SInt16 alertId, SInt32 context) {
 }
 
 void Systemalrtausfuehren(SInt16 error, const Str255& writtenName, SInt32 context) {
-    const Str255 fileName = pv::alerts::ShownName(writtenName);
+    // A reader that reports an error without the file's name: the file being read.
+    const Str255* loading = pv::alerts::ScopedLoadingFile::Current();
+    const Str255 fileName =
+        pv::alerts::ShownName(writtenName.empty() && loading ? *loading : writtenName);
+    t_pendingStatus = error;
+    struct Clear {
+        ~Clear() { t_pendingStatus = 0; }
+    } clear;
     Diagnosezeileausgeben("[PV] Error: " + std::to_string(error) + " at file: " + AlertsUtf8(fileName));
     switch (error) {
         case -1857: return;  // the user cancelled a drag: nothing to report

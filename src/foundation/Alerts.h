@@ -76,6 +76,7 @@ void AnswerAlertsWith(SInt16 item);
 SInt16 ShowAlert(SInt16 alertId, const Str255 (&texts)[4]);
 struct StandardAlert {
     Str255 message;
+    std::string messageUtf8;  // when not empty, shown in place of `message` (a text Mac Roman cannot hold)
     Str255 explanation;
     Str255 defaultTitle;  // empty: "OK"
     Str255 cancelTitle;   // empty: no cancel button
@@ -129,6 +130,42 @@ private:
 // guards of this thread (unchanged without one).
 Str255 ShownName(const Str255& text);
 FSSpec ShownFile(const FSSpec& file);
+
+// The text (UTF-8) that a name text of an alert shows: the name the guards
+// above give it, and for a stand-in name of a file specification (a long
+// name, or one with characters Mac Roman lacks) the file's real name; a
+// path whose last part is such a name shows that part as the real name.
+std::string ShownNameUtf8(const Str255& text);
+
+// What the alert routines reported last on this thread: the message number
+// of ALRTOK (0 for an alert shown by number), the alert number, the error
+// status when Systemalrtausfuehren reported it (0 otherwise), and the text
+// as delivered (UTF-8). ReportCount counts every report of the thread, so a
+// caller sees whether anything was reported while it worked.
+struct Report {
+    SInt16 message = 0;
+    SInt16 alert = 0;
+    SInt16 status = 0;
+    std::string text;
+};
+UInt64 ReportCount();
+Report LastReport();
+
+// While a guard lives on a thread, an error that Systemalrtausfuehren is
+// given without a file name names this file: the open routine sets one while
+// a file is read, for readers that report an error without the file's name.
+class ScopedLoadingFile {
+public:
+    explicit ScopedLoadingFile(const Str255& name);
+    ~ScopedLoadingFile();
+    ScopedLoadingFile(const ScopedLoadingFile&) = delete;
+    ScopedLoadingFile& operator=(const ScopedLoadingFile&) = delete;
+    static const Str255* Current();
+
+private:
+    Str255 name_;
+    const ScopedLoadingFile* outer_;
+};
 
 // The slideshow's error switch: non-zero lets errors during a slideshow reach
 // alert 2001. Kept here until the slideshow settings record has its fields.

@@ -17,6 +17,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/Offscreen.h"
+#include "foundation/WorkThreads.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/Utilities.h"
@@ -210,7 +211,7 @@ void Zeilendrehen(const Freidrehauftrag& a, const Freidrehung& g, SInt32 j0, SIn
 }
 
 int Threadanzahl(int gewuenscht, SInt32 zeilen, SInt32 breite) {
-    int n = gewuenscht > 0 ? gewuenscht : int(std::thread::hardware_concurrency());
+    int n = gewuenscht > 0 ? gewuenscht : pv::threads::Arbeitsthreads();
     if (n <= 0) n = 1;
     // Small pictures are not worth the threads.
     if (SInt64(zeilen) * breite < 65536) return 1;

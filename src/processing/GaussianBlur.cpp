@@ -1,6 +1,5 @@
 #include "processing/GaussianBlur.h"
 
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +10,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "foundation/Messages.h"
+#include "foundation/WorkThreads.h"
 #include "foundation/ProgressDialog.h"
 #include "platform/ui/Cursors.h"
 
@@ -103,14 +103,9 @@ inline void Randpixel(const Linie& l, const std::vector<float>& w, SInt32 p, flo
     for (SInt32 c = 0; c < l.kanaele; ++c) aus[c] /= gewichte;
 }
 
-// The processors this process may run on (fewer than the machine has when
-// it is bound to some of them).
-int Prozessoren() {
-    cpu_set_t menge;
-    CPU_ZERO(&menge);
-    if (sched_getaffinity(0, sizeof menge, &menge) == 0 && CPU_COUNT(&menge) > 0) return CPU_COUNT(&menge);
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
+// The threads this process may use (the processors it may run on, or the
+// number asked for, foundation/WorkThreads.h).
+int Prozessoren() { return pv::threads::Arbeitsthreads(); }
 
 // The shared work queue of a pass: chunks handed out by an atomic counter to
 // the pool's threads and to the calling thread, which also shows progress.

@@ -1,22 +1,15 @@
 #include "processing/PixelBands.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <exception>
 #include <thread>
 #include <vector>
 
+#include "foundation/WorkThreads.h"
+
 namespace pv::processing::detail {
 
 namespace {
-
-int Prozessoren() {
-    cpu_set_t menge;
-    CPU_ZERO(&menge);
-    if (sched_getaffinity(0, sizeof menge, &menge) == 0 && CPU_COUNT(&menge) > 0) return CPU_COUNT(&menge);
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
 
 constexpr SInt64 kPixelfuerthreads = 1 << 18;  // below this one thread is quicker
 constexpr SInt64 kPixelproschritt = 1 << 21;   // rows of about 2 megapixels between reports
@@ -28,7 +21,7 @@ bool Zeilenbaender(SInt32 hoehe, SInt32 pixelproZeile, const std::function<void(
     if (hoehe <= 0) return true;
     const SInt64 proZeile = std::max<SInt64>(1, pixelproZeile);
     const bool parallel = proZeile * hoehe >= kPixelfuerthreads;
-    const int threads = parallel ? std::clamp(Prozessoren(), 1, 16) : 1;
+    const int threads = parallel ? std::clamp(pv::threads::Arbeitsthreads(), 1, 16) : 1;
     // Steps: about two megapixels with threads, else a single row, so that
     // the percentage moves row by row as before.
     const SInt32 schritt =

@@ -15,6 +15,7 @@
 #include "foundation/UpperCalls.h"
 #include "processing/AlphaChannel.h"
 #include "processing/MirrorInvert.h"
+#include "processing/PixelBands.h"
 #include "records/Bildrec.h"
 #include "records/UndoContents.h"
 
@@ -69,26 +70,41 @@ bool Pixeldrehen(const UInt8* quelle, std::size_t quellrowbytes, SInt32 breite, 
         const std::size_t benutzt = (std::size_t(hoehe) * std::size_t(tiefe) + 7) / 8;
         for (SInt32 r = 0; r < breite; ++r) std::memset(ziel + std::size_t(r) * zielrowbytes, 0, benutzt);
     }
-    bool abgebrochen = false;
-    for (SInt32 y0 = 0; y0 < hoehe; y0 += kKachel) {
-        const SInt32 y1 = std::min(hoehe, y0 + kKachel);
-        for (SInt32 x0 = 0; x0 < breite; x0 += kKachel) {
-            const SInt32 x1 = std::min(breite, x0 + kKachel);
-            switch (tiefe) {
-                case 8: KachelDirekt<UInt8>(quelle, quellrowbytes, breite, y0, y1, x0, x1, ziel, zielrowbytes); break;
-                case 16: KachelDirekt<UInt16>(quelle, quellrowbytes, breite, y0, y1, x0, x1, ziel, zielrowbytes); break;
-                case 32: KachelDirekt<UInt32>(quelle, quellrowbytes, breite, y0, y1, x0, x1, ziel, zielrowbytes); break;
-                default:
-                    KachelGepackt(quelle, quellrowbytes, breite, y0, y1, x0, x1, tiefe, ziel, zielrowbytes);
-                    break;
+    // Bands of whole tile rows (64 source rows, whole bytes of packed pixels
+    // in the target) on the threads the process may use: every band writes
+    // target columns of its own.
+    const SInt32 kachelzeilen = (hoehe + kKachel - 1) / kKachel;
+    return detail::Zeilenbaender(
+        kachelzeilen, SInt32(std::min<SInt64>(SInt64(breite) * kKachel, 0x7FFFFFFF)),
+        [&](SInt32 k0, SInt32 k1) {
+            for (SInt32 y0 = k0 * kKachel; y0 < std::min(hoehe, k1 * kKachel); y0 += kKachel) {
+                const SInt32 y1 = std::min(hoehe, y0 + kKachel);
+                for (SInt32 x0 = 0; x0 < breite; x0 += kKachel) {
+                    const SInt32 x1 = std::min(breite, x0 + kKachel);
+                    switch (tiefe) {
+                        case 8:
+                            KachelDirekt<UInt8>(quelle, quellrowbytes, breite, y0, y1, x0, x1, ziel, zielrowbytes);
+                            break;
+                        case 16:
+                            KachelDirekt<UInt16>(quelle, quellrowbytes, breite, y0, y1, x0, x1, ziel, zielrowbytes);
+                            break;
+                        case 32:
+                            KachelDirekt<UInt32>(quelle, quellrowbytes, breite, y0, y1, x0, x1, ziel, zielrowbytes);
+                            break;
+                        default:
+                            KachelGepackt(quelle, quellrowbytes, breite, y0, y1, x0, x1, tiefe, ziel, zielrowbytes);
+                            break;
+                    }
+                }
             }
-        }
-        if (fortschritt) {
-            Prozentzahlsetzenmitabbrechen(fortschritt, SInt16(100 * SInt64(y1) / hoehe), true, abgebrochen);
-            if (abgebrochen) return false;
-        }
-    }
-    return true;
+        },
+        [&](SInt32 fertig) {
+            if (!fortschritt) return true;
+            bool abgebrochen = false;
+            const SInt64 zeilen = std::min<SInt64>(hoehe, SInt64(fertig) * kKachel);
+            Prozentzahlsetzenmitabbrechen(fortschritt, SInt16(100 * zeilen / hoehe), true, abgebrochen);
+            return !abgebrochen;
+        });
 }
 
 void Slicesdrehen(Rect* slices, SInt32 anzahl, SInt32 breite) {

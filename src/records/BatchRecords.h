@@ -11,6 +11,8 @@
 // catalog) are fields of the main preference record, not of this record.
 #pragma once
 
+#include <string>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -128,6 +130,9 @@ struct Mfrec {
     // listens); the command-line mode names the file on its output.
     void (*Laufdateifehlgeschlagenmelden)(const struct Mfdateirec& eintrag, void* kontext) = nullptr;
     void* Laufmeldekontext = nullptr;
+    // While Laufdateifehlgeschlagenmelden is told of a file: why it failed,
+    // as the end of a sentence (UTF-8; empty when nobody knows).
+    std::string Laufablehnungsgrund;
     // Set by Aktionausfuehren when an action of the list could not be carried
     // out (its operation is missing or failed); the convert step clears it
     // per file and counts the file as failed.

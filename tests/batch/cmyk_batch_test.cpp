@@ -23,6 +23,7 @@
 #include "prefs/prefs_test_support.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
+#include "support/command_line_convert.h"
 #include "support/external_tools.h"
 #include "support/test_paths.h"
 
@@ -122,30 +123,9 @@ protected:
         PrefsStoreTest::TearDown();
     }
 
-    struct Run {
-        int status = -1;
-        std::string out, err;
-    };
+    using Run = pvtest::ConverterRun;
     Run Convert(const char* actions, const std::vector<std::string>& sources, const fs::path& destination) {
-        fs::create_directories(destination);
-        std::vector<std::string> args{"pixvane", "-c", (kExamples / actions).string()};
-        args.insert(args.end(), sources.begin(), sources.end());
-        args.push_back(destination.string());
-        std::vector<const char*> argv;
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        argv.push_back(nullptr);
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        Run run;
-        run.status = pv::shell::RunMainProgram(int(args.size()), argv.data(), out, err, true).exitStatus;
-        for (auto [file, text] : {std::pair{out, &run.out}, std::pair{err, &run.err}}) {
-            std::rewind(file);
-            char buffer[4096];
-            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text->append(buffer, n);
-            std::fclose(file);
-        }
-        Aktionenloeschen();
-        return run;
+        return pvtest::RunConverter(kExamples / actions, sources, destination);
     }
 
     std::string generic_;

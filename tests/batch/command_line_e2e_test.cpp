@@ -27,6 +27,7 @@
 #include "prefs/prefs_test_support.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
+#include "support/command_line_convert.h"
 #include "support/external_tools.h"
 #include "support/process.h"
 #include "support/sanitizers.h"
@@ -156,21 +157,11 @@ protected:
         std::vector<std::string> args{"pixvane", "-c", actions.string()};
         args.insert(args.end(), sources.begin(), sources.end());
         args.push_back(destination.string());
-        std::vector<const char*> argv;
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        argv.push_back(nullptr);
-        std::FILE* capture = std::tmpfile();
-        std::FILE* errors = std::tmpfile();
-        const pv::shell::MainResult result =
-            pv::shell::RunMainProgram(int(args.size()), argv.data(), capture, errors, true);
+        const pvtest::ConverterRun caught = pvtest::RunMainProgramCaught(args);
         Run run;
-        run.status = result.exitStatus;
-        run.saved = result.settingsSaved;
-        std::rewind(capture);
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;) run.out.append(buffer, n);
-        std::fclose(capture);
-        std::fclose(errors);
+        run.status = caught.status;
+        run.saved = caught.settingsSaved;
+        run.out = caught.out;
         run.lines = Lines(run.out);
         return run;
     }
@@ -680,11 +671,17 @@ TEST_F(CommandLineEndToEndTest, LargeImagesConvertWithinTheMachinesMemoryAndARef
     const ProcessRun refused = RunProgram({"-c", actions.string(), big.string(), limited.string()},
                                           {"/usr/bin/prlimit", "--as=120000000"});
     EXPECT_EQ(refused.status, 1) << refused.out;
-    EXPECT_NE(refused.out.find("error: An error occurred: \"There is not enough memory (-108): the address-space "
+    // The reader's message names the file it was reading, and so does the
+    // line of the file that was not converted, with the limit.
+    EXPECT_NE(refused.out.find("error: The error \"There is not enough memory (-108): the address-space "
                                "limit (RLIMIT_AS, ulimit -v) leaves "),
               std::string::npos)
         << refused.out;
-    EXPECT_NE(refused.out.find("error: big.png was not converted"), std::string::npos) << refused.out;
+    EXPECT_NE(refused.out.find("occurred with the file big.png."), std::string::npos) << refused.out;
+    EXPECT_NE(refused.out.find("error: big.png was not converted: it is too large: The error \"There is not enough "
+                               "memory (-108): the address-space limit (RLIMIT_AS, ulimit -v) leaves "),
+              std::string::npos)
+        << refused.out;
     EXPECT_TRUE(fs::is_empty(limited));
 }
 

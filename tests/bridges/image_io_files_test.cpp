@@ -9,6 +9,7 @@
 
 #include <ImfRgbaFile.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -175,8 +176,10 @@ TEST_F(ImageIOFiles, FilesOfTheFormatsToolsImportWithTheirPixels) {
             const Bytes rgb = i.Rgb();
             for (int y = 0; y < 9; ++y)
                 for (int x = 0; x < 16; ++x) {
-                    EXPECT_NEAR(rgb[std::size_t(y * 16 + x) * 3], 255.0 * x / 15, 1.0);
-                    EXPECT_NEAR(rgb[std::size_t(y * 16 + x) * 3 + 1], 255.0 * y / 8, 1.0);
+                    // Linear light as the display shows it, in sRGB.
+                    auto srgb = [](double v) { return 255.0 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055); };
+                    EXPECT_NEAR(rgb[std::size_t(y * 16 + x) * 3], srgb(x / 15.0), 1.0);
+                    EXPECT_NEAR(rgb[std::size_t(y * 16 + x) * 3 + 1], srgb(y / 8.0), 1.0);
                 }
         }
     }
@@ -367,10 +370,15 @@ TEST_F(ImageIOFiles, ConversionToOpenExrReadsBackWithinHalfPrecision) {
     std::vector<Imf::Rgba> px(40 * 30);
     in.setFrameBuffer(px.data(), 1, 40);
     in.readPixels(0, 29);
+    // Linear light decoded from sRGB, associated with the alpha.
+    auto linear = [](double e) { return e <= 0.04045 ? e / 12.92 : std::pow((e + 0.055) / 1.055, 2.4); };
     double worst = 0;
     for (std::size_t i = 0; i < px.size(); ++i) {
         const float got[4] = {px[i].r, px[i].g, px[i].b, px[i].a};
-        for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(got[c] - expected[i * 4 + c] / 255.0));
+        const double a = expected[i * 4 + 3] / 255.0;
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(got[c] - linear(expected[i * 4 + c] / 255.0) * a));
+        worst = std::max(worst, std::abs(got[3] - a));
     }
     EXPECT_LT(worst, 0.002);
 }

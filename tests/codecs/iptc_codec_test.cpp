@@ -355,9 +355,11 @@ TEST_F(IptcCodec, RoundTrip) {
         P().Iptcimportconversion = export_ ? 1 : 0;
         Rec a;
         Initiptchdl(a.h);
+        // Every value within its dataset's maximum (date 8 bytes, category 3).
         for (std::size_t i = 0; i < texte.size(); ++i)
-            pv::iptc::Textsetzen(a.r().*texte[i], "Text " + std::to_string(i) + " \xC3\xBC");
-        pv::iptc::Textsetzen(a.r().Caption, std::string(2000, 'c') + "\r\nline 2");
+            pv::iptc::Textsetzen(a.r().*texte[i], "T" + std::to_string(i) + " \xC3\xBC");
+        pv::iptc::Textsetzen(a.r().Category, "K\xC3\xBC");
+        pv::iptc::Textsetzen(a.r().Caption, std::string(1992, 'c') + "\r\nline 2");
         for (const char* k : {"eins", "zwei", "drei"}) pv::iptc::Listeanhaengen(a.r().Keywords, a.r().Keywordanzahl, k);
         for (const char* k : {"s1", "s2"})
             pv::iptc::Listeanhaengen(a.r().Supplementalcategories, a.r().Supplementalcategoryanzahl, k);
@@ -377,22 +379,37 @@ TEST_F(IptcCodec, RoundTrip) {
     }
 }
 
-TEST_F(IptcCodec, LongTextsAreCutToOneStandardDataset) {
+// Each dataset is written at most as long as the IIM standard allows it; a
+// UTF-8 text is cut before the character the limit would split, and the
+// block stays whole: what follows is read too.
+TEST_F(IptcCodec, LongTextsAreCutToTheirDatasetsMaximum) {
+    const struct {
+        Ptr Iptcrec::*feld;
+        std::size_t laenge;
+    } felder[] = {{&Iptcrec::Caption, 2000},      {&Iptcrec::Headline, 256}, {&Iptcrec::Specialinstructions, 256},
+                  {&Iptcrec::Captionwriter, 32},  {&Iptcrec::Byline, 32},   {&Iptcrec::Objectname, 64},
+                  {&Iptcrec::Datecreated, 8},     {&Iptcrec::Country, 64},  {&Iptcrec::Category, 3},
+                  {&Iptcrec::Copyright, 128},     {&Iptcrec::Source, 32},   {&Iptcrec::Location, 32}};
     Rec a;
     Initiptchdl(a.h);
-    pv::iptc::Textsetzen(a.r().Caption, std::string(40000, 'x'));
+    for (const auto& f : felder) pv::iptc::Textsetzen(a.r().*f.feld, std::string(40000, 'x'));
+    pv::iptc::Listeanhaengen(a.r().Keywords, a.r().Keywordanzahl, std::string(100, 'k'));
+    pv::iptc::Listeanhaengen(a.r().Contacts, a.r().Contactanzahl, std::string(200, 'c'));
+    pv::iptc::Listeanhaengen(a.r().Supplementalcategories, a.r().Supplementalcategoryanzahl, std::string(40, 's'));
     Handle b = Iptcrecorderzeugen(a.h);
     ASSERT_NE(b, nullptr);
     Rec c;
     c.Parse(Inhalt(b));
     DisposeHandle(b);
-    EXPECT_EQ(Text(c.r().Caption), std::string(32767, 'x'));
+    for (const auto& f : felder) EXPECT_EQ(Text(c.r().*f.feld), std::string(f.laenge, 'x')) << f.laenge;
+    EXPECT_EQ(Liste(c.r().Keywords, c.r().Keywordanzahl), std::vector<std::string>{std::string(64, 'k')});
+    EXPECT_EQ(Liste(c.r().Contacts, c.r().Contactanzahl), std::vector<std::string>{std::string(128, 'c')});
+    EXPECT_EQ(Liste(c.r().Supplementalcategories, c.r().Supplementalcategoryanzahl),
+              std::vector<std::string>{std::string(32, 's')});
 
-    // A UTF-8 text is cut before the character the limit would split, and
-    // the block stays whole: what follows is read too.
     Rec d;
     Initiptchdl(d.h);
-    std::string lang(32766, 'y');
+    std::string lang(1999, 'y');
     lang += "\xC3\xA9\xC3\xA9";
     pv::iptc::Textsetzen(d.r().Caption, lang);
     pv::iptc::Textsetzen(d.r().Copyright, "after");
@@ -401,7 +418,7 @@ TEST_F(IptcCodec, LongTextsAreCutToOneStandardDataset) {
     Rec e;
     e.Parse(Inhalt(b));
     DisposeHandle(b);
-    EXPECT_EQ(Text(e.r().Caption), std::string(32766, 'y'));
+    EXPECT_EQ(Text(e.r().Caption), std::string(1999, 'y'));
     EXPECT_EQ(Text(e.r().Copyright), "after");
 }
 

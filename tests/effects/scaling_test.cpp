@@ -213,7 +213,7 @@ TEST_F(ScalingTest, MethodChoosesThePath) {
         bool drawing;           // the drawing service was used
         SInt32 quality;         // its interpolation
     } cases[] = {
-        {32, 1, 40, 40, true, 1},
+        {32, 1, 40, 40, false, 0},  // nearest pixel straight from buffer to buffer (the service's pixels)
         {32, 2, 40, 40, true, 2},
         {32, 3, 40, 40, true, 3},
         {32, 4, 15, 200, true, 4},   // too narrow for the resampler: high quality drawing

@@ -538,6 +538,12 @@ TEST_F(BmpReader, EveryHeaderSizeAndBitFieldLayoutDecodesLikeImageMagick) {
         {"32 bits 10-10-10 in header 56", 56, 32, 3, {0x3FF00000, 0x000FFC00, 0x000003FF, 0}, 0, 4, 1},
         {"32 bits red high, blue low shifted", 124, 32, 3, {0xFF000000, 0x00FF0000, 0x0000FF00, 0}},
         {"32 bits 6-bit fields with gaps", 124, 32, 3, {0x3F000000, 0x003F0000, 0x00003F00, 0}, 0, 4, 4},
+        // A colour without a mask reads as 0; masks all zero give black.
+        {"32 bits, no red mask behind header 40", 40, 32, 3, {0, 0xFF00, 0xFF}},
+        {"32 bits, no blue mask in header 124", 124, 32, 3, {0xFF0000, 0xFF00, 0, 0}},
+        {"32 bits, no green mask, alpha in header 124", 124, 32, 3, {0xFF0000, 0, 0xFF, 0xFF000000}},
+        {"32 bits, masks all zero in header 124", 124, 32, 3, {0, 0, 0, 0}},
+        {"32 bits, masks all zero behind header 40", 40, 32, 3, {0, 0, 0}},
     };
     auto machen = [&](const Fall& f) {
         Bytes kopf(f.kopf, 0);

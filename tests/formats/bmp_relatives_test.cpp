@@ -413,12 +413,15 @@ TEST(Z32Reader, RawEightBitRowsOfSixteenPixels) {
 }
 
 TEST(Z32Reader, TwentyFourBitTripletsAndRowsPastTheEnd) {
-    // Rows of 16 pixels x 3 bytes; the second row is cut and stays blank.
+    // Rows of 16 pixels x 3 bytes; the second row is cut and stays blank,
+    // and the file is reported as damaged.
     Bytes rows(48 + 20, 0);
     for (int i = 0; i < 6; ++i) rows[std::size_t(i)] = UInt8(10 + i);
     for (UInt8 mode : {UInt8(5), UInt8(1)}) {
+        Messages m;
         Loaded r(Z32(2, 2, 24, mode, rows));
-        ASSERT_TRUE(Z32auspacken(r.bild, r.data(), r.length, 1, nullptr));
+        ASSERT_TRUE(Z32auspacken(r.bild, r.data(), r.length, 1, nullptr, Str255("cut.z32")));
+        EXPECT_EQ(m.Text(), Message(122, "cut.z32")) << int(mode);
         EXPECT_EQ(r.bild->Bildtiefe, 32);
         EXPECT_EQ(r.Rgb(), (Bytes{10, 11, 12, 13, 14, 15, 0, 0, 0, 0, 0, 0})) << int(mode);
     }

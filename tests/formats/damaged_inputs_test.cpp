@@ -521,6 +521,21 @@ TEST_F(DamagedInputsTest, JpegAndGifDataCutOffAreNoticed) {
                                return d;
                            },
                            Outcome::kReported}});
+    // Three frames, the second beyond the logical screen; the file cut
+    // inside the third one's image descriptor.
+    const Bytes frames = Seed("gif", "frame_outside.gif");
+    ASSERT_EQ(frames.size(), 83u);
+    ASSERT_EQ(frames.at(0x43), 0x2C);
+    ExpectDamagedNoticed("frames.gif", frames,
+                         {{"an image descriptor cut off", [](const Bytes& b) { return Cut(b, 0x49); },
+                           Outcome::kReported},
+                          {"a local colour table cut off",
+                           [](const Bytes& b) {
+                               Bytes d = Cut(b, 0x4F);
+                               d.at(0x4C) = 0x87;  // a table of 256 entries
+                               return d;
+                           },
+                           Outcome::kReported}});
 }
 
 // ---- TIFF: check values, LZW codes and tiles
@@ -671,6 +686,139 @@ TEST_F(DamagedInputsTest, TiffBrokenChecksLzwCodesAndTilesAreNoticed) {
                          });
 }
 
+// ---- TIFF: plain and fax strips, samples the directory lost
+
+TEST_F(DamagedInputsTest, TiffPlainAndFaxStripsOutsideTheFileAreNoticed) {
+    const Bytes plain8 = Intact({"rose:", "-resize", "24x16!", "-compress", "none", "-define",
+                                 "tiff:rows-per-strip=16", "tiff:plain8.tif"},
+                                "plain8.tif");
+    const Bytes plain16 = Intact({"rose:", "-resize", "24x16!", "-depth", "16", "-compress", "none", "-define",
+                                  "tiff:rows-per-strip=16", "tiff:plain16.tif"},
+                                 "plain16.tif");
+    const Bytes g4 = Intact({"logo:", "-resize", "64x48!", "-threshold", "50%", "-type", "bilevel", "-compress",
+                             "group4", "-define", "tiff:rows-per-strip=48", "tiff:g4.tif"},
+                            "g4.tif");
+    const Bytes zip = Intact({"rose:", "-resize", "24x16!", "-compress", "zip", "-define", "tiff:rows-per-strip=16",
+                              "tiff:zip.tif"},
+                             "zip.tif");
+    const Bytes lzw = Intact({"rose:", "-resize", "24x16!", "-compress", "lzw", "-define", "tiff:rows-per-strip=16",
+                              "tiff:lzw.tif"},
+                             "lzw.tif");
+    for (const auto& [name, intact] : {std::pair<std::string, Bytes>{"plain8.tif", plain8},
+                                       {"plain16.tif", plain16}, {"g4.tif", g4}}) {
+        // 16-bit samples become their high byte; ImageMagick rounds.
+        ExpectIntactConverts(name, intact, false, name == "plain16.tif" ? 1 : 0);
+        ASSERT_EQ(intact.at(0), 'I') << name;
+        ASSERT_EQ(FindTiffEntry(intact, 273).count, 1u) << name;
+        ASSERT_EQ(FindTiffEntry(intact, 273).type, 4u) << name;
+        ExpectDamagedNoticed(name, intact,
+                             {{"the strip outside the file",
+                               [](const Bytes& b) {
+                                   Bytes d = b;
+                                   PutLe32(d, FindTiffEntry(d, 273).value, UInt32(d.size() + 1000));
+                                   return d;
+                               },
+                               Outcome::kReported}});
+    }
+    for (const auto& [name, intact] :
+         {std::pair<std::string, Bytes>{"plain8.tif", plain8}, {"plain16.tif", plain16}}) {
+        ExpectDamagedNoticed(name, intact,
+                             {{"the file ending inside the strip's rows",
+                               [](const Bytes& b) {
+                                   Bytes d = b;
+                                   PutLe32(d, FindTiffEntry(d, 273).value, UInt32(d.size() - 40));
+                                   return d;
+                               },
+                               Outcome::kReported}});
+    }
+    // The rows inflate whole, but the stream stops before its Adler-32 check.
+    ExpectDamagedNoticed("zip.tif", zip,
+                         {{"the stream's check value cut off",
+                           [](const Bytes& b) {
+                               Bytes d = b;
+                               const std::size_t count = FindTiffEntry(d, 279).value;
+                               PutLe32(d, count, Le32(d, count) - 4);
+                               return d;
+                           },
+                           Outcome::kReported}});
+    // The BitsPerSample entry overwritten (an unknown tag of no known type in
+    // its place): a colour picture must state its sample size.
+    ExpectDamagedNoticed("lzw.tif", lzw,
+                         {{"the sample size lost from the directory",
+                           [](const Bytes& b) {
+                               Bytes d = b;
+                               const std::size_t e = FindTiffEntry(d, 258).value - 8;
+                               PutLe16(d, e, 465);
+                               PutLe16(d, e + 2, 11313);
+                               return d;
+                           },
+                           Outcome::kReported}});
+}
+
+// JPEG strips of planes stored apart, made by libtiff's tiffcp: RGB planes
+// read as ImageMagick reads them; YCbCr planes (which neither libtiff nor
+// ImageMagick reads back) are refused with a message, not shown wrong.
+TEST_F(DamagedInputsTest, TiffJpegInSeparatePlanes) {
+    if (!pvtool::Vorhanden("/usr/bin/tiffcp")) GTEST_SKIP() << "tiffcp is missing";
+    const Bytes plain = Intact({"rose:", "-resize", "48x32!", "-compress", "none", "tiff:plain.tif"}, "plain.tif");
+    const fs::path source = fs::path(root_) / "plain-source.tif";
+    pvtool::Schreiben(source, plain);
+    const Bytes rgb = MadeBy({"/usr/bin/tiffcp", "-c", "jpeg:r", "-p", "separate", source.string(), "out"},
+                             "planes-rgb.tif", false);
+    const Bytes ycbcr =
+        MadeBy({"/usr/bin/tiffcp", "-c", "jpeg", "-p", "separate", source.string(), "out"}, "planes-ycbcr.tif", false);
+    ASSERT_NE(FindTiffEntry(rgb, 284).value, 0u);
+    ASSERT_EQ(rgb.at(FindTiffEntry(rgb, 284).value), 2);  // PlanarConfiguration 2
+    ExpectIntactConverts("planes-rgb.tif", rgb, false, 3);
+    const Run run = Convert("planes-ycbcr.tif", ycbcr);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_FALSE(run.written) << run.out;
+    EXPECT_TRUE(std::any_of(run.errors.begin(), run.errors.end(), [](const std::string& l) {
+        return l.find("YCbCr in separate planes") != std::string::npos;
+    })) << run.out;
+}
+
+// BitsPerSample stored as LONG values, as some writers do: read as libtiff
+// reads them.
+TEST_F(DamagedInputsTest, TiffBitsPerSampleStoredAsLongReadsAsImageMagickDoes) {
+    const Bytes rgb = Intact({"rose:", "-resize", "24x16!", "-compress", "none", "tiff:rgb.tif"}, "rgb.tif");
+    const Bytes grey = Intact({"rose:", "-resize", "24x16!", "-colorspace", "gray", "-compress", "none",
+                               "tiff:grey.tif"},
+                              "grey.tif");
+    const Bytes rgb16 = Intact({"rose:", "-resize", "24x16!", "-depth", "16", "-compress", "none", "tiff:rgb16.tif"},
+                               "rgb16.tif");
+    // The values as LONGs: inline for one, appended to the file for more.
+    auto asLong = [](const Bytes& b) {
+        Bytes d = b;
+        const TiffEntry e = FindTiffEntry(d, 258);
+        EXPECT_EQ(e.type, 3u);
+        std::vector<UInt32> values;
+        if (e.count == 1) {
+            values.push_back(d.at(e.value) | d.at(e.value + 1) << 8);
+        } else {
+            const std::size_t at = Le32(d, e.value);
+            for (UInt32 i = 0; i < e.count; ++i) values.push_back(d.at(at + 2 * i) | d.at(at + 2 * i + 1) << 8);
+        }
+        PutLe16(d, e.value - 6, 4);
+        if (values.size() == 1) {
+            PutLe32(d, e.value, values[0]);
+        } else {
+            if (d.size() % 2) d.push_back(0);
+            PutLe32(d, e.value, UInt32(d.size()));
+            for (UInt32 v : values) {
+                d.resize(d.size() + 4);
+                PutLe32(d, d.size() - 4, v);
+            }
+        }
+        return d;
+    };
+    for (const auto& [name, intact] :
+         {std::pair<std::string, Bytes>{"rgb.tif", rgb}, {"grey.tif", grey}, {"rgb16.tif", rgb16}}) {
+        ASSERT_EQ(intact.at(0), 'I') << name;
+        ExpectIntactConverts("long-" + name, asLong(intact), false, name == "rgb16.tif" ? 1 : 0);
+    }
+}
+
 // ---- PSD
 
 TEST_F(DamagedInputsTest, PsdMergedImageCutShortIsNoticed) {
@@ -703,6 +851,29 @@ TEST_F(DamagedInputsTest, PictOpcodesCutShortAreNoticed) {
                                Outcome::kReported},
                               {"no end-of-picture opcode", [](const Bytes& b) { return Cut(b, b.size() - 2); },
                                Outcome::kReported}});
+
+    // netpbm's picture: its pixel opcode overwritten with zeros (no-ops) up
+    // to a 0xFFFF word that is no end: a reserved opcode whose long length
+    // runs past the picture.
+    const Bytes netpbm = Seed("pict", "netpbm.pict");
+    ASSERT_EQ(netpbm.size(), 728u);
+    ASSERT_EQ(netpbm.at(564 + 1), 0x98);  // PackBitsRect
+    ExpectDamagedNoticed("netpbm.pict", netpbm,
+                         {{"the pixel opcode overwritten",
+                           [](const Bytes& b) {
+                               Bytes d = b;
+                               std::fill(d.begin() + 564, d.begin() + 577, UInt8(0));
+                               return d;
+                           },
+                           Outcome::kReported}});
+    // A QuickTime JPEG whose image description lost its width: the stream
+    // states its own size and is drawn as ImageMagick draws it.
+    const Bytes jpeg = Seed("pict", "im_jpeg.pict");
+    ASSERT_EQ(jpeg.size(), 1130u);
+    ASSERT_EQ(std::string(jpeg.begin() + 0x282, jpeg.begin() + 0x286), "jpeg");
+    Bytes breit = jpeg;
+    breit.at(0x29E) = 0xFF;  // width 16 becomes 0xFF10
+    ExpectIntactConverts("no-width.pict", breit);
 }
 
 // ---- JPEG restart intervals
@@ -783,6 +954,55 @@ TEST_F(DamagedInputsTest, FaxPagesAndRiffPlanesCutShortAreNoticed) {
     ExpectDamagedNoticed("grey-plain.rif", plainRiff,
                          {{"rows cut off", [](const Bytes& b) { return Cut(b, b.size() - 2); },
                            Outcome::kReported}});
+}
+
+// SFF records carry no row count: a file cut between two records shows
+// only through the headers' page count and page length.
+TEST_F(DamagedInputsTest, SffCutBetweenRecordsIsNoticedByTheHeaders) {
+    const Bytes sff = Seed("fax", "seiten.sff");
+    ASSERT_EQ(Le32(sff, 0), 0x66666653u);  // "Sfff"
+    ASSERT_EQ(sff.at(8), 2);                // two pages
+    const std::size_t first = sff.at(10) | sff.at(11) << 8;
+    ASSERT_EQ(sff.at(first), 254);
+    // Where each record of the first page ends, and the second page's header.
+    std::vector<std::size_t> ends;
+    std::size_t pos = first + 2 + sff.at(first + 1);
+    while (pos < sff.size() && sff.at(pos) != 254) {
+        const UInt8 art = sff.at(pos);
+        if (art == 255) pos += 2 + sff.at(pos + 1);
+        else if (art >= 217) pos += 1;
+        else pos += art != 0 ? 1 + art : 3 + (sff.at(pos + 1) | sff.at(pos + 2) << 8);
+        ends.push_back(pos);
+    }
+    ASSERT_GT(ends.size(), 4u);
+    const std::size_t second = ends.back();
+    ASSERT_EQ(sff.at(second), 254);
+    // One page of ten rows, its length stated in its header.
+    Bytes one = Cut(sff, second);
+    PutLe16(one, 8, 1);
+    PutLe16(one, first + 8, 10);
+    {
+        SCOPED_TRACE("intact one page");
+        const Run run = Convert("one.sff", one);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_TRUE(run.errors.empty()) << run.out;
+    }
+    ExpectDamagedNoticed("seiten.sff", sff,
+                         {{"the second page cut off", [second](const Bytes& b) { return Cut(b, second); },
+                           Outcome::kReported}});
+    ExpectDamagedNoticed("one.sff", one,
+                         {{"rows cut off between two records", [&](const Bytes& b) { return Cut(b, ends[2]); },
+                           Outcome::kReported}});
+}
+
+TEST_F(DamagedInputsTest, Z32RowsCutOffAreNoticed) {
+    for (const char* name : {"raw8.z32", "bits1.z32"}) {
+        const Bytes z32 = Seed("bmprelatives", name);
+        ASSERT_GT(z32.size(), 796u) << name;
+        ExpectDamagedNoticed(name, z32,
+                             {{"the last row cut short", [](const Bytes& b) { return Cut(b, b.size() - 2); },
+                               Outcome::kReported}});
+    }
 }
 
 }  // namespace

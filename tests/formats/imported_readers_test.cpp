@@ -1,6 +1,7 @@
 // The readers of WebP, HEIF, JPEG XL and OpenEXR over the importer bridge: files made
 // by the formats' own tools open with the pixels ImageMagick decodes from
-// them, transparency comes out white, and damaged or oversized files are
+// them, transparency is kept in the image's alpha channel (drawn over white
+// it matches ImageMagick's flattening), and damaged or oversized files are
 // refused with a message and no buffer.
 #include "formats/imported/ImportedReaders.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -63,15 +65,27 @@ struct Read {
         Bildinhaltloeschen(bild);
         Disposebildptr(bild);
     }
-    // Red, green, blue of every pixel, row after row.
+    // Red, green, blue of every pixel, row after row, drawn over white
+    // through the image's alpha channel when it has one.
     Bytes Rgb() const {
         Bytes v;
         pv::bridges::GWorldLock lock(bild->Bildgworld);
         const auto* base = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
         const std::size_t rowBytes = std::size_t(PrvGetRowBytes(bild->Bildgworld));
+        const UInt8* alpha = nullptr;
+        std::size_t alphaRow = 0;
+        if (bild->Alphagworld) {
+            PrvLockGWorld(bild->Alphagworld);
+            alpha = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Alphagworld));
+            alphaRow = std::size_t(PrvGetRowBytes(bild->Alphagworld));
+        }
         for (SInt32 y = 0; y < bild->Bildhoehe; ++y)
-            for (SInt32 x = 0; x < bild->Bildbreite; ++x)
-                v.insert(v.end(), base + y * rowBytes + x * 4 + 1, base + y * rowBytes + x * 4 + 4);
+            for (SInt32 x = 0; x < bild->Bildbreite; ++x) {
+                const int a = alpha ? 255 - alpha[std::size_t(y) * alphaRow + std::size_t(x)] : 255;
+                for (int c = 1; c < 4; ++c)
+                    v.push_back(UInt8((base[y * rowBytes + x * 4 + c] * a + 255 * (255 - a) + 127) / 255));
+            }
+        if (bild->Alphagworld) PrvUnlockGWorld(bild->Alphagworld);
         return v;
     }
 };
@@ -216,7 +230,9 @@ Bytes MakeExr(const pvtest::TempDir& dir, int width, int height) {
     return pvtool::Lesen(exr);
 }
 
-TEST(ImportedReaders, OpenExrFilesOpenWithTheirLinearValuesOverWhite) {
+// The linear values come out as the display shows them, in sRGB; the
+// transparent half keeps its colour with alpha 0 in the image's channel.
+TEST(ImportedReaders, OpenExrFilesOpenInSrgbWithTheirAlpha) {
     pvtest::TempDir dir;
     const int w = 16, h = 9;
     const Bytes exr = MakeExr(dir, w, h);
@@ -225,19 +241,19 @@ TEST(ImportedReaders, OpenExrFilesOpenWithTheirLinearValuesOverWhite) {
     ASSERT_TRUE(r.ok) << m.Text();
     ASSERT_EQ(r.bild->Bildbreite, w);
     ASSERT_EQ(r.bild->Bildhoehe, h);
-    const Bytes rgb = r.Rgb();
+    ASSERT_NE(r.bild->Alphagworld, nullptr);
+    auto srgb = [](double v) { return 255.0 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055); };
+    pv::bridges::GWorldLock lock(r.bild->Bildgworld), alphaLock(r.bild->Alphagworld);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const UInt8* p = &rgb[(std::size_t(y) * w + std::size_t(x)) * 3];
-            if (x < w / 2) {
-                EXPECT_NEAR(p[0], 255.0 * x / (w - 1), 1.0) << x << "," << y;
-                EXPECT_NEAR(p[1], 255.0 * y / (h - 1), 1.0) << x << "," << y;
-                EXPECT_NEAR(p[2], 64, 1.0);
-            } else {
-                EXPECT_EQ(p[0], 255);  // transparent: white
-                EXPECT_EQ(p[1], 255);
-                EXPECT_EQ(p[2], 255);
-            }
+            const UInt8* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(r.bild->Bildgworld)) +
+                             std::size_t(y) * std::size_t(PrvGetRowBytes(r.bild->Bildgworld)) + std::size_t(x) * 4;
+            EXPECT_NEAR(p[1], srgb(double(x) / (w - 1)), 1.0) << x << "," << y;
+            EXPECT_NEAR(p[2], srgb(double(y) / (h - 1)), 1.0) << x << "," << y;
+            EXPECT_NEAR(p[3], srgb(0.25), 1.0);
+            const UInt8 transparency = reinterpret_cast<const UInt8*>(
+                PrvGetBaseAddr(r.bild->Alphagworld))[std::size_t(y) * std::size_t(PrvGetRowBytes(r.bild->Alphagworld)) + std::size_t(x)];
+            EXPECT_EQ(transparency, x < w / 2 ? 0 : 255) << x << "," << y;
         }
     EXPECT_TRUE(m.Text().empty()) << m.Text();
 }

@@ -19,6 +19,7 @@
 #include "shell/CommandLine.h"
 #include "records/Globals.h"
 #include "shell/Startup.h"
+#include "support/command_line_convert.h"
 #include "support/external_tools.h"
 #include "support/test_paths.h"
 
@@ -85,20 +86,7 @@ protected:
 
     int Convert(const std::vector<std::string>& sources, const fs::path& destination,
                 const char* actions = "scale-50-save-as-jpeg.actions") {
-        fs::create_directories(destination);
-        std::vector<std::string> args{"pixvane", "-c", (kExamples / actions).string()};
-        args.insert(args.end(), sources.begin(), sources.end());
-        args.push_back(destination.string());
-        std::vector<const char*> argv;
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        argv.push_back(nullptr);
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        const int status = pv::shell::RunMainProgram(int(args.size()), argv.data(), out, err, true).exitStatus;
-        std::fclose(out);
-        std::fclose(err);
-        Aktionenloeschen();
-        return status;
+        return pvtest::RunConverter(kExamples / actions, sources, destination).status;
     }
 
     // "group:tag" -> value, as exiftool reports the file (-a -G1, numbers).

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
 #include "foundation/Md5.h"
+#include "support/command_line_convert.h"
 #include "support/external_tools.h"
 #include "support/jpeg_segments.h"
 #include "support/test_paths.h"
@@ -109,20 +111,8 @@ protected:
     }
 
     int Convert(const std::vector<std::string>& sources, const fs::path& destination) {
-        fs::create_directories(destination);
-        std::vector<std::string> args{"pixvane", "-c", (kXmpConversionExamples / "scale-50-save-as-jpeg.actions").string()};
-        args.insert(args.end(), sources.begin(), sources.end());
-        args.push_back(destination.string());
-        std::vector<const char*> argv;
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        argv.push_back(nullptr);
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        const int status = pv::shell::RunMainProgram(int(args.size()), argv.data(), out, err, true).exitStatus;
-        std::fclose(out);
-        std::fclose(err);
-        Aktionenloeschen();
-        return status;
+        return pvtest::RunConverter(kXmpConversionExamples / "scale-50-save-as-jpeg.actions", sources, destination)
+            .status;
     }
 
     // exiftool's XMP properties of the file (-X -XMP:all, one entry per
@@ -280,6 +270,64 @@ TEST_F(XmpConversion, APacketTheToolkitRefusesIsPassedOn) {
                                                              "http://ns.adobe.com/xap/1.0/")
             packet.assign(s.payload.begin() + 29, s.payload.end());
     EXPECT_EQ(packet, kRefusedPacket);
+}
+
+// XMP texts longer than their IPTC datasets allow are cut to the IIM
+// maximum of each dataset when the conversion copies them into the IPTC
+// block, a UTF-8 text before the character the cut would split. exiftool
+// judges: its validation finds nothing, and its JSON listing shows each
+// field at its limit.
+TEST_F(XmpConversion, IptcCopiesOfLongTextsKeepTheirDatasetLimits) {
+    const fs::path source = sources_ / "long-texts.jpg";
+    fs::copy_file(plain_, source);
+    // "w" and then two-byte characters: byte 2,000 is the middle of one.
+    std::string description = "w";
+    for (int i = 0; i < 35000; ++i) description += "\xC3\xA4";
+    const fs::path descriptionFile = sources_ / "description.txt";
+    std::ofstream(descriptionFile, std::ios::binary) << description;
+    const struct {
+        const char* xmp;    // the XMP property written
+        const char* iptc;   // the IPTC dataset exiftool lists for it
+        std::size_t given;  // bytes given
+        std::size_t limit;  // the dataset's maximum
+    } fields[] = {{"XMP-photoshop:Headline", "Headline", 300, 256}, {"XMP-dc:Subject", "Keywords", 100, 64},
+                  {"XMP-dc:Creator", "By-line", 50, 32},          {"XMP-photoshop:City", "City", 40, 32},
+                  {"XMP-photoshop:Credit", "Credit", 45, 32},     {"XMP-dc:Rights", "CopyrightNotice", 200, 128}};
+    std::vector<std::string> args{kXmpConversionExiftool, "-q", "-overwrite_original",
+                                  "-XMP-dc:Description<=" + descriptionFile.string()};
+    for (const auto& f : fields) args.push_back("-" + std::string(f.xmp) + "=" + std::string(f.given, f.iptc[0]));
+    args.push_back(source.string());
+    ASSERT_TRUE(pvtool::Ausfuehren(args));
+
+    Start();
+    ASSERT_TRUE(Prefssichern());
+    pv::prefs::ReleaseSettings();
+    const fs::path out = fs::path(root_) / "out";
+    ASSERT_EQ(Convert({source.string()}, out), 0);
+    const fs::path target = out / "long-texts.jpg";
+    ASSERT_TRUE(fs::exists(target));
+
+    std::string validation;
+    ASSERT_TRUE(pvtool::Ausfuehren({kXmpConversionExiftool, "-validate", "-warning", "-a", "-s3", target.string()},
+                                   &validation));
+    EXPECT_EQ(validation, "OK\n");
+    // exiftool -j: one "Name": "text" line per field, the text in JSON's escapes.
+    std::string json;
+    ASSERT_TRUE(pvtool::Ausfuehren({kXmpConversionExiftool, "-j", "-IPTC:all", target.string()}, &json));
+    std::map<std::string, std::string> iptc;
+    std::istringstream lines(json);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t open = line.find('"'), close = line.find("\": \"");
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::string value;
+        for (std::size_t i = close + 4; i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) ++i;
+            value += line[i];
+        }
+        iptc[line.substr(open + 1, close - open - 1)] = value;
+    }
+    EXPECT_EQ(iptc["Caption-Abstract"], description.substr(0, 1999));
+    for (const auto& f : fields) EXPECT_EQ(iptc[f.iptc], std::string(f.limit, f.iptc[0])) << f.iptc;
 }
 
 // The digest against RFC 1321's test suite.

@@ -574,6 +574,13 @@ def main():
         shutil.rmtree(seeds, ignore_errors=True)
         make_seeds(fmt, seeds)
         seedtasks += [(fmt, os.path.join(seeds, n)) for n in sorted(os.listdir(seeds))]
+    # Reused mutants: their seeds, when copied along, are converted again, so
+    # that the pictures of the intact files (the "intact" class) are this
+    # converter's.
+    for fmt in formats:
+        seeds = os.path.join(work, "seeds", fmt)
+        if fmt not in fresh and os.path.isdir(seeds):
+            seedtasks += [(fmt, os.path.join(seeds, n)) for n in sorted(os.listdir(seeds))]
     seedlog = classify_all(seedtasks, os.path.join(work, "seeds.jsonl")) if seedtasks else []
 
     # The mutants of the seeds that both decoders read alike.

@@ -293,7 +293,8 @@ UInt32 Einsbits(UInt32 maske) {
 // blue present, each a run of adjacent bits, none overlapping, alpha absent
 // or likewise. A colour without a mask has no bits (it reads as 0) when the
 // other masks fill every bit of the pixel, as in an 8-8-0 layout; where bits
-// are left over, its mask was lost.
+// are left over, its mask was lost. In 32-bit pixels a colour without a mask
+// always reads as 0 (ImageMagick's reading; masks all zero give black).
 bool Bitfelder(const UInt32 masken[4], Bitfeld felder[4], int bits) {
     const UInt32 allebits = bits == 16 ? 0xFFFF : 0xFFFFFFFF;
     const UInt32 alle = masken[0] | masken[1] | masken[2] | masken[3];
@@ -301,7 +302,7 @@ bool Bitfelder(const UInt32 masken[4], Bitfeld felder[4], int bits) {
     for (int k = 0; k < 4; ++k) {
         const UInt32 m = masken[k];
         if (m == 0) {
-            if (k < 3 && alle != allebits) return false;
+            if (k < 3 && bits == 16 && alle != allebits) return false;
             felder[k] = Bitfeld{};
             continue;
         }
@@ -828,9 +829,10 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     // Bit-field masks the file states for 16 or 32 bits must each be one run
     // of bits inside the pixel, none overlapping: any other masks are damage
     // (the rows are read in the fixed layout of the depth, and the file is
-    // said to be damaged). Masks that are all zero state nothing.
+    // said to be damaged). 16-bit masks that are all zero state nothing;
+    // 32-bit ones give black, as ImageMagick reads them.
     if (kompression == kBitfelder && dateimaskenda && (bpp == 16 || bpp == 15 || bpp == 32) &&
-        (dateimasken[0] | dateimasken[1] | dateimasken[2] | dateimasken[3]) != 0 &&
+        (bpp == 32 || (dateimasken[0] | dateimasken[1] | dateimasken[2] | dateimasken[3]) != 0) &&
         !Bitfelder(dateimasken, felder, bpp == 32 ? 32 : 16))
         beschaedigt = true;
     const bool automatisch = pv::prefs::Settings().Openbmp1516bit == 0;

@@ -51,6 +51,7 @@ constexpr UInt16 kClpbitmap = 2;            // device-dependent bitmap
 constexpr UInt16 kClppalette = 9;
 
 constexpr SInt16 kMeldungclpnichtlesbar = 109;  // list 400: the clipboard file cannot be read
+constexpr SInt16 kBmpRelativesMeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
 constexpr SInt16 kStringclpprozent = 427;       // progress title
 constexpr SInt16 kStringclpformat = 428;        // format name
 constexpr OSType kClpcode = FourCC("CLP ");
@@ -306,7 +307,8 @@ Boolean Clpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     return ok;
 }
 
-Boolean Z32auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+Boolean Z32auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     const Str255& dateiname) {
     if (!bild || !puffer || laenge < kZ32daten) return false;
     if (std::memcmp(puffer, kZ32kennung, kZ32kennunglaenge) != 0) return false;
     const auto* datei = reinterpret_cast<const UInt8*>(puffer);
@@ -354,6 +356,7 @@ Boolean Z32auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     SInt32 zeilenpixel = breite;
     Teilbarmachen(zeilenpixel, 16);
     const SInt64 quellzeile = tiefe == 32 ? SInt64(zeilenpixel) * 3 : SInt64(Bpsminimalbestimmen(SInt16(tiefe), zeilenpixel));
+    bool abgeschnitten = false;
     if (art == 1 || art == 5) {
         PrvLockGWorld(bild->Bildgworld);
         auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
@@ -361,7 +364,11 @@ Boolean Z32auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         const SInt32 kopierbytes = Bpsminimalbestimmen(SInt16(tiefe), breite);
         for (SInt32 y = 0; y < hoehe; ++y) {
             const SInt64 quelle = kZ32daten + SInt64(y) * quellzeile;
-            if (quelle + quellzeile > laenge) break;  // rows outside the file stay blank
+            if (quelle + quellzeile > laenge) {
+                // Rows outside the file stay blank: the file was cut short.
+                abgeschnitten = true;
+                break;
+            }
             UInt8* zeile = basis + std::size_t(y) * std::size_t(zeilenbytes);
             const UInt8* q = datei + quelle;
             if (tiefe == 32) {
@@ -378,6 +385,7 @@ Boolean Z32auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     }
     bild->Formatcode = kZ32code;
     Zaehler_stoppen(bild);
+    if (abgeschnitten) ALRTOK(kBmpRelativesMeldungbeschaedigt, dateiname, Str255(), modus);
     return true;
 }
 

@@ -19,7 +19,10 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
 // reader; `abgebrochen` is set once the reader has shown its own failure.
 Boolean Clpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe, bool& abgebrochen);
-Boolean Z32auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent);
+// Rows the file ends before stay blank and are reported as damage (the
+// file's name in the message).
+Boolean Z32auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     const Str255& dateiname = Str255());
 Boolean Lcd5auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                       Prozentdialogrec* prozent);
 Boolean Photolineauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool quiet,

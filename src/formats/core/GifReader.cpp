@@ -426,7 +426,13 @@ bool Bildlesen(Leser& l, Bildrec* bild, bool erstes, RGBColor* palette, Bilddate
             }
             continue;
         }
-        if (marke != kBildbeschreibung || !l.r.has(10)) return false;
+        if (marke != kBildbeschreibung) return false;
+        // An image the data end inside of before its pixels: the frames
+        // before it are all the file still holds.
+        if (!l.r.has(10)) {
+            l.unvollstaendig = true;
+            return false;
+        }
 
         // Image descriptor.
         ByteReader beschreibung = l.r.sub(10);
@@ -448,7 +454,10 @@ bool Bildlesen(Leser& l, Bildrec* bild, bool erstes, RGBColor* palette, Bilddate
         std::fill(palette, palette + 256, RGBColor{0, 0, 0});
         if (b.eigenetabelle) {
             b.tabellenbits = eigenebits;
-            if (!Tabellelesen(l, eigenebits, palette)) return false;
+            if (!Tabellelesen(l, eigenebits, palette)) {
+                l.unvollstaendig = true;
+                return false;
+            }
         } else {
             b.tabellenbits = l.globalbits;
             std::copy(l.tabellen->globalpalette, l.tabellen->globalpalette + 256, palette);

@@ -360,9 +360,25 @@ bool Zdekomprimieren(const UInt8* daten, UInt8* ziel, SInt32 laenge, SInt32 bits
     ZStreamSetInput(stream, laenge > 0 ? daten : &kNoInput, laenge);
     ZStreamSetOutput(stream, buf, static_cast<SInt32>(total));
     answer = ZInflate(stream);
+    const bool gefuellt = ZStreamGetAvailOut(stream) == 0;
+    // Every row filled before the stream's end: the rest of the stream is
+    // inflated aside up to its Adler-32 check, which covers the rows too (a
+    // stream that holds more than the rows, or whose last block ends after
+    // them). A stream that stops before its end is cut short.
+    SInt32 schluss = answer;
+    if (beschaedigt && gefuellt && answer == Z_OK) {
+        UInt8 beiseite[4096];
+        SInt64 weiter = 0;
+        while (schluss == Z_OK && weiter < (SInt64(64) << 20)) {
+            ZStreamSetOutput(stream, beiseite, SInt32(sizeof beiseite));
+            schluss = ZInflate(stream);
+            weiter += SInt64(sizeof beiseite) - ZStreamGetAvailOut(stream);
+        }
+    }
     // Rows left unfilled, or a stream that breaks off with a data error (a
-    // wrong Adler-32 check after the last row included).
-    if (beschaedigt) *beschaedigt = ZStreamGetAvailOut(stream) > 0 || answer == Z_DATA_ERROR;
+    // wrong Adler-32 check after the last row included) or before its end.
+    if (beschaedigt)
+        *beschaedigt = !gefuellt || answer == Z_DATA_ERROR || schluss == Z_DATA_ERROR || schluss == Z_BUF_ERROR;
     ZInflateEnd(stream);
     ZStreamDispose(stream);
     if (answer < 0) answer = Z_OK;

@@ -25,8 +25,9 @@ struct Prozentdialogrec;
 // samples, on two 32-bit samples and on 8-bit grey with alpha (16 bits to a
 // 32-bit destination); other rows are left to the caller.
 // `beschaedigt`, when given, is set when the data did not fill every row
-// (a data error, or data cut short) or when the stream's check value after
-// the last row is wrong.
+// (a data error, or data cut short), when the stream's check value is wrong
+// (the stream is inflated to its end, past the rows, to check it) or when the
+// stream stops before its end.
 // Never reads past `laenge` bytes of input nor writes outside `zeilen`
 // destination rows.
 bool Zdekomprimieren(const UInt8* daten, UInt8* ziel, SInt32 laenge, SInt32 bitsprosample, SInt32 breite,

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "foundation/MemoryBlocks.h"
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
+#include "foundation/WorkThreads.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
@@ -323,7 +325,7 @@ public:
         return total;
     }
 
-private:
+    // Compressed bytes made elsewhere, into the IDAT chunk(s).
     void Emit(const UInt8* data, UInt32 n) {
         const UInt32 limit = std::max<UInt32>(1, g_idatLimit.load(std::memory_order_relaxed));
         while (n > 0 && out_.ok()) {
@@ -340,6 +342,7 @@ private:
         }
     }
 
+private:
     Output& out_;
     ZStreamPtr z_;
     UInt8* area_;
@@ -565,6 +568,162 @@ bool Zkomprimieren(const UInt8* quelle, UInt8* ziel, SInt32 quelllaenge, SInt32&
     ZStreamDispose(z);
     // A stream that did not end did not fit the target: not a usable result.
     return status == kZStreamEnd;
+}
+
+// ---- Image data on several threads
+//
+// The rows are filtered and deflated in segments of their own, each a raw
+// deflate stream ended by a sync flush (the last one by its end), so that the
+// segments joined after the zlib header make one valid zlib stream; its
+// Adler-32 is combined from the segments' own. A segment's filter choices
+// (adaptive mode) are measured against its own stream. The pixels decoded
+// are those of the one-stream path; only the compressed bytes differ.
+
+constexpr SInt64 kSegmentInput = 512 * 1024;  // filtered bytes per segment, about
+
+struct PngSegment {
+    SInt32 y0 = 0, y1 = 0;
+    std::vector<UInt8> bytes;  // the raw deflate data
+    uLong adler = 1;
+    uLong length = 0;  // filtered bytes
+    bool ok = false;
+};
+
+// Filters and deflates rows y0 .. y1 - 1 into the segment.
+void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, int bpp, bool last, PngSegment& seg) {
+    seg.ok = false;
+    seg.bytes.clear();
+    const SInt32 laenge = rows.Length(breite);
+    const std::size_t n = static_cast<std::size_t>(laenge);
+    std::vector<UInt8> cur(n), prev(n, 0), filtered(n + 1), best(n + 1), area(static_cast<std::size_t>(kOutputArea));
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    z_stream probe{};
+    bool ok = true;
+    auto pump = [&](const UInt8* in, uInt n, int flush) {
+        z.next_in = const_cast<Bytef*>(in);
+        z.avail_in = n;
+        for (;;) {
+            z.next_out = area.data();
+            z.avail_out = uInt(area.size());
+            const int status = deflate(&z, flush);
+            if (status == Z_STREAM_ERROR) {
+                ok = false;
+                return;
+            }
+            seg.bytes.insert(seg.bytes.end(), area.data(), area.data() + (area.size() - z.avail_out));
+            if (flush == Z_FINISH ? status == Z_STREAM_END : (z.avail_out != 0 && z.avail_in == 0)) return;
+        }
+    };
+    // The size deflate would make of the row after what it has, with a sync
+    // flush, measured on a copy of the stream; the largest when no copy.
+    auto trial = [&](const UInt8* row, uInt n) -> SInt64 {
+        if (deflateCopy(&probe, &z) != Z_OK) return INT64_MAX;
+        SInt64 total = 0;
+        probe.next_in = const_cast<Bytef*>(row);
+        probe.avail_in = n;
+        for (;;) {
+            probe.next_out = area.data();
+            probe.avail_out = uInt(area.size());
+            const int status = deflate(&probe, Z_SYNC_FLUSH);
+            total += SInt64(area.size() - probe.avail_out);
+            if (status == Z_STREAM_ERROR) {
+                total = INT64_MAX;
+                break;
+            }
+            if (probe.avail_out != 0) break;
+        }
+        deflateEnd(&probe);
+        return total;
+    };
+    if (seg.y0 > 0) rows.Row(seg.y0 - 1, 0, 1, breite, prev.data());
+    for (SInt32 y = seg.y0; y < seg.y1 && ok; ++y) {
+        rows.Row(y, 0, 1, breite, cur.data());
+        const UInt8* fertig = filtered.data();
+        if (filtermodus < 5) {
+            FilterRow(filtermodus, cur.data(), prev.data(), laenge, bpp, filtered.data());
+        } else {
+            SInt64 kleinste = 0;
+            UInt8* kandidat = filtered.data();
+            UInt8* gewinner = best.data();
+            for (int typ = 0; typ <= 4; ++typ) {
+                FilterRow(typ, cur.data(), prev.data(), laenge, bpp, kandidat);
+                const SInt64 groesse = trial(kandidat, uInt(laenge + 1));
+                if (typ == 0 || groesse < kleinste) {
+                    kleinste = groesse;
+                    std::swap(kandidat, gewinner);
+                }
+            }
+            fertig = gewinner;
+        }
+        seg.adler = adler32(seg.adler, fertig, uInt(laenge + 1));
+        seg.length += uLong(laenge + 1);
+        pump(fertig, uInt(laenge + 1), Z_NO_FLUSH);
+        std::swap(cur, prev);
+    }
+    if (ok) pump(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH);
+    deflateEnd(&z);
+    seg.ok = ok;
+}
+
+// The image data (not interlaced) of rows 0 .. hoehe - 1 on `threads` threads,
+// into `daten` as one zlib stream. False when stopped (abgebrochen set) or
+// when a segment failed (out of memory: the output is failed).
+bool PngParallelImageData(ImageData& daten, Output& out, const RowSource& rows, SInt32 breite, SInt32 hoehe,
+                          int filtermodus, int bpp, int threads, Prozentdialogrec* prozent, bool& abgebrochen) {
+    const SInt64 zeile = SInt64(rows.Length(breite)) + 1;
+    const SInt32 proSegment = SInt32(std::clamp<SInt64>(kSegmentInput / zeile, 1, hoehe));
+    const SInt32 segmente = (hoehe + proSegment - 1) / proSegment;
+    static const UInt8 kopf[2] = {0x78, 0x9C};  // deflate, 32 KiB window, default level
+    daten.Emit(kopf, 2);
+    uLong adler = adler32(0, nullptr, 0);
+    // Waves of a few segments per thread: the compressed data of a wave is
+    // written in order before the next wave starts.
+    const SInt32 welle = std::max(1, threads * 2);
+    std::vector<PngSegment> segs;
+    for (SInt32 erste = 0; erste < segmente && out.ok(); erste += welle) {
+        const SInt32 anzahl = std::min(welle, segmente - erste);
+        segs.assign(std::size_t(anzahl), PngSegment{});
+        for (SInt32 i = 0; i < anzahl; ++i) {
+            segs[std::size_t(i)].y0 = (erste + i) * proSegment;
+            segs[std::size_t(i)].y1 = std::min(hoehe, (erste + i + 1) * proSegment);
+        }
+        std::atomic<SInt32> naechstes{0};
+        auto arbeiter = [&] {
+            for (SInt32 i; (i = naechstes.fetch_add(1)) < anzahl;) {
+                try {
+                    PngSegmentCompress(rows, breite, filtermodus, bpp, erste + i == segmente - 1, segs[std::size_t(i)]);
+                } catch (const std::bad_alloc&) {
+                    segs[std::size_t(i)].ok = false;
+                }
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < std::min<SInt32>(threads, anzahl); ++t) {
+            try {
+                pool.emplace_back(arbeiter);
+            } catch (const std::exception&) {
+                break;  // the calling thread does the rest
+            }
+        }
+        arbeiter();
+        for (std::thread& t : pool) t.join();
+        for (const PngSegment& seg : segs) {
+            if (!seg.ok) {
+                out.Fail(memFullErr);
+                return false;
+            }
+            daten.Emit(seg.bytes.data(), UInt32(seg.bytes.size()));
+            adler = adler32_combine(adler, seg.adler, z_off_t(seg.length));
+        }
+        const SInt64 fertig = std::min<SInt64>(hoehe, SInt64(erste + anzahl) * proSegment);
+        Prozentzahlsetzenmitabbrechen(prozent, SInt16(fertig * 100 / hoehe), true, abgebrochen);
+        if (abgebrochen) return false;
+    }
+    UInt8 schluss[4];
+    Be32(schluss, UInt32(adler));
+    daten.Emit(schluss, 4);
+    return out.ok();
 }
 
 bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, FSSpec ziel, SInt32 modus,
@@ -793,7 +952,10 @@ bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     daten.Begin();
     Prozentbalkenzeichnen(prozent, false);
     bool abgebrochen = false;
-    const int passes = interlace ? 7 : 1;
+    // Not interlaced and large enough: segments on several threads.
+    const int threads = pv::threads::Arbeitsthreads();
+    const bool parallel = !interlace && threads > 1 && SInt64(zeilenlaenge + 1) * hoehe >= 2 * kSegmentInput;
+    const int passes = parallel ? 0 : interlace ? 7 : 1;
     SInt64 seitflush = 0;
     UInt8* zeile = aktuell.bytes();
     UInt8* vorher = vorige.bytes();
@@ -844,8 +1006,12 @@ bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     }
 
     bool ergebnis = false;
-    if (!abgebrochen && out.ok()) {
-        daten.Pump(nullptr, 0, kZFinish);
+    bool parallelfertig = false;
+    if (parallel && out.ok())
+        parallelfertig =
+            PngParallelImageData(daten, out, quellzeilen, breite, hoehe, filtermodus, bpp, threads, prozent, abgebrochen);
+    if (!abgebrochen && out.ok() && (!parallel || parallelfertig)) {
+        if (!parallel) daten.Pump(nullptr, 0, kZFinish);
         daten.End();
         WriteChunk(out, "IEND", {});
         ergebnis = out.ok();

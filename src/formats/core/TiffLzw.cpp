@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "foundation/Alerts.h"
 #include "foundation/MemoryBlocks.h"
@@ -64,13 +66,24 @@ struct Bitausgabe {
     UInt64 akku = 0;
     SInt32 bits = 0;  // bits pending in akku (0..31 between codes)
     SInt16 datei = 0;
+    std::vector<UInt8>* speicher = nullptr;  // when set, the output goes here instead of the file
     OSErr fehler = noErr;
     SInt32 geschrieben = 0;
+    SInt64 gesamtbits = 0;  // bits of the stream, set when it is finished
 
     void Schreiben() {
         const SInt32 anzahl = pos;
         pos = 0;
         if (anzahl <= 0 || fehler != noErr) return;
+        if (speicher) {
+            try {
+                speicher->insert(speicher->end(), puffer, puffer + anzahl);
+                geschrieben += anzahl;
+            } catch (const std::bad_alloc&) {
+                fehler = memFullErr;
+            }
+            return;
+        }
         SInt32 n = anzahl;
         const OSErr err = FSWrite(datei, &n, puffer);
         if (err != noErr) {
@@ -99,6 +112,7 @@ struct Bitausgabe {
     // The pending bits, the last byte padded with zero bits, and the rest of
     // the buffer to the file.
     void Abschliessen() {
+        gesamtbits = (SInt64(geschrieben) + pos) * 8 + bits;
         if (bits > 0) {
             const UInt32 w = UInt32(akku << (32 - bits));
             for (SInt32 i = 0; i < (bits + 7) / 8; ++i) puffer[pos++] = UInt8(w >> (24 - 8 * i));
@@ -205,24 +219,19 @@ bool Unlzwtiff(const UInt8* compressed, UInt8* output, SInt32 outputLength, SInt
     return ergebnis;
 }
 
-bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum, SInt32& byteCount, SInt32 alertKind,
-           Prozentdialogrec* prozent, bool& cancelled) {
-    byteCount = 0;
-    if (outputBuffer == nullptr || (data == nullptr && length > 0)) return false;
-    if (length < 0) length = 0;
+namespace {
 
-    Ptr block = nullptr;
-    if (!Speicherptrholen(block, kKodiererblock, 0, alertKind) || block == nullptr) return false;
-    auto* eintrag = reinterpret_cast<UInt32*>(block);  // zeroed: every slot free
-
-    Ptr gross = length >= kGrosspufferab ? NewPtr(kGrosspuffer) : nullptr;
-    Bitausgabe aus;
-    aus.puffer = gross ? reinterpret_cast<UInt8*>(gross) : outputBuffer;
-    aus.kapazitaet = gross ? kGrosspuffer : kDolzwPuffergroesse / 4 * 4;
-    aus.datei = refNum;
-
+// The LZW stream of `length` bytes into the output (tables in `eintrag`,
+// kHashgroesse slots, zeroed); progress and cancel through the record.
+//
+// A piece of a longer stream (`stueck`) encodes all its bytes and ends with
+// its last code and a Clear at the width the decoder then expects, so that
+// the next piece goes on at 9 bits with a fresh table; only the first piece
+// (`anfang`) starts with a Clear of its own.
+void LzwKodieren(const UInt8* data, SInt32 length, UInt32* eintrag, Bitausgabe& aus, Prozentdialogrec* prozent,
+                 bool& cancelled, bool anfang = true, bool stueck = false) {
     SInt32 breite = 9;
-    aus.Code(kClear, breite);
+    if (anfang) aus.Code(kClear, breite);
 
     UInt32 naechster = kErsterCode;
     SInt32 kette = -1;
@@ -232,7 +241,8 @@ bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum,
 
     SInt32 pos = 0;
     if (length > 0) {
-        const SInt32 ende = length - 1;  // the last byte is written on its own below
+        // The last byte is written on its own below (but in a piece).
+        const SInt32 ende = stueck ? length : length - 1;
         while (pos < ende) {
             if (prozent != nullptr && pos >= naechsteschwelle) {
                 Prozentzahlsetzenmitabbrechen(prozent,
@@ -309,7 +319,17 @@ bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum,
             aus.pos = ausgabepos;
             kette = SInt32(k);
         }
-        letztesbyte = data[pos];
+        if (!stueck) letztesbyte = data[pos];
+    }
+    if (stueck) {
+        if (kette >= 0) {
+            aus.Code(UInt32(kette), breite);
+            ++naechster;
+            if (naechster == (UInt32(1) << breite) && breite <= 11) ++breite;
+        }
+        aus.Code(kClear, breite);
+        aus.Abschliessen();
+        return;
     }
 
     if (kette >= 0) {
@@ -324,6 +344,27 @@ bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum,
     if (letztesbyte >= 0) aus.Code(UInt32(letztesbyte), breite);
     aus.Code(kEoi, breite);
     aus.Abschliessen();
+}
+
+}  // namespace
+
+bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum, SInt32& byteCount, SInt32 alertKind,
+           Prozentdialogrec* prozent, bool& cancelled) {
+    byteCount = 0;
+    if (outputBuffer == nullptr || (data == nullptr && length > 0)) return false;
+    if (length < 0) length = 0;
+
+    Ptr block = nullptr;
+    if (!Speicherptrholen(block, kKodiererblock, 0, alertKind) || block == nullptr) return false;
+    auto* eintrag = reinterpret_cast<UInt32*>(block);  // zeroed: every slot free
+
+    Ptr gross = length >= kGrosspufferab ? NewPtr(kGrosspuffer) : nullptr;
+    Bitausgabe aus;
+    aus.puffer = gross ? reinterpret_cast<UInt8*>(gross) : outputBuffer;
+    aus.kapazitaet = gross ? kGrosspuffer : kDolzwPuffergroesse / 4 * 4;
+    aus.datei = refNum;
+
+    LzwKodieren(data, length, eintrag, aus, prozent, cancelled);
 
     if (gross) DisposePtr(gross);
     DisposePtr(block);
@@ -333,6 +374,37 @@ bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum,
         return false;
     }
     return true;
+}
+
+bool Lzwinspeicher(const UInt8* data, SInt32 length, std::vector<UInt8>& output, LzwStueck art, SInt64* bits) {
+    output.clear();
+    if (data == nullptr && length > 0) return false;
+    if (length < 0) length = 0;
+    std::vector<UInt32> eintrag;
+    std::vector<UInt8> puffer;
+    try {
+        eintrag.assign(kHashgroesse, 0);
+        puffer.resize(std::size_t(kGrosspuffer));
+        output.reserve(std::size_t(length) / 2 + 64);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    Bitausgabe aus;
+    aus.puffer = puffer.data();
+    aus.kapazitaet = kGrosspuffer;
+    aus.speicher = &output;
+    bool cancelled = false;
+    const bool stueck = art == LzwStueck::erstes || art == LzwStueck::mittleres;
+    const bool anfang = art == LzwStueck::ganz || art == LzwStueck::erstes;
+    if (art == LzwStueck::letztes && length == 0) {
+        // Nothing left: the end of the stream alone.
+        aus.Code(kEoi, 9);
+        aus.Abschliessen();
+    } else {
+        LzwKodieren(data, length, eintrag.data(), aus, nullptr, cancelled, anfang, stueck);
+    }
+    if (bits) *bits = aus.gesamtbits;
+    return aus.fehler == noErr;
 }
 
 void Unlzw_init() {}

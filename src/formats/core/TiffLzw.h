@@ -4,6 +4,8 @@
 // first, no early change) that some early writers produced.
 #pragma once
 
+#include <vector>
+
 #include "platform/MacTypes.h"
 
 struct Prozentdialogrec;
@@ -30,6 +32,18 @@ bool Unlzwtiff(const UInt8* compressed, UInt8* output, SInt32 outputLength, SInt
 constexpr SInt32 kDolzwPuffergroesse = 10243;
 bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum, SInt32& byteCount, SInt32 alertKind,
            Prozentdialogrec* prozent, bool& cancelled);
+
+// The same LZW stream of exactly `length` bytes into memory (`output`
+// replaced), for strips encoded on several threads at once; or one piece of
+// a stream cut into pieces that are encoded apart: the first piece starts
+// with Clear, every piece but the last ends with its last code and a Clear
+// (so the next one starts at 9 bits with a fresh table), the last ends the
+// stream as Dolzw does. The pieces' bits (`bits`; the last byte is padded
+// with zero bits) joined without gaps make one valid stream. False when
+// memory runs out (nothing is reported).
+enum class LzwStueck { ganz, erstes, mittleres, letztes };
+bool Lzwinspeicher(const UInt8* data, SInt32 length, std::vector<UInt8>& output, LzwStueck art = LzwStueck::ganz,
+                   SInt64* bits = nullptr);
 
 // Module initialisers of the start-up chain.
 void Unlzw_init();

@@ -266,6 +266,8 @@ struct Sffseite {
     SInt32 zeilen = 0;
     std::size_t records = 0;  // offset of the page's first record
     bool abgeschnitten = false;  // a record of the page cut by the end of the file
+    SInt32 angegeben = 0;        // the rows the page header states (0: not stated)
+    bool bisdateiende = false;   // the records ran to the end of the file (no header after them)
 };
 
 // Walks the records of a page from `pos`: counts its rows and returns the
@@ -313,7 +315,8 @@ Boolean Sff_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
     const Bytes daten = Spanne(puffer, laenge);
     if (!bild || daten.size() < 4 || std::memcmp(daten.data(), "Sfff", 4) != 0) return false;
     ByteReader kopf(daten.data(), daten.size(), true);
-    kopf.skip(10);
+    kopf.skip(8);
+    const SInt32 seitenzahl = kopf.u16le();
     std::size_t pos = kopf.u16le();
     if (!kopf.ok()) return false;
     // The page index: at most 100 pages (later pages are not shown).
@@ -326,9 +329,12 @@ Boolean Sff_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
         Sffseite s;
         s.breite = k.u16le();
         if (!k.ok()) break;
+        const UInt32 seitenlaenge = k.u16le();
+        if (k.ok() && laengekopf >= 8) s.angegeben = SInt32(seitenlaenge);
         s.records = pos + 2 + laengekopf;
         if (s.records > daten.size()) break;
         pos = Sffrecords(daten, s.records, s.zeilen, nullptr, nullptr, 0, 0, 0, 1, &s.abgeschnitten);
+        s.bisdateiende = pos >= daten.size();
         seiten.push_back(s);
         if (pos >= daten.size()) break;
     }
@@ -359,7 +365,13 @@ Boolean Sff_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
                 std::memcpy(basis + SInt64(2 * i + 1) * zeilenbytes, basis + SInt64(2 * i) * zeilenbytes,
                             std::size_t(zeilenbytes));
     }
-    if (s.abgeschnitten) ALRTOK(kFaxReadersMeldungbeschaedigt, name, Str255(), modus);
+    // Records carry no row count, so a file cut between two records shows
+    // only through the headers: the last page's rows fewer than its header
+    // states, or fewer pages than the document header counts.
+    const Sffseite& letzte = seiten.back();
+    const bool zeilenfehlen = s.bisdateiende && s.angegeben > 0 && s.zeilen < s.angegeben;
+    const bool seitenfehlen = letzte.bisdateiende && anzahl < 100 && seitenzahl > anzahl;
+    if (s.abgeschnitten || zeilenfehlen || seitenfehlen) ALRTOK(kFaxReadersMeldungbeschaedigt, name, Str255(), modus);
     Fertig(bild, FourCC(".SFF"), kStrsff, 196, 196);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/ProgressDialog.h"
+#include "processing/AlphaChannel.h"
 #include "records/Bildrec.h"
 
 namespace {
@@ -21,7 +22,8 @@ Boolean Importieren(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& date
     GWorldPtr gw = nullptr;
     SInt16 tiefe = 0;
     SInt32 breite = 0, hoehe = 0;
-    const OSErr err = PrvImportImageData(puffer, std::size_t(laenge), &gw, &tiefe, &breite, &hoehe);
+    bool alpha = false;
+    const OSErr err = PrvImportImageDataWithAlpha(puffer, std::size_t(laenge), &gw, &tiefe, &breite, &hoehe, &alpha);
     if (err != noErr || !gw) {
         if (gw) PrvDisposeGWorld(&gw);
         Zaehler_stoppen(bild);
@@ -45,6 +47,10 @@ Boolean Importieren(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& date
     bild->Bildgworld = gw;
     bild->Bildfarbtabelle = farben;
     bild->Formatcode = formatcode;
+    // Transparency goes into the image's channel, as the PNG reader keeps it.
+    if (alpha)
+        Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
+                           false);
     ProzentZahlSetzen(prozent, 100);
     Zaehler_stoppen(bild);
     return true;

@@ -3,7 +3,8 @@
 // reader, Exrauspacken, is declared with the TIFF and JPEG readers.)
 // Each takes only data with its own signature and answers false quietly for
 // anything else; a file with the signature that cannot be decoded is
-// refused with a message.
+// refused with a message. Transparency is kept in the image's alpha channel;
+// of an animated WebP file the first frame is read.
 #pragma once
 
 #include "platform/MacTypes.h"

@@ -358,7 +358,10 @@ void Ycbcrlesen(Tiffdekodierrec& k, const Ziel& z, SInt32 n, SInt32 rps) {
             const SInt64 blockzeilen = (p.zeilen + v - 1) / v;
             for (SInt64 br = 0; br < blockzeilen; ++br) {
                 const SInt64 pos = s.offset + br * blockzeilenbytes;
-                if (pos + blockzeilenbytes > k.laenge) break;  // outside the file: left cleared
+                if (pos + blockzeilenbytes > k.laenge) {  // outside the file: left cleared
+                    k.luecken = true;
+                    break;
+                }
                 const UInt8* block = k.daten + pos;
                 for (SInt64 bx = 0; bx < quer; ++bx, block += blockbytes) {
                     const double cb = double(block[h * v]) - 128.0, cr = double(block[h * v + 1]) - 128.0;
@@ -378,9 +381,12 @@ void Ycbcrlesen(Tiffdekodierrec& k, const Ziel& z, SInt32 n, SInt32 rps) {
                     }
                 }
             }
+        } else if (Eintrag(k, Offsets(k, false), i) != 0) {
+            k.luecken = true;
         }
         Fortschritt(k, i, n);
     }
+    if (k.luecken && !k.gemeldet && !k.abbruch) Melden(k, kTiffmeldungbeschaedigt);
 }
 
 // Decodes a JPEG stream from memory; for new-style JPEG the photometric
@@ -513,7 +519,10 @@ bool Ccittlesen(Tiffdekodierrec& k, SInt32 modus, SInt16 fortschrittstext) {
         const Streifenplatz p = Platzbestimmen(k, z, i, n, rps);
         if (p.zeilen <= 0) break;
         const Stueck s = Stueckholen(k, i, false);
-        if (!s.ok) continue;
+        if (!s.ok) {
+            if (Eintrag(k, Offsets(k, false), i) != 0) k.luecken = true;  // a strip outside the file
+            continue;
+        }
         const UInt8* daten = k.daten + s.offset;
         const SInt32 bitgrenze = SInt32(std::min<SInt64>(SInt64(s.verfuegbar) * 8, 0x7FFFFFFF));
         UInt8* ziel = z.Zeile(p.erste);
@@ -541,6 +550,7 @@ bool Ccittlesen(Tiffdekodierrec& k, SInt32 modus, SInt16 fortschrittstext) {
     }
     Deinitccitt(baeume);
     if (fehler) Melden(k, kTiffmeldungccitt);
+    else if (k.luecken && !k.gemeldet && !k.abbruch) Melden(k, kTiffmeldungbeschaedigt);
     return true;
 }
 
@@ -620,14 +630,19 @@ bool Tiffunkomprimiertlesen(Tiffdekodierrec& k) {
         const Stueck s = Stueckholen(k, i, false);
         if (s.ok) {
             const SInt64 rest = k.laenge - s.offset;
+            const SInt32 laenge = Planar(info) ? Ebenenzeilenlaenge(info, p.ebene, z.breite) : zeilenlaenge;
+            // The file ends inside the strip's rows: those rows stay black.
+            if (rest < SInt64(laenge) * std::min(p.zeilen, z.hoehe - p.erste)) k.luecken = true;
             if (Planar(info))
-                Ebeneplatzieren(k, z, k.daten + s.offset, Ebenenzeilenlaenge(info, p.ebene, z.breite), p.erste,
-                                p.zeilen, rest, p.ebene);
+                Ebeneplatzieren(k, z, k.daten + s.offset, laenge, p.erste, p.zeilen, rest, p.ebene);
             else
                 Zeilenplatzieren(k, z, k.daten + s.offset, zeilenlaenge, p.erste, p.zeilen, rest);
+        } else if (Eintrag(k, Offsets(k, false), i) != 0) {
+            k.luecken = true;  // a strip outside the file (offset 0: a strip never written)
         }
         Fortschritt(k, i, n);
     }
+    if (k.luecken && !k.gemeldet && !k.abbruch) Melden(k, kTiffmeldungbeschaedigt);
     return true;
 }
 
@@ -805,7 +820,10 @@ bool Tiffjpeglesen(Tiffdekodierrec& k) {
         const Stueck s = Stueckholen(k, i, false);
         if (!planar)
             for (SInt32 y = 0; y < p.zeilen; ++y) std::memset(z.Zeile(p.erste + y), 0, std::size_t(z.zeilenbytes));
-        if (!s.ok) continue;
+        if (!s.ok) {
+            if (Eintrag(k, Offsets(k, false), i) != 0) fehler = true;  // a strip outside the file
+            continue;
+        }
         const UInt8* daten = k.daten + s.offset;
         if (daten[0] != 0xFF && !strom) continue;
         if (!Jpegblockbauen(k, daten, s.verfuegbar, block)) {

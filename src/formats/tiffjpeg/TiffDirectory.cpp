@@ -132,6 +132,7 @@ class Wertfolge {
 public:
     Wertfolge(const ByteReader& f, UInt64 pos) : r_(f.at(pos)) {}
     UInt32 Short() { return r_.u16(); }
+    UInt32 Long() { return r_.u32(); }
     double Double() { return r_.f64(); }
 
 private:
@@ -228,12 +229,16 @@ void Bitsprosamplelesen(const ByteReader& f, const Entry& e, SInt64 ifdposition,
     const SInt32 n = e.count > UInt32(kTiffbitsprosamplemax) ? kTiffbitsprosamplemax : SInt32(e.count);
     if (n <= 0) return;
     info.Bitsprosampleanzahl = n;
+    info.Bitsprosamplevorhanden = true;
+    // SHORT values, or LONG ones (some writers; libtiff takes them alike).
+    const bool lang = e.type == kLong;
     auto vomoffset = [&](UInt64 offset) {
         Wertfolge werte(f, offset);
-        for (SInt32 i = 0; i < n; ++i) info.Bitsprosample[i] = SInt32(werte.Short());
+        for (SInt32 i = 0; i < n; ++i) info.Bitsprosample[i] = SInt32(lang ? werte.Long() : werte.Short());
     };
     if (n == 1 || n >= 6) {
-        const UInt32 v = e.type == kShort ? e.fieldShort : e.field;
+        // Six or more values stand at the offset the whole field holds.
+        const UInt32 v = e.type == kShort && n == 1 ? e.fieldShort : e.field;
         if (n == 1 && v <= 32) {
             info.Bitsprosample[0] = SInt32(v);
             info.Bitspropixel = SInt32(v);
@@ -246,6 +251,9 @@ void Bitsprosamplelesen(const ByteReader& f, const Entry& e, SInt64 ifdposition,
     if (e.type == kShort && n == 2) {
         info.Bitsprosample[0] = SInt32(e.fieldShort);
         info.Bitsprosample[1] = SInt32(e.fieldShort2);
+        info.Bitspropixel = info.Bitsprosample[0] + info.Bitsprosample[1];
+    } else if (lang && n == 2) {
+        vomoffset(e.field);
         info.Bitspropixel = info.Bitsprosample[0] + info.Bitsprosample[1];
     } else if (SInt64(e.field) == ifdposition) {
         info.Bitspropixel = 8;
@@ -392,7 +400,7 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
             case 254: if (typ == kLong) info.Newsubfiletype = SInt32(wert); break;
             case 256: if (kurzlang) info.Breite = Begrenzt(wert); break;
             case 257: if (kurzlang) info.Hoehe = Begrenzt(wert); break;
-            case 258: if (typ == kShort) Bitsprosamplelesen(f, e, ifd, info); break;
+            case 258: if (kurzlang) Bitsprosamplelesen(f, e, ifd, info); break;
             case 259:
                 if (kurzlang) info.Kompression = wert == 32946 ? 8 : Begrenzt(wert);
                 break;

@@ -57,6 +57,7 @@ struct Tiffinforec {
     SInt32 Samplespropixel{1};                // tag 277
     SInt32 Bitsprosampleanzahl{1};            // number of values of tag 258, at most 127
     SInt32 Bitsprosample[kTiffbitsprosamplemax]{8, 8, 8};  // tag 258
+    bool Bitsprosamplevorhanden{};            // tag 258 seen
     bool Chunky{true};                        // PlanarConfiguration is 1
     SInt32 Sampleformat{};                    // first value of tag 339
     SInt32 Sampleformate[kTiffsampleformatmax]{};  // tag 339

@@ -633,6 +633,13 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         return Melden(kTiffmeldungstreifenbits, dateiname, Zahltext(bps[0]), modus, abgebrochen);
     if (kompression == 5 && info.Predictor != 1 && info.Predictor != 2)
         return Melden(kTiffmeldunglzwpraediktor, dateiname, Str255(), modus, abgebrochen);
+    // JPEG streams of YCbCr planes stored apart: libtiff writes such files
+    // (tiffcp -c jpeg -p separate) but neither it nor any other decoder here
+    // reads them back, so nothing tells how their planes were meant.
+    if ((kompression == 6 || kompression == 7) && art == kTiffartycbcr && !info.Chunky && info.Samplespropixel >= 2) {
+        Str255 was("JPEG-compressed YCbCr in separate planes");
+        return Melden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+    }
 
     // Buffers.
     SInt32 fehler = noErr;
@@ -707,8 +714,15 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
             default: ok = false; break;
         }
     }
-    // Pixels whole, but colours from a colour map the file ends inside.
-    if (ok && !k.gemeldet && !k.abbruch && info.Colormapunvollstaendig && art == kTiffartpalette) {
+    // Pixels whole, but colours from a colour map the file ends inside, or
+    // samples whose size the directory lost: colour, palette and multi-sample
+    // pictures must state their BitsPerSample (its default of 1 is for
+    // bilevel pictures); 8 bits are taken.
+    const bool bitsfehlen = !info.Bitsprosamplevorhanden &&
+                            (info.Samplespropixel >= 2 || info.Photometrisch == 2 || info.Photometrisch == 3 ||
+                             info.Photometrisch == 5 || info.Photometrisch == 6 || info.Photometrisch == 8);
+    if (ok && !k.gemeldet && !k.abbruch &&
+        ((info.Colormapunvollstaendig && art == kTiffartpalette) || bitsfehlen)) {
         ALRTOK(kTiffReaderMeldungbeschaedigt, dateiname, Str255(), modus);
         k.gemeldet = true;
     }

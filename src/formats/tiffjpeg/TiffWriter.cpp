@@ -22,9 +22,11 @@
 // write or a cancel abandons the new file.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -45,6 +47,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/TempFiles.h"
 #include "foundation/Utilities.h"
+#include "foundation/WorkThreads.h"
 #include "metadata/Exif.h"
 #include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
@@ -377,6 +380,75 @@ void Differenzieren(const Seite& s, UInt8* block, SInt32 zeilen, SInt32 breite) 
         const SInt32 schritt = s.ausgabebits / 8;  // 1, 3 or 4
         for (SInt32 i = breite * schritt - 1; i >= schritt; --i) z[i] = UInt8(z[i] - z[i - schritt]);
     }
+}
+
+// ---- LZW on several threads
+//
+// Strips are independent LZW streams: they are filled and encoded in waves on
+// the threads the process may use and written in order. A single strip (no
+// striping) is cut into pieces of whole rows, each encoded apart as a piece of
+// one stream (Lzwinspeicher) and joined bit for bit. Both decode to exactly
+// the rows of the one-thread path.
+
+constexpr SInt64 kLzwparallelab = 1 << 20;      // raw bytes of a page from which threads are used
+constexpr SInt64 kLzwstueckbytes = 1 << 20;     // raw bytes per piece of a single strip, about
+constexpr SInt64 kLzwwellenbytes = 8 << 20;     // raw bytes per wave of strips, about
+
+// Bits appended without gaps; whole bytes are taken out by the writer.
+struct TiffWriterBitfolge {
+    std::vector<UInt8> bytes;
+    UInt8 rest = 0;     // the pending bits, from the top
+    int restbits = 0;   // 0..7
+
+    void Anhaengen(const UInt8* p, SInt64 bits) {
+        const SInt64 ganze = bits / 8;
+        const int uebrig = int(bits % 8);
+        if (restbits == 0) {
+            bytes.insert(bytes.end(), p, p + ganze);
+        } else {
+            for (SInt64 i = 0; i < ganze; ++i) {
+                bytes.push_back(UInt8(rest | (p[i] >> restbits)));
+                rest = UInt8(p[i] << (8 - restbits));
+            }
+        }
+        if (uebrig > 0) {
+            const UInt8 b = UInt8(p[ganze] & UInt8(0xFF00 >> uebrig));
+            rest = UInt8(rest | (b >> restbits));
+            const int zusammen = restbits + uebrig;
+            if (zusammen >= 8) {
+                bytes.push_back(rest);
+                rest = UInt8(b << (8 - restbits));
+                restbits = zusammen - 8;
+            } else {
+                restbits = zusammen;
+            }
+        }
+    }
+    // The last partial byte, padded with zero bits.
+    void Abschliessen() {
+        if (restbits > 0) bytes.push_back(rest);
+        rest = 0;
+        restbits = 0;
+    }
+};
+
+// Runs arbeit(i) for i in 0 .. anzahl - 1 on up to `threads` threads.
+template <typename F>
+void TiffWriterParallel(SInt32 anzahl, int threads, const F& arbeit) {
+    std::atomic<SInt32> naechstes{0};
+    auto schleife = [&] {
+        for (SInt32 i; (i = naechstes.fetch_add(1)) < anzahl;) arbeit(i);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < std::min<SInt32>(threads, anzahl); ++t) {
+        try {
+            pool.emplace_back(schleife);
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    schleife();
+    for (std::thread& t : pool) t.join();
 }
 
 // PackBits (the toolbox's run-length scheme) of one row: runs of three and
@@ -728,11 +800,16 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
         return false;
     }
     const SInt32 speicherart = modus == 1 || modus == 2 ? modus : 0;
+    // LZW of a large page on several threads: the strips (or the pieces of a
+    // single strip) in buffers of their own, no strip block of the page.
+    const int threads = pv::threads::Arbeitsthreads();
+    const bool lzwparallel = s.kompression == kKomplzw && threads > 1 && SInt64(s.zeilenbytes) * hoehe >= kLzwparallelab;
     Zeigerblock offsets, counts, montageblock, streifenblock;
     if (!Speicherptrholen(offsets.p, 4 * s.streifen, 0, speicherart) ||
         !Speicherptrholen(counts.p, 4 * s.streifen, 0, speicherart) ||
         !Speicherptrholen(montageblock.p, SInt32(montagegroesse), 0, speicherart) ||
-        !Speicherptrholen(streifenblock.p, SInt32(streifengroesse), kStreifenzusatz, speicherart))
+        (!lzwparallel &&
+         !Speicherptrholen(streifenblock.p, SInt32(streifengroesse), kStreifenzusatz, speicherart)))
         return false;
     auto* streifenoffsets = reinterpret_cast<UInt32*>(offsets.p);
     auto* streifenbytes = reinterpret_cast<UInt32*>(counts.p);
@@ -974,7 +1051,86 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
     Prozentbalkenzeichnen(prozent, true);
     auto* streifen = reinterpret_cast<UInt8*>(streifenblock.p);
     const UInt8 pad = 0;
-    for (SInt32 i = 0; i < s.streifen && ok && !abgebrochen; ++i) {
+    if (lzwparallel) {
+        // Units: the strips, or the pieces of a single strip.
+        const bool stuecke = s.streifen == 1;
+        Seite einheit = s;
+        if (stuecke)
+            einheit.zeilenprostreifen =
+                SInt32(std::clamp<SInt64>(kLzwstueckbytes / std::max<SInt32>(1, s.zeilenbytes), 1, hoehe));
+        const SInt32 einheiten = stuecke ? (hoehe + einheit.zeilenprostreifen - 1) / einheit.zeilenprostreifen
+                                         : s.streifen;
+        const SInt64 einheitbytes = SInt64(einheit.zeilenprostreifen) * s.zeilenbytes;
+        const SInt32 welle =
+            SInt32(std::clamp<SInt64>(kLzwwellenbytes / std::max<SInt64>(1, einheitbytes), threads, 4096));
+        struct Ergebnis {
+            std::vector<UInt8> bytes;
+            SInt64 bits = 0;
+            bool ok = false;
+        };
+        std::vector<Ergebnis> ergebnisse;
+        TiffWriterBitfolge folge;
+        SInt64 stromlaenge = 0;
+        auto folgeschreiben = [&](bool alles) {
+            if (alles) folge.Abschliessen();
+            if (folge.bytes.empty()) return true;
+            if (!Blockschreiben(datei, SInt32(folge.bytes.size()), folge.bytes.data(), modus)) return false;
+            stromlaenge += SInt64(folge.bytes.size());
+            folge.bytes.clear();
+            return true;
+        };
+        for (SInt32 erste = 0; erste < einheiten && ok && !abgebrochen; erste += welle) {
+            const SInt32 anzahl = std::min(welle, einheiten - erste);
+            ergebnisse.assign(std::size_t(anzahl), Ergebnis{});
+            TiffWriterParallel(anzahl, threads, [&](SInt32 k) {
+                Ergebnis& e = ergebnisse[std::size_t(k)];
+                const SInt32 nr = erste + k;
+                try {
+                    std::vector<UInt8> roh(std::size_t(einheitbytes) + std::size_t(kStreifenzusatz));
+                    const SInt32 zeilen = Tiffstreifenfuellen(einheit, q, breite, hoehe, nr, roh.data());
+                    if (s.predictor == 2) Differenzieren(s, roh.data(), zeilen, breite);
+                    const SInt32 laenge = zeilen * s.zeilenbytes;
+                    LzwStueck art = LzwStueck::ganz;
+                    if (stuecke && einheiten > 1)
+                        art = nr == 0 ? LzwStueck::erstes
+                                      : nr == einheiten - 1 ? LzwStueck::letztes : LzwStueck::mittleres;
+                    e.ok = Lzwinspeicher(roh.data(), laenge, e.bytes, art, &e.bits);
+                } catch (const std::bad_alloc&) {
+                    e.ok = false;
+                }
+            });
+            for (SInt32 k = 0; k < anzahl && ok; ++k) {
+                Ergebnis& e = ergebnisse[std::size_t(k)];
+                if (!e.ok) {
+                    Systemalrtausfuehren(memFullErr, dateiname, modus);
+                    ok = false;
+                    break;
+                }
+                if (stuecke) {
+                    folge.Anhaengen(e.bytes.data(), e.bits);
+                    std::vector<UInt8>().swap(e.bytes);
+                    continue;
+                }
+                const SInt32 bytes = SInt32(e.bytes.size());
+                ok = Blockschreiben(datei, bytes, e.bytes.data(), modus);
+                if (ok && bytes % 2 != 0) ok = Blockschreiben(datei, 1, &pad, modus);
+                streifenoffsets[erste + k] = UInt32(position);
+                streifenbytes[erste + k] = UInt32(bytes);
+                position += bytes + bytes % 2;
+            }
+            if (ok && stuecke) ok = folgeschreiben(erste + anzahl >= einheiten);
+            bool stop = false;
+            Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(erste + anzahl) * 100 / einheiten), true, stop);
+            if (stop) abgebrochen = true;
+        }
+        if (ok && !abgebrochen && stuecke) {
+            if (stromlaenge % 2 != 0) ok = Blockschreiben(datei, 1, &pad, modus);
+            streifenoffsets[0] = UInt32(position);
+            streifenbytes[0] = UInt32(stromlaenge);
+            position += SInt32(stromlaenge + stromlaenge % 2);
+        }
+    }
+    for (SInt32 i = 0; !lzwparallel && i < s.streifen && ok && !abgebrochen; ++i) {
         const SInt32 zeilen = Tiffstreifenfuellen(s, q, breite, hoehe, i, streifen);
         if (s.predictor == 2) Differenzieren(s, streifen, zeilen, breite);
         const SInt32 roh = zeilen * s.zeilenbytes;

@@ -575,6 +575,9 @@ OSErr UnicodeNameToDisk(std::u16string_view name, std::string& utf8);
 // kStandInExtensionMax bytes; 63 bytes at most.
 constexpr std::size_t kStandInExtensionMax = 16;
 std::string StandInMacName(std::string_view utf8, UInt32 id);
+// The disk name (UTF-8) of the item a stand-in Mac name stands for; false
+// when the name is no stand-in name of an item seen in this process.
+bool StandInDiskName(std::string_view macName, std::string& utf8);
 std::u16string DiskNameToUnicode(std::string_view utf8);
 
 // Copies a file or folder (with sidecars, permissions and modification

@@ -218,10 +218,9 @@ UInt32 ItemNodeID(const std::string& canonicalItemPath, bool isFolder) {
 
 namespace {
 
-// The item a stand-in name of folder names: the id after its last '#' must
-// name an item of that folder whose own name has no Mac form and gives this
-// very stand-in name.
-bool StandInItemPath(const std::string& folder, std::string_view macName, std::string& path) {
+// The item a stand-in name stands for: the id after its last '#' must name
+// an item whose own name has no Mac form and gives this very stand-in name.
+bool StandInNodePath(std::string_view macName, std::string& path) {
     const std::size_t hash = macName.rfind('#');
     if (hash == std::string_view::npos) return false;
     UInt32 id = 0;
@@ -241,10 +240,20 @@ bool StandInItemPath(const std::string& folder, std::string_view macName, std::s
     if (!NodePath(id, nodePath)) return false;
     std::string nodeFolder, nodeName;
     SplitPath(nodePath, nodeFolder, nodeName);
-    if (nodeFolder != folder || nodeName.empty()) return false;
+    if (nodeName.empty()) return false;
     std::string mac;
     if (DiskNameToMac(nodeName, mac, 63) == noErr) return false;
     if (StandInMacName(nodeName, id) != macName) return false;
+    path = nodePath;
+    return true;
+}
+
+// The item a stand-in name of folder names.
+bool StandInItemPath(const std::string& folder, std::string_view macName, std::string& path) {
+    std::string nodePath, nodeFolder, nodeName;
+    if (!StandInNodePath(macName, nodePath)) return false;
+    SplitPath(nodePath, nodeFolder, nodeName);
+    if (nodeFolder != folder) return false;
     path = nodePath;
     return true;
 }
@@ -315,6 +324,13 @@ OSErr StatItem(const std::string& path, ItemStatus& status) {
 }
 
 }  // namespace detail
+
+bool StandInDiskName(std::string_view macName, std::string& utf8) {
+    std::string path, folder;
+    if (!detail::StandInNodePath(macName, path)) return false;
+    detail::SplitPath(path, folder, utf8);
+    return true;
+}
 
 using namespace detail;
 

@@ -515,6 +515,42 @@ void CGContextShowTextAtPoint(CGContextRef c, double x, double y, const char* by
 
 // ---- Images
 
+namespace {
+
+// The image surface (w x h pixels) scaled into rect on cr at the filter: the
+// one geometry of every image draw. `pdf` draws onto a PDF page.
+void DrawImageSurface(cairo_t* cr, CGRect rect, cairo_surface_t* s, int w, int h, cairo_filter_t filter, bool pdf) {
+    cairo_save(cr);
+    // Image space: pixels, row 0 at the top of the rectangle.
+    cairo_translate(cr, rect.origin.x, rect.origin.y + rect.size.height);
+    cairo_scale(cr, rect.size.width / w, -rect.size.height / h);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_pattern_set_filter(pattern, filter);
+    // In a bitmap the edge pixels repeat outside the image, so that
+    // smoothing keeps the edges' colours (the rectangle cuts them off); a
+    // PDF page gets the image itself.
+    cairo_pattern_set_extend(pattern, pdf ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
+    if (filter == CAIRO_FILTER_NEAREST && !pdf) {
+        // A sample point on the border between two pixels takes the later
+        // one (pixman would take the earlier).
+        cairo_matrix_t m;
+        cairo_matrix_init_translate(&m, 1.0 / 65536, 1.0 / 65536);
+        cairo_pattern_set_matrix(pattern, &m);
+    }
+    if (pdf) {
+        cairo_new_path(cr);
+        cairo_paint(cr);
+    } else {
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace
+
 void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image) {
     if (!Usable(c) || !image || image->width < 1 || image->height < 1 ||
         image->pixels.size() < std::size_t(image->width) * std::size_t(image->height) * 4)
@@ -525,37 +561,50 @@ void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image) {
     cairo_surface_t* s = cairopx::NewSurfaceFromPixels(image->pixels.data(), std::size_t(image->width) * 4,
                                                        image->width, image->height, cairopx::Alpha::straight);
     if (!s) return;
-    cairo_save(c->cr);
-    // Image space: pixels, row 0 at the top of the rectangle.
-    cairo_translate(c->cr, rect.origin.x, rect.origin.y + rect.size.height);
-    cairo_scale(c->cr, rect.size.width / image->width, -rect.size.height / image->height);
-    cairo_new_path(c->cr);
-    cairo_rectangle(c->cr, 0, 0, image->width, image->height);
-    cairo_set_source_surface(c->cr, s, 0, 0);
-    cairo_pattern_t* pattern = cairo_get_source(c->cr);
-    const cairo_filter_t filter = FilterOf(c->state.quality);
-    cairo_pattern_set_filter(pattern, filter);
-    // In a bitmap the edge pixels repeat outside the image, so that
-    // smoothing keeps the edges' colours (the rectangle cuts them off); a
-    // PDF page gets the image itself.
-    cairo_pattern_set_extend(pattern, c->pdf ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
-    if (filter == CAIRO_FILTER_NEAREST && !c->pdf) {
-        // A sample point on the border between two pixels takes the later
-        // one (pixman would take the earlier).
-        cairo_matrix_t m;
-        cairo_matrix_init_translate(&m, 1.0 / 65536, 1.0 / 65536);
-        cairo_pattern_set_matrix(pattern, &m);
-    }
-    if (c->pdf) {
-        cairo_new_path(c->cr);
-        cairo_paint(c->cr);
-    } else {
-        cairo_fill(c->cr);
-    }
-    cairo_restore(c->cr);
+    DrawImageSurface(c->cr, rect, s, image->width, image->height, FilterOf(c->state.quality), c->pdf);
     cairo_surface_destroy(s);
     Touch(c);
 }
+
+namespace pv::graphics {
+
+bool NearestPixelsScaled(const UInt8* source, std::size_t sourceRowBytes, int sourceWidth, int sourceHeight,
+                         UInt8* target, std::size_t targetRowBytes, int targetWidth, int targetHeight,
+                         bool antialias) {
+    const auto fits = [](int side) { return side >= 1 && side <= kCairoMaxSide; };
+    if (!source || !target || !fits(sourceWidth) || !fits(sourceHeight) || !fits(targetWidth) ||
+        !fits(targetHeight) || sourceRowBytes % 4 != 0 || targetRowBytes % 4 != 0 ||
+        sourceRowBytes < std::size_t(sourceWidth) * 4 || targetRowBytes < std::size_t(targetWidth) * 4)
+        return false;
+    // Both buffers seen as they are: the bytes of a pixel are one word to
+    // cairo, and the source operator copies the word each target pixel
+    // samples, whatever its bytes mean.
+    cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<UInt8*>(source), CAIRO_FORMAT_ARGB32,
+                                                             sourceWidth, sourceHeight, int(sourceRowBytes));
+    cairo_surface_t* t = cairo_image_surface_create_for_data(target, CAIRO_FORMAT_ARGB32, targetWidth, targetHeight,
+                                                             int(targetRowBytes));
+    bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && cairo_surface_status(t) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        cairo_t* cr = cairo_create(t);
+        ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        if (ok) {
+            // As a bitmap context of the target's height sets it up.
+            SetBaseMatrix(cr, targetHeight);
+            cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            DrawImageSurface(cr, CGRectMake(0, 0, targetWidth, targetHeight), s, sourceWidth, sourceHeight,
+                             CAIRO_FILTER_NEAREST, false);
+            cairo_surface_flush(t);
+            ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        }
+        cairo_destroy(cr);
+    }
+    cairo_surface_destroy(s);
+    cairo_surface_destroy(t);
+    return ok;
+}
+
+}  // namespace pv::graphics
 
 // ---- PDF documents
 

@@ -157,6 +157,19 @@ void CGContextShowTextAtPoint(CGContextRef context, double x, double y, const ch
 // edges keep their colour).
 void CGContextDrawImage(CGContextRef context, CGRect rect, CGImageRef image);
 
+namespace pv::graphics {
+// The nearest-pixel draw of a whole 32-bit buffer into another one filling
+// it, as CGContextDrawImage draws an image at kCGInterpolationNone into a
+// bitmap context of the target's size: each target pixel receives the four
+// bytes of the source pixel that draw samples, as they are (no colour or
+// alpha conversion), in one pass over the buffers without copies. False
+// (nothing drawn) for a side beyond 32,767 pixels, a row length not a
+// multiple of 4 or shorter than its row, or when cairo fails.
+bool NearestPixelsScaled(const UInt8* source, std::size_t sourceRowBytes, int sourceWidth, int sourceHeight,
+                         UInt8* target, std::size_t targetRowBytes, int targetWidth, int targetHeight,
+                         bool antialias);
+}  // namespace pv::graphics
+
 // ---- PDF documents (read through poppler). Pages are seen as a viewer
 // shows them: the crop box with the page's rotation applied; their boxes
 // are (0, 0, width, height) in points.

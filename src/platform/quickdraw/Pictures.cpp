@@ -746,7 +746,9 @@ void Quicktime(Spieler& s, UInt16, ByteReader& r) {
     if (!d.fits(start, 0)) datengroesse = 0;
     const std::size_t verfuegbar = d.size() - std::min(d.size(), start);
     if (datengroesse == 0 || datengroesse > verfuegbar) datengroesse = UInt32(verfuegbar);
-    if (s.zeichnen && codec == FourCC("jpeg") && breite > 0 && hoehe > 0) {
+    // The stream states its own size: a description whose width or height
+    // is not positive (damaged) does not keep it from being drawn.
+    if (s.zeichnen && codec == FourCC("jpeg")) {
         GWorldPtr welt = nullptr;
         auto daten = d.span().subspan(start, datengroesse);
         const OSErr jpeg = pv::graphics::DecodeJPEG(daten, &welt);
@@ -756,8 +758,13 @@ void Quicktime(Spieler& s, UInt16, ByteReader& r) {
             GetPort(&port);
             const double sx = matrix[0] / 65536.0, sy = matrix[4] / 65536.0;
             const double tx = matrix[6] / 65536.0, ty = matrix[7] / 65536.0;
+            PixMapHandle pm = GetGWorldPixMap(welt);
+            Rect wq;
+            GetPixBounds(pm, &wq);
             Rect q = quelle;
-            if (EmptyRect(&q)) q = Rect{0, 0, hoehe, breite};
+            if (EmptyRect(&q))
+                q = breite > 0 && hoehe > 0 ? Rect{0, 0, hoehe, breite}
+                                            : Rect{0, 0, SInt16(wq.bottom - wq.top), SInt16(wq.right - wq.left)};
             Rect bildrect;
             bildrect.left = short(std::lround(tx + q.left * sx));
             bildrect.top = short(std::lround(ty + q.top * sy));
@@ -765,9 +772,6 @@ void Quicktime(Spieler& s, UInt16, ByteReader& r) {
             bildrect.bottom = short(std::lround(ty + q.bottom * sy));
             const Rect abbild = s.R(bildrect);
             s.komprimiertziele.push_back(bildrect);
-            PixMapHandle pm = GetGWorldPixMap(welt);
-            Rect wq;
-            GetPixBounds(pm, &wq);
             // The world's pixels carry an opaque alpha byte; a drawn picture
             // leaves alpha 0 as every other drawing does.
             for (SInt32 y = 0; y < wq.bottom - wq.top; ++y) {
@@ -852,6 +856,14 @@ const Tabelle& Opcodes() {
 // The data of one opcode as a bounded reader: the part of the picture the
 // opcode's length rule gives, or (pixel opcodes) the rest of the picture.
 // The main reader advances past what the handler consumed.
+// Only zero bytes (or none) are left after the reader's position.
+bool Nurauffuellung(const ByteReader& r) {
+    ByteReader rest = r.at(r.position());
+    while (rest.has(1))
+        if (rest.u8() != 0) return false;
+    return true;
+}
+
 bool Spielen(Spieler& s, std::span<const UInt8> daten) {
     ByteReader r(daten);
     r.u16be();
@@ -874,7 +886,10 @@ bool Spielen(Spieler& s, std::span<const UInt8> daten) {
         if (s.version == 2 && (r.position() & 1)) r.skip(1);
         const UInt16 op = s.version == 1 ? r.u8() : r.u16be();
         if (!r.ok()) break;
-        if (op == 0x00FF || op == 0xFFFF) {
+        // 0xFFFF ends a picture only where nothing but padding follows;
+        // elsewhere it is a reserved opcode whose data a long word counts
+        // (damage that left it there shows as data running past the end).
+        if (op == 0x00FF || (op == 0xFFFF && Nurauffuellung(r))) {
             s.ende = true;
             break;
         }

@@ -1,0 +1,149 @@
+#include "fileio/RefusalReasons.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "foundation/Alerts.h"
+
+namespace pv::fileio {
+
+namespace {
+
+constexpr SInt16 kRefusalKeinFormat = 1920;   // "The file # is not in a format Pixvane reads."
+constexpr SInt16 kRefusalBeschaedigt = 1921;  // "The file # is a # file, but it is damaged and cannot be read."
+constexpr std::size_t kRefusalKopf = 16;
+
+thread_local std::string t_refusalReason;
+// The message that says the reason when nobody did (0: none is due), with its texts.
+thread_local SInt16 t_refusalMeldung = 0;
+thread_local Str255 t_refusalName, t_refusalFormat;
+
+struct RefusalSignatur {
+    std::size_t at;
+    std::string_view bytes;
+    const char* format;
+};
+constexpr RefusalSignatur kRefusalSignaturen[] = {
+    {0, std::string_view("\x89PNG\r\n\x1a\n", 8), "PNG"},
+    {0, std::string_view("\xFF\xD8\xFF", 3), "JPEG"},
+    {0, "GIF87a", "GIF"},
+    {0, "GIF89a", "GIF"},
+    {0, std::string_view("II*\0", 4), "TIFF"},
+    {0, std::string_view("MM\0*", 4), "TIFF"},
+    {0, "BM", "BMP"},
+    {0, "8BPS", "Photoshop"},
+    {8, "WEBP", "WebP"},
+    {4, "jP  ", "JPEG 2000"},
+    {0, std::string_view("\xFF\x4F\xFF\x51", 4), "JPEG 2000"},
+    {0, "%PDF", "PDF"},
+    {0, std::string_view("\x76\x2F\x31\x01", 4), "OpenEXR"},
+    {4, "ftypavif", "AVIF"},
+    {4, "ftypheic", "HEIF"},
+    {4, "ftypmif1", "HEIF"},
+};
+
+// Why the file cannot be read at all (missing, no permission, a folder);
+// empty when it can be opened for reading.
+std::string Zugriffsgrund(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? "it does not exist" : std::string("it cannot be read: ") + std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM) return "it cannot be read: you do not have permission to read it";
+        return std::string("it cannot be read: ") + std::strerror(errno);
+    }
+    close(fd);
+    if (UInt64(st.st_size) > 0x7FFFFFFFu) return "it is too large: files of 2 GB or more cannot be opened";
+    if (st.st_size == 0) return "it is empty";
+    return {};
+}
+
+std::string Kopfformat(const std::string& path) {
+    UInt8 kopf[kRefusalKopf] = {};
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    const ssize_t n = read(fd, kopf, sizeof kopf);
+    close(fd);
+    return n > 0 ? SignatureFormat(kopf, std::size_t(n)) : std::string();
+}
+
+// The reason an error status gives, reported while the file was read.
+std::string Statusgrund(SInt16 status, const std::string& text) {
+    switch (status) {
+        case fnfErr:
+        case dirNFErr: return "it does not exist";
+        case permErr:
+        case afpAccessDenied: return "it cannot be read: you do not have permission to read it";
+        case eofErr: return "it is damaged: it ends before its data is complete";
+        case memFullErr:
+            // The reported text names the limit that was met.
+            return "it is too large: " + text;
+        case paramErr:
+            return "it is too large, or holds a value out of range: an image side may have at most 64,768 pixels";
+        default: return "it cannot be read: " + text;
+    }
+}
+
+}  // namespace
+
+std::string SignatureFormat(const UInt8* head, std::size_t length) {
+    const std::string_view kopf(reinterpret_cast<const char*>(head), length);
+    for (const RefusalSignatur& s : kRefusalSignaturen)
+        if (kopf.size() >= s.at + s.bytes.size() && kopf.substr(s.at, s.bytes.size()) == s.bytes) {
+            // RIFF containers: only WebP is named.
+            if (s.at == 8 && kopf.substr(0, 4) != "RIFF") continue;
+            return s.format;
+        }
+    return {};
+}
+
+const std::string& LastRefusalReason() { return t_refusalReason; }
+
+void ClearRefusalReason() {
+    t_refusalReason.clear();
+    t_refusalMeldung = 0;
+}
+
+void NoteRefusal(const FSSpec& file, UInt64 reportsBefore) {
+    ClearRefusalReason();
+    std::string path;
+    if (pv::files::SpecToPath(file, path) != noErr) path.clear();
+    if (pv::alerts::ReportCount() != reportsBefore) {
+        // The open said why itself: its words, or those of its status.
+        const pv::alerts::Report said = pv::alerts::LastReport();
+        if (said.status != 0) t_refusalReason = Statusgrund(said.status, said.text);
+        else if (!said.text.empty() && said.message != 0) t_refusalReason = said.text;
+        else t_refusalReason = "it cannot be read (alert " + std::to_string(said.alert) + ")";
+        return;
+    }
+    if (!path.empty()) t_refusalReason = Zugriffsgrund(path);
+    if (!t_refusalReason.empty()) return;
+    const std::string format = path.empty() ? std::string() : Kopfformat(path);
+    t_refusalName = Str255(file.name);
+    if (format.empty()) {
+        t_refusalReason = "it is not in a format Pixvane reads";
+        t_refusalMeldung = kRefusalKeinFormat;
+        t_refusalFormat = Str255();
+    } else {
+        t_refusalReason = "it is a " + format + " file, but damaged: no image could be read from it";
+        t_refusalMeldung = kRefusalBeschaedigt;
+        t_refusalFormat = Str255(format);
+    }
+}
+
+bool ReportRefusal(SInt32 context, bool onlyDamaged) {
+    if (t_refusalMeldung == 0 || (onlyDamaged && t_refusalMeldung != kRefusalBeschaedigt)) return false;
+    const SInt16 meldung = t_refusalMeldung;
+    t_refusalMeldung = 0;
+    ALRTOK(meldung, t_refusalName, t_refusalFormat, context);
+    return true;
+}
+
+}  // namespace pv::fileio

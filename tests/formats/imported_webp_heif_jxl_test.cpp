@@ -1,0 +1,306 @@
+// The WebP, HEIF/AVIF and JPEG XL readers over the importer bridge against
+// files the formats' own tools make at test time: colour and alpha each as
+// an independent decoder gives them (ImageMagick for WebP, the reference
+// decoder for JPEG XL), the first frame of an animation as the tools
+// extract it, and damaged files refused at once with a message.
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvImageIO.h"
+#include "formats/imported/ImportedReaders.h"
+#include "records/Bildrec.h"
+#include "support/external_tools.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "windows/CloseImage.h"
+
+#include "reader_messages.h"
+
+namespace {
+
+using Bytes = std::vector<UInt8>;
+using pvtest::Message;
+using pvtest::Messages;
+
+// The processor time of the whole process (all its threads) in
+// milliseconds: what a damaged file costs, whatever else the machine runs.
+double ImportCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+enum class ImportFormat { webp, heif, jxl };
+
+struct ImportRead {
+    Bildrec* bild = nullptr;
+    bool ok = false;
+    ImportRead(Bytes file, ImportFormat format, const char* name) {
+        Initbildptr(bild);
+        const SInt32 length = SInt32(file.size());
+        file.resize(file.size() + 8192, 0);
+        auto* p = reinterpret_cast<Ptr>(file.data());
+        switch (format) {
+            case ImportFormat::webp: ok = Webpauspacken(bild, p, length, Str255(name), 1, nullptr); break;
+            case ImportFormat::heif: ok = Heifauspacken(bild, p, length, Str255(name), 1, nullptr); break;
+            case ImportFormat::jxl: ok = Jxlauspacken(bild, p, length, Str255(name), 1, nullptr); break;
+        }
+    }
+    ~ImportRead() {
+        Bildinhaltloeschen(bild);
+        Disposebildptr(bild);
+    }
+    // Red, green, blue and opacity of every pixel, row after row (opacity
+    // 255 without a channel).
+    Bytes Rgba() const {
+        Bytes v;
+        pv::bridges::GWorldLock lock(bild->Bildgworld);
+        const auto* base = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
+        const std::size_t rowBytes = std::size_t(PrvGetRowBytes(bild->Bildgworld));
+        const UInt8* alpha = nullptr;
+        std::size_t alphaRow = 0;
+        if (bild->Alphagworld) {
+            PrvLockGWorld(bild->Alphagworld);
+            alpha = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Alphagworld));
+            alphaRow = std::size_t(PrvGetRowBytes(bild->Alphagworld));
+        }
+        for (SInt32 y = 0; y < bild->Bildhoehe; ++y)
+            for (SInt32 x = 0; x < bild->Bildbreite; ++x) {
+                const UInt8* p = base + std::size_t(y) * rowBytes + std::size_t(x) * 4;
+                v.insert(v.end(), {p[1], p[2], p[3]});
+                v.push_back(alpha ? UInt8(255 - alpha[std::size_t(y) * alphaRow + std::size_t(x)]) : 255);
+            }
+        if (bild->Alphagworld) PrvUnlockGWorld(bild->Alphagworld);
+        return v;
+    }
+};
+
+// RGBA of ImageMagick's decoding of a file, 8 bits.
+Bytes ImportMagickRgba(const std::string& file) {
+    std::string out;
+    if (!pvtool::Programm({pvtool::kConvert, file, "-depth", "8", "rgba:-"}, out)) return {};
+    return Bytes(out.begin(), out.end());
+}
+
+// The largest difference of opacity and of colour where the pixel is not
+// fully transparent (no colour to compare there).
+struct ImportDifference {
+    int colour = 1000, alpha = 1000;
+};
+ImportDifference ImportCompare(const Bytes& a, const Bytes& b) {
+    if (a.size() != b.size() || a.empty()) return {};
+    ImportDifference d{0, 0};
+    for (std::size_t i = 0; i < a.size(); i += 4) {
+        d.alpha = std::max(d.alpha, std::abs(int(a[i + 3]) - int(b[i + 3])));
+        if (a[i + 3] == 0 && b[i + 3] == 0) continue;
+        for (std::size_t c = 0; c < 3; ++c) d.colour = std::max(d.colour, std::abs(int(a[i + c]) - int(b[i + c])));
+    }
+    return d;
+}
+
+// 40 x 30: colour ramps, an opaque band, a half-transparent corner, a
+// quarter-transparent strip and a fully transparent one.
+std::string ImportAlphaPng(const pvtest::TempDir& dir, const std::string& name = "source.png",
+                         const char* colour = "red-blue") {
+    const std::string png = dir.String() + "/" + name;
+    EXPECT_TRUE(pvtool::Ausfuehren(
+        {pvtool::kConvert, "-size", "40x30", std::string("gradient:") + colour, "(", "-size", "40x30",
+         "gradient:black-lime", "-rotate", "90", "-resize", "40x30!", ")", "-compose", "plus", "-composite",
+         "-alpha", "set", "-region", "10x8+0+0", "-channel", "A", "-evaluate", "set", "50%", "+region", "-region",
+         "40x4+0+20", "-channel", "A", "-evaluate", "set", "25%", "+region", "-region", "40x3+0+27", "-channel", "A",
+         "-evaluate", "set", "0", "+region", "PNG32:" + png}));
+    return png;
+}
+
+// Colour and alpha of still files, and the first frame of animations, as
+// the independent decoder gives them; an opaque file has no channel.
+TEST(ImportedWithAlpha, PixelsAndAlphaMatchAnIndependentDecoder) {
+    pvtest::TempDir dir;
+    const std::string png = ImportAlphaPng(dir);
+    const std::string second = ImportAlphaPng(dir, "second.png", "yellow-navy");
+    const std::string opaque = dir.String() + "/opaque.png";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, png, "-alpha", "off", "PNG24:" + opaque}));
+    struct Fall {
+        const char* name;
+        ImportFormat format;
+        std::vector<std::string> make;  // {} for the tool's arguments, with IN and OUT
+        // A program writing the file as PNG (IN OUT) for ImageMagick to
+        // read (ImageMagick drops AVIF's alpha and reads no JPEG XL here);
+        // "" ImageMagick alone; "SOURCE" the lossless file's source; "FRAME"
+        // the first frame as the muxer extracts it.
+        std::string judge;
+        int colour, alpha;              // tolerances
+        bool channel;                   // an alpha channel comes with it
+    };
+    const Fall faelle[] = {
+        {"lossless.webp", ImportFormat::webp, {"/usr/bin/cwebp", "-quiet", "-lossless", "-exact", "IN", "-o", "OUT"}, "", 0,
+         0, true},
+        {"lossy.webp", ImportFormat::webp, {"/usr/bin/cwebp", "-quiet", "-q", "90", "-alpha_q", "100", "IN", "-o", "OUT"},
+         "", 2, 0, true},
+        {"opaque.webp", ImportFormat::webp, {"/usr/bin/cwebp", "-quiet", "-lossless", "OPAQUE", "-o", "OUT"}, "", 0, 0,
+         false},
+        {"animated.webp", ImportFormat::webp,
+         {"/usr/bin/img2webp", "-lossless", "-d", "100", "IN", "SECOND", "-o", "OUT"}, "FRAME", 0, 0, true},
+        {"lossless.jxl", ImportFormat::jxl, {"/usr/bin/cjxl", "IN", "OUT", "-d", "0", "--quiet"}, "/usr/bin/djxl", 0, 0,
+         true},
+        {"premultiplied.jxl", ImportFormat::jxl, {"/usr/bin/cjxl", "IN", "OUT", "-d", "0", "--premultiply=1", "--quiet"},
+         "SOURCE", 2, 0, true},
+        {"lossy.jxl", ImportFormat::jxl, {"/usr/bin/cjxl", "IN", "OUT", "-d", "1", "--quiet"}, "/usr/bin/djxl", 0, 1, true},
+        {"lossless.avif", ImportFormat::heif, {"/usr/bin/heif-enc", "-A", "-L", "IN", "-o", "OUT"}, "/usr/bin/heif-convert", 1, 0, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (!pvtool::Vorhanden(f.make[0].c_str())) continue;
+        const std::string out = dir.String() + "/" + f.name;
+        std::vector<std::string> args;
+        for (const std::string& a : f.make)
+            args.push_back(a == "IN" ? png : a == "OUT" ? out : a == "SECOND" ? second : a == "OPAQUE" ? opaque : a);
+        if (!pvtool::Ausfuehren(args)) {
+            ADD_FAILURE() << "the tool could not make the file";
+            continue;
+        }
+        std::string judged = out;
+        if (f.judge == "FRAME") {
+            // The frame as the format's own muxer extracts it: a still file.
+            judged = out + ".frame.webp";
+            ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/webpmux", "-get", "frame", "1", out, "-o", judged}));
+        } else if (f.judge == "SOURCE") {
+            judged = png;
+        } else if (!f.judge.empty()) {
+            judged = out + ".png";
+            std::vector<std::string> judge{f.judge, out, judged};
+            if (f.judge == "/usr/bin/djxl") judge.push_back("--quiet");
+            ASSERT_TRUE(pvtool::Ausfuehren(judge));
+        }
+        Messages m;
+        ImportRead r(pvtool::Lesen(out), f.format, f.name);
+        ASSERT_TRUE(r.ok) << m.Text();
+        EXPECT_EQ(r.bild->Bildbreite, 40);
+        EXPECT_EQ(r.bild->Bildhoehe, 30);
+        EXPECT_EQ(r.bild->Alphagworld != nullptr, f.channel);
+        const ImportDifference d = ImportCompare(r.Rgba(), ImportMagickRgba(judged));
+        EXPECT_LE(d.colour, f.colour);
+        EXPECT_LE(d.alpha, f.alpha);
+        EXPECT_TRUE(m.Text().empty()) << m.Text();
+    }
+}
+
+// A HEIF file whose colours are associated with their alpha opens with
+// them divided by it: near the source's own colours (the file's colour
+// conversion loses a little, which the division magnifies where the alpha
+// is low). The library's own converter writes the stored values as they are;
+// ImageMagick drops the alpha, so the source is the judge.
+TEST(ImportedWithAlpha, HeifColoursAssociatedWithTheirAlphaAreDividedByIt) {
+    if (!pvtool::Vorhanden("/usr/bin/heif-enc")) GTEST_SKIP() << "heif-enc is missing";
+    pvtest::TempDir dir;
+    const std::string straight = dir.String() + "/straight.png", premultiplied = dir.String() + "/premultiplied.png";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x30", "gradient:red-blue", "-alpha", "set",
+                                    "-channel", "A", "-fx", "0.25+0.75*i/w", "+channel", "PNG32:" + straight}));
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {pvtool::kConvert, straight, "-channel", "RGB", "-fx", "u*u.a", "+channel", "PNG32:" + premultiplied}));
+    const std::string heic = dir.String() + "/associated.heic";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/heif-enc", "-L", "--premultiplied-alpha", premultiplied, "-o", heic}));
+    Messages m;
+    ImportRead r(pvtool::Lesen(heic), ImportFormat::heif, "associated.heic");
+    ASSERT_TRUE(r.ok) << m.Text();
+    const ImportDifference d = ImportCompare(r.Rgba(), ImportMagickRgba(straight));
+    EXPECT_LE(d.alpha, 1);
+    EXPECT_LE(d.colour, 20);  // undivided, the transparent end would be 150 off
+}
+
+// Files the fuzzer found, refused at once. A HEIF file whose grid states a
+// canvas of 19813 by 27974 pixels over one 64-pixel tile, unlike its own
+// size of 8 by 6 (libheif allocated and cleared it, 40 s and 1.6 GB, before
+// finding its alpha grid's data incomplete) is damaged, also with the alpha
+// grid mended. An AVIF whose primary item has no data (libheif's decoder
+// lost its data on it) is damaged.
+TEST(ImportedWithAlpha, HeifLayoutsTheLibraryMishandlesAreRefusedFirst) {
+    struct Fall {
+        const char* file;
+        bool mendAlphaGrid;
+        OSErr imported;
+        SInt32 width;  // the size told
+    };
+    for (const Fall& f : {Fall{"heic-alpha-grid-canvas-past-the-limits.heic", false, kPrvImageUndecodable, 0},
+                          Fall{"heic-alpha-grid-canvas-past-the-limits.heic", true, kPrvImageUndecodable, 0},
+                          Fall{"avif-empty-primary-data.avif", false, kPrvImageUndecodable, 0}}) {
+        SCOPED_TRACE(f.file);
+        Bytes file = pvtool::Lesen(std::string(PV_FIXTURES_DIR) + "/crashes/heifprobe/" + f.file);
+        ASSERT_GT(file.size(), 120u);
+        // The alpha grid's data, the second half of the item data box at
+        // 87: version 0, no flags, one tile, 8 by 6 pixels.
+        if (f.mendAlphaGrid) std::fill(file.begin() + 87 + 8 + 8, file.begin() + 87 + 8 + 12, 0);
+        const double start = ImportCpuMilliseconds();
+        GWorldPtr gw = nullptr;
+        SInt16 depth = 0;
+        SInt32 w = -1, h = -1;
+        bool alpha = false;
+        EXPECT_EQ(PrvImportImageDataWithAlpha(file.data(), file.size(), &gw, &depth, &w, &h, &alpha), f.imported);
+        EXPECT_EQ(gw, nullptr);
+        EXPECT_EQ(PrvGetImageDataSize(file.data(), file.size(), &w, &h), kPrvImageUndecodable);
+        EXPECT_EQ(w, f.width);
+        EXPECT_LT(ImportCpuMilliseconds() - start, 1000);
+    }
+}
+
+// Cut and altered files of each format (a still and an animated WebP,
+// HEIF, AVIF, JPEG XL) end within a second, under the sanitizers too, and
+// are either read or refused with a message and no buffer: the file cut at
+// many lengths, and every other one of its first 96 bytes (the headers, the
+// sizes they state) set to 0 or to 255.
+TEST(ImportedWithAlpha, DamagedFilesEndAtOnceWithAMessage) {
+    pvtest::TempDir dir;
+    const std::string png = ImportAlphaPng(dir);
+    const std::string second = ImportAlphaPng(dir, "second.png", "yellow-navy");
+    struct Quelle {
+        const char* name;
+        ImportFormat format;
+        std::vector<std::string> make;
+    };
+    const Quelle quellen[] = {
+        {"still.webp", ImportFormat::webp, {"/usr/bin/cwebp", "-quiet", "-q", "80", "IN", "-o", "OUT"}},
+        {"animated.webp", ImportFormat::webp, {"/usr/bin/img2webp", "-lossy", "-d", "80", "IN", "SECOND", "-o", "OUT"}},
+        {"pic.heic", ImportFormat::heif, {"/usr/bin/heif-enc", "-q", "50", "IN", "-o", "OUT"}},
+        {"pic.avif", ImportFormat::heif, {"/usr/bin/heif-enc", "-A", "-q", "50", "IN", "-o", "OUT"}},
+        {"pic.jxl", ImportFormat::jxl, {"/usr/bin/cjxl", "IN", "OUT", "-d", "2", "--quiet"}},
+    };
+    for (const Quelle& q : quellen) {
+        SCOPED_TRACE(q.name);
+        if (!pvtool::Vorhanden(q.make[0].c_str())) continue;
+        const std::string out = dir.String() + "/" + q.name;
+        std::vector<std::string> args;
+        for (const std::string& a : q.make) args.push_back(a == "IN" ? png : a == "OUT" ? out : a == "SECOND" ? second : a);
+        ASSERT_TRUE(pvtool::Ausfuehren(args));
+        const Bytes whole = pvtool::Lesen(out);
+        ASSERT_GT(whole.size(), 96u);
+        std::vector<std::pair<std::string, Bytes>> variants;
+        std::vector<std::size_t> cuts{12, 16, 20, 24, 28, 32, 40, 48, 64, 80, 96};
+        for (std::size_t n = 1; n < 8; ++n) cuts.push_back(whole.size() * n / 8);
+        for (const std::size_t keep : cuts)
+            variants.emplace_back("cut to " + std::to_string(keep), Bytes(whole.begin(), whole.begin() + long(keep)));
+        for (std::size_t at = 12; at < 96; at += 2) {
+            Bytes b = whole;
+            b[at] = at % 4 == 0 ? 0x00 : 0xFF;
+            variants.emplace_back("byte " + std::to_string(at) + " " + std::to_string(b[at]), std::move(b));
+        }
+        for (const auto& [what, file] : variants) {
+            const double start = ImportCpuMilliseconds();
+            Messages m;
+            ImportRead r(file, q.format, "damaged");
+            if (!r.ok) {
+                EXPECT_EQ(r.bild->Bildgworld, nullptr) << what;
+                EXPECT_FALSE(m.Text().empty()) << what;
+            }
+            const double took = ImportCpuMilliseconds() - start;
+            EXPECT_LT(took, 1000) << what;
+        }
+    }
+}
+
+}  // namespace

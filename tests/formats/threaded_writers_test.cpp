@@ -1,0 +1,90 @@
+// The PNG and TIFF writers compress on several threads (deflate segments
+// joined into one zlib stream; LZW strips, or the pieces of a single strip,
+// encoded apart): ImageMagick decodes what they write with one thread and
+// with several to the same pixels, which are the image's, for every filter
+// mode and LZW variant, with and without alpha; pngcheck accepts the PNGs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/core/CoreWriters.h"
+#include "formats/tiffjpeg/TiffWriting.h"
+#include "foundation/WorkThreads.h"
+#include "prefs/Parameterrec.h"
+#include "support/external_tools.h"
+#include "support/image_records.h"
+#include "support/writer_fixture.h"
+
+namespace {
+
+// Photo-like values with a few flat areas (long LZW strings, long deflate
+// matches) and noise (short ones); byte 0 (alpha) a gradient.
+UInt32 Foto(SInt32 x, SInt32 y) {
+    const UInt32 rauschen = UInt32(x * 2654435761u ^ y * 40503u) >> 27;
+    const UInt32 flach = (x / 200 + y / 150) % 3 == 0;
+    const UInt32 r = flach ? 90 : (x * 255 / 1300 + rauschen) & 255;
+    const UInt32 g = flach ? 160 : (y * 255 / 1100 + rauschen / 2) & 255;
+    const UInt32 b = flach ? 30 : ((x + y) / 9 + rauschen) & 255;
+    const UInt32 a = (x * 255 / 1300) & 255;
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+class ThreadedWritersTest : public pvtest::WriterTest {
+protected:
+    void TearDown() override {
+        pv::threads::Arbeitsthreadssetzen(0);
+        pvtest::WriterTest::TearDown();
+    }
+    // Writes the image with `threads` threads; ImageMagick's decoding.
+    pvtest::Rgbabild Schreiben(Bildrec* b, bool png, const std::string& name, int threads) {
+        pv::threads::Arbeitsthreadssetzen(threads);
+        bool ok = false;
+        if (png)
+            ok = Pngeinpacken(b, b->Bildgworld, b->Bildbreite, b->Bildhoehe, Spec(name), 1, nullptr);
+        else
+            ok = Tiffeinpacken(b, b->Bildgworld, b->Bildbreite, b->Bildhoehe, Spec(name), 72, 72, 1, nullptr);
+        EXPECT_TRUE(ok) << name;
+        if (png) {
+            EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/pngcheck", "-q", Pfad(name)})) << name;
+        }
+        return pvtest::ImageMagickRgba(Pfad(name), box_.Path("work"));
+    }
+};
+
+TEST_F(ThreadedWritersTest, OneThreadAndSeveralDecodeToTheSamePixels) {
+    const SInt32 w = 1300, h = 1100;  // large enough for several segments and pieces
+    struct Fall {
+        bool png;
+        int methode;    // PNG: filter mode 0..5; TIFF: save method (3 LZW, 4 LZW + predictor)
+        bool streifen;  // TIFF striping
+        bool alpha;
+    } faelle[] = {
+        {true, 0, false, false},  {true, 1, false, true},  {true, 4, false, false}, {true, 5, false, false},
+        {false, 3, false, false}, {false, 4, false, true}, {false, 3, true, false}, {false, 4, true, true},
+    };
+    for (const Fall& f : faelle) {
+        const std::string name = std::string(f.png ? "png" : "tif") + std::to_string(f.methode) +
+                                 (f.streifen ? "s" : "") + (f.alpha ? "a" : "");
+        SCOPED_TRACE(name);
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Savepngfilter = SInt16(f.png ? f.methode : 0);
+        p.Savepnginterlace = 0;
+        p.Savetiffmethod = SInt16(f.png ? 1 : f.methode);
+        p.Savetiffusestriping = f.streifen ? 1 : 0;
+        Bildrec* b = Behalten(pvtest::Testbild(w, h, 32, Foto, false, f.alpha));
+        const pvtest::Rgbabild eins = Schreiben(b, f.png, name + "-1." + (f.png ? "png" : "tif"), 1);
+        const pvtest::Rgbabild mehrere = Schreiben(b, f.png, name + "-6." + (f.png ? "png" : "tif"), 6);
+        ASSERT_EQ(eins.breite, w);
+        ASSERT_EQ(eins.hoehe, h);
+        EXPECT_EQ(mehrere.breite, w);
+        EXPECT_EQ(mehrere.hoehe, h);
+        EXPECT_TRUE(mehrere.rgba == eins.rgba);
+        // And those are the image's colours (alpha aside, which follows
+        // the writer's own rules for the alpha channel).
+        const std::vector<UInt8> bild = pvtest::Erwartetrgba(b, 32, w, h, Foto, false);
+        EXPECT_EQ(pvtest::Abweichung(mehrere.rgba, bild, 4, 3), 0);
+    }
+}
+
+}  // namespace
