@@ -36,6 +36,12 @@ SInt32 Porthoehe(WindowRef window) {
     return r.bottom - r.top;
 }
 
+SInt32 Portbreite(WindowRef window) {
+    Rect r{};
+    GetWindowPortBounds(window, &r);
+    return r.right - r.left;
+}
+
 Point Punkt(SInt32 h, SInt32 v) {
     Point p{};
     p.h = short(h);
@@ -49,12 +55,20 @@ bool Aufdemdesktop(SInt32 h, SInt32 v) {
     return desk && PtInRgn(Punkt(h, v), desk);
 }
 
-void Bewegen(WindowRef window, SInt32 h, SInt32 v) { MoveWindow(window, short(h), short(v), false); }
+// Moves the palette's content to (h, v), then onto the desktop.
+void Bewegen(WindowRef window, SInt32 h, SInt32 v) {
+    MoveWindow(window, short(h), short(v), false);
+    Paletteaufdemschirmhalten(window);
+}
 
 // The scheme the navigator and the detail palette share: to the right of the
 // tool box (or of the image window's top-left corner without one), or left of
-// it when that spot is off the desktop.
-Point Nebenwerkzeugkiste(Bildrec* bild, SInt32 a, SInt32 b, SInt32 d) {
+// it when that spot is off the desktop. The constants suit a palette `b`
+// pixels wide; one made wider (`breite`, the detail palette's set size) needs
+// that much more room on the right and lies that much further left, clear of
+// the tool box.
+Point Nebenwerkzeugkiste(Bildrec* bild, SInt32 a, SInt32 b, SInt32 d, SInt32 breite) {
+    const SInt32 mehr = breite > b ? breite - b : 0;
     const SInt32 t = Windowaddwert();
     Point p{}, links{};
     if (Offen(bild->Werkzeugfenster)) {
@@ -66,11 +80,32 @@ Point Nebenwerkzeugkiste(Bildrec* bild, SInt32 a, SInt32 b, SInt32 d) {
         p = links = Globaleecke(bild->Bildfenster, Ecke::obenlinks);
     }
     const SInt32 ph = p.h + a;
-    if (Aufdemdesktop(ph, p.v)) return Punkt(ph - t - b + 4, p.v);
-    return Punkt(links.h - d + 4, links.v);
+    if (Aufdemdesktop(ph + mehr, p.v)) return Punkt(ph - t - b + 4, p.v);
+    return Punkt(links.h - d + 4 - mehr, links.v);
 }
 
 }  // namespace
+
+void Paletteaufdemschirmhalten(WindowRef palette) {
+    if (!Offen(palette)) return;
+    RgnHandle desk = GetGrayRgn();
+    if (!desk || EmptyRgn(desk)) return;
+    Rect schirm{}, rahmen{}, inhalt{};
+    GetRegionBounds(desk, &schirm);
+    if (GetWindowBounds(palette, kWindowStructureRgn, &rahmen) != noErr ||
+        GetWindowBounds(palette, kWindowContentRgn, &inhalt) != noErr)
+        return;
+    SInt32 dh = 0, dv = 0;
+    // A palette larger than the desktop only keeps its left edge and title bar on it.
+    if (rahmen.right > schirm.right && rahmen.right - rahmen.left <= schirm.right - schirm.left)
+        dh = schirm.right - rahmen.right;
+    if (rahmen.left + dh < schirm.left) dh = schirm.left - rahmen.left;
+    if (rahmen.bottom > schirm.bottom && rahmen.bottom - rahmen.top <= schirm.bottom - schirm.top)
+        dv = schirm.bottom - rahmen.bottom;
+    if (rahmen.top + dv < schirm.top) dv = schirm.top - rahmen.top;
+    if (dh == 0 && dv == 0) return;
+    MoveWindow(palette, short(inhalt.left + dh), short(inhalt.top + dv), false);
+}
 
 void Werkzeugkisteoptimalpositionieren(Bildrec* bild) {
     if (!bild || !Offen(bild->Werkzeugfenster) || !Offen(bild->Bildfenster)) return;
@@ -117,13 +152,16 @@ void Bildinfooptimalpositionieren(Bildrec* bild) {
 void Referenzoptimaleposition(Bildrec* bild, Point& pos) {
     pos = Point{};
     if (!bild) return;
-    pos = Nebenwerkzeugkiste(bild, 150, 146, 157);
+    const SInt32 breite = Offen(bild->Referenzfenster) ? Portbreite(bild->Referenzfenster) : 0;
+    pos = Nebenwerkzeugkiste(bild, 150, 146, 157, breite);
 }
 
 void Detailoptimaleposition(Bildrec* bild, Point& pos) {
     pos = Point{};
     if (!bild) return;
-    pos = Nebenwerkzeugkiste(bild, 110, 106, 117);
+    SInt32 breite = Offen(bild->Detailfenster) ? Portbreite(bild->Detailfenster) : 0;
+    if (!breite && G_origingParameterPtr) breite = G_origingParameterPtr->Displaydetailwidth;
+    pos = Nebenwerkzeugkiste(bild, 110, 106, 117, breite);
     pos.v = short(pos.v + (4 - Windowaddwert()) / 2 + 166);  // below the navigator
 }
 

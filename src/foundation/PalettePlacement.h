@@ -23,6 +23,11 @@ void Referenzoptimaleposition(Bildrec* bild, Point& pos);
 void Detailoptimaleposition(Bildrec* bild, Point& pos);
 void Filmoptimaleposition(Bildrec* bild, Point& pos);
 
+// Moves a floating palette by the least amount that brings its whole frame
+// onto the desktop (below the menu bar, inside the screens' area); a palette
+// larger than the desktop keeps its title bar and left edge on it.
+void Paletteaufdemschirmhalten(WindowRef palette);
+
 // Moves the coordinates palette next to the image window's top-left corner;
 // the stand-in only records the call (the palette does not exist yet).
 void Koordinatenpositionieren(Bildrec* bild);

@@ -182,6 +182,7 @@ void Detailfenstertoggeln(Bildrec* bild) {
     if (!bild->Detailfenster) return;
     if (p.Displayfixedtoolwindows && Fensterpositionvisible(p.Windowpositiondetail))
         Fensterpositionsetzen(bild->Detailfenster, p.Windowpositiondetail, false);
+    Paletteaufdemschirmhalten(bild->Detailfenster);
     Prvfenstershow(bild->Detailfenster);
     Detailclipberechnen(bild);
     // Live resizing reaches Detailfenstergroessesetzen through the image's

@@ -104,6 +104,7 @@ void Referenzfenstertoggeln(Bildrec* bild) {
     const Parameterrec& p = *G_origingParameterPtr;
     if (p.Displayfixedtoolwindows && Fensterpositionvisible(p.Windowpositionreference))
         Fensterpositionsetzen(bild->Referenzfenster, p.Windowpositionreference, false);
+    Paletteaufdemschirmhalten(bild->Referenzfenster);
     Prvfenstershow(bild->Referenzfenster);
     Prvsetportvonwindow(bild->Referenzfenster);
     Invalfenster(bild->Referenzfenster);

@@ -7,6 +7,7 @@
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Geometry.h"
+#include "foundation/PalettePlacement.h"
 #include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
@@ -445,6 +446,7 @@ void Werkzeugkistetoggeln(Bildrec* bild) {
     if (!bild->Werkzeugfenster) return;
     if (P().Displayfixedtoolwindows && Fensterpositionvisible(P().Windowpositiontoolbox))
         Fensterpositionsetzen(bild->Werkzeugfenster, P().Windowpositiontoolbox, false);
+    Paletteaufdemschirmhalten(bild->Werkzeugfenster);
     Prvfenstershow(bild->Werkzeugfenster);
     HMInstallWindowContentCallback(bild->Werkzeugfenster, NewHMWindowContentUPP(Werkzeugkistehilfetext));
     HMSetHelpTagsDisplayed(true);

@@ -3,6 +3,8 @@
 // edges, and the settings that keep the palettes where they are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/PalettePlacement.h"
 #include "window_events_support.h"
 
@@ -54,7 +56,9 @@ TEST_F(PalettePlacementTest, ToolBoxBesideTheWindowOrInsideItsCorner) {
     };
     const Case cases[] = {
         {{100, 100, 400, 500}, {508, 92}},     // 8 right of the window, a little above its top
-        {{100, 1040, 400, 1440}, {1382, 114}},  // at the right screen edge: 58 in, 14 down
+        // At the right screen edge: inside the window's corner, 14 down, and
+        // moved left until its frame is on the screen.
+        {{100, 1040, 400, 1440}, {1379, 114}},
     };
     for (const Case& c : cases) {
         Bildrec* b = ImageAt(c.window);
@@ -75,7 +79,8 @@ TEST_F(PalettePlacementTest, InfoPaletteBelowAboveOrAtTheScreenBottom) {
     const Case cases[] = {
         {{100, 100, 400, 500}, 100, {100, 420}},  // below the window
         {{500, 100, 890, 500}, 100, {102, 772}},  // above the window's bottom edge
-        {{30, 100, 890, 500}, 860, {102, 40}},    // too high for anything: under the menu bar
+        // Too high for anything: under the menu bar, its frame's bottom on the screen's.
+        {{30, 100, 890, 500}, 860, {102, 39}},
     };
     for (const Case& c : cases) {
         Bildrec* b = ImageAt(c.window);
@@ -111,6 +116,39 @@ TEST_F(PalettePlacementTest, NavigatorDetailAndFilmSpots) {
     Filmoptimaleposition(b, p);
     EXPECT_EQ(p.h, 4);
     EXPECT_EQ(p.v, 750);
+}
+
+// A detail palette wider than the scheme's 106 pixels (its set size, or its
+// window's once open) goes left of the tool box when it does not fit on its
+// right, and ends where a palette of 106 would: clear of the tool box.
+TEST_F(PalettePlacementTest, AWideDetailPaletteKeepsClearOfTheToolBox) {
+    Bildrec* b = ImageAt({100, 100, 400, 500});
+    b->Werkzeugfenster = Pal(60, 240);
+    struct Case {
+        short toolLeft;
+        SInt32 setWidth;
+        short openWidth;  // 0: the palette is not open
+        short h;
+    };
+    const Case cases[] = {
+        {1382, 106, 0, 1269},  // no room on the right: left of the tool box
+        {1382, 160, 0, 1215},
+        {1250, 106, 0, 1318},  // room on the right for 106 pixels
+        {1250, 160, 0, 1083},  // but not for 160
+        {1250, 106, 200, 1043},
+        {508, 160, 0, 576},
+    };
+    for (const Case& c : cases) {
+        MoveWindow(b->Werkzeugfenster, c.toolLeft, 114, false);
+        G_origingParameterPtr->Displaydetailwidth = c.setWidth;
+        b->Detailfenster = c.openWidth ? Pal(c.openWidth, 120) : nullptr;
+        Point p{};
+        Detailoptimaleposition(b, p);
+        EXPECT_EQ(p.h, c.h) << c.toolLeft << " " << c.setWidth << " " << c.openWidth;
+        const short width = c.openWidth ? c.openWidth : short(std::max<SInt32>(c.setWidth, 106));
+        if (p.h < c.toolLeft) EXPECT_LE(p.h + width, c.toolLeft - 7) << "on the tool box";
+    }
+    b->Detailfenster = nullptr;
 }
 
 TEST_F(PalettePlacementTest, SettingsAndWindowKindDecideWhatMoves) {

@@ -164,7 +164,7 @@ slider_round() {
 
 if [ "$rounds" != effects ]; then
   # Red brightness: item 6 at (140, 214) to (440, 230), -100 to 100, thumb in the middle.
-  slider_round Image "Brightness and Contrast…" 540x500 290 222 90
+  slider_round Image "Brightness and Contrast…" 540x556 290 222 90
 fi
 if [ "$rounds" != brightness ]; then
   # The gamma change: item 9 at (90, 198) to (340, 214), -1.5 to 1.5, thumb in the middle.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -25,6 +26,7 @@ struct ModalState {
     std::deque<DialogItemIndex> answers;
     std::string capturePath;
     bool waitForInput = false;
+    std::function<void(DialogRef)> answerObserver;
 };
 ModalState& M() {
     static ModalState m;
@@ -237,7 +239,13 @@ DialogRef FrontDialog() {
 }
 
 DialogItemIndex HeadlessAnswer(DialogRef d) {
+    if (M().answerObserver) {
+        // A copy: the observer may replace itself.
+        const std::function<void(DialogRef)> observer = M().answerObserver;
+        observer(d);
+    }
     const DialogData* data = DataOf(d);
+    if (!data) return 0;
     DialogItemIndex item = data->defaultItem > 0 ? data->defaultItem : DialogItemIndex(kStdOkItemIndex);
     if (!M().answers.empty()) {
         item = M().answers.front();
@@ -301,6 +309,7 @@ void TakeAlertCapture() {
 void ResetModalState() {
     M().answers.clear();
     M().capturePath.clear();
+    M().answerObserver = nullptr;
 }
 
 }  // namespace pv::ui::detail
@@ -386,5 +395,7 @@ void ClickDialogItem(DialogRef dialog, DialogItemIndex item) {
 void AnswerNextModal(DialogItemIndex item) { M().answers.push_back(item); }
 
 void CaptureNextAlert(const char* ppmPath) { M().capturePath = ppmPath ? ppmPath : ""; }
+
+void SetHeadlessAnswerObserver(std::function<void(DialogRef)> observer) { M().answerObserver = std::move(observer); }
 
 }  // namespace pv::ui::driver

@@ -3,10 +3,12 @@
 // Points are global. Everything here only queues, so it is safe from any thread.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
 #include "platform/ui/Events.h"
+#include "platform/ui/MacWindows.h"
 
 namespace pv::ui::driver {
 
@@ -32,5 +34,10 @@ void Wheel(Point where, SInt32 delta, UInt16 axis = 1, EventModifiers modifiers 
 
 // Disposes every window, empties the queues and resets the input state.
 void Reset();
+
+// Called with the dialog or alert, as its set-up left it, each time one
+// answers without input (headless, preset answers included) just before it
+// answers; nil turns it off. Reset clears it.
+void SetHeadlessAnswerObserver(std::function<void(DialogRef)> observer);
 
 }  // namespace pv::ui::driver
