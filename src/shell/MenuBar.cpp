@@ -309,7 +309,10 @@ bool Menueaufbauen(bool firstBuild) {
         MenuRef help = GetMenu(kHelpMenuID);
         if (help) {
             InsertMenu(help, 0);
+            // Item 3 names documents that exist in French only. The menu may
+            // be the one a former build loaded, so the attribute is set both ways.
             if (G_Language != kFrenchLanguage) ChangeMenuItemAttributes(help, 3, kMenuItemAttrHidden, 0);
+            else ChangeMenuItemAttributes(help, 3, 0, kMenuItemAttrHidden);
         }
 
         for (MenuID id : kSubmenusFirst) LoadSubmenu(id);

@@ -54,6 +54,7 @@ constexpr SInt16 kEnvironmentNameDialog = 4018;
 constexpr SInt32 kEnvironmentNameSlot = 186;
 constexpr SInt16 kEnvironmentDamagedMessage = 459;
 constexpr SInt16 kNoReportAddressMessage = 271;
+constexpr SInt16 kNoAdditionalDocumentationMessage = 461;
 constexpr SInt16 kNewestVersionMessage = 202;
 constexpr SInt16 kVersionNotFetchedMessage = 205;
 constexpr SInt16 kVersionCheckDialog = 139;
@@ -440,7 +441,11 @@ void Helpmenueauswerten(SInt32 item) {
             else Openmanual(Str255("Workshops.pdf"));
             break;
         case 3:
+            // The additional documentation is written in French only; the
+            // menu hides the item in other languages, and a choice that
+            // still arrives (the system Help menu, a script) says so.
             if (french) Hilfedokumentoeffnen(1189, 1190);
+            else ALRTOK(kNoAdditionalDocumentationMessage, Str255(), Str255(), 0);
             break;
         case 4: WebPage(1175); break;
         case 5: Openmanual(Str255("Shortcuts.pdf")); break;

@@ -116,7 +116,7 @@ TEST_F(MenuBar, FirstBuildAdaptsMenusOnceAndRebuildKeepsTheLayout) {
     EXPECT_FALSE(ItemText(window, 1).empty());
     EXPECT_FALSE(ItemText(edit, 20).empty());
     EXPECT_EQ(ItemText(edit, 22), "Trim");
-    EXPECT_EQ(ItemText(window, 5), "Arrange Side by Side");
+    EXPECT_EQ(ItemText(window, 5), "Cascade from Top Left");
     EXPECT_EQ(ItemText(window, 2), "-");
     EXPECT_EQ(ItemText(window, 4), "-");
     MenuItemAttributes attrs = 0;
@@ -329,6 +329,21 @@ TEST_F(MenuBar, ItemTextsNameTheirCommands) {
         {144, 7, "Rotate Hues\xC9"},     // asks for the angle
         {499, 9, "Open Track Files in Folder\xC9"},
         {161, 28, "Show Grid"},          {161, 29, "Grid Options\xC9"},
+        {161, 12, "Trim Selection"},     {161, 22, "Trim"},  // crops to the trimmed selection
+        {161, 23, "Crop"},               {161, 24, "Crop Options\xC9"},
+        // Save All with the flag: untitled images after the first take its
+        // folder and format without a dialog.
+        {160, 16, "Save All"},           {160, 17, "Save All into One Folder"},
+        {160, 18, "Revert"},             {160, 40 - 2, "Environments"},  // Quit removed at the first build
+        // The arrangements in the order of their kinds 0 to 6.
+        {163, 5, "Cascade from Top Left"},       {163, 6, "Cascade from Bottom Right"},
+        {163, 7, "Side by Side from the Left"},  {163, 8, "Side by Side from the Right"},
+        {163, 9, "Stacked from the Top"},        {163, 10, "Stacked from the Bottom"},
+        {163, 11, "Arrange in a Grid"},          {163, 13, "Next Window"},
+        {163, 15, "Show Image Info"},            {163, 21, "Show Layers"},
+        {163, 22, "Show Browser Preview"},       {163, 24, "Show Keywords"},
+        {172, 1, "Pixvane Help"},                {172, 3, "Additional Documentation"},
+        {172, 14, "Show Tooltips"},              {172, 16, "Check for Updates\xC9"},
     };
     for (const Case& c : cases) {
         MenuRef m = GetMenuHandle(c.menu);

@@ -23,6 +23,7 @@
 #include "records/Bildrec.h"
 #include "records/Globals.h"
 #include "shell/MenuBar.h"
+#include "shell/MenuDispatch.h"
 #include "shell/MenuEnabling.h"
 #include "shell/MoreMenuCommands.h"
 #include "shell/MouseDown.h"
@@ -189,6 +190,42 @@ TEST_F(MenuChoices, TheDesktopOpenerSaysWhenNoProgramTookTheItem) {
     Openers("exit 4");
     err = Choose(kScriptsMenuID, 1);
     EXPECT_NE(err.find("[PV] Alert"), std::string::npos) << err;
+}
+
+// Additional Documentation exists in French only: the menu hides the item in
+// other languages, and a choice that still reaches it (the system Help menu's
+// copy of the items) says that there is none instead of doing nothing.
+TEST_F(MenuChoices, AdditionalDocumentationSaysWhenThereIsNoneInTheLanguage) {
+    constexpr SInt16 kAdditionalDocumentationItem = 3, kSystemHelpMenu = -16490, kSystemHelpOffset = 4;
+    const SInt16 savedLanguage = G_Language;
+    struct Case {
+        SInt16 language;
+        bool hidden;
+        const char* said;  // a part of the alert's text
+    };
+    const Case cases[] = {
+        {0, true, "French only"},  // English
+        {3, true, "French only"},  // another language without the documents
+        {4, false, "[PV] Alert"},  // French, the document not installed: the lookup's error
+    };
+    for (const Case& c : cases) {
+        G_Language = c.language;
+        ClearMenuBar();
+        ASSERT_TRUE(Menueaufbauen(true));
+        MenuItemAttributes attributes = 0;
+        GetMenuItemAttributes(GetMenuHandle(kHelpMenu), kAdditionalDocumentationItem, &attributes);
+        EXPECT_EQ((attributes & kMenuItemAttrHidden) != 0, c.hidden) << c.language;
+        for (const SInt16 menu : {kHelpMenu, kSystemHelpMenu}) {
+            const SInt16 item = SInt16(menu == kHelpMenu ? kAdditionalDocumentationItem
+                                                          : kAdditionalDocumentationItem + kSystemHelpOffset);
+            ::testing::internal::CaptureStderr();
+            Menuebehandlung(menu, item, 0, false);
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            EXPECT_NE(err.find("[PV] Alert"), std::string::npos) << c.language << " " << menu << ": " << err;
+            EXPECT_NE(err.find(c.said), std::string::npos) << c.language << " " << menu << ": " << err;
+        }
+    }
+    G_Language = savedLanguage;
 }
 
 }  // namespace
