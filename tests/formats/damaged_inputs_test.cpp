@@ -106,6 +106,17 @@ struct Case {
     Outcome expected;
 };
 
+// A damage the reader must report: `change` made on a copy of the file.
+Case ReportedDamage(const char* what, std::function<void(Bytes&)> change) {
+    return {what,
+            [change = std::move(change)](const Bytes& b) {
+                Bytes d = b;
+                change(d);
+                return d;
+            },
+            Outcome::kReported};
+}
+
 class DamagedInputsTest : public pv::prefs::testing::PrefsStoreTest {
 protected:
     void SetUp() override {
@@ -711,48 +722,28 @@ TEST_F(DamagedInputsTest, TiffPlainAndFaxStripsOutsideTheFileAreNoticed) {
         ASSERT_EQ(intact.at(0), 'I') << name;
         ASSERT_EQ(FindTiffEntry(intact, 273).count, 1u) << name;
         ASSERT_EQ(FindTiffEntry(intact, 273).type, 4u) << name;
-        ExpectDamagedNoticed(name, intact,
-                             {{"the strip outside the file",
-                               [](const Bytes& b) {
-                                   Bytes d = b;
-                                   PutLe32(d, FindTiffEntry(d, 273).value, UInt32(d.size() + 1000));
-                                   return d;
-                               },
-                               Outcome::kReported}});
+        ExpectDamagedNoticed(name, intact, {ReportedDamage("the strip outside the file", [](Bytes& d) {
+                                 PutLe32(d, FindTiffEntry(d, 273).value, UInt32(d.size() + 1000));
+                             })});
     }
     for (const auto& [name, intact] :
          {std::pair<std::string, Bytes>{"plain8.tif", plain8}, {"plain16.tif", plain16}}) {
-        ExpectDamagedNoticed(name, intact,
-                             {{"the file ending inside the strip's rows",
-                               [](const Bytes& b) {
-                                   Bytes d = b;
-                                   PutLe32(d, FindTiffEntry(d, 273).value, UInt32(d.size() - 40));
-                                   return d;
-                               },
-                               Outcome::kReported}});
+        ExpectDamagedNoticed(name, intact, {ReportedDamage("the file ending inside the strip's rows", [](Bytes& d) {
+                                 PutLe32(d, FindTiffEntry(d, 273).value, UInt32(d.size() - 40));
+                             })});
     }
     // The rows inflate whole, but the stream stops before its Adler-32 check.
-    ExpectDamagedNoticed("zip.tif", zip,
-                         {{"the stream's check value cut off",
-                           [](const Bytes& b) {
-                               Bytes d = b;
-                               const std::size_t count = FindTiffEntry(d, 279).value;
-                               PutLe32(d, count, Le32(d, count) - 4);
-                               return d;
-                           },
-                           Outcome::kReported}});
+    ExpectDamagedNoticed("zip.tif", zip, {ReportedDamage("the stream's check value cut off", [](Bytes& d) {
+                             const std::size_t count = FindTiffEntry(d, 279).value;
+                             PutLe32(d, count, Le32(d, count) - 4);
+                         })});
     // The BitsPerSample entry overwritten (an unknown tag of no known type in
     // its place): a colour picture must state its sample size.
-    ExpectDamagedNoticed("lzw.tif", lzw,
-                         {{"the sample size lost from the directory",
-                           [](const Bytes& b) {
-                               Bytes d = b;
-                               const std::size_t e = FindTiffEntry(d, 258).value - 8;
-                               PutLe16(d, e, 465);
-                               PutLe16(d, e + 2, 11313);
-                               return d;
-                           },
-                           Outcome::kReported}});
+    ExpectDamagedNoticed("lzw.tif", lzw, {ReportedDamage("the sample size lost from the directory", [](Bytes& d) {
+                             const std::size_t e = FindTiffEntry(d, 258).value - 8;
+                             PutLe16(d, e, 465);
+                             PutLe16(d, e + 2, 11313);
+                         })});
 }
 
 // JPEG strips of planes stored apart, made by libtiff's tiffcp: RGB planes

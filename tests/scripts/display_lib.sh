@@ -55,14 +55,23 @@ make_corner_image() {
 # the argument 1, of a new user, who gets it at the first idle moment). The
 # tool box is off unless the second argument is 1: the scrolling steps click
 # the scroll bars where it floats beside a window at the screen's edge.
-# Further arguments are pairs of an integer setting's key and its value.
+# With "-" as the second argument the tool box keeps the program's default.
+# Further arguments are pairs of a setting's key and its value (an integer,
+# or else a string).
 write_settings() {
   local first=${1:-0} toolbox=${2:-0} more=""
   shift $(($# < 2 ? $# : 2))
   while [ $# -ge 2 ]; do
-    more+=$(printf '\n\t<key>%s</key>\n\t<integer>%s</integer>' "$1" "$2")
+    if [[ "$2" =~ ^-?[0-9]+$ ]]; then
+      more+=$(printf '\n\t<key>%s</key>\n\t<integer>%s</integer>' "$1" "$2")
+    else
+      more+=$(printf '\n\t<key>%s</key>\n\t<string>%s</string>' "$1" "$2")
+    fi
     shift 2
   done
+  local toolbox_entry=""
+  [ "$toolbox" = "-" ] ||
+    toolbox_entry=$(printf '\n\t<key>show toolbox window</key>\n\t<integer>%s</integer>' "$toolbox")
   mkdir -p "$XDG_CONFIG_HOME/pixvane"
   cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
@@ -71,9 +80,7 @@ write_settings() {
 	<key>display show first steps</key>
 	<integer>$first</integer>
 	<key>universal prefs valid</key>
-	<integer>1</integer>
-	<key>show toolbox window</key>
-	<integer>$toolbox</integer>$more
+	<integer>1</integer>$toolbox_entry$more
 </dict>
 </plist>
 PLIST
@@ -181,6 +188,47 @@ expect_change() {
   fail "$what: the screen did not change"
 }
 
+# Waits until the screen shows no change for 0.2 s; the settled screen in
+# shot.ppm.
+settle() {
+  grab "$tmp/settle-a.ppm"
+  for _ in $(seq 1 50); do
+    sleep 0.2
+    grab "$tmp/settle-b.ppm"
+    if cmp -s "$tmp/settle-a.ppm" "$tmp/settle-b.ppm"; then
+      mv "$tmp/settle-b.ppm" "$tmp/shot.ppm"
+      return 0
+    fi
+    mv "$tmp/settle-b.ppm" "$tmp/settle-a.ppm"
+  done
+  fail "the screen does not settle"
+}
+
+# Dark pixels (the text's ink) of the last screenshot inside l t r b.
+ink() {
+  "$convert" "$tmp/shot.ppm" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage -colorspace Gray \
+    -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+# Waits (up to step_wait seconds) until the ink in the box bl bt br bb (set
+# by the script) is `op` n (ge, lt); the count in ink_seen.
+expect_ink() {
+  local op=$1 n=$2 what=$3 got=0 ok=1 end=$((SECONDS + step_wait))
+  while :; do
+    shot
+    got=$(ink "$bl" "$bt" "$br" "$bb")
+    case "$op" in
+      ge) [ "$got" -ge "$n" ] && ok=0 ;;
+      lt) [ "$got" -lt "$n" ] && ok=0 ;;
+    esac
+    [ "$ok" -eq 0 ] && break
+    [ "$SECONDS" -ge "$end" ] && break
+    sleep 0.2
+  done
+  echo "$name: $what: $got dark pixels"
+  ink_seen=$got
+  [ "$ok" -eq 0 ] || fail "$what: expected $op $n dark pixels, got $got"
+}
+
 start_screen() {
   Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$tmp/display" </dev/null >/dev/null 2>&1 &
   xvfb_pid=$!
@@ -264,6 +312,34 @@ start_with_menu_layout() {
   PIXVANE_MENU_LAYOUT="$layout" "$program" "$@" </dev/null >"$tmp/program.log" 2>&1 &
   app_pid=$!
 }
+# A 400 x 300 gradient in a one-pixel frame of a colour nothing else shows
+# (so that the image is found on the screen), opened on a new screen: waits
+# until its window shows and the image is drawn whole at 100 %; its
+# rectangle on the screen (WxH+X+Y) in `image`.
+open_framed_gradient() {
+  "$convert" -size 398x298 gradient:"rgb(30,60,200)-rgb(230,200,40)" -bordercolor "$magenta" -border 1 \
+    -type TrueColor "$tmp/gradient.png"
+  start_screen
+  start_with_menu_layout "$tmp/gradient.png"
+  # A loaded machine may take long to show the window: wait up to a minute
+  # before find_window (which gives up after ten seconds) looks for it.
+  for _ in $(seq 1 600); do
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+    xwininfo -root -children 2>/dev/null | grep -q '"Pixvane"' && break
+    sleep 0.1
+  done
+  find_window
+  wait_for_menu_bar
+  for _ in $(seq 1 100); do
+    shot
+    [ "$(count "$magenta")" -ge 1396 ] && break
+    sleep 0.2
+  done
+  image=$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim -format '%wx%h%X%Y' info:)
+  [ "${image%%+*}" = "400x300" ] || fail "the image is not shown whole at 100 % ($image)"
+  echo "$name: the image at $image"
+}
+
 # The centre "x y" of a bar title ("bar" "" title) or of a menu's item
 # ("menu" menu-title item; "*" for any menu, as for a popup's) in the
 # layout lines after line $4, the latest recorded; waits until the program
