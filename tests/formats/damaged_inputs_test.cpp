@@ -137,6 +137,14 @@ protected:
         return pvtool::Lesen(p);
     }
 
+    // The 24 x 16 rose as a TIFF file `name` in strips of `rows` rows,
+    // compressed as ImageMagick's -compress names it.
+    Bytes IntactRoseStrips(const std::string& compress, int rows, const std::string& name) {
+        return Intact({"rose:", "-resize", "24x16!", "-compress", compress, "-define",
+                       "tiff:rows-per-strip=" + std::to_string(rows), "tiff:" + name},
+                      name);
+    }
+
     struct Run {
         int status = -1;
         std::vector<std::string> errors;  // the "error:" lines
@@ -428,12 +436,8 @@ TEST_F(DamagedInputsTest, TgaMissingPixelsAreNoticed) {
 TEST_F(DamagedInputsTest, TiffMissingAndDamagedStripsAreNoticed) {
     // One strip of deflated rows, and one of PackBits rows, at the end of the
     // file (ImageMagick writes the directory first).
-    const Bytes zip = Intact({"rose:", "-resize", "24x16!", "-compress", "zip", "-define", "tiff:rows-per-strip=16",
-                              "tiff:zip.tif"},
-                             "zip.tif");
-    const Bytes packbits = Intact({"rose:", "-resize", "24x16!", "-compress", "rle", "-define",
-                                   "tiff:rows-per-strip=16", "tiff:packbits.tif"},
-                                  "packbits.tif");
+    const Bytes zip = IntactRoseStrips("zip", 16, "zip.tif");
+    const Bytes packbits = IntactRoseStrips("rle", 16, "packbits.tif");
     ExpectIntactConverts("zip.tif", zip);
     ExpectIntactConverts("packbits.tif", packbits);
     // Where the directory keeps the strip's offset and byte count (one LONG
@@ -552,15 +556,9 @@ TEST_F(DamagedInputsTest, JpegAndGifDataCutOffAreNoticed) {
 // ---- TIFF: check values, LZW codes and tiles
 
 TEST_F(DamagedInputsTest, TiffBrokenChecksLzwCodesAndTilesAreNoticed) {
-    const Bytes zip = Intact({"rose:", "-resize", "24x16!", "-compress", "zip", "-define", "tiff:rows-per-strip=16",
-                              "tiff:zip.tif"},
-                             "zip.tif");
-    const Bytes lzw = Intact({"rose:", "-resize", "24x16!", "-compress", "lzw", "-define", "tiff:rows-per-strip=16",
-                              "tiff:lzw.tif"},
-                             "lzw.tif");
-    const Bytes lzwStrips = Intact({"rose:", "-resize", "24x16!", "-compress", "lzw", "-define",
-                                    "tiff:rows-per-strip=4", "tiff:lzw4.tif"},
-                                   "lzw4.tif");
+    const Bytes zip = IntactRoseStrips("zip", 16, "zip.tif");
+    const Bytes lzw = IntactRoseStrips("lzw", 16, "lzw.tif");
+    const Bytes lzwStrips = IntactRoseStrips("lzw", 4, "lzw4.tif");
     const Bytes plain = Intact({"rose:", "-resize", "32x32!", "-compress", "none", "tiff:plain.tif"}, "plain.tif");
     ExpectIntactConverts("zip.tif", zip);
     ExpectIntactConverts("lzw.tif", lzw);
@@ -700,21 +698,15 @@ TEST_F(DamagedInputsTest, TiffBrokenChecksLzwCodesAndTilesAreNoticed) {
 // ---- TIFF: plain and fax strips, samples the directory lost
 
 TEST_F(DamagedInputsTest, TiffPlainAndFaxStripsOutsideTheFileAreNoticed) {
-    const Bytes plain8 = Intact({"rose:", "-resize", "24x16!", "-compress", "none", "-define",
-                                 "tiff:rows-per-strip=16", "tiff:plain8.tif"},
-                                "plain8.tif");
+    const Bytes plain8 = IntactRoseStrips("none", 16, "plain8.tif");
     const Bytes plain16 = Intact({"rose:", "-resize", "24x16!", "-depth", "16", "-compress", "none", "-define",
                                   "tiff:rows-per-strip=16", "tiff:plain16.tif"},
                                  "plain16.tif");
     const Bytes g4 = Intact({"logo:", "-resize", "64x48!", "-threshold", "50%", "-type", "bilevel", "-compress",
                              "group4", "-define", "tiff:rows-per-strip=48", "tiff:g4.tif"},
                             "g4.tif");
-    const Bytes zip = Intact({"rose:", "-resize", "24x16!", "-compress", "zip", "-define", "tiff:rows-per-strip=16",
-                              "tiff:zip.tif"},
-                             "zip.tif");
-    const Bytes lzw = Intact({"rose:", "-resize", "24x16!", "-compress", "lzw", "-define", "tiff:rows-per-strip=16",
-                              "tiff:lzw.tif"},
-                             "lzw.tif");
+    const Bytes zip = IntactRoseStrips("zip", 16, "zip.tif");
+    const Bytes lzw = IntactRoseStrips("lzw", 16, "lzw.tif");
     for (const auto& [name, intact] : {std::pair<std::string, Bytes>{"plain8.tif", plain8},
                                        {"plain16.tif", plain16}, {"g4.tif", g4}}) {
         // 16-bit samples become their high byte; ImageMagick rounds.

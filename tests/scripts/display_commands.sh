@@ -21,18 +21,7 @@ write_settings 0 - "edit unicode input" 1 "edit layer creation active" 1 "edit d
   "display show grid color" "#0AF014" "save jpeg ask before save" 0
 
 start_screen
-# A true-colour white image (text layers need 32 bits) with a marker at its corner.
-"$convert" -size 400x300 xc:white -fill "$magenta" -draw "rectangle 0,0 19,19" -fill "rgb(250,250,251)" \
-  -draw "point 399,299" "PNG24:$HOME/pictures/white.png"
-start_with_menu_layout "$HOME/pictures/white.png"
-find_window
-wait_for_menu_bar
-expect "$magenta" ge 400 "the image's marker"
-read -r ox oy mw _ <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim \
-  -format '%X %Y %w %h' info: | tr -d '+')"
-z() { echo $(($1 * mw / 20)); }
-cx=$((ox + $(z 60))) cy=$((oy + $(z 120)))
-bl=$((cx - 2)) bt=$((cy - $(z 40))) br=$((cx + $(z 200))) bb=$((cy + $(z 40)))
+open_marked_white_image "$HOME/pictures/white.png" start_with_menu_layout "$HOME/pictures/white.png"
 
 # ---- The text box: "Hello", Control-A, "W": only the W is left.
 xdotool mousemove "$cx" "$cy"

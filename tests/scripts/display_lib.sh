@@ -204,6 +204,30 @@ settle() {
   fail "the screen does not settle"
 }
 
+# A 400 x 300 white true-colour image (text layers need 32 bits) with a
+# magenta marker at its corner, written to the file $1 and opened by the
+# command that follows. Waits until the marker shows; the marker's box gives
+# the image's corner (ox oy) and its zoom (marker width mw / 20, see z), and
+# with them the place a text box is clicked (cx cy) and the area its text
+# takes, right of and below the click (bl bt br bb, for expect_ink).
+open_marked_white_image() {
+  local file=$1
+  shift
+  "$convert" -size 400x300 xc:white -fill "$magenta" -draw "rectangle 0,0 19,19" -fill "rgb(250,250,251)" \
+    -draw "point 399,299" "PNG24:$file"
+  "$@"
+  find_window
+  wait_for_menu_bar
+  expect "$magenta" ge 400 "the image's marker"
+  read -r ox oy mw _ <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim \
+    -format '%X %Y %w %h' info: | tr -d '+')"
+  cx=$((ox + $(z 60))) cy=$((oy + $(z 120)))
+  bl=$((cx - 2)) bt=$((cy - $(z 40))) br=$((cx + $(z 200))) bb=$((cy + $(z 40)))
+}
+# A length in the image's pixels as screen pixels at the zoom of the marked
+# white image.
+z() { echo $(($1 * mw / 20)); }
+
 # Dark pixels (the text's ink) of the last screenshot inside l t r b.
 ink() {
   "$convert" "$tmp/shot.ppm" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage -colorspace Gray \

@@ -22,21 +22,12 @@ start_screen
 # to a spare key only while it types it, and a busy program that reads the
 # key after the binding is undone gets another letter or none.
 xmodmap -e "keycode 250 = zcaron" -e "keycode 251 = Cyrillic_zhe Cyrillic_ZHE"
-# A true-colour image (text layers need 32 bits) with a marker at its corner.
-"$convert" -size 400x300 xc:white -fill "$magenta" -draw "rectangle 0,0 19,19" -fill "rgb(250,250,251)" \
-  -draw "point 399,299" "PNG24:$tmp/white.png"
-"$program" --display "$tmp/white.png" </dev/null >"$tmp/program.log" 2>&1 &
-app_pid=$!
-find_window
-wait_for_menu_bar
-expect "$magenta" ge 400 "the image's marker"
-# The marker's box gives the image's corner and its zoom (marker width / 20).
-read -r ox oy mw _ <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim \
-  -format '%X %Y %w %h' info: | tr -d '+')"
-z() { echo $(($1 * mw / 20)); }
-# The area where the text goes: right of and below the click.
-cx=$((ox + $(z 60))) cy=$((oy + $(z 120)))
-bl=$((cx - 2)) bt=$((cy - $(z 40))) br=$((cx + $(z 200))) bb=$((cy + $(z 40)))
+# The program started on the image alone (no menu layout recorded).
+start_on() {
+  "$program" "$@" </dev/null >"$tmp/program.log" 2>&1 &
+  app_pid=$!
+}
+open_marked_white_image "$tmp/white.png" start_on --display "$tmp/white.png"
 expect_ink lt 5 "nothing written yet"
 
 # The text tool is the image's tool from the start (the settings above).
