@@ -154,22 +154,32 @@ step_wait=${step_wait:-20}
 # Waits (up to step_wait seconds) until the colour shows `op` `n` pixels
 # (op: eq, ge, lt; near: within 10 % of n).
 expect() {
-  local colour=$1 op=$2 n=$3 what=$4 got=0 ok=1 end=$((SECONDS + step_wait))
+  local colour=$1 op=$2 n=$3 what=$4 ok=0
+  wait_for_measure "$op" "$n" count "$colour" || ok=1
+  echo "$name: $what: $measured pixels of $colour"
+  [ "$ok" -eq 0 ] || fail "$what: expected $op $n"
+}
+
+# Takes screenshots (up to step_wait seconds) until the number the command
+# after `op` `n` prints from the last one is `op` n (eq, ge, lt; near: within
+# 10 % of n); the last number in `measured`. Fails (status 1) when time runs
+# out first.
+wait_for_measure() {
+  local op=$1 n=$2 end=$((SECONDS + step_wait))
+  shift 2
+  measured=0
   while :; do
     shot
-    got=$(count "$colour")
+    measured=$("$@") || return 2
     case "$op" in
-      eq) [ "$got" -eq "$n" ] && ok=0 ;;
-      ge) [ "$got" -ge "$n" ] && ok=0 ;;
-      lt) [ "$got" -lt "$n" ] && ok=0 ;;
-      near) [ $((got * 10)) -ge $((n * 9)) ] && [ $((got * 10)) -le $((n * 11)) ] && ok=0 ;;
+      eq) [ "$measured" -eq "$n" ] && return 0 ;;
+      ge) [ "$measured" -ge "$n" ] && return 0 ;;
+      lt) [ "$measured" -lt "$n" ] && return 0 ;;
+      near) [ $((measured * 10)) -ge $((n * 9)) ] && [ $((measured * 10)) -le $((n * 11)) ] && return 0 ;;
     esac
-    [ "$ok" -eq 0 ] && break
-    [ "$SECONDS" -ge "$end" ] && break
+    [ "$SECONDS" -ge "$end" ] && return 1
     sleep 0.2
   done
-  echo "$name: $what: $got pixels of $colour"
-  [ "$ok" -eq 0 ] || fail "$what: expected $op $n"
 }
 
 # Waits (up to step_wait seconds) until the screen differs from the last
@@ -236,21 +246,11 @@ ink() {
 # Waits (up to step_wait seconds) until the ink in the box bl bt br bb (set
 # by the script) is `op` n (ge, lt); the count in ink_seen.
 expect_ink() {
-  local op=$1 n=$2 what=$3 got=0 ok=1 end=$((SECONDS + step_wait))
-  while :; do
-    shot
-    got=$(ink "$bl" "$bt" "$br" "$bb")
-    case "$op" in
-      ge) [ "$got" -ge "$n" ] && ok=0 ;;
-      lt) [ "$got" -lt "$n" ] && ok=0 ;;
-    esac
-    [ "$ok" -eq 0 ] && break
-    [ "$SECONDS" -ge "$end" ] && break
-    sleep 0.2
-  done
-  echo "$name: $what: $got dark pixels"
-  ink_seen=$got
-  [ "$ok" -eq 0 ] || fail "$what: expected $op $n dark pixels, got $got"
+  local op=$1 n=$2 what=$3 ok=0
+  wait_for_measure "$op" "$n" ink "$bl" "$bt" "$br" "$bb" || ok=1
+  echo "$name: $what: $measured dark pixels"
+  ink_seen=$measured
+  [ "$ok" -eq 0 ] || fail "$what: expected $op $n dark pixels, got $measured"
 }
 
 start_screen() {
