@@ -965,14 +965,18 @@ OSErr PrvGetImageDataSize(const void* data, std::size_t length, SInt32* width, S
     return noErr;
 }
 
-OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth, SInt32* width,
-                         SInt32* height) {
+namespace {
+
+// The common start of both imports: clears the outputs, decodes the data and
+// makes a 32-bit buffer of the picture's size. Leaves *buffer null, and
+// returns noErr, for a picture without pixels.
+OSErr PrvImageIODecodeToBuffer(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth,
+                               SInt32* width, SInt32* height, Rgba& image) {
     if (buffer) *buffer = nullptr;
     if (depth) *depth = 0;
     if (width) *width = 0;
     if (height) *height = 0;
     if (!buffer) return paramErr;
-    Rgba image;
     const Decoded result = Decode(static_cast<const UInt8*>(data), length, image);
     if (result == Decoded::undecodable) return kPrvImageUndecodable;
     if (result == Decoded::tooLarge) return memFullErr;
@@ -984,6 +988,16 @@ OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer
         *buffer = nullptr;
         return OSErr(err != noErr ? err : memFullErr);
     }
+    return noErr;
+}
+
+}  // namespace
+
+OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth, SInt32* width,
+                         SInt32* height) {
+    Rgba image;
+    const OSErr err = PrvImageIODecodeToBuffer(data, length, buffer, depth, width, height, image);
+    if (err != noErr || !*buffer) return err;
     DrawOverWhite(image, *buffer);
     if (width) *width = image.width;
     if (height) *height = image.height;
@@ -992,24 +1006,10 @@ OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer
 
 OSErr PrvImportImageDataWithAlpha(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth,
                                   SInt32* width, SInt32* height, bool* hasAlpha) {
-    if (buffer) *buffer = nullptr;
-    if (depth) *depth = 0;
-    if (width) *width = 0;
-    if (height) *height = 0;
     if (hasAlpha) *hasAlpha = false;
-    if (!buffer) return paramErr;
     Rgba image;
-    const Decoded result = Decode(static_cast<const UInt8*>(data), length, image);
-    if (result == Decoded::undecodable) return kPrvImageUndecodable;
-    if (result == Decoded::tooLarge) return memFullErr;
-    if (depth) *depth = 32;
-    if (image.width < 1 || image.height < 1) return noErr;
-    const SInt32 err = PrvNewGWorld(buffer, image.width, image.height, 32, nullptr);
-    if (err != noErr || !*buffer) {
-        PrvDisposeGWorld(buffer);
-        *buffer = nullptr;
-        return OSErr(err != noErr ? err : memFullErr);
-    }
+    const OSErr err = PrvImageIODecodeToBuffer(data, length, buffer, depth, width, height, image);
+    if (err != noErr || !*buffer) return err;
     PrvLockGWorld(*buffer);
     auto* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(*buffer));
     const std::size_t rowBytes = std::size_t(PrvGetRowBytes(*buffer));

@@ -32,6 +32,7 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
+#include "support/dialog_environment.h"
 #include "support/slider_dialogs.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
@@ -44,8 +45,6 @@ namespace {
 
 using pv::effects::detail::Reglerereignis;
 
-bool Genug(SInt16) { return true; }
-
 using pvtest::Pixel32;
 
 Bildrec* Bild(SInt32 w, SInt32 h, unsigned seed) {
@@ -54,29 +53,23 @@ Bildrec* Bild(SInt32 w, SInt32 h, unsigned seed) {
     return b;
 }
 
-class AdjustmentDialogs : public pvtest::DialogEngineTest {
+class AdjustmentDialogs : public pvtest::DialogEnvironmentTest {
 protected:
     void SetUp() override {
-        DialogEngineTest::SetUp();
-        saved_ = *G_origingParameterPtr;
+        DialogEnvironmentTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
-        p.Undomode = 1;
         p.Editzoomvalue = 1;
-        p.Editfullscreenpreview = 0;
         p.Editconnectsliders = 1;
         p.Editeffectshowdetails = 1;
         p.Editapplytoallframes = 0;
         p.Displayshowsmallpreview = 1;
         p.Editleveltolerance = 0;
-        pv::undo::SetFreeSpaceCheckForTesting(&Genug);
         bild_ = Bild(160, 140, 7);
         vorher_ = Pixel32(bild_->Bildgworld);
     }
     void TearDown() override {
         Fensterinhaltloeschen(bild_);
-        pv::undo::SetFreeSpaceCheckForTesting(nullptr);
-        *G_origingParameterPtr = saved_;
-        DialogEngineTest::TearDown();
+        DialogEnvironmentTest::TearDown();
     }
 
     // Undo brings the pixels back as they were before the command.
@@ -89,7 +82,6 @@ protected:
     static void Ziehen(ControlRef c, SInt16 dx) { pvtest::Daumenziehen(c, dx); }
     static UInt32 Schirm(DialogRef d, Point lokal) { return pvtest::Dialogschirm(d, lokal); }
 
-    Parameterrec saved_{};
     Bildrec* bild_ = nullptr;
     std::vector<UInt32> vorher_;
 };

@@ -26,38 +26,31 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
+#include "support/dialog_environment.h"
 #include "support/slider_dialogs.h"
 
 namespace {
 
 using pv::effects::detail::Reglerereignis;
 
-bool Genug(SInt16) { return true; }
-
 UInt32 Grau(UInt32 px) {
     return (30 * ((px >> 16) & 255) + 59 * ((px >> 8) & 255) + 11 * (px & 255)) / 100;
 }
 
-class ThresholdDialog : public pvtest::DialogEngineTest {
+class ThresholdDialog : public pvtest::DialogEnvironmentTest {
 protected:
     void SetUp() override {
-        DialogEngineTest::SetUp();
-        saved_ = *G_origingParameterPtr;
+        DialogEnvironmentTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
-        p.Undomode = 1;
         p.Editzoomvalue = 1;
-        p.Editfullscreenpreview = 0;
         p.Blackandwhitethreshold = 128;
-        pv::undo::SetFreeSpaceCheckForTesting(&Genug);
         bild_ = pvtest::Zufallsbild(160, 140, 5);
         ASSERT_NE(bild_->Bildgworld, nullptr);
         vorher_ = Pixel32();
     }
     void TearDown() override {
         Fensterinhaltloeschen(bild_);
-        pv::undo::SetFreeSpaceCheckForTesting(nullptr);
-        *G_origingParameterPtr = saved_;
-        DialogEngineTest::TearDown();
+        DialogEnvironmentTest::TearDown();
     }
 
     std::vector<UInt32> Pixel32() const {
@@ -82,7 +75,6 @@ protected:
     static void Ziehen(ControlRef c, SInt16 dx) { pvtest::Daumenziehen(c, dx); }
     static UInt32 Schirm(DialogRef d, Point lokal) { return pvtest::Dialogschirm(d, lokal); }
 
-    Parameterrec saved_{};
     Bildrec* bild_ = nullptr;
     std::vector<UInt32> vorher_;
 };

@@ -26,6 +26,7 @@
 #include "processing/MirrorInvert.h"
 #include "processing/Rotate90.h"
 #include "records/Bildrec.h"
+#include "support/dialog_environment.h"
 #include "support/slider_dialogs.h"
 #include "tools/TextTool.h"
 #include "windows/CloseImage.h"
@@ -128,26 +129,17 @@ const std::vector<Command>& Commands() {
     return all;
 }
 
-class UndoSequences : public pvtest::DialogEngineTest {
+class UndoSequences : public pvtest::DialogEnvironmentTest {
 protected:
     void SetUp() override {
-        DialogEngineTest::SetUp();
-        saved_ = *G_origingParameterPtr;
+        DialogEnvironmentTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
-        p.Undomode = 1;
-        p.Editfullscreenpreview = 0;
         p.Editunsharopmaskradius = 150;
         p.Editunsharopmaskamount = 120;
         p.Editunsharopmaskthreshold = 0;
         p.Editunicodeinput = 0;
         p.Displayresizeafterscale = 0;
         p.Displayresizeifsmaller = 0;
-        pv::undo::SetFreeSpaceCheckForTesting([](SInt16) { return true; });
-    }
-    void TearDown() override {
-        pv::undo::SetFreeSpaceCheckForTesting(nullptr);
-        *G_origingParameterPtr = saved_;
-        DialogEngineTest::TearDown();
     }
 
     // Runs the commands one after another from a fresh picture, then walks
@@ -192,7 +184,6 @@ protected:
         Fensterinhaltloeschen(b);
     }
 
-    Parameterrec saved_{};
 };
 
 // Walks that go back and forth, and a random one from a seed.

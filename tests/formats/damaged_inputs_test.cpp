@@ -106,6 +106,17 @@ struct Case {
     Outcome expected;
 };
 
+// A damage the reader must report: `change` made on a copy of the file.
+Case ReportedDamage(const char* what, std::function<void(Bytes&)> change) {
+    return {what,
+            [change = std::move(change)](const Bytes& b) {
+                Bytes d = b;
+                change(d);
+                return d;
+            },
+            Outcome::kReported};
+}
+
 class DamagedInputsTest : public pv::prefs::testing::PrefsStoreTest {
 protected:
     void SetUp() override {
@@ -124,6 +135,14 @@ protected:
         args.back() = (colon != std::string::npos ? target.substr(0, colon + 1) : std::string()) + p.string();
         EXPECT_TRUE(pvtool::Ausfuehren(args)) << name;
         return pvtool::Lesen(p);
+    }
+
+    // The 24 x 16 rose as a TIFF file `name` in strips of `rows` rows,
+    // compressed as ImageMagick's -compress names it.
+    Bytes IntactRoseStrips(const std::string& compress, int rows, const std::string& name) {
+        return Intact({"rose:", "-resize", "24x16!", "-compress", compress, "-define",
+                       "tiff:rows-per-strip=" + std::to_string(rows), "tiff:" + name},
+                      name);
     }
 
     struct Run {
@@ -417,12 +436,8 @@ TEST_F(DamagedInputsTest, TgaMissingPixelsAreNoticed) {
 TEST_F(DamagedInputsTest, TiffMissingAndDamagedStripsAreNoticed) {
     // One strip of deflated rows, and one of PackBits rows, at the end of the
     // file (ImageMagick writes the directory first).
-    const Bytes zip = Intact({"rose:", "-resize", "24x16!", "-compress", "zip", "-define", "tiff:rows-per-strip=16",
-                              "tiff:zip.tif"},
-                             "zip.tif");
-    const Bytes packbits = Intact({"rose:", "-resize", "24x16!", "-compress", "rle", "-define",
-                                   "tiff:rows-per-strip=16", "tiff:packbits.tif"},
-                                  "packbits.tif");
+    const Bytes zip = IntactRoseStrips("zip", 16, "zip.tif");
+    const Bytes packbits = IntactRoseStrips("rle", 16, "packbits.tif");
     ExpectIntactConverts("zip.tif", zip);
     ExpectIntactConverts("packbits.tif", packbits);
     // Where the directory keeps the strip's offset and byte count (one LONG
@@ -541,15 +556,9 @@ TEST_F(DamagedInputsTest, JpegAndGifDataCutOffAreNoticed) {
 // ---- TIFF: check values, LZW codes and tiles
 
 TEST_F(DamagedInputsTest, TiffBrokenChecksLzwCodesAndTilesAreNoticed) {
-    const Bytes zip = Intact({"rose:", "-resize", "24x16!", "-compress", "zip", "-define", "tiff:rows-per-strip=16",
-                              "tiff:zip.tif"},
-                             "zip.tif");
-    const Bytes lzw = Intact({"rose:", "-resize", "24x16!", "-compress", "lzw", "-define", "tiff:rows-per-strip=16",
-                              "tiff:lzw.tif"},
-                             "lzw.tif");
-    const Bytes lzwStrips = Intact({"rose:", "-resize", "24x16!", "-compress", "lzw", "-define",
-                                    "tiff:rows-per-strip=4", "tiff:lzw4.tif"},
-                                   "lzw4.tif");
+    const Bytes zip = IntactRoseStrips("zip", 16, "zip.tif");
+    const Bytes lzw = IntactRoseStrips("lzw", 16, "lzw.tif");
+    const Bytes lzwStrips = IntactRoseStrips("lzw", 4, "lzw4.tif");
     const Bytes plain = Intact({"rose:", "-resize", "32x32!", "-compress", "none", "tiff:plain.tif"}, "plain.tif");
     ExpectIntactConverts("zip.tif", zip);
     ExpectIntactConverts("lzw.tif", lzw);
@@ -689,21 +698,15 @@ TEST_F(DamagedInputsTest, TiffBrokenChecksLzwCodesAndTilesAreNoticed) {
 // ---- TIFF: plain and fax strips, samples the directory lost
 
 TEST_F(DamagedInputsTest, TiffPlainAndFaxStripsOutsideTheFileAreNoticed) {
-    const Bytes plain8 = Intact({"rose:", "-resize", "24x16!", "-compress", "none", "-define",
-                                 "tiff:rows-per-strip=16", "tiff:plain8.tif"},
-                                "plain8.tif");
+    const Bytes plain8 = IntactRoseStrips("none", 16, "plain8.tif");
     const Bytes plain16 = Intact({"rose:", "-resize", "24x16!", "-depth", "16", "-compress", "none", "-define",
                                   "tiff:rows-per-strip=16", "tiff:plain16.tif"},
                                  "plain16.tif");
     const Bytes g4 = Intact({"logo:", "-resize", "64x48!", "-threshold", "50%", "-type", "bilevel", "-compress",
                              "group4", "-define", "tiff:rows-per-strip=48", "tiff:g4.tif"},
                             "g4.tif");
-    const Bytes zip = Intact({"rose:", "-resize", "24x16!", "-compress", "zip", "-define", "tiff:rows-per-strip=16",
-                              "tiff:zip.tif"},
-                             "zip.tif");
-    const Bytes lzw = Intact({"rose:", "-resize", "24x16!", "-compress", "lzw", "-define", "tiff:rows-per-strip=16",
-                              "tiff:lzw.tif"},
-                             "lzw.tif");
+    const Bytes zip = IntactRoseStrips("zip", 16, "zip.tif");
+    const Bytes lzw = IntactRoseStrips("lzw", 16, "lzw.tif");
     for (const auto& [name, intact] : {std::pair<std::string, Bytes>{"plain8.tif", plain8},
                                        {"plain16.tif", plain16}, {"g4.tif", g4}}) {
         // 16-bit samples become their high byte; ImageMagick rounds.
@@ -711,48 +714,28 @@ TEST_F(DamagedInputsTest, TiffPlainAndFaxStripsOutsideTheFileAreNoticed) {
         ASSERT_EQ(intact.at(0), 'I') << name;
         ASSERT_EQ(FindTiffEntry(intact, 273).count, 1u) << name;
         ASSERT_EQ(FindTiffEntry(intact, 273).type, 4u) << name;
-        ExpectDamagedNoticed(name, intact,
-                             {{"the strip outside the file",
-                               [](const Bytes& b) {
-                                   Bytes d = b;
-                                   PutLe32(d, FindTiffEntry(d, 273).value, UInt32(d.size() + 1000));
-                                   return d;
-                               },
-                               Outcome::kReported}});
+        ExpectDamagedNoticed(name, intact, {ReportedDamage("the strip outside the file", [](Bytes& d) {
+                                 PutLe32(d, FindTiffEntry(d, 273).value, UInt32(d.size() + 1000));
+                             })});
     }
     for (const auto& [name, intact] :
          {std::pair<std::string, Bytes>{"plain8.tif", plain8}, {"plain16.tif", plain16}}) {
-        ExpectDamagedNoticed(name, intact,
-                             {{"the file ending inside the strip's rows",
-                               [](const Bytes& b) {
-                                   Bytes d = b;
-                                   PutLe32(d, FindTiffEntry(d, 273).value, UInt32(d.size() - 40));
-                                   return d;
-                               },
-                               Outcome::kReported}});
+        ExpectDamagedNoticed(name, intact, {ReportedDamage("the file ending inside the strip's rows", [](Bytes& d) {
+                                 PutLe32(d, FindTiffEntry(d, 273).value, UInt32(d.size() - 40));
+                             })});
     }
     // The rows inflate whole, but the stream stops before its Adler-32 check.
-    ExpectDamagedNoticed("zip.tif", zip,
-                         {{"the stream's check value cut off",
-                           [](const Bytes& b) {
-                               Bytes d = b;
-                               const std::size_t count = FindTiffEntry(d, 279).value;
-                               PutLe32(d, count, Le32(d, count) - 4);
-                               return d;
-                           },
-                           Outcome::kReported}});
+    ExpectDamagedNoticed("zip.tif", zip, {ReportedDamage("the stream's check value cut off", [](Bytes& d) {
+                             const std::size_t count = FindTiffEntry(d, 279).value;
+                             PutLe32(d, count, Le32(d, count) - 4);
+                         })});
     // The BitsPerSample entry overwritten (an unknown tag of no known type in
     // its place): a colour picture must state its sample size.
-    ExpectDamagedNoticed("lzw.tif", lzw,
-                         {{"the sample size lost from the directory",
-                           [](const Bytes& b) {
-                               Bytes d = b;
-                               const std::size_t e = FindTiffEntry(d, 258).value - 8;
-                               PutLe16(d, e, 465);
-                               PutLe16(d, e + 2, 11313);
-                               return d;
-                           },
-                           Outcome::kReported}});
+    ExpectDamagedNoticed("lzw.tif", lzw, {ReportedDamage("the sample size lost from the directory", [](Bytes& d) {
+                             const std::size_t e = FindTiffEntry(d, 258).value - 8;
+                             PutLe16(d, e, 465);
+                             PutLe16(d, e + 2, 11313);
+                         })});
 }
 
 // JPEG strips of planes stored apart, made by libtiff's tiffcp: RGB planes

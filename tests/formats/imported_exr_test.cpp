@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -37,6 +38,7 @@
 #include "support/temp_dir.h"
 #include "windows/CloseImage.h"
 
+#include "imported_read.h"
 #include "reader_messages.h"
 
 namespace {
@@ -45,42 +47,12 @@ using Bytes = std::vector<UInt8>;
 using pvtest::Message;
 using pvtest::Messages;
 
-// The processor time of the whole process (all its threads) in
-// milliseconds: what a damaged file costs, whatever else the machine runs.
-double ExrCpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using pvtest::ImportedCpuMilliseconds;
 
-struct ExrRead {
-    Bildrec* bild = nullptr;
-    bool ok = false;
-    explicit ExrRead(Bytes file, const char* name = "pic.exr") {
-        Initbildptr(bild);
-        const SInt32 length = SInt32(file.size());
-        file.resize(file.size() + 8192, 0);
-        FSSpec datei{};
-        datei.name = Str255(name);
-        ok = Exrauspacken(bild, reinterpret_cast<Ptr>(file.data()), length, datei, 1, nullptr);
-    }
-    ~ExrRead() {
-        Bildinhaltloeschen(bild);
-        Disposebildptr(bild);
-    }
-    // Red, green, blue of a pixel and its opacity (255 without a channel).
-    std::array<int, 4> Pixel(SInt32 x, SInt32 y) const {
-        pv::bridges::GWorldLock lock(bild->Bildgworld);
-        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Bildgworld)) +
-                        std::size_t(y) * std::size_t(PrvGetRowBytes(bild->Bildgworld)) + std::size_t(x) * 4;
-        int opacity = 255;
-        if (bild->Alphagworld) {
-            pv::bridges::GWorldLock alpha(bild->Alphagworld);
-            opacity = 255 - reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Alphagworld))
-                                [std::size_t(y) * std::size_t(PrvGetRowBytes(bild->Alphagworld)) + std::size_t(x)];
-        }
-        return {p[1], p[2], p[3], opacity};
-    }
+// An OpenEXR file read into a fresh image record.
+struct ExrRead : pvtest::ImportedRead {
+    explicit ExrRead(Bytes file, const char* name = "pic.exr")
+        : ImportedRead(std::move(file), pvtest::ImportedFormat::exr, name) {}
 };
 
 // The sRGB encoding of a linear value, as 8 bits.
@@ -305,7 +277,7 @@ TEST(ImportedOpenExr, DamagedFilesEndAtOnceWithAMessage) {
             }
         for (const auto& [what, file] : variants) {
             const std::size_t before = ExrPeakResident();
-            const double start = ExrCpuMilliseconds();
+            const double start = ImportedCpuMilliseconds();
             Messages m;
             bool ok = false;
             {
@@ -315,7 +287,7 @@ TEST(ImportedOpenExr, DamagedFilesEndAtOnceWithAMessage) {
             }
             SInt32 w = 0, h = 0;
             PrvGetImageDataSize(file.data(), file.size(), &w, &h);
-            const double took = ExrCpuMilliseconds() - start;
+            const double took = ImportedCpuMilliseconds() - start;
             EXPECT_LT(took, 1000) << what;
             EXPECT_LT(ExrPeakResident() - before, std::size_t(pv::graphics::MaxImagePixels()) * 4) << what;
             if (!ok && file.size() >= 4) EXPECT_FALSE(m.Text().empty()) << what;
@@ -364,14 +336,14 @@ TEST(ImportedOpenExr, HeaderFieldsTheLibraryAllocatesFromAreChecked) {
                 found = true;
             }
         ASSERT_TRUE(found);
-        const double start = ExrCpuMilliseconds();
+        const double start = ImportedCpuMilliseconds();
         Messages m;
         ExrRead r(file, "field.exr");
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(m.Text(), Message(601, "field.exr"));
         SInt32 w = 0, h = 0;
         EXPECT_EQ(PrvGetImageDataSize(file.data(), file.size(), &w, &h), kPrvImageUndecodable);
-        EXPECT_LT(ExrCpuMilliseconds() - start, 200);
+        EXPECT_LT(ImportedCpuMilliseconds() - start, 200);
     }
 }
 
@@ -387,12 +359,12 @@ TEST(ImportedOpenExr, ValuesLargerThanTheFileAreRefusedAtOnce) {
     for (const ExrAttribute& a : ExrAttributes(file, end))
         if (a.name == "note") ExrPut32(file, a.sizeAt, 0x80000000u);
     file.resize(1256, 0);
-    const double start = ExrCpuMilliseconds();
+    const double start = ImportedCpuMilliseconds();
     Messages m;
     ExrRead r(file, "big text.exr");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(m.Text(), Message(601, "big text.exr"));
-    EXPECT_LT(ExrCpuMilliseconds() - start, 200);
+    EXPECT_LT(ImportedCpuMilliseconds() - start, 200);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
+#include "imported_read.h"
 #include "reader_messages.h"
 
 namespace {
@@ -39,56 +40,8 @@ using Bytes = std::vector<UInt8>;
 using pvtest::Message;
 using pvtest::Messages;
 
-enum class Reader { webp, heif, jxl, exr };
-
-struct Read {
-    Bildrec* bild = nullptr;
-    bool ok = false;
-    explicit Read(Bytes file, Reader reader, const char* name = "pic") {
-        Initbildptr(bild);
-        const SInt32 length = SInt32(file.size());
-        file.resize(file.size() + 8192, 0);
-        auto* p = reinterpret_cast<Ptr>(file.data());
-        switch (reader) {
-            case Reader::webp: ok = Webpauspacken(bild, p, length, Str255(name), 1, nullptr); break;
-            case Reader::heif: ok = Heifauspacken(bild, p, length, Str255(name), 1, nullptr); break;
-            case Reader::jxl: ok = Jxlauspacken(bild, p, length, Str255(name), 1, nullptr); break;
-            case Reader::exr: {
-                FSSpec datei{};
-                datei.name = Str255(name);
-                ok = Exrauspacken(bild, p, length, datei, 1, nullptr);
-                break;
-            }
-        }
-    }
-    ~Read() {
-        Bildinhaltloeschen(bild);
-        Disposebildptr(bild);
-    }
-    // Red, green, blue of every pixel, row after row, drawn over white
-    // through the image's alpha channel when it has one.
-    Bytes Rgb() const {
-        Bytes v;
-        pv::bridges::GWorldLock lock(bild->Bildgworld);
-        const auto* base = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
-        const std::size_t rowBytes = std::size_t(PrvGetRowBytes(bild->Bildgworld));
-        const UInt8* alpha = nullptr;
-        std::size_t alphaRow = 0;
-        if (bild->Alphagworld) {
-            PrvLockGWorld(bild->Alphagworld);
-            alpha = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Alphagworld));
-            alphaRow = std::size_t(PrvGetRowBytes(bild->Alphagworld));
-        }
-        for (SInt32 y = 0; y < bild->Bildhoehe; ++y)
-            for (SInt32 x = 0; x < bild->Bildbreite; ++x) {
-                const int a = alpha ? 255 - alpha[std::size_t(y) * alphaRow + std::size_t(x)] : 255;
-                for (int c = 1; c < 4; ++c)
-                    v.push_back(UInt8((base[y * rowBytes + x * 4 + c] * a + 255 * (255 - a) + 127) / 255));
-            }
-        if (bild->Alphagworld) PrvUnlockGWorld(bild->Alphagworld);
-        return v;
-    }
-};
+using Reader = pvtest::ImportedFormat;
+using Read = pvtest::ImportedRead;
 
 // ImageMagick's decoding of the file, flattened over white, as 8-bit RGB.
 Bytes MagickRgb(const std::string& file) {

@@ -20,6 +20,7 @@
 #include "support/test_paths.h"
 #include "windows/CloseImage.h"
 
+#include "imported_read.h"
 #include "reader_messages.h"
 
 namespace {
@@ -28,58 +29,9 @@ using Bytes = std::vector<UInt8>;
 using pvtest::Message;
 using pvtest::Messages;
 
-// The processor time of the whole process (all its threads) in
-// milliseconds: what a damaged file costs, whatever else the machine runs.
-double ImportCpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-enum class ImportFormat { webp, heif, jxl };
-
-struct ImportRead {
-    Bildrec* bild = nullptr;
-    bool ok = false;
-    ImportRead(Bytes file, ImportFormat format, const char* name) {
-        Initbildptr(bild);
-        const SInt32 length = SInt32(file.size());
-        file.resize(file.size() + 8192, 0);
-        auto* p = reinterpret_cast<Ptr>(file.data());
-        switch (format) {
-            case ImportFormat::webp: ok = Webpauspacken(bild, p, length, Str255(name), 1, nullptr); break;
-            case ImportFormat::heif: ok = Heifauspacken(bild, p, length, Str255(name), 1, nullptr); break;
-            case ImportFormat::jxl: ok = Jxlauspacken(bild, p, length, Str255(name), 1, nullptr); break;
-        }
-    }
-    ~ImportRead() {
-        Bildinhaltloeschen(bild);
-        Disposebildptr(bild);
-    }
-    // Red, green, blue and opacity of every pixel, row after row (opacity
-    // 255 without a channel).
-    Bytes Rgba() const {
-        Bytes v;
-        pv::bridges::GWorldLock lock(bild->Bildgworld);
-        const auto* base = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
-        const std::size_t rowBytes = std::size_t(PrvGetRowBytes(bild->Bildgworld));
-        const UInt8* alpha = nullptr;
-        std::size_t alphaRow = 0;
-        if (bild->Alphagworld) {
-            PrvLockGWorld(bild->Alphagworld);
-            alpha = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild->Alphagworld));
-            alphaRow = std::size_t(PrvGetRowBytes(bild->Alphagworld));
-        }
-        for (SInt32 y = 0; y < bild->Bildhoehe; ++y)
-            for (SInt32 x = 0; x < bild->Bildbreite; ++x) {
-                const UInt8* p = base + std::size_t(y) * rowBytes + std::size_t(x) * 4;
-                v.insert(v.end(), {p[1], p[2], p[3]});
-                v.push_back(alpha ? UInt8(255 - alpha[std::size_t(y) * alphaRow + std::size_t(x)]) : 255);
-            }
-        if (bild->Alphagworld) PrvUnlockGWorld(bild->Alphagworld);
-        return v;
-    }
-};
+using ImportFormat = pvtest::ImportedFormat;
+using ImportRead = pvtest::ImportedRead;
+using pvtest::ImportedCpuMilliseconds;
 
 // RGBA of ImageMagick's decoding of a file, 8 bits.
 Bytes ImportMagickRgba(const std::string& file) {
@@ -236,7 +188,7 @@ TEST(ImportedWithAlpha, HeifLayoutsTheLibraryMishandlesAreRefusedFirst) {
         // The alpha grid's data, the second half of the item data box at
         // 87: version 0, no flags, one tile, 8 by 6 pixels.
         if (f.mendAlphaGrid) std::fill(file.begin() + 87 + 8 + 8, file.begin() + 87 + 8 + 12, 0);
-        const double start = ImportCpuMilliseconds();
+        const double start = ImportedCpuMilliseconds();
         GWorldPtr gw = nullptr;
         SInt16 depth = 0;
         SInt32 w = -1, h = -1;
@@ -245,7 +197,7 @@ TEST(ImportedWithAlpha, HeifLayoutsTheLibraryMishandlesAreRefusedFirst) {
         EXPECT_EQ(gw, nullptr);
         EXPECT_EQ(PrvGetImageDataSize(file.data(), file.size(), &w, &h), kPrvImageUndecodable);
         EXPECT_EQ(w, f.width);
-        EXPECT_LT(ImportCpuMilliseconds() - start, 1000);
+        EXPECT_LT(ImportedCpuMilliseconds() - start, 1000);
     }
 }
 
@@ -290,14 +242,14 @@ TEST(ImportedWithAlpha, DamagedFilesEndAtOnceWithAMessage) {
             variants.emplace_back("byte " + std::to_string(at) + " " + std::to_string(b[at]), std::move(b));
         }
         for (const auto& [what, file] : variants) {
-            const double start = ImportCpuMilliseconds();
+            const double start = ImportedCpuMilliseconds();
             Messages m;
             ImportRead r(file, q.format, "damaged");
             if (!r.ok) {
                 EXPECT_EQ(r.bild->Bildgworld, nullptr) << what;
                 EXPECT_FALSE(m.Text().empty()) << what;
             }
-            const double took = ImportCpuMilliseconds() - start;
+            const double took = ImportedCpuMilliseconds() - start;
             EXPECT_LT(took, 1000) << what;
         }
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/prefs_test_support.h"
 #include "reader_messages.h"
+#include "support/command_line_convert.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "support/temp_dir.h"
@@ -405,78 +407,66 @@ TEST_F(TgaFiles, SixteenBitPixelsAndColourMapsDecodeLikeImageMagick) {
 
 // Converting a 16-bit TGA (the command line's save as PNG) gives the
 // pixels ImageMagick decodes from it.
+// `pixvane -c <actions> <source> <destination>` run in this process.
+pvtest::ConverterRun TgaConvert(const fs::path& aktionen, const fs::path& quelle, const fs::path& ziel) {
+    return pvtest::RunMainProgramCaught({"pixvane", "-c", aktionen.string(), quelle.string(), ziel.string()});
+}
+
 class TgaConversion : public pv::prefs::testing::PrefsStoreTest {
 protected:
     void SetUp() override {
         if (!Vorhanden(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
         PrefsStoreTest::SetUp();
     }
+
+    // Runs `fall` for each hand-made 16-bit file (types 2 and 10) with a
+    // folder of its own holding an empty "aus", and the run's number.
+    void JederSechzehnBitFall(const std::function<void(const Handfall&, const fs::path&, int)>& fall) {
+        int lauf = 0;
+        for (const Handfall& f : kHandfaelle) {
+            if (f.typ != 2 && f.typ != 10) continue;
+            SCOPED_TRACE(f.name);
+            const fs::path ordner = fs::path(root_) / ("lauf-" + std::to_string(++lauf));
+            fs::create_directories(ordner / "aus");
+            fall(f, ordner, lauf);
+        }
+    }
+
+    const fs::path aktionen_ = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "examples" / "save-as-png.actions";
 };
 
 TEST_F(TgaConversion, SixteenBitFilesConvertToThePixelsImageMagickDecodes) {
-    const fs::path aktionen = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "examples" / "save-as-png.actions";
-    int lauf = 0;
-    for (const Handfall& f : kHandfaelle) {
-        if (f.typ != 2 && f.typ != 10) continue;
-        SCOPED_TRACE(f.name);
-        const fs::path ordner = fs::path(root_) / ("lauf-" + std::to_string(++lauf));
-        fs::create_directories(ordner / "aus");
+    JederSechzehnBitFall([&](const Handfall& f, const fs::path& ordner, int lauf) {
         const fs::path quelle = ordner / (std::string(f.name) + ".tga");
         pvtool::Schreiben(quelle, Handdatei(f));
-        const std::vector<std::string> argumente{"pixvane", "-c", aktionen.string(), quelle.string(),
-                                                 (ordner / "aus").string()};
-        std::vector<const char*> argv;
-        for (const std::string& a : argumente) argv.push_back(a.c_str());
-        argv.push_back(nullptr);
-        std::FILE* ausgabe = std::tmpfile();
-        std::FILE* fehler = std::tmpfile();
         UseConfig("cfg-" + std::to_string(lauf));
-        const auto ergebnis = pv::shell::RunMainProgram(int(argumente.size()), argv.data(), ausgabe, fehler, true);
-        std::fclose(ausgabe);
-        std::fclose(fehler);
-        EXPECT_EQ(ergebnis.exitStatus, 0);
+        const pvtest::ConverterRun ergebnis = TgaConvert(aktionen_, quelle, ordner / "aus");
+        EXPECT_EQ(ergebnis.status, 0);
         const fs::path png = ordner / "aus" / (std::string(f.name) + ".png");
         ASSERT_TRUE(fs::exists(png));
         const pvtest::Rgbabild im = ImageMagick(quelle, ordner);
         const pvtest::Rgbabild unser = ImageMagick(png, ordner);
         EXPECT_LE(pvtest::Abweichung(unser, im, false), 1);
-    }
+    });
 }
 
 // A file cut off inside its pixels, converted on the command line: the
 // rows it has may be written, but only with an "error:" line naming the
 // file and exit status 1.
 TEST_F(TgaConversion, CutOffFileGivesAnErrorLineAndStatusOne) {
-    const fs::path aktionen = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "examples" / "save-as-png.actions";
-    int lauf = 0;
-    for (const Handfall& f : kHandfaelle) {
-        if (f.typ != 2 && f.typ != 10) continue;
-        SCOPED_TRACE(f.name);
-        const fs::path ordner = fs::path(root_) / ("lauf-" + std::to_string(++lauf));
-        fs::create_directories(ordner / "aus");
+    JederSechzehnBitFall([&](const Handfall& f, const fs::path& ordner, int lauf) {
         const fs::path quelle = ordner / (std::string(f.name) + " cut.tga");
         Bytes datei = Handdatei(f);
         datei.resize(datei.size() * 2 / 3);
         pvtool::Schreiben(quelle, datei);
-        const std::vector<std::string> argumente{"pixvane", "-c", aktionen.string(), quelle.string(),
-                                                 (ordner / "aus").string()};
-        std::vector<const char*> argv;
-        for (const std::string& a : argumente) argv.push_back(a.c_str());
-        argv.push_back(nullptr);
-        std::FILE* ausgabe = std::tmpfile();
-        std::FILE* fehler = std::tmpfile();
         UseConfig("cfg-cut-" + std::to_string(lauf));
-        const auto ergebnis = pv::shell::RunMainProgram(int(argumente.size()), argv.data(), ausgabe, fehler, true);
-        std::rewind(ausgabe);
-        std::string text;
-        for (int c; (c = std::fgetc(ausgabe)) != EOF;) text.push_back(char(c));
-        std::fclose(ausgabe);
-        std::fclose(fehler);
-        EXPECT_EQ(ergebnis.exitStatus, 1);
+        const pvtest::ConverterRun ergebnis = TgaConvert(aktionen_, quelle, ordner / "aus");
+        const std::string& text = ergebnis.out;
+        EXPECT_EQ(ergebnis.status, 1);
         const std::size_t zeile = text.find("error: ");
         ASSERT_NE(zeile, std::string::npos) << text;
         EXPECT_NE(text.find(std::string(f.name) + " cut.tga", zeile), std::string::npos) << text;
-    }
+    });
 }
 
 TEST(TgaReader, RulesOfTheFormat) {

@@ -15,74 +15,13 @@ name=display-commands
 source "$(dirname "$0")/display_lib.sh"
 
 grid="rgb(10,240,20)"
-mkdir -p "$HOME/pictures" "$XDG_CONFIG_HOME/pixvane"
-cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0">
-<dict>
-	<key>display show first steps</key>
-	<integer>0</integer>
-	<key>universal prefs valid</key>
-	<integer>1</integer>
-	<key>edit unicode input</key>
-	<integer>1</integer>
-	<key>edit layer creation active</key>
-	<integer>1</integer>
-	<key>edit default tool</key>
-	<integer>1</integer>
-	<key>edit last tool</key>
-	<integer>20</integer>
-	<key>edit text size base 72 ppi</key>
-	<integer>1</integer>
-	<key>edit grid x</key>
-	<integer>40</integer>
-	<key>edit grid y</key>
-	<integer>40</integer>
-	<key>display show grid color</key>
-	<string>#0AF014</string>
-	<key>save jpeg ask before save</key>
-	<integer>0</integer>
-</dict>
-</plist>
-PLIST
-
-# Dark pixels (the text's ink) of the last screenshot inside l t r b.
-ink() {
-  "$convert" "$tmp/shot.ppm" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage -colorspace Gray \
-    -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-# Waits until the ink in the box area is `op` n (ge, lt).
-expect_ink() {
-  local op=$1 n=$2 what=$3 got=0 ok=1 end=$((SECONDS + step_wait))
-  while :; do
-    shot
-    got=$(ink "$bl" "$bt" "$br" "$bb")
-    case "$op" in
-      ge) [ "$got" -ge "$n" ] && ok=0 ;;
-      lt) [ "$got" -lt "$n" ] && ok=0 ;;
-    esac
-    [ "$ok" -eq 0 ] && break
-    [ "$SECONDS" -ge "$end" ] && break
-    sleep 0.2
-  done
-  echo "$name: $what: $got dark pixels"
-  ink_seen=$got
-  [ "$ok" -eq 0 ] || fail "$what: expected $op $n dark pixels, got $got"
-}
+mkdir -p "$HOME/pictures"
+write_settings 0 - "edit unicode input" 1 "edit layer creation active" 1 "edit default tool" 1 \
+  "edit last tool" 20 "edit text size base 72 ppi" 1 "edit grid x" 40 "edit grid y" 40 \
+  "display show grid color" "#0AF014" "save jpeg ask before save" 0
 
 start_screen
-# A true-colour white image (text layers need 32 bits) with a marker at its corner.
-"$convert" -size 400x300 xc:white -fill "$magenta" -draw "rectangle 0,0 19,19" -fill "rgb(250,250,251)" \
-  -draw "point 399,299" "PNG24:$HOME/pictures/white.png"
-start_with_menu_layout "$HOME/pictures/white.png"
-find_window
-wait_for_menu_bar
-expect "$magenta" ge 400 "the image's marker"
-read -r ox oy mw _ <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim \
-  -format '%X %Y %w %h' info: | tr -d '+')"
-z() { echo $(($1 * mw / 20)); }
-cx=$((ox + $(z 60))) cy=$((oy + $(z 120)))
-bl=$((cx - 2)) bt=$((cy - $(z 40))) br=$((cx + $(z 200))) bb=$((cy + $(z 40)))
+open_marked_white_image "$HOME/pictures/white.png" start_with_menu_layout "$HOME/pictures/white.png"
 
 # ---- The text box: "Hello", Control-A, "W": only the W is left.
 xdotool mousemove "$cx" "$cy"

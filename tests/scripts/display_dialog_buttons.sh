@@ -19,8 +19,6 @@ source "$(dirname "$0")/display_lib.sh"
 command -v pamcut >/dev/null || exit 77
 
 write_settings 0 0 "edit fullscreen preview" 1 "edit effect show details" 1
-"$convert" -size 398x298 gradient:"rgb(30,60,200)-rgb(230,200,40)" -bordercolor "$magenta" -border 1 \
-  -type TrueColor "$tmp/gradient.png"
 layout_tries=300
 
 # "top left bottom right" of item n of an item list (resources/DITL).
@@ -56,21 +54,6 @@ expect_screen() {
   done
   [ "$ok" -eq 0 ] || fail "$what: the screen $([ "$op" = eq ] && echo "still differs" || echo "did not change")"
   echo "$name: $what"
-}
-# Takes screenshots until two in a row (0.2 s apart) are the same; the last
-# becomes shot.ppm.
-settle() {
-  grab "$tmp/settle-a.ppm"
-  for _ in $(seq 1 50); do
-    sleep 0.2
-    grab "$tmp/settle-b.ppm"
-    if cmp -s "$tmp/settle-a.ppm" "$tmp/settle-b.ppm"; then
-      mv "$tmp/settle-b.ppm" "$tmp/shot.ppm"
-      return 0
-    fi
-    mv "$tmp/settle-b.ppm" "$tmp/settle-a.ppm"
-  done
-  fail "the screen does not settle"
 }
 # The dialog's content origin DX, DY: of the areas that differ from the
 # first picture, the one as wide as the dialog with its frame. A dialog
@@ -157,22 +140,7 @@ round() {
   cp "$tmp/shot.ppm" "$tmp/first.ppm"
 }
 
-start_screen
-start_with_menu_layout "$tmp/gradient.png"
-for _ in $(seq 1 600); do
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-  xwininfo -root -children 2>/dev/null | grep -q '"Pixvane"' && break
-  sleep 0.1
-done
-find_window
-wait_for_menu_bar
-for _ in $(seq 1 100); do
-  shot
-  [ "$(count "$magenta")" -ge 1396 ] && break
-  sleep 0.2
-done
-image=$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim -format '%wx%h%X%Y' info:)
-[ "${image%%+*}" = "400x300" ] || fail "the image is not shown whole at 100 % ($image)"
+open_framed_gradient
 settle
 cp "$tmp/shot.ppm" "$tmp/first.ppm"
 

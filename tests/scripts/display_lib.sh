@@ -55,14 +55,23 @@ make_corner_image() {
 # the argument 1, of a new user, who gets it at the first idle moment). The
 # tool box is off unless the second argument is 1: the scrolling steps click
 # the scroll bars where it floats beside a window at the screen's edge.
-# Further arguments are pairs of an integer setting's key and its value.
+# With "-" as the second argument the tool box keeps the program's default.
+# Further arguments are pairs of a setting's key and its value (an integer,
+# or else a string).
 write_settings() {
   local first=${1:-0} toolbox=${2:-0} more=""
   shift $(($# < 2 ? $# : 2))
   while [ $# -ge 2 ]; do
-    more+=$(printf '\n\t<key>%s</key>\n\t<integer>%s</integer>' "$1" "$2")
+    if [[ "$2" =~ ^-?[0-9]+$ ]]; then
+      more+=$(printf '\n\t<key>%s</key>\n\t<integer>%s</integer>' "$1" "$2")
+    else
+      more+=$(printf '\n\t<key>%s</key>\n\t<string>%s</string>' "$1" "$2")
+    fi
     shift 2
   done
+  local toolbox_entry=""
+  [ "$toolbox" = "-" ] ||
+    toolbox_entry=$(printf '\n\t<key>show toolbox window</key>\n\t<integer>%s</integer>' "$toolbox")
   mkdir -p "$XDG_CONFIG_HOME/pixvane"
   cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
@@ -71,9 +80,7 @@ write_settings() {
 	<key>display show first steps</key>
 	<integer>$first</integer>
 	<key>universal prefs valid</key>
-	<integer>1</integer>
-	<key>show toolbox window</key>
-	<integer>$toolbox</integer>$more
+	<integer>1</integer>$toolbox_entry$more
 </dict>
 </plist>
 PLIST
@@ -147,22 +154,32 @@ step_wait=${step_wait:-20}
 # Waits (up to step_wait seconds) until the colour shows `op` `n` pixels
 # (op: eq, ge, lt; near: within 10 % of n).
 expect() {
-  local colour=$1 op=$2 n=$3 what=$4 got=0 ok=1 end=$((SECONDS + step_wait))
+  local colour=$1 op=$2 n=$3 what=$4 ok=0
+  wait_for_measure "$op" "$n" count "$colour" || ok=1
+  echo "$name: $what: $measured pixels of $colour"
+  [ "$ok" -eq 0 ] || fail "$what: expected $op $n"
+}
+
+# Takes screenshots (up to step_wait seconds) until the number the command
+# after `op` `n` prints from the last one is `op` n (eq, ge, lt; near: within
+# 10 % of n); the last number in `measured`. Fails (status 1) when time runs
+# out first.
+wait_for_measure() {
+  local op=$1 n=$2 end=$((SECONDS + step_wait))
+  shift 2
+  measured=0
   while :; do
     shot
-    got=$(count "$colour")
+    measured=$("$@") || return 2
     case "$op" in
-      eq) [ "$got" -eq "$n" ] && ok=0 ;;
-      ge) [ "$got" -ge "$n" ] && ok=0 ;;
-      lt) [ "$got" -lt "$n" ] && ok=0 ;;
-      near) [ $((got * 10)) -ge $((n * 9)) ] && [ $((got * 10)) -le $((n * 11)) ] && ok=0 ;;
+      eq) [ "$measured" -eq "$n" ] && return 0 ;;
+      ge) [ "$measured" -ge "$n" ] && return 0 ;;
+      lt) [ "$measured" -lt "$n" ] && return 0 ;;
+      near) [ $((measured * 10)) -ge $((n * 9)) ] && [ $((measured * 10)) -le $((n * 11)) ] && return 0 ;;
     esac
-    [ "$ok" -eq 0 ] && break
-    [ "$SECONDS" -ge "$end" ] && break
+    [ "$SECONDS" -ge "$end" ] && return 1
     sleep 0.2
   done
-  echo "$name: $what: $got pixels of $colour"
-  [ "$ok" -eq 0 ] || fail "$what: expected $op $n"
 }
 
 # Waits (up to step_wait seconds) until the screen differs from the last
@@ -179,6 +196,61 @@ expect_change() {
     sleep 0.2
   done
   fail "$what: the screen did not change"
+}
+
+# Waits until the screen shows no change for 0.2 s; the settled screen in
+# shot.ppm.
+settle() {
+  grab "$tmp/settle-a.ppm"
+  for _ in $(seq 1 50); do
+    sleep 0.2
+    grab "$tmp/settle-b.ppm"
+    if cmp -s "$tmp/settle-a.ppm" "$tmp/settle-b.ppm"; then
+      mv "$tmp/settle-b.ppm" "$tmp/shot.ppm"
+      return 0
+    fi
+    mv "$tmp/settle-b.ppm" "$tmp/settle-a.ppm"
+  done
+  fail "the screen does not settle"
+}
+
+# A 400 x 300 white true-colour image (text layers need 32 bits) with a
+# magenta marker at its corner, written to the file $1 and opened by the
+# command that follows. Waits until the marker shows; the marker's box gives
+# the image's corner (ox oy) and its zoom (marker width mw / 20, see z), and
+# with them the place a text box is clicked (cx cy) and the area its text
+# takes, right of and below the click (bl bt br bb, for expect_ink).
+open_marked_white_image() {
+  local file=$1
+  shift
+  "$convert" -size 400x300 xc:white -fill "$magenta" -draw "rectangle 0,0 19,19" -fill "rgb(250,250,251)" \
+    -draw "point 399,299" "PNG24:$file"
+  "$@"
+  find_window
+  wait_for_menu_bar
+  expect "$magenta" ge 400 "the image's marker"
+  read -r ox oy mw _ <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim \
+    -format '%X %Y %w %h' info: | tr -d '+')"
+  cx=$((ox + $(z 60))) cy=$((oy + $(z 120)))
+  bl=$((cx - 2)) bt=$((cy - $(z 40))) br=$((cx + $(z 200))) bb=$((cy + $(z 40)))
+}
+# A length in the image's pixels as screen pixels at the zoom of the marked
+# white image.
+z() { echo $(($1 * mw / 20)); }
+
+# Dark pixels (the text's ink) of the last screenshot inside l t r b.
+ink() {
+  "$convert" "$tmp/shot.ppm" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage -colorspace Gray \
+    -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+# Waits (up to step_wait seconds) until the ink in the box bl bt br bb (set
+# by the script) is `op` n (ge, lt); the count in ink_seen.
+expect_ink() {
+  local op=$1 n=$2 what=$3 ok=0
+  wait_for_measure "$op" "$n" ink "$bl" "$bt" "$br" "$bb" || ok=1
+  echo "$name: $what: $measured dark pixels"
+  ink_seen=$measured
+  [ "$ok" -eq 0 ] || fail "$what: expected $op $n dark pixels, got $measured"
 }
 
 start_screen() {
@@ -264,6 +336,34 @@ start_with_menu_layout() {
   PIXVANE_MENU_LAYOUT="$layout" "$program" "$@" </dev/null >"$tmp/program.log" 2>&1 &
   app_pid=$!
 }
+# A 400 x 300 gradient in a one-pixel frame of a colour nothing else shows
+# (so that the image is found on the screen), opened on a new screen: waits
+# until its window shows and the image is drawn whole at 100 %; its
+# rectangle on the screen (WxH+X+Y) in `image`.
+open_framed_gradient() {
+  "$convert" -size 398x298 gradient:"rgb(30,60,200)-rgb(230,200,40)" -bordercolor "$magenta" -border 1 \
+    -type TrueColor "$tmp/gradient.png"
+  start_screen
+  start_with_menu_layout "$tmp/gradient.png"
+  # A loaded machine may take long to show the window: wait up to a minute
+  # before find_window (which gives up after ten seconds) looks for it.
+  for _ in $(seq 1 600); do
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+    xwininfo -root -children 2>/dev/null | grep -q '"Pixvane"' && break
+    sleep 0.1
+  done
+  find_window
+  wait_for_menu_bar
+  for _ in $(seq 1 100); do
+    shot
+    [ "$(count "$magenta")" -ge 1396 ] && break
+    sleep 0.2
+  done
+  image=$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim -format '%wx%h%X%Y' info:)
+  [ "${image%%+*}" = "400x300" ] || fail "the image is not shown whole at 100 % ($image)"
+  echo "$name: the image at $image"
+}
+
 # The centre "x y" of a bar title ("bar" "" title) or of a menu's item
 # ("menu" menu-title item; "*" for any menu, as for a popup's) in the
 # layout lines after line $4, the latest recorded; waits until the program

@@ -17,26 +17,8 @@ source "$(dirname "$0")/display_lib.sh"
 # Settings: no first-steps dialog; the arrow keys move the selection's
 # pixels and clear the place they leave (one undo level); the marquee
 # without its handles and centre mark, so that the ants alone show.
-mkdir -p "$XDG_CONFIG_HOME/pixvane"
-cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0">
-<dict>
-	<key>display show first steps</key>
-	<integer>0</integer>
-	<key>edit cursor move content of selection</key>
-	<integer>1</integer>
-	<key>edit remove selection</key>
-	<integer>1</integer>
-	<key>edit show selection frame</key>
-	<integer>1</integer>
-	<key>edit show anchor</key>
-	<integer>0</integer>
-	<key>universal prefs valid</key>
-	<integer>1</integer>
-</dict>
-</plist>
-PLIST
+write_settings 0 - "edit cursor move content of selection" 1 "edit remove selection" 1 \
+  "edit show selection frame" 1 "edit show anchor" 0
 
 # The bounding box (left top right bottom, right and bottom exclusive) of the
 # pixels of a colour in the last screenshot; "none" when there are none.

@@ -22,11 +22,6 @@ source "$(dirname "$0")/display_lib.sh"
 # A settled user; the dialogs show their details and preview in the window.
 write_settings 0 0 "edit fullscreen preview" 1 "edit effect show details" 1
 
-# A 400 x 300 gradient in a one-pixel frame of a colour nothing else shows,
-# so that the image is found on the screen.
-"$convert" -size 398x298 gradient:"rgb(30,60,200)-rgb(230,200,40)" -bordercolor "$magenta" -border 1 \
-  -type TrueColor "$tmp/gradient.png"
-
 # The program may take long to draw its menus on a loaded machine.
 layout_tries=300
 
@@ -57,42 +52,8 @@ expect_screen() {
   esac
 }
 
-# Takes screenshots until two in a row (0.2 s apart) are the same; the last
-# becomes shot.ppm.
-settle() {
-  grab "$tmp/settle-a.ppm"
-  for _ in $(seq 1 50); do
-    sleep 0.2
-    grab "$tmp/settle-b.ppm"
-    if cmp -s "$tmp/settle-a.ppm" "$tmp/settle-b.ppm"; then
-      mv "$tmp/settle-b.ppm" "$tmp/shot.ppm"
-      return 0
-    fi
-    mv "$tmp/settle-b.ppm" "$tmp/settle-a.ppm"
-  done
-  fail "the screen does not settle"
-}
 
-start_screen
-start_with_menu_layout "$tmp/gradient.png"
-# A loaded machine may take long to show the window: wait up to a minute
-# before the shared step (which gives up after ten seconds) looks for it.
-for _ in $(seq 1 600); do
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-  xwininfo -root -children 2>/dev/null | grep -q '"Pixvane"' && break
-  sleep 0.1
-done
-find_window
-wait_for_menu_bar
-# The image's rectangle on the screen, by its frame.
-for _ in $(seq 1 100); do
-  shot
-  [ "$(count "$magenta")" -ge 1396 ] && break
-  sleep 0.2
-done
-image=$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim -format '%wx%h%X%Y' info:)
-[ "${image%%+*}" = "400x300" ] || fail "the image is not shown whole at 100 % ($image)"
-echo "$name: the image at $image"
+open_framed_gradient
 # The first picture, once the screen has settled.
 settle
 cp "$tmp/shot.ppm" "$tmp/first.ppm"

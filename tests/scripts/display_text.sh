@@ -13,50 +13,8 @@ program=$1
 name=display-text
 source "$(dirname "$0")/display_lib.sh"
 
-mkdir -p "$XDG_CONFIG_HOME/pixvane"
-cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0">
-<dict>
-	<key>display show first steps</key>
-	<integer>0</integer>
-	<key>edit unicode input</key>
-	<integer>1</integer>
-	<key>edit layer creation active</key>
-	<integer>1</integer>
-	<key>edit default tool</key>
-	<integer>1</integer>
-	<key>edit last tool</key>
-	<integer>20</integer>
-	<key>edit text size base 72 ppi</key>
-	<integer>1</integer>
-	<key>universal prefs valid</key>
-	<integer>1</integer>
-</dict>
-</plist>
-PLIST
-
-# Dark pixels (the text's ink) of the last screenshot inside l t r b.
-ink() {
-  "$convert" "$tmp/shot.ppm" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage -colorspace Gray \
-    -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-expect_ink() {
-  local op=$1 n=$2 what=$3 got=0 ok=1
-  for _ in $(seq 1 50); do
-    shot
-    got=$(ink "$bl" "$bt" "$br" "$bb")
-    case "$op" in
-      ge) [ "$got" -ge "$n" ] && ok=0 ;;
-      lt) [ "$got" -lt "$n" ] && ok=0 ;;
-    esac
-    [ "$ok" -eq 0 ] && break
-    sleep 0.2
-  done
-  echo "$name: $what: $got dark pixels"
-  ink_seen=$got
-  [ "$ok" -eq 0 ] || fail "$what: expected $op $n dark pixels, got $got"
-}
+write_settings 0 - "edit unicode input" 1 "edit layer creation active" 1 "edit default tool" 1 \
+  "edit last tool" 20 "edit text size base 72 ppi" 1
 
 command -v xmodmap >/dev/null || exit 77
 start_screen
@@ -64,21 +22,12 @@ start_screen
 # to a spare key only while it types it, and a busy program that reads the
 # key after the binding is undone gets another letter or none.
 xmodmap -e "keycode 250 = zcaron" -e "keycode 251 = Cyrillic_zhe Cyrillic_ZHE"
-# A true-colour image (text layers need 32 bits) with a marker at its corner.
-"$convert" -size 400x300 xc:white -fill "$magenta" -draw "rectangle 0,0 19,19" -fill "rgb(250,250,251)" \
-  -draw "point 399,299" "PNG24:$tmp/white.png"
-"$program" --display "$tmp/white.png" </dev/null >"$tmp/program.log" 2>&1 &
-app_pid=$!
-find_window
-wait_for_menu_bar
-expect "$magenta" ge 400 "the image's marker"
-# The marker's box gives the image's corner and its zoom (marker width / 20).
-read -r ox oy mw _ <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim \
-  -format '%X %Y %w %h' info: | tr -d '+')"
-z() { echo $(($1 * mw / 20)); }
-# The area where the text goes: right of and below the click.
-cx=$((ox + $(z 60))) cy=$((oy + $(z 120)))
-bl=$((cx - 2)) bt=$((cy - $(z 40))) br=$((cx + $(z 200))) bb=$((cy + $(z 40)))
+# The program started on the image alone (no menu layout recorded).
+start_on() {
+  "$program" "$@" </dev/null >"$tmp/program.log" 2>&1 &
+  app_pid=$!
+}
+open_marked_white_image "$tmp/white.png" start_on --display "$tmp/white.png"
 expect_ink lt 5 "nothing written yet"
 
 # The text tool is the image's tool from the start (the settings above).

@@ -80,14 +80,13 @@ void SelectRect(Bildrec* image, SInt16 l, SInt16 t, SInt16 r, SInt16 b) {
     image->Markierungrechteckig = true;
 }
 
-class ContextMenu : public ::testing::Test {
+class ContextMenu : public pvtest::MenuTest {
 protected:
+    ContextMenu() : MenuTest(1024, 768) {}
     pv::standins::ScopedCallLog calllog_;  // the workers not built yet record their calls here
     void SetUp() override {
-        pvtest::Menuetestbeginnen(1024, 768);
-        saved_ = *G_origingParameterPtr;
+        MenuTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
-        p.Showallmenuitems = 1;
         p.Displayshowfooter = 0;
         p.Editshowrulers = 0;
         p.Opendisplaykind = 1;
@@ -117,9 +116,8 @@ protected:
         }
         G_scriptaktiv = false;
         G_ScriptResultStr.clear();
-        *G_origingParameterPtr = saved_;
         Prvzeroscrap();
-        pvtest::Menuetestbeenden();
+        MenuTest::TearDown();
     }
 
     static Bildrec* Open(SInt32 w = kWidth, SInt32 h = kHeight) {
@@ -182,7 +180,6 @@ protected:
     void Select(SInt16 l, SInt16 t, SInt16 r, SInt16 b) { SelectRect(image_, l, t, r, b); }
 
     pvtest::FileSandbox sandbox_;
-    Parameterrec saved_{};
     Bildrec* image_ = nullptr;
 };
 

@@ -36,6 +36,7 @@
 #include "processing/Histogram.h"
 #include "records/Bildrec.h"
 #include "records/Globals.h"
+#include "support/dialog_environment.h"
 #include "support/dialog_layout.h"
 #include "support/slider_dialogs.h"
 #include "windows/CloseImage.h"
@@ -44,8 +45,6 @@ namespace {
 
 const ResType kLayoutDlog = FourCC("DLOG");
 const ResType kLayoutAlrt = FourCC("ALRT");
-
-bool LayoutGenug(SInt16) { return true; }
 
 std::vector<SInt16> LayoutResourceIds(ResType type) {
     std::vector<SInt16> ids;
@@ -74,24 +73,18 @@ std::string LayoutListed(const std::vector<std::string>& faults) {
     return s;
 }
 
-class DialogLayout : public pvtest::DialogEngineTest {
+class DialogLayout : public pvtest::DialogEnvironmentTest {
 protected:
     void SetUp() override {
-        DialogEngineTest::SetUp();
-        saved_ = *G_origingParameterPtr;
+        DialogEnvironmentTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
-        p.Undomode = 1;
         p.Editzoomvalue = 1;
-        p.Editfullscreenpreview = 0;
         p.Editeffectshowdetails = 1;
         p.Displayshowsmallpreview = 1;
-        pv::undo::SetFreeSpaceCheckForTesting(&LayoutGenug);
     }
     void TearDown() override {
         pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
-        pv::undo::SetFreeSpaceCheckForTesting(nullptr);
-        *G_origingParameterPtr = saved_;
-        DialogEngineTest::TearDown();
+        DialogEnvironmentTest::TearDown();
     }
 
     // Looks at every dialog and alert that waits for the person while
@@ -109,7 +102,6 @@ protected:
         return seen;
     }
 
-    Parameterrec saved_{};
 };
 
 // Every 'DLOG' as GetNewDialog builds it from its item list (the popups of

@@ -54,14 +54,12 @@ Pixel PixelAt(Bildrec* b, SInt32 x, SInt32 y) {
 // image whose pixels are not a rearrangement of the original.
 using Placement = std::function<void(SInt32 x, SInt32 y, SInt32& nx, SInt32& ny)>;
 
-class ImageMenuCommands : public ::testing::Test {
+class ImageMenuCommands : public pvtest::MenuTest {
     pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
-        pvtest::Menuetestbeginnen(1440, 900);
-        saved_ = *G_origingParameterPtr;
+        MenuTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
-        p.Showallmenuitems = 1;
         p.Undomode = 1;
         p.Displayshowfooter = 0;
         p.Editshowrulers = 0;
@@ -91,8 +89,7 @@ protected:
         pvtest::Bilderschliessen();
         G_scriptaktiv = false;
         G_ScriptResultStr.clear();
-        *G_origingParameterPtr = saved_;
-        pvtest::Menuetestbeenden();
+        MenuTest::TearDown();
     }
 
     static Bildrec* Open() {
@@ -142,7 +139,6 @@ protected:
     }
 
     pvtest::FileSandbox sandbox_;
-    Parameterrec saved_{};
     Bildrec* image_ = nullptr;
 };
 

@@ -35,13 +35,11 @@ namespace {
 
 constexpr SInt16 kEditMenu = 161, kHelpMenu = 172, kShowGridItem = 28, kWebItem = 4;
 
-class MenuChoices : public ::testing::Test {
+class MenuChoices : public pvtest::MenuTest {
 protected:
     void SetUp() override {
-        pvtest::Menuetestbeginnen(1440, 900);
-        saved_ = *G_origingParameterPtr;
+        MenuTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
-        p.Showallmenuitems = 1;
         p.Editshowpicturetools = 0;
         p.Displayfixedtoolwindows = 0;
         p.Showtoolboxwindow = 0;
@@ -58,8 +56,7 @@ protected:
         pv::bridges::SetOpenerWatchTimeForTesting(0);
         pvtest::Bilderschliessen();
         while (WindowRef w = FrontWindow()) DisposeWindow(w);
-        *G_origingParameterPtr = saved_;
-        pvtest::Menuetestbeenden();
+        MenuTest::TearDown();
     }
 
     // Chooses the item with the mouse and runs the program's answer; the
@@ -93,7 +90,6 @@ protected:
 
     pvtest::FileSandbox sandbox_;
     pvtest::TempDir dir_;
-    Parameterrec saved_{};
     std::string savedPath_;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
+#include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -35,6 +36,29 @@ inline void Menuetestbeenden() {
     pv::ui::detail::ResetMenus();
     pv::ui::driver::Reset();
 }
+
+// A menu test's fixture: the window server fresh with one screen of the size,
+// the program's parameters kept (every menu item shown) and given back, and
+// the menus cleared at the end. A test's own SetUp sets its further
+// parameters after this one's.
+class MenuTest : public ::testing::Test {
+protected:
+    explicit MenuTest(short breite = 1440, short hoehe = 900) : breite_(breite), hoehe_(hoehe) {}
+    void SetUp() override {
+        Menuetestbeginnen(breite_, hoehe_);
+        saved_ = *G_origingParameterPtr;
+        G_origingParameterPtr->Showallmenuitems = 1;
+    }
+    void TearDown() override {
+        *G_origingParameterPtr = saved_;
+        Menuetestbeenden();
+    }
+
+    Parameterrec saved_{};
+
+private:
+    short breite_, hoehe_;
+};
 
 // Closes every image window, its changes dropped, until one refuses.
 inline void Bilderschliessen() {

@@ -589,6 +589,14 @@ struct PngSegment {
     bool ok = false;
 };
 
+// One deflate call on the stream's input into the whole output area; the area
+// then holds area.size() - s.avail_out new bytes.
+int PngSegmentDeflateStep(z_stream& s, std::vector<UInt8>& area, int flush) {
+    s.next_out = area.data();
+    s.avail_out = uInt(area.size());
+    return deflate(&s, flush);
+}
+
 // Filters and deflates rows y0 .. y1 - 1 into the segment.
 void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, int bpp, bool last, PngSegment& seg) {
     seg.ok = false;
@@ -604,9 +612,7 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
         z.next_in = const_cast<Bytef*>(in);
         z.avail_in = n;
         for (;;) {
-            z.next_out = area.data();
-            z.avail_out = uInt(area.size());
-            const int status = deflate(&z, flush);
+            const int status = PngSegmentDeflateStep(z, area, flush);
             if (status == Z_STREAM_ERROR) {
                 ok = false;
                 return;
@@ -623,9 +629,7 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
         probe.next_in = const_cast<Bytef*>(row);
         probe.avail_in = n;
         for (;;) {
-            probe.next_out = area.data();
-            probe.avail_out = uInt(area.size());
-            const int status = deflate(&probe, Z_SYNC_FLUSH);
+            const int status = PngSegmentDeflateStep(probe, area, Z_SYNC_FLUSH);
             total += SInt64(area.size() - probe.avail_out);
             if (status == Z_STREAM_ERROR) {
                 total = INT64_MAX;
