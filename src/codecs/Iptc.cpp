@@ -1,7 +1,9 @@
 #include "codecs/Iptc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -170,20 +172,36 @@ void Zeichensatzmelden(const Str255& dateiname, const UInt8* wert, SInt32 laenge
 // Appends one record-2 dataset; `umkodieren` re-encodes record texts as the
 // export conversion says. Values are cut to their dataset's standard
 // maximum length (Hoechstlaenge).
-bool Datensatzanhaengen(Handle block, UInt8 datensatz, const void* wert, std::size_t laenge, bool umkodieren) {
+// The value a dataset is written with: re-encoded as the export conversion
+// says and cut to the dataset's standard maximum length (Hoechstlaenge).
+std::string Datensatzwert(UInt8 datensatz, const void* wert, std::size_t laenge, bool umkodieren) {
     std::string text(static_cast<const char*>(wert), laenge);
     if (umkodieren && Exportkonvertierung() != 0) text = Utf8zuziel(text, Exportkonvertierung() == 1);
     const std::size_t hoechstens = std::size_t(Hoechstlaenge(datensatz));
     if (text.size() > hoechstens) {
         // A UTF-8 text is cut before the character that would be split.
         std::size_t n = hoechstens;
-        if (Exportkonvertierung() == 0 || !umkodieren)
-            while (n > 0 && (UInt8(text[n]) & 0xC0) == 0x80) --n;
+        // A character is at most four octets: more continuation octets (or
+        // reaching the start) mean the value is not UTF-8 there, and it is
+        // cut at the limit itself, as it was never a character to split.
+        if (Exportkonvertierung() == 0 || !umkodieren) {
+            std::size_t anfang = n;
+            while (anfang > 0 && n - anfang < 3 && (UInt8(text[anfang]) & 0xC0) == 0x80) --anfang;
+            if (anfang > 0 && (UInt8(text[anfang]) & 0xC0) != 0x80) n = anfang;
+        }
         text.resize(n);
     }
+    return text;
+}
+
+bool Wertanhaengen(Handle block, UInt8 datensatz, const std::string& text) {
     const UInt8 kopf[kKopflaenge] = {kIptcMarke, 2, datensatz, UInt8(text.size() >> 8), UInt8(text.size())};
     if (PtrAndHand(kopf, block, kKopflaenge) != noErr) return false;
     return text.empty() || PtrAndHand(text.data(), block, Size(text.size())) == noErr;
+}
+
+bool Datensatzanhaengen(Handle block, UInt8 datensatz, const void* wert, std::size_t laenge, bool umkodieren) {
+    return Wertanhaengen(block, datensatz, Datensatzwert(datensatz, wert, laenge, umkodieren));
 }
 
 bool Textanhaengen(Handle block, UInt8 datensatz, Ptr text) {
@@ -191,10 +209,18 @@ bool Textanhaengen(Handle block, UInt8 datensatz, Ptr text) {
     return Datensatzanhaengen(block, datensatz, text, Groesse(text), true);
 }
 
+// A list's items; two that are one once cut to the dataset's length are
+// written once, as a reader keeps a repeated item once.
 bool Listeschreiben(Handle block, UInt8 datensatz, Handle liste, SInt32 anzahl) {
     Ptr* e = Listeneintraege(liste);
-    for (SInt32 i = 0, n = Listenlaenge(liste, anzahl); i < n; ++i)
-        if (!Textanhaengen(block, datensatz, e[i])) return false;
+    std::vector<std::string> geschrieben;
+    for (SInt32 i = 0, n = Listenlaenge(liste, anzahl); i < n; ++i) {
+        if (Groesse(e[i]) == 0) continue;
+        const std::string wert = Datensatzwert(datensatz, e[i], Groesse(e[i]), true);
+        if (std::find(geschrieben.begin(), geschrieben.end(), wert) != geschrieben.end()) continue;
+        if (!Wertanhaengen(block, datensatz, wert)) return false;
+        geschrieben.push_back(wert);
+    }
     return true;
 }
 
