@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/Alerts.h"
 #include "platform/bytes/ByteReader.h"
@@ -169,21 +169,19 @@ void Zeichensatzmelden(const Str255& dateiname, const UInt8* wert, SInt32 laenge
 
 // ---- Building
 
-// Appends one record-2 dataset; `umkodieren` re-encodes record texts as the
-// export conversion says. Values are cut to their dataset's standard
+// The value a dataset is written with: `umkodieren` re-encodes record texts
+// as the export conversion says; the value is cut to the dataset's standard
 // maximum length (Hoechstlaenge).
-// The value a dataset is written with: re-encoded as the export conversion
-// says and cut to the dataset's standard maximum length (Hoechstlaenge).
 std::string Datensatzwert(UInt8 datensatz, const void* wert, std::size_t laenge, bool umkodieren) {
     std::string text(static_cast<const char*>(wert), laenge);
     if (umkodieren && Exportkonvertierung() != 0) text = Utf8zuziel(text, Exportkonvertierung() == 1);
     const std::size_t hoechstens = std::size_t(Hoechstlaenge(datensatz));
     if (text.size() > hoechstens) {
-        // A UTF-8 text is cut before the character that would be split.
-        std::size_t n = hoechstens;
-        // A character is at most four octets: more continuation octets (or
+        // A UTF-8 text is cut before the character that would be split. A
+        // character is at most four octets: more continuation octets (or
         // reaching the start) mean the value is not UTF-8 there, and it is
         // cut at the limit itself, as it was never a character to split.
+        std::size_t n = hoechstens;
         if (Exportkonvertierung() == 0 || !umkodieren) {
             std::size_t anfang = n;
             while (anfang > 0 && n - anfang < 3 && (UInt8(text[anfang]) & 0xC0) == 0x80) --anfang;
@@ -200,6 +198,7 @@ bool Wertanhaengen(Handle block, UInt8 datensatz, const std::string& text) {
     return text.empty() || PtrAndHand(text.data(), block, Size(text.size())) == noErr;
 }
 
+// Appends one record-2 dataset with its value as Datensatzwert makes it.
 bool Datensatzanhaengen(Handle block, UInt8 datensatz, const void* wert, std::size_t laenge, bool umkodieren) {
     return Wertanhaengen(block, datensatz, Datensatzwert(datensatz, wert, laenge, umkodieren));
 }
