@@ -106,11 +106,12 @@ std::vector<UInt8> Scaled(GWorldPtr source, SInt32 w, SInt32 h, SInt32 method, i
 }
 
 TEST_F(ThreadedPixelsTest, ScalingByEveryMethodIsTheSameOnOneThreadAndOnSeveral) {
-    GWorldPtr photo = Photo(1203, 917, 11);
+    // Every size above the pixel count from which the loops use threads.
+    GWorldPtr photo = Photo(801, 603, 11);
     ASSERT_NE(photo, nullptr);
     const struct {
         SInt32 w, h;
-    } sizes[] = {{601, 458}, {1500, 1100}, {1203, 400}};
+    } sizes[] = {{521, 505}, {1001, 703}, {801, 331}};
     for (SInt32 method = 1; method <= 11; ++method)
         for (const auto& s : sizes) {
             SCOPED_TRACE("method " + std::to_string(method) + " to " + std::to_string(s.w) + " x " +

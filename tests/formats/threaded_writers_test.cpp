@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(ThreadedWritersTest, OneThreadAndSeveralDecodeToTheSamePixels) {
-    const SInt32 w = 1300, h = 1100;  // large enough for several segments and pieces
+    const SInt32 w = 900, h = 800;  // large enough for several segments and pieces
     struct Fall {
         bool png;
         int methode;    // PNG: filter mode 0..5; TIFF: save method (3 LZW, 4 LZW + predictor)
