@@ -104,15 +104,18 @@ bool Isobox(ByteReader& r, OSType& typ, std::size_t& inhalt) {
     return true;
 }
 
-// True when the HEIF data holds an overlay item ('iovl'). libheif 1.15 makes
-// an overlay's canvas as large as the overlay's own fields say, past the
-// size limit set on the context, so such files are not handed to it.
-bool HeifHasOverlay(const UInt8* data, std::size_t length) {
+// Hands each box inside the first top-level 'meta' box of the HEIF data to
+// visit(type, content) in file order (the library reads that box alone);
+// visit returns false to stop the walk. False when a box before the end
+// does not fit in its parent, or when there is no 'meta' box: what the
+// visits saw up to then is all there is.
+template <typename Visit>
+bool HeifMetaBoxes(const UInt8* data, std::size_t length, Visit&& visit) {
     ByteReader datei(data, length);
     while (datei.remaining() >= 8) {
         OSType typ = 0;
         std::size_t inhalt = 0;
-        if (!Isobox(datei, typ, inhalt)) return false;  // left to the library
+        if (!Isobox(datei, typ, inhalt)) return false;
         ByteReader meta = datei.sub(inhalt);
         if (typ != FourCC("meta")) continue;
         meta.skip(4);  // version and flags
@@ -120,25 +123,49 @@ bool HeifHasOverlay(const UInt8* data, std::size_t length) {
             OSType kind = 0;
             std::size_t n = 0;
             if (!Isobox(meta, kind, n)) return false;
-            ByteReader iinf = meta.sub(n);
-            if (kind != FourCC("iinf")) continue;
-            const UInt8 version = iinf.u8();
-            iinf.skip(3);
-            iinf.skip(version == 0 ? 2 : 4);  // the entry count; the boxes follow
-            while (iinf.remaining() >= 8) {
-                OSType art = 0;
-                std::size_t m = 0;
-                if (!Isobox(iinf, art, m)) return false;
-                ByteReader infe = iinf.sub(m);
-                if (art != FourCC("infe")) continue;
-                const UInt8 v = infe.u8();
-                if (v < 2) continue;
-                infe.skip(3 + (v == 2 ? 2 : 4) + 2);  // flags, item, protection index
-                if (infe.fourcc() == FourCC("iovl") && infe.ok()) return true;
-            }
+            if (!visit(kind, meta.sub(n))) return true;
         }
+        return true;
     }
     return false;
+}
+
+// Each item entry ('infe' of version 2 or 3) of an item information box
+// ('iinf') as its id and item type, until entry returns false or a box
+// does not fit.
+template <typename Entry>
+void HeifItemEntries(ByteReader iinf, Entry&& entry) {
+    const UInt8 version = iinf.u8();
+    iinf.skip(3 + (version == 0 ? 2 : 4));  // flags and the entry count; the boxes follow
+    while (iinf.remaining() >= 8) {
+        OSType art = 0;
+        std::size_t m = 0;
+        if (!Isobox(iinf, art, m)) return;
+        ByteReader infe = iinf.sub(m);
+        const UInt8 v = infe.u8();
+        if (art != FourCC("infe") || v < 2) continue;
+        infe.skip(3);
+        const UInt32 id = v == 2 ? infe.u16be() : infe.u32be();
+        infe.skip(2);  // protection index
+        const OSType itemType = infe.fourcc();
+        if (infe.ok() && !entry(id, itemType)) return;
+    }
+}
+
+// True when the HEIF data holds an overlay item ('iovl'). libheif 1.15 makes
+// an overlay's canvas as large as the overlay's own fields say, past the
+// size limit set on the context, so such files are not handed to it.
+bool HeifHasOverlay(const UInt8* data, std::size_t length) {
+    bool overlay = false;
+    HeifMetaBoxes(data, length, [&overlay](OSType kind, ByteReader box) {
+        if (kind == FourCC("iinf"))
+            HeifItemEntries(box, [&overlay](UInt32, OSType itemType) {
+                overlay = itemType == FourCC("iovl");
+                return !overlay;
+            });
+        return !overlay;
+    });
+    return overlay;
 }
 
 // What the HEIF checks below read of the file's items: each item's type
@@ -161,124 +188,101 @@ struct HeifLayout {
 
 HeifLayout HeifLayoutOf(const UInt8* data, std::size_t length) {
     HeifLayout layout;
-    ByteReader datei(data, length);
-    while (datei.remaining() >= 8) {
-        OSType typ = 0;
-        std::size_t inhalt = 0;
-        if (!Isobox(datei, typ, inhalt)) return layout;  // left to the library
-        ByteReader meta = datei.sub(inhalt);
-        if (typ != FourCC("meta")) continue;
-        meta.skip(4);
-        ByteReader iloc;
-        bool haveIloc = false;
-        while (meta.remaining() >= 8) {
-            OSType kind = 0;
-            std::size_t n = 0;
-            if (!Isobox(meta, kind, n)) return layout;
-            ByteReader box = meta.sub(n);
-            if (kind == FourCC("pitm")) {
-                const UInt8 version = box.u8();
-                box.skip(3);
-                layout.primary = version == 0 ? box.u16be() : box.u32be();
-            } else if (kind == FourCC("iloc")) {
-                iloc = box;
-                haveIloc = true;
-            } else if (kind == FourCC("idat")) {
-                layout.idat = box.span();
-            } else if (kind == FourCC("iprp")) {
-                // The properties (numbered from 1) and which items have them.
-                std::vector<std::pair<SInt64, SInt64>> extents;  // -1 for other properties
-                while (box.remaining() >= 8) {
-                    OSType art = 0;
-                    std::size_t m = 0;
-                    if (!Isobox(box, art, m)) break;
-                    ByteReader child = box.sub(m);
-                    if (art == FourCC("ipco")) {
-                        while (child.remaining() >= 8) {
-                            OSType p = 0;
-                            std::size_t k = 0;
-                            if (!Isobox(child, p, k)) break;
-                            ByteReader prop = child.sub(k);
-                            SInt64 w = -1, h = -1;
-                            if (p == FourCC("ispe")) {
-                                prop.skip(4);
-                                w = prop.u32be();
-                                h = prop.u32be();
-                                if (!prop.ok()) w = h = -1;
-                            }
-                            extents.emplace_back(w, h);
+    ByteReader iloc;
+    bool haveIloc = false;
+    const bool whole = HeifMetaBoxes(data, length, [&](OSType kind, ByteReader box) {
+        if (kind == FourCC("pitm")) {
+            const UInt8 version = box.u8();
+            box.skip(3);
+            layout.primary = version == 0 ? box.u16be() : box.u32be();
+        } else if (kind == FourCC("iloc")) {
+            iloc = box;
+            haveIloc = true;
+        } else if (kind == FourCC("idat")) {
+            layout.idat = box.span();
+        } else if (kind == FourCC("iprp")) {
+            // The properties (numbered from 1) and which items have them.
+            std::vector<std::pair<SInt64, SInt64>> extents;  // -1 for other properties
+            while (box.remaining() >= 8) {
+                OSType art = 0;
+                std::size_t m = 0;
+                if (!Isobox(box, art, m)) break;
+                ByteReader child = box.sub(m);
+                if (art == FourCC("ipco")) {
+                    while (child.remaining() >= 8) {
+                        OSType p = 0;
+                        std::size_t k = 0;
+                        if (!Isobox(child, p, k)) break;
+                        ByteReader prop = child.sub(k);
+                        SInt64 w = -1, h = -1;
+                        if (p == FourCC("ispe")) {
+                            prop.skip(4);
+                            w = prop.u32be();
+                            h = prop.u32be();
+                            if (!prop.ok()) w = h = -1;
                         }
-                    } else if (art == FourCC("ipma")) {
-                        const UInt8 version = child.u8();
-                        child.skip(2);
-                        const bool wide = (child.u8() & 1) != 0;
-                        const UInt32 entries = child.u32be();
-                        for (UInt32 e = 0; e < entries && child.ok(); ++e) {
-                            const UInt32 id = version < 1 ? child.u16be() : child.u32be();
-                            const UInt8 n = child.u8();
-                            for (UInt8 j = 0; j < n && child.ok(); ++j) {
-                                const UInt32 index = wide ? child.u16be() & 0x7FFF : child.u8() & 0x7F;
-                                if (child.ok() && index >= 1 && index <= extents.size() && extents[index - 1].first >= 0) {
-                                    layout.items[id].width = extents[index - 1].first;
-                                    layout.items[id].height = extents[index - 1].second;
-                                }
+                        extents.emplace_back(w, h);
+                    }
+                } else if (art == FourCC("ipma")) {
+                    const UInt8 version = child.u8();
+                    child.skip(2);
+                    const bool wide = (child.u8() & 1) != 0;
+                    const UInt32 entries = child.u32be();
+                    for (UInt32 e = 0; e < entries && child.ok(); ++e) {
+                        const UInt32 id = version < 1 ? child.u16be() : child.u32be();
+                        const UInt8 n = child.u8();
+                        for (UInt8 j = 0; j < n && child.ok(); ++j) {
+                            const UInt32 index = wide ? child.u16be() & 0x7FFF : child.u8() & 0x7F;
+                            if (child.ok() && index >= 1 && index <= extents.size() && extents[index - 1].first >= 0) {
+                                layout.items[id].width = extents[index - 1].first;
+                                layout.items[id].height = extents[index - 1].second;
                             }
                         }
                     }
                 }
-            } else if (kind == FourCC("iinf")) {
-                const UInt8 version = box.u8();
-                box.skip(3 + (version == 0 ? 2 : 4));
-                while (box.remaining() >= 8) {
-                    OSType art = 0;
-                    std::size_t m = 0;
-                    if (!Isobox(box, art, m)) break;
-                    ByteReader infe = box.sub(m);
-                    const UInt8 v = infe.u8();
-                    if (art != FourCC("infe") || v < 2) continue;
-                    infe.skip(3);
-                    const UInt32 id = v == 2 ? infe.u16be() : infe.u32be();
-                    infe.skip(2);  // protection index
-                    const OSType itemType = infe.fourcc();
-                    if (infe.ok()) layout.items[id].type = itemType;
-                }
             }
+        } else if (kind == FourCC("iinf")) {
+            HeifItemEntries(box, [&layout](UInt32 id, OSType itemType) {
+                layout.items[id].type = itemType;
+                return true;
+            });
         }
-        if (!haveIloc) return layout;
-        layout.read = true;
-        const UInt8 version = iloc.u8();
-        iloc.skip(3);
-        const UInt8 sizes = iloc.u8(), more = iloc.u8();
-        const unsigned offsetSize = sizes >> 4, lengthSize = sizes & 15, baseSize = more >> 4;
-        const unsigned indexSize = version == 1 || version == 2 ? more & 15 : 0;
-        // The sizes the format allows are 0, 4 and 8 bytes; the library
-        // also reads 1 and 2.
-        auto valid = [](unsigned n) { return n <= 2 || n == 4 || n == 8; };
-        if (version > 2 || !valid(offsetSize) || !valid(lengthSize) || !valid(baseSize) || !valid(indexSize)) {
-            layout.damaged = true;
-            return layout;
-        }
-        auto field = [&iloc](unsigned n) -> UInt64 {
-            return n == 1 ? iloc.u8() : n == 2 ? iloc.u16be() : n == 4 ? iloc.u32be() : n == 8 ? iloc.u64be() : 0;
-        };
-        const UInt32 count = version < 2 ? iloc.u16be() : iloc.u32be();
-        for (UInt32 i = 0; i < count && iloc.ok(); ++i) {
-            const UInt32 id = version < 2 ? iloc.u16be() : iloc.u32be();
-            HeifItem& item = layout.items[id];
-            item.method = version == 1 || version == 2 ? iloc.u16be() & 15 : 0;
-            iloc.skip(2);  // data reference
-            const UInt64 base = field(baseSize);
-            const UInt16 extents = iloc.u16be();
-            for (UInt16 e = 0; e < extents && iloc.ok(); ++e) {
-                field(indexSize);
-                const UInt64 offset = base + field(offsetSize);
-                item.extents.emplace_back(offset, field(lengthSize));
-            }
-            item.located = true;
-        }
-        layout.damaged = !iloc.ok();
+        return true;
+    });
+    // A box that does not fit, or no item locations: left to the library.
+    if (!whole || !haveIloc) return layout;
+    layout.read = true;
+    const UInt8 version = iloc.u8();
+    iloc.skip(3);
+    const UInt8 sizes = iloc.u8(), more = iloc.u8();
+    const unsigned offsetSize = sizes >> 4, lengthSize = sizes & 15, baseSize = more >> 4;
+    const unsigned indexSize = version == 1 || version == 2 ? more & 15 : 0;
+    // The sizes the format allows are 0, 4 and 8 bytes; the library
+    // also reads 1 and 2.
+    auto valid = [](unsigned n) { return n <= 2 || n == 4 || n == 8; };
+    if (version > 2 || !valid(offsetSize) || !valid(lengthSize) || !valid(baseSize) || !valid(indexSize)) {
+        layout.damaged = true;
         return layout;
     }
+    auto field = [&iloc](unsigned n) -> UInt64 {
+        return n == 1 ? iloc.u8() : n == 2 ? iloc.u16be() : n == 4 ? iloc.u32be() : n == 8 ? iloc.u64be() : 0;
+    };
+    const UInt32 count = version < 2 ? iloc.u16be() : iloc.u32be();
+    for (UInt32 i = 0; i < count && iloc.ok(); ++i) {
+        const UInt32 id = version < 2 ? iloc.u16be() : iloc.u32be();
+        HeifItem& item = layout.items[id];
+        item.method = version == 1 || version == 2 ? iloc.u16be() & 15 : 0;
+        iloc.skip(2);  // data reference
+        const UInt64 base = field(baseSize);
+        const UInt16 extents = iloc.u16be();
+        for (UInt16 e = 0; e < extents && iloc.ok(); ++e) {
+            field(indexSize);
+            const UInt64 offset = base + field(offsetSize);
+            item.extents.emplace_back(offset, field(lengthSize));
+        }
+        item.located = true;
+    }
+    layout.damaged = !iloc.ok();
     return layout;
 }
 
