@@ -51,10 +51,10 @@ Decoded WebpSize(const UInt8* data, std::size_t length, SInt32& width, SInt32& h
     return SizeAllowed(w, h) ? Decoded::ok : Decoded::tooLarge;
 }
 
-// The first frame of an animation as the animation shows it: the frame
-// composed onto the canvas (transparent where it does not cover it), at the
+// Frame `index` of an animation as the animation shows it: the frames up to
+// it composed onto the canvas (transparent where none covers it), at the
 // canvas's size.
-Decoded DecodeWebpAnimation(const UInt8* data, std::size_t length, Rgba& out) {
+Decoded DecodeWebpAnimation(const UInt8* data, std::size_t length, SInt32 index, Rgba& out) {
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options)) return Decoded::undecodable;
     options.color_mode = MODE_RGBA;
@@ -67,26 +67,44 @@ Decoded DecodeWebpAnimation(const UInt8* data, std::size_t length, Rgba& out) {
     uint8_t* canvas = nullptr;
     int timestamp = 0;
     if (WebPAnimDecoderGetInfo(decoder, &info) && SInt64(info.canvas_width) == out.width &&
-        SInt64(info.canvas_height) == out.height && info.frame_count >= 1 &&
-        WebPAnimDecoderGetNext(decoder, &canvas, &timestamp) && canvas) {
-        out.pixels.assign(canvas, canvas + std::size_t(out.width) * std::size_t(out.height) * 4);
-        result = Decoded::ok;
+        SInt64(info.canvas_height) == out.height && index >= 0 && UInt32(index) < info.frame_count) {
+        bool decoded = true;
+        for (SInt32 i = 0; i <= index && decoded; ++i)
+            decoded = WebPAnimDecoderGetNext(decoder, &canvas, &timestamp) && canvas;
+        if (decoded) {
+            out.pixels.assign(canvas, canvas + std::size_t(out.width) * std::size_t(out.height) * 4);
+            result = Decoded::ok;
+        }
     }
     WebPAnimDecoderDelete(decoder);
     return result;
 }
 
-Decoded DecodeWebp(const UInt8* data, std::size_t length, Rgba& out) {
+Decoded DecodeWebp(const UInt8* data, std::size_t length, SInt32 index, Rgba& out) {
     const Decoded size = WebpSize(data, length, out.width, out.height);
     if (size != Decoded::ok) return size;
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(data, length, &features) != VP8_STATUS_OK) return Decoded::undecodable;
-    if (features.has_animation) return DecodeWebpAnimation(data, length, out);
+    if (features.has_animation) return DecodeWebpAnimation(data, length, index, out);
+    if (index != 0) return Decoded::undecodable;
     const std::size_t stride = std::size_t(out.width) * 4;
     out.pixels.resize(stride * std::size_t(out.height));
     if (!WebPDecodeRGBAInto(data, length, out.pixels.data(), out.pixels.size(), int(stride)))
         return Decoded::undecodable;
     return Decoded::ok;
+}
+
+// The frames of a WebP file: 1 for a still image, 0 when it cannot be read.
+SInt32 WebpFrameCount(const UInt8* data, std::size_t length) {
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data, length, &features) != VP8_STATUS_OK) return 0;
+    if (!features.has_animation) return 1;
+    const WebPData webp{data, length};
+    WebPDemuxer* demux = WebPDemux(&webp);
+    if (!demux) return 0;
+    const UInt32 frames = WebPDemuxGetI(demux, WEBP_FF_FRAME_COUNT);
+    WebPDemuxDelete(demux);
+    return SInt32(std::min<UInt32>(frames, 0x7FFFFFFF));
 }
 
 // The size and type of the ISO box at the reader's position, with the reader
@@ -903,9 +921,10 @@ void DrawOverWhite(const Rgba& image, GWorldPtr gw) {
     PrvUnlockGWorld(gw);
 }
 
-Decoded Decode(const UInt8* data, std::size_t length, Rgba& out) {
+Decoded Decode(const UInt8* data, std::size_t length, SInt32 index, Rgba& out) {
+    if (index != 0 && PrvImportKindOf(data, length) != PrvImportKind::webp) return Decoded::undecodable;
     switch (PrvImportKindOf(data, length)) {
-        case PrvImportKind::webp: return DecodeWebp(data, length, out);
+        case PrvImportKind::webp: return DecodeWebp(data, length, index, out);
         case PrvImportKind::heif: return DecodeHeif(data, length, out);
         case PrvImportKind::openexr: return DecodeExr(data, length, out);
         case PrvImportKind::jpegxl: return DecodeJxl(data, length, out.width, out.height, &out);
@@ -974,14 +993,14 @@ namespace {
 // The common start of both imports: clears the outputs, decodes the data and
 // makes a 32-bit buffer of the picture's size. Leaves *buffer null, and
 // returns noErr, for a picture without pixels.
-OSErr PrvImageIODecodeToBuffer(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth,
+OSErr PrvImageIODecodeToBuffer(const void* data, std::size_t length, SInt32 index, GWorldPtr* buffer, SInt16* depth,
                                SInt32* width, SInt32* height, Rgba& image) {
     if (buffer) *buffer = nullptr;
     if (depth) *depth = 0;
     if (width) *width = 0;
     if (height) *height = 0;
     if (!buffer) return paramErr;
-    const Decoded result = Decode(static_cast<const UInt8*>(data), length, image);
+    const Decoded result = Decode(static_cast<const UInt8*>(data), length, index, image);
     if (result == Decoded::undecodable) return kPrvImageUndecodable;
     if (result == Decoded::tooLarge) return memFullErr;
     if (depth) *depth = 32;
@@ -1000,7 +1019,7 @@ OSErr PrvImageIODecodeToBuffer(const void* data, std::size_t length, GWorldPtr* 
 OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth, SInt32* width,
                          SInt32* height) {
     Rgba image;
-    const OSErr err = PrvImageIODecodeToBuffer(data, length, buffer, depth, width, height, image);
+    const OSErr err = PrvImageIODecodeToBuffer(data, length, 0, buffer, depth, width, height, image);
     if (err != noErr || !*buffer) return err;
     DrawOverWhite(image, *buffer);
     if (width) *width = image.width;
@@ -1010,9 +1029,21 @@ OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer
 
 OSErr PrvImportImageDataWithAlpha(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth,
                                   SInt32* width, SInt32* height, bool* hasAlpha) {
+    return PrvImportImageDataAt(data, length, 0, buffer, depth, width, height, hasAlpha);
+}
+
+SInt32 PrvImageDataCount(const void* data, std::size_t length) {
+    const auto* bytes = static_cast<const UInt8*>(data);
+    if (PrvImportKindOf(data, length) == PrvImportKind::webp) return WebpFrameCount(bytes, length);
+    SInt32 w = 0, h = 0;
+    return PrvGetImageDataSize(data, length, &w, &h) == noErr ? 1 : 0;
+}
+
+OSErr PrvImportImageDataAt(const void* data, std::size_t length, SInt32 index, GWorldPtr* buffer, SInt16* depth,
+                           SInt32* width, SInt32* height, bool* hasAlpha) {
     if (hasAlpha) *hasAlpha = false;
     Rgba image;
-    const OSErr err = PrvImageIODecodeToBuffer(data, length, buffer, depth, width, height, image);
+    const OSErr err = PrvImageIODecodeToBuffer(data, length, index, buffer, depth, width, height, image);
     if (err != noErr || !*buffer) return err;
     PrvLockGWorld(*buffer);
     auto* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(*buffer));
@@ -1111,7 +1142,7 @@ OSErr PrvImportImageFile(const FSSpec& datei, GWorldPtr* buffer, CTabHandle* far
     if (w < 1 || h < 1) return noErr;
 
     Rgba image;
-    const Decoded result = Decode(file.bytes(), length, image);
+    const Decoded result = Decode(file.bytes(), length, 0, image);
     if (result == Decoded::undecodable) return kPrvImageUndecodable;
     if (result == Decoded::tooLarge) return memFullErr;
     if (image.width < 1 || image.height < 1) return noErr;
@@ -1320,7 +1351,7 @@ OSErr Convert(const FSSpec& quelle, const FSSpec& ziel, Encode encode) {
     if (readErr == fnfErr || readErr == dirNFErr || readErr == nsvErr || readErr == bdNamErr) return readErr;
     if (readErr != noErr || file.length <= 0) return kPrvImageUndecodable;
     Rgba image;
-    const Decoded result = Decode(file.bytes(), std::size_t(file.length), image);
+    const Decoded result = Decode(file.bytes(), std::size_t(file.length), 0, image);
     if (result == Decoded::undecodable || image.width < 1 || image.height < 1) return kPrvImageUndecodable;
     if (result == Decoded::tooLarge) return memFullErr;
     const std::vector<UInt8> bytes = encode(image);
