@@ -5,6 +5,7 @@
 #include <libheif/heif.h>
 #include <webp/decode.h>
 #include <webp/demux.h>
+#include <zlib.h>
 
 #include <ImfArray.h>
 #include <ImfIO.h>
@@ -483,6 +484,12 @@ struct ExrPart {
     bool hasTiles = false;
     UInt32 tileWidth = 0, tileHeight = 0;
     UInt8 tileModes = 0;  // level mode in the low four bits, rounding above
+    UInt8 compression = 0;
+    struct Channel {
+        UInt32 bytes = 0;
+        SInt32 xSampling = 1, ySampling = 1;
+    };
+    std::vector<Channel> channels;
 };
 
 // What the walk found: whether every attribute lies within the file, and
@@ -490,6 +497,7 @@ struct ExrPart {
 struct ExrHeaders {
     bool fit = false;
     std::vector<ExrPart> parts;
+    std::size_t tableStart = 0;  // where the offset table of a single-part file begins
 };
 
 // a x b, or the largest value where that does not fit.
@@ -505,9 +513,10 @@ UInt64 ExrProduct(UInt64 a, UInt64 b) {
 // take any four bytes there for the size of a value it allocates. `bytes`:
 // the bytes of one pixel over all the channels (a repeated name counted
 // each time).
-bool ExrChannelListFills(ByteReader list, UInt64& bytes) {
+bool ExrChannelListFills(ByteReader list, UInt64& bytes, std::vector<ExrPart::Channel>& channels) {
     list.setLittleEndian(true);
     bytes = 0;
+    channels.clear();
     for (;;) {
         std::size_t n = 0;
         while (list.ok() && list.u8() != 0) ++n;
@@ -519,6 +528,7 @@ bool ExrChannelListFills(ByteReader list, UInt64& bytes) {
         list.skip(4);  // linearity, three reserved bytes
         const SInt32 xSampling = list.s32(), ySampling = list.s32();
         if (list.ok() && (xSampling < 1 || ySampling < 1)) return false;
+        channels.push_back({type == 1 ? 2u : 4u, xSampling, ySampling});
     }
 }
 
@@ -606,7 +616,7 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
             if (fixed != kFixedSizes.end() && fixed->second != size) return found;
             ByteReader value = r.sub(size);  // the library keeps the last of repeated ones
             value.setLittleEndian(true);
-            if (type == "chlist" && !ExrChannelListFills(value, part.pixelBytes)) return found;
+            if (type == "chlist" && !ExrChannelListFills(value, part.pixelBytes, part.channels)) return found;
             if (!ExrVariableValueFits(type, value)) return found;
             if ((name == "dataWindow" || name == "displayWindow") && type == "box2i") {
                 Imath::Box2i& box = name == "dataWindow" ? part.window : part.display;
@@ -618,7 +628,8 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
                 part.hasChunkCount = true;
                 part.chunkCount = value.s32();
             } else if (name == "compression" && type == "compression") {
-                part.blockLines = ExrBlockLines(value.u8());
+                part.compression = value.u8();
+                part.blockLines = ExrBlockLines(part.compression);
             } else if (name == "tiles" && type == "tiledesc") {
                 part.hasTiles = true;
                 part.tileWidth = value.u32();
@@ -633,6 +644,7 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
         found.parts.push_back(part);
         if (!multipart) {
             found.fit = r.ok();
+            found.tableStart = r.position();
             return found;
         }
         if (!r.has(1)) return found;
@@ -747,9 +759,91 @@ Decoded ExrCheckedSize(const UInt8* data, std::size_t length, SInt32& width, SIn
     return result;
 }
 
+// Division rounding down and the samples a channel has between a and b,
+// as the library counts them.
+SInt64 ExrDivDown(SInt64 a, SInt64 s) { return a >= 0 ? a / s : -((-a + s - 1) / s); }
+UInt64 ExrSamples(SInt64 s, SInt64 a, SInt64 b) {
+    const SInt64 a1 = ExrDivDown(a, s), b1 = ExrDivDown(b, s);
+    return UInt64(b1 - a1 + (a1 * s < a ? 0 : 1));
+}
+
+// The bytes a block of a part's scan lines (y0 to y1) takes uncompressed.
+UInt64 ExrBlockBytes(const ExrPart& part, SInt64 y0, SInt64 y1) {
+    UInt64 bytes = 0;
+    for (SInt64 y = y0; y <= y1; ++y)
+        for (const ExrPart::Channel& c : part.channels)
+            if (y - ExrDivDown(y, c.ySampling) * c.ySampling == 0)
+                bytes += ExrSamples(c.xSampling, part.window.min.x, part.window.max.x) * c.bytes;
+    return bytes;
+}
+
+// The bytes a run-length block unpacks to: a negative count n is -n bytes
+// as they are, any other count c one byte c + 1 times.
+UInt64 ExrRunLengthBytes(ByteReader r) {
+    UInt64 n = 0;
+    while (r.has(1)) {
+        const SInt8 count = SInt8(r.u8());
+        if (count < 0) {
+            if (!r.has(std::size_t(-count))) break;
+            r.skip(std::size_t(-count));
+            n += UInt64(-count);
+        } else {
+            if (!r.has(1)) break;
+            r.skip(1);
+            n += UInt64(count) + 1;
+        }
+    }
+    return n;
+}
+
+// Whether the blocks of scan lines of a single-part file hold the pixels of
+// its data window. The library reads a block that holds fewer as far as it
+// goes and leaves the rest of the picture empty, so a window larger than the
+// data would open as a picture, mostly empty, without a word. Blocks stored
+// as they are or compressed by run lengths or zlib are measured; others,
+// and offset tables the library would rebuild, are left to the library.
+bool ExrScanLinesHoldTheirPixels(const UInt8* data, std::size_t length, const ExrHeaders& headers) {
+    if (headers.parts.size() != 1) return true;
+    const ExrPart& part = headers.parts[0];
+    if (part.tiled || part.compression > 3) return true;
+    const SInt64 minY = part.window.min.y, maxY = part.window.max.y;
+    const UInt64 blocks = UInt64(maxY - minY) / part.blockLines + 1;
+    ByteReader table(data, length);
+    table.setLittleEndian(true);
+    table.seek(headers.tableStart);
+    if (!table.has(ExrProduct(blocks, 8))) return true;
+    std::vector<UInt8> unpacked;
+    for (UInt64 i = 0; i < blocks; ++i) {
+        const UInt64 offset = table.u64();
+        if (offset > length || length - offset < 8) return true;
+        ByteReader block(data + offset, length - std::size_t(offset));
+        block.setLittleEndian(true);
+        const SInt64 y = block.s32();
+        const SInt32 size = block.s32();
+        const SInt64 y0 = minY + SInt64(i) * part.blockLines;
+        if (y != y0 || size < 0 || std::size_t(size) > block.remaining()) return true;
+        const UInt64 needed = ExrBlockBytes(part, y0, std::min<SInt64>(y0 + part.blockLines - 1, maxY));
+        if (UInt64(size) >= needed) continue;  // the library takes it as it is
+        if (part.compression == 0) return false;
+        ByteReader packed = block.sub(std::size_t(size));
+        if (part.compression == 1) {
+            if (ExrRunLengthBytes(packed) < needed) return false;
+            continue;
+        }
+        unpacked.resize(std::size_t(needed));
+        uLongf got = uLongf(needed);
+        const std::span<const UInt8> bytes = packed.span();
+        const int status = uncompress(unpacked.data(), &got, bytes.data(), uLong(bytes.size()));
+        if ((status != Z_OK && status != Z_BUF_ERROR) || got < needed) return false;
+    }
+    return true;
+}
+
 Decoded DecodeExr(const UInt8* data, std::size_t length, Rgba& out) {
     const Decoded checked = ExrCheckedSize(data, length, out.width, out.height);
     if (checked != Decoded::ok) return checked;
+    if (out.width > 0 && out.height > 0 && !ExrScanLinesHoldTheirPixels(data, length, ExrHeadersOf(data, length)))
+        return Decoded::undecodable;
     try {
         ExrMemoryStream stream(data, length);
         Imf::RgbaInputFile file(stream, 1);
