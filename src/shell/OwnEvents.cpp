@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <string>
 
 #include "records/Aktionen.h"
 #include "batch/BatchFiles.h"
@@ -26,7 +25,6 @@
 #include "foundation/WindowLookup.h"
 #include "foundation/SmallUtilities.h"
 #include "foundation/Strings.h"
-#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SaveFormatPopup.h"
@@ -513,9 +511,8 @@ OSErr Einzelkonvertierereignis(const AppleEvent* event, AppleEvent* reply, SRefC
     const SInt16 fehlercode = G_evtcode;
     if (reply) {
         AEPutParamPtr(reply, keyErrorNumber, typeSInt16, &fehlercode, sizeof fehlercode);
-        // UTF-8, so that a file's long or non-Roman name is given whole.
-        const std::string text = pv::files::RealNamesInText(G_evtmsgstr.view());
-        return AEPutParamPtr(reply, keyErrorString, typeUTF8Text, text.data(), Size(text.size()));
+        return AEPutParamPtr(reply, keyErrorString, typePascalText, &G_evtmsgstr[0],
+                             Size(G_evtmsgstr.length() + 1));
     }
     return noErr;
 }

@@ -222,7 +222,7 @@ TEST_F(Reporting, FourParameterTextsSurviveAlrtausfuehren) {
 // restores the one before it.
 // A file whose name has no 63-byte Mac form is named by its real name
 // (UTF-8 on disk, 200 bytes here) in the error files and, where a Mac
-// Roman text can hold it, in what scripts receive.
+// Roman text can hold it, in what scripts and Apple-event replies receive.
 TEST_F(Reporting, LongNamesReachTheErrorFilesAndScriptsWhole) {
     std::string roman = "Fotografie-";
     while (roman.size() < 196) roman += "Caf\xC3\xA9 ";  // "Café ": Mac Roman has it
@@ -253,10 +253,16 @@ TEST_F(Reporting, LongNamesReachTheErrorFilesAndScriptsWhole) {
         ALRTOK(29, Str255("-43"), ersatz, 0);
         G_scriptaktiv = false;
         const std::string erwartet = Message29("-43", f.name);
-        if (f.skripttext)
-            EXPECT_EQ(pv::text::MacRomanToUtf8(G_ScriptResultStr.view()), erwartet);
-        else  // the stand-in is kept, and resolves to the real name
-            EXPECT_EQ(pv::files::RealNamesInText(G_ScriptResultStr.view()), erwartet);
+        // The reply of an Apple event the same.
+        G_evtflag = true;
+        ALRTOK(29, Str255("-43"), ersatz, 0);
+        G_evtflag = false;
+        for (const Str255* text : {&G_ScriptResultStr, &G_evtmsgstr}) {
+            if (f.skripttext)
+                EXPECT_EQ(pv::text::MacRomanToUtf8(text->view()), erwartet);
+            else  // the stand-in is kept, and resolves to the real name
+                EXPECT_EQ(pv::files::RealNamesInText(text->view()), erwartet);
+        }
 
         // The error files, UTF-8 throughout: the entries of ALRTOK, of a
         // message handed over directly, and the batch log's line.
