@@ -13,6 +13,7 @@
 #include "foundation/FileHelpers.h"
 #include "foundation/FileNames.h"
 #include "foundation/ModalDialogs.h"
+#include "platform/files/Files.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
@@ -79,9 +80,12 @@ bool Zielvorhanden(const FSSpec& ziel, SInt32 unicodeflag, const HFSUniStr255& u
     return FSMakeFSSpec(ziel.vRefNum, ziel.parID, Str255(ziel.name), &spec) == noErr;
 }
 
+// The name the question shows: the target's own name, whole (a long name
+// stands in the file specification under its stand-in name), in Mac Roman
+// as far as that holds it.
 Str255 Anzeigename(const FSSpec& ziel, SInt32 unicodeflag, const HFSUniStr255& unicodename) {
     if (unicodeflag != 0) return Str255(pv::text::Utf16ToMacRoman(pv::files::UniView(unicodename)));
-    return Str255(ziel.name);
+    return Str255(pv::text::Utf8ToMacRoman(pv::files::RealNamesInText(ziel.name.view())));
 }
 
 // Item 10: the name typed in field 9 when it is free (then the target is

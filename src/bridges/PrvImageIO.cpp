@@ -5,6 +5,7 @@
 #include <libheif/heif.h>
 #include <webp/decode.h>
 #include <webp/demux.h>
+#include <zlib.h>
 
 #include <ImfArray.h>
 #include <ImfIO.h>
@@ -51,10 +52,10 @@ Decoded WebpSize(const UInt8* data, std::size_t length, SInt32& width, SInt32& h
     return SizeAllowed(w, h) ? Decoded::ok : Decoded::tooLarge;
 }
 
-// The first frame of an animation as the animation shows it: the frame
-// composed onto the canvas (transparent where it does not cover it), at the
+// Frame `index` of an animation as the animation shows it: the frames up to
+// it composed onto the canvas (transparent where none covers it), at the
 // canvas's size.
-Decoded DecodeWebpAnimation(const UInt8* data, std::size_t length, Rgba& out) {
+Decoded DecodeWebpAnimation(const UInt8* data, std::size_t length, SInt32 index, Rgba& out) {
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options)) return Decoded::undecodable;
     options.color_mode = MODE_RGBA;
@@ -67,26 +68,44 @@ Decoded DecodeWebpAnimation(const UInt8* data, std::size_t length, Rgba& out) {
     uint8_t* canvas = nullptr;
     int timestamp = 0;
     if (WebPAnimDecoderGetInfo(decoder, &info) && SInt64(info.canvas_width) == out.width &&
-        SInt64(info.canvas_height) == out.height && info.frame_count >= 1 &&
-        WebPAnimDecoderGetNext(decoder, &canvas, &timestamp) && canvas) {
-        out.pixels.assign(canvas, canvas + std::size_t(out.width) * std::size_t(out.height) * 4);
-        result = Decoded::ok;
+        SInt64(info.canvas_height) == out.height && index >= 0 && UInt32(index) < info.frame_count) {
+        bool decoded = true;
+        for (SInt32 i = 0; i <= index && decoded; ++i)
+            decoded = WebPAnimDecoderGetNext(decoder, &canvas, &timestamp) && canvas;
+        if (decoded) {
+            out.pixels.assign(canvas, canvas + std::size_t(out.width) * std::size_t(out.height) * 4);
+            result = Decoded::ok;
+        }
     }
     WebPAnimDecoderDelete(decoder);
     return result;
 }
 
-Decoded DecodeWebp(const UInt8* data, std::size_t length, Rgba& out) {
+Decoded DecodeWebp(const UInt8* data, std::size_t length, SInt32 index, Rgba& out) {
     const Decoded size = WebpSize(data, length, out.width, out.height);
     if (size != Decoded::ok) return size;
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(data, length, &features) != VP8_STATUS_OK) return Decoded::undecodable;
-    if (features.has_animation) return DecodeWebpAnimation(data, length, out);
+    if (features.has_animation) return DecodeWebpAnimation(data, length, index, out);
+    if (index != 0) return Decoded::undecodable;
     const std::size_t stride = std::size_t(out.width) * 4;
     out.pixels.resize(stride * std::size_t(out.height));
     if (!WebPDecodeRGBAInto(data, length, out.pixels.data(), out.pixels.size(), int(stride)))
         return Decoded::undecodable;
     return Decoded::ok;
+}
+
+// The frames of a WebP file: 1 for a still image, 0 when it cannot be read.
+SInt32 WebpFrameCount(const UInt8* data, std::size_t length) {
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data, length, &features) != VP8_STATUS_OK) return 0;
+    if (!features.has_animation) return 1;
+    const WebPData webp{data, length};
+    WebPDemuxer* demux = WebPDemux(&webp);
+    if (!demux) return 0;
+    const UInt32 frames = WebPDemuxGetI(demux, WEBP_FF_FRAME_COUNT);
+    WebPDemuxDelete(demux);
+    return SInt32(std::min<UInt32>(frames, 0x7FFFFFFF));
 }
 
 // The size and type of the ISO box at the reader's position, with the reader
@@ -104,15 +123,18 @@ bool Isobox(ByteReader& r, OSType& typ, std::size_t& inhalt) {
     return true;
 }
 
-// True when the HEIF data holds an overlay item ('iovl'). libheif 1.15 makes
-// an overlay's canvas as large as the overlay's own fields say, past the
-// size limit set on the context, so such files are not handed to it.
-bool HeifHasOverlay(const UInt8* data, std::size_t length) {
+// Hands each box inside the first top-level 'meta' box of the HEIF data to
+// visit(type, content) in file order (the library reads that box alone);
+// visit returns false to stop the walk. False when a box before the end
+// does not fit in its parent, or when there is no 'meta' box: what the
+// visits saw up to then is all there is.
+template <typename Visit>
+bool HeifMetaBoxes(const UInt8* data, std::size_t length, Visit&& visit) {
     ByteReader datei(data, length);
     while (datei.remaining() >= 8) {
         OSType typ = 0;
         std::size_t inhalt = 0;
-        if (!Isobox(datei, typ, inhalt)) return false;  // left to the library
+        if (!Isobox(datei, typ, inhalt)) return false;
         ByteReader meta = datei.sub(inhalt);
         if (typ != FourCC("meta")) continue;
         meta.skip(4);  // version and flags
@@ -120,25 +142,49 @@ bool HeifHasOverlay(const UInt8* data, std::size_t length) {
             OSType kind = 0;
             std::size_t n = 0;
             if (!Isobox(meta, kind, n)) return false;
-            ByteReader iinf = meta.sub(n);
-            if (kind != FourCC("iinf")) continue;
-            const UInt8 version = iinf.u8();
-            iinf.skip(3);
-            iinf.skip(version == 0 ? 2 : 4);  // the entry count; the boxes follow
-            while (iinf.remaining() >= 8) {
-                OSType art = 0;
-                std::size_t m = 0;
-                if (!Isobox(iinf, art, m)) return false;
-                ByteReader infe = iinf.sub(m);
-                if (art != FourCC("infe")) continue;
-                const UInt8 v = infe.u8();
-                if (v < 2) continue;
-                infe.skip(3 + (v == 2 ? 2 : 4) + 2);  // flags, item, protection index
-                if (infe.fourcc() == FourCC("iovl") && infe.ok()) return true;
-            }
+            if (!visit(kind, meta.sub(n))) return true;
         }
+        return true;
     }
     return false;
+}
+
+// Each item entry ('infe' of version 2 or 3) of an item information box
+// ('iinf') as its id and item type, until entry returns false or a box
+// does not fit.
+template <typename Entry>
+void HeifItemEntries(ByteReader iinf, Entry&& entry) {
+    const UInt8 version = iinf.u8();
+    iinf.skip(3 + (version == 0 ? 2 : 4));  // flags and the entry count; the boxes follow
+    while (iinf.remaining() >= 8) {
+        OSType art = 0;
+        std::size_t m = 0;
+        if (!Isobox(iinf, art, m)) return;
+        ByteReader infe = iinf.sub(m);
+        const UInt8 v = infe.u8();
+        if (art != FourCC("infe") || v < 2) continue;
+        infe.skip(3);
+        const UInt32 id = v == 2 ? infe.u16be() : infe.u32be();
+        infe.skip(2);  // protection index
+        const OSType itemType = infe.fourcc();
+        if (infe.ok() && !entry(id, itemType)) return;
+    }
+}
+
+// True when the HEIF data holds an overlay item ('iovl'). libheif 1.15 makes
+// an overlay's canvas as large as the overlay's own fields say, past the
+// size limit set on the context, so such files are not handed to it.
+bool HeifHasOverlay(const UInt8* data, std::size_t length) {
+    bool overlay = false;
+    HeifMetaBoxes(data, length, [&overlay](OSType kind, ByteReader box) {
+        if (kind == FourCC("iinf"))
+            HeifItemEntries(box, [&overlay](UInt32, OSType itemType) {
+                overlay = itemType == FourCC("iovl");
+                return !overlay;
+            });
+        return !overlay;
+    });
+    return overlay;
 }
 
 // What the HEIF checks below read of the file's items: each item's type
@@ -161,124 +207,101 @@ struct HeifLayout {
 
 HeifLayout HeifLayoutOf(const UInt8* data, std::size_t length) {
     HeifLayout layout;
-    ByteReader datei(data, length);
-    while (datei.remaining() >= 8) {
-        OSType typ = 0;
-        std::size_t inhalt = 0;
-        if (!Isobox(datei, typ, inhalt)) return layout;  // left to the library
-        ByteReader meta = datei.sub(inhalt);
-        if (typ != FourCC("meta")) continue;
-        meta.skip(4);
-        ByteReader iloc;
-        bool haveIloc = false;
-        while (meta.remaining() >= 8) {
-            OSType kind = 0;
-            std::size_t n = 0;
-            if (!Isobox(meta, kind, n)) return layout;
-            ByteReader box = meta.sub(n);
-            if (kind == FourCC("pitm")) {
-                const UInt8 version = box.u8();
-                box.skip(3);
-                layout.primary = version == 0 ? box.u16be() : box.u32be();
-            } else if (kind == FourCC("iloc")) {
-                iloc = box;
-                haveIloc = true;
-            } else if (kind == FourCC("idat")) {
-                layout.idat = box.span();
-            } else if (kind == FourCC("iprp")) {
-                // The properties (numbered from 1) and which items have them.
-                std::vector<std::pair<SInt64, SInt64>> extents;  // -1 for other properties
-                while (box.remaining() >= 8) {
-                    OSType art = 0;
-                    std::size_t m = 0;
-                    if (!Isobox(box, art, m)) break;
-                    ByteReader child = box.sub(m);
-                    if (art == FourCC("ipco")) {
-                        while (child.remaining() >= 8) {
-                            OSType p = 0;
-                            std::size_t k = 0;
-                            if (!Isobox(child, p, k)) break;
-                            ByteReader prop = child.sub(k);
-                            SInt64 w = -1, h = -1;
-                            if (p == FourCC("ispe")) {
-                                prop.skip(4);
-                                w = prop.u32be();
-                                h = prop.u32be();
-                                if (!prop.ok()) w = h = -1;
-                            }
-                            extents.emplace_back(w, h);
+    ByteReader iloc;
+    bool haveIloc = false;
+    const bool whole = HeifMetaBoxes(data, length, [&](OSType kind, ByteReader box) {
+        if (kind == FourCC("pitm")) {
+            const UInt8 version = box.u8();
+            box.skip(3);
+            layout.primary = version == 0 ? box.u16be() : box.u32be();
+        } else if (kind == FourCC("iloc")) {
+            iloc = box;
+            haveIloc = true;
+        } else if (kind == FourCC("idat")) {
+            layout.idat = box.span();
+        } else if (kind == FourCC("iprp")) {
+            // The properties (numbered from 1) and which items have them.
+            std::vector<std::pair<SInt64, SInt64>> extents;  // -1 for other properties
+            while (box.remaining() >= 8) {
+                OSType art = 0;
+                std::size_t m = 0;
+                if (!Isobox(box, art, m)) break;
+                ByteReader child = box.sub(m);
+                if (art == FourCC("ipco")) {
+                    while (child.remaining() >= 8) {
+                        OSType p = 0;
+                        std::size_t k = 0;
+                        if (!Isobox(child, p, k)) break;
+                        ByteReader prop = child.sub(k);
+                        SInt64 w = -1, h = -1;
+                        if (p == FourCC("ispe")) {
+                            prop.skip(4);
+                            w = prop.u32be();
+                            h = prop.u32be();
+                            if (!prop.ok()) w = h = -1;
                         }
-                    } else if (art == FourCC("ipma")) {
-                        const UInt8 version = child.u8();
-                        child.skip(2);
-                        const bool wide = (child.u8() & 1) != 0;
-                        const UInt32 entries = child.u32be();
-                        for (UInt32 e = 0; e < entries && child.ok(); ++e) {
-                            const UInt32 id = version < 1 ? child.u16be() : child.u32be();
-                            const UInt8 n = child.u8();
-                            for (UInt8 j = 0; j < n && child.ok(); ++j) {
-                                const UInt32 index = wide ? child.u16be() & 0x7FFF : child.u8() & 0x7F;
-                                if (child.ok() && index >= 1 && index <= extents.size() && extents[index - 1].first >= 0) {
-                                    layout.items[id].width = extents[index - 1].first;
-                                    layout.items[id].height = extents[index - 1].second;
-                                }
+                        extents.emplace_back(w, h);
+                    }
+                } else if (art == FourCC("ipma")) {
+                    const UInt8 version = child.u8();
+                    child.skip(2);
+                    const bool wide = (child.u8() & 1) != 0;
+                    const UInt32 entries = child.u32be();
+                    for (UInt32 e = 0; e < entries && child.ok(); ++e) {
+                        const UInt32 id = version < 1 ? child.u16be() : child.u32be();
+                        const UInt8 n = child.u8();
+                        for (UInt8 j = 0; j < n && child.ok(); ++j) {
+                            const UInt32 index = wide ? child.u16be() & 0x7FFF : child.u8() & 0x7F;
+                            if (child.ok() && index >= 1 && index <= extents.size() && extents[index - 1].first >= 0) {
+                                layout.items[id].width = extents[index - 1].first;
+                                layout.items[id].height = extents[index - 1].second;
                             }
                         }
                     }
                 }
-            } else if (kind == FourCC("iinf")) {
-                const UInt8 version = box.u8();
-                box.skip(3 + (version == 0 ? 2 : 4));
-                while (box.remaining() >= 8) {
-                    OSType art = 0;
-                    std::size_t m = 0;
-                    if (!Isobox(box, art, m)) break;
-                    ByteReader infe = box.sub(m);
-                    const UInt8 v = infe.u8();
-                    if (art != FourCC("infe") || v < 2) continue;
-                    infe.skip(3);
-                    const UInt32 id = v == 2 ? infe.u16be() : infe.u32be();
-                    infe.skip(2);  // protection index
-                    const OSType itemType = infe.fourcc();
-                    if (infe.ok()) layout.items[id].type = itemType;
-                }
             }
+        } else if (kind == FourCC("iinf")) {
+            HeifItemEntries(box, [&layout](UInt32 id, OSType itemType) {
+                layout.items[id].type = itemType;
+                return true;
+            });
         }
-        if (!haveIloc) return layout;
-        layout.read = true;
-        const UInt8 version = iloc.u8();
-        iloc.skip(3);
-        const UInt8 sizes = iloc.u8(), more = iloc.u8();
-        const unsigned offsetSize = sizes >> 4, lengthSize = sizes & 15, baseSize = more >> 4;
-        const unsigned indexSize = version == 1 || version == 2 ? more & 15 : 0;
-        // The sizes the format allows are 0, 4 and 8 bytes; the library
-        // also reads 1 and 2.
-        auto valid = [](unsigned n) { return n <= 2 || n == 4 || n == 8; };
-        if (version > 2 || !valid(offsetSize) || !valid(lengthSize) || !valid(baseSize) || !valid(indexSize)) {
-            layout.damaged = true;
-            return layout;
-        }
-        auto field = [&iloc](unsigned n) -> UInt64 {
-            return n == 1 ? iloc.u8() : n == 2 ? iloc.u16be() : n == 4 ? iloc.u32be() : n == 8 ? iloc.u64be() : 0;
-        };
-        const UInt32 count = version < 2 ? iloc.u16be() : iloc.u32be();
-        for (UInt32 i = 0; i < count && iloc.ok(); ++i) {
-            const UInt32 id = version < 2 ? iloc.u16be() : iloc.u32be();
-            HeifItem& item = layout.items[id];
-            item.method = version == 1 || version == 2 ? iloc.u16be() & 15 : 0;
-            iloc.skip(2);  // data reference
-            const UInt64 base = field(baseSize);
-            const UInt16 extents = iloc.u16be();
-            for (UInt16 e = 0; e < extents && iloc.ok(); ++e) {
-                field(indexSize);
-                const UInt64 offset = base + field(offsetSize);
-                item.extents.emplace_back(offset, field(lengthSize));
-            }
-            item.located = true;
-        }
-        layout.damaged = !iloc.ok();
+        return true;
+    });
+    // A box that does not fit, or no item locations: left to the library.
+    if (!whole || !haveIloc) return layout;
+    layout.read = true;
+    const UInt8 version = iloc.u8();
+    iloc.skip(3);
+    const UInt8 sizes = iloc.u8(), more = iloc.u8();
+    const unsigned offsetSize = sizes >> 4, lengthSize = sizes & 15, baseSize = more >> 4;
+    const unsigned indexSize = version == 1 || version == 2 ? more & 15 : 0;
+    // The sizes the format allows are 0, 4 and 8 bytes; the library
+    // also reads 1 and 2.
+    auto valid = [](unsigned n) { return n <= 2 || n == 4 || n == 8; };
+    if (version > 2 || !valid(offsetSize) || !valid(lengthSize) || !valid(baseSize) || !valid(indexSize)) {
+        layout.damaged = true;
         return layout;
     }
+    auto field = [&iloc](unsigned n) -> UInt64 {
+        return n == 1 ? iloc.u8() : n == 2 ? iloc.u16be() : n == 4 ? iloc.u32be() : n == 8 ? iloc.u64be() : 0;
+    };
+    const UInt32 count = version < 2 ? iloc.u16be() : iloc.u32be();
+    for (UInt32 i = 0; i < count && iloc.ok(); ++i) {
+        const UInt32 id = version < 2 ? iloc.u16be() : iloc.u32be();
+        HeifItem& item = layout.items[id];
+        item.method = version == 1 || version == 2 ? iloc.u16be() & 15 : 0;
+        iloc.skip(2);  // data reference
+        const UInt64 base = field(baseSize);
+        const UInt16 extents = iloc.u16be();
+        for (UInt16 e = 0; e < extents && iloc.ok(); ++e) {
+            field(indexSize);
+            const UInt64 offset = base + field(offsetSize);
+            item.extents.emplace_back(offset, field(lengthSize));
+        }
+        item.located = true;
+    }
+    layout.damaged = !iloc.ok();
     return layout;
 }
 
@@ -461,6 +484,12 @@ struct ExrPart {
     bool hasTiles = false;
     UInt32 tileWidth = 0, tileHeight = 0;
     UInt8 tileModes = 0;  // level mode in the low four bits, rounding above
+    UInt8 compression = 0;
+    struct Channel {
+        UInt32 bytes = 0;
+        SInt32 xSampling = 1, ySampling = 1;
+    };
+    std::vector<Channel> channels;
 };
 
 // What the walk found: whether every attribute lies within the file, and
@@ -468,6 +497,7 @@ struct ExrPart {
 struct ExrHeaders {
     bool fit = false;
     std::vector<ExrPart> parts;
+    std::size_t tableStart = 0;  // where the offset table of a single-part file begins
 };
 
 // a x b, or the largest value where that does not fit.
@@ -483,9 +513,10 @@ UInt64 ExrProduct(UInt64 a, UInt64 b) {
 // take any four bytes there for the size of a value it allocates. `bytes`:
 // the bytes of one pixel over all the channels (a repeated name counted
 // each time).
-bool ExrChannelListFills(ByteReader list, UInt64& bytes) {
+bool ExrChannelListFills(ByteReader list, UInt64& bytes, std::vector<ExrPart::Channel>& channels) {
     list.setLittleEndian(true);
     bytes = 0;
+    channels.clear();
     for (;;) {
         std::size_t n = 0;
         while (list.ok() && list.u8() != 0) ++n;
@@ -497,6 +528,7 @@ bool ExrChannelListFills(ByteReader list, UInt64& bytes) {
         list.skip(4);  // linearity, three reserved bytes
         const SInt32 xSampling = list.s32(), ySampling = list.s32();
         if (list.ok() && (xSampling < 1 || ySampling < 1)) return false;
+        channels.push_back({type == 1 ? 2u : 4u, xSampling, ySampling});
     }
 }
 
@@ -584,7 +616,7 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
             if (fixed != kFixedSizes.end() && fixed->second != size) return found;
             ByteReader value = r.sub(size);  // the library keeps the last of repeated ones
             value.setLittleEndian(true);
-            if (type == "chlist" && !ExrChannelListFills(value, part.pixelBytes)) return found;
+            if (type == "chlist" && !ExrChannelListFills(value, part.pixelBytes, part.channels)) return found;
             if (!ExrVariableValueFits(type, value)) return found;
             if ((name == "dataWindow" || name == "displayWindow") && type == "box2i") {
                 Imath::Box2i& box = name == "dataWindow" ? part.window : part.display;
@@ -596,7 +628,8 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
                 part.hasChunkCount = true;
                 part.chunkCount = value.s32();
             } else if (name == "compression" && type == "compression") {
-                part.blockLines = ExrBlockLines(value.u8());
+                part.compression = value.u8();
+                part.blockLines = ExrBlockLines(part.compression);
             } else if (name == "tiles" && type == "tiledesc") {
                 part.hasTiles = true;
                 part.tileWidth = value.u32();
@@ -611,6 +644,7 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
         found.parts.push_back(part);
         if (!multipart) {
             found.fit = r.ok();
+            found.tableStart = r.position();
             return found;
         }
         if (!r.has(1)) return found;
@@ -725,9 +759,91 @@ Decoded ExrCheckedSize(const UInt8* data, std::size_t length, SInt32& width, SIn
     return result;
 }
 
+// Division rounding down and the samples a channel has between a and b,
+// as the library counts them.
+SInt64 ExrDivDown(SInt64 a, SInt64 s) { return a >= 0 ? a / s : -((-a + s - 1) / s); }
+UInt64 ExrSamples(SInt64 s, SInt64 a, SInt64 b) {
+    const SInt64 a1 = ExrDivDown(a, s), b1 = ExrDivDown(b, s);
+    return UInt64(b1 - a1 + (a1 * s < a ? 0 : 1));
+}
+
+// The bytes a block of a part's scan lines (y0 to y1) takes uncompressed.
+UInt64 ExrBlockBytes(const ExrPart& part, SInt64 y0, SInt64 y1) {
+    UInt64 bytes = 0;
+    for (SInt64 y = y0; y <= y1; ++y)
+        for (const ExrPart::Channel& c : part.channels)
+            if (y - ExrDivDown(y, c.ySampling) * c.ySampling == 0)
+                bytes += ExrSamples(c.xSampling, part.window.min.x, part.window.max.x) * c.bytes;
+    return bytes;
+}
+
+// The bytes a run-length block unpacks to: a negative count n is -n bytes
+// as they are, any other count c one byte c + 1 times.
+UInt64 ExrRunLengthBytes(ByteReader r) {
+    UInt64 n = 0;
+    while (r.has(1)) {
+        const SInt8 count = SInt8(r.u8());
+        if (count < 0) {
+            if (!r.has(std::size_t(-count))) break;
+            r.skip(std::size_t(-count));
+            n += UInt64(-count);
+        } else {
+            if (!r.has(1)) break;
+            r.skip(1);
+            n += UInt64(count) + 1;
+        }
+    }
+    return n;
+}
+
+// Whether the blocks of scan lines of a single-part file hold the pixels of
+// its data window. The library reads a block that holds fewer as far as it
+// goes and leaves the rest of the picture empty, so a window larger than the
+// data would open as a picture, mostly empty, without a word. Blocks stored
+// as they are or compressed by run lengths or zlib are measured; others,
+// and offset tables the library would rebuild, are left to the library.
+bool ExrScanLinesHoldTheirPixels(const UInt8* data, std::size_t length, const ExrHeaders& headers) {
+    if (headers.parts.size() != 1) return true;
+    const ExrPart& part = headers.parts[0];
+    if (part.tiled || part.compression > 3) return true;
+    const SInt64 minY = part.window.min.y, maxY = part.window.max.y;
+    const UInt64 blocks = UInt64(maxY - minY) / part.blockLines + 1;
+    ByteReader table(data, length);
+    table.setLittleEndian(true);
+    table.seek(headers.tableStart);
+    if (!table.has(ExrProduct(blocks, 8))) return true;
+    std::vector<UInt8> unpacked;
+    for (UInt64 i = 0; i < blocks; ++i) {
+        const UInt64 offset = table.u64();
+        if (offset > length || length - offset < 8) return true;
+        ByteReader block(data + offset, length - std::size_t(offset));
+        block.setLittleEndian(true);
+        const SInt64 y = block.s32();
+        const SInt32 size = block.s32();
+        const SInt64 y0 = minY + SInt64(i) * part.blockLines;
+        if (y != y0 || size < 0 || std::size_t(size) > block.remaining()) return true;
+        const UInt64 needed = ExrBlockBytes(part, y0, std::min<SInt64>(y0 + part.blockLines - 1, maxY));
+        if (UInt64(size) >= needed) continue;  // the library takes it as it is
+        if (part.compression == 0) return false;
+        ByteReader packed = block.sub(std::size_t(size));
+        if (part.compression == 1) {
+            if (ExrRunLengthBytes(packed) < needed) return false;
+            continue;
+        }
+        unpacked.resize(std::size_t(needed));
+        uLongf got = uLongf(needed);
+        const std::span<const UInt8> bytes = packed.span();
+        const int status = uncompress(unpacked.data(), &got, bytes.data(), uLong(bytes.size()));
+        if ((status != Z_OK && status != Z_BUF_ERROR) || got < needed) return false;
+    }
+    return true;
+}
+
 Decoded DecodeExr(const UInt8* data, std::size_t length, Rgba& out) {
     const Decoded checked = ExrCheckedSize(data, length, out.width, out.height);
     if (checked != Decoded::ok) return checked;
+    if (out.width > 0 && out.height > 0 && !ExrScanLinesHoldTheirPixels(data, length, ExrHeadersOf(data, length)))
+        return Decoded::undecodable;
     try {
         ExrMemoryStream stream(data, length);
         Imf::RgbaInputFile file(stream, 1);
@@ -899,9 +1015,10 @@ void DrawOverWhite(const Rgba& image, GWorldPtr gw) {
     PrvUnlockGWorld(gw);
 }
 
-Decoded Decode(const UInt8* data, std::size_t length, Rgba& out) {
+Decoded Decode(const UInt8* data, std::size_t length, SInt32 index, Rgba& out) {
+    if (index != 0 && PrvImportKindOf(data, length) != PrvImportKind::webp) return Decoded::undecodable;
     switch (PrvImportKindOf(data, length)) {
-        case PrvImportKind::webp: return DecodeWebp(data, length, out);
+        case PrvImportKind::webp: return DecodeWebp(data, length, index, out);
         case PrvImportKind::heif: return DecodeHeif(data, length, out);
         case PrvImportKind::openexr: return DecodeExr(data, length, out);
         case PrvImportKind::jpegxl: return DecodeJxl(data, length, out.width, out.height, &out);
@@ -970,14 +1087,14 @@ namespace {
 // The common start of both imports: clears the outputs, decodes the data and
 // makes a 32-bit buffer of the picture's size. Leaves *buffer null, and
 // returns noErr, for a picture without pixels.
-OSErr PrvImageIODecodeToBuffer(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth,
+OSErr PrvImageIODecodeToBuffer(const void* data, std::size_t length, SInt32 index, GWorldPtr* buffer, SInt16* depth,
                                SInt32* width, SInt32* height, Rgba& image) {
     if (buffer) *buffer = nullptr;
     if (depth) *depth = 0;
     if (width) *width = 0;
     if (height) *height = 0;
     if (!buffer) return paramErr;
-    const Decoded result = Decode(static_cast<const UInt8*>(data), length, image);
+    const Decoded result = Decode(static_cast<const UInt8*>(data), length, index, image);
     if (result == Decoded::undecodable) return kPrvImageUndecodable;
     if (result == Decoded::tooLarge) return memFullErr;
     if (depth) *depth = 32;
@@ -996,7 +1113,7 @@ OSErr PrvImageIODecodeToBuffer(const void* data, std::size_t length, GWorldPtr* 
 OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth, SInt32* width,
                          SInt32* height) {
     Rgba image;
-    const OSErr err = PrvImageIODecodeToBuffer(data, length, buffer, depth, width, height, image);
+    const OSErr err = PrvImageIODecodeToBuffer(data, length, 0, buffer, depth, width, height, image);
     if (err != noErr || !*buffer) return err;
     DrawOverWhite(image, *buffer);
     if (width) *width = image.width;
@@ -1006,9 +1123,21 @@ OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer
 
 OSErr PrvImportImageDataWithAlpha(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth,
                                   SInt32* width, SInt32* height, bool* hasAlpha) {
+    return PrvImportImageDataAt(data, length, 0, buffer, depth, width, height, hasAlpha);
+}
+
+SInt32 PrvImageDataCount(const void* data, std::size_t length) {
+    const auto* bytes = static_cast<const UInt8*>(data);
+    if (PrvImportKindOf(data, length) == PrvImportKind::webp) return WebpFrameCount(bytes, length);
+    SInt32 w = 0, h = 0;
+    return PrvGetImageDataSize(data, length, &w, &h) == noErr ? 1 : 0;
+}
+
+OSErr PrvImportImageDataAt(const void* data, std::size_t length, SInt32 index, GWorldPtr* buffer, SInt16* depth,
+                           SInt32* width, SInt32* height, bool* hasAlpha) {
     if (hasAlpha) *hasAlpha = false;
     Rgba image;
-    const OSErr err = PrvImageIODecodeToBuffer(data, length, buffer, depth, width, height, image);
+    const OSErr err = PrvImageIODecodeToBuffer(data, length, index, buffer, depth, width, height, image);
     if (err != noErr || !*buffer) return err;
     PrvLockGWorld(*buffer);
     auto* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(*buffer));
@@ -1107,7 +1236,7 @@ OSErr PrvImportImageFile(const FSSpec& datei, GWorldPtr* buffer, CTabHandle* far
     if (w < 1 || h < 1) return noErr;
 
     Rgba image;
-    const Decoded result = Decode(file.bytes(), length, image);
+    const Decoded result = Decode(file.bytes(), length, 0, image);
     if (result == Decoded::undecodable) return kPrvImageUndecodable;
     if (result == Decoded::tooLarge) return memFullErr;
     if (image.width < 1 || image.height < 1) return noErr;
@@ -1316,7 +1445,7 @@ OSErr Convert(const FSSpec& quelle, const FSSpec& ziel, Encode encode) {
     if (readErr == fnfErr || readErr == dirNFErr || readErr == nsvErr || readErr == bdNamErr) return readErr;
     if (readErr != noErr || file.length <= 0) return kPrvImageUndecodable;
     Rgba image;
-    const Decoded result = Decode(file.bytes(), std::size_t(file.length), image);
+    const Decoded result = Decode(file.bytes(), std::size_t(file.length), 0, image);
     if (result == Decoded::undecodable || image.width < 1 || image.height < 1) return kPrvImageUndecodable;
     if (result == Decoded::tooLarge) return memFullErr;
     const std::vector<UInt8> bytes = encode(image);

@@ -38,6 +38,15 @@ OSErr PrvImportImageData(const void* data, std::size_t length, GWorldPtr* buffer
 // frame as the animation shows it.
 OSErr PrvImportImageDataWithAlpha(const void* data, std::size_t length, GWorldPtr* buffer, SInt16* depth,
                                   SInt32* width, SInt32* height, bool* hasAlpha);
+// The same for image `index` (from 0): of an animation, that frame as the
+// animation shows it at its turn (composed onto the canvas over the frames
+// before it, at the canvas's size); -11 for an index the data does not hold.
+OSErr PrvImportImageDataAt(const void* data, std::size_t length, SInt32 index, GWorldPtr* buffer, SInt16* depth,
+                           SInt32* width, SInt32* height, bool* hasAlpha);
+
+// How many images the data holds: the frames of an animated WebP, 1 for any
+// other image these libraries read; 0 when the data cannot be read.
+SInt32 PrvImageDataCount(const void* data, std::size_t length);
 
 // The pixel size of image 0 without decoding its pixels; -11 when it cannot
 // be read (both results stay 0).

@@ -138,7 +138,7 @@ constexpr Leserzeile kLeser[] = {
      }},
     {"Webpauspacken", B::immer, {},
      [](Leserkontext& k) -> Boolean {
-         return Webpauspacken(k.bild, k.puffer, k.laenge, k.dateiname, k.modus, k.prozent);
+         return Webpauspacken(k.bild, k.puffer, k.laenge, k.dateiname, k.modus, k.prozent, k.seite);
      }},
     {"Heifauspacken", B::immer, {},
      [](Leserkontext& k) -> Boolean {

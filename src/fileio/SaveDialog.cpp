@@ -19,6 +19,7 @@
 #include "foundation/UpperServices.h"
 #include "foundation/Utilities.h"
 #include "platform/corefoundation/CFBase.h"
+#include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
@@ -343,6 +344,12 @@ CFStringRef Vorschlag(const FSSpec& spec, const HFSUniStr255& unicodename, SInt3
             CFRelease(s);
         }
     }
+    // A long or non-Roman name, which the file specification carries under its
+    // stand-in name: the file's real name.
+    std::string echt;
+    if (pv::files::StandInDiskName(spec.name.view(), echt))
+        return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(echt.data()), CFIndex(echt.size()),
+                                       kCFStringEncodingUTF8, false);
     const CFStringEncoding kodierung = G_Language == 1 ? kCFStringEncodingUTF8 : kCFStringEncodingMacRoman;
     return CFStringCreateWithPascalString(nullptr, spec.name, kodierung);
 }

@@ -157,17 +157,42 @@ void AppendAndClose(SInt16 refNum, const std::string& bytes) {
     FSClose(refNum);
 }
 
-// The display path of a file: its POSIX path in Mac Roman, cut at 255 characters.
-Str255 DisplayPath(const FSSpec& spec) {
+// The display path of a file: its POSIX path (UTF-8), its name whole.
+std::string DisplayPath(const FSSpec& spec) {
     std::string path;
-    if (pv::files::SpecToPath(spec, path) != noErr) return Str255(spec.name);
-    return Str255(pv::text::Utf8ToMacRoman(path, '?', nullptr));
+    if (pv::files::SpecToPath(spec, path) != noErr) return pv::files::RealNamesInText(spec.name.view());
+    return path;
 }
 
 std::string PosixPath(const FSSpec& spec) {
     char buffer[kPosixPathMax];
     if (PrvSpecToPosixPath(spec.vRefNum, spec.parID, spec.name, buffer, sizeof buffer) != noErr) return {};
     return buffer;
+}
+
+// An entry of an error file, in UTF-8 as the whole file is: date, time, the
+// file's path and the message (with the files' real names).
+void WriteErrorEntry(const std::string& messageUtf8, SInt16 fileIndex, const FSSpec* file) {
+    SInt16 refNum = 0;
+    if (!OpenErrorFile(fileIndex, refNum)) return;
+    const UInt32 now = Prvcurrentseconds();
+    Str255 date, time;
+    Prvdatestring(now, 0, date);
+    Prvtimestring(now, false, time);
+    std::string entry = AlertsUtf8(date) + ' ' + AlertsUtf8(time);
+    if (file) {
+        entry += char(kCR);
+        entry += DisplayPath(pv::alerts::ShownFile(*file));
+        entry += char(kCR);
+        entry += messageUtf8;
+        entry += char(kCR);
+        entry += char(kCR);
+    } else {
+        entry += ": ";
+        entry += messageUtf8;
+        entry += char(kCR);
+    }
+    AppendAndClose(refNum, entry);
 }
 
 // The batch alert: OK goes on, Cancel stops the run. A text that alert 2002's
@@ -231,6 +256,13 @@ FSSpec ShownFile(const FSSpec& file) {
             shown = g->shown_;
     return shown;
 }
+Str255 ResultText(const Str255& text, const std::string& utf8) {
+    bool lossless = true;
+    const std::string roman = pv::text::Utf8ToMacRoman(utf8, '?', &lossless);
+    if (utf8.empty() || !lossless || roman.size() > 255) return text;
+    return Str255(roman);
+}
+
 std::string ShownNameUtf8(const Str255& text) {
     const Str255 shown = ShownName(text);
     const std::string_view view = shown.view();
@@ -267,28 +299,7 @@ void MyDebugStr(const Str255& text) {
 }
 
 void FehlerInDatei(const Str255& message, SInt16 fileIndex, const FSSpec* file) {
-    SInt16 refNum = 0;
-    if (!OpenErrorFile(fileIndex, refNum)) return;
-    const UInt32 now = Prvcurrentseconds();
-    Str255 date, time;
-    Prvdatestring(now, 0, date);
-    Prvtimestring(now, false, time);
-    std::string entry(date.view());
-    entry += ' ';
-    entry += time.view();
-    if (file) {
-        entry += char(kCR);
-        entry += DisplayPath(pv::alerts::ShownFile(*file)).view();
-        entry += char(kCR);
-        entry += message.view();
-        entry += char(kCR);
-        entry += char(kCR);
-    } else {
-        entry += ": ";
-        entry += message.view();
-        entry += char(kCR);
-    }
-    AppendAndClose(refNum, entry);
+    WriteErrorEntry(pv::files::RealNamesInText(message.view()), fileIndex, file);
 }
 
 void Fehlerindateimitstringconst(SInt16 n, SInt16 fileIndex, const FSSpec* file) {
@@ -300,11 +311,12 @@ void Fehlerindateimitstringconst(SInt16 n, SInt16 fileIndex, const FSSpec* file)
 void Messageindatei(const Messageindateirec& entry) {
     SInt16 refNum = 0;
     if (!OpenErrorFile(entry.dateiindex, refNum)) return;
-    // The paths are UTF-8, the texts Mac Roman, as the batch log has them.
+    // UTF-8 throughout, as the error file's other entries: the paths, and
+    // the texts with the files' real names.
     std::string line = PosixPath(pv::alerts::ShownFile(entry.quellspec));
-    line += entry.quellstr.view();
+    line += pv::files::RealNamesInText(entry.quellstr.view());
     line += PosixPath(pv::alerts::ShownFile(entry.zielspec));
-    line += entry.zielstr.view();
+    line += pv::files::RealNamesInText(entry.zielstr.view());
     line += char(kCR);
     AppendAndClose(refNum, line);
 }
@@ -334,18 +346,20 @@ void ALRTOK(SInt16 message, const Str255& fileText1, const Str255& fileText2, SI
         }
     } leave{outer};
 
+    // What scripts, replies and the kept message get names the files by
+    // their real names where the text can hold them.
     if (G_scriptaktiv || BatchSilentMode()) {
-        G_ScriptResultStr = text;
+        G_ScriptResultStr = pv::alerts::ResultText(text, utf8);
         G_scriptfehler = -1;
         return;
     }
     if (!G_messagenormal) {
-        G_messagestr = text;
+        G_messagestr = pv::alerts::ResultText(text, utf8);
         return;
     }
     if (G_evtflag) {
         G_evtcode = static_cast<SInt16>(-message);
-        G_evtmsgstr = text;
+        G_evtmsgstr = pv::alerts::ResultText(text, utf8);
         return;
     }
     switch (context) {
@@ -355,11 +369,11 @@ void ALRTOK(SInt16 message, const Str255& fileText1, const Str255& fileText2, SI
                 G_abbrechen = true;
             return;
         case 4:
-            if (BrowserLogging()) FehlerInDatei(text, kBrowserErrorFile, nullptr);
+            if (BrowserLogging()) WriteErrorEntry(utf8, kBrowserErrorFile, nullptr);
             return;
         case 1:
             if (BatchShowErrorsInFile())
-                FehlerInDatei(text, kBatchErrorFile, &G_fehlerindateispecrec);
+                WriteErrorEntry(utf8, kBatchErrorFile, &G_fehlerindateispecrec);
             else
                 ShowBatchAlert(text, utf8);
             return;

@@ -136,6 +136,11 @@ FSSpec ShownFile(const FSSpec& file);
 // name, or one with characters Mac Roman lacks) the file's real name; a
 // path whose last part is such a name shows that part as the real name.
 std::string ShownNameUtf8(const Str255& text);
+// The text that a script, an Apple-event reply or the kept message receives
+// for a message whose UTF-8 form (with the files' real names) is `utf8`:
+// that form in Mac Roman when it has one of at most 255 bytes, else `text`
+// as it is (its stand-in names can be resolved: RealNamesInText of Files.h).
+Str255 ResultText(const Str255& text, const std::string& utf8);
 
 // What the alert routines reported last on this thread: the message number
 // of ALRTOK (0 for an alert shown by number), the alert number, the error

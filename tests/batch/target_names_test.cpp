@@ -14,6 +14,8 @@
 #include "foundation/dialog_test_support.h"
 #include "foundation/file_sandbox.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/SysBeep.h"
 #include "prefs/Parameterrec.h"
@@ -242,6 +244,69 @@ TEST_F(TargetNames, ANameTypedIntoTheQuestion) {
             EXPECT_EQ(Str255(ziel.name).view().substr(ziel.name.length() - 4), ".tmp");
         }
         pv::ui::driver::Reset();
+    }
+}
+
+// The question names the existing file by its real name (200 bytes of
+// UTF-8 here), not the stand-in name its file specification carries, in
+// its text and in the name field: Mac Roman as far as it holds the name.
+TEST_F(TargetNames, TheQuestionShowsALongNameWhole) {
+    std::string roman = "Fotografie-";
+    while (roman.size() < 196) roman += "Caf\xC3\xA9 ";  // "Café ": Mac Roman has it
+    roman.resize(196);
+    roman += ".jpg";
+    std::string fremd = "Aufnahme-";
+    for (int i = 0; i < 37; ++i) fremd += "\xC3\xBC\xE6\x97\xA5";  // "ü日": Mac Roman lacks 日
+    fremd += "xx.xyz";
+    ASSERT_EQ(roman.size(), 200u);
+    ASSERT_EQ(fremd.size(), 200u);
+    struct Fall {
+        const std::string& name;
+        SInt32 flag;  // 1: the target is named by its Unicode name
+    };
+    const std::string laengster = std::string(251, 'W') + ".jpg";  // the longest name, of the widest letter
+    const Fall faelle[] = {{roman, 0}, {fremd, 0}, {roman, 1}, {fremd, 1}, {laengster, 0}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name + (f.flag ? " (Unicode name)" : ""));
+        FSSpec ziel = Datei(f.name);
+        ASSERT_NE(ziel.name.view().find('#'), std::string_view::npos) << "no stand-in name";
+        HFSUniStr255 uni{};
+        SInt32 flag = f.flag;
+        if (flag) {
+            uni = Uni(f.name);
+            ziel = Ziel("Tmp_1.jpg");
+        }
+        Str255 feld;
+        std::string text;
+        SInt16 texthoehe = 0, boxhoehe = 0;
+        int gesehen = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            ++gesehen;
+            DialogItemType art = 0;
+            Handle item = nullptr;
+            Rect box;
+            GetDialogItem(d, 9, &art, &item, &box);
+            GetDialogItemText(item, feld);
+            // Item 12 shows the name whole, within its box.
+            ControlRef name = nullptr;
+            ASSERT_EQ(GetDialogItemAsControl(d, 12, &name), noErr);
+            char puffer[300];
+            Size laenge = 0;
+            ASSERT_EQ(GetControlData(name, 0, kControlStaticTextTextTag, sizeof puffer, puffer, &laenge), noErr);
+            text.assign(puffer, std::size_t(laenge));
+            GetControlData(name, 0, kControlStaticTextTextHeightTag, sizeof texthoehe, &texthoehe, nullptr);
+            GetDialogItem(d, 12, &art, &item, &box);
+            boxhoehe = SInt16(box.bottom - box.top);
+        });
+        Boolean stop = false;
+        EXPECT_FALSE(Ueberschreiben(ziel, flag, uni, stop, nullptr));  // headless: the file is kept
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        ASSERT_EQ(gesehen, 1);
+        EXPECT_EQ(feld.str(), pv::text::Utf8ToMacRoman(f.name));
+        EXPECT_EQ(text, pv::text::Utf8ToMacRoman(f.name));
+        EXPECT_GT(texthoehe, 0);
+        EXPECT_LE(texthoehe, boxhoehe);
+        EXPECT_EQ(FileSandbox::Read(Pfad(f.name)), "existing");
     }
 }
 

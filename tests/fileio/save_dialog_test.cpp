@@ -414,6 +414,25 @@ TEST_F(SaveDialog, LongAndForeignNamesKeepTheirUnicodeForm) {
     }
 }
 
+// A file whose name has no 63-byte Mac form (200 bytes of UTF-8) is proposed
+// under its real name, not the stand-in name its file specification carries.
+TEST_F(SaveDialog, AStandInNameIsProposedAsTheRealName) {
+    std::string stamm = "Aufnahme-";
+    for (int i = 0; i < 37; ++i) stamm += "\xC3\xBC\xE6\x97\xA5";  // "ü日"
+    stamm += "xx";
+    const std::string name = stamm + ".tif";
+    ASSERT_EQ(name.size(), 200u);
+    pvtest::FileSandbox::Write(folder_ + "/" + name, "x");
+    FSSpec datei;
+    ASSERT_EQ(pv::files::PathToSpec(folder_ + "/" + name, datei), noErr);
+    ASSERT_NE(datei.name.str().find('#'), std::string::npos) << "no stand-in name";
+    pv::ui::driver::AnswerNextSaveDialogAsShown(folder_.c_str());
+    const Run r = Dialog(datei.name.str());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.unicode, stamm + ".jpg");
+    EXPECT_EQ(r.flag, 1);
+}
+
 TEST_F(SaveDialog, CheckBoxesAndButtonsActAtOnceEvenWhenCancelled) {
     bool jpegoptionen = false;
     pv::formats::detail::ScopedJpegdialogbeobachter beobachter(

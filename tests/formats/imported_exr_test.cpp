@@ -296,6 +296,53 @@ TEST(ImportedOpenExr, DamagedFilesEndAtOnceWithAMessage) {
     pv::graphics::SetMaxImagePixels(ceiling);
 }
 
+// A data window wider than the pixels the file holds: the library reads the
+// blocks as far as they go and leaves the rest empty, which would open as a
+// picture with nothing said. Under each compression whose blocks can be
+// measured without decoding their pixels the file is refused with a
+// message; the file as written opens.
+TEST(ImportedOpenExr, AWindowLargerThanTheDataIsDamaged) {
+    pvtest::TempDir dir;
+    const int w = 24, h = 12;
+    const std::vector<Imf::Rgba> pixels = ExrRamp(w, h);
+    struct Fall {
+        const char* name;
+        Imf::Compression compression;
+    };
+    const Fall faelle[] = {{"none", Imf::NO_COMPRESSION},
+                           {"run lengths", Imf::RLE_COMPRESSION},
+                           {"zip, one line", Imf::ZIPS_COMPRESSION},
+                           {"zip", Imf::ZIP_COMPRESSION}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::string path = dir.String() + "/window.exr";
+        {
+            Imf::Header header(w, h);
+            header.compression() = f.compression;
+            Imf::RgbaOutputFile out(path.c_str(), header, Imf::WRITE_RGBA);
+            out.setFrameBuffer(pixels.data(), 1, std::size_t(w));
+            out.writePixels(h);
+        }
+        const Bytes written = pvtool::Lesen(path);
+        {
+            ExrRead r(written);
+            EXPECT_TRUE(r.ok);
+        }
+        std::size_t end = 0;
+        for (const ExrAttribute& a : ExrAttributes(written, end)) {
+            if (a.name != "dataWindow") continue;
+            for (const int breiter : {2, 64}) {
+                Bytes b = written;
+                ExrPut32(b, a.valueAt + 8, UInt32(w * breiter - 1));  // xMax
+                Messages m;
+                ExrRead r(b, "wide.exr");
+                EXPECT_FALSE(r.ok) << breiter;
+                EXPECT_NE(m.Text().find(Message(601, "wide.exr")), std::string::npos) << m.Text();
+            }
+        }
+    }
+}
+
 // The fields the library sizes its allocations from, or refuses as it opens
 // the file, are checked before it sees them: each case is damaged at once,
 // with the damage message.

@@ -31,13 +31,15 @@ enum class ImportedFormat { webp, heif, jxl, exr };
 struct ImportedRead {
     Bildrec* bild = nullptr;
     bool ok = false;
-    explicit ImportedRead(std::vector<UInt8> file, ImportedFormat format, const char* name = "pic") {
+    // `seite`: the page counter handed to the WebP reader (nil: none).
+    explicit ImportedRead(std::vector<UInt8> file, ImportedFormat format, const char* name = "pic",
+                          Seitenzaehlerrec* seite = nullptr) {
         Initbildptr(bild);
         const SInt32 length = SInt32(file.size());
         file.resize(file.size() + 8192, 0);
         auto* p = reinterpret_cast<Ptr>(file.data());
         switch (format) {
-            case ImportedFormat::webp: ok = Webpauspacken(bild, p, length, Str255(name), 1, nullptr); break;
+            case ImportedFormat::webp: ok = Webpauspacken(bild, p, length, Str255(name), 1, nullptr, seite); break;
             case ImportedFormat::heif: ok = Heifauspacken(bild, p, length, Str255(name), 1, nullptr); break;
             case ImportedFormat::jxl: ok = Jxlauspacken(bild, p, length, Str255(name), 1, nullptr); break;
             case ImportedFormat::exr: {

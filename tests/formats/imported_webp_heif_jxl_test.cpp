@@ -14,6 +14,11 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvImageIO.h"
 #include "formats/imported/ImportedReaders.h"
+#include "formats/tiffjpeg/MultiPageTiff.h"
+#include "foundation/SmallUtilities.h"
+#include "platform/files/Files.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 #include "support/external_tools.h"
 #include "support/temp_dir.h"
@@ -141,6 +146,96 @@ TEST(ImportedWithAlpha, PixelsAndAlphaMatchAnIndependentDecoder) {
         EXPECT_LE(d.alpha, f.alpha);
         EXPECT_TRUE(m.Text().empty()) << m.Text();
     }
+}
+
+// The frames of an animated WebP are its pages, as a multi-page file's:
+// each page asked for is that frame as the animation shows it (the frames
+// are opaque and lossless, so ImageMagick's composed frames, the muxer's
+// first frame and the sources agree exactly); the page setting picks the frame
+// of an open without a request (the converter's), and every frame becomes
+// a page of a TIFF made from the file.
+TEST(ImportedWithAlpha, AnimatedWebpFramesAreItsPages) {
+    if (!pvtool::Vorhanden("/usr/bin/img2webp")) GTEST_SKIP() << "img2webp is missing";
+    pvtest::TempDir dir;
+    constexpr int kFrames = 4;
+    std::vector<std::string> make = {"/usr/bin/img2webp", "-lossless", "-d", "100"};
+    std::vector<Bytes> frames;
+    for (int i = 0; i < kFrames; ++i) {
+        // A ground that changes and a block that moves: the muxer keeps only
+        // what changed, so each frame is composed over the one before.
+        const std::string png = dir.String() + "/f" + std::to_string(i) + ".png";
+        const std::string ground = "rgb(" + std::to_string(40 + 50 * i) + ",90," + std::to_string(200 - 40 * i) + ")";
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "24x16", "xc:" + ground, "-fill", "yellow", "-draw",
+                                        "rectangle " + std::to_string(4 * i) + ",2 " + std::to_string(4 * i + 5) + ",8",
+                                        "-fill", ground, "-draw", "rectangle 0,12 23,15", "PNG24:" + png}));
+        make.push_back(png);
+        frames.push_back(ImportMagickRgba(png));
+    }
+    const std::string anim = dir.String() + "/anim.webp";
+    make.insert(make.end(), {"-o", anim});
+    ASSERT_TRUE(pvtool::Ausfuehren(make));
+    const Bytes file = pvtool::Lesen(anim);
+    EXPECT_EQ(PrvImageDataCount(file.data(), file.size()), kFrames);
+    // ImageMagick's frames as the animation shows them.
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, anim, "-coalesce", dir.String() + "/shown-%d.png"}));
+
+    // Each page on request, and a request past the last gives the last.
+    for (int seite = 0; seite <= kFrames; ++seite) {
+        SCOPED_TRACE(seite);
+        const int frame = std::min(seite, kFrames - 1);
+        const pv::prefs::SettingsOverride art([](Parameterrec& q) { q.Opentiffmultipagekind = 0; });
+        Seitenzaehlerrec anfrage;
+        anfrage.aktiv = true;
+        anfrage.seite = seite;
+        Messages m;
+        ImportRead r(file, ImportFormat::webp, "anim.webp", &anfrage);
+        ASSERT_TRUE(r.ok) << m.Text();
+        EXPECT_EQ(r.bild->Seitenanzahl, kFrames);
+        EXPECT_EQ(r.bild->Seitenindex, frame);
+        EXPECT_EQ(r.Rgba(), frames[std::size_t(frame)]);
+        EXPECT_EQ(r.Rgba(), ImportMagickRgba(dir.String() + "/shown-" + std::to_string(frame) + ".png"));
+        const std::string muxed = anim + ".frame.webp";
+        ASSERT_TRUE(pvtool::Ausfuehren(
+            {"/usr/bin/webpmux", "-get", "frame", std::to_string(frame + 1), anim, "-o", muxed}));
+        if (frame == 0) EXPECT_EQ(r.Rgba(), ImportMagickRgba(muxed));  // later frames hold only their changes
+        EXPECT_TRUE(m.Text().empty()) << m.Text();
+    }
+
+    // Without a request the setting decides: the first, middle, last or a
+    // chosen frame; kind 0 without a counter takes the first. A still file
+    // has no pages.
+    struct Wahl {
+        SInt32 art, fest, frame, seiten;
+    };
+    for (const Wahl w : {Wahl{0, 0, 0, kFrames}, Wahl{1, 0, 0, 1}, Wahl{2, 0, 1, 1}, Wahl{3, 0, 3, 1},
+                         Wahl{4, 3, 2, 1}, Wahl{4, 9, 3, 1}}) {
+        SCOPED_TRACE(std::to_string(w.art) + "/" + std::to_string(w.fest));
+        const pv::prefs::SettingsOverride art([&](Parameterrec& q) {
+            q.Opentiffmultipagekind = w.art;
+            q.Openmultipagepage = w.fest;
+        });
+        ImportRead r(file, ImportFormat::webp, "anim.webp");
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.Rgba(), frames[std::size_t(w.frame)]);
+        EXPECT_EQ(r.bild->Seitenanzahl, w.seiten);
+    }
+    // Every frame a page of a TIFF, as the pages of other multi-page files.
+    FSSpec quelle, ziel;
+    ASSERT_EQ(pv::files::PathToSpec(anim, quelle), noErr);
+    ASSERT_EQ(pv::files::PathToSpec(dir.String() + "/pages.tif", ziel), fnfErr);
+    ASSERT_TRUE(Converttotiff(quelle, ziel, kFrames, 1));
+    for (int i = 0; i < kFrames; ++i)
+        EXPECT_EQ(ImportMagickRgba(dir.String() + "/pages.tif[" + std::to_string(i) + "]"), frames[std::size_t(i)])
+            << i;
+    EXPECT_TRUE(ImportMagickRgba(dir.String() + "/pages.tif[" + std::to_string(kFrames) + "]").empty());
+
+    const std::string still = dir.String() + "/still.webp";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cwebp", "-quiet", "-lossless", make[4], "-o", still}));
+    const Bytes stillfile = pvtool::Lesen(still);
+    EXPECT_EQ(PrvImageDataCount(stillfile.data(), stillfile.size()), 1);
+    ImportRead r(stillfile, ImportFormat::webp, "still.webp");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.bild->Seitenanzahl, 0);
 }
 
 // A HEIF file whose colours are associated with their alpha opens with

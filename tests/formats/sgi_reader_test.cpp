@@ -170,6 +170,76 @@ TEST(SgiReader, HeaderRulesAndDamagedFiles) {
     EXPECT_EQ(rgba[4 * 5], 0x12);  // bottom row
 }
 
+// A single row (dimension 1) and rows of one channel (dimension 2) take
+// their sizes from the dimension: dimension 1 is one row of one channel
+// whatever ysize and zsize say, dimension 2 one channel whatever zsize
+// says. Where netpbm reads the file the rows must match its reading;
+// ImageMagick takes ysize as it stands and refuses ysize 0, so it is not
+// asked.
+TEST(SgiReader, OneRowAndOneChannelFollowTheDimension) {
+    const Bytes zeile = {0x10, 0x20, 0x30, 0x40, 0x50};
+    auto roh = [&](UInt16 dimension, UInt16 y, UInt16 z, int zeilen) {
+        Bytes b = Kopf(0, 1, dimension, 5, y, z);
+        for (int i = 0; i < zeilen; ++i)
+            for (UInt8 v : zeile) b.push_back(UInt8(v + 8 * i));
+        return b;
+    };
+    // One run-length row: one entry in each table.
+    auto rle = [&](UInt16 y, UInt16 z) {
+        Bytes b = Kopf(1, 1, 1, 5, y, z);
+        b.resize(520);
+        Be32(b, 512, 520);
+        Be32(b, 516, 7);
+        b.push_back(0x85);
+        b.insert(b.end(), zeile.begin(), zeile.end());
+        b.push_back(0);
+        return b;
+    };
+    struct Fall {
+        const char* name;
+        Bytes datei;
+        int hoehe;
+        bool netpbm;  // netpbm reads it (and must agree)
+    };
+    const Fall faelle[] = {
+        {"dimension 1, verbatim", roh(1, 1, 1, 1), 1, true},
+        {"dimension 1, run-length", rle(1, 1), 1, true},
+        {"dimension 1, ysize and zsize 0", roh(1, 0, 0, 1), 1, true},
+        {"dimension 1, ysize 3", roh(1, 3, 1, 1), 1, true},
+        {"dimension 1, run-length, ysize and zsize 0", rle(0, 0), 1, false},
+        {"dimension 2, zsize 3", roh(2, 2, 3, 2), 2, true},
+        {"dimension 3, one channel, one row", roh(3, 1, 1, 1), 1, true},
+    };
+    const bool mitnetpbm = pvtool::Vorhanden("/usr/bin/sgitopnm");
+    pvtest::TempDir ordner;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        pvtest::Messages meldungen;
+        Gelesen g(f.datei);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(meldungen.Text(), "");
+        EXPECT_EQ(g.bild->Bildtiefe, 8);
+        const pvtest::Rgbabild bild = g.Bild();
+        ASSERT_EQ(bild.breite, 5);
+        ASSERT_EQ(bild.hoehe, f.hoehe);
+        // Rows are stored bottom row first.
+        for (int y = 0; y < f.hoehe; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(bild.rgba[std::size_t(4 * (y * 5 + x))], UInt8(zeile[std::size_t(x)] + 8 * (f.hoehe - 1 - y)))
+                    << x << "," << y;
+        if (!f.netpbm || !mitnetpbm) continue;
+        const fs::path pfad = ordner / "zeile.sgi";
+        pvtool::Schreiben(pfad, f.datei);
+        std::string pgm;
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/sgitopnm", pfad.string()}, &pgm));
+        const std::string kopf = "P5\n5 " + std::to_string(f.hoehe) + "\n255\n";
+        ASSERT_EQ(pgm.substr(0, kopf.size()), kopf);
+        ASSERT_EQ(pgm.size(), kopf.size() + 5 * std::size_t(f.hoehe));
+        for (std::size_t i = 0; i < 5 * std::size_t(f.hoehe); ++i)
+            EXPECT_EQ(UInt8(pgm[kopf.size() + i]), bild.rgba[4 * i]) << i;
+    }
+}
+
 // Damaged files made from ImageMagick's: each is refused, or read with the
 // damage message (list 400, 122) and what could be read. Where
 // ImageMagick refuses the file the row says so, and ImageMagick is asked.

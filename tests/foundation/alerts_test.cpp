@@ -9,6 +9,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/Messages.h"
 #include "platform/files/Files.h"
+#include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 #include "support/temp_dir.h"
@@ -219,6 +220,79 @@ TEST_F(Reporting, FourParameterTextsSurviveAlrtausfuehren) {
 // While a written file stands in for another, every route names the other
 // one; guards nest (the inner one's result goes on to the outer one) and each
 // restores the one before it.
+// A file whose name has no 63-byte Mac form is named by its real name
+// (UTF-8 on disk, 200 bytes here) in the error files and, where a Mac
+// Roman text can hold it, in what scripts and Apple-event replies receive.
+TEST_F(Reporting, LongNamesReachTheErrorFilesAndScriptsWhole) {
+    std::string roman = "Fotografie-";
+    while (roman.size() < 196) roman += "Caf\xC3\xA9 ";  // "Café ": Mac Roman has it
+    roman.resize(196);
+    roman += ".png";
+    std::string fremd = "Aufnahme-";
+    for (int i = 0; i < 37; ++i) fremd += "\xC3\xBC\xE6\x97\xA5";  // "ü日": Mac Roman lacks 日
+    fremd += "xx.xyz";
+    ASSERT_EQ(roman.size(), 200u);
+    ASSERT_EQ(fremd.size(), 200u);
+    struct Fall {
+        const std::string& name;
+        bool skripttext;  // the script's Mac Roman text holds the real name
+    };
+    const Fall faelle[] = {{roman, true}, {fremd, false}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::filesystem::remove(root_ + "/Desktop/Pixvane Batch Errors.txt");
+        std::filesystem::remove(root_ + "/Desktop/Pixvane Browser Errors.txt");
+        const std::string pfad = root_ + "/" + f.name;
+        std::ofstream(pfad) << "x";
+        FSSpec spec;
+        ASSERT_EQ(pv::files::PathToSpec(pfad, spec), noErr);
+        const Str255 ersatz(spec.name.view());
+        ASSERT_NE(ersatz.view().find('#'), std::string_view::npos) << "no stand-in name";
+
+        G_scriptaktiv = true;
+        ALRTOK(29, Str255("-43"), ersatz, 0);
+        G_scriptaktiv = false;
+        const std::string erwartet = Message29("-43", f.name);
+        // The reply of an Apple event the same.
+        G_evtflag = true;
+        ALRTOK(29, Str255("-43"), ersatz, 0);
+        G_evtflag = false;
+        for (const Str255* text : {&G_ScriptResultStr, &G_evtmsgstr}) {
+            if (f.skripttext)
+                EXPECT_EQ(pv::text::MacRomanToUtf8(text->view()), erwartet);
+            else  // the stand-in is kept, and resolves to the real name
+                EXPECT_EQ(pv::files::RealNamesInText(text->view()), erwartet);
+        }
+
+        // The error files, UTF-8 throughout: the entries of ALRTOK, of a
+        // message handed over directly, and the batch log's line.
+        G_origingParameterPtr->Batchshowerrors = 1;
+        G_origingParameterPtr->Browserlogging = 1;
+        G_fehlerindateispecrec = spec;
+        ALRTOK(29, Str255("-39"), ersatz, 1);
+        ALRTOK(29, Str255("-38"), ersatz, 4);
+        Str255 notiz("Kept: ");
+        notiz.append(ersatz.view());
+        FehlerInDatei(notiz, 1, nullptr);
+        Messageindateirec zeile;
+        zeile.quellspec = spec;
+        zeile.quellstr = Str255("\t");
+        zeile.quellstr.append(ersatz.view());
+        zeile.quellstr.append("\t");
+        zeile.zielspec = spec;
+        Messageindatei(zeile);
+        const std::string stapel = ErrorFile(1), browser = ErrorFile(2);
+        EXPECT_NE(stapel.find("\r" + pfad + "\r" + Message29("-39", f.name) + "\r\r"), std::string::npos) << stapel;
+        EXPECT_NE(stapel.find(": Kept: " + f.name + "\r"), std::string::npos) << stapel;
+        EXPECT_NE(stapel.find(pfad + "\t" + f.name + "\t" + pfad + "\r"), std::string::npos) << stapel;
+        EXPECT_NE(browser.find(": " + Message29("-38", f.name) + "\r"), std::string::npos) << browser;
+        for (const std::string* datei : {&stapel, &browser})
+            EXPECT_EQ(datei->find(ersatz.str()), std::string::npos) << *datei;
+        G_origingParameterPtr->Batchshowerrors = 0;
+        G_origingParameterPtr->Browserlogging = 0;
+    }
+}
+
 TEST_F(Reporting, AFileWrittenInPlaceOfAnotherIsReportedUnderTheOthersName) {
     FSSpec ziel, geschwister, lokal, quelle;
     std::ofstream(root_ + "/photo.png") << "x";

@@ -11,6 +11,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
 #include "platform/files_test_util.h"
+#include "platform/text/TextEncoding.h"
 
 using namespace pvtest;
 
@@ -150,6 +151,43 @@ TEST(FilesTest, NamesWithoutAMacFormAreReachedThroughStandInNames) {
     for (const char* bad : {"..", ".", "a:b"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(FSMakeFSSpec(kPVVolumeRefNum, dirID, Str255(bad), &spec), bdNamErr);
+    }
+}
+
+// Texts that carry stand-in names (messages, paths, logs) read as UTF-8
+// with the real names in their place; what only looks like one is left.
+TEST(FilesTest, StandInNamesInTextsGiveWayToTheRealNames) {
+    TempHome home;
+    std::string lang = "Aufnahme-";
+    for (int i = 0; i < 37; ++i) lang += "\xC3\xBC\xE6\x97\xA5";  // "ü日"
+    lang += "xx.xyz";
+    ASSERT_EQ(lang.size(), 200u);
+    const std::string japanisch = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.jpg";
+    WriteBytes(home.path(lang), "x");
+    WriteBytes(home.path(japanisch), "x");
+    WriteBytes(home.path("plain#1.jpg"), "x");
+    FSSpec a, b, plain;
+    ASSERT_EQ(pv::files::PathToSpec(home.path(lang), a), noErr);
+    ASSERT_EQ(pv::files::PathToSpec(home.path(japanisch), b), noErr);
+    ASSERT_EQ(pv::files::PathToSpec(home.path("plain#1.jpg"), plain), noErr);
+    const std::string sa = a.name.str(), sb = b.name.str();
+    ASSERT_NE(sa.find('#'), std::string::npos);
+    struct Case {
+        std::string text;  // Mac Roman
+        std::string utf8;
+    } cases[] = {
+        {sa, lang},
+        {"The file \xD2" + sa + "\xD3 is locked.", "The file \xE2\x80\x9C" + lang + "\xE2\x80\x9D is locked."},
+        {"/home/x/" + sa + "\t1\t/home/y/" + sb, "/home/x/" + lang + "\t1\t/home/y/" + japanisch},
+        {sb + sb, japanisch + japanisch},
+        {"error #12 in plain#1.jpg", "error #12 in plain#1.jpg"},
+        {sa.substr(0, sa.size() - 1), pv::text::MacRomanToUtf8(sa.substr(0, sa.size() - 1))},  // cut short
+        {"x" + sa.substr(1), pv::text::MacRomanToUtf8("x" + sa.substr(1))},                 // another start
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(pv::files::RealNamesInText(c.text), c.utf8);
     }
 }
 

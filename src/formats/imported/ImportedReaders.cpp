@@ -1,7 +1,10 @@
 #include "formats/imported/ImportedReaders.h"
 
+#include <algorithm>
+
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvImageIO.h"
+#include "formats/tiffjpeg/MultiPageTiff.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
@@ -14,16 +17,23 @@ namespace {
 constexpr SInt16 kMeldungbildbeschaedigt = 601;  // list 400: the image file is damaged
 
 Boolean Importieren(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                    Prozentdialogrec* prozent, PrvImportKind art, const char* formatname, OSType formatcode) {
+                    Prozentdialogrec* prozent, PrvImportKind art, const char* formatname, OSType formatcode,
+                    Seitenzaehlerrec* seite = nullptr) {
     if (!bild || !puffer || laenge <= 0) return false;
     if (PrvImportKindOf(puffer, std::size_t(laenge)) != art) return false;
 
     Zaehler_starten(bild);
+    // The frames of an animation are pages: the one chosen is read.
+    const SInt32 bilder = art == PrvImportKind::webp ? PrvImageDataCount(puffer, std::size_t(laenge)) : 1;
+    SInt32 seiten = bilder, index = 0;
+    Seitebestimmen(seiten, index, modus, seite);
+    index = std::clamp(index, SInt32(0), std::max(bilder - 1, SInt32(0)));
     GWorldPtr gw = nullptr;
     SInt16 tiefe = 0;
     SInt32 breite = 0, hoehe = 0;
     bool alpha = false;
-    const OSErr err = PrvImportImageDataWithAlpha(puffer, std::size_t(laenge), &gw, &tiefe, &breite, &hoehe, &alpha);
+    const OSErr err =
+        PrvImportImageDataAt(puffer, std::size_t(laenge), index, &gw, &tiefe, &breite, &hoehe, &alpha);
     if (err != noErr || !gw) {
         if (gw) PrvDisposeGWorld(&gw);
         Zaehler_stoppen(bild);
@@ -47,6 +57,8 @@ Boolean Importieren(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& date
     bild->Bildgworld = gw;
     bild->Bildfarbtabelle = farben;
     bild->Formatcode = formatcode;
+    bild->Seitenanzahl = bilder >= 2 ? seiten : 0;
+    bild->Seitenindex = bilder >= 2 && seiten > 1 ? index : 0;
     // Transparency goes into the image's channel, as the PNG reader keeps it.
     if (alpha)
         Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
@@ -59,8 +71,9 @@ Boolean Importieren(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& date
 }  // namespace
 
 Boolean Webpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                      Prozentdialogrec* prozent) {
-    return Importieren(bild, puffer, laenge, dateiname, modus, prozent, PrvImportKind::webp, "WebP", FourCC("WEBP"));
+                      Prozentdialogrec* prozent, Seitenzaehlerrec* seite) {
+    return Importieren(bild, puffer, laenge, dateiname, modus, prozent, PrvImportKind::webp, "WebP", FourCC("WEBP"),
+                       seite);
 }
 
 Boolean Heifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,

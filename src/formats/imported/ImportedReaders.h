@@ -3,8 +3,10 @@
 // reader, Exrauspacken, is declared with the TIFF and JPEG readers.)
 // Each takes only data with its own signature and answers false quietly for
 // anything else; a file with the signature that cannot be decoded is
-// refused with a message. Transparency is kept in the image's alpha channel;
-// of an animated WebP file the first frame is read.
+// refused with a message. Transparency is kept in the image's alpha channel.
+// The frames of an animated WebP file are its pages: the frame read is
+// chosen as a multi-page file's page is ("open tiff multipage kind", the
+// page counter `seite`, nil for the first), and the record counts them.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -12,10 +14,11 @@
 
 struct Bildrec;
 struct Prozentdialogrec;
+struct Seitenzaehlerrec;
 
 // WebP; content trial position 27
 Boolean Webpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                      Prozentdialogrec* prozent);
+                      Prozentdialogrec* prozent, Seitenzaehlerrec* seite = nullptr);
 // HEIF and AVIF; content trial position 28
 Boolean Heifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                       Prozentdialogrec* prozent);

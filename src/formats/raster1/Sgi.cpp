@@ -16,7 +16,9 @@
 // run-length row holds more or fewer pixels than the width, when a row's
 // start and length in the tables reach past the data, and when the file
 // is read for its extension without the magic number. A 3-dimensional
-// header without channels is refused.
+// header without channels is refused. Dimension 1 is a single row of one
+// channel and dimension 2 rows of one channel, whatever ysize (dimension 1)
+// and zsize say.
 
 #include <algorithm>
 #include <cstring>
@@ -55,17 +57,21 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     const UInt8 speicherung = r.u8();
     const UInt8 bpc = r.u8();
     const UInt16 dimension = r.u16be();
-    const SInt32 breite = r.u16be(), hoehe = r.u16be();
-    const SInt32 kanaele = r.u16be();
+    const SInt32 breite = r.u16be(), kopfhoehe = r.u16be();
+    const SInt32 kopfkanaele = r.u16be();
     Str255 endung;
     Endunguppercaseholen(dateiname, endung);
     if (r.failed() || !(magic == kSgimagic || endung == "RGB")) return false;
-    if (speicherung > 1 || (bpc != 1 && bpc != 2) || (dimension != 2 && dimension != 3) || breite < 1 || hoehe < 1)
-        return false;
-    if (dimension == 3 && kanaele == 0) return false;
-    const bool grau = dimension == 2 || kanaele <= 1;
+    if (speicherung > 1 || (bpc != 1 && bpc != 2) || dimension < 1 || dimension > 3) return false;
+    // The dimension says which sizes count: 1 one row of one channel (ysize
+    // and zsize are not looked at), 2 rows of one channel (zsize is not
+    // looked at), 3 rows of zsize channels.
+    const SInt32 hoehe = dimension == 1 ? 1 : kopfhoehe;
+    const SInt32 kanaele = dimension == 3 ? kopfkanaele : 1;
+    if (breite < 1 || hoehe < 1 || kanaele < 1) return false;
+    const bool grau = kanaele == 1;
     const SInt32 gelesen = grau ? 1 : std::min<SInt32>(kanaele, 4);
-    const SInt32 dateikanaele = std::max<SInt32>(kanaele, 1);
+    const SInt32 dateikanaele = kanaele;
     const bool rle = speicherung == 1;
     // The data must at least hold the row tables, or one channel's samples.
     const UInt64 noetig = rle ? UInt64(hoehe) * UInt64(dateikanaele) * 8

@@ -578,6 +578,10 @@ std::string StandInMacName(std::string_view utf8, UInt32 id);
 // The disk name (UTF-8) of the item a stand-in Mac name stands for; false
 // when the name is no stand-in name of an item seen in this process.
 bool StandInDiskName(std::string_view macName, std::string& utf8);
+// A Mac Roman text as UTF-8, each stand-in name in it (of an item seen in
+// this process, as StandInDiskName knows them) replaced by the item's disk
+// name: what a message that carries file specifications' names shows.
+std::string RealNamesInText(std::string_view macRoman);
 std::u16string DiskNameToUnicode(std::string_view utf8);
 
 // Copies a file or folder (with sidecars, permissions and modification

@@ -332,6 +332,38 @@ bool StandInDiskName(std::string_view macName, std::string& utf8) {
     return true;
 }
 
+std::string RealNamesInText(std::string_view macRoman) {
+    std::string out;
+    std::size_t copied = 0;  // text before this is in `out`
+    for (std::size_t hash = macRoman.find('#'); hash != std::string_view::npos;
+         hash = macRoman.find('#', hash + 1)) {
+        if (hash < copied) continue;
+        UInt32 id = 0;
+        std::size_t digits = 0;
+        for (std::size_t i = hash + 1; i < macRoman.size() && digits < 8; ++i, ++digits) {
+            const char c = macRoman[i];
+            if (c >= '0' && c <= '9') id = id << 4 | UInt32(c - '0');
+            else if (c >= 'A' && c <= 'F') id = id << 4 | UInt32(c - 'A' + 10);
+            else break;
+        }
+        std::string nodePath, folder, name, mac;
+        if (digits == 0 || !detail::NodePath(id, nodePath)) continue;
+        detail::SplitPath(nodePath, folder, name);
+        if (name.empty() || DiskNameToMac(name, mac, 63) == noErr) continue;
+        // The stand-in name must stand in the text whole, its '#' here.
+        const std::string standIn = StandInMacName(name, id);
+        const std::size_t before = standIn.rfind('#');
+        if (before > hash || hash - before < copied) continue;
+        const std::size_t start = hash - before;
+        if (macRoman.substr(start, standIn.size()) != standIn) continue;
+        out += pv::text::MacRomanToUtf8(macRoman.substr(copied, start - copied));
+        out += name;
+        copied = start + standIn.size();
+    }
+    out += pv::text::MacRomanToUtf8(macRoman.substr(copied));
+    return out;
+}
+
 using namespace detail;
 
 OSErr ErrnoToOSErr(int err) {

@@ -651,9 +651,14 @@ void SetName(OpaqueNavDialogRef& d, const std::string& utf8) {
 bool ConfirmReplace(const OpaqueNavDialogRef& d, const std::string& macName) {
     if (d.options.optionFlags & kNavDontConfirmReplacement) return true;
     Str255 message, explanation;
-    const std::string m = "\xD2" + macName + "\xD3 already exists. Do you want to replace it?";
-    const std::string x = "A file with the same name already exists in this folder. Replacing it will overwrite its "
-                          "current contents.";
+    std::string m = "\xD2" + macName + "\xD3 already exists. Do you want to replace it?";
+    std::string x = "A file with the same name already exists in this folder. Replacing it will overwrite its "
+                    "current contents.";
+    if (m.size() > 255) {
+        // A long name: the question alone, the name whole in the explanation.
+        m = "A file of this name already exists. Do you want to replace it?";
+        x = "\xD2" + macName + "\xD3";
+    }
     message[0] = UInt8(std::min<size_t>(m.size(), 255));
     std::memcpy(&message[1], m.data(), message[0]);
     explanation[0] = UInt8(std::min<size_t>(x.size(), 255));

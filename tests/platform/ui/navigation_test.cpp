@@ -338,6 +338,39 @@ TEST_F(Navigation, KeysDriveTheOpenDialogThroughFolders) {
     EXPECT_EQ(NavDialogGetUserAction(dialog_), kNavUserActionCancel);
 }
 
+// Saving over a file of a long name (200 bytes of UTF-8, and one that
+// leaves no room for the question beside it) asks under the file's whole
+// name; the safe answer keeps the file.
+TEST_F(Navigation, TheReplaceQuestionNamesALongNameWhole) {
+    std::string roman = "Fotografie-";
+    while (roman.size() < 196) roman += "Caf\xC3\xA9 ";
+    roman.resize(196);
+    roman += ".png";
+    ASSERT_EQ(roman.size(), 200u);
+    for (const std::string& name : {roman, std::string(246, 'L') + ".png"}) {
+        SCOPED_TRACE(name.size());
+        pvtest::FileSandbox::Write(folder_ + "/" + name, "old");
+        NavDialogCreationOptions options;
+        NavGetDefaultDialogCreationOptions(&options);
+        options.saveFileName = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(name.data()),
+                                                       CFIndex(name.size()), kCFStringEncodingUTF8, false);
+        ASSERT_EQ(NavCreatePutFileDialog(&options, FourCC("PNGf"), FourCC("PXVN"), nullptr, nullptr, &dialog_),
+                  noErr);
+        CFRelease(options.saveFileName);
+        NavCustomControl(dialog_, kNavCtlSetLocation, &folderRef_);
+        pv::ui::driver::TypeKey('\r');
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(NavDialogRun(dialog_), noErr);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("\xE2\x80\x9C" + name + "\xE2\x80\x9D"), std::string::npos) << err;
+        EXPECT_NE(err.find("replace it?"), std::string::npos) << err;
+        EXPECT_NE(NavDialogGetUserAction(dialog_), kNavUserActionSaveAs);
+        EXPECT_EQ(pvtest::FileSandbox::Read(folder_ + "/" + name), "old");
+        NavDialogDispose(dialog_);
+        dialog_ = nullptr;
+    }
+}
+
 TEST_F(Navigation, TheSaveDialogTakesATypedNameAndUpdatesGoToTheEventProcedure) {
     WindowRef behind = nullptr;
     Rect r{200, 50, 300, 200};
