@@ -13,6 +13,7 @@
 #include "formats/tiffjpeg/EmbeddedThumbnails.h"
 #include "foundation/Strings.h"
 #include "metadata/IptcStorage.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
