@@ -73,7 +73,7 @@ GWorldPtr CustomIconsPuffer(SInt32 breite, SInt32 hoehe, SInt16 tiefe) {
         tabelle = GetCTable(tiefe);
     }
     if (tiefe <= 8 && !tabelle && pv::prefs::Settings().Miscverboseconsole != 0)
-        std::printf("Pixvane: CTabHdl=nil in IconsErzeugen\n");
+        std::fprintf(stderr, "Pixvane: CTabHdl=nil in IconsErzeugen\n");
     GWorldPtr gw = nullptr;
     const SInt32 err = PrvNewGWorld(&gw, breite, hoehe, tiefe, tabelle);
     if (tabelle) DisposeCTable(tabelle);

@@ -263,7 +263,7 @@ void Exifdatumtextlesen(const Str255& text, Datumzeit& d) {
     d.minute = Zahl(s, 14, 2);
     d.sekunde = Zahl(s, 17, 2);
     if (Ausfuehrlich())
-        std::printf("%lld %lld %lld\n", static_cast<long long>(d.stunde), static_cast<long long>(d.minute),
+        std::fprintf(stderr, "%lld %lld %lld\n", static_cast<long long>(d.stunde), static_cast<long long>(d.minute),
                     static_cast<long long>(d.sekunde));
 }
 

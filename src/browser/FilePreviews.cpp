@@ -39,10 +39,6 @@ constexpr SInt16 kFilmicon = 1200;
 constexpr SInt16 kErsatzbild = 3500;
 constexpr SInt16 kFehlerdateierweitert = 2;
 
-OSType FilePreviewsTyp(const char* t) {
-    return OSType(UInt32(UInt8(t[0])) << 24 | UInt32(UInt8(t[1])) << 16 | UInt32(UInt8(t[2])) << 8 | UInt8(t[3]));
-}
-
 std::vector<UInt8> FilePreviewsBytes(Handle h) {
     if (!h) return {};
     return std::vector<UInt8>(reinterpret_cast<UInt8*>(*h), reinterpret_cast<UInt8*>(*h) + GetHandleSize(h));
@@ -108,7 +104,7 @@ bool FilePreviewsIcns(const std::vector<UInt8>& daten, const Rect& rechteck) {
 bool Resourcevorschauausgeben(const FSSpec& datei, const Rect& rechteck, bool behalten, Handle& bild, bool vergroessern,
                               bool imbrowser) {
     if (pv::prefs::Settings().Miscverboseconsole != 0)
-        std::printf("PV: Try to display resource preview of \"%s\"\n", datei.name.str().c_str());
+        std::fprintf(stderr, "PV: Try to display resource preview of \"%s\"\n", datei.name.str().c_str());
     std::vector<UInt8> fork;
     Resourcevorschau v;
     if (!FilePreviewsFork(datei, fork) || !Resourcevorschauwaehlen(fork, v)) return false;
