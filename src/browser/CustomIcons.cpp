@@ -23,18 +23,18 @@ OSType CustomIconsCode(const char* s) {
 }
 
 // The classic elements in the order they are made.
-struct Elementart {
+struct CustomIconsElementart {
     const char* typ;
     SInt16 tiefe;  // 0: an 8-bit mask
     SInt32 groesse;
 };
-constexpr Elementart kElementarten[kIconelementanzahl] = {
+constexpr CustomIconsElementart kCustomIconsElementarten[kIconelementanzahl] = {
     {"ich#", 1, 48}, {"ich4", 4, 48}, {"ich8", 8, 48}, {"ih32", 32, 48}, {"h8mk", 0, 48},
     {"ICN#", 1, 32}, {"icl4", 4, 32}, {"icl8", 8, 32}, {"il32", 32, 32}, {"l8mk", 0, 32},
     {"ics#", 1, 16}, {"ics4", 4, 16}, {"ics8", 8, 16}, {"is32", 32, 16}, {"s8mk", 0, 16},
 };
 
-constexpr SInt16 kGrautabelle8 = 40;
+constexpr SInt16 kCustomIconsGrautabelle8 = 40;
 
 Rect CustomIconsRechteck(SInt32 links, SInt32 oben, SInt32 breite, SInt32 hoehe) {
     return Rect{SInt16(oben), SInt16(links), SInt16(oben + hoehe), SInt16(links + breite)};
@@ -67,7 +67,7 @@ void CustomIconsKopieren(GWorldPtr von, GWorldPtr nach, const Rect& ziel, SInt16
 GWorldPtr CustomIconsPuffer(SInt32 breite, SInt32 hoehe, SInt16 tiefe) {
     CTabHandle tabelle = nullptr;
     if (tiefe == 0) {
-        tabelle = GetCTable(kGrautabelle8);
+        tabelle = GetCTable(kCustomIconsGrautabelle8);
         tiefe = 8;
     } else if (tiefe <= 8) {
         tabelle = GetCTable(tiefe);
@@ -80,11 +80,11 @@ GWorldPtr CustomIconsPuffer(SInt32 breite, SInt32 hoehe, SInt16 tiefe) {
     return err == noErr ? gw : nullptr;
 }
 
-bool Schwarzerrand() { return pv::prefs::Settings().Saveiconwithblackborder == 1; }
+bool CustomIconsSchwarzerrand() { return pv::prefs::Settings().Saveiconwithblackborder == 1; }
 
 // The image rectangle of a w x h image in a square of side s, fitted into
 // `box` and centred.
-Rect Zentriert(SInt32 s, SInt32 box, SInt32 w, SInt32 h) {
+Rect CustomIconsZentriert(SInt32 s, SInt32 box, SInt32 w, SInt32 h) {
     SInt32 bw = 0, bh = 0;
     Rect r{};
     Rechteckbestimmen(box, box, bw, bh, r, w, h);
@@ -92,7 +92,7 @@ Rect Zentriert(SInt32 s, SInt32 box, SInt32 w, SInt32 h) {
 }
 
 // A 32-bit copy of any buffer (nil when memory is short).
-GWorldPtr Kopie32(GWorldPtr quelle) {
+GWorldPtr CustomIconsKopie32(GWorldPtr quelle) {
     SInt32 w = 0, h = 0;
     PrvGetGWorldSize(quelle, &w, &h);
     GWorldPtr kopie = nullptr;
@@ -122,7 +122,7 @@ GWorldPtr Iconmaskeerzeugen(Bildrec* bild, const Rect& ziel) {
     if (bild->Alphagworld) {
         quelle = bild->Alphagworld;
     } else if (bild->Transparenzaktiv && p.Saveignoretransparenyforicon == 0 && bild->Bildgworld) {
-        GWorldPtr farben = Kopie32(bild->Bildgworld);
+        GWorldPtr farben = CustomIconsKopie32(bild->Bildgworld);
         if (!farben) return nullptr;
         SInt32 w = 0, h = 0;
         PrvGetGWorldSize(farben, &w, &h);
@@ -198,7 +198,7 @@ OSErr Referenzerzeugen(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 ho
     GWorldPtr von = quelle;
     if (flach && bild && bild->Alphagworld) {
         // Composited over white through the alpha channel.
-        flachkopie = Kopie32(quelle);
+        flachkopie = CustomIconsKopie32(quelle);
         SInt32 ab = 0, ah = 0;
         PrvGetGWorldSize(bild->Alphagworld, &ab, &ah);
         if (flachkopie && ab == qb && ah == qh) {
@@ -229,15 +229,15 @@ void Iconelementefreigeben(Iconelemente& elemente) {
 OSErr Iconelementeerzeugen(Bildrec*, Iconelemente& elemente, SInt32 breite, SInt32 hoehe, const Rect&,
                            GWorldPtr vorschau, GWorldPtr alpha, const Speichereinstellungen& einstellungen) {
     if (!vorschau) return paramErr;
-    const bool rand = Schwarzerrand();
+    const bool rand = CustomIconsSchwarzerrand();
     const bool seite = rand && Speicherwort(einstellungen, kSpDokumentansicht) != 0;
     for (int i = 0; i < kIconelementanzahl; ++i) {
-        const Elementart& art = kElementarten[i];
+        const CustomIconsElementart& art = kCustomIconsElementarten[i];
         const SInt32 s = art.groesse;
         const bool einbit = art.tiefe == 1;
         GWorldPtr gw = CustomIconsPuffer(s, einbit ? 2 * s : s, art.tiefe);
         if (!gw) return memFullErr;
-        const Rect bildrechteck = Zentriert(s, rand ? s - 2 : s, breite, hoehe);
+        const Rect bildrechteck = CustomIconsZentriert(s, rand ? s - 2 : s, breite, hoehe);
         Rect maskenrechteck = bildrechteck;
         if (einbit) OffsetRect(&maskenrechteck, 0, SInt16(s));
         const Rect ganz = CustomIconsRechteck(0, 0, s, einbit ? 2 * s : s);
@@ -299,7 +299,7 @@ Handle Icnserzeugen(Bildrec* bild, GWorldPtr vorschau, GWorldPtr alpha, SInt32 b
     constexpr SInt32 kSeiten[5] = {32, 48, 128, 256, 512};
     GWorldPtr farbe[5] = {}, maske[5] = {};
     bool ok = true;
-    const bool rand = Schwarzerrand() && !alpha;
+    const bool rand = CustomIconsSchwarzerrand() && !alpha;
     for (int i = 0; i < 5 && ok; ++i) {
         if (!mit[i]) continue;
         const SInt32 s = kSeiten[i];
@@ -309,7 +309,7 @@ Handle Icnserzeugen(Bildrec* bild, GWorldPtr vorschau, GWorldPtr alpha, SInt32 b
             ok = false;
             break;
         }
-        const Rect r = Zentriert(s, rand ? s - 2 : s, breite, hoehe);
+        const Rect r = CustomIconsZentriert(s, rand ? s - 2 : s, breite, hoehe);
         Rect rahmen = r;
         InsetRect(&rahmen, -1, -1);
         const Rect ganz = CustomIconsRechteck(0, 0, s, s);

@@ -22,18 +22,18 @@
 
 namespace {
 
-constexpr SInt16 kFehlerdatei = 5;              // error log of the EXIF writers
-constexpr SInt16 kMeldungkeinjpeg = 1035;       // only JPEG files (or side files) are changed
-constexpr SInt16 kMeldungkeineexif = 1036;      // the file has no EXIF data
-constexpr SInt16 kMeldungkeindatum = 1037;      // the EXIF data has no date
-constexpr SInt16 kMeldungnichtgeschrieben = 1038;  // the dates could not be written
+constexpr SInt16 kExifDatesFehlerdatei = 5;              // error log of the EXIF writers
+constexpr SInt16 kExifDatesMeldungkeinjpeg = 1035;       // only JPEG files (or side files) are changed
+constexpr SInt16 kExifDatesMeldungkeineexif = 1036;      // the file has no EXIF data
+constexpr SInt16 kExifDatesMeldungkeindatum = 1037;      // the EXIF data has no date
+constexpr SInt16 kExifDatesMeldungnichtgeschrieben = 1038;  // the dates could not be written
 
-constexpr UInt16 kTagDateTime = 306;
-constexpr UInt16 kTagDateTimeOriginal = 36867;
-constexpr UInt16 kTagDateTimeDigitized = 36868;
+constexpr UInt16 kExifDatesTagDateTime = 306;
+constexpr UInt16 kExifDatesTagDateTimeOriginal = 36867;
+constexpr UInt16 kExifDatesTagDateTimeDigitized = 36868;
 
 // Days from 1 January 1970 of a civil date (proleptic Gregorian).
-SInt64 Tagevon(SInt64 j, SInt64 m, SInt64 t) {
+SInt64 ExifDatesTagevon(SInt64 j, SInt64 m, SInt64 t) {
     j -= m <= 2;
     const SInt64 era = (j >= 0 ? j : j - 399) / 400;
     const SInt64 yoe = j - era * 400;
@@ -42,7 +42,7 @@ SInt64 Tagevon(SInt64 j, SInt64 m, SInt64 t) {
     return era * 146097 + doe - 719468;
 }
 
-void Datumvontagen(SInt64 z, SInt64& j, SInt64& m, SInt64& t) {
+void ExifDatesDatumvontagen(SInt64 z, SInt64& j, SInt64& m, SInt64& t) {
     z += 719468;
     const SInt64 era = (z >= 0 ? z : z - 146096) / 146097;
     const SInt64 doe = z - era * 146097;
@@ -54,12 +54,12 @@ void Datumvontagen(SInt64 z, SInt64& j, SInt64& m, SInt64& t) {
     j = yoe + era * 400 + (m <= 2);
 }
 
-SInt64 Abrunden(SInt64 a, SInt64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+SInt64 ExifDatesAbrunden(SInt64 a, SInt64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-const SInt64 kTage1904 = Tagevon(1904, 1, 1);
+const SInt64 kExifDatesTage1904 = ExifDatesTagevon(1904, 1, 1);
 
 // Local seconds since 1904 <-> Unix time, through the local time zone.
-std::time_t Unixzeit(SInt64 sekunden) {
+std::time_t ExifDatesUnixzeit(SInt64 sekunden) {
     const Datumzeit d = Sekundenzudatum(sekunden);
     std::tm tm{};
     tm.tm_year = int(d.jahr - 1900);
@@ -72,7 +72,7 @@ std::time_t Unixzeit(SInt64 sekunden) {
     return std::mktime(&tm);
 }
 
-SInt64 Lokalsekunden(std::time_t t) {
+SInt64 ExifDatesLokalsekunden(std::time_t t) {
     std::tm tm{};
     if (!localtime_r(&t, &tm)) return 0;
     Datumzeit d;
@@ -85,12 +85,12 @@ SInt64 Lokalsekunden(std::time_t t) {
     return Datumzusekunden(d);
 }
 
-SInt64 Ausutc(const UTCDateTime& utc) {
+SInt64 ExifDatesAusutc(const UTCDateTime& utc) {
     if (utc.highSeconds == 0 && utc.lowSeconds == 0) return 0;
-    return Lokalsekunden(pv::files::UTCDateTimeToUnix(utc));
+    return ExifDatesLokalsekunden(pv::files::UTCDateTimeToUnix(utc));
 }
 
-OSErr Datenlesen(const FSSpec& datei, SInt64& erstellt, SInt64& geaendert) {
+OSErr ExifDatesDatenlesen(const FSSpec& datei, SInt64& erstellt, SInt64& geaendert) {
     erstellt = geaendert = 0;
     FSRef ref{};
     OSErr err = FSpMakeFSRef(&datei, &ref);
@@ -98,47 +98,47 @@ OSErr Datenlesen(const FSSpec& datei, SInt64& erstellt, SInt64& geaendert) {
     FSCatalogInfo info{};
     err = FSGetCatalogInfo(&ref, kFSCatInfoCreateDate | kFSCatInfoContentMod, &info, nullptr, nullptr, nullptr);
     if (err != noErr) return err;
-    erstellt = Ausutc(info.createDate);
-    geaendert = Ausutc(info.contentModDate);
+    erstellt = ExifDatesAusutc(info.createDate);
+    geaendert = ExifDatesAusutc(info.contentModDate);
     return noErr;
 }
 
 // Writes the chosen dates in one catalog update.
-OSErr Datenschreiben(const FSSpec& datei, const SInt64* erstellt, const SInt64* geaendert) {
+OSErr ExifDatesDatenschreiben(const FSSpec& datei, const SInt64* erstellt, const SInt64* geaendert) {
     FSRef ref{};
     OSErr err = FSpMakeFSRef(&datei, &ref);
     if (err != noErr) return err;
     FSCatalogInfo info{};
     FSCatalogInfoBitmap welche = 0;
     if (erstellt) {
-        info.createDate = pv::files::UnixToUTCDateTime(Unixzeit(*erstellt));
+        info.createDate = pv::files::UnixToUTCDateTime(ExifDatesUnixzeit(*erstellt));
         welche |= kFSCatInfoCreateDate;
     }
     if (geaendert) {
-        info.contentModDate = pv::files::UnixToUTCDateTime(Unixzeit(*geaendert));
+        info.contentModDate = pv::files::UnixToUTCDateTime(ExifDatesUnixzeit(*geaendert));
         welche |= kFSCatInfoContentMod;
     }
     return welche ? FSSetCatalogInfo(&ref, welche, &info) : noErr;
 }
 
-std::string Endung(const FSSpec& datei) {
+std::string ExifDatesEndung(const FSSpec& datei) {
     Str255 endung;
     Endunguppercaseholen(Str255(datei.name), endung);
     return endung.str();
 }
 
-bool Istjpegendung(const std::string& e) { return e == "JPG" || e == "JPEG"; }
-bool Hatthmregel(const std::string& e) { return e == "AVI" || e == "MRW" || e == "MPG"; }
+bool ExifDatesIstjpegendung(const std::string& e) { return e == "JPG" || e == "JPEG"; }
+bool ExifDatesHatthmregel(const std::string& e) { return e == "AVI" || e == "MRW" || e == "MPG"; }
 
 // The file the EXIF writers change: the side file of an AVI, MRW or MPG
 // file when it has one, else the file itself.
-FSSpec Schreibziel(const FSSpec& datei) {
+FSSpec ExifDatesSchreibziel(const FSSpec& datei) {
     FSSpec seite{};
-    if (Hatthmregel(Endung(datei)) && Thmvorhanden(datei, seite, false)) return seite;
+    if (ExifDatesHatthmregel(ExifDatesEndung(datei)) && Thmvorhanden(datei, seite, false)) return seite;
     return datei;
 }
 
-bool Dateidatenlesen(const FSSpec& datei, std::vector<UInt8>& daten, std::size_t hoechstens) {
+bool ExifDatesDateidatenlesen(const FSSpec& datei, std::vector<UInt8>& daten, std::size_t hoechstens) {
     std::string pfad;
     if (pv::files::SpecToPath(datei, pfad) != noErr) return false;
     std::ifstream f(pfad, std::ios::binary);
@@ -150,16 +150,16 @@ bool Dateidatenlesen(const FSSpec& datei, std::vector<UInt8>& daten, std::size_t
 }
 
 // A number of up to `n` digits at `pos` of the text (stops at a non-digit).
-SInt64 Zahl(const std::string& s, std::size_t pos, std::size_t n) {
+SInt64 ExifDatesZahl(const std::string& s, std::size_t pos, std::size_t n) {
     SInt64 wert = 0;
     for (std::size_t i = pos; i < pos + n && i < s.size() && std::isdigit(UInt8(s[i])); ++i) wert = wert * 10 + (s[i] - '0');
     return wert;
 }
 
-bool Bewegtbild(const std::string& e) { return e == "MOV" || e == "MP4"; }
+bool ExifDatesBewegtbild(const std::string& e) { return e == "MOV" || e == "MP4"; }
 
 // A movie's creation date text (its metadata), read like a date text.
-bool Filmdatum(const FSSpec& datei, SInt64& sekunden) {
+bool ExifDatesFilmdatum(const FSSpec& datei, SInt64& sekunden) {
     Str255 datum, ort;
     if (GetMovieMetaDateAndLocation(datei, datum, ort) != noErr || datum.empty()) return false;
     Datumzeit d;
@@ -169,7 +169,7 @@ bool Filmdatum(const FSSpec& datei, SInt64& sekunden) {
     return true;
 }
 
-bool Exifsekunden(ExifInfo* exif, SInt64& sekunden) {
+bool ExifDatesExifsekunden(ExifInfo* exif, SInt64& sekunden) {
     Str255 text;
     if (!Getexifdatefromexifptr(exif, text)) return false;
     Datumzeit d;
@@ -180,7 +180,7 @@ bool Exifsekunden(ExifInfo* exif, SInt64& sekunden) {
 
 // The EXIF data of a file (the side file's when it has none of its own and
 // `seitendatei`), nil without.
-ExifInfo* Exiflesen(const FSSpec& datei, bool seitendatei) {
+ExifInfo* ExifDatesExiflesen(const FSSpec& datei, bool seitendatei) {
     ExifInfo* exif = nullptr;
     ExifReadFromFile(datei, exif);
     if (!exif) GetRawEXIF(datei, exif);
@@ -189,29 +189,29 @@ ExifInfo* Exiflesen(const FSSpec& datei, bool seitendatei) {
     return exif;
 }
 
-bool Ausfuehrlich() { return pv::prefs::Settings().Miscverboseconsole != 0; }
+bool ExifDatesAusfuehrlich() { return pv::prefs::Settings().Miscverboseconsole != 0; }
 
 // Lets the metadata tool set the three capture tags of the file.
-bool Tagssetzen(const FSSpec& ziel, const std::string& text) {
+bool ExifDatesTagssetzen(const FSSpec& ziel, const std::string& text) {
     const Parameterrec& p = pv::prefs::Settings();
-    return ExiftoolSetDates(ziel, text, Ausfuehrlich(), p.Browserkeepfiledateaftermetadatachange != 0) == noErr;
+    return ExiftoolSetDates(ziel, text, ExifDatesAusfuehrlich(), p.Browserkeepfiledateaftermetadatachange != 0) == noErr;
 }
 
 }  // namespace
 
 SInt64 Datumzusekunden(const Datumzeit& d) {
     const SInt64 monate = d.monat - 1;
-    const SInt64 jahr = d.jahr + Abrunden(monate, 12);
-    const SInt64 monat = monate - Abrunden(monate, 12) * 12 + 1;
-    const SInt64 tage = Tagevon(jahr, monat, 1) + (d.tag - 1) - kTage1904;
+    const SInt64 jahr = d.jahr + ExifDatesAbrunden(monate, 12);
+    const SInt64 monat = monate - ExifDatesAbrunden(monate, 12) * 12 + 1;
+    const SInt64 tage = ExifDatesTagevon(jahr, monat, 1) + (d.tag - 1) - kExifDatesTage1904;
     return tage * 86400 + d.stunde * 3600 + d.minute * 60 + d.sekunde;
 }
 
 Datumzeit Sekundenzudatum(SInt64 sekunden) {
     Datumzeit d;
-    const SInt64 tage = Abrunden(sekunden, 86400);
+    const SInt64 tage = ExifDatesAbrunden(sekunden, 86400);
     SInt64 rest = sekunden - tage * 86400;
-    Datumvontagen(tage + kTage1904, d.jahr, d.monat, d.tag);
+    ExifDatesDatumvontagen(tage + kExifDatesTage1904, d.jahr, d.monat, d.tag);
     d.stunde = rest / 3600;
     rest %= 3600;
     d.minute = rest / 60;
@@ -229,7 +229,7 @@ std::string Exifdatumtext(const Datumzeit& d) {
 
 bool Getexifdatefromexifptr(ExifInfo* exif, Str255& text) {
     if (!exif) return false;
-    for (const UInt16 tag : {kTagDateTimeOriginal, kTagDateTimeDigitized, kTagDateTime}) {
+    for (const UInt16 tag : {kExifDatesTagDateTimeOriginal, kExifDatesTagDateTimeDigitized, kExifDatesTagDateTime}) {
         SInt32 index = 0, ifd = 0;
         for (; ExifNextTagIndex(index, tag, ifd, exif); ++index) {
             UInt32 laenge = 0;
@@ -256,13 +256,13 @@ bool Getexifdate(Bildrec* bild, Str255& text) {
 
 void Exifdatumtextlesen(const Str255& text, Datumzeit& d) {
     const std::string s = text.str();
-    d.jahr = Zahl(s, 0, 4);
-    d.monat = Zahl(s, 5, 2);
-    d.tag = Zahl(s, 8, 2);
-    d.stunde = Zahl(s, 11, 2);
-    d.minute = Zahl(s, 14, 2);
-    d.sekunde = Zahl(s, 17, 2);
-    if (Ausfuehrlich())
+    d.jahr = ExifDatesZahl(s, 0, 4);
+    d.monat = ExifDatesZahl(s, 5, 2);
+    d.tag = ExifDatesZahl(s, 8, 2);
+    d.stunde = ExifDatesZahl(s, 11, 2);
+    d.minute = ExifDatesZahl(s, 14, 2);
+    d.sekunde = ExifDatesZahl(s, 17, 2);
+    if (ExifDatesAusfuehrlich())
         std::fprintf(stderr, "%lld %lld %lld\n", static_cast<long long>(d.stunde), static_cast<long long>(d.minute),
                     static_cast<long long>(d.sekunde));
 }
@@ -273,9 +273,9 @@ OSErr Exifdatumsetzen(const Str255& text, const FSSpec& datei, SInt64& erstellt,
     Exifdatumtextlesen(text, d);
     const SInt64 sekunden = Datumzusekunden(d);
     SInt64 alt1 = 0, alt2 = 0;
-    const OSErr gelesen = Datenlesen(datei, alt1, alt2);
+    const OSErr gelesen = ExifDatesDatenlesen(datei, alt1, alt2);
     if (gelesen != noErr) return gelesen;
-    const OSErr err = Datenschreiben(datei, &sekunden, aenderungbehalten ? nullptr : &sekunden);
+    const OSErr err = ExifDatesDatenschreiben(datei, &sekunden, aenderungbehalten ? nullptr : &sekunden);
     if (err != noErr) return err;
     erstellt = sekunden;
     if (!aenderungbehalten) geaendert = sekunden;
@@ -283,33 +283,33 @@ OSErr Exifdatumsetzen(const Str255& text, const FSSpec& datei, SInt64& erstellt,
 }
 
 OSErr Dogetfiledate(const FSSpec& datei, SInt64& erstellt, SInt64& geaendert) {
-    return Datenlesen(datei, erstellt, geaendert);
+    return ExifDatesDatenlesen(datei, erstellt, geaendert);
 }
 
 OSErr Dosetfiledatefromsecs(const FSSpec& datei, SInt64 erstellt, SInt64 geaendert, bool aenderungbehalten) {
-    return Datenschreiben(datei, &erstellt, aenderungbehalten ? nullptr : &geaendert);
+    return ExifDatesDatenschreiben(datei, &erstellt, aenderungbehalten ? nullptr : &geaendert);
 }
 
 OSErr Dosetfiledatetomoddate(const FSSpec& datei, SInt64 geaendert) {
-    return Datenschreiben(datei, &geaendert, &geaendert);
+    return ExifDatesDatenschreiben(datei, &geaendert, &geaendert);
 }
 
 OSErr Dosetfiledatetocreationdate(const FSSpec& datei, SInt64 erstellt) {
-    return Datenschreiben(datei, &erstellt, &erstellt);
+    return ExifDatesDatenschreiben(datei, &erstellt, &erstellt);
 }
 
 OSErr Dogetfolderdatefromsecs(const FSSpec& ordner, SInt64& erstellt, SInt64& geaendert) {
-    return Datenlesen(ordner, erstellt, geaendert);
+    return ExifDatesDatenlesen(ordner, erstellt, geaendert);
 }
 
 OSErr Dosetfolderdatefromsecs(const FSSpec& ordner, SInt64 erstellt, SInt64 geaendert) {
-    return Datenschreiben(ordner, &erstellt, &geaendert);
+    return ExifDatesDatenschreiben(ordner, &erstellt, &geaendert);
 }
 
 OSErr Shiftfiledate(const FSSpec& datei, SInt64& erstellt, SInt64& geaendert) {
     const Parameterrec& p = pv::prefs::Settings();
     SInt64 e = 0, g = 0;
-    const OSErr err = Datenlesen(datei, e, g);
+    const OSErr err = ExifDatesDatenlesen(datei, e, g);
     if (err != noErr) return err;
     const SInt32* um = p.Browserchangefiledate;
     auto verschieben = [&](SInt64 sekunden) {
@@ -324,7 +324,7 @@ OSErr Shiftfiledate(const FSSpec& datei, SInt64& erstellt, SInt64& geaendert) {
     };
     if (p.Browserchangecreationdate != 0) e = verschieben(e);
     if (p.Browserchangemoddate != 0) g = verschieben(g);
-    const OSErr geschrieben = Datenschreiben(datei, &e, &g);
+    const OSErr geschrieben = ExifDatesDatenschreiben(datei, &e, &g);
     if (geschrieben != noErr) return geschrieben;
     erstellt = e;
     geaendert = g;
@@ -349,11 +349,11 @@ bool Avidatumlesen(const UInt8* daten, std::size_t laenge, Datumzeit& d) {
     const std::string text(reinterpret_cast<const char*>(daten + start), n);
     d = Datumzeit{};
     if (text.size() == 18) {
-        d.jahr = Zahl(text, 0, 4);
-        d.monat = Zahl(text, 5, 2);
-        d.tag = Zahl(text, 8, 2);
-        d.stunde = Zahl(text, 12, 2);
-        d.minute = Zahl(text, 15, 2);
+        d.jahr = ExifDatesZahl(text, 0, 4);
+        d.monat = ExifDatesZahl(text, 5, 2);
+        d.tag = ExifDatesZahl(text, 8, 2);
+        d.stunde = ExifDatesZahl(text, 12, 2);
+        d.minute = ExifDatesZahl(text, 15, 2);
         d.sekunde = 0;
         return true;
     }
@@ -365,18 +365,18 @@ bool Avidatumlesen(const UInt8* daten, std::size_t laenge, Datumzeit& d) {
     if (gross.size() >= 7)
         for (int i = 0; i < 12; ++i)
             if (gross.compare(4, 3, kMonate[i]) == 0) d.monat = i + 1;
-    d.tag = Zahl(gross, 8, 2);
-    d.jahr = Zahl(gross, 20, 4);
-    d.stunde = Zahl(gross, 11, 2);
-    d.minute = Zahl(gross, 14, 2);
-    d.sekunde = Zahl(gross, 17, 2);
+    d.tag = ExifDatesZahl(gross, 8, 2);
+    d.jahr = ExifDatesZahl(gross, 20, 4);
+    d.stunde = ExifDatesZahl(gross, 11, 2);
+    d.minute = ExifDatesZahl(gross, 14, 2);
+    d.sekunde = ExifDatesZahl(gross, 17, 2);
     return true;
 }
 
 bool Avidatumholen(const FSSpec& datei, SInt64& sekunden) {
     std::vector<UInt8> daten;
     // The text may reach 255 bytes beyond the 1,024 searched.
-    if (!Dateidatenlesen(datei, daten, 1024 + 8 + 255)) return false;
+    if (!ExifDatesDateidatenlesen(datei, daten, 1024 + 8 + 255)) return false;
     Datumzeit d;
     if (!Avidatumlesen(daten.data(), daten.size(), d)) return false;
     sekunden = Datumzusekunden(d);
@@ -384,7 +384,7 @@ bool Avidatumholen(const FSSpec& datei, SInt64& sekunden) {
 }
 
 void GetRawEXIF(const FSSpec& datei, ExifInfo*& exif) {
-    if (!Extensionindicatesadcrawfile(Str255(Endung(datei)))) return;
+    if (!Extensionindicatesadcrawfile(Str255(ExifDatesEndung(datei)))) return;
     std::string pfad;
     if (pv::files::SpecToPath(datei, pfad) != noErr || pfad.size() > 2047) return;
     // The decoder's identification: "Timestamp: Sat Mar  8 10:20:30 2008".
@@ -407,39 +407,39 @@ void GetRawEXIF(const FSSpec& datei, ExifInfo*& exif) {
     ExifAllocInfo(neu);
     if (!neu) return;
     const SInt32 n = SInt32(text.size() + 1);
-    ExifSetTagBytes(neu, kExifIfd0, kTagDateTime, 2, text.c_str(), n);
+    ExifSetTagBytes(neu, kExifIfd0, kExifDatesTagDateTime, 2, text.c_str(), n);
     ExifSetTagBytes(neu, kExifIfdExif, 0x9000, 7, "0220", 4);
-    ExifSetTagBytes(neu, kExifIfdExif, kTagDateTimeOriginal, 2, text.c_str(), n);
-    ExifSetTagBytes(neu, kExifIfdExif, kTagDateTimeDigitized, 2, text.c_str(), n);
-    ExifSetTagBytes(neu, kExifIfd0, kTagDateTimeOriginal, 2, text.c_str(), n);
-    ExifSetTagBytes(neu, kExifIfd0, kTagDateTimeDigitized, 2, text.c_str(), n);
+    ExifSetTagBytes(neu, kExifIfdExif, kExifDatesTagDateTimeOriginal, 2, text.c_str(), n);
+    ExifSetTagBytes(neu, kExifIfdExif, kExifDatesTagDateTimeDigitized, 2, text.c_str(), n);
+    ExifSetTagBytes(neu, kExifIfd0, kExifDatesTagDateTimeOriginal, 2, text.c_str(), n);
+    ExifSetTagBytes(neu, kExifIfd0, kExifDatesTagDateTimeDigitized, 2, text.c_str(), n);
     if (exif) ExifDisposeInfo(exif);
     exif = neu;
 }
 
 bool Dogetfileexifdate(const FSSpec& datei, SInt64& sekunden) {
-    const std::string e = Endung(datei);
+    const std::string e = ExifDatesEndung(datei);
     ExifInfo* exif = nullptr;
     FSSpec seite{};
-    if (Istjpegendung(e)) {
+    if (ExifDatesIstjpegendung(e)) {
         ExifReadFromFile(datei, exif);
     } else if (Thmvorhanden(datei, seite, false)) {
         ExifReadFromFile(seite, exif);
     } else if (e == "AVI") {
         return Avidatumholen(datei, sekunden);
-    } else if (Bewegtbild(e)) {
-        return Filmdatum(datei, sekunden);
+    } else if (ExifDatesBewegtbild(e)) {
+        return ExifDatesFilmdatum(datei, sekunden);
     } else {
         ExifReadFromFile(datei, exif);
         if (!exif) GetRawEXIF(datei, exif);
     }
-    const bool ok = Exifsekunden(exif, sekunden);
+    const bool ok = ExifDatesExifsekunden(exif, sekunden);
     if (exif) ExifDisposeInfo(exif);
     return ok;
 }
 
 OSErr Dosetfiledate(const FSSpec& datei, SInt64& erstellt, SInt64& geaendert, bool aenderungbehalten) {
-    ExifInfo* exif = Exiflesen(datei, true);
+    ExifInfo* exif = ExifDatesExiflesen(datei, true);
     if (exif) {
         Str255 text;
         const bool hat = Getexifdatefromexifptr(exif, text);
@@ -447,11 +447,11 @@ OSErr Dosetfiledate(const FSSpec& datei, SInt64& erstellt, SInt64& geaendert, bo
         if (!hat) return noErr;
         return Exifdatumsetzen(text, datei, erstellt, geaendert, aenderungbehalten);
     }
-    const std::string e = Endung(datei);
+    const std::string e = ExifDatesEndung(datei);
     SInt64 sekunden = 0;
-    if (!(e == "AVI" ? Avidatumholen(datei, sekunden) : Bewegtbild(e) ? Filmdatum(datei, sekunden) : false))
+    if (!(e == "AVI" ? Avidatumholen(datei, sekunden) : ExifDatesBewegtbild(e) ? ExifDatesFilmdatum(datei, sekunden) : false))
         return noErr;
-    const OSErr err = Datenschreiben(datei, &sekunden, aenderungbehalten ? nullptr : &sekunden);
+    const OSErr err = ExifDatesDatenschreiben(datei, &sekunden, aenderungbehalten ? nullptr : &sekunden);
     if (err != noErr) return err;
     erstellt = sekunden;
     if (!aenderungbehalten) geaendert = sekunden;
@@ -459,18 +459,18 @@ OSErr Dosetfiledate(const FSSpec& datei, SInt64& erstellt, SInt64& geaendert, bo
 }
 
 bool Dochangeexifdate(const FSSpec& datei) {
-    const FSSpec ziel = Schreibziel(datei);
+    const FSSpec ziel = ExifDatesSchreibziel(datei);
     ExifInfo* exif = nullptr;
     ExifReadFromFile(ziel, exif);
     if (!exif) {
-        Fehlerindateimitstringconst(kMeldungkeineexif, kFehlerdatei, &datei);
+        Fehlerindateimitstringconst(kExifDatesMeldungkeineexif, kExifDatesFehlerdatei, &datei);
         return false;
     }
     Str255 text;
     const bool hat = Getexifdatefromexifptr(exif, text);
     ExifDisposeInfo(exif);
     if (!hat) {
-        Fehlerindateimitstringconst(kMeldungkeindatum, kFehlerdatei, &datei);
+        Fehlerindateimitstringconst(kExifDatesMeldungkeindatum, kExifDatesFehlerdatei, &datei);
         return false;
     }
     const Parameterrec& p = pv::prefs::Settings();
@@ -482,7 +482,7 @@ bool Dochangeexifdate(const FSSpec& datei) {
     d.stunde += p.Metadatachangeexifdate4;
     d.minute += p.Metadatachangeexifdate5;
     d.sekunde += p.Metadatachangeexifdate6;
-    return Tagssetzen(ziel, Exifdatumtext(Sekundenzudatum(Datumzusekunden(d))));
+    return ExifDatesTagssetzen(ziel, Exifdatumtext(Sekundenzudatum(Datumzusekunden(d))));
 }
 
 bool Dosetexifdate(const FSSpec& datei, SInt32 n) {
@@ -496,41 +496,41 @@ bool Dosetexifdate(const FSSpec& datei, SInt32 n) {
     start.sekunde = p.Browsersetexifdate6;
     const SInt64 sekunden = Datumzusekunden(start) + SInt64(n) * p.Browserexifincrementsecs;
     const std::string text = Exifdatumtext(Sekundenzudatum(sekunden));
-    const FSSpec ziel = Schreibziel(datei);
+    const FSSpec ziel = ExifDatesSchreibziel(datei);
     ExifInfo* exif = nullptr;
     ExifReadFromFile(ziel, exif);
     if (exif) {
         ExifDisposeInfo(exif);
     } else {
-        const std::string e = Endung(ziel);
-        if (!Istjpegendung(e) && e != "TIF" && e != "TIFF") {
-            Fehlerindateimitstringconst(kMeldungkeineexif, kFehlerdatei, &datei);
+        const std::string e = ExifDatesEndung(ziel);
+        if (!ExifDatesIstjpegendung(e) && e != "TIF" && e != "TIFF") {
+            Fehlerindateimitstringconst(kExifDatesMeldungkeineexif, kExifDatesFehlerdatei, &datei);
             return false;
         }
     }
-    return Tagssetzen(ziel, text);
+    return ExifDatesTagssetzen(ziel, text);
 }
 
 bool Dosetexifdatefromstr(const FSSpec& datei, const Str255& text) {
-    const std::string e = Endung(datei);
+    const std::string e = ExifDatesEndung(datei);
     FSSpec ziel = datei;
-    if (!Istjpegendung(e) && !(Hatthmregel(e) && Thmvorhanden(datei, ziel, false))) {
-        Fehlerindateimitstringconst(kMeldungkeinjpeg, kFehlerdatei, &datei);
+    if (!ExifDatesIstjpegendung(e) && !(ExifDatesHatthmregel(e) && Thmvorhanden(datei, ziel, false))) {
+        Fehlerindateimitstringconst(kExifDatesMeldungkeinjpeg, kExifDatesFehlerdatei, &datei);
         return false;
     }
     ExifInfo* exif = nullptr;
     ExifReadFromFile(ziel, exif);
     if (!exif) {
-        Fehlerindateimitstringconst(kMeldungkeindatum, kFehlerdatei, &datei);
+        Fehlerindateimitstringconst(kExifDatesMeldungkeindatum, kExifDatesFehlerdatei, &datei);
         return false;
     }
-    const bool mitdatetime = ExifHasTag(exif, kExifIfd0, kTagDateTime) != 0;
+    const bool mitdatetime = ExifHasTag(exif, kExifIfd0, kExifDatesTagDateTime) != 0;
     ExifDisposeInfo(exif);
     std::string datum = text.str().substr(0, 19);
     const Parameterrec& p = pv::prefs::Settings();
-    if (ExiftoolSetCaptureDates(ziel, datum, mitdatetime, Ausfuehrlich(),
+    if (ExiftoolSetCaptureDates(ziel, datum, mitdatetime, ExifDatesAusfuehrlich(),
                                 p.Browserkeepfiledateaftermetadatachange != 0) != noErr) {
-        Fehlerindateimitstringconst(kMeldungnichtgeschrieben, kFehlerdatei, &datei);
+        Fehlerindateimitstringconst(kExifDatesMeldungnichtgeschrieben, kExifDatesFehlerdatei, &datei);
         return false;
     }
     return true;

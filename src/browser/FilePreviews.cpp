@@ -33,11 +33,11 @@
 
 namespace {
 
-constexpr SInt16 kVorschaupict = 29876;
-constexpr SInt16 kEigenesicon = -16455;
-constexpr SInt16 kFilmicon = 1200;
-constexpr SInt16 kErsatzbild = 3500;
-constexpr SInt16 kFehlerdateierweitert = 2;
+constexpr SInt16 kFilePreviewsVorschaupict = 29876;
+constexpr SInt16 kFilePreviewsEigenesicon = -16455;
+constexpr SInt16 kFilePreviewsFilmicon = 1200;
+constexpr SInt16 kFilePreviewsErsatzbild = 3500;
+constexpr SInt16 kFilePreviewsFehlerdateierweitert = 2;
 
 std::vector<UInt8> FilePreviewsBytes(Handle h) {
     if (!h) return {};
@@ -152,7 +152,7 @@ bool Startbildschirmausgeben(const FSSpec& datei, const Rect& rechteck) {
 bool Filmvorschauausgeben(const FSSpec&, const Rect& rechteck) {
     Rect r{0, 0, 32, 32};
     AinBZentrierenMitScale(r, rechteck);
-    return Browsericonausgeben(kFilmicon, r, false) == noErr;
+    return Browsericonausgeben(kFilePreviewsFilmicon, r, false) == noErr;
 }
 
 }  // namespace
@@ -175,7 +175,7 @@ bool Resourcevorschauwaehlen(std::span<const UInt8> fork, Resourcevorschau& v) {
         ReleaseResource(h);
         return true;
     };
-    if (!waehlen(FourCC("PICT"), kVorschaupict)) waehlen(FourCC("icns"), kEigenesicon);
+    if (!waehlen(FourCC("PICT"), kFilePreviewsVorschaupict)) waehlen(FourCC("icns"), kFilePreviewsEigenesicon);
     // The text preview: the first note's own type, then its 'Desc' entries.
     if (Count1Resources(FourCC("pnot")) > 0)
         if (Handle h = Get1IndResource(FourCC("pnot"), 1)) {
@@ -282,7 +282,7 @@ bool Vorschauausgeben(const Str255& name, SInt16 volume, SInt32 ordner, OSType t
     FSSpec datei{};
     FSMakeFSSpec(volume, ordner, name, &datei);
     if (p.Browseruseextendedlog != 0)
-        FehlerInDatei(Str255("Display preview of file: " + name.str()), kFehlerdateierweitert, &datei);
+        FehlerInDatei(Str255("Display preview of file: " + name.str()), kFilePreviewsFehlerdateierweitert, &datei);
     bool ergebnis = false;
     const std::string endung = FilePreviewsEndung(name);
     if (bild) {
@@ -343,7 +343,7 @@ bool Vorschauausgeben(const Str255& name, SInt16 volume, SInt32 ordner, OSType t
                 if (typ == FourCC("APPL"))
                     Browsericonausgeben(-3996, rechteck, false);
                 else
-                    Pictthumbausgeben(rechteck, kErsatzbild);
+                    Pictthumbausgeben(rechteck, kFilePreviewsErsatzbild);
             }
         }
     }

@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr const char* kThemaordner = "/usr/share/icons/Adwaita";
-constexpr const char* kGlobliste = "/usr/share/mime/globs2";
-constexpr const char* kGenerischeicons = "/usr/share/mime/generic-icons";
+constexpr const char* kIconDrawingThemaordner = "/usr/share/icons/Adwaita";
+constexpr const char* kIconDrawingGlobliste = "/usr/share/mime/globs2";
+constexpr const char* kIconDrawingGenerischeicons = "/usr/share/mime/generic-icons";
 
 // The element types of a family, read without leaving the data.
 std::vector<OSType> IconDrawingElemente(const void* daten, std::size_t laenge) {
@@ -79,7 +79,7 @@ Rect IconDrawingPlatz(const Rect& rechteck) {
     return r;
 }
 
-std::string Kleinschrift(std::string s) {
+std::string IconDrawingKleinschrift(std::string s) {
     for (char& c : s) c = char(std::tolower(UInt8(c)));
     return s;
 }
@@ -93,7 +93,7 @@ std::string IconDrawingMimetyp(const std::string& name) {
     };
     static const std::vector<Glob> globs = [] {
         std::vector<Glob> v;
-        std::ifstream f(kGlobliste);
+        std::ifstream f(kIconDrawingGlobliste);
         std::string zeile;
         while (std::getline(f, zeile)) {
             if (zeile.empty() || zeile[0] == '#') continue;
@@ -104,11 +104,11 @@ std::string IconDrawingMimetyp(const std::string& name) {
             if (glob.size() < 3 || glob.compare(0, 2, "*.") != 0 ||
                 glob.find_first_of("*?[", 2) != std::string::npos)
                 continue;
-            v.push_back({std::atoi(zeile.substr(0, a).c_str()), zeile.substr(a + 1, b - a - 1), Kleinschrift(glob.substr(1))});
+            v.push_back({std::atoi(zeile.substr(0, a).c_str()), zeile.substr(a + 1, b - a - 1), IconDrawingKleinschrift(glob.substr(1))});
         }
         return v;
     }();
-    const std::string klein = Kleinschrift(name);
+    const std::string klein = IconDrawingKleinschrift(name);
     const Glob* bester = nullptr;
     for (const Glob& g : globs)
         if (klein.size() > g.endung.size() && klein.compare(klein.size() - g.endung.size(), g.endung.size(), g.endung) == 0 &&
@@ -119,7 +119,7 @@ std::string IconDrawingMimetyp(const std::string& name) {
 }
 
 std::string IconDrawingGenerisch(const std::string& typ) {
-    std::ifstream f(kGenerischeicons);
+    std::ifstream f(kIconDrawingGenerischeicons);
     std::string zeile;
     while (std::getline(f, zeile))
         if (zeile.size() > typ.size() && zeile.compare(0, typ.size(), typ) == 0 && zeile[typ.size()] == ':')
@@ -135,7 +135,7 @@ GWorldPtr IconDrawingThemaicon(const std::string& name, SInt32 seite) {
     std::string gefunden;
     for (int g : kGroessen) {
         for (const char* art : kArten) {
-            const std::string pfad = std::string(kThemaordner) + "/" + std::to_string(g) + "x" + std::to_string(g) + "/" +
+            const std::string pfad = std::string(kIconDrawingThemaordner) + "/" + std::to_string(g) + "x" + std::to_string(g) + "/" +
                                      art + "/" + name + ".png";
             struct stat st {};
             if (stat(pfad.c_str(), &st) == 0) {

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr SInt16 kIconid = -16455;
-constexpr SInt16 kTitelwand = 577;          // program string: writing the icon wall
-constexpr SInt16 kMeldungzuvielekacheln = 1947;
-constexpr SInt32 kKachel = 32;
+constexpr SInt16 kIconWallIconid = -16455;
+constexpr SInt16 kIconWallTitelwand = 577;          // program string: writing the icon wall
+constexpr SInt16 kIconWallMeldungzuvielekacheln = 1947;
+constexpr SInt32 kIconWallKachel = 32;
 
 GWorldPtr IconWallPuffer(SInt32 breite, SInt32 hoehe, SInt16 tiefe) {
     CTabHandle tabelle = tiefe <= 8 ? GetCTable(tiefe) : nullptr;
@@ -34,11 +34,11 @@ GWorldPtr IconWallPuffer(SInt32 breite, SInt32 hoehe, SInt16 tiefe) {
 
 // The bytes of one tile (32 rows of `zeilenbytes` from column `spalte`).
 std::vector<UInt8> IconWallKachel(GWorldPtr gw, SInt32 zeile, SInt32 spalte, SInt32 zeilenbytes) {
-    std::vector<UInt8> v(std::size_t(zeilenbytes) * kKachel);
+    std::vector<UInt8> v(std::size_t(zeilenbytes) * kIconWallKachel);
     const UInt8* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
     const SInt32 rb = PrvGetRowBytes(gw);
-    for (SInt32 y = 0; y < kKachel; ++y)
-        std::memcpy(&v[std::size_t(y * zeilenbytes)], basis + (zeile * kKachel + y) * rb + spalte * zeilenbytes,
+    for (SInt32 y = 0; y < kIconWallKachel; ++y)
+        std::memcpy(&v[std::size_t(y * zeilenbytes)], basis + (zeile * kIconWallKachel + y) * rb + spalte * zeilenbytes,
                     std::size_t(zeilenbytes));
     return v;
 }
@@ -52,11 +52,11 @@ Handle IconWallGriff(const std::vector<UInt8>& v) {
 OSErr IconWallHinzufuegen(const std::vector<UInt8>& v, OSType typ) {
     Handle h = IconWallGriff(v);
     if (!h) return memFullErr;
-    if (Handle alt = Get1Resource(typ, kIconid)) {
+    if (Handle alt = Get1Resource(typ, kIconWallIconid)) {
         RemoveResource(alt);
         DisposeHandle(alt);
     }
-    AddResource(h, typ, kIconid, Str255());
+    AddResource(h, typ, kIconWallIconid, Str255());
     const OSErr err = ResError();
     if (err != noErr) DisposeHandle(h);
     return err;
@@ -94,19 +94,19 @@ Handle Iconwandfamilie(const UInt8* icnmaske, const UInt8* icl4, const UInt8* ic
 bool Iconwandeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
                        SInt32 modus, Prozentdialogrec* prozent) {
     if (!quelle || breite < 1 || hoehe < 1) return false;
-    const SInt32 spalten = (breite + kKachel - 1) / kKachel;
-    const SInt32 zeilen = (hoehe + kKachel - 1) / kKachel;
+    const SInt32 spalten = (breite + kIconWallKachel - 1) / kIconWallKachel;
+    const SInt32 zeilen = (hoehe + kIconWallKachel - 1) / kIconWallKachel;
     // Only 4,096 names exist; a larger wall would overwrite its own tiles.
     if (SInt64(spalten) * zeilen > kIconwandhoechstzahl) {
-        ALRTOK(kMeldungzuvielekacheln, Str255(ziel.name), Str255(), modus);
+        ALRTOK(kIconWallMeldungzuvielekacheln, Str255(ziel.name), Str255(), modus);
         return false;
     }
     const Parameterrec& p = pv::prefs::Settings();
     if (prozent) {
-        Infotitelausgebennr(prozent, kTitelwand);
+        Infotitelausgebennr(prozent, kIconWallTitelwand);
         Prozentbalkenzeichnen(prozent, true);
     }
-    const SInt32 w = spalten * kKachel, h = zeilen * kKachel;
+    const SInt32 w = spalten * kIconWallKachel, h = zeilen * kIconWallKachel;
     GWorldPtr puffer[4] = {IconWallPuffer(w, h, 32), IconWallPuffer(w, h, 8), IconWallPuffer(w, h, 4),
                            IconWallPuffer(w, h, 1)};
     OSErr status = noErr;
@@ -173,7 +173,7 @@ bool Iconwandeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 ho
                         Handle familie = Iconwandfamilie(icn.data(), icl4.data(), icl8.data(), il32.data(), l8mk.data());
                         if (!familie) status = memFullErr;
                         if (familie) {
-                            AddResource(familie, FourCC("icns"), kIconid, Str255());
+                            AddResource(familie, FourCC("icns"), kIconWallIconid, Str255());
                             status = ResError();
                             if (status != noErr) DisposeHandle(familie);
                         }
@@ -189,8 +189,8 @@ bool Iconwandeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 ho
                     FInfo info{};
                     FSpGetFInfo(&kachel, &info);
                     info.fdType = info.fdCreator = FourCC("????");
-                    info.fdLocation.h = SInt16(spalte * kKachel + p.Saveiconwandx);
-                    info.fdLocation.v = SInt16(zeile * kKachel + p.Saveiconwandy);
+                    info.fdLocation.h = SInt16(spalte * kIconWallKachel + p.Saveiconwandx);
+                    info.fdLocation.v = SInt16(zeile * kIconWallKachel + p.Saveiconwandy);
                     info.fdFlags = UInt16(info.fdFlags | kHasCustomIcon | kHasBeenInited);
                     status = FSpSetFInfo(&kachel, &info);
                 }

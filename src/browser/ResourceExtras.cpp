@@ -32,25 +32,25 @@ OSType ResourceExtrasCode(const char* s) {
     return OSType(UInt32(UInt8(s[0])) << 24 | UInt32(UInt8(s[1])) << 16 | UInt32(UInt8(s[2])) << 8 | UInt8(s[3]));
 }
 
-constexpr SInt16 kEigenesiconid = -16455;
-constexpr SInt16 kErstellerid = -16396;
-constexpr SInt16 kVorschauid = 29876;
-constexpr SInt16 kMeldungslices = 118;    // list 400: slices are not kept
-constexpr SInt16 kTitelvorschau = 200;    // program string: making the preview
+constexpr SInt16 kResourceExtrasEigenesiconid = -16455;
+constexpr SInt16 kResourceExtrasErstellerid = -16396;
+constexpr SInt16 kResourceExtrasVorschauid = 29876;
+constexpr SInt16 kResourceExtrasMeldungslices = 118;    // list 400: slices are not kept
+constexpr SInt16 kResourceExtrasTitelvorschau = 200;    // program string: making the preview
 
 // The classic elements written as resources: ICN#, icl4, icl8, ics#, ics4, ics8.
-constexpr int kResourceelemente[] = {5, 6, 7, 10, 11, 12};
+constexpr int kResourceExtrasResourceelemente[] = {5, 6, 7, 10, 11, 12};
 
-void BE16(std::vector<UInt8>& v, UInt32 x) {
+void ResourceExtrasBE16(std::vector<UInt8>& v, UInt32 x) {
     v.push_back(UInt8(x >> 8));
     v.push_back(UInt8(x));
 }
-void BE32(std::vector<UInt8>& v, UInt32 x) {
-    BE16(v, x >> 16);
-    BE16(v, x);
+void ResourceExtrasBE32(std::vector<UInt8>& v, UInt32 x) {
+    ResourceExtrasBE16(v, x >> 16);
+    ResourceExtrasBE16(v, x);
 }
 
-Handle Alsgriff(const std::vector<UInt8>& v) {
+Handle ResourceExtrasAlsgriff(const std::vector<UInt8>& v) {
     Handle h = NewHandle(Size(v.size()));
     if (h && !v.empty()) std::memcpy(*h, v.data(), v.size());
     return h;
@@ -59,7 +59,7 @@ Handle Alsgriff(const std::vector<UInt8>& v) {
 // Adds the data as the resource, replacing one of the same type and id; the
 // handle belongs to the resource file afterwards. The Resource Manager's
 // status.
-OSErr Hinzufuegen(Handle daten, OSType typ, SInt16 id, const Str255& name = Str255()) {
+OSErr ResourceExtrasHinzufuegen(Handle daten, OSType typ, SInt16 id, const Str255& name = Str255()) {
     if (!daten) return memFullErr;
     if (Handle alt = Get1Resource(typ, id)) {
         RemoveResource(alt);
@@ -71,19 +71,19 @@ OSErr Hinzufuegen(Handle daten, OSType typ, SInt16 id, const Str255& name = Str2
     return err;
 }
 
-OSErr Kopiehinzufuegen(Handle daten, OSType typ, SInt16 id) {
+OSErr ResourceExtrasKopiehinzufuegen(Handle daten, OSType typ, SInt16 id) {
     if (!daten) return noErr;
     Handle kopie = daten;
     if (HandToHand(&kopie) != noErr) return memFullErr;
-    return Hinzufuegen(kopie, typ, id);
+    return ResourceExtrasHinzufuegen(kopie, typ, id);
 }
 
-bool Istepsdatei(OSType art, const std::string& endung) {
+bool ResourceExtrasIstepsdatei(OSType art, const std::string& endung) {
     return art == FourCC("EPSF") || endung == "EPS" || endung == "EPSF";
 }
 
 // Sets or clears the custom-icon flag (clearing has-been-inited with it).
-void Eigenesiconflagsetzen(const FSSpec& datei, bool an) {
+void ResourceExtrasEigenesiconflagsetzen(const FSSpec& datei, bool an) {
     FInfo info{};
     if (FSpGetFInfo(&datei, &info) != noErr) return;
     const bool gesetzt = (info.fdFlags & kHasCustomIcon) != 0;
@@ -97,7 +97,7 @@ void Eigenesiconflagsetzen(const FSSpec& datei, bool an) {
 
 // The preview picture: the preview scaled to the picture rectangle,
 // optionally JPEG-compressed.
-Handle Vorschaubildmachen(const Rect& vorschaurechteck, GWorldPtr vorschau, const Rect& bildrechteck) {
+Handle ResourceExtrasVorschaubildmachen(const Rect& vorschaurechteck, GWorldPtr vorschau, const Rect& bildrechteck) {
     GWorldPtr eigene = nullptr;
     GWorldPtr pixel = vorschau;
     const SInt32 w = bildrechteck.right - bildrechteck.left, h = bildrechteck.bottom - bildrechteck.top;
@@ -130,12 +130,12 @@ Handle Vorschaubildmachen(const Rect& vorschaurechteck, GWorldPtr vorschau, cons
 
 // Writes the preview picture and its note; the picture belongs to the file
 // afterwards (nil on return).
-OSErr Vorschauschreiben(Handle& bild, OSType art, const std::string& endung) {
+OSErr ResourceExtrasVorschauschreiben(Handle& bild, OSType art, const std::string& endung) {
     if (!bild) return noErr;
     const Parameterrec& p = pv::prefs::Settings();
-    SInt16 id = kVorschauid;
+    SInt16 id = kResourceExtrasVorschauid;
     bool notiz = true;
-    if (Istepsdatei(art, endung) && p.Saveonlyfullpreviewforepsf != 0) {
+    if (ResourceExtrasIstepsdatei(art, endung) && p.Saveonlyfullpreviewforepsf != 0) {
         id = p.Saveepspreviewid256 != 0 ? 256 : 128;
         // An older note naming a picture: its picture is replaced under its id.
         if (Handle alt = Get1Resource(FourCC("pnot"), 0)) {
@@ -150,60 +150,60 @@ OSErr Vorschauschreiben(Handle& bild, OSType art, const std::string& endung) {
     if (notiz) {
         const bool text = Get1Resource(FourCC("TEXT"), 128) != nullptr;
         const bool schluessel = Get1Resource(FourCC("STR#"), 128) != nullptr;
-        err = Hinzufuegen(Vorschaunotizerzeugen(id, text, schluessel, pv::files::UnixToMacLocalSeconds(std::time(nullptr))),
+        err = ResourceExtrasHinzufuegen(Vorschaunotizerzeugen(id, text, schluessel, pv::files::UnixToMacLocalSeconds(std::time(nullptr))),
                           FourCC("pnot"), 0);
     }
     if (err == noErr) {
-        err = Hinzufuegen(bild, FourCC("PICT"), id);
+        err = ResourceExtrasHinzufuegen(bild, FourCC("PICT"), id);
         bild = nullptr;  // the resource file's now (or disposed on failure)
     }
     return err;
 }
 
 // 'clut' 128 and 'pltt' 128 of the image's palette.
-Handle Farbtabelle(const Bildrec* bild) {
+Handle ResourceExtrasFarbtabelle(const Bildrec* bild) {
     std::vector<UInt8> v;
-    BE32(v, 128);
-    BE16(v, 0);
+    ResourceExtrasBE32(v, 128);
+    ResourceExtrasBE16(v, 0);
     const SInt32 n = bild->Bildtiefe <= 8 ? (1 << std::max<SInt32>(bild->Bildtiefe, 1)) : 0;
-    BE16(v, UInt32(n - 1) & 0xFFFF);
+    ResourceExtrasBE16(v, UInt32(n - 1) & 0xFFFF);
     for (SInt32 i = 0; i < n; ++i) {
-        BE16(v, UInt32(i));
-        BE16(v, bild->Bildpalette[i].red);
-        BE16(v, bild->Bildpalette[i].green);
-        BE16(v, bild->Bildpalette[i].blue);
+        ResourceExtrasBE16(v, UInt32(i));
+        ResourceExtrasBE16(v, bild->Bildpalette[i].red);
+        ResourceExtrasBE16(v, bild->Bildpalette[i].green);
+        ResourceExtrasBE16(v, bild->Bildpalette[i].blue);
     }
-    return Alsgriff(v);
+    return ResourceExtrasAlsgriff(v);
 }
 
-Handle Palette(const Bildrec* bild) {
+Handle ResourceExtrasPalette(const Bildrec* bild) {
     std::vector<UInt8> v;
     const SInt32 n = bild->Bildtiefe <= 8 ? (1 << std::max<SInt32>(bild->Bildtiefe, 1)) : 0;
-    BE16(v, UInt32(n));
+    ResourceExtrasBE16(v, UInt32(n));
     v.resize(v.size() + 14, 0);
     for (SInt32 i = 0; i < n; ++i) {
-        BE16(v, bild->Bildpalette[i].red);
-        BE16(v, bild->Bildpalette[i].green);
-        BE16(v, bild->Bildpalette[i].blue);
-        BE16(v, 2);  // tolerant
-        BE16(v, 0);
+        ResourceExtrasBE16(v, bild->Bildpalette[i].red);
+        ResourceExtrasBE16(v, bild->Bildpalette[i].green);
+        ResourceExtrasBE16(v, bild->Bildpalette[i].blue);
+        ResourceExtrasBE16(v, 2);  // tolerant
+        ResourceExtrasBE16(v, 0);
         v.resize(v.size() + 6, 0);
     }
-    return Alsgriff(v);
+    return ResourceExtrasAlsgriff(v);
 }
 
-OSErr Slicesschreiben(const Bildrec* bild) {
+OSErr ResourceExtrasSlicesschreiben(const Bildrec* bild) {
     if (!bild->Slices || bild->Sliceanzahl <= 0) return noErr;
     const auto* slices = reinterpret_cast<const Sliceeintrag*>(*bild->Slices);
     const SInt32 n = std::min<SInt32>(bild->Sliceanzahl, SInt32(GetHandleSize(bild->Slices) / sizeof(Sliceeintrag)));
     for (SInt32 i = 0; i < n; ++i) {
         const Rect& r = slices[i].rechteck;
         std::vector<UInt8> v;
-        for (SInt16 x : {r.top, r.left, r.bottom, r.right}) BE16(v, UInt16(x));
+        for (SInt16 x : {r.top, r.left, r.bottom, r.right}) ResourceExtrasBE16(v, UInt16(x));
         Str255 name;
         if (slices[i].text1)
             name = Str255(std::string(*slices[i].text1, std::size_t(std::min<Size>(GetHandleSize(slices[i].text1), 255))));
-        const OSErr err = Hinzufuegen(Alsgriff(v), FourCC("RECT"), SInt16(128 + i), name);
+        const OSErr err = ResourceExtrasHinzufuegen(ResourceExtrasAlsgriff(v), FourCC("RECT"), SInt16(128 + i), name);
         if (err != noErr) return err;
     }
     return noErr;
@@ -213,10 +213,10 @@ OSErr Slicesschreiben(const Bildrec* bild) {
 
 Handle Vorschaunotizerzeugen(SInt16 pictid, bool mittext, bool mitschluesselwoertern, UInt32 datum) {
     std::vector<UInt8> v;
-    BE32(v, datum);
-    BE16(v, 0);
-    BE32(v, FourCC("PICT"));
-    BE16(v, UInt16(pictid));
+    ResourceExtrasBE32(v, datum);
+    ResourceExtrasBE16(v, 0);
+    ResourceExtrasBE32(v, FourCC("PICT"));
+    ResourceExtrasBE16(v, UInt16(pictid));
     struct Eintrag {
         const char* art;
         const char* typ;
@@ -225,16 +225,16 @@ Handle Vorschaunotizerzeugen(SInt16 pictid, bool mittext, bool mitschluesselwoer
     std::vector<Eintrag> eintraege{{"Prev", "PICT", pictid}};
     if (mittext) eintraege.push_back({"Desc", "TEXT", 128});
     if (mitschluesselwoertern) eintraege.push_back({"KeyW", "STR#", 128});
-    BE16(v, UInt32(eintraege.size()));
+    ResourceExtrasBE16(v, UInt32(eintraege.size()));
     for (const Eintrag& e : eintraege) {
-        BE32(v, datum);
-        BE32(v, ResourceExtrasCode(e.art));
-        BE32(v, ResourceExtrasCode(e.typ));
-        BE16(v, UInt16(e.id));
-        BE16(v, 0);
-        BE32(v, 0);
+        ResourceExtrasBE32(v, datum);
+        ResourceExtrasBE32(v, ResourceExtrasCode(e.art));
+        ResourceExtrasBE32(v, ResourceExtrasCode(e.typ));
+        ResourceExtrasBE16(v, UInt16(e.id));
+        ResourceExtrasBE16(v, 0);
+        ResourceExtrasBE32(v, 0);
     }
-    return Alsgriff(v);
+    return ResourceExtrasAlsgriff(v);
 }
 
 OSErr Umkopierenohneresourcefork(const FSSpec& datei) {
@@ -255,22 +255,22 @@ OSErr Resourceinfosichern(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, 
     const bool icons = Speicherwort(einstellungen, kSpEigenesicon) != 0;
     const bool vorschaubild = Speicherwort(einstellungen, kSpVorschaubild) != 0;
     if (bild && resourcemodus == 0 && bild->Slices && bild->Sliceanzahl > 0)
-        ALRTOK(kMeldungslices, Str255(datei.name), Str255(), modus);
+        ALRTOK(kResourceExtrasMeldungslices, Str255(datei.name), Str255(), modus);
     auto aufgeben = [&](OSErr status) {
         if (icnsfamilie) DisposeHandle(icnsfamilie);
         return status;
     };
     if (resourcemodus == 0) {
-        Eigenesiconflagsetzen(datei, false);
+        ResourceExtrasEigenesiconflagsetzen(datei, false);
         return aufgeben(noErr);
     }
     if (resourcemodus != 1) {
-        if (!icons) Eigenesiconflagsetzen(datei, false);
+        if (!icons) ResourceExtrasEigenesiconflagsetzen(datei, false);
         return aufgeben(noErr);
     }
     const bool ersteller = p.Savepnotwithcreator != 0 && mitersteller;
     if (!icons && !vorschaubild && !ersteller) {
-        Eigenesiconflagsetzen(datei, false);
+        ResourceExtrasEigenesiconflagsetzen(datei, false);
         return aufgeben(noErr);
     }
 
@@ -280,7 +280,7 @@ OSErr Resourceinfosichern(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, 
     Handle familie = icnsfamilie;
     Handle bildpict = nullptr;
     if ((icons || vorschaubild) && quelle) {
-        if (prozent) Infotitelausgebennr(prozent, kTitelvorschau);
+        if (prozent) Infotitelausgebennr(prozent, kResourceExtrasTitelvorschau);
         Rect vorschaurechteck{}, bildrechteck{};
         GWorldPtr vorschau = nullptr;
         status = Referenzerzeugen(bild, quelle, breite, hoehe, vorschaurechteck, vorschau, art, true, einstellungen,
@@ -295,7 +295,7 @@ OSErr Resourceinfosichern(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, 
             if (status == noErr) familie = Icnserzeugen(bild, vorschau, alpha, breite, hoehe, einstellungen);
         }
         if (status == noErr && vorschaubild) {
-            bildpict = Vorschaubildmachen(vorschaurechteck, vorschau, bildrechteck);
+            bildpict = ResourceExtrasVorschaubildmachen(vorschaurechteck, vorschau, bildrechteck);
             if (!bildpict) status = memFullErr;
         }
         PrvDisposeGWorld(&alpha);
@@ -324,24 +324,24 @@ OSErr Resourceinfosichern(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, 
             if (ersteller) {
                 std::vector<UInt8> v{7};
                 for (char c : std::string("Pixvane")) v.push_back(UInt8(c));
-                status = Hinzufuegen(Alsgriff(v), FourCC("STR "), kErstellerid);
+                status = ResourceExtrasHinzufuegen(ResourceExtrasAlsgriff(v), FourCC("STR "), kResourceExtrasErstellerid);
             }
             if (status == noErr && icons) {
-                if (familie) status = Kopiehinzufuegen(familie, FourCC("icns"), kEigenesiconid);
+                if (familie) status = ResourceExtrasKopiehinzufuegen(familie, FourCC("icns"), kResourceExtrasEigenesiconid);
                 if (elementegemacht)
-                    for (int i : kResourceelemente)
+                    for (int i : kResourceExtrasResourceelemente)
                         if (status == noErr && elemente[i].daten)
-                            status = Kopiehinzufuegen(elemente[i].daten, elemente[i].typ, kEigenesiconid);
+                            status = ResourceExtrasKopiehinzufuegen(elemente[i].daten, elemente[i].typ, kResourceExtrasEigenesiconid);
             }
             if (status == noErr) {
                 Str255 endung;
                 Endunguppercaseholen(Str255(datei.name), endung);
-                status = Vorschauschreiben(bildpict, art, endung.str());
+                status = ResourceExtrasVorschauschreiben(bildpict, art, endung.str());
             }
             if (status == noErr && bild) {
-                if (G_resourcefarbtabelle) status = Hinzufuegen(Farbtabelle(bild), FourCC("clut"), 128);
-                if (status == noErr && G_resourcepalette) status = Hinzufuegen(Palette(bild), FourCC("pltt"), 128);
-                if (status == noErr) status = Slicesschreiben(bild);
+                if (G_resourcefarbtabelle) status = ResourceExtrasHinzufuegen(ResourceExtrasFarbtabelle(bild), FourCC("clut"), 128);
+                if (status == noErr && G_resourcepalette) status = ResourceExtrasHinzufuegen(ResourceExtrasPalette(bild), FourCC("pltt"), 128);
+                if (status == noErr) status = ResourceExtrasSlicesschreiben(bild);
             }
             CloseResFile(ref);
             if (status == noErr && ResError() != noErr) status = ResError();
@@ -349,9 +349,9 @@ OSErr Resourceinfosichern(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, 
     }
     UseResFile(vorher);
     if (icons && status == noErr)
-        Eigenesiconflagsetzen(datei, familie != nullptr || elementegemacht);
+        ResourceExtrasEigenesiconflagsetzen(datei, familie != nullptr || elementegemacht);
     else if (!icons)
-        Eigenesiconflagsetzen(datei, false);
+        ResourceExtrasEigenesiconflagsetzen(datei, false);
     Iconelementefreigeben(elemente);
     if (bildpict) DisposeHandle(bildpict);
     if (familie) DisposeHandle(familie);
