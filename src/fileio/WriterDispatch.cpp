@@ -166,6 +166,11 @@ constexpr Schreiberzeile kSchreiber[] = {
          return pv::services::Foldericoneinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
                                                   true);
      }},
+    {kIconwandcode,
+     [](const Schreibaufruf& a) {
+         return pv::services::Iconwandeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
+                                                a.prozent);
+     }},
     {kOrdnersymbolcode,
      [](const Schreibaufruf& a) {
          return pv::services::Foldericoneinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,

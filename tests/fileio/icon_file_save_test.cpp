@@ -3,6 +3,7 @@
 // and icns2png reads it; the file opens again as an image.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,28 @@ TEST_F(IconFileSave, CustomIconFilesCarryTheImageAsTheirIcon) {
     }
     CloseResFile(ref);
     UseResFile(vorher);
+}
+
+// An icon wall saved through the save: tile files beside the target, each
+// with its piece as the custom icon.
+TEST_F(IconFileSave, IconWallsAreWrittenBesideTheTarget) {
+    Bildrec* b = Bild(70, 40, FourCC("WAND"));
+    G_origingParameterPtr->Saveiconwandwhite = 1;
+    FileSandbox::Mkdir(Pfad("wall"));
+    // The wall is a format of the save dialog only.
+    G_origingParameterPtr->Saveformatselection = kIconwandcode;
+    G_origingParameterPtr->Savesuggestlastformat = 1;
+    EXPECT_TRUE(Dialogspeichern(b, "wall/picture"));
+    std::vector<std::string> kacheln;
+    for (const auto& e : std::filesystem::directory_iterator(Pfad("wall"))) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("._", 0) != 0) kacheln.push_back(n);
+    }
+    EXPECT_EQ(kacheln.size(), 6u);
+    for (const std::string& n : kacheln) {
+        EXPECT_EQ(n.size(), 12u);
+        EXPECT_EQ(n.find_first_not_of(" \t"), std::string::npos) << n;
+    }
 }
 
 }  // namespace
