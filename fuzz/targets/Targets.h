@@ -133,3 +133,7 @@ int PvFuzzJpegContainers(const std::uint8_t* data, std::size_t size);
 int PvFuzzRegionData(const std::uint8_t* data, std::size_t size);
 // The strings of a string-list resource.
 int PvFuzzStrList(const std::uint8_t* data, std::size_t size);
+// The stored preview a resource fork offers ('pnot', 'PICT', 'icns', 'TEXT').
+int PvFuzzPreviewFork(const std::uint8_t* data, std::size_t size);
+// The AVI date chunk.
+int PvFuzzAviDate(const std::uint8_t* data, std::size_t size);

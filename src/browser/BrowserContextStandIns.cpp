@@ -4,7 +4,6 @@
 #include "browser/BrowserSelection.h"
 #include "browser/DropList.h"
 #include "browser/EmailFiles.h"
-#include "browser/ExifDates.h"
 #include "browser/FolderSorting.h"
 #include "browser/FolderTree.h"
 
@@ -13,7 +12,6 @@
 #include <utility>
 
 #include "foundation/NotAvailable.h"
-#include "metadata/Exif.h"
 #include "records/Bildrec.h"
 
 using pv::standins::NotBuilt;
@@ -30,26 +28,6 @@ OSErr Browserfilerename(FSSpec& datei) {
     NotBuilt("Browserfilerename", "Rename File", &datei);
     return unimpErr;
 }
-void Getexifdate(Bildrec* bild, Str255& datum) {
-    datum.clear();
-    Record("Getexifdate", bild);
-    if (!bild || !bild->Exifdaten) return;
-    // The date the picture was taken, else the date of the file's last change.
-    const std::pair<UInt16, UInt16> orte[] = {{kExifIfdExif, 0x9003}, {kExifIfd0, 0x0132}};
-    for (const auto& [ifd, tag] : orte) {
-        UInt32 laenge = 0;
-        UInt8* daten = nullptr;
-        UInt16 typ = 0;
-        if (!ExifFindTag(bild->Exifdaten, ifd, tag, laenge, daten, typ) || !daten) continue;
-        std::string text(reinterpret_cast<const char*>(daten), std::min<UInt32>(laenge, 255));
-        text = text.substr(0, text.find('\0'));
-        if (!text.empty()) {
-            datum = Str255(text);
-            return;
-        }
-    }
-}
-
 void Browserkontextzustandholen(Browserrec* browser, Browserkontextzustand& zustand) {
     zustand = Browserkontextzustand{};
     Record("Browserkontextzustandholen", browser);

@@ -14,6 +14,3 @@ bool Nameenthalten(const Str255& name, const Str255& text) {
     for (char& c : upper) c = static_cast<char>(pv::text::MacRomanToUpper(static_cast<UInt8>(c)));
     return upper.find(text.view()) != std::string::npos;
 }
-
-// Previews are drawn without a shadow yet; the rectangle stays as it is.
-void Drawshadow(Rect&, bool imbrowser) { pv::standins::RecordCall("Drawshadow", nullptr, nullptr, imbrowser ? 1 : 0); }

@@ -1,5 +1,7 @@
 #include "browser/IconFiles.h"
 
+#include "browser/CustomIcons.h"
+
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIconFamily.h"
 #include "foundation/Alerts.h"
@@ -7,6 +9,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
@@ -14,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr SInt16 kMeldungnichtschreibbar = 341;  // list 400: this format cannot be written
 
 // A 32-bit copy of a buffer of another depth (nil when memory is short).
 GWorldPtr Kopie32(GWorldPtr quelle) {
@@ -66,15 +67,81 @@ Handle Auswahl(Handle alle, bool mit256, bool mit512) {
     return familie;
 }
 
+// A file that carries the image only as its custom icon: an empty data
+// fork, and in its resource fork the 'icns' family and the classic icons
+// (ICN#, icl4, icl8, ics#, ics4, ics8), all -16455, with the custom-icon
+// flag set. The icon settings are forced for the call only.
+bool IconFilesEigenesicon(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
+                          SInt32 modus) {
+    pv::prefs::SettingsOverride erzwungen([](Parameterrec& p) {
+        p.Saveaddicns = 1;
+        p.Saveiconwithblackborder = 0;
+        p.Savecreateicns = 1;
+    });
+    Speichereinstellungen einstellungen = G_saveprefsptr ? *G_saveprefsptr : Speichereinstellungen{};
+    Speicherwortsetzen(einstellungen, kSpDokumentansicht, 0);
+    Rect vorschaurechteck{}, bildrechteck{};
+    GWorldPtr vorschau = nullptr;
+    OSErr status = Referenzerzeugen(bild, quelle, breite, hoehe, vorschaurechteck, vorschau, FourCC("    "), false,
+                                    einstellungen, bildrechteck);
+    Iconelemente elemente{};
+    Handle familie = nullptr;
+    if (status == noErr) {
+        GWorldPtr alpha = Iconmaskeerzeugen(bild, vorschaurechteck);
+        status = Iconelementeerzeugen(bild, elemente, breite, hoehe, vorschaurechteck, vorschau, alpha, einstellungen);
+        familie = Icnserzeugen(bild, vorschau, alpha, breite, hoehe, einstellungen);
+        PrvDisposeGWorld(&alpha);
+        PrvDisposeGWorld(&vorschau);
+    }
+    if (status == noErr) {
+        FSSpec d = ziel;
+        FSpDelete(&d);
+        FSpCreateResFile(&d, FourCC("????"), FourCC("????"), 0);
+        status = ResError();
+    }
+    const ResFileRefNum vorher = CurResFile();
+    if (status == noErr) {
+        const ResFileRefNum ref = FSpOpenResFile(&ziel, fsRdWrPerm);
+        status = ref == -1 ? (ResError() != noErr ? ResError() : OSErr(ioErr)) : OSErr(noErr);
+        if (ref != -1) {
+            UseResFile(ref);
+            auto hinzufuegen = [&](Handle daten, OSType typ) {
+                if (status != noErr || !daten) return;
+                Handle kopie = daten;
+                if (HandToHand(&kopie) != noErr) {
+                    status = memFullErr;
+                    return;
+                }
+                AddResource(kopie, typ, -16455, Str255());
+                status = ResError();
+                if (status != noErr) DisposeHandle(kopie);
+            };
+            hinzufuegen(familie, FourCC("icns"));
+            for (int i : {5, 6, 7, 10, 11, 12}) hinzufuegen(elemente[std::size_t(i)].daten, elemente[std::size_t(i)].typ);
+            CloseResFile(ref);
+            if (status == noErr) status = ResError();
+        }
+    }
+    UseResFile(vorher);
+    if (status == noErr) {
+        FInfo info{};
+        status = FSpGetFInfo(&ziel, &info);
+        info.fdType = info.fdCreator = FourCC("????");
+        info.fdFlags = UInt16(info.fdFlags | kHasCustomIcon | kHasBeenInited);
+        if (status == noErr) status = FSpSetFInfo(&ziel, &info);
+    }
+    Iconelementefreigeben(elemente);
+    if (familie) DisposeHandle(familie);
+    if (status != noErr) Systemalrtausfuehren(status, Str255(), modus);
+    return status == noErr;
+}
+
 }  // namespace
 
 bool Foldericoneinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
                          SInt32 modus, bool icnsdatei) {
-    if (!icnsdatei) {
-        ALRTOK(kMeldungnichtschreibbar, Str255(ziel.name), Str255(), modus);
-        return false;
-    }
     if (!quelle) return false;
+    if (!icnsdatei) return IconFilesEigenesicon(bild, quelle, breite, hoehe, ziel, modus);
     GWorldPtr eigene = PrvGetPixelDepth(quelle) == 32 ? nullptr : Kopie32(quelle);
     GWorldPtr pixel = PrvGetPixelDepth(quelle) == 32 ? quelle : eigene;
     if (!pixel) {

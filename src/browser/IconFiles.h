@@ -13,9 +13,10 @@ struct Bildrec;
 // icons" and 512 with "save create 512x512 icons" when the image is at least
 // that large each way, the image never enlarged. With `icnsdatei` the family
 // is the data of an 'icns' file (creator 'PXVN'), written whole beside the
-// target and put in its place only when complete. A file that only carries
-// the image as its custom icon (without `icnsdatei`) is not made here: the
-// alert says the format cannot be written. True when the file was written;
-// failures are reported by the report context `modus`.
+// target and put in its place only when complete. Without `icnsdatei` the
+// file carries the image only as its custom icon: an empty data fork and,
+// in its resource fork (the AppleDouble sidecar), the 'icns' family and the
+// classic icons as -16455 with the custom-icon flag. True when the file was
+// written; failures are reported by the report context `modus`.
 bool Foldericoneinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
                          SInt32 modus, bool icnsdatei);

@@ -14,12 +14,28 @@ bool Nameenthalten(const Str255& name, const Str255& text);
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
 
-// The THM side file of a file (a movie or camera raw file): a file beside it
-// with the same base name and the extension "thm" in any case; true with its
-// specification when there is one. No THM file is made yet (`allowOthers`).
-bool Thmvorhanden(const FSSpec& datei, FSSpec& seitendatei, bool allowOthers);
-// The XMP side file of a file: base name and extension "xmp" in any case.
+// Side files beside a file (SideFiles.cpp). Names are compared without
+// regard to case, so "img_0001.thm" serves IMG_0001.CRW.
+
+// The side file of a movie ("MP4", "MPG", "AVI", "MOV") or camera raw file:
+// the name with its last three characters replaced by "THM", else "MSH",
+// else (unless `nurseitendateien`) "JPG"; a raw file without one gets a THM
+// file made when "browser create thm for raw" is on. A name with "#" has
+// none. True with its specification when there is one.
+bool Thmvorhanden(const FSSpec& datei, FSSpec& seitendatei, bool nurseitendateien);
+// The XMP side file of a camera raw file whose metadata lives beside it:
+// the name with its last three characters replaced by "xmp".
 bool Xmpvorhanden(const FSSpec& datei, FSSpec& seitendatei);
+// True when the file carries a preview that can be drawn at once: Photo CD
+// and CAM files, any resource fork with "browser quick preview check",
+// start-up screens, a 'pnot' naming a 'PICT' or an 'icns' resource (only
+// with `inresourcen`), or an EXIF thumbnail when one of the two EXIF preview
+// settings is on. The data fork length is not used.
+bool Vorschauvorhanden(const Str255& name, SInt16 volume, SInt32 ordner, OSType typ, SInt32 datenlaenge,
+                       SInt32 resourcelaenge, bool inresourcen);
+// True for files the browser makes no thumbnail of (disk images, Photo CD,
+// CAM, KDC, icon files, some drawings, movies, start-up screens).
+bool Previewnichtgenerieren(OSType typ, const Str255& name, SInt16 volume, SInt32 ordner);
 
 // Draws the drop shadow of a preview inside the rectangle and shrinks the
 // rectangle by the shadow's width at its right and bottom edges.

@@ -166,6 +166,16 @@ constexpr Schreiberzeile kSchreiber[] = {
          return pv::services::Foldericoneinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
                                                   true);
      }},
+    {kIconwandcode,
+     [](const Schreibaufruf& a) {
+         return pv::services::Iconwandeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
+                                                a.prozent);
+     }},
+    {kOrdnersymbolcode,
+     [](const Schreibaufruf& a) {
+         return pv::services::Foldericoneinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
+                                                  false);
+     }},
     {kPhotoshopcode,
      [](const Schreibaufruf& a) {
          const Speichereinstellungen& e = a.auftrag.einstellungen ? *a.auftrag.einstellungen : *G_saveprefsptr;

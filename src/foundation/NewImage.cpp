@@ -51,9 +51,11 @@ constexpr SInt32 kJpegQualityLimit = 124;
 // JPEG switches: omit sRGB profile, IPTC, comment, EXIF, embed profile, XMP,
 // EXIF thumbnail.
 constexpr SInt32 kJpegSwitches[] = {128, 132, 136, 140, 144, 148, 152};
-// Switches of the resource-fork extras (custom icon, preview, copying
-// resources, icon sharpening).
-constexpr SInt32 kExtrasSwitches[] = {176, 180, 188, 192};
+// Switches of the resource-fork extras: the mode (1: add the extras) and
+// the sharpening of the preview picture. The custom icon (180) and the
+// preview picture (188) start off: on this system they live in an
+// AppleDouble sidecar, which an ordinary save does not leave behind.
+constexpr SInt32 kExtrasSwitches[] = {176, 192};
 constexpr SInt32 kKeptWord = 196;
 constexpr SInt32 kNormalQuality = 768;
 }  // namespace save

@@ -105,6 +105,11 @@ inline bool Foldericoneinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, 
     auto f = Documents().Foldericoneinpacken;
     return f && f(bild, quelle, breite, hoehe, ziel, modus, icnsdatei);
 }
+inline bool Iconwandeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
+                              SInt32 modus, Prozentdialogrec* prozent) {
+    auto f = Documents().Iconwandeinpacken;
+    return f && f(bild, quelle, breite, hoehe, ziel, modus, prozent);
+}
 inline OSErr Resourceinfosichern(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
                                  bool mitfortschritt, OSType art, SInt32 modus, Prozentdialogrec* prozent,
                                  Handle vorschaubild, Speichereinstellungen& einstellungen) {

@@ -194,6 +194,10 @@ struct DocumentServices {
     OSErr (*Resourceinfosichern)(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
                                  bool mitfortschritt, OSType art, SInt32 modus, Prozentdialogrec* prozent,
                                  Handle vorschaubild, Speichereinstellungen& einstellungen) = nullptr;
+    // Writes an image as an icon wall beside the target (browser/IconWall.h).
+    // Nil: false, nothing written.
+    bool (*Iconwandeinpacken)(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
+                              SInt32 modus, Prozentdialogrec* prozent) = nullptr;
     // Puts a number into the runs of a character of a name (batch/NameRuns.h).
     // Nil: nothing; the text stays.
     void (*Replacechars)(char zeichen, Str255& text, SInt32 zahl) = nullptr;

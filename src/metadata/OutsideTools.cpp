@@ -397,6 +397,13 @@ OSErr ExiftoolSetDates(const FSSpec& datei, const std::string& date, bool log, b
                         keepDate);
 }
 
+OSErr ExiftoolSetCaptureDates(const FSSpec& datei, const std::string& date, bool modifyDate, bool log,
+                              bool keepDate) {
+    std::vector<std::string> options = {"-EXIF:DateTimeOriginal=" + date, "-EXIF:CreateDate=" + date};
+    if (modifyDate) options.push_back("-EXIF:ModifyDate=" + date);
+    return ExiftoolEdit(datei, options, log, keepDate);
+}
+
 OSErr ExiftoolCopyIPTC(const FSSpec& source, const FSSpec& target, bool log, bool keepDate) {
     std::string from;
     if (!PathOf(source, from)) return fnfErr;

@@ -116,6 +116,9 @@ OSErr ExiftoolRemoveThumbnail(const FSSpec& datei, bool log, bool keepDate);
 // `date` empty: the modification date tag is left alone.
 OSErr ExiftoolRemoveSoftwareTags(const FSSpec& datei, const std::string& date, bool log, bool keepDate);
 OSErr ExiftoolSetDates(const FSSpec& datei, const std::string& date, bool log, bool keepDate);
+// DateTimeOriginal and CreateDate, and ModifyDate only with `modifyDate`.
+OSErr ExiftoolSetCaptureDates(const FSSpec& datei, const std::string& date, bool modifyDate, bool log,
+                              bool keepDate);
 // The target's IPTC replaced by the source's.
 OSErr ExiftoolCopyIPTC(const FSSpec& source, const FSSpec& target, bool log, bool keepDate);
 OSErr ExiftoolConvertIPTCToUTF8(const FSSpec& datei, bool log, bool keepDate);

@@ -13,6 +13,7 @@
 #include "browser/BrowserRefresh.h"
 #include "browser/BrowserWindow.h"
 #include "browser/IconFiles.h"
+#include "browser/IconWall.h"
 #include "browser/IconPreviews.h"
 #include "browser/ResourceExtras.h"
 #include "browser/StoredPreviews.h"
@@ -117,6 +118,7 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
     t.Notealrtausfuehren = &Notealrtausfuehren;
     t.Foldericoneinpacken = &Foldericoneinpacken;
     t.Resourceinfosichern = &Resourceinfosichern;
+    t.Iconwandeinpacken = &Iconwandeinpacken;
     t.Replacechars = &Replacechars;
     t.Abspielen = &Abspielen;
     t.Browserdokopieren = &Browserdokopieren;

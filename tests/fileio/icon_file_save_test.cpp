@@ -3,10 +3,12 @@
 // and icns2png reads it; the file opens again as an image.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "browser/IconPreviews.h"
+#include "platform/resources/Resources.h"
 #include "prefs/SaveCodes.h"
 #include "windows/CloseImage.h"
 #include "save_test_support.h"
@@ -70,6 +72,60 @@ TEST_F(IconFileSave, ImagesSaveAsIconFamilies) {
     EXPECT_NE(wieder->Alphagworld, nullptr);
     Bildinhaltloeschen(wieder);
     Disposebildptr(wieder);
+}
+
+// A file that only carries the image as its custom icon: no data, the
+// family and the classic icons in its resource fork, the custom-icon flag.
+TEST_F(IconFileSave, CustomIconFilesCarryTheImageAsTheirIcon) {
+    Bildrec* b = Bild(60, 30, FourCC("fool"));
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Saveaddicns = 0;  // forced on for the call, then as it was
+    ASSERT_TRUE(Speichern(b, "Icon file"));
+    EXPECT_EQ(p.Saveaddicns, 0);
+    EXPECT_EQ(FileSandbox::Read(Pfad("Icon file")), "");
+    FSSpec datei = Spec("Icon file");
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&datei, &info), noErr);
+    EXPECT_NE(info.fdFlags & kHasCustomIcon, 0);
+    const ResFileRefNum vorher = CurResFile();
+    const ResFileRefNum ref = FSpOpenResFile(&datei, fsRdPerm);
+    ASSERT_NE(ref, -1);
+    UseResFile(ref);
+    for (const char* typ : {"icns", "ICN#", "icl4", "icl8", "ics#", "ics4", "ics8"}) {
+        const OSType t = OSType(UInt32(UInt8(typ[0])) << 24 | UInt32(UInt8(typ[1])) << 16 | UInt32(UInt8(typ[2])) << 8 |
+                                UInt8(typ[3]));
+        Handle h = Get1Resource(t, -16455);
+        EXPECT_NE(h, nullptr) << typ;
+        if (h && std::string(typ) == "icns") {
+            const Bytes family(reinterpret_cast<UInt8*>(*h), reinterpret_cast<UInt8*>(*h) + GetHandleSize(h));
+            EXPECT_EQ(Types(family), (std::vector<std::string>{"il32", "l8mk", "ih32", "h8mk", "it32", "t8mk"}));
+        }
+        if (h) ReleaseResource(h);
+    }
+    CloseResFile(ref);
+    UseResFile(vorher);
+}
+
+// An icon wall saved through the save: tile files beside the target, each
+// with its piece as the custom icon.
+TEST_F(IconFileSave, IconWallsAreWrittenBesideTheTarget) {
+    Bildrec* b = Bild(70, 40, FourCC("WAND"));
+    G_origingParameterPtr->Saveiconwandwhite = 1;
+    FileSandbox::Mkdir(Pfad("wall"));
+    // The wall is a format of the save dialog only.
+    G_origingParameterPtr->Saveformatselection = kIconwandcode;
+    G_origingParameterPtr->Savesuggestlastformat = 1;
+    EXPECT_TRUE(Dialogspeichern(b, "wall/picture"));
+    std::vector<std::string> kacheln;
+    for (const auto& e : std::filesystem::directory_iterator(Pfad("wall"))) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("._", 0) != 0) kacheln.push_back(n);
+    }
+    EXPECT_EQ(kacheln.size(), 6u);
+    for (const std::string& n : kacheln) {
+        EXPECT_EQ(n.size(), 12u);
+        EXPECT_EQ(n.find_first_not_of(" \t"), std::string::npos) << n;
+    }
 }
 
 }  // namespace

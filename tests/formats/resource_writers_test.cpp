@@ -81,12 +81,16 @@ protected:
         G_origingParameterPtr->Savepictresourceaddresource = 0;
         G_origingParameterPtr->Savepictresourcecreator = FourCC("RSED");
         G_origingParameterPtr->Editcopyicc = 0;
+        G_origingParameterPtr->Savepnotwithcreator = 1;  // the extras' trace (Extras)
+        speichern_ = *G_saveprefsptr;
+        Speicherwortsetzen(*G_saveprefsptr, 176, 1);  // resource extras on
         G_prefstrptr->str[19] = Str255("PICTs.rsrc");
     }
     void TearDown() override {
         for (Bildrec*& b : bilder_) Fensterinhaltloeschen(b);
         *G_origingParameterPtr = prefs_;
         *G_prefstrptr = strings_;
+        *G_saveprefsptr = speichern_;
     }
     Bildrec* Bild() {
         Bildrec* b = nullptr;
@@ -130,10 +134,27 @@ protected:
         EXPECT_EQ(FSpGetFInfo(&d, &info), noErr);
         return info;
     }
+    // How often the extras were written so far: each write leaves the
+    // creator string 'STR ' -16396 in the file's resource fork, which is
+    // counted and taken out again.
     int Extras() {
-        int n = 0;
-        for (const auto& c : log_.Calls()) n += c.routine == "Resourceinfosichern";
-        return n;
+        for (const auto& e : std::filesystem::directory_iterator(box_.Path("work"))) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("._", 0) == 0 || !e.is_regular_file()) continue;
+            FSSpec d = Spec(name);
+            const ResFileRefNum vorher = CurResFile();
+            const ResFileRefNum fork = FSpOpenResFile(&d, fsRdWrPerm);
+            if (fork == kResFileNotOpened) continue;
+            UseResFile(fork);
+            if (Handle h = Get1Resource(FourCC("STR "), -16396)) {
+                RemoveResource(h);
+                DisposeHandle(h);
+                ++extras_;
+            }
+            CloseResFile(fork);
+            UseResFile(vorher);
+        }
+        return extras_;
     }
 
     FileSandbox box_;
@@ -141,6 +162,8 @@ protected:
     Parameterrec prefs_;
     Prefstrrec strings_;
     pv::standins::ScopedCallLog log_;
+    int extras_ = 0;
+    Speichereinstellungen speichern_{};
 };
 
 // A start-up screen widened by the settings: the picture in the middle of a

@@ -134,7 +134,7 @@ TEST_F(SaveDefaults, EveryWordAndTheKeptOne) {
         {76, 12 << 16}, {80, 24}, {84, 512000}, {92, 768}, {96, 768},  // temporal and data rate
         {100, 90},   {120, 512},   {124, 512},                         // JPEG quality and size limits
         {128, 1},    {132, 1},     {136, 1}, {140, 1}, {144, 1}, {148, 1}, {152, 1},
-        {176, 1},    {180, 1},     {188, 1}, {192, 1},                 // resource-fork extras
+        {176, 1},    {192, 1},  // resource-fork extras: custom icon (180) and preview (188) off
         {196, 400},
     };
     Speichereinstellungen expected;

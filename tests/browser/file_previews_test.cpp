@@ -1,0 +1,265 @@
+// File previews and icons drawn into a port: icon families at their
+// element's size, the preview a resource fork offers, the drop shadow, and
+// the theme's icons standing in for desktop and system icons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../processing/raw_pixels.h"
+#include "bridges/PrvGWorld.h"
+#include "browser/FilePreviews.h"
+#include "browser/IconPreviews.h"
+#include "browser/StoredPreviews.h"
+#include "foundation/Offscreen.h"
+#include "foundation/file_sandbox.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/Pictures.h"
+#include "platform/resources/Resources.h"
+#include "prefs/Parameterrec.h"
+#include "processing/PictHandles.h"
+#include "support/external_tools.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+
+// A white 64 x 64 port made current for the life of the object.
+struct Leinwand {
+    GWorldPtr gw = nullptr;
+    Leinwand() {
+        EXPECT_EQ(PrvNewGWorld(&gw, 64, 64, 32, nullptr), noErr);
+        GWorldRetten();
+        PrvLockGWorld(gw);
+        PrvSetGWorld(gw);
+        const Rect r{0, 0, 64, 64};
+        EraseRect(&r);
+    }
+    ~Leinwand() {
+        GWorldRestaurieren();
+        PrvDisposeGWorld(&gw);
+    }
+    // The rectangle of the pixels that are not white (empty: none).
+    Rect Gemalt() const {
+        Rect r{64, 64, 0, 0};
+        for (SInt32 y = 0; y < 64; ++y)
+            for (SInt32 x = 0; x < 64; ++x)
+                if ((pvtest::Rohwert(gw, x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                    r.left = std::min<SInt16>(r.left, SInt16(x));
+                    r.top = std::min<SInt16>(r.top, SInt16(y));
+                    r.right = std::max<SInt16>(r.right, SInt16(x + 1));
+                    r.bottom = std::max<SInt16>(r.bottom, SInt16(y + 1));
+                }
+        return r;
+    }
+};
+
+bool Innerhalb(const Rect& a, const Rect& b) {
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+}
+
+class FilePreviews : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prefs_ = *G_origingParameterPtr;
+        G_origingParameterPtr->Browseruseshadow = 0;
+        G_origingParameterPtr->Miscverboseconsole = 0;
+        G_origingParameterPtr->Browseruseextendedlog = 0;
+    }
+    void TearDown() override { *G_origingParameterPtr = prefs_; }
+    FileSandbox box_;
+    Parameterrec prefs_{};
+};
+
+// png2icns stores a 256-pixel PNG as 'ic08' and a 128-pixel one as 'it32':
+// the family is drawn at 256 x 256 with the larger PNG's pixels.
+TEST_F(FilePreviews, FamiliesWithIc08AndIt32DrawAt256) {
+    if (!pvtool::Vorhanden("/usr/bin/png2icns") || !pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP();
+    const std::string p128 = box_.Path("work/a128.png"), p256 = box_.Path("work/a256.png");
+    const std::string icns = box_.Path("work/family.icns");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "128x128", "gradient:red-blue", "PNG32:" + p128}));
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "256x256", "gradient:yellow-green", "PNG32:" + p256}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/png2icns", icns, p128, p256}));
+    const std::vector<UInt8> daten = pvtool::Lesen(icns);
+    EXPECT_EQ(Icnsseite(daten.data(), daten.size()), 256);
+    bool fertig = false, alpha = false;
+    GWorldPtr offscreen = nullptr;
+    Icnsausgeben(daten.data(), daten.size(), Rect{0, 0, 10, 10}, fertig, offscreen, false, alpha);
+    ASSERT_TRUE(fertig);
+    EXPECT_TRUE(alpha);
+    ASSERT_NE(offscreen, nullptr);
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(offscreen, &w, &h);
+    EXPECT_EQ(w, 256);
+    EXPECT_EQ(h, 256);
+    std::string rgb;
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, p256, "-depth", "8", "RGB:-"}, &rgb));
+    ASSERT_EQ(rgb.size(), 256u * 256u * 3u);
+    int schlimmste = 0;
+    for (SInt32 y = 0; y < 256; y += 5)
+        for (SInt32 x = 0; x < 256; x += 5) {
+            const UInt32 px = pvtest::Rohwert(offscreen, x, y);
+            const std::size_t i = (std::size_t(y) * 256 + std::size_t(x)) * 3;
+            for (int c = 0; c < 3; ++c)
+                schlimmste = std::max(schlimmste, std::abs(int((px >> (16 - 8 * c)) & 0xFF) - int(UInt8(rgb[i + std::size_t(c)]))));
+        }
+    EXPECT_LE(schlimmste, 1);
+    PrvDisposeGWorld(&offscreen);
+
+    // Into a port: inside the rectangle, and nothing for data that is no family.
+    Leinwand l;
+    Icnsausgeben(daten.data(), daten.size(), Rect{8, 8, 40, 40}, fertig, offscreen, true, alpha);
+    EXPECT_TRUE(fertig);
+    EXPECT_EQ(offscreen, nullptr);
+    EXPECT_TRUE(Innerhalb(l.Gemalt(), Rect{8, 8, 40, 40}));
+    const std::vector<UInt8> kaputt = {'i', 'c', 'n', 's', 0, 0, 1, 0};
+    Icnsausgeben(kaputt.data(), kaputt.size(), Rect{8, 8, 40, 40}, fertig, offscreen, true, alpha);
+    EXPECT_FALSE(fertig);
+}
+
+// Builds a resource fork in memory from (type, id, bytes).
+std::vector<UInt8> Fork(const std::vector<std::tuple<OSType, SInt16, std::vector<UInt8>>>& resourcen) {
+    const ResFileRefNum vorher = CurResFile();
+    // An empty map, as a fresh fork holds.
+    FileSandbox box;
+    const std::string datei = box.Path("work/fork");
+    FileSandbox::Write(datei, "");
+    EXPECT_EQ(pv::res::CreateResourceFork(datei), noErr);
+    const ResFileRefNum ref = pv::res::OpenResourceFork(datei, fsRdWrPerm);
+    EXPECT_NE(ref, -1);
+    UseResFile(ref);
+    for (const auto& [typ, id, bytes] : resourcen) {
+        Handle h = NewHandle(Size(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), reinterpret_cast<UInt8*>(*h));
+        AddResource(h, typ, id, Str255());
+    }
+    CloseResFile(ref);
+    UseResFile(vorher);
+    std::vector<UInt8> fork;
+    EXPECT_EQ(pv::files::ReadResourceFork(datei, fork), noErr);
+    return fork;
+}
+
+std::vector<UInt8> Pnot(OSType typ, SInt16 id, const std::vector<std::pair<OSType, SInt16>>& desc) {
+    std::vector<UInt8> v(6, 0);
+    for (int s = 24; s >= 0; s -= 8) v.push_back(UInt8(typ >> s));
+    v.push_back(UInt8(id >> 8));
+    v.push_back(UInt8(id));
+    v.push_back(0);
+    v.push_back(UInt8(desc.size()));
+    for (const auto& [t, i] : desc) {
+        std::vector<UInt8> e(20, 0);
+        const OSType art = FourCC("Desc");
+        for (int k = 0; k < 4; ++k) {
+            e[4 + k] = UInt8(art >> (24 - 8 * k));
+            e[8 + k] = UInt8(t >> (24 - 8 * k));
+        }
+        e[12] = UInt8(i >> 8);
+        e[13] = UInt8(i);
+        v.insert(v.end(), e.begin(), e.end());
+    }
+    return v;
+}
+
+TEST_F(FilePreviews, ResourceForksOfferTheirPreviewInOrder) {
+    const OSType pict = FourCC("PICT"), icns = FourCC("icns"), text = FourCC("TEXT");
+    struct Fall {
+        std::vector<std::tuple<OSType, SInt16, std::vector<UInt8>>> resourcen;
+        OSType typ;
+        UInt8 erstesbyte;
+        SInt16 textid;  // 0: no text preview
+    };
+    const Fall faelle[] = {
+        {{{pict, 128, {1}}, {pict, 29876, {2}}}, pict, 2, 0},
+        {{{pict, 128, {1}}}, pict, 1, 0},
+        {{{icns, 5, {3}}, {icns, -16455, {4}}}, icns, 4, 0},
+        {{{icns, 5, {3}}}, icns, 3, 0},
+        {{{FourCC("pnot"), 0, Pnot(text, 130, {{text, 131}, {pict, 5}, {text, 132}})}, {text, 132, {'h', 'i'}}}, 0, 0,
+         132},
+        {{{FourCC("pnot"), 0, Pnot(text, 130, {})}, {text, 130, {'x'}}}, 0, 0, 130},
+        {{{FourCC("pnot"), 0, Pnot(pict, 130, {{pict, 7}})}}, 0, 0, 0},
+    };
+    for (const Fall& f : faelle) {
+        Resourcevorschau v;
+        const bool etwas = Resourcevorschauwaehlen(Fork(f.resourcen), v);
+        EXPECT_EQ(v.typ, f.typ);
+        if (f.typ) {
+            ASSERT_FALSE(v.daten.empty());
+            EXPECT_EQ(v.daten[0], f.erstesbyte);
+        }
+        EXPECT_EQ(v.hattext, f.textid != 0);
+        if (f.textid) EXPECT_EQ(v.textid, f.textid);
+        EXPECT_EQ(etwas, f.typ != 0 || f.textid != 0);
+    }
+    Resourcevorschau v;
+    const std::vector<UInt8> muell(100, 0xEE);
+    EXPECT_FALSE(Resourcevorschauwaehlen(muell, v));
+}
+
+TEST_F(FilePreviews, TheShadowShrinksTheRectangleOnlyWhenOn) {
+    Leinwand l;
+    Rect r{10, 10, 50, 60};
+    Drawshadow(r, true);
+    EXPECT_EQ(r.right, 60);
+    EXPECT_EQ(r.bottom, 50);
+    EXPECT_EQ(l.Gemalt().right, 0);  // nothing drawn
+    G_origingParameterPtr->Browseruseshadow = 1;
+    G_origingParameterPtr->Browserusecustomcolor = 0;
+    Drawshadow(r, true);
+    EXPECT_EQ(r.right, 54);
+    EXPECT_EQ(r.bottom, 44);
+    const Rect gemalt = l.Gemalt();
+    // The rounded corners reach one pixel above and left of the rectangle.
+    EXPECT_TRUE(Innerhalb(gemalt, Rect{9, 9, 50, 60}));
+    EXPECT_GE(gemalt.bottom, 49);  // the outermost line at bottom - 6 + 5
+    // The darkest grey next to the picture, the lightest outside.
+    EXPECT_EQ(pvtest::Rohwert(l.gw, 30, 44) & 0xFF, 100u);
+    EXPECT_EQ(pvtest::Rohwert(l.gw, 30, 49) & 0xFF, 240u);
+}
+
+TEST_F(FilePreviews, CachedPicturesAreDrawnWithoutTheFile) {
+    GWorldPtr schwarz = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&schwarz, 20, 20, 32, nullptr), noErr);
+    for (SInt32 y = 0; y < 20; ++y)
+        for (SInt32 x = 0; x < 20; ++x) pvtest::Rohwertsetzen(schwarz, x, y, 0);
+    PrvLockGWorld(schwarz);
+    Handle h = Picthandleerzeugenpixmap(schwarz, 0);
+    PrvDisposeGWorld(&schwarz);
+    ASSERT_NE(h, nullptr);
+    Leinwand l;
+    EXPECT_TRUE(Vorschauausgeben(Str255("gone.jpg"), 0, 999999, 0, 0, 0, Rect{4, 4, 44, 44}, false, h, false, false,
+                                 nullptr, false, true));
+    const Rect gemalt = l.Gemalt();
+    EXPECT_TRUE(Innerhalb(gemalt, Rect{4, 4, 44, 44}))
+        << gemalt.top << " " << gemalt.left << " " << gemalt.bottom << " " << gemalt.right;
+    EXPECT_EQ(gemalt.right - gemalt.left, 20);  // never enlarged
+    DisposeHandle(h);
+}
+
+TEST_F(FilePreviews, ThemeIconsStandForSystemAndDesktopIcons) {
+    struct Fall {
+        Rect ziel;
+        Rect erlaubt;
+    };
+    // A rectangle smaller than 32 gets a shrunk icon, a larger one 32 x 32 centred.
+    const Fall faelle[] = {{Rect{0, 0, 16, 16}, Rect{0, 0, 16, 16}}, {Rect{0, 0, 64, 64}, Rect{16, 16, 48, 48}}};
+    for (const Fall& f : faelle) {
+        Leinwand l;
+        ASSERT_EQ(Browsericonausgeben(-3999, f.ziel, false), noErr);
+        const Rect gemalt = l.Gemalt();
+        EXPECT_GT(gemalt.right, gemalt.left);
+        EXPECT_TRUE(Innerhalb(gemalt, f.erlaubt));
+    }
+    const std::string ordner = box_.Path("work");
+    FileSandbox::Write(ordner + "/photo.PNG", "x");
+    const FSSpec datei = FileSandbox::Spec(ordner + "/photo.PNG");
+    Leinwand l;
+    EXPECT_TRUE(Schreibtischiconausgeben(Str255("photo.PNG"), datei.vRefNum, datei.parID, Rect{0, 0, 64, 64}, nullptr));
+    EXPECT_GT(l.Gemalt().right, 0);
+    EXPECT_FALSE(Schreibtischiconausgeben(Str255("missing.png"), datei.vRefNum, datei.parID, Rect{0, 0, 64, 64}, nullptr));
+}
+
+}  // namespace

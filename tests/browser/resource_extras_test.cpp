@@ -1,0 +1,242 @@
+// The resource-fork extras of saved files (creator string, custom icon,
+// preview picture and note, slices) and the fitting rule of the icons.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../processing/raw_pixels.h"
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvIconFamily.h"
+#include "browser/CustomIcons.h"
+#include "browser/ResourceExtras.h"
+#include "foundation/file_sandbox.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
+#include "prefs/Parameterrec.h"
+#include "foundation/NewImage.h"
+#include "records/Bildrec.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+
+using Resourcen = std::map<std::pair<std::string, SInt16>, std::vector<UInt8>>;
+
+std::string Typtext(OSType t) {
+    return {char(t >> 24), char(t >> 16), char(t >> 8), char(t)};
+}
+
+// Every resource of the file's fork by type and id.
+Resourcen Lesen(const FSSpec& datei) {
+    Resourcen r;
+    const ResFileRefNum vorher = CurResFile();
+    const ResFileRefNum ref = FSpOpenResFile(&datei, fsRdPerm);
+    if (ref == -1) return r;
+    UseResFile(ref);
+    for (ResourceIndex t = 1; t <= Count1Types(); ++t) {
+        ResType typ = 0;
+        Get1IndType(&typ, t);
+        for (ResourceIndex i = 1; i <= Count1Resources(typ); ++i) {
+            Handle h = Get1IndResource(typ, i);
+            if (!h) continue;
+            ResID id = 0;
+            ResType ty = 0;
+            Str255 name;
+            GetResInfo(h, &id, &ty, name);
+            r[{Typtext(typ), id}] = std::vector<UInt8>(reinterpret_cast<UInt8*>(*h), reinterpret_cast<UInt8*>(*h) + GetHandleSize(h));
+            ReleaseResource(h);
+        }
+    }
+    CloseResFile(ref);
+    UseResFile(vorher);
+    return r;
+}
+
+class ResourceExtras : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prefs_ = *G_origingParameterPtr;
+        Setdefaultsaveprefs(einstellungen_);
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Miscverboseconsole = 0;
+        p.Savepnotwithcreator = 1;
+        p.Savecreateicns = 1;
+        p.Savecreatestandard = 1;
+        p.Saveaddicns = 0;
+        p.Savecreate256x256icons = 0;
+        p.Savecreate512x512icons = 0;
+        p.Saveiconwithblackborder = 0;
+        p.Savepreviewkind = 0;
+        p.Savepreviewcompress = 0;
+        p.Saveignoretransparenyforicon = 0;
+        p.Saveonlyfullpreviewforepsf = 0;
+    }
+    void TearDown() override {
+        for (Bildrec*& b : bilder_) Fensterinhaltloeschen(b);
+        *G_origingParameterPtr = prefs_;
+    }
+    Bildrec* Bild(SInt32 w, SInt32 h) {
+        Bildrec* b = nullptr;
+        Initbildptr(b);
+        bilder_.push_back(b);
+        b->Bildbreite = w;
+        b->Bildhoehe = h;
+        b->Bildtiefe = 32;
+        b->Aufloesungx = b->Aufloesungy = 72;
+        EXPECT_EQ(PrvNewGWorld(&b->Bildgworld, w, h, 32, nullptr), noErr);
+        for (SInt32 y = 0; y < h; ++y)
+            for (SInt32 x = 0; x < w; ++x) pvtest::Rohwertsetzen(b->Bildgworld, x, y, 0x00204080u + UInt32(x));
+        return b;
+    }
+    FSSpec Datei(const std::string& name) {
+        const std::string pfad = box_.Path("work/" + name);
+        FileSandbox::Write(pfad, "image data");
+        return FileSandbox::Spec(pfad);
+    }
+    OSErr Sichern(Bildrec* b, const FSSpec& datei, OSType art = FourCC("    ")) {
+        return Resourceinfosichern(b, datei, b->Bildgworld, b->Bildbreite, b->Bildhoehe, true, art, 1, nullptr,
+                                   nullptr, einstellungen_);
+    }
+    void Alleextras() {
+        Speicherwortsetzen(einstellungen_, kSpResourcemodus, 1);
+        Speicherwortsetzen(einstellungen_, kSpEigenesicon, 1);
+        Speicherwortsetzen(einstellungen_, kSpVorschaubild, 1);
+    }
+    UInt16 Flags(const FSSpec& datei) {
+        FInfo info{};
+        EXPECT_EQ(FSpGetFInfo(&datei, &info), noErr);
+        return info.fdFlags;
+    }
+
+    FileSandbox box_;
+    Parameterrec prefs_{};
+    Speichereinstellungen einstellungen_{};
+    std::vector<Bildrec*> bilder_;
+};
+
+TEST_F(ResourceExtras, AnOrdinarySaveLeavesNoSidecar) {
+    G_origingParameterPtr->Savepnotwithcreator = 0;  // as the settings start
+    Bildrec* b = Bild(40, 20);
+    const FSSpec datei = Datei("plain.png");
+    ASSERT_EQ(Sichern(b, datei), noErr);
+    EXPECT_FALSE(FileSandbox::Exists(box_.Path("work/._plain.png")));
+    EXPECT_EQ(FileSandbox::Read(box_.Path("work/plain.png")), "image data");
+}
+
+TEST_F(ResourceExtras, AllExtrasGoIntoTheResourceFork) {
+    Alleextras();
+    Bildrec* b = Bild(40, 20);
+    const FSSpec datei = Datei("all.png");
+    ASSERT_EQ(Sichern(b, datei), noErr);
+    EXPECT_TRUE(FileSandbox::Exists(box_.Path("work/._all.png")));
+    EXPECT_EQ(FileSandbox::Read(box_.Path("work/all.png")), "image data");
+    const Resourcen r = Lesen(datei);
+    ASSERT_TRUE(r.count({"STR ", -16396}));
+    EXPECT_EQ(r.at({"STR ", -16396}), (std::vector<UInt8>{7, 'P', 'i', 'x', 'v', 'a', 'n', 'e'}));
+    ASSERT_TRUE(r.count({"icns", -16455}));
+    const std::vector<UInt8>& icns = r.at({"icns", -16455});
+    EXPECT_EQ(PrvIconFamilySide(icns.data(), icns.size()), 48);
+    const std::pair<const char*, std::size_t> klassisch[] = {{"ICN#", 256}, {"icl4", 512}, {"icl8", 1024},
+                                                             {"ics#", 64},  {"ics4", 128}, {"ics8", 256}};
+    for (const auto& [typ, laenge] : klassisch) {
+        ASSERT_TRUE(r.count({typ, -16455})) << typ;
+        EXPECT_EQ(r.at({typ, -16455}).size(), laenge) << typ;
+    }
+    ASSERT_TRUE(r.count({"pnot", 0}));
+    const std::vector<UInt8>& pnot = r.at({"pnot", 0});
+    ASSERT_EQ(pnot.size(), 34u);
+    EXPECT_EQ(std::string(pnot.begin() + 6, pnot.begin() + 10), "PICT");
+    EXPECT_EQ((pnot[10] << 8) | pnot[11], 29876);
+    EXPECT_EQ(std::string(pnot.begin() + 18, pnot.begin() + 22), "Prev");
+    ASSERT_TRUE(r.count({"PICT", 29876}));
+    EXPECT_NE(Flags(datei) & kHasCustomIcon, 0);
+
+    // ICN#: the 40 x 20 image fitted 32 x 16, centred 8 rows down; the mask
+    // covers exactly that rectangle.
+    const std::vector<UInt8>& icn = r.at({"ICN#", -16455});
+    for (int y = 0; y < 32; ++y) {
+        const UInt32 zeile = UInt32(icn[128 + 4 * y]) << 24 | UInt32(icn[129 + 4 * y]) << 16 |
+                             UInt32(icn[130 + 4 * y]) << 8 | icn[131 + 4 * y];
+        EXPECT_EQ(zeile, (y >= 8 && y < 24) ? 0xFFFFFFFFu : 0u) << y;
+    }
+
+    // Mode 0 clears the custom-icon flag and leaves the resources.
+    Speicherwortsetzen(einstellungen_, kSpResourcemodus, 0);
+    ASSERT_EQ(Sichern(b, datei), noErr);
+    EXPECT_EQ(Flags(datei) & kHasCustomIcon, 0);
+    EXPECT_TRUE(Lesen(datei).count({"icns", -16455}));
+}
+
+TEST_F(ResourceExtras, PreviewNotesNameTextAndKeywords) {
+    struct Fall {
+        bool text, schluessel;
+        std::size_t laenge;
+        std::vector<std::string> arten;
+    };
+    const Fall faelle[] = {{false, false, 34, {"Prev"}},
+                           {true, false, 54, {"Prev", "Desc"}},
+                           {false, true, 54, {"Prev", "KeyW"}},
+                           {true, true, 74, {"Prev", "Desc", "KeyW"}}};
+    for (const Fall& f : faelle) {
+        Handle h = Vorschaunotizerzeugen(29876, f.text, f.schluessel, 0x12345678);
+        ASSERT_NE(h, nullptr);
+        const std::vector<UInt8> v(reinterpret_cast<UInt8*>(*h), reinterpret_cast<UInt8*>(*h) + GetHandleSize(h));
+        DisposeHandle(h);
+        ASSERT_EQ(v.size(), f.laenge);
+        EXPECT_EQ(v[13], f.arten.size());
+        for (std::size_t i = 0; i < f.arten.size(); ++i)
+            EXPECT_EQ(std::string(v.begin() + 18 + 20 * i, v.begin() + 22 + 20 * i), f.arten[i]);
+    }
+}
+
+TEST_F(ResourceExtras, DamagedForksAreNeverReplaced) {
+    Alleextras();
+    Bildrec* b = Bild(40, 20);
+    const FSSpec datei = Datei("damaged.png");
+    // A sidecar whose resource fork entry runs past its end.
+    std::string seitenwagen("\x00\x05\x16\x07\x00\x02\x00\x00", 8);
+    seitenwagen += "Mac OS X        ";
+    seitenwagen += std::string("\x00\x01\x00\x00\x00\x02\x00\x00\x00\x26\x00\x00\x10\x00", 14);
+    seitenwagen += "short";
+    FileSandbox::Write(box_.Path("work/._damaged.png"), seitenwagen);
+    EXPECT_NE(Sichern(b, datei), noErr);
+    EXPECT_EQ(FileSandbox::Read(box_.Path("work/._damaged.png")), seitenwagen);
+    EXPECT_EQ(FileSandbox::Read(box_.Path("work/damaged.png")), "image data");
+}
+
+TEST_F(ResourceExtras, EmptyingAForkKeepsTheData) {
+    Alleextras();
+    Bildrec* b = Bild(40, 20);
+    const FSSpec datei = Datei("emptied.png");
+    ASSERT_EQ(Sichern(b, datei), noErr);
+    ASSERT_FALSE(Lesen(datei).empty());
+    ASSERT_EQ(Umkopierenohneresourcefork(datei), noErr);
+    EXPECT_TRUE(Lesen(datei).empty());
+    EXPECT_EQ(FileSandbox::Read(box_.Path("work/emptied.png")), "image data");
+}
+
+TEST(IconFitting, ImagesAreReducedNeverEnlargedAndAlwaysFit) {
+    struct Fall {
+        SInt32 box, w, h, ew, eh;
+    };
+    const Fall faelle[] = {
+        {32, 1000, 500, 32, 16}, {30, 1000, 500, 30, 15}, {32, 10, 10, 10, 10},
+        {32, 1, 5000, 1, 32},    {32, 5000, 1, 32, 1},    {256, 300, 200, 256, 171},
+        {16, 10000, 101, 16, 1},  // 100 x w / h is far from 1 either way: still fits
+        {48, 100, 10000, 1, 48},
+    };
+    for (const Fall& f : faelle) {
+        SInt32 w = 0, h = 0;
+        Rect r{};
+        Rechteckbestimmen(f.box, f.box, w, h, r, f.w, f.h);
+        EXPECT_EQ(w, f.ew) << f.w << "x" << f.h;
+        EXPECT_EQ(h, f.eh) << f.w << "x" << f.h;
+        EXPECT_EQ(r.right, w);
+        EXPECT_EQ(r.bottom, h);
+    }
+}
+
+}  // namespace
