@@ -45,7 +45,9 @@ std::size_t Acedxtanfang(SInt32 breite) {
 
 std::size_t pv::ace::Aceobergrenze() {
     const SInt64 pixel = std::max<SInt64>(pv::graphics::MaxImagePixels(), 0);
-    return std::size_t(std::min<SInt64>(pixel * 5 + 65536, SInt64(1) << 31));
+    // Four planes a pixel and the tables; textures are at most 4,096 pixels
+    // square, so 256 MB is never a real texture's limit.
+    return std::size_t(std::min<SInt64>(pixel * 5 + 65536, SInt64(256) << 20));
 }
 
 SInt32 pv::ace::AceDecode(const UInt8* daten, std::size_t laenge, Acebild& bild) {

@@ -15,7 +15,7 @@
 //   in bits 31-22, green 21-12, blue 11-2.
 // - RGB, packing 1, 8 bits: three bytes, blue-green-red in a little-endian
 //   file; 12 and 16 bits (any packing for 16): three 16-bit words in file
-//   order, the high byte kept.
+//   order, the high byte kept, lines padded to 16 bits only.
 // - RGB, other packings: ceil(3 x bits / 8) bytes per pixel read as a
 //   big-endian bit string, red first (Cineon's 10-bit words come out as
 //   the 32-bit word rule).
@@ -233,14 +233,14 @@ Boolean Dpxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SI
     std::size_t zeile = 0;
     if (luminanz) {
         if (bits == 8) zeile = Dpxzeilenlaenge(std::size_t(k.breite));
-        else if (bits == 16) zeile = Dpxzeilenlaenge(2 * std::size_t(k.breite));
+        else if (bits == 16) zeile = 2 * std::size_t(k.breite);
         else if (bits == 10 && k.packung == 1) zeile = 4 * ((std::size_t(k.breite) + 2) / 3);
     } else if (k.packung == 1 && bits == 10) {
         zeile = 4 * std::size_t(k.breite);
     } else if (k.packung == 1 && bits == 8) {
         zeile = Dpxzeilenlaenge(3 * std::size_t(k.breite));
     } else if (bits == 16 || (k.packung == 1 && bits == 12)) {
-        zeile = Dpxzeilenlaenge(6 * std::size_t(k.breite));
+        zeile = 6 * std::size_t(k.breite);
     } else if (k.packung != 1 && bits <= 32) {
         zeile = Dpxzeilenlaenge(std::size_t(k.breite) * ((3 * bits + 7) / 8));
     }

@@ -339,8 +339,11 @@ Boolean Vgs8auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
         abgebrochen = true;
         return false;
     }
-    if (geraet >= 0 && geraet + 797 <= laenge) {
-        const UInt8* g = p + geraet;
+    if (geraet >= 0 && geraet < laenge) {
+        // The block's fields beyond the end of the file read as zeros.
+        std::vector<UInt8> block(797, 0);
+        std::memcpy(block.data(), p + geraet, std::min<std::size_t>(797, std::size_t(laenge - geraet)));
+        const UInt8* g = block.data();
         auto text = [&](std::size_t o, std::size_t l) {
             std::string t;
             for (std::size_t i = 0; i < l && g[o + i]; ++i) t.push_back(char(g[o + i]));
