@@ -163,3 +163,7 @@ int PvFuzzOncor(const std::uint8_t* data, std::size_t size);
 int PvFuzzVgs8(const std::uint8_t* data, std::size_t size);
 // MSX screen 8 and 12 dumps through the MSX reader (the name picks screen 12).
 int PvFuzzMsx(const std::uint8_t* data, std::size_t size);
+// KiSS cells through the CEL reader.
+int PvFuzzCel(const std::uint8_t* data, std::size_t size);
+// DJ1000 camera files through the DJ1000 reader.
+int PvFuzzDj1000(const std::uint8_t* data, std::size_t size);

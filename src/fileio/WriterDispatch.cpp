@@ -184,6 +184,10 @@ constexpr Schreiberzeile kSchreiber[] = {
      [](const Schreibaufruf& a) {
          return Softimageeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
+    {kCelcode,
+     [](const Schreibaufruf& a) {
+         return Cel_einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
     {kDdscode,
      [](const Schreibaufruf& a) {
          return Ddseinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);

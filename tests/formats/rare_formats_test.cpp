@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -977,6 +978,155 @@ TEST(InstrumentReaders, AmberSamplesAreScaledToTheirRange) {
         return Amberauspacken(r, p, n, 1, nullptr, x);
     });
     EXPECT_FALSE(h.ok);
+}
+
+// ---- KiSS cells
+
+class KissCells : public pvtest::WriterTest {
+protected:
+    bool Lesen(const std::string& name, Gelesen*& g) {
+        FSSpec spec = Spec(name);
+        g = new Gelesen(pvtool::Lesen(Pfad(name)), [&](Bildrec* b, Ptr p, SInt32 n) {
+            return Celauspacken(b, p, n, spec, 1, nullptr);
+        });
+        return g->ok;
+    }
+};
+
+TEST_F(KissCells, WrittenCellsAndPalettesReadBack) {
+    G_origingParameterPtr->Savecelmethod = 1;
+    struct Fall {
+        const char* name;
+        SInt16 tiefe;
+        SInt32 breite;
+        int zellbits;
+        std::size_t zeilenbytes;
+        std::function<UInt32(SInt32, SInt32)> wert;
+    };
+    const Fall faelle[] = {
+        {"indexed.cel", 8, 9, 8, 9, [](SInt32 x, SInt32 y) { return UInt32(x * 20 + y + 1) & 255; }},
+        {"nibbles.cel", 4, 5, 4, 3, [](SInt32 x, SInt32 y) { return UInt32(x + y + 1) & 15; }},
+        {"bilevel.cel", 1, 11, 4, 6, [](SInt32 x, SInt32 y) { return UInt32((x + y) & 1); }},
+        {"colour.cel", 32, 6, 32, 24, [](SInt32 x, SInt32 y) { return UInt32(0xFF000000u | x * 0x102030u | y); }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        // One cell a folder: the reader takes the folder's palette file.
+        const std::string ordner = std::string(f.name) + "-dir";
+        pvtest::FileSandbox::Mkdir(Pfad(ordner));
+        const std::string name = ordner + "/" + f.name;
+        Bildrec* b = Behalten(pvtest::Testbild(f.breite, 4, f.tiefe, f.wert));
+        ASSERT_TRUE(Cel_einpacken(b, b->Bildgworld, f.breite, 4, Spec(name), 1, nullptr));
+        const Bytes datei = pvtool::Lesen(Pfad(name));
+        ASSERT_EQ(datei.size(), 32 + 4 * f.zeilenbytes);
+        EXPECT_EQ(datei[5], f.zellbits);
+        const std::string kcf = Pfad(ordner + "/" + std::string(f.name).substr(0, std::strlen(f.name) - 4) + ".KCF");
+        EXPECT_EQ(fs::exists(kcf), f.tiefe <= 8);
+        if (f.tiefe <= 8) {
+            const Bytes palette = pvtool::Lesen(kcf);
+            ASSERT_GE(palette.size(), 32u);
+            EXPECT_EQ(std::size_t(palette[8] | palette[9] << 8), std::size_t(1) << f.tiefe);
+        }
+        Gelesen* g = nullptr;
+        ASSERT_TRUE(Lesen(name, g));
+        std::unique_ptr<Gelesen> halter(g);
+        EXPECT_EQ(g->bild->Bildtiefe, f.zellbits);
+        EXPECT_EQ(g->bild->Formatcode, FourCC("CEL "));
+        EXPECT_EQ(pvtest::Abweichung(g->Bild().rgba, pvtest::Rgbapixel(b)), 0);
+        EXPECT_EQ(g->bild->Transparenzaktiv, f.tiefe <= 8);
+    }
+}
+
+TEST_F(KissCells, HandMadeCellsAndTheirPalettes) {
+    auto zelle = [](int bits, SInt32 breite, SInt32 hoehe, const Bytes& pixel) {
+        Bytes b(32, 0);
+        std::memcpy(b.data(), "KiSS", 4);
+        b[4] = bits == 32 ? 0x21 : 0x20;
+        b[5] = UInt8(bits);
+        b[8] = UInt8(breite), b[9] = UInt8(breite >> 8), b[10] = UInt8(hoehe), b[11] = UInt8(hoehe >> 8);
+        b[12] = 7, b[14] = 9;
+        b.insert(b.end(), pixel.begin(), pixel.end());
+        return b;
+    };
+    auto kcf = [](UInt8 rot) {
+        Bytes b(32, 0);
+        std::memcpy(b.data(), "KiSS", 4);
+        b[4] = 0x10, b[5] = 24, b[8] = 2, b[10] = 1;
+        b.insert(b.end(), {0, 0, 0, rot, 1, 2});
+        return b;
+    };
+    pvtest::FileSandbox::Mkdir(Pfad("hand"));
+    pvtool::Schreiben(Pfad("hand/farbe.cel"), zelle(32, 1, 1, {10, 20, 30, 40}));
+    pvtool::Schreiben(Pfad("hand/index.CEL"), zelle(8, 2, 1, {0, 1}));
+    pvtool::Schreiben(Pfad("hand/a.kcf"), kcf(100));
+    pvtool::Schreiben(Pfad("hand/b.KCF"), kcf(200));
+    pvtool::Schreiben(Pfad("hand/wide.cel"), zelle(8, 2048, 1, Bytes(2048, 1)));
+    pvtool::Schreiben(Pfad("hand/almost.cel"), zelle(8, 2047, 1, Bytes(2047, 1)));
+    pvtool::Schreiben(Pfad("hand/other.txt"), zelle(8, 2, 1, {0, 1}));
+    pvtool::Schreiben(Pfad("hand/short.cel"), zelle(8, 4, 3, {1, 1, 1, 1}));
+    struct Fall {
+        const char* name;
+        bool ok;
+        std::array<UInt8, 4> zweiter;  // the last pixel: red, green, blue, alpha
+    };
+    const Fall faelle[] = {{"hand/farbe.cel", true, {30, 20, 10, 40}},
+                           {"hand/index.CEL", true, {200, 1, 2, 255}},  // the last palette file in name order
+                           {"hand/wide.cel", false, {}},
+                           {"hand/almost.cel", true, {200, 1, 2, 255}},
+                           {"hand/other.txt", false, {}},
+                           {"hand/short.cel", true, {0, 0, 0, 255}}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        pvtest::Messages meldungen;
+        Gelesen* g = nullptr;
+        const bool ok = Lesen(f.name, g);
+        // Only the short cell says that rows are missing.
+        EXPECT_EQ(meldungen.Text().empty(), std::string(f.name) != "hand/short.cel");
+        std::unique_ptr<Gelesen> halter(g);
+        ASSERT_EQ(ok, f.ok);
+        if (!ok) continue;
+        const auto bild = g->Bild();
+        const std::size_t letzter = bild.rgba.size() - 4;
+        EXPECT_EQ((std::array<UInt8, 4>{bild.rgba[letzter], bild.rgba[letzter + 1], bild.rgba[letzter + 2],
+                                        bild.rgba[letzter + 3]}),
+                  f.zweiter);
+        EXPECT_TRUE(g->bild->Zellversatzgesetzt);
+        EXPECT_EQ(g->bild->Zellversatzx, 7);
+        EXPECT_EQ(g->bild->Zellversatzy, 9);
+    }
+}
+
+// ---- DJ1000
+
+TEST(Dj1000Reader, FilesAreKnownByTheirSizeAndExtension) {
+    struct Fall {
+        const char* name;
+        std::size_t laenge;
+        bool probe;
+        bool ok;
+    };
+    const Fall faelle[] = {{"IMG0001.DAT", 124416, true, true},   {"img0001.dat", 124928, true, true},
+                           {"img0001.dat", 124415, true, false},  {"img0001.dat", 124929, true, false},
+                           {"img0001.raw", 124416, true, false},  {"img0001.raw", 124416, false, true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.name) + " " + std::to_string(f.laenge));
+        Bytes daten(f.laenge);
+        for (std::size_t i = 0; i < f.laenge; ++i) daten[i] = UInt8(60 + (i % 512) / 4 + (i / 512) % 50);
+        Gelesen g(daten, [&](Bildrec* b, Ptr p, SInt32 n) {
+            return Dj1000auspacken(b, p, n, Str255(f.name), f.probe, 1, nullptr);
+        });
+        ASSERT_EQ(g.ok, f.ok);
+        if (!f.ok) continue;
+        EXPECT_EQ(g.bild->Bildbreite, 500);
+        EXPECT_EQ(g.bild->Bildhoehe, 241);
+        EXPECT_EQ(g.bild->Formatcode, FourCC("DJ10"));
+        // The picture has no black band: every column carries colour.
+        const auto bild = g.Bild();
+        for (SInt32 x : {0, 1, 250, 499}) {
+            const std::size_t i = 4 * (120 * 500 + std::size_t(x));
+            EXPECT_GT(int(bild.rgba[i]) + bild.rgba[i + 1] + bild.rgba[i + 2], 0) << x;
+        }
+    }
 }
 
 }  // namespace

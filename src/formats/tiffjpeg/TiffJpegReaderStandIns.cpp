@@ -20,16 +20,9 @@ Boolean Afp_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, S
 
 
 
-Boolean Celauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Celauspacken", bild, modus);
-}
 
 
 
-Boolean Dj1000auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
-                        Prozentdialogrec* prozent) {
-    return Nichtgelesen("Dj1000auspacken", bild, modus);
-}
 
 
 
