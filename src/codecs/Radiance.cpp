@@ -57,7 +57,7 @@ bool Radiancezeile(const UInt8* p, std::size_t n, std::size_t& pos, SInt32 breit
         const UInt8* q = p + pos;
         pos += 4;
         if (q[0] == 1 && q[1] == 1 && q[2] == 1) {
-            if (x == 0) return false;
+            if (x == 0 || verschiebung > 16) return false;
             SInt32 anzahl = SInt32(q[3]) << verschiebung;
             verschiebung += 8;
             while (anzahl-- > 0 && x < breite) {

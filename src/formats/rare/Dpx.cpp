@@ -205,6 +205,20 @@ UInt8 Dpxbits(const UInt8* p, std::size_t anfang) {
     return UInt8(zwei >> (8 - rest));
 }
 
+// The first bytes of a file (an alias resolved first) into the zero-filled
+// `kopf`; false when it cannot be opened.
+bool Dpxanfanglesen(const FSSpec& datei, std::vector<UInt8>& kopf, SInt32& gelesen) {
+    FSSpec ziel = datei;
+    SInt32 ordner = 0;
+    if (PrvResolveAliasFile(datei, ziel, ordner, 0) != noErr) ziel = datei;
+    SInt16 ref = 0;
+    if (FSpOpenDF(&ziel, fsRdPerm, &ref) != noErr) return false;
+    gelesen = SInt32(kopf.size());
+    const OSErr status = FSRead(ref, &gelesen, kopf.data());
+    FSClose(ref);
+    return status == noErr || status == eofErr;
+}
+
 }  // namespace
 
 std::string pv::dpx::Bcdtext(UInt32 wert, const char* trenner) {
@@ -350,13 +364,10 @@ void Dpxgetmetadata(FSSpec datei, Handle& kommentar, Str255& zeitcode, Str255& u
     kommentar = nullptr;
     zeitcode.clear();
     userbits.clear();
-    Ptr daten = nullptr;
-    SInt32 laenge = 0;
-    if (PrvReadFileData(datei, daten, laenge) != noErr || !daten) return;
-    const std::size_t n = std::min<std::size_t>(std::size_t(laenge), 1928);
     std::vector<UInt8> kopf(1928, 0);
-    std::memcpy(kopf.data(), daten, n);
-    DisposePtr(daten);
+    SInt32 gelesen = 0;
+    if (!Dpxanfanglesen(datei, kopf, gelesen)) return;
+    const std::size_t n = std::size_t(gelesen);
     bool klein = false;
     if (Dpxartbestimmen(kopf.data(), n, klein) != Dpxart::dpx) return;
     Handle text = nullptr;
@@ -366,12 +377,9 @@ void Dpxgetmetadata(FSSpec datei, Handle& kommentar, Str255& zeitcode, Str255& u
 
 bool Dogetfiletimecode(FSSpec datei, Str255& zeitcode) {
     zeitcode.clear();
-    Ptr daten = nullptr;
-    SInt32 laenge = 0;
-    if (PrvReadFileData(datei, daten, laenge) != noErr || !daten) return false;
     std::vector<UInt8> kopf(2048, 0);
-    std::memcpy(kopf.data(), daten, std::min<std::size_t>(std::size_t(laenge), kopf.size()));
-    DisposePtr(daten);
+    SInt32 laenge = 0;
+    if (!Dpxanfanglesen(datei, kopf, laenge)) return false;
     const UInt32 m = UInt32(kopf[0]) << 24 | UInt32(kopf[1]) << 16 | UInt32(kopf[2]) << 8 | kopf[3];
     if (laenge < 4 || m != kDpxmagic) return false;
     const UInt32 tc = UInt32(kopf[1920]) << 24 | UInt32(kopf[1921]) << 16 | UInt32(kopf[1922]) << 8 | kopf[1923];
