@@ -63,7 +63,7 @@ SInt32 pv::ace::AceDecode(const UInt8* daten, std::size_t laenge, Acebild& bild)
         d.assign(16 + std::size_t(groesse), 0);
         std::memcpy(d.data(), "SIMISA@@@@@@@@@@", 16);
         uLongf ziel = groesse;
-        if (uncompress(d.data() + 16, &ziel, daten + 16, uLong(laenge - 16)) != Z_OK) return 0;
+        if (uncompress(d.data() + 16, &ziel, daten + 16, uLong(laenge - 16)) != Z_OK) return -1;
         d.resize(16 + ziel);
     }
     const SInt32 breite = SInt32(Acele32(d, 24)), hoehe = SInt32(Acele32(d, 28));

@@ -22,7 +22,8 @@ std::size_t Aceobergrenze();
 
 // 1 with the picture, 0 when the data is not an ACE texture this reads
 // (wrong signature, a size beyond the pixel ceiling, an inflated size above
-// the ceiling, a stream that does not inflate).
+// the ceiling), -1 for a compressed stream that does not inflate (damaged
+// or cut short).
 SInt32 AceDecode(const UInt8* daten, std::size_t laenge, Acebild& bild);
 
 }  // namespace pv::ace

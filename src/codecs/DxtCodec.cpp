@@ -100,7 +100,7 @@ SInt32 DdsReadImage(const void* daten, SInt32 laenge, SInt32& breite, SInt32& ho
     const std::size_t noetig = art == 255 ? std::size_t(w) * std::size_t(h) * pixelbytes
                                : art == 7 ? 0
                                           : pv::dxt::Blockbytes(w, h, art);
-    if (noetig > n - anfang) return 0;
+    if (noetig > n - anfang) return eofErr;
     if (SInt64(w) * h > pv::graphics::MaxImagePixels()) return memFullErr;
     breite = w;
     hoehe = h;

@@ -30,7 +30,7 @@ void DxtEncode(const void* quelle, SInt32 zeilenbytes, SInt32 breite, SInt32 hoe
 // A DDS file in memory: 1 with a new 32-bit pixel buffer (unlocked) and its
 // colour table, the size and the kind (1, 3, 5 for DXT1, DXT3, DXT5, 7 for
 // 'DXT7', whose pixels stay 0, 255 for uncompressed 24 or 32-bit data);
-// 0 when the data is not a DDS file this reads or its pixel data lies
-// beyond the end; otherwise the status of making the pixel buffer.
+// 0 when the data is not a DDS file this reads, eofErr when its pixel data
+// lies beyond the end; otherwise the status of making the pixel buffer.
 SInt32 DdsReadImage(const void* daten, SInt32 laenge, SInt32& breite, SInt32& hoehe, GWorldPtr* puffer,
                     CTabHandle* tabelle, SInt16& art);

@@ -421,6 +421,13 @@ TEST_F(DdsFiles, ImageMagickSurfacesOpenWithItsPixels) {
         ASSERT_EQ(g.ok, f.ok);
         if (f.ok) EXPECT_LE(pvtest::Abweichung(g.Bild(), im), 2);
     }
+    // Blocks cut short: refused, and said so.
+    Bytes kurz = pvtool::Lesen(Pfad("im-dxt1.dds"));
+    kurz.resize(kurz.size() - 8);
+    pvtest::Messages meldungen;
+    Gelesen g(kurz, Ddslesen);
+    EXPECT_FALSE(g.ok);
+    EXPECT_NE(meldungen.Text().find(pvtest::Message(122, "texture.dds")), std::string::npos);
 }
 
 // ---- Radiance HDR
@@ -625,13 +632,17 @@ TEST(SixelReader, BandsRepeatsAndColourDefinitions) {
         {"HLS hue 120 is red", esc + "q#2;1;120;50;100#2~-\x1b\\", true, 1, 6, 2, {{0, {255, 0, 0}}}},
         {"a last band without new line", esc + "q#1~-@\x1b\\", true, 1, 12, 1, {{6, {255, 255, 255}}, {7, {0, 0, 0}}}},
         {"repeat of 0 draws nothing", esc + "q#1!0~~-\x1b\\", true, 1, 6, 1, {{0, {255, 255, 255}}}},
-        {"no terminator", esc + "q#1~~~-", false, 0, 0, 0, {}},
+        {"no terminator: shown, and damaged", esc + "q#1~~~-", true, 3, 6, 1, {{2, {255, 255, 255}}}},
+        {"nothing before the end", esc + "q#1", false, 0, 0, 0, {}},
         {"no q", esc + "p#1~~~-\x1b\\", false, 0, 0, 0, {}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
+        pvtest::Messages meldungen;
         Gelesen g(Bytes(f.daten.begin(), f.daten.end()), Sixellesen);
         ASSERT_EQ(g.ok, f.ok);
+        // Data that just ends is damaged; a wrong introducer is another format.
+        EXPECT_EQ(meldungen.Text().empty(), f.daten.find("\x1b\\") != std::string::npos || f.daten[2] != 'q');
         if (!f.ok) continue;
         EXPECT_EQ(g.bild->Bildbreite, f.breite);
         EXPECT_EQ(g.bild->Bildhoehe, f.hoehe);
@@ -934,8 +945,11 @@ TEST(InstrumentReaders, EachFormatOpensItsFiles) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
+        pvtest::Messages meldungen;
         Gelesen g(f.datei(), f.lesen);
         ASSERT_EQ(g.ok, f.ok);
+        // Only the VGS8 file shorter than its stored length says so.
+        EXPECT_EQ(meldungen.Text().empty(), std::string(f.name) != "VGS8 of another length");
         if (!f.ok) continue;
         EXPECT_EQ(g.bild->Bildbreite, f.breite);
         EXPECT_EQ(g.bild->Bildhoehe, f.hoehe);
@@ -973,11 +987,13 @@ TEST(InstrumentReaders, AmberSamplesAreScaledToTheirRange) {
     EXPECT_EQ(bild.rgba[4 * 3], 255);  // 0.6375 saturates
     EXPECT_EQ(bild.rgba[0], 0);
     b.pop_back();
+    pvtest::Messages meldungen;
     Gelesen h(b, [](Bildrec* r, Ptr p, SInt32 n) {
         bool x = false;
         return Amberauspacken(r, p, n, 1, nullptr, x);
     });
     EXPECT_FALSE(h.ok);
+    EXPECT_FALSE(meldungen.Text().empty());
 }
 
 // ---- KiSS cells

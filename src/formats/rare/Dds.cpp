@@ -31,7 +31,8 @@ namespace {
 
 constexpr SInt16 kStrddsformat = 893;
 constexpr SInt16 kStrddsschreiben = 1002;
-constexpr SInt16 kDdsnur32bit = 223;  // list 400: only 32-bit images are written
+constexpr SInt16 kDdsnur32bit = 223;
+constexpr SInt16 kDdszukurz = 122;  // list 400: damaged  // list 400: only 32-bit images are written
 constexpr OSType kDdscodetyp = FourCC(".dds");
 constexpr OSType kDdscreator = FourCC("PXVN");
 
@@ -54,7 +55,10 @@ Boolean Ddsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
         DdsReadImage(puffer, laenge, breite, hoehe, &bild->Bildgworld, &bild->Bildfarbtabelle, art);
     Zaehler_stoppen(bild);
     if (status != 1) {
-        if (status < 0) Systemalrtausfuehren(SInt16(status), Str255(datei.name), modus);
+        if (status == eofErr)
+            ALRTOK(kDdszukurz, Str255(datei.name), Str255(), modus);
+        else if (status < 0)
+            Systemalrtausfuehren(SInt16(status), Str255(datei.name), modus);
         return false;
     }
     bild->Bildbreite = breite;

@@ -34,6 +34,7 @@ constexpr SInt16 kStrmeteosatlesen = 526, kStrmeteosatformat = 527;
 constexpr SInt16 kStrnifformat = 562;
 constexpr SInt16 kStroncorformat = 673;
 constexpr SInt16 kStxzeilenfehlen = 107;  // list 400: the file ends before its rows
+constexpr SInt16 kInstrumentzukurz = 122;  // list 400: damaged
 
 // Makes the image from 8-bit grey rows of `breite` bytes (`grau`: row-major);
 // `invertiert` with the inverted ramp. False after the buffer's failure was
@@ -115,7 +116,10 @@ Boolean Amberauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     const long hoehe = Amberzahl(w2), breite = Amberzahl(w3);
     if (w2.empty() || w3.empty() || !Instrumentgroesse(breite, hoehe)) return false;
     const UInt64 anzahl = UInt64(breite) * UInt64(hoehe);
-    if (UInt64(anfang) + 4 * anzahl > n) return false;
+    if (UInt64(anfang) + 4 * anzahl > n) {
+        ALRTOK(kInstrumentzukurz, Str255(), Str255(), modus);
+        return false;
+    }
     Infotitelausgebennr(prozent, kStramberlesen);
     Zaehler_starten(bild);
     std::vector<float> werte(anzahl);
@@ -305,7 +309,12 @@ Boolean Vgs8auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
     pv::bytes::ByteReader r(puffer, std::size_t(laenge), true);
     if (r.u32be() != 0x56475338) return false;
     r.seek(8);
-    if (r.u32le() != UInt32(laenge)) return false;
+    const UInt32 gespeichert = r.u32le();
+    if (gespeichert != UInt32(laenge)) {
+        // A file cut short: its stored length is larger.
+        if (gespeichert > UInt32(laenge)) ALRTOK(kInstrumentzukurz, Str255(), Str255(), modus);
+        return false;
+    }
     r.seek(24);
     const UInt16 eintraege = r.u16le();
     SInt64 groesse = -1, pixel = -1, geraet = -1;

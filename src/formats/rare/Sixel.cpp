@@ -7,7 +7,8 @@
 // Two passes: the first finds the width, the band count, the depth (1, 2,
 // 4 or 8 bits by the highest colour number; registers above 255 wrap) and the colours, the second
 // draws. Sixels of a last band that no "-" ends count as a band of their
-// own, so that they are shown.
+// own, so that they are shown. Data that ends without the terminator is
+// shown as far as it goes, and the user is told that it is damaged.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
@@ -27,6 +29,7 @@ constexpr SInt16 kStrsixellesen = 462;
 constexpr SInt16 kStrsixelformat = 463;
 constexpr OSType kSixelcodetyp = FourCC("SIXE");
 constexpr SInt32 kSixelmaxspalten = 1 << 20;
+constexpr SInt16 kSixelbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
 
 struct Sixeldaten {
     const UInt8* p;
@@ -178,9 +181,12 @@ Boolean Sixelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
         spalte = std::min(spalte, kSixelmaxspalten);
         breite = std::max(breite, spalte);
     }
-    if (!ende) return false;
     if (zeichenimband) ++baender;
-    if (breite == 0 || baender == 0) return false;
+    if (breite == 0 || baender == 0) {
+        // Recognised, but nothing to show: damaged when the data just ends.
+        if (!ende) ALRTOK(kSixelbeschaedigt, Str255(), Str255(), modus);
+        return false;
+    }
 
     // Second pass.
     const SInt32 hoehe = 6 * baender;
@@ -247,5 +253,6 @@ Boolean Sixelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
         abgebrochen = true;
         return false;
     }
+    if (!ende) ALRTOK(kSixelbeschaedigt, Str255(), Str255(), modus);
     return true;
 }

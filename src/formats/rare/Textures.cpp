@@ -37,7 +37,8 @@ constexpr SInt16 kStrhdrformat = 882;
 constexpr OSType kDf3codetyp = FourCC("3df ");
 constexpr OSType kAcecodetyp = FourCC(".ace");
 constexpr OSType kHdrcodetyp = FourCC(".HDR");
-constexpr SInt16 kTexturenzeilenfehlen = 107;  // list 400: the file ends before its rows
+constexpr SInt16 kTexturenzeilenfehlen = 107;
+constexpr SInt16 kTexturenbeschaedigt = 122;  // list 400: the file ends before its rows
 
 // One text line from `pos` (ending at CR, LF or CR LF); false at the end.
 bool Df3zeile(const UInt8* p, std::size_t n, std::size_t& pos, std::string& zeile) {
@@ -144,6 +145,7 @@ Boolean Aceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     if (!(endung == "ACE")) return false;
     pv::ace::Acebild ace;
     const SInt32 status = pv::ace::AceDecode(reinterpret_cast<const UInt8*>(puffer), std::size_t(laenge), ace);
+    if (status < 0) ALRTOK(kTexturenbeschaedigt, Str255(datei.name), Str255(), modus);
     if (status != 1) return false;
     bild->Bildbreite = ace.breite;
     bild->Bildhoehe = ace.hoehe;
