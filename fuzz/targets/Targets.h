@@ -137,3 +137,37 @@ int PvFuzzStrList(const std::uint8_t* data, std::size_t size);
 int PvFuzzPreviewFork(const std::uint8_t* data, std::size_t size);
 // The AVI date chunk.
 int PvFuzzAviDate(const std::uint8_t* data, std::size_t size);
+// DPX and Cineon frames through the DPX reader.
+int PvFuzzDpx(const std::uint8_t* data, std::size_t size);
+// DirectDraw Surface files through the DDS reader.
+int PvFuzzDds(const std::uint8_t* data, std::size_t size);
+// Radiance HDR files through the HDR reader.
+int PvFuzzHdr(const std::uint8_t* data, std::size_t size);
+// 3dfx textures through the 3DF reader.
+int PvFuzzDf3(const std::uint8_t* data, std::size_t size);
+// ACE textures, plain and compressed, through the ACE reader.
+int PvFuzzAce(const std::uint8_t* data, std::size_t size);
+// Softimage PIC files through the Softimage reader.
+int PvFuzzSoftimage(const std::uint8_t* data, std::size_t size);
+// Sixel graphics through the Sixel reader.
+int PvFuzzSixel(const std::uint8_t* data, std::size_t size);
+// RLA images through the RLA reader.
+int PvFuzzRla(const std::uint8_t* data, std::size_t size);
+// Amber ARR files through the Amber reader.
+int PvFuzzAmber(const std::uint8_t* data, std::size_t size);
+// ST-X and ST-4 camera files through the ST-X reader.
+int PvFuzzStx(const std::uint8_t* data, std::size_t size);
+// Meteosat 5 images through the Meteosat reader.
+int PvFuzzMeteosat(const std::uint8_t* data, std::size_t size);
+// NIF images (two fixed sizes) through the NIF reader.
+int PvFuzzNif(const std::uint8_t* data, std::size_t size);
+// Oncor IMAG images through the Oncor reader.
+int PvFuzzOncor(const std::uint8_t* data, std::size_t size);
+// VGS8 microscope images through the VGS8 reader.
+int PvFuzzVgs8(const std::uint8_t* data, std::size_t size);
+// MSX screen 8 and 12 dumps through the MSX reader (the name picks screen 12).
+int PvFuzzMsx(const std::uint8_t* data, std::size_t size);
+// KiSS cells through the CEL reader.
+int PvFuzzCel(const std::uint8_t* data, std::size_t size);
+// DJ1000 camera files through the DJ1000 reader.
+int PvFuzzDj1000(const std::uint8_t* data, std::size_t size);

@@ -22,7 +22,6 @@
 #include "formats/tiffjpeg/ImportSorting.h"
 #include "formats/tiffjpeg/JpegFileUtilities.h"
 #include "formats/tiffjpeg/PdfPages.h"
-#include "formats/tiffjpeg/TiffToDpx.h"
 #include "formats/vector/EpsPreviews.h"
 #include "formats/vector/MetafileToPdf.h"
 #include "slideshow/SlideshowSettings.h"
@@ -121,10 +120,6 @@ bool Farbensammeln(Mfdateirec* eintrag, Handle, SInt32&) {
 }
 void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) { Aufzeichnen("Batchfilmerzeugen", mf, 0, Str255(film.name)); }
 
-bool Tiff16todpx10(Mfrec* mf, const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("Tiff16todpx10", mf, 0, Str255(quelle.name));
-    return false;
-}
 bool Dcrawgettiff(const FSSpec& quelle, FSSpec&) {
     Aufzeichnen("Dcrawgettiff", nullptr, 0, Str255(quelle.name));
     return false;

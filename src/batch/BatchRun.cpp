@@ -664,6 +664,7 @@ SInt32 Katalogzellen(SInt16 funktion) {
 void Vorbereiten(Lauf& l, Mfdateihdl liste) {
     Mfrec* mf = l.mf;
     const Parameterrec& p = P();
+    mf->Dpxbildzaehler = 0;
     const bool konvertieren = l.funktion == 1 || l.funktion == 2;
     if (konvertieren && p.Savemoviekind == 1 && l.zielcode == kFilmcode) {
         l.filmlauf = true;

@@ -26,6 +26,7 @@
 #include "formats/tiffjpeg/JpegLossless.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "formats/tiffjpeg/MultiPageTiff.h"
+#include "formats/rare/SmallFormatWriters.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -188,6 +189,18 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kTgacode,
      [](const Schreibaufruf& a) {
          return Tgaeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kSoftimagecode,
+     [](const Schreibaufruf& a) {
+         return Softimageeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kCelcode,
+     [](const Schreibaufruf& a) {
+         return Cel_einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kDdscode,
+     [](const Schreibaufruf& a) {
+         return Ddseinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
     {kPsioncode,
      [](const Schreibaufruf& a) {

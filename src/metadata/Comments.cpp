@@ -90,3 +90,24 @@ OSErr Dateialskommentarergaenzen(FSSpec datei, Handle& kommentar) {
 void Str255alskommentarergaenzen(const Str255& text, Handle& kommentar) {
     Kommentarergaenzen(text.view().data(), text.length(), true, kommentar, false);
 }
+
+void Keywordsetzen(Handle& kommentar, const std::string& schluessel, const std::string& wert) {
+    if (wert.empty()) return;
+    const std::string zeile = schluessel + ": " + wert;
+    std::string text;
+    if (kommentar && GetHandleSize(kommentar) > 0) text.assign(*kommentar, std::size_t(GetHandleSize(kommentar)));
+    std::size_t anfang = 0;
+    while (!text.empty() && anfang <= text.size()) {
+        std::size_t ende = text.find('\r', anfang);
+        if (ende == std::string::npos) ende = text.size();
+        if (ende - anfang > schluessel.size() && text.compare(anfang, schluessel.size(), schluessel) == 0 &&
+            text[anfang + schluessel.size()] == ':') {
+            text.replace(anfang, ende - anfang, zeile);
+            SetHandleSize(kommentar, SInt32(text.size()));
+            if (MemError() == noErr) std::memcpy(*kommentar, text.data(), text.size());
+            return;
+        }
+        anfang = ende + 1;
+    }
+    Kommentarergaenzen(zeile.data(), SInt32(zeile.size()), true, kommentar, false);
+}

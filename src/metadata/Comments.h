@@ -2,6 +2,8 @@
 // normalised to carriage returns and zero bytes dropped on the way.
 #pragma once
 
+#include <string>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
@@ -15,6 +17,11 @@ void Kommentarergaenzen(const void* text, SInt32 laenge, bool trennen, Handle& k
 void Kommentarcrergaenzen(const void* text, SInt32 laenge, Handle& kommentar);
 void Kommentarohnecrergaenzen(const void* text, SInt32 laenge, Handle& kommentar);
 void Str255alskommentarergaenzen(const Str255& text, Handle& kommentar);
+// Sets the comment line "<schluessel>: <wert>": the first line that begins
+// with the key and ":" is replaced, otherwise the line is added at the end
+// (after a carriage return when a comment exists). An empty value sets
+// nothing.
+void Keywordsetzen(Handle& kommentar, const std::string& schluessel, const std::string& wert);
 // Appends the whole data fork of a text file to the comment (created when
 // nil), then removes every line feed from the whole comment. The open error
 // when the file cannot be opened; the comment is then unchanged.

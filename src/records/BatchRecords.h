@@ -89,6 +89,7 @@ struct Mfrec {
     // names for all (indexes kLauf…); cleared before each run.
     UInt8 Laufmarken[3]{};
     SInt32 Laufzaehler = 0;        // running index of the rename function
+    SInt32 Dpxbildzaehler = 0;     // 16-bit TIFF to DPX: frames converted in this run (their time code)
     SInt32 Verbindenanzahl = 0;    // join: images placed into the current composite
     SInt32 Verbindenbreite = 0, Verbindenhoehe = 0;
     CTabHandle Verbindenfarbtabelle{};

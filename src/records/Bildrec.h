@@ -396,6 +396,11 @@ struct Bildrec {
     SInt16 Mobillandcode{};          // and mobile country code
     SInt32 Splitsetnummer{};         // not 0 for channel images made by splitting
     SInt32 Dekodierzeit{};           // stopwatch: start ticks while running, then milliseconds
+    Str255 Smptezeitcode;            // a motion-picture frame's SMPTE time code ("10:00:00:01"); empty none
+    Str255 Smpteuserbits;            // and its user bits
+    SInt16 Zellversatzx{};           // a cel's position on its sheet (KiSS cells)
+    SInt16 Zellversatzy{};
+    bool Zellversatzgesetzt{};       // the two offsets above were read or set
 
     Bildrec* Naechstes{};            // next record of the list (the record's last field)
 };

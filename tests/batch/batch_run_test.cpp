@@ -184,7 +184,6 @@ TEST_F(BatchRun, ResultRulesOfFunctionsWithoutTheirRoutine) {
         {22, "Nachkameraordnen", 2, 0},      // the result is taken as true
         {31, "Convertwmftopdf", 2, 0},
         {53, "Fixlumixfz20", 2, 0},
-        {-2, "Tiff16todpx10", 2, 0},
     };
     Png(quelle + "/a.png");
     Png(quelle + "/b.png");
@@ -203,6 +202,13 @@ TEST_F(BatchRun, ResultRulesOfFunctionsWithoutTheirRoutine) {
         EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 2);
         EXPECT_TRUE(FileSandbox::List(ziel).empty());
     }
+    // The TIFF to DPX conversion takes only 16-bit TIFF files: PNG files
+    // give nothing, and the run goes on.
+    mf = Mfrec{};
+    Laufen(-2, kPosPng);
+    EXPECT_EQ(mf.Laufabgebrochen, 0);
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 2);
+    EXPECT_TRUE(FileSandbox::List(ziel).empty());
     // Functions 0 and 34 do nothing; 33 only mirrors folders.
     for (SInt16 funktion : {0, 33, 34}) {
         mf = Mfrec{};

@@ -1,0 +1,17 @@
+// Fuzz target: Amber ARR files through the Amber reader.
+
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "targets/ReaderFrame.h"
+#include "targets/Targets.h"
+
+int PvFuzzAmber(const std::uint8_t* data, std::size_t size) {
+    static const bool setUp = pv::fuzz::SetUpReaders(SInt64(1) << 20);
+    (void)setUp;
+    pv::fuzz::RunReader(data, size, [](Bildrec* bild, Ptr& buffer, SInt32 length) {
+        bool ok = false;
+        bool cancelled = false;
+        ok = Amberauspacken(bild, buffer, length, pv::fuzz::kOpenModeBatch, nullptr, cancelled);
+        pv::fuzz::CheckImage(bild, ok);
+    });
+    return 0;
+}

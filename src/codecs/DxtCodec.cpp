@@ -1,0 +1,133 @@
+// DXT blocks through libsquish, which works on red, green, blue, alpha
+// quadruples in a scratch buffer of its own; DDS files held in memory.
+#include "codecs/DxtCodec.h"
+
+#include <squish.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "platform/graphics/ImageFiles.h"
+
+namespace {
+
+constexpr SInt32 kDxtmaxseite = 1 << 16;
+
+int Dxtflag(int art) {
+    switch (art) {
+        case 1: return squish::kDxt1;
+        case 3: return squish::kDxt3;
+        case 5: return squish::kDxt5;
+        default: return 0;
+    }
+}
+
+void Dxtdekodieren(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten,
+                   int art) {
+    if (!bloecke || !ziel || breite < 1 || hoehe < 1 || breite > kDxtmaxseite || hoehe > kDxtmaxseite) return;
+    std::vector<UInt8> rgba(std::size_t(breite) * std::size_t(hoehe) * 4);
+    squish::DecompressImage(rgba.data(), breite, hoehe, bloecke, Dxtflag(art));
+    for (SInt32 i = 0; i < hoehe; ++i) {
+        UInt8* z = reinterpret_cast<UInt8*>(ziel) + std::size_t(vonunten ? hoehe - 1 - i : i) * std::size_t(zeilenbytes);
+        const UInt8* q = rgba.data() + std::size_t(i) * std::size_t(breite) * 4;
+        for (SInt32 j = 0; j < breite; ++j, z += 4, q += 4) {
+            z[0] = q[3];
+            z[1] = q[0];
+            z[2] = q[1];
+            z[3] = q[2];
+        }
+    }
+}
+
+UInt32 Dxtle32(const UInt8* p) { return UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24; }
+
+}  // namespace
+
+std::size_t pv::dxt::Blockbytes(SInt32 breite, SInt32 hoehe, int art) {
+    if (breite < 1 || hoehe < 1) return 0;
+    const std::size_t bloecke = std::size_t((breite + 3) / 4) * std::size_t((hoehe + 3) / 4);
+    return bloecke * (art == 1 ? 8 : 16);
+}
+
+void DxtDecodeDXT1(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten) {
+    Dxtdekodieren(bloecke, ziel, breite, hoehe, zeilenbytes, vonunten, 1);
+}
+void DxtDecodeDXT3(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten) {
+    Dxtdekodieren(bloecke, ziel, breite, hoehe, zeilenbytes, vonunten, 3);
+}
+void DxtDecodeDXT5(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten) {
+    Dxtdekodieren(bloecke, ziel, breite, hoehe, zeilenbytes, vonunten, 5);
+}
+
+void DxtEncode(const void* quelle, SInt32 zeilenbytes, SInt32 breite, SInt32 hoehe, void* ziel, SInt32 methode) {
+    const int art = methode <= 1 && methode >= 0 ? 1 : (methode == 2 ? 3 : (methode == 3 ? 5 : 0));
+    if (!art || !quelle || !ziel || breite < 1 || hoehe < 1 || breite > kDxtmaxseite || hoehe > kDxtmaxseite) return;
+    std::vector<UInt8> rgba(std::size_t(breite) * std::size_t(hoehe) * 4);
+    for (SInt32 i = 0; i < hoehe; ++i) {
+        const UInt8* q = static_cast<const UInt8*>(quelle) + std::size_t(i) * std::size_t(zeilenbytes);
+        UInt8* z = rgba.data() + std::size_t(i) * std::size_t(breite) * 4;
+        for (SInt32 j = 0; j < breite; ++j, q += 4, z += 4) {
+            z[0] = q[1];
+            z[1] = q[2];
+            z[2] = q[3];
+            z[3] = q[0];
+        }
+    }
+    squish::CompressImage(rgba.data(), breite, hoehe, ziel, Dxtflag(art));
+}
+
+SInt32 DdsReadImage(const void* daten, SInt32 laenge, SInt32& breite, SInt32& hoehe, GWorldPtr* puffer,
+                    CTabHandle* tabelle, SInt16& art) {
+    const auto* p = static_cast<const UInt8*>(daten);
+    if (!p || laenge < 128 || std::memcmp(p, "DDS ", 4) != 0) return 0;
+    const std::size_t n = std::size_t(laenge);
+    const UInt32 kopf = Dxtle32(p + 4);
+    const SInt32 h = SInt32(Dxtle32(p + 12)), w = SInt32(Dxtle32(p + 16));
+    const UInt32 pitch = Dxtle32(p + 20);
+    const UInt8* fourcc = p + 84;
+    if (std::memcmp(fourcc, "DXT", 3) == 0 && (fourcc[3] == '1' || fourcc[3] == '3' || fourcc[3] == '5' ||
+                                               fourcc[3] == '7'))
+        art = SInt16(fourcc[3] - '0');
+    else if (Dxtle32(fourcc) == 0)
+        art = 255;
+    else
+        return 0;
+    if (w <= 0 || h <= 0 || w > kDxtmaxseite || h > kDxtmaxseite) return 0;
+    const std::size_t anfang = std::size_t(kopf) + 4;
+    if (anfang > n) return 0;
+    const std::size_t pixelbytes = art == 255 ? (pitch < 4 * UInt32(w) ? 3 : 4) : 0;
+    const std::size_t noetig = art == 255 ? std::size_t(w) * std::size_t(h) * pixelbytes
+                               : art == 7 ? 0
+                                          : pv::dxt::Blockbytes(w, h, art);
+    if (noetig > n - anfang) return eofErr;
+    if (SInt64(w) * h > pv::graphics::MaxImagePixels()) return memFullErr;
+    breite = w;
+    hoehe = h;
+    SInt32 status = PrvNewCTab(nullptr, tabelle, 32);
+    if (status == noErr) status = PrvNewGWorld(puffer, w, h, 32, *tabelle);
+    if (status != noErr) {
+        PrvDisposeCTab(tabelle);
+        return status;
+    }
+    PrvLockGWorld(*puffer);
+    Ptr basis = PrvGetBaseAddr(*puffer);
+    const SInt32 zeilenbytes = PrvGetRowBytes(*puffer);
+    const UInt8* pixel = p + anfang;
+    if (art == 1 || art == 3 || art == 5) {
+        Dxtdekodieren(pixel, basis, w, h, zeilenbytes, false, art);
+    } else if (art == 255) {
+        for (SInt32 i = 0; i < h; ++i) {
+            UInt8* z = reinterpret_cast<UInt8*>(basis) + std::size_t(i) * std::size_t(zeilenbytes);
+            for (SInt32 j = 0; j < w; ++j, z += 4) {
+                const UInt8* q = pixel + (std::size_t(i) * std::size_t(w) + std::size_t(j)) * pixelbytes;
+                z[0] = pixelbytes == 4 ? q[3] : 0;
+                z[1] = q[2];
+                z[2] = q[1];
+                z[3] = q[0];
+            }
+        }
+    }
+    PrvUnlockGWorld(*puffer);
+    return 1;
+}

@@ -1,0 +1,36 @@
+// DXT (S3TC) texture blocks through libsquish, and DirectDraw Surface files.
+// Pixels on this side are 32-bit: byte 0 alpha, bytes 1 to 3 red, green,
+// blue.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/MacTypes.h"
+#include "platform/quickdraw/QDOffscreen.h"
+
+namespace pv::dxt {
+
+// Bytes of the blocks of a width x height surface: 8 per 4 x 4 block for
+// DXT1 (kind 1), 16 for DXT3 and DXT5; partial blocks at the edges count
+// whole.
+std::size_t Blockbytes(SInt32 breite, SInt32 hoehe, int art);
+
+}  // namespace pv::dxt
+
+// Decodes DXT1, DXT3 or DXT5 blocks into rows of 32-bit pixels (with
+// `vonunten` the first decoded row goes into the last destination row).
+void DxtDecodeDXT1(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten);
+void DxtDecodeDXT3(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten);
+void DxtDecodeDXT5(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten);
+
+// Compresses 32-bit rows into DXT1 (methods 0 and 1), DXT3 (2) or DXT5 (3)
+// blocks, Blockbytes() of them; another method writes nothing.
+void DxtEncode(const void* quelle, SInt32 zeilenbytes, SInt32 breite, SInt32 hoehe, void* ziel, SInt32 methode);
+
+// A DDS file in memory: 1 with a new 32-bit pixel buffer (unlocked) and its
+// colour table, the size and the kind (1, 3, 5 for DXT1, DXT3, DXT5, 7 for
+// 'DXT7', whose pixels stay 0, 255 for uncompressed 24 or 32-bit data);
+// 0 when the data is not a DDS file this reads, eofErr when its pixel data
+// lies beyond the end; otherwise the status of making the pixel buffer.
+SInt32 DdsReadImage(const void* daten, SInt32 laenge, SInt32& breite, SInt32& hoehe, GWorldPtr* puffer,
+                    CTabHandle* tabelle, SInt16& art);

@@ -1,0 +1,34 @@
+// Writers of the small texture and cel formats, called by the save routine
+// with the standard writer arguments (image record, source pixel buffer,
+// width, height, target, alert kind, progress). Each returns true when the
+// whole file was written.
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
+
+struct Bildrec;
+struct Prozentdialogrec;
+
+// Softimage PIC: run-length coded colour packet, and an alpha packet when
+// the image has an alpha channel.
+bool Softimageeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, FSSpec ziel, SInt32 modus,
+                        Prozentdialogrec* prozent);
+
+// DirectDraw Surface: one DXT1, DXT3 or DXT5 surface ("save dds method"
+// 0 or 1, 2, 3) of a 32-bit image.
+bool Ddseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, FSSpec ziel, SInt32 modus,
+                  Prozentdialogrec* prozent);
+
+// KiSS CEL: 4, 8 or 32-bit cells; with "save cel method" on, indexed images
+// also get their KCF palette file beside the cell.
+bool Cel_einpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, FSSpec ziel, SInt32 modus,
+                   Prozentdialogrec* prozent);
+
+// One row of a pixel buffer of any depth as 32-bit alpha, red, green, blue
+// pixels: indexed pixels take their colour from `tabelle` (256 entries of
+// 0x00RRGGBB) with alpha 0, 16-bit pixels widen their 5-bit components,
+// 32-bit pixels are copied.
+void Softimagezeilenach32bit(GWorldPtr puffer, SInt32 breite, const UInt8* zeile, UInt8* ziel,
+                             const UInt32* tabelle);
