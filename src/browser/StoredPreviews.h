@@ -7,8 +7,7 @@
 #include "platform/text/PascalStrings.h"
 
 // True when the name, upper-cased (Mac Roman, diacritical marks kept),
-// contains `text`. Does what the real routine does (it is a plain string
-// test) and records the call (windows/WindowStandIns.h).
+// contains `text` (BrowserEntries.cpp).
 bool Nameenthalten(const Str255& name, const Str255& text);
 
 #include "platform/files/Files.h"
