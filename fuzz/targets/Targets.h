@@ -133,3 +133,5 @@ int PvFuzzJpegContainers(const std::uint8_t* data, std::size_t size);
 int PvFuzzRegionData(const std::uint8_t* data, std::size_t size);
 // The strings of a string-list resource.
 int PvFuzzStrList(const std::uint8_t* data, std::size_t size);
+// Records of the browser's temporary preview store read back.
+int PvFuzzPreviewStore(const std::uint8_t* data, std::size_t size);

@@ -2,7 +2,10 @@
 #include "browser/BrowserWindow.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+
+#include "browser/NoteAlertsSeam.h"
 
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
@@ -21,12 +24,54 @@ constexpr SInt16 kNoteDialog = 401, kNoteOk = 1, kNoteOff = 4;
 constexpr SInt16 kCloseDialog = 4050, kCloseKeep = 1, kCloseClose = 2, kCloseStop = 5;
 constexpr SInt16 kNoteMaxNumber = 64;
 
+std::mutex g_notesLogLock;
+pv::browser::detail::ScopedNoteLog* g_notesLog = nullptr;
+std::vector<pv::browser::detail::Notiz> g_notesLogged;
+
+void NotesRecord(SInt16 nr, ConstStr255Param text, SInt32 kind) {
+    std::lock_guard<std::mutex> lock(g_notesLogLock);
+    if (!g_notesLog) return;
+    g_notesLogged.push_back({nr, text ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string(), kind});
+}
+
 SInt32& NotesPosition(SInt16 slot) {
     static SInt32 none = 0;
     return G_dialogposptr ? G_dialogposptr->pos[slot] : none;
 }
 
 }  // namespace
+
+namespace pv::browser::detail {
+
+ScopedNoteLog::ScopedNoteLog() {
+    std::lock_guard<std::mutex> lock(g_notesLogLock);
+    outer_ = g_notesLog;
+    g_notesLog = this;
+    if (!outer_) g_notesLogged.clear();
+}
+
+ScopedNoteLog::~ScopedNoteLog() {
+    std::lock_guard<std::mutex> lock(g_notesLogLock);
+    g_notesLog = outer_;
+    if (!outer_) g_notesLogged.clear();
+}
+
+std::vector<Notiz> ScopedNoteLog::Notes() const {
+    std::lock_guard<std::mutex> lock(g_notesLogLock);
+    return g_notesLogged;
+}
+
+int ScopedNoteLog::Count(SInt16 nr) const {
+    std::lock_guard<std::mutex> lock(g_notesLogLock);
+    return int(std::count_if(g_notesLogged.begin(), g_notesLogged.end(), [nr](const Notiz& n) { return n.nr == nr; }));
+}
+
+void ScopedNoteLog::Clear() {
+    std::lock_guard<std::mutex> lock(g_notesLogLock);
+    g_notesLogged.clear();
+}
+
+}  // namespace pv::browser::detail
 
 namespace pv::browser {
 
@@ -40,6 +85,7 @@ std::string Notetext(const std::string& note, const std::string& text) {
 }  // namespace pv::browser
 
 void Notealrtausfuehren(SInt16 nr, ConstStr255Param text, SInt32 kind) {
+    NotesRecord(nr, text, kind);
     if (nr < 1 || nr > kNoteMaxNumber) return;
     Str255 note;
     PVGetIndString(note, kNotesList, nr);
