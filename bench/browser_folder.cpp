@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     pvbench::TempDir dir("pv-browser-folder");
     const std::string folder = dir.Path().string() + "/names";
     std::filesystem::create_directories(folder);
-    std::vector<int> order(std::size_t(count));
+    std::vector<int> order(static_cast<std::size_t>(count));
     std::iota(order.begin(), order.end(), 1);
     std::shuffle(order.begin(), order.end(), std::mt19937(45));
     for (int n : order) {

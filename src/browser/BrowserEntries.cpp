@@ -215,7 +215,7 @@ std::string Eintragspfad(const Browserdateirec& entry) {
     return path;
 }
 
-Browserdateirec* Eintragerzeugen(const std::string& path) {
+Browserdateirec* Eintragerzeugen(const std::string& path, UInt16* finderFlags) {
     struct stat lst {};
     if (::lstat(path.c_str(), &lst) != 0) return nullptr;
     const bool link = S_ISLNK(lst.st_mode);
@@ -228,6 +228,7 @@ Browserdateirec* Eintragerzeugen(const std::string& path) {
     if (FSGetCatalogInfo(&ref, which, &cat, nullptr, &spec, nullptr) != noErr) return nullptr;
     auto e = std::make_unique<Browserdateirec>();
     const FileInfo fi = GetCatalogFileInfo(cat);
+    if (finderFlags) *finderFlags = fi.finderFlags;
     e->Dateiname = spec.name;
     e->Volumenummer = spec.vRefNum;
     e->Elternordnerid = spec.parID;
@@ -326,12 +327,11 @@ void Browsercatalog(SInt16 volume, SInt32 dirID, Browserrec* browser, bool delet
     pv::browser::Einsortierer sorter(browser);
     for (const std::string& name : names) {
         const std::string path = EntriesJoin(folder, name);
-        Browserdateirec* e = pv::browser::Eintragerzeugen(path);
+        UInt16 flags = 0;
+        Browserdateirec* e = pv::browser::Eintragerzeugen(path, &flags);
         if (!e) continue;  // an alias that does not resolve, or an item gone meanwhile
-        FInfo finfo{};
-        FSSpec own{e->Volumenummer, e->Elternordnerid, e->Dateiname};
-        bool invisible = false;
-        if (FSpGetFInfo(&own, &finfo) == noErr) invisible = (finfo.fdFlags & kIsInvisible) != 0;
+        const FSSpec own{e->Volumenummer, e->Elternordnerid, e->Dateiname};
+        bool invisible = (flags & kIsInvisible) != 0;
         bool shown = true;
         const std::string ext = EntriesExtension(e->Dateiname.view());
         if (e->Eintragsart == 0 || e->Eintragsart == 2) {

@@ -59,6 +59,7 @@ std::string Eintragspfad(const Browserdateirec& entry);
 // A zeroed entry for the item at `path` as the folder scan would make it
 // (kind, dates, sizes, names, alias target); nil when the item is dropped
 // as an unresolvable alias or cannot be read. Hiding rules are not applied.
-Browserdateirec* Eintragerzeugen(const std::string& path);
+// finderFlags, when given, receives the item's own Finder flags.
+Browserdateirec* Eintragerzeugen(const std::string& path, UInt16* finderFlags = nullptr);
 
 }  // namespace pv::browser
