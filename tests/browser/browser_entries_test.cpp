@@ -195,6 +195,16 @@ TEST_F(BrowserEntries, FolderFixturesListHideAndSort) {
     EXPECT_NE(Browserdateiptrmitindexholen(&browser_, browser_.Eintraganzahl - 1), nullptr);
     EXPECT_TRUE(Browserdateinamevorhanden(&browser_, Str255("ALPHA.JPG")));
     EXPECT_FALSE(Browserdateinamevorhanden(&browser_, Str255("gone.jpg")));
+
+    // Sorted by name part with "browser sort position" 0 every entry ties:
+    // read in the order E1, E2, E3, E4 they list as E1, E4, E3, E2.
+    const std::string ties = box_.Path("work/ties");
+    FileSandbox::Mkdir(ties);
+    for (const char* n : {"E1", "E2", "E3", "E4"}) FileSandbox::Write(ties + "/" + n, "x");
+    Browserlisteloeschen(browser_.Dateieintraege, browser_.Eintraganzahl);
+    browser_.Sortierart = 9;
+    Browsercatalog(0, FileSandbox::DirID(ties), &browser_, false);
+    EXPECT_EQ(ListedNames(browser_), (Names{"E1", "E4", "E3", "E2"}));
 }
 
 // Sizes and dates beyond 32 bits: a file of 5 GiB (sparse) and one dated
