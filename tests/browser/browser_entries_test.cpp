@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -388,7 +389,8 @@ TEST_F(EntrySorting, KeysAndDirections) {
         browser_.Ordnerzuerst = r.foldersFirst;
         for (bool batch : {false, true}) {
             Clear();
-            pv::browser::Einsortierer inserter(&browser_);
+            std::optional<pv::browser::Einsortierer> inserter;
+            if (batch) inserter.emplace(&browser_);
             for (const Entryspec& s : entries) {
                 Browserdateirec* e = Entry(s.name, s.kind);
                 e->Bewertung = s.rating;
@@ -396,11 +398,11 @@ TEST_F(EntrySorting, KeysAndDirections) {
                 e->Erstelldatum = s.created;
                 e->Datengroesse = s.size;
                 if (batch)
-                    inserter.Einfuegen(e, false);
+                    inserter->Einfuegen(e, false);
                 else
                     Einsortieren(&browser_, e, false);
             }
-            if (batch) inserter.Abschliessen();
+            if (batch) inserter->Abschliessen();
             EXPECT_EQ(ListedNames(browser_), r.order) << (batch ? "batch" : "single");
         }
     }
