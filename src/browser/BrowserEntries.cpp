@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "browser/DropList.h"
 #include "browser/EntrySorting.h"
 #include "browser/FolderHistory.h"
 #include "browser/PreviewStore.h"
@@ -364,6 +365,7 @@ void Browsercatalog(SInt16 volume, SInt32 dirID, Browserrec* browser, bool delet
         sorter.Einfuegen(e, false);
     }
     sorter.Abschliessen();
+    Refreshdropindexes(browser);
     browser->Letztekatalogzeit = browser->Letztepruefzeit = pv::temp::TickCount();
 }
 

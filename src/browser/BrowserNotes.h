@@ -4,7 +4,8 @@
 // may go to the error file, slideshow notes follow the slideshow's switch,
 // browser notes are only ever logged; the rest are shown unless silent mode
 // is on. A note switched off (G_notearr, kept with the settings) is not
-// shown again.
+// shown again. Where no one could answer the dialog (headless, the command
+// line) a note is a diagnostic line ("[PV] Note: ...") instead.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include "foundation/DialogItems.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
@@ -119,6 +120,12 @@ void Notealrtausfuehren(SInt16 nr, ConstStr255Param text, SInt32 kind) {
     // Notes beyond the stored switches are always shown.
     SInt32* off = nr <= kNoteCount ? &G_notearr[nr - 1] : nullptr;
     if (off && *off == 1) return;
+    // Nobody can read a note that would be answered at once (no display, a
+    // run from the command line): it goes to the diagnostic console.
+    if (pv::ui::ModalAnswersAtOnce()) {
+        Diagnosezeileausgeben("[PV] Note: " + pv::text::MacRomanToUtf8(note.view()));
+        return;
+    }
     ParamText(note, Str255(), Str255(), Str255());
     SInt32& position = NotesPosition(kNotedialogposslot);
     DialogRef d = Modalzeichnennoshow(kNoteDialog, position);
