@@ -171,3 +171,5 @@ int PvFuzzMsx(const std::uint8_t* data, std::size_t size);
 int PvFuzzCel(const std::uint8_t* data, std::size_t size);
 // DJ1000 camera files through the DJ1000 reader.
 int PvFuzzDj1000(const std::uint8_t* data, std::size_t size);
+// Records of the browser's temporary preview store read back.
+int PvFuzzPreviewStore(const std::uint8_t* data, std::size_t size);

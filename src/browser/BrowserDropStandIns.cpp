@@ -50,18 +50,4 @@ void Browsereinausgeben(Browserrec* browser, SInt32 eintrag, SInt16 h, SInt16 v)
     SetPort(alt);
 }
 
-void Erasestatusline(Browserrec* browser, Rect& statuszeile) {
-    BrowserDropStandInsRecord("Erasestatusline", browser, 0, false);
-    statuszeile = Rect{};
-    if (!browser || !browser->Browserfenster) return;
-    Rect fenster{};
-    GetWindowPortBounds(browser->Browserfenster, &fenster);
-    statuszeile = Rect{SInt16(fenster.bottom - 16), fenster.left, fenster.bottom, SInt16(fenster.right - 15)};
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortWindowPort(browser->Browserfenster);
-    EraseRect(&statuszeile);
-    SetPort(alt);
-}
 
-void Itemsausgeben(Browserrec* browser) { BrowserDropStandInsRecord("Itemsausgeben", browser, 0, false); }

@@ -30,7 +30,6 @@ void BrowserEventStandInsRecord(const char* name, Browserrec* browser, SInt32 nu
 void Browserpreviewscrollverschieben(Browserrec* b) { BrowserEventStandInsRecord("Browserpreviewscrollverschieben", b); }
 void Redrawbpreview(Browserrec* b) { BrowserEventStandInsRecord("Redrawbpreview", b); }
 void Redrawpreviewscroll(Browserrec* b) { BrowserEventStandInsRecord("Redrawpreviewscroll", b); }
-void Browserverifywidthheight(Browserrec* b, SInt32& width, SInt32&) { BrowserEventStandInsRecord("Browserverifywidthheight", b, width); }
 void Browserfenstergroessesetzen(Browserrec* b, SInt32 width, SInt32) { BrowserEventStandInsRecord("Browserfenstergroessesetzen", b, width); }
 void Refreshbrowsercontent(Browserrec* b) { BrowserEventStandInsRecord("Refreshbrowsercontent", b); }
 void Browserneuberechnung(Browserrec* b) { BrowserEventStandInsRecord("Browserneuberechnung", b); }

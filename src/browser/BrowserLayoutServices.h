@@ -1,7 +1,8 @@
-// Layout services of the browser windows. Until they are built their routines
-// are stand-ins (BrowserClickStandIns.cpp, BrowserEventStandIns.cpp): each
-// records its call in the stand-ins' call log and does the least that is
-// sound; a command of its own says in an alert that it is not available.
+// Layout services of the browser windows: the arithmetic of the panes, the
+// grid and the window size (BrowserLayoutServices.cpp). The routines that
+// move the window's controls are stand-ins until the browser window is
+// built (BrowserClickStandIns.cpp, BrowserEventStandIns.cpp): each records
+// its call in the stand-ins' call log and does the least that is sound.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -16,9 +17,48 @@ void Browsersubgroesseaendern(Browserrec* browser, Point where);
 
 void Browserpreviewscrollverschieben(Browserrec* browser);
 
-// Corrects a requested browser window size (the stand-in keeps it).
+// Fits a requested browser window size to whole columns, the minimum sizes
+// and the desktop; may change the preview pane's width.
 void Browserverifywidthheight(Browserrec* browser, SInt32& width, SInt32& height);
 
 void Browserfenstergroessesetzen(Browserrec* browser, SInt32 width, SInt32 height);
 
 void Browserneuberechnung(Browserrec* browser);
+
+// The divider width: 11 pixels with "browser visible dividers", else 0.
+SInt32 Browsermoveoff();
+// Recomputes the grid's columns and visible rows from the window's size.
+void Browseroffsetsueberpruefen(Browserrec* browser);
+// Nothing to do: the preview window's resize handling calls it.
+void Browsercheckpreviewscrollsize();
+
+namespace pv::browser {
+
+// Where a browser window's scroll bars go for the current pane sizes, in
+// the window's content rectangle (rectangles left, top, right, bottom):
+// the thumbnail bar, the folder list's vertical and horizontal bars, the
+// favourites bar, the square left of the grid that is redrawn, the strip
+// bar under the big preview (from the strip rectangle) and the drop area's
+// bar (from the drop rectangle). Empty rectangles for bars not placed.
+struct Scrollbalkenlage {
+    Rect thumbs{}, liste{}, listeh{}, favoriten{}, ecke{}, streifen{}, drop{};
+};
+Scrollbalkenlage Scrollbalkenberechnen(const Browserrec& browser, const Rect& content, const Rect& strip,
+                                       bool favouritesBar, bool stripBar, bool dropBar);
+
+// The columns and visible rows of a content size (both at least 1): a
+// partial row counts from 2 pixels on.
+void Rasterberechnen(Browserrec& browser, SInt32 width, SInt32 height);
+
+// Fits a requested window size to whole columns, the minimum sizes and the
+// desktop (its bounds given); may change the preview pane's width.
+void Groesseeinpassen(Browserrec& browser, SInt32& width, SInt32& height, const Rect& desktop);
+
+// The thumbnail counts stored as "browser thumb x count" and "browser thumb
+// y count" for a requested size.
+void Thumbanzahlen(const Browserrec& browser, SInt32 width, SInt32 height, SInt32& across, SInt32& down);
+
+// The separate preview window's size limits.
+inline constexpr SInt32 kPreviewfenstermin = 200, kPreviewfenstermax = 4096;
+
+}  // namespace pv::browser

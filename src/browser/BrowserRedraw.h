@@ -30,11 +30,11 @@ void Browsereinausgeben(Browserrec* browser, SInt32 eintrag, SInt16 h, SInt16 v)
 // Redraws the whole browser window (or the browser's sub-window given).
 void Redrawbrowser(Browserrec* browser, WindowRef window, bool flag, bool inUpdate);
 
-// Erases the browser's status line and gives its rectangle (window
-// coordinates). Not built yet: erases a 16-pixel strip at the window's
-// bottom left of the scroll bar and records its call.
+// Erases the browser's status text area in the browser's background and
+// gives its rectangle (window coordinates); BrowserDrawingServices.cpp.
 void Erasestatusline(Browserrec* browser, Rect& statuszeile);
 
-// Draws the status line's text (the number of entries and of selected ones).
-// Not built yet: records its call.
+// Draws the status line's text (the number of entries, the positions of the
+// selected ones and the preview work left) when the window has a status
+// line; BrowserDrawingServices.cpp.
 void Itemsausgeben(Browserrec* browser);

@@ -34,15 +34,3 @@ void Browserfensterschliessen(WindowRef window) {
     }
     if (window && IsValidWindowPtr(window)) DisposeWindow(window);
 }
-
-bool Browserschliessenfragen() {
-    pv::standins::RecordCall(pv::standins::Call{"Browserschliessenfragen", nullptr, nullptr, 0, {}, false});
-    return true;
-}
-
-void Browserhintergrundundtextfarbesetzen() {
-    pv::standins::RecordCall(
-        pv::standins::Call{"Browserhintergrundundtextfarbesetzen", nullptr, nullptr, 0, {}, false});
-    ForeColor(blackColor);
-    BackColor(whiteColor);
-}

@@ -23,6 +23,8 @@ bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder);
 // unlinks the record; the record belongs to whoever made it.
 void Browserfensterschliessen(WindowRef window);
 
-// Whether a browser window may close while image windows are open; the
-// question is not asked yet, so always true.
+// Whether a browser window may close while image windows are open: true at
+// once when "browser show close" is off; otherwise DLOG 4050 asks (item 2
+// closes, item 1 keeps the window; box 5 stops the question for good).
+// NoteAlerts.cpp.
 bool Browserschliessenfragen();

@@ -21,4 +21,3 @@ void Browserdateientfernen(const FSSpec& eintrag, bool neuzeichnen) {
                              Str255(eintrag.name).view());
 }
 
-void Redrawflagged() { pv::standins::RecordCall("Redrawflagged"); }

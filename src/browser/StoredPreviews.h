@@ -1,18 +1,13 @@
-// Stored previews and side files. Until they are built their routines are
-// stand-ins (BrowserServicesStandIns.cpp): each records its call in the
-// stand-ins' call log and does the least that is sound; a command of its own
-// says in an alert that it is not available.
+// Stored previews and side files.
 #pragma once
-
-#include "platform/text/PascalStrings.h"
-
-// True when the name, upper-cased (Mac Roman, diacritical marks kept),
-// contains `text`. Does what the real routine does (it is a plain string
-// test) and records the call (windows/WindowStandIns.h).
-bool Nameenthalten(const Str255& name, const Str255& text);
 
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/PascalStrings.h"
+
+// True when the name, upper-cased (Mac Roman, diacritical marks kept),
+// contains `text` (BrowserEntries.cpp).
+bool Nameenthalten(const Str255& name, const Str255& text);
 
 // Side files beside a file (SideFiles.cpp). Names are compared without
 // regard to case, so "img_0001.thm" serves IMG_0001.CRW.

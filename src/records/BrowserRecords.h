@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/MacTypes.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
@@ -39,6 +40,64 @@ struct Browsereintraginfo {
     bool folder = false, alias = false, locked = false, selected = false;
     SInt16 label = 0, rating = 0;
 };
+
+// One item (file, folder or application) of a browser's list, also the entry
+// of search results and of the batch window's lists. Entries of one list are
+// linked through Naechster and owned by that list; they are allocated
+// zero-filled (value-initialised) and freed with Browsernameptrloeschen.
+// Dates are seconds since 1 January 1904 in local time, held in 64 bits so
+// that they do not wrap in 2040; sizes are the full 64-bit fork lengths.
+struct Browserdateirec {
+    SInt16 Eintragsart{};            // 0 file, 1 folder, 2 application (3..5: batch desktop rows)
+    UInt8 Aliasflag{};               // an alias file (or symbolic link)
+    UInt8 Etikett{};                 // label 0..7
+    Str63 Aliasname;                 // name of the alias target (file targets only)
+    SInt32 Aliaszielordner{};        // parent directory id of the alias target
+    SInt16 Aliaszielvolume{};        // volume of the alias target
+    Str63 Dateiname;                 // the item's own (Mac) name
+    SInt32 Elternordnerid{};         // folder that holds the item
+    SInt32 Eigeneordnerid{};         // a folder's own directory id
+    SInt16 Volumenummer{};
+    SInt64 Erstelldatum{};           // creation date (the modification date when none)
+    SInt64 Aenderungsdatum{};        // content modification date
+    Handle Zusatzhandle{};           // image information block, disposed with the entry
+    UInt8 Keinbild{};                // 1: no preview is made
+    UInt64 Datengroesse{};           // data fork length
+    UInt64 Ressourcengroesse{};      // resource fork length
+    OSType Erzeuger{};               // creator
+    OSType Dateityp{};               // file type
+    SInt32 Gesperrt{};               // 1 when locked
+    SInt32 Dateianzahl{};            // a folder's visible items, -1 until counted
+    UInt8 Markiert{};                // selected
+    SInt32 Vorschauoffset{};         // position of the preview record in the preview store
+    SInt32 Vorschaulaenge{};         // its pixel byte count; 0 = no stored preview
+    Browserdateirec* Naechster{};
+    Handle Zellenhandle{};           // list-cell record of the batch window's lists
+    HFSUniStr255 Unicodename{};      // the long name
+    SInt32 Unicodenamegueltig{};
+    CFStringRef Namecfstring{};      // made from Unicodename, released with the entry
+    HFSUniStr255 Aliasunicodename{};  // batch window: the alias item's own long name
+    SInt32 Aliasunicodenamegueltig{};
+    Str63 Formatzeile;               // detail lines drawn with the thumbnail
+    UInt8 Tiffgescannt{};
+    SInt32 Gezeichneterdropindex{};
+    SInt32 Dropindex{};              // 1-based position in the drop list, 0 = not in it
+    Str63 Exifzeile;
+    Str63 Profilzeile;
+    SInt32 Blitzausgeloest{};        // the flash fired
+    SInt32 Bewertung{};              // rating from the file's XMP data
+    UInt8 Hatgps{};                  // carries a GPS position
+};
+
+// One preview task of a browser window: the item being processed and the
+// item count.
+struct Previewthreadrec {
+    SInt32 Index{};
+    SInt32 Anzahl{};
+};
+
+inline constexpr SInt32 kVerlaufplaetze = 100;
+inline constexpr SInt32 kPreviewtasks = 8;
 
 // One browser window; the records follow the dummy head G_anfbrowserptr
 // through Naechstes (the record's last field).
@@ -127,6 +186,33 @@ struct Browserrec {
     // The name of the file whose IPTC data the IPTC panel shows; emptied
     // when that data changed, so that the panel reads it again.
     Str255 Iptcdateiname;
+    // ---- The folder's entries (browser/BrowserEntries.h): the head of the
+    // sorted list, its count and the sort settings (key 0..11, descending,
+    // folders first).
+    Browserdateirec* Dateieintraege{};
+    SInt32 Eintraganzahl{};
+    SInt32 Sortierart{1}, Absteigend{}, Ordnerzuerst{1};
+    bool Volumegesperrt{}, Suchergebnisanzeige{}, Albumanzeige{}, Dcimvolume{};
+    bool Rawanzeigen{true};          // copy of "browser show raw"
+    UInt32 Letztekatalogzeit{}, Letztepruefzeit{};
+    // The temporary preview store (browser/PreviewStore.h): its file (an
+    // empty name: no store), its open descriptor (-1 when closed) and
+    // whether creation was tried since the store was last deleted.
+    FSSpec Vorschaudateispec{};
+    int Vorschaudateinummer{-1};
+    bool Vorschaudateiversucht{};
+    // Folder history (browser/FolderHistory.h).
+    SInt32 Verlaufanzahl{}, Verlaufindex{};
+    SInt16 Verlaufvolumes[kVerlaufplaetze]{};
+    SInt32 Verlaufordner[kVerlaufplaetze]{};
+    // Layout (browser/BrowserLayoutServices.h): status lines (0 or 1, 15
+    // pixels each), pane widths and heights; the grid's columns, visible
+    // rows and first row are Spalten, Sichtbarezeilen and Erstezeile.
+    SInt32 Statuszeilen{}, Listebreite{}, Previewbreite{}, Previewstreifenhoehe{};
+    SInt32 Drophoehe{}, Toolbarhoehe{}, Favoritenhoehe{};
+    bool Previewneuzeichnen{}, Neuzeichnenausstehend{};
+    // Preview tasks: nil when not running.
+    Previewthreadrec* Previewtasks[kPreviewtasks]{};
 };
 
 // One keyword of a category: the keyword (at most 255 bytes) and its

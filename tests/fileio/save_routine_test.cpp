@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "prefs/SettingsRecords.h"
 #include "fileio/FinderComments.h"
 #include "prefs/SaveCodes.h"
 #include "fileio/WriterDispatch.h"
@@ -352,6 +353,10 @@ TEST_F(SaveRoutine, AWebReadySaveLeavesTheCallersSaveSettingsAsTheyWere) {
     Speicherwortsetzen(einstellungen, kResourceSwitch, 1);
     Bildrec* b = Bild(8, 8, FourCC("JPEG"));
 
+    // The note on a low JPEG quality is switched off: the queued answer is
+    // for the JPEG options.
+    const SInt32 lowQualityNote = G_notearr[32];
+    G_notearr[32] = 1;
     pv::ui::driver::AnswerNextModal(2);  // the JPEG options are cancelled
     EXPECT_FALSE(Dialogspeichern(b, "web.jpg"));
     EXPECT_FALSE(FileSandbox::Exists(Pfad("web.jpg")));
@@ -360,6 +365,7 @@ TEST_F(SaveRoutine, AWebReadySaveLeavesTheCallersSaveSettingsAsTheyWere) {
     EXPECT_TRUE(Dialogspeichern(b, "web.jpg"));
     EXPECT_TRUE(FileSandbox::Exists(Pfad("web.jpg")));
     EXPECT_EQ(Speicherwort(einstellungen, kResourceSwitch), 1);
+    G_notearr[32] = lowQualityNote;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/NoteAlertsSeam.h"
 #include "../fileio/save_test_support.h"
 #include "../formats/reader_messages.h"
 #include "bridges/PrvGWorld.h"
@@ -567,11 +568,9 @@ protected:
             b.rgba.insert(b.rgba.end(), {UInt8(rgb[i]), UInt8(rgb[i + 1]), UInt8(rgb[i + 2]), 255});
         return b;
     }
-    static int Notizen() {
-        int n = 0;
-        for (const auto& c : pv::standins::Calls()) n += c.routine == "Notealrtausfuehren" && c.number == 32;
-        return n;
-    }
+    // Notes 32 asked for since the last Clear.
+    int Notizen() const { return notes_.Count(32); }
+    pv::browser::detail::ScopedNoteLog notes_;
     std::vector<Bildrec*> metadaten_;
 };
 
@@ -622,7 +621,7 @@ TEST_F(Jpeg2000Save, LosslessFilesDecodeExactlyInOpjDecompress) {
                 const UInt8 g = UInt8(absteigend ? 255 - ((x + y) & 0xFF) : (x + y) & 0xFF);
                 erwartet.rgba.insert(erwartet.rgba.end(), {g, g, g, 255});
             }
-        pv::standins::ClearCalls();
+        notes_.Clear();
         ASSERT_TRUE(Speichern(b, "grey.jp2"));
         EXPECT_EQ(Notizen(), 0);
         EXPECT_EQ(pvtest::Abweichung(OpjRgba(Pfad("grey.jp2"), w, h, 1, 8), erwartet), 0);
@@ -644,7 +643,7 @@ TEST_F(Jpeg2000Save, LosslessFilesDecodeExactlyInOpjDecompress) {
                 const UInt8 v = schwarz ? 0 : 255;
                 erwartet.rgba.insert(erwartet.rgba.end(), {v, v, v, 255});
             }
-        pv::standins::ClearCalls();
+        notes_.Clear();
         ASSERT_TRUE(Speichern(b, "bits.jp2"));
         EXPECT_EQ(Notizen(), 1) << "the note on converted colours";
         EXPECT_EQ(pvtest::Abweichung(OpjRgba(Pfad("bits.jp2"), w, h, 3, 8), erwartet), 0);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/NoteAlertsSeam.h"
 #include "../fileio/save_test_support.h"
 #include "../formats/reader_messages.h"
 #include "bridges/PrvGWorld.h"
@@ -298,6 +299,9 @@ constexpr const char* kKommentar = "Saved by the JPEG save test";
 
 class JpegSave : public pvtest::SaveFixture {
 protected:
+    pv::browser::detail::ScopedNoteLog notes_;  // the notes each test asks for
+
+protected:
     void SetUp() override {
         pvtest::SaveFixture::SetUp();
         if (!Werkzeuge()) GTEST_SKIP() << "djpeg, cjpeg, exiftool or ImageMagick missing";
@@ -477,7 +481,7 @@ TEST_F(JpegSave, GreyPaletteImagesBecomeOneComponentFiles) {
         ASSERT_TRUE(Djpeg(Pfad(name), d));
         EXPECT_EQ(d.komponenten, 1);
         EXPECT_LT(Mittlererfehler(d.daten, erwartet), 4.0);
-        EXPECT_EQ(Aufrufe("Notealrtausfuehren"), 0);
+        EXPECT_TRUE(notes_.Notes().empty());
     }
 }
 
@@ -486,7 +490,7 @@ TEST_F(JpegSave, ColourPaletteImageGetsTheNoteAndIsWrittenInColour) {
     Bildrec* b = Bild(37, 23, FourCC("JPEG"), 8);
     ASSERT_TRUE(Beobachtet(b, "pal.jpg"));
     int notizen = 0;
-    for (const auto& c : pv::standins::Calls()) notizen += c.routine == "Notealrtausfuehren" && c.number == 1;
+    notizen = notes_.Count(1);
     EXPECT_EQ(notizen, 1);
     Dekodiert d;
     ASSERT_TRUE(Djpeg(Pfad("pal.jpg"), d));

@@ -1,6 +1,7 @@
 // Psion PIC and Symbian MBM: round trips through our writers and readers at
 // every depth and compression, files built by hand from the formats'
 // layouts, the bit-order tables and the CRC, and damaged files.
+#include "browser/NoteAlertsSeam.h"
 #include "formats/core/Psion.h"
 
 #include <gtest/gtest.h>
@@ -325,13 +326,13 @@ TEST_F(PsionWriter, MbmNoteForColourAndDeepBitmaps) {
     };
     for (const Fall& f : {Fall{4, true, false}, Fall{8, true, true}, Fall{2, false, true}, Fall{1, true, false}}) {
         SCOPED_TRACE(std::to_string(f.tiefe) + (f.grau ? " grey" : " colour"));
-        pv::standins::ScopedCallLog log;
+        pv::browser::detail::ScopedNoteLog notes;
         Bildrec* b = Behalten(pvtest::Testbild(5, 2, f.tiefe, [](SInt32 x, SInt32) { return UInt32(x & 1); }));
         if (f.grau) Graustufenpalettesetzen(b->Bildpalette, f.tiefe, false);
         ASSERT_FALSE(Mbm(b, 1).empty());
         bool notiz = false;
-        for (const auto& c : log.Calls())
-            if (c.routine == "Notealrtausfuehren" && c.number == 4 && c.text == "p.mbm") notiz = true;
+        for (const auto& n : notes.Notes())
+            if (n.nr == 4 && n.text == "p.mbm") notiz = true;
         EXPECT_EQ(notiz, f.notiz);
     }
 }

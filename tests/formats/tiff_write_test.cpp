@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/NoteAlertsSeam.h"
 #include "../foundation/file_sandbox.h"
 #include "../platform/graphics/image_test_support.h"
 #include "support/image_records.h"
@@ -178,6 +179,7 @@ Bytes Pixelbytes(GWorldPtr gw) {
 class TiffWriter : public pvtest::WriterTest {
     pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
+    pv::browser::detail::ScopedNoteLog notes_;  // the notes asked for
     void SetUp() override {
         WriterTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
@@ -443,15 +445,14 @@ TEST_F(TiffWriter, CcittChoices) {
     // Deeper than 1 bit: note 5, then uncompressed.
     Bildrec* g = Bild({Art::Grau, 8, false, 7, 3});
     for (SInt32 methode : {5, 6}) {
-        pv::standins::ClearCalls();
+        notes_.Clear();
         Einstellen(methode, false, false);
         const Bytes d = Sichern(g, "c.tif");
         ASSERT_TRUE(ergebnis_);
         EXPECT_EQ(Lesen(d).felder.at(259).wert, 1u);
-        const auto& aufrufe = pv::standins::Calls();
-        ASSERT_EQ(aufrufe.size() >= 1, true);
-        EXPECT_TRUE(std::any_of(aufrufe.begin(), aufrufe.end(), [](const pv::standins::Call& c) {
-            return c.routine == "Notealrtausfuehren" && c.number == 5 && c.text == "c.tif";
+        const auto notes = notes_.Notes();
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const pv::browser::detail::Notiz& n) {
+            return n.nr == 5 && n.text == "c.tif";
         }));
     }
     // A 1-bit image: modified Huffman (compression 2) and Group 4 (4), which

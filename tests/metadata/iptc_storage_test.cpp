@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/NoteAlertsSeam.h"
 #include "../platform/resfork_builder.h"
 #include "foundation/StandInCallLog.h"
 #include "codecs/Iptc.h"
@@ -149,11 +150,12 @@ TEST_F(IptcStorage, FilesAndSettingsThatWriteNothing) {
     // Resource data switched off in the save settings: noted, not written.
     Speicherwortsetzen(*G_saveprefsptr, kResourceflag, 0);
     pv::standins::ClearCalls();
+    pv::browser::detail::ScopedNoteLog notes;
     EXPECT_EQ(Iptcaddanparesource(datei, a.h, true, false, 4), noErr);
     EXPECT_FALSE(FileSandbox::Exists(Pfad("._e.gif")));
-    ASSERT_EQ(pv::standins::Calls().size(), 1u);
-    EXPECT_EQ(pv::standins::Calls()[0].routine, "Notealrtausfuehren");
-    EXPECT_EQ(pv::standins::Calls()[0].number, 50);
+    EXPECT_TRUE(pv::standins::Calls().empty());
+    ASSERT_EQ(notes.Notes().size(), 1u);
+    EXPECT_EQ(notes.Notes()[0].nr, 50);
 }
 
 TEST_F(IptcStorage, DatesAreKept) {

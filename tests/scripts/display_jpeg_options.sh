@@ -83,7 +83,13 @@ expect_change "the triangle shows every option"
 # Return is OK: the file is written at the slider's quality.
 xdotool key Return
 saved="$HOME/pictures/square.jpg"
-for _ in $(seq 1 50); do [ -s "$saved" ] && break; sleep 0.2; done
+for _ in $(seq 1 25); do [ -s "$saved" ] && break; sleep 0.2; done
+if [ ! -s "$saved" ]; then
+  # A note on what the JPEG file cannot keep waits for its OK first.
+  echo "$name: a note before the file is written"
+  xdotool key Return
+  for _ in $(seq 1 50); do [ -s "$saved" ] && break; sleep 0.2; done
+fi
 [ -s "$saved" ] || fail "OK wrote no square.jpg"
 info=$("$identify" -format '%m %w %h %Q' "$saved")
 echo "$name: square.jpg: $info"

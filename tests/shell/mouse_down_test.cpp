@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Dialogs.h"
 #include "../foundation/file_sandbox.h"
 #include "../foundation/window_kinds_support.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -259,8 +260,10 @@ TEST_F(MouseDown, ClosingTheOnlyBrowserAsksOnlyWhileImagesAreOpen) {
         if (c.browsers == 2) kinds_.Browser(pvtest::WindowKinds::Window(kDocumentWindowClass, {300, 900, 500, 1200}));
         SelectWindow(browserWindow);
         pv::standins::ClearCalls();
+        G_origingParameterPtr->Browsershowclose = 1;
+        pv::ui::driver::AnswerNextModal(2);  // the close question's "Close"
         ClickAt(Center(Bounds(browserWindow, kWindowCloseBoxRgn)));
-        EXPECT_EQ(Called("Browserschliessenfragen"), c.asks);
+        EXPECT_EQ(pv::ui::ModalAnswersAtOnce(), c.asks) << "the queued answer is taken only when asked";
         EXPECT_TRUE(Called("Browserfensterschliessen"));
         EXPECT_FALSE(IsValidWindowPtr(browserWindow));
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/NoteAlertsSeam.h"
 #include "foundation/file_sandbox.h"
 #include "shell/UpdateEvents.h"
 #include "platform/appleevents/AEProcess.h"
@@ -78,10 +79,15 @@ protected:
     // The notes shown so far: number and text.
     std::vector<std::pair<SInt32, std::string>> Notes() {
         std::vector<std::pair<SInt32, std::string>> notes;
-        for (const auto& c : pv::standins::Calls())
-            if (c.routine == "Notealrtausfuehren") notes.emplace_back(c.number, c.text);
+        for (const auto& n : noteLog_.Notes()) notes.emplace_back(n.nr, n.text);
         return notes;
     }
+    // Forgets the calls and notes so far.
+    void ClearCalls() {
+        pv::standins::ClearCalls();
+        noteLog_.Clear();
+    }
+    pv::browser::detail::ScopedNoteLog noteLog_;
     using FileSandbox = pvtest::FileSandbox;
     FileSandbox box;
     WindowKinds kinds;
@@ -122,7 +128,7 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.routine);
-        pv::standins::ClearCalls();
+        ClearCalls();
         Invalidate(c.window);
         ASSERT_TRUE(UpdatePending(c.window));
         UpdateEventAusfuehren(c.window);
@@ -142,14 +148,14 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         EXPECT_TRUE(call.inUpdate);
     }
     // The records reach the routines that take them.
-    pv::standins::ClearCalls();
+    ClearCalls();
     UpdateEventAusfuehren(browser);
     ASSERT_EQ(pv::standins::Calls().size(), 1u);
     EXPECT_EQ(pv::standins::Calls()[0].record, brec);
     (void)bild;
 
     // An unknown window and nil are left alone.
-    pv::standins::ClearCalls();
+    ClearCalls();
     WindowRef stranger = WindowKinds::Window();
     UpdateEventAusfuehren(stranger);
     UpdateEventAusfuehren(nullptr);
@@ -190,7 +196,7 @@ TEST_F(UpdateEvents, BrowserWindowsAndFloatingStrangers) {
     EXPECT_EQ(pv::standins::Calls()[1].record, first);
     DisposeWindow(other);
 
-    pv::standins::ClearCalls();
+    ClearCalls();
     WindowRef tool = WindowKinds::Palette();
     G_slideshowrec.Showfenster = WindowKinds::Window();
     G_slideshowrec.Toolfenster = tool;
@@ -214,16 +220,15 @@ TEST_F(UpdateEvents, PaletteRedrawsThroughItsImageWithoutNotes) {
     // The layer palette redraws through its own routine; no note is shown.
     std::vector<std::string> routines = Routines();
     EXPECT_NE(std::find(routines.begin(), routines.end(), "Redrawlayerfenster"), routines.end());
-    EXPECT_EQ(std::find(routines.begin(), routines.end(), "Notealrtausfuehren"), routines.end());
+    EXPECT_TRUE(Notes().empty());
     EXPECT_EQ(bild->Iptcnotizanstehend, 1);
 
-    // The image window draws first, then shows the pending note once.
-    pv::standins::ClearCalls();
+    // The image window draws, and shows the pending note once.
+    ClearCalls();
     UpdateEventAusfuehren(bild->Bildfenster);
     routines = Routines();
     ASSERT_FALSE(routines.empty());
-    EXPECT_EQ(routines.back(), "Notealrtausfuehren");
-    EXPECT_EQ(std::count(routines.begin(), routines.end(), "Notealrtausfuehren"), 1);
+    EXPECT_EQ(Notes().size(), 1u);
     EXPECT_EQ(bild->Iptcnotizanstehend, 0);
 }
 
@@ -241,7 +246,7 @@ TEST_F(UpdateEvents, SeveralNotesInOneUpdate) {
     EXPECT_TRUE(bild->Lesernotizgezeigt);
     EXPECT_EQ(bild->Transparenznotizgezeigt, 1);
 
-    pv::standins::ClearCalls();
+    ClearCalls();
     UpdateEventAusfuehren(bild->Bildfenster);
     EXPECT_TRUE(Notes().empty());
 
@@ -249,7 +254,7 @@ TEST_F(UpdateEvents, SeveralNotesInOneUpdate) {
     Bildrec* other = FrontImage("other.gif");
     other->Transparenzaktiv = true;
     G_origingParameterPtr->Displayusepatternfortransparency = 0;
-    pv::standins::ClearCalls();
+    ClearCalls();
     UpdateEventAusfuehren(other->Bildfenster);
     EXPECT_TRUE(Notes().empty());
     EXPECT_EQ(other->Transparenznotizgezeigt, 0);
@@ -307,7 +312,7 @@ TEST_F(UpdateEvents, OnlyTheFrontImageShowsNotes) {
     EXPECT_EQ(behind->Iptcnotizanstehend, 1);
 
     // An untitled image's note names its untitled name.
-    pv::standins::ClearCalls();
+    ClearCalls();
     Bildrec* untitled = kinds.Image(WindowKinds::Window());
     untitled->Dateispec.name.assign("untitled 3");
     untitled->Iptcnotizanstehend = 1;
@@ -335,7 +340,7 @@ TEST_F(UpdateEvents, ProfileQuestion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        pv::standins::ClearCalls();
+        ClearCalls();
         Bildrec* bild = FrontImage();
         bild->Bildtiefe = c.depth;
         bild->Farbabgleich = c.matching;
@@ -348,7 +353,7 @@ TEST_F(UpdateEvents, ProfileQuestion) {
         if (asked) {
             EXPECT_EQ(pv::standins::Calls().back().record, bild);
         }
-        pv::standins::ClearCalls();
+        ClearCalls();
         Shownotifications();
         EXPECT_TRUE(pv::standins::Calls().empty());  // asked once at most
     }

@@ -2,6 +2,7 @@
 // saving all, and the Window-menu entry of the front window. The question is
 // answered through the navigation driver, alerts through the alert answer;
 // what closed or saved is seen in the stand-ins' call log.
+#include "platform/ui/Dialogs.h"
 #include "foundation/RecordLink.h"
 #include <gtest/gtest.h>
 
@@ -326,12 +327,16 @@ TEST_F(WindowClosing, TheLastBrowserAsksWhileImagesAreOpen) {
     WindowRef second = WindowKinds::Window();
     kinds.Browser(second);
 
+    const SInt32 showClose = G_origingParameterPtr->Browsershowclose;
+    G_origingParameterPtr->Browsershowclose = 1;
+    pv::ui::driver::AnswerNextModal(2);  // the close question's "Close"
     Fensterptrschliessen(second, kSaveAsk);
-    EXPECT_EQ(Calls("Browserschliessenfragen"), 0);
+    EXPECT_FALSE(pv::ui::ModalAnswersAtOnce()) << "not asked: the answer is still queued";
     EXPECT_EQ(Calls("Browserfensterschliessen"), 1);
     Fensterptrschliessen(first, kSaveAsk);
-    EXPECT_EQ(Calls("Browserschliessenfragen"), 1);
+    EXPECT_TRUE(pv::ui::ModalAnswersAtOnce()) << "asked, and the answer taken";
     EXPECT_EQ(Count(G_anfbrowserptr), 0);
+    G_origingParameterPtr->Browsershowclose = showClose;
 }
 
 TEST_F(WindowClosing, ChangedImageAnswers) {
