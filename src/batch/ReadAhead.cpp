@@ -1,5 +1,6 @@
 #include "batch/ReadAhead.h"
 
+#include <atomic>
 #include <chrono>
 #include <utility>
 
@@ -17,6 +18,8 @@ namespace {
 bool ReadAheadSameFile(const FSSpec& a, const FSSpec& b) {
     return a.vRefNum == b.vRefNum && a.parID == b.parID && a.name == b.name;
 }
+
+std::atomic<SInt32> g_readAheadTaken{0};
 
 // How often the taking thread looks at the worker's progress while it waits.
 constexpr auto kReadAheadProgressStep = std::chrono::milliseconds(20);
@@ -143,7 +146,12 @@ bool ReadAhead::Take(const FSSpec& file, Bildrec*& bild, bool& geladen) {
     pv::alerts::DeliverKept(taken.deliveries);
     bild = taken.bild;
     geladen = taken.geladen;
+    g_readAheadTaken.fetch_add(1);
     return true;
 }
+
+namespace detail {
+SInt32 ReadAheadLoadsTaken() { return g_readAheadTaken.load(); }
+}  // namespace detail
 
 }  // namespace pv::batch

@@ -86,4 +86,9 @@ private:
 // Whether convert runs read ahead: when more than one thread may be used.
 bool ReadAheadWanted();
 
+namespace detail {
+// How many loads steps took from a read-ahead since start.
+SInt32 ReadAheadLoadsTaken();
+}  // namespace detail
+
 }  // namespace pv::batch
