@@ -7,6 +7,7 @@
 #include "batch/BatchRun.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "fileio/FormatCodes.h"
 #include "batch/JoinImages.h"
 #include "batch/MultiSizeExport.h"
+#include "batch/ReadAhead.h"
 #include "batch/RenamingJobs.h"
 #include "batch/SpecialFunctions.h"
 #include "batch/SplitSaving.h"
@@ -753,6 +755,26 @@ void Abschliessen(Lauf& l) {
 
 }  // namespace
 
+namespace {
+
+// The source the read-ahead may load while this step saves: the next file
+// entry of the list, when it is not in the folder this step writes to (the
+// save could write it, and it must then be read as the save left it).
+void Naechstenvormerken(Mfrec* mf, Mfdateihdl naechster, const FSSpec& zielordner) {
+    mf->Laufnaechstergesetzt = 0;
+    if (!mf->Laufvorausladen) return;
+    Mfdateihdl e = naechster;
+    while (e && (**e).Art == 1) e = (**e).Naechstes;
+    if (!e) return;
+    const Mfdateirec& n = **e;
+    if (n.Ebene < 0 || n.Ebene >= kOrdnertabelle) return;
+    if (n.Vrefnum == zielordner.vRefNum && n.Parid == zielordner.parID) return;
+    mf->Laufnaechster = Quellspec(n);
+    mf->Laufnaechstergesetzt = 1;
+}
+
+}  // namespace
+
 void Laufdateifehlgeschlagen(Mfrec* mf, const Mfdateirec& eintrag) {
     if (!mf) return;
     ++mf->Laufdateienfehlgeschlagen;
@@ -848,6 +870,22 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     if (l.ok) Vorbereiten(l, liste);
     G_abbrechen = false;
 
+    // A convert run loads the next source while it saves the current one.
+    std::unique_ptr<pv::batch::ReadAhead> vorausladen;
+    if (funktion == 1 && pv::batch::ReadAheadWanted()) {
+        vorausladen = std::make_unique<pv::batch::ReadAhead>();
+        if (vorausladen->Running()) mf->Laufvorausladen = vorausladen.get();
+    }
+    struct Vorausladenende {
+        Mfrec* mf;
+        std::unique_ptr<pv::batch::ReadAhead>& vorausladen;
+        ~Vorausladenende() {
+            mf->Laufvorausladen = nullptr;
+            mf->Laufnaechstergesetzt = 0;
+            vorausladen.reset();
+        }
+    } vorausladenende{mf, vorausladen};
+
     // The loop.
     Mfdateihdl eintrag = liste;
     while (eintrag && l.ok && l.katalogok && !G_abbrechen) {
@@ -879,6 +917,7 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
                     Texteintragsetzen(l, kItemzaehler, zaehler);
                     Zielnamebestimmen(r.Anzeigename, static_cast<SInt16>(std::min<SInt32>(l.n, 32767)));
                     G_fehlerindateispecrec = Quellspec(r);
+                    Naechstenvormerken(mf, naechster, zielordner);
                     const SInt32 fehlervorher = mf->Laufdateienfehlgeschlagen;
                     const bool ergebnis = Dateischritt(l, eintrag, zielordner);
                     switch (Regel(funktion)) {

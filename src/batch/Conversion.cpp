@@ -15,6 +15,7 @@
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "batch/FileCopy.h"
+#include "batch/ReadAhead.h"
 #include "fileio/FormatCodes.h"
 #include "batch/TargetNames.h"
 #include "bridges/PrvFiles.h"
@@ -277,7 +278,7 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                 fehlgeschlagen = true;
                 break;
             }
-        } else {
+        } else if (!(mf && mf->Laufvorausladen && mf->Laufvorausladen->Take(quelle, bild, geladen))) {
             geladen = Bildladen(Ladewahl(mf), bild, true, quelle, false, 1, false, false, 0, 0, false, nullptr,
                                 mf ? &mf->Laufbereich : nullptr);
         }
@@ -360,6 +361,13 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
             z.weitermachen = false;
             z.framemodus = false;
             fehlgeschlagen = true;
+        }
+
+        // While this image is saved, the run's next source is loaded: not
+        // while frames of an animation are still to come (two images at most).
+        if (ok && mf && mf->Laufvorausladen && mf->Laufnaechstergesetzt != 0 && !z.framemodus && !animation) {
+            mf->Laufvorausladen->Request(mf->Laufnaechster, Ladewahl(mf), &mf->Laufbereich);
+            mf->Laufnaechstergesetzt = 0;
         }
 
         // f. Save.

@@ -1,7 +1,9 @@
 // File and folder services over the File Manager.
 #include "bridges/PrvFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -304,6 +306,11 @@ OSErr PrvRenameUnicode(FSSpec& spec, const HFSUniStr255& name, SInt16 replace) {
             lstat(other_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && lstat(own_path.c_str(), &st) == 0 &&
             S_ISREG(st.st_mode)) {
             if (pv::files::IsReadOnlyFile(other_path)) return wrPermErr;
+            // The file is on the disk before it takes the other's place.
+            if (const int fd = open(own_path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+                fsync(fd);
+                close(fd);
+            }
             pv::files::CopyOwnership(other_path, own_path);
             if (rename(own_path.c_str(), other_path.c_str()) != 0) return pv::files::ErrnoToOSErr(errno);
             const std::string own_sidecar = pv::files::SidecarPath(own_path);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -268,6 +269,16 @@ Str63 Dateinameausprodukt(const std::string& produkt) {
 
 }  // namespace
 
+namespace {
+// Profile files are written and read under this lock: a load on another
+// thread that stores the profile of its file never changes one while it is
+// read.
+std::mutex& Profildateisperre() {
+    static std::mutex sperre;
+    return sperre;
+}
+}  // namespace
+
 OSErr PrvFlattenProfile(const FSSpec& profildatei, const Str255& profilname, SInt32& laenge, Ptr& daten) {
     laenge = 0;
     daten = nullptr;
@@ -280,7 +291,11 @@ OSErr PrvFlattenProfile(const FSSpec& profildatei, const Str255& profilname, SIn
     std::size_t quelllaenge = bytes.size();
     if (bytes.empty()) {
         if (profildatei.name.empty()) return kInvalidProfileLocation;
-        const OSErr err = PrvReadFileData(profildatei, gelesen, gelesenlaenge);
+        OSErr err = noErr;
+        {
+            std::lock_guard<std::mutex> sperre(Profildateisperre());
+            err = PrvReadFileData(profildatei, gelesen, gelesenlaenge);
+        }
         if (err == fnfErr || err == dirNFErr || err == nsvErr || err == bdNamErr) return kInvalidProfileLocation;
         if (err != noErr) return err;
         quelle = reinterpret_cast<const UInt8*>(gelesen);
@@ -327,6 +342,17 @@ OSErr PrvSaveProfileData(const void* daten, SInt32 laenge, FSSpec& spec) {
     if (err != noErr && err != fnfErr) return err;
     spec = ziel;
 
+    std::lock_guard<std::mutex> sperre(Profildateisperre());
+    // A file that holds this profile already stays as it is.
+    {
+        Ptr vorhanden = nullptr;
+        SInt32 vorhandenlaenge = 0;
+        if (PrvReadFileData(spec, vorhanden, vorhandenlaenge) == noErr && vorhanden) {
+            const bool gleich = std::size_t(vorhandenlaenge) == groesse && std::memcmp(vorhanden, bytes, groesse) == 0;
+            DisposePtr(vorhanden);
+            if (gleich) return noErr;
+        }
+    }
     err = FSpDelete(&spec);
     if (err != noErr && err != fnfErr) return err;
     err = FSpCreate(&spec, kProfileCreator, kProfileFileType, smSystemScript);

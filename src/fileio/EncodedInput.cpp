@@ -209,7 +209,13 @@ Gemacht& Gemachte() {
     static Gemacht g;
     return g;
 }
+// The list of this thread's guard (nil: the remembered ones).
+thread_local std::vector<std::string>* t_eigenekopien = nullptr;
 void Merken(const std::string& pfad) {
+    if (t_eigenekopien) {
+        t_eigenekopien->push_back(pfad);
+        return;
+    }
     Gemacht& g = Gemachte();
     std::lock_guard<std::mutex> lock(g.mutex);
     g.pfade.push_back(pfad);
@@ -661,6 +667,17 @@ std::size_t DecodedCopiesMark() {
     Gemacht& g = Gemachte();
     std::lock_guard<std::mutex> lock(g.mutex);
     return g.pfade.size();
+}
+
+ScopedDecodedCopies::ScopedDecodedCopies(std::vector<std::string>& into) : outer_(t_eigenekopien) {
+    t_eigenekopien = &into;
+}
+ScopedDecodedCopies::~ScopedDecodedCopies() { t_eigenekopien = outer_; }
+
+void KeepDecodedCopies(const std::vector<std::string>& paths) {
+    Gemacht& g = Gemachte();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    g.pfade.insert(g.pfade.end(), paths.begin(), paths.end());
 }
 
 void RemoveDecodedCopiesSince(std::size_t mark) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
@@ -30,5 +32,20 @@ namespace pv::encoded {
 // afterwards, so that decoded copies do not pile up in the temporary folder.
 std::size_t DecodedCopiesMark();
 void RemoveDecodedCopiesSince(std::size_t mark);
+// While a guard lives on a thread, what the decoders make there is kept in
+// the guard's own list instead (a load on a worker, whose copies belong to
+// the step that takes its image); KeepDecodedCopies adds such a list to the
+// remembered ones of the calling run, after its mark.
+class ScopedDecodedCopies {
+public:
+    explicit ScopedDecodedCopies(std::vector<std::string>& into);
+    ~ScopedDecodedCopies();
+    ScopedDecodedCopies(const ScopedDecodedCopies&) = delete;
+    ScopedDecodedCopies& operator=(const ScopedDecodedCopies&) = delete;
+
+private:
+    std::vector<std::string>* outer_;
+};
+void KeepDecodedCopies(const std::vector<std::string>& paths);
 
 }  // namespace pv::encoded

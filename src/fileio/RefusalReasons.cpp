@@ -106,6 +106,15 @@ std::string SignatureFormat(const UInt8* head, std::size_t length) {
 
 const std::string& LastRefusalReason() { return t_refusalReason; }
 
+RefusalState CurrentRefusal() { return RefusalState{t_refusalReason, t_refusalMeldung, t_refusalName, t_refusalFormat}; }
+
+void AdoptRefusal(const RefusalState& state) {
+    t_refusalReason = state.reason;
+    t_refusalMeldung = state.message;
+    t_refusalName = state.name;
+    t_refusalFormat = state.format;
+}
+
 void ClearRefusalReason() {
     t_refusalReason.clear();
     t_refusalMeldung = 0;

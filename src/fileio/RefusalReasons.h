@@ -26,6 +26,16 @@ void NoteRefusal(const FSSpec& file, UInt64 reportsBefore);
 // file only (the raw-data question has already shown an unknown one).
 bool ReportRefusal(SInt32 context, bool onlyDamaged = false);
 
+// This thread's state of the last open's refusal, to hand to another thread
+// (an open run on a worker for the thread that reports its file).
+struct RefusalState {
+    std::string reason;
+    SInt16 message = 0;
+    Str255 name, format;
+};
+RefusalState CurrentRefusal();
+void AdoptRefusal(const RefusalState& state);
+
 // The kind of image the first bytes of a file announce ("PNG", "JPEG", …),
 // empty when they announce none that Pixvane knows by its signature.
 std::string SignatureFormat(const UInt8* head, std::size_t length);

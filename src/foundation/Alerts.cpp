@@ -55,6 +55,22 @@ thread_local const pv::alerts::ScopedLoadingFile* t_loadingFile = nullptr;
 thread_local UInt64 t_reportCount = 0;
 thread_local pv::alerts::Report t_lastReport;
 thread_local SInt16 t_pendingStatus = 0;
+// The list that keeps this thread's deliveries (nil: they are made at once).
+thread_local pv::alerts::KeptDeliveries* t_kept = nullptr;
+
+// A report made on a thread that kept its delivery counts again on the
+// thread that delivers it.
+void NoteDeliveredReport(const pv::alerts::Report& report) {
+    ++t_reportCount;
+    t_lastReport = report;
+}
+
+// Keeps `delivery` when the thread keeps its deliveries; false otherwise.
+bool Kept(std::function<void()> delivery) {
+    if (!t_kept) return false;
+    t_kept->push_back(std::move(delivery));
+    return true;
+}
 
 void NoteReport(SInt16 message, SInt16 alert, std::string text) {
     ++t_reportCount;
@@ -284,6 +300,15 @@ ScopedLoadingFile::~ScopedLoadingFile() { t_loadingFile = outer_; }
 const Str255* ScopedLoadingFile::Current() { return t_loadingFile ? &t_loadingFile->name_ : nullptr; }
 
 SInt16 PresetAnswer() { return g_answer.load(); }
+
+ScopedKeptDeliveries::ScopedKeptDeliveries(KeptDeliveries& into) : outer_(t_kept) { t_kept = &into; }
+ScopedKeptDeliveries::~ScopedKeptDeliveries() { t_kept = outer_; }
+
+void DeliverKept(KeptDeliveries& kept) {
+    KeptDeliveries now;
+    now.swap(kept);
+    for (auto& delivery : now) delivery();
+}
 void SetSlideshowErrorSwitch(SInt32 value) { g_slideshowErrorSwitch.store(value); }
 void SetEchoStream(std::FILE* stream) { g_echoStream.store(stream); }
 UInt64 EchoedLineCount() { return g_echoedLines.load(); }
@@ -291,6 +316,7 @@ SInt32 SlideshowErrorSwitch() { return g_slideshowErrorSwitch.load(); }
 }  // namespace pv::alerts
 
 void Diagnosezeileausgeben(const std::string& line) {
+    if (Kept([line] { Diagnosezeileausgeben(line); })) return;
     if (VerboseConsole()) WriteDiagnostic(line);
 }
 
@@ -299,6 +325,12 @@ void MyDebugStr(const Str255& text) {
 }
 
 void FehlerInDatei(const Str255& message, SInt16 fileIndex, const FSSpec* file) {
+    if (t_kept) {
+        const bool named = file != nullptr;
+        const FSSpec shown = named ? pv::alerts::ShownFile(*file) : FSSpec();
+        Kept([message, fileIndex, named, shown] { FehlerInDatei(message, fileIndex, named ? &shown : nullptr); });
+        return;
+    }
     WriteErrorEntry(pv::files::RealNamesInText(message.view()), fileIndex, file);
 }
 
@@ -309,6 +341,13 @@ void Fehlerindateimitstringconst(SInt16 n, SInt16 fileIndex, const FSSpec* file)
 }
 
 void Messageindatei(const Messageindateirec& entry) {
+    if (t_kept) {
+        Messageindateirec shown = entry;
+        shown.quellspec = pv::alerts::ShownFile(entry.quellspec);
+        shown.zielspec = pv::alerts::ShownFile(entry.zielspec);
+        Kept([shown] { Messageindatei(shown); });
+        return;
+    }
     SInt16 refNum = 0;
     if (!OpenErrorFile(entry.dateiindex, refNum)) return;
     // UTF-8 throughout, as the error file's other entries: the paths, and
@@ -320,6 +359,10 @@ void Messageindatei(const Messageindateirec& entry) {
     line += char(kCR);
     AppendAndClose(refNum, line);
 }
+
+namespace {
+void DeliverMessage(SInt16 message, const Str255& text, const std::string& utf8, SInt32 context);
+}  // namespace
 
 void ALRTOK(SInt16 message, const Str255& fileText1, const Str255& fileText2, SInt32 context) {
     const Str255 text1 = pv::alerts::ShownName(fileText1), text2 = pv::alerts::ShownName(fileText2);
@@ -334,8 +377,20 @@ void ALRTOK(SInt16 message, const Str255& fileText1, const Str255& fileText2, SI
     InsertAtMark(text, text2);
     InsertAtMarkUtf8(utf8, pv::alerts::ShownNameUtf8(text1));
     InsertAtMarkUtf8(utf8, pv::alerts::ShownNameUtf8(text2));
-    pv::alerts::SetParamTexts(text, Str255(), Str255(), Str255());
     NoteReport(message, 0, utf8);
+    if (Kept([message, text, utf8, context, report = t_lastReport] {
+            NoteDeliveredReport(report);
+            DeliverMessage(message, text, utf8, context);
+        }))
+        return;
+    DeliverMessage(message, text, utf8, context);
+}
+
+namespace {
+
+// ALRTOK's delivery of its finished text.
+void DeliverMessage(SInt16 message, const Str255& text, const std::string& utf8, SInt32 context) {
+    pv::alerts::SetParamTexts(text, Str255(), Str255(), Str255());
     Echo(utf8);
     const bool outer = !t_inMessage;
     t_inMessage = true;
@@ -390,11 +445,9 @@ void ALRTOK(SInt16 message, const Str255& fileText1, const Str255& fileText2, SI
     }
 }
 
-SInt16 Alrtausfuehrenmitrueckgabe(SInt16 alertId, SInt32 context, const Str255& fileText1,
-                                  const Str255& fileText2) {
-    const Str255 text1 = pv::alerts::ShownName(fileText1), text2 = pv::alerts::ShownName(fileText2);
+// The delivery of an alert shown by number with its two texts.
+SInt16 DeliverAlert(SInt16 alertId, SInt32 context, const Str255& text1, const Str255& text2) {
     EchoAlert(alertId, text1, text2);
-    if (!t_inMessage) NoteReport(0, alertId, "alert " + std::to_string(alertId));
     if (G_scriptaktiv) {
         G_scriptfehler = -1;
         G_ScriptResultStr = AlertIdText(alertId);
@@ -420,14 +473,9 @@ SInt16 Alrtausfuehrenmitrueckgabe(SInt16 alertId, SInt32 context, const Str255& 
     return pv::alerts::ShowAlert(alertId, t_paramTexts.text);
 }
 
-void Alrtausfuehren(SInt16 alertId, SInt32 context) {
-    // Alert texts ^0 to ^3 stay as the caller set them: passing two empty
-    // texts through Alrtausfuehrenmitrueckgabe would wipe the four texts that
-    // the out-of-memory alerts carry.
-    Str255 texts[4];
-    for (int i = 0; i < 4; ++i) texts[i] = pv::alerts::ShownName(t_paramTexts.text[i]);
+// The delivery of an alert shown by number with the four texts it keeps.
+void DeliverAlertTexts(SInt16 alertId, SInt32 context, const Str255 (&texts)[4]) {
     EchoAlert(alertId, texts[0], texts[1]);
-    if (!t_inMessage) NoteReport(0, alertId, "alert " + std::to_string(alertId));
     if (G_scriptaktiv) {
         G_scriptfehler = -1;
         G_ScriptResultStr = AlertIdText(alertId);
@@ -447,6 +495,39 @@ void Alrtausfuehren(SInt16 alertId, SInt32 context) {
     }
     if (!G_showerrors) return;
     pv::alerts::ShowAlert(alertId, texts);
+}
+
+}  // namespace
+
+SInt16 Alrtausfuehrenmitrueckgabe(SInt16 alertId, SInt32 context, const Str255& fileText1,
+                                  const Str255& fileText2) {
+    const Str255 text1 = pv::alerts::ShownName(fileText1), text2 = pv::alerts::ShownName(fileText2);
+    const bool noted = !t_inMessage;
+    if (noted) NoteReport(0, alertId, "alert " + std::to_string(alertId));
+    if (Kept([alertId, context, text1, text2, noted, report = t_lastReport] {
+            if (noted) NoteDeliveredReport(report);
+            DeliverAlert(alertId, context, text1, text2);
+        }))
+        return 1;
+    return DeliverAlert(alertId, context, text1, text2);
+}
+
+void Alrtausfuehren(SInt16 alertId, SInt32 context) {
+    // Alert texts ^0 to ^3 stay as the caller set them: passing two empty
+    // texts through Alrtausfuehrenmitrueckgabe would wipe the four texts that
+    // the out-of-memory alerts carry.
+    struct Texts {
+        Str255 t[4];
+    } texts;
+    for (int i = 0; i < 4; ++i) texts.t[i] = pv::alerts::ShownName(t_paramTexts.text[i]);
+    const bool noted = !t_inMessage;
+    if (noted) NoteReport(0, alertId, "alert " + std::to_string(alertId));
+    if (Kept([alertId, context, texts, noted, report = t_lastReport] {
+            if (noted) NoteDeliveredReport(report);
+            DeliverAlertTexts(alertId, context, texts.t);
+        }))
+        return;
+    DeliverAlertTexts(alertId, context, texts.t);
 }
 
 void Systemalrtausfuehren(SInt16 error, const Str255& writtenName, SInt32 context) {
@@ -564,5 +645,6 @@ SInt16 Mystandardalert(const Str255& message, const Str255& explanation, const S
     alert.otherTitle = otherTitle;
     alert.defaultButton = defaultButton;
     alert.cancelButton = defaultButton == 1 ? 2 : 1;
+    if (Kept([alert] { pv::alerts::ShowStandardAlert(alert); })) return defaultButton;
     return pv::alerts::ShowStandardAlert(alert);
 }

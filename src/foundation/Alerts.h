@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
@@ -171,6 +173,29 @@ private:
     Str255 name_;
     const ScopedLoadingFile* outer_;
 };
+
+// While a guard lives on a thread, what the routines above would deliver
+// there (an alert, an error-file or batch-log entry, an "error:" line, a
+// diagnostic line) is kept, in order, in the guard's list instead, with the
+// file names as the thread's guards give them; the thread's own report
+// count and last report go on as usual, and an alert that would ask answers
+// with its default button. A load on a worker thread runs under one, and
+// the thread that owns the windows delivers the list afterwards
+// (DeliverKept), so that no alert opens and no line is written from the
+// worker, and the lines come in the order of the files.
+using KeptDeliveries = std::vector<std::function<void()>>;
+class ScopedKeptDeliveries {
+public:
+    explicit ScopedKeptDeliveries(KeptDeliveries& into);
+    ~ScopedKeptDeliveries();
+    ScopedKeptDeliveries(const ScopedKeptDeliveries&) = delete;
+    ScopedKeptDeliveries& operator=(const ScopedKeptDeliveries&) = delete;
+
+private:
+    KeptDeliveries* outer_;
+};
+// Delivers the kept list on this thread, in order, and empties it.
+void DeliverKept(KeptDeliveries& kept);
 
 // The slideshow's error switch: non-zero lets errors during a slideshow reach
 // alert 2001. Kept here until the slideshow settings record has its fields.

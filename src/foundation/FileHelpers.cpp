@@ -144,16 +144,23 @@ void SyncPath(const std::string& path, int flags) {
 // rename), then the target's information (the old sidecar goes; the new type
 // and creator are kept where the name does not imply them).
 OSErr CommitSave(const PendingSave& save) {
-    SyncPath(save.temporaryPath, O_RDONLY);
     struct stat st {};
-    if (lstat(save.targetPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dupFNErr;
+    const bool replaces = lstat(save.targetPath.c_str(), &st) == 0;
+    if (replaces && S_ISDIR(st.st_mode)) return dupFNErr;
+    // A file that takes another's place is on the disk before it does, so
+    // that no crash leaves the name without either; a file under a new name
+    // replaces nothing and is written back by the system in its time (the
+    // rename that later puts it over another file syncs it first).
+    if (replaces) SyncPath(save.temporaryPath, O_RDONLY);
     // The new file keeps the permissions and owner of the one it replaces.
     pv::files::CopyOwnership(save.targetPath, save.temporaryPath);
     if (rename(save.temporaryPath.c_str(), save.targetPath.c_str()) != 0) return pv::files::ErrnoToOSErr(errno);
     unlink(pv::files::SidecarPath(save.temporaryPath).c_str());
     unlink(pv::files::SidecarPath(save.targetPath).c_str());
-    std::string folder = save.targetPath.substr(0, save.targetPath.rfind('/'));
-    SyncPath(folder.empty() ? "/" : folder, O_RDONLY | O_DIRECTORY);
+    if (replaces) {
+        std::string folder = save.targetPath.substr(0, save.targetPath.rfind('/'));
+        SyncPath(folder.empty() ? "/" : folder, O_RDONLY | O_DIRECTORY);
+    }
     FInfo info;
     info.fdType = save.fileType;
     info.fdCreator = save.creator;

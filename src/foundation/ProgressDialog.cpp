@@ -31,6 +31,9 @@ constexpr SInt32 kMaxzeit = 36000;        // ten minutes in ticks; longer shows 
 constexpr SInt32 kBalkenverdeckt = 90;    // from this percentage on the bar is not brought up late
 constexpr UInt32 kUmschalterpause = 30;   // ticks the pressed toggle stays visible
 
+// The notes of this thread's progress records (nil: the records show themselves).
+thread_local pv::progress::WorkerNotes* t_workerNotes = nullptr;
+
 SInt32 Jetzt() { return SInt32(TickCount()); }
 
 // Ticks from `since` until now (tick counts wrap like the toolbox's).
@@ -231,6 +234,14 @@ Prozentdialogrec* Infodialogzeichnen(SInt16 stoptitelindex, const Str255& text1,
     if (modus < 0 || modus > 4) MyDebugStr("Illegal mode in InfoDialogZeichnen");
     auto* rec = new (std::nothrow) Prozentdialogrec{};
     if (!rec) return nullptr;
+    if (t_workerNotes) {
+        // A record that never shows; its titles go to the notes.
+        rec->modus = kProzentmodusstill;
+        rec->weitergabe = t_workerNotes;
+        rec->stoptitelindex = stoptitelindex;
+        if (!text1.empty()) rec->weitergabe->Add({false, 0, text1});
+        return rec;
+    }
     rec->modus = modus;
     rec->stoptitelindex = stoptitelindex;
     if (modus != kProzentmodusstill) {
@@ -244,6 +255,11 @@ Prozentdialogrec* Infodialogzeichnen(SInt16 stoptitelindex, const Str255& text1,
 
 void Infodialogloeschen(Prozentdialogrec*& rec) {
     if (!rec) return;
+    if (rec->weitergabe) {
+        delete rec;
+        rec = nullptr;
+        return;
+    }
     if (rec->modus != kProzentmodusstill && rec->dialogoffen && rec->dialog) {
         if (rec->balken) DisposeControl(rec->balken);
         rec->balken = nullptr;
@@ -277,6 +293,11 @@ void Prozentbalkenloeschen(Prozentdialogrec* rec) {
 }
 
 void Prozentzahlsetzenmitabbrechen(Prozentdialogrec* rec, SInt16 prozent, bool stoperlaubt, bool& abgebrochen) {
+    if (rec && rec->weitergabe) {
+        rec->weitergabe->Add({true, prozent, Str255()});
+        return;
+    }
+    if (t_workerNotes) return;
     if (auto f = pv::services::Documents().Slideshowmovieevent) f();
     if (!rec || rec->modus == kProzentmodusstill) return;
     Oeffnungsregel(rec);
@@ -339,6 +360,10 @@ void Musterkreiseln(Prozentdialogrec* rec, bool& abgebrochen, bool stopaktiv, bo
 }
 
 void Infotitelausgeben(Prozentdialogrec* rec, const Str255& text) {
+    if (rec && rec->weitergabe) {
+        rec->weitergabe->Add({false, 0, text});
+        return;
+    }
     if (!rec || rec->modus == kProzentmodusstill) return;
     Oeffnungsregel(rec);
     if (rec->dialogoffen && rec->dialog) {
@@ -360,6 +385,27 @@ SInt16 g_echoTitle = 0;
 std::FILE* g_echoTitleStream = nullptr;
 }  // namespace
 
+void pv::progress::WorkerNotes::Add(const Note& note) {
+    std::lock_guard<std::mutex> guard(lock_);
+    // Percentages in a row: the last one counts.
+    if (note.percent && !notes_.empty() && notes_.back().percent)
+        notes_.back() = note;
+    else
+        notes_.push_back(note);
+}
+
+std::vector<pv::progress::WorkerNotes::Note> pv::progress::WorkerNotes::Take() {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::vector<Note> taken;
+    taken.swap(notes_);
+    return taken;
+}
+
+pv::progress::ScopedWorkerProgress::ScopedWorkerProgress(WorkerNotes& notes) : outer_(t_workerNotes) {
+    t_workerNotes = &notes;
+}
+pv::progress::ScopedWorkerProgress::~ScopedWorkerProgress() { t_workerNotes = outer_; }
+
 void pv::progress::EchoTitlesOf(SInt16 n, std::FILE* stream) {
     g_echoTitle = stream ? n : 0;
     g_echoTitleStream = stream;
@@ -371,7 +417,7 @@ void Infotitelausgebennrplus(Prozentdialogrec* rec, SInt16 n, const Str255& text
     const std::string title = pv::text::MacRomanToUtf8(s.view());
     s.append(' ');
     s.append(text);
-    if (g_echoTitleStream && n == g_echoTitle) {
+    if (g_echoTitleStream && n == g_echoTitle && !t_workerNotes) {
         // A long name without a Mac Roman form comes as UTF-8.
         const std::string line = title + " " + PrvPStringTextToUTF8(text.view()) + "\n";
         std::fwrite(line.data(), 1, line.size(), g_echoTitleStream);

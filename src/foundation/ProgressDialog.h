@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
@@ -58,8 +60,13 @@ enum : SInt16 {
     kProzenticonerweitert = 555,
 };
 
+namespace pv::progress {
+class WorkerNotes;
+}
+
 struct Prozentdialogrec {
     SInt32 modus = 0;
+    pv::progress::WorkerNotes* weitergabe = nullptr;  // made on a worker: what it would show goes here
     DialogRef dialog = nullptr;      // nil until opened
     Rect balkenrect{};               // item 3's rectangle
     SInt32 letzterprozent = 0;       // the percentage last shown
@@ -106,6 +113,40 @@ namespace pv::progress {
 // standard output. A nil stream turns it off.
 void EchoTitlesOf(SInt16 n, std::FILE* stream);
 }  // namespace pv::progress
+namespace pv::progress {
+// What the progress records of a worker thread would show: their titles and
+// percentages, in order, for the thread that owns the windows to show
+// (ScopedWorkerProgress). Shared by the two threads.
+class WorkerNotes {
+public:
+    struct Note {
+        bool percent = false;  // a percentage; else a title
+        SInt16 value = 0;
+        Str255 text;
+    };
+    void Add(const Note& note);
+    // The notes so far, oldest first; the list is empty afterwards.
+    std::vector<Note> Take();
+
+private:
+    std::mutex lock_;
+    std::vector<Note> notes_;
+};
+// While a guard lives on a thread, the progress records made there never
+// open a dialog, touch a window or the cursor, or write a title line: their
+// titles and percentages go to `notes` instead.
+class ScopedWorkerProgress {
+public:
+    explicit ScopedWorkerProgress(WorkerNotes& notes);
+    ~ScopedWorkerProgress();
+    ScopedWorkerProgress(const ScopedWorkerProgress&) = delete;
+    ScopedWorkerProgress& operator=(const ScopedWorkerProgress&) = delete;
+
+private:
+    WorkerNotes* outer_;
+};
+}  // namespace pv::progress
+
 // Opens the dialog now instead of after the delay.
 void Progresssofortausgeben(Prozentdialogrec* rec);
 

@@ -24,6 +24,10 @@
 #include "platform/ui/MacWindows.h"
 #include "records/LoadOptions.h"
 
+namespace pv::batch {
+class ReadAhead;
+}
+
 // One side of a batch window (source or target).
 struct Mfseite {
     ListHandle Liste{};            // the side's file list (one column, 16-pixel rows)
@@ -119,6 +123,13 @@ struct Mfrec {
     // the run; readers whose dialog the user applies to all files keep their
     // answers here. Laufpsdbatch is the Photoshop reader's batch flag.
     Ladeoptionen Laufbereich;
+    // The convert run's read-ahead (nil: every file is loaded in its own
+    // step) and the source the run converts after the current one, which the
+    // current step may ask it to load while it saves (Laufnaechstergesetzt 0:
+    // none, or one that the current save might write).
+    pv::batch::ReadAhead* Laufvorausladen{};
+    FSSpec Laufnaechster;
+    UInt8 Laufnaechstergesetzt = 0;
     UInt8 Laufpsdbatch = 0;
     GWorldPtr Sonderbild1{}, Sonderbild2{};  // cut-out backgrounds (code -1)
 

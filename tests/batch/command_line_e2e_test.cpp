@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "../../tools/make-example-actions/ExampleActions.h"
+#include "batch/ReadAhead.h"
+#include "foundation/WorkThreads.h"
 #include "records/Aktionen.h"
 #include "platform/files/Files.h"
 #include "platform/files/WriteFailure.h"
@@ -312,6 +314,97 @@ TEST_F(CommandLineEndToEndTest, UnreadableSourceDoesNotStopTheOthersButTheStatus
         files += e.is_regular_file() && e.path().filename().string().rfind("._", 0) != 0 ? 1 : 0;
     EXPECT_EQ(files, 2u) << "nothing half-written is left";
     EXPECT_TRUE(run.saved);
+}
+
+// With several threads the next source is loaded while the current image is
+// saved: the files written, their pixels (ImageMagick's decode) and the lines
+// of the run, in their order and each message after its own file's line,
+// are those of the one-thread run.
+TEST_F(CommandLineEndToEndTest, ReadAheadRunWritesAndReportsWhatTheOneThreadRunDoes) {
+    const fs::path broken = sources_ / "broken.png", cut = sources_ / "cut.jpeg";
+    {
+        std::FILE* f = std::fopen(broken.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("\x89PNG\r\n\x1a\n this is not a picture", f);
+        std::fclose(f);
+        const std::vector<UInt8> photo = pvtool::Lesen(sources_ / "photo.jpeg");
+        ASSERT_GT(photo.size(), 1000u);
+        f = std::fopen(cut.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(photo.data(), 1, photo.size() * 2 / 3, f);
+        std::fclose(f);
+    }
+    const std::vector<std::string> order = {"harbour.png", "broken.png", "photo.jpeg", "cut.jpeg",
+                                            "scan.tif",    "sketch.bmp", "icon.gif"};
+    std::vector<std::string> sources;
+    for (const std::string& name : order) sources.push_back((sources_ / name).string());
+    const fs::path actions = Actions("save-as-png.actions");
+
+    struct Outcome {
+        fs::path dest;
+        Run run;
+        SInt32 taken = 0;
+    };
+    std::vector<Outcome> outcomes;
+    for (const int threads : {1, 4}) {
+        Outcome o;
+        o.dest = NewFolder("out-" + std::to_string(threads));
+        pv::threads::Arbeitsthreadssetzen(threads);
+        const SInt32 before = pv::batch::detail::ReadAheadLoadsTaken();
+        o.run = Convert(actions, sources, o.dest);
+        o.taken = pv::batch::detail::ReadAheadLoadsTaken() - before;
+        pv::threads::Arbeitsthreadssetzen(0);
+        Aktionenloeschen();
+        outcomes.push_back(o);
+    }
+    const Outcome &one = outcomes[0], &four = outcomes[1];
+    EXPECT_EQ(one.taken, 0);
+    // Loaded ahead: every source that follows a file being saved (not the
+    // first, nor the one after the unreadable file).
+    EXPECT_EQ(four.taken, SInt32(order.size()) - 2);
+
+    // The same lines in the same order, but for the destination's.
+    EXPECT_NE(one.run.status, 0);
+    EXPECT_EQ(four.run.status, one.run.status);
+    auto withoutDestination = [](std::vector<std::string> lines) {
+        std::erase_if(lines, [](const std::string& l) { return l.rfind("destination folder: ", 0) == 0; });
+        return lines;
+    };
+    EXPECT_EQ(withoutDestination(four.run.lines), withoutDestination(one.run.lines)) << four.run.out;
+
+    // Each message comes after its own file's progress line and before the next one's.
+    const std::vector<std::string>& lines = four.run.lines;
+    auto at = [&](const std::string& prefix) {
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        return it == lines.end() ? std::ptrdiff_t(-1) : it - lines.begin();
+    };
+    const std::ptrdiff_t refused = at("error: broken.png was not converted");
+    ASSERT_GE(refused, 0) << four.run.out;
+    EXPECT_GT(refused, at("Converting broken.png")) << four.run.out;
+    EXPECT_LT(refused, at("Converting photo.jpeg")) << four.run.out;
+    const auto damaged = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("error: ", 0) == 0 && l.find("cut.jpeg") != std::string::npos;
+    });
+    ASSERT_NE(damaged, lines.end()) << four.run.out;
+    EXPECT_GT(damaged - lines.begin(), at("Converting cut.jpeg")) << four.run.out;
+    EXPECT_LT(damaged - lines.begin(), at("Converting scan.tif")) << four.run.out;
+
+    // The same files with the same pixels.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(one.dest)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> fourNames;
+    for (const auto& e : fs::directory_iterator(four.dest)) fourNames.push_back(e.path().filename().string());
+    std::sort(fourNames.begin(), fourNames.end());
+    EXPECT_EQ(fourNames, names);
+    EXPECT_EQ(names.size(), order.size() - 1) << "all but the unreadable source";
+    for (const std::string& name : names) {
+        if (name.rfind("._", 0) == 0) continue;
+        Raster a, b;
+        ASSERT_TRUE(Decode(one.dest / name, {}, a)) << name;
+        ASSERT_TRUE(Decode(four.dest / name, {}, b)) << name;
+        EXPECT_EQ(Compare(a, b).max, 0) << name;
+    }
 }
 
 TEST_F(CommandLineEndToEndTest, MissingSourceStopsBeforeAnyConversion) {

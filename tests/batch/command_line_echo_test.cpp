@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "foundation/Alerts.h"
 #include "foundation/ProgressDialog.h"
@@ -74,6 +75,49 @@ TEST(CommandLineEchoTest, ProgressTitlesOfTheChosenStringBecomeLines) {
     EXPECT_EQ(Count(text, "\n"), 1u) << text;
     EXPECT_NE(text.find(" harbour.png\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("later.png"), std::string::npos) << text;
+}
+
+// A load on a worker keeps what it reports and shows: nothing reaches the
+// output from the worker; the thread that delivers the kept list writes the
+// lines in order and counts the reports as its own.
+TEST(CommandLineEchoTest, KeptReportsAndProgressReachTheOutputOnlyWhenDelivered) {
+    Capture out;
+    pv::alerts::SetEchoStream(out.File());
+    pv::progress::EchoTitlesOf(899, out.File());
+    pv::alerts::KeptDeliveries kept;
+    pv::progress::WorkerNotes notes;
+    UInt64 workerReports = 0;
+    std::thread worker([&] {
+        pv::alerts::ScopedKeptDeliveries keeping(kept);
+        pv::progress::ScopedWorkerProgress progress(notes);
+        Systemalrtausfuehren(-39, Str255("first.png"), 1);
+        Alrtausfuehrenmitrueckgabe(2002, 1, Str255("second.png"), Str255());
+        Prozentdialogrec* rec = Infodialogzeichnen(0, Str255("Reading"), Str255(), kProzentmodusnormal);
+        ProzentZahlSetzen(rec, 40);
+        ProzentZahlSetzen(rec, 70);
+        Infotitelausgebennrplus(rec, 899, Str255("third.png"));
+        Infodialogloeschen(rec);
+        workerReports = pv::alerts::ReportCount();
+    });
+    worker.join();
+    EXPECT_EQ(workerReports, 2u);
+    EXPECT_EQ(out.Text(), "") << "nothing is written from the worker";
+    const std::vector<pv::progress::WorkerNotes::Note> shown = notes.Take();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_FALSE(shown[0].percent);
+    EXPECT_TRUE(shown[1].percent);
+    EXPECT_EQ(shown[1].value, 70) << "percentages in a row: the last one";
+    EXPECT_NE(shown[2].text.view().find("third.png"), std::string_view::npos);
+
+    const UInt64 before = pv::alerts::ReportCount();
+    pv::alerts::DeliverKept(kept);
+    EXPECT_TRUE(kept.empty());
+    EXPECT_EQ(pv::alerts::ReportCount(), before + 2);
+    pv::alerts::SetEchoStream(nullptr);
+    pv::progress::EchoTitlesOf(899, nullptr);
+    const std::string text = out.Text();
+    EXPECT_EQ(Count(text, "\n"), 2u) << text;
+    EXPECT_LT(text.find("first.png"), text.find("error: alert 2002 second.png")) << text;
 }
 
 }  // namespace

@@ -606,6 +606,9 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
     std::vector<UInt8> cur(n), prev(n, 0), filtered(n + 1), best(n + 1), area(static_cast<std::size_t>(kOutputArea));
     z_stream z{};
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    // Room for the segment's data at its largest (stored blocks), reserved
+    // once: growing the vector step by step copied it over and over.
+    seg.bytes.reserve(std::size_t(deflateBound(&z, uLong(seg.y1 - seg.y0) * uLong(n + 1))) + 64);
     z_stream probe{};
     bool ok = true;
     auto pump = [&](const UInt8* in, uInt n, int flush) {

@@ -204,9 +204,37 @@ void Dekodieren(const Dekodierauftrag& a, Dekodierergebnis* e, jpeg_decompress_s
     e->samplingh = cinfo.max_h_samp_factor;
     e->samplingv = cinfo.max_v_samp_factor;
 
+    // Colour rows go straight into the buffer when it holds whole rows of
+    // 32-bit pixels: the library writes them as X, R, G, B (the same colour
+    // conversion as for three components) and the X bytes are cleared after.
+    const bool direkt = a.basis && cinfo.out_color_space == JCS_RGB && cinfo.num_components == 3 &&
+                        Wirksamermodus(a.farbmodus, 3) == kJpegFarbmodusrgb &&
+                        Pixelprozeile(a.zeilenbytes, a.farbmodus, 3) >= SInt32(cinfo.output_width);
+    if (direkt) cinfo.out_color_space = JCS_EXT_XRGB;
+
     // This library delivers 8-bit samples only: data of another precision
     // and lossless data are refused by jpeg_read_header above.
     (void)jpeg_start_decompress(&cinfo);
+    if (direkt) {
+        const SInt32 breite = SInt32(cinfo.output_width);
+        const SInt32 hoehe = SInt32(cinfo.output_height);
+        SInt16 abgebrochen = 0;
+        while (cinfo.output_scanline < cinfo.output_height && !abgebrochen) {
+            const SInt32 zeilennummer = SInt32(cinfo.output_scanline);
+            if (a.maxzeilen >= 0 && zeilennummer >= a.maxzeilen) break;
+            if (a.fortschritt) ProzentZahlSetzenInt(a.prozent, zeilennummer * 100 / hoehe, 1, &abgebrochen);
+            UInt8* aus = reinterpret_cast<UInt8*>(a.basis) + std::ptrdiff_t(a.zeilenbytes) * zeilennummer;
+            JSAMPROW zeile[1] = {aus};
+            (void)jpeg_read_scanlines(&cinfo, zeile, 1);
+            for (SInt32 i = 0; i < breite; ++i) aus[4 * i] = 0;
+            e->zeilen = zeilennummer + 1;
+        }
+        (void)jpeg_finish_decompress(&cinfo);
+        const long warnungen = cinfo.err->num_warnings;
+        jpeg_destroy_decompress(&cinfo);
+        e->status = warnungen > 0 ? 2 : (abgebrochen ? 0 : 1);
+        return;
+    }
     const SInt32 komponenten = cinfo.output_components;
     const SInt32 breite = SInt32(cinfo.output_width);
     const SInt32 hoehe = SInt32(cinfo.output_height);
