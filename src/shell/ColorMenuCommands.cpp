@@ -28,7 +28,7 @@
 #include "processing/ColourSpace.h"
 #include "processing/ConvolutionFilters.h"
 #include "processing/GammaCorrection.h"
-#include "processing/SharpenDialogs.h"
+#include "effects/SharpenDialogs.h"
 #include "effects/UnsharpDialogs.h"
 #include "shell/ImageMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
