@@ -16,7 +16,6 @@
 
 using pv::standins::NotBuilt;
 
-void Median(Bildrec* bild) { NotBuilt("Median", "Median", bild); }
 void Duplicateimage(Bildrec* bild) { NotBuilt("Duplicateimage", "Duplicate", bild); }
 void Pixmapinformation(Bildrec* bild) { NotBuilt("Pixmapinformation", "Picture Information", bild); }
 void Vollbild(Bildrec* bild) { NotBuilt("Vollbild", "Full Screen", bild); }
@@ -34,20 +33,13 @@ void Pasteclipboardintogreen(Bildrec* bild) { NotBuilt("Pasteclipboardintogreen"
 
 void Bildpalettebearbeiten(Bildrec* bild) { NotBuilt("Bildpalettebearbeiten", "Edit Palette", bild); }
 void Minimalepalette(Bildrec* bild, SInt32 flag) { NotBuilt("Minimalepalette", "Minimal Palette", bild, {flag}); }
-void Farbtiefevariabel(Bildrec* bild) { NotBuilt("Farbtiefevariabel", "Variable Colour Depth", bild); }
 void Farbentauschen(Bildrec* bild) { NotBuilt("Farbentauschen", "Swap Colours", bild); }
 void Docolorize(Bildrec* bild) { NotBuilt("Docolorize", "Colourise", bild); }
 
-void Glassblocks(Bildrec* bild) { NotBuilt("Glassblocks", "Glass Blocks", bild); }
 void Centerfilter(Bildrec* bild) { NotBuilt("Centerfilter", "Centre Filter", bild); }
 void Quicktimesingleeffect(Bildrec* bild, SInt32 mitdialog) {
     NotBuilt("Quicktimesingleeffect", "Effect", bild, {mitdialog});
 }
-void Removeredeye(Bildrec* bild, const Rect& bereich) {
-    NotBuilt("Removeredeye", "Remove Red Eye", bild, {bereich.top, bereich.left, bereich.bottom, bereich.right});
-}
-void Removeredeyesettings() { NotBuilt("Removeredeyesettings", "Red Eye Settings", nullptr); }
-void Overlaygrid(Bildrec* bild) { NotBuilt("Overlaygrid", "Overlay Grid", bild); }
 void Imagecalculator() { NotBuilt("Imagecalculator", "Image Calculator", nullptr); }
 void Splitchannels(Bildrec* bild) { NotBuilt("Splitchannels", "Split Channels", bild); }
 void Splitchannelssub(Bildrec* bild) { NotBuilt("Splitchannelssub", "Split Channels into Windows", bild); }
