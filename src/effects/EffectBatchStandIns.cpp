@@ -25,5 +25,3 @@ OSErr Changecolorprofile(Bildrec* bild, const FSSpec&, bool) { return Nichtverfu
 OSErr Dofarbeersetzen(Bildrec* bild, const RGBColor&, const RGBColor&, SInt32 toleranz, bool) {
     return Nichtverfuegbar("Dofarbeersetzen", bild, toleranz);
 }
-OSErr Shadoweffekt(Bildrec* bild, bool, SInt32 abstand) { return Nichtverfuegbar("Shadoweffekt", bild, abstand); }
-OSErr Dosepia(Bildrec* bild, bool) { return Nichtverfuegbar("Dosepia", bild); }
