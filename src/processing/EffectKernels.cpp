@@ -136,7 +136,7 @@ void Badpixelentfernen(GWorldPtr gw, std::span<const Badpixelstrecke> strecken) 
 }
 
 std::vector<UInt8> Badpixeldatei(std::span<const Badpixelstrecke> strecken, SInt32 anzahl) {
-    std::vector<UInt8> v(4 + 8 * std::size_t(kBadpixelmaximum), 0);
+    std::vector<UInt8> v(kBadpixeltabellenbytes, 0);
     auto schreiben = [&](std::size_t o, UInt32 x, int n) {
         for (int i = 0; i < n; ++i) v[o + i] = UInt8(x >> (8 * i));
     };

@@ -39,6 +39,7 @@ void Glasbloecke(GWorldPtr gw, SInt32 breite, SInt32 art);
 // ---- Bad pixels: the table is a count (int32) and then runs of (top, left,
 // bottom, right) int16 in host order, at most kBadpixelmaximum runs.
 inline constexpr SInt32 kBadpixelmaximum = 200000;
+inline constexpr std::size_t kBadpixeltabellenbytes = 1600012;  // the block, 8 bytes beyond the runs
 struct Badpixelstrecke {
     SInt16 top, left, bottom, right;
 };
