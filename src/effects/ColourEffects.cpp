@@ -71,9 +71,12 @@ void Docolorize(Bildrec* bild) {
     Parameterrec& p = *ColourEffectsP();
     Str255 prompt;
     Stringholen(kFarbprompt, prompt);
-    RGBColor neu{};
-    if (!GetColor(Point{0, 0}, prompt, &p.Editcolorizerec, &neu)) return;
-    p.Editcolorizerec = neu;
+    // Without the picker the remembered colour is used.
+    RGBColor neu = p.Editcolorizerec;
+    if (Colorpickerverfuegbar()) {
+        if (!GetColor(Point{0, 0}, prompt, &p.Editcolorizerec, &neu)) return;
+        p.Editcolorizerec = neu;
+    }
     if (bild->Bildtiefe == 32) Bildretten(bild, kFarbundotext, kUndoinhaltpixel, true);
     if (!Pixmapnach32bit(bild, true, kFarbundotext, 0)) return;
     {
