@@ -17,6 +17,7 @@
 #include "prefs/Parameterrec.h"
 #include "processing/DepthChange.h"
 #include "processing/Neighbourhood.h"
+#include "processing/PixelAccess.h"
 #include "records/Bildrec.h"
 #include "records/UndoContents.h"
 
@@ -75,6 +76,22 @@ void ConvolutionZeile(const UInt8* const* q, UInt8* ziel, SInt32 breite, int bpp
     }
 }
 
+// An 8-bit grey image whose ramp runs from white to black: its indexes are
+// 255 minus the grey, so they are turned into greys for the filter and
+// back after it (a matrix of sum 0 would otherwise give the opposite of
+// what the eye expects).
+bool ConvolutionAbsteigend(const Bildrec* bild, int bpp) {
+    return bpp == 1 && bild && bild->Bildtiefe == 8 && (bild->Bildpalette[0].red >> 8) == 255 && Graustufen256(bild);
+}
+
+void ConvolutionUmkehren(GWorldPtr gw) {
+    pv::processing::detail::Pixel px(gw);
+    for (SInt32 y = 0; y < px.hoehe; ++y) {
+        UInt8* z = px.Zeile(y);
+        for (SInt32 x = 0; x < px.breite; ++x) z[x] = UInt8(255 - z[x]);
+    }
+}
+
 // Filters the whole buffer with an n x n matrix. fortschritt(rows done)
 // after each step; false from it stops. Returns the loop's outcome.
 Nachbarergebnis ConvolutionLauf(GWorldPtr gw, int bpp, int n, const SInt32* w, bool nullenauslassen,
@@ -120,8 +137,10 @@ bool ConvolutionEngine(Bildrec* bild, SInt16 art, SInt16 mitte, bool interaktiv,
     SInt32 hoehe = 0, breite = 0;
     PrvGetGWorldSize(gw, &breite, &hoehe);
     bool abgebrochen = false;
+    const bool umkehren = ConvolutionAbsteigend(bild, bpp);
     {
         pv::bridges::GWorldLock sperre(gw);
+        if (umkehren) ConvolutionUmkehren(gw);
         for (SInt32 d = 0; d < durchgaenge && !abgebrochen; ++d) {
             const Nachbarergebnis e = ConvolutionLauf(gw, bpp, 3, d == 0 ? w1 : w2, bpp == 4, [&](SInt32 fertig) {
                 if (!fortschritt) return true;
@@ -136,6 +155,7 @@ bool ConvolutionEngine(Bildrec* bild, SInt16 art, SInt16 mitte, bool interaktiv,
             }
             if (e == Nachbarergebnis::gestoppt) abgebrochen = true;
         }
+        if (umkehren) ConvolutionUmkehren(gw);
     }
     if (interaktiv && bild) pv::services::Bildgeaendert(bild, true, true, true, true);
     if (gesichert) {
@@ -158,11 +178,14 @@ void ConvolutionListe(Bildrec* bild, const Matrixeintrag& m, bool interaktiv, SI
     // Weights reaching beyond the image see only repeated edge pixels, so
     // a radius larger than the image needs no more padding than the image.
     pv::bridges::GWorldLock sperre(gw);
+    const bool umkehren = ConvolutionAbsteigend(bild, bpp);
+    if (umkehren) ConvolutionUmkehren(gw);
     const Nachbarergebnis e =
         ConvolutionLauf(gw, bpp, int(m.groesse), m.gewichte.data(), false, [&](SInt32 fertig) {
             ProzentZahlSetzen(prozent, SInt32(SInt64(fertig) * 100 / std::max(1, hoehe)));
             return true;
         });
+    if (umkehren) ConvolutionUmkehren(gw);
     if (e == Nachbarergebnis::keinspeicher) {
         ConvolutionKeinspeicher(gw, bpp, int(m.groesse / 2), meldeart);
         return;

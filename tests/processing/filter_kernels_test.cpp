@@ -227,6 +227,44 @@ TEST_F(FilterKernels, NamedMatricesOfAnySizeOnTinyImages) {
             }
 }
 
+// A grey image whose palette runs from white to black is filtered by its
+// greys, not by its indexes: the Laplacian (sum 0) of the colours, as on a
+// 32-bit image, and the user matrix the same.
+TEST_F(FilterKernels, DescendingGreyRampsAreFilteredByTheirColours) {
+    const SInt32 w = 9, h = 6;
+    const auto index = FilterKernelsZufall(std::size_t(w) * h, 41);
+    std::vector<UInt8> grau(index.size());
+    for (std::size_t i = 0; i < index.size(); ++i) grau[i] = UInt8(255 - index[i]);
+    Bildrec* bild = nullptr;
+    Initbildptr(bild);
+    bild->Bildbreite = w;
+    bild->Bildhoehe = h;
+    bild->Bildtiefe = 8;
+    for (int i = 0; i < 256; ++i) bild->Bildpalette[i] = RGBColor{UInt16((255 - i) * 257), UInt16((255 - i) * 257), UInt16((255 - i) * 257)};
+    ASSERT_TRUE(Graustufen256(bild));
+    Matrixlisteanlegen();
+    for (int fall = 0; fall < 2; ++fall) {
+        SCOPED_TRACE(fall == 0 ? "Laplacian of the list" : "user matrix");
+        FilterKernelsPuffer p(w, h, 1, index);
+        bild->Bildgworld = p.gw;
+        std::vector<SInt32> g;
+        if (fall == 0) {
+            Matrixlisteanwenden8(bild, Matrixliste()[0], false, 1, nullptr);
+            g = Matrixliste()[0].gewichte;
+        } else {
+            const SInt32 m[9] = {0, -1, 0, -1, 3, -1, 0, -1, 0};
+            for (int i = 0; i < 9; ++i) parameter_.Userdefinedfilter[i / 3][i % 3] = m[i];
+            Matrizenoperation8(bild, 0, 0, false, false, p.gw, 1, 1, nullptr);
+            g.assign(m, m + 9);
+        }
+        const auto erwartet = Faltungsformel(grau, w, h, 1, 3, g);
+        const auto aus = p.Lesen();
+        for (std::size_t i = 0; i < aus.size(); ++i) EXPECT_EQ(255 - aus[i], erwartet[i]) << i;
+        bild->Bildgworld = nullptr;
+    }
+    DisposePtr(reinterpret_cast<Ptr>(bild));
+}
+
 TEST_F(FilterKernels, OnesMatrixSpreadsABrightPixelSymmetrically) {
     const SInt32 w = 7, h = 7;
     std::vector<UInt8> ein(std::size_t(w) * h * 4, 0);
