@@ -298,7 +298,7 @@ bool Matrixtextlesen(std::span<const UInt8> text, const Str255& name) {
         ConvolutionZahl(r, wert, ende);
         ++n;
     }
-    if (n < 1 || n % 2 == 0) return false;
+    if (n < 1 || n % 2 == 0 || n > kMatrixhoechstgroesse) return false;
     Matrixeintrag m;
     m.groesse = n;
     m.name = name;

@@ -58,8 +58,10 @@ void Matrixlisteanlegen();
 // Reads a matrix text (a matrix file's bytes): the count n of the integers on
 // the first line gives the size, then n x n integers from the start of the
 // text (runs of digits and '-'; anything else separates; missing ones count
-// as 0). False when the first line holds no integer or n is even (then
-// nothing is added); else the matrix joins the list under `name`.
+// as 0). False when the first line holds no integer, n is even or above
+// kMatrixhoechstgroesse (then nothing is added); else the matrix joins the
+// list under `name`.
+inline constexpr SInt32 kMatrixhoechstgroesse = 255;
 bool Matrixtextlesen(std::span<const UInt8> text, const Str255& name);
 
 // A named matrix over a whole 32-bit (or 8-bit grey) image, no cancelling.
