@@ -4,8 +4,10 @@
 #include "effects/BadPixels.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "bridges/PrvGWorld.h"
 #include "effects/EffectCommands.h"
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
@@ -26,6 +28,7 @@ constexpr OSType kBadpixelerzeuger = FourCC("PXVN");
 constexpr SInt16 kBadpixelundotext = 47;
 constexpr SInt16 kBadpixelvollalert = 259;
 constexpr SInt16 kBadpixelkeinalert = 191;
+constexpr SInt16 kBadpixelgelerntalert = 261;
 
 bool BadPixelsTabelle() {
     if (G_badpixelhdl && GetHandleSize(G_badpixelhdl) == kBadpixelSize) return true;
@@ -45,13 +48,18 @@ void BadPixelsSetzen(const std::vector<UInt8>& bytes) {
 void Learnbadpixels(Bildrec* bild) {
     if (!bild || !bild->Bildgworld || !BadPixelsTabelle()) return;
     std::vector<pv::processing::Badpixelstrecke> strecken;
-    pv::processing::Badpixellernen(bild->Bildgworld, strecken);
+    {
+        pv::bridges::GWorldLock sperre(bild->Bildgworld);
+        pv::processing::Badpixellernen(bild->Bildgworld, strecken);
+    }
     const SInt32 anzahl = SInt32(strecken.size());
     BadPixelsSetzen(pv::processing::Badpixeldatei(strecken, anzahl));
     if (anzahl >= pv::processing::kBadpixelmaximum)
         ALRTOK(kBadpixelvollalert, Str255("200000"), Str255(), 0);
     else if (anzahl == 0)
         ALRTOK(kBadpixelkeinalert, Str255(), Str255(), 0);
+    else  // the command would otherwise show nothing at all
+        ALRTOK(kBadpixelgelerntalert, Str255(std::to_string(anzahl)), Str255(), 0);
 }
 
 OSErr Removebadpixels(Bildrec* bild, bool batch) {
@@ -64,7 +72,10 @@ OSErr Removebadpixels(Bildrec* bild, bool batch) {
     // No table, or a full one (a frame that was not dark): nothing is applied.
     if (anzahl < 1 || anzahl >= pv::processing::kBadpixelmaximum) return noErr;
     if (!batch) Bildretten(bild, kBadpixelundotext, kUndoinhaltpixel, true);
-    pv::processing::Badpixelentfernen(bild->Bildgworld, strecken);
+    {
+        pv::bridges::GWorldLock sperre(bild->Bildgworld);
+        pv::processing::Badpixelentfernen(bild->Bildgworld, strecken);
+    }
     if (!batch) Bildgeaendert(bild, true, true, true, false);
     return noErr;
 }
