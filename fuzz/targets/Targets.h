@@ -79,6 +79,7 @@ int PvFuzzClippingPath(const std::uint8_t* data, std::size_t size);
 int PvFuzzMacDraw(const std::uint8_t* data, std::size_t size);
 // Curves files through the curves-file reader and writer.
 int PvFuzzCurves(const std::uint8_t* data, std::size_t size);
+int PvFuzzFilterData(const std::uint8_t* data, std::size_t size);
 // IPTC-IIM blocks: parsed, written back, and the written block read and
 // written again alike; the field accessors on the record.
 int PvFuzzIim(const std::uint8_t* data, std::size_t size);

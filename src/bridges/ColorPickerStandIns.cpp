@@ -6,3 +6,5 @@ Boolean GetColor(Point, ConstStr255Param, const RGBColor*, RGBColor*) {
     pv::standins::RecordCall({"GetColor", nullptr, nullptr, 0, {}, false});
     return false;
 }
+
+bool Colorpickerverfuegbar() { return false; }

@@ -11,3 +11,8 @@
 // inColor; true and the chosen colour in outColor when the user confirms.
 // The stand-in answers false and leaves outColor as it is.
 Boolean GetColor(Point where, ConstStr255Param prompt, const RGBColor* inColor, RGBColor* outColor);
+
+// Whether the system colour picker can be shown: false while GetColor is
+// this stand-in, so that a command whose only question is a colour can use
+// the colour it remembers instead of doing nothing.
+bool Colorpickerverfuegbar();

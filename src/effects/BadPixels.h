@@ -1,8 +1,7 @@
-// Bad pixels of a camera's sensor: learning, files and repair. Until they are
-// built their routines are stand-ins (EffectBatchStandIns.cpp,
-// EffectMenuStandIns.cpp): each records its call in the stand-ins' call log
-// and does the least that is sound; a command of its own says in an alert
-// that it is not available.
+// Bad pixels of a camera's sensor: learning the runs of bright pixels of a
+// dark frame, bad-pixel files (type 'badp': the whole 1,600,012-byte table,
+// little-endian, read through the bounded reader) and repairing the runs in
+// later photographs by interpolating between the pixels beside them.
 #pragma once
 
 #include "platform/MacTypes.h"

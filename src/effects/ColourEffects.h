@@ -1,8 +1,8 @@
-// Colour and frame effects of the Effects menu. Until they are built their
-// routines are stand-ins (EffectBatchStandIns.cpp,
-// EffectCommandStandIns.cpp): each records its call in the stand-ins' call
-// log and does the least that is sound; a command of its own says in an alert
-// that it is not available.
+// Colour and frame effects of the Effects menu: border, sepia, colourising,
+// drop shadow, removing bluish marks and the live-preview grid options (the
+// pixel work is in processing/EffectKernels.h). The strip of frames and the
+// single video effect are stand-ins (EffectCommandStandIns.cpp) that say in
+// an alert that they are not available.
 #pragma once
 
 #include "platform/MacTypes.h"

@@ -25,7 +25,3 @@ OSErr Changecolorprofile(Bildrec* bild, const FSSpec&, bool) { return Nichtverfu
 OSErr Dofarbeersetzen(Bildrec* bild, const RGBColor&, const RGBColor&, SInt32 toleranz, bool) {
     return Nichtverfuegbar("Dofarbeersetzen", bild, toleranz);
 }
-OSErr Doopenbadpixelfile(const FSSpec&) { return Nichtverfuegbar("Doopenbadpixelfile", nullptr); }
-OSErr Removebadpixels(Bildrec* bild, bool) { return Nichtverfuegbar("Removebadpixels", bild); }
-OSErr Shadoweffekt(Bildrec* bild, bool, SInt32 abstand) { return Nichtverfuegbar("Shadoweffekt", bild, abstand); }
-OSErr Dosepia(Bildrec* bild, bool) { return Nichtverfuegbar("Dosepia", bild); }

@@ -16,38 +16,26 @@
 
 using pv::standins::NotBuilt;
 
-void Median(Bildrec* bild) { NotBuilt("Median", "Median", bild); }
 void Duplicateimage(Bildrec* bild) { NotBuilt("Duplicateimage", "Duplicate", bild); }
 void Pixmapinformation(Bildrec* bild) { NotBuilt("Pixmapinformation", "Picture Information", bild); }
 void Vollbild(Bildrec* bild) { NotBuilt("Vollbild", "Full Screen", bild); }
-void Liveoptionen() { NotBuilt("Liveoptionen", "Live Preview Options", nullptr); }
 void Bildshift(Bildrec* bild, SInt16 richtung) { NotBuilt("Bildshift", "Shift Image", bild, {richtung}); }
 void Invertcolortable(Bildrec* bild, bool batch) {
     NotBuilt("Invertcolortable", "Invert Colour Table", bild, {batch ? 1 : 0});
 }
 
 void Abschneidenoptionen() { NotBuilt("Abschneidenoptionen", "Crop Options", nullptr); }
-void Addborder(Bildrec* bild) { NotBuilt("Addborder", "Add Border", bild); }
 void Gridoptionen() { NotBuilt("Gridoptionen", "Grid Options", nullptr); }
 void Pasteclipboardintoalpha(Bildrec* bild) { NotBuilt("Pasteclipboardintoalpha", "Paste into Alpha Channel", bild); }
 void Pasteclipboardintogreen(Bildrec* bild) { NotBuilt("Pasteclipboardintogreen", "Paste into Green Channel", bild); }
 
 void Bildpalettebearbeiten(Bildrec* bild) { NotBuilt("Bildpalettebearbeiten", "Edit Palette", bild); }
 void Minimalepalette(Bildrec* bild, SInt32 flag) { NotBuilt("Minimalepalette", "Minimal Palette", bild, {flag}); }
-void Farbtiefevariabel(Bildrec* bild) { NotBuilt("Farbtiefevariabel", "Variable Colour Depth", bild); }
 void Farbentauschen(Bildrec* bild) { NotBuilt("Farbentauschen", "Swap Colours", bild); }
-void Docolorize(Bildrec* bild) { NotBuilt("Docolorize", "Colourise", bild); }
 
-void Glassblocks(Bildrec* bild) { NotBuilt("Glassblocks", "Glass Blocks", bild); }
-void Centerfilter(Bildrec* bild) { NotBuilt("Centerfilter", "Centre Filter", bild); }
 void Quicktimesingleeffect(Bildrec* bild, SInt32 mitdialog) {
     NotBuilt("Quicktimesingleeffect", "Effect", bild, {mitdialog});
 }
-void Removeredeye(Bildrec* bild, const Rect& bereich) {
-    NotBuilt("Removeredeye", "Remove Red Eye", bild, {bereich.top, bereich.left, bereich.bottom, bereich.right});
-}
-void Removeredeyesettings() { NotBuilt("Removeredeyesettings", "Red Eye Settings", nullptr); }
-void Overlaygrid(Bildrec* bild) { NotBuilt("Overlaygrid", "Overlay Grid", bild); }
 void Imagecalculator() { NotBuilt("Imagecalculator", "Image Calculator", nullptr); }
 void Splitchannels(Bildrec* bild) { NotBuilt("Splitchannels", "Split Channels", bild); }
 void Splitchannelssub(Bildrec* bild) { NotBuilt("Splitchannelssub", "Split Channels into Windows", bild); }
@@ -56,7 +44,6 @@ void Swapchannels(Bildrec* bild, SInt32 art) { NotBuilt("Swapchannels", "Swap Ch
 void Optimizeblue(Bildrec* bild) { NotBuilt("Optimizeblue", "Optimise Blue", bild); }
 void Moveintored(Bildrec* bild) { NotBuilt("Moveintored", "Move into Red", bild); }
 void Mergeframesintowindow(Bildrec* bild) { NotBuilt("Mergeframesintowindow", "Tile Frames", bild); }
-void Removeblue(Bildrec* bild) { NotBuilt("Removeblue", "Remove Blue", bild); }
 void nativeConvertToFilmstrip(Bildrec* bild) { NotBuilt("nativeConvertToFilmstrip", "Frames to Film Strip", bild); }
 void Simulatecolorblindness(Bildrec* bild, SInt32 art) {
     NotBuilt("Simulatecolorblindness", "Colour Blindness Simulation", bild, {art});

@@ -80,7 +80,7 @@ void GammaDialogRegleraction(ControlRef c, ControlPartCode) {
 }
 
 // A typed change, limited, once it has rested long enough (or at OK).
-void Getipptuebernehmen(DialogRef d, bool sofort) {
+void GammaDialogGetipptuebernehmen(DialogRef d, bool sofort) {
     GammaDialogZustand& z = *g_gammadialogzustand;
     const double v = Lesen(d, kAenderungitem);
     if (v == z.angewandt) {
@@ -112,7 +112,7 @@ Boolean GammaDialogFilter(DialogRef d, EventRecord* event, DialogItemIndex* item
         }
         const bool ok = event->what == keyDown && ((event->message & charCodeMask) == '\r' ||
                                                    (event->message & charCodeMask) == 0x03);
-        Getipptuebernehmen(d, ok);
+        GammaDialogGetipptuebernehmen(d, ok);
     }
     return Rahmenfilter(d, event, item);
 }

@@ -1,7 +1,5 @@
-// Red eye, glass blocks and the overlaid grid. Until they are built their
-// routines are stand-ins (EffectCommandStandIns.cpp): each records its call
-// in the stand-ins' call log and does the least that is sound; a command of
-// its own says in an alert that it is not available.
+// Red eye, glass blocks and the overlaid grid with their settings dialogs
+// (DLOG 455, 474 and 437); the pixel work is in processing/EffectKernels.h.
 #pragma once
 
 #include "platform/quickdraw/QuickDraw.h"
@@ -10,7 +8,10 @@ struct Bildrec;
 
 void Glassblocks(Bildrec* bild);
 
-void Removeredeye(Bildrec* bild, const Rect& bereich);
+// Repaints the red pixels inside the selection of a 32-bit image; true
+// when pixels changed. `bereich` is widened by every changed pixel (image
+// coordinates).
+bool Removeredeye(Bildrec* bild, Rect& bereich);
 
 void Removeredeyesettings();
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr SInt16 kPfeil = 0;
+constexpr SInt16 kResolutionPfeil = 0;
 constexpr SInt32 kInterpolationstandard = 2;
 constexpr SInt32 kInterpolationhoch = 3;
 
@@ -105,7 +105,7 @@ OSErr Umbrennen(Bildrec* bild, double xaufloesung, double yaufloesung, bool batc
     const SInt32 alertkontext = batch ? 1 : 0;
     if (alertkontext == 0) Mausformsetzen(kMausformUhr);
     auto ende = [&](OSErr e) {
-        if (alertkontext == 0) Mausformsetzen(kPfeil);
+        if (alertkontext == 0) Mausformsetzen(kResolutionPfeil);
         return e;
     };
     const double fx = xaufloesung / Alteaufloesung(bild->Aufloesungx);
@@ -143,7 +143,7 @@ SInt16 Zoomeinbrennen(Bildrec* bild, bool interaktiv, SInt32 alertkontext) {
     if (bild->Markierungsregion || bild->Markierungsgworld) Markierungloeschen(bild, true, true);
     if (interaktiv) Bildretten(bild, kUndotextzoomeinbrennen, kUndoinhaltpixelgeometrie, true);
     const SInt16 status = Bildundalphaskalieren(bild, breite, hoehe, kInterpolationhoch, alertkontext);
-    Mausformsetzen(kPfeil);
+    Mausformsetzen(kResolutionPfeil);
     if (status != noErr) return status;
     bild->Zoomfaktorx = bild->Zoomfaktory = 1.0;
     if (interaktiv) {

@@ -173,8 +173,10 @@ void SliderPreviewAnwenden(DialogRef d, Reglerrec* rec, GWorldPtr gw) {
     case kReglerschaerfen: {
         const bool stark = Controlstatusholen(d, 12);
         const SInt32 a = std::clamp<SInt32>(Integerholen(d, 9), 1, stark ? 1000 : 50);
-        const SInt32 staerke = a % 100 != 0 ? 100 / (a % 100) + 7 : 107;
-        Matrizenoperation24(bild, stark ? 200 : 201, staerke, gw, a / 100 + 1, false);
+        SInt16 mitte = 0;
+        SInt32 durchgaenge = 0;
+        Schaerfemitte(a, mitte, durchgaenge);
+        Matrizenoperation24(bild, stark ? 200 : 201, mitte, gw, durchgaenge);
         break;
     }
     case kReglerbenutzerfilter: {
@@ -182,7 +184,7 @@ void SliderPreviewAnwenden(DialogRef d, Reglerrec* rec, GWorldPtr gw) {
         SInt32 vorher[3][3];
         std::copy(&SliderPreviewP()->Userdefinedfilter[0][0], &SliderPreviewP()->Userdefinedfilter[0][0] + 9, &vorher[0][0]);
         for (int i = 0; i < 9; ++i) SliderPreviewP()->Userdefinedfilter[i / 3][i % 3] = Integerholen(d, SInt16(9 + i));
-        Matrizenoperation24(bild, 0, 0, gw, 1, false);
+        Matrizenoperation24(bild, 0, 0, gw, 1);
         std::copy(&vorher[0][0], &vorher[0][0] + 9, &SliderPreviewP()->Userdefinedfilter[0][0]);
         break;
     }

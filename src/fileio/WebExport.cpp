@@ -368,7 +368,7 @@ GWorldPtr Wwwarbeitsbilderzeugen(Bildrec* bild, const Webexporteinstellungen& e,
         if (a < 0) a += 100;
         if (a != 0) {
             Leihbild leih(bild, arbeit, breite, hoehe);
-            if (leih.bild) Matrizenoperation24(leih.bild, kSharpenMatrix, 100 / a + 7, arbeit, 1, false);
+            if (leih.bild) Matrizenoperation24(leih.bild, kSharpenMatrix, 100 / a + 7, arbeit, 1);
         }
     }
     return arbeit;

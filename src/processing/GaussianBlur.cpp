@@ -64,7 +64,7 @@ bool Kernbauen(double radius, SInt64 hoechstens, std::vector<double>& w) {
     return true;
 }
 
-inline UInt8 Runden(float v) {
+inline UInt8 GaussianBlurRunden(float v) {
     const float r = v + 0.5f;
     if (!(r > 0.0f)) return 0;
     return r >= 255.0f ? UInt8(255) : UInt8(r);
@@ -189,7 +189,7 @@ bool Zeilendurchgang(const Puffer& q, const Puffer& z, SInt32 x1, SInt32 x2, SIn
                                 w[std::size_t(i)], j1 - j0);
             }
             UInt8* zz = z.Zeile(y) + std::size_t(x1) * kKanaele;
-            for (std::size_t j = 0; j < aus.size(); ++j) zz[j] = Runden(aus[j]);
+            for (std::size_t j = 0; j < aus.size(); ++j) zz[j] = GaussianBlurRunden(aus[j]);
         }
     });
     return !speicherfehler;
@@ -233,7 +233,7 @@ bool Spaltendurchgang(const Puffer& z, SInt32 x1, SInt32 x2, SInt32 y1, SInt32 y
                                 std::size_t(k));
             }
             UInt8* zz = z.Zeile(y1 + p) + std::size_t(xa) * kKanaele;
-            for (SInt32 j = 0; j < k; ++j) zz[j] = Runden(o[j]);
+            for (SInt32 j = 0; j < k; ++j) zz[j] = GaussianBlurRunden(o[j]);
         }
     });
     return !speicherfehler;

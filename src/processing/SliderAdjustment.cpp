@@ -21,7 +21,7 @@ using pv::processing::detail::Rgbnachhsv;
 namespace {
 
 // Nearest integer, halves away from zero.
-SInt32 Runden(double v) { return SInt32(std::lround(v)); }
+SInt32 SliderAdjustmentRunden(double v) { return SInt32(std::lround(v)); }
 
 // One pixel buffer's geometry while it is locked.
 struct Puffer {
@@ -62,14 +62,14 @@ void Tabelle8(std::array<UInt8, 256>& t, SInt32 helligkeit, double kontrast) {
     for (int i = 0; i < 256; ++i) {
         const double v = double((static_cast<long double>(helligkeit) + 127.5L) +
                                 static_cast<long double>(kontrast) * (i - 127.5L));
-        t[std::size_t(i)] = !(v > 0) ? 0 : v >= 255 ? 255 : UInt8(Runden(v));
+        t[std::size_t(i)] = !(v > 0) ? 0 : v >= 255 ? 255 : UInt8(SliderAdjustmentRunden(v));
     }
 }
 void Tabelle5(std::array<UInt8, 32>& t, SInt32 helligkeit, double kontrast) {
     for (int i = 0; i < 32; ++i) {
         const double v = double((static_cast<long double>(helligkeit) * 0.125L + 15.5L) +
                                 static_cast<long double>(kontrast) * (i - 15.5L));
-        t[std::size_t(i)] = !(v > 0) ? 0 : v >= 31 ? 31 : UInt8(Runden(v));
+        t[std::size_t(i)] = !(v > 0) ? 0 : v >= 31 ? 31 : UInt8(SliderAdjustmentRunden(v));
     }
 }
 
@@ -84,7 +84,7 @@ struct Farbschritte {
     Farbschritte(double sat, const SInt32 f[3], bool alle) : alledrei(alle) {
         // Settings from files and scripts may be anything: far beyond any
         // useful factor they all act alike.
-        s = std::isfinite(sat) ? Runden(std::clamp(sat, -1000.0, 1000.0) * 100.0) : 100;
+        s = std::isfinite(sat) ? SliderAdjustmentRunden(std::clamp(sat, -1000.0, 1000.0) * 100.0) : 100;
         saettigung = s != 100;
         farbton = f[0] != 0 || f[1] != 0 || f[2] != 0;
         gleich = f[0] == f[1] && f[1] == f[2];
@@ -349,7 +349,7 @@ OSErr Palettebearbeiten(Bildrec* bild, const Farbregelwerte& w) {
         SInt32 v[3];
         for (int j = 0; j < 3; ++j) {
             const double m = l * (1.0 - w.saettigung) + k[j] * w.saettigung;
-            v[j] = !(m > 0) ? 0 : m > 255 ? 255 : Runden(m);
+            v[j] = !(m > 0) ? 0 : m > 255 ? 255 : SliderAdjustmentRunden(m);
         }
         if (farbton) {
             if (gleich) {
@@ -379,7 +379,7 @@ void Gray8palettebearbeiten(Bildrec* bild, GWorldPtr gw, SInt32 helligkeit, doub
     std::array<UInt8, 256> t;
     for (int i = 0; i < 256; ++i) {
         const double v = (i - 127.5) * kontrast + 127.5 + helligkeit;
-        t[std::size_t(i)] = !(v > 0) ? 0 : v >= 255 ? 255 : UInt8(Runden(v));
+        t[std::size_t(i)] = !(v > 0) ? 0 : v >= 255 ? 255 : UInt8(SliderAdjustmentRunden(v));
     }
     Gesperrt g(gw);
     const Puffer& p = g.p;

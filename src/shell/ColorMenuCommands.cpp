@@ -28,7 +28,7 @@
 #include "processing/ColourSpace.h"
 #include "processing/ConvolutionFilters.h"
 #include "processing/GammaCorrection.h"
-#include "processing/SharpenDialogs.h"
+#include "effects/SharpenDialogs.h"
 #include "effects/UnsharpDialogs.h"
 #include "shell/ImageMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
@@ -131,7 +131,11 @@ void Effektemenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     case 19: Funktionrepeat(bild); break;
     case 21: Quicktimesingleeffect(bild, 1); break;
     case 22: Quicktimesingleeffect(bild, 0); break;
-    case 26: Removeredeye(bild, Rect{}); break;
+    case 26: {
+        Rect bereich{};
+        Removeredeye(bild, bereich);
+        break;
+    }
     case 30: Overlaygrid(bild); break;
     default: break;
     }

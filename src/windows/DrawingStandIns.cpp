@@ -35,10 +35,6 @@ void Werkzeugleistencontrolsaktivieren(Bildrec* bild, bool aktiv) {
     }
 }
 
-void Matrizenoperation24(Bildrec* bild, SInt32, SInt32 staerke, GWorldPtr, SInt32 durchgaenge, bool) {
-    RecordCall(Call{"Matrizenoperation24", bild ? bild->Bildfenster : nullptr, bild, staerke * 100 + durchgaenge, {}, false});
-}
-
 void PrvPlotToolIcon(SInt16 n, Rect rect, SInt16 transform) {
     RecordCall(Call{"PrvPlotToolIcon", nullptr, nullptr, n, {}, false});
     CIconHandle icon = GetCIcon(n);

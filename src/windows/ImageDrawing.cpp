@@ -191,7 +191,7 @@ void ImageDrawingLinie(SInt32 h1, SInt32 v1, SInt32 h2, SInt32 v2) {
 
 // Applies the tool panel's adjustments that are not neutral to a 32-bit
 // buffer (the preview's working copy).
-void Korrekturenanwenden(Bildrec* bild, GWorldPtr* gw, bool allozieren) {
+void Korrekturenanwenden(Bildrec* bild, GWorldPtr* gw) {
     const SInt32* k = bild->Korrekturwerte;
     if (k[kKorrekturhelligkeit] != 100 || k[kKorrekturkontrast] != 100 || k[kKorrektursaettigung] != 100) {
         const SInt32 hell = k[kKorrekturhelligkeit] - 100;
@@ -200,7 +200,7 @@ void Korrekturenanwenden(Bildrec* bild, GWorldPtr* gw, bool allozieren) {
     }
     SInt32 staerke = 0, durchgaenge = 0;
     if (pv::windows::Schaerfeparameter(k[kKorrekturschaerfe], staerke, durchgaenge))
-        Matrizenoperation24(bild, kSchaerfematrix, staerke, *gw, durchgaenge, allozieren);
+        Matrizenoperation24(bild, kSchaerfematrix, staerke, *gw, durchgaenge);
     if (k[kKorrekturmitteltoene] != 100) Truecolorlevelsregeln(*gw, 0, 255, k[kKorrekturmitteltoene] / 100.0);
     if (k[kKorrekturgamma] != 100) Gammakorrigieren(k[kKorrekturgamma] / 100.0 - 1, bild, *gw);
     if (k[kKorrekturdrehung] != 100) Dorotategworld(bild, gw, (k[kKorrekturdrehung] - 100) / 10.0, false, false);
@@ -365,7 +365,7 @@ void Fensterinhaltzeichnen(Bildrec* bild, bool mitUhr) {
                 GWorldRetten();
                 Prvcopybitsgworldtogworld(bild->Screenoriginalgworld, bild->Screengworld, r, r, srcCopy, nullptr);
                 GWorldRestaurieren();
-                Korrekturenanwenden(bild, &bild->Screengworld, true);
+                Korrekturenanwenden(bild, &bild->Screengworld);
             }
             Prvsetportvonwindow(window);
         }
@@ -693,7 +693,7 @@ void Applyoperator(Bildrec* bild) {
     }
     SInt32 staerke = 0, durchgaenge = 0;
     if (pv::windows::Schaerfeparameter(k[kKorrekturschaerfe], staerke, durchgaenge)) {
-        Matrizenoperation24(bild, kSchaerfematrix, staerke, bild->Bildgworld, durchgaenge, false);
+        Matrizenoperation24(bild, kSchaerfematrix, staerke, bild->Bildgworld, durchgaenge);
         Bildgeaendert(bild, true, false, false, false);
         Invaldetailuebersichtfenster(bild);
     }

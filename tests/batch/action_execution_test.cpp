@@ -654,8 +654,7 @@ TEST_F(Aktionen, MissingOperationFailsTheFileAndTheRunGoesOn) {
         SInt16 art;
         const char* routine;
     };
-    const Fall faelle[] = {{67, "Dosepia"}, {25, "Dokantenverstaerkung"},
-                           {66, "Sonderfunktionweissabgleich"}};
+    const Fall faelle[] = {{66, "Sonderfunktionweissabgleich"}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.routine);
         Bild bild(3, 2);
@@ -675,11 +674,44 @@ TEST_F(Aktionen, MissingOperationFailsTheFileAndTheRunGoesOn) {
     }
     // Without a batch record the image's own name is given and the list stops.
     Bild bild(3, 2);
-    Aktion aktion(67);
+    Aktion aktion(66);
     weitermachen_ = 1;
     EXPECT_TRUE(Los(bild.b, aktion.a, false));
     EXPECT_EQ(weitermachen_, 0);
     EXPECT_NE(Meldung().find("open.png"), std::string::npos) << Meldung();
+}
+
+// Sepia tones every pixel by its grey level (red at least green at least
+// blue); sharpening a uniform area leaves it alone and a pixel brighter
+// than its neighbours gets brighter.
+TEST_F(Aktionen, SepiaAndSharpeningActionsWorkOnThePixels) {
+    {
+        Bild bild(3, 2);
+        Aktion aktion(67);
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_FALSE(Aufgerufen("Dosepia"));
+        EXPECT_EQ(mf_.Laufschrittfehler, 0);
+        for (SInt32 y = 0; y < 2; ++y)
+            for (SInt32 x = 0; x < 3; ++x) {
+                const UInt32 v = bild.at(x, y);
+                const UInt8 r = UInt8(v >> 16), g = UInt8(v >> 8), b = UInt8(v);
+                EXPECT_GE(r, g);
+                EXPECT_GE(g, b);
+                EXPECT_GT(r, b) << "toned, not grey";
+            }
+    }
+    {
+        Bild bild(5, 5);
+        for (SInt32 y = 0; y < 5; ++y)
+            for (SInt32 x = 0; x < 5; ++x) pvtest::Rohwertsetzen(bild.b->Bildgworld, x, y, x == 2 && y == 2 ? 0x606060 : 0x404040);
+        Aktion aktion(25);
+        aktion.a->Ganz[40] = 50;
+        aktion.a->Ganz[41] = 0;
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(mf_.Laufschrittfehler, 0);
+        EXPECT_EQ(bild.at(0, 0) & 0xFFFFFF, 0x404040u);
+        EXPECT_GT(UInt8(bild.at(2, 2) >> 16), 0x60);
+    }
 }
 
 TEST_F(Aktionen, HostileParametersFailTheFileWithoutHarm) {

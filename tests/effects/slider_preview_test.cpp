@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <cmath>
 #include <random>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "processing/ConvolutionFilters.h"
 #include "processing/GaussianBlur.h"
 #include "effects/UnsharpDialogs.h"
 #include "../processing/raw_pixels.h"
@@ -243,10 +245,12 @@ TEST_F(SliderPreview, UnsharpMaskAndLocalContrastCommands) {
     Weg(v2);
 }
 
-// The sharpen and user-filter settings the after item passes on, in a test
-// dialog with the items those kinds read: amount 100 with the strong matrix
-// runs two passes at strength 107, amount 50 with the mild one a pass at
-// strength 9; the user-filter preview leaves the stored matrix as it was.
+// The sharpen and user-filter previews in a test dialog with the items
+// those kinds read: the after item shows the image sharpened as OK would
+// (amount 100 with the four-neighbour matrix: two passes, the first with
+// centre 8; amount 50 with the eight-neighbour one: a pass with centre 9;
+// 80 in eight-neighbour mode counts as 50), and the user-filter preview
+// shows the typed matrix and leaves the stored one as it was.
 TEST_F(SliderPreview, SharpenAndUserFilterSettings) {
     using pvtest::TestItem;
     std::vector<TestItem> items = {{4, Rect{300, 300, 320, 380}, "OK"}, {4, Rect{300, 200, 320, 280}, "Cancel"},
@@ -270,33 +274,56 @@ TEST_F(SliderPreview, SharpenAndUserFilterSettings) {
     Reglerrec rec;
     rec.art = kReglerschaerfen;
     SetWRefCon(GetDialogWindow(d), reinterpret_cast<SRefCon>(&rec));
+    G_origingParameterPtr->Editzoomvalue = 1;
     Useritemsreglervorbereiten(b, d, &rec, 0);
+    ShowWindow(GetDialogWindow(d));
+    DrawDialog(d);
+    const Rect platz = pv::processing::Reglerplatzierung(rec.nachherrect.left, rec.nachherrect.top, 50, 40, 1);
+    // The after item against the image's pixels filtered here.
+    auto vergleichen = [&](const std::function<void(GWorldPtr)>& filtern) {
+        Nachherneuzeichnen(d);
+        pv::ui::UpdateScreen();
+        GWorldPtr erwartet = Teil(b->Bildgworld, 0, 0, 50, 40);
+        filtern(erwartet);
+        int verschieden = 0;
+        for (SInt16 y = 0; y < 40; y += 3)
+            for (SInt16 x = 0; x < 50; x += 3) {
+                const Pixel nachher = Schirm(d, SInt16(platz.left + x), SInt16(platz.top + y));
+                EXPECT_EQ(nachher, Farbe(pvtest::Rohwert(erwartet, x, y))) << x << "," << y;
+                verschieden += nachher != Farbe(pvtest::Rohwert(b->Bildgworld, x, y));
+            }
+        EXPECT_GT(verschieden, 20) << "the after item is filtered";
+        PrvDisposeGWorld(&erwartet);
+    };
     struct Fall {
         const char* menge;
-        bool stark;
-        SInt32 erwartet;  // strength * 100 + passes
+        bool vierer;
+        SInt16 mitte;
+        SInt32 durchgaenge;
     };
-    for (const Fall& f : {Fall{"100", true, 107 * 100 + 2}, Fall{"50", false, 9 * 100 + 1}, Fall{"250", true, 9 * 100 + 3},
-                          Fall{"80", false, 9 * 100 + 1}}) {
+    for (const Fall& f : {Fall{"100", true, 8, 2}, Fall{"50", false, 9, 1}, Fall{"250", true, 9, 3},
+                          Fall{"80", false, 9, 1}}) {
         SCOPED_TRACE(f.menge);
         ItemTextSetzen(d, 9, Str255(f.menge));
-        Controlstatussetzen(d, 12, f.stark);
-        pv::standins::ClearCalls();
-        Nachheruseritem(d, kReglernachheritem);
-        const auto& calls = pv::standins::Calls();
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].routine, "Matrizenoperation24");
-        EXPECT_EQ(calls[0].number, f.erwartet);
+        Controlstatussetzen(d, 12, f.vierer);
+        vergleichen([&](GWorldPtr gw) {
+            Matrizenoperation24(nullptr, SInt16(f.vierer ? 200 : 201), f.mitte, false, false, gw, f.durchgaenge, 1,
+                                nullptr);
+        });
     }
 
     rec.art = kReglerbenutzerfilter;
     SInt32 (&matrix)[3][3] = G_origingParameterPtr->Userdefinedfilter;
     for (int i = 0; i < 9; ++i) matrix[i / 3][i % 3] = 10 + i;
-    for (int i = 0; i < 9; ++i) Integersetzen(d, SInt16(9 + i), i == 4 ? 5 : -1);
-    pv::standins::ClearCalls();
-    Nachheruseritem(d, kReglernachheritem);
-    ASSERT_EQ(pv::standins::Calls().size(), 1u);
-    EXPECT_EQ(pv::standins::Calls()[0].number, 1) << "one pass";
+    for (int i = 0; i < 9; ++i) Integersetzen(d, SInt16(9 + i), i == 4 ? 9 : -1);
+    vergleichen([&](GWorldPtr gw) {
+        SInt32 gewichte[3][3];
+        std::copy(&matrix[0][0], &matrix[0][0] + 9, &gewichte[0][0]);
+        // Item 12 of this dialog is the check box, whose number reads as 0.
+        for (int i = 0; i < 9; ++i) matrix[i / 3][i % 3] = i == 4 ? 9 : i == 3 ? 0 : -1;
+        Matrizenoperation24(nullptr, 0, 0, false, false, gw, 1, 1, nullptr);
+        std::copy(&gewichte[0][0], &gewichte[0][0] + 9, &matrix[0][0]);
+    });
     for (int i = 0; i < 9; ++i) EXPECT_EQ(matrix[i / 3][i % 3], 10 + i);
 
     Useritemsreglerfreigeben(&rec);

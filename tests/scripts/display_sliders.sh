@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The slider dialogs on a virtual X screen: opens an image made by
 # ImageMagick, opens Image > Brightness and Contrast, Effects > Gamma
-# Correction and Effects > Dither > Threshold, drags a slider with the mouse and checks with screenshots
+# Correction, Effects > Dither > Threshold and Effects > Sharpen Edges, drags a slider with the mouse and checks with screenshots
 # (compared by ImageMagick) that the dialog's after-preview and the
 # image in its window change while the dialog is open; Cancel gives the
 # window its first picture back; the same drag with OK changes the image
@@ -10,7 +10,7 @@
 #   tests/scripts/display_sliders.sh <program> [brightness|effects]
 #
 # The second argument runs the brightness dialog or the two effects dialogs
-# alone (CTest runs them as two tests side by side); without it, all three.
+# alone (CTest runs them as two tests side by side); without it, all four.
 #
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -euo pipefail
@@ -132,6 +132,9 @@ if [ "$rounds" != brightness ]; then
   slider_round Effects "Gamma Correction…" 440x330 215 206 70
   # The threshold: item 9 at (90, 198) to (340, 214), 0 to 255 at 128.
   slider_round Effects Dither 440x260 215 206 60 "Threshold…"
+  # The sharpening strength: item 14 at (90, 198) to (340, 214), 1 to 50 with
+  # the eight-neighbour matrix of fresh settings, the thumb at the left end.
+  slider_round Effects "Sharpen Edges" 440x330 96 206 120
 fi
 
 kill -TERM "$app_pid" 2>/dev/null || true

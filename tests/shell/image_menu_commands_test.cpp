@@ -169,6 +169,13 @@ TEST_F(ImageMenuCommands, BuiltWorkersChangeTheImage) {
         {"crop 1:1", 166, 10, kHeight, kHeight, nullptr, 22, 0},
         {"fit 1920 x 1080", 166, 21, 1920, 1080, nullptr, 0, 0},
         {"exactly 1920 x 1080", 166, 22, 1920, 1080, nullptr, 0, 0},
+        {"median", 162, 13, kWidth, kHeight, nullptr, 28, 11},
+        {"number of colours", 164, 13, kWidth, kHeight, nullptr, 20, 9},
+        {"sharpen", 132, 6, kWidth, kHeight, nullptr, 25, 2},
+        {"user filter", 132, 8, kWidth, kHeight, nullptr, 25, 2},
+        {"centre filter", 132, 15, kWidth, kHeight, nullptr, 64, 2},
+        {"opposite hues", 144, 3, kWidth, kHeight, nullptr, 24, 11},
+        {"sepia", 164, 24, kWidth, kHeight, nullptr, 55, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,13 +307,11 @@ TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
         const char* arguments;
     };
     const Case cases[] = {
-        {162, 13, "Median", ""},
         {162, 24, "Abspielen", ""},  // not a film: disabled
         {162, 26, "Bildalsbackgroundverwenden", ""},
         {132, 21, "Quicktimesingleeffect", "1"},
         {148, 5, "Swapchannels", "1"},
         {169, 2, "Simulatecolorblindness", "1"},
-        {164, 13, "Farbtiefevariabel", ""},
         {167, 6, "Copyasxface", ""},
         {198, 14, "Flattenlayer", ""},  // no layers: disabled
     };
