@@ -95,7 +95,7 @@ DialogItemIndex RunAlert(SInt16 alertID, ModalFilterUPP filter, AlertIcon icon) 
     SetDialogDefaultItem(d, defaultItem);
     std::string line = "[PV] Alert " + std::to_string(alertID) + ":";
     for (int i = 0; i < 4; ++i)
-        if (!ParamTextAt(i).empty()) line += " " + Utf8(ParamTextAt(i));
+        if (!ParamTextAt(i).empty()) line += " " + ParamTextUtf8At(i);
     data->logLine = line;
     return RunAlertDialog(d, filter);
 }
