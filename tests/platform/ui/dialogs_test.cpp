@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
@@ -533,6 +534,20 @@ TEST_F(Dialogs, ParamTextCarriesUtf8Names) {
     SetDialogItemText(h, Str255("^1!"));
     EXPECT_EQ(pv::ui::StaticTextUtf8(text), "日本!");
     EXPECT_EQ(ControlString(text, kControlStaticTextTextTag), pv::text::Utf8ToMacRoman("日本!"));
+
+    // A file's stand-in name given in Mac Roman draws as the file's real name;
+    // a '#' that stands for no file stays as it is.
+    pvtest::TempDir dir("pvdialogs-names");
+    ASSERT_TRUE(dir.Made());
+    const std::string longName = LongUnicodeName();
+    { std::ofstream(dir / longName) << "x"; }
+    FSSpec spec{};
+    ASSERT_EQ(pv::files::PathToSpec((dir / longName).string(), spec), noErr);
+    ASSERT_NE(spec.name.str().find('#'), std::string::npos) << "a stand-in name";
+    ParamText(Str255(spec.name), Str255("#12"), nullptr, nullptr);
+    SetDialogItemText(h, Str255("^0 (^1)"));
+    EXPECT_EQ(ControlString(text, kControlStaticTextTextTag), spec.name.str() + " (#12)");
+    EXPECT_EQ(pv::ui::StaticTextUtf8(text), longName + " (#12)");
 }
 
 TEST_F(Dialogs, ParamTextFillsStaticTexts) {
