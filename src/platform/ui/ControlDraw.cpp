@@ -824,9 +824,9 @@ std::string StaticTextUtf8(ControlRef control) {
 std::vector<std::string> WrapUtf8Lines(std::string_view utf8, short width) {
     std::vector<std::string> lines;
     // Character boundaries: a lead byte starts a character, continuation bytes do not.
-    auto nextChar = [&](std::size_t i) {
+    auto nextChar = [](std::string_view text, std::size_t i) {
         ++i;
-        while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
         return i;
     };
     std::size_t start = 0;
@@ -841,7 +841,7 @@ std::vector<std::string> WrapUtf8Lines(std::string_view utf8, short width) {
             // when one fits, else between characters (at least one).
             std::size_t fit = from, blank = std::string_view::npos;
             for (std::size_t i = from; i < para.size();) {
-                const std::size_t next = std::min(nextChar(i), para.size());
+                const std::size_t next = nextChar(para, i);
                 if (para[i] != ' ' && pv::qd::Utf8TextWidth(para.substr(from, next - from)) > width) break;
                 if (para[i] == ' ') blank = next;
                 fit = i = next;
@@ -851,7 +851,7 @@ std::vector<std::string> WrapUtf8Lines(std::string_view utf8, short width) {
                 break;
             }
             std::size_t cut = blank != std::string_view::npos && blank > from ? blank : fit;
-            if (cut == from) cut = std::min(nextChar(from), para.size());
+            if (cut == from) cut = nextChar(para, from);
             std::string_view line = para.substr(from, cut - from);
             while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
             lines.emplace_back(line);

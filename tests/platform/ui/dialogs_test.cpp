@@ -475,6 +475,20 @@ TEST_F(Dialogs, StaticTextsHoldUtf8Text) {
         joined += (joined.empty() ? "" : " ") + l;
     }
     EXPECT_EQ(joined, name);
+    // Line breaks end lines; a word wider than the line is cut between
+    // characters, never inside one.
+    struct WrapCase {
+        const char* text;
+        short width;
+        std::vector<std::string> lines;
+    };
+    const WrapCase wraps[] = {
+        {"Ωmega\r日本 photo", 300, {"Ωmega", "日本 photo"}},
+        {"a\r\nb\n\nc", 300, {"a", "b", "", "c"}},
+        {"x\r日本Ω", 1, {"x", "日", "本", "Ω"}},
+        {"", 300, {""}},
+    };
+    for (const WrapCase& c : wraps) EXPECT_EQ(pv::ui::WrapUtf8Lines(c.text, c.width), c.lines) << c.text;
     // Drawn as measured: the ink of each line ends where its width says.
     FontInfo fi;
     GetFontInfo(&fi);
