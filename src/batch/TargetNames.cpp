@@ -81,11 +81,10 @@ bool Zielvorhanden(const FSSpec& ziel, SInt32 unicodeflag, const HFSUniStr255& u
 }
 
 // The name the question shows: the target's own name, whole (a long name
-// stands in the file specification under its stand-in name), in Mac Roman
-// as far as that holds it.
-Str255 Anzeigename(const FSSpec& ziel, SInt32 unicodeflag, const HFSUniStr255& unicodename) {
-    if (unicodeflag != 0) return Str255(pv::text::Utf16ToMacRoman(pv::files::UniView(unicodename)));
-    return Str255(pv::text::Utf8ToMacRoman(pv::files::RealNamesInText(ziel.name.view())));
+// stands in the file specification under its stand-in name), as UTF-8.
+std::string AnzeigenameUtf8(const FSSpec& ziel, SInt32 unicodeflag, const HFSUniStr255& unicodename) {
+    if (unicodeflag != 0) return pv::text::Utf16ToUtf8(pv::files::UniView(unicodename));
+    return pv::files::RealNamesInText(ziel.name.view());
 }
 
 // Item 10: the name typed in field 9 when it is free (then the target is
@@ -122,8 +121,12 @@ bool Namenehmen(DialogRef dialog, FSSpec& ziel, SInt32& unicodeflag, HFSUniStr25
 
 // The question of dialog 155; its answer as the routine's result.
 bool Fragen(FSSpec& ziel, SInt32& unicodeflag, HFSUniStr255& unicodename, Boolean& stop, Mfrec* mf) {
-    const Str255 name = Anzeigename(ziel, unicodeflag, unicodename);
-    ParamText(name, Str255(), Str255(), Str255());
+    // The question draws the real name; the name field (Mac Roman) gets it
+    // as far as Mac Roman holds it.
+    const std::string anzeige = AnzeigenameUtf8(ziel, unicodeflag, unicodename);
+    const Str255 name(pv::text::Utf8ToMacRoman(anzeige));
+    ParamText(Str255(), Str255(), Str255(), Str255());
+    ParamTextUtf8(0, anzeige);
     SInt32 position = 0;
     DialogRef dialog = Modalzeichnennoshow(kUeberschreibendialog, position);
     // Without the dialog nothing is replaced.

@@ -4,6 +4,7 @@
 // file nor a damaged target; batch entries with long names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "foundation/file_sandbox.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/files/WriteFailure.h"
+#include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 
@@ -164,6 +166,46 @@ TEST_F(FileCopy, KeepAnswersLeaveTheTargetAsItWas) {
     pv::ui::driver::AnswerNextModal(3);
     EXPECT_TRUE(Kopieren(quelle, ziel, daten, "", true));
     EXPECT_EQ(FileSandbox::Read(Aus("photo.jpg")), daten);
+}
+
+TEST_F(FileCopy, TheReplaceQuestionShowsTheTargetsRealName) {
+    // A name of 200 bytes with characters Mac Roman lacks: its file
+    // specification holds a stand-in name, the question the real one.
+    std::string name = "日本-photo Ωmega";
+    while (name.size() < 196) name += " word";
+    name.resize(196);
+    name += ".png";
+    ASSERT_EQ(name.size(), 200u);
+    const std::string daten = "new contents";
+    const FSSpec quelle = Quelle("photo.png", daten, "");
+    FileSandbox::Write(Aus(name), "old contents");
+    const FSSpec alt = FileSandbox::Spec(Aus(name));
+    ASSERT_NE(alt.name.str(), pv::text::Utf8ToMacRoman(name));
+    struct Shown {
+        std::string text, tag, field;
+    } shown;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        ControlRef c = nullptr;
+        ASSERT_EQ(GetDialogItemAsControl(d, 12, &c), noErr);
+        shown.text = pv::ui::StaticTextUtf8(c);
+        char buffer[256] = {};
+        Size actual = 0;
+        GetControlData(c, 0, kControlStaticTextTextTag, sizeof buffer, buffer, &actual);
+        shown.tag.assign(buffer, size_t(std::clamp<Size>(actual, 0, 256)));
+        Handle h = nullptr;
+        GetDialogItem(d, 9, nullptr, &h, nullptr);
+        Str255 field;
+        GetDialogItemText(h, field);
+        shown.field = field.str();
+    });
+    FSSpec ziel = alt;
+    pv::ui::driver::AnswerNextModal(1);
+    EXPECT_FALSE(Kopieren(quelle, ziel, daten, "", true));
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(shown.text, name) << "the name drawn, whole";
+    EXPECT_EQ(shown.tag, pv::text::Utf8ToMacRoman(name)) << "the Mac Roman form";
+    EXPECT_EQ(shown.field, pv::text::Utf8ToMacRoman(name)) << "the name field";
+    EXPECT_EQ(FileSandbox::Read(Aus(name)), "old contents");
 }
 
 TEST_F(FileCopy, AFailedWriteLeavesNoHalfFileAndTheTargetIntact) {

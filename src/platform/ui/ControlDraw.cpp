@@ -4,7 +4,12 @@
 // when a control is inactive or disabled.
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/files/Files.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/ControlsInternal.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Menus.h"
@@ -326,9 +331,42 @@ void DrawEditText(ControlRef c) {
     }
 }
 
+// UTF-8 text in the box as TextBox sets Mac Roman text: wrapped lines from
+// the top, each placed by the justification, clipped to the box.
+void ControlDrawUtf8Box(const std::string& utf8, const Rect& box, short just) {
+    FontInfo fi;
+    GetFontInfo(&fi);
+    const short lineHeight = short(std::max(1, fi.ascent + fi.descent + fi.leading));
+    RgnHandle saved = NewRgn();
+    if (saved) GetClip(saved);
+    ClipRect(&box);
+    short top = box.top;
+    for (const std::string& line : pv::ui::WrapUtf8Lines(utf8, Width(box))) {
+        if (top >= box.bottom) break;
+        const short w = pv::qd::Utf8TextWidth(line);
+        short h = box.left;
+        if (just == teCenter) h = short(box.left + (Width(box) - w) / 2);
+        else if (just == teFlushRight) h = short(box.right - w);
+        MoveTo(h, short(top + fi.ascent));
+        pv::qd::DrawUtf8Text(line);
+        top = short(top + lineHeight);
+    }
+    if (saved) {
+        SetClip(saved);
+        DisposeRgn(saved);
+    }
+}
+
 void DrawStaticText(ControlRef c) {
     Fore(Dimmed(c) ? kDimText : (c->font.flags & kControlUseForeColorMask) ? c->font.foreColor : kBlack);
     const short just = (c->font.flags & kControlUseJustMask) ? c->font.just : short(teFlushDefault);
+    // Text Mac Roman cannot hold (given as UTF-8, or a file's stand-in name
+    // in it) draws as UTF-8; other text through TextBox as always.
+    const std::string utf8 = pv::ui::StaticTextUtf8(c);
+    if (utf8 != pv::text::MacRomanToUtf8(c->title)) {
+        ControlDrawUtf8Box(utf8, c->bounds, just);
+        return;
+    }
     TextBox(c->title.data(), long(c->title.size()), &c->bounds, just);
 }
 
@@ -765,3 +803,65 @@ OSStatus GetControlRegion(ControlRef c, ControlPartCode part, RgnHandle out) {
     RectRgn(out, &r);
     return noErr;
 }
+
+namespace pv::ui {
+
+void SetStaticTextUtf8(ControlRef control, std::string_view utf8) {
+    if (!ValidControl(control) || control->type != ControlType::StaticText) return;
+    bool lossless = true;
+    control->title = pv::text::Utf8ToMacRoman(utf8, '?', &lossless);
+    control->titleUtf8 = lossless ? std::string() : std::string(utf8);
+    if (IsControlVisible(control)) Draw1Control(control);
+}
+
+std::string StaticTextUtf8(ControlRef control) {
+    if (!ValidControl(control)) return {};
+    if (!control->titleUtf8.empty()) return control->titleUtf8;
+    if (control->title.find('#') == std::string::npos) return pv::text::MacRomanToUtf8(control->title);
+    return pv::files::RealNamesInText(control->title);
+}
+
+std::vector<std::string> WrapUtf8Lines(std::string_view utf8, short width) {
+    std::vector<std::string> lines;
+    // Character boundaries: a lead byte starts a character, continuation bytes do not.
+    auto nextChar = [](std::string_view text, std::size_t i) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+        return i;
+    };
+    std::size_t start = 0;
+    while (start <= utf8.size()) {
+        std::size_t end = utf8.find_first_of("\r\n", start);
+        const bool last = end == std::string_view::npos;
+        if (last) end = utf8.size();
+        const std::string_view para = utf8.substr(start, end - start);
+        std::size_t from = 0;
+        do {
+            // The longest run from `from` that fits, broken after a blank
+            // when one fits, else between characters (at least one).
+            std::size_t fit = from, blank = std::string_view::npos;
+            for (std::size_t i = from; i < para.size();) {
+                const std::size_t next = nextChar(para, i);
+                if (para[i] != ' ' && pv::qd::Utf8TextWidth(para.substr(from, next - from)) > width) break;
+                if (para[i] == ' ') blank = next;
+                fit = i = next;
+            }
+            if (fit >= para.size()) {
+                lines.emplace_back(para.substr(from));
+                break;
+            }
+            std::size_t cut = blank != std::string_view::npos && blank > from ? blank : fit;
+            if (cut == from) cut = nextChar(para, from);
+            std::string_view line = para.substr(from, cut - from);
+            while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+            lines.emplace_back(line);
+            from = cut;
+        } while (from < para.size());
+        if (last) break;
+        start = end + 1;
+        if (utf8[end] == '\r' && start < utf8.size() && utf8[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+}  // namespace pv::ui

@@ -120,6 +120,18 @@ std::string FromCFString(CFStringRef s) {
     return pv::text::Utf16ToMacRoman(units);
 }
 
+// A CFString's text as UTF-8 when Mac Roman cannot hold all of it, else empty.
+std::string Utf8BeyondMacRoman(CFStringRef s) {
+    if (!s) return {};
+    const CFIndex n = CFStringGetLength(s);
+    std::u16string units(size_t(n), u'\0');
+    if (n > 0) CFStringGetCharacters(s, CFRangeMake(0, n), reinterpret_cast<UniChar*>(units.data()));
+    const std::string utf8 = pv::text::Utf16ToUtf8(units);
+    bool lossless = true;
+    pv::text::Utf8ToMacRoman(utf8, '?', &lossless);
+    return lossless ? std::string() : utf8;
+}
+
 CFStringRef ToCFString(const std::string& macRoman) {
     return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(macRoman.data()),
                                    CFIndex(macRoman.size()), kCFStringEncodingMacRoman, false);
@@ -565,6 +577,7 @@ OSStatus CreateStaticTextControl(WindowRef w, const Rect* bounds, CFStringRef te
     if (c) {
         if (style) c->font = *style;
         c->title = FromCFString(text);
+        c->titleUtf8 = Utf8BeyondMacRoman(text);
     }
     return Finish(c, out);
 }
@@ -1155,7 +1168,11 @@ OSErr GetControlData(ControlRef c, ControlPartCode part, ResType tag, Size buffe
     case ControlType::StaticText:
         if (tag == kControlStaticTextTextTag) return GetBytes(c->title, bufferSize, buffer, actual);
         if (tag == kControlStaticTextCFStringTag) {
-            CFStringRef s = ToCFString(c->title);
+            CFStringRef s = c->titleUtf8.empty()
+                                ? ToCFString(c->title)
+                                : CFStringCreateWithBytes(kCFAllocatorDefault,
+                                                          reinterpret_cast<const UInt8*>(c->titleUtf8.data()),
+                                                          CFIndex(c->titleUtf8.size()), kCFStringEncodingUTF8, false);
             if (!s) return memFullErr;
             const OSErr err = GetFixed(s, bufferSize, buffer, actual);
             if (err != noErr || !buffer) CFRelease(s);
@@ -1301,12 +1318,14 @@ OSErr SetControlData(ControlRef c, ControlPartCode part, ResType tag, Size size,
         if (tag == kControlStaticTextTextTag) {
             if (!data && size) return paramErr;
             c->title = bytes();
+            c->titleUtf8.clear();
             Redraw(c);
             err = noErr;
         } else if (tag == kControlStaticTextCFStringTag) {
             CFStringRef s = nullptr;
             if ((err = SetFixed(&s, size, data)) == noErr) {
                 c->title = FromCFString(s);
+                c->titleUtf8 = Utf8BeyondMacRoman(s);
                 Redraw(c);
             }
         }

@@ -16,6 +16,10 @@
 // Appearance and Carbon Control Manager references.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -582,6 +586,17 @@ namespace pv::ui {
 void StepProgressAnimation(ControlRef control);
 // The stripe phase of an indeterminate progress bar (tests), -1 for others.
 int ProgressAnimationPhase(ControlRef control);
+// A static text given as UTF-8: drawn as given (any character, wrapped at
+// word boundaries in the control's box), its Mac Roman form what the text
+// tags give. Setting the Mac Roman text again drops the UTF-8 form.
+void SetStaticTextUtf8(ControlRef control, std::string_view utf8);
+// The text a static text draws, as UTF-8: its UTF-8 form, else its Mac Roman
+// text with each stand-in file name in it replaced by the file's real name.
+std::string StaticTextUtf8(ControlRef control);
+// The lines a UTF-8 text breaks into in `width` pixels of the current port's
+// font: at carriage returns and line feeds, and at word boundaries (a word
+// wider than the line is cut between characters).
+std::vector<std::string> WrapUtf8Lines(std::string_view utf8, short width);
 }  // namespace pv::ui
 
 namespace pv::ui::driver {

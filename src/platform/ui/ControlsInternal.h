@@ -51,6 +51,7 @@ struct OpaqueControlRef {
     std::vector<ControlRef> children;  // back to front
     Rect bounds;
     std::string title;  // Mac Roman
+    std::string titleUtf8;  // static text: when not empty, the text drawn (UTF-8); `title` is its Mac Roman form
     SInt32 value = 0;
     SInt32 minimum = 0;
     SInt32 maximum = 0;

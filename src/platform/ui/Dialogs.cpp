@@ -30,6 +30,7 @@ constexpr short kEditTextFrameOutset = 3;
 
 struct DialogsState {
     std::string paramText[4];
+    std::string paramUtf8[4];  // when not empty, parameter i as UTF-8 (Mac Roman cannot hold it)
     SInt16 dialogFont = 0;
     bool hookInstalled = false;
 };
@@ -192,6 +193,8 @@ ControlRef MakeItemControl(DialogRef d, const DialogData& data, const DialogItem
             CFStringRef s = MakeCFString(SubstituteParams(it.text));
             CreateStaticTextControl(d, &r, s, stylePtr, &c);
             CFRelease(s);
+            if (const std::string utf8 = SubstituteParamsUtf8(it.text); c && !utf8.empty())
+                pv::ui::SetStaticTextUtf8(c, utf8);
             break;
         }
         case kEditTextDialogItem: {
@@ -214,14 +217,26 @@ ControlRef MakeItemControl(DialogRef d, const DialogData& data, const DialogItem
     return c;
 }
 
+// Puts a static item's text, parameters replaced, into its control.
+void ShowStaticItemText(const DialogItem& it) {
+    if (!it.control) return;
+    const std::string utf8 = SubstituteParamsUtf8(it.text);
+    if (!utf8.empty()) {
+        if (pv::ui::StaticTextUtf8(it.control) != utf8) pv::ui::SetStaticTextUtf8(it.control, utf8);
+        return;
+    }
+    const std::string shown = SubstituteParams(it.text);
+    if (ControlText(it.control) != shown || pv::ui::StaticTextUtf8(it.control) != pv::text::MacRomanToUtf8(shown))
+        SetControlText(it.control, shown);
+}
+
 // Brings each static text's control up to date with the parameter texts.
 void RefreshStaticTexts(DialogData& data) {
     if (data.standardAlert) return;  // its texts are shown as given
     for (DialogItem& it : data.items) {
         if ((it.type & ~kItemDisableBit) != kStaticTextDialogItem || !it.control) continue;
         if (it.text.find('^') == std::string::npos) continue;
-        const std::string shown = SubstituteParams(it.text);
-        if (ControlText(it.control) != shown) SetControlText(it.control, shown);
+        ShowStaticItemText(it);
     }
 }
 
@@ -321,6 +336,11 @@ bool ParseItemList(std::span<const UInt8> bytes, std::vector<ItemTemplate>& out)
 
 const std::string& ParamTextAt(int i) { return S().paramText[std::clamp(i, 0, 3)]; }
 
+std::string ParamTextUtf8At(int i) {
+    const int n = std::clamp(i, 0, 3);
+    return S().paramUtf8[n].empty() ? pv::text::MacRomanToUtf8(S().paramText[n]) : S().paramUtf8[n];
+}
+
 std::string SubstituteParams(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -333,6 +353,29 @@ std::string SubstituteParams(const std::string& text) {
     }
     if (out.size() > 255) out.resize(255);
     return out;
+}
+
+// The text with ^0 … ^3 replaced as UTF-8 when a parameter it uses has a
+// UTF-8 form Mac Roman cannot hold; empty otherwise.
+std::string SubstituteParamsUtf8(const std::string& text) {
+    std::string out;
+    bool beyond = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '^' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3') {
+            const int n = text[i + 1] - '0';
+            out += pv::text::MacRomanToUtf8(std::string_view(text).substr(start, i - start));
+            if (S().paramUtf8[n].empty()) {
+                out += pv::text::MacRomanToUtf8(S().paramText[n]);
+            } else {
+                out += S().paramUtf8[n];
+                beyond = true;
+            }
+            start = ++i + 1;
+        }
+    }
+    if (!beyond) return {};
+    return out + pv::text::MacRomanToUtf8(std::string_view(text).substr(start));
 }
 
 void AddItems(DialogRef d, const std::vector<ItemTemplate>& items) {
@@ -442,6 +485,7 @@ void WriteErrorLine(const std::string& line) {
 
 void ResetDialogs() {
     for (std::string& s : S().paramText) s.clear();
+    for (std::string& s : S().paramUtf8) s.clear();
     S().dialogFont = 0;
     ResetAlertStage();
     ResetModalState();
@@ -639,7 +683,7 @@ void SetDialogItemText(Handle item, ConstStr255Param text) {
         control = it->control;
         if ((it->type & ~kItemDisableBit) == kStaticTextDialogItem) {
             it->text = value;
-            SetControlText(control, SubstituteParams(value));
+            ShowStaticItemText(*it);
             if (IsControlVisible(control)) Draw1Control(control);
             return;
         }
@@ -649,6 +693,20 @@ void SetDialogItemText(Handle item, ConstStr255Param text) {
     if (!control) return;
     SetControlText(control, value);
     if (IsControlVisible(control)) Draw1Control(control);
+}
+
+void SetDialogItemTextUtf8(DialogRef theDialog, DialogItemIndex itemNo, std::string_view utf8) {
+    DialogItem* it = ItemOf(theDialog, itemNo);
+    if (!it || !it->control) return;
+    std::string roman = pv::text::Utf8ToMacRoman(utf8);
+    if (roman.size() > 255) roman.resize(255);
+    if ((it->type & ~kItemDisableBit) == kStaticTextDialogItem) {
+        it->text = roman;
+        pv::ui::SetStaticTextUtf8(it->control, utf8);
+        return;
+    }
+    SetControlText(it->control, roman);
+    if (IsControlVisible(it->control)) Draw1Control(it->control);
 }
 
 void SelectDialogItemText(DialogRef theDialog, DialogItemIndex itemNo, SInt16 strtSel, SInt16 endSel) {
@@ -841,5 +899,17 @@ void SetDialogFont(SInt16 fontNum) { S().dialogFont = fontNum; }
 void ParamText(ConstStr255Param param0, ConstStr255Param param1, ConstStr255Param param2, ConstStr255Param param3) {
     const ConstStr255Param params[4] = {param0, param1, param2, param3};
     for (int i = 0; i < 4; ++i)
-        if (params[i]) S().paramText[i] = std::string(PStringView(params[i]));
+        if (params[i]) {
+            S().paramText[i] = std::string(PStringView(params[i]));
+            S().paramUtf8[i].clear();
+        }
+}
+
+void ParamTextUtf8(SInt16 index, std::string_view utf8) {
+    if (index < 0 || index > 3) return;
+    bool lossless = true;
+    std::string roman = pv::text::Utf8ToMacRoman(utf8, '?', &lossless);
+    if (roman.size() > 255) roman.resize(255);
+    S().paramText[index] = std::move(roman);
+    S().paramUtf8[index] = lossless ? std::string() : std::string(utf8);
 }

@@ -26,6 +26,8 @@
 // cancel item they are dropped.
 #pragma once
 
+#include <string_view>
+
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -266,6 +268,10 @@ OSErr GetDialogItemAsControl(DialogRef inDialog, SInt16 inItemNo, ControlRef* ou
 // bytes; an unknown handle gives the empty string.
 void GetDialogItemText(Handle item, StringPtr text);
 void SetDialogItemText(Handle item, ConstStr255Param text);
+// Sets a static-text item to UTF-8 text (a file's real name Mac Roman cannot
+// hold): drawn as given, wrapped in the item's box; GetDialogItemText gives
+// its Mac Roman form. An edit-text item gets the Mac Roman form.
+void SetDialogItemTextUtf8(DialogRef theDialog, DialogItemIndex itemNo, std::string_view utf8);
 // Gives the edit-text item the focus and selects strtSel..endSel (clipped
 // to the text; 0, 32767 selects everything).
 void SelectDialogItemText(DialogRef theDialog, DialogItemIndex itemNo, SInt16 strtSel, SInt16 endSel);
@@ -297,6 +303,9 @@ void SetDialogFont(SInt16 fontNum);
 // The texts that replace ^0 … ^3 in static texts of dialogs and alerts,
 // from their next drawing on; nil leaves a text as it is.
 void ParamText(ConstStr255Param param0, ConstStr255Param param1, ConstStr255Param param2, ConstStr255Param param3);
+// Sets parameter text `index` (0 to 3) from UTF-8: ^index stands for its Mac
+// Roman form in item texts, and static texts that use it draw it as given.
+void ParamTextUtf8(SInt16 index, std::string_view utf8);
 // Alerts from 'ALRT' alertID with its 'DITL'; the item hit, -1 when the
 // resources are missing or damaged. StopAlert, NoteAlert and CautionAlert
 // draw their icon in the icon area; Alert draws none.

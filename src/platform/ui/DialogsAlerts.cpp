@@ -95,7 +95,7 @@ DialogItemIndex RunAlert(SInt16 alertID, ModalFilterUPP filter, AlertIcon icon) 
     SetDialogDefaultItem(d, defaultItem);
     std::string line = "[PV] Alert " + std::to_string(alertID) + ":";
     for (int i = 0; i < 4; ++i)
-        if (!ParamTextAt(i).empty()) line += " " + Utf8(ParamTextAt(i));
+        if (!ParamTextAt(i).empty()) line += " " + ParamTextUtf8At(i);
     data->logLine = line;
     return RunAlertDialog(d, filter);
 }
@@ -126,6 +126,9 @@ constexpr Rect kStdIconBox{kStdTop, kStdMargin, short(kStdTop + 32), short(kStdM
 struct StandardTexts {
     std::string error;
     std::string explanation;
+    // The same as UTF-8 when Mac Roman cannot hold them (else empty).
+    std::string errorUtf8;
+    std::string explanationUtf8;
     bool hasButton[3] = {true, false, false};
     std::string button[3];  // OK, cancel, other
     bool help = false;
@@ -189,10 +192,13 @@ DialogRef BuildStandardAlert(AlertType type, const StandardTexts& texts) {
     TextFont(systemFont);
     TextSize(kMessageSize);
     TextFace(bold);
-    const short messageHeight = short(WrappedLines(texts.error, textWidth) * LineHeight());
+    auto lines = [&](const std::string& roman, const std::string& utf8) {
+        return utf8.empty() ? WrappedLines(roman, textWidth) : int(pv::ui::WrapUtf8Lines(utf8, textWidth).size());
+    };
+    const short messageHeight = short(lines(texts.error, texts.errorUtf8) * LineHeight());
     TextSize(kExplanationSize);
     TextFace(normal);
-    const short explanationHeight = short(WrappedLines(texts.explanation, textWidth) * LineHeight());
+    const short explanationHeight = short(lines(texts.explanation, texts.explanationUtf8) * LineHeight());
     TextSize(kButtonTextSize);
     short buttonWidth[3];
     for (int i = 0; i < 3; ++i)
@@ -244,8 +250,9 @@ DialogRef BuildStandardAlert(AlertType type, const StandardTexts& texts) {
     data->standardAlert = true;
     data->icon = IconOf(type);
     data->iconBox = kStdIconBox;
-    data->logLine = "[PV] Alert: " + Utf8(texts.error);
-    if (!texts.explanation.empty()) data->logLine += " " + Utf8(texts.explanation);
+    data->logLine = "[PV] Alert: " + (texts.errorUtf8.empty() ? Utf8(texts.error) : texts.errorUtf8);
+    if (!texts.explanation.empty())
+        data->logLine += " " + (texts.explanationUtf8.empty() ? Utf8(texts.explanation) : texts.explanationUtf8);
 
     // The texts are set after creation so that no ^n in them is replaced.
     ControlFontStyleRec style;
@@ -262,6 +269,8 @@ DialogRef BuildStandardAlert(AlertType type, const StandardTexts& texts) {
     SetControlFontStyle(data->items[5].control, &style);
     SetControlData(data->items[5].control, 0, kControlStaticTextTextTag, Size(texts.explanation.size()),
                    texts.explanation.data());
+    if (!texts.errorUtf8.empty()) pv::ui::SetStaticTextUtf8(data->items[4].control, texts.errorUtf8);
+    if (!texts.explanationUtf8.empty()) pv::ui::SetStaticTextUtf8(data->items[5].control, texts.explanationUtf8);
     for (int i = 0; i < 3; ++i)
         if (!texts.hasButton[i]) HideDialogItem(d, DialogItemIndex(i + 1));
     if (!texts.help) HideDialogItem(d, kAlertStdAlertHelpButton);
@@ -273,6 +282,18 @@ DialogRef BuildStandardAlert(AlertType type, const StandardTexts& texts) {
         SetDialogCancelItem(d, 0);
     DrawDialogContents(d);
     return d;
+}
+
+// A CFString's text as UTF-8 when Mac Roman cannot hold it, else empty.
+std::string Utf8BeyondRoman(CFStringRef s) {
+    if (!s) return {};
+    const CFIndex n = CFStringGetLength(s);
+    std::u16string units(size_t(n), u'\0');
+    if (n > 0) CFStringGetCharacters(s, CFRangeMake(0, n), reinterpret_cast<UniChar*>(units.data()));
+    std::string utf8 = pv::text::Utf16ToUtf8(units);
+    bool lossless = true;
+    pv::text::Utf8ToMacRoman(utf8, '?', &lossless);
+    return lossless ? std::string() : utf8;
 }
 
 std::string FromCF(CFStringRef s) {
@@ -410,6 +431,11 @@ OSStatus CreateStandardAlert(AlertType alertType, CFStringRef error, CFStringRef
     StandardTexts texts;
     texts.error = FromCF(error);
     texts.explanation = FromCF(explanation);
+    texts.errorUtf8 = Utf8BeyondRoman(error);
+    texts.explanationUtf8 = Utf8BeyondRoman(explanation);
+    // Mac Roman forms of texts it cannot hold, as far as it does.
+    for (auto [roman, utf8] : {std::pair{&texts.error, &texts.errorUtf8}, {&texts.explanation, &texts.explanationUtf8}})
+        if (!utf8->empty()) *roman = pv::text::Utf8ToMacRoman(*utf8).substr(0, 255);
     texts.button[0] = "OK";
     if (param) {
         const CFStringRef given[3] = {param->defaultText, param->cancelText, param->otherText};

@@ -67,8 +67,13 @@ void PlaceWindow(DialogRef d, UInt16 position);
 
 // Parameter text i (0 to 3) as ParamText set it.
 const std::string& ParamTextAt(int i);
+// The same as UTF-8 (as ParamTextUtf8 gave it when Mac Roman cannot hold it).
+std::string ParamTextUtf8At(int i);
 // The text of ^0 … ^3 put into a static text.
 std::string SubstituteParams(const std::string& text);
+// The same as UTF-8 when a parameter it uses was set as UTF-8 Mac Roman cannot
+// hold (ParamTextUtf8); empty otherwise.
+std::string SubstituteParamsUtf8(const std::string& text);
 // Draws the dialog's items (and an alert's icon) into its port.
 void DrawDialogContents(DialogRef d);
 

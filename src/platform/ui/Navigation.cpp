@@ -648,32 +648,38 @@ void SetName(OpaqueNavDialogRef& d, const std::string& utf8) {
     if (d.window && IsWindowVisible(d.window)) Draw1Control(d.nameField);
 }
 
-bool ConfirmReplace(const OpaqueNavDialogRef& d, const std::string& macName) {
+// The name is UTF-8 and shown as it is, whatever characters it has.
+bool ConfirmReplace(const OpaqueNavDialogRef& d, const std::string& name) {
     if (d.options.optionFlags & kNavDontConfirmReplacement) return true;
-    Str255 message, explanation;
-    std::string m = "\xD2" + macName + "\xD3 already exists. Do you want to replace it?";
+    const std::string quoted = "\u201C" + name + "\u201D";
+    std::string m = quoted + " already exists. Do you want to replace it?";
     std::string x = "A file with the same name already exists in this folder. Replacing it will overwrite its "
                     "current contents.";
-    if (m.size() > 255) {
+    if (pv::text::Utf8ToMacRoman(m).size() > 255) {
         // A long name: the question alone, the name whole in the explanation.
         m = "A file of this name already exists. Do you want to replace it?";
-        x = "\xD2" + macName + "\xD3";
+        x = quoted;
     }
-    message[0] = UInt8(std::min<size_t>(m.size(), 255));
-    std::memcpy(&message[1], m.data(), message[0]);
-    explanation[0] = UInt8(std::min<size_t>(x.size(), 255));
-    std::memcpy(&explanation[1], x.data(), explanation[0]);
-    static const UInt8 kCancel[] = "\x06" "Cancel";
-    static const UInt8 kReplace[] = "\x07" "Replace";
-    AlertStdAlertParamRec params;
+    auto cf = [](const std::string& utf8) {
+        return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(utf8.data()), CFIndex(utf8.size()),
+                                       kCFStringEncodingUTF8, false);
+    };
+    CFStringRef message = cf(m), explanation = cf(x), cancel = cf("Cancel"), replace = cf("Replace");
+    AlertStdCFStringAlertParamRec params;
+    GetStandardAlertDefaultParams(&params, kStdCFStringAlertVersionOne);
     params.movable = true;
-    params.defaultText = kCancel;   // item 1, the safe answer
-    params.cancelText = kReplace;   // item 2
+    params.defaultText = cancel;    // item 1, the safe answer
+    params.cancelText = replace;    // item 2
     params.defaultButton = kAlertStdAlertOKButton;
     params.cancelButton = 0;
-    SInt16 hit = 0;
-    if (StandardAlert(kAlertCautionAlert, message, explanation, &params, &hit) != noErr) return false;
-    return hit == kAlertStdAlertCancelButton;
+    DialogRef alert = nullptr;
+    DialogItemIndex hit = 0;
+    const bool shown = message && explanation && cancel && replace &&
+                       CreateStandardAlert(kAlertCautionAlert, message, explanation, &params, &alert) == noErr &&
+                       alert && RunStandardAlert(alert, nullptr, &hit) == noErr;
+    for (CFStringRef t : {message, explanation, cancel, replace})
+        if (t) CFRelease(t);
+    return shown && hit == kAlertStdAlertCancelButton;
 }
 
 // Every selected entry, in list order.
@@ -733,7 +739,7 @@ void Accept(OpaqueNavDialogRef& d) {
             return;
         }
         const bool exists = ExistsPath(path);
-        if (exists && !ConfirmReplace(d, pv::text::Utf8ToMacRoman(name))) return;
+        if (exists && !ConfirmReplace(d, name)) return;
         d.saveName = name;
         Finish(d, kNavUserActionSaveAs, path, exists);
         return;

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Dialogs.h"
@@ -412,6 +414,154 @@ TEST_F(Dialogs, TypingGoesToTheFocusedEditTextAndTabMovesOn) {
     pv::ui::driver::AnswerNextModal(1);
     RunModal();
     EXPECT_EQ(ItemText(d, 6), "x");
+}
+
+// A name of 200 bytes with characters Mac Roman lacks, in words.
+std::string LongUnicodeName() {
+    std::string name = "日本-photo Ωmega";
+    while (name.size() < 196) name += " word";
+    name.resize(196);
+    return name + ".png";
+}
+
+// The rightmost dark pixel of the rows top..bottom of the item box (screen),
+// as an offset from its left; -1 when there is none.
+int RightmostInk(DialogRef d, const Rect& box, short top, short bottom) {
+    const Rect c = Content(d);
+    int right = -1;
+    for (short v = top; v < bottom && v < box.bottom; ++v)
+        for (short h = box.left; h < box.right; ++h) {
+            RGBColor px{};
+            if (!pv::ui::GetScreenPixel(short(c.left + h), short(c.top + v), &px)) continue;
+            if ((int(px.red) + px.green + px.blue) / 3 < 0x8000) right = std::max(right, h - box.left);
+        }
+    return right;
+}
+
+TEST_F(Dialogs, StaticTextsHoldUtf8Text) {
+    const std::string name = LongUnicodeName();
+    ASSERT_EQ(name.size(), 200u);
+    const Rect box{20, 20, 140, 360};
+    DialogRef d = Make({{4, {150, 290, 170, 360}, "OK"}, {8, box, "placeholder"}, {8, {145, 20, 165, 200}, "x"}});
+    SetDialogItemTextUtf8(d, 2, name);
+    ControlRef text = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(d, 2, &text), noErr);
+    // The item and the control's text tag give the Mac Roman form; the
+    // control draws the UTF-8 text.
+    const std::string roman = pv::text::Utf8ToMacRoman(name);
+    EXPECT_EQ(ItemText(d, 2), roman);
+    EXPECT_EQ(ControlString(text, kControlStaticTextTextTag), roman);
+    EXPECT_EQ(pv::ui::StaticTextUtf8(text), name);
+    CFStringRef cf = nullptr;
+    Size actual = 0;
+    ASSERT_EQ(GetControlData(text, 0, kControlStaticTextCFStringTag, sizeof cf, &cf, &actual), noErr);
+    char utf8[512] = {};
+    ASSERT_TRUE(CFStringGetCString(cf, utf8, sizeof utf8, kCFStringEncodingUTF8));
+    CFRelease(cf);
+    EXPECT_EQ(std::string(utf8), name);
+
+    // The lines: each fits the box, broken at blanks, nothing lost.
+    pv::ui::RedrawScreen();
+    SetPortDialogPort(d);
+    TextFont(systemFont);
+    TextSize(0);
+    TextFace(normal);
+    const std::vector<std::string> lines = pv::ui::WrapUtf8Lines(name, short(box.right - box.left));
+    ASSERT_GE(lines.size(), 2u);
+    std::string joined;
+    for (const std::string& l : lines) {
+        EXPECT_LE(pv::qd::Utf8TextWidth(l), box.right - box.left) << l;
+        EXPECT_FALSE(l.empty() || l.front() == ' ' || l.back() == ' ') << "'" << l << "'";
+        joined += (joined.empty() ? "" : " ") + l;
+    }
+    EXPECT_EQ(joined, name);
+    // Line breaks end lines; a word wider than the line is cut between
+    // characters, never inside one.
+    struct WrapCase {
+        const char* text;
+        short width;
+        std::vector<std::string> lines;
+    };
+    const WrapCase wraps[] = {
+        {"Ωmega\r日本 photo", 300, {"Ωmega", "日本 photo"}},
+        {"a\r\nb\n\nc", 300, {"a", "b", "", "c"}},
+        {"x\r日本Ω", 1, {"x", "日", "本", "Ω"}},
+        {"", 300, {""}},
+    };
+    for (const WrapCase& c : wraps) EXPECT_EQ(pv::ui::WrapUtf8Lines(c.text, c.width), c.lines) << c.text;
+    // Drawn as measured: the ink of each line ends where its width says.
+    FontInfo fi;
+    GetFontInfo(&fi);
+    const short lineHeight = short(fi.ascent + fi.descent + fi.leading);
+    for (size_t i = 0; i < lines.size() && box.top + short(i + 1) * lineHeight <= box.bottom; ++i) {
+        const short top = short(box.top + short(i) * lineHeight);
+        const int ink = RightmostInk(d, box, top, short(top + lineHeight));
+        EXPECT_NEAR(ink, pv::qd::Utf8TextWidth(lines[i]), 3) << i << ": " << lines[i];
+    }
+
+    // Mac Roman text again drops the UTF-8 form.
+    Handle h = nullptr;
+    GetDialogItem(d, 2, nullptr, &h, nullptr);
+    SetDialogItemText(h, Str255("plain"));
+    EXPECT_EQ(pv::ui::StaticTextUtf8(text), "plain");
+
+    // A short name on one line, centred: the ink of the real name differs
+    // from its Mac Roman form's and spans its UTF-8 width.
+    ControlFontStyleRec style{};
+    style.flags = kControlUseJustMask;
+    style.just = teCenter;
+    SetControlFontStyle(text, &style);
+    const std::string shortName = "日本-photo.png";
+    SetDialogItemTextUtf8(d, 2, shortName);
+    pv::ui::RedrawScreen();
+    const int realInk = RightmostInk(d, box, box.top, short(box.top + lineHeight));
+    const short w = pv::qd::Utf8TextWidth(shortName);
+    EXPECT_NEAR(realInk, (box.right - box.left - w) / 2 + w, 3);
+    SetDialogItemText(h, Str255(pv::text::Utf8ToMacRoman(shortName)));
+    pv::ui::RedrawScreen();
+    const short romanWidth = TextWidth(ItemText(d, 2).data(), 0, short(ItemText(d, 2).size()));
+    EXPECT_NE(romanWidth, w);
+    EXPECT_NEAR(RightmostInk(d, box, box.top, short(box.top + lineHeight)),
+                (box.right - box.left - romanWidth) / 2 + romanWidth, 3);
+}
+
+TEST_F(Dialogs, ParamTextCarriesUtf8Names) {
+    const std::string name = "Ωmega 日本.tif";
+    ParamText(Str255("640"), Str255("480"), nullptr, nullptr);
+    ParamTextUtf8(0, name);
+    DialogRef d = Make(StandardItems());
+    ControlRef text = nullptr;
+    GetDialogItemAsControl(d, 5, &text);
+    EXPECT_EQ(ItemText(d, 5), "Size: ^0 by ^1");
+    EXPECT_EQ(ControlString(text, kControlStaticTextTextTag), "Size: " + pv::text::Utf8ToMacRoman(name) + " by 480");
+    EXPECT_EQ(pv::ui::StaticTextUtf8(text), "Size: " + name + " by 480");
+    // ParamText replaces the UTF-8 form; a Mac Roman name draws as it is.
+    ParamText(Str255("1024"), nullptr, nullptr, nullptr);
+    DrawDialog(d);
+    EXPECT_EQ(pv::ui::StaticTextUtf8(text), "Size: 1024 by 480");
+    ParamTextUtf8(1, "Ωmega");
+    DrawDialog(d);
+    EXPECT_EQ(pv::ui::StaticTextUtf8(text), "Size: 1024 by Ωmega");
+    ParamTextUtf8(1, "日本");
+    Handle h = nullptr;
+    GetDialogItem(d, 5, nullptr, &h, nullptr);
+    SetDialogItemText(h, Str255("^1!"));
+    EXPECT_EQ(pv::ui::StaticTextUtf8(text), "日本!");
+    EXPECT_EQ(ControlString(text, kControlStaticTextTextTag), pv::text::Utf8ToMacRoman("日本!"));
+
+    // A file's stand-in name given in Mac Roman draws as the file's real name;
+    // a '#' that stands for no file stays as it is.
+    pvtest::TempDir dir("pvdialogs-names");
+    ASSERT_TRUE(dir.Made());
+    const std::string longName = LongUnicodeName();
+    { std::ofstream(dir / longName) << "x"; }
+    FSSpec spec{};
+    ASSERT_EQ(pv::files::PathToSpec((dir / longName).string(), spec), noErr);
+    ASSERT_NE(spec.name.str().find('#'), std::string::npos) << "a stand-in name";
+    ParamText(Str255(spec.name), Str255("#12"), nullptr, nullptr);
+    SetDialogItemText(h, Str255("^0 (^1)"));
+    EXPECT_EQ(ControlString(text, kControlStaticTextTextTag), spec.name.str() + " (#12)");
+    EXPECT_EQ(pv::ui::StaticTextUtf8(text), longName + " (#12)");
 }
 
 TEST_F(Dialogs, ParamTextFillsStaticTexts) {

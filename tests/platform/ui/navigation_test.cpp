@@ -10,6 +10,7 @@
 #include "platform/corefoundation/CFBase.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Lists.h"
 #include "platform/ui/MacWindows.h"
@@ -347,7 +348,20 @@ TEST_F(Navigation, TheReplaceQuestionNamesALongNameWhole) {
     roman.resize(196);
     roman += ".png";
     ASSERT_EQ(roman.size(), 200u);
-    for (const std::string& name : {roman, std::string(246, 'L') + ".png"}) {
+    // And one with characters Mac Roman lacks, drawn as it is.
+    std::string unicode = "日本-photo Ωmega";
+    while (unicode.size() < 196) unicode += " word";
+    unicode.resize(196);
+    unicode += ".png";
+    std::string drawn;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef alert) {
+        drawn.clear();
+        for (DialogItemIndex item : {5, 6}) {
+            ControlRef c = nullptr;
+            if (GetDialogItemAsControl(alert, item, &c) == noErr) drawn += pv::ui::StaticTextUtf8(c) + "|";
+        }
+    });
+    for (const std::string& name : {roman, std::string(246, 'L') + ".png", unicode}) {
         SCOPED_TRACE(name.size());
         pvtest::FileSandbox::Write(folder_ + "/" + name, "old");
         NavDialogCreationOptions options;
@@ -364,11 +378,13 @@ TEST_F(Navigation, TheReplaceQuestionNamesALongNameWhole) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("\xE2\x80\x9C" + name + "\xE2\x80\x9D"), std::string::npos) << err;
         EXPECT_NE(err.find("replace it?"), std::string::npos) << err;
+        EXPECT_NE(drawn.find("\xE2\x80\x9C" + name + "\xE2\x80\x9D"), std::string::npos) << drawn;
         EXPECT_NE(NavDialogGetUserAction(dialog_), kNavUserActionSaveAs);
         EXPECT_EQ(pvtest::FileSandbox::Read(folder_ + "/" + name), "old");
         NavDialogDispose(dialog_);
         dialog_ = nullptr;
     }
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
 }
 
 TEST_F(Navigation, TheSaveDialogTakesATypedNameAndUpdatesGoToTheEventProcedure) {
