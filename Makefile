@@ -43,6 +43,7 @@ sanitize-build: setup $(SAN_BUILD)/build.ninja
 
 test-sanitize: sanitize-build
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt \
 	  scripts/run-tests $(SAN_BUILD) $(JOBS)
 
 # The benchmarks (bench/<name>.cpp, each the target bench_<name> of the
