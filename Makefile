@@ -41,8 +41,11 @@ $(SAN_BUILD)/build.ninja:
 sanitize-build: setup $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
+# intercept_tls_get_addr=0: the leak checker's tracer met a bad record of a
+# library's dynamic thread-local storage after a long run of dialogs and
+# crashed at exit; leaks are still checked, without that storage.
 test-sanitize: sanitize-build
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt \
 	  scripts/run-tests $(SAN_BUILD) $(JOBS)
 

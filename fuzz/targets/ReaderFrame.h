@@ -128,4 +128,19 @@ inline void CheckImage(const Bildrec* bild, bool ok, bool needsPixels = true) {
     }
 }
 
+// For the readers that take (record, buffer, length, file, mode, progress):
+// sets the readers up (a million pixels at most), then runs `reader` in batch
+// mode over the input as a file named `name` (the extension may matter) and
+// checks what it left.
+template <typename Reader>
+void RunNamedReader(const std::uint8_t* data, std::size_t size, const char* name, Reader reader) {
+    static const bool setUp = SetUpReaders(SInt64(1) << 20);
+    (void)setUp;
+    RunReader(data, size, [&](Bildrec* bild, Ptr& buffer, SInt32 length) {
+        FSSpec datei{};
+        datei.name = Str63(name);
+        CheckImage(bild, reader(bild, buffer, length, datei, kOpenModeBatch, nullptr));
+    });
+}
+
 }  // namespace pv::fuzz

@@ -5,14 +5,6 @@
 #include "targets/Targets.h"
 
 int PvFuzzRla(const std::uint8_t* data, std::size_t size) {
-    static const bool setUp = pv::fuzz::SetUpReaders(SInt64(1) << 20);
-    (void)setUp;
-    pv::fuzz::RunReader(data, size, [](Bildrec* bild, Ptr& buffer, SInt32 length) {
-        bool ok = false;
-        FSSpec datei{};
-        datei.name = Str63("fuzz.rla");
-        ok = Rlaauspacken(bild, buffer, length, datei, pv::fuzz::kOpenModeBatch, nullptr);
-        pv::fuzz::CheckImage(bild, ok);
-    });
+    pv::fuzz::RunNamedReader(data, size, "fuzz.rla", Rlaauspacken);
     return 0;
 }

@@ -137,27 +137,7 @@ void CentreZiehen(DialogRef d, Point maus, bool option) {
 }
 
 Boolean CentreFilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
-    if (e && (e->what == mouseDown || e->what == nullEvent)) {
-        GrafPtr alt = nullptr;
-        GetPort(&alt);
-        SetPortDialogPort(d);
-        Point p = e->where;
-        GlobalToLocal(&p);
-        SetPort(alt);
-        const Rect b = CentreBereich(d);
-        const bool drin = PtInRect(p, &b);
-        if (drin) {
-            if (CursHandle c = GetCursor(kMittencursor)) SetCursor(*c);
-        } else {
-            InitCursor();
-        }
-        if (e->what == mouseDown && drin) {
-            CentreZiehen(d, p, (e->modifiers & optionKey) != 0);
-            *item = kMittengraph;
-            return true;
-        }
-    }
-    return Rahmenfilter(d, e, item);
+    return Kurvenfeldfilter(d, e, item, CentreBereich, kMittencursor, kMittengraph, CentreZiehen);
 }
 
 }  // namespace

@@ -510,6 +510,13 @@ void Ziehen(DialogRef d, Point maus, bool option) {
 }
 
 Boolean Filter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
+    return Kurvenfeldfilter(d, e, item, Kurvenbereich, kKurvencursor, kKurvenfeld, Ziehen);
+}
+
+}  // namespace
+
+Boolean Kurvenfeldfilter(DialogRef d, EventRecord* e, DialogItemIndex* item, Rect (*bereich)(DialogRef),
+                         SInt16 cursor, DialogItemIndex feld, void (*ziehen)(DialogRef, Point, bool)) {
     if (e && (e->what == mouseDown || e->what == nullEvent)) {
         GrafPtr alt = nullptr;
         GetPort(&alt);
@@ -517,23 +524,21 @@ Boolean Filter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
         Point p = e->where;
         GlobalToLocal(&p);
         SetPort(alt);
-        const Rect b = Kurvenbereich(d);
+        const Rect b = bereich(d);
         const bool drin = PtInRect(p, &b);
         if (drin) {
-            if (CursHandle c = GetCursor(kKurvencursor)) SetCursor(*c);
+            if (CursHandle c = GetCursor(cursor)) SetCursor(*c);
         } else {
             InitCursor();
         }
         if (e->what == mouseDown && drin) {
-            Ziehen(d, p, (e->modifiers & optionKey) != 0);
-            *item = kKurvenfeld;
+            ziehen(d, p, (e->modifiers & optionKey) != 0);
+            *item = feld;
             return true;
         }
     }
     return Rahmenfilter(d, e, item);
 }
-
-}  // namespace
 
 void Curves(Bildrec* bild) {
     if (!bild || !bild->Bildgworld || !CurvesP() || !G_dialogposptr) return;

@@ -14,6 +14,8 @@
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
 
 struct Bildrec;
 
@@ -31,6 +33,13 @@ struct Kurverec {
     SInt32 anzahl = 2;
     Kurvenpunkt punkte[kKurvenmaxpunkte]{{0, 0}, {255, 255}};
 };
+
+// The filter of a dialog with a curve area (`bereich` gives it in the
+// dialog's coordinates): the cursor `cursor` over the area, a press in it
+// dragged by `ziehen` (option key held: the whole curve) and reported as the
+// item `feld`; every other event goes to the frame filter.
+Boolean Kurvenfeldfilter(DialogRef d, EventRecord* e, DialogItemIndex* item, Rect (*bereich)(DialogRef),
+                         SInt16 cursor, DialogItemIndex feld, void (*ziehen)(DialogRef, Point, bool));
 
 // Master, red, green, blue; the identity at start.
 extern Kurverec G_curvesarr[4];

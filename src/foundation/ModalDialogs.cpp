@@ -130,7 +130,10 @@ bool ModalTurn(DialogRef dialog, SInt16& item, ModalFilterUPP filter, bool beepO
                UInt32 sleep) {
     Mausformsetzen(G_modalmausform);
     EventRecord event;
-    WaitNextEvent(everyEvent, &event, sleep, nullptr);
+    // With nobody at the keyboard (the command line, headless runs without
+    // queued input) nothing can come: no waiting, or each question of a run
+    // would cost a sixth of a second.
+    WaitNextEvent(everyEvent, &event, NobodyThere() ? 0 : sleep, nullptr);
     WindowRef window = nullptr;
     const WindowPartCode part = FindWindow(event.where, &window);
     item = 0;

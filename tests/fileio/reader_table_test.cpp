@@ -3,6 +3,7 @@
 // entry is lost or moved by a change to the table.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -225,8 +226,19 @@ TEST(ReaderTable, EveryRealReaderHasAFuzzTarget) {
         ASSERT_TRUE(fs::exists(datei)) << datei;
         const std::string text = Inhalt(datei);
         bool leserziel = false;
+        // Called, or handed to the shared frame (RunNamedReader): the name
+        // whole, not the start of a longer one.
+        auto nennt = [&text](const std::string& name) {
+            for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+                const char vor = at > 0 ? text[at - 1] : ' ';
+                const char nach = at + name.size() < text.size() ? text[at + name.size()] : ' ';
+                const auto teil = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+                if (!teil(vor) && !teil(nach)) return true;
+            }
+            return false;
+        };
         for (const std::string& name : echt)
-            if (text.find(name + "(") != std::string::npos) {
+            if (nennt(name)) {
                 gefuzzt.insert(name);
                 leserziel = true;
             }

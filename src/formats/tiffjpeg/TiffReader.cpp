@@ -90,8 +90,10 @@ constexpr SInt16 kStrt4zweidim = 689;
 bool Ein(SInt32 wert) { return wert != 0; }
 const Parameterrec* Prefs() { return &pv::prefs::Settings(); }
 
-UInt32 Lies16(const UInt8* p, bool le) { return le ? UInt32(p[0] | (p[1] << 8)) : UInt32((p[0] << 8) | p[1]); }
-UInt32 Lies32(const UInt8* p, bool le) {
+UInt32 TiffReaderLies16(const UInt8* p, bool le) {
+    return le ? UInt32(p[0] | (p[1] << 8)) : UInt32((p[0] << 8) | p[1]);
+}
+UInt32 TiffReaderLies32(const UInt8* p, bool le) {
     return le ? UInt32(p[0]) | (UInt32(p[1]) << 8) | (UInt32(p[2]) << 16) | (UInt32(p[3]) << 24)
               : (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | UInt32(p[3]);
 }
@@ -136,10 +138,10 @@ void Jbikommentar(Bildrec* bild, const FSSpec& datei) {
 // Offset of the next IFD after the one at `pos`, 0 when there is none.
 UInt32 Naechstesifd(const UInt8* daten, SInt32 laenge, bool le, SInt64 pos) {
     if (pos < 0 || pos + 2 > laenge) return 0;
-    const SInt64 anzahl = Lies16(daten + pos, le);
+    const SInt64 anzahl = TiffReaderLies16(daten + pos, le);
     const SInt64 naechster = pos + 2 + 12 * anzahl;
     if (naechster + 4 > laenge) return 0;
-    return Lies32(daten + naechster, le);
+    return TiffReaderLies32(daten + naechster, le);
 }
 
 void Bitfolgeumkehren(GWorldPtr gw, Prozentdialogrec* prozent) {
@@ -194,16 +196,16 @@ SInt32 Tiffseitenanzahl(const UInt8* daten, SInt32 laenge) {
     if (!le && !(daten[0] == 'M' && daten[1] == 'M')) return 0;
     SInt32 anzahl = 0;
     std::set<UInt32> besucht;
-    UInt32 pos = Lies32(daten + 4, le);
+    UInt32 pos = TiffReaderLies32(daten + 4, le);
     while (pos >= 8 && pos < UInt32(laenge) && besucht.insert(pos).second && SInt32(besucht.size()) < kVerzeichnissemax) {
         if (SInt64(pos) + 2 > laenge) break;
-        const SInt32 eintraege = SInt32(Lies16(daten + pos, le));
+        const SInt32 eintraege = SInt32(TiffReaderLies16(daten + pos, le));
         if (eintraege == 0 || eintraege > kSeiteneintraegemax) break;
         bool breite = false, hoehe = false;
         for (SInt32 e = 0; e < eintraege; ++e) {
             const SInt64 ort = SInt64(pos) + 2 + 12 * e;
             if (ort + 12 > laenge) break;
-            const UInt32 tag = Lies16(daten + ort, le);
+            const UInt32 tag = TiffReaderLies16(daten + ort, le);
             breite |= tag == 256;
             hoehe |= tag == 257;
         }
@@ -225,15 +227,15 @@ void Tiffseitenzaehlen(const UInt8* daten, SInt32 laenge, bool le, SInt32 ifd0, 
     SInt64 pos = ifd0;
     while (pos >= 8 && pos < laenge && besucht.insert(pos).second && SInt32(besucht.size()) < kVerzeichnissemax) {
         if (pos + 2 > laenge) break;
-        const SInt32 eintraege = SInt32(SInt16(Lies16(daten + pos, le)));
+        const SInt32 eintraege = SInt32(SInt16(TiffReaderLies16(daten + pos, le)));
         if (eintraege <= 0 || eintraege > kSeiteneintraegemax) break;
         bool breite = false, hoehe = false;
         for (SInt32 e = 0; e < eintraege; ++e) {
             const SInt64 ort = pos + 2 + 12 * SInt64(e);
             if (ort + 12 > laenge) break;
-            const UInt32 tag = Lies16(daten + ort, le), typ = Lies16(daten + ort + 2, le);
+            const UInt32 tag = TiffReaderLies16(daten + ort, le), typ = TiffReaderLies16(daten + ort + 2, le);
             if (tag != 256 && tag != 257) continue;
-            const SInt32 wert = SInt32(typ == 3 ? Lies16(daten + ort + 8, le) : Lies32(daten + ort + 8, le));
+            const SInt32 wert = SInt32(typ == 3 ? TiffReaderLies16(daten + ort + 8, le) : TiffReaderLies32(daten + ort + 8, le));
             if (tag == 256) {
                 breite = true;
                 if (anzahl < 2) breiten[anzahl] = wert;
@@ -408,13 +410,13 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     else
         return false;
     const Str255 dateiname(datei.name.view());
-    if (Lies16(daten + 2, le) == 43) {
+    if (TiffReaderLies16(daten + 2, le) == 43) {
         // BigTIFF: 64-bit offsets this reader does not follow.
         Stringholen(kStrtiff, bild->Formatname);
         bild->Formatcode = kFormatcodetiff;
         return Melden(kTiffmeldungbigtiff, dateiname, Str255(), modus, abgebrochen);
     }
-    const UInt32 ifd0 = Lies32(daten + 4, le);
+    const UInt32 ifd0 = TiffReaderLies32(daten + 4, le);
     if (ifd0 < 8 || ifd0 >= UInt32(laenge)) return false;
 
     Stringholen(kStrtiff, bild->Formatname);
