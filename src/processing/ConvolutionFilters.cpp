@@ -337,16 +337,20 @@ void Schaerfemitte(SInt32 staerke, SInt16& mitte, SInt32& durchgaenge) {
     mitte = SInt16(100 / m + 7);
 }
 
-OSErr Dokantenverstaerkung(Bildrec* bild, SInt32 staerke, SInt32 matrix, GWorldPtr gw, bool batch) {
-    if (!bild || !bild->Bildgworld) return paramErr;
+namespace {
+
+// What the sharpen filter and the named matrices share: the progress dialog,
+// the undo level, the buffer worked on (the image's, or `gw` when it is
+// another) and `durchgaenge` passes of the matrix `art` with the centre
+// weight `mitte`, titled by the string `titel`.
+OSErr ConvolutionLauf(Bildrec* bild, GWorldPtr gw, bool batch, SInt16 titel, SInt16 art, SInt16 mitte,
+                      SInt32 durchgaenge) {
     const bool interaktiv = !batch;
     const SInt32 meldeart = batch ? 1 : 0;
     Str255 text;
     Stringholen(kArbeitetext, text);
     Prozentdialogrec* prozent = interaktiv ? ConvolutionFortschritt(bild, text) : nullptr;
     if (interaktiv) pv::services::Aktbildundoaus(bild);
-    const SInt16 art = matrix == kMatrixachter ? kMatrixachter : kMatrixvierer;
-    staerke = std::clamp<SInt32>(staerke, 1, art == kMatrixvierer ? 1000 : 50);
     const bool eigenerpuffer = gw && gw != bild->Bildgworld;
     if (!eigenerpuffer && !ConvolutionVorbereiten(bild, interaktiv, meldeart)) {
         Infodialogloeschen(prozent);
@@ -354,11 +358,8 @@ OSErr Dokantenverstaerkung(Bildrec* bild, SInt32 staerke, SInt32 matrix, GWorldP
     }
     if (eigenerpuffer && interaktiv) pv::services::Bildretten(bild, kFaltungundotext, kUndoinhaltpixel, true);
     GWorldPtr ziel = eigenerpuffer ? gw : bild->Bildgworld;
-    Stringholen(kSchaerfentitel, text);
+    Stringholen(titel, text);
     if (prozent) Infotitelausgeben(prozent, text);
-    SInt16 mitte = 0;
-    SInt32 durchgaenge = 0;
-    Schaerfemitte(staerke, mitte, durchgaenge);
     if (PrvGetPixelDepth(ziel) == 8 && (eigenerpuffer || Graustufen256(bild)))
         Matrizenoperation8(bild, art, mitte, interaktiv, interaktiv, ziel, durchgaenge, meldeart, prozent);
     else
@@ -367,29 +368,21 @@ OSErr Dokantenverstaerkung(Bildrec* bild, SInt32 staerke, SInt32 matrix, GWorldP
     return noErr;
 }
 
+}  // namespace
+
+OSErr Dokantenverstaerkung(Bildrec* bild, SInt32 staerke, SInt32 matrix, GWorldPtr gw, bool batch) {
+    if (!bild || !bild->Bildgworld) return paramErr;
+    const SInt16 art = matrix == kMatrixachter ? kMatrixachter : kMatrixvierer;
+    staerke = std::clamp<SInt32>(staerke, 1, art == kMatrixvierer ? 1000 : 50);
+    SInt16 mitte = 0;
+    SInt32 durchgaenge = 0;
+    Schaerfemitte(staerke, mitte, durchgaenge);
+    return ConvolutionLauf(bild, gw, batch, kSchaerfentitel, art, mitte, durchgaenge);
+}
+
 OSErr Matrixanwenden(Bildrec* bild, SInt32 matrix, GWorldPtr gw, bool batch) {
     if (!bild || !bild->Bildgworld) return paramErr;
-    const bool interaktiv = !batch;
-    const SInt32 meldeart = batch ? 1 : 0;
-    Str255 text;
-    Stringholen(kArbeitetext, text);
-    Prozentdialogrec* prozent = interaktiv ? ConvolutionFortschritt(bild, text) : nullptr;
-    if (interaktiv) pv::services::Aktbildundoaus(bild);
-    const bool eigenerpuffer = gw && gw != bild->Bildgworld;
-    if (!eigenerpuffer && !ConvolutionVorbereiten(bild, interaktiv, meldeart)) {
-        Infodialogloeschen(prozent);
-        return noErr;
-    }
-    if (eigenerpuffer && interaktiv) pv::services::Bildretten(bild, kFaltungundotext, kUndoinhaltpixel, true);
-    GWorldPtr ziel = eigenerpuffer ? gw : bild->Bildgworld;
-    Stringholen(kMatrixtitel, text);
-    if (prozent) Infotitelausgeben(prozent, text);
-    if (PrvGetPixelDepth(ziel) == 8 && (eigenerpuffer || Graustufen256(bild)))
-        Matrizenoperation8(bild, SInt16(matrix), 0, interaktiv, interaktiv, ziel, 1, meldeart, prozent);
-    else
-        Matrizenoperation24(bild, SInt16(matrix), 0, interaktiv, interaktiv, ziel, 1, meldeart, prozent);
-    Infodialogloeschen(prozent);
-    return noErr;
+    return ConvolutionLauf(bild, gw, batch, kMatrixtitel, SInt16(matrix), 0, 1);
 }
 
 OSErr Matrixnameanwenden(Bildrec* bild, const Str255& name, bool batch) {
