@@ -171,10 +171,6 @@ bool Epsfaddtiffpreview(const FSSpec& datei) {
     return false;
 }
 
-bool Mergefilesintoimage2(Mfrec* mf, Mfdateirec*, SInt32 anzahl, const FSSpec&, SInt16) {
-    Aufzeichnen("Mergefilesintoimage2", mf, anzahl);
-    return false;
-}
 bool Setxmplabel(const FSSpec& datei, SInt32 label) {
     Aufzeichnen("Setxmplabel", nullptr, label, Str255(datei.name));
     return false;

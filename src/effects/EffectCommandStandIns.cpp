@@ -6,30 +6,22 @@
 #include "effects/EffectCommands.h"
 #include "effects/ImageCalculator.h"
 #include "effects/MedianDialogs.h"
-#include "effects/MergeFiles.h"
-#include "effects/PaletteEditor.h"
 #include "effects/PaletteOperations.h"
-#include "effects/PixmapInformation.h"
 #include "effects/RedEyeGlassGrid.h"
 
 #include "foundation/NotAvailable.h"
 
 using pv::standins::NotBuilt;
 
-void Duplicateimage(Bildrec* bild) { NotBuilt("Duplicateimage", "Duplicate", bild); }
-void Pixmapinformation(Bildrec* bild) { NotBuilt("Pixmapinformation", "Picture Information", bild); }
 void Vollbild(Bildrec* bild) { NotBuilt("Vollbild", "Full Screen", bild); }
 void Bildshift(Bildrec* bild, SInt16 richtung) { NotBuilt("Bildshift", "Shift Image", bild, {richtung}); }
 void Invertcolortable(Bildrec* bild, bool batch) {
     NotBuilt("Invertcolortable", "Invert Colour Table", bild, {batch ? 1 : 0});
 }
 
-void Abschneidenoptionen() { NotBuilt("Abschneidenoptionen", "Crop Options", nullptr); }
-void Gridoptionen() { NotBuilt("Gridoptionen", "Grid Options", nullptr); }
 void Pasteclipboardintoalpha(Bildrec* bild) { NotBuilt("Pasteclipboardintoalpha", "Paste into Alpha Channel", bild); }
 void Pasteclipboardintogreen(Bildrec* bild) { NotBuilt("Pasteclipboardintogreen", "Paste into Green Channel", bild); }
 
-void Bildpalettebearbeiten(Bildrec* bild) { NotBuilt("Bildpalettebearbeiten", "Edit Palette", bild); }
 void Minimalepalette(Bildrec* bild, SInt32 flag) { NotBuilt("Minimalepalette", "Minimal Palette", bild, {flag}); }
 void Farbentauschen(Bildrec* bild) { NotBuilt("Farbentauschen", "Swap Colours", bild); }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "bridges/PrvDock.h"
+#include "effects/MergeFiles.h"
+#include "effects/NewImageCommand.h"
 #include "fileio/FileIO.h"
 #include "fileio/OpenFromURL.h"
 #include "fileio/OpenMenuUtilities.h"
@@ -244,9 +246,9 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         case kBrowseFlat:
         case kProfile:
         case kBatch:
-        case kMerge:
         case kPageSetup:
         case kPrintFolder: Menuebefehlnichtverfuegbar(kFileMenu, item); break;
+        case kMerge: Mergefilesintoimage(nullptr, 0, FSSpec{}, 0); break;
         case kQuit: Alleschliessen(true, kSaveAsk); break;
         default: break;
     }
@@ -254,9 +256,10 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
 
 void Neumenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     // New image from the selection needs an image window; every other item
-    // makes its own document. The new-image dialog, storyboards and video
-    // capture are not part of this version.
+    // makes its own document. Storyboards and video capture are not part of
+    // this version.
     switch (item) {
+        case 1: Neuesbildbefehl(); break;
         case 2:
         case 3: {
             // The second variant scales a vector picture on the clipboard.
@@ -283,7 +286,6 @@ void Neumenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         }
         case 8: Dateilisteauswahlbox(); break;
         case 9: Strresourcedrucken(); break;
-        case 1:
         case 7:
         case 10: Menuebefehlnichtverfuegbar(kNewMenu, item); break;
         default: break;

@@ -41,12 +41,6 @@ std::vector<std::pair<SInt32, SInt32>> Undoebenen(const Bildrec* b) {
 }
 using Ebenen = std::vector<std::pair<SInt32, SInt32>>;
 
-int Aufrufe(const char* routine) {
-    int n = 0;
-    for (const auto& c : pv::standins::Calls()) n += c.routine == routine;
-    return n;
-}
-
 class AlphaChannel : public ::testing::Test {
     pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
@@ -234,18 +228,15 @@ TEST_F(AlphaChannel, AddsAnOpaqueChannelOfTheImagesFormAndRemovesIt) {
         Aktbildundo(b);
         EXPECT_EQ(Returnalphabits(b), kanaltiefe);
     }
-    EXPECT_EQ(Aufrufe("Closeassociatedalphawindow"), 6);
 }
 
 TEST_F(AlphaChannel, PlainRemovalSavesNoUndoLevel) {
     Bildrec* b = Neu(32, 2, 2);
     Alphakanalentfernen(b);  // nothing to remove
-    EXPECT_EQ(Aufrufe("Closeassociatedalphawindow"), 0);
     Kanal8(b, {1, 2, 3, 4});
     Alphakanalentfernen(b);
     EXPECT_EQ(b->Alphagworld, nullptr);
     EXPECT_EQ(b->Undoindex, 0);
-    EXPECT_EQ(Aufrufe("Closeassociatedalphawindow"), 1);
 }
 
 // ---- Transparent colours

@@ -214,7 +214,11 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
         {"slide show", 160, 26, notAvailable("Slide Show")},
         {"batch", 160, 31, notAvailable("Batch Conversion")},
         {"print", 160, 35, notAvailable("Print")},
-        {"new image", 149, 1, notAvailable("New Image")},
+        // The new-image dialog answers OK: a white image of the stored defaults.
+        {"new image", 149, 1, [](Bildrec*) {
+             EXPECT_EQ(ImageCount(), 2);
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+         }},
         // The address dialog answers OK with its empty text: nothing is fetched.
         {"open URL", 149, 4, [](Bildrec*) {
              EXPECT_EQ(ImageCount(), 1);
@@ -342,7 +346,11 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
              EXPECT_EQ(G_listerec.Listenart, 1);
              EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
          }},
-        {"new image", 1, [] {}, notAvailable("New Image")},
+        {"new image", 1, [] {},
+         [](Bildrec*) {
+             EXPECT_EQ(ImageCount(), 2);
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+         }},
         {"storyboard", 7, [] {}, notAvailable("New Storyboard")},
         {"video capture", 10, [] {}, notAvailable("Video Capture")},
     };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
+#include "bridges/PrvGWorld.h"
 #include "foundation/Messages.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -257,7 +258,7 @@ TEST_F(WindowTitlesTest, AChangeMarksTheWindowAndSavingClearsIt) {
     EXPECT_TRUE(IsWindowModified(w));
     EXPECT_EQ(closeBoxCentre(), 0);  // the mark: a dot in the close box
     EXPECT_EQ(WindowTitle(w), "photo.png" + Suffix(4));
-    EXPECT_EQ(Routines(), std::vector<std::string>{"Storeforwardchangesinalphachannel"});
+    EXPECT_TRUE(Routines().empty());
 
     // After a save: everything cleared, the alpha view still synchronised.
     pv::standins::ClearCalls();
@@ -266,7 +267,7 @@ TEST_F(WindowTitlesTest, AChangeMarksTheWindowAndSavingClearsIt) {
     EXPECT_FALSE(b->Framegeaendert);
     EXPECT_FALSE(IsWindowModified(w));
     EXPECT_EQ(closeBoxCentre(), 255);
-    EXPECT_EQ(Routines(), std::vector<std::string>{"Storeforwardchangesinalphachannel"});
+    EXPECT_TRUE(Routines().empty());
 }
 
 TEST_F(WindowTitlesTest, RedrawFlagsInvalidateWhatTheyName) {
@@ -301,10 +302,25 @@ TEST_F(WindowTitlesTest, AlphaViewSendsItsChangesBack) {
     view->Zugehoerigesbild = owner;
     WindowRef w = Window();
     view->Bildfenster = w;
+    // The view's grey pixels go back into the owner's 1-bit channel: dark
+    // ones opaque (set bits), light ones transparent.
+    ASSERT_EQ(PrvNewGWorld(&owner->Alphagworld, 2, 1, 1, nullptr), noErr);
+    ASSERT_EQ(PrvNewGWorld(&view->Bildgworld, 2, 1, 8, nullptr), noErr);
+    {
+        pv::bridges::GWorldLock a(owner->Alphagworld), b(view->Bildgworld);
+        *reinterpret_cast<UInt8*>(PrvGetBaseAddr(owner->Alphagworld)) = 0x40;
+        UInt8* grau = reinterpret_cast<UInt8*>(PrvGetBaseAddr(view->Bildgworld));
+        grau[0] = 100;
+        grau[1] = 200;
+    }
     Bildgeaendert(view, true, false, false, false);
-    ASSERT_EQ(pv::standins::Calls().size(), 1u);
-    EXPECT_EQ(pv::standins::Calls()[0].routine, "Storebackchangesinalphachannel");
-    EXPECT_EQ(pv::standins::Calls()[0].record, view);
+    {
+        pv::bridges::GWorldLock a(owner->Alphagworld);
+        EXPECT_EQ(*reinterpret_cast<UInt8*>(PrvGetBaseAddr(owner->Alphagworld)) & 0xC0, 0x80);
+    }
+    EXPECT_TRUE(owner->Bildveraendert);
+    PrvDisposeGWorld(&owner->Alphagworld);
+    PrvDisposeGWorld(&view->Bildgworld);
     EXPECT_EQ(WindowTitle(w), "owner.tif" + Suffix(11));
     EXPECT_TRUE(IsWindowModified(w));
 }
@@ -314,7 +330,7 @@ TEST_F(WindowTitlesTest, ImagesWithoutAWindowGetOnlyTheirFlags) {
     Bildgeaendert(b, true, false, true, true);
     EXPECT_TRUE(b->Bildveraendert);
     EXPECT_TRUE(b->Framegeaendert);
-    EXPECT_EQ(Routines(), std::vector<std::string>{"Storeforwardchangesinalphachannel"});
+    EXPECT_TRUE(Routines().empty());
 }
 
 TEST_F(WindowTitlesTest, FensternamesetzenWritesTitleAndMark) {
