@@ -7,6 +7,7 @@
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/DialogPopups.h"
+#include "foundation/HslColour.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/Strings.h"
@@ -118,18 +119,8 @@ void Palettenmodellwerte(const RGBColor& farbe, SInt32 modell, SInt32 werte[3]) 
     const double r = farbe.red / 65535.0, g = farbe.green / 65535.0, b = farbe.blue / 65535.0;
     switch (modell) {
         case 3: {
-            const double hoch = std::max({r, g, b}), tief = std::min({r, g, b});
-            const double l = (hoch + tief) / 2;
-            double h = 0, s = 0;
-            if (hoch > tief) {
-                const double d = hoch - tief;
-                s = l > 0.5 ? d / (2 - hoch - tief) : d / (hoch + tief);
-                if (hoch == r) h = (g - b) / d + (g < b ? 6 : 0);
-                else if (hoch == g) h = (b - r) / d + 2;
-                else h = (r - g) / d + 4;
-                h /= 6;
-            }
-            const double hsl[3] = {h, s, l};
+            const pv::colour::Hsl c = pv::colour::NachHsl(r, g, b);
+            const double hsl[3] = {c.h, c.s, c.l};
             for (int i = 0; i < 3; ++i) werte[i] = SInt32(std::lround(std::clamp(hsl[i], 0.0, 1.0) * 65535)) >> 8;
             return;
         }
@@ -153,18 +144,9 @@ RGBColor Palettenmodellfarbe(const SInt32 werte[3], SInt32 modell) {
     const double c = std::clamp<SInt32>(werte[2], 0, 255) * 257 / 65535.0;
     switch (modell) {
         case 3: {
-            if (b <= 0) return RGBColor{komponente(c), komponente(c), komponente(c)};
-            const double q = c < 0.5 ? c * (1 + b) : c + b - c * b;
-            const double p = 2 * c - q;
-            auto kanal = [&](double t) {
-                if (t < 0) t += 1;
-                if (t > 1) t -= 1;
-                if (t < 1.0 / 6) return p + (q - p) * 6 * t;
-                if (t < 0.5) return q;
-                if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
-                return p;
-            };
-            return RGBColor{komponente(kanal(a + 1.0 / 3)), komponente(kanal(a)), komponente(kanal(a - 1.0 / 3))};
+            double rgb[3];
+            pv::colour::VonHsl(pv::colour::Hsl{a, b, c}, rgb);
+            return RGBColor{komponente(rgb[0]), komponente(rgb[1]), komponente(rgb[2])};
         }
         case 4: return RGBColor{komponente(1 - a), komponente(1 - b), komponente(1 - c)};
         default: return RGBColor{komponente(a), komponente(b), komponente(c)};

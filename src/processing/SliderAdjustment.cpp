@@ -7,6 +7,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "codecs/LevelsMapping.h"
+#include "foundation/HslColour.h"
 #include "foundation/Geometry.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Utilities.h"
@@ -133,51 +134,15 @@ SInt32 Prozenthi(SInt32 fertig, SInt32 hoehe) {
     return hoehe <= 1 ? 100 : SInt32(SInt64(fertig - 1) * 100 / (hoehe - 1));
 }
 
-// The HSL colour of the palette routine (hue, saturation and lightness as
-// 16-bit fractions).
-struct Hsl {
-    double h = 0, s = 0, l = 0;  // 0..1
-};
-
-Hsl NachHsl(double r, double g, double b) {
-    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
-    Hsl c;
-    c.l = (mx + mn) / 2;
-    if (mx == mn) return c;
-    const double d = mx - mn;
-    c.s = c.l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
-    if (mx == r) c.h = (g - b) / d + (g < b ? 6 : 0);
-    else if (mx == g) c.h = (b - r) / d + 2;
-    else c.h = (r - g) / d + 4;
-    c.h /= 6;
-    return c;
-}
-
-double Hueanteil(double p, double q, double t) {
-    if (t < 0) t += 1;
-    if (t > 1) t -= 1;
-    if (t < 1.0 / 6) return p + (q - p) * 6 * t;
-    if (t < 0.5) return q;
-    if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
-    return p;
-}
-
 // The colour (8-bit components) turned by `schieben` steps of 1/256 turn in
 // HSL with 16-bit components; the high bytes of the result.
 void HslDrehen(SInt32 r, SInt32 g, SInt32 b, SInt32 schieben, SInt32 o[3]) {
     const double f = 1.0 / 65535.0;
-    Hsl c = NachHsl(r * 257 * f, g * 257 * f, b * 257 * f);
+    pv::colour::Hsl c = pv::colour::NachHsl(r * 257 * f, g * 257 * f, b * 257 * f);
     const SInt32 h16 = SInt32((SInt64(std::lround(c.h * 65536.0)) + SInt64(schieben) * 256) & 0xFFFF);
     c.h = h16 / 65536.0;
-    double rr = c.l, gg = c.l, bb = c.l;
-    if (c.s != 0) {
-        const double q = c.l < 0.5 ? c.l * (1 + c.s) : c.l + c.s - c.l * c.s;
-        const double p = 2 * c.l - q;
-        rr = Hueanteil(p, q, c.h + 1.0 / 3);
-        gg = Hueanteil(p, q, c.h);
-        bb = Hueanteil(p, q, c.h - 1.0 / 3);
-    }
-    const double komponenten[3] = {rr, gg, bb};
+    double komponenten[3];
+    pv::colour::VonHsl(c, komponenten);
     for (int k = 0; k < 3; ++k) o[k] = SInt32(std::clamp<long>(std::lround(komponenten[k] * 65535.0), 0, 65535)) >> 8;
 }
 

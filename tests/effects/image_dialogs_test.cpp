@@ -25,6 +25,7 @@
 #include "processing/AlphaChannel.h"
 #include "records/Bildrec.h"
 #include "records/LoadOptions.h"
+#include "support/open_documents.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
 #include "windows/WindowStandIns.h"
@@ -40,35 +41,9 @@ std::string Text(DialogRef d, SInt16 item) {
     return s.str();
 }
 
-class ImageDialogs : public ::testing::Test {
+class ImageDialogs : public pvtest::Dokumenttest {
     pv::standins::ScopedCallLog callLog_;
 protected:
-    void SetUp() override {
-        pv::ui::driver::Reset();
-        pv::ui::SetScreenSize(1440, 900);
-        saved_ = *G_origingParameterPtr;
-        Parameterrec& p = *G_origingParameterPtr;
-        p.Undomode = 1;
-        p.Opendisplaykind = 1;
-        p.Showonlyonewindow = 0;
-        p.Openaskforuntitled = 0;
-        p.Openremoveunusedalphachannel = 0;
-        p.Editshowpicturetools = 0;
-        p.Displayshowfooter = 0;
-        p.Editshowrulers = 0;
-    }
-    void TearDown() override {
-        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
-        while (G_anfbildptr && G_anfbildptr->Naechstes) {
-            bool refused = false;
-            Bildrec* b = G_anfbildptr->Naechstes;
-            b->Bildveraendert = false;
-            Fenster_loeschen(b, refused);
-            if (refused) break;
-        }
-        *G_origingParameterPtr = saved_;
-        pv::ui::driver::Reset();
-    }
     static Bildrec* Dokument(SInt32 tiefe, SInt32 w, SInt32 h) {
         Bildrec* b = nullptr;
         Initbildptr(b);
@@ -83,7 +58,6 @@ protected:
         EXPECT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
         return b;
     }
-    Parameterrec saved_{};
 };
 
 // 400 x 300 pixels at 72 dpi across and 144 down: 5.6 x 2.1 inches,

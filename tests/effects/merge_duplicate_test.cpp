@@ -18,6 +18,7 @@
 #include "prefs/SaveFormatPopup.h"
 #include "records/BatchRecords.h"
 #include "records/LoadOptions.h"
+#include "support/open_documents.h"
 #include "windows/CloseImage.h"
 
 namespace {
@@ -31,36 +32,20 @@ protected:
     void SetUp() override {
         SaveFixture::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
-        p.Opendisplaykind = 1;
-        p.Showonlyonewindow = 0;
-        p.Openaskforuntitled = 0;
-        p.Openremoveunusedalphachannel = 0;
-        p.Editshowpicturetools = 0;
-        p.Displayshowfooter = 0;
-        p.Editshowrulers = 0;
+        pvtest::Schlichtoeffnen(p);
         box.Mkdir(Pfad("stack"));
         // Position 1 of the save popup is PNG.
         std::copy(std::begin(G_savefiltertransferarr), std::end(G_savefiltertransferarr), std::begin(positionen_));
         G_savefiltertransferarr[1] = kPngcode;
     }
     void TearDown() override {
-        while (G_anfbildptr && G_anfbildptr->Naechstes) {
-            bool refused = false;
-            Bildrec* b = G_anfbildptr->Naechstes;
-            b->Bildveraendert = false;
-            Fenster_loeschen(b, refused);
-            if (refused) break;
-        }
+        pvtest::Alledokumenteschliessen();
         Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
         std::copy(std::begin(positionen_), std::end(positionen_), std::begin(G_savefiltertransferarr));
         SaveFixture::TearDown();
     }
     SInt16 positionen_[kSaveformatCount + 1]{};
-    static std::vector<Bildrec*> Fenster() {
-        std::vector<Bildrec*> v;
-        for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes) v.push_back(b);
-        return v;
-    }
+    static std::vector<Bildrec*> Fenster() { return pvtest::Dokumente(); }
     // The one window that is not in `vorher`.
     static Bildrec* Neues(const std::vector<Bildrec*>& vorher) {
         for (Bildrec* b : Fenster())

@@ -17,6 +17,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
 #include "records/LoadOptions.h"
+#include "support/open_documents.h"
 #include "windows/CloseImage.h"
 
 namespace {
@@ -28,13 +29,7 @@ protected:
     void SetUp() override {
         SaveFixture::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
-        p.Opendisplaykind = 1;
-        p.Showonlyonewindow = 0;
-        p.Openaskforuntitled = 0;
-        p.Openremoveunusedalphachannel = 0;
-        p.Editshowpicturetools = 0;
-        p.Displayshowfooter = 0;
-        p.Editshowrulers = 0;
+        pvtest::Schlichtoeffnen(p);
         p.Defaultwidth = 13;
         p.Defaultheight = 7;
         p.Defaultresolution = 72;
@@ -44,13 +39,7 @@ protected:
     }
     void TearDown() override {
         pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
-        while (G_anfbildptr && G_anfbildptr->Naechstes) {
-            bool refused = false;
-            Bildrec* b = G_anfbildptr->Naechstes;
-            b->Bildveraendert = false;
-            Fenster_loeschen(b, refused);
-            if (refused) break;
-        }
+        pvtest::Alledokumenteschliessen();
         SaveFixture::TearDown();
     }
     static Bildrec* Letztes() {

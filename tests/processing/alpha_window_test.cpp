@@ -18,6 +18,7 @@
 #include "raw_pixels.h"
 #include "records/Bildrec.h"
 #include "records/LoadOptions.h"
+#include "support/open_documents.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
 #include "windows/WindowTitles.h"
@@ -27,35 +28,8 @@ namespace {
 using pvtest::Rohwert;
 using pvtest::Rohwertsetzen;
 
-class AlphaWindow : public ::testing::Test {
+class AlphaWindow : public pvtest::Dokumenttest {
 protected:
-    void SetUp() override {
-        pv::ui::driver::Reset();
-        pv::ui::SetScreenSize(1440, 900);
-        saved_ = *G_origingParameterPtr;
-        Parameterrec& p = *G_origingParameterPtr;
-        p.Undomode = 1;
-        p.Opendisplaykind = 1;
-        p.Showonlyonewindow = 0;
-        p.Openaskforuntitled = 0;
-        p.Openremoveunusedalphachannel = 0;
-        p.Editshowpicturetools = 0;
-        p.Displayshowfooter = 0;
-        p.Editshowrulers = 0;
-    }
-    void TearDown() override {
-        while (G_anfbildptr && G_anfbildptr->Naechstes) {
-            bool refused = false;
-            Bildrec* b = G_anfbildptr->Naechstes;
-            b->Bildveraendert = false;
-            Fenster_loeschen(b, refused);
-            if (refused) break;
-        }
-        *G_origingParameterPtr = saved_;
-        pv::ui::driver::Reset();
-    }
-    // A document of the depth whose channel is 8 bits (32-bit images) or
-    // 1 bit (the others), filled by `kanal`.
     static Bildrec* Dokument(SInt32 tiefe, SInt32 w, SInt32 h, UInt32 (*kanal)(SInt32, SInt32)) {
         Bildrec* b = nullptr;
         Initbildptr(b);
@@ -81,7 +55,6 @@ protected:
             if (b->Zugehoerigesbild == besitzer) v.push_back(b);
         return v;
     }
-    Parameterrec saved_{};
 };
 
 // An 8-bit channel shows as it is; opening twice keeps one window; painting
