@@ -72,15 +72,13 @@ void Achtinkanal(GWorldPtr quelle, GWorldPtr kanal, SInt32 breite, SInt32 hoehe)
     }
 }
 
-SInt32 Pufferbreite(GWorldPtr gw) {
-    SInt32 b = 0, h = 0;
-    PrvGetGWorldSize(gw, &b, &h);
-    return b;
-}
-SInt32 Pufferhoehe(GWorldPtr gw) {
-    SInt32 b = 0, h = 0;
-    PrvGetGWorldSize(gw, &b, &h);
-    return h;
+struct Puffermass {
+    SInt32 breite = 0, hoehe = 0;
+};
+Puffermass Mass(GWorldPtr gw) {
+    Puffermass m;
+    PrvGetGWorldSize(gw, &m.breite, &m.hoehe);
+    return m;
 }
 
 }  // namespace
@@ -92,7 +90,7 @@ void Alphakanal(Bildrec* bild, SInt32) {
         return;
     }
     if (bild->Markierungsregion || bild->Markierungsgworld) pv::services::Markierungloeschen(bild, true, true);
-    const SInt32 breite = Pufferbreite(bild->Alphagworld), hoehe = Pufferhoehe(bild->Alphagworld);
+    const auto [breite, hoehe] = Mass(bild->Alphagworld);
     Bildrec* ansicht = nullptr;
     Initbildptr(ansicht);
     if (!ansicht) {
@@ -135,9 +133,9 @@ void Storeforwardchangesinalphachannel(Bildrec* bild) {
     if (!bild || !bild->Alphagworld) return;
     Bildrec* ansicht = Alphaansicht(bild);
     if (!ansicht) return;
-    const SInt32 breite = Pufferbreite(bild->Alphagworld), hoehe = Pufferhoehe(bild->Alphagworld);
-    if (!ansicht->Bildgworld || Pufferbreite(ansicht->Bildgworld) != breite ||
-        Pufferhoehe(ansicht->Bildgworld) != hoehe) {
+    const auto [breite, hoehe] = Mass(bild->Alphagworld);
+    if (!ansicht->Bildgworld || Mass(ansicht->Bildgworld).breite != breite ||
+        Mass(ansicht->Bildgworld).hoehe != hoehe) {
         // The channel changed its size: the view gets a new buffer of it.
         GWorldPtr neu = nullptr;
         CTabHandle tabelle = nullptr;
@@ -166,8 +164,8 @@ void Storebackchangesinalphachannel(Bildrec* ansicht) {
     if (!besitzer || !besitzer->Alphagworld || !ansicht->Bildgworld) return;
     // Only the common rectangle: a view left at another size never writes
     // outside either buffer.
-    const SInt32 breite = std::min(Pufferbreite(ansicht->Bildgworld), Pufferbreite(besitzer->Alphagworld));
-    const SInt32 hoehe = std::min(Pufferhoehe(ansicht->Bildgworld), Pufferhoehe(besitzer->Alphagworld));
+    const Puffermass a = Mass(ansicht->Bildgworld), k = Mass(besitzer->Alphagworld);
+    const SInt32 breite = std::min(a.breite, k.breite), hoehe = std::min(a.hoehe, k.hoehe);
     if (PrvGetPixelDepth(ansicht->Bildgworld) != 8) return;
     Achtinkanal(ansicht->Bildgworld, besitzer->Alphagworld, breite, hoehe);
     ansicht->Bildveraendert = false;

@@ -45,16 +45,10 @@ class ImageDialogs : public pvtest::Dokumenttest {
     pv::standins::ScopedCallLog callLog_;
 protected:
     static Bildrec* Dokument(SInt32 tiefe, SInt32 w, SInt32 h) {
-        Bildrec* b = nullptr;
-        Initbildptr(b);
-        Initfuerneuesbild(b);
-        b->Bildbreite = w;
-        b->Bildhoehe = h;
-        b->Bildtiefe = tiefe;
-        b->Dateispec.name = Str63("picture.png");
+        RGBColor palette[256];
         for (int i = 0; i < 256; ++i)
-            b->Bildpalette[i] = RGBColor{UInt16(i * 257), UInt16((255 - i) * 257), UInt16((i * 7 & 255) * 257)};
-        EXPECT_EQ(Prvnewgworldandctab(&b->Bildgworld, w, h, SInt16(tiefe), b->Bildpalette, &b->Bildfarbtabelle), 0);
+            palette[i] = RGBColor{UInt16(i * 257), UInt16((255 - i) * 257), UInt16((i * 7 & 255) * 257)};
+        Bildrec* b = pvtest::Dokumentdatensatz(tiefe, w, h, "picture.png", palette);
         EXPECT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
         return b;
     }

@@ -39,7 +39,7 @@ protected:
         G_savefiltertransferarr[1] = kPngcode;
     }
     void TearDown() override {
-        pvtest::Alledokumenteschliessen();
+        pvtest::Bilderschliessen();
         Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
         std::copy(std::begin(positionen_), std::end(positionen_), std::begin(G_savefiltertransferarr));
         SaveFixture::TearDown();

@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override {
         pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
-        pvtest::Alledokumenteschliessen();
+        pvtest::Bilderschliessen();
         SaveFixture::TearDown();
     }
     static Bildrec* Letztes() {

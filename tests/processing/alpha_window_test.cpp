@@ -31,14 +31,7 @@ using pvtest::Rohwertsetzen;
 class AlphaWindow : public pvtest::Dokumenttest {
 protected:
     static Bildrec* Dokument(SInt32 tiefe, SInt32 w, SInt32 h, UInt32 (*kanal)(SInt32, SInt32)) {
-        Bildrec* b = nullptr;
-        Initbildptr(b);
-        Initfuerneuesbild(b);
-        b->Bildbreite = w;
-        b->Bildhoehe = h;
-        b->Bildtiefe = tiefe;
-        b->Dateispec.name = Str63("owner.png");
-        EXPECT_EQ(Prvnewgworldandctab(&b->Bildgworld, w, h, SInt16(tiefe), b->Bildpalette, &b->Bildfarbtabelle), 0);
+        Bildrec* b = pvtest::Dokumentdatensatz(tiefe, w, h, "owner.png");
         if (tiefe == 32) {
             EXPECT_TRUE(Alphagworld32biterzeugen(b->Alphagworld, b->Alphafarbtabelle, b->Alphapalette, w, h));
         } else {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/Dialogs.h"
@@ -13,6 +14,9 @@
 
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
+#include "foundation/NewImage.h"
+#include "foundation/Offscreen.h"
+#include "support/menu_tests.h"
 #include "windows/CloseImage.h"
 
 namespace pvtest {
@@ -27,22 +31,27 @@ inline void Schlichtoeffnen(Parameterrec& p) {
     p.Editshowrulers = 0;
 }
 
-// Closes every listed document without asking to save it.
-inline void Alledokumenteschliessen() {
-    while (G_anfbildptr && G_anfbildptr->Naechstes) {
-        bool refused = false;
-        Bildrec* b = G_anfbildptr->Naechstes;
-        b->Bildveraendert = false;
-        Fenster_loeschen(b, refused);
-        if (refused) break;
-    }
-}
-
 // The listed documents in list order.
 inline std::vector<Bildrec*> Dokumente() {
     std::vector<Bildrec*> v;
     for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes) v.push_back(b);
     return v;
+}
+
+// A record of the size and depth with a buffer made from its palette
+// (`palette` or the record's own, all black), not yet a document.
+inline Bildrec* Dokumentdatensatz(SInt32 tiefe, SInt32 w, SInt32 h, const char* name,
+                                  const RGBColor* palette = nullptr) {
+    Bildrec* b = nullptr;
+    Initbildptr(b);
+    Initfuerneuesbild(b);
+    b->Bildbreite = w;
+    b->Bildhoehe = h;
+    b->Bildtiefe = tiefe;
+    b->Dateispec.name = Str63(name);
+    if (palette) std::copy(palette, palette + 256, b->Bildpalette);
+    EXPECT_EQ(Prvnewgworldandctab(&b->Bildgworld, w, h, SInt16(tiefe), b->Bildpalette, &b->Bildfarbtabelle), 0);
+    return b;
 }
 
 // A test of open documents: a clean driver and screen, the settings kept
@@ -58,7 +67,7 @@ protected:
     }
     void TearDown() override {
         pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
-        Alledokumenteschliessen();
+        Bilderschliessen();
         *G_origingParameterPtr = gespeichert_;
         pv::ui::driver::Reset();
     }
