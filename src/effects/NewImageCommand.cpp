@@ -211,7 +211,10 @@ WindowRef DoNeuesBildErzeugen(const FSSpec& datei, OSType& dateityp) {
     SInt32 tiefe = p.Defaultbitsperpixel;
     if (tiefe != 1 && tiefe != 2 && tiefe != 4 && tiefe != 8 && tiefe != 16 && tiefe != 32) tiefe = 32;
     bild->Bildtiefe = tiefe;
-    if (tiefe <= 8) pv::effects::Neuebildpalette(tiefe, p.Defaultcolortable, bild->Bildpalette);
+    // A palette file that cannot be read leaves the system colours rather than
+    // an all-black palette, on which the white image would show black.
+    if (tiefe <= 8 && !pv::effects::Neuebildpalette(tiefe, p.Defaultcolortable, bild->Bildpalette))
+        pv::effects::Neuebildpalette(tiefe, 1, bild->Bildpalette);
     bild->Bildbreite = std::clamp<SInt32>(p.Defaultwidth, 1, kNbMaxseite);
     bild->Bildhoehe = std::clamp<SInt32>(p.Defaultheight, 1, kNbMaxseite);
     const SInt32 res = std::clamp<SInt32>(p.Defaultresolution > 0 ? p.Defaultresolution : 72, kNbMinaufloesung,

@@ -140,6 +140,14 @@ TEST_F(NewImageCommand, PaletteKinds) {
         const RGBColor& c = grau->Bildpalette[i];
         EXPECT_TRUE(c.red == c.green && c.green == c.blue) << i;
     }
+    // The Windows palette's file is not at hand here: the system colours
+    // stand in, so the new image is still white.
+    Bildrec* ohnedatei = Neu(8, 4);
+    ASSERT_NE(ohnedatei, nullptr);
+    const UInt32 index = Rohwert(ohnedatei->Bildgworld, 0, 0);
+    EXPECT_EQ(ohnedatei->Bildpalette[index].red & ohnedatei->Bildpalette[index].green &
+                  ohnedatei->Bildpalette[index].blue,
+              0xFFFF);
     Bildrec* bw = Neu(1, 1);
     ASSERT_NE(bw, nullptr);
     EXPECT_EQ(bw->Bildpalette[0].red, 0xFFFF);
