@@ -126,6 +126,7 @@ TEST_F(MergeDuplicate, MergeRulesAndLimits) {
 
     // With a list and a maximum of two: a and b only, (10 + 11) div 2.
     SInt32 ordner = 0;
+    Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
     ASSERT_TRUE(Direinlesen(FileSandbox::Spec(Pfad("stack/a.png")), false, 0, 0, 0, false, -1, true, ordner));
     ASSERT_TRUE(Mergefilesintoimage(G_anfdateiptr, 2, Spec("pair.png"), 1));
     pvtest::Rgbbild r;
