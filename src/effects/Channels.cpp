@@ -195,6 +195,7 @@ OSErr Splitchannels(Bildrec* bild) {
     if (status != noErr) {
         PrvDisposeGWorld(&neu);
         Mausformsetzen(kMausformPfeil);
+        Systemalrtausfuehren(SInt16(status), bild->Dateispec.name, 0);
         return OSErr(status);
     }
     {
@@ -364,6 +365,7 @@ OSErr Joinchannels(Bildrec* bild) {
     if (status != noErr) {
         PrvDisposeGWorld(&neu);
         Mausformsetzen(kMausformPfeil);
+        Systemalrtausfuehren(SInt16(status), bild->Dateispec.name, 0);
         return OSErr(status);
     }
     {

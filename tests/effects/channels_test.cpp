@@ -22,6 +22,7 @@
 #include "records/Bildrec.h"
 #include "records/FilmFrameRecords.h"
 #include "support/image_records.h"
+#include "support/image_windows.h"
 #include "support/open_file.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -30,15 +31,8 @@
 
 namespace {
 
-std::string Fixture(const char* name) { return std::string(PV_FIXTURES_DIR) + "/images/" + name; }
-
-// Red, green and blue of a record, top row first (the grey value thrice for
-// an indexed grey record).
-std::vector<UInt8> Rgb(const Bildrec* b) {
-    std::vector<UInt8> v;
-    pvtest::Bildpunktedurchgehen(b, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) { v.insert(v.end(), {p.rot, p.gruen, p.blau}); });
-    return v;
-}
+using pvtest::Fixturbild;
+using pvtest::Rgbbytes;
 
 std::vector<UInt8> Grau(const pvtest::Rgbabild& b) {
     std::vector<UInt8> v;
@@ -46,52 +40,18 @@ std::vector<UInt8> Grau(const pvtest::Rgbabild& b) {
     return v;
 }
 
-class Channels : public pvtest::DialogEngineTest {
+class Channels : public pvtest::ImageWindowsTest {
 protected:
     void SetUp() override {
-        DialogEngineTest::SetUp();
-        saved_ = *G_origingParameterPtr;
-        Parameterrec& p = *G_origingParameterPtr;
-        p.Undomode = 1;
-        p.Opendisplaykind = 1;
-        p.Showonlyonewindow = 0;
-        p.Openaskforuntitled = 0;
-        p.Displayusezoomeffect = 0;
-        pv::undo::SetFreeSpaceCheckForTesting([](SInt16) { return true; });
+        ImageWindowsTest::SetUp();
         pv::alerts::AnswerAlertsWith(0);
-        kopf_ = G_anfbildptr->Naechstes;
-        G_anfbildptr->Naechstes = nullptr;
-    }
-    void TearDown() override {
-        while (Bildrec* b = G_anfbildptr->Naechstes) {
-            b->Bildveraendert = false;
-            Undofreecomplete(b);
-            if (b->Bildfenster) {
-                bool abgelehnt = false;
-                Fenster_loeschen(b, abgelehnt);
-            } else {
-                G_anfbildptr->Naechstes = b->Naechstes;
-                Fensterinhaltloeschen(b);
-            }
-        }
-        G_anfbildptr->Naechstes = kopf_;
-        pv::undo::SetFreeSpaceCheckForTesting(nullptr);
-        *G_origingParameterPtr = saved_;
-        DialogEngineTest::TearDown();
     }
     // A picture opened as the batch opens it, put at the end of the image list.
     Bildrec* Laden(const char* name) {
-        pvtest::Geoeffnet o = pvtest::Stilloeffnen(Fixture(name));
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(Fixturbild(name));
         EXPECT_TRUE(o.ok && o.bild) << name;
         if (o.bild) Anhaengen(o.bild);
         return o.bild;
-    }
-    static void Anhaengen(Bildrec* b) {
-        Bildrec* letztes = G_anfbildptr;
-        while (letztes->Naechstes) letztes = letztes->Naechstes;
-        letztes->Naechstes = b;
-        b->Naechstes = nullptr;
-        b->Inbildliste = true;
     }
     // The windows of a split group in channel order (the image list is
     // sorted by title).
@@ -102,25 +62,12 @@ protected:
         std::sort(v.begin(), v.end(), [](const Bildrec* a, const Bildrec* b) { return a->Kanalnummer < b->Kanalnummer; });
         return v;
     }
-    // The first listed record that is none of `alte`.
-    static Bildrec* Neues(const std::vector<Bildrec*>& alte) {
-        for (Bildrec* b = G_anfbildptr->Naechstes; b; b = b->Naechstes)
-            if (std::find(alte.begin(), alte.end(), b) == alte.end()) return b;
-        return nullptr;
-    }
-    static std::vector<Bildrec*> Alle() {
-        std::vector<Bildrec*> v;
-        for (Bildrec* b = G_anfbildptr->Naechstes; b; b = b->Naechstes) v.push_back(b);
-        return v;
-    }
     std::vector<UInt8> Kanal(const char* datei, int nummer) {
         const auto muster = ordner_ / "kanal-%d.png";
-        EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, Fixture(datei), "-separate", muster.string()}));
+        EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, Fixturbild(datei), "-separate", muster.string()}));
         const auto pfad = ordner_ / ("kanal-" + std::to_string(nummer) + ".png");
         return Grau(pvtest::ImageMagickRgba(pfad, ordner_.Path()));
     }
-    Parameterrec saved_{};
-    Bildrec* kopf_ = nullptr;
     pvtest::TempDir ordner_;
 };
 
@@ -131,9 +78,9 @@ TEST_F(Channels, GreyWindowsEqualImageMagickAndJoinBack) {
     Bildrec* bild = Laden("rgb8.png");
     ASSERT_NE(bild, nullptr);
     ASSERT_EQ(bild->Bildtiefe, 32);
-    const std::vector<UInt8> vorher = Rgb(bild);
+    const std::vector<UInt8> vorher = Rgbbytes(bild);
     ASSERT_EQ(Splitchannelssub(bild), noErr);
-    EXPECT_EQ(Rgb(bild), vorher) << "the source stays";
+    EXPECT_EQ(Rgbbytes(bild), vorher) << "the source stays";
     EXPECT_EQ(bild->Undoanzahl, 0);
     Bildrec* erster = Neues({bild});
     ASSERT_NE(erster, nullptr);
@@ -148,14 +95,14 @@ TEST_F(Channels, GreyWindowsEqualImageMagickAndJoinBack) {
         EXPECT_EQ(k->Bildtiefe, 8);
         EXPECT_NE(k->Bildfenster, nullptr);
         EXPECT_EQ(k->Dateispec.name.str(), bild->Dateispec.name.str() + " - " + namen[i]);
-        EXPECT_EQ(Rgb(k), Kanal("rgb8.png", i));
+        EXPECT_EQ(Rgbbytes(k), Kanal("rgb8.png", i));
     }
     std::vector<Bildrec*> vorhanden = Alle();
     ASSERT_EQ(Joinchannels(gruppe[1]), noErr);
     Bildrec* vereint = Neues(vorhanden);
     ASSERT_NE(vereint, nullptr);
     EXPECT_EQ(vereint->Bildtiefe, 32);
-    EXPECT_EQ(Rgb(vereint), vorher);
+    EXPECT_EQ(Rgbbytes(vereint), vorher);
 
     // Without its green window the join has a white green channel.
     Bildrec* gruen = gruppe[1];
@@ -165,7 +112,7 @@ TEST_F(Channels, GreyWindowsEqualImageMagickAndJoinBack) {
     vorhanden = Alle();
     ASSERT_EQ(Joinchannels(gruppe[0]), noErr);
     ASSERT_NE(Neues(vorhanden), nullptr);
-    const std::vector<UInt8> ohne = Rgb(Neues(vorhanden));
+    const std::vector<UInt8> ohne = Rgbbytes(Neues(vorhanden));
     ASSERT_EQ(ohne.size(), vorher.size());
     for (std::size_t i = 0; i < ohne.size(); ++i) EXPECT_EQ(ohne[i], i % 3 == 1 ? 255 : vorher[i]) << i;
 }
@@ -178,7 +125,7 @@ TEST_F(Channels, PanelsEqualImageMagickAndJoinBack) {
     Bildrec* bild = Laden("rgba8.png");
     ASSERT_NE(bild, nullptr);
     const SInt32 w = bild->Bildbreite, h = bild->Bildhoehe;
-    const std::vector<UInt8> vorher = Rgb(bild);
+    const std::vector<UInt8> vorher = Rgbbytes(bild);
     const bool alpha = bild->Alphagworld != nullptr;
     ASSERT_EQ(Splitchannels(bild), noErr);
     EXPECT_EQ(bild->Bildbreite, 3 * w);
@@ -189,7 +136,7 @@ TEST_F(Channels, PanelsEqualImageMagickAndJoinBack) {
         PrvGetGWorldSize(bild->Alphagworld, &aw, &ah);
         EXPECT_EQ(aw, 3 * w);
     }
-    const std::vector<UInt8> panele = Rgb(bild);
+    const std::vector<UInt8> panele = Rgbbytes(bild);
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         const std::vector<UInt8> soll = Kanal("rgba8.png", k);
@@ -202,7 +149,7 @@ TEST_F(Channels, PanelsEqualImageMagickAndJoinBack) {
     }
     ASSERT_EQ(Joinchannels(bild), noErr);
     EXPECT_EQ(bild->Bildbreite, w);
-    EXPECT_EQ(Rgb(bild), vorher);
+    EXPECT_EQ(Rgbbytes(bild), vorher);
     if (alpha) {
         SInt32 aw = 0, ah = 0;
         PrvGetGWorldSize(bild->Alphagworld, &aw, &ah);
@@ -216,7 +163,7 @@ TEST_F(Channels, CmykChannels) {
     Bildrec* bild = Laden("cmyk.jpg");
     ASSERT_NE(bild, nullptr);
     ASSERT_EQ(bild->Farbmodus, 5);
-    const std::vector<UInt8> vorher = Rgb(bild);
+    const std::vector<UInt8> vorher = Rgbbytes(bild);
     ASSERT_EQ(Splitchannelssub(bild), noErr);
     Bildrec* erster = Neues({bild});
     ASSERT_NE(erster, nullptr);
@@ -232,7 +179,7 @@ TEST_F(Channels, CmykChannels) {
     Bildrec* vereint = Neues(vorhanden);
     ASSERT_NE(vereint, nullptr);
     EXPECT_EQ(vereint->Bildtiefe, 32);
-    const std::vector<UInt8> nachher = Rgb(vereint);
+    const std::vector<UInt8> nachher = Rgbbytes(vereint);
     ASSERT_EQ(nachher.size(), vorher.size());
     int abstand = 0;
     for (std::size_t i = 0; i < vorher.size(); ++i) abstand = std::max(abstand, std::abs(int(nachher[i]) - int(vorher[i])));
@@ -305,7 +252,7 @@ TEST_F(Channels, CombineThroughAlpha) {
     zweites->Bildpalette[7] = pvtest::Rgb8(10, 20, 250);
     Anhaengen(zweites);
     ASSERT_EQ(Combinewithalpha(bild, zweites, true, 0), noErr);
-    const std::vector<UInt8> px = Rgb(bild);
+    const std::vector<UInt8> px = Rgbbytes(bild);
     const std::vector<UInt8> soll = {200, 100, 50, 10, 20, 250,
                                      UInt8((153 * 200 + 102 * 10) / 255), UInt8((153 * 100 + 102 * 20) / 255),
                                      UInt8((153 * 50 + 102 * 250) / 255)};
@@ -319,7 +266,7 @@ TEST_F(Channels, CombineThroughAlpha) {
     Bildrec* ohne2 = pvtest::Testbild(3, 1, 32, [](SInt32, SInt32) { return 0x00FFFFFFu; });
     Anhaengen(ohne2);
     EXPECT_NE(Combinewithalpha(ohne, ohne2, false, 1), noErr);
-    EXPECT_EQ(Rgb(ohne), (std::vector<UInt8>{1, 2, 3, 1, 2, 3, 1, 2, 3}));
+    EXPECT_EQ(Rgbbytes(ohne), (std::vector<UInt8>{1, 2, 3, 1, 2, 3, 1, 2, 3}));
 }
 
 }  // namespace

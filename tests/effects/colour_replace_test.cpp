@@ -14,7 +14,7 @@
 #include "../processing/imagemagick_colours.h"
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
-#include "foundation/dialog_test_support.h"
+#include "support/dialog_environment.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "support/image_records.h"
@@ -30,22 +30,14 @@ using pvtest::Rgb8;
 
 UInt32 Roh(const Bildrec* b, SInt32 x, SInt32 y) { return pvtest::Rohwert(b->Bildgworld, x, y); }
 
-class ColourReplace : public pvtest::DialogEngineTest {
+class ColourReplace : public pvtest::DialogEnvironmentTest {
 protected:
-    void SetUp() override {
-        DialogEngineTest::SetUp();
-        saved_ = *G_origingParameterPtr;
-        G_origingParameterPtr->Undomode = 1;
-        pv::undo::SetFreeSpaceCheckForTesting([](SInt16) { return true; });
-    }
     void TearDown() override {
         for (Bildrec*& b : bilder_) {
             Undofreecomplete(b);
             Fensterinhaltloeschen(b);
         }
-        pv::undo::SetFreeSpaceCheckForTesting(nullptr);
-        *G_origingParameterPtr = saved_;
-        DialogEngineTest::TearDown();
+        DialogEnvironmentTest::TearDown();
     }
     template <typename Wert>
     Bildrec* Bild(SInt32 w, SInt32 h, SInt16 tiefe, Wert wert) {
@@ -55,7 +47,6 @@ protected:
         bilder_.push_back(b);
         return b;
     }
-    Parameterrec saved_{};
     std::vector<Bildrec*> bilder_;
 };
 

@@ -20,6 +20,7 @@
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
 #include "support/image_records.h"
+#include "support/image_windows.h"
 #include "support/open_file.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -28,14 +29,9 @@
 
 namespace {
 
-std::string Fixture(const char* name) { return std::string(PV_FIXTURES_DIR) + "/images/" + name; }
+using pvtest::Fixturbild;
 
-// The RGB bytes of a record, top row first.
-std::vector<UInt8> Rgb(const Bildrec* b) {
-    std::vector<UInt8> v;
-    pvtest::Bildpunktedurchgehen(b, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) { v.insert(v.end(), {p.rot, p.gruen, p.blau}); });
-    return v;
-}
+std::vector<UInt8> Rgb(const Bildrec* b) { return pvtest::Rgbbytes(b); }
 
 std::vector<UInt8> Rgb(const pvtest::Rgbabild& b) {
     std::vector<UInt8> v;
@@ -56,7 +52,7 @@ protected:
         for (Bildrec*& b : bilder_) Fensterinhaltloeschen(b);
     }
     Bildrec* Laden(const char* name) {
-        pvtest::Geoeffnet o = pvtest::Stilloeffnen(Fixture(name));
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(Fixturbild(name));
         EXPECT_TRUE(o.ok) << name;
         if (o.bild) bilder_.push_back(o.bild);
         return o.bild;
@@ -85,7 +81,7 @@ protected:
 // 0.004: at most p·q·(0.004 - 1/255) ≤ 5.1 levels above ImageMagick's p·q/255.
 TEST_F(ImageCalculator, ColourOperationsEqualImageMagick) {
     if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick missing";
-    const std::string pa = Fixture("rgb8.png"), pb = Fixture("interlaced.png");
+    const std::string pa = Fixturbild("rgb8.png"), pb = Fixturbild("interlaced.png");
     Bildrec* a = Laden("rgb8.png");
     Bildrec* b = Laden("interlaced.png");
     ASSERT_TRUE(a && b);
@@ -131,7 +127,7 @@ TEST_F(ImageCalculator, ColourOperationsEqualImageMagick) {
 // Two grey pictures give an 8-bit grey result; adding them clamps at 255.
 TEST_F(ImageCalculator, GreyImagesGiveAGreyResult) {
     if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick missing";
-    const std::string grau = Fixture("gray8.png");
+    const std::string grau = Fixturbild("gray8.png");
     Bildrec* a = Laden("gray8.png");
     ASSERT_NE(a, nullptr);
     ASSERT_LE(a->Bildtiefe, 8);
@@ -184,35 +180,15 @@ TEST_F(ImageCalculator, OffsetsAndScaling) {
 // The command: OK takes the remembered operation, factor, offset and name
 // and opens the result as a new window; the two images are the first two
 // windows of the window list.
-class ImageCalculatorDialog : public pvtest::DialogEngineTest {
+class ImageCalculatorDialog : public pvtest::ImageWindowsTest {
 protected:
     void SetUp() override {
-        DialogEngineTest::SetUp();
-        saved_ = *G_origingParameterPtr;
+        ImageWindowsTest::SetUp();
         savedName_ = G_prefstrptr->str[kPrefstrRechnername];
-        Parameterrec& p = *G_origingParameterPtr;
-        p.Opendisplaykind = 1;
-        p.Showonlyonewindow = 0;
-        p.Openaskforuntitled = 0;
-        p.Displayusezoomeffect = 0;
-        kopf_ = G_anfbildptr->Naechstes;
-        G_anfbildptr->Naechstes = nullptr;
     }
     void TearDown() override {
-        while (Bildrec* b = G_anfbildptr->Naechstes) {
-            b->Bildveraendert = false;
-            bool abgelehnt = false;
-            if (b->Bildfenster) {
-                Fenster_loeschen(b, abgelehnt);
-            } else {
-                G_anfbildptr->Naechstes = b->Naechstes;
-                Fensterinhaltloeschen(b);
-            }
-        }
-        G_anfbildptr->Naechstes = kopf_;
-        *G_origingParameterPtr = saved_;
         G_prefstrptr->str[kPrefstrRechnername] = savedName_;
-        DialogEngineTest::TearDown();
+        ImageWindowsTest::TearDown();
     }
     Bildrec* Fenster(UInt32 farbe, const char* name) {
         Bildrec* b = nullptr;
@@ -225,16 +201,14 @@ protected:
         EXPECT_TRUE(Neuesbild(b, true, 0, false, false, 0, 0, kOeffnenmodusnormal, false, false));
         return b;
     }
-    Parameterrec saved_{};
     Str255 savedName_;
-    Bildrec* kopf_ = nullptr;
 };
 
 TEST_F(ImageCalculatorDialog, OkMakesTheResultWindow) {
     Fenster(0x00102030u, "erstes");
     Fenster(0x00010203u, "zweites");
     Parameterrec& p = *G_origingParameterPtr;
-    p.Editmathmode = kPrvCalcAdd;
+    p.Editmathmode = kPrvCalcLighter;
     p.Editmathmultiply = 2;
     p.Editmathadd = 1;
     G_prefstrptr->str[kPrefstrRechnername] = Str255("Summe");
@@ -246,10 +220,12 @@ TEST_F(ImageCalculatorDialog, OkMakesTheResultWindow) {
     EXPECT_NE(r->Bildfenster, nullptr);
     EXPECT_EQ(r->Bildbreite, 6);
     const std::vector<UInt8> px = Rgb(r);
-    // (0x10 + 0x01) × 2 + 1 and so on, whichever window is first.
-    EXPECT_EQ(px[0], 0x11 * 2 + 1);
-    EXPECT_EQ(px[1], 0x22 * 2 + 1);
-    EXPECT_EQ(px[2], 0x33 * 2 + 1);
+    // max(0x10, 0x01) × 2 + 1 and so on, whichever window is first: the
+    // operation popup kept the lighter of the two.
+    EXPECT_EQ(px[0], 0x10 * 2 + 1);
+    EXPECT_EQ(px[1], 0x20 * 2 + 1);
+    EXPECT_EQ(px[2], 0x30 * 2 + 1);
+    EXPECT_EQ(p.Editmathmode, kPrvCalcLighter);
     EXPECT_DOUBLE_EQ(p.Editmathmultiply, 2);
     EXPECT_EQ(G_prefstrptr->str[kPrefstrRechnername], "Summe");
 }
