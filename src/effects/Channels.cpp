@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bridges/PrvGWorld.h"
+#include "effects/DerivedImage.h"
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
@@ -56,29 +57,6 @@ Str63 Abgeleitettername(const Bildrec* quelle, const Str255& zusatz) {
     Str63 kurz;
     kurz = name;
     return kurz;
-}
-
-// A new record for a derived image: its buffer and table, depth and size, the
-// resolutions of `quelle`.
-Bildrec* Neuerrecord(const Bildrec* quelle, GWorldPtr gw, CTabHandle tabelle, SInt32 tiefe, SInt32 breite,
-                     SInt32 hoehe) {
-    Bildrec* neu = nullptr;
-    Initbildptr(neu);
-    if (!neu) return nullptr;
-    Initfuerneuesbild(neu);
-    neu->Bildgworld = gw;
-    neu->Bildfarbtabelle = tabelle;
-    neu->Bildtiefe = tiefe;
-    neu->Bildbreite = breite;
-    neu->Bildhoehe = hoehe;
-    neu->Aufloesungx = quelle->Aufloesungx;
-    neu->Aufloesungy = quelle->Aufloesungy;
-    return neu;
-}
-
-void Oeffnen(Bildrec*& neu) {
-    if (Neuesbild(neu, true, 0, false, false, 0, 0, kOeffnenmodusnormal, false, false) && neu)
-        Bildgeaendert(neu, true, true, false, false);
 }
 
 // The alpha channel brought to a new width: `anzahl` copies side by side of
@@ -270,7 +248,7 @@ OSErr Splitchannelssub(Bildrec* bild) {
     }
     const SInt32 gruppe = Neuegruppe();
     for (SInt32 i = 0; i < n; ++i) {
-        Bildrec* neu = Neuerrecord(bild, kanal[i], tabelle[i], 8, w, h);
+        Bildrec* neu = Abgeleitetesbild(bild, kanal[i], tabelle[i], 8, w, h);
         if (!neu) {
             for (SInt32 j = i; j < n; ++j) {
                 PrvDisposeGWorld(&kanal[j]);
@@ -285,7 +263,7 @@ OSErr Splitchannelssub(Bildrec* bild) {
         Str255 kanalname;
         PVGetIndString(kanalname, kKanalnamenliste, SInt16(cmyk ? i + 5 : i + 1));
         neu->Dateispec.name = Abgeleitettername(bild, kanalname);
-        Oeffnen(neu);
+        Abgeleitetesbildoeffnen(neu);
     }
     Mausformsetzen(kMausformPfeil);
     return noErr;
@@ -340,7 +318,7 @@ OSErr Joinchannels(Bildrec* bild) {
                 for (SInt32 x = 0; x < bw; ++x) z[4 * x + byte] = Grauwert(q, tiefe, x, b->Bildpalette);
             }
         }
-        Bildrec* neu = Neuerrecord(bild, gw, tabelle, 32, w, h);
+        Bildrec* neu = Abgeleitetesbild(bild, gw, tabelle, 32, w, h);
         if (!neu) {
             PrvDisposeGWorld(&gw);
             PrvDisposeCTab(&tabelle);
@@ -352,7 +330,7 @@ OSErr Joinchannels(Bildrec* bild) {
             neu->Cmykdaten = 1;
             neu->Farbmodus = kFarbmoduscmyk;
         }
-        Oeffnen(neu);
+        Abgeleitetesbildoeffnen(neu);
         return noErr;
     }
     // Three panels side by side back into one RGB image.
@@ -434,7 +412,7 @@ OSErr Domergeframesintowindow(Bildrec* bild, SInt32 spalten) {
                         ? SInt32(memFullErr)
                         : Prvnewgworldandctab(&gw, SInt32(breite), SInt32(hoehe), SInt16(bild->Bildtiefe),
                                               bild->Bildpalette, &tabelle);
-    Bildrec* neu = status == noErr ? Neuerrecord(bild, gw, tabelle, bild->Bildtiefe, SInt32(breite), SInt32(hoehe))
+    Bildrec* neu = status == noErr ? Abgeleitetesbild(bild, gw, tabelle, bild->Bildtiefe, SInt32(breite), SInt32(hoehe))
                                    : nullptr;
     if (!neu) {
         PrvDisposeGWorld(&gw);
@@ -475,7 +453,7 @@ OSErr Domergeframesintowindow(Bildrec* bild, SInt32 spalten) {
     Stringholen(kKachelnstring, zusatz);
     neu->Dateispec.name = Abgeleitettername(bild, zusatz);
     Mausformsetzen(kMausformPfeil);
-    Oeffnen(neu);
+    Abgeleitetesbildoeffnen(neu);
     return noErr;
 }
 

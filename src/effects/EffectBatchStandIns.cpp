@@ -1,5 +1,4 @@
 #include "effects/BadPixels.h"
-#include "effects/Channels.h"
 #include "effects/ColourEffects.h"
 #include "effects/ColourProfiles.h"
 #include "effects/EffectCommands.h"

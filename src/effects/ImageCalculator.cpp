@@ -7,6 +7,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvPixelLoops.h"
+#include "effects/DerivedImage.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
@@ -126,7 +127,7 @@ Bildrec* Doimagecalculator(Bildrec* erstes, Bildrec* zweites, SInt32 modus, doub
     for (int i = 0; i < 3 && status == noErr; ++i) status = Prvnewgworldandctab(&puffer[i], w, h, tiefe, grau, &tabelle[i]);
     Bildrec* neu = nullptr;
     if (status == noErr) {
-        Initbildptr(neu);
+        neu = Abgeleitetesbild(erstes, puffer[2], tabelle[2], tiefe, w, h);
         if (!neu) status = memFullErr;
     }
     if (status != noErr) {
@@ -148,13 +149,7 @@ Bildrec* Doimagecalculator(Bildrec* erstes, Bildrec* zweites, SInt32 modus, doub
         PrvDisposeGWorld(&puffer[i]);
         PrvDisposeCTab(&tabelle[i]);
     }
-    Initfuerneuesbild(neu);
-    neu->Bildgworld = puffer[2];
-    neu->Bildfarbtabelle = tabelle[2];
     std::memcpy(neu->Bildpalette, grau, sizeof grau);
-    neu->Bildtiefe = tiefe;
-    neu->Bildbreite = w;
-    neu->Bildhoehe = h;
     Str63 kurz;
     kurz = name;
     neu->Dateispec.name = kurz;
@@ -202,6 +197,5 @@ void Imagecalculator() {
     Bildrec* b = nehmen(zweites);
     if (!a || !b) return;
     Bildrec* neu = Doimagecalculator(a, b, p.Editmathmode, p.Editmathmultiply, p.Editmathadd, rechnername);
-    if (neu && Neuesbild(neu, true, 0, false, false, 0, 0, kOeffnenmodusnormal, false, false) && neu)
-        Bildgeaendert(neu, true, true, false, false);
+    Abgeleitetesbildoeffnen(neu);
 }
