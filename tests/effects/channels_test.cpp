@@ -184,6 +184,16 @@ TEST_F(Channels, CmykChannels) {
     int abstand = 0;
     for (std::size_t i = 0; i < vorher.size(); ++i) abstand = std::max(abstand, std::abs(int(nachher[i]) - int(vorher[i])));
     EXPECT_LE(abstand, 2);
+
+    // Four panels side by side, shown through the CMYK conversion: the
+    // black panel holds no cyan, magenta or yellow ink, so it is grey.
+    const SInt32 w = bild->Bildbreite;
+    ASSERT_EQ(Splitchannels(bild), noErr);
+    EXPECT_EQ(bild->Bildbreite, 4 * w);
+    EXPECT_EQ(bild->Cmykgworld, nullptr);
+    pvtest::Bildpunktedurchgehen(bild, [&](SInt32 x, SInt32, const pvtest::Bildpunkt& p) {
+        if (x >= 3 * w) EXPECT_LE(std::abs(int(p.rot) - int(p.blau)), 12) << x;
+    });
 }
 
 // Seven frames of 5 x 4 at three per row: a 15 x 12 image with the last two
