@@ -464,7 +464,7 @@ Ausgang Kindquellalpha(Schritt& s) {
     Bildrec* maske = nullptr;
     if (!Bildladen(1, maske, true, datei, false, 1, false, false, 0, 0, false, nullptr, nullptr) || !maske)
         return Ausgang::kUnveraendert;
-    const Ausgang a = Status(Combinewithalpha(s.bild, maske, true));
+    const Ausgang a = Status(Combinewithalpha(s.bild, maske, false, SInt16(s.meldeart)));
     Fensterinhaltloeschen(maske);
     return a == Ausgang::kGeaendert ? Ausgang::kUnveraendert : a;
 }
@@ -770,8 +770,8 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
         case 45: {
             b->Suchfarbe = s.farbe1();
             b->Ersatzfarbe = s.a->Farbe2();
-            const Ausgang a = Status(Dofarbeersetzen(b, b->Suchfarbe, b->Ersatzfarbe, s.a->Ganz[40], true));
-            return a == Ausgang::kGeaendert ? Ausgang::kUnveraendert : a;
+            Dofarbeersetzen(b, -1, b->Suchfarbe, -1, b->Ersatzfarbe, s.a->Ganz[40]);
+            return Ausgang::kUnveraendert;
         }
         case 46: return Kindleinwand(s);
         case 47: return Kindtrimmen(s, s.a->Ganz[40], Minimumseiten{});

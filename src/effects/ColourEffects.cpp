@@ -7,6 +7,9 @@
 #include "bridges/PrvGWorld.h"
 #include "effects/Margins.h"
 #include "effects/Undo.h"
+#include "effects/VideoEffects.h"
+#include "foundation/Alerts.h"
+#include "foundation/Geometry.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/DialogPopups.h"
@@ -23,15 +26,21 @@
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
 #include "processing/EffectKernels.h"
+#include "processing/PictHandles.h"
+#include "records/FilmFrameRecords.h"
+#include "records/SlideshowSettings.h"
 #include "records/Bildrec.h"
 #include "records/UndoContents.h"
+#include "tools/FilmPalette.h"
+#include "windows/ResourceCopies.h"
 #include "windows/SelectionEnd.h"
+#include "windows/WindowFrame.h"
 #include "windows/WindowTitles.h"
 
 namespace {
 
 constexpr SInt16 kRandundotext = 54, kSepiaundotext = 55, kFarbundotext = 57, kSchattenundotext = 61,
-                 kBlauundotext = 85;
+                 kBlauundotext = 85, kVideoeffektundotext = 60;
 constexpr SInt16 kBorderdialog = 473, kSchattendialog = 486, kLivedialog = 497;
 constexpr SInt16 kFarbprompt = 970;
 constexpr ResType kSepiatyp = FourCC("sepi");
@@ -247,4 +256,88 @@ void Liveoptionen() {
     }
     ModalLoeschen(d, position);
     Useritemfreigeben(feld);
+}
+
+void nativeConvertToFilmstrip(Bildrec* bild) {
+    if (!bild || !bild->Bildgworld || !bild->Filmframes || bild->Filmframeanzahl < 1) return;
+    const SInt32 w = bild->Bildbreite, h = bild->Bildhoehe, anzahl = bild->Filmframeanzahl;
+    GWorldPtr streifen = nullptr;
+    SInt32 status = SInt64(w) * anzahl > 0x7FFFFFFF ? SInt32(memFullErr) : PrvNewGWorld(&streifen, w * anzahl, h, 32, nullptr);
+    if (status != noErr) {
+        PrvDisposeGWorld(&streifen);
+        Systemalrtausfuehren(SInt16(status), bild->Dateispec.name, 0);
+        return;
+    }
+    PrvEraseWhiteGWorld(streifen);
+    {
+        pv::bridges::GWorldLock sz(streifen);
+        const auto* frames = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes);
+        for (SInt32 i = 0; i < anzahl; ++i) {
+            const Filmframeeintrag& f = frames[i];
+            if (!f.Framegworld) continue;
+            // The frame's rectangle, shrunk to its cell when larger, centred there.
+            const PrvLongRect zelle{i * w, 0, (i + 1) * w, h};
+            Rect zellrect{}, ziel{};
+            PrvLongRectToRect(&zelle, &zellrect);
+            PrvLongRectToRect(&f.Framerect, &ziel);
+            AinBZentrierenMitScale(ziel, zellrect);
+            SInt32 fw = 0, fh = 0;
+            PrvGetGWorldSize(f.Framegworld, &fw, &fh);
+            const PrvLongRect quelle{0, 0, fw, fh};
+            const PrvLongRect hin{ziel.left, ziel.top, ziel.right, ziel.bottom};
+            pv::bridges::GWorldLock sf(f.Framegworld);
+            PrvCopyGWorldToGWorld(f.Framegworld, streifen, &quelle, &hin, srcCopy, nullptr);
+        }
+    }
+    if (bild->Filmfenster) Filmfensterschliessen(bild);
+    Undofreecomplete(bild);
+    Bildfilmhdlloeschen(bild->Filmframes, bild->Filmframeanzahl, bild->Filmtyp);
+    PrvDisposeCTab(&bild->Bildfarbtabelle);
+    PrvDisposeGWorld(&bild->Bildgworld);
+    // The strip has no alpha channel: one of the old size would not fit it.
+    PrvDisposeGWorld(&bild->Alphagworld);
+    PrvDisposeCTab(&bild->Alphafarbtabelle);
+    bild->Bildgworld = streifen;
+    bild->Bildtiefe = 32;
+    bild->Bildbreite = w * anzahl;
+    for (ControlRef* knopf : {&bild->Filmknopf1, &bild->Filmknopf2, &bild->Filmknopf3}) {
+        if (*knopf) DisposeControl(*knopf);
+        *knopf = nullptr;
+    }
+    Bildgeaendert(bild, true, true, true, false);
+    if (bild->Bildfenster) Bildaufmaximalegroesse(bild, true);
+}
+
+void Quicktimesingleeffect(Bildrec* bild, SInt32 mitdialog) {
+    if (!bild || !bild->Bildgworld) return;
+    if (mitdialog) {
+        Handle bildchen = Picthandleerzeugen(bild, bild->Bildbreite, bild->Bildhoehe, SInt32(bild->Aufloesungx),
+                                             SInt32(bild->Aufloesungy));
+        if (!Gsingleimageeffekthdl) Gsingleimageeffekthdl = NewHandle(0);
+        const SInt16 wahl = Gsingleimageeffekthdl ? PrvChooseSingleEffect(Gsingleimageeffekthdl, bildchen) : memFullErr;
+        if (bildchen) DisposeHandle(bildchen);
+        if (wahl != 0 && wahl != 1) return;
+    }
+    if (!Gsingleimageeffekthdl) return;
+    const SInt32 alphatiefe = Returnalphabits(bild);
+    GWorldPtr klon = Clonegworld(bild->Bildgworld, bild->Bildfarbtabelle);
+    if (!klon) {
+        Systemalrtausfuehren(memFullErr, bild->Dateispec.name, 0);
+        return;
+    }
+    SInt16 status = noErr;
+    {
+        pv::bridges::GWorldLock sq(bild->Bildgworld), sk(klon);
+        status = PrvApplySingleEffect(bild->Bildgworld, klon, Gsingleimageeffekthdl);
+    }
+    // Only a rendered effect replaces the pixels (and is worth an undo level).
+    if (status != noErr) {
+        PrvDisposeGWorld(&klon);
+        return;
+    }
+    Bildretten(bild, kVideoeffektundotext, kUndoinhaltpixel, true);
+    PrvDisposeGWorld(&bild->Bildgworld);
+    bild->Bildgworld = klon;
+    if (bild->Alphagworld) Setalphagworldto8bitifactive(bild, alphatiefe);
+    Bildgeaendert(bild, true, true, true, false);
 }

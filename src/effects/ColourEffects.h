@@ -1,8 +1,8 @@
 // Colour and frame effects of the Effects menu: border, sepia, colourising,
-// drop shadow, removing bluish marks and the live-preview grid options (the
-// pixel work is in processing/EffectKernels.h). The strip of frames and the
-// single video effect are stand-ins (EffectCommandStandIns.cpp) that say in
-// an alert that they are not available.
+// drop shadow, removing bluish marks, the live-preview grid options (the
+// pixel work is in processing/EffectKernels.h), the frames of an animation
+// turned into one strip, and one video effect applied to the image (through
+// effects/VideoEffects.h).
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -21,8 +21,13 @@ void Addborder(Bildrec* bild);
 
 void Docolorize(Bildrec* bild);
 
+// With the dialog the user chooses the effect (kept as "single qt effect");
+// without it the last one is applied again. Undo level only when it rendered.
 void Quicktimesingleeffect(Bildrec* bild, SInt32 mitdialog);
 
 void Removeblue(Bildrec* bild);
 
+// The frames side by side in one 32-bit image (each centred in its cell,
+// shrunk when larger); the frame list, the undo levels and the alpha channel
+// go.
 void nativeConvertToFilmstrip(Bildrec* bild);

@@ -1,8 +1,6 @@
 #include "effects/BadPixels.h"
-#include "effects/Channels.h"
 #include "effects/ColourEffects.h"
 #include "effects/ColourProfiles.h"
-#include "effects/ColourReplace.h"
 #include "effects/EffectCommands.h"
 #include "effects/PaletteOperations.h"
 
@@ -20,8 +18,4 @@ OSErr Nichtverfuegbar(const char* routine, Bildrec* bild, SInt32 wert = 0) {
 
 OSErr Halbbild(Bildrec* bild, SInt32 ungeradesfeld, bool) { return Nichtverfuegbar("Halbbild", bild, ungeradesfeld); }
 OSErr Reverse(Bildrec* bild, bool) { return Nichtverfuegbar("Reverse", bild); }
-OSErr Combinewithalpha(Bildrec* bild, Bildrec*, bool) { return Nichtverfuegbar("Combinewithalpha", bild); }
 OSErr Changecolorprofile(Bildrec* bild, const FSSpec&, bool) { return Nichtverfuegbar("Changecolorprofile", bild); }
-OSErr Dofarbeersetzen(Bildrec* bild, const RGBColor&, const RGBColor&, SInt32 toleranz, bool) {
-    return Nichtverfuegbar("Dofarbeersetzen", bild, toleranz);
-}

@@ -1,10 +1,6 @@
 #include "effects/CentreFilter.h"
-#include "effects/Channels.h"
-#include "effects/ColourEffects.h"
-#include "effects/ColourReplace.h"
 #include "effects/CropToSelection.h"
 #include "effects/EffectCommands.h"
-#include "effects/ImageCalculator.h"
 #include "effects/MedianDialogs.h"
 #include "effects/PaletteOperations.h"
 #include "effects/RedEyeGlassGrid.h"
@@ -23,20 +19,10 @@ void Pasteclipboardintoalpha(Bildrec* bild) { NotBuilt("Pasteclipboardintoalpha"
 void Pasteclipboardintogreen(Bildrec* bild) { NotBuilt("Pasteclipboardintogreen", "Paste into Green Channel", bild); }
 
 void Minimalepalette(Bildrec* bild, SInt32 flag) { NotBuilt("Minimalepalette", "Minimal Palette", bild, {flag}); }
-void Farbentauschen(Bildrec* bild) { NotBuilt("Farbentauschen", "Swap Colours", bild); }
 
-void Quicktimesingleeffect(Bildrec* bild, SInt32 mitdialog) {
-    NotBuilt("Quicktimesingleeffect", "Effect", bild, {mitdialog});
-}
-void Imagecalculator() { NotBuilt("Imagecalculator", "Image Calculator", nullptr); }
-void Splitchannels(Bildrec* bild) { NotBuilt("Splitchannels", "Split Channels", bild); }
-void Splitchannelssub(Bildrec* bild) { NotBuilt("Splitchannelssub", "Split Channels into Windows", bild); }
-void Joinchannels(Bildrec* bild) { NotBuilt("Joinchannels", "Join Channels", bild); }
 void Swapchannels(Bildrec* bild, SInt32 art) { NotBuilt("Swapchannels", "Swap Channels", bild, {art}); }
 void Optimizeblue(Bildrec* bild) { NotBuilt("Optimizeblue", "Optimise Blue", bild); }
 void Moveintored(Bildrec* bild) { NotBuilt("Moveintored", "Move into Red", bild); }
-void Mergeframesintowindow(Bildrec* bild) { NotBuilt("Mergeframesintowindow", "Tile Frames", bild); }
-void nativeConvertToFilmstrip(Bildrec* bild) { NotBuilt("nativeConvertToFilmstrip", "Frames to Film Strip", bild); }
 void Simulatecolorblindness(Bildrec* bild, SInt32 art) {
     NotBuilt("Simulatecolorblindness", "Colour Blindness Simulation", bild, {art});
 }

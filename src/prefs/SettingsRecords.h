@@ -25,6 +25,8 @@ extern Prefstrrec* G_prefstrptr;
 // kept out of the property list (see prefs/PrefsSecrets.h).
 inline constexpr SInt16 kPrefstrUploadServer = 31;
 inline constexpr SInt16 kPrefstrUploadPassword = 33;
+// The name given to the image calculator's result.
+inline constexpr SInt16 kPrefstrRechnername = 108;
 
 // ---- The save settings record, stored whole as "save settings". Its fields
 // belong to the save options; until they are built it is kept as its stored

@@ -395,6 +395,7 @@ struct Bildrec {
     SInt16 Mobilnetzcode{};          // operator-logo images: mobile network code
     SInt16 Mobillandcode{};          // and mobile country code
     SInt32 Splitsetnummer{};         // not 0 for channel images made by splitting
+    SInt32 Kanalnummer{};            // the channel such an image holds: 0-2 red, green, blue; 10-13 C, M, Y, K
     SInt32 Dekodierzeit{};           // stopwatch: start ticks while running, then milliseconds
     Str255 Smptezeitcode;            // a motion-picture frame's SMPTE time code ("10:00:00:01"); empty none
     Str255 Smpteuserbits;            // and its user bits

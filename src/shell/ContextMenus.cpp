@@ -528,7 +528,7 @@ void Bildausfuehren(Bildrec* b, SInt16 code, SInt16 item) {
         case 62: return Punktekopieren(b);
         case 65: {
             const SInt32 slot = item - L_combineoff;
-            if (slot >= 0 && slot <= 9 && L_combinearr[slot]) Combinewithalpha(b, L_combinearr[slot], false);
+            if (slot >= 0 && slot <= 9 && L_combinearr[slot]) Combinewithalpha(b, L_combinearr[slot], true, 0);
             return;
         }
         case 77: return Drawrecordedpoints(b);

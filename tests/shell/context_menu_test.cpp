@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
+#include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
 #include "foundation/Alerts.h"
 #include "foundation/Messages.h"
@@ -426,13 +427,20 @@ TEST_F(ContextMenu, CombineItemsNameTheOtherImagesOfTheSameSize) {
     Bildrec* other = Open(kWidth + 1, kHeight);
     ASSERT_TRUE(same && other);
     same->Dateispec.name = Str63("partner.png");
+    // Fully transparent at (0, 0): the partner's colour comes through there.
+    pvtest::Rohwertsetzen(same->Bildgworld, 0, 0, 0x00112233u);
+    PrvLockGWorld(alpha);
+    *reinterpret_cast<UInt8*>(PrvGetBaseAddr(alpha)) = 255;
+    PrvUnlockGWorld(alpha);
+    image_->Bildveraendert = false;
     SelectWindow(image_->Bildfenster);
     const std::string item = ItemText(65) + " partner.png";
     const std::vector<std::string> shown = ContextClick(PixelPoint(2, 1), item);
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                             [](const std::string& s) { return s.rfind(ItemText(65), 0) == 0; }),
               1);
-    EXPECT_TRUE(Called("Combinewithalpha(0)")) << AllCalls();
+    EXPECT_EQ(pvtest::Rohwert(image_->Bildgworld, 0, 0) & 0xFFFFFF, 0x112233u);
+    EXPECT_TRUE(image_->Bildveraendert);
     image_->Alphagworld = nullptr;
     PrvDisposeGWorld(&alpha);
 }

@@ -176,6 +176,9 @@ TEST_F(ImageMenuCommands, BuiltWorkersChangeTheImage) {
         {"centre filter", 132, 15, kWidth, kHeight, nullptr, 64, 2},
         {"opposite hues", 144, 3, kWidth, kHeight, nullptr, 24, 11},
         {"sepia", 164, 24, kWidth, kHeight, nullptr, 55, 8},
+        {"split channels", 148, 1, 3 * kWidth, kHeight, nullptr, 41, 14},
+        {"swap colours", 164, 22, kWidth, kHeight, nullptr, 31, 2},
+        {"find and replace colour", 197, 1, kWidth, kHeight, nullptr, 26, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,6 +199,17 @@ TEST_F(ImageMenuCommands, BuiltWorkersChangeTheImage) {
         EXPECT_TRUE(image_->Bildveraendert);
         EXPECT_EQ(G_ScriptResultStr.str(), "");
     }
+}
+
+// The channels shown side by side and joined again give the picture back.
+TEST_F(ImageMenuCommands, ChannelsSplitAndJoinedThroughTheMenu) {
+    ASSERT_TRUE(Choose(148, 1));
+    ASSERT_EQ(image_->Bildbreite, 3 * kWidth);
+    EXPECT_EQ(PixelAt(image_, kWidth + 2, 1).g, Green(1));
+    EXPECT_EQ(PixelAt(image_, kWidth + 2, 1).r, 0);
+    ASSERT_TRUE(Choose(148, 3));
+    EXPECT_TRUE(Arranged(kWidth, kHeight, [](SInt32 x, SInt32 y, SInt32& nx, SInt32& ny) { nx = x, ny = y; }));
+    EXPECT_GE(image_->Undoanzahl, 2);
 }
 
 TEST_F(ImageMenuCommands, UndoAndRedoOfARotationThroughTheEditMenu) {
@@ -309,7 +323,6 @@ TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
     const Case cases[] = {
         {162, 24, "Abspielen", ""},  // not a film: disabled
         {162, 26, "Bildalsbackgroundverwenden", ""},
-        {132, 21, "Quicktimesingleeffect", "1"},
         {148, 5, "Swapchannels", "1"},
         {169, 2, "Simulatecolorblindness", "1"},
         {167, 6, "Copyasxface", ""},
@@ -332,6 +345,12 @@ TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
         EXPECT_NE(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
         EXPECT_EQ(image_->Bildbreite, kWidth);
     }
+    // The single video effect reaches the effect chooser, which is not built.
+    pv::standins::ClearCalls();
+    G_ScriptResultStr.clear();
+    ASSERT_TRUE(Choose(132, 21));
+    EXPECT_NE(CallOf("PrvChooseSingleEffect"), nullptr);
+    EXPECT_NE(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+// The frames of an animation as one strip (each frame centred in its cell,
+// the frame list and the undo levels gone), and the single video effect,
+// which without an effect engine says so and leaves the image alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "effects/ColourEffects.h"
+#include "effects/Undo.h"
+#include "foundation/StandInCallLog.h"
+#include "support/dialog_environment.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "records/Bildrec.h"
+#include "records/FilmFrameRecords.h"
+#include "records/SlideshowSettings.h"
+#include "support/image_records.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+class FrameStrip : public pvtest::DialogEnvironmentTest {
+protected:
+    void TearDown() override {
+        Undofreecomplete(bild_);
+        Fensterinhaltloeschen(bild_);
+        DialogEnvironmentTest::TearDown();
+    }
+    // An animation of `anzahl` frames of w x h whose frame k is filled with
+    // grey 40 (k + 1); frame `klein` (when not negative) is half the size.
+    void Film(SInt32 anzahl, SInt32 w, SInt32 h, SInt32 klein = -1) {
+        bild_ = pvtest::Testbild(w, h, 32, [](SInt32, SInt32) { return 0u; });
+        bild_->Filmtyp = FourCC("GIFf");
+        bild_->Filmframes = NewHandleClear(Size(sizeof(Filmframeeintrag)) * anzahl);
+        bild_->Filmframeanzahl = anzahl;
+        auto* f = reinterpret_cast<Filmframeeintrag*>(*bild_->Filmframes);
+        for (SInt32 k = 0; k < anzahl; ++k) {
+            const SInt32 fw = k == klein ? w / 2 : w, fh = k == klein ? h / 2 : h;
+            f[k].Framerect = PrvLongRect{0, 0, fw, fh};
+            f[k].Frametiefe = 32;
+            ASSERT_EQ(PrvNewGWorld(&f[k].Framegworld, fw, fh, 32, nullptr), 0);
+            pvtest::Pixelfuellen(f[k].Framegworld, fw, fh, [=](SInt32, SInt32) { return UInt32(40 * (k + 1)) * 0x010101u; });
+        }
+    }
+    UInt32 Farbe(SInt32 x, SInt32 y) const { return pvtest::Rohwert(bild_->Bildgworld, x, y) & 0xFFFFFF; }
+    Bildrec* bild_ = nullptr;
+};
+
+TEST_F(FrameStrip, FourFramesSideBySide) {
+    Film(4, 50, 40, 2);
+    Bildretten(bild_, 14, 2, true);
+    ASSERT_EQ(bild_->Undoanzahl, 1);
+    nativeConvertToFilmstrip(bild_);
+    EXPECT_EQ(bild_->Bildbreite, 200);
+    EXPECT_EQ(bild_->Bildhoehe, 40);
+    EXPECT_EQ(bild_->Bildtiefe, 32);
+    EXPECT_EQ(bild_->Undoanzahl, 0);
+    EXPECT_EQ(bild_->Filmframes, nullptr);
+    EXPECT_EQ(bild_->Filmframeanzahl, 0);
+    EXPECT_TRUE(bild_->Bildveraendert);
+    for (SInt32 k : {0, 1, 3}) {
+        EXPECT_EQ(Farbe(k * 50, 0), UInt32(40 * (k + 1)) * 0x010101u) << k;
+        EXPECT_EQ(Farbe(k * 50 + 49, 39), UInt32(40 * (k + 1)) * 0x010101u) << k;
+    }
+    // The 25 x 20 frame sits in the middle of its cell, white around it.
+    EXPECT_EQ(Farbe(100, 0), 0xFFFFFFu);
+    EXPECT_EQ(Farbe(100 + 12, 10), 0x787878u);
+    EXPECT_EQ(Farbe(100 + 36, 29), 0x787878u);
+    EXPECT_EQ(Farbe(100 + 37, 30), 0xFFFFFFu);
+}
+
+// The chooser and the renderer are not built: the chooser tells the user,
+// applying the stored effect again tells the user, and neither changes the
+// image or leaves an undo level.
+TEST_F(FrameStrip, VideoEffectWithoutAnEngine) {
+    Film(1, 8, 6);
+    pv::standins::ScopedCallLog log;
+    const Handle gemerkt = Gsingleimageeffekthdl;
+    Quicktimesingleeffect(bild_, 1);
+    ASSERT_NE(Gsingleimageeffekthdl, nullptr);
+    Quicktimesingleeffect(bild_, 0);
+    std::vector<std::string> aufrufe;
+    for (const auto& c : log.Calls()) aufrufe.push_back(c.routine);
+    EXPECT_EQ(aufrufe, (std::vector<std::string>{"PrvChooseSingleEffect", "PrvApplySingleEffect"}));
+    EXPECT_EQ(bild_->Undoanzahl, 0);
+    EXPECT_FALSE(bild_->Bildveraendert);
+    EXPECT_EQ(Farbe(0, 0), 0u);
+    if (Gsingleimageeffekthdl != gemerkt) {
+        DisposeHandle(Gsingleimageeffekthdl);
+        Gsingleimageeffekthdl = gemerkt;
+    }
+}
+
+}  // namespace
