@@ -28,3 +28,23 @@ void Browserfensterschliessen(WindowRef window);
 // closes, item 1 keeps the window; box 5 stops the question for good).
 // NoteAlerts.cpp.
 bool Browserschliessenfragen();
+
+struct Browserdateirec;
+
+// The final release of a record already taken out of the list.
+void Browserfensterfreigeben(Browserrec* browser);
+
+// The browser whose entries hold one with the same name and folder; nil
+// when none does.
+Browserrec* Browserzunameptrsuchen(const Browserdateirec& eintrag);
+
+// Previews are written into files: automatic previews with "browser add
+// preview kind" 0 or 1.
+bool Pvaddfilepreview();
+
+namespace pv::browser {
+// The window size for a grid of xcount x ycount cells.
+void Fenstermasse(const Browserrec& b, SInt32 xcount, SInt32 ycount, SInt32& breite, SInt32& hoehe);
+// The record's settings from the preferences (panes, cells, lines, sorting).
+void Einstellungenuebernehmen(Browserrec& b);
+}  // namespace pv::browser
