@@ -10,10 +10,16 @@
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserWindow.h"
 #include "browser/InPlaceField.h"
+#include "fileio/FormatCodes.h"
+#include "fileio/SaveDialog.h"
 #include "foundation/DialogLifecycle.h"
+#include "foundation/MenuHelpers.h"
+#include "foundation/Messages.h"
 #include "foundation/HandlerInstallation.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Menus.h"
+#include "prefs/SaveFormatPopup.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 #include "windows/ScrollBars.h"
@@ -109,29 +115,16 @@ SInt32 Letztezeile(const Browserrec& b) {
 
 }  // namespace pv::browser
 
-void Itemrectholen(Browserrec* browser, Rect& r) {
-    r = browser ? pv::browser::Itembereich(*browser, LayoutPort(browser)) : Rect{};
-}
+namespace {
+Rect LayoutPane(Browserrec* b, Rect (*pane)(const Browserrec&, const Rect&)) { return b ? pane(*b, LayoutPort(b)) : Rect{}; }
+}  // namespace
 
-void Listerectholen(Browserrec* browser, Rect& r) {
-    r = browser ? pv::browser::Listebereich(*browser, LayoutPort(browser)) : Rect{};
-}
-
-void Favoriterectholen(Browserrec* browser, Rect& r) {
-    r = browser ? pv::browser::Favoritenbereich(*browser, LayoutPort(browser)) : Rect{};
-}
-
-void Iconrectholen(Browserrec* browser, Rect& r) {
-    r = browser ? pv::browser::Toolbereich(*browser, LayoutPort(browser)) : Rect{};
-}
-
-void Droprectholen(Browserrec* browser, Rect& r) {
-    r = browser ? pv::browser::Dropbereich(*browser, LayoutPort(browser)) : Rect{};
-}
-
-void Droprectinhaltholen(Browserrec* browser, Rect& r) {
-    r = browser ? pv::browser::Dropinhaltbereich(*browser, LayoutPort(browser)) : Rect{};
-}
+void Itemrectholen(Browserrec* browser, Rect& r) { r = LayoutPane(browser, pv::browser::Itembereich); }
+void Listerectholen(Browserrec* browser, Rect& r) { r = LayoutPane(browser, pv::browser::Listebereich); }
+void Favoriterectholen(Browserrec* browser, Rect& r) { r = LayoutPane(browser, pv::browser::Favoritenbereich); }
+void Iconrectholen(Browserrec* browser, Rect& r) { r = LayoutPane(browser, pv::browser::Toolbereich); }
+void Droprectholen(Browserrec* browser, Rect& r) { r = LayoutPane(browser, pv::browser::Dropbereich); }
+void Droprectinhaltholen(Browserrec* browser, Rect& r) { r = LayoutPane(browser, pv::browser::Dropinhaltbereich); }
 
 void Previewrectholen(Browserrec* browser, Rect& r) {
     r = Rect{};
@@ -226,6 +219,7 @@ void Browsertoolseinaus(Browserrec* browser) {
     SetPortWindowPort(browser->Browserfenster);
     const Rect ganz = LayoutPort(browser);
     Browserhintergrunderaserect(ganz);
+    Browseraddtopcontrols(browser);
     Redrawbrowser(browser, browser->Browserfenster, false, false);
 }
 
@@ -303,4 +297,84 @@ void Browsersuboeffnen(Browserrec* browser) {
     if (browser->Browsereventupp)
         Prvinstallextendedwindoweventhandler(browser->Previewfenster, browser->Browsereventupp, nullptr, browser);
     Prvfenstershow(browser->Previewfenster);
+}
+
+// ---- The tool bar's conversion controls
+
+void Buildactionmenu(MenuRef menu, bool nuraktionen) {
+    if (!menu) return;
+    DeleteMenuItems(menu, 1, CountMenuItems(menu));
+    Str255 text;
+    Stringholen(919, text);
+    Pvappendmenu(menu, text);
+    // The action lists of the Actions support folder join here once the
+    // batch actions read them.
+    if (!nuraktionen) {
+        Pvappendmenu(menu, Str255("-"));
+        for (SInt16 n : {911, 912, 918, 958}) {
+            Stringholen(n, text);
+            Pvappendmenu(menu, text);
+        }
+        Pvappendmenu(menu, Str255("-"));
+        for (SInt16 n : {915, 914}) {
+            Stringholen(n, text);
+            Pvappendmenu(menu, text);
+        }
+    }
+    CalcMenuSize(menu);
+}
+
+void Browseraddtopcontrols(Browserrec* browser) {
+    if (!browser || !browser->Browserfenster || !G_origingParameterPtr) return;
+    if (browser->Toolbarhoehe == 0) {
+        if (!browser->Actionpopup) return;
+        for (ControlRef* c : {&browser->Actionpopup, &browser->Formatpopup, &browser->Konvertierenknopf,
+                              &browser->Optionenknopf}) {
+            if (*c) DisposeControl(*c);
+            *c = nullptr;
+        }
+        if (browser->Actionmenu) {
+            DeleteMenu(browser->Actionmenuid);
+            DisposeMenu(browser->Actionmenu);
+            browser->Actionmenu = nullptr;
+        }
+        if (browser->Formatmenu) {
+            DeleteMenu(browser->Formatmenuid);
+            DisposeMenu(browser->Formatmenu);
+            browser->Formatmenu = nullptr;
+        }
+        return;
+    }
+    const Parameterrec& p = *G_origingParameterPtr;
+    if (p.Browsertoolicondisplaykind != 0 || p.Browsershowconversion == 0 || browser->Actionpopup) return;
+    const SInt32 x0 = std::clamp<SInt32>(p.Browsericoncount, 0, 19) * 64 + 16;
+    browser->Actionmenu = NewMenu(browser->Actionmenuid, Str255());
+    if (browser->Actionmenu) {
+        InsertMenu(browser->Actionmenu, kInsertHierarchicalMenu);
+        Buildactionmenu(browser->Actionmenu, false);
+    }
+    const Rect aktion = LayoutBox(x0 + 80, 10, x0 + 280, 30);
+    browser->Actionpopup = NewControl(browser->Browserfenster, &aktion, Str255(), true, 0, browser->Actionmenuid, 0,
+                                      kControlPopupButtonProc, nullptr);
+    MenuHandle formate = nullptr;
+    Formatmenueerzeugen(browser->Formatmenuid, formate, false, true);
+    browser->Formatmenu = formate;
+    const Rect format = LayoutBox(x0 + 80, 40, x0 + 280, 60);
+    browser->Formatpopup = NewControl(browser->Browserfenster, &format, Str255(), true, 0, browser->Formatmenuid, 0,
+                                      kControlPopupButtonProc, nullptr);
+    if (browser->Formatpopup)
+        SetControlValue(browser->Formatpopup, Speicherindexsortiertermitteln(p.Batchdestinationformat));
+    Str255 titel;
+    Stringholen(913, titel);
+    const Rect konvertieren = LayoutBox(x0 + 290, 10, x0 + 370, 30);
+    browser->Konvertierenknopf =
+        NewControl(browser->Browserfenster, &konvertieren, titel, true, 0, 0, 1, pushButProc, nullptr);
+    if (browser->Konvertierenknopf) HiliteControl(browser->Konvertierenknopf, 255);
+    Stringholen(917, titel);
+    const Rect optionen = LayoutBox(x0 + 290, 40, x0 + 410, 60);
+    browser->Optionenknopf = NewControl(browser->Browserfenster, &optionen, titel, true, 0, 0, 1, pushButProc, nullptr);
+    if (browser->Optionenknopf && browser->Formatpopup &&
+        !Saveoptionenavailable(SInt16(GetControlValue(browser->Formatpopup))))
+        HiliteControl(browser->Optionenknopf, 255);
+    DrawControls(browser->Browserfenster);
 }

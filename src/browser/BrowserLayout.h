@@ -52,6 +52,13 @@ void Browsergroesseindexsetzen(Browserrec* browser, SInt16 index, bool fragen);
 void Browserbreiteanpassen(Browserrec* browser);
 void Browsersuboeffnen(Browserrec* browser);
 
+// The tool bar's conversion controls: made with large symbols and "browser
+// show conversion", removed (menus too) when the tool bar is hidden; the
+// action popup's menu.
+struct OpaqueMenuRef;
+void Browseraddtopcontrols(Browserrec* browser);
+void Buildactionmenu(OpaqueMenuRef* menu, bool nuraktionen);
+
 struct Browserrec;
 namespace pv::browser {
 // The pane rectangles for a port rectangle.

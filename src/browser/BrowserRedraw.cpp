@@ -29,6 +29,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
+#include "metadata/KeywordPalette.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "foundation/Messages.h"
@@ -628,6 +629,7 @@ void Redrawbrowser(Browserrec* browser, WindowRef window, bool uhr, bool inUpdat
     ClipRect(&ganz);
     if (window == browser->Browserfenster) Hauptfensterzeichnen(browser);
     else if (window == browser->Previewfenster) Redrawbpreview(browser);
+    else if (window == G_keywordwindowrec.Keywordfenster) Redrawkeywords(false);
     if (inUpdate) EndUpdate(window);
     SetPort(alt);
     (void)uhr;

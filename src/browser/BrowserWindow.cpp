@@ -3,6 +3,7 @@
 #include "browser/BrowserWindow.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/HelpTags.h"
+#include "foundation/WindowLookup.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/TextObjects.h"
@@ -170,6 +173,7 @@ bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
 
     BwDeaktivieren(FrontWindow());
     auto* b = new Browserrec();
+    b->Eigenerrecord = true;
     pv::browser::Einstellungenuebernehmen(*b);
     MenuidsNehmen(*b);
 
@@ -216,6 +220,9 @@ bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
         b->Scrollupp = NewEventHandlerUPP(handler);
         Prvinstallscrolleventhandler(b->Browserfenster, b->Scrollupp, &b->Scrollhandlerref, b, kEventMouseWheelMoved);
     }
+    Browseraddtopcontrols(b);
+    HMInstallWindowContentCallback(b->Browserfenster, NewHMWindowContentUPP(Browserhelptagcallback));
+    HMSetHelpTagsDisplayed(true);
     Browsersetfontandsize();
 
     b->Thumbscrollbar = BwSchieber(b->Browserfenster);
@@ -280,7 +287,12 @@ void Browserfensterfreigeben(Browserrec* b) {
     BwFreigeben(b->Previewstreifenscrollbar);
     for (WindowRef* w : {&b->Subfenster, &b->Iptcfenster, &b->Toolfenster})
         if (*w && IsValidWindowPtr(*w)) Prvfensterloeschen(*w);
-    if (b->Browserfenster && IsValidWindowPtr(b->Browserfenster)) Prvfensterloeschen(b->Browserfenster);
+    b->Toolbarhoehe = 0;
+    Browseraddtopcontrols(b);  // the popups' menus leave the menu list
+    if (b->Browserfenster && IsValidWindowPtr(b->Browserfenster)) {
+        HMInstallWindowContentCallback(b->Browserfenster, nullptr);
+        Prvfensterloeschen(b->Browserfenster);
+    }
     b->Browserfenster = nullptr;
     if (b->Browsereventupp) DisposeEventHandlerUPP(b->Browsereventupp);
     if (b->Scrollupp) DisposeEventHandlerUPP(b->Scrollupp);
@@ -292,8 +304,9 @@ void Browserfensterfreigeben(Browserrec* b) {
     b->Ordnerablage.clear();
     b->Eigenablage.clear();
     b->Ordnerzeilen.clear();
-    FreieMenuids().push_back(b->Actionmenuid);
-    delete b;
+    if (b->Actionmenuid) FreieMenuids().push_back(b->Actionmenuid);
+    b->Actionmenuid = b->Formatmenuid = 0;
+    if (b->Eigenerrecord) delete b;
 }
 
 void Browserfensterschliessen(WindowRef window) {
@@ -359,4 +372,121 @@ bool Pvaddfilepreview() {
     if (!G_origingParameterPtr) return false;
     const Parameterrec& p = *G_origingParameterPtr;
     return p.Browserthumbautopreview == 1 && (p.Browseraddpreviewkind == 0 || p.Browseraddpreviewkind == 1);
+}
+
+// ---- Help tags
+
+namespace pv::browser {
+
+SInt32 Namengrenze(SInt32 zellenbreite) {
+    if (zellenbreite <= 55) return 10;
+    if (zellenbreite <= 85) return 15;
+    if (zellenbreite <= 105) return 17;
+    if (zellenbreite <= 155) return 25;
+    if (zellenbreite <= 205) return 35;
+    if (zellenbreite <= 305) return 50;
+    return 70;
+}
+
+bool Hilfetext(Browserrec& b, Point lokal, Str255& text, Rect& heiss) {
+    text.clear();
+    const Rect port = [&] {
+        Rect r{};
+        GetWindowPortBounds(b.Browserfenster, &r);
+        return r;
+    }();
+    Rect items{};
+    Itemrectholen(&b, items);
+    if (PtInRect(lokal, &items) && b.Zellenbreite > 0 && b.Zellenhoehe > 0) {
+        const SInt32 spalte = (lokal.h - items.left) / b.Zellenbreite, zeile = (lokal.v - items.top) / b.Zellenhoehe;
+        if (spalte < b.Spalten) {
+            const SInt64 index = spalte + SInt64(b.Spalten) * (b.Erstezeile + zeile);
+            if (Browserdateirec* e = index <= 0x7FFFFFFF ? Browserdateiptrmitindexholen(&b, SInt32(index)) : nullptr) {
+                const SInt32 laenge = e->Unicodenamegueltig ? e->Unicodename.length : e->Dateiname.length();
+                if (G_origingParameterPtr->Browserdisplayhelptagsforlongnames != 0 &&
+                    laenge > Namengrenze(b.Zellenbreite)) {
+                    std::string utf8;
+                    if (!e->Unicodenamegueltig ||
+                        pv::files::UnicodeNameToDisk(pv::files::UniView(e->Unicodename), utf8) != noErr)
+                        utf8 = e->Dateiname.str();
+                    text.assign(utf8);
+                    heiss = Rect{SInt16(items.top + zeile * b.Zellenhoehe), SInt16(items.left + spalte * b.Zellenbreite),
+                                 SInt16(items.top + (zeile + 1) * b.Zellenhoehe),
+                                 SInt16(items.left + (spalte + 1) * b.Zellenbreite)};
+                }
+            }
+        }
+    }
+    Rect tool{};
+    Iconrectholen(&b, tool);
+    if (!EmptyRect(&tool) && PtInRect(lokal, &tool)) {
+        const SInt32 anzahl = std::clamp<SInt32>(G_origingParameterPtr->Browsericoncount, 0, 19);
+        SInt32 rechts = tool.left;
+        for (SInt32 i = 0; i < anzahl; ++i) {
+            Rect box{};
+            Gettooliconrect(i, box);
+            rechts = std::max<SInt32>(rechts, box.right);
+            if (PtInRect(lokal, &box) || PtInRect(lokal, &b.Toolsymbolrects[i])) {
+                PVGetIndString(text, 145, SInt16(G_origingParameterPtr->Browsericonlist[i] + 1));
+                heiss = box;
+                return !text.empty();
+            }
+        }
+        if (PtInRect(lokal, &b.Suchfeldrect)) {
+            PVGetIndString(text, 145, 25);
+            heiss = b.Suchfeldrect;
+        } else {
+            PVGetIndString(text, 145, 24);
+            heiss = tool;
+            heiss.left = SInt16(rechts);
+        }
+        return !text.empty();
+    }
+    if (b.Statuszeilen > 0) {
+        const SInt16 u = port.bottom;
+        const Rect kaesten[6] = {{SInt16(u - 14), 0, u, 70},       {SInt16(u - 14), 71, u, 220},
+                                 {SInt16(u - 14), 221, u, 238},    {SInt16(u - 15), 238, SInt16(u + 1), 254},
+                                 {SInt16(u - 15), 253, SInt16(u + 1), 269}, {SInt16(u - 15), 268, SInt16(u + 1), 284}};
+        for (SInt16 i = 0; i < 6; ++i)
+            if (PtInRect(lokal, &kaesten[i])) {
+                PVGetIndString(text, 9993, SInt16(i + 1));
+                heiss = kaesten[i];
+            }
+    }
+    return !text.empty();
+}
+
+}  // namespace pv::browser
+
+OSStatus Browserhelptagcallback(WindowRef window, Point global, HMContentRequest anfrage, HMContentProvidedType* geliefert,
+                                HMHelpContentPtr inhalt) {
+    if (anfrage == kHMDisposeContent && inhalt) {
+        inhalt->content[0].contentType = inhalt->content[1].contentType = kHMNoContent;
+        return noErr;
+    }
+    if (anfrage != kHMSupplyContent || !geliefert || !inhalt) return noErr;
+    *geliefert = kHMContentNotProvided;
+    Browserrec* b = nullptr;
+    if (!Browsersuchen(b, window) || !b || window != b->Browserfenster || !G_origingParameterPtr) return noErr;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(window);
+    Point lokal = global;
+    GlobalToLocal(&lokal);
+    Str255 text;
+    Rect heiss{};
+    const bool gefunden = pv::browser::Hilfetext(*b, lokal, text, heiss);
+    if (gefunden && G_origingParameterPtr->Displayshowtooltips != 0) {
+        Point oben{heiss.top, heiss.left}, unten{heiss.bottom, heiss.right};
+        LocalToGlobal(&oben);
+        LocalToGlobal(&unten);
+        inhalt->absHotRect = Rect{oben.v, oben.h, unten.v, unten.h};
+        inhalt->tagSide = kHMDefaultSide;
+        inhalt->content[0].contentType = kHMPascalStrContent;
+        inhalt->content[0].tagString = text;
+        inhalt->content[1].contentType = kHMNoContent;
+        *geliefert = kHMContentProvided;
+    }
+    SetPort(alt);
+    return noErr;
 }

@@ -48,3 +48,14 @@ void Fenstermasse(const Browserrec& b, SInt32 xcount, SInt32 ycount, SInt32& bre
 // The record's settings from the preferences (panes, cells, lines, sorting).
 void Einstellungenuebernehmen(Browserrec& b);
 }  // namespace pv::browser
+
+#include "platform/ui/HelpTags.h"
+// The window's help tags: a long name under the pointer (when "browser
+// display help tags for long names" is on), a tool bar symbol, the search
+// field, the status line's boxes. Request 1 releases what request 0 gave.
+OSStatus Browserhelptagcallback(WindowRef window, Point global, HMContentRequest anfrage,
+                                HMContentProvidedType* geliefert, HMHelpContentPtr inhalt);
+namespace pv::browser {
+// The character count from which a name gets a tag, by cell width.
+SInt32 Namengrenze(SInt32 zellenbreite);
+}  // namespace pv::browser

@@ -17,6 +17,8 @@
 
 struct OpaqueControlRef;
 using ControlRef = OpaqueControlRef*;
+struct OpaqueMenuRef;
+using MenuRef = OpaqueMenuRef*;
 struct OpaqueTXNObject;
 using TXNObject = OpaqueTXNObject*;
 using TXNFrameID = UInt32;
@@ -238,7 +240,15 @@ struct Browserrec {
     Rect Suchfeldrect{};
     Str255 Suchtext;
     SInt16 Actionmenuid{}, Formatmenuid{};
+    // The tool bar's conversion controls (large symbols with "browser show
+    // conversion"): the action and save-format popups with their menus and
+    // the convert and format-options buttons; nil without them.
+    ControlRef Actionpopup{}, Formatpopup{}, Konvertierenknopf{}, Optionenknopf{};
+    MenuRef Actionmenu{}, Formatmenu{};
     bool Zeichnetbpreview{};
+    // The record was made by Neuerbrowser and is freed when its window closes
+    // (records made elsewhere belong to their maker).
+    bool Eigenerrecord{};
     EventHandlerUPP Scrollupp{};
     EventHandlerRef Scrollhandlerref{};
 };

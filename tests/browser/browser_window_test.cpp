@@ -21,6 +21,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
@@ -284,6 +285,59 @@ TEST_F(BrowserWindowTest, ReopeningListOrderAndClosing) {
     Browserfensterschliessen(other);
     EXPECT_NE(G_anfbrowserptr->Naechstes, nullptr);
     DisposeWindow(other);
+}
+
+TEST_F(BrowserWindowTest, LongNamesGetHelpTagsFromTheLimitOfTheirCellWidth) {
+    G_origingParameterPtr->Browserdisplayhelptagsforlongnames = 1;
+    G_origingParameterPtr->Displayshowtooltips = 1;
+    const std::string dir = box_.Path("work/names");
+    FileSandbox::Mkdir(dir);
+    Flatimage(dir + "/a long name of a picture.bmp", 4, 4, 1, 2, 3);  // 28 characters
+    Flatimage(dir + "/b 13 chars.bmp", 4, 4, 1, 2, 3);                // 15
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    Rect items{};
+    Itemrectholen(b, items);
+    SetPortWindowPort(b->Browserfenster);
+    auto tag = [&](int cell, std::string& text) {
+        Point p{SInt16(items.top + 20), SInt16(items.left + cell * b->Zellenbreite + 20)};
+        LocalToGlobal(&p);
+        HMContentProvidedType provided = kHMContentNotProvided;
+        HMHelpContentRec rec;
+        Browserhelptagcallback(b->Browserfenster, p, kHMSupplyContent, &provided, &rec);
+        text = rec.content[0].tagString.str();
+        return provided == kHMContentProvided;
+    };
+    std::string text;
+    EXPECT_TRUE(tag(0, text));
+    EXPECT_EQ(text, "a long name of a picture.bmp");
+    EXPECT_FALSE(tag(1, text)) << "15 characters fit a cell 103 wide (17)";
+    for (const auto& [width, limit] : {std::pair{55, 10}, {56, 15}, {85, 15}, {105, 17}, {155, 25}, {205, 35},
+                                        {305, 50}, {306, 70}})
+        EXPECT_EQ(pv::browser::Namengrenze(width), limit) << width;
+}
+
+TEST_F(BrowserWindowTest, ConversionControlsComeAndGoWithTheToolBar) {
+    G_origingParameterPtr->Browsershowconversion = 1;
+    Browserrec* b = Open(Folder("convert", 1));
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->Actionpopup, nullptr);
+    EXPECT_NE(b->Formatpopup, nullptr);
+    EXPECT_NE(GetMenuHandle(b->Actionmenuid), nullptr);
+    EXPECT_NE(GetMenuHandle(b->Formatmenuid), nullptr);
+    Browsertoolseinaus(b);
+    EXPECT_EQ(b->Toolbarhoehe, 0);
+    EXPECT_EQ(G_origingParameterPtr->Browsershowtools, 0);
+    EXPECT_EQ(b->Actionpopup, nullptr);
+    EXPECT_EQ(GetMenuHandle(b->Actionmenuid), nullptr) << "both menus left the menu list";
+    EXPECT_EQ(GetMenuHandle(b->Formatmenuid), nullptr);
+    Rect items{};
+    Itemrectholen(b, items);
+    EXPECT_EQ(items.top, 0);
+    Browsertoolseinaus(b);
+    EXPECT_EQ(b->Toolbarhoehe, 76);
+    EXPECT_NE(b->Actionpopup, nullptr) << "made anew with the same ids";
+    EXPECT_NE(GetMenuHandle(b->Actionmenuid), nullptr);
 }
 
 }  // namespace
