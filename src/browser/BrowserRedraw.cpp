@@ -675,54 +675,36 @@ bool Schiebergeaendert(ControlRef c, SInt32 neu) {
 
 }  // namespace
 
+namespace {
+
+// One live action: the control's new value goes into the pane's field when
+// it changed, and the pane is drawn anew.
+void Schieberaktion(ControlRef c, ControlPartCode teil, SInt32 Browserrec::*feld, void (*zeichnen)(Browserrec*)) {
+    Browserrec* b = Schieberbrowser(c);
+    if (!b) return;
+    const SInt32 neu = Schieberschritt(c, teil);
+    if (!Schiebergeaendert(c, neu) && neu == b->*feld) return;
+    b->*feld = neu;
+    zeichnen(b);
+    PrvFlushWindow(b->Browserfenster);
+}
+
+}  // namespace
+
 void Thumbscrollaktion(ControlRef c, ControlPartCode teil) {
-    Browserrec* b = Schieberbrowser(c);
-    if (!b) return;
-    const SInt32 neu = Schieberschritt(c, teil);
-    if (!Schiebergeaendert(c, neu) && neu == b->Erstezeile) return;
-    b->Erstezeile = neu;
-    Redrawthumbs(b);
-    PrvFlushWindow(b->Browserfenster);
+    Schieberaktion(c, teil, &Browserrec::Erstezeile, Redrawthumbs);
 }
-
 void Ordnerscrollaktion(ControlRef c, ControlPartCode teil) {
-    Browserrec* b = Schieberbrowser(c);
-    if (!b) return;
-    const SInt32 neu = Schieberschritt(c, teil);
-    if (!Schiebergeaendert(c, neu)) return;
-    b->Ersteordnerzeile = neu;
-    Redrawbliste(b);
-    PrvFlushWindow(b->Browserfenster);
+    Schieberaktion(c, teil, &Browserrec::Ersteordnerzeile, Redrawbliste);
 }
-
 void Ordnerhscrollaktion(ControlRef c, ControlPartCode teil) {
-    Browserrec* b = Schieberbrowser(c);
-    if (!b) return;
-    const SInt32 neu = Schieberschritt(c, teil);
-    if (!Schiebergeaendert(c, neu)) return;
-    b->Listeoffset = neu;
-    Redrawbliste(b);
-    PrvFlushWindow(b->Browserfenster);
+    Schieberaktion(c, teil, &Browserrec::Listeoffset, Redrawbliste);
 }
-
 void Favoritenscrollaktion(ControlRef c, ControlPartCode teil) {
-    Browserrec* b = Schieberbrowser(c);
-    if (!b) return;
-    const SInt32 neu = Schieberschritt(c, teil);
-    if (!Schiebergeaendert(c, neu)) return;
-    b->Erstesfavorit = neu;
-    Redrawfavorites(b);
-    PrvFlushWindow(b->Browserfenster);
+    Schieberaktion(c, teil, &Browserrec::Erstesfavorit, Redrawfavorites);
 }
-
 void Dropscrollaktion(ControlRef c, ControlPartCode teil) {
-    Browserrec* b = Schieberbrowser(c);
-    if (!b) return;
-    const SInt32 neu = Schieberschritt(c, teil);
-    if (!Schiebergeaendert(c, neu)) return;
-    b->Dropscrollwert = neu;
-    Redrawdrop(b);
-    PrvFlushWindow(b->Browserfenster);
+    Schieberaktion(c, teil, &Browserrec::Dropscrollwert, Redrawdrop);
 }
 
 // ---- Controls for the current layout (the window services' part)

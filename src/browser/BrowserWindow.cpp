@@ -234,8 +234,8 @@ bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
 
     b->Ordnervol = folder.vRefNum;
     b->Ordnerid = folder.parID;
+    Browserrefreshfolderliste(b);
     if (mitordner) {
-        Browserrefreshfolderliste(b);
         Browsercatalog(folder.vRefNum, folder.parID, b, true);
         SInt32 erste = 0, spalten = 0;
         if (Getfolderposition(folder.vRefNum, folder.parID, erste, spalten)) {

@@ -145,6 +145,11 @@ TEST_F(BrowserWindowTest, ScrollingStopsAtTheEndsAndTheLastUsefulRowIsKept) {
     EXPECT_EQ(GetControl32BitValue(b->Thumbscrollbar), 5);
     Browserscrollen(b, -2);
     EXPECT_EQ(b->Erstezeile, 3);
+    // The scroll bar's live action: a row down, a page (the view less one row) up.
+    Thumbscrollaktion(b->Thumbscrollbar, kControlDownButtonPart);
+    EXPECT_EQ(b->Erstezeile, 4);
+    Thumbscrollaktion(b->Thumbscrollbar, kControlPageUpPart);
+    EXPECT_EQ(b->Erstezeile, 2);
 
     // The clamp of a remembered position: 1,000 entries, 5 columns, 4 rows.
     Browserrec r;
