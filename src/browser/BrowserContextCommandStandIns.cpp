@@ -50,11 +50,9 @@ void Browserrotatejpeg(Browserrec* browser) { NotBuilt("Browserrotatejpeg", "Rot
 void Insertdescriptionintocaption(Browserrec* browser) { NotBuilt("Insertdescriptionintocaption", "Descriptions into Captions", browser); }
 void Browserrotatethumbnail(Browserrec* browser, SInt16 art) { NotBuilt("Browserrotatethumbnail", "Rotate Thumbnail", browser, {art}); }
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
-void Browserpreviewmode(Browserrec* browser, SInt16 art) { NotBuilt("Browserpreviewmode", "Preview Mode", browser, {art}); }
 void Browseriptcfensteroeffnen(Browserrec* browser) { NotBuilt("Browseriptcfensteroeffnen", "IPTC Window", browser); }
 void Browserremovedrop(Browserrec* browser) { NotBuilt("Browserremovedrop", "Hide Drop Area", browser); }
 void Browseradddrop(Browserrec* browser) { NotBuilt("Browseradddrop", "Show Drop Area", browser); }
-void Showhidefavorites(Browserrec* browser) { NotBuilt("Showhidefavorites", "Show or Hide Favourites", browser); }
 void Previewwindowfullnormal(Browserrec* browser) { NotBuilt("Previewwindowfullnormal", "Preview Window on Second Screen", browser); }
 void Browserdosort(Browserrec* browser) { NotBuilt("Browserdosort", "Sort", browser); }
 void Browserpreviewserzeugen(Browserrec* browser) { NotBuilt("Browserpreviewserzeugen", "Make Previews", browser); }
@@ -62,7 +60,6 @@ void Refreshbrowser(Browserrec* browser, SInt16 neu, SInt16 art) { pv::standins:
 void Browserneuersortordner(Browserrec* browser) { NotBuilt("Browserneuersortordner", "New Sort Folder", browser); }
 void Browseriptcaendern(Browserrec* browser, SInt16 art) { NotBuilt("Browseriptcaendern", "Edit IPTC", browser, {art}); }
 void Browsercommentaendern(Browserrec* browser) { NotBuilt("Browsercommentaendern", "Edit Comment", browser); }
-void Browserrefreshfolderliste(Browserrec* browser) { NotBuilt("Browserrefreshfolderliste", "Refresh Folder List", browser); }
 void Browserneuerordner2(Browserrec* browser, Handle) { NotBuilt("Browserneuerordner2", "New Folder Inside", browser); }
 void Browserdelgworlds(Browserrec* browser) { pv::standins::Record("Browserdelgworlds", browser); }
 void Browserlockunlock(Browserrec* browser, SInt16 sperren) { NotBuilt("Browserlockunlock", "Lock or Unlock", browser, {sperren}); }

@@ -44,15 +44,6 @@ bool Browseritemggfmarkieren(Browserrec* browser, Point lokal) {
     Record("Browseritemggfmarkieren", browser, {lokal.h, lokal.v});
     return false;
 }
-Handle Browserordnerhdlholen(Browserrec* browser, Point lokal, bool& sonderzeile, bool& zeilenart) {
-    sonderzeile = zeilenart = false;
-    Record("Browserordnerhdlholen", browser, {lokal.h, lokal.v});
-    return nullptr;
-}
-bool Browserordnerspec(Handle, FSSpec& spec) {
-    spec = FSSpec{};
-    return false;
-}
 SInt16 Browserzielueberschreiben(const FSSpec& ziel, const FSSpec&) {
     Record("Browserzielueberschreiben", &ziel);
     return 1;

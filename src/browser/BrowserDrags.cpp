@@ -1,4 +1,5 @@
 #include "browser/BrowserDrags.h"
+#include "browser/BrowserLayout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -614,6 +615,28 @@ Point Fensterursprung(WindowRef window) {
     return ursprung;
 }
 
+// The window's entries and pane rectangles as the drag routines read them,
+// taken from the entry list and the layout of a window that has them.
+void Dragzustandnachfuehren(Browserrec* b) {
+    if (!b) return;
+    if (b->Browserfenster && b->Dateieintraege) pv::browser::Bereichenachfuehren(*b);
+    if (!b->Dateieintraege) return;
+    b->Eintragliste.clear();
+    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) {
+        Browsereintraginfo info;
+        info.spec.vRefNum = e->Volumenummer;
+        info.spec.parID = e->Elternordnerid;
+        info.spec.name = e->Dateiname;
+        info.folder = e->Eintragsart == 1;
+        info.alias = e->Aliasflag != 0;
+        info.locked = e->Gesperrt != 0;
+        info.selected = e->Markiert != 0;
+        info.label = e->Etikett;
+        info.rating = SInt16(e->Bewertung);
+        b->Eintragliste.push_back(info);
+    }
+}
+
 }  // namespace
 
 void Browserdragroutineninstallieren(Browserrec* browser) {
@@ -631,6 +654,7 @@ void Browserdragroutinenentfernen(Browserrec* browser) {
 OSErr Browsersenddataproc(FlavorType, void*, DragItemRef, DragRef) { return badDragFlavorErr; }
 
 OSErr Browserdragdatenhinzufuegen(Browserrec* browser, DragRef drag, DragItemRef& item) {
+    Dragzustandnachfuehren(browser);
     const std::vector<UInt8> block = Eintragblock(browser);
     const Parameterrec* p = G_origingParameterPtr;
     const std::size_t n = block.size() / kBrowsereintraggroesse;
@@ -764,6 +788,7 @@ OSErr Dropdragdatenhinzufuegen(Browserrec* browser, DragRef drag, DragItemRef& i
 }  // namespace
 
 void Browserdragstarten(Browserrec* browser, const EventRecord& event) {
+    Dragzustandnachfuehren(browser);
     Ziehen(browser, event, Browserdragdatenhinzufuegen, Browserdragregionerzeugen);
 }
 
@@ -795,6 +820,7 @@ OSErr Dropdragregionerzeugen(Browserrec* browser, RgnHandle& region, DragItemRef
 
 OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void* refcon, DragRef drag) {
     auto* b = static_cast<Browserrec*>(refcon);
+    if (message == kDragTrackingEnterWindow) Dragzustandnachfuehren(b);
     DragAttributes attribute = 0;
     GetDragAttributes(drag, &attribute);
     L_dragattributes = attribute;
@@ -886,6 +912,7 @@ OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void
 
 OSErr Browserreceiveroutine(WindowRef, void* refcon, DragRef drag) {
     auto* b = static_cast<Browserrec*>(refcon);
+    Dragzustandnachfuehren(b);
     if (!b) return noErr;
     UInt16 anzahl = 0;
     if (CountDragItems(drag, &anzahl) != noErr) return noErr;

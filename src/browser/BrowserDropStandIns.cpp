@@ -13,14 +13,7 @@ void BrowserDropStandInsRecord(const char* name, Browserrec* b, SInt32 number, b
 }
 }  // namespace
 
-SInt32 Blistehoehe(Browserrec*, SInt32& grundlinie) {
-    grundlinie = 13;
-    return 18;
-}
 
-void Drawblisteitem(Browserrec* browser, SInt32 zeile, SInt32, SInt32, bool hervorgehoben, SInt32, bool) {
-    BrowserDropStandInsRecord("Drawblisteitem", browser, zeile, hervorgehoben);
-}
 
 void Redrawonefavorite(Browserrec* browser, SInt32 index, bool hervorgehoben) {
     BrowserDropStandInsRecord("Redrawonefavorite", browser, index, hervorgehoben);
@@ -30,24 +23,5 @@ void Favoritenhoeheanpassen(Browserrec* browser) { BrowserDropStandInsRecord("Fa
 
 void Redrawfavorites(Browserrec* browser) { BrowserDropStandInsRecord("Redrawfavorites", browser, 0, false); }
 
-void Browsereinausgeben(Browserrec* browser, SInt32 eintrag, SInt16 h, SInt16 v) {
-    BrowserDropStandInsRecord("Browsereinausgeben", browser, eintrag, false);
-    if (!browser || !browser->Browserfenster) return;
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortWindowPort(browser->Browserfenster);
-    RgnHandle clip = NewRgn();
-    if (clip) GetClip(clip);
-    ClipRect(&browser->Thumbbereich);
-    const Rect zelle{SInt16(browser->Thumbbereich.top + v), SInt16(browser->Thumbbereich.left + h),
-                     SInt16(browser->Thumbbereich.top + v + browser->Zellenhoehe),
-                     SInt16(browser->Thumbbereich.left + h + browser->Zellenbreite)};
-    EraseRect(&zelle);
-    if (clip) {
-        SetClip(clip);
-        DisposeRgn(clip);
-    }
-    SetPort(alt);
-}
 
 

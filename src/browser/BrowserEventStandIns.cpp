@@ -27,25 +27,11 @@ void BrowserEventStandInsRecord(const char* name, Browserrec* browser, SInt32 nu
 }
 }  // namespace
 
-void Browserpreviewscrollverschieben(Browserrec* b) { BrowserEventStandInsRecord("Browserpreviewscrollverschieben", b); }
 void Redrawbpreview(Browserrec* b) { BrowserEventStandInsRecord("Redrawbpreview", b); }
 void Redrawpreviewscroll(Browserrec* b) { BrowserEventStandInsRecord("Redrawpreviewscroll", b); }
-void Browserfenstergroessesetzen(Browserrec* b, SInt32 width, SInt32) { BrowserEventStandInsRecord("Browserfenstergroessesetzen", b, width); }
-void Refreshbrowsercontent(Browserrec* b) { BrowserEventStandInsRecord("Refreshbrowsercontent", b); }
-void Browserneuberechnung(Browserrec* b) { BrowserEventStandInsRecord("Browserneuberechnung", b); }
-void Browserscrollen(Browserrec* b, SInt32 delta) { BrowserEventStandInsRecord("Browserscrollen", b, delta); }
-void Browserlistescrollen(Browserrec* b, SInt32 delta) { BrowserEventStandInsRecord("Browserlistescrollen", b, delta); }
 void Browserexifscrollen(Browserrec* b, SInt32 delta) { BrowserEventStandInsRecord("Browserexifscrollen", b, delta); }
 void Browserfavscrollen(Browserrec* b, SInt32 delta) { BrowserEventStandInsRecord("Browserfavscrollen", b, delta); }
-void Itemrectholen(Browserrec*, Rect& r) { r = P().items; }
-void Listerectholen(Browserrec*, Rect& r) { r = P().liste; }
 void Previewscrollrectholen(Browserrec*, Rect& r) { r = P().preview; }
-void Favoriterectholen(Browserrec*, Rect& r) { r = P().favoriten; }
-void Redrawbliste(Browserrec* b) { BrowserEventStandInsRecord("Redrawbliste", b); }
-void Browsercontrolszeichnen(Browserrec* b, bool aktiv, Rect, Rect, Rect) {
-    BrowserEventStandInsRecord("Browsercontrolszeichnen", b, aktiv ? 1 : 0);
-}
-void Browserzeileausgeben(Browserrec* b) { BrowserEventStandInsRecord("Browserzeileausgeben", b); }
 void Browserremoveeditfield(Browserrec* b, bool behalten) { BrowserEventStandInsRecord("Browserremoveeditfield", b, behalten ? 1 : 0); }
 void Browsermoveselection(Browserrec* b, SInt32, SInt32, SInt32 schritt, SInt32) {
     BrowserEventStandInsRecord("Browsermoveselection", b, schritt);

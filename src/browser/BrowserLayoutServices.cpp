@@ -2,7 +2,15 @@
 
 #include <algorithm>
 
+#include "browser/BigPreview.h"
+#include "browser/BrowserLayout.h"
+#include "browser/BrowserRedraw.h"
+#include "browser/InPlaceField.h"
+#include "foundation/DialogLifecycle.h"
+#include "foundation/Geometry.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/MacWindows.h"
+#include "windows/Screens.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 
@@ -109,4 +117,98 @@ void Browserverifywidthheight(Browserrec* browser, SInt32& width, SInt32& height
     Rect desktop{0, 0, 32767, 32767};
     if (RgnHandle gray = GetGrayRgn()) GetRegionBounds(gray, &desktop);
     pv::browser::Groesseeinpassen(*browser, width, height, desktop);
+}
+
+// ---- Moving the controls and resizing the window
+
+void Browsercontrolsverschieben(Browserrec* browser) {
+    if (!browser || !browser->Browserfenster) return;
+    Rect content{};
+    GetWindowPortBounds(browser->Browserfenster, &content);
+    Rect strip{};
+    Previewscrollrectholen(browser, strip);
+    const pv::browser::Scrollbalkenlage lage =
+        pv::browser::Scrollbalkenberechnen(*browser, content, strip, browser->Favoritenscrollbar != nullptr,
+                                           browser->Previewstreifenscrollbar != nullptr, browser->Dropscrollbar != nullptr);
+    auto setzen = [](ControlRef c, const Rect& r) {
+        if (!c) return;
+        MoveControl(c, r.left, r.top);
+        SizeControl(c, SInt16(r.right - r.left), SInt16(r.bottom - r.top));
+    };
+    setzen(browser->Thumbscrollbar, lage.thumbs);
+    setzen(browser->Listeschieber, lage.liste);
+    setzen(browser->Listehschieber, lage.listeh);
+    setzen(browser->Favoritenscrollbar, lage.favoriten);
+    if (!browser->Previewfenster) setzen(browser->Previewstreifenscrollbar, lage.streifen);
+    setzen(browser->Dropscrollbar, lage.drop);
+    InvalWindowRect(browser->Browserfenster, &lage.ecke);
+    pv::browser::Bereichenachfuehren(*browser);
+}
+
+void Browserfenstergroessesetzen(Browserrec* browser, SInt32 width, SInt32 height) {
+    if (!browser || !browser->Browserfenster) return;
+    SetPortWindowPort(browser->Browserfenster);
+    Browserremoveeditfield(browser, true);
+    Rect alt{};
+    GetWindowPortBounds(browser->Browserfenster, &alt);
+    if (browser->Statuszeilen > 0) {
+        const Rect status{SInt16(alt.bottom - 15 * browser->Statuszeilen), alt.left, alt.bottom, alt.right};
+        InvalWindowRect(browser->Browserfenster, &status);
+    }
+    Prvsizewindow(browser->Browserfenster, width, height, true);
+    Browsercontrolsverschieben(browser);
+    Browseroffsetsueberpruefen(browser);
+    SInt32 letzte = 0;
+    Browserverifyyoff(browser, letzte);
+    Browserthumbscrollbarsetzen(browser);
+    Invalfenster(browser->Browserfenster);
+    if (G_origingParameterPtr) {
+        SInt32 across = 0, down = 0;
+        pv::browser::Thumbanzahlen(*browser, width, height, across, down);
+        G_origingParameterPtr->Browserthumbxcount = across;
+        G_origingParameterPtr->Browserthumbycount = down;
+    }
+    browser->Previewneuzeichnen = true;
+}
+
+void Browserneuberechnung(Browserrec* browser) {
+    if (!browser || !browser->Browserfenster) return;
+    Rect r{};
+    GetWindowPortBounds(browser->Browserfenster, &r);
+    const SInt32 spalten = std::max<SInt32>(
+        1, LayoutDiv(r.right - r.left - browser->Listebreite - browser->Previewbreite, browser->Zellenbreite));
+    if (G_origingParameterPtr) G_origingParameterPtr->Browserthumbxcount = spalten;
+    Browserfenstergroessesetzen(browser, browser->Listebreite + browser->Previewbreite + spalten * browser->Zellenbreite + 15,
+                                r.bottom - r.top);
+}
+
+void Browsergroesseaendern(Browserrec* browser, Point where) {
+    if (!browser || !browser->Browserfenster) return;
+    Rect neu{};
+    if (!ResizeWindow(browser->Browserfenster, where, nullptr, &neu)) return;
+    SInt32 width = neu.right - neu.left, height = neu.bottom - neu.top;
+    Browserverifywidthheight(browser, width, height);
+    Browserfenstergroessesetzen(browser, width, height);
+}
+
+void Browsersubgroesseaendern(Browserrec* browser, Point where) {
+    if (!browser || !browser->Previewfenster) return;
+    Rect neu{};
+    if (!ResizeWindow(browser->Previewfenster, where, nullptr, &neu)) return;
+    SInt32 width = neu.right - neu.left, height = neu.bottom - neu.top;
+    Bereichstest(width, pv::browser::kPreviewfenstermin, pv::browser::kPreviewfenstermax);
+    Bereichstest(height, pv::browser::kPreviewfenstermin, pv::browser::kPreviewfenstermax);
+    Prvsizewindow(browser->Previewfenster, width, height, false);
+    Invalfenster(browser->Previewfenster);
+    browser->Previewneuzeichnen = true;
+}
+
+void Browserpreviewscrollverschieben(Browserrec* browser) {
+    if (!browser || !browser->Previewfenster || !browser->Previewstreifenscrollbar) return;
+    Rect strip{};
+    Previewscrollrectholen(browser, strip);
+    // The bar keeps its usual width inside the separate window.
+    strip.left = SInt16(strip.right - 15);
+    MoveControl(browser->Previewstreifenscrollbar, strip.left, strip.top);
+    SizeControl(browser->Previewstreifenscrollbar, SInt16(strip.right - strip.left), SInt16(strip.bottom - strip.top));
 }

@@ -62,3 +62,6 @@ void Thumbanzahlen(const Browserrec& browser, SInt32 width, SInt32 height, SInt3
 inline constexpr SInt32 kPreviewfenstermin = 200, kPreviewfenstermax = 4096;
 
 }  // namespace pv::browser
+
+// Moves and sizes every scroll bar of the window for the current panes.
+void Browsercontrolsverschieben(Browserrec* browser);

@@ -38,3 +38,33 @@ void Erasestatusline(Browserrec* browser, Rect& statuszeile);
 // selected ones and the preview work left) when the window has a status
 // line; BrowserDrawingServices.cpp.
 void Itemsausgeben(Browserrec* browser);
+
+struct Browserdateirec;
+struct OpaqueControlRef;
+
+// The cells of the grid.
+void Redrawthumbs(Browserrec* browser);
+// Draws an entry into a rectangle (of the window, or of the current port).
+void Browsereininrectausgeben(Browserrec* browser, Browserdateirec* eintrag, const Rect& r, bool insfenster);
+// Draws the entry at a list index when its cell is visible.
+void Browserdateimitindexausgeben(Browserrec* browser, Browserdateirec* eintrag, SInt32 index);
+// A number in a red circle centred in the rectangle.
+void Dropnummerausgeben(SInt32 nummer, const Rect& r);
+// Sets the thumbnail scroll bar's range and value for the grid.
+void Browserthumbscrollbarsetzen(Browserrec* browser);
+
+// The tool bar strip and its symbols.
+void Redrawiconleiste(Browserrec* browser);
+void Toolsymbolezeichnen(Browserrec* browser);
+void Toolsymbolzeichnen(Browserrec* browser, SInt32 slot, bool aktiv, bool gedrueckt);
+bool Toolsymbolaktiv(Browserrec* browser, SInt32 slot, SInt32 ausgewaehlt);
+void Toolpopuprect(SInt32 slot, Rect& r);
+// One pane divider (nothing without visible dividers).
+void Browsertrennerzeichnen(SInt32 links, SInt32 oben, SInt32 rechts, SInt32 unten);
+
+// Live actions of the window's scroll bars.
+void Thumbscrollaktion(OpaqueControlRef* control, SInt16 teil);
+void Ordnerscrollaktion(OpaqueControlRef* control, SInt16 teil);
+void Ordnerhscrollaktion(OpaqueControlRef* control, SInt16 teil);
+void Favoritenscrollaktion(OpaqueControlRef* control, SInt16 teil);
+void Dropscrollaktion(OpaqueControlRef* control, SInt16 teil);

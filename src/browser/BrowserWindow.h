@@ -28,3 +28,34 @@ void Browserfensterschliessen(WindowRef window);
 // closes, item 1 keeps the window; box 5 stops the question for good).
 // NoteAlerts.cpp.
 bool Browserschliessenfragen();
+
+struct Browserdateirec;
+
+// The final release of a record already taken out of the list.
+void Browserfensterfreigeben(Browserrec* browser);
+
+// The browser whose entries hold one with the same name and folder; nil
+// when none does.
+Browserrec* Browserzunameptrsuchen(const Browserdateirec& eintrag);
+
+// Previews are written into files: automatic previews with "browser add
+// preview kind" 0 or 1.
+bool Pvaddfilepreview();
+
+namespace pv::browser {
+// The window size for a grid of xcount x ycount cells.
+void Fenstermasse(const Browserrec& b, SInt32 xcount, SInt32 ycount, SInt32& breite, SInt32& hoehe);
+// The record's settings from the preferences (panes, cells, lines, sorting).
+void Einstellungenuebernehmen(Browserrec& b);
+}  // namespace pv::browser
+
+#include "platform/ui/HelpTags.h"
+// The window's help tags: a long name under the pointer (when "browser
+// display help tags for long names" is on), a tool bar symbol, the search
+// field, the status line's boxes. Request 1 releases what request 0 gave.
+OSStatus Browserhelptagcallback(WindowRef window, Point global, HMContentRequest anfrage,
+                                HMContentProvidedType* geliefert, HMHelpContentPtr inhalt);
+namespace pv::browser {
+// The character count from which a name gets a tag, by cell width.
+SInt32 Namengrenze(SInt32 zellenbreite);
+}  // namespace pv::browser

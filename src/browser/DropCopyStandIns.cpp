@@ -2,7 +2,6 @@
 // calls; each records its call in the stand-ins' call log.
 #include "browser/BrowserCopy.h"
 #include "browser/BrowserRefresh.h"
-#include "browser/FolderTree.h"
 #include "foundation/StandInCallLog.h"
 
 void Resetallflags() { pv::standins::RecordCall("Resetallflags"); }
@@ -10,10 +9,6 @@ void Resetallflags() { pv::standins::RecordCall("Resetallflags"); }
 OSErr Addindex(FSSpec& datei) {
     pv::standins::RecordCall("Addindex", nullptr, nullptr, 0, Str255(datei.name).view());
     return unimpErr;
-}
-
-void Browserinvalordner(const FSSpec& ordner, bool entfernen) {
-    pv::standins::RecordCall("Browserinvalordner", nullptr, nullptr, entfernen ? 1 : 0, Str255(ordner.name).view());
 }
 
 void Browserdateientfernen(const FSSpec& eintrag, bool neuzeichnen) {

@@ -37,3 +37,21 @@ void Drawblisteitem(Browserrec* browser, SInt32 zeile, SInt32 zeilenhoehe, SInt3
 // In the folder tree lists of all browsers, removes the folder's row
 // (`entfernen`) or marks it for re-reading. Not built yet: records its call.
 void Browserinvalordner(const FSSpec& ordner, bool entfernen);
+
+// The folder tree's widths for its horizontal bar, and keeping the shown
+// folder's row in view.
+void Blistegetcurandmaxwidth(Browserrec* browser, SInt32& sichtbar, SInt32& breiteste);
+void Browserblisteautoscroll(Browserrec* browser);
+
+#include <cstddef>
+namespace pv::browser {
+// Reads a row's subfolders: mode 2 only finds out whether there is one;
+// modes 0 and 1 insert rows (1 skips names already present).
+OSErr Unterordnereinlesen(Browserrec& b, std::size_t anker, SInt32 modus, bool& hatunterordner);
+// The top-level rows (mount points, desktop folders, the special row) and
+// the rows along the path to a folder.
+void Ordnerlisteaufbauen(Browserrec& b);
+void Ordnerpfadoeffnen(Browserrec& b, SInt32 dirID);
+// The idle step's look at rows not yet read: at most 10 per call.
+void Blisteidle();
+}  // namespace pv::browser

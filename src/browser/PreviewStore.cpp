@@ -63,19 +63,25 @@ void Browsertempgenerieren(Browserrec* browser) {
     SInt32 dirID = 0;
     OSErr err = Gettemporaryfolder(volume, dirID);
     const UInt32 n = StoreTicks() % 1024;  // the tick count is unsigned: never negative
-    const std::string name = "PV-Icon-" + std::to_string(n) + ".cache";
-    browser->Vorschaudateispec = FSSpec{volume, dirID, Str63(name)};
     std::string folder;
     if (err == noErr) err = pv::files::DirIDToPath(dirID, folder);
-    if (err == noErr) {
-        // Made anew or not at all: a file found under the name (another
-        // window's store, or anything planted there) is never opened.
+    // Made anew or not at all: a file found under the name (another window's
+    // store, or anything planted there) is never opened; the next number is
+    // tried instead, so that windows opened within the same tick each get
+    // their own store.
+    for (UInt32 k = 0; k < 1024; ++k) {
+        const std::string name = "PV-Icon-" + std::to_string((n + k) % 1024) + ".cache";
+        browser->Vorschaudateispec = FSSpec{volume, dirID, Str63(name)};
+        if (err != noErr) break;
         const std::string path = folder + "/" + name;
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            err = errno == EEXIST ? OSErr(dupFNErr) : pv::files::ErrnoToOSErr(errno);
-        else
+        if (fd >= 0) {
             browser->Vorschaudateinummer = fd;
+            break;
+        }
+        err = errno == EEXIST ? OSErr(dupFNErr) : pv::files::ErrnoToOSErr(errno);
+        if (err != dupFNErr) break;
+        err = k + 1 < 1024 ? noErr : err;
     }
     if (err != noErr) {
         browser->Vorschaudateispec.name.clear();

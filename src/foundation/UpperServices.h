@@ -276,6 +276,11 @@ struct ShellServices {
     OSStatus (*Layouteventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
     OSStatus (*Listeeventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
     OSStatus (*Clipboardeventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    // The browser window's handler of its window events and its wheel
+    // handler (shell/WindowHandlers.h, shell/WheelAndTextInput.h), installed
+    // when the window is made. Nil: the window goes without them.
+    OSStatus (*Browsereventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    OSStatus (*Browserscrolleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
     // Activates or deactivates a window of any kind with the palettes that
     // travel with it (shell/WindowActivation.h). Nil: nothing.
     void (*Fensteraktivieren)(WindowRef window) = nullptr;

@@ -4,6 +4,7 @@
 // the panes, the folder history, the drag state).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/MacTypes.h"
@@ -16,6 +17,8 @@
 
 struct OpaqueControlRef;
 using ControlRef = OpaqueControlRef*;
+struct OpaqueMenuRef;
+using MenuRef = OpaqueMenuRef*;
 struct OpaqueTXNObject;
 using TXNObject = OpaqueTXNObject*;
 using TXNFrameID = UInt32;
@@ -164,6 +167,18 @@ struct Browserrec {
         SInt16 Vrefnum{};
         SInt32 Dirid{};
         Rect Iconrect{}, Namerect{};
+        // The tree (browser/FolderTree.h): the name shown, the folder (for a
+        // mount point its own specification), the level of indentation, the
+        // kind (1 subfolder, 4 mount point, 7 the special last row, 10 a
+        // folder just made), a locked volume, the label, whether the folder
+        // has visible subfolders and whether that was found out yet, where
+        // the triangle was drawn, and the special-row mark.
+        std::string Anzeigename;
+        FSSpec Spec{};
+        SInt32 Ebene{}, Art{1}, Gesperrt{}, Etikett{};
+        SInt32 Hatunterordner{}, Gelesen{};
+        Rect Dreieckrect{};
+        bool Sonderzeile{};
     };
     Rect Listebereich{};
     std::vector<Ordnerzeile> Ordnerzeilen;
@@ -213,6 +228,29 @@ struct Browserrec {
     bool Previewneuzeichnen{}, Neuzeichnenausstehend{};
     // Preview tasks: nil when not running.
     Previewthreadrec* Previewtasks[kPreviewtasks]{};
+    // ---- The window (browser/BrowserWindow.h): its scroll bars (the folder
+    // list's vertical one is Listeschieber), the cell settings taken from the preferences, the tool bar's
+    // symbol label boxes and search field, the popup menu ids it holds, and
+    // the flag that keeps redraws out while the big preview is filled.
+    ControlRef Thumbscrollbar{}, Listehschieber{}, Favoritenscrollbar{}, Dropscrollbar{};
+    ControlRef Previewstreifenscrollbar{};
+    SInt32 Thumbfont{}, Autopreview{}, Vergroessern{};
+    SInt32 Zeigename{}, Zeigegroesse{}, Zeigeforks{}, Zeigedatum{}, Zeigemoddatum{}, Zeigeexif{}, Zeigepreviewtext{};
+    Rect Toolsymbolrects[20]{};
+    Rect Suchfeldrect{};
+    Str255 Suchtext;
+    SInt16 Actionmenuid{}, Formatmenuid{};
+    // The tool bar's conversion controls (large symbols with "browser show
+    // conversion"): the action and save-format popups with their menus and
+    // the convert and format-options buttons; nil without them.
+    ControlRef Actionpopup{}, Formatpopup{}, Konvertierenknopf{}, Optionenknopf{};
+    MenuRef Actionmenu{}, Formatmenu{};
+    bool Zeichnetbpreview{};
+    // The record was made by Neuerbrowser and is freed when its window closes
+    // (records made elsewhere belong to their maker).
+    bool Eigenerrecord{};
+    EventHandlerUPP Scrollupp{};
+    EventHandlerRef Scrollhandlerref{};
 };
 
 // One keyword of a category: the keyword (at most 255 bytes) and its

@@ -149,6 +149,8 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Layouteventhandler = &Layouteventhandler;
     t.Listeeventhandler = &Listeeventhandler;
     t.Clipboardeventhandler = &Clipboardeventhandler;
+    t.Browsereventhandler = &Browsereventhandler;
+    t.Browserscrolleventhandler = &Browserscrolleventhandler;
     t.Fensteraktivieren = &Fensteraktivieren;
     t.Fensterdeaktivieren = &Fensterdeaktivieren;
     t.UpdateEventAusfuehren = &UpdateEventAusfuehren;

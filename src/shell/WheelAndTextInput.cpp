@@ -267,12 +267,13 @@ OSStatus Browserscrolleventhandler(EventHandlerCallRef, EventRef event, void* us
         return rad.status;
     }
     Listerectholen(browser, r);
-    if (PtInRect(p, &r) && browser->Listeschieber) {
-        const SInt32 offset = Schieberwert(browser->Listeschieber, rad.delta);
-        SetControl32BitValue(browser->Listeschieber, offset);
+    // The horizontal wheel moves the folder list sideways.
+    if (PtInRect(p, &r) && browser->Listehschieber) {
+        const SInt32 offset = Schieberwert(browser->Listehschieber, rad.delta);
+        SetControl32BitValue(browser->Listehschieber, offset);
         browser->Listeoffset = offset;
         Redrawbliste(browser);
-        SetControlReference(browser->Listeschieber, SRefCon(intptr_t(offset)));
+        SetControlReference(browser->Listehschieber, SRefCon(intptr_t(offset)));
     }
     return rad.status;
 }

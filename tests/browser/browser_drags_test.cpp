@@ -182,7 +182,11 @@ protected:
     static void Einrichten(Browserrec* b, const Names& zeilen = {}) {
         b->Listebereich = Rect{0, 0, 200, 100};
         b->Favoritenbereich = Rect{200, 0, 300, 100};
-        b->Thumbbereich = Rect{0, 100, 240, 400};
+        // The window's own layout gives the same grid: a left pane 100 wide,
+        // a drop area 100 high, no tool bar or status line.
+        b->Listebreite = 100;
+        b->Drophoehe = 100;
+        b->Thumbbereich = Rect{0, 100, 240, 385};
         b->Spalten = 3;
         b->Sichtbarezeilen = 3;
         b->Dropinhalt = Rect{250, 100, 332, 400};
@@ -638,10 +642,16 @@ TEST_F(BrowserDrags, EntriesDroppedOnAFolderRowOrAFavouriteGoThere) {
         Einrichten(b, {to_ + "/album", to_ + "/other"});
         Favorit(fav);
         Spion& spion = Beobachter(b);
+        SInt32 hervorgehoben = -1;  // the folder row drawn as the target
+        spion.beiSchritt = [&] {
+            if (b->Ordnerzeilehilite) hervorgehoben = b->Ordnerzeilenummer;
+        };
         Ziehen(a, Global(a->Browserfenster, 50, 50), Global(b->Browserfenster, f.h, f.v), f.tasten);
         ASSERT_FALSE(spion.cursors.empty());
         EXPECT_EQ(spion.cursors.back(), f.cursor);
-        if (f.gezeichnet) {
+        if (f.gezeichnet && std::string(f.gezeichnet) == "Drawblisteitem") {
+            EXPECT_EQ(hervorgehoben, f.nummer);
+        } else if (f.gezeichnet) {
             EXPECT_TRUE(Gerufen(f.gezeichnet, f.nummer, "1"));
             EXPECT_TRUE(Gerufen(f.gezeichnet, f.nummer, "0"));
         }
@@ -851,8 +861,7 @@ TEST_F(BrowserDrags, TheInsertionLineAndTheDropMarksComeAndGo) {
     EXPECT_FALSE(schritte.back().linie1);
     EXPECT_TRUE(schritte.back().linie2);
     for (const Schritt& s : schritte) EXPECT_TRUE(s.marke);
-    EXPECT_FALSE(linie(1) || linie(2) || marke());
-    EXPECT_TRUE(Gerufen("Browsereinausgeben", 0, "0"));
+    EXPECT_FALSE(linie(1) || linie(2) || marke()) << "the cell was drawn anew without its mark";
     Names namen;
     for (const auto& d : b->Dropliste) namen.push_back(Str255(d.spec.name).str());
     EXPECT_EQ(namen, (Names{"p.jpg", "q.jpg", "a.jpg", "r.jpg"}));

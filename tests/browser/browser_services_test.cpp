@@ -123,29 +123,44 @@ TEST_F(PreviewStore, RecordsAppendAndReadBack) {
     EXPECT_EQ(offset, 0);
 }
 
-// Two windows whose stores would get the same name: the second is refused
-// (the existing file is never opened), logs, and works without a store for
-// good; the first store is untouched. A file planted under the name is left
-// alone as well.
+// Two windows whose stores would get the same name: the existing file is
+// never opened; the second window takes the next free number, and the first
+// store is untouched. A file planted under every name leaves the window
+// without a store for good, logged.
 TEST_F(PreviewStore, ExistingFileIsNeverOpened) {
     g_ticks = 7;
     const std::vector<UInt8> px = Pixels(8, 2, 3);
     SInt32 offset = 0, length = 0;
     ASSERT_TRUE(pv::browser::Vorschauanhaengen(&a_, 2, 2, 8, px.data(), offset, length));
     g_ticks = 7 + 1024;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(pv::browser::Vorschauanhaengen(&b_, 2, 2, 8, px.data(), offset, length));
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("[PV] Temporary preview store creation failed with error: "), std::string::npos) << log;
+    ASSERT_TRUE(pv::browser::Vorschauanhaengen(&b_, 2, 2, 8, px.data(), offset, length));
+    EXPECT_EQ(b_.Vorschaudateispec.name.str(), "PV-Icon-8.cache");
     EXPECT_EQ(offset, 0);
-    EXPECT_EQ(length, 0);
-    EXPECT_TRUE(b_.Vorschaudateiversucht);
-    g_ticks = 8;
-    EXPECT_FALSE(Browsertempmoeglich(&b_, true)) << "no second attempt";
     struct stat st {};
     ASSERT_EQ(stat(PathOf(a_).c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 12 + 16);
     EXPECT_TRUE(Browsertempmoeglich(&a_, false));
+
+    // Every name taken: no store, and no second attempt.
+    Browserrec c{};
+    const std::string folder = PathOf(a_).substr(0, PathOf(a_).rfind('/'));
+    std::vector<std::string> planted;
+    for (int k = 0; k < 1024; ++k) {
+        const std::string path = folder + "/PV-Icon-" + std::to_string(k) + ".cache";
+        if (stat(path.c_str(), &st) == 0) continue;
+        FileSandbox::Write(path, "planted");
+        planted.push_back(path);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(pv::browser::Vorschauanhaengen(&c, 2, 2, 8, px.data(), offset, length));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[PV] Temporary preview store creation failed with error: "), std::string::npos) << log;
+    EXPECT_TRUE(c.Vorschaudateiversucht);
+    EXPECT_FALSE(Browsertempmoeglich(&c, true)) << "no second attempt";
+    for (const std::string& p : planted) {
+        EXPECT_EQ(FileSandbox::Read(p), "planted");
+        unlink(p.c_str());
+    }
 }
 
 // Records read back are checked against the file and the entry before any

@@ -325,14 +325,22 @@ TEST_F(DroppedEntries, TheBrowsersAndTheNumberingFolderHearOfEachItem) {
     G_origingParameterPtr->Browserkeepselectionafterdrop = kept;
     pv::standins::ClearCalls();
     entries.push_back(Entry(from_ + "/album"));
+    // A browser window whose folder tree shows the moved folder's row.
+    Browserrec tree{};
+    Browserrec::Ordnerzeile row;
+    row.Spec = FileSandbox::Spec(from_ + "/album");
+    row.Dirid = FileSandbox::DirID(from_ + "/album");
+    row.Anzeigename = "album";
+    tree.Ordnerzeilen.push_back(row);
+    Browserrec* const next = G_anfbrowserptr->Naechstes;
+    tree.Naechstes = next;
+    G_anfbrowserptr->Naechstes = &tree;
     Dragcopy(entries, kDragcopyMove, entries[0].Vrefnum, FileSandbox::DirID(numbering), &browser);
+    G_anfbrowserptr->Naechstes = next;
     EXPECT_EQ(count("Addindex"), 3);
     EXPECT_EQ(count("Browserdateientfernen"), 3);
     EXPECT_EQ(count("Browseralledeselektieren"), 0);
-    bool folderRowRemoved = false;
-    for (const auto& c : pv::standins::Calls())
-        folderRowRemoved |= c.routine == "Browserinvalordner" && c.text == "album" && c.number == 1;
-    EXPECT_TRUE(folderRowRemoved);
+    EXPECT_TRUE(tree.Ordnerzeilen.empty()) << "the moved folder's row left the tree";
     EXPECT_EQ(FileSandbox::List(numbering), (Names{"a.jpg", "album", "b.jpg"}));
 }
 

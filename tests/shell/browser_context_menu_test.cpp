@@ -4,6 +4,8 @@
 // original when a copy fails; the names of numbered copies and duplicates.
 #include <gtest/gtest.h>
 
+#include "browser/BrowserWindow.h"
+
 #include <sys/stat.h>
 
 #include <string>
@@ -101,8 +103,10 @@ TEST_F(BrowserContextMenu, EveryBrowserMenuEndsWithItsViewSwitchesAndPreferences
     EXPECT_NE(G_ScriptResultStr.str().find("not available"), std::string::npos);
     // The view submenu: its first item switches the tool bar.
     pv::standins::ClearCalls();
+    const Parameterrec saved = *G_origingParameterPtr;
     Choose(ProgramString(935));
-    EXPECT_TRUE(Called("Browsertoolseinaus(0)")) << WorkerCalls().size();
+    EXPECT_NE(browser_.Toolbarhoehe, 0) << "the tool bar was switched on";
+    *G_origingParameterPtr = saved;
     for (MenuID id : kKontextmenueids) EXPECT_EQ(GetMenuHandle(id), nullptr) << id;
 }
 
@@ -125,8 +129,7 @@ TEST_F(BrowserContextMenu, SubmenuItemsCallTheirRoutines) {
         {158, 3, "Browserrotate(1)"},          {158, 4, "Browserrotate(3)"},
         {158, 5, "Browserrotate(4)"},          {158, 6, "Browserrotatethumbnail(0)"},
         {158, 7, "Browserrotatethumbnail(1)"}, {159, 1, "Jpegsubmenu(10)"},
-        {159, 6, "Jpegsubmenu(24)"},           {170, 1, "Browsertoolseinaus(0)"},
-        {170, 3, "Browserpreviewmode(2)"},     {170, 5, "Browseriptcfensteroeffnen(0)"},
+        {159, 6, "Jpegsubmenu(24)"},           {170, 5, "Browseriptcfensteroeffnen(0)"},
         {170, 6, "Browseradddrop(0)"},         {170, 7, "Previewwindowfullnormal(0)"},
         {176, 1, "Browserdosort(0)"},          {176, 4, "Jpegsubmenu(51)"},
     };
@@ -136,6 +139,14 @@ TEST_F(BrowserContextMenu, SubmenuItemsCallTheirRoutines) {
         pv::shell::context::Browserauswahlauswerten(&browser_, c.item, c.menu, empty, empty);
         EXPECT_TRUE(Called(c.call)) << c.menu << "/" << c.item << " wanted " << c.call;
     }
+    // The view switches the window carries out itself.
+    const Parameterrec saved = *G_origingParameterPtr;
+    pv::shell::context::Browserauswahlauswerten(&browser_, 1, 170, empty, empty);
+    EXPECT_NE(browser_.Toolbarhoehe, 0) << "170/1 switches the tool bar";
+    pv::shell::context::Browserauswahlauswerten(&browser_, 3, 170, empty, empty);
+    EXPECT_NE(browser_.Previewfenster, nullptr) << "170/3 opens the separate preview window";
+    Browserpreviewfensterloeschen(&browser_);
+    *G_origingParameterPtr = saved;
 }
 
 class ContextCopy : public ::testing::Test {

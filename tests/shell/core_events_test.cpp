@@ -3,6 +3,8 @@
 // seen through the stand-ins' call log, the queue and the alert lines.
 #include <gtest/gtest.h>
 
+#include "../support/opened_browsers.h"
+
 #include <string>
 #include <vector>
 
@@ -64,6 +66,7 @@ protected:
         pv::alerts::AnswerAlertsWith(0);
     }
     void TearDown() override {
+        pvtest::CloseOpenedBrowsers();
         pv::alerts::AnswerAlertsWith(0);
         FreeImages();
         WindowKinds::Clear();
@@ -178,8 +181,7 @@ protected:
     // The folders opened as browsers (their stand-in records them).
     static Names Browsers() {
         Names names;
-        for (const auto& c : pv::standins::Calls())
-            if (c.routine == "Neuerbrowser") names.push_back(c.text);
+        for (const auto& b : pvtest::OpenedBrowsers()) names.push_back(b.name);
         return names;
     }
     static int CallCount(const std::string& routine) {
@@ -300,8 +302,10 @@ TEST_F(CoreEvents, EmptyQueueOpensNothing) {
 TEST_F(CoreEvents, EntriesOpenOneAtATimeInQueueOrder) {
     for (const char* f : {"b.jpg", "a.jpg"}) File(f);
     Folder("album");
+    FSSpec album = Spec("album");
+    album.parID = FileSandbox::DirID(Path("album"));  // a queued folder carries its own id
     Inlisteergaenzen(Spec("b.jpg"), 1, kBlanks);
-    Inlisteergaenzen(Spec("album"), 2, kBlanks);
+    Inlisteergaenzen(album, 2, kBlanks);
     Inlisteergaenzen(Spec("a.jpg"), 1, kBlanks);
     pv::alerts::AnswerAlertsWith(2);  // go on after each failed open (nothing can be read yet)
     EXPECT_EQ(Tried(Naechstedateioeffnen), (Names{"a.jpg"}));

@@ -3,6 +3,8 @@
 // handed to the browser, the last-browser check and the scanner's messages.
 #include <gtest/gtest.h>
 
+#include "../support/opened_browsers.h"
+
 #include <string>
 
 #include "../foundation/file_sandbox.h"
@@ -44,6 +46,7 @@ protected:
         pv::standins::ClearCalls();
     }
     void TearDown() override {
+        pvtest::CloseOpenedBrowsers();
         if (G_folderptr->Browserlast) DisposeHandle(G_folderptr->Browserlast);
         G_folderptr->Browserlast = savedLast_;
         if (G_inhdl) DisposeHandle(G_inhdl);
@@ -98,22 +101,21 @@ TEST_F(EntryPoints, BrowseAsksForAFolderFirstEvenWithADialogOpen) {
     EXPECT_EQ(Entry(0).kind, 2);
     EXPECT_EQ(Entry(0).file.parID, pvtest::FileSandbox::DirID(folder));  // the folder's own id
     EXPECT_EQ(Entry(0).file.name.str(), "Holiday");
-    EXPECT_EQ(CallOf("Neuerbrowser"), nullptr);
+    EXPECT_TRUE(pvtest::OpenedBrowsers().empty());
 
     // Cancelled: nothing at all.
     pv::ui::driver::AnswerNextFileDialog(nullptr);
     PasBrowser();
     EXPECT_EQ(G_inanz, 1);
 
-    // Without a dialog the browser opens on it; it could not, so the Dock
-    // keeps its two items.
+    // Without a dialog the browser opens on it.
     G_dialoganz = 0;
     pv::ui::driver::AnswerNextFileDialog(folder.c_str());
     PasBrowser();
-    const auto* browse = CallOf("Neuerbrowser");
-    ASSERT_NE(browse, nullptr);
-    EXPECT_EQ(browse->number, pvtest::FileSandbox::DirID(folder));
-    EXPECT_EQ(browse->text, "Holiday");
+    const auto opened = pvtest::OpenedBrowsers();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].dirID, pvtest::FileSandbox::DirID(folder));
+    EXPECT_EQ(opened[0].name, "Holiday");
 }
 
 TEST_F(EntryPoints, LastBrowserUsesTheRememberedFolderElseTheVolumeRoot) {
@@ -139,9 +141,9 @@ TEST_F(EntryPoints, LastBrowserUsesTheRememberedFolderElseTheVolumeRoot) {
     EXPECT_EQ(PasLastBrowserValid(), 1);
     G_dialoganz = 0;
     PasLastBrowser();
-    const auto* browse = CallOf("Neuerbrowser");
-    ASSERT_NE(browse, nullptr);
-    EXPECT_EQ(browse->number, 2);
+    const auto opened = pvtest::OpenedBrowsers();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].dirID, 2);
 }
 
 TEST_F(EntryPoints, BrowserOnTheFolderOfAnImage) {
@@ -151,17 +153,18 @@ TEST_F(EntryPoints, BrowserOnTheFolderOfAnImage) {
     b->Dateispec = pvtest::FileSandbox::Spec(folder + "/cat.png");
     G_dialoganz = 1;  // not checked here
     Bildordnerinbrowseroeffnen(b);
-    const auto* browse = CallOf("Neuerbrowser");
-    ASSERT_NE(browse, nullptr);
-    EXPECT_EQ(browse->number, pvtest::FileSandbox::DirID(folder));
-    EXPECT_EQ(browse->text, "Album");
+    const auto opened = pvtest::OpenedBrowsers();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].dirID, pvtest::FileSandbox::DirID(folder));
+    EXPECT_EQ(opened[0].name, "Album");
+    pvtest::CloseOpenedBrowsers();
     EXPECT_EQ(G_inanz, 0);
 
     // A folder that cannot be found: nothing, and no message.
     pv::standins::ClearCalls();
     b->Dateispec.parID = 0x7FFFFF0;
     Bildordnerinbrowseroeffnen(b);
-    EXPECT_EQ(CallOf("Neuerbrowser"), nullptr);
+    EXPECT_TRUE(pvtest::OpenedBrowsers().empty());
     EXPECT_TRUE(G_ScriptResultStr.empty());
 }
 

@@ -4,6 +4,8 @@
 // of a finished scanner acquisition.
 #include <gtest/gtest.h>
 
+#include "foundation/WindowLookup.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -264,7 +266,8 @@ TEST_F(MouseDown, ClosingTheOnlyBrowserAsksOnlyWhileImagesAreOpen) {
         pv::ui::driver::AnswerNextModal(2);  // the close question's "Close"
         ClickAt(Center(Bounds(browserWindow, kWindowCloseBoxRgn)));
         EXPECT_EQ(pv::ui::ModalAnswersAtOnce(), c.asks) << "the queued answer is taken only when asked";
-        EXPECT_TRUE(Called("Browserfensterschliessen"));
+        Browserrec* left = nullptr;
+        EXPECT_FALSE(Browsersuchen(left, browserWindow)) << "the browser left the list";
         EXPECT_FALSE(IsValidWindowPtr(browserWindow));
     }
 }

@@ -3,6 +3,8 @@
 // file list, the input queue, the stand-ins' log and the files written.
 #include <gtest/gtest.h>
 
+#include "../support/opened_browsers.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -41,6 +43,7 @@ protected:
         box_.Mkdir(box_.Path("work/pics"));
     }
     void TearDown() override {
+        pvtest::CloseOpenedBrowsers();
         Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, false);
         DisposeHandle(G_inhdl);
         G_inhdl = savedHandle_;
@@ -120,7 +123,7 @@ TEST_F(OwnEvents, BrowseQueuesFoldersWhileADialogIsOpen) {
         EXPECT_EQ(entries[i].kind, 2) << i;
         EXPECT_EQ(entries[i].file.name.str(), "pics") << i;  // a file's folder
     }
-    EXPECT_FALSE(Called("Neuerbrowser"));
+    EXPECT_TRUE(pvtest::OpenedBrowsers().empty());
 
     // Without a dialog a browser is asked for at once (not built yet).
     G_dialoganz = 0;
@@ -129,7 +132,9 @@ TEST_F(OwnEvents, BrowseQueuesFoldersWhileADialogIsOpen) {
     EXPECT_EQ(Browserereignis(&again, nullptr, 0), noErr);
     AEDisposeDesc(&again);
     EXPECT_EQ(G_inanz, 0);
-    EXPECT_TRUE(Called("Neuerbrowser"));
+    const auto opened = pvtest::OpenedBrowsers();
+    ASSERT_EQ(opened.size(), 1u) << "a browser window shows the folder";
+    EXPECT_EQ(opened[0].name, "pics");
 }
 
 TEST_F(OwnEvents, MissingParametersAreAnsweredWithTheirErrors) {

@@ -2,6 +2,8 @@
 // resume, and high-level events; seen through the stand-ins' call log.
 #include <gtest/gtest.h>
 
+#include "foundation/WindowLookup.h"
+
 #include <algorithm>
 
 #include <string>
@@ -133,9 +135,9 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         ASSERT_TRUE(UpdatePending(c.window));
         UpdateEventAusfuehren(c.window);
         EXPECT_FALSE(UpdatePending(c.window));
-        if (c.window == image || c.window == list || c.window == clip || c.window == layout) {
-            // The image, file-list, clipboard and layout windows draw
-            // themselves for real: the steps that are not built yet show up in
+        if (c.window == image || c.window == list || c.window == clip || c.window == layout || c.window == browser) {
+            // The image, file-list, clipboard, layout and browser windows
+            // draw themselves for real: the steps that are not built yet show up in
             // the log, the other kinds' redraws do not.
             for (const auto& call : pv::standins::Calls())
                 EXPECT_EQ(call.routine.rfind("Redraw", 0), std::string::npos) << call.routine;
@@ -147,11 +149,10 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         EXPECT_EQ(call.window, c.window);
         EXPECT_TRUE(call.inUpdate);
     }
-    // The records reach the routines that take them.
-    ClearCalls();
-    UpdateEventAusfuehren(browser);
-    ASSERT_EQ(pv::standins::Calls().size(), 1u);
-    EXPECT_EQ(pv::standins::Calls()[0].record, brec);
+    // The browser's record is the one its window is drawn with.
+    Browserrec* found = nullptr;
+    EXPECT_TRUE(Browsersuchen(found, browser));
+    EXPECT_EQ(found, brec);
     (void)bild;
 
     // An unknown window and nil are left alone.
@@ -187,13 +188,16 @@ TEST_F(UpdateEvents, BrowserWindowsAndFloatingStrangers) {
     UpdateEventAusfuehren(keyword);
     WindowRef other = WindowKinds::Palette();
     UpdateEventAusfuehren(keyword);
-    ASSERT_EQ(pv::standins::Calls().size(), 2u);
-    for (const auto& call : pv::standins::Calls()) {
-        EXPECT_EQ(call.routine, "Redrawbrowser");
-        EXPECT_EQ(call.window, keyword);
-    }
-    EXPECT_EQ(pv::standins::Calls()[0].record, front);
-    EXPECT_EQ(pv::standins::Calls()[1].record, first);
+    // Both updates draw the palette's lists; the browser they go through is
+    // the front document window's while the palette is in front, else the
+    // first.
+    EXPECT_EQ(Routines(), (std::vector<std::string>{"Redrawkeywords", "Redrawkeywords"}));
+    Browserrec* via = nullptr;
+    EXPECT_TRUE(Browsersuchen(via, keyword));
+    EXPECT_EQ(via, first) << "another floating window is in front";
+    BringToFront(keyword);
+    EXPECT_TRUE(Browsersuchen(via, keyword));
+    EXPECT_EQ(via, front);
     DisposeWindow(other);
 
     ClearCalls();

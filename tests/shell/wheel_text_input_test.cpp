@@ -183,30 +183,38 @@ TEST_F(WheelTest, BrowserWheelScrollsThePaneUnderTheMouse) {
     Browserrec* br = kinds_.Browser(w);
     EventHandlerRef ref = nullptr;
     Prvinstallscrolleventhandler(w, Browserscrolleventhandler, &ref, br, kEventMouseWheelMoved);
-    pv::standins::SetBrowserPaneRects({0, 200, 300, 600}, {0, 0, 300, 200}, {300, 0, 400, 300},
-                                      {300, 300, 400, 600});
-    const Rect bar{0, 185, 300, 200};
+    // 600 x 400: the folder list left (to 184, down to 283), the favourites
+    // under it (from 300), the grid right of 200; the preview strip's stand-in
+    // between list and favourites.
+    br->Listebreite = 200;
+    br->Favoritenhoehe = 100;
+    br->Zellenbreite = br->Zellenhoehe = 100;
+    br->Spalten = br->Sichtbarezeilen = 3;
+    pv::standins::SetBrowserPaneRects({}, {}, {283, 0, 300, 184}, {});
+    const Rect bar{0, 185, 283, 200}, hbar{268, 0, 283, 185}, tbar{0, 585, 400, 600};
     br->Listeschieber = NewControl(w, &bar, nullptr, true, 3, 0, 10, kControlScrollBarProc, 0);
+    br->Listehschieber = NewControl(w, &hbar, nullptr, true, 3, 0, 10, kControlScrollBarProc, 0);
+    br->Thumbscrollbar = NewControl(w, &tbar, nullptr, true, 3, 0, 10, kControlScrollBarProc, 0);
+    br->Erstezeile = br->Ersteordnerzeile = 3;
     SelectWindow(w);
     pv::standins::ClearCalls();
-    struct Case {
-        short h, v;
-        UInt16 axis;
-        const char* routine;
-    };
-    const Case cases[] = {{400, 50, 1, "Browserscrollen"},      {50, 50, 1, "Browserlistescrollen"},
-                          {50, 350, 1, "Browserexifscrollen"}, {400, 350, 1, "Browserfavscrollen"},
-                          {50, 50, 0, "Redrawbliste"}};
-    for (const Case& c : cases) {
-        driver::Wheel(Pt(short(100 + c.h), short(100 + c.v)), 2, c.axis);
+    driver::Wheel(Pt(500, 150), 2, 1);
+    pvtest::Pump();
+    EXPECT_EQ(br->Erstezeile, 1) << "the grid moved up two rows";
+    EXPECT_EQ(GetControl32BitValue(br->Thumbscrollbar), 1);
+    driver::Wheel(Pt(150, 150), 2, 1);
+    pvtest::Pump();
+    EXPECT_EQ(br->Ersteordnerzeile, 1) << "the folder list moved up two rows";
+    for (const auto& [v, routine] : {std::pair<short, const char*>{390, "Browserexifscrollen"}, {450, "Browserfavscrollen"}}) {
+        driver::Wheel(Pt(150, v), 2, 1);
         pvtest::Pump();
-        ASSERT_NE(LastCall(c.routine), nullptr) << c.routine;
-        if (c.axis == 1) {
-            EXPECT_EQ(LastCall(c.routine)->number, -2) << c.routine;
-        }
+        ASSERT_NE(LastCall(routine), nullptr) << routine;
+        EXPECT_EQ(LastCall(routine)->number, -2) << routine;
     }
+    driver::Wheel(Pt(150, 150), 2, 0);
+    pvtest::Pump();
     EXPECT_EQ(br->Listeoffset, 1) << "3 - 2";
-    EXPECT_EQ(GetControl32BitValue(br->Listeschieber), 1);
+    EXPECT_EQ(GetControl32BitValue(br->Listehschieber), 1);
     driver::Wheel(Pt(150, 150), 5, 0);
     driver::Wheel(Pt(150, 150), -50, 0);
     pvtest::Pump();

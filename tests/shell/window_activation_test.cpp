@@ -142,6 +142,8 @@ TEST_F(WindowActivationTest, KeywordPaletteLeavesWithOtherWindowsAndReturnsWithB
     kinds_.Storyboard(sw);
     WindowRef bw = pvtest::WindowKinds::Window();
     Browserrec* br = kinds_.Browser(bw);
+    const Rect bar{0, 285, 200, 300};
+    br->Thumbscrollbar = NewControl(bw, &bar, nullptr, true, 0, 0, 10, kControlScrollBarProc, 0);
     G_keywordwindowrec.Keywordfenster = Palette();
     G_origingParameterPtr->Browserkeywordwindowopen = 0;
 
@@ -155,9 +157,7 @@ TEST_F(WindowActivationTest, KeywordPaletteLeavesWithOtherWindowsAndReturnsWithB
     EXPECT_EQ(CallCount("Keywordwindowshowhide"), 1);
     Fensteraktivieren(bw);       // the browser asks for it again
     EXPECT_EQ(CallCount("Keywordwindowshowhide"), 2);
-    ASSERT_NE(LastCall("Browsercontrolszeichnen"), nullptr);
-    EXPECT_EQ(LastCall("Browsercontrolszeichnen")->number, 1);
-    (void)br;
+    EXPECT_TRUE(IsControlActive(br->Thumbscrollbar)) << "the browser's controls are active";
     DisposeWindow(sw);
     DisposeWindow(bw);
 }
@@ -165,20 +165,21 @@ TEST_F(WindowActivationTest, KeywordPaletteLeavesWithOtherWindowsAndReturnsWithB
 TEST_F(WindowActivationTest, BrowserShowsAndHidesItsToolWindows) {
     WindowRef bw = pvtest::WindowKinds::Window();
     Browserrec* br = kinds_.Browser(bw);
+    const Rect bar{0, 285, 200, 300};
+    br->Thumbscrollbar = NewControl(bw, &bar, nullptr, true, 0, 0, 10, kControlScrollBarProc, 0);
     br->Previewfenster = Palette({100, 700, 300, 900});
     br->Toolfenster = Palette({320, 700, 500, 900});
     Fensteraktivieren(bw);
     EXPECT_TRUE(IsWindowVisible(br->Previewfenster));
     EXPECT_TRUE(IsWindowVisible(br->Toolfenster));
-    EXPECT_EQ(CallCount("Browserzeileausgeben"), 1);
+    EXPECT_TRUE(IsControlActive(br->Thumbscrollbar));
     br->Edittxnobjekt = reinterpret_cast<TXNObject>(br);
     Fensterdeaktivieren(bw);
     EXPECT_FALSE(IsWindowVisible(br->Previewfenster));
     EXPECT_FALSE(IsWindowVisible(br->Toolfenster));
     ASSERT_NE(LastCall("Browserremoveeditfield"), nullptr);
     EXPECT_EQ(LastCall("Browserremoveeditfield")->number, 1);
-    ASSERT_NE(LastCall("Browsercontrolszeichnen"), nullptr);
-    EXPECT_EQ(LastCall("Browsercontrolszeichnen")->number, 0);
+    EXPECT_FALSE(IsControlActive(br->Thumbscrollbar)) << "and inactive with their window";
     br->Edittxnobjekt = nullptr;
     DisposeWindow(br->Previewfenster);
     DisposeWindow(br->Toolfenster);

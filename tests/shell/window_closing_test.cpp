@@ -332,7 +332,7 @@ TEST_F(WindowClosing, TheLastBrowserAsksWhileImagesAreOpen) {
     pv::ui::driver::AnswerNextModal(2);  // the close question's "Close"
     Fensterptrschliessen(second, kSaveAsk);
     EXPECT_FALSE(pv::ui::ModalAnswersAtOnce()) << "not asked: the answer is still queued";
-    EXPECT_EQ(Calls("Browserfensterschliessen"), 1);
+    EXPECT_EQ(Count(G_anfbrowserptr), 1) << "the second browser closed";
     Fensterptrschliessen(first, kSaveAsk);
     EXPECT_TRUE(pv::ui::ModalAnswersAtOnce()) << "asked, and the answer taken";
     EXPECT_EQ(Count(G_anfbrowserptr), 0);

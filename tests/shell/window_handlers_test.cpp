@@ -261,7 +261,7 @@ TEST_F(WindowHandlersTest, OtherKindsRouteRedrawAndResize) {
 
         // The file-list and clipboard windows draw for real: the update
         // they get leaves nothing to update.
-        const bool gebaut = n == "list" || n == "clipboard";
+        const bool gebaut = n == "list" || n == "clipboard" || n == "browser";
         if (gebaut) {
             Rect r{0, 0, 50, 50};
             InvalWindowRect(w, &r);
@@ -274,6 +274,7 @@ TEST_F(WindowHandlersTest, OtherKindsRouteRedrawAndResize) {
             Rect port{};
             GetWindowPortBounds(w, &port);
             EXPECT_GE(port.right - port.left, 214);
+            if (n == "browser") static_cast<Browserrec*>(data)->Browserfenster = nullptr;
             DisposeWindow(w);
             G_listerec.Listefenster = G_clipboardrec.Clipfenster = nullptr;
             continue;

@@ -1,0 +1,751 @@
+// Drawing the browser window: the whole window, the grid of cells with their
+// previews, texts and marks, the tool bar strip, the status line, scrolling
+// the grid by rows and the live actions of the window's scroll bars.
+#include "browser/BrowserRedraw.h"
+
+#include <algorithm>
+#include <string>
+
+#include "bridges/PrvAppIcons.h"
+#include "bridges/PrvControls.h"
+#include "browser/BigPreview.h"
+#include "browser/BrowserDrawing.h"
+#include "browser/BrowserEntries.h"
+#include "browser/BrowserLayout.h"
+#include "browser/BrowserLayoutServices.h"
+#include "browser/DropList.h"
+#include "browser/Favourites.h"
+#include "browser/FilePreviews.h"
+#include "browser/FolderHistory.h"
+#include "browser/FolderTree.h"
+#include "browser/IconPreviews.h"
+#include "browser/PreviewStore.h"
+#include "foundation/Geometry.h"
+#include "foundation/SmallUtilities.h"
+#include "foundation/Strings.h"
+#include "foundation/WindowLookup.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/MacWindows.h"
+#include "metadata/KeywordPalette.h"
+#include "prefs/FolderRecord.h"
+#include "prefs/Parameterrec.h"
+#include "foundation/Messages.h"
+#include "browser/InPlaceField.h"
+#include "records/BrowserRecords.h"
+#include "windows/ScrollBars.h"
+
+namespace {
+
+Rect RedrawPort(WindowRef w) {
+    Rect r{};
+    if (w) GetWindowPortBounds(w, &r);
+    return r;
+}
+
+Rect RedrawBox(SInt32 left, SInt32 top, SInt32 right, SInt32 bottom) {
+    return Rect{SInt16(top), SInt16(left), SInt16(bottom), SInt16(right)};
+}
+
+bool RedrawPref(SInt32 Parameterrec::*field) { return G_origingParameterPtr && G_origingParameterPtr->*field != 0; }
+
+// Draws a stored preview's pixels (alpha, red, green, blue) scaled to fit and
+// centred in the box.
+void Pixelzeichnen(const pv::browser::Vorschaubild& bild, const Rect& box, bool vergroessern) {
+    Rect quelle{0, 0, SInt16(bild.hoehe), SInt16(bild.breite)};
+    GWorldPtr welt = nullptr;
+    if (NewGWorldFromPtr(&welt, 32, &quelle, nullptr, nullptr, 0,
+                         reinterpret_cast<Ptr>(const_cast<UInt8*>(bild.pixel.data())), bild.zeilenbytes) != noErr ||
+        !welt)
+        return;
+    Rect ziel = quelle;
+    if (vergroessern) Ainbvergroessern(ziel, box);
+    AinBZentrierenMitScale(ziel, box);
+    CGrafPtr port = nullptr;
+    GetPort(&port);
+    const RGBColor schwarz{0, 0, 0}, weiss{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&schwarz);
+    RGBBackColor(&weiss);
+    CopyBits(GetPortBitMapForCopyBits(welt), GetPortBitMapForCopyBits(port), &quelle, &ziel, srcCopy, nullptr);
+    DisposeGWorld(welt);
+}
+
+// One text line centred in the box, shortened in the middle when too long.
+void Zeileausgeben(const Str255& text, const Rect& box) { PrvDrawUTF8StringTruncated(text, &box, 1); }
+
+Str255 Datumszeile(SInt64 sekunden) {
+    Str255 datum, zeit;
+    Prvdatestring(UInt32(sekunden), 0, datum);
+    if (RedrawPref(&Parameterrec::Browserwithdatetime)) {
+        Prvtimestring(UInt32(sekunden), false, zeit);
+        datum.append(' ');
+        datum.append(zeit);
+    }
+    return datum;
+}
+
+void Markeausgeben(SInt16 icon, SInt32 links, SInt32 oben, SInt32 m) {
+    if (m <= 0) return;
+    PrvPlotToolIcon(icon, RedrawBox(links, oben, links + m, oben + m), 0);
+}
+
+struct RedrawGrid {
+    SInt32 spalten = 1, zeilen = 1, zw = 1, zh = 1;
+};
+
+RedrawGrid RedrawGitter(const Browserrec& b) {
+    return RedrawGrid{std::max<SInt32>(1, b.Spalten), std::max<SInt32>(1, b.Sichtbarezeilen), std::max<SInt32>(1, b.Zellenbreite),
+                std::max<SInt32>(1, b.Zellenhoehe)};
+}
+
+// Draws the cell of an entry (nil: the empty cell) at h, v from the item
+// area's top-left.
+void Zelleausgeben(Browserrec* b, Browserdateirec* eintrag, SInt32 h, SInt32 v) {
+    Rect items{};
+    Itemrectholen(b, items);
+    const Rect zelle = RedrawBox(items.left + h, items.top + v, items.left + h + b->Zellenbreite,
+                                 items.top + v + b->Zellenhoehe);
+    Rect sichtbar{};
+    if (!SectRect(&zelle, &items, &sichtbar)) return;
+    RgnHandle alt = NewRgn();
+    if (alt) GetClip(alt);
+    RgnHandle neu = NewRgn();
+    if (neu && alt) {
+        RectRgn(neu, &sichtbar);
+        SectRgn(neu, alt, neu);
+        SetClip(neu);
+    } else {
+        ClipRect(&sichtbar);
+    }
+    Browserlisteundtextfarbesetzen();
+    Browserlisteeraserect(zelle, false);
+    Browserseparatoreraserect(RedrawBox(zelle.right - 1, zelle.top, zelle.right, zelle.bottom));
+    Browserseparatoreraserect(RedrawBox(zelle.left, zelle.bottom - 1, zelle.right, zelle.bottom));
+    Browserlisteundtextfarbesetzen();
+    if (eintrag) {
+        Browsereininrectausgeben(b, eintrag, zelle, true);
+        if (eintrag->Markiert) Browsermarkierung(b, h / std::max<SInt32>(1, b->Zellenbreite), v / std::max<SInt32>(1, b->Zellenhoehe), patXor);
+    }
+    if (alt) {
+        SetClip(alt);
+        DisposeRgn(alt);
+    }
+    if (neu) DisposeRgn(neu);
+}
+
+void Scrollwertsetzen(Browserrec* b) {
+    if (!b || !b->Browserfenster) return;
+    const Rect r = RedrawPort(b->Browserfenster);
+    pv::windows::Thumbnailgitter g;
+    g.eintraege = b->Eintraganzahl;
+    g.proZeile = std::max<SInt32>(1, b->Spalten);
+    g.sichtbareZeilen = b->Sichtbarezeilen;
+    g.zellenhoehe = b->Zellenhoehe;
+    g.fensterhoehe = r.bottom - r.top;
+    g.abzug1 = b->Drophoehe;
+    g.abzug2 = b->Toolbarhoehe;
+    g.streifen = b->Statuszeilen;
+    const SInt32 maximum = pv::windows::Thumbscrollmaximum(g, b->Erstezeile);
+    pv::windows::Thumbschiebersetzen(b->Thumbscrollbar, maximum, b->Erstezeile, b->Sichtbarezeilen);
+}
+
+}  // namespace
+
+// ---- Cells
+
+void Browsereininrectausgeben(Browserrec* b, Browserdateirec* e, const Rect& r, bool insfenster) {
+    if (!b || !e) return;
+    Browsersetfontandsize();
+    const SInt32 ls = Browsergetlinesize();
+    const SInt32 m = b->Zellenbreite / 10;
+    const bool kleinerbalken = RedrawPref(&Parameterrec::Browsershowlabelaslittlebar);
+    RGBColor etikettfarbe{};
+    Str255 etikettname;
+    if (e->Etikett > 0) PrvGetLabelColor(e->Etikett, &etikettfarbe, etikettname);
+    if (e->Etikett > 0 && !kleinerbalken) {
+        Rect innen = r;
+        InsetRect(&innen, 2, 2);
+        RGBForeColor(&etikettfarbe);
+        PaintRect(&innen);
+        Browserlisteundtextfarbesetzen();
+    }
+    // Text lines from the bottom up: modification date, date, size, EXIF, name.
+    const bool zeilen[5] = {b->Zeigename != 0, b->Zeigeexif != 0, b->Zeigegroesse != 0, b->Zeigedatum != 0,
+                            b->Zeigemoddatum != 0};
+    for (int i = 0; i < 5; ++i) {
+        if (!zeilen[i]) continue;
+        SInt32 darunter = 0;
+        for (int k = i + 1; k < 5; ++k) darunter += zeilen[k] ? 1 : 0;
+        const Rect box = RedrawBox(r.left + 2, r.bottom - ls - 3 - ls * darunter, r.right - 3, r.bottom - ls * darunter);
+        Str255 text;
+        const SInt16 art = e->Eintragsart;
+        switch (i) {
+            case 0:
+                if (e->Unicodenamegueltig) {
+                    PrvDrawUniStringTruncated(&e->Unicodename, &box, 1);
+                    if (!(RedrawPref(&Parameterrec::Browsershowfilesindirectory) && art == 1 && e->Dateianzahl >= 0))
+                        continue;
+                    text.clear();
+                    text.append(" (" + std::to_string(e->Dateianzahl) + ")");
+                    Rect rechts = box;
+                    rechts.top = SInt16(rechts.top + ls);
+                    Zeileausgeben(text, rechts);
+                    continue;
+                }
+                text = e->Dateiname;
+                if (RedrawPref(&Parameterrec::Browsershowfilesindirectory) && art == 1 && e->Dateianzahl >= 0)
+                    text.append(" (" + std::to_string(e->Dateianzahl) + ")");
+                if (e->Aliasflag) TextFace(italic);
+                Zeileausgeben(text, box);
+                TextFace(normal);
+                continue;
+            case 1:
+                if (art == 1 || art == 5 || e->Exifzeile.empty()) continue;
+                text = e->Exifzeile;
+                break;
+            case 2: {
+                if (art == 1 || art == 5) continue;
+                const UInt64 gesamt = e->Datengroesse + e->Ressourcengroesse;
+                Bytesinstring(SInt32(std::min<UInt64>(gesamt, 0x7FFFFFFF)), text, true);
+                if (b->Zeigeforks == 1)
+                    text.append(" (" + std::to_string(e->Datengroesse) + "+" + std::to_string(e->Ressourcengroesse) + ")");
+                break;
+            }
+            case 3:
+                if (art == 5) continue;
+                text = Datumszeile(e->Erstelldatum);
+                break;
+            default:
+                if (art == 5) continue;
+                text = Datumszeile(e->Aenderungsdatum);
+                break;
+        }
+        Zeileausgeben(text, box);
+    }
+
+    const SInt32 seite = b->Zellenbreite - 3;
+    const Rect P = RedrawBox(r.left + 2, r.top + 1, r.left + 2 + seite, r.top + 1 + seite);
+    pv::browser::Vorschaubild bild;
+    if (e->Vorschaulaenge > 0) {
+        if (pv::browser::Eintragsvorschaulesen(b, *e, bild)) Pixelzeichnen(bild, P, b->Vergroessern != 0);
+    } else if (e->Aliasflag && e->Aliasname.empty()) {
+        Pictthumbausgeben(P, 3500);
+    } else if (e->Eintragsart == 1) {
+        Browserordnericonausgeben(b, e->Volumenummer, e->Eigeneordnerid, P);
+    } else if (e->Eintragsart == 5) {
+        Browsericonausgeben(-3993, P, false);
+    } else if (e->Eintragsart == 2) {
+        Browserprogrammiconausgeben(b, e->Dateiname, e->Volumenummer, e->Elternordnerid, P);
+    } else if (!e->Keinbild) {
+        Handle keins = nullptr;
+        Vorschauausgeben(e->Dateiname, e->Volumenummer, e->Elternordnerid, e->Dateityp, SInt32(e->Datengroesse),
+                         SInt32(e->Ressourcengroesse), P, false, keins, b->Vergroessern != 0, true,
+                         insfenster ? b->Browserfenster : nullptr, false, true);
+    }
+
+    // Marks over the preview.
+    const bool gps = e->Hatgps != 0;
+    if (e->Dropindex > 0 && b->Drophoehe > 0) Dropnummerausgeben(e->Dropindex, P);
+    if (e->Gesperrt) Markeausgeben(29, P.right - m - 3 - (gps ? m : 0), P.top + 2, m);
+    if (e->Etikett > 0 && !kleinerbalken) {
+        TextSize(9);
+        MoveTo(SInt16(P.right - StringWidth(etikettname) - (e->Gesperrt ? 18 : 0)), SInt16(P.top + 12));
+        DrawString(etikettname);
+        Browsersetfontandsize();
+    }
+    if (e->Etikett > 0 && kleinerbalken && m > 0) {
+        Rect oval = RedrawBox(P.right - m - 3 - (gps ? m : 0), P.top + 2, P.right - 3 - (gps ? m : 0), P.top + 2 + m);
+        InsetRect(&oval, SInt16(m / 6), SInt16(m / 6));
+        RGBForeColor(&etikettfarbe);
+        PaintOval(&oval);
+        Browserlisteundtextfarbesetzen();
+    }
+    if (!e->Formatzeile.empty() || !e->Profilzeile.empty()) {
+        TextFont(kFontIDGeneva);
+        TextSize(9);
+        const RGBColor weiss{0xFFFF, 0xFFFF, 0xFFFF}, schwarz{0, 0, 0};
+        for (int lage = 0; lage < 2; ++lage) {
+            RGBForeColor(lage == 0 ? &weiss : &schwarz);
+            const SInt16 d = SInt16(lage);
+            if (!e->Formatzeile.empty()) {
+                MoveTo(SInt16(P.right - StringWidth(e->Formatzeile) - d), SInt16(P.bottom - 4 - d));
+                DrawString(e->Formatzeile);
+            }
+            if (!e->Profilzeile.empty()) {
+                MoveTo(SInt16(P.left + 1 - d), SInt16(P.top + 8 - d));
+                DrawString(e->Profilzeile);
+            }
+        }
+        Browsersetfontandsize();
+        Browserlisteundtextfarbesetzen();
+    }
+    if (e->Blitzausgeloest && b->Zeigeexif) Markeausgeben(27, P.left, P.top + 2, m);
+    if (gps) Markeausgeben(67, P.right - m - 3, P.top + 2, m);
+    if (e->Bewertung > 0 && m > 0) {
+        const SInt32 sterne = std::min<SInt32>(e->Bewertung, 5);
+        const SInt32 start = P.left + 4 + (e->Blitzausgeloest && b->Zeigeexif ? m : 0);
+        const Rect grund = RedrawBox(start - 5, P.top + 3, start + sterne * m + 5, P.top + 5 + m);
+        RGBColor farbe{0xFFFF, 0xFFFF, 0xFFFF};
+        if (RedrawPref(&Parameterrec::Browserusecustomcolor)) farbe = G_origingParameterPtr->Browseruseotherbackground;
+        RGBForeColor(&farbe);
+        PaintRoundRect(&grund, 10, 10);
+        Browserlisteundtextfarbesetzen();
+        for (SInt32 s = 0; s < sterne; ++s) Markeausgeben(30, start + s * m, P.top + 4, m);
+    }
+    TextFont(0);
+    TextSize(12);
+}
+
+void Browsereinausgeben(Browserrec* browser, SInt32 eintrag, SInt16 h, SInt16 v) {
+    if (!browser || !browser->Browserfenster) return;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(browser->Browserfenster);
+    Zelleausgeben(browser, eintrag >= 0 ? Browserdateiptrmitindexholen(browser, eintrag) : nullptr, h, v);
+    SetPort(alt);
+}
+
+void Browserdateimitindexausgeben(Browserrec* browser, Browserdateirec* eintrag, SInt32 index) {
+    if (!browser || !browser->Browserfenster || index < 0) return;
+    const RedrawGrid g = RedrawGitter(*browser);
+    const SInt32 erste = browser->Erstezeile * g.spalten;
+    if (index < erste || index >= erste + g.spalten * g.zeilen) return;
+    const SInt32 spalte = (index - erste) % g.spalten, zeile = (index - erste) / g.spalten;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(browser->Browserfenster);
+    Zelleausgeben(browser, eintrag, spalte * g.zw, zeile * g.zh);
+    SetPort(alt);
+}
+
+void Dropnummerausgeben(SInt32 nummer, const Rect& r) {
+    const SInt32 mh = (r.left + r.right) / 2, mv = (r.top + r.bottom) / 2;
+    const Rect kreis = RedrawBox(mh - 12, mv - 12, mh + 12, mv + 12);
+    const RGBColor rot{0xFFFF, 0, 0}, weiss{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&rot);
+    PaintOval(&kreis);
+    RGBForeColor(&weiss);
+    TextFont(kFontIDGeneva);
+    TextSize(12);
+    const Str255 text(std::to_string(nummer));
+    MoveTo(SInt16(mh - StringWidth(text) / 2), SInt16(r.top + (r.bottom - r.top) / 2 + 5));
+    DrawString(text);
+    const RGBColor schwarz{0, 0, 0};
+    RGBForeColor(&schwarz);
+}
+
+// ---- The grid
+
+void Redrawthumbs(Browserrec* b) {
+    if (!b || !b->Browserfenster) return;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(b->Browserfenster);
+    const RedrawGrid g = RedrawGitter(*b);
+    Browserdateirec* e = b->Dateieintraege;
+    for (SInt64 i = 0, n = SInt64(b->Erstezeile) * g.spalten; e && i < n; ++i) e = e->Naechster;
+    UInt32 zeit = TickCount();
+    for (SInt32 zeile = 0; zeile < g.zeilen; ++zeile) {
+        for (SInt32 spalte = 0; spalte < g.spalten; ++spalte) {
+            Zelleausgeben(b, e, spalte * g.zw, zeile * g.zh);
+            if (e) e = e->Naechster;
+        }
+        if (TickCount() - zeit >= 30) {
+            PrvFlushWindow(b->Browserfenster);
+            zeit = TickCount();
+        }
+    }
+    if (!b->Suchergebnisanzeige && !b->Albumanzeige) Setfolderposition(b->Ordnervol, b->Ordnerid, b->Erstezeile, b->Spalten);
+    SetPort(alt);
+}
+
+void Browserscrollen(Browserrec* b, SInt32 delta) {
+    if (!b || !b->Browserfenster || delta == 0) return;
+    const SInt32 maximum = b->Thumbscrollbar ? GetControl32BitMaximum(b->Thumbscrollbar) : 0;
+    if ((delta < 0 && b->Erstezeile <= 0) || (delta > 0 && b->Erstezeile >= maximum)) return;
+    Browserremoveeditfield(b, true);
+    const SInt32 vorher = b->Erstezeile;
+    b->Erstezeile = std::clamp<SInt32>(vorher + delta, 0, std::max<SInt32>(0, maximum));
+    if (b->Thumbscrollbar) SetControl32BitValue(b->Thumbscrollbar, b->Erstezeile);
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(b->Browserfenster);
+    Rect items{};
+    Itemrectholen(b, items);
+    const SInt64 weg = SInt64(b->Zellenhoehe) * (vorher - b->Erstezeile);
+    if (weg > -(items.bottom - items.top) && weg < items.bottom - items.top) {
+        RgnHandle frei = NewRgn();
+        ScrollRect(&items, 0, SInt16(weg), frei);
+        if (frei) DisposeRgn(frei);
+    }
+    ClipRect(&items);
+    Redrawthumbs(b);
+    const Rect ganz = RedrawPort(b->Browserfenster);
+    ClipRect(&ganz);
+    Itemsausgeben(b);
+    PrvFlushWindow(b->Browserfenster);
+    SetPort(alt);
+}
+
+// ---- Status line and tool bar
+
+void Browserzeileausgeben(Browserrec* b) {
+    if (!b || !b->Browserfenster || b->Statuszeilen == 0) return;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(b->Browserfenster);
+    const Rect r = RedrawPort(b->Browserfenster);
+    const SInt32 u = r.bottom;
+    Browserhintergrunderaserect(RedrawBox(r.left, u - 14, 283, u));
+    const RGBColor linie{0x6666, 0x6666, 0x6666};
+    RGBForeColor(&linie);
+    MoveTo(r.left, SInt16(u - 15));
+    LineTo(r.right, SInt16(u - 15));
+    for (SInt32 x : {70, 220, 238, 253, 268, 283}) {
+        MoveTo(SInt16(x), SInt16(u - 15));
+        LineTo(SInt16(x), SInt16(u));
+    }
+    Browserhintergrundundtextfarbesetzen();
+    TextFont(kFontIDGeneva);
+    TextSize(9);
+    TextFace(normal);
+    const Str255 groesse(std::to_string(b->Zellenbreite - 3) + "x" + std::to_string(b->Zellenbreite - 3));
+    MoveTo(SInt16(54 - StringWidth(groesse)), SInt16(u - 3));
+    DrawString(groesse);
+    Str255 sortierung;
+    Stringholen(589, sortierung);
+    MoveTo(72, SInt16(u - 3));
+    DrawString(sortierung);
+    Str255 schluessel;
+    Stringholen(SInt16(1236 + b->Sortierart), schluessel);
+    const SInt32 platz = 100 - StringWidth(sortierung);
+    if (StringWidth(schluessel) > platz) TextFace(condense);
+    const Rect kasten = RedrawBox(172 - std::max<SInt32>(platz, 10), u - 14, 172, u - 1);
+    PrvDrawUTF8StringTruncated(schluessel, &kasten, 2);
+    TextFace(normal);
+    // Sort direction, folders apart, locked volume and the pane switches as
+    // small marks: filled when on.
+    auto schalter = [&](SInt32 x, bool an) {
+        Rect q = RedrawBox(x + 3, u - 12, x + 12, u - 3);
+        if (an) PaintRect(&q);
+        else FrameRect(&q);
+    };
+    schalter(188, b->Absteigend != 0);
+    schalter(204, b->Ordnerzuerst != 0);
+    schalter(222, b->Volumegesperrt);
+    schalter(238, b->Listebreite > 0);
+    schalter(253, b->Previewfenster != nullptr || b->Previewbreite > 0);
+    schalter(268, b->Drophoehe > 0);
+    Itemsausgeben(b);
+    TextFont(0);
+    TextSize(12);
+    SetPort(alt);
+}
+
+bool Toolsymbolaktiv(Browserrec* b, SInt32 slot, SInt32 n) {
+    if (!b || !G_origingParameterPtr || slot < 0 || slot >= 19) return false;
+    const SInt32 art = G_origingParameterPtr->Browsericonlist[slot];
+    const bool eintraege = b->Eintraganzahl > 0;
+    switch (art) {
+        case 0: case 1: case 2: case 4: case 5: case 7: case 9: case 15: case 17: case 18: case 20: return n > 0;
+        case 3: case 23: return eintraege;
+        case 6:
+            for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster)
+                if (e->Markiert && e->Eintragsart == 0) return true;
+            return false;
+        case 8: return b->Verlaufindex > 0;
+        case 10: case 11: return eintraege && !b->Suchergebnisanzeige && !b->Albumanzeige;
+        case 12: return !b->Volumegesperrt;
+        case 13: return !b->Volumegesperrt && n > 0;
+        case 14: return b->Verlaufindex < b->Verlaufanzahl - 1;
+        case 16: return b->Ordnerid != 2;
+        case 19: case 21: case 22: return true;
+        default: return false;
+    }
+}
+
+void Toolpopuprect(SInt32 slot, Rect& r) {
+    Rect box{};
+    Gettooliconrect(slot, box);
+    r = RedrawBox(box.right - 2, box.bottom - 3, box.right + 9, box.bottom + 8);
+}
+
+void Toolsymbolzeichnen(Browserrec* b, SInt32 slot, bool aktiv, bool gedrueckt) {
+    if (!b || !G_origingParameterPtr || slot < 0 || slot >= 19) return;
+    Rect box{};
+    Gettooliconrect(slot, box);
+    Browserstandardfarbesetzen();
+    EraseRect(&box);
+    const SInt32 art = G_origingParameterPtr->Browsericonlist[slot];
+    PrvPlotToolIcon(SInt16(art), box, SInt16(gedrueckt ? 0x4000 : aktiv ? 0 : 1));
+    if (G_origingParameterPtr->Browsertoolicondisplaykind == 0) {
+        Str255 titel;
+        PVGetIndString(titel, 1900, SInt16(art + 1));
+        TextFont(0);
+        TextSize(11);
+        const SInt32 w = StringWidth(titel);
+        const Rect etikett = RedrawBox(box.left + 16 - w / 2 - 1, box.bottom + 4, box.left + 16 + w / 2 + 1, box.bottom + 16);
+        Browserhintergrunderaserect(etikett);
+        MoveTo(SInt16(box.left + 16 - w / 2), SInt16(box.bottom + 14));
+        DrawString(titel);
+        b->Toolsymbolrects[slot] = etikett;
+    } else {
+        b->Toolsymbolrects[slot] = Rect{};
+    }
+    if (art == 3 || art == 5 || art == 7 || art == 22) {
+        Rect pfeil{};
+        Toolpopuprect(slot, pfeil);
+        PaintOval(&pfeil);
+    }
+}
+
+void Toolsymbolezeichnen(Browserrec* b) {
+    if (!b || !G_origingParameterPtr) return;
+    SInt32 n = 0;
+    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) n += e->Markiert ? 1 : 0;
+    const SInt32 anzahl = std::clamp<SInt32>(G_origingParameterPtr->Browsericoncount, 0, 19);
+    for (SInt32 i = 0; i < anzahl; ++i) Toolsymbolzeichnen(b, i, Toolsymbolaktiv(b, i, n), false);
+    Itemsausgeben(b);
+}
+
+void Redrawiconleiste(Browserrec* b) {
+    if (!b || !b->Browserfenster || b->Toolbarhoehe == 0 || !G_origingParameterPtr) return;
+    Rect strip{};
+    Iconrectholen(b, strip);
+    Browserhintergrunderaserect(strip);
+    const RGBColor linie{0x6666, 0x6666, 0x6666};
+    RGBForeColor(&linie);
+    MoveTo(strip.left, strip.bottom);
+    LineTo(strip.right, strip.bottom);
+    Toolsymbolezeichnen(b);
+    const SInt32 art = G_origingParameterPtr->Browsertoolicondisplaykind;
+    const SInt32 anzahl = std::clamp<SInt32>(G_origingParameterPtr->Browsericoncount, 0, 19);
+    Rect such{};
+    if (art == 2) {
+        such = RedrawBox(anzahl * 24 + 8, 4, anzahl * 24 + 258, 26);
+    } else {
+        const SInt32 x1 = anzahl * (art == 0 ? 64 : 48) + 16;
+        such = RedrawBox(x1, 10, x1 + 250, 32);
+    }
+    Browserstandardfarbesetzen();
+    EraseRoundRect(&such, 22, 22);
+    FrameRoundRect(&such, 22, 22);
+    b->Suchfeldrect = RedrawBox(such.left + 22, such.top + 2, such.right - 15, such.bottom - 2);
+    if (!b->Suchtext.empty()) {
+        TextFont(0);
+        TextSize(12);
+        MoveTo(b->Suchfeldrect.left, SInt16(b->Suchfeldrect.top + 13));
+        DrawString(b->Suchtext);
+    }
+}
+
+void Browsertrennerzeichnen(SInt32 links, SInt32 oben, SInt32 rechts, SInt32 unten) {
+    if (Browsermoveoff() == 0) return;
+    const Rect r = RedrawBox(links, oben, rechts, unten);
+    const RGBColor dunkel{0x6666, 0x6666, 0x6666}, hell{0xE0E0, 0xE0E0, 0xE0E0}, fuellung{0xD0D0, 0xD0D0, 0xD0D0};
+    RGBForeColor(&fuellung);
+    PaintRect(&r);
+    const bool hoch = unten - oben > rechts - links;
+    RGBForeColor(&dunkel);
+    if (hoch) {
+        MoveTo(SInt16(links), SInt16(oben));
+        LineTo(SInt16(links), SInt16(unten - 1));
+        MoveTo(SInt16(rechts - 1), SInt16(oben));
+        LineTo(SInt16(rechts - 1), SInt16(unten - 1));
+    } else {
+        MoveTo(SInt16(links), SInt16(oben));
+        LineTo(SInt16(rechts - 1), SInt16(oben));
+        MoveTo(SInt16(links), SInt16(unten - 1));
+        LineTo(SInt16(rechts - 1), SInt16(unten - 1));
+    }
+    RGBForeColor(&hell);
+    if (hoch) {
+        MoveTo(SInt16(links + 1), SInt16(oben));
+        LineTo(SInt16(links + 1), SInt16(unten - 1));
+    } else {
+        MoveTo(SInt16(links), SInt16(oben + 1));
+        LineTo(SInt16(rechts - 1), SInt16(oben + 1));
+    }
+    Browserstandardfarbesetzen();
+}
+
+// ---- The whole window
+
+namespace {
+
+void Hauptfensterzeichnen(Browserrec* b) {
+    const Rect r = RedrawPort(b->Browserfenster);
+    const SInt32 m = Browsermoveoff(), L = b->Statuszeilen * 15, D = b->Drophoehe, T = b->Toolbarhoehe;
+    const SInt32 F = b->Favoritenhoehe, P = b->Previewbreite;
+    Rect liste{}, items{}, fav{};
+    Listerectholen(b, liste);
+    Itemrectholen(b, items);
+    Favoriterectholen(b, fav);
+    pv::browser::Bereichenachfuehren(*b);
+    if (b->Listebreite > 0 && !EmptyRect(&liste)) {
+        const Rect ecke = RedrawBox(liste.right, liste.bottom, liste.right + 16, liste.bottom + 16);
+        Browserhintergrunderaserect(ecke);
+    }
+    Browsercontrolszeichnen(b, IsWindowActive(b->Browserfenster), liste, items, fav);
+    Redrawbliste(b);
+    if (F > 0) Redrawfavorites(b);
+    if (b->Listebreite > 0) {
+        Browsertrennerzeichnen(b->Listebreite - m, T - 1, b->Listebreite, r.bottom - L - D);
+        if (F > 0) {
+            const SInt32 y = r.bottom - L - D - F - 2;
+            const RGBColor weiss{0xFFFF, 0xFFFF, 0xFFFF};
+            RGBForeColor(&weiss);
+            MoveTo(0, SInt16(y));
+            LineTo(SInt16(b->Listebreite - 12), SInt16(y));
+            Browsertrennerzeichnen(0, y + 1, b->Listebreite - m, r.bottom + m - L - D - F - 2);
+        }
+    }
+    Redrawthumbs(b);
+    Browserzeileausgeben(b);
+    if (!b->Previewfenster && P > 0) {
+        Redrawbpreview(b);
+        const RGBColor weiss{0xFFFF, 0xFFFF, 0xFFFF};
+        RGBForeColor(&weiss);
+        MoveTo(SInt16(r.right - P), SInt16(T - 1));
+        LineTo(SInt16(r.right - P), SInt16(r.bottom - L - D - 1));
+        Browsertrennerzeichnen(r.right - P + 1, T - 1, r.right + m - P + 1, r.bottom - L - D);
+    }
+    if (D > 0) Redrawdrop(b);
+    Redrawiconleiste(b);
+    Browserstandardfarbesetzen();
+}
+
+}  // namespace
+
+void Redrawbrowser(Browserrec* browser, WindowRef window, bool uhr, bool inUpdate) {
+    if (!browser || !window || browser->Zeichnetbpreview) return;
+    if (inUpdate) BeginUpdate(window);
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(window);
+    const Rect ganz = RedrawPort(window);
+    ClipRect(&ganz);
+    if (window == browser->Browserfenster) Hauptfensterzeichnen(browser);
+    else if (window == browser->Previewfenster) Redrawbpreview(browser);
+    else if (window == G_keywordwindowrec.Keywordfenster) Redrawkeywords(false);
+    if (inUpdate) EndUpdate(window);
+    SetPort(alt);
+    (void)uhr;
+}
+
+void Refreshbrowsercontent(Browserrec* browser) {
+    if (!browser || !browser->Browserfenster) return;
+    Redrawbrowser(browser, browser->Browserfenster, false, true);
+}
+
+// ---- Scroll bar actions
+
+namespace {
+
+Browserrec* Schieberbrowser(ControlRef c) {
+    Browserrec* b = nullptr;
+    if (!c || !Browsersuchen(b, GetControlOwner(c))) return nullptr;
+    return b;
+}
+
+// The new value of a scroll bar for a part code; the old one when unchanged.
+SInt32 Schieberschritt(ControlRef c, ControlPartCode teil) {
+    const SInt32 wert = GetControl32BitValue(c), ansicht = GetControlViewSize(c);
+    const SInt32 seite = ansicht > 1 ? ansicht - 1 : 1;
+    SInt32 neu = wert;
+    switch (teil) {
+        case kControlUpButtonPart: neu = wert - 1; break;
+        case kControlDownButtonPart: neu = wert + 1; break;
+        case kControlPageUpPart: neu = wert - seite; break;
+        case kControlPageDownPart: neu = wert + seite; break;
+        default: break;
+    }
+    neu = std::clamp(neu, GetControl32BitMinimum(c), GetControl32BitMaximum(c));
+    SetControl32BitValue(c, neu);
+    return neu;
+}
+
+bool Schiebergeaendert(ControlRef c, SInt32 neu) {
+    if (SInt32(reinterpret_cast<intptr_t>(GetControlReference(c))) == neu) return false;
+    SetControlReference(c, reinterpret_cast<SRefCon>(intptr_t(neu)));
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// One live action: the control's new value goes into the pane's field when
+// it changed, and the pane is drawn anew.
+void Schieberaktion(ControlRef c, ControlPartCode teil, SInt32 Browserrec::*feld, void (*zeichnen)(Browserrec*)) {
+    Browserrec* b = Schieberbrowser(c);
+    if (!b) return;
+    const SInt32 neu = Schieberschritt(c, teil);
+    if (!Schiebergeaendert(c, neu) && neu == b->*feld) return;
+    b->*feld = neu;
+    zeichnen(b);
+    PrvFlushWindow(b->Browserfenster);
+}
+
+}  // namespace
+
+void Thumbscrollaktion(ControlRef c, ControlPartCode teil) {
+    Schieberaktion(c, teil, &Browserrec::Erstezeile, Redrawthumbs);
+}
+void Ordnerscrollaktion(ControlRef c, ControlPartCode teil) {
+    Schieberaktion(c, teil, &Browserrec::Ersteordnerzeile, Redrawbliste);
+}
+void Ordnerhscrollaktion(ControlRef c, ControlPartCode teil) {
+    Schieberaktion(c, teil, &Browserrec::Listeoffset, Redrawbliste);
+}
+void Favoritenscrollaktion(ControlRef c, ControlPartCode teil) {
+    Schieberaktion(c, teil, &Browserrec::Erstesfavorit, Redrawfavorites);
+}
+void Dropscrollaktion(ControlRef c, ControlPartCode teil) {
+    Schieberaktion(c, teil, &Browserrec::Dropscrollwert, Redrawdrop);
+}
+
+// ---- Controls for the current layout (the window services' part)
+
+void Browsercontrolszeichnen(Browserrec* b, bool aktiv, Rect liste, Rect, Rect favoriten) {
+    if (!b || !b->Browserfenster) return;
+    Browsercontrolsverschieben(b);
+    Scrollwertsetzen(b);
+    SInt32 grundlinie = 0;
+    const SInt32 zeilenhoehe = std::max<SInt32>(1, Blistehoehe(b, grundlinie));
+    if (b->Listeschieber) {
+        if (b->Listebreite > 0) {
+            ShowControl(b->Listeschieber);
+            pv::windows::Zeilenschiebersetzen(b->Listeschieber, (liste.bottom - liste.top) / zeilenhoehe,
+                                              SInt32(b->Ordnerzeilen.size()), b->Ersteordnerzeile);
+        } else {
+            HideControl(b->Listeschieber);
+        }
+    }
+    if (b->Listehschieber) {
+        if (b->Listebreite > 0) {
+            ShowControl(b->Listehschieber);
+            SInt32 sichtbar = 0, breiteste = 0;
+            Blistegetcurandmaxwidth(b, sichtbar, breiteste);
+            pv::windows::Breitenschiebersetzen(b->Listehschieber, sichtbar, breiteste, b->Listeoffset);
+        } else {
+            HideControl(b->Listehschieber);
+        }
+    }
+    if (b->Favoritenscrollbar && b->Favoritenhoehe > 0) {
+        SInt32 erste = b->Erstesfavorit;
+        pv::windows::Zeilenschiebersetzen(b->Favoritenscrollbar, (favoriten.bottom - favoriten.top) / zeilenhoehe,
+                                          G_folderptr ? G_folderptr->Favoritecount : 0, erste);
+        b->Erstesfavorit = erste;
+    }
+    for (ControlRef c : {b->Thumbscrollbar, b->Listeschieber, b->Listehschieber, b->Favoritenscrollbar, b->Dropscrollbar})
+        if (c) {
+            if (aktiv) ActivateControl(c);
+            else DeactivateControl(c);
+        }
+    DrawControls(b->Browserfenster);
+}
+
+void Browserthumbscrollbarsetzen(Browserrec* browser) { Scrollwertsetzen(browser); }

@@ -1,0 +1,348 @@
+// The browser window on a real folder, headless: its layout for a size, the
+// grid and its scrolling, the cells drawn from their thumbnails, the folder
+// tree opened along the shown folder's path, reopening a shown folder, the
+// title order of the window list, and closing with the layout stored and
+// everything freed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../fileio/open_test_support.h"
+#include "../foundation/file_sandbox.h"
+#include "browser/BrowserIdle.h"
+#include "browser/BrowserLayout.h"
+#include "browser/BrowserLayoutServices.h"
+#include "browser/BrowserRedraw.h"
+#include "browser/BrowserWindow.h"
+#include "browser/FolderTree.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Screen.h"
+#include "prefs/Parameterrec.h"
+#include "records/BrowserRecords.h"
+#include "records/Globals.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+
+// A 24-bit BMP image of one colour.
+void Flatimage(const std::string& path, int w, int h, UInt8 r, UInt8 g, UInt8 b) {
+    FileSandbox::Write(path, opentest::Bmp24(w, h, r, g, b));
+}
+
+class BrowserWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        pv::ui::SetScreenSize(1440, 900);
+        saved_ = *G_origingParameterPtr;
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Browserwidth1 = 200;
+        p.Browserwidth3 = 0;
+        p.Browsershowtools = 1;
+        p.Browsertoolicondisplaykind = 0;
+        p.Browsershowfooter = 1;
+        p.Browsershowdroparea = 0;
+        p.Browserfavoritedefault = 0;
+        p.Browserthumbwidth = p.Browserthumbheight = 100;
+        p.Browserthumbfontsize = 9;
+        p.Browsershowfilenames = 1;
+        p.Browsershowfilesize = p.Browsershowdate = p.Browsershowmoddate = p.Browserexifdetails = 0;
+        p.Browserthumbxcount = 0;
+        p.Browserthumbycount = 0;
+        p.Browserpos = Point{0, 0};
+        p.Browsersize = Point{0, 0};
+        p.Browsershowpreviewwindow = p.Browsershowiptcwindow = 0;
+        p.Browserpathinwindow = 0;
+        p.Displayverifywindowbounds = 1;
+        p.Browserrememberfolderposition = 0;
+        p.Browserthumbautopreview = 1;
+        p.Browseraddpreviewkind = 2;
+    }
+    void TearDown() override {
+        while (G_anfbrowserptr->Naechstes) Browserfensterschliessen(G_anfbrowserptr->Naechstes->Browserfenster);
+        *G_origingParameterPtr = saved_;
+        pv::ui::driver::Reset();
+    }
+    std::string Folder(const std::string& name, int files) {
+        const std::string dir = box_.Path("work/" + name);
+        FileSandbox::Mkdir(dir);
+        for (int i = 0; i < files; ++i) {
+            char n[32];
+            std::snprintf(n, sizeof n, "f%03d.bmp", i);
+            Flatimage(dir + "/" + n, 8, 6, UInt8(10 * (i % 20)), 100, 200);
+        }
+        return dir;
+    }
+    static FSSpec Spec(const std::string& dir) {
+        FSSpec s = FileSandbox::Spec(dir);
+        s.parID = FileSandbox::DirID(dir);
+        return s;
+    }
+    Browserrec* Open(const std::string& dir) {
+        Browserrec* b = nullptr;
+        EXPECT_TRUE(Neuerbrowser(b, Spec(dir)));
+        EXPECT_NE(b, nullptr);
+        return b;
+    }
+    static Rect Port(Browserrec* b) {
+        Rect r{};
+        GetWindowPortBounds(b->Browserfenster, &r);
+        return r;
+    }
+
+    FileSandbox box_;
+    Parameterrec saved_{};
+};
+
+TEST_F(BrowserWindowTest, FiveByThreeCellsInA730By430Window) {
+    Browserrec* b = Open(Folder("grid", 20));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(G_origingParameterPtr->Browserthumbxcount, 5) << "0 in the preferences means 5";
+    EXPECT_EQ(G_origingParameterPtr->Browserthumbycount, 3);
+    EXPECT_EQ(b->Zellenbreite, 103);
+    EXPECT_EQ(b->Zellenhoehe, 113) << "100 + 3 + one name line of 10";
+    const Rect port = Port(b);
+    EXPECT_EQ(port.right - port.left, 730);
+    EXPECT_EQ(port.bottom - port.top, 430);
+    Rect items{};
+    Itemrectholen(b, items);
+    EXPECT_EQ(items.left, 200);
+    EXPECT_EQ(items.top, 76);
+    EXPECT_EQ(items.right, 715);
+    EXPECT_EQ(items.bottom, 415);
+    EXPECT_EQ(b->Spalten, 5);
+    EXPECT_EQ(b->Sichtbarezeilen, 3);
+    EXPECT_EQ(b->Eintraganzahl, 20);
+
+    // Resizing keeps whole cells: wider by two cells gives seven columns.
+    Browserfenstergroessesetzen(b, 730 + 2 * 103, 430 + 113);
+    EXPECT_EQ(b->Spalten, 7);
+    EXPECT_EQ(b->Sichtbarezeilen, 4);
+    Rect liste{}, tool{};
+    Listerectholen(b, liste);
+    Iconrectholen(b, tool);
+    EXPECT_EQ(liste.right, 200 - Browsermoveoff() - 16);
+    EXPECT_EQ(tool.bottom, 75);
+}
+
+TEST_F(BrowserWindowTest, ScrollingStopsAtTheEndsAndTheLastUsefulRowIsKept) {
+    Browserrec* b = Open(Folder("many", 40));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Spalten, 5);
+    ASSERT_EQ(b->Sichtbarezeilen, 3);
+    EXPECT_EQ(GetControl32BitMaximum(b->Thumbscrollbar), 5) << "(40 - 15) / 5 rows beyond the view";
+    Browserscrollen(b, -1);
+    EXPECT_EQ(b->Erstezeile, 0);
+    Browserscrollen(b, 100);
+    EXPECT_EQ(b->Erstezeile, 5);
+    EXPECT_EQ(GetControl32BitValue(b->Thumbscrollbar), 5);
+    Browserscrollen(b, -2);
+    EXPECT_EQ(b->Erstezeile, 3);
+    // The scroll bar's live action: a row down, a page (the view less one row) up.
+    Thumbscrollaktion(b->Thumbscrollbar, kControlDownButtonPart);
+    EXPECT_EQ(b->Erstezeile, 4);
+    Thumbscrollaktion(b->Thumbscrollbar, kControlPageUpPart);
+    EXPECT_EQ(b->Erstezeile, 2);
+
+    // The clamp of a remembered position: 1,000 entries, 5 columns, 4 rows.
+    Browserrec r;
+    r.Eintraganzahl = 1000;
+    r.Spalten = 5;
+    r.Sichtbarezeilen = 4;
+    EXPECT_EQ(pv::browser::Letztezeile(r), 196);
+    struct Fall {
+        SInt32 breite, index;
+    };
+    for (const Fall& f : {Fall{53, 1}, Fall{83, 2}, Fall{103, 3}, Fall{153, 4}, Fall{203, 5}, Fall{303, 6},
+                          Fall{403, 7}, Fall{123, 1}})
+        EXPECT_EQ(pv::browser::Groessenindex(f.breite), f.index) << f.breite;
+}
+
+TEST_F(BrowserWindowTest, CellsShowTheirThumbnailsAndTheSelectionFrame) {
+    const std::string dir = box_.Path("work/colours");
+    FileSandbox::Mkdir(dir);
+    Flatimage(dir + "/a.bmp", 40, 30, 200, 30, 40);
+    Flatimage(dir + "/b.bmp", 30, 40, 20, 180, 60);
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < 10; ++i) Idlebrowser();
+    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) EXPECT_GT(e->Vorschaulaenge, 0) << e->Dateiname.str();
+    Redrawbrowser(b, b->Browserfenster, false, false);
+    SetPortWindowPort(b->Browserfenster);
+    Rect items{};
+    Itemrectholen(b, items);
+    // The preview square of cell n starts 2 right of and 1 below the cell;
+    // an image smaller than it is drawn at its size, centred.
+    auto mitte = [&](int n, RGBColor& c) {
+        const short h = short(items.left + n * b->Zellenbreite + 2 + 50), v = short(items.top + 1 + 50);
+        GetCPixel(h, v, &c);
+    };
+    RGBColor c{};
+    mitte(0, c);
+    EXPECT_EQ(c.red >> 8, 200);
+    EXPECT_EQ(c.green >> 8, 30);
+    EXPECT_EQ(c.blue >> 8, 40);
+    mitte(1, c);
+    EXPECT_EQ(c.red >> 8, 20);
+    EXPECT_EQ(c.green >> 8, 180);
+    // Outside the 40 x 30 picture the cell is background.
+    GetCPixel(short(items.left + 2 + 5), short(items.top + 1 + 5), &c);
+    EXPECT_EQ(c.red >> 8, 255);
+
+    b->Dateieintraege->Markiert = 1;
+    Browserdateimitindexausgeben(b, b->Dateieintraege, 0);
+    SetPortWindowPort(b->Browserfenster);
+    GetCPixel(short(items.left + 1), short(items.top + 50), &c);
+    EXPECT_NE(c.red >> 8, 255) << "the frame of a selected cell";
+}
+
+TEST_F(BrowserWindowTest, TheTreeOpensAlongThePathToTheShownFolder) {
+    const std::string deep = box_.Path("work/one/two/three");
+    FileSandbox::Mkdir(deep + "/four");
+    FileSandbox::Mkdir(box_.Path("work/one/two/.hidden"));
+    FileSandbox::Mkdir(box_.Path("work/one/two/Zwei 10"));
+    FileSandbox::Mkdir(box_.Path("work/one/two/Zwei 9"));
+    Browserrec* b = Open(deep);
+    ASSERT_NE(b, nullptr);
+    const auto& rows = b->Ordnerzeilen;
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().Art, 4) << "the mount points come first";
+    EXPECT_TRUE(rows.back().Sonderzeile);
+    SInt32 current = -1;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].Dirid == b->Ordnerid) current = SInt32(i);
+    ASSERT_GE(current, 0) << "the shown folder has its row";
+    const auto& row = rows[size_t(current)];
+    EXPECT_EQ(row.Anzeigename, "three");
+    // Its parent's other children: in natural order, the hidden one left out.
+    size_t parent = size_t(current);
+    while (parent > 0 && rows[parent].Ebene >= row.Ebene) --parent;
+    EXPECT_EQ(rows[parent].Anzeigename, "two");
+    std::vector<std::string> siblings;
+    for (size_t i = parent + 1; i < rows.size() && rows[i].Ebene > rows[parent].Ebene; ++i)
+        if (rows[i].Ebene == row.Ebene) siblings.push_back(rows[i].Anzeigename);
+    const std::vector<std::string> expected{"three", "Zwei 9", "Zwei 10"};
+    EXPECT_EQ(siblings, expected);
+    ASSERT_LT(size_t(current) + 1, rows.size());
+    EXPECT_EQ(rows[size_t(current) + 1].Anzeigename, "four") << "its own row is opened";
+    EXPECT_EQ(rows[size_t(current) + 1].Ebene, row.Ebene + 1);
+
+    // A point on the row gives the folder back.
+    b->Ersteordnerzeile = current;
+    Rect liste{};
+    Listerectholen(b, liste);
+    bool special = false, album = false;
+    Handle h = Browserordnerhdlholen(b, Point{SInt16(liste.top + 2), SInt16(liste.left + 40)}, special, album);
+    FSSpec spec{};
+    ASSERT_TRUE(Browserordnerspec(h, spec));
+    EXPECT_EQ(spec.parID, b->Ordnerid);
+    EXPECT_FALSE(special);
+}
+
+TEST_F(BrowserWindowTest, ReopeningListOrderAndClosing) {
+    const std::string b1 = Folder("Beta", 2), a1 = Folder("alpha", 2), c1 = Folder("Gamma", 2);
+    Browserrec* beta = Open(b1);
+    Browserrec* alpha = Open(a1);
+    Browserrec* gamma = Open(c1);
+    ASSERT_TRUE(beta && alpha && gamma);
+    EXPECT_EQ(G_anfbrowserptr->Naechstes, alpha);
+    EXPECT_EQ(alpha->Naechstes, beta);
+    EXPECT_EQ(beta->Naechstes, gamma);
+
+    Browserrec* again = nullptr;
+    EXPECT_FALSE(Neuerbrowser(again, Spec(b1))) << "a shown folder makes no new window";
+    EXPECT_EQ(again, beta);
+
+    // The thumbnails' store is a private file that goes with the window.
+    for (int i = 0; i < 4; ++i) Idlebrowser();
+    ASSERT_FALSE(beta->Vorschaudateispec.name.empty());
+    std::string store;
+    FSSpec storeSpec = beta->Vorschaudateispec;
+    ASSERT_EQ(pv::files::SpecToPath(storeSpec, store), noErr);
+    EXPECT_TRUE(std::filesystem::exists(store));
+    const SInt16 menuid = beta->Actionmenuid;
+
+    Browserfenstergroessesetzen(beta, 730 + 103, 430);
+    Browserfensterschliessen(beta->Browserfenster);
+    EXPECT_EQ(alpha->Naechstes, gamma);
+    EXPECT_FALSE(std::filesystem::exists(store));
+    EXPECT_EQ(G_origingParameterPtr->Browserthumbxcount, 6);
+    EXPECT_EQ(G_origingParameterPtr->Browserthumbycount, 3);
+    EXPECT_EQ(G_origingParameterPtr->Browserwidth1, 200);
+    EXPECT_EQ(G_origingParameterPtr->Browsersize.h, 833);
+    ASSERT_NE(G_folderptr->Browserlast, nullptr) << "the last shown folder is remembered";
+
+    // The next window takes the freed menu ids and the stored size.
+    Browserrec* next = Open(b1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Actionmenuid, menuid);
+    EXPECT_EQ(Port(next).right - Port(next).left, 833);
+    // A window no browser owns changes nothing.
+    const Rect r{50, 50, 100, 100};
+    WindowRef other = NewCWindow(nullptr, &r, Str255("Other"), true, documentProc, WindowRef(-1), true, 0);
+    Browserfensterschliessen(other);
+    EXPECT_NE(G_anfbrowserptr->Naechstes, nullptr);
+    DisposeWindow(other);
+}
+
+TEST_F(BrowserWindowTest, LongNamesGetHelpTagsFromTheLimitOfTheirCellWidth) {
+    G_origingParameterPtr->Browserdisplayhelptagsforlongnames = 1;
+    G_origingParameterPtr->Displayshowtooltips = 1;
+    const std::string dir = box_.Path("work/names");
+    FileSandbox::Mkdir(dir);
+    Flatimage(dir + "/a long name of a picture.bmp", 4, 4, 1, 2, 3);  // 28 characters
+    Flatimage(dir + "/b 13 chars.bmp", 4, 4, 1, 2, 3);                // 15
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    Rect items{};
+    Itemrectholen(b, items);
+    SetPortWindowPort(b->Browserfenster);
+    auto tag = [&](int cell, std::string& text) {
+        Point p{SInt16(items.top + 20), SInt16(items.left + cell * b->Zellenbreite + 20)};
+        LocalToGlobal(&p);
+        HMContentProvidedType provided = kHMContentNotProvided;
+        HMHelpContentRec rec;
+        Browserhelptagcallback(b->Browserfenster, p, kHMSupplyContent, &provided, &rec);
+        text = rec.content[0].tagString.str();
+        return provided == kHMContentProvided;
+    };
+    std::string text;
+    EXPECT_TRUE(tag(0, text));
+    EXPECT_EQ(text, "a long name of a picture.bmp");
+    EXPECT_FALSE(tag(1, text)) << "15 characters fit a cell 103 wide (17)";
+    for (const auto& [width, limit] : {std::pair{55, 10}, {56, 15}, {85, 15}, {105, 17}, {155, 25}, {205, 35},
+                                        {305, 50}, {306, 70}})
+        EXPECT_EQ(pv::browser::Namengrenze(width), limit) << width;
+}
+
+TEST_F(BrowserWindowTest, ConversionControlsComeAndGoWithTheToolBar) {
+    G_origingParameterPtr->Browsershowconversion = 1;
+    Browserrec* b = Open(Folder("convert", 1));
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->Actionpopup, nullptr);
+    EXPECT_NE(b->Formatpopup, nullptr);
+    EXPECT_NE(GetMenuHandle(b->Actionmenuid), nullptr);
+    EXPECT_NE(GetMenuHandle(b->Formatmenuid), nullptr);
+    Browsertoolseinaus(b);
+    EXPECT_EQ(b->Toolbarhoehe, 0);
+    EXPECT_EQ(G_origingParameterPtr->Browsershowtools, 0);
+    EXPECT_EQ(b->Actionpopup, nullptr);
+    EXPECT_EQ(GetMenuHandle(b->Actionmenuid), nullptr) << "both menus left the menu list";
+    EXPECT_EQ(GetMenuHandle(b->Formatmenuid), nullptr);
+    Rect items{};
+    Itemrectholen(b, items);
+    EXPECT_EQ(items.top, 0);
+    Browsertoolseinaus(b);
+    EXPECT_EQ(b->Toolbarhoehe, 76);
+    EXPECT_NE(b->Actionpopup, nullptr) << "made anew with the same ids";
+    EXPECT_NE(GetMenuHandle(b->Actionmenuid), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# A folder of 30 small JPEG, PNG and TIFF files, each of one colour, opened
+# as a browser window on a virtual X screen (`pixvane --display <folder>`):
+# every file's thumbnail shows in its cell, and the mean colour of that cell's
+# picture on the screen matches ImageMagick's mean colour of the file.
+#
+#   tests/scripts/display_browser.sh <program>
+#
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -euo pipefail
+program=$1
+name=display-browser
+source "$(dirname "$0")/display_lib.sh"
+
+folder="$HOME/pictures/colours"
+mkdir -p "$folder"
+# 30 colours on a coarse grid of levels, none of them grey or near the
+# window's own light colours.
+colours=()
+for r in 30 90 150 210; do
+  for g in 40 100 160 220; do
+    for b in 60 200; do
+      [ "${#colours[@]}" -ge 30 ] && break
+      if [ "$r" -ge 150 ] && [ "$g" -ge 160 ] && [ "$b" -eq 200 ]; then continue; fi
+      colours+=("rgb($r,$g,$b)")
+    done
+  done
+done
+while [ "${#colours[@]}" -lt 30 ]; do colours+=("rgb(250,$((20 + 30 * ${#colours[@]} % 200)),120)"); done
+files=()
+for i in $(seq 0 29); do
+  case $((i % 3)) in
+    0) ext=jpg ;;
+    1) ext=png ;;
+    *) ext=tif ;;
+  esac
+  file="$folder/c$(printf %02d "$i").$ext"
+  "$convert" -size 48x36 "xc:${colours[$i]}" -type TrueColor -quality 98 "$file"
+  files+=("$file")
+done
+
+# Thumbnails of 64 pixels, six across and five down: all 30 cells in view.
+write_settings 0 - "browser thumb width" 64 "browser thumb height" 64 "browser thumb x count" 6 \
+  "browser thumb y count" 5 "browser show footer" 1 "browser show tools" 1 "browser width 1" 180 \
+  "browser width 3" 0 "browser show drop area" 0 "browser add preview kind" 2 "browser thumb enlarge" 0
+
+start_screen
+PIXVANE_MENU_LAYOUT="$tmp/layout" "$program" --display "$folder" </dev/null >"$tmp/program.log" 2>&1 &
+app_pid=$!
+find_window
+
+# The last file's thumbnail shows once all before it were made.
+last="${files[29]}"
+mean_of() { "$convert" "$1" -format '%[fx:int(255*mean.r+0.5)],%[fx:int(255*mean.g+0.5)],%[fx:int(255*mean.b+0.5)]' info:; }
+expect "rgb($(mean_of "$last"))" ge 1500 "the last thumbnail"
+settle
+
+bad=0
+for file in "${files[@]}"; do
+  want=$(mean_of "$file")
+  # The picture's box on the screen: the pixels near the file's colour.
+  box=$("$convert" "$tmp/shot.ppm" -fuzz 4% -fill black +opaque "rgb($want)" -fill white -opaque "rgb($want)" \
+    -format '%@' info:)
+  read -r bw bh bx by <<<"$(echo "$box" | tr 'x+' '  ')"
+  if [ "$bw" -lt 40 ] || [ "$bw" -gt 56 ] || [ "$bh" -lt 28 ] || [ "$bh" -gt 44 ]; then
+    echo "$name: $(basename "$file"): no picture of its colour ($want) in a cell (box $box)" >&2
+    bad=1
+    continue
+  fi
+  # The middle of that box, away from its edges.
+  got=$("$convert" "$tmp/shot.ppm" -crop "$((bw - 8))x$((bh - 8))+$((bx + 4))+$((by + 4))" +repage \
+    -format '%[fx:int(255*mean.r+0.5)],%[fx:int(255*mean.g+0.5)],%[fx:int(255*mean.b+0.5)]' info:)
+  IFS=, read -r wr wg wb <<<"$want"
+  IFS=, read -r gr gg gb <<<"$got"
+  for d in $((wr - gr)) $((wg - gg)) $((wb - gb)); do
+    if [ "${d#-}" -gt 3 ]; then
+      echo "$name: $(basename "$file"): cell mean $got, file mean $want" >&2
+      bad=1
+      break
+    fi
+  done
+done
+[ "$bad" -eq 0 ] || fail "some cells do not show their file"
+echo "$name: all 30 cells show their file's colour"
