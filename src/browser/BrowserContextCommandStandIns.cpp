@@ -57,7 +57,6 @@ void Browseradddrop(Browserrec* browser) { NotBuilt("Browseradddrop", "Show Drop
 void Showhidefavorites(Browserrec* browser) { NotBuilt("Showhidefavorites", "Show or Hide Favourites", browser); }
 void Previewwindowfullnormal(Browserrec* browser) { NotBuilt("Previewwindowfullnormal", "Preview Window on Second Screen", browser); }
 void Browserdosort(Browserrec* browser) { NotBuilt("Browserdosort", "Sort", browser); }
-void Browserpreviewserzeugen(Browserrec* browser) { NotBuilt("Browserpreviewserzeugen", "Make Previews", browser); }
 void Refreshbrowser(Browserrec* browser, SInt16 neu, SInt16 art) { pv::standins::Record("Refreshbrowser", browser, {neu, art}); }
 void Browserneuersortordner(Browserrec* browser) { NotBuilt("Browserneuersortordner", "New Sort Folder", browser); }
 void Browseriptcaendern(Browserrec* browser, SInt16 art) { NotBuilt("Browseriptcaendern", "Edit IPTC", browser, {art}); }

@@ -87,14 +87,16 @@ struct Browserdateirec {
     SInt32 Blitzausgeloest{};        // the flash fired
     SInt32 Bewertung{};              // rating from the file's XMP data
     UInt8 Hatgps{};                  // carries a GPS position
+    // ---- Background work of the browser window (browser/BrowserIdle.h):
+    // the entry was offered to the preview tasks; its details (format,
+    // rating, EXIF line) were read.
+    UInt8 Vorschaufertig{};
+    UInt8 Metadatengelesen{};
 };
 
-// One preview task of a browser window: the item being processed and the
-// item count.
-struct Previewthreadrec {
-    SInt32 Index{};
-    SInt32 Anzahl{};
-};
+// The preview and big-preview task records (browser/PreviewTasks.h).
+struct Previewthreadrec;
+struct Bigpreviewthreadrec;
 
 inline constexpr SInt32 kVerlaufplaetze = 100;
 inline constexpr SInt32 kPreviewtasks = 8;
@@ -213,6 +215,21 @@ struct Browserrec {
     bool Previewneuzeichnen{}, Neuzeichnenausstehend{};
     // Preview tasks: nil when not running.
     Previewthreadrec* Previewtasks[kPreviewtasks]{};
+    // ---- Background tasks and the idle step (browser/PreviewTasks.h,
+    // browser/BrowserIdle.h): the big-preview task, the switches copied from
+    // the settings when the window is made ("browser thumb auto preview",
+    // "browser show 100 percent preview"), the folder's volume is a memory
+    // card, the big-preview slots in use and the flag that is set while they
+    // are filled, the tick count of the last re-sort, and a preview task that
+    // stopped because its volume is full (told in the status line).
+    Bigpreviewthreadrec* Bigpreviewthread{};
+    bool Autopreview{true};
+    bool Zeige100prozent{};
+    bool Speicherkarte{};
+    SInt32 Bigpreviewanzahl{};
+    bool Zeichnetbpreview{};
+    UInt32 Sortierzeit{};
+    bool Vorschauplatzmangel{};
 };
 
 // One keyword of a category: the keyword (at most 255 bytes) and its
