@@ -36,26 +36,6 @@
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
 
-namespace {
-
-long ThumbsStatusKilobytes(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(field);
-    while (std::getline(in, line))
-        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
-    return -1;
-}
-
-void ThumbsResetPeak() {
-    const int fd = open("/proc/self/clear_refs", O_WRONLY);
-    if (fd < 0) return;
-    if (write(fd, "5", 1) != 1) std::perror("clear_refs");
-    close(fd);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     int count = 40;
     long width = 4000, height = 3000;
@@ -88,8 +68,8 @@ int main(int argc, char** argv) {
     G_anfbrowserptr = &head;
     Browsercatalog(0, dirID, &browser, false);
 
-    ThumbsResetPeak();
-    const long before = ThumbsStatusKilobytes("VmRSS:");
+    pvbench::ResetPeak();
+    const long before = pvbench::StatusKilobytes("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     double longest = 0;
     SInt32 stored = 0;
@@ -107,7 +87,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));  // an event loop's wait
     }
     const double ours = pvbench::SecondsSince(start);
-    const long peak = ThumbsStatusKilobytes("VmHWM:") - before;
+    const long peak = pvbench::StatusKilobytes("VmHWM:") - before;
     Killthread(&browser);
     pv::browser::Alletasksbeenden(600);
     Browsertemploeschen(&browser);

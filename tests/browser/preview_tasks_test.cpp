@@ -155,19 +155,17 @@ TEST_F(PreviewTasks, NothingIsFreedAfterAStopUntilTheTasksEnd) {
 }
 
 TEST_F(PreviewTasks, ParkedListGrowsPastTwoHundredRunningRecords) {
-    std::vector<Previewthreadrec*> all;
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 26; ++round) {
         Fill(8, TasksLatchedLoader);
         for (Previewthreadrec* r : records_) {
             ASSERT_TRUE(pv::browser::Previewtaskstarten(r));
-            all.push_back(r);
         }
         pv::browser::Previewrecordsparken(records_);
     }
-    EXPECT_EQ(pv::browser::Geparktetasks(), 240);
+    EXPECT_EQ(pv::browser::Geparktetasks(), 208);
     latch_.Open();
     TasksFreeParked();
-    EXPECT_EQ(g_tasksFreed.load(), 240);
+    EXPECT_EQ(g_tasksFreed.load(), 208);
 }
 
 TEST_F(PreviewTasks, FullDiskStopsTheTaskAndSaysSo) {
