@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridges/PrvGWorld.h"
+#include "browser/BigPreviewSlot.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserIdle.h"
 #include "browser/BrowserLayout.h"
@@ -26,7 +27,9 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/BrowserRecords.h"
+#include "records/Bildrec.h"
 #include "records/ExifInfo.h"
+#include "windows/CloseImage.h"
 
 namespace {
 
@@ -230,18 +233,46 @@ void IdlestepRefresh(bool resort) {
 }
 
 // Hands the big-preview task's images to the slots waiting for them and
-// empties the queue once everything asked for is there.
+// empties the queue once every empty slot has its image.
 void IdlestepBigPreview(Browserrec* browser) {
     Bigpreviewthreadrec* record = browser->Bigpreviewthread;
     if (!record) return;
     record->Zeige100prozent.store(browser->Zeige100prozent ? 1 : 0, std::memory_order_release);
     const SInt32 n = record->Anzahl.load(std::memory_order_acquire);
     for (SInt32 i = 0; i < n; ++i) record->Eintraege[i].Gefunden = 0;
-    // The big preview's slots come with the big preview pane; until a slot
-    // waits for a file, no item is wanted any more.
+    bool bedient = true;
+    const SInt32 slots = std::clamp<SInt32>(browser->Bigpreviewanzahl, 0, kBpreviewslots);
+    for (SInt32 slot = 0; slot < slots; ++slot) {
+        Bpreviewslot& s = browser->Bpreviewslots[slot];
+        if (s.Bild || s.Film) continue;
+        Bigpreviewitem* treffer = nullptr;
+        for (SInt32 i = 0; i < n; ++i) {
+            Bigpreviewitem& item = record->Eintraege[i];
+            if (!pv::browser::Gleichedatei(item.Spec, s.Datei)) continue;
+            item.Gefunden = 1;
+            if (item.Fertig.load(std::memory_order_acquire) && item.Bild.load(std::memory_order_acquire))
+                treffer = &item;
+        }
+        if (!treffer) {
+            bedient = false;
+            continue;
+        }
+        // The slot takes the image's pixels; the rest of the record is freed.
+        Bildrec* bild = treffer->Bild.exchange(nullptr, std::memory_order_acq_rel);
+        s.Bild = bild->Bildgworld;
+        bild->Bildgworld = nullptr;
+        Fensterinhaltloeschen(bild);
+        WindowRef fenster = browser->Previewfenster ? browser->Previewfenster : browser->Browserfenster;
+        if (fenster) {
+            browser->Zeichnetbpreview = true;
+            Bpreviewslotzeichnen(browser, fenster, slot);
+            browser->Zeichnetbpreview = false;
+        }
+    }
+    // Files no empty slot waits for any more are passed over by the task.
     for (SInt32 i = 0; i < n; ++i)
         record->Eintraege[i].Gewuenscht.store(record->Eintraege[i].Gefunden, std::memory_order_release);
-    pv::browser::Bigpreviewleeren(record);
+    if (bedient) pv::browser::Bigpreviewleeren(record);
 }
 
 }  // namespace

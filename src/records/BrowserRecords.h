@@ -9,6 +9,7 @@
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/CarbonEvents.h"
@@ -97,6 +98,29 @@ struct Browserdateirec {
 // The preview and big-preview task records (browser/PreviewTasks.h).
 struct Previewthreadrec;
 struct Bigpreviewthreadrec;
+
+// One box of the big preview: the file, its image (32 bits, nil while
+// loading) or movie, the box, the RGB histogram (256 counts a channel, or
+// empty) and EXIF texts, label and rating; the rectangles below are written
+// by its drawing (browser/BigPreviewSlot.h).
+struct Bpreviewslot {
+    FSSpec Datei{};                  // the file shown
+    GWorldPtr Bild{};                // its image, 32 bits; nil while loading
+    void* Film{};                    // a movie and its controller (drawn by the controller)
+    void* Filmcontroller{};
+    Rect Box{};                      // the slot's box in the window
+    std::vector<SInt32> Histogramm1, Histogramm2, Histogramm3;  // red, green, blue: 256 counts each, or empty
+    Str63 Isotext, Brennweitetext, Belichtungskorrekturtext, Belichtungszeittext, Blendentext, Groessentext;
+    SInt32 Etikett{};                // label 0..7
+    SInt32 Bewertung{};              // rating 0..5
+    // Written by the drawing.
+    Rect Histogrammbox{}, Hundertbox{};
+    Rect Quellrect{}, Zielrect{};     // the part shown at 100 % (image pixels) and where (window)
+    Rect Bildrect{};                  // that part framed on the reduced image; empty without the view
+    Rect Grenzrect{};                 // the reduced image's place
+};
+
+inline constexpr SInt32 kBpreviewslots = 10;
 
 inline constexpr SInt32 kVerlaufplaetze = 100;
 inline constexpr SInt32 kPreviewtasks = 8;
@@ -227,6 +251,9 @@ struct Browserrec {
     bool Zeige100prozent{};
     bool Speicherkarte{};
     SInt32 Bigpreviewanzahl{};
+    Bpreviewslot Bpreviewslots[kBpreviewslots];
+    bool Zeigehistogramm{};         // "browser show histogramm"
+    bool Vergroessern{};            // "browser thumb enlarge"
     bool Zeichnetbpreview{};
     UInt32 Sortierzeit{};
     bool Vorschauplatzmangel{};
