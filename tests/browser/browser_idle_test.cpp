@@ -164,4 +164,22 @@ TEST(BrowserIdle, FolderThumbnailsGoIntoTheCacheOnly) {
     G_anfbrowserptr = saved;
 }
 
+// A task that stopped because its volume is full is told in the window's
+// status line; the stopped records are freed once parked.
+TEST(BrowserIdle, FullDiskIsNoted) {
+    Browserrec browser;
+    Browserrec head;
+    head.Naechstes = &browser;
+    Browserrec* saved = G_anfbrowserptr;
+    G_anfbrowserptr = &head;
+    browser.Previewtasks[3] = pv::browser::Previewrecordneu(&browser, {}, nullptr, nullptr);
+    browser.Previewtasks[3]->Platzmangel = 1;
+    Idlebrowser();
+    EXPECT_TRUE(browser.Vorschauplatzmangel);
+    Killthread(&browser);
+    Globalthreadidle();
+    EXPECT_EQ(pv::browser::Geparktetasks(), 0);
+    G_anfbrowserptr = saved;
+}
+
 }  // namespace
