@@ -2,7 +2,6 @@
 // counts, entry details, automatic refresh and re-sort, and the big-preview
 // task's images. Runs on the main thread only.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "bridges/PrvGWorld.h"
@@ -16,6 +15,7 @@
 #include "browser/PreviewStore.h"
 #include "browser/PreviewTasks.h"
 #include "fileio/PreviewsAndIcons.h"
+#include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
 #include "foundation/TempFiles.h"
 #include "metadata/Exif.h"
@@ -36,8 +36,6 @@ namespace {
 constexpr UInt32 kIdleSlice = 60;  // ticks per task record, and for counts and details
 
 SInt32 g_idlestepCalls = 0;
-
-bool IdlestepVerbose() { return pv::prefs::Settings().Miscverboseconsole != 0; }
 
 bool IdlestepStillOpen(const Browserrec* browser) {
     for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes)
@@ -75,8 +73,7 @@ void IdlestepCollect(Browserrec* browser, Previewthreadrec* record) {
     for (SInt32 k = record->Abholindex; k < ende; ++k) {
         Previewthreaditem& item = *record->Eintraege[std::size_t(k)];
         if (item.Vorschaubild) {
-            if (IdlestepVerbose())
-                std::printf("[PV] Storing preview for file: %s\n", std::string(item.Spec.name.str()).c_str());
+            Diagnosezeileausgeben("[PV] Storing preview for file: " + item.Spec.name.str());
             Doaddpreview(item.Spec, 4, false, false, item.Vorschaubild, item.Maskenbild, item.Vorschaurect,
                          item.Hatpnot != 0, item.Haticon != 0);
             PrvDisposeGWorld(&item.Vorschaubild);
@@ -293,7 +290,7 @@ void Savetemporarypreview(Browserrec* browser, GWorldPtr& image, SInt32& offset,
         ok = pv::browser::Vorschauanhaengen(browser, breite, hoehe, PrvGetRowBytes(image),
                                             reinterpret_cast<const UInt8*>(PrvGetBaseAddr(image)), offset, length);
     }
-    if (!ok && IdlestepVerbose()) std::printf("Pixvane: Saving of temporary preview failed with error %d\n", -36);
+    if (!ok) Diagnosezeileausgeben("Pixvane: Saving of temporary preview failed with error " + std::to_string(ioErr));
     PrvDisposeGWorld(&image);
 }
 

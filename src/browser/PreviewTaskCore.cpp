@@ -1,6 +1,7 @@
 // The preview and big-preview tasks: their records, bodies, stopping and
 // freeing. Nothing here touches a window or a setting, so that the tasks'
 // hand-over can be checked on its own (ThreadSanitizer, see docs/ci.md).
+// With verbose output, the diagnostic lines go to standard error.
 #include "browser/PreviewTasks.h"
 
 #include <chrono>
@@ -51,7 +52,7 @@ SInt32 Previewthreadtask(Previewthreadrec* record) {
         record->Bearbeitungsindex.store(i, std::memory_order_release);
         Previewthreaditem& item = *record->Eintraege[std::size_t(i)];
         if (vorgaben.Gespraechig)
-            std::printf("[PV] Creating preview (via thread) for file: %s\n", TaskcoreName(item.Spec).c_str());
+            std::fprintf(stderr, "[PV] Creating preview (via thread) for file: %s\n", TaskcoreName(item.Spec).c_str());
         const pv::browser::Vorschauergebnis ergebnis =
             record->Macher ? record->Macher(item, vorgaben) : pv::browser::Vorschauergebnis::weiter;
         if (ergebnis == pv::browser::Vorschauergebnis::platzmangel) {
@@ -129,7 +130,7 @@ void Previewrecordsparken(Previewthreadrec* (&records)[8]) {
     for (Previewthreadrec*& record : records) {
         if (!record) continue;
         if (g_taskcoreParked.size() >= kTaskcoreCompactAt) {
-            if (record->Vorgaben.Gespraechig) std::printf("[PV] Compacting global thread list\n");
+            if (record->Vorgaben.Gespraechig) std::fprintf(stderr, "[PV] Compacting global thread list\n");
             std::erase(g_taskcoreParked, nullptr);
         }
         g_taskcoreParked.push_back(record);
@@ -288,7 +289,7 @@ void Globalthreadidle() {
             const bool gespraechig = record->Vorgaben.Gespraechig;
             TaskcoreDelete(record);
             record = nullptr;
-            if (gespraechig) std::printf("[PV] Thread %zu did exit\n", i);
+            if (gespraechig) std::fprintf(stderr, "[PV] Thread %zu did exit\n", i);
         }
         if (allenil) g_taskcoreParked.clear();
     }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -265,7 +264,7 @@ void Startpreviewthreads(Browserrec* browser, bool onlySelected) {
     if (v.Gespraechig) {
         SInt32 anzahl = 0;
         for (Previewthreadrec* r : browser->Previewtasks) anzahl += r->Anzahl.load();
-        std::printf("[PV] Added %d files to preview creation thread.\n", int(anzahl));
+        Diagnosezeileausgeben("[PV] Added " + std::to_string(anzahl) + " files to preview creation thread.");
     }
     (void)gestartet;
 }
