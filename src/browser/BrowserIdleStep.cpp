@@ -137,17 +137,26 @@ void IdlestepPreviewTasks(Browserrec* browser) {
     }
 }
 
-void IdlestepFolderCounts(UInt32 start) {
+// Runs `step` on the entries of all windows in list order until a time slice
+// that began at `start` is used up (tested before each window and entry).
+template <typename Step>
+void IdlestepEachEntry(UInt32 start, Step step) {
     for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes) {
         if (TickCount() - start > kIdleSlice - 1) return;
         SInt32 i = 0;
         for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster, ++i) {
             if (TickCount() - start > kIdleSlice - 1) return;
-            if (e->Eintragsart != 1 || e->Dateianzahl >= 0) continue;
-            e->Dateianzahl = Getfilesindir(e->Eigeneordnerid, e->Volumenummer);
-            IdlestepRedrawEntry(b, i);
+            step(b, *e, i);
         }
     }
+}
+
+void IdlestepFolderCounts(UInt32 start) {
+    IdlestepEachEntry(start, [](Browserrec* b, Browserdateirec& e, SInt32 i) {
+        if (e.Eintragsart != 1 || e.Dateianzahl >= 0) return;
+        e.Dateianzahl = Getfilesindir(e.Eigeneordnerid, e.Volumenummer);
+        IdlestepRedrawEntry(b, i);
+    });
 }
 
 void IdlestepDetails(Browserrec* browser, Browserdateirec& e, SInt32 index) {
@@ -200,15 +209,9 @@ void IdlestepDetails(Browserrec* browser, Browserdateirec& e, SInt32 index) {
 }
 
 void IdlestepAllDetails(UInt32 start) {
-    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes) {
-        if (TickCount() - start > kIdleSlice - 1) return;
-        SInt32 i = 0;
-        for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster, ++i) {
-            if (TickCount() - start > kIdleSlice - 1) return;
-            if (e->Metadatengelesen) continue;
-            IdlestepDetails(b, *e, i);
-        }
-    }
+    IdlestepEachEntry(start, [](Browserrec* b, Browserdateirec& e, SInt32 i) {
+        if (!e.Metadatengelesen) IdlestepDetails(b, e, i);
+    });
 }
 
 // Re-reads windows whose interval has passed; stops when a window closed.

@@ -42,6 +42,18 @@ void TaskcoreSleep(std::chrono::milliseconds total, const std::atomic<SInt32>& s
         std::this_thread::sleep_for(step);
 }
 
+// A task's thread: its body inside the record's frame when it has one.
+template <typename Record>
+std::thread TaskcoreThread(Record* record, SInt32 (*body)(Record*)) {
+    return std::thread([record, body] {
+        if (record->Rahmen) {
+            record->Rahmen([record, body] { body(record); });
+        } else {
+            body(record);
+        }
+    });
+}
+
 }  // namespace
 
 SInt32 Previewthreadtask(Previewthreadrec* record) {
@@ -108,13 +120,7 @@ bool Previewtaskstarten(Previewthreadrec* record) {
     if (!record || record->Anzahl.load() == 0 || record->Faden.joinable()) return false;
     record->Laeuft.store(1, std::memory_order_release);
     try {
-        record->Faden = std::thread([record] {
-            if (record->Rahmen) {
-                record->Rahmen([record] { Previewthreadtask(record); });
-            } else {
-                Previewthreadtask(record);
-            }
-        });
+        record->Faden = TaskcoreThread(record, Previewthreadtask);
     } catch (const std::system_error&) {
         // No task: the record must not look as if one ran, or it would never
         // be freed.
@@ -177,13 +183,7 @@ Bigpreviewthreadrec* Bigpreviewrecordneu(Browserrec* browser, Bigpreviewlader la
     record->Freigabe = freigabe;
     record->Laeuft.store(1, std::memory_order_release);
     try {
-        record->Faden = std::thread([record] {
-            if (record->Rahmen) {
-                record->Rahmen([record] { Bigpreviewthreadtask(record); });
-            } else {
-                Bigpreviewthreadtask(record);
-            }
-        });
+        record->Faden = TaskcoreThread(record, Bigpreviewthreadtask);
     } catch (const std::system_error&) {
         record->Laeuft.store(0, std::memory_order_release);
     }

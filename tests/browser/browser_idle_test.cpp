@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
+#include "browser/saved_settings.h"
 #include "bridges/PrvGWorld.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserIdle.h"
@@ -26,15 +27,6 @@
 
 namespace {
 
-class BrowserIdleSettings {
-public:
-    BrowserIdleSettings() : saved_(*G_origingParameterPtr) {}
-    ~BrowserIdleSettings() { *G_origingParameterPtr = saved_; }
-    Parameterrec* operator->() { return G_origingParameterPtr; }
-
-private:
-    Parameterrec saved_;
-};
 
 std::string IdleStorePath(const Browserrec& b) {
     std::string path;
@@ -100,7 +92,7 @@ TEST(BrowserIdle, ExifLineOfACell) {
 // cache file and leaves the image files untouched.
 TEST(BrowserIdle, FolderThumbnailsGoIntoTheCacheOnly) {
     pvtest::FileSandbox box;
-    BrowserIdleSettings settings;
+    pvtest::SavedSettings settings;
     settings->Browseraddpreviewkind = 2;
     settings->Browserthumbautopreview = 1;
     const std::filesystem::path folder = box.Path("work/photos");
