@@ -42,16 +42,25 @@ void TaskcoreSleep(std::chrono::milliseconds total, const std::atomic<SInt32>& s
         std::this_thread::sleep_for(step);
 }
 
-// A task's thread: its body inside the record's frame when it has one.
+// Starts a record's task: its body inside the record's frame when it has
+// one. Laeuft is 1 before the thread runs; when no thread can be made it is 0
+// again (a record that looked as if its task ran would never be freed).
 template <typename Record>
-std::thread TaskcoreThread(Record* record, SInt32 (*body)(Record*)) {
-    return std::thread([record, body] {
-        if (record->Rahmen) {
-            record->Rahmen([record, body] { body(record); });
-        } else {
-            body(record);
-        }
-    });
+bool TaskcoreStart(Record* record, SInt32 (*body)(Record*)) {
+    record->Laeuft.store(1, std::memory_order_release);
+    try {
+        record->Faden = std::thread([record, body] {
+            if (record->Rahmen) {
+                record->Rahmen([record, body] { body(record); });
+            } else {
+                body(record);
+            }
+        });
+    } catch (const std::system_error&) {
+        record->Laeuft.store(0, std::memory_order_release);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -118,16 +127,7 @@ bool Previewitemeinreihen(Previewthreadrec* (&records)[8], SInt32& n, Previewthr
 
 bool Previewtaskstarten(Previewthreadrec* record) {
     if (!record || record->Anzahl.load() == 0 || record->Faden.joinable()) return false;
-    record->Laeuft.store(1, std::memory_order_release);
-    try {
-        record->Faden = TaskcoreThread(record, Previewthreadtask);
-    } catch (const std::system_error&) {
-        // No task: the record must not look as if one ran, or it would never
-        // be freed.
-        record->Laeuft.store(0, std::memory_order_release);
-        return false;
-    }
-    return true;
+    return TaskcoreStart(record, Previewthreadtask);
 }
 
 void Previewrecordsparken(Previewthreadrec* (&records)[8]) {
@@ -181,12 +181,7 @@ Bigpreviewthreadrec* Bigpreviewrecordneu(Browserrec* browser, Bigpreviewlader la
     record->Browser = browser;
     record->Lader = lader;
     record->Freigabe = freigabe;
-    record->Laeuft.store(1, std::memory_order_release);
-    try {
-        record->Faden = TaskcoreThread(record, Bigpreviewthreadtask);
-    } catch (const std::system_error&) {
-        record->Laeuft.store(0, std::memory_order_release);
-    }
+    TaskcoreStart(record, Bigpreviewthreadtask);  // without a task nothing is loaded
     return record;
 }
 
