@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -172,6 +173,42 @@ TEST(BrowserIdle, FullDiskIsNoted) {
     Globalthreadidle();
     EXPECT_EQ(pv::browser::Geparktetasks(), 0);
     G_anfbrowserptr = saved;
+}
+
+// Closing while the big-preview task loads: when the user stops waiting in
+// the dialog the record is parked, and freed once the task has ended.
+std::atomic<bool> g_idleBigEntered{false}, g_idleBigRelease{false};
+
+TEST(BrowserIdle, CloseThatStopsWaitingParksTheBigPreviewTask) {
+    g_idleBigEntered = false;
+    g_idleBigRelease = false;
+    Browserrec browser;
+    browser.Bigpreviewthread = pv::browser::Bigpreviewrecordneu(
+        &browser,
+        [](const FSSpec&, SInt32, SInt32) -> Bildrec* {
+            g_idleBigEntered = true;
+            while (!g_idleBigRelease) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return nullptr;
+        },
+        nullptr);
+    FSSpec file{};
+    file.name = "slow.jpg";
+    ASSERT_TRUE(Askforpreviewcreation(&browser, file));
+    for (int i = 0; i < 2000 && !g_idleBigEntered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(g_idleBigEntered);
+    pv::browser::detail::g_bigpreviewwarten = [](const std::atomic<SInt32>&) { return false; };
+    Killbigpreviewthread(&browser);
+    pv::browser::detail::g_bigpreviewwarten = nullptr;
+    EXPECT_EQ(browser.Bigpreviewthread, nullptr);
+    EXPECT_EQ(pv::browser::Geparktetasks(), 1);
+    Globalthreadidle();
+    EXPECT_EQ(pv::browser::Geparktetasks(), 1) << "still loading";
+    g_idleBigRelease = true;
+    for (int i = 0; i < 2000 && pv::browser::Geparktetasks() > 0; ++i) {
+        Globalthreadidle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(pv::browser::Geparktetasks(), 0);
 }
 
 }  // namespace
