@@ -5,13 +5,17 @@
 // temporary folders are made with the tests' helpers.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -142,6 +146,24 @@ inline bool FillGWorld(GWorldPtr gw, const std::vector<UInt8>& rgb, SInt32 width
         }
     }
     return true;
+}
+
+// A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); -1 when absent.
+inline long StatusKilobytes(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(in, line))
+        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
+    return -1;
+}
+
+// Resets the peak resident memory (VmHWM) to the current.
+inline void ResetPeak() {
+    const int fd = open("/proc/self/clear_refs", O_WRONLY);
+    if (fd < 0) return;
+    if (write(fd, "5", 1) != 1) std::perror("clear_refs");
+    close(fd);
 }
 
 }  // namespace pvbench

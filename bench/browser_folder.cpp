@@ -38,21 +38,6 @@
 
 namespace {
 
-long StatusKilobytes(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(field);
-    while (std::getline(in, line))
-        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
-    return -1;
-}
-
-void ResetPeak() {
-    const int fd = open("/proc/self/clear_refs", O_WRONLY);
-    if (fd < 0) return;
-    if (write(fd, "5", 1) != 1) std::perror("clear_refs");
-    close(fd);
-}
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -73,12 +58,12 @@ void Namenlauf(const std::string& folder, int count, int runs) {
         Browserrec browser;
         browser.Sortierart = 1;
         browser.Ordnerzuerst = 1;
-        ResetPeak();
-        const long before = StatusKilobytes("VmRSS:");
+        pvbench::ResetPeak();
+        const long before = pvbench::StatusKilobytes("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         Browsercatalog(0, dirID, &browser, false);
         best = std::min(best, Seconds(start));
-        peakAbove = std::max(peakAbove, StatusKilobytes("VmHWM:") - before);
+        peakAbove = std::max(peakAbove, pvbench::StatusKilobytes("VmHWM:") - before);
         listed = browser.Eintraganzahl;
         Browserlisteloeschen(browser.Dateieintraege, browser.Eintraganzahl);
     }

@@ -55,7 +55,6 @@ void Browserremovedrop(Browserrec* browser) { NotBuilt("Browserremovedrop", "Hid
 void Browseradddrop(Browserrec* browser) { NotBuilt("Browseradddrop", "Show Drop Area", browser); }
 void Previewwindowfullnormal(Browserrec* browser) { NotBuilt("Previewwindowfullnormal", "Preview Window on Second Screen", browser); }
 void Browserdosort(Browserrec* browser) { NotBuilt("Browserdosort", "Sort", browser); }
-void Browserpreviewserzeugen(Browserrec* browser) { NotBuilt("Browserpreviewserzeugen", "Make Previews", browser); }
 void Refreshbrowser(Browserrec* browser, SInt16 neu, SInt16 art) { pv::standins::Record("Refreshbrowser", browser, {neu, art}); }
 void Browserneuersortordner(Browserrec* browser) { NotBuilt("Browserneuersortordner", "New Sort Folder", browser); }
 void Browseriptcaendern(Browserrec* browser, SInt16 art) { NotBuilt("Browseriptcaendern", "Edit IPTC", browser, {art}); }

@@ -1,6 +1,7 @@
 #include "browser/BrowserDrawing.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserRedraw.h"
+#include "browser/PreviewTasks.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr SInt16 kStatusNone = 948, kStatusOne = 949, kStatusMany = 950;
+constexpr SInt16 kStatusDiskFull = 951;
 constexpr SInt32 kStatusLeft = 284;
 
 bool DrawingCustom() { return G_origingParameterPtr && G_origingParameterPtr->Browserusecustomcolor != 0; }
@@ -179,9 +181,15 @@ void Itemsausgeben(Browserrec* browser, bool force, const RGBColor& background, 
     for (const Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) selected.push_back(e->Markiert != 0);
     std::vector<SInt32> left;
     for (const Previewthreadrec* t : browser->Previewtasks)
-        if (t) left.push_back(t->Anzahl - t->Index);
-    const std::string text =
-        pv::browser::Statustext(templ.str(), browser->Eintraganzahl, selected, selectedCount, left);
+        if (t) left.push_back(t->Anzahl.load() - t->Bearbeitungsindex.load());
+    std::string text = pv::browser::Statustext(templ.str(), browser->Eintraganzahl, selected, selectedCount, left);
+    if (browser->Vorschauplatzmangel) {
+        // A preview task stopped because the volume of its files is full.
+        Str255 note;
+        Stringholen(kStatusDiskFull, note);
+        text += ' ';
+        text += note.str();
+    }
     MoveTo(SInt16(area.left + 1), SInt16(area.bottom - 3));
     DrawString(Str255(text));
     Systemfontsetzen();

@@ -367,6 +367,7 @@ void Browsercatalog(SInt16 volume, SInt32 dirID, Browserrec* browser, bool delet
     sorter.Abschliessen();
     Refreshdropindexes(browser);
     browser->Letztekatalogzeit = browser->Letztepruefzeit = pv::temp::TickCount();
+    browser->Sortierzeit = browser->Letztekatalogzeit;
 }
 
 SInt32 Getfilesindir(SInt32 dirID, SInt16 volume) {

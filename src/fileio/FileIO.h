@@ -27,14 +27,14 @@ Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpe
                   SInt32 openMode, bool rememberRecent, bool preview, SInt32 previewWidth, SInt32 previewHeight,
                   bool window, Seitenanforderung* pageRequest, Ladeoptionen* openOptions);
 
-// True while an open runs and after an open that produced no image. Shared
-// by every running open: a caller reads what the last call wrote.
-extern bool Ladeerror;
+// True while an open runs and after an open that produced no image. Each
+// thread has its own: a caller reads what its own last call wrote.
+extern thread_local bool Ladeerror;
 
 // The file chosen in the last open dialog, or the file an open was asked
 // for; the format decision may replace it with the file an encoded input
 // came from.
-extern FSSpec G_masterspecrec;
+extern thread_local FSSpec G_masterspecrec;
 
 // Empties the current file list at start-up.
 void Init_lade_ostypen();

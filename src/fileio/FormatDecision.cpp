@@ -34,7 +34,7 @@
 
 bool Layoutdatei = false;
 bool Resourcebild = false;
-bool Resourcepruefen = true;
+thread_local bool Resourcepruefen = true;
 
 namespace {
 

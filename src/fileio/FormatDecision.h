@@ -20,7 +20,7 @@ struct Dateiauswahlrec {
 // Flags of the open unit shared by every running open (no lock):
 extern bool Layoutdatei;      // the file is a layout document ('Layo')
 extern bool Resourcebild;     // the image is read from the resource fork
-extern bool Resourcepruefen;  // images in the resource fork are looked for
+extern thread_local bool Resourcepruefen;  // images in the resource fork are looked for
 
 // Settles the file to open and reads its data fork into `puffer` (nil when
 // nothing was read: movies, Photo CD, layouts, resource images, or when

@@ -23,8 +23,8 @@
 #include "windows/NewImage.h"
 #include "windows/WindowStandIns.h"
 
-bool Ladeerror = false;
-FSSpec G_masterspecrec;
+thread_local bool Ladeerror = false;
+thread_local FSSpec G_masterspecrec;
 
 namespace {
 

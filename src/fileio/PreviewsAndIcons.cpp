@@ -145,7 +145,8 @@ bool Bildgworldholen(const FSSpec& datei, bool rohimport, SInt32 modus, GWorldPt
     vorschau = nullptr;
     alpha = nullptr;
     rechteck = Rect{};
-    G_abbrechen = false;
+    // A browser task's load leaves the main thread's stop request alone.
+    if (modus != 4) G_abbrechen = false;
     if (hatvorschau && haticon) return false;
     Bildrec* bild = Laden(datei, rohimport, modus, Vorschauseite());
     if (!bild) return false;
@@ -175,8 +176,8 @@ bool Bildgworldholen(const FSSpec& datei, bool rohimport, SInt32 modus, GWorldPt
     return true;
 }
 
-GWorldPtr Bildpreviewholen(const FSSpec& datei, SInt32 modus) {
-    Bildrec* bild = Laden(datei, false, modus, 0);
+GWorldPtr Bildpreviewholen(const FSSpec& datei, SInt32 modus, SInt32 seite) {
+    Bildrec* bild = Laden(datei, false, modus, seite);
     if (!bild) return nullptr;
     GWorldPtr welt = bild->Bildgworld;
     bild->Bildgworld = nullptr;

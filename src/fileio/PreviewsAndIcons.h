@@ -38,5 +38,8 @@ bool Bildgworldholen(const FSSpec& datei, bool rohimport, SInt32 modus, GWorldPt
                      Rect& rechteck, bool hatvorschau, bool haticon);
 
 // Loads a file (open mode `modus`, no raw import) and gives its whole image
-// as a 32-bit buffer the caller disposes; nil when it cannot be loaded.
-GWorldPtr Bildpreviewholen(const FSSpec& datei, SInt32 modus);
+// as a 32-bit buffer the caller disposes; nil when it cannot be loaded. With
+// `seite` above 0 the readers that can decode at a reduced size (JPEG) may
+// give an image no larger than about that side, which the caller reduces
+// further as it needs.
+GWorldPtr Bildpreviewholen(const FSSpec& datei, SInt32 modus, SInt32 seite = 0);

@@ -1668,7 +1668,7 @@ constexpr PageDefault kPageDefaults[] = {
     {59, 298, 1.0},
     {59, 299, 0.0},
     {59, 300, 1.0},
-    {59, 413, 1.0},
+    {59, 413, 2.0},  // previews into the cache file only: idle work writes nothing into users' folders
     {59, 425, 30.0},
     {59, 594, 0.0},
     {59, 815, 1.0},

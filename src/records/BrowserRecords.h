@@ -10,6 +10,7 @@
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/CarbonEvents.h"
@@ -90,14 +91,39 @@ struct Browserdateirec {
     SInt32 Blitzausgeloest{};        // the flash fired
     SInt32 Bewertung{};              // rating from the file's XMP data
     UInt8 Hatgps{};                  // carries a GPS position
+    // ---- Background work of the browser window (browser/BrowserIdle.h):
+    // the entry was offered to the preview tasks; its details (format,
+    // rating, EXIF line) were read.
+    UInt8 Vorschaufertig{};
+    UInt8 Metadatengelesen{};
 };
 
-// One preview task of a browser window: the item being processed and the
-// item count.
-struct Previewthreadrec {
-    SInt32 Index{};
-    SInt32 Anzahl{};
+// The preview and big-preview task records (browser/PreviewTasks.h).
+struct Previewthreadrec;
+struct Bigpreviewthreadrec;
+
+// One box of the big preview: the file, its image (32 bits, nil while
+// loading) or movie, the box, the RGB histogram (256 counts a channel, or
+// empty) and EXIF texts, label and rating; the rectangles below are written
+// by its drawing (browser/BigPreviewSlot.h).
+struct Bpreviewslot {
+    FSSpec Datei{};                  // the file shown
+    GWorldPtr Bild{};                // its image, 32 bits; nil while loading
+    void* Film{};                    // a movie and its controller (drawn by the controller)
+    void* Filmcontroller{};
+    Rect Box{};                      // the slot's box in the window
+    std::vector<SInt32> Histogramm1, Histogramm2, Histogramm3;  // red, green, blue: 256 counts each, or empty
+    Str63 Isotext, Brennweitetext, Belichtungskorrekturtext, Belichtungszeittext, Blendentext, Groessentext;
+    SInt32 Etikett{};                // label 0..7
+    SInt32 Bewertung{};              // rating 0..5
+    // Written by the drawing.
+    Rect Histogrammbox{}, Hundertbox{};
+    Rect Quellrect{}, Zielrect{};     // the part shown at 100 % (image pixels) and where (window)
+    Rect Bildrect{};                  // that part framed on the reduced image; empty without the view
+    Rect Grenzrect{};                 // the reduced image's place
 };
+
+inline constexpr SInt32 kBpreviewslots = 10;
 
 inline constexpr SInt32 kVerlaufplaetze = 100;
 inline constexpr SInt32 kPreviewtasks = 8;
@@ -234,7 +260,7 @@ struct Browserrec {
     // the flag that keeps redraws out while the big preview is filled.
     ControlRef Thumbscrollbar{}, Listehschieber{}, Favoritenscrollbar{}, Dropscrollbar{};
     ControlRef Previewstreifenscrollbar{};
-    SInt32 Thumbfont{}, Autopreview{}, Vergroessern{};
+    SInt32 Thumbfont{}, Autopreview{1}, Vergroessern{};
     SInt32 Zeigename{}, Zeigegroesse{}, Zeigeforks{}, Zeigedatum{}, Zeigemoddatum{}, Zeigeexif{}, Zeigepreviewtext{};
     Rect Toolsymbolrects[20]{};
     Rect Suchfeldrect{};
@@ -251,6 +277,22 @@ struct Browserrec {
     bool Eigenerrecord{};
     EventHandlerUPP Scrollupp{};
     EventHandlerRef Scrollhandlerref{};
+    // ---- Background tasks (Autopreview, Vergroessern and Zeichnetbpreview are
+    // the window's fields above) and the idle step (browser/PreviewTasks.h,
+    // browser/BrowserIdle.h): the big-preview task, the switches copied from
+    // the settings when the window is made ("browser thumb auto preview",
+    // "browser show 100 percent preview"), the folder's volume is a memory
+    // card, the big-preview slots in use and the flag that is set while they
+    // are filled, the tick count of the last re-sort, and a preview task that
+    // stopped because its volume is full (told in the status line).
+    Bigpreviewthreadrec* Bigpreviewthread{};
+    bool Zeige100prozent{};
+    bool Speicherkarte{};
+    SInt32 Bigpreviewanzahl{};
+    Bpreviewslot Bpreviewslots[kBpreviewslots];
+    bool Zeigehistogramm{};         // "browser show histogramm"
+    UInt32 Sortierzeit{};
+    bool Vorschauplatzmangel{};
 };
 
 // One keyword of a category: the keyword (at most 255 bytes) and its

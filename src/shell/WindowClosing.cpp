@@ -13,6 +13,7 @@
 #include "bridges/PrvFiles.h"
 #include "records/BrowserRecords.h"
 #include "browser/BrowserWindow.h"
+#include "browser/PreviewTasks.h"
 #include "fileio/FileListText.h"
 #include "fileio/LayoutDocuments.h"
 #include "fileio/Save.h"
@@ -277,6 +278,9 @@ void Alleschliessen(bool quitting, OSType saveOption) {
         if (!browser) break;
         Browserfensterschliessen(browser->Browserfenster);
     }
+    // Preview tasks still finishing a file end before the program does
+    // (at most three seconds; what still runs then is left to the exit).
+    if (quitting) pv::browser::Alletasksbeenden(180);
     for (SInt32 n = Count(G_anfmfptr); n > 0; --n) {
         Mfrec* mf = First(G_anfmfptr);
         if (!mf) break;

@@ -14,6 +14,7 @@
 
 #include "../foundation/file_sandbox.h"
 #include "../prefs/prefs_test_support.h"
+#include "browser/saved_settings.h"
 #include "browser/BrowserDrawing.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserLayoutServices.h"
@@ -35,15 +36,7 @@ namespace {
 
 using pvtest::FileSandbox;
 
-class BrowserServicesSettings {
-public:
-    BrowserServicesSettings() : saved_(*G_origingParameterPtr) {}
-    ~BrowserServicesSettings() { *G_origingParameterPtr = saved_; }
-    Parameterrec* operator->() { return G_origingParameterPtr; }
-
-private:
-    Parameterrec saved_;
-};
+using BrowserServicesSettings = pvtest::SavedSettings;
 
 // ---- The preview store
 

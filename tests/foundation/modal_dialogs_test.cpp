@@ -6,6 +6,7 @@
 #include <string>
 
 #include "browser/BrowserIdle.h"
+#include "browser/BrowserIdleDetails.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/dialog_test_support.h"
 #include "shell/MenuBar.h"
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         DialogEngineTest::SetUp();
         ASSERT_TRUE(resources_.ok());
-        pv::browser::standins::ResetIdlebrowserCalls();
+        pv::browser::detail::ResetIdlebrowserCalls();
         G_origingParameterPtr->Displayshowtooltips = 1;
     }
 
@@ -347,17 +348,17 @@ TEST_F(ModalDialogsTest, IdleFormsRunTheBrowserStep) {
     SInt16 item = -1;
     Modalwartenauftastewithidle(d, item, nullptr, true, true);
     EXPECT_EQ(item, 1);
-    EXPECT_EQ(pv::browser::standins::IdlebrowserCalls(), 4);  // three keys and the answer
+    EXPECT_EQ(pv::browser::detail::IdlebrowserCalls(), 4);  // three keys and the answer
 
-    pv::browser::standins::ResetIdlebrowserCalls();
+    pv::browser::detail::ResetIdlebrowserCalls();
     pv::ui::driver::KeyDown('a');
     Modalwartenauftastewithidleandcallback(d, item, nullptr, true, true);
     EXPECT_EQ(item, 0);
-    EXPECT_EQ(pv::browser::standins::IdlebrowserCalls(), 1);
+    EXPECT_EQ(pv::browser::detail::IdlebrowserCalls(), 1);
     pv::ui::driver::ClickDialogItem(d, 1);
     Modalwartenauftastewithidleandcallback(d, item, nullptr, true, true);
     EXPECT_EQ(item, 1);
-    EXPECT_EQ(pv::browser::standins::IdlebrowserCalls(), 2);
+    EXPECT_EQ(pv::browser::detail::IdlebrowserCalls(), 2);
     SInt32 position = 0;
     ModalLoeschen(d, position);
 }

@@ -705,7 +705,7 @@ constexpr PageDefaultCase kPageDefaultCases[] = {
         {58, "open remove transparency", 0},
         {58, "open scale non-squeare pixels", 0},
         {59, "browser add exif preview for jpeg", 0},
-        {59, "browser add preview kind", 1},
+        {59, "browser add preview kind", 2},
         {59, "browser cache", 1},
         {59, "browser create on memory card", 1},
         {59, "browser create preview for alias", 0},

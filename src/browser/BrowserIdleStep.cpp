@@ -1,0 +1,356 @@
+// The browser's idle step: preview tasks started and collected, folder
+// counts, entry details, automatic refresh and re-sort, and the big-preview
+// task's images. Runs on the main thread only.
+#include <algorithm>
+#include <string>
+
+#include "bridges/PrvGWorld.h"
+#include "browser/BigPreviewSlot.h"
+#include "browser/BrowserEntries.h"
+#include "browser/BrowserIdle.h"
+#include "browser/BrowserLayout.h"
+#include "browser/BrowserDrawing.h"
+#include "browser/BrowserIdleDetails.h"
+#include "browser/BrowserRefresh.h"
+#include "browser/PreviewStore.h"
+#include "browser/PreviewTasks.h"
+#include "fileio/PreviewsAndIcons.h"
+#include "foundation/Alerts.h"
+#include "foundation/Aliases.h"
+#include "foundation/TempFiles.h"
+#include "metadata/Exif.h"
+#include "metadata/FileMetadataReaders.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
+#include "records/BrowserRecords.h"
+#include "records/Bildrec.h"
+#include "records/ExifInfo.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+constexpr UInt32 kIdleSlice = 60;  // ticks per task record, and for counts and details
+
+SInt32 g_idlestepCalls = 0;
+
+bool IdlestepStillOpen(const Browserrec* browser) {
+    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes)
+        if (b == browser) return true;
+    return false;
+}
+
+// Marks the cell of entry `index` for the next update of the window.
+void IdlestepRedrawEntry(Browserrec* browser, SInt32 index) {
+    if (!browser || !browser->Browserfenster || browser->Spalten <= 0) return;
+    const SInt64 zeile = SInt64(index) / browser->Spalten - browser->Erstezeile;
+    const SInt64 spalte = SInt64(index) % browser->Spalten;
+    if (zeile < 0 || zeile > browser->Sichtbarezeilen) return;
+    Rect bereich{};
+    Itemrectholen(browser, bereich);
+    const SInt64 top = bereich.top + zeile * browser->Zellenhoehe;
+    const SInt64 left = bereich.left + spalte * browser->Zellenbreite;
+    Rect zelle{SInt16(std::clamp<SInt64>(top, -32767, 32767)), SInt16(std::clamp<SInt64>(left, -32767, 32767)),
+               SInt16(std::clamp<SInt64>(top + browser->Zellenhoehe, -32767, 32767)),
+               SInt16(std::clamp<SInt64>(left + browser->Zellenbreite, -32767, 32767))};
+    InvalWindowRect(browser->Browserfenster, &zelle);
+}
+
+bool IdlestepEntryIsFile(const Browserdateirec& e, const FSSpec& file) {
+    return e.Volumenummer == file.vRefNum && e.Elternordnerid == file.parID && e.Dateiname == file.name;
+}
+
+// Collects what one task record finished since the last call, for at most
+// one time slice.
+void IdlestepCollect(Browserrec* browser, Previewthreadrec* record) {
+    SInt32 ende = record->Bearbeitungsindex.load(std::memory_order_acquire);
+    if (record->Platzmangel.load(std::memory_order_acquire)) browser->Vorschauplatzmangel = true;
+    if (record->Abholindex >= ende) return;
+    const UInt32 t0 = TickCount();
+    for (SInt32 k = record->Abholindex; k < ende; ++k) {
+        Previewthreaditem& item = *record->Eintraege[std::size_t(k)];
+        if (item.Vorschaubild) {
+            Diagnosezeileausgeben("[PV] Storing preview for file: " + item.Spec.name.str());
+            Doaddpreview(item.Spec, 4, false, false, item.Vorschaubild, item.Maskenbild, item.Vorschaurect,
+                         item.Hatpnot != 0, item.Haticon != 0);
+            PrvDisposeGWorld(&item.Vorschaubild);
+            PrvDisposeGWorld(&item.Maskenbild);
+            if (item.Iconfamilie) DisposeHandle(item.Iconfamilie);
+            item.Iconfamilie = nullptr;
+            SInt32 daten = 0, resourcen = 0;
+            if (Getfilesizes(item.Spec, daten, resourcen) == noErr) {
+                item.Datengroesse = UInt64(daten);
+                item.Resourcegroesse = UInt64(resourcen);
+                item.Groessenneu = 1;
+            }
+        }
+        // Entries of this very file (same name, volume and folder); a second
+        // entry of one file shares the first one's cache record.
+        SInt32 i = 0;
+        SInt32 offset = 0, laenge = 0;
+        bool gespeichert = false;
+        for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++i) {
+            if (!IdlestepEntryIsFile(*e, item.Spec)) continue;
+            if (item.Systemvorschaufertig) {
+                if (!gespeichert && item.Systemvorschau) {
+                    Savetemporarypreview(browser, item.Systemvorschau, offset, laenge);
+                    gespeichert = true;
+                }
+                if (gespeichert) {
+                    e->Vorschauoffset = offset;
+                    e->Vorschaulaenge = laenge;
+                }
+            }
+            if (item.Groessenneu) {
+                e->Datengroesse = item.Datengroesse;
+                e->Ressourcengroesse = item.Resourcegroesse;
+            }
+            IdlestepRedrawEntry(browser, i);
+            Redrawonedropitem(browser, item.Spec, e->Dateityp, SInt32(std::min<UInt64>(e->Datengroesse, INT32_MAX)),
+                              SInt32(std::min<UInt64>(e->Ressourcengroesse, INT32_MAX)));
+        }
+        if (k + 1 < ende && TickCount() - t0 > kIdleSlice) {
+            ende = k + 1;
+            break;
+        }
+    }
+    record->Abholindex = ende;
+}
+
+void IdlestepPreviewTasks(Browserrec* browser) {
+    bool records = false;
+    for (Previewthreadrec* r : browser->Previewtasks) records = records || r;
+    if (!records) {
+        if (browser->Autopreview) Startpreviewthreads(browser, false);
+        return;
+    }
+    for (Previewthreadrec* r : browser->Previewtasks)
+        if (r) IdlestepCollect(browser, r);
+    if (browser->Browserfenster) {
+        SInt32 selected = 0;
+        for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) selected += e->Markiert ? 1 : 0;
+        const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+        Itemsausgeben(browser, false, white, selected);
+    }
+}
+
+// Runs `step` on the entries of all windows in list order until a time slice
+// that began at `start` is used up (tested before each window and entry).
+template <typename Step>
+void IdlestepEachEntry(UInt32 start, Step step) {
+    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes) {
+        if (TickCount() - start > kIdleSlice - 1) return;
+        SInt32 i = 0;
+        for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster, ++i) {
+            if (TickCount() - start > kIdleSlice - 1) return;
+            step(b, *e, i);
+        }
+    }
+}
+
+void IdlestepFolderCounts(UInt32 start) {
+    IdlestepEachEntry(start, [](Browserrec* b, Browserdateirec& e, SInt32 i) {
+        if (e.Eintragsart != 1 || e.Dateianzahl >= 0) return;
+        e.Dateianzahl = Getfilesindir(e.Eigeneordnerid, e.Volumenummer);
+        IdlestepRedrawEntry(b, i);
+    });
+}
+
+void IdlestepDetails(Browserrec* browser, Browserdateirec& e, SInt32 index) {
+    const auto& p = pv::prefs::Settings();
+    e.Metadatengelesen = 1;
+    FSSpec datei{};
+    if (e.Aliasflag && !e.Aliasname.empty()) {
+        datei = FSSpec{e.Aliaszielvolume, e.Aliaszielordner, e.Aliasname};
+    } else {
+        datei = FSSpec{e.Volumenummer, e.Elternordnerid, e.Dateiname};
+    }
+    bool neuzeichnen = false;
+    if (p.Browsershowtiffdetails) {
+        Str255 beschreibung, profil;
+        SInt32 ppi = 72;
+        GetFileFormatInfo(datei, beschreibung, ppi, &profil);
+        e.Formatzeile = Str63(beschreibung.str().substr(0, 63));
+        e.Profilzeile = Str63(profil.str().substr(0, 63));
+        neuzeichnen = !e.Formatzeile.empty() || !e.Profilzeile.empty();
+    }
+    if (p.Browserdisplayrating) {
+        SInt32 bewertung = 0, etikett = 0;
+        ReadXMPRatingAndLabel(datei, bewertung, etikett);
+        e.Bewertung = bewertung;
+        // The label is shown; the file itself is not written from idle work.
+        if (etikett != 0 && etikett != e.Etikett) {
+            e.Etikett = UInt8(std::clamp<SInt32>(etikett, 0, 7));
+            neuzeichnen = true;
+        }
+        neuzeichnen = neuzeichnen || e.Bewertung != 0;
+    }
+    if (p.Browserexifdetails || p.Browsershowgoogleearth) {
+        ExifInfo* exif = nullptr;
+        ExifReadFromFile(datei, exif);
+        if (exif) {
+            ExifTagsToText(exif);
+            Str255 belichtung, blende, brennweite, brennweite35, iso;
+            ExifGetTextValueForTag(exif, 33434, belichtung);
+            ExifGetTextValueForTag(exif, 33437, blende);
+            ExifGetTextValueForTag(exif, 41989, brennweite35);
+            ExifGetTextValueForTag(exif, 37386, brennweite);
+            ExifGetTextValueForTag(exif, 34855, iso);
+            e.Exifzeile = Str63(pv::browser::Exifzeilebauen(belichtung.str(), blende.str(), brennweite35.str(),
+                                                            brennweite.str(), iso.str(), p.Browserexif35mm != 0));
+            neuzeichnen = neuzeichnen || !e.Exifzeile.empty();
+            ExifDisposeInfo(exif);
+        }
+    }
+    if (neuzeichnen) IdlestepRedrawEntry(browser, index);
+}
+
+void IdlestepAllDetails(UInt32 start) {
+    IdlestepEachEntry(start, [](Browserrec* b, Browserdateirec& e, SInt32 i) {
+        if (!e.Metadatengelesen) IdlestepDetails(b, e, i);
+    });
+}
+
+// Re-reads windows whose interval has passed; stops when a window closed.
+void IdlestepRefresh(bool resort) {
+    const auto& p = pv::prefs::Settings();
+    if (!(resort ? p.Browserautoresort : p.Browserdoautorefresh)) return;
+    const UInt32 abstand = UInt32(std::max<SInt32>(0, resort ? p.Browserautoresortdelay : p.Browserautorefreshdelay)) * 60;
+    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b;) {
+        Browserrec* naechstes = b->Naechstes;
+        const UInt32 zeit = resort ? b->Sortierzeit : b->Letztekatalogzeit;
+        const UInt32 jetzt = pv::temp::TickCount();
+        if (jetzt - zeit > abstand && !b->Edittxnobjekt) {
+            if (resort) b->Sortierzeit = jetzt;
+            Refreshbrowser(b, 1, resort ? 1 : 0);
+            if (!IdlestepStillOpen(b)) return;
+        }
+        b = naechstes;
+    }
+}
+
+// Hands the big-preview task's images to the slots waiting for them and
+// empties the queue once every empty slot has its image.
+void IdlestepBigPreview(Browserrec* browser) {
+    Bigpreviewthreadrec* record = browser->Bigpreviewthread;
+    if (!record) return;
+    record->Zeige100prozent.store(browser->Zeige100prozent ? 1 : 0, std::memory_order_release);
+    const SInt32 n = record->Anzahl.load(std::memory_order_acquire);
+    for (SInt32 i = 0; i < n; ++i) record->Eintraege[i].Gefunden = 0;
+    bool bedient = true;
+    const SInt32 slots = std::clamp<SInt32>(browser->Bigpreviewanzahl, 0, kBpreviewslots);
+    for (SInt32 slot = 0; slot < slots; ++slot) {
+        Bpreviewslot& s = browser->Bpreviewslots[slot];
+        if (s.Bild || s.Film) continue;
+        Bigpreviewitem* treffer = nullptr;
+        for (SInt32 i = 0; i < n; ++i) {
+            Bigpreviewitem& item = record->Eintraege[i];
+            if (!pv::browser::Gleichedatei(item.Spec, s.Datei)) continue;
+            item.Gefunden = 1;
+            if (item.Fertig.load(std::memory_order_acquire) && item.Bild.load(std::memory_order_acquire))
+                treffer = &item;
+        }
+        if (!treffer) {
+            bedient = false;
+            continue;
+        }
+        // The slot takes the image's pixels; the rest of the record is freed.
+        Bildrec* bild = treffer->Bild.exchange(nullptr, std::memory_order_acq_rel);
+        s.Bild = bild->Bildgworld;
+        bild->Bildgworld = nullptr;
+        Fensterinhaltloeschen(bild);
+        WindowRef fenster = browser->Previewfenster ? browser->Previewfenster : browser->Browserfenster;
+        if (fenster) {
+            browser->Zeichnetbpreview = true;
+            Bpreviewslotzeichnen(browser, fenster, slot);
+            browser->Zeichnetbpreview = false;
+        }
+    }
+    // Files no empty slot waits for any more are passed over by the task.
+    for (SInt32 i = 0; i < n; ++i)
+        record->Eintraege[i].Gewuenscht.store(record->Eintraege[i].Gefunden, std::memory_order_release);
+    if (bedient) pv::browser::Bigpreviewleeren(record);
+}
+
+}  // namespace
+
+void Savetemporarypreview(Browserrec* browser, GWorldPtr& image, SInt32& offset, SInt32& length) {
+    if (!image) return;
+    if (!Browsertempmoeglich(browser, true)) {
+        PrvDisposeGWorld(&image);
+        return;
+    }
+    offset = 0;
+    length = 0;
+    SInt32 breite = 0, hoehe = 0;
+    PrvGetGWorldSize(image, &breite, &hoehe);
+    bool ok = false;
+    {
+        pv::bridges::GWorldLock sperre(image);
+        ok = pv::browser::Vorschauanhaengen(browser, breite, hoehe, PrvGetRowBytes(image),
+                                            reinterpret_cast<const UInt8*>(PrvGetBaseAddr(image)), offset, length);
+    }
+    if (!ok) Diagnosezeileausgeben("Pixvane: Saving of temporary preview failed with error " + std::to_string(ioErr));
+    PrvDisposeGWorld(&image);
+}
+
+void Redrawonedropitem(Browserrec* browser, const FSSpec& file, OSType, SInt32, SInt32) {
+    if (!browser || !browser->Browserfenster || browser->Dropliste.empty() || browser->Drophoehe <= 0) return;
+    SInt32 i = 0;
+    for (; i < SInt32(browser->Dropliste.size()); ++i)
+        if (pv::browser::Gleichedatei(browser->Dropliste[std::size_t(i)].spec, file)) break;
+    if (i == SInt32(browser->Dropliste.size())) return;
+    Rect inhalt{};
+    GetWindowPortBounds(browser->Browserfenster, &inhalt);
+    const SInt32 unten = inhalt.bottom - 15 * browser->Statuszeilen;
+    const SInt32 top = unten - browser->Drophoehe + 2;
+    const SInt64 left = inhalt.left + 1 + SInt64(i - browser->Dropscrollwert) * 82;
+    if (left + 80 < inhalt.left || left > inhalt.right) return;
+    Rect zelle{SInt16(top), SInt16(left), SInt16(top + 80), SInt16(left + 80)};
+    InvalWindowRect(browser->Browserfenster, &zelle);
+}
+
+void Idlebrowser() {
+    ++g_idlestepCalls;
+    if (!G_anfbrowserptr || !G_anfbrowserptr->Naechstes) return;
+    const auto& p = pv::prefs::Settings();
+    for (Browserrec* b = G_anfbrowserptr->Naechstes; b; b = b->Naechstes) IdlestepPreviewTasks(b);
+    if (p.Browsershowfilesindirectory) IdlestepFolderCounts(TickCount());
+    if (p.Browsershowtiffdetails || p.Browserexifdetails || p.Browserdisplayrating || p.Browsershowgoogleearth)
+        IdlestepAllDetails(TickCount());
+    IdlestepRefresh(false);
+    IdlestepRefresh(true);
+    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes)
+        IdlestepBigPreview(b);
+}
+
+namespace pv::browser {
+
+std::string Exifzeilebauen(std::string belichtung, std::string blende, std::string brennweite35,
+                           std::string brennweite, std::string iso, bool kleinbild) {
+    if (const auto at = belichtung.find(' '); at != std::string::npos) belichtung.erase(at, 1);
+    if (const auto at = blende.find(".0"); at != std::string::npos) blende.erase(at, 2);
+    if (!blende.empty()) blende = "f" + blende;
+    std::string brenn = kleinbild ? brennweite35 : std::string();
+    if (brenn.empty()) {
+        brenn = brennweite;
+        if (kleinbild && !brenn.empty()) brenn += "*";
+    }
+    if (const auto at = brenn.find(' '); at != std::string::npos) brenn.erase(at, 1);
+    if (brenn.size() > 5)
+        if (const auto at = brenn.find('.'); at != std::string::npos) brenn.erase(at, 2);
+    if (!iso.empty()) iso = "ISO" + iso;
+    std::string zeile = blende + " " + belichtung + " " + brenn + " " + iso;
+    if (zeile.size() > 63) zeile.resize(63);
+    return zeile;
+}
+
+namespace detail {
+SInt32 IdlebrowserCalls() { return g_idlestepCalls; }
+void ResetIdlebrowserCalls() { g_idlestepCalls = 0; }
+}  // namespace detail
+
+}  // namespace pv::browser
