@@ -46,10 +46,6 @@ void Browsercontrolszeichnen(Browserrec* b, bool aktiv, Rect, Rect, Rect) {
     BrowserEventStandInsRecord("Browsercontrolszeichnen", b, aktiv ? 1 : 0);
 }
 void Browserzeileausgeben(Browserrec* b) { BrowserEventStandInsRecord("Browserzeileausgeben", b); }
-void Browserremoveeditfield(Browserrec* b, bool behalten) { BrowserEventStandInsRecord("Browserremoveeditfield", b, behalten ? 1 : 0); }
-void Browsermoveselection(Browserrec* b, SInt32, SInt32, SInt32 schritt, SInt32) {
-    BrowserEventStandInsRecord("Browsermoveselection", b, schritt);
-}
 void Browserdospotlightsearch(Browserrec* b, SInt32, SInt32, SInt32) { BrowserEventStandInsRecord("Browserdospotlightsearch", b); }
 
 namespace pv::standins {

@@ -213,6 +213,17 @@ struct Browserrec {
     bool Previewneuzeichnen{}, Neuzeichnenausstehend{};
     // Preview tasks: nil when not running.
     Previewthreadrec* Previewtasks[kPreviewtasks]{};
+    // ---- Input (browser/BrowserSelection.h, InPlaceField.h, BrowserKeys.h):
+    // the pane that receives keys (0 thumbnail area, 1 drop list, 2 folder
+    // tree list); the entry the in-place field renames (-1 none, 65535 the
+    // search field); the search text kept while the field is closed; the
+    // field's text-input handler and its procedure.
+    SInt32 Aktiverkontext{};
+    SInt32 Umbenennenindex{-1};
+    Str255 Suchtext;
+    bool Texthandleraktiv{};
+    EventHandlerRef Texthandlerref{};
+    EventHandlerUPP Textupp{};
 };
 
 // One keyword of a category: the keyword (at most 255 bytes) and its
