@@ -124,8 +124,10 @@ void RefreshShowChanges(Browserrec* b) {
     Killthread(b);
 }
 
-void RefreshTitle(Browserrec* b, const FSSpec& folder) {
-    if (!b->Browserfenster) return;
+}  // namespace
+
+void Browsertitelsetzen(Browserrec* b, const FSSpec& folder, CFStringRef name) {
+    if (!b || !b->Browserfenster) return;
     if (G_origingParameterPtr && G_origingParameterPtr->Browserpathinwindow) {
         Str255 text;
         CFStringRef path = nullptr;
@@ -133,15 +135,15 @@ void RefreshTitle(Browserrec* b, const FSSpec& folder) {
         if (path) {
             SetWindowTitleWithCFString(b->Browserfenster, path);
             CFRelease(path);
-            return;
+        } else {
+            SetWTitle(b->Browserfenster, text);
         }
-        SetWTitle(b->Browserfenster, text);
-        return;
+    } else if (name) {
+        SetWindowTitleWithCFString(b->Browserfenster, name);
+    } else {
+        SetWTitle(b->Browserfenster, Str255(folder.name));
     }
-    SetWTitle(b->Browserfenster, Str255(folder.name));
 }
-
-}  // namespace
 
 bool Browseravailable(SInt16 volume, SInt32 dirID, Browserrec*) {
     FSSpec folder{};
@@ -207,7 +209,7 @@ void Browserneuladen(Browserrec* b, const Str255& name, SInt16 volume, SInt32 di
     folder.vRefNum = volume;
     folder.parID = parent;
     folder.name = Str63(folderName);
-    RefreshTitle(b, folder);
+    Browsertitelsetzen(b, folder, nullptr);
     b->Ordnervol = volume;
     b->Ordnerid = dirID;
     Refreshbrowser(b, true, false, geschlossen);

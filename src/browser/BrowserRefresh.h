@@ -5,6 +5,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/MacTypes.h"
+#include "platform/corefoundation/CFString.h"
 
 // Re-reads every open browser window.
 void Refreshallbrowsers();
@@ -27,6 +28,10 @@ void Refreshbrowser(Browserrec* browser, SInt16 neu, SInt16 art);
 // catalog when empty); a browser that shows it already comes to the front
 // instead.
 void Browserneuladen(Browserrec* browser, const Str255& name, SInt16 volume, SInt32 dirID, bool& geschlossen);
+
+// The window title of a browser showing `folder`: its full path with
+// "browser path in window", else its name (`name` when given).
+void Browsertitelsetzen(Browserrec* browser, const FSSpec& folder, CFStringRef name);
 
 // True when the folder still exists.
 bool Browseravailable(SInt16 volume, SInt32 dirID, Browserrec* browser);

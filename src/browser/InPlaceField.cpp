@@ -11,6 +11,7 @@
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserRedraw.h"
+#include "browser/BrowserRefresh.h"
 #include "browser/BrowserSelection.h"
 #include "foundation/Alerts.h"
 #include "foundation/HandlerInstallation.h"
@@ -18,10 +19,8 @@
 #include "platform/corefoundation/CFString.h"
 #include "platform/files/NameCheck.h"
 #include "platform/ui/CarbonEvents.h"
-#include "platform/ui/WindowTitling.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
-#include "windows/WindowTitles.h"
 
 namespace {
 
@@ -59,24 +58,8 @@ void FieldRetitle(const Browserdateirec& e) {
     folder.vRefNum = e.Volumenummer;
     folder.parID = e.Elternordnerid;
     folder.name = e.Dateiname;
-    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes) {
-        if (b->Ordnerid != e.Eigeneordnerid || !b->Browserfenster) continue;
-        if (G_origingParameterPtr && G_origingParameterPtr->Browserpathinwindow) {
-            Str255 text;
-            CFStringRef path = nullptr;
-            Pfadstrholen(folder, false, text, true, true, path);
-            if (path) {
-                SetWindowTitleWithCFString(b->Browserfenster, path);
-                CFRelease(path);
-            } else {
-                SetWTitle(b->Browserfenster, text);
-            }
-        } else if (e.Namecfstring) {
-            SetWindowTitleWithCFString(b->Browserfenster, e.Namecfstring);
-        } else {
-            SetWTitle(b->Browserfenster, Str255(e.Dateiname));
-        }
-    }
+    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes)
+        if (b->Ordnerid == e.Eigeneordnerid) Browsertitelsetzen(b, folder, e.Namecfstring);
 }
 
 // Gives entry e the typed name; false when nothing was renamed.

@@ -336,7 +336,7 @@ TEST_F(BrowserInput, MergeRefreshKeepsEntryIdentity) {
 
     Key(b, 0, 0x60);  // F5
     EXPECT_EQ(Listed(b), (Names{"b.jpg", "bb.jpg", "c.jpg", "d.jpg"}));
-    EXPECT_NE(Named(b, "b.jpg"), kept_b) << "read afresh";
+    EXPECT_EQ(Named(b, "b.jpg")->Vorschaulaenge, 0) << "read afresh";
     EXPECT_EQ(SelectedNames(b), Names{});
 }
 
