@@ -18,6 +18,7 @@
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserOpening.h"
+#include "browser/BrowserInputStandIns.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/BrowserSelection.h"

@@ -23,7 +23,3 @@ void Globalthreadidle();
 
 // Makes the previews of the browser's entries.
 void Browserpreviewserzeugen(Browserrec* browser);
-
-// Asks the window's preview tasks to stop and parks their records until the
-// tasks have ended; the window then has no task records.
-void Killthread(Browserrec* browser);

@@ -4,6 +4,7 @@
 // least that is sound.
 #include "browser/BrowserIdle.h"
 #include "browser/BrowserLayout.h"
+#include "browser/BrowserInputStandIns.h"
 #include "browser/BrowserRedraw.h"
 
 #include "browser/BrowserSelection.h"

@@ -12,6 +12,7 @@
 #include "browser/BrowserDrawing.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserLayout.h"
+#include "browser/BrowserInputStandIns.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/BrowserSelection.h"
@@ -310,7 +311,8 @@ void Tasteinbrowser(Browserrec* b, SInt16 code, unsigned char zeichen, bool apfe
         if (returnEnter == 1) return Browserauswahloeffnen(b, alt);
         return;
     }
-    if (zeichen <= 31 && zeichen != kBackspace) return;
+    // Control characters name no entry.
+    if (zeichen <= 31) return;
     KeysTypeAhead(b, zeichen);
 }
 

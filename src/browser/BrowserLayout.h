@@ -25,7 +25,3 @@ void Itemrectholen(Browserrec* browser, Rect& r);
 void Listerectholen(Browserrec* browser, Rect& r);
 
 void Favoriterectholen(Browserrec* browser, Rect& r);
-
-// Sets the thumbnail size to size index 1..7 (53 to 403 pixel cells); with
-// fragen the user confirms a size that makes the window grow.
-void Browsergroesseindexsetzen(Browserrec* browser, SInt16 index, bool fragen);

@@ -38,12 +38,3 @@ void Erasestatusline(Browserrec* browser, Rect& statuszeile);
 // selected ones and the preview work left) when the window has a status
 // line; BrowserDrawingServices.cpp.
 void Itemsausgeben(Browserrec* browser);
-
-// Draws the tool bar's symbols in their enabled state for the selection,
-// the item counts and the conversion buttons.
-void Toolsymbolezeichnen(Browserrec* browser);
-
-// Draws the entry at position `index` of the entry list when its cell is
-// visible.
-struct Browserdateirec;
-void Browserdateimitindexausgeben(Browserrec* browser, Browserdateirec* entry, SInt32 index);

@@ -13,6 +13,7 @@
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserIdle.h"
 #include "browser/BrowserLayout.h"
+#include "browser/BrowserInputStandIns.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserSelection.h"
 #include "browser/BrowserWindow.h"

@@ -13,6 +13,7 @@
 #include "browser/BrowserIdle.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserLayoutServices.h"
+#include "browser/BrowserInputStandIns.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/FolderTree.h"
 #include "browser/InPlaceField.h"

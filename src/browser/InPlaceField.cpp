@@ -10,6 +10,7 @@
 #include "browser/BrowserDrawing.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserLayout.h"
+#include "browser/BrowserInputStandIns.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/BrowserSelection.h"

@@ -22,6 +22,7 @@
 #include "platform/corefoundation/CFString.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
+#include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 
@@ -191,6 +192,44 @@ TEST_F(BrowserInput, MoveSelectionCases) {
     EXPECT_EQ(count, 2);
     Browserauswahlinvertieren(b);
     EXPECT_EQ(Selected(b), (Indexes{0, 1, 2, 4, 5, 6, 7, 8, 10, 11}));
+}
+
+// Keys whose command comes with later work say so; an empty folder shortcut
+// says it is empty; keys that need a selection do nothing without one.
+TEST_F(BrowserInput, KeysTellWhatIsNotThereYet) {
+    Browserrec* b = Open({"a.jpg", "b.jpg"});
+    for (AliasHandle& a : G_folderptr->Slideshowmovefolder) ASSERT_EQ(a, nullptr);
+    struct Row {
+        const char* what;
+        unsigned char ch;
+        UInt8 code;
+        bool command, option, selection;
+        SInt16 message;      // 0: nothing reported
+        const char* names;  // in the message
+    };
+    const Row rows[] = {
+        {"Delete", 8, pv::ui::kVKDelete, false, false, true, 458, "Move to Trash"},
+        {"Delete without a selection", 8, pv::ui::kVKDelete, false, false, false, 0, ""},
+        {"rating 3", '3', 0x14, false, false, true, 458, "Rating"},
+        {"label 8", '8', 0x1C, false, false, true, 458, "Label"},
+        {"Command-1, no shortcut", '1', 0x12, true, false, true, 216, ""},
+        {"Option-Command-5, no history", '5', 0x17, true, true, true, 0, ""},
+        {"Option-Escape", 27, pv::ui::kVKEscape, false, true, true, 458, "File Function"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Select(b, row.selection ? Indexes{0} : Indexes{});
+        const UInt64 before = pv::alerts::ReportCount();
+        EventRecord event{};
+        Tasteinbrowser(b, row.code, row.ch, row.command, false, row.option, false, event);
+        if (!row.message) {
+            EXPECT_EQ(pv::alerts::ReportCount(), before);
+            continue;
+        }
+        EXPECT_GT(pv::alerts::ReportCount(), before);
+        EXPECT_EQ(pv::alerts::LastReport().message, row.message);
+        EXPECT_NE(pv::alerts::LastReport().text.find(row.names), std::string::npos) << pv::alerts::LastReport().text;
+    }
 }
 
 // Typing jumps to the first entry not less than the typed text: keys that
