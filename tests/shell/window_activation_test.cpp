@@ -175,8 +175,7 @@ TEST_F(WindowActivationTest, BrowserShowsAndHidesItsToolWindows) {
     Fensterdeaktivieren(bw);
     EXPECT_FALSE(IsWindowVisible(br->Previewfenster));
     EXPECT_FALSE(IsWindowVisible(br->Toolfenster));
-    ASSERT_NE(LastCall("Browserremoveeditfield"), nullptr);
-    EXPECT_EQ(LastCall("Browserremoveeditfield")->number, 1);
+    EXPECT_EQ(br->Edittxnobjekt, nullptr) << "the in-place field was closed";
     ASSERT_NE(LastCall("Browsercontrolszeichnen"), nullptr);
     EXPECT_EQ(LastCall("Browsercontrolszeichnen")->number, 0);
     br->Edittxnobjekt = nullptr;
