@@ -193,5 +193,4 @@ SInt32 Slideshowgruppennamenlaenge() {
 }
 
 void Seiteneulesen(Mfrec* mf, bool quelle) { Aufzeichnen("Seiteneulesen", mf, quelle ? 1 : 0); }
-void Refreshallbrowsers() { Aufzeichnen("Refreshallbrowsers"); }
 void Mfereignisbehandeln(bool warten, Mfrec* mf) { Aufzeichnen("Mfereignisbehandeln", mf, warten ? 1 : 0); }

@@ -23,9 +23,6 @@ void Close(WindowRef& window) {
 
 }  // namespace
 
-void Klickinbrowser(Browserrec* browser, Point, WindowRef window, const EventRecord&) {
-    Record("Klickinbrowser", window, browser);
-}
 void Klickinsubbrowser(Browserrec* browser, Point, WindowRef window, const EventRecord&) {
     Record("Klickinsubbrowser", window, browser);
 }

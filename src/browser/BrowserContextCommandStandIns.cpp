@@ -55,7 +55,6 @@ void Browserremovedrop(Browserrec* browser) { NotBuilt("Browserremovedrop", "Hid
 void Browseradddrop(Browserrec* browser) { NotBuilt("Browseradddrop", "Show Drop Area", browser); }
 void Previewwindowfullnormal(Browserrec* browser) { NotBuilt("Previewwindowfullnormal", "Preview Window on Second Screen", browser); }
 void Browserdosort(Browserrec* browser) { NotBuilt("Browserdosort", "Sort", browser); }
-void Refreshbrowser(Browserrec* browser, SInt16 neu, SInt16 art) { pv::standins::Record("Refreshbrowser", browser, {neu, art}); }
 void Browserneuersortordner(Browserrec* browser) { NotBuilt("Browserneuersortordner", "New Sort Folder", browser); }
 void Browseriptcaendern(Browserrec* browser, SInt16 art) { NotBuilt("Browseriptcaendern", "Edit IPTC", browser, {art}); }
 void Browsercommentaendern(Browserrec* browser) { NotBuilt("Browsercommentaendern", "Edit Comment", browser); }
@@ -76,7 +75,6 @@ void Browserremovefav(Browserrec* browser, SInt32 zeile) { NotBuilt("Browserremo
 void Browserflatview(Browserrec* browser) { NotBuilt("Browserflatview", "Flat View", browser); }
 void Browserflatview2(Browserrec* browser, SInt32 ordnerid, SInt16 volume) { NotBuilt("Browserflatview2", "Flat View of Folder", browser, {ordnerid, volume}); }
 void Browsercopyscrolltext(Browserrec* browser) { NotBuilt("Browsercopyscrolltext", "Copy Text", browser); }
-void Browseraddeditfield(Browserrec* browser, SInt32 index) { NotBuilt("Browseraddeditfield", "Edit Name", browser, {index}); }
 void Browsershoworiginal(Browserrec* browser) { NotBuilt("Browsershoworiginal", "Show Original", browser); }
 void Browsersavedrop(Browserrec* browser) { NotBuilt("Browsersavedrop", "Save Drop List", browser); }
 void Browsersetfoldericon(Browserrec* browser) { NotBuilt("Browsersetfoldericon", "Set as Folder Icon", browser); }

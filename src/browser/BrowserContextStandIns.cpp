@@ -28,22 +28,6 @@ OSErr Browserfilerename(FSSpec& datei) {
     NotBuilt("Browserfilerename", "Rename File", &datei);
     return unimpErr;
 }
-void Browserkontextzustandholen(Browserrec* browser, Browserkontextzustand& zustand) {
-    zustand = Browserkontextzustand{};
-    Record("Browserkontextzustandholen", browser);
-    Browsergetselectcount(browser, zustand.selected);
-    zustand.entries = Browserhateintraege(browser) ? std::max<SInt32>(zustand.selected, 1) : 0;
-    zustand.locked = Browservolumegesperrt(browser);
-}
-bool Browsereintragholen(Browserrec*, SInt32, Browsereintraginfo& info) {
-    info = Browsereintraginfo{};
-    return false;
-}
-void Browsereintragabwaehlen(Browserrec* browser, SInt32 n) { Record("Browsereintragabwaehlen", browser, {n}); }
-bool Browseritemggfmarkieren(Browserrec* browser, Point lokal) {
-    Record("Browseritemggfmarkieren", browser, {lokal.h, lokal.v});
-    return false;
-}
 SInt16 Browserzielueberschreiben(const FSSpec& ziel, const FSSpec&) {
     Record("Browserzielueberschreiben", &ziel);
     return 1;

@@ -32,10 +32,6 @@ void Redrawpreviewscroll(Browserrec* b) { BrowserEventStandInsRecord("Redrawprev
 void Browserexifscrollen(Browserrec* b, SInt32 delta) { BrowserEventStandInsRecord("Browserexifscrollen", b, delta); }
 void Browserfavscrollen(Browserrec* b, SInt32 delta) { BrowserEventStandInsRecord("Browserfavscrollen", b, delta); }
 void Previewscrollrectholen(Browserrec*, Rect& r) { r = P().preview; }
-void Browserremoveeditfield(Browserrec* b, bool behalten) { BrowserEventStandInsRecord("Browserremoveeditfield", b, behalten ? 1 : 0); }
-void Browsermoveselection(Browserrec* b, SInt32, SInt32, SInt32 schritt, SInt32) {
-    BrowserEventStandInsRecord("Browsermoveselection", b, schritt);
-}
 void Browserdospotlightsearch(Browserrec* b, SInt32, SInt32, SInt32) { BrowserEventStandInsRecord("Browserdospotlightsearch", b); }
 
 namespace pv::standins {

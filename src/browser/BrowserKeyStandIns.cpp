@@ -11,9 +11,6 @@ void Record(const char* routine, const void* record, SInt32 number) {
 }
 }  // namespace
 
-void Tasteinbrowser(Browserrec* browser, SInt16 tastencode, unsigned char zeichen, bool apfel, bool shift, bool alt, bool ctrl, const EventRecord& event) {
-    Record("Tasteinbrowser", browser, tastencode);
-}
 void Doshiftopen(Browserrec* browser) {
     Record("Doshiftopen", browser, 0);
 }

@@ -9,21 +9,6 @@ void BrowserMenuStandInsRecord(const char* routine, Browserrec* browser) {
 }
 }  // namespace
 
-void Browsergetselectcount(Browserrec* browser, SInt32& count) {
-    BrowserMenuStandInsRecord("Browsergetselectcount", browser);
-    count = 0;
-}
-
-bool Browserhateintraege(Browserrec* browser) {
-    BrowserMenuStandInsRecord("Browserhateintraege", browser);
-    return false;
-}
-
-bool Browservolumegesperrt(Browserrec* browser) {
-    BrowserMenuStandInsRecord("Browservolumegesperrt", browser);
-    return false;
-}
-
 bool Browservorschauaktiv(Browserrec* browser) {
     BrowserMenuStandInsRecord("Browservorschauaktiv", browser);
     return false;

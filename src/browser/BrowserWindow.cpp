@@ -135,6 +135,8 @@ void Einstellungenuebernehmen(Browserrec& b) {
     b.Ordnerzuerst = p.Browsersortfoldersseparate;
     b.Autopreview = p.Browserthumbautopreview;
     b.Vergroessern = p.Browserthumbenlarge;
+    b.Zeige100prozent = p.Browsershow100percentpreview != 0;
+    b.Zeigehistogramm = p.Browsershowhistogramm != 0;
     b.Statuszeilen = p.Browsershowfooter != 0 ? 1 : 0;
     if (p.Browserthumbxcount == 0) p.Browserthumbxcount = 5;
     if (p.Browserthumbycount == 0) p.Browserthumbycount = 3;
@@ -257,6 +259,7 @@ bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
     Browserblisteautoscroll(b);
     BwAktivieren(b->Browserfenster);
     Invalfenster(b->Browserfenster);
+    Preparebigpreviewthread(b);
     browser = b;
     return true;
 }
@@ -355,6 +358,10 @@ void Browserfensterschliessen(WindowRef window) {
     p.Browserwidth1 = b->Listebreite;
     p.Browserwidth3 = b->Previewbreite;
     Browserdelgworlds(b);
+    // The tasks are only asked to stop: their records outlive the window
+    // until the idle step frees them.
+    Killthread(b);
+    Killbigpreviewthread(b);
     vor->Naechstes = b->Naechstes;
     b->Naechstes = nullptr;
     Browserfensterfreigeben(b);

@@ -243,7 +243,7 @@ void Startpreviewthreads(Browserrec* browser, bool onlySelected) {
                                   SInt32(std::min<UInt64>(e->Ressourcengroesse, INT32_MAX)), false))
                 continue;
             if (e->Datengroesse == 0) continue;
-            if (browser->Speicherkarte && p.Browsercreateonmemorycard) continue;
+            if (browser->Dcimvolume && p.Browsercreateonmemorycard) continue;
         }
         auto* item = new Previewthreaditem;
         item->Spec.vRefNum = e->Volumenummer;

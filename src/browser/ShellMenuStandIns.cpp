@@ -14,10 +14,6 @@
 
 using pv::standins::NotBuilt;
 
-void Browserjump(Browserrec* browser, const FSSpec& file) {
-    pv::standins::Record("Browserjump", browser, {file.parID});
-}
-
 void Browserfilessuchen(Browserrec* b) { NotBuilt("Browserfilessuchen", "Find Files", b); }
 void Browsersearchdouble(Browserrec* b) { NotBuilt("Browsersearchdouble", "Find Duplicates", b); }
 void Browseriptcfindandreplace(Browserrec* b) { NotBuilt("Browseriptcfindandreplace", "IPTC Find and Replace", b); }

@@ -281,18 +281,26 @@ struct Browserrec {
     // the window's fields above) and the idle step (browser/PreviewTasks.h,
     // browser/BrowserIdle.h): the big-preview task, the switches copied from
     // the settings when the window is made ("browser thumb auto preview",
-    // "browser show 100 percent preview"), the folder's volume is a memory
-    // card, the big-preview slots in use and the flag that is set while they
+    // "browser show 100 percent preview"), the big-preview slots in use and the flag that is set while they
     // are filled, the tick count of the last re-sort, and a preview task that
     // stopped because its volume is full (told in the status line).
     Bigpreviewthreadrec* Bigpreviewthread{};
     bool Zeige100prozent{};
-    bool Speicherkarte{};
     SInt32 Bigpreviewanzahl{};
     Bpreviewslot Bpreviewslots[kBpreviewslots];
     bool Zeigehistogramm{};         // "browser show histogramm"
     UInt32 Sortierzeit{};
     bool Vorschauplatzmangel{};
+    // ---- Input (browser/BrowserSelection.h, InPlaceField.h, BrowserKeys.h):
+    // the pane that receives keys (0 thumbnail area, 1 drop list, 2 folder
+    // tree list); the entry the in-place field renames (-1 none, 65535 the
+    // search field); the search text kept while the field is closed; the
+    // field's text-input handler and its procedure.
+    SInt32 Aktiverkontext{};
+    SInt32 Umbenennenindex{-1};
+    bool Texthandleraktiv{};
+    EventHandlerRef Texthandlerref{};
+    EventHandlerUPP Textupp{};
 };
 
 // One keyword of a category: the keyword (at most 255 bytes) and its

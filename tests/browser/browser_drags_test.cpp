@@ -29,6 +29,8 @@
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 #include "browser/BrowserDrags.h"
+#include "browser/BrowserEntries.h"
+#include "browser/PreviewStore.h"
 
 namespace {
 
@@ -142,6 +144,8 @@ protected:
         for (Browserrec* b : browsers_) {
             Browserdragroutinenentfernen(b);
             DisposeWindow(b->Browserfenster);
+            Browserlisteloeschen(b->Dateieintraege, b->Eintraganzahl);
+            Browsertemploeschen(b);
             delete b;
         }
         G_anfbrowserptr->Naechstes = nullptr;
@@ -784,7 +788,10 @@ TEST_F(BrowserDrags, KeywordsCanLabelTheFilesAndStopAtTheFirstFailure) {
     EXPECT_EQ(label("b.jpg"), 0);
     EXPECT_EQ(label("c.dat"), 0);
     EXPECT_EQ(FileSandbox::Read(to_ + "/b.jpg"), kaputt);
-    EXPECT_TRUE(Gerufen("Refreshbrowser", 1, "1,0"));
+    // The browser read its folder again: its entries show the new label.
+    ASSERT_EQ(b->Eintraganzahl, 3);
+    EXPECT_EQ(b->Dateieintraege->Dateiname.str(), "a.dat");
+    EXPECT_EQ(b->Dateieintraege->Etikett, 5);
     EXPECT_TRUE(b->Iptcdateiname.empty());
     // An empty list does nothing at all.
     calls_.Clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
+#include "browser/BrowserEntries.h"
 #include "browser/DroppedEntries.h"
 #include "browser/FolderMirror.h"
 #include "records/BrowserRecords.h"
@@ -312,13 +313,17 @@ TEST_F(DroppedEntries, TheBrowsersAndTheNumberingFolderHearOfEachItem) {
     ASSERT_NE(G_origingParameterPtr, nullptr);
     const SInt32 kept = G_origingParameterPtr->Browserkeepselectionafterdrop;
     Browserrec browser{};
+    // One selected entry in the browser the drag came from.
+    browser.Dateieintraege = new Browserdateirec();
+    browser.Eintraganzahl = 1;
     std::vector<Abgelegtereintrag> entries{Entry(from_ + "/a.jpg"), Entry(from_ + "/b.jpg")};
     for (SInt32 keep : {0, 1}) {
         pv::standins::ClearCalls();
         G_origingParameterPtr->Browserkeepselectionafterdrop = keep;
+        browser.Dateieintraege->Markiert = 1;
         Dragcopy(entries, 1, entries[0].Vrefnum, FileSandbox::DirID(numbering), &browser);
         EXPECT_EQ(count("Addindex"), 2);
-        EXPECT_EQ(count("Browseralledeselektieren"), keep ? 0 : 1);
+        EXPECT_EQ(browser.Dateieintraege->Markiert, keep ? 1 : 0);
         std::filesystem::remove_all(numbering);
         FileSandbox::Mkdir(numbering);
     }
@@ -339,7 +344,8 @@ TEST_F(DroppedEntries, TheBrowsersAndTheNumberingFolderHearOfEachItem) {
     G_anfbrowserptr->Naechstes = next;
     EXPECT_EQ(count("Addindex"), 3);
     EXPECT_EQ(count("Browserdateientfernen"), 3);
-    EXPECT_EQ(count("Browseralledeselektieren"), 0);
+    EXPECT_EQ(browser.Dateieintraege->Markiert, 1) << "a move keeps the selection";
+    Browserlisteloeschen(browser.Dateieintraege, browser.Eintraganzahl);
     EXPECT_TRUE(tree.Ordnerzeilen.empty()) << "the moved folder's row left the tree";
     EXPECT_EQ(FileSandbox::List(numbering), (Names{"a.jpg", "album", "b.jpg"}));
 }

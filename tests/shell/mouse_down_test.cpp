@@ -152,7 +152,9 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
     const Case cases[] = {
         {"image", "Werkzeugfuellen"},
         {"storyboard", "Klickinstoryboard"}, {"batch", "Klickinmehrfach"},
-        {"browser", "Klickinbrowser"},
+        // A browser whose tool bar fills the window: its click says that the
+        // tool bar's commands come later.
+        {"browser", "Browsertoolklick"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -164,7 +166,7 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         if (kind == "layout") kinds_.Layout(target);
         if (kind == "storyboard") kinds_.Storyboard(target);
         if (kind == "batch") kinds_.Batch(target);
-        if (kind == "browser") kinds_.Browser(target);
+        if (kind == "browser") kinds_.Browser(target)->Toolbarhoehe = 400;
         WindowRef front = pvtest::WindowKinds::Window(kDocumentWindowClass, {120, 500, 300, 800});
         SelectWindow(front);
         pv::standins::ClearCalls();

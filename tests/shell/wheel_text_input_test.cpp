@@ -318,19 +318,29 @@ TEST_F(TextInputTest, BrowserEditFieldKeys) {
 
     driver::TypeKey(':');
     EXPECT_EQ(pvtest::Pump(), ":") << "without a field nothing is taken";
+    // Two entries, the first selected: Tab keeps the name and moves on to
+    // the next entry, Return only keeps the name.
+    Browserdateirec first{}, second{};
+    first.Naechster = &second;
+    first.Markiert = 1;
+    br->Dateieintraege = &first;
+    br->Eintraganzahl = 2;
     br->Edittxnobjekt = Field();
-
     driver::TypeKey('\t');
     EXPECT_EQ(pvtest::Pump(), "");
-    ASSERT_NE(LastCall("Browserremoveeditfield"), nullptr);
-    EXPECT_EQ(LastCall("Browserremoveeditfield")->number, 1) << "the new name is kept";
-    EXPECT_EQ(CallCount("Browsermoveselection"), 1);
+    EXPECT_EQ(br->Edittxnobjekt, nullptr) << "the field was closed";
+    EXPECT_FALSE(first.Markiert);
+    EXPECT_TRUE(second.Markiert);
 
+    br->Edittxnobjekt = Field();
     driver::TypeKey('\r');
     EXPECT_EQ(pvtest::Pump(), "");
-    EXPECT_EQ(CallCount("Browserremoveeditfield"), 2);
-    EXPECT_EQ(CallCount("Browsermoveselection"), 1);
+    EXPECT_EQ(br->Edittxnobjekt, nullptr);
+    EXPECT_TRUE(second.Markiert) << "Return stays on the entry";
+    br->Dateieintraege = nullptr;
+    br->Eintraganzahl = 0;
 
+    br->Edittxnobjekt = Field();
     br->Editsuchfeld = true;
     driver::TypeKey(3);
     EXPECT_EQ(pvtest::Pump(), "");

@@ -177,8 +177,7 @@ TEST_F(WindowActivationTest, BrowserShowsAndHidesItsToolWindows) {
     Fensterdeaktivieren(bw);
     EXPECT_FALSE(IsWindowVisible(br->Previewfenster));
     EXPECT_FALSE(IsWindowVisible(br->Toolfenster));
-    ASSERT_NE(LastCall("Browserremoveeditfield"), nullptr);
-    EXPECT_EQ(LastCall("Browserremoveeditfield")->number, 1);
+    EXPECT_EQ(br->Edittxnobjekt, nullptr) << "the in-place field was closed";
     EXPECT_FALSE(IsControlActive(br->Thumbscrollbar)) << "and inactive with their window";
     br->Edittxnobjekt = nullptr;
     DisposeWindow(br->Previewfenster);

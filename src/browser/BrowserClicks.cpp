@@ -1,0 +1,357 @@
+// Mouse clicks in the browser window: the panes are hit-tested in a fixed
+// order; clicks in the thumbnail area select, extend, toggle, frame a
+// marquee, start drags, open entries or the rename field.
+#include "browser/BrowserClicks.h"
+#include "records/Globals.h"
+
+#include <algorithm>
+#include <string>
+
+#include "bridges/PrvControls.h"
+#include "bridges/PrvDialogs.h"
+#include "bridges/PrvFiles.h"
+#include "bridges/PrvTextFields.h"
+#include "browser/BigPreview.h"
+#include "browser/BrowserDrags.h"
+#include "browser/BrowserDrawing.h"
+#include "browser/BrowserEntries.h"
+#include "browser/BrowserLayout.h"
+#include "browser/BrowserLayoutServices.h"
+#include "browser/BrowserOpening.h"
+#include "browser/BrowserIdle.h"
+#include "browser/BrowserRedraw.h"
+#include "browser/BrowserRefresh.h"
+#include "browser/BrowserSelection.h"
+#include "browser/BrowserWindow.h"
+#include "browser/Favourites.h"
+#include "browser/FolderTree.h"
+#include "browser/Geotagging.h"
+#include "browser/GpxImport.h"
+#include "browser/InPlaceField.h"
+#include "fileio/FileIO.h"
+#include "foundation/Alerts.h"
+#include "foundation/NotAvailable.h"
+#include "foundation/UpperServices.h"
+#include "prefs/Parameterrec.h"
+#include "records/Bildrec.h"
+#include "records/BrowserRecords.h"
+#include "tools/RubberBand.h"
+
+namespace {
+
+const Parameterrec& ClicksPrefs() {
+    static const Parameterrec none{};
+    return G_origingParameterPtr ? *G_origingParameterPtr : none;
+}
+
+Rect ClicksRect(SInt32 top, SInt32 left, SInt32 bottom, SInt32 right) {
+    return Rect{SInt16(top), SInt16(left), SInt16(bottom), SInt16(right)};
+}
+
+// The tool bar, status line and selection state after the selection
+// changed, with the big preview following it.
+void ClicksSelectionChanged(Browserrec* b) {
+    Toolsymbolezeichnen(b);
+    if (b->Browserfenster) PrvFlushWindow(b->Browserfenster);
+    Browserbigpreviewverwerfen(b);
+}
+
+void ClicksToggle(Browserrec* b, Browserdateirec* e, SInt32 column, SInt32 row) {
+    e->Markiert = e->Markiert ? 0 : 1;
+    Browsermarkierung(b, column, row, 10);
+}
+
+// Waits until one double-click interval has passed since the mouse-down.
+void ClicksWaitInterval(UInt32 down, UInt32 interval) {
+    const UInt32 passed = TickCount() - down;
+    if (passed < interval) PrvDelay(interval - passed, interval);
+}
+
+// A mouse-down waiting in the queue, its point local to the window.
+bool ClicksPendingDown(EventRecord& next) {
+    if (!EventAvail(mDownMask, &next)) return false;
+    GlobalToLocal(&next.where);
+    return true;
+}
+
+// After a click on a selected entry: a drag when the button is still down
+// once the double-click interval has passed, unless a second click waits.
+void ClicksDragDecision(Browserrec* b, const EventRecord& event, UInt32 down, UInt32 interval) {
+    ClicksWaitInterval(down, interval);
+    EventRecord next{};
+    if (ClicksPendingDown(next)) return;
+    if (StillDown()) Browserdragstarten(b, event);
+}
+
+SInt32 ClicksIndex(const Browserrec* b, const Rect& area, Point p) {
+    const SInt32 column = (p.h - area.left) / b->Zellenbreite, row = (p.v - area.top) / b->Zellenhoehe;
+    return (row + b->Erstezeile) * std::max<SInt32>(1, b->Spalten) + column;
+}
+
+void ClicksMarquee(Browserrec* b, const Rect& area, SInt32 column, SInt32 row) {
+    Browserremoveeditfield(b, true);
+    if (!Shift_taste) Browseralledeselektieren(b, true);
+    SInt32 anchorColumn = column, anchorRow = row, currentColumn = column, currentRow = row;
+    auto frame = [&] {
+        const SInt32 c0 = std::min(anchorColumn, currentColumn), c1 = std::max(anchorColumn, currentColumn);
+        const SInt32 r0 = std::min(anchorRow, currentRow), r1 = std::max(anchorRow, currentRow);
+        const Rect r = ClicksRect(area.top + r0 * b->Zellenhoehe, area.left + c0 * b->Zellenbreite,
+                                  area.top + r1 * b->Zellenhoehe + b->Zellenhoehe - 1,
+                                  area.left + c1 * b->Zellenbreite + b->Zellenbreite - 1);
+        PenSize(2, 2);
+        PenMode(patXor);
+        Pattern grey{};
+        GetQDGlobalsGray(&grey);
+        PenPat(&grey);
+        FrameRect(&r);
+        PenNormal();
+    };
+    while (StillDown()) {
+        frame();
+        Point mouse{};
+        GetMouse(&mouse);
+        bool shift = false;
+        Wartenaufmaus(mouse, false, shift);
+        frame();
+        if (PtInRect(mouse, &area)) {
+            currentColumn = std::min<SInt32>((mouse.h - area.left) / b->Zellenbreite, std::max<SInt32>(1, b->Spalten) - 1);
+            currentRow = (mouse.v - area.top) / b->Zellenhoehe;
+        }
+    }
+    const SInt32 c0 = std::min(anchorColumn, currentColumn), c1 = std::max(anchorColumn, currentColumn);
+    const SInt32 r0 = std::min(anchorRow, currentRow), r1 = std::max(anchorRow, currentRow);
+    const SInt32 columns = std::max<SInt32>(1, b->Spalten);
+    SInt32 k = 0;
+    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster, ++k) {
+        const SInt32 c = k % columns, r = k / columns - b->Erstezeile;
+        if (c < c0 || c > c1 || r < r0 || r > r1 || e->Markiert) continue;
+        ClicksToggle(b, e, c, r);
+    }
+    ClicksSelectionChanged(b);
+}
+
+void ClicksThumbnail(Browserrec* b, const Rect& area, Point p, const EventRecord& event, UInt32 down, UInt32 interval) {
+    Setactivecontext(b, 0, false);
+    if (b->Zellenbreite <= 0 || b->Zellenhoehe <= 0) return;
+    const SInt32 column = (p.h - area.left) / b->Zellenbreite, row = (p.v - area.top) / b->Zellenhoehe;
+    const SInt32 index = ClicksIndex(b, area, p);
+    Browserdateirec* e = Browserdateiptrmitindexholen(b, index);
+    if (!e) {
+        Browserremoveeditfield(b, true);
+        Browseralledeselektieren(b, true);
+        return;
+    }
+    const SInt32 cellLeft = area.left + column * b->Zellenbreite, cellTop = area.top + row * b->Zellenhoehe;
+    const SInt32 side = b->Zellenbreite / 10;
+    const Rect gps = ClicksRect(cellTop + 2, area.left + (column + 1) * b->Zellenbreite - side - 3,
+                                cellTop + 2 + side, area.left + (column + 1) * b->Zellenbreite - 3);
+    if (e->Hatgps && PtInRect(p, &gps)) {
+        pv::standins::NotBuilt("Pvshowingoogleearth", "Show Position in Globe Viewer", b, {index});
+        return;
+    }
+    const Rect corner = ClicksRect(cellTop, cellLeft, cellTop + 10, cellLeft + 10);
+    if (PtInRect(p, &corner)) return ClicksMarquee(b, area, column, row);
+    if (Apfel_taste) {
+        Browserremoveeditfield(b, true);
+        ClicksToggle(b, e, column, row);
+        ClicksSelectionChanged(b);
+        if (e->Markiert && StillDown()) ClicksDragDecision(b, event, down, interval);
+        return;
+    }
+    if (Shift_taste) {
+        Browserremoveeditfield(b, true);
+        SInt32 low = index, high = index, k = 0;
+        for (const Browserdateirec* x = b->Dateieintraege; x; x = x->Naechster, ++k) {
+            if (!x->Markiert) continue;
+            low = std::min(low, k);
+            high = std::max(high, k);
+        }
+        k = 0;
+        for (Browserdateirec* x = b->Dateieintraege; x && k <= high; x = x->Naechster, ++k) {
+            if (k < low || x->Markiert) continue;
+            x->Markiert = 1;
+            SInt32 c = 0, r = 0;
+            if (Browserzellesichtbar(b, k, c, r)) Browsermarkierung(b, c, r, 10);
+        }
+        ClicksSelectionChanged(b);
+        ClicksDragDecision(b, event, down, interval);
+        return;
+    }
+    const bool capsLock = (event.modifiers & alphaLock) != 0;
+    const bool wasSelected = e->Markiert != 0;
+    bool changed = false;
+    if (capsLock) {
+        ClicksToggle(b, e, column, row);
+        changed = true;
+    } else if (!wasSelected) {
+        Browserremoveeditfield(b, true);
+        Browseralledeselektieren(b, false);
+        e->Markiert = 1;
+        Browsermarkierung(b, column, row, 10);
+        changed = true;
+    }
+    if (changed) {
+        Toolsymbolezeichnen(b);
+        if (b->Browserfenster) PrvFlushWindow(b->Browserfenster);
+    }
+    ClicksWaitInterval(down, interval);
+    EventRecord next{};
+    if (ClicksPendingDown(next) && PtInRect(next.where, &area) && ClicksIndex(b, area, next.where) == index) {
+        GetNextEvent(mDownMask, &next);
+        if (Alt_taste) Doshiftopen(b);
+        else Browserauswahloeffnen(b, false);
+        return;
+    }
+    if (StillDown()) {
+        Browserremoveeditfield(b, true);
+        Browserdragstarten(b, event);
+    } else if (wasSelected && !capsLock) {
+        SInt32 count = 0;
+        Browsergetselectcount(b, count);
+        const Rect name = Browsernamenzeile(b, column, row);
+        if (count == 1 && ClicksPrefs().Browsershowfilenames && PtInRect(p, &name)) Browseraddeditfield(b, index);
+    }
+    if (changed) Browserbigpreviewverwerfen(b);
+}
+
+// The big preview: a double click on it opens the one selected entry.
+void ClicksBigPreview(Browserrec* b, const Rect& pane, UInt32 down, UInt32 interval) {
+    SInt32 count = 0;
+    Browsergetselectcount(b, count);
+    if (count != 1) return;
+    ClicksWaitInterval(down, interval);
+    EventRecord next{};
+    if (ClicksPendingDown(next) && PtInRect(next.where, &pane)) {
+        GetNextEvent(mDownMask, &next);
+        Browserauswahloeffnen(b, false);
+    }
+}
+
+}  // namespace
+
+void Klickinbrowser(Browserrec* b, Point p, WindowRef window, const EventRecord& event) {
+    if (!b || !b->Browserfenster) return;
+    SetPortWindowPort(b->Browserfenster);
+    const UInt32 down = TickCount(), interval = GetDblTime();
+    Rect items{}, list{}, favourites{}, strip{};
+    Itemrectholen(b, items);
+    Listerectholen(b, list);
+    Favoriterectholen(b, favourites);
+    Previewscrollrectholen(b, strip);
+    const bool small = Browsermoveoff() != 0;
+    const bool separatePreview = b->Previewfenster != nullptr;
+    Rect field{};
+    PrvTXNGetViewRect(b->Edittxnobjekt, b->Edittxnframe, field);
+    const Rect favouritesDivider =
+        b->Listebreite && b->Favoritenhoehe > 0
+            ? ClicksRect(small ? favourites.top - 11 : favourites.top - 2, favourites.left,
+                         small ? favourites.top : favourites.top + 3, favourites.right)
+            : Rect{};
+    const Rect stripDivider = b->Previewbreite && !EmptyRect(&strip)
+                                  ? ClicksRect(strip.top - 5, strip.left, strip.top + 5, strip.right)
+                                  : Rect{};
+    const Rect leftDivider = b->Listebreite ? ClicksRect(items.top, small ? items.left - 11 : items.left - 2,
+                                                         items.bottom, small ? items.left : items.left + 2)
+                                            : Rect{};
+    const Rect rightDivider = b->Previewbreite ? ClicksRect(items.top, small ? items.right + 15 : items.right + 13,
+                                                            items.bottom, small ? items.right + 26 : items.right + 17)
+                                               : Rect{};
+    Rect toolbar{}, preview{};
+    Iconrectholen(b, toolbar);
+    if (!separatePreview) Previewrectholen(b, preview);
+    if (PtInRect(p, &favouritesDivider) || PtInRect(p, &stripDivider) || PtInRect(p, &leftDivider) ||
+        PtInRect(p, &rightDivider))
+        return pv::standins::NotBuilt("Browserteilerziehen", "Resize Pane", b);
+    if (!separatePreview && PtInRect(p, &strip)) return pv::standins::NotBuilt("Previewtextklick", "Preview Text", b);
+    if (PtInRect(p, &field)) return PrvTXNClick(b->Edittxnobjekt, b->Edittxnframe, event);
+    if (PtInRect(p, &toolbar)) return pv::standins::NotBuilt("Browsertoolklick", "Tool Bar", b);
+    if (PtInRect(p, &preview)) return ClicksBigPreview(b, preview, down, interval);
+    if (PtInRect(p, &b->Dropinhalt)) {
+        Setactivecontext(b, 1, false);
+        if (StillDown()) return Browserdropdragstarten(b, event);
+        return pv::standins::NotBuilt("Klickindropliste", "Drop List", b);
+    }
+    if (PtInRect(p, &favourites)) return pv::standins::NotBuilt("Klickinfavoriten", "Favourites", b);
+    if (PtInRect(p, &list)) {
+        Setactivecontext(b, 2, false);
+        return pv::standins::NotBuilt("Klickinordnerliste", "Folder List", b);
+    }
+    if (PtInRect(p, &items)) return ClicksThumbnail(b, items, p, event, down, interval);
+    (void)window;
+}
+
+void Browserauswahloeffnen(Browserrec* b, bool schliessen) {
+    if (!b) return;
+    Browserremoveeditfield(b, true);
+    SInt32 count = 0;
+    Browsergetselectcount(b, count);
+    if (count > 9) {
+        const Str255 message(("Open " + std::to_string(count) + " items?").c_str());
+        if (Mystandardalert(message, Str255(), Str255("Open"), Str255("Cancel"), Str255(), 1) != 1) return;
+    }
+    WindowRef window = b->Browserfenster;
+    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) {
+        if (!e->Markiert) continue;
+        FSSpec spec{};
+        spec.vRefNum = e->Volumenummer;
+        spec.parID = e->Elternordnerid;
+        spec.name = e->Dateiname;
+        SInt32 kind = e->Eintragsart;
+        if (e->Aliasflag) {
+            FSSpec target{};
+            SInt32 isFolder = 0;
+            bool isAlias = false;
+            if (PrvResolveAliasFile(spec, target, isFolder, 0) != noErr) continue;
+            spec = target;
+            FSSpec probe = spec;
+            if (Dateinfoholen(probe, kind, isAlias) != noErr) continue;
+        }
+        if (kind == 0) {
+            if (pv::browser::Eintragsendung(*e) == "GPX") {
+                Opengpxfile(&spec, 1);
+                Showgpxdata();
+            } else {
+                Browserdateioeffnen(spec, e->Dateityp);
+            }
+        } else if (kind == 1) {
+            SInt32 folderID = e->Eigeneordnerid;
+            if (e->Aliasflag) {
+                FSSpec probe = spec;
+                bool isAlias = false;
+                if (Dateinfoholen(probe, kind, isAlias) == noErr) folderID = probe.parID;
+            }
+            bool shown = false;
+            for (Browserrec* x = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; x; x = x->Naechstes)
+                shown = shown || (x->Ordnervol == spec.vRefNum && x->Ordnerid == folderID);
+            if (!ClicksPrefs().Browseropennewinsamebrowser || shown) {
+                Browserrec* neu = nullptr;
+                Neuerbrowser(neu, spec);
+                continue;
+            }
+            bool geschlossen = false;
+            Browserneuladen(b, Str255(spec.name), spec.vRefNum, folderID, geschlossen);
+            if (!geschlossen) {
+                Redrawbliste(b);
+                Redrawfavorites(b);
+            }
+            return;
+        }
+    }
+    if (schliessen) Browserfensterschliessen(window);
+    else if (window && IsValidWindowPtr(window)) SetPortWindowPort(window);
+}
+
+void Browserdateioeffnen(const FSSpec& datei, OSType) {
+    for (Bildrec* bild = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; bild; bild = bild->Naechstes) {
+        const FSSpec& shown = bild->Dateispec;
+        if (!bild->Dateivorhanden || !bild->Bildfenster || shown.vRefNum != datei.vRefNum ||
+            shown.parID != datei.parID || shown.name != datei.name)
+            continue;
+        if (auto off = pv::services::Shell().Fensterdeaktivieren) off(FrontWindow());
+        SelectWindow(bild->Bildfenster);
+        if (auto on = pv::services::Shell().Fensteraktivieren) on(bild->Bildfenster);
+        return;
+    }
+    Bildrec* bild = nullptr;
+    Bildladen(1, bild, true, datei, true, 0, true, false, 0, 0, true, nullptr, nullptr);
+}

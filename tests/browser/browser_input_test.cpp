@@ -1,0 +1,406 @@
+// The browser window's input on real folders: moving the selection like the
+// arrow keys, jumping to an entry by typing its name, renaming in place,
+// and re-reading the folder when the disk changed.
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../foundation/file_sandbox.h"
+#include "bridges/PrvTextFields.h"
+#include "browser/BrowserEntries.h"
+#include "browser/BrowserKeys.h"
+#include "browser/BrowserRefresh.h"
+#include "browser/BrowserSelection.h"
+#include "browser/InPlaceField.h"
+#include "foundation/Alerts.h"
+#include "foundation/StandInCallLog.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
+#include "prefs/FolderRecord.h"
+#include "prefs/Parameterrec.h"
+#include "records/BrowserRecords.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+using Names = std::vector<std::string>;
+using Indexes = std::vector<SInt32>;
+
+class BrowserInput : public ::testing::Test {
+protected:
+    FileSandbox box_;
+    Parameterrec saved_{};
+    pv::standins::ScopedCallLog calls_;
+    std::string folder_ = box_.Path("work/folder");
+    Browserrec* browser_ = nullptr;
+
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        PrvInitTextension();
+        saved_ = *G_origingParameterPtr;
+        G_origingParameterPtr->Browsercursordoesloop = 0;
+        G_origingParameterPtr->Browsershowfilenames = 1;
+        G_origingParameterPtr->Browserrememberfolderposition = 0;
+        G_origingParameterPtr->Browserreturnenter = 1;
+        G_origingParameterPtr->Browsershortcutmode = 1;
+        pv::alerts::AnswerAlertsWith(0);
+        FileSandbox::Mkdir(folder_);
+    }
+    void TearDown() override {
+        if (browser_) Forget(browser_);
+        *G_origingParameterPtr = saved_;
+        pv::ui::driver::Reset();
+    }
+    // A browser window on the folder with these files: 5 columns of 100 x 100
+    // cells, 3 rows visible, in the browser list.
+    Browserrec* Open(const Names& files) {
+        for (const std::string& f : files) FileSandbox::Write(folder_ + "/" + f, "x");
+        auto* b = new Browserrec;
+        const Rect bounds{60, 40, 490, 770};
+        b->Browserfenster = NewCWindow(nullptr, &bounds, Str255("folder"), true, documentProc, WindowRef(-1), true, 0);
+        b->Ordnervol = FileSandbox::Spec(folder_ + "/x").vRefNum;
+        b->Ordnerid = FileSandbox::DirID(folder_);
+        b->Zellenbreite = b->Zellenhoehe = 100;
+        b->Spalten = 5;
+        b->Sichtbarezeilen = 3;
+        Browsercatalog(b->Ordnervol, b->Ordnerid, b, true);
+        Browserrec* last = G_anfbrowserptr;
+        while (last->Naechstes) last = last->Naechstes;
+        last->Naechstes = b;
+        browser_ = b;
+        return b;
+    }
+    static void Unlink(Browserrec* b) {
+        for (Browserrec* p = G_anfbrowserptr; p && p->Naechstes; p = p->Naechstes)
+            if (p->Naechstes == b) {
+                p->Naechstes = b->Naechstes;
+                break;
+            }
+    }
+    static void Forget(Browserrec*& b) {
+        Unlink(b);
+        Browserremoveeditfield(b, false);
+        if (b->Browserfenster && IsValidWindowPtr(b->Browserfenster)) DisposeWindow(b->Browserfenster);
+        Browserlisteloeschen(b->Dateieintraege, b->Eintraganzahl);
+        Browsertemploeschen(b);
+        delete b;
+        b = nullptr;
+    }
+    static Names Listed(const Browserrec* b) {
+        Names out;
+        for (const Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) out.push_back(e->Dateiname.str());
+        return out;
+    }
+    static Indexes Selected(const Browserrec* b) {
+        Indexes out;
+        SInt32 k = 0;
+        for (const Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster, ++k)
+            if (e->Markiert) out.push_back(k);
+        return out;
+    }
+    static Names SelectedNames(const Browserrec* b) {
+        Names out;
+        for (const Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster)
+            if (e->Markiert) out.push_back(e->Dateiname.str());
+        return out;
+    }
+    static void Select(Browserrec* b, const Indexes& which) {
+        SInt32 k = 0;
+        for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster, ++k)
+            e->Markiert = std::find(which.begin(), which.end(), k) != which.end();
+    }
+    static Browserdateirec* Named(const Browserrec* b, const std::string& name) {
+        for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster)
+            if (e->Dateiname.str() == name) return e;
+        return nullptr;
+    }
+    static void Key(Browserrec* b, unsigned char ch, UInt8 code = pv::ui::kVKUnknown, bool shift = false) {
+        if (code == pv::ui::kVKUnknown) code = pv::ui::KeyCodeForChar(ch);
+        EventRecord event{};
+        event.what = keyDown;
+        event.message = ch | (UInt32(code) << 8);
+        Tasteinbrowser(b, SInt16(code), ch, false, shift, false, false, event);
+    }
+    Names OnDisk() const { return FileSandbox::List(folder_); }
+};
+
+// The arrow keys and Tab on 12 entries in rows of 5: where the selection
+// goes from each starting selection, with and without looping and Shift.
+TEST_F(BrowserInput, MoveSelectionCases) {
+    Names files;
+    for (int i = 0; i < 12; ++i) files.push_back("f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jpg");
+    Browserrec* b = Open(files);
+    ASSERT_EQ(b->Eintraganzahl, 12);
+    struct Row {
+        const char* what;
+        Indexes before;
+        SInt32 dx, dy, step;
+        bool extend, loop;
+        Indexes after;
+    };
+    const Row rows[] = {
+        {"nothing, right", {}, 1, 0, 0, false, false, {0}},
+        {"nothing, down", {}, 0, 1, 0, false, false, {0}},
+        {"nothing, Tab", {}, 0, 0, 1, false, false, {0}},
+        {"nothing, left", {}, -1, 0, 0, false, false, {11}},
+        {"nothing, up", {}, 0, -1, 0, false, false, {11}},
+        {"nothing, Shift-Tab", {}, 0, 0, -1, false, false, {11}},
+        {"first, left, no loop", {0}, -1, 0, 0, false, false, {0}},
+        {"last, right, no loop", {11}, 1, 0, 0, false, false, {11}},
+        {"first, left, loop", {0}, -1, 0, 0, false, true, {11}},
+        {"last, right, loop", {11}, 1, 0, 0, false, true, {0}},
+        {"first, Shift-left, loop", {0}, -1, 0, 0, true, true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"pair, right", {3, 4}, 1, 0, 0, false, false, {5, 6}},
+        {"pair, left", {3, 4}, -1, 0, 0, false, false, {2, 3}},
+        {"apart, right", {3, 7}, 1, 0, 0, false, false, {8}},
+        {"apart, left", {3, 7}, -1, 0, 0, false, false, {2}},
+        {"down a row", {2}, 0, 1, 0, false, false, {7}},
+        {"up a row", {7}, 0, -1, 0, false, false, {2}},
+        {"down from the last row", {10}, 0, 1, 0, false, false, {10}},
+        {"down from the last row, loop", {10}, 0, 1, 0, false, true, {0}},
+        {"Shift-right", {4}, 1, 0, 0, true, false, {4, 5}},
+        {"Shift-left", {4, 5}, -1, 0, 0, true, false, {3, 4, 5}},
+        {"Shift-down", {4}, 0, 1, 0, true, false, {4, 5, 6, 7, 8, 9}},
+        {"Tab", {4}, 0, 0, 1, false, false, {5}},
+        {"several into the start", {0, 1}, -1, 0, 0, false, false, {0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        G_origingParameterPtr->Browsercursordoesloop = row.loop ? 1 : 0;
+        Select(b, row.before);
+        Browsermoveselection(b, row.dx, row.dy, row.step, row.extend);
+        EXPECT_EQ(Selected(b), row.after);
+    }
+    // The keys reach the same moves.
+    Select(b, {2});
+    Key(b, 0x1F, pv::ui::kVKDownArrow);
+    EXPECT_EQ(Selected(b), Indexes{7});
+    Key(b, 0x1C, pv::ui::kVKLeftArrow, true);
+    EXPECT_EQ(Selected(b), (Indexes{6, 7}));
+    Key(b, 27, pv::ui::kVKEscape);
+    EXPECT_EQ(Selected(b), Indexes{});
+    SInt32 count = -1;
+    EXPECT_EQ(Browsergetselectcount(b, count), 12) << "no selection: the number of entries";
+    Select(b, {3, 9});
+    EXPECT_EQ(Browsergetselectcount(b, count), 3);
+    EXPECT_EQ(count, 2);
+    Browserauswahlinvertieren(b);
+    EXPECT_EQ(Selected(b), (Indexes{0, 1, 2, 4, 5, 6, 7, 8, 10, 11}));
+}
+
+// Keys whose command comes with later work say so; an empty folder shortcut
+// says it is empty; keys that need a selection do nothing without one.
+TEST_F(BrowserInput, KeysTellWhatIsNotThereYet) {
+    Browserrec* b = Open({"a.jpg", "b.jpg"});
+    for (AliasHandle& a : G_folderptr->Slideshowmovefolder) ASSERT_EQ(a, nullptr);
+    struct Row {
+        const char* what;
+        unsigned char ch;
+        UInt8 code;
+        bool command, option, selection;
+        SInt16 message;      // 0: nothing reported
+        const char* names;  // in the message
+    };
+    const Row rows[] = {
+        {"Delete", 8, pv::ui::kVKDelete, false, false, true, 458, "Move to Trash"},
+        {"Delete without a selection", 8, pv::ui::kVKDelete, false, false, false, 0, ""},
+        {"rating 3", '3', 0x14, false, false, true, 458, "Rating"},
+        {"label 8", '8', 0x1C, false, false, true, 458, "Label"},
+        {"Command-1, no shortcut", '1', 0x12, true, false, true, 216, ""},
+        {"Option-Command-5, no history", '5', 0x17, true, true, true, 0, ""},
+        {"Option-Escape", 27, pv::ui::kVKEscape, false, true, true, 458, "File Function"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Select(b, row.selection ? Indexes{0} : Indexes{});
+        const UInt64 before = pv::alerts::ReportCount();
+        EventRecord event{};
+        Tasteinbrowser(b, row.code, row.ch, row.command, false, row.option, false, event);
+        if (!row.message) {
+            EXPECT_EQ(pv::alerts::ReportCount(), before);
+            continue;
+        }
+        EXPECT_GT(pv::alerts::ReportCount(), before);
+        EXPECT_EQ(pv::alerts::LastReport().message, row.message);
+        EXPECT_NE(pv::alerts::LastReport().text.find(row.names), std::string::npos) << pv::alerts::LastReport().text;
+    }
+}
+
+// Typing jumps to the first entry not less than the typed text: keys that
+// follow within 60 ticks extend the text, a pause starts a new one.
+TEST_F(BrowserInput, TypeAheadSelectsByName) {
+    Browserrec* b = Open({"aa.jpg", "ab.jpg", "abc.jpg", "b.jpg", "ba.jpg", "zz.jpg"});
+    pv::ui::driver::TypeKey('b');
+    Key(b, 'a');
+    EXPECT_EQ(SelectedNames(b), Names{"ab.jpg"}) << "\"ab\" typed within 60 ticks";
+
+    Key(b, 'a');
+    EXPECT_EQ(SelectedNames(b), Names{"aa.jpg"});
+    Key(b, 'b');
+    EXPECT_EQ(SelectedNames(b), Names{"b.jpg"}) << "after a pause \"b\" alone";
+
+    pv::ui::driver::TypeText("zzzzz");
+    Key(b, 'z');
+    EXPECT_EQ(SelectedNames(b), Names{"zz.jpg"}) << "longer than the last name: the last entry";
+
+    // The typed text stops growing at 255 characters; the keys after it are
+    // taken all the same.
+    pv::ui::driver::TypeText(std::string(300, 'a'));
+    Key(b, 'a');
+    EXPECT_EQ(SelectedNames(b), Names{"ab.jpg"});
+    EventRecord left{};
+    EXPECT_FALSE(EventAvail(keyDownMask, &left)) << "all typed keys consumed";
+}
+
+// Renaming in place: the field opens with the base name selected, a change
+// of case alone renames the file, and names the file system cannot take as
+// one name are refused with the file unchanged.
+TEST_F(BrowserInput, RenameInPlace) {
+    Browserrec* b = Open({"a.jpg", "other.png"});
+    const auto type = [&](const char* text) {
+        ASSERT_TRUE(b->Edittxnobjekt);
+        CFStringRef s = CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8);
+        PrvTXNSetText(b->Edittxnobjekt, b->Edittxnframe, nullptr, 0, s);
+        CFRelease(s);
+    };
+    Browseraddeditfield(b, 0);
+    ASSERT_TRUE(Browsertextfeldvorhanden(b));
+    EXPECT_EQ(b->Umbenennenindex, 0);
+    EXPECT_TRUE(Browsertextfeldselektion(b)) << "the base name is selected";
+    Browserallemarkieren(b);
+    EXPECT_EQ(Selected(b), Indexes{}) << "select all takes the field's text, not the entries";
+
+    type("A.jpg");
+    Browserremoveeditfield(b, true);
+    EXPECT_FALSE(b->Edittxnobjekt);
+    EXPECT_EQ(b->Umbenennenindex, -1);
+    EXPECT_EQ(OnDisk(), (Names{"A.jpg", "other.png"}));
+    EXPECT_TRUE(Named(b, "A.jpg"));
+
+    for (const char* refused : {"../x", "a/b", "..", "."}) {
+        SCOPED_TRACE(refused);
+        const UInt64 before = pv::alerts::ReportCount();
+        Browseraddeditfield(b, 0);
+        type(refused);
+        Browserremoveeditfield(b, true);
+        EXPECT_GT(pv::alerts::ReportCount(), before) << "the user is told";
+        EXPECT_EQ(pv::alerts::LastReport().status, bdNamErr);
+        EXPECT_EQ(OnDisk(), (Names{"A.jpg", "other.png"}));
+        EXPECT_FALSE(std::filesystem::exists(box_.Path("work/x")));
+    }
+
+    // A name in use is refused by the file system; Escape closes without renaming.
+    Browseraddeditfield(b, 0);
+    type("other.png");
+    Browserremoveeditfield(b, true);
+    EXPECT_EQ(pv::alerts::LastReport().status, dupFNErr);
+    Browseraddeditfield(b, 0);
+    type("lost.jpg");
+    Key(b, 27, pv::ui::kVKEscape);
+    EXPECT_EQ(OnDisk(), (Names{"A.jpg", "other.png"}));
+
+    // A colon typed into a name is a colon on disk.
+    Browseraddeditfield(b, 0);
+    type("10:30.jpg");
+    Key(b, 13, pv::ui::kVKReturn);
+    EXPECT_EQ(OnDisk(), (Names{"10:30.jpg", "other.png"}));
+
+    // Nothing opens with names hidden or on a locked volume.
+    G_origingParameterPtr->Browsershowfilenames = 0;
+    Browseraddeditfield(b, 0);
+    EXPECT_FALSE(b->Edittxnobjekt);
+    G_origingParameterPtr->Browsershowfilenames = 1;
+    b->Volumegesperrt = true;
+    Browseraddeditfield(b, 0);
+    EXPECT_FALSE(b->Edittxnobjekt);
+}
+
+// A merge refresh keeps the entry records of unchanged files (with their
+// selection and preview place), drops the removed and changed ones and
+// sorts new files in; F5 reads the folder afresh.
+TEST_F(BrowserInput, MergeRefreshKeepsEntryIdentity) {
+    Browserrec* b = Open({"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+    Browserdateirec* kept_b = Named(b, "b.jpg");
+    Browserdateirec* kept_c = Named(b, "c.jpg");
+    Browserdateirec* changed_d = Named(b, "d.jpg");
+    ASSERT_TRUE(kept_b && kept_c && changed_d);
+    kept_b->Markiert = 1;
+    kept_b->Vorschauoffset = 4096;
+    kept_b->Vorschaulaenge = 1234;
+    std::filesystem::remove(folder_ + "/a.jpg");
+    FileSandbox::Write(folder_ + "/bb.jpg", "x");
+    const struct timeval later[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(utimes((folder_ + "/d.jpg").c_str(), later), 0);
+
+    bool closed = true;
+    Refreshbrowser(b, true, false, closed);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(Listed(b), (Names{"b.jpg", "bb.jpg", "c.jpg", "d.jpg"}));
+    EXPECT_EQ(b->Eintraganzahl, 4);
+    EXPECT_EQ(Named(b, "b.jpg"), kept_b);
+    EXPECT_EQ(Named(b, "c.jpg"), kept_c);
+    EXPECT_TRUE(kept_b->Markiert);
+    EXPECT_EQ(kept_b->Vorschaulaenge, 1234);
+    EXPECT_NE(Named(b, "d.jpg")->Aenderungsdatum, 0);
+
+    // Checking an unchanged folder keeps the list.
+    Refreshbrowser(b, true, true, closed);
+    EXPECT_EQ(Named(b, "b.jpg"), kept_b);
+    EXPECT_EQ(SelectedNames(b), Names{"b.jpg"});
+
+    // One changed file brings the entry up to date in place.
+    FileSandbox::Write(folder_ + "/c.jpg", "longer now");
+    FSSpec c = FileSandbox::Spec(folder_ + "/c.jpg");
+    Refreshdatei(c);
+    EXPECT_EQ(Named(b, "c.jpg"), kept_c);
+    EXPECT_EQ(kept_c->Datengroesse, 10u);
+
+    // A new file written by a save joins the list.
+    FileSandbox::Write(folder_ + "/e.jpg", "x");
+    Refreshdatei(FileSandbox::Spec(folder_ + "/e.jpg"));
+    EXPECT_EQ(Listed(b), (Names{"b.jpg", "bb.jpg", "c.jpg", "d.jpg", "e.jpg"}));
+
+    // A search result is never re-read.
+    b->Suchergebnisanzeige = true;
+    std::filesystem::remove(folder_ + "/e.jpg");
+    Refreshbrowser(b, true, false, closed);
+    EXPECT_EQ(b->Eintraganzahl, 5);
+    b->Suchergebnisanzeige = false;
+
+    Key(b, 0, 0x60);  // F5
+    EXPECT_EQ(Listed(b), (Names{"b.jpg", "bb.jpg", "c.jpg", "d.jpg"}));
+    EXPECT_EQ(Named(b, "b.jpg")->Vorschaulaenge, 0) << "read afresh";
+    EXPECT_EQ(SelectedNames(b), Names{});
+}
+
+// The shown folder removed with `rm -r`: the next refresh closes the window
+// and says so with message 244; the caller learns it must stop.
+TEST_F(BrowserInput, RemovedFolderClosesWindow) {
+    Browserrec* b = Open({"a.jpg"});
+    WindowRef window = b->Browserfenster;
+    ASSERT_EQ(std::system(("rm -r '" + folder_ + "'").c_str()), 0);
+    bool closed = false;
+    Refreshbrowser(b, true, false, closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(pv::alerts::LastReport().message, 244);
+    EXPECT_FALSE(IsValidWindowPtr(window));
+    bool listed = false;
+    for (Browserrec* p = G_anfbrowserptr->Naechstes; p; p = p->Naechstes) listed = listed || p == b;
+    EXPECT_FALSE(listed);
+    // While the window's own closing is a stand-in the record stays ours.
+    const auto& log = calls_.Calls();
+    const bool standIn = std::any_of(log.begin(), log.end(), [](const auto& c) { return c.routine == "Browserfensterschliessen"; });
+    if (standIn) {
+        b->Browserfenster = nullptr;
+        Forget(b);
+    }
+    browser_ = nullptr;
+}
+
+}  // namespace
