@@ -7,6 +7,7 @@
 
 #include "records/BrowserRecords.h"
 #include "shell/WindowActivation.h"
+#include "metadata/KeywordPalette.h"
 #include "platform/ui/Controls.h"
 #include "windows/LayoutWindow.h"
 #include "foundation/window_events_support.h"
@@ -145,19 +146,24 @@ TEST_F(WindowActivationTest, KeywordPaletteLeavesWithOtherWindowsAndReturnsWithB
     G_keywordwindowrec.Keywordfenster = Palette();
     G_origingParameterPtr->Browserkeywordwindowopen = 0;
 
+    WindowRef palette = G_keywordwindowrec.Keywordfenster;
     Fensteraktivieren(bw);  // a browser keeps it
-    EXPECT_EQ(CallCount("Keywordwindowshowhide"), 0);
+    EXPECT_EQ(G_keywordwindowrec.Keywordfenster, palette);
     Fensteraktivieren(sw);
-    EXPECT_EQ(CallCount("Keywordwindowshowhide"), 1);
     EXPECT_EQ(G_keywordwindowrec.Keywordfenster, nullptr);
     EXPECT_EQ(G_origingParameterPtr->Browserkeywordwindowopen, 1);
     Fensteraktivieren(nullptr);  // nothing left to close
-    EXPECT_EQ(CallCount("Keywordwindowshowhide"), 1);
+    EXPECT_EQ(G_keywordwindowrec.Keywordfenster, nullptr);
     Fensteraktivieren(bw);       // the browser asks for it again
-    EXPECT_EQ(CallCount("Keywordwindowshowhide"), 2);
+    ASSERT_NE(G_keywordwindowrec.Keywordfenster, nullptr);
+    EXPECT_TRUE(IsWindowVisible(G_keywordwindowrec.Keywordfenster));
+    EXPECT_EQ(G_origingParameterPtr->Browserkeywordwindowopen, 1);
     ASSERT_NE(LastCall("Browsercontrolszeichnen"), nullptr);
     EXPECT_EQ(LastCall("Browsercontrolszeichnen")->number, 1);
     (void)br;
+    Keywordwindowshowhide();  // closed again
+    EXPECT_EQ(G_keywordwindowrec.Keywordfenster, nullptr);
+    EXPECT_EQ(G_origingParameterPtr->Browserkeywordwindowopen, 0);
     DisposeWindow(sw);
     DisposeWindow(bw);
 }
