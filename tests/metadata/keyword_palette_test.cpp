@@ -12,6 +12,9 @@
 #include "foundation/file_sandbox.h"
 #include "metadata/KeywordPalette.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 #include "records/KeywordStore.h"
@@ -240,6 +243,84 @@ TEST_F(KeywordSet, KeywordsAppliedFromThePaletteReachIptcAndXmp) {
     aus.clear();
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-s3", "-IPTC:Keywords", ordner + "/a.jpg"}, &aus));
     EXPECT_EQ(aus, "");
+}
+
+
+// The palette's window: where it opens, its lists, clicks on rows and
+// buttons with their dialogs, and what closing stores.
+TEST_F(KeywordSet, ThePaletteOpensClicksAddsRenamesAndStoresItsPlace) {
+    G_origingParameterPtr->Browserkeywordwindowsize = Point{0, 0};
+    G_origingParameterPtr->Browserkeyworddoubleclick = 0;
+    Setzen({{"Nature", {"Tree", "Sky"}}, {"City", {"Street"}}});
+    Keywordwindowshowhide();
+    WindowRef w = G_keywordwindowrec.Keywordfenster;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(G_origingParameterPtr->Browserkeywordwindowopen, 1);
+    Rect inhalt{};
+    GetWindowBounds(w, kWindowContentRgn, &inhalt);
+    const Rect schirm = (*GetMainDevice())->gdRect;
+    EXPECT_EQ(inhalt.right - inhalt.left, 400);
+    EXPECT_EQ(inhalt.bottom - inhalt.top, 400);
+    EXPECT_EQ(inhalt.left, schirm.right - 405);
+    EXPECT_EQ(inhalt.top, GetMBarHeight() + 20);
+    Rect links{}, rechts{};
+    Keywordgetleftlist(links);
+    Keywordgetrightlist(rechts);
+    auto feld = [](const Rect& r) { return std::vector<int>{r.top, r.left, r.bottom, r.right}; };
+    EXPECT_EQ(feld(links), (std::vector<int>{0, 0, 389, 185}));
+    EXPECT_EQ(feld(rechts), (std::vector<int>{0, 200, 389, 385}));
+
+    const SInt32 zeile = G_keywordwindowrec.Zeilenhoehe;
+    auto klick = [&](Point lokal, int mal = 1) {
+        Point global = lokal;
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortWindowPort(w);
+        LocalToGlobal(&global);
+        SetPort(alt);
+        for (int i = 0; i < mal; ++i) pv::ui::driver::Click(global);
+        EventRecord e{};
+        ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+        Klickinkeywordwindow(lokal, w, e);
+        FlushEvents(everyEvent, 0);
+    };
+    klick(Point{SInt16(zeile + 2), 20});  // the second category
+    EXPECT_EQ(Keywordgewaehltekategorie(), 1);
+    // A double-click on a keyword renames it (dialog 493, item 4).
+    pv::ui::driver::AnswerNextModal(1);
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) { SetDialogItemTextUtf8(d, 4, "Road"); });
+    klick(Point{2, 220}, 2);
+    EXPECT_EQ(Lesen()[1].second, (Names{"Road"}));
+    // The add-category button (dialog 491, item 5; item 2 adds and closes);
+    // a name like an existing one is refused.
+    pv::ui::driver::AnswerNextModal(2);
+    int runde = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&runde](DialogRef d) {
+        SetDialogItemTextUtf8(d, 5, runde++ == 0 ? "CITY" : "Town");
+    });
+    klick(Point{395, 5});
+    EXPECT_EQ(Lesen().size(), 2u);
+    pv::ui::driver::AnswerNextModal(2);
+    klick(Point{395, 5});
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    ASSERT_EQ(Lesen().size(), 3u);
+    EXPECT_EQ(Lesen()[2].first, "Town");
+
+    // Sizes stay within 200 and 4,096; closing stores place and size.
+    Keywordsetwindowsize(150, 5000);
+    GetWindowBounds(w, kWindowContentRgn, &inhalt);
+    EXPECT_EQ(inhalt.right - inhalt.left, 200);
+    EXPECT_EQ(inhalt.bottom - inhalt.top, 4096);
+    Keywordsetwindowsize(300, 250);
+    GetWindowBounds(w, kWindowContentRgn, &inhalt);
+    Keywordwindowshowhide();
+    EXPECT_EQ(G_keywordwindowrec.Keywordfenster, nullptr);
+    EXPECT_EQ(G_origingParameterPtr->Browserkeywordwindowopen, 0);
+    EXPECT_EQ(G_origingParameterPtr->Browserkeywordwindowsize.v, 250);
+    EXPECT_EQ(G_origingParameterPtr->Browserkeywordwindowsize.h, 300);
+    EXPECT_EQ(G_origingParameterPtr->Browserkeywordwindowpos.v, inhalt.top);
+    EXPECT_EQ(G_origingParameterPtr->Browserkeywordwindowpos.h, inhalt.left);
+    EXPECT_EQ(Lesen().size(), 3u);  // the set outlives the window
 }
 
 }  // namespace
