@@ -85,6 +85,13 @@ const IptcDialogFeld kIptcDialogFelder[] = {
     {6, 3, 4, 19, 0, kIptcDialogText, &Iptcrec::Url},
 };
 
+// Every text field of the record.
+constexpr Ptr Iptcrec::*kIptcDialogAlletexte[] = {
+    &Iptcrec::Caption, &Iptcrec::Captionwriter, &Iptcrec::Headline,  &Iptcrec::Specialinstructions, &Iptcrec::Byline,
+    &Iptcrec::Bylinetitle, &Iptcrec::Credit,    &Iptcrec::Source,    &Iptcrec::Objectname,          &Iptcrec::Datecreated,
+    &Iptcrec::City,        &Iptcrec::State,     &Iptcrec::Country,   &Iptcrec::Reference,           &Iptcrec::Category,
+    &Iptcrec::Copyright,   &Iptcrec::Url,       &Iptcrec::Event,     &Iptcrec::Status,              &Iptcrec::Location};
+
 // Checkboxes of each page (several-files form), and page 1's caption-writer
 // switch.
 constexpr SInt16 kIptcDialogSetzeautor = 9, kIptcDialogHeute = 7;
@@ -403,11 +410,7 @@ Handle Iptckopieren(Handle iptc) {
     Handle neu = nullptr;
     if (!Initiptchdl(neu)) return nullptr;
     Iptcrec* z = Iptcrecholen(neu);
-    for (Ptr Iptcrec::*f : {&Iptcrec::Caption, &Iptcrec::Captionwriter, &Iptcrec::Headline, &Iptcrec::Specialinstructions,
-                            &Iptcrec::Byline, &Iptcrec::Bylinetitle, &Iptcrec::Credit, &Iptcrec::Source,
-                            &Iptcrec::Objectname, &Iptcrec::Datecreated, &Iptcrec::City, &Iptcrec::State,
-                            &Iptcrec::Country, &Iptcrec::Reference, &Iptcrec::Category, &Iptcrec::Copyright,
-                            &Iptcrec::Url, &Iptcrec::Event, &Iptcrec::Status, &Iptcrec::Location})
+    for (Ptr Iptcrec::*f : kIptcDialogAlletexte)
         IptcDialogTextkopieren(z->*f, q->*f);
     z->Supplementalcategories =
         pv::iptc::Listekopieren(q->Supplementalcategories, q->Supplementalcategoryanzahl, z->Supplementalcategoryanzahl);
@@ -427,11 +430,7 @@ bool Iptcgleich(Handle a, Handle b) {
     const Iptcrec* y = Iptcrecholen(b);
     if (!x) x = &leer;
     if (!y) y = &leer;
-    for (Ptr Iptcrec::*f : {&Iptcrec::Caption, &Iptcrec::Captionwriter, &Iptcrec::Headline, &Iptcrec::Specialinstructions,
-                            &Iptcrec::Byline, &Iptcrec::Bylinetitle, &Iptcrec::Credit, &Iptcrec::Source,
-                            &Iptcrec::Objectname, &Iptcrec::Datecreated, &Iptcrec::City, &Iptcrec::State,
-                            &Iptcrec::Country, &Iptcrec::Reference, &Iptcrec::Category, &Iptcrec::Copyright,
-                            &Iptcrec::Url, &Iptcrec::Event, &Iptcrec::Status, &Iptcrec::Location})
+    for (Ptr Iptcrec::*f : kIptcDialogAlletexte)
         if (pv::iptc::Text(x->*f) != pv::iptc::Text(y->*f)) return false;
     auto liste = [](const Iptcrec* r, Handle Iptcrec::*l, SInt32 Iptcrec::*n) {
         std::vector<std::string> v;

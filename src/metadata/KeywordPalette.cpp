@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridges/PrvControls.h"
+#include "bridges/PrvDialogs.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
@@ -671,8 +672,7 @@ void Klickinkeywordwindow(Point where, WindowRef window, const EventRecord& even
         // The rest of the double-click interval: a held button drags, a
         // second click on the same entry is a double-click.
         const UInt32 ende = event.when + GetDblTime();
-        while (TickCount() < ende && StillDown()) {
-        }
+        while (TickCount() < ende && StillDown()) PrvDelay(1, 1);
         if (StillDown()) {
             Keyworddragstarten(event);
             return;
@@ -691,6 +691,7 @@ void Klickinkeywordwindow(Point where, WindowRef window, const EventRecord& even
                 }
                 break;
             }
+            PrvDelay(1, 1);
         } while (TickCount() < warten);
         if (doppelt) KeywordPaletteDoppelklick(rechts, kategorie, index);
         return;

@@ -11,6 +11,7 @@
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Geometry.h"
 #include "foundation/NewImage.h"
+#include "foundation/UpperCalls.h"
 #include "foundation/ValueExchange.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/memory/MacMemory.h"
@@ -86,9 +87,13 @@ bool EpsPreviewsTiffzeichnen(std::vector<UInt8>& tiff, const Rect& rechteck) {
             gezeichnet = true;
         }
     }
-    PrvDisposeGWorld(&bild->Bildgworld);
-    PrvDisposeGWorld(&bild->Alphagworld);
-    Disposebildptr(bild);
+    // The whole record goes (its EXIF data, colour table and buffers with it).
+    pv::services::Fensterinhaltloeschen(bild);
+    if (bild) {
+        PrvDisposeGWorld(&bild->Bildgworld);
+        PrvDisposeGWorld(&bild->Alphagworld);
+        Disposebildptr(bild);
+    }
     return gezeichnet;
 }
 
