@@ -174,3 +174,4 @@ int PvFuzzCel(const std::uint8_t* data, std::size_t size);
 int PvFuzzDj1000(const std::uint8_t* data, std::size_t size);
 // Records of the browser's temporary preview store read back.
 int PvFuzzPreviewStore(const std::uint8_t* data, std::size_t size);
+int PvFuzzKeywords(const std::uint8_t* data, std::size_t size);

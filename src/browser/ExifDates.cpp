@@ -7,9 +7,11 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "browser/StoredPreviews.h"
+#include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
 #include "foundation/Strings.h"
 #include "metadata/Exif.h"
@@ -19,6 +21,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 #include "formats/tiffjpeg/CameraRawRecognition.h"
+#include "windows/CloseImage.h"
 
 namespace {
 
@@ -187,6 +190,29 @@ ExifInfo* ExifDatesExiflesen(const FSSpec& datei, bool seitendatei) {
     FSSpec seite{};
     if (!exif && seitendatei && Thmvorhanden(datei, seite, false)) ExifReadFromFile(seite, exif);
     return exif;
+}
+
+// The EXIF record of the image the file opens as, read by opening it silently
+// (no window, no question, not remembered); nil when it cannot be opened or
+// carries none. The loaded image is freed.
+ExifInfo* ExifDatesLeiseoeffnen(const FSSpec& datei) {
+    Bildrec* bild = nullptr;
+    if (!Bildladen(1, bild, true, datei, false, 1, false, false, 0, 0, false, nullptr, nullptr) || !bild) {
+        if (bild) Fensterinhaltloeschen(bild);
+        return nullptr;
+    }
+    ExifInfo* exif = bild->Exifdaten;
+    bild->Exifdaten = nullptr;
+    Fensterinhaltloeschen(bild);
+    return exif;
+}
+
+// The data fork can be read (mapped) at all.
+bool ExifDatesLesbar(const FSSpec& datei) {
+    std::string pfad;
+    if (pv::files::SpecToPath(datei, pfad) != noErr) return false;
+    std::ifstream f(pfad, std::ios::binary);
+    return bool(f);
 }
 
 bool ExifDatesAusfuehrlich() { return pv::prefs::Settings().Miscverboseconsole != 0; }
@@ -432,6 +458,8 @@ bool Dogetfileexifdate(const FSSpec& datei, SInt64& sekunden) {
     } else {
         ExifReadFromFile(datei, exif);
         if (!exif) GetRawEXIF(datei, exif);
+        // A data fork that cannot be read directly: the image opened silently.
+        if (!exif && !ExifDatesLesbar(datei)) exif = ExifDatesLeiseoeffnen(datei);
     }
     const bool ok = ExifDatesExifsekunden(exif, sekunden);
     if (exif) ExifDisposeInfo(exif);
@@ -449,8 +477,17 @@ OSErr Dosetfiledate(const FSSpec& datei, SInt64& erstellt, SInt64& geaendert, bo
     }
     const std::string e = ExifDatesEndung(datei);
     SInt64 sekunden = 0;
-    if (!(e == "AVI" ? Avidatumholen(datei, sekunden) : ExifDatesBewegtbild(e) ? ExifDatesFilmdatum(datei, sekunden) : false))
-        return noErr;
+    if (e != "AVI" && !ExifDatesBewegtbild(e)) {
+        // Any other file: the EXIF date of the image it opens as.
+        exif = ExifDatesLeiseoeffnen(datei);
+        if (!exif) return noErr;
+        Str255 text;
+        const bool hat = Getexifdatefromexifptr(exif, text);
+        ExifDisposeInfo(exif);
+        if (!hat) return noErr;
+        return Exifdatumsetzen(text, datei, erstellt, geaendert, aenderungbehalten);
+    }
+    if (!(e == "AVI" ? Avidatumholen(datei, sekunden) : ExifDatesFilmdatum(datei, sekunden))) return noErr;
     const OSErr err = ExifDatesDatenschreiben(datei, &sekunden, aenderungbehalten ? nullptr : &sekunden);
     if (err != noErr) return err;
     erstellt = sekunden;

@@ -12,6 +12,8 @@
 #include "formats/core/PhotoCd.h"
 #include "formats/core/QuickTimeHelpers.h"
 #include "formats/imported/LastResortImport.h"
+#include "formats/raster2/Raster2Readers.h"
+#include "formats/vector/EpsPreviews.h"
 #include "formats/tiffjpeg/CameraRawRecognition.h"
 #include "formats/tiffjpeg/EmbeddedThumbnails.h"
 #include "foundation/Alerts.h"
@@ -290,10 +292,15 @@ bool Vorschauausgeben(const Str255& name, SInt16 volume, SInt32 ordner, OSType t
         ergebnis = true;
     } else {
         FSSpec seite{};
-        if (typ == FourCC("PCDI") || endung == "PCD") {
+        if (endung == "ECW") {
+            std::string pfad;
+            ergebnis = pv::files::SpecToPath(datei, pfad) == noErr && Displayecwpreview(pfad.c_str(), rechteck);
+        } else if (typ == FourCC("PCDI") || endung == "PCD") {
             ergebnis = Displaypcdpreview(datei, rechteck);
         } else if (typ == FourCC("CAMf") || endung == "CAM") {
             ergebnis = Displaycampreview(datei, datenlaenge, rechteck);
+        } else if (typ == FourCC("EPSF") || endung == "EPS" || endung == "EPSF") {
+            ergebnis = Displayepspreview(datei, datenlaenge, rechteck);
         } else if (typ == FourCC("AGD5") || typ == FourCC("AGD6")) {
             ergebnis = Displayfreehand1011preview(datei, typ, datenlaenge, rechteck);
         } else if (Istquicktimedatei(typ, name, volume, ordner)) {

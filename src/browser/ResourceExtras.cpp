@@ -20,6 +20,7 @@
 #include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
+#include "processing/ConvolutionFilters.h"
 #include "processing/PictHandles.h"
 #include "records/Bildrec.h"
 
@@ -37,6 +38,7 @@ constexpr SInt16 kResourceExtrasErstellerid = -16396;
 constexpr SInt16 kResourceExtrasVorschauid = 29876;
 constexpr SInt16 kResourceExtrasMeldungslices = 118;    // list 400: slices are not kept
 constexpr SInt16 kResourceExtrasTitelvorschau = 200;    // program string: making the preview
+constexpr SInt32 kResourceExtrasSchaerfe = 16;          // sharpening strength of the preview picture
 
 // The classic elements written as resources: ICN#, icl4, icl8, ics#, ics4, ics8.
 constexpr int kResourceExtrasResourceelemente[] = {5, 6, 7, 10, 11, 12};
@@ -97,7 +99,8 @@ void ResourceExtrasEigenesiconflagsetzen(const FSSpec& datei, bool an) {
 
 // The preview picture: the preview scaled to the picture rectangle,
 // optionally JPEG-compressed.
-Handle ResourceExtrasVorschaubildmachen(const Rect& vorschaurechteck, GWorldPtr vorschau, const Rect& bildrechteck) {
+Handle ResourceExtrasVorschaubildmachen(const Rect& vorschaurechteck, GWorldPtr vorschau, const Rect& bildrechteck,
+                                        bool schaerfen) {
     GWorldPtr eigene = nullptr;
     GWorldPtr pixel = vorschau;
     const SInt32 w = bildrechteck.right - bildrechteck.left, h = bildrechteck.bottom - bildrechteck.top;
@@ -115,6 +118,14 @@ Handle ResourceExtrasVorschaubildmachen(const Rect& vorschaurechteck, GWorldPtr 
             GWorldRestaurieren();
             pixel = eigene;
         }
+    }
+    // The preview is sharpened with the eight-neighbour matrix at strength 16
+    // (the preview pixels are this call's own: the icons were made before).
+    if (schaerfen) {
+        SInt16 mitte = 0;
+        SInt32 durchgaenge = 1;
+        Schaerfemitte(kResourceExtrasSchaerfe, mitte, durchgaenge);
+        Matrizenoperation24(nullptr, kMatrixachter, mitte, pixel, durchgaenge);
     }
     const Parameterrec& p = pv::prefs::Settings();
     Handle bild = nullptr;
@@ -269,7 +280,7 @@ OSErr Resourceinfosichern(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, 
         return aufgeben(noErr);
     }
     const bool ersteller = p.Savepnotwithcreator != 0 && mitersteller;
-    if (!icons && !vorschaubild && !ersteller) {
+    if (!icons && !vorschaubild && !ersteller && !G_resourcefarbtabelle && !G_resourcepalette) {
         ResourceExtrasEigenesiconflagsetzen(datei, false);
         return aufgeben(noErr);
     }
@@ -295,7 +306,8 @@ OSErr Resourceinfosichern(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, 
             if (status == noErr) familie = Icnserzeugen(bild, vorschau, alpha, breite, hoehe, einstellungen);
         }
         if (status == noErr && vorschaubild) {
-            bildpict = ResourceExtrasVorschaubildmachen(vorschaurechteck, vorschau, bildrechteck);
+            bildpict = ResourceExtrasVorschaubildmachen(vorschaurechteck, vorschau, bildrechteck,
+                                                        Speicherwort(einstellungen, kSpVorschauschaerfen) != 0);
             if (!bildpict) status = memFullErr;
         }
         PrvDisposeGWorld(&alpha);

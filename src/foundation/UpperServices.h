@@ -194,6 +194,11 @@ struct DocumentServices {
     OSErr (*Resourceinfosichern)(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
                                  bool mitfortschritt, OSType art, SInt32 modus, Prozentdialogrec* prozent,
                                  Handle vorschaubild, Speichereinstellungen& einstellungen) = nullptr;
+    // Adds the keywords of a keyword list block (a native 32-bit count, then
+    // 256-byte length-prefixed strings) to the IPTC keywords of the browser's
+    // selected files (browser/BrowserDrags.h). Nil, or no file selected: false,
+    // nothing written.
+    bool (*Browserkeywordsanwenden)(Browserrec* browser, Ptr liste) = nullptr;
     // Writes an image as an icon wall beside the target (browser/IconWall.h).
     // Nil: false, nothing written.
     bool (*Iconwandeinpacken)(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
@@ -281,6 +286,10 @@ struct ShellServices {
     // when the window is made. Nil: the window goes without them.
     OSStatus (*Browsereventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
     OSStatus (*Browserscrolleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    // The keyword palette's window and wheel handlers (shell/WindowHandlers.h,
+    // shell/WheelAndTextInput.h). Nil: the palette goes without them.
+    OSStatus (*Keywordeventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    OSStatus (*Keywordscrolleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
     // Activates or deactivates a window of any kind with the palettes that
     // travel with it (shell/WindowActivation.h). Nil: nothing.
     void (*Fensteraktivieren)(WindowRef window) = nullptr;

@@ -18,6 +18,7 @@
 #include "fileio/LayoutDocuments.h"
 #include "fileio/ReplaceContent.h"
 #include "fileio/Save.h"
+#include "metadata/IptcDialog.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
 #include "foundation/InputQueue.h"
@@ -221,7 +222,15 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             if (k.istbild && k.bild) Savewww(k.bild);
             break;
         case kIptc:
-            if (k.istbild || k.istbrowser) Menuebefehlnichtverfuegbar(kFileMenu, item);
+            if (k.istbild && k.bild) {
+                // The document is marked changed when the dialog changed its record.
+                SInt32 schritt = 0;
+                bool geaendert = false;
+                if (Iptcfileinfo(k.bild->Iptcdaten, false, false, false, schritt, geaendert, false) && geaendert)
+                    Bildgeaendert(k.bild, true, false, false, true);
+            } else if (k.istbrowser) {
+                Menuebefehlnichtverfuegbar(kFileMenu, item);
+            }
             break;
         case kComment:
             if (k.istbrowser) Menuebefehlnichtverfuegbar(kFileMenu, item);

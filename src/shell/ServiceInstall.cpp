@@ -7,6 +7,8 @@
 
 #include "batch/NameRuns.h"
 #include "browser/BrowserCopy.h"
+#include "browser/BrowserDrags.h"
+#include "records/BrowserRecords.h"
 #include "browser/BrowserDrawing.h"
 #include "browser/BrowserIdle.h"
 #include "browser/BrowserNotes.h"
@@ -118,6 +120,18 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
     t.Notealrtausfuehren = &Notealrtausfuehren;
     t.Foldericoneinpacken = &Foldericoneinpacken;
     t.Resourceinfosichern = &Resourceinfosichern;
+    // The keyword palette's keywords go to the browser's selected files, the
+    // first of them being the target.
+    t.Browserkeywordsanwenden = [](Browserrec* browser, Ptr liste) {
+        if (!browser) return false;
+        for (std::size_t i = 0; i < browser->Eintragliste.size(); ++i)
+            if (browser->Eintragliste[i].selected) {
+                browser->Keywordzielindex = SInt32(i);
+                Browsersetkeyword(browser, liste);
+                return true;
+            }
+        return false;
+    };
     t.Iconwandeinpacken = &Iconwandeinpacken;
     t.Replacechars = &Replacechars;
     t.Abspielen = &Abspielen;
@@ -151,6 +165,8 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Clipboardeventhandler = &Clipboardeventhandler;
     t.Browsereventhandler = &Browsereventhandler;
     t.Browserscrolleventhandler = &Browserscrolleventhandler;
+    t.Keywordeventhandler = &Keywordeventhandler;
+    t.Keywordscrolleventhandler = &Keywordscrolleventhandler;
     t.Fensteraktivieren = &Fensteraktivieren;
     t.Fensterdeaktivieren = &Fensterdeaktivieren;
     t.UpdateEventAusfuehren = &UpdateEventAusfuehren;

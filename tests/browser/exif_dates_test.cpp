@@ -276,4 +276,45 @@ TEST_F(ExifDates, MoviesTakeTheirSideFilesDateOrTheirAviChunk) {
     EXPECT_EQ(Text(sekunden), "2008:03:03 09:44:56");
 }
 
+
+// A QuickTime movie of one movie atom: its header's creation time (seconds
+// since 1904) and, when given, a user-data date item.
+std::string Film(UInt32 erstellt, const std::string& datum = {}) {
+    auto atom = [](const char* typ, const std::string& inhalt) {
+        const UInt32 n = UInt32(8 + inhalt.size());
+        std::string a{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+        return a + typ + inhalt;
+    };
+    std::string mvhd(100, '\0');
+    for (int i = 0; i < 4; ++i) mvhd[4 + i] = char(erstellt >> (24 - 8 * i));
+    std::string moov = atom("mvhd", mvhd);
+    if (!datum.empty()) {
+        const std::string text{char(datum.size() >> 8), char(datum.size()), 0x55, char(0xC4)};
+        moov += atom("udta", atom("\xA9" "day", text + datum));
+    }
+    return atom("ftyp", "qt  \0\0\0\0qt  ") + atom("moov", moov);
+}
+
+TEST_F(ExifDates, MoviesTakeTheirDateItemElseTheirCreationTime) {
+    const SInt64 erstellt = Datumzusekunden(D(2012, 3, 4, 5, 6, 7));
+    FileSandbox::Write(box_.Path("work/header.mov"), Film(UInt32(erstellt)));
+    FileSandbox::Write(box_.Path("work/item.MOV"), Film(UInt32(erstellt), "2015-06-07T08:09:10+0200"));
+    SInt64 sekunden = 0;
+    ASSERT_TRUE(Dogetfileexifdate(FileSandbox::Spec(box_.Path("work/header.mov")), sekunden));
+    EXPECT_EQ(Text(sekunden), "2012:03:04 05:06:07");
+    ASSERT_TRUE(Dogetfileexifdate(FileSandbox::Spec(box_.Path("work/item.MOV")), sekunden));
+    EXPECT_EQ(Text(sekunden), "2015:06:07 08:09:10");
+    // The file dates follow the movie's date.
+    SInt64 e = 0, g = 0;
+    const FSSpec datei = FileSandbox::Spec(box_.Path("work/header.mov"));
+    ASSERT_EQ(Dosetfiledate(datei, e, g, false), noErr);
+    EXPECT_EQ(Text(g), "2012:03:04 05:06:07");
+    SInt64 e2 = 0, g2 = 0;
+    ASSERT_EQ(Dogetfiledate(datei, e2, g2), noErr);
+    EXPECT_EQ(g2, g);
+    // A damaged movie gives no date and leaves the file dates alone.
+    FileSandbox::Write(box_.Path("work/broken.mov"), std::string("\0\0\0\xFFmoov", 8));
+    EXPECT_FALSE(Dogetfileexifdate(FileSandbox::Spec(box_.Path("work/broken.mov")), sekunden));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
 #include "browser/FilePreviews.h"
+#include "browser/IconFiles.h"
 #include "browser/IconPreviews.h"
 #include "browser/StoredPreviews.h"
 #include "foundation/Offscreen.h"
@@ -21,6 +23,8 @@
 #include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
 #include "processing/PictHandles.h"
+#include "records/Bildrec.h"
+#include "windows/CloseImage.h"
 #include "support/external_tools.h"
 
 namespace {
@@ -260,6 +264,93 @@ TEST_F(FilePreviews, ThemeIconsStandForSystemAndDesktopIcons) {
     EXPECT_TRUE(Schreibtischiconausgeben(Str255("photo.PNG"), datei.vRefNum, datei.parID, Rect{0, 0, 64, 64}, nullptr));
     EXPECT_GT(l.Gemalt().right, 0);
     EXPECT_FALSE(Schreibtischiconausgeben(Str255("missing.png"), datei.vRefNum, datei.parID, Rect{0, 0, 64, 64}, nullptr));
+}
+
+
+// 'icns' files we write give, through icnsutils' icns2png, the pixels of the
+// image in the element of its own size and every other element at its size.
+TEST_F(FilePreviews, IcnsFilesWeWriteGiveTheirPixelsThroughIcns2png) {
+    if (!pvtool::Vorhanden("/usr/bin/icns2png") || !pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "no icnsutils";
+    G_origingParameterPtr->Saveaddicns = 1;
+    G_origingParameterPtr->Savecreate256x256icons = 0;
+    G_origingParameterPtr->Savecreate512x512icons = 0;
+    G_origingParameterPtr->Saveiconwithblackborder = 0;
+    Bildrec* bild = nullptr;
+    Initbildptr(bild);
+    bild->Bildbreite = bild->Bildhoehe = 128;
+    bild->Bildtiefe = 32;
+    bild->Aufloesungx = bild->Aufloesungy = 72;
+    ASSERT_EQ(PrvNewGWorld(&bild->Bildgworld, 128, 128, 32, nullptr), noErr);
+    auto farbe = [](SInt32 x, SInt32 y) { return UInt32(x * 2) << 16 | UInt32(y * 2) << 8 | UInt32((x ^ y) & 0xFF); };
+    for (SInt32 y = 0; y < 128; ++y)
+        for (SInt32 x = 0; x < 128; ++x) pvtest::Rohwertsetzen(bild->Bildgworld, x, y, farbe(x, y));
+    const std::string pfad = box_.Path("work/it's a \"name\".icns");
+    const bool ok = Foldericoneinpacken(bild, bild->Bildgworld, 128, 128, FileSandbox::Spec(pfad), 1, true);
+    Fensterinhaltloeschen(bild);
+    ASSERT_TRUE(ok);
+    const std::string aus = box_.Path("out");
+    std::filesystem::create_directories(aus);
+    std::filesystem::copy_file(pfad, aus + "/written.icns");
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/icns2png", "-x", "-o", aus, aus + "/written.icns"}));
+    for (const int n : {32, 48, 128}) {
+        const std::string png = aus + "/written_" + std::to_string(n) + "x" + std::to_string(n) + "x32.png";
+        ASSERT_TRUE(std::filesystem::exists(png)) << n;
+        std::string rgba;
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, png, "-depth", "8", "RGBA:-"}, &rgba));
+        ASSERT_EQ(rgba.size(), std::size_t(n) * std::size_t(n) * 4) << n;
+        if (n != 128) continue;
+        int schlimmste = 0;
+        for (SInt32 y = 0; y < 128; ++y)
+            for (SInt32 x = 0; x < 128; ++x) {
+                const std::size_t i = (std::size_t(y) * 128 + std::size_t(x)) * 4;
+                EXPECT_EQ(UInt8(rgba[i + 3]), 255) << x << "," << y;
+                const UInt32 c = farbe(x, y);
+                for (int k = 0; k < 3; ++k)
+                    schlimmste = std::max(schlimmste, std::abs(int(UInt8(rgba[i + std::size_t(k)])) - int((c >> (16 - 8 * k)) & 0xFF)));
+            }
+        EXPECT_LE(schlimmste, 1);
+    }
+}
+
+// An EPS file shows the TIFF preview of its DOS header; a header whose
+// preview lies outside the file, or none, draws nothing.
+TEST_F(FilePreviews, EpsFilesShowTheirTiffPreview) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP();
+    std::string tiff;
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x20", "xc:blue", "-compress", "none", "TIFF:-"}, &tiff));
+    const std::string ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 20\nshowpage\n";
+    auto le = [](UInt32 v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto eps = [&](UInt32 tiffanfang, UInt32 tifflaenge) {
+        return std::string("\xC5\xD0\xD3\xC6", 4) + le(30) + le(UInt32(ps.size())) + le(0) + le(0) + le(tiffanfang) +
+               le(tifflaenge) + "\xFF\xFF" + ps + tiff;
+    };
+    const UInt32 anfang = UInt32(30 + ps.size());
+    struct Fall {
+        const char* name;
+        std::string daten;
+        bool gezeichnet;
+    };
+    const Fall faelle[] = {
+        {"dos.eps", eps(anfang, UInt32(tiff.size())), true},
+        {"past-end.EPS", eps(anfang, UInt32(tiff.size()) + 1), false},
+        {"plain.eps", ps, false},
+    };
+    for (const Fall& f : faelle) {
+        const std::string pfad = box_.Path("work/" + std::string(f.name));
+        FileSandbox::Write(pfad, f.daten);
+        Leinwand l;
+        Handle bild = nullptr;
+        const Rect r{2, 2, 62, 62};
+        const bool ergebnis = Vorschauausgeben(Str255(f.name), FileSandbox::Spec(pfad).vRefNum, FileSandbox::Spec(pfad).parID,
+                                               FourCC("    "), SInt32(f.daten.size()), 0, r, false, bild, false, false,
+                                               nullptr, false, true);
+        EXPECT_EQ(ergebnis, f.gezeichnet) << f.name;
+        if (!f.gezeichnet) continue;
+        // 40 x 20 fitted into 58 x 58 inside a 1-pixel frame, centred.
+        const Rect gemalt = l.Gemalt();
+        EXPECT_TRUE(Innerhalb(gemalt, r)) << f.name;
+        EXPECT_EQ(pvtest::Rohwert(l.gw, 32, 32) & 0xFFFFFF, 0x0000FFu) << f.name;
+    }
 }
 
 }  // namespace

@@ -207,6 +207,38 @@ TEST_F(ResourceExtras, DamagedForksAreNeverReplaced) {
     EXPECT_EQ(FileSandbox::Read(box_.Path("work/damaged.png")), "image data");
 }
 
+TEST_F(ResourceExtras, PreviewsAreSharpenedAndTableSwitchesAloneWriteTables) {
+    Speicherwortsetzen(einstellungen_, kSpResourcemodus, 1);
+    Speicherwortsetzen(einstellungen_, kSpVorschaubild, 1);
+    Bildrec* b = Bild(40, 20);
+    pvtest::Rohwertsetzen(b->Bildgworld, 20, 10, 0x00FFFFFFu);  // one bright dot
+    std::vector<UInt8> bilder[2];
+    for (int schaerfen = 0; schaerfen < 2; ++schaerfen) {
+        Speicherwortsetzen(einstellungen_, kSpVorschauschaerfen, schaerfen);
+        const FSSpec datei = Datei("sharp" + std::to_string(schaerfen) + ".png");
+        ASSERT_EQ(Sichern(b, datei), noErr);
+        const Resourcen r = Lesen(datei);
+        ASSERT_TRUE(r.count({"PICT", 29876}));
+        bilder[schaerfen] = r.at({"PICT", 29876});
+    }
+    EXPECT_NE(bilder[0], bilder[1]);
+
+    // Nothing but the two table switches: the tables alone are written.
+    G_origingParameterPtr->Savepnotwithcreator = 0;
+    Speicherwortsetzen(einstellungen_, kSpVorschaubild, 0);
+    Speicherwortsetzen(einstellungen_, kSpEigenesicon, 0);
+    G_resourcefarbtabelle = G_resourcepalette = true;
+    const FSSpec datei = Datei("tables.png");
+    const OSErr err = Sichern(b, datei);
+    G_resourcefarbtabelle = G_resourcepalette = false;
+    ASSERT_EQ(err, noErr);
+    const Resourcen r = Lesen(datei);
+    ASSERT_TRUE(r.count({"clut", 128}));
+    ASSERT_TRUE(r.count({"pltt", 128}));
+    EXPECT_EQ(r.at({"clut", 128}), (std::vector<UInt8>{0, 0, 0, 128, 0, 0, 0xFF, 0xFF}));  // 32 bits: size -1
+    EXPECT_EQ(r.size(), 2u);
+}
+
 TEST_F(ResourceExtras, EmptyingAForkKeepsTheData) {
     Alleextras();
     Bildrec* b = Bild(40, 20);

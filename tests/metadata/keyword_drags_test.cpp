@@ -114,10 +114,24 @@ protected:
     static void Waehlen(SInt32 kategorie, std::initializer_list<int> woerter) {
         for (int j : woerter) G_keywordwindowrec.Kategorien[size_t(kategorie)].Woerter[size_t(j)].Ausgewaehlt = true;
     }
-    static int Redraws() {
-        int n = 0;
-        for (const auto& c : pv::standins::Calls()) n += c.routine == "Redrawkeywords";
-        return n;
+    // Paints the palette black; Redrawn() then tells whether the palette was
+    // drawn again since (its lists are erased to white).
+    static void Schwaerzen() {
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortWindowPort(G_keywordwindowrec.Keywordfenster);
+        const Rect r{0, 0, 400, 360};
+        PaintRect(&r);
+        SetPort(alt);
+    }
+    static bool Redrawn() {
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortWindowPort(G_keywordwindowrec.Keywordfenster);
+        RGBColor c{};
+        GetCPixel(140, 300, &c);  // the category list below its last row
+        SetPort(alt);
+        return c.red == 0xFFFF && c.green == 0xFFFF && c.blue == 0xFFFF;
     }
     Parameterrec saved_{};
     static inline std::string stderr_;
@@ -166,9 +180,11 @@ TEST_F(KeywordDrags, AWholeCategoryCarriesItsNameAndWithTheSettingItsKeywords) {
 TEST_F(KeywordDrags, DropsThatChangeNothing) {
     Waehlen(1, {0});
     // On the source category: only a redraw.
+    Schwaerzen();
+    ASSERT_FALSE(Redrawn());
     Ziehen(1, {Zeile(3), Zeile(1)});
     EXPECT_EQ(Woerter(1), (std::vector<std::string>{"k10", "k11", "k12"}));
-    EXPECT_GE(Redraws(), 1);
+    EXPECT_TRUE(Redrawn());
     // Below the last category row: no target.
     Ziehen(1, {Zeile(3), Zeile(12)});
     EXPECT_EQ(Woerter(1), (std::vector<std::string>{"k10", "k11", "k12"}));

@@ -204,7 +204,7 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     PtrToHand("<head>", &G_htmlhead, 6);
     G_badpixelhdl = NewHandleClear(kBadpixelSize);
     (*G_badpixelhdl)[kBadpixelSize - 1] = 9;
-    const UInt8 keywords[] = {0, 0, 0, 1, 3, 'c', 'a', 't'};
+    const UInt8 keywords[] = {0, 0, 0, 1, 3, 'c', 'a', 't', 0, 0, 0, 0};
     Keywordloadfromrecord(keywords, sizeof keywords);
     PtrToHand("page", &G_pageformat, 4);
     G_searchrec.image[8707] = 3;

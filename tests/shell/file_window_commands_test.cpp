@@ -210,7 +210,12 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
          }},
         {"revert", 160, 18, [](Bildrec* b) { EXPECT_EQ(Shown(), "ALRT ID:510"); EXPECT_FALSE(b->Bildveraendert); }},
         {"browse", 160, 4, notAvailable("Browse")},
-        {"file information", 160, 22, notAvailable("File Information")},
+        // The IPTC dialog opens on the image's record (made for it) and
+        // answers OK with nothing typed.
+        {"file information", 160, 22, [](Bildrec* b) {
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+             EXPECT_NE(b->Iptcdaten, nullptr);
+         }},
         {"slide show", 160, 26, notAvailable("Slide Show")},
         {"batch", 160, 31, notAvailable("Batch Conversion")},
         {"print", 160, 35, notAvailable("Print")},

@@ -298,7 +298,9 @@ TEST_F(MenuBar, EveryMenuResourceHasItems) {
         ASSERT_NE(m, nullptr) << id;
         // The recent-item menus are filled by the enabling pass from the
         // stored lists; they start empty so that the first pass fills them.
-        if (id == 145 || id == 146) EXPECT_EQ(CountMenuItems(m), 0) << id;
+        // The IPTC dialog's font popup (1427) is filled with the fonts when
+        // the dialog opens.
+        if (id == 145 || id == 146 || id == 1427) EXPECT_EQ(CountMenuItems(m), 0) << id;
         else EXPECT_GT(CountMenuItems(m), 0) << id;
     }
     for (short bar : {kFullMenuBarID, kShortMenuBarID}) EXPECT_NE(GetResource(kMBARResType, bar), nullptr) << bar;

@@ -7,6 +7,7 @@
 
 #include "records/BrowserRecords.h"
 #include "shell/WindowActivation.h"
+#include "metadata/KeywordPalette.h"
 #include "platform/ui/Controls.h"
 #include "windows/LayoutWindow.h"
 #include "foundation/window_events_support.h"
@@ -147,17 +148,22 @@ TEST_F(WindowActivationTest, KeywordPaletteLeavesWithOtherWindowsAndReturnsWithB
     G_keywordwindowrec.Keywordfenster = Palette();
     G_origingParameterPtr->Browserkeywordwindowopen = 0;
 
+    WindowRef palette = G_keywordwindowrec.Keywordfenster;
     Fensteraktivieren(bw);  // a browser keeps it
-    EXPECT_EQ(CallCount("Keywordwindowshowhide"), 0);
+    EXPECT_EQ(G_keywordwindowrec.Keywordfenster, palette);
     Fensteraktivieren(sw);
-    EXPECT_EQ(CallCount("Keywordwindowshowhide"), 1);
     EXPECT_EQ(G_keywordwindowrec.Keywordfenster, nullptr);
     EXPECT_EQ(G_origingParameterPtr->Browserkeywordwindowopen, 1);
     Fensteraktivieren(nullptr);  // nothing left to close
-    EXPECT_EQ(CallCount("Keywordwindowshowhide"), 1);
+    EXPECT_EQ(G_keywordwindowrec.Keywordfenster, nullptr);
     Fensteraktivieren(bw);       // the browser asks for it again
-    EXPECT_EQ(CallCount("Keywordwindowshowhide"), 2);
+    ASSERT_NE(G_keywordwindowrec.Keywordfenster, nullptr);
+    EXPECT_TRUE(IsWindowVisible(G_keywordwindowrec.Keywordfenster));
+    EXPECT_EQ(G_origingParameterPtr->Browserkeywordwindowopen, 1);
     EXPECT_TRUE(IsControlActive(br->Thumbscrollbar)) << "the browser's controls are active";
+    Keywordwindowshowhide();  // closed again
+    EXPECT_EQ(G_keywordwindowrec.Keywordfenster, nullptr);
+    EXPECT_EQ(G_origingParameterPtr->Browserkeywordwindowopen, 0);
     DisposeWindow(sw);
     DisposeWindow(bw);
 }

@@ -259,9 +259,9 @@ TEST_F(WindowHandlersTest, OtherKindsRouteRedrawAndResize) {
         Prvinstallextendedwindoweventhandler(w, c.handler, &ref, data);
         pv::standins::ClearCalls();
 
-        // The file-list and clipboard windows draw for real: the update
+        // The file-list, clipboard and keyword windows draw for real: the update
         // they get leaves nothing to update.
-        const bool gebaut = n == "list" || n == "clipboard" || n == "browser";
+        const bool gebaut = n == "list" || n == "clipboard" || n == "browser" || n == "keyword";
         if (gebaut) {
             Rect r{0, 0, 50, 50};
             InvalWindowRect(w, &r);
@@ -277,6 +277,7 @@ TEST_F(WindowHandlersTest, OtherKindsRouteRedrawAndResize) {
             if (n == "browser") static_cast<Browserrec*>(data)->Browserfenster = nullptr;
             DisposeWindow(w);
             G_listerec.Listefenster = G_clipboardrec.Clipfenster = nullptr;
+            G_keywordwindowrec.Keywordfenster = nullptr;
             continue;
         }
         ASSERT_EQ(detail::SendWindowEvent(w, kEventWindowUpdate), noErr);

@@ -91,6 +91,11 @@ Boolean Ecwauspacken(Bildrec* bild, const FSSpec& datei, Ptr puffer, SInt32 laen
     return Nichtgelesen("Ecwauspacken", bild, modus);
 }
 
+bool Displayecwpreview(const char* pfad, const Rect&) {
+    pv::standins::RecordCall(pv::standins::Call{"Displayecwpreview", nullptr, nullptr, 0, pfad ? pfad : "", false});
+    return false;
+}
+
 Boolean Electricimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, OSType dateityp, SInt32 modus,
                                Prozentdialogrec* prozent) {
     return Nichtgelesen("Electricimageauspacken", bild, modus);

@@ -13,6 +13,7 @@
 #include "records/LoadOptions.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
 
 struct Bildrec;
@@ -79,6 +80,10 @@ Boolean Drawitpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpe
 // reads the file itself (the buffer holds its first 1,024 bytes); ECW; load code 180; content trial position 111
 Boolean Ecwauspacken(Bildrec* bild, const FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus,
                      Prozentdialogrec* prozent, bool& abgebrochen);
+// The preview of an ECW file (its POSIX path) drawn into the rectangle of
+// the current port; true when drawn. Until the ECW reader is written it
+// records its call and draws nothing (false).
+bool Displayecwpreview(const char* pfad, const Rect& rechteck);
 
 // Electric Image; load code 109; content trial position 85
 Boolean Electricimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, OSType dateityp, SInt32 modus,

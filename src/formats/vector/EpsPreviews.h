@@ -1,10 +1,19 @@
-// EPS previews.
-// Until they are built their routines are stand-ins in the batch
-// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
-// log and reports that it did nothing (false, or the status unimpErr).
+// EPS previews: the preview an EPS file carries, drawn into a rectangle of
+// the current port, and adding a TIFF preview to an EPS file. Adding is a
+// stand-in in the batch (BatchFunctionStandIns.cpp): it records its call in
+// the stand-ins' call log and reports that it did nothing (false).
 #pragma once
 
+#include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 // Adds a TIFF preview to an EPS file.
 bool Epsfaddtiffpreview(const FSSpec& datei);
+
+// Draws the preview of an EPS file framed into the rectangle (inset by 1,
+// fitted keeping proportions, outlined): the 'PICT' 256 of its resource
+// fork, else the TIFF preview of a DOS EPS header in its data fork (the
+// first `datenlaenge` bytes, at most the file). True when one was drawn.
+bool Displayepspreview(const FSSpec& datei, SInt32 datenlaenge, const Rect& rechteck);
+
