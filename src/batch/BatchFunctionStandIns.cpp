@@ -128,10 +128,6 @@ OSErr Movefileandthmxmp(FSSpec& datei, SInt32 ordnerid) {
     Aufzeichnen("Movefileandthmxmp", nullptr, ordnerid, Str255(datei.name));
     return unimpErr;
 }
-bool Combinepdf(const FSSpec& ordner) {
-    Aufzeichnen("Combinepdf", nullptr, 0, Str255(ordner.name));
-    return false;
-}
 bool Crwtopsd(Mfdateirec* eintrag, const FSSpec&) {
     Aufzeichnen("Crwtopsd", eintrag);
     return false;

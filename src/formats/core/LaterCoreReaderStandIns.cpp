@@ -12,7 +12,3 @@ Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
 }
 }  // namespace
 
-Boolean Quicktimeladen(Bildrec* bild, const FSSpec& datei, SInt32 modus, SInt32 reserviert, bool fenster,
-                       bool& abgebrochen) {
-    return Nichtgelesen("Quicktimeladen", bild, modus);
-}
