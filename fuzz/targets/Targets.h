@@ -158,6 +158,8 @@ int PvFuzzRla(const std::uint8_t* data, std::size_t size);
 int PvFuzzAfp(const std::uint8_t* data, std::size_t size);
 // PDF documents through the PDF page reader.
 int PvFuzzPdf(const std::uint8_t* data, std::size_t size);
+// MDC camera images through the MDC reader.
+int PvFuzzMdc(const std::uint8_t* data, std::size_t size);
 // Movie files through the movie bridge.
 int PvFuzzMovie(const std::uint8_t* data, std::size_t size);
 // Amber ARR files through the Amber reader.

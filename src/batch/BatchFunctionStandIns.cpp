@@ -145,10 +145,6 @@ bool Fixlumixfz20(const FSSpec& datei) {
     return false;
 }
 
-bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32, SInt32, SInt32, SInt32) {
-    Aufzeichnen("Picssichern", bild, 0, Str255(datei.name));
-    return false;
-}
 
 OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("PrvPictFileToPDF", nullptr, 0, Str255(quelle.name));

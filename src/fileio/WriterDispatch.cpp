@@ -212,6 +212,8 @@ constexpr Schreiberzeile kSchreiber[] = {
      [](const Schreibaufruf& a) {
          return Moviesichern(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
+    {kPicscode,
+     [](const Schreibaufruf& a) { return Picssichern(a.auftrag.bild, a.ziel, 0, 128, a.auftrag.modus, 0); }},
     {kPdfcode,
      [](const Schreibaufruf& a) {
          Prozentdialogrec* prozent = a.prozent;

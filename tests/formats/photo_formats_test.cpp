@@ -27,6 +27,7 @@
 #include "formats/tiffjpeg/PdfPages.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
@@ -194,6 +195,60 @@ TEST_F(PhotoFormats, IxvPagesAndAfpWrappersReadAsTheTiffsTheyHold) {
         bool abgebrochen = false;
         return Afp_auspacken(r, p, n, afpdatei, 1, nullptr, false, 0, 0, nullptr, abgebrochen);
     }, ok);
+    EXPECT_FALSE(ok);
+}
+
+// ---- MDC
+
+TEST_F(PhotoFormats, MdcSamplesLandWhereTheLayoutPutsThem) {
+    Bytes datei(1139712);
+    for (std::size_t i = 0; i < datei.size(); ++i) datei[i] = UInt8((i * 7 + i / 251) & 255);
+    auto Byte = [&](std::size_t o) { return datei[o]; };
+    FSSpec spec = Spec("shot.MDC");
+    bool ok = false;
+    Bildrec* b = Lesenmit(datei, [&](Bildrec* r, Ptr p, SInt32 n) {
+        return Mdcauspacken(r, p, n, Str255(spec.name), 1, nullptr);
+    }, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(b->Bildbreite, 1536);
+    ASSERT_EQ(b->Bildhoehe, 988);
+    const std::vector<UInt8> rgba = pvtest::Rgbapixel(b);
+    auto Pixel = [&](SInt32 x, SInt32 y) { return rgba.data() + 4 * (std::size_t(y) * 1536 + std::size_t(x)); };
+    // Row pairs 7 (e = 1, q = 768) and 493 (the last): rows 2i and 2i + 1
+    // alike; pixels 2j and 2j + 1 share red and blue.
+    struct Paar {
+        SInt32 i;
+        std::size_t g1, rb, g2;
+    };
+    for (const Paar& p : {Paar{7, 512 + 126976 + 768, 512 + 62976 + 126976 + 768, 512 + 755712 + 62976 + 768},
+                          Paar{493, 512 + 755712 + 768 * 493, 512 + 757248 + 768 * 493, 512 + 759808 + 768 * 493}}) {
+        SCOPED_TRACE(p.i);
+        for (SInt32 j : {0, 1, 2, 3, 767}) {
+            const std::size_t k = std::size_t(j) & ~std::size_t(1);
+            const UInt8* a = Pixel(2 * j, 2 * p.i);
+            const UInt8* c = Pixel(2 * j + 1, 2 * p.i);
+            EXPECT_EQ(a[0], Byte(p.rb + k));
+            EXPECT_EQ(a[1], Byte(p.g1 + std::size_t(j)));
+            EXPECT_EQ(a[2], Byte(p.rb + k + 1));
+            EXPECT_EQ(c[0], Byte(p.rb + k));
+            EXPECT_EQ(c[1], Byte(p.g2 + std::size_t(j)));
+            EXPECT_EQ(std::memcmp(Pixel(2 * j, 2 * p.i + 1), a, 8), 0);
+        }
+    }
+    // Cut short: the rows it holds, and the message; without the first row
+    // pair, no MDC at all; another extension, not this reader's.
+    pvtest::Messages meldungen;
+    datei.resize(1000000);
+    b = Lesenmit(datei, [&](Bildrec* r, Ptr p, SInt32 n) {
+        return Mdcauspacken(r, p, n, Str255(spec.name), 1, nullptr);
+    }, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_NE(meldungen.Text(), "");
+    datei.resize(700000);
+    Lesenmit(datei, [&](Bildrec* r, Ptr p, SInt32 n) { return Mdcauspacken(r, p, n, Str255(spec.name), 1, nullptr); }, ok);
+    EXPECT_FALSE(ok);
+    datei.resize(1139712);
+    Lesenmit(datei, [&](Bildrec* r, Ptr p, SInt32 n) { return Mdcauspacken(r, p, n, Str255("shot.jpg"), 1, nullptr); }, ok);
     EXPECT_FALSE(ok);
 }
 
@@ -457,6 +512,56 @@ TEST_F(PhotoFormats, MovieOfTenFramesPlaysInFfprobeWithItsCountAndRate) {
                                    &text));
     EXPECT_NE(text.find("nb_read_frames=1"), std::string::npos) << text;
     EXPECT_NE(text.find("duration=0.100000"), std::string::npos) << text;
+}
+
+TEST_F(PhotoFormats, PicsFilesHoldAPictureAFrameAndTheirDelay) {
+    for (int i = 0; i < 3; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "p%02d.ppm", i);
+        Ppmschreiben(Pfad(name), 12, 9, Filmfarbe(i));
+    }
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-framerate", "4", "-i",
+                                    Pfad("p%02d.ppm"), "-vf",
+                                    "split[a][b];[a]palettegen=reserve_transparent=0[p];[b][p]paletteuse=dither=none",
+                                    "-f", "gif", Pfad("three.gif")}));
+    pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad("three.gif"));
+    ASSERT_TRUE(o.ok && o.bild) << o.meldungen;
+    Behalten(o.bild);
+    ASSERT_EQ(o.bild->Filmframeanzahl, 3);
+    FSSpec pics = Spec("anim.pics");
+    ASSERT_TRUE(Picssichern(o.bild, pics, 0, 128, 1, 0));
+    // Appended after the last picture: the delay stays.
+    Bildrec* eins = Behalten(pvtest::Testbild(12, 9, 32, [](SInt32, SInt32) { return 0x00FF8800u; }));
+    ASSERT_TRUE(Picssichern(eins, pics, 1, 32000, 1, 0));
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&pics, &info), noErr);
+    EXPECT_EQ(info.fdType, FourCC("PICS"));
+    const ResFileRefNum vorher = CurResFile();
+    const ResFileRefNum fork = FSpOpenResFile(&pics, fsRdPerm);
+    ASSERT_NE(fork, -1);
+    UseResFile(fork);
+    EXPECT_EQ(Count1Resources(FourCC("PICT")), 4);
+    for (SInt16 id = 128; id <= 131; ++id) {
+        Handle h = Get1Resource(FourCC("PICT"), id);
+        ASSERT_NE(h, nullptr) << id;
+        // A version 2 picture of the frame's size: its frame rectangle.
+        ASSERT_GE(GetHandleSize(h), 10);
+        const auto* p = reinterpret_cast<const UInt8*>(*h);
+        EXPECT_EQ((p[8] << 8 | p[9]), 12) << id;
+        EXPECT_EQ((p[6] << 8 | p[7]), 9) << id;
+    }
+    Handle zeit = Get1Resource(FourCC("time"), 128);
+    ASSERT_NE(zeit, nullptr);
+    ASSERT_EQ(GetHandleSize(zeit), 4);
+    const auto* z = reinterpret_cast<const UInt8*>(*zeit);
+    EXPECT_EQ(UInt32(z[0]) << 24 | UInt32(z[1]) << 16 | UInt32(z[2]) << 8 | z[3], 250u);
+    ResID id = 0;
+    ResType typ = 0;
+    Str255 name;
+    GetResInfo(zeit, &id, &typ, name);
+    EXPECT_EQ(name.str(), "Delay between PICTs");
+    CloseResFile(fork);
+    UseResFile(vorher);
 }
 
 // ---- HTML slice pages

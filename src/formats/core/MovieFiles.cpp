@@ -1,4 +1,4 @@
-// Movie documents and movie output.
+// Movie documents, movie output and PICS files.
 //
 // A movie file opens as a document whose pixels hold the frame at the
 // movie's current time; the movie stays with the image (Bildfilm) so that
@@ -31,6 +31,8 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/PaletteFiles.h"
+#include "processing/PictHandles.h"
+#include "platform/resources/Resources.h"
 #include "records/Bildrec.h"
 #include "records/FilmFrameRecords.h"
 
@@ -264,4 +266,95 @@ bool Moviesichern(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     }
     if (status != kGestoppt) Systemalrtausfuehren(SInt16(status), Str255(ziel.name), modus);
     return false;
+}
+
+namespace {
+
+constexpr OSType kPicttyp = FourCC("PICT");
+constexpr SInt16 kErstepictid = 128;
+constexpr SInt16 kPicsanhaengen = 32000;  // start id: after the last picture of the file
+
+// A picture of the image's pixels added as 'PICT' `id`; a picture of an
+// empty frame counts as memFullErr.
+OSErr Pictanhaengen(Bildrec* bild, SInt16 id, SInt32 modus) {
+    Handle pict = bild->Bildgworld ? Picthandleerzeugenpixmap(bild->Bildgworld, modus) : nullptr;
+    if (!pict) return memFullErr;
+    if (Handle alt = Get1Resource(kPicttyp, id)) {
+        RemoveResource(alt);
+        DisposeHandle(alt);
+    }
+    AddResource(pict, kPicttyp, id, Str255());
+    OSErr status = ResError();
+    if (status != noErr) {
+        DisposeHandle(pict);
+        return status;
+    }
+    return noErr;
+}
+
+}  // namespace
+
+bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 anhaengen, SInt32 startid, SInt32 modus,
+                 SInt32 /*fortschritt*/) {
+    if (!bild || !bild->Bildgworld) return false;
+    FSSpec d = datei;
+    if (!anhaengen) {
+        // A new file: the old one goes only now, when there is a picture to write.
+        FSpDelete(&d);
+        FSpCreate(&d, FourCC("PXVN"), FourCC("PICS"), 0);
+        FSpCreateResFile(&d, FourCC("PXVN"), FourCC("PICS"), 0);
+    }
+    const ResFileRefNum vorher = CurResFile();
+    const ResFileRefNum fork = FSpOpenResFile(&d, fsRdWrPerm);
+    if (fork == -1) {
+        const OSErr status = ResError();
+        UseResFile(vorher);
+        Systemalrtausfuehren(status != noErr ? status : fnfErr, Str255(datei.name), modus);
+        return false;
+    }
+    UseResFile(fork);
+    SInt16 id = kErstepictid;
+    if (anhaengen && startid == kPicsanhaengen) id = SInt16(kErstepictid + Count1Resources(kPicttyp));
+    else if (anhaengen) id = SInt16(startid);
+    OSErr status = noErr;
+    SInt32 verzoegerung = 100;
+    const bool bilder = bild->Filmframeanzahl > 1 && (Filmworkslikegif(bild->Filmtyp) ||
+                                                       bild->Filmtyp == FourCC("FLI ") ||
+                                                       bild->Filmtyp == FourCC("DLdl"));
+    if (bilder) {
+        const SInt32 vorherbild = bild->Filmaktuellesframe;
+        const Size platz = bild->Filmframes ? GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag)) : 0;
+        if (platz > 0) verzoegerung = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes)[0].Frameverzoegerung;
+        for (SInt32 i = 0; i < bild->Filmframeanzahl && status == noErr; ++i) {
+            pv::services::Bildnranspringen(bild, i, false, 0, 0);
+            status = Pictanhaengen(bild, id++, modus);
+            if (status == noErr) UpdateResFile(fork);
+        }
+        pv::services::Bildnranspringen(bild, vorherbild, true, 0, 0);
+    } else {
+        status = Pictanhaengen(bild, id, modus);
+    }
+    if (status == noErr && startid != kPicsanhaengen) {
+        if (Handle alt = Get1Resource(FourCC("time"), 128)) {
+            RemoveResource(alt);
+            DisposeHandle(alt);
+        }
+        Handle zeit = NewHandle(4);
+        if (zeit) {
+            const UInt32 v = UInt32(verzoegerung);
+            const UInt8 be[4] = {UInt8(v >> 24), UInt8(v >> 16), UInt8(v >> 8), UInt8(v)};
+            std::memcpy(*zeit, be, 4);
+            AddResource(zeit, FourCC("time"), 128, Str255("Delay between PICTs"));
+            if (ResError() != noErr) DisposeHandle(zeit);
+        }
+    }
+    UpdateResFile(fork);
+    if (status == noErr) status = ResError();
+    CloseResFile(fork);
+    UseResFile(vorher);
+    if (status != noErr) {
+        Systemalrtausfuehren(status, Str255(datei.name), modus);
+        return false;
+    }
+    return true;
 }

@@ -1,5 +1,4 @@
-// Movie and PICS output. PICS files are still a stand-in in the batch
-// (BatchFunctionStandIns.cpp).
+// Movie and PICS output (MovieFiles.cpp).
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -16,5 +15,10 @@ struct Prozentdialogrec;
 bool Moviesichern(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
                   Prozentdialogrec* prozent);
 
-// PICS files (save code 17): adds the image's frames to a PICS file.
-bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 a, SInt32 b, SInt32 c, SInt32 d);
+// PICS files (save code 17): the image, or each frame of an animation, as a
+// 'PICT' resource of the file (ids from 128), and the frame delay as 'time'
+// 128. With `anhaengen` the pictures are added to an existing file from
+// `startid` on (32000: after its last picture, and the delay stays). True
+// when everything was written; failures are reported by file name.
+bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 anhaengen, SInt32 startid, SInt32 modus,
+                 SInt32 fortschritt);
