@@ -3,9 +3,6 @@
 // a movie that opens has its first and last frames drawn into a small
 // buffer. Whatever the input, the calls end (no hang) and leave nothing open.
 
-#include <cstdio>
-#include <string>
-
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMovie.h"
 #include "platform/files/Files.h"
@@ -15,15 +12,8 @@
 int PvFuzzMovie(const std::uint8_t* data, std::size_t size) {
     static const bool setUp = pv::fuzz::SetUpReaders(SInt64(1) << 20, "/tmp/pv-fuzz-movie-XXXXXX");
     (void)setUp;
-    const std::string pfad = pv::fuzz::detail::PrivateFolder() + "/fuzz.mov";
-    if (std::FILE* f = std::fopen(pfad.c_str(), "wb")) {
-        if (size) std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    } else {
-        return 0;
-    }
     FSSpec datei{};
-    if (pv::files::PathToSpec(pfad, datei) != noErr) return 0;
+    if (!pv::fuzz::WriteInputFile(data, size, "fuzz.mov", datei)) return 0;
     Movie film = nullptr;
     SInt32 breite = 0, hoehe = 0;
     if (PrvOpenMovie(datei, film, breite, hoehe) != noErr) {

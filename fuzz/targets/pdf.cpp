@@ -2,9 +2,6 @@
 // the file itself, so the input is written to a file of a private folder
 // first; pages are rendered at a low resolution and capped at 2^20 pixels.
 
-#include <cstdio>
-#include <string>
-
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
@@ -14,15 +11,8 @@
 int PvFuzzPdf(const std::uint8_t* data, std::size_t size) {
     static const bool setUp = pv::fuzz::SetUpReaders(SInt64(1) << 20, "/tmp/pv-fuzz-pdf-XXXXXX");
     (void)setUp;
-    const std::string pfad = pv::fuzz::detail::PrivateFolder() + "/fuzz.pdf";
-    if (std::FILE* f = std::fopen(pfad.c_str(), "wb")) {
-        if (size) std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    } else {
-        return 0;
-    }
     FSSpec datei{};
-    if (pv::files::PathToSpec(pfad, datei) != noErr) return 0;
+    if (!pv::fuzz::WriteInputFile(data, size, "fuzz.pdf", datei)) return 0;
     if (G_origingParameterPtr) {
         G_origingParameterPtr->Openpdfresolution = 36;
         G_origingParameterPtr->Openpdfshowdialog = 0;

@@ -82,6 +82,20 @@ Bytes Auffuellen(Bytes b, std::size_t bis) {
     return b;
 }
 
+UInt32 Filmfarbe(int i) {
+    static const UInt32 farben[10] = {0xE02020, 0x20E020, 0x2020E0, 0xE0E020, 0x20E0E0,
+                                      0xE020E0, 0x808080, 0xF0A040, 0x4080F0, 0x101010};
+    return farben[i % 10];
+}
+
+// A flat-coloured frame as a binary PPM.
+void Ppmschreiben(const std::string& pfad, int breite, int hoehe, UInt32 farbe) {
+    const std::string kopf = "P6\n" + std::to_string(breite) + " " + std::to_string(hoehe) + "\n255\n";
+    Bytes b(kopf.begin(), kopf.end());
+    for (int i = 0; i < breite * hoehe; ++i) b.insert(b.end(), {UInt8(farbe >> 16), UInt8(farbe >> 8), UInt8(farbe)});
+    pvtool::Schreiben(pfad, b);
+}
+
 class PhotoFormats : public pvtest::WriterTest {
 protected:
     fs::path Arbeit() const { return box_.Path("work"); }
@@ -95,6 +109,27 @@ protected:
         Behalten(b);
         ok = lesen(b, block.block, block.laenge);
         return b;
+    }
+
+    // A GIF animation of `anzahl` flat frames (Filmfarbe 0, 1, ...) at
+    // `rate` frames a second, made by ffmpeg with the frames' own colours
+    // (no dithering), opened through the open routine; nil on failure.
+    Bildrec* Gifanimation(const std::string& name, int anzahl, int breite, int hoehe, int rate) {
+        for (int i = 0; i < anzahl; ++i) {
+            char bild[64];
+            std::snprintf(bild, sizeof bild, "%s%02d.ppm", name.c_str(), i);
+            Ppmschreiben(Pfad(bild), breite, hoehe, Filmfarbe(i));
+        }
+        const std::string gif = Pfad(name + ".gif");
+        if (!pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-framerate", std::to_string(rate),
+                                 "-i", Pfad(name + "%02d.ppm"), "-vf",
+                                 "split[a][b];[a]palettegen=reserve_transparent=0[p];[b][p]paletteuse=dither=none",
+                                 "-f", "gif", gif}))
+            return nullptr;
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(gif);
+        if (o.bild) Behalten(o.bild);
+        if (!o.ok || !o.bild || o.bild->Filmframeanzahl != anzahl) return nullptr;
+        return o.bild;
     }
 
     pvtest::Rgbabild Bild(const Bildrec* b) const {
@@ -388,20 +423,6 @@ TEST_F(PhotoFormats, CombiningAFolderMakesOnePdfAndKeepsOriginalsUnlessTheirCopy
 
 // ---- Movies
 
-UInt32 Filmfarbe(int i) {
-    static const UInt32 farben[10] = {0xE02020, 0x20E020, 0x2020E0, 0xE0E020, 0x20E0E0,
-                                      0xE020E0, 0x808080, 0xF0A040, 0x4080F0, 0x101010};
-    return farben[i % 10];
-}
-
-// A flat-coloured frame as a binary PPM.
-void Ppmschreiben(const std::string& pfad, int breite, int hoehe, UInt32 farbe) {
-    const std::string kopf = "P6\n" + std::to_string(breite) + " " + std::to_string(hoehe) + "\n255\n";
-    Bytes b(kopf.begin(), kopf.end());
-    for (int i = 0; i < breite * hoehe; ++i) b.insert(b.end(), {UInt8(farbe >> 16), UInt8(farbe >> 8), UInt8(farbe)});
-    pvtool::Schreiben(pfad, b);
-}
-
 int Farbabstand(const std::vector<UInt8>& rgba, UInt32 farbe) {
     int groesste = 0;
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
@@ -469,21 +490,10 @@ TEST_F(PhotoFormats, MovieMadeByFfmpegOpensWithItsTenFramesAndDamagedMoviesEnd) 
 }
 
 TEST_F(PhotoFormats, MovieOfTenFramesPlaysInFfprobeWithItsCountAndRate) {
-    // A GIF animation of ten frames of a tenth of a second each, made by
-    // ffmpeg with the frames' own colours (no dithering).
-    for (int i = 0; i < 10; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "g%02d.ppm", i);
-        Ppmschreiben(Pfad(name), 40, 30, Filmfarbe(i));
-    }
-    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-framerate", "10", "-i",
-                                    Pfad("g%02d.ppm"), "-vf",
-                                    "split[a][b];[a]palettegen=reserve_transparent=0[p];[b][p]paletteuse=dither=none",
-                                    "-f", "gif", Pfad("ten.gif")}));
-    pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad("ten.gif"));
-    ASSERT_TRUE(o.ok && o.bild) << o.meldungen;
-    Behalten(o.bild);
-    ASSERT_EQ(o.bild->Filmframeanzahl, 10);
+    // A GIF animation of ten frames of a tenth of a second each.
+    Bildrec* anim = Gifanimation("ten", 10, 40, 30, 10);
+    ASSERT_NE(anim, nullptr);
+    pvtest::Geoeffnet o{true, anim, {}};
     Bildnranspringen(o.bild, 6, false, 0, 0);
     const std::vector<UInt8> bild6 = pvtest::Rgbapixel(o.bild);
     const UInt32 farbe6 = UInt32(bild6[0]) << 16 | UInt32(bild6[1]) << 8 | bild6[2];
@@ -515,19 +525,9 @@ TEST_F(PhotoFormats, MovieOfTenFramesPlaysInFfprobeWithItsCountAndRate) {
 }
 
 TEST_F(PhotoFormats, PicsFilesHoldAPictureAFrameAndTheirDelay) {
-    for (int i = 0; i < 3; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "p%02d.ppm", i);
-        Ppmschreiben(Pfad(name), 12, 9, Filmfarbe(i));
-    }
-    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-framerate", "4", "-i",
-                                    Pfad("p%02d.ppm"), "-vf",
-                                    "split[a][b];[a]palettegen=reserve_transparent=0[p];[b][p]paletteuse=dither=none",
-                                    "-f", "gif", Pfad("three.gif")}));
-    pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad("three.gif"));
-    ASSERT_TRUE(o.ok && o.bild) << o.meldungen;
-    Behalten(o.bild);
-    ASSERT_EQ(o.bild->Filmframeanzahl, 3);
+    Bildrec* anim = Gifanimation("three", 3, 12, 9, 4);
+    ASSERT_NE(anim, nullptr);
+    pvtest::Geoeffnet o{true, anim, {}};
     FSSpec pics = Spec("anim.pics");
     ASSERT_TRUE(Picssichern(o.bild, pics, 0, 128, 1, 0));
     // Appended after the last picture: the delay stays.

@@ -20,6 +20,7 @@
 #include "formats/core/MovieFrames.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/tiffjpeg/JpegMarkers.h"
+#include "formats/tiffjpeg/PdfPages.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Messages.h"
@@ -124,17 +125,8 @@ OSStatus Moviesequenzschreiben(Bildrec* bild, PrvMovieWriter* film, Prozentdialo
             if (i == bild->Seitenindex) {
                 In32bitkopieren(bild, bild->Bildgworld, puffer);
             } else {
-                Seitenanforderung anforderung;
-                anforderung.aktiv = true;
-                anforderung.seite = i;
-                anforderung.anzahl = n;
-                Bildrec* seite = nullptr;
-                bool ok = false;
-                {
-                    const pv::prefs::SettingsOverride jedeseite([](Parameterrec& q) { q.Opentiffmultipagekind = 0; });
-                    ok = pv::services::Bildladen(1, seite, true, bild->Dateispec, false, 1, false, false, 0, 0, false,
-                                                 &anforderung, nullptr) && seite && seite->Bildgworld;
-                }
+                Bildrec* seite = Dokumentseiteladen(bild->Dateispec, i, n);
+                const bool ok = seite != nullptr;
                 if (ok) {
                     // Pages of another size are drawn from the top left.
                     pv::bridges::GWorldLock sperre(puffer);
@@ -202,7 +194,7 @@ Boolean Quicktimeladen(Bildrec* bild, const FSSpec& datei, SInt32 modus, SInt32 
         }
         Zaehler_stoppen(bild);
     }
-    if (fehler != noErr && Gespraechig()) std::fprintf(stdout, "PV error: %d\n", int(fehler));
+    if (fehler != noErr && Gespraechig()) Diagnosezeileausgeben("PV error: " + std::to_string(fehler));
     if (zweiterversuch) {
         if (!ok) PrvDisposeMovie(bild->Bildfilm);
         return ok;

@@ -182,6 +182,22 @@ bool Verbose() { return pv::prefs::Settings().Miscverboseconsole != 0; }
 
 }  // namespace
 
+Bildrec* Dokumentseiteladen(const FSSpec& datei, SInt32 seite, SInt32 anzahl) {
+    Seitenanforderung anforderung;
+    anforderung.aktiv = true;
+    anforderung.seite = seite;
+    anforderung.anzahl = anzahl;
+    Bildrec* geladen = nullptr;
+    bool ok = false;
+    {
+        const pv::prefs::SettingsOverride jedeseite([](Parameterrec& q) { q.Opentiffmultipagekind = 0; });
+        ok = Bildladen(1, geladen, true, datei, false, 1, false, false, 0, 0, false, &anforderung, nullptr) &&
+             geladen && geladen->Bildgworld;
+    }
+    if (!ok && geladen) Fensterinhaltloeschen(geladen);
+    return ok ? geladen : nullptr;
+}
+
 Boolean Pdfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                      Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen) {
     if (!bild) return false;
@@ -253,8 +269,8 @@ bool Pdfeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
                             alleseiten && bild->Dateivorhanden;
     if (mehrseitig) {
         if (bild->Seitenanzahl > kPdfmaxseiten)
-            std::fprintf(stdout, "[PV] PDF: only the first %d of %d pages are written\n", int(kPdfmaxseiten),
-                         int(bild->Seitenanzahl));
+            Diagnosezeileausgeben("[PV] PDF: only the first " + std::to_string(kPdfmaxseiten) + " of " +
+                                  std::to_string(bild->Seitenanzahl) + " pages are written");
         const SInt32 n = std::min(bild->Seitenanzahl, kPdfmaxseiten);
         for (SInt32 i = 0; i < n; ++i) {
             if (i == bild->Seitenindex) {
@@ -263,22 +279,12 @@ bool Pdfeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
                                   bild->Aufloesungy > 0 ? bild->Aufloesungy : 72, false});
                 continue;
             }
-            Seitenanforderung anforderung;
-            anforderung.aktiv = true;
-            anforderung.seite = i;
-            anforderung.anzahl = bild->Seitenanzahl;
-            Bildrec* geladen = nullptr;
-            bool ok = false;
-            {
-                const pv::prefs::SettingsOverride jedeseite([](Parameterrec& q) { q.Opentiffmultipagekind = 0; });
-                ok = Bildladen(1, geladen, true, bild->Dateispec, false, 1, false, false, 0, 0, false, &anforderung,
-                               nullptr) && geladen && geladen->Bildgworld;
-            }
-            if (Verbose()) std::fprintf(stdout, "[PV] Loading/Caching of page %d with result %d\n", int(i + 1), ok);
-            if (!ok) {
-                if (geladen) Fensterinhaltloeschen(geladen);
-                break;
-            }
+            Bildrec* geladen = Dokumentseiteladen(bild->Dateispec, i, bild->Seitenanzahl);
+            const bool ok = geladen != nullptr;
+            if (Verbose())
+                Diagnosezeileausgeben("[PV] Loading/Caching of page " + std::to_string(i + 1) + " with result " +
+                                      std::to_string(int(ok)));
+            if (!ok) break;
             seiten.push_back({geladen->Bildgworld, geladen->Bildfarbtabelle,
                               geladen->Aufloesungx > 0 ? geladen->Aufloesungx : 72,
                               geladen->Aufloesungy > 0 ? geladen->Aufloesungy : 72, true});
@@ -333,7 +339,7 @@ bool Pdfeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
         if (graukopie) grau = true;
     }
     if (tiefe == 8 && !grau) tiefe = 32;
-    if (Verbose()) std::fprintf(stdout, "[PV] Saving pages %d\n", int(anzahl));
+    if (Verbose()) Diagnosezeileausgeben("[PV] Saving pages " + std::to_string(anzahl));
     std::vector<double> h, v;
     std::vector<GWorldPtr> puffer;
     for (const Pdfseite& s : seiten) {
@@ -408,17 +414,8 @@ bool Combinepdf(const FSSpec& ordner) {
                                bild->Bildpalette, false);
         Fensterinhaltloeschen(bild);
         for (SInt32 i = 1; i < std::min(seiten, kPdfmaxseiten) && status == noErr; ++i) {
-            Seitenanforderung anforderung;
-            anforderung.aktiv = true;
-            anforderung.seite = i;
-            anforderung.anzahl = seiten;
-            Bildrec* seite = nullptr;
-            bool geladen = false;
-            {
-                const pv::prefs::SettingsOverride jedeseite([](Parameterrec& q) { q.Opentiffmultipagekind = 0; });
-                geladen = Bildladen(1, seite, true, datei, false, 1, false, false, 0, 0, false, &anforderung,
-                                    nullptr) && seite && seite->Bildgworld;
-            }
+            Bildrec* seite = Dokumentseiteladen(datei, i, seiten);
+            const bool geladen = seite != nullptr;
             if (geladen)
                 status = PrvAddPDFPage(seite->Aufloesungx > 0 ? seite->Aufloesungx : 72,
                                        seite->Aufloesungy > 0 ? seite->Aufloesungy : 72, seite->Bildgworld, &kontext,

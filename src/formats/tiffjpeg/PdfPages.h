@@ -8,6 +8,11 @@
 struct Bildrec;
 struct Prozentdialogrec;
 
+// Page `seite` (from 0) of a document of `anzahl` pages read from its file
+// without a window, whatever page the settings open by default; nil when it
+// cannot be read. The caller frees it (Fensterinhaltloeschen).
+Bildrec* Dokumentseiteladen(const FSSpec& datei, SInt32 seite, SInt32 anzahl);
+
 // Writes the image as a PDF file: with `alleseiten` every page of a
 // multi-page document (loaded from its file) or every frame of an animation,
 // otherwise the given pixels as one page. A page is width x 72 / resolution
