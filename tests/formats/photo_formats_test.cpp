@@ -28,6 +28,7 @@
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
@@ -388,6 +389,33 @@ TEST_F(PhotoFormats, PdfWrittenPassesPdfinfoAndRendersBackAndPagesOpenAsPdftoppm
     }, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(meldungen.Text(), "");
+}
+
+TEST_F(PhotoFormats, PdfOptionsDialogStoresItsAnswersOnlyOnOk) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Openpdfresolution = 9000;
+    p.Openpdfdepth = 2;
+    p.Openpdfdither = 0;
+    p.Openpdfusecropbox = 0;
+    p.Openpdfshowdialog = 1;
+    // Cancel after choices: nothing changes.
+    Parameterrec auswahl = p;
+    for (DialogItemIndex a : {8, 14, 2}) pv::ui::driver::AnswerNextModal(a);
+    EXPECT_FALSE(Pdfoptionenfragen(auswahl));
+    EXPECT_EQ(p.Openpdfdepth, 2);
+    EXPECT_EQ(p.Openpdfusecropbox, 0);
+    // 256 colours, crop box, dither, do not ask again, OK: stored, the
+    // resolution clamped, and handed to the read under way.
+    for (DialogItemIndex a : {8, 14, 12, 10, 1}) pv::ui::driver::AnswerNextModal(a);
+    EXPECT_TRUE(Pdfoptionenfragen(auswahl));
+    const Parameterrec* beide[] = {&p, &auswahl};
+    for (const Parameterrec* r : beide) {
+        EXPECT_EQ(r->Openpdfdepth, 1);
+        EXPECT_EQ(r->Openpdfusecropbox, 1);
+        EXPECT_EQ(r->Openpdfdither, 1);
+        EXPECT_EQ(r->Openpdfshowdialog, 0);
+        EXPECT_EQ(r->Openpdfresolution, 4000);
+    }
 }
 
 TEST_F(PhotoFormats, CombiningAFolderMakesOnePdfAndKeepsOriginalsUnlessTheirCopyWasMade) {

@@ -29,9 +29,7 @@
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
-#include "foundation/DialogItems.h"
 #include "foundation/Messages.h"
-#include "foundation/ModalDialogs.h"
 #include "foundation/SmallUtilities.h"
 #include "foundation/Strings.h"
 #include "foundation/UpperCalls.h"
@@ -39,8 +37,6 @@
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/DepthChange.h"
@@ -55,58 +51,9 @@ namespace {
 
 constexpr SInt16 kStrpdfformat = 838;
 constexpr OSType kPdfcode = FourCC("PDF ");
-constexpr SInt16 kPdfdialog = 4004;
-constexpr SInt32 kPdfminaufloesung = 30;
-constexpr SInt32 kPdfmaxaufloesung = 4000;
 // Pages one PDF is made of at most; further pages of a longer document are
 // left out (and said so on the console).
 constexpr SInt32 kPdfmaxseiten = 1000;
-
-enum : SInt16 {
-    kPdfok = 1,
-    kPdfabbrechen = 2,
-    kPdfaufloesung = 4,
-    kPdfsw = 7,
-    kPdf256 = 8,
-    kPdfmillionen = 9,
-    kPdfnichtfragen = 10,
-    kPdfdithern = 12,
-    kPdfmediabox = 13,
-    kPdfcropbox = 14,
-};
-
-SInt32 g_pdfdialogposition = 0;
-
-// The options dialog before an interactive read. False on Cancel.
-bool Pdfoptionenfragen(Parameterrec& p) {
-    DialogRef dialog = Modalzeichnennoshow(kPdfdialog, g_pdfdialogposition);
-    if (!dialog) return true;
-    Integersetzen(dialog, kPdfaufloesung, std::clamp(p.Openpdfresolution, kPdfminaufloesung, kPdfmaxaufloesung));
-    Radiobuttons(dialog, kPdfsw, kPdfmillionen, SInt16(kPdfsw + std::clamp<SInt32>(p.Openpdfdepth, 0, 2)));
-    Controlstatusintsetzen(dialog, kPdfnichtfragen, 0);
-    Controlstatusintsetzen(dialog, kPdfdithern, p.Openpdfdither != 0 ? 1 : 0);
-    Radiobuttons(dialog, kPdfmediabox, kPdfcropbox, p.Openpdfusecropbox != 0 ? kPdfcropbox : kPdfmediabox);
-    Itemtextselektieren(dialog, kPdfaufloesung);
-    ShowWindow(GetDialogWindow(dialog));
-    SInt16 item = 0;
-    do {
-        Modalwartenauftastenormal(dialog, item);
-        if (item >= kPdfsw && item <= kPdfmillionen) Radiobuttons(dialog, kPdfsw, kPdfmillionen, item);
-        if (item == kPdfmediabox || item == kPdfcropbox) Radiobuttons(dialog, kPdfmediabox, kPdfcropbox, item);
-        if (item == kPdfnichtfragen || item == kPdfdithern) Checkbox(dialog, item);
-    } while (item != kPdfok && item != kPdfabbrechen);
-    const bool ok = item == kPdfok;
-    if (ok) {
-        p.Openpdfresolution = std::clamp(Integerholen(dialog, kPdfaufloesung), kPdfminaufloesung, kPdfmaxaufloesung);
-        for (SInt16 i = kPdfsw; i <= kPdfmillionen; ++i)
-            if (Controlstatusholen(dialog, i)) p.Openpdfdepth = i - kPdfsw;
-        p.Openpdfdither = Controlstatusholen(dialog, kPdfdithern) ? 1 : 0;
-        p.Openpdfusecropbox = Controlstatusholen(dialog, kPdfcropbox) ? 1 : 0;
-        if (Controlstatusholen(dialog, kPdfnichtfragen)) p.Openpdfshowdialog = 0;
-    }
-    ModalLoeschen(dialog, g_pdfdialogposition);
-    return ok;
-}
 
 // Cuts `rand` pixels off each side of the image's 32-bit buffer.
 void Aufseitenrandschneiden(Bildrec* bild, SInt32 links, SInt32 oben, SInt32 rechts, SInt32 unten, SInt32 modus) {
@@ -204,13 +151,10 @@ Boolean Pdfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     if (puffer && (laenge < 4 || std::memcmp(puffer, "%PDF", 4) != 0)) return false;
     Zaehler_starten(bild);
     Parameterrec einstellungen = pv::prefs::Settings();
-    if (einstellungen.Openpdfshowdialog != 0 && modus == 0 && G_origingParameterPtr) {
-        if (!Pdfoptionenfragen(*G_origingParameterPtr)) {
-            abgebrochen = true;
-            Zaehler_stoppen(bild);
-            return false;
-        }
-        einstellungen = *G_origingParameterPtr;
+    if (einstellungen.Openpdfshowdialog != 0 && modus == 0 && !Pdfoptionenfragen(einstellungen)) {
+        abgebrochen = true;
+        Zaehler_stoppen(bild);
+        return false;
     }
     const Str255 name(datei.name);
     FInfo info{};

@@ -6,7 +6,17 @@
 #include "platform/quickdraw/QDOffscreen.h"
 
 struct Bildrec;
+struct Parameterrec;
 struct Prozentdialogrec;
+
+// Rendering resolutions a PDF page is read at.
+inline constexpr SInt32 kPdfminaufloesung = 30;
+inline constexpr SInt32 kPdfmaxaufloesung = 4000;
+
+// The PDF options dialog before an interactive read: on OK the answers are
+// stored in the settings and copied into `auswahl` (resolution, depth,
+// dither, crop box, asking again); false on Cancel.
+bool Pdfoptionenfragen(Parameterrec& auswahl);
 
 // Page `seite` (from 0) of a document of `anzahl` pages read from its file
 // without a window, whatever page the settings open by default; nil when it
