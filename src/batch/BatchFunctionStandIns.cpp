@@ -124,10 +124,6 @@ bool Dcrawgettiff(const FSSpec& quelle, FSSpec&) {
     Aufzeichnen("Dcrawgettiff", nullptr, 0, Str255(quelle.name));
     return false;
 }
-OSErr Movefileandthmxmp(FSSpec& datei, SInt32 ordnerid) {
-    Aufzeichnen("Movefileandthmxmp", nullptr, ordnerid, Str255(datei.name));
-    return unimpErr;
-}
 bool Crwtopsd(Mfdateirec* eintrag, const FSSpec&) {
     Aufzeichnen("Crwtopsd", eintrag);
     return false;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include "formats/core/MovieOutput.h"
 #include "formats/core/QuickTimeHelpers.h"
 #include "formats/rare/SmallFormatWriters.h"
+#include "formats/tiffjpeg/ImportSorting.h"
 #include "formats/tiffjpeg/PdfPages.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "platform/memory/MacMemory.h"
@@ -677,6 +680,64 @@ TEST_F(PhotoFormats, SlicePageIsWellFormedWithEscapedLinksAndCellsAsImageMagickS
     b->Sliceanzahl = 0;
     EXPECT_TRUE(fs::exists(Pfad(".._escape.png")));
     EXPECT_FALSE(fs::exists(Arbeit().parent_path() / "escape.png"));
+}
+
+// ---- Sorting imported files
+
+TEST_F(PhotoFormats, ImportedFilesAreSortedWithTheirSideFilesAndReplaceNothing) {
+    const fs::path ein = Arbeit() / "card";
+    fs::create_directories(ein / "JPG");
+    auto Anlegen = [&](const std::string& name, const std::string& inhalt) {
+        pvtool::Schreiben(ein / name, Bytes(inhalt.begin(), inhalt.end()));
+    };
+    Anlegen("photo.jpg", "new");
+    Anlegen("photo.xmp", "side");
+    Anlegen("README", "x");
+    Anlegen("dup.jpg", "mine");
+    pvtool::Schreiben(ein / "JPG" / "dup.jpg", Bytes{'o', 'l', 'd'});
+    FSSpec f = Spec("card/photo.jpg");
+    Sortfileintosubfolderuponextension(f);
+    EXPECT_TRUE(fs::exists(ein / "JPG" / "photo.jpg"));
+    EXPECT_TRUE(fs::exists(ein / "JPG" / "photo.xmp"));
+    EXPECT_EQ(Str255(f.name).str(), "photo.jpg");
+    std::string pfad;
+    ASSERT_EQ(pv::files::SpecToPath(f, pfad), noErr);
+    EXPECT_EQ(fs::path(pfad), ein / "JPG" / "photo.jpg");
+    FSSpec ohne = Spec("card/README");
+    Sortfileintosubfolderuponextension(ohne);
+    EXPECT_TRUE(fs::exists(ein / "README"));
+    FSSpec doppelt = Spec("card/dup.jpg");
+    Sortfileintosubfolderuponextension(doppelt);
+    EXPECT_TRUE(fs::exists(ein / "dup.jpg"));
+    EXPECT_EQ(pvtool::Lesen(ein / "JPG" / "dup.jpg"), (Bytes{'o', 'l', 'd'}));
+
+    // By date, 5 March 2009: nested folders with leading zeros, or one
+    // folder; a blank wins over a zero.
+    struct Fall {
+        bool v2;
+        SInt32 blank, null;
+        fs::path erwartet;
+    };
+    const Fall faelle[] = {{false, 0, 1, fs::path("2009") / "03" / "05"},
+                           {true, 0, 1, fs::path("03_05")},
+                           {true, 1, 1, fs::path(" 3_ 5")}};
+    int n = 0;
+    for (const Fall& fall : faelle) {
+        const std::string name = "shot" + std::to_string(n++) + ".jpg";
+        Anlegen(name, "x");
+        std::tm t{};
+        t.tm_year = 109, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 12;
+        const auto zeit = std::chrono::system_clock::from_time_t(std::mktime(&t));
+        fs::last_write_time(ein / name, fs::file_time_type::clock::now() +
+                                            (zeit - std::chrono::system_clock::now()));
+        G_origingParameterPtr->Browsersortinsubfolderleadingspaces = fall.blank;
+        G_origingParameterPtr->Browsersortleadingzeros = fall.null;
+        G_origingParameterPtr->Browseraddmonthname = 0;
+        FSSpec d = Spec("card/" + name);
+        if (fall.v2) Sortfileintosubfolderupondatev2(d);
+        else Sortfileintosubfolderupondate(d);
+        EXPECT_TRUE(fs::exists(ein / fall.erwartet / name)) << fall.erwartet;
+    }
 }
 
 // ---- The method choices of the DDS and CEL writers
