@@ -26,6 +26,7 @@
 #include "formats/core/MovieOutput.h"
 #include "formats/core/QuickTimeHelpers.h"
 #include "formats/rare/SmallFormatWriters.h"
+#include "formats/tiffjpeg/CameraDownload.h"
 #include "formats/tiffjpeg/ImportSorting.h"
 #include "formats/tiffjpeg/PdfPages.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
@@ -738,6 +739,56 @@ TEST_F(PhotoFormats, ImportedFilesAreSortedWithTheirSideFilesAndReplaceNothing) 
         else Sortfileintosubfolderupondate(d);
         EXPECT_TRUE(fs::exists(ein / fall.erwartet / name)) << fall.erwartet;
     }
+}
+
+// ---- Downloaded camera files
+
+TEST_F(PhotoFormats, DownloadedFilesGetFreeNamesAndNeverReplaceAFile) {
+    struct Name {
+        const char* camera;
+        SInt32 versatz;
+        const char* datei;
+    };
+    for (const Name& n : {Name{"IMG_0042.JPG", 100, "IMG_142.JPG"}, Name{"IMG_0042.JPG", 0, "IMG_0042.JPG"},
+                          Name{"", 0, "untitled"}, Name{"a-name-of-forty-characters-long-0001.JPG", 5, "untitled"},
+                          Name{"clip.MOV", 1, "clip.MOV"}})
+        EXPECT_EQ(pv::download::Kameraname(n.camera, n.versatz), n.datei) << n.camera;
+    EXPECT_EQ(pv::download::Kameradateityp("a.MOV"), FourCC("MooV"));
+    EXPECT_EQ(pv::download::Kameradateityp("a.jpg"), FourCC("JPEG"));
+    EXPECT_EQ(pv::download::Kameradateityp("a.NEF"), FourCC("????"));
+    pvtool::Schreiben(Pfad("DSC1.JPG"), Bytes{'o', 'l', 'd'});
+    G_filearr.clear();
+    const std::string bytes = "downloaded";
+    for (const char* erwartet : {"DSC1_2.JPG", "DSC1_3.JPG"}) {
+        FSSpec d = Spec("DSC1.JPG");
+        OSErr status = 1;
+        PasFileWegschreiben(d, bytes.data(), SInt32(bytes.size()), status);
+        EXPECT_EQ(status, noErr);
+        EXPECT_EQ(Str255(d.name).str(), erwartet);
+        EXPECT_EQ(pvtool::Lesen(Pfad(erwartet)), Bytes(bytes.begin(), bytes.end()));
+    }
+    EXPECT_EQ(pvtool::Lesen(Pfad("DSC1.JPG")), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(G_filearr.size(), 2u);
+    G_filearr.clear();
+
+    // Turned upright by the EXIF orientation: 6 (a quarter turn) is rotated,
+    // 3 (half a turn) is not.
+    G_origingParameterPtr->Digitalcamerarotateafterdownload = 1;
+    for (const auto& [orientierung, breite] : {std::pair{6, 8}, std::pair{3, 16}}) {
+        SCOPED_TRACE(orientierung);
+        const std::string quelle = Pfad("cam" + std::to_string(orientierung) + ".jpg");
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x8", "gradient:red-blue", quelle}));
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original",
+                                        "-Orientation#=" + std::to_string(orientierung), quelle}));
+        const Bytes jpeg = pvtool::Lesen(quelle);
+        FSSpec d = Spec("IMG_" + std::to_string(orientierung) + ".JPG");
+        OSErr status = 1;
+        PasFileWegschreiben(d, jpeg.data(), SInt32(jpeg.size()), status);
+        ASSERT_EQ(status, noErr);
+        EXPECT_EQ(pvtest::ImageMagickRgba(Pfad("IMG_" + std::to_string(orientierung) + ".JPG"), Arbeit()).breite,
+                  breite);
+    }
+    G_filearr.clear();
 }
 
 // ---- The method choices of the DDS and CEL writers
