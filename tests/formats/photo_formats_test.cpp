@@ -404,13 +404,13 @@ TEST_F(PhotoFormats, PdfOptionsDialogStoresItsAnswersOnlyOnOk) {
     p.Openpdfshowdialog = 1;
     // Cancel after choices: nothing changes.
     Parameterrec auswahl = p;
-    for (DialogItemIndex a : {8, 14, 2}) pv::ui::driver::AnswerNextModal(a);
+    for (DialogItemIndex a : {8, 14, 2}) ::pv::ui::driver::AnswerNextModal(a);
     EXPECT_FALSE(Pdfoptionenfragen(auswahl));
     EXPECT_EQ(p.Openpdfdepth, 2);
     EXPECT_EQ(p.Openpdfusecropbox, 0);
     // 256 colours, crop box, dither, do not ask again, OK: stored, the
     // resolution clamped, and handed to the read under way.
-    for (DialogItemIndex a : {8, 14, 12, 10, 1}) pv::ui::driver::AnswerNextModal(a);
+    for (DialogItemIndex a : {8, 14, 12, 10, 1}) ::pv::ui::driver::AnswerNextModal(a);
     EXPECT_TRUE(Pdfoptionenfragen(auswahl));
     const Parameterrec* beide[] = {&p, &auswahl};
     for (const Parameterrec* r : beide) {
@@ -702,7 +702,7 @@ TEST_F(PhotoFormats, ImportedFilesAreSortedWithTheirSideFilesAndReplaceNothing) 
     EXPECT_TRUE(fs::exists(ein / "JPG" / "photo.xmp"));
     EXPECT_EQ(Str255(f.name).str(), "photo.jpg");
     std::string pfad;
-    ASSERT_EQ(pv::files::SpecToPath(f, pfad), noErr);
+    ASSERT_EQ(::pv::files::SpecToPath(f, pfad), noErr);
     EXPECT_EQ(fs::path(pfad), ein / "JPG" / "photo.jpg");
     FSSpec ohne = Spec("card/README");
     Sortfileintosubfolderuponextension(ohne);
@@ -752,10 +752,10 @@ TEST_F(PhotoFormats, DownloadedFilesGetFreeNamesAndNeverReplaceAFile) {
     for (const Name& n : {Name{"IMG_0042.JPG", 100, "IMG_142.JPG"}, Name{"IMG_0042.JPG", 0, "IMG_0042.JPG"},
                           Name{"", 0, "untitled"}, Name{"a-name-of-forty-characters-long-0001.JPG", 5, "untitled"},
                           Name{"clip.MOV", 1, "clip.MOV"}})
-        EXPECT_EQ(pv::download::Kameraname(n.camera, n.versatz), n.datei) << n.camera;
-    EXPECT_EQ(pv::download::Kameradateityp("a.MOV"), FourCC("MooV"));
-    EXPECT_EQ(pv::download::Kameradateityp("a.jpg"), FourCC("JPEG"));
-    EXPECT_EQ(pv::download::Kameradateityp("a.NEF"), FourCC("????"));
+        EXPECT_EQ(::pv::download::Kameraname(n.camera, n.versatz), n.datei) << n.camera;
+    EXPECT_EQ(::pv::download::Kameradateityp("a.MOV"), FourCC("MooV"));
+    EXPECT_EQ(::pv::download::Kameradateityp("a.jpg"), FourCC("JPEG"));
+    EXPECT_EQ(::pv::download::Kameradateityp("a.NEF"), FourCC("????"));
     pvtool::Schreiben(Pfad("DSC1.JPG"), Bytes{'o', 'l', 'd'});
     G_filearr.clear();
     const std::string bytes = "downloaded";
