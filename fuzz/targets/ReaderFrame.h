@@ -24,12 +24,14 @@ void __asan_unpoison_memory_region(void const volatile* addr, decltype(sizeof 0)
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "bridges/PrvGWorld.h"
+#include "platform/files/Files.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "records/Bildrec.h"
@@ -126,6 +128,19 @@ inline void CheckImage(const Bildrec* bild, bool ok, bool needsPixels = true) {
         PrvGetGWorldSize(bild->Alphagworld, &aw, &ah);
         Check(aw == width && ah == height);
     }
+}
+
+// For the decoders that read a file themselves: the input written as file
+// `name` of the private folder of this run (SetUpReaders with a folder
+// template must have made it). False when the file could not be written.
+inline bool WriteInputFile(const std::uint8_t* data, std::size_t size, const char* name, FSSpec& spec) {
+    if (detail::PrivateFolder().empty()) return false;
+    const std::string path = detail::PrivateFolder() + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
+    if (std::fclose(f) != 0 || !written) return false;
+    return pv::files::PathToSpec(path, spec) == noErr;
 }
 
 // For the readers that take (record, buffer, length, file, mode, progress):

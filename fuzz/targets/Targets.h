@@ -154,6 +154,14 @@ int PvFuzzSoftimage(const std::uint8_t* data, std::size_t size);
 int PvFuzzSixel(const std::uint8_t* data, std::size_t size);
 // RLA images through the RLA reader.
 int PvFuzzRla(const std::uint8_t* data, std::size_t size);
+// IXV and AFP files through their TIFF container reader.
+int PvFuzzAfp(const std::uint8_t* data, std::size_t size);
+// PDF documents through the PDF page reader.
+int PvFuzzPdf(const std::uint8_t* data, std::size_t size);
+// MDC camera images through the MDC reader.
+int PvFuzzMdc(const std::uint8_t* data, std::size_t size);
+// Movie files through the movie bridge.
+int PvFuzzMovie(const std::uint8_t* data, std::size_t size);
 // Amber ARR files through the Amber reader.
 int PvFuzzAmber(const std::uint8_t* data, std::size_t size);
 // ST-X and ST-4 camera files through the ST-X reader.

@@ -124,14 +124,6 @@ bool Dcrawgettiff(const FSSpec& quelle, FSSpec&) {
     Aufzeichnen("Dcrawgettiff", nullptr, 0, Str255(quelle.name));
     return false;
 }
-OSErr Movefileandthmxmp(FSSpec& datei, SInt32 ordnerid) {
-    Aufzeichnen("Movefileandthmxmp", nullptr, ordnerid, Str255(datei.name));
-    return unimpErr;
-}
-bool Combinepdf(const FSSpec& ordner) {
-    Aufzeichnen("Combinepdf", nullptr, 0, Str255(ordner.name));
-    return false;
-}
 bool Crwtopsd(Mfdateirec* eintrag, const FSSpec&) {
     Aufzeichnen("Crwtopsd", eintrag);
     return false;
@@ -149,10 +141,6 @@ bool Fixlumixfz20(const FSSpec& datei) {
     return false;
 }
 
-bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32, SInt32, SInt32, SInt32) {
-    Aufzeichnen("Picssichern", bild, 0, Str255(datei.name));
-    return false;
-}
 
 OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("PrvPictFileToPDF", nullptr, 0, Str255(quelle.name));

@@ -16,6 +16,7 @@
 #include "fileio/Save.h"
 #include "fileio/SaveSeries.h"
 #include "formats/core/CoreWriters.h"
+#include "formats/core/MovieOutput.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/core/PngExtras.h"
 #include "formats/core/ResourceWriters.h"
@@ -26,6 +27,7 @@
 #include "formats/tiffjpeg/JpegLossless.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "formats/tiffjpeg/MultiPageTiff.h"
+#include "formats/tiffjpeg/PdfPages.h"
 #include "formats/rare/SmallFormatWriters.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Aliases.h"
@@ -201,6 +203,22 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kDdscode,
      [](const Schreibaufruf& a) {
          return Ddseinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kSlicecode,
+     [](const Schreibaufruf& a) {
+         return Sliceeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kFilmcode,
+     [](const Schreibaufruf& a) {
+         return Moviesichern(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kPicscode,
+     [](const Schreibaufruf& a) { return Picssichern(a.auftrag.bild, a.ziel, 0, 128, a.auftrag.modus, 0); }},
+    {kPdfcode,
+     [](const Schreibaufruf& a) {
+         Prozentdialogrec* prozent = a.prozent;
+         return Pdfeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
+                             !a.auftrag.nurauswahl, prozent);
      }},
     {kPsioncode,
      [](const Schreibaufruf& a) {

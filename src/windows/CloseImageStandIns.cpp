@@ -32,11 +32,6 @@ void Filmfensterschliessen(Bildrec* bild) {
     bild->Filmfenster = nullptr;
 }
 
-void PrvDisposeMovie(MovieType**& movie) {
-    RecordCall(Call{"PrvDisposeMovie", nullptr, movie, 0, {}, false});
-    movie = nullptr;
-}
-
 void Eventaneditcallersenden(SInt32 kind, const FSSpec& file, const FSSpec& /*original*/, OSType openType) {
     RecordCall(Call{"Eventaneditcallersenden", nullptr, nullptr, SInt32(openType),
                     file.name.str(), kind != 0});

@@ -141,8 +141,9 @@ TEST_F(SaveRoutine, SliceFormatNeedsSlices) {
     EXPECT_NE(G_messagestr.str().find("no slices"), std::string::npos);
     b->Sliceanzahl = 1;
     b->Slices = NewHandleClear(sizeof(Sliceeintrag));
-    EXPECT_FALSE(Speicherformatpruefen(b, kSlicecode, Spec("s.html"), 1));  // sliced, but no slice writer yet
-    EXPECT_NE(G_messagestr.str().find("cannot write"), std::string::npos);
+    G_messagestr.clear();
+    EXPECT_TRUE(Speicherformatpruefen(b, kSlicecode, Spec("s.html"), 1));  // sliced: the slice page writer takes it
+    EXPECT_EQ(G_messagestr.str(), "");
     DisposeHandle(b->Slices);
     b->Slices = nullptr;
     G_messagenormal = true;

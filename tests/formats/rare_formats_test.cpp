@@ -1010,7 +1010,7 @@ protected:
 };
 
 TEST_F(KissCells, WrittenCellsAndPalettesReadBack) {
-    G_origingParameterPtr->Savecelmethod = 1;
+    G_origingParameterPtr->Savecelmethod = 2;  // the second choice: with the palette file
     struct Fall {
         const char* name;
         SInt16 tiefe;

@@ -5,8 +5,9 @@
 # G_origingParameterPtr. The dialogs that store the user's answers in the
 # settings are the exceptions: the format option dialogs (SaveOptions.cpp,
 # FormatOptionDialogs.cpp, JpegSaveOptions.cpp) and the Photo CD and camera
-# raw dialogs (PcdSettings.cpp, CameraRawDialog.cpp), the IPTC dialog and the
-# keyword palette (IptcDialog.cpp, KeywordPalette.cpp).
+# raw dialogs (PcdSettings.cpp, CameraRawDialog.cpp), the PDF options dialog
+# (PdfOptionsDialog.cpp), the IPTC dialog and the keyword palette
+# (IptcDialog.cpp, KeywordPalette.cpp).
 #
 #   tests/scripts/reader_writer_boundaries.sh <repository>
 set -uo pipefail
@@ -21,7 +22,7 @@ if hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](\.\./)*sh
     status=1
 fi
 
-if hits=$(grep -rn 'G_origingParameterPtr' "${dirs[@]}" | grep -vE '^src/formats/(core/(SaveOptions|FormatOptionDialogs|JpegSaveOptions)|photocd/PcdSettings|tiffjpeg/CameraRawDialog)\.cpp:|^src/metadata/(IptcDialog|KeywordPalette)\.cpp:'); then
+if hits=$(grep -rn 'G_origingParameterPtr' "${dirs[@]}" | grep -vE '^src/formats/(core/(SaveOptions|FormatOptionDialogs|JpegSaveOptions)|photocd/PcdSettings|tiffjpeg/CameraRawDialog|tiffjpeg/PdfOptionsDialog)\.cpp:|^src/metadata/(IptcDialog|KeywordPalette)\.cpp:'); then
     echo "readers and writers read the settings through pv::prefs::Settings() (prefs/SettingsSnapshot.h):"
     echo "$hits"
     status=1

@@ -8,7 +8,8 @@
 // after it reported a failure in the given open mode. The buffer is the whole
 // file followed by 8,192 zero bytes; readers given the buffer variable may
 // replace or free it. Until a format's reader is written, its routine here
-// records the call and returns false, so that recognition by content goes on.
+// records the call and returns false, so that recognition by content goes on
+// (all of them are written now).
 #pragma once
 
 #include "records/LoadOptions.h"

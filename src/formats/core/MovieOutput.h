@@ -1,13 +1,24 @@
-// Movie and PICS output.
-// Until they are built their routines are stand-ins in the batch
-// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
-// log and reports that it did nothing (false, or the status unimpErr).
+// Movie and PICS output (MovieFiles.cpp).
 #pragma once
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 struct Bildrec;
+struct Prozentdialogrec;
 
-// PICS files (save code 17): adds the image's frames to a PICS file.
-bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 a, SInt32 b, SInt32 c, SInt32 d);
+// Writes the image as a movie file of one video track (time scale 600): the
+// frames of an animation, the pages of a multi-page document, or the image
+// as one sample of a tenth of a second. True when the whole file was
+// written; a stopped progress dialog gives false without an alert.
+bool Moviesichern(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
+                  Prozentdialogrec* prozent);
+
+// PICS files (save code 17): the image, or each frame of an animation, as a
+// 'PICT' resource of the file (ids from 128), and the frame delay as 'time'
+// 128. With `anhaengen` the pictures are added to an existing file from
+// `startid` on (32000: after its last picture, and the delay stays). True
+// when everything was written; failures are reported by file name.
+bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 anhaengen, SInt32 startid, SInt32 modus,
+                 SInt32 fortschritt);

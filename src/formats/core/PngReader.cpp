@@ -156,7 +156,7 @@ bool Formatbestimmen(SInt32 farbtyp, SInt32 bittiefe, Format& f) {
 struct Durchgang {
     SInt32 spalte0, spaltenschritt, zeile0, zeilenschritt;
 };
-constexpr Durchgang kAdam7[7] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
+constexpr Durchgang kAdam7lesen[7] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
                                  {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
 constexpr Durchgang kVoll = {0, 1, 0, 1};
 
@@ -172,7 +172,7 @@ void Durchgangsgroesse(const Durchgang& d, SInt32 breite, SInt32 hoehe, SInt64& 
 
 // ---- Filters
 
-UInt8 Paeth(int a, int b, int c) {
+UInt8 Paethlesen(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
     if (pa <= pb && pa <= pc) return UInt8(a);
@@ -202,7 +202,7 @@ bool Entfiltern(UInt8 filter, UInt8* zeile, const UInt8* vorher, SInt64 n, SInt3
             for (SInt64 i = 0; i < n; ++i) {
                 const int links = i >= bpp ? zeile[i - bpp] : 0;
                 const int obenlinks = i >= bpp ? vorher[i - bpp] : 0;
-                zeile[i] = UInt8(zeile[i] + Paeth(links, vorher[i], obenlinks));
+                zeile[i] = UInt8(zeile[i] + Paethlesen(links, vorher[i], obenlinks));
             }
             return true;
         default:
@@ -709,7 +709,7 @@ void Zeileplatzieren(const Leser& l, const Format& f, const Ziel& z, const UInt8
 
 // Decodes every row of every pass from the source into the pixel buffer.
 void Zeilendekodieren(Leser& l, const Format& f, const Ziel& z, Zeilenquelle& quelle) {
-    const Durchgang* durchgaenge = l.interlace ? kAdam7 : &kVoll;
+    const Durchgang* durchgaenge = l.interlace ? kAdam7lesen : &kVoll;
     const int anzahl = l.interlace ? 7 : 1;
     SInt64 gesamt = 0, groesste = 0;
     for (int d = 0; d < anzahl; ++d) {
@@ -827,7 +827,7 @@ bool Pngdekodieren(Leser& l, const Format& f, const Ziel& z) {
 // False when that block cannot be had.
 bool Appledekodieren(Leser& l, const Format& f, const Ziel& z) {
     SInt64 gesamt = 0;
-    const Durchgang* durchgaenge = l.interlace ? kAdam7 : &kVoll;
+    const Durchgang* durchgaenge = l.interlace ? kAdam7lesen : &kVoll;
     for (int d = 0; d < (l.interlace ? 7 : 1); ++d) {
         SInt64 spalten = 0, zeilen = 0;
         Durchgangsgroesse(durchgaenge[d], l.breite, l.hoehe, spalten, zeilen);

@@ -1,13 +1,16 @@
-// Movie helpers. This system has no movie library and no compression
-// component: no file is taken for a movie, the compression dialogs say that
-// they are not available, and the frame routines answer as for a movie
-// without video frames. The progress procedure works without a movie.
+// Movie helpers. Movie files are recognised by type or extension and
+// confirmed by the movie libraries (bridges/PrvMovie.h); there is no
+// compression component: the compression dialogs say that they are not
+// available. The progress procedure works without a movie.
 
 #include "formats/core/QuickTimeHelpers.h"
 
 #include <algorithm>
 
+#include "bridges/PrvMovie.h"
 #include "foundation/Alerts.h"
+#include "foundation/Strings.h"
+#include "platform/files/Files.h"
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -21,7 +24,18 @@ void Kompressionnichtverfuegbar() {
 }  // namespace
 
 Boolean Istquicktimedatei(OSType dateityp, const Str255& dateiname, SInt16 vref, SInt32 ordnerid) {
-    return false;
+    // Movie files by their type or extension, confirmed by the movie
+    // libraries (which read only the file's head).
+    Str255 endung;
+    Endunguppercaseholen(dateiname, endung);
+    static const char* const kFilmendungen[] = {"MOV", "QT", "MP4", "M4V", "MPG", "MPEG", "M1V", "M2V", "AVI", "MKV",
+                                                "WEBM", "FLV", "WMV", "3GP", "3G2", "DV", "MTS", "M2TS", "OGV", "VOB"};
+    bool kandidat = dateityp == FourCC("MooV") || dateityp == FourCC("MPEG") || dateityp == FourCC("VfW ");
+    for (const char* e : kFilmendungen) kandidat = kandidat || endung == e;
+    if (!kandidat || dateiname.empty()) return false;
+    FSSpec datei{};
+    const OSErr status = FSMakeFSSpec(vref, ordnerid, dateiname, &datei);
+    return status == noErr && PrvIsMovieFile(datei);
 }
 
 Boolean Standbildkompressionfestlegen(Bildrec* bild, bool programmweit) {
@@ -69,9 +83,9 @@ OSErr Prvquicktimeprogressproc(SInt16 nachricht, Fixed anteil, Qtprogressrec* re
 }
 
 SInt32 Getmovieframes(Movie film) {
-    return 0;
+    return PrvMovieFrameCount(film);
 }
 
 TimeValue Getnextframe(Movie film, TimeValue zeit) {
-    return zeit;
+    return film ? PrvMovieNextFrameTime(film, zeit) : zeit;
 }

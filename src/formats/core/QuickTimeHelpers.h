@@ -1,7 +1,7 @@
 // Movie helpers: whether a file opens as a movie, the compression settings
-// dialogs, the progress procedure and frame stepping. No movie library is
-// present: movies are never recognised and the movie calls report that
-// movies are not available.
+// dialogs, the progress procedure and frame stepping. Movies are opened by
+// the movie libraries (bridges/PrvMovie.h); there is no compression
+// component, so the compression dialogs report that they are not available.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -13,8 +13,9 @@ struct MovieType;
 using Movie = MovieType**;
 using TimeValue = SInt32;
 
-// True when the file is to be opened as a movie. Without a movie library no
-// file is, and no file's type or creator is changed.
+// True when the file is to be opened as a movie: a movie type or extension,
+// and a video stream the movie libraries decode. No file's type or creator
+// is changed.
 Boolean Istquicktimedatei(OSType dateityp, const Str255& dateiname, SInt16 vref, SInt32 ordnerid);
 
 // The compression settings dialogs for still images and for movies: for the
@@ -47,7 +48,7 @@ inline constexpr OSErr kQtabbruch = -2019;
 // close shows 100. Returns kQtabbruch when the user pressed Stop, else 0.
 OSErr Prvquicktimeprogressproc(SInt16 nachricht, Fixed anteil, Qtprogressrec* referenz);
 
-// The number of video frames of a movie (0 without a movie library), and the
+// The number of video frames of a movie (0 without a movie), and the
 // time of the next video frame after `zeit` (`zeit` itself when there is
 // none).
 SInt32 Getmovieframes(Movie film);

@@ -98,7 +98,7 @@ bool Ddseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
             UInt8* z = pixel.data() + std::size_t(y) * std::size_t(b4) * 4;
             for (SInt32 x = 0; x < b4; ++x) {
                 std::memcpy(z + 4 * std::size_t(x), q + 4 * std::size_t(std::min(x, breite - 1)), 4);
-                if (!bild->Alphagworld) z[4 * std::size_t(x)] = 255;
+                if (!bild->Alphagworld || methode == 0) z[4 * std::size_t(x)] = 255;
             }
         }
     }

@@ -226,7 +226,8 @@ bool Cel_einpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
         ok = Dateischliessen(datei) == noErr;
     else
         pv::io::AbandonFile(datei);
-    if (!ok || tiefe > 8 || !pv::prefs::Settings().Savecelmethod) return ok;
+    // The second choice of the method dialog asks for the palette file.
+    if (!ok || tiefe > 8 || pv::prefs::Settings().Savecelmethod != 2) return ok;
     // The palette file beside the cell.
     std::string name = Str255(ziel.name).str();
     const auto punkt = name.rfind('.');

@@ -28,6 +28,7 @@
 #include "foundation/ProgressDialog.h"
 #include "metadata/Comments.h"
 #include "platform/bytes/ByteReader.h"
+#include "platform/memory/MacMemory.h"
 #include "processing/AlphaChannel.h"
 #include "records/Bildrec.h"
 

@@ -13,10 +13,6 @@ Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
 }  // namespace
 
 
-Boolean Afp_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
-                      bool vorschau, SInt32 maxbreite, SInt32 maxhoehe, Seitenanforderung* seite, bool& abgebrochen) {
-    return Nichtgelesen("Afp_auspacken", bild, modus);
-}
 
 
 
@@ -29,10 +25,6 @@ Boolean Afp_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, S
 
 
 
-Boolean Mdcauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Mdcauspacken", bild, modus);
-}
 
 
 
@@ -43,10 +35,6 @@ Boolean Pctauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     return Nichtgelesen("Pctauspacken", bild, modus);
 }
 
-Boolean Pdfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                     Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen) {
-    return Nichtgelesen("Pdfauspacken", bild, modus);
-}
 
 Boolean Pdsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {

@@ -21,11 +21,11 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
+#include "formats/tiffjpeg/PdfPages.h"
 #include "foundation/UpperCalls.h"
 
 // The routines of the upper layers that this file calls, through the service
 // tables (foundation/UpperCalls.h).
-using pv::services::Bildladen;
 using pv::services::Bildspeichern;
 using pv::services::Fensterinhaltloeschen;
 
@@ -35,23 +35,7 @@ constexpr OSType kTiff = FourCC("TIFF");
 
 // Reads page `seite` of the file without a window: every page can be asked
 // for, whatever page the settings open by default. Nil when it cannot be read.
-Bildrec* Seiteladen(const FSSpec& datei, SInt32 seite) {
-    Seitenanforderung anforderung;
-    anforderung.aktiv = true;
-    anforderung.seite = seite;
-    anforderung.anzahl = 0;
-    Bildrec* geladen = nullptr;
-    bool ok = false;
-    {
-        const pv::prefs::SettingsOverride jedeseite([](Parameterrec& q) { q.Opentiffmultipagekind = 0; });
-        ok = Bildladen(1, geladen, true, datei, false, 1, false, false, 0, 0, false, &anforderung, nullptr);
-    }
-    if (!ok || !geladen) {
-        if (geladen) Fensterinhaltloeschen(geladen);
-        return nullptr;
-    }
-    return geladen;
-}
+Bildrec* Seiteladen(const FSSpec& datei, SInt32 seite) { return Dokumentseiteladen(datei, seite, 0); }
 
 // A free name for a temporary file in the folder of `neben` (not created).
 bool Temporaerername(const FSSpec& neben, FSSpec& spec) {

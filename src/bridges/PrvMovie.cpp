@@ -1,0 +1,488 @@
+#include "bridges/PrvMovie.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+#include <libswscale/swscale.h>
+}
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "platform/graphics/ImageFiles.h"
+
+namespace {
+
+// Packets read at most for one frame (after the seek to its key frame).
+constexpr int kPaketehoechstens = 20000;
+
+void Stille() {
+    static const bool einmal = [] {
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+    (void)einmal;
+}
+
+std::string Pfad(const FSSpec& datei) {
+    std::string p;
+    if (pv::files::SpecToPath(datei, p) != noErr) p.clear();
+    return p;
+}
+
+bool Groesseerlaubt(SInt32 b, SInt32 h) {
+    return b > 0 && h > 0 && b <= kPrvMovieMaxSide && h <= kPrvMovieMaxSide &&
+           double(b) * double(h) <= double(pv::graphics::MaxImagePixels());
+}
+
+}  // namespace
+
+struct MovieType {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    int stream = -1;
+    AVRational zeitbasis{1, 600};
+    int64_t start = 0;
+    SInt32 breite = 0, hoehe = 0;
+    SInt32 dauer = 0;
+    SInt32 zeit = 0;
+    std::vector<SInt32> bildzeiten;  // the frames' times in 600ths, ascending
+};
+
+namespace {
+
+void Schliessen(MovieType* m) {
+    if (!m) return;
+    if (m->scaler) sws_freeContext(m->scaler);
+    if (m->packet) av_packet_free(&m->packet);
+    if (m->frame) av_frame_free(&m->frame);
+    if (m->codec) avcodec_free_context(&m->codec);
+    if (m->format) avformat_close_input(&m->format);
+    delete m;
+}
+
+SInt32 In600(const MovieType& m, int64_t pts) {
+    if (pts == AV_NOPTS_VALUE) return 0;
+    return SInt32(std::clamp<int64_t>(av_rescale_q(pts - m.start, m.zeitbasis, AVRational{1, 600}), 0, INT32_MAX));
+}
+
+// Opens the file's video stream and its decoder.
+OSErr Oeffnen(const std::string& pfad, MovieType*& m) {
+    Stille();
+    m = new MovieType;
+    if (avformat_open_input(&m->format, pfad.c_str(), nullptr, nullptr) < 0) {
+        m->format = nullptr;
+        Schliessen(m);
+        m = nullptr;
+        return kPrvMovieNotAMovie;
+    }
+    m->format->probesize = 5 * 1024 * 1024;
+    if (avformat_find_stream_info(m->format, nullptr) < 0) {
+        Schliessen(m);
+        m = nullptr;
+        return kPrvMovieNotAMovie;
+    }
+    const AVCodec* dekoder = nullptr;
+    m->stream = av_find_best_stream(m->format, AVMEDIA_TYPE_VIDEO, -1, -1, &dekoder, 0);
+    if (m->stream < 0 || !dekoder) {
+        Schliessen(m);
+        m = nullptr;
+        return kPrvMovieNotAMovie;
+    }
+    AVStream* s = m->format->streams[m->stream];
+    m->zeitbasis = s->time_base;
+    m->start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
+    m->codec = avcodec_alloc_context3(dekoder);
+    if (!m->codec || avcodec_parameters_to_context(m->codec, s->codecpar) < 0) {
+        Schliessen(m);
+        m = nullptr;
+        return kPrvMovieNotAMovie;
+    }
+    m->codec->thread_count = 1;
+    if (avcodec_open2(m->codec, dekoder, nullptr) < 0) {
+        Schliessen(m);
+        m = nullptr;
+        return kPrvMovieNotAMovie;
+    }
+    m->breite = s->codecpar->width;
+    m->hoehe = s->codecpar->height;
+    m->frame = av_frame_alloc();
+    m->packet = av_packet_alloc();
+    if (!m->frame || !m->packet) {
+        Schliessen(m);
+        m = nullptr;
+        return memFullErr;
+    }
+    return noErr;
+}
+
+// The frame times: read (without decoding) the video packets of the file.
+void Bildzeitenlesen(MovieType& m) {
+    m.bildzeiten.clear();
+    while (av_read_frame(m.format, m.packet) >= 0) {
+        if (m.packet->stream_index == m.stream && m.bildzeiten.size() < std::size_t(kPrvMovieMaxFrames)) {
+            const int64_t pts = m.packet->pts != AV_NOPTS_VALUE ? m.packet->pts : m.packet->dts;
+            m.bildzeiten.push_back(In600(m, pts));
+            const SInt32 ende = In600(m, pts + m.packet->duration);
+            m.dauer = std::max(m.dauer, ende);
+        }
+        av_packet_unref(m.packet);
+    }
+    std::sort(m.bildzeiten.begin(), m.bildzeiten.end());
+    if (m.bildzeiten.size() > 1 && m.dauer <= m.bildzeiten.back())
+        m.dauer = m.bildzeiten.back() + (m.bildzeiten.back() - m.bildzeiten[m.bildzeiten.size() - 2]);
+    av_seek_frame(m.format, m.stream, m.start, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(m.codec);
+}
+
+// Decodes the frame shown at `zeit` into m.frame. True when one was found.
+bool Bilddekodieren(MovieType& m, SInt32 zeit) {
+    const int64_t ziel = m.start + av_rescale_q(zeit, AVRational{1, 600}, m.zeitbasis);
+    if (av_seek_frame(m.format, m.stream, ziel, AVSEEK_FLAG_BACKWARD) < 0)
+        av_seek_frame(m.format, m.stream, m.start, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(m.codec);
+    AVFrame* gefunden = av_frame_alloc();
+    if (!gefunden) return false;
+    bool hat = false, fertig = false, ende = false;
+    for (int n = 0; n < kPaketehoechstens && !fertig;) {
+        if (!ende) {
+            const int r = av_read_frame(m.format, m.packet);
+            if (r < 0) {
+                ende = true;
+                avcodec_send_packet(m.codec, nullptr);
+            } else {
+                ++n;
+                if (m.packet->stream_index == m.stream) avcodec_send_packet(m.codec, m.packet);
+                av_packet_unref(m.packet);
+            }
+        }
+        for (;;) {
+            const int r = avcodec_receive_frame(m.codec, m.frame);
+            if (r == AVERROR(EAGAIN)) break;
+            if (r < 0) {
+                fertig = true;
+                break;
+            }
+            const int64_t pts = m.frame->best_effort_timestamp;
+            if (hat && pts != AV_NOPTS_VALUE && In600(m, pts) > zeit) {
+                fertig = true;
+                av_frame_unref(m.frame);
+                break;
+            }
+            av_frame_unref(gefunden);
+            av_frame_move_ref(gefunden, m.frame);
+            hat = true;
+            if (pts != AV_NOPTS_VALUE && In600(m, pts) == zeit) fertig = true;
+        }
+        if (ende && !fertig) break;
+    }
+    if (hat) {
+        av_frame_unref(m.frame);
+        av_frame_move_ref(m.frame, gefunden);
+    }
+    av_frame_free(&gefunden);
+    return hat && m.frame->width > 0 && m.frame->height > 0 && Groesseerlaubt(m.frame->width, m.frame->height);
+}
+
+MovieType* Film(Movie film) {
+    if (!film || film == reinterpret_cast<Movie>(-1)) return nullptr;
+    return *film;
+}
+
+}  // namespace
+
+bool PrvIsMovieFile(const FSSpec& datei) {
+    const std::string pfad = Pfad(datei);
+    if (pfad.empty()) return false;
+    Stille();
+    AVFormatContext* f = nullptr;
+    if (avformat_open_input(&f, pfad.c_str(), nullptr, nullptr) < 0) return false;
+    // Still-image containers are the readers' business.
+    const std::string name = f->iformat && f->iformat->name ? f->iformat->name : "";
+    bool film = name.find("_pipe") == std::string::npos && name != "image2" && name != "gif" && name != "apng" &&
+                name != "webp" && name != "ico" && name != "tty" && name != "bmp" && name.find("mp3") == std::string::npos;
+    if (film && avformat_find_stream_info(f, nullptr) >= 0)
+        film = av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) >= 0;
+    else
+        film = false;
+    avformat_close_input(&f);
+    return film;
+}
+
+OSErr PrvOpenMovie(const FSSpec& datei, Movie& film, SInt32& breite, SInt32& hoehe) {
+    film = nullptr;
+    breite = hoehe = 0;
+    const std::string pfad = Pfad(datei);
+    if (pfad.empty()) return fnfErr;
+    MovieType* m = nullptr;
+    OSErr status = Oeffnen(pfad, m);
+    if (status != noErr) return status;
+    if (m->breite <= 0 || m->hoehe <= 0) {
+        Schliessen(m);
+        return kPrvMovieEmptyBox;
+    }
+    if (!Groesseerlaubt(m->breite, m->hoehe)) {
+        Schliessen(m);
+        return kPrvMovieTooLarge;
+    }
+    Bildzeitenlesen(*m);
+    if (m->bildzeiten.empty()) {
+        Schliessen(m);
+        return kPrvMovieDamaged;
+    }
+    film = new MovieType*(m);
+    breite = m->breite;
+    hoehe = m->hoehe;
+    return noErr;
+}
+
+void PrvDisposeMovie(MovieType**& film) {
+    if (film && film != reinterpret_cast<Movie>(-1)) {
+        Schliessen(*film);
+        delete film;
+    }
+    film = nullptr;
+}
+
+SInt32 PrvMovieDuration(Movie film) {
+    const MovieType* m = Film(film);
+    return m ? m->dauer : 0;
+}
+
+SInt32 PrvMovieFrameCount(Movie film) {
+    const MovieType* m = Film(film);
+    return m ? SInt32(m->bildzeiten.size()) : 0;
+}
+
+SInt32 PrvMovieTime(Movie film) {
+    const MovieType* m = Film(film);
+    return m ? m->zeit : 0;
+}
+
+void PrvSetMovieTime(Movie film, SInt32 zeit) {
+    if (MovieType* m = Film(film)) m->zeit = std::clamp<SInt32>(zeit, 0, std::max<SInt32>(0, m->dauer));
+}
+
+SInt32 PrvMovieNextFrameTime(Movie film, SInt32 zeit) {
+    const MovieType* m = Film(film);
+    if (!m) return 0;
+    auto it = std::upper_bound(m->bildzeiten.begin(), m->bildzeiten.end(), zeit);
+    return it == m->bildzeiten.end() ? zeit : *it;
+}
+
+OSErr PrvMovieFrameToGWorld(Movie film, SInt32 zeit, GWorldPtr ziel) {
+    MovieType* m = Film(film);
+    if (!m || !ziel || PrvGetPixelDepth(ziel) != 32) return paramErr;
+    if (!Bilddekodieren(*m, std::max<SInt32>(0, zeit))) return kPrvMovieDamaged;
+    SInt32 b = 0, h = 0;
+    PrvGetGWorldSize(ziel, &b, &h);
+    if (b < 1 || h < 1) return paramErr;
+    m->scaler = sws_getCachedContext(m->scaler, m->frame->width, m->frame->height, AVPixelFormat(m->frame->format), b,
+                                     h, AV_PIX_FMT_ARGB, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!m->scaler) return kPrvMovieDamaged;
+    pv::bridges::GWorldLock sperre(ziel);
+    uint8_t* zeilen[4] = {reinterpret_cast<uint8_t*>(PrvGetBaseAddr(ziel)), nullptr, nullptr, nullptr};
+    int schritte[4] = {int(PrvGetRowBytes(ziel)), 0, 0, 0};
+    sws_scale(m->scaler, m->frame->data, m->frame->linesize, 0, m->frame->height, zeilen, schritte);
+    av_frame_unref(m->frame);
+    return noErr;
+}
+
+// ---- Writing
+
+struct PrvMovieWriter {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    std::string ziel, temporaer;
+    int64_t pts = 0;
+    std::deque<SInt32> dauern;  // the durations of the frames sent, in order
+    bool fehler = false;
+    bool kopfgeschrieben = false;
+};
+
+namespace {
+
+void Schreiberfreigeben(PrvMovieWriter* w) {
+    if (!w) return;
+    if (w->scaler) sws_freeContext(w->scaler);
+    if (w->packet) av_packet_free(&w->packet);
+    if (w->frame) av_frame_free(&w->frame);
+    if (w->codec) avcodec_free_context(&w->codec);
+    if (w->format) {
+        if (w->format->pb) avio_closep(&w->format->pb);
+        avformat_free_context(w->format);
+    }
+    delete w;
+}
+
+// Sends a frame (nil: the end) and writes the packets that come out.
+bool Kodieren(PrvMovieWriter& w, AVFrame* bild) {
+    if (avcodec_send_frame(w.codec, bild) < 0) return false;
+    for (;;) {
+        const int r = avcodec_receive_packet(w.codec, w.packet);
+        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+        if (r < 0) return false;
+        if (!w.dauern.empty()) {
+            w.packet->duration = w.dauern.front();
+            w.dauern.pop_front();
+        }
+        av_packet_rescale_ts(w.packet, w.codec->time_base, w.stream->time_base);
+        w.packet->stream_index = w.stream->index;
+        const int s = av_interleaved_write_frame(w.format, w.packet);
+        av_packet_unref(w.packet);
+        if (s < 0) return false;
+    }
+}
+
+}  // namespace
+
+OSErr PrvCreateMovieWriter(const FSSpec& datei, SInt32 breite, SInt32 hoehe, OSType codectyp, SInt32 qualitaet,
+                           SInt32 schluesselbildrate, PrvMovieWriter*& writer) {
+    writer = nullptr;
+    Stille();
+    if (!Groesseerlaubt(breite, hoehe)) return paramErr;
+    const std::string ziel = Pfad(datei);
+    if (ziel.empty()) return dirNFErr;
+    auto* w = new PrvMovieWriter;
+    w->ziel = ziel;
+    // The partial file: a short hidden name in the target's folder, so that
+    // a target of the longest name still has one.
+    {
+        static std::atomic<unsigned> zaehler{0};
+        const std::size_t schnitt = ziel.find_last_of('/');
+        const std::string ordner = schnitt == std::string::npos ? "." : ziel.substr(0, schnitt);
+        w->temporaer = ordner + "/.pvmovie-" + std::to_string(getpid()) + "-" + std::to_string(++zaehler) + ".part";
+    }
+    AVCodecID id = AV_CODEC_ID_MJPEG;
+    AVPixelFormat pixel = AV_PIX_FMT_YUVJ420P;
+    switch (codectyp) {
+        case FourCC("rle "): id = AV_CODEC_ID_QTRLE, pixel = AV_PIX_FMT_RGB24; break;
+        case FourCC("png "): id = AV_CODEC_ID_PNG, pixel = AV_PIX_FMT_RGB24; break;
+        case FourCC("raw "): id = AV_CODEC_ID_RAWVIDEO, pixel = AV_PIX_FMT_RGB24; break;
+        default: break;
+    }
+    if (id == AV_CODEC_ID_MJPEG && ((breite | hoehe) & 1)) pixel = AV_PIX_FMT_YUVJ444P;
+    const AVCodec* kodierer = avcodec_find_encoder(id);
+    if (!kodierer || avformat_alloc_output_context2(&w->format, nullptr, "mov", w->temporaer.c_str()) < 0 ||
+        !w->format) {
+        Schreiberfreigeben(w);
+        return kPrvMovieNotAMovie;
+    }
+    w->stream = avformat_new_stream(w->format, nullptr);
+    w->codec = avcodec_alloc_context3(kodierer);
+    w->frame = av_frame_alloc();
+    w->packet = av_packet_alloc();
+    if (!w->stream || !w->codec || !w->frame || !w->packet) {
+        Schreiberfreigeben(w);
+        return memFullErr;
+    }
+    w->codec->width = breite;
+    w->codec->height = hoehe;
+    w->codec->pix_fmt = pixel;
+    w->codec->time_base = AVRational{1, kPrvMovieTimeScale};
+    w->codec->framerate = AVRational{10, 1};
+    w->codec->gop_size = schluesselbildrate > 0 ? schluesselbildrate : 1;
+    w->codec->thread_count = 1;
+    if (id == AV_CODEC_ID_MJPEG) {
+        // Quality 0..1023 onto the quantiser scale 31..2.
+        const int q = 2 + (1023 - std::clamp<SInt32>(qualitaet, 0, 1023)) * 29 / 1023;
+        w->codec->flags |= AV_CODEC_FLAG_QSCALE;
+        w->codec->global_quality = FF_QP2LAMBDA * q;
+        w->codec->qmin = w->codec->qmax = q;
+        w->codec->color_range = AVCOL_RANGE_JPEG;
+    }
+    if (w->format->oformat->flags & AVFMT_GLOBALHEADER) w->codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(w->codec, kodierer, nullptr) < 0 ||
+        avcodec_parameters_from_context(w->stream->codecpar, w->codec) < 0) {
+        Schreiberfreigeben(w);
+        return kPrvMovieNotAMovie;
+    }
+    w->stream->time_base = AVRational{1, kPrvMovieTimeScale};
+    w->frame->format = pixel;
+    w->frame->width = breite;
+    w->frame->height = hoehe;
+    if (av_frame_get_buffer(w->frame, 0) < 0) {
+        Schreiberfreigeben(w);
+        return memFullErr;
+    }
+    if (avio_open(&w->format->pb, w->temporaer.c_str(), AVIO_FLAG_WRITE) < 0) {
+        Schreiberfreigeben(w);
+        return ioErr;
+    }
+    if (avformat_write_header(w->format, nullptr) < 0) {
+        const std::string temporaer = w->temporaer;
+        Schreiberfreigeben(w);
+        std::error_code e;
+        std::filesystem::remove(temporaer, e);
+        return ioErr;
+    }
+    w->kopfgeschrieben = true;
+    w->scaler = sws_getContext(breite, hoehe, AV_PIX_FMT_ARGB, breite, hoehe, pixel, SWS_BICUBIC, nullptr, nullptr,
+                               nullptr);
+    if (!w->scaler) {
+        PrvCloseMovieWriter(w, false);
+        return memFullErr;
+    }
+    writer = w;
+    return noErr;
+}
+
+OSErr PrvAddMovieFrame(PrvMovieWriter* w, GWorldPtr bild, SInt32 dauer) {
+    if (!w || !bild || w->fehler) return paramErr;
+    SInt32 b = 0, h = 0;
+    PrvGetGWorldSize(bild, &b, &h);
+    if (b != w->codec->width || h != w->codec->height || PrvGetPixelDepth(bild) != 32) return paramErr;
+    if (av_frame_make_writable(w->frame) < 0) return memFullErr;
+    {
+        pv::bridges::GWorldLock sperre(bild);
+        const uint8_t* zeilen[4] = {reinterpret_cast<const uint8_t*>(PrvGetBaseAddr(bild)), nullptr, nullptr, nullptr};
+        const int schritte[4] = {int(PrvGetRowBytes(bild)), 0, 0, 0};
+        sws_scale(w->scaler, zeilen, schritte, 0, h, w->frame->data, w->frame->linesize);
+    }
+    w->frame->pts = w->pts;
+    w->dauern.push_back(std::max<SInt32>(1, dauer));
+    w->frame->pict_type = AV_PICTURE_TYPE_I;
+    w->pts += std::max<SInt32>(1, dauer);
+    if (!Kodieren(*w, w->frame)) {
+        w->fehler = true;
+        return ioErr;
+    }
+    return noErr;
+}
+
+OSErr PrvCloseMovieWriter(PrvMovieWriter*& w, bool behalten) {
+    if (!w) return paramErr;
+    bool ok = !w->fehler && behalten && w->kopfgeschrieben;
+    if (ok) ok = Kodieren(*w, nullptr);
+    if (w->kopfgeschrieben && av_write_trailer(w->format) < 0) ok = false;
+    if (w->format && w->format->pb && avio_closep(&w->format->pb) < 0) ok = false;
+    const std::string temporaer = w->temporaer, ziel = w->ziel;
+    Schreiberfreigeben(w);
+    w = nullptr;
+    std::error_code e;
+    if (ok) {
+        std::filesystem::rename(temporaer, ziel, e);
+        if (!e) return noErr;
+    }
+    std::filesystem::remove(temporaer, e);
+    return ok ? ioErr : (behalten ? ioErr : noErr);
+}

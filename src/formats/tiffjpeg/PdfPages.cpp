@@ -1,0 +1,383 @@
+// PDF pages in and out.
+//
+// A page of a PDF document is rendered by the PDF bridge into a new 32-bit
+// buffer at the chosen resolution and can then be reduced to 8 or 1 bit;
+// images (every page of a multi-page document, every frame of an animation)
+// are written as the pages of a new PDF file; and the images and PDF files
+// of a folder can be combined into one document in the archive folder.
+//
+// A new PDF is written beside its target and takes its place only when it is
+// complete (the bridge does that): a failed save never truncates an existing
+// file. Combining never deletes a source file unless its copy in the archive
+// was made, and never touches index files other than the card reader's own
+// FINDER.DAT files.
+#include "formats/tiffjpeg/PdfPages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bridges/PrvFiles.h"
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvPDF.h"
+#include "formats/core/Pixmaputil.h"
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "foundation/Alerts.h"
+#include "foundation/DecodeTimer.h"
+#include "foundation/Messages.h"
+#include "foundation/SmallUtilities.h"
+#include "foundation/Strings.h"
+#include "foundation/UpperCalls.h"
+#include "platform/files/Files.h"
+#include "platform/files/Folders.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
+#include "processing/DepthChange.h"
+#include "processing/PaletteFiles.h"
+#include "records/Bildrec.h"
+#include "records/FilmFrameRecords.h"
+
+using pv::services::Bildladen;
+using pv::services::Fensterinhaltloeschen;
+
+namespace {
+
+constexpr SInt16 kStrpdfformat = 838;
+constexpr OSType kPdfcode = FourCC("PDF ");
+// Pages one PDF is made of at most; further pages of a longer document are
+// left out (and said so on the console).
+constexpr SInt32 kPdfmaxseiten = 1000;
+
+// Cuts `rand` pixels off each side of the image's 32-bit buffer.
+void Aufseitenrandschneiden(Bildrec* bild, SInt32 links, SInt32 oben, SInt32 rechts, SInt32 unten, SInt32 modus) {
+    links = std::max<SInt32>(0, links), oben = std::max<SInt32>(0, oben);
+    rechts = std::max<SInt32>(0, rechts), unten = std::max<SInt32>(0, unten);
+    const SInt32 b = bild->Bildbreite - links - rechts, h = bild->Bildhoehe - oben - unten;
+    if (b < 1 || h < 1 || (links | oben | rechts | unten) == 0) return;
+    GWorldPtr alt = bild->Bildgworld;
+    GWorldPtr neu = nullptr;
+    if (PrvNewGWorld(&neu, b, h, 32, nullptr) != noErr || !neu) return;
+    {
+        pv::bridges::GWorldLock a(alt), n(neu);
+        for (SInt32 y = 0; y < h; ++y)
+            std::memcpy(Zeilenanfang(neu, y), Zeilenanfang(alt, y + oben) + 4 * std::size_t(links), 4 * std::size_t(b));
+    }
+    PrvDisposeGWorld(&alt);
+    bild->Bildgworld = neu;
+    bild->Bildbreite = b;
+    bild->Bildhoehe = h;
+}
+
+struct Pdfseite {
+    GWorldPtr puffer{};
+    CTabHandle tabelle{};
+    double hres = 72, vres = 72;
+    bool eigen{};
+};
+
+void Seitefreigeben(Pdfseite& s) {
+    if (s.eigen) {
+        if (s.puffer) PrvDisposeGWorld(&s.puffer);
+        if (s.tabelle) PrvDisposeCTab(&s.tabelle);
+    }
+    s = Pdfseite{};
+}
+
+bool Graurampe(const RGBColor* palette) {
+    bool auf = true, ab = true;
+    for (int i = 0; i < 256; ++i) {
+        const UInt16 v = palette[i].red;
+        if (palette[i].green != v || palette[i].blue != v) return false;
+        if (v >> 8 != i) auf = false;
+        if (v >> 8 != 255 - i) ab = false;
+    }
+    return auf || ab;
+}
+
+// A copy of the page at `tiefe` bits: 8 as grey levels, otherwise 32.
+GWorldPtr Seitekopieren(GWorldPtr quelle, SInt32 tiefe, const RGBColor* palette) {
+    SInt32 b = 0, h = 0;
+    PrvGetGWorldSize(quelle, &b, &h);
+    GWorldPtr neu = nullptr;
+    if (PrvNewGWorld(&neu, b, h, SInt16(tiefe == 8 ? 8 : 32), nullptr) != noErr || !neu) return nullptr;
+    const SInt32 qtiefe = PrvGetPixelDepth(quelle);
+    pv::bridges::GWorldLock a(quelle), n(neu);
+    std::vector<UInt8> argb(4 * std::size_t(std::max<SInt32>(b, 1)));
+    const SInt32 zeilenbytes = (b * qtiefe + 7) / 8;
+    for (SInt32 y = 0; y < h; ++y) {
+        Bitmapnach32bit(qtiefe, palette, Zeilenanfang(quelle, y), argb.data(), zeilenbytes, false, 0, b);
+        UInt8* z = Zeilenanfang(neu, y);
+        for (SInt32 x = 0; x < b; ++x) {
+            const UInt8* q = argb.data() + 4 * std::size_t(x);
+            if (tiefe == 8)
+                z[x] = UInt8((q[1] * 299 + q[2] * 587 + q[3] * 114 + 500) / 1000);
+            else
+                std::memcpy(z + 4 * std::size_t(x), q, 4);
+        }
+    }
+    return neu;
+}
+
+bool Verbose() { return pv::prefs::Settings().Miscverboseconsole != 0; }
+
+}  // namespace
+
+Bildrec* Dokumentseiteladen(const FSSpec& datei, SInt32 seite, SInt32 anzahl) {
+    Seitenanforderung anforderung;
+    anforderung.aktiv = true;
+    anforderung.seite = seite;
+    anforderung.anzahl = anzahl;
+    Bildrec* geladen = nullptr;
+    bool ok = false;
+    {
+        const pv::prefs::SettingsOverride jedeseite([](Parameterrec& q) { q.Opentiffmultipagekind = 0; });
+        ok = Bildladen(1, geladen, true, datei, false, 1, false, false, 0, 0, false, &anforderung, nullptr) &&
+             geladen && geladen->Bildgworld;
+    }
+    if (!ok && geladen) Fensterinhaltloeschen(geladen);
+    return ok ? geladen : nullptr;
+}
+
+Boolean Pdfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                     Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen) {
+    if (!bild) return false;
+    if (puffer && (laenge < 4 || std::memcmp(puffer, "%PDF", 4) != 0)) return false;
+    Zaehler_starten(bild);
+    Parameterrec einstellungen = pv::prefs::Settings();
+    if (einstellungen.Openpdfshowdialog != 0 && modus == 0 && !Pdfoptionenfragen(einstellungen)) {
+        abgebrochen = true;
+        Zaehler_stoppen(bild);
+        return false;
+    }
+    const Str255 name(datei.name);
+    FInfo info{};
+    FSSpec d = datei;
+    const OSErr fehler = FSpGetFInfo(&d, &info);
+    if (fehler != noErr) {
+        Systemalrtausfuehren(fehler, name, modus);
+        Zaehler_stoppen(bild);
+        return false;
+    }
+    SInt32 breite = 0, hoehe = 0, anzahl = 0, index = 0, drehung = 0, l = 0, o = 0, r = 0, u = 0, benutzt = 0;
+    GWorldPtr gw = nullptr;
+    CTabHandle tabelle = nullptr;
+    const SInt32 aufloesung = std::clamp(einstellungen.Openpdfresolution, kPdfminaufloesung, kPdfmaxaufloesung);
+    const SInt32 status = PrvReadPDFPage(&breite, &hoehe, &gw, &tabelle, datei, &anzahl, &index, aufloesung, modus,
+                                         &drehung, einstellungen.Opentiffmultipagekind,
+                                         einstellungen.Openmultipagepage, seite, &l, &o, &r, &u, &benutzt);
+    if (status < 0) Systemalrtausfuehren(SInt16(status), name, modus);
+    if (status != 0 || !gw) {
+        if (gw) PrvDisposeGWorld(&gw);
+        Zaehler_stoppen(bild);
+        return false;
+    }
+    bild->Bildgworld = gw;
+    bild->Bildfarbtabelle = tabelle;
+    bild->Bildbreite = breite;
+    bild->Bildhoehe = hoehe;
+    bild->Bildtiefe = 32;
+    if ((l | o | r | u) != 0 && einstellungen.Openpdfusecropbox != 0) Aufseitenrandschneiden(bild, l, o, r, u, modus);
+    if (modus == 0 && einstellungen.Openpdfdepth != 2) {
+        const bool acht = einstellungen.Openpdfdepth == 1;
+        Farbtiefeaendern(bild, acht ? 8 : 1, false, false, false, 1, einstellungen.Openpdfdither, acht ? 1 : 0,
+                         einstellungen.Editcolorsatbeginning, SInt16(einstellungen.Colorreductionreserveindex));
+    }
+    bild->Aufloesungx = bild->Aufloesungy = benutzt > 0 ? benutzt : aufloesung;
+    if (drehung == 0) bild->Exiforientierung = 1;
+    else if (drehung == -90 || drehung == 270) bild->Exiforientierung = 8;
+    else if (drehung == 90) bild->Exiforientierung = 6;
+    bild->Formatcode = kPdfcode;
+    Stringholen(kStrpdfformat, bild->Formatname);
+    if (anzahl > 1) {
+        bild->Seitenanzahl = anzahl;
+        bild->Seitenindex = index;
+    }
+    Zaehler_stoppen(bild);
+    return true;
+}
+
+bool Pdfeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
+                  bool alleseiten, Prozentdialogrec*& prozent) {
+    if (!bild || !quelle) return false;
+    const Parameterrec& p = pv::prefs::Settings();
+    std::vector<Pdfseite> seiten;
+    SInt32 anzahl = 0;
+    const bool mehrseitig = bild->Seitenanzahl > 1 && breite == bild->Bildbreite && hoehe == bild->Bildhoehe &&
+                            alleseiten && bild->Dateivorhanden;
+    if (mehrseitig) {
+        if (bild->Seitenanzahl > kPdfmaxseiten)
+            Diagnosezeileausgeben("[PV] PDF: only the first " + std::to_string(kPdfmaxseiten) + " of " +
+                                  std::to_string(bild->Seitenanzahl) + " pages are written");
+        const SInt32 n = std::min(bild->Seitenanzahl, kPdfmaxseiten);
+        for (SInt32 i = 0; i < n; ++i) {
+            if (i == bild->Seitenindex) {
+                seiten.push_back({bild->Bildgworld, bild->Bildfarbtabelle,
+                                  bild->Aufloesungx > 0 ? bild->Aufloesungx : 72,
+                                  bild->Aufloesungy > 0 ? bild->Aufloesungy : 72, false});
+                continue;
+            }
+            Bildrec* geladen = Dokumentseiteladen(bild->Dateispec, i, bild->Seitenanzahl);
+            const bool ok = geladen != nullptr;
+            if (Verbose())
+                Diagnosezeileausgeben("[PV] Loading/Caching of page " + std::to_string(i + 1) + " with result " +
+                                      std::to_string(int(ok)));
+            if (!ok) break;
+            seiten.push_back({geladen->Bildgworld, geladen->Bildfarbtabelle,
+                              geladen->Aufloesungx > 0 ? geladen->Aufloesungx : 72,
+                              geladen->Aufloesungy > 0 ? geladen->Aufloesungy : 72, true});
+            geladen->Bildgworld = nullptr;
+            geladen->Bildfarbtabelle = nullptr;
+            Fensterinhaltloeschen(geladen);
+        }
+    } else if (Filmworkslikegif(bild->Filmtyp) && bild->Filmframes && bild->Filmframeanzahl > 1 &&
+               breite == bild->Bildbreite && hoehe == bild->Bildhoehe && alleseiten) {
+        const Size platz = GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag));
+        const SInt32 n = SInt32(std::min<Size>({Size(bild->Filmframeanzahl), platz, Size(kPdfmaxseiten)}));
+        const auto* frames = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes);
+        for (SInt32 i = 0; i < n; ++i)
+            if (frames[i].Framegworld)
+                seiten.push_back({frames[i].Framegworld, frames[i].Framefarbtabelle, 72, 72, false});
+    }
+    if (seiten.empty()) seiten.push_back({quelle, bild->Bildfarbtabelle, 72, 72, false});
+    anzahl = SInt32(seiten.size());
+
+    // One depth for all pages: the largest; 2 and 4 become 32.
+    SInt32 tiefe = 1;
+    for (const Pdfseite& s : seiten) tiefe = std::max<SInt32>(tiefe, PrvGetPixelDepth(s.puffer));
+    if (tiefe == 2 || tiefe == 4) tiefe = 32;
+    bool grau = false;
+    for (std::size_t i = 0; i < seiten.size(); ++i) {
+        Pdfseite& s = seiten[i];
+        const SInt32 st = PrvGetPixelDepth(s.puffer);
+        SInt32 nach = 0;
+        if (st != tiefe) {
+            nach = tiefe == 8 ? 8 : 32;
+        } else if (st == 8) {
+            if ((i == 0 && Graurampe(bild->Bildpalette)) || grau) {
+                grau = true;
+                nach = 8;
+            } else {
+                nach = 32;
+            }
+        } else if (st == 16) {
+            nach = 32;
+        }
+        if (nach == 0) continue;
+        const bool graukopie = nach == 8;
+        GWorldPtr kopie = Seitekopieren(s.puffer, graukopie ? 8 : 32, bild->Bildpalette);
+        if (!kopie) {
+            for (Pdfseite& f : seiten) Seitefreigeben(f);
+            Systemalrtausfuehren(memFullErr, Str255(ziel.name), modus);
+            return false;
+        }
+        Pdfseite neu{kopie, nullptr, s.hres, s.vres, true};
+        Seitefreigeben(s);
+        s = neu;
+        if (graukopie) grau = true;
+    }
+    if (tiefe == 8 && !grau) tiefe = 32;
+    if (Verbose()) Diagnosezeileausgeben("[PV] Saving pages " + std::to_string(anzahl));
+    std::vector<double> h, v;
+    std::vector<GWorldPtr> puffer;
+    for (const Pdfseite& s : seiten) {
+        h.push_back(s.hres);
+        v.push_back(s.vres);
+        puffer.push_back(s.puffer);
+    }
+    const SInt32 status = PrvWritePDFFile(h.data(), v.data(), puffer.data(), anzahl, ziel, bild->Bildpalette, grau,
+                                          p.Savecreatorkind);
+    for (Pdfseite& s : seiten) Seitefreigeben(s);
+    if (status != noErr) {
+        Systemalrtausfuehren(SInt16(status), Str255(ziel.name), modus);
+        return false;
+    }
+    return true;
+}
+
+bool Combinepdf(const FSSpec& ordner) {
+    namespace fs = std::filesystem;
+    const Parameterrec& p = pv::prefs::Settings();
+    std::string quellpfad;
+    const char* home = std::getenv("HOME");
+    if (!home || !*home || pv::files::SpecToPath(ordner, quellpfad) != noErr) return false;
+    const std::string name = Str255(ordner.name).str();
+    if (name.empty()) return false;
+    // The archive: "Pixvane Archive" in the home folder, in it a folder named
+    // like the given one (existing folders are used as they are).
+    const fs::path zielpfad = fs::path(home) / "Pixvane Archive" / name;
+    std::error_code fehler;
+    fs::create_directories(zielpfad, fehler);
+    if (!fs::is_directory(zielpfad, fehler)) return false;
+    // The images and PDF files of the folder, in name order.
+    std::vector<FSSpec> dateien;
+    for (const fs::directory_entry& e : fs::directory_iterator(quellpfad, fehler)) {
+        if (!e.is_regular_file(fehler)) continue;
+        Str255 endung;
+        Endunguppercaseholen(Str255(e.path().filename().string()), endung);
+        if (!(endung == "BMP" || endung == "PNG" || endung == "PDF" || endung == "PCT" || endung == "TIF" ||
+              endung == "JPG"))
+            continue;
+        FSSpec s{};
+        if (pv::files::PathToSpec(e.path().string(), s) == noErr) dateien.push_back(s);
+    }
+    std::stable_sort(dateien.begin(), dateien.end(), [](const FSSpec& a, const FSSpec& b) {
+        return Comparestrab(Str255(a.name), Str255(b.name), nullptr, nullptr) < 0;
+    });
+    // The card reader's own index files.
+    for (const char* index : {"FINDER.DAT", "FINDER Kopie.DAT"}) fs::remove(fs::path(quellpfad) / index, fehler);
+    if (dateien.size() < 2) return false;
+    CGContextRef kontext = nullptr;
+    bool ok = true;
+    for (const FSSpec& datei : dateien) {
+        Bildrec* bild = nullptr;
+        if (!Bildladen(1, bild, true, datei, false, 1, false, false, 0, 0, false, nullptr, nullptr) || !bild ||
+            !bild->Bildgworld) {
+            if (bild) Fensterinhaltloeschen(bild);
+            continue;
+        }
+        SInt32 status = noErr;
+        if (!kontext) {
+            FSSpec pdf{};
+            const OSErr s = pv::files::PathToSpec((zielpfad / (name + ".PDF")).string(), pdf);
+            status = s == noErr || s == fnfErr ? PrvCreatePDFFile(pdf, &kontext) : s;
+            if (status != noErr) {
+                Fensterinhaltloeschen(bild);
+                return false;
+            }
+        }
+        const SInt32 seiten = bild->Seitenanzahl;
+        status = PrvAddPDFPage(bild->Aufloesungx > 0 ? bild->Aufloesungx : 72,
+                               bild->Aufloesungy > 0 ? bild->Aufloesungy : 72, bild->Bildgworld, &kontext,
+                               bild->Bildpalette, false);
+        Fensterinhaltloeschen(bild);
+        for (SInt32 i = 1; i < std::min(seiten, kPdfmaxseiten) && status == noErr; ++i) {
+            Bildrec* seite = Dokumentseiteladen(datei, i, seiten);
+            const bool geladen = seite != nullptr;
+            if (geladen)
+                status = PrvAddPDFPage(seite->Aufloesungx > 0 ? seite->Aufloesungx : 72,
+                                       seite->Aufloesungy > 0 ? seite->Aufloesungy : 72, seite->Bildgworld, &kontext,
+                                       seite->Bildpalette, false);
+            if (seite) Fensterinhaltloeschen(seite);
+            if (!geladen) break;
+        }
+        if (status == noErr && p.Batchcombinepdfdeleteoriginal != 0) {
+            // The original goes only when its copy in the archive was made;
+            // a file of that name already in the archive is left alone, and
+            // so is the original.
+            std::string von;
+            if (pv::files::SpecToPath(datei, von) == noErr &&
+                fs::copy_file(von, zielpfad / fs::path(von).filename(), fs::copy_options::none, fehler) && !fehler)
+                PrvDeleteFile(datei);
+        }
+        ok = ok && status == noErr;
+    }
+    if (!kontext) return false;
+    return PrvClosePDFContext(&kontext) == noErr && ok;
+}

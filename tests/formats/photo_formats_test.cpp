@@ -1,0 +1,824 @@
+// TIFF containers (IXV, AFP), PDF pages in and out, movies in and out, HTML
+// slice pages and the method choices of the DDS and CEL writers. The judges
+// are independent tools: ImageMagick decodes the TIFFs the containers hold,
+// pdfinfo and pdftoppm read the PDFs we write and render the pages we open,
+// ffmpeg makes the movies we open and ffprobe counts the frames we write.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvMovie.h"
+#include "formats/core/FormatOptionDialogs.h"
+#include "formats/core/MovieFrames.h"
+#include "formats/core/MovieOutput.h"
+#include "formats/core/QuickTimeHelpers.h"
+#include "formats/rare/SmallFormatWriters.h"
+#include "formats/tiffjpeg/CameraDownload.h"
+#include "formats/tiffjpeg/ImportSorting.h"
+#include "formats/tiffjpeg/PdfPages.h"
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Dialogs.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "records/Bildrec.h"
+#include "support/external_tools.h"
+#include "support/image_records.h"
+#include "support/open_file.h"
+#include "support/writer_fixture.h"
+#include "windows/CloseImage.h"
+#include "windows/FilmFrameCommands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<UInt8>;
+
+// A little-endian RGB TIFF whose first directory is at offset 8, as IXV
+// files hold them: pixel (x, y) is farbe(x, y) as 0xRRGGBB.
+template <typename Farbe>
+Bytes Tiffmitifdbei8(int breite, int hoehe, Farbe farbe) {
+    Bytes t = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto u16 = [&](unsigned v) { t.push_back(UInt8(v)), t.push_back(UInt8(v >> 8)); };
+    auto u32 = [&](UInt32 v) { u16(v & 0xFFFF), u16(v >> 16); };
+    const unsigned n = 9;
+    const UInt32 bps = 8 + 2 + n * 12 + 4, daten = bps + 6;
+    u16(n);
+    auto eintrag = [&](unsigned tag, unsigned typ, UInt32 anzahl, UInt32 wert) {
+        u16(tag), u16(typ), u32(anzahl);
+        if (typ == 3 && anzahl == 1) u16(wert), u16(0);
+        else u32(wert);
+    };
+    eintrag(256, 3, 1, UInt32(breite));
+    eintrag(257, 3, 1, UInt32(hoehe));
+    eintrag(258, 3, 3, bps);
+    eintrag(259, 3, 1, 1);
+    eintrag(262, 3, 1, 2);
+    eintrag(273, 4, 1, daten);
+    eintrag(277, 3, 1, 3);
+    eintrag(278, 3, 1, UInt32(hoehe));
+    eintrag(279, 4, 1, UInt32(breite * hoehe * 3));
+    u32(0);
+    u16(8), u16(8), u16(8);
+    for (int y = 0; y < hoehe; ++y)
+        for (int x = 0; x < breite; ++x) {
+            const UInt32 f = farbe(x, y);
+            t.insert(t.end(), {UInt8(f >> 16), UInt8(f >> 8), UInt8(f)});
+        }
+    return t;
+}
+
+Bytes Auffuellen(Bytes b, std::size_t bis) {
+    if (b.size() < bis) b.resize(bis, 0);
+    return b;
+}
+
+UInt32 Filmfarbe(int i) {
+    static const UInt32 farben[10] = {0xE02020, 0x20E020, 0x2020E0, 0xE0E020, 0x20E0E0,
+                                      0xE020E0, 0x808080, 0xF0A040, 0x4080F0, 0x101010};
+    return farben[i % 10];
+}
+
+// A flat-coloured frame as a binary PPM.
+void Ppmschreiben(const std::string& pfad, int breite, int hoehe, UInt32 farbe) {
+    const std::string kopf = "P6\n" + std::to_string(breite) + " " + std::to_string(hoehe) + "\n255\n";
+    Bytes b(kopf.begin(), kopf.end());
+    for (int i = 0; i < breite * hoehe; ++i) b.insert(b.end(), {UInt8(farbe >> 16), UInt8(farbe >> 8), UInt8(farbe)});
+    pvtool::Schreiben(pfad, b);
+}
+
+class PhotoFormats : public pvtest::WriterTest {
+protected:
+    fs::path Arbeit() const { return box_.Path("work"); }
+
+    // The reader's result on bytes held as the open routine holds them.
+    template <typename Lesen>
+    Bildrec* Lesenmit(const Bytes& datei, Lesen lesen, bool& ok) {
+        pvtest::Dateiblock block(datei);
+        Bildrec* b = nullptr;
+        Initbildptr(b);
+        Behalten(b);
+        ok = lesen(b, block.block, block.laenge);
+        return b;
+    }
+
+    // A GIF animation of `anzahl` flat frames (Filmfarbe 0, 1, ...) at
+    // `rate` frames a second, made by ffmpeg with the frames' own colours
+    // (no dithering), opened through the open routine; nil on failure.
+    Bildrec* Gifanimation(const std::string& name, int anzahl, int breite, int hoehe, int rate) {
+        for (int i = 0; i < anzahl; ++i) {
+            char bild[64];
+            std::snprintf(bild, sizeof bild, "%s%02d.ppm", name.c_str(), i);
+            Ppmschreiben(Pfad(bild), breite, hoehe, Filmfarbe(i));
+        }
+        const std::string gif = Pfad(name + ".gif");
+        if (!pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-framerate", std::to_string(rate),
+                                 "-i", Pfad(name + "%02d.ppm"), "-vf",
+                                 "split[a][b];[a]palettegen=reserve_transparent=0[p];[b][p]paletteuse=dither=none",
+                                 "-f", "gif", gif}))
+            return nullptr;
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(gif);
+        if (o.bild) Behalten(o.bild);
+        if (!o.ok || !o.bild || o.bild->Filmframeanzahl != anzahl) return nullptr;
+        return o.bild;
+    }
+
+    pvtest::Rgbabild Bild(const Bildrec* b) const {
+        pvtest::Rgbabild r;
+        r.breite = b->Bildbreite;
+        r.hoehe = b->Bildhoehe;
+        r.rgba = pvtest::Rgbapixel(b);
+        return r;
+    }
+};
+
+// ---- IXV and AFP
+
+TEST_F(PhotoFormats, IxvPagesAndAfpWrappersReadAsTheTiffsTheyHold) {
+    const Bytes seiten[3] = {
+        Tiffmitifdbei8(6, 4, [](int x, int y) { return UInt32(x * 40) << 16 | UInt32(y * 60); }),
+        Tiffmitifdbei8(3, 5, [](int x, int y) { return 0x00FF00u + UInt32(x + y); }),
+        Tiffmitifdbei8(7, 2, [](int x, int y) { return UInt32(x * 30) << 8 | UInt32(200 - y * 50) << 16; }),
+    };
+    // Each page on its own, as ImageMagick decodes it.
+    std::vector<pvtest::Rgbabild> erwartet;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = Pfad("seite" + std::to_string(i) + ".tif");
+        pvtool::Schreiben(name, seiten[i]);
+        erwartet.push_back(pvtest::ImageMagickRgba(name, Arbeit()));
+        ASSERT_GT(erwartet.back().breite, 0);
+    }
+    Bytes ixv;
+    for (const Bytes& s : seiten) {
+        const Bytes teil = Auffuellen(s, 600);
+        ixv.insert(ixv.end(), teil.begin(), teil.end());
+    }
+    FSSpec datei = Spec("scan.ixv");
+    for (SInt32 gewuenscht : {0, 2}) {
+        SCOPED_TRACE(gewuenscht);
+        Seitenanforderung seite;
+        seite.aktiv = true;
+        seite.seite = gewuenscht;
+        bool ok = false;
+        Bildrec* b = Lesenmit(ixv, [&](Bildrec* r, Ptr p, SInt32 n) {
+            bool abgebrochen = false;
+            return Afp_auspacken(r, p, n, datei, 1, nullptr, false, 0, 0, &seite, abgebrochen);
+        }, ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(b->Seitenanzahl, 3);
+        EXPECT_EQ(b->Seitenindex, gewuenscht);
+        EXPECT_EQ(pvtest::Abweichung(Bild(b), erwartet[std::size_t(gewuenscht)], false), 0);
+        EXPECT_FALSE(b->Formatname.empty());
+    }
+    // Headers closer than 512 bytes: the second is passed over; a header
+    // within the last 512 bytes is not searched for.
+    struct Fall {
+        const char* was;
+        Bytes daten;
+        bool ok;
+        SInt32 seiten;
+    };
+    Bytes nah = seiten[0];
+    nah.insert(nah.end(), seiten[1].begin(), seiten[1].end());
+    nah = Auffuellen(nah, nah.size() + 600);
+    const Fall faelle[] = {
+        {"close headers", nah, true, 0},
+        {"header in the tail", Auffuellen(seiten[0], 400), false, 0},
+        {"no header", Bytes(2000, 7), false, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        bool ok = false;
+        Bildrec* b = Lesenmit(f.daten, [&](Bildrec* r, Ptr p, SInt32 n) {
+            bool abgebrochen = false;
+            return Afp_auspacken(r, p, n, datei, 1, nullptr, false, 0, 0, nullptr, abgebrochen);
+        }, ok);
+        EXPECT_EQ(ok, f.ok);
+        EXPECT_EQ(b->Seitenanzahl, f.seiten);
+        if (ok) EXPECT_EQ(pvtest::Abweichung(Bild(b), erwartet[0], false), 0);
+    }
+
+    // AFP: a big-endian TIFF written by ImageMagick after a 24-byte header.
+    const std::string mm = Pfad("mm.tif");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "9x5", "gradient:orange-navy", "-depth", "8",
+                                    "-define", "tiff:endian=msb", "-compress", "none", "-type", "TrueColor", mm}));
+    Bytes afp(24, 0x41);
+    const Bytes tiff = pvtool::Lesen(mm);
+    ASSERT_EQ(tiff[0], 'M');
+    afp.insert(afp.end(), tiff.begin(), tiff.end());
+    FSSpec afpdatei = Spec("print.afp");
+    bool ok = false;
+    Bildrec* b = Lesenmit(afp, [&](Bildrec* r, Ptr p, SInt32 n) {
+        bool abgebrochen = false;
+        return Afp_auspacken(r, p, n, afpdatei, 1, nullptr, false, 0, 0, nullptr, abgebrochen);
+    }, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(b->Formatcode, FourCC("AFP "));
+    EXPECT_EQ(pvtest::Abweichung(Bild(b), pvtest::ImageMagickRgba(mm, Arbeit()), false), 0);
+    // Neither "II" nor "MM" at 24: not an AFP file.
+    afp[24] = 'X';
+    b = Lesenmit(afp, [&](Bildrec* r, Ptr p, SInt32 n) {
+        bool abgebrochen = false;
+        return Afp_auspacken(r, p, n, afpdatei, 1, nullptr, false, 0, 0, nullptr, abgebrochen);
+    }, ok);
+    EXPECT_FALSE(ok);
+}
+
+// ---- MDC
+
+TEST_F(PhotoFormats, MdcSamplesLandWhereTheLayoutPutsThem) {
+    Bytes datei(1139712);
+    for (std::size_t i = 0; i < datei.size(); ++i) datei[i] = UInt8((i * 7 + i / 251) & 255);
+    auto Byte = [&](std::size_t o) { return datei[o]; };
+    FSSpec spec = Spec("shot.MDC");
+    bool ok = false;
+    Bildrec* b = Lesenmit(datei, [&](Bildrec* r, Ptr p, SInt32 n) {
+        return Mdcauspacken(r, p, n, Str255(spec.name), 1, nullptr);
+    }, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(b->Bildbreite, 1536);
+    ASSERT_EQ(b->Bildhoehe, 988);
+    const std::vector<UInt8> rgba = pvtest::Rgbapixel(b);
+    auto Pixel = [&](SInt32 x, SInt32 y) { return rgba.data() + 4 * (std::size_t(y) * 1536 + std::size_t(x)); };
+    // Row pairs 7 (e = 1, q = 768) and 493 (the last): rows 2i and 2i + 1
+    // alike; pixels 2j and 2j + 1 share red and blue.
+    struct Paar {
+        SInt32 i;
+        std::size_t g1, rb, g2;
+    };
+    for (const Paar& p : {Paar{7, 512 + 126976 + 768, 512 + 62976 + 126976 + 768, 512 + 755712 + 62976 + 768},
+                          Paar{493, 512 + 755712 + 768 * 493, 512 + 757248 + 768 * 493, 512 + 759808 + 768 * 493}}) {
+        SCOPED_TRACE(p.i);
+        for (SInt32 j : {0, 1, 2, 3, 767}) {
+            const std::size_t k = std::size_t(j) & ~std::size_t(1);
+            const UInt8* a = Pixel(2 * j, 2 * p.i);
+            const UInt8* c = Pixel(2 * j + 1, 2 * p.i);
+            EXPECT_EQ(a[0], Byte(p.rb + k));
+            EXPECT_EQ(a[1], Byte(p.g1 + std::size_t(j)));
+            EXPECT_EQ(a[2], Byte(p.rb + k + 1));
+            EXPECT_EQ(c[0], Byte(p.rb + k));
+            EXPECT_EQ(c[1], Byte(p.g2 + std::size_t(j)));
+            EXPECT_EQ(std::memcmp(Pixel(2 * j, 2 * p.i + 1), a, 8), 0);
+        }
+    }
+    // Cut short: the rows it holds, and the message; without the first row
+    // pair, no MDC at all; another extension, not this reader's.
+    pvtest::Messages meldungen;
+    datei.resize(1000000);
+    b = Lesenmit(datei, [&](Bildrec* r, Ptr p, SInt32 n) {
+        return Mdcauspacken(r, p, n, Str255(spec.name), 1, nullptr);
+    }, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_NE(meldungen.Text(), "");
+    datei.resize(700000);
+    Lesenmit(datei, [&](Bildrec* r, Ptr p, SInt32 n) { return Mdcauspacken(r, p, n, Str255(spec.name), 1, nullptr); }, ok);
+    EXPECT_FALSE(ok);
+    datei.resize(1139712);
+    Lesenmit(datei, [&](Bildrec* r, Ptr p, SInt32 n) { return Mdcauspacken(r, p, n, Str255("shot.jpg"), 1, nullptr); }, ok);
+    EXPECT_FALSE(ok);
+}
+
+// ---- PDF
+
+std::map<std::string, std::string> Pdfinfo(const std::string& pfad) {
+    std::string text;
+    std::map<std::string, std::string> felder;
+    if (!pvtool::Ausfuehren({"/usr/bin/pdfinfo", pfad}, &text)) return felder;
+    std::istringstream in(text);
+    for (std::string zeile; std::getline(in, zeile);) {
+        const auto d = zeile.find(':');
+        if (d == std::string::npos) continue;
+        std::string wert = zeile.substr(d + 1);
+        wert.erase(0, wert.find_first_not_of(' '));
+        felder[zeile.substr(0, d)] = wert;
+    }
+    return felder;
+}
+
+// Flat blocks of colour, which survive rendering except at their edges.
+UInt32 Bloecke(SInt32 x, SInt32 y) {
+    static const UInt32 farben[4] = {0x00D02010u, 0x0020C040u, 0x003050E0u, 0x00F0F0F0u};
+    return farben[(x / 10 + y / 10) % 4];
+}
+
+// Largest difference of the colour samples away from the edges of the
+// blocks of `block` pixels: the renderers smooth an image's colour edges
+// in their own ways. 1000 when the sizes differ.
+int Innenabweichung(const pvtest::Rgbabild& a, const pvtest::Rgbabild& b, SInt32 block) {
+    if (a.breite != b.breite || a.hoehe != b.hoehe || a.rgba.size() != b.rgba.size() || a.rgba.empty()) return 1000;
+    auto rand = [block](SInt32 v) { return v % block == 0 || v % block == block - 1; };
+    int groesste = 0;
+    for (SInt32 y = 0; y < a.hoehe; ++y)
+        for (SInt32 x = 0; x < a.breite; ++x) {
+            if (rand(x) || rand(y)) continue;
+            const std::size_t i = 4 * (std::size_t(y) * std::size_t(a.breite) + std::size_t(x));
+            for (std::size_t k = 0; k < 3; ++k) groesste = std::max(groesste, std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k])));
+        }
+    return groesste;
+}
+
+TEST_F(PhotoFormats, PdfWrittenPassesPdfinfoAndRendersBackAndPagesOpenAsPdftoppmRendersThem) {
+    struct Fall {
+        const char* name;
+        SInt16 tiefe;
+    };
+    // The indexed image's palette: index i is grey i, so that the page is
+    // written as grey levels.
+    auto Wert = [](SInt16 tiefe) {
+        return [tiefe](SInt32 x, SInt32 y) {
+            const UInt32 f = Bloecke(x, y);
+            return tiefe == 32 ? f : (f & 0xFF);
+        };
+    };
+    for (const Fall& f : {Fall{"colour.pdf", 32}, Fall{"grey.pdf", 8}}) {
+        SCOPED_TRACE(f.name);
+        Bildrec* b = Behalten(pvtest::Testbild(40, 30, f.tiefe, Wert(f.tiefe)));
+        if (f.tiefe == 8)
+            for (int i = 0; i < 256; ++i) b->Bildpalette[i] = RGBColor{UInt16(i * 257), UInt16(i * 257), UInt16(i * 257)};
+        b->Aufloesungx = b->Aufloesungy = 300;  // a single image is written at 1 point a pixel whatever its resolution
+        Prozentdialogrec* prozent = nullptr;
+        ASSERT_TRUE(Pdfeinpacken(b, b->Bildgworld, 40, 30, Spec(f.name), 1, true, prozent));
+        auto info = Pdfinfo(Pfad(f.name));
+        EXPECT_EQ(info["Pages"], "1");
+        EXPECT_EQ(info["Page size"].rfind("40 x 30 pts", 0), 0u) << info["Page size"];
+        // pdftoppm at 72 dpi gives the image back.
+        const std::string stamm = Pfad(std::string(f.name) + "-72");
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pdftoppm", "-r", "72", "-png", "-singlefile", Pfad(f.name), stamm}));
+        const auto gerendert = pvtest::ImageMagickRgba(stamm + ".png", Arbeit());
+        const pvtest::Rgbabild original = Bild(b);
+        ASSERT_EQ(gerendert.breite, 40);
+        ASSERT_EQ(gerendert.hoehe, 30);
+        EXPECT_LE(Innenabweichung(original, gerendert, 10), 2);
+
+        // Our reader at 144 dpi against pdftoppm at 144 dpi.
+        G_origingParameterPtr->Openpdfresolution = 144;
+        G_origingParameterPtr->Openpdfshowdialog = 0;
+        G_origingParameterPtr->Opentiffmultipagekind = 1;
+        const Bytes datei = pvtool::Lesen(Pfad(f.name));
+        FSSpec spec = Spec(f.name);
+        bool ok = false;
+        Bildrec* g = Lesenmit(datei, [&](Bildrec* r, Ptr p, SInt32 n) {
+            bool abgebrochen = false;
+            return Pdfauspacken(r, p, n, spec, 1, nullptr, nullptr, abgebrochen);
+        }, ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(g->Formatcode, FourCC("PDF "));
+        EXPECT_EQ(g->Aufloesungx, 144);
+        const std::string stamm144 = Pfad(std::string(f.name) + "-144");
+        ASSERT_TRUE(
+            pvtool::Ausfuehren({"/usr/bin/pdftoppm", "-r", "144", "-png", "-singlefile", Pfad(f.name), stamm144}));
+        EXPECT_LE(Innenabweichung(Bild(g), pvtest::ImageMagickRgba(stamm144 + ".png", Arbeit()), 20), 4);
+    }
+    // Bytes that are no PDF are declined without a message.
+    pvtest::Messages meldungen;
+    bool ok = true;
+    FSSpec spec = Spec("colour.pdf");
+    Lesenmit(Bytes{'G', 'I', 'F', '8', '9', 'a'}, [&](Bildrec* r, Ptr p, SInt32 n) {
+        bool abgebrochen = false;
+        return Pdfauspacken(r, p, n, spec, 1, nullptr, nullptr, abgebrochen);
+    }, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(meldungen.Text(), "");
+}
+
+TEST_F(PhotoFormats, PdfOptionsDialogStoresItsAnswersOnlyOnOk) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Openpdfresolution = 9000;
+    p.Openpdfdepth = 2;
+    p.Openpdfdither = 0;
+    p.Openpdfusecropbox = 0;
+    p.Openpdfshowdialog = 1;
+    // Cancel after choices: nothing changes.
+    Parameterrec auswahl = p;
+    for (DialogItemIndex a : {8, 14, 2}) ::pv::ui::driver::AnswerNextModal(a);
+    EXPECT_FALSE(Pdfoptionenfragen(auswahl));
+    EXPECT_EQ(p.Openpdfdepth, 2);
+    EXPECT_EQ(p.Openpdfusecropbox, 0);
+    // 256 colours, crop box, dither, do not ask again, OK: stored, the
+    // resolution clamped, and handed to the read under way.
+    for (DialogItemIndex a : {8, 14, 12, 10, 1}) ::pv::ui::driver::AnswerNextModal(a);
+    EXPECT_TRUE(Pdfoptionenfragen(auswahl));
+    const Parameterrec* beide[] = {&p, &auswahl};
+    for (const Parameterrec* r : beide) {
+        EXPECT_EQ(r->Openpdfdepth, 1);
+        EXPECT_EQ(r->Openpdfusecropbox, 1);
+        EXPECT_EQ(r->Openpdfdither, 1);
+        EXPECT_EQ(r->Openpdfshowdialog, 0);
+        EXPECT_EQ(r->Openpdfresolution, 4000);
+    }
+}
+
+TEST_F(PhotoFormats, CombiningAFolderMakesOnePdfAndKeepsOriginalsUnlessTheirCopyWasMade) {
+    const fs::path ordner = Arbeit() / "Card";
+    fs::create_directories(ordner);
+    const fs::path heim = Arbeit() / "home";
+    fs::create_directories(heim);
+    const std::string altesheim = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", heim.c_str(), 1);
+    for (const char* name : {"b.png", "a.jpg"})
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "20x10", "xc:teal", (ordner / name).string()}));
+    pvtool::Schreiben(ordner / "notes.txt", Bytes{'x'});
+    pvtool::Schreiben(ordner / "FINDER.DAT", Bytes{'x'});
+    G_origingParameterPtr->Batchcombinepdfdeleteoriginal = 1;
+    // A file of the same name already in the archive is not overwritten,
+    // and its original stays.
+    fs::create_directories(heim / "Pixvane Archive" / "Card");
+    pvtool::Schreiben(heim / "Pixvane Archive" / "Card" / "b.png", Bytes{'o', 'l', 'd'});
+    testing::internal::CaptureStdout();
+    const bool ok = Combinepdf(Spec("Card"));
+    testing::internal::GetCapturedStdout();
+    setenv("HOME", altesheim.c_str(), 1);
+    ASSERT_TRUE(ok);
+    const fs::path pdf = heim / "Pixvane Archive" / "Card" / "Card.PDF";
+    EXPECT_EQ(Pdfinfo(pdf.string())["Pages"], "2");
+    EXPECT_FALSE(fs::exists(ordner / "a.jpg"));
+    EXPECT_TRUE(fs::exists(heim / "Pixvane Archive" / "Card" / "a.jpg"));
+    EXPECT_TRUE(fs::exists(ordner / "b.png"));
+    EXPECT_EQ(pvtool::Lesen(heim / "Pixvane Archive" / "Card" / "b.png"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_TRUE(fs::exists(ordner / "notes.txt"));
+    EXPECT_FALSE(fs::exists(ordner / "FINDER.DAT"));
+}
+
+// ---- Movies
+
+int Farbabstand(const std::vector<UInt8>& rgba, UInt32 farbe) {
+    int groesste = 0;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+        for (int k = 0; k < 3; ++k)
+            groesste = std::max(groesste, std::abs(int(rgba[i + std::size_t(k)]) - int((farbe >> (16 - 8 * k)) & 0xFF)));
+    return groesste;
+}
+
+TEST_F(PhotoFormats, MovieMadeByFfmpegOpensWithItsTenFramesAndDamagedMoviesEnd) {
+    // Ten frames of known flat colours at 10 frames a second.
+    for (int i = 0; i < 10; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f%02d.ppm", i);
+        Ppmschreiben(Pfad(name), 32, 24, Filmfarbe(i));
+    }
+    const std::string film = Pfad("ten.mov");
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-framerate", "10", "-i",
+                                    Pfad("f%02d.ppm"), "-c:v", "mjpeg", "-q:v", "2", film}));
+    pvtest::Geoeffnet o = pvtest::Stilloeffnen(film);
+    ASSERT_TRUE(o.ok && o.bild) << o.meldungen;
+    Behalten(o.bild);
+    EXPECT_EQ(o.bild->Formatcode, FourCC("MooV"));
+    EXPECT_EQ(o.bild->Bildbreite, 32);
+    EXPECT_EQ(o.bild->Bildhoehe, 24);
+    ASSERT_EQ(Getmovieframes(o.bild->Bildfilm), 10);
+    SInt32 dauer = 0, skala = 0;
+    Filmdauerholen(o.bild, dauer, skala);
+    EXPECT_EQ(skala, 600);
+    EXPECT_EQ(dauer, 600);
+    TimeValue t = 0;
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        Quicktimecopyframe(o.bild, t);
+        EXPECT_LE(Farbabstand(pvtest::Rgbapixel(o.bild), Filmfarbe(i)), 12);
+        t = Getnextframe(o.bild->Bildfilm, t);
+    }
+    EXPECT_EQ(t, 540);
+
+    // Damaged movies: cut short, or with their middle overwritten. Each open
+    // ends, and whatever opens holds no more frames than the file had.
+    Bytes daten = pvtool::Lesen(film);
+    const Bytes halb(daten.begin(), daten.begin() + long(daten.size() / 2));
+    Bytes zerstoert = daten;
+    for (std::size_t i = zerstoert.size() / 3; i < zerstoert.size() * 2 / 3; ++i) zerstoert[i] = UInt8(i * 7);
+    for (const auto& [name, bytes] : {std::pair{"half.mov", halb}, std::pair{"scrambled.mov", zerstoert}}) {
+        SCOPED_TRACE(name);
+        pvtool::Schreiben(Pfad(name), bytes);
+        Movie m = nullptr;
+        SInt32 b = 0, h = 0;
+        FSSpec spec = Spec(name);
+        if (PrvOpenMovie(spec, m, b, h) == noErr) {
+            EXPECT_LE(PrvMovieFrameCount(m), 10);
+            GWorldPtr gw = nullptr;
+            ASSERT_EQ(PrvNewGWorld(&gw, b, h, 32, nullptr), 0);
+            for (SInt32 z : {0, 300, 599}) PrvMovieFrameToGWorld(m, z, gw);
+            PrvDisposeGWorld(&gw);
+            PrvDisposeMovie(m);
+        }
+        EXPECT_EQ(m, nullptr);
+    }
+    // Not a movie: left to the other readers.
+    pvtool::Schreiben(Pfad("noise.mov"), Bytes(4000, 0x5A));
+    EXPECT_FALSE(Istquicktimedatei(FourCC("MooV"), Str255("noise.mov"), Spec("noise.mov").vRefNum,
+                                   Spec("noise.mov").parID));
+}
+
+TEST_F(PhotoFormats, MovieOfTenFramesPlaysInFfprobeWithItsCountAndRate) {
+    // A GIF animation of ten frames of a tenth of a second each.
+    Bildrec* anim = Gifanimation("ten", 10, 40, 30, 10);
+    ASSERT_NE(anim, nullptr);
+    pvtest::Geoeffnet o{true, anim, {}};
+    Bildnranspringen(o.bild, 6, false, 0, 0);
+    const std::vector<UInt8> bild6 = pvtest::Rgbapixel(o.bild);
+    const UInt32 farbe6 = UInt32(bild6[0]) << 16 | UInt32(bild6[1]) << 8 | bild6[2];
+    Bildnranspringen(o.bild, 0, false, 0, 0);
+    ASSERT_TRUE(Moviesichern(o.bild, o.bild->Bildgworld, 40, 30, Spec("out.mov"), 1, nullptr));
+    std::string text;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                    "-show_entries", "stream=nb_read_frames,avg_frame_rate,width,height,duration",
+                                    "-of", "default=noprint_wrappers=1", Pfad("out.mov")},
+                                   &text));
+    EXPECT_NE(text.find("nb_read_frames=10"), std::string::npos) << text;
+    EXPECT_NE(text.find("avg_frame_rate=10/1"), std::string::npos) << text;
+    EXPECT_NE(text.find("width=40"), std::string::npos) << text;
+    EXPECT_NE(text.find("duration=1.000000"), std::string::npos) << text;
+    // Frame 6 as ffmpeg decodes it.
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", Pfad("out.mov"), "-vf",
+                                    "select=eq(n\\,6)", "-frames:v", "1", Pfad("frame6.png")}));
+    EXPECT_LE(Farbabstand(pvtest::ImageMagickRgba(Pfad("frame6.png"), Arbeit()).rgba, farbe6), 12);
+
+    // A single image: one sample of a tenth of a second.
+    Bildrec* b = Behalten(pvtest::Testbild(16, 8, 32, [](SInt32, SInt32) { return 0x00336699u; }));
+    ASSERT_TRUE(Moviesichern(b, b->Bildgworld, 16, 8, Spec("one.mov"), 1, nullptr));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                    "-show_entries", "stream=nb_read_frames,duration", "-of",
+                                    "default=noprint_wrappers=1", Pfad("one.mov")},
+                                   &text));
+    EXPECT_NE(text.find("nb_read_frames=1"), std::string::npos) << text;
+    EXPECT_NE(text.find("duration=0.100000"), std::string::npos) << text;
+}
+
+TEST_F(PhotoFormats, PicsFilesHoldAPictureAFrameAndTheirDelay) {
+    Bildrec* anim = Gifanimation("three", 3, 12, 9, 4);
+    ASSERT_NE(anim, nullptr);
+    pvtest::Geoeffnet o{true, anim, {}};
+    FSSpec pics = Spec("anim.pics");
+    ASSERT_TRUE(Picssichern(o.bild, pics, 0, 128, 1, 0));
+    // Appended after the last picture: the delay stays.
+    Bildrec* eins = Behalten(pvtest::Testbild(12, 9, 32, [](SInt32, SInt32) { return 0x00FF8800u; }));
+    ASSERT_TRUE(Picssichern(eins, pics, 1, 32000, 1, 0));
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&pics, &info), noErr);
+    EXPECT_EQ(info.fdType, FourCC("PICS"));
+    const ResFileRefNum vorher = CurResFile();
+    const ResFileRefNum fork = FSpOpenResFile(&pics, fsRdPerm);
+    ASSERT_NE(fork, -1);
+    UseResFile(fork);
+    EXPECT_EQ(Count1Resources(FourCC("PICT")), 4);
+    for (SInt16 id = 128; id <= 131; ++id) {
+        Handle h = Get1Resource(FourCC("PICT"), id);
+        ASSERT_NE(h, nullptr) << id;
+        // A version 2 picture of the frame's size: its frame rectangle.
+        ASSERT_GE(GetHandleSize(h), 10);
+        const auto* p = reinterpret_cast<const UInt8*>(*h);
+        EXPECT_EQ((p[8] << 8 | p[9]), 12) << id;
+        EXPECT_EQ((p[6] << 8 | p[7]), 9) << id;
+    }
+    Handle zeit = Get1Resource(FourCC("time"), 128);
+    ASSERT_NE(zeit, nullptr);
+    ASSERT_EQ(GetHandleSize(zeit), 4);
+    const auto* z = reinterpret_cast<const UInt8*>(*zeit);
+    EXPECT_EQ(UInt32(z[0]) << 24 | UInt32(z[1]) << 16 | UInt32(z[2]) << 8 | z[3], 250u);
+    ResID id = 0;
+    ResType typ = 0;
+    Str255 name;
+    GetResInfo(zeit, &id, &typ, name);
+    EXPECT_EQ(name.str(), "Delay between PICTs");
+    CloseResFile(fork);
+    UseResFile(vorher);
+}
+
+// ---- HTML slice pages
+
+Handle Texthandle(const std::string& t) {
+    Handle h = NewHandle(Size(t.size()));
+    if (h && !t.empty()) std::memcpy(*h, t.data(), t.size());
+    return h;
+}
+
+TEST_F(PhotoFormats, SlicePageIsWellFormedWithEscapedLinksAndCellsAsImageMagickSeesThem) {
+    // A slice in the middle splits the image into three rows and columns.
+    Bildrec* b = Behalten(pvtest::Testbild(30, 30, 32, [](SInt32 x, SInt32 y) {
+        return (x >= 10 && x < 20 && y >= 10 && y < 20) ? UInt32(x * 8) << 16 | UInt32(y * 8) : 0x00FFFFFFu;
+    }));
+    Sliceeintrag s{};
+    s.rechteck = Rect{10, 10, 20, 20};
+    s.text1 = Texthandle("../escape");
+    s.text2 = Texthandle("http://example.org/?a=1&b=\"<x>\"");
+    b->Slices = NewHandle(Size(sizeof s));
+    std::memcpy(*b->Slices, &s, sizeof s);
+    b->Sliceanzahl = 1;
+    G_origingParameterPtr->Saveonlysliceimages = 0;
+    G_origingParameterPtr->Savesliceusefilenameaspath = 0;
+    G_origingParameterPtr->Savesliceformat = 1;
+    const Str255 alt[3] = {G_prefstrptr->str[kSliceordnerslot], G_prefstrptr->str[kSlicepraefixslot],
+                           G_prefstrptr->str[kSlicehintergrundslot]};
+    G_prefstrptr->str[kSliceordnerslot] = Str255("");
+    G_prefstrptr->str[kSlicepraefixslot] = Str255("cell ");
+    G_prefstrptr->str[kSlicehintergrundslot] = Str255("#FFFFFF\"><script>");
+    const bool ok = Sliceeinpacken(b, b->Bildgworld, 30, 30, Spec("page.html"), 1, nullptr);
+    G_prefstrptr->str[kSliceordnerslot] = alt[0];
+    G_prefstrptr->str[kSlicepraefixslot] = alt[1];
+    G_prefstrptr->str[kSlicehintergrundslot] = alt[2];
+    DisposeHandle(s.text1);
+    DisposeHandle(s.text2);
+    ASSERT_TRUE(ok);
+    const Bytes bytes = pvtool::Lesen(Pfad("page.html"));
+    std::string seite(bytes.begin(), bytes.end());
+    // Lines end with carriage returns; the texts from outside are escaped.
+    EXPECT_EQ(seite.find('\n'), std::string::npos);
+    EXPECT_NE(seite.find("<A HREF=\"http://example.org/?a=1&amp;b=&quot;&lt;x&gt;&quot;\">"), std::string::npos);
+    EXPECT_NE(seite.find("BGCOLOR=\"#FFFFFF&quot;&gt;&lt;script&gt;\""), std::string::npos);
+    EXPECT_EQ(seite.find("<script>"), std::string::npos);
+    // Well-formed: every element opened is closed, in order.
+    std::vector<std::string> offen;
+    const std::regex marke(R"(<(/?)([A-Za-z]+)[^>]*>)");
+    for (auto it = std::sregex_iterator(seite.begin(), seite.end(), marke); it != std::sregex_iterator(); ++it) {
+        std::string name = (*it)[2];
+        for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (name == "IMG") continue;
+        if ((*it)[1] == "/") {
+            ASSERT_FALSE(offen.empty()) << name;
+            EXPECT_EQ(offen.back(), name);
+            offen.pop_back();
+        } else {
+            offen.push_back(name);
+        }
+    }
+    EXPECT_TRUE(offen.empty());
+    // Three body rows: full-width cells above and below (span 3), three cells
+    // in the slice's band; single-colour cells are BGCOLOR cells, the slice's
+    // cell an image whose name is percent-encoded.
+    EXPECT_EQ(std::count(seite.begin(), seite.end(), '\r'), std::ptrdiff_t(7 + 3 + 1 + 3 * 3 + 5 + 3));
+    EXPECT_NE(seite.find("COLSPAN=\"3\""), std::string::npos);
+    EXPECT_NE(seite.find("<IMG SRC=\"cell%206.png\" WIDTH=\"10\" HEIGHT=\"10\">"), std::string::npos);
+    EXPECT_NE(seite.find("BGCOLOR=\"#FFFFFF\" COLSPAN=\"3\""), std::string::npos);
+    const auto zelle = pvtest::ImageMagickRgba(Pfad("cell 6.png"), Arbeit());
+    ASSERT_EQ(zelle.breite, 10);
+    Bildrec* mitte = Behalten(pvtest::Testbild(10, 10, 32, [](SInt32 x, SInt32 y) {
+        return UInt32((x + 10) * 8) << 16 | UInt32((y + 10) * 8);
+    }));
+    EXPECT_EQ(pvtest::Abweichung(zelle, Bild(mitte), false), 0);
+    EXPECT_TRUE(fs::exists(Pfad("space.gif")));
+    EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, Pfad("space.gif"), "info:"}));
+    // Separate files: the slice's own name keeps no folder in it.
+    G_origingParameterPtr->Saveonlysliceimages = 1;
+    s.text1 = Texthandle("../escape");
+    s.text2 = nullptr;
+    std::memcpy(*b->Slices, &s, sizeof s);
+    EXPECT_TRUE(Sliceeinpacken(b, b->Bildgworld, 30, 30, Spec("ignored.html"), 1, nullptr));
+    DisposeHandle(s.text1);
+    DisposeHandle(b->Slices);
+    b->Slices = nullptr;
+    b->Sliceanzahl = 0;
+    EXPECT_TRUE(fs::exists(Pfad(".._escape.png")));
+    EXPECT_FALSE(fs::exists(Arbeit().parent_path() / "escape.png"));
+}
+
+// ---- Sorting imported files
+
+TEST_F(PhotoFormats, ImportedFilesAreSortedWithTheirSideFilesAndReplaceNothing) {
+    const fs::path ein = Arbeit() / "card";
+    fs::create_directories(ein / "JPG");
+    auto Anlegen = [&](const std::string& name, const std::string& inhalt) {
+        pvtool::Schreiben(ein / name, Bytes(inhalt.begin(), inhalt.end()));
+    };
+    Anlegen("photo.jpg", "new");
+    Anlegen("photo.xmp", "side");
+    Anlegen("README", "x");
+    Anlegen("dup.jpg", "mine");
+    pvtool::Schreiben(ein / "JPG" / "dup.jpg", Bytes{'o', 'l', 'd'});
+    FSSpec f = Spec("card/photo.jpg");
+    Sortfileintosubfolderuponextension(f);
+    EXPECT_TRUE(fs::exists(ein / "JPG" / "photo.jpg"));
+    EXPECT_TRUE(fs::exists(ein / "JPG" / "photo.xmp"));
+    EXPECT_EQ(Str255(f.name).str(), "photo.jpg");
+    std::string pfad;
+    ASSERT_EQ(::pv::files::SpecToPath(f, pfad), noErr);
+    EXPECT_EQ(fs::path(pfad), ein / "JPG" / "photo.jpg");
+    FSSpec ohne = Spec("card/README");
+    Sortfileintosubfolderuponextension(ohne);
+    EXPECT_TRUE(fs::exists(ein / "README"));
+    FSSpec doppelt = Spec("card/dup.jpg");
+    Sortfileintosubfolderuponextension(doppelt);
+    EXPECT_TRUE(fs::exists(ein / "dup.jpg"));
+    EXPECT_EQ(pvtool::Lesen(ein / "JPG" / "dup.jpg"), (Bytes{'o', 'l', 'd'}));
+
+    // By date, 5 March 2009: nested folders with leading zeros, or one
+    // folder; a blank wins over a zero.
+    struct Fall {
+        bool v2;
+        SInt32 blank, null;
+        fs::path erwartet;
+    };
+    const Fall faelle[] = {{false, 0, 1, fs::path("2009") / "03" / "05"},
+                           {true, 0, 1, fs::path("03_05")},
+                           {true, 1, 1, fs::path(" 3_ 5")}};
+    int n = 0;
+    for (const Fall& fall : faelle) {
+        const std::string name = "shot" + std::to_string(n++) + ".jpg";
+        Anlegen(name, "x");
+        std::tm t{};
+        t.tm_year = 109, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 12;
+        const auto zeit = std::chrono::system_clock::from_time_t(std::mktime(&t));
+        fs::last_write_time(ein / name, fs::file_time_type::clock::now() +
+                                            (zeit - std::chrono::system_clock::now()));
+        G_origingParameterPtr->Browsersortinsubfolderleadingspaces = fall.blank;
+        G_origingParameterPtr->Browsersortleadingzeros = fall.null;
+        G_origingParameterPtr->Browseraddmonthname = 0;
+        FSSpec d = Spec("card/" + name);
+        if (fall.v2) Sortfileintosubfolderupondatev2(d);
+        else Sortfileintosubfolderupondate(d);
+        EXPECT_TRUE(fs::exists(ein / fall.erwartet / name)) << fall.erwartet;
+    }
+}
+
+// ---- Downloaded camera files
+
+TEST_F(PhotoFormats, DownloadedFilesGetFreeNamesAndNeverReplaceAFile) {
+    struct Name {
+        const char* camera;
+        SInt32 versatz;
+        const char* datei;
+    };
+    for (const Name& n : {Name{"IMG_0042.JPG", 100, "IMG_142.JPG"}, Name{"IMG_0042.JPG", 0, "IMG_0042.JPG"},
+                          Name{"", 0, "untitled"}, Name{"a-name-of-forty-characters-long-0001.JPG", 5, "untitled"},
+                          Name{"clip.MOV", 1, "clip.MOV"}})
+        EXPECT_EQ(::pv::download::Kameraname(n.camera, n.versatz), n.datei) << n.camera;
+    EXPECT_EQ(::pv::download::Kameradateityp("a.MOV"), FourCC("MooV"));
+    EXPECT_EQ(::pv::download::Kameradateityp("a.jpg"), FourCC("JPEG"));
+    EXPECT_EQ(::pv::download::Kameradateityp("a.NEF"), FourCC("????"));
+    pvtool::Schreiben(Pfad("DSC1.JPG"), Bytes{'o', 'l', 'd'});
+    G_filearr.clear();
+    const std::string bytes = "downloaded";
+    for (const char* erwartet : {"DSC1_2.JPG", "DSC1_3.JPG"}) {
+        FSSpec d = Spec("DSC1.JPG");
+        OSErr status = 1;
+        PasFileWegschreiben(d, bytes.data(), SInt32(bytes.size()), status);
+        EXPECT_EQ(status, noErr);
+        EXPECT_EQ(Str255(d.name).str(), erwartet);
+        EXPECT_EQ(pvtool::Lesen(Pfad(erwartet)), Bytes(bytes.begin(), bytes.end()));
+    }
+    EXPECT_EQ(pvtool::Lesen(Pfad("DSC1.JPG")), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(G_filearr.size(), 2u);
+    G_filearr.clear();
+
+    // Turned upright by the EXIF orientation: 6 (a quarter turn) is rotated,
+    // 3 (half a turn) is not.
+    G_origingParameterPtr->Digitalcamerarotateafterdownload = 1;
+    for (const auto& [orientierung, breite] : {std::pair{6, 8}, std::pair{3, 16}}) {
+        SCOPED_TRACE(orientierung);
+        const std::string quelle = Pfad("cam" + std::to_string(orientierung) + ".jpg");
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x8", "gradient:red-blue", quelle}));
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original",
+                                        "-Orientation#=" + std::to_string(orientierung), quelle}));
+        const Bytes jpeg = pvtool::Lesen(quelle);
+        FSSpec d = Spec("IMG_" + std::to_string(orientierung) + ".JPG");
+        OSErr status = 1;
+        PasFileWegschreiben(d, jpeg.data(), SInt32(jpeg.size()), status);
+        ASSERT_EQ(status, noErr);
+        EXPECT_EQ(pvtest::ImageMagickRgba(Pfad("IMG_" + std::to_string(orientierung) + ".JPG"), Arbeit()).breite,
+                  breite);
+    }
+    G_filearr.clear();
+}
+
+// ---- The method choices of the DDS and CEL writers
+
+TEST_F(PhotoFormats, DdsAndCelMethodsDoWhatTheirDialogsSay) {
+    // DDS: the first choice is an opaque DXT1 surface, the second keeps one
+    // bit of alpha.
+    Bildrec* b = Behalten(pvtest::Testbild(8, 8, 32, [](SInt32 x, SInt32) {
+        return x < 4 ? 0x00FF0000u : 0xFF00FF00u;  // byte 0 holds the alpha
+    }, false, true));
+    for (SInt32 methode : {0, 1}) {
+        SCOPED_TRACE(methode);
+        G_origingParameterPtr->Saveddsmethod = methode;
+        const std::string name = "m" + std::to_string(methode) + ".dds";
+        ASSERT_TRUE(Ddseinpacken(b, b->Bildgworld, 8, 8, Spec(name), 1, nullptr));
+        const auto im = pvtest::ImageMagickRgba(Pfad(name), Arbeit());
+        ASSERT_EQ(im.breite, 8);
+        const UInt8 links = im.rgba[3];
+        EXPECT_EQ(links, methode == 0 ? 255 : 0);
+        EXPECT_EQ(im.rgba[4 * 7 + 3], 255);
+    }
+    // CEL: the first choice writes the cell alone, the second its palette too.
+    Bildrec* c = Behalten(pvtest::Testbild(4, 4, 8, [](SInt32 x, SInt32 y) { return UInt32(x + y); }));
+    for (SInt32 methode : {1, 2}) {
+        SCOPED_TRACE(methode);
+        G_origingParameterPtr->Savecelmethod = methode;
+        const std::string name = "cell" + std::to_string(methode) + ".cel";
+        ASSERT_TRUE(Cel_einpacken(c, c->Bildgworld, 4, 4, Spec(name), 1, nullptr));
+        EXPECT_EQ(fs::exists(Pfad("cell" + std::to_string(methode) + ".KCF")), methode == 2);
+    }
+}
+
+}  // namespace
