@@ -15,7 +15,7 @@
 namespace {
 
 constexpr SInt16 kStatusNone = 948, kStatusOne = 949, kStatusMany = 950;
-constexpr SInt16 kStatusDiskFull = 951;
+constexpr SInt16 kStatusDiskFull = 954;
 constexpr SInt32 kStatusLeft = 284;
 
 bool DrawingCustom() { return G_origingParameterPtr && G_origingParameterPtr->Browserusecustomcolor != 0; }

@@ -55,7 +55,7 @@ void Killbigpreviewthread(Browserrec* browser);
 namespace pv::browser {
 
 inline constexpr UInt32 kBigpreviewwartezeit = 180;   // ticks before the waiting dialog
-inline constexpr SInt16 kBigpreviewwartetext = 952;    // program string of that dialog
+inline constexpr SInt16 kBigpreviewwartetext = 955;    // program string of that dialog
 
 // Waits until `laeuft` clears; true when it did, false when the user stopped
 // waiting in the dialog.
