@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../fileio/open_test_support.h"
@@ -172,7 +174,17 @@ TEST_F(BrowserWindowTest, CellsShowTheirThumbnailsAndTheSelectionFrame) {
     Flatimage(dir + "/b.bmp", 30, 40, 20, 180, 60);
     Browserrec* b = Open(dir);
     ASSERT_NE(b, nullptr);
-    for (int i = 0; i < 10; ++i) Idlebrowser();
+    // The thumbnails are made by the window's background tasks and collected
+    // by the idle step.
+    auto alle = [&] {
+        for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster)
+            if (e->Vorschaulaenge <= 0) return false;
+        return true;
+    };
+    for (int i = 0; i < 1000 && !alle(); ++i) {
+        Idlebrowser();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) EXPECT_GT(e->Vorschaulaenge, 0) << e->Dateiname.str();
     Redrawbrowser(b, b->Browserfenster, false, false);
     SetPortWindowPort(b->Browserfenster);

@@ -188,10 +188,11 @@ TEST_F(UpdateEvents, BrowserWindowsAndFloatingStrangers) {
     UpdateEventAusfuehren(keyword);
     WindowRef other = WindowKinds::Palette();
     UpdateEventAusfuehren(keyword);
-    // Both updates draw the palette's lists; the browser they go through is
-    // the front document window's while the palette is in front, else the
-    // first.
-    EXPECT_EQ(Routines(), (std::vector<std::string>{"Redrawkeywords", "Redrawkeywords"}));
+    // Both updates draw the palette's lists for real (no redraw stand-in is
+    // called); the browser they go through is the front document window's
+    // while the palette is in front, else the first.
+    EXPECT_FALSE(UpdatePending(keyword));
+    for (const std::string& r : Routines()) EXPECT_EQ(r.rfind("Redraw", 0), std::string::npos) << r;
     Browserrec* via = nullptr;
     EXPECT_TRUE(Browsersuchen(via, keyword));
     EXPECT_EQ(via, first) << "another floating window is in front";
