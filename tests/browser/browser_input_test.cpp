@@ -393,13 +393,10 @@ TEST_F(BrowserInput, RemovedFolderClosesWindow) {
     bool listed = false;
     for (Browserrec* p = G_anfbrowserptr->Naechstes; p; p = p->Naechstes) listed = listed || p == b;
     EXPECT_FALSE(listed);
-    // While the window's own closing is a stand-in the record stays ours.
-    const auto& log = calls_.Calls();
-    const bool standIn = std::any_of(log.begin(), log.end(), [](const auto& c) { return c.routine == "Browserfensterschliessen"; });
-    if (standIn) {
-        b->Browserfenster = nullptr;
-        Forget(b);
-    }
+    // The window's closing freed what the window held; the record, made by
+    // this test, is the test's to free.
+    b->Browserfenster = nullptr;
+    Forget(b);
     browser_ = nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserWindow.h"
+#include "browser/PreviewTasks.h"
 #include "browser/FolderTree.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
@@ -69,6 +70,10 @@ protected:
     }
     void TearDown() override {
         while (G_anfbrowserptr->Naechstes) Browserfensterschliessen(G_anfbrowserptr->Naechstes->Browserfenster);
+        // The closed windows' preview tasks end and their parked records go,
+        // as at the end of the program.
+        pv::browser::Alletasksbeenden(600);
+        EXPECT_EQ(pv::browser::Geparktetasks(), 0);
         *G_origingParameterPtr = saved_;
         pv::ui::driver::Reset();
     }

@@ -21,6 +21,8 @@
 #include "records/Globals.h"
 #include "shell/MenuDispatch.h"
 #include "shell/MouseDown.h"
+#include "records/Bildrec.h"
+#include "windows/CloseImage.h"
 #include "windows/WindowStandIns.h"
 
 namespace {
@@ -139,6 +141,15 @@ TEST_F(MouseDown, ReleasedParentItemsActAsTheirSubmenusFirstItemAndSettingsAreSa
         DispatchNextMouseDown();
         EXPECT_EQ(chosen_, c.dispatched);
         EXPECT_FALSE(pvtest::FileSandbox::List(prefsFolder).empty()) << "settings not saved";
+    }
+    // File > New's first item made a new image: its document goes again.
+    std::vector<Bildrec*> neue;
+    for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes)
+        if (b->Bildfenster != imageWindow) neue.push_back(b);
+    for (Bildrec* b : neue) {
+        b->Bildveraendert = false;
+        bool abgelehnt = false;
+        Fenster_loeschen(b, abgelehnt);
     }
 }
 
