@@ -1,12 +1,15 @@
 // File previews drawn into a rectangle (see FilePreviews.h).
 #include "browser/FilePreviews.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvMovie.h"
+#include "browser/BrowserDrawing.h"
 #include "browser/IconPreviews.h"
 #include "browser/StoredPreviews.h"
 #include "formats/core/PhotoCd.h"
@@ -17,6 +20,7 @@
 #include "formats/tiffjpeg/CameraRawRecognition.h"
 #include "formats/tiffjpeg/EmbeddedThumbnails.h"
 #include "foundation/Alerts.h"
+#include "foundation/Aliases.h"
 #include "foundation/Geometry.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Offscreen.h"
@@ -150,8 +154,106 @@ bool Startbildschirmausgeben(const FSSpec& datei, const Rect& rechteck) {
     return true;
 }
 
-// Movies: no movie library is present, so a movie shows the movie icon.
-bool Filmvorschauausgeben(const FSSpec&, const Rect& rechteck) {
+// The movie's frame at `zeit` scaled into `ziel` of the 32-bit work area
+// (clipped to it). False when the frame cannot be decoded.
+bool FilePreviewsFilmbild(Movie film, SInt32 zeit, GWorldPtr arbeit, const Rect& ziel) {
+    const SInt32 b = ziel.right - ziel.left, h = ziel.bottom - ziel.top;
+    if (b < 1 || h < 1) return false;
+    GWorldPtr bild = nullptr;
+    if (PrvNewGWorld(&bild, b, h, 32, nullptr) != noErr || !bild) return false;
+    const bool ok = PrvMovieFrameToGWorld(film, zeit, bild) == noErr;
+    if (ok) {
+        SInt32 ab = 0, ah = 0;
+        PrvGetGWorldSize(arbeit, &ab, &ah);
+        const SInt32 x0 = std::max<SInt32>(0, ziel.left), x1 = std::min<SInt32>(ab, ziel.right);
+        const SInt32 y0 = std::max<SInt32>(0, ziel.top), y1 = std::min<SInt32>(ah, ziel.bottom);
+        pv::bridges::GWorldLock q(bild), z(arbeit);
+        for (SInt32 y = y0; x0 < x1 && y < y1; ++y)
+            std::memcpy(reinterpret_cast<UInt8*>(PrvGetBaseAddr(arbeit)) + y * PrvGetRowBytes(arbeit) + 4 * x0,
+                        reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild)) + (y - ziel.top) * PrvGetRowBytes(bild) +
+                            4 * (x0 - ziel.left),
+                        4 * std::size_t(x1 - x0));
+    }
+    PrvDisposeGWorld(&bild);
+    return ok;
+}
+
+// The pictures of the movie drawn into the work area: four frames in a
+// 2 x 2 grid for longer movies (when asked for), the frame at the chosen
+// offset, or the poster (the frame shown when the movie opens).
+bool FilePreviewsFilmbilder(Movie film, SInt32 breite, SInt32 hoehe, GWorldPtr arbeit, const Rect& flaeche) {
+    const Parameterrec& p = pv::prefs::Settings();
+    const SInt32 bilder = Getmovieframes(film), dauer = PrvMovieDuration(film);
+    if (bilder > 7 && p.Browserquicktimemultiframepreview != 0) {
+        Rect doppelt{0, 0, SInt16(std::min<SInt32>(2 * hoehe, 32767)), SInt16(std::min<SInt32>(2 * breite, 32767))};
+        AinBZentrierenMitScale(doppelt, flaeche);
+        const SInt16 hb = SInt16((doppelt.right - doppelt.left) / 2), hh = SInt16((doppelt.bottom - doppelt.top) / 2);
+        bool etwas = false;
+        for (SInt32 k = 1; k <= 4; ++k) {
+            Rect viertel{doppelt.top, doppelt.left, SInt16(doppelt.top + hh), SInt16(doppelt.left + hb)};
+            OffsetRect(&viertel, (k % 2 == 0) ? hb : 0, k > 2 ? hh : 0);
+            etwas = FilePreviewsFilmbild(film, dauer / 6 * k, arbeit, viertel) || etwas;
+        }
+        return etwas;
+    }
+    Rect r{0, 0, SInt16(std::min<SInt32>(hoehe, 32767)), SInt16(std::min<SInt32>(breite, 32767))};
+    AinBZentrierenMitScale(r, flaeche);
+    const SInt32 versatz = p.Browsermovieframeoffset;
+    if (versatz > 0 && versatz < bilder)
+        return FilePreviewsFilmbild(film, SInt32(SInt64(dauer) * versatz / bilder), arbeit, r);
+    return FilePreviewsFilmbild(film, PrvMovieTime(film), arbeit, r);
+}
+
+// A movie's preview: its frames drawn over the folder list's background,
+// or the movie icon when the movie is too large for previews or cannot be
+// read.
+bool Filmvorschauausgeben(const FSSpec& datei, const Rect& rechteck) {
+    const Parameterrec& p = pv::prefs::Settings();
+    SInt32 datenlaenge = 0, resourcelaenge = 0;
+    Getfilesizes(datei, datenlaenge, resourcelaenge);
+    const SInt32 breite = rechteck.right - rechteck.left, hoehe = rechteck.bottom - rechteck.top;
+    if (datenlaenge > 0 && breite > 0 && hoehe > 0 &&
+        (SInt64(p.Browserpreviewlimit) * (SInt64(1) << 20) >= datenlaenge || p.Browsernosizelimitformoviepreview != 0)) {
+        GWorldPtr arbeit = nullptr;
+        if (PrvNewGWorld(&arbeit, breite, hoehe, 32, nullptr) == noErr && arbeit) {
+            const Rect flaeche{0, 0, SInt16(hoehe), SInt16(breite)};
+            GWorldRetten();
+            PrvLockGWorld(arbeit);
+            PrvSetGWorld(arbeit);
+            Browserlisteundtextfarbesetzen();
+            EraseRect(&flaeche);
+            ForeColor(blackColor);
+            BackColor(whiteColor);
+            PrvUnlockGWorld(arbeit);
+            GWorldRestaurieren();
+            Movie film = nullptr;
+            SInt32 filmbreite = 0, filmhoehe = 0;
+            bool gezeichnet = false;
+            if (PrvOpenMovie(datei, film, filmbreite, filmhoehe) == noErr) {
+                gezeichnet = FilePreviewsFilmbilder(film, filmbreite, filmhoehe, arbeit, flaeche);
+                PrvDisposeMovie(film);
+            }
+            if (gezeichnet) {
+                // The pixels as they are: the port's colours do not tint them.
+                GrafPtr port = nullptr;
+                GetPort(&port);
+                RGBColor vorne{}, hinten{};
+                GetForeColor(&vorne);
+                GetBackColor(&hinten);
+                ForeColor(blackColor);
+                BackColor(whiteColor);
+                {
+                    pv::bridges::GWorldLock sperre(arbeit);
+                    Prvcopybitsgworldtografptr(arbeit, reinterpret_cast<CGrafPtr>(port), flaeche, rechteck, srcCopy,
+                                               nullptr);
+                }
+                RGBForeColor(&vorne);
+                RGBBackColor(&hinten);
+            }
+            PrvDisposeGWorld(&arbeit);
+            if (gezeichnet) return true;
+        }
+    }
     Rect r{0, 0, 32, 32};
     AinBZentrierenMitScale(r, rechteck);
     return Browsericonausgeben(kFilePreviewsFilmicon, r, false) == noErr;

@@ -1,7 +1,7 @@
 // File previews drawn into a rectangle (FilePreviews.cpp): the picture a
 // file already carries (a picture or icon in its resource fork, a
 // thumbnail in its data, a side file, an icon family file, a start-up
-// screen), scaled into a rectangle of the current port without opening the
+// screen, a movie's poster or frames), scaled into a rectangle of the current port without opening the
 // file as a document. The drop shadow of previews is Drawshadow
 // (StoredPreviews.h).
 #pragma once

@@ -353,4 +353,186 @@ TEST_F(FilePreviews, EpsFilesShowTheirTiffPreview) {
     }
 }
 
+
+// Movies made by ffmpeg: flat frames of these colours, 48 x 32 pixels.
+UInt32 Filmfarbe(int i) {
+    static const UInt32 farben[] = {0x3070C0, 0xC04020, 0x20A040, 0xE0C030, 0x8030A0, 0x30B0B0, 0x604020, 0xA0A0A0};
+    return farben[i % 8];
+}
+
+class MoviePreviews : public FilePreviews {
+protected:
+    void SetUp() override {
+        FilePreviews::SetUp();
+        if (!pvtool::Vorhanden("/usr/bin/ffmpeg") || !pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "no ffmpeg";
+        G_origingParameterPtr->Browserusecustomcolor = 0;
+        G_origingParameterPtr->Browserpreviewlimit = 100;
+        G_origingParameterPtr->Browsernosizelimitformoviepreview = 0;
+        G_origingParameterPtr->Browserquicktimemultiframepreview = 0;
+        G_origingParameterPtr->Browsermovieframeoffset = 0;
+    }
+    // A movie of `anzahl` frames at 8 frames a second (Motion JPEG in a
+    // QuickTime file, its index first); empty on failure.
+    std::string Film(const std::string& name, int anzahl) {
+        for (int i = 0; i < anzahl; ++i) {
+            const UInt32 c = Filmfarbe(i);
+            std::string ppm = "P6\n48 32\n255\n";
+            for (int k = 0; k < 48 * 32; ++k) ppm += {char(c >> 16), char(c >> 8), char(c)};
+            FileSandbox::Write(box_.Path("work/" + name + std::to_string(i) + ".ppm"), ppm);
+        }
+        const std::string film = box_.Path("work/" + name);
+        if (!pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-framerate", "8", "-i",
+                                 box_.Path("work/" + name + "%d.ppm"), "-c:v", "mjpeg", "-q:v", "2", "-movflags",
+                                 "faststart", film}))
+            return {};
+        return film;
+    }
+    // Draws the file's preview into a white 64 x 64 port: the result, what
+    // was drawn and the port's pixels (0xRRGGBB).
+    struct Gezeichnet {
+        bool ergebnis = false;
+        Rect gemalt{};
+        std::vector<UInt32> pixel;
+        UInt32 At(SInt32 x, SInt32 y) const { return pixel[std::size_t(y) * 64 + std::size_t(x)]; }
+    };
+    Gezeichnet Zeichnen(const std::string& pfad) {
+        const FSSpec spec = FileSandbox::Spec(pfad);
+        Leinwand l;
+        Handle bild = nullptr;
+        Gezeichnet g;
+        g.ergebnis = Vorschauausgeben(Str255(spec.name), spec.vRefNum, spec.parID, FourCC("MooV"),
+                                      SInt32(std::filesystem::file_size(pfad)), 0, Rect{0, 0, 64, 64}, false, bild,
+                                      false, false, nullptr, false, true);
+        g.gemalt = l.Gemalt();
+        for (SInt32 y = 0; y < 64; ++y)
+            for (SInt32 x = 0; x < 64; ++x) g.pixel.push_back(pvtest::Rohwert(l.gw, x, y) & 0xFFFFFF);
+        return g;
+    }
+    // True when the 32 x 32 movie icon (and nothing else) was drawn.
+    static bool Filmicon(const Gezeichnet& g) {
+        return g.ergebnis && g.gemalt.right > g.gemalt.left && Innerhalb(g.gemalt, Rect{16, 16, 48, 48});
+    }
+};
+
+int Abstand(UInt32 a, UInt32 b) {
+    int d = 0;
+    for (int s = 0; s <= 16; s += 8) d = std::max(d, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
+    return d;
+}
+
+// The poster of a movie is its first frame, fitted and centred into the
+// rectangle: its mean colour is that of the first frame ffmpeg extracts, as
+// ImageMagick measures it.
+TEST_F(MoviePreviews, AMovieShowsItsFirstFrame) {
+    const std::string film = Film("three.mov", 3);
+    ASSERT_FALSE(film.empty());
+    const std::string erstes = box_.Path("work/first.png");
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", film, "-frames:v", "1", erstes}));
+    std::string mittel;
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, erstes, "-format",
+                                    "%[fx:int(255*mean.r+0.5)] %[fx:int(255*mean.g+0.5)] %[fx:int(255*mean.b+0.5)]",
+                                    "info:"},
+                                   &mittel));
+    unsigned r = 0, g = 0, b = 0;
+    ASSERT_EQ(std::sscanf(mittel.c_str(), "%u %u %u", &r, &g, &b), 3) << mittel;
+    const UInt32 erwartet = r << 16 | g << 8 | b;
+    EXPECT_LE(Abstand(erwartet, Filmfarbe(0)), 6);
+
+    const Gezeichnet z = Zeichnen(film);
+    ASSERT_TRUE(z.ergebnis);
+    EXPECT_EQ(z.gemalt.left, 8);
+    EXPECT_EQ(z.gemalt.top, 16);
+    EXPECT_EQ(z.gemalt.right, 56);
+    EXPECT_EQ(z.gemalt.bottom, 48);
+    UInt64 summe[3] = {0, 0, 0};
+    for (SInt32 y = 16; y < 48; ++y)
+        for (SInt32 x = 8; x < 56; ++x)
+            for (int k = 0; k < 3; ++k) summe[k] += (z.At(x, y) >> (16 - 8 * k)) & 0xFF;
+    const UInt32 gemessen = UInt32((summe[0] + 768) / 1536) << 16 | UInt32((summe[1] + 768) / 1536) << 8 |
+                            UInt32((summe[2] + 768) / 1536);
+    EXPECT_LE(Abstand(gemessen, erwartet), 3) << std::hex << gemessen << " " << erwartet;
+}
+
+// The frame offset picks the frame at duration x n / frames; eight frames or
+// more with the multi-frame choice show frames at 1/6 to 4/6 of the movie
+// in a 2 x 2 grid in reading order; a movie over the size limit shows the
+// movie icon unless the limit is off.
+TEST_F(MoviePreviews, OffsetMosaicAndSizeLimitFollowTheSettings) {
+    const std::string drei = Film("three.mov", 3), acht = Film("eight.mov", 8);
+    ASSERT_FALSE(drei.empty());
+    ASSERT_FALSE(acht.empty());
+
+    G_origingParameterPtr->Browsermovieframeoffset = 2;
+    Gezeichnet z = Zeichnen(drei);
+    ASSERT_TRUE(z.ergebnis);
+    EXPECT_LE(Abstand(z.At(32, 32), Filmfarbe(2)), 6);
+    G_origingParameterPtr->Browsermovieframeoffset = 3;  // not below the frame count: the poster
+    z = Zeichnen(drei);
+    EXPECT_LE(Abstand(z.At(32, 32), Filmfarbe(0)), 6);
+    G_origingParameterPtr->Browsermovieframeoffset = 0;
+
+    // 8 frames at 8 a second: 600 units; 100, 200, 300 and 400 show frames 1, 2, 4 and 5.
+    G_origingParameterPtr->Browserquicktimemultiframepreview = 1;
+    z = Zeichnen(acht);
+    ASSERT_TRUE(z.ergebnis);
+    // The doubled 96 x 64 frame fitted into 64 x 64 is 64 x 43 at top 10 (or 11).
+    const int erwartet[4] = {1, 2, 4, 5};
+    const SInt32 mitte[4][2] = {{16, 21}, {48, 21}, {16, 42}, {48, 42}};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_LE(Abstand(z.At(mitte[k][0], mitte[k][1]), Filmfarbe(erwartet[k])), 6) << k;
+    EXPECT_EQ(z.gemalt.left, 0);
+    EXPECT_EQ(z.gemalt.right, 64);
+    G_origingParameterPtr->Browserquicktimemultiframepreview = 0;
+    z = Zeichnen(acht);  // a single frame again
+    EXPECT_LE(Abstand(z.At(32, 32), Filmfarbe(0)), 6);
+
+    G_origingParameterPtr->Browserpreviewlimit = 0;
+    EXPECT_TRUE(Filmicon(Zeichnen(drei)));
+    G_origingParameterPtr->Browsernosizelimitformoviepreview = 1;
+    z = Zeichnen(drei);
+    EXPECT_LE(Abstand(z.At(32, 32), Filmfarbe(0)), 6);
+}
+
+// A movie whose frames are cut off or overwritten shows the movie icon;
+// one whose index is damaged is no movie to the libraries and draws
+// nothing (no icon fallback asked for); nothing crashes.
+TEST_F(MoviePreviews, DamagedMoviesShowTheMovieIcon) {
+    const std::string film = Film("good.mov", 3);
+    ASSERT_FALSE(film.empty());
+    const std::vector<UInt8> gut = pvtool::Lesen(film);
+    // With the index first, the frames are the file's last part.
+    const std::string bytes(gut.begin(), gut.end());
+    const std::size_t mdat = bytes.find("mdat");
+    ASSERT_NE(mdat, std::string::npos);
+    struct Fall {
+        const char* name;
+        std::string daten;
+        bool film;  // still taken for a movie: the icon; else nothing drawn
+    };
+    std::string genullt = bytes;
+    std::fill(genullt.begin() + std::ptrdiff_t(mdat) + 4, genullt.end(), '\0');
+    std::string verrauscht = bytes;
+    for (std::size_t i = mdat + 4; i < verrauscht.size(); ++i) verrauscht[i] = char((i * 2654435761u) >> 13);
+    std::string index = bytes;
+    for (std::size_t i = 40; i < mdat && i < 400; i += 7) index[i] = char(0xFF);
+    const Fall faelle[] = {
+        {"cut.mov", bytes.substr(0, mdat + 64), true},
+        {"zeros.mov", genullt, true},
+        {"noise.mov", verrauscht, true},
+        {"index.mov", index, false},
+        {"empty.mov", "", false},
+    };
+    for (const Fall& f : faelle) {
+        const std::string pfad = box_.Path("work/" + std::string(f.name));
+        FileSandbox::Write(pfad, f.daten);
+        const Gezeichnet z = Zeichnen(pfad);
+        if (f.film) {
+            EXPECT_TRUE(Filmicon(z)) << f.name;
+        } else {
+            EXPECT_FALSE(z.ergebnis) << f.name;
+            EXPECT_EQ(z.gemalt.right, 0) << f.name;
+        }
+    }
+}
+
 }  // namespace
