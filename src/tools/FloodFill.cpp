@@ -240,6 +240,10 @@ namespace pv::tools::flood {
 
 inline constexpr SInt16 kFuellenundo = 3;           // undo text "Fill"
 inline constexpr SInt16 kFuellenfortschritt = 623;  // program string of the progress dialog
+inline constexpr SInt16 kZauberstabundo = 14;        // undo text "Selection"
+inline constexpr SInt16 kZauberstabfortschritt = 698;
+inline constexpr OSErr kRegionzugross = -500;        // the region would be too big
+inline constexpr SInt16 kRegionzugrossmeldung = 135;
 
 RGBColor Palettenfarbe(const Bildrec* bild, SInt32 index) {
     if (bild->Bildfarbtabelle && *bild->Bildfarbtabelle && index <= (**bild->Bildfarbtabelle).ctSize)
@@ -249,6 +253,36 @@ RGBColor Palettenfarbe(const Bildrec* bild, SInt32 index) {
 
 SInt32 Wert32(const RGBColor& c) { return SInt32(c.red >> 8) << 16 | SInt32(c.green >> 8) << 8 | (c.blue >> 8); }
 SInt32 Wert16(const RGBColor& c) { return SInt32(c.red >> 11) << 10 | SInt32(c.green >> 11) << 5 | (c.blue >> 11); }
+
+// The clicked pixel's value as the target of the fill, and for the indexed
+// depths the table of palette entries that count as it: with tolerance 0 the
+// clicked index only, else the entries whose summed 8-bit difference from the
+// clicked entry is below 3 x tolerance. The pixel buffer is locked.
+SInt32 Zielbestimmen(const Bildrec* bild, SInt32 x, SInt32 y, SInt32 toleranz, Boolean passt[256]) {
+    const Fill gelesen = State(PrvGetBaseAddr(bild->Bildgworld), PrvGetRowBytes(bild->Bildgworld), bild->Bildbreite,
+                               bild->Bildhoehe, bild->Bildtiefe, 0, 0, nullptr, nullptr, 0);
+    const SInt32 ziel = gelesen.Raw(x, y);
+    const SInt32 tiefe = bild->Bildtiefe;
+    if (tiefe < 1 || tiefe > 8) return ziel;
+    const RGBColor z = Palettenfarbe(bild, ziel);
+    for (SInt32 i = 0; i < (1 << tiefe); ++i) {
+        const RGBColor c = Palettenfarbe(bild, i);
+        const SInt32 d = std::abs((c.red >> 8) - (z.red >> 8)) + std::abs((c.green >> 8) - (z.green >> 8)) +
+                         std::abs((c.blue >> 8) - (z.blue >> 8));
+        passt[i] = toleranz > 0 ? d < 3 * toleranz : i == ziel;
+    }
+    return ziel;
+}
+
+// A zero-filled one-bit mask of the image's size, rows a multiple of 32
+// pixels; nil when it cannot be had (groesse receives the size asked for).
+UInt8* Neuemaske(const Bildrec* bild, SInt32& zeile, SInt64& groesse) {
+    SInt32 breite = bild->Bildbreite;
+    Teilbarmachen(breite, 32);
+    zeile = breite / 8;
+    groesse = SInt64(zeile) * bild->Bildhoehe;
+    return groesse <= 0x7FFFFFFF ? reinterpret_cast<UInt8*>(PrvNewPtrClear(SInt32(groesse))) : nullptr;
+}
 
 // Lays the current pattern in the tool colours over the pixels whose mask
 // bit is set. Skipped when a buffer cannot be made.
@@ -299,11 +333,9 @@ void Werkzeugfuellen(Bildrec* bild, Point where) {
     SInt32 x = 0, y = 0;
     Punktingrafikumrechnenxy(bild, where, x, y);
 
-    SInt32 maskenbreite = bild->Bildbreite;
-    Teilbarmachen(maskenbreite, 32);
-    const SInt32 maskenzeile = maskenbreite / 8;
-    const SInt64 groesse = SInt64(maskenzeile) * bild->Bildhoehe;
-    UInt8* maske = groesse <= 0x7FFFFFFF ? reinterpret_cast<UInt8*>(PrvNewPtrClear(SInt32(groesse))) : nullptr;
+    SInt32 maskenzeile = 0;
+    SInt64 groesse = 0;
+    UInt8* maske = Neuemaske(bild, maskenzeile, groesse);
     if (!maske) {
         Keinspeicher(SInt32(groesse > 0x7FFFFFFF ? 0x7FFFFFFF : groesse), 0, 0, 0, 0);
         Mausformsetzen(0);
@@ -315,30 +347,11 @@ void Werkzeugfuellen(Bildrec* bild, Point where) {
     const SInt32 toleranz = G_origingParameterPtr ? G_origingParameterPtr->Editfilltolerance : 0;
     const bool warverriegelt = PrvIsGWorldLocked(bild->Bildgworld) != 0;
     if (!warverriegelt) PrvLockGWorld(bild->Bildgworld);
-    // The clicked pixel's value is the target.
-    const Fill gelesen = State(PrvGetBaseAddr(bild->Bildgworld), PrvGetRowBytes(bild->Bildgworld), bild->Bildbreite,
-                               bild->Bildhoehe, tiefe, 0, 0, nullptr, nullptr, 0);
-    SInt32 ziel = gelesen.Raw(x, y), wert = 0;
     Boolean passt[256] = {};
-    if (tiefe == 32) {
-        wert = Wert32(bild->Vordergrundfarbe);
-    } else if (tiefe == 16) {
-        wert = Wert16(bild->Vordergrundfarbe);
-    } else {
-        wert = bild->Vordergrundindex;
-        const RGBColor z = Palettenfarbe(bild, ziel);
-        const SInt32 anzahl = tiefe >= 1 && tiefe <= 8 ? 1 << tiefe : 0;
-        for (SInt32 i = 0; i < anzahl; ++i) {
-            if (toleranz > 0) {
-                const RGBColor c = Palettenfarbe(bild, i);
-                const SInt32 d = std::abs((c.red >> 8) - (z.red >> 8)) + std::abs((c.green >> 8) - (z.green >> 8)) +
-                                 std::abs((c.blue >> 8) - (z.blue >> 8));
-                passt[i] = d < 3 * toleranz;
-            } else {
-                passt[i] = i == ziel;
-            }
-        }
-    }
+    const SInt32 ziel = Zielbestimmen(bild, x, y, toleranz, passt);
+    const SInt32 wert = tiefe == 32   ? Wert32(bild->Vordergrundfarbe)
+                        : tiefe == 16 ? Wert16(bild->Vordergrundfarbe)
+                                      : bild->Vordergrundindex;
 
     Str255 text, leer;
     Stringholen(kFuellenfortschritt, text);
@@ -358,4 +371,61 @@ void Werkzeugfuellen(Bildrec* bild, Point where) {
         return;
     }
     Bildgeaendert(bild, true, true, true, false);
+}
+
+OSErr FloodMask(Bildrec* bild, SInt32 x, SInt32 y, SInt32 toleranz) {
+    using namespace pv::tools::flood;
+    if (!bild || !bild->Bildgworld || bild->Bildbreite <= 0 || bild->Bildhoehe <= 0) return paramErr;
+    x = x < 0 ? 0 : (x >= bild->Bildbreite ? bild->Bildbreite - 1 : x);
+    y = y < 0 ? 0 : (y >= bild->Bildhoehe ? bild->Bildhoehe - 1 : y);
+    SInt32 maskenzeile = 0;
+    SInt64 groesse = 0;
+    UInt8* maske = Neuemaske(bild, maskenzeile, groesse);
+    if (!maske) return memFullErr;
+    const bool warverriegelt = PrvIsGWorldLocked(bild->Bildgworld) != 0;
+    if (!warverriegelt) PrvLockGWorld(bild->Bildgworld);
+    Boolean passt[256] = {};
+    const SInt32 ziel = Zielbestimmen(bild, x, y, toleranz, passt);
+    Str255 text, leer;
+    Stringholen(kZauberstabfortschritt, text);
+    Prozentdialogrec* fortschritt = Infodialogzeichnen(1, text, leer, 0);
+    Musterbalkenzeichnen(fortschritt);
+    OSErr status = FloodMask(PrvGetBaseAddr(bild->Bildgworld), PrvGetRowBytes(bild->Bildgworld), bild->Bildbreite,
+                             bild->Bildhoehe, bild->Bildtiefe, ziel, toleranz, passt, x, y, maske, maskenzeile,
+                             fortschritt);
+    if (!warverriegelt) PrvUnlockGWorld(bild->Bildgworld);
+    Infodialogloeschen(fortschritt);
+
+    RgnHandle region = NewRgn();
+    if (region) {
+        BitMap bits{};
+        bits.baseAddr = reinterpret_cast<Ptr>(maske);
+        bits.rowBytes = maskenzeile;
+        bits.bounds = Rect{0, 0, short(bild->Bildhoehe), short(bild->Bildbreite)};
+        bits.pixelSize = 1;
+        const OSErr umwandlung = BitMapToRegion(region, &bits);
+        if (umwandlung != noErr) {
+            DisposeRgn(region);
+            region = nullptr;
+            if (status == noErr) status = umwandlung;
+        }
+    }
+    if (status == kRegionzugross)
+        ALRTOK(kRegionzugrossmeldung, Str255(), Str255(), 0);
+    else if (status != noErr)
+        Systemalrtausfuehren(status, Str255(), 0);
+    DisposePtr(reinterpret_cast<Ptr>(maske));
+    if (region) {
+        if (G_origingParameterPtr && G_origingParameterPtr->Editremoveselection)
+            Bildretten(bild, kZauberstabundo, kUndoinhaltpixel, true);
+        if (!EmptyRgn(region)) {
+            Rect box{};
+            GetRegionBounds(region, &box);
+            OffsetRgn(region, short(-box.left), short(-box.top));
+            bild->Markierungrechteckig = false;
+            Pvsetselection(bild, box.left, box.top, box.right, box.bottom, region, false);
+        }
+        DisposeRgn(region);
+    }
+    return status;
 }

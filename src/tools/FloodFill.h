@@ -35,10 +35,11 @@ OSErr FloodMask(Ptr base, SInt32 rowBytes, SInt32 width, SInt32 height, SInt32 d
                 SInt32 tolerance, const Boolean* matchTable, SInt32 x, SInt32 y, UInt8* mask, SInt32 maskRowBytes,
                 Prozentdialogrec* progress);
 
-// The magic wand's region around (x, y). Until the wand is built this is a
-// stand-in (FloodFillStandIns.cpp): it records its call, tells the user that
-// the magic wand is not available yet and answers unimpErr with nothing
-// marked.
+// The magic wand (tool 5): selects the connected pixels around image pixel
+// (x, y) that match its colour within the tolerance (an undo level first
+// when "edit remove selection" is set). Answers the search's status (shown
+// to the user when not noErr); memFullErr without a message when the mask
+// cannot be had.
 OSErr FloodMask(Bildrec* bild, SInt32 x, SInt32 y, SInt32 toleranz);
 
 // The fill tool (11): replaces the area of similar colour around the window

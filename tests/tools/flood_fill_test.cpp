@@ -2,7 +2,7 @@
 // pixel as ImageMagick's floodfill fills it (a maze fragmented enough that
 // the pending segments outgrow any small fixed stack), the tolerances of the
 // direct and indexed depths, the 4-connected stop at a diagonal, edge seeds,
-// and the fill tool clicked in the image window (one undo level).
+// and the fill tool and the magic wand clicked in the image window.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,8 +19,10 @@
 #include "effects/Undo.h"
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
+#include "records/Globals.h"
 #include "tools/FloodFill.h"
 #include "tools/WindowClick.h"
+#include "windows/SelectionEnd.h"
 #include "windows/ImageScrolling.h"
 
 namespace {
@@ -182,6 +184,30 @@ protected:
         for (Bildrec* b : made_) Undofreecomplete(b);
         WindowFrameTest::TearDown();
     }
+    // A white 40 x 30 image with a black frame around x 10..19, y 5..14.
+    Bildrec* Rahmenbild(double zoom) {
+        Bildrec* b = MakeImage(415, 315, 40, 30, zoom, [](SInt32 x, SInt32 y) {
+            const bool rahmen = (x == 10 || x == 19) && y >= 5 && y <= 14 ? true
+                                : (y == 5 || y == 14) && x >= 10 && x <= 19;
+            return rahmen ? pvtest::Rgb8(0, 0, 0) : pvtest::Rgb8(255, 255, 255);
+        });
+        Bildoffsetsueberpruefen(b, false);
+        return b;
+    }
+    // A click on image pixel (x, y) with the image's tool, handed to the
+    // window's click dispatch.
+    void Klicken(Bildrec* b, SInt32 x, SInt32 y) {
+        SelectWindow(b->Bildfenster);
+        const short h = short(b->Destoffsetx + x * b->Zoomfaktorx), v = short(b->Destoffsety + y * b->Zoomfaktory);
+        pv::ui::driver::Drag(Global(b, h, v), Global(b, h, v), 0, 1);
+        EventRecord e{};
+        ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+        SetPortWindowPort(b->Bildfenster);
+        Point lokal = e.where;
+        GlobalToLocal(&lokal);
+        Klick_ins_fenster(lokal, b->Bildfenster, e);
+        FlushEvents(everyEvent, 0);
+    }
 };
 
 // The fill tool clicked in the window at 100 % and 200 %: the area around
@@ -200,28 +226,13 @@ TEST_F(FillTool, ClickFillsTheAreaInTheForegroundColourOrPattern) {
         const double zoom = c.zoom;
         SCOPED_TRACE(zoom);
         SCOPED_TRACE(c.muster);
-        // A white 40 x 30 image with a black frame around x 10..19, y 5..14.
-        Bildrec* b = MakeImage(415, 315, 40, 30, zoom, [](SInt32 x, SInt32 y) {
-            const bool rahmen = (x == 10 || x == 19) && y >= 5 && y <= 14 ? true
-                                : (y == 5 || y == 14) && x >= 10 && x <= 19;
-            return rahmen ? pvtest::Rgb8(0, 0, 0) : pvtest::Rgb8(255, 255, 255);
-        });
-        Bildoffsetsueberpruefen(b, false);
+        Bildrec* b = Rahmenbild(zoom);
         b->Werkzeugcode = 11;
         b->Musterindex = c.muster;
         b->Vordergrundfarbe = c.vorne;
         b->Hintergrundfarbe = pvtest::Rgb8(0, 255, 0);
         G_origingParameterPtr->Editfilltolerance = 0;
-        SelectWindow(b->Bildfenster);
-        const Point innen{short(b->Destoffsety + 8 * zoom), short(b->Destoffsetx + 12 * zoom)};
-        pv::ui::driver::Drag(Global(b, innen.h, innen.v), Global(b, innen.h, innen.v), 0, 1);
-        EventRecord e{};
-        ASSERT_TRUE(GetNextEvent(mDownMask, &e));
-        SetPortWindowPort(b->Bildfenster);
-        Point lokal = e.where;
-        GlobalToLocal(&lokal);
-        Klick_ins_fenster(lokal, b->Bildfenster, e);
-        FlushEvents(everyEvent, 0);
+        Klicken(b, 12, 8);
         pv::bridges::GWorldLock lock(b->Bildgworld);
         auto farbe = [&](SInt32 x, SInt32 y) {
             const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(b->Bildgworld)) +
@@ -245,6 +256,32 @@ TEST_F(FillTool, ClickFillsTheAreaInTheForegroundColourOrPattern) {
         if (c.muster == 1) EXPECT_EQ(hinten, 0);
         EXPECT_TRUE(b->Bildveraendert);
     }
+}
+
+// The magic wand selects the same area as its selection, without changing a
+// pixel; outside the frame it takes the surrounding white up to the frame.
+TEST_F(FillTool, MagicWandSelectsTheConnectedArea) {
+    Bildrec* b = Rahmenbild(1.0);
+    b->Werkzeugcode = 5;
+    G_origingParameterPtr->Editmagicpentolerance = 0;
+    G_origingParameterPtr->Editremoveselection = 0;
+    Shift_taste = Apfel_taste = Alt_taste = Ctrl_taste = false;
+    Klicken(b, 12, 8);
+    ASSERT_NE(b->Markierungsregion, nullptr);
+    EXPECT_EQ(b->Markierungsrect.left, 11);
+    EXPECT_EQ(b->Markierungsrect.top, 6);
+    EXPECT_EQ(b->Markierungsrect.right, 19);
+    EXPECT_EQ(b->Markierungsrect.bottom, 14);
+    EXPECT_FALSE(b->Markierungrechteckig);
+    EXPECT_FALSE(b->Bildveraendert);
+
+    Markierungloeschen(b, true, false);
+    Klicken(b, 0, 0);
+    ASSERT_NE(b->Markierungsregion, nullptr);
+    EXPECT_EQ(b->Markierungsrect.right - b->Markierungsrect.left, 40);
+    // The frame's inside (made relative to the selection's corner) is out.
+    EXPECT_FALSE(PtInRgn(Point{8, 12}, b->Markierungsregion));
+    EXPECT_TRUE(PtInRgn(Point{2, 2}, b->Markierungsregion));
 }
 
 }  // namespace
