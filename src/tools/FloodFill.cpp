@@ -418,13 +418,7 @@ OSErr FloodMask(Bildrec* bild, SInt32 x, SInt32 y, SInt32 toleranz) {
     if (region) {
         if (G_origingParameterPtr && G_origingParameterPtr->Editremoveselection)
             Bildretten(bild, kZauberstabundo, kUndoinhaltpixel, true);
-        if (!EmptyRgn(region)) {
-            Rect box{};
-            GetRegionBounds(region, &box);
-            OffsetRgn(region, short(-box.left), short(-box.top));
-            bild->Markierungrechteckig = false;
-            Pvsetselection(bild, box.left, box.top, box.right, box.bottom, region, false);
-        }
+        Regionauswaehlen(bild, region);
         DisposeRgn(region);
     }
     return status;
