@@ -229,13 +229,7 @@ void Ovalziehen(Bildrec* bild, Point where) {
         const Rect ganz{0, 0, Kurz(bild->Bildhoehe), Kurz(bild->Bildbreite)};
         RectRgn(bildrgn, &ganz);
         SectRgn(rgn, bildrgn, rgn);
-        if (!EmptyRgn(rgn)) {
-            Rect box{};
-            GetRegionBounds(rgn, &box);
-            OffsetRgn(rgn, short(-box.left), short(-box.top));
-            bild->Markierungrechteckig = false;
-            Pvsetselection(bild, box.left, box.top, box.right, box.bottom, rgn, false);
-        }
+        Regionauswaehlen(bild, rgn);
     }
     if (rgn) DisposeRgn(rgn);
     if (bildrgn) DisposeRgn(bildrgn);

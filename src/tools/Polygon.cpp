@@ -165,13 +165,7 @@ void Polygonausschneiden(Bildrec* bild) {
     LineTo(PolygonKurz(bild->Polygonpunkte[0][0]), PolygonKurz(bild->Polygonpunkte[0][1]));
     CloseRgn(rgn);
     if (altport) SetPort(altport);
-    if (!EmptyRgn(rgn)) {
-        Rect b{};
-        GetRegionBounds(rgn, &b);
-        OffsetRgn(rgn, short(-b.left), short(-b.top));
-        bild->Markierungrechteckig = false;
-        Pvsetselection(bild, b.left, b.top, b.right, b.bottom, rgn, false);
-    }
+    Regionauswaehlen(bild, rgn);
     DisposeRgn(rgn);
 }
 

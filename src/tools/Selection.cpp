@@ -163,6 +163,15 @@ void Pvreturnselectiondata(Bildrec* bild, GWorldPtr& puffer, GWorldPtr& alpha, b
     if (bild && geaendert) Bildgeaendert(bild, true, true, true, false);
 }
 
+void Regionauswaehlen(Bildrec* bild, RgnHandle region) {
+    if (!bild || !region || EmptyRgn(region)) return;
+    Rect box{};
+    GetRegionBounds(region, &box);
+    OffsetRgn(region, short(-box.left), short(-box.top));
+    bild->Markierungrechteckig = false;
+    Pvsetselection(bild, box.left, box.top, box.right, box.bottom, region, false);
+}
+
 bool Pvsetselection(Bildrec* bild, SInt32 links, SInt32 oben, SInt32 rechts, SInt32 unten, RgnHandle region,
                     bool rechteckig) {
     if (!bild || !region) return true;

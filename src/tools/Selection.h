@@ -40,6 +40,10 @@ void Pvreturnselectiondata(Bildrec* bild, GWorldPtr& puffer, GWorldPtr& alpha, b
 // already there the two are united. Always true.
 bool Pvsetselection(Bildrec* bild, SInt32 links, SInt32 oben, SInt32 rechts, SInt32 unten, RgnHandle region,
                     bool rechteckig);
+// Selects the area of `region`, given in image pixels, when it is not empty:
+// the region is made relative to its bounds (it stays the caller's) and the
+// selection is marked not rectangular.
+void Regionauswaehlen(Bildrec* bild, RgnHandle region);
 // A rectangular selection, corners in any order, cut to the image; stored as
 // the last selection in the settings. Without `behalten` the old selection
 // is ended first; with it the rectangle is added.

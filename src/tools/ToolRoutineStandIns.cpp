@@ -1,5 +1,4 @@
 #include "tools/CoordinatesPalette.h"
-#include "tools/FloodFill.h"
 #include "tools/LinesShapes.h"
 #include "tools/PencilEraser.h"
 #include "tools/Slices.h"
@@ -17,7 +16,6 @@ void Werkzeugmalenoderradieren(Bildrec* bild, Point where, SInt16 art, bool shif
 void Werkzeugabtasten(Bildrec* bild, bool command, bool shift) {
     NotBuilt("Werkzeugabtasten", "Eyedropper", bild, {command ? 1 : 0, shift ? 1 : 0});
 }
-void Werkzeugfuellen(Bildrec* bild, Point where) { NotBuilt("Werkzeugfuellen", "Fill", bild, {where.h, where.v}); }
 void Werkzeugelement(Bildrec* bild, Point where, SInt16 form, bool gefuellt) {
     static const char* const namen[] = {"Rectangle", "Rounded Rectangle", "Oval", "Line"};
     NotBuilt("Werkzeugelement", form >= 0 && form <= 3 ? namen[form] : "Shape", bild,

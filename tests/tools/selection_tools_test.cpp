@@ -520,7 +520,7 @@ TEST_F(SelectionTools, ClicksInTheImageReachTheCurrentTool) {
     const Point mitte{short(b->Destoffsety + 100), short(b->Destoffsetx + 100)};
     // Tools whose routines are not built yet are called (and say so).
     const std::pair<SInt16, const char*> unfertig[] = {
-        {8, "Werkzeugmalenoderradieren"}, {10, "Werkzeugabtasten"}, {11, "Werkzeugfuellen"},
+        {8, "Werkzeugmalenoderradieren"}, {10, "Werkzeugabtasten"},
         {12, "Werkzeugelement"},          {25, "Werkzeugsliceaendern"},
     };
     for (auto [code, routine] : unfertig) {
@@ -549,11 +549,11 @@ TEST_F(SelectionTools, ClicksInTheImageReachTheCurrentTool) {
     // While points are recorded a click records its image point (32-bit x,
     // then y) and the tool is not run.
     b->Punkteaufzeichnen = true;
-    b->Werkzeugcode = 11;
+    b->Werkzeugcode = 12;
     pv::standins::ClearCalls();
     klick(mitte);
     klick(Point{short(mitte.v + 7), short(mitte.h + 3)});
-    EXPECT_EQ(gerufen("Werkzeugfuellen"), 0);
+    EXPECT_EQ(gerufen("Werkzeugelement"), 0);
     ASSERT_EQ(b->Punktaufzeichnunganzahl, 2);
     ASSERT_EQ(GetHandleSize(b->Punktaufzeichnung), 16);
     const auto* punkte = reinterpret_cast<const SInt32*>(*b->Punktaufzeichnung);
