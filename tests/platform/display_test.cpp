@@ -354,6 +354,26 @@ TEST_F(DisplayInput, DragFollowsEveryBatchUpToTheRelease) {
     EXPECT_FALSE(Button());
 }
 
+TEST_F(DisplayInput, DragWithinOneBatchEndsWhereThePointerWent) {
+    // The application lagged: press, moves and release arrive in one batch.
+    in.MouseButton(true, HostButton::left, 10, 10, Mods());
+    for (int i = 1; i <= 4; ++i) in.MouseMoved(10 + i * 10, 10 + i * 5, Mods());
+    in.MouseButton(false, HostButton::left, 50, 30, Mods());
+    in.EndOfBatch();
+    EventRecord e;
+    ASSERT_TRUE(GetNextEvent(everyEvent, &e));
+    ASSERT_EQ(e.what, mouseDown);
+    int rounds = 0;
+    while (StillDown() && rounds < 10) ++rounds;
+    EXPECT_EQ(rounds, 1);  // the folded move, then the release ends the loop
+    Point p;
+    GetMouse(&p);
+    EXPECT_EQ(p.h, 100);
+    EXPECT_EQ(p.v, 60);
+    EXPECT_FALSE(WaitMouseUp());
+    EXPECT_FALSE(Button());
+}
+
 TEST_F(DisplayInput, KeysCarryTheLayoutsTextAndTheirKeyCodes) {
     struct Step {
         bool down, repeat;

@@ -210,8 +210,11 @@ void InputTranslator::MouseButton(bool down, HostButton button, int x, int y, co
     if (button != HostButton::left && button != HostButton::right) return;
     if (down ? pressed_ != HostButton::other : pressed_ != button) return;
     FlushKey();
+    // The moves held back in this batch go first: when the application lags,
+    // press, moves and release come in one batch, and a tracking loop that
+    // ends at the release must have seen where the pointer went.
+    FlushMove();
     mouse_ = AreaToScreen(x, y, view_, screen_);
-    movePending_ = false;  // the press or release carries the position
     if (down) pressed_ = button;
     SetModifiers(mods);
     Post(down ? mouseDown : mouseUp, mouse_, mods_);
