@@ -781,6 +781,9 @@ TEST_F(PhotoFormats, DownloadedFilesGetFreeNamesAndNeverReplaceAFile) {
     // Turned upright by the EXIF orientation: 6 (a quarter turn) is rotated,
     // 3 (half a turn) is not.
     G_origingParameterPtr->Digitalcamerarotateafterdownload = 1;
+    // A user file named like the download with its last character "#" is
+    // neither exchanged nor deleted by the rotation.
+    pvtool::Schreiben(Pfad("IMG_6.JP#"), Bytes{'m', 'i', 'n', 'e'});
     for (const auto& [orientierung, breite] : {std::pair{6, 8}, std::pair{3, 16}}) {
         SCOPED_TRACE(orientierung);
         const std::string quelle = Pfad("cam" + std::to_string(orientierung) + ".jpg");
@@ -795,6 +798,7 @@ TEST_F(PhotoFormats, DownloadedFilesGetFreeNamesAndNeverReplaceAFile) {
         EXPECT_EQ(pvtest::ImageMagickRgba(Pfad("IMG_" + std::to_string(orientierung) + ".JPG"), Arbeit()).breite,
                   breite);
     }
+    EXPECT_EQ(pvtool::Lesen(Pfad("IMG_6.JP#")), (Bytes{'m', 'i', 'n', 'e'}));
     G_filearr.clear();
 }
 

@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <new>
+#include <span>
 #include <string>
 
 #include "formats/tiffjpeg/ExifOrientationRepair.h"
@@ -73,7 +74,15 @@ void Downloadprofileinfuegen(const FSSpec& datei) {
     if (!G_folderptr || !G_folderptr->Iccalias) return;
     OSErr err = pv::aliases::ResolveAliasHandle(G_folderptr->Iccalias, profilspec);
     if (err != noErr) {
-        Systemalrtausfuehren(err, Str255(profilspec.name), 0);
+        // The name the alias recorded, for the report.
+        Str255 name;
+        const SInt8 zustand = HGetState(G_folderptr->Iccalias);
+        HLock(G_folderptr->Iccalias);
+        const auto satz = pv::aliases::ReadAliasRecord(std::span<const UInt8>(
+            reinterpret_cast<const UInt8*>(*G_folderptr->Iccalias), std::size_t(GetHandleSize(G_folderptr->Iccalias))));
+        HSetState(G_folderptr->Iccalias, zustand);
+        if (satz) name = Str255(satz->name);
+        Systemalrtausfuehren(err, name, 0);
         return;
     }
     const UInt8* profil = nullptr;
