@@ -25,6 +25,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "camera_raw_files.h"
+#include "codecs/Iptc.h"
 #include "foundation/Aliases.h"
 #include "metadata/IptcFields.h"
 #include "bridges/PrvMovie.h"
@@ -810,8 +811,7 @@ TEST_F(PhotoFormats, DownloadedFilesCarryTheIptcXmpAndProfileExiftoolReads) {
     struct Zurueck {
         AliasHandle alt = G_folderptr->Iccalias;
         ~Zurueck() {
-            if (G_iptchdl) DisposeHandle(G_iptchdl);
-            G_iptchdl = nullptr;
+            Iptchdlfreigeben(G_iptchdl);
             if (G_folderptr->Iccalias && G_folderptr->Iccalias != alt) DisposeHandle(G_folderptr->Iccalias);
             G_folderptr->Iccalias = alt;
             G_filearr.clear();
