@@ -163,8 +163,8 @@ void Processwithscript() {
                                {static_cast<SInt32>(G_filearr.size())});
     if (p.Digitalcamerausescript != 0) {
         if (p.Miscverboseconsole != 0) {
-            std::printf("[PV] Download script: %zu files\n", G_filearr.size());
-            std::printf("[PV] Download script: file list %p\n", static_cast<const void*>(G_filearr.data()));
+            std::fprintf(stderr, "[PV] Download script: %zu files\n", G_filearr.size());
+            std::fprintf(stderr, "[PV] Download script: file list %p\n", static_cast<const void*>(G_filearr.data()));
         }
         FSSpec programm{};
         if (!G_filearr.empty() && G_folderptr && G_folderptr->Downloadscript &&
