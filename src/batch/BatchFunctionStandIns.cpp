@@ -120,10 +120,6 @@ bool Farbensammeln(Mfdateirec* eintrag, Handle, SInt32&) {
 }
 void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) { Aufzeichnen("Batchfilmerzeugen", mf, 0, Str255(film.name)); }
 
-bool Dcrawgettiff(const FSSpec& quelle, FSSpec&) {
-    Aufzeichnen("Dcrawgettiff", nullptr, 0, Str255(quelle.name));
-    return false;
-}
 bool Crwtopsd(Mfdateirec* eintrag, const FSSpec&) {
     Aufzeichnen("Crwtopsd", eintrag);
     return false;

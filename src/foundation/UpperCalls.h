@@ -266,4 +266,12 @@ inline bool Thmvorhanden(const FSSpec& datei, FSSpec& seitendatei, bool allowOth
     return f ? f(datei, seitendatei, allowOthers) : false;
 }
 
+inline bool Bildiconerzeugen(const FSSpec& datei, bool leise) {
+    auto f = Files().Bildiconerzeugen;
+    return f ? f(datei, leise) : false;
+}
+inline OSErr Dosetfiledate(const FSSpec& datei, SInt64& erstellt, SInt64& geaendert, bool aenderungbehalten) {
+    auto f = Documents().Dosetfiledate;
+    return f ? f(datei, erstellt, geaendert, aenderungbehalten) : paramErr;
+}
 }  // namespace pv::services

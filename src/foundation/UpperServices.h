@@ -170,6 +170,9 @@ struct FileServices {
     // installed: ioErr, no buffer.
     OSErr (*Dateieinlesen)(const FSSpec& datei, Ptr& puffer, SInt32 laenge, SInt32 modus, bool fortschritt,
                            Prozentdialogrec*& prozent) = nullptr;
+    // Makes a file's custom icon and preview (fileio/PreviewsAndIcons.h).
+    // Not installed: false, the file unchanged.
+    bool (*Bildiconerzeugen)(const FSSpec& datei, bool leise) = nullptr;
 };
 FileServices& Files();
 
@@ -257,6 +260,9 @@ struct DocumentServices {
     // installed: paramErr, the file unchanged.
     OSErr (*Iptcmetadatenaktualisieren)(const FSSpec& datei, OSType format, const Str255& endung, Handle iptc,
                                         Handle paket, bool leise, bool exifaktualisieren) = nullptr;
+    // Sets a file's dates to its capture date (browser/ExifDates.h). Not
+    // installed: paramErr, the dates unchanged.
+    OSErr (*Dosetfiledate)(const FSSpec& datei, SInt64& erstellt, SInt64& geaendert, bool aenderungbehalten) = nullptr;
 };
 DocumentServices& Documents();
 

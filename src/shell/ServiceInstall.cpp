@@ -60,6 +60,8 @@
 #include "tools/RubberBand.h"
 #include "windows/DragHandlers.h"
 #include "windows/ResourceCopies.h"
+#include "browser/ExifDates.h"
+#include "fileio/PreviewsAndIcons.h"
 
 namespace {
 
@@ -111,6 +113,7 @@ void InstallFileServices(pv::services::FileServices& t) {
     t.Formatholen = &Formatholen;
     t.Bildspeichern = &Bildspeichern;
     t.Dateieinlesen = &Dateieinlesen;
+    t.Bildiconerzeugen = &Bildiconerzeugen;
 }
 
 void InstallDocumentServices(pv::services::DocumentServices& t) {
@@ -153,6 +156,7 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
     t.Drawshadow = &Drawshadow;
     t.Thmvorhanden = &Thmvorhanden;
     t.Iptcmetadatenaktualisieren = &Iptcmetadatenaktualisieren;
+    t.Dosetfiledate = &Dosetfiledate;
 }
 
 void InstallShellServices(pv::services::ShellServices& t) {

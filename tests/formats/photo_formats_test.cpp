@@ -19,7 +19,15 @@
 #include <string>
 #include <vector>
 
+#include <lcms2.h>
+
+#include <thread>
+
 #include "bridges/PrvGWorld.h"
+#include "camera_raw_files.h"
+#include "codecs/Iptc.h"
+#include "foundation/Aliases.h"
+#include "metadata/IptcFields.h"
 #include "bridges/PrvMovie.h"
 #include "formats/core/FormatOptionDialogs.h"
 #include "formats/core/MovieFrames.h"
@@ -774,6 +782,9 @@ TEST_F(PhotoFormats, DownloadedFilesGetFreeNamesAndNeverReplaceAFile) {
     // Turned upright by the EXIF orientation: 6 (a quarter turn) is rotated,
     // 3 (half a turn) is not.
     G_origingParameterPtr->Digitalcamerarotateafterdownload = 1;
+    // A user file named like the download with its last character "#" is
+    // neither exchanged nor deleted by the rotation.
+    pvtool::Schreiben(Pfad("IMG_6.JP#"), Bytes{'m', 'i', 'n', 'e'});
     for (const auto& [orientierung, breite] : {std::pair{6, 8}, std::pair{3, 16}}) {
         SCOPED_TRACE(orientierung);
         const std::string quelle = Pfad("cam" + std::to_string(orientierung) + ".jpg");
@@ -788,7 +799,123 @@ TEST_F(PhotoFormats, DownloadedFilesGetFreeNamesAndNeverReplaceAFile) {
         EXPECT_EQ(pvtest::ImageMagickRgba(Pfad("IMG_" + std::to_string(orientierung) + ".JPG"), Arbeit()).breite,
                   breite);
     }
+    EXPECT_EQ(pvtool::Lesen(Pfad("IMG_6.JP#")), (Bytes{'m', 'i', 'n', 'e'}));
     G_filearr.clear();
+}
+
+// The downloaded JPEG carries the user's IPTC record (also as XMP) and the
+// download profile, as exiftool reads them; a camera raw file gets the
+// record in its XMP side file and keeps its own bytes; a profile that is
+// gone costs no file.
+TEST_F(PhotoFormats, DownloadedFilesCarryTheIptcXmpAndProfileExiftoolReads) {
+    struct Zurueck {
+        AliasHandle alt = G_folderptr->Iccalias;
+        ~Zurueck() {
+            Iptchdlfreigeben(G_iptchdl);
+            if (G_folderptr->Iccalias && G_folderptr->Iccalias != alt) DisposeHandle(G_folderptr->Iccalias);
+            G_folderptr->Iccalias = alt;
+            G_filearr.clear();
+        }
+    } zurueck;
+    PasSetIPTCVal(G_iptchdl, 0, "Harbour at dawn", 15, true, 1);
+    ASSERT_NE(G_iptchdl, nullptr);
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number n = 0;
+    cmsSaveProfileToMem(srgb, nullptr, &n);
+    Bytes profil(n);
+    cmsSaveProfileToMem(srgb, profil.data(), &n);
+    cmsCloseProfile(srgb);
+    pvtool::Schreiben(Pfad("download.icc"), profil);
+    ASSERT_EQ(Newaliasfuerfile(Spec("download.icc"), G_folderptr->Iccalias), noErr);
+    G_origingParameterPtr->Digitalcameraaddicc = 1;
+    G_origingParameterPtr->Digitalcamerarotateafterdownload = 0;
+
+    const std::string quelle = Pfad("cam.jpg");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "24x16", "gradient:red-blue", quelle}));
+    const Bytes jpeg = pvtool::Lesen(quelle);
+    FSSpec d = Spec("DSC_0007.JPG");
+    OSErr status = 1;
+    PasFileWegschreiben(d, jpeg.data(), SInt32(jpeg.size()), status);
+    ASSERT_EQ(status, noErr);
+    std::string text;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/exiftool", "-s3", "-IPTC:Caption-Abstract", "-XMP-dc:Description",
+                                  "-ICC_Profile:ProfileDescription", Pfad("DSC_0007.JPG")},
+                                 text));
+    EXPECT_EQ(text, "Harbour at dawn\nHarbour at dawn\nsRGB built-in\n");
+    EXPECT_EQ(pvtest::ImageMagickRgba(Pfad("DSC_0007.JPG"), Arbeit()).breite, 24);
+
+    // A raw file: the record goes into its XMP side file, its bytes stay.
+    const Bytes roh = pvtest::raw::MakeDng({});
+    FSSpec r = Spec("DSC_0008.NEF");
+    PasFileWegschreiben(r, roh.data(), SInt32(roh.size()), status);
+    ASSERT_EQ(status, noErr);
+    EXPECT_EQ(pvtool::Lesen(Pfad("DSC_0008.NEF")), roh);
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/exiftool", "-s3", "-XMP-dc:Description", Pfad("DSC_0008.xmp")}, text));
+    EXPECT_EQ(text, "Harbour at dawn\n");
+
+    // The profile is gone: the file is still written, listed and whole.
+    fs::remove(Pfad("download.icc"));
+    FSSpec ohne = Spec("DSC_0009.JPG");
+    PasFileWegschreiben(ohne, jpeg.data(), SInt32(jpeg.size()), status);
+    ASSERT_EQ(status, noErr);
+    EXPECT_EQ(pvtest::ImageMagickRgba(Pfad("DSC_0009.JPG"), Arbeit()).breite, 24);
+    EXPECT_EQ(G_filearr.size(), 3u);
+    G_origingParameterPtr->Digitalcameraaddicc = 0;
+}
+
+// The raw decoder's TIFF has the size dcraw -i -v reports for the file.
+TEST_F(PhotoFormats, RawFileBecomesTheTiffDcrawDescribes) {
+    if (!pvtool::Vorhanden("/usr/bin/dcraw")) GTEST_SKIP() << "dcraw is not installed";
+    pvtest::raw::DngOptions o;
+    o.width = 40, o.height = 30;
+    pvtool::Schreiben(Pfad("raw shot ü.dng"), pvtest::raw::MakeDng(o));
+    std::string info;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/dcraw", "-i", "-v", Pfad("raw shot ü.dng")}, info));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(info, m, std::regex("Output size: +([0-9]+) x ([0-9]+)")));
+    FSSpec tiff{};
+    ASSERT_TRUE(Dcrawgettiff(Spec("raw shot ü.dng"), tiff));
+    std::string pfad;
+    ASSERT_EQ(::pv::files::SpecToPath(tiff, pfad), noErr);
+    std::string groesse;
+    EXPECT_TRUE(pvtool::Programm({"/usr/bin/identify", "-format", "%w x %h %z", pfad}, groesse));
+    EXPECT_EQ(groesse, m[1].str() + " x " + m[2].str() + " 16");
+    fs::remove(pfad);
+    FSSpec nichts{};
+    pvtool::Schreiben(Pfad("not raw.dng"), Bytes(64, 'x'));
+    EXPECT_FALSE(Dcrawgettiff(Spec("not raw.dng"), nichts));
+}
+
+// After the download the files are sorted and handed, each as one argument,
+// to the chosen script application; the list is emptied.
+TEST_F(PhotoFormats, DownloadPostProcessingSortsAndHandsTheFilesToTheScript) {
+    const fs::path skript = Arbeit() / "after download.sh";
+    const fs::path liste = Arbeit() / "handed.txt";
+    {
+        std::ofstream s(skript);
+        s << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (liste.string() + ".part") << "'\nmv '"
+          << (liste.string() + ".part") << "' '" << liste.string() << "'\n";
+    }
+    fs::permissions(skript, fs::perms::owner_all);
+    AliasHandle alt = G_folderptr->Downloadscript;
+    ASSERT_EQ(Newaliasfuerfile(Spec("after download.sh"), G_folderptr->Downloadscript), noErr);
+    for (const char* name : {"a $(x).JPG", "b;rm.MOV"}) pvtool::Schreiben(Pfad(name), Bytes{'1'});
+    G_filearr = {Spec("a $(x).JPG"), Spec("b;rm.MOV")};
+    G_origingParameterPtr->Digitalcameraphotodownloadkind = 3;
+    G_origingParameterPtr->Digitalcameraapplyrename = 0;
+    G_origingParameterPtr->Digitalcamerausescript = 1;
+    Processwithscript();
+    EXPECT_TRUE(G_filearr.empty());
+    EXPECT_TRUE(fs::exists(Arbeit() / "JPG" / "a $(x).JPG"));
+    EXPECT_TRUE(fs::exists(Arbeit() / "MOV" / "b;rm.MOV"));
+    for (int i = 0; i < 200 && !fs::exists(liste); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    const Bytes handed = pvtool::Lesen(liste);
+    EXPECT_EQ(std::string(handed.begin(), handed.end()),
+              (Arbeit() / "JPG" / "a $(x).JPG").string() + "\n" + (Arbeit() / "MOV" / "b;rm.MOV").string() + "\n");
+    DisposeHandle(G_folderptr->Downloadscript);
+    G_folderptr->Downloadscript = alt;
+    G_origingParameterPtr->Digitalcameraphotodownloadkind = 0;
+    G_origingParameterPtr->Digitalcamerausescript = 0;
 }
 
 // ---- The method choices of the DDS and CEL writers

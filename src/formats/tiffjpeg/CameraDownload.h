@@ -10,12 +10,19 @@
 // The files written by the download so far, for the post-processing when it
 // ends.
 extern std::vector<FSSpec> G_filearr;
+// The IPTC record the user prepared for the downloaded files (nil: none).
+extern Handle G_iptchdl;
 
 // Stores one downloaded file of `anzahl` bytes in the folder of `datei`
 // under a free name (its name made "untitled" when empty or longer than 31
 // bytes, the last number in it moved by "digital camera offset"), turns a
 // JPEG upright by its EXIF orientation when "digital camera rotate after
-// download" is on, and adds it to G_filearr. `status` is -1 when the file
+// download" is on, and adds it to G_filearr. The name is claimed by an
+// exclusive creation: no existing file is ever replaced or truncated. The
+// IPTC record G_iptchdl (with its XMP packet) goes into the file, a JPEG
+// gets the profile of "icc alias" with "digital camera add icc", a JPEG or
+// TIFF its custom icon with "digital camera add icon"; their failures are
+// alerted and do not stop the list entry. `status` is -1 when the file
 // could not be made, else the write's status; `datei` names the file written.
 void PasFileWegschreiben(FSSpec& datei, const void* daten, SInt32 anzahl, OSErr& status);
 

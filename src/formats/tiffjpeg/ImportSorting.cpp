@@ -6,12 +6,21 @@
 #include "formats/tiffjpeg/ImportSorting.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <string>
 
+#include "bridges/PrvFinder.h"
+#include "bridges/PrvPackage.h"
+#include "formats/tiffjpeg/CameraDownload.h"
+#include "foundation/Aliases.h"
+#include "foundation/NotAvailable.h"
 #include "foundation/UpperCalls.h"
+#include "metadata/OutsideTools.h"
+#include "prefs/FolderRecord.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
@@ -118,4 +127,49 @@ void Sortfileintosubfolderuponextension(FSSpec& datei) {
     std::string endung = name.substr(punkt + 1);
     for (char& c : endung) c = char(std::toupper(static_cast<unsigned char>(c)));
     Einsortieren(datei, Ordnerholen(datei.vRefNum, datei.parID, endung));
+}
+
+bool Dcrawgettiff(const FSSpec& quelle, FSSpec& tiff) {
+    // The raw decoder of the tool folder, else the installed one.
+    FSSpec dcraw{};
+    FSSpec ordner{};
+    std::string pfad;
+    if (PrvGetHelperFolderSpec(ordner) != noErr ||
+        FSMakeFSSpec(ordner.vRefNum, ordner.parID, Str255("dcraw"), &dcraw) != noErr ||
+        pv::files::SpecToPath(dcraw, pfad) != noErr || access(pfad.c_str(), X_OK) != 0) {
+        if (pv::files::PathToSpec(kDcrawPath, dcraw) != noErr) return false;
+    }
+    FSSpec ergebnis{};
+    if (DcrawConvertToTIFF(dcraw, quelle, ergebnis) != noErr) return false;
+    tiff = ergebnis;
+    return true;
+}
+
+void Processwithscript() {
+    const Parameterrec& p = pv::prefs::Settings();
+    for (const FSSpec& datei : G_filearr) {
+        SInt64 erstellt = 0, geaendert = 0;
+        pv::services::Dosetfiledate(datei, erstellt, geaendert, false);
+    }
+    if (p.Digitalcameraphotodownloadkind == 2 || p.Digitalcameraphotodownloadkind == 3) {
+        for (FSSpec& datei : G_filearr) {
+            if (p.Digitalcameraphotodownloadkind == 2) Sortfileintosubfolderupondate(datei);
+            else Sortfileintosubfolderuponextension(datei);
+        }
+    }
+    // Renaming by a stored rename pattern belongs to the batch renamer.
+    if (p.Digitalcameraapplyrename != 0 && !G_filearr.empty())
+        pv::standins::NotBuilt("Processwithscript", "Rename downloaded files", nullptr,
+                               {static_cast<SInt32>(G_filearr.size())});
+    if (p.Digitalcamerausescript != 0) {
+        if (p.Miscverboseconsole != 0) {
+            std::fprintf(stderr, "[PV] Download script: %zu files\n", G_filearr.size());
+            std::fprintf(stderr, "[PV] Download script: file list %p\n", static_cast<const void*>(G_filearr.data()));
+        }
+        FSSpec programm{};
+        if (!G_filearr.empty() && G_folderptr && G_folderptr->Downloadscript &&
+            pv::aliases::ResolveAliasHandle(G_folderptr->Downloadscript, programm) == noErr)
+            PrvLaunchAppWithFiles(programm, G_filearr.data(), static_cast<SInt32>(G_filearr.size()));
+    }
+    std::vector<FSSpec>().swap(G_filearr);
 }
