@@ -13,6 +13,7 @@
 #include "records/BrowserRecords.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserRefresh.h"
+#include "browser/BrowserSelection.h"
 #include "browser/DropList.h"
 #include "browser/Favourites.h"
 #include "browser/FolderTree.h"
@@ -622,19 +623,7 @@ void Dragzustandnachfuehren(Browserrec* b) {
     if (b->Browserfenster && b->Dateieintraege) pv::browser::Bereichenachfuehren(*b);
     if (!b->Dateieintraege) return;
     b->Eintragliste.clear();
-    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) {
-        Browsereintraginfo info;
-        info.spec.vRefNum = e->Volumenummer;
-        info.spec.parID = e->Elternordnerid;
-        info.spec.name = e->Dateiname;
-        info.folder = e->Eintragsart == 1;
-        info.alias = e->Aliasflag != 0;
-        info.locked = e->Gesperrt != 0;
-        info.selected = e->Markiert != 0;
-        info.label = e->Etikett;
-        info.rating = SInt16(e->Bewertung);
-        b->Eintragliste.push_back(info);
-    }
+    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) b->Eintragliste.push_back(Browsereintraginfoaus(*e));
 }
 
 }  // namespace

@@ -288,19 +288,25 @@ void Browserkontextzustandholen(Browserrec* b, Browserkontextzustand& z) {
     z.showsfolder = !b->Suchergebnisanzeige && !b->Albumanzeige;
 }
 
+Browsereintraginfo Browsereintraginfoaus(const Browserdateirec& e) {
+    Browsereintraginfo info;
+    info.spec.vRefNum = e.Volumenummer;
+    info.spec.parID = e.Elternordnerid;
+    info.spec.name = e.Dateiname;
+    info.folder = e.Eintragsart == 1;
+    info.alias = e.Aliasflag != 0;
+    info.locked = e.Gesperrt != 0;
+    info.selected = e.Markiert != 0;
+    info.label = e.Etikett;
+    info.rating = SInt16(e.Bewertung);
+    return info;
+}
+
 bool Browsereintragholen(Browserrec* b, SInt32 n, Browsereintraginfo& info) {
     info = Browsereintraginfo{};
     const Browserdateirec* e = Browserdateiptrmitindexholen(b, n);
     if (!e) return false;
-    info.spec.vRefNum = e->Volumenummer;
-    info.spec.parID = e->Elternordnerid;
-    info.spec.name = e->Dateiname;
-    info.folder = e->Eintragsart == 1;
-    info.alias = e->Aliasflag != 0;
-    info.locked = e->Gesperrt != 0;
-    info.selected = e->Markiert != 0;
-    info.label = e->Etikett;
-    info.rating = SInt16(e->Bewertung);
+    info = Browsereintraginfoaus(*e);
     return true;
 }
 

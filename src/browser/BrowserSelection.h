@@ -13,6 +13,8 @@ void Browserkontextzustandholen(Browserrec* browser, Browserkontextzustand& zust
 
 // Entry n (from 0) of the list in list order; false past the end.
 bool Browsereintragholen(Browserrec* browser, SInt32 n, Browsereintraginfo& info);
+// What the context menu and the drags are told of one entry.
+Browsereintraginfo Browsereintraginfoaus(const Browserdateirec& entry);
 
 // Clears the entry's selected flag.
 void Browsereintragabwaehlen(Browserrec* browser, SInt32 n);
