@@ -15,7 +15,7 @@ void Setfolderposition(SInt16 volume, SInt32 dirID, SInt32 firstRow, SInt32 colu
 // "browser remember folder position" is on; outputs untouched otherwise.
 bool Getfolderposition(SInt16 volume, SInt32 dirID, SInt32& firstRow, SInt32& columns);
 
-// One file of a simple list: its specification, the index of the selected
+// One file of a simple list: its FSSpec, the index of the selected
 // entry it stands for and that entry (-1 and nil for a file found inside a
 // selected folder), and the next node.
 struct Simplelisteintrag {

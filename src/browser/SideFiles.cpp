@@ -27,7 +27,7 @@ std::string SideFilesEndung(const Str255& name) {
 }
 
 // The regular file in the folder of `pfad` whose name is `gesucht` in any
-// case (the exact spelling first); true with its specification.
+// case (the exact spelling first); true with its FSSpec.
 bool SideFilesSuchen(const std::string& ordner, const std::string& gesucht, FSSpec& gefunden) {
     DIR* d = opendir(ordner.c_str());
     if (!d) return false;

@@ -16,7 +16,7 @@ bool Nameenthalten(const Str255& name, const Str255& text);
 // the name with its last three characters replaced by "THM", else "MSH",
 // else (unless `nurseitendateien`) "JPG"; a raw file without one gets a THM
 // file made when "browser create thm for raw" is on. A name with "#" has
-// none. True with its specification when there is one.
+// none. True with its FSSpec when there is one.
 bool Thmvorhanden(const FSSpec& datei, FSSpec& seitendatei, bool nurseitendateien);
 // The XMP side file of a camera raw file whose metadata lives beside it:
 // the name with its last three characters replaced by "xmp".

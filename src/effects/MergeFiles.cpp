@@ -51,7 +51,7 @@ void Zeilenkopieren(GWorldPtr von, GWorldPtr nach, SInt32 hoehe) {
 }
 
 // The name the image shows: its long name when its file exists, else the
-// short name of its file specification.
+// short name of its FSSpec.
 Str255 Bildname(Bildrec* bild) {
     if (bild->Dateivorhanden) {
         HFSUniStr255 lang{};

@@ -194,7 +194,7 @@ struct Browserrec {
         SInt32 Dirid{};
         Rect Iconrect{}, Namerect{};
         // The tree (browser/FolderTree.h): the name shown, the folder (for a
-        // mount point its own specification), the level of indentation, the
+        // mount point its own FSSpec), the level of indentation, the
         // kind (1 subfolder, 4 mount point, 7 the special last row, 10 a
         // folder just made), a locked volume, the label, whether the folder
         // has visible subfolders and whether that was found out yet, where

@@ -20,7 +20,7 @@ bool Dcrawgettiff(const FSSpec& quelle, FSSpec& tiff);
 // Renaming with a stored pattern is not available yet and says so.
 void Processwithscript();
 // Moves the file and its THM and XMP side files into folder `ordnerid` of
-// its volume; on success the specification names the moved file. A file of
+// its volume; on success the FSSpec names the moved file. A file of
 // the same name there is never replaced (the move fails).
 OSErr Movefileandthmxmp(FSSpec& datei, SInt32 ordnerid);
 // Sorts the file (with its side files) into folders named after its date:
