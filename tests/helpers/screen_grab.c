@@ -20,6 +20,24 @@
  *
  *   grab<TAB>file                      ->  ok | error <why>
  *   count<TAB>file<TAB>rgb(R,G,B)<TAB>fuzz ->  <pixels> | error <why>
+ *   count<TAB>file<TAB>rgb(R,G,B)<TAB>fuzz<TAB>x<TAB>y<TAB>w<TAB>h
+ *                                      ->  <pixels> inside the rectangle
+ *   box<TAB>file<TAB>rgb(R,G,B)<TAB>fuzz   ->  <x> <y> <w> <h> | none
+ *   mean<TAB>file<TAB>x<TAB>y<TAB>w<TAB>h   ->  <r>,<g>,<b>
+ *   colours<TAB>file                   ->  <distinct colours>
+ *   differ<TAB>file<TAB>file[<TAB>x<TAB>y<TAB>w<TAB>h]
+ *                                      ->  <pixels that differ> | -1
+ *
+ * The box is the bounding box of the pixels within the colour distance (what
+ * ImageMagick's -opaque, -trim and '%X %Y %w %h' give for a colour that
+ * does not reach the screen's corner); the mean is each channel's average
+ * over the rectangle, rounded to 0..255 (its '%[fx:int(255*mean.r+0.5)]');
+ * colours is its '%k'; differ counts the pixels of two pictures of one size
+ * that differ in any channel (its -metric AE without -fuzz, over the
+ * rectangle when given; -1 when the pictures cannot be compared). A rectangle is clipped to the screen; the files are
+ * read as for count. The waiting loops ask these of every shot: an
+ * ImageMagick start and a read of the whole screen per question took more
+ * of a display test's time than the program it tests.
  *
  * A display test starts it once beside its X server: a start of the
  * program, the screen sent through the X socket and a 6 MB buffer mapped
@@ -89,7 +107,12 @@ static long countIn(const unsigned char* rgb, size_t n, const unsigned c[3], dou
 
 /* The pixels of a P6 file (8-bit), in a buffer the caller frees; NULL when
  * it cannot be read. */
+static unsigned char* readPpmSized(const char* file, size_t* n, int* pw, int* ph);
 static unsigned char* readPpm(const char* file, size_t* n) {
+    int w, h;
+    return readPpmSized(file, n, &w, &h);
+}
+static unsigned char* readPpmSized(const char* file, size_t* n, int* pw, int* ph) {
     FILE* f = fopen(file, "rb");
     if (!f) return NULL;
     int w = 0, h = 0, max = 0;
@@ -98,6 +121,8 @@ static unsigned char* readPpm(const char* file, size_t* n) {
         return NULL;
     }
     *n = (size_t)w * h * 3;
+    *pw = w;
+    *ph = h;
     unsigned char* rgb = malloc(*n);
     if (!rgb || fread(rgb, 1, *n, f) != *n) {
         fclose(f);
@@ -119,6 +144,95 @@ static int count(const char* file, const char* colour, const char* fuzzText) {
     printf("%ld\n", countIn(rgb, n, c, limit));
     free(rgb);
     return 0;
+}
+
+/* A rectangle given as four fields, clipped to the w x h picture; 0 when a
+ * field is not a number. */
+typedef struct {
+    int x, y, w, h;
+} Area;
+
+static int areaOf(char** fields, int pw, int ph, Area* a) {
+    long v[4];
+    for (int i = 0; i < 4; ++i) {
+        char* end = NULL;
+        v[i] = strtol(fields[i], &end, 10);
+        if (end == fields[i] || *end) return 0;
+    }
+    long x0 = v[0] < 0 ? 0 : v[0], y0 = v[1] < 0 ? 0 : v[1];
+    long x1 = v[0] + v[2], y1 = v[1] + v[3];
+    if (x1 > pw) x1 = pw;
+    if (y1 > ph) y1 = ph;
+    a->x = (int)x0;
+    a->y = (int)y0;
+    a->w = x1 > x0 ? (int)(x1 - x0) : 0;
+    a->h = y1 > y0 ? (int)(y1 - y0) : 0;
+    return 1;
+}
+
+static int within(const unsigned char* p, const unsigned c[3], double limit) {
+    const double dr = 257.0 * ((int)p[0] - (int)c[0]), dg = 257.0 * ((int)p[1] - (int)c[1]),
+                 db = 257.0 * ((int)p[2] - (int)c[2]);
+    return dr * dr + dg * dg + db * db <= limit;
+}
+
+static long countArea(const unsigned char* rgb, int pw, Area a, const unsigned c[3], double limit) {
+    long found = 0;
+    for (int y = a.y; y < a.y + a.h; ++y) {
+        const unsigned char* row = rgb + ((size_t)y * pw + a.x) * 3;
+        for (int x = 0; x < a.w; ++x, row += 3)
+            if (within(row, c, limit)) ++found;
+    }
+    return found;
+}
+
+static void printBox(const unsigned char* rgb, int pw, int ph, const unsigned c[3], double limit) {
+    int l = pw, t = ph, r = -1, b = -1;
+    for (int y = 0; y < ph; ++y) {
+        const unsigned char* row = rgb + (size_t)y * pw * 3;
+        for (int x = 0; x < pw; ++x, row += 3)
+            if (within(row, c, limit)) {
+                if (x < l) l = x;
+                if (x > r) r = x;
+                if (y < t) t = y;
+                b = y;
+            }
+    }
+    if (r < 0) printf("none\n");
+    else printf("%d %d %d %d\n", l, t, r - l + 1, b - t + 1);
+}
+
+static void printMean(const unsigned char* rgb, int pw, Area a) {
+    double sum[3] = {0, 0, 0};
+    for (int y = a.y; y < a.y + a.h; ++y) {
+        const unsigned char* row = rgb + ((size_t)y * pw + a.x) * 3;
+        for (int x = 0; x < a.w; ++x, row += 3)
+            for (int k = 0; k < 3; ++k) sum[k] += row[k];
+    }
+    const double n = (double)a.w * a.h;
+    if (n <= 0) {
+        printf("error empty rectangle\n");
+        return;
+    }
+    printf("%d,%d,%d\n", (int)(sum[0] / n + 0.5), (int)(sum[1] / n + 0.5), (int)(sum[2] / n + 0.5));
+}
+
+static void printColours(const unsigned char* rgb, size_t n) {
+    unsigned char* seen = calloc(1u << 21, 1);
+    if (!seen) {
+        printf("error no memory\n");
+        return;
+    }
+    long distinct = 0;
+    for (size_t i = 0; i < n; i += 3) {
+        const unsigned v = ((unsigned)rgb[i] << 16) | ((unsigned)rgb[i + 1] << 8) | rgb[i + 2];
+        if (!(seen[v >> 3] & (1u << (v & 7)))) {
+            seen[v >> 3] |= (unsigned char)(1u << (v & 7));
+            ++distinct;
+        }
+    }
+    free(seen);
+    printf("%ld\n", distinct);
 }
 
 /* The screen's pixels as 8-bit RGB rows in `rgb` (w * h * 3 bytes). */
@@ -234,6 +348,89 @@ static int grabberGrab(Grabber* g, const char* file) {
     return 1;
 }
 
+/* The pixels of a file for a request: the last shot from memory, else the
+ * file read (into *owned, which the caller frees). */
+static const unsigned char* picture(const Grabber* g, const char* file, unsigned char** owned, int* pw, int* ph) {
+    *owned = NULL;
+    if (g->lastFile && strcmp(g->lastFile, file) == 0) {
+        *pw = g->w;
+        *ph = g->h;
+        return g->rgb;
+    }
+    size_t n = 0;
+    *owned = readPpmSized(file, &n, pw, ph);
+    return *owned;
+}
+
+/* The pixels in which two pictures of one size differ (over the rectangle
+ * of fields 2 to 5 when given), -1 when they cannot be compared. */
+static long differing(const Grabber* g, char** fields, int nf) {
+    unsigned char *ownedA = NULL, *ownedB = NULL;
+    int wa = 0, ha = 0, wb = 0, hb = 0;
+    const unsigned char* a = picture(g, fields[0], &ownedA, &wa, &ha);
+    const unsigned char* b = picture(g, fields[1], &ownedB, &wb, &hb);
+    long found = -1;
+    Area r = {0, 0, wa, ha};
+    if (a && b && wa == wb && ha == hb && (nf == 2 || areaOf(fields + 2, wa, ha, &r))) {
+        found = 0;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const size_t at = ((size_t)y * wa + r.x) * 3;
+            for (int x = 0; x < r.w; ++x)
+                if (memcmp(a + at + x * 3, b + at + x * 3, 3) != 0) ++found;
+        }
+    }
+    free(ownedA);
+    free(ownedB);
+    return found;
+}
+
+static void answer(const Grabber* g, char** fields, int nf) {
+    const char* what = fields[0];
+    if (nf == 2 && strcmp(what, "grab") == 0) {
+        if (grabberGrab((Grabber*)g, fields[1])) printf("ok\n");
+        else printf("error the screen could not be read or %s written\n", fields[1]);
+        return;
+    }
+    const int isCount = strcmp(what, "count") == 0 && (nf == 4 || nf == 8);
+    const int isBox = strcmp(what, "box") == 0 && nf == 4;
+    const int isMean = strcmp(what, "mean") == 0 && nf == 6;
+    const int isColours = strcmp(what, "colours") == 0 && nf == 2;
+    if (strcmp(what, "differ") == 0 && (nf == 3 || nf == 7)) {
+        printf("%ld\n", differing(g, fields + 1, nf - 1));
+        return;
+    }
+    if (!isCount && !isBox && !isMean && !isColours) {
+        printf("error unknown request\n");
+        return;
+    }
+    unsigned c[3];
+    double limit = 0;
+    if ((isCount || isBox) && !colourLimit(fields[2], fields[3], c, &limit)) {
+        printf("error colour or fuzz\n");
+        return;
+    }
+    unsigned char* owned = NULL;
+    int pw = 0, ph = 0;
+    const unsigned char* rgb = picture(g, fields[1], &owned, &pw, &ph);
+    if (!rgb) {
+        printf("error %s cannot be read\n", fields[1]);
+        return;
+    }
+    Area whole = {0, 0, pw, ph}, a = whole;
+    if ((isCount && nf == 8 && !areaOf(fields + 4, pw, ph, &a)) || (isMean && !areaOf(fields + 2, pw, ph, &a))) {
+        printf("error rectangle\n");
+    } else if (isCount) {
+        printf("%ld\n", countArea(rgb, pw, a, c, limit));
+    } else if (isBox) {
+        printBox(rgb, pw, ph, c, limit);
+    } else if (isMean) {
+        printMean(rgb, pw, a);
+    } else {
+        printColours(rgb, (size_t)pw * ph * 3);
+    }
+    free(owned);
+}
+
 static int serve(void) {
     Grabber g;
     if (!grabberOpen(&g)) {
@@ -243,35 +440,16 @@ static int serve(void) {
     char line[8192];
     while (fgets(line, sizeof line, stdin)) {
         line[strcspn(line, "\n")] = 0;
-        char* fields[5] = {0};
+        char* fields[9] = {0};
         int nf = 0;
-        for (char* p = line; nf < 5;) {
+        for (char* p = line; nf < 9;) {
             fields[nf++] = p;
             char* tab = strchr(p, '\t');
             if (!tab) break;
             *tab = 0;
             p = tab + 1;
         }
-        if (nf == 2 && strcmp(fields[0], "grab") == 0) {
-            if (grabberGrab(&g, fields[1])) printf("ok\n");
-            else printf("error the screen could not be read or %s written\n", fields[1]);
-        } else if (nf == 4 && strcmp(fields[0], "count") == 0) {
-            unsigned c[3];
-            double limit;
-            if (!colourLimit(fields[2], fields[3], c, &limit)) {
-                printf("error colour or fuzz\n");
-            } else if (g.lastFile && strcmp(g.lastFile, fields[1]) == 0) {
-                printf("%ld\n", countIn(g.rgb, (size_t)g.w * g.h * 3, c, limit));
-            } else {
-                size_t n = 0;
-                unsigned char* rgb = readPpm(fields[1], &n);
-                if (rgb) printf("%ld\n", countIn(rgb, n, c, limit));
-                else printf("error %s cannot be read\n", fields[1]);
-                free(rgb);
-            }
-        } else {
-            printf("error unknown request\n");
-        }
+        answer(&g, fields, nf);
         fflush(stdout);
     }
     return 0;

@@ -59,17 +59,16 @@ bad=0
 for file in "${files[@]}"; do
   want=$(mean_of "$file")
   # The picture's box on the screen: the pixels near the file's colour.
-  box=$("$convert" "$tmp/shot.ppm" -fuzz 4% -fill black +opaque "rgb($want)" -fill white -opaque "rgb($want)" \
-    -format '%@' info:)
-  read -r bw bh bx by <<<"$(echo "$box" | tr 'x+' '  ')"
+  box=$(box_of_colour "rgb($want)" 4%)
+  bx=0 by=0 bw=0 bh=0
+  [ "$box" = none ] || read -r bx by bw bh <<<"$box"
   if [ "$bw" -lt 40 ] || [ "$bw" -gt 56 ] || [ "$bh" -lt 28 ] || [ "$bh" -gt 44 ]; then
     echo "$name: $(basename "$file"): no picture of its colour ($want) in a cell (box $box)" >&2
     bad=1
     continue
   fi
   # The middle of that box, away from its edges.
-  got=$("$convert" "$tmp/shot.ppm" -crop "$((bw - 8))x$((bh - 8))+$((bx + 4))+$((by + 4))" +repage \
-    -format '%[fx:int(255*mean.r+0.5)],%[fx:int(255*mean.g+0.5)],%[fx:int(255*mean.b+0.5)]' info:)
+  got=$(mean_in $((bx + 4)) $((by + 4)) $((bw - 8)) $((bh - 8)))
   IFS=, read -r wr wg wb <<<"$want"
   IFS=, read -r gr gg gb <<<"$got"
   for d in $((wr - gr)) $((wg - gg)) $((wb - gb)); do

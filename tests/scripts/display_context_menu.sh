@@ -22,8 +22,7 @@ export PIXVANE_MENU_LAYOUT="$tmp/layout"
 
 # The bounding box of the red pixels in the last screenshot: RX RY RW RH.
 red_box() {
-  read -r RW RH RX RY <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$red" -fill white -opaque "$red" -trim \
-    -format '%w %h %X %Y' info: | tr -d '+')"
+  read -r RX RY RW RH <<<"$(box_of_colour "$red" 0)"
 }
 # The position (in the program's screen, inside its window at X, Y) of the
 # row of the contextual menu (its title is empty) with the text, as the
@@ -32,7 +31,7 @@ row_of() {
   awk -F'\t' -v t="$1" '$1 == "menu" && $2 == "" && $3 == t { p = $4 " " $5 } END { if (p != "") print p }' "$tmp/layout"
 }
 white() {
-  "$convert" "$tmp/shot.ppm" -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:
+  count "rgb(255,255,255)" 0
 }
 # Waits until the white pixels on the screen go above (gt) or below (lt) n.
 expect_white() {

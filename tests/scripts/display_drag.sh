@@ -15,13 +15,6 @@ source "$(dirname "$0")/display_lib.sh"
 
 write_settings 0 0 "edit remove selection" 1
 
-# The bounding box (left top right bottom, exclusive) of a colour in the last
-# screenshot; "none" without it.
-box_of() {
-  local mask=("$convert" "$tmp/shot.ppm" -fill black +opaque "$1" -fill white -opaque "$1")
-  if [ "$("${mask[@]}" -format '%[fx:mean]' info:)" = "0" ]; then echo none; return; fi
-  "${mask[@]}" -trim -format '%X %Y %w %h' info: | tr -d '+' | awk '{print $1, $2, $1 + $3, $2 + $4}'
-}
 expect_box() {
   local colour=$1 want=$2 what=$3 got=""
   for _ in $(seq 1 50); do

@@ -27,8 +27,7 @@ find_window
 wait_for_menu_bar
 expect "$red" eq 30000 "the first image shows"
 # The middle of the image on the root window.
-read -r w h x y <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$red" -fill white -opaque "$red" \
-  -format '%@' info: | sed 's/[x+]/ /g')"
+read -r x y w h <<<"$(box_of_colour "$red" 0)"
 cx=$((x + w / 2))
 cy=$((y + h / 2))
 

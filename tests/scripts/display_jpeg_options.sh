@@ -50,8 +50,7 @@ echo "$name: $flat pixels near the backdrop's colour at the starting quality"
 # below it, the dialog being centred); the preview's square lies 115 pixels
 # right of and 133 below the dialog's top-left corner (item 22's inside
 # from 11, 29, the part shown from 176, 76 of the picture).
-read -r bw bh bx by <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" \
-  -format "%@" info: | tr 'x+' '  ')"
+read -r bx by bw bh <<<"$(box_of_colour "$magenta" 0)"
 dx=$((bx + bw - 40 - 115))
 dy=$((by + bh - 40 - 133))
 echo "$name: the dialog's content begins at $dx,$dy"

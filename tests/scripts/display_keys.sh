@@ -21,14 +21,14 @@ green="rgb(12,200,34)"
 
 # The left edge of the pixels of a colour in the last screenshot, or -1.
 left_of() {
-  local mask=("$convert" "$tmp/shot.ppm" -fill black +opaque "$1" -fill white -opaque "$1")
-  if [ "$("${mask[@]}" -format '%[fx:mean]' info:)" = "0" ]; then echo -1; return; fi
-  "${mask[@]}" -trim -format '%X' info: | tr -d '+'
+  local x _
+  read -r x _ <<<"$(box_of_colour "$1" 0)"
+  if [ "$x" = none ]; then echo -1; else echo "$x"; fi
 }
 # White pixels below the menu bar in the last screenshot: most of the
 # dialog (about 420 x 220 pixels) while it shows.
 white_count() {
-  "$convert" "$tmp/shot.ppm" -crop +0+$((Y + 40)) +repage -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:
+  count_in "rgb(255,255,255)" 0 0 $((Y + 40)) 100000 100000
 }
 
 start() {

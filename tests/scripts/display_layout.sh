@@ -18,14 +18,13 @@ write_settings 0 0 "layout frame" 0 "layout text visible" 0
 
 # The bounding box of the red pixels in the last screenshot: RX RY RW RH.
 red_box() {
-  read -r RW RH RX RY <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$red" -fill white -opaque "$red" -trim \
-    -format '%w %h %X %Y' info: | tr -d '+')"
+  read -r RX RY RW RH <<<"$(box_of_colour "$red" 0)"
 }
 row_of() {
   awk -F'\t' -v t="$1" '$1 == "menu" && $2 == "" && $3 == t { p = $4 " " $5 } END { if (p != "") print p }' "$layout"
 }
 white() {
-  "$convert" "$tmp/shot.ppm" -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:
+  count "rgb(255,255,255)" 0
 }
 
 start_screen

@@ -147,6 +147,73 @@ count() {
     -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
+# The bounding box "x y w h" of a colour's pixels in the last screenshot
+# (within the colour distance of the second argument when given), "none"
+# when it has none.
+box_of_colour() {
+  local f=${2:-$fuzz}
+  if [ -n "$grab_pid" ] && [[ "$1" == rgb\(* ]]; then
+    ask_grabber "$(printf 'box\t%s\t%s\t%s' "$tmp/shot.ppm" "$1" "$f")"
+    return
+  fi
+  local mask=("$convert" "$tmp/shot.ppm" -fuzz "$f" -fill black +opaque "$1" -fill white -opaque "$1")
+  if [ "$("${mask[@]}" -format '%[fx:mean]' info:)" = "0" ]; then echo none; return; fi
+  "${mask[@]}" -trim -format '%X %Y %w %h' info: | tr -d '+'
+}
+# The same box as left top right bottom (right and bottom exclusive), or
+# "none".
+box_of() {
+  local x y w h
+  read -r x y w h <<<"$(box_of_colour "$1" "${2:-0}")"
+  if [ "$x" = none ]; then echo none; return; fi
+  echo "$x $y $((x + w)) $((y + h))"
+}
+# The number of pixels of a colour (within the distance $2) inside the
+# rectangle x y w h of the last screenshot.
+count_in() {
+  if [ -n "$grab_pid" ] && [[ "$1" == rgb\(* ]]; then
+    ask_grabber "$(printf 'count\t%s\t%s\t%s\t%s\t%s\t%s\t%s' "$tmp/shot.ppm" "$1" "$2" "$3" "$4" "$5" "$6")"
+    return
+  fi
+  "$convert" "$tmp/shot.ppm" -crop "${5}x${6}+$3+$4" +repage -fuzz "$2" -fill black +opaque "$1" -fill white \
+    -opaque "$1" -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+# The mean colour "r,g,b" (0..255) of the rectangle x y w h of the last
+# screenshot.
+mean_in() {
+  if [ -n "$grab_pid" ]; then
+    ask_grabber "$(printf 'mean\t%s\t%s\t%s\t%s\t%s' "$tmp/shot.ppm" "$1" "$2" "$3" "$4")"
+    return
+  fi
+  "$convert" "$tmp/shot.ppm" -crop "${3}x${4}+$1+$2" +repage \
+    -format '%[fx:int(255*mean.r+0.5)],%[fx:int(255*mean.g+0.5)],%[fx:int(255*mean.b+0.5)]' info:
+}
+# The number of pixels in which two screenshots differ (within the region
+# "WxH+X+Y" of both when given), -1 when they cannot be compared.
+differing_pixels() {
+  if [ -n "$grab_pid" ]; then
+    local w h x y
+    if [ -n "${3:-}" ]; then
+      IFS='x+' read -r w h x y <<<"$3"
+      ask_grabber "$(printf 'differ\t%s\t%s\t%s\t%s\t%s\t%s' "$1" "$2" "$x" "$y" "$w" "$h")"
+    else
+      ask_grabber "$(printf 'differ\t%s\t%s' "$1" "$2")"
+    fi
+    return
+  fi
+  local crop=()
+  [ -n "${3:-}" ] && crop=(-crop "$3" +repage)
+  "$convert" "$1" "$2" "${crop[@]}" -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo -1
+}
+# The number of distinct colours of the last screenshot.
+colours_shown() {
+  if [ -n "$grab_pid" ]; then
+    ask_grabber "$(printf 'colours\t%s' "$tmp/shot.ppm")"
+    return
+  fi
+  "$convert" "$tmp/shot.ppm" -format '%k' info:
+}
+
 # How long a step waits for the screen to show its change: a sanitizer build
 # beside other tests on two cores draws a large image slowly.
 step_wait=${step_wait:-20}
@@ -229,8 +296,7 @@ open_marked_white_image() {
   find_window
   wait_for_menu_bar
   expect "$magenta" ge 400 "the image's marker"
-  read -r ox oy mw _ <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim \
-    -format '%X %Y %w %h' info: | tr -d '+')"
+  read -r ox oy mw _ <<<"$(box_of_colour "$magenta" 0)"
   cx=$((ox + $(z 60))) cy=$((oy + $(z 120)))
   bl=$((cx - 2)) bt=$((cy - $(z 40))) br=$((cx + $(z 200))) bb=$((cy + $(z 40)))
 }
@@ -271,7 +337,7 @@ wait_for_menu_bar() {
   local end=$((SECONDS + 60))
   while [ "$SECONDS" -lt "$end" ]; do
     shot
-    [ "$("$convert" "$tmp/shot.ppm" -format '%k' info:)" -gt 8 ] && break
+    [ "$(colours_shown)" -gt 8 ] && break
     sleep 0.2
   done
   local window
@@ -359,7 +425,9 @@ open_framed_gradient() {
     [ "$(count "$magenta")" -ge 1396 ] && break
     sleep 0.2
   done
-  image=$("$convert" "$tmp/shot.ppm" -fill black +opaque "$magenta" -fill white -opaque "$magenta" -trim -format '%wx%h%X%Y' info:)
+  local bx by bw bh
+  read -r bx by bw bh <<<"$(box_of_colour "$magenta" 0)"
+  image="${bw}x${bh}+${bx}+${by}"
   [ "${image%%+*}" = "400x300" ] || fail "the image is not shown whole at 100 % ($image)"
   echo "$name: the image at $image"
 }

@@ -20,13 +20,6 @@ source "$(dirname "$0")/display_lib.sh"
 write_settings 0 - "edit cursor move content of selection" 1 "edit remove selection" 1 \
   "edit show selection frame" 1 "edit show anchor" 0
 
-# The bounding box (left top right bottom, right and bottom exclusive) of the
-# pixels of a colour in the last screenshot; "none" when there are none.
-box_of() {
-  local mask=("$convert" "$tmp/shot.ppm" -fill black +opaque "$1" -fill white -opaque "$1")
-  if [ "$("${mask[@]}" -format '%[fx:mean]' info:)" = "0" ]; then echo none; return; fi
-  "${mask[@]}" -trim -format '%X %Y %w %h' info: | tr -d '+' | awk '{print $1, $2, $1 + $3, $2 + $4}'
-}
 # Waits until the colour's box is the expected one.
 expect_box() {
   local colour=$1 want=$2 what=$3 got=""
@@ -42,19 +35,15 @@ expect_box() {
 # Pixels of the screenshot inside the rectangle (l t r b, exclusive) that are
 # not the backdrop colour.
 marked() {
-  "$convert" "$tmp/shot.ppm" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage \
-    -fill white +opaque "$backdrop" -fill black -opaque "$backdrop" -format '%[fx:int(mean*w*h+0.5)]' info:
+  local w=$(($3 - $1)) h=$(($4 - $2))
+  echo $((w * h - $(count_in "$backdrop" 0 "$1" "$2" "$w" "$h")))
 }
 drag() {
-  xdotool mousemove "$1" "$2" mousedown 1
-  sleep 0.2
+  local steps=() s
   for s in 1 2 3 4; do
-    xdotool mousemove $(($1 + ($3 - $1) * s / 4)) $(($2 + ($4 - $2) * s / 4))
-    sleep 0.1
+    steps+=(mousemove $(($1 + ($3 - $1) * s / 4)) $(($2 + ($4 - $2) * s / 4)) sleep 0.1)
   done
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.4
+  xdotool mousemove "$1" "$2" mousedown 1 sleep 0.2 "${steps[@]}" sleep 0.2 mouseup 1 sleep 0.4
 }
 # Drags the marquee from image pixel (x0, y0) to (x1, y1) at the zoom in
 # percent, with the red corner at screen (ox, oy), and checks that the ants

@@ -27,11 +27,7 @@ layout_tries=300
 
 # Pixels that differ between two screenshots (of the image's rectangle
 # only with a third argument).
-differ() {
-  local a=$1 b=$2 crop=()
-  [ $# -gt 2 ] && crop=(-crop "$3" +repage)
-  "$convert" "$a" "$b" "${crop[@]}" -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo -1
-}
+differ() { differing_pixels "$@"; }
 # Waits (up to 20 s) until the screen, or the image's rectangle, differs
 # from (op ne) or equals (op eq) a screenshot.
 expect_screen() {
