@@ -195,7 +195,6 @@ void Werkzeugsmudge(Bildrec* bild, Point where) {
     Bildclippen(bild, true);
     Bildretten(bild, kSmudgeundo, kUndoinhaltpixel, true);
     pv::bridges::GWorldLock sperre(bild->Bildgworld);
-    pv::bridges::GWorldLock arbeitssperre(arbeit);
     pv::bridges::GWorldLock maskensperre(m.maske);
     const Rect ganz = Quadrat(0, 0, n, n);
     pv::tools::Strichverfolgen(where, false, [&](Point a, Point b) {
@@ -207,6 +206,7 @@ void Werkzeugsmudge(Bildrec* bild, Point where) {
             const SInt32 il = std::max<SInt32>(l, 0), it = std::max<SInt32>(t, 0);
             const SInt32 ir = std::min<SInt32>(l + n, bild->Bildbreite), ib = std::min<SInt32>(t + n, bild->Bildhoehe);
             if (il >= ir || it >= ib) return;
+            if (!PrvIsGWorldLocked(arbeit)) PrvLockGWorld(arbeit);
             GWorldRetten();
             PrvSetGWorld(arbeit);
             EraseRect(&ganz);
@@ -214,6 +214,7 @@ void Werkzeugsmudge(Bildrec* bild, Point where) {
             Prvcopybitsgworldtogworld(bild->Bildgworld, arbeit, Quadrat(il, it, ir, ib),
                                       Quadrat(il - l, it - t, ir - l, ib - t), srcCopy, nullptr);
             Truecolormedianregeln(arbeit, 1, false, 0, nullptr);
+            if (!PrvIsGWorldLocked(arbeit)) PrvLockGWorld(arbeit);
             Prvcopydeepmask(reinterpret_cast<CGrafPtr>(arbeit), reinterpret_cast<CGrafPtr>(m.maske),
                             reinterpret_cast<CGrafPtr>(bild->Bildgworld), ganz, ganz, ziel, srcCopy, nullptr);
             geaendert = pv::tools::Rechteckvereinigen(geaendert, PrvLongRect{l - 1, t - 1, l + n + 1, t + n + 1});
@@ -224,6 +225,7 @@ void Werkzeugsmudge(Bildrec* bild, Point where) {
     Bildclippen(bild, false);
     Farbenzuruecksetzen(bild);
     Bildgeaendert(bild, true, true, false, false);
+    if (PrvIsGWorldLocked(arbeit)) PrvUnlockGWorld(arbeit);
     PrvDisposeGWorld(&arbeit);
 }
 
@@ -242,8 +244,8 @@ void Werkzeugredeye(Bildrec* bild, Point where) {
     const SInt32 n = 2 * r;
     GWorldPtr grau = nullptr;
     if (PrvNewGWorld(&grau, n, n, 32, nullptr) == 0 && grau) {
+        PrvLockGWorld(grau);
         pv::bridges::GWorldLock sperre(bild->Bildgworld);
-        pv::bridges::GWorldLock grausperre(grau);
         pv::bridges::GWorldLock maskensperre(m.maske);
         GWorldRetten();
         PrvSetGWorld(grau);
@@ -256,6 +258,7 @@ void Werkzeugredeye(Bildrec* bild, Point where) {
         const Rect ziel = Quadrat(c.h - n / 2, c.v - n / 2, c.h - n / 2 + n, c.v - n / 2 + n);
         Prvcopydeepmask(reinterpret_cast<CGrafPtr>(grau), reinterpret_cast<CGrafPtr>(m.maske),
                         reinterpret_cast<CGrafPtr>(bild->Bildgworld), ganz, ganz, ziel, srcCopy, nullptr);
+        PrvUnlockGWorld(grau);
         PrvDisposeGWorld(&grau);
     }
     Bildgeaendert(bild, true, true, false, false);
