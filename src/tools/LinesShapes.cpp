@@ -19,6 +19,7 @@
 #include "records/Bildrec.h"
 #include "records/UndoContents.h"
 #include "tools/DetailPalette.h"
+#include "tools/PencilEraser.h"
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
 #include "tools/ToolColours.h"
@@ -95,10 +96,7 @@ void Formzeichnen(Bildrec* bild, SInt16 form, Point p1, Point p2, bool gefuellt,
 // Makes the buffer the port with a fresh pen, then the pen and colours of
 // the tool.
 void Formport(Bildrec* bild, GWorldPtr puffer, bool gefuellt, SInt16 penH, SInt16 penV) {
-    PrvSetGWorld(puffer);
-    PenNormal();
-    ForeColor(blackColor);
-    BackColor(whiteColor);
+    pv::tools::Pufferalsport(puffer, false);
     PenSize(penH, penV);
     Farbensetzen(bild, gefuellt);
     PenMode(SInt16(bild->Transfermodus + patCopy));
@@ -189,13 +187,7 @@ void Glattdoppelt(Bildrec* bild, SInt16 form, Point p1, Point p2, bool gefuellt,
         GWorldPtr maske = nullptr;
         if (PrvNewGWorld(&maske, 2 * w, 2 * h, 1, nullptr) != 0 || !maske) return;
         PrvLockGWorld(maske);
-        GWorldRetten();
-        PrvSetGWorld(maske);
-        PenNormal();
-        ForeColor(blackColor);
-        BackColor(whiteColor);
-        const Rect alles{0, 0, Formkurz(2 * h), Formkurz(2 * w)};
-        EraseRect(&alles);
+        pv::tools::Pufferalsport(maske, true);
         PenSize(Formkurz(2 * penH), Formkurz(2 * penV));
         if (gefuellt) {
             Pattern muster{};
@@ -338,7 +330,6 @@ void Elementzeichnen(Bildrec* bild, SInt16 form, Point p1, Point p2, bool gefuel
                      GWorldPtr puffer) {
     if (!bild || !puffer || !G_origingParameterPtr) return;
     pv::bridges::GWorldLock sperre(puffer);
-    GWorldRetten();
     Formport(bild, puffer, gefuellt, penH, penV);
     Formzeichnen(bild, form, p1, p2, gefuellt, penH, penV, 1, Teil::alles);
     PenNormal();

@@ -73,6 +73,18 @@ void Strichverfolgen(Point start, bool achsensperre, const std::function<void(Po
     }
 }
 
+void Pufferalsport(GWorldPtr puffer, bool leeren) {
+    GWorldRetten();
+    PrvSetGWorld(puffer);
+    PenNormal();
+    ForeColor(blackColor);
+    BackColor(whiteColor);
+    if (!leeren) return;
+    Rect alles;
+    PrvGetGWorldBounds(puffer, &alles);
+    EraseRect(&alles);
+}
+
 Point Bildpunkt(const Bildrec* bild, Point fenster) {
     SInt32 x = 0, y = 0;
     Punktingrafikumrechnenxy(bild, fenster, x, y);

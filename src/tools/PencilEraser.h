@@ -48,6 +48,10 @@ void Strichverfolgen(Point start, bool achsensperre, const std::function<void(Po
 void Pinselschrittzeigen(Bildrec* bild, PrvLongRect bereich, Point p);
 PrvLongRect Rechteckvereinigen(const PrvLongRect& a, const PrvLongRect& b);
 
+// Saves the port and makes the locked buffer the port with a fresh pen,
+// black on white, erased to white when `leeren` (undone by GWorldRestaurieren).
+void Pufferalsport(GWorldPtr puffer, bool leeren);
+
 // A window point in image pixels, clamped to the image.
 Point Bildpunkt(const Bildrec* bild, Point fenster);
 

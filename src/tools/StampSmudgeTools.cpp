@@ -77,13 +77,7 @@ OSErr Stempelmaskeerzeugen(GWorldPtr& maske, CTabHandle& farbtabelle, SInt32 rad
     if (const SInt32 fehler = PrvNewGWorld(&maske, groesse, groesse, 8, farbtabelle); fehler != 0 || !maske)
         return OSErr(fehler ? fehler : memFullErr);
     PrvLockGWorld(maske);
-    GWorldRetten();
-    PrvSetGWorld(maske);
-    PenNormal();
-    ForeColor(blackColor);
-    BackColor(whiteColor);
-    const Rect alles = Quadrat(0, 0, groesse, groesse);
-    EraseRect(&alles);
+    pv::tools::Pufferalsport(maske, true);
     // The centre; with `ungerade` one pixel right and down of the ring's own.
     const SInt32 mitte = radius + (ungerade ? 1 : 0);
     const double e = glaettung / 100.0;
