@@ -335,9 +335,9 @@ SInt32 Palettengroesse(const Bildrec* bild) {
     return bild->Bildtiefe >= 1 && bild->Bildtiefe <= 8 ? SInt32(1) << bild->Bildtiefe : 0;
 }
 
-void Transparenzpalette(DialogRef d, DialogItemIndex) {
+void Transparenzpalette(DialogRef d, DialogItemIndex nummer) {
     const Bildrec* bild = g_transparenz.bild;
-    const Rect item = Itemrechteck(d, kTransparenzpalette);
+    const Rect item = Itemrechteck(d, nummer);
     if (!bild || Palettengroesse(bild) == 0) return;
     for (SInt32 i = 0; i < Palettengroesse(bild); ++i) {
         const SInt16 l = SInt16(item.left + (i % kZellenspalten) * kZellengroesse);
@@ -352,8 +352,8 @@ void Transparenzpalette(DialogRef d, DialogItemIndex) {
     ForeColor(blackColor);
 }
 
-void Transparenzfarbfeld(DialogRef d, DialogItemIndex) {
-    Rect r = Itemrechteck(d, kTransparenzfarbe);
+void Transparenzfarbfeld(DialogRef d, DialogItemIndex nummer) {
+    Rect r = Itemrechteck(d, nummer);
     FrameRect(&r);
     InsetRect(&r, 1, 1);
     RGBForeColorFillRect(&r, &g_transparenz.farbe);
@@ -361,9 +361,9 @@ void Transparenzfarbfeld(DialogRef d, DialogItemIndex) {
 }
 
 // The colour-table cell under a dialog point; -1 outside.
-SInt32 Palettenzelle(DialogRef d, Point lokal) {
+SInt32 Palettenzelle(DialogRef d, SInt16 nummer, Point lokal) {
     const Bildrec* bild = g_transparenz.bild;
-    const Rect item = Itemrechteck(d, kTransparenzpalette);
+    const Rect item = Itemrechteck(d, nummer);
     if (!bild || Palettengroesse(bild) == 0 || !PtInRect(lokal, &item)) return -1;
     const SInt32 i = (lokal.v - item.top) / kZellengroesse * kZellenspalten + (lokal.h - item.left) / kZellengroesse;
     return (lokal.h - item.left) / kZellengroesse < kZellenspalten && i < Palettengroesse(bild) ? i : -1;
@@ -399,7 +399,7 @@ Boolean Transparenzfilter(DialogRef d, EventRecord* event, DialogItemIndex* item
         Point lokal = event->where;
         GlobalToLocal(&lokal);
         SetPort(alt);
-        const SInt32 zelle = Palettenzelle(d, lokal);
+        const SInt32 zelle = Palettenzelle(d, kTransparenzpalette, lokal);
         SInt16 index = SInt16(t.index);
         RGBColor farbe = t.farbe;
         bool gewaehlt = false;
@@ -427,7 +427,267 @@ Boolean Transparenzfilter(DialogRef d, EventRecord* event, DialogItemIndex* item
     return Rahmenfilter(d, event, item);
 }
 
+
+// ---- The selection options (dialog 488 with its pages 1950 to 1952)
+
+constexpr SInt16 kAuswahlseite = 3, kAuswahlseitenlabel = 4, kErsteseite = 1949;
+
+struct Auswahldialog {
+    Bildrec* bild = nullptr;
+    DialogRef d = nullptr;
+    SInt16 basis = 0;     // the item count before the page's items
+    SInt16 seite = 1;
+    PrvLongRect rechteck{0, 0, 0, 0};
+    UserItemUPP palette = nullptr, feld = nullptr;
+};
+Auswahldialog g_auswahl;
+
+SInt16 B(SInt16 k) { return SInt16(g_auswahl.basis + k); }
+
+// Page 1 is live: a new colour goes to the image's selection at once.
+void Auswahlfarbeanwenden() {
+    Bildrec* bild = g_auswahl.bild;
+    Invalitem(g_auswahl.d, B(5));
+    if (!bild->Markierungsregion) return;
+    bild->Markierungshintergrundindex = SInt16(g_transparenz.index);
+    bild->Markierungshintergrund = g_transparenz.farbe;
+    bild->Markierungshintergrundaktiv = Controlstatusholen(g_auswahl.d, B(3)) ? 1 : 0;
+    Fensterinhaltzeichnen(bild, true);
+}
+
+void Auswahlseitefuellen() {
+    Auswahldialog& a = g_auswahl;
+    DialogRef d = a.d;
+    Bildrec* bild = a.bild;
+    Parameterrec& p = Werkzeugoptionen();
+    switch (a.seite) {
+    case 1:
+        if (bild->Bildtiefe > 8) {
+            HideDialogItem(d, B(1));
+            HideDialogItem(d, B(2));
+        }
+        Integersetzen(d, B(2), g_transparenz.index);
+        Controlstatussetzen(d, B(3), bild->Markierungshintergrundaktiv != 0);
+        a.palette = Useritemsetzen(d, B(4), Transparenzpalette);
+        a.feld = Useritemsetzen(d, B(5), Transparenzfarbfeld);
+        Integersetzen(d, B(10), p.Editcopywithopacypercent);
+        Controlstatussetzen(d, B(11), p.Editcopywithopacy != 0);
+        Controlstatussetzen(d, B(12), bild->Vonmittezeichnen != 0);
+        break;
+    case 2: {
+        const bool breitehoehe = p.Dialogshowwidthheight == 0;
+        Radiobuttons(d, B(1), B(2), breitehoehe ? B(1) : B(2));
+        Rechteckbeschriftung(d, B(5), breitehoehe);
+        Integersetzen(d, B(7), a.rechteck.left);
+        Integersetzen(d, B(8), a.rechteck.top);
+        Integersetzen(d, B(9), breitehoehe ? a.rechteck.right - a.rechteck.left : a.rechteck.right);
+        Integersetzen(d, B(10), breitehoehe ? a.rechteck.bottom - a.rechteck.top : a.rechteck.bottom);
+        Controlstatussetzen(d, B(11), p.Scaleafterselection != 0);
+        Integersetzen(d, B(13), p.Scaleafterselectionwidth);
+        Integersetzen(d, B(15), p.Scaleafterselectionheight);
+        Itemtextselektieren(d, B(7));
+        break;
+    }
+    default:
+        Integersetzen(d, B(5), p.Editpredefinedwidth);
+        Integersetzen(d, B(6), p.Editpredefinedheight);
+        Itemtextselektieren(d, B(5));
+        break;
+    }
+}
+
+// What OK or a page switch keeps of the page shown.
+void Auswahlseitespeichern() {
+    Auswahldialog& a = g_auswahl;
+    DialogRef d = a.d;
+    Bildrec* bild = a.bild;
+    Parameterrec& p = Werkzeugoptionen();
+    switch (a.seite) {
+    case 1: {
+        const bool aktiv = Controlstatusholen(d, B(3));
+        if (bild->Bildtiefe <= 8) bild->Markierungshintergrundindex = SInt16(g_transparenz.index);
+        bild->Markierungshintergrund = g_transparenz.farbe;
+        bild->Markierungshintergrundaktiv = aktiv ? 1 : 0;
+        if (Controlstatusholen(d, B(7))) {
+            p.Copytransparentindex = SInt16(g_transparenz.index);
+            p.Copytransparentcolor = g_transparenz.farbe;
+            p.Copytransparentactive = aktiv ? 1 : 0;
+        }
+        SInt32 prozent = Integerholen(d, B(10));
+        Bereichstest(prozent, 0, 100);
+        p.Editcopywithopacypercent = prozent;
+        p.Editcopywithopacy = Controlstatusholen(d, B(11)) ? 1 : 0;
+        bild->Vonmittezeichnen = Controlstatusholen(d, B(12)) ? 1 : 0;
+        p.Editdarwfromcenter = bild->Vonmittezeichnen;
+        Useritemfreigeben(a.palette);
+        Useritemfreigeben(a.feld);
+        break;
+    }
+    case 2: {
+        const bool rechtsunten = Controlstatusholen(d, B(2));
+        p.Dialogshowwidthheight = rechtsunten ? 1 : 0;
+        PrvLongRect r{Integerholen(d, B(7)), Integerholen(d, B(8)), Integerholen(d, B(9)), Integerholen(d, B(10))};
+        if (!rechtsunten) {
+            r.right += r.left;
+            r.bottom += r.top;
+        }
+        a.rechteck = r;
+        p.Scaleafterselection = Controlstatusholen(d, B(11)) ? 1 : 0;
+        SInt32 w = Integerholen(d, B(13)), h = Integerholen(d, B(15));
+        Bereichstest(w, 16, 4096);
+        Bereichstest(h, 16, 4096);
+        p.Scaleafterselectionwidth = w;
+        p.Scaleafterselectionheight = h;
+        break;
+    }
+    default:
+        p.Editpredefinedwidth = Integerholen(d, B(5));
+        p.Editpredefinedheight = Integerholen(d, B(6));
+        break;
+    }
+}
+
+void Auswahlseitezeigen(SInt16 seite) {
+    Auswahldialog& a = g_auswahl;
+    if (seite == a.seite) return;
+    Auswahlseitespeichern();
+    ShortenDITL(a.d, SInt16(CountDITL(a.d) - a.basis));
+    a.seite = seite;
+    AppendDialogItemList(a.d, SInt16(kErsteseite + seite), overlayDITL);
+    Popcontrolwertsetzen(a.d, kAuswahlseite, seite);
+    Auswahlseitefuellen();
+    Werkzeugoptionen().Editlastselectiontab = seite;
+    Invalfenster(GetDialogWindow(a.d));
+}
+
+// Command with a digit chooses a page (not beyond the pop-up's last),
+// control-command-Tab the next; the colour table of page 1 takes clicks.
+Boolean Auswahlfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
+    Auswahldialog& a = g_auswahl;
+    ControlRef seiten = DialogControlHandleHolen(d, kAuswahlseite);
+    const SInt32 letzte = seiten ? GetControl32BitMaximum(seiten) : 1;
+    if (event->what == keyDown && (event->modifiers & cmdKey)) {
+        const char taste = char(event->message & charCodeMask);
+        SInt16 neu = 0;
+        if (taste >= '1' && taste <= '3' && taste - '0' <= letzte) neu = SInt16(taste - '0');
+        if (taste == '\t' && (event->modifiers & controlKey)) neu = SInt16(a.seite % letzte + 1);
+        if (neu) {
+            Auswahlseitezeigen(neu);
+            *item = 0;
+            return true;
+        }
+    }
+    if (event->what == mouseDown && a.seite == 1 && a.bild->Bildtiefe <= 8) {
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortDialogPort(d);
+        Point lokal = event->where;
+        GlobalToLocal(&lokal);
+        SetPort(alt);
+        const SInt32 zelle = Palettenzelle(d, B(4), lokal);
+        if (zelle >= 0) {
+            g_transparenz.index = zelle;
+            g_transparenz.farbe = a.bild->Bildpalette[zelle];
+            Integersetzen(d, B(2), zelle);
+            Invalitem(d, B(4));
+            Auswahlfarbeanwenden();
+            *item = 0;
+            return true;
+        }
+    }
+    return Rahmenfilter(d, event, item);
+}
+
 }  // namespace
+
+void Auswahloptionen(Bildrec* bild, bool alletabs) {
+    if (!bild || !G_origingParameterPtr) return;
+    Parameterrec& p = Werkzeugoptionen();
+    Optionenlauf lauf(488, 22);
+    DialogRef d = lauf.d();
+    if (!d) return;
+    g_transparenz = Transparenzdialog{bild, d, bild->Markierungshintergrundindex, bild->Markierungshintergrund};
+    g_auswahl = Auswahldialog{bild, d, SInt16(CountDITL(d)), 1};
+    if (bild->Markierungsregion && bild->Markierungrechteckig) g_auswahl.rechteck = bild->Markierungsrect;
+    ControlRef seiten = DialogControlHandleHolen(d, kAuswahlseite);
+    if (!alletabs) {
+        if (seiten) SetControl32BitMaximum(seiten, 1);
+        HideDialogItem(d, kAuswahlseitenlabel);
+    }
+    const SInt16 start = alletabs ? SInt16(std::clamp<SInt32>(p.Editlastselectiontab, 1, 3)) : 1;
+    g_auswahl.seite = start;
+    AppendDialogItemList(d, SInt16(kErsteseite + start), overlayDITL);
+    Popcontrolwertsetzen(d, kAuswahlseite, start);
+    Auswahlseitefuellen();
+    lauf.Zeigen();
+    Auswahldialog& a = g_auswahl;
+    Transparenzdialog& t = g_transparenz;
+    const bool ok = lauf.Warten(
+        [&](SInt16 item) {
+            if (item == kAuswahlseite) {
+                Auswahlseitezeigen(SInt16(std::max<SInt32>(1, Popupcontrolwertholen(d, kAuswahlseite))));
+                return;
+            }
+            const SInt16 k = SInt16(item - a.basis);
+            if (a.seite == 1) {
+                switch (k) {
+                case 2: {
+                    const SInt32 neu = std::max<SInt32>(0, Integerholen(d, B(2)));
+                    if (neu < Palettengroesse(bild)) {
+                        t.index = neu;
+                        t.farbe = bild->Bildpalette[neu];
+                        Invalitem(d, B(4));
+                        Auswahlfarbeanwenden();
+                    }
+                    break;
+                }
+                case 3:
+                case 7:
+                case 11:
+                case 12: Checkbox(d, item); break;
+                case 5:
+                    if (bild->Bildtiefe > 8) {
+                        RGBColor neu = t.farbe;
+                        if (GetColor(Point{0, 0}, Str255(), &t.farbe, &neu)) {
+                            t.farbe = neu;
+                            Auswahlfarbeanwenden();
+                        }
+                    }
+                    break;
+                case 8:
+                    if (bild->Bildtiefe > 8) {
+                        t.farbe = bild->Hintergrundfarbe;
+                    } else if (bild->Hintergrundindex >= 0) {
+                        t.index = bild->Hintergrundindex;
+                        t.farbe = bild->Bildpalette[t.index & 255];
+                        Integersetzen(d, B(2), t.index);
+                        Invalitem(d, B(4));
+                    }
+                    Auswahlfarbeanwenden();
+                    break;
+                default: break;
+                }
+            } else if (a.seite == 2) {
+                if ((k == 1 || k == 2) && !Controlstatusholen(d, item)) {
+                    Radiobuttons(d, B(1), B(2), item);
+                    Rechteckumrechnen(d, B(7), k == 1);
+                    Rechteckbeschriftung(d, B(5), k == 1);
+                }
+                if (k == 11) Checkbox(d, item);
+            }
+        },
+        Auswahlfilter);
+    if (ok) {
+        Auswahlseitespeichern();
+        if (alletabs) Rechteckauswaehlen(bild, a.rechteck);
+        if (bild->Bildfenster) Invalfenster(bild->Bildfenster);
+    } else if (a.seite == 1) {
+        Useritemfreigeben(a.palette);
+        Useritemfreigeben(a.feld);
+    }
+    g_auswahl = Auswahldialog{};
+    g_transparenz = Transparenzdialog{};
+}
 
 void Transparenzoptionen(Bildrec* bild) {
     if (!bild || !G_origingParameterPtr) return;

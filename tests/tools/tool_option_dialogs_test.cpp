@@ -12,6 +12,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
+#include "tools/Selection.h"
 #include "tools/ToolOptionDialogs.h"
 #include "windows/SelectionEnd.h"
 
@@ -89,6 +90,47 @@ TEST_F(ToolOptionDialogs, LosslessCropRectangleSnapsToTheBlockGrid) {
     EXPECT_EQ(b->Markierungsrect.bottom, 72);
     EXPECT_EQ(G_origingParameterPtr->Dialogshowwidthheight, 1);
     Markierungloeschen(b, true, false);
+}
+
+// The selection options: from the lasso only the first page and never a
+// new selection; from the rectangle tool page 2's numbers select the
+// rectangle and page 1's colour settings go to the image.
+TEST_F(ToolOptionDialogs, SelectionOptionsPages) {
+    Bildrec* b = Bild();
+    Parameterrec& p = *G_origingParameterPtr;
+    Quadratischemarkierung(b, 5, 5, 50, 50, false);
+    Naechster([](DialogRef d) { EXPECT_EQ(CountDITL(d), 4 + 12); });
+    Auswahloptionen(b, false);
+    EXPECT_EQ(gezeigt_, 1);
+    EXPECT_EQ(b->Markierungsrect.right, 50);
+
+    p.Editlastselectiontab = 2;
+    p.Dialogshowwidthheight = 0;
+    Naechster([](DialogRef d) {
+        EXPECT_EQ(CountDITL(d), 4 + 15);
+        Text(d, 11, "10");
+        Text(d, 12, "20");
+        Text(d, 13, "30");
+        Text(d, 14, "40");
+        Text(d, 17, "5");  // the scaling width, raised to 16
+    });
+    Auswahloptionen(b, true);
+    EXPECT_EQ(b->Markierungsrect.left, 10);
+    EXPECT_EQ(b->Markierungsrect.top, 20);
+    EXPECT_EQ(b->Markierungsrect.right, 40);
+    EXPECT_EQ(b->Markierungsrect.bottom, 60);
+    EXPECT_EQ(p.Scaleafterselectionwidth, 16);
+    Markierungloeschen(b, true, false);
+
+    p.Editlastselectiontab = 1;
+    Naechster([](DialogRef d) {
+        Wert(d, 4 + 3, 1);
+        Wert(d, 4 + 12, 1);
+    });
+    Auswahloptionen(b, true);
+    EXPECT_EQ(b->Markierungshintergrundaktiv, 1);
+    EXPECT_EQ(b->Vonmittezeichnen, 1);
+    EXPECT_EQ(p.Editdarwfromcenter, 1);
 }
 
 // The shape dialogs store their numbers clamped and their check boxes in the
