@@ -209,6 +209,43 @@ TEST_F(PaintingTools, DiagonalLinesFollowImageMagicksStroke) {
     }
 }
 
+// Smooth shapes: a filled oval drawn directly (32 bits, copy, solid) and one
+// through the supersampling (a pattern) stay inside their bounds, are full
+// at the centre and blended at the rim; a smooth line runs from its press
+// point to its release point (not mirrored).
+TEST_F(PaintingTools, SmoothShapesStayInTheirBoundsAndBlendTheirRims) {
+    for (const SInt16 muster : {1, 3}) {
+        SCOPED_TRACE(muster);
+        Bildrec* b = Bild(1.0);
+        b->Textglaettung = 1;
+        b->Musterindex = muster;
+        b->Werkzeugcode = 18;
+        const Pixelbild vorher = Pixel(b);
+        Ziehen(b, 4, 4, 20, 16);
+        const Pixelbild nachher = Pixel(b);
+        const auto u = Unterschied(vorher, nachher);
+        ASSERT_FALSE(u.empty());
+        int gemischt = 0;
+        for (const auto& [x, y] : u) {
+            EXPECT_TRUE(x >= 3 && x <= 22 && y >= 3 && y <= 18) << x << "," << y;
+            const UInt32 f = nachher[size_t(y) * kW + x];
+            gemischt += f != kBlau && (f & 0xFF) == 0xFF && (f >> 16) == (f >> 8 & 0xFF);
+        }
+        EXPECT_GT(gemischt, 0);
+        if (muster == 1) EXPECT_EQ(nachher[10 * kW + 12], kBlau);
+    }
+    Bildrec* b = Bild(1.0);
+    b->Textglaettung = 1;
+    b->Werkzeugcode = 12;
+    const Pixelbild vorher = Pixel(b);
+    Ziehen(b, 4, 4, 30, 20);
+    const auto u = Unterschied(vorher, Pixel(b));
+    EXPECT_TRUE(u.count({5, 5}) || u.count({4, 4}));
+    EXPECT_TRUE(u.count({29, 19}) || u.count({30, 20}));
+    EXPECT_FALSE(u.count({4, 20}));
+    EXPECT_FALSE(u.count({30, 4}));
+}
+
 // A click without dragging: the pencil draws one dot, the shape tools draw
 // nothing and save no undo level.
 TEST_F(PaintingTools, ClickWithoutDragging) {
