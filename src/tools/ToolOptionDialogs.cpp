@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "bridges/PrvTextFields.h"
@@ -85,7 +86,8 @@ struct Formhaken {
 };
 
 void Hakenzeigen(DialogRef d, const Formhaken* haken, size_t n) {
-    for (size_t i = 0; i < n; ++i) Controlstatussetzen(d, haken[i].item, *haken[i].einstellung != 0);
+    for (size_t i = 0; i < n; ++i)
+        Controlstatussetzen(d, haken[i].item, *(haken[i].bildwert ? haken[i].bildwert : haken[i].einstellung) != 0);
 }
 void Hakenspeichern(DialogRef d, const Formhaken* haken, size_t n) {
     for (size_t i = 0; i < n; ++i) {
@@ -107,6 +109,38 @@ void Werkzeugtitel(DialogRef d, SInt16 werkzeug) {
     Str255 name;
     PVGetIndString(name, kWerkzeugnamen, SInt16(werkzeug + 1));
     if (!name.empty()) SetWTitle(GetDialogWindow(d), name);
+}
+
+// A global point in the dialog's local coordinates.
+Point Dialogpunkt(DialogRef d, Point global) {
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(d);
+    GlobalToLocal(&global);
+    SetPort(alt);
+    return global;
+}
+
+// The shape dialogs: their check boxes (the table), the title of the tool
+// (none for -1), and the steps of their own before showing, on other hits
+// and on OK.
+void Formdialog(SInt16 werkzeug, SInt16 id, SInt16 slot, const Formhaken* haken, size_t n,
+                const std::function<void(DialogRef)>& vorbereiten,
+                const std::function<void(DialogRef, SInt16)>& treffer,
+                const std::function<void(DialogRef)>& speichern) {
+    Optionenlauf lauf(id, slot);
+    DialogRef d = lauf.d();
+    if (!d) return;
+    if (werkzeug >= 0) Werkzeugtitel(d, werkzeug);
+    Hakenzeigen(d, haken, n);
+    vorbereiten(d);
+    lauf.Zeigen();
+    if (!lauf.Warten([&](SInt16 item) {
+            if (!Hakentreffer(d, haken, n, item)) treffer(d, item);
+        }))
+        return;
+    Hakenspeichern(d, haken, n);
+    speichern(d);
 }
 
 // ---- The eraser's size grid (dialog 198, item 5)
@@ -200,15 +234,12 @@ void Stempelglaettungverfolgen(ControlRef, ControlPartCode) { Stempelvorschau(g_
 // A press on one of the sliders is tracked with its live action.
 Boolean Stempelfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
     if (event->what == mouseDown) {
-        GrafPtr alt = nullptr;
-        GetPort(&alt);
-        SetPortDialogPort(d);
-        Point lokal = event->where;
-        GlobalToLocal(&lokal);
+        const Point lokal = Dialogpunkt(d, event->where);
         ControlPartCode teil = 0;
         ControlRef c = FindControlUnderMouse(lokal, GetDialogWindow(d), &teil);
-        SetPort(alt);
         if (c && (c == g_stempel.groesse || c == g_stempel.glaettung)) {
+            GrafPtr alt = nullptr;
+            GetPort(&alt);
             SetPortDialogPort(d);
             TrackControl(c, lokal, kControlUseOwnActionProc);
             if (c == g_stempel.groesse)
@@ -393,13 +424,7 @@ bool Farbeausbildholen(Bildrec* bild, Point global, SInt16& index, RGBColor& far
 Boolean Transparenzfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
     Transparenzdialog& t = g_transparenz;
     if (event->what == mouseDown) {
-        GrafPtr alt = nullptr;
-        GetPort(&alt);
-        SetPortDialogPort(d);
-        Point lokal = event->where;
-        GlobalToLocal(&lokal);
-        SetPort(alt);
-        const SInt32 zelle = Palettenzelle(d, kTransparenzpalette, lokal);
+        const SInt32 zelle = Palettenzelle(d, kTransparenzpalette, Dialogpunkt(d, event->where));
         SInt16 index = SInt16(t.index);
         RGBColor farbe = t.farbe;
         bool gewaehlt = false;
@@ -578,13 +603,7 @@ Boolean Auswahlfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
         }
     }
     if (event->what == mouseDown && a.seite == 1 && a.bild->Bildtiefe <= 8) {
-        GrafPtr alt = nullptr;
-        GetPort(&alt);
-        SetPortDialogPort(d);
-        Point lokal = event->where;
-        GlobalToLocal(&lokal);
-        SetPort(alt);
-        const SInt32 zelle = Palettenzelle(d, B(4), lokal);
+        const SInt32 zelle = Palettenzelle(d, B(4), Dialogpunkt(d, event->where));
         if (zelle >= 0) {
             g_transparenz.index = zelle;
             g_transparenz.farbe = a.bild->Bildpalette[zelle];
@@ -918,75 +937,60 @@ void Bleistiftoptionen() {
 void Rundrechteckoptionen(Bildrec* bild, SInt16 werkzeug) {
     if (!bild || !G_origingParameterPtr) return;
     Parameterrec& p = Werkzeugoptionen();
-    Optionenlauf lauf(409, 53);
-    DialogRef d = lauf.d();
-    if (!d) return;
-    Werkzeugtitel(d, werkzeug);
     const Formhaken haken[] = {{7, &p.Editdarwfromcenter, &bild->Vonmittezeichnen},
                                {8, &p.Editfontantialias, &bild->Textglaettung},
                                {9, &p.Editdrawinalphachannel, nullptr},
                                {10, &p.Editusebackgroundcolorforfill, nullptr}};
-    Controlstatussetzen(d, 7, bild->Vonmittezeichnen != 0);
-    Controlstatussetzen(d, 8, bild->Textglaettung != 0);
-    Hakenzeigen(d, haken + 2, 2);
-    Integersetzen(d, 4, p.Editroundedrectxradius);
-    Integersetzen(d, 6, p.Editroundedrectyradius);
-    Itemtextselektieren(d, 4);
-    lauf.Zeigen();
-    if (!lauf.Warten([&](SInt16 item) { Hakentreffer(d, haken, 4, item); })) return;
-    Hakenspeichern(d, haken, 4);
-    SInt32 rx = Integerholen(d, 4), ry = Integerholen(d, 6);
-    Bereichstest(rx, 1, 100);
-    Bereichstest(ry, 1, 100);
-    p.Editroundedrectxradius = rx;
-    p.Editroundedrectyradius = ry;
+    Formdialog(
+        werkzeug, 409, 53, haken, 4,
+        [&](DialogRef d) {
+            Integersetzen(d, 4, p.Editroundedrectxradius);
+            Integersetzen(d, 6, p.Editroundedrectyradius);
+            Itemtextselektieren(d, 4);
+        },
+        [](DialogRef, SInt16) {},
+        [&](DialogRef d) {
+            SInt32 rx = Integerholen(d, 4), ry = Integerholen(d, 6);
+            Bereichstest(rx, 1, 100);
+            Bereichstest(ry, 1, 100);
+            p.Editroundedrectxradius = rx;
+            p.Editroundedrectyradius = ry;
+        });
 }
 
 void Formoptionen(Bildrec* bild, SInt16 werkzeug) {
     if (!bild || !G_origingParameterPtr) return;
     Parameterrec& p = Werkzeugoptionen();
-    Optionenlauf lauf(410, 52);
-    DialogRef d = lauf.d();
-    if (!d) return;
-    Werkzeugtitel(d, werkzeug);
     const Formhaken haken[] = {{3, &p.Editdarwfromcenter, &bild->Vonmittezeichnen},
                                {4, &p.Editfontantialias, &bild->Textglaettung},
                                {5, &p.Editcliptovisiblearea, nullptr},
                                {6, &p.Editdrawinalphachannel, nullptr},
                                {7, &p.Editusebackgroundcolorforfill, nullptr}};
-    Controlstatussetzen(d, 3, bild->Vonmittezeichnen != 0);
-    Controlstatussetzen(d, 4, bild->Textglaettung != 0);
-    Hakenzeigen(d, haken + 2, 3);
-    lauf.Zeigen();
-    if (!lauf.Warten([&](SInt16 item) { Hakentreffer(d, haken, 5, item); })) return;
-    Hakenspeichern(d, haken, 5);
+    Formdialog(werkzeug, 410, 52, haken, 5, [](DialogRef) {}, [](DialogRef, SInt16) {}, [](DialogRef) {});
 }
 
 void Linienoptionen(Bildrec* bild) {
     if (!bild || !G_origingParameterPtr) return;
     Parameterrec& p = Werkzeugoptionen();
-    Optionenlauf lauf(411, 51);
-    DialogRef d = lauf.d();
-    if (!d) return;
     const Formhaken haken[] = {{3, &p.Editfontantialias, &bild->Textglaettung},
                                {10, &p.Editdrawinalphachannel, nullptr}};
-    Controlstatussetzen(d, 3, bild->Textglaettung != 0);
-    Hakenzeigen(d, haken + 1, 1);
-    Radiobuttons(d, 5, 7, SInt16(5 + std::clamp<SInt32>(p.Editlinetype, 0, 2)));
-    Integersetzen(d, 8, p.Editlinearrowsize);
-    Itemtextselektieren(d, 8);
-    lauf.Zeigen();
-    const bool ok = lauf.Warten([&](SInt16 item) {
-        if (item >= 5 && item <= 7) Radiobuttons(d, 5, 7, item);
-        Hakentreffer(d, haken, 2, item);
-    });
-    if (!ok) return;
-    Hakenspeichern(d, haken, 2);
-    for (SInt16 i = 5; i <= 7; ++i)
-        if (Controlstatusholen(d, i)) p.Editlinetype = i - 5;
-    SInt32 groesse = Integerholen(d, 8);
-    Bereichstest(groesse, 1, 100);
-    p.Editlinearrowsize = groesse;
+    Formdialog(
+        -1, 411, 51, haken, 2,
+        [&](DialogRef d) {
+            Radiobuttons(d, 5, 7, SInt16(5 + std::clamp<SInt32>(p.Editlinetype, 0, 2)));
+            Integersetzen(d, 8, p.Editlinearrowsize);
+            Itemtextselektieren(d, 8);
+        },
+        [](DialogRef d, SInt16 item) {
+            if (item >= 5 && item <= 7) Radiobuttons(d, 5, 7, item);
+        },
+        [&](DialogRef d) {
+            for (SInt16 i = 5; i <= 7; ++i)
+                if (Controlstatusholen(d, i)) p.Editlinetype = i - 5;
+            SInt32 groesse = Integerholen(d, 8);
+            Bereichstest(groesse, 1, 100);
+            p.Editlinearrowsize = groesse;
+        });
 }
 
 void Stempeloptionen() {
