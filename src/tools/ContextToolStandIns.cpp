@@ -1,6 +1,5 @@
 #include "tools/ImageInfoPalette.h"
 #include "tools/ImageInformationTexts.h"
-#include "tools/PencilEraser.h"
 #include "tools/Slices.h"
 #include "tools/SpecialFunctions.h"
 
@@ -20,12 +19,6 @@ using pv::standins::Record;
 void Copycurrentcolorashtml(Bildrec* bild) { NotBuilt("Copycurrentcolorashtml", "Copy Current Colour as HTML", bild); }
 void Copyrgbcolorashtml(Bildrec* bild, const RGBColor& farbe) {
     NotBuilt("Copyrgbcolorashtml", "Copy Colour as HTML", bild, {farbe.red, farbe.green, farbe.blue});
-}
-bool Punktfarbeholen(Bildrec* bild, SInt32 h, SInt32 v, SInt16& index, RGBColor& farbe, SInt32 art) {
-    index = 0;
-    farbe = RGBColor{0, 0, 0};
-    Record("Punktfarbeholen", bild, {h, v, art});
-    return false;
 }
 bool Klickinvorhandenenslice(Bildrec* bild, Point lokal, SInt16& teil, SInt32& index, bool nichtwaehlen) {
     teil = -1;

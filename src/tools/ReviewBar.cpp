@@ -52,7 +52,7 @@ namespace {
 
 constexpr SInt16 kSicherungsordner = 1141;  // program string: the backup folder's name
 constexpr SInt16 kJpegformat = 11;
-constexpr MenuID kFormatmenue = 2001;
+constexpr MenuID kLeisteformatmenue = 2001;
 constexpr MenuID kLabelmenue = 4981;
 constexpr SInt16 kOptionendialog = 498;
 constexpr SInt16 kOptionenposition = 166;
@@ -147,10 +147,10 @@ bool Kopieren(const std::string& quelle, const std::string& ordner) {
 Str255 Formatendung(SInt16 code) {
     Str255 endung;
     MenuHandle menu = nullptr;
-    Formatmenueerzeugen(kFormatmenue, menu, true, true);
+    Formatmenueerzeugen(kLeisteformatmenue, menu, true, true);
     Endungfuerformatholen(Speicherindexsortiertermitteln(code), endung);
     if (menu) {
-        DeleteMenu(kFormatmenue);
+        DeleteMenu(kLeisteformatmenue);
         DisposeMenu(menu);
     }
     if (endung.empty()) {
@@ -356,7 +356,7 @@ void Operatorsichern(Bildrec* bild, SInt32 richtung) {
 void Operatoroptionen(Bildrec* bild) {
     Parameterrec& p = ReviewBarP();
     MenuHandle formate = nullptr;
-    Formatmenueerzeugen(kFormatmenue, formate, true, true);
+    Formatmenueerzeugen(kLeisteformatmenue, formate, true, true);
     MenuRef labels = GetMenu(kLabelmenue);
     if (labels) InsertMenu(labels, kInsertHierarchicalMenu);
     SInt32& position = G_dialogposptr->pos[kOptionenposition];
@@ -406,7 +406,7 @@ void Operatoroptionen(Bildrec* bild) {
     }
     if (labels) DeleteMenu(kLabelmenue);
     if (formate) {
-        DeleteMenu(kFormatmenue);
+        DeleteMenu(kLeisteformatmenue);
         DisposeMenu(formate);
     }
 }

@@ -1,7 +1,6 @@
 #include "tools/FilmPalette.h"
 #include "tools/ImageInfoPalette.h"
 #include "tools/LayerPalette.h"
-#include "tools/ToolOptionDialogs.h"
 
 #include "foundation/WindowLookup.h"
 #include "tools/WindowClick.h"
@@ -42,9 +41,4 @@ void Filmfenstertoggeln(Bildrec* bild) {
 void Bildinfotoggeln(Bildrec* bild) {
     Record("Bildinfotoggeln", bild ? bild->Bildinfofenster : nullptr, bild);
     if (bild) PaletteZu(bild->Bildinfofenster);
-}
-
-void Textparameter(Bildrec* bild) { Record("Textparameter", bild ? bild->Bildfenster : nullptr, bild); }
-void Textparameteraktualisieren(Bildrec* bild) {
-    Record("Textparameteraktualisieren", bild ? bild->Bildfenster : nullptr, bild);
 }

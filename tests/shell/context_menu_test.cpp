@@ -236,7 +236,7 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
     };
     const Case cases[] = {
         {18, &none, "Copycurrentcolorashtml(0)", true},
-        {19, &none, "Punktfarbeholen(2)", true},
+        {19, &none, "Copyrgbcolorashtml(0)", true},
         {48, &slices, "Savecurrentslices(0)", true},
         {49, &sliceTool, "Opencurrentslices(0)", true},
         {52, &sliceTool, "Createdslicedimage(0)", true},

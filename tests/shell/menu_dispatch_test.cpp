@@ -35,12 +35,6 @@ std::vector<std::string> Routines() {
     return names;
 }
 
-bool Called(const std::string& routine) {
-    for (const auto& c : pv::standins::Calls())
-        if (c.routine == routine) return true;
-    return false;
-}
-
 const pv::standins::Call* CallOf(const std::string& routine) {
     for (const auto& c : pv::standins::Calls())
         if (c.routine == routine) return &c;
@@ -278,9 +272,12 @@ TEST_F(MenuDispatch, FontMenusSetTheTextToolsFontAndStyle) {
 
     Bildrec* b = FrontImage();
     b->Textstil = 4;
-    Menuebehandlung(5011, 1, 0, false);
-    EXPECT_TRUE(Called("Textparameter"));
-    EXPECT_FALSE(Called("Textparameteraktualisieren"));
+    int dialoge = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&dialoge](DialogRef) { ++dialoge; });
+    Menuebehandlung(5011, 1, 0, false);  // the text settings dialog, answered OK
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(dialoge, 1);
+    EXPECT_EQ(b->Textstil, 4);
 
     pv::standins::ClearCalls();
     Menuebehandlung(5011, 2, 0, false);  // a family from the font menu keeps the style
@@ -289,7 +286,6 @@ TEST_F(MenuDispatch, FontMenusSetTheTextToolsFontAndStyle) {
     EXPECT_EQ(b->Textstil, 4);
     EXPECT_EQ(G_origingParameterPtr->Editfontindex, geneva);
     EXPECT_EQ(G_origingParameterPtr->Editfontstyle, 4);
-    EXPECT_TRUE(Called("Textparameteraktualisieren"));
 
     Menuebehandlung(5050, 2, 0, false);  // a style submenu sets family and style
     EXPECT_EQ(b->Textschriftindex, times);

@@ -161,7 +161,7 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         const char* routine;
     };
     const Case cases[] = {
-        {"image", "Werkzeugelement"},
+        {"image", "Werkzeugweissabgleich"},
         {"storyboard", "Klickinstoryboard"}, {"batch", "Klickinmehrfach"},
         // A browser whose tool bar fills the window: its click says that the
         // tool bar's commands come later.
@@ -173,7 +173,7 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         pv::ui::driver::Reset();
         WindowRef target = pvtest::WindowKinds::Window(kDocumentWindowClass, {100, 100, 300, 400});
         const std::string kind = c.kind;
-        if (kind == "image") kinds_.Image(target)->Werkzeugcode = 12;  // the rectangle tool, whose routine records
+        if (kind == "image") kinds_.Image(target)->Werkzeugcode = 27;  // the white balance tool, whose routine records
         if (kind == "layout") kinds_.Layout(target);
         if (kind == "storyboard") kinds_.Storyboard(target);
         if (kind == "batch") kinds_.Batch(target);

@@ -520,8 +520,7 @@ TEST_F(SelectionTools, ClicksInTheImageReachTheCurrentTool) {
     const Point mitte{short(b->Destoffsety + 100), short(b->Destoffsetx + 100)};
     // Tools whose routines are not built yet are called (and say so).
     const std::pair<SInt16, const char*> unfertig[] = {
-        {8, "Werkzeugmalenoderradieren"}, {10, "Werkzeugabtasten"},
-        {12, "Werkzeugelement"},          {25, "Werkzeugsliceaendern"},
+        {25, "Werkzeugsliceaendern"},
     };
     for (auto [code, routine] : unfertig) {
         b->Werkzeugcode = code;
