@@ -1,8 +1,6 @@
-#include "tools/CoordinatesPalette.h"
 #include "tools/LinesShapes.h"
 #include "tools/PencilEraser.h"
 #include "tools/Slices.h"
-#include "tools/SpecialFunctions.h"
 #include "tools/StampSmudgeTools.h"
 #include "tools/TextTool.h"
 
@@ -25,16 +23,9 @@ void Werkzeugtransparent(Bildrec* bild) { NotBuilt("Werkzeugtransparent", "Trans
 void Werkzeugstempel(Bildrec* bild, Point where, bool option) {
     NotBuilt("Werkzeugstempel", "Stamp", bild, {where.h, where.v, option ? 1 : 0});
 }
-void Werkzeugmessen(Bildrec* bild, Point where) { NotBuilt("Werkzeugmessen", "Measure", bild, {where.h, where.v}); }
 void Werkzeugsmudge(Bildrec* bild, Point where) { NotBuilt("Werkzeugsmudge", "Smudge", bild, {where.h, where.v}); }
 void Werkzeugsliceaendern(Bildrec* bild, Point where, const EventRecord&, bool shift, bool command, bool option) {
     NotBuilt("Werkzeugsliceaendern", "Slice", bild,
              {where.h, where.v, shift ? 1 : 0, command ? 1 : 0, option ? 1 : 0});
 }
 void Werkzeugredeye(Bildrec* bild, Point where) { NotBuilt("Werkzeugredeye", "Red Eye", bild, {where.h, where.v}); }
-void Werkzeugweissabgleich(Bildrec* bild, Point where) {
-    NotBuilt("Werkzeugweissabgleich", "White Balance", bild, {where.h, where.v});
-}
-void Sonderfunktionausfuehren(Bildrec* bild, Point where) {
-    NotBuilt("Sonderfunktionausfuehren", "Special Function", bild, {where.h, where.v});
-}
