@@ -539,65 +539,62 @@ void Werkzeugmessen(Bildrec* bild, Point where) {
     bool ersterschritt = true;
     bool shift = false;
     const Str255 einheit = EinheitsnameKo(bild->Messeinheit);
-    for (;;) {
-        Point m = maus;
+    // The current point with shift's constraint (modes 1 and 2, not on the
+    // first step), and the reading for it.
+    auto beschraenkt = [&](Point m) {
         if ((modus == 1 || modus == 2) && shift && !ersterschritt) {
             if (std::abs(m.h - where.h) > std::abs(m.v - where.v))
                 m.v = where.v;
             else
                 m.h = where.h;
         }
+        return m;
+    };
+    auto lesen = [&](Point m) {
+        SInt32 qx = 0, qy = 0;
+        Punktingrafikumrechnenxyohnecheck(bild, m, qx, qy);
+        Q = Point{SInt16(qy), SInt16(qx)};
+        if (modus == 6) {
+            Winkelpunktsetzen(bild, gewaehlt, qx, qy, wert);
+            return;
+        }
+        pv::tools::Messwerttext(modus, P, Q, bild->Messmassstab, einheit, wert);
+        LabelKo(modus <= 2 ? kKoLabeldistanz : (modus == 4 ? kKoLabelradius : kKoLabelflaeche), ergebnis);
+        ergebnis.append('\t');
+        ergebnis.append(wert);
+    };
+    for (;;) {
+        const Point m = beschraenkt(maus);
         ersterschritt = false;
         SetPortWindowPort(bild->Bildfenster);
         Bildclippen(bild, true);
         Messrueckmeldung(modus, fest, m);
-        SInt32 qx = 0, qy = 0;
-        Punktingrafikumrechnenxyohnecheck(bild, m, qx, qy);
-        Q = Point{SInt16(qy), SInt16(qx)};
-        Detailausgeben(bild, qx + 1, qy + 1);
-        Koordinatenausgeben(bild, qx + 1, qy + 1, false, false);
+        lesen(m);
+        Detailausgeben(bild, Q.h + 1, Q.v + 1);
+        Koordinatenausgeben(bild, Q.h + 1, Q.v + 1, false, false);
         if (OffenKo(bild->Koordinatenfenster)) {
-            if (modus == 6) {
-                Winkelpunktsetzen(bild, gewaehlt, qx, qy, wert);
-            } else {
-                pv::tools::Messwerttext(modus, P, Q, bild->Messmassstab, einheit, wert);
-                LabelKo(modus <= 2 ? kKoLabeldistanz : (modus == 4 ? kKoLabelradius : kKoLabelflaeche), ergebnis);
-                ergebnis.append('\t');
-                ergebnis.append(wert);
-            }
             Palettenport port(bild->Koordinatenfenster);
             const Rect zeile{SInt16(ph + 1), 0, SInt16(2 * ph + 1), SInt16(pb)};
             EraseRect(&zeile);
             MoveTo(1, SInt16(ph + 10));
             DrawString(wert);
         }
-        if (!StillDown()) {
-            SetPortWindowPort(bild->Bildfenster);
-            Bildclippen(bild, true);
-            Messrueckmeldung(modus, fest, m);
-            break;
-        }
         SetPortWindowPort(bild->Bildfenster);
+        const bool unten = StillDown();
         Point neu = maus;
         bool shiftneu = shift;
-        Wartenaufmaus(neu, true, shiftneu);
+        if (unten) Wartenaufmaus(neu, true, shiftneu);
         Bildclippen(bild, true);
         Messrueckmeldung(modus, fest, m);
-        maus = neu;
-        shift = shiftneu;
-        if (!StillDown()) {
+        if (!unten || !StillDown()) {
+            // The release point is the last reading.
             GetMouse(&maus);
-            // One last step at the release point.
-            Punktingrafikumrechnenxyohnecheck(bild, maus, qx, qy);
-            Q = Point{SInt16(qy), SInt16(qx)};
-            if (modus != 6) {
-                pv::tools::Messwerttext(modus, P, Q, bild->Messmassstab, einheit, wert);
-                LabelKo(modus <= 2 ? kKoLabeldistanz : (modus == 4 ? kKoLabelradius : kKoLabelflaeche), ergebnis);
-                ergebnis.append('\t');
-                ergebnis.append(wert);
-            }
+            lesen(beschraenkt(maus));
+            Koordinatenausgeben(bild, Q.h + 1, Q.v + 1, false, false);
             break;
         }
+        maus = neu;
+        shift = shiftneu;
     }
     Bildclippen(bild, false);
     if (modus == 1) {
@@ -634,7 +631,7 @@ void Werkzeugmessen(Bildrec* bild, Point where) {
         zeile(l2.view(), std::to_string(s0.maximum));
         zeile(l3.view(), mittel.str());
     } else if (modus == 6) {
-        Winkelpunktsetzen(bild, gewaehlt, Q.h, Q.v, ergebnis);
+        ergebnis = wert;
         Fensterinhaltzeichnen(bild, false);
     }
     if (!ergebnis.empty()) Lesungablegen(bild, ergebnis);

@@ -99,8 +99,10 @@ void Reiterzeichnen(const Bildrec* bild, SInt32 breite) {
 }
 
 // Bytes of UTF-8 text as the field's content.
+// An empty read-only field shows one blank; the comment field stays empty.
 void Feldtextsetzen(Bildrec* bild, const std::string& utf8) {
-    const std::u16string u = pv::text::Utf8ToUtf16(utf8.empty() ? std::string(" ") : utf8);
+    const bool leer = utf8.empty() && SeiteIn(bild) != kInKommentarseite;
+    const std::u16string u = pv::text::Utf8ToUtf16(leer ? std::string(" ") : utf8);
     TXNSetData(bild->Bildinfotxnobjekt, kTXNUnicodeTextData, u.data(), ByteCount(u.size() * 2), kTXNStartOffset,
                kTXNEndOffset);
 }

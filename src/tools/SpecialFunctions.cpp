@@ -419,6 +419,7 @@ void Countpixelsofselection(Bildrec* bild) {
     }
     GWorldRestaurieren();
     SInt64 anzahl = 0;
+    PrvLockGWorld(gw);
     const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
     const SInt32 zb = PrvGetRowBytes(gw);
     for (SInt32 y = 0; y < bild->Bildhoehe; ++y) {
