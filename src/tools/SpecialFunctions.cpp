@@ -392,30 +392,34 @@ void Werkzeugweissabgleich(Bildrec* bild, Point where) {
     Sonderfunktionweissabgleich(bild, where, true, 0, 0, 0, true);
 }
 
-void Countpixelsofselection(Bildrec* bild) {
-    if (!bild || !bild->Markierungvorhanden) return;
+namespace pv::tools {
+
+SInt64 Markierungspixelzaehlen(const Bildrec* bild, OSErr& status) {
+    status = noErr;
+    if (!bild || !bild->Markierungvorhanden) return 0;
     GWorldPtr gw = nullptr;
-    const SInt32 status = PrvNewGWorld(&gw, bild->Bildbreite, bild->Bildhoehe, 32, nullptr);
-    if (status != 0 || !gw) {
-        Systemalrtausfuehren(SInt16(status ? status : memFullErr), Str255(), 0);
-        return;
+    const SInt32 s = PrvNewGWorld(&gw, bild->Bildbreite, bild->Bildhoehe, 32, nullptr);
+    if (s != 0 || !gw) {
+        status = OSErr(s ? s : memFullErr);
+        return 0;
     }
     GWorldRetten();
     PrvSetGWorld(gw);
-    const Rect ganz{0, 0, SInt16(std::min<SInt32>(bild->Bildhoehe, 32767)), SInt16(std::min<SInt32>(bild->Bildbreite, 32767))};
+    const Rect ganz{0, 0, SInt16(std::min<SInt32>(bild->Bildhoehe, 32767)),
+                    SInt16(std::min<SInt32>(bild->Bildbreite, 32767))};
     ForeColor(whiteColor);
     PaintRect(&ganz);
     ForeColor(blackColor);
-    const PrvLongRect& s = bild->Markierungsrect;
+    const PrvLongRect& m = bild->Markierungsrect;
     if (bild->Markierungsregion) {
         RgnHandle r = NewRgn();
         CopyRgn(bild->Markierungsregion, r);
-        OffsetRgn(r, SInt16(s.left), SInt16(s.top));
+        OffsetRgn(r, SInt16(m.left), SInt16(m.top));
         PaintRgn(r);
         DisposeRgn(r);
     } else {
-        const Rect m{SInt16(s.top), SInt16(s.left), SInt16(s.bottom), SInt16(s.right)};
-        PaintRect(&m);
+        const Rect q{SInt16(m.top), SInt16(m.left), SInt16(m.bottom), SInt16(m.right)};
+        PaintRect(&q);
     }
     GWorldRestaurieren();
     SInt64 anzahl = 0;
@@ -427,8 +431,20 @@ void Countpixelsofselection(Bildrec* bild) {
         for (SInt32 x = 0; x < bild->Bildbreite; ++x) anzahl += z[std::size_t(x) * 4 + 1] == 0;
     }
     PrvDisposeGWorld(&gw);
-    ParamText(Str255(std::to_string(anzahl)), Str255(), Str255(), Str255());
-    Alrtausfuehren(kSfPixelzahlalert, 0);
+    return anzahl;
+}
+
+}  // namespace pv::tools
+
+void Countpixelsofselection(Bildrec* bild) {
+    if (!bild || !bild->Markierungvorhanden) return;
+    OSErr status = noErr;
+    const SInt64 anzahl = pv::tools::Markierungspixelzaehlen(bild, status);
+    if (status != noErr) {
+        Systemalrtausfuehren(status, Str255(), 0);
+        return;
+    }
+    Alrtausfuehrenmitrueckgabe(kSfPixelzahlalert, 0, Str255(std::to_string(anzahl)), Str255());
 }
 
 void Dorotategworld(Bildrec* bild, GWorldPtr* gw, double grad, bool zuschneiden, bool proportional) {

@@ -59,6 +59,10 @@ struct Drehraender {
 Drehraender Drehbeschnitt(SInt32 w, SInt32 h, double grad);
 Drehraender Proportionsbeschnitt(SInt32 w, SInt32 h, SInt32 w2, SInt32 h2);
 
+// The number of selected pixels (the selection's mask at its place, cut to
+// the image); a buffer that cannot be made gives its status and 0.
+SInt64 Markierungspixelzaehlen(const Bildrec* bild, OSErr& status);
+
 // The shrunk size and place of the red-eye oval's content: width and height
 // cut by `prozent` percent, centred in the oval's rectangle.
 Rect Rotaugenziel(const Rect& oval, SInt32 prozent);

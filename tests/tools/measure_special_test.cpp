@@ -28,6 +28,7 @@
 #include "tools/Selection.h"
 #include "tools/SpecialFunctions.h"
 #include "windows/ImageDrawing.h"
+#include "windows/SelectionEnd.h"
 
 namespace {
 
@@ -469,22 +470,27 @@ TEST_F(MeasureWindow, WhiteBalanceToolAndSelectedPixelCount) {
     Fensterinhaltzeichnen(b, false);
     EXPECT_EQ(Pixel(b->Bildfenster, h2, v2).red >> 8, 255);
     EXPECT_EQ(Pixel(b->Bildfenster, h, v).blue >> 8, 50 * 255 / 100);
-    // A 10 x 10 selection holds 100 pixels wherever it lies.
-    Quadratischemarkierung(b, 25, 12, 35, 22, false);
-    std::string gezeigt;
-    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
-        Handle h = nullptr;
-        DialogItemType art = 0;
-        Rect r{};
-        GetDialogItem(d, 2, &art, &h, &r);
-        Str255 t;
-        if (h) GetDialogItemText(h, t);
-        gezeigt = t.str();
-    });
+    // A 10 x 10 selection holds 100 pixels wherever it lies; an oval one
+    // fewer than its square.
+    OSErr status = noErr;
+    for (const SInt32 l : {0, 25, 30}) {
+        Quadratischemarkierung(b, l, 20, l + 10, 30, false);
+        EXPECT_EQ(pv::tools::Markierungspixelzaehlen(b, status), 100) << l;
+        EXPECT_EQ(status, noErr);
+    }
+    Markierungloeschen(b, false, false);
+    RgnHandle oval = NewRgn();
+    OpenRgn();
+    const Rect r{2, 2, 22, 22};
+    FrameOval(&r);
+    CloseRgn(oval);
+    Regionauswaehlen(b, oval);
+    DisposeRgn(oval);
+    const SInt64 n = pv::tools::Markierungspixelzaehlen(b, status);
+    EXPECT_GT(n, 250);
+    EXPECT_LT(n, 400);
     Countpixelsofselection(b);
-    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
     EXPECT_EQ(pv::alerts::LastReport().alert, 2022);
-    EXPECT_NE(gezeigt.find(" 100 "), std::string::npos) << "[" << gezeigt << "]";
 }
 
 }  // namespace
