@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "../windows/image_window_support.h"
 #include "bridges/PrvGWorld.h"
@@ -32,6 +33,7 @@
 
 namespace {
 
+using pvtest::GlobalPoint;
 using pvtest::Rgb8;
 
 std::string Dezimal(const char* text) {
@@ -213,14 +215,27 @@ protected:
         pv::ui::driver::Reset();
         ImageWindowTest::TearDown();
     }
-    static Point Global(WindowRef w, SInt16 h, SInt16 v) {
-        GrafPtr saved = nullptr;
-        GetPort(&saved);
-        SetPortWindowPort(w);
-        Point p{v, h};
-        LocalToGlobal(&p);
-        SetPort(saved);
-        return p;
+    // The window point of image pixel (x, y).
+    static Point Fensterpunkt(const Bildrec* b, SInt32 x, SInt32 y) {
+        SInt32 h = 0, v = 0;
+        Grafikinbildschirmumrechnen(b, x, y, h, v);
+        return Point{SInt16(v), SInt16(h)};
+    }
+    // A measure drag between two window points, in `schritte` steps.
+    static void Messen(Bildrec* b, Point von, Point bis, int schritte) {
+        pv::ui::driver::Drag(GlobalPoint(b->Bildfenster, von.h, von.v), GlobalPoint(b->Bildfenster, bis.h, bis.v), 0,
+                             schritte);
+        EventRecord e{};
+        ASSERT_TRUE(WaitNextEvent(mDownMask, &e, 0, nullptr));
+        SetPortWindowPort(b->Bildfenster);
+        Werkzeugmessen(b, von);
+        while (WaitNextEvent(mUpMask | mDownMask, &e, 0, nullptr)) {
+        }
+    }
+    static std::pair<SInt32, SInt32> Groesse(WindowRef w) {
+        SInt32 breite = 0, hoehe = 0;
+        Prvgetwindowwidthheight(w, &breite, &hoehe);
+        return {breite, hoehe};
     }
     static std::string Scrap(OSType art) {
         Handle h = NewHandle(0);
@@ -245,19 +260,8 @@ TEST_F(MeasureWindow, DistanceDragEndsInTheComment) {
     b->Messeinheit = 1;
     Koordinatentoggeln(b);
     ASSERT_NE(b->Koordinatenfenster, nullptr);
-    SInt32 w = 0, h = 0;
-    Prvgetwindowwidthheight(b->Koordinatenfenster, &w, &h);
-    EXPECT_EQ(w, 140);
-    EXPECT_EQ(h, 11);
-    SInt32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    Grafikinbildschirmumrechnen(b, 10, 10, x0, y0);
-    Grafikinbildschirmumrechnen(b, 40, 50, x1, y1);
-    const Point von{SInt16(y0), SInt16(x0)};
-    pv::ui::driver::Drag(Global(b->Bildfenster, von.h, von.v), Global(b->Bildfenster, SInt16(x1), SInt16(y1)), 0, 5);
-    EventRecord e{};
-    ASSERT_TRUE(WaitNextEvent(mDownMask, &e, 0, nullptr));
-    SetPortWindowPort(b->Bildfenster);
-    Werkzeugmessen(b, von);
+    EXPECT_EQ(Groesse(b->Koordinatenfenster), std::make_pair(140, 11));
+    Messen(b, Fensterpunkt(b, 10, 10), Fensterpunkt(b, 40, 50), 5);
     Str255 label, einheit;
     Stringholen(1158, label);
     PVGetIndString(einheit, 134, 1);
@@ -267,8 +271,7 @@ TEST_F(MeasureWindow, DistanceDragEndsInTheComment) {
     EXPECT_EQ(b->Bildinfoseite, 5);
     ASSERT_NE(b->Kommentarhdl, nullptr);
     EXPECT_EQ(std::string(*b->Kommentarhdl, std::size_t(GetHandleSize(b->Kommentarhdl))), erwartet);
-    Prvgetwindowwidthheight(b->Koordinatenfenster, &w, &h);
-    EXPECT_EQ(h, 11);
+    EXPECT_EQ(Groesse(b->Koordinatenfenster).second, 11);
     // The last position shown is the release point, 1-based.
     EXPECT_EQ(b->Koordinatenletztex, 41);
     EXPECT_EQ(b->Koordinatenletztey, 51);
@@ -281,24 +284,10 @@ TEST_F(MeasureWindow, AngleDragMovesThePickedPoint) {
     b->Messmodus = 6;
     const SInt32 punkte[8] = {10, 10, 60, 10, 10, 10, 60, 10};
     std::copy(std::begin(punkte), std::end(punkte), b->Messpunkte);
-    auto Fenster = [&](SInt32 x, SInt32 y) {
-        SInt32 h = 0, v = 0;
-        Grafikinbildschirmumrechnen(b, x, y, h, v);
-        return Point{SInt16(v), SInt16(h)};
-    };
-    const Point weg = Fenster(30, 40), p3 = Fenster(60, 10), ziel = Fenster(10, 60);
-    pv::ui::driver::Drag(Global(b->Bildfenster, weg.h, weg.v), Global(b->Bildfenster, ziel.h, ziel.v), 0, 3);
-    EventRecord e{};
-    ASSERT_TRUE(WaitNextEvent(mDownMask, &e, 0, nullptr));
-    SetPortWindowPort(b->Bildfenster);
-    Werkzeugmessen(b, weg);
+    const Point weg = Fensterpunkt(b, 30, 40), p3 = Fensterpunkt(b, 60, 10), ziel = Fensterpunkt(b, 10, 60);
+    Messen(b, weg, ziel, 3);
     EXPECT_EQ(b->Messpunkte[6], 60);
-    while (WaitNextEvent(mUpMask | mDownMask, &e, 0, nullptr)) {
-    }
-    pv::ui::driver::Drag(Global(b->Bildfenster, p3.h, p3.v), Global(b->Bildfenster, ziel.h, ziel.v), 0, 3);
-    ASSERT_TRUE(WaitNextEvent(mDownMask, &e, 0, nullptr));
-    SetPortWindowPort(b->Bildfenster);
-    Werkzeugmessen(b, p3);
+    Messen(b, p3, ziel, 3);
     EXPECT_EQ(b->Messpunkte[6], 10);
     EXPECT_EQ(b->Messpunkte[7], 60);
     EXPECT_EQ(Scrap('TEXT'), Grad(Dezimal("90.00").c_str()) + "\r");
@@ -349,17 +338,12 @@ TEST_F(MeasureWindow, InfoPaletteSizeListingColourAndComment) {
     Bildrec* b = MakeImage(300, 200, 100, 80, 1.0, [](SInt32, SInt32) { return Rgb8(255, 255, 255); });
     Bildinfotoggeln(b);
     ASSERT_NE(b->Bildinfofenster, nullptr);
-    SInt32 w = 0, h = 0;
-    Prvgetwindowwidthheight(b->Bildinfofenster, &w, &h);
-    EXPECT_EQ(w, 500);
-    EXPECT_EQ(h, 200);
+    EXPECT_EQ(Groesse(b->Bildinfofenster), std::make_pair(500, 200));
     EXPECT_EQ(p.Infolastwidth, 500);
     Bildinfotoggeln(b);
     p.Infolastheight = 1000;
     Bildinfotoggeln(b);
-    Prvgetwindowwidthheight(b->Bildinfofenster, &w, &h);
-    EXPECT_EQ(w, 500);
-    EXPECT_EQ(h, 162);
+    EXPECT_EQ(Groesse(b->Bildinfofenster), std::make_pair(500, 162));
 
     // The HTML colour text.
     Copyrgbcolorashtml(b, RGBColor{0xFFFF, 0x8000, 0x00FF});
