@@ -14,6 +14,7 @@
 #include "foundation/HandlerInstallation.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
+#include "foundation/NotAvailable.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/Strings.h"
@@ -528,6 +529,18 @@ void Klickininfofenster(Bildrec* bild, Point where, bool, const EventRecord& eve
             Bildinfofenstergroessesetzen(bild, breite, hoehe);
         }
         Hmenufreigeben(menu);
+        return;
+    }
+    // The profile settings and the outside map are other parts' dialogs,
+    // not built yet: the user is told.
+    if (seite == 1 && PtInRect(where, &bild->Bildinfolinkrect)) {
+        pv::standins::NotBuilt("Editcolorsyncprofile", "Colour Profile", bild);
+        return;
+    }
+    double breitengrad = 0, laengengrad = 0;
+    if (seite == kInKartenseite && PtInRect(where, &bild->Bildinfokartenrect) &&
+        pv::tools::Exifgpsposition(bild->Exifdaten, breitengrad, laengengrad)) {
+        pv::standins::NotBuilt("Pvshowingoogleearth", "Show on Map", bild);
         return;
     }
     const Rect rahmen = TextrahmenIn(breite, hoehe);
