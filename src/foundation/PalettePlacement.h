@@ -28,6 +28,7 @@ void Filmoptimaleposition(Bildrec* bild, Point& pos);
 // larger than the desktop keeps its title bar and left edge on it.
 void Paletteaufdemschirmhalten(WindowRef palette);
 
-// Moves the coordinates palette next to the image window's top-left corner;
-// the stand-in only records the call (the palette does not exist yet).
+// Moves the coordinates palette, when open, to its place above the image
+// window's top edge, 169 pixels left of its right edge (the palette is built
+// in tools/CoordinatesPalette.cpp).
 void Koordinatenpositionieren(Bildrec* bild);

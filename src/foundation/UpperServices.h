@@ -279,6 +279,10 @@ struct ShellServices {
     // for the text tool), which the text box hands its line ends. Nil: the
     // text box leaves the event unhandled (eventNotHandledErr).
     OSStatus (*Bildtexteventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    // The text-input handler that the information palette installs on the
+    // image window for its comment field (shell/WheelAndTextInput.h). Nil:
+    // typing reaches the field only through the key dispatch.
+    OSStatus (*Infotexteventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
     // The window-class handlers of the image, layout, file-list and clipboard
     // windows (shell/WindowHandlers.h), installed when the window is made.
     // Nil: the installation fails with paramErr and is reported like any

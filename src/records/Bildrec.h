@@ -91,6 +91,16 @@ struct Bildrec {
     WindowRef Musterauswahlfenster{};  // pattern palette
     WindowRef Koordinatenfenster{};  // coordinates palette
     SInt16 Koordinatenmodus{};       // state word of the coordinates palette
+    // The values the coordinates palette last showed (a size when
+    // Koordinatenletzteart is not 0), and the origin its positions are shown
+    // from (image pixels, 1-based), picked by a click in the image while
+    // Koordinatenursprungwahl is set.
+    SInt16 Koordinatenletztex{};
+    SInt16 Koordinatenletztey{};
+    SInt16 Koordinatenletzteart{};
+    bool Koordinatenursprungwahl{};
+    SInt32 Koordinatenursprungh{};
+    SInt32 Koordinatenursprungv{};
 
     // ---- Layers, pixels and selection
     SInt32 Aktlayer{};               // current layer, 0 the background
@@ -138,6 +148,14 @@ struct Bildrec {
     WindowRef Bildinfofenster{};     // image-information palette
     TXNObject Bildinfotxnobjekt{};   // its text field
     Handle Kommentarhdl{};           // the image's comment text (UTF-8)
+    // The information palette's link (unit popup, profile) and map
+    // rectangles, and the outside metadata tool's listing of the file
+    // (UTF-8), fetched at most once per image.
+    Rect Bildinfolinkrect{};
+    Rect Bildinfokartenrect{};
+    Handle Metadatenlisting{};
+    bool Metadatenlistinggeholt{};
+    EventHandlerRef Bildinfotexthandlerref{};  // its text-input handler on the image window; nil none
 
     // ---- View, palette and undo
     double Zoomfaktorx{};            // window pixels per image pixel

@@ -163,6 +163,7 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Bildscrolleventhandler = &Bildscrolleventhandler;
     t.Filmscrolleventhandler = &Filmscrolleventhandler;
     t.Bildtexteventhandler = &Bildtexteventhandler;
+    t.Infotexteventhandler = &Infotexteventhandler;
     t.Bildeventhandler = &Bildeventhandler;
     t.Layouteventhandler = &Layouteventhandler;
     t.Listeeventhandler = &Listeeventhandler;

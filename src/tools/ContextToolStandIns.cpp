@@ -1,7 +1,4 @@
-#include "tools/ImageInfoPalette.h"
-#include "tools/ImageInformationTexts.h"
 #include "tools/Slices.h"
-#include "tools/SpecialFunctions.h"
 
 #include <algorithm>
 #include <string>
@@ -16,10 +13,6 @@
 using pv::standins::NotBuilt;
 using pv::standins::Record;
 
-void Copycurrentcolorashtml(Bildrec* bild) { NotBuilt("Copycurrentcolorashtml", "Copy Current Colour as HTML", bild); }
-void Copyrgbcolorashtml(Bildrec* bild, const RGBColor& farbe) {
-    NotBuilt("Copyrgbcolorashtml", "Copy Colour as HTML", bild, {farbe.red, farbe.green, farbe.blue});
-}
 bool Klickinvorhandenenslice(Bildrec* bild, Point lokal, SInt16& teil, SInt32& index, bool nichtwaehlen) {
     teil = -1;
     index = -1;
@@ -44,9 +37,3 @@ void Opencurrentslices(Bildrec* bild) { NotBuilt("Opencurrentslices", "Open Slic
 void Createdslicedimage(Bildrec* bild) { NotBuilt("Createdslicedimage", "Create Slices", bild); }
 void Deleteallslices(Bildrec* bild) { NotBuilt("Deleteallslices", "Delete All Slices", bild); }
 void Copyslicesasmap(Bildrec* bild) { NotBuilt("Copyslicesasmap", "Copy Slices as Image Map", bild); }
-void Countpixelsofselection(Bildrec* bild) { NotBuilt("Countpixelsofselection", "Count Selected Pixels", bild); }
-void Koordinatenumrechnen(SInt32 x, SInt32 y, Str255& xtext, Str255& ytext, const Bildrec* bild) {
-    Record("Koordinatenumrechnen", bild, {x, y});
-    xtext = Str255(std::to_string(x));
-    ytext = Str255(std::to_string(y));
-}

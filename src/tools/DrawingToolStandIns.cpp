@@ -1,9 +1,6 @@
 #include "foundation/PatternPalette.h"
-#include "tools/CoordinatesPalette.h"
 #include "tools/FilmPalette.h"
-#include "tools/ImageInfoPalette.h"
 #include "tools/LayerPalette.h"
-#include "tools/SpecialFunctions.h"
 
 #include <algorithm>
 
@@ -36,21 +33,9 @@ void ErasePalette(WindowRef window) {
 
 }  // namespace
 
-void Dorotategworld(Bildrec* bild, GWorldPtr*, double grad, bool, bool) {
-    Record("Dorotategworld", bild, nullptr, SInt32(grad * 10));
-}
-
 void Musterfensterinhaltzeichnen(Bildrec* bild, WindowRef window, SInt16 muster) {
     Record("Musterfensterinhaltzeichnen", bild, window, muster);
     ErasePalette(window);
-}
-void Redrawbildinfo(Bildrec* bild, bool) {
-    Record("Redrawbildinfo", bild, bild ? bild->Bildinfofenster : nullptr);
-    if (bild) ErasePalette(bild->Bildinfofenster);
-}
-void Redrawkoordinaten(Bildrec* bild) {
-    Record("Redrawkoordinaten", bild, bild ? bild->Koordinatenfenster : nullptr);
-    if (bild) ErasePalette(bild->Koordinatenfenster);
 }
 void Redrawlayerfenster(Bildrec* bild) {
     Record("Redrawlayerfenster", bild, bild ? bild->Layerfenster : nullptr);

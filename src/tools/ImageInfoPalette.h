@@ -1,9 +1,8 @@
-// The image-info palette of an image window. Until they are built their
-// routines are stand-ins (ContextToolStandIns.cpp, DrawingToolStandIns.cpp,
-// EditToolStandIns.cpp, KeyToolStandIns.cpp, NewImageStandIns.cpp,
-// PaletteEventStandIns.cpp, SaveToolStandIns.cpp, ToolPaletteStandIns.cpp):
-// each records its call in the stand-ins' call log and does the least that is
-// sound; a command of its own says in an alert that it is not available.
+// The image-info palette of an image window: seven tabs with the image's
+// general facts, its colour profile, the EXIF listing, the outside metadata
+// tool's listing, the XMP packet, the editable image comment and a world map
+// with the GPS position; and the clipboard copies of the EXIF listing, the
+// metadata tool's listing and colours as HTML colour texts.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -12,8 +11,11 @@
 
 struct ExifInfo;
 
-// Metadata: the EXIF entries as text; the stand-in has none (nil).
-Handle Getexiftexthdl(ExifInfo* exif, bool tabbed, bool padded);
+// The EXIF listing: one line per formatted entry, "name: value" and a
+// carriage return; with `tabs` the name is followed by a tab, else padded to
+// 44 characters (right-aligned with `rechtsbuendig`). A new handle (empty
+// without EXIF), nil when memory is short; the caller disposes it.
+Handle Getexiftexthdl(ExifInfo* exif, bool rechtsbuendig, bool tabs);
 
 struct Bildrec;
 
@@ -44,9 +46,8 @@ void Tasteininfofenster(Bildrec* bild, const EventRecord& event);
 
 void Bildinfofenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height);
 
-// Replaces the selection of the information palette's text field with the
-// UTF-16 text; returns the status of the replacement. Without the styled-text
-// engine the field cannot take text: the stand-in answers unimpErr.
+// Replaces the selection of the comment field with the UTF-16 text and
+// writes the comment back; eventNotHandledErr when no comment field is open.
 OSStatus Bildinfotextersetzen(Bildrec* bild, const UniChar* text, UInt32 units);
 
 // Copies a comment being edited in the info palette into the image.
@@ -56,3 +57,10 @@ void Datenauslesen(Bildrec* bild);
 void Bildinfofenstergroesseaendern(Bildrec* bild, Point where);
 
 void Bildinfotoggeln(Bildrec* bild);
+
+// A mouse-down in the palette (local point): tabs, the unit and profile
+// links, the font button and the text field.
+void Klickininfofenster(Bildrec* bild, Point where, bool shift, const EventRecord& event);
+
+// Writes the comment back and deletes the text field.
+void Removetehdl(Bildrec* bild);

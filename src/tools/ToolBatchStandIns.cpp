@@ -1,6 +1,4 @@
-#include "tools/ImageInformationTexts.h"
 #include "tools/Slices.h"
-#include "tools/SpecialFunctions.h"
 #include "tools/Unskew.h"
 
 #include "records/Bildrec.h"
@@ -17,10 +15,3 @@ OSErr Nichtverfuegbar(const char* routine, Bildrec* bild, SInt32 wert = 0) {
 
 OSErr Openslicefile(const FSSpec&, Bildrec* bild) { return Nichtverfuegbar("Openslicefile", bild); }
 OSErr Sonderfunktionunskew(Bildrec* bild, bool) { return Nichtverfuegbar("Sonderfunktionunskew", bild); }
-OSErr Sonderfunktionweissabgleich(Bildrec* bild, bool, SInt32 rot, SInt32, SInt32) {
-    return Nichtverfuegbar("Sonderfunktionweissabgleich", bild, rot);
-}
-OSErr Getpictureinformation(Bildrec* bild, SInt32 feldcode, Str255& text) {
-    text.clear();
-    return Nichtverfuegbar("Getpictureinformation", bild, feldcode);
-}

@@ -56,7 +56,7 @@ namespace {
 constexpr SInt16 kTitel = 1136;              // program string: the palette's title
 constexpr SInt16 kTransfertexte = 129;       // string list: transfer modes
 constexpr SInt16 kFormattexte = 144;         // string list: selection formats
-constexpr MenuID kFormatmenue = 130;
+constexpr MenuID kAuswahlformatmenue = 130;
 constexpr MenuID kTransfermenue = 500;
 constexpr MenuID kBreitenmenue = 501;
 constexpr SInt16 kBenutzerformattext = 1001;  // program string "User defined"
@@ -679,7 +679,7 @@ void Transfermodusaendern(Bildrec* bild, SInt32 h, SInt32 v) {
 
 void Formataendern(SInt32 h, SInt32 v) {
     MenuRef menu = nullptr;
-    if (!Hmenuholen(kFormatmenue, menu) || !menu) return;
+    if (!Hmenuholen(kAuswahlformatmenue, menu) || !menu) return;
     Parameterrec& p = P();
     const SInt32* xs = &p.Editselarrx0;
     const SInt32* ys = &p.Editselarry0;

@@ -1,5 +1,4 @@
 #include "foundation/PatternPalette.h"
-#include "tools/CoordinatesPalette.h"
 #include "windows/TextRendering.h"
 
 #include "foundation/NotAvailable.h"
@@ -7,7 +6,6 @@
 using pv::standins::NotBuilt;
 using pv::standins::Record;
 
-void Messenmodusaendern(Bildrec* bild, SInt32 h, SInt32 v) { NotBuilt("Messenmodusaendern", "Measure Mode", bild, {h, v}); }
 bool Musterpopupauswahl(Bildrec* bild, SInt32 h, SInt32 v, SInt16& muster, const Rect&) {
     NotBuilt("Musterpopupauswahl", "Patterns", bild, {h, v, muster});
     return false;

@@ -1,5 +1,4 @@
 #include "tools/FilmPalette.h"
-#include "tools/ImageInfoPalette.h"
 #include "tools/LayerPalette.h"
 
 #include "foundation/WindowLookup.h"
@@ -22,9 +21,6 @@ void PaletteZu(WindowRef& palette) {
 
 }  // namespace
 
-void Bildinfofenstergroesseaendern(Bildrec* bild, Point) {
-    Record("Bildinfofenstergroesseaendern", bild ? bild->Bildinfofenster : nullptr, bild);
-}
 void Filmfenstergroesseaendern(Bildrec* bild, Point) {
     Record("Filmfenstergroesseaendern", bild ? bild->Filmfenster : nullptr, bild);
 }
@@ -37,8 +33,4 @@ void Layerfenstertoggeln(WindowRef window) {
 void Filmfenstertoggeln(Bildrec* bild) {
     Record("Filmfenstertoggeln", bild ? bild->Filmfenster : nullptr, bild);
     if (bild) PaletteZu(bild->Filmfenster);
-}
-void Bildinfotoggeln(Bildrec* bild) {
-    Record("Bildinfotoggeln", bild ? bild->Bildinfofenster : nullptr, bild);
-    if (bild) PaletteZu(bild->Bildinfofenster);
 }

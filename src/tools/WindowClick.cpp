@@ -248,7 +248,9 @@ void Bildflaechenklick(Bildrec* bild, Point where, const EventRecord& event, SIn
     if (bild->Werkzeugcode == 3) G_origingParameterPtr->Losslessjpegcropping = 0;
     if (bild->Werkzeugcode == 7) G_origingParameterPtr->Losslessjpegcropping = 1;
     Bildtexteditentfernen(bild);
-    if (bild->Punkteaufzeichnen) {
+    if (bild->Koordinatenursprungwahl) {
+        Koordinatenursprungsetzen(bild, where);
+    } else if (bild->Punkteaufzeichnen) {
         Punktaufzeichnen(bild, where);
     } else if (bild->Sonderfunktionaktiv) {
         Sonderfunktionausfuehren(bild, where);
@@ -384,6 +386,8 @@ void Klick_ins_fenster(Point where, WindowRef window, const EventRecord& event) 
         else if (window == bild->Referenzfenster) Klickinreferenzfenster(bild, where, Shift_taste, event);
         else if (window == bild->Detailfenster) Klickindetailfenster(bild, where, Shift_taste, event);
         else if (window == bild->Farbenfenster) Klickinfarbfenster(where, bild);
+        else if (window == bild->Koordinatenfenster) Klickinkoordinatenfenster(bild);
+        else if (window == bild->Bildinfofenster) Klickininfofenster(bild, where, Shift_taste, event);
         return;
     }
     Hauptfensterklick(bild, where, event);

@@ -262,6 +262,8 @@ void Bildinhaltloeschen(Bildrec* image) {
     image->Xmphdl = nullptr;
     if (image->Textinhalt) DisposeHandle(image->Textinhalt);
     image->Textinhalt = nullptr;
+    if (image->Metadatenlisting) DisposeHandle(image->Metadatenlisting);
+    image->Metadatenlisting = nullptr;
     Freescreengworlds(image, false);
     PrvDisposeGWorld(&image->Tempgworld);
     PrvDisposeGWorld(&image->Tempalphagworld);

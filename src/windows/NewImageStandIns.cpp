@@ -4,8 +4,6 @@
 #include "metadata/IptcUtilities.h"
 #include "processing/WindowArrangement.h"
 #include "windows/FilmFrameCommands.h"
-#include "tools/CoordinatesPalette.h"
-#include "tools/ImageInfoPalette.h"
 
 #include <cmath>
 
@@ -19,19 +17,8 @@
 using pv::standins::Call;
 using pv::standins::RecordCall;
 
-namespace {
-void Record(const char* routine, const Bildrec* bild, SInt32 number = 0) {
-    RecordCall(Call{routine, bild ? bild->Bildfenster : nullptr, bild, number, {}, false});
-}
-}  // namespace
-
-Handle Getexiftexthdl(ExifInfo* exif, bool, bool) {
-    RecordCall(Call{"Getexiftexthdl", nullptr, exif, 0, {}, false});
-    return nullptr;
-}
 
 
-void Koordinatentoggeln(Bildrec* bild) { Record("Koordinatentoggeln", bild); }
 
 void Panordnen(SInt32 mode) { RecordCall(Call{"Panordnen", nullptr, nullptr, mode, {}, false}); }
 

@@ -654,7 +654,7 @@ TEST_F(Aktionen, MissingOperationFailsTheFileAndTheRunGoesOn) {
         SInt16 art;
         const char* routine;
     };
-    const Fall faelle[] = {{66, "Sonderfunktionweissabgleich"}};
+    const Fall faelle[] = {{64, "Sonderfunktionunskew"}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.routine);
         Bild bild(3, 2);
@@ -674,11 +674,35 @@ TEST_F(Aktionen, MissingOperationFailsTheFileAndTheRunGoesOn) {
     }
     // Without a batch record the image's own name is given and the list stops.
     Bild bild(3, 2);
-    Aktion aktion(66);
+    Aktion aktion(64);
     weitermachen_ = 1;
     EXPECT_TRUE(Los(bild.b, aktion.a, false));
     EXPECT_EQ(weitermachen_, 0);
     EXPECT_NE(Meldung().find("open.png"), std::string::npos) << Meldung();
+}
+
+// The white balance action: the action's colour becomes white, each
+// channel scaled by its own reference; alpha stays.
+TEST_F(Aktionen, WhiteBalanceActionScalesEachChannel) {
+    Bild bild(3, 2);
+    std::vector<UInt32> vorher;
+    for (SInt32 y = 0; y < 2; ++y)
+        for (SInt32 x = 0; x < 3; ++x) vorher.push_back(bild.at(x, y));
+    Aktion aktion(66);
+    aktion.a->Ganz[40] = 128;
+    aktion.a->Ganz[41] = 255;
+    aktion.a->Ganz[42] = 64;
+    EXPECT_TRUE(Los(bild.b, aktion.a));
+    const UInt32 ref[3] = {128, 255, 64};
+    for (SInt32 y = 0, i = 0; y < 2; ++y)
+        for (SInt32 x = 0; x < 3; ++x, ++i) {
+            UInt32 erwartet = vorher[std::size_t(i)] & 0xFF000000u;
+            for (int k = 0; k < 3; ++k) {
+                const UInt32 c = (vorher[std::size_t(i)] >> (16 - 8 * k)) & 0xFF;
+                erwartet |= (c >= ref[k] ? 255u : c * 255u / ref[k]) << (16 - 8 * k);
+            }
+            EXPECT_EQ(bild.at(x, y), erwartet) << x << "," << y;
+        }
 }
 
 // Sepia tones every pixel by its grey level (red at least green at least

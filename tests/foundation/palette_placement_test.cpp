@@ -10,7 +10,6 @@
 
 namespace {
 
-using pvtest::CallCount;
 
 struct Spot {
     short h, v;
@@ -161,26 +160,29 @@ TEST_F(PalettePlacementTest, SettingsAndWindowKindDecideWhatMoves) {
         Bildrec* b = ImageAt({100, 100, 400, 500});
         b->Werkzeugfenster = Pal(60, 240);
         b->Filmfenster = Pal(400, 150);
+        b->Koordinatenfenster = Pal(140, 11);
         G_origingParameterPtr->Windowautoposition = c.autoPosition;
         G_origingParameterPtr->Displayfixedtoolwindows = c.fixed;
         Zusatzfensterpositionieren(b->Bildfenster);
-        EXPECT_EQ(CallCount("Koordinatenpositionieren"), 1) << "the coordinates palette always follows";
+        // The coordinates palette always follows: above the window's top
+        // edge, ending 29 pixels before its right edge.
+        EXPECT_EQ(TopLeft(b->Koordinatenfenster).h, 500 - 169);
+        EXPECT_EQ(TopLeft(b->Koordinatenfenster).v, 100 - 17);
         EXPECT_EQ(TopLeft(b->Werkzeugfenster).h == 508, c.moves);
         EXPECT_EQ(TopLeft(b->Filmfenster).h == 4, c.moves);
 
-        pv::standins::ClearCalls();
         MoveWindow(b->Werkzeugfenster, 300, 300, false);
+        MoveWindow(b->Koordinatenfenster, 20, 300, false);
         Zusatzfensterpositionieren(b->Werkzeugfenster);  // a palette: nothing
-        EXPECT_EQ(CallCount("Koordinatenpositionieren"), 0);
+        EXPECT_EQ(TopLeft(b->Koordinatenfenster).h, 20);
         EXPECT_EQ(TopLeft(b->Werkzeugfenster).h, 300);
-        pv::standins::ClearCalls();
+        b->Koordinatenfenster = nullptr;
     }
     // An image without palettes is placed without fault.
     Bildrec* bare = ImageAt({100, 100, 400, 500});
     G_origingParameterPtr->Windowautoposition = 1;
     G_origingParameterPtr->Displayfixedtoolwindows = 0;
     Zusatzfensterpositionieren(bare->Bildfenster);
-    EXPECT_EQ(CallCount("Koordinatenpositionieren"), 1);
     Zusatzfensterpositionieren(nullptr);
 }
 

@@ -204,14 +204,7 @@ TEST_F(ExifToIptc, CameraFileFromExiftool) {
         ASSERT_TRUE(pvtool::Ausfuehren({exiftool, "-T", "-ImageDescription", "-Artist", "-Copyright", "-XPTitle",
                                         "-XPKeywords", "-XPSubject", file.string()},
                                        &out));
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        std::vector<std::string> tool;
-        for (std::size_t start = 0;;) {
-            const std::size_t tab = out.find('\t', start);
-            tool.push_back(out.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-            if (tab == std::string::npos) break;
-            start = tab + 1;
-        }
+        const std::vector<std::string> tool = pvtool::Tabfelder(out);
         ASSERT_EQ(tool.size(), 6u) << out;
         FSSpec spec{};
         pv::files::PathToSpec(file.string(), spec);

@@ -72,6 +72,10 @@ write_settings() {
   local toolbox_entry=""
   [ "$toolbox" = "-" ] ||
     toolbox_entry=$(printf '\n\t<key>show toolbox window</key>\n\t<integer>%s</integer>' "$toolbox")
+  # The information palette stays closed unless asked for: opened below a
+  # window at the screen's bottom it would lie over the scroll bars.
+  [[ "$more" == *"<key>show information window</key>"* ]] ||
+    toolbox_entry+=$(printf '\n\t<key>show information window</key>\n\t<integer>0</integer>')
   mkdir -p "$XDG_CONFIG_HOME/pixvane"
   cat >"$XDG_CONFIG_HOME/pixvane/com.orbweaver.pixvane.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>

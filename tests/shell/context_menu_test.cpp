@@ -235,13 +235,10 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         bool notAvailable;  // the worker is not built: the user is told
     };
     const Case cases[] = {
-        {18, &none, "Copycurrentcolorashtml(0)", true},
-        {19, &none, "Copyrgbcolorashtml(0)", true},
         {48, &slices, "Savecurrentslices(0)", true},
         {49, &sliceTool, "Opencurrentslices(0)", true},
         {52, &sliceTool, "Createdslicedimage(0)", true},
         {53, &slices, "Deleteallslices(0)", true},
-        {62, &points, "Koordinatenumrechnen(0)", false},
         {79, &video, "SeqGrabVideoSettingsDialog(0)", true},
         {80, &video, "SeqGrabSoundSettingsDialog(0)", true},
         {81, &video, "SeqGrabSetVideoSize(1)", true},
@@ -254,11 +251,9 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {118, &onFile, "Activatefinder(0)", false},
         {119, &onFile, "Browseremailfiles(0)", true},
         {123, &onFile, "Getparidandname(77)", true},
-        {168, &selection, "Countpixelsofselection(0)", true},
         {170, &onFile, "Browserfilerename(0)", true},
         {86, &exif, "Datetimeoptions(0)", true},
         {87, &exif, "Insertdatetime(0)", true},
-        {125, &exif, "Copyexiftoscrap(0)", true},
         {195, &movie, "PrvExportMovieFile(0)", true},
         {126, &none, "GetColor(0)", false},
     };
@@ -366,6 +361,29 @@ TEST_F(ContextMenu, TheInfoWindowOffersTheCompressionSwitch) {
     DisposeWindow(info);
 }
 
+// The colour, EXIF and selection items do their work: the clipboard gets
+// the HTML colour and the EXIF listing, the count of a 2 x 2 selection is
+// shown in its alert.
+TEST_F(ContextMenu, ColourExifAndCountItemsDoTheirWork) {
+    auto scrap = [] {
+        Handle text = NewHandle(0);
+        const SInt32 n = Prvgetscrap(&text, FourCC("TEXT"));
+        std::string s = n > 0 ? std::string(*text, std::size_t(n)) : std::string();
+        DisposeHandle(text);
+        return s;
+    };
+    image_->Vordergrundfarbe = RGBColor{0x1200, 0xAB00, 0xFFFF};
+    Choose(18);
+    EXPECT_EQ(scrap(), "#12ABFF");
+    ExifAllocInfo(image_->Exifdaten);
+    ExifAppendStringTag(image_->Exifdaten, kExifIfdExif, 0x9003, "2024:05:06 07:08:09");
+    Choose(125);
+    EXPECT_NE(scrap().find("2024:05:06"), std::string::npos) << scrap();
+    SelectRect(image_, 1, 1, 3, 3);
+    Choose(168);
+    EXPECT_EQ(pv::alerts::LastReport().alert, 2022);
+}
+
 TEST_F(ContextMenu, RecordedPointsCopyAsTabSeparatedLines) {
     Handle h = NewHandleClear(16);
     auto* pts = reinterpret_cast<SInt32*>(*h);
@@ -375,6 +393,8 @@ TEST_F(ContextMenu, RecordedPointsCopyAsTabSeparatedLines) {
     pts[3] = 3;
     image_->Punktaufzeichnung = h;
     image_->Punktaufzeichnunganzahl = 2;
+    const SInt32 einheit = G_origingParameterPtr->Displayunit;
+    G_origingParameterPtr->Displayunit = 1;  // the points in pixels
     Choose(62);
     Handle text = NewHandle(0);
     const SInt32 n = Prvgetscrap(&text, FourCC("TEXT"));
@@ -389,6 +409,7 @@ TEST_F(ContextMenu, RecordedPointsCopyAsTabSeparatedLines) {
     Choose(62);
     const SInt32 m = Prvgetscrap(&text, FourCC("TEXT"));
     EXPECT_EQ(std::string(*text, std::size_t(m)), "2\t1\t2\t1020\t4990\r5\t3\t0\t1050\t4970\r");
+    G_origingParameterPtr->Displayunit = einheit;
     DisposeHandle(text);
     DisposeHandle(h);
     image_->Punktaufzeichnung = nullptr;

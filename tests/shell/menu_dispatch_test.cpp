@@ -112,7 +112,8 @@ TEST_F(MenuDispatch, NothingChosenEndsClickModeAndTextFieldAndRemovesHighlight) 
     EXPECT_EQ(pv::ui::detail::Menus().hilited, 0);
     EXPECT_FALSE(b->Sonderfunktionaktiv);
     EXPECT_EQ(b->Zoomeingabe, nullptr);  // the zoom field is closed
-    EXPECT_EQ(Routines(), (std::vector<std::string>{"Sonderfunktionaus"}));
+    EXPECT_EQ(b->Sonderfunktion, 0);
+    EXPECT_TRUE(Routines().empty());
     EXPECT_TRUE(chosen_.empty());  // no menu's routine, no filter
 }
 

@@ -15,7 +15,11 @@
 #include "browser/InPlaceField.h"
 #include "browser/SpotlightSearch.h"
 #include "records/BrowserRecords.h"
+#include "bridges/PrvTextFields.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
 #include "shell/WheelAndTextInput.h"
+#include "tools/ImageInfoPalette.h"
 #include "shell/WindowHandlers.h"
 #include "platform/ui/CarbonEvents.h"
 #include "platform/ui/Controls.h"
@@ -281,9 +285,15 @@ TEST_F(TextInputTest, TypingGoesToTheInfoPalettesTextPage) {
     Bildrec* b = Image();
     EventHandlerRef ref = nullptr;
     Prvinstalltexteventhandler(b->Bildfenster, Infotexteventhandler, &ref, b);
+    PrvInitTextension();
+    G_origingParameterPtr->Displaydefaultinfotab = 5;
+    Bildinfotoggeln(b);
+    ASSERT_NE(b->Bildinfotxnobjekt, nullptr);
     SelectWindow(b->Bildfenster);
-    b->Bildinfotxnobjekt = Field();
-    b->Bildinfoseite = 5;
+    auto kommentar = [b] {
+        return b->Kommentarhdl ? std::string(*b->Kommentarhdl, std::size_t(GetHandleSize(b->Kommentarhdl)))
+                               : std::string();
+    };
 
     driver::TypeKey('a', cmdKey);
     EXPECT_EQ(pvtest::Pump(), "a") << "command combinations go on";
@@ -294,8 +304,7 @@ TEST_F(TextInputTest, TypingGoesToTheInfoPalettesTextPage) {
     driver::TypeKey('x');
     EXPECT_EQ(pvtest::Pump(), "");
     EXPECT_TRUE(b->Bildveraendert);
-    ASSERT_NE(LastCall("Bildinfotextersetzen"), nullptr);
-    EXPECT_EQ(LastCall("Bildinfotextersetzen")->text, "x");
+    EXPECT_EQ(kommentar(), "x");
 
     b->Bildveraendert = false;
     b->Bildinfoseite = 4;
@@ -306,7 +315,11 @@ TEST_F(TextInputTest, TypingGoesToTheInfoPalettesTextPage) {
     driver::TypeKey('z');
     EXPECT_EQ(pvtest::Pump(), "z") << "an open text-tool field has the typing";
     EXPECT_FALSE(b->Bildveraendert);
-    b->Texttxnobjekt = b->Bildinfotxnobjekt = nullptr;
+    EXPECT_EQ(kommentar(), "x");
+    b->Texttxnobjekt = nullptr;
+    Bildinfotoggeln(b);
+    if (b->Kommentarhdl) DisposeHandle(b->Kommentarhdl);
+    b->Kommentarhdl = nullptr;
 }
 
 TEST_F(TextInputTest, BrowserEditFieldKeys) {

@@ -173,11 +173,11 @@ TEST_F(WindowHandlersTest, PaletteResizeReachesItsOwnSizingRoutine) {
     };
     const Case cases[] = {
         {&Bildrec::Detailfenster, nullptr},  // the detail palette: below
-        {&Bildrec::Bildinfofenster, "Bildinfofenstergroessesetzen"},
+        {&Bildrec::Bildinfofenster, nullptr},  // sized by its own routine: below
         {&Bildrec::Filmfenster, "Filmfenstergroessesetzen"},
         {&Bildrec::Referenzfenster, nullptr},
     };
-    const char* all[] = {"Detailfenstergroessesetzen", "Bildinfofenstergroessesetzen", "Filmfenstergroessesetzen"};
+    const char* all[] = {"Detailfenstergroessesetzen", "Filmfenstergroessesetzen"};
     for (const Case& c : cases) {
         WindowRef p = Palette();
         b->*c.palette = p;
@@ -188,6 +188,12 @@ TEST_F(WindowHandlersTest, PaletteResizeReachesItsOwnSizingRoutine) {
         GetWindowPortBounds(b->Bildfenster, &before);
         SizeWindow(p, 180, 130, false);
         GetWindowPortBounds(b->Bildfenster, &after);
+        if (c.palette == &Bildrec::Bildinfofenster) {
+            Rect r{};
+            GetWindowPortBounds(p, &r);
+            EXPECT_EQ(r.right - r.left, 180);
+            EXPECT_EQ(r.bottom - r.top, 130);
+        }
         if (c.palette == &Bildrec::Detailfenster) {
             // The detail palette keeps the size and rebuilds its clip region.
             Rect r{};
@@ -216,8 +222,15 @@ TEST_F(WindowHandlersTest, PaletteResizeReachesItsOwnSizingRoutine) {
 
 TEST_F(WindowHandlersTest, DragCompletedPlacesThePalettes) {
     Bildrec* b = InstalledImage();
+    WindowRef p = Palette();
+    b->Koordinatenfenster = p;
+    MoveWindow(p, 5, 400, false);
     ASSERT_EQ(detail::SendWindowEvent(b->Bildfenster, kEventWindowDragCompleted), noErr);
-    EXPECT_EQ(CallCount("Koordinatenpositionieren"), 1);
+    const Rect palette = pvtest::Content(p), fenster = pvtest::Content(b->Bildfenster);
+    EXPECT_EQ(palette.left, fenster.right - 169);
+    EXPECT_EQ(palette.top, fenster.top - 17);
+    b->Koordinatenfenster = nullptr;
+    DisposeWindow(p);
 }
 
 // Each window kind's handler: the redraw routine with the update flag, and

@@ -29,12 +29,20 @@ TEST_F(ZoomBoxTest, SmallImageZoomsToTheLeastImageWindowAndBack) {
     const Point ideal = pv::zoombox::detail::Idealgroesse(b->Bildfenster);
     EXPECT_EQ(ideal.h, Bildfensterminbreite() + 15);
     EXPECT_EQ(ideal.v, 180 + 15);
+    WindowRef palette = pvtest::WindowKinds::Window(kFloatingWindowClass, Rect{600, 20, 611, 160});
+    b->Koordinatenfenster = palette;
 
     HandleZoom(b->Bildfenster);
     Size s = PortSize(b->Bildfenster);
     EXPECT_EQ(s.w, Bildfensterminbreite() + 15);
     EXPECT_GE(s.h, 195);
-    EXPECT_GE(CallCount("Koordinatenpositionieren"), 1) << "the palettes are placed again";
+    // The palettes are placed again: the coordinates palette above the
+    // window's top edge, ending 29 pixels before its right edge.
+    const Rect p = pvtest::Content(palette), f = pvtest::Content(b->Bildfenster);
+    EXPECT_EQ(p.left, f.right - 169);
+    EXPECT_EQ(p.top, f.top - 17);
+    b->Koordinatenfenster = nullptr;
+    DisposeWindow(palette);
 
     HandleZoom(b->Bildfenster, inZoomOut);
     s = PortSize(b->Bildfenster);

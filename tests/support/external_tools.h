@@ -50,6 +50,20 @@ inline bool Programm(const std::vector<std::string>& argumente, std::string& aus
     return detail::Starten(argumente, {}, &ausgabe);
 }
 
+// The fields of one line of tab-separated output (exiftool -T), the
+// trailing line ends dropped.
+inline std::vector<std::string> Tabfelder(std::string zeile) {
+    while (!zeile.empty() && zeile.back() == '\n') zeile.pop_back();
+    std::vector<std::string> felder;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = zeile.find('\t', start);
+        felder.push_back(zeile.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    return felder;
+}
+
 // The whole file in blocks (a stream iterator reads it a byte at a time,
 // some 50 MB/s, which the tests that read many output files felt).
 inline std::vector<UInt8> Lesen(const std::filesystem::path& p) {

@@ -35,15 +35,7 @@ protected:
         pv::ui::driver::Reset();
         ImageWindowTest::TearDown();
     }
-    static Point Global(WindowRef w, SInt16 h, SInt16 v) {
-        GrafPtr saved = nullptr;
-        GetPort(&saved);
-        SetPortWindowPort(w);
-        Point p{v, h};
-        LocalToGlobal(&p);
-        SetPort(saved);
-        return p;
-    }
+    static Point Global(WindowRef w, SInt16 h, SInt16 v) { return pvtest::GlobalPoint(w, h, v); }
     // Drags in the navigator from `from` to `to` (local points) through the
     // palette's click routine.
     static void NavigatorDrag(Bildrec* b, Point from, Point to) {

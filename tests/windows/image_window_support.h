@@ -28,6 +28,17 @@ inline ::testing::AssertionResult ColorIs(const RGBColor& got, const RGBColor& w
                                          << (want.green >> 8) << ", " << (want.blue >> 8) << ")";
 }
 
+// A point of the window's content in global coordinates.
+inline Point GlobalPoint(WindowRef w, SInt16 h, SInt16 v) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(w);
+    Point p{v, h};
+    LocalToGlobal(&p);
+    SetPort(saved);
+    return p;
+}
+
 class ImageWindowTest : public ::testing::Test {
     pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:

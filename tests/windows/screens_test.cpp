@@ -236,6 +236,9 @@ TEST_F(ScreensTest, ResizingInvalidatesTheScrollBarStrips) {
     Initbildptr(bild);
     ASSERT_NE(bild, nullptr);
     bild->Bildfenster = w;
+    WindowRef palette = Window(Rect{600, 20, 611, 160});
+    ASSERT_NE(palette, nullptr);
+    bild->Koordinatenfenster = palette;
 
     // Growing: the old scroll bars' places must be redrawn.
     Rect all{0, 0, 1000, 1000};
@@ -265,10 +268,12 @@ TEST_F(ScreensTest, ResizingInvalidatesTheScrollBarStrips) {
     DisposeRgn(expected);
     DisposeRgn(strip);
 
-    // With placePalette the coordinates palette follows the window.
-    ASSERT_EQ(pv::standins::Calls().size(), 1u);
-    EXPECT_EQ(pv::standins::Calls()[0].routine, "Koordinatenpositionieren");
-    EXPECT_EQ(pv::standins::Calls()[0].record, bild);
+    // With placePalette the coordinates palette follows the window: above
+    // its top edge, ending 29 pixels before its right edge.
+    const Point spot = Global(palette, 0, 0);
+    EXPECT_EQ(spot.h, origin.h + 200 - 169);
+    EXPECT_EQ(spot.v, origin.v - 17);
+    DisposeWindow(palette);
     Disposebildptr(bild);
 }
 

@@ -1,8 +1,0 @@
-#include "tools/ImageInfoPalette.h"
-
-#include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
-
-void Datenauslesen(Bildrec* bild) {
-    pv::standins::RecordCall({"Datenauslesen", bild ? bild->Bildfenster : nullptr, bild, 0, {}, false});
-}
