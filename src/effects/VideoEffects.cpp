@@ -11,6 +11,7 @@
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
+#include "foundation/NameMenu.h"
 #include "formats/core/Pixmaputil.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -246,17 +247,13 @@ SInt32 Wert(Handle h, OSType atom, SInt32 standard) {
 
 // The chooser over the list; true and the description on OK.
 bool Waehlen(const Effekt* liste, std::size_t anzahl, bool mitmenge, Handle aktuell, Handle& neu) {
-    MenuRef menue = NewMenu(kEffektmenue, Str255("Effect"));
+    std::vector<const char*> namen;
+    for (std::size_t i = 0; i < anzahl; ++i) namen.push_back(liste[i].name);
+    const Namenmenue menue(kEffektmenue, "Effect", namen);
     if (!menue) return false;
-    for (std::size_t i = 0; i < anzahl; ++i) AppendMenuItemText(menue, Str255(liste[i].name));
-    InsertMenu(menue, hierMenu);
     SInt32 position = 0;
     DialogRef d = Modalzeichnennoshow(kEffektdialog, position);
-    if (!d) {
-        DeleteMenu(kEffektmenue);
-        DisposeMenu(menue);
-        return false;
-    }
+    if (!d) return false;
     SetWTitle(GetDialogWindow(d), Str255(mitmenge ? "Video Effect" : "Transition"));
     if (ControlRef c = DialogControlHandleHolen(d, kEffektpopup)) SetControl32BitMaximum(c, SInt32(anzahl));
     SInt16 wahl = 1;
@@ -275,8 +272,6 @@ bool Waehlen(const Effekt* liste, std::size_t anzahl, bool mitmenge, Handle aktu
     wahl = std::clamp<SInt16>(Popupcontrolwertholen(d, kEffektpopup), 1, SInt16(anzahl));
     const SInt32 menge = std::clamp<SInt32>(Integerholen(d, kEffektmengetext), 0, 100);
     ModalLoeschen(d, position);
-    DeleteMenu(kEffektmenue);
-    DisposeMenu(menue);
     if (item != kEffektok) return false;
     const Effekt& e = liste[std::size_t(wahl - 1)];
     neu = Neuebeschreibung(e.typ, e.code, mitmenge ? menge : -1);

@@ -80,6 +80,14 @@ protected:
         bilder_.push_back(b);
         return b;
     }
+    // The user's Profiles support folder; empty when there is none.
+    static std::string Profilordner() {
+        SInt16 vol = 0;
+        SInt32 dir = 0;
+        std::string ordner;
+        if (!Getprofilesfolder(vol, dir) || pv::files::DirIDToPath(dir, ordner) != noErr) return {};
+        return ordner;
+    }
     static std::vector<UInt32> Pixel(const Bildrec* b) {
         pv::bridges::GWorldLock s(b->Bildgworld);
         std::vector<UInt32> v;
@@ -176,11 +184,8 @@ TEST_F(ColourProfiles, AFailedConversionRecordsNothing) {
 }
 
 TEST_F(ColourProfiles, GenericProfilesAreWrittenAgainWhenDeleted) {
-    SInt16 vol = 0;
-    SInt32 dir = 0;
-    ASSERT_TRUE(Getprofilesfolder(vol, dir));
-    std::string ordner;
-    ASSERT_EQ(pv::files::DirIDToPath(dir, ordner), noErr);
+    const std::string ordner = Profilordner();
+    ASSERT_FALSE(ordner.empty());
     Setgenericprofiles();
     for (const char* n : {"sRGB.icc", "AdobeRGB1998.icc"}) EXPECT_TRUE(fs::exists(ordner + "/" + n)) << n;
     ASSERT_NE(G_folderptr->Uncalibratedalias, nullptr);
@@ -202,11 +207,8 @@ TEST_F(ColourProfiles, GenericProfilesAreWrittenAgainWhenDeleted) {
 }
 
 TEST_F(ColourProfiles, TheQuestionAssignsOnOkAndPutsBackOnCancel) {
-    SInt16 vol = 0;
-    SInt32 dir = 0;
-    ASSERT_TRUE(Getprofilesfolder(vol, dir));
-    std::string ordner;
-    ASSERT_EQ(pv::files::DirIDToPath(dir, ordner), noErr);
+    const std::string ordner = Profilordner();
+    ASSERT_FALSE(ordner.empty());
     fs::copy_file(kIccordner + "a98.icc", ordner + "/Wide.icc");
     // The popup at its last entry (the folder's file), hit, then the answer.
     const auto waehlen = [](SInt16 antwort, bool nichtmehr) {

@@ -95,27 +95,25 @@ void Weichzeichnen(Bildpuffer& b, SInt32 w, SInt32 h, double radius) {
     double summe = 0;
     for (int i = -halb; i <= halb; ++i) summe += kern[std::size_t(i + halb)] = std::exp(-0.5 * i * i / (sigma * sigma));
     for (double& k : kern) k /= summe;
-    std::vector<double> zwischen(std::size_t(w) * std::size_t(h) * 3);
-    for (SInt32 y = 0; y < h; ++y)
-        for (SInt32 x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) {
-                double s = 0;
-                for (int i = -halb; i <= halb; ++i) {
-                    const SInt32 xx = std::clamp<SInt32>(x + i, 0, w - 1);
-                    s += kern[std::size_t(i + halb)] * b[(std::size_t(y) * w + xx) * 4 + 1 + c];
+    // The colour bytes as reals, blurred along the rows, then the columns.
+    std::vector<double> ebene(std::size_t(w) * std::size_t(h) * 3), zwischen(ebene.size());
+    for (std::size_t i = 0; i < ebene.size(); ++i) ebene[i] = b[(i / 3) * 4 + 1 + i % 3];
+    const auto durchgang = [&](const std::vector<double>& q, std::vector<double>& z, bool zeilen) {
+        for (SInt32 y = 0; y < h; ++y)
+            for (SInt32 x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    double s = 0;
+                    for (int i = -halb; i <= halb; ++i) {
+                        const SInt32 xx = zeilen ? std::clamp<SInt32>(x + i, 0, w - 1) : x;
+                        const SInt32 yy = zeilen ? y : std::clamp<SInt32>(y + i, 0, h - 1);
+                        s += kern[std::size_t(i + halb)] * q[(std::size_t(yy) * w + xx) * 3 + c];
+                    }
+                    z[(std::size_t(y) * w + x) * 3 + c] = s;
                 }
-                zwischen[(std::size_t(y) * w + x) * 3 + c] = s;
-            }
-    for (SInt32 y = 0; y < h; ++y)
-        for (SInt32 x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) {
-                double s = 0;
-                for (int i = -halb; i <= halb; ++i) {
-                    const SInt32 yy = std::clamp<SInt32>(y + i, 0, h - 1);
-                    s += kern[std::size_t(i + halb)] * zwischen[(std::size_t(yy) * w + x) * 3 + c];
-                }
-                b[(std::size_t(y) * w + x) * 4 + 1 + c] = Kanalbyte(s);
-            }
+    };
+    durchgang(ebene, zwischen, true);
+    durchgang(zwischen, ebene, false);
+    for (std::size_t i = 0; i < ebene.size(); ++i) b[(i / 3) * 4 + 1 + i % 3] = Kanalbyte(ebene[i]);
 }
 
 // Squares of `groesse` pixels whose grid passes through the centre (origin

@@ -15,6 +15,7 @@
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
+#include "foundation/NameMenu.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/UpperCalls.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -283,17 +284,13 @@ void Corefilter(Bildrec* bild, Filtereintrag* eintrag) {
 void Corefilterauswahl(Bildrec* bild) {
     if (!bild || !bild->Bildgworld) return;
     const auto& liste = Eingebautefilter();
-    MenuRef menue = NewMenu(kAuswahlmenue, Str255("Filter"));
+    std::vector<const char*> namen;
+    for (const Eingebautesfilter& f : liste) namen.push_back(f.name);
+    const Namenmenue menue(kAuswahlmenue, "Filter", namen);
     if (!menue) return;
-    for (const Eingebautesfilter& f : liste) AppendMenuItemText(menue, Str255(f.name));
-    InsertMenu(menue, hierMenu);
     SInt32 position = 0;
     DialogRef d = Modalzeichnennoshow(kAuswahldialog, position);
-    if (!d) {
-        DeleteMenu(kAuswahlmenue);
-        DisposeMenu(menue);
-        return;
-    }
+    if (!d) return;
     if (ControlRef c = DialogControlHandleHolen(d, kAuswahlpopup)) SetControl32BitMaximum(c, SInt32(liste.size()));
     static SInt16 letzte = 1;
     Popcontrolwertsetzen(d, kAuswahlpopup, std::clamp<SInt16>(letzte, 1, SInt16(liste.size())));
@@ -310,8 +307,6 @@ void Corefilterauswahl(Bildrec* bild) {
     } while (item != kCorefilterok && item != kCorefilterabbrechen);
     const SInt16 gewaehlt = std::clamp<SInt16>(Popupcontrolwertholen(d, kAuswahlpopup), 1, SInt16(liste.size()));
     ModalLoeschen(d, position);
-    DeleteMenu(kAuswahlmenue);
-    DisposeMenu(menue);
     if (item != kCorefilterok) return;
     letzte = gewaehlt;
     Filtereintrag eintrag;

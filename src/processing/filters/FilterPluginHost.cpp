@@ -274,43 +274,21 @@ PvFilterHandleProcs G_handleprocs{1,
 
 // ---- Pixels between the image and the interleaved buffers
 
-// `Gworldzupuffer`: three bytes (red, green, blue) per 32-bit pixel, one per
-// 8-bit pixel, rows without padding.
-void Gworldzupuffer(GWorldPtr gw, SInt32 breite, SInt32 hoehe, UInt8* ziel) {
+// `Gworldzupuffer` (zumpuffer) and `Pufferzugworld`: three bytes (red,
+// green, blue) per 32-bit pixel, one per 8-bit pixel, rows without padding;
+// back into the image the first byte of a 32-bit pixel stays.
+void Pixelkopieren(GWorldPtr gw, SInt32 breite, SInt32 hoehe, UInt8* puffer, bool zumpuffer) {
     pv::bridges::GWorldLock sperre(gw);
     const bool rgb = PrvGetPixelDepth(gw) == 32;
     for (SInt32 y = 0; y < hoehe; ++y) {
-        const UInt8* q = Zeilenanfang(gw, y);
-        UInt8* z = ziel + SInt64(y) * breite * (rgb ? 3 : 1);
+        UInt8* pixel = Zeilenanfang(gw, y);
+        UInt8* p = puffer + SInt64(y) * breite * (rgb ? 3 : 1);
         if (!rgb) {
-            std::memcpy(z, q, std::size_t(breite));
+            zumpuffer ? std::memcpy(p, pixel, std::size_t(breite)) : std::memcpy(pixel, p, std::size_t(breite));
             continue;
         }
-        for (SInt32 x = 0; x < breite; ++x, q += 4, z += 3) {
-            z[0] = q[1];
-            z[1] = q[2];
-            z[2] = q[3];
-        }
-    }
-}
-
-// `Pufferzugworld`: the colour bytes back; the first byte of a 32-bit pixel
-// stays.
-void Pufferzugworld(const UInt8* quelle, GWorldPtr gw, SInt32 breite, SInt32 hoehe) {
-    pv::bridges::GWorldLock sperre(gw);
-    const bool rgb = PrvGetPixelDepth(gw) == 32;
-    for (SInt32 y = 0; y < hoehe; ++y) {
-        UInt8* z = Zeilenanfang(gw, y);
-        const UInt8* q = quelle + SInt64(y) * breite * (rgb ? 3 : 1);
-        if (!rgb) {
-            std::memcpy(z, q, std::size_t(breite));
-            continue;
-        }
-        for (SInt32 x = 0; x < breite; ++x, z += 4, q += 3) {
-            z[1] = q[0];
-            z[2] = q[1];
-            z[3] = q[2];
-        }
+        for (SInt32 x = 0; x < breite; ++x, pixel += 4, p += 3)
+            zumpuffer ? std::memcpy(p, pixel + 1, 3) : std::memcpy(pixel + 1, p, 3);
     }
 }
 
@@ -472,7 +450,7 @@ void Photoshopfilter(Bildrec* bild, Filtereintrag* filter, bool nurabout) {
         } catch (const std::bad_alloc&) {
             eingabe.clear();
         }
-        if (eingabe.size() == n) Gworldzupuffer(puffer, breite, hoehe, eingabe.data());
+        if (eingabe.size() == n) Pixelkopieren(puffer, breite, hoehe, eingabe.data(), true);
         Aktdatenfreigeben(bild, puffer, alpha, ausauswahl, kopie, false);
         if (eingabe.size() != n) {
             Systemalrtausfuehren(-108, Str255(bild->Dateispec.name), 0);
@@ -557,7 +535,7 @@ void Photoshopfilter(Bildrec* bild, Filtereintrag* filter, bool nurabout) {
     Aktdatensetzen(bild, puffer, alpha, b2, h2, bytes, true, ausauswahl, kopie);
     if (!puffer) return;
     const bool passt = b2 == breite && h2 == hoehe && (PrvGetPixelDepth(puffer) == 32) == rgb;
-    if (passt) Pufferzugworld(static_cast<const UInt8*>(ausgabe.adresse), puffer, breite, hoehe);
+    if (passt) Pixelkopieren(puffer, breite, hoehe, static_cast<UInt8*>(ausgabe.adresse), false);
     Aktdatenfreigeben(bild, puffer, alpha, ausauswahl, kopie, passt);
     if (passt) pv::services::Bildgeaendert(bild, true, true, true, true);
 }
