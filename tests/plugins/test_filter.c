@@ -4,7 +4,8 @@
  *   1 crashes in its first continue call;
  *   2 reports error -30 from start;
  *   3 asks for an output rectangle beyond the image;
- *   4 is cancelled by the user in its parameters call. */
+ *   4 is cancelled by the user in its parameters call;
+ *   5 was built for a newer parameter record than the host fills. */
 #include <stddef.h>
 #include <stdint.h>
 
@@ -16,7 +17,7 @@
 
 #define BAND 16
 
-const uint32_t PluginRecordVersion = PV_FILTER_RECORD_VERSION;
+const uint32_t PluginRecordVersion = TEST_FILTER_KIND == 5 ? PV_FILTER_RECORD_VERSION + 1 : PV_FILTER_RECORD_VERSION;
 
 static void Band(PvFilterRecord* r, int32_t top) {
     int32_t bottom = top + BAND;

@@ -146,6 +146,7 @@ TEST_F(FilterPluginHost, AFailingPluginLeavesTheImageAsItWasAndSaysSo) {
         {2, 1001, 0, "-30"},       // reports an error
         {3, 1001, 0, "-50"},       // asks for rows below the image
         {4, 0, 0, nullptr},        // the user cancels its dialog
+        {5, 1001, 0, "-50"},       // built for a newer record: not called
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.art);

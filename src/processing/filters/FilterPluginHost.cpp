@@ -295,6 +295,9 @@ void Pixelkopieren(GWorldPtr gw, SInt32 breite, SInt32 hoehe, UInt8* puffer, boo
 // ---- The run's process
 
 [[noreturn]] void Kindlauf(const std::string& pfad, Laufzustand& lauf, bool nurabout) {
+    // A fault of the plug-in ends this process only: none of the
+    // application's own fault handling (crash logs) runs for it.
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::signal(signal, SIG_DFL);
     G_lauf = &lauf;
     Steuerblock& s = *lauf.steuer;
     void* bibliothek = nullptr;
