@@ -431,10 +431,45 @@ OSErr PrvLoadBuiltinProfile(ConstStr31Param name, Handle& handle) {
     if (handle) DisposeHandle(handle);
     handle = nullptr;
     const bool srgb = PrvIccConversionsSameName(name, "sRGB.icc");
-    if (!srgb && !PrvIccConversionsSameName(name, "lab.icc")) return err != noErr ? err : OSErr(fnfErr);
+    const bool adobe = PrvIccConversionsSameName(name, "adobeRGB.icc");
+    if (PrvIccConversionsSameName(name, "cmyk.icc")) {
+        // The system's generic CMYK profile.
+        FSSpec spec;
+        Ptr daten = nullptr;
+        SInt32 laenge = 0;
+        if (PrvGenericCMYKProfile(spec) != noErr) return fnfErr;
+        err = PrvReadFileData(spec, daten, laenge);
+        if (err != noErr || !daten) return err != noErr ? err : OSErr(fnfErr);
+        Handle h = NewHandle(laenge);
+        if (h) std::memcpy(*h, daten, std::size_t(laenge));
+        DisposePtr(daten);
+        handle = h;
+        return h ? noErr : memFullErr;
+    }
+    if (!srgb && !adobe && !PrvIccConversionsSameName(name, "lab.icc")) return err != noErr ? err : OSErr(fnfErr);
     Engine e;
     if (!e.ctx) return memFullErr;
-    cmsHPROFILE p = srgb ? cmsCreate_sRGBProfileTHR(e.ctx) : cmsCreateLab2ProfileTHR(e.ctx, nullptr);
+    cmsHPROFILE p = nullptr;
+    if (adobe) {
+        // Adobe RGB (1998)-compatible: D65 white, its primaries and a
+        // gamma of 563/256.
+        const cmsCIExyY weiss{0.3127, 0.3290, 1.0};
+        const cmsCIExyYTRIPLE primaer{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+        cmsToneCurve* kurve = cmsBuildGamma(e.ctx, 563.0 / 256.0);
+        cmsToneCurve* kurven[3] = {kurve, kurve, kurve};
+        p = kurve ? cmsCreateRGBProfileTHR(e.ctx, &weiss, &primaer, kurven) : nullptr;
+        if (kurve) cmsFreeToneCurve(kurve);
+        if (p) {
+            cmsMLU* text = cmsMLUalloc(e.ctx, 1);
+            if (text) {
+                cmsMLUsetASCII(text, "en", "US", "Adobe RGB (1998) compatible");
+                cmsWriteTag(p, cmsSigProfileDescriptionTag, text);
+                cmsMLUfree(text);
+            }
+        }
+    } else {
+        p = srgb ? cmsCreate_sRGBProfileTHR(e.ctx) : cmsCreateLab2ProfileTHR(e.ctx, nullptr);
+    }
     if (!p) return memFullErr;
     cmsUInt32Number size = 0;
     err = memFullErr;

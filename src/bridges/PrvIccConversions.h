@@ -83,9 +83,11 @@ SInt16 PrvMatchCMYKToRGB(GWorldPtr cmyk, GWorldPtr rgb, const FSSpec& cmykProfil
 // and its file specification, else fnfErr (spec untouched).
 OSErr PrvGenericCMYKProfile(FSSpec& spec);
 
-// The built-in profile of that name ("sRGB.icc" or "lab.icc") in a new
-// handle: the file of the application's Resources folder when it is there,
-// else the standard sRGB or D50 CIELAB profile made by the engine. The
+// The built-in profile of that name ("sRGB.icc", "lab.icc", "adobeRGB.icc"
+// or "cmyk.icc") in a new handle: the file of the application's Resources
+// folder when it is there, else the standard sRGB, D50 CIELAB or Adobe RGB
+// (1998)-compatible profile made by the engine, or the system's generic
+// CMYK profile (PrvGenericCMYKProfile). The
 // handle is nil until success; fnfErr for any other name without a file,
 // memFullErr when memory is short.
 OSErr PrvLoadBuiltinProfile(ConstStr31Param name, Handle& handle);

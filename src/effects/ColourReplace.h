@@ -14,6 +14,7 @@
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Dialogs.h"
 
 struct Bildrec;
 

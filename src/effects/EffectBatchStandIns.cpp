@@ -1,6 +1,5 @@
 #include "effects/BadPixels.h"
 #include "effects/ColourEffects.h"
-#include "effects/ColourProfiles.h"
 #include "effects/EffectCommands.h"
 #include "effects/PaletteOperations.h"
 
@@ -18,4 +17,3 @@ OSErr Nichtverfuegbar(const char* routine, Bildrec* bild, SInt32 wert = 0) {
 
 OSErr Halbbild(Bildrec* bild, SInt32 ungeradesfeld, bool) { return Nichtverfuegbar("Halbbild", bild, ungeradesfeld); }
 OSErr Reverse(Bildrec* bild, bool) { return Nichtverfuegbar("Reverse", bild); }
-OSErr Changecolorprofile(Bildrec* bild, const FSSpec&, bool) { return Nichtverfuegbar("Changecolorprofile", bild); }

@@ -1,9 +1,6 @@
-// The colour-profile question: asks the user how to treat an image without a
-// colour profile or with a foreign one (keep, assign, convert). The effects
-// subsystem's issue builds the dialog; until then the stand-in
-// (ProfileQuestionStandIns.cpp) only records that it was asked
-// (foundation/StandInCallLog.h: routine "Askforprofile" with the image
-// record) and leaves the image as it is.
+// The colour-profile question (DLOG 149): asked once when an image without
+// a profile comes to the front; the user assigns a profile from the popup
+// (shown live) or keeps none, and may stop further questions.
 #pragma once
 
 struct Bildrec;

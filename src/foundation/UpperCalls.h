@@ -258,6 +258,9 @@ inline bool Naechstebewegung(DialogRef dialog, Point& maus) {
     auto f = Tools().Naechstebewegung;
     return f ? f(dialog, maus) : false;
 }
+inline void Setgenericprofiles() {
+    if (auto f = Tools().Setgenericprofiles) f();
+}
 inline void PrvDisplayURLDialog(const Str255& url) {
     if (auto f = Shell().PrvDisplayURLDialog) f(url);
 }

@@ -147,6 +147,9 @@ struct ToolServices {
     // Waits in the dialog's port while the button is down and the mouse stays
     // on `maus` (tools/RubberBand.h). Not installed: false, as if released.
     bool (*Naechstebewegung)(DialogRef dialog, Point& maus) = nullptr;
+    // Writes the generic colour profiles where their settings name none
+    // (effects/ColourProfiles.h). Nil: nothing; the settings stay.
+    void (*Setgenericprofiles)() = nullptr;
 };
 ToolServices& Tools();
 

@@ -14,6 +14,7 @@
 #include "bridges/PrvSystem.h"
 #include "records/BrowserSettings.h"
 #include "prefs/SaveCodes.h"
+#include "foundation/UpperCalls.h"
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
@@ -787,6 +788,7 @@ void Prefsladen() {
     Bereichstest(rec.Printbehaviour, 0, 3);
     Bereichstest(rec.Savepreviewkind, 0, 1);
     if (rec.Renameresetcounter != 0) rec.Twainscancounter = 0;
+    pv::services::Setgenericprofiles();
     if (G_folderptr->Favoritecount == 0) InstallDefaultFavourites();
     if (PrvIsMacOS105OrLater()) rec.Texturiertefenster = 0;
     Speicherwortsetzen(*G_saveprefsptr, 112, 0);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "bridges/PrvDock.h"
+#include "effects/ColourProfiles.h"
 #include "effects/MergeFiles.h"
 #include "effects/NewImageCommand.h"
 #include "fileio/FileIO.h"
@@ -253,10 +254,10 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             break;
         case kBrowse:
         case kBrowseFlat:
-        case kProfile:
         case kBatch:
         case kPageSetup:
         case kPrintFolder: Menuebefehlnichtverfuegbar(kFileMenu, item); break;
+        case kProfile: Editcolorsyncprofile(k.istbild && k.bild, k.istbild ? k.bild : nullptr); break;
         case kMerge: Mergefilesintoimage(nullptr, 0, FSSpec{}, 0); break;
         case kQuit: Alleschliessen(true, kSaveAsk); break;
         default: break;

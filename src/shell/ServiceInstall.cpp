@@ -19,6 +19,7 @@
 #include "browser/IconPreviews.h"
 #include "browser/ResourceExtras.h"
 #include "browser/StoredPreviews.h"
+#include "effects/ColourProfiles.h"
 #include "effects/Margins.h"
 #include "effects/Scaling.h"
 #include "effects/Undo.h"
@@ -106,6 +107,7 @@ void InstallToolServices(pv::services::ToolServices& t) {
     t.Gworldskalieren = &Gworldskalieren;
     t.Gworldskalierensoft = &Gworldskalierensoft;
     t.Naechstebewegung = &Naechstebewegung;
+    t.Setgenericprofiles = &Setgenericprofiles;
 }
 
 void InstallFileServices(pv::services::FileServices& t) {

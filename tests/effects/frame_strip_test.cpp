@@ -1,6 +1,5 @@
 // The frames of an animation as one strip (each frame centred in its cell,
-// the frame list and the undo levels gone), and the single video effect,
-// which without an effect engine says so and leaves the image alone.
+// the frame list and the undo levels gone), and the single video effect.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,26 +70,28 @@ TEST_F(FrameStrip, FourFramesSideBySide) {
     EXPECT_EQ(Farbe(100 + 37, 30), 0xFFFFFFu);
 }
 
-// The chooser and the renderer are not built: the chooser tells the user,
-// applying the stored effect again tells the user, and neither changes the
-// image or leaves an undo level.
-TEST_F(FrameStrip, VideoEffectWithoutAnEngine) {
-    Film(1, 8, 6);
-    pv::standins::ScopedCallLog log;
+// The single video effect: the chooser (answered with its defaults: Blur,
+// amount 50) stores the effect, the effect replaces the pixels with one
+// undo level, and applying the stored effect again without the chooser
+// works on the new pixels (the replaced buffer was freed once, the new one
+// is the image's).
+TEST_F(FrameStrip, VideoEffectChosenThenAppliedAgain) {
+    bild_ = pvtest::Testbild(8, 6, 32, [](SInt32 x, SInt32) { return x < 4 ? 0u : 0xFFFFFFu; });
+    bild_->Filmtyp = FourCC("    ");
     const Handle gemerkt = Gsingleimageeffekthdl;
+    Gsingleimageeffekthdl = nullptr;
     Quicktimesingleeffect(bild_, 1);
     ASSERT_NE(Gsingleimageeffekthdl, nullptr);
+    EXPECT_EQ(bild_->Undoanzahl, 1);
+    EXPECT_TRUE(bild_->Bildveraendert);
+    const UInt32 mitte = Farbe(3, 3);
+    EXPECT_GT(mitte & 0xFF, 0u);       // the edge is blurred
+    EXPECT_LT(mitte & 0xFF, 0xFFu);
     Quicktimesingleeffect(bild_, 0);
-    std::vector<std::string> aufrufe;
-    for (const auto& c : log.Calls()) aufrufe.push_back(c.routine);
-    EXPECT_EQ(aufrufe, (std::vector<std::string>{"PrvChooseSingleEffect", "PrvApplySingleEffect"}));
-    EXPECT_EQ(bild_->Undoanzahl, 0);
-    EXPECT_FALSE(bild_->Bildveraendert);
-    EXPECT_EQ(Farbe(0, 0), 0u);
-    if (Gsingleimageeffekthdl != gemerkt) {
-        DisposeHandle(Gsingleimageeffekthdl);
-        Gsingleimageeffekthdl = gemerkt;
-    }
+    EXPECT_EQ(bild_->Undoanzahl, 2);
+    EXPECT_NE(Farbe(0, 3), 0u);  // blurred further towards the black side
+    DisposeHandle(Gsingleimageeffekthdl);
+    Gsingleimageeffekthdl = gemerkt;
 }
 
 }  // namespace

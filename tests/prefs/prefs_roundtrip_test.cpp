@@ -228,6 +228,8 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     f.Recentitems[0] = aliasOf("recent0");
     f.Recentitems[2] = aliasOf("recent2");
     f.Slideshowmovefolder[29] = aliasOf("move29");
+    // Loading wrote the generic profiles and keeps aliases to them.
+    if (f.SRGBalias) DisposeHandle(reinterpret_cast<Handle>(f.SRGBalias));
     f.SRGBalias = aliasOf("srgb");
     f.Externaleditor[9] = aliasOf("editor9");
     f.Backgroundportrait = aliasOf("portrait");

@@ -345,12 +345,13 @@ TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
         EXPECT_NE(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
         EXPECT_EQ(image_->Bildbreite, kWidth);
     }
-    // The single video effect reaches the effect chooser, which is not built.
-    pv::standins::ClearCalls();
+    // The single video effect reaches the effect chooser, whose default
+    // answer applies its first effect.
     G_ScriptResultStr.clear();
+    const SInt32 stufen = image_->Undoanzahl;
     ASSERT_TRUE(Choose(132, 21));
-    EXPECT_NE(CallOf("PrvChooseSingleEffect"), nullptr);
-    EXPECT_NE(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
+    EXPECT_EQ(image_->Undoanzahl, stufen + 1);
+    EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
 }
 
 }  // namespace

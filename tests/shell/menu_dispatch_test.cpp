@@ -4,6 +4,8 @@
 // are built.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
 
@@ -33,12 +35,6 @@ std::vector<std::string> Routines() {
     std::vector<std::string> names;
     for (const auto& c : pv::standins::Calls()) names.push_back(c.routine);
     return names;
-}
-
-const pv::standins::Call* CallOf(const std::string& routine) {
-    for (const auto& c : pv::standins::Calls())
-        if (c.routine == routine) return &c;
-    return nullptr;
 }
 
 OSType Code(const char* text) {
@@ -188,6 +184,7 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
     Filtereintrag* classicPtr = &classic;
     Filtereintrag core{88, 1, nullptr};
     Filtereintrag* corePtr = &core;
+    std::strcpy(core.Coreimagekennung, "PVColorInvert");
     classic.Naechstes = &corePtr;
     G_filterlisthdl = &classicPtr;
     MenuRef filters = MakeMenu(300, "Filters", {"Blur", "Glow", "Unknown"});
@@ -207,10 +204,10 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
     const std::vector<Case> cases = {
         {true, true, 1, {}, "movie"},
         {true, true, 2, {}, "movie"},
-        {true, false, 1, {"Photoshopfilter"}, nullptr},
-        {true, false, 2, {"Corefilter"}, nullptr},
+        {true, false, 1, {}, "not found"},  // the host runs: the entry names no plug-in file
+        {true, false, 2, {}, nullptr},  // the built-in filter: its dialog answers OK and the pixels invert
         {true, false, 3, {}, nullptr},  // no filter has that reference
-        {false, false, 1, {"Photoshopfilter"}, nullptr},
+        {false, false, 1, {}, "not found"},  // the about box, by the same host
         {false, false, 2, {}, "open an image"},
         {false, false, 9, {}, nullptr},  // no such item
     };
@@ -233,9 +230,16 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
         if (c.image) {
             EXPECT_EQ(b->Zoomeingabe, nullptr);  // the zoom field is closed
         }
-        EXPECT_EQ(Routines(), c.calls);
-        if (c.image && !c.movie && c.item == 1) {
-            // An undo level of text 34 covering all content comes before the filter.
+        if (c.image && !c.movie && c.item == 2) {
+            PrvLockGWorld(b->Bildgworld);
+            EXPECT_EQ(*reinterpret_cast<const UInt32*>(PrvGetBaseAddr(b->Bildgworld)) & 0xFFFFFF00u, 0xFFFFFF00u);
+            PrvUnlockGWorld(b->Bildgworld);
+        } else {
+            EXPECT_EQ(Routines(), c.calls);
+        }
+        if (c.image && !c.movie && (c.item == 1 || c.item == 2)) {
+            // An undo level of text 34 covering all content comes before the
+            // plug-in's run; the built-in filter saves the same one.
             ASSERT_EQ(b->Undoanzahl, 1);
             EXPECT_EQ(b->Undoebenen[0].undotextnr, 34);
             EXPECT_EQ(b->Undoebenen[0].inhalt, 15);
@@ -243,10 +247,6 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
         if (b) {
             Undofreecomplete(b);
             PrvDisposeGWorld(&b->Bildgworld);
-        }
-        if (const auto* run = CallOf("Photoshopfilter")) {
-            EXPECT_EQ(run->record, b);
-            EXPECT_EQ(run->number, c.image ? 0 : 1);  // without an image only the about box
         }
         const std::string shown = G_ScriptResultStr.str();
         if (c.message) {

@@ -13,7 +13,9 @@
 #include "foundation/file_sandbox.h"
 #include "shell/UpdateEvents.h"
 #include "platform/appleevents/AEProcess.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 #include "foundation/window_kinds_support.h"
@@ -343,6 +345,13 @@ TEST_F(UpdateEvents, ProfileQuestion) {
         {"colour matching on", 32, true, false, 0, false},
         {"8-bit image", 8, false, false, 0, false},
     };
+    // The question is its dialog (DLOG 149, answered with its default).
+    bool asked = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&asked](DialogRef d) {
+        Str255 title;
+        GetWTitle(GetDialogWindow(d), title);
+        if (title == "Colour Profile") asked = true;
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearCalls();
@@ -350,18 +359,15 @@ TEST_F(UpdateEvents, ProfileQuestion) {
         bild->Bildtiefe = c.depth;
         bild->Farbabgleich = c.matching;
         if (c.movie) bild->Bildfilm = kVerstecktesbildfilm;
+        asked = false;
         UpdateEventAusfuehren(bild->Bildfenster);
         EXPECT_EQ(bild->Profilfragegestellt, c.mark);
-        const std::vector<std::string> routines = Routines();
-        const bool asked = !routines.empty() && routines.back() == "Askforprofile";
         EXPECT_EQ(asked, c.asked);
-        if (asked) {
-            EXPECT_EQ(pv::standins::Calls().back().record, bild);
-        }
-        ClearCalls();
+        asked = false;
         Shownotifications();
-        EXPECT_TRUE(pv::standins::Calls().empty());  // asked once at most
+        EXPECT_FALSE(asked);  // asked once at most
     }
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
     // Another profile mode asks nothing.
     G_origingParameterPtr->Defaultprofilemode = 2;
     Bildrec* bild = FrontImage();

@@ -1,0 +1,254 @@
+// Colour profiles: converting an sRGB image to an Adobe RGB (1998)-compatible
+// profile and back gives what Little CMS's transicc gives for the same
+// colours (within one level); an image without a profile only gets it
+// assigned; a conversion that cannot be done records nothing; the generic
+// profiles are written once and again when one is deleted; the profile
+// question and the colour-management dialog keep or put back what the user
+// confirmed or cancelled.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../processing/raw_pixels.h"
+#include "bridges/PrvGWorld.h"
+#include "effects/ColourProfiles.h"
+#include "effects/ProfileQuestion.h"
+#include "foundation/DialogPopups.h"
+#include "foundation/file_sandbox.h"
+#include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Menus.h"
+#include "prefs/FolderRecord.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SupportFolders.h"
+#include "records/Bildrec.h"
+#include "support/dialog_environment.h"
+#include "support/image_records.h"
+#include "support/process.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kIccordner = "/usr/share/color/icc/ghostscript/";
+
+const UInt8 kFarben[][3] = {{255, 0, 0},   {0, 255, 0},     {0, 0, 255},   {12, 200, 99}, {128, 128, 128},
+                            {250, 240, 5}, {30, 60, 90},    {201, 99, 177}, {0, 0, 0},    {255, 255, 255}};
+constexpr SInt32 kAnzahl = SInt32(std::size(kFarben));
+
+class ColourProfiles : public pvtest::DialogEnvironmentTest {
+protected:
+    void SetUp() override {
+        DialogEnvironmentTest::SetUp();
+        if (!fs::exists(kIccordner + "srgb.icc") || !fs::exists(kIccordner + "a98.icc"))
+            GTEST_SKIP() << "ghostscript's ICC profiles are not installed";
+        G_origingParameterPtr->Openiccconversion = 4;  // relative colorimetric
+        ASSERT_NE(G_folderptr, nullptr);
+        for (int i = 0; i < 4; ++i) std::swap(gemerkt_[i], G_folderptr->*kAliasfelder[i]);
+        for (const char* n : {"srgb.icc", "a98.icc"}) fs::copy_file(kIccordner + n, box_.Path(std::string("work/") + n));
+    }
+    void TearDown() override {
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        for (Bildrec*& b : bilder_) Fensterinhaltloeschen(b);
+        if (G_folderptr)
+            for (int i = 0; i < 4; ++i) {
+                AliasHandle& a = G_folderptr->*kAliasfelder[i];
+                if (a && a != gemerkt_[i]) DisposeHandle(reinterpret_cast<Handle>(a));
+                a = gemerkt_[i];
+            }
+        DialogEnvironmentTest::TearDown();
+    }
+    FSSpec Spec(const std::string& name) {
+        FSSpec s;
+        EXPECT_LE(pv::files::PathToSpec(box_.Path("work/" + name), s), 0);
+        return s;
+    }
+    Bildrec* Bild() {
+        Bildrec* b = pvtest::Testbild(kAnzahl, 1, 32, [](SInt32 x, SInt32) {
+            return 0xFF000000u | UInt32(kFarben[x][0]) << 16 | UInt32(kFarben[x][1]) << 8 | kFarben[x][2];
+        });
+        b->Farbmodus = 4;
+        bilder_.push_back(b);
+        return b;
+    }
+    // The user's Profiles support folder; empty when there is none.
+    static std::string Profilordner() {
+        SInt16 vol = 0;
+        SInt32 dir = 0;
+        std::string ordner;
+        if (!Getprofilesfolder(vol, dir) || pv::files::DirIDToPath(dir, ordner) != noErr) return {};
+        return ordner;
+    }
+    static std::vector<UInt32> Pixel(const Bildrec* b) {
+        pv::bridges::GWorldLock s(b->Bildgworld);
+        std::vector<UInt32> v;
+        for (SInt32 x = 0; x < b->Bildbreite; ++x) v.push_back(pvtest::Zeilenwert(pvtest::Zeile(b->Bildgworld, 0), 32, x));
+        return v;
+    }
+    // transicc's answer for the colours, from one profile to the other.
+    std::vector<std::array<double, 3>> Transicc(const std::vector<UInt32>& farben, const char* von, const char* nach) {
+        const std::string eingabe = box_.Path(std::string("work/farben-") + von + "-" + nach + ".txt");
+        std::ofstream aus(eingabe);
+        for (UInt32 f : farben) aus << (f >> 16 & 0xFF) << " " << (f >> 8 & 0xFF) << " " << (f & 0xFF) << "\n";
+        aus.close();
+        pvtest::ProcessOptions o;
+        o.in = pvtest::Stream::File(eingabe);
+        o.out = pvtest::Stream::Capture();
+        o.err = pvtest::Stream::Null();
+        o.judgeInputs = {eingabe, kIccordner + von, kIccordner + nach};
+        const auto r = pvtest::RunProcess({"/usr/bin/transicc", "-i", kIccordner + von, "-o", kIccordner + nach,
+                                           "-t", "1", "-n"},
+                                          o);
+        EXPECT_TRUE(r.Ok()) << r.err;
+        std::vector<std::array<double, 3>> werte;
+        std::istringstream zeilen(r.out);
+        std::string zeile;
+        while (std::getline(zeilen, zeile)) {
+            std::istringstream z(zeile);
+            std::array<double, 3> w{};
+            if (z >> w[0] >> w[1] >> w[2]) werte.push_back(w);
+        }
+        return werte;
+    }
+    static void Vergleichen(const std::vector<UInt32>& unsere, const std::vector<std::array<double, 3>>& richter) {
+        ASSERT_EQ(unsere.size(), richter.size());
+        for (std::size_t i = 0; i < unsere.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_LE(std::abs(int(unsere[i] >> (16 - 8 * k) & 0xFF) - int(std::lround(richter[i][std::size_t(k)]))), 1)
+                    << "colour " << i << " channel " << k;
+    }
+    static constexpr AliasHandle Folderrec::*kAliasfelder[4] = {&Folderrec::SRGBalias, &Folderrec::CMYKalias,
+                                                                 &Folderrec::RGBalias, &Folderrec::Uncalibratedalias};
+    pvtest::FileSandbox box_;
+    AliasHandle gemerkt_[4] = {};
+    std::vector<Bildrec*> bilder_;
+};
+
+TEST_F(ColourProfiles, ConvertingToAdobeRgbAndBackMatchesTransicc) {
+    Bildrec* b = Bild();
+    const auto anfang = Pixel(b);
+
+    // Without a profile the first call only assigns it.
+    ASSERT_EQ(Changecolorprofile(b, Spec("srgb.icc"), true), noErr);
+    EXPECT_TRUE(b->Farbprofilaktiv);
+    EXPECT_EQ(Pixel(b), anfang);
+
+    ASSERT_EQ(Changecolorprofile(b, Spec("a98.icc"), true), noErr);
+    EXPECT_EQ(std::string(b->Farbprofilspec.name.view()), "a98.icc");
+    const auto adobe = Pixel(b);
+    Vergleichen(adobe, Transicc(anfang, "srgb.icc", "a98.icc"));
+    for (std::size_t i = 0; i < adobe.size(); ++i) EXPECT_EQ(adobe[i] >> 24, 0xFFu);  // alpha kept
+
+    ASSERT_EQ(Changecolorprofile(b, Spec("srgb.icc"), true), noErr);
+    const auto zurueck = Pixel(b);
+    Vergleichen(zurueck, Transicc(adobe, "a98.icc", "srgb.icc"));
+    // Back near the start: 8-bit steps in the wider space cost a few levels
+    // in dark channels.
+    for (std::size_t i = 0; i < anfang.size(); ++i)
+        for (int k = 0; k < 24; k += 8)
+            EXPECT_LE(std::abs(int(zurueck[i] >> k & 0xFF) - int(anfang[i] >> k & 0xFF)), 5) << i;
+}
+
+TEST_F(ColourProfiles, AFailedConversionRecordsNothing) {
+    Bildrec* b = Bild();
+    ASSERT_EQ(Changecolorprofile(b, Spec("srgb.icc"), true), noErr);
+    const auto anfang = Pixel(b);
+    std::ofstream(box_.Path("work/kein.icc")) << "no profile";
+    EXPECT_NE(Changecolorprofile(b, Spec("kein.icc"), true), noErr);
+    EXPECT_EQ(std::string(b->Farbprofilspec.name.view()), "srgb.icc");
+    EXPECT_EQ(Pixel(b), anfang);
+
+    // The image's own profile gone: nothing converts, nothing is recorded.
+    fs::remove(box_.Path("work/srgb.icc"));
+    EXPECT_NE(Changecolorprofile(b, Spec("a98.icc"), true), noErr);
+    EXPECT_EQ(std::string(b->Farbprofilspec.name.view()), "srgb.icc");
+    EXPECT_EQ(Pixel(b), anfang);
+
+    // A file that is no profile is not assigned either.
+    Bildrec* ohne = Bild();
+    EXPECT_NE(Changecolorprofile(ohne, Spec("kein.icc"), true), noErr);
+    EXPECT_FALSE(ohne->Farbprofilaktiv);
+    // An 8-bit image is left alone.
+    ohne->Bildtiefe = 8;
+    EXPECT_EQ(Changecolorprofile(ohne, Spec("a98.icc"), true), noErr);
+    EXPECT_FALSE(ohne->Farbprofilaktiv);
+}
+
+TEST_F(ColourProfiles, GenericProfilesAreWrittenAgainWhenDeleted) {
+    const std::string ordner = Profilordner();
+    ASSERT_FALSE(ordner.empty());
+    Setgenericprofiles();
+    for (const char* n : {"sRGB.icc", "AdobeRGB1998.icc"}) EXPECT_TRUE(fs::exists(ordner + "/" + n)) << n;
+    ASSERT_NE(G_folderptr->Uncalibratedalias, nullptr);
+    fs::remove(ordner + "/AdobeRGB1998.icc");
+    Setgenericprofiles();
+    EXPECT_TRUE(fs::exists(ordner + "/AdobeRGB1998.icc"));
+    // The written profile is an RGB profile the conversions take.
+    Bildrec* b = Bild();
+    FSSpec spec;
+    ASSERT_EQ(pv::files::PathToSpec(ordner + "/AdobeRGB1998.icc", spec), noErr);
+    ASSERT_EQ(Changecolorprofile(b, Spec("srgb.icc"), true), noErr);
+    const auto anfang = Pixel(b);
+    ASSERT_EQ(Changecolorprofile(b, spec, true), noErr);
+    const auto adobe = Pixel(b);
+    const auto richter = Transicc(anfang, "srgb.icc", "a98.icc");
+    for (std::size_t i = 0; i < adobe.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_LE(std::abs(int(adobe[i] >> (16 - 8 * k) & 0xFF) - int(std::lround(richter[i][std::size_t(k)]))), 2);
+}
+
+TEST_F(ColourProfiles, TheQuestionAssignsOnOkAndPutsBackOnCancel) {
+    const std::string ordner = Profilordner();
+    ASSERT_FALSE(ordner.empty());
+    fs::copy_file(kIccordner + "a98.icc", ordner + "/Wide.icc");
+    // The popup at its last entry (the folder's file), hit, then the answer.
+    const auto waehlen = [](SInt16 antwort, bool nichtmehr) {
+        pv::ui::driver::AnswerNextModal(3);
+        pv::ui::driver::AnswerNextModal(antwort);
+        pv::ui::driver::SetHeadlessAnswerObserver([nichtmehr](DialogRef d) {
+            if (MenuRef m = Popupmenuhandleholen(d, 3)) Popcontrolwertsetzen(d, 3, SInt16(CountMenuItems(m)));
+            if (nichtmehr) Controlstatussetzen(d, 6, true);
+        });
+    };
+    Bildrec* b = Bild();
+    G_origingParameterPtr->Defaultprofilemode = 1;
+    waehlen(2, true);
+    Askforprofile(b);
+    EXPECT_FALSE(b->Farbprofilaktiv);  // Cancel: no profile, as before
+    EXPECT_EQ(G_origingParameterPtr->Defaultprofilemode, 0);  // but ask no more
+    EXPECT_EQ(G_origingParameterPtr->Displayusecolormatching, 1);
+
+    waehlen(1, false);
+    Askforprofile(b);
+    EXPECT_TRUE(b->Farbprofilaktiv);
+    EXPECT_EQ(std::string(b->Farbprofilspec.name.view()), "Wide.icc");
+    EXPECT_EQ(std::string(b->Farbprofilname.view()), "Wide.icc");
+
+    // The colour-management dialog: Cancel after choosing another profile
+    // puts the image's profile back; OK keeps the settings shown.
+    const FSSpec vorher = b->Farbprofilspec;
+    pv::ui::driver::AnswerNextModal(3);
+    pv::ui::driver::AnswerNextModal(2);
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) { Popcontrolwertsetzen(d, 3, 1); });
+    Editcolorsyncprofile(true, b);
+    EXPECT_TRUE(b->Farbprofilaktiv);
+    EXPECT_EQ(std::string(b->Farbprofilspec.name.view()), std::string(vorher.name.view()));
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) {
+        Popcontrolwertsetzen(d, 16, 3);
+        Popcontrolwertsetzen(d, 17, 2);
+    });
+    Editcolorsyncprofile(false, nullptr);
+    EXPECT_EQ(G_origingParameterPtr->Openiccconversion, 3);
+    EXPECT_EQ(G_origingParameterPtr->Defaultprofilemode, 1);
+}
+
+}  // namespace

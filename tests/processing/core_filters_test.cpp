@@ -1,0 +1,204 @@
+// The built-in filters: each runs from the chooser with its default
+// parameters and changes a small image as its description says, with one
+// undo level and the alpha byte kept; with a selection only the selected
+// pixels change; Cancel in the parameter dialog changes nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../processing/raw_pixels.h"
+#include "bridges/PrvGWorld.h"
+#include "effects/Undo.h"
+#include "foundation/DialogPopups.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/PluginLists.h"
+#include "processing/CoreFilters.h"
+#include "processing/filters/BuiltinFilters.h"
+#include "records/Bildrec.h"
+#include "records/Globals.h"
+#include "support/dialog_environment.h"
+#include "support/image_records.h"
+#include "windows/CloseImage.h"
+#include "windows/SelectionEnd.h"
+
+namespace {
+
+constexpr SInt32 kW = 24, kH = 20;
+
+struct Px {
+    UInt8 a, r, g, b;
+    bool operator==(const Px&) const = default;
+};
+
+std::vector<Px> Lesen(const Bildrec* b) {
+    pv::bridges::GWorldLock sperre(b->Bildgworld);
+    std::vector<Px> v;
+    for (SInt32 y = 0; y < b->Bildhoehe; ++y)
+        for (SInt32 x = 0; x < b->Bildbreite; ++x) {
+            const UInt32 p = pvtest::Zeilenwert(pvtest::Zeile(b->Bildgworld, y), 32, x);
+            v.push_back({UInt8(p >> 24), UInt8(p >> 16), UInt8(p >> 8), UInt8(p)});
+        }
+    return v;
+}
+
+class CoreFilters : public pvtest::DialogEnvironmentTest {
+protected:
+    void TearDown() override {
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        for (Bildrec*& b : bilder_) Fensterinhaltloeschen(b);
+        DialogEnvironmentTest::TearDown();
+    }
+    Bildrec* Bild(unsigned seed) {
+        Bildrec* b = pvtest::Testbild(kW, kH, 32, [](SInt32, SInt32) { return UInt32(0); });
+        b->Filmtyp = FourCC("    ");
+        std::mt19937 rng(seed);
+        pv::bridges::GWorldLock sperre(b->Bildgworld);
+        for (SInt32 y = 0; y < kH; ++y)
+            for (SInt32 x = 0; x < kW; ++x) pvtest::Zeilenwertsetzen(pvtest::Zeile(b->Bildgworld, y), 32, x, rng());
+        bilder_.push_back(b);
+        return b;
+    }
+    // The chooser answers with entry n; every other dialog with its default.
+    void Waehlen(SInt16 n, SInt16 antwort = 1) {
+        pv::ui::driver::SetHeadlessAnswerObserver([n, antwort](DialogRef d) {
+            Str255 titel;
+            GetWTitle(GetDialogWindow(d), titel);
+            if (titel == "Filters") Popcontrolwertsetzen(d, 3, n);
+            else if (antwort != 1) pv::ui::driver::AnswerNextModal(antwort);
+        });
+    }
+    std::vector<Bildrec*> bilder_;
+};
+
+double Streuung(const std::vector<Px>& v) {
+    double s = 0, q = 0;
+    for (const Px& p : v) {
+        s += p.g;
+        q += double(p.g) * p.g;
+    }
+    const double m = s / double(v.size());
+    return std::sqrt(q / double(v.size()) - m * m);
+}
+
+TEST_F(CoreFilters, EachFilterRunsFromTheChooserWithItsDefaultsAsDocumented) {
+    using Pruefung = std::function<void(const std::vector<Px>& vorher, const std::vector<Px>& nachher)>;
+    const auto jeder = [](std::function<void(const Px&, const Px&)> f) -> Pruefung {
+        return [f](const std::vector<Px>& v, const std::vector<Px>& n) {
+            for (std::size_t i = 0; i < v.size(); ++i) f(v[i], n[i]);
+        };
+    };
+    const auto r8 = [](double x) { return UInt8(std::clamp(std::lround(x), 0L, 255L)); };
+    struct Fall {
+        const char* kennung;
+        Pruefung pruefen;
+    };
+    const std::vector<Fall> faelle = {
+        {"PVColorInvert", jeder([](const Px& v, const Px& n) {
+             EXPECT_EQ(n, (Px{v.a, UInt8(255 - v.r), UInt8(255 - v.g), UInt8(255 - v.b)}));
+         })},
+        {"PVSepiaTone", jeder([&](const Px& v, const Px& n) {
+             EXPECT_EQ(n.r, r8(std::min(255.0, 0.393 * v.r + 0.769 * v.g + 0.189 * v.b)));
+             EXPECT_EQ(n.g, r8(std::min(255.0, 0.349 * v.r + 0.686 * v.g + 0.168 * v.b)));
+             EXPECT_EQ(n.b, r8(std::min(255.0, 0.272 * v.r + 0.534 * v.g + 0.131 * v.b)));
+         })},
+        {"PVColorMonochrome", jeder([&](const Px& v, const Px& n) {
+             const double l = 0.2125 * v.r + 0.7154 * v.g + 0.0721 * v.b;
+             EXPECT_EQ(n.r, r8(l * 153 / 255.0));
+             EXPECT_EQ(n.g, r8(l * 115 / 255.0));
+             EXPECT_EQ(n.b, r8(l * 77 / 255.0));
+         })},
+        {"PVColorPosterize", jeder([](const Px& v, const Px& n) {
+             for (UInt8 c : {n.r, n.g, n.b}) EXPECT_EQ(c % 51, 0) << int(c);
+             EXPECT_LE(std::abs(int(n.g) - int(v.g)), 26);
+         })},
+        {"PVGaussianBlur",
+         [](const std::vector<Px>& v, const std::vector<Px>& n) {
+             EXPECT_LT(Streuung(n), Streuung(v) / 3);
+         }},
+        {"PVPixellate",
+         [](const std::vector<Px>&, const std::vector<Px>& n) {
+             // Squares of 8 aligned on the centre (150, 150): 150 = 6 mod 8.
+             for (SInt32 y = 0; y < kH; ++y)
+                 for (SInt32 x = 0; x < kW; ++x) {
+                     const SInt32 x0 = 6 + 8 * SInt32(std::floor((x - 6) / 8.0));
+                     const SInt32 y0 = 6 + 8 * SInt32(std::floor((y - 6) / 8.0));
+                     const Px& erster = n[std::size_t(std::max(y0, 0)) * kW + std::size_t(std::max(x0, 0))];
+                     EXPECT_EQ(n[std::size_t(y) * kW + x].r, erster.r) << x << "," << y;
+                 }
+         }},
+        {"PVVignetteEffect",
+         [](const std::vector<Px>& v, const std::vector<Px>& n) {
+             // Centred on the top-left corner with radius 20.
+             EXPECT_EQ(n[0], v[0]);
+             const Px& ecke = n.back();
+             EXPECT_EQ((Px{v.back().a, 0, 0, 0}), ecke);
+         }},
+    };
+    const auto& liste = Eingebautefilter();
+    ASSERT_EQ(liste.size(), faelle.size());
+    for (std::size_t i = 0; i < liste.size(); ++i) {
+        SCOPED_TRACE(liste[i].kennung);
+        ASSERT_STREQ(liste[i].kennung, faelle[i].kennung);
+        Bildrec* b = Bild(unsigned(i + 1));
+        const auto vorher = Lesen(b);
+        Waehlen(SInt16(i + 1));
+        Corefilterauswahl(b);
+        const auto nachher = Lesen(b);
+        EXPECT_NE(nachher, vorher);
+        for (std::size_t k = 0; k < vorher.size(); ++k) ASSERT_EQ(nachher[k].a, vorher[k].a);
+        faelle[i].pruefen(vorher, nachher);
+        ASSERT_EQ(b->Undoanzahl, 1);
+        EXPECT_EQ(b->Undoebenen[0].undotextnr, 34);
+        Aktbildundo(b);
+        EXPECT_EQ(Lesen(b), vorher);
+    }
+}
+
+TEST_F(CoreFilters, ASelectionLimitsTheFilterAndCancelChangesNothing) {
+    Bildrec* b = Bild(40);
+    const auto vorher = Lesen(b);
+    Filtereintrag e;
+    Eingebautesfiltereintrag(*Eingebautesfiltersuchen("PVColorInvert"), e);
+
+    Waehlen(1, 2);  // Cancel
+    Corefilter(b, &e);
+    EXPECT_EQ(Lesen(b), vorher);
+    EXPECT_EQ(b->Undoanzahl, 0);
+
+    b->Markierungsregion = NewRgn();
+    const Rect box{0, 0, 6, 10};
+    RectRgn(b->Markierungsregion, &box);
+    PrvSetLongRect(&b->Markierungsrect, 3, 4, 13, 10);
+    b->Markierungrechteckig = true;
+    b->Markierungvorhanden = 1;
+    Waehlen(1);
+    Corefilter(b, &e);
+    const auto nachher = Lesen(b);
+    for (SInt32 y = 0; y < kH; ++y)
+        for (SInt32 x = 0; x < kW; ++x) {
+            const Px& v = vorher[std::size_t(y) * kW + x];
+            const bool innen = x >= 3 && x < 13 && y >= 4 && y < 10;
+            const Px erwartet = innen ? Px{v.a, UInt8(255 - v.r), UInt8(255 - v.g), UInt8(255 - v.b)} : v;
+            EXPECT_EQ(nachher[std::size_t(y) * kW + x], erwartet) << x << "," << y;
+        }
+}
+
+TEST_F(CoreFilters, ColourTextsRoundTrip) {
+    RGBColor c{};
+    ASSERT_TRUE(Corefarbelesen("(0.600 0.450 0.300 1)", c));
+    EXPECT_EQ(c.red, 153 * 257);
+    EXPECT_EQ(c.green, 115 * 257);
+    EXPECT_EQ(c.blue, 77 * 257);
+    EXPECT_EQ(Corefarbtext(c), "(0.600 0.451 0.302 1)");
+    EXPECT_FALSE(Corefarbelesen("(red)", c));
+}
+
+}  // namespace
