@@ -21,6 +21,7 @@
 #include "browser/FolderTree.h"
 #include "browser/IptcPanel.h"
 #include "browser/PreviewStore.h"
+#include "bridges/PrvControls.h"
 #include "bridges/PrvNames.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/TempCopies.h"
@@ -34,6 +35,7 @@
 #include "foundation/UpperServices.h"
 #include "foundation/FileNames.h"
 #include "foundation/Geometry.h"
+#include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
@@ -62,6 +64,9 @@ std::vector<SInt16>& FreieMenuids() {
     return frei;
 }
 SInt16 g_naechstemenuid = 4192;
+
+// Program string: the notice shown while a new window reads its folder.
+constexpr SInt16 kLesehinweis = 592;
 
 void MenuidsNehmen(Browserrec& b) {
     auto& frei = FreieMenuids();
@@ -169,6 +174,7 @@ bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
     browser = nullptr;
     if (!G_origingParameterPtr || !G_anfbrowserptr) return false;
     Parameterrec& p = WindowPrefs();
+    G_previewwarnunggezeigt = false;
     Bereichstest(p.Browserpreviewlastscrollsize, 0, 400);
     const bool mitordner = folder.name.length() > 0;
     Str255 titel;
@@ -260,6 +266,21 @@ bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
     if (b->Drophoehe > 0) b->Dropscrollbar = BwSchieber(b->Browserfenster);
     Browseroffsetsueberpruefen(b);
 
+    {
+        // A notice in the status line's place while the folder is read.
+        Rect port{};
+        GetWindowPortBounds(b->Browserfenster, &port);
+        Str255 hinweis;
+        Stringholen(kLesehinweis, hinweis);
+        Genevasetzen();
+        TextSize(9);
+        TextFace(normal);
+        MoveTo(SInt16(port.left + 1), SInt16(port.bottom - 4));
+        DrawString(hinweis);
+        Systemfontsetzen();
+        TextSize(12);
+        PrvFlushWindow(b->Browserfenster);
+    }
     b->Ordnervol = folder.vRefNum;
     b->Ordnerid = folder.parID;
     Browserrefreshfolderliste(b);
