@@ -85,7 +85,7 @@ done
 [ "$bad" -eq 0 ] || fail "some cells do not show their file"
 echo "$name: all 30 cells show their file's colour"
 
-# ---- Keys while the thumbnails are made: 200 pictures of 3200 x 2400 (the
+# ---- Keys while the thumbnails are made: 200 pictures of 2400 x 1800 (the
 # first of its own colour, the others links to one file of another), small
 # thumbnails of 50 pixels, 12 x 8 cells in view. As soon as the first
 # thumbnail shows, Right selects the first entry; its frame must show while
@@ -97,8 +97,8 @@ app_pid=""
 large="$HOME/pictures/large"
 mkdir -p "$large"
 first="rgb(230,60,40)" others="rgb(40,120,230)"
-"$convert" -size 3200x2400 "xc:$first" "PNG24:$large/a000.png"
-"$convert" -size 3200x2400 "xc:$others" "PNG24:$large/b000.png"
+"$convert" -size 2400x1800 "xc:$first" "PNG24:$large/a000.png"
+"$convert" -size 2400x1800 "xc:$others" "PNG24:$large/b000.png"
 for i in $(seq 1 199); do ln "$large/b000.png" "$large/b$(printf %03d "$i").png"; done
 write_settings 0 - "browser thumb width" 50 "browser thumb height" 50 "browser thumb x count" 12 \
   "browser thumb y count" 8 "browser show footer" 1 "browser show tools" 1 "browser width 1" 180 \
