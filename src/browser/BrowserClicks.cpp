@@ -209,7 +209,7 @@ void ClicksThumbnail(Browserrec* b, const Rect& area, Point p, const EventRecord
         SInt32 count = 0;
         Browsergetselectcount(b, count);
         const Rect name = Browsernamenzeile(b, column, row);
-        if (count == 1 && ClicksPrefs().Browsershowfilenames && PtInRect(p, &name)) Browseraddeditfield(b, index);
+        if (count == 1 && b->Zeigename != 0 && PtInRect(p, &name)) Browseraddeditfield(b, index);
     }
     if (changed) Browserbigpreviewverwerfen(b);
 }
@@ -266,7 +266,9 @@ void Klickinbrowser(Browserrec* b, Point p, WindowRef window, const EventRecord&
     if (PtInRect(p, &field)) return PrvTXNClick(b->Edittxnobjekt, b->Edittxnframe, event);
     if (PtInRect(p, &toolbar)) return pv::standins::NotBuilt("Browsertoolklick", "Tool Bar", b);
     if (PtInRect(p, &preview)) return ClicksBigPreview(b, preview, down, interval);
-    if (PtInRect(p, &b->Dropinhalt)) {
+    Rect dropcontent{};
+    Droprectinhaltholen(b, dropcontent);
+    if (PtInRect(p, &dropcontent)) {
         Setactivecontext(b, 1, false);
         if (StillDown()) return Browserdropdragstarten(b, event);
         return pv::standins::NotBuilt("Klickindropliste", "Drop List", b);

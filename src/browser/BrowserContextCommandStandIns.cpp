@@ -50,6 +50,7 @@ void Browserrotatejpeg(Browserrec* browser) { NotBuilt("Browserrotatejpeg", "Rot
 void Insertdescriptionintocaption(Browserrec* browser) { NotBuilt("Insertdescriptionintocaption", "Descriptions into Captions", browser); }
 void Browserrotatethumbnail(Browserrec* browser, SInt16 art) { NotBuilt("Browserrotatethumbnail", "Rotate Thumbnail", browser, {art}); }
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
+bool Browseriptcfensterverfuegbar() { return false; }
 void Browseriptcfensteroeffnen(Browserrec* browser) { NotBuilt("Browseriptcfensteroeffnen", "IPTC Window", browser); }
 void Browserremovedrop(Browserrec* browser) { NotBuilt("Browserremovedrop", "Hide Drop Area", browser); }
 void Browseradddrop(Browserrec* browser) { NotBuilt("Browseradddrop", "Show Drop Area", browser); }

@@ -13,6 +13,7 @@
 #include "records/BrowserRecords.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserRefresh.h"
+#include "browser/BrowserEntries.h"
 #include "browser/BrowserSelection.h"
 #include "browser/DropList.h"
 #include "browser/Favourites.h"
@@ -82,10 +83,17 @@ std::string Dateiurl(const FSSpec& spec) {
 
 }  // namespace
 
+std::vector<Browsereintraginfo> Eintraege(const Browserrec* browser) {
+    std::vector<Browsereintraginfo> liste;
+    if (browser)
+        for (const Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) liste.push_back(Browsereintraginfoaus(*e));
+    return liste;
+}
+
 std::vector<UInt8> Eintragblock(const Browserrec* browser) {
     std::vector<UInt8> block;
     if (!browser) return block;
-    for (const Browsereintraginfo& e : browser->Eintragliste) {
+    for (const Browsereintraginfo& e : Eintraege(browser)) {
         if (!e.selected) continue;
         const std::size_t at = block.size();
         block.resize(at + kBrowsereintraggroesse, 0);
@@ -283,10 +291,33 @@ void Imfenster(Browserrec* b, const Rect& bereich, Zeichnen zeichnen) {
     SetPort(alt);
 }
 
+// The panes a drag meets, as the window's layout places them (empty when
+// not shown).
+Rect Thumbs(Browserrec* b) {
+    Rect r{};
+    Itemrectholen(b, r);
+    return r;
+}
+Rect Ordnerliste(Browserrec* b) {
+    Rect r{};
+    if (b->Listebreite > 0) Listerectholen(b, r);
+    return r;
+}
+Rect Favoriten(Browserrec* b) {
+    Rect r{};
+    if (b->Listebreite > 0) Favoriterectholen(b, r);
+    return r;
+}
+Rect Dropflaeche(Browserrec* b) {
+    Rect r{};
+    Droprectinhaltholen(b, r);
+    return r;
+}
+
 // A frame around a thumbnail cell in XOR (drawn again, it goes): grey for a
 // folder target, black for a keyword target.
 void Rahmenxor(Browserrec* b, const Rect& r, bool grau) {
-    Imfenster(b, b->Thumbbereich, [&] {
+    Imfenster(b, Thumbs(b), [&] {
         PenSize(2, 2);
         PenMode(patXor);
         if (grau) {
@@ -304,12 +335,13 @@ void Rahmenloeschen(Browserrec* b) {
 
 // The insertion line of the drop area before visible cell `p`, in XOR.
 void Einfuegelinie(Browserrec* b, SInt32 p) {
-    const SInt16 h = SInt16(b->Dropinhalt.left + 82 * p - 1);
-    Imfenster(b, b->Dropinhalt, [&] {
+    const Rect flaeche = Dropflaeche(b);
+    const SInt16 h = SInt16(flaeche.left + 82 * p - 1);
+    Imfenster(b, flaeche, [&] {
         PenSize(2, 2);
         PenMode(patXor);
-        MoveTo(h, SInt16(b->Dropinhalt.top + 2));
-        LineTo(h, SInt16(b->Dropinhalt.bottom - 3));
+        MoveTo(h, SInt16(flaeche.top + 2));
+        LineTo(h, SInt16(flaeche.bottom - 3));
     });
 }
 
@@ -319,27 +351,29 @@ void Einfuegelinieloeschen(Browserrec* b) {
 }
 
 // The entry index under the local point in the thumbnail grid; -1 outside.
-SInt32 Zellenindex(const Browserrec* b, Point maus, Rect& zelle) {
+SInt32 Zellenindex(Browserrec* b, Point maus, Rect& zelle, Browsereintraginfo& info) {
     if (b->Zellenbreite <= 0 || b->Zellenhoehe <= 0 || b->Spalten <= 0) return -1;
-    if (!PtInRect(maus, &b->Thumbbereich)) return -1;
-    const SInt32 spalte = (maus.h - b->Thumbbereich.left) / b->Zellenbreite;
-    const SInt32 zeile = (maus.v - b->Thumbbereich.top) / b->Zellenhoehe;
+    const Rect thumbs = Thumbs(b);
+    if (!PtInRect(maus, &thumbs)) return -1;
+    const SInt32 spalte = (maus.h - thumbs.left) / b->Zellenbreite;
+    const SInt32 zeile = (maus.v - thumbs.top) / b->Zellenhoehe;
     if (spalte >= b->Spalten) return -1;
-    const SInt32 index = spalte + b->Spalten * (zeile + b->Erstezeile);
-    if (index < 0 || index >= SInt32(b->Eintragliste.size())) return -1;
-    zelle.left = SInt16(b->Thumbbereich.left + spalte * b->Zellenbreite);
-    zelle.top = SInt16(b->Thumbbereich.top + zeile * b->Zellenhoehe);
+    const SInt64 index = spalte + SInt64(b->Spalten) * (zeile + b->Erstezeile);
+    if (index < 0 || index >= b->Eintraganzahl || !Browsereintragholen(b, SInt32(index), info)) return -1;
+    zelle.left = SInt16(thumbs.left + spalte * b->Zellenbreite);
+    zelle.top = SInt16(thumbs.top + zeile * b->Zellenhoehe);
     zelle.right = SInt16(zelle.left + b->Zellenbreite);
     zelle.bottom = SInt16(zelle.top + b->Zellenhoehe);
-    return index;
+    return SInt32(index);
 }
 
 // The file entry under the pointer framed for keywords (the frame of
 // another cell erased first); true while a cell is framed.
 bool Keywordziel(Browserrec* b, Point maus) {
     Rect zelle{};
-    const SInt32 index = Zellenindex(b, maus, zelle);
-    if (index < 0 || b->Eintragliste[size_t(index)].folder) {
+    Browsereintraginfo e;
+    const SInt32 index = Zellenindex(b, maus, zelle, e);
+    if (index < 0 || e.folder) {
         Rahmenloeschen(b);
         return false;
     }
@@ -361,12 +395,12 @@ SInt16 Ordnereintragziel(Browserrec* b, Point maus, DragRef drag, EventModifiers
     SInt32 quellordner = 0;
     const bool quelle = Quellordner(drag, quellvolume, quellordner);
     Rect zelle{};
-    const SInt32 index = Zellenindex(b, maus, zelle);
+    Browsereintraginfo e;
+    const SInt32 index = Zellenindex(b, maus, zelle, e);
     bool ziel = false;
     SInt16 volume = 0;
     SInt32 ordner = 0;
     if (index >= 0) {
-        const Browsereintraginfo& e = b->Eintragliste[size_t(index)];
         if (e.folder && !e.selected && maus.h < zelle.left + 20 && maus.v < zelle.top + 20 &&
             Getspecdirid(Str255(e.spec.name), e.spec.parID, e.spec.vRefNum, ordner) == noErr) {
             volume = e.spec.vRefNum;
@@ -396,7 +430,7 @@ SInt16 Ordnereintragziel(Browserrec* b, Point maus, DragRef drag, EventModifiers
 // erased first.
 void Ordnerzeilezeichnen(Browserrec* b, SInt32 zeile, SInt32 hoehe, SInt32 grundlinie, bool hervorgehoben) {
     const Browserrec::Ordnerzeile& z = b->Ordnerzeilen[size_t(zeile)];
-    Imfenster(b, b->Listebereich, [&] {
+    Imfenster(b, Ordnerliste(b), [&] {
         EraseRect(&z.Iconrect);
         EraseRect(&z.Namerect);
     });
@@ -422,10 +456,11 @@ SInt16 Listenziel(Browserrec* b, Point maus, DragRef drag, EventModifiers tasten
     Rect fenster{};
     GetWindowPortBounds(b->Browserfenster, &fenster);
     SInt32 zeile = -1;
+    const Rect liste = Ordnerliste(b);
     for (SInt32 k = std::max<SInt32>(b->Ersteordnerzeile, 0); k < SInt32(b->Ordnerzeilen.size()); ++k) {
-        const SInt32 oben = b->Listebereich.top + (k - b->Ersteordnerzeile) * hoehe;
-        if (oben >= b->Listebereich.bottom) break;
-        const Rect r{SInt16(oben), fenster.left, SInt16(oben + hoehe), b->Listebereich.right};
+        const SInt32 oben = liste.top + (k - b->Ersteordnerzeile) * hoehe;
+        if (oben >= liste.bottom) break;
+        const Rect r{SInt16(oben), fenster.left, SInt16(oben + hoehe), liste.right};
         if (PtInRect(maus, &r)) {
             zeile = k;
             break;
@@ -467,7 +502,8 @@ void Favoritloeschen(Browserrec* b) {
 SInt16 Favoritenziel(Browserrec* b, Point maus, DragRef drag, EventModifiers tasten) {
     SInt32 grundlinie = 0;
     const SInt32 hoehe = std::max<SInt32>(Blistehoehe(b, grundlinie), 1);
-    const SInt32 i = (maus.v - b->Favoritenbereich.top - 2) / hoehe + b->Erstesfavorit;
+    const Rect bereich = Favoriten(b);
+    const SInt32 i = (maus.v - bereich.top - 2) / hoehe + b->Erstesfavorit;
     const Folderrec* f = G_folderptr;
     const SInt32 anzahl = f ? std::clamp<SInt32>(f->Favoritecount, 0, kFavouritesMax) : 0;
     if (i >= 0 && i < anzahl) {
@@ -477,8 +513,8 @@ SInt16 Favoritenziel(Browserrec* b, Point maus, DragRef drag, EventModifiers tas
         }
         b->Favorithilite = true;
         b->Favoritindex = i;
-        const SInt16 oben = SInt16(b->Favoritenbereich.top + 2 + (i - b->Erstesfavorit) * hoehe);
-        b->Favoritrect = Rect{oben, b->Favoritenbereich.left, SInt16(oben + hoehe), b->Favoritenbereich.right};
+        const SInt16 oben = SInt16(bereich.top + 2 + (i - b->Erstesfavorit) * hoehe);
+        b->Favoritrect = Rect{oben, bereich.left, SInt16(oben + hoehe), bereich.right};
         FSSpec spec{};
         SInt32 ordner = 0;
         if (Getaliasspecrec(f->Favoritebrowseritems[i], spec) != noErr ||
@@ -527,17 +563,19 @@ void Ordnermarkenzeichnen(Browserrec* b, bool zeigen) {
     if (!b->Browserfenster || b->Spalten <= 0 || b->Zellenbreite <= 0 || b->Zellenhoehe <= 0) return;
     const SInt32 erste = std::max<SInt32>(b->Erstezeile, 0);
     const SInt32 von = erste * b->Spalten;
-    const SInt32 bis = std::min<SInt32>(SInt32(b->Eintragliste.size()), (erste + b->Sichtbarezeilen) * b->Spalten);
+    const SInt32 bis = std::min<SInt32>(b->Eintraganzahl, (erste + b->Sichtbarezeilen) * b->Spalten);
     CIconHandle icon = zeigen ? GetCIcon(kOrdnermarke) : nullptr;
     if (zeigen && !icon) return;
-    for (SInt32 i = von; i < bis; ++i) {
-        if (!b->Eintragliste[size_t(i)].folder) continue;
+    const Rect thumbs = Thumbs(b);
+    Browserdateirec* e = Browserdateiptrmitindexholen(b, von);
+    for (SInt32 i = von; i < bis && e; ++i, e = e->Naechster) {
+        if (e->Eintragsart != 1) continue;
         const SInt16 h = SInt16((i % b->Spalten) * b->Zellenbreite);
         const SInt16 v = SInt16((i / b->Spalten - erste) * b->Zellenhoehe);
         if (zeigen) {
-            const SInt16 links = SInt16(b->Thumbbereich.left + h + 2), oben = SInt16(b->Thumbbereich.top + v + 2);
+            const SInt16 links = SInt16(thumbs.left + h + 2), oben = SInt16(thumbs.top + v + 2);
             const Rect r{oben, links, SInt16(oben + 16), SInt16(links + 16)};
-            Imfenster(b, b->Thumbbereich, [&] { PlotCIcon(&r, icon); });
+            Imfenster(b, thumbs, [&] { PlotCIcon(&r, icon); });
         } else {
             Browsereinausgeben(b, i, h, v);
         }
@@ -550,9 +588,8 @@ void Ordnermarkenzeichnen(Browserrec* b, bool zeigen) {
 // bytes), at most 40; an item of less than 2 bytes fills a slot but is not
 // counted. They go to the file entry framed as target.
 void Keywordsempfangen(Browserrec* b, DragRef drag, UInt16 anzahl, FlavorType typ) {
-    const SInt32 ziel = b->Keywordzielindex;
-    if (!b->Textdrag || !b->Zellegerahmt || ziel < 0 || ziel >= SInt32(b->Eintragliste.size()) ||
-        b->Eintragliste[size_t(ziel)].folder)
+    Browsereintraginfo zielinfo;
+    if (!b->Textdrag || !b->Zellegerahmt || !Browsereintragholen(b, b->Keywordzielindex, zielinfo) || zielinfo.folder)
         return;
     Ptr liste = NewPtrClear(4 + kKeywordsmax * 256);
     if (!liste) return;
@@ -616,16 +653,6 @@ Point Fensterursprung(WindowRef window) {
     return ursprung;
 }
 
-// The window's entries and pane rectangles as the drag routines read them,
-// taken from the entry list and the layout of a window that has them.
-void Dragzustandnachfuehren(Browserrec* b) {
-    if (!b) return;
-    if (b->Browserfenster && b->Dateieintraege) pv::browser::Bereichenachfuehren(*b);
-    if (!b->Dateieintraege) return;
-    b->Eintragliste.clear();
-    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) b->Eintragliste.push_back(Browsereintraginfoaus(*e));
-}
-
 }  // namespace
 
 void Browserdragroutineninstallieren(Browserrec* browser) {
@@ -643,13 +670,13 @@ void Browserdragroutinenentfernen(Browserrec* browser) {
 OSErr Browsersenddataproc(FlavorType, void*, DragItemRef, DragRef) { return badDragFlavorErr; }
 
 OSErr Browserdragdatenhinzufuegen(Browserrec* browser, DragRef drag, DragItemRef& item) {
-    Dragzustandnachfuehren(browser);
+    const std::vector<Browsereintraginfo> eintraege = Eintraege(browser);
     const std::vector<UInt8> block = Eintragblock(browser);
     const Parameterrec* p = G_origingParameterPtr;
     const std::size_t n = block.size() / kBrowsereintraggroesse;
     // One image file with "browser drag image content": its picture only.
     if (p && p->Browserdragimagecontent && n == 1) {
-        for (const Browsereintraginfo& e : browser->Eintragliste) {
+        for (const Browsereintraginfo& e : eintraege) {
             if (!e.selected || e.folder) continue;
             Bildrec* bild = nullptr;
             if (!Bildladen(1, bild, true, e.spec, false, 1, false, false, 0, 0, false, nullptr, nullptr) || !bild)
@@ -671,7 +698,7 @@ OSErr Browserdragdatenhinzufuegen(Browserrec* browser, DragRef drag, DragItemRef
         const UInt32 anfang = TickCount();
         ControlRef balken = nullptr;
         DragItemRef j = 0;
-        for (const Browsereintraginfo& e : browser->Eintragliste) {
+        for (const Browsereintraginfo& e : eintraege) {
             if (!e.selected) continue;
             ++j;
             OSType typ = 0, creator = 0;
@@ -717,12 +744,13 @@ OSErr Browserdragregionerzeugen(Browserrec* browser, RgnHandle& region, DragItem
     }
     const SInt32 erster = browser->Erstezeile * browser->Spalten;
     const SInt32 letzter = (browser->Erstezeile + browser->Sichtbarezeilen) * browser->Spalten;
-    for (SInt32 i = 0; i < SInt32(browser->Eintragliste.size()); ++i) {
-        if (!browser->Eintragliste[size_t(i)].selected || i < erster || i >= letzter || browser->Spalten <= 0) continue;
+    const Rect thumbs = Thumbs(browser);
+    SInt32 i = 0;
+    for (const Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++i) {
+        if (!e->Markiert || i < erster || i >= letzter || browser->Spalten <= 0) continue;
         Rect r;
-        r.left = SInt16(browser->Thumbbereich.left + (i % browser->Spalten) * browser->Zellenbreite + ursprung.h);
-        r.top = SInt16(browser->Thumbbereich.top + (i / browser->Spalten - browser->Erstezeile) * browser->Zellenhoehe +
-                       ursprung.v);
+        r.left = SInt16(thumbs.left + (i % browser->Spalten) * browser->Zellenbreite + ursprung.h);
+        r.top = SInt16(thumbs.top + (i / browser->Spalten - browser->Erstezeile) * browser->Zellenhoehe + ursprung.v);
         r.right = SInt16(r.left + browser->Zellenbreite);
         r.bottom = SInt16(r.top + browser->Zellenhoehe);
         RectRgn(zelle, &r);
@@ -777,7 +805,6 @@ OSErr Dropdragdatenhinzufuegen(Browserrec* browser, DragRef drag, DragItemRef& i
 }  // namespace
 
 void Browserdragstarten(Browserrec* browser, const EventRecord& event) {
-    Dragzustandnachfuehren(browser);
     Ziehen(browser, event, Browserdragdatenhinzufuegen, Browserdragregionerzeugen);
 }
 
@@ -793,11 +820,12 @@ OSErr Dropdragregionerzeugen(Browserrec* browser, RgnHandle& region, DragItemRef
         if (zelle) DisposeRgn(zelle);
         return memFullErr;
     }
+    const Rect flaeche = Dropflaeche(browser);
     for (SInt32 i = 0; i < SInt32(browser->Dropliste.size()); ++i) {
         if (!browser->Dropliste[size_t(i)].selected || i < browser->Dropscrollwert) continue;
         Rect r;
-        r.left = SInt16(browser->Dropinhalt.left + 1 + (i - browser->Dropscrollwert) * 82 + ursprung.h);
-        r.top = SInt16(browser->Dropinhalt.top + 1 + ursprung.v);
+        r.left = SInt16(flaeche.left + 1 + (i - browser->Dropscrollwert) * 82 + ursprung.h);
+        r.top = SInt16(flaeche.top + 1 + ursprung.v);
         r.right = SInt16(r.left + 80);
         r.bottom = SInt16(r.top + 80);
         RectRgn(zelle, &r);
@@ -809,7 +837,6 @@ OSErr Dropdragregionerzeugen(Browserrec* browser, RgnHandle& region, DragItemRef
 
 OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void* refcon, DragRef drag) {
     auto* b = static_cast<Browserrec*>(refcon);
-    if (message == kDragTrackingEnterWindow) Dragzustandnachfuehren(b);
     DragAttributes attribute = 0;
     GetDragAttributes(drag, &attribute);
     L_dragattributes = attribute;
@@ -839,29 +866,30 @@ OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void
         SInt16 tasten = 0;
         GetDragModifiers(drag, &tasten, nullptr, nullptr);
         const bool eintraege = Istypeavailable(drag, FourCC("brsw"));
+        const Rect thumbs = Thumbs(b), liste = Ordnerliste(b), flaeche = Dropflaeche(b), favoriten = Favoriten(b);
         if (b->Textdrag) {
-            if (PtInRect(maus, &b->Thumbbereich)) {
-                Hilitezeigen(drag, b->Thumbhilite, b->Thumbbereich);
+            if (PtInRect(maus, &thumbs)) {
+                Hilitezeigen(drag, b->Thumbhilite, thumbs);
                 if (Keywordziel(b, maus)) cursor = kVerschieben;
             } else {
                 if (b->Thumbhilite) HideDragHilite(drag);
                 b->Thumbhilite = false;
                 Rahmenloeschen(b);
             }
-        } else if (eintraege && PtInRect(maus, &b->Listebereich)) {
+        } else if (eintraege && PtInRect(maus, &liste)) {
             Markenentfernen(b, drag, Bereich::liste);
-            Hilitezeigen(drag, b->Listehilite, b->Listebereich);
+            Hilitezeigen(drag, b->Listehilite, liste);
             cursor = Listenziel(b, maus, drag, EventModifiers(tasten));
-        } else if (eintraege && PtInRect(maus, &b->Thumbbereich)) {
+        } else if (eintraege && PtInRect(maus, &thumbs)) {
             Markenentfernen(b, drag, Bereich::thumbs);
-            Hilitezeigen(drag, b->Thumbhilite, b->Thumbbereich);
+            Hilitezeigen(drag, b->Thumbhilite, thumbs);
             cursor = (tasten & optionKey) ? ((tasten & cmdKey) ? kAlias : kKopieren) : kVerschieben;
             cursor = Ordnereintragziel(b, maus, drag, EventModifiers(tasten), cursor);
-        } else if (PtInRect(maus, &b->Dropinhalt)) {
+        } else if (PtInRect(maus, &flaeche)) {
             Markenentfernen(b, drag, Bereich::drop);
             cursor = kVerschieben;
-            Hilitezeigen(drag, b->Drophilite, b->Dropinhalt);
-            SInt32 p = (maus.h - b->Dropinhalt.left) / 82;
+            Hilitezeigen(drag, b->Drophilite, flaeche);
+            SInt32 p = (maus.h - flaeche.left) / 82;
             if (b->Dropscrollwert + p > SInt32(b->Dropliste.size())) p = SInt32(b->Dropliste.size()) - b->Dropscrollwert;
             p = std::max<SInt32>(p, 0);
             if (!b->Dropmarkegezeigt || p != b->Dropmarke) {
@@ -870,9 +898,9 @@ OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void
                 b->Dropmarke = p;
                 b->Dropmarkegezeigt = true;
             }
-        } else if (PtInRect(maus, &b->Favoritenbereich)) {
+        } else if (PtInRect(maus, &favoriten)) {
             Markenentfernen(b, drag, Bereich::favoriten);
-            Hilitezeigen(drag, b->Favoritenhilite, b->Favoritenbereich);
+            Hilitezeigen(drag, b->Favoritenhilite, favoriten);
             cursor = Favoritenziel(b, maus, drag, EventModifiers(tasten));
         } else {
             Markenentfernen(b, drag, Bereich::keiner);
@@ -901,7 +929,6 @@ OSErr Browsertrackingroutine(DragTrackingMessage message, WindowRef window, void
 
 OSErr Browserreceiveroutine(WindowRef, void* refcon, DragRef drag) {
     auto* b = static_cast<Browserrec*>(refcon);
-    Dragzustandnachfuehren(b);
     if (!b) return noErr;
     UInt16 anzahl = 0;
     if (CountDragItems(drag, &anzahl) != noErr) return noErr;
@@ -990,8 +1017,9 @@ OSErr Browserreceiveroutine(WindowRef, void* refcon, DragRef drag) {
     if (indroparea) {
         // The line goes, and the area from it to its right end is drawn anew.
         Einfuegelinieloeschen(b);
-        Rect neu = b->Dropinhalt;
-        neu.left = SInt16(std::clamp<SInt32>(b->Dropinhalt.left + 82 * mark - 1, b->Dropinhalt.left, b->Dropinhalt.right));
+        const Rect flaeche = Dropflaeche(b);
+        Rect neu = flaeche;
+        neu.left = SInt16(std::clamp<SInt32>(flaeche.left + 82 * mark - 1, flaeche.left, flaeche.right));
         if (b->Browserfenster) InvalWindowRect(b->Browserfenster, &neu);
         b->Drophilite = false;
         b->Dropmarke = -1;
@@ -1004,7 +1032,7 @@ void Browsersetkeyword(Browserrec* browser, Ptr liste) {
     SInt32 anzahl = 0;
     std::memcpy(&anzahl, liste, 4);  // an in-memory record: native order
     if (anzahl <= 0) return;
-    const std::vector<Browsereintraginfo>& eintraege = browser->Eintragliste;
+    const std::vector<Browsereintraginfo> eintraege = Eintraege(browser);
     const SInt32 ziel = browser->Keywordzielindex;
     if (ziel < 0 || ziel >= SInt32(eintraege.size())) return;
     // Onto a selected entry the keywords go to every selected one.

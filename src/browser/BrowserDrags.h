@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "browser/DroppedEntries.h"
+#include "records/BrowserRecords.h"
 #include "platform/MacTypes.h"
 #include "platform/ui/Drag.h"
 #include "platform/ui/Events.h"
@@ -90,6 +91,8 @@ inline constexpr SInt32 kKeywordsmax = 40;
 // The 'brsw' block of the selected entries (Finder information and fork
 // lengths read from the files) and the entries read back from one; a block
 // whose size is not a whole number of entries gives none.
+// The window's entries in list order, as the drags read them.
+std::vector<Browsereintraginfo> Eintraege(const Browserrec* browser);
 std::vector<UInt8> Eintragblock(const Browserrec* browser);
 std::vector<Abgelegtereintrag> Eintraegeausblock(const std::vector<UInt8>& block);
 

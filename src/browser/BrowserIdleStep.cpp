@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bridges/PrvGWorld.h"
+#include "browser/FolderTree.h"
 #include "browser/BigPreviewSlot.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserIdle.h"
@@ -317,6 +318,7 @@ void Idlebrowser() {
     ++g_idlestepCalls;
     if (!G_anfbrowserptr || !G_anfbrowserptr->Naechstes) return;
     const auto& p = pv::prefs::Settings();
+    pv::browser::Blisteidle();
     for (Browserrec* b = G_anfbrowserptr->Naechstes; b; b = b->Naechstes) IdlestepPreviewTasks(b);
     if (p.Browsershowfilesindirectory) IdlestepFolderCounts(TickCount());
     if (p.Browsershowtiffdetails || p.Browserexifdetails || p.Browserdisplayrating || p.Browsershowgoogleearth)

@@ -156,7 +156,7 @@ void KeysTypeAhead(Browserrec* b, unsigned char zeichen) {
 void KeysRename(Browserrec* b) {
     SInt32 count = 0;
     const SInt32 first = Browsergetselectcount(b, count);
-    if (count == 1 && KeysPrefs().Browsershowfilenames) Browseraddeditfield(b, first);
+    if (count == 1 && b->Zeigename != 0) Browseraddeditfield(b, first);
 }
 
 // A digit with Command (or in shortcut mode 3): the folder shortcuts, and
@@ -190,6 +190,19 @@ void KeysFolderList(Browserrec* b, SInt16 code, bool apfel) {
     if (code == kVKUpArrow) return Browserlisteweiter(b, -1);
     if (code == kVKPageUp) return Browserlisteseite(b, -1);
     if (code == kVKPageDown) return Browserlisteseite(b, 1);
+    if ((code == kVKLeftArrow || code == kVKRightArrow) &&
+        pv::browser::Blisteaufzuklappen(*b, code == kVKRightArrow) && b->Browserfenster) {
+        Rect liste{}, items{}, favoriten{};
+        Listerectholen(b, liste);
+        Itemrectholen(b, items);
+        Favoriterectholen(b, favoriten);
+        InvalWindowRect(b->Browserfenster, &liste);
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortWindowPort(b->Browserfenster);
+        Browsercontrolszeichnen(b, IsWindowActive(b->Browserfenster), liste, items, favoriten);
+        SetPort(alt);
+    }
 }
 
 SInt32 KeysSizeIndex(SInt32 cellWidth) {

@@ -3,15 +3,18 @@
 #include "browser/BrowserLayout.h"
 
 #include <algorithm>
+#include <string>
 
 #include "browser/BigPreview.h"
 #include "browser/BrowserDrawing.h"
 #include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserWindow.h"
+#include "browser/CustomIcons.h"
 #include "browser/InPlaceField.h"
 #include "fileio/FormatCodes.h"
 #include "fileio/SaveDialog.h"
+#include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
@@ -20,6 +23,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Menus.h"
 #include "prefs/SaveFormatPopup.h"
+#include "prefs/SettingsRecords.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 #include "windows/ScrollBars.h"
@@ -37,6 +41,10 @@ Rect LayoutBox(SInt32 left, SInt32 top, SInt32 right, SInt32 bottom) {
 }
 
 SInt32 LayoutStatus(const Browserrec& b) { return b.Statuszeilen * 15; }
+
+// Alert: thumbnails larger than the stored previews; item 1 makes the
+// previews that large.
+constexpr SInt16 kGroessereVorschauen = 541;
 
 }  // namespace
 
@@ -80,14 +88,6 @@ Rect Dropinhaltbereich(const Browserrec& b, const Rect& r) {
     d.top = SInt16(r.bottom - LayoutStatus(b) - b.Drophoehe + 1);
     d.bottom = SInt16(r.bottom - LayoutStatus(b) - 16);
     return d;
-}
-
-void Bereichenachfuehren(Browserrec& b) {
-    const Rect r = LayoutPort(&b);
-    b.Thumbbereich = Itembereich(b, r);
-    b.Listebereich = b.Listebreite > 0 ? Listebereich(b, r) : Rect{};
-    b.Favoritenbereich = Favoritenbereich(b, r);
-    b.Dropinhalt = Dropinhaltbereich(b, r);
 }
 
 SInt32 Infozeilen(const Browserrec& b) {
@@ -170,7 +170,7 @@ SInt16 Browsergroesseindexholen(Browserrec* browser) {
     return SInt16(browser ? pv::browser::Groessenindex(browser->Zellenbreite) : 1);
 }
 
-void Browsergroesseindexsetzen(Browserrec* browser, SInt16 index, bool) {
+void Browsergroesseindexsetzen(Browserrec* browser, SInt16 index, bool fragen) {
     if (!browser || !browser->Browserfenster || index < 1 || index > 7 || !G_origingParameterPtr) return;
     Browserremoveeditfield(browser, true);
     static constexpr SInt32 kSeiten[8] = {0, 50, 80, 100, 150, 200, 300, 400};
@@ -201,6 +201,14 @@ void Browsergroesseindexsetzen(Browserrec* browser, SInt16 index, bool) {
     SInt32 h = hoehe;
     Browserverifywidthheight(browser, neu, h);
     Browserfenstergroessesetzen(browser, neu, h);
+    // Thumbnails larger than the previews written into files: offer to write
+    // previews of the new size.
+    if (fragen && G_saveprefsptr && s > Speicherwort(*G_saveprefsptr, kSpVorschaugroesse)) {
+        const Str255 neueseite(std::to_string(s)),
+            vorschau(std::to_string(Speicherwort(*G_saveprefsptr, kSpVorschaugroesse)));
+        if (Alrtausfuehrenmitrueckgabe(kGroessereVorschauen, 0, neueseite, vorschau) == 1)
+            Speicherwortsetzen(*G_saveprefsptr, kSpVorschaugroesse, s);
+    }
 }
 
 void Browsertoolseinaus(Browserrec* browser) {

@@ -68,9 +68,6 @@ Rect Favoritenbereich(const Browserrec& b, const Rect& port);
 Rect Toolbereich(const Browserrec& b, const Rect& port);
 Rect Dropbereich(const Browserrec& b, const Rect& port);
 Rect Dropinhaltbereich(const Browserrec& b, const Rect& port);
-// Keeps the record's pane rectangles (those the drags read) in step with the
-// window.
-void Bereichenachfuehren(Browserrec& b);
 // The number of text lines under a cell's preview.
 SInt32 Infozeilen(const Browserrec& b);
 // The size index of a cell width (1 for any width not in the table).

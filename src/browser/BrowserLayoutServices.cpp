@@ -142,7 +142,6 @@ void Browsercontrolsverschieben(Browserrec* browser) {
     if (!browser->Previewfenster) setzen(browser->Previewstreifenscrollbar, lage.streifen);
     setzen(browser->Dropscrollbar, lage.drop);
     InvalWindowRect(browser->Browserfenster, &lage.ecke);
-    pv::browser::Bereichenachfuehren(*browser);
 }
 
 void Browserfenstergroessesetzen(Browserrec* browser, SInt32 width, SInt32 height) {

@@ -4,6 +4,7 @@
 #include "browser/BrowserRedraw.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "bridges/PrvAppIcons.h"
@@ -20,13 +21,20 @@
 #include "browser/FolderTree.h"
 #include "browser/IconPreviews.h"
 #include "browser/PreviewStore.h"
+#include "fileio/FileIO.h"
+#include "formats/tiffjpeg/JpegFileUtilities.h"
 #include "foundation/Geometry.h"
+#include "foundation/InternalFonts.h"
 #include "foundation/SmallUtilities.h"
 #include "foundation/Strings.h"
 #include "foundation/WindowLookup.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/resources/Resources.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/TextEdit.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
 #include "metadata/KeywordPalette.h"
@@ -35,6 +43,9 @@
 #include "foundation/Messages.h"
 #include "browser/InPlaceField.h"
 #include "records/BrowserRecords.h"
+#include "records/Globals.h"
+#include "records/Bildrec.h"
+#include "windows/CloseImage.h"
 #include "windows/ScrollBars.h"
 
 namespace {
@@ -89,6 +100,36 @@ Str255 Datumszeile(SInt64 sekunden) {
 void Markeausgeben(SInt16 icon, SInt32 links, SInt32 oben, SInt32 m) {
     if (m <= 0) return;
     PrvPlotToolIcon(icon, RedrawBox(links, oben, links + m, oben + m), 0);
+}
+
+// The alias badge (picture 1010) at the bottom left of the preview area:
+// drawn offscreen and copied transparently, so that the preview shows
+// around its arrow.
+constexpr SInt16 kAliasmarke = 1010;
+void Aliasmarkeausgeben(const Rect& P) {
+    Handle bild = GetResource(FourCC("PICT"), kAliasmarke);
+    if (!bild) return;
+    const Rect box{0, 0, 22, 18};
+    GWorldPtr welt = nullptr;
+    if (NewGWorld(&welt, 32, &box, nullptr, nullptr, 0) == noErr && welt) {
+        CGrafPtr port = nullptr;
+        GDHandle geraet = nullptr;
+        GetGWorld(&port, &geraet);
+        SetGWorld(welt, nullptr);
+        const RGBColor schwarz{0, 0, 0}, weiss{0xFFFF, 0xFFFF, 0xFFFF};
+        RGBForeColor(&schwarz);
+        RGBBackColor(&weiss);
+        EraseRect(&box);
+        DrawPicture(reinterpret_cast<PicHandle>(bild), &box);
+        SetGWorld(port, geraet);
+        const Rect ziel = RedrawBox(P.left, P.bottom - 22, P.left + 18, P.bottom);
+        RGBForeColor(&schwarz);
+        RGBBackColor(&weiss);
+        CopyBits(GetPortBitMapForCopyBits(welt), GetPortBitMapForCopyBits(port), &box, &ziel, transparent, nullptr);
+        DisposeGWorld(welt);
+        Browserlisteundtextfarbesetzen();
+    }
+    ReleaseResource(bild);
 }
 
 struct RedrawGrid {
@@ -281,6 +322,7 @@ void Browsereininrectausgeben(Browserrec* b, Browserdateirec* e, const Rect& r, 
         Browsersetfontandsize();
         Browserlisteundtextfarbesetzen();
     }
+    if (e->Aliasflag) Aliasmarkeausgeben(P);
     if (e->Blitzausgeloest && b->Zeigeexif) Markeausgeben(27, P.left, P.top + 2, m);
     if (gps) Markeausgeben(67, P.right - m - 3, P.top + 2, m);
     if (e->Bewertung > 0 && m > 0) {
@@ -334,6 +376,68 @@ void Dropnummerausgeben(SInt32 nummer, const Rect& r) {
     DrawString(text);
     const RGBColor schwarz{0, 0, 0};
     RGBForeColor(&schwarz);
+}
+
+// ---- A file's information in a dialog
+
+void Browseruseriteminfoausgeben(const Rect& U, const FSSpec& datei, SInt32 groesse, UInt32 erstellt, UInt32 geaendert,
+                                 bool mitpfad, bool mitmassen) {
+    constexpr SInt16 kEtiketten = 3003;
+    Genevasetzen();
+    TextSize(9);
+    TextFace(normal);
+    Str255 etikett[6];
+    SInt32 spalte = 0;
+    for (SInt16 i = 1; i <= (mitpfad ? 5 : 4); ++i) {
+        PVGetIndString(etikett[i], kEtiketten, i);
+        spalte = std::max<SInt32>(spalte, StringWidth(etikett[i]));
+    }
+    spalte += 4;
+    const SInt32 o = mitpfad ? 60 : 0;
+    if (mitpfad) {
+        const Rect box = RedrawBox(U.left, U.top - 2, U.left + spalte, U.top + 14);
+        PrvDrawUTF8StringTruncated(etikett[5], &box, 2);
+        std::string pfad;
+        if (pv::files::SpecToPath(datei, pfad) == noErr) {
+            const std::string roman = pv::text::Utf8ToMacRoman(pfad);
+            const Rect textbox = RedrawBox(U.left + spalte, U.top - 2, U.right, U.top + 68);
+            TETextBox(roman.data(), long(roman.size()), &textbox, teFlushLeft);
+        }
+    }
+    for (SInt16 i = 1; i <= 4; ++i) {
+        const Rect box = RedrawBox(U.left, U.top + o + 12 * i - 14, U.left + spalte - 4, U.top + o + 12 * i + 2);
+        PrvDrawUTF8StringTruncated(etikett[i], &box, 2);
+    }
+    std::string massen = "?x?";
+    if (mitmassen) {
+        std::string name = datei.name.str();
+        const auto punkt = name.rfind('.');
+        std::string endung = punkt == std::string::npos ? std::string() : name.substr(punkt + 1);
+        for (char& c : endung) c = char(std::toupper(static_cast<unsigned char>(c)));
+        SInt32 breite = 0, hoehe = 0, komponenten = 0, reserviert = 0;
+        if (endung == "JPG") {
+            if (Getjpegdetails(datei, breite, hoehe, komponenten, reserviert))
+                massen = std::to_string(breite) + "x" + std::to_string(hoehe);
+        } else {
+            Bildrec* bild = nullptr;
+            if (Bildladen(1, bild, true, datei, false, 1, false, false, 0, 0, false, nullptr, nullptr) && bild)
+                massen = std::to_string(bild->Bildbreite) + "x" + std::to_string(bild->Bildhoehe);
+            if (bild) Fensterinhaltloeschen(bild);
+        }
+        Genevasetzen();
+        TextSize(9);
+    }
+    Str255 werte[4];
+    werte[0].assign(massen);
+    Bytesinstring(groesse, werte[1], true);
+    Prvdatestring(erstellt, 0, werte[2]);
+    Prvdatestring(geaendert, 0, werte[3]);
+    for (SInt32 i = 0; i < 4; ++i) {
+        MoveTo(SInt16(U.left + spalte), SInt16(U.top + o + 8 + 12 * i));
+        DrawString(werte[i]);
+    }
+    Systemfontsetzen();
+    TextSize(12);
 }
 
 // ---- The grid
@@ -539,7 +643,31 @@ void Redrawiconleiste(Browserrec* b) {
         MoveTo(b->Suchfeldrect.left, SInt16(b->Suchfeldrect.top + 13));
         DrawString(b->Suchtext);
     }
+    // The span of a loaded GPS track under the search field.
+    if (art == 0 && G_gpxptr && G_gpxcount > 0) {
+        TextFont(0);
+        TextSize(9);
+        MoveTo(SInt16(b->Suchfeldrect.left - 20), SInt16(b->Suchfeldrect.bottom + 20));
+        DrawString(pv::browser::Gpxspanne(G_gpxptr[0].Zeit, G_gpxptr[G_gpxcount - 1].Zeit));
+        TextSize(12);
+    }
 }
+
+namespace pv::browser {
+Str255 Gpxspanne(UInt32 anfang, UInt32 ende) {
+    Str255 text("GPX: "), teil;
+    for (int k = 0; k < 2; ++k) {
+        const UInt32 zeit = k == 0 ? anfang : ende;
+        if (k == 1) text.append(" - ");
+        Prvtimestring(zeit, false, teil);
+        text.append(teil);
+        text.append(' ');
+        Prvdatestring(zeit, 0, teil);
+        text.append(teil);
+    }
+    return text;
+}
+}  // namespace pv::browser
 
 void Browsertrennerzeichnen(SInt32 links, SInt32 oben, SInt32 rechts, SInt32 unten) {
     if (Browsermoveoff() == 0) return;
@@ -583,7 +711,6 @@ void Hauptfensterzeichnen(Browserrec* b) {
     Listerectholen(b, liste);
     Itemrectholen(b, items);
     Favoriterectholen(b, fav);
-    pv::browser::Bereichenachfuehren(*b);
     if (b->Listebreite > 0 && !EmptyRect(&liste)) {
         const Rect ecke = RedrawBox(liste.right, liste.bottom, liste.right + 16, liste.bottom + 16);
         Browserhintergrunderaserect(ecke);

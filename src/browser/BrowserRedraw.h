@@ -6,7 +6,10 @@
 // is not available.
 #pragma once
 
+#include "platform/files/Files.h"
+
 #include "platform/MacTypes.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/ui/MacWindows.h"
 
 struct Browserrec;
@@ -50,6 +53,13 @@ void Browsereininrectausgeben(Browserrec* browser, Browserdateirec* eintrag, con
 void Browserdateimitindexausgeben(Browserrec* browser, Browserdateirec* eintrag, SInt32 index);
 // A number in a red circle centred in the rectangle.
 void Dropnummerausgeben(SInt32 nummer, const Rect& r);
+
+// The labelled information of a file in a dialog's user item: its path
+// (with `mitpfad`, wrapped above the rest), dimensions ("?x?" unless
+// `mitmassen`: a JPEG's from its header, others from the loaded image), size
+// and the two dates (seconds since 1904). Labels: string list 3003.
+void Browseruseriteminfoausgeben(const Rect& feld, const FSSpec& datei, SInt32 groesse, UInt32 erstellt,
+                                 UInt32 geaendert, bool mitpfad, bool mitmassen);
 // Sets the thumbnail scroll bar's range and value for the grid.
 void Browserthumbscrollbarsetzen(Browserrec* browser);
 
@@ -68,3 +78,9 @@ void Ordnerscrollaktion(OpaqueControlRef* control, SInt16 teil);
 void Ordnerhscrollaktion(OpaqueControlRef* control, SInt16 teil);
 void Favoritenscrollaktion(OpaqueControlRef* control, SInt16 teil);
 void Dropscrollaktion(OpaqueControlRef* control, SInt16 teil);
+
+namespace pv::browser {
+// The tool bar's line for a loaded GPS track: "GPX: " with the time and date
+// of its first and last point (seconds since 1904).
+Str255 Gpxspanne(UInt32 anfang, UInt32 ende);
+}  // namespace pv::browser

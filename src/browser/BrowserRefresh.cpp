@@ -21,6 +21,7 @@
 #include "browser/FolderHistory.h"
 #include "browser/InPlaceField.h"
 #include "foundation/Alerts.h"
+#include "foundation/Aliases.h"
 #include "foundation/FileNames.h"
 #include "foundation/Strings.h"
 #include "platform/corefoundation/CFString.h"
@@ -128,16 +129,15 @@ void RefreshShowChanges(Browserrec* b) {
 
 void Browsertitelsetzen(Browserrec* b, const FSSpec& folder, CFStringRef name) {
     if (!b || !b->Browserfenster) return;
-    if (G_origingParameterPtr && G_origingParameterPtr->Browserpathinwindow) {
-        Str255 text;
-        CFStringRef path = nullptr;
-        Pfadstrholen(folder, false, text, true, true, path);
-        if (path) {
-            SetWindowTitleWithCFString(b->Browserfenster, path);
-            CFRelease(path);
-        } else {
-            SetWTitle(b->Browserfenster, text);
-        }
+    SInt32 dirID = 0;
+    CFStringRef path = nullptr;
+    Str255 text;
+    if (G_origingParameterPtr && G_origingParameterPtr->Browserpathinwindow &&
+        Getspecdirid(Str255(folder.name), folder.parID, folder.vRefNum, dirID) == noErr)
+        path = pv::browser::Pfadtitel(dirID, text);
+    if (path) {
+        SetWindowTitleWithCFString(b->Browserfenster, path);
+        CFRelease(path);
     } else if (name) {
         SetWindowTitleWithCFString(b->Browserfenster, name);
     } else {

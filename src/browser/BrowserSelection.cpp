@@ -270,14 +270,14 @@ void Browserkontextzustandholen(Browserrec* b, Browserkontextzustand& z) {
     Listerectholen(b, z.folderlist);
     Favoriterectholen(b, z.favourites);
     Previewscrollrectholen(b, z.strip);
-    z.dropcontent = b->Dropinhalt;
+    Droprectinhaltholen(b, z.dropcontent);
     z.entries = b->Eintraganzahl;
     Browsergetselectcount(b, z.selected);
     z.dropitems = SInt32(b->Dropliste.size());
     z.dropitemselected = std::any_of(b->Dropliste.begin(), b->Dropliste.end(), [](const auto& d) { return d.selected; });
     SInt32 baseline = 0;
     z.rowheight = Blistehoehe(b, baseline);
-    z.namesshown = G_origingParameterPtr && G_origingParameterPtr->Browsershowfilenames != 0;
+    z.namesshown = b->Zeigename != 0;
     z.locked = b->Volumegesperrt;
     z.toolbarshown = b->Toolbarhoehe > 0;
     z.footershown = b->Statuszeilen > 0;

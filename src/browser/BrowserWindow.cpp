@@ -19,13 +19,23 @@
 #include "browser/BrowserIdle.h"
 #include "browser/FolderHistory.h"
 #include "browser/FolderTree.h"
+#include "browser/IptcPanel.h"
 #include "browser/PreviewStore.h"
+#include "bridges/PrvControls.h"
+#include "bridges/PrvNames.h"
+#include "foundation/FileHelpers.h"
+#include "foundation/TempCopies.h"
+#include "metadata/KeywordPalette.h"
+#include "platform/ui/WindowTitling.h"
+#include "processing/WindowArrangement.h"
+#include "windows/WindowTitles.h"
 #include "foundation/Aliases.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/HandlerInstallation.h"
 #include "foundation/UpperServices.h"
 #include "foundation/FileNames.h"
 #include "foundation/Geometry.h"
+#include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
@@ -54,6 +64,9 @@ std::vector<SInt16>& FreieMenuids() {
     return frei;
 }
 SInt16 g_naechstemenuid = 4192;
+
+// Program string: the notice shown while a new window reads its folder.
+constexpr SInt16 kLesehinweis = 592;
 
 void MenuidsNehmen(Browserrec& b) {
     auto& frei = FreieMenuids();
@@ -111,6 +124,16 @@ void BwDeaktivieren(WindowRef w) {
 
 namespace pv::browser {
 
+CFStringRef Pfadtitel(SInt32 dirID, Str255& kurz) {
+    kurz.clear();
+    std::string pfad;
+    if (pv::files::DirIDToPath(dirID, pfad) != noErr) return nullptr;
+    CFStringRef titel = CFStringCreateWithCString(nullptr, pfad.c_str(), kCFStringEncodingUTF8);
+    if (!titel || !PrvCFStringToPString(titel, kurz, kCFStringEncodingMacRoman) || kurz.empty())
+        kurz.assign(std::string_view(pfad).substr(pfad.size() > 255 ? pfad.size() - 255 : 0));
+    return titel;
+}
+
 void Fenstermasse(const Browserrec& b, SInt32 xcount, SInt32 ycount, SInt32& breite, SInt32& hoehe) {
     breite = b.Listebreite + b.Zellenbreite * xcount + b.Previewbreite + 15;
     hoehe = ycount * b.Zellenhoehe + b.Statuszeilen * 15 + b.Drophoehe + b.Toolbarhoehe;
@@ -151,15 +174,23 @@ bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
     browser = nullptr;
     if (!G_origingParameterPtr || !G_anfbrowserptr) return false;
     Parameterrec& p = WindowPrefs();
+    G_previewwarnunggezeigt = false;
     Bereichstest(p.Browserpreviewlastscrollsize, 0, 400);
     const bool mitordner = folder.name.length() > 0;
     Str255 titel;
-    std::string pfad;
+    CFStringRef pfadtitel = nullptr;
+    struct Freigabe {
+        CFStringRef& s;
+        ~Freigabe() {
+            if (s) CFRelease(s);
+        }
+    } pfadtitelfreigabe{pfadtitel};
     if (mitordner) {
+        std::string pfad;
         if (pv::files::DirIDToPath(folder.parID, pfad) != noErr) return false;
         Browserspecrechinzufuegen(folder);
-        if (p.Browserpathinwindow != 0) titel.assign(pfad);
-        else titel = folder.name;
+        if (p.Browserpathinwindow != 0) pfadtitel = pv::browser::Pfadtitel(folder.parID, titel);
+        if (!pfadtitel) titel = folder.name;
         for (Browserrec* b = G_anfbrowserptr->Naechstes; b; b = b->Naechstes) {
             if (b->Ordnervol != folder.vRefNum || b->Ordnerid != folder.parID || !b->Browserfenster) continue;
             BwDeaktivieren(FrontWindow());
@@ -210,6 +241,7 @@ bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
         delete b;
         return false;
     }
+    if (pfadtitel) SetWindowTitleWithCFString(b->Browserfenster, pfadtitel);
     Einhaengen(b, titel.str());
     Prvfenstershow(b->Browserfenster);
     SetPortWindowPort(b->Browserfenster);
@@ -234,6 +266,21 @@ bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
     if (b->Drophoehe > 0) b->Dropscrollbar = BwSchieber(b->Browserfenster);
     Browseroffsetsueberpruefen(b);
 
+    {
+        // A notice in the status line's place while the folder is read.
+        Rect port{};
+        GetWindowPortBounds(b->Browserfenster, &port);
+        Str255 hinweis;
+        Stringholen(kLesehinweis, hinweis);
+        Genevasetzen();
+        TextSize(9);
+        TextFace(normal);
+        MoveTo(SInt16(port.left + 1), SInt16(port.bottom - 4));
+        DrawString(hinweis);
+        Systemfontsetzen();
+        TextSize(12);
+        PrvFlushWindow(b->Browserfenster);
+    }
     b->Ordnervol = folder.vRefNum;
     b->Ordnerid = folder.parID;
     Browserrefreshfolderliste(b);
@@ -256,8 +303,11 @@ bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
     b->Vorschaudateispec = FSSpec{};
     b->Vorschaudateiversucht = false;
     if (p.Browsershowpreviewwindow != 0) Browsersuboeffnen(b);
+    if (p.Browsershowiptcwindow != 0 && Browseriptcfensterverfuegbar()) Browseriptcfensteroeffnen(b);
     Browserblisteautoscroll(b);
     BwAktivieren(b->Browserfenster);
+    if (p.Windowarrange == 1) Panordnen(-1);
+    if (p.Browserkeywordwindowopen != 0 && !G_keywordwindowrec.Keywordfenster) Keywordwindowshowhide();
     Invalfenster(b->Browserfenster);
     Preparebigpreviewthread(b);
     browser = b;
@@ -327,7 +377,8 @@ void Browserfensterschliessen(WindowRef window) {
     if (b->Previewstreifenhoehe != 0) p.Browserpreviewlastscrollsize = b->Previewstreifenhoehe;
     p.Browsershowpreviewwindow = b->Previewfenster ? 1 : 0;
     Browserpreviewfensterloeschen(b);
-    p.Browsershowiptcwindow = b->Iptcfenster ? 1 : 0;
+    // Without the panel the setting stays as the user left it.
+    if (Browseriptcfensterverfuegbar()) p.Browsershowiptcwindow = b->Iptcfenster ? 1 : 0;
     if (b->Iptcfenster && IsValidWindowPtr(b->Iptcfenster)) {
         Rect r{};
         GetWindowBounds(b->Iptcfenster, kWindowContentRgn, &r);
@@ -373,6 +424,25 @@ Browserrec* Browserzunameptrsuchen(const Browserdateirec& eintrag) {
         for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster)
             if (e->Elternordnerid == eintrag.Elternordnerid && e->Dateiname == eintrag.Dateiname) return b;
     return nullptr;
+}
+
+void Gettextstr(Ptr block, Str255& text) {
+    text.clear();
+    if (!block) return;
+    const Size laenge = std::min<Size>(GetPtrSize(block), 255);
+    if (laenge > 0) text.assign(std::string_view(block, std::size_t(laenge)));
+}
+
+void Browser_init() {
+    static bool fertig = false;
+    if (fertig) return;
+    fertig = true;
+    Fensterutilities_init();
+    Aliasutil_init();
+    Prvfile_init();
+    Io_init();
+    FreieMenuids().clear();
+    g_naechstemenuid = 4192;
 }
 
 bool Pvaddfilepreview() {

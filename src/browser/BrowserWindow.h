@@ -5,6 +5,7 @@
 // is not available.
 #pragma once
 
+#include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"
 #include "platform/ui/MacWindows.h"
 
@@ -42,7 +43,19 @@ Browserrec* Browserzunameptrsuchen(const Browserdateirec& eintrag);
 // preview kind" 0 or 1.
 bool Pvaddfilepreview();
 
+// The first bytes of a pointer block (its size, at most 255) as a string;
+// empty for nil.
+void Gettextstr(Ptr block, Str255& text);
+
+// The browser unit's initialiser: runs once, after those of the units it
+// uses.
+void Browser_init();
+
 namespace pv::browser {
+// The title of a window on the folder `dirID` in path mode: its full path as
+// a string object (nil when the folder has none), and in `kurz` as much of it
+// as a title string holds (for the title order).
+CFStringRef Pfadtitel(SInt32 dirID, Str255& kurz);
 // The window size for a grid of xcount x ycount cells.
 void Fenstermasse(const Browserrec& b, SInt32 xcount, SInt32 ycount, SInt32& breite, SInt32& hoehe);
 // The record's settings from the preferences (panes, cells, lines, sorting).

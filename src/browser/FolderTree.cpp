@@ -279,6 +279,27 @@ void Ordnerpfadoeffnen(Browserrec& b, SInt32 dirID) {
     }
 }
 
+bool Blisteaufzuklappen(Browserrec& b, bool auf) {
+    auto& zeilen = b.Ordnerzeilen;
+    size_t i = 0;
+    while (i < zeilen.size() && !TreeAktuell(b, zeilen[i])) ++i;
+    if (i == zeilen.size() || zeilen[i].Hatunterordner == 0) return false;
+    if (!auf) {
+        if (!TreeOffen(zeilen, i)) return false;
+        zeilen.erase(zeilen.begin() + SInt64(i) + 1, zeilen.begin() + SInt64(Kinderende(zeilen, i)));
+        const SInt32 letzte = std::max<SInt32>(0, SInt32(zeilen.size()) - 1);
+        b.Ersteordnerzeile = std::min(b.Ersteordnerzeile, letzte);
+        return true;
+    }
+    if (i + 1 >= zeilen.size() || TreeOffen(zeilen, i)) return false;
+    bool hat = false;
+    const size_t vorher = zeilen.size();
+    Unterordnereinlesen(b, i, 0, hat);
+    zeilen[i].Hatunterordner = hat ? 1 : 0;
+    zeilen[i].Gelesen = 1;
+    return zeilen.size() != vorher;
+}
+
 void Blisteidle() {
     SInt32 rest = 10;
     for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b && rest > 0; b = b->Naechstes) {

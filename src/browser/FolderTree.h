@@ -52,6 +52,9 @@ OSErr Unterordnereinlesen(Browserrec& b, std::size_t anker, SInt32 modus, bool& 
 // the rows along the path to a folder.
 void Ordnerlisteaufbauen(Browserrec& b);
 void Ordnerpfadoeffnen(Browserrec& b, SInt32 dirID);
+// Collapses (`auf` false) or expands the row of the shown folder when it
+// has subfolders; true when rows were removed or inserted.
+bool Blisteaufzuklappen(Browserrec& b, bool auf);
 // The idle step's look at rows not yet read: at most 10 per call.
 void Blisteidle();
 }  // namespace pv::browser

@@ -27,8 +27,6 @@ namespace {
 
 constexpr SInt32 kSuchfeldindex = 65535;
 
-bool FieldNamesShown() { return G_origingParameterPtr && G_origingParameterPtr->Browsershowfilenames != 0; }
-
 // Closes the search field, keeping its text.
 void FieldCloseSearch(Browserrec* b) {
     CFStringRef string = nullptr;
@@ -114,7 +112,7 @@ void Browseraddeditfield(Browserrec* b, SInt32 index) {
         if (b->Umbenennenindex == index) return;
         Browserremoveeditfield(b, true);
     }
-    if (b->Volumegesperrt || !FieldNamesShown() || !b->Browserfenster) return;
+    if (b->Volumegesperrt || b->Zeigename == 0 || !b->Browserfenster) return;
     Browserdateirec* e = Browserdateiptrmitindexholen(b, index);
     if (!e) return;
     b->Editsuchfeld = false;
@@ -207,7 +205,9 @@ void Ordnerzeileumbenennen(Browserrec* b, Browserdateirec* e) {
     if (!b || !e) return;
     for (const Browserrec::Ordnerzeile& zeile : b->Ordnerzeilen) {
         if (zeile.Vrefnum != b->Ordnervol || zeile.Dirid != e->Eigeneordnerid) continue;
-        if (b->Browserfenster) InvalWindowRect(b->Browserfenster, &b->Listebereich);
+        Rect liste{};
+        Listerectholen(b, liste);
+        if (b->Browserfenster) InvalWindowRect(b->Browserfenster, &liste);
         return;
     }
 }

@@ -9,3 +9,7 @@ struct Browserrec;
 void Browseriptcfensterloeschen(Browserrec* browser);
 
 void Browseriptcfensteroeffnen(Browserrec* browser);
+
+// Whether this version has the IPTC panel: a window opened with "browser show
+// iptc window" on opens without it (and keeps the setting) while it has none.
+bool Browseriptcfensterverfuegbar();

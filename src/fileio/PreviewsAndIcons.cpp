@@ -21,6 +21,7 @@
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
 #include "records/Bildrec.h"
+#include "records/Globals.h"
 #include "windows/CloseImage.h"
 
 namespace {
@@ -62,11 +63,10 @@ bool Bildiconerzeugen(const FSSpec& datei, bool leise) {
 
 namespace {
 
-// Access denied (-5000) is reported once a run in batch, slideshow and
-// browser work (alert 2020), so that a folder of locked files asks for one
-// answer; elsewhere with the file's name (message 182).
-bool g_zugriffgemeldet = false;
-
+// Access denied (-5000) is reported once in batch, slideshow and browser work
+// (alert 2020; a new browser window lets it show again), so that a folder of
+// locked files asks for one answer; elsewhere with the file's name (message
+// 182).
 void Fehlermelden(const FSSpec& datei, OSErr status, SInt32 modus, bool meldungen) {
     if (status == noErr) return;
     const Str255 name(datei.name);
@@ -77,8 +77,8 @@ void Fehlermelden(const FSSpec& datei, OSErr status, SInt32 modus, bool meldunge
     }
     if (status == kZugriffverweigert) {
         if (modus == 1 || modus == 2 || modus == 4) {
-            if (!g_zugriffgemeldet) Alrtausfuehren(kZugriffalert, modus);
-            g_zugriffgemeldet = true;
+            if (!G_previewwarnunggezeigt) Alrtausfuehren(kZugriffalert, modus);
+            G_previewwarnunggezeigt = true;
         } else {
             ALRTOK(kZugriffmeldung, name, Str255(), modus);
         }

@@ -147,11 +147,9 @@ struct Browserrec {
     EventHandlerUPP Browsereventupp{};
     EventHandlerRef Browsereventhandler{};
     Browserrec* Naechstes{};
-    // ---- Drags (browser/BrowserDrags.h). The entry list in list order and
-    // the thumbnail grid: the area (window-local), cell size, columns,
-    // visible rows and the first visible row.
-    std::vector<Browsereintraginfo> Eintragliste;
-    Rect Thumbbereich{};
+    // ---- The thumbnail grid: cell size, columns, visible rows and the first
+    // visible row (the panes themselves lie where browser/BrowserLayout.h
+    // places them); the drag handlers (browser/BrowserDrags.h).
     SInt16 Zellenbreite{}, Zellenhoehe{};
     SInt32 Spalten{}, Sichtbarezeilen{}, Erstezeile{};
     ProcPtr Browsertrackinghandler{};
@@ -169,9 +167,8 @@ struct Browserrec {
     SInt32 Ordnerablageordner{};
     std::vector<UInt8> Eigenablage;
     bool Eigenablageverschieben{};
-    // The drop list at the bottom of the window: its items in list order,
-    // the content rectangle (window-local, 82-pixel cells) and the first
-    // item in view (the scroll bar's value).
+    // The drop list at the bottom of the window: its items in list order
+    // (82-pixel cells) and the first item in view (the scroll bar's value).
     struct Dropitem {
         FSSpec spec{};
         OSType typ{}, creator{};
@@ -179,14 +176,13 @@ struct Browserrec {
         bool selected{};
     };
     std::vector<Dropitem> Dropliste;
-    Rect Dropinhalt{};
     SInt32 Dropscrollwert{};
     // A drag over the drop list: its highlight and the insertion mark
     // (counted in visible cells; -1 none), and whether its line is drawn.
     bool Drophilite{};
     SInt32 Dropmarke{-1};
     bool Dropmarkegezeigt{};
-    // The folder tree list (window-local area), its rows in list order with
+    // The folder tree list: its rows in list order with
     // the folder each shows and the rectangles of its icon and name as
     // drawn, and the first visible row.
     struct Ordnerzeile {
@@ -206,12 +202,10 @@ struct Browserrec {
         Rect Dreieckrect{};
         bool Sonderzeile{};
     };
-    Rect Listebereich{};
     std::vector<Ordnerzeile> Ordnerzeilen;
     SInt32 Ersteordnerzeile{};
-    // The favourites area (window-local) and its first visible favourite;
-    // the favourites themselves are G_folderptr's.
-    Rect Favoritenbereich{};
+    // The favourites area's first visible favourite; the favourites
+    // themselves are G_folderptr's.
     SInt32 Erstesfavorit{};
     // More of the drag being tracked: it offers text (keywords); the folder
     // list and the favourites area are highlighted; the folder row drawn as

@@ -74,6 +74,9 @@ bool G_lastreglergueltig = false;
 bool G_filerequesteroffen = false;
 Handle G_tagdicomhdl = nullptr;
 Ptr G_datecacheptr = nullptr;
+bool G_previewwarnunggezeigt = false;
+Gpxpunkt* G_gpxptr = nullptr;
+SInt32 G_gpxcount = 0;
 Utilfensterrec** G_utilfensterhdl = nullptr;
 
 void Top_init() {

@@ -123,6 +123,21 @@ extern bool G_lastreglergueltig;    // the last slider values are valid
 extern bool G_filerequesteroffen;   // a file dialog is open
 extern Handle G_tagdicomhdl;        // table of DICOM tag names (nil until needed)
 extern Ptr G_datecacheptr;          // the date conversion's cache block
+// The note that previews or icons of some files could not be written (alert
+// 2020) was shown; every new browser window clears it.
+extern bool G_previewwarnunggezeigt;
+
+// The loaded GPS track: its points in time order (32 bytes each: latitude,
+// longitude and elevation, the time in seconds since 1904 local time) and
+// their count; nil and 0 while no track is loaded.
+struct Gpxpunkt {
+    double Breite = 0, Laenge = 0, Hoehe = 0;
+    UInt32 Zeit = 0;
+    UInt32 Reserve = 0;
+};
+static_assert(sizeof(Gpxpunkt) == 32);
+extern Gpxpunkt* G_gpxptr;
+extern SInt32 G_gpxcount;
 
 // The Window menu's window list: the listed windows in menu order (slot j is
 // Window menu item 26 + j; a separator between two kinds of window holds

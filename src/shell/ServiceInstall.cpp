@@ -129,9 +129,10 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
     // first of them being the target.
     t.Browserkeywordsanwenden = [](Browserrec* browser, Ptr liste) {
         if (!browser) return false;
-        for (std::size_t i = 0; i < browser->Eintragliste.size(); ++i)
-            if (browser->Eintragliste[i].selected) {
-                browser->Keywordzielindex = SInt32(i);
+        SInt32 i = 0;
+        for (const Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++i)
+            if (e->Markiert) {
+                browser->Keywordzielindex = i;
                 Browsersetkeyword(browser, liste);
                 return true;
             }

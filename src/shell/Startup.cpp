@@ -6,6 +6,7 @@
 #include <new>
 
 #include "records/BatchRecords.h"
+#include "browser/BrowserWindow.h"
 #include "bridges/PrvDialogs.h"
 #include "bridges/PrvMrSID.h"
 #include "records/BrowserRecords.h"
@@ -271,6 +272,7 @@ MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std
     // with the modules it uses.
     Top_init();
     Menues_init();
+    Browser_init();
     // A fresh start: the arrow cursor, no events left from before, no filter
     // menu yet.
     InitCursor();

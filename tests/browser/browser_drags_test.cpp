@@ -120,6 +120,7 @@ protected:
         G_origingParameterPtr->Editlimitdragtofinder = 0;
         G_origingParameterPtr->Browserdragimagecontent = 0;
         G_origingParameterPtr->Browserkeepselectionafterdrop = 1;
+        G_origingParameterPtr->Browservisibledividers = 0;
         pv::alerts::AnswerAlertsWith(0);
         FileSandbox::Mkdir(from_);
         FileSandbox::Mkdir(to_);
@@ -152,26 +153,44 @@ protected:
         *G_origingParameterPtr = saved_;
         pv::ui::driver::Reset();
     }
-    // A browser window at `left` showing `folder`: a grid of 4 columns of
-    // 100 x 100 cells, 3 rows visible; the entries in name order, those in
+    // Entries of the browser's list, one per name (the items of `folder`,
+    // or names of no file when `folder` is empty), in the given order, those
+    // in `selected` selected.
+    static void Eintraege(Browserrec& b, const std::string& folder, const Names& names, const Names& selected) {
+        Browserdateirec** ende = &b.Dateieintraege;
+        while (*ende) ende = &(*ende)->Naechster;
+        for (const std::string& n : names) {
+            auto* e = new Browserdateirec{};
+            if (folder.empty()) {
+                e->Dateiname = Str63(n);
+            } else {
+                const FSSpec s = FileSandbox::Spec(folder + "/" + n);
+                e->Dateiname = s.name;
+                e->Volumenummer = s.vRefNum;
+                e->Elternordnerid = s.parID;
+                e->Eintragsart = std::filesystem::is_directory(folder + "/" + n) ? 1 : 0;
+            }
+            e->Markiert = std::find(selected.begin(), selected.end(), n) != selected.end();
+            *ende = e;
+            ende = &e->Naechster;
+            ++b.Eintraganzahl;
+        }
+    }
+    // A browser window at `left` showing `folder`: its thumbnail area (0, 0)
+    // to (400, 300), a grid of 4 columns of 100 x 100 cells, 3 rows visible,
+    // and the drop area below it; the entries in name order, those in
     // `selected` selected.
     Browserrec* Browser(const std::string& folder, short left, const Names& selected = {}) {
         auto* b = new Browserrec;
-        const Rect bounds{60, left, 400, SInt16(left + 400)};
+        const Rect bounds{60, left, 460, SInt16(left + 415)};
         b->Browserfenster = NewCWindow(nullptr, &bounds, Str255("Browser"), true, documentProc, WindowRef(-1), true, 0);
         b->Ordnervol = FileSandbox::Spec(folder).vRefNum;
         b->Ordnerid = FileSandbox::DirID(folder);
-        b->Thumbbereich = Rect{0, 0, 300, 400};
+        b->Drophoehe = 100;
         b->Zellenbreite = b->Zellenhoehe = 100;
         b->Spalten = 4;
         b->Sichtbarezeilen = 3;
-        for (const std::string& n : FileSandbox::List(folder)) {
-            Browsereintraginfo e;
-            e.spec = FileSandbox::Spec(folder + "/" + n);
-            e.folder = std::filesystem::is_directory(folder + "/" + n);
-            e.selected = std::find(selected.begin(), selected.end(), n) != selected.end();
-            b->Eintragliste.push_back(e);
-        }
+        Eintraege(*b, folder, FileSandbox::List(folder), selected);
         Browserrec* letzter = G_anfbrowserptr;
         while (letzter->Naechstes) letzter = letzter->Naechstes;
         letzter->Naechstes = b;
@@ -179,28 +198,23 @@ protected:
         Browserdragroutineninstallieren(b);
         return b;
     }
-    // Lays the browser out as its window does: the folder tree list at the
-    // top left (a row of 18 pixels per folder of `zeilen`: its icon at 2 to
-    // 18, its name at 20 to 90), the favourites below it, the thumbnails
-    // right of them (3 columns of 100 x 100 cells) and the drop area below.
+    // Gives the browser a left pane 100 wide: the folder tree list at the
+    // top left (to 84 across, 183 down; a row of 18 pixels per folder of
+    // `zeilen`: its icon at 2 to 18, its name at 20 to 80), the favourites
+    // area below it (200 to 300 down), the thumbnails right of them (3
+    // columns of 100 x 100 cells) and the drop area below (301 to 384 down).
     static void Einrichten(Browserrec* b, const Names& zeilen = {}) {
-        b->Listebereich = Rect{0, 0, 200, 100};
-        b->Favoritenbereich = Rect{200, 0, 300, 100};
-        // The window's own layout gives the same grid: a left pane 100 wide,
-        // a drop area 100 high, no tool bar or status line.
         b->Listebreite = 100;
-        b->Drophoehe = 100;
-        b->Thumbbereich = Rect{0, 100, 240, 385};
+        b->Favoritenhoehe = 100;
         b->Spalten = 3;
         b->Sichtbarezeilen = 3;
-        b->Dropinhalt = Rect{250, 100, 332, 400};
         for (size_t k = 0; k < zeilen.size(); ++k) {
             Browserrec::Ordnerzeile z;
             z.Vrefnum = FileSandbox::Spec(zeilen[k]).vRefNum;
             z.Dirid = FileSandbox::DirID(zeilen[k]);
             const SInt16 oben = SInt16(18 * k);
             z.Iconrect = Rect{oben, 2, SInt16(oben + 16), 18};
-            z.Namerect = Rect{oben, 20, SInt16(oben + 18), 90};
+            z.Namerect = Rect{oben, 20, SInt16(oben + 18), 80};
             b->Ordnerzeilen.push_back(z);
         }
     }
@@ -211,10 +225,10 @@ protected:
         ++G_folderptr->Favoritecount;
     }
     // Where things are in a browser laid out by Einrichten (window-local h, v).
-    static constexpr SInt16 kFavoritH = 50, kFavoritV = 211, kFavoritenhintergrundV = 280, kDropV = 290;
+    static constexpr SInt16 kFavoritH = 50, kFavoritV = 211, kFavoritenhintergrundV = 280, kDropV = 340;
     static SInt16 Zelleh(SInt32 i) { return SInt16(100 + (i % 3) * 100); }
     static SInt16 Zellev(SInt32 i) { return SInt16((i / 3) * 100); }
-    static SInt16 Droph(SInt32 p) { return SInt16(100 + 82 * p + 10); }
+    static SInt16 Droph(SInt32 p) { return SInt16(82 * p + 10); }
     // An item of another program's drag: a file's 'hfs ' record, or text.
     static pv::ui::drag::ForeignItem Hfs(const std::string& pfad) {
         const FSSpec s = FileSandbox::Spec(pfad);
@@ -330,7 +344,6 @@ TEST_F(BrowserDrags, ADragOfSelectedEntriesCarriesFilesAndTheEntryBlock) {
 TEST_F(BrowserDrags, ADropListDragCarriesItsFilesAndTheMarker) {
     for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) FileSandbox::Write(from_ + "/" + n, n);
     Browserrec* b = Browser(to_, 20);
-    b->Dropinhalt = Rect{300, 0, 382, 400};
     for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) {
         Browserrec::Dropitem d;
         d.spec = FileSandbox::Spec(from_ + "/" + n);
@@ -370,7 +383,6 @@ TEST_F(BrowserDrags, ADropListDragCarriesItsFilesAndTheMarker) {
 TEST_F(BrowserDrags, TheDropListTakesFilesAndReordersItsItems) {
     for (const char* n : {"x.jpg", "y z.jpg", "w.jpg"}) FileSandbox::Write(from_ + "/" + n, n);
     Browserrec* b = Browser(to_, 20);
-    b->Dropinhalt = Rect{300, 0, 382, 400};
     Browserrec::Dropitem x;
     x.spec = FileSandbox::Spec(from_ + "/x.jpg");
     b->Dropliste.push_back(x);
@@ -416,12 +428,7 @@ TEST_F(BrowserDrags, OneImageCanTravelAsItsPicture) {
     };
     for (const Fall& f : {Fall{{"red.png"}, true}, Fall{{"red.png", "text.txt"}, false}, Fall{{"text.txt"}, false}}) {
         Browserrec b{};
-        for (const std::string& n : FileSandbox::List(from_)) {
-            Browsereintraginfo e;
-            e.spec = FileSandbox::Spec(from_ + "/" + n);
-            e.selected = std::find(f.selected.begin(), f.selected.end(), n) != f.selected.end();
-            b.Eintragliste.push_back(e);
-        }
+        Eintraege(b, from_, FileSandbox::List(from_), f.selected);
         DragRef drag = nullptr;
         ASSERT_EQ(NewDrag(&drag), noErr);
         DragItemRef item = 0;
@@ -435,17 +442,15 @@ TEST_F(BrowserDrags, OneImageCanTravelAsItsPicture) {
         EXPECT_EQ(GetFlavorDataSize(drag, 1, FourCC("brsw"), &size) == noErr, !f.picture);
         EXPECT_EQ(GetFlavorDataSize(drag, 1, FourCC("hfs "), &size) == noErr, !f.picture);
         DisposeDrag(drag);
+        Browserlisteloeschen(b.Dateieintraege, b.Eintraganzahl);
     }
 }
 
 TEST_F(BrowserDrags, AboveFiveHundredEntriesTheLimitLeavesOnlyTheEntryBlock) {
     Browserrec b{};
-    for (int i = 0; i < 501; ++i) {
-        Browsereintraginfo e;
-        e.spec.name = Str63("x" + std::to_string(i));
-        e.selected = true;
-        b.Eintragliste.push_back(e);
-    }
+    Names namen;
+    for (int i = 0; i < 501; ++i) namen.push_back("x" + std::to_string(i));
+    Eintraege(b, "", namen, namen);
     for (bool limit : {false, true}) {
         G_origingParameterPtr->Editlimitdragtofinder = limit;
         DragRef drag = nullptr;
@@ -458,6 +463,7 @@ TEST_F(BrowserDrags, AboveFiveHundredEntriesTheLimitLeavesOnlyTheEntryBlock) {
         EXPECT_EQ(n, limit ? 1 : 501);
         DisposeDrag(drag);
     }
+    Browserlisteloeschen(b.Dateieintraege, b.Eintraganzahl);
 }
 
 TEST_F(BrowserDrags, TheCopyMoveRule) {
@@ -843,7 +849,7 @@ TEST_F(BrowserDrags, TheInsertionLineAndTheDropMarksComeAndGo) {
     const WindowRef w = b->Browserfenster;
     // The lines before cells 1 and 2 (2 pixels wide), and a blue pixel of
     // the mark on the folder entry (entry 0).
-    auto linie = [&](SInt32 p) { return !Weiss(w, SInt16(100 + 82 * p - 1), kDropV) && !Weiss(w, SInt16(100 + 82 * p), kDropV); };
+    auto linie = [&](SInt32 p) { return !Weiss(w, SInt16(82 * p - 1), kDropV) && !Weiss(w, SInt16(82 * p), kDropV); };
     auto marke = [&] { return !Weiss(w, SInt16(Zelleh(0) + 2 + 6), SInt16(Zellev(0) + 2 + 2)); };
     struct Schritt {
         SInt32 mark;

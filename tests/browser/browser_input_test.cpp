@@ -69,6 +69,7 @@ protected:
         b->Zellenbreite = b->Zellenhoehe = 100;
         b->Spalten = 5;
         b->Sichtbarezeilen = 3;
+        b->Zeigename = G_origingParameterPtr->Browsershowfilenames;
         Browsercatalog(b->Ordnervol, b->Ordnerid, b, true);
         Browserrec* last = G_anfbrowserptr;
         while (last->Naechstes) last = last->Naechstes;
@@ -311,11 +312,16 @@ TEST_F(BrowserInput, RenameInPlace) {
     Key(b, 13, pv::ui::kVKReturn);
     EXPECT_EQ(OnDisk(), (Names{"10:30.jpg", "other.png"}));
 
-    // Nothing opens with names hidden or on a locked volume.
-    G_origingParameterPtr->Browsershowfilenames = 0;
+    // Nothing opens where this window hides the names (whatever the setting
+    // for new windows says) or on a locked volume.
+    b->Zeigename = 0;
     Browseraddeditfield(b, 0);
     EXPECT_FALSE(b->Edittxnobjekt);
-    G_origingParameterPtr->Browsershowfilenames = 1;
+    G_origingParameterPtr->Browsershowfilenames = 0;
+    b->Zeigename = 1;
+    Browseraddeditfield(b, 0);
+    EXPECT_TRUE(b->Edittxnobjekt);
+    Browserremoveeditfield(b, false);
     b->Volumegesperrt = true;
     Browseraddeditfield(b, 0);
     EXPECT_FALSE(b->Edittxnobjekt);

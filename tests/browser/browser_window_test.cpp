@@ -14,6 +14,8 @@
 #include "../fileio/open_test_support.h"
 #include "../foundation/file_sandbox.h"
 #include "browser/BrowserIdle.h"
+#include "browser/BrowserKeys.h"
+#include "browser/CustomIcons.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserRedraw.h"
@@ -24,9 +26,16 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/WindowTitling.h"
+#include "platform/memory/MacMemory.h"
+#include "metadata/KeywordPalette.h"
+#include "foundation/Alerts.h"
+#include "prefs/SettingsRecords.h"
+#include "foundation/SmallUtilities.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
+#include "platform/corefoundation/CFString.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
 
@@ -251,6 +260,40 @@ TEST_F(BrowserWindowTest, TheTreeOpensAlongThePathToTheShownFolder) {
     EXPECT_EQ(rows[size_t(current) + 1].Anzeigename, "four") << "its own row is opened";
     EXPECT_EQ(rows[size_t(current) + 1].Ebene, row.Ebene + 1);
 
+    // The idle step finds out which rows have subfolders, ten rows a pass.
+    auto ungelesen = [&] {
+        SInt32 n = 0;
+        for (const auto& r : b->Ordnerzeilen) n += r.Gelesen ? 0 : 1;
+        return n;
+    };
+    FileSandbox::Mkdir(box_.Path("work/one/two/Zwei 9/inner"));
+    ASSERT_GT(ungelesen(), 0);
+    for (int i = 0; i < 100 && ungelesen() > 0; ++i) Idlebrowser();
+    EXPECT_EQ(ungelesen(), 0);
+    for (const auto& r : b->Ordnerzeilen)
+        if (r.Anzeigename == "Zwei 9" || r.Anzeigename == "Zwei 10")
+            EXPECT_EQ(r.Hatunterordner, r.Anzeigename == "Zwei 9" ? 1 : 0) << r.Anzeigename;
+
+    // With the folder list receiving keys, Left collapses the shown folder's
+    // row and Right expands it again; a collapsed row stays so on Left.
+    b->Aktiverkontext = 2;
+    const EventRecord taste{};
+    auto kinder = [&] {
+        std::vector<std::string> namen;
+        for (size_t i = size_t(current) + 1; i < rows.size() && rows[i].Ebene > row.Ebene; ++i)
+            namen.push_back(rows[i].Anzeigename);
+        return namen;
+    };
+    Tasteinbrowser(b, pv::ui::kVKLeftArrow, 0, false, false, false, false, taste);
+    EXPECT_TRUE(kinder().empty());
+    Tasteinbrowser(b, pv::ui::kVKLeftArrow, 0, false, false, false, false, taste);
+    EXPECT_TRUE(kinder().empty());
+    Tasteinbrowser(b, pv::ui::kVKRightArrow, 0, false, false, false, false, taste);
+    EXPECT_EQ(kinder(), std::vector<std::string>{"four"});
+    Tasteinbrowser(b, pv::ui::kVKRightArrow, 0, false, false, false, false, taste);
+    EXPECT_EQ(kinder(), std::vector<std::string>{"four"}) << "an open row is not filled twice";
+    EXPECT_EQ(b->Ordnerzeilen[size_t(current)].Anzeigename, "three");
+
     // A point on the row gives the folder back.
     b->Ersteordnerzeile = current;
     Rect liste{};
@@ -360,6 +403,141 @@ TEST_F(BrowserWindowTest, ConversionControlsComeAndGoWithTheToolBar) {
     EXPECT_EQ(b->Toolbarhoehe, 76);
     EXPECT_NE(b->Actionpopup, nullptr) << "made anew with the same ids";
     EXPECT_NE(GetMenuHandle(b->Actionmenuid), nullptr);
+}
+
+// What opening reads of the settings beyond the window itself: the title
+// in path mode is the folder's whole path, however long and in whatever
+// script; the IPTC panel, not in this version, leaves the window and the
+// setting alone; the keyword palette opens with the window.
+TEST_F(BrowserWindowTest, OpeningHonoursThePathTitleAndTheSideWindows) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Browserpathinwindow = 1;
+    p.Browsershowiptcwindow = 1;
+    p.Browserkeywordwindowopen = 1;
+    std::string dir = box_.Path("work");
+    for (int i = 0; i < 8; ++i) dir += "/Fotos f\xC3\xBCr Gr\xC3\xB6\xC3\x9F Ausstellungen " + std::to_string(i);
+    ASSERT_GT(dir.size(), 255u);
+    FileSandbox::Mkdir(dir);
+    Flatimage(dir + "/a.bmp", 4, 4, 1, 2, 3);
+    ASSERT_EQ(G_keywordwindowrec.Keywordfenster, nullptr);
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    CFStringRef titel = nullptr;
+    ASSERT_EQ(CopyWindowTitleAsCFString(b->Browserfenster, &titel), noErr);
+    ASSERT_NE(titel, nullptr);
+    std::vector<char> puffer(4096);
+    ASSERT_TRUE(CFStringGetCString(titel, puffer.data(), CFIndex(puffer.size()), kCFStringEncodingUTF8));
+    CFRelease(titel);
+    EXPECT_EQ(std::string(puffer.data()), dir);
+    EXPECT_EQ(b->Iptcfenster, nullptr);
+    EXPECT_NE(G_keywordwindowrec.Keywordfenster, nullptr);
+    Browserfensterschliessen(b->Browserfenster);
+    EXPECT_EQ(p.Browsershowiptcwindow, 1) << "the setting outlives a version without the panel";
+    EXPECT_EQ(p.Browserkeywordwindowopen, 1);
+    Keywordwindowshowhide();
+    EXPECT_EQ(G_keywordwindowrec.Keywordfenster, nullptr);
+}
+
+// A symbolic link's cell carries the alias badge at the bottom left of its
+// preview; the file it points to has none.
+TEST_F(BrowserWindowTest, LinksCarryTheAliasBadge) {
+    const std::string dir = box_.Path("work/links");
+    FileSandbox::Mkdir(dir);
+    Flatimage(dir + "/a.bmp", 100, 100, 250, 250, 250);
+    std::filesystem::create_symlink(dir + "/a.bmp", dir + "/b link.bmp");
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Eintraganzahl, 2);
+    ASSERT_TRUE(b->Dateieintraege->Naechster->Aliasflag);
+    Redrawbrowser(b, b->Browserfenster, false, false);
+    SetPortWindowPort(b->Browserfenster);
+    Rect items{};
+    Itemrectholen(b, items);
+    // The badge's frame runs 4 pixels below its top, 22 above the preview
+    // square's bottom.
+    auto pixel = [&](int cell, int dh, int dv) {
+        RGBColor c{};
+        const short left = short(items.left + cell * b->Zellenbreite + 2);
+        const short bottom = short(items.top + 1 + b->Zellenbreite - 3);
+        GetCPixel(short(left + dh), short(bottom - 22 + dv), &c);
+        return (c.red >> 8) + (c.green >> 8) + (c.blue >> 8);
+    };
+    EXPECT_EQ(pixel(1, 8, 4), 0) << "the frame of the badge";
+    EXPECT_EQ(pixel(1, 14, 18), 3 * 0xF0) << "its grey box";
+    EXPECT_GT(pixel(0, 8, 4), 3 * 200) << "no badge on the file itself";
+}
+
+// The size keys: raising the thumbnails above the size of the previews
+// written into files asks (alert 541) whether to write larger ones.
+TEST_F(BrowserWindowTest, LargerThumbnailsOfferLargerPreviews) {
+    Browserrec* b = Open(Folder("sizes", 1));
+    ASSERT_NE(b, nullptr);
+    const SInt32 vorher = Speicherwort(*G_saveprefsptr, kSpVorschaugroesse);
+    Speicherwortsetzen(*G_saveprefsptr, kSpVorschaugroesse, 128);
+    struct Fall {
+        SInt16 index;
+        bool fragen;
+        SInt16 antwort;
+        SInt32 danach;
+    };
+    for (const Fall& f : {Fall{4, false, 1, 128}, Fall{4, true, 2, 128}, Fall{4, true, 1, 150}, Fall{3, true, 1, 150},
+                          Fall{5, true, 1, 200}}) {
+        pv::alerts::AnswerAlertsWith(f.antwort);
+        Browsergroesseindexsetzen(b, f.index, f.fragen);
+        EXPECT_EQ(b->Zellenbreite, f.index == 3 ? 103 : f.index == 4 ? 153 : 203);
+        EXPECT_EQ(Speicherwort(*G_saveprefsptr, kSpVorschaugroesse), f.danach) << f.index << f.fragen << f.antwort;
+    }
+    pv::alerts::AnswerAlertsWith(0);
+    Speicherwortsetzen(*G_saveprefsptr, kSpVorschaugroesse, vorher);
+}
+
+// A loaded GPS track shows its span under the tool bar's search field.
+TEST_F(BrowserWindowTest, TheToolBarShowsTheSpanOfALoadedTrack) {
+    Browserrec* b = Open(Folder("track", 1));
+    ASSERT_NE(b, nullptr);
+    Gpxpunkt punkte[3];
+    punkte[0].Zeit = 3786912000u;   // 2024-01-01 00:00 (seconds since 1904)
+    punkte[2].Zeit = 3786912000u + 90061;
+    Str255 datum1, zeit1, datum2, zeit2;
+    Prvdatestring(punkte[0].Zeit, 0, datum1);
+    Prvtimestring(punkte[0].Zeit, false, zeit1);
+    Prvdatestring(punkte[2].Zeit, 0, datum2);
+    Prvtimestring(punkte[2].Zeit, false, zeit2);
+    EXPECT_EQ(pv::browser::Gpxspanne(punkte[0].Zeit, punkte[2].Zeit).str(),
+              "GPX: " + zeit1.str() + " " + datum1.str() + " - " + zeit2.str() + " " + datum2.str());
+    auto dunkel = [&] {
+        Redrawiconleiste(b);
+        SetPortWindowPort(b->Browserfenster);
+        SInt32 n = 0;
+        for (short v = short(b->Suchfeldrect.bottom + 11); v <= b->Suchfeldrect.bottom + 21; ++v)
+            for (short h = short(b->Suchfeldrect.left - 20); h < b->Suchfeldrect.left + 120; ++h) {
+                RGBColor c{};
+                GetCPixel(h, v, &c);
+                n += (c.red >> 8) < 128 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_EQ(dunkel(), 0);
+    G_gpxptr = punkte;
+    G_gpxcount = 3;
+    EXPECT_GT(dunkel(), 20);
+    G_gpxptr = nullptr;
+    G_gpxcount = 0;
+}
+
+TEST(BrowserWindowText, PointerBlocksGiveAtMost255Bytes) {
+    Str255 text("stale");
+    Gettextstr(nullptr, text);
+    EXPECT_TRUE(text.empty());
+    for (const Size n : {0, 3, 255, 300}) {
+        Ptr block = NewPtr(n);
+        ASSERT_TRUE(n == 0 || block);
+        for (Size i = 0; i < n; ++i) block[i] = char('a' + i % 26);
+        Gettextstr(block, text);
+        EXPECT_EQ(text.length(), std::min<Size>(n, 255)) << n;
+        if (n > 0) EXPECT_EQ(text.str().substr(0, 3), std::string("abc").substr(0, std::size_t(std::min<Size>(n, 3))));
+        if (block) DisposePtr(block);
+    }
 }
 
 }  // namespace

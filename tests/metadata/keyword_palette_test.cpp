@@ -222,12 +222,27 @@ TEST_F(KeywordSet, KeywordsAppliedFromThePaletteReachIptcAndXmp) {
     Browserrec browser;
     browser.Ordnervol = FileSandbox::Spec(ordner).vRefNum;
     browser.Ordnerid = FileSandbox::DirID(ordner);
+    Browserdateirec** ende = &browser.Dateieintraege;
     for (const char* n : {"a.jpg", "b.jpg"}) {
-        Browsereintraginfo e;
-        e.spec = FileSandbox::Spec(ordner + "/" + n);
-        e.selected = std::string(n) == "b.jpg";
-        browser.Eintragliste.push_back(e);
+        const FSSpec spec = FileSandbox::Spec(ordner + "/" + n);
+        auto* e = new Browserdateirec{};
+        e->Dateiname = spec.name;
+        e->Volumenummer = spec.vRefNum;
+        e->Elternordnerid = spec.parID;
+        e->Markiert = std::string(n) == "b.jpg";
+        *ende = e;
+        ende = &e->Naechster;
+        ++browser.Eintraganzahl;
     }
+    struct Freigabe {
+        Browserrec& b;
+        ~Freigabe() {
+            while (Browserdateirec* e = b.Dateieintraege) {
+                b.Dateieintraege = e->Naechster;
+                delete e;
+            }
+        }
+    } freigabe{browser};
     Setzen({{"Nature", {"Tree", "Sky \xC3\xBC", "Lake"}}});
     G_origingParameterPtr->Browserkeywordsetgroup = 1;
     ASSERT_TRUE(Keywordzeilenklick(false, 0, false));

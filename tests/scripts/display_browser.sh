@@ -2,7 +2,9 @@
 # A folder of 30 small JPEG, PNG and TIFF files, each of one colour, opened
 # as a browser window on a virtual X screen (`pixvane --display <folder>`):
 # every file's thumbnail shows in its cell, and the mean colour of that cell's
-# picture on the screen matches ImageMagick's mean colour of the file.
+# picture on the screen matches ImageMagick's mean colour of the file. Then a
+# folder of 200 large pictures: a key press is answered (its selection frame
+# shows) while the background tasks are still making the thumbnails in view.
 #
 #   tests/scripts/display_browser.sh <program>
 #
@@ -81,3 +83,39 @@ for file in "${files[@]}"; do
 done
 [ "$bad" -eq 0 ] || fail "some cells do not show their file"
 echo "$name: all 30 cells show their file's colour"
+
+# ---- Keys while the thumbnails are made: 200 pictures of 2400 x 1800 (the
+# first of its own colour, the others links to one file of another), small
+# thumbnails of 50 pixels, 12 x 8 cells in view. As soon as the first
+# thumbnail shows, Right selects the first entry; its frame must show while
+# cells in view still wait for their thumbnails (so the last one, beyond
+# them in every task's queue, is not drawn yet either).
+kill -TERM "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+large="$HOME/pictures/large"
+mkdir -p "$large"
+first="rgb(230,60,40)" others="rgb(40,120,230)"
+"$convert" -size 2400x1800 "xc:$first" "PNG24:$large/a000.png"
+"$convert" -size 2400x1800 "xc:$others" "PNG24:$large/b000.png"
+for i in $(seq 1 199); do ln "$large/b000.png" "$large/b$(printf %03d "$i").png"; done
+write_settings 0 - "browser thumb width" 50 "browser thumb height" 50 "browser thumb x count" 12 \
+  "browser thumb y count" 8 "browser show footer" 1 "browser show tools" 1 "browser width 1" 180 \
+  "browser width 3" 0 "browser show drop area" 0 "browser add preview kind" 2 "browser thumb enlarge" 0
+"$program" --display "$large" </dev/null >"$tmp/program.log" 2>&1 &
+app_pid=$!
+find_window
+wait_for_menu_bar
+expect "$first" ge 1000 "the first thumbnail"
+xdotool key Right
+read -r bw bh bx by <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$first" -fill white -opaque "$first" \
+  -format '%@' info: | tr 'x+' '  ')"
+# The frame's left edge: the two columns left of the picture, which fills
+# its preview square's width.
+bl=$((bx - 2)) bt=$by br=$bx bb=$((by + bh))
+expect_ink ge $((bh * 3 / 2)) "the selection frame after Right"
+cells=$(($(count "$others" 0) / (bw * bh)))
+echo "$name: $cells of the 95 other thumbnails in view were drawn when the frame showed"
+[ "$cells" -lt 95 ] || fail "the key was answered only after the thumbnails in view were made"
+expect "$others" ge $(((cells + 10) * bw * bh)) "more thumbnails after the key"
+echo "$name: a key press is answered while the thumbnails are made"
