@@ -108,8 +108,7 @@ find_window
 wait_for_menu_bar
 expect "$first" ge 1000 "the first thumbnail"
 xdotool key Right
-read -r bw bh bx by <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$first" -fill white -opaque "$first" \
-  -format '%@' info: | tr 'x+' '  ')"
+read -r bx by bw bh <<<"$(box_of_colour "$first" 0)"
 # The frame's left edge: the two columns left of the picture, which fills
 # its preview square's width.
 bl=$((bx - 2)) bt=$by br=$bx bb=$((by + bh))
