@@ -147,6 +147,13 @@ struct ToolServices {
     // Waits in the dialog's port while the button is down and the mouse stays
     // on `maus` (tools/RubberBand.h). Not installed: false, as if released.
     bool (*Naechstebewegung)(DialogRef dialog, Point& maus) = nullptr;
+    // The image's paint colours (with its pattern when asked) for drawing,
+    // and back (tools/ToolColours.h). Not installed: the port's colours stay.
+    void (*Farbensetzen)(Bildrec* bild, bool mitmuster) = nullptr;
+    void (*Farbenzuruecksetzen)(Bildrec* bild) = nullptr;
+    // Waits while the button is down until the mouse moves (tools/RubberBand.h).
+    // Not installed: returns at once.
+    void (*Wartenaufmaus)(Point& maus, bool shiftBeobachten, bool& shiftUnten) = nullptr;
 };
 ToolServices& Tools();
 
@@ -334,6 +341,9 @@ struct ShellServices {
     // Offers to open a web page (shell/UpdateCheck.h). Not installed:
     // nothing.
     void (*PrvDisplayURLDialog)(const Str255& url) = nullptr;
+    // Opens a web address in the user's browser, reporting a failure
+    // (shell/MoreMenuCommands.h). Not installed: nothing.
+    void (*Pvopenwebbrowserwithurl)(const Str255& url) = nullptr;
 };
 ShellServices& Shell();
 

@@ -55,6 +55,8 @@
 #include "browser/IptcEditing.h"
 #include "fileio/FormatDecision.h"
 #include "fileio/Save.h"
+#include "shell/MoreMenuCommands.h"
+#include "tools/ToolColours.h"
 #include "shell/UpdateCheck.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/RubberBand.h"
@@ -106,6 +108,9 @@ void InstallToolServices(pv::services::ToolServices& t) {
     t.Gworldskalieren = &Gworldskalieren;
     t.Gworldskalierensoft = &Gworldskalierensoft;
     t.Naechstebewegung = &Naechstebewegung;
+    t.Farbensetzen = &Farbensetzen;
+    t.Farbenzuruecksetzen = &Farbenzuruecksetzen;
+    t.Wartenaufmaus = &Wartenaufmaus;
 }
 
 void InstallFileServices(pv::services::FileServices& t) {
@@ -185,6 +190,7 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.MenuMessage = &pv::shell::MenuMessage;
     t.Dateikopierenpfad = &pv::shell::context::Dateikopierenpfad;
     t.PrvDisplayURLDialog = &PrvDisplayURLDialog;
+    t.Pvopenwebbrowserwithurl = &Pvopenwebbrowserwithurl;
 }
 
 const bool g_installed = [] {

@@ -1,4 +1,3 @@
-#include "foundation/PatternPalette.h"
 #include "tools/CoordinatesPalette.h"
 #include "tools/FilmPalette.h"
 #include "tools/ImageInfoPalette.h"
@@ -40,10 +39,6 @@ void Dorotategworld(Bildrec* bild, GWorldPtr*, double grad, bool, bool) {
     Record("Dorotategworld", bild, nullptr, SInt32(grad * 10));
 }
 
-void Musterfensterinhaltzeichnen(Bildrec* bild, WindowRef window, SInt16 muster) {
-    Record("Musterfensterinhaltzeichnen", bild, window, muster);
-    ErasePalette(window);
-}
 void Redrawbildinfo(Bildrec* bild, bool) {
     Record("Redrawbildinfo", bild, bild ? bild->Bildinfofenster : nullptr);
     if (bild) ErasePalette(bild->Bildinfofenster);

@@ -1,4 +1,3 @@
-#include "foundation/PatternPalette.h"
 #include "tools/CoordinatesPalette.h"
 #include "tools/ToolOptionDialogs.h"
 #include "windows/TextRendering.h"
@@ -23,7 +22,3 @@ void Transparenzoptionen(Bildrec* bild) { NotBuilt("Transparenzoptionen", "Trans
 void Stempeloptionen() { NotBuilt("Stempeloptionen", "Stamp Options", nullptr); }
 void Userdefinedaspectratio() { NotBuilt("Userdefinedaspectratio", "User Defined Ratios", nullptr); }
 void Messenmodusaendern(Bildrec* bild, SInt32 h, SInt32 v) { NotBuilt("Messenmodusaendern", "Measure Mode", bild, {h, v}); }
-bool Musterpopupauswahl(Bildrec* bild, SInt32 h, SInt32 v, SInt16& muster, const Rect&) {
-    NotBuilt("Musterpopupauswahl", "Patterns", bild, {h, v, muster});
-    return false;
-}
