@@ -132,6 +132,7 @@ void Information() {
         if (h) SetDialogItemText(h, Str255(pv::about::MachineName()));
     }
     UserItemUPP text = Useritemsetzen(dialog, kTextItem, &Infotextbox);
+    HideDialogItem(dialog, kCancel);  // the cancel key's, without a place of its own
     HideDialogItem(dialog, kClose);
     UserItemUPP picture2 = Useritemsetzen(dialog, kPicture2Item, &Infobild2);
     UserItemUPP picture = Useritemsetzen(dialog, kPictureItem, &Infobildundversion);
