@@ -85,7 +85,7 @@ SInt32 PrvDrawTextBox(const void* text, SInt32 length, const Rect& box, SInt16 a
     if (!text || length <= 0) return 0;
     const std::string_view bytes(static_cast<const char*>(text), std::size_t(length));
     const SInt32 boxWidth = box.right - box.left;
-    if (alignment == kPrvTextBoxSystem) alignment = kPrvTextBoxLeft;  // left-to-right system
+    if (alignment == teFlushDefault) alignment = teFlushLeft;  // left-to-right system
 
     FontInfo fi{};
     GetFontInfo(&fi);
@@ -120,8 +120,8 @@ SInt32 PrvDrawTextBox(const void* text, SInt32 length, const Rect& box, SInt16 a
                 SpaceExtra(oldExtra);
             } else {
                 SInt32 left = box.left;
-                if (alignment == kPrvTextBoxRight) left = box.right - visibleWidth;
-                else if (alignment == kPrvTextBoxCentre) left = box.left + (boxWidth - visibleWidth) / 2;
+                if (alignment == teFlushRight) left = box.right - visibleWidth;
+                else if (alignment == teCenter) left = box.left + (boxWidth - visibleWidth) / 2;
                 MoveTo(SInt16(left), SInt16(baseline));
                 std::size_t drawn = z.end - z.start;
                 while (drawn > 0 && IsReturn(static_cast<unsigned char>(bytes[z.start + drawn - 1]))) --drawn;

@@ -9,16 +9,12 @@
 #include "platform/corefoundation/CFString.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Lists.h"
+#include "platform/ui/TextEdit.h"
 
 // ---- Text box
-// Alignment codes of PrvDrawTextBox.
-enum : SInt16 {
-    kPrvTextBoxSystem = 0,
-    kPrvTextBoxCentre = 1,
-    kPrvTextBoxRight = -1,
-    kPrvTextBoxLeft = -2,
-    kPrvTextBoxJustified = 128,
-};
+// Alignment codes of PrvDrawTextBox: those of TETextBox (teFlushDefault,
+// teCenter, teFlushRight, teFlushLeft) and full justification.
+constexpr SInt16 kPrvTextBoxJustified = 128;
 // Line-height code asking for the height measured from the text itself.
 constexpr SInt16 kPrvTextBoxVariableHeight = SInt16(0x8000);
 

@@ -206,7 +206,7 @@ TEST(TextBox, JustifiedLinesStretchExceptTheLastAndThoseEndedByReturn) {
     const Rect kurz{0, 20, 30, 170};
     FontInfo fi{};
     GetFontInfo(&fi);
-    const SInt32 alle = PrvDrawTextBox(text.data(), SInt32(text.size()), kurz, kPrvTextBoxLeft, 20, &last, &height);
+    const SInt32 alle = PrvDrawTextBox(text.data(), SInt32(text.size()), kurz, teFlushLeft, 20, &last, &height);
     EXPECT_EQ(alle, lines);
     EXPECT_EQ(height, 20);
     ASSERT_FALSE(port.texts.empty());
@@ -217,8 +217,8 @@ TEST(TextBox, JustifiedLinesStretchExceptTheLastAndThoseEndedByReturn) {
     // Right and centred alignment place the visible text.
     port.texts.clear();
     const std::string eins = "short";
-    PrvDrawTextBox(eins.data(), SInt32(eins.size()), box, kPrvTextBoxRight, 0, nullptr, nullptr);
-    PrvDrawTextBox(eins.data(), SInt32(eins.size()), box, kPrvTextBoxCentre, 0, nullptr, nullptr);
+    PrvDrawTextBox(eins.data(), SInt32(eins.size()), box, teFlushRight, 0, nullptr, nullptr);
+    PrvDrawTextBox(eins.data(), SInt32(eins.size()), box, teCenter, 0, nullptr, nullptr);
     ASSERT_EQ(port.texts.size(), 2u);
     EXPECT_EQ(port.texts[0].end, box.right);
     EXPECT_NEAR((port.texts[1].pen.h + port.texts[1].end) / 2.0, (box.left + box.right) / 2.0, 1.0);
