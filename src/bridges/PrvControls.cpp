@@ -56,6 +56,24 @@ void PrvSetControlViewSize(ControlRef control, SInt32 value) {
 
 // ---- Windows
 
+void PrvSetPortGrafProcs(CGrafPtr port, CQDProcs* procs) { SetPortGrafProcs(port, procs); }
+
+void Cgdrawtext(double x, double y, double angle, const Str255& text, CGContextRef context, SInt32 height,
+                const Str255& fontName, double fontSize) {
+    if (!context || text.empty()) return;
+    CGContextSelectFont(context, fontName.str().c_str(), fontSize, kCGEncodingMacRoman);
+    const double px = x, py = double(height) - y;
+    if (angle != 0) {
+        CGContextSaveGState(context);
+        CGContextTranslateCTM(context, px, py);
+        CGContextRotateCTM(context, angle / 360.0 * 2.0 * 3.14159265);
+        CGContextShowTextAtPoint(context, 0, 0, text.view().data(), text.view().size());
+        CGContextRestoreGState(context);
+    } else {
+        CGContextShowTextAtPoint(context, px, py, text.view().data(), text.view().size());
+    }
+}
+
 void PrvFlushWindow(WindowRef window) {
     if (!window || !IsValidWindowPtr(window)) return;
     CGrafPtr port = GetWindowPort(window);

@@ -11,6 +11,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/graphics/CoreGraphics.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
@@ -42,6 +43,16 @@ void PrvSetControlViewSize(ControlRef control, SInt32 value);
 // Puts what was drawn into the window's port on the screen, over the port's
 // visible region. A nil window is ignored.
 void PrvFlushWindow(WindowRef window);
+// Installs the drawing bottleneck procedures of the port (nil: the standard
+// ones); text and lines drawn in it then go through them.
+void PrvSetPortGrafProcs(CGrafPtr port, CQDProcs* procs);
+
+// Draws the Mac Roman text in the named font and size into the context,
+// the baseline's start at (x, y) of top-down image coordinates (the point
+// (x, height - y) of the context), turned counter-clockwise by angle degrees
+// about that point. A nil context or an empty text draws nothing.
+void Cgdrawtext(double x, double y, double angle, const Str255& text, CGContextRef context, SInt32 height,
+                const Str255& fontName, double fontSize);
 
 // ---- Icons
 // Draws the icon family resource `iconID` into the rectangle, highlighted

@@ -1,7 +1,31 @@
-// The About box. Until they are built their routines are stand-ins
-// (FoundationMenuStandIns.cpp): each records its call in the stand-ins' call
-// log and does the least that is sound; a command of its own says in an alert
-// that it is not available.
+// The About box: the application's pictures and version, a text about the
+// program, the name of the machine it runs on, and links to the web page
+// and the support address (opened when the desktop has an opener).
 #pragma once
 
-void Information();          // the About box
+#include <string>
+
+#include "platform/MacTypes.h"
+#include "platform/ui/Dialogs.h"
+
+// Shows the About box until the user closes it.
+void Information();
+
+// User items of the box: the picture with the version (item 8), the text
+// (item 9), the second picture (item 10).
+void Infobildundversion(DialogRef dialog, DialogItemIndex item);
+void Infotextbox(DialogRef dialog, DialogItemIndex item);
+void Infobild2(DialogRef dialog, DialogItemIndex item);
+// The box's filter: the link cursor over the links while they can be
+// opened, else the arrow; then the standard frame filter.
+Boolean Infolinkfilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item);
+
+namespace pv::about {
+// The addresses the links open.
+inline constexpr char kWebPage[] = "https://www.pixvane.org/";
+inline constexpr char kSupportMail[] = "mailto:support@pixvane.org";
+// The machine's model name as the system gives it (empty when it gives none).
+std::string MachineName();
+// Test hook: where the model name is read from (empty: the system's place).
+void SetMachineNameFileForTesting(const std::string& path);
+}  // namespace pv::about

@@ -2,54 +2,57 @@
 // them.
 #include "foundation/FileListDrawing.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "foundation/Messages.h"
 #include "foundation/RealNumbers.h"
+#include "foundation/UpperServices.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
-#include "foundation/UpperServices.h"
 #include "records/WindowRecords.h"
 
 namespace {
 
 constexpr SInt16 kDateienvon = 241;  // "Files of"
-constexpr SInt16 kSeite = 154;
-constexpr SInt16 kVon = 155;
+constexpr SInt16 kSeite = 154;       // "page"
+constexpr SInt16 kVon = 155;         // "of"
+constexpr SInt16 kStringnummer = 137;
+constexpr SInt16 kStringtext = 1020;
 constexpr double kPunkteprocm = 28.34645;
+constexpr int kSpalten = 7;
 
-// Where each of the seven columns starts, in thousandths of the width
-// between the margins; string lists use the first two only.
-constexpr SInt32 kDateispalten[7] = {0, 210, 300, 460, 600, 770, 900};
-constexpr SInt32 kStringspalten[7] = {0, 80, 1000, 1000, 1000, 1000, 1000};
+// The columns of a file list: the heading's program string, its left edge
+// and the width it must fit in, in "O" widths of the entry style (0: none).
+struct Spalte {
+    SInt16 ueberschrift;
+    SInt32 links;
+    SInt32 passbreite;
+};
+constexpr Spalte kDateispalten[kSpalten] = {{68, 0, 0},     {56, 22, 0},    {133, 35, 20}, {134, 55, 15},
+                                            {399, 70, 15},  {136, 85, 15},  {135, 100, 30}};
+constexpr SInt32 kNamenbreite = 22;  // the name column, in "O" widths
+constexpr SInt32 kStringspalte2 = 5;
 
-const char* const kUeberschriften[7] = {"name", "format", "width*height", "mode", "resolution", "memorysize",
-                                        "filesize"};
-
-void Zeile(SInt32 x, SInt32 grundlinie, SInt32 breite, const SInt32 (&spalten)[7], const Str255 (&texte)[7]) {
-    for (int i = 0; i < 7; ++i) {
-        if (texte[i].empty()) continue;
-        const SInt32 links = x + breite * spalten[i] / 1000;
-        const SInt32 rechts = i < 6 ? x + breite * spalten[i + 1] / 1000 - 4 : x + breite;
-        if (rechts <= links) continue;
-        // A text longer than its column is cut at the column's end.
-        Str255 t = texte[i];
-        while (!t.empty() && StringWidth(t) > rechts - links) t = Str255(t.view().substr(0, t.view().size() - 1));
-        MoveTo(SInt16(links), SInt16(grundlinie));
-        DrawString(t);
-    }
+Str255 Programmstring(SInt16 n) {
+    Str255 s;
+    Stringholen(n, s);
+    return s;
 }
+
+void Zeichnen(SInt32 x, SInt32 y, const Str255& text) {
+    MoveTo(SInt16(x), SInt16(y));
+    DrawString(text);
+}
+
+SInt32 Randpunkte(double a, double b) { return SInt32(std::lround((Incmholen(a) + Incmholen(b)) * kPunkteprocm)); }
 
 }  // namespace
 
 SInt32 Listenrandpunkte(double rand) { return SInt32(std::lround(Incmholen(rand) * kPunkteprocm)); }
 
 void Textrecsetzen(Textrec& stil) {
-    TextFont(stil.font);
-    TextSize(stil.size);
-    TextFace(Style(stil.style));
+    Textparametersetzen(stil.font, stil.size, stil.style);
     FontInfo fi{};
     GetFontInfo(&fi);
     stil.lineHeight = SInt16(fi.ascent + fi.descent + fi.leading);
@@ -57,65 +60,95 @@ void Textrecsetzen(Textrec& stil) {
     stil.widthO = CharWidth('O');
 }
 
+void Textparametersetzen(SInt16 font, SInt16 size, SInt16 style) {
+    TextFont(font);
+    TextSize(size);
+    TextFace(Style(style));
+}
+
 void Listeninhaltzeichnen(SInt32 x, SInt32 y, SInt32 seite) {
     if (!G_origingParameterPtr) return;
     Parameterrec& p = *G_origingParameterPtr;
     const Listefensterrec& l = G_listerec;
     const bool dateiliste = l.Listenart == 0;
-    const SInt32 breite = l.Papierbreite - Listenrandpunkte(p.Listmarginleft) - Listenrandpunkte(p.Listmarginright);
-    const SInt32 hoehe = l.Papierhoehe - Listenrandpunkte(p.Listmargintop) - Listenrandpunkte(p.Listmarginbottom);
+    Textrec& titelstil = p.Listtextformatting[0];
+    Textrec& eintragstil = p.Listtextformatting[1];
+    Textrec& fussstil = p.Listtextformatting[2];
+    const SInt32 innenbreite = l.Papierbreite - Randpunkte(p.Listmarginleft, p.Listmarginright);
 
     // The title line.
-    Textrecsetzen(p.Listtextformatting[0]);
-    std::string titel;
+    Textrecsetzen(titelstil);
+    Str255 titel;
     if (dateiliste) {
-        Str255 s;
-        Stringholen(kDateienvon, s);
-        titel = std::string(s.view()) + " ";
+        titel = Programmstring(kDateienvon);
+        titel.append(' ');
     }
-    titel += l.Listentitel.view();
-    MoveTo(SInt16(x), SInt16(y + p.Listtextformatting[0].ascent));
-    DrawString(Str255(titel));
-    SInt32 oben = y + p.Listtextformatting[0].lineHeight;
+    titel.append(l.Listentitel);
+    Zeichnen(x, y + titelstil.ascent, titel);
 
-    // The headings and the entries of the page.
-    Textrec& eintragstil = p.Listtextformatting[1];
+    // The column headings; those of the value columns condensed when wider
+    // than their column, their drawn widths kept for the entries.
     Textrecsetzen(eintragstil);
-    const SInt32 (&spalten)[7] = dateiliste ? kDateispalten : kStringspalten;
+    const SInt32 u = eintragstil.widthO;
+    const SInt32 yh = y + titelstil.lineHeight + eintragstil.ascent;
+    SInt32 gezeichnet[kSpalten] = {};
     if (dateiliste) {
-        Str255 kopf[7];
-        for (int i = 0; i < 7; ++i) kopf[i] = Str255(kUeberschriften[i]);
-        Zeile(x, oben + eintragstil.ascent, breite, spalten, kopf);
+        for (int i = 0; i < kSpalten; ++i) {
+            const Spalte& s = kDateispalten[i];
+            const Str255 text = Programmstring(s.ueberschrift);
+            if (s.passbreite > 0 && StringWidth(text) > s.passbreite * u) TextFace(condense);
+            gezeichnet[i] = StringWidth(text);
+            Zeichnen(x + s.links * u, yh, text);
+            if (s.passbreite > 0) TextFace(normal);
+        }
+    } else {
+        Zeichnen(x, yh, Programmstring(kStringnummer));
+        Zeichnen(x + kStringspalte2 * u, yh, Programmstring(kStringtext));
     }
-    oben += eintragstil.lineHeight;
-    MoveTo(SInt16(x), SInt16(oben));
-    LineTo(SInt16(x + breite), SInt16(oben));
-    oben += 2;
-    if (l.Zeilenproseite > 0 && seite >= 1) {
-        const SInt32 erster = (seite - 1) * l.Zeilenproseite + 1;
-        auto& w = pv::services::Windows();
+
+    // The separator under the headings.
+    const SInt32 trenner = yh + (eintragstil.lineHeight - eintragstil.ascent) + 2;
+    MoveTo(SInt16(x), SInt16(trenner));
+    LineTo(SInt16(x + innenbreite), SInt16(trenner));
+
+    // The entries of the page.
+    auto& w = pv::services::Windows();
+    if (l.Zeilenproseite > 0 && seite >= 1 && w.Listealsstrauslesen) {
         const SInt32 anzahl = w.Dateilisteanzahl ? w.Dateilisteanzahl() : 0;
-        const SInt32 letzter = std::min<SInt32>(seite * l.Zeilenproseite, anzahl);
-        for (SInt32 n = erster; n <= letzter; ++n) {
-            Str255 texte[7];
-            if (!w.Listealsstrauslesen || !w.Listealsstrauslesen(texte, n)) break;
-            Zeile(x, oben + eintragstil.ascent, breite, spalten, texte);
-            oben += eintragstil.lineHeight;
+        SInt32 grundlinie = yh + 4 + eintragstil.lineHeight;
+        const SInt32 erster = (seite - 1) * l.Zeilenproseite + 1;
+        for (SInt32 n = erster; n < erster + l.Zeilenproseite && n <= anzahl; ++n) {
+            Str255 texte[kSpalten];
+            if (!w.Listealsstrauslesen(texte, n)) break;
+            if (dateiliste) {
+                Str255 name = texte[0];
+                const SInt32 namenbreite = kNamenbreite * u;
+                if (StringWidth(name) > namenbreite) {
+                    TextFace(condense);
+                    if (StringWidth(name) > namenbreite) TruncString(SInt16(namenbreite), name, truncMiddle);
+                }
+                Zeichnen(x, grundlinie, name);
+                TextFace(normal);
+                Zeichnen(x + kDateispalten[1].links * u, grundlinie, texte[1]);
+                for (int i = 2; i < kSpalten; ++i) {
+                    const SInt32 ende = x + kDateispalten[i].links * u + gezeichnet[i];
+                    Zeichnen(ende - StringWidth(texte[i]), grundlinie, texte[i]);
+                }
+            } else {
+                Zeichnen(x, grundlinie, texte[0]);
+                Zeichnen(x + kStringspalte2 * u, grundlinie, texte[1]);
+            }
+            grundlinie += eintragstil.lineHeight;
         }
     }
 
-    // The footer at the bottom margin: the page and the page count.
-    Textrec& fussstil = p.Listtextformatting[2];
+    // The footer: "page n of m", centred between the margins at the bottom.
     Textrecsetzen(fussstil);
-    Str255 s1, s2;
-    Stringholen(kSeite, s1);
-    Stringholen(kVon, s2);
-    const std::string fuss = std::string(s1.view()) + " " + std::to_string(seite) + " " + std::string(s2.view()) +
-                             " " + std::to_string(l.Seitenanzahl);
+    const std::string fuss = Programmstring(kSeite).str() + " " + std::to_string(seite) + " " +
+                             Programmstring(kVon).str() + " " + std::to_string(l.Seitenanzahl);
     const Str255 fusstext(fuss);
-    MoveTo(SInt16(x + breite - StringWidth(fusstext)), SInt16(y + hoehe - (fussstil.lineHeight - fussstil.ascent)));
-    DrawString(fusstext);
-    TextFont(0);
-    TextSize(12);
-    TextFace(0);
+    const SInt32 fusslinie = y + l.Papierhoehe - Randpunkte(p.Listmargintop, p.Listmarginbottom) -
+                             (fussstil.lineHeight - fussstil.ascent);
+    Zeichnen(x + (innenbreite - StringWidth(fusstext)) / 2, fusslinie, fusstext);
+    Textparametersetzen(0, 12, normal);
 }

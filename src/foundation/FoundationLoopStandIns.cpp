@@ -1,7 +1,6 @@
 #include "foundation/CompanionChecks.h"
 #include "foundation/Palettes.h"
 
-#include "foundation/InternalFonts.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/SettingsRecords.h"
@@ -18,8 +17,6 @@ void Checkautomator() { Record("Checkautomator"); }
 void Checkcolorpickers() { Record("Checkcolorpickers"); }
 void Checkservices() { Record("Checkservices"); }
 void Additionsdialog() { Record("Additionsdialog"); }
-void Initinternalfontlist() { Record("Initinternalfontlist"); }
-SInt16 InternalFontNumber(int) { return applFont; }
 
 void Standardfarbpalettesetzen() {
     CTabHandle table = GetCTable(8);

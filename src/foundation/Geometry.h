@@ -72,3 +72,5 @@ void Zweinochvierbit(const UInt8* source, UInt8* target, SInt32 n);
 
 // Foundation: true when the application is the front process.
 bool Processvorne();
+// Sets the arrow cursor.
+void Pfeilsetzen();

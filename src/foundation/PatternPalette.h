@@ -1,7 +1,7 @@
-// The pattern palette. Until they are built their routines are stand-ins
-// (DrawingToolStandIns.cpp, ToolOptionStandIns.cpp): each records its call in
-// the stand-ins' call log and does the least that is sound; a command of its
-// own says in an alert that it is not available.
+// The pattern palette: the 38 patterns of the system's pattern list in 2
+// rows of 19 cells of 20 pixels, as a floating palette window of an image
+// and as a pop-up over the tool box's pattern button that can be torn off
+// into that window by dragging it away.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -10,9 +10,19 @@
 
 struct Bildrec;
 
-// Palette drawing: each erases the palette window (nothing more yet).
-void Musterfensterinhaltzeichnen(Bildrec* bild, WindowRef window, SInt16 muster);
+// The palette's content size (19 cells of 20 less one by 2 rows).
+inline constexpr SInt16 kMusterpalettebreite = 379;
+inline constexpr SInt16 kMusterpalettehoehe = 39;
 
-// The pattern pop-up anchored at the tool box point (h, v); true when a
-// pattern was chosen. The stand-in answers false.
-bool Musterpopupauswahl(Bildrec* bild, SInt32 h, SInt32 v, SInt16& muster, const Rect& feld);
+// Creates the image's pattern palette window at (left, top) global and shows it.
+void Musterfensteroeffnen(Bildrec* bild, SInt32 left, SInt32 top);
+// Draws the whole palette into the window with pattern `muster` (1 to 38) marked.
+void Musterfensterinhaltzeichnen(Bildrec* bild, WindowRef window, SInt16 muster);
+// Chooses the pattern under the point (window coordinates) of the image's
+// palette window; true when the pattern changed.
+bool Klickinmusterfenster(Bildrec* bild, Point where);
+// Runs the pop-up palette at (left, top) of the caller's port while the
+// mouse button is down; `feld` is the pattern button (caller's port). True
+// when a new pattern was chosen (then in `muster`); dragging the pop-up off
+// tears it off into the image's palette window at the mouse.
+bool Musterpopupauswahl(Bildrec* bild, SInt32 left, SInt32 top, SInt16& muster, const Rect& feld);

@@ -1,7 +1,8 @@
 // Bringing a process to the front.
 #pragma once
 
-// Brings the Finder to the front.
+// Brings the file manager to the front: there is none to raise here, so
+// nothing happens.
 void Activatefinder();
 
 // Brings the application's own process to the front.

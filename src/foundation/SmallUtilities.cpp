@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
+#include "foundation/MenuHelpers.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -169,4 +171,15 @@ OSErr Resourceloeschen(ResType type, SInt16 id) {
     if (err != noErr) return err;
     DisposeHandle(h);
     return noErr;
+}
+
+void Googleearthspeedmenuerzeugen(const Speedlistrec& list, MenuRef& menu) {
+    menu = Pvcreatenewmenu(true, Str255());
+    if (!menu) return;
+    for (SInt32 i = 0; i < std::clamp<SInt32>(list.anz, 0, kSpeedlistMax); ++i) {
+        // Not through the locale: the separator is always ".".
+        char text[64];
+        const auto end = std::to_chars(text, text + sizeof text, list.speed[i], std::chars_format::fixed, 2);
+        Pvappendmenu(menu, Str255(std::string_view(text, std::size_t(end.ptr - text))));
+    }
 }

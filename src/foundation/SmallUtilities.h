@@ -7,6 +7,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
+#include "platform/ui/Menus.h"
 #include "records/Globals.h"
 
 // Rebuild ignore list 1, 2 or 3 from a text of words separated by blanks;
@@ -34,6 +35,10 @@ struct Speedlistrec {
 };
 // Parses a text of blank-separated real numbers (at most 32 are kept).
 void Googleearthspeedarrerzeugen(const Str255& speedsText, Speedlistrec& list);
+// A new submenu (a free dynamic id, empty title, in the menu list) with one
+// item per speed, written with two decimals and a "." ("1.50"); nil when no
+// menu id is free.
+void Googleearthspeedmenuerzeugen(const Speedlistrec& list, MenuRef& menu);
 
 // The angle of the point (x, y) in radians, 0 up to 2 pi, counter-clockwise
 // from the x-axis; 0 for the origin.

@@ -261,8 +261,20 @@ inline bool Naechstebewegung(DialogRef dialog, Point& maus) {
 inline void Setgenericprofiles() {
     if (auto f = Tools().Setgenericprofiles) f();
 }
+inline void Farbensetzen(Bildrec* bild, bool mitmuster) {
+    if (auto f = Tools().Farbensetzen) f(bild, mitmuster);
+}
+inline void Farbenzuruecksetzen(Bildrec* bild) {
+    if (auto f = Tools().Farbenzuruecksetzen) f(bild);
+}
+inline void Wartenaufmaus(Point& maus, bool shiftBeobachten, bool& shiftUnten) {
+    if (auto f = Tools().Wartenaufmaus) f(maus, shiftBeobachten, shiftUnten);
+}
 inline void PrvDisplayURLDialog(const Str255& url) {
     if (auto f = Shell().PrvDisplayURLDialog) f(url);
+}
+inline void Pvopenwebbrowserwithurl(const Str255& url) {
+    if (auto f = Shell().Pvopenwebbrowserwithurl) f(url);
 }
 inline bool Thmvorhanden(const FSSpec& datei, FSSpec& seitendatei, bool allowOthers) {
     auto f = Documents().Thmvorhanden;

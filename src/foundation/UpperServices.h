@@ -150,6 +150,13 @@ struct ToolServices {
     // Writes the generic colour profiles where their settings name none
     // (effects/ColourProfiles.h). Nil: nothing; the settings stay.
     void (*Setgenericprofiles)() = nullptr;
+    // The image's paint colours (with its pattern when asked) for drawing,
+    // and back (tools/ToolColours.h). Not installed: the port's colours stay.
+    void (*Farbensetzen)(Bildrec* bild, bool mitmuster) = nullptr;
+    void (*Farbenzuruecksetzen)(Bildrec* bild) = nullptr;
+    // Waits while the button is down until the mouse moves (tools/RubberBand.h).
+    // Not installed: returns at once.
+    void (*Wartenaufmaus)(Point& maus, bool shiftBeobachten, bool& shiftUnten) = nullptr;
 };
 ToolServices& Tools();
 
@@ -341,6 +348,9 @@ struct ShellServices {
     // Offers to open a web page (shell/UpdateCheck.h). Not installed:
     // nothing.
     void (*PrvDisplayURLDialog)(const Str255& url) = nullptr;
+    // Opens a web address in the user's browser, reporting a failure
+    // (shell/MoreMenuCommands.h). Not installed: nothing.
+    void (*Pvopenwebbrowserwithurl)(const Str255& url) = nullptr;
 };
 ShellServices& Shell();
 

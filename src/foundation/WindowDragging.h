@@ -1,13 +1,40 @@
-// The title-bar path menu and dragging a window. Until they are built their
-// routines are stand-ins (WindowDragZoomStandIns.cpp): each records its call
-// in the stand-ins' call log and does the least that is sound; a command of
-// its own says in an alert that it is not available.
+// The title-bar path menu and dragging a window by its title bar.
+//
+// A command-click on the title of a window that shows a file (image, layout,
+// storyboard) or a folder (browser) pops up the chain of folders above it:
+// choosing a folder opens it in the file manager, or, for a browser, in a
+// new browser. Any other title-bar click activates the window by the
+// application's rules and, when the application drags windows itself (the
+// textured-window setting), drags it with its image's palettes following.
 #pragma once
 
+#include <vector>
+
 #include "platform/MacTypes.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/ui/MacWindows.h"
 
-// Drags the window by its title bar from the global point, inside the
-// desktop. `commandKey`: the command key is down (the window is then moved
-// without coming to the front, as DragWindow does).
-void Fensterdraggen(WindowRef window, Point where, bool commandKey);
+// A title-bar click at the global point; pathWanted: the command key is
+// down (the path menu is offered).
+void Fensterdraggen(WindowRef window, Point where, bool pathWanted);
+// The path menu of the window when the click hit its title and the window
+// shows a file or a folder; true when it was shown (in a browser after a
+// choice: whether the new browser opened).
+bool Pfadmenueausfuehren(WindowRef window, Point where);
+// Lets a pop-up palette be torn off: drags it from the mouse; true.
+bool Popupdraggen(WindowRef window);
+
+namespace pv::pathmenu {
+// One folder of the chain: its name and directory id.
+struct Folder {
+    Str255 name;
+    SInt32 dirID = 0;
+};
+// The folders from dirID up to the volume's root (included), each with its
+// name; ends early where the catalogue cannot say. Any depth.
+std::vector<Folder> FolderChain(SInt16 vRefNum, SInt32 dirID);
+// The menu item texts and directory ids of a path menu: the file's name
+// first (unless a browser's folder is shown: fileName empty), then the
+// chain, "Desktop Folder" at a root shown as desktopName without the volume.
+std::vector<Folder> PathItems(const Str255& fileName, SInt16 vRefNum, SInt32 dirID, const Str255& desktopName);
+}  // namespace pv::pathmenu

@@ -101,6 +101,9 @@ extern SInt32 G_toolwindowcounter;  // callers that want the floating palettes h
 extern OpaqueMenuRef* G_fontmenuhdl;  // menu 601, built once from the installed fonts
 extern bool G_shownotifications;      // reader notes may be shown
 extern bool G_zwischenablageoeffnen;  // the clipboard window was open at suspend
+// The program's version as the About box shows it and the update check
+// compares it.
+inline constexpr char C_versionstr[] = "0.1.0";
 extern bool G_icinitialized;          // web links can be opened
 
 // ---- The main program and its event loop

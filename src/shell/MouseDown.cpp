@@ -239,12 +239,7 @@ void Inhalt(const EventRecord& event, WindowRef window, WindowRef vorne) {
 
 void Ziehen(const EventRecord& event, WindowRef window) {
     if (!window) return;
-    if (IsWindowPathSelectClick(window, &event)) {
-        SInt32 wahl = 0;
-        // Item 1 is the document itself; a folder above it opens in the Finder.
-        if (WindowPathSelect(window, nullptr, &wahl) == noErr && (wahl & 0xFFFF) >= 2) Activatefinder();
-        return;
-    }
+    // A command-click on the title offers the path menu.
     Fensterdraggen(window, event.where, Apfel_taste);
 }
 

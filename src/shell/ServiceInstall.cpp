@@ -56,6 +56,8 @@
 #include "browser/IptcEditing.h"
 #include "fileio/FormatDecision.h"
 #include "fileio/Save.h"
+#include "shell/MoreMenuCommands.h"
+#include "tools/ToolColours.h"
 #include "shell/UpdateCheck.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/RubberBand.h"
@@ -108,6 +110,9 @@ void InstallToolServices(pv::services::ToolServices& t) {
     t.Gworldskalierensoft = &Gworldskalierensoft;
     t.Naechstebewegung = &Naechstebewegung;
     t.Setgenericprofiles = &Setgenericprofiles;
+    t.Farbensetzen = &Farbensetzen;
+    t.Farbenzuruecksetzen = &Farbenzuruecksetzen;
+    t.Wartenaufmaus = &Wartenaufmaus;
 }
 
 void InstallFileServices(pv::services::FileServices& t) {
@@ -189,6 +194,7 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.MenuMessage = &pv::shell::MenuMessage;
     t.Dateikopierenpfad = &pv::shell::context::Dateikopierenpfad;
     t.PrvDisplayURLDialog = &PrvDisplayURLDialog;
+    t.Pvopenwebbrowserwithurl = &Pvopenwebbrowserwithurl;
 }
 
 const bool g_installed = [] {

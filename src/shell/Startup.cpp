@@ -8,6 +8,7 @@
 #include "records/BatchRecords.h"
 #include "browser/BrowserWindow.h"
 #include "bridges/PrvDialogs.h"
+#include "bridges/PrvFinder.h"
 #include "bridges/PrvMrSID.h"
 #include "records/BrowserRecords.h"
 #include "effects/Undo.h"
@@ -244,8 +245,9 @@ Boolean Programminit() {
     Initutilities();
     if (G_datecacheptr) DisposePtr(G_datecacheptr);
     G_datecacheptr = NewPtrClear(kDateCacheSize);
-    // Web links are opened through no Internet Config here.
-    G_icinitialized = false;
+    // Web links open through the desktop's opener (xdg-open, else gio);
+    // without one, links do nothing.
+    G_icinitialized = !pv::bridges::FindProgram("xdg-open").empty() || !pv::bridges::FindProgram("gio").empty();
     UInt32 oldFlags = 0;
     PrvSwapQDTextFlags(kCoreGraphicsTextRendering, &oldFlags);
 

@@ -9,6 +9,8 @@
 // network.
 #pragma once
 
+#include "records/Globals.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -34,7 +36,7 @@ void PrvDisplayURLDialog(const Str255& url);
 namespace pv::shell {
 
 // This version as the version text compares it (C_versionstr).
-inline constexpr char kVersionText[] = "0.1.0";
+inline constexpr const char (&kVersionText)[sizeof(C_versionstr)] = C_versionstr;
 inline constexpr char kDefaultVersionTextAddress[] = "https://www.pixvane.org/pvstandard_ub.txt";
 inline constexpr char kVersionTextAddressKey[] = "update check address";
 inline constexpr SInt64 kUpdateInterval = 604800;  // a week in seconds

@@ -1,4 +1,3 @@
-#include "foundation/PatternPalette.h"
 #include "tools/FilmPalette.h"
 #include "tools/LayerPalette.h"
 
@@ -33,10 +32,6 @@ void ErasePalette(WindowRef window) {
 
 }  // namespace
 
-void Musterfensterinhaltzeichnen(Bildrec* bild, WindowRef window, SInt16 muster) {
-    Record("Musterfensterinhaltzeichnen", bild, window, muster);
-    ErasePalette(window);
-}
 void Redrawlayerfenster(Bildrec* bild) {
     Record("Redrawlayerfenster", bild, bild ? bild->Layerfenster : nullptr);
     if (bild) ErasePalette(bild->Layerfenster);

@@ -12,6 +12,7 @@
 #include "prefs/SettingsRecords.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/DialogItems.h"
+#include "foundation/PatternPalette.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
 #include "foundation/WindowLookup.h"
@@ -388,6 +389,7 @@ void Klick_ins_fenster(Point where, WindowRef window, const EventRecord& event) 
         else if (window == bild->Farbenfenster) Klickinfarbfenster(where, bild);
         else if (window == bild->Koordinatenfenster) Klickinkoordinatenfenster(bild);
         else if (window == bild->Bildinfofenster) Klickininfofenster(bild, where, Shift_taste, event);
+        else if (window == bild->Musterauswahlfenster && Klickinmusterfenster(bild, where)) Werkzeugkistemustermalen(bild);
         return;
     }
     Hauptfensterklick(bild, where, event);

@@ -1,4 +1,3 @@
-#include "foundation/InternalFonts.h"
 #include "windows/FilmFrameCommands.h"
 
 #include "platform/quickdraw/QuickDraw.h"
@@ -13,16 +12,6 @@ void Record(const char* routine, const Bildrec* bild = nullptr, SInt32 number = 
     RecordCall(Call{routine, bild ? bild->Bildfenster : nullptr, bild, number, {}, false});
 }
 }  // namespace
-
-void Genevasetzen() {
-    Record("Genevasetzen");
-    TextFont(kFontIDGeneva);
-}
-
-void Systemfontsetzen() {
-    Record("Systemfontsetzen");
-    TextFont(systemFont);
-}
 
 void Bildnummerausgeben(Bildrec* bild, bool aktiv) { Record("Bildnummerausgeben", bild, aktiv ? 1 : 0); }
 

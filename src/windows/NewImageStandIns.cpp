@@ -22,14 +22,6 @@ using pv::standins::RecordCall;
 
 void Panordnen(SInt32 mode) { RecordCall(Call{"Panordnen", nullptr, nullptr, mode, {}, false}); }
 
-bool Processvorne() {
-    ProcessSerialNumber front{};
-    ProcessSerialNumber self{};
-    if (GetFrontProcess(&front) != noErr || GetCurrentProcess(&self) != noErr) return false;
-    Boolean same = false;
-    return SameProcess(&front, &self, &same) == noErr && same;
-}
-
 void PrvInstallServiceHandler(WindowRef window, EventHandlerUPP, Bildrec* bild) {
     RecordCall(Call{"PrvInstallServiceHandler", window, bild, 0, {}, false});
 }

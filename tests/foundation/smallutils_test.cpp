@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/MenuHelpers.h"
+
 #include <cmath>
 #include <string>
 
@@ -49,6 +51,18 @@ TEST(SmallUtilities, SpeedsAndDates) {
     Googleearthspeedarrerzeugen(Str255(text), speeds);
     EXPECT_EQ(speeds.anz, 32);
     EXPECT_EQ(speeds.speed[31], 32.5);
+    MenuRef menu = nullptr;
+    speeds.speed[0] = 0.126;
+    Googleearthspeedmenuerzeugen(speeds, menu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(CountMenuItems(menu), 32);
+    Str255 item;
+    GetMenuItemText(menu, 1, item);
+    EXPECT_EQ(item, "0.13");
+    GetMenuItemText(menu, 32, item);
+    EXPECT_EQ(item, "32.50");
+    Pvdisposemenu(menu);
+    EXPECT_EQ(menu, nullptr);
 
     // 1 January 2001 13:05:09 on the local clock.
     const UInt32 seconds = 3061199109u;

@@ -248,7 +248,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {85, &video, "Graboptions(0)", true},
         {88, &slices, "Copyslicesasmap(0)", true},
         {109, &onFile, "Viewallopenwindowsinslideshow(0)", true},
-        {118, &onFile, "Activatefinder(0)", false},
         {119, &onFile, "Browseremailfiles(0)", true},
         {123, &onFile, "Getparidandname(77)", true},
         {170, &onFile, "Browserfilerename(0)", true},

@@ -4,6 +4,7 @@
 // of a finished scanner acquisition.
 #include <gtest/gtest.h>
 
+#include "foundation/Geometry.h"
 #include "foundation/WindowLookup.h"
 
 #include <filesystem>
@@ -339,7 +340,7 @@ TEST_F(MouseDown, ScannerFollowUpPrintsAndClosesOrOnlyActivates) {
     pv::standins::ClearCalls();
     Twainnachbearbeiten();
     EXPECT_TRUE(chosen_.empty());
-    EXPECT_TRUE(Called("Activatethisapp"));
+    EXPECT_TRUE(Processvorne()) << "the program came to the front";
 
     G_twainprint = true;
     Twainnachbearbeiten();

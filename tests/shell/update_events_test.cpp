@@ -232,9 +232,9 @@ TEST_F(UpdateEvents, PaletteRedrawsThroughItsImageWithoutNotes) {
 
     // The image window draws, and shows the pending note once.
     ClearCalls();
+    Invalidate(bild->Bildfenster);
     UpdateEventAusfuehren(bild->Bildfenster);
-    routines = Routines();
-    ASSERT_FALSE(routines.empty());
+    EXPECT_FALSE(UpdatePending(bild->Bildfenster)) << "the image window was drawn";
     EXPECT_EQ(Notes().size(), 1u);
     EXPECT_EQ(bild->Iptcnotizanstehend, 0);
 }

@@ -88,10 +88,19 @@ void Move(short dh, short dv) {
         port->pnLoc = Point{ClampCoord(long(port->pnLoc.v) + dv), ClampCoord(long(port->pnLoc.h) + dh)};
 }
 
-void LineTo(short h, short v) { DrawLineTo(h, v); }
+void StdLine(Point newPt) { DrawLineTo(newPt.h, newPt.v); }
+
+void LineTo(short h, short v) {
+    GrafPort* port = CurrentPort();
+    if (port && port->grafProcs && port->grafProcs->lineProc) {
+        port->grafProcs->lineProc(Point{v, h});
+        return;
+    }
+    DrawLineTo(h, v);
+}
 
 void Line(short dh, short dv) {
     GrafPort* port = CurrentPort();
     if (!port) return;
-    DrawLineTo(ClampCoord(long(port->pnLoc.h) + dh), ClampCoord(long(port->pnLoc.v) + dv));
+    LineTo(ClampCoord(long(port->pnLoc.h) + dh), ClampCoord(long(port->pnLoc.v) + dv));
 }

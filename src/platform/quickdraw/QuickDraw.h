@@ -99,6 +99,17 @@ struct FontInfo {
     short leading = 0;
 };
 
+// Bottleneck procedures of a port: when a port has them, text and lines
+// drawn in it go through them instead of the standard drawing (StdText,
+// StdLine), which they may call themselves. Nil entries draw as usual.
+struct CQDProcs {
+    void (*textProc)(short byteCount, const void* textBuf, Point numer, Point denom) = nullptr;
+    void (*lineProc)(Point newPt) = nullptr;
+    // Text drawn as UTF-8 (pv::qd::DrawUtf8Text); StdUtf8Text is its standard.
+    void (*utf8TextProc)(const char* utf8, long byteCount) = nullptr;
+};
+using QDProcs = CQDProcs;
+
 // A graphics port: colour QuickDraw's CGrafPort. Windows, dialogs and
 // offscreen worlds all draw through one.
 struct GrafPort {
@@ -125,6 +136,7 @@ struct GrafPort {
     GDHandle device = nullptr;  // the device of an offscreen world
     bool isOffscreen = false;
     void* refCon = nullptr;  // owner (window) of the port, set by the window server
+    CQDProcs* grafProcs = nullptr;  // bottleneck procedures, nil for the standard ones
 };
 using CGrafPort = GrafPort;
 using GrafPtr = GrafPort*;
@@ -359,6 +371,21 @@ void GetFontName(short familyID, Str255& name);
 short GetAppFont();
 short GetSysFont();
 short GetDefFontSize();
+// Bottlenecks: the port's procedures (nil: standard), the standard text and
+// line drawing, and a record filled with nil (standard) entries.
+void SetPortGrafProcs(CGrafPtr port, CQDProcs* procs);
+CQDProcs* GetPortGrafProcs(CGrafPtr port);
+void SetStdCProcs(CQDProcs* procs);
+void StdText(short byteCount, const void* textBuf, Point numer, Point denom);
+void StdLine(Point newPt);
+void StdUtf8Text(const char* utf8, long byteCount);
+// Text utilities: shortens the text in place until it is at most width
+// pixels wide in the current port, putting an ellipsis at its end
+// (truncEnd) or in its middle (truncMiddle). notTruncated, truncated, or
+// truncErr when even the ellipsis alone does not fit.
+enum : short { truncEnd = 0, truncMiddle = 0x4000, smTruncEnd = 0, smTruncMiddle = 0x4000 };
+enum : short { notTruncated = 0, truncated = 1, truncErr = -1 };
+short TruncString(short width, Str255& theString, short truncWhere);
 
 namespace pv::qd {
 // Text given as UTF-8, drawn and measured like DrawText and TextWidth in the

@@ -235,12 +235,23 @@ void DrawChars(GrafPort& port, const Strike& strike, const std::vector<TextChar>
     port.pnLoc.h = ClampShort(long(origin.h) + width);
 }
 
-void Draw(const UInt8* text, int count) {
+void StandardDraw(const UInt8* text, int count) {
     GrafPort* port = CurrentPort();
     if (!port || count <= 0) return;
     const auto strike = PortStrike(*port);
     if (!strike) return;
     DrawChars(*port, *strike, CharsOfBytes(*strike, text, count));
+}
+
+// Text goes through the port's text bottleneck when it has one.
+void Draw(const UInt8* text, int count) {
+    GrafPort* port = CurrentPort();
+    if (!port || count <= 0) return;
+    if (port->grafProcs && port->grafProcs->textProc) {
+        port->grafProcs->textProc(short(std::min(count, 32767)), text, Point{1, 1}, Point{1, 1});
+        return;
+    }
+    StandardDraw(text, count);
 }
 
 short Measure(const UInt8* text, int count) {
@@ -271,6 +282,48 @@ void SpaceExtra(Fixed extra) {
     if (GrafPort* p = CurrentPort()) p->spExtra = extra;
 }
 
+void StdText(short byteCount, const void* textBuf, Point, Point) {
+    if (textBuf) StandardDraw(static_cast<const UInt8*>(textBuf), byteCount);
+}
+
+void SetPortGrafProcs(CGrafPtr port, CQDProcs* procs) {
+    if (port) port->grafProcs = procs;
+}
+
+CQDProcs* GetPortGrafProcs(CGrafPtr port) { return port ? port->grafProcs : nullptr; }
+
+void SetStdCProcs(CQDProcs* procs) {
+    if (procs) *procs = CQDProcs{};
+}
+
+short TruncString(short width, Str255& text, short truncWhere) {
+    if (StringWidth(text) <= width) return notTruncated;
+    const char kEllipsis = char(0xC9);  // Mac OS Roman
+    const std::string original(text.view());
+    if (CharWidth(kEllipsis) > width) {
+        text.clear();
+        return truncErr;
+    }
+    // Keeps as many characters as fit: from the start (end truncation) or
+    // from both ends, the front one first (middle truncation).
+    for (std::size_t keep = original.size(); keep-- > 0;) {
+        std::string candidate;
+        if (truncWhere == truncMiddle) {
+            const std::size_t front = (keep + 1) / 2;
+            const std::size_t back = keep - front;
+            candidate = original.substr(0, front) + kEllipsis + original.substr(original.size() - back);
+        } else {
+            candidate = original.substr(0, keep) + kEllipsis;
+        }
+        const Str255 s(candidate);
+        if (StringWidth(s) <= width) {
+            text = s;
+            return truncated;
+        }
+    }
+    return truncErr;
+}
+
 void DrawChar(char ch) {
     const UInt8 byte = UInt8(ch);
     Draw(&byte, 1);
@@ -297,11 +350,24 @@ namespace pv::qd {
 void DrawUtf8Text(std::string_view utf8) {
     GrafPort* port = CurrentPort();
     if (!port || utf8.empty()) return;
+    if (port->grafProcs && port->grafProcs->utf8TextProc) {
+        port->grafProcs->utf8TextProc(utf8.data(), long(utf8.size()));
+        return;
+    }
+    StdUtf8Text(utf8.data(), long(utf8.size()));
+}
+}  // namespace pv::qd
+
+void StdUtf8Text(const char* text, long byteCount) {
+    GrafPort* port = CurrentPort();
+    if (!port || !text || byteCount <= 0) return;
+    const std::string_view utf8(text, std::size_t(byteCount));
     const auto strike = PortStrike(*port);
     if (!strike) return;
     DrawChars(*port, *strike, CharsOfUtf8(*strike, utf8));
 }
 
+namespace pv::qd {
 short Utf8TextWidth(std::string_view utf8) {
     GrafPort* port = CurrentPort();
     if (!port || utf8.empty()) return 0;
