@@ -16,6 +16,4 @@ OSErr Nichtverfuegbar(const char* routine, Bildrec* bild, SInt32 wert = 0) {
 
 }  // namespace
 
-OSErr Halbbild(Bildrec* bild, SInt32 ungeradesfeld, bool) { return Nichtverfuegbar("Halbbild", bild, ungeradesfeld); }
-OSErr Reverse(Bildrec* bild, bool) { return Nichtverfuegbar("Reverse", bild); }
 OSErr Changecolorprofile(Bildrec* bild, const FSSpec&, bool) { return Nichtverfuegbar("Changecolorprofile", bild); }

@@ -26,6 +26,7 @@
 #include "fileio/FormatCodes.h"
 #include "printing/Acquisition.h"
 #include "printing/PageFormat.h"
+#include "shell/Clipboard.h"
 #include "shell/BrowserContextCommands.h"
 #include "shell/FolderNavigation.h"
 #include "shell/MenuBar.h"
@@ -150,6 +151,7 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
     t.Neuerbrowser = &Neuerbrowser;
     t.Nameenthalten = &Nameenthalten;
     t.Bufferfreigeben = &Bufferfreigeben;
+    t.Getexifdate = &::Getexifdate;
     t.Slideshowordnerleseschalter = &Slideshowordnerleseschalter;
     t.Gifbildrendern = &Gifbildrendern;
     t.Gifbilderkomponieren = &Gifbilderkomponieren;
@@ -185,6 +187,8 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.MenuMessage = &pv::shell::MenuMessage;
     t.Dateikopierenpfad = &pv::shell::context::Dateikopierenpfad;
     t.PrvDisplayURLDialog = &PrvDisplayURLDialog;
+    t.Clipboardsetzen = &::Clipboardsetzen;
+    t.Clipboardholen = &::Clipboardholen;
 }
 
 const bool g_installed = [] {

@@ -2,7 +2,6 @@
 #include "foundation/Geometry.h"
 #include "metadata/IptcStorage.h"
 #include "metadata/IptcUtilities.h"
-#include "processing/WindowArrangement.h"
 #include "windows/FilmFrameCommands.h"
 #include "tools/CoordinatesPalette.h"
 #include "tools/ImageInfoPalette.h"
@@ -33,7 +32,6 @@ Handle Getexiftexthdl(ExifInfo* exif, bool, bool) {
 
 void Koordinatentoggeln(Bildrec* bild) { Record("Koordinatentoggeln", bild); }
 
-void Panordnen(SInt32 mode) { RecordCall(Call{"Panordnen", nullptr, nullptr, mode, {}, false}); }
 
 bool Processvorne() {
     ProcessSerialNumber front{};
