@@ -179,15 +179,7 @@ OSStatus DlRad(EventHandlerCallRef, EventRef event, void*) {
     if (!g_downloadliste || !g_downloadliste->liste) return eventNotHandledErr;
     SInt32 delta = 0;
     Point ort{};
-    if (GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta) !=
-            noErr ||
-        GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof ort, nullptr, &ort) != noErr)
-        return eventNotHandledErr;
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortDialogPort(g_downloadliste->dialog);
-    GlobalToLocal(&ort);
-    SetPort(alt);
+    if (!Mausradimdialog(event, g_downloadliste->dialog, delta, ort)) return eventNotHandledErr;
     const Rect r = Itemrechteck(g_downloadliste->dialog, kDlliste);
     if (!PtInRect(ort, &r)) return eventNotHandledErr;
     LScroll(0, short(-delta), g_downloadliste->liste);
@@ -278,6 +270,16 @@ void DlOptionenaktivieren(DialogRef d) {
     Controlflagsetzen(d, kDomonat, nachdatum);
     Controlflagsetzen(d, kDonullen, nachdatum && !Controlstatusholen(d, kDoleerzeichen));
     Controlflagsetzen(d, kDoprofilwahl, Controlstatusholen(d, kDoprofil));
+}
+
+// Lets the user choose a file of the type and stores its alias in place of
+// the old one; true with `datei` naming the file.
+bool DlAliaswaehlen(OSType typ, AliasHandle& alias, FSSpec& datei) {
+    AliasHandle neu = nullptr;
+    if (!Pv_standardgetfiledialog(&typ, 1, datei) || Newaliasfuerfile(datei, neu) != noErr) return false;
+    if (alias) DisposeHandle(reinterpret_cast<Handle>(alias));
+    alias = neu;
+    return true;
 }
 
 Str255 DlAliasname(AliasHandle alias) {
@@ -428,27 +430,13 @@ SInt16 Downloadoptionen(const FSSpec& ziel, bool auslistendialog) {
         Modalwartenauftastenormal(d, item);
         if (item >= kDoart0 && item <= kDoart3) {
             Radiobuttons(d, kDoart0, kDoart3, item);
-        } else if (item == kDoprofilwahl) {
-            const OSType typ = FourCC("prof");
+        } else if (item == kDoprofilwahl && G_folderptr) {
             FSSpec datei{};
-            if (Pv_standardgetfiledialog(&typ, 1, datei) && G_folderptr) {
-                AliasHandle neu = nullptr;
-                if (Newaliasfuerfile(datei, neu) == noErr) {
-                    if (G_folderptr->Iccalias) DisposeHandle(reinterpret_cast<Handle>(G_folderptr->Iccalias));
-                    G_folderptr->Iccalias = neu;
-                    ItemTextSetzen(d, kDoprofilname, Str255(datei.name));
-                }
-            }
-        } else if (item == kDoskriptwahl) {
-            const OSType typ = FourCC("APPL");
+            if (DlAliaswaehlen(FourCC("prof"), G_folderptr->Iccalias, datei))
+                ItemTextSetzen(d, kDoprofilname, Str255(datei.name));
+        } else if (item == kDoskriptwahl && G_folderptr) {
             FSSpec datei{};
-            if (Pv_standardgetfiledialog(&typ, 1, datei) && G_folderptr) {
-                AliasHandle neu = nullptr;
-                if (Newaliasfuerfile(datei, neu) == noErr) {
-                    if (G_folderptr->Downloadscript) DisposeHandle(reinterpret_cast<Handle>(G_folderptr->Downloadscript));
-                    G_folderptr->Downloadscript = neu;
-                }
-            }
+            DlAliaswaehlen(FourCC("APPL"), G_folderptr->Downloadscript, datei);
         } else if (item != 1 && item != 2 && item != kDoprofilname && item != kDoordnername && item != kDomuster &&
                    item != kDovorlage && item > 2) {
             Checkbox(d, item);
@@ -583,17 +571,20 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     Exitiptchdl(G_iptchdl);
     if (ergebnis > 0) {
         Processwithscript();
+        // The browser shows the folder the last file went to, else the
+        // destination: its own id and its name.
         Browserrec* browser = nullptr;
         FSSpec zeigen{};
-        SInt32 id = 0;
         std::string pfad;
         if (G_lastpasfile.parID != 0) {
-            zeigen = G_lastpasfile;
-        } else if (pv::files::SpecToPath(ordner, pfad) == noErr && pv::files::PathToDirID(pfad, id) == noErr) {
+            if (pv::files::DirIDToPath(G_lastpasfile.parID, pfad) == noErr) zeigen = G_lastpasfile;
+        } else if (pv::files::SpecToPath(ordner, pfad) == noErr && pv::files::PathToDirID(pfad, zeigen.parID) == noErr) {
             zeigen.vRefNum = ordner.vRefNum;
-            zeigen.parID = id;
         }
-        if (zeigen.parID != 0) pv::services::Neuerbrowser(browser, zeigen);
+        if (zeigen.parID != 0 && !pfad.empty()) {
+            zeigen.name = Str63(fs::path(pfad).filename().string());
+            pv::services::Neuerbrowser(browser, zeigen);
+        }
     } else if (ergebnis < 0) {
         Systemalrtausfuehren(OSErr(ergebnis), Str255(), 0);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
@@ -32,17 +33,7 @@ constexpr SInt16 kStempeldialog = 442, kStempelposslot = 103, kStempelschrift = 
                  kStempelgroessepopup = 5, kStempelecke0 = 9, kStempelecke3 = 12, kStempelx = 15, kStempely = 17,
                  kStempelart0 = 19, kStempelart1 = 20;
 
-// Days from 1 January 1904 to the given date of the proleptic Gregorian
-// calendar.
-SInt64 StempelTage(SInt64 jahr, SInt64 monat, SInt64 tag) {
-    // Days from the civil date to 1 January 1970, then shifted to 1904.
-    jahr -= monat <= 2;
-    const SInt64 era = (jahr >= 0 ? jahr : jahr - 399) / 400;
-    const SInt64 yoe = jahr - era * 400;
-    const SInt64 doy = (153 * (monat + (monat > 2 ? -3 : 9)) + 2) / 5 + tag - 1;
-    const SInt64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + 24107;  // 24107 days from 1904 to 1970
-}
+constexpr SInt64 kStempel1904bis1970 = 2082844800;  // seconds from 1 January 1904 to 1 January 1970
 
 }  // namespace
 
@@ -63,7 +54,16 @@ bool Exifdatumsekunden(const Str255& text, UInt32& sekunden) {
     }
     const SInt32 monat = teile[0], tag = teile[1];
     if (monat < 1 || monat > 12 || tag < 1 || tag > 31 || teile[2] > 23 || teile[3] > 59 || teile[4] > 60) return false;
-    const SInt64 s = StempelTage(jahr, monat, tag) * 86400 + SInt64(teile[2]) * 3600 + teile[3] * 60 + teile[4];
+    // The date's own fields as a count of seconds, without any time zone:
+    // the EXIF date is the local time of the picture, and so is the stamp.
+    std::tm feld{};
+    feld.tm_year = jahr - 1900;
+    feld.tm_mon = monat - 1;
+    feld.tm_mday = tag;
+    feld.tm_hour = teile[2];
+    feld.tm_min = teile[3];
+    feld.tm_sec = teile[4];
+    const SInt64 s = SInt64(timegm(&feld)) + kStempel1904bis1970;
     if (s < 0 || s > SInt64(0xFFFFFFFFu)) return false;
     sekunden = UInt32(s);
     return true;

@@ -253,15 +253,7 @@ OSStatus Radhandler(EventHandlerCallRef, EventRef event, void*) {
     if (!g_edgeAndFrameZustand) return eventNotHandledErr;
     SInt32 delta = 0;
     Point ort{};
-    if (GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta) !=
-            noErr ||
-        GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof ort, nullptr, &ort) != noErr)
-        return eventNotHandledErr;
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortDialogPort(g_edgeAndFrameZustand->dialog);
-    GlobalToLocal(&ort);
-    SetPort(alt);
+    if (!Mausradimdialog(event, g_edgeAndFrameZustand->dialog, delta, ort)) return eventNotHandledErr;
     if (!PtInRect(ort, &g_edgeAndFrameZustand->listenrect)) return eventNotHandledErr;
     Scrollen(-delta);
     return noErr;

@@ -255,6 +255,24 @@ void Doskalierenpixelcount(Bildrec* bild, SInt32 pixelanzahl, bool interaktiv, S
     if (interaktiv) Bildgeaendert(bild, true, true, true, true);
 }
 
+SInt32 Moveselecteditems(ListHandle quelle, ListHandle ziel, SInt32 hoechstens) {
+    if (!quelle || !ziel) return 0;
+    SInt32 bewegt = 0;
+    Cell c{0, 0};
+    while ((**ziel).dataBounds.bottom < hoechstens && LGetSelect(true, &c, quelle)) {
+        LSetSelect(false, c, quelle);
+        Str255 text;
+        short laenge = 255;
+        LGetCell(text.data + 1, &laenge, c, quelle);
+        text.setLength(laenge);
+        const short zeile = LAddRow(1, (**ziel).dataBounds.bottom, ziel);
+        LSetCell(text.data + 1, short(text.length()), Cell{zeile, 0}, ziel);
+        ++bewegt;
+        ++c.v;
+    }
+    return bewegt;
+}
+
 SInt16 Setpopup(DialogRef dialog, SInt16 item, SInt16 menuid, const Str255& text, SInt16& wert) {
     wert = 1;
     ControlRef control = nullptr;

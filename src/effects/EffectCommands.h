@@ -8,6 +8,7 @@
 #include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Lists.h"
 
 struct Bildrec;
 
@@ -62,6 +63,11 @@ void Simulatecolorblindness(Bildrec* bild, SInt32 art);
 
 // Scales both ways by the factor that gives about `pixelanzahl` pixels.
 void Doskalierenpixelcount(Bildrec* bild, SInt32 pixelanzahl, bool interaktiv, SInt32 methode);
+
+// Moves every selected row of the one-column list `quelle` (its text, up to
+// 255 bytes) into a new row at the end of `ziel` and deselects it; stops
+// once `ziel` has `hoechstens` rows. The number of rows moved.
+SInt32 Moveselecteditems(ListHandle quelle, ListHandle ziel, SInt32 hoechstens = 32767);
 
 // Sets a dialog's popup to the item whose text equals `text` (ignoring case
 // and diacritics), item 1 when none does; returns the item in `wert` too.

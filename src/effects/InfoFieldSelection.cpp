@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "effects/EffectCommands.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/DialogPopups.h"
@@ -66,15 +67,7 @@ void InfoListezeichnen(DialogRef d, DialogItemIndex item) {
     FrameRect(&r);
 }
 
-void InfoHinzufuegen(Infodialogrec& z) {
-    Cell c{0, 0};
-    while (LGetSelect(true, &c, z.alle)) {
-        if (InfoZeilen(z.gewaehlt) >= kInfohoechstzahl) break;
-        LSetSelect(false, c, z.alle);
-        InfoZeileanhaengen(z.gewaehlt, InfoZelle(z.alle, c.v));
-        ++c.v;
-    }
-}
+void InfoHinzufuegen(Infodialogrec& z) { Moveselecteditems(z.alle, z.gewaehlt, kInfohoechstzahl); }
 
 void InfoEntfernen(Infodialogrec& z) {
     for (short zeile = short(InfoZeilen(z.gewaehlt) - 1); zeile >= 0; --zeile) {
@@ -178,15 +171,7 @@ OSStatus InfoRad(EventHandlerCallRef, EventRef event, void*) {
     if (!g_infodialog) return eventNotHandledErr;
     SInt32 delta = 0;
     Point ort{};
-    if (GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta) !=
-            noErr ||
-        GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof ort, nullptr, &ort) != noErr)
-        return eventNotHandledErr;
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortDialogPort(g_infodialog->dialog);
-    GlobalToLocal(&ort);
-    SetPort(alt);
+    if (!Mausradimdialog(event, g_infodialog->dialog, delta, ort)) return eventNotHandledErr;
     for (SInt16 item : {kInfoalle, kInfogewaehlt}) {
         const Rect r = Itemrechteck(g_infodialog->dialog, item);
         if (!PtInRect(ort, &r)) continue;

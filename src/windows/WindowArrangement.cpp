@@ -26,6 +26,11 @@ constexpr SInt32 kBildschirmsuchgroesse = 2048;
 
 using pv::windows::Fensterplatz;
 
+Bildrec* Bilddesfensters(WindowRef w) {
+    Bildrec* bild = nullptr;
+    return Bildfenstersuchen(bild, w) && bild && bild->Bildfenster == w ? bild : nullptr;
+}
+
 // The arranged windows in list order: every listed document window except
 // browser and batch windows.
 std::vector<WindowRef> Angeordnetefenster() {
@@ -37,17 +42,14 @@ std::vector<WindowRef> Angeordnetefenster() {
     for (SInt16 i = 0; i < liste.count && i < kWindowNameListMax; ++i) {
         WindowRef w = liste.windows[i];
         if (!w) continue;
+        // An image window is never a browser; asked about the front window
+        // the browser finder would look at the front non-floating one.
         Browserrec* browser = nullptr;
         Mfrec* mf = nullptr;
-        if (Browsersuchen(browser, w) || Mfsuchen(mf, w)) continue;
+        if (!Bilddesfensters(w) && (Browsersuchen(browser, w) || Mfsuchen(mf, w))) continue;
         fenster.push_back(w);
     }
     return fenster;
-}
-
-Bildrec* Bilddesfensters(WindowRef w) {
-    Bildrec* bild = nullptr;
-    return Bildfenstersuchen(bild, w) && bild && bild->Bildfenster == w ? bild : nullptr;
 }
 
 void Fensterplatzieren(WindowRef w, Fensterplatz platz) {

@@ -20,6 +20,7 @@
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
 #include "support/open_documents.h"
+#include "support/opened_browsers.h"
 #include "support/temp_dir.h"
 #include "windows/WindowStandIns.h"
 
@@ -162,6 +163,11 @@ TEST_F(CameraDownload, AutomaticDownloadIntoTheNewFolder) {
     EXPECT_EQ(Inhalt(Pfad(ziel) / "IMG_1.JPG"), "one");
     EXPECT_EQ(Inhalt(Pfad(ziel) / "IMG_2.JPG"), "two");
     EXPECT_TRUE(fs::exists(karte / "DCIM/100/IMG_1.JPG"));
+    // A browser window shows the new folder.
+    const std::vector<pvtest::OpenedBrowser> browser = pvtest::OpenedBrowsers();
+    ASSERT_EQ(browser.size(), 1u);
+    EXPECT_EQ(browser[0].name, Pfad(ziel).filename().string());
+    pvtest::CloseOpenedBrowsers();
 
     fs::create_directories(dir_ / "empty");
     FSSpec leer{};
@@ -191,6 +197,7 @@ TEST_F(CameraDownload, ListAndOptionsDialogs) {
     pv::ui::driver::AnswerNextModal(1);
     Downloadsomeimage(-1, ziel, false, &quelle);
     pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    pvtest::CloseOpenedBrowsers();
     EXPECT_EQ(antworten, 2);
     EXPECT_EQ(Inhalt(Pfad(ziel) / "IMG_1.JPG"), "one");
 
