@@ -53,16 +53,19 @@ void EffektMarkierungbeenden(Bildrec* bild) {
     if (bild->Markierungvorhanden || bild->Markierungsgworld) Markierungloeschen(bild, true, true);
 }
 
+// Ends the selection and saves the undo level: with the conversion to 32
+// bits when the image is not 32 bits deep. False when that failed.
+bool EffektVorbereiten(Bildrec* bild, SInt16 undotext) {
+    EffektMarkierungbeenden(bild);
+    if (bild->Bildtiefe != 32) return Pixmapnach32bit(bild, true, undotext, 0);
+    Bildretten(bild, undotext, kUndoinhaltpixel, true);
+    return true;
+}
+
 // Runs a pixel routine of the bridges on the whole 32-bit buffer with undo.
 template <typename Routine>
 void EffektKanalroutine(Bildrec* bild, SInt16 undotext, Routine routine) {
-    if (!EffektBildda(bild)) return;
-    EffektMarkierungbeenden(bild);
-    if (bild->Bildtiefe != 32) {
-        if (!Pixmapnach32bit(bild, true, undotext, 0)) return;
-    } else {
-        Bildretten(bild, undotext, kUndoinhaltpixel, true);
-    }
+    if (!EffektBildda(bild) || !EffektVorbereiten(bild, undotext)) return;
     Mausformsetzen(kMausformUhr);
     {
         pv::bridges::GWorldLock sperre(bild->Bildgworld);
@@ -166,13 +169,7 @@ void Moveintored(Bildrec* bild) {
 }
 
 void Pasteclipboardintogreen(Bildrec* bild) {
-    if (!EffektBildda(bild)) return;
-    EffektMarkierungbeenden(bild);
-    if (bild->Bildtiefe != 32) {
-        if (!Pixmapnach32bit(bild, true, kUndogruen, 0)) return;
-    } else {
-        Bildretten(bild, kUndogruen, kUndoinhaltpixel, true);
-    }
+    if (!EffektBildda(bild) || !EffektVorbereiten(bild, kUndogruen)) return;
     Mausformsetzen(kMausformUhr);
     Markierungloeschen(bild, false, false);
     Bildrec* neu = nullptr;

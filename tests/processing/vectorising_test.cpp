@@ -43,6 +43,14 @@ std::string Text(const std::vector<Vektorbefehl>& befehle) {
 class Vectorising : public pvtest::Dokumenttest {
     pv::standins::ScopedCallLog callLog_;
 protected:
+    // The records made without a window are freed here.
+    void TearDown() override {
+        for (Bildrec*& b : ohnefenster_)
+            if (b && !b->Bildfenster) Fensterinhaltloeschen(b);
+        ohnefenster_.clear();
+        pvtest::Dokumenttest::TearDown();
+    }
+    static inline std::vector<Bildrec*> ohnefenster_;
     // A white image of the depth; indexed depths get a grey ramp with white
     // last (or the palette given).
     static Bildrec* Weiss(SInt32 tiefe, SInt32 w, SInt32 h) {
@@ -56,6 +64,7 @@ protected:
         const UInt32 weiss = tiefe == 32 ? 0x00FFFFFFu : tiefe == 16 ? 0x7FFFu : UInt32(n - 1);
         for (SInt32 y = 0; y < h; ++y)
             for (SInt32 x = 0; x < w; ++x) Rohwertsetzen(b->Bildgworld, x, y, weiss);
+        ohnefenster_.push_back(b);
         return b;
     }
     static std::vector<Vektorbefehl> Befehle(Bildrec* b) {
@@ -81,7 +90,6 @@ TEST_F(Vectorising, PenCommandsOfPixelAndLineAtEveryDepth) {
         const UInt32 vorher = Rohwert(b->Bildgworld, 4, 2);
         EXPECT_EQ(Text(Befehle(b)), "M4,2 M4,2 M10,5 D20,5 M10,5 ");
         EXPECT_EQ(Rohwert(b->Bildgworld, 4, 2), vorher);  // the image itself is not changed
-        Fensterinhaltloeschen(b);
     }
 }
 

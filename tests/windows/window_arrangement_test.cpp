@@ -12,6 +12,9 @@
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "support/open_documents.h"
+#include "records/WindowRecords.h"
+#include "windows/ClipboardWindow.h"
+#include "windows/FileListWindow.h"
 #include "windows/NewImage.h"
 #include "windows/Screens.h"
 #include "windows/WindowArrangement.h"
@@ -97,6 +100,13 @@ TEST(WindowArrangementSlots, DocumentedGeometry) {
 class WindowArrangement : public pvtest::Dokumenttest {
     pv::standins::ScopedCallLog callLog_;
 protected:
+    // Only the images of each test are arranged: a clipboard or file-list
+    // window an earlier test left open would take a slot.
+    void SetUp() override {
+        pvtest::Dokumenttest::SetUp();
+        if (G_clipboardrec.Clipfenster) Clipboardfensterschliessen();
+        Listefensterloeschen();
+    }
     static Bildrec* Bild(SInt32 w, SInt32 h, const char* name) {
         Bildrec* b = pvtest::Dokumentdatensatz(32, w, h, name);
         EXPECT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
