@@ -40,15 +40,8 @@
 #include "windows/CloseImage.h"
 #include "windows/WindowTitles.h"
 
-namespace {
+namespace pv::effects {
 
-enum : SInt16 { kEdgeAndFrameOk = 1, kEdgeAndFrameAbbrechen = 2, kListe = 4, kEdgeAndFrameVorschau = 5, kText = 6, kWeissfuellen = 7 };
-constexpr SInt16 kGriff = 10;         // side of the corner handles
-constexpr SInt16 kScrollbreite = 16;
-
-// A picture file opened silently into a record without window, as a 32-bit
-// buffer of at most `seite` pixels a side when `seite` is not 0; nil when it
-// cannot be read.
 GWorldPtr Bildladen32(const FSSpec& datei, SInt32 seite) {
     Bildrec* b = nullptr;
     if (!Bildladen(1, b, true, datei, false, 1, false, seite > 0, seite, seite, false, nullptr, nullptr) || !b)
@@ -61,6 +54,16 @@ GWorldPtr Bildladen32(const FSSpec& datei, SInt32 seite) {
     Fensterinhaltloeschen(b);
     return gw;
 }
+
+}  // namespace pv::effects
+
+namespace {
+
+enum : SInt16 { kEdgeAndFrameOk = 1, kEdgeAndFrameAbbrechen = 2, kListe = 4, kEdgeAndFrameVorschau = 5, kText = 6, kWeissfuellen = 7 };
+constexpr SInt16 kGriff = 10;         // side of the corner handles
+constexpr SInt16 kScrollbreite = 16;
+
+using pv::effects::Bildladen32;
 
 struct EdgeAndFrameZustand {
     Bildrec* bild = nullptr;
@@ -250,15 +253,7 @@ OSStatus Radhandler(EventHandlerCallRef, EventRef event, void*) {
     if (!g_edgeAndFrameZustand) return eventNotHandledErr;
     SInt32 delta = 0;
     Point ort{};
-    if (GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta) !=
-            noErr ||
-        GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof ort, nullptr, &ort) != noErr)
-        return eventNotHandledErr;
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortDialogPort(g_edgeAndFrameZustand->dialog);
-    GlobalToLocal(&ort);
-    SetPort(alt);
+    if (!Mausradimdialog(event, g_edgeAndFrameZustand->dialog, delta, ort)) return eventNotHandledErr;
     if (!PtInRect(ort, &g_edgeAndFrameZustand->listenrect)) return eventNotHandledErr;
     Scrollen(-delta);
     return noErr;

@@ -26,6 +26,11 @@ void Edgeandframefilter(Bildrec* bild);
 
 namespace pv::effects {
 
+// A picture file opened silently into a record without window, as a 32-bit
+// buffer of at most `seite` pixels a side when `seite` is not 0; nil when it
+// cannot be read. The caller disposes it.
+GWorldPtr Bildladen32(const FSSpec& datei, SInt32 seite);
+
 struct Rahmendatei {
     FSSpec datei{};
     Str255 name;  // shown: without one leading blank

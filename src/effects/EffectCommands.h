@@ -1,18 +1,26 @@
-// Effect commands of the Image, Colors and Effects menus and small effects.
-// Until they are built their routines are stand-ins (CameraLoopStandIns.cpp,
-// EffectBatchStandIns.cpp, EffectCommandStandIns.cpp, EffectMenuStandIns.cpp):
-// each records its call in the stand-ins' call log and does the least that
-// is sound; a command of its own says in an alert that it is not available.
+// Effect commands of the Image, Colors and Effects menus and small effects
+// on 32-bit pixels: video fields, channel swaps and moves, colour-blindness
+// simulation, blue optimisation, pasting into a channel, palette inversion.
+// The full-screen view (Vollbild) waits for the slide-show window and is a
+// stand-in (EffectCommandStandIns.cpp) that says it is not available.
 #pragma once
 
 #include "platform/MacTypes.h"
+#include "platform/text/PascalStrings.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Lists.h"
 
 struct Bildrec;
 
-// Downloads all images of camera `index`; `confirm` asks first.
+void Effekte_init();
+
+// Downloads all images of camera `index` into a new folder of the Pictures
+// folder; `confirm` shows the download options first (Cancel: nothing).
 void Downloadallimage(SInt32 index, bool confirm);
 
-// Keeps one of the two video fields (0 even, 1 odd) / swaps the fields.
+// Keeps one of the two video fields (0: the even rows are copied over the
+// odd ones, 1: the odd over the even) / swaps the fields. With batch no undo
+// level and no redraw. An odd last row stays as it is.
 OSErr Halbbild(Bildrec* bild, SInt32 ungeradesfeld, bool batch);
 
 OSErr Reverse(Bildrec* bild, bool batch);
@@ -23,23 +31,49 @@ void Vollbild(Bildrec* bild);                   // the image full screen
 // Resolution.h), with an undo level and redraw when mitundo is not 0.
 void Einbruzeln(Bildrec* bild, SInt32 mitundo, SInt32 methode);
 
+// Shifts the image (and its alpha channel) cyclically by one pixel:
+// 1 left, 2 right, 3 up, 4 down.
 void Bildshift(Bildrec* bild, SInt16 richtung);
 
-void Invertcolortable(Bildrec* bild, bool batch);
+// Every palette entry becomes its 8-bit inverse; `keinneuzeichnen` leaves the
+// image unmarked.
+void Invertcolortable(Bildrec* bild, bool keinneuzeichnen);
 
+// The clipboard's picture, placed at the top left, becomes the alpha channel
+// (one is added first when missing) / the grey values of its pixels become
+// the green channel. "The clipboard holds no picture" when there is none.
 void Pasteclipboardintoalpha(Bildrec* bild);
-
 void Pasteclipboardintogreen(Bildrec* bild);
 
+// The smallest palette that holds the image's colours, with undo; refused
+// for an image with an 8-bit alpha channel. The tool colours become the last
+// and the first palette entry.
 void Minimalepalette(Bildrec* bild, SInt32 flag);
 
+// Channel operations on the whole image (converted to 32 bits first), with
+// undo: swap (0 red-green, 1 red-blue, 2 green-blue), blue optimisation,
+// the luminance into red.
 void Swapchannels(Bildrec* bild, SInt32 art);
-
 void Optimizeblue(Bildrec* bild);
-
 void Moveintored(Bildrec* bild);
 
+// Kind 0: red becomes green; kind 1: green becomes red; others change no
+// pixel. The image becomes 32 bits deep first.
 void Simulatecolorblindness(Bildrec* bild, SInt32 art);
+
+// Scales both ways by the factor that gives about `pixelanzahl` pixels.
+void Doskalierenpixelcount(Bildrec* bild, SInt32 pixelanzahl, bool interaktiv, SInt32 methode);
+
+// Moves every selected row of the one-column list `quelle` (its text, up to
+// 255 bytes) into a new row at the end of `ziel` and deselects it; stops
+// once `ziel` has `hoechstens` rows. The number of rows moved.
+SInt32 Moveselecteditems(ListHandle quelle, ListHandle ziel, SInt32 hoechstens = 32767);
+
+// Sets a dialog's popup to the item whose text equals `text` (ignoring case
+// and diacritics), item 1 when none does; returns the item in `wert` too.
+SInt16 Setpopup(DialogRef dialog, SInt16 item, SInt16 menuid, const Str255& text, SInt16& wert);
+// The popup's current item and its text.
+SInt16 Getpopup(DialogRef dialog, SInt16 item, SInt16 menuid, Str255& text, SInt16& wert);
 
 void Openbadpixel();                     // open a bad-pixel file
 

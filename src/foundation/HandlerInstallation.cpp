@@ -46,3 +46,17 @@ void Prvactivatewindowliveresizebit(WindowRef window, bool textured) {
     if (textured && G_origingParameterPtr && G_origingParameterPtr->Texturiertefenster != 0)
         ChangeWindowAttributes(window, kWindowMetalAttribute, kWindowAsyncDragAttribute);
 }
+
+bool Mausradimdialog(EventRef event, DialogRef dialog, SInt32& delta, Point& lokal) {
+    if (!dialog ||
+        GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta) !=
+            noErr ||
+        GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof lokal, nullptr, &lokal) != noErr)
+        return false;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(dialog);
+    GlobalToLocal(&lokal);
+    SetPort(alt);
+    return true;
+}

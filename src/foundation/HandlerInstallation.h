@@ -5,6 +5,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/ui/CarbonEvents.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MacWindows.h"
 
 // Each shows the system alert for a failing status (with an empty file name)
@@ -27,3 +28,8 @@ void Prvinstalltexteventhandler(WindowRef window, EventHandlerUPP handler, Event
 // Gives the window live resizing; with `textured` and the textured-window
 // setting on, also the textured look, without asynchronous dragging.
 void Prvactivatewindowliveresizebit(WindowRef window, bool textured);
+
+// A wheel handler's event read for a dialog: the wheel delta and the mouse
+// in the dialog's local coordinates (the current port is kept). False when
+// the event carries neither.
+bool Mausradimdialog(EventRef event, DialogRef dialog, SInt32& delta, Point& lokal);

@@ -167,6 +167,11 @@ inline bool Nameenthalten(const Str255& name, const Str255& text) {
 inline void Bufferfreigeben(Dateinamenrec* erster) {
     if (auto f = Documents().Bufferfreigeben) f(erster);
 }
+inline bool Getexifdate(Bildrec* bild, Str255& text) {
+    text.clear();
+    auto f = Documents().Getexifdate;
+    return f && f(bild, text);
+}
 
 // ---- src/shell
 inline bool Bildwirklichschliessen(Bildrec* bild, bool quitting, OSType saveOption) {
@@ -192,6 +197,14 @@ inline Str255 MenuMessage(SInt16 n) {
 inline OSErr Dateikopierenpfad(const std::string& von, const std::string& nach, bool verschieben, bool ersetzen) {
     auto f = Shell().Dateikopierenpfad;
     return f ? f(von, nach, verschieben, ersetzen) : OSErr(unimpErr);
+}
+inline void Clipboardsetzen(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool behalten, bool jpeg, bool transfermodus) {
+    if (auto f = Shell().Clipboardsetzen) f(bild, breite, hoehe, behalten, jpeg, transfermodus);
+}
+inline bool Clipboardholen(Bildrec*& neu, bool neuesbild, SInt32 x, SInt32 y, SInt32 zentriert, SInt32 platzierung,
+                           Bildrec* bild) {
+    auto f = Shell().Clipboardholen;
+    return f && f(neu, neuesbild, x, y, zentriert, platzierung, bild);
 }
 
 // ---- further entries

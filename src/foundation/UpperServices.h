@@ -273,6 +273,9 @@ struct DocumentServices {
     // Sets a file's dates to its capture date (browser/ExifDates.h). Not
     // installed: paramErr, the dates unchanged.
     OSErr (*Dosetfiledate)(const FSSpec& datei, SInt64& erstellt, SInt64& geaendert, bool aenderungbehalten) = nullptr;
+    // The capture date text of an image's EXIF record (browser/ExifDates.h).
+    // Nil: false, the text empty.
+    bool (*Getexifdate)(Bildrec* bild, Str255& text) = nullptr;
 };
 DocumentServices& Documents();
 
@@ -351,6 +354,13 @@ struct ShellServices {
     // Opens a web address in the user's browser, reporting a failure
     // (shell/MoreMenuCommands.h). Not installed: nothing.
     void (*Pvopenwebbrowserwithurl)(const Str255& url) = nullptr;
+    // Puts the image's selection on the clipboard at a size, and takes the
+    // clipboard as a new image or a floating selection (shell/Clipboard.h).
+    // Nil: nothing is copied; nothing is pasted (false).
+    void (*Clipboardsetzen)(Bildrec* bild, SInt32 breite, SInt32 hoehe, bool behalten, bool jpeg,
+                            bool transfermodus) = nullptr;
+    bool (*Clipboardholen)(Bildrec*& neu, bool neuesbild, SInt32 x, SInt32 y, SInt32 zentriert, SInt32 platzierung,
+                           Bildrec* bild) = nullptr;
 };
 ShellServices& Shell();
 

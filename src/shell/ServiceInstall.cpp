@@ -27,6 +27,7 @@
 #include "fileio/FormatCodes.h"
 #include "printing/Acquisition.h"
 #include "printing/PageFormat.h"
+#include "shell/Clipboard.h"
 #include "shell/BrowserContextCommands.h"
 #include "shell/FolderNavigation.h"
 #include "shell/MenuBar.h"
@@ -158,6 +159,7 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
     t.Neuerbrowser = &Neuerbrowser;
     t.Nameenthalten = &Nameenthalten;
     t.Bufferfreigeben = &Bufferfreigeben;
+    t.Getexifdate = &::Getexifdate;
     t.Slideshowordnerleseschalter = &Slideshowordnerleseschalter;
     t.Gifbildrendern = &Gifbildrendern;
     t.Gifbilderkomponieren = &Gifbilderkomponieren;
@@ -195,6 +197,8 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Dateikopierenpfad = &pv::shell::context::Dateikopierenpfad;
     t.PrvDisplayURLDialog = &PrvDisplayURLDialog;
     t.Pvopenwebbrowserwithurl = &Pvopenwebbrowserwithurl;
+    t.Clipboardsetzen = &::Clipboardsetzen;
+    t.Clipboardholen = &::Clipboardholen;
 }
 
 const bool g_installed = [] {

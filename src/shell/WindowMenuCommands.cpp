@@ -27,7 +27,7 @@
 #include "tools/WindowClick.h"
 #include "tools/ToolBox.h"
 #include "records/Bildrec.h"
-#include "processing/WindowArrangement.h"
+#include "windows/WindowArrangement.h"
 #include "tools/CoordinatesPalette.h"
 #include "windows/WindowFrame.h"
 #include "records/WindowRecords.h"
@@ -122,7 +122,6 @@ void Fenstermenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         case 10:
         case 11:
             Panordnen(item - 5);
-            Menuebefehlnichtverfuegbar(kWindowMenu, item);
             break;
         case 13: Naechstesfenster(); break;
         case 15: if (bild) Palette(Bildinfotoggeln, bild, item); break;

@@ -53,7 +53,7 @@
 #include "metadata/IptcStorage.h"
 #include "metadata/IptcUtilities.h"
 #include "metadata/XmpBridge.h"
-#include "processing/WindowArrangement.h"
+#include "windows/WindowArrangement.h"
 #include "tools/CoordinatesPalette.h"
 #include "tools/ImageInfoPalette.h"
 #include "windows/DragHandlers.h"

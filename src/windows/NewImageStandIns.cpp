@@ -2,7 +2,6 @@
 #include "foundation/Geometry.h"
 #include "metadata/IptcStorage.h"
 #include "metadata/IptcUtilities.h"
-#include "processing/WindowArrangement.h"
 #include "windows/FilmFrameCommands.h"
 
 #include <cmath>
@@ -20,7 +19,6 @@ using pv::standins::RecordCall;
 
 
 
-void Panordnen(SInt32 mode) { RecordCall(Call{"Panordnen", nullptr, nullptr, mode, {}, false}); }
 
 void PrvInstallServiceHandler(WindowRef window, EventHandlerUPP, Bildrec* bild) {
     RecordCall(Call{"PrvInstallServiceHandler", window, bild, 0, {}, false});

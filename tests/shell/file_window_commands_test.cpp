@@ -229,7 +229,10 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
              EXPECT_EQ(ImageCount(), 1);
              EXPECT_EQ(Shown(), "");
          }},
-        {"arrange", 163, 7, [&](Bildrec* b) { standIn("Panordnen", 2)(b); notAvailable("Side by Side from the Left")(b); }},
+        // A single window side by side: nothing to arrange, and no alert.
+        {"arrange", 163, 7, [](Bildrec*) {
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+         }},
         {"image info", 163, 15, notAvailable("Show Image Info")},
         // The tool box, navigator and detail palettes open beside the image.
         {"tool box", 163, 16, [](Bildrec* b) {

@@ -314,6 +314,24 @@ TEST_F(ImageMenuCommands, SelectAllSelectsTheWholeImage) {
     EXPECT_EQ(image_->Werkzeugcode, 3);
 }
 
+// The channel commands reach their effects: red and blue swapped (148/5),
+// then green made red (colour blindness, 169/2), the field swap (148/16).
+TEST_F(ImageMenuCommands, ChannelCommandsChangeThePixels) {
+    const Pixel vorher = PixelAt(image_, 2, 1);
+    ASSERT_TRUE(Choose(148, 5));
+    Pixel p = PixelAt(image_, 2, 1);
+    EXPECT_EQ(p.r, vorher.b);
+    EXPECT_EQ(p.b, vorher.r);
+    EXPECT_EQ(p.g, vorher.g);
+    ASSERT_TRUE(Choose(169, 2));
+    p = PixelAt(image_, 2, 1);
+    EXPECT_EQ(p.g, p.r);
+    ASSERT_TRUE(Choose(148, 16));
+    EXPECT_EQ(PixelAt(image_, 2, 0).r, p.r);
+    EXPECT_EQ(PixelAt(image_, 2, 0).g, PixelAt(image_, 2, 0).r);
+    EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
+}
+
 TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
     struct Case {
         SInt16 menu, item;
@@ -323,8 +341,6 @@ TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
     const Case cases[] = {
         {162, 24, "Abspielen", ""},  // not a film: disabled
         {162, 26, "Bildalsbackgroundverwenden", ""},
-        {148, 5, "Swapchannels", "1"},
-        {169, 2, "Simulatecolorblindness", "1"},
         {167, 6, "Copyasxface", ""},
         {198, 14, "Flattenlayer", ""},  // no layers: disabled
     };

@@ -9,6 +9,7 @@
 
 #include "platform/quickdraw/detail/Paint.h"
 #include "platform/quickdraw/detail/Pixels.h"
+#include "platform/quickdraw/detail/PicturesRecorder.h"
 #include "platform/quickdraw/detail/Regions.h"
 
 using namespace pv::qd::detail;
@@ -67,6 +68,8 @@ void DrawLineTo(short h, short v) {
     if (RegionIsOpen()) RecordEdge(from, to);
     const int pw = port->pnSize.h, ph = port->pnSize.v;
     port->pnLoc = to;
+    // An open picture records the line even with the pen hidden.
+    pv::qd::detail::RecordLine(port, from, to, port->rgbFgColor);
     if (port->pnVis < 0 || pw <= 0 || ph <= 0) return;
     const Rect limit = DrawableBounds();
     if (EmptyRect(&limit)) return;

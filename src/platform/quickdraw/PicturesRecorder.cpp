@@ -27,6 +27,8 @@ struct Aufnahme {
     GrafPtr port = nullptr;
     ByteWriter w;
     PicHandle ergebnis = nullptr;
+    bool farbegesetzt = false;  // RGBFgCol written for the lines
+    RGBColor farbe{};
 };
 
 std::optional<Aufnahme>& Laufend() {
@@ -172,6 +174,26 @@ bool Zeilenlaengemehrdeutig(SInt32 breite, int tiefe, bool alpha) {
 }
 
 namespace pv::qd::detail {
+
+void RecordLine(GrafPtr port, Point from, Point to, const RGBColor& colour) {
+    auto& a = Laufend();
+    if (!a || port != a->port) return;
+    ByteWriter& w = a->w;
+    if (!a->farbegesetzt || a->farbe.red != colour.red || a->farbe.green != colour.green ||
+        a->farbe.blue != colour.blue) {
+        Opcode(w, 0x001A);  // RGBFgCol
+        w.u16be(colour.red);
+        w.u16be(colour.green);
+        w.u16be(colour.blue);
+        a->farbegesetzt = true;
+        a->farbe = colour;
+    }
+    Opcode(w, 0x0020);  // Line: from pnLoc to newPt
+    w.s16be(from.v);
+    w.s16be(from.h);
+    w.s16be(to.v);
+    w.s16be(to.h);
+}
 
 void RecordCopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect, short mode,
                     RgnHandle maskRgn) {

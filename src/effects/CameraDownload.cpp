@@ -1,0 +1,591 @@
+#include "effects/CameraDownload.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "bridges/PrvGWorld.h"
+#include "codecs/Iptc.h"
+#include "effects/EdgeAndFrame.h"
+#include "formats/tiffjpeg/CameraDownload.h"
+#include "formats/tiffjpeg/ImportSorting.h"
+#include "foundation/Alerts.h"
+#include "foundation/Aliases.h"
+#include "foundation/DialogItems.h"
+#include "foundation/DialogLifecycle.h"
+#include "foundation/DialogPopups.h"
+#include "foundation/HandlerInstallation.h"
+#include "foundation/Messages.h"
+#include "foundation/ModalDialogs.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/SmallUtilities.h"
+#include "foundation/StandardFileDialogs.h"
+#include "foundation/Strings.h"
+#include "foundation/UpperCalls.h"
+#include "metadata/IptcDialog.h"
+#include "platform/files/Folders.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextUtils.h"
+#include "platform/ui/CarbonEvents.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Lists.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/ui/Menus.h"
+#include "prefs/FolderChoosers.h"
+#include "prefs/FolderRecord.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "prefs/SupportFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr SInt16 kDownloaddialog = 450, kDownloadoptionendialog = 475, kDownloadposslot = 114;
+constexpr SInt16 kDlliste = 3, kDlanzahl = 5, kDlkopf = 6, kDloptionen = 7;
+constexpr SInt16 kDoloeschen = 3, kDoleerzeichen = 4, kDosymbol = 5, kDomonat = 6, kDoprofil = 7, kDoprofilwahl = 8,
+                 kDoprofilname = 9, kDoiptcfragen = 10, kDoordnername = 11, kDoart0 = 12, kDoart3 = 15,
+                 kDoumbenennen = 16, kDomuster = 17, kDoskript = 18, kDoskriptwahl = 19, kDonullen = 20,
+                 kDoiptc = 21, kDovorlage = 22;
+constexpr SInt16 kDlordnermeldung = 1112;   // "Download"
+constexpr SInt16 kDlordnerprompt = 1026;    // the destination folder's prompt
+constexpr SInt16 kDlknopf = 1010;           // the OK title of the options from the list
+constexpr SInt16 kDlspalten[5] = {342, 1011, 871, 870, 967};
+constexpr SInt16 kDlspaltenx[5] = {20, 100, 220, 320, 480};
+constexpr SInt16 kPrefstrMuster = 118, kPrefstrVorlage = 119;  // names of the chosen pattern and template
+constexpr short kDlzeilenhoehe = 82, kDlvorschau = 72;
+
+// The images offered by the open list dialog, for its list definition.
+struct Downloadlisterec {
+    std::vector<std::string> dateien;
+    std::vector<GWorldPtr> vorschau;
+    std::vector<bool> versucht;
+    DialogRef dialog = nullptr;
+    ListHandle liste = nullptr;
+    ~Downloadlisterec() {
+        for (GWorldPtr& g : vorschau)
+            if (g) PrvDisposeGWorld(&g);
+    }
+};
+Downloadlisterec* g_downloadliste = nullptr;
+
+bool DlBildendung(std::string endung) {
+    for (char& c : endung) c = char(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const kEndungen[] = {".jpg", ".jpeg", ".jpe", ".tif", ".tiff", ".png", ".gif", ".bmp", ".heic",
+                                            ".heif", ".crw", ".cr2", ".cr3", ".nef", ".nrw", ".arw", ".srf", ".sr2",
+                                            ".orf", ".rw2", ".raf", ".dng", ".pef", ".x3f", ".mrw", ".kdc", ".dcr",
+                                            ".3fr", ".erf", ".mef", ".mos", ".rwl", ".srw", ".raw", ".mov", ".mp4",
+                                            ".avi", ".mts", ".m4v", ".3gp", ".wav"};
+    return std::find(std::begin(kEndungen), std::end(kEndungen), endung) != std::end(kEndungen);
+}
+
+std::string DlPfad(const FSSpec& spec) {
+    std::string pfad;
+    return pv::files::SpecToPath(spec, pfad) == noErr ? pfad : std::string();
+}
+
+void DlListedefinition(short meldung, Boolean ausgewaehlt, Rect* zelle, Cell c, short, short, ListHandle l) {
+    if (!g_downloadliste || !zelle) return;
+    Downloadlisterec& z = *g_downloadliste;
+    if (meldung != lDrawMsg && meldung != lHiliteMsg) return;
+    const std::size_t i = std::size_t(c.v);
+    if (i >= z.dateien.size()) return;
+    EraseRect(zelle);
+    if (!z.versucht[i]) {
+        z.versucht[i] = true;
+        FSSpec spec{};
+        if (pv::files::PathToSpec(z.dateien[i], spec) == noErr)
+            z.vorschau[i] = pv::effects::Bildladen32(spec, kDlvorschau);
+    }
+    Rect feld{short(zelle->top + 5), short(zelle->left + kDlspaltenx[0]), short(zelle->top + 5 + kDlvorschau),
+              short(zelle->left + kDlspaltenx[0] + kDlvorschau)};
+    if (GWorldPtr v = z.vorschau[i]) {
+        SInt32 w = 0, h = 0;
+        PrvGetGWorldSize(v, &w, &h);
+        Rect quelle{0, 0, short(h), short(w)};
+        Rect ziel = feld;
+        const double f = std::min(double(kDlvorschau) / std::max<SInt32>(w, 1), double(kDlvorschau) / std::max<SInt32>(h, 1));
+        ziel.right = short(ziel.left + std::max<SInt32>(1, SInt32(w * f)));
+        ziel.bottom = short(ziel.top + std::max<SInt32>(1, SInt32(h * f)));
+        pv::bridges::GWorldLock sperre(v);
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        CopyBits(GetPortBitMapForCopyBits(v), GetPortBitMapForCopyBits(port), &quelle, &ziel, srcCopy, nullptr);
+    } else {
+        FrameRect(&feld);
+    }
+    const fs::path pfad(z.dateien[i]);
+    std::error_code fehler;
+    const auto groesse = fs::file_size(pfad, fehler);
+    Str255 texte[4];
+    texte[0] = Str255(pfad.filename().string());
+    if (!fehler) Bytesinstring(SInt32(std::min<std::uintmax_t>(groesse, 0x7FFFFFFF)), texte[1], true);
+    const auto zeit = fs::last_write_time(pfad, fehler);
+    if (!fehler) {
+        const auto sekunden = std::chrono::duration_cast<std::chrono::seconds>(
+            zeit - fs::file_time_type::clock::now() + std::chrono::system_clock::now().time_since_epoch());
+        const std::time_t t = std::time_t(sekunden.count());
+        std::tm lokal{};
+        if (localtime_r(&t, &lokal)) {
+            char puffer[32];
+            std::strftime(puffer, sizeof puffer, "%Y-%m-%d %H:%M", &lokal);
+            texte[2] = Str255(puffer);
+        }
+    }
+    std::string endung = pfad.extension().string();
+    if (!endung.empty()) endung.erase(0, 1);
+    for (char& ch : endung) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    texte[3] = Str255(endung);
+    for (int k = 0; k < 4; ++k) {
+        MoveTo(short(zelle->left + kDlspaltenx[k + 1]), short(zelle->top + kDlzeilenhoehe / 2));
+        DrawString(texte[k]);
+    }
+    if (ausgewaehlt) InvertRect(zelle);
+}
+
+void DlListezeichnen(DialogRef d, DialogItemIndex item) {
+    if (g_downloadliste && g_downloadliste->liste) LUpdate(nullptr, g_downloadliste->liste);
+    Rect r = Itemrechteck(d, SInt16(item));
+    InsetRect(&r, -1, -1);
+    const RGBColor grau{128 * 257, 128 * 257, 128 * 257};
+    RGBForeColor(&grau);
+    FrameRect(&r);
+    ForeColor(blackColor);
+}
+
+void DlKopfzeichnen(DialogRef d, DialogItemIndex item) {
+    Rect r = Itemrechteck(d, SInt16(item));
+    Rect rahmen = r;
+    InsetRect(&rahmen, -1, -1);
+    const RGBColor grau{128 * 257, 128 * 257, 128 * 257};
+    RGBForeColor(&grau);
+    FrameRect(&rahmen);
+    ForeColor(blackColor);
+    EraseRect(&r);
+    for (int k = 0; k < 5; ++k) {
+        Str255 text;
+        Stringholen(kDlspalten[k], text);
+        MoveTo(short(r.left + kDlspaltenx[k]), short(r.bottom - 1));
+        DrawString(text);
+    }
+}
+
+OSStatus DlRad(EventHandlerCallRef, EventRef event, void*) {
+    if (!g_downloadliste || !g_downloadliste->liste) return eventNotHandledErr;
+    SInt32 delta = 0;
+    Point ort{};
+    if (!Mausradimdialog(event, g_downloadliste->dialog, delta, ort)) return eventNotHandledErr;
+    const Rect r = Itemrechteck(g_downloadliste->dialog, kDlliste);
+    if (!PtInRect(ort, &r)) return eventNotHandledErr;
+    LScroll(0, short(-delta), g_downloadliste->liste);
+    return noErr;
+}
+
+void DlAllewaehlen(ListHandle l) {
+    for (short i = 0; i < (**l).dataBounds.bottom; ++i) LSetSelect(true, Cell{i, 0}, l);
+}
+
+bool DlHatauswahl(ListHandle l) {
+    Cell c{0, 0};
+    return l && LGetSelect(true, &c, l);
+}
+
+Boolean DlFilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
+    if (!g_downloadliste || !e) return false;
+    ListHandle l = g_downloadliste->liste;
+    if (e->what == mouseDown && l) {
+        Point p = e->where;
+        SetPortDialogPort(d);
+        GlobalToLocal(&p);
+        const Rect r = Itemrechteck(d, kDlliste);
+        if (PtInRect(p, &r)) {
+            LClick(p, e->modifiers, l);
+            *item = kDlliste;
+            return true;
+        }
+    } else if ((e->what == keyDown || e->what == autoKey) && l) {
+        const char zeichen = char(e->message & charCodeMask);
+        if ((e->modifiers & cmdKey) && (zeichen == 'a' || zeichen == 'A')) {
+            DlAllewaehlen(l);
+            Controlflagsetzen(d, 1, true);
+            *item = kDlliste;
+            return true;
+        }
+    }
+    return Rahmenfilter(d, e, item);
+}
+
+// The names of the files of a support subfolder, for a popup.
+std::vector<Str255> DlSupportdateien(SInt16 unterordner) {
+    std::vector<Str255> namen;
+    FSSpec ordner{};
+    if (!Supportordnerda(kUserDomain, ordner, unterordner, false)) return namen;
+    const std::string pfad = DlPfad(ordner);
+    std::error_code fehler;
+    if (pfad.empty() || !fs::is_directory(pfad, fehler)) return namen;
+    for (const auto& e : fs::directory_iterator(pfad, fehler)) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name[0] == '.' || !e.is_regular_file(fehler)) continue;
+        namen.push_back(Str255(name));
+    }
+    std::sort(namen.begin(), namen.end(), [](const Str255& a, const Str255& b) { return a.view() < b.view(); });
+    return namen;
+}
+
+// Refills a popup with the names and chooses the stored one (item 1 when it
+// is missing); the popup is dimmed when it is empty.
+void DlPopupfuellen(DialogRef d, SInt16 item, const std::vector<Str255>& namen, const Str255& gewaehlt) {
+    MenuRef menu = Popupmenuhandleholen(d, item);
+    ControlRef c = nullptr;
+    if (!menu || GetDialogItemAsControl(d, item, &c) != noErr || !c) return;
+    while (CountMenuItems(menu) > 0) DeleteMenuItem(menu, 1);
+    SInt16 wahl = 1;
+    for (const Str255& n : namen) {
+        AppendMenuItemText(menu, n);
+        if (EqualString(n, gewaehlt, false, false)) wahl = SInt16(CountMenuItems(menu));
+    }
+    SetControlMaximum(c, SInt16(namen.size()));
+    SetControlValue(c, wahl);
+    Controlflagsetzen(d, item, !namen.empty());
+}
+
+Str255 DlPopuptext(DialogRef d, SInt16 item) {
+    Str255 text;
+    MenuRef menu = Popupmenuhandleholen(d, item);
+    ControlRef c = nullptr;
+    if (!menu || GetDialogItemAsControl(d, item, &c) != noErr || !c) return text;
+    const SInt16 wert = SInt16(GetControlValue(c));
+    if (wert >= 1 && wert <= CountMenuItems(menu)) GetMenuItemText(menu, MenuItemIndex(wert), text);
+    return text;
+}
+
+void DlOptionenaktivieren(DialogRef d) {
+    const bool nachdatum = Controlstatusholen(d, kDoart0 + 2);
+    Controlflagsetzen(d, kDoleerzeichen, nachdatum);
+    Controlflagsetzen(d, kDomonat, nachdatum);
+    Controlflagsetzen(d, kDonullen, nachdatum && !Controlstatusholen(d, kDoleerzeichen));
+    Controlflagsetzen(d, kDoprofilwahl, Controlstatusholen(d, kDoprofil));
+}
+
+// Lets the user choose a file of the type and stores its alias in place of
+// the old one; true with `datei` naming the file.
+bool DlAliaswaehlen(OSType typ, AliasHandle& alias, FSSpec& datei) {
+    AliasHandle neu = nullptr;
+    if (!Pv_standardgetfiledialog(&typ, 1, datei) || Newaliasfuerfile(datei, neu) != noErr) return false;
+    if (alias) DisposeHandle(reinterpret_cast<Handle>(alias));
+    alias = neu;
+    return true;
+}
+
+Str255 DlAliasname(AliasHandle alias) {
+    FSSpec spec{};
+    return alias && Getaliasspecrec(alias, spec) == noErr ? Str255(spec.name) : Str255();
+}
+
+}  // namespace
+
+namespace pv::effects {
+
+std::vector<std::string> Downloadbilderimordner(const std::string& ordner) {
+    std::vector<std::string> dateien;
+    std::error_code fehler;
+    if (!fs::is_directory(ordner, fehler)) return dateien;
+    fs::recursive_directory_iterator it(ordner, fs::directory_options::skip_permission_denied, fehler);
+    for (; !fehler && it != fs::recursive_directory_iterator(); it.increment(fehler)) {
+        const fs::path& p = it->path();
+        const std::string name = p.filename().string();
+        if (!name.empty() && name[0] == '.') {
+            if (it->is_directory(fehler)) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file(fehler) && DlBildendung(p.extension().string())) dateien.push_back(p.string());
+    }
+    std::sort(dateien.begin(), dateien.end());
+    return dateien;
+}
+
+SInt32 Downloaddateien(const std::vector<std::string>& dateien, const FSSpec& ziel, bool loeschen) {
+    const std::string zielpfad = DlPfad(ziel);
+    SInt32 zielid = 0;
+    if (zielpfad.empty() || pv::files::PathToDirID(zielpfad, zielid) != noErr) return dirNFErr;
+    SInt32 geschrieben = 0;
+    OSErr erster = noErr;
+    for (const std::string& quelle : dateien) {
+        std::ifstream ein(quelle, std::ios::binary);
+        std::error_code fehler;
+        const auto groesse = fs::file_size(quelle, fehler);
+        if (!ein || fehler || groesse > 0x7FFFFFFF) {
+            if (erster == noErr) erster = ioErr;
+            continue;
+        }
+        std::vector<char> daten;
+        try {
+            daten.assign(std::istreambuf_iterator<char>(ein), std::istreambuf_iterator<char>());
+        } catch (const std::bad_alloc&) {
+            if (erster == noErr) erster = memFullErr;
+            continue;
+        }
+        if (daten.size() != groesse) {
+            if (erster == noErr) erster = ioErr;
+            continue;
+        }
+        FSSpec datei{};
+        datei.vRefNum = ziel.vRefNum;
+        datei.parID = zielid;
+        datei.name = Str63(fs::path(quelle).filename().string());
+        OSErr status = noErr;
+        PasFileWegschreiben(datei, daten.data(), SInt32(daten.size()), status);
+        if (status != noErr) {
+            if (erster == noErr) erster = status < 0 ? status : OSErr(ioErr);
+            continue;
+        }
+        ++geschrieben;
+        if (loeschen) fs::remove(quelle, fehler);
+    }
+    return geschrieben > 0 || erster == noErr ? geschrieben : erster;
+}
+
+}  // namespace pv::effects
+
+OSErr Getunusedfoldername(FSSpec& folder) {
+    Str255 datum, meldung;
+    Prvdatestring(Prvcurrentseconds(), 0, datum);
+    Stringholen(kDlordnermeldung, meldung);
+    SInt16 volume = 0;
+    SInt32 bilder = 0;
+    const OSErr status = FindFolder(kOnSystemDisk, kPictureDocumentsFolderType, true, &volume, &bilder);
+    if (status != noErr) return status;
+    // The date's separators become hyphens: a slash (a colon in the file
+    // system's own names) would read as a path or a time.
+    std::string tag = datum.str();
+    for (char& c : tag)
+        if (c == '/' || c == ':') c = '-';
+    for (SInt32 n = 1; n < 100000; ++n) {
+        std::string name = tag + ", " + meldung.str() + " " + std::to_string(n);
+        if (name.size() > 63) name.resize(63);
+        SInt32 id = 0;
+        if (Getspecdirid(Str255(name), bilder, volume, id) != noErr) {
+            folder = FSSpec{};
+            folder.vRefNum = volume;
+            folder.parID = bilder;
+            folder.name = Str63(name);
+            return noErr;
+        }
+    }
+    return dupFNErr;
+}
+
+void Downloadfromfolder() {
+    SInt16 volume = 0;
+    SInt32 ordner = 0;
+    Str255 name;
+    if (!Pfadholen(volume, ordner, name, nullptr, 0)) return;
+    std::string pfad;
+    if (pv::files::DirIDToPath(ordner, pfad) != noErr) return;
+    FSSpec quelle{};
+    if (pv::files::PathToSpec(pfad, quelle) != noErr) return;
+    FSSpec ziel{};
+    const OSErr status = Getunusedfoldername(ziel);
+    if (status != noErr) {
+        Systemalrtausfuehren(status, Str255(), 0);
+        return;
+    }
+    Downloadsomeimage(-1, ziel, false, &quelle);
+}
+
+SInt16 Downloadoptionen(const FSSpec& ziel, bool auslistendialog) {
+    if (!G_origingParameterPtr || !G_dialogposptr || !G_prefstrptr) return 2;
+    Parameterrec& p = *G_origingParameterPtr;
+    SInt32& position = G_dialogposptr->pos[kDownloadposslot];
+    DialogRef d = Modalzeichnennoshow(kDownloadoptionendialog, position);
+    if (!d) return 2;
+    if (auslistendialog) {
+        Str255 titel;
+        Stringholen(kDlknopf, titel);
+        ControlRef ok = nullptr;
+        if (GetDialogItemAsControl(d, 1, &ok) == noErr && ok) SetControlTitle(ok, titel);
+    }
+    Radiobuttons(d, kDoart0, kDoart3, SInt16(kDoart0 + std::clamp<SInt32>(p.Digitalcameraphotodownloadkind, 0, 3)));
+    const std::pair<SInt16, SInt32*> schalter[] = {
+        {kDoloeschen, &p.Digitalcameradeleteafterdownload}, {kDoleerzeichen, &p.Browsersortinsubfolderleadingspaces},
+        {kDosymbol, &p.Digitalcameraaddicon},               {kDomonat, &p.Browseraddmonthname},
+        {kDoprofil, &p.Digitalcameraaddicc},                {kDoiptcfragen, &p.Digitalcameraaskiptc},
+        {kDoumbenennen, &p.Digitalcameraapplyrename},       {kDoskript, &p.Digitalcamerausescript},
+        {kDonullen, &p.Browsersortleadingzeros},            {kDoiptc, &p.Digitalcameraapplyiptc}};
+    for (const auto& [item, wert] : schalter) Controlstatussetzen(d, item, *wert != 0);
+    ItemTextSetzen(d, kDoordnername, Str255(ziel.name));
+    AliasHandle profil = G_folderptr ? G_folderptr->Iccalias : nullptr;
+    ItemTextSetzen(d, kDoprofilname, DlAliasname(profil));
+    DlPopupfuellen(d, kDomuster, DlSupportdateien(kSupportRename), G_prefstrptr->str[kPrefstrMuster]);
+    DlPopupfuellen(d, kDovorlage, DlSupportdateien(kSupportIPTC), G_prefstrptr->str[kPrefstrVorlage]);
+    ShowWindow(GetDialogWindow(d));
+    SInt16 item = 0;
+    do {
+        DlOptionenaktivieren(d);
+        Modalwartenauftastenormal(d, item);
+        if (item >= kDoart0 && item <= kDoart3) {
+            Radiobuttons(d, kDoart0, kDoart3, item);
+        } else if (item == kDoprofilwahl && G_folderptr) {
+            FSSpec datei{};
+            if (DlAliaswaehlen(FourCC("prof"), G_folderptr->Iccalias, datei))
+                ItemTextSetzen(d, kDoprofilname, Str255(datei.name));
+        } else if (item == kDoskriptwahl && G_folderptr) {
+            FSSpec datei{};
+            DlAliaswaehlen(FourCC("APPL"), G_folderptr->Downloadscript, datei);
+        } else if (item != 1 && item != 2 && item != kDoprofilname && item != kDoordnername && item != kDomuster &&
+                   item != kDovorlage && item > 2) {
+            Checkbox(d, item);
+        }
+    } while (item != 1 && item != 2);
+    if (item == 1) {
+        for (SInt16 i = kDoart0; i <= kDoart3; ++i)
+            if (Controlstatusholen(d, i)) p.Digitalcameraphotodownloadkind = i - kDoart0;
+        for (const auto& [schalteritem, wert] : schalter) *wert = Controlstatusholen(d, schalteritem) ? 1 : 0;
+        G_prefstrptr->str[kPrefstrMuster] = DlPopuptext(d, kDomuster);
+        if (G_prefstrptr->str[kPrefstrMuster].empty()) p.Digitalcameraapplyrename = 0;
+        G_prefstrptr->str[kPrefstrVorlage] = DlPopuptext(d, kDovorlage);
+        if (G_prefstrptr->str[kPrefstrVorlage].empty()) p.Digitalcameraapplyiptc = 0;
+    }
+    ModalLoeschen(d, position);
+    return item;
+}
+
+void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const FSSpec* quelle) {
+    if (!G_origingParameterPtr || !G_dialogposptr) return;
+    Parameterrec& p = *G_origingParameterPtr;
+    Downloadlisterec z;
+    // The images: a folder's files; a camera's list is empty on this system.
+    if (index < 0 && quelle) z.dateien = pv::effects::Downloadbilderimordner(DlPfad(*quelle));
+    z.vorschau.assign(z.dateien.size(), nullptr);
+    z.versucht.assign(z.dateien.size(), false);
+    SInt32& position = G_dialogposptr->pos[kDownloadposslot];
+    DialogRef d = Modalzeichnennoshow(kDownloaddialog, position);
+    if (!d) return;
+    z.dialog = d;
+    g_downloadliste = &z;
+    SetPortDialogPort(d);
+    Rect ansicht = Itemrechteck(d, kDlliste);
+    ansicht.right = short(ansicht.right - 15);
+    const ListBounds grenzen{0, 0, 0, 1};
+    ListDefSpec definition{};
+    definition.defType = kListDefUserProcType;
+    definition.u.userProc = DlListedefinition;
+    CreateCustomList(&ansicht, &grenzen, Point{kDlzeilenhoehe, short(ansicht.right - ansicht.left)}, &definition,
+                     GetDialogWindow(d), false, false, false, true, &z.liste);
+    UserItemUPP liste = Useritemsetzen(d, kDlliste, DlListezeichnen);
+    UserItemUPP kopf = Useritemsetzen(d, kDlkopf, DlKopfzeichnen);
+    EventHandlerUPP radupp = NewEventHandlerUPP(DlRad);
+    EventHandlerRef rad = nullptr;
+    Prvinstallscrolleventhandler(GetDialogWindow(d), radupp, &rad, &z, kEventMouseWheelMoved);
+    Integersetzen(d, kDlanzahl, SInt32(z.dateien.size()));
+    if (z.liste) {
+        LAddRow(short(std::min<std::size_t>(z.dateien.size(), 32000)), 0, z.liste);
+        for (short i = 0; i < (**z.liste).dataBounds.bottom; ++i) LSetCell(&i, sizeof i, Cell{i, 0}, z.liste);
+        LSetDrawingMode(true, z.liste);
+    }
+    SInt16 item = 0;
+    if (automatisch) {
+        if (z.liste) DlAllewaehlen(z.liste);
+        item = z.dateien.empty() || !z.liste ? 2 : 1;
+    } else {
+        ShowWindow(GetDialogWindow(d));
+        do {
+            Controlflagsetzen(d, 1, DlHatauswahl(z.liste));
+            Modalwartenauftaste(d, item, DlFilter, true, true);
+            if (item == kDloptionen) Downloadoptionen(ziel, true);
+            if (item == 1 && !DlHatauswahl(z.liste)) item = 0;
+        } while (item != 1 && item != 2);
+    }
+    std::vector<std::string> gewaehlt;
+    if (item == 1 && z.liste) {
+        for (short i = 0; i < (**z.liste).dataBounds.bottom; ++i) {
+            Cell c{i, 0};
+            if (LGetSelect(false, &c, z.liste)) gewaehlt.push_back(z.dateien[std::size_t(i)]);
+        }
+    }
+    if (rad) RemoveEventHandler(rad);
+    DisposeEventHandlerUPP(radupp);
+    if (z.liste) LDispose(z.liste);
+    z.liste = nullptr;
+    g_downloadliste = nullptr;
+    ModalLoeschen(d, position);
+    Useritemfreigeben(liste);
+    Useritemfreigeben(kopf);
+    if (item != 1 || gewaehlt.empty()) return;
+
+    // IPTC data for the copies: a template, then the dialog when asked.
+    Exitiptchdl(G_iptchdl);
+    bool vorlage = false;
+    FSSpec vorlagenordner{};
+    if (p.Digitalcameraapplyiptc != 0 && G_prefstrptr && Supportordnerda(kUserDomain, vorlagenordner, kSupportIPTC, false)) {
+        const std::string pfad = DlPfad(vorlagenordner) + "/" + G_prefstrptr->str[kPrefstrVorlage].str();
+        std::ifstream ein(pfad, std::ios::binary);
+        const std::vector<UInt8> daten((std::istreambuf_iterator<char>(ein)), std::istreambuf_iterator<char>());
+        if (!daten.empty()) {
+            Anpaauswerten(daten.data(), SInt32(daten.size()), G_iptchdl, 0, Str255(), false, true, 0);
+            vorlage = G_iptchdl != nullptr;
+        }
+    }
+    if (p.Digitalcameraaskiptc != 0) {
+        SInt32 schritt = 0;
+        bool geaendert = false;
+        const bool ok = Iptcfileinfo(G_iptchdl, false, false, false, schritt, geaendert, false);
+        if (!ok && !vorlage) {
+            Exitiptchdl(G_iptchdl);
+            return;
+        }
+    }
+    // The destination.
+    FSSpec ordner = ziel;
+    if (p.Digitalcameraphotodownloadkind == 1) {
+        SInt32 neu = 0;
+        const OSErr status = FSpDirCreate(&ziel, 0, &neu);
+        if (status != noErr) {
+            Exitiptchdl(G_iptchdl);
+            Systemalrtausfuehren(status, Str255(), 0);
+            return;
+        }
+    } else {
+        SInt16 volume = 0;
+        SInt32 id = 0;
+        Str255 name;
+        std::string pfad;
+        if (!Pfadholen(volume, id, name, nullptr, kDlordnerprompt) || pv::files::DirIDToPath(id, pfad) != noErr ||
+            pv::files::PathToSpec(pfad, ordner) != noErr) {
+            Exitiptchdl(G_iptchdl);
+            return;
+        }
+    }
+    G_lastpasfile = FSSpec{};
+    G_filearr.clear();
+    Str255 titel;
+    Stringholen(kDlordnermeldung, titel);
+    Prozentdialogrec* fortschritt = Infodialogzeichnen(0, titel, Str255(ordner.name), kProzentmodusstill);
+    const SInt32 ergebnis = pv::effects::Downloaddateien(gewaehlt, ordner, p.Digitalcameradeleteafterdownload != 0);
+    Infodialogloeschen(fortschritt);
+    Exitiptchdl(G_iptchdl);
+    if (ergebnis > 0) {
+        Processwithscript();
+        // The browser shows the folder the last file went to, else the
+        // destination: its own id and its name.
+        Browserrec* browser = nullptr;
+        FSSpec zeigen{};
+        std::string pfad;
+        if (G_lastpasfile.parID != 0) {
+            if (pv::files::DirIDToPath(G_lastpasfile.parID, pfad) == noErr) zeigen = G_lastpasfile;
+        } else if (pv::files::SpecToPath(ordner, pfad) == noErr && pv::files::PathToDirID(pfad, zeigen.parID) == noErr) {
+            zeigen.vRefNum = ordner.vRefNum;
+        }
+        if (zeigen.parID != 0 && !pfad.empty()) {
+            zeigen.name = Str63(fs::path(pfad).filename().string());
+            pv::services::Neuerbrowser(browser, zeigen);
+        }
+    } else if (ergebnis < 0) {
+        Systemalrtausfuehren(OSErr(ergebnis), Str255(), 0);
+    }
+}

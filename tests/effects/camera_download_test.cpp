@@ -1,0 +1,221 @@
+// Downloading from a folder or memory card: the new dated folder in the
+// Pictures folder (the first free number), the images a folder offers (side
+// files, hidden files and other files left out), the copies (byte for byte,
+// the sources deleted when asked), the automatic download into the new
+// folder, an empty folder downloading nothing, and the options dialog.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "effects/CameraDownload.h"
+#include "foundation/Messages.h"
+#include "foundation/SmallUtilities.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "prefs/Parameterrec.h"
+#include "support/external_tools.h"
+#include "support/open_documents.h"
+#include "support/opened_browsers.h"
+#include "support/temp_dir.h"
+#include "windows/WindowStandIns.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Datei(const fs::path& p, const std::string& inhalt) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << inhalt;
+}
+
+std::string Inhalt(const fs::path& p) {
+    const std::vector<UInt8> b = pvtool::Lesen(p);
+    return std::string(b.begin(), b.end());
+}
+
+class CameraDownload : public pvtest::Dokumenttest {
+    pv::standins::ScopedCallLog callLog_;
+protected:
+    void SetUp() override {
+        pvtest::Dokumenttest::SetUp();
+        const char* alt = std::getenv("XDG_PICTURES_DIR");
+        if (alt) altbilder_ = alt, hattebilder_ = true;
+        setenv("XDG_PICTURES_DIR", (dir_ / "Pictures").c_str(), 1);
+        fs::create_directories(dir_ / "Pictures");
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Digitalcameradeleteafterdownload = 0;
+        p.Digitalcameraaskiptc = 0;
+        p.Digitalcameraapplyiptc = 0;
+        p.Digitalcamerausescript = 0;
+        p.Digitalcameraapplyrename = 0;
+        p.Digitalcameraaddicon = 0;
+        p.Digitalcameraaddicc = 0;
+        p.Digitalcamerarotateafterdownload = 0;
+        p.Digitalcameraoffset = 0;
+        p.Digitalcameraphotodownloadkind = 1;
+    }
+    void TearDown() override {
+        if (hattebilder_) setenv("XDG_PICTURES_DIR", altbilder_.c_str(), 1);
+        else unsetenv("XDG_PICTURES_DIR");
+        pvtest::Dokumenttest::TearDown();
+    }
+    static std::string Ordnername(int n) {
+        Str255 datum, meldung;
+        Prvdatestring(Prvcurrentseconds(), 0, datum);
+        Stringholen(1112, meldung);
+        std::string tag = datum.str();
+        for (char& c : tag)
+            if (c == '/' || c == ':') c = '-';
+        return tag + ", " + meldung.str() + " " + std::to_string(n);
+    }
+    static FSSpec Spec(const fs::path& p) {
+        FSSpec s{};
+        pv::files::PathToSpec(p.string(), s);
+        return s;
+    }
+    // The POSIX path of a folder specification.
+    static fs::path Pfad(const FSSpec& s) {
+        std::string p;
+        pv::files::SpecToPath(s, p);
+        return p;
+    }
+    pvtest::TempDir dir_;
+    std::string altbilder_;
+    bool hattebilder_ = false;
+};
+
+// Folders 1 and 2 of today exist: the name with 3 is offered, in Pictures.
+TEST_F(CameraDownload, UnusedFolderName) {
+    FSSpec f{};
+    ASSERT_EQ(Getunusedfoldername(f), noErr);
+    EXPECT_EQ(Pfad(f).parent_path(), dir_ / "Pictures");
+    EXPECT_FALSE(fs::exists(Pfad(f)));
+    fs::create_directories(Pfad(f));
+    fs::create_directories(Pfad(f).parent_path() / "x");
+    FSSpec g{};
+    ASSERT_EQ(Getunusedfoldername(g), noErr);
+    EXPECT_NE(Pfad(g), Pfad(f));
+    fs::create_directories(Pfad(g));
+    FSSpec h{};
+    ASSERT_EQ(Getunusedfoldername(h), noErr);
+    EXPECT_EQ(Pfad(h).filename().string(), Ordnername(3));
+    EXPECT_EQ(Pfad(f).filename().string(), Ordnername(1));
+}
+
+// The images of a card: subfolders searched, side files, hidden files and
+// documents left out, sorted by path.
+TEST_F(CameraDownload, ImagesOfAFolder) {
+    const fs::path karte = dir_ / "card";
+    Datei(karte / "DCIM/100CANON/IMG_0001.JPG", "a");
+    Datei(karte / "DCIM/100CANON/IMG_0001.THM", "t");
+    Datei(karte / "DCIM/100CANON/IMG_0002.CR2", "b");
+    Datei(karte / "DCIM/101CANON/MVI_0003.MOV", "c");
+    Datei(karte / "DCIM/.hidden/IMG_0009.JPG", "h");
+    Datei(karte / ".Trashes/old.jpg", "h");
+    Datei(karte / "MISC/readme.txt", "r");
+    Datei(karte / "photo é long name.jpeg", "u");
+    const std::vector<std::string> d = pv::effects::Downloadbilderimordner(karte.string());
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_EQ(fs::path(d[0]).filename(), "IMG_0001.JPG");
+    EXPECT_EQ(fs::path(d[1]).filename(), "IMG_0002.CR2");
+    EXPECT_EQ(fs::path(d[2]).filename(), "MVI_0003.MOV");
+    EXPECT_EQ(fs::path(d[3]).filename(), "photo é long name.jpeg");
+    EXPECT_TRUE(pv::effects::Downloadbilderimordner((dir_ / "none").string()).empty());
+}
+
+// Copies keep every byte; a name taken gets a free one; deleting removes
+// only what was copied.
+TEST_F(CameraDownload, CopiesAndDeletion) {
+    const fs::path karte = dir_ / "card", ziel = dir_ / "target";
+    std::string gross(300000, '\0');
+    for (std::size_t i = 0; i < gross.size(); ++i) gross[i] = char(i * 7 + i / 255);
+    Datei(karte / "A.JPG", gross);
+    Datei(karte / "B.TIF", "tiff bytes");
+    Datei(ziel / "B.TIF", "already here");
+    const std::vector<std::string> d = pv::effects::Downloadbilderimordner(karte.string());
+    ASSERT_EQ(pv::effects::Downloaddateien(d, Spec(ziel), true), 2);
+    EXPECT_EQ(Inhalt(ziel / "A.JPG"), gross);
+    EXPECT_EQ(Inhalt(ziel / "B.TIF"), "already here");
+    EXPECT_EQ(Inhalt(ziel / "B_2.TIF"), "tiff bytes");
+    EXPECT_FALSE(fs::exists(karte / "A.JPG"));
+    EXPECT_FALSE(fs::exists(karte / "B.TIF"));
+    // A source that cannot be read: nothing written, an error.
+    EXPECT_LT(pv::effects::Downloaddateien({(karte / "gone.jpg").string()}, Spec(ziel), false), 0);
+    EXPECT_LT(pv::effects::Downloaddateien(d, Spec(dir_ / "no folder"), false), 0);
+}
+
+// The automatic download of a folder with kind 1: the new folder is made
+// and holds the copies; an empty folder downloads nothing and makes none.
+TEST_F(CameraDownload, AutomaticDownloadIntoTheNewFolder) {
+    const fs::path karte = dir_ / "card";
+    Datei(karte / "DCIM/100/IMG_1.JPG", "one");
+    Datei(karte / "DCIM/100/IMG_2.JPG", "two");
+    FSSpec ziel{};
+    ASSERT_EQ(Getunusedfoldername(ziel), noErr);
+    const FSSpec quelle = Spec(karte);
+    Downloadsomeimage(-1, ziel, true, &quelle);
+    ASSERT_TRUE(fs::is_directory(Pfad(ziel)));
+    EXPECT_EQ(Inhalt(Pfad(ziel) / "IMG_1.JPG"), "one");
+    EXPECT_EQ(Inhalt(Pfad(ziel) / "IMG_2.JPG"), "two");
+    EXPECT_TRUE(fs::exists(karte / "DCIM/100/IMG_1.JPG"));
+    // A browser window shows the new folder.
+    const std::vector<pvtest::OpenedBrowser> browser = pvtest::OpenedBrowsers();
+    ASSERT_EQ(browser.size(), 1u);
+    EXPECT_EQ(browser[0].name, Pfad(ziel).filename().string());
+    pvtest::CloseOpenedBrowsers();
+
+    fs::create_directories(dir_ / "empty");
+    FSSpec leer{};
+    ASSERT_EQ(Getunusedfoldername(leer), noErr);
+    const FSSpec leerquelle = Spec(dir_ / "empty");
+    Downloadsomeimage(-1, leer, true, &leerquelle);
+    EXPECT_FALSE(fs::exists(Pfad(leer)));
+    // A camera: none is reached here, so nothing happens.
+    Downloadsomeimage(0, leer, true, nullptr);
+    EXPECT_FALSE(fs::exists(Pfad(leer)));
+}
+
+// The list dialog: OK needs a selected row (Command-A selects all); the
+// options dialog stores the kind and the switches on OK only.
+TEST_F(CameraDownload, ListAndOptionsDialogs) {
+    const fs::path karte = dir_ / "card";
+    Datei(karte / "IMG_1.JPG", "one");
+    FSSpec ziel{};
+    ASSERT_EQ(Getunusedfoldername(ziel), noErr);
+    const FSSpec quelle = Spec(karte);
+    // OK with nothing selected is ignored; then Command-A selects all.
+    int antworten = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) {
+        if (++antworten == 1) pv::ui::driver::TypeKey('a', cmdKey);
+    });
+    pv::ui::driver::AnswerNextModal(1);
+    pv::ui::driver::AnswerNextModal(1);
+    Downloadsomeimage(-1, ziel, false, &quelle);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    pvtest::CloseOpenedBrowsers();
+    EXPECT_EQ(antworten, 2);
+    EXPECT_EQ(Inhalt(Pfad(ziel) / "IMG_1.JPG"), "one");
+
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Digitalcameraphotodownloadkind = 1;
+    p.Digitalcameradeleteafterdownload = 0;
+    pv::ui::driver::AnswerNextModal(14);
+    pv::ui::driver::AnswerNextModal(3);
+    pv::ui::driver::AnswerNextModal(2);
+    EXPECT_EQ(Downloadoptionen(ziel, false), 2);
+    EXPECT_EQ(p.Digitalcameraphotodownloadkind, 1);
+    EXPECT_EQ(p.Digitalcameradeleteafterdownload, 0);
+    pv::ui::driver::AnswerNextModal(14);
+    pv::ui::driver::AnswerNextModal(3);
+    pv::ui::driver::AnswerNextModal(1);
+    EXPECT_EQ(Downloadoptionen(ziel, true), 1);
+    EXPECT_EQ(p.Digitalcameraphotodownloadkind, 2);
+    EXPECT_EQ(p.Digitalcameradeleteafterdownload, 1);
+}
+
+}  // namespace
