@@ -27,7 +27,7 @@
 #include "foundation/TempCopies.h"
 #include "metadata/KeywordPalette.h"
 #include "platform/ui/WindowTitling.h"
-#include "processing/WindowArrangement.h"
+#include "windows/WindowArrangement.h"
 #include "windows/WindowTitles.h"
 #include "foundation/Aliases.h"
 #include "foundation/DialogLifecycle.h"

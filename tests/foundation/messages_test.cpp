@@ -98,7 +98,7 @@ TEST_F(MessageStrings, CachedListServesItemsOneTo300Only) {
     EXPECT_EQ(Item(145, 8), "L8");
     EXPECT_EQ(Item(700, 5), "U5");
     // A missing cached list gives empty texts.
-    EXPECT_EQ(Item(9993, 1), "");
+    EXPECT_EQ(Item(8301, 1), "");
 }
 
 TEST(MessageResources, MessagesBeyondThreeHundredAreServed) {
