@@ -1,4 +1,3 @@
-#include "bridges/PrvServicesMenu.h"
 #include "foundation/Geometry.h"
 #include "metadata/IptcStorage.h"
 #include "metadata/IptcUtilities.h"
@@ -41,10 +40,6 @@ bool Processvorne() {
     if (GetFrontProcess(&front) != noErr || GetCurrentProcess(&self) != noErr) return false;
     Boolean same = false;
     return SameProcess(&front, &self, &same) == noErr && same;
-}
-
-void PrvInstallServiceHandler(WindowRef window, EventHandlerUPP, Bildrec* bild) {
-    RecordCall(Call{"PrvInstallServiceHandler", window, bild, 0, {}, false});
 }
 
 bool Frameeinfuegen(Bildrec* neu, Bildrec* bild) {
