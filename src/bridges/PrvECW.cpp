@@ -25,6 +25,17 @@ struct Ansicht {
     }
 };
 
+// Opens the file's view (initialising the framework first) and reads its
+// size and band count. False when the framework is missing (reported) or
+// the file is no ECW image of a usable size.
+bool Oeffnen(const char* pfad, Ansicht& a, UInt32& b, UInt32& h, UInt16& baender) {
+    if (!pfad || !Bereit()) return false;
+    PrvInitECW();
+    return g_framework->openView(pfad, &a.view) == 0 && a.view && g_framework->viewInfo &&
+           g_framework->viewInfo(a.view, &b, &h, &baender) == 0 && b > 0 && h > 0 && baender > 0 &&
+           b <= 0x7FFFFFFF && h <= 0x7FFFFFFF;
+}
+
 // The pixel buffer of the output size: the colour table for its depth, then
 // the buffer; with `halbieren` halved while memory is short and both sides
 // stay above 1,000.
@@ -167,14 +178,10 @@ void PrvShutdownECW() {
 SInt32 PrvGetECWSize(const char* pfad, SInt32* breite, SInt32* hoehe) {
     if (breite) *breite = 0;
     if (hoehe) *hoehe = 0;
-    if (!pfad || !Bereit()) return 0;
-    PrvInitECW();
     Ansicht a;
     UInt32 b = 0, h = 0;
     UInt16 baender = 0;
-    if (g_framework->openView(pfad, &a.view) != 0 || !a.view || !g_framework->viewInfo ||
-        g_framework->viewInfo(a.view, &b, &h, &baender) != 0)
-        return 0;
+    if (!Oeffnen(pfad, a, b, h, baender)) return 0;
     if (breite) *breite = SInt32(b);
     if (hoehe) *hoehe = SInt32(h);
     return 1;
@@ -185,14 +192,10 @@ SInt32 PrvReadECW(const char* pfad, GWorldPtr* puffer, CTabHandle* tabelle, SInt
     if (puffer) *puffer = nullptr;
     if (tabelle) *tabelle = nullptr;
     if (extra) *extra = 0;
-    if (!pfad || !puffer || !tabelle || !Bereit()) return 0;
-    PrvInitECW();
     Ansicht a;
     UInt32 b = 0, h = 0;
     UInt16 baender = 0;
-    if (g_framework->openView(pfad, &a.view) != 0 || !a.view || !g_framework->viewInfo ||
-        g_framework->viewInfo(a.view, &b, &h, &baender) != 0 || b == 0 || h == 0 || baender == 0)
-        return 0;
+    if (!puffer || !tabelle || !Oeffnen(pfad, a, b, h, baender)) return 0;
     // The area: the whole file when x0 = x1 or y0 = y1; else clipped to it.
     UInt32 ax = 0, ay = 0, ab = b, ah = h;
     if (x0 != x1 && y0 != y1) {
@@ -223,15 +226,10 @@ SInt32 PrvReadECWPreview(const char* pfad, GWorldPtr* puffer, CTabHandle* tabell
                          const Rect& anzeige) {
     if (puffer) *puffer = nullptr;
     if (tabelle) *tabelle = nullptr;
-    if (!pfad || !puffer || !tabelle || !Bereit()) return 0;
-    PrvInitECW();
     Ansicht a;
     UInt32 b = 0, h = 0;
     UInt16 baender = 0;
-    if (g_framework->openView(pfad, &a.view) != 0 || !a.view || !g_framework->viewInfo ||
-        g_framework->viewInfo(a.view, &b, &h, &baender) != 0 || b == 0 || h == 0 || baender == 0 ||
-        b > 0x7FFFFFFF || h > 0x7FFFFFFF)
-        return 0;
+    if (!puffer || !tabelle || !Oeffnen(pfad, a, b, h, baender)) return 0;
     SInt32 w = 0, hh = 0;
     pv::bridges::detail::ECWPreviewSize(SInt32(b), SInt32(h), std::max(1, anzeige.right - anzeige.left),
                                         std::max(1, anzeige.bottom - anzeige.top), w, hh);
