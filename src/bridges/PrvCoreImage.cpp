@@ -36,7 +36,7 @@ SInt32 ParseFilterDescription(std::u16string_view beschreibung, const std::vecto
     const std::size_t laenge = std::min(beschreibung.size(), kPrvFilterDescriptionSize - 1);
     text.reserve(laenge);
     for (std::size_t i = 0; i < laenge; ++i) text += char(UInt8(beschreibung[i]));
-    if (log) std::printf("PVFilterGetInputParameters: dictionary\n%s\n", text.c_str());
+    if (log) std::fprintf(stderr, "PVFilterGetInputParameters: dictionary\n%s\n", text.c_str());
     SInt32 anzahl = 0;
     const std::size_t n = std::min(std::size_t(hoechstens), schluessel.size());
     for (std::size_t k = 0; k < n; ++k) {
@@ -71,12 +71,12 @@ SInt32 ParseFilterDescription(std::u16string_view beschreibung, const std::vecto
             Feld(block + 256 * std::size_t(j), kPrvFilterFieldSize, name);
             Feld(block + 256 * std::size_t(j) + kPrvFilterFieldSize, kPrvFilterFieldSize, wert);
             if (log)
-                std::printf("Input: %.*s = %.*s\n", int(std::min<std::size_t>(name.size(), 128)), name.data(),
+                std::fprintf(stderr, "Input: %.*s = %.*s\n", int(std::min<std::size_t>(name.size(), 128)), name.data(),
                             int(std::min<std::size_t>(wert.size(), 128)), wert.data());
             ++i;
         }
     }
-    if (log) std::fflush(stdout);
+    if (log) std::fflush(stderr);
     return anzahl;
 }
 
@@ -110,7 +110,7 @@ void PVFilterGetInputParameters(const char* name, SInt32& anzahl, PrvFilterParam
 bool PVPreviewFilter(const char* name, CGImageRef eingabe, CGContextRef kontext, SInt32 x, SInt32 y, SInt32 breite,
                      SInt32 hoehe, SInt32 anzahl, const PrvFilterParamValue* werte, bool log) {
     auto anwenden = pv::services::Tools().Builtinfilterapply;
-    if (log) std::printf("PVPreviewFilter\nCount: %ld \n", long(anzahl));
+    if (log) std::fprintf(stderr, "PVPreviewFilter\nCount: %ld \n", long(anzahl));
     std::vector<std::pair<std::string, std::string>> texte;
     std::vector<std::pair<std::string, CGImageRef>> bilder;
     bool fehler = false;
@@ -122,18 +122,18 @@ bool PVPreviewFilter(const char* name, CGImageRef eingabe, CGContextRef kontext,
                 char puffer[64];
                 std::snprintf(puffer, sizeof puffer, "%.17g", zahl);
                 texte.emplace_back(w.key, puffer);
-                if (log) std::printf("%s: %lf \n", w.key.c_str(), zahl);
+                if (log) std::fprintf(stderr, "%s: %lf \n", w.key.c_str(), zahl);
                 break;
             }
             case 1:
             case 2:
                 texte.emplace_back(w.key, w.text);
-                if (log) std::printf("%s\n", w.key.c_str());
+                if (log) std::fprintf(stderr, "%s\n", w.key.c_str());
                 break;
             case 3:
-                if (log) std::printf("%s\n", w.key.c_str());
+                if (log) std::fprintf(stderr, "%s\n", w.key.c_str());
                 if (!w.image) {
-                    std::printf("Allocation of second image for core image filter failed\n");
+                    std::fprintf(stderr, "Allocation of second image for core image filter failed\n");
                     fehler = true;
                 } else {
                     bilder.emplace_back(w.key, w.image);
@@ -142,7 +142,7 @@ bool PVPreviewFilter(const char* name, CGImageRef eingabe, CGContextRef kontext,
             default: break;
         }
     }
-    std::fflush(stdout);
+    std::fflush(stderr);
     if (fehler || !anwenden || !name || !kontext) return false;
     CGImageRef ausgabe = anwenden(name, eingabe, texte, bilder);
     if (!ausgabe) return false;

@@ -63,7 +63,7 @@ void PVFilterGetInputParameters(const char* filterName, SInt32& count, PrvFilter
 // (nil: none) and draws the output into the context at (x, y), width ×
 // height. False when nothing was drawn: no such filter, or an image value
 // that is missing ("Allocation of second image for core image filter
-// failed" on standard output).
+// failed" on standard error).
 bool PVPreviewFilter(const char* filterName, CGImageRef input, CGContextRef context, SInt32 x, SInt32 y, SInt32 width,
                      SInt32 height, SInt32 count, const PrvFilterParamValue* values, bool log);
 

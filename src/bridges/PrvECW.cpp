@@ -75,7 +75,7 @@ bool Zeilenlesen(void* view, UInt32 x0, UInt32 y0, UInt32 breite, UInt32 hoehe, 
     try {
         zeile.resize(std::size_t(w) * 3 + 16);
     } catch (...) {
-        std::printf("Malloc error for output buffers\n");
+        std::fprintf(stderr, "Malloc error for output buffers\n");
         return false;
     }
     pv::bridges::GWorldLock sperre(puffer);

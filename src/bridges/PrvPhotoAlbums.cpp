@@ -152,7 +152,7 @@ OSErr PrvLoadIPhotoAlbumData(const FSSpec* ordner) {
         if (xml.size() + std::size_t(f.gcount()) > pv::bridges::kMaxPhotoAlbumFile) return memFullErr;
         xml.append(block, std::size_t(f.gcount()));
     }
-    if (!pv::bridges::ParsePhotoAlbumData(xml, g_daten)) std::printf("parse failed\n");
+    if (!pv::bridges::ParsePhotoAlbumData(xml, g_daten)) std::fprintf(stderr, "parse failed\n");
     return noErr;
 }
 

@@ -238,8 +238,8 @@ void PrvCreateSpotlightQuery(const char* text, PrvSpotlightQuery*& query, bool l
     if (!text || !*text || Terme(text).empty()) {
         if (log) {
             const std::string anzeige = text ? std::string(text).substr(0, 255) : std::string("search ref empty");
-            std::printf("Query failed: %s\n", anzeige.c_str());
-            std::fflush(stdout);
+            std::fprintf(stderr, "Query failed: %s\n", anzeige.c_str());
+            std::fflush(stderr);
         }
         return;
     }
@@ -275,9 +275,9 @@ void PrvRunSpotlightQuery(PrvSpotlightQuery* query, SInt32& count, SInt32 maximu
     for (const std::string& ordner : bereich) s.Ordner(ordner, 0);
     count = SInt32(paths.size());
     if (log) {
-        std::printf("Found: %ld\n", s.gefunden);
-        for (const std::string& p : paths) std::printf("%s\n", p.c_str());
-        std::fflush(stdout);
+        std::fprintf(stderr, "Found: %ld\n", s.gefunden);
+        for (const std::string& p : paths) std::fprintf(stderr, "%s\n", p.c_str());
+        std::fflush(stderr);
     }
 }
 

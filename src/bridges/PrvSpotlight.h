@@ -36,7 +36,7 @@ struct PrvSpotlightQuery {
 
 // Creates a query of the UTF-8 text (nil: none); the query is nil when the
 // text is missing or cannot be read (with `log`, "Query failed: …" goes to
-// standard output). The caller releases it with PrvReleaseSpotlightQuery.
+// standard error). The caller releases it with PrvReleaseSpotlightQuery.
 void PrvCreateSpotlightQuery(const char* text, PrvSpotlightQuery*& query, bool log);
 void PrvReleaseSpotlightQuery(PrvSpotlightQuery*& query);
 // The folders the query walks (the home folder when none is set).
@@ -46,7 +46,7 @@ void PrvSetSpotlightQueryScope(PrvSpotlightQuery* query, const std::vector<std::
 // found, in walk order (each folder's entries sorted by name, a folder's
 // contents after the folder itself; symbolic links to folders are not
 // followed, hidden items are skipped), `count` their number. With `log`,
-// "Found: n" (all items found) and each stored path go to standard output.
+// "Found: n" (all items found) and each stored path go to standard error.
 void PrvRunSpotlightQuery(PrvSpotlightQuery* query, SInt32& count, SInt32 maximum, std::vector<std::string>& paths,
                           bool log);
 

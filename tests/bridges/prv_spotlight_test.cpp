@@ -55,9 +55,9 @@ TEST_F(Search, FiveHundredHitsWithAMaximumOfOneHundredGiveTheFirstHundredInOrder
     PrvSetSpotlightQueryScope(q, {P("hits")});
     SInt32 count = 0;
     std::vector<std::string> paths;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     PrvRunSpotlightQuery(q, count, 3, paths, true);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     PrvReleaseSpotlightQuery(q);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(out.rfind("Found: 100\n", 0), 0u) << out;
@@ -89,12 +89,12 @@ TEST_F(Search, NamesAndCommentsFromSidecarOrAttribute) {
 
     // Texts that make no query, and a nil query.
     PrvSpotlightQuery* q = reinterpret_cast<PrvSpotlightQuery*>(1);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     PrvCreateSpotlightQuery(nullptr, q, true);
     EXPECT_EQ(q, nullptr);
     PrvCreateSpotlightQuery("kMDItemDisplayName == \"x", q, true);
     EXPECT_EQ(q, nullptr);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("Query failed: search ref empty\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Query failed: kMDItemDisplayName == \"x\n"), std::string::npos) << out;
     SInt32 count = 7;

@@ -335,9 +335,9 @@ TEST(FilterListing, NothingWithoutTheRegistryAndNamesWithinTheirRecords) {
     values[0].number = 150;
     values[1].key = "inputMask";
     values[1].kind = 3;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(PVPreviewFilter("BoxBlur", nullptr, nullptr, 0, 0, 10, 10, 2, values, true));
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("Count: 2 \ninputRadius: 1.500000 \n"), std::string::npos) << out;
     EXPECT_NE(out.find("Allocation of second image for core image filter failed"), std::string::npos);
     InstallRegistry(false);
@@ -354,9 +354,9 @@ TEST(FilterListing, DescriptionsFillTheirBlocksWithinBounds) {
     std::vector<PrvFilterParamInfo> blocks(20);
     std::memset(blocks.data(), 0, blocks.size() * sizeof(PrvFilterParamInfo));
     SInt32 count = 0;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     PVFilterGetInputParameters("CIBoxBlur", count, blocks.data(), true, 20);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     ASSERT_EQ(count, 2);
     EXPECT_EQ(out.rfind("PVFilterGetInputParameters: dictionary\n", 0), 0u);
     EXPECT_NE(out.find("Input: CIAttributeDisplayName = \"Box radius\"\n"), std::string::npos) << out;
