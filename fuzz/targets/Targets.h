@@ -183,3 +183,7 @@ int PvFuzzDj1000(const std::uint8_t* data, std::size_t size);
 // Records of the browser's temporary preview store read back.
 int PvFuzzPreviewStore(const std::uint8_t* data, std::size_t size);
 int PvFuzzKeywords(const std::uint8_t* data, std::size_t size);
+// Album files of photo libraries through the album reader.
+int PvFuzzPhotoAlbums(const std::uint8_t* data, std::size_t size);
+// Printed filter attribute dictionaries cut into parameter blocks.
+int PvFuzzFilterDescription(const std::uint8_t* data, std::size_t size);

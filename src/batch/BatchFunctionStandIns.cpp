@@ -9,7 +9,6 @@
 #include "batch/SpecialFunctions.h"
 #include "batch/SplitSaving.h"
 #include "batch/TextConversion.h"
-#include "bridges/PrvMovieExport.h"
 #include "bridges/PrvPdfPages.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/CatalogRun.h"
@@ -140,10 +139,6 @@ bool Fixlumixfz20(const FSSpec& datei) {
 
 OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("PrvPictFileToPDF", nullptr, 0, Str255(quelle.name));
-    return unimpErr;
-}
-OSErr PrvExportMovieFile(const FSSpec& datei) {
-    Aufzeichnen("PrvExportMovieFile", nullptr, 0, Str255(datei.name));
     return unimpErr;
 }
 OSErr Convertwmftopdf(const FSSpec& quelle, const FSSpec&) {

@@ -301,6 +301,15 @@ OSErr PrvRevealInFinder(AliasHandle alias) {
     return PrvRevealSpecInFinder(spec);
 }
 
+OSErr PrvAppendAliasToList(AEDescList* list, AliasHandle alias) {
+    if (!list || !alias || !*alias) return paramErr;
+    const SInt8 zustand = HGetState(alias);
+    HLock(alias);
+    const OSErr status = AEPutPtr(list, 0, typeAlias, *alias, GetHandleSize(alias));
+    HSetState(alias, zustand);
+    return status;
+}
+
 OSErr PrvFinderUpdateAlias(AliasHandle alias) { return alias ? noErr : OSErr(paramErr); }
 
 void PrvNotifyFinder(const FSSpec& /*spec*/) {}

@@ -20,6 +20,7 @@
 
 #include "foundation/Aliases.h"
 #include "platform/MacTypes.h"
+#include "platform/appleevents/AppleEvents.h"
 #include "platform/appleevents/Processes.h"
 #include "platform/files/Files.h"
 
@@ -50,6 +51,11 @@ OSErr PrvRevealSpecInFinder(const FSSpec& spec);
 // Shows the item an alias names (as PrvRevealSpecInFinder); the status of
 // resolving the alias when it names nothing.
 OSErr PrvRevealInFinder(AliasHandle alias);
+
+// Appends the alias record as an item of type 'alis' to the end of the list
+// (the handle is locked while it is copied, its state restored after).
+// paramErr for a nil list or alias, else the list's status.
+OSErr PrvAppendAliasToList(AEDescList* list, AliasHandle alias);
 
 // File managers here watch their folders themselves: nothing needs telling.
 // PrvFinderUpdateAlias answers 0 (paramErr for a nil alias).

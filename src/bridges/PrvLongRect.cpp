@@ -150,3 +150,13 @@ void PrvCopyGWorldToGWorld(GWorldPtr src, GWorldPtr dst, const PrvLongRect* srcR
     if (!AtOrigin(src) || !AtOrigin(dst)) maskRgn = nullptr;
     CopyBits(GetPortBitMapForCopyBits(src), GetPortBitMapForCopyBits(dst), &s, &d, mode, maskRgn);
 }
+
+void PrvCopyGWorldToWindow(GWorldPtr gw, WindowRef window, const PrvLongRect& src, Rect dst, SInt16 mode,
+                           RgnHandle maske) {
+    if (!gw || !window) return;
+    const Rect s = InBuffer(gw, src);
+    // The window's port has its origin at (0, 0); the mask is in image
+    // coordinates, which match only a buffer at the origin as well.
+    if (!AtOrigin(gw)) maske = nullptr;
+    CopyBits(GetPortBitMapForCopyBits(gw), GetPortBitMapForCopyBits(GetWindowPort(window)), &s, &dst, mode, maske);
+}

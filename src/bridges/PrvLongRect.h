@@ -50,6 +50,7 @@ void PrvCopyGWorldToGWorld(GWorldPtr src, GWorldPtr dst, const PrvLongRect* srcR
                            SInt16 mode, RgnHandle maskRgn);
 
 // Copies the source (image coordinates, moved by the buffer's bounds origin)
-// into the window.
+// into the window's port; the mask region is dropped for a buffer whose
+// origin is not (0, 0).
 void PrvCopyGWorldToWindow(GWorldPtr gw, WindowRef window, const PrvLongRect& src, Rect dst, SInt16 mode,
                            RgnHandle maske);

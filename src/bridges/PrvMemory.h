@@ -49,3 +49,6 @@ struct MovieType;
 
 // Stops and disposes a movie and clears the variable; closes the video source.
 void PrvDisposeMovie(MovieType**& movie);
+struct ComponentInstanceRecord;
+// Disposes of a movie's controller and clears the variable.
+void PrvDisposeMovieController(ComponentInstanceRecord*& controller);

@@ -11,6 +11,7 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -312,6 +313,7 @@ struct PrvMovieWriter {
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
+    AVStream* ton = nullptr;  // the sound track, when one was added
     std::string ziel, temporaer;
     int64_t pts = 0;
     std::deque<SInt32> dauern;  // the durations of the frames sent, in order
@@ -347,10 +349,22 @@ bool Kodieren(PrvMovieWriter& w, AVFrame* bild) {
         }
         av_packet_rescale_ts(w.packet, w.codec->time_base, w.stream->time_base);
         w.packet->stream_index = w.stream->index;
-        const int s = av_interleaved_write_frame(w.format, w.packet);
+        const int s = av_write_frame(w.format, w.packet);
         av_packet_unref(w.packet);
         if (s < 0) return false;
     }
+}
+
+// Writes the file's head once, before the first sample (a sound track must
+// be added before it).
+bool Kopfschreiben(PrvMovieWriter& w) {
+    if (w.kopfgeschrieben) return true;
+    if (w.fehler || avformat_write_header(w.format, nullptr) < 0) {
+        w.fehler = true;
+        return false;
+    }
+    w.kopfgeschrieben = true;
+    return true;
 }
 
 }  // namespace
@@ -428,14 +442,6 @@ OSErr PrvCreateMovieWriter(const FSSpec& datei, SInt32 breite, SInt32 hoehe, OST
         Schreiberfreigeben(w);
         return ioErr;
     }
-    if (avformat_write_header(w->format, nullptr) < 0) {
-        const std::string temporaer = w->temporaer;
-        Schreiberfreigeben(w);
-        std::error_code e;
-        std::filesystem::remove(temporaer, e);
-        return ioErr;
-    }
-    w->kopfgeschrieben = true;
     w->scaler = sws_getContext(breite, hoehe, AV_PIX_FMT_ARGB, breite, hoehe, pixel, SWS_BICUBIC, nullptr, nullptr,
                                nullptr);
     if (!w->scaler) {
@@ -451,6 +457,7 @@ OSErr PrvAddMovieFrame(PrvMovieWriter* w, GWorldPtr bild, SInt32 dauer) {
     SInt32 b = 0, h = 0;
     PrvGetGWorldSize(bild, &b, &h);
     if (b != w->codec->width || h != w->codec->height || PrvGetPixelDepth(bild) != 32) return paramErr;
+    if (!Kopfschreiben(*w)) return ioErr;
     if (av_frame_make_writable(w->frame) < 0) return memFullErr;
     {
         pv::bridges::GWorldLock sperre(bild);
@@ -471,6 +478,7 @@ OSErr PrvAddMovieFrame(PrvMovieWriter* w, GWorldPtr bild, SInt32 dauer) {
 
 OSErr PrvCloseMovieWriter(PrvMovieWriter*& w, bool behalten) {
     if (!w) return paramErr;
+    if (behalten && !w->fehler) Kopfschreiben(*w);
     bool ok = !w->fehler && behalten && w->kopfgeschrieben;
     if (ok) ok = Kodieren(*w, nullptr);
     if (w->kopfgeschrieben && av_write_trailer(w->format) < 0) ok = false;
@@ -485,4 +493,149 @@ OSErr PrvCloseMovieWriter(PrvMovieWriter*& w, bool behalten) {
     }
     std::filesystem::remove(temporaer, e);
     return ok ? ioErr : (behalten ? ioErr : noErr);
+}
+
+// ---- The sound track
+
+namespace {
+
+// One sample of a decoded frame as a 16-bit value.
+int16_t Tonwert(const AVFrame& f, AVSampleFormat format, int kanal, int i) {
+    const bool planar = av_sample_fmt_is_planar(format);
+    const int kanaele = f.ch_layout.nb_channels;
+    const uint8_t* ebene = f.extended_data[planar ? kanal : 0];
+    const int index = planar ? i : i * kanaele + kanal;
+    switch (av_get_packed_sample_fmt(format)) {
+        case AV_SAMPLE_FMT_U8: return int16_t((int(ebene[index]) - 128) << 8);
+        case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t*>(ebene)[index];
+        case AV_SAMPLE_FMT_S32: return int16_t(reinterpret_cast<const int32_t*>(ebene)[index] >> 16);
+        case AV_SAMPLE_FMT_S64: return int16_t(reinterpret_cast<const int64_t*>(ebene)[index] >> 48);
+        case AV_SAMPLE_FMT_FLT:
+            return int16_t(std::lround(std::clamp(reinterpret_cast<const float*>(ebene)[index], -1.0f, 1.0f) * 32767));
+        case AV_SAMPLE_FMT_DBL:
+            return int16_t(std::lround(std::clamp(reinterpret_cast<const double*>(ebene)[index], -1.0, 1.0) * 32767));
+        default: return 0;
+    }
+}
+
+// Decodes the file's first sound stream as interleaved 16-bit samples of at
+// most two channels, at most `hoechstens` samples a channel. False when the
+// file holds no sound the libraries can decode.
+bool Tonlesen(const std::string& pfad, int64_t hoechstensdauer600, std::vector<int16_t>& proben, int& rate,
+              int& kanaele) {
+    proben.clear();
+    AVFormatContext* f = nullptr;
+    if (avformat_open_input(&f, pfad.c_str(), nullptr, nullptr) < 0) return false;
+    const AVCodec* dekoder = nullptr;
+    AVCodecContext* c = nullptr;
+    AVFrame* bild = av_frame_alloc();
+    AVPacket* paket = av_packet_alloc();
+    int strom = -1;
+    bool ok = bild && paket && avformat_find_stream_info(f, nullptr) >= 0 &&
+              (strom = av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, -1, &dekoder, 0)) >= 0 && dekoder &&
+              (c = avcodec_alloc_context3(dekoder)) != nullptr &&
+              avcodec_parameters_to_context(c, f->streams[strom]->codecpar) >= 0 && avcodec_open2(c, dekoder, nullptr) >= 0 &&
+              c->sample_rate > 0 && c->sample_rate <= 384000 && c->ch_layout.nb_channels > 0;
+    if (ok) {
+        rate = c->sample_rate;
+        kanaele = std::min(2, c->ch_layout.nb_channels);
+        const int64_t hoechstens = av_rescale(std::max<int64_t>(0, hoechstensdauer600), rate, kPrvMovieTimeScale);
+        bool ende = false, voll = false;
+        while (!voll) {
+            if (!ende) {
+                if (av_read_frame(f, paket) < 0) {
+                    ende = true;
+                    avcodec_send_packet(c, nullptr);
+                } else {
+                    if (paket->stream_index == strom) avcodec_send_packet(c, paket);
+                    av_packet_unref(paket);
+                }
+            }
+            int r = 0;
+            while ((r = avcodec_receive_frame(c, bild)) >= 0) {
+                const int kanaeledesbilds = bild->ch_layout.nb_channels;
+                for (int i = 0; i < bild->nb_samples && !voll; ++i) {
+                    for (int k = 0; k < kanaele; ++k)
+                        proben.push_back(Tonwert(*bild, AVSampleFormat(bild->format), std::min(k, kanaeledesbilds - 1), i));
+                    voll = int64_t(proben.size() / kanaele) >= hoechstens;
+                }
+                av_frame_unref(bild);
+            }
+            if (ende && r != AVERROR(EAGAIN)) break;
+        }
+    }
+    av_packet_free(&paket);
+    av_frame_free(&bild);
+    avcodec_free_context(&c);
+    avformat_close_input(&f);
+    return ok && !proben.empty();
+}
+
+}  // namespace
+
+OSErr PrvAddMovieSound(PrvMovieWriter* w, const FSSpec& ton, SInt32 laenge) {
+    if (!w || w->fehler || w->kopfgeschrieben || w->ton) return paramErr;
+    const std::string pfad = Pfad(ton);
+    std::vector<int16_t> proben;
+    int rate = 0, kanaele = 0;
+    if (pfad.empty() || laenge <= 0 || !Tonlesen(pfad, laenge, proben, rate, kanaele)) return noErr;
+    const AVCodec* kodierer = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    AVCodecContext* c = kodierer ? avcodec_alloc_context3(kodierer) : nullptr;
+    if (!c) return noErr;
+    c->sample_fmt = AV_SAMPLE_FMT_S16;
+    c->sample_rate = rate;
+    av_channel_layout_default(&c->ch_layout, kanaele);
+    c->time_base = AVRational{1, rate};
+    AVStream* s = nullptr;
+    bool ok = avcodec_open2(c, kodierer, nullptr) >= 0 && (s = avformat_new_stream(w->format, nullptr)) != nullptr &&
+              avcodec_parameters_from_context(s->codecpar, c) >= 0;
+    avcodec_free_context(&c);
+    if (!ok) return noErr;
+    s->time_base = AVRational{1, rate};
+    w->ton = s;
+    if (!Kopfschreiben(*w)) return ioErr;
+    // The samples in pieces of a tenth of a second.
+    const std::size_t stueck = std::size_t(std::max(1, rate / 10)) * std::size_t(kanaele);
+    AVPacket* paket = av_packet_alloc();
+    if (!paket) return memFullErr;
+    for (std::size_t i = 0; i < proben.size() && ok; i += stueck) {
+        const std::size_t n = std::min(stueck, proben.size() - i);
+        if (av_new_packet(paket, int(n * 2)) < 0) {
+            ok = false;
+            break;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            const uint16_t v = uint16_t(proben[i + k]);
+            paket->data[2 * k] = uint8_t(v);
+            paket->data[2 * k + 1] = uint8_t(v >> 8);
+        }
+        paket->pts = paket->dts = int64_t(i / kanaele);
+        paket->duration = int64_t(n / kanaele);
+        paket->stream_index = s->index;
+        paket->flags |= AV_PKT_FLAG_KEY;
+        ok = av_write_frame(w->format, paket) >= 0;
+        av_packet_unref(paket);
+    }
+    av_packet_free(&paket);
+    if (!ok) {
+        w->fehler = true;
+        return ioErr;
+    }
+    return noErr;
+}
+
+// ---- Controllers
+
+struct ComponentInstanceRecord {
+    Movie film = nullptr;
+};
+
+MovieController PrvNewMovieController(Movie film) {
+    if (!Film(film)) return nullptr;
+    return new ComponentInstanceRecord{film};
+}
+
+void PrvDisposeMovieController(MovieController& controller) {
+    delete controller;
+    controller = nullptr;
 }

@@ -16,6 +16,8 @@
 
 struct MovieType;
 using Movie = MovieType**;
+struct ComponentInstanceRecord;
+using MovieController = ComponentInstanceRecord*;
 
 inline constexpr SInt32 kPrvMovieTimeScale = 600;
 inline constexpr SInt32 kPrvMovieMaxSide = 16384;
@@ -37,6 +39,12 @@ OSErr PrvOpenMovie(const FSSpec& file, Movie& movie, SInt32& width, SInt32& heig
 // Closes the movie and clears the variable (nil and the hidden marker are
 // accepted). Declared in PrvMemory.h as well.
 void PrvDisposeMovie(MovieType**& movie);
+
+// A movie's controller (the movie's play state in a window); nil for nil.
+// The controller does not own the movie.
+MovieController PrvNewMovieController(Movie movie);
+// Disposes of the controller and clears the variable (nil accepted).
+void PrvDisposeMovieController(MovieController& controller);
 
 // The movie's duration and frame count, its current time and the time of the
 // frame after `time` (`time` itself after the last frame). All 0 for nil.
@@ -65,6 +73,11 @@ OSErr PrvCreateMovieWriter(const FSSpec& file, SInt32 width, SInt32 height, OSTy
 // Adds a frame from a 32-bit buffer of the movie's size, shown for
 // `duration` 600ths of a second (at least 1).
 OSErr PrvAddMovieFrame(PrvMovieWriter* writer, GWorldPtr frame, SInt32 duration);
+// Adds a sound track: the first sound stream of the file, cut after
+// `length` 600ths of a second (the movie's length). Must come before the
+// first frame. A file without a sound the libraries can decode is skipped:
+// noErr and no track. paramErr after the first frame or a second time.
+OSErr PrvAddMovieSound(PrvMovieWriter* writer, const FSSpec& sound, SInt32 length);
 // Finishes the file when `keep` and no step failed (the target is then
 // replaced), else removes the partial file. The variable becomes nil.
 OSErr PrvCloseMovieWriter(PrvMovieWriter*& writer, bool keep);

@@ -13,9 +13,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/graphics/CoreGraphics.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
@@ -157,6 +160,20 @@ struct ToolServices {
     // Waits while the button is down until the mouse moves (tools/RubberBand.h).
     // Not installed: returns at once.
     void (*Wartenaufmaus)(Point& maus, bool shiftBeobachten, bool& shiftUnten) = nullptr;
+    // The built-in filter registry (effects): the filters of a category (0
+    // to 11) by name and localized name (UTF-8); a filter's input keys and
+    // its attributes as the printed text of a dictionary ("{ key = {name =
+    // value; ...}; ...}"); a filter applied with its defaults and the given
+    // values (key and text form: a number, a vector "[x y]" or a colour
+    // "r g b a"; or key and image) to the input image (nil: none), giving a
+    // new image. Not installed: no filters, no keys, no image.
+    void (*Builtinfilterlist)(SInt32 category, std::vector<std::string>& names,
+                              std::vector<std::string>& localizedNames) = nullptr;
+    bool (*Builtinfilterdescription)(const std::string& name, std::vector<std::string>& inputKeys,
+                                     std::string& description) = nullptr;
+    CGImageRef (*Builtinfilterapply)(const std::string& name, CGImageRef input,
+                                     const std::vector<std::pair<std::string, std::string>>& values,
+                                     const std::vector<std::pair<std::string, CGImageRef>>& images) = nullptr;
 };
 ToolServices& Tools();
 
@@ -286,6 +303,11 @@ struct ShellServices {
     // fails with paramErr and is reported like any failed installation; the
     // window goes without a wheel handler.
     OSStatus (*Bildscrolleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    // The paste of picture (PICT) and TIFF data handed to an image window by
+    // a service (shell/ImageEditCommands.h); the data block stays the
+    // caller's. Nil: nothing is pasted.
+    void (*PasPastePICT)(Bildrec* bild, Ptr* daten) = nullptr;
+    void (*PasPasteTIFF)(Bildrec* bild, Ptr* daten) = nullptr;
     // The wheel handler of an image's film palette; nil as above.
     OSStatus (*Filmscrolleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
     // The image window's text-input handler (Return, Enter, Tab, the colon

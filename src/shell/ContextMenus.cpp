@@ -615,10 +615,11 @@ void Bildausfuehren(Bildrec* b, SInt16 code, SInt16 item) {
         case 173: return Selectionintograyscale(b);
         case 186: return Showexifthumbail(b);
         case 187: return Showxmpthumbail(b);
-        case 195:
-            // The movie export answers unimpErr while it is not built.
-            if (PrvExportMovieFile(b->Dateispec) == unimpErr) Befehlnichtverfuegbar(Str255("Export Movie"));
+        case 195: {
+            const OSErr status = PrvExportMovieFile(b->Dateispec);
+            if (status != noErr && status != userCanceledErr) Systemalrtausfuehren(status, Str255(b->Dateispec.name), 0);
             return;
+        }
         default: return;
     }
 }

@@ -31,6 +31,7 @@
 #include "shell/BrowserContextCommands.h"
 #include "shell/FolderNavigation.h"
 #include "shell/MenuBar.h"
+#include "shell/ImageEditCommands.h"
 #include "shell/MenuEnabling.h"
 #include "shell/SmallDialogs.h"
 #include "shell/UpdateEvents.h"
@@ -171,6 +172,8 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
 
 void InstallShellServices(pv::services::ShellServices& t) {
     t.Bildscrolleventhandler = &Bildscrolleventhandler;
+    t.PasPastePICT = &PasPastePICT;
+    t.PasPasteTIFF = &PasPasteTIFF;
     t.Filmscrolleventhandler = &Filmscrolleventhandler;
     t.Bildtexteventhandler = &Bildtexteventhandler;
     t.Infotexteventhandler = &Infotexteventhandler;

@@ -228,13 +228,13 @@ void Bildinhaltloeschen(Bildrec* image) {
     if (image->Punktaufzeichnung) DisposeHandle(image->Punktaufzeichnung);
     image->Punktaufzeichnung = nullptr;
     PrvDisposeGWorld(&image->Referenzgworld);
+    PrvDisposeMovieController(image->Filmcontroller);
     if (image->Bildfilm == kVerstecktesbildfilm) {
         pv::services::SeqGrabClose();
     } else if (image->Bildfilm) {
         PrvDisposeMovie(image->Bildfilm);
     }
     image->Bildfilm = nullptr;
-    image->Filmcontroller = nullptr;
     if (image->Exifdaten) ExifDisposeInfo(image->Exifdaten);
     if (image->Exifsegment) DisposePtr(image->Exifsegment);
     image->Exifsegment = nullptr;

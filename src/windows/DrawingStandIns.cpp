@@ -58,15 +58,3 @@ void PrvPlotToolIcon(SInt16 n, Rect rect, SInt16 transform) {
     }
     DisposeCIcon(icon);
 }
-
-void PrvCopyGWorldToWindow(GWorldPtr gw, WindowRef window, const PrvLongRect& src, Rect dst, SInt16 mode,
-                           RgnHandle maske) {
-    if (!gw || !window) return;
-    Rect bounds;
-    PrvGetGWorldBounds(gw, &bounds);
-    PrvLongRect s = src;
-    PrvOffsetLongRect(&s, bounds.left, bounds.top);
-    Rect r;
-    PrvLongRectToRect(&s, &r);
-    Prvcopybitsgworldtowindowptr(gw, window, r, dst, mode, maske);
-}

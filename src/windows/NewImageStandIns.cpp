@@ -1,4 +1,3 @@
-#include "bridges/PrvServicesMenu.h"
 #include "foundation/Geometry.h"
 #include "metadata/IptcStorage.h"
 #include "metadata/IptcUtilities.h"
@@ -19,10 +18,6 @@ using pv::standins::RecordCall;
 
 
 
-
-void PrvInstallServiceHandler(WindowRef window, EventHandlerUPP, Bildrec* bild) {
-    RecordCall(Call{"PrvInstallServiceHandler", window, bild, 0, {}, false});
-}
 
 bool Frameeinfuegen(Bildrec* neu, Bildrec* bild) {
     RecordCall(Call{"Frameeinfuegen", bild ? bild->Bildfenster : nullptr, neu, 0, {}, false});

@@ -268,7 +268,6 @@ TEST_F(OpenFinishing, StepsThatDependOnTheOpenMode) {
         const Iptcrec* iptc = Iptcrecholen(bild_->Iptcdaten);
         EXPECT_EQ(iptc ? pv::iptc::Text(iptc->Caption) : std::string(), f.iptc ? "From fork" : "")
             << "mode " << f.modus;
-        EXPECT_EQ(opentest::Aufgerufen("PrvGetSpotlightComment"), f.findercomment) << "mode " << f.modus;
         EXPECT_EQ(bild_->Labelwert, 5) << "mode " << f.modus;
         EXPECT_EQ(bild_->Finderkommentargeholt, f.findercomment) << "mode " << f.modus;
         EXPECT_EQ(std::string(bild_->Finderkommentar, std::size_t(bild_->Finderkommentarlaenge)),

@@ -224,10 +224,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         ExifAppendStringTag(b->Exifdaten, kExifIfdExif, 0x9003, "2024:05:06 07:08:09");
         ExifAppendTag(b->Exifdaten, kExifIfd1, 513, 4, 0, 1);
     };
-    const Prepare movie = [](Bildrec* b) {
-        b->Dateivorhanden = true;
-        b->Bildfilm = reinterpret_cast<Movie>(&b->Filmrechteck);  // any movie but the video source
-    };
     struct Case {
         SInt16 code;
         const Prepare* prepare;
@@ -250,7 +246,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {119, &onFile, "Browseremailfiles(0)", true},
         {123, &onFile, "Getparidandname(7700077)", true},
         {170, &onFile, "Browserfilerename(0)", true},
-        {195, &movie, "PrvExportMovieFile(0)", true},
         {126, &none, "GetColor(0)", false},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,409 @@
+#include "bridges/PrvMovieExport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvMovie.h"
+#include "foundation/StandardFileDialogs.h"
+#include "platform/files/Folders.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/Pictures.h"
+#include "platform/quickdraw/QuickDraw.h"
+
+namespace {
+
+constexpr OSType kWhat = FourCC("what");
+constexpr SInt32 kAtomkopf = 20;       // size, type, id, reserved, child count, reserved
+constexpr SInt32 kContainerkopf = 12;  // reserved and lock count before the root atom
+
+std::string Temporaerordner() {
+    std::string ordner;
+    if (pv::files::FindFolderPath(kTemporaryFolderType, true, ordner) != noErr) ordner.clear();
+    return ordner;
+}
+
+// Deletes temporary pictures 0 to count − 1.
+void Bilderloeschen(const std::string& ordner, SInt32 anzahl) {
+    if (ordner.empty()) return;
+    std::error_code e;
+    for (SInt32 i = 0; i < anzahl; ++i) std::filesystem::remove(ordner + "/" + PrvTempPictName(i), e);
+}
+
+// The picture data of temporary picture i (the 512-byte file header
+// skipped when there is one); empty when it cannot be read.
+std::vector<UInt8> Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info = nullptr) {
+    std::vector<UInt8> d;
+    if (ordner.empty()) return d;
+    std::ifstream f(ordner + "/" + PrvTempPictName(i), std::ios::binary);
+    if (!f) return d;
+    d.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    PictInfo pi;
+    if (d.size() > 512 && pv::qd::PictureInfo(std::span<const UInt8>(d).subspan(512), pi)) {
+        d.erase(d.begin(), d.begin() + 512);
+    } else if (!pv::qd::PictureInfo(d, pi)) {
+        d.clear();
+        return d;
+    }
+    if (info) *info = pi;
+    return d;
+}
+
+// Draws the picture scaled into the whole buffer, on top of what it holds.
+bool Zeichnen(const std::vector<UInt8>& daten, GWorldPtr ziel) {
+    if (daten.empty()) return false;
+    SInt32 b = 0, h = 0;
+    PrvGetGWorldSize(ziel, &b, &h);
+    CGrafPtr altport = nullptr;
+    GDHandle altgeraet = nullptr;
+    GetGWorld(&altport, &altgeraet);
+    SetGWorld(ziel, nullptr);
+    const Rect r{0, 0, SInt16(h), SInt16(b)};
+    const bool ok = pv::qd::DrawPictureData(daten, r);
+    SetGWorld(altport, altgeraet);
+    return ok;
+}
+
+void Weissfuellen(GWorldPtr gw) {
+    pv::bridges::GWorldLock sperre(gw);
+    SInt32 b = 0, h = 0;
+    PrvGetGWorldSize(gw, &b, &h);
+    UInt8* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw));
+    const SInt32 zb = PrvGetRowBytes(gw);
+    for (SInt32 y = 0; y < h; ++y) std::memset(basis + std::size_t(y) * zb, 0xFF, std::size_t(b) * 4);
+}
+
+SInt32 Bildgroesse(const PictInfo& info, SInt32& b, SInt32& h) {
+    b = info.sourceRect.right - info.sourceRect.left;
+    h = info.sourceRect.bottom - info.sourceRect.top;
+    return b > 0 && h > 0;
+}
+
+// ---- Transitions: one frame at progress p (0 shows a, 1 shows b).
+
+struct Puffer {
+    UInt8* basis;
+    SInt32 zb;
+    UInt32* Zeile(SInt32 y) const { return reinterpret_cast<UInt32*>(basis + std::size_t(y) * zb); }
+};
+
+Puffer Zugriff(GWorldPtr gw) { return {reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)), PrvGetRowBytes(gw)}; }
+
+void Uebergang(OSType effekt, GWorldPtr a, GWorldPtr b, GWorldPtr ziel, SInt32 breite, SInt32 hoehe, double p) {
+    pv::bridges::GWorldLock sa(a), sb(b), sz(ziel);
+    const Puffer pa = Zugriff(a), pb = Zugriff(b), pz = Zugriff(ziel);
+    switch (effekt) {
+        case FourCC("smpt"): {
+            const SInt32 grenze = SInt32(std::lround(p * breite));
+            for (SInt32 y = 0; y < hoehe; ++y) {
+                std::memcpy(pz.Zeile(y), pb.Zeile(y), std::size_t(grenze) * 4);
+                std::memcpy(pz.Zeile(y) + grenze, pa.Zeile(y) + grenze, std::size_t(breite - grenze) * 4);
+            }
+            return;
+        }
+        case FourCC("push"):
+        case FourCC("slid"): {
+            const SInt32 weg = SInt32(std::lround(p * breite));
+            const bool schieben = effekt == FourCC("push");
+            for (SInt32 y = 0; y < hoehe; ++y) {
+                // a leaves to the left (push) or stays (slide); b comes in from the right.
+                if (schieben)
+                    std::memcpy(pz.Zeile(y), pa.Zeile(y) + weg, std::size_t(breite - weg) * 4);
+                else
+                    std::memcpy(pz.Zeile(y), pa.Zeile(y), std::size_t(breite - weg) * 4);
+                std::memcpy(pz.Zeile(y) + (breite - weg), pb.Zeile(y), std::size_t(weg) * 4);
+            }
+            return;
+        }
+        case FourCC("iris"): {
+            const double mx = breite / 2.0, my = hoehe / 2.0;
+            const double r = p * std::sqrt(mx * mx + my * my);
+            for (SInt32 y = 0; y < hoehe; ++y) {
+                const double dy = y + 0.5 - my;
+                const double rest = r * r - dy * dy;
+                SInt32 von = breite, bis = breite;
+                if (rest > 0) {
+                    const double w = std::sqrt(rest);
+                    von = std::clamp<SInt32>(SInt32(std::lround(mx - w)), 0, breite);
+                    bis = std::clamp<SInt32>(SInt32(std::lround(mx + w)), von, breite);
+                } else {
+                    von = bis = 0;
+                }
+                std::memcpy(pz.Zeile(y), pa.Zeile(y), std::size_t(breite) * 4);
+                std::memcpy(pz.Zeile(y) + von, pb.Zeile(y) + von, std::size_t(bis - von) * 4);
+            }
+            return;
+        }
+        default: {
+            const UInt32 gb = UInt32(std::lround(p * 256)), ga = 256 - gb;
+            for (SInt32 y = 0; y < hoehe; ++y) {
+                const UInt8* za = reinterpret_cast<const UInt8*>(pa.Zeile(y));
+                const UInt8* zb = reinterpret_cast<const UInt8*>(pb.Zeile(y));
+                UInt8* zz = reinterpret_cast<UInt8*>(pz.Zeile(y));
+                for (SInt32 x = 0; x < breite * 4; ++x) zz[x] = UInt8((za[x] * ga + zb[x] * gb) >> 8);
+            }
+            return;
+        }
+    }
+}
+
+// Finds the first atom of the type in the atoms between `von` and `bis`,
+// searching children too (at most `tiefe` levels).
+bool Atomsuchen(const UInt8* d, SInt32 von, SInt32 bis, OSType typ, int tiefe, SInt32& daten, SInt32& laenge) {
+    auto lesen = [d](SInt32 o) {
+        return UInt32(d[o]) << 24 | UInt32(d[o + 1]) << 16 | UInt32(d[o + 2]) << 8 | UInt32(d[o + 3]);
+    };
+    while (von + kAtomkopf <= bis) {
+        const UInt32 groesse = lesen(von);
+        if (groesse < UInt32(kAtomkopf) || groesse > UInt32(bis - von)) return false;
+        const OSType t = lesen(von + 4);
+        const UInt16 kinder = UInt16(d[von + 14] << 8 | d[von + 15]);
+        if (t == typ && kinder == 0) {
+            daten = von + kAtomkopf;
+            laenge = SInt32(groesse) - kAtomkopf;
+            return true;
+        }
+        if (kinder > 0 && tiefe > 0 &&
+            Atomsuchen(d, von + kAtomkopf, von + SInt32(groesse), typ, tiefe - 1, daten, laenge))
+            return true;
+        von += SInt32(groesse);
+    }
+    return false;
+}
+
+void Schreiben32(UInt8* d, UInt32 w) {
+    d[0] = UInt8(w >> 24);
+    d[1] = UInt8(w >> 16);
+    d[2] = UInt8(w >> 8);
+    d[3] = UInt8(w);
+}
+
+}  // namespace
+
+std::string PrvTempPictName(SInt32 index) {
+    std::string name = "pv0000.pic";
+    SInt32 n = std::max<SInt32>(0, index);
+    for (int stelle = 5; stelle >= 2 && n > 0; --stelle, n /= 10) name[std::size_t(stelle)] = char('0' + n % 10);
+    return name;
+}
+
+OSErr PrvExportGWorldToTempPict(GWorldPtr gw, FSSpec& datei) {
+    if (!gw) return paramErr;
+    const std::string ordner = Temporaerordner();
+    if (ordner.empty()) return dirNFErr;
+    SInt16 vol = 0;
+    SInt32 dir = 0;
+    OSErr status = FindFolder(kOnSystemDisk, kTemporaryFolderType, true, &vol, &dir);
+    if (status != noErr) return status;
+    datei.vRefNum = vol;
+    datei.parID = dir;
+    Rect r;
+    PrvGetGWorldBounds(gw, &r);
+    CGrafPtr altport = nullptr;
+    GDHandle altgeraet = nullptr;
+    GetGWorld(&altport, &altgeraet);
+    SetGWorld(gw, nullptr);
+    OpenCPicParams kopf{};
+    kopf.srcRect = r;
+    PicHandle bild = OpenCPicture(&kopf);
+    if (bild) {
+        pv::bridges::GWorldLock sperre(gw);
+        CopyBits(GetPortBitMapForCopyBits(gw), GetPortBitMapForCopyBits(gw), &r, &r, srcCopy, nullptr);
+        ClosePicture();
+    }
+    SetGWorld(altport, altgeraet);
+    if (!bild) return memFullErr;
+    const std::string pfad = ordner + "/" + datei.name.str();
+    std::ofstream f(pfad, std::ios::binary | std::ios::trunc);
+    const std::vector<char> leer(512, 0);
+    f.write(leer.data(), std::streamsize(leer.size()));
+    HLock(reinterpret_cast<Handle>(bild));
+    f.write(reinterpret_cast<const char*>(*bild), std::streamsize(GetHandleSize(reinterpret_cast<Handle>(bild))));
+    KillPicture(bild);
+    f.close();
+    if (!f) {
+        std::error_code e;
+        std::filesystem::remove(pfad, e);
+        return ioErr;
+    }
+    return noErr;
+}
+
+OSErr PrvMakePictureMovie(const FSSpec& film, SInt32 anzahl, const FSSpec* ton, SInt32 dauer, OSType codec, SInt16,
+                          SInt32 qualitaet, SInt32, SInt32 schluesselbildrate, bool bildgroesse, SInt32 breite,
+                          SInt32 hoehe) {
+    const std::string ordner = Temporaerordner();
+    dauer = std::max<SInt32>(1, dauer);
+    anzahl = std::max<SInt32>(0, anzahl);
+    // 1. The frame size.
+    if (bildgroesse) {
+        PictInfo info;
+        SInt32 b = 0, h = 0;
+        if (!Bilddaten(ordner, 1, &info).empty() && Bildgroesse(info, b, h)) breite = b, hoehe = h;
+    }
+    // 2., 3.
+    PrvMovieWriter* schreiber = nullptr;
+    OSErr status = PrvCreateMovieWriter(film, breite, hoehe, codec, qualitaet, schluesselbildrate, schreiber);
+    if (status != noErr) {
+        Bilderloeschen(ordner, anzahl);
+        return status;
+    }
+    if (ton) status = PrvAddMovieSound(schreiber, *ton, SInt32(std::min<SInt64>(SInt64(anzahl) * dauer, INT32_MAX)));
+    // 4.
+    GWorldPtr rahmen = nullptr;
+    if (status == noErr) status = OSErr(PrvNewGWorld(&rahmen, breite, hoehe, 32, nullptr));
+    if (status == noErr && !rahmen) status = memFullErr;
+    if (status == noErr) Weissfuellen(rahmen);
+    // 6.
+    for (SInt32 i = 0; i < anzahl && status == noErr; ++i) {
+        Zeichnen(Bilddaten(ordner, i), rahmen);
+        status = PrvAddMovieFrame(schreiber, rahmen, dauer);
+    }
+    // 7., 8.
+    const OSErr schluss = PrvCloseMovieWriter(schreiber, status == noErr);
+    if (status == noErr) status = schluss;
+    Bilderloeschen(ordner, anzahl);
+    PrvDisposeGWorld(&rahmen);
+    return status;
+}
+
+OSErr PrvMakeTransitionMovie(const FSSpec& film, Handle effektbeschreibung, SInt32 anzahl, const FSSpec* ton,
+                             SInt32 standdauer, bool bildgroessebehalten, SInt32 breite, SInt32 hoehe) {
+    const std::string ordner = Temporaerordner();
+    anzahl = std::max<SInt32>(0, anzahl);
+    GWorldPtr a = nullptr, b = nullptr, mitte = nullptr;
+    PrvMovieWriter* schreiber = nullptr;
+    auto ende = [&](OSErr status) {
+        if (schreiber) {
+            const OSErr schluss = PrvCloseMovieWriter(schreiber, status == noErr);
+            if (status == noErr) status = schluss;
+        }
+        PrvDisposeGWorld(&a);
+        PrvDisposeGWorld(&b);
+        PrvDisposeGWorld(&mitte);
+        Bilderloeschen(ordner, anzahl);
+        return status;
+    };
+    // 1.
+    OSType effekt = 0;
+    if (PrvEffectType(effektbeschreibung, effekt) != noErr) return ende(paramErr);
+    // 3.
+    PictInfo info;
+    std::vector<UInt8> daten = Bilddaten(ordner, 0, &info);
+    if (anzahl < 1 || daten.empty()) return ende(kPrvNoVideoTrack);
+    const SInt32 t = std::max<SInt32>(0, standdauer) + 2 * kPrvTransitionDuration;
+    if (bildgroessebehalten) {
+        SInt32 bb = 0, hh = 0;
+        if (Bildgroesse(info, bb, hh)) breite = bb, hoehe = hh;
+    }
+    // 2., 5.
+    OSErr status = PrvCreateMovieWriter(film, breite, hoehe, FourCC("jpeg"), 900, 0, schreiber);
+    if (status != noErr) return ende(status);
+    if (ton) {
+        const SInt64 laenge = SInt64(t) + SInt64(anzahl - 1) * (t - kPrvTransitionDuration);
+        status = PrvAddMovieSound(schreiber, *ton, SInt32(std::min<SInt64>(laenge, INT32_MAX)));
+        if (status != noErr) return ende(status);
+    }
+    if (PrvNewGWorld(&a, breite, hoehe, 32, nullptr) != 0 || PrvNewGWorld(&b, breite, hoehe, 32, nullptr) != 0 ||
+        PrvNewGWorld(&mitte, breite, hoehe, 32, nullptr) != 0 || !a || !b || !mitte)
+        return ende(memFullErr);
+    Weissfuellen(a);
+    Zeichnen(daten, a);
+    // 7. Still 0 up to 600 before its end (a lone still whole).
+    status = PrvAddMovieFrame(schreiber, a, anzahl == 1 ? t : t - kPrvTransitionDuration);
+    for (SInt32 i = 1; i < anzahl && status == noErr; ++i) {
+        daten = Bilddaten(ordner, i);
+        if (daten.empty()) return ende(kPrvNoVideoTrack);
+        Weissfuellen(b);
+        Zeichnen(daten, b);
+        for (SInt32 k = 0; k < kPrvTransitionSteps && status == noErr; ++k) {
+            const SInt32 von = k * kPrvTransitionDuration / kPrvTransitionSteps;
+            const SInt32 bis = (k + 1) * kPrvTransitionDuration / kPrvTransitionSteps;
+            Uebergang(effekt, a, b, mitte, breite, hoehe, (k + 0.5) / kPrvTransitionSteps);
+            status = PrvAddMovieFrame(schreiber, mitte, bis - von);
+        }
+        const SInt32 stand = t - kPrvTransitionDuration - (i + 1 < anzahl ? kPrvTransitionDuration : 0);
+        if (status == noErr && stand > 0) status = PrvAddMovieFrame(schreiber, b, stand);
+        std::swap(a, b);
+    }
+    return ende(status);
+}
+
+Handle PrvNewEffectDescription(OSType effect) {
+    // The container head, the root atom 'sean' and its one child 'what'.
+    const SInt32 groesse = kContainerkopf + kAtomkopf + kAtomkopf + 4;
+    Handle h = NewHandleClear(groesse);
+    if (!h) return nullptr;
+    UInt8* d = reinterpret_cast<UInt8*>(*h);
+    UInt8* wurzel = d + kContainerkopf;
+    Schreiben32(wurzel, UInt32(kAtomkopf + kAtomkopf + 4));
+    Schreiben32(wurzel + 4, FourCC("sean"));
+    Schreiben32(wurzel + 8, 1);
+    wurzel[15] = 1;
+    UInt8* was = wurzel + kAtomkopf;
+    Schreiben32(was, UInt32(kAtomkopf + 4));
+    Schreiben32(was + 4, kWhat);
+    Schreiben32(was + 8, 1);
+    Schreiben32(was + kAtomkopf, effect);
+    return h;
+}
+
+OSErr PrvEffectType(Handle beschreibung, OSType& effekt) {
+    effekt = 0;
+    if (!beschreibung || !*beschreibung) return paramErr;
+    const SInt32 groesse = SInt32(GetHandleSize(beschreibung));
+    const UInt8* d = reinterpret_cast<const UInt8*>(*beschreibung);
+    SInt32 daten = 0, laenge = 0;
+    // With the container's head, or the atoms alone.
+    const bool gefunden = (groesse > kContainerkopf && Atomsuchen(d, kContainerkopf, groesse, kWhat, 8, daten, laenge)) ||
+                          Atomsuchen(d, 0, groesse, kWhat, 8, daten, laenge);
+    if (!gefunden || laenge != 4) return paramErr;
+    effekt = OSType(d[daten]) << 24 | OSType(d[daten + 1]) << 16 | OSType(d[daten + 2]) << 8 | d[daten + 3];
+    return noErr;
+}
+
+OSErr PrvCopyMovieFile(const FSSpec& quelle, const FSSpec& ziel) {
+    Movie film = nullptr;
+    SInt32 breite = 0, hoehe = 0;
+    OSErr status = PrvOpenMovie(quelle, film, breite, hoehe);
+    if (status != noErr) return status;
+    PrvMovieWriter* schreiber = nullptr;
+    GWorldPtr rahmen = nullptr;
+    status = PrvCreateMovieWriter(ziel, breite, hoehe, FourCC("jpeg"), 900, 0, schreiber);
+    if (status == noErr && (PrvNewGWorld(&rahmen, breite, hoehe, 32, nullptr) != 0 || !rahmen)) status = memFullErr;
+    const SInt32 dauer = PrvMovieDuration(film);
+    SInt32 zeit = 0;
+    for (SInt32 n = 0; status == noErr && n < PrvMovieFrameCount(film); ++n) {
+        SInt32 naechste = PrvMovieNextFrameTime(film, zeit);
+        if (naechste <= zeit) naechste = std::max(dauer, zeit + 1);
+        status = PrvMovieFrameToGWorld(film, zeit, rahmen);
+        if (status == noErr) status = PrvAddMovieFrame(schreiber, rahmen, naechste - zeit);
+        zeit = naechste;
+    }
+    if (schreiber) {
+        const OSErr schluss = PrvCloseMovieWriter(schreiber, status == noErr);
+        if (status == noErr) status = schluss;
+    }
+    PrvDisposeGWorld(&rahmen);
+    PrvDisposeMovie(film);
+    return status;
+}
+
+OSErr PrvExportMovieFile(const FSSpec& datei) {
+    std::string name = datei.name.str();
+    const std::size_t punkt = name.find_last_of('.');
+    if (punkt != std::string::npos && punkt > 0) name.erase(punkt);
+    name += ".mov";
+    if (name.size() > 63) name.erase(0, name.size() - 63);
+    FSSpec ziel = datei;
+    if (!Pv_standardputfiledialog(ziel, Str255("Export movie as:"), Str255(name), Str255("Export Movie"),
+                                  FourCC("MooV")))
+        return userCanceledErr;
+    return PrvCopyMovieFile(datei, ziel);
+}

@@ -1,0 +1,190 @@
+#include "bridges/PrvPhotoAlbums.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace pv::bridges {
+
+namespace {
+
+struct Leser {
+    XML_Parser parser = nullptr;
+    PhotoAlbumData& daten;
+    std::vector<std::string> elemente;
+    std::string text;
+    std::string schluessel;  // the text of the last key
+    bool hauptliste = false;
+};
+
+// The integer value at the text's start (0 when there is none).
+SInt64 Zahl(const std::string& s) {
+    errno = 0;
+    const long long v = std::strtoll(s.c_str(), nullptr, 10);
+    if (errno == ERANGE) return 0;
+    return std::clamp<long long>(v, INT32_MIN, INT32_MAX);
+}
+
+bool Leerraum(const std::string& s) {
+    return s.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+void Kind(Leser& l, const std::string& eltern, const std::string& text) {
+    if (text == "Master Image List") l.hauptliste = true;
+    if (eltern == "key") {
+        l.schluessel = text.substr(0, 255);
+        if (l.hauptliste && Zahl(text) >= 1) {
+            l.daten.images.push_back(PhotoImage{});
+            l.daten.images.back().key = SInt32(Zahl(text));
+        }
+        return;
+    }
+    if (!l.hauptliste) {
+        if (l.schluessel == "AlbumName" && eltern == "string") {
+            l.daten.albums.push_back(PhotoAlbum{text, {}});
+        } else if (l.schluessel == "KeyList" && eltern == "string" && !l.daten.albums.empty() && Zahl(text) >= 1) {
+            // The current album is the last one begun.
+            l.daten.albums.back().keys.push_back(SInt32(Zahl(text)));
+        }
+        return;
+    }
+    // The current image is the last one begun.
+    if (l.daten.images.empty()) return;
+    PhotoImage& b = l.daten.images.back();
+    if (l.schluessel == "Caption" && eltern == "string") b.caption = text;
+    else if (l.schluessel == "Comment" && eltern == "string") b.comment = text;
+    else if (l.schluessel == "Rating" && eltern == "integer") b.rating = SInt32(Zahl(text));
+    else if (l.schluessel == "ImagePath" && eltern == "string") b.imagePath = text;
+    else if (l.schluessel == "ThumbPath" && eltern == "string") b.thumbPath = text;
+}
+
+void XMLCALL Anfang(void* d, const XML_Char* name, const XML_Char**) {
+    Leser& l = *static_cast<Leser*>(d);
+    l.text.clear();
+    if (l.elemente.size() >= 256) {
+        XML_StopParser(l.parser, XML_FALSE);
+        return;
+    }
+    l.elemente.emplace_back(name);
+}
+
+void XMLCALL Ende(void* d, const XML_Char*) {
+    Leser& l = *static_cast<Leser*>(d);
+    if (l.elemente.empty()) return;
+    if (!l.text.empty() && !Leerraum(l.text)) Kind(l, l.elemente.back(), l.text);
+    l.text.clear();
+    l.elemente.pop_back();
+}
+
+void XMLCALL Zeichen(void* d, const XML_Char* s, int n) {
+    Leser& l = *static_cast<Leser*>(d);
+    if (l.text.size() + std::size_t(n) <= 65536) l.text.append(s, std::size_t(n));
+}
+
+// Entity declarations are refused: nothing is expanded.
+void XMLCALL Entitaet(void* d, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                      const XML_Char*, const XML_Char*) {
+    XML_StopParser(static_cast<Leser*>(d)->parser, XML_FALSE);
+}
+
+PhotoAlbumData g_daten;
+bool g_geladen = false;
+
+}  // namespace
+
+bool ParsePhotoAlbumData(std::string_view xml, PhotoAlbumData& daten) {
+    daten = PhotoAlbumData{};
+    if (xml.size() > kMaxPhotoAlbumFile) return false;
+    Leser l{XML_ParserCreate("UTF-8"), daten, {}, {}, {}, false};
+    if (!l.parser) return false;
+    XML_SetUserData(l.parser, &l);
+    XML_SetElementHandler(l.parser, Anfang, Ende);
+    XML_SetCharacterDataHandler(l.parser, Zeichen);
+    XML_SetEntityDeclHandler(l.parser, Entitaet);
+    XML_SetParamEntityParsing(l.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    bool ok = true;
+    const std::size_t stueck = 1 << 16;
+    for (std::size_t i = 0; ok; i += stueck) {
+        const bool letztes = i + stueck >= xml.size();
+        const std::size_t n = letztes ? xml.size() - std::min(i, xml.size()) : stueck;
+        ok = XML_Parse(l.parser, xml.data() + std::min(i, xml.size()), int(n), letztes) == XML_STATUS_OK;
+        if (letztes) break;
+    }
+    if (!ok) {
+        const XML_Error code = XML_GetErrorCode(l.parser);
+        std::fprintf(stderr, "Parse error (%d) %s on line %lu, character %lu\n", int(code), XML_ErrorString(code),
+                     static_cast<unsigned long>(XML_GetCurrentLineNumber(l.parser)),
+                     static_cast<unsigned long>(XML_GetCurrentColumnNumber(l.parser)));
+    }
+    XML_ParserFree(l.parser);
+    return ok;
+}
+
+namespace detail {
+void ResetPhotoAlbums() {
+    g_daten = PhotoAlbumData{};
+    g_geladen = false;
+}
+}  // namespace detail
+
+}  // namespace pv::bridges
+
+using pv::bridges::g_daten;
+using pv::bridges::g_geladen;
+
+OSErr PrvLoadIPhotoAlbumData(const FSSpec* ordner) {
+    if (g_geladen) return 1;
+    g_geladen = true;
+    if (!ordner) return fnfErr;
+    std::string pfad;
+    OSErr status = pv::files::SpecToPath(*ordner, pfad);
+    if (status != noErr) return status;
+    std::ifstream f(pfad + "/AlbumData.xml", std::ios::binary);
+    if (!f) return fnfErr;
+    std::string xml;
+    char block[1 << 16];
+    while (f.read(block, sizeof block), f.gcount() > 0) {
+        if (xml.size() + std::size_t(f.gcount()) > pv::bridges::kMaxPhotoAlbumFile) return memFullErr;
+        xml.append(block, std::size_t(f.gcount()));
+    }
+    if (!pv::bridges::ParsePhotoAlbumData(xml, g_daten)) std::fprintf(stderr, "parse failed\n");
+    return noErr;
+}
+
+SInt32 PrvIPhotoAlbumCount() { return SInt32(g_daten.albums.size()); }
+
+std::string PrvIPhotoAlbumName(SInt32 album) {
+    if (album < 0 || album >= PrvIPhotoAlbumCount()) return {};
+    return g_daten.albums[std::size_t(album)].name;
+}
+
+SInt32 PrvIPhotoAlbumImageCount(SInt32 album) {
+    if (album < 0 || album >= PrvIPhotoAlbumCount()) return 0;
+    return SInt32(g_daten.albums[std::size_t(album)].keys.size());
+}
+
+SInt32 PrvIPhotoAlbumImageKey(SInt32 album, SInt32 position) {
+    if (position < 0 || position >= PrvIPhotoAlbumImageCount(album)) return 0;
+    return g_daten.albums[std::size_t(album)].keys[std::size_t(position)];
+}
+
+void PrvIPhotoImageInfo(SInt32 key, std::string* caption, std::string* comment, SInt32* rating,
+                        std::string* imagePath, std::string* thumbPath) {
+    const pv::bridges::PhotoImage leer;
+    const pv::bridges::PhotoImage* b = &leer;
+    for (const auto& i : g_daten.images)
+        if (i.key == key) {
+            b = &i;
+            break;
+        }
+    if (caption) *caption = b->caption;
+    if (comment) *comment = b->comment;
+    if (rating) *rating = b->rating;
+    if (imagePath) *imagePath = b->imagePath;
+    if (thumbPath) *thumbPath = b->thumbPath;
+}

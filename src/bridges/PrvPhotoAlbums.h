@@ -1,0 +1,67 @@
+// The album file of a photo library ("AlbumData.xml", an XML property list):
+// its albums with the keys of their images, and the images of its master
+// image list with their paths, captions, comments and ratings.
+//
+// This system has no photo library of its own: the default library is never
+// looked for and gives no albums. A library folder given by the caller is
+// read (once per run). The reader never writes anything.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+
+namespace pv::bridges {
+
+struct PhotoAlbum {
+    std::string name;
+    std::vector<SInt32> keys;  // image keys, in file order
+};
+
+struct PhotoImage {
+    SInt32 key = 0;
+    std::string imagePath, thumbPath, caption, comment;
+    SInt32 rating = 0;
+};
+
+struct PhotoAlbumData {
+    std::vector<PhotoAlbum> albums;
+    std::vector<PhotoImage> images;
+};
+
+// The album file's reader: keys, strings and integers in file order. Albums
+// come from "AlbumName" strings before the text "Master Image List" (their
+// image keys from the "KeyList" strings of value 1 or more); after it every
+// key of value 1 or more starts an image, whose "Caption", "Comment",
+// "ImagePath", "ThumbPath" strings and "Rating" integer follow. A damaged
+// file ends the reading with what was collected so far ("Parse error (code)
+// text on line n, character m" to standard error); entity declarations are
+// refused. At most kMaxPhotoAlbumFile bytes are read.
+inline constexpr std::size_t kMaxPhotoAlbumFile = 256u << 20;
+bool ParsePhotoAlbumData(std::string_view xml, PhotoAlbumData& data);
+
+namespace detail {
+// Forgets what was read, so that the next load reads again (tests).
+void ResetPhotoAlbums();
+}  // namespace detail
+
+}  // namespace pv::bridges
+
+// Reads the library folder's "AlbumData.xml" on the first call (nil: the
+// default library, which this system does not have: nothing is read).
+// Later calls return 1 and change nothing. 0 after reading, fnfErr when
+// there is no album file, or the file's status.
+OSErr PrvLoadIPhotoAlbumData(const FSSpec* libraryFolder);
+SInt32 PrvIPhotoAlbumCount();
+// The album's name ("" for an index outside the albums).
+std::string PrvIPhotoAlbumName(SInt32 album);
+SInt32 PrvIPhotoAlbumImageCount(SInt32 album);
+// The image key at the position (0 outside).
+SInt32 PrvIPhotoAlbumImageKey(SInt32 album, SInt32 position);
+// The values of the first image of that key; empty texts and rating 0 when
+// the key is unknown. Any of the addresses may be nil.
+void PrvIPhotoImageInfo(SInt32 key, std::string* caption, std::string* comment, SInt32* rating,
+                        std::string* imagePath, std::string* thumbPath);

@@ -1,0 +1,257 @@
+// Movies made from the temporary pictures, judged by ffprobe and ffmpeg.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvMemory.h"
+#include "bridges/PrvMovie.h"
+#include "bridges/PrvMovieExport.h"
+#include "foundation/file_sandbox.h"
+#include "platform/files/Folders.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/Navigation.h"
+#include "support/external_tools.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MovieMaking : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!pvtool::Vorhanden("/usr/bin/ffprobe") || !pvtool::Vorhanden("/usr/bin/ffmpeg"))
+            GTEST_SKIP() << "ffmpeg is not installed";
+        ASSERT_EQ(pv::files::FindFolderPath(kTemporaryFolderType, true, temp_), noErr);
+    }
+
+    FSSpec Spec(const std::string& name) {
+        FSSpec s;
+        const OSErr status = pv::files::PathToSpec(box_.Path("work/" + name), s);
+        EXPECT_TRUE(status == noErr || status == fnfErr) << status;
+        return s;
+    }
+    std::string Path(const std::string& name) const { return box_.Path("work/" + name); }
+
+    // Temporary picture i of one colour (0xRRGGBB).
+    void Picture(SInt32 i, UInt32 colour, SInt32 w = 64, SInt32 h = 48) {
+        GWorldPtr gw = nullptr;
+        ASSERT_EQ(PrvNewGWorld(&gw, w, h, 32, nullptr), 0);
+        {
+            pv::bridges::GWorldLock lock(gw);
+            for (SInt32 y = 0; y < h; ++y) {
+                UInt8* row = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)) + y * PrvGetRowBytes(gw);
+                for (SInt32 x = 0; x < w; ++x) {
+                    row[4 * x] = 0;
+                    row[4 * x + 1] = UInt8(colour >> 16);
+                    row[4 * x + 2] = UInt8(colour >> 8);
+                    row[4 * x + 3] = UInt8(colour);
+                }
+            }
+        }
+        FSSpec f;
+        f.name = Str63(PrvTempPictName(i));
+        EXPECT_EQ(PrvExportGWorldToTempPict(gw, f), noErr);
+        PrvDisposeGWorld(&gw);
+        EXPECT_TRUE(fs::exists(temp_ + "/" + PrvTempPictName(i)));
+    }
+
+    std::vector<std::string> PicturesLeft() const {
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(temp_))
+            if (e.path().filename().string().rfind("pv", 0) == 0 && e.path().extension() == ".pic")
+                left.push_back(e.path().filename().string());
+        return left;
+    }
+
+    // ffprobe's value of one entry ("format=duration", "stream=duration" of
+    // the first video or audio stream).
+    std::string Probe(const std::string& file, const std::string& entries, const std::string& streams = {}) {
+        std::vector<std::string> args{"/usr/bin/ffprobe", "-v", "error"};
+        if (!streams.empty()) args.insert(args.end(), {"-select_streams", streams});
+        args.insert(args.end(), {"-show_entries", entries, "-of", "default=noprint_wrappers=1:nokey=1", file});
+        std::string out;
+        EXPECT_TRUE(pvtool::Ausfuehren(args, &out)) << file;
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    }
+
+    // The colour of frame n's centre, as ffmpeg decodes it.
+    UInt32 CentreColour(const std::string& file, int n, SInt32 w, SInt32 h) {
+        const std::string raw = box_.Path("work/frame.rgb");
+        EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", file, "-vf",
+                                        "select=eq(n\\," + std::to_string(n) + ")", "-fps_mode", "passthrough",
+                                        "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw}));
+        const std::vector<UInt8> px = pvtool::Lesen(raw);
+        const std::size_t at = (std::size_t(h / 2) * std::size_t(w) + std::size_t(w / 2)) * 3;
+        if (px.size() < at + 3) return 0xFFFFFFFF;
+        return UInt32(px[at]) << 16 | UInt32(px[at + 1]) << 8 | px[at + 2];
+    }
+
+    static int Distance(UInt32 a, UInt32 b) {
+        int d = 0;
+        for (int s : {16, 8, 0}) d = std::max(d, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
+        return d;
+    }
+
+    std::string Sound30s() {
+        const std::string wav = Path("sound.wav");
+        EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                        "sine=frequency=440:duration=30:sample_rate=44100", "-ac", "2", wav}));
+        return wav;
+    }
+
+    pvtest::FileSandbox box_;
+    std::string temp_;
+};
+
+TEST_F(MovieMaking, FourStillsWithTransitionsLastSeventeenSecondsAndTheSoundIsCut) {
+    const UInt32 colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+    for (SInt32 i = 0; i < 4; ++i) Picture(i, colours[i]);
+    const std::string wav = Sound30s();
+    FSSpec sound;
+    ASSERT_EQ(pv::files::PathToSpec(wav, sound), noErr);
+    Handle effect = PrvNewEffectDescription(FourCC("dslv"));
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(PrvMakeTransitionMovie(Spec("stills.mov"), effect, 4, &sound, 1800, false, 64, 48), noErr);
+    DisposeHandle(effect);
+    EXPECT_TRUE(PicturesLeft().empty());
+
+    const std::string movie = Path("stills.mov");
+    EXPECT_NEAR(std::stod(Probe(movie, "format=duration")), 17.0, 0.05);
+    EXPECT_NEAR(std::stod(Probe(movie, "stream=duration", "v:0")), 17.0, 0.05);
+    EXPECT_NEAR(std::stod(Probe(movie, "stream=duration", "a:0")), 17.0, 0.05);
+    // The stills (frames 0, 16, 32 and 48), each transition drawn in 15
+    // frames; half-way through the first one a dissolve of red and green.
+    EXPECT_EQ(Probe(movie, "stream=nb_frames", "v:0"), "49");
+    EXPECT_LE(Distance(CentreColour(movie, 0, 64, 48), 0xFF0000), 24);
+    EXPECT_LE(Distance(CentreColour(movie, 16, 64, 48), 0x00FF00), 24);
+    EXPECT_LE(Distance(CentreColour(movie, 32, 64, 48), 0x0000FF), 24);
+    EXPECT_LE(Distance(CentreColour(movie, 48, 64, 48), 0xFFFF00), 24);
+    EXPECT_LE(Distance(CentreColour(movie, 8, 64, 48), 0x808000), 40);
+}
+
+TEST_F(MovieMaking, TransitionTypesAndALoneStill) {
+    struct Case {
+        OSType effect;
+        SInt32 count;
+        double seconds;
+    };
+    const Case cases[] = {
+        {FourCC("smpt"), 2, 5.0}, {FourCC("push"), 2, 5.0}, {FourCC("slid"), 3, 7.0},
+        {FourCC("iris"), 2, 5.0}, {FourCC("zzzz"), 1, 3.0},  // a lone still shown whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        for (SInt32 i = 0; i < c.count; ++i) Picture(i, i % 2 ? 0x00FF00 : 0xFF0000, 40, 30);
+        Handle effect = PrvNewEffectDescription(c.effect);
+        ASSERT_EQ(PrvMakeTransitionMovie(Spec("t.mov"), effect, c.count, nullptr, 600, true, 8, 8), noErr);
+        DisposeHandle(effect);
+        EXPECT_NEAR(std::stod(Probe(Path("t.mov"), "format=duration")), c.seconds, 0.05);
+        EXPECT_EQ(Probe(Path("t.mov"), "stream=width,height", "v:0"), "40\n30");
+        EXPECT_TRUE(PicturesLeft().empty());
+    }
+}
+
+TEST_F(MovieMaking, FailuresLeaveNoPicturesBehind) {
+    // No effect type: −50.
+    for (SInt32 i = 0; i < 3; ++i) Picture(i, 0x336699);
+    Handle empty = NewHandleClear(8);
+    EXPECT_EQ(PrvMakeTransitionMovie(Spec("bad.mov"), empty, 3, nullptr, 600, false, 16, 16), paramErr);
+    EXPECT_EQ(PrvMakeTransitionMovie(Spec("bad.mov"), nullptr, 3, nullptr, 600, false, 16, 16), paramErr);
+    DisposeHandle(empty);
+    EXPECT_TRUE(PicturesLeft().empty());
+    // A picture missing in the middle of a transition movie.
+    Picture(0, 0x336699);
+    Picture(2, 0x336699);
+    Handle effect = PrvNewEffectDescription(FourCC("dslv"));
+    EXPECT_EQ(PrvMakeTransitionMovie(Spec("gap.mov"), effect, 3, nullptr, 600, false, 16, 16), kPrvNoVideoTrack);
+    DisposeHandle(effect);
+    EXPECT_TRUE(PicturesLeft().empty());
+    EXPECT_FALSE(fs::exists(Path("gap.mov")));
+    // A folder that does not exist.
+    Picture(0, 0x336699);
+    FSSpec nowhere = Spec("x.mov");
+    nowhere.parID = 0x7FFF0000;
+    EXPECT_NE(PrvMakePictureMovie(nowhere, 1, nullptr, 60, FourCC("jpeg"), 32, 512, 512, 0, false, 16, 16), noErr);
+    EXPECT_TRUE(PicturesLeft().empty());
+}
+
+TEST_F(MovieMaking, PictureMovieOfTenFramesIsCutSoundAndRepeatsAMissingPicture) {
+    for (SInt32 i = 0; i < 10; ++i)
+        if (i != 4) Picture(i, i < 4 ? 0xFF0000 : 0x0000FF, 32, 24);
+    const std::string wav = Sound30s();
+    FSSpec sound;
+    ASSERT_EQ(pv::files::PathToSpec(wav, sound), noErr);
+    ASSERT_EQ(PrvMakePictureMovie(Spec("frames.mov"), 10, &sound, 60, FourCC("jpeg"), 32, 900, 0, 0, true, 8, 8),
+              noErr);
+    EXPECT_TRUE(PicturesLeft().empty());
+    const std::string movie = Path("frames.mov");
+    EXPECT_NEAR(std::stod(Probe(movie, "format=duration")), 1.0, 0.02);
+    EXPECT_NEAR(std::stod(Probe(movie, "stream=duration", "a:0")), 1.0, 0.02);
+    // The picture size of picture 1.
+    EXPECT_EQ(Probe(movie, "stream=width,height", "v:0"), "32\n24");
+    // Frame 4 repeats frame 3.
+    EXPECT_EQ(Probe(movie, "stream=nb_frames", "v:0"), "10");
+    EXPECT_LE(Distance(CentreColour(movie, 4, 32, 24), 0xFF0000), 24);
+    EXPECT_LE(Distance(CentreColour(movie, 5, 32, 24), 0x0000FF), 24);
+
+    // One picture with the picture-size flag: the given size.
+    Picture(0, 0x00FF00, 32, 24);
+    ASSERT_EQ(PrvMakePictureMovie(Spec("one.mov"), 1, nullptr, 60, FourCC("png "), 32, 900, 0, 0, true, 16, 10),
+              noErr);
+    EXPECT_EQ(Probe(Path("one.mov"), "stream=width,height", "v:0"), "16\n10");
+    // A sound file that is no sound is skipped.
+    Picture(0, 0x00FF00);
+    pvtool::Schreiben(Path("noise.wav"), std::vector<UInt8>(100, 7));
+    ASSERT_EQ(pv::files::PathToSpec(Path("noise.wav"), sound), noErr);
+    ASSERT_EQ(PrvMakePictureMovie(Spec("mute.mov"), 1, &sound, 600, FourCC("jpeg"), 32, 900, 0, 0, false, 16, 16),
+              noErr);
+    EXPECT_EQ(Probe(Path("mute.mov"), "stream=codec_type"), "video");
+}
+
+TEST_F(MovieMaking, NamesEffectDescriptionsExportAndControllers) {
+    EXPECT_EQ(PrvTempPictName(0), "pv0000.pic");
+    EXPECT_EQ(PrvTempPictName(12), "pv0012.pic");
+    EXPECT_EQ(PrvTempPictName(9999), "pv9999.pic");
+    Handle h = PrvNewEffectDescription(FourCC("iris"));
+    OSType t = 0;
+    EXPECT_EQ(PrvEffectType(h, t), noErr);
+    EXPECT_EQ(t, FourCC("iris"));
+    // The atoms alone, without the container's head, are read too; a 'what'
+    // atom of 3 bytes is refused; a size pointing outside is refused.
+    Handle bare = NewHandle(GetHandleSize(h) - 12);
+    std::memcpy(*bare, *h + 12, std::size_t(GetHandleSize(bare)));
+    EXPECT_EQ(PrvEffectType(bare, t), noErr);
+    (*h)[12 + 20 + 3] = 23;  // the 'what' atom claims 23 bytes
+    EXPECT_EQ(PrvEffectType(h, t), paramErr);
+    DisposeHandle(h);
+    DisposeHandle(bare);
+
+    // Export: the save dialog's answer receives the movie; cancel writes nothing.
+    for (SInt32 i = 0; i < 3; ++i) Picture(i, 0x204060 * UInt32(i + 1), 24, 16);
+    ASSERT_EQ(PrvMakePictureMovie(Spec("src.mov"), 3, nullptr, 200, FourCC("jpeg"), 32, 900, 0, 0, false, 24, 16),
+              noErr);
+    pv::ui::driver::AnswerNextFileDialog(Path("copy.mov").c_str());
+    EXPECT_EQ(PrvExportMovieFile(Spec("src.mov")), noErr);
+    EXPECT_NEAR(std::stod(Probe(Path("copy.mov"), "format=duration")), 1.0, 0.02);
+    EXPECT_EQ(Probe(Path("copy.mov"), "stream=nb_frames", "v:0"), "3");
+    pv::ui::driver::AnswerNextFileDialog(nullptr);
+    EXPECT_EQ(PrvExportMovieFile(Spec("src.mov")), userCanceledErr);
+
+    Movie m = nullptr;
+    SInt32 w = 0, hh = 0;
+    ASSERT_EQ(PrvOpenMovie(Spec("src.mov"), m, w, hh), noErr);
+    MovieController c = PrvNewMovieController(m);
+    EXPECT_NE(c, nullptr);
+    PrvDisposeMovieController(c);
+    EXPECT_EQ(c, nullptr);
+    PrvDisposeMovieController(c);
+    PrvDisposeMovie(m);
+    EXPECT_EQ(m, nullptr);
+}
+
+}  // namespace
