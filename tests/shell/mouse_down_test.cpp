@@ -14,6 +14,9 @@
 #include "platform/ui/Dialogs.h"
 #include "../foundation/file_sandbox.h"
 #include "../foundation/window_kinds_support.h"
+#include "../support/image_windows.h"
+#include "../support/menu_tests.h"
+#include "tools/ToolBox.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WindowProxy.h"
@@ -162,7 +165,6 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         const char* routine;
     };
     const Case cases[] = {
-        {"image", "Werkzeugweissabgleich"},
         {"storyboard", "Klickinstoryboard"}, {"batch", "Klickinmehrfach"},
         // A browser whose tool bar fills the window: its click says that the
         // tool bar's commands come later.
@@ -174,7 +176,6 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         pv::ui::driver::Reset();
         WindowRef target = pvtest::WindowKinds::Window(kDocumentWindowClass, {100, 100, 300, 400});
         const std::string kind = c.kind;
-        if (kind == "image") kinds_.Image(target)->Werkzeugcode = 27;  // the white balance tool, whose routine records
         if (kind == "layout") kinds_.Layout(target);
         if (kind == "storyboard") kinds_.Storyboard(target);
         if (kind == "batch") kinds_.Batch(target);
@@ -190,6 +191,29 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         ClickAt(Center(Bounds(target, kWindowContentRgn)));
         EXPECT_TRUE(Called(c.routine));
     }
+}
+
+// The same for an image window: the first click on it only brings it
+// forward, the pencil paints with the second.
+TEST_F(MouseDown, FirstClickOnABackgroundImageOnlyActivatesIt) {
+    Bildrec* bild = pvtest::Kleinesbildoeffnen(320, 240, [](SInt32, SInt32, UInt8* p) { p[0] = 0, p[1] = p[2] = p[3] = 255; });
+    ASSERT_NE(bild, nullptr);
+    ASSERT_NE(bild->Bildfenster, nullptr);
+    bild->Werkzeugcode = pv::tools::kWerkzeugbleistift;
+    WindowRef front = pvtest::WindowKinds::Window(kDocumentWindowClass, {120, 500, 300, 800});
+    SelectWindow(front);
+    const std::vector<UInt8> vorher = pvtest::Rgbbytes(bild);
+
+    ClickAt(Center(Bounds(bild->Bildfenster, kWindowContentRgn)));
+    EXPECT_EQ(FrontNonFloatingWindow(), bild->Bildfenster);
+    EXPECT_EQ(pvtest::Rgbbytes(bild), vorher) << "the activating click painted";
+
+    ClickAt(Center(Bounds(bild->Bildfenster, kWindowContentRgn)));
+    EXPECT_NE(pvtest::Rgbbytes(bild), vorher) << "the second click did not paint";
+    DisposeWindow(front);
+    bild->Bildveraendert = false;
+    bool abgelehnt = false;
+    Fenster_loeschen(bild, abgelehnt);
 }
 
 TEST_F(MouseDown, BrowserGroupAndSlideShowClicks) {
