@@ -1,8 +1,6 @@
 #include "foundation/PatternPalette.h"
 #include "tools/CoordinatesPalette.h"
-#include "tools/FilmPalette.h"
 #include "tools/ImageInfoPalette.h"
-#include "tools/LayerPalette.h"
 #include "tools/SpecialFunctions.h"
 
 #include <algorithm>
@@ -51,12 +49,4 @@ void Redrawbildinfo(Bildrec* bild, bool) {
 void Redrawkoordinaten(Bildrec* bild) {
     Record("Redrawkoordinaten", bild, bild ? bild->Koordinatenfenster : nullptr);
     if (bild) ErasePalette(bild->Koordinatenfenster);
-}
-void Redrawlayerfenster(Bildrec* bild) {
-    Record("Redrawlayerfenster", bild, bild ? bild->Layerfenster : nullptr);
-    if (bild) ErasePalette(bild->Layerfenster);
-}
-void Redrawfilmfenster(Bildrec* bild) {
-    Record("Redrawfilmfenster", bild, bild ? bild->Filmfenster : nullptr);
-    if (bild) ErasePalette(bild->Filmfenster);
 }

@@ -1,8 +1,5 @@
-#include "tools/FilmPalette.h"
 #include "tools/ImageInfoPalette.h"
-#include "tools/Slices.h"
 #include "tools/TextTool.h"
-#include "tools/Unskew.h"
 
 #include <string>
 
@@ -18,9 +15,6 @@ void Record(const char* routine, const Bildrec* bild, SInt32 number = 0, std::st
 }  // namespace
 
 
-void Unskewtaste(Bildrec* bild, SInt16 tastencode) { Record("Unskewtaste", bild, tastencode); }
-void Moveslice(Bildrec* bild, SInt32 dv, SInt32 dh) { Record("Moveslice", bild, dv * 10 + dh); }
 void Tasteininfofenster(Bildrec* bild, const EventRecord& event) {
     Record("Tasteininfofenster", bild, SInt32(event.message & charCodeMask));
 }
-void Tasteinfilmfenster(Bildrec* bild, unsigned char zeichen) { Record("Tasteinfilmfenster", bild, zeichen); }

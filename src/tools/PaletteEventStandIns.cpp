@@ -1,4 +1,3 @@
-#include "tools/FilmPalette.h"
 #include "tools/ImageInfoPalette.h"
 #include "tools/TextTool.h"
 
@@ -18,9 +17,6 @@ WindowRef Bildfenster(const Bildrec* bild) { return bild ? bild->Bildfenster : n
 
 void Bildinfofenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
     PaletteEventStandInsRecord("Bildinfofenstergroessesetzen", bild, bild ? bild->Bildinfofenster : nullptr, width, std::to_string(height));
-}
-void Filmfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height) {
-    PaletteEventStandInsRecord("Filmfenstergroessesetzen", bild, bild ? bild->Filmfenster : nullptr, width, std::to_string(height));
 }
 OSStatus Bildinfotextersetzen(Bildrec* bild, const UniChar* text, UInt32 units) {
     std::string s;

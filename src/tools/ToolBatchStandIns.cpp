@@ -1,7 +1,5 @@
 #include "tools/ImageInformationTexts.h"
-#include "tools/Slices.h"
 #include "tools/SpecialFunctions.h"
-#include "tools/Unskew.h"
 
 #include "records/Bildrec.h"
 #include "windows/WindowStandIns.h"
@@ -15,8 +13,6 @@ OSErr Nichtverfuegbar(const char* routine, Bildrec* bild, SInt32 wert = 0) {
 
 }  // namespace
 
-OSErr Openslicefile(const FSSpec&, Bildrec* bild) { return Nichtverfuegbar("Openslicefile", bild); }
-OSErr Sonderfunktionunskew(Bildrec* bild, bool) { return Nichtverfuegbar("Sonderfunktionunskew", bild); }
 OSErr Sonderfunktionweissabgleich(Bildrec* bild, bool, SInt32 rot, SInt32, SInt32) {
     return Nichtverfuegbar("Sonderfunktionweissabgleich", bild, rot);
 }

@@ -1,6 +1,4 @@
-#include "tools/FilmPalette.h"
 #include "tools/ImageInfoPalette.h"
-#include "tools/LayerPalette.h"
 #include "tools/ToolOptionDialogs.h"
 
 #include "foundation/WindowLookup.h"
@@ -26,19 +24,7 @@ void PaletteZu(WindowRef& palette) {
 void Bildinfofenstergroesseaendern(Bildrec* bild, Point) {
     Record("Bildinfofenstergroesseaendern", bild ? bild->Bildinfofenster : nullptr, bild);
 }
-void Filmfenstergroesseaendern(Bildrec* bild, Point) {
-    Record("Filmfenstergroesseaendern", bild ? bild->Filmfenster : nullptr, bild);
-}
 
-void Layerfenstertoggeln(WindowRef window) {
-    Record("Layerfenstertoggeln", window, nullptr);
-    Bildrec* bild = nullptr;
-    if (Bildfenstersuchen(bild, window) && bild) PaletteZu(bild->Layerfenster);
-}
-void Filmfenstertoggeln(Bildrec* bild) {
-    Record("Filmfenstertoggeln", bild ? bild->Filmfenster : nullptr, bild);
-    if (bild) PaletteZu(bild->Filmfenster);
-}
 void Bildinfotoggeln(Bildrec* bild) {
     Record("Bildinfotoggeln", bild ? bild->Bildinfofenster : nullptr, bild);
     if (bild) PaletteZu(bild->Bildinfofenster);

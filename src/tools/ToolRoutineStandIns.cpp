@@ -1,7 +1,6 @@
 #include "tools/CoordinatesPalette.h"
 #include "tools/LinesShapes.h"
 #include "tools/PencilEraser.h"
-#include "tools/Slices.h"
 #include "tools/SpecialFunctions.h"
 #include "tools/StampSmudgeTools.h"
 #include "tools/TextTool.h"
@@ -27,10 +26,6 @@ void Werkzeugstempel(Bildrec* bild, Point where, bool option) {
 }
 void Werkzeugmessen(Bildrec* bild, Point where) { NotBuilt("Werkzeugmessen", "Measure", bild, {where.h, where.v}); }
 void Werkzeugsmudge(Bildrec* bild, Point where) { NotBuilt("Werkzeugsmudge", "Smudge", bild, {where.h, where.v}); }
-void Werkzeugsliceaendern(Bildrec* bild, Point where, const EventRecord&, bool shift, bool command, bool option) {
-    NotBuilt("Werkzeugsliceaendern", "Slice", bild,
-             {where.h, where.v, shift ? 1 : 0, command ? 1 : 0, option ? 1 : 0});
-}
 void Werkzeugredeye(Bildrec* bild, Point where) { NotBuilt("Werkzeugredeye", "Red Eye", bild, {where.h, where.v}); }
 void Werkzeugweissabgleich(Bildrec* bild, Point where) {
     NotBuilt("Werkzeugweissabgleich", "White Balance", bild, {where.h, where.v});

@@ -32,6 +32,7 @@
 #include "tools/DetailPalette.h"
 #include "tools/CoordinatesPalette.h"
 #include "tools/FloodFill.h"
+#include "tools/LayerPalette.h"
 #include "tools/ImageInfoPalette.h"
 #include "tools/LinesShapes.h"
 #include "tools/PencilEraser.h"
@@ -384,6 +385,7 @@ void Klick_ins_fenster(Point where, WindowRef window, const EventRecord& event) 
         else if (window == bild->Referenzfenster) Klickinreferenzfenster(bild, where, Shift_taste, event);
         else if (window == bild->Detailfenster) Klickindetailfenster(bild, where, Shift_taste, event);
         else if (window == bild->Farbenfenster) Klickinfarbfenster(where, bild);
+        else if (window == bild->Layerfenster) Klickinlayerfenster(bild, where);
         return;
     }
     Hauptfensterklick(bild, where, event);

@@ -237,10 +237,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
     const Case cases[] = {
         {18, &none, "Copycurrentcolorashtml(0)", true},
         {19, &none, "Punktfarbeholen(2)", true},
-        {48, &slices, "Savecurrentslices(0)", true},
-        {49, &sliceTool, "Opencurrentslices(0)", true},
-        {52, &sliceTool, "Createdslicedimage(0)", true},
-        {53, &slices, "Deleteallslices(0)", true},
         {62, &points, "Koordinatenumrechnen(0)", false},
         {79, &video, "SeqGrabVideoSettingsDialog(0)", true},
         {80, &video, "SeqGrabSoundSettingsDialog(0)", true},
@@ -249,7 +245,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {83, &video, "SeqGrabSetVideoSize(4)", true},
         {84, &video, "SeqGrabRecordMovie(0)", true},
         {85, &video, "Graboptions(0)", true},
-        {88, &slices, "Copyslicesasmap(0)", true},
         {109, &onFile, "Viewallopenwindowsinslideshow(0)", true},
         {118, &onFile, "Activatefinder(0)", false},
         {119, &onFile, "Browseremailfiles(0)", true},
@@ -276,6 +271,42 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         // The menus are gone after every click.
         for (MenuID id : kKontextmenueids) EXPECT_EQ(GetMenuHandle(id), nullptr) << id;
     }
+}
+
+// The slice items: the map goes to the clipboard, Delete All asks first,
+// the grid cuts the image, and the file items are offered and built.
+TEST_F(ContextMenu, SliceItemsActOnTheSlices) {
+    image_->Werkzeugcode = 25;
+    Handle h = NewHandleClear(sizeof(Sliceeintrag) * 2);
+    auto* s = reinterpret_cast<Sliceeintrag*>(*h);
+    s[0].rechteck = Rect{0, 0, 4, 2};
+    s[1].rechteck = Rect{0, 2, 4, 6};
+    image_->Slices = h;
+    image_->Sliceanzahl = 2;
+    for (SInt16 code : {48, 49}) {
+        G_ScriptResultStr.clear();
+        const std::vector<std::string> shown = Choose(code);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), ItemText(code)), shown.end()) << code;
+        EXPECT_EQ(G_ScriptResultStr.str().find("not available"), std::string::npos) << code;
+    }
+    Prvzeroscrap();
+    Choose(88);
+    Handle text = NewHandle(0);
+    ASSERT_GT(Prvgetscrap(&text, FourCC("TEXT")), 0);
+    const std::string map(*text, std::size_t(GetHandleSize(text)));
+    DisposeHandle(text);
+    EXPECT_EQ(map, "<MAP NAME=\"navmap\">\r<AREA SHAPE=RECT COORDS=\"0,0,2,4\" HREF=\"\">\r"
+                   "<AREA SHAPE=RECT COORDS=\"2,0,6,4\" HREF=\"\">\r</MAP>\r");
+    // Delete All asks first (alert 2003); unconfirmed, the slices stay.
+    Choose(53);
+    EXPECT_EQ(pv::alerts::LastReport().alert, 2003);
+    EXPECT_EQ(image_->Sliceanzahl, 2);
+    Slicesfreigeben(image_);
+    G_origingParameterPtr->Editdefaultslicewidth = 5;
+    G_origingParameterPtr->Editdefaultsliceheight = 5;
+    Choose(52);
+    EXPECT_GT(image_->Sliceanzahl, 0);
+    Slicesfreigeben(image_);
 }
 
 // The selection items whose work is built: Select All selects the whole

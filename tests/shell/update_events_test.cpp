@@ -220,18 +220,28 @@ TEST_F(UpdateEvents, PaletteRedrawsThroughItsImageWithoutNotes) {
     bild->Iptcnotizanstehend = 1;
     WindowRef palette = WindowKinds::Palette();
     bild->Layerfenster = palette;
+    SetPortWindowPort(palette);
+    const RGBColor rot{0xFFFF, 0, 0};
+    RGBForeColor(&rot);
+    const Rect alles{0, 0, 100, 120};
+    PaintRect(&alles);
+    ForeColor(blackColor);
 
     UpdateEventAusfuehren(palette);
-    // The layer palette redraws through its own routine; no note is shown.
-    std::vector<std::string> routines = Routines();
-    EXPECT_NE(std::find(routines.begin(), routines.end(), "Redrawlayerfenster"), routines.end());
+    // The layer palette redraws through its own routine (an image without
+    // layers: a white palette with a line of text); no note is shown.
+    RGBColor c{};
+    SetPortWindowPort(palette);
+    GetCPixel(110, 90, &c);
+    EXPECT_EQ(c.red, 0xFFFF);
+    EXPECT_EQ(c.green, 0xFFFF);
     EXPECT_TRUE(Notes().empty());
     EXPECT_EQ(bild->Iptcnotizanstehend, 1);
 
     // The image window draws, and shows the pending note once.
     ClearCalls();
     UpdateEventAusfuehren(bild->Bildfenster);
-    routines = Routines();
+    std::vector<std::string> routines = Routines();
     ASSERT_FALSE(routines.empty());
     EXPECT_EQ(Notes().size(), 1u);
     EXPECT_EQ(bild->Iptcnotizanstehend, 0);
