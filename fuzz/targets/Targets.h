@@ -183,3 +183,5 @@ int PvFuzzDj1000(const std::uint8_t* data, std::size_t size);
 // Records of the browser's temporary preview store read back.
 int PvFuzzPreviewStore(const std::uint8_t* data, std::size_t size);
 int PvFuzzKeywords(const std::uint8_t* data, std::size_t size);
+// Slice files read into an image that holds a slice.
+int PvFuzzSliceFile(const std::uint8_t* data, std::size_t size);

@@ -184,6 +184,17 @@ protected:
     Bildrec* image_ = nullptr;
 };
 
+// The slice tool with two slices side by side.
+void ZweiSlices(Bildrec* b) {
+    b->Werkzeugcode = 25;
+    Handle h = NewHandleClear(sizeof(Sliceeintrag) * 2);
+    auto* s = reinterpret_cast<Sliceeintrag*>(*h);
+    s[0].rechteck = Rect{0, 0, 4, 2};
+    s[1].rechteck = Rect{0, 2, 4, 6};
+    b->Slices = h;
+    b->Sliceanzahl = 2;
+}
+
 // One row per item of the image window's menu: what state offers it, and
 // the worker call it must make (the stand-in's routine and its first
 // argument).
@@ -195,15 +206,7 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         b->Dateivorhanden = true;
         b->Dateispec.parID = 77;
     };
-    const Prepare slices = [](Bildrec* b) {
-        b->Werkzeugcode = 25;
-        Handle h = NewHandleClear(sizeof(Sliceeintrag) * 2);
-        auto* s = reinterpret_cast<Sliceeintrag*>(*h);
-        s[0].rechteck = Rect{0, 0, 4, 2};
-        s[1].rechteck = Rect{0, 2, 4, 6};
-        b->Slices = h;
-        b->Sliceanzahl = 2;
-    };
+    const Prepare slices = ZweiSlices;
     const Prepare sliceTool = [](Bildrec* b) { b->Werkzeugcode = 25; };
     const Prepare video = [](Bildrec* b) { b->Bildfilm = kVerstecktesbildfilm; };
     const Prepare points = [](Bildrec* b) {
@@ -276,13 +279,7 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
 // The slice items: the map goes to the clipboard, Delete All asks first,
 // the grid cuts the image, and the file items are offered and built.
 TEST_F(ContextMenu, SliceItemsActOnTheSlices) {
-    image_->Werkzeugcode = 25;
-    Handle h = NewHandleClear(sizeof(Sliceeintrag) * 2);
-    auto* s = reinterpret_cast<Sliceeintrag*>(*h);
-    s[0].rechteck = Rect{0, 0, 4, 2};
-    s[1].rechteck = Rect{0, 2, 4, 6};
-    image_->Slices = h;
-    image_->Sliceanzahl = 2;
+    ZweiSlices(image_);
     for (SInt16 code : {48, 49}) {
         G_ScriptResultStr.clear();
         const std::vector<std::string> shown = Choose(code);

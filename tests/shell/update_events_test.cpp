@@ -220,12 +220,7 @@ TEST_F(UpdateEvents, PaletteRedrawsThroughItsImageWithoutNotes) {
     bild->Iptcnotizanstehend = 1;
     WindowRef palette = WindowKinds::Palette();
     bild->Layerfenster = palette;
-    SetPortWindowPort(palette);
-    const RGBColor rot{0xFFFF, 0, 0};
-    RGBForeColor(&rot);
-    const Rect alles{0, 0, 100, 120};
-    PaintRect(&alles);
-    ForeColor(blackColor);
+    WindowKinds::Paint(palette, RGBColor{0xFFFF, 0, 0});
 
     UpdateEventAusfuehren(palette);
     // The layer palette redraws through its own routine (an image without

@@ -263,12 +263,7 @@ TEST_F(ImageDrawing, RedrawDispatchesByWindowRole) {
     // The layer palette draws itself: an image without layers gives a white
     // palette with a line of text.
     pv::standins::ClearCalls();
-    SetPortWindowPort(palette);
-    const RGBColor rot{0xFFFF, 0, 0};
-    RGBForeColor(&rot);
-    const Rect alles{0, 0, 100, 120};
-    PaintRect(&alles);
-    ForeColor(blackColor);
+    pvtest::WindowKinds::Paint(palette, RGBColor{0xFFFF, 0, 0});
     Redraw(b, true, palette);
     EXPECT_TRUE(routines().empty());
     EXPECT_TRUE(ColorIs(Pixel(palette, 110, 90), RGBColor{0xFFFF, 0xFFFF, 0xFFFF}));
