@@ -31,6 +31,7 @@
 #include "records/Bildrec.h"
 #include "records/FilmFrameRecords.h"
 #include "windows/DragHandlers.h"
+#include "windows/FilmFrameCommands.h"
 #include "windows/Screens.h"
 #include "windows/WindowTitles.h"
 
@@ -483,4 +484,73 @@ void Filmfenstergroesseaendern(Bildrec* bild, Point where) {
                         pv::film::kFilmhoehe, w, h))
         return;
     if (w != Breite(bild)) Filmfenstergroessesetzen(bild, w, pv::film::kFilmhoehe);
+}
+
+void Klickinfilmfenster(Bildrec* bild, Point where, bool, const EventRecord&) {
+    if (!Offen(bild)) return;
+    SetPortWindowPort(bild->Filmfenster);
+    Schrift();
+    if (TEHandle te = bild->Filmverzoegerungsfeld) {
+        const Rect v = (**te).viewRect;
+        if (PtInRect(where, &v)) {
+            TEClick(where, false, te);
+            return;
+        }
+    }
+    if (PtInRect(where, &bild->Filmeinfuegerect)) {
+        if (bild->Filmeinfuegenaktiv) pv::standins::NotBuilt("Klickinfilmfenster", "Paste Frame", bild);
+        return;
+    }
+    if (PtInRect(where, &bild->Filmloeschrect)) {
+        if (!Filmloeschenmoeglich(bild)) return;
+        Frameloeschen(bild);
+        Bildgeaendert(bild, true, false, true, false);
+        Redrawfilmthumbarea(bild, true);
+        Filmframedatensetzen(bild);
+        return;
+    }
+    ControlRef c = nullptr;
+    const ControlPartCode teil = FindControl(where, bild->Filmfenster, &c);
+    if (c && teil) {
+        if (c == bild->Filmschieber) {
+            const ControlPartCode los = TrackControl(c, where, nullptr);
+            SInt32 daumen = 0, schritt = 0, zellen = 0;
+            pv::film::Filmzellen(bild->Bildbreite, bild->Bildhoehe, Breite(bild), daumen, schritt, zellen);
+            SInt32 wert = GetControl32BitValue(c);
+            if (los == kControlUpButtonPart) --wert;
+            else if (los == kControlDownButtonPart) ++wert;
+            else if (los == kControlPageUpPart) wert -= std::max<SInt32>(zellen, 1);
+            else if (los == kControlPageDownPart) wert += std::max<SInt32>(zellen, 1);
+            SetControl32BitValue(c, std::clamp<SInt32>(wert, 0, GetControl32BitMaximum(c)));
+            Redrawfilmthumbarea(bild, false);
+            return;
+        }
+        if (!TrackControl(c, where, nullptr)) return;
+        Filmframeeintrag* f = Aktuellesframe(bild);
+        if (c == bild->Filmschleifenbox) {
+            bild->Filmschleife = !bild->Filmschleife;
+            Bildgeaendert(bild, true, false, false, false);
+        } else if (c == bild->Filmtransparenzbox && f) {
+            f->Frametransparenz = !f->Frametransparenz;
+            Bildgeaendert(bild, true, false, false, false);
+            Redrawfilmthumbarea(bild, false);
+        } else if (c == bild->Filmallebox) {
+            G_origingParameterPtr->Editapplytoallframes = G_origingParameterPtr->Editapplytoallframes ? 0 : 1;
+        } else if (c == bild->Filmverzoegerungalle) {
+            pv::standins::NotBuilt("Klickinfilmfenster", "Delay for All Frames", bild);
+        } else if (c == bild->Filmtransparenzoptionen) {
+            pv::standins::NotBuilt("Klickinfilmfenster", "Transparency Options", bild);
+        } else if (c == bild->Filmpalettensteuerung1 || c == bild->Filmpalettensteuerung2) {
+            pv::standins::NotBuilt("Klickinfilmfenster", "Frame Palette", bild);
+        }
+        Filmframedatensetzen(bild);
+        return;
+    }
+    // A thumbnail: its frame is shown.
+    if (where.v < kAbspielbereichoben || where.v >= kAbspielbereichunten || where.h < 3) return;
+    const SInt32 schritt = std::max<SInt32>(bild->Filmzellenbreite, 7);
+    const SInt32 index = Ersteszelle(bild) + (where.h - 3) / schritt;
+    if (index < 0 || index >= bild->Filmframeanzahl || index == bild->Filmaktuellesframe) return;
+    Bildnranspringen(bild, index, true, 0, 0);
+    Filmframedatensetzen(bild);
 }

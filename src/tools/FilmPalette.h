@@ -7,6 +7,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/MacTypes.h"
+#include "platform/ui/Events.h"
 
 struct Bildrec;
 
@@ -37,6 +38,14 @@ void Tasteinfilmfenster(Bildrec* bild, unsigned char zeichen);
 void Filmfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height);
 
 void Filmfenstergroesseaendern(Bildrec* bild, Point where);
+
+// A mouse-down in the palette (local coordinates): a thumbnail shows its
+// frame, the delete button deletes the current frame, the check boxes set
+// the loop flag, the current frame's transparency and "edit apply to all
+// frames", the scroll bar scrolls the thumbnails. Pasting a frame, the
+// palette radios, the delay for all frames and the transparency options say
+// that they are not available yet.
+void Klickinfilmfenster(Bildrec* bild, Point where, bool shift, const EventRecord& event);
 
 // A frame can be inserted (the frames work like GIF frames).
 bool Filmeinfuegenmoeglich(const Bildrec* bild);

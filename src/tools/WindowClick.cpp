@@ -31,6 +31,7 @@
 #include "tools/ColourTable.h"
 #include "tools/DetailPalette.h"
 #include "tools/CoordinatesPalette.h"
+#include "tools/FilmPalette.h"
 #include "tools/FloodFill.h"
 #include "tools/LayerPalette.h"
 #include "tools/ImageInfoPalette.h"
@@ -386,6 +387,7 @@ void Klick_ins_fenster(Point where, WindowRef window, const EventRecord& event) 
         else if (window == bild->Detailfenster) Klickindetailfenster(bild, where, Shift_taste, event);
         else if (window == bild->Farbenfenster) Klickinfarbfenster(where, bild);
         else if (window == bild->Layerfenster) Klickinlayerfenster(bild, where);
+        else if (window == bild->Filmfenster) Klickinfilmfenster(bild, where, Shift_taste, event);
         return;
     }
     Hauptfensterklick(bild, where, event);

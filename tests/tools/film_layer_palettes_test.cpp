@@ -160,6 +160,38 @@ TEST_F(FilmLayerPalettes, FilmScrollRangeAndImagesWithoutFrames) {
     EXPECT_FALSE(Filmloeschenmoeglich(c));
 }
 
+// Clicks in the film palette: a thumbnail shows its frame, the loop box
+// sets the loop flag, the delete button deletes the current frame.
+TEST_F(FilmLayerPalettes, FilmPaletteClicks) {
+    Bildrec* b = Film(3);
+    Filmfenstertoggeln(b);
+    ASSERT_NE(b->Filmfenster, nullptr);
+    Redrawfilmfenster(b);
+    auto Klick = [&](SInt16 h, SInt16 v) {
+        SetPortWindowPort(b->Filmfenster);
+        Point g{v, h};
+        LocalToGlobal(&g);
+        pv::ui::driver::Click(g);
+        EventRecord e{};
+        ASSERT_TRUE(WaitNextEvent(mDownMask, &e, 0, nullptr));
+        Klickinfilmfenster(b, Point{v, h}, false, e);
+        while (WaitNextEvent(mUpMask | mDownMask, &e, 0, nullptr)) {
+        }
+    };
+    Klick(3 + 80 * 2 + 30, 100);
+    EXPECT_EQ(b->Filmaktuellesframe, 2);
+    EXPECT_EQ(Feldtext(b), "0.300");
+    Rect r{};
+    GetControlBounds(b->Filmschleifenbox, &r);
+    const bool vorher = b->Filmschleife;
+    Klick(SInt16(r.left + 5), SInt16((r.top + r.bottom) / 2));
+    EXPECT_NE(b->Filmschleife, vorher);
+    EXPECT_EQ(GetControlValue(b->Filmschleifenbox), b->Filmschleife ? 1 : 0);
+    ASSERT_TRUE(b->Filmloeschenaktiv);
+    Klick(SInt16(b->Filmloeschrect.left + 5), SInt16(b->Filmloeschrect.top + 5));
+    EXPECT_EQ(b->Filmframeanzahl, 2);
+}
+
 TEST_F(FilmLayerPalettes, LayerPaletteRowsAndClicks) {
     Bildrec* b = MakeImage(300, 200, 60, 40, 1.0, [](SInt32, SInt32) { return Rgb8(200, 10, 10); });
     // Without layers: one row high, with the note.

@@ -242,7 +242,7 @@ TEST_F(Unskew, HandlesNearTheMouseAndNudgedByKeys) {
         LocalToGlobal(&p);
         pv::ui::driver::MoveMouse(p);
         EventRecord e{};
-        while (WaitNextEvent(everyEvent, &e, 0, nullptr)) {
+        while (WaitNextEvent(mDownMask | mUpMask, &e, 0, nullptr)) {
         }
     };
     Maus(1, 30);  // as near to p0 as to p3
