@@ -33,6 +33,8 @@ protected:
         for (Bildrec* b : plain_) {
             PrvDisposeGWorld(&b->Bildgworld);
             PrvDisposeGWorld(&b->Alphagworld);
+            PrvDisposeCTab(&b->Alphafarbtabelle);
+            PrvDisposeCTab(&b->Bildfarbtabelle);
             DisposePtr(reinterpret_cast<Ptr>(b));
         }
         pv::ui::driver::Reset();
