@@ -187,3 +187,5 @@ int PvFuzzKeywords(const std::uint8_t* data, std::size_t size);
 int PvFuzzPhotoAlbums(const std::uint8_t* data, std::size_t size);
 // Printed filter attribute dictionaries cut into parameter blocks.
 int PvFuzzFilterDescription(const std::uint8_t* data, std::size_t size);
+// Slice files read into an image that holds a slice.
+int PvFuzzSliceFile(const std::uint8_t* data, std::size_t size);

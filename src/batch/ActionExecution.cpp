@@ -624,7 +624,7 @@ Ausgang Kindunskew(Schritt& s) {
         s.bild->Sonderfunktionpunkte[i].v = k(s.a->Unskewecke(i, 1));
     }
     s.bild->Sonderfunktionpunktanzahl = 4;
-    return Status(Sonderfunktionunskew(s.bild, false));
+    return Status(Sonderfunktionunskew(s.bild, false, false));
 }
 
 // The source noted by kind 32 for the convert step.

@@ -72,7 +72,7 @@ struct Sliceeintrag {
     Handle text1;
     Handle text2;
 };
-inline constexpr SInt32 kSlicemaxanzahl = 51;
+inline constexpr SInt32 kSlicemaxanzahl = 400;
 
 struct Bildrec {
     // ---- Window, tools and colours
@@ -143,6 +143,16 @@ struct Bildrec {
     SInt32 Filmeinfuegeposition{};   // insertion position during a drag, -1 none
     SInt32 Filmzellenbreite{};       // width of one frame cell of the film palette
     SInt32 Filmdragquelle{};         // frame dragged out of the palette, -1 none
+    ControlRef Filmverzoegerungalle{};   // film palette: the delay-for-all button,
+    ControlRef Filmtransparenzoptionen{};  // the transparency options button,
+    ControlRef Filmtransparenzbox{};     // the transparency, loop and apply-to-all check boxes
+    ControlRef Filmschleifenbox{};
+    ControlRef Filmallebox{};
+    Rect Filmeinfuegerect{};             // the paste and delete icon buttons
+    Rect Filmloeschrect{};
+    bool Filmeinfuegenaktiv{};           // their state when last drawn
+    bool Filmloeschenaktiv{};
+    SInt32 Filmverzoegerung{};           // delay of frames that are not GIF-like, milliseconds
     ControlRef Infoknopf{};
     ControlRef Farbabgleichknopf{};
     WindowRef Bildinfofenster{};     // image-information palette
@@ -298,6 +308,10 @@ struct Bildrec {
     bool Erstellungsdatumgueltig{};
     Handle Slices{};                 // Sliceanzahl entries of Sliceeintrag; nil without slices
     SInt32 Sliceanzahl{};
+    SInt32 Sliceaktuell{};           // the current slice (drawn highlighted); out of range for none
+    SInt32 Slicereferenzh{};         // the reference point marked with the slice tool (image pixels)
+    SInt32 Slicereferenzv{};
+    bool Slicereferenzgesetzt{};     // a reference point was marked
     bool Inbildliste{};              // linked into the list of image documents
     SInt32 Messmodus{};              // sub-mode of the measuring tool
     bool Ebeneausblenden{};

@@ -423,7 +423,7 @@ void Tasteinbild(Bildrec* bild, SInt16 tastencode, unsigned char zeichen, bool, 
             punkte[2 * i] = bild->Sonderfunktionpunkte[i].h;
             punkte[2 * i + 1] = bild->Sonderfunktionpunkte[i].v;
         }
-        Sonderfunktionunskew(bild, true);
+        Sonderfunktionunskew(bild, true, true);
         Sonderfunktionaus(bild);
         return;
     }

@@ -129,9 +129,9 @@ void Fenstermenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         case 17: if (bild) Palette(Koordinatentoggeln, bild, item); break;
         case 18: if (bild) Referenzfenstertoggeln(bild); break;
         case 19: if (bild) Detailfenstertoggeln(bild); break;
-        case 20: if (bild) Palette(Filmfenstertoggeln, bild, item); break;
+        case 20: if (bild) Filmfenstertoggeln(bild); break;
         case 21:
-            if (WindowRef vorne = FrontNonFloatingWindow()) Palette(Layerfenstertoggeln, vorne, item);
+            if (WindowRef vorne = FrontNonFloatingWindow()) Layerfenstertoggeln(vorne);
             break;
         case 22:
         case 23:

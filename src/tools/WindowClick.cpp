@@ -32,7 +32,9 @@
 #include "tools/ColourTable.h"
 #include "tools/DetailPalette.h"
 #include "tools/CoordinatesPalette.h"
+#include "tools/FilmPalette.h"
 #include "tools/FloodFill.h"
+#include "tools/LayerPalette.h"
 #include "tools/ImageInfoPalette.h"
 #include "tools/LinesShapes.h"
 #include "tools/PencilEraser.h"
@@ -390,6 +392,8 @@ void Klick_ins_fenster(Point where, WindowRef window, const EventRecord& event) 
         else if (window == bild->Koordinatenfenster) Klickinkoordinatenfenster(bild);
         else if (window == bild->Bildinfofenster) Klickininfofenster(bild, where, Shift_taste, event);
         else if (window == bild->Musterauswahlfenster && Klickinmusterfenster(bild, where)) Werkzeugkistemustermalen(bild);
+        else if (window == bild->Layerfenster) Klickinlayerfenster(bild, where);
+        else if (window == bild->Filmfenster) Klickinfilmfenster(bild, where, Shift_taste, event);
         return;
     }
     Hauptfensterklick(bild, where, event);

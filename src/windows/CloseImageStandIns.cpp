@@ -2,7 +2,6 @@
 #include "bridges/PrvMemory.h"
 #include "fileio/BackgroundLoading.h"
 #include "formats/vector/ExternalEditors.h"
-#include "tools/FilmPalette.h"
 #include "windows/DragHandlers.h"
 #include "windows/LayoutEditing.h"
 #include "windows/SelectionEnd.h"
@@ -25,12 +24,6 @@ void CloseImageStandInsRecord(const char* routine, const Bildrec* bild, WindowRe
 }  // namespace
 
 
-void Filmfensterschliessen(Bildrec* bild) {
-    CloseImageStandInsRecord("Filmfensterschliessen", bild, bild ? bild->Filmfenster : nullptr);
-    if (!bild) return;
-    if (bild->Filmfenster && IsValidWindowPtr(bild->Filmfenster)) DisposeWindow(bild->Filmfenster);
-    bild->Filmfenster = nullptr;
-}
 
 void Eventaneditcallersenden(SInt32 kind, const FSSpec& file, const FSSpec& /*original*/, OSType openType) {
     RecordCall(Call{"Eventaneditcallersenden", nullptr, nullptr, SInt32(openType),

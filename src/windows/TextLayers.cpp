@@ -199,6 +199,7 @@ bool Pvaddlayer(Bildrec* bild, bool aktivieren) {
     if (!bild->Layerfenster) {
         if (bild->Bildfenster) Layerfenstertoggeln(bild->Bildfenster);
     } else {
+        Updatelayerfenster(bild);
         Redrawlayerfenster(bild);
     }
     return true;

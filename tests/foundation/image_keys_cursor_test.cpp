@@ -127,8 +127,11 @@ TEST_F(ImageKeysTest, KeysMoveTheSelectionScrollOrSetTheTool) {
          [](Bildrec* b) {
              b->Sonderfunktionaktiv = true;
              b->Sonderfunktion = 5;
+             for (Point& p : b->Sonderfunktionpunkte) p = Point{10, 12};
+             b->Sonderfunktionpunktanzahl = 4;
          },
-         "Unskewtaste", 126, "", nullptr},
+         nullptr, 0, "",
+         [](const Bildrec* b) { return b->Sonderfunktionpunkte[0].v == 9 && b->Sonderfunktionpunkte[1].v == 10; }},
         {"Escape ends a special click mode", 53, 27,
          [](Bildrec* b) {
              b->Sonderfunktionaktiv = true;

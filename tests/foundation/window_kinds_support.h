@@ -42,6 +42,19 @@ public:
         return w;
     }
     static WindowRef Palette() { return Window(kFloatingWindowClass, {60, 400, 160, 520}); }
+    // Paints the window's whole port in a colour (to see what a redraw
+    // changes).
+    static void Paint(WindowRef w, RGBColor colour) {
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPortWindowPort(w);
+        Rect all{};
+        GetWindowPortBounds(w, &all);
+        RGBForeColor(&colour);
+        PaintRect(&all);
+        ForeColor(blackColor);
+        SetPort(saved);
+    }
 
     // Records appended at the end of their lists.
     Bildrec* Image(WindowRef w) {

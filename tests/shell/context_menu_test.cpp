@@ -184,6 +184,17 @@ protected:
     Bildrec* image_ = nullptr;
 };
 
+// The slice tool with two slices side by side.
+void ZweiSlices(Bildrec* b) {
+    b->Werkzeugcode = 25;
+    Handle h = NewHandleClear(sizeof(Sliceeintrag) * 2);
+    auto* s = reinterpret_cast<Sliceeintrag*>(*h);
+    s[0].rechteck = Rect{0, 0, 4, 2};
+    s[1].rechteck = Rect{0, 2, 4, 6};
+    b->Slices = h;
+    b->Sliceanzahl = 2;
+}
+
 // One row per item of the image window's menu: what state offers it, and
 // the worker call it must make (the stand-in's routine and its first
 // argument).
@@ -195,15 +206,7 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         b->Dateivorhanden = true;
         b->Dateispec.parID = 7700077;  // an id no folder seen by an earlier test has
     };
-    const Prepare slices = [](Bildrec* b) {
-        b->Werkzeugcode = 25;
-        Handle h = NewHandleClear(sizeof(Sliceeintrag) * 2);
-        auto* s = reinterpret_cast<Sliceeintrag*>(*h);
-        s[0].rechteck = Rect{0, 0, 4, 2};
-        s[1].rechteck = Rect{0, 2, 4, 6};
-        b->Slices = h;
-        b->Sliceanzahl = 2;
-    };
+    const Prepare slices = ZweiSlices;
     const Prepare sliceTool = [](Bildrec* b) { b->Werkzeugcode = 25; };
     const Prepare video = [](Bildrec* b) { b->Bildfilm = kVerstecktesbildfilm; };
     const Prepare points = [](Bildrec* b) {
@@ -231,17 +234,12 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         bool notAvailable;  // the worker is not built: the user is told
     };
     const Case cases[] = {
-        {48, &slices, "Savecurrentslices(0)", true},
-        {49, &sliceTool, "Opencurrentslices(0)", true},
-        {52, &sliceTool, "Createdslicedimage(0)", true},
-        {53, &slices, "Deleteallslices(0)", true},
         {79, &video, "SeqGrabVideoSettingsDialog(0)", true},
         {80, &video, "SeqGrabSoundSettingsDialog(0)", true},
         {81, &video, "SeqGrabSetVideoSize(1)", true},
         {82, &video, "SeqGrabSetVideoSize(2)", true},
         {83, &video, "SeqGrabSetVideoSize(4)", true},
         {84, &video, "SeqGrabRecordMovie(0)", true},
-        {88, &slices, "Copyslicesasmap(0)", true},
         {109, &onFile, "Viewallopenwindowsinslideshow(0)", true},
         {119, &onFile, "Browseremailfiles(0)", true},
         {123, &onFile, "Getparidandname(7700077)", true},
@@ -278,6 +276,36 @@ TEST_F(ContextMenu, DateStampItems) {
         EXPECT_EQ(G_ScriptResultStr.str().find("not available"), std::string::npos) << G_ScriptResultStr.str();
     }
     EXPECT_TRUE(image_->Bildveraendert);
+}
+
+// The slice items: the map goes to the clipboard, Delete All asks first,
+// the grid cuts the image, and the file items are offered and built.
+TEST_F(ContextMenu, SliceItemsActOnTheSlices) {
+    ZweiSlices(image_);
+    for (SInt16 code : {48, 49}) {
+        G_ScriptResultStr.clear();
+        const std::vector<std::string> shown = Choose(code);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), ItemText(code)), shown.end()) << code;
+        EXPECT_EQ(G_ScriptResultStr.str().find("not available"), std::string::npos) << code;
+    }
+    Prvzeroscrap();
+    Choose(88);
+    Handle text = NewHandle(0);
+    ASSERT_GT(Prvgetscrap(&text, FourCC("TEXT")), 0);
+    const std::string map(*text, std::size_t(GetHandleSize(text)));
+    DisposeHandle(text);
+    EXPECT_EQ(map, "<MAP NAME=\"navmap\">\r<AREA SHAPE=RECT COORDS=\"0,0,2,4\" HREF=\"\">\r"
+                   "<AREA SHAPE=RECT COORDS=\"2,0,6,4\" HREF=\"\">\r</MAP>\r");
+    // Delete All asks first (alert 2003); unconfirmed, the slices stay.
+    Choose(53);
+    EXPECT_EQ(pv::alerts::LastReport().alert, 2003);
+    EXPECT_EQ(image_->Sliceanzahl, 2);
+    Slicesfreigeben(image_);
+    G_origingParameterPtr->Editdefaultslicewidth = 5;
+    G_origingParameterPtr->Editdefaultsliceheight = 5;
+    Choose(52);
+    EXPECT_GT(image_->Sliceanzahl, 0);
+    Slicesfreigeben(image_);
 }
 
 // The selection items whose work is built: Select All selects the whole

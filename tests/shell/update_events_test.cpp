@@ -222,11 +222,16 @@ TEST_F(UpdateEvents, PaletteRedrawsThroughItsImageWithoutNotes) {
     bild->Iptcnotizanstehend = 1;
     WindowRef palette = WindowKinds::Palette();
     bild->Layerfenster = palette;
+    WindowKinds::Paint(palette, RGBColor{0xFFFF, 0, 0});
 
     UpdateEventAusfuehren(palette);
-    // The layer palette redraws through its own routine; no note is shown.
-    std::vector<std::string> routines = Routines();
-    EXPECT_NE(std::find(routines.begin(), routines.end(), "Redrawlayerfenster"), routines.end());
+    // The layer palette redraws through its own routine (an image without
+    // layers: a white palette with a line of text); no note is shown.
+    RGBColor c{};
+    SetPortWindowPort(palette);
+    GetCPixel(110, 90, &c);
+    EXPECT_EQ(c.red, 0xFFFF);
+    EXPECT_EQ(c.green, 0xFFFF);
     EXPECT_TRUE(Notes().empty());
     EXPECT_EQ(bild->Iptcnotizanstehend, 1);
 

@@ -174,10 +174,10 @@ TEST_F(WindowHandlersTest, PaletteResizeReachesItsOwnSizingRoutine) {
     const Case cases[] = {
         {&Bildrec::Detailfenster, nullptr},  // the detail palette: below
         {&Bildrec::Bildinfofenster, nullptr},  // sized by its own routine: below
-        {&Bildrec::Filmfenster, "Filmfenstergroessesetzen"},
+        {&Bildrec::Filmfenster, nullptr},      // the film palette: below
         {&Bildrec::Referenzfenster, nullptr},
     };
-    const char* all[] = {"Detailfenstergroessesetzen", "Filmfenstergroessesetzen"};
+    const char* all[] = {"Detailfenstergroessesetzen", "Bildinfofenstergroessesetzen", "Filmfenstergroessesetzen"};
     for (const Case& c : cases) {
         WindowRef p = Palette();
         b->*c.palette = p;
@@ -205,6 +205,13 @@ TEST_F(WindowHandlersTest, PaletteResizeReachesItsOwnSizingRoutine) {
             GetRegionBounds(b->Detailregion, &box);
             EXPECT_EQ(box.right, 180);
             EXPECT_EQ(box.bottom, 130);
+        }
+        if (c.palette == &Bildrec::Filmfenster) {
+            // The film palette keeps its height of 150 and a width of at least 400.
+            Rect r{};
+            GetWindowPortBounds(p, &r);
+            EXPECT_EQ(r.right - r.left, 400);
+            EXPECT_EQ(r.bottom - r.top, 150);
         }
         if (c.routine) {
             ASSERT_EQ(CallCount(c.routine), 1) << c.routine;

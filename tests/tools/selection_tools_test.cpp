@@ -23,6 +23,7 @@
 #include "records/Globals.h"
 #include "shell/ImageKeys.h"
 #include "tools/TextTool.h"
+#include "windows/CloseImage.h"
 #include "tools/Marquee.h"
 #include "tools/PointerHand.h"
 #include "tools/Polygon.h"
@@ -518,16 +519,16 @@ TEST_F(SelectionTools, ClicksInTheImageReachTheCurrentTool) {
         return n;
     };
     const Point mitte{short(b->Destoffsety + 100), short(b->Destoffsetx + 100)};
-    // Tools whose routines are not built yet are called (and say so).
-    const std::pair<SInt16, const char*> unfertig[] = {
-        {25, "Werkzeugsliceaendern"},
-    };
-    for (auto [code, routine] : unfertig) {
-        b->Werkzeugcode = code;
-        pv::standins::ClearCalls();
-        klick(mitte);
-        EXPECT_EQ(gerufen(routine), 1) << code;
-    }
+    // The slice tool makes a slice of the rectangle dragged.
+    b->Werkzeugcode = 25;
+    Ziehen(b, mitte, Point{short(mitte.v + 30), short(mitte.h + 40)},
+           [&](Point local, const EventRecord& e) { Klick_ins_fenster(local, b->Bildfenster, e); }, 4);
+    ASSERT_EQ(b->Sliceanzahl, 1);
+    const Rect slice = reinterpret_cast<const Sliceeintrag*>(*b->Slices)[0].rechteck;
+    EXPECT_EQ(slice.left, 100 + b->Srcoffsetx);
+    EXPECT_EQ(slice.right - slice.left, 40);
+    EXPECT_EQ(slice.bottom - slice.top, 30);
+    Slicesfreigeben(b);
     // The text tool opens its field where the image was clicked.
     b->Werkzeugcode = 20;
     klick(mitte);

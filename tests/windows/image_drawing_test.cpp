@@ -260,9 +260,13 @@ TEST_F(ImageDrawing, RedrawDispatchesByWindowRole) {
     const auto drawn = routines();
     EXPECT_EQ(std::find(drawn.begin(), drawn.end(), "Redrawlayerfenster"), drawn.end());
 
+    // The layer palette draws itself: an image without layers gives a white
+    // palette with a line of text.
     pv::standins::ClearCalls();
+    pvtest::WindowKinds::Paint(palette, RGBColor{0xFFFF, 0, 0});
     Redraw(b, true, palette);
-    EXPECT_EQ(routines(), std::vector<std::string>{"Redrawlayerfenster"});
+    EXPECT_TRUE(routines().empty());
+    EXPECT_TRUE(ColorIs(Pixel(palette, 110, 90), RGBColor{0xFFFF, 0xFFFF, 0xFFFF}));
 
     pv::standins::ClearCalls();
     const Rect all{0, 0, 100, 120};

@@ -4,6 +4,8 @@
 // whole file was written.
 #pragma once
 
+#include <string>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -33,6 +35,12 @@ bool Cel_einpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
 // or ("save only slice images") one image file per slice.
 bool Sliceeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
                     Prozentdialogrec* prozent);
+
+namespace pv::slices {
+// Text for an HTML attribute value or element content (&, <, >, quotes and
+// control characters as character references).
+std::string Htmlmaskieren(const std::string& text);
+}  // namespace pv::slices
 
 // One row of a pixel buffer of any depth as 32-bit alpha, red, green, blue
 // pixels: indexed pixels take their colour from `tabelle` (256 entries of
