@@ -81,8 +81,10 @@ void Slicesausresourcefork(Bildrec* bild, const FSSpec& datei) {
     const ResFileRefNum vorher = CurResFile();
     const ResFileRefNum fork = FSpOpenResFile(&datei, fsRdPerm);
     if (fork == kResFileNotOpened) return;
-    // 'RECT' 128, 129 … up to 178, stopping at the first id that is missing.
-    for (SInt16 id = kErsteslice; id < kErsteslice + kSlicemaxanzahl; ++id) {
+    // 'RECT' 128, 129 … up to 178, stopping at the first id that is missing
+    // (the slices of a resource fork are 51 at most).
+    constexpr SInt16 kResourceslices = 51;
+    for (SInt16 id = kErsteslice; id < kErsteslice + kResourceslices; ++id) {
         Handle rechteck = Get1Resource(kRechtecktyp, id);
         if (!rechteck || GetHandleSize(rechteck) < 8) break;
         if (!Sliceanhaengen(bild)) break;

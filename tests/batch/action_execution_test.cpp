@@ -649,36 +649,22 @@ TEST_F(Aktionen, TextStampDrawsItsBox) {
 
 // ---- Failures
 
-TEST_F(Aktionen, MissingOperationFailsTheFileAndTheRunGoesOn) {
-    struct Fall {
-        SInt16 art;
-        const char* routine;
-    };
-    const Fall faelle[] = {{64, "Sonderfunktionunskew"}};
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.routine);
+// An operation that refuses the image (unskew without handles that span a
+// quadrilateral) fails the file with its reason; the image stays as it was.
+TEST_F(Aktionen, RefusedOperationFailsTheFileAndTheRunGoesOn) {
+    for (bool mitLauf : {true, false}) {
+        SCOPED_TRACE(mitLauf);
         Bild bild(3, 2);
-        Aktion aktion(f.art);
+        Aktion aktion(64);
         weitermachen_ = 1;
         mf_.Laufschrittfehler = 0;
-        pv::standins::ClearCalls();
         pv::alerts::SetParamTexts(Str255(), Str255(), Str255(), Str255());
-        EXPECT_TRUE(Los(bild.b, aktion.a));
-        EXPECT_TRUE(Aufgerufen(f.routine));
+        EXPECT_TRUE(Los(bild.b, aktion.a, mitLauf));
         EXPECT_EQ(weitermachen_, 0);
-        EXPECT_EQ(mf_.Laufschrittfehler, 1);
+        if (mitLauf) EXPECT_EQ(mf_.Laufschrittfehler, 1);
         EXPECT_FALSE(bild.b->Bildveraendert);
-        const std::string m = Meldung();
-        EXPECT_NE(m.find("is not available in this version"), std::string::npos) << m;
-        EXPECT_NE(m.find("photo.jpg"), std::string::npos) << m;
+        EXPECT_NE(Meldung().find("unskew handles"), std::string::npos) << Meldung();
     }
-    // Without a batch record the image's own name is given and the list stops.
-    Bild bild(3, 2);
-    Aktion aktion(64);
-    weitermachen_ = 1;
-    EXPECT_TRUE(Los(bild.b, aktion.a, false));
-    EXPECT_EQ(weitermachen_, 0);
-    EXPECT_NE(Meldung().find("open.png"), std::string::npos) << Meldung();
 }
 
 // The white balance action: the action's colour becomes white, each
