@@ -543,6 +543,10 @@ void Hauptschleife() {
     Checkcolorpickers();
     Checkservices();
     Updatefiltermenu();
+    // The movie types of a loop started again replace the last ones.
+    if (G_qt_extensionrec) DisposeHandle(G_qt_extensionrec);
+    if (G_qt_typrec) DisposeHandle(G_qt_typrec);
+    G_qt_extensionrec = G_qt_typrec = nullptr;
     PrvGetMovieFileTypes(G_qt_extensioncount, G_qt_extensionrec, G_qt_typcount, G_qt_typrec);
     QueueArguments();
     ReopenAutomaticBatch();

@@ -77,6 +77,11 @@ protected:
             b->Markierungsregion = nullptr;
             if (b->Detailregion) DisposeRgn(b->Detailregion);
             b->Detailregion = nullptr;
+            // Palettes a test's image opened (a layer added opens the layer palette).
+            for (WindowRef* palette : {&b->Layerfenster, &b->Filmfenster, &b->Bildinfofenster, &b->Koordinatenfenster}) {
+                if (*palette && IsValidWindowPtr(*palette)) DisposeWindow(*palette);
+                *palette = nullptr;
+            }
             if (b->Bildfenster && IsValidWindowPtr(b->Bildfenster)) DisposeWindow(b->Bildfenster);
             b->Bildfenster = nullptr;
         }
