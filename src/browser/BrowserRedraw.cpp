@@ -49,6 +49,10 @@
 #include "windows/ScrollBars.h"
 
 namespace {
+constexpr SInt16 kBrowsersortnamen = 30961;  // STR# of the sort keys' names, 1 to 11
+}  // namespace
+
+namespace {
 
 Rect RedrawPort(WindowRef w) {
     Rect r{};
@@ -522,8 +526,10 @@ void Browserzeileausgeben(Browserrec* b) {
     Stringholen(589, sortierung);
     MoveTo(72, SInt16(u - 3));
     DrawString(sortierung);
+    // The sort key's name (its own list: the program strings after 1236 name
+    // other things).
     Str255 schluessel;
-    Stringholen(SInt16(1236 + b->Sortierart), schluessel);
+    PVGetIndString(schluessel, kBrowsersortnamen, SInt16(b->Sortierart));
     const SInt32 platz = 100 - StringWidth(sortierung);
     if (StringWidth(schluessel) > platz) TextFace(condense);
     const Rect kasten = RedrawBox(172 - std::max<SInt32>(platz, 10), u - 14, 172, u - 1);
