@@ -9,6 +9,7 @@
 
 #include "bridges/PrvAppIcons.h"
 #include "bridges/PrvControls.h"
+#include "bridges/PrvTextDrawing.h"
 #include "browser/BigPreview.h"
 #include "browser/BrowserDrawing.h"
 #include "browser/BrowserEntries.h"
@@ -882,3 +883,11 @@ void Browsercontrolszeichnen(Browserrec* b, bool aktiv, Rect liste, Rect, Rect f
 }
 
 void Browserthumbscrollbarsetzen(Browserrec* browser) { Scrollwertsetzen(browser); }
+
+void Printstr(const Str255& text, const Rect& rechteck) {
+    PrvDrawTextBox(text.data + 1, text.length(), rechteck, teFlushLeft, 0, nullptr, nullptr);
+}
+
+void Printstrcentered(const Str255& text, const Rect& rechteck) {
+    PrvDrawTextBox(text.data + 1, text.length(), rechteck, teCenter, 0, nullptr, nullptr);
+}

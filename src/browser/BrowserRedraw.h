@@ -71,6 +71,10 @@ bool Toolsymbolaktiv(Browserrec* browser, SInt32 slot, SInt32 ausgewaehlt);
 void Toolpopuprect(SInt32 slot, Rect& r);
 // One pane divider (nothing without visible dividers).
 void Browsertrennerzeichnen(SInt32 links, SInt32 oben, SInt32 rechts, SInt32 unten);
+// Draws the text wrapped into the rectangle in the current port's font,
+// left-aligned or centred.
+void Printstr(const Str255& text, const Rect& rechteck);
+void Printstrcentered(const Str255& text, const Rect& rechteck);
 
 // Live actions of the window's scroll bars.
 void Thumbscrollaktion(OpaqueControlRef* control, SInt16 teil);
