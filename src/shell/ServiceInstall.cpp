@@ -26,6 +26,7 @@
 #include "fileio/FileIO.h"
 #include "fileio/FormatCodes.h"
 #include "printing/Acquisition.h"
+#include "processing/filters/BuiltinFilterServices.h"
 #include "printing/PageFormat.h"
 #include "shell/Clipboard.h"
 #include "shell/BrowserContextCommands.h"
@@ -98,6 +99,9 @@ void InstallWindowServices(pv::services::WindowServices& t) {
 
 void InstallToolServices(pv::services::ToolServices& t) {
     t.Bildretten = &Bildretten;
+    t.Builtinfilterlist = &pv::filters::Builtinfilterlist;
+    t.Builtinfilterdescription = &pv::filters::Builtinfilterdescription;
+    t.Builtinfilterapply = &pv::filters::Builtinfilterapply;
     t.Aktbildundoaus = &Aktbildundoaus;
     t.Tempsavenow = &Tempsavenow;
     t.Temprestorenow = &Temprestorenow;

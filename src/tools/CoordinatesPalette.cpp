@@ -26,6 +26,7 @@
 #include "tools/DetailPalette.h"
 #include "tools/ImageInfoPalette.h"
 #include "tools/ImageInformationTexts.h"
+#include "tools/LinesShapes.h"
 #include "tools/PencilEraser.h"
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
@@ -508,6 +509,7 @@ void Werkzeugmessen(Bildrec* bild, Point where) {
         }
     };
     const SInt32 modus = std::clamp<SInt32>(bild->Messmodus, 1, 6);
+    Punktaufrasterziehen(bild, where);
     SetPortWindowPort(bild->Bildfenster);
     SInt32 gewaehlt = -1;
     if (modus == 6) {
@@ -542,6 +544,7 @@ void Werkzeugmessen(Bildrec* bild, Point where) {
     // The current point with shift's constraint (modes 1 and 2, not on the
     // first step), and the reading for it.
     auto beschraenkt = [&](Point m) {
+        Punktaufrasterziehen(bild, m);
         if ((modus == 1 || modus == 2) && shift && !ersterschritt) {
             if (std::abs(m.h - where.h) > std::abs(m.v - where.v))
                 m.v = where.v;

@@ -18,6 +18,7 @@
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "records/UndoContents.h"
+#include "tools/CoordinatesPalette.h"
 #include "tools/DetailPalette.h"
 #include "tools/PencilEraser.h"
 #include "tools/RubberBand.h"
@@ -421,6 +422,14 @@ void Werkzeugelement(Bildrec* bild, Point where, SInt16 form, bool gefuellt) {
             std::swap(bild->Bildgworld, bild->Tempgworld);
             std::swap(bild->Alphagworld, bild->Tempalphagworld);
             vorher = d;
+        }
+        if (form == kFormlinie) {
+            Koordinatenausgeben(bild, m.h + 1, m.v + 1, false, false);
+        } else {
+            const double zx = bild->Zoomfaktorx > 0 ? bild->Zoomfaktorx : 1.0;
+            const double zy = bild->Zoomfaktory > 0 ? bild->Zoomfaktory : 1.0;
+            Koordinatenausgeben(bild, SInt32(std::lround(std::abs(M.h - A.h) / zx)) + 1,
+                                SInt32(std::lround(std::abs(M.v - A.v) / zy)) + 1, true, false);
         }
         Detailausgeben(bild, m.h + 1, m.v + 1);
         const bool unten = StillDown();

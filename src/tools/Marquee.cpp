@@ -1,6 +1,7 @@
 #include "tools/Marquee.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "processing/Trimming.h"
+#include "tools/CoordinatesPalette.h"
 #include "tools/DetailPalette.h"
 #include "tools/FloodFill.h"
 #include "tools/ImageInfoPalette.h"
@@ -94,6 +96,7 @@ void Lassoziehen(Bildrec* bild, Point where) {
         Punktingrafikumrechnenxyohnecheck(bild, maus, x, y);
         x = std::clamp<SInt32>(x, 0, bild->Bildbreite);
         y = std::clamp<SInt32>(y, 0, bild->Bildhoehe);
+        Koordinatenausgeben(bild, x + 1, y + 1, false, false);
         Detailausgeben(bild, x + 1, y + 1);
         punkte.push_back(Point{Kurz(y), Kurz(x)});
         const std::size_t n = punkte.size();
@@ -203,6 +206,10 @@ void Ovalziehen(Bildrec* bild, Point where) {
         QDFlushPortBuffer(GetWindowPort(bild->Bildfenster), nullptr);
         SInt32 x = 0, y = 0;
         Punktingrafikumrechnenxy(bild, maus, x, y);
+        const double zx = bild->Zoomfaktorx > 0 ? bild->Zoomfaktorx : 1.0;
+        const double zy = bild->Zoomfaktory > 0 ? bild->Zoomfaktory : 1.0;
+        Koordinatenausgeben(bild, SInt32(std::lround(std::abs(b.h - a.h) / zx)),
+                            SInt32(std::lround(std::abs(b.v - a.v) / zy)), true, false);
         Detailausgeben(bild, x + 1, y + 1);
         Wartenaufmaus(maus, true, shift);
         FrameOval(&r);

@@ -20,6 +20,7 @@
 #include "records/Bildrec.h"
 #include "records/UndoContents.h"
 #include "tools/ColourTable.h"
+#include "tools/CoordinatesPalette.h"
 #include "tools/DetailPalette.h"
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
@@ -183,6 +184,7 @@ void Pinselschrittzeigen(Bildrec* bild, PrvLongRect bereich, Point p) {
     Bildclippen(bild, true);
     Redrawausschnitt(bild, bereich);
     Drawgrid(bild);
+    Koordinatenausgeben(bild, p.h + 1, p.v + 1, false, false);
     PrvFlushWindow(bild->Bildfenster);
     Detailausgeben(bild, p.h + 1, p.v + 1);
 }
@@ -393,6 +395,7 @@ void Werkzeugabtasten(Bildrec* bild, bool command, bool shift) {
         }
         Farbefuerallefenstersetzen(bild, bild->Vordergrundindex, bild->Vordergrundfarbe, bild->Hintergrundindex,
                                    bild->Hintergrundfarbe);
+        Koordinatenausgeben(bild, x + 1, y + 1, false, false);
         if (!bild->Koordinatenfenster) Detailausgeben(bild, x + 1, y + 1);
         anzeige.Zeigen(farbe);
         Werkzeugkistefarbfeldermalen(bild);

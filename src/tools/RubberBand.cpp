@@ -11,6 +11,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
+#include "tools/CoordinatesPalette.h"
 #include "tools/DetailPalette.h"
 #include "tools/Selection.h"
 #include "records/Bildrec.h"
@@ -176,6 +177,7 @@ void Verschieben(Bildrec* bild, Point maus, SInt32& x0, SInt32& y0, SInt32& x1, 
             Mausformsetzen(SInt16(basis - 1));
         else
             Mausformsetzen(basis);
+        Koordinatenausgeben(bild, std::abs(x1 - x0), std::abs(y1 - y0), true, true);
 
         SetPortWindowPort(bild->Bildfenster);
         if (schweben) {
@@ -287,6 +289,7 @@ void Markierungverschieben(Bildrec* bild, SInt16 tastencode, bool shift, bool ct
         SetPort(alt2);
         SInt32 x = 0, y = 0;
         Punktingrafikumrechnenxy(bild, maus, x, y);
+        Koordinatenausgeben(bild, x + 1, y + 1, false, false);
         Detailausgeben(bild, x + 1, y + 1);
     }
 }

@@ -20,6 +20,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
+#include "tools/CoordinatesPalette.h"
 #include "tools/DetailPalette.h"
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
@@ -168,6 +169,7 @@ bool Kanteziehen(Bildrec* bild, Point maus, SInt32& ax, SInt32& ay, SInt32& mx, 
         else Mausformsetzen(trackH ? 129 : 130);
         SetPortWindowPort(bild->Bildfenster);
         Gepunktetesrechteck(bild, ax, ay, mx, my);
+        Koordinatenausgeben(bild, std::abs(mx - ax), std::abs(my - ay), true, false);
         QDFlushPortBuffer(GetWindowPort(bild->Bildfenster), nullptr);
         Detailausgeben(bild, mx + 1, my + 1);
         bool shift = false;
@@ -213,6 +215,7 @@ bool Sliceschieben(Bildrec* bild, Point maus, SInt32 index, Rect& r) {
         lage(jetzt);
         SetPortWindowPort(bild->Bildfenster);
         Gepunktetesrechteck(bild, r.left, r.top, r.right, r.bottom);
+        Koordinatenausgeben(bild, r.left, r.top, false, false);
         QDFlushPortBuffer(GetWindowPort(bild->Bildfenster), nullptr);
         Detailausgeben(bild, r.left + 1, r.top + 1);
         bool shift = false;

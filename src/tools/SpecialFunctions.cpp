@@ -29,6 +29,7 @@
 #include "tools/PencilEraser.h"
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
+#include "tools/Unskew.h"
 #include "tools/WindowDrawingHelpers.h"
 #include "windows/ImageDrawing.h"
 #include "windows/SelectionEnd.h"
@@ -44,7 +45,6 @@ constexpr SInt16 kSfFarbanteildialog = 444;
 constexpr SInt16 kSfRotaugenmeldung = 195;
 constexpr SInt16 kSfPixelzahlalert = 2022;
 constexpr SInt16 kSfZielkreuz = 133;
-constexpr SInt32 kSfUnskewnaehe = 20;
 
 SInt32 g_farbanteilposition = 0;
 
@@ -235,43 +235,6 @@ void Rotaugenoval(Bildrec* bild, Point p) {
     Invalfenster(bild->Bildfenster);
 }
 
-// Which unskew handle lies within 20 image pixels of the window point
-// (the nearest one); -1 none.
-SInt32 Unskewgriff(const Bildrec* bild, Point where) {
-    if (!bild->Sonderfunktionaktiv || bild->Sonderfunktion != 5) return -1;
-    SInt32 x = 0, y = 0;
-    Punktingrafikumrechnenxy(bild, where, x, y);
-    SInt32 beste = -1;
-    double abstand = 0;
-    for (SInt32 i = 0; i < std::min<SInt32>(bild->Sonderfunktionpunktanzahl, kSonderfunktionpunktemax); ++i) {
-        const Point& g = bild->Sonderfunktionpunkte[i];
-        if (!(g.h - kSfUnskewnaehe < x && x < g.h + kSfUnskewnaehe && g.v - kSfUnskewnaehe < y && y < g.v + kSfUnskewnaehe))
-            continue;
-        const double d = std::hypot(double(x - g.h), double(y - g.v));
-        if (beste < 0 || d < abstand) {
-            beste = i;
-            abstand = d;
-        }
-    }
-    return beste;
-}
-
-void Unskewgriffziehen(Bildrec* bild, Point where) {
-    const SInt32 i = Unskewgriff(bild, where);
-    if (i < 0) return;
-    SetPortWindowPort(bild->Bildfenster);
-    Point m = where;
-    while (StillDown()) {
-        m = MauswartenSf(m);
-        SInt32 x = 0, y = 0;
-        Punktingrafikumrechnenxy(bild, m, x, y);
-        bild->Sonderfunktionpunkte[i].h = SInt16(std::clamp<SInt32>(x, 0, bild->Bildbreite - 1));
-        bild->Sonderfunktionpunkte[i].v = SInt16(std::clamp<SInt32>(y, 0, bild->Bildhoehe - 1));
-        Fensterinhaltzeichnen(bild, false);
-        SetPortWindowPort(bild->Bildfenster);
-    }
-}
-
 }  // namespace
 
 namespace pv::tools {
@@ -348,7 +311,7 @@ void Sonderfunktionausfuehren(Bildrec* bild, Point where) {
         case 7: Geraderichten(bild, where, true); break;
         case 2: Farbanteil(bild, where); break;
         case 4: Rotaugenoval(bild, where); break;
-        case 5: Unskewgriffziehen(bild, where); return;  // stays armed
+        case 5: Unskewhandleziehen(bild, where); return;  // stays armed
         case 8:
             if (bild->Bildtiefe == 32) Sonderfunktionweissabgleich(bild, where, true, 0, 0, 0, true);
             break;

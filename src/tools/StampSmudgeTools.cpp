@@ -21,7 +21,9 @@
 #include "records/FilmFrameRecords.h"
 #include "records/Globals.h"
 #include "records/UndoContents.h"
+#include "tools/CoordinatesPalette.h"
 #include "tools/DetailPalette.h"
+#include "tools/FilmPalette.h"
 #include "tools/Navigator.h"
 #include "tools/PencilEraser.h"
 #include "tools/Selection.h"
@@ -273,6 +275,7 @@ void Werkzeugtransparent(Bildrec* bild) {
         GetWindowPortBounds(bild->Bildfenster, &inhalt);
         if (maus.h < 0 || maus.v < 0 || maus.h >= inhalt.right - 15 || maus.v >= inhalt.bottom - 15) return;
         const Point q = Bildpunkt(bild, maus);
+        Koordinatenausgeben(bild, q.h + 1, q.v + 1, false, false);
         Detailausgeben(bild, q.h + 1, q.v + 1);
         gelesen = Punktfarbeholen(bild, q.h, q.v, index, farbe, 1) || gelesen;
     };
@@ -332,6 +335,7 @@ void Werkzeugtransparent(Bildrec* bild) {
         }
     }
     Fensterinhaltzeichnen(bild, true);
+    Filmframedatensetzen(bild);
     if (bild->Referenzfenster) Recalculatereferenzfenster(bild, true);
     Bildgeaendert(bild, true, false, false, false);
 }

@@ -27,6 +27,7 @@
 #include "records/Globals.h"
 #include "tools/ColourPickerStandIns.h"
 #include "tools/ColourTable.h"
+#include "tools/FilmPalette.h"
 #include "tools/Navigator.h"
 #include "tools/PencilEraser.h"
 #include "tools/Selection.h"
@@ -351,6 +352,7 @@ void Transparenzsetzen(Bildrec* bild, SInt32 index, const RGBColor& farbe, bool 
         bild->Transparenzaktiv = an;
     }
     Fensterinhaltzeichnen(bild, true);
+    Filmframedatensetzen(bild);
     if (bild->Referenzfenster) Recalculatereferenzfenster(bild, true);
 }
 
@@ -796,6 +798,7 @@ void Transparenzoptionen(Bildrec* bild) {
             frame->Frametransparenz = framean;
         }
         Fensterinhaltzeichnen(bild, true);
+        Filmframedatensetzen(bild);
         if (bild->Referenzfenster) Recalculatereferenzfenster(bild, true);
     } else {
         const SInt32 muster = Controlstatusholen(d, 11) ? 1 : 0;

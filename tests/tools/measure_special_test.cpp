@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "../windows/image_window_support.h"
@@ -26,6 +27,7 @@
 #include "records/ExifInfo.h"
 #include "tools/CoordinatesPalette.h"
 #include "tools/ImageInfoPalette.h"
+#include "tools/PencilEraser.h"
 #include "tools/Selection.h"
 #include "tools/SpecialFunctions.h"
 #include "windows/ImageDrawing.h"
@@ -275,6 +277,39 @@ TEST_F(MeasureWindow, DistanceDragEndsInTheComment) {
     // The last position shown is the release point, 1-based.
     EXPECT_EQ(b->Koordinatenletztex, 41);
     EXPECT_EQ(b->Koordinatenletztey, 51);
+}
+
+// With the grid on, press and drag points snap to it: a drag from pixel
+// (12, 12) to (38, 47) on a 10-pixel grid measures (10, 10) to (40, 50).
+TEST_F(MeasureWindow, PressAndDragPointsSnapToTheGrid) {
+    Bildrec* b = MakeImage(300, 200, 100, 80, 1.0, [](SInt32, SInt32) { return Rgb8(200, 200, 200); });
+    b->Messmodus = 2;
+    b->Messmassstab = 1.0;
+    b->Messeinheit = 1;
+    Parameterrec& p = *G_origingParameterPtr;
+    const auto alt = std::make_tuple(p.Editgridactive, p.Editgridx, p.Editgridy);
+    p.Editgridactive = 1;
+    p.Editgridx = 10;
+    p.Editgridy = 10;
+    Koordinatentoggeln(b);
+    Messen(b, Fensterpunkt(b, 12, 12), Fensterpunkt(b, 38, 47), 4);
+    std::tie(p.Editgridactive, p.Editgridx, p.Editgridy) = alt;
+    Str255 label, einheit;
+    Stringholen(1158, label);
+    PVGetIndString(einheit, 134, 1);
+    EXPECT_EQ(Scrap('TEXT'), label.str() + "\t" + Dezimal("50.00") + " " + einheit.str() + "\r");
+    EXPECT_EQ(b->Koordinatenletztex, 41);
+    EXPECT_EQ(b->Koordinatenletztey, 51);
+}
+
+// A painting step shows its end point, 1-based, in the coordinates palette.
+TEST_F(MeasureWindow, PaintingStepsShowTheirPosition) {
+    Bildrec* b = MakeImage(300, 200, 100, 80, 1.0, [](SInt32, SInt32) { return Rgb8(255, 255, 255); });
+    Koordinatentoggeln(b);
+    pv::tools::Pinselschrittzeigen(b, PrvLongRect{0, 0, 10, 10}, Point{SInt16(7), SInt16(5)});
+    EXPECT_EQ(b->Koordinatenletztex, 6);
+    EXPECT_EQ(b->Koordinatenletztey, 8);
+    EXPECT_EQ(b->Koordinatenletzteart, 0);
 }
 
 // Angle mode: a press away from every angle point does nothing; a drag of
