@@ -106,7 +106,9 @@ write_settings 0 - "browser thumb width" 50 "browser thumb height" 50 "browser t
 app_pid=$!
 find_window
 wait_for_menu_bar
-expect "$first" ge 1000 "the first thumbnail"
+# The first of 200 large pictures: as long as a sanitizer build on a busy
+# machine may take to decode it.
+step_wait=60 expect "$first" ge 1000 "the first thumbnail"
 xdotool key Right
 read -r bx by bw bh <<<"$(box_of_colour "$first" 0)"
 # The frame's left edge: the two columns left of the picture, which fills

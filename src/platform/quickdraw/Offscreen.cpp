@@ -1,6 +1,7 @@
 // Offscreen graphics worlds, pixel maps and graphics devices.
 
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <type_traits>
 
@@ -259,6 +260,10 @@ GDHandle& CurrentDevice() {
 
 namespace pv::qd {
 GDHandle MainScreenDevice(short width, short height) {
+    // Background tasks (previews made in a window's record) ask for the
+    // device too: the first of them must not make a second one.
+    static std::mutex screenMutex;
+    const std::lock_guard<std::mutex> lock(screenMutex);
     MainScreen& s = Screen();
     if (s.device && (width <= 0 || ((*s.device)->gdRect.right == width && (*s.device)->gdRect.bottom == height)))
         return s.device;
