@@ -95,23 +95,8 @@ static int colourLimit(const char* colour, const char* fuzzText, unsigned rgbOut
     return 1;
 }
 
-static long countIn(const unsigned char* rgb, size_t n, const unsigned c[3], double limit) {
-    long found = 0;
-    for (size_t i = 0; i < n; i += 3) {
-        const double dr = 257.0 * ((int)rgb[i] - (int)c[0]), dg = 257.0 * ((int)rgb[i + 1] - (int)c[1]),
-                     db = 257.0 * ((int)rgb[i + 2] - (int)c[2]);
-        if (dr * dr + dg * dg + db * db <= limit) ++found;
-    }
-    return found;
-}
-
 /* The pixels of a P6 file (8-bit), in a buffer the caller frees; NULL when
  * it cannot be read. */
-static unsigned char* readPpmSized(const char* file, size_t* n, int* pw, int* ph);
-static unsigned char* readPpm(const char* file, size_t* n) {
-    int w, h;
-    return readPpmSized(file, n, &w, &h);
-}
 static unsigned char* readPpmSized(const char* file, size_t* n, int* pw, int* ph) {
     FILE* f = fopen(file, "rb");
     if (!f) return NULL;
@@ -133,18 +118,6 @@ static unsigned char* readPpmSized(const char* file, size_t* n, int* pw, int* ph
     return rgb;
 }
 
-/* Counts the pixels of a P6 file within the colour distance. */
-static int count(const char* file, const char* colour, const char* fuzzText) {
-    unsigned c[3];
-    double limit;
-    if (!colourLimit(colour, fuzzText, c, &limit)) return 2;
-    size_t n = 0;
-    unsigned char* rgb = readPpm(file, &n);
-    if (!rgb) return 2;
-    printf("%ld\n", countIn(rgb, n, c, limit));
-    free(rgb);
-    return 0;
-}
 
 /* A rectangle given as four fields, clipped to the w x h picture; 0 when a
  * field is not a number. */
@@ -233,6 +206,21 @@ static void printColours(const unsigned char* rgb, size_t n) {
     }
     free(seen);
     printf("%ld\n", distinct);
+}
+
+/* Counts the pixels of a P6 file within the colour distance. */
+static int count(const char* file, const char* colour, const char* fuzzText) {
+    unsigned c[3];
+    double limit;
+    if (!colourLimit(colour, fuzzText, c, &limit)) return 2;
+    size_t n = 0;
+    int w = 0, h = 0;
+    unsigned char* rgb = readPpmSized(file, &n, &w, &h);
+    if (!rgb) return 2;
+    const Area whole = {0, 0, w, h};
+    printf("%ld\n", countArea(rgb, w, whole, c, limit));
+    free(rgb);
+    return 0;
 }
 
 /* The screen's pixels as 8-bit RGB rows in `rgb` (w * h * 3 bytes). */
