@@ -163,6 +163,7 @@ struct Bildrec {
     // (UTF-8), fetched at most once per image.
     Rect Bildinfolinkrect{};
     Rect Bildinfokartenrect{};
+    Rect Bildinfoquellrect{};        // the map credit line (image-info palette, GPS page)
     Handle Metadatenlisting{};
     bool Metadatenlistinggeholt{};
     EventHandlerRef Bildinfotexthandlerref{};  // its text-input handler on the image window; nil none

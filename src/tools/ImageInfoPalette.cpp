@@ -9,6 +9,7 @@
 #include "bridges/PrvSystem.h"
 #include "bridges/PrvTextFields.h"
 #include "codecs/Iptc.h"
+#include "effects/ColourProfiles.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/HandlerInstallation.h"
@@ -22,6 +23,7 @@
 #include "foundation/UpperServices.h"
 #include "metadata/Exif.h"
 #include "metadata/OutsideTools.h"
+#include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Events.h"
@@ -265,8 +267,31 @@ void Profilzeichnen(Bildrec* bild, SInt32 y0) {
     bild->Bildinfolinkrect = Rect{SInt16(y0 + 30), 4, SInt16(y0 + 43), SInt16(4 + StringWidth(s) + 16)};
 }
 
-// The world map: an equirectangular grid of 30-degree lines in a 2:1 frame,
-// and the image's GPS position as a red cross.
+// The world map picture: an equirectangular map of the whole earth (2:1,
+// longitude 0 and latitude 0 in the middle) from the system's map images,
+// read once. Nil when none is installed; the page then draws a grid.
+constexpr const char* kInKartendatei = "/usr/share/xplanet/images/earth.jpg";
+constexpr const char* kInKartenquelle = "Map image: Xplanet project (GPL-2+)";
+constexpr const char* kInKartenadresse = "https://xplanet.sourceforge.net/";
+
+CGImageRef Kartenbild() {
+    static bool gelesen = false;
+    static CGImageRef bildkarte = nullptr;
+    if (!gelesen) {
+        gelesen = true;
+        std::vector<UInt8> bytes;
+        if (pv::graphics::ReadWholeFile(kInKartendatei, bytes, std::size_t(16) << 20) == noErr)
+            bildkarte = pv::graphics::CreateImageFromData(bytes);
+        if (bildkarte && CGImageGetWidth(bildkarte) != 2 * CGImageGetHeight(bildkarte)) {
+            CGImageRelease(bildkarte);
+            bildkarte = nullptr;
+        }
+    }
+    return bildkarte;
+}
+
+// The world map in a 2:1 frame centred in the map area, its credit line
+// under the area, and the image's GPS position as a red cross.
 void Kartezeichnen(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
     const Rect flaeche{SInt16(kInReiterhoehe + 2), 0, SInt16(hoehe - 12), SInt16(breite)};
     const SInt32 fw = flaeche.right - flaeche.left, fh = flaeche.bottom - flaeche.top;
@@ -278,19 +303,32 @@ void Kartezeichnen(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
     const SInt32 l = flaeche.left + (fw - w) / 2, t = flaeche.top + (fh - h) / 2;
     Rect karte{SInt16(t), SInt16(l), SInt16(t + h), SInt16(l + w)};
     bild->Bildinfokartenrect = karte;
-    const RGBColor meer{0xD000, 0xE400, 0xF800}, netz{0x9000, 0xA800, 0xC800};
-    RGBForeColor(&meer);
-    PaintRect(&karte);
-    RGBForeColor(&netz);
-    for (SInt32 g = 30; g < 360; g += 30) {
-        const SInt16 x = SInt16(l + w * g / 360);
-        MoveTo(x, karte.top);
-        LineTo(x, SInt16(karte.bottom - 1));
-    }
-    for (SInt32 g = 30; g < 180; g += 30) {
-        const SInt16 y = SInt16(t + h * g / 180);
-        MoveTo(karte.left, y);
-        LineTo(SInt16(karte.right - 1), y);
+    CGrafPtr port = nullptr;
+    GetPort(&port);
+    CGImageRef weltkarte = Kartenbild();
+    if (weltkarte && port && pv::graphics::DrawImageInPort(weltkarte, port, karte, nullptr) == noErr) {
+        const RGBColor quelle{100 * 257, 100 * 257, 100 * 257};
+        RGBForeColor(&quelle);
+        const Str255 text(kInKartenquelle);
+        MoveTo(SInt16(flaeche.left + (fw - StringWidth(text)) / 2), SInt16(flaeche.bottom + 9));
+        DrawString(text);
+        bild->Bildinfoquellrect = Rect{flaeche.bottom, 0, SInt16(flaeche.bottom + 12), flaeche.right};
+    } else {
+        // Without a map picture: a grid of 30-degree lines.
+        const RGBColor meer{0xD000, 0xE400, 0xF800}, netz{0x9000, 0xA800, 0xC800};
+        RGBForeColor(&meer);
+        PaintRect(&karte);
+        RGBForeColor(&netz);
+        for (SInt32 g = 30; g < 360; g += 30) {
+            const SInt16 x = SInt16(l + w * g / 360);
+            MoveTo(x, karte.top);
+            LineTo(x, SInt16(karte.bottom - 1));
+        }
+        for (SInt32 g = 30; g < 180; g += 30) {
+            const SInt16 y = SInt16(t + h * g / 180);
+            MoveTo(karte.left, y);
+            LineTo(SInt16(karte.right - 1), y);
+        }
     }
     ForeColor(blackColor);
     FrameRect(&karte);
@@ -531,10 +569,15 @@ void Klickininfofenster(Bildrec* bild, Point where, bool, const EventRecord& eve
         Hmenufreigeben(menu);
         return;
     }
-    // The profile settings and the outside map are other parts' dialogs,
-    // not built yet: the user is told.
+    // The profile link opens the colour-management dialog with this image.
     if (seite == 1 && PtInRect(where, &bild->Bildinfolinkrect)) {
-        pv::standins::NotBuilt("Editcolorsyncprofile", "Colour Profile", bild);
+        Editcolorsyncprofile(true, bild);
+        return;
+    }
+    // The outside map belongs to the scripting layer, not built yet: the
+    // user is told.
+    if (seite == kInKartenseite && Kartenbild() && PtInRect(where, &bild->Bildinfoquellrect)) {
+        pv::services::Pvopenwebbrowserwithurl(Str255(kInKartenadresse));
         return;
     }
     double breitengrad = 0, laengengrad = 0;

@@ -175,7 +175,27 @@ void Sliceframeszeichnen(Bildrec* bild) {
     for (SInt32 i = 0; i < anzahl; ++i) {
         Rect r = reinterpret_cast<const Sliceeintrag*>(*bild->Slices)[i].rechteck;
         Zielrechteckfuerbildfenster(bild, r);
-        Frameinaktbildzeichnen(r, true, false);
+        Frameinaktbildzeichnen(r, true, i == bild->Sliceaktuell);
+    }
+    if (bild->Slicereferenzgesetzt) {
+        // The reference point: a cross in the same grey exclusive-or pattern.
+        Rect p{SInt16(std::clamp<SInt32>(bild->Slicereferenzv, -32000, 32000)),
+               SInt16(std::clamp<SInt32>(bild->Slicereferenzh, -32000, 32000)), 0, 0};
+        p.bottom = SInt16(p.top + 1);
+        p.right = SInt16(p.left + 1);
+        Zielrechteckfuerbildfenster(bild, p);
+        const SInt16 x = p.left, y = p.top;
+        ForeColor(blackColor);
+        BackColor(whiteColor);
+        Prvsetpatgray();
+        PenMode(patXor);
+        PenSize(3, 3);
+        MoveTo(SInt16(x - 7), SInt16(y - 1));
+        LineTo(SInt16(x + 6), SInt16(y - 1));
+        MoveTo(SInt16(x - 1), SInt16(y - 7));
+        LineTo(SInt16(x - 1), SInt16(y + 6));
+        PenNormal();
+        Prvsetpatblack();
     }
     SetPort(alt);
 }

@@ -6,11 +6,14 @@
 // rotation, the red-eye oval's shrink and the count of selected pixels).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <string>
 #include <tuple>
 #include <utility>
 
+#include "support/process.h"
 #include "../windows/image_window_support.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvTextFields.h"
@@ -466,6 +469,47 @@ TEST_F(MeasureWindow, MapCrossFollowsThePosition) {
     const RGBColor r = Pixel(b->Bildinfofenster, b->Bildinfokartenrect.right - 2, my);
     EXPECT_GT(r.red >> 8, 200);
     EXPECT_LT(r.green >> 8, 80);
+}
+
+// With the system's map picture installed, the GPS page shows it: the drawn
+// map's mean colour in each third agrees with ImageMagick's scaling of the
+// same picture, and the credit line lies under the map area.
+TEST_F(MeasureWindow, MapPageShowsTheWorldMapPicture) {
+    const char* karte = "/usr/share/xplanet/images/earth.jpg";
+    if (access(karte, R_OK) != 0) GTEST_SKIP() << "no map picture installed";
+    G_origingParameterPtr->Displaydefaultinfotab = 6;
+    G_origingParameterPtr->Infolastwidth = 500;
+    G_origingParameterPtr->Infolastheight = 262;
+    Bildrec* b = MakeImage(300, 200, 100, 80, 1.0, [](SInt32, SInt32) { return Rgb8(255, 255, 255); });
+    Bildinfotoggeln(b);
+    ASSERT_NE(b->Bildinfofenster, nullptr);
+    const Rect k = b->Bildinfokartenrect;
+    const SInt32 w = k.right - k.left, h = k.bottom - k.top;
+    ASSERT_GT(w, 60);
+    EXPECT_EQ(w, 2 * h);
+    EXPECT_GE(b->Bildinfoquellrect.top, k.bottom);
+    EXPECT_EQ(b->Bildinfoquellrect.bottom - b->Bildinfoquellrect.top, 12);
+    const std::string groesse = std::to_string(w) + "x" + std::to_string(h) + "!";
+    for (int drittel = 0; drittel < 3; ++drittel) {
+        const SInt32 x0 = drittel * w / 3, x1 = (drittel + 1) * w / 3;
+        double summe = 0;
+        int n = 0;
+        for (SInt32 y = 2; y < h - 2; ++y)
+            for (SInt32 x = x0 + 2; x < x1 - 2; ++x) {
+                const RGBColor c = Pixel(b->Bildinfofenster, k.left + x, k.top + y);
+                summe += (c.red >> 8) + (c.green >> 8) + (c.blue >> 8);
+                ++n;
+            }
+        const std::string ausschnitt =
+            std::to_string(x1 - x0 - 4) + "x" + std::to_string(h - 4) + "+" + std::to_string(x0 + 2) + "+2";
+        const pvtest::ProcessResult r = pvtest::RunProcess(
+            {"/usr/bin/convert", karte, "-resize", groesse, "-crop", ausschnitt, "+repage", "-format",
+             "%[fx:255*(mean.r+mean.g+mean.b)]", "info:"},
+            {.out = pvtest::Stream::Capture()});
+        ASSERT_TRUE(r.Ok());
+        EXPECT_NEAR(summe / n, std::stod(r.out), 12.0) << "third " << drittel;
+    }
+    Bildinfotoggeln(b);
 }
 
 TEST_F(MeasureWindow, WhiteBalanceToolAndSelectedPixelCount) {

@@ -205,6 +205,42 @@ TEST_F(Slices, GridCutsTheImageAndTheDialogRaisesSmallValues) {
     EXPECT_TRUE(c->Bildveraendert);
 }
 
+// The frames drawn in the window: every slice with its corner handles, the
+// current one with the edge handles as well, and the reference point as a
+// cross; drawing them twice takes them away again.
+TEST_F(Slices, FramesMarkTheCurrentSliceAndTheReferencePoint) {
+    Bildrec* b = MakeImage(300, 200, 100, 80, 1.0, [](SInt32, SInt32) { return pvtest::Rgb8(255, 255, 255); });
+    ASSERT_TRUE(pv::slices::Sliceanhaengen(b, Rect{10, 10, 40, 50}, "", ""));
+    ASSERT_TRUE(pv::slices::Sliceanhaengen(b, Rect{10, 60, 40, 90}, "", ""));
+    b->Sliceaktuell = 1;
+    b->Slicereferenzgesetzt = true;
+    b->Slicereferenzh = 30;
+    b->Slicereferenzv = 60;
+    auto fenster = [&](SInt16 v, SInt16 h) {
+        Rect r{v, h, SInt16(v + 1), SInt16(h + 1)};
+        Zielrechteckfuerbildfenster(b, r);
+        return Point{r.top, r.left};
+    };
+    // The frames are drawn in a grey pattern: a dark pixel next to the point.
+    auto dunkel = [&](Point p) {
+        for (SInt16 dv = -1; dv <= 1; ++dv)
+            for (SInt16 dh = -1; dh <= 1; ++dh)
+                if ((Pixel(b->Bildfenster, p.h + dh, p.v + dv).red >> 8) < 128) return true;
+        return false;
+    };
+    // Just inside the middle of each slice's top edge, and the cross's centre.
+    const Point mitte0 = fenster(13, 30), mitte1 = fenster(13, 75), kreuz = fenster(59, 29);
+    ASSERT_FALSE(dunkel(mitte0));
+    ASSERT_FALSE(dunkel(kreuz));
+    Sliceframeszeichnen(b);
+    EXPECT_FALSE(dunkel(mitte0));
+    EXPECT_TRUE(dunkel(mitte1));
+    EXPECT_TRUE(dunkel(kreuz));
+    Sliceframeszeichnen(b);
+    EXPECT_FALSE(dunkel(mitte1));
+    EXPECT_FALSE(dunkel(kreuz));
+}
+
 TEST_F(Slices, HandlesAreHitAndTheArrowKeysMoveWithoutOverlap) {
     Bildrec* b = MakeImage(300, 200, 100, 80, 2.0, [](SInt32, SInt32) { return pvtest::Rgb8(9, 9, 9); });
     ASSERT_TRUE(pv::slices::Sliceanhaengen(b, Rect{10, 10, 40, 50}, "", ""));
