@@ -25,6 +25,7 @@
 #include "platform/corefoundation/CFString.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/HelpTags.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/BrowserRecords.h"
@@ -43,6 +44,7 @@ constexpr SInt16 kKeywordPaletteNeuekategorie = 491, kKeywordPaletteNeueswort = 
 constexpr SInt16 kKeywordPaletteSlotkategorie = 158, kKeywordPaletteSlotwort = 159, kKeywordPaletteSlotumbenennen = 160;
 constexpr SInt32 kKeywordPaletteKleinste = 200, kKeywordPaletteGroesste = 4096;
 constexpr SInt32 kKeywordPaletteKnopfleiste = 11;
+constexpr SInt16 kKeywordPaletteHilfe = 9991;  // help tag texts, STR#
 constexpr std::size_t kKeywordPaletteListemax = 39;  // keywords the browser takes from one list
 constexpr SInt32 kKeywordPaletteLesegrenze = 16 << 20;
 
@@ -572,6 +574,8 @@ void Keywordwindowshowhide() {
         Prvinstallscrolleventhandler(fenster, z.radupp, &z.rad, nullptr, kEventMouseWheelMoved);
     }
     Keyworddragroutineninstallieren();
+    HMInstallWindowContentCallback(fenster, NewHMWindowContentUPP(Keywordhelpcontent));
+    HMSetHelpTagsDisplayed(true);
     auto zeilenhoehe = [&] {
         Genevasetzen();
         TextSize(12);
@@ -586,6 +590,52 @@ void Keywordwindowshowhide() {
     zeilenhoehe();
     if (p) p->Browserkeywordwindowopen = 1;
     Invalfenster(fenster);
+}
+
+OSStatus Keywordhelpcontent(WindowRef window, Point globalMouse, HMContentRequest request,
+                            HMContentProvidedType* provided, HMHelpContentPtr content) {
+    if (provided) *provided = kHMContentNotProvided;
+    if (request != kHMSupplyContent || !provided || !content || !window || !IsValidWindowPtr(window)) return noErr;
+    const Parameterrec* p = G_origingParameterPtr;
+    if (!p || !p->Displayshowtooltips) return noErr;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(window);
+    Point maus = globalMouse;
+    GlobalToLocal(&maus);
+    Rect port{};
+    GetWindowPortBounds(window, &port);
+    const SInt32 w = port.right - port.left, h = port.bottom - port.top;
+    const Keywordfensterrec& k = KeywordPaletteRec();
+    SInt16 item = 0;
+    Rect heiss{};
+    const KeywordPaletteKnopf knopf = KeywordPaletteKnopfbei(maus, w, h);
+    if (knopf != KeywordPaletteKnopf::keiner && knopf != KeywordPaletteKnopf::sortieren) {
+        static constexpr SInt16 kKnopftexte[] = {0, 3, 4, 5, 6, 7, 8, 0, 9};
+        item = kKnopftexte[int(knopf)];
+        heiss = KeywordPaletteKnopfrechteck(knopf, w, h);
+    } else if (PtInRect(maus, &k.Linkeliste)) {
+        item = 1;
+        heiss = k.Linkeliste;
+    } else if (PtInRect(maus, &k.Rechteliste)) {
+        item = 2;
+        heiss = k.Rechteliste;
+    }
+    Str255 text;
+    if (item > 0) PVGetIndString(text, kKeywordPaletteHilfe, item);
+    if (text.length() > 0) {
+        Point a{heiss.top, heiss.left}, e{heiss.bottom, heiss.right};
+        LocalToGlobal(&a);
+        LocalToGlobal(&e);
+        content->absHotRect = Rect{a.v, a.h, e.v, e.h};
+        content->tagSide = kHMDefaultSide;
+        content->content[0].contentType = kHMPascalStrContent;
+        content->content[0].tagString.assign(text.str());
+        content->content[1].contentType = kHMNoContent;
+        *provided = kHMContentProvided;
+    }
+    SetPort(alt);
+    return noErr;
 }
 
 void Keywordsetwindowsize(SInt32 width, SInt32 height) {

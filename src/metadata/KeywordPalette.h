@@ -14,6 +14,7 @@
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/MacWindows.h"
 
 // A click into the keyword palette (local point).
@@ -27,6 +28,10 @@ void Keywordwindowshowhide();
 
 void Redrawkeywords(bool inUpdate);
 void Keywordsetwindowsize(SInt32 width, SInt32 height);
+// The help tag of the area under the mouse (the two lists and the buttons
+// but the sort button), when "display show tooltips" is set.
+OSStatus Keywordhelpcontent(WindowRef window, Point globalMouse, HMContentRequest request,
+                            HMContentProvidedType* provided, HMHelpContentPtr content);
 // The category list (left) and the keyword list (right) without their scroll
 // bars, in window coordinates.
 void Keywordgetleftlist(Rect& r);

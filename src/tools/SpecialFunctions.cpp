@@ -45,6 +45,8 @@ constexpr SInt16 kSfFarbanteildialog = 444;
 constexpr SInt16 kSfRotaugenmeldung = 195;
 constexpr SInt16 kSfPixelzahlalert = 2022;
 constexpr SInt16 kSfZielkreuz = 133;
+constexpr SInt16 kSfDrehenrechts = 177;  // cursors while a straightening line is drawn
+constexpr SInt16 kSfDrehenlinks = 178;
 
 SInt32 g_farbanteilposition = 0;
 
@@ -86,7 +88,87 @@ void XorlinieSf(Point p, Point q) {
     PenNormal();
 }
 
-void Geraderichten(Bildrec* bild, Point p, bool dialog) {
+// The live straightening preview: the image scaled to the window's zoom,
+// turned by the angle and drawn so that the press point stays in place,
+// with the grid of the preferences over it.
+struct GeraderichtvorschauSf {
+    GWorldPtr kopie = nullptr;
+    SInt32 breite = 0, hoehe = 0;
+
+    ~GeraderichtvorschauSf() {
+        if (kopie) PrvDisposeGWorld(&kopie);
+    }
+
+    bool Anlegen(Bildrec* bild) {
+        if (!bild->Bildgworld || bild->Bildtiefe < 8) return false;
+        breite = std::max<SInt32>(1, SInt32(std::lround(bild->Bildbreite * bild->Zoomfaktorx)));
+        hoehe = std::max<SInt32>(1, SInt32(std::lround(bild->Bildhoehe * bild->Zoomfaktory)));
+        if (breite > 32000 || hoehe > 32000) return false;
+        const SInt16 tiefe = SInt16(bild->Bildtiefe == 8 ? 8 : 32);
+        if (PrvNewGWorld(&kopie, breite, hoehe, tiefe, tiefe == 8 ? bild->Bildfarbtabelle : nullptr) != 0 || !kopie)
+            return false;
+        const Rect quelle{0, 0, SInt16(bild->Bildhoehe), SInt16(bild->Bildbreite)};
+        const Rect ziel{0, 0, SInt16(hoehe), SInt16(breite)};
+        Prvcopybitsgworldtogworld(bild->Bildgworld, kopie, quelle, ziel, srcCopy, nullptr);
+        return true;
+    }
+
+    void Zeichnen(Bildrec* bild, Point p, double winkel, bool gedreht) {
+        if (gedreht) {
+            double x[4], y[4];
+            const double rad = -winkel * kSfPi / 180.0;
+            EckendrehenSf(breite, hoehe, rad, x, y);
+            SInt32 minx = 32000, maxx = -32000, miny = 32000, maxy = -32000;
+            for (int i = 0; i < 4; ++i) Drehenminmax(x[i], y[i], minx, maxx, miny, maxy);
+            const SInt32 rw = std::abs(maxx - minx), rh = std::abs(maxy - miny);
+            GWorldPtr puffer = nullptr;
+            const SInt16 tiefe = PrvGetPixelDepth(kopie);
+            if (rw > 0 && rh > 0 && rw <= 32000 && rh <= 32000 &&
+                PrvNewGWorld(&puffer, rw, rh, tiefe, tiefe == 8 ? bild->Bildfarbtabelle : nullptr) == 0 && puffer) {
+                GWorldRetten();
+                PrvSetGWorld(puffer);
+                const Rect alles{0, 0, SInt16(rh), SInt16(rw)};
+                RGBForeColor(&bild->Hintergrundfarbe);
+                PaintRect(&alles);
+                ForeColor(blackColor);
+                GWorldRestaurieren();
+                const Rect quelle{0, 0, SInt16(hoehe), SInt16(breite)};
+                PrvRotateGWorld(kopie, puffer, &quelle, nullptr, AlsFixedSf(winkel), 0);
+                // The press point's place in the scaled copy, turned likewise.
+                const double px = p.h - bild->Destoffsetx + double(bild->Srcoffsetx) * bild->Zoomfaktorx;
+                const double py = p.v - bild->Destoffsety + double(bild->Srcoffsety) * bild->Zoomfaktory;
+                const double c = std::cos(rad), sn = std::sin(rad);
+                const double qx = px * c - py * sn, qy = px * sn + py * c;
+                Rect ziel = alles;
+                OffsetRect(&ziel, SInt16(std::lround(p.h - (qx - minx))), SInt16(std::lround(p.v - (qy - miny))));
+                SetPortWindowPort(bild->Bildfenster);
+                Bildclippen(bild, true);
+                Prvcopybitsgworldtowindowptr(puffer, bild->Bildfenster, alles, ziel, srcCopy, nullptr);
+                PrvDisposeGWorld(&puffer);
+            }
+        }
+        const Parameterrec* prefs = ParamSf();
+        if (!prefs || !prefs->Editliveshowgrid || prefs->Editlivegriddistance < 1) return;
+        SetPortWindowPort(bild->Bildfenster);
+        Bildclippen(bild, true);
+        Rect fenster{};
+        GetWindowPortBounds(bild->Bildfenster, &fenster);
+        PenNormal();
+        RGBForeColor(&prefs->Editlivegridcolor);
+        const SInt32 d = prefs->Editlivegriddistance;
+        for (SInt32 h = 0; h < fenster.right; h += d) {
+            MoveTo(SInt16(h), fenster.top);
+            LineTo(SInt16(h), fenster.bottom);
+        }
+        for (SInt32 v = 0; v < fenster.bottom; v += d) {
+            MoveTo(fenster.left, SInt16(v));
+            LineTo(fenster.right, SInt16(v));
+        }
+        ForeColor(blackColor);
+    }
+};
+
+void Geraderichten(Bildrec* bild, Point p, bool dialog, bool vorschau) {
     Parameterrec* prefs = ParamSf();
     const bool leiste = bild->Werkzeugleistenhoehe > 0;
     const bool lineale = prefs && prefs->Editshowrulers;
@@ -96,22 +178,32 @@ void Geraderichten(Bildrec* bild, Point p, bool dialog) {
     Mausformsetzen(kSfZielkreuz);
     Point r = p;
     if (StillDown()) {
+        GeraderichtvorschauSf bildkopie;
+        const bool mitvorschau = vorschau && prefs && bildkopie.Anlegen(bild);
         SetPortWindowPort(bild->Bildfenster);
         Bildclippen(bild, true);
         Point m = p;
         GetMouse(&m);
         for (;;) {
-            XorlinieSf(p, m);
+            const bool bewegt = m.h != p.h || m.v != p.v;
+            if (mitvorschau) {
+                if (bewegt) prefs->Editrotationangle = AlsFixedSf(pv::tools::Linienwinkel(p, m));
+                bildkopie.Zeichnen(bild, p, prefs->Editrotationangle / 65536.0, bewegt);
+            } else if (!vorschau) {
+                XorlinieSf(p, m);
+                if (bewegt) Mausformsetzen(pv::tools::Linienwinkel(p, m) < 0 ? kSfDrehenlinks : kSfDrehenrechts);
+            }
             MauszeigenSf(bild, m);
             SetPortWindowPort(bild->Bildfenster);
             Bildclippen(bild, true);
             const Point neu = StillDown() ? MauswartenSf(m) : m;
-            XorlinieSf(p, m);
+            if (!vorschau) XorlinieSf(p, m);
             m = neu;
             if (!StillDown()) break;
         }
         GetMouse(&r);
         Bildclippen(bild, false);
+        PenNormal();
         Prvinvalfenster(bild->Bildfenster);
     }
     if ((r.h != p.h || r.v != p.v) && prefs) {
@@ -305,10 +397,10 @@ void Sonderfunktionausfuehren(Bildrec* bild, Point where) {
     if (!bild || !OffenSf(bild->Bildfenster)) return;
     const SInt32 modus = bild->Sonderfunktion;
     switch (modus) {
-        case 1:
-        case 6: Geraderichten(bild, where, false); break;
-        case 3:
-        case 7: Geraderichten(bild, where, true); break;
+        case 1: Geraderichten(bild, where, false, false); break;
+        case 3: Geraderichten(bild, where, true, false); break;
+        case 6: Geraderichten(bild, where, false, true); break;
+        case 7: Geraderichten(bild, where, true, true); break;
         case 2: Farbanteil(bild, where); break;
         case 4: Rotaugenoval(bild, where); break;
         case 5: Unskewhandleziehen(bild, where); return;  // stays armed
@@ -446,4 +538,14 @@ void Dorotategworld(Bildrec* bild, GWorldPtr* gw, double grad, bool zuschneiden,
     bild->Zoomfaktory = zoomy;
     if (OffenSf(bild->Bildfenster)) Neuegroesseauswerten(bild, 0, 0);
     Bildgeaendert(bild, true, true, false, true);
+}
+
+bool Geraderichtvorschau(Bildrec* bild, Point druckpunkt, double winkel) {
+    if (!bild || !OffenSf(bild->Bildfenster)) return false;
+    GeraderichtvorschauSf vorschau;
+    if (!vorschau.Anlegen(bild)) return false;
+    vorschau.Zeichnen(bild, druckpunkt, winkel, true);
+    Bildclippen(bild, false);
+    PenNormal();
+    return true;
 }

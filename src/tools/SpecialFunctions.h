@@ -19,6 +19,11 @@ void Countpixelsofselection(Bildrec* bild);
 // cropped to the turned content, with `proportional` also back to the
 // buffer's former aspect ratio.
 void Dorotategworld(Bildrec* bild, GWorldPtr* gw, double grad, bool zuschneiden, bool proportional);
+// One frame of the live straightening preview: the image at the window's
+// zoom turned by the angle (degrees) about the press point (window
+// coordinates), with the live grid when the preferences ask for it. False
+// when the image has fewer than 8 bits or no copy could be made.
+bool Geraderichtvorschau(Bildrec* bild, Point druckpunkt, double winkel);
 
 // White balance of a 32-bit image: the reference colour becomes white. The
 // reference is read at the window point when `mitpunkt` is set, else given

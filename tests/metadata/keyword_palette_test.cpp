@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Messages.h"
 #include "foundation/UpperServices.h"
 #include "foundation/file_sandbox.h"
 #include "metadata/KeywordPalette.h"
@@ -15,6 +16,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/HelpTags.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 #include "records/KeywordStore.h"
@@ -284,6 +286,37 @@ TEST_F(KeywordSet, ThePaletteOpensClicksAddsRenamesAndStoresItsPlace) {
     auto feld = [](const Rect& r) { return std::vector<int>{r.top, r.left, r.bottom, r.right}; };
     EXPECT_EQ(feld(links), (std::vector<int>{0, 0, 389, 185}));
     EXPECT_EQ(feld(rechts), (std::vector<int>{0, 200, 389, 385}));
+
+    // Help tags: the lists and the buttons but the sort button; none when
+    // the preference turns them off.
+    auto tag = [&](Point lokal) -> std::string {
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortWindowPort(w);
+        LocalToGlobal(&lokal);
+        SetPort(alt);
+        HMContentProvidedType provided = kHMContentNotProvided;
+        HMHelpContentRec rec{};
+        Keywordhelpcontent(w, lokal, kHMSupplyContent, &provided, &rec);
+        return provided == kHMContentProvided ? rec.content[0].tagString.str() : std::string();
+    };
+    const SInt32 tipps = G_origingParameterPtr->Displayshowtooltips;
+    G_origingParameterPtr->Displayshowtooltips = 1;
+    struct Hilfe {
+        Point at;
+        SInt16 item;
+    };
+    for (const Hilfe& f : {Hilfe{{100, 50}, 1}, Hilfe{{100, 300}, 2}, Hilfe{{395, 5}, 3}, Hilfe{{395, 15}, 4},
+                           Hilfe{{395, 205}, 5}, Hilfe{{395, 215}, 6}, Hilfe{{395, 30}, 7}, Hilfe{{395, 55}, 8},
+                           Hilfe{{395, 226}, 9}, Hilfe{{395, 80}, 0}}) {
+        Str255 erwartet;
+        if (f.item) PVGetIndString(erwartet, 9991, f.item);
+        EXPECT_EQ(tag(f.at), erwartet.str()) << f.item;
+        if (f.item) EXPECT_FALSE(erwartet.str().empty());
+    }
+    G_origingParameterPtr->Displayshowtooltips = 0;
+    EXPECT_EQ(tag(Point{100, 50}), "");
+    G_origingParameterPtr->Displayshowtooltips = tipps;
 
     const SInt32 zeile = G_keywordwindowrec.Zeilenhoehe;
     auto klick = [&](Point lokal, int mal = 1) {

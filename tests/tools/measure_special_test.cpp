@@ -512,6 +512,58 @@ TEST_F(MeasureWindow, MapPageShowsTheWorldMapPicture) {
     Bildinfotoggeln(b);
 }
 
+// The live straightening preview shows the image turned about the press
+// point under the grid of the preferences; a straightening drag with the
+// preview (mode 6) turns the image by the line's angle at the release.
+TEST_F(MeasureWindow, StraighteningPreviewTurnsAboutThePressPoint) {
+    Bildrec* b = MakeImage(300, 200, 100, 80, 1.0,
+                           [](SInt32 x, SInt32) { return x == 50 ? Rgb8(0, 0, 0) : Rgb8(255, 255, 255); });
+    Parameterrec& p = *G_origingParameterPtr;
+    const auto alt = std::make_tuple(p.Editliveshowgrid, p.Editlivegriddistance, p.Editlivegridcolor, p.Editrotationangle);
+    p.Editliveshowgrid = 1;
+    p.Editlivegriddistance = 7;
+    p.Editlivegridcolor = RGBColor{0, 0xFFFF, 0};
+    b->Hintergrundfarbe = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+    const Point von = Fensterpunkt(b, 50, 60), bis = Fensterpunkt(b, 90, 67);
+    const double winkel = std::atan2(7.0, 40.0) * 180 / 3.14159265;
+    // The turned column is interpolated: dark rather than black. The grid's
+    // green is not dark.
+    auto schwarz = [&](SInt32 h, SInt32 v) {
+        const RGBColor c = Pixel(b->Bildfenster, h, v);
+        return (c.red >> 8) < 160 && (c.green >> 8) < 160;
+    };
+    SetPortWindowPort(b->Bildfenster);
+    ASSERT_TRUE(Geraderichtvorschau(b, von, winkel));
+    // The black column left its place 40 rows above the press point and lies
+    // about 7 columns aside; at the press point it stays.
+    const SInt16 oben = SInt16(von.v - 40);
+    EXPECT_FALSE(schwarz(von.h, oben));
+    int seitlich = 0;
+    for (SInt32 h = von.h - 10; h <= von.h + 10; ++h)
+        if (h != von.h && schwarz(h, oben)) seitlich = int(std::abs(h - von.h));
+    EXPECT_GE(seitlich, 5);
+    EXPECT_LE(seitlich, 9);
+    EXPECT_TRUE(schwarz(von.h, von.v) || schwarz(von.h - 1, von.v) || schwarz(von.h + 1, von.v));
+    // The grid lines every 7 window pixels, in the grid colour.
+    const Point innen = Fensterpunkt(b, 20, 20);
+    const RGBColor g = Pixel(b->Bildfenster, SInt16((innen.h / 7 + 1) * 7), innen.v);
+    EXPECT_EQ(g.green >> 8, 255);
+    EXPECT_EQ(g.red >> 8, 0);
+
+    b->Sonderfunktion = 6;
+    b->Sonderfunktionaktiv = true;
+    pv::ui::driver::Drag(GlobalPoint(b->Bildfenster, von.h, von.v), GlobalPoint(b->Bildfenster, bis.h, bis.v), 0, 4);
+    EventRecord e{};
+    ASSERT_TRUE(WaitNextEvent(mDownMask, &e, 0, nullptr));
+    SetPortWindowPort(b->Bildfenster);
+    Sonderfunktionausfuehren(b, von);
+    while (WaitNextEvent(mUpMask | mDownMask, &e, 0, nullptr)) {
+    }
+    EXPECT_NEAR(p.Editrotationangle / 65536.0, winkel, 0.1);
+    EXPECT_GT(b->Bildbreite, 100);
+    std::tie(p.Editliveshowgrid, p.Editlivegriddistance, p.Editlivegridcolor, p.Editrotationangle) = alt;
+}
+
 TEST_F(MeasureWindow, WhiteBalanceToolAndSelectedPixelCount) {
     Bildrec* b = MakeImage(300, 200, 40, 30, 1.0, [](SInt32 x, SInt32) {
         return x < 20 ? Rgb8(200, 100, 50) : Rgb8(100, 100, 100);
