@@ -7,8 +7,6 @@
 // bench_max_decode [pages [width height]] [--keep file]
 // bench_max_decode --decode file
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,13 +23,13 @@ double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-double PeakMiB() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_maxrss) / 1024.0;
-}
+// Peak resident memory of this process (VmHWM: getrusage's figure would
+// include the parent's at the fork).
+double PeakMiB() { return double(pvbench::StatusKilobytes("VmHWM:")) / 1024.0; }
 
 int Decode(const char* path) {
+    pvbench::ResetPeak();
+    const double before = PeakMiB();
     const auto start = std::chrono::steady_clock::now();
     max_info* f = nullptr;
     if (err_info* e = max_open(path, &f)) {
@@ -59,9 +57,9 @@ int Decode(const char* path) {
     max_close(f);
     const double total = Seconds(start);
     std::printf("decoded %d pages in %.3f s (%.1f ms a page); bilevel %d pages %.1f ms each, colour %d pages %.1f ms "
-                "each; peak memory %.1f MiB (check %llu)\n",
+                "each; peak memory %.1f MiB (%.1f MiB before opening; check %llu)\n",
                 int(pages), total, 1000 * total / std::max<SInt32>(pages, 1), nb, nb ? 1000 * bilevel / nb : 0.0, nc,
-                nc ? 1000 * colour / nc : 0.0, PeakMiB(), static_cast<unsigned long long>(sum));
+                nc ? 1000 * colour / nc : 0.0, PeakMiB(), before, static_cast<unsigned long long>(sum));
     return 0;
 }
 

@@ -2,6 +2,8 @@
 // element lists, two-dimensional lines with the T.4/T.6 mode and run codes,
 // blank line runs), JPEG tiles, raw tiles, and the page previews.
 
+#include <sys/mman.h>
+
 #include <jerror.h>
 #include <jpeglib.h>
 
@@ -439,6 +441,19 @@ int DecodeJpegTile(const UInt8* data, SInt32 size, UInt8* slot, SInt32 visible_w
     return failed;
 }
 
+// A cleared page buffer (released with std::free). Large ones ask for huge
+// pages: a colour page is tens of megabytes, and faulting it in 4 KiB at a
+// time costs more than decoding it.
+UInt8* NewPageBuffer(std::size_t size) {
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    if (size < 4 * kHuge) return static_cast<UInt8*>(std::calloc(size, 1));
+    void* block = std::aligned_alloc(kHuge, (size + kHuge - 1) / kHuge * kHuge);
+    if (!block) return nullptr;
+    madvise(block, (size + kHuge - 1) / kHuge * kHuge, MADV_HUGEPAGE);
+    std::memset(block, 0, size);
+    return static_cast<UInt8*>(block);
+}
+
 SInt32 LineBytes(SInt32 width, SInt32 d) {
     const SInt64 bytes = (SInt64(width) * d + 7) / 8;
     return SInt32((bytes + 3) & ~SInt64(3));
@@ -484,14 +499,14 @@ err_info* decode_tile(max_info* f, chunk_info* c, max_buffer* buffer) {
             int(c->line_bytes), int(total));
     bool own = false;
     if (!buffer->data) {
-        void* block = nullptr;
-        if (err_info* e = max_alloc("decode_tiledata", total, &block)) return e;
-        buffer->data = static_cast<UInt8*>(block);
+        if (total > 0x7fffffff || !(buffer->data = NewPageBuffer(std::size_t(total))))
+            return max_err("decode_tiledata", kMaxOutOfMemory, int(std::min<SInt64>(total, 0x7fffffff)));
         own = true;
     } else if (buffer->size < total) {
         return max_err(where, kMaxOutOfMemory, int(total));
+    } else {
+        std::memset(buffer->data, 0, std::size_t(total));
     }
-    std::memset(buffer->data, 0, std::size_t(total));
     buffer->size = SInt32(total);
     SInt64 pos = f->version_a ? SInt64(c->start) + 66 : SInt64(c->start) + 32 + c->parts[4].pos;
     const SInt64 chunk_end = SInt64(c->start) + c->size;
