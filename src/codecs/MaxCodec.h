@@ -106,6 +106,12 @@ err_info* max_alloc(const char* label, SInt64 length, void** out);
 err_info* max_alloc_clear(const char* label, SInt64 length, void** out);
 err_info* max_grow(const char* label, SInt64 length, void** block);
 void max_free(void** block);
+// Room for one more entry of an array of elsize-byte entries holding count:
+// grown by step entries (cleared) when full.
+err_info* max_grow_array(const char* label, void** array, SInt32* capacity, SInt32 count, SInt32 step,
+                         std::size_t elsize);
+// A copy of a text with the C allocator (nil for nil or without memory).
+char* max_copy_text(const char* text);
 
 // "Image", "Text ", "NotI ", "Title" or "t%-4x:" (a kept buffer).
 const char* max_chunk_kind_name(SInt32 kind);
@@ -239,6 +245,8 @@ err_info* gethwe(max_info* f, SInt32 offset, SInt32* value);
 err_info* getbytee(max_info* f, SInt32 offset, SInt32* value);
 err_info* max_read_data(max_info* f, SInt32 offset, void* bytes, SInt32 length);
 err_info* max_write_data(max_info* f, SInt32 offset, const void* bytes, SInt32 length);
+// The chunk's bytes read again into its buffer ("read_chunk_buf").
+err_info* max_read_chunk_buf(max_info* f, chunk_info* c);
 
 // Page-level queries.
 err_info* max_page_info_get(max_info* f, SInt32 index, cpoint* size, cpoint* row, SInt32* bpp, SInt32* buffer_size,
@@ -256,6 +264,11 @@ bool max_largest_preview(max_info* f, cpoint* size);
 const char* max_file_name(const max_info* f);
 SInt32 max_file_kind(const max_info* f);
 SInt32 max_end_offset(const max_info* f);
+
+// The role of the chunk at start: "bermuda", "tunguska", "annot", "b0",
+// "b4" or "trail" for a header reference, else "roswell", "noti1", "noti2",
+// "text", "title" or "image" for a page's reference, else "".
+const char* max_chunk_role(const max_info* f, SInt32 start);
 
 // ---- Tiles and previews
 

@@ -4,8 +4,6 @@
 
 #include <sys/mman.h>
 
-#include <jerror.h>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <array>
@@ -14,72 +12,34 @@
 #include <cstring>
 #include <vector>
 
+#include "codecs/CcittTables.h"
 #include "codecs/MaxCodec.h"
+#include "codecs/MaxJpeg.h"
 #include "platform/graphics/ImageFiles.h"
 
 namespace {
 
-// ---- Code tables (ITU-T T.4), as bit strings.
+// ---- Code tables: the T.4 code words of codecs/CcittTables.
 
-constexpr const char* kWhiteTerm[64] = {
-    "00110101", "000111",   "0111",     "1000",     "1011",     "1100",     "1110",     "1111",
-    "10011",    "10100",    "00111",    "01000",    "001000",   "000011",   "110100",   "110101",
-    "101010",   "101011",   "0100111",  "0001100",  "0001000",  "0010111",  "0000011",  "0000100",
-    "0101000",  "0101011",  "0010011",  "0100100",  "0011000",  "00000010", "00000011", "00011010",
-    "00011011", "00010010", "00010011", "00010100", "00010101", "00010110", "00010111", "00101000",
-    "00101001", "00101010", "00101011", "00101100", "00101101", "00000100", "00000101", "00001010",
-    "00001011", "01010010", "01010011", "01010100", "01010101", "00100100", "00100101", "01011000",
-    "01011001", "01011010", "01011011", "01001010", "01001011", "00110010", "00110011", "00110100"};
-
-constexpr const char* kBlackTerm[64] = {
-    "0000110111",   "010",          "11",           "10",           "011",          "0011",
-    "0010",         "00011",        "000101",       "000100",       "0000100",      "0000101",
-    "0000111",      "00000100",     "00000111",     "000011000",    "0000010111",   "0000011000",
-    "0000001000",   "00001100111",  "00001101000",  "00001101100",  "00000110111",  "00000101000",
-    "00000010111",  "00000011000",  "000011001010", "000011001011", "000011001100", "000011001101",
-    "000001101000", "000001101001", "000001101010", "000001101011", "000011010010", "000011010011",
-    "000011010100", "000011010101", "000011010110", "000011010111", "000001101100", "000001101101",
-    "000011011010", "000011011011", "000001010100", "000001010101", "000001010110", "000001010111",
-    "000001100100", "000001100101", "000001010010", "000001010011", "000000100100", "000000110111",
-    "000000111000", "000000100111", "000000101000", "000001011000", "000001011001", "000000101011",
-    "000000101100", "000001011010", "000001100110", "000001100111"};
-
-constexpr const char* kWhiteMakeup[27] = {
-    "11011",     "10010",     "010111",    "0110111",   "00110110",  "00110111",  "01100100",
-    "01100101",  "01101000",  "01100111",  "011001100", "011001101", "011010010", "011010011",
-    "011010100", "011010101", "011010110", "011010111", "011011000", "011011001", "011011010",
-    "011011011", "010011000", "010011001", "010011010", "011000",    "010011011"};
-
-constexpr const char* kBlackMakeup[27] = {
-    "0000001111",    "000011001000",  "000011001001",  "000001011011",  "000000110011",  "000000110100",
-    "000000110101",  "0000001101100", "0000001101101", "0000001001010", "0000001001011", "0000001001100",
-    "0000001001101", "0000001110010", "0000001110011", "0000001110100", "0000001110101", "0000001110110",
-    "0000001110111", "0000001010010", "0000001010011", "0000001010100", "0000001010101", "0000001011010",
-    "0000001011011", "0000001100100", "0000001100101"};
-
-constexpr const char* kExtendedMakeup[13] = {"00000001000",  "00000001100",  "00000001101",  "000000010010",
-                                             "000000010011", "000000010100", "000000010101", "000000010110",
-                                             "000000010111", "000000011100", "000000011101", "000000011110",
-                                             "000000011111"};
-
-// VL3, VL2, VL1, V0, VR1, VR2, VR3, horizontal, pass.
-constexpr const char* kModes[9] = {"0000010", "000010", "010", "1", "011", "000011", "0000011", "001", "0001"};
-
-constexpr UInt32 CodeEntry(const char* bits) {
+UInt32 CodeEntry(const char* bits) {
     UInt32 code = 0, length = 0;
     for (; bits[length]; ++length) code = (code << 1) | UInt32(bits[length] == '1');
     return (code << 16) | length;
 }
 
-constexpr std::array<UInt32, 219> MakeBtab() {
+std::array<UInt32, 219> MakeBtab() {
+    using namespace pv::fax;
     std::array<UInt32, 219> t{};
-    for (int i = 0; i < 64; ++i) t[i] = CodeEntry(kWhiteTerm[i]);
-    for (int i = 0; i < 64; ++i) t[64 + i] = CodeEntry(kBlackTerm[i]);
-    for (int i = 0; i < 27; ++i) t[128 + i] = CodeEntry(kWhiteMakeup[i]);
-    for (int i = 0; i < 13; ++i) t[155 + i] = CodeEntry(kExtendedMakeup[i]);
-    for (int i = 0; i < 27; ++i) t[168 + i] = CodeEntry(kBlackMakeup[i]);
-    for (int i = 0; i < 13; ++i) t[195 + i] = CodeEntry(kExtendedMakeup[i]);
-    for (int i = 0; i < 9; ++i) t[208 + i] = CodeEntry(kModes[i]);
+    for (int i = 0; i < 64; ++i) t[i] = CodeEntry(kWeissTerminierend[i]);
+    for (int i = 0; i < 64; ++i) t[64 + i] = CodeEntry(kSchwarzTerminierend[i]);
+    for (int i = 0; i < 27; ++i) t[128 + i] = CodeEntry(kWeissAufbau[i]);
+    for (int i = 0; i < 13; ++i) t[155 + i] = CodeEntry(kErweitertAufbau[i]);
+    for (int i = 0; i < 27; ++i) t[168 + i] = CodeEntry(kSchwarzAufbau[i]);
+    for (int i = 0; i < 13; ++i) t[195 + i] = CodeEntry(kErweitertAufbau[i]);
+    // VL3, VL2, VL1, V0, VR1, VR2, VR3, horizontal, pass.
+    const char* const modes[9] = {kVertikal[6], kVertikal[5], kVertikal[4], kVertikal[0], kVertikal[1],
+                                  kVertikal[2], kVertikal[3], kHorizontal,  kPass};
+    for (int i = 0; i < 9; ++i) t[208 + i] = CodeEntry(modes[i]);
     t[217] = 0x00000201;
     t[218] = 0x00000001;
     return t;
@@ -101,7 +61,7 @@ constexpr std::array<UInt32, 258> MakeAtab() {
     return t;
 }
 
-constexpr std::array<UInt32, 219> kBtab = MakeBtab();
+const std::array<UInt32, 219> kBtab = MakeBtab();
 constexpr std::array<UInt32, 258> kAtab = MakeAtab();
 
 // The decoding tables: run lookups by 13 bits, mode lookups by 7 bits.
@@ -349,18 +309,6 @@ void DecodeBilevelTile(const UInt8* data, SInt32 size, UInt8* slot, SInt32 visib
 
 // ---- JPEG tiles
 
-struct JpegTileError {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-void JpegTileExit(j_common_ptr cinfo) {
-    char text[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, text);
-    max_message("%s", text);
-    std::longjmp(reinterpret_cast<JpegTileError*>(cinfo->err)->jump, 1);
-}
-
 void JpegTileSilent(j_common_ptr, int) {}
 void JpegTileSourceInit(j_decompress_ptr) {}
 void JpegTileSourceTerm(j_decompress_ptr) {}
@@ -382,11 +330,11 @@ void JpegTileSourceSkip(j_decompress_ptr cinfo, long count) {
 int DecodeJpegTile(const UInt8* data, SInt32 size, UInt8* slot, SInt32 visible_width, SInt32 visible_height,
                    SInt32 line_bytes, SInt32 bpp) {
     jpeg_decompress_struct cinfo;
-    JpegTileError err;
+    MaxJpegError err;
     jpeg_source_mgr src{};
     volatile int failed = 0;
     cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = JpegTileExit;
+    err.pub.error_exit = MaxJpegErrorExit;
     err.pub.emit_message = JpegTileSilent;
     jpeg_create_decompress(&cinfo);
     if (setjmp(err.jump)) {
@@ -460,6 +408,13 @@ SInt32 LineBytes(SInt32 width, SInt32 d) {
 }
 
 }  // namespace
+
+void MaxJpegErrorExit(j_common_ptr cinfo) {
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    max_message("%s", text);
+    std::longjmp(reinterpret_cast<MaxJpegError*>(cinfo->err)->jump, 1);
+}
 
 const UInt32* max_btab() { return kBtab.data(); }
 const UInt32* max_atab() { return kAtab.data(); }

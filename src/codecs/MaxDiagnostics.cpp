@@ -10,25 +10,6 @@
 
 namespace {
 
-const char* DumpRole(const max_info* f, SInt32 s) {
-    if (s == f->bermuda) return "bermuda";
-    if (s == f->tunguska) return "tunguska";
-    if (s == f->annot) return "annot";
-    if (s == f->b0) return "b0";
-    if (s == f->b4) return "b4";
-    if (s == f->trail) return "trail";
-    for (SInt32 i = 0; i < f->page_count; ++i) {
-        const page_info& p = f->pages[i];
-        if (s == p.roswell) return "roswell";
-        if (s == p.noti1) return "noti1";
-        if (s == p.noti2) return "noti2";
-        if (s == p.text) return "text";
-        if (s == p.title) return "title";
-        if (s == p.image) return "image";
-    }
-    return "";
-}
-
 void DumpColumns(std::FILE* out, const UInt8* line, SInt32 n) {
     char a[17] = {}, b[17] = {};
     for (SInt32 i = 0; i < 16; ++i) {
@@ -99,7 +80,7 @@ void max_dump(max_info* f, std::FILE* out) {
             std::fprintf(out, "%2d%s %-5x %-5x: page %-2d, type %s (%d), flags 0x%x, textflag=%x (%x) %s", int(i),
                          c.used ? "" : "u", unsigned(c.start), unsigned(c.size), int(c.page_id),
                          max_chunk_kind_name(c.kind), int(c.kind), unsigned(c.type), unsigned(c.text_flag),
-                         unsigned(c.flags2), DumpRole(f, c.start));
+                         unsigned(c.flags2), max_chunk_role(f, c.start));
             if (c.kind == kMaxKindImage)
                 std::fprintf(out, "(%dx%d %d bpp, %d channels, tile %dx%d of %dx%d, preview %dx%d) ", int(c.width),
                              int(c.height), int(c.bpp), int(c.channels), int(c.tile_width), int(c.tile_height),

@@ -24,14 +24,6 @@ void EditPutU32(UInt8* p, SInt32 v) {
     for (int i = 0; i < 4; ++i) p[i] = UInt8(UInt32(v) >> (8 * i));
 }
 
-char* EditCopyName(const char* s) {
-    if (!s) return nullptr;
-    const std::size_t n = std::strlen(s) + 1;
-    auto* c = static_cast<char*>(std::malloc(n));
-    if (c) std::memcpy(c, s, n);
-    return c;
-}
-
 // The document's bytes into a new file beside it.
 err_info* CopyDocument(max_info* f, std::string* temp) {
     if (!f->name || !max_temp_beside(f->name, temp))
@@ -85,9 +77,7 @@ err_info* MarkUnused(max_info* f, SInt32 offset) {
     if (offset == 0) return nullptr;
     chunk_info* c = nullptr;
     if (err_info* e = FindListed(f, offset, &c)) return e;
-    if (err_info* e = max_grow("read_chunk_buf", c->size, reinterpret_cast<void**>(&c->buf))) return e;
-    c->buf_size = c->size;
-    if (err_info* e = max_read_data(f, c->start, c->buf, c->size)) return e;
+    if (err_info* e = max_read_chunk_buf(f, c)) return e;
     c->used = 0;
     c->written = false;
     return nullptr;
@@ -119,15 +109,9 @@ err_info* CopyChunk(max_info* dest, max_info* src, SInt32 offset, SInt32* out) {
     const SInt32 size = c->size;
     const UInt8* bytes = nullptr;
     if (err_info* e = max_cache_data(src, &src->data_cache, c->start, size, size, &bytes)) return e;
-    if (dest->chunk_count >= dest->chunk_capacity) {
-        const SInt32 grown = dest->chunk_capacity + 32;
-        if (err_info* e = max_grow("insert_chunk", SInt64(grown) * SInt64(sizeof(chunk_info)),
-                                   reinterpret_cast<void**>(&dest->chunks)))
-            return e;
-        std::memset(dest->chunks + dest->chunk_capacity, 0,
-                    sizeof(chunk_info) * std::size_t(grown - dest->chunk_capacity));
-        dest->chunk_capacity = grown;
-    }
+    if (err_info* e = max_grow_array("insert_chunk", reinterpret_cast<void**>(&dest->chunks),
+                                     &dest->chunk_capacity, dest->chunk_count, 32, sizeof(chunk_info)))
+        return e;
     const SInt32 start = dest->file_size;
     void* block = nullptr;
     if (err_info* e = max_alloc("copy_chunk", size, &block)) return e;
@@ -150,7 +134,7 @@ err_info* CopyChunk(max_info* dest, max_info* src, SInt32 offset, SInt32* out) {
 err_info* CopyPage(max_info* dest, max_info* src, const page_info* p, const char* name, page_info* out) {
     *out = page_info{};
     out->id = dest->next_page_id;
-    out->name = EditCopyName(name);
+    out->name = max_copy_text(name);
     out->loaded = true;
     out->time = p->time;
     if (err_info* e = CopyChunk(dest, src, p->image, &out->image)) return e;
@@ -166,13 +150,9 @@ err_info* CopyPage(max_info* dest, max_info* src, const page_info* p, const char
 }
 
 err_info* AppendPage(max_info* f, const page_info& p) {
-    if (f->page_count >= f->page_capacity) {
-        const SInt32 grown = f->page_capacity + 8;
-        if (err_info* e = max_grow("insert_chunk", SInt64(grown) * SInt64(sizeof(page_info)),
-                                   reinterpret_cast<void**>(&f->pages)))
-            return e;
-        f->page_capacity = grown;
-    }
+    if (err_info* e = max_grow_array("insert_chunk", reinterpret_cast<void**>(&f->pages), &f->page_capacity,
+                                     f->page_count, 8, sizeof(page_info)))
+        return e;
     f->pages[f->page_count++] = p;
     return nullptr;
 }
@@ -210,7 +190,7 @@ err_info* Unstack(max_info* src, SInt32 first, SInt32 count, bool remove, const 
         return e;
     }
     max_free(reinterpret_cast<void**>(&n->name));
-    n->name = EditCopyName(path);
+    n->name = max_copy_text(path);
     *out = n;
     return nullptr;
 }
@@ -223,16 +203,14 @@ err_info* max_rename_page(max_info* f, SInt32 index, const char* name) {
     return EditThroughCopy(f, [&](max_info* g) -> err_info* {
         page_info* p = &g->pages[index];
         max_free(reinterpret_cast<void**>(&p->name));
-        p->name = EditCopyName(name);
+        p->name = max_copy_text(name);
         const SInt32 before = p->text;
         if (err_info* e = max_write_title(g, p)) return e;
         // The page record names the title chunk wherever it went.
         if (p->text != before && p->roswell) {
             chunk_info* rec = nullptr;
             if (err_info* e = FindListed(g, p->roswell, &rec)) return e;
-            if (err_info* e = max_grow("read_chunk_buf", rec->size, reinterpret_cast<void**>(&rec->buf))) return e;
-            rec->buf_size = rec->size;
-            if (err_info* e = max_read_data(g, rec->start, rec->buf, rec->size)) return e;
+            if (err_info* e = max_read_chunk_buf(g, rec)) return e;
             if (rec->size >= 144) EditPutU32(rec->buf + 140, p->text);
             rec->written = false;
         }
@@ -249,9 +227,7 @@ err_info* max_overwrite_title(max_info* f, SInt32 index, const char* text) {
         chunk_info* c = nullptr;
         if (err_info* e = FindListed(g, p->text, &c)) return e;
         if (c->kind != kMaxKindTitle) return nullptr;
-        if (err_info* e = max_grow("read_chunk_buf", c->size, reinterpret_cast<void**>(&c->buf))) return e;
-        c->buf_size = c->size;
-        if (err_info* e = max_read_data(g, c->start, c->buf, c->size)) return e;
+        if (err_info* e = max_read_chunk_buf(g, c)) return e;
         const SInt32 room = std::min<SInt32>(127, c->size - 33);
         const SInt32 n = std::max<SInt32>(0, std::min<SInt32>(SInt32(std::strlen(text)), room));
         std::memcpy(c->buf + 32, text, std::size_t(n));
@@ -277,7 +253,7 @@ err_info* max_replace_page(max_info* f, SInt32 index, SInt32 width, SInt32 heigh
         mp.name = current;
         err_info* e = max_compress_page(&mp, pixels, length);
         page_info fresh{};
-        fresh.name = EditCopyName(current);
+        fresh.name = max_copy_text(current);
         fresh.id = g->next_page_id;
         fresh.loaded = true;
         if (!e) e = max_write_page(g, &fresh, &mp);
@@ -407,7 +383,7 @@ err_info* setup_pdf(max_info* f) {
     for (SInt32 i = 0; i < f->page_count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "Page %d", int(i + 1));
-        f->pages[i].name = EditCopyName(name);
+        f->pages[i].name = max_copy_text(name);
         f->pages[i].loaded = true;
     }
     return nullptr;

@@ -110,8 +110,25 @@ struct MaxFields {
     }
 };
 
-const char* MaxRoleName(const max_info* f, const chunk_info* c) {
-    const SInt32 s = c->start;
+SInt32 MaxKind(const max_info* f, const chunk_info* c) {
+    switch (c->type) {
+    case 0x1000: return c->not_image ? kMaxKindNotImage : kMaxKindImage;
+    case 0x1001: return c->text_flag ? kMaxKindText : kMaxKindTitle;
+    case 0x4000: return f->version_a ? kMaxKindImage : kMaxKindPageRecord;
+    case 0x8000: return kMaxKindDirectory;
+    default: return kMaxKindOther;
+    }
+}
+
+void MaxFreePages(max_info* f) {
+    for (SInt32 i = 0; i < f->page_count && f->pages; ++i) max_free(reinterpret_cast<void**>(&f->pages[i].name));
+    max_free(reinterpret_cast<void**>(&f->pages));
+    f->page_count = f->page_capacity = 0;
+}
+
+}  // namespace
+
+const char* max_chunk_role(const max_info* f, SInt32 s) {
     if (s == f->bermuda) return "bermuda";
     if (s == f->tunguska) return "tunguska";
     if (s == f->annot) return "annot";
@@ -129,32 +146,6 @@ const char* MaxRoleName(const max_info* f, const chunk_info* c) {
     }
     return "";
 }
-
-SInt32 MaxKind(const max_info* f, const chunk_info* c) {
-    switch (c->type) {
-    case 0x1000: return c->not_image ? kMaxKindNotImage : kMaxKindImage;
-    case 0x1001: return c->text_flag ? kMaxKindText : kMaxKindTitle;
-    case 0x4000: return f->version_a ? kMaxKindImage : kMaxKindPageRecord;
-    case 0x8000: return kMaxKindDirectory;
-    default: return kMaxKindOther;
-    }
-}
-
-void MaxFreePages(max_info* f) {
-    for (SInt32 i = 0; i < f->page_count && f->pages; ++i) max_free(reinterpret_cast<void**>(&f->pages[i].name));
-    max_free(reinterpret_cast<void**>(&f->pages));
-    f->page_count = f->page_capacity = 0;
-}
-
-char* MaxCopyText(const char* s) {
-    if (!s) return nullptr;
-    const std::size_t n = std::strlen(s) + 1;
-    auto* copy = static_cast<char*>(std::malloc(n));
-    if (copy) std::memcpy(copy, s, n);
-    return copy;
-}
-
-}  // namespace
 
 // ---- Errors
 
@@ -277,6 +268,25 @@ void max_free(void** block) {
     *block = nullptr;
 }
 
+err_info* max_grow_array(const char* label, void** array, SInt32* capacity, SInt32 count, SInt32 step,
+                         std::size_t elsize) {
+    if (count < *capacity) return nullptr;
+    const SInt32 grown = *capacity + step;
+    if (err_info* e = max_grow(label, SInt64(grown) * SInt64(elsize), array)) return e;
+    std::memset(static_cast<char*>(*array) + std::size_t(*capacity) * elsize, 0,
+                std::size_t(grown - *capacity) * elsize);
+    *capacity = grown;
+    return nullptr;
+}
+
+char* max_copy_text(const char* text) {
+    if (!text) return nullptr;
+    const std::size_t n = std::strlen(text) + 1;
+    auto* copy = static_cast<char*>(std::malloc(n));
+    if (copy) std::memcpy(copy, text, n);
+    return copy;
+}
+
 const char* max_chunk_kind_name(SInt32 kind) {
     switch (kind) {
     case kMaxKindImage: return "Image";
@@ -314,6 +324,12 @@ err_info* max_write_data(max_info* f, SInt32 offset, const void* bytes, SInt32 l
         std::fwrite(bytes, 1, std::size_t(length), f->file) != std::size_t(length))
         return max_err_file("err_info* max_write_data(max_info*, int, void*, int)", f, kMaxWriteFailed, int(length));
     return nullptr;
+}
+
+err_info* max_read_chunk_buf(max_info* f, chunk_info* c) {
+    if (err_info* e = max_grow("read_chunk_buf", c->size, reinterpret_cast<void**>(&c->buf))) return e;
+    c->buf_size = c->size;
+    return max_read_data(f, c->start, c->buf, c->size);
 }
 
 err_info* max_cache_data(max_info* f, cache_info* cache, SInt32 offset, SInt32 length, SInt32 minimum,
@@ -416,7 +432,7 @@ err_info* max_openf(max_info* f, std::FILE* stream, const char* name) {
         f->file_time = SInt32(st.st_ctime);
     }
     max_free(reinterpret_cast<void**>(&f->name));
-    f->name = MaxCopyText(name);
+    f->name = max_copy_text(name);
     if (f->file_size == 0) return max_err_file("err_info* max_openf(max_info*, FILE*, char*)", f, kMaxSignature, -1);
     f->file_kind = 1;
     return setup_max(f);
@@ -528,21 +544,21 @@ err_info* read_chunk(max_info* f, chunk_info* c, SInt32 offset) {
     c->kind = MaxKind(f, c);
     max_log(2, "id=%d: start=0x%x, size=0x%04x, used=%d, flags=0x%04x, test=0x%x: %s %s\n", int(c->page_id),
             unsigned(c->start), unsigned(c->size), int(c->used), unsigned(c->type), unsigned(c->not_image),
-            max_chunk_kind_name(c->kind), MaxRoleName(f, c));
+            max_chunk_kind_name(c->kind), max_chunk_role(f, c->start));
     if (c->size < 32 || SInt64(c->start) + c->size > f->file_size) {
         c->loaded = c->written = true;
         return max_err_file("err_info* read_chunk(max_info*, chunk_info*, int)", f, kMaxHeaderInfo,
                             "chunk size out of range");
     }
+    if (c->kind == kMaxKindImage) {
+        // Width, height, resolutions, depth, channels and preview size.
+        static constexpr SInt32 kCurrent[8] = {42, 44, 46, 48, 52, 54, 56, 58};
+        static constexpr SInt32 kVersionA[8] = {38, 40, 42, 44, 46, 48, 62, 64};
+        SInt32* const fields[8] = {&c->width, &c->height, &c->xres,     &c->yres,
+                                   &c->bpp,   &c->channels, &c->pv_width, &c->pv_height};
+        for (int k = 0; k < 8; ++k) *fields[k] = r.half(offset + (f->version_a ? kVersionA : kCurrent)[k]);
+    }
     if (c->kind == kMaxKindImage && !f->version_a) {
-        c->width = r.half(offset + 42);
-        c->height = r.half(offset + 44);
-        c->xres = r.half(offset + 46);
-        c->yres = r.half(offset + 48);
-        c->bpp = r.half(offset + 52);
-        c->channels = r.half(offset + 54);
-        c->pv_width = r.half(offset + 56);
-        c->pv_height = r.half(offset + 58);
         max_log(2, "image is %dx%d\n", int(c->width), int(c->height));
         c->part_count = r.half(offset + 66);
         err_info* inner = r.take();
@@ -619,14 +635,6 @@ err_info* read_chunk(max_info* f, chunk_info* c, SInt32 offset) {
             max_log(3, "total tile data size 0x%x\n", unsigned(total));
         }
     } else if (c->kind == kMaxKindImage) {
-        c->width = r.half(offset + 38);
-        c->height = r.half(offset + 40);
-        c->xres = r.half(offset + 42);
-        c->yres = r.half(offset + 44);
-        c->bpp = r.half(offset + 46);
-        c->channels = r.half(offset + 48);
-        c->pv_width = r.half(offset + 62);
-        c->pv_height = r.half(offset + 64);
         const SInt32 block = r.word(offset + 32);
         if (err_info* e = r.take()) return e;
         c->tile_width = c->width;
@@ -774,7 +782,7 @@ err_info* load_page_name(max_info* f, SInt32 index) {
     if (!name[0]) std::snprintf(name, sizeof name, "Page %d", int(index));
     if (temp) max_free_temp_chunk(c);
     max_free(reinterpret_cast<void**>(&p->name));
-    p->name = MaxCopyText(name);
+    p->name = max_copy_text(name);
     return p->name ? nullptr : max_err("load_page_name", kMaxOutOfMemory, int(std::strlen(name) + 1));
 }
 
@@ -812,22 +820,33 @@ SInt32 MaxLineBytes(SInt32 width, SInt32 bpp) {
     return SInt32((bytes + 3) & ~SInt64(3));
 }
 
-err_info* MaxDecodeInto(max_info* f, SInt32 index, cpoint* size, cpoint* row, SInt32* bpp, max_buffer* buffer,
-                        SInt32* buffer_size, SInt32* resolution) {
+// The image chunk of a page; a temporary record is released with it.
+struct PageChunk {
     chunk_info* c = nullptr;
     bool temp = false;
-    if (err_info* e = find_page_chunk(f, index, &c, &temp, nullptr)) return e;
-    err_info* e = decode_tile(f, c, buffer);
-    if (!e) {
-        c->image = nullptr;  // handed to the caller
-        if (size) *size = {c->width, c->height};
-        if (row) *row = {c->bpp == 1 ? (c->width + 31) / 32 * 32 : c->width, c->height};
-        if (bpp) *bpp = c->bpp;
-        if (buffer_size) *buffer_size = buffer->size;
-        if (resolution) *resolution = c->xres;
+    page_info* page = nullptr;
+    err_info* error;
+    PageChunk(max_info* f, SInt32 index) : error(find_page_chunk(f, index, &c, &temp, &page)) {}
+    ~PageChunk() {
+        if (temp) max_free_temp_chunk(c);
     }
-    if (temp) max_free_temp_chunk(c);
-    return e;
+    PageChunk(const PageChunk&) = delete;
+    PageChunk& operator=(const PageChunk&) = delete;
+};
+
+err_info* MaxDecodeInto(max_info* f, SInt32 index, cpoint* size, cpoint* row, SInt32* bpp, max_buffer* buffer,
+                        SInt32* buffer_size, SInt32* resolution) {
+    PageChunk pc(f, index);
+    if (pc.error) return pc.error;
+    chunk_info* c = pc.c;
+    if (err_info* e = decode_tile(f, c, buffer)) return e;
+    c->image = nullptr;  // handed to the caller
+    if (size) *size = {c->width, c->height};
+    if (row) *row = {c->bpp == 1 ? (c->width + 31) / 32 * 32 : c->width, c->height};
+    if (bpp) *bpp = c->bpp;
+    if (buffer_size) *buffer_size = buffer->size;
+    if (resolution) *resolution = c->xres;
+    return nullptr;
 }
 
 }  // namespace
@@ -847,18 +866,16 @@ err_info* max_decode_page_into(max_info* f, SInt32 index, cpoint* row, SInt32* b
 
 err_info* max_page_info_get(max_info* f, SInt32 index, cpoint* size, cpoint* row, SInt32* bpp, SInt32* buffer_size,
                             SInt32* chunk_size, SInt32* time) {
-    chunk_info* c = nullptr;
-    bool temp = false;
-    page_info* p = nullptr;
-    if (err_info* e = find_page_chunk(f, index, &c, &temp, &p)) return e;
+    PageChunk pc(f, index);
+    if (pc.error) return pc.error;
+    const chunk_info* c = pc.c;
     if (size) *size = {c->width, c->height};
     if (row) *row = {c->bpp == 1 ? (c->width + 31) / 32 * 32 : c->width, c->height};
     if (bpp) *bpp = c->bpp;
     if (buffer_size) *buffer_size = SInt32(std::min<SInt64>(SInt64(MaxLineBytes(c->width, c->bpp)) * c->height,
                                                             0x7fffffff));
     if (chunk_size) *chunk_size = c->size;
-    if (time) *time = p->time;
-    if (temp) max_free_temp_chunk(c);
+    if (time) *time = pc.page->time;
     return nullptr;
 }
 
@@ -871,45 +888,41 @@ err_info* max_page_name(max_info* f, SInt32 index, const char** name) {
     return nullptr;
 }
 
-err_info* max_page_preview_info(max_info* f, SInt32 index, const char** name, cpoint* size, SInt32* depth) {
+namespace {
+
+// The preview's size and depth, and with out its pixels decoded top-down.
+err_info* MaxPreview(max_info* f, SInt32 index, const char** name, cpoint* size, SInt32* depth, max_buffer* out) {
+    if (out) *out = {nullptr, 0};
     if (f->file_kind != 1) return nullptr;
     if (max_level() >= 3) max_dump(f, stderr);
-    chunk_info* c = nullptr;
-    bool temp = false;
-    if (err_info* e = find_page_chunk(f, index, &c, &temp, nullptr)) return e;
+    PageChunk pc(f, index);
+    if (pc.error) return pc.error;
+    const chunk_info* c = pc.c;
     if (size) *size = {c->pv_width, c->pv_height};
     if (depth) *depth = c->bpp == 24 ? 24 : 8;
-    if (temp) max_free_temp_chunk(c);
-    if (name) return max_page_name(f, index, name);
-    return nullptr;
+    if (out) {
+        if (err_info* e = decode_preview(f, pc.c, true, &out->data)) return e;
+        out->size = (c->bpp == 24 ? 4 * c->pv_width : (c->pv_width + 3) / 4 * 4) * c->pv_height;
+    }
+    return name ? max_page_name(f, index, name) : nullptr;
+}
+
+}  // namespace
+
+err_info* max_page_preview_info(max_info* f, SInt32 index, const char** name, cpoint* size, SInt32* depth) {
+    return MaxPreview(f, index, name, size, depth, nullptr);
 }
 
 err_info* max_page_preview(max_info* f, SInt32 index, const char** name, cpoint* size, SInt32* depth,
                            max_buffer* out) {
-    out->data = nullptr;
-    out->size = 0;
-    if (f->file_kind != 1) return nullptr;
-    if (max_level() >= 3) max_dump(f, stderr);
-    chunk_info* c = nullptr;
-    bool temp = false;
-    if (err_info* e = find_page_chunk(f, index, &c, &temp, nullptr)) return e;
-    if (size) *size = {c->pv_width, c->pv_height};
-    if (depth) *depth = c->bpp == 24 ? 24 : 8;
-    const SInt32 rowBytes = c->bpp == 24 ? 4 * c->pv_width : (c->pv_width + 3) / 4 * 4;
-    err_info* e = decode_preview(f, c, true, &out->data);
-    if (!e) out->size = rowBytes * c->pv_height;
-    if (temp) max_free_temp_chunk(c);
-    if (!e && name) e = max_page_name(f, index, name);
-    return e;
+    return MaxPreview(f, index, name, size, depth, out);
 }
 
 err_info* max_free_page_image(max_info* f, SInt32 index) {
-    chunk_info* c = nullptr;
-    bool temp = false;
-    if (err_info* e = find_page_chunk(f, index, &c, &temp, nullptr)) return e;
-    max_free(reinterpret_cast<void**>(&c->image));
-    c->image_size = 0;
-    if (temp) max_free_temp_chunk(c);
+    PageChunk pc(f, index);
+    if (pc.error) return pc.error;
+    max_free(reinterpret_cast<void**>(&pc.c->image));
+    pc.c->image_size = 0;
     return nullptr;
 }
 

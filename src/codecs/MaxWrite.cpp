@@ -6,9 +6,9 @@
 // coding (every line decodes exactly); grey and colour tiles are JPEG at
 // quality 75.
 
-#include <jpeglib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 
 #include <algorithm>
 #include <csetjmp>
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "codecs/MaxCodec.h"
+#include "codecs/MaxJpeg.h"
 
 namespace {
 
@@ -45,18 +46,6 @@ SInt32 TileSide(SInt32 length) {
         }
     }
     return best ? best : std::max<SInt32>((length + 7) / 8 * 8, 8);
-}
-
-struct JpegWriteError {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-void JpegWriteExit(j_common_ptr cinfo) {
-    char text[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, text);
-    max_message("%s", text);
-    std::longjmp(reinterpret_cast<JpegWriteError*>(cinfo->err)->jump, 1);
 }
 
 // Bits written most significant first.
@@ -119,14 +108,6 @@ std::string EncodeBilevelTile(const UInt8* src, SInt32 src_row_bytes, SInt32 bit
     return w.bytes;
 }
 
-char* CopyName(const char* s) {
-    if (!s) return nullptr;
-    const std::size_t n = std::strlen(s) + 1;
-    auto* c = static_cast<char*>(std::malloc(n));
-    if (c) std::memcpy(c, s, n);
-    return c;
-}
-
 void FillChunkHeader(UInt8* b, const chunk_info& c) {
     PutU16(b, 0x5A56);
     PutU32(b + 2, c.size);
@@ -163,12 +144,6 @@ void MoveChunk(chunk_info* to, chunk_info* from) {
     from->image = nullptr;
     from->preview = nullptr;
     from->part_count = from->tile_count = 0;
-}
-
-err_info* ReadChunkBuf(max_info* f, chunk_info* c) {
-    if (err_info* e = max_grow("read_chunk_buf", c->size, reinterpret_cast<void**>(&c->buf))) return e;
-    c->buf_size = c->size;
-    return max_read_data(f, c->start, c->buf, c->size);
 }
 
 }  // namespace
@@ -213,7 +188,7 @@ err_info* create_max(const char* path, SInt32 pages, max_info** out) {
     f->file_kind = 1;
     f->version = 1;
     f->file_time = SInt32(std::time(nullptr));
-    f->name = CopyName(path);
+    f->name = max_copy_text(path);
     f->header_size = f->file_size = kHeaderSize;
     f->header_buf_size = kHeaderSize;
     f->signature = 0x46476956;
@@ -349,13 +324,13 @@ SInt32 add_preview(chunk_info* c, part_info* p) {
 SInt32 max_encode_jpeg_tile(const UInt8* pixels, SInt32 width, SInt32 height, UInt8** out, SInt32* capacity,
                             SInt32 depth, SInt32 src_row_bytes, SInt32 quality) {
     jpeg_compress_struct cinfo;
-    JpegWriteError err;
+    MaxJpegError err;
     unsigned char* volatile mem = nullptr;
     unsigned long memSize = 0;
     volatile SInt32 length = 0;
     UInt8* volatile row = nullptr;
     cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = JpegWriteExit;
+    err.pub.error_exit = MaxJpegErrorExit;
     jpeg_create_compress(&cinfo);
     if (setjmp(err.jump)) {
         length = 0;
@@ -643,18 +618,13 @@ err_info* insert_chunk(max_info* f, chunk_info* templ, SInt32* reference) {
             old->written = false;
             return nullptr;
         }
-        if (err_info* e = ReadChunkBuf(f, old)) return e;
+        if (err_info* e = max_read_chunk_buf(f, old)) return e;
         old->used = 0;
         old->written = false;
     }
-    if (f->chunk_count >= f->chunk_capacity) {
-        const SInt32 grown = f->chunk_capacity + 32;
-        if (err_info* e = max_grow("insert_chunk", SInt64(grown) * SInt64(sizeof(chunk_info)),
-                                   reinterpret_cast<void**>(&f->chunks)))
-            return e;
-        std::memset(f->chunks + f->chunk_capacity, 0, sizeof(chunk_info) * std::size_t(grown - f->chunk_capacity));
-        f->chunk_capacity = grown;
-    }
+    if (err_info* e = max_grow_array("insert_chunk", reinterpret_cast<void**>(&f->chunks), &f->chunk_capacity,
+                                     f->chunk_count, 32, sizeof(chunk_info)))
+        return e;
     chunk_info* c = &f->chunks[f->chunk_count++];
     templ->start = f->file_size;
     f->file_size += templ->size;
@@ -770,17 +740,12 @@ err_info* max_write_header(max_info* f) {
 }
 
 err_info* max_add_page(max_info* f, max_page_info* mp, bool write_header) {
-    if (f->page_count >= f->page_capacity) {
-        const SInt32 grown = f->page_capacity + 8;
-        if (err_info* e = max_grow("insert_chunk", SInt64(grown) * SInt64(sizeof(page_info)),
-                                   reinterpret_cast<void**>(&f->pages)))
-            return e;
-        std::memset(f->pages + f->page_capacity, 0, sizeof(page_info) * std::size_t(grown - f->page_capacity));
-        f->page_capacity = grown;
-    }
+    if (err_info* e = max_grow_array("insert_chunk", reinterpret_cast<void**>(&f->pages), &f->page_capacity,
+                                     f->page_count, 8, sizeof(page_info)))
+        return e;
     page_info& p = f->pages[f->page_count];
     p = page_info{};
-    p.name = CopyName(mp->name);
+    p.name = max_copy_text(mp->name);
     p.id = f->next_page_id;
     p.loaded = true;
     ++f->page_count;
