@@ -366,6 +366,62 @@ TEST_F(MaxCodec, InvalidTileDataLeavesTheTileWhite) {
     EXPECT_EQ(messages.Text(), "warning: Decompression - invalid data\n");
 }
 
+TEST_F(MaxCodec, OldLayoutAndShortFiles) {
+    // An old-layout document: header of 128 bytes (page directory at once),
+    // one 16 x 2 bilevel page whose lines are all two-dimensional, without
+    // mode bits: horizontal (4 white, 4 black) then V0; V0, V0, V0.
+    std::string a(288, '\0');
+    a.replace(0, 4, "ViGA");
+    PutU32(a, 36, 1);
+    PutU32(a, 50, 2);
+    PutU32(a, 88, 128);
+    PutU32(a, 128 + 2, 64);
+    PutU16(a, 128 + 6, 0x8000);
+    PutU16(a, 128 + 8, 1);
+    PutU16(a, 128 + 52, 7);
+    PutU32(a, 128 + 54, 192);
+    PutU32(a, 192 + 2, 96);
+    PutU16(a, 192 + 6, 0x1000);
+    PutU16(a, 192 + 8, 1);
+    PutU32(a, 192 + 32, 8);
+    PutU16(a, 192 + 38, 16);
+    PutU16(a, 192 + 40, 2);
+    PutU16(a, 192 + 42, 200);
+    PutU16(a, 192 + 46, 1);
+    a[192 + 66] = char(0x36);
+    a[192 + 67] = char(0xFC);
+    WriteAll(Path("old.max"), a);
+    max_info* f = nullptr;
+    ASSERT_EQ(max_open(Path("old.max").c_str(), &f), nullptr);
+    ASSERT_EQ(max_page_count(f), 1);
+    const Decoded d = DecodePage(f, 0);
+    max_close(f);
+    ASSERT_EQ(d.bytes, 8);
+    EXPECT_EQ(d.dpi, 200);
+    EXPECT_EQ(d.data, (Bytes{0x1E, 0, 0, 0, 0x1E, 0, 0, 0}));
+    EXPECT_EQ(messages.Text(), "  page 0, chunkid 7, image c0\n");
+
+    // A header announcing one chunk more than the file holds: the walk stops
+    // at the end of the file. A title byte of 0x8A ends the name.
+    std::vector<Page> pages = {BilevelPage(40, 30, 9)};
+    pages[0].name = "Scan 12";
+    ASSERT_EQ(WriteDocument(Path("short.max"), pages), nullptr);
+    ASSERT_EQ(max_open(Path("short.max").c_str(), &f), nullptr);
+    const SInt32 chunks = f->chunk_count, title = f->pages[0].text;
+    max_close(f);
+    std::string b = ReadAll(Path("short.max"));
+    PutU32(b, 108, UInt32(chunks + 1));
+    b[std::size_t(title) + 32 + 3] = char(0x8A);
+    WriteAll(Path("short.max"), b);
+    ASSERT_EQ(max_open(Path("short.max").c_str(), &f), nullptr);
+    ASSERT_EQ(read_chunk_list(f), nullptr);
+    EXPECT_EQ(f->chunk_count, chunks);
+    const char* name = nullptr;
+    ASSERT_EQ(max_page_name(f, 0, &name), nullptr);
+    EXPECT_STREQ(name, "Sca");
+    max_close(f);
+}
+
 TEST_F(MaxCodec, TruncatedJpegTileKeepsItsRows) {
     std::vector<Page> pages = {PhotoPage(200, 120, 8)};
     ASSERT_EQ(WriteDocument(Path("jpeg.max"), pages), nullptr);
