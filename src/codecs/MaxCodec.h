@@ -77,7 +77,7 @@ err_info* max_err_file(const char* where, const max_info* f, SInt32 code, ...);
 err_info* max_err_save(const err_info* e);
 
 // The default debug record, reset to level 0, no limits, log to standard
-// output, no trace file.
+// error, no trace file.
 debug_info* max_default_debug();
 void max_debug_reset(debug_info* d);
 // A separate debug record (release with std::free); nil without memory.
@@ -93,8 +93,10 @@ void max_set_log_stream(std::FILE* log);
 // level is at least level.
 void max_log(SInt32 level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The lines the codec writes whatever the level (a failed tile, an unknown
-// tile code, ...): standard output unless redirected (nil: standard output).
+// tile code, ...): standard error unless redirected (nil: standard error),
+// or nowhere while they are off.
 void max_set_message_stream(std::FILE* out);
+void max_set_messages_enabled(bool on);
 void max_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The size flag: count coded bilevel tiles whose block is almost as large as
 // the raw tile.

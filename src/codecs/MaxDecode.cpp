@@ -573,6 +573,11 @@ err_info* rle_decode(const char* name, const UInt8* data, SInt32 size, cpoint pr
     const SInt64 expected = SInt64(rowBytes) * h;
     max_log(2, "Preview %d x %d, size is %d, width %d, bpp %d\n", int(w), int(h), int(expected), int(w), int(bpp));
     if (expected > (SInt64(1) << 28)) return max_err("rle_decode1", kMaxOutOfMemory, int(expected));
+    if (expected == 0) {
+        // An empty preview: nothing to decode, no buffer.
+        if (written) *written = 0;
+        return nullptr;
+    }
     void* first = nullptr;
     void* second = nullptr;
     if (err_info* e = max_alloc_clear("rle_decode1", expected + 8 * SInt64(w), &first)) return e;

@@ -20,6 +20,7 @@ debug_info gMaxDefaultDebug;
 SInt32 gMaxLevel = 0;
 std::FILE* gMaxLog = nullptr;
 std::FILE* gMaxMessages = nullptr;
+bool gMaxMessagesOn = true;
 char gMaxKindName[16];
 
 const char* const kMaxFormats[] = {
@@ -187,7 +188,7 @@ void max_debug_reset(debug_info* d) {
     d->line_limit = kMaxNoLimit;
     d->first_tile = 0;
     d->tile_count = kMaxNoLimit;
-    d->log = stdout;
+    d->log = stderr;
     d->trace = nullptr;
     d->line_counter = 0;
 }
@@ -230,11 +231,13 @@ void max_log(SInt32 level, const char* format, ...) {
 }
 
 void max_set_message_stream(std::FILE* out) { gMaxMessages = out; }
+void max_set_messages_enabled(bool on) { gMaxMessagesOn = on; }
 
 void max_message(const char* format, ...) {
+    if (!gMaxMessagesOn) return;
     std::va_list args;
     va_start(args, format);
-    std::vfprintf(gMaxMessages ? gMaxMessages : stdout, format, args);
+    std::vfprintf(gMaxMessages ? gMaxMessages : stderr, format, args);
     va_end(args);
 }
 
@@ -616,7 +619,7 @@ err_info* read_chunk(max_info* f, chunk_info* c, SInt32 offset) {
             if (err_info* e = max_alloc_clear("decode_tileinfo", SInt64(c->tile_count) * SInt64(sizeof(tile_rec)),
                                               reinterpret_cast<void**>(&c->tiles)))
                 return e;
-            SInt32 total = 0;
+            SInt64 total = 0;
             for (SInt32 i = 0; i < c->tile_count; ++i) {
                 const SInt32 at = ti + 14 + 10 * i;
                 tile_rec& t = c->tiles[i];
@@ -632,7 +635,7 @@ err_info* read_chunk(max_info* f, chunk_info* c, SInt32 offset) {
                         unsigned(t.other), int(t.size));
                 total += std::max<SInt32>(t.size, 0);
             }
-            max_log(3, "total tile data size 0x%x\n", unsigned(total));
+            max_log(3, "total tile data size 0x%llx\n", static_cast<unsigned long long>(total));
         }
     } else if (c->kind == kMaxKindImage) {
         const SInt32 block = r.word(offset + 32);

@@ -15,17 +15,24 @@
 #include "foundation/Offscreen.h"
 #include "foundation/SmallUtilities.h"
 #include "foundation/Strings.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 
 namespace {
 
-// The document and the decoded page, released at the end of the scope.
+// The document and the decoded page, released at the end of the scope. The
+// codec's diagnostic lines go to standard error only with verbose console
+// output on.
 struct MaxPage {
     max_info* doc = nullptr;
     max_buffer page{nullptr, 0};
+    const bool verbose = pv::prefs::Settings().Miscverboseconsole != 0;
+    MaxPage() { max_set_messages_enabled(verbose); }
     ~MaxPage() {
         std::free(page.data);
         max_close(doc);
+        max_set_messages_enabled(true);
     }
 };
 
@@ -41,6 +48,7 @@ Boolean Paperportauspacken(Bildrec* bild, SInt32, const FSSpec& datei, OSType da
     if (PrvSpecToPosixPath(datei.vRefNum, datei.parID, datei.name, path, sizeof path) != noErr) return false;
     MaxPage m;
     if (max_open(path, &m.doc) || !m.doc) return false;
+    m.doc->debug->log = m.verbose ? stderr : nullptr;
     const SInt32 pages = max_page_count(m.doc);
     if (pages < 1) return false;
     const SInt32 nummer = pages > 1 ? std::clamp(SeitenNummerHolen(pages, modus, seite), 0, pages - 1) : 0;
