@@ -144,6 +144,8 @@ int PvFuzzDpx(const std::uint8_t* data, std::size_t size);
 int PvFuzzDds(const std::uint8_t* data, std::size_t size);
 // Radiance HDR files through the HDR reader.
 int PvFuzzHdr(const std::uint8_t* data, std::size_t size);
+// PaperPort MAX documents through the PaperPort reader and the MAX codec.
+int PvFuzzMax(const std::uint8_t* data, std::size_t size);
 // 3dfx textures through the 3DF reader.
 int PvFuzzDf3(const std::uint8_t* data, std::size_t size);
 // ACE textures, plain and compressed, through the ACE reader.

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "formats/fax/CcittTables.h"
+#include "codecs/CcittTables.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/ProgressDialog.h"
 #include "platform/bytes/ByteReader.h"

@@ -252,11 +252,6 @@ Boolean Pamauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     return Nichtgelesen("Pamauspacken", bild, modus);
 }
 
-Boolean Paperportauspacken(Bildrec* bild, SInt32 laenge, const FSSpec& datei, OSType dateityp, SInt32 modus,
-                           Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Paperportauspacken", bild, modus);
-}
-
 Boolean Pbmpgmppmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                            bool& abgebrochen) {
     return Nichtgelesen("Pbmpgmppmauspacken", bild, modus);

@@ -1,4 +1,4 @@
-#include "formats/fax/CcittTables.h"
+#include "codecs/CcittTables.h"
 
 namespace pv::fax {
 
