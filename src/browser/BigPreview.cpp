@@ -26,6 +26,7 @@
 #include "foundation/Geometry.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
+#include "foundation/Utilities.h"
 #include "metadata/Exif.h"
 #include "metadata/OutsideTools.h"
 #include "platform/memory/MacMemory.h"
@@ -48,6 +49,7 @@ namespace {
 constexpr SInt16 kZuvieleVorschauen = 1135;  // program string: too many files for the preview
 constexpr SInt16 kVorschauschalterNotiz = 49;
 constexpr SInt32 kTextzeilenmax = 299;
+constexpr SInt16 kHandcursor = 128;  // the hand that pans
 
 Parameterrec& PreviewPrefs() {
     static Parameterrec none{};
@@ -485,11 +487,66 @@ void Browserpreviewtexteinaus(Browserrec* b) {
     Redrawpreviewscroll(b);
 }
 
+namespace pv::browser {
+
+Point Verschiebungsziel(const Rect& grenz, SInt32 breite, SInt32 hoehe, const Rect& markierung, SInt32 dx, SInt32 dy) {
+    const SInt32 gw = std::max<SInt32>(1, grenz.right - grenz.left), gh = std::max<SInt32>(1, grenz.bottom - grenz.top);
+    const SInt32 mw = markierung.right - markierung.left, mh = markierung.bottom - markierung.top;
+    const SInt32 links = std::clamp<SInt32>(markierung.left + dx, grenz.left, std::max<SInt32>(grenz.left, grenz.right - mw));
+    const SInt32 oben = std::clamp<SInt32>(markierung.top + dy, grenz.top, std::max<SInt32>(grenz.top, grenz.bottom - mh));
+    return Point{SInt16(SInt64(oben - grenz.top) * hoehe / gh), SInt16(SInt64(links - grenz.left) * breite / gw)};
+}
+
+}  // namespace pv::browser
+
+namespace {
+
+// Pans the 100-percent views: the marking frame of the clicked slot follows
+// the mouse inside its image, and every shown image of the same size shows
+// the same part; the place is kept in "display last zoom x" and "y".
+void Bpreviewsyncverschieben(Browserrec* b, SInt32 slot, Point start) {
+    Bpreviewslot& s = b->Bpreviewslots[slot];
+    if (!s.Bild) return;
+    SInt32 breite = 0, hoehe = 0;
+    PrvGetGWorldSize(s.Bild, &breite, &hoehe);
+    const Rect markierung = s.Bildrect, grenz = s.Grenzrect;
+    WindowRef fenster = PreviewPort(b);
+    Point zuletzt = start;
+    Mausformsetzen(kHandcursor);
+    while (StillDown()) {
+        Point m{};
+        GetMouse(&m);
+        if (m.h == zuletzt.h && m.v == zuletzt.v) {
+            EventRecord e{};
+            WaitNextEvent(mUpMask, &e, 1, nullptr);
+            continue;
+        }
+        zuletzt = m;
+        const Point ziel = pv::browser::Verschiebungsziel(grenz, breite, hoehe, markierung, m.h - start.h, m.v - start.v);
+        PreviewPrefs().Displaylastzoomx = ziel.h;
+        PreviewPrefs().Displaylastzoomy = ziel.v;
+        for (SInt32 k = 0; k < b->Bigpreviewanzahl; ++k) {
+            SInt32 w = 0, h = 0;
+            if (b->Bpreviewslots[k].Bild) PrvGetGWorldSize(b->Bpreviewslots[k].Bild, &w, &h);
+            if (w == breite && h == hoehe) Bpreviewslotzeichnen(b, fenster, k);
+        }
+        PrvFlushWindow(fenster);
+    }
+    Mausformsetzen(0);
+}
+
+}  // namespace
+
 void Klickinbpreview(Browserrec* b, Point& punkt, bool& behandelt, UInt32 klickzeit, const Rect& bereich) {
     behandelt = false;
     if (!b) return;
     for (SInt32 k = 0; k < b->Bigpreviewanzahl && !behandelt; ++k) {
         const Bpreviewslot& s = b->Bpreviewslots[k];
+        if (PtInRect(punkt, &s.Bildrect)) {
+            Bpreviewsyncverschieben(b, k, punkt);
+            behandelt = true;
+            break;
+        }
         const bool hundert = PtInRect(punkt, &s.Hundertbox), histogramm = PtInRect(punkt, &s.Histogrammbox);
         if (!hundert && !histogramm) continue;
         Notealrtausfuehren(kVorschauschalterNotiz, Str255(), 4);

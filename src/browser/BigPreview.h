@@ -44,6 +44,7 @@ void Bpreviewslotfuellen(Browserrec* browser, SInt32 slot);
 // drawn.
 void Bpreviewslotbilduebernehmen(Browserrec* browser, SInt32 slot, Bildrec*& bild);
 // Frees what a slot holds; all slots (Bigpreviewanzahl 0).
+// (Browserdelgworlds is declared with the idle step, BrowserIdle.h.)
 void Browserdelgworld(Browserrec* browser, SInt32 slot);
 
 // The text strip: its rectangle, its height and scroll bar, drawing one
@@ -71,4 +72,8 @@ std::vector<Rect> Bpreviewboxen(const Rect& area, SInt32 n);
 std::vector<std::pair<std::string, std::string>> Metadatenzeilenteilen(const std::string& liste);
 // The slot's red, green and blue histograms of its image.
 void Bpreviewhistogramme(Bpreviewslot& slot, const struct RGBColor* palette);
+// The top-left (image pixels, as a Point: v row, h column) of the part the
+// 100-percent view shows when the marking frame on the reduced image is
+// moved by dx, dy and kept inside that image's frame `grenz`.
+Point Verschiebungsziel(const Rect& grenz, SInt32 breite, SInt32 hoehe, const Rect& markierung, SInt32 dx, SInt32 dy);
 }  // namespace pv::browser

@@ -65,7 +65,6 @@ namespace {
 constexpr SInt16 kConvertFunction = 1;        // the batch's convert function
 constexpr SInt16 kMovieFormat = 15, kPicsFormat = 17;
 constexpr SInt16 kConvertFolderPrompt = 1033;
-constexpr SInt16 kCatalogFolderPrompt = 1034;
 constexpr SInt16 kSizeMenu = 1520, kCatalogMenu = 1521, kSortMenu = 1530;
 
 Parameterrec& ToolbarPrefs() {

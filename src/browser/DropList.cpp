@@ -400,7 +400,7 @@ void Klickindropliste(Browserrec* b, Point p, const EventRecord& event) {
         GlobalToLocal(&naechstes.where);
         if (PtInRect(naechstes.where, &inhalt)) {
             GetNextEvent(mDownMask, &naechstes);
-            Browserdateioeffnen(b->Dropliste[std::size_t(index)].spec, '????');
+            Browserdateioeffnen(b->Dropliste[std::size_t(index)].spec, '\?\?\?\?');
             return;
         }
     }

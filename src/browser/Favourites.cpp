@@ -103,7 +103,12 @@ void FavouritesDrawRow(Browserrec* b, const Rect& area, SInt32 i, bool hervorgeh
 
 }  // namespace
 
-void Redrawfavorites(Browserrec* b) {
+namespace {
+
+// Draws into the favourites area of the window clipped to `clip` (made from
+// the area), then restores the whole window's clip, the colours and the port.
+template <typename Zeichnen>
+void FavouritesPaint(Browserrec* b, Rect (*clip)(const Rect&), Zeichnen zeichnen) {
     if (!b || !b->Browserfenster || !G_folderptr) return;
     Rect area{};
     Favoriterectholen(b, area);
@@ -111,16 +116,10 @@ void Redrawfavorites(Browserrec* b) {
     GrafPtr alt = nullptr;
     GetPort(&alt);
     SetPortWindowPort(b->Browserfenster);
-    Rect grund = area;
-    grund.top = SInt16(grund.top - 2);
+    const Rect c = clip(area);
+    ClipRect(&c);
     Browserlisteundtextfarbesetzen();
-    Browserlisteeraserect(grund, false);
-    ClipRect(&grund);
-    const SInt32 zeile = FavouritesRow(b);
-    for (SInt32 i = std::max<SInt32>(0, b->Erstesfavorit); i < G_folderptr->Favoritecount; ++i) {
-        if (area.top + 2 + (i - b->Erstesfavorit) * zeile > area.bottom) break;
-        FavouritesDrawRow(b, area, i, false);
-    }
+    zeichnen(area, c);
     Rect ganz{};
     GetWindowPortBounds(b->Browserfenster, &ganz);
     ClipRect(&ganz);
@@ -128,27 +127,34 @@ void Redrawfavorites(Browserrec* b) {
     SetPort(alt);
 }
 
+Rect FavouritesWithEdge(const Rect& area) { return Rect{SInt16(area.top - 2), area.left, area.bottom, area.right}; }
+Rect FavouritesInset(const Rect& area) {
+    Rect r = area;
+    InsetRect(&r, 2, 2);
+    return r;
+}
+
+}  // namespace
+
+void Redrawfavorites(Browserrec* b) {
+    FavouritesPaint(b, FavouritesWithEdge, [&](const Rect& area, const Rect& grund) {
+        Browserlisteeraserect(grund, false);
+        const SInt32 zeile = FavouritesRow(b);
+        for (SInt32 i = std::max<SInt32>(0, b->Erstesfavorit); i < G_folderptr->Favoritecount; ++i) {
+            if (area.top + 2 + (i - b->Erstesfavorit) * zeile > area.bottom) break;
+            FavouritesDrawRow(b, area, i, false);
+        }
+    });
+}
+
 void Redrawonefavorite(Browserrec* b, SInt32 index, bool hervorgehoben) {
-    if (!b || !b->Browserfenster || !G_folderptr || index < 0 || index >= G_folderptr->Favoritecount) return;
-    Rect area{};
-    Favoriterectholen(b, area);
-    if (EmptyRect(&area)) return;
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortWindowPort(b->Browserfenster);
-    Rect clip = area;
-    InsetRect(&clip, 2, 2);
-    ClipRect(&clip);
-    const SInt32 zeile = FavouritesRow(b), top = area.top + 2 + (index - b->Erstesfavorit) * zeile;
-    Browserlisteundtextfarbesetzen();
-    const Rect reihe{SInt16(top), area.left, SInt16(top + zeile), area.right};
-    Browserlisteeraserect(reihe, false);
-    FavouritesDrawRow(b, area, index, hervorgehoben);
-    Rect ganz{};
-    GetWindowPortBounds(b->Browserfenster, &ganz);
-    ClipRect(&ganz);
-    Browserhintergrundundtextfarbesetzen();
-    SetPort(alt);
+    if (!G_folderptr || index < 0 || index >= G_folderptr->Favoritecount) return;
+    FavouritesPaint(b, FavouritesInset, [&](const Rect& area, const Rect&) {
+        const SInt32 zeile = FavouritesRow(b), top = area.top + 2 + (index - b->Erstesfavorit) * zeile;
+        const Rect reihe{SInt16(top), area.left, SInt16(top + zeile), area.right};
+        Browserlisteeraserect(reihe, false);
+        FavouritesDrawRow(b, area, index, hervorgehoben);
+    });
 }
 
 void Browseraddfoldertofav(Browserrec* b) {

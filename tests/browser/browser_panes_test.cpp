@@ -378,6 +378,18 @@ TEST_F(BrowserPanes, StatusLineZonesAndDividerSteps) {
     EXPECT_EQ(pv::browser::Querteilerposition(500, 300, 310, 100, 600), 490);
     EXPECT_EQ(pv::browser::Querteilerposition(0, 300, 310, 100, 600), 200);
     EXPECT_EQ(pv::browser::Querteilerposition(900, 300, 310, 100, 600), 550);
+    // Panning: an image of 1000 x 500 reduced to 200 x 100 at (10, 20); the
+    // frame of 40 x 20 moves with the mouse and stops at the image's edges.
+    const Rect grenz{20, 10, 120, 210}, markierung{60, 90, 80, 130};
+    Point ziel = pv::browser::Verschiebungsziel(grenz, 1000, 500, markierung, 10, -10);
+    EXPECT_EQ(ziel.h, 450);
+    EXPECT_EQ(ziel.v, 150);
+    ziel = pv::browser::Verschiebungsziel(grenz, 1000, 500, markierung, 500, 500);
+    EXPECT_EQ(ziel.h, 800) << "the frame's right edge at the image's";
+    EXPECT_EQ(ziel.v, 400);
+    ziel = pv::browser::Verschiebungsziel(grenz, 1000, 500, markierung, -500, -500);
+    EXPECT_EQ(ziel.h, 0);
+    EXPECT_EQ(ziel.v, 0);
 }
 
 }  // namespace
