@@ -44,6 +44,7 @@
 #include "foundation/Messages.h"
 #include "foundation/NotAvailable.h"
 #include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Events.h"
@@ -127,8 +128,11 @@ void ToolbarFileList(Browserrec* b) {
     Dateinamenrec* letzter = nullptr;
     for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) {
         if ((n > 0 && !e->Markiert) || e->Eintragsart != 0) continue;
-        auto* d = new (std::nothrow) Dateinamenrec{};
-        if (!d) continue;
+        // Entries of the global list are blocks of the memory manager (freed
+        // by Dateinamenlistefreigeben).
+        Ptr block = NewPtrClear(sizeof(Dateinamenrec));
+        if (!block) continue;
+        auto* d = new (block) Dateinamenrec{};
         d->Datei.vRefNum = e->Volumenummer;
         d->Datei.parID = e->Elternordnerid;
         d->Datei.name = e->Dateiname;

@@ -31,6 +31,7 @@
 #include "foundation/Messages.h"
 #include "foundation/NotAvailable.h"
 #include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Events.h"
@@ -272,8 +273,11 @@ void Droplisteindateiliste(Browserrec* b) {
     if (!b) return;
     Dateinamenrec* letzter = nullptr;
     for (const Browserrec::Dropitem& d : b->Dropliste) {
-        auto* e = new (std::nothrow) Dateinamenrec{};
-        if (!e) continue;
+        // Entries of the global list are blocks of the memory manager (freed
+        // by Dateinamenlistefreigeben).
+        Ptr block = NewPtrClear(sizeof(Dateinamenrec));
+        if (!block) continue;
+        auto* e = new (block) Dateinamenrec{};
         e->Datei = d.spec;
         e->Datengroesse = UInt32(std::max<SInt32>(0, d.datenlaenge));
         e->Resourcegroesse = UInt32(std::max<SInt32>(0, d.resourcelaenge));

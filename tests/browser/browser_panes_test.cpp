@@ -25,6 +25,7 @@
 #include "browser/DropList.h"
 #include "browser/Favourites.h"
 #include "browser/PreviewTasks.h"
+#include "fileio/FolderLists.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
@@ -306,6 +307,14 @@ TEST_F(BrowserPanes, DropListTakesEachFileOnceAndAtMost999) {
     EXPECT_EQ(b->Dropliste.size(), 997u);
     EXPECT_EQ(b->Dropliste[1].spec.name.str(), "n2.jpg");
     Redrawdrop(b);
+    // The global file list in the drop list's order: G_dateianz is the
+    // index of its last entry.
+    Droplisteindateiliste(b);
+    ASSERT_NE(G_anfdateiptr, nullptr);
+    EXPECT_EQ(G_dateianz, 996);
+    EXPECT_EQ(G_anfdateiptr->Naechster->Datei.name.str(), "n2.jpg");
+    SInt32 aktuell = -1;
+    Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, aktuell, true);
     Browserremovedrop(b);
     EXPECT_TRUE(b->Dropliste.empty());
     EXPECT_EQ(b->Drophoehe, 0);
