@@ -23,9 +23,6 @@ void Close(WindowRef& window) {
 
 }  // namespace
 
-void Klickinsubbrowser(Browserrec* browser, Point, WindowRef window, const EventRecord&) {
-    Record("Klickinsubbrowser", window, browser);
-}
 void Browseriptcfensterloeschen(Browserrec* browser) {
     Record("Browseriptcfensterloeschen", browser ? browser->Iptcfenster : nullptr, browser);
     if (browser) Close(browser->Iptcfenster);

@@ -13,6 +13,9 @@
 #include "bridges/PrvTextFields.h"
 #include "browser/BigPreview.h"
 #include "browser/BrowserDrags.h"
+#include "browser/BrowserPanes.h"
+#include "browser/BrowserToolbar.h"
+#include "browser/DropList.h"
 #include "browser/BrowserDrawing.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserLayout.h"
@@ -214,19 +217,6 @@ void ClicksThumbnail(Browserrec* b, const Rect& area, Point p, const EventRecord
     if (changed) Browserbigpreviewverwerfen(b);
 }
 
-// The big preview: a double click on it opens the one selected entry.
-void ClicksBigPreview(Browserrec* b, const Rect& pane, UInt32 down, UInt32 interval) {
-    SInt32 count = 0;
-    Browsergetselectcount(b, count);
-    if (count != 1) return;
-    ClicksWaitInterval(down, interval);
-    EventRecord next{};
-    if (ClicksPendingDown(next) && PtInRect(next.where, &pane)) {
-        GetNextEvent(mDownMask, &next);
-        Browserauswahloeffnen(b, false);
-    }
-}
-
 }  // namespace
 
 void Klickinbrowser(Browserrec* b, Point p, WindowRef window, const EventRecord& event) {
@@ -259,26 +249,29 @@ void Klickinbrowser(Browserrec* b, Point p, WindowRef window, const EventRecord&
     Rect toolbar{}, preview{};
     Iconrectholen(b, toolbar);
     if (!separatePreview) Previewrectholen(b, preview);
-    if (PtInRect(p, &favouritesDivider) || PtInRect(p, &stripDivider) || PtInRect(p, &leftDivider) ||
-        PtInRect(p, &rightDivider))
-        return pv::standins::NotBuilt("Browserteilerziehen", "Resize Pane", b);
-    if (!separatePreview && PtInRect(p, &strip)) return pv::standins::NotBuilt("Previewtextklick", "Preview Text", b);
+    if (PtInRect(p, &favouritesDivider)) return Favoritenteilerziehen(b, p);
+    if (PtInRect(p, &stripDivider)) return Previewtextteilerziehen(b, p);
+    if (PtInRect(p, &leftDivider)) return Browserteilerziehen(b, p, false);
+    if (PtInRect(p, &rightDivider)) return Browserteilerziehen(b, p, true);
+    if (!separatePreview && PtInRect(p, &strip)) {
+        Browserschieberklick(b, p, event);
+        return;
+    }
     if (PtInRect(p, &field)) return PrvTXNClick(b->Edittxnobjekt, b->Edittxnframe, event);
-    if (PtInRect(p, &toolbar)) return pv::standins::NotBuilt("Browsertoolklick", "Tool Bar", b);
-    if (PtInRect(p, &preview)) return ClicksBigPreview(b, preview, down, interval);
+    if (PtInRect(p, &toolbar)) return Klickintoolbar(b, p, event);
+    if (PtInRect(p, &preview)) {
+        bool used = false;
+        Klickinbpreview(b, p, used, down, preview);
+        return;
+    }
     Rect dropcontent{};
     Droprectinhaltholen(b, dropcontent);
-    if (PtInRect(p, &dropcontent)) {
-        Setactivecontext(b, 1, false);
-        if (StillDown()) return Browserdropdragstarten(b, event);
-        return pv::standins::NotBuilt("Klickindropliste", "Drop List", b);
-    }
-    if (PtInRect(p, &favourites)) return pv::standins::NotBuilt("Klickinfavoriten", "Favourites", b);
-    if (PtInRect(p, &list)) {
-        Setactivecontext(b, 2, false);
-        return pv::standins::NotBuilt("Klickinordnerliste", "Folder List", b);
-    }
+    if (PtInRect(p, &dropcontent)) return Klickindropliste(b, p, event);
+    if (PtInRect(p, &favourites)) return Klickinfavoriten(b, p);
+    if (PtInRect(p, &list)) return Klickinordnerliste(b, p);
     if (PtInRect(p, &items)) return ClicksThumbnail(b, items, p, event, down, interval);
+    if (Browserschieberklick(b, p, event)) return;
+    Klickinstatuszeile(b, p);
     (void)window;
 }
 

@@ -52,34 +52,20 @@ void Browserrotatethumbnail(Browserrec* browser, SInt16 art) { NotBuilt("Browser
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
 bool Browseriptcfensterverfuegbar() { return false; }
 void Browseriptcfensteroeffnen(Browserrec* browser) { NotBuilt("Browseriptcfensteroeffnen", "IPTC Window", browser); }
-void Browserremovedrop(Browserrec* browser) { NotBuilt("Browserremovedrop", "Hide Drop Area", browser); }
-void Browseradddrop(Browserrec* browser) { NotBuilt("Browseradddrop", "Show Drop Area", browser); }
-void Previewwindowfullnormal(Browserrec* browser) { NotBuilt("Previewwindowfullnormal", "Preview Window on Second Screen", browser); }
 void Browserdosort(Browserrec* browser) { NotBuilt("Browserdosort", "Sort", browser); }
 void Browserneuersortordner(Browserrec* browser) { NotBuilt("Browserneuersortordner", "New Sort Folder", browser); }
 void Browseriptcaendern(Browserrec* browser, SInt16 art) { NotBuilt("Browseriptcaendern", "Edit IPTC", browser, {art}); }
 void Browsercommentaendern(Browserrec* browser) { NotBuilt("Browsercommentaendern", "Edit Comment", browser); }
 void Browserneuerordner2(Browserrec* browser, Handle) { NotBuilt("Browserneuerordner2", "New Folder Inside", browser); }
-void Browserdelgworlds(Browserrec* browser) { pv::standins::Record("Browserdelgworlds", browser); }
 void Browserlockunlock(Browserrec* browser, SInt16 sperren) { NotBuilt("Browserlockunlock", "Lock or Unlock", browser, {sperren}); }
-void Browserdisposedrop(Browserrec* browser) { NotBuilt("Browserdisposedrop", "Empty Drop Area", browser); }
-void Refreshdropindexes(Browserrec* browser) { pv::standins::Record("Refreshdropindexes", browser); }
-void Redrawdrop(Browserrec* browser) { pv::standins::Record("Redrawdrop", browser); }
 void Browserkatalogselected(Browserrec* browser) { NotBuilt("Browserkatalogselected", "Catalogue of Selection", browser); }
 void Browsertagprofile(Browserrec* browser) { NotBuilt("Browsertagprofile", "Embed Colour Profile", browser); }
 void Browserfolderrename(Browserrec* browser, Handle) { NotBuilt("Browserfolderrename", "Rename Folder", browser); }
-void Browserviewdropinslideshow(Browserrec* browser) { NotBuilt("Browserviewdropinslideshow", "Drop Items as Slide Show", browser); }
-void Browserrenamedrop(Browserrec* browser) { NotBuilt("Browserrenamedrop", "Rename Drop Items", browser); }
-void Browserremoveselecteddropitems(Browserrec* browser) { NotBuilt("Browserremoveselecteddropitems", "Remove Selected Drop Items", browser); }
-void Browseraddfoldertofav(Browserrec* browser) { NotBuilt("Browseraddfoldertofav", "Add Folder to Favourites", browser); }
-void Browserremovefav(Browserrec* browser, SInt32 zeile) { NotBuilt("Browserremovefav", "Remove Favourite", browser, {zeile}); }
 void Browserflatview(Browserrec* browser) { NotBuilt("Browserflatview", "Flat View", browser); }
 void Browserflatview2(Browserrec* browser, SInt32 ordnerid, SInt16 volume) { NotBuilt("Browserflatview2", "Flat View of Folder", browser, {ordnerid, volume}); }
 void Browsercopyscrolltext(Browserrec* browser) { NotBuilt("Browsercopyscrolltext", "Copy Text", browser); }
 void Browsershoworiginal(Browserrec* browser) { NotBuilt("Browsershoworiginal", "Show Original", browser); }
-void Browsersavedrop(Browserrec* browser) { NotBuilt("Browsersavedrop", "Save Drop List", browser); }
 void Browsersetfoldericon(Browserrec* browser) { NotBuilt("Browsersetfoldericon", "Set as Folder Icon", browser); }
-void Browsercatalogdrop(Browserrec* browser) { NotBuilt("Browsercatalogdrop", "Catalogue of Drop Items", browser); }
 void Katalogdrucken(SInt16 art, const FSSpec&, SInt16 flag, void*) {
     NotBuilt("Katalogdrucken", "Print Catalogue", nullptr, {art, flag});
 }

@@ -32,11 +32,3 @@ SInt16 Browserzielueberschreiben(const FSSpec& ziel, const FSSpec&) {
     Record("Browserzielueberschreiben", &ziel);
     return 1;
 }
-void Browservorschauschaltersetzen(Browserrec* browser, SInt16 code) {
-    Record("Browservorschauschaltersetzen", browser, {code});
-}
-bool Browserdropeintragholen(Browserrec* browser, SInt32 n, FSSpec& spec) {
-    spec = FSSpec{};
-    Record("Browserdropeintragholen", browser, {n});
-    return false;
-}

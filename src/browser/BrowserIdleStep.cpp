@@ -6,6 +6,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "browser/FolderTree.h"
+#include "browser/BigPreview.h"
 #include "browser/BigPreviewSlot.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserIdle.h"
@@ -260,15 +261,7 @@ void IdlestepBigPreview(Browserrec* browser) {
         }
         // The slot takes the image's pixels; the rest of the record is freed.
         Bildrec* bild = treffer->Bild.exchange(nullptr, std::memory_order_acq_rel);
-        s.Bild = bild->Bildgworld;
-        bild->Bildgworld = nullptr;
-        Fensterinhaltloeschen(bild);
-        WindowRef fenster = browser->Previewfenster ? browser->Previewfenster : browser->Browserfenster;
-        if (fenster) {
-            browser->Zeichnetbpreview = true;
-            Bpreviewslotzeichnen(browser, fenster, slot);
-            browser->Zeichnetbpreview = false;
-        }
+        Bpreviewslotbilduebernehmen(browser, slot, bild);
     }
     // Files no empty slot waits for any more are passed over by the task.
     for (SInt32 i = 0; i < n; ++i)

@@ -8,6 +8,7 @@
 
 #include "bridges/PrvDialogs.h"
 #include "bridges/PrvTextFields.h"
+#include "browser/BigPreview.h"
 #include "browser/BrowserClicks.h"
 #include "browser/BrowserDrawing.h"
 #include "browser/BrowserEntries.h"
@@ -33,6 +34,7 @@
 #include "platform/corefoundation/CFString.h"
 #include "platform/ui/SysBeep.h"
 #include "prefs/FolderRecord.h"
+#include "windows/ScrollBars.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 
@@ -239,7 +241,7 @@ void Tasteinbrowser(Browserrec* b, SInt16 code, unsigned char zeichen, bool apfe
     }
     const bool field = b->Edittxnobjekt != nullptr;
     if (zeichen == kTab && alt) {
-        pv::standins::NotBuilt("Browserpreviewumschalten", "Preview Mode", b);
+        Browserpreviewumschalten(b);
         return;
     }
     if (zeichen == kTab && !field && KeysPrefs().Browsertabtoggleslists) {

@@ -121,6 +121,12 @@ struct Bpreviewslot {
     Rect Quellrect{}, Zielrect{};     // the part shown at 100 % (image pixels) and where (window)
     Rect Bildrect{};                  // that part framed on the reduced image; empty without the view
     Rect Grenzrect{};                 // the reduced image's place
+    // The information lines of the text strip under the boxes (at most
+    // 299): label and value as drawn.
+    struct Textzeile {
+        Str255 Label, Wert;
+    };
+    std::vector<Textzeile> Textzeilen;
 };
 
 inline constexpr SInt32 kBpreviewslots = 10;

@@ -653,8 +653,10 @@ TEST_F(BrowserDrags, EntriesDroppedOnAFolderRowOrAFavouriteGoThere) {
         Favorit(fav);
         Spion& spion = Beobachter(b);
         SInt32 hervorgehoben = -1;  // the folder row drawn as the target
+        SInt32 favorit = -1;        // the favourite drawn as the target
         spion.beiSchritt = [&] {
             if (b->Ordnerzeilehilite) hervorgehoben = b->Ordnerzeilenummer;
+            if (b->Favorithilite) favorit = b->Favoritindex;
         };
         Ziehen(a, Global(a->Browserfenster, 50, 50), Global(b->Browserfenster, f.h, f.v), f.tasten);
         ASSERT_FALSE(spion.cursors.empty());
@@ -662,8 +664,7 @@ TEST_F(BrowserDrags, EntriesDroppedOnAFolderRowOrAFavouriteGoThere) {
         if (f.gezeichnet && std::string(f.gezeichnet) == "Drawblisteitem") {
             EXPECT_EQ(hervorgehoben, f.nummer);
         } else if (f.gezeichnet) {
-            EXPECT_TRUE(Gerufen(f.gezeichnet, f.nummer, "1"));
-            EXPECT_TRUE(Gerufen(f.gezeichnet, f.nummer, "0"));
+            EXPECT_EQ(favorit, f.nummer);
         }
         EXPECT_FALSE(b->Ordnerzeilehilite || b->Favorithilite || b->Listehilite || b->Favoritenhilite);
         EXPECT_TRUE(FileSandbox::Exists(from_ + "/a.jpg"));

@@ -120,3 +120,35 @@ echo "$name: $cells of the 95 other thumbnails in view were drawn when the frame
 [ "$cells" -lt 95 ] || fail "the key was answered only after the thumbnails in view were made"
 expect "$others" ge $(((cells + 10) * bw * bh)) "more thumbnails after the key"
 echo "$name: a key press is answered while the thumbnails are made"
+
+# ---- The big preview: a folder of one picture of 160 x 120 with the preview
+# pane on (300 pixels at the right). Right selects it; the pane then shows
+# it at its own size (no enlarging), right of the thumbnail grid.
+kill -TERM "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+pane="$HOME/pictures/pane"
+mkdir -p "$pane"
+big="rgb(240,20,200)"
+"$convert" -size 160x120 "xc:$big" -type TrueColor "PNG24:$pane/p.png"
+write_settings 0 - "browser thumb width" 64 "browser thumb height" 64 "browser thumb x count" 4 \
+  "browser thumb y count" 3 "browser show footer" 1 "browser show tools" 1 "browser width 1" 180 \
+  "browser width 3" 300 "browser show drop area" 0 "browser add preview kind" 2 "browser thumb enlarge" 0 \
+  "browser maximum previews" 4 "browser show histogramm" 0 "browser show 100 percent preview" 0 \
+  "browser show preview text" 0
+"$program" --display "$pane" </dev/null >"$tmp/program.log" 2>&1 &
+app_pid=$!
+find_window
+wait_for_menu_bar
+# The thumbnail alone: at most 64 x 48 pixels.
+expect "$big" ge 1000 "the thumbnail"
+expect "$big" lt 4000 "the thumbnail before the selection"
+xdotool key Right
+expect "$big" ge $((160 * 120 * 9 / 10)) "the picture in the big preview"
+# The colour's box spans the thumbnail in the grid and the picture right of
+# it, which fills the box's right 160 columns.
+read -r bx by bw bh <<<"$(box_of_colour "$big" 0)"
+[ "$bw" -ge $((160 + 64)) ] || fail "no picture right of the thumbnail (box $bx $by $bw $bh)"
+right=$(count_in "$big" 0 $((bx + bw - 160)) "$by" 160 "$bh")
+[ "$right" -ge $((160 * 120 * 9 / 10)) ] || fail "the pane shows $right pixels of the picture (box $bx $by $bw $bh)"
+echo "$name: the selected picture shows in the big preview pane"

@@ -130,7 +130,6 @@ TEST_F(BrowserContextMenu, SubmenuItemsCallTheirRoutines) {
         {158, 5, "Browserrotate(4)"},          {158, 6, "Browserrotatethumbnail(0)"},
         {158, 7, "Browserrotatethumbnail(1)"}, {159, 1, "Jpegsubmenu(10)"},
         {159, 6, "Jpegsubmenu(24)"},           {170, 5, "Browseriptcfensteroeffnen(0)"},
-        {170, 6, "Browseradddrop(0)"},         {170, 7, "Previewwindowfullnormal(0)"},
         {176, 1, "Browserdosort(0)"},          {176, 4, "Jpegsubmenu(51)"},
     };
     const Kontexttabelle empty;
@@ -146,6 +145,11 @@ TEST_F(BrowserContextMenu, SubmenuItemsCallTheirRoutines) {
     pv::shell::context::Browserauswahlauswerten(&browser_, 3, 170, empty, empty);
     EXPECT_NE(browser_.Previewfenster, nullptr) << "170/3 opens the separate preview window";
     Browserpreviewfensterloeschen(&browser_);
+    pv::shell::context::Browserauswahlauswerten(&browser_, 7, 170, empty, empty);
+    EXPECT_NE(browser_.Previewfenster, nullptr) << "170/7 opens the preview window full-screen";
+    Browserpreviewfensterloeschen(&browser_);
+    pv::shell::context::Browserauswahlauswerten(&browser_, 6, 170, empty, empty);
+    EXPECT_EQ(browser_.Drophoehe, 100) << "170/6 shows the drop area";
     *G_origingParameterPtr = saved;
 }
 

@@ -4,6 +4,9 @@
 // of a finished scanner acquisition.
 #include <gtest/gtest.h>
 
+#include "prefs/Parameterrec.h"
+#include "records/BrowserRecords.h"
+
 #include "foundation/Geometry.h"
 #include "foundation/WindowLookup.h"
 
@@ -166,9 +169,9 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
     };
     const Case cases[] = {
         {"storyboard", "Klickinstoryboard"}, {"batch", "Klickinmehrfach"},
-        // A browser whose tool bar fills the window: its click says that the
-        // tool bar's commands come later.
-        {"browser", "Browsertoolklick"},
+        // A browser whose tool bar is one symbol filling the window, the
+        // find-files command: its click runs that command.
+        {"browser", "Browserfilessuchen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -179,7 +182,15 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         if (kind == "layout") kinds_.Layout(target);
         if (kind == "storyboard") kinds_.Storyboard(target);
         if (kind == "batch") kinds_.Batch(target);
-        if (kind == "browser") kinds_.Browser(target)->Toolbarhoehe = 400;
+        const Parameterrec saved = *G_origingParameterPtr;
+        if (kind == "browser") {
+            Browserrec* browser = kinds_.Browser(target);
+            browser->Toolbarhoehe = 400;
+            browser->Eintraganzahl = 1;
+            browser->Toolsymbolrects[0] = Rect{0, 0, 300, 400};
+            G_origingParameterPtr->Browsericoncount = 1;
+            G_origingParameterPtr->Browsericonlist[0] = 11;
+        }
         WindowRef front = pvtest::WindowKinds::Window(kDocumentWindowClass, {120, 500, 300, 800});
         SelectWindow(front);
         pv::standins::ClearCalls();
@@ -190,6 +201,7 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
 
         ClickAt(Center(Bounds(target, kWindowContentRgn)));
         EXPECT_TRUE(Called(c.routine));
+        *G_origingParameterPtr = saved;
     }
 }
 

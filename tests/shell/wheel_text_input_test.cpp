@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "browser/BrowserEventStandIns.h"
 #include "browser/BigPreview.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserSelection.h"
@@ -188,18 +187,22 @@ TEST_F(WheelTest, BrowserWheelScrollsThePaneUnderTheMouse) {
     EventHandlerRef ref = nullptr;
     Prvinstallscrolleventhandler(w, Browserscrolleventhandler, &ref, br, kEventMouseWheelMoved);
     // 600 x 400: the folder list left (to 184, down to 283), the favourites
-    // under it (from 300), the grid right of 200; the preview strip's stand-in
-    // between list and favourites.
+    // under it (from 300), the grid right of 200; the big preview's pane the
+    // right 100 pixels with its text strip in its lower 50.
     br->Listebreite = 200;
     br->Favoritenhoehe = 100;
+    br->Previewbreite = 100;
+    br->Previewstreifenhoehe = 50;
     br->Zellenbreite = br->Zellenhoehe = 100;
     br->Spalten = br->Sichtbarezeilen = 3;
-    pv::standins::SetBrowserPaneRects({}, {}, {283, 0, 300, 184}, {});
     const Rect bar{0, 185, 283, 200}, hbar{268, 0, 283, 185}, tbar{0, 585, 400, 600};
     br->Listeschieber = NewControl(w, &bar, nullptr, true, 3, 0, 10, kControlScrollBarProc, 0);
     br->Listehschieber = NewControl(w, &hbar, nullptr, true, 3, 0, 10, kControlScrollBarProc, 0);
     br->Thumbscrollbar = NewControl(w, &tbar, nullptr, true, 3, 0, 10, kControlScrollBarProc, 0);
-    br->Erstezeile = br->Ersteordnerzeile = 3;
+    const Rect sbar{351, 585, 400, 600}, fbar{300, 185, 400, 200};
+    br->Previewstreifenscrollbar = NewControl(w, &sbar, nullptr, true, 3, 0, 10, kControlScrollBarProc, 0);
+    br->Favoritenscrollbar = NewControl(w, &fbar, nullptr, true, 3, 0, 10, kControlScrollBarProc, 0);
+    br->Erstezeile = br->Ersteordnerzeile = br->Erstesfavorit = 3;
     SelectWindow(w);
     pv::standins::ClearCalls();
     driver::Wheel(Pt(500, 150), 2, 1);
@@ -209,12 +212,12 @@ TEST_F(WheelTest, BrowserWheelScrollsThePaneUnderTheMouse) {
     driver::Wheel(Pt(150, 150), 2, 1);
     pvtest::Pump();
     EXPECT_EQ(br->Ersteordnerzeile, 1) << "the folder list moved up two rows";
-    for (const auto& [v, routine] : {std::pair<short, const char*>{390, "Browserexifscrollen"}, {450, "Browserfavscrollen"}}) {
-        driver::Wheel(Pt(150, v), 2, 1);
-        pvtest::Pump();
-        ASSERT_NE(LastCall(routine), nullptr) << routine;
-        EXPECT_EQ(LastCall(routine)->number, -2) << routine;
-    }
+    driver::Wheel(Pt(650, 470), 2, 1);
+    pvtest::Pump();
+    EXPECT_EQ(GetControl32BitValue(br->Previewstreifenscrollbar), 1) << "the preview strip moved up two lines";
+    driver::Wheel(Pt(150, 450), 2, 1);
+    pvtest::Pump();
+    EXPECT_EQ(br->Erstesfavorit, 1) << "the favourites moved up two rows";
     driver::Wheel(Pt(150, 150), 2, 0);
     pvtest::Pump();
     EXPECT_EQ(br->Listeoffset, 1) << "3 - 2";
@@ -223,7 +226,6 @@ TEST_F(WheelTest, BrowserWheelScrollsThePaneUnderTheMouse) {
     driver::Wheel(Pt(150, 150), -50, 0);
     pvtest::Pump();
     EXPECT_EQ(br->Listeoffset, 10) << "held at the scroll bar's maximum";
-    pv::standins::SetBrowserPaneRects({}, {}, {}, {});
 }
 
 class TextInputTest : public pvtest::WindowEventsTest {

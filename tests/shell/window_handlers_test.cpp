@@ -343,6 +343,20 @@ TEST_F(WindowHandlersTest, BrowserPreviewSizeIsClampedAndLogged) {
     EventHandlerRef r1 = nullptr, r2 = nullptr;
     Prvinstallextendedwindoweventhandler(main, Browsereventhandler, &r1, br);
     Prvinstallwindoweventhandler(br->Previewfenster, Browsereventhandler, &r2, br, kEventWindowBoundsChanged);
+    // The preview window painted black: its redrawing erases it.
+    const auto previewBlack = [br] {
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPortWindowPort(br->Previewfenster);
+        RGBColor c{};
+        GetCPixel(5, 5, &c);
+        SetPort(saved);
+        return c.red < 0x1000 && c.green < 0x1000 && c.blue < 0x1000;
+    };
+    SetPortWindowPort(br->Previewfenster);
+    const Rect all{0, 0, 300, 300};
+    PaintRect(&all);
+    ASSERT_TRUE(previewBlack());
     pv::standins::ClearCalls();
     SizeWindow(br->Previewfenster, 120, 150, false);
     Rect r{};
@@ -350,7 +364,7 @@ TEST_F(WindowHandlersTest, BrowserPreviewSizeIsClampedAndLogged) {
     EXPECT_EQ(r.right - r.left, 200);
     EXPECT_EQ(r.bottom - r.top, 200);
     EXPECT_EQ(br->Previewvergroessert, 1);
-    EXPECT_GE(CallCount("Redrawbpreview"), 1);
+    EXPECT_FALSE(previewBlack()) << "the big preview is drawn anew";
     EXPECT_EQ(CallCount("Browserfenstergroessesetzen"), 0);
 
     G_origingParameterPtr->Miscverboseconsole = 1;

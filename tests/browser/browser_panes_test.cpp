@@ -1,0 +1,404 @@
+// The browser window's panes at work on real folders, headless: the big
+// preview's boxes, its histograms against ImageMagick, the information
+// lines of the metadata tool, the favourites (limit, removal, growing area),
+// the drop list (limit, duplicates, alias names), the Convert run into its
+// subfolder, the status line's zones and the divider arithmetic.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../fileio/open_test_support.h"
+#include "../foundation/file_sandbox.h"
+#include "browser/BigPreview.h"
+#include "browser/BrowserLayout.h"
+#include "foundation/Aliases.h"
+#include "browser/BrowserIdle.h"
+#include "browser/BrowserPanes.h"
+#include "browser/BrowserToolbar.h"
+#include "browser/BrowserWindow.h"
+#include "browser/DropList.h"
+#include "browser/Favourites.h"
+#include "browser/PreviewTasks.h"
+#include "fileio/FolderLists.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Screen.h"
+#include "prefs/FolderRecord.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SaveCodes.h"
+#include "records/BrowserRecords.h"
+#include "records/Globals.h"
+#include "support/external_tools.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+
+class BrowserPanes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::ui::driver::Reset();
+        pv::ui::SetScreenSize(1440, 900);
+        saved_ = *G_origingParameterPtr;
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Browserwidth1 = 200;
+        p.Browserwidth3 = 300;
+        p.Browsershowtools = 1;
+        p.Browsertoolicondisplaykind = 0;
+        p.Browsershowfooter = 1;
+        p.Browsershowdroparea = 0;
+        p.Browserfavoritedefault = 0;
+        p.Browserthumbwidth = p.Browserthumbheight = 100;
+        p.Browserthumbxcount = p.Browserthumbycount = 0;
+        p.Browserpos = Point{0, 0};
+        p.Browsersize = Point{0, 0};
+        p.Browsershowpreviewwindow = p.Browsershowiptcwindow = 0;
+        p.Browserthumbautopreview = 0;
+        p.Browsermaximumpreviews = 4;
+        p.Browsershowhistogramm = 1;
+        p.Browsershow100percentpreview = 0;
+        p.Browserpreviewinfodatakind = 0;
+        p.Miscverboseconsole = 0;
+        favourites_ = G_folderptr->Favoritecount;
+    }
+    void TearDown() override {
+        while (G_anfbrowserptr->Naechstes) Browserfensterschliessen(G_anfbrowserptr->Naechstes->Browserfenster);
+        pv::browser::Alletasksbeenden(600);
+        while (G_folderptr->Favoritecount > favourites_) Browserremovefav(nullptr, G_folderptr->Favoritecount - 1);
+        *G_origingParameterPtr = saved_;
+        pv::ui::driver::Reset();
+    }
+    std::string Folder(const std::string& name, int files) {
+        const std::string dir = box_.Path("work/" + name);
+        FileSandbox::Mkdir(dir);
+        for (int i = 0; i < files; ++i) {
+            char n[32];
+            std::snprintf(n, sizeof n, "f%03d.bmp", i);
+            FileSandbox::Write(dir + "/" + n, opentest::Bmp24(8, 6, UInt8(10 * i), 100, 200));
+        }
+        return dir;
+    }
+    static FSSpec Spec(const std::string& dir) {
+        FSSpec s = FileSandbox::Spec(dir);
+        s.parID = FileSandbox::DirID(dir);
+        return s;
+    }
+    Browserrec* Open(const std::string& dir) {
+        Browserrec* b = nullptr;
+        EXPECT_TRUE(Neuerbrowser(b, Spec(dir)));
+        return b;
+    }
+    static void Select(Browserrec* b, std::initializer_list<const char*> names) {
+        for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster)
+            e->Markiert = std::find_if(names.begin(), names.end(), [&](const char* n) {
+                              return Str255(e->Dateiname).str() == n;
+                          }) != names.end();
+    }
+
+    FileSandbox box_;
+    Parameterrec saved_{};
+    SInt32 favourites_ = 0;
+};
+
+TEST_F(BrowserPanes, BoxesShareTheAreaAndTheLastTakesTheRest) {
+    struct Fall {
+        SInt16 breite;
+        SInt32 n;
+        std::vector<SInt32> breiten;
+    };
+    for (const Fall& f : {Fall{600, 3, {200, 200, 200}}, Fall{601, 3, {200, 200, 201}}, Fall{450, 1, {450}},
+                          Fall{10, 4, {2, 2, 2, 4}}}) {
+        const Rect area{20, 30, 400, SInt16(30 + f.breite)};
+        const std::vector<Rect> boxen = pv::browser::Bpreviewboxen(area, f.n);
+        ASSERT_EQ(boxen.size(), f.breiten.size()) << f.breite;
+        SInt32 links = area.left;
+        for (std::size_t k = 0; k < boxen.size(); ++k) {
+            EXPECT_EQ(boxen[k].left, links) << f.breite << " box " << k;
+            EXPECT_EQ(boxen[k].right - boxen[k].left, f.breiten[k]) << f.breite << " box " << k;
+            EXPECT_EQ(boxen[k].top, area.top);
+            EXPECT_EQ(boxen[k].bottom, area.bottom);
+            links = boxen[k].right;
+        }
+        EXPECT_EQ(links, area.right);
+    }
+}
+
+// A selection with a folder, or more files than "browser maximum
+// previews", fills no box; three files in the pane get three boxes side by
+// side that together span the pane.
+TEST_F(BrowserPanes, PaneShowsTheSelectedFilesOrNothing) {
+    const std::string dir = Folder("pane", 6);
+    FileSandbox::Mkdir(dir + "/sub");
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Previewbreite, 300);
+    Select(b, {"sub", "f000.bmp"});
+    Redrawbpreview(b);
+    EXPECT_EQ(b->Bigpreviewanzahl, 0) << "a folder among the selection";
+    Select(b, {"f000.bmp", "f001.bmp", "f002.bmp", "f003.bmp", "f004.bmp"});
+    Redrawbpreview(b);
+    EXPECT_EQ(b->Bigpreviewanzahl, 0) << "five files, at most four previews";
+    Select(b, {"f000.bmp", "f001.bmp", "f002.bmp"});
+    Redrawbpreview(b);
+    ASSERT_EQ(b->Bigpreviewanzahl, 3);
+    Rect pane{};
+    Previewrectholen(b, pane);
+    EXPECT_EQ(b->Bpreviewslots[0].Box.left, pane.left + 1);
+    EXPECT_EQ(b->Bpreviewslots[2].Box.right, pane.right - 15 - 1) << "room for the strip's scroll bar";
+    EXPECT_EQ(b->Bpreviewslots[1].Box.left, b->Bpreviewslots[0].Box.right);
+    EXPECT_EQ(std::string(b->Bpreviewslots[1].Datei.name.str()), "f001.bmp");
+    // The task delivers the three images to their boxes.
+    for (int i = 0; i < 500; ++i) {
+        Idlebrowser();
+        if (b->Bpreviewslots[0].Bild && b->Bpreviewslots[1].Bild && b->Bpreviewslots[2].Bild) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_NE(b->Bpreviewslots[k].Bild, nullptr) << k;
+    EXPECT_EQ(std::string(b->Bpreviewslots[0].Groessentext.str()), "8x6");
+    Browserdelgworlds(b);
+    EXPECT_EQ(b->Bigpreviewanzahl, 0);
+    EXPECT_EQ(b->Bpreviewslots[0].Bild, nullptr);
+}
+
+// The histogram of a two-colour image has its bars exactly at the levels
+// ImageMagick's histogram reports, with its pixel counts.
+TEST_F(BrowserPanes, HistogramBarsStandAtImageMagicksLevels) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+    const std::string dir = box_.Path("work/histogram");
+    FileSandbox::Mkdir(dir);
+    const std::string file = dir + "/two.png";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "30x20", "xc:rgb(200,30,60)", "-size", "10x20",
+                                    "xc:rgb(20,180,90)", "+append", "-type", "TrueColor", "PNG24:" + file}));
+    std::string liste;
+    ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, file, "-format", "%c", "histogram:info:-"}, liste));
+    // "    600: (200,30,60) #C81E3C srgb(200,30,60)"
+    std::map<int, SInt32> rot, gruen, blau;
+    std::istringstream zeilen(liste);
+    for (std::string zeile; std::getline(zeilen, zeile);) {
+        int anzahl = 0, r = 0, g = 0, bl = 0;
+        if (std::sscanf(zeile.c_str(), " %d: (%d,%d,%d", &anzahl, &r, &g, &bl) != 4) continue;
+        rot[r] += anzahl;
+        gruen[g] += anzahl;
+        blau[bl] += anzahl;
+    }
+    ASSERT_EQ(rot.size(), 2u) << liste;
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->Zeigehistogramm);
+    Select(b, {"two.png"});
+    Redrawbpreview(b);
+    Bpreviewslot& s = b->Bpreviewslots[0];
+    for (int i = 0; i < 500 && !s.Bild; ++i) {
+        Idlebrowser();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(s.Bild, nullptr);
+    ASSERT_EQ(s.Histogramm1.size(), 256u);
+    auto balken = [](const std::vector<SInt32>& t) {
+        std::map<int, SInt32> m;
+        for (int i = 0; i < 256; ++i)
+            if (t[std::size_t(i)] != 0) m[i] = t[std::size_t(i)];
+        return m;
+    };
+    EXPECT_EQ(balken(s.Histogramm1), rot);
+    EXPECT_EQ(balken(s.Histogramm2), gruen);
+    EXPECT_EQ(balken(s.Histogramm3), blau);
+    // The information lines of kind 0 name the file.
+    EXPECT_FALSE(s.Textzeilen.empty());
+}
+
+TEST_F(BrowserPanes, MetadataToolLinesSplitAtTheFirstColon) {
+    const auto zeilen = pv::browser::Metadatenzeilenteilen(
+        "[File]   File Name   : a:b.jpg\r[EXIF] ISO : 200\rno colon here\r\r" + std::string(300, 'x') + ": v");
+    ASSERT_EQ(zeilen.size(), 4u);
+    EXPECT_EQ(zeilen[0].first, "[File]   File Name");
+    EXPECT_EQ(zeilen[0].second, " a:b.jpg");
+    EXPECT_EQ(zeilen[1].first, "[EXIF] ISO");
+    EXPECT_EQ(zeilen[1].second, " 200");
+    EXPECT_EQ(zeilen[2].first, "no colon here");
+    EXPECT_EQ(zeilen[2].second, "");
+    EXPECT_EQ(zeilen[3].first.size(), 255u);
+    std::string viele;
+    for (int i = 0; i < 400; ++i) viele += "k: v\r";
+    EXPECT_EQ(pv::browser::Metadatenzeilenteilen(viele).size(), 299u);
+}
+
+// Adding a folder twice keeps one favourite; removing the first of three
+// moves the others up; a 21st favourite is refused with a message.
+TEST_F(BrowserPanes, FavouritesStayUniqueShiftOnRemovalAndStopAtTwenty) {
+    const std::string dir = Folder("fav", 1);
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    const SInt32 vorher = G_folderptr->Favoritecount;
+    Browseraddfoldertofav(b);
+    Browseraddfoldertofav(b);
+    EXPECT_EQ(G_folderptr->Favoritecount, vorher + 1);
+    std::vector<std::string> namen;
+    for (int i = 0; i < 25 && G_folderptr->Favoritecount < kFavouritesMax; ++i) {
+        const std::string d = box_.Path("work/f" + std::to_string(i));
+        FileSandbox::Mkdir(d);
+        Browseraddfavspec(b, FileSandbox::Spec(d));
+        namen.push_back("f" + std::to_string(i));
+    }
+    ASSERT_EQ(G_folderptr->Favoritecount, kFavouritesMax);
+    const std::string extra = box_.Path("work/extra");
+    FileSandbox::Mkdir(extra);
+    testing::internal::CaptureStderr();
+    Browseraddfavspec(b, FileSandbox::Spec(extra));
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(G_folderptr->Favoritecount, kFavouritesMax);
+    EXPECT_NE(out.find("favourites hold 20 folders"), std::string::npos) << out;
+
+    auto name = [](SInt32 i) {
+        FSSpec s{};
+        EXPECT_EQ(Getaliasspecrec(G_folderptr->Favoritebrowseritems[i], s), noErr);
+        return s.name.str();
+    };
+    const std::string zweiter = name(vorher + 1), dritter = name(vorher + 2);
+    Browserremovefav(b, vorher);
+    EXPECT_EQ(G_folderptr->Favoritecount, kFavouritesMax - 1);
+    EXPECT_EQ(name(vorher), zweiter);
+    EXPECT_EQ(name(vorher + 1), dritter);
+    Redrawfavorites(b);  // draws without a fault
+}
+
+TEST_F(BrowserPanes, FavouritesAreaGrowsButLeavesTheTreeFiftyPixels) {
+    EXPECT_EQ(pv::browser::Favoritenhoeheberechnen(60, 100, 18, 4), 72);
+    EXPECT_EQ(pv::browser::Favoritenhoeheberechnen(60, 55, 18, 4), 65);
+    EXPECT_EQ(pv::browser::Favoritenhoeheberechnen(60, 40, 18, 4), 50) << "smaller than before";
+    EXPECT_EQ(pv::browser::Favoritenhoeheberechnen(80, 40, 18, 4), 80) << "tall enough already";
+}
+
+// A file is collected once; 999 files fill the list and a 1000th is
+// refused with a message; the alias names count from 001.
+TEST_F(BrowserPanes, DropListTakesEachFileOnceAndAtMost999) {
+    Browserrec* b = Open(Folder("drop", 1));
+    ASSERT_NE(b, nullptr);
+    Browseradddrop(b);
+    ASSERT_EQ(b->Drophoehe, 100);
+    FSSpec f{};
+    f.vRefNum = b->Ordnervol;
+    f.parID = b->Ordnerid;
+    SInt32 pos = 0;
+    for (int i = 0; i < 999; ++i) {
+        f.name = Str63(("n" + std::to_string(i) + ".jpg").c_str());
+        Insertintodropliste(b, f, 'JPEG', 0, 10, 0, pos);
+    }
+    f.name = Str63("n5.jpg");
+    pos = 0;
+    Insertintodropliste(b, f, 'JPEG', 0, 10, 0, pos);
+    EXPECT_EQ(b->Dropliste.size(), 999u) << "the same file again";
+    EXPECT_EQ(pos, 0);
+    f.name = Str63("one more.jpg");
+    testing::internal::CaptureStderr();
+    Insertintodropliste(b, f, 'JPEG', 0, 10, 0, pos);
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(b->Dropliste.size(), 999u);
+    EXPECT_NE(out.find("drop list holds 999 files"), std::string::npos) << out;
+    b->Dropliste[1].selected = b->Dropliste[3].selected = true;
+    EXPECT_TRUE(Dropitemsselected(b));
+    Browserremoveselecteddropitems(b);
+    EXPECT_EQ(b->Dropliste.size(), 997u);
+    EXPECT_EQ(b->Dropliste[1].spec.name.str(), "n2.jpg");
+    Redrawdrop(b);
+    // The global file list in the drop list's order: G_dateianz is the
+    // index of its last entry.
+    Droplisteindateiliste(b);
+    ASSERT_NE(G_anfdateiptr, nullptr);
+    EXPECT_EQ(G_dateianz, 996);
+    EXPECT_EQ(G_anfdateiptr->Naechster->Datei.name.str(), "n2.jpg");
+    SInt32 aktuell = -1;
+    Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, aktuell, true);
+    Browserremovedrop(b);
+    EXPECT_TRUE(b->Dropliste.empty());
+    EXPECT_EQ(b->Drophoehe, 0);
+    EXPECT_EQ(pv::browser::Dropaliasname(2, "a.jpg", "alias", 1), "003 a.jpg alias");
+    EXPECT_EQ(pv::browser::Dropaliasname(1233, "a.jpg", "alias", 2), "1234 a.jpg alias 2");
+}
+
+// Convert in mode 0 with an empty subfolder name makes "Convert files"
+// beside the files, holding the selected files in the chosen format, which
+// ImageMagick reads at their size and colour.
+TEST_F(BrowserPanes, ConvertModeZeroFillsConvertFiles) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+    const std::string dir = Folder("convert", 3);
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Browserconvertmode = 0;
+    p.Batchconvertedfilesname = Str255();
+    p.Batchdestinationformat = kPngcode;  // the tool bar's format popup shows it
+    p.Batchchangeextension = 1;
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    Select(b, {"f000.bmp", "f002.bmp"});
+    Browserkonvertieren(b);
+    EXPECT_EQ(Str255(p.Batchconvertedfilesname).str(), "Convert files") << "the name is stored";
+    const std::string ziel = dir + "/Convert files";
+    std::vector<std::string> dateien;
+    for (const auto& e : std::filesystem::directory_iterator(ziel))
+        if (e.path().filename().string().rfind("._", 0) != 0) dateien.push_back(e.path().filename().string());
+    std::sort(dateien.begin(), dateien.end());
+    // The file names keep their stems; the extension follows the user's own
+    // extension table, empty here.
+    ASSERT_EQ(dateien.size(), 2u);
+    for (const auto& [name, rot] : {std::pair<std::string, int>{dateien[0], 0}, {dateien[1], 20}}) {
+        std::string info;
+        ASSERT_TRUE(pvtool::Programm(
+            {pvtool::kConvert, ziel + "/" + name, "-format", "%m %w %h %[pixel:p{3,3}]", "info:"}, info));
+        EXPECT_EQ(info, "PNG 8 6 srgb(" + std::to_string(rot) + ",100,200)") << name;
+    }
+    EXPECT_EQ(dateien[0].substr(0, 4), "f000");
+    EXPECT_EQ(dateien[1].substr(0, 4), "f002");
+    // A second run finds the folder there and uses it.
+    Select(b, {"f001.bmp"});
+    Browserkonvertieren(b);
+    SInt32 n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(ziel)) n += e.path().filename().string().rfind("._", 0) != 0;
+    EXPECT_EQ(n, 3);
+}
+
+TEST_F(BrowserPanes, StatusLineZonesAndDividerSteps) {
+    struct Zone {
+        SInt32 x, zone;
+    };
+    for (const Zone& z : {Zone{0, 0}, Zone{70, 0}, Zone{71, 1}, Zone{187, 1}, Zone{188, 2}, Zone{204, 3},
+                          Zone{225, -1}, Zone{238, 4}, Zone{253, 5}, Zone{268, 6}, Zone{283, -1}})
+        EXPECT_EQ(pv::browser::Statuszone(z.x), z.zone) << z.x;
+    using pv::browser::Teilerberechnen;
+    // Left divider: below 50 hides the list; at most the window less a cell
+    // column and 15 pixels.
+    auto w = Teilerberechnen(false, 30, 200, 1000, 200, 0, 5, 103);
+    EXPECT_EQ(w.listenbreite, 0);
+    w = Teilerberechnen(false, 2000, 200, 1000, 200, 0, 5, 103);
+    EXPECT_EQ(w.listenbreite, 1000 - 103 - 15);
+    // Right divider: whole columns, at least one; a pane under 50 goes.
+    w = Teilerberechnen(true, 200 + 2 * 103 + 60, 0, 1000, 200, 300, 4, 103);
+    EXPECT_EQ(w.spalten, 3);
+    EXPECT_EQ(w.previewbreite, 1000 - 200 - 3 * 103 - 15);
+    w = Teilerberechnen(true, 100, 0, 1000, 200, 300, 4, 103);
+    EXPECT_EQ(w.spalten, 1);
+    w = Teilerberechnen(true, 990, 0, 1000, 200, 300, 4, 103);
+    EXPECT_EQ(w.previewbreite, 0);
+    EXPECT_EQ(pv::browser::Querteilerposition(500, 300, 310, 100, 600), 490);
+    EXPECT_EQ(pv::browser::Querteilerposition(0, 300, 310, 100, 600), 200);
+    EXPECT_EQ(pv::browser::Querteilerposition(900, 300, 310, 100, 600), 550);
+    // Panning: an image of 1000 x 500 reduced to 200 x 100 at (10, 20); the
+    // frame of 40 x 20 moves with the mouse and stops at the image's edges.
+    const Rect grenz{20, 10, 120, 210}, markierung{60, 90, 80, 130};
+    Point ziel = pv::browser::Verschiebungsziel(grenz, 1000, 500, markierung, 10, -10);
+    EXPECT_EQ(ziel.h, 450);
+    EXPECT_EQ(ziel.v, 150);
+    ziel = pv::browser::Verschiebungsziel(grenz, 1000, 500, markierung, 500, 500);
+    EXPECT_EQ(ziel.h, 800) << "the frame's right edge at the image's";
+    EXPECT_EQ(ziel.v, 400);
+    ziel = pv::browser::Verschiebungsziel(grenz, 1000, 500, markierung, -500, -500);
+    EXPECT_EQ(ziel.h, 0);
+    EXPECT_EQ(ziel.v, 0);
+}
+
+}  // namespace
