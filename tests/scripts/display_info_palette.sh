@@ -21,11 +21,29 @@ start_screen
 app_pid=$!
 find_window
 expect "$red" ge 10000 "the image's corner"
-# The map fills the palette below its tabs: 452 x 226 less the grid lines.
-expect "$sea" ge 80000 "the map tab shows the world map"
-shot
-read -r mw mh mx my <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$sea" -fill white -opaque "$sea" \
-  -format "%@" info: | sed 's/[x+]/ /g')"
+if [ -r /usr/share/xplanet/images/earth.jpg ]; then
+  # The system's world map picture: its dark blue oceans cover most of the
+  # 452 x 226 map, from its left edge (longitude -180) to its right; the map's
+  # black frame marks its top.
+  sea="rgb(0,0,50)"
+  fuzz="8%"
+  expect "$sea" ge 40000 "the map tab shows the world map picture"
+  read -r mx oy mw oh <<<"$(box_of_colour "$sea")"
+  mx=$((mx - 1)) mw=$((mw + 2))
+  my=""
+  for ((y = oy; y >= oy - 60 && y >= 0; y--)); do
+    if [ "$(count_in "rgb(0,0,0)" 0 "$mx" "$y" "$mw" 1)" -ge $((mw * 9 / 10)) ]; then my=$y; break; fi
+  done
+  [ -n "$my" ] || fail "no frame above the map's oceans at $mx,$oy"
+  mh=$((mw / 2))
+else
+  # Without the picture: a grid of 30-degree lines over a pale sea, 452 x 226
+  # less the grid lines.
+  expect "$sea" ge 80000 "the map tab shows the world map"
+  shot
+  read -r mw mh mx my <<<"$("$convert" "$tmp/shot.ppm" -fill black +opaque "$sea" -fill white -opaque "$sea" \
+    -format "%@" info: | sed 's/[x+]/ /g')"
+fi
 echo "$name: the map spans ${mw}x$mh at $mx,$my"
 [ "$mw" -ge 440 ] && [ "$mh" -ge 220 ] || fail "the map spans ${mw}x$mh"
 # The palette's content starts 24 pixels left of and above the map; the
