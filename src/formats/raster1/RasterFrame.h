@@ -1,0 +1,62 @@
+// What the readers and writers of the further raster formats share: the
+// temporary copies that writers of a fixed size or depth write from, the
+// pixel buffer a reader fills (its size checked against the pixel ceiling
+// before anything is allocated) and the unit initialisers.
+//
+// Readers take the whole file in memory and read it only through
+// pv::bytes::ByteReader (or through their own bounds checks); sizes are
+// multiplied in 64 bits. A reader returns false without a message when the
+// data is not its format.
+#pragma once
+
+#include "platform/MacTypes.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/text/PascalStrings.h"
+
+struct Bildrec;
+struct Prozentdialogrec;
+
+// A W x H pixel buffer of depth D (the system colour table of that depth)
+// holding the source, scaled to fit and centred on white: a smaller source
+// is never enlarged, one of the same aspect ratio (to the hundredth) fills
+// the target, any other keeps its aspect ratio. Colour or grey sources
+// brought to 1 bit are error-diffused. When the source already has the size
+// and depth nothing is made and `unveraendert` is true. `temp` is nil when
+// nothing was made (out of memory when `unveraendert` is false); otherwise
+// it is handed back locked and belongs to the caller.
+void Tempbilderzeugen(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, SInt32 tiefe, GWorldPtr& temp,
+                      bool& unveraendert);
+// Frees a temporary copy; nil is accepted. The caller's variable keeps its
+// value and must not be used afterwards.
+void Tempbildfreigeben(GWorldPtr temp);
+
+// Unit initialisers: each runs once and first runs those of the units its
+// unit uses.
+void Macpaint_init();
+void Unix_init();
+void Locr_init();
+void Pcx_init();
+void Cals_init();
+
+namespace pv::raster {
+
+// Whether a width x height image may be made: both sides at least 1, no side
+// above what a pixel buffer can place, and the pixel count within the
+// ceiling (all in 64 bits).
+bool Groesseerlaubt(SInt64 breite, SInt64 hoehe);
+
+// Makes the image's pixel buffer and colour table (from bild->Bildpalette)
+// of the record's Bildbreite, Bildhoehe and Bildtiefe, filled with zero
+// bytes and locked. A size beyond the ceiling or a buffer that cannot be
+// made is reported (system status alert with `name`, in `modus`) and gives
+// false with nothing left allocated.
+bool Bildpufferanlegen(Bildrec* bild, const Str255& name, SInt32 modus);
+// Unlocks and frees the image's pixel buffer and colour table (a reader
+// that was stopped or failed after Bildpufferanlegen).
+void Bildpufferverwerfen(Bildrec* bild);
+
+// Progress after row `zeile` (0-based) of `hoehe`, shown only when the
+// percentage changes; true when the user clicked Stop.
+bool Zeilefertig(Prozentdialogrec* prozent, SInt32 zeile, SInt32 hoehe);
+
+}  // namespace pv::raster
