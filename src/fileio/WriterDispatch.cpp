@@ -21,6 +21,7 @@
 #include "formats/core/PngExtras.h"
 #include "formats/core/ResourceWriters.h"
 #include "formats/psd/PsdWriter.h"
+#include "formats/raster1/UnixFormats.h"
 #include "formats/core/Psion.h"
 #include "formats/core/Tga.h"
 #include "formats/tiffjpeg/Jpeg2000.h"
@@ -229,6 +230,33 @@ constexpr Schreiberzeile kSchreiber[] = {
          return Psion_mbm_einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
                                     a.prozent);
      }},
+    // The portable maps, Sun raster, MacPaint, PCX and the LWF stub.
+    {kPbmcode,
+     [](const Schreibaufruf& a) {
+         return bool(Pbmpgmppmeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, 0,
+                                        a.prozent));
+     }},
+    {kPnmcode,
+     [](const Schreibaufruf& a) {
+         return bool(Pbmpgmppmeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, 1,
+                                        a.prozent));
+     }},
+    {kPpmcode,
+     [](const Schreibaufruf& a) {
+         return bool(Pbmpgmppmeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, 2,
+                                        a.prozent));
+     }},
+    {kSuncode,
+     [](const Schreibaufruf& a) {
+         return bool(Suneinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent));
+     }},
+    {kMacpaintcode,
+     [](const Schreibaufruf& a) { return bool(Macpainteinpacken(a.quelle, a.ziel, a.auftrag.modus, a.prozent)); }},
+    {kPcxcode,
+     [](const Schreibaufruf& a) {
+         return bool(Pcxeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent));
+     }},
+    {kLwfcode, [](const Schreibaufruf&) { return bool(Lwfeinpacken()); }},
     {kCicncode,
      [](const Schreibaufruf& a) {
          return pv::resimages::Cicnschreiben(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.name,

@@ -10,6 +10,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/Alerts.h"
+#include "foundation/FileHelpers.h"
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Prvgrafik.h"
@@ -188,6 +189,31 @@ bool Zeilefertig(Prozentdialogrec* prozent, SInt32 zeile, SInt32 hoehe) {
     bool stopp = false;
     Prozentzahlsetzenmitabbrechen(prozent, SInt16(jetzt), true, stopp);
     return stopp;
+}
+
+void Schreibpuffer::Bytes(const void* daten, std::size_t n) {
+    const UInt8* p = static_cast<const UInt8*>(daten);
+    puffer_.insert(puffer_.end(), p, p + n);
+    if (puffer_.size() >= kBlock) Leeren();
+}
+
+bool Schreibpuffer::Leeren() {
+    if (ok_ && !puffer_.empty()) ok_ = Blockschreiben(datei_, SInt32(puffer_.size()), puffer_.data(), modus_);
+    puffer_.clear();
+    return ok_;
+}
+
+bool Dateiabschliessen(SInt16 datei, bool ok, const FSSpec& ziel, SInt32 modus) {
+    if (!ok) {
+        pv::io::AbandonFile(datei);
+        return false;
+    }
+    const OSErr err = Dateischliessen(datei);
+    if (err != noErr) {
+        Systemalrtausfuehren(err, Str255(ziel.name), modus);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace pv::raster

@@ -9,7 +9,11 @@
 // data is not its format.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "platform/MacTypes.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/text/PascalStrings.h"
 
@@ -58,5 +62,36 @@ void Bildpufferverwerfen(Bildrec* bild);
 // Progress after row `zeile` (0-based) of `hoehe`, shown only when the
 // percentage changes; true when the user clicked Stop.
 bool Zeilefertig(Prozentdialogrec* prozent, SInt32 zeile, SInt32 hoehe);
+
+// Buffered writing of a file made by Dateianlegenundoeffnen: bytes are
+// collected and written in blocks; after the first failed write nothing more
+// is written and ok() is false.
+class Schreibpuffer {
+public:
+    Schreibpuffer(SInt16 datei, SInt32 modus) : datei_(datei), modus_(modus) { puffer_.reserve(kBlock); }
+    void Byte(UInt8 b) {
+        puffer_.push_back(b);
+        if (puffer_.size() >= kBlock) Leeren();
+    }
+    void Bytes(const void* daten, std::size_t n);
+    void Text(std::string_view text) { Bytes(text.data(), text.size()); }
+    void Wort16le(UInt32 v) { Byte(UInt8(v)), Byte(UInt8(v >> 8)); }
+    void Wort32be(UInt32 v) { Byte(UInt8(v >> 24)), Byte(UInt8(v >> 16)), Byte(UInt8(v >> 8)), Byte(UInt8(v)); }
+    // Writes what is collected; false after any failed write.
+    bool Leeren();
+    bool ok() const { return ok_; }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 16;
+    SInt16 datei_;
+    SInt32 modus_;
+    bool ok_ = true;
+    std::vector<UInt8> puffer_;
+};
+
+// Ends a write: with `ok` the file is closed and replaces its target (a
+// failure to close is reported with the file's name); otherwise it is
+// abandoned and the target stays as it was. True when the file was written.
+bool Dateiabschliessen(SInt16 datei, bool ok, const FSSpec& ziel, SInt32 modus);
 
 }  // namespace pv::raster

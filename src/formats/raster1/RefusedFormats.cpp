@@ -1,0 +1,70 @@
+// Formats this program recognises but does not read: AOL ART, LWF and LDF
+// are named to the user; compound documents pass to the compound-file entry
+// and on to the next reader. The LWF writer writes nothing.
+#include <algorithm>
+#include <cstdio>
+
+#include "bridges/PrvReaderHelpers.h"
+#include "formats/raster1/Raster1Readers.h"
+#include "formats/raster1/UnixFormats.h"
+#include "foundation/Alerts.h"
+#include "foundation/Strings.h"
+#include "platform/ui/Dialogs.h"
+#include "prefs/Parameterrec.h"
+
+namespace {
+
+constexpr SInt16 kAlertaolart = 531;
+constexpr SInt16 kMeldungwavelet = 268;
+
+UInt16 Erstesworthholen(Ptr puffer, SInt32 laenge) {
+    if (!puffer || laenge < 2) return 0;
+    const UInt8* d = reinterpret_cast<const UInt8*>(puffer);
+    return UInt16(d[0] << 8 | d[1]);
+}
+
+}  // namespace
+
+Boolean Aolartauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus) {
+    (void)bild;
+    if (Erstesworthholen(puffer, laenge) == 0x4A47 && modus == 0) {
+        const Str255 leer;
+        ParamText(dateiname.data, leer.data, leer.data, leer.data);
+        Alrtausfuehren(kAlertaolart, modus);
+    }
+    return false;
+}
+
+Boolean Lwfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    (void)bild, (void)prozent;
+    Str255 endung;
+    Endunguppercaseholen(dateiname, endung);
+    if (endung == "LWF" || Erstesworthholen(puffer, laenge) == 0x5756) ALRTOK(kMeldungwavelet, dateiname, Str255(), modus);
+    return false;
+}
+
+Boolean Ldfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+                     Prozentdialogrec* prozent) {
+    (void)bild, (void)prozent;
+    Str255 endung;
+    Endunguppercaseholen(dateiname, endung);
+    if (endung == "LDF" && Erstesworthholen(puffer, laenge) == 0x4949) ALRTOK(kMeldungwavelet, dateiname, Str255(), modus);
+    return false;
+}
+
+Boolean Poi_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge) {
+    (void)bild;
+    static const UInt8 kSignatur[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    if (puffer && laenge > 512 && std::equal(kSignatur, kSignatur + 8, reinterpret_cast<const UInt8*>(puffer)))
+        PrvReadPOIFileSystem();
+    return false;
+}
+
+Boolean Lwfeinpacken() {
+    if (G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0) {
+        std::fputs("Sorry LWF export is only supported in the X (cfm) and Classic version.\n", stdout);
+        std::fflush(stdout);
+    }
+    return false;
+}
