@@ -46,7 +46,8 @@ SInt64 Sundateizeile(SInt32 tiefe, SInt64 breite) {
 }  // namespace
 
 Boolean Sunauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    if (!bild || !puffer || laenge <= 100) return false;
+    // Small pictures make files of less than 100 bytes: only the header must be whole.
+    if (!bild || !puffer || laenge <= 32) return false;
     pv::bytes::ByteReader r(puffer, std::size_t(laenge));
     UInt32 kopf[8];
     for (UInt32& w : kopf) w = r.u32be();
