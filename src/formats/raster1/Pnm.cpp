@@ -145,6 +145,8 @@ Boolean Pbmpgmppmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modu
 
     const SInt32 bytesproreihe = SInt32((SInt64(breite) + 7) / 8);
     const SInt32 proprobe = maxval < 256 ? 1 : 2;
+    pv::raster::Eingaberueckgabe rueckgabe(art == 5 || art == 6 ? puffer : nullptr, pos);
+    const SInt64 datenanfang = pos;
     bool stopp = false;
     for (SInt32 y = 0; y < hoehe && !stopp; ++y) {
         UInt8* z = Zeilenanfang(gw, y);
@@ -184,6 +186,7 @@ Boolean Pbmpgmppmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modu
                 Pnmfarbzeilelesen(d, pos, z, breite, laenge, maxval, false);
                 break;
         }
+        rueckgabe.Verbraucht(art == 6 ? pos : datenanfang + (SInt64(y) + 1) * breite * proprobe);
         stopp = pv::raster::Zeilefertig(prozent, y, hoehe);
     }
     Zaehler_stoppen(bild);

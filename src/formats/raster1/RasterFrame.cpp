@@ -15,6 +15,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/graphics/ImageFiles.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "records/Bildrec.h"
 
@@ -171,8 +172,10 @@ bool Bildpufferanlegen(Bildrec* bild, const Str255& name, SInt32 modus) {
         PrvDisposeCTab(&bild->Bildfarbtabelle);
         return false;
     }
+    // The pixels of a new buffer are zero already (and, for a large one, not
+    // yet resident: touching them all here would hold the whole image beside
+    // the whole file).
     PrvLockGWorld(bild->Bildgworld);
-    std::memset(PrvGetBaseAddr(bild->Bildgworld), 0, std::size_t(PrvGetGWorldByteCount(bild->Bildgworld)));
     return true;
 }
 
@@ -201,6 +204,13 @@ bool Schreibpuffer::Leeren() {
     if (ok_ && !puffer_.empty()) ok_ = Blockschreiben(datei_, SInt32(puffer_.size()), puffer_.data(), modus_);
     puffer_.clear();
     return ok_;
+}
+
+void Eingaberueckgabe::Verbraucht(SInt64 ende) {
+    constexpr SInt64 kSchritt = SInt64(4) << 20;
+    if (!block_ || ende - bis_ < kSchritt) return;
+    pv::memory::DiscardPtrRange(block_, Size(bis_), Size(ende - bis_));
+    bis_ = ende;
 }
 
 bool Dateiabschliessen(SInt16 datei, bool ok, const FSSpec& ziel, SInt32 modus) {

@@ -50,8 +50,8 @@ namespace pv::raster {
 bool Groesseerlaubt(SInt64 breite, SInt64 hoehe);
 
 // Makes the image's pixel buffer and colour table (from bild->Bildpalette)
-// of the record's Bildbreite, Bildhoehe and Bildtiefe, filled with zero
-// bytes and locked. A size beyond the ceiling or a buffer that cannot be
+// of the record's Bildbreite, Bildhoehe and Bildtiefe, its pixels zero
+// bytes, locked. A size beyond the ceiling or a buffer that cannot be
 // made is reported (system status alert with `name`, in `modus`) and gives
 // false with nothing left allocated.
 bool Bildpufferanlegen(Bildrec* bild, const Str255& name, SInt32 modus);
@@ -87,6 +87,22 @@ private:
     SInt32 modus_;
     bool ok_ = true;
     std::vector<UInt8> puffer_;
+};
+
+// Gives the input's bytes back to the system in steps of some MiB while a
+// reader decodes rows in order, so that a large file and its image are not
+// both resident in full. A reader arms it only where nothing can fail any
+// more but the user's Stop (after which no other reader is tried); bytes
+// given back read as zero. Nothing happens for blocks the memory layer did
+// not make page by page.
+class Eingaberueckgabe {
+public:
+    Eingaberueckgabe(Ptr block, SInt64 ab) : block_(block), bis_(ab) {}
+    void Verbraucht(SInt64 ende);
+
+private:
+    Ptr block_;
+    SInt64 bis_;
 };
 
 // Ends a write: with `ok` the file is closed and replaces its target (a
