@@ -29,6 +29,7 @@
 #include "records/Bildrec.h"
 
 #include "../tests/support/temp_dir.h"
+#include "BenchSupport.h"
 
 namespace {
 
@@ -49,14 +50,6 @@ bool WritePpm(const fs::path& path, long breite, long hoehe) {
     return bool(out);
 }
 
-long PeakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
-
 int Child(const fs::path& path) {
     const auto start = std::chrono::steady_clock::now();
     SInt32 length = SInt32(fs::file_size(path));
@@ -71,7 +64,7 @@ int Child(const fs::path& path) {
     bool cancelled = false;
     const bool ok = Pbmpgmppmauspacken(image, buffer, length, 1, nullptr, cancelled);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long peak = PeakResidentKiB();
+    const long peak = pvbench::StatusKilobytes("VmHWM:");
     const double decoded = double(image->Bildbreite) * image->Bildhoehe * 4;
     std::printf("ours:    %s  %.2f s  peak %.1f MiB  decoded %.1f MiB  ratio %.3f\n", ok ? "read" : "FAILED", seconds,
                 peak / 1024.0, decoded / (1024.0 * 1024.0), decoded > 0 ? peak * 1024.0 / decoded : 0.0);

@@ -141,6 +141,12 @@ bool Tiffschreiben(const Schreibaufruf& a) {
     return Tiffmultipageaendern(bild, a.quelle, a.breite, a.hoehe, a.ziel, auftrag.modus, a.prozent);
 }
 
+// The portable maps: `art` 0 PBM, 1 PGM, 2 PPM.
+template <SInt32 art>
+bool Pnmschreiben(const Schreibaufruf& a) {
+    return Pbmpgmppmeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, art, a.prozent);
+}
+
 struct Schreiberzeile {
     SInt16 code;
     Schreiber schreiben;
@@ -231,21 +237,9 @@ constexpr Schreiberzeile kSchreiber[] = {
                                     a.prozent);
      }},
     // The portable maps, Sun raster, MacPaint, PCX and the LWF stub.
-    {kPbmcode,
-     [](const Schreibaufruf& a) {
-         return bool(Pbmpgmppmeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, 0,
-                                        a.prozent));
-     }},
-    {kPnmcode,
-     [](const Schreibaufruf& a) {
-         return bool(Pbmpgmppmeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, 1,
-                                        a.prozent));
-     }},
-    {kPpmcode,
-     [](const Schreibaufruf& a) {
-         return bool(Pbmpgmppmeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, 2,
-                                        a.prozent));
-     }},
+    {kPbmcode, Pnmschreiben<0>},
+    {kPnmcode, Pnmschreiben<1>},
+    {kPpmcode, Pnmschreiben<2>},
     {kSuncode,
      [](const Schreibaufruf& a) {
          return bool(Suneinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent));

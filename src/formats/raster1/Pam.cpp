@@ -27,16 +27,11 @@ namespace {
 
 constexpr SInt16 kStrpamlesen = 244;  // progress title
 
-// A decimal number with an optional sign; what follows the digits is not
-// looked at; numbers beyond 32 bits read as the largest.
-SInt64 Pamzahl(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool minus = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) minus = text[i++] == '-';
-    SInt64 wert = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) wert = std::min<SInt64>(wert * 10 + (text[i] - '0'), 0x7FFFFFFF);
-    return minus ? -wert : wert;
+// A decimal value after leading blanks.
+SInt64 Pamzahl(std::string_view text) {
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string_view::npos) return 0;
+    return pv::raster::Dezimalzahl(text, i);
 }
 
 enum class Pamart { schwarzweiss, grau, rgb };
@@ -48,21 +43,14 @@ Boolean Pamauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     if (!bild || !puffer || laenge < 3) return false;
     const UInt8* d = reinterpret_cast<const UInt8*>(puffer);
     SInt32 pos = 0;
-    auto zeile = [&]() {
-        const SInt32 anfang = pos;
-        while (pos < laenge && d[pos] != 10 && d[pos] != 13) ++pos;
-        std::string z(reinterpret_cast<const char*>(d) + anfang, std::size_t(pos - anfang));
-        if (pos < laenge) ++pos;
-        return z;
-    };
-    if (zeile() != "P7") return false;
+    if (pv::raster::Textzeile(d, laenge, pos) != "P7") return false;
     SInt64 breite = 0, hoehe = 0, tiefe = 0, maxval = 0;
-    std::string tupltype;
+    std::string tupltype;  // kept: the header lines are views into the data
     while (pos < laenge) {
-        const std::string z = zeile();
+        const std::string_view z = pv::raster::Textzeile(d, laenge, pos);
         const std::size_t blank = z.find(' ');
-        const std::string key = z.substr(0, blank);
-        const std::string wert = blank == std::string::npos ? std::string() : z.substr(blank + 1);
+        const std::string_view key = z.substr(0, blank);
+        const std::string_view wert = blank == std::string_view::npos ? std::string_view() : z.substr(blank + 1);
         if (key == "ENDHDR") break;
         if (key == "WIDTH") breite = Pamzahl(wert);
         else if (key == "HEIGHT") hoehe = Pamzahl(wert);
@@ -71,7 +59,7 @@ Boolean Pamauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         } else if (key == "MAXVAL") {
             maxval = Pamzahl(wert);
             if (maxval <= 0) maxval = 0xFFFFFFF;
-        } else if (key == "TUPLTYPE") tupltype = wert;
+        } else if (key == "TUPLTYPE") tupltype = std::string(wert);
     }
     if (breite <= 0 || hoehe <= 0 || tiefe <= 0 || maxval <= 0 || tupltype.empty()) return false;
 
@@ -137,13 +125,7 @@ Boolean Pamauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         }
         stopp = pv::raster::Zeilefertig(prozent, y, bild->Bildhoehe);
     }
-    Zaehler_stoppen(bild);
-    if (stopp) {
-        pv::raster::Bildpufferverwerfen(bild);
-        abgebrochen = true;
-        return false;
-    }
-    PrvUnlockGWorld(gw);
+    if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
     if (alpha) Alphakanalausbyte0(gw, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus, true);
     bild->Formatname = Str255("PAM");
     return true;

@@ -175,14 +175,8 @@ Boolean F_pcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
         }
         stopp = pv::raster::Zeilefertig(prozent, y, hoehe);
     }
-    Zaehler_stoppen(bild);
-    if (stopp) {
-        pv::raster::Bildpufferverwerfen(bild);
-        abgebrochen = true;
-        return false;
-    }
-    if (umkehren) PrvInvertGWorldBytes(gw);
-    PrvUnlockGWorld(gw);
+    if (umkehren && !stopp) PrvInvertGWorldBytes(gw);
+    if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
     Stringholen(hersteller == 10 ? kStrpcx : kStrpcx205, bild->Formatname);
     bild->Formatcode = kPcxcodetyp;
     return true;

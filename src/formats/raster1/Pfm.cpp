@@ -24,15 +24,6 @@ namespace {
 
 constexpr SInt16 kStrpfmlesen = 244;  // progress title
 
-SInt64 Pfmzahl(const std::string& text, std::size_t& i) {
-    bool minus = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) minus = text[i++] == '-';
-    SInt64 wert = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        wert = std::min<SInt64>(wert * 10 + (text[i] - '0'), 0x7FFFFFFF);
-    return minus ? -wert : wert;
-}
-
 }  // namespace
 
 Boolean Pfmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
@@ -40,26 +31,19 @@ Boolean Pfmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     if (!bild || !puffer || laenge < 3) return false;
     const UInt8* d = reinterpret_cast<const UInt8*>(puffer);
     SInt32 pos = 0;
-    auto zeile = [&]() {
-        const SInt32 anfang = pos;
-        while (pos < laenge && d[pos] != 10 && d[pos] != 13) ++pos;
-        std::string z(reinterpret_cast<const char*>(d) + anfang, std::size_t(pos - anfang));
-        if (pos < laenge) ++pos;
-        return z;
-    };
-    const std::string magic = zeile();
+    const std::string_view magic = pv::raster::Textzeile(d, laenge, pos);
     if (magic != "PF" && magic != "Pf") return false;
     const bool farbig = magic == "PF";
-    const std::string groesse = zeile();
+    const std::string_view groesse = pv::raster::Textzeile(d, laenge, pos);
     SInt64 breite = 0, hoehe = 0;
     const std::size_t blank = groesse.find(' ');
-    if (blank != std::string::npos) {
+    if (blank != std::string_view::npos) {
         std::size_t i = 0;
-        breite = Pfmzahl(groesse, i);
+        breite = pv::raster::Dezimalzahl(groesse, i);
         i = blank + 1;
-        hoehe = Pfmzahl(groesse, i);
+        hoehe = pv::raster::Dezimalzahl(groesse, i);
     }
-    const std::string skala = zeile();
+    const std::string_view skala = pv::raster::Textzeile(d, laenge, pos);
     const bool intel = !skala.empty() && skala[0] == '-';
     if (breite <= 0 || hoehe <= 0) return false;
 
@@ -114,13 +98,7 @@ Boolean Pfmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         }
         stopp = pv::raster::Zeilefertig(prozent, y, bild->Bildhoehe);
     }
-    Zaehler_stoppen(bild);
-    if (stopp) {
-        pv::raster::Bildpufferverwerfen(bild);
-        abgebrochen = true;
-        return false;
-    }
-    PrvUnlockGWorld(gw);
+    if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
     bild->Formatname = Str255("PFM");
     return true;
 }

@@ -189,13 +189,7 @@ Boolean Pbmpgmppmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modu
         rueckgabe.Verbraucht(art == 6 ? pos : datenanfang + (SInt64(y) + 1) * breite * proprobe);
         stopp = pv::raster::Zeilefertig(prozent, y, hoehe);
     }
-    Zaehler_stoppen(bild);
-    if (stopp) {
-        pv::raster::Bildpufferverwerfen(bild);
-        abgebrochen = true;
-        return false;
-    }
-    PrvUnlockGWorld(gw);
+    if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
     Stringholen(bitmap ? kStrpbm : (grau ? kStrpgm : kStrppm), bild->Formatname);
     if (maxval > 255) bild->Lesernotizanstehend = true;
     return true;

@@ -10,6 +10,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/Alerts.h"
+#include "foundation/DecodeTimer.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
@@ -183,6 +184,34 @@ void Bildpufferverwerfen(Bildrec* bild) {
     if (bild->Bildgworld) PrvUnlockGWorld(bild->Bildgworld);
     PrvDisposeGWorld(&bild->Bildgworld);
     PrvDisposeCTab(&bild->Bildfarbtabelle);
+}
+
+bool Lesenbeenden(Bildrec* bild, bool stopp, bool& abgebrochen) {
+    Zaehler_stoppen(bild);
+    if (stopp) {
+        Bildpufferverwerfen(bild);
+        abgebrochen = true;
+        return false;
+    }
+    PrvUnlockGWorld(bild->Bildgworld);
+    return true;
+}
+
+std::string_view Textzeile(const UInt8* daten, SInt32 laenge, SInt32& pos) {
+    const SInt32 anfang = pos;
+    while (pos < laenge && daten[pos] != 10 && daten[pos] != 13) ++pos;
+    const std::string_view zeile(reinterpret_cast<const char*>(daten) + anfang, std::size_t(pos - anfang));
+    if (pos < laenge) ++pos;
+    return zeile;
+}
+
+SInt64 Dezimalzahl(std::string_view text, std::size_t& i) {
+    bool minus = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) minus = text[i++] == '-';
+    SInt64 wert = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        wert = std::min<SInt64>(wert * 10 + (text[i] - '0'), 0x7FFFFFFF);
+    return minus ? -wert : wert;
 }
 
 bool Zeilefertig(Prozentdialogrec* prozent, SInt32 zeile, SInt32 hoehe) {

@@ -59,6 +59,18 @@ bool Bildpufferanlegen(Bildrec* bild, const Str255& name, SInt32 modus);
 // that was stopped or failed after Bildpufferanlegen).
 void Bildpufferverwerfen(Bildrec* bild);
 
+// Ends a reader's row loop: stops the timing; after Stop (`stopp`) frees
+// the pixel buffer, sets `abgebrochen` and gives false; otherwise unlocks
+// the buffer and gives true.
+bool Lesenbeenden(Bildrec* bild, bool stopp, bool& abgebrochen);
+
+// A line of a text header from `pos` up to its CR or LF (the line end is
+// passed over, not returned); at the end of the data an empty line.
+std::string_view Textzeile(const UInt8* daten, SInt32 laenge, SInt32& pos);
+// A decimal number with an optional sign from `i` (left after its digits);
+// what follows is not looked at; numbers beyond 32 bits read as the largest.
+SInt64 Dezimalzahl(std::string_view text, std::size_t& i);
+
 // Progress after row `zeile` (0-based) of `hoehe`, shown only when the
 // percentage changes; true when the user clicked Stop.
 bool Zeilefertig(Prozentdialogrec* prozent, SInt32 zeile, SInt32 hoehe);

@@ -35,22 +35,23 @@ Boolean Aolartauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& 
     return false;
 }
 
-Boolean Lwfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    (void)bild, (void)prozent;
+// Message 268 naming the file when `erkannt` holds for its upper-case extension and first word.
+template <typename Test>
+Boolean Waveletablehnen(Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus, Test erkannt) {
     Str255 endung;
     Endunguppercaseholen(dateiname, endung);
-    if (endung == "LWF" || Erstesworthholen(puffer, laenge) == 0x5756) ALRTOK(kMeldungwavelet, dateiname, Str255(), modus);
+    if (erkannt(endung, Erstesworthholen(puffer, laenge))) ALRTOK(kMeldungwavelet, dateiname, Str255(), modus);
     return false;
 }
 
-Boolean Ldfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    (void)bild, (void)prozent;
-    Str255 endung;
-    Endunguppercaseholen(dateiname, endung);
-    if (endung == "LDF" && Erstesworthholen(puffer, laenge) == 0x4949) ALRTOK(kMeldungwavelet, dateiname, Str255(), modus);
-    return false;
+Boolean Lwfauspacken(Bildrec*, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus, Prozentdialogrec*) {
+    return Waveletablehnen(puffer, laenge, dateiname, modus,
+                           [](const Str255& endung, UInt16 wort) { return endung == "LWF" || wort == 0x5756; });
+}
+
+Boolean Ldfauspacken(Bildrec*, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus, Prozentdialogrec*) {
+    return Waveletablehnen(puffer, laenge, dateiname, modus,
+                           [](const Str255& endung, UInt16 wort) { return endung == "LDF" && wort == 0x4949; });
 }
 
 Boolean Poi_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge) {

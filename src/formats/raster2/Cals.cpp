@@ -29,13 +29,9 @@ constexpr SInt16 kMeldungcodefehler = 45;
 
 // A decimal number with an optional sign, as the system's conversion reads
 // it; an empty text is 0.
-SInt32 Calszahl(const std::string& text) {
+SInt32 Calszahl(std::string_view text) {
     std::size_t i = 0;
-    bool minus = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) minus = text[i++] == '-';
-    SInt64 wert = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) wert = std::min<SInt64>(wert * 10 + (text[i] - '0'), 0x7FFFFFFF);
-    return SInt32(minus ? -wert : wert);
+    return SInt32(pv::raster::Dezimalzahl(text, i));
 }
 
 // The two numbers of a record: after its first blank, split at commas.
