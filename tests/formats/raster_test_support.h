@@ -12,6 +12,7 @@
 
 #include "support/external_tools.h"
 #include "support/image_records.h"
+#include "support/reader_result.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -21,26 +22,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<UInt8>;
 using Leser = std::function<bool(Bildrec*, Ptr, SInt32)>;
 
-// A file read by one reader, freed at the end of the test.
-struct Gelesen {
-    Bildrec* bild = nullptr;
-    bool ok = false;
-    Gelesen(const Bytes& datei, const Leser& leser) {
-        pvtest::Dateiblock block(datei);
-        Initbildptr(bild);
-        ok = leser(bild, block.block, block.laenge);
-    }
-    ~Gelesen() { Fensterinhaltloeschen(bild); }
-    Gelesen(const Gelesen&) = delete;
-    Gelesen& operator=(const Gelesen&) = delete;
-    pvtest::Rgbabild Bild() const {
-        pvtest::Rgbabild b;
-        b.breite = bild->Bildbreite;
-        b.hoehe = bild->Bildhoehe;
-        b.rgba = pvtest::Rgbapixel(bild);
-        return b;
-    }
-};
+using pvtest::Gelesen;
 
 inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
