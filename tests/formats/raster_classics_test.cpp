@@ -13,7 +13,10 @@
 #include "formats/raster2/Raster2Readers.h"
 #include "foundation/SmallUtilities.h"
 #include "platform/memory/MacMemory.h"
+#include "../foundation/file_sandbox.h"
 #include "raster_test_support.h"
+#include "support/open_file.h"
+#include "support/test_paths.h"
 #include "reader_messages.h"
 #include "support/temp_dir.h"
 #include "support/writer_fixture.h"
@@ -369,6 +372,40 @@ TEST(TextSearch, FindsStopsAtBinaryAndKeepsToItsBounds) {
         SInt32 pos = f.start;
         EXPECT_EQ(bool(Searchstr(Str255(f.muster), d, n, pos, f.grenze, f.binaer)), f.gefunden);
         EXPECT_EQ(pos, f.ende);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every reader here opens its seed files through the open routine by
+// content, under a name that says nothing about the format.
+TEST(RasterSeeds, OpenThroughTheOpenRoutineByContent) {
+    struct Zeile {
+        const char* datei;  // below fuzz/corpus
+        OSType code;
+    };
+    const Zeile zeilen[] = {
+        {"pnm/p6.ppm", FourCC(".PPM")},        {"pnm/p5-16.pgm", FourCC(".PGM")},
+        {"pnm/p1.pbm", FourCC(".PBM")},        {"pam/rgba.pam", FourCC(".PAM")},
+        {"pam/bw.pam", FourCC(".PAM")},        {"pfm/colour.pfm", FourCC(".PFM")},
+        {"facesaver/portrait.fs", FourCC("FaSa")}, {"sunraster/rle.ras", FourCC("SUNn")},
+        {"macpaint/page.mac", FourCC("PNTG")}, {"pcx/planes.pcx", FourCC("PCXx")},
+        {"dcx/two.dcx", FourCC("DCXx")},       {"cals/circle.cal", FourCC("CALS")},
+    };
+    pvtest::FileSandbox box;
+    const fs::path korpus = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "fuzz" / "corpus";
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.datei);
+        const std::string pfad = box.Path("picture.dat");
+        pvtool::Schreiben(pfad, pvtool::Lesen(korpus / z.datei));
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(pfad);
+        EXPECT_TRUE(o.ok) << o.meldungen;
+        if (o.bild) {
+            EXPECT_EQ(o.bild->Formatcode, z.code);
+            Fensterinhaltloeschen(o.bild);
+        }
     }
 }
 

@@ -2,7 +2,6 @@
 // are named to the user; compound documents pass to the compound-file entry
 // and on to the next reader. The LWF writer writes nothing.
 #include <algorithm>
-#include <cstdio>
 
 #include "bridges/PrvReaderHelpers.h"
 #include "formats/raster1/Raster1Readers.h"
@@ -10,7 +9,6 @@
 #include "foundation/Alerts.h"
 #include "foundation/Strings.h"
 #include "platform/ui/Dialogs.h"
-#include "prefs/Parameterrec.h"
 
 namespace {
 
@@ -63,9 +61,7 @@ Boolean Poi_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge) {
 }
 
 Boolean Lwfeinpacken() {
-    if (G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0) {
-        std::fputs("Sorry LWF export is only supported in the X (cfm) and Classic version.\n", stdout);
-        std::fflush(stdout);
-    }
+    // The diagnostic log writes only when verbose console output is on.
+    Diagnosezeileausgeben("Sorry LWF export is only supported in the X (cfm) and Classic version.");
     return false;
 }
