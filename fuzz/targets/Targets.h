@@ -31,6 +31,18 @@ int PvFuzzPrepress(const std::uint8_t* data, std::size_t size);
 int PvFuzzPsion(const std::uint8_t* data, std::size_t size);
 // SGI images.
 int PvFuzzSgi(const std::uint8_t* data, std::size_t size);
+// The portable maps, FaceSaver, Sun raster, MacPaint, PCX and DCX, CALS,
+// and the readers of formats that are recognised but not read.
+int PvFuzzPnm(const std::uint8_t* data, std::size_t size);
+int PvFuzzPam(const std::uint8_t* data, std::size_t size);
+int PvFuzzPfm(const std::uint8_t* data, std::size_t size);
+int PvFuzzFacesaver(const std::uint8_t* data, std::size_t size);
+int PvFuzzSunRaster(const std::uint8_t* data, std::size_t size);
+int PvFuzzMacpaint(const std::uint8_t* data, std::size_t size);
+int PvFuzzPcx(const std::uint8_t* data, std::size_t size);
+int PvFuzzDcx(const std::uint8_t* data, std::size_t size);
+int PvFuzzCals(const std::uint8_t* data, std::size_t size);
+int PvFuzzRefused(const std::uint8_t* data, std::size_t size);
 // WebP, HEIF/AVIF and OpenEXR files through the importer bridge's readers.
 int PvFuzzImported(const std::uint8_t* data, std::size_t size);
 // The importer bridge's size probe and imports, one format each: OpenEXR,

@@ -21,6 +21,7 @@
 #include "formats/core/PngExtras.h"
 #include "formats/core/ResourceWriters.h"
 #include "formats/psd/PsdWriter.h"
+#include "formats/raster1/UnixFormats.h"
 #include "formats/core/Psion.h"
 #include "formats/core/Tga.h"
 #include "formats/tiffjpeg/Jpeg2000.h"
@@ -140,6 +141,12 @@ bool Tiffschreiben(const Schreibaufruf& a) {
     return Tiffmultipageaendern(bild, a.quelle, a.breite, a.hoehe, a.ziel, auftrag.modus, a.prozent);
 }
 
+// The portable maps: `art` 0 PBM, 1 PGM, 2 PPM.
+template <SInt32 art>
+bool Pnmschreiben(const Schreibaufruf& a) {
+    return Pbmpgmppmeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, art, a.prozent);
+}
+
 struct Schreiberzeile {
     SInt16 code;
     Schreiber schreiben;
@@ -229,6 +236,21 @@ constexpr Schreiberzeile kSchreiber[] = {
          return Psion_mbm_einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
                                     a.prozent);
      }},
+    // The portable maps, Sun raster, MacPaint, PCX and the LWF stub.
+    {kPbmcode, Pnmschreiben<0>},
+    {kPnmcode, Pnmschreiben<1>},
+    {kPpmcode, Pnmschreiben<2>},
+    {kSuncode,
+     [](const Schreibaufruf& a) {
+         return bool(Suneinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent));
+     }},
+    {kMacpaintcode,
+     [](const Schreibaufruf& a) { return bool(Macpainteinpacken(a.quelle, a.ziel, a.auftrag.modus, a.prozent)); }},
+    {kPcxcode,
+     [](const Schreibaufruf& a) {
+         return bool(Pcxeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent));
+     }},
+    {kLwfcode, [](const Schreibaufruf&) { return bool(Lwfeinpacken()); }},
     {kCicncode,
      [](const Schreibaufruf& a) {
          return pv::resimages::Cicnschreiben(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.name,

@@ -17,10 +17,6 @@ Boolean Analyzeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateit
     return Nichtgelesen("Analyzeauspacken", bild, modus);
 }
 
-Boolean Aolartauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus) {
-    return Nichtgelesen("Aolartauspacken", bild, modus);
-}
-
 Boolean Appleiiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Appleiiauspacken", bild, modus);
 }
@@ -60,11 +56,6 @@ Boolean Csourceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255&
 Boolean Cvpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
     return Nichtgelesen("Cvpauspacken", bild, modus);
-}
-
-Boolean Dcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     Seitenanforderung* seite, bool& abgebrochen) {
-    return Nichtgelesen("Dcxauspacken", bild, modus);
 }
 
 Boolean Deltavisionauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
@@ -123,21 +114,12 @@ Boolean F_pacauspacken(Bildrec* bild, Ptr puffer, SInt32 modus, Prozentdialogrec
     return Nichtgelesen("F_pacauspacken", bild, modus);
 }
 
-Boolean F_pcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                       bool& abgebrochen) {
-    return Nichtgelesen("F_pcxauspacken", bild, modus);
-}
-
 Boolean F_picauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("F_picauspacken", bild, modus);
 }
 
 Boolean F_spectrum512auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("F_spectrum512auspacken", bild, modus);
-}
-
-Boolean Facesaverauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Facesaverauspacken", bild, modus);
 }
 
 Boolean Fitsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Str255& dateiname, bool probe,
@@ -208,24 +190,9 @@ Boolean Kontronauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
     return Nichtgelesen("Kontronauspacken", bild, modus);
 }
 
-Boolean Ldfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Ldfauspacken", bild, modus);
-}
-
-Boolean Lwfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Lwfauspacken", bild, modus);
-}
-
 Boolean Macdrawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, SInt32 modus,
                          Prozentdialogrec* prozent) {
     return Nichtgelesen("Macdrawauspacken", bild, modus);
-}
-
-Boolean Macpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, SInt32 modus,
-                          Prozentdialogrec* prozent) {
-    return Nichtgelesen("Macpaintauspacken", bild, modus);
 }
 
 Boolean Mayaauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -247,32 +214,13 @@ Boolean Nasaimgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
     return Nichtgelesen("Nasaimgauspacken", bild, modus);
 }
 
-Boolean Pamauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     bool& abgebrochen) {
-    return Nichtgelesen("Pamauspacken", bild, modus);
-}
-
-Boolean Pbmpgmppmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                           bool& abgebrochen) {
-    return Nichtgelesen("Pbmpgmppmauspacken", bild, modus);
-}
-
 Boolean Pdn3auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                       Prozentdialogrec* prozent) {
     return Nichtgelesen("Pdn3auspacken", bild, modus);
 }
 
-Boolean Pfmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     bool& abgebrochen) {
-    return Nichtgelesen("Pfmauspacken", bild, modus);
-}
-
 Boolean Pmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Pmauspacken", bild, modus);
-}
-
-Boolean Poi_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge) {
-    return Nichtgelesen("Poi_auspacken", bild, 0);
 }
 
 Boolean Pptauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 seitenmodus, SInt32 modus,
@@ -297,10 +245,6 @@ Boolean Rawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, boo
 Boolean Rleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                      bool& abgebrochen) {
     return Nichtgelesen("Rleauspacken", bild, modus);
-}
-
-Boolean Sunauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Sunauspacken", bild, modus);
 }
 
 Boolean Tbcplusauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,

@@ -55,10 +55,6 @@ Boolean C64auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 unbenutzt,
     return Nichtgelesen("C64auspacken", bild, modus);
 }
 
-Boolean Calsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Calsauspacken", bild, modus);
-}
-
 Boolean Colorixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Colorixauspacken", bild, modus);
 }

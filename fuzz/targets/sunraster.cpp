@@ -1,0 +1,14 @@
+// Fuzz target: Sun raster files.
+
+#include "formats/raster1/Raster1Readers.h"
+#include "targets/ReaderFrame.h"
+#include "targets/Targets.h"
+
+int PvFuzzSunRaster(const std::uint8_t* data, std::size_t size) {
+    static const bool setUp = pv::fuzz::SetUpReaders(SInt64(1) << 20);
+    (void)setUp;
+    pv::fuzz::RunReader(data, size, [](Bildrec* bild, Ptr& buffer, SInt32 length) {
+        pv::fuzz::CheckImage(bild, Sunauspacken(bild, buffer, length, pv::fuzz::kOpenModeBatch, nullptr));
+    });
+    return 0;
+}
