@@ -52,16 +52,6 @@ Boolean Bspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     return Nichtgelesen("Bspauspacken", bild, modus);
 }
 
-Boolean Csourceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                         Prozentdialogrec* prozent) {
-    return Nichtgelesen("Csourceauspacken", bild, modus);
-}
-
-Boolean Cvpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Cvpauspacken", bild, modus);
-}
-
 Boolean Dcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                      Seitenanforderung* seite, bool& abgebrochen) {
     return Nichtgelesen("Dcxauspacken", bild, modus);
@@ -272,10 +262,6 @@ Boolean Pfmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     return Nichtgelesen("Pfmauspacken", bild, modus);
 }
 
-Boolean Pmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Pmauspacken", bild, modus);
-}
-
 Boolean Poi_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge) {
     return Nichtgelesen("Poi_auspacken", bild, 0);
 }
@@ -299,18 +285,8 @@ Boolean Rawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, boo
     return Nichtgelesen("Rawauspacken", bild, modus);
 }
 
-Boolean Rleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     bool& abgebrochen) {
-    return Nichtgelesen("Rleauspacken", bild, modus);
-}
-
 Boolean Sunauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Sunauspacken", bild, modus);
-}
-
-Boolean Tbcplusauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                         Prozentdialogrec* prozent) {
-    return Nichtgelesen("Tbcplusauspacken", bild, modus);
 }
 
 Boolean Tclauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent, bool vorschau,
@@ -340,24 +316,9 @@ Boolean Wbzauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     return Nichtgelesen("Wbzauspacken", bild, modus);
 }
 
-Boolean Xbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     bool& abgebrochen) {
-    return Nichtgelesen("Xbmauspacken", bild, modus);
-}
-
 Boolean Xfaceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, Str255& dateiname, SInt32 modus,
                        Prozentdialogrec* prozent) {
     return Nichtgelesen("Xfaceauspacken", bild, modus);
-}
-
-Boolean Xpmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     const Str255& dateiname) {
-    return Nichtgelesen("Xpmauspacken", bild, modus);
-}
-
-Boolean Xwdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     bool& abgebrochen) {
-    return Nichtgelesen("Xwdauspacken", bild, modus);
 }
 
 Boolean Zviauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname) {
