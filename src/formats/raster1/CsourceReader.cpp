@@ -84,7 +84,12 @@ Boolean Csourceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255&
                 const std::string_view s = zeile.substr(erstes + 1, letztes - erstes - 1);
                 for (std::size_t i = 0; i < s.size(); ++i) {
                     const char c = s[i];
-                    if (c == '"') continue;
+                    // Between two strings of a line nothing counts.
+                    if (c == '"') {
+                        const std::size_t weiter = s.find('"', i + 1);
+                        i = weiter == std::string_view::npos ? s.size() : weiter;
+                        continue;
+                    }
                     if (c != '\\' || i + 1 >= s.size()) {
                         ablegen(UInt8(c));
                         continue;

@@ -3,6 +3,7 @@
 // items, 12 a line, every line ending in CR LF.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "bridges/PrvGWorld.h"
@@ -48,7 +49,8 @@ bool Csourceeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoe
     aus.Text("  " + w + ", " + h + ", " + bs + ", \r\n");
     aus.Leeren();
     GWorldPtr q = kopie ? kopie : quelle;
-    pv::bridges::GWorldLock sperre(q);
+    std::optional<pv::bridges::GWorldLock> sperre;
+    sperre.emplace(q);
     if (alpha) PrvLockGWorld(alpha);
     std::string zeile = "  ";
     bool gestoppt = false;
@@ -80,6 +82,7 @@ bool Csourceeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoe
     aus.Text("};\r\n");
     // Stopped: what was written is kept, closed with "};".
     const bool ok = aus.Leeren();
+    sperre.reset();
     if (kopie) PrvDisposeGWorld(&kopie);
     return pv::rasterout::Dateiabschliessen(datei, ok) && !gestoppt;
 }

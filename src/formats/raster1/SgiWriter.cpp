@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -104,7 +105,8 @@ bool Sgieinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
 
     bool gestoppt = false;
     std::vector<UInt8> zeile(static_cast<std::size_t>(breite)), gepackt;
-    pv::bridges::GWorldLock sperre(farbe);
+    std::optional<pv::bridges::GWorldLock> sperre;
+    sperre.emplace(farbe);
     if (alpha) PrvLockGWorld(alpha);
     for (SInt32 z = 0; z < kanaele && aus.Ok() && !gestoppt; ++z) {
         for (SInt32 r = 0; r < hoehe && aus.Ok() && !gestoppt; ++r) {
@@ -144,6 +146,7 @@ bool Sgieinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
         for (UInt32 w : laengen) aus.Wortbe(w);
         ok = ok && aus.Leeren();
     }
+    sperre.reset();
     if (kopie) PrvDisposeGWorld(&kopie);
     return pv::rasterout::Dateiabschliessen(datei, ok);
 }

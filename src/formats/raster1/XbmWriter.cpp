@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -65,7 +66,8 @@ bool Xbmeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     const int jezeile = bytes ? 12 : 6;
     std::vector<UInt8> zeile(static_cast<std::size_t>(zeilenbytes + 1));
     GWorldPtr q = kopie ? kopie : quelle;
-    pv::bridges::GWorldLock sperre(q);
+    std::optional<pv::bridges::GWorldLock> sperre;
+    sperre.emplace(q);
     SInt64 geschrieben = 0;
     int aufzeile = 0;
     bool gestoppt = false;
@@ -97,6 +99,7 @@ bool Xbmeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     }
     aus.Text("};\r\n");
     const bool ok = aus.Leeren() && !gestoppt;
+    sperre.reset();
     if (kopie) PrvDisposeGWorld(&kopie);
     return pv::rasterout::Dateiabschliessen(datei, ok);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -52,7 +53,8 @@ bool Xpmeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
         if (acht) PrvDisposeGWorld(&acht);
         if (achttabelle) PrvDisposeCTab(&achttabelle);
     };
-    pv::bridges::GWorldLock sperre(quelle);
+    std::optional<pv::bridges::GWorldLock> sperre;
+    sperre.emplace(quelle);
     // The indices in use, numbered in index order.
     bool benutzt[256] = {};
     for (SInt32 y = 0; y < hoehe; ++y) {
@@ -66,6 +68,7 @@ bool Xpmeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
 
     SInt16 datei = 0;
     if (!Dateianlegenundoeffnen(ziel, FourCC("PXVN"), FourCC("TEXT"), datei, false, modus)) {
+        sperre.reset();
         freigeben();
         return false;
     }
@@ -104,6 +107,7 @@ bool Xpmeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     }
     aus.Text("};\r\n");
     const bool ok = aus.Leeren() && !gestoppt;
+    sperre.reset();
     freigeben();
     return pv::rasterout::Dateiabschliessen(datei, ok);
 }

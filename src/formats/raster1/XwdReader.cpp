@@ -12,7 +12,8 @@
 // black and white); true- and direct-colour dumps of 16 bits become 16-bit
 // pixels, of 24 and 32 bits 32-bit pixels, the components placed by the
 // masks and the pixels read in the file's byte order. Rows beyond the data
-// stay black.
+// stay black. Small dumps are read too: the header's values recognise the
+// format.
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +35,7 @@ namespace {
 
 constexpr SInt16 kStrxwdname = 343;   // "XWD"
 constexpr SInt16 kStrxwdlesen = 344;  // progress title
-constexpr SInt32 kXwdmindestlaenge = 1124;
+constexpr SInt32 kXwdkopf = 100;
 
 // Where a mask's lowest bit lies and how many bits it has.
 struct Xwdmaske {
@@ -59,7 +60,7 @@ struct Xwdmaske {
 
 Boolean Xwdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                      bool& abgebrochen) {
-    if (!bild || !puffer || laenge <= kXwdmindestlaenge) return false;
+    if (!bild || !puffer || laenge < kXwdkopf) return false;
     pv::bytes::ByteReader r(puffer, std::size_t(laenge));
     UInt32 k[25];
     for (UInt32& w : k) w = r.u32be();
@@ -73,8 +74,8 @@ Boolean Xwdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     if (indiziert ? (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8) : (bpp != 16 && bpp != 24 && bpp != 32)) return false;
     const SInt32 breite = SInt32(breite0), hoehe = SInt32(hoehe0);
     const SInt16 tiefe = bpp == 24 ? 32 : SInt16(bpp);
-    const SInt32 noetig = Bpsminimalbestimmen(bpp, breite);
-    if (kopfgroesse < 100 || zeilenabstand < UInt32(noetig)) return false;
+    const SInt32 noetig = SInt32((UInt64(bpp) * UInt64(breite) + 7) / 8);
+    if (kopfgroesse < kXwdkopf || kopfgroesse > UInt32(laenge) || zeilenabstand < UInt32(noetig)) return false;
     if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) return false;
 
     Infotitelausgebennr(prozent, kStrxwdlesen);
