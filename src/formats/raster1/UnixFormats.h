@@ -1,7 +1,8 @@
 // The writers of the Unix and workstation formats (SGI, X bitmap, X pixmap,
 // X window dump, C source images) and the helpers they share with the icon
-// writer: a buffered output that stops at the first failed write, and the
-// bit-reversal of a byte (X bitmaps keep the leftmost pixel in the low bit).
+// writer and the readers: a buffered output that stops at the first failed
+// write, the bit-reversal of a byte (X bitmaps keep the leftmost pixel in
+// the low bit), and the end of a reading the user stopped.
 //
 // Every writer creates its file with the safe save of Dateianlegenundoeffnen
 // (type per format, creator PXVN), reports a failed write once through
@@ -107,6 +108,11 @@ inline UInt32 Indexholen(const UInt8* zeile, SInt32 tiefe, SInt32 x) {
         default: return zeile[x];
     }
 }
+
+// Ends a reading the user stopped: the image's pixel buffer (locked or
+// not) and colour table are freed, the cancelled flag is set and the timing
+// stopped. Always false, the reader's result.
+bool Lesengestoppt(Bildrec* bild, bool& abgebrochen);
 
 // A 32-bit copy of a buffer of any depth (colours through `palette` at the
 // indexed depths); nil after the failure was reported in `modus`.

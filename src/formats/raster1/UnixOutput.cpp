@@ -4,6 +4,8 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/Alerts.h"
+#include "foundation/DecodeTimer.h"
+#include "records/Bildrec.h"
 #include "foundation/FileHelpers.h"
 
 namespace pv::rasterout {
@@ -22,6 +24,15 @@ bool Dateiabschliessen(SInt16 datei, bool vollstaendig) {
         return false;
     }
     return Dateischliessen(datei) == noErr;
+}
+
+bool Lesengestoppt(Bildrec* bild, bool& abgebrochen) {
+    if (bild->Bildgworld && PrvIsGWorldLocked(bild->Bildgworld)) PrvUnlockGWorld(bild->Bildgworld);
+    PrvDisposeGWorld(&bild->Bildgworld);
+    PrvDisposeCTab(&bild->Bildfarbtabelle);
+    abgebrochen = true;
+    Zaehler_stoppen(bild);
+    return false;
 }
 
 GWorldPtr Kopie32bit(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const RGBColor* palette, SInt32 modus) {

@@ -17,6 +17,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/Raster1Readers.h"
+#include "formats/raster1/UnixFormats.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
@@ -156,14 +157,7 @@ Boolean Rleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         }
         if (r.failed()) break;
     }
-    if (gestoppt) {
-        PrvUnlockGWorld(gw);
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-        abgebrochen = true;
-        Zaehler_stoppen(bild);
-        return false;
-    }
+    if (gestoppt) return pv::rasterout::Lesengestoppt(bild, abgebrochen);
     // Colour channels through the colour map.
     if (tiefe == 32 && m > 0)
         for (SInt32 yy = 0; yy < hoehe; ++yy) {

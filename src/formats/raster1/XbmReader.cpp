@@ -136,14 +136,8 @@ Boolean Xbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         if (b & 7) z[zeilenbytes - 1] &= UInt8(0xFF << (8 - (b & 7)));
         Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(y + 1) * 100 / h), true, gestoppt);
     }
+    if (gestoppt) return pv::rasterout::Lesengestoppt(bild, abgebrochen);
     PrvUnlockGWorld(gw);
-    if (gestoppt) {
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-        abgebrochen = true;
-        Zaehler_stoppen(bild);
-        return false;
-    }
     Stringholen(kStrxbmname, bild->Formatname);
     bild->Formatcode = FourCC("XBM ");
     Zaehler_stoppen(bild);

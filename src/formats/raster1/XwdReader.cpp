@@ -152,14 +152,8 @@ Boolean Xwdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         }
         Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(y + 1) * 100 / hoehe), true, gestoppt);
     }
+    if (gestoppt) return pv::rasterout::Lesengestoppt(bild, abgebrochen);
     PrvUnlockGWorld(gw);
-    if (gestoppt) {
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-        abgebrochen = true;
-        Zaehler_stoppen(bild);
-        return false;
-    }
     Stringholen(kStrxwdname, bild->Formatname);
     bild->Formatcode = FourCC("XWDd");
     Zaehler_stoppen(bild);
