@@ -129,14 +129,18 @@ TEST_F(IconFiles, EntriesComeByPageOrAsTheBestOne) {
     EXPECT_EQ(g.bild->Bildbreite, 16);
 }
 
-// Foreign names, PNG entries and damaged directories: refused, or read
-// without reading past the data.
+// Foreign names and damaged directories: refused, or read without reading
+// past the data; PNG entries are read.
 TEST_F(IconFiles, ForeignAndDamagedDataAreRefusedOrReadSafely) {
     const Bytes gut = pvtool::Lesen(Machen("gut.ico", {"rose:", "-resize", "16x16!", "-colors", "16", "-type", "palette"}));
     EXPECT_FALSE(Gelesen(gut, Icoleser("gut.bmp")).ok);
     EXPECT_TRUE(Gelesen(gut, Icoleser("GUT.Ico")).ok);
-    const Bytes png = pvtool::Lesen(Machen("png.ico", {"rose:", "-resize", "256x256!"}));
-    EXPECT_FALSE(Gelesen(png, Icoleser("png.ico")).ok);
+    // A PNG entry (ImageMagick stores 256 x 256 pictures so) is read as PNG.
+    const fs::path pngdatei = Machen("png.ico", {"rose:", "-resize", "256x256!"});
+    Gelesen png(pvtool::Lesen(pngdatei), Icoleser("png.ico"));
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.bild->Formatcode, FourCC("ICO "));
+    EXPECT_EQ(pvtest::Abweichung(png.Bild(), pvtest::ImageMagickRgba(pngdatei, ordner_.Path()), false), 0);
 
     Bytes viele = gut;
     viele[4] = 0xFF, viele[5] = 0x7F;  // far more entries than the data holds

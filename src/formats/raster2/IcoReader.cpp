@@ -11,13 +11,16 @@
 // One entry is read: the page asked for, or with "open ico best by default"
 // the one with the most colours and then the largest size. Transparency
 // becomes the image's 8-bit alpha channel: from the alpha bytes of a 32-bit
-// entry that has any, else from the AND mask. Entries stored as PNG data are
-// not read (false, no message).
+// entry that has any, else from the AND mask. Entries stored as PNG data (the
+// large pictures of newer icons) are read by the PNG reader.
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "formats/core/LaterCoreReaders.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "foundation/Alerts.h"
@@ -62,8 +65,17 @@ Icoeintrag Icoeintraglesen(pv::bytes::ByteReader& r, SInt32 i) {
     return e;
 }
 
-// The bit count in the entry's header, 0 when it lies beyond the data.
+constexpr UInt8 kIcopng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool Icopngeintrag(std::span<const UInt8> daten, UInt32 offset) {
+    return UInt64(offset) + sizeof kIcopng <= daten.size() &&
+           std::memcmp(daten.data() + offset, kIcopng, sizeof kIcopng) == 0;
+}
+
+// The bit count in the entry's header, 0 when it lies beyond the data; a
+// PNG entry counts as direct colour.
 UInt32 Icobitanzahl(const pv::bytes::ByteReader& r, UInt32 offset) {
+    if (Icopngeintrag(r.span(), offset)) return 32;
     pv::bytes::ByteReader b(r.span());
     b.setLittleEndian(true);
     if (!b.seek(std::size_t(offset) + 14)) return 0;
@@ -124,6 +136,20 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     }
 
     const Icoeintrag e = Icoeintraglesen(r, nummer);
+    if (Icopngeintrag(r.span(), e.offset)) {
+        // The PNG data as a file of its own, with the spare zero bytes
+        // readers expect behind it.
+        const std::size_t n = std::min<std::size_t>(e.groesse, std::size_t(laenge) - e.offset);
+        std::vector<char> png(n + 8192, 0);
+        std::memcpy(png.data(), puffer + e.offset, n);
+        const SInt32 index = bild->Seitenindex, seiten = bild->Seitenanzahl;
+        if (!Pngauspacken(bild, png.data(), SInt32(n), dateiname, modus, prozent)) return Icoabbrechen(bild);
+        bild->Seitenindex = index;
+        bild->Seitenanzahl = seiten;
+        Stringholen(typ == 2 ? kStrcursorname : kStriconame, bild->Formatname);
+        bild->Formatcode = FourCC(typ == 2 ? "CUR " : "ICO ");
+        return true;
+    }
     SInt32 farben = e.farben;
     const bool farbengut = farben == 2 || farben == 4 || farben == 8 || farben == 16 || farben == 256;
     if (!farbengut || e.offset == 0 || UInt64(e.offset) + 24 > UInt64(laenge)) return Icoabbrechen(bild);
