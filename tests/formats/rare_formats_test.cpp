@@ -31,6 +31,7 @@
 #include "records/Bildrec.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
+#include "support/reader_results.h"
 #include "support/temp_dir.h"
 #include "support/writer_fixture.h"
 #include "windows/CloseImage.h"
@@ -41,26 +42,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<UInt8>;
 using pvtool::kConvert;
 
-// A reader's result on a file held as the open routine holds it.
-struct Gelesen {
-    Bildrec* bild = nullptr;
-    bool ok = false;
-    Gelesen(const Bytes& datei, const std::function<bool(Bildrec*, Ptr, SInt32)>& lesen) {
-        pvtest::Dateiblock block(datei);
-        Initbildptr(bild);
-        ok = lesen(bild, block.block, block.laenge);
-    }
-    ~Gelesen() { Fensterinhaltloeschen(bild); }
-    Gelesen(const Gelesen&) = delete;
-    Gelesen& operator=(const Gelesen&) = delete;
-    pvtest::Rgbabild Bild() const {
-        pvtest::Rgbabild b;
-        b.breite = bild->Bildbreite;
-        b.hoehe = bild->Bildhoehe;
-        b.rgba = pvtest::Rgbapixel(bild);
-        return b;
-    }
-};
+using pvtest::Gelesen;
 
 FSSpec Dateispec(const std::string& name) {
     FSSpec s{};

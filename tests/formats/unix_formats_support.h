@@ -12,6 +12,7 @@
 
 #include "support/external_tools.h"
 #include "support/image_records.h"
+#include "support/reader_results.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -21,26 +22,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<UInt8>;
 using Leser = std::function<bool(Bildrec*, Ptr, SInt32)>;
 
-// A file read by a reader into a fresh record, freed at the end.
-struct Gelesen {
-    Bildrec* bild = nullptr;
-    bool ok = false;
-    Gelesen(const Bytes& datei, const Leser& leser) {
-        pvtest::Dateiblock block(datei);
-        Initbildptr(bild);
-        ok = leser(bild, block.block, block.laenge);
-    }
-    ~Gelesen() { Fensterinhaltloeschen(bild); }
-    Gelesen(const Gelesen&) = delete;
-    Gelesen& operator=(const Gelesen&) = delete;
-    pvtest::Rgbabild Bild() const {
-        pvtest::Rgbabild b;
-        b.breite = bild->Bildbreite;
-        b.hoehe = bild->Bildhoehe;
-        b.rgba = pvtest::Rgbapixel(bild);
-        return b;
-    }
-};
+using Gelesen = pvtest::Gelesen;
 
 // The decoding of a netpbm converter's output (`programm` and its
 // arguments, the file last), unpacked by ImageMagick; empty on failure.
