@@ -23,11 +23,9 @@
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster2/Raster2Readers.h"
-#include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
-#include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/SmallUtilities.h"
 #include "foundation/Strings.h"
@@ -204,17 +202,11 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         daten += 4 * std::size_t(eintraege);
     }
     Infotitelausgebennr(prozent, kStricolesen);
-    SInt32 err = Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, tiefe, bild->Bildpalette,
-                                     &bild->Bildfarbtabelle);
-    if (err != noErr) {
-        Systemalrtausfuehren(SInt16(err), dateiname, modus);
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
+    if (!Leerbildpuffermachen(bild, breite, hoehe, tiefe, modus)) {
         Zaehler_stoppen(bild);
         return Icoabbrechen(bild);
     }
     GWorldPtr gw = bild->Bildgworld;
-    pv::bridges::GWorldLock sperre(gw);
     const SInt32 dateizeile = ((breite * SInt32(bits) + 31) / 32) * 4;
     const SInt32 zielzeile = Bpsminimalbestimmen(tiefe, breite);
     bool alphabytes = false;
@@ -237,6 +229,7 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
             if (z[4 * x]) alphabytes = true;
         }
     }
+    PrvUnlockGWorld(gw);
 
     if (alphabytes) {
         Alphakanalausbyte0(gw, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus, true);
