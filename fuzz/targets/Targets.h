@@ -43,6 +43,19 @@ int PvFuzzPcx(const std::uint8_t* data, std::size_t size);
 int PvFuzzDcx(const std::uint8_t* data, std::size_t size);
 int PvFuzzCals(const std::uint8_t* data, std::size_t size);
 int PvFuzzRefused(const std::uint8_t* data, std::size_t size);
+// Windows icons and cursors, and animated cursors.
+int PvFuzzIco(const std::uint8_t* data, std::size_t size);
+int PvFuzzAni(const std::uint8_t* data, std::size_t size);
+// The Unix and workstation formats: CVP, X bitmaps, X pixmaps, X window
+// dumps, Utah RLE, PM, TBC+ frames and C source images.
+int PvFuzzCvp(const std::uint8_t* data, std::size_t size);
+int PvFuzzXbm(const std::uint8_t* data, std::size_t size);
+int PvFuzzXpm(const std::uint8_t* data, std::size_t size);
+int PvFuzzXwd(const std::uint8_t* data, std::size_t size);
+int PvFuzzUtahRle(const std::uint8_t* data, std::size_t size);
+int PvFuzzPm(const std::uint8_t* data, std::size_t size);
+int PvFuzzTbcplus(const std::uint8_t* data, std::size_t size);
+int PvFuzzCsource(const std::uint8_t* data, std::size_t size);
 // WebP, HEIF/AVIF and OpenEXR files through the importer bridge's readers.
 int PvFuzzImported(const std::uint8_t* data, std::size_t size);
 // The importer bridge's size probe and imports, one format each: OpenEXR,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bridges/PrvFiles.h"
+#include "bridges/PrvGWorld.h"
 #include "fileio/FileReplacement.h"
 #include "fileio/Save.h"
 #include "fileio/SaveSeries.h"
@@ -30,6 +31,8 @@
 #include "formats/tiffjpeg/MultiPageTiff.h"
 #include "formats/tiffjpeg/PdfPages.h"
 #include "formats/rare/SmallFormatWriters.h"
+#include "formats/raster1/UnixWriters.h"
+#include "formats/raster2/IconWriters.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -147,6 +150,21 @@ bool Pnmschreiben(const Schreibaufruf& a) {
     return Pbmpgmppmeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, art, a.prozent);
 }
 
+// The mask an icon is written with: the image's alpha channel when it
+// covers the pixels written.
+GWorldPtr Iconmaske(const Schreibaufruf& a) {
+    GWorldPtr alpha = a.auftrag.bild->Alphagworld;
+    if (!alpha) return nullptr;
+    SInt32 b = 0, h = 0;
+    PrvGetGWorldSize(alpha, &b, &h);
+    return b >= a.breite && h >= a.hoehe ? alpha : nullptr;
+}
+
+bool Iconschreiben(const Schreibaufruf& a, SInt16 art) {
+    return Icoeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, Iconmaske(a), art, a.auftrag.modus,
+                        a.prozent);
+}
+
 struct Schreiberzeile {
     SInt16 code;
     Schreiber schreiben;
@@ -206,6 +224,34 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kCelcode,
      [](const Schreibaufruf& a) {
          return Cel_einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    // The Unix and workstation formats, the icons and the C source images.
+    {kSgicode,
+     [](const Schreibaufruf& a) {
+         return Sgieinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kXwdcode,
+     [](const Schreibaufruf& a) {
+         return Xwdeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kXbmcode,
+     [](const Schreibaufruf& a) {
+         return Xbmeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kXpmcode,
+     [](const Schreibaufruf& a) {
+         return Xpmeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kCsourcecode,
+     [](const Schreibaufruf& a) {
+         return Csourceeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kIcocode, [](const Schreibaufruf& a) { return Iconschreiben(a, 0); }},
+    {kCurcode, [](const Schreibaufruf& a) { return Iconschreiben(a, 1); }},
+    {kFaviconcode,
+     [](const Schreibaufruf& a) {
+         return Faviconeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, Iconmaske(a),
+                                 a.auftrag.modus, a.prozent);
      }},
     {kDdscode,
      [](const Schreibaufruf& a) {

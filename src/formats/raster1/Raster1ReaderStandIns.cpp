@@ -48,16 +48,6 @@ Boolean Bspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     return Nichtgelesen("Bspauspacken", bild, modus);
 }
 
-Boolean Csourceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                         Prozentdialogrec* prozent) {
-    return Nichtgelesen("Csourceauspacken", bild, modus);
-}
-
-Boolean Cvpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Cvpauspacken", bild, modus);
-}
-
 Boolean Deltavisionauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                              Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen,
                              Ladeoptionen* optionen) {
@@ -219,10 +209,6 @@ Boolean Pdn3auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
     return Nichtgelesen("Pdn3auspacken", bild, modus);
 }
 
-Boolean Pmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Pmauspacken", bild, modus);
-}
-
 Boolean Pptauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 seitenmodus, SInt32 modus,
                      Seitenanforderung* seite, Prozentdialogrec* prozent) {
     return Nichtgelesen("Pptauspacken", bild, modus);
@@ -240,16 +226,6 @@ Boolean Qdvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
 Boolean Rawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, bool probe, const Str255& dateiname,
                      Prozentdialogrec* prozent, bool vorschau, bool& abgebrochen, Ladeoptionen* optionen) {
     return Nichtgelesen("Rawauspacken", bild, modus);
-}
-
-Boolean Rleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     bool& abgebrochen) {
-    return Nichtgelesen("Rleauspacken", bild, modus);
-}
-
-Boolean Tbcplusauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                         Prozentdialogrec* prozent) {
-    return Nichtgelesen("Tbcplusauspacken", bild, modus);
 }
 
 Boolean Tclauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent, bool vorschau,
@@ -279,24 +255,9 @@ Boolean Wbzauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     return Nichtgelesen("Wbzauspacken", bild, modus);
 }
 
-Boolean Xbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     bool& abgebrochen) {
-    return Nichtgelesen("Xbmauspacken", bild, modus);
-}
-
 Boolean Xfaceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, Str255& dateiname, SInt32 modus,
                        Prozentdialogrec* prozent) {
     return Nichtgelesen("Xfaceauspacken", bild, modus);
-}
-
-Boolean Xpmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     const Str255& dateiname) {
-    return Nichtgelesen("Xpmauspacken", bild, modus);
-}
-
-Boolean Xwdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     bool& abgebrochen) {
-    return Nichtgelesen("Xwdauspacken", bild, modus);
 }
 
 Boolean Zviauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname) {

@@ -26,6 +26,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/Raster1Readers.h"
+#include "formats/raster1/UnixWriters.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
@@ -168,14 +169,7 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         }
         bool stopp = false;
         Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(zeile + 1) * 100 / hoehe), true, stopp);
-        if (stopp) {
-            PrvUnlockGWorld(gw);
-            PrvDisposeGWorld(&bild->Bildgworld);
-            PrvDisposeCTab(&bild->Bildfarbtabelle);
-            abgebrochen = true;
-            Zaehler_stoppen(bild);
-            return false;
-        }
+        if (stopp) return pv::rasterout::Lesengestoppt(bild, abgebrochen);
     }
     PrvUnlockGWorld(gw);
     Stringholen(kStrsgiformat, bild->Formatname);

@@ -22,11 +22,6 @@ Boolean Acornspriteauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& d
     return Nichtgelesen("Acornspriteauspacken", bild, modus);
 }
 
-Boolean Aniauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Aniauspacken", bild, modus);
-}
-
 Boolean Artauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
     return Nichtgelesen("Artauspacken", bild, modus);
@@ -113,11 +108,6 @@ Boolean Handyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
 Boolean Ibl_qtl_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                           Prozentdialogrec* prozent) {
     return Nichtgelesen("Ibl_qtl_auspacken", bild, modus);
-}
-
-Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent, bool vorschau, Seitenanforderung* seite) {
-    return Nichtgelesen("Icoauspacken", bild, modus);
 }
 
 Boolean Imauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, const Str255& dateiname,
