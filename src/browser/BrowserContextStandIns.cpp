@@ -28,10 +28,6 @@ OSErr Browserfilerename(FSSpec& datei) {
     NotBuilt("Browserfilerename", "Rename File", &datei);
     return unimpErr;
 }
-SInt16 Browserzielueberschreiben(const FSSpec& ziel, const FSSpec&) {
-    Record("Browserzielueberschreiben", &ziel);
-    return 1;
-}
 void Browservorschauschaltersetzen(Browserrec* browser, SInt16 code) {
     Record("Browservorschauschaltersetzen", browser, {code});
 }
