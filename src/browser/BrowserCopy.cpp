@@ -182,6 +182,7 @@ struct Ueberschreibeninfo {
     SInt32 zielordner = 0;
     std::string zielordnerpfad;
     std::u16string gezeigterzielname;
+    bool warnunggezeigt = true;  // as the first drawing shows it
 };
 
 Ueberschreibeninfo* Infoaus(DialogRef d) { return reinterpret_cast<Ueberschreibeninfo*>(GetWRefCon(GetDialogWindow(d))); }
@@ -197,7 +198,7 @@ void Vorschauzeichnen(DialogRef d, DialogItemIndex item) {
     Handle bild = nullptr;
     const bool vorher = G_showerrors;
     G_showerrors = false;
-    Vorschauausgeben(Str255(datei.name), datei.vRefNum, datei.parID, fi.fdType, 0, 0, r, false, bild, false, true,
+    Vorschauausgeben(Str255(datei.name), datei.vRefNum, datei.parID, fi.fdType, 0, 0, r, false, bild, false, false,
                      nullptr, false, false);
     G_showerrors = vorher;
 }
@@ -270,7 +271,10 @@ pv::browsercopy::detail::Namensstatus Zielueberschreibenfilter(DialogRef d, Uebe
     Str255 titel;
     Stringholen(s.vergeben ? kErsetzentitel : kKopierentitel, titel);
     if (!titel.empty()) Controltextsetzen(d, kItemersetzen, titel);
-    Invalitem(d, kItemwarnung);
+    if (s.vergeben != info.warnunggezeigt) {
+        info.warnunggezeigt = s.vergeben;
+        Invalitem(d, kItemwarnung);
+    }
     return s;
 }
 
@@ -325,9 +329,12 @@ SInt32 Ueberschreibendialog(const FSSpec& quelle, FSSpec& ziel, HFSUniStr255& un
     SInt16 item = 0;
     pv::browsercopy::detail::Namensstatus status;
     for (;;) {
+        Zielueberschreibenfilter(d, info);
+        Modalwartenauftastewithidleandcallback(d, item, nullptr, true, true);
+        // The name as it stands at the hit decides; with nobody to type
+        // another, an unusable one skips the file.
         status = Zielueberschreibenfilter(d, info);
         const bool antwortetsofort = pv::ui::ModalAnswersAtOnce();
-        Modalwartenauftastewithidleandcallback(d, item, nullptr, true, true);
         if (item == kItempixelgroesse) {
             Checkbox(d, kItempixelgroesse);
             if (G_origingParameterPtr)

@@ -1,6 +1,5 @@
 #include "browser/BrowserOpening.h"
 #include "browser/BrowserSelection.h"
-#include "browser/DeleteToTrash.h"
 #include "browser/FileCommands.h"
 #include "browser/InPlaceField.h"
 #include "browser/RotatingFiles.h"
@@ -10,9 +9,6 @@
 using pv::standins::NotBuilt;
 using pv::standins::Record;
 
-void Browserdeletefiles(Browserrec* browser, SInt32 a, SInt32 b, SInt32 c) {
-    NotBuilt("Browserdeletefiles", "Move to Trash", browser, {a, b, c});
-}
 void Browserrotate(Browserrec* browser, SInt32 art) { NotBuilt("Browserrotate", "Rotate", browser, {art}); }
 void Browserslideshow(Browserrec* browser) { NotBuilt("Browserslideshow", "Slide Show", browser); }
 void Browserdateienkopieren(Browserrec* browser) { NotBuilt("Browserdateienkopieren", "Copy", browser); }
