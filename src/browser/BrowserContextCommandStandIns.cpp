@@ -45,7 +45,6 @@ void Browserexportiptc(Browserrec* browser) { NotBuilt("Browserexportiptc", "Exp
 void Browserjalbum(Browserrec* browser) { NotBuilt("Browserjalbum", "Web Album", browser); }
 void Browserpictureframe(Browserrec* browser) { NotBuilt("Browserpictureframe", "Picture Frame", browser); }
 void Browserupload(Browserrec* browser) { NotBuilt("Browserupload", "Upload", browser); }
-void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16 art, void*) { NotBuilt("Jpegsubmenu", "File Function", browser, {befehl, art}); }
 void Insertdescriptionintocaption(Browserrec* browser) { NotBuilt("Insertdescriptionintocaption", "Descriptions into Captions", browser); }
 void Browserrotatethumbnail(Browserrec* browser, SInt16 art) { NotBuilt("Browserrotatethumbnail", "Rotate Thumbnail", browser, {art}); }
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }

@@ -14,6 +14,8 @@
 #include "../support/external_tools.h"
 #include "browser/BrowserEntries.h"
 #include "browser/DeleteToTrash.h"
+#include "browser/ExifDates.h"
+#include "browser/FileCommands.h"
 #include "browser/RotatingFiles.h"
 #include "platform/files/WriteFailure.h"
 #include "prefs/Parameterrec.h"
@@ -197,6 +199,44 @@ TEST_F(BrowserFiles, ATrashFailureDeletesNothingUnlessTheSettingsAllow) {
         EXPECT_EQ(FileSandbox::List(dir_), (Names{"a.jpg", "b.jpg"})) << setting;
         EXPECT_EQ(Listed(), (Names{"a.jpg", "b.jpg"}));
     }
+}
+
+// The unassigned command numbers run their empty loop over files and
+// folders (an empty folder too: a total of 0) and change no file; a command
+// of the metadata commands not in this version says so and changes nothing.
+TEST_F(BrowserFiles, UnassignedCommandsChangeNoFile) {
+    if (!Tools({pvtool::kConvert, "/usr/bin/sha1sum"})) GTEST_SKIP() << "judges missing";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x30", "xc:orange", At("a.jpg")}));
+    FileSandbox::Mkdir(At("sub"));
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x30", "xc:teal", At("sub/b.png")}));
+    FileSandbox::Mkdir(At("empty"));
+    FileSandbox::Write(At("notes.txt"), "notes");
+    auto sums = [this] {
+        std::vector<std::string> out;
+        for (const char* n : {"a.jpg", "sub/b.png", "notes.txt"}) out.push_back(Sha1(At(n)));
+        out.push_back(std::to_string(FileSandbox::List(dir_).size()));
+        return out;
+    };
+    const auto before = sums();
+    Read();
+    std::vector<SInt16> numbers{5, 64, 2, 62};
+    for (SInt16 n = 13; n <= 19; ++n) numbers.push_back(n);
+    for (SInt16 n = 27; n <= 29; ++n) numbers.push_back(n);
+    for (SInt16 n = 39; n <= 43; ++n) numbers.push_back(n);
+    for (SInt16 n : numbers) {
+        for (const Names& sel : {Names{"a.jpg", "notes.txt", "sub"}, Names{"empty"}}) {
+            Select(sel);
+            Jpegsubmenu(&browser_, n, 0, nullptr);
+            EXPECT_EQ(sums(), before) << "command " << n;
+        }
+    }
+    // Command 10 sets both dates of the files, inside folders too, to their
+    // modification dates.
+    Select({"sub"});
+    Jpegsubmenu(&browser_, 10, 0, nullptr);
+    SInt64 created = 0, modified = 0;
+    ASSERT_EQ(Dogetfiledate(FileSandbox::Spec(At("sub/b.png")), created, modified), noErr);
+    EXPECT_EQ(created, modified);
 }
 
 }  // namespace
