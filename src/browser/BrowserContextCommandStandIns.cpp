@@ -53,11 +53,8 @@ void Browseriptcfensteroeffnen(Browserrec* browser) { NotBuilt("Browseriptcfenst
 void Browserremovedrop(Browserrec* browser) { NotBuilt("Browserremovedrop", "Hide Drop Area", browser); }
 void Browseradddrop(Browserrec* browser) { NotBuilt("Browseradddrop", "Show Drop Area", browser); }
 void Previewwindowfullnormal(Browserrec* browser) { NotBuilt("Previewwindowfullnormal", "Preview Window on Second Screen", browser); }
-void Browserdosort(Browserrec* browser) { NotBuilt("Browserdosort", "Sort", browser); }
-void Browserneuersortordner(Browserrec* browser) { NotBuilt("Browserneuersortordner", "New Sort Folder", browser); }
 void Browseriptcaendern(Browserrec* browser, SInt16 art) { NotBuilt("Browseriptcaendern", "Edit IPTC", browser, {art}); }
 void Browsercommentaendern(Browserrec* browser) { NotBuilt("Browsercommentaendern", "Edit Comment", browser); }
-void Browserneuerordner2(Browserrec* browser, Handle) { NotBuilt("Browserneuerordner2", "New Folder Inside", browser); }
 void Browserdelgworlds(Browserrec* browser) { pv::standins::Record("Browserdelgworlds", browser); }
 void Browserlockunlock(Browserrec* browser, SInt16 sperren) { NotBuilt("Browserlockunlock", "Lock or Unlock", browser, {sperren}); }
 void Browserdisposedrop(Browserrec* browser) { NotBuilt("Browserdisposedrop", "Empty Drop Area", browser); }
@@ -65,7 +62,6 @@ void Refreshdropindexes(Browserrec* browser) { pv::standins::Record("Refreshdrop
 void Redrawdrop(Browserrec* browser) { pv::standins::Record("Redrawdrop", browser); }
 void Browserkatalogselected(Browserrec* browser) { NotBuilt("Browserkatalogselected", "Catalogue of Selection", browser); }
 void Browsertagprofile(Browserrec* browser) { NotBuilt("Browsertagprofile", "Embed Colour Profile", browser); }
-void Browserfolderrename(Browserrec* browser, Handle) { NotBuilt("Browserfolderrename", "Rename Folder", browser); }
 void Browserviewdropinslideshow(Browserrec* browser) { NotBuilt("Browserviewdropinslideshow", "Drop Items as Slide Show", browser); }
 void Browserrenamedrop(Browserrec* browser) { NotBuilt("Browserrenamedrop", "Rename Drop Items", browser); }
 void Browserremoveselecteddropitems(Browserrec* browser) { NotBuilt("Browserremoveselecteddropitems", "Remove Selected Drop Items", browser); }

@@ -24,10 +24,6 @@ OSErr Browseremailfiles(Browserrec* browser, const FSSpec* datei, SInt16 art) {
     NotBuilt("Browseremailfiles", "Send by E-Mail", browser ? static_cast<const void*>(browser) : datei, {art});
     return unimpErr;
 }
-OSErr Browserfilerename(FSSpec& datei) {
-    NotBuilt("Browserfilerename", "Rename File", &datei);
-    return unimpErr;
-}
 void Browservorschauschaltersetzen(Browserrec* browser, SInt16 code) {
     Record("Browservorschauschaltersetzen", browser, {code});
 }

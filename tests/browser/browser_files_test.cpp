@@ -16,8 +16,12 @@
 #include "browser/DeleteToTrash.h"
 #include "browser/ExifDates.h"
 #include "browser/FileCommands.h"
+#include "browser/FolderSorting.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "browser/RotatingFiles.h"
 #include "platform/files/WriteFailure.h"
+#include "foundation/Messages.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 
@@ -237,6 +241,51 @@ TEST_F(BrowserFiles, UnassignedCommandsChangeNoFile) {
     SInt64 created = 0, modified = 0;
     ASSERT_EQ(Dogetfiledate(FileSandbox::Spec(At("sub/b.png")), created, modified), noErr);
     EXPECT_EQ(created, modified);
+}
+
+// Sorting into folders by the stems of numbered names: IMG_0001 to 0003
+// go into IMG (minimum 2), notes.txt and a stem met once stay; a folder of
+// that name already there is used.
+TEST_F(BrowserFiles, SortingMovesNumberedSeriesIntoTheirFolders) {
+    G_origingParameterPtr->Browsersortmincount = 2;
+    G_origingParameterPtr->Browsersortcomparelength = 0;
+    for (const char* n : {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg", "notes.txt", "DSC-17.jpg", "trip 1.png",
+                          "trip 2.png"})
+        FileSandbox::Write(At(n), n);
+    FileSandbox::Mkdir(At("trip "));
+    FileSandbox::Write(At("trip /old.png"), "old");
+    Read();
+    Select({"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg", "notes.txt", "DSC-17.jpg", "trip 1.png", "trip 2.png"});
+    Browserdosort(&browser_);
+    EXPECT_EQ(FileSandbox::List(dir_), (Names{"DSC-17.jpg", "IMG", "notes.txt", "trip "}));
+    EXPECT_EQ(FileSandbox::List(At("IMG")), (Names{"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"}));
+    EXPECT_EQ(FileSandbox::List(At("trip ")), (Names{"old.png", "trip 1.png", "trip 2.png"}));
+}
+
+// New folders: untitled, then untitled 2; the numbering folder once. The
+// rename dialog takes a checked name only and never replaces.
+TEST_F(BrowserFiles, NewFoldersAndRenaming) {
+    Read();
+    Browserneuerordner(&browser_);
+    Browserneuerordner(&browser_);
+    Browserneuersortordner(&browser_);
+    Browserneuersortordner(&browser_);
+    Str255 base, sort;
+    Stringholen(644, base);
+    Stringholen(953, sort);
+    EXPECT_EQ(FileSandbox::List(dir_), (Names{sort.str(), base.str(), base.str() + " 2"}));
+    FileSandbox::Write(At("a.jpg"), "a");
+    FileSandbox::Write(At("b.jpg"), "b");
+    for (const char* typed : {"x/y", "b.jpg", "c.jpg"}) {
+        pv::ui::driver::SetHeadlessAnswerObserver([typed](DialogRef d) { SetDialogItemTextUtf8(d, 4, typed); });
+        pv::ui::driver::AnswerNextModal(1);
+        FSSpec f = FileSandbox::Spec(At("a.jpg"));
+        const OSErr err = Browserfilerename(f);
+        EXPECT_EQ(err == noErr, std::string(typed) == "c.jpg") << typed;
+    }
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(FileSandbox::Read(At("b.jpg")), "b");
+    EXPECT_EQ(FileSandbox::Read(At("c.jpg")), "a");
 }
 
 }  // namespace
