@@ -20,6 +20,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "browser/RotatingFiles.h"
+#include "browser/ToolListing.h"
 #include "platform/files/WriteFailure.h"
 #include "foundation/Messages.h"
 #include "prefs/Parameterrec.h"
@@ -286,6 +287,23 @@ TEST_F(BrowserFiles, NewFoldersAndRenaming) {
     pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
     EXPECT_EQ(FileSandbox::Read(At("b.jpg")), "b");
     EXPECT_EQ(FileSandbox::Read(At("c.jpg")), "a");
+}
+
+// The metadata tool's listing: a label loses its trailing blanks, the value
+// keeps its leading blank and its own colons; a line without ":" is a label
+// alone; long parts stop at 255 bytes, never inside a character.
+TEST(ToolListing, LinesSplitAtTheirFirstColon) {
+    const std::string text = "[EXIF]  Make   : Camera: X\r\rno colon\n" + std::string(254, 'a') + "\xC3\xA9:v\r";
+    const auto lines = pv::browser::Werkzeuglistezerlegen(text.data(), text.size());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].label.str(), "[EXIF]  Make");
+    EXPECT_EQ(lines[0].wert.str(), " Camera: X");
+    EXPECT_FALSE(lines[1].hatwert);
+    EXPECT_EQ(lines[1].label.str(), "no colon");
+    EXPECT_EQ(lines[2].label.str(), std::string(254, 'a'));
+    std::string many;
+    for (int i = 0; i < 400; ++i) many += "k: v\r";
+    EXPECT_EQ(pv::browser::Werkzeuglistezerlegen(many.data(), many.size()).size(), 299u);
 }
 
 }  // namespace
