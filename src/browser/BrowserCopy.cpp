@@ -218,16 +218,7 @@ void Dateiinfozeichnen(DialogRef d, DialogItemIndex item) {
                                 UInt32(geaendert), false, CopyPrefs().Browsershowpixelsizeuponoverwrite != 0);
 }
 
-std::u16string Getippt(DialogRef d) {
-    Ptr utf8 = nullptr;
-    Itemtextutf8holen(d, kItemname, utf8);
-    std::string s;
-    if (utf8) {
-        s.assign(utf8, std::size_t(GetPtrSize(utf8)));
-        DisposePtr(utf8);
-    }
-    return pv::files::DiskNameToUnicode(s);
-}
+std::u16string Getippt(DialogRef d) { return pv::browsercopy::Getipptername(d, kItemname); }
 
 void Warnungzeichnen(DialogRef d, DialogItemIndex) {
     Ueberschreibeninfo* info = Infoaus(d);
@@ -524,6 +515,17 @@ std::vector<Seitendatei> Seitendateien(const FSSpec& datei) {
     }
     closedir(dir);
     return liste;
+}
+
+std::u16string Getipptername(DialogRef dialog, SInt16 item) {
+    Ptr utf8 = nullptr;
+    Itemtextutf8holen(dialog, item, utf8);
+    std::string s;
+    if (utf8) {
+        s.assign(utf8, std::size_t(GetPtrSize(utf8)));
+        DisposePtr(utf8);
+    }
+    return pv::files::DiskNameToUnicode(s);
 }
 
 namespace detail {

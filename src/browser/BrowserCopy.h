@@ -16,6 +16,7 @@
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
+#include "platform/ui/Dialogs.h"
 
 struct Prozentdialogrec;
 
@@ -86,6 +87,9 @@ struct Seitendatei {
     std::u16string endung;  // u"thm" or u"xmp"
 };
 std::vector<Seitendatei> Seitendateien(const FSSpec& datei);
+
+// The name typed into an edit item of a dialog (its UTF-8 text, any length).
+std::u16string Getipptername(DialogRef dialog, SInt16 item);
 
 namespace detail {
 // The name field's state of dialog 416: empty, taken by a file, taken by a

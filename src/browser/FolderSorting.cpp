@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bridges/PrvFiles.h"
+#include "browser/BrowserCopy.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/BrowserSelection.h"
@@ -113,17 +114,7 @@ SInt32 Ordnereintragen(Browserrec* b, const std::string& pfad) {
     return -1;
 }
 
-// The name typed into an edit item as UTF-8.
-std::u16string Getippt(DialogRef d, SInt16 item) {
-    Ptr utf8 = nullptr;
-    Itemtextutf8holen(d, item, utf8);
-    std::string s;
-    if (utf8) {
-        s.assign(utf8, std::size_t(GetPtrSize(utf8)));
-        DisposePtr(utf8);
-    }
-    return pv::files::DiskNameToUnicode(s);
-}
+std::u16string Getippt(DialogRef d, SInt16 item) { return pv::browsercopy::Getipptername(d, item); }
 
 void Textsetzen(DialogRef d, SInt16 item, const std::string& utf8) {
     Ptr p = NewPtr(SInt32(utf8.size()));
