@@ -228,6 +228,19 @@ std::string Ordnerpfad(SInt16, SInt32 ordner) {
 
 }  // namespace
 
+namespace pv::browserfiles::detail {
+namespace {
+std::string& Lauftext() {
+    static std::string text;
+    return text;
+}
+}  // namespace
+const std::string& Letzterlauf() { return Lauftext(); }
+void Laufmerken(const char* routine, SInt32 zahl) {
+    Lauftext() = *routine ? std::string(routine) + "(" + std::to_string(zahl) + ")" : std::string();
+}
+}  // namespace pv::browserfiles::detail
+
 void Dateienzaehlen(SInt16 volume, SInt32 ordner, SInt32& anzahl) {
     const std::string pfad = Ordnerpfad(volume, ordner);
     if (pfad.empty()) return;
@@ -260,6 +273,7 @@ void Ordnerbefehlausfuehren(SInt16 volume, SInt32 ordner, SInt32 befehl, SInt32&
 
 void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16, void*) {
     if (!browser) return;
+    pv::browserfiles::detail::Laufmerken("Jpegsubmenu", befehl);
     const Befehl b = Befehlholen(befehl);
     Lauf l;
     l.befehl = befehl;
@@ -341,7 +355,11 @@ void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16, void*) {
     }
     // The end of every run.
     if (befehl == 20) Invalfenster(browser->Browserfenster);
-    if (befehl == 30 || befehl == 31 || befehl == 37 || befehl == 38 || befehl == 51 || befehl == 63)
+    // Commands that add or move files re-read the folder (a browser without
+    // a selection has nothing to re-read for).
+    bool gewaehlt = false;
+    for (Browserdateirec* e = browser->Dateieintraege; e && !gewaehlt; e = e->Naechster) gewaehlt = e->Markiert;
+    if (gewaehlt && (befehl == 30 || befehl == 31 || befehl == 37 || befehl == 38 || befehl == 51 || befehl == 63))
         Refreshbrowser(browser, SInt16(1), SInt16(1));
     if (l.fehler) ALRTOK(kDatumsfehler, Str255(), Str255(), 0);
     Browserbigpreviewverwerfen(browser);

@@ -34,3 +34,12 @@ void Browserdateienkopieren(Browserrec* browser);
 void Browseriptcfindandreplace(Browserrec* browser);
 
 void Browseriptcmultiplefindandreplace(Browserrec* browser);
+
+#include <string>
+namespace pv::browserfiles::detail {
+// The last run of a command on browser files: "routine(number)" (the
+// command number, rotation kind or 0), for tests that check which command
+// a menu item or key reached.
+const std::string& Letzterlauf();
+void Laufmerken(const char* routine, SInt32 zahl);
+}  // namespace pv::browserfiles::detail

@@ -14,6 +14,7 @@
 #include "browser/BrowserCopy.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserRefresh.h"
+#include "browser/FileCommands.h"
 #include "browser/BrowserSelection.h"
 #include "browser/DroppedEntries.h"
 #include "browser/EntrySorting.h"
@@ -157,6 +158,7 @@ bool Neuernamefragen(SInt16 dialogid, const std::string& pfad, HFSUniStr255& neu
 }  // namespace
 
 void Browserdosort(Browserrec* browser) {
+    pv::browserfiles::detail::Laufmerken("Browserdosort", 0);
     if (!browser) return;
     struct Eintrag {
         std::string stamm, vergleich;
@@ -185,6 +187,7 @@ void Browserdosort(Browserrec* browser) {
         else if (tabelle.size() < kStammmax)
             tabelle.push_back({stamm, v, 1});
     }
+    if (dateien.empty()) return;  // nothing selected: nothing to sort or re-read
     const SInt32 mindestens = SortPrefs().Browsersortmincount;
     for (const Datei& d : dateien) {
         if (d.stamm.empty()) continue;
@@ -361,6 +364,7 @@ void Browserfolderrename(Browserrec* browser, Handle zeile) {
 }
 
 OSErr Browserfilerename(FSSpec& datei) {
+    pv::browserfiles::detail::Laufmerken("Browserfilerename", 0);
     std::string pfad;
     OSErr fehler = pv::files::SpecToPath(datei, pfad);
     if (fehler != noErr) return fehler;

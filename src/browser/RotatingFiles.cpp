@@ -13,6 +13,7 @@
 
 #include "bridges/PrvFiles.h"
 #include "browser/BrowserRefresh.h"
+#include "browser/FileCommands.h"
 #include "browser/BrowserSelection.h"
 #include "browser/ExifDates.h"
 #include "browser/FolderHistory.h"
@@ -314,6 +315,7 @@ SInt32 Dorotatefileifrotated(const FSSpec& datei) {
 }
 
 void Browserrotate(Browserrec* browser, SInt32 art) {
+    pv::browserfiles::detail::Laufmerken("Browserrotate", art);
     if (!browser || art < kDrehenlinks || art > kTransversal) return;
     Simplelisteintrag* liste = nullptr;
     SInt32 anzahl = 0;
@@ -362,9 +364,11 @@ void Ordnernachexifdrehen(SInt16 volume, SInt32 ordner, SInt32& anzahl, bool& no
 }
 
 void Browserrotatejpeg(Browserrec* browser) {
+    pv::browserfiles::detail::Laufmerken("Browserrotatejpeg", 0);
     if (!browser) return;
     SInt32 gewaehlt = 0;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) gewaehlt += e->Markiert != 0;
+    if (gewaehlt == 0) return;
     Prozentdialogrec* fortschritt = Infodialogzeichnen(2, Str255(), Str255(), 0);
     Prozentbalkenzeichnen(fortschritt, false);
     bool nochfragen = true, weiter = true;

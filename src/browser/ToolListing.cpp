@@ -7,13 +7,18 @@
 namespace {
 
 // At most 255 bytes of the text, not ending inside a UTF-8 character.
-Str255 Teil(std::string_view s) {
+std::string_view Teil(std::string_view s) {
     if (s.size() > 255) {
         std::size_t n = 255;
         while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
         s = s.substr(0, n);
     }
-    return Str255(s);
+    return s;
+}
+
+std::string_view Ohneblanks(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
 }
 
 }  // namespace
@@ -33,11 +38,10 @@ std::vector<Werkzeugzeile> Werkzeuglistezerlegen(const char* daten, std::size_t 
         if (zeile.empty()) continue;
         Werkzeugzeile z;
         const std::size_t doppelpunkt = zeile.find(':');
-        std::string_view label = zeile.substr(0, doppelpunkt);
-        while (!label.empty() && (label.back() == ' ' || label.back() == '\t')) label.remove_suffix(1);
-        z.label = Teil(label);
+        // Cut first, then the blanks go: a cut may end in one.
+        z.label = Str255(Ohneblanks(Teil(Ohneblanks(zeile.substr(0, doppelpunkt)))));
         if (doppelpunkt != std::string_view::npos) {
-            z.wert = Teil(zeile.substr(doppelpunkt + 1));
+            z.wert = Str255(Teil(zeile.substr(doppelpunkt + 1)));
             z.hatwert = true;
         }
         zeilen.push_back(z);
