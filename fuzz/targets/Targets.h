@@ -163,6 +163,7 @@ int PvFuzzStrList(const std::uint8_t* data, std::size_t size);
 int PvFuzzPreviewFork(const std::uint8_t* data, std::size_t size);
 // The AVI date chunk.
 int PvFuzzAviDate(const std::uint8_t* data, std::size_t size);
+int PvFuzzToolListing(const std::uint8_t* data, std::size_t size);
 // DPX and Cineon frames through the DPX reader.
 int PvFuzzDpx(const std::uint8_t* data, std::size_t size);
 // DirectDraw Surface files through the DDS reader.

@@ -45,22 +45,16 @@ void Browserexportiptc(Browserrec* browser) { NotBuilt("Browserexportiptc", "Exp
 void Browserjalbum(Browserrec* browser) { NotBuilt("Browserjalbum", "Web Album", browser); }
 void Browserpictureframe(Browserrec* browser) { NotBuilt("Browserpictureframe", "Picture Frame", browser); }
 void Browserupload(Browserrec* browser) { NotBuilt("Browserupload", "Upload", browser); }
-void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16 art, void*) { NotBuilt("Jpegsubmenu", "File Function", browser, {befehl, art}); }
-void Browserrotatejpeg(Browserrec* browser) { NotBuilt("Browserrotatejpeg", "Rotate JPEG Losslessly", browser); }
 void Insertdescriptionintocaption(Browserrec* browser) { NotBuilt("Insertdescriptionintocaption", "Descriptions into Captions", browser); }
 void Browserrotatethumbnail(Browserrec* browser, SInt16 art) { NotBuilt("Browserrotatethumbnail", "Rotate Thumbnail", browser, {art}); }
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
 bool Browseriptcfensterverfuegbar() { return false; }
 void Browseriptcfensteroeffnen(Browserrec* browser) { NotBuilt("Browseriptcfensteroeffnen", "IPTC Window", browser); }
-void Browserdosort(Browserrec* browser) { NotBuilt("Browserdosort", "Sort", browser); }
-void Browserneuersortordner(Browserrec* browser) { NotBuilt("Browserneuersortordner", "New Sort Folder", browser); }
 void Browseriptcaendern(Browserrec* browser, SInt16 art) { NotBuilt("Browseriptcaendern", "Edit IPTC", browser, {art}); }
 void Browsercommentaendern(Browserrec* browser) { NotBuilt("Browsercommentaendern", "Edit Comment", browser); }
-void Browserneuerordner2(Browserrec* browser, Handle) { NotBuilt("Browserneuerordner2", "New Folder Inside", browser); }
 void Browserlockunlock(Browserrec* browser, SInt16 sperren) { NotBuilt("Browserlockunlock", "Lock or Unlock", browser, {sperren}); }
 void Browserkatalogselected(Browserrec* browser) { NotBuilt("Browserkatalogselected", "Catalogue of Selection", browser); }
 void Browsertagprofile(Browserrec* browser) { NotBuilt("Browsertagprofile", "Embed Colour Profile", browser); }
-void Browserfolderrename(Browserrec* browser, Handle) { NotBuilt("Browserfolderrename", "Rename Folder", browser); }
 void Browserflatview(Browserrec* browser) { NotBuilt("Browserflatview", "Flat View", browser); }
 void Browserflatview2(Browserrec* browser, SInt32 ordnerid, SInt16 volume) { NotBuilt("Browserflatview2", "Flat View of Folder", browser, {ordnerid, volume}); }
 void Browsercopyscrolltext(Browserrec* browser) { NotBuilt("Browsercopyscrolltext", "Copy Text", browser); }

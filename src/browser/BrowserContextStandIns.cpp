@@ -24,11 +24,3 @@ OSErr Browseremailfiles(Browserrec* browser, const FSSpec* datei, SInt16 art) {
     NotBuilt("Browseremailfiles", "Send by E-Mail", browser ? static_cast<const void*>(browser) : datei, {art});
     return unimpErr;
 }
-OSErr Browserfilerename(FSSpec& datei) {
-    NotBuilt("Browserfilerename", "Rename File", &datei);
-    return unimpErr;
-}
-SInt16 Browserzielueberschreiben(const FSSpec& ziel, const FSSpec&) {
-    Record("Browserzielueberschreiben", &ziel);
-    return 1;
-}

@@ -17,6 +17,3 @@ void Doshiftopen(Browserrec* browser) {
 void Browserrevealinfinder(Browserrec* browser) {
     Record("Browserrevealinfinder", browser, 0);
 }
-void Browserneuerordner(Browserrec* browser) {
-    Record("Browserneuerordner", browser, 0);
-}

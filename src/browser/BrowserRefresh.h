@@ -56,7 +56,9 @@ void Refreshdatei(const FSSpec& datei);
 void Browserjump(Browserrec* browser, const FSSpec& file);
 
 // Removes the entry from the entry lists of all browsers that show it
-// (redrawing them with `neuzeichnen`), and redraws every browser marked for
-// redrawing. Not built yet: they record their calls.
+// (with `naechsterwaehlen` the entry that followed it becomes selected);
+// with `neuzeichnen` they are redrawn at once, otherwise marked for a later
+// redraw. Redrawflagged redraws every browser marked for redrawing.
+void Browserdateientfernen(const FSSpec& eintrag, bool naechsterwaehlen, bool neuzeichnen);
 void Browserdateientfernen(const FSSpec& eintrag, bool neuzeichnen);
 void Redrawflagged();

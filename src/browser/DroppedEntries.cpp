@@ -21,7 +21,6 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/TempCopies.h"
-#include "foundation/UpperCalls.h"
 #include "platform/files/Trash.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -76,42 +75,24 @@ std::u16string Langname(const FSSpec& spec, const std::string& pfad) {
     return pv::files::DiskNameToUnicode(Namensteil(pfad));
 }
 
-// The overwrite question for one item whose name is taken in the target.
-pv::dropcopy::detail::Frageantwort Fragen(const FSSpec& quelle, const FSSpec& ziel) {
+// The overwrite question for one item whose name is taken in the target;
+// `mehr` when more items follow (skip and the for-all answers are offered).
+pv::dropcopy::detail::Frageantwort Fragen(const FSSpec& quelle, const FSSpec& ziel, bool mehr) {
     if (Frageersatz()) return Frageersatz()(quelle, ziel);
     pv::dropcopy::detail::Frageantwort a;
-    a.antwort = Browserzielueberschreiben(ziel, quelle);
-    return a;
-}
-
-// A file copied (or, across file systems, moved) under its final disk name:
-// written under a hidden name, checked and only then named; an existing file
-// there is replaced, a folder never.
-bool Dateiuebertragen(const std::string& von, const std::string& nach, bool verschieben, const FSSpec& quelle) {
-    const OSErr fehler = pv::services::Dateikopierenpfad(von, nach, verschieben, true);
-    if (fehler != noErr) Systemalrtausfuehren(fehler, Str255(quelle.name), 0);
-    return fehler == noErr;
-}
-
-struct Seitendatei {
-    FSSpec spec{};
-    std::u16string endung;
-};
-
-// The THM and XMP side files of a file.
-std::vector<Seitendatei> Seitendateien(const FSSpec& datei) {
-    std::vector<Seitendatei> liste;
-    Seitendatei s;
-    if (Thmvorhanden(datei, s.spec, true)) liste.push_back({s.spec, u"thm"});
-    if (Xmpvorhanden(datei, s.spec)) liste.push_back({s.spec, u"xmp"});
-    return liste;
-}
-
-bool Seitendateiname(const Seitendatei& s, const std::u16string& hauptname, bool namegesetzt, std::u16string& name) {
+    FSSpec z = ziel;
+    HFSUniStr255 name{};
+    SInt32 gueltig = 0;
+    a.antwort = SInt16(Browserzielueberschreiben(quelle, z, name, gueltig, mehr, true, Str255(), true, false, mehr));
     std::string pfad;
-    if (pv::files::SpecToPath(s.spec, pfad) != noErr) return false;
-    name = namegesetzt ? pv::dropcopy::Seitendateiname(hauptname, s.endung) : Langname(s.spec, pfad);
-    return true;
+    if (a.antwort == 0 && gueltig && pv::files::SpecToPath(quelle, pfad) == noErr) {
+        const std::u16string gewaehlt(pv::files::UniView(name));
+        if (gewaehlt != Langname(quelle, pfad)) {
+            a.name = gewaehlt;
+            a.namegesetzt = true;
+        }
+    }
+    return a;
 }
 
 // True when the folder is the numbering folder: named like program string
@@ -167,7 +148,7 @@ bool Movefileonsamevolume(const FSSpec& quelle, FSSpec& ziel, const HFSUniStr255
         Systemalrtausfuehren(fehler, Str255(quelle.name), 0);
         return false;
     }
-    if (nummerieren) Addindex(ziel);
+    if (nummerieren && !Isfolder(ziel)) Addindex(ziel);
     return true;
 }
 
@@ -212,6 +193,11 @@ void Dragcopy(const std::vector<Abgelegtereintrag>& eintraege, SInt16 modus, SIn
     zielordnerspec.parID = zielordner;
     bool gestoppt = !ordnerda;
     if (!ordnerda) Systemalrtausfuehren(dirNFErr, Str255(), 0);
+    // The progress runs over the whole drop: every byte once read, once
+    // written.
+    UInt8 abgebrochen = 0;
+    SInt64 bytes = 0, gesamt = 0;
+    for (const Abgelegtereintrag& e : eintraege) gesamt += 2 * (SInt64(e.Datengroesse) + e.Resourcegroesse);
 
     for (std::size_t i = 0; i < n && !gestoppt; ++i) {
         const Abgelegtereintrag& e = eintraege[i];
@@ -238,7 +224,7 @@ void Dragcopy(const std::vector<Abgelegtereintrag>& eintraege, SInt16 modus, SIn
                        Str255(istordner ? quelle.name : ziel.name), Str255(), 0);
                 antwort.antwort = 1;
             } else {
-                antwort = Fragen(quelle, ziel);
+                antwort = Fragen(quelle, ziel, i + 1 < n);
             }
         }
         if (antwort.antwort == 0 && antwort.namegesetzt) {
@@ -262,17 +248,14 @@ void Dragcopy(const std::vector<Abgelegtereintrag>& eintraege, SInt16 modus, SIn
         } else if (antwort.antwort == 0) {
             const bool gleichesvolume = e.Vrefnum == zielvolume && q.geraet == Zustand(ordnerpfad).geraet;
             const std::u16string hauptname = antwort.namegesetzt ? antwort.name : Langname(quelle, quellpfad);
-            if (modus == kDragcopyMove && gleichesvolume) {
-                // A rename into the folder; the side files follow only a
-                // file that moved.
-                const std::vector<Seitendatei> seiten = istordner ? std::vector<Seitendatei>{} : Seitendateien(quelle);
+            if (modus == kDragcopyMove && gleichesvolume && istordner) {
+                // A rename into the folder.
                 erledigt = Movefileonsamevolume(quelle, ziel, Uni(hauptname), true);
-                for (const Seitendatei& s : seiten) {
-                    std::u16string name;
-                    if (!erledigt || !Seitendateiname(s, hauptname, antwort.namegesetzt, name)) continue;
-                    FSSpec sziel = ziel;
-                    Movefileonsamevolume(s.spec, sziel, Uni(name), true);
-                }
+            } else if (modus == kDragcopyMove && gleichesvolume) {
+                // A rename over any file the question allowed to replace; the
+                // side files follow.
+                erledigt = Browserdokopieren(quelle, ziel, Uni(hauptname), 1, e.Creator, e.Dateityp, abgebrochen,
+                                             bytes, gesamt, true, true, nullptr, true, true);
             } else {
                 Prozentdialogrec* fortschritt = Infodialogzeichnen(2, fortschrittstext, Str255(), 0);
                 Prozentbalkenzeichnen(fortschritt, false);
@@ -296,22 +279,10 @@ void Dragcopy(const std::vector<Abgelegtereintrag>& eintraege, SInt16 modus, SIn
                         // the Trash with everything in it.
                         pv::files::MoveToTrash(quellpfad);
                 } else {
-                    const std::vector<Seitendatei> seiten = Seitendateien(quelle);
-                    gelungen = Dateiuebertragen(quellpfad, zielpfad, modus == kDragcopyMove, quelle);
-                    FSSpec kopie{};
-                    if (gelungen && Nummernordner(zielvolume, zielordner) &&
-                        pv::files::PathToSpec(zielpfad, kopie) == noErr)
-                        Addindex(kopie);
-                    for (const Seitendatei& s : seiten) {
-                        std::u16string name, diskname;
-                        std::string seitenpfad, seitenname;
-                        if (!gelungen || !Seitendateiname(s, hauptname, antwort.namegesetzt, name) ||
-                            pv::files::SpecToPath(s.spec, seitenpfad) != noErr ||
-                            pv::files::UnicodeNameToDisk(name, seitenname) != noErr)
-                            continue;
-                        pv::services::Dateikopierenpfad(seitenpfad, Verbinden(ordnerpfad, seitenname),
-                                                        modus == kDragcopyMove, true);
-                    }
+                    gelungen = Browserdokopieren(quelle, ziel, Uni(hauptname), 1, e.Creator, e.Dateityp,
+                                                 abgebrochen, bytes, gesamt, true, modus == kDragcopyMove,
+                                                 fortschritt, true, true);
+                    if (abgebrochen) gestoppt = true;
                 }
                 Infodialogloeschen(fortschritt);
                 if (!gelungen) gestoppt = true;
@@ -322,7 +293,7 @@ void Dragcopy(const std::vector<Abgelegtereintrag>& eintraege, SInt16 modus, SIn
             Browserinvalordner(quelle, modus == kDragcopyMove && erledigt);
             Browserinvalordner(zielordnerspec, false);
         }
-        if (!gestoppt && erledigt && modus == kDragcopyMove) Browserdateientfernen(quelle, i + 1 == n);
+        if (!gestoppt && erledigt && modus == kDragcopyMove) Browserdateientfernen(quelle, i + 1 == n, false);
     }
     if (browser) {
         if (modus != kDragcopyMove) {

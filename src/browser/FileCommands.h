@@ -1,15 +1,32 @@
-// File commands on the browser's selection. Until they are built their
-// routines are stand-ins (BrowserContextCommandStandIns.cpp,
-// BrowserEditStandIns.cpp, ShellMenuStandIns.cpp): each records its call in
-// the stand-ins' call log and does the least that is sound; a command of its
-// own says in an alert that it is not available.
+// File commands on the browser's selection (FileCommands.cpp): every
+// command number runs through `Jpegsubmenu`, with a progress dialog whose
+// stop button ends the run after the current entry. Numbers 0, 5, 13 to 19,
+// 27 to 29, 39 to 43 and those above 63 are unassigned: an empty progress
+// loop that touches no file. Commands whose routine or parameter dialog is
+// not in this version yet say so in an alert and change nothing. The other
+// routines are stand-ins (BrowserEditStandIns.cpp, ShellMenuStandIns.cpp).
 #pragma once
 
 #include "platform/MacTypes.h"
 
 struct Browserrec;
 
+struct Prozentdialogrec;
+
+// Runs command `befehl` (1 to 63) on the selected entries: on each selected
+// file, and on each visible file inside selected folders (after alert 543,
+// whose button 2 ends the command, and with message 201 counting the files
+// handled at the end). `art` and `daten` are not used (the profile of
+// command 48 comes with its own routine).
 void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16 art, void* daten);
+
+// Adds the number of files of a folder and its subfolders to `anzahl`.
+void Dateienzaehlen(SInt16 volume, SInt32 ordner, SInt32& anzahl);
+
+// Runs the command on every file of the folder and its subfolders; the
+// counts, the stop flag and the running index are shared with the caller.
+void Ordnerbefehlausfuehren(SInt16 volume, SInt32 ordner, SInt32 befehl, SInt32& erledigt, bool& stop,
+                            Prozentdialogrec* fortschritt, SInt32 gesamt, SInt32& laufindex);
 
 // Copies the selected entries' records to the clipboard ('FILE').
 void Browserdateienkopieren(Browserrec* browser);
@@ -17,3 +34,12 @@ void Browserdateienkopieren(Browserrec* browser);
 void Browseriptcfindandreplace(Browserrec* browser);
 
 void Browseriptcmultiplefindandreplace(Browserrec* browser);
+
+#include <string>
+namespace pv::browserfiles::detail {
+// The last run of a command on browser files: "routine(number)" (the
+// command number, rotation kind or 0), for tests that check which command
+// a menu item or key reached.
+const std::string& Letzterlauf();
+void Laufmerken(const char* routine, SInt32 zahl);
+}  // namespace pv::browserfiles::detail

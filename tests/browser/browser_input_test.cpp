@@ -26,6 +26,8 @@
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 
+#include "browser/FileCommands.h"
+
 namespace {
 
 using pvtest::FileSandbox;
@@ -209,13 +211,11 @@ TEST_F(BrowserInput, KeysTellWhatIsNotThereYet) {
         const char* names;  // in the message
     };
     const Row rows[] = {
-        {"Delete", 8, pv::ui::kVKDelete, false, false, true, 458, "Move to Trash"},
         {"Delete without a selection", 8, pv::ui::kVKDelete, false, false, false, 0, ""},
         {"rating 3", '3', 0x14, false, false, true, 458, "Rating"},
         {"label 8", '8', 0x1C, false, false, true, 458, "Label"},
         {"Command-1, no shortcut", '1', 0x12, true, false, true, 216, ""},
         {"Option-Command-5, no history", '5', 0x17, true, true, true, 0, ""},
-        {"Option-Escape", 27, pv::ui::kVKEscape, false, true, true, 458, "File Function"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -231,6 +231,21 @@ TEST_F(BrowserInput, KeysTellWhatIsNotThereYet) {
         EXPECT_EQ(pv::alerts::LastReport().message, row.message);
         EXPECT_NE(pv::alerts::LastReport().text.find(row.names), std::string::npos) << pv::alerts::LastReport().text;
     }
+}
+
+// Delete asks (alert 534) before the selection goes to the Trash; Option-
+// Escape makes the selection's previews (file command 21).
+TEST_F(BrowserInput, DeleteAndOptionEscapeReachTheirCommands) {
+    Browserrec* b = Open({"a.jpg", "b.jpg"});
+    Select(b, Indexes{0});
+    EventRecord event{};
+    Tasteinbrowser(b, pv::ui::kVKDelete, 8, false, false, false, false, event);
+    EXPECT_NE(pv::alerts::LastReport().text.find("534"), std::string::npos) << pv::alerts::LastReport().text;
+    EXPECT_FALSE(FileSandbox::Exists(folder_ + "/a.jpg"));
+    EXPECT_TRUE(FileSandbox::Exists(folder_ + "/b.jpg"));
+    Select(b, Indexes{0});
+    Tasteinbrowser(b, pv::ui::kVKEscape, 27, false, false, true, false, event);
+    EXPECT_EQ(pv::browserfiles::detail::Letzterlauf(), "Jpegsubmenu(21)");
 }
 
 // Typing jumps to the first entry not less than the typed text: keys that

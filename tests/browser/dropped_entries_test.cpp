@@ -293,9 +293,10 @@ TEST_F(DroppedEntries, AnAliasFileNamesItsOriginal) {
     EXPECT_EQ(FileSandbox::Read(from_ + "/pic.jpg"), "picture");
 }
 
-// Moved or copied into the numbering folder, each file is numbered; a copy
-// clears the browser's selection unless the setting keeps it; a move tells
-// the browsers that the folder row went.
+// Moved or copied into the numbering folder, each file is numbered (offset
+// 0, step 1, four digits: "0001 a.jpg"); a copy clears the browser's
+// selection unless the setting keeps it; a move takes the moved entries out
+// of the browsers and tells them that the folder row went.
 TEST_F(DroppedEntries, TheBrowsersAndTheNumberingFolderHearOfEachItem) {
     Str255 sortName;
     Stringholen(953, sortName);
@@ -305,12 +306,12 @@ TEST_F(DroppedEntries, TheBrowsersAndTheNumberingFolderHearOfEachItem) {
     FileSandbox::Write(from_ + "/a.jpg", "a");
     FileSandbox::Write(from_ + "/b.jpg", "b");
     FileSandbox::Write(from_ + "/album/c.jpg", "c");
-    auto count = [](const std::string& routine) {
-        int n = 0;
-        for (const auto& c : pv::standins::Calls()) n += c.routine == routine;
-        return n;
-    };
     ASSERT_NE(G_origingParameterPtr, nullptr);
+    Parameterrec& p = *G_origingParameterPtr;
+    const Parameterrec saved = p;
+    p.Browsersortfolderoffset = 0;
+    p.Browsersortfolderstep = 1;
+    p.Browserdigitssortfolder = 4;
     const SInt32 kept = G_origingParameterPtr->Browserkeepselectionafterdrop;
     Browserrec browser{};
     // One selected entry in the browser the drag came from.
@@ -322,7 +323,7 @@ TEST_F(DroppedEntries, TheBrowsersAndTheNumberingFolderHearOfEachItem) {
         G_origingParameterPtr->Browserkeepselectionafterdrop = keep;
         browser.Dateieintraege->Markiert = 1;
         Dragcopy(entries, 1, entries[0].Vrefnum, FileSandbox::DirID(numbering), &browser);
-        EXPECT_EQ(count("Addindex"), 2);
+        EXPECT_EQ(FileSandbox::List(numbering), (Names{"0001 a.jpg", "0002 b.jpg"}));
         EXPECT_EQ(browser.Dateieintraege->Markiert, keep ? 1 : 0);
         std::filesystem::remove_all(numbering);
         FileSandbox::Mkdir(numbering);
@@ -337,17 +338,29 @@ TEST_F(DroppedEntries, TheBrowsersAndTheNumberingFolderHearOfEachItem) {
     row.Dirid = FileSandbox::DirID(from_ + "/album");
     row.Anzeigename = "album";
     tree.Ordnerzeilen.push_back(row);
+    // It also shows a.jpg and b.jpg.
+    for (const char* name : {"b.jpg", "a.jpg"}) {
+        Browserdateirec* e = new Browserdateirec();
+        const FSSpec spec = FileSandbox::Spec(from_ + "/" + name);
+        e->Dateiname = spec.name;
+        e->Volumenummer = spec.vRefNum;
+        e->Elternordnerid = spec.parID;
+        e->Naechster = tree.Dateieintraege;
+        tree.Dateieintraege = e;
+        ++tree.Eintraganzahl;
+    }
     Browserrec* const next = G_anfbrowserptr->Naechstes;
     tree.Naechstes = next;
     G_anfbrowserptr->Naechstes = &tree;
     Dragcopy(entries, kDragcopyMove, entries[0].Vrefnum, FileSandbox::DirID(numbering), &browser);
     G_anfbrowserptr->Naechstes = next;
-    EXPECT_EQ(count("Addindex"), 3);
-    EXPECT_EQ(count("Browserdateientfernen"), 3);
+    EXPECT_EQ(tree.Dateieintraege, nullptr) << "the moved files' entries left the browser";
+    EXPECT_EQ(tree.Eintraganzahl, 0);
     EXPECT_EQ(browser.Dateieintraege->Markiert, 1) << "a move keeps the selection";
     Browserlisteloeschen(browser.Dateieintraege, browser.Eintraganzahl);
     EXPECT_TRUE(tree.Ordnerzeilen.empty()) << "the moved folder's row left the tree";
-    EXPECT_EQ(FileSandbox::List(numbering), (Names{"a.jpg", "album", "b.jpg"}));
+    EXPECT_EQ(FileSandbox::List(numbering), (Names{"0001 a.jpg", "0002 b.jpg", "album"}));
+    p = saved;
 }
 
 TEST_F(DroppedEntries, AFolderNeverGoesIntoItself) {

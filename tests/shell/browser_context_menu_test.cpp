@@ -22,6 +22,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
+#include "browser/FileCommands.h"
 #include "shell/BrowserContextCommands.h"
 #include "shell/ContextMenuBuild.h"
 #include "shell/ContextMenus.h"
@@ -38,6 +39,8 @@ using pvtest::FileSandbox;
 std::vector<std::string> WorkerCalls() {
     std::vector<std::string> out;
     for (const auto& c : pv::standins::Calls()) out.push_back(c.routine + "(" + std::to_string(c.number) + ")");
+    // The browser's built file commands note their last run instead.
+    if (!pv::browserfiles::detail::Letzterlauf().empty()) out.push_back(pv::browserfiles::detail::Letzterlauf());
     return out;
 }
 bool Called(const std::string& call) {
@@ -135,6 +138,7 @@ TEST_F(BrowserContextMenu, SubmenuItemsCallTheirRoutines) {
     const Kontexttabelle empty;
     for (const Case& c : cases) {
         pv::standins::ClearCalls();
+        pv::browserfiles::detail::Laufmerken("", 0);
         pv::shell::context::Browserauswahlauswerten(&browser_, c.item, c.menu, empty, empty);
         EXPECT_TRUE(Called(c.call)) << c.menu << "/" << c.item << " wanted " << c.call;
     }

@@ -38,6 +38,8 @@
 #include "windows/NewImage.h"
 #include "windows/WindowStandIns.h"
 
+#include "browser/FileCommands.h"
+
 namespace {
 
 constexpr SInt32 kWidth = 6, kHeight = 4;
@@ -48,9 +50,14 @@ constexpr SInt32 kWidth = 6, kHeight = 4;
 std::vector<std::string> WorkerCalls() {
     std::vector<std::string> out;
     for (const auto& c : pv::standins::Calls()) out.push_back(c.routine + "(" + std::to_string(c.number) + ")");
+    // The browser's built file commands note their last run instead.
+    if (!pv::browserfiles::detail::Letzterlauf().empty()) out.push_back(pv::browserfiles::detail::Letzterlauf());
     return out;
 }
-void ForgetWorkerCalls() { pv::standins::ClearCalls(); }
+void ForgetWorkerCalls() {
+    pv::standins::ClearCalls();
+    pv::browserfiles::detail::Laufmerken("", 0);
+}
 
 bool Called(const std::string& call) {
     for (const std::string& c : WorkerCalls())
@@ -243,7 +250,7 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {109, &onFile, "Viewallopenwindowsinslideshow(0)", true},
         {119, &onFile, "Browseremailfiles(0)", true},
         {123, &onFile, "Getparidandname(7700077)", true},
-        {170, &onFile, "Browserfilerename(0)", true},
+        {170, &onFile, "Browserfilerename(0)", false},
         {126, &none, "GetColor(0)", false},
     };
     for (const Case& c : cases) {
