@@ -62,7 +62,24 @@ bool MyWMPDecode(const char* path, UInt8** block, SInt32& width, SInt32& height,
     HdPhotoSession s;
     if (PKCreateFactory(&s.factory, kHdPhotoSdk) != WMP_errSuccess) return false;
     if (PKCreateCodecFactory(&s.codecs, kHdPhotoSdk) != WMP_errSuccess) return false;
-    if (s.codecs->CreateDecoderFromFile(path, &s.decoder) != WMP_errSuccess) return false;
+    // The decoder over a file stream of our own: jxrlib's one-call opening
+    // keeps its stream when the file is no HD Photo.
+    if (std::FILE* probe = std::fopen(path, "rb")) {
+        std::fclose(probe);
+    } else {
+        return false;
+    }
+    struct WMPStream* stream = nullptr;
+    const PKIID* iid = nullptr;
+    char extension[] = ".jxr";
+    if (s.factory->CreateStreamFromFilename(&stream, path, "rb") != WMP_errSuccess || !stream) return false;
+    if (GetImageDecodeIID(extension, &iid) != WMP_errSuccess ||
+        PKCodecFactory_CreateCodec(iid, reinterpret_cast<void**>(&s.decoder)) != WMP_errSuccess || !s.decoder ||
+        s.decoder->Initialize(s.decoder, stream) != WMP_errSuccess) {
+        stream->Close(&stream);
+        return false;
+    }
+    s.decoder->fStreamOwner = !0;
     Float rx = 0, ry = 0;
     I32 w = 0, h = 0;
     PKPixelFormatGUID format{};

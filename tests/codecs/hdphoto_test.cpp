@@ -167,6 +167,16 @@ TEST_F(HdPhotoTest, MissingAndDamagedFilesFail) {
     pvtool::Schreiben(notJxr, std::vector<UInt8>(300, 'x'));
     Decoded text(notJxr);
     EXPECT_FALSE(text.ok);
+    // A file cut short after its header.
+    const std::string bmp = home.path("cut.bmp");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "64x64", "gradient:red-blue", "-type", "TrueColor", "bmp3:" + bmp}));
+    std::vector<UInt8> whole = pvtool::Lesen(Make(bmp, "whole.wdp", {"-c", "0"}));
+    ASSERT_GT(whole.size(), 200u);
+    whole.resize(200);
+    const std::string cut = home.path("cut.wdp");
+    pvtool::Schreiben(cut, whole);
+    Decoded shortened(cut);
+    EXPECT_EQ(shortened.ok, shortened.gw != nullptr);
 }
 
 }  // namespace

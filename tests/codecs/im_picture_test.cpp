@@ -6,6 +6,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "codecs/ImPicture.h"
+#include "decoded_buffer.h"
 
 namespace {
 
@@ -50,26 +51,14 @@ std::vector<UInt8> ImFile(const ImLayout& l) {
     return f;
 }
 
-struct ImResult {
+struct ImResult : pvtest::DecodedBuffer {
     SInt16 status = 0;
     SInt32 width = 0, height = 0, depth = 0;
-    GWorldPtr gw = nullptr;
-    CTabHandle ct = nullptr;
     explicit ImResult(const std::vector<UInt8>& f) {
         status = ImDecode(f.data(), SInt32(f.size()), &gw, &ct, width, height, depth);
     }
-    ~ImResult() {
-        if (gw) PrvDisposeGWorld(&gw);
-        if (ct) PrvDisposeCTab(&ct);
-    }
     // Alpha, red, green, blue of pixel (x, y).
-    std::vector<int> At(int x, int y) const {
-        PrvLockGWorld(gw);
-        const UInt8* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw)) + std::size_t(y) * PrvGetRowBytes(gw) + x * 4;
-        std::vector<int> v{p[0], p[1], p[2], p[3]};
-        PrvUnlockGWorld(gw);
-        return v;
-    }
+    std::vector<int> At(int x, int y) const { return Bytes(x, y); }
 };
 
 // Pixel value k: red k, green k + 1, blue k + 2, alpha 200 + k.

@@ -10,26 +10,18 @@
 
 #include "bridges/PrvGWorld.h"
 #include "codecs/Radiance.h"
+#include "decoded_buffer.h"
 #include "../platform/files_test_util.h"
 #include "../support/external_tools.h"
 
 namespace {
 
-struct HdrPicture {
+struct HdrPicture : pvtest::DecodedBuffer {
     SInt32 status = 0, width = 0, height = 0;
-    GWorldPtr gw = nullptr;
-    CTabHandle ct = nullptr;
-    ~HdrPicture() {
-        if (gw) PrvDisposeGWorld(&gw);
-        if (ct) PrvDisposeCTab(&ct);
-    }
     // Red, green, blue of the pixel (x, y).
     std::vector<int> At(SInt32 x, SInt32 y) const {
-        PrvLockGWorld(gw);
-        const UInt8* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw)) + std::size_t(y) * PrvGetRowBytes(gw) + x * 4;
-        std::vector<int> rgb{p[1], p[2], p[3]};
-        PrvUnlockGWorld(gw);
-        return rgb;
+        const std::vector<int> b = Bytes(x, y);
+        return {b[1], b[2], b[3]};
     }
 };
 

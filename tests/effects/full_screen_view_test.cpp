@@ -15,11 +15,11 @@
 #include "records/Bildrec.h"
 #include "records/SlideshowRecords.h"
 #include "records/SlideshowSettings.h"
+#include "support/image_records.h"
 
 namespace {
 
 using pvtest::Rohwert;
-using pvtest::Rohwertsetzen;
 
 void Setze32(SInt32 offset, UInt32 v) {
     for (int i = 0; i < 4; ++i) G_slideshowsettingsptr->image[offset + i] = UInt8(v >> (8 * i));
@@ -29,13 +29,7 @@ class FullScreenView : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = *G_slideshowsettingsptr;
-        Initbildptr(bild);
-        Initfuerneuesbild(bild);
-        bild->Bildbreite = bild->Bildhoehe = 10;
-        bild->Bildtiefe = 32;
-        ASSERT_EQ(PrvNewGWorld(&bild->Bildgworld, 10, 10, 32, nullptr), 0);
-        for (SInt32 y = 0; y < 10; ++y)
-            for (SInt32 x = 0; x < 10; ++x) Rohwertsetzen(bild->Bildgworld, x, y, 0xFFFF0000u);
+        bild = pvtest::Testbild(10, 10, 32, [](SInt32, SInt32) { return 0xFFFF0000u; });
     }
     void TearDown() override {
         *G_slideshowsettingsptr = saved;
