@@ -96,8 +96,9 @@ void NotificationCenterAddObserver(NotificationCenter* center, void* observer, N
     slot.serial = center->nextSerial++;
     center->entries[count].callback = nullptr;
     center->numberOfObservers = count;
-    std::printf("added observer 0x%p. Now %u observers total.\n", observer, unsigned(count));
-    std::fflush(stdout);
+    // Standard output carries the command line's own output (a picture
+    // converted to "-"): the centre's lines go to standard error.
+    std::fprintf(stderr, "added observer 0x%p. Now %u observers total.\n", observer, unsigned(count));
 }
 
 int NotificationCenterRemoveObserver(NotificationCenter* center, void* observer, const char* name,
@@ -119,8 +120,7 @@ int NotificationCenterRemoveObserver(NotificationCenter* center, void* observer,
         center->entries[last] = NotificationObserverEntry{};
         center->numberOfObservers = last;
         ++center->removals;
-        std::printf("removed observer 0x%p. Now %u observers total.\n", removed, unsigned(last));
-        std::fflush(stdout);
+        std::fprintf(stderr, "removed observer 0x%p. Now %u observers total.\n", removed, unsigned(last));
         // The same slot is looked at again: it now holds the moved registration.
     }
     return 0;

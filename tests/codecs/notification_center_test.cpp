@@ -53,13 +53,13 @@ std::string Hex(const void* p) {
 }
 
 TEST_F(NotificationCenterTest, LogLinesWordForWordAndTripleRemoval) {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Add(&a, "N", nullptr);
     Add(&a, "N", nullptr);
     Add(&a, "N", nullptr);
     Add(&b, "N", nullptr);
     EXPECT_EQ(NotificationCenterRemoveObserver(center, &a, nullptr, nullptr), 0);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     std::string expected;
     for (unsigned n = 1; n <= 3; ++n) expected += "added observer " + Hex(&a) + ". Now " + std::to_string(n) + " observers total.\n";
     expected += "added observer " + Hex(&b) + ". Now 4 observers total.\n";
@@ -71,7 +71,7 @@ TEST_F(NotificationCenterTest, LogLinesWordForWordAndTripleRemoval) {
 }
 
 TEST_F(NotificationCenterTest, MatchingByNameAndObject) {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     NotificationCenterPost(center, "X", nullptr, nullptr, true);  // nobody registered: nothing happens
     EXPECT_TRUE(g_deliveries.empty());
     Add(&a, "Changed", &image1);
@@ -100,11 +100,11 @@ TEST_F(NotificationCenterTest, MatchingByNameAndObject) {
             EXPECT_EQ(d.userInfo, &image2);
         }
     }
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(NotificationCenterTest, GrowsKeepingOrderAndRemovalMovesTheLast) {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     std::vector<int> observers(70);
     for (int i = 0; i < 63; ++i) Add(&observers[std::size_t(i)], "N", nullptr);
     EXPECT_EQ(center->capacity, 63u);
@@ -126,7 +126,7 @@ TEST_F(NotificationCenterTest, GrowsKeepingOrderAndRemovalMovesTheLast) {
     NotificationCenterRemoveObserver(center, nullptr, nullptr, nullptr);
     NotificationCenterAddObserver(center, &a, nullptr, "N", nullptr);
     EXPECT_EQ(center->numberOfObservers, 0u);
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
 }
 
 // Callbacks that change the centre delivering to them.
@@ -142,7 +142,7 @@ void AddAnother(NotificationCenter* center, void* observer, const char*, const v
 }
 
 TEST_F(NotificationCenterTest, CallbacksMayRegisterAndRemove) {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     NotificationCenterAddObserver(center, &a, RemoveOther, "N", nullptr);
     Add(&b, "N", nullptr);
     Add(&g_removeTarget, "N", nullptr);
@@ -156,14 +156,14 @@ TEST_F(NotificationCenterTest, CallbacksMayRegisterAndRemove) {
     NotificationCenterPost(center, "N", nullptr, nullptr, true);
     EXPECT_EQ(Observers(), std::vector<void*>{&a});  // the new registration waits for the next post
     EXPECT_EQ(center->numberOfObservers, 2u);
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
 }
 
 std::atomic<long> g_threadDeliveries{0};
 void CountAtomically(NotificationCenter*, void*, const char*, const void*, const void*) { ++g_threadDeliveries; }
 
 TEST_F(NotificationCenterTest, PostsFromThreadsWhileObserversComeAndGo) {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     NotificationCenterAddObserver(center, &a, CountAtomically, "N", nullptr);
     std::atomic<bool> stop{false};
     std::vector<std::thread> posters;
@@ -183,7 +183,7 @@ TEST_F(NotificationCenterTest, PostsFromThreadsWhileObserversComeAndGo) {
     for (std::thread& th : changers) th.join();
     stop = true;
     for (std::thread& th : posters) th.join();
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(center->numberOfObservers, 1u);
     EXPECT_EQ(center->entries[1].callback, nullptr);
     EXPECT_GT(g_threadDeliveries.load(), 0);
