@@ -6,6 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
+
 #include "bridges/PrvGWorld.h"
 #include "platform/graphics/ImageFiles.h"
 
@@ -54,11 +60,11 @@ SInt32 HdPhotoResolution(Float r) {
 
 }  // namespace
 
-bool MyWMPDecode(const char* path, UInt8** block, SInt32& width, SInt32& height, SInt32& depth, SInt32& rowBytes,
-                 SInt32& resolutionX100, SInt32& resolutionY100) {
-    if (block) *block = nullptr;
-    width = height = depth = rowBytes = resolutionX100 = resolutionY100 = 0;
-    if (!path || !block) return false;
+namespace {
+
+// The decoding itself, in the process that calls it.
+bool HdPhotoDecodeHere(const char* path, UInt8** block, SInt32& width, SInt32& height, SInt32& depth,
+                       SInt32& rowBytes, SInt32& resolutionX100, SInt32& resolutionY100) {
     HdPhotoSession s;
     if (PKCreateFactory(&s.factory, kHdPhotoSdk) != WMP_errSuccess) return false;
     if (PKCreateCodecFactory(&s.codecs, kHdPhotoSdk) != WMP_errSuccess) return false;
@@ -137,6 +143,96 @@ bool MyWMPDecode(const char* path, UInt8** block, SInt32& width, SInt32& height,
     rowBytes = zeilenbytes;
     resolutionX100 = HdPhotoResolution(rx);
     resolutionY100 = HdPhotoResolution(ry);
+    return true;
+}
+
+// What the decoding process hands back before the pixels.
+struct HdPhotoResult {
+    SInt32 ok, width, height, rowBytes, resolutionX100, resolutionY100;
+};
+
+bool HdPhotoWriteAll(int fd, const void* data, std::size_t n) {
+    const auto* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t k = write(fd, p, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        p += k;
+        n -= std::size_t(k);
+    }
+    return true;
+}
+
+bool HdPhotoReadAll(int fd, void* data, std::size_t n) {
+    auto* p = static_cast<char*>(data);
+    while (n > 0) {
+        const ssize_t k = read(fd, p, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        p += k;
+        n -= std::size_t(k);
+    }
+    return true;
+}
+
+}  // namespace
+
+// jxrlib reads damaged files past its buffers: the decoding runs in a child
+// process, which hands the pixels back through a pipe, so that such a file
+// ends in a refusal instead of taking the program down.
+bool MyWMPDecode(const char* path, UInt8** block, SInt32& width, SInt32& height, SInt32& depth, SInt32& rowBytes,
+                 SInt32& resolutionX100, SInt32& resolutionY100) {
+    if (block) *block = nullptr;
+    width = height = depth = rowBytes = resolutionX100 = resolutionY100 = 0;
+    if (!path || !block) return false;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(pipeFds[0]);
+        // A fault inside the library ends this process quietly; the caller
+        // sees a refused file (no crash handler of the parent's runs here).
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, SIG_DFL);
+        UInt8* pixels = nullptr;
+        HdPhotoResult r{};
+        SInt32 d = 0;
+        r.ok = HdPhotoDecodeHere(path, &pixels, r.width, r.height, d, r.rowBytes, r.resolutionX100,
+                                 r.resolutionY100);
+        const bool sent = HdPhotoWriteAll(pipeFds[1], &r, sizeof r) &&
+                          (!r.ok || HdPhotoWriteAll(pipeFds[1], pixels, std::size_t(r.rowBytes) * std::size_t(r.height)));
+        _exit(sent ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    HdPhotoResult r{};
+    UInt8* pixels = nullptr;
+    bool ok = HdPhotoReadAll(pipeFds[0], &r, sizeof r) && r.ok && r.width > 0 && r.height > 0 &&
+              r.width <= 0x3FFFFF && SInt64(r.width) * r.height <= pv::graphics::MaxImagePixels() &&
+              r.rowBytes == 64 * (r.width / 16 + 1);
+    if (ok) {
+        const std::size_t n = std::size_t(r.rowBytes) * std::size_t(r.height);
+        pixels = static_cast<UInt8*>(std::malloc(n));
+        ok = pixels && HdPhotoReadAll(pipeFds[0], pixels, n);
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::free(pixels);
+        return false;
+    }
+    *block = pixels;
+    width = r.width;
+    height = r.height;
+    depth = 32;
+    rowBytes = r.rowBytes;
+    resolutionX100 = r.resolutionX100;
+    resolutionY100 = r.resolutionY100;
     return true;
 }
 

@@ -9,7 +9,8 @@
 // 64 × (width div 16 + 1) bytes per row (free it with std::free). Grey and
 // RGB or BGR pixels of 8- or 16-bit samples (also with alpha or padding: 24,
 // 32, 48 and 64 bits) are read; other pixel formats (fixed point, half,
-// float, CMYK, packed, premultiplied) are refused. Resolutions come back in dots per inch
+// float, CMYK, packed, premultiplied) are refused. The decoding runs in a
+// child process: a file on which jxrlib faults is refused like any other. Resolutions come back in dots per inch
 // times 100. Every output is cleared first; false on any failure.
 bool MyWMPDecode(const char* path, UInt8** block, SInt32& width, SInt32& height, SInt32& depth, SInt32& rowBytes,
                  SInt32& resolutionX100, SInt32& resolutionY100);

@@ -10,6 +10,7 @@
 #include "codecs/HdPhoto.h"
 #include "../platform/files_test_util.h"
 #include "../support/external_tools.h"
+#include "../support/test_paths.h"
 
 namespace {
 
@@ -177,6 +178,10 @@ TEST_F(HdPhotoTest, MissingAndDamagedFilesFail) {
     pvtool::Schreiben(cut, whole);
     Decoded shortened(cut);
     EXPECT_EQ(shortened.ok, shortened.gw != nullptr);
+    // A file on which jxrlib itself faults is refused; the program goes on.
+    Decoded faulting(std::string(PV_FIXTURES_DIR) + "/crashes/hdphoto/damaged-macroblock.wdp");
+    EXPECT_FALSE(faulting.ok);
+    EXPECT_EQ(faulting.gw, nullptr);
 }
 
 }  // namespace
