@@ -13,6 +13,7 @@
 #include <csignal>
 
 #include "bridges/PrvGWorld.h"
+#include "platform/detail/PosixIO.h"
 #include "platform/graphics/ImageFiles.h"
 
 // jxrlib's headers are C; they also define min and max as macros.
@@ -151,30 +152,6 @@ struct HdPhotoResult {
     SInt32 ok, width, height, rowBytes, resolutionX100, resolutionY100;
 };
 
-bool HdPhotoWriteAll(int fd, const void* data, std::size_t n) {
-    const auto* p = static_cast<const char*>(data);
-    while (n > 0) {
-        const ssize_t k = write(fd, p, n);
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return false;
-        p += k;
-        n -= std::size_t(k);
-    }
-    return true;
-}
-
-bool HdPhotoReadAll(int fd, void* data, std::size_t n) {
-    auto* p = static_cast<char*>(data);
-    while (n > 0) {
-        const ssize_t k = read(fd, p, n);
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return false;
-        p += k;
-        n -= std::size_t(k);
-    }
-    return true;
-}
-
 }  // namespace
 
 // jxrlib reads damaged files past its buffers: the decoding runs in a child
@@ -203,20 +180,20 @@ bool MyWMPDecode(const char* path, UInt8** block, SInt32& width, SInt32& height,
         SInt32 d = 0;
         r.ok = HdPhotoDecodeHere(path, &pixels, r.width, r.height, d, r.rowBytes, r.resolutionX100,
                                  r.resolutionY100);
-        const bool sent = HdPhotoWriteAll(pipeFds[1], &r, sizeof r) &&
-                          (!r.ok || HdPhotoWriteAll(pipeFds[1], pixels, std::size_t(r.rowBytes) * std::size_t(r.height)));
+        const bool sent = pv::posix::WriteAll(pipeFds[1], &r, sizeof r) &&
+                          (!r.ok || pv::posix::WriteAll(pipeFds[1], pixels, std::size_t(r.rowBytes) * std::size_t(r.height)));
         _exit(sent ? 0 : 1);
     }
     close(pipeFds[1]);
     HdPhotoResult r{};
     UInt8* pixels = nullptr;
-    bool ok = HdPhotoReadAll(pipeFds[0], &r, sizeof r) && r.ok && r.width > 0 && r.height > 0 &&
+    bool ok = pv::posix::ReadAll(pipeFds[0], &r, sizeof r) && r.ok && r.width > 0 && r.height > 0 &&
               r.width <= 0x3FFFFF && SInt64(r.width) * r.height <= pv::graphics::MaxImagePixels() &&
               r.rowBytes == 64 * (r.width / 16 + 1);
     if (ok) {
         const std::size_t n = std::size_t(r.rowBytes) * std::size_t(r.height);
         pixels = static_cast<UInt8*>(std::malloc(n));
-        ok = pixels && HdPhotoReadAll(pipeFds[0], pixels, n);
+        ok = pixels && pv::posix::ReadAll(pipeFds[0], pixels, n);
     }
     close(pipeFds[0]);
     int status = 0;
