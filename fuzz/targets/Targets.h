@@ -217,3 +217,9 @@ int PvFuzzPhotoAlbums(const std::uint8_t* data, std::size_t size);
 int PvFuzzFilterDescription(const std::uint8_t* data, std::size_t size);
 // Slice files read into an image that holds a slice.
 int PvFuzzSliceFile(const std::uint8_t* data, std::size_t size);
+// KAP charts: the header parse and the row decoder of the codec modules.
+int PvFuzzKap(const std::uint8_t* data, std::size_t size);
+// IM pictures: the run-length decoder of the codec modules.
+int PvFuzzImPicture(const std::uint8_t* data, std::size_t size);
+// HD Photo files through the jxrlib decoding glue.
+int PvFuzzHdPhoto(const std::uint8_t* data, std::size_t size);

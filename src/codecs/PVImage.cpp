@@ -5,12 +5,11 @@
 #include <new>
 
 #include "bridges/PrvGWorld.h"
+#include "codecs/NotificationCenter.h"
 #include "platform/memory/MacMemory.h"
 #include "records/ExifInfo.h"
 
 namespace {
-
-PVImageChangeObserver g_observer = nullptr;
 
 char* CopyText(const char* text) {
     if (!text) return nullptr;
@@ -30,7 +29,7 @@ void CopyName(char (&dest)[256], const char* text) {
 // Posts the change and drops the colour-matched display copy.
 void Changed(PVImage* image) {
     if (!image) return;
-    if (g_observer) g_observer(image);
+    NotificationCenterPost(NotificationCenterGetDefault(), kPVImageDidChangeNotification, image, nullptr, true);
     ImageGWorldDispose(&image->matchedGWorld);
 }
 
@@ -255,7 +254,6 @@ SInt32 PVImageSetColorTable(PVImage* image, const RGBColor* colors) {
 
 void PVImageChanged(PVImage* image) { Changed(image); }
 
-void PVImageSetChangeObserver(PVImageChangeObserver observer) { g_observer = observer; }
 
 // ---- IPTC block
 

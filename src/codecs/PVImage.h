@@ -144,10 +144,9 @@ SInt32 PVImageSetColorTable(PVImage* image, const RGBColor* colors);
 // Posts the change and drops the display copy.
 void PVImageChanged(PVImage* image);
 
-// The change notification: the observer (one, or nil) is called with the
-// image on every change, synchronously.
-using PVImageChangeObserver = void (*)(PVImage* image);
-void PVImageSetChangeObserver(PVImageChangeObserver observer);
+// Every change posts PVImageDidChangeNotification through the default
+// notification centre (codecs/NotificationCenter.h) with the image as the
+// object, synchronously.
 
 // ---- IPTC block
 // A cleared block; -108 and nil when out of memory. Free with std::free.

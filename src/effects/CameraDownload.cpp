@@ -148,7 +148,7 @@ void DlListedefinition(short meldung, Boolean ausgewaehlt, Rect* zelle, Cell c, 
     if (ausgewaehlt) InvertRect(zelle);
 }
 
-void DlListezeichnen(DialogRef d, DialogItemIndex item) {
+void Downloadlistezeichnen(DialogRef d, DialogItemIndex item) {
     if (g_downloadliste && g_downloadliste->liste) LUpdate(nullptr, g_downloadliste->liste);
     Rect r = Itemrechteck(d, SInt16(item));
     InsetRect(&r, -1, -1);
@@ -477,7 +477,7 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     definition.u.userProc = DlListedefinition;
     CreateCustomList(&ansicht, &grenzen, Point{kDlzeilenhoehe, short(ansicht.right - ansicht.left)}, &definition,
                      GetDialogWindow(d), false, false, false, true, &z.liste);
-    UserItemUPP liste = Useritemsetzen(d, kDlliste, DlListezeichnen);
+    UserItemUPP liste = Useritemsetzen(d, kDlliste, Downloadlistezeichnen);
     UserItemUPP kopf = Useritemsetzen(d, kDlkopf, DlKopfzeichnen);
     EventHandlerUPP radupp = NewEventHandlerUPP(DlRad);
     EventHandlerRef rad = nullptr;

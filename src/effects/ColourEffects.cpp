@@ -55,7 +55,7 @@ void ColourEffectsSepiatabelle(UInt8 t[768]) {
     if (h && *h && GetHandleSize(h) >= 768) std::memcpy(t, *h, 768);
 }
 
-void ColourEffectsLivefeld(DialogRef d, DialogItemIndex item) {
+void Livegridfarbezeichnen(DialogRef d, DialogItemIndex item) {
     if (ColourEffectsP()) Farbfeldmitrahmen(d, SInt16(item), ColourEffectsP()->Editlivegridcolor);
 }
 
@@ -232,7 +232,7 @@ void Liveoptionen() {
     Controlstatussetzen(d, 3, p.Editliveshowgrid != 0);
     Integersetzen(d, 6, p.Editlivegriddistance);
     Itemtextselektieren(d, 6);
-    UserItemUPP feld = Useritemsetzen(d, 7, ColourEffectsLivefeld);
+    UserItemUPP feld = Useritemsetzen(d, 7, Livegridfarbezeichnen);
     SInt16 item = 0;
     do {
         Modalwartenauftaste(d, item, Rahmenfilter, true, true);
@@ -245,7 +245,7 @@ void Liveoptionen() {
                 GrafPtr alt = nullptr;
                 GetPort(&alt);
                 SetPortDialogPort(d);
-                ColourEffectsLivefeld(d, 7);
+                Livegridfarbezeichnen(d, 7);
                 SetPort(alt);
             }
         }

@@ -1,8 +1,6 @@
 // Effect commands of the Image, Colors and Effects menus and small effects
 // on 32-bit pixels: video fields, channel swaps and moves, colour-blindness
 // simulation, blue optimisation, pasting into a channel, palette inversion.
-// The full-screen view (Vollbild) waits for the slide-show window and is a
-// stand-in (EffectCommandStandIns.cpp) that says it is not available.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -25,7 +23,17 @@ OSErr Halbbild(Bildrec* bild, SInt32 ungeradesfeld, bool batch);
 
 OSErr Reverse(Bildrec* bild, bool batch);
 
-void Vollbild(Bildrec* bild);                   // the image full screen
+// The image full screen in the slide show's window (FullScreenView.cpp):
+// opens the window without files, draws the image on the background colour
+// of the slideshow settings, waits for a click or key and closes the window.
+// An error of opening the window ends it (the window reports it).
+void Vollbild(Bildrec* bild);
+// Paints the open full-screen window with the background colour and draws
+// the image again.
+void Vollbilddarstellen(Bildrec* bild);
+// Draws the image into `flaeche` of the current port, scaled and tiled as
+// the slideshow settings say; the cursor hides until the mouse moves.
+void Vollbildinhaltausgeben(Bildrec* bild, const Rect& flaeche);
 
 // Resamples the image to its displayed size (Zoomeinbrennen, effects/
 // Resolution.h), with an undo level and redraw when mitundo is not 0.

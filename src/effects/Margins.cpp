@@ -426,7 +426,7 @@ void Zahltext(double wert, SInt32 einheit, Str255& text) {
     Extendedinstring(wert, pv::effects::Einheitdezimalen(einheit), text, true);
 }
 
-void Randfarbfeldzeichnen(DialogRef dialog, DialogItemIndex item) {
+void Randfarbezeichnen(DialogRef dialog, DialogItemIndex item) {
     if (const Randdialogrec* rec = Randrec(dialog)) Farbfeldmitrahmen(dialog, SInt16(item), rec->farbe);
 }
 
@@ -533,7 +533,7 @@ void Randergaenzen(Bildrec* bild) {
     rec.bild = bild;
     SetWRefCon(GetDialogWindow(dialog), reinterpret_cast<SRefCon>(&rec));
     UserItemUPP vorschau = Useritemsetzen(dialog, kRandvorschau, Randvorschauzeichnen);
-    UserItemUPP farbfeld = Useritemsetzen(dialog, kRandfarbe, Randfarbfeldzeichnen);
+    UserItemUPP farbfeld = Useritemsetzen(dialog, kRandfarbe, Randfarbezeichnen);
     Popcontrolwertsetzen(dialog, kRandeinheit, SInt16(Randeinheit()));
     Randwertesetzen(bild, dialog, 0, 0, 0, 0);
     Itemtextselektieren(dialog, kRandoben);
@@ -593,7 +593,7 @@ enum : SInt16 {
     kCanvasmerken = 29,
 };
 
-void Canvasfarbfeldzeichnen(DialogRef dialog, DialogItemIndex item) {
+void Canvasfarbezeichnen(DialogRef dialog, DialogItemIndex item) {
     if (G_origingParameterPtr) Farbfeldmitrahmen(dialog, SInt16(item), G_origingParameterPtr->Editcanvascolor);
 }
 
@@ -629,7 +629,7 @@ void Canvas(Bildrec* bild) {
     SInt32& position = G_dialogposptr->pos[kCanvasdialogposslot];
     DialogRef dialog = Modalzeichnennoshow(kCanvasdialog, position);
     if (!dialog) return;
-    UserItemUPP farbfeld = Useritemsetzen(dialog, kCanvasfarbe, Canvasfarbfeldzeichnen);
+    UserItemUPP farbfeld = Useritemsetzen(dialog, kCanvasfarbe, Canvasfarbezeichnen);
 
     SInt32 neubreite = bild->Bildbreite, neuhoehe = bild->Bildhoehe;
     if (p->Editcanvasremember) {

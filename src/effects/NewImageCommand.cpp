@@ -247,8 +247,12 @@ WindowRef DoNeuesBildErzeugen(const FSSpec& datei, OSType& dateityp) {
     return bild->Bildfenster;
 }
 
+WindowRef Neuesbilderzeugen(const FSSpec& datei, OSType& dateityp) {
+    if (!Neuesbilddialog()) return nullptr;
+    return DoNeuesBildErzeugen(datei, dateityp);
+}
+
 void Neuesbildbefehl() {
-    if (!Neuesbilddialog()) return;
     OSType keine = kNbKeindatei;
-    DoNeuesBildErzeugen(FSSpec{}, keine);
+    Neuesbilderzeugen(FSSpec{}, keine);
 }

@@ -21,6 +21,11 @@ bool Neuesbilddialog();
 // made (reported).
 WindowRef DoNeuesBildErzeugen(const FSSpec& datei, OSType& dateityp);
 
+// The new-image command with a file identity (an empty file and a type of
+// four blanks for none): the dialog, then, when it was confirmed, the image
+// (DoNeuesBildErzeugen). Nil when cancelled or the image cannot be made.
+WindowRef Neuesbilderzeugen(const FSSpec& datei, OSType& dateityp);
+
 // The menu command: the dialog, then the image when it was confirmed.
 void Neuesbildbefehl();
 

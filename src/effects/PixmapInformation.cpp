@@ -72,13 +72,14 @@ enum : SInt16 {
     kTrimtransparent = 16,
 };
 
-void Gitterfarbfeld(DialogRef d, DialogItemIndex item) {
+void Gridfarbezeichnen(DialogRef d, DialogItemIndex item) {
     if (G_origingParameterPtr) Farbfeldmitrahmen(d, SInt16(item), G_origingParameterPtr->Displayshowgridcolor);
 }
-void Trimfarbfeld(DialogRef d, DialogItemIndex item) {
-    if (!G_origingParameterPtr) return;
-    const Parameterrec& p = *G_origingParameterPtr;
-    Farbfeldmitrahmen(d, SInt16(item), item == kTrimfarbe1 ? p.Edittrimcolorrec1 : p.Edittrimcolorrec2);
+void Trimfarbe1zeichnen(DialogRef d, DialogItemIndex item) {
+    if (G_origingParameterPtr) Farbfeldmitrahmen(d, SInt16(item), G_origingParameterPtr->Edittrimcolorrec1);
+}
+void Trimfarbe2zeichnen(DialogRef d, DialogItemIndex item) {
+    if (G_origingParameterPtr) Farbfeldmitrahmen(d, SInt16(item), G_origingParameterPtr->Edittrimcolorrec2);
 }
 
 // The colour picker on a stored colour; a confirmed colour is stored at once
@@ -159,7 +160,7 @@ void Gridoptionen() {
     Integersetzen(d, kGittery, std::clamp<SInt32>(p.Editgridy, 1, 256));
     Controlstatussetzen(d, kGitterzeigen, p.Displayshowgrid2 != 0);
     Radiobuttons(d, kGittermodus0, kGittermodus2, SInt16(kGittermodus0 + std::clamp<SInt32>(p.Displaygridmode, 0, 2)));
-    UserItemUPP farbfeld = Useritemsetzen(d, kGitterfarbe, Gitterfarbfeld);
+    UserItemUPP farbfeld = Useritemsetzen(d, kGitterfarbe, Gridfarbezeichnen);
     Itemtextselektieren(d, kGitterx);
     ShowWindow(GetDialogWindow(d));
     SInt16 item = 0;
@@ -194,8 +195,8 @@ void Abschneidenoptionen() {
     const SInt16 schalteritems[] = {kTrimlinks, kTrimrechts, kTrimoben, kTrimunten, kTrimfarbe1an, kTrimfarbe2an};
     for (int i = 0; i < 6; ++i) Controlstatussetzen(d, schalteritems[i], *schalter[i] != 0);
     Controlstatussetzen(d, kTrimtransparent, p.Editcroptransparentparts != 0);
-    UserItemUPP farbe1 = Useritemsetzen(d, kTrimfarbe1, Trimfarbfeld);
-    UserItemUPP farbe2 = Useritemsetzen(d, kTrimfarbe2, Trimfarbfeld);
+    UserItemUPP farbe1 = Useritemsetzen(d, kTrimfarbe1, Trimfarbe1zeichnen);
+    UserItemUPP farbe2 = Useritemsetzen(d, kTrimfarbe2, Trimfarbe2zeichnen);
     Itemtextselektieren(d, kTrimtoleranz);
     ShowWindow(GetDialogWindow(d));
     SInt16 item = 0;

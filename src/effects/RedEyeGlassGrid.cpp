@@ -36,11 +36,11 @@ constexpr SInt16 kGitterdialog = 437, kGitterslot = 95, kGitterundotext = 36;
 
 Parameterrec* RedEyeP() { return G_origingParameterPtr; }
 
-void RedEyeFeld(DialogRef d, DialogItemIndex item) {
+void Rotaugenfarbezeichnen(DialogRef d, DialogItemIndex item) {
     if (RedEyeP()) Farbfeldmitrahmen(d, SInt16(item), RedEyeP()->Editredeyereplacecolor);
 }
 
-void GitterFeld(DialogRef d, DialogItemIndex item) {
+void Overlaygridfarbezeichnen(DialogRef d, DialogItemIndex item) {
     if (RedEyeP()) Farbfeldmitrahmen(d, SInt16(item), RedEyeP()->Displayoverlaygridcolor);
 }
 
@@ -118,7 +118,7 @@ void Removeredeyesettings() {
     Integersetzen(d, 7, p.Editredeyeprosmallpercentage);
     Integersetzen(d, 12, p.Editredeyedetectionlevel);
     Itemtextselektieren(d, 4);
-    UserItemUPP feld = Useritemsetzen(d, 10, RedEyeFeld);
+    UserItemUPP feld = Useritemsetzen(d, 10, Rotaugenfarbezeichnen);
     const RGBColor vorher = p.Editredeyereplacecolor;
     SInt16 item = 0;
     do {
@@ -127,7 +127,7 @@ void Removeredeyesettings() {
             RGBColor neu{};
             if (GetColor(Point{0, 0}, Str255(), &p.Editredeyereplacecolor, &neu)) {
                 p.Editredeyereplacecolor = neu;
-                RedEyeNeuzeichnen(d, 10, RedEyeFeld);
+                RedEyeNeuzeichnen(d, 10, Rotaugenfarbezeichnen);
             }
         } else if (item == 14) {
             p.Editredeyereplacecolor = RGBColor{106 * 257, 106 * 257, 106 * 257};
@@ -135,7 +135,7 @@ void Removeredeyesettings() {
             Integersetzen(d, 7, 20);
             Integersetzen(d, 12, 30);
             Itemtextselektieren(d, 4);
-            RedEyeNeuzeichnen(d, 10, RedEyeFeld);
+            RedEyeNeuzeichnen(d, 10, Rotaugenfarbezeichnen);
         }
     } while (item != 1 && item != 2);
     if (item == 1) {
@@ -193,7 +193,7 @@ void Overlaygrid(Bildrec* bild) {
     Integersetzen(d, 4, p.Displayoverlaygridwidth);
     Integersetzen(d, 8, p.Displayoverlaygridpenwidth);
     Itemtextselektieren(d, 4);
-    UserItemUPP feld = Useritemsetzen(d, 6, GitterFeld);
+    UserItemUPP feld = Useritemsetzen(d, 6, Overlaygridfarbezeichnen);
     SInt16 item = 0;
     do {
         Modalwartenauftaste(d, item, Rahmenfilter, true, true);
@@ -201,7 +201,7 @@ void Overlaygrid(Bildrec* bild) {
             RGBColor neu{};
             if (GetColor(Point{0, 0}, Str255(), &p.Displayoverlaygridcolor, &neu)) {
                 p.Displayoverlaygridcolor = neu;
-                RedEyeNeuzeichnen(d, 6, GitterFeld);
+                RedEyeNeuzeichnen(d, 6, Overlaygridfarbezeichnen);
             }
         }
     } while (item != 1 && item != 2);

@@ -94,6 +94,13 @@ inline bool Formatholen(OSType dateityp, SInt16& code) {
 }
 
 // ---- src/browser, src/slideshow, src/batch, src/printing
+inline SInt16 Slideshowoeffnen(bool mitpuffern, bool mitladetask) {
+    auto f = Documents().Slideshowoeffnen;
+    return f ? f(mitpuffern, mitladetask) : SInt16(unimpErr);
+}
+inline void Slideshowschliessen() {
+    if (auto f = Documents().Slideshowschliessen) f();
+}
 inline void Refreshdatei(const FSSpec& datei) {
     if (auto f = Documents().Refreshdatei) f(datei);
 }

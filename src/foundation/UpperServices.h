@@ -265,6 +265,12 @@ struct DocumentServices {
     // Whether the upper-cased name contains `text` (browser/StoredPreviews.h).
     // Nil: false.
     bool (*Nameenthalten)(const Str255& name, const Str255& text) = nullptr;
+    // Opens the slide show's window (slideshow/SlideshowControl.h). Nil:
+    // unimpErr, no window.
+    SInt16 (*Slideshowoeffnen)(bool mitpuffern, bool mitladetask) = nullptr;
+    // Ends the slide show and closes its window (slideshow/SlideshowControl.h).
+    // Nil: nothing.
+    void (*Slideshowschliessen)() = nullptr;
     // Frees the preloaded images of the slide-show list entries from `erster`
     // on (slideshow/SlideshowDisplay.h). Nil: nothing.
     void (*Bufferfreigeben)(Dateinamenrec* erster) = nullptr;

@@ -41,6 +41,7 @@
 #include "shell/WindowClosing.h"
 #include "shell/WindowHandlers.h"
 #include "slideshow/FramePlayback.h"
+#include "slideshow/SlideshowControl.h"
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowMovie.h"
 #include "slideshow/SlideshowSettings.h"
@@ -164,6 +165,8 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
     t.Neuerbrowser = &Neuerbrowser;
     t.Nameenthalten = &Nameenthalten;
     t.Bufferfreigeben = &Bufferfreigeben;
+    t.Slideshowoeffnen = &Slideshowoeffnen;
+    t.Slideshowschliessen = &Slideshowschliessen;
     t.Getexifdate = &::Getexifdate;
     t.Slideshowordnerleseschalter = &Slideshowordnerleseschalter;
     t.Gifbildrendern = &Gifbildrendern;

@@ -4,6 +4,7 @@
 #include "records/SlideshowRecords.h"
 #include "slideshow/SlideshowControl.h"
 #include "slideshow/StoryboardDrags.h"
+#include "foundation/NotAvailable.h"
 #include "windows/WindowStandIns.h"
 
 void Redrawstoryboard(WindowRef window, bool inUpdate) {
@@ -26,6 +27,11 @@ void Storyboardfensterschliessen(WindowRef window) {
         }
     }
     if (window && IsValidWindowPtr(window)) DisposeWindow(window);
+}
+
+SInt16 Slideshowoeffnen(bool mitpuffern, bool mitladetask) {
+    pv::standins::NotBuilt("Slideshowoeffnen", "Slide Show", nullptr, {mitpuffern ? 1 : 0, mitladetask ? 1 : 0});
+    return unimpErr;
 }
 
 void Slideshowschliessen() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "codecs/NotificationCenter.h"
 #include "codecs/PVImage.h"
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/JpegImageBuffer.h"
@@ -20,15 +21,16 @@
 namespace {
 
 int g_changes = 0;
-void CountChange(PVImage*) { ++g_changes; }
+void CountChange(NotificationCenter*, void*, const char*, const void*, const void*) { ++g_changes; }
 
 class PVImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_changes = 0;
-        PVImageSetChangeObserver(CountChange);
+        NotificationCenterAddObserver(NotificationCenterGetDefault(), &g_changes, CountChange,
+                                      kPVImageDidChangeNotification, nullptr);
     }
-    void TearDown() override { PVImageSetChangeObserver(nullptr); }
+    void TearDown() override { NotificationCenterRemoveObserver(NotificationCenterGetDefault(), &g_changes, nullptr, nullptr); }
 };
 
 TEST_F(PVImageTest, NewImageHasItsSizeDepthAndDefaults) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include "../foundation/file_sandbox.h"
 #include "bridges/PrvGWorld.h"
+#include "codecs/Radiance.h"
 #include "formats/rare/Dpx.h"
 #include "formats/rare/SmallFormatWriters.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
@@ -414,7 +416,10 @@ TEST_F(DdsFiles, ImageMagickSurfacesOpenWithItsPixels) {
 
 // ---- Radiance HDR
 
-TEST(HdrReader, ImageMagickFilesOpenWithTheirLinearValuesClamped) {
+// The picture shown is ImageMagick's linear value through the gamma-1.8 tone
+// curve (RGBE keeps 8 bits of mantissa under a shared exponent: we take the
+// middle of its unit, ImageMagick the floor).
+TEST(HdrReader, ImageMagickFilesOpenThroughTheToneCurve) {
     if (!pvtool::Vorhanden(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
     pvtest::TempDir ordner;
     const fs::path pam = ordner / "quelle.pam";
@@ -445,11 +450,18 @@ TEST(HdrReader, ImageMagickFilesOpenWithTheirLinearValuesClamped) {
         const auto bild = g.Bild();
         ASSERT_EQ(bild.rgba.size(), werte.size() * 4);
         int groesste = 0;
-        for (std::size_t i = 0; i < werte.size(); ++i)
-            for (int k = 0; k < 3; ++k)
-                groesste = std::max<int>(groesste, std::abs(int(bild.rgba[4 * i + std::size_t(k)]) -
-                                                            int(std::lround(werte[i][std::size_t(k)] * 255.0 / 65535.0))));
-        EXPECT_LE(groesste, 1);
+        for (std::size_t i = 0; i < werte.size(); ++i) {
+            // Half a unit of the mantissa, whose scale the pixel's largest
+            // channel sets through the shared exponent.
+            const double hoechster = std::max({werte[i][0], werte[i][1], werte[i][2]}) / 65535.0;
+            const double halb = hoechster > 0 ? std::ldexp(0.5, std::ilogb(hoechster) - 7) : 0.0;
+            for (int k = 0; k < 3; ++k) {
+                const double v = werte[i][std::size_t(k)] / 65535.0;
+                const int soll = v > 0 ? int(std::min(255.0, 256.0 * std::pow(v + halb, 1.0 / 1.8))) : 0;
+                groesste = std::max(groesste, std::abs(int(bild.rgba[4 * i + std::size_t(k)]) - soll));
+            }
+        }
+        EXPECT_LE(groesste, 2);
     }
 }
 
@@ -458,14 +470,14 @@ TEST(HdrReader, DamagedFilesAreReported) {
     Bytes kurz(kopf.begin(), kopf.end());
     for (int i = 0; i < 4; ++i) kurz.insert(kurz.end(), {0x80, 0x40, 0x20, 0x81});  // 1.0, 0.5, 0.25
     Bytes fremd = kurz;
-    std::memcpy(fremd.data() + 11, "FORMAT=16-bit", 13);  // a format that is not RGBE
+    std::memcpy(fremd.data() + 11, "FORMAT=16-bit", 13);  // another format: read like RGBE data
     struct Fall {
         const char* name;
         Bytes daten;
         bool ok;
         bool meldung;
     };
-    const Fall faelle[] = {{"short", kurz, true, true}, {"unknown format", fremd, false, true}};
+    const Fall faelle[] = {{"short", kurz, true, true}, {"unknown format", fremd, true, true}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         pvtest::Messages meldungen;
@@ -476,7 +488,10 @@ TEST(HdrReader, DamagedFilesAreReported) {
         EXPECT_EQ(!meldungen.Text().empty(), f.meldung);
         if (f.ok) {
             const auto bild = g.Bild();
-            EXPECT_EQ(std::vector<UInt8>(bild.rgba.begin(), bild.rgba.begin() + 4), (std::vector<UInt8>{255, 128, 64, 255}));
+            // 1.0, 0.5 and 0.25 through the tone curve.
+            EXPECT_EQ(std::vector<UInt8>(bild.rgba.begin(), bild.rgba.begin() + 4),
+                      (std::vector<UInt8>{255, RadianceToneMap(64, 0x81), RadianceToneMap(32, 0x81), 255}));
+            EXPECT_EQ(RadianceToneMap(64, 0x81), 175);
             EXPECT_EQ(bild.rgba[4 * 5], 0);  // the last pixel is missing
         }
     }

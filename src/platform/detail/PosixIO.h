@@ -23,6 +23,20 @@ inline bool WriteAll(int fd, const void* data, std::size_t n) {
     return true;
 }
 
+// Reads exactly n bytes, retrying after interruptions; false at the end of
+// the data or on any failure.
+inline bool ReadAll(int fd, void* data, std::size_t n) {
+    char* p = static_cast<char*>(data);
+    while (n > 0) {
+        const ssize_t r = read(fd, p, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
 // Flushes a folder's entries to disk, so that a rename inside it is durable.
 inline void SyncFolder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

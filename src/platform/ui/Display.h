@@ -19,4 +19,13 @@ void Close();
 // code that draws outside them.
 void Show();
 
+// Dims what the display window shows, for the display fades: 255 shows the
+// screen as it is, 0 solid black. The level holds for `holdMs` milliseconds
+// and then returns to 255 by itself, so a fade that is never ended cannot
+// leave the screen dark. Shown at once when the window is open and this is
+// the thread that opened it; headless the level is only kept.
+void SetBrightness(int level, int holdMs);
+// The level in force now (255 once its time is over).
+int Brightness();
+
 }  // namespace pv::ui::display

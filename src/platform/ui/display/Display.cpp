@@ -70,6 +70,9 @@ struct DisplayState {
     CursorInfo cursorShown;
     SDL_Cursor* drawnCursor = nullptr;  // made from the application's picture
     SDL_Cursor* shapes[8] = {};         // the host shapes, by HostCursorShape
+    // The display fades' level (SetBrightness) and until when it holds.
+    int brightness = 255;
+    Clock::time_point brightnessUntil{};
 };
 
 DisplayState& D() {
@@ -183,6 +186,8 @@ std::chrono::milliseconds Present() {
     if (SDL_GetRendererOutputSize(d.renderer, &ow, &oh) != 0) SDL_GetWindowSize(d.window, &ow, &oh);
     const Viewport v = FitScreen(px.width, px.height, ow, oh);
     const SDL_Rect dst{v.x, v.y, v.width, v.height};
+    const Uint8 level = Uint8(Brightness());
+    SDL_SetTextureColorMod(d.texture, level, level, level);
     SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
     SDL_RenderClear(d.renderer);
     SDL_RenderCopy(d.renderer, d.texture, nullptr, &dst);
@@ -547,5 +552,19 @@ void Close() {
 }
 
 void Show() { Pump(0); }
+
+void SetBrightness(int level, int holdMs) {
+    DisplayState& d = D();
+    d.brightness = std::clamp(level, 0, 255);
+    d.brightnessUntil = Clock::now() + std::chrono::milliseconds(std::max(holdMs, 0));
+    d.needsPresent = true;
+    if (d.window && std::this_thread::get_id() == d.owner) Pump(0);
+}
+
+int Brightness() {
+    DisplayState& d = D();
+    if (d.brightness != 255 && Clock::now() >= d.brightnessUntil) d.brightness = 255;
+    return d.brightness;
+}
 
 }  // namespace pv::ui::display
