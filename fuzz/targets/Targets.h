@@ -189,3 +189,5 @@ int PvFuzzPhotoAlbums(const std::uint8_t* data, std::size_t size);
 int PvFuzzFilterDescription(const std::uint8_t* data, std::size_t size);
 // Slice files read into an image that holds a slice.
 int PvFuzzSliceFile(const std::uint8_t* data, std::size_t size);
+// Medical images through the DICOM reader.
+int PvFuzzDicom(const std::uint8_t* data, std::size_t size);

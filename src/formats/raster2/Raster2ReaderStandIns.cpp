@@ -63,11 +63,6 @@ Boolean Colorixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
     return Nichtgelesen("Colorixauspacken", bild, modus);
 }
 
-Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, const Str255& dateiname, SInt32 modus,
-                       Prozentdialogrec*& prozent, FSSpec& datei, bool& abgebrochen, Ladeoptionen* optionen) {
-    return Nichtgelesen("Dicomauspacken", bild, modus);
-}
-
 Boolean Dlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Dlauspacken", bild, modus);
 }
