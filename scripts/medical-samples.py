@@ -8,8 +8,12 @@ with the Debian libraries that write these formats (pydicom, mrcfile).
       rgbplanar; VR explicit or implicit; PREAMBLE yes or no (no: neither
       preamble, marker nor meta group). The window and rescale intercept are
       written when given.
+  medical-samples.py mrc-expected IN OUT
+      The grey pictures an MRC file's sections must give (binary PGMs one
+      after another), read with mrcfile.
   medical-samples.py mrc OUT MODE NX NY NZ
-      MODE 0 (bytes), 1 (signed 16-bit) or 2 (32-bit float); section z,
+      MODE 0 (bytes), 1 (signed 16-bit), 2 (32-bit float) or 6 (unsigned
+      16-bit); section z,
       row y, column x holds a value from a fixed pattern.
 
 The sample values are those of pattern() below, so that a test can work out
@@ -93,7 +97,9 @@ def mrc(out, mode, nx, ny, nz):
 
     z, y, x = np.mgrid[0:nz, 0:ny, 0:nx]
     if mode == 0:
-        data = ((x * 3 + y * 5 + z * 40) % 256).astype(np.uint8)
+        data = ((x * 3 + y * 5 + z * 40) % 128).astype(np.int8)
+    elif mode == 6:
+        data = ((x * 997 + y * 31 + z * 5000) % 65536).astype(np.uint16)
     elif mode == 1:
         data = (x * 97 - y * 61 + z * 1000 - 500).astype(np.int16)
     else:
@@ -104,10 +110,38 @@ def mrc(out, mode, nx, ny, nz):
         m.header.nlabl = 1
 
 
+def mrc_expected(path, out):
+    """The sections of an MRC file as the grey pictures the reader must show
+    (read by mrcfile): modes 1, 2 and 6 scaled from the first section's
+    smallest to largest value, bytes as stored; the file's first row at the
+    bottom. One binary PGM per section, one after another."""
+    import mrcfile
+
+    with mrcfile.open(path, permissive=True) as m:
+        data = np.asarray(m.data)
+        mode = int(m.header.mode)
+    if data.ndim == 2:
+        data = data[np.newaxis]
+    first = data[0].astype(np.float64)
+    low, high = float(first.min()), float(first.max())
+    with open(out, "wb") as f:
+        for section in data:
+            if mode in (1, 2, 6):
+                k = 255.0 / (high - low) if high > low else 0.0
+                grey = np.clip(np.round((section.astype(np.float64) - low) * k), 0, 255).astype(np.uint8)
+            else:
+                grey = section.view(np.uint8)
+            grey = grey[::-1]
+            f.write(b"P5\n%d %d\n255\n" % (grey.shape[1], grey.shape[0]))
+            f.write(np.ascontiguousarray(grey).tobytes())
+
+
 def main(a):
     if len(a) >= 7 and a[0] == "dicom":
         window = [float(v) for v in a[7:10]] if len(a) >= 10 else None
         dicom(a[1], a[2], a[3], a[4], int(a[5]), int(a[6]), window)
+    elif len(a) == 3 and a[0] == "mrc-expected":
+        mrc_expected(a[1], a[2])
     elif len(a) == 6 and a[0] == "mrc":
         mrc(a[1], int(a[2]), int(a[3]), int(a[4]), int(a[5]))
     else:

@@ -191,3 +191,7 @@ int PvFuzzFilterDescription(const std::uint8_t* data, std::size_t size);
 int PvFuzzSliceFile(const std::uint8_t* data, std::size_t size);
 // Medical images through the DICOM reader.
 int PvFuzzDicom(const std::uint8_t* data, std::size_t size);
+// MRC volumes, HGT tiles and NASA IMG files through their readers.
+int PvFuzzSciGrids(const std::uint8_t* data, std::size_t size);
+// Image plate headers through both plate readers.
+int PvFuzzFujiPlates(const std::uint8_t* data, std::size_t size);
