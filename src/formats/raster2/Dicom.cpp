@@ -73,8 +73,8 @@ constexpr SInt32 kWoerterbuchplaetze = 701;
 
 // Dialog 400: the grey window of 16-bit data.
 constexpr SInt16 kFensterdialog = 400;
-constexpr DialogItemIndex kOk = 1;
-constexpr DialogItemIndex kAbbrechen = 2;
+constexpr DialogItemIndex kDicomok = 1;
+constexpr DialogItemIndex kDicomabbrechen = 2;
 constexpr DialogItemIndex kAusschnitt = 3;
 constexpr DialogItemIndex kGesamtbild = 4;
 constexpr DialogItemIndex kDatenmitte = 10;
@@ -553,7 +553,7 @@ Boolean Dicomfensterfilter(DialogRef dialog, EventRecord* ereignis, DialogItemIn
         GlobalToLocal(&p);
         getroffen = DialogItemIndex(FindDialogItem(dialog, p) + 1);
     }
-    const bool okgedrueckt = (item && *item == kOk) || getroffen == kOk ||
+    const bool okgedrueckt = (item && *item == kDicomok) || getroffen == kDicomok ||
                              (ereignis && ereignis->what == keyDown &&
                               ((ereignis->message & charCodeMask) == '\r' || (ereignis->message & charCodeMask) == 3));
     const bool ruhe = TickCount() - z->zeitstempel > kRuhezeit && getroffen != kMitte && getroffen != kBreite;
@@ -642,11 +642,11 @@ bool Dicomfensterwahl(SInt32 minimum, SInt32 maximum, Fenster f, const std::vect
     DialogItemIndex item = 0;
     for (;;) {
         Modalwartenauftaste(dialog, item, Dicomfensterfilter, true, true);
-        if (item == kOk || item == kAbbrechen) break;
+        if (item == kDicomok || item == kDicomabbrechen) break;
         if (item == kGesamtbild) Dicomausschnittziehen(dialog);
         if (item == kEigenesfenster || item == kLetztesfenster) Umschalten(dialog, item);
     }
-    if (item == kOk) {
+    if (item == kDicomok) {
         // Values typed just before OK apply.
         const double mitte = Holeitemtextalsextended(dialog, kMitte) - achsenabschnitt;
         const double weite = Holeitemtextalsextended(dialog, kBreite);
@@ -658,7 +658,7 @@ bool Dicomfensterwahl(SInt32 minimum, SInt32 maximum, Fenster f, const std::vect
     }
     t_zustand = vorher;
     ModalLoeschen(dialog, position);
-    return item == kOk;
+    return item == kDicomok;
 }
 
 // ---- Pixels

@@ -91,11 +91,6 @@ bool Displayecwpreview(const char* pfad, const Rect&) {
     return false;
 }
 
-Boolean Electricimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, OSType dateityp, SInt32 modus,
-                               Prozentdialogrec* prozent) {
-    return Nichtgelesen("Electricimageauspacken", bild, modus);
-}
-
 Boolean Fireviewerpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Fireviewerpdbauspacken", bild, modus);
 }
@@ -189,11 +184,6 @@ Boolean Qlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Proz
     return Nichtgelesen("Qlauspacken", bild, modus);
 }
 
-Boolean Qntauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("Qntauspacken", bild, modus);
-}
-
 Boolean Screenshothackpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                                    Seitenanforderung* seite) {
     return Nichtgelesen("Screenshothackpdbauspacken", bild, modus);
@@ -239,11 +229,6 @@ Boolean Voxelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     return Nichtgelesen("Voxelauspacken", bild, modus);
 }
 
-Boolean Vpbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("Vpbauspacken", bild, modus);
-}
-
 Boolean Wbmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
                       Prozentdialogrec* prozent) {
     return Nichtgelesen("Wbmpauspacken", bild, modus);
@@ -254,7 +239,3 @@ Boolean Wmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     return Nichtgelesen("Wmpauspacken", bild, modus);
 }
 
-Boolean Yuvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, const Str255& dateiname,
-                     Prozentdialogrec* prozent, bool& abgebrochen, Ladeoptionen* optionen) {
-    return Nichtgelesen("Yuvauspacken", bild, modus);
-}
