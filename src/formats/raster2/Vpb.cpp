@@ -402,6 +402,8 @@ bool Vpbeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
             Prozentzahlsetzenmitabbrechen(prozent, SInt16(50 + SInt64(y) * 50 / hoehe), true, stop);
             if (stop) ok = false;
         }
+        // The key fills its S bytes as the picture does.
+        if (ok && !fuellung.empty()) ok = Blockschreiben(datei, SInt32(fuellung.size()), fuellung.data(), modus);
     }
     if (ok) return Dateischliessen(datei) == noErr;
     pv::io::AbandonFile(datei);
