@@ -195,3 +195,5 @@ int PvFuzzDicom(const std::uint8_t* data, std::size_t size);
 int PvFuzzSciGrids(const std::uint8_t* data, std::size_t size);
 // Image plate headers through both plate readers.
 int PvFuzzFujiPlates(const std::uint8_t* data, std::size_t size);
+// VPB stills, raw YUV frames, QNT frames and ElectricImage files through their readers.
+int PvFuzzVideoFrames(const std::uint8_t* data, std::size_t size);
