@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "formats/raster1/ReaderBuffers.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/core/Rampuffer.h"
 #include "formats/raster1/Raster1Readers.h"
@@ -71,20 +72,8 @@ bool Probe(const UInt8* p, SInt32 bits, bool mit14, UInt8& wert) {
 // The grey buffer (white first) of the header's size; false after the
 // status alert.
 bool Puffermachen(Bildrec* bild, const Plattenkopf& k, SInt32 modus) {
-    bild->Bildbreite = k.breite;
-    bild->Bildhoehe = k.hoehe;
-    bild->Bildtiefe = 8;
     Graustufenpalettesetzen(bild->Bildpalette, 8, true);
-    SInt32 err = SInt64(k.breite) * k.hoehe > pv::graphics::MaxImagePixels() ? memFullErr : noErr;
-    if (err == noErr)
-        err = Prvnewgworldandctab(&bild->Bildgworld, k.breite, k.hoehe, 8, bild->Bildpalette, &bild->Bildfarbtabelle);
-    if (err != noErr) {
-        Systemalrtausfuehren(SInt16(err), Str255(), modus);
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-        return false;
-    }
-    return true;
+    return Bildpuffermachen(bild, k.breite, k.hoehe, 8, modus);
 }
 
 // Rows of samples in turn (`zeile` fills one, false at the end of the data)
@@ -112,8 +101,7 @@ bool Zeilenwandeln(Bildrec* bild, const Plattenkopf& k, bool mit14, Prozentdialo
 
 void Abschliessen(Bildrec* bild, bool gelesen, OSType code, bool& abgebrochen) {
     if (!gelesen) {
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
+        Bildpufferfreigeben(bild);
         abgebrochen = true;
     }
     Stringholen(kStrplatteformat, bild->Formatname);

@@ -27,6 +27,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/RawScaleDialog.h"
+#include "formats/raster1/ReaderBuffers.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/FrameListBuild.h"
 #include "formats/raster1/Raster1Readers.h"
@@ -56,24 +57,8 @@ constexpr SInt32 kMrcverzoegerung = 500;
 // The grey buffer of the image: width x height x 8 bits with the ascending
 // ramp; false after the alert when it cannot be made.
 bool Graupuffer(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt32 modus) {
-    bild->Bildbreite = breite;
-    bild->Bildhoehe = hoehe;
-    bild->Bildtiefe = 8;
     Graustufenpalettesetzen(bild->Bildpalette, 8, false);
-    SInt32 err = SInt64(breite) * hoehe > pv::graphics::MaxImagePixels() ? memFullErr : noErr;
-    if (err == noErr) err = Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, 8, bild->Bildpalette, &bild->Bildfarbtabelle);
-    if (err != noErr) {
-        Systemalrtausfuehren(SInt16(err), Str255(), modus);
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-        return false;
-    }
-    return true;
-}
-
-void Pufferfreigeben(Bildrec* bild) {
-    PrvDisposeGWorld(&bild->Bildgworld);
-    PrvDisposeCTab(&bild->Bildfarbtabelle);
+    return Bildpuffermachen(bild, breite, hoehe, 8, modus);
 }
 
 // v mapped onto 0 … 255 from low to high (0 for a range without width or a
@@ -203,7 +188,7 @@ Boolean Mrcauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         Mrcschnitt(bild->Bildgworld, daten, k, 0, tief, faktor, prozent, stop);
     }
     if (stop) {
-        Pufferfreigeben(bild);
+        Bildpufferfreigeben(bild);
         return false;
     }
     if (k.nz > 1 && pv::frames::CreateFrameList(bild, kMrccode, modus)) {
@@ -323,7 +308,7 @@ Boolean Nasaimgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
     }
     Zaehler_stoppen(bild);
     if (stop) {
-        Pufferfreigeben(bild);
+        Bildpufferfreigeben(bild);
         abgebrochen = true;
         return false;
     }

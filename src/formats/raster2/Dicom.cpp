@@ -34,7 +34,9 @@
 #include "formats/raster2/Raster2Readers.h"
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "formats/raster1/ReaderBuffers.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
@@ -421,14 +423,6 @@ struct Fensterdialogzustand {
 
 thread_local Fensterdialogzustand* t_zustand = nullptr;
 
-Rect Itemrechteck(DialogRef dialog, DialogItemIndex item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(dialog, item, &art, &h, &r);
-    return r;
-}
-
 // The overview's place: the image fitted into the 130 x 130 box (never
 // enlarged), centred at the item's top left.
 Rect Gesamtrechteck(DialogRef dialog, const Fensterdialogzustand& z) {
@@ -561,16 +555,6 @@ Boolean Dicomfensterfilter(DialogRef dialog, EventRecord* ereignis, DialogItemIn
     return false;
 }
 
-bool Haekchen(DialogRef dialog, DialogItemIndex item) {
-    ControlRef c = nullptr;
-    return GetDialogItemAsControl(dialog, item, &c) == noErr && c && GetControlValue(c) != 0;
-}
-
-void Umschalten(DialogRef dialog, DialogItemIndex item) {
-    ControlRef c = nullptr;
-    if (GetDialogItemAsControl(dialog, item, &c) == noErr && c) SetControlValue(c, GetControlValue(c) ? 0 : 1);
-}
-
 void Benutzeritem(DialogRef dialog, DialogItemIndex item, UserItemProcPtr proc) {
     DialogItemType art = 0;
     Handle h = nullptr;
@@ -644,7 +628,7 @@ bool Dicomfensterwahl(SInt32 minimum, SInt32 maximum, Fenster f, const std::vect
         Modalwartenauftaste(dialog, item, Dicomfensterfilter, true, true);
         if (item == kDicomok || item == kDicomabbrechen) break;
         if (item == kGesamtbild) Dicomausschnittziehen(dialog);
-        if (item == kEigenesfenster || item == kLetztesfenster) Umschalten(dialog, item);
+        if (item == kEigenesfenster || item == kLetztesfenster) Checkbox(dialog, item);
     }
     if (item == kDicomok) {
         // Values typed just before OK apply.
@@ -653,8 +637,8 @@ bool Dicomfensterwahl(SInt32 minimum, SInt32 maximum, Fenster f, const std::vect
         if (mitte != z.mitte || weite != z.weite) Fensteranwenden(dialog, z, mitte, weite);
     }
     if (wahl) {
-        if (Haekchen(dialog, kEigenesfenster)) wahl->Grauwertfenstereigenes = 1;
-        if (Haekchen(dialog, kLetztesfenster)) wahl->Grauwertfensterletztes = 1;
+        if (Controlstatusholen(dialog, kEigenesfenster)) wahl->Grauwertfenstereigenes = 1;
+        if (Controlstatusholen(dialog, kLetztesfenster)) wahl->Grauwertfensterletztes = 1;
     }
     t_zustand = vorher;
     ModalLoeschen(dialog, position);
@@ -749,26 +733,15 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
     bool gemacht = false;
     const bool bereit = w.pixeloffset > 0 && w.proben > 0 && w.bitsgespeichert > 0 && w.zeilen > 0 && w.spalten > 0 &&
                         syntax != Syntax::anderekompression;
-    if (bereit && SInt64(w.spalten) * w.zeilen <= pv::graphics::MaxImagePixels()) {
+    if (bereit) {
         if (w.pixellaenge > 0) w.pixellaenge = SInt64(w.bitsallokiert / 8) * w.proben * w.spalten * w.zeilen;
         const SInt32 breite = w.spalten, hoehe = w.zeilen;
-        bild->Bildbreite = breite;
-        bild->Bildhoehe = hoehe;
-        bild->Bildtiefe = w.proben == 1 ? 8 : 32;
         if (w.proben == 1) Graustufenpalettesetzen(bild->Bildpalette, 8, false);
         if (w.zeilenabstand > 0 && w.spaltenabstand > 0) {
             bild->Aufloesungy = 25.4 / w.zeilenabstand;
             bild->Aufloesungx = 25.4 / w.spaltenabstand;
         }
-        const SInt32 err = Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, SInt16(bild->Bildtiefe),
-                                               bild->Bildpalette, &bild->Bildfarbtabelle);
-        if (err != noErr) {
-            Systemalrtausfuehren(SInt16(err), Str255(), modus);
-            PrvDisposeGWorld(&bild->Bildgworld);
-            PrvDisposeCTab(&bild->Bildfarbtabelle);
-        } else {
-            gemacht = true;
-        }
+        gemacht = Bildpuffermachen(bild, breite, hoehe, w.proben == 1 ? 8 : 32, modus);
     }
     if (gemacht) {
         GWorldPtr gw = bild->Bildgworld;
@@ -853,8 +826,7 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
         }
         PrvUnlockGWorld(gw);
         if (fensterabgebrochen) {
-            PrvDisposeGWorld(&bild->Bildgworld);
-            PrvDisposeCTab(&bild->Bildfarbtabelle);
+            Bildpufferfreigeben(bild);
             if (bild->Kommentarhdl) {
                 DisposeHandle(bild->Kommentarhdl);
                 bild->Kommentarhdl = nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "formats/raster1/ReaderBuffers.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/FrameListBuild.h"
 #include "formats/raster2/Electricimage.h"
@@ -161,15 +162,7 @@ Boolean Electricimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool pr
             GWorldPtr gw = nullptr;
             if (!erstes) {
                 std::copy(palette, palette + 256, bild->Bildpalette);
-                bild->Bildtiefe = bildtiefe;
-                bild->Bildbreite = breite;
-                bild->Bildhoehe = hoehe;
-                const SInt32 err = Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, SInt16(bildtiefe),
-                                                       bild->Bildpalette, &bild->Bildfarbtabelle);
-                if (err != noErr) {
-                    Systemalrtausfuehren(SInt16(err), Str255(), modus);
-                    PrvDisposeGWorld(&bild->Bildgworld);
-                    PrvDisposeCTab(&bild->Bildfarbtabelle);
+                if (!Bildpuffermachen(bild, breite, hoehe, SInt16(bildtiefe), modus)) {
                     gemacht = false;
                     break;
                 }
@@ -214,10 +207,7 @@ Boolean Electricimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool pr
     }
     Zaehler_stoppen(bild);
     if (stop) ergebnis = false;  // Stop: nothing of the image survives
-    if (!ergebnis) {
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-    }
+    if (!ergebnis) Bildpufferfreigeben(bild);
     return ergebnis;
 }
 

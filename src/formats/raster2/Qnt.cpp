@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "bridges/PrvGWorld.h"
+#include "formats/raster1/ReaderBuffers.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "foundation/Alerts.h"
@@ -32,17 +33,7 @@ Boolean Qntauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Str255 endung;
     Endunguppercaseholen(dateiname, endung);
     if (endung != "QNT") return false;
-    bild->Bildbreite = kQntbreite;
-    bild->Bildhoehe = kQnthoehe;
-    bild->Bildtiefe = 32;
-    const SInt32 err = Prvnewgworldandctab(&bild->Bildgworld, kQntbreite, kQnthoehe, 32, bild->Bildpalette,
-                                           &bild->Bildfarbtabelle);
-    if (err != noErr) {
-        Systemalrtausfuehren(SInt16(err), Str255(), modus);
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-        return false;
-    }
+    if (!Bildpuffermachen(bild, kQntbreite, kQnthoehe, 32, modus)) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
     bool stop = false;
     {
@@ -74,8 +65,7 @@ Boolean Qntauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Stringholen(kStrqntformat, bild->Formatname);
     bild->Formatcode = FourCC("QNT ");
     if (stop) {
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
+        Bildpufferfreigeben(bild);
         abgebrochen = true;
         return false;
     }

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "formats/raster1/ReaderBuffers.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "formats/raster2/VideoStills.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
+#include "foundation/DialogItems.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
@@ -226,17 +228,7 @@ Boolean Vpbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     if (breite <= 0 || hoehe <= 0) return false;
     for (const std::string& z : zeilen) Zeileanhaengen(bild, z);
 
-    bild->Bildbreite = breite;
-    bild->Bildhoehe = hoehe;
-    bild->Bildtiefe = 32;
-    SInt32 err = SInt64(breite) * hoehe > pv::graphics::MaxImagePixels() ? memFullErr : noErr;
-    if (err == noErr) err = Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, 32, bild->Bildpalette, &bild->Bildfarbtabelle);
-    if (err != noErr) {
-        Systemalrtausfuehren(SInt16(err), Str255(), modus);
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-        return false;
-    }
+    if (!Bildpuffermachen(bild, breite, hoehe, 32, modus)) return false;
     GWorldPtr gw = bild->Bildgworld;
     bool weiter = true;
     {
@@ -257,8 +249,7 @@ Boolean Vpbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
             Alphakanalausbyte0(gw, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus, true);
     }
     if (!weiter) {
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
+        Bildpufferfreigeben(bild);
         abgebrochen = true;
         return false;
     }
@@ -462,12 +453,8 @@ void Historienmenue(DialogRef dialog, DialogItemIndex popup, Handle liste) {
 }
 
 Str255 Itemtext(DialogRef dialog, DialogItemIndex item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(dialog, item, &art, &h, &r);
     Str255 t;
-    if (h) GetDialogItemText(h, t);
+    Itemtextholen(dialog, item, t);
     return t;
 }
 
@@ -525,13 +512,7 @@ bool Vpbangabendialog(Bildrec* bild, SInt32 modus) {
     Historienmenue(dialog, kKategoriemenue, G_historycategoryhdl);
     SelectDialogItemText(dialog, kTitel, 0, 32767);
     const Parameterrec& e = pv::prefs::Settings();
-    auto knopf = [&](DialogItemIndex gewaehlt) {
-        for (DialogItemIndex i = kErsterknopf; i <= kLetzterknopf; ++i) {
-            ControlRef c = nullptr;
-            if (GetDialogItemAsControl(dialog, i, &c) == noErr && c) SetControlValue(c, i == gewaehlt ? 1 : 0);
-        }
-    };
-    knopf(DialogItemIndex(kErsterknopf + std::clamp(e.Openvpbratio, 0, 4)));
+    Radiobuttons(dialog, kErsterknopf, kLetzterknopf, SInt16(kErsterknopf + std::clamp(e.Openvpbratio, 0, 4)));
     DialogItemIndex item = 0;
     for (;;) {
         Modalwartenauftastenormal(dialog, item);
@@ -553,16 +534,11 @@ bool Vpbangabendialog(Bildrec* bild, SInt32 modus) {
                 }
             }
         }
-        if (item >= kErsterknopf && item <= kLetzterknopf) knopf(item);
-        if (item == kVpbbehalten) {
-            ControlRef c = nullptr;
-            if (GetDialogItemAsControl(dialog, kVpbbehalten, &c) == noErr && c) SetControlValue(c, GetControlValue(c) ? 0 : 1);
-        }
+        if (item >= kErsterknopf && item <= kLetzterknopf) Radiobuttons(dialog, kErsterknopf, kLetzterknopf, item);
+        if (item == kVpbbehalten) Checkbox(dialog, kVpbbehalten);
     }
     if (item == kVpbok) {
-        ControlRef c = nullptr;
-        const bool behalten = !Modusnormal(modus) && GetDialogItemAsControl(dialog, kVpbbehalten, &c) == noErr && c &&
-                              GetControlValue(c) != 0;
+        const bool behalten = !Modusnormal(modus) && Controlstatusholen(dialog, kVpbbehalten);
         if (behalten && !G_vpbhdl) G_vpbhdl = NewHandleClear(6 * kTextbytes);
         const DialogItemIndex felder[6] = {kTitel, kBesitzer, kKategorie, kDatum, kZeit, kBeschreibung};
         for (int i = 0; i < 6; ++i) {
@@ -577,11 +553,9 @@ bool Vpbangabendialog(Bildrec* bild, SInt32 modus) {
         Vpbhistorieergaenzen(G_historytitlehdl, Itemtext(dialog, kTitel));
         Vpbhistorieergaenzen(G_historyownerhdl, Itemtext(dialog, kBesitzer));
         Vpbhistorieergaenzen(G_historycategoryhdl, Itemtext(dialog, kKategorie));
-        for (DialogItemIndex i = kErsterknopf; i <= kLetzterknopf; ++i) {
-            ControlRef r = nullptr;
-            if (GetDialogItemAsControl(dialog, i, &r) == noErr && r && GetControlValue(r))
-                if (G_origingParameterPtr) G_origingParameterPtr->Openvpbratio = SInt32(i - kErsterknopf);
-        }
+        for (DialogItemIndex i = kErsterknopf; i <= kLetzterknopf; ++i)
+            if (Controlstatusholen(dialog, i) && G_origingParameterPtr)
+                G_origingParameterPtr->Openvpbratio = SInt32(i - kErsterknopf);
     }
     ModalLoeschen(dialog, position);
     return item == kVpbok;

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "formats/raster1/ReaderBuffers.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "formats/raster2/VideoStills.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
+#include "foundation/DialogItems.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
@@ -75,19 +77,9 @@ void Pixel(UInt8* p, SInt32 y, SInt32 cb, SInt32 cr, bool hd) {
     p[3] = Begrenzt(b);
 }
 
+// The width typed: at least 1, at most 2^24.
 SInt32 Zahlholen(DialogRef dialog, DialogItemIndex item) {
-    DialogItemType art = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(dialog, item, &art, &h, &r);
-    Str255 t;
-    if (h) GetDialogItemText(h, t);
-    long v = 0;
-    for (char c : t.view()) {
-        if (c < '0' || c > '9') break;
-        v = std::min<long>(v * 10 + (c - '0'), 1L << 24);
-    }
-    return SInt32(v);
+    return std::clamp<SInt32>(Integerholen(dialog, item), 1, 1 << 24);
 }
 
 SInt32 Dialoghoehe(SInt32 laenge, SInt32 breite, Art art) {
@@ -110,18 +102,14 @@ bool Groessendialog(SInt32 laenge, Art art, Ladeoptionen* wahl, SInt32& breite, 
         SetDialogItemTextUtf8(dialog, kHoehefeld, std::to_string(h));
         Modalwartenauftastenormal(dialog, item);
         if (item == kYuvok || item == kYuvabbrechen) break;
-        if (item == kYuvbehalten) {
-            ControlRef c = nullptr;
-            if (GetDialogItemAsControl(dialog, kYuvbehalten, &c) == noErr && c) SetControlValue(c, GetControlValue(c) ? 0 : 1);
-        }
+        if (item == kYuvbehalten) Checkbox(dialog, kYuvbehalten);
     }
     if (item == kYuvok) {
         w = std::max(Zahlholen(dialog, kBreitefeld), 1);
         h = Dialoghoehe(laenge, w, art);
         breite = w;
         hoehe = h;
-        ControlRef c = nullptr;
-        if (wahl && GetDialogItemAsControl(dialog, kYuvbehalten, &c) == noErr && c && GetControlValue(c)) {
+        if (wahl && Controlstatusholen(dialog, kYuvbehalten)) {
             wahl->Yuvgroessefest = 1;
             wahl->Yuvbreite = w;
             wahl->Yuvhoehe = h;
@@ -183,17 +171,7 @@ Boolean Yuvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, con
     }
     if (breite < 1 || hoehe < 1) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
-    bild->Bildbreite = breite;
-    bild->Bildhoehe = hoehe;
-    bild->Bildtiefe = 32;
-    SInt32 err = SInt64(breite) * hoehe > pv::graphics::MaxImagePixels() ? memFullErr : noErr;
-    if (err == noErr) err = Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, 32, bild->Bildpalette, &bild->Bildfarbtabelle);
-    if (err != noErr) {
-        Systemalrtausfuehren(SInt16(err), Str255(), modus);
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-        return false;
-    }
+    if (!Bildpuffermachen(bild, breite, hoehe, 32, modus)) return false;
     const bool hd = pv::prefs::Settings().Openyuvconversion != 0;
     GWorldPtr gw = bild->Bildgworld;
     bool stop = false;
@@ -237,8 +215,7 @@ Boolean Yuvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, con
     Stringholen(kStryuvformat, bild->Formatname);
     bild->Formatcode = kYuvcodetyp;
     if (stop) {
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
+        Bildpufferfreigeben(bild);
         abgebrochen = true;
         return false;
     }
