@@ -160,6 +160,22 @@ TEST_F(DicomReader, PydicomFilesMatchDcmtk) {
     }
 }
 
+// MONOCHROME1 shows its smallest sample white, as DCMTK does.
+TEST_F(DicomReader, Monochrome1IsInverted) {
+    const fs::path dcm = ordner / "mono1.dcm", pnm = ordner / "mono1.pnm";
+    ASSERT_TRUE(Machen(dcm, {"gray8", "explicit", "yes", "20", "10"}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kPython, "-c",
+                                    "import pydicom,sys\nd=pydicom.dcmread(sys.argv[1])\n"
+                                    "d.PhotometricInterpretation='MONOCHROME1'\nd.save_as(sys.argv[1])",
+                                    dcm.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcm2pnm, dcm.string(), pnm.string()}));
+    Gelesen g(dcm);
+    ASSERT_TRUE(g.ok);
+    // DCMTK inverts through its output range, one level off here and there.
+    EXPECT_LE(pvtest::Abweichung(g.Grau(), Pnmlesen(pnm).werte), 1);
+    EXPECT_EQ(g.Grau()[0], 255);
+}
+
 // Without the pixel data's window: the data's own statistics; a flat image
 // has no spread and is black all over, and the dialog's Cancel drops the
 // whole image and says so.

@@ -164,6 +164,7 @@ struct Kopfwerte {
     SInt32 planar = 0;      // planar configuration: 1 colour by planes
     double fenstermitte = 0, fensterbreite = 0, achsenabschnitt = 0, steigung = 1;
     double zeilenabstand = 0, spaltenabstand = 0;
+    bool invertiert = false;  // MONOCHROME1: the smallest sample is white
     std::string syntax;  // transfer syntax UID, without padding
 };
 
@@ -173,7 +174,9 @@ enum class Syntax { unbekannt, implizit, explizit, jpeg, anderekompression };
 Syntax Syntaxart(const std::string& uid) {
     if (uid.empty()) return Syntax::unbekannt;
     if (uid == "1.2.840.10008.1.2") return Syntax::implizit;
-    if (uid == "1.2.840.10008.1.2.1" || uid == "1.2.840.10008.1.2.1.99") return Syntax::explizit;
+    if (uid == "1.2.840.10008.1.2.1") return Syntax::explizit;
+    // Deflated and big-endian data sets go to the converter with the encodings.
+    if (uid == "1.2.840.10008.1.2.1.99" || uid == "1.2.840.10008.1.2.2") return Syntax::anderekompression;
     if (uid == "1.2.840.10008.1.2.4.50" || uid == "1.2.840.10008.1.2.4.51") return Syntax::jpeg;
     if (uid.rfind("1.2.840.10008.1.2.4.", 0) == 0 || uid == "1.2.840.10008.1.2.5") return Syntax::anderekompression;
     return Syntax::unbekannt;
@@ -318,6 +321,7 @@ void Elementewandern(Bildrec* bild, const Daten& d, bool praeambel, Kopfwerte& w
         if (gruppe == 0x0028 && k.laenge != kUndefiniert) {
             switch (element) {
                 case 0x0002: w.proben = Ganzzahl(d, k.wert, k.laenge); break;
+                case 0x0004: w.invertiert = Text(d, k.wert, k.laenge).rfind("MONOCHROME1", 0) == 0; break;
                 case 0x0006: w.planar = Ganzzahl(d, k.wert, k.laenge); break;
                 case 0x0010: w.zeilen = Ganzzahl(d, k.wert, k.laenge); break;
                 case 0x0011: w.spalten = Ganzzahl(d, k.wert, k.laenge); break;
@@ -736,7 +740,7 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
     if (bereit) {
         if (w.pixellaenge > 0) w.pixellaenge = SInt64(w.bitsallokiert / 8) * w.proben * w.spalten * w.zeilen;
         const SInt32 breite = w.spalten, hoehe = w.zeilen;
-        if (w.proben == 1) Graustufenpalettesetzen(bild->Bildpalette, 8, false);
+        if (w.proben == 1) Graustufenpalettesetzen(bild->Bildpalette, 8, w.invertiert);
         if (w.zeilenabstand > 0 && w.spaltenabstand > 0) {
             bild->Aufloesungy = 25.4 / w.zeilenabstand;
             bild->Aufloesungx = 25.4 / w.spaltenabstand;
