@@ -150,9 +150,12 @@ Boolean Mrcauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     if (r.failed() || erweitert < 0) return false;
     k.datenanfang = SInt64(kMrckopf) + erweitert;
     k.bytes = Probenbytes(k.modus);
-    if (k.nx <= 0 || k.ny <= 0 || k.bytes == 0) return false;
+    // A section must fit the data (sizes compared without overflow).
+    if (k.nx <= 0 || k.ny <= 0 || k.bytes == 0 || SInt64(k.nx) * k.ny > laenge) return false;
     const SInt64 schnittbytes = SInt64(k.nx) * k.ny * k.bytes;
-    auto passt = [&](SInt64 nz) { return nz >= 0 && k.datenanfang + schnittbytes * nz <= laenge; };
+    auto passt = [&](SInt64 nz) {
+        return nz >= 0 && k.datenanfang <= laenge && nz <= (laenge - k.datenanfang) / schnittbytes;
+    };
     if (k.nz < 1) k.nz = 1;
     if (!passt(k.nz)) k.nz /= 2;
     if (!passt(k.nz)) k.nz /= 2;
