@@ -223,3 +223,11 @@ int PvFuzzKap(const std::uint8_t* data, std::size_t size);
 int PvFuzzImPicture(const std::uint8_t* data, std::size_t size);
 // HD Photo files through the jxrlib decoding glue.
 int PvFuzzHdPhoto(const std::uint8_t* data, std::size_t size);
+// Medical images through the DICOM reader.
+int PvFuzzDicom(const std::uint8_t* data, std::size_t size);
+// MRC volumes, HGT tiles and NASA IMG files through their readers.
+int PvFuzzSciGrids(const std::uint8_t* data, std::size_t size);
+// Image plate headers through both plate readers.
+int PvFuzzFujiPlates(const std::uint8_t* data, std::size_t size);
+// VPB stills, raw YUV frames, QNT frames and ElectricImage files through their readers.
+int PvFuzzVideoFrames(const std::uint8_t* data, std::size_t size);

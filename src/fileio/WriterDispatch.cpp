@@ -33,6 +33,8 @@
 #include "formats/rare/SmallFormatWriters.h"
 #include "formats/raster1/UnixWriters.h"
 #include "formats/raster2/IconWriters.h"
+#include "formats/raster2/Electricimage.h"
+#include "formats/raster2/VideoStills.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -308,6 +310,19 @@ constexpr Schreiberzeile kSchreiber[] = {
          const Bildrec* bild = a.auftrag.bild;
          const SInt32 farben = SInt32(1) << std::clamp<SInt32>(bild->Bildtiefe, 1, 8);
          return Palettesichern(a.ziel, bild->Bildpalette, farben, a.auftrag.modus);
+     }},
+    {kVpbcode,
+     [](const Schreibaufruf& a) {
+         return Vpbeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kElectricimagecode,
+     [](const Schreibaufruf& a) {
+         return Electricimageeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.auftrag.nurauswahl, a.ziel,
+                                       a.auftrag.modus, a.prozent);
+     }},
+    {kYuvcode,
+     [](const Schreibaufruf& a) {
+         return Yuveinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
     {kJpeg2000code,
      [](const Schreibaufruf& a) {

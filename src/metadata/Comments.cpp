@@ -91,6 +91,23 @@ void Str255alskommentarergaenzen(const Str255& text, Handle& kommentar) {
     Kommentarergaenzen(text.view().data(), text.length(), true, kommentar, false);
 }
 
+std::string Keywordholen(Handle kommentar, const std::string& schluessel) {
+    if (!kommentar || GetHandleSize(kommentar) <= 0) return {};
+    const std::string text(*kommentar, std::size_t(GetHandleSize(kommentar)));
+    for (std::size_t anfang = 0; anfang < text.size();) {
+        std::size_t ende = text.find_first_of("\r\n", anfang);
+        if (ende == std::string::npos) ende = text.size();
+        if (ende - anfang > schluessel.size() && text.compare(anfang, schluessel.size(), schluessel) == 0 &&
+            text[anfang + schluessel.size()] == ':') {
+            std::size_t wert = anfang + schluessel.size() + 1;
+            if (wert < ende && text[wert] == ' ') ++wert;
+            return text.substr(wert, ende - wert);
+        }
+        anfang = ende + 1;
+    }
+    return {};
+}
+
 void Keywordsetzen(Handle& kommentar, const std::string& schluessel, const std::string& wert) {
     if (wert.empty()) return;
     const std::string zeile = schluessel + ": " + wert;

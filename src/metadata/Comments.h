@@ -22,6 +22,9 @@ void Str255alskommentarergaenzen(const Str255& text, Handle& kommentar);
 // (after a carriage return when a comment exists). An empty value sets
 // nothing.
 void Keywordsetzen(Handle& kommentar, const std::string& schluessel, const std::string& wert);
+// The value of the first comment line "<schluessel>: <wert>" (what follows
+// the colon and one blank up to the line's end); empty without such a line.
+std::string Keywordholen(Handle kommentar, const std::string& schluessel);
 // Appends the whole data fork of a text file to the comment (created when
 // nil), then removes every line feed from the whole comment. The open error
 // when the file cannot be opened; the comment is then unchanged.

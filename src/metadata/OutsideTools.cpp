@@ -228,6 +228,20 @@ OSErr BfconvertRun(const FSSpec& input, const FSSpec& output, bool log) {
     return ToolStatus(r);
 }
 
+OSErr DcmtkConvertToTIFF(const FSSpec& dicom, FSSpec& tiff, bool log) {
+    std::string in, out;
+    if (!Executable(kDcmj2pnmPath) || !PathOf(dicom, in)) return fnfErr;
+    if (!TemporaryOutput(".tif", out)) return ioErr;
+    const ToolResult r = RunTool({kDcmj2pnmPath, "--write-tiff", in, out});
+    Log(log, r.output);
+    struct stat st {};
+    OSErr err = ToolStatus(r);
+    if (err == noErr && (stat(out.c_str(), &st) != 0 || st.st_size == 0)) err = ioErr;
+    if (err == noErr) err = pv::files::PathToSpec(out, tiff);
+    if (err != noErr) unlink(out.c_str());
+    return err;
+}
+
 OSErr InkfoldRun(const FSSpec& svg, const FSSpec& pdf, bool log) {
     const std::string tool = InkfoldPath();
     std::string in, out;

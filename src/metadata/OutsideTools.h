@@ -76,9 +76,15 @@ OSErr DcrawDecodeRaw(const FSSpec& dcraw, const FSSpec& raw, FSSpec& tiff, Fixed
                      bool autoWhite, SInt32 quality, bool halfSize, bool fourColours, bool customBlack,
                      SInt32 blackLevel);
 
-// ---- bfconvert, Inkfold, ddjvu
+// ---- bfconvert, Inkfold, ddjvu, DCMTK
 
 OSErr BfconvertRun(const FSSpec& input, const FSSpec& output, bool log);
+// The medical converter at its installed path: a DICOM file (any transfer
+// syntax it knows, RLE and JPEG included) as a TIFF file (dcmj2pnm
+// --write-tiff) made new in the private temporary folder; the caller deletes
+// it. fnfErr without the tool; the file is removed when the run fails.
+inline constexpr const char* kDcmj2pnmPath = "/usr/bin/dcmj2pnm";
+OSErr DcmtkConvertToTIFF(const FSSpec& dicom, FSSpec& tiff, bool log);
 // An existing PDF is deleted first.
 OSErr InkfoldRun(const FSSpec& svg, const FSSpec& pdf, bool log);
 // Page `page` (from 0; -1 all pages at 1/16 scale; `preview` the first page

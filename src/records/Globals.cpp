@@ -73,6 +73,7 @@ bool G_iptcappendmode = false;
 bool G_lastreglergueltig = false;
 bool G_filerequesteroffen = false;
 Handle G_tagdicomhdl = nullptr;
+Handle G_vpbhdl = nullptr;
 Ptr G_datecacheptr = nullptr;
 bool G_previewwarnunggezeigt = false;
 Gpxpunkt* G_gpxptr = nullptr;

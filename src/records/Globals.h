@@ -125,6 +125,7 @@ extern bool G_iptcappendmode;
 extern bool G_lastreglergueltig;    // the last slider values are valid
 extern bool G_filerequesteroffen;   // a file dialog is open
 extern Handle G_tagdicomhdl;        // table of DICOM tag names (nil until needed)
+extern Handle G_vpbhdl;             // the VPB writer's kept texts (nil until kept): six 256-byte texts
 extern Ptr G_datecacheptr;          // the date conversion's cache block
 // The note that previews or icons of some files could not be written (alert
 // 2020) was shown; every new browser window clears it.

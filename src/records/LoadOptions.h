@@ -43,4 +43,9 @@ struct Ladeoptionen {
     SInt32 Grauwertfensterletztes{};
     double Grauwertfensterunten{};
     double Grauwertfensteroben{};
+    // The raw video frame size kept for the rest of a batch: non-zero when
+    // set, then width and height.
+    SInt32 Yuvgroessefest{};
+    SInt32 Yuvbreite{};
+    SInt32 Yuvhoehe{};
 };

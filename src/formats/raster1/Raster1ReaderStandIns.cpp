@@ -122,19 +122,9 @@ Boolean Fpfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     return Nichtgelesen("Fpfauspacken", bild, modus);
 }
 
-Boolean Fujiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
-                      bool& abgebrochen) {
-    return Nichtgelesen("Fujiauspacken", bild, modus);
-}
-
 Boolean Fujiauspacken_raw(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                           Prozentdialogrec* prozent) {
     return Nichtgelesen("Fujiauspacken_raw", bild, modus);
-}
-
-Boolean Fujiimgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus,
-                         Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("Fujiimgauspacken", bild, modus);
 }
 
 Boolean Gatanauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
@@ -150,11 +140,6 @@ Boolean Gfxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
 Boolean Grpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                      const Str255& dateiname, bool probe) {
     return Nichtgelesen("Grpauspacken", bild, modus);
-}
-
-Boolean Hgtauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Str255& dateiname,
-                     Prozentdialogrec* prozent, bool vorschau, bool& abgebrochen, Ladeoptionen* optionen) {
-    return Nichtgelesen("Hgtauspacken", bild, modus);
 }
 
 Boolean Imagelabauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -192,16 +177,6 @@ Boolean Mayaauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, P
 Boolean Mhtauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
                      Seitenanforderung* seite) {
     return Nichtgelesen("Mhtauspacken", bild, modus);
-}
-
-Boolean Mrcauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Mrcauspacken", bild, modus);
-}
-
-Boolean Nasaimgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                         bool& abgebrochen) {
-    return Nichtgelesen("Nasaimgauspacken", bild, modus);
 }
 
 Boolean Pdn3auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,

@@ -54,11 +54,6 @@ Boolean Colorixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
     return Nichtgelesen("Colorixauspacken", bild, modus);
 }
 
-Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, const Str255& dateiname, SInt32 modus,
-                       Prozentdialogrec*& prozent, FSSpec& datei, bool& abgebrochen, Ladeoptionen* optionen) {
-    return Nichtgelesen("Dicomauspacken", bild, modus);
-}
-
 Boolean Dlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Dlauspacken", bild, modus);
 }
@@ -85,11 +80,6 @@ Boolean Ecwauspacken(Bildrec* bild, const FSSpec& datei, Ptr puffer, SInt32 laen
 bool Displayecwpreview(const char* pfad, const Rect&) {
     pv::standins::RecordCall(pv::standins::Call{"Displayecwpreview", nullptr, nullptr, 0, pfad ? pfad : "", false});
     return false;
-}
-
-Boolean Electricimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, OSType dateityp, SInt32 modus,
-                               Prozentdialogrec* prozent) {
-    return Nichtgelesen("Electricimageauspacken", bild, modus);
 }
 
 Boolean Fireviewerpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -180,11 +170,6 @@ Boolean Qlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Proz
     return Nichtgelesen("Qlauspacken", bild, modus);
 }
 
-Boolean Qntauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("Qntauspacken", bild, modus);
-}
-
 Boolean Screenshothackpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                                    Seitenanforderung* seite) {
     return Nichtgelesen("Screenshothackpdbauspacken", bild, modus);
@@ -230,11 +215,6 @@ Boolean Voxelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     return Nichtgelesen("Voxelauspacken", bild, modus);
 }
 
-Boolean Vpbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("Vpbauspacken", bild, modus);
-}
-
 Boolean Wbmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
                       Prozentdialogrec* prozent) {
     return Nichtgelesen("Wbmpauspacken", bild, modus);
@@ -245,7 +225,3 @@ Boolean Wmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     return Nichtgelesen("Wmpauspacken", bild, modus);
 }
 
-Boolean Yuvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, const Str255& dateiname,
-                     Prozentdialogrec* prozent, bool& abgebrochen, Ladeoptionen* optionen) {
-    return Nichtgelesen("Yuvauspacken", bild, modus);
-}
