@@ -477,10 +477,10 @@ Boolean Bioradauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& 
                 CTabHandle tabelle = nullptr;
                 const SInt32 err = Prvnewgworldandctab(&gw, breite, hoehe, 8, bild->Bildpalette, &tabelle);
                 if (err != noErr) {
+                    // The sections read so far stay frames of the image.
                     PrvDisposeGWorld(&gw);
                     PrvDisposeCTab(&tabelle);
                     Systemalrtausfuehren(SInt16(err), dateiname, modus);
-                    ok = false;
                     break;
                 }
                 {
