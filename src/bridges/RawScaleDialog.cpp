@@ -370,6 +370,7 @@ SInt32 PasPVDoGetScaleValuesForRaw(void* daten, SInt32 breite, SInt32 hoehe, SIn
         case 1: kopf.bitpix = 32; break;
         case 2: kopf.bitpix = -64; break;
         case 3: kopf.bitpix = -32; break;
+        case 4: kopf.bitpix = -16; break;
         default: kopf.bitpix = 0; break;
     }
     kopf.naxis = 2;

@@ -79,7 +79,8 @@ void Fitsinbildumrechnen(SInt32 breite, SInt32 hoehe, SInt32 bitpix, SInt32 proz
                          bool& abgebrochen, SInt32 modus, Prozentdialogrec* prozent);
 
 // `daten` holds `breite` x `hoehe` samples of kind `art` (0 16-bit signed, 1
-// 32-bit signed, 2 64-bit float, 3 32-bit float) in host byte order; `tief`
+// 32-bit signed, 2 64-bit float, 3 32-bit float, 4 16-bit unsigned) in host
+// byte order; `tief`
 // and `hoch` are the range in and the chosen range out, `anfangtief` and
 // `anfanghoch` the values the dialog starts with. With `ohnedialog` nothing
 // is asked and nothing changes. `skalierung` is the caller's remembered scale

@@ -4,8 +4,10 @@
 // automatic display range (mean and deviation of every n-th sample, or their
 // extremes), which the user may change in the scale dialog; further planes
 // become frames. The samples are read big-endian straight from the file's
-// bytes, which stay as they are; only for the scale dialog, whose histogram
-// and preview work on host-order samples, is the first plane copied. The
+// bytes and never swapped in place; only for the scale dialog, whose
+// histogram and preview work on host-order samples, is the first plane
+// copied. Once the first plane is converted (the point of no return), its
+// bytes are given back to the system as the BMP reader gives back its rows. The
 // file's first row is the picture's bottom row. BITPIX 64 is read as signed
 // 64-bit integers, -16 as unsigned 16-bit samples.
 //
@@ -122,8 +124,17 @@ UInt8 Fitspixel(double v, double offset, double skala) {
 
 // Converts one plane of big-endian samples into the 8-bit buffer, the file's
 // first row at the bottom; samples beyond `verfuegbar` bytes count as 0.
+//
+// With `graukopie` the 16-bit samples (BITPIX 16) also go into it, shifted
+// to unsigned, in the picture's row order. With `rueckgabe` (the caller's
+// block and the data's offset in it) the bytes of the rows converted are
+// given back to the system every few MiB: after this pass nothing reads
+// them again (see the BMP reader); only page-backed blocks are affected.
 void Fitsebeneumrechnen(const UInt8* daten, SInt64 verfuegbar, SInt32 bitpix, SInt32 breite, SInt32 hoehe,
-                        double offset, double skala, GWorldPtr ziel, bool& abgebrochen, Prozentdialogrec* prozent) {
+                        double offset, double skala, GWorldPtr ziel, bool& abgebrochen, Prozentdialogrec* prozent,
+                        UInt16* graukopie = nullptr, Ptr rueckgabe = nullptr, SInt64 rueckgabeab = 0) {
+    constexpr SInt64 kFitsrueckgabeschritt = SInt64(4) << 20;
+    SInt64 zurueck = 0;  // bytes of the data given back so far
     const SInt32 bytes = Fitsbytes(bitpix);
     std::vector<UInt8> tabelle;
     if (bitpix == 8 || bitpix == 16 || bitpix == -16) {
@@ -148,6 +159,19 @@ void Fitsebeneumrechnen(const UInt8* daten, SInt64 verfuegbar, SInt32 bitpix, SI
             for (SInt64 x = 0; x < ganz; ++x) z[x] = Fitspixel(Fitsdateisample(daten, bitpix, anfang + x), offset, skala);
         }
         for (SInt64 x = ganz; x < breite; ++x) z[x] = nullpixel;
+        if (graukopie) {
+            UInt16* g = graukopie + SInt64(hoehe - 1 - y) * breite;
+            const UInt8* q = daten + 2 * anfang;
+            for (SInt64 x = 0; x < ganz; ++x) g[x] = UInt16(((UInt32(q[2 * x]) << 8) | q[2 * x + 1]) ^ 0x8000u);
+            for (SInt64 x = ganz; x < breite; ++x) g[x] = 0x8000;
+        }
+        if (rueckgabe) {
+            const SInt64 verbraucht = std::min<SInt64>((anfang + breite) * bytes, verfuegbar);
+            if (verbraucht - zurueck >= kFitsrueckgabeschritt || y == hoehe - 1) {
+                pv::memory::DiscardPtrRange(rueckgabe, Size(rueckgabeab + zurueck), Size(verbraucht - zurueck));
+                zurueck = verbraucht;
+            }
+        }
         if (prozent && (y & 63) == 63)
             Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(y + 1) * 100 / hoehe), true, abgebrochen);
     }
@@ -197,24 +221,13 @@ std::vector<UInt8> Fitshostkopie(const UInt8* daten, SInt64 verfuegbar, SInt32 b
     return kopie;
 }
 
-// The 16-bit samples behind the grey pixels, in the picture's row order and
-// shifted to unsigned, so that levels work on them at full precision.
-void Fitsgraukopie(Bildrec* bild, const UInt8* daten, SInt64 verfuegbar, SInt32 breite, SInt32 hoehe, double tief,
-                   double hoch, SInt32 modus) {
-    if (!(hoch > tief)) return;
+// Room for the 16-bit samples behind the grey pixels (BITPIX 16), so that
+// levels work on them at full precision; nil when memory is short.
+Handle Fitsgraukopieanlegen(SInt32 breite, SInt32 hoehe, SInt32 modus) {
     Handle h = nullptr;
     const SInt64 groesse = SInt64(breite) * hoehe * 2;
-    if (groesse > 0x7FFFFFFF || !Speicherhdlholen(h, SInt32(groesse), 0, false, breite, hoehe, 16, modus)) return;
-    auto* z = reinterpret_cast<UInt16*>(*h);
-    for (SInt32 y = 0; y < hoehe; ++y) {
-        UInt16* zeile = z + SInt64(hoehe - 1 - y) * breite;
-        for (SInt32 x = 0; x < breite; ++x) {
-            const SInt64 i = SInt64(y) * breite + x;
-            const SInt32 v = (i + 1) * 2 <= verfuegbar ? SInt16(pv::raster1::RohU16(daten + 2 * i, false)) : 0;
-            zeile[x] = UInt16(v + 32768);
-        }
-    }
-    pv::processing::Graukopiesetzen(bild, h, tief + 32768.0, hoch + 32768.0);
+    if (groesse > 0x7FFFFFFF || !Speicherhdlholen(h, SInt32(groesse), 0, false, breite, hoehe, 16, modus)) return nullptr;
+    return h;
 }
 
 void Fitsaufraeumen(Bildrec* bild) {
@@ -357,13 +370,23 @@ Boolean Fitsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, St
         return false;
     }
     bool gestoppt = false;
-    Fitsebeneumrechnen(samples, verfuegbar, bitpix, breite, hoehe, offset, skala, bild->Bildgworld, gestoppt, prozent);
+    Handle graukopie = bitpix == 16 && hoch > tief ? Fitsgraukopieanlegen(breite, hoehe, modus) : nullptr;
+    if (graukopie) HLock(graukopie);
+    // The first plane's bytes are not read again once converted, unless the
+    // scale dialog's copy or further planes need the block.
+    Fitsebeneumrechnen(samples, verfuegbar, bitpix, breite, hoehe, offset, skala, bild->Bildgworld, gestoppt, prozent,
+                       graukopie ? reinterpret_cast<UInt16*>(*graukopie) : nullptr,
+                       kopf.naxis3 > 1 ? nullptr : puffer, position);
     if (gestoppt) {
+        if (graukopie) DisposeHandle(graukopie);
         Fitsaufraeumen(bild);
         abgebrochen = true;
         return false;
     }
-    if (bitpix == 16) Fitsgraukopie(bild, samples, verfuegbar, breite, hoehe, tief, hoch, modus);
+    if (graukopie) {
+        HUnlock(graukopie);
+        pv::processing::Graukopiesetzen(bild, graukopie, tief + 32768.0, hoch + 32768.0);
+    }
 
     if (kopf.naxis3 > 1 &&
         pv::raster1::Framelisteanlegen(bild, kFitscodetyp, kopf.naxis3, kFitsframeverzoegerung, modus)) {
