@@ -32,6 +32,8 @@
 #include "platform/memory/MacMemory.h"
 #include "records/Bildrec.h"
 
+#include "BenchSupport.h"
+
 #include "../tests/support/temp_dir.h"
 
 namespace {
@@ -73,14 +75,6 @@ bool WriteFits(const fs::path& path, long side) {
     return bool(out);
 }
 
-long PeakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
-
 int Child(const fs::path& path, long side) {
     const auto start = std::chrono::steady_clock::now();
     const SInt32 length = SInt32(fs::file_size(path));
@@ -96,7 +90,7 @@ int Child(const fs::path& path, long side) {
     bool cancelled = false;
     const bool ok = Fitsauspacken(image, buffer, length, 2, name, false, nullptr, cancelled, nullptr);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long peak = PeakResidentKiB();
+    const long peak = pvbench::StatusKilobytes("VmHWM:");
     const double decoded = double(side) * double(side) * 3;
     std::printf("ours:    %s  %.2f s  peak %.1f MiB  decoded %.1f MiB  ratio %.3f\n", ok ? "read" : "FAILED",
                 seconds, peak / 1024.0, decoded / (1024.0 * 1024.0), decoded > 0 ? peak * 1024.0 / decoded : 0.0);
@@ -104,14 +98,14 @@ int Child(const fs::path& path, long side) {
     return ok ? 0 : 1;
 }
 
+// The reader in a child process of its own, so that its peak is its own.
 int RunChild(const fs::path& path, long side) {
     std::fflush(stdout);
     const pid_t pid = fork();
-    if (pid < 0) return -1;
     if (pid == 0) _exit(Child(path, side));
     int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (pid > 0) waitpid(pid, &status, 0);
+    return pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // `convert file null:` with its time and peak resident size.

@@ -193,35 +193,24 @@ SInt32 Fitssamplebytes(SInt32 bitpix) {
     }
 }
 
+namespace {
+template <typename T>
+double Skalierungsprobe(const UInt8* p, SInt64 i) {
+    T v;
+    std::memcpy(&v, p + SInt64(sizeof(T)) * i, sizeof(T));
+    return double(v);
+}
+}  // namespace
+
 double Fitssample(const void* daten, SInt32 bitpix, SInt64 i) {
     const auto* p = static_cast<const UInt8*>(daten);
     switch (bitpix) {
         case 8: return p[i];
-        case 16: {
-            SInt16 v;
-            std::memcpy(&v, p + 2 * i, 2);
-            return v;
-        }
-        case -16: {
-            UInt16 v;
-            std::memcpy(&v, p + 2 * i, 2);
-            return v;
-        }
-        case 32: {
-            SInt32 v;
-            std::memcpy(&v, p + 4 * i, 4);
-            return v;
-        }
-        case -32: {
-            float v;
-            std::memcpy(&v, p + 4 * i, 4);
-            return v;
-        }
-        case -64: {
-            double v;
-            std::memcpy(&v, p + 8 * i, 8);
-            return v;
-        }
+        case 16: return Skalierungsprobe<SInt16>(p, i);
+        case -16: return Skalierungsprobe<UInt16>(p, i);
+        case 32: return Skalierungsprobe<SInt32>(p, i);
+        case -32: return Skalierungsprobe<float>(p, i);
+        case -64: return Skalierungsprobe<double>(p, i);
         default: return 0.0;
     }
 }

@@ -684,6 +684,44 @@ TEST_F(ScientificSamples, GatanFpfWbinTcl) {
     }
 }
 
+// Photoshop raw: the size record comes from the resource fork in the file's
+// AppleDouble sidecar; without one the file is refused, and 16 bits per
+// channel are refused.
+TEST_F(ScientificSamples, PhotoshopRawSizeFromTheSidecar) {
+    const fs::path pfad = ordner_.Path() / "photo.raw";
+    const Bytes pixel = {10, 20, 30, 40, 50, 60, 70, 80, 90, 1, 2, 3};
+    pvtool::Schreiben(pfad, pixel);
+    FSSpec datei{};
+    ASSERT_EQ(pv::files::PathToSpec(pfad.string(), datei), noErr);
+    pvtest::Dateiblock block(pixel);
+    EXPECT_FALSE(Ps_raw_auspacken(Neu(), block.block, block.laenge, 1, nullptr, datei));
+    for (UInt16 bits : {UInt16(16), UInt16(8)}) {
+        const ResFileRefNum vorher = CurResFile();
+        FSpCreateResFile(&datei, FourCC("8BIM"), FourCC("RAW "), 0);
+        const ResFileRefNum ref = FSpOpenResFile(&datei, fsRdWrPerm);
+        ASSERT_NE(ref, -1);
+        UseResFile(ref);
+        if (Handle alt = Get1Resource(FourCC("8BIM"), 1029)) {
+            RemoveResource(alt);
+            DisposeHandle(alt);
+        }
+        Handle h = NewHandleClear(22);
+        auto* r = reinterpret_cast<UInt8*>(*h);
+        r[5] = 2;  // width 2
+        r[9] = 2;  // height 2
+        r[19] = UInt8(bits);
+        AddResource(h, FourCC("8BIM"), 1029, Str255());
+        CloseResFile(ref);
+        UseResFile(vorher);
+        Bildrec* b = Neu();
+        ASSERT_EQ(bool(Ps_raw_auspacken(b, block.block, block.laenge, 1, nullptr, datei)), bits == 8);
+        if (bits != 8) continue;
+        const Punkte p = Lesepunkte(b);
+        EXPECT_EQ(p.at(1, 0).rot, 40);
+        EXPECT_EQ(p.at(0, 1).blau, 90);
+    }
+}
+
 class ScientificWriters : public pvtest::WriterTest {};
 
 TEST_F(ScientificWriters, WbinAndTclWriteWhatTheirReadersRead) {

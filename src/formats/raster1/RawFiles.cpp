@@ -226,6 +226,17 @@ const Parameterrec& Rawsettings() {
     return G_origingParameterPtr ? *G_origingParameterPtr : pv::prefs::Settings();
 }
 
+bool Rawdateilesen(Rawleseauftrag a, SInt32 modus, Prozentdialogrec* prozent, bool vorschau, Ladeoptionen* optionen,
+                   bool& abgebrochen) {
+    a.modus = modus;
+    a.prozent = prozent;
+    a.ohneskalierungsdialog = vorschau;
+    a.vorgabe = optionen;
+    const bool ok = Rawdatenlesen(a);
+    if (a.abgebrochen) abgebrochen = true;
+    return ok;
+}
+
 }  // namespace
 
 void Rawvorschauzeichnen(DialogRef dialog, DialogItemIndex item) {
@@ -351,25 +362,13 @@ Boolean Rawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, boo
         }
         // The choices hold for this file also where the record of the
         // preferences is another one than the snapshot of this open.
-        Rawleseauftrag a = Auftragauswahl(bild, daten, laenge, gewaehlt);
-        a.modus = modus;
-        a.prozent = prozent;
-        a.ohneskalierungsdialog = vorschau;
-        a.vorgabe = optionen;
-        const bool ok = Rawdatenlesen(a);
-        if (a.abgebrochen) abgebrochen = true;
-        return ok;
+        return Rawdateilesen(Auftragauswahl(bild, daten, laenge, gewaehlt), modus, prozent, vorschau, optionen,
+                             abgebrochen);
     }
     // The settings the dialog stored (for an earlier file of this request),
     // or those of the preferences where nobody can be asked.
-    Rawleseauftrag a = Auftragauswahl(bild, daten, laenge, Wahlausprefs(Rawsettings()));
-    a.modus = modus;
-    a.prozent = prozent;
-    a.ohneskalierungsdialog = vorschau;
-    a.vorgabe = optionen;
-    const bool ok = Rawdatenlesen(a);
-    if (a.abgebrochen) abgebrochen = true;
-    return ok;
+    return Rawdateilesen(Auftragauswahl(bild, daten, laenge, Wahlausprefs(Rawsettings())), modus, prozent, vorschau,
+                         optionen, abgebrochen);
 }
 
 bool Rawzeilenschreiben(const UInt8* basis, SInt32 zeilenbytes, SInt32 dateizeile, SInt32 tiefe, SInt32 zeilen,
