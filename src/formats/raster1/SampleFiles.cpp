@@ -264,7 +264,10 @@ Boolean Wbinauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp,
     if (!bild || !puffer || laenge < 8) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
     const SInt64 breite = SInt32(RohU32(d, false)), hoehe = SInt32(RohU32(d + 4, false));
-    if (breite <= 0 || hoehe <= 0 || breite * hoehe * 4 + 8 != laenge || dateityp != kWbintyp) return false;
+    // The exact length: 8 + 4 x width x height (compared without overflow).
+    if (breite <= 0 || hoehe <= 0 || (laenge - 8) % 4 != 0 || breite > (laenge - 8) / 4 ||
+        breite * hoehe != (laenge - 8) / 4 || dateityp != kWbintyp)
+        return false;
     Rawleseauftrag a = Grauauftrag(bild, kStrwbinlesen, kStrwbinformat, kWbintyp, d, laenge, SInt32(breite),
                                    SInt32(hoehe), 8, false, 8, true, modus, prozent, vorschau, optionen);
     return Rawdatenlesen(a);
