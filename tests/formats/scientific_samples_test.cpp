@@ -785,4 +785,30 @@ TEST_F(ScientificWriters, RawHeadersOrdersAndPlanes) {
     EXPECT_EQ(pvtool::Lesen(Pfad("c.raw")).size(), 768u + 8u);
 }
 
+// A write that fails part way leaves the old file as it was and no file of
+// the writer's own behind, for each of the four writers.
+TEST_F(ScientificWriters, FailedWritesKeepTheOldFile) {
+    Bildrec* q = Behalten(pvtest::Testbild(40, 30, 32, [](SInt32 x, SInt32 y) { return UInt32(x * 5 + y) * 0x10101u; }));
+    using Schreiber = std::function<bool(FSSpec)>;
+    const std::pair<const char*, Schreiber> faelle[] = {
+        {"a.fits", [&](FSSpec z) { return Fitseinpacken(q, q->Bildgworld, 40, 30, z, 1, nullptr); }},
+        {"a.raw", [&](FSSpec z) { return Raweinpacken(q, q->Bildgworld, 40, 30, z, 1, nullptr); }},
+        {"a.wbin", [&](FSSpec z) { return Wbineinpacken(q->Bildgworld, 40, 30, z, 1, nullptr); }},
+        {"a.tcl", [&](FSSpec z) { return Tcleinpacken(q, q->Bildgworld, 40, 30, z, 1, nullptr); }},
+    };
+    pv::alerts::AnswerAlertsWith(1);
+    for (const auto& [name, schreiben] : faelle) {
+        SCOPED_TRACE(name);
+        pvtool::Schreiben(Pfad(name), Bytes{'o', 'l', 'd'});
+        pv::files::InjectWriteFailureAfter(100);
+        EXPECT_FALSE(schreiben(Spec(name)));
+        pv::files::ClearWriteFailureInjection();
+        EXPECT_EQ(pvtool::Lesen(Pfad(name)), (Bytes{'o', 'l', 'd'}));
+        int reste = 0;  // temporary files of the save left behind
+        for (const auto& e : fs::directory_iterator(fs::path(Pfad(name)).parent_path()))
+            reste += e.path().filename().string().rfind(".pv-save", 0) == 0;
+        EXPECT_EQ(reste, 0);
+    }
+}
+
 }  // namespace
