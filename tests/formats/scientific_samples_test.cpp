@@ -276,7 +276,7 @@ print("\n".join(cases))
         pvtest::Dateiblock block(roh);
         Bildrec* b = Neu();
         bool abgebrochen = false;
-        ASSERT_TRUE(Rawauspacken(b, block.block, block.laenge, 1, true, Str255(name + ".raw"), nullptr, true,
+        ASSERT_TRUE(Rawauspacken(b, block.block, block.laenge, 1, false, Str255(name + ".raw"), nullptr, true,
                                  abgebrochen, nullptr));
         const pvtest::Rgbabild erwartet =
             pvtest::ImageMagickRgba(ordner_.Path() / (name + ".pnm"), ordner_.String());

@@ -365,8 +365,10 @@ Boolean Rawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, boo
         return Rawdateilesen(Auftragauswahl(bild, daten, laenge, gewaehlt), modus, prozent, vorschau, optionen,
                              abgebrochen);
     }
-    // The settings the dialog stored (for an earlier file of this request),
-    // or those of the preferences where nobody can be asked.
+    // Where nobody can be asked, the content trial passes the file on; a
+    // file named a raw file by its load code is read with the settings the
+    // dialog stored (for an earlier file of this request, or before).
+    if (probe && !(optionen && optionen->Rohdatenbeantwortet)) return false;
     return Rawdateilesen(Auftragauswahl(bild, daten, laenge, Wahlausprefs(Rawsettings())), modus, prozent, vorschau,
                          optionen, abgebrochen);
 }
