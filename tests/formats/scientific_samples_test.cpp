@@ -796,7 +796,6 @@ TEST_F(ScientificWriters, FailedWritesKeepTheOldFile) {
         {"a.wbin", [&](FSSpec z) { return Wbineinpacken(q->Bildgworld, 40, 30, z, 1, nullptr); }},
         {"a.tcl", [&](FSSpec z) { return Tcleinpacken(q, q->Bildgworld, 40, 30, z, 1, nullptr); }},
     };
-    pv::alerts::AnswerAlertsWith(1);
     for (const auto& [name, schreiben] : faelle) {
         SCOPED_TRACE(name);
         pvtool::Schreiben(Pfad(name), Bytes{'o', 'l', 'd'});
