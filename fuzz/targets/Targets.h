@@ -56,6 +56,14 @@ int PvFuzzUtahRle(const std::uint8_t* data, std::size_t size);
 int PvFuzzPm(const std::uint8_t* data, std::size_t size);
 int PvFuzzTbcplus(const std::uint8_t* data, std::size_t size);
 int PvFuzzCsource(const std::uint8_t* data, std::size_t size);
+// FITS files through the FITS reader.
+int PvFuzzFits(const std::uint8_t* data, std::size_t size);
+// Raw files through the raw file reader, the layout taken from the input.
+int PvFuzzRawSamples(const std::uint8_t* data, std::size_t size);
+// Deltavision, Bio-Rad, FPF and Gatan files.
+int PvFuzzMicroscopy(const std::uint8_t* data, std::size_t size);
+// WBIN, TCL, Fuji BAS, Analyze, Fuji raw, Photoshop raw and ZVI files.
+int PvFuzzSampleFiles(const std::uint8_t* data, std::size_t size);
 // WebP, HEIF/AVIF and OpenEXR files through the importer bridge's readers.
 int PvFuzzImported(const std::uint8_t* data, std::size_t size);
 // The importer bridge's size probe and imports, one format each: OpenEXR,

@@ -35,6 +35,7 @@
 #include "formats/raster2/IconWriters.h"
 #include "formats/raster2/Electricimage.h"
 #include "formats/raster2/VideoStills.h"
+#include "formats/raster1/ScientificFormats.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -274,6 +275,23 @@ constexpr Schreiberzeile kSchreiber[] = {
          Prozentdialogrec* prozent = a.prozent;
          return Pdfeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
                              !a.auftrag.nurauswahl, prozent);
+     }},
+    // The scientific sample formats.
+    {kFitscode,
+     [](const Schreibaufruf& a) {
+         return Fitseinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kRawcode,
+     [](const Schreibaufruf& a) {
+         return Raweinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kWbincode,
+     [](const Schreibaufruf& a) {
+         return Wbineinpacken(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kTclcode,
+     [](const Schreibaufruf& a) {
+         return Tcleinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
     {kPsioncode,
      [](const Schreibaufruf& a) {

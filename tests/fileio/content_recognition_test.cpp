@@ -153,7 +153,6 @@ TEST_F(ContentRecognition, AFileNoReaderTakesPassesEveryPosition) {
     Probenprotokoll protokoll;
     EXPECT_FALSE(Probieren(kUnbekannt, "notes.raw"));
     EXPECT_EQ(protokoll.Gefragt(), Folge(1, 214));
-    EXPECT_TRUE(opentest::Aufgerufen("Rawauspacken"));
     EXPECT_TRUE(Meldungen().empty());
 }
 

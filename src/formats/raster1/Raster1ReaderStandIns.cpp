@@ -12,10 +12,6 @@ Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
 }
 }  // namespace
 
-Boolean Analyzeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, FSSpec& datei, SInt32 modus,
-                         Prozentdialogrec* prozent, bool vorschau) {
-    return Nichtgelesen("Analyzeauspacken", bild, modus);
-}
 
 Boolean Appleiiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Appleiiauspacken", bild, modus);
@@ -30,10 +26,6 @@ Boolean Asciiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     return Nichtgelesen("Asciiauspacken", bild, modus);
 }
 
-Boolean Bioradauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
-                        Prozentdialogrec* prozent, bool vorschau) {
-    return Nichtgelesen("Bioradauspacken", bild, modus);
-}
 
 Boolean Bldauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool formatgewaehlt,
                      SInt32 modus, Prozentdialogrec* prozent) {
@@ -44,15 +36,7 @@ Boolean Blpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     return Nichtgelesen("Blpauspacken", bild, modus);
 }
 
-Boolean Bspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus) {
-    return Nichtgelesen("Bspauspacken", bild, modus);
-}
 
-Boolean Deltavisionauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                             Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen,
-                             Ladeoptionen* optionen) {
-    return Nichtgelesen("Deltavisionauspacken", bild, modus);
-}
 
 Boolean Drhaloauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                         Prozentdialogrec* prozent) {
@@ -112,25 +96,8 @@ Boolean F_spectrum512auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 
     return Nichtgelesen("F_spectrum512auspacken", bild, modus);
 }
 
-Boolean Fitsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Str255& dateiname, bool probe,
-                      Prozentdialogrec* prozent, bool& abgebrochen, Ladeoptionen* optionen) {
-    return Nichtgelesen("Fitsauspacken", bild, modus);
-}
 
-Boolean Fpfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent, bool ohneskalierungsdialog, Ladeoptionen* optionen) {
-    return Nichtgelesen("Fpfauspacken", bild, modus);
-}
 
-Boolean Fujiauspacken_raw(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                          Prozentdialogrec* prozent) {
-    return Nichtgelesen("Fujiauspacken_raw", bild, modus);
-}
-
-Boolean Gatanauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                       bool& abgebrochen, bool vorschau, Ladeoptionen* optionen) {
-    return Nichtgelesen("Gatanauspacken", bild, modus);
-}
 
 Boolean Gfxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                      bool& abgebrochen) {
@@ -189,24 +156,12 @@ Boolean Pptauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     return Nichtgelesen("Pptauspacken", bild, modus);
 }
 
-Boolean Ps_raw_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                         const FSSpec& datei) {
-    return Nichtgelesen("Ps_raw_auspacken", bild, modus);
-}
 
 Boolean Qdvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Qdvauspacken", bild, modus);
 }
 
-Boolean Rawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, bool probe, const Str255& dateiname,
-                     Prozentdialogrec* prozent, bool vorschau, bool& abgebrochen, Ladeoptionen* optionen) {
-    return Nichtgelesen("Rawauspacken", bild, modus);
-}
 
-Boolean Tclauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent, bool vorschau,
-                     bool& abgebrochen) {
-    return Nichtgelesen("Tclauspacken", bild, modus);
-}
 
 Boolean Tinyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Tinyauspacken", bild, modus);
@@ -220,10 +175,6 @@ Boolean Vffauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     return Nichtgelesen("Vffauspacken", bild, modus);
 }
 
-Boolean Wbinauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, SInt32 modus,
-                      Prozentdialogrec* prozent, bool vorschau, Ladeoptionen* optionen) {
-    return Nichtgelesen("Wbinauspacken", bild, modus);
-}
 
 Boolean Wbzauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, OSType dateityp, SInt32 modus,
                      Prozentdialogrec* prozent, Seitenanforderung* seite) {
@@ -235,6 +186,3 @@ Boolean Xfaceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, Str
     return Nichtgelesen("Xfaceauspacken", bild, modus);
 }
 
-Boolean Zviauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname) {
-    return Nichtgelesen("Zviauspacken", bild, 0);
-}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "bridges/RawScaleDialog.h"
 #include "formats/tiffjpeg/TiffDirectory.h"
@@ -445,8 +446,15 @@ bool Tiff16bitreduzierenpuffer(Tiffinforec& info, bool vorschau, void* skalierun
     double hoch = maximum;
     const bool auto_ = pv::prefs::Settings().Opentiffautoscale != 0;
     if (!auto_) {
-        const SInt32 antwort = PasPVDoGetScaleValuesForRaw(s, info.Breite, info.Hoehe, 0, tief, hoch, minimum, maximum,
-                                                           info.Photometrisch == 0, vorschau, SInt32(anzahl * 2),
+        // The dialog's histogram and preview read unsigned samples in host order.
+        std::vector<UInt16> proben;
+        if (!vorschau) {
+            proben.resize(std::size_t(anzahl));
+            for (SInt64 i = 0; i < anzahl; ++i) proben[std::size_t(i)] = UInt16((UInt32(s[2 * i]) << 8) | s[2 * i + 1]);
+        }
+        const SInt32 antwort = PasPVDoGetScaleValuesForRaw(proben.data(), info.Breite, info.Hoehe, 4, tief, hoch,
+                                                           minimum, maximum, info.Photometrisch == 0, vorschau,
+                                                           SInt32(std::min<SInt64>(anzahl * 2, 0x7FFFFFFF)),
                                                            skalierung);
         if (antwort != 0) return false;
         tief = std::round(tief);
