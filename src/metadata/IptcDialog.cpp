@@ -22,6 +22,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SupportFolders.h"
@@ -365,6 +366,15 @@ Boolean Iptcdialogfilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
     }
     if (c == 3) {
         *item = z->weiter && befehl ? kIptcDialogWeiter : kIptcDialogOk;
+        return true;
+    }
+    if (c == 13) {
+        // Return breaks the line in the focused field instead of leaving.
+        const DialogItemIndex feld = GetDialogKeyboardFocusItem(d);
+        TEHandle te = GetDialogTextEditHandle(d);
+        if (feld <= 0 || !te) return false;
+        TEKey(13, te);
+        *item = feld;
         return true;
     }
     if (c == 27 || (befehl && c == '.')) {

@@ -174,6 +174,24 @@ TEST_F(IptcDialog, UrgencyAndDateEditsMarkTheRecordChanged) {
     Exitiptchdl(iptc);
 }
 
+// Return typed into a field breaks its line there instead of leaving the
+// dialog; Enter then confirms.
+TEST_F(IptcDialog, ReturnBreaksTheLineInTheFocusedField) {
+    Handle iptc = nullptr;
+    SInt32 schritt = 0;
+    bool geaendert = false;
+    std::string gesehen;
+    pv::ui::driver::TypeText("ab");
+    pv::ui::driver::TypeKey(13);
+    pv::ui::driver::TypeText("cd");
+    pv::ui::driver::TypeKey(3);
+    EXPECT_TRUE(Iptcfileinfo(iptc, false, false, false, schritt, geaendert, false));
+    ASSERT_NE(iptc, nullptr);
+    EXPECT_TRUE(geaendert);
+    EXPECT_EQ(pv::iptc::Text(Iptcrecholen(iptc)->Caption), "ab\rcd");
+    Exitiptchdl(iptc);
+}
+
 // The several-files form ticks the box of a field typed into; a page number
 // out of range opens page 1; Next in the stepping form steps on.
 TEST_F(IptcDialog, SeveralFilesTickTheirBoxesAndNextSteps) {
