@@ -175,7 +175,7 @@ void DlKopfzeichnen(DialogRef d, DialogItemIndex item) {
     }
 }
 
-OSStatus DlRad(EventHandlerCallRef, EventRef event, void*) {
+OSStatus Downloadlisterad(EventHandlerCallRef, EventRef event, void*) {
     if (!g_downloadliste || !g_downloadliste->liste) return eventNotHandledErr;
     SInt32 delta = 0;
     Point ort{};
@@ -479,7 +479,7 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
                      GetDialogWindow(d), false, false, false, true, &z.liste);
     UserItemUPP liste = Useritemsetzen(d, kDlliste, Downloadlistezeichnen);
     UserItemUPP kopf = Useritemsetzen(d, kDlkopf, DlKopfzeichnen);
-    EventHandlerUPP radupp = NewEventHandlerUPP(DlRad);
+    EventHandlerUPP radupp = NewEventHandlerUPP(Downloadlisterad);
     EventHandlerRef rad = nullptr;
     Prvinstallscrolleventhandler(GetDialogWindow(d), radupp, &rad, &z, kEventMouseWheelMoved);
     Integersetzen(d, kDlanzahl, SInt32(z.dateien.size()));

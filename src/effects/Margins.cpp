@@ -430,9 +430,9 @@ void Randfarbezeichnen(DialogRef dialog, DialogItemIndex item) {
     if (const Randdialogrec* rec = Randrec(dialog)) Farbfeldmitrahmen(dialog, SInt16(item), rec->farbe);
 }
 
-// Redraws the preview when the typed margins give another size than the one
-// it shows; then the standard keys.
-Boolean Randfilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item) {
+// The dialog's idle work: redraws the preview when the typed margins give
+// another size than the one it shows.
+void Randdialogidle(DialogRef dialog) {
     Randdialogrec* rec = Randrec(dialog);
     if (rec && rec->bild) {
         SInt32 oben = 0, unten = 0, rechts = 0, links = 0;
@@ -441,6 +441,11 @@ Boolean Randfilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item) 
             rec->althoehe + oben + unten != rec->ergebnishoehe)
             Invalitem(dialog, kRandvorschau);
     }
+}
+
+// After every event: the idle work, then the standard keys.
+Boolean Randfilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item) {
+    Randdialogidle(dialog);
     return Rahmenfilter(dialog, event, item);
 }
 
