@@ -503,6 +503,23 @@ TEST_F(JpegRead, TruncatedDataKeepsTheRowsAndCountsAsRead) {
               1);
 }
 
+// A stream wider than the caller's rows fills only what the rows hold: the
+// bytes after the last row stay as they were (colour and grey layouts).
+TEST_F(JpegRead, RowsNarrowerThanTheStreamAreNotOverrun) {
+    Kodierung k;
+    k.breite = 64;
+    k.hoehe = 8;
+    const Bytes jpeg = Jpegmachen(k);
+    for (const SInt32 modus : {0, kJpegFarbmodusrgb}) {
+        std::vector<UInt8> puffer(16 * 8 + 256, 0xAB);
+        SInt32 h = 0, v = 0;
+        EXPECT_EQ(PrvReadJpeg6Memory(jpeg.data(), SInt32(jpeg.size()), reinterpret_cast<Ptr>(puffer.data()), 16, false,
+                                     nullptr, 1, modus, 0, h, v),
+                  1);
+        for (std::size_t i = 16 * 8; i < puffer.size(); ++i) ASSERT_EQ(puffer[i], 0xAB) << "byte " << i;
+    }
+}
+
 // Data the library refuses (a precision it cannot decode, the lossless
 // process) leaves no image, whatever the marker walk said.
 TEST_F(JpegRead, RefusedFramesLeaveNoImage) {

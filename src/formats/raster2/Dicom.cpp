@@ -32,6 +32,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster2/Raster2Readers.h"
+#include "formats/tiffjpeg/JpegDecodeDetail.h"
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "formats/raster1/ReaderBuffers.h"
@@ -764,9 +765,21 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
         auto jpegdekodieren = [&](bool farbe) {
             const SInt64 p = jpegsuchen();
             if (p < 0 || laenge - p <= 10) return;
-            const SInt32 r = Prv_read_jpeg6_memory(d.at(p), SInt32(laenge - p), Ptr(Zeilenanfang(gw, 0)),
-                                                   PrvGetRowBytes(gw), false, prozent, 1, 0, bild->Jpegsamplingh,
-                                                   bild->Jpegsamplingv);
+            // The stream's own size may differ from the header's: rows and
+            // pixels beyond the buffer are not written.
+            SInt32 gb = 0, gh = 0;
+            PrvGetGWorldSize(gw, &gb, &gh);
+            pv::jpeg::detail::Dekodierergebnis ergebnis;
+            pv::jpeg::detail::Jpegdekodieren({.daten = d.at(p),
+                                              .laenge = SInt32(laenge - p),
+                                              .basis = Ptr(Zeilenanfang(gw, 0)),
+                                              .zeilenbytes = PrvGetRowBytes(gw),
+                                              .maxzeilen = gh,
+                                              .prozent = prozent},
+                                             &ergebnis);
+            bild->Jpegsamplingh = ergebnis.samplingh;
+            bild->Jpegsamplingv = ergebnis.samplingv;
+            const SInt32 r = ergebnis.status;
             if (farbe && r == 2) ALRTOK(kMeldungjpegfehler, dateiname, Str255(), modus);
         };
         if (w.proben == 1) {

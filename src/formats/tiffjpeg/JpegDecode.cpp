@@ -203,6 +203,9 @@ void Dekodieren(const Dekodierauftrag& a, Dekodierergebnis* e, jpeg_decompress_s
     }
     e->samplingh = cinfo.max_h_samp_factor;
     e->samplingv = cinfo.max_v_samp_factor;
+    // The output size is known only after this (jpeg_start_decompress would
+    // compute it too late for the choice below).
+    jpeg_calc_output_dimensions(&cinfo);
 
     // Colour rows go straight into the buffer when it holds whole rows of
     // 32-bit pixels: the library writes them as X, R, G, B (the same colour
