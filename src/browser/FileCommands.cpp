@@ -189,7 +189,7 @@ void Ausfuehren(Lauf& l, FSSpec datei, bool imordner) {
 }
 
 // The files of a folder and its subfolders, by path; `tun` gets each file's
-// specification and whether it is invisible. Sidecars are not files of
+// FSSpec and whether it is invisible. Sidecars are not files of
 // their own.
 template <typename Tun>
 void Ordnerlaufen(const std::string& ordner, bool& stop, Tun&& tun) {

@@ -1,7 +1,7 @@
 // The serial number of a Photo CD disc, from the disc information file
 // PHOTO_CD/INFO.PCD (either case, with or without the ISO 9660 version
 // ";1") under the volume's mount point. Its record: the signature
-// "PHOTO_CD", the specification version (2 bytes), the 12-byte serial
+// "PHOTO_CD", the disc format's version number (2 bytes), the 12-byte serial
 // (padded with NUL bytes), then the creation and modification times.
 #pragma once
 

@@ -221,7 +221,7 @@ void Abgleichschalten(Bildrec* bild) {
 }
 
 // Writes the generic profile of the Resources folder (or the engine's) into
-// the Profiles support folder; true with its specification.
+// the Profiles support folder; true with the written file in `spec`.
 bool Generischesprofilschreiben(const char* quelle, const char* ziel, FSSpec& spec) {
     SInt16 vol = 0;
     SInt32 dir = 0;
