@@ -27,7 +27,7 @@
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
 #include "shell/Clipboard.h"
-#include "foundation/PageParameterDialogs.h"
+#include "windows/PageParameterDialogs.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/MenuHelpers.h"
 #include "foundation/NotAvailable.h"

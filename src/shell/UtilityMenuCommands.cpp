@@ -18,7 +18,7 @@
 #include "effects/EffectCommands.h"
 #include "fileio/FolderLists.h"
 #include "foundation/Alerts.h"
-#include "foundation/PageParameterDialogs.h"
+#include "windows/PageParameterDialogs.h"
 #include "platform/resources/Resources.h"
 #include "printing/Acquisition.h"
 #include "fileio/OpenMenuUtilities.h"

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "foundation/DialogItems.h"
 #include "foundation/FileListDrawing.h"
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
@@ -21,6 +23,7 @@
 #include "prefs/Parameterrec.h"
 #include "shell/EventLoop.h"
 #include "windows/FileListWindow.h"
+#include "windows/PageParameterDialogs.h"
 #include "records/WindowRecords.h"
 
 namespace {
@@ -198,6 +201,56 @@ TEST_F(FileListWindow, CopiesTheListAsText) {
     const SInt32 kopf = Prvgetscrap(&h, FourCC("TEXT"));
     EXPECT_EQ(std::string(*h, std::size_t(std::max<SInt32>(kopf, 0))).find('\r'), std::size_t(kopf - 1));
     DisposeHandle(h);
+}
+
+}  // namespace
+
+namespace {
+
+// The page settings dialog: each text record keeps its edits across the
+// radio switches, Cancel leaves every setting as it was, and OK with smaller
+// margins gives fewer pages and lowers the window's page to the last one.
+TEST_F(FileListWindow, SettingsDialogKeepsEditsAndLowersThePage) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Listtextformatting[0].size = 14;
+    p.Listtextformatting[2].size = 9;
+    Dateilistefensteroeffnen();
+    ASSERT_NE(G_listerec.Listefenster, nullptr);
+    const int zeilen = G_listerec.Zeilenproseite;
+    Eintraege(2 * zeilen + 2);
+    Listezeilenundseiten();
+    ASSERT_EQ(G_listerec.Seitenanzahl, 3);
+    G_listerec.Aktseite = 3;
+    const Parameterrec vorher = p;
+
+    std::vector<SInt32> gezeigt;
+    int schritt = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        gezeigt.push_back(Integerholen(d, 18));
+        if (schritt++ == 0) Integersetzen(d, 18, 20);  // the title's size, before switching to the footer
+    });
+    for (SInt16 item : {5, 3, 2}) pv::ui::driver::AnswerNextModal(item);
+    Dateilisteparameter();
+    EXPECT_EQ(gezeigt, (std::vector<SInt32>{14, 9, 20}));
+    EXPECT_EQ(std::memcmp(p.Listtextformatting, vorher.Listtextformatting, sizeof p.Listtextformatting), 0);
+    EXPECT_EQ(p.Listmargintop, vorher.Listmargintop);
+    EXPECT_EQ(G_listerec.Aktseite, 3);
+
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        ItemTextSetzen(d, 13, Str255("0"));
+        ItemTextSetzen(d, 15, Str255("0"));
+        Controlstatussetzen(d, 25, false);
+    });
+    pv::ui::driver::AnswerNextModal(1);
+    Dateilisteparameter();
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(p.Listmargintop, 0.0);
+    EXPECT_EQ(p.Listmarginbottom, 0.0);
+    EXPECT_NEAR(p.Listmarginleft, 1.0, 1e-9);
+    EXPECT_EQ(p.Listmarkmiddle, 0);
+    EXPECT_EQ(p.Listtextformatting[0].size, 14);
+    EXPECT_EQ(G_listerec.Seitenanzahl, 2);
+    EXPECT_EQ(G_listerec.Aktseite, 2);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "fileio/LayoutDocuments.h"
+#include "foundation/DialogItems.h"
 #include "foundation/NewImage.h"
 #include "foundation/Offscreen.h"
 #include "foundation/file_sandbox.h"
@@ -25,6 +26,7 @@
 #include "windows/CloseImage.h"
 #include "windows/LayoutEditing.h"
 #include "windows/LayoutWindow.h"
+#include "windows/PageParameterDialogs.h"
 #include "windows/ScrollBars.h"
 #include "records/WindowRecords.h"
 #include "windows/WindowTitles.h"
@@ -457,6 +459,35 @@ TEST_F(LayoutWindowTest, SizingAndScrollingStayOnTheSheet) {
     EXPECT_GE(r.left, 0);
     EXPECT_LT(r.left, 400);
     EXPECT_EQ(WindowPixel(w, r.left + 2, r.top + 2), kRed);
+}
+
+}  // namespace
+
+namespace {
+
+// The layout settings dialog: Cancel keeps every setting; OK stores the
+// boxes, the frame radio pair and the style read from the five boxes.
+TEST_F(LayoutWindowTest, SettingsDialogStoresOnOkOnly) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Layouttextformatting.style = 0;
+    p.Layouttextformatting.size = 10;
+    NewLayout();
+    for (SInt16 item : {3, 12, 17, 7, 2}) pv::ui::driver::AnswerNextModal(item);
+    Layoutparameter();
+    EXPECT_EQ(p.Layouttextvisible, 0);
+    EXPECT_EQ(p.Layoutframe, 0);
+    EXPECT_EQ(p.Layoutmarkcenter, 0);
+    EXPECT_EQ(p.Layouttextformatting.style, 0);
+
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) { Integersetzen(d, 15, 18); });
+    for (SInt16 item : {3, 12, 17, 7, 10, 1}) pv::ui::driver::AnswerNextModal(item);
+    Layoutparameter();
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(p.Layouttextvisible, 1);
+    EXPECT_EQ(p.Layoutframe, 1);
+    EXPECT_EQ(p.Layoutmarkcenter, 1);
+    EXPECT_EQ(p.Layouttextformatting.style, 2 | 16);  // italic and shadow
+    EXPECT_EQ(p.Layouttextformatting.size, 18);
 }
 
 }  // namespace
