@@ -15,6 +15,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/memory/MacMemory.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"

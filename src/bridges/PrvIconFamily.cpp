@@ -408,13 +408,15 @@ bool DecodeJp2Element(const Element& e, PrvIconFamilyDecoded& d) {
     return ok;
 }
 
-bool DecodeOneBit(const Element& e, PrvIconFamilyDecoded& d) {
-    if (e.data.size() != 256) return false;
-    d.side = 32;
-    d.rgba.assign(32 * 32 * 4, 0);
-    for (std::size_t i = 0; i < 32 * 32; ++i) {
+// 'ICN#' (32 pixels) and 'ics#' (16): the 1-bit image, then its mask.
+bool DecodeOneBit(const Element& e, SInt32 side, PrvIconFamilyDecoded& d) {
+    const std::size_t count = std::size_t(side) * std::size_t(side);
+    if (e.data.size() != count / 4) return false;
+    d.side = side;
+    d.rgba.assign(count * 4, 0);
+    for (std::size_t i = 0; i < count; ++i) {
         const bool black = (e.data[i / 8] >> (7 - i % 8)) & 1;
-        const bool opaque = (e.data[128 + i / 8] >> (7 - i % 8)) & 1;
+        const bool opaque = (e.data[count / 8 + i / 8] >> (7 - i % 8)) & 1;
         const UInt8 v = black ? 0 : 255;
         d.rgba[i * 4] = d.rgba[i * 4 + 1] = d.rgba[i * 4 + 2] = v;
         d.rgba[i * 4 + 3] = opaque ? 255 : 0;
@@ -434,7 +436,7 @@ constexpr Kind kKinds[] = {
     {FourCC("it32"), 128, FourCC("t8mk")}, {FourCC("icp6"), 64, 0},         {FourCC("ic12"), 64, 0},
     {FourCC("ih32"), 48, FourCC("h8mk")}, {FourCC("ic11"), 32, 0},          {FourCC("icp5"), 32, 0},
     {FourCC("il32"), 32, FourCC("l8mk")}, {FourCC("ICN#"), 32, 0},          {FourCC("icp4"), 16, 0},
-    {FourCC("is32"), 16, FourCC("s8mk")},
+    {FourCC("is32"), 16, FourCC("s8mk")}, {FourCC("ics#"), 16, 0},
 };
 
 bool DecodeKind(const std::vector<Element>& elements, const Kind& k, PrvIconFamilyDecoded& d) {
@@ -442,7 +444,7 @@ bool DecodeKind(const std::vector<Element>& elements, const Kind& k, PrvIconFami
     if (!e) return false;
     if (IsPng(e->data)) return DecodePngElement(*e, d);
     if (IsJp2(e->data)) return DecodeJp2Element(*e, d);
-    if (k.type == FourCC("ICN#")) return DecodeOneBit(*e, d);
+    if (k.type == FourCC("ICN#") || k.type == FourCC("ics#")) return DecodeOneBit(*e, k.side, d);
     if (k.mask) return DecodeRgbElement(*e, k.side, Find(elements, k.mask), d);
     const std::size_t count = std::size_t(k.side) * std::size_t(k.side);
     if ((k.type == FourCC("ic08") || k.type == FourCC("ic09")) && e->data.size() == count * 4) {
@@ -484,6 +486,35 @@ bool DecodeAtLeast(const void* data, std::size_t length, SInt32 side, PrvIconFam
     }
     return found;
 }
+
+}  // namespace
+
+bool PrvDecodeIconFamilyImages(const void* data, std::size_t length, std::vector<pv::ui::IconRefImage>& images,
+                               std::vector<OSType>& types) {
+    images.clear();
+    types.clear();
+    std::vector<Element> elements;
+    if (!Elements(data, length, elements)) return false;
+    for (const Element& e : elements) types.push_back(e.type);
+    for (const Kind& k : kKinds) {
+        // One image a side: the first readable element of it, largest first.
+        if (std::any_of(images.begin(), images.end(), [&](const pv::ui::IconRefImage& i) { return i.side == k.side; }))
+            continue;
+        PrvIconFamilyDecoded d;
+        if (!DecodeKind(elements, k, d) || d.side != k.side) continue;
+        pv::ui::IconRefImage image;
+        image.side = d.side;
+        image.argb.resize(std::size_t(d.side) * std::size_t(d.side));
+        for (std::size_t i = 0; i < image.argb.size(); ++i) {
+            const UInt8* px = &d.rgba[i * 4];
+            image.argb[i] = (UInt32(px[3]) << 24) | (UInt32(px[0]) << 16) | (UInt32(px[1]) << 8) | UInt32(px[2]);
+        }
+        images.push_back(std::move(image));
+    }
+    return true;
+}
+
+namespace {
 
 // ---- Custom icons
 

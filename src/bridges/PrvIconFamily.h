@@ -13,16 +13,18 @@
 // Elements read: the 24-bit ones uncompressed or run-length coded ('is32',
 // 'il32', 'ih32', 'it32') with their masks, PNG and JPEG 2000 elements of
 // any type, raw 32-bit 'ic08'/'ic09' whose byte 0 is the mask, and the 1-bit
-// 'ICN#'. An element that cannot be read is passed over for the next smaller
+// 'ICN#' and 'ics#'. An element that cannot be read is passed over for the next smaller
 // one.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "foundation/Aliases.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/ui/IconRefs.h"
 
 // Ten buffers, each may be nil: the 32-bit buffer and 8-bit mask of 32, 48
 // and 128 pixels, then colour and mask of 256 and of 512 (those two only
@@ -67,6 +69,12 @@ SInt32 PrvIconFamilySide(const void* data, std::size_t length);
 // pixels are white (0x00FFFFFF). codecBadDataErr when nothing can be read,
 // memFullErr.
 OSErr PrvRenderIconFamily(const void* data, std::size_t length, GWorldPtr* buffer);
+
+// The family's readable elements as images of an icon reference, one a side
+// (the first readable element of each side, the larger kinds first), and the
+// types of all its elements. False when the data is no family.
+bool PrvDecodeIconFamilyImages(const void* data, std::size_t length, std::vector<pv::ui::IconRefImage>& images,
+                               std::vector<OSType>& types);
 
 // Sets the family as the custom icon of the file or folder. An item that
 // already carries resources gets the family as its 'icns' resource -16455

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridges/PrvAppIcons.h"
 #include "platform/memory/MacMemory.h"
 
 namespace {
@@ -163,6 +164,54 @@ void PrvTextListCellProc(short message, Boolean selected, Rect* cellRect, Cell, 
         TextSize(12);
     }
     if (selected) InvertRect(cellRect);
+    RGBBackColor(&savedBack);
+}
+
+void PrvIconListDef(short message, Boolean selected, Rect* cellRect, Cell, short dataOffset, short dataLength,
+                    ListHandle list) {
+    if ((message != kDrawMessage && message != kHiliteMessage) || !cellRect || !list || !*list) return;
+    RGBColor savedBack{};
+    GetBackColor(&savedBack);
+    ForeColor(blackColor);
+    if (selected) {
+        RGBColor hilite{};
+        GetHiliteColor(&hilite);
+        RGBBackColor(&hilite);
+    } else {
+        BackColor(whiteColor);
+    }
+    EraseRect(cellRect);
+    MoveTo(cellRect->left, SInt16(cellRect->bottom - 1));
+    LineTo(SInt16(cellRect->right - 1), SInt16(cellRect->bottom - 1));
+    Handle cells = (*list)->cells;
+    if (cells && *cells && dataOffset >= 0 && dataLength > 0 &&
+        Size(dataOffset) + Size(dataLength) <= GetHandleSize(cells)) {
+        const UInt8* data = reinterpret_cast<const UInt8*>(*cells) + dataOffset;
+        const SInt16 icon = data[0];
+        const Rect iconBox{SInt16(cellRect->top + 1), SInt16(cellRect->left + 1), SInt16(cellRect->top + 33),
+                           SInt16(cellRect->left + 33)};
+        PrvPlotIcon(icon, iconBox, 0);
+        Str255 name;
+        if (dataLength > 1) {
+            // The name's own length, never past the cell's bytes.
+            const std::size_t n = std::min<std::size_t>(data[1], std::size_t(dataLength - 2));
+            name.assign(std::string_view(reinterpret_cast<const char*>(data + 2), n));
+        }
+        TextFont(g_listFont);
+        const short width = short(std::max(0, cellRect->right - cellRect->left - 38));
+        if (StringWidth(name) > width) {
+            TextFace(condense);
+            TruncString(width, name, truncEnd);
+        }
+        FontInfo fi{};
+        GetFontInfo(&fi);
+        const SInt16 middle = SInt16(cellRect->top + 17);
+        MoveTo(SInt16(cellRect->left + 36), SInt16(middle + (fi.ascent - fi.descent) / 2));
+        DrawString(name);
+        TextFace(0);
+        TextFont(systemFont);
+        TextSize(12);
+    }
     RGBBackColor(&savedBack);
 }
 

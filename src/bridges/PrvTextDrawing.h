@@ -39,6 +39,14 @@ SInt16 PrvGetListFont();
 // inverted.
 void PrvTextListCellProc(short message, Boolean selected, Rect* cellRect, Cell cell, short dataOffset,
                          short dataLength, ListHandle list);
+// The cell procedure of icon lists such as the settings' page list (34-pixel
+// rows; the cell's first byte is a general icon's number, the rest a
+// length-prefixed name): the cell white with a separating line at its
+// bottom, the icon 32 by 32 at its top left + 1, the name at left + 36,
+// centred in the row in the list font, condensed and then cut with an
+// ellipsis when too wide; a selected cell on the highlight colour.
+void PrvIconListDef(short message, Boolean selected, Rect* cellRect, Cell cell, short dataOffset, short dataLength,
+                    ListHandle list);
 
 // ---- Styled Unicode text
 // Face bits: 1 bold, 2 italic, 4 underline, 0x20 condensed, 0x40 extended.

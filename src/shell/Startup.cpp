@@ -7,6 +7,7 @@
 
 #include "records/BatchRecords.h"
 #include "browser/BrowserWindow.h"
+#include "bridges/PrvAppIcons.h"
 #include "bridges/PrvDialogs.h"
 #include "bridges/PrvFinder.h"
 #include "bridges/PrvMrSID.h"
@@ -143,6 +144,7 @@ bool Shutdown() {
     const bool saved = Prefssichern();
     Extensionsfreigeben();
     DisposeWindowList();
+    PrvUnregisterIcons();
     ClearListHeads();
     Dateilisteloeschen();
     Initutilities();
@@ -230,6 +232,8 @@ Boolean Programminit() {
     G_listerec.Listefenster = nullptr;
 
     Standardfarbpalettesetzen();
+    // The icons before the menus: the GPS menu shows tool icon 67.
+    PrvRegisterIcons();
 
     Boolean result = false;
     if (guard.ok()) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileio/FormatCodes.h"
+#include "bridges/PrvAppIcons.h"
 #include "bridges/PrvControls.h"
 #include "bridges/PrvFiles.h"
 #include "effects/Undo.h"
@@ -203,7 +204,7 @@ std::string Mitendung(const std::string& name, const std::string& endung) {
 // inside, released inside to act.
 bool Iconklick(Bildrec* bild, const Rect& r, SInt16 icon) {
     bool innen = true;
-    PlotIconID(&r, kAlignNone, kGedrueckt, icon);
+    PrvPlotIcon(icon, r, kGedrueckt);
     PrvFlushWindow(bild->Bildfenster);
     while (StillDown()) {
         Point maus{};
@@ -211,11 +212,11 @@ bool Iconklick(Bildrec* bild, const Rect& r, SInt16 icon) {
         const bool jetzt = PtInRect(maus, &r);
         if (jetzt != innen) {
             innen = jetzt;
-            PlotIconID(&r, kAlignNone, innen ? kGedrueckt : kTransformNone, icon);
+            PrvPlotIcon(icon, r, innen ? kGedrueckt : kTransformNone);
             PrvFlushWindow(bild->Bildfenster);
         }
     }
-    PlotIconID(&r, kAlignNone, kTransformNone, icon);
+    PrvPlotIcon(icon, r, kTransformNone);
     Point maus{};
     GetMouse(&maus);
     return PtInRect(maus, &r);

@@ -548,16 +548,14 @@ void Werkzeugkisteiconmalen(WindowRef fenster, SInt16 werkzeug, bool hervorgehob
     SInt16 n = werkzeug == kWerkzeugroteaugen ? 39 : werkzeug == kWerkzeugweissabgleich ? 40 : werkzeug;
     // The colour set, when it is chosen and present; else the plain icons.
     if (P().Displaytoolboxcoloricons) {
-        CIconHandle farbig = GetCIcon(SInt16(n + kFarbiconversatz));
-        if (farbig) {
-            DisposeCIcon(farbig);
-            n = SInt16(n + kFarbiconversatz);
-        }
+        if (PrvGetToolIcon(SInt16(n + kFarbiconversatz))) n = SInt16(n + kFarbiconversatz);
     }
     PrvPlotToolIcon(n, zelle, 0);
     if (werkzeug == kWerkzeugmessen)
-        Iconplotten(kMessmodusicon, Rect{SInt16(zelle.bottom - 13), SInt16(zelle.right - 12), SInt16(zelle.bottom + 3),
-                                         SInt16(zelle.right + 4)});
+        PrvPlotToolIcon(kMessmodusicon,
+                        Rect{SInt16(zelle.bottom - 13), SInt16(zelle.right - 12), SInt16(zelle.bottom + 3),
+                             SInt16(zelle.right + 4)},
+                        0);
     if (hervorgehoben) {
         // The selected look: the cell inverted.
         InvertRect(&zelle);

@@ -1,4 +1,3 @@
-#include "bridges/PrvAppIcons.h"
 #include "processing/ConvolutionFilters.h"
 #include "windows/BottomBar.h"
 #include "windows/ScrollBars.h"
@@ -35,26 +34,3 @@ void Werkzeugleistencontrolsaktivieren(Bildrec* bild, bool aktiv) {
     }
 }
 
-void PrvPlotToolIcon(SInt16 n, Rect rect, SInt16 transform) {
-    RecordCall(Call{"PrvPlotToolIcon", nullptr, nullptr, n, {}, false});
-    CIconHandle icon = GetCIcon(n);
-    if (!icon) return;
-    const Rect b = (**icon).iconPMap.bounds;
-    const SInt16 w = SInt16(b.right - b.left), h = SInt16(b.bottom - b.top);
-    Rect ziel{SInt16(rect.top + (rect.bottom - rect.top - h) / 2), SInt16(rect.left + (rect.right - rect.left - w) / 2), 0,
-              0};
-    ziel.bottom = SInt16(ziel.top + h);
-    ziel.right = SInt16(ziel.left + w);
-    PlotCIcon(&ziel, icon);
-    if (transform == 1) {
-        Pattern grau;
-        GetQDGlobalsGray(&grau);
-        ForeColor(whiteColor);
-        PenPat(&grau);
-        PenMode(patOr);
-        PaintRect(&ziel);
-        PenNormal();
-        ForeColor(blackColor);
-    }
-    DisposeCIcon(icon);
-}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bridges/PrvAppIcons.h"
 #include "bridges/PrvControls.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIccConversions.h"
@@ -220,10 +221,16 @@ ControlRef Knopf(WindowRef window, SInt16 left, SInt16 top, SInt16 size, SInt16 
     ControlRef knopf =
         NewControl(window, &r, Str255(), true, value, 0, 1, pushButProc, reinterpret_cast<SRefCon>(intptr_t(icon)));
     if (knopf) {
-        // The button shows its picture (the colour icon of the same number).
+        // The button shows its picture: the registered tool icon of that
+        // number, else the colour icon of the same number.
         ControlButtonContentInfo inhalt;
-        inhalt.contentType = kControlContentCIconRes;
-        inhalt.u.resID = icon;
+        if (IconRef ref = PrvGetToolIcon(icon)) {
+            inhalt.contentType = kControlContentIconRef;
+            inhalt.u.iconRef = ref;
+        } else {
+            inhalt.contentType = kControlContentCIconRes;
+            inhalt.u.resID = icon;
+        }
         SetControlData(knopf, kControlEntireControl, kControlIconContentTag, sizeof inhalt, &inhalt);
     }
     return knopf;

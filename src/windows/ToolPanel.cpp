@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bridges/PrvAppIcons.h"
 #include "bridges/PrvControls.h"
 #include "fileio/BackgroundLoading.h"
 #include "foundation/Alerts.h"
@@ -95,18 +96,6 @@ Rect Knopfrect(SInt32 index, SInt32 col) {
 }
 
 void Titel(SInt16 n, Str255& s) { Stringholen(n, s); }
-
-// Where the system's icon is missing: an arrow pointing left (previous) or
-// right (next), so the icon's place is never blank.
-void Pfeilzeichnen(const Rect& r, bool links) {
-    const short cx = short((r.left + r.right) / 2), cy = short((r.top + r.bottom) / 2);
-    ForeColor(blackColor);
-    for (short k = 0; k < 12; ++k) {
-        const short x = links ? short(cx - 6 + k) : short(cx + 5 - k);
-        MoveTo(x, short(cy - k));
-        LineTo(x, short(cy + k));
-    }
-}
 
 }  // namespace
 
@@ -343,8 +332,7 @@ void Werkzeugleistezeichnen(Bildrec* bild) {
     for (SInt32 i = 0; i < 2; ++i) {
         const Rect r = pv::windows::Werkzeugleistenicon(i);
         bild->Iconrechtecke[i] = r;
-        if (PlotIconID(&r, kAlignNone, kTransformNone, i == 0 ? kVorherigesicon : kNaechstesicon) != noErr)
-            Pfeilzeichnen(r, i == 0);
+        PrvPlotIcon(i == 0 ? kVorherigesicon : kNaechstesicon, r, kTransformNone);
     }
     PenNormal();
     ForeColor(blackColor);

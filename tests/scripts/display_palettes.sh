@@ -60,12 +60,13 @@ expect "$orange" ge 1600 "the tool box's pattern and foreground swatches (less t
 read -r sw sh sx sy <<<"$(box "$orange")"
 [ "$sw" -ge 51 ] && [ "$sh" -eq 38 ] || fail "the swatches span ${sw}x$sh"
 tx=$((sx - 4)) ty=$((sy - 480))  # the tool box's content origin on the screen
+# The colour set is on by default: the pointer's strokes in blue.
 {
-  echo "P1"
-  echo "32 32"
-  grep -v '^#' "$repo/resources/cicn/0-Pointer.art" | sed 's/X/1 /g; s/[o.]/0 /g'
-} >"$tmp/pointer.pbm"
-"$convert" "$tmp/pointer.pbm" -type TrueColor "$tmp/pointer.png"
+  echo "P3"
+  echo "32 32 255"
+  grep -v '^#\|^key' "$repo/resources/icns/4041-Pointer in colour.art" | sed 's/b/31 87 200 /g; s/[o.]/255 255 255 /g'
+} >"$tmp/pointer.ppm"
+"$convert" "$tmp/pointer.ppm" -type TrueColor "$tmp/pointer.png"
 d=$(differ "$tmp/pointer.png" "32x32+$((tx + 1))+$((ty + 1))" "32x32+0+0")
 echo "$name: the pointer tool's cell differs from its icon in $d pixels"
 [ "$d" = "0" ] || fail "the tool box does not show the pointer icon"

@@ -1,5 +1,5 @@
 // Picture forms of the resource compiler: cursors ('CURS', 'crsr'), icons
-// ('cicn', 'SICN', 'ICN#', 'ics#') and the digit glyphs ('ZAHL'), all drawn
+// ('cicn', 'SICN', 'ICN#', 'ics#', icon families 'icns') and the digit glyphs ('ZAHL'), all drawn
 // as character art in a `.art` file (see resources/README.md).
 //
 // Common rules: a line starting with '#' is a comment; empty lines are
@@ -338,6 +338,78 @@ std::vector<UInt8> CompileSmallIconList(const std::string& file, const std::stri
     return CompileIconList(file, text, 16);
 }
 
+// The icon family run-length coding of one channel: a control byte below
+// 0x80 is followed by control + 1 literal bytes, from 0x80 on by one byte
+// repeated control - 125 times (3 to 130).
+void PackChannel(std::vector<UInt8>& out, const std::vector<UInt8>& channel) {
+    std::size_t i = 0;
+    const std::size_t n = channel.size();
+    while (i < n) {
+        std::size_t run = 1;
+        while (i + run < n && run < 130 && channel[i + run] == channel[i]) ++run;
+        if (run >= 3) {
+            out.push_back(UInt8(run + 125));
+            out.push_back(channel[i]);
+            i += run;
+            continue;
+        }
+        // Literal bytes up to the next run of three or 128 bytes.
+        std::size_t j = i;
+        while (j < n && j - i < 128) {
+            if (j + 2 < n && channel[j] == channel[j + 1] && channel[j] == channel[j + 2]) break;
+            ++j;
+        }
+        out.push_back(UInt8(j - i - 1));
+        out.insert(out.end(), channel.begin() + long(i), channel.begin() + long(j));
+        i = j;
+    }
+}
+
+void PutElement(std::vector<UInt8>& out, const char (&type)[5], const std::vector<UInt8>& data) {
+    for (int k = 0; k < 4; ++k) out.push_back(UInt8(type[k]));
+    Put32(out, UInt32(data.size() + 8));
+    out.insert(out.end(), data.begin(), data.end());
+}
+
+// 'icns': an icon family drawn as one square picture of 16, 32, 48 or 128
+// pixels (colour keys as in 'cicn'): its 24-bit element (run-length coded),
+// its 8-bit mask and, for 16 and 32 pixels, the black-and-white icon with
+// its 1-bit mask.
+std::vector<UInt8> CompileIconFamily(const std::string& file, const std::string& text) {
+    const Art art = ParseArt(file, text, {"key"});
+    const int side = int(art.rows.size());
+    if (side != 16 && side != 32 && side != 48 && side != 128)
+        Fail(file, "an icon family picture is 16, 32, 48 or 128 pixels square");
+    const ColourPicture p = Colours(file, art, side, side);
+    std::vector<UInt8> body;
+    if (side == 16 || side == 32) {
+        std::vector<UInt8> planes = OneBitRows(p, p.dark, side / 8);
+        const std::vector<UInt8> mask = OneBitRows(p, p.opaque, side / 8);
+        planes.insert(planes.end(), mask.begin(), mask.end());
+        PutElement(body, side == 16 ? "ics#" : "ICN#", planes);
+    }
+    std::vector<UInt8> colour;
+    if (side == 128) colour.assign(4, 0);  // the 128-pixel element's four leading zero bytes
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        std::vector<UInt8> channel;
+        for (std::size_t i = 0; i < p.indexes.size(); ++i)
+            channel.push_back(UInt8(p.palette[p.indexes[i]] >> shift));
+        PackChannel(colour, channel);
+    }
+    std::vector<UInt8> mask;
+    for (bool o : p.opaque) mask.push_back(o ? 0xFF : 0x00);
+    switch (side) {
+    case 16: PutElement(body, "is32", colour); PutElement(body, "s8mk", mask); break;
+    case 32: PutElement(body, "il32", colour); PutElement(body, "l8mk", mask); break;
+    case 48: PutElement(body, "ih32", colour); PutElement(body, "h8mk", mask); break;
+    default: PutElement(body, "it32", colour); PutElement(body, "t8mk", mask); break;
+    }
+    std::vector<UInt8> out = {'i', 'c', 'n', 's'};
+    Put32(out, UInt32(body.size() + 8));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
 // 'ZAHL': the glyphs of the digits 0 to 9, 3 x 5 pixels, written as five rows
 // of ten 3-character groups separated by blanks. Word d holds digit d's
 // fifteen pixels in row order from bit 14 down to bit 0 (bit 15 unused).
@@ -373,6 +445,7 @@ const RegisterForm kColourIconForm(FourCC("cicn"), "art", CompileColourIcon);
 const RegisterForm kSmallIconForm(FourCC("SICN"), "art", CompileSmallIcons);
 const RegisterForm kLargeIconListForm(FourCC("ICN#"), "art", CompileLargeIconList);
 const RegisterForm kSmallIconListForm(FourCC("ics#"), "art", CompileSmallIconList);
+const RegisterForm kIconFamilyForm(FourCC("icns"), "art", CompileIconFamily);
 const RegisterForm kDigitGlyphForm(FourCC("ZAHL"), "art", CompileDigitGlyphs);
 
 }  // namespace

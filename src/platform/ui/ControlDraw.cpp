@@ -11,6 +11,7 @@
 #include "platform/files/Files.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/ControlsInternal.h"
+#include "platform/ui/IconRefs.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
@@ -132,6 +133,18 @@ void DrawPushButton(ControlRef c) {
                 PaintRect(&icon);
                 PenNormal();
             }
+        }
+    }
+    if (c->content.contentType == kControlContentIconRef && c->content.u.iconRef) {
+        // The icon at its own size (at most the button's inside) in the
+        // middle of the button, lightened on a dimmed button.
+        const IconRef ref = static_cast<IconRef>(c->content.u.iconRef);
+        const short side = short(std::min({pv::ui::IconRefNaturalSide(ref), Width(r) - 4, Height(r) - 4}));
+        if (side > 0) {
+            Rect icon{short(r.top + (Height(r) - side) / 2), short(r.left + (Width(r) - side) / 2), 0, 0};
+            icon.bottom = short(icon.top + side);
+            icon.right = short(icon.left + side);
+            PlotIconRef(&icon, kAlignNone, dim ? kTransformDisabled : kTransformNone, kIconServicesNormalUsageFlag, ref);
         }
     }
     DrawLine(c->title, r, teCenter, dim ? kDimText : kBlack);
@@ -420,11 +433,15 @@ void DrawIcon(ControlRef c) {
     case kControlContentIconSuiteRes: case kControlContentICONRes:
         PlotIconID(&r, kAlignNone, transform, c->content.u.resID);
         break;
+    case kControlContentIconRef:
+        if (c->content.u.iconRef)
+            PlotIconRef(&r, kAlignNone, transform, kIconServicesNormalUsageFlag, static_cast<IconRef>(c->content.u.iconRef));
+        break;
     default:
         break;
     }
     if (c->hilitePart == kControlIconPart && !Dimmed(c) && c->content.contentType != kControlContentIconSuiteRes &&
-        c->content.contentType != kControlContentICONRes) {
+        c->content.contentType != kControlContentICONRes && c->content.contentType != kControlContentIconRef) {
         Rect inv = r;
         InvertRect(&inv);
     }

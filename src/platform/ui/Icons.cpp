@@ -319,7 +319,27 @@ bool LoadFamilyMember(SInt16 id, int side, std::vector<UInt32>& pixels) {
     return true;
 }
 
-UInt32 Transform(UInt32 p, IconTransformType transform) {
+}  // namespace
+
+OSErr PlotIconID(const Rect* theRect, IconAlignmentType align, IconTransformType transform, SInt16 theResID) {
+    if (!theRect) return paramErr;
+    const Rect dst = pv::ui::detail::IconSquare(*theRect, align);
+    if (EmptyRect(&dst)) return noErr;
+    const int square = dst.right - dst.left;
+    std::vector<UInt32> pixels;
+    int side = square >= 32 ? 32 : 16;
+    if (!LoadFamilyMember(theResID, side, pixels)) {
+        side = side == 32 ? 16 : 32;
+        if (!LoadFamilyMember(theResID, side, pixels)) return resNotFound;
+    }
+    pv::ui::detail::TransformIconPixels(pixels, transform);
+    pv::ui::detail::PlotMaskedPixels(pixels.data(), side, side, dst);
+    return noErr;
+}
+
+namespace pv::ui::detail {
+
+UInt32 TransformIconPixel(UInt32 p, IconTransformType transform) {
     UInt32 out = p & 0xFF000000u;
     for (int shift = 0; shift <= 16; shift += 8) {
         int c = int((p >> shift) & 0xFF);
@@ -331,33 +351,28 @@ UInt32 Transform(UInt32 p, IconTransformType transform) {
     return out;
 }
 
-}  // namespace
+void TransformIconPixels(std::vector<UInt32>& pixels, IconTransformType transform) {
+    if (transform == kTransformNone) return;
+    for (UInt32& p : pixels)
+        if (p >> 24) p = TransformIconPixel(p, transform);
+}
 
-OSErr PlotIconID(const Rect* theRect, IconAlignmentType align, IconTransformType transform, SInt16 theResID) {
-    if (!theRect) return paramErr;
-    const int width = theRect->right - theRect->left;
-    const int height = theRect->bottom - theRect->top;
-    if (width <= 0 || height <= 0) return noErr;
+Rect IconSquare(const Rect& r, IconAlignmentType align) {
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return Rect{};
     const int square = std::min(width, height);
-    std::vector<UInt32> pixels;
-    int side = square >= 32 ? 32 : 16;
-    if (!LoadFamilyMember(theResID, side, pixels)) {
-        side = side == 32 ? 16 : 32;
-        if (!LoadFamilyMember(theResID, side, pixels)) return resNotFound;
-    }
-    if (transform != kTransformNone)
-        for (UInt32& p : pixels)
-            if (p >> 24) p = Transform(p, transform);
-    Rect dst;
     const int vertical = align & 0x03;
     const int horizontal = align & 0x0C;
-    short top = short(theRect->top + (height - square) / 2);
-    if (vertical == kAlignTop) top = theRect->top;
-    if (vertical == kAlignBottom) top = short(theRect->bottom - square);
-    short left = short(theRect->left + (width - square) / 2);
-    if (horizontal == kAlignLeft) left = theRect->left;
-    if (horizontal == kAlignRight) left = short(theRect->right - square);
+    short top = short(r.top + (height - square) / 2);
+    if (vertical == kAlignTop) top = r.top;
+    if (vertical == kAlignBottom) top = short(r.bottom - square);
+    short left = short(r.left + (width - square) / 2);
+    if (horizontal == kAlignLeft) left = r.left;
+    if (horizontal == kAlignRight) left = short(r.right - square);
+    Rect dst;
     SetRect(&dst, left, top, short(left + square), short(top + square));
-    pv::ui::detail::PlotMaskedPixels(pixels.data(), side, side, dst);
-    return noErr;
+    return dst;
 }
+
+}  // namespace pv::ui::detail

@@ -116,5 +116,13 @@ bool DecodeStoredPixels(pv::bytes::ByteReader& r, const StoredPixMap& pm, const 
 // Draws width x height pixels 0xAARRGGBB scaled into dst of the current port;
 // pixels with alpha 0 are left out (alpha is treated as on or off).
 void PlotMaskedPixels(const UInt32* pixels, int width, int height, const Rect& dst);
+// The colours an icon transform gives: disabled and offline lighten, selected
+// darkens (pixels with alpha 0 are left alone).
+UInt32 TransformIconPixel(UInt32 pixel, IconTransformType transform);
+void TransformIconPixels(std::vector<UInt32>& pixels, IconTransformType transform);
+// The square, as large as the rectangle's shorter side, an icon is drawn in,
+// placed by the alignment (kAlignNone centres it); empty for an empty
+// rectangle.
+Rect IconSquare(const Rect& r, IconAlignmentType align);
 }  // namespace detail
 }  // namespace pv::ui

@@ -17,7 +17,6 @@ namespace {
 constexpr RGBColor kBarWhite{0xFFFF, 0xFFFF, 0xFFFF};
 constexpr RGBColor kBarBlack{0, 0, 0};
 constexpr RGBColor kBarDisabled{0x8080, 0x8080, 0x8080};
-constexpr RGBColor kDesktop{0x5A5A, 0x6E6E, 0x8C8C};
 
 bool& PainterInstalled() {
     static bool installed = false;
@@ -32,7 +31,7 @@ void PaintMenuBar(GrafPtr screen, const Rect& bounds) {
     const MenuList& list = Menus();
     const Rect strip{bounds.top, bounds.left, short(bounds.top + kMenuBarHeight), bounds.right};
     if (!list.visible) {
-        RGBForeColorFillRect(&strip, &kDesktop);
+        RGBForeColorFillRect(&strip, &kDesktopColour);
         return;
     }
     Rect bar = strip;
@@ -70,12 +69,6 @@ void ScreenChanged() {
     ScreenDirtyRect(strip);
 }
 
-// The submenu an item leads to (in the menu list), nil when none.
-MenuRef SubmenuOf(const MenuItemRec& it) {
-    if (it.cmd != hMenuCmd || it.submenu == 0) return nullptr;
-    return FindListedMenu(it.submenu);
-}
-
 constexpr int kMaxMenuDepth = 16;
 
 }  // namespace
@@ -111,6 +104,11 @@ void ForgetMenu(MenuRef m) {
         MenuBarChanged();
     }
     ForgetOpenMenu(m);
+}
+
+MenuRef SubmenuOf(const MenuItemRec& it) {
+    if (it.cmd != hMenuCmd || it.submenu == 0) return nullptr;
+    return FindListedMenu(it.submenu);
 }
 
 MenuRef FindListedMenu(MenuID id) {

@@ -79,11 +79,6 @@ void DirtyOpen() {
     for (const Level& l : T().open) ScreenDirtyRect(Footprint(l.box));
 }
 
-MenuRef SubmenuOf(const MenuItemRec& it) {
-    if (it.cmd != hMenuCmd || it.submenu == 0) return nullptr;
-    return FindListedMenu(it.submenu);
-}
-
 bool Choosable(MenuRef m, int item) {
     const MenuItemRec* it = ItemOf(m, item);
     return it && m->enabled && it->enabled && !IsSeparator(*it) && ShownItems(m)[std::size_t(item - 1)];

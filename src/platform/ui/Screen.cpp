@@ -18,7 +18,6 @@ using namespace pv::ui::detail;
 
 namespace {
 
-constexpr RGBColor kDesktop{0x5A5A, 0x6E6E, 0x8C8C};
 constexpr RGBColor kScreenWhite{0xFFFF, 0xFFFF, 0xFFFF};
 constexpr RGBColor kScreenBlack{0, 0, 0};
 constexpr RGBColor kFrame{0x4040, 0x4040, 0x4040};
@@ -232,7 +231,7 @@ void Composite(RgnHandle area) {
     Rect bounds = screen->portRect;
     Rect desk = bounds;
     desk.top = kMenuBarHeight;
-    Fill(desk, kDesktop);
+    Fill(desk, kDesktopColour);
     if (MenuBarPainter()) {
         MenuBarPainter()(screen, bounds);
         SetClip(area);

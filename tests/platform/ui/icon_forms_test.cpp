@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bridges/PrvIconFamily.h"
 #include "platform/graphics/image_test_support.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -165,4 +166,31 @@ TEST(IconForms, MistakesStopTheCompiler) {
     EXPECT_FALSE(Compile(folder, {{"ZAHL", "3.art", "XXX XXX\n"}}));
     EXPECT_FALSE(Compile(folder, {{"SICN", "4.art", "X...\n"}}));
     EXPECT_FALSE(Compile(folder, {{"cicn", "5.art", "XX\nXXX\n"}}));
+}
+
+// 'icns': one square picture becomes the family's 24-bit element (run-length
+// coded), its 8-bit mask and the black-and-white icon with its mask; the
+// family reads back to the same pixels.
+TEST(IconForms, IconFamilyReadsBack) {
+    pvgraf::TempFolder folder;
+    std::string art = "key R FF0000\n";
+    for (int v = 0; v < 16; ++v) art += v == 0 ? "RRRRRRRRRRRRRRRR\n" : v == 1 ? "XoXo............\n" : std::string(16, 'R') + "\n";
+    ASSERT_TRUE(Compile(folder, {{"icns", "4000.art", art.c_str()}}));
+    OpenedFile file(folder.Path("out.rsrc"));
+    const std::vector<UInt8> family = Bytes(FourCC("icns"), 4000);
+    ASSERT_GT(family.size(), 8u);
+    std::vector<pv::ui::IconRefImage> images;
+    std::vector<OSType> types;
+    ASSERT_TRUE(PrvDecodeIconFamilyImages(family.data(), family.size(), images, types));
+    EXPECT_EQ(types, (std::vector<OSType>{FourCC("ics#"), FourCC("is32"), FourCC("s8mk")}));
+    ASSERT_EQ(images.size(), 1u);
+    ASSERT_EQ(images[0].side, 16);
+    const auto px = [&](int h, int v) { return images[0].argb[std::size_t(v * 16 + h)]; };
+    EXPECT_EQ(px(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(px(0, 1), 0xFF000000u);
+    EXPECT_EQ(px(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(px(5, 1) >> 24, 0u);
+    EXPECT_EQ(px(15, 15), 0xFFFF0000u);
+    // A picture that is no square of a family size is refused.
+    EXPECT_FALSE(Compile(folder, {{"icns", "4001.art", "XX\nXX\n"}}));
 }

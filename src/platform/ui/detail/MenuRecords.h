@@ -70,6 +70,8 @@ MenuList& Menus();
 void ForgetMenu(MenuRef m);
 // The menu with the id in the menu list (bar first), nil when none.
 MenuRef FindListedMenu(MenuID id);
+// The submenu an item leads to (in the menu list), nil when none.
+MenuRef SubmenuOf(const MenuItemRec& it);
 // Marks the menu bar strip for repainting and puts the bar painter in place.
 void MenuBarChanged();
 // A menu's contents changed: the bar strip and an open menu are repainted.

@@ -46,6 +46,8 @@ namespace pv::ui::detail {
 constexpr UInt32 kWindowMagic = 0x57494E44;  // 'WIND'
 constexpr short kMenuBarHeight = 22;
 constexpr short kGrowBoxSize = 15;
+// The desktop behind the windows and the menu bar.
+constexpr RGBColor kDesktopColour{0x5A5A, 0x6E6E, 0x8C8C};
 
 // Frame metrics of a window class: the title bar's height (0 for none) and
 // the width of the border around the content.

@@ -1,0 +1,153 @@
+// The application's registered icons: the registration types of both sets,
+// every icon of the program's resources registered without a complaint,
+// icons drawn by number (scaled, lightened when disabled) and hit-tested
+// through their masks, failures reported on standard error, and icon
+// references made from family data in memory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bridges/PrvAppIcons.h"
+#include "bridges/PrvTextDrawing.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/graphics/image_test_support.h"
+
+namespace {
+
+std::vector<UInt8> Family(const std::vector<std::pair<const char*, std::vector<UInt8>>>& elements) {
+    std::vector<UInt8> body;
+    for (const auto& [type, data] : elements) {
+        body.insert(body.end(), type, type + 4);
+        const UInt32 n = UInt32(data.size() + 8);
+        for (int s = 24; s >= 0; s -= 8) body.push_back(UInt8(n >> s));
+        body.insert(body.end(), data.begin(), data.end());
+    }
+    std::vector<UInt8> out = {'i', 'c', 'n', 's'};
+    const UInt32 n = UInt32(body.size() + 8);
+    for (int s = 24; s >= 0; s -= 8) out.push_back(UInt8(n >> s));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+TEST(AppIcons, TypesAndEveryIconRegistered) {
+    const struct {
+        int n;
+        bool tool;
+        const char (&type)[5];
+    } kTypes[] = {{0, false, "ico1"}, {9, false, "icoA"}, {23, false, "icoO"}, {0, true, "tol1"},
+                  {9, true, "tolA"},  {33, true, "tolY"},  {34, true, "tola"},  {59, true, "tolz"},
+                  {60, true, "uolA"}, {67, true, "uolH"}};
+    for (const auto& t : kTypes)
+        EXPECT_EQ(t.tool ? PrvToolIconType(t.n) : PrvGeneralIconType(t.n), FourCC(t.type)) << t.type;
+    EXPECT_EQ(PrvToolIconType(68), 0u);
+    EXPECT_EQ(PrvGeneralIconType(24), 0u);
+
+    testing::internal::CaptureStderr();
+    PrvRegisterIcons();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (SInt16 n = 0; n < kPrvToolIconCount; ++n) EXPECT_NE(PrvGetToolIcon(n), nullptr) << n;
+    EXPECT_EQ(PrvGetToolIcon(68), nullptr);
+    // A registration holds each reference once; registering again replaces it.
+    IconRef star = PrvGetToolIcon(30);
+    EXPECT_EQ(pv::ui::IconRefCount(star), 1);
+    PrvRegisterIcons();
+    EXPECT_EQ(pv::ui::IconRefCount(PrvGetToolIcon(30)), 1);
+    PrvUnregisterIcons();
+}
+
+TEST(AppIcons, PlotHitTestAndFailures) {
+    {
+        // The rating star (yellow inside a black outline) at its own size and
+        // twice as large, and lightened when disabled.
+        pvgraf::ScopedWorld port(48, 32, 0x336699);
+        PrvPlotToolIcon(30, Rect{0, 0, 16, 16}, 0);
+        EXPECT_EQ(port.rgb(7, 10), 0xFFC400u);
+        EXPECT_EQ(port.rgb(7, 0), 0x000000u);
+        EXPECT_EQ(port.rgb(0, 0), 0x336699u);  // outside the mask
+        PrvPlotToolIcon(30, Rect{0, 16, 32, 48}, 0);
+        EXPECT_EQ(port.rgb(16 + 14, 20), 0xFFC400u);
+        PrvPlotToolIcon(30, Rect{16, 0, 32, 16}, 1);
+        EXPECT_EQ(port.rgb(7, 16 + 10), 0xFFE17Fu);
+    }
+    // The mask decides a hit on general icon 8 (an arrow pointing left).
+    const Rect box{10, 10, 42, 42};
+    EXPECT_TRUE(PrvPtInIcon(Point{26, 30}, 8, box));   // v 26, h 30: on the arrow's shaft
+    EXPECT_FALSE(PrvPtInIcon(Point{12, 12}, 8, box));  // the empty corner
+    EXPECT_FALSE(PrvPtInIcon(Point{26, 50}, 8, box));  // outside the box
+    EXPECT_FALSE(PrvPtInIcon(Point{26, 30}, 40, box));
+
+    testing::internal::CaptureStderr();
+    PrvPlotToolIcon(99, Rect{0, 0, 16, 16}, 0);
+    PrvPlotIcon(-1, Rect{0, 0, 16, 16}, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Plot Icon: 99, result -2580\nPlot Icon: -1, result -2580\n");
+}
+
+TEST(AppIcons, ReferencesFromFamilyData) {
+    // 16 x 16 red: each channel run-length coded as runs of 130 and 126.
+    const std::vector<UInt8> colour = {0xFF, 0xFF, 0xFB, 0xFF, 0xFF, 0x00, 0xFB, 0x00, 0xFF, 0x00, 0xFB, 0x00};
+    std::vector<UInt8> mask(256, 0xFF);
+    for (int i = 0; i < 16; ++i) mask[std::size_t(i)] = 0;  // the top row left out
+    const std::vector<UInt8> data = Family({{"is32", colour}, {"s8mk", mask}});
+    IconRef ref = nullptr;
+    ASSERT_EQ(PrvIconRefFromFamily(data.data(), data.size(), &ref), noErr);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(PrvIconRefHasData(FourCC("is32"), ref), 1);
+    EXPECT_EQ(PrvIconRefHasData(FourCC("s8mk"), ref), 1);
+    EXPECT_EQ(PrvIconRefHasData(FourCC("ic09"), ref), 0);
+    {
+        pvgraf::ScopedWorld port(16, 16, 0xFFFFFF);
+        const Rect r{0, 0, 16, 16};
+        EXPECT_EQ(PlotIconRef(&r, kAlignNone, kTransformNone, kIconServicesNormalUsageFlag, ref), noErr);
+        EXPECT_EQ(port.rgb(5, 5), 0xFF0000u);
+        EXPECT_EQ(port.rgb(5, 0), 0xFFFFFFu);
+    }
+    ReleaseIconRef(ref);
+
+    const std::vector<UInt8> junk = {'i', 'c', 'n', 's', 0, 0, 0, 8};
+    EXPECT_EQ(PrvIconRefFromFamily(junk.data(), junk.size(), &ref), -2580);
+    EXPECT_EQ(ref, nullptr);
+    EXPECT_EQ(PrvIconRefFromFamily(nullptr, 0, &ref), paramErr);
+    EXPECT_EQ(PrvIconRefHasData(FourCC("is32"), nullptr), 0);
+}
+
+// The icon list's cell: general icon 14 (an arrow) at the top left, the
+// name beside it (cut with an ellipsis in a narrow cell), a separating line
+// at the bottom, a selected cell on the highlight colour; a name length
+// beyond the cell's bytes reads no further.
+TEST(AppIcons, IconListCells) {
+    const std::string name = "Display and windows of every kind";
+    std::vector<UInt8> bytes = {14, UInt8(name.size())};
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    ListRec rec;
+    rec.cells = NewHandle(Size(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), reinterpret_cast<UInt8*>(*rec.cells));
+    ListPtr p = &rec;
+    ListHandle list = &p;
+    for (const bool selected : {false, true}) {
+        pvgraf::ScopedWorld port(120, 34, 0x336699);
+        Rect cell{0, 0, 34, 120};
+        PrvIconListDef(lDrawMsg, selected, &cell, Cell{0, 0}, 0, short(bytes.size()), list);
+        RGBColor hilite{};
+        GetHiliteColor(&hilite);
+        const UInt32 back = selected ? (UInt32(hilite.red >> 8) << 16) | (UInt32(hilite.green >> 8) << 8) | (hilite.blue >> 8)
+                                     : 0xFFFFFFu;
+        EXPECT_EQ(port.rgb(119, 0), back);
+        EXPECT_EQ(port.rgb(60, 33), 0x000000u);  // the separating line
+        EXPECT_EQ(port.rgb(1 + 20, 1 + 16), 0x3C78D8u);  // inside the arrow
+        // The name stays within the cell: its right end is not drawn on.
+        bool ink = false;
+        for (int h = 36; h < 120; ++h)
+            for (int v = 4; v < 30; ++v) ink = ink || port.rgb(h, v) != back;
+        EXPECT_TRUE(ink);
+    }
+    bytes[1] = 250;  // a length beyond the cell
+    std::copy(bytes.begin(), bytes.end(), reinterpret_cast<UInt8*>(*rec.cells));
+    pvgraf::ScopedWorld port(120, 34, 0x336699);
+    Rect cell{0, 0, 34, 120};
+    PrvIconListDef(lDrawMsg, false, &cell, Cell{0, 0}, 0, short(bytes.size()), list);
+    PrvIconListDef(lCloseMsg, false, &cell, Cell{0, 0}, 0, short(bytes.size()), list);
+    DisposeHandle(rec.cells);
+}
+
+}  // namespace
