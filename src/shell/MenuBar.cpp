@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "bridges/PrvAppIcons.h"
 #include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
 #include "platform/memory/MacMemory.h"
@@ -32,6 +33,7 @@ constexpr UInt8 kModControlOnly = kMenuControlModifier | kMenuNoCommandModifier;
 
 constexpr SInt16 kFrenchLanguage = 4;
 constexpr SInt16 kCondensedLength = 10;
+constexpr SInt16 kGpsTitleIcon = 67;  // the tool icon of the GPS menu's title
 
 // A menu whose one-time adaptation has been made carries this reference value
 // on its first item, so that a rebuild (which gets the same menus back from
@@ -159,8 +161,13 @@ MenuRef CreateRuntimeMenu(MenuID id, const Str255& title) {
 }
 
 void BuildGPSMenu() {
+    // The menu shows the position pin as its title; without that icon
+    // there is no GPS menu.
+    IconRef pin = PrvGetToolIcon(kGpsTitleIcon);
+    if (!pin) return;
     MenuRef gps = CreateRuntimeMenu(kGPSMenuID, Str255("GPS"));
     if (!gps) return;
+    SetMenuTitleIcon(gps, kMenuIconRefType, pin);
     InsertMenu(gps, 0);
     struct Source {
         SInt16 list;  // 0: a program string, else the string list

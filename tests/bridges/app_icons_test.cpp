@@ -11,6 +11,7 @@
 #include "bridges/PrvAppIcons.h"
 #include "bridges/PrvTextDrawing.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/ui/Menus.h"
 #include "platform/graphics/image_test_support.h"
 
 namespace {
@@ -109,6 +110,28 @@ TEST(AppIcons, ReferencesFromFamilyData) {
     EXPECT_EQ(ref, nullptr);
     EXPECT_EQ(PrvIconRefFromFamily(nullptr, 0, &ref), paramErr);
     EXPECT_EQ(PrvIconRefHasData(FourCC("is32"), nullptr), 0);
+}
+
+// A menu holds the icon of its title until another icon, none, or its end.
+TEST(AppIcons, MenuTitleIcons) {
+    pv::ui::IconRefImage red{16, std::vector<UInt32>(256, 0xFFFF0000u)};
+    IconRef ref = pv::ui::NewIconRef({red}, {FourCC("is32")});
+    MenuRef m = NewMenu(31999, Str255("GPS"));
+    ASSERT_EQ(SetMenuTitleIcon(m, kMenuIconRefType, ref), noErr);
+    EXPECT_EQ(pv::ui::IconRefCount(ref), 2);
+    UInt32 type = 0;
+    void* icon = nullptr;
+    EXPECT_EQ(GetMenuTitleIcon(m, &type, &icon), noErr);
+    EXPECT_EQ(type, kMenuIconRefType);
+    EXPECT_EQ(icon, ref);
+    EXPECT_EQ(SetMenuTitleIcon(m, 3, ref), paramErr);
+    EXPECT_EQ(SetMenuTitleIcon(m, kMenuIconRefType, nullptr), paramErr);
+    EXPECT_EQ(SetMenuTitleIcon(m, kMenuNoIcon, nullptr), noErr);
+    EXPECT_EQ(pv::ui::IconRefCount(ref), 1);
+    SetMenuTitleIcon(m, kMenuIconRefType, ref);
+    DisposeMenu(m);
+    EXPECT_EQ(pv::ui::IconRefCount(ref), 1);
+    ReleaseIconRef(ref);
 }
 
 // The icon list's cell: general icon 14 (an arrow) at the top left, the

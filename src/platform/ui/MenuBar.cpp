@@ -24,7 +24,9 @@ bool& PainterInstalled() {
 }
 
 // Title text width in the bar's font.
-short TitleWidth(MenuRef m) { return MenuTextWidth(m->title, systemFont, normal); }
+// Title width in the bar's font; an icon title is a 16-pixel square.
+constexpr short kTitleIconSide = 16;
+short TitleWidth(MenuRef m) { return m->titleIcon ? kTitleIconSide : MenuTextWidth(m->title, systemFont, normal); }
 
 void PaintMenuBar(GrafPtr screen, const Rect& bounds) {
     (void)screen;
@@ -56,6 +58,14 @@ void PaintMenuBar(GrafPtr screen, const Rect& bounds) {
         if (hilited) RGBForeColorFillRect(&title, &kBarBlack);
         const RGBColor& color = hilited ? kBarWhite : m->enabled ? kBarBlack : kBarDisabled;
         RGBForeColor(&color);
+        if (m->titleIcon) {
+            const short top = short(title.top + (title.bottom - title.top - kTitleIconSide) / 2);
+            const Rect icon{top, short(title.left + kTitlePadding), short(top + kTitleIconSide),
+                            short(title.left + kTitlePadding + kTitleIconSide)};
+            PlotIconRef(&icon, kAlignNone, m->enabled ? kTransformNone : kTransformDisabled,
+                        kIconServicesNormalUsageFlag, m->titleIcon);
+            continue;
+        }
         MoveTo(short(title.left + kTitlePadding), baseline);
         const Str255 text(m->title);
         DrawString(text);

@@ -221,6 +221,7 @@ void DisposeMenu(MenuRef theMenu) {
     ForgetMenu(theMenu);
     ResourceMenus().erase(theMenu);
     pv::ui::detail::Registry().erase(theMenu);
+    if (theMenu->titleIcon) ReleaseIconRef(theMenu->titleIcon);
     theMenu->magic = 0;
     delete theMenu;
 }
@@ -259,6 +260,24 @@ void SetMenuTitle(MenuRef menu, ConstStr255Param title) {
     if (!ValidMenu(menu)) return;
     menu->title = TextOf(title);
     MenuBarChanged();
+}
+
+OSStatus SetMenuTitleIcon(MenuRef menu, UInt32 type, void* icon) {
+    if (!ValidMenu(menu) || (type != kMenuNoIcon && type != kMenuIconRefType) || (type == kMenuIconRefType && !icon))
+        return paramErr;
+    IconRef ref = type == kMenuIconRefType ? static_cast<IconRef>(icon) : nullptr;
+    if (ref) AcquireIconRef(ref);
+    if (menu->titleIcon) ReleaseIconRef(menu->titleIcon);
+    menu->titleIcon = ref;
+    MenuBarChanged();
+    return noErr;
+}
+
+OSStatus GetMenuTitleIcon(MenuRef menu, UInt32* type, void** icon) {
+    if (!ValidMenu(menu)) return paramErr;
+    if (type) *type = menu->titleIcon ? kMenuIconRefType : kMenuNoIcon;
+    if (icon) *icon = menu->titleIcon;
+    return noErr;
 }
 
 OSStatus SetMenuTitleWithCFString(MenuRef menu, CFStringRef inString) {

@@ -140,6 +140,13 @@ StringPtr GetMenuTitle(MenuRef menu, StringPtr title);  // title must hold 256 b
 void SetMenuTitle(MenuRef menu, ConstStr255Param title);
 OSStatus SetMenuTitleWithCFString(MenuRef menu, CFStringRef inString);
 OSStatus CopyMenuTitleAsCFString(MenuRef menu, CFStringRef* outString);
+// An icon shown in the menu bar in place of the title's text (the text
+// stays the menu's title): kMenuIconRefType with an IconRef, which the menu
+// holds (AcquireIconRef) until another icon, kMenuNoIcon or disposal.
+// paramErr for another type or a nil icon of that type.
+enum : UInt32 { kMenuNoIcon = 0, kMenuIconRefType = 6 };
+OSStatus SetMenuTitleIcon(MenuRef menu, UInt32 type, void* icon);
+OSStatus GetMenuTitleIcon(MenuRef menu, UInt32* type, void** icon);
 // Computes the menu's width and height from its items (the other calls keep
 // them up to date as well).
 void CalcMenuSize(MenuRef theMenu);

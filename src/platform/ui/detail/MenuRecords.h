@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/IconRefs.h"
 #include "platform/ui/Menus.h"
 
 namespace pv::ui::detail {
@@ -44,6 +45,7 @@ struct OpaqueMenuRef {
     SInt16 fixedWidth = 0;  // SetMenuWidth; 0: computed from the items
     bool fromResource = false;
     short resourceID = 0;
+    IconRef titleIcon = nullptr;  // shown in the bar in place of the title's text
 };
 
 namespace pv::ui::detail {
