@@ -50,7 +50,6 @@ void Browserrotatethumbnail(Browserrec* browser, SInt16 art) { NotBuilt("Browser
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
 bool Browseriptcfensterverfuegbar() { return false; }
 void Browseriptcfensteroeffnen(Browserrec* browser) { NotBuilt("Browseriptcfensteroeffnen", "IPTC Window", browser); }
-void Browseriptcaendern(Browserrec* browser, SInt16 art) { NotBuilt("Browseriptcaendern", "Edit IPTC", browser, {art}); }
 void Browsercommentaendern(Browserrec* browser) { NotBuilt("Browsercommentaendern", "Edit Comment", browser); }
 void Browserlockunlock(Browserrec* browser, SInt16 sperren) { NotBuilt("Browserlockunlock", "Lock or Unlock", browser, {sperren}); }
 void Browserkatalogselected(Browserrec* browser) { NotBuilt("Browserkatalogselected", "Catalogue of Selection", browser); }
