@@ -251,11 +251,14 @@ void Redrawiptc(Browserrec* browser) {
     GetPort(&alt);
     SetPortWindowPort(browser->Iptcfenster);
     const Rect inhalt = Inhaltsrect(browser->Iptcfenster);
+    ClipRect(&inhalt);
     const Iptcrec* satz = Iptcrecholen(browser->Iptcdaten);
     if (inhalt.right - inhalt.left == kPanelbreite) {
         const RGBColor grund{0xEEEE, 0xEEEE, 0xEEEE};
         RGBForeColor(&grund);
         PaintRect(&inhalt);
+        const RGBColor schwarz{0, 0, 0};
+        RGBForeColor(&schwarz);
         PenNormal();
         TextFont(0);
         TextSize(12);
@@ -301,7 +304,7 @@ void Browseriptcmausverfolgen(WindowRef fenster, Point global) {
         if (b->Iptcdaten) {
             Feldfreigeben(b);
             b->Iptcdateiname = Str255();
-            Redrawiptc(b);
+            Invalfenster(b->Iptcfenster);
         }
         return;
     }
@@ -309,6 +312,6 @@ void Browseriptcmausverfolgen(WindowRef fenster, Point global) {
         Feldfreigeben(b);
         b->Iptcdateiname = Str255();
         Browseriptchdlholen(b, e);
-        Redrawiptc(b);
+        Invalfenster(b->Iptcfenster);
     }
 }
