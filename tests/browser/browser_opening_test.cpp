@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
+#include "../support/browser_folder.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserOpening.h"
 #include "fileio/FolderLists.h"
@@ -32,15 +33,11 @@ using Names = std::vector<std::string>;
 
 class BrowserOpening : public ::testing::Test {
 protected:
-    FileSandbox box_;
-    std::string dir_ = box_.Path("work/pics");
-    Parameterrec saved_{};
-    Browserrec browser_{};
+    pvtest::BrowserFolder folder_;
+    Browserrec& browser_ = folder_.Browser();
     AliasHandle savedOpenWith_ = nullptr;
 
     void SetUp() override {
-        FileSandbox::Mkdir(dir_);
-        saved_ = *G_origingParameterPtr;
         savedOpenWith_ = G_folderptr->Browseropenwithalias;
         G_folderptr->Browseropenwithalias = nullptr;
     }
@@ -49,18 +46,9 @@ protected:
             DisposeHandle(reinterpret_cast<Handle>(G_folderptr->Browseropenwithalias));
         G_folderptr->Browseropenwithalias = savedOpenWith_;
         Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
-        Browserlisteloeschen(browser_.Dateieintraege, browser_.Eintraganzahl);
-        *G_origingParameterPtr = saved_;
     }
-    std::string At(const std::string& name) const { return dir_ + "/" + name; }
-    void Read(const Names& selected) {
-        Browserlisteloeschen(browser_.Dateieintraege, browser_.Eintraganzahl);
-        browser_.Ordnervol = FileSandbox::Spec(At("x")).vRefNum;
-        browser_.Ordnerid = FileSandbox::DirID(dir_);
-        Browsercatalog(browser_.Ordnervol, browser_.Ordnerid, &browser_, false);
-        for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster)
-            e->Markiert = std::find(selected.begin(), selected.end(), e->Dateiname.str()) != selected.end();
-    }
+    std::string At(const std::string& name) const { return folder_.At(name); }
+    void Read(const Names& selected) { folder_.Read(selected); }
     static Names GlobalList() {
         Names out;
         for (Dateinamenrec* e = G_anfdateiptr; e; e = e->Naechster) out.push_back(e->Datei.name.str());
@@ -71,8 +59,8 @@ protected:
 // The program gets the files as separate arguments, names with blanks,
 // quotes and non-ASCII characters included; nothing goes through a shell.
 TEST_F(BrowserOpening, ShiftOpenStartsTheProgramWithTheFilesAsArguments) {
-    const std::string record = box_.Path("work/args.txt");
-    const std::string program = box_.Path("work/viewer");
+    const std::string record = folder_.Sandbox().Path("work/args.txt");
+    const std::string program = folder_.Sandbox().Path("work/viewer");
     FileSandbox::Write(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + ".part'\nmv '" +
                                     record + ".part' '" + record + "'\n");
     chmod(program.c_str(), 0755);

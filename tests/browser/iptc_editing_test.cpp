@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
+#include "../support/browser_folder.h"
 #include "../support/external_tools.h"
 #include "browser/BrowserEntries.h"
 #include "browser/IptcEditing.h"
@@ -39,20 +40,14 @@ std::string Exif(const std::vector<std::string>& tags, const std::string& file) 
 
 class IptcEditing : public ::testing::Test {
 protected:
-    FileSandbox box_;
-    std::string dir_ = box_.Path("work/pics");
-    Parameterrec saved_{};
-    Browserrec browser_{};
-    Browserrec head_{};
-    Browserrec* savedHead_ = nullptr;
+    pvtest::BrowserFolder folder_;
+    Browserrec& browser_ = folder_.Browser();
     std::vector<std::function<void(DialogRef)>> steps_;
     std::size_t next_ = 0;
 
     void SetUp() override {
         if (!pvtool::Vorhanden("/usr/bin/exiftool") || !pvtool::Vorhanden(pvtool::kConvert))
             GTEST_SKIP() << "exiftool or ImageMagick is missing";
-        FileSandbox::Mkdir(dir_);
-        saved_ = *G_origingParameterPtr;
         Parameterrec& p = *G_origingParameterPtr;
         p.Iptccurrenttab = 1;
         p.Editsetcaptionwriter = 0;
@@ -61,17 +56,11 @@ protected:
         p.Iptcremoveexif = 0;
         p.Iptcremovexmp = 0;
         p.Browseriptcmoveup = 1;
-        savedHead_ = G_anfbrowserptr;
-        head_.Naechstes = &browser_;
-        G_anfbrowserptr = &head_;
     }
     void TearDown() override {
         pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
-        Browserlisteloeschen(browser_.Dateieintraege, browser_.Eintraganzahl);
-        G_anfbrowserptr = savedHead_;
-        if (savedHead_ || saved_.Iptccurrenttab) *G_origingParameterPtr = saved_;
     }
-    std::string At(const std::string& name) const { return dir_ + "/" + name; }
+    std::string At(const std::string& name) const { return folder_.At(name); }
     void Jpeg(const std::string& name, const std::vector<std::string>& tags) {
         ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x12", "xc:olive", At(name)}));
         std::vector<std::string> args{"/usr/bin/exiftool", "-q", "-overwrite_original"};
@@ -79,14 +68,7 @@ protected:
         args.push_back(At(name));
         ASSERT_TRUE(pvtool::Ausfuehren(args));
     }
-    void Read(const std::vector<std::string>& selected) {
-        Browserlisteloeschen(browser_.Dateieintraege, browser_.Eintraganzahl);
-        browser_.Ordnervol = FileSandbox::Spec(At("x")).vRefNum;
-        browser_.Ordnerid = FileSandbox::DirID(dir_);
-        Browsercatalog(browser_.Ordnervol, browser_.Ordnerid, &browser_, false);
-        for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster)
-            e->Markiert = std::find(selected.begin(), selected.end(), e->Dateiname.str()) != selected.end();
-    }
+    void Read(const std::vector<std::string>& selected) { folder_.Read(selected); }
     // The dialog answers `item` after `edit` ran on it.
     void Answer(std::function<void(DialogRef)> edit, DialogItemIndex item) {
         steps_.push_back(std::move(edit));
@@ -111,7 +93,7 @@ TEST_F(IptcEditing, OneJpegCarriesTheEditInIptcAndXmpAndKeepsItsExif) {
                     "-EXIF:ImageDescription", "-EXIF:Artist"},
                    At("photo.jpg")),
               "New caption\nNew caption\nAnna\nEXIF Owner\nNew caption\nAnna\n");
-    EXPECT_EQ(FileSandbox::List(dir_), (std::vector<std::string>{"photo.jpg"})) << "no side file is left";
+    EXPECT_EQ(FileSandbox::List(folder_.Sandbox().Path("work/pics")), (std::vector<std::string>{"photo.jpg"})) << "no side file is left";
 
     // Cancel writes nothing.
     const std::string bytes = FileSandbox::Read(At("photo.jpg"));
