@@ -145,6 +145,13 @@ void Auswahlkonvertieren(Browserrec* b, Mfrec* mf, SInt16 funktion, const FSSpec
     Listeloeschen(liste);
 }
 
+// Starts the slide show of the global file list; a show that opens no
+// window is not there yet, which the user is told.
+void Showstarten(const void* von) {
+    Slideshowstarten(1, 1, 0, 1);
+    if (!G_slideshowrec.Showfenster) pv::standins::NotBuilt("Slideshowstarten", "Slide Show", von);
+}
+
 }  // namespace
 
 void Listeausbrowsergenerieren(Browserrec* b, Mfrec* mf, Mfdateihdl& liste) {
@@ -325,7 +332,7 @@ void Browserslideshow(Browserrec* browser) {
         SInt32 zaehler = 0;
         if (!Direinlesen(ordner, false, kSortiertnachname, 0, 1, false, -1, true, zaehler) || !G_anfdateiptr) return;
     }
-    Slideshowstarten(1, 1, 0, 1);
+    Showstarten(browser);
 }
 
 void Viewallopenwindowsinslideshow() {
@@ -334,7 +341,7 @@ void Viewallopenwindowsinslideshow() {
     Dateinamenrec* letzter = nullptr;
     for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes)
         if (b->Dateivorhanden && !b->Dateispec.name.empty()) Dateilisteanhaengen(b->Dateispec, letzter);
-    if (G_anfdateiptr) Slideshowstarten(1, 1, 0, 1);
+    if (G_anfdateiptr) Showstarten(nullptr);
 }
 
 void Browserkatalogselected(Browserrec* browser) {

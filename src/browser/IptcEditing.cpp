@@ -32,7 +32,7 @@
 #include "records/Globals.h"
 
 OSErr Iptcmetadatenaktualisieren(const FSSpec& datei, OSType format, const Str255& endung, Handle iptc, Handle paket,
-                                 bool leise, bool exifaktualisieren) {
+                                 bool, bool exifaktualisieren) {
     // Camera raw files keep their metadata in an XMP sidecar.
     if (Extensionindicatesseparatexmpfile(endung)) {
         if (!paket || GetHandleSize(paket) <= 0) return noErr;
@@ -55,7 +55,7 @@ OSErr Iptcmetadatenaktualisieren(const FSSpec& datei, OSType format, const Str25
         a.iptcersetzen = iptc != nullptr;
         a.xmp = paket;
         a.xmpersetzen = paket != nullptr;
-        a.modus = leise ? 4 : 0;
+        a.modus = 0;
         a.dateityp = format;
         a.exifabgleichen = exifaktualisieren;
         return Metadateninjpegdateieinfuegen(a);
