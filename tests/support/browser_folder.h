@@ -1,6 +1,7 @@
 // A browser window's record over the folder work/pics of its own test
-// sandbox: first in the browser list while it lives, its entries read from
-// the folder and the named ones selected. The program's parameters are given
+// sandbox, its entries read from the folder and the named ones selected. It
+// stays out of the browser list, so that the idle work of modal dialogs
+// starts no preview tasks for it. The program's parameters are given
 // back as they were when it goes.
 #pragma once
 
@@ -20,13 +21,9 @@ class BrowserFolder {
 public:
     BrowserFolder() : dir_(box_.Path("work/pics")), saved_(*G_origingParameterPtr) {
         FileSandbox::Mkdir(dir_);
-        savedHead_ = G_anfbrowserptr;
-        head_.Naechstes = &browser_;
-        G_anfbrowserptr = &head_;
     }
     ~BrowserFolder() {
         Browserlisteloeschen(browser_.Dateieintraege, browser_.Eintraganzahl);
-        G_anfbrowserptr = savedHead_;
         *G_origingParameterPtr = saved_;
     }
     BrowserFolder(const BrowserFolder&) = delete;
@@ -50,8 +47,6 @@ private:
     std::string dir_;
     Parameterrec saved_;
     Browserrec browser_{};
-    Browserrec head_{};
-    Browserrec* savedHead_ = nullptr;
 };
 
 }  // namespace pvtest
