@@ -16,17 +16,7 @@ void Record(const char* routine, WindowRef window, const void* record, SInt32 nu
     pv::standins::RecordCall(pv::standins::Call{routine, window, record, number, {}, false});
 }
 
-void Close(WindowRef& window) {
-    if (window && IsValidWindowPtr(window)) DisposeWindow(window);
-    window = nullptr;
-}
-
 }  // namespace
-
-void Browseriptcfensterloeschen(Browserrec* browser) {
-    Record("Browseriptcfensterloeschen", browser ? browser->Iptcfenster : nullptr, browser);
-    if (browser) Close(browser->Iptcfenster);
-}
 
 bool Getparidandname(SInt16 volume, SInt32 dirID, Str31& name, SInt32& parentID) {
     Record("Getparidandname", nullptr, nullptr, dirID);

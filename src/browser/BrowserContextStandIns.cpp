@@ -17,9 +17,6 @@
 using pv::standins::NotBuilt;
 using pv::standins::Record;
 
-void Viewallopenwindowsinslideshow() {
-    NotBuilt("Viewallopenwindowsinslideshow", "All Windows as Slide Show", nullptr);
-}
 OSErr Browseremailfiles(Browserrec* browser, const FSSpec* datei, SInt16 art) {
     NotBuilt("Browseremailfiles", "Send by E-Mail", browser ? static_cast<const void*>(browser) : datei, {art});
     return unimpErr;

@@ -8,5 +8,4 @@
 using pv::standins::NotBuilt;
 using pv::standins::Record;
 
-void Browserslideshow(Browserrec* browser) { NotBuilt("Browserslideshow", "Slide Show", browser); }
 void Browserdateienkopieren(Browserrec* browser) { NotBuilt("Browserdateienkopieren", "Copy", browser); }

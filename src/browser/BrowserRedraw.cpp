@@ -38,6 +38,7 @@
 #include "platform/ui/TextEdit.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
+#include "browser/IptcPanel.h"
 #include "metadata/KeywordPalette.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
@@ -763,6 +764,7 @@ void Redrawbrowser(Browserrec* browser, WindowRef window, bool uhr, bool inUpdat
     ClipRect(&ganz);
     if (window == browser->Browserfenster) Hauptfensterzeichnen(browser);
     else if (window == browser->Previewfenster) Redrawbpreview(browser);
+    else if (window == browser->Iptcfenster) Redrawiptc(browser);
     else if (window == G_keywordwindowrec.Keywordfenster) Redrawkeywords(false);
     if (inUpdate) EndUpdate(window);
     SetPort(alt);

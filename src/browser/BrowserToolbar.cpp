@@ -13,6 +13,7 @@
 #include "browser/BrowserClicks.h"
 #include "browser/BrowserCrop.h"
 #include "browser/BrowserEntries.h"
+#include "browser/BrowserIdle.h"
 #include "browser/BrowserKeys.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserOpening.h"
@@ -182,32 +183,7 @@ void ToolbarActions(Browserrec* b) {
 }
 
 // The batch list of the selection: files, and folders with their contents.
-void ToolbarBatchList(Browserrec* b, Mfrec* mf, Mfdateihdl& liste) {
-    Mfdateihdl zuletzt = nullptr;
-    SInt32 ordner = 0;
-    auto besucht = std::make_unique<Besuchteordner>();
-    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) {
-        if (!e->Markiert) continue;
-        bool hinzu = false;
-        if (e->Eintragsart == 1) {
-            ++ordner;
-            HFSUniStr255 leer{};
-            Dateianfuegen(mf, 1, Str255(e->Dateiname), e->Volumenummer, e->Elternordnerid, e->Eigeneordnerid, 0, leer, 0,
-                          -1, 0, 0, 0, 0, 0, liste, hinzu, false, zuletzt, ordner);
-            Str255 arbeitsname;
-            OSErr status = noErr;
-            Unterordnerlesen(mf, e->Volumenummer, e->Eigeneordnerid, 1, liste, hinzu, arbeitsname, status, false, ordner,
-                             *besucht);
-            for (Mfdateihdl h = liste; h && *h; h = (*h)->Naechstes) zuletzt = h;
-        } else if (e->Eintragsart == 0) {
-            Dateianfuegen(mf, 0, Str255(e->Dateiname), e->Volumenummer, e->Elternordnerid, 0, e->Unicodenamegueltig,
-                          e->Unicodename, 0, -1, SInt32(std::min<UInt64>(e->Datengroesse, INT32_MAX)),
-                          SInt32(std::min<UInt64>(e->Ressourcengroesse, INT32_MAX)), e->Erzeuger, e->Dateityp,
-                          UInt32(std::max<SInt64>(0, std::min<SInt64>(e->Erstelldatum, UINT32_MAX))), liste, hinzu,
-                          false, zuletzt, 0);
-        }
-    }
-}
+void ToolbarBatchList(Browserrec* b, Mfrec* mf, Mfdateihdl& liste) { Listeausbrowsergenerieren(b, mf, liste); }
 
 // The destination of the run; false when the user cancelled the folder
 // choice (mode 3) or no folder could be had.

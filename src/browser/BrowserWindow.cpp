@@ -20,6 +20,7 @@
 #include "browser/FolderHistory.h"
 #include "browser/FolderTree.h"
 #include "browser/IptcPanel.h"
+#include "codecs/Iptc.h"
 #include "browser/PreviewStore.h"
 #include "bridges/PrvControls.h"
 #include "bridges/PrvNames.h"
@@ -340,6 +341,9 @@ void Browserfensterfreigeben(Browserrec* b) {
     BwFreigeben(b->Previewstreifenscrollbar);
     for (WindowRef* w : {&b->Subfenster, &b->Iptcfenster, &b->Toolfenster})
         if (*w && IsValidWindowPtr(*w)) Prvfensterloeschen(*w);
+    if (b->Iptcdaten) Exitiptchdl(b->Iptcdaten);
+    if (b->Iptckommentar) DisposeHandle(b->Iptckommentar);
+    b->Iptckommentar = nullptr;
     b->Toolbarhoehe = 0;
     Browseraddtopcontrols(b);  // the popups' menus leave the menu list
     if (b->Browserfenster && IsValidWindowPtr(b->Browserfenster)) {

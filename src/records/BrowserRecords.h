@@ -227,6 +227,11 @@ struct Browserrec {
     // The name of the file whose IPTC data the IPTC panel shows; emptied
     // when that data changed, so that the panel reads it again.
     Str255 Iptcdateiname;
+    // The folder of that file, and its IPTC record and comment as the panel
+    // shows them (browser/IptcPanel.h); nil when none.
+    SInt32 Iptcdateiordner{};
+    Handle Iptcdaten{};
+    Handle Iptckommentar{};
     // ---- The folder's entries (browser/BrowserEntries.h): the head of the
     // sorted list, its count and the sort settings (key 0..11, descending,
     // folders first).

@@ -48,6 +48,7 @@
 #include "browser/BrowserWindow.h"
 #include "browser/CrashLogMail.h"
 #include "browser/FolderSorting.h"
+#include "browser/IptcPanel.h"
 #include "fileio/ReplaceContent.h"
 #include "shell/ImageKeys.h"
 #include "shell/LoopCursor.h"
@@ -650,6 +651,7 @@ void Hauptschleife() {
         }
         Mausformsetzen(cursor);
         Detailmausverfolgen(underMouse, event.where);
+        Browseriptcmausverfolgen(underMouse, event.where);
 
         // The selection marquee of the front image runs a step every third
         // of a second.

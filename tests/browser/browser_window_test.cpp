@@ -407,8 +407,8 @@ TEST_F(BrowserWindowTest, ConversionControlsComeAndGoWithTheToolBar) {
 
 // What opening reads of the settings beyond the window itself: the title
 // in path mode is the folder's whole path, however long and in whatever
-// script; the IPTC panel, not in this version, leaves the window and the
-// setting alone; the keyword palette opens with the window.
+// script; the IPTC panel and the keyword palette open with the window, and
+// the panel's setting stays on when the window closes with it open.
 TEST_F(BrowserWindowTest, OpeningHonoursThePathTitleAndTheSideWindows) {
     Parameterrec& p = *G_origingParameterPtr;
     p.Browserpathinwindow = 1;
@@ -429,10 +429,10 @@ TEST_F(BrowserWindowTest, OpeningHonoursThePathTitleAndTheSideWindows) {
     ASSERT_TRUE(CFStringGetCString(titel, puffer.data(), CFIndex(puffer.size()), kCFStringEncodingUTF8));
     CFRelease(titel);
     EXPECT_EQ(std::string(puffer.data()), dir);
-    EXPECT_EQ(b->Iptcfenster, nullptr);
+    EXPECT_NE(b->Iptcfenster, nullptr);
     EXPECT_NE(G_keywordwindowrec.Keywordfenster, nullptr);
     Browserfensterschliessen(b->Browserfenster);
-    EXPECT_EQ(p.Browsershowiptcwindow, 1) << "the setting outlives a version without the panel";
+    EXPECT_EQ(p.Browsershowiptcwindow, 1) << "the panel was open when the window closed";
     EXPECT_EQ(p.Browserkeywordwindowopen, 1);
     Keywordwindowshowhide();
     EXPECT_EQ(G_keywordwindowrec.Keywordfenster, nullptr);

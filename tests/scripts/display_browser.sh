@@ -152,3 +152,37 @@ read -r bx by bw bh <<<"$(box_of_colour "$big" 0)"
 right=$(count_in "$big" 0 $((bx + bw - 160)) "$by" 160 "$bh")
 [ "$right" -ge $((160 * 120 * 9 / 10)) ] || fail "the pane shows $right pixels of the picture (box $bx $by $bw $bh)"
 echo "$name: the selected picture shows in the big preview pane"
+
+# ---- The IPTC panel: opened with the window when "browser show iptc window"
+# is on, its 22 framed boxes show; the pointer over the one file's cell fills
+# its by-line box with that file's by-line.
+kill -TERM "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+iptc="$HOME/pictures/iptc"
+mkdir -p "$iptc"
+red="rgb(200,30,30)"
+"$convert" -size 48x36 "xc:$red" -type TrueColor -quality 98 "$iptc/i.jpg"
+exiftool -q -overwrite_original -IPTC:By-line=WWWWWWWWWWWW -- "$iptc/i.jpg" >/dev/null 2>&1 ||
+  fail "exiftool could not prepare the file"
+write_settings 0 - "browser thumb width" 64 "browser thumb height" 64 "browser thumb x count" 4 \
+  "browser thumb y count" 3 "browser show footer" 1 "browser show tools" 1 "browser width 1" 180 \
+  "browser width 3" 0 "browser show drop area" 0 "browser add preview kind" 2 "browser thumb enlarge" 0 \
+  "browser show iptc window" 1
+"$program" --display "$iptc" </dev/null >"$tmp/program.log" 2>&1 &
+app_pid=$!
+find_window
+wait_for_menu_bar
+frame="rgb(210,210,210)"
+expect "$frame" ge 10000 "the panel's framed boxes"
+expect "$red" ge 1000 "the file's thumbnail"
+# The right half of the screen holds only the panel: pointing at the file
+# adds the ink of its by-line there.
+bl=800 bt=0 br=1600 bb=1000
+shot
+before=$(ink "$bl" "$bt" "$br" "$bb")
+read -r cx cy cw ch <<<"$(box_of_colour "$red" 0)"
+[ "$cx" -lt 800 ] || fail "the file's cell lies under the panel"
+xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2))
+expect_ink ge $((before + 40)) "the file's by-line in the panel"
+echo "$name: the IPTC panel follows the file under the pointer"

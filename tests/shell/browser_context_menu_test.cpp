@@ -132,7 +132,7 @@ TEST_F(BrowserContextMenu, SubmenuItemsCallTheirRoutines) {
         {158, 3, "Browserrotate(1)"},          {158, 4, "Browserrotate(3)"},
         {158, 5, "Browserrotate(4)"},          {158, 6, "Browserrotatethumbnail(0)"},
         {158, 7, "Browserrotatethumbnail(1)"}, {159, 1, "Jpegsubmenu(10)"},
-        {159, 6, "Jpegsubmenu(24)"},           {170, 5, "Browseriptcfensteroeffnen(0)"},
+        {159, 6, "Jpegsubmenu(24)"},
         {176, 1, "Browserdosort(0)"},          {176, 4, "Jpegsubmenu(51)"},
     };
     const Kontexttabelle empty;
@@ -154,6 +154,10 @@ TEST_F(BrowserContextMenu, SubmenuItemsCallTheirRoutines) {
     Browserpreviewfensterloeschen(&browser_);
     pv::shell::context::Browserauswahlauswerten(&browser_, 6, 170, empty, empty);
     EXPECT_EQ(browser_.Drophoehe, 100) << "170/6 shows the drop area";
+    pv::shell::context::Browserauswahlauswerten(&browser_, 5, 170, empty, empty);
+    EXPECT_NE(browser_.Iptcfenster, nullptr) << "170/5 opens the IPTC panel";
+    pv::shell::context::Browserauswahlauswerten(&browser_, 5, 170, empty, empty);
+    EXPECT_EQ(browser_.Iptcfenster, nullptr) << "and closes it again";
     *G_origingParameterPtr = saved;
 }
 

@@ -247,7 +247,7 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {82, &video, "SeqGrabSetVideoSize(2)", true},
         {83, &video, "SeqGrabSetVideoSize(4)", true},
         {84, &video, "SeqGrabRecordMovie(0)", true},
-        {109, &onFile, "Viewallopenwindowsinslideshow(0)", true},
+        {109, &onFile, "Slideshowstarten(1101)", true},
         {119, &onFile, "Browseremailfiles(0)", true},
         {123, &onFile, "Getparidandname(7700077)", true},
         {170, &onFile, "Browserfilerename(0)", false},

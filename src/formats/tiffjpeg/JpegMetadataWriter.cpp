@@ -267,9 +267,11 @@ void Iptctext(Ptr field, const char*& text, SInt32& n) {
     if (n <= 0) text = nullptr;
 }
 
-// Sets an existing IFD0 text tag from the IPTC text (an empty text deletes
-// it). True when the tag existed.
+// Sets an existing IFD0 text tag from the IPTC text; an empty text leaves
+// the tag as it is, so an IPTC edit never loses the file's own description
+// or copyright. True when the tag changed.
 bool SyncTag(ExifInfo* exif, UInt16 tag, const char* text, SInt32 length) {
+    if (!text || length <= 0) return false;
     SInt32 index = 0, ifd = 0;
     bool found = false;
     while (ExifNextTagIndex(index, tag, ifd, exif)) {
@@ -280,10 +282,6 @@ bool SyncTag(ExifInfo* exif, UInt16 tag, const char* text, SInt32 length) {
         ++index;
     }
     if (!found) return false;
-    if (!text || length <= 0) {
-        ExifDeleteTagAt(index, exif);
-        return true;
-    }
     std::vector<char> z(text, text + length);
     z.push_back(0);
     ExifSetTagBytes(exif, kExifIfd0, tag, kExifTypeAscii, z.data(), SInt32(z.size()));

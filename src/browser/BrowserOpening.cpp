@@ -1,0 +1,455 @@
+#include "browser/BrowserOpening.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "batch/BatchFiles.h"
+#include "batch/BatchRun.h"
+#include "bridges/PrvFiles.h"
+#include "bridges/PrvFinder.h"
+#include "browser/BrowserRefresh.h"
+#include "browser/BrowserSelection.h"
+#include "browser/BrowserWindow.h"
+#include "browser/FileCommands.h"
+#include "browser/InPlaceField.h"
+#include "fileio/FolderLists.h"
+#include "fileio/FormatCodes.h"
+#include "foundation/Aliases.h"
+#include "foundation/Alerts.h"
+#include "foundation/FileHelpers.h"
+#include "foundation/NotAvailable.h"
+#include "foundation/StandardFileDialogs.h"
+#include "metadata/IptcStorage.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/MacWindows.h"
+#include "prefs/FolderChoosers.h"
+#include "prefs/FolderRecord.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SaveFormatPopup.h"
+#include "printing/CatalogueSheets.h"
+#include "records/BatchRecords.h"
+#include "records/Bildrec.h"
+#include "records/BrowserRecords.h"
+#include "records/Globals.h"
+#include "records/SlideshowRecords.h"
+#include "slideshow/SlideshowControl.h"
+
+namespace {
+
+constexpr SInt16 kVieleoeffnen = 517;         // alert: many entries are about to open
+constexpr SInt16 kSlideshowlaeuft = 272;      // message: a slide show runs already
+constexpr SInt16 kOeffnenprogrammfehlt = 282;  // message: the shift-open application is gone
+constexpr SInt16 kDpxordnerprompt = 1033;
+constexpr SInt16 kIptcexport = 11, kKatalog = 5, kDpxkonvertierung = -2;
+
+Parameterrec& OeffnenPrefs() { return *G_origingParameterPtr; }
+
+bool Specvoneintrag(const Browserdateirec* e, FSSpec& spec) {
+    spec = FSSpec{};
+    return e && FSMakeFSSpec(e->Volumenummer, e->Elternordnerid, e->Dateiname, &spec) == noErr;
+}
+
+// The selected entries' files, aliases resolved; a file that cannot be had
+// is reported with its name and left out.
+std::vector<std::string> Gewaehltepfade(Browserrec* b) {
+    std::vector<std::string> pfade;
+    for (const Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) {
+        if (!e->Markiert) continue;
+        FSSpec spec{}, ziel{};
+        SInt32 ordner = 0;
+        OSErr status = Specvoneintrag(e, spec) ? noErr : OSErr(fnfErr);
+        if (status == noErr) status = PrvResolveAliasFile(spec, ziel, ordner, 0);
+        std::string pfad;
+        if (status == noErr) status = pv::files::SpecToPath(ziel, pfad);
+        if (status != noErr) {
+            Systemalrtausfuehren(status, Str255(e->Dateiname), 0);
+            continue;
+        }
+        pfade.push_back(pfad);
+    }
+    return pfade;
+}
+
+// Starts the program at `programm` with the files as its arguments.
+OSErr Programmstarten(const std::string& programm, const std::vector<std::string>& dateien) {
+    if (dateien.empty()) return noErr;
+    std::vector<std::string> argumente{programm};
+    argumente.insert(argumente.end(), dateien.begin(), dateien.end());
+    pv::bridges::SpawnOptions optionen;
+    optionen.quiet = true;
+    return pv::bridges::SpawnProgram(programm, argumente, optionen);
+}
+
+// The shift-open application's file; false (and alert 282) when its alias
+// names nothing.
+bool Oeffnenprogramm(std::string& pfad) {
+    if (!G_folderptr || !G_folderptr->Browseropenwithalias) return false;
+    FSSpec spec{};
+    if (Getaliasspecrec(G_folderptr->Browseropenwithalias, spec) != noErr || pv::files::SpecToPath(spec, pfad) != noErr) {
+        ALRTOK(kOeffnenprogrammfehlt, Str255(), Str255(), 0);
+        return false;
+    }
+    return true;
+}
+
+// Appends one file to the global file list after `letzter`.
+void Dateilisteanhaengen(const FSSpec& spec, Dateinamenrec*& letzter) {
+    Ptr block = NewPtrClear(sizeof(Dateinamenrec));
+    if (!block) return;
+    auto* e = new (block) Dateinamenrec{};
+    e->Datei = spec;
+    HFSUniStr255 lang{};
+    SInt32 gibt = 0;
+    Str255 puffer;
+    PrvGetLongName(spec, lang, gibt, puffer.data);
+    e->Langername = lang;
+    e->Langernamegueltig = gibt ? 1 : 0;
+    e->Anzeigename = gibt ? puffer : Str255(spec.name);
+    (letzter ? letzter->Naechster : G_anfdateiptr) = e;
+    letzter = e;
+    ++G_dateianz;
+}
+
+void Globallistefreigeben() {
+    Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
+    G_aktdatei = -1;
+}
+
+// The batch switch that reads folders of a batch list with their
+// subfolders, on for the life of the guard.
+class Unterordnerein {
+public:
+    Unterordnerein() : alt_(OeffnenPrefs().Batchincludesubfolders) { OeffnenPrefs().Batchincludesubfolders = 1; }
+    ~Unterordnerein() { OeffnenPrefs().Batchincludesubfolders = alt_; }
+    Unterordnerein(const Unterordnerein&) = delete;
+    Unterordnerein& operator=(const Unterordnerein&) = delete;
+
+private:
+    UInt8 alt_;
+};
+
+// Runs batch function `funktion` over the selection into the folder.
+void Auswahlkonvertieren(Browserrec* b, Mfrec* mf, SInt16 funktion, const FSSpec& ziel) {
+    Mfdateihdl liste = nullptr;
+    Listeausbrowsergenerieren(b, mf, liste);
+    if (liste) Listekonvertieren(mf, liste, funktion, nullptr, mf, &ziel);
+    Listeloeschen(liste);
+}
+
+// Starts the slide show of the global file list; a show that opens no
+// window is not there yet, which the user is told.
+void Showstarten(const void* von) {
+    Slideshowstarten(1, 1, 0, 1);
+    if (!G_slideshowrec.Showfenster) pv::standins::NotBuilt("Slideshowstarten", "Slide Show", von);
+}
+
+}  // namespace
+
+void Listeausbrowsergenerieren(Browserrec* b, Mfrec* mf, Mfdateihdl& liste) {
+    Mfdateihdl zuletzt = nullptr;
+    SInt32 ordner = 0;
+    auto besucht = std::make_unique<Besuchteordner>();
+    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) {
+        if (!e->Markiert) continue;
+        bool hinzu = false;
+        if (e->Eintragsart == 1) {
+            ++ordner;
+            HFSUniStr255 leer{};
+            Dateianfuegen(mf, 1, Str255(e->Dateiname), e->Volumenummer, e->Elternordnerid, e->Eigeneordnerid, 0, leer, 0,
+                          -1, 0, 0, 0, 0, 0, liste, hinzu, false, zuletzt, ordner);
+            Str255 arbeitsname;
+            OSErr status = noErr;
+            Unterordnerlesen(mf, e->Volumenummer, e->Eigeneordnerid, 1, liste, hinzu, arbeitsname, status, false, ordner,
+                             *besucht);
+            for (Mfdateihdl h = liste; h && *h; h = (*h)->Naechstes) zuletzt = h;
+        } else if (e->Eintragsart == 0) {
+            Dateianfuegen(mf, 0, Str255(e->Dateiname), e->Volumenummer, e->Elternordnerid, 0, e->Unicodenamegueltig,
+                          e->Unicodename, 0, -1, SInt32(std::min<UInt64>(e->Datengroesse, INT32_MAX)),
+                          SInt32(std::min<UInt64>(e->Ressourcengroesse, INT32_MAX)), e->Erzeuger, e->Dateityp,
+                          UInt32(std::max<SInt64>(0, std::min<SInt64>(e->Erstelldatum, UINT32_MAX))), liste, hinzu,
+                          false, zuletzt, 0);
+        }
+    }
+}
+
+bool Vieleoeffnenfragen(Browserrec* browser) {
+    if (!browser) return false;
+    Browserremoveeditfield(browser, true);
+    SInt32 anzahl = 0;
+    for (const Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) anzahl += e->Markiert ? 1 : 0;
+    if (anzahl > 9 && OeffnenPrefs().Openwarnbeforeopeningmorethan10 != 0)
+        return Alrtausfuehrenmitrueckgabe(kVieleoeffnen, 0, Str255(std::to_string(anzahl).c_str()), Str255()) == 2;
+    return true;
+}
+
+bool Psnsuchen(const Str255& name, ProcessSerialNumber& psn) {
+    std::string gesucht = name.str();
+    std::string kurz;
+    if (gesucht.find(".app") != std::string::npos && gesucht.size() > 4) kurz = gesucht.substr(0, gesucht.size() - 4);
+    DIR* proc = opendir("/proc");
+    if (!proc) return false;
+    bool gefunden = false;
+    while (dirent* d = readdir(proc)) {
+        const std::string nummer = d->d_name;
+        if (nummer.empty() || nummer.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream comm("/proc/" + nummer + "/comm");
+        std::string programm;
+        if (!std::getline(comm, programm)) continue;
+        using pv::metadata::detail::Gleichohnefallundakzent;
+        if (Gleichohnefallundakzent(programm, gesucht) || (!kurz.empty() && Gleichohnefallundakzent(programm, kurz))) {
+            psn = ProcessSerialNumber{0, UInt32(std::stoul(nummer))};
+            gefunden = true;
+            break;
+        }
+    }
+    closedir(proc);
+    return gefunden;
+}
+
+void Doshiftopen(Browserrec* browser) {
+    if (!browser || !G_folderptr || !G_folderptr->Browseropenwithalias) return;
+    if (!Vieleoeffnenfragen(browser)) return;
+    bool gewaehlt = false;
+    for (const Browserdateirec* e = browser->Dateieintraege; e && !gewaehlt; e = e->Naechster) gewaehlt = e->Markiert;
+    if (!gewaehlt) return;
+    std::string programm;
+    if (!Oeffnenprogramm(programm)) return;
+    const OSErr status = Programmstarten(programm, Gewaehltepfade(browser));
+    if (status != noErr) Systemalrtausfuehren(status, Str255(programm.substr(programm.rfind('/') + 1).c_str()), 0);
+}
+
+void Browserviewwithapp(Browserrec* browser, UInt32 prozesshoch, UInt32 prozesstief) {
+    if (!browser || !Vieleoeffnenfragen(browser)) return;
+    // The running program's own file, started again with the files: the
+    // programs here hand them to their running copy themselves.
+    std::string programm;
+    if (prozesshoch == 0 && prozesstief > 0) {
+        std::vector<char> puffer(4096);
+        const ssize_t n = readlink(("/proc/" + std::to_string(prozesstief) + "/exe").c_str(), puffer.data(),
+                                   puffer.size() - 1);
+        if (n > 0) programm.assign(puffer.data(), std::size_t(n));
+    }
+    if (programm.empty()) {
+        Systemalrtausfuehren(kPrvProcessNotFoundErr, Str255(), 0);
+        return;
+    }
+    const OSErr status = Programmstarten(programm, Gewaehltepfade(browser));
+    if (status != noErr) Systemalrtausfuehren(status, Str255(programm.substr(programm.rfind('/') + 1).c_str()), 0);
+}
+
+void Openwithopenwithapp(const FSSpec& datei) {
+    std::string programm, pfad;
+    if (!Oeffnenprogramm(programm)) return;
+    FSSpec ziel{};
+    SInt32 ordner = 0;
+    if (PrvResolveAliasFile(datei, ziel, ordner, 0) != noErr || pv::files::SpecToPath(ziel, pfad) != noErr) return;
+    const OSErr status = Programmstarten(programm, {pfad});
+    if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
+}
+
+void Browserrevealinfinder(Browserrec* browser) {
+    if (!browser) return;
+    for (const Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
+        if (!e->Markiert) continue;
+        FSSpec spec{};
+        const OSErr status = Specvoneintrag(e, spec) ? PrvRevealSpecInFinder(spec) : OSErr(fnfErr);
+        if (status != noErr) Systemalrtausfuehren(status, Str255(e->Dateiname), 0);
+    }
+}
+
+void Browsershoworiginal(Browserrec* browser) {
+    if (!browser) return;
+    const Browserdateirec* e = browser->Dateieintraege;
+    while (e && !e->Markiert) e = e->Naechster;
+    if (!e || !e->Aliasflag) return;
+    FSSpec ziel{};
+    if (FSMakeFSSpec(e->Aliaszielvolume, e->Aliaszielordner, e->Aliasname, &ziel) != noErr) return;
+    auto zeigt = [&](const Browserrec* b) { return b->Ordnervol == ziel.vRefNum && b->Ordnerid == ziel.parID; };
+    bool offen = false;
+    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes) offen |= zeigt(b);
+    if (!offen) {
+        FSSpec ordner{};
+        ordner.vRefNum = ziel.vRefNum;
+        ordner.parID = ziel.parID;
+        Browserrec* neu = nullptr;
+        if (!Neuerbrowser(neu, ordner)) return;
+    }
+    const std::string name = ziel.name.str();
+    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes) {
+        if (!zeigt(b)) continue;
+        if (b->Browserfenster && IsValidWindowPtr(b->Browserfenster)) SelectWindow(b->Browserfenster);
+        SInt32 index = 0;
+        for (const Browserdateirec* k = b->Dateieintraege; k; k = k->Naechster, ++index)
+            if (k->Dateiname.str() == name) {
+                Browsermarkierenundanspringen(b, index, true, true);
+                break;
+            }
+    }
+}
+
+void Dateilisteausbrowser(Browserrec* browser, bool abgewaehlt) {
+    Globallistefreigeben();
+    if (!browser) return;
+    SInt32 gewaehlt = 0;
+    for (const Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) gewaehlt += e->Markiert ? 1 : 0;
+    bool abhier = false;
+    Dateinamenrec* letzter = nullptr;
+    for (const Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
+        bool nehmen = gewaehlt == 0 || e->Markiert;
+        if (gewaehlt == 1 && abgewaehlt) {
+            abhier |= e->Markiert != 0;
+            nehmen = abhier;
+        }
+        if (!nehmen) continue;
+        if (e->Eintragsart == 1) {
+            // The taking of every following entry ends at a folder; the
+            // slide show reads folders itself.
+            abhier = false;
+            continue;
+        }
+        FSSpec spec{};
+        if (e->Eintragsart == 0 && Specvoneintrag(e, spec)) Dateilisteanhaengen(spec, letzter);
+    }
+}
+
+void Browserslideshow(Browserrec* browser) {
+    if (G_slideshowrec.Showfenster) return ALRTOK(kSlideshowlaeuft, Str255(), Str255(), 0);
+    if (!browser) return;
+    Dateilisteausbrowser(browser, true);
+    if (!G_anfdateiptr) {
+        FSSpec ordner{};
+        ordner.vRefNum = browser->Ordnervol;
+        ordner.parID = browser->Ordnerid;
+        SInt32 zaehler = 0;
+        if (!Direinlesen(ordner, false, kSortiertnachname, 0, 1, false, -1, true, zaehler) || !G_anfdateiptr) return;
+    }
+    Showstarten(browser);
+}
+
+void Viewallopenwindowsinslideshow() {
+    if (G_slideshowrec.Showfenster) return ALRTOK(kSlideshowlaeuft, Str255(), Str255(), 0);
+    Globallistefreigeben();
+    Dateinamenrec* letzter = nullptr;
+    for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes)
+        if (b->Dateivorhanden && !b->Dateispec.name.empty()) Dateilisteanhaengen(b->Dateispec, letzter);
+    if (G_anfdateiptr) Showstarten(nullptr);
+}
+
+void Browserkatalogselected(Browserrec* browser) {
+    if (!browser) return;
+    Dateilisteausbrowser(browser, false);
+    if (G_anfdateiptr) {
+        FSSpec ordner{};
+        ordner.vRefNum = browser->Ordnervol;
+        ordner.parID = browser->Ordnerid;
+        Katalogdrucken(SInt16(0), ordner, SInt16(0), nullptr);
+    }
+    Globallistefreigeben();
+}
+
+void Auswahlspecliste(std::vector<FSSpec>& block, SInt32& anzahl, Browserrec* browser) {
+    block.clear();
+    if (browser)
+        for (const Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
+            if (!e->Markiert || e->Eintragsart == 1) continue;
+            FSSpec spec{};
+            spec.vRefNum = e->Volumenummer;
+            spec.parID = e->Elternordnerid;
+            spec.name = e->Dateiname;
+            block.push_back(spec);
+        }
+    anzahl = SInt32(block.size());
+}
+
+void Waitticks(UInt32 ticks, UInt32 start) {
+    auto vergangen = [&] {
+        const UInt32 jetzt = TickCount();
+        return jetzt >= start ? jetzt - start : start - jetzt;
+    };
+    while (vergangen() < ticks) usleep(1000);
+}
+
+void Targetrectholen(Browserrec*, Rect& rechteck) { rechteck = Rect{}; }
+
+void Browserexportiptc(Browserrec* browser) {
+    // The export's settings dialog belongs to the batch and is not there yet.
+    pv::standins::NotBuilt("Iptcexportparameter", "Export IPTC", browser);
+}
+
+void Browsersonderfunktion(Browserrec* browser) {
+    if (!browser) return;
+    Parameterrec& p = OeffnenPrefs();
+    p.Batchonefileforeachiptcexport = 0;
+    p.Batchiptccomextractkind = 2;
+    auto mf = std::make_unique<Mfrec>();
+    FSSpec ziel{};
+    ziel.vRefNum = browser->Ordnervol;
+    ziel.parID = browser->Ordnerid;
+    Auswahlkonvertieren(browser, mf.get(), kIptcexport, ziel);
+    p.Batchiptccomextractkind = 0;
+    Refreshbrowser(browser, 1, 0);
+}
+
+void Tiff16todpx10sonderfunktion(Browserrec* browser) {
+    if (!browser) return;
+    FSSpec ziel{};
+    Str255 name;
+    if (!Pfadholen(ziel.vRefNum, ziel.parID, name, nullptr, kDpxordnerprompt)) return;
+    auto mf = std::make_unique<Mfrec>();
+    Auswahlkonvertieren(browser, mf.get(), kDpxkonvertierung, ziel);
+    Refreshbrowser(browser, 1, 0);
+}
+
+void Browserkatalog(Browserrec* browser, SInt16 volume, SInt32 ordner, const Str255& name, SInt16 art) {
+    if (!browser) return;
+    FSSpec ziel{};
+    ziel.vRefNum = volume;
+    ziel.parID = ordner;
+    ziel.name = Str63(name);
+    auto mf = std::make_unique<Mfrec>();
+    mf->Quelle.Formatwahl = 1;
+    mf->Ziel.Formatwahl = Speicherindexsortiertermitteln(OeffnenPrefs().Batchdestinationformat);
+    Unterordnerein unterordner;
+    Auswahlkonvertieren(browser, mf.get(), SInt16(kKatalog + art), ziel);
+}
+
+void Browsertagprofile(Browserrec* browser) {
+    if (!browser) return;
+    const OSType typ = FourCC("prof");
+    FSSpec spec{};
+    if (!Pv_standardgetfiledialog(&typ, 1, spec)) return;
+    std::string pfad;
+    if (pv::files::SpecToPath(spec, pfad) != noErr) return;
+    std::ifstream datei(pfad, std::ios::binary);
+    std::vector<char> daten((std::istreambuf_iterator<char>(datei)), std::istreambuf_iterator<char>());
+    if (!datei.eof() || daten.empty()) return;
+    // The command takes the profile as a block whose size is its length.
+    Ptr block = NewPtrClear(Size(daten.size()));
+    if (!block) return;
+    std::memcpy(block, daten.data(), daten.size());
+    Jpegsubmenu(browser, 48, 0, block);
+    DisposePtr(block);
+}
+
+OSErr Saveprofile(const FSSpec& datei, SInt32 laenge, const void* daten) {
+    SInt16 ref = 0;
+    if (!Dateianlegenundoeffnen(datei, FourCC("????"), FourCC(".icc"), ref, false, 0)) return ioErr;
+    // A failed write leaves the file as it was when it is closed.
+    const bool geschrieben = laenge <= 0 || Blockschreiben(ref, laenge, daten, 0);
+    const OSErr status = Dateischliessen(ref);
+    return geschrieben ? status : OSErr(ioErr);
+}
+
+bool Getconversionavailable() {
+    const Parameterrec& p = OeffnenPrefs();
+    return p.Browsertoolicondisplaykind == 0 && p.Browsershowconversion != 0;
+}

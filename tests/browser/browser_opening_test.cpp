@@ -1,0 +1,130 @@
+// Handing the browser's files on: the shift-open application is started with
+// the selected files as its arguments (each name one argument, whatever it
+// holds), many files are opened only after the question, the global file
+// list of slide shows and catalog sheets takes the entries the selection
+// stands for, and a profile block is written as a file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../foundation/file_sandbox.h"
+#include "../support/browser_folder.h"
+#include "browser/BrowserEntries.h"
+#include "browser/BrowserOpening.h"
+#include "fileio/FolderLists.h"
+#include "foundation/Aliases.h"
+#include "platform/ui/Dialogs.h"
+#include "prefs/FolderRecord.h"
+#include "prefs/Parameterrec.h"
+#include "records/BrowserRecords.h"
+#include "records/Globals.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+using Names = std::vector<std::string>;
+
+class BrowserOpening : public ::testing::Test {
+protected:
+    pvtest::BrowserFolder folder_;
+    Browserrec& browser_ = folder_.Browser();
+    AliasHandle savedOpenWith_ = nullptr;
+
+    void SetUp() override {
+        savedOpenWith_ = G_folderptr->Browseropenwithalias;
+        G_folderptr->Browseropenwithalias = nullptr;
+    }
+    void TearDown() override {
+        if (G_folderptr->Browseropenwithalias)
+            DisposeHandle(reinterpret_cast<Handle>(G_folderptr->Browseropenwithalias));
+        G_folderptr->Browseropenwithalias = savedOpenWith_;
+        Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
+    }
+    std::string At(const std::string& name) const { return folder_.At(name); }
+    void Read(const Names& selected) { folder_.Read(selected); }
+    static Names GlobalList() {
+        Names out;
+        for (Dateinamenrec* e = G_anfdateiptr; e; e = e->Naechster) out.push_back(e->Datei.name.str());
+        return out;
+    }
+};
+
+// The program gets the files as separate arguments, names with blanks,
+// quotes and non-ASCII characters included; nothing goes through a shell.
+TEST_F(BrowserOpening, ShiftOpenStartsTheProgramWithTheFilesAsArguments) {
+    const std::string record = folder_.Sandbox().Path("work/args.txt");
+    const std::string program = folder_.Sandbox().Path("work/viewer");
+    FileSandbox::Write(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + ".part'\nmv '" +
+                                    record + ".part' '" + record + "'\n");
+    chmod(program.c_str(), 0755);
+    const Names names = {"a b.jpg", "caf\xC3\xA9 $(x).jpg", "c.jpg"};
+    for (const std::string& n : names) FileSandbox::Write(At(n), "x");
+    AliasHandle alias = nullptr;
+    ASSERT_EQ(Newaliasfuerfile(FileSandbox::Spec(program), alias), noErr);
+    G_folderptr->Browseropenwithalias = alias;
+    Read({"a b.jpg", "caf\xC3\xA9 $(x).jpg"});
+    Doshiftopen(&browser_);
+    for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::string expected;
+    for (const Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster)
+        if (e->Markiert) expected += At(e->Dateiname.str() == names[0] ? names[0] : names[1]) + "\n";
+    EXPECT_EQ(FileSandbox::Read(record), expected);
+}
+
+// Ten selected entries with the warning on ask first; the answer decides.
+// Nine go on without a question.
+TEST_F(BrowserOpening, TenEntriesAskBeforeOpening) {
+    Names all;
+    for (int i = 0; i < 10; ++i) {
+        all.push_back("f" + std::to_string(i) + ".jpg");
+        FileSandbox::Write(At(all.back()), "x");
+    }
+    G_origingParameterPtr->Openwarnbeforeopeningmorethan10 = 1;
+    Read(all);
+    pv::ui::driver::AnswerNextModal(1);
+    EXPECT_FALSE(Vieleoeffnenfragen(&browser_));
+    pv::ui::driver::AnswerNextModal(2);
+    EXPECT_TRUE(Vieleoeffnenfragen(&browser_));
+    Read(Names(all.begin(), all.begin() + 9));
+    EXPECT_TRUE(Vieleoeffnenfragen(&browser_));
+}
+
+// One selected file: it and every file after it; none: every file; several:
+// exactly those. Folders are never taken.
+TEST_F(BrowserOpening, TheGlobalListTakesWhatTheSelectionStandsFor) {
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) FileSandbox::Write(At(n), "x");
+    FileSandbox::Mkdir(At("sub"));
+    Read({"b.jpg"});
+    Dateilisteausbrowser(&browser_, true);
+    EXPECT_EQ(GlobalList(), (Names{"b.jpg", "c.jpg", "d.jpg"}));
+    EXPECT_EQ(G_dateianz, 2);
+    Dateilisteausbrowser(&browser_, false);
+    EXPECT_EQ(GlobalList(), (Names{"b.jpg"}));
+    Read({});
+    Dateilisteausbrowser(&browser_, true);
+    EXPECT_EQ(GlobalList(), (Names{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    Read({"a.jpg", "c.jpg", "sub"});
+    Dateilisteausbrowser(&browser_, true);
+    EXPECT_EQ(GlobalList(), (Names{"a.jpg", "c.jpg"}));
+    std::vector<FSSpec> specs;
+    SInt32 count = 0;
+    Auswahlspecliste(specs, count, &browser_);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(BrowserOpening, AProfileBlockBecomesAFile) {
+    const std::string data = "profile bytes";
+    FSSpec spec = FileSandbox::Spec(At("out.icc"));
+    EXPECT_EQ(Saveprofile(spec, SInt32(data.size()), data.data()), noErr);
+    EXPECT_EQ(FileSandbox::Read(At("out.icc")), data);
+}
+
+}  // namespace
