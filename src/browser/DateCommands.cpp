@@ -29,7 +29,7 @@ constexpr SInt16 kDateiverschiebendialog = 4052;
 constexpr SInt16 kMusterdialog = 4064;
 constexpr SInt16 kSoftwarefrage = 2017;
 constexpr SInt16 kMeldungvor1970 = 273;       // message: dates before 1970 cannot be set
-constexpr SInt16 kStringungueltigesdatum = 1410;  // program string: the name gives no valid date
+constexpr SInt16 kKeindatumalert = 31160;        // the name gives no valid date
 
 // Remembered positions (slots of the dialog positions); dialogs 462 and 471
 // share one.
@@ -336,10 +336,7 @@ OSErr Dateidatumausname(const FSSpec& datei) {
     if (gelesen != noErr) return gelesen;
     Datumzeit d = Sekundenzudatum(erstellt != 0 ? erstellt : geaendert);
     if (!Datumausname(name, G_prefstrptr->str[kPrefstrDatumsmuster].str(), d)) {
-        Str255 text;
-        Stringholen(kStringungueltigesdatum, text);
-        const std::string meldung = text.str() + " " + name;
-        Mystandardalert(Str255(meldung), Str255(), Str255(), Str255(), Str255(), 1);
+        Alrtausfuehrenmitrueckgabe(kKeindatumalert, 0, Str255(datei.name), Str255());
         return paramErr;
     }
     const SInt64 sekunden = Datumzusekunden(d);
