@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "browser/CommandDialogs.h"
 #include "browser/ExifCommands.h"
 #include "codecs/Iptc.h"
 #include "foundation/Alerts.h"
@@ -38,43 +39,8 @@ constexpr SInt16 kPosExifdatum = 181;
 constexpr SInt16 kPosDateiverschieben = 188;
 constexpr SInt16 kPosMuster = 189;
 
-Parameterrec& DatePrefs() {
-    static Parameterrec none{};
-    return G_origingParameterPtr ? *G_origingParameterPtr : none;
-}
-
-bool DateVerbose() { return DatePrefs().Miscverboseconsole != 0; }
-bool DateKeep() { return DatePrefs().Browserkeepfiledateaftermetadatachange != 0; }
-
-struct DateNumberField {
-    SInt16 item;
-    SInt32* value;
-};
-
-// A dialog of number fields and check boxes over settings: the fields and
-// boxes show the settings, item 1 stores them, item 2 cancels.
-bool DateNumberDialog(SInt16 id, SInt16 slot, std::initializer_list<DateNumberField> numbers,
-                      std::initializer_list<DateNumberField> boxes) {
-    SInt32& position = G_dialogposptr->pos[slot];
-    DialogRef d = ModalZeichnen(id, position);
-    if (!d) return false;
-    for (const DateNumberField& f : numbers) Integersetzen(d, f.item, *f.value);
-    for (const DateNumberField& b : boxes) Controlstatussetzen(d, b.item, *b.value != 0);
-    if (numbers.size() > 0) Itemtextselektieren(d, numbers.begin()->item);
-    SInt16 item = 0;
-    for (;;) {
-        Modalwartenauftastenormal(d, item);
-        if (item == 1 || item == 2) break;
-        for (const DateNumberField& b : boxes)
-            if (b.item == item) Checkbox(d, item);
-    }
-    if (item == 1) {
-        for (const DateNumberField& f : numbers) *f.value = Integerholen(d, f.item);
-        for (const DateNumberField& b : boxes) *b.value = Controlstatusholen(d, b.item) ? 1 : 0;
-    }
-    ModalLoeschen(d, position);
-    return item == 1;
-}
+bool DateVerbose() { return Befehlseinstellungen().Miscverboseconsole != 0; }
+bool DateKeep() { return Befehlseinstellungen().Browserkeepfiledateaftermetadatachange != 0; }
 
 // The date and time texts of dialog 469: "YYYY-MM-DD" and "HH:MM:SS".
 std::string DateDayText(SInt64 sekunden) {
@@ -132,12 +98,7 @@ bool DateValid(const Datumzeit& d) {
 bool DateFromTexts(const std::string& tag, const std::string& zeit, Datumzeit& d) {
     SInt64 t[3] = {}, z[3] = {};
     if (!DateThreeNumbers(tag, t) || !DateThreeNumbers(zeit, z)) return false;
-    d.jahr = t[0];
-    d.monat = t[1];
-    d.tag = t[2];
-    d.stunde = z[0];
-    d.minute = z[1];
-    d.sekunde = z[2];
+    d = Datumzeit{t[0], t[1], t[2], z[0], z[1], z[2]};
     return DateValid(d);
 }
 
@@ -159,7 +120,7 @@ std::string DateLongName(const FSSpec& datei) {
 }  // namespace
 
 bool Dateidatumdialog(SInt64& erstellt, SInt64& geaendert) {
-    Parameterrec& p = DatePrefs();
+    Parameterrec& p = Befehlseinstellungen();
     SInt32& position = G_dialogposptr->pos[kPosDatumdialog];
     DialogRef d = ModalZeichnen(kDatumdialog, position);
     if (!d) return false;
@@ -241,8 +202,8 @@ bool Dateidatumdialog(SInt64& erstellt, SInt64& geaendert) {
 }
 
 bool Exifdatumverschiebendialog() {
-    Parameterrec& p = DatePrefs();
-    return DateNumberDialog(kExifverschiebendialog, kPosExifdatum,
+    Parameterrec& p = Befehlseinstellungen();
+    return Befehlsdialog(kExifverschiebendialog, kPosExifdatum,
                             {{5, &p.Metadatachangeexifdate1},
                              {7, &p.Metadatachangeexifdate2},
                              {9, &p.Metadatachangeexifdate3},
@@ -253,8 +214,8 @@ bool Exifdatumverschiebendialog() {
 }
 
 bool Exifdatumreihedialog() {
-    Parameterrec& p = DatePrefs();
-    return DateNumberDialog(kExifreihedialog, kPosExifdatum,
+    Parameterrec& p = Befehlseinstellungen();
+    return Befehlsdialog(kExifreihedialog, kPosExifdatum,
                             {{3, &p.Browsersetexifdate1},
                              {4, &p.Browsersetexifdate2},
                              {5, &p.Browsersetexifdate3},
@@ -266,26 +227,15 @@ bool Exifdatumreihedialog() {
 }
 
 bool Dateidatumverschiebendialog() {
-    Parameterrec& p = DatePrefs();
+    Parameterrec& p = Befehlseinstellungen();
     SInt32* um = p.Browserchangefiledate;
-    return DateNumberDialog(kDateiverschiebendialog, kPosDateiverschieben,
+    return Befehlsdialog(kDateiverschiebendialog, kPosDateiverschieben,
                             {{5, &um[0]}, {7, &um[1]}, {9, &um[2]}, {11, &um[3]}, {13, &um[4]}, {15, &um[5]}},
                             {{16, &p.Browserchangecreationdate}, {17, &p.Browserchangemoddate}});
 }
 
 bool Datumsmusterdialog() {
-    SInt32& position = G_dialogposptr->pos[kPosMuster];
-    DialogRef d = ModalZeichnen(kMusterdialog, position);
-    if (!d) return false;
-    Str255& muster = G_prefstrptr->str[kPrefstrDatumsmuster];
-    ItemTextSetzen(d, 3, muster);
-    Itemtextselektieren(d, 3);
-    SInt16 item = 0;
-    do Modalwartenauftastenormal(d, item);
-    while (item != 1 && item != 2);
-    if (item == 1) Itemtextholen(d, 3, muster);
-    ModalLoeschen(d, position);
-    return item == 1;
+    return Befehlstextdialog(kMusterdialog, kPosMuster, 3, G_prefstrptr->str[kPrefstrDatumsmuster]);
 }
 
 bool Softwaretagsfrage() { return Alrtausfuehrenmitrueckgabe(kSoftwarefrage, 0, Str255(), Str255()) == 1; }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "browser/CommandDialogs.h"
 #include "browser/DateCommands.h"
 #include "browser/ExifDates.h"
 #include "foundation/Alerts.h"
@@ -29,11 +30,6 @@ constexpr SInt16 kBereinigendialog = 4026;
 constexpr SInt16 kPosKamera = 184;
 constexpr SInt16 kPosOrientierung = 185;
 constexpr SInt16 kPosBereinigen = 186;
-
-Parameterrec& ExifCmdPrefs() {
-    static Parameterrec none{};
-    return G_origingParameterPtr ? *G_origingParameterPtr : none;
-}
 
 Str255& ExifCmdText(SInt16 slot) { return G_prefstrptr->str[slot]; }
 
@@ -118,40 +114,21 @@ bool Kameradatendialog(Browserrec* browser) {
 }
 
 bool Orientierungsdialog() {
-    Parameterrec& p = ExifCmdPrefs();
-    auto klemmen = [](SInt32 v) { return v < 1 ? 1 : v > 8 ? 8 : v; };
-    p.Browserneworientationvalue = klemmen(p.Browserneworientationvalue);
-    SInt32& position = G_dialogposptr->pos[kPosOrientierung];
-    DialogRef d = ModalZeichnen(kOrientierungsdialog, position);
-    if (!d) return false;
-    Integersetzen(d, 4, p.Browserneworientationvalue);
-    Itemtextselektieren(d, 4);
-    SInt16 item = 0;
-    do Modalwartenauftastenormal(d, item);
-    while (item != 1 && item != 2);
-    if (item == 1) p.Browserneworientationvalue = klemmen(Integerholen(d, 4));
-    ModalLoeschen(d, position);
-    return item == 1;
+    SInt32& wert = Befehlseinstellungen().Browserneworientationvalue;
+    auto klemmen = [&wert] { wert = wert < 1 ? 1 : wert > 8 ? 8 : wert; };
+    klemmen();
+    const bool ok = Befehlsdialog(kOrientierungsdialog, kPosOrientierung, {{4, &wert}}, {});
+    klemmen();
+    return ok;
 }
 
 bool Exifbereinigendialog() {
-    Parameterrec& p = ExifCmdPrefs();
-    SInt32& position = G_dialogposptr->pos[kPosBereinigen];
-    DialogRef d = ModalZeichnen(kBereinigendialog, position);
-    if (!d) return false;
-    ItemTextSetzen(d, 4, p.Exifdeleteexcludelist);
-    Itemtextselektieren(d, 4);
-    SInt16 item = 0;
-    do Modalwartenauftastenormal(d, item);
-    while (item != 1 && item != 2);
     // Item 1, the default button, cancels: the clean-up cannot be undone.
-    if (item == 2) Itemtextholen(d, 4, p.Exifdeleteexcludelist);
-    ModalLoeschen(d, position);
-    return item == 2;
+    return Befehlstextdialog(kBereinigendialog, kPosBereinigen, 4, Befehlseinstellungen().Exifdeleteexcludelist, 2);
 }
 
 void Exifkameradatensetzen(const FSSpec& datei) {
-    const Parameterrec& p = ExifCmdPrefs();
+    const Parameterrec& p = Befehlseinstellungen();
     ExiftoolSetCameraInfo(datei, ExifCmdUtf8(ExifCmdText(kPrefstrKamerahersteller)),
                           ExifCmdUtf8(ExifCmdText(kPrefstrKameramodell)),
                           ExifCmdUtf8(ExifCmdText(kPrefstrKamerasoftware)),
@@ -198,6 +175,36 @@ void Exifexportieren(const FSSpec& datei, std::FILE* exportdatei, bool& hattext)
     hattext = true;
 }
 
+OSErr Exifinjpegschreiben(const FSSpec& datei, ExifInfo* exif, bool miniatur, Handle xmp) {
+    UInt32 miniaturlaenge = 0, breite = 0, hoehe = 0;
+    UInt8* bild = nullptr;
+    UInt16 typ = 0;
+    if (miniatur && exif && ExifFindTag(exif, kExifIfd1, 513, miniaturlaenge, bild, typ)) {
+        ExifGetTagLong(exif, kExifIfd1, 256, breite);
+        ExifGetTagLong(exif, kExifIfd1, 257, hoehe);
+    }
+    const SInt32 behalten = Befehlseinstellungen().Saveexifkeepmaker;
+    const SInt32 layout = Speicherwort(*G_saveprefsptr, kSpJpegexiflayout);
+    SInt32 laenge = 0;
+    UInt8* block = exif ? ExifBuildBlock(exif, laenge, miniatur ? bild : nullptr, SInt32(miniaturlaenge),
+                                         SInt32(breite), SInt32(hoehe), behalten, behalten, layout)
+                        : nullptr;
+    if ((!block || laenge <= 0) && !xmp) {
+        std::free(block);
+        return noErr;
+    }
+    Jpegmetadatenargumente a;
+    a.datei = datei;
+    a.exif = block && laenge > 0 ? block : nullptr;
+    a.exiflaenge = block ? laenge : 0;
+    a.xmp = xmp;
+    a.xmpersetzen = xmp != nullptr;
+    a.dateityp = FourCC("JPEG");
+    const OSErr status = Metadateninjpegdateieinfuegen(a);
+    std::free(block);
+    return status;
+}
+
 OSErr Exifbereinigen(const FSSpec& datei) {
     // Only a JPEG stream takes a new EXIF segment; any other file stays as
     // it is.
@@ -206,27 +213,18 @@ OSErr Exifbereinigen(const FSSpec& datei) {
     ExifReadFromFile(datei, exif);
     if (!exif) return noErr;
     SInt32 tags[kExifausschlussmax] = {};
-    const SInt32 anzahl = Exifausschlussliste(ExifCmdPrefs().Exifdeleteexcludelist.str(), tags, kExifausschlussmax);
+    const SInt32 anzahl = Exifausschlussliste(Befehlseinstellungen().Exifdeleteexcludelist.str(), tags, kExifausschlussmax);
     ExifKeepOnlyTags(exif, tags, anzahl);
-    SInt32 laenge = 0;
-    const SInt32 layout = Speicherwort(*G_saveprefsptr, kSpJpegexiflayout);
-    UInt8* block = ExifBuildBlock(exif, laenge, nullptr, 0, 0, 0, 1, 1, layout);
-    ExifDisposeInfo(exif);
+    // Tags kept: the new EXIF segment; none: the segment goes.
     OSErr status = noErr;
-    if (block && laenge > 0) {
-        Jpegmetadatenargumente a;
-        a.datei = datei;
-        a.exif = block;
-        a.exiflaenge = laenge;
-        a.dateityp = FourCC("JPEG");
-        status = Metadateninjpegdateieinfuegen(a);
+    if (exif->tagCount > 0) {
+        status = Exifinjpegschreiben(datei, exif, false, nullptr);
     } else {
-        // Nothing is kept: the EXIF segment goes.
         Jpegmetadatenwahl wahl;
         wahl.exif = true;
         status = Metadatenausjpegdateientfernen(datei, datei, wahl);
     }
-    std::free(block);
+    ExifDisposeInfo(exif);
     if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
     return status;
 }

@@ -11,6 +11,7 @@
 #include "platform/text/PascalStrings.h"
 
 struct Browserrec;
+struct ExifInfo;
 
 // ---- Parameter steps (true on OK; the choices go into the settings)
 
@@ -36,6 +37,12 @@ void Exifexportieren(const FSSpec& datei, std::FILE* exportdatei, bool& hattext)
 // file was rewritten or has no EXIF, else the writer's status, which is
 // reported with the file's name.
 OSErr Exifbereinigen(const FSSpec& datei);
+
+// Rewrites the JPEG file with the EXIF record as its EXIF segment (its IFD1
+// thumbnail carried along when `miniatur`) and, when given, the XMP packet,
+// keeping the file's dates. No EXIF block: only the packet is written.
+// noErr, or the writer's status.
+OSErr Exifinjpegschreiben(const FSSpec& datei, ExifInfo* exif, bool miniatur, Handle xmp);
 
 // The export file of command 46 in the folder at `ordner`, opened for
 // appending; `hattext` tells whether it holds text already. Nil when it

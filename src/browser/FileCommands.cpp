@@ -194,17 +194,7 @@ void Ausfuehren(Lauf& l, FSSpec datei, bool imordner) {
             Endunguppercaseholen(Str255(datei.name), endung);
             OSErr ergebnis = noErr;
             if (endung.view() == "JPG") {
-                Jpegmetadatenwahl wahl;
-                wahl.exif = p.Batchmetadata1 != 0;
-                wahl.iptc = p.Batchmetadata2 != 0;
-                wahl.profil = p.Batchmetadata3 != 0;
-                wahl.kommentar = p.Batchmetadata4 != 0;
-                wahl.nachende = p.Batchmetadata5 != 0;
-                wahl.iptckuerzen = p.Metadataverifyiptc != 0;
-                wahl.xmp = p.Browserremovexmp != 0;
-                wahl.adobe = p.Metadataremoveapp14 != 0;
-                wahl.jfif = p.MetadataremoveJFIF != 0;
-                wahl.andere = p.Metadataremoveother != 0;
+                const Jpegmetadatenwahl wahl = Metadatenwahlauseinstellungen(p);
                 ergebnis = Metadatenausjpegdateientfernen(datei, datei, wahl);
             } else {
                 ergebnis = ExiftoolRemoveMetadata(datei, p.Batchmetadata1 != 0, p.Batchmetadata2 != 0,

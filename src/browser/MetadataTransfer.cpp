@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "browser/CommandDialogs.h"
 #include "browser/ExifDates.h"
 #include "browser/IptcEditing.h"
 #include "codecs/Iptc.h"
@@ -12,7 +13,6 @@
 #include "foundation/Alerts.h"
 #include "foundation/Strings.h"
 #include "formats/tiffjpeg/JpegWriting.h"
-#include "formats/tiffjpeg/TiffSurgery.h"
 #include "metadata/Exif.h"
 #include "metadata/ExifToIptc.h"
 #include "metadata/FileMetadataReaders.h"
@@ -24,11 +24,6 @@ namespace {
 
 constexpr std::size_t kCaptionausKommentar = 2000;  // bytes of the comment that become the caption
 constexpr SInt32 kFinderkommentarpuffer = 2048;
-
-const Parameterrec& TransferPrefs() {
-    static const Parameterrec none{};
-    return G_origingParameterPtr ? *G_origingParameterPtr : none;
-}
 
 // The metadata of one file, read and released together.
 struct TransferMeta {
@@ -57,31 +52,20 @@ struct TransferMeta {
         if (!iptc) Initiptchdl(iptc);
         return Iptcrecholen(iptc);
     }
-    std::string Endung() const {
-        Str255 e;
-        Endunguppercaseholen(Str255(datei.name), e);
-        return e.str();
-    }
 
-    // The packet rebuilt from the record, then record and packet written by
-    // the file's format; a failure is reported with the file's name.
-    void Zurueckschreiben() {
+    // The packet rebuilt from the record, then record and packet written:
+    // inside a JPEG file and a TIFF file (not a DNG file), else into the
+    // resource fork; with `nachart` in the place the IPTC editor picks by
+    // the file's kind. A failure is reported with the file's name.
+    void Zurueckschreiben(bool nachart = false) {
         IPTCToXMP(xmp, iptc, paket, Str255(), 0, 0, 0);
+        Str255 endung;
+        Endunguppercaseholen(Str255(datei.name), endung);
         OSErr status = noErr;
-        if (format == FourCC("JPEG")) {
-            Jpegmetadatenargumente a;
-            a.datei = datei;
-            a.iptc = iptc;
-            a.iptcersetzen = iptc != nullptr;
-            a.xmp = paket;
-            a.xmpersetzen = paket != nullptr;
-            a.dateityp = FourCC("JPEG");
-            status = Metadateninjpegdateieinfuegen(a);
-        } else if (format == FourCC("TIFF") && Endung() != "DNG") {
-            status = Iptcintiffeinfuegen(datei, iptc, paket, true);
-        } else {
+        if (nachart || format == FourCC("JPEG") || (format == FourCC("TIFF") && endung.view() != "DNG"))
+            status = Iptcmetadatenaktualisieren(datei, format, endung, iptc, paket, false, false);
+        else
             status = Iptcaddanparesource(datei, iptc, false, true, 0);
-        }
         if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
     }
 };
@@ -142,14 +126,6 @@ bool TransferFinderkommentar(const FSSpec& datei, std::string& kommentar) {
         return false;
     kommentar.assign(puffer.data(), std::size_t(std::min(laenge, kFinderkommentarpuffer)));
     return true;
-}
-
-void TransferIptcSichern(TransferMeta& m) {
-    IPTCToXMP(m.xmp, m.iptc, m.paket, Str255(), 0, 0, 0);
-    Str255 endung;
-    Endunguppercaseholen(Str255(m.datei.name), endung);
-    const OSErr status = Iptcmetadatenaktualisieren(m.datei, m.format, endung, m.iptc, m.paket, false, false);
-    if (status != noErr) Systemalrtausfuehren(status, Str255(m.datei.name), 0);
 }
 
 }  // namespace
@@ -218,7 +194,7 @@ void Exifdatumzuiptc(const FSSpec& datei) {
     Iptcrec* r = m.Record();
     if (!r) return;
     pv::iptc::Textsetzen(r->Datecreated, datum);
-    XMPFromEXIF(m.xmp, m.exif, TransferPrefs().Timezoneoffset);
+    XMPFromEXIF(m.xmp, m.exif, Befehlseinstellungen().Timezoneoffset);
     m.Zurueckschreiben();
 }
 
@@ -236,7 +212,7 @@ void Exifzuxmp(const FSSpec& datei) {
     if (!m.exif || !m.JpegOderTiff()) return;
     if (!m.Record()) return;
     if (!m.xmp) m.xmp = XMPInitEmpty();
-    XMPFromEXIF(m.xmp, m.exif, TransferPrefs().Timezoneoffset);
+    XMPFromEXIF(m.xmp, m.exif, Befehlseinstellungen().Timezoneoffset);
     m.Zurueckschreiben();
 }
 
@@ -255,7 +231,7 @@ void Finderkommentarzuiptc(const FSSpec& datei) {
     Iptcrec* r = m.Record();
     if (!r) return;
     pv::iptc::Textsetzen(r->Caption, kommentar);
-    TransferIptcSichern(m);
+    m.Zurueckschreiben(true);
 }
 
 void Finderkommentarzukeywords(const FSSpec& datei) {
@@ -264,9 +240,9 @@ void Finderkommentarzukeywords(const FSSpec& datei) {
     TransferMeta m(datei);
     Iptcrec* r = m.Record();
     if (!r) return;
-    const UInt8 trenner = TransferPrefs().Iptcseparator ? TransferPrefs().Iptcseparator : UInt8(';');
+    const UInt8 trenner = Befehlseinstellungen().Iptcseparator ? Befehlseinstellungen().Iptcseparator : UInt8(';');
     pv::iptc::Listeleeren(r->Keywords, r->Keywordanzahl);
     for (const std::string& wort : Schlagwortetrennen(kommentar, char(trenner)))
         pv::iptc::Listeanhaengen(r->Keywords, r->Keywordanzahl, wort);
-    TransferIptcSichern(m);
+    m.Zurueckschreiben(true);
 }

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "bridges/PrvJpegSurgery.h"
+#include "browser/CommandDialogs.h"
+#include "browser/ExifCommands.h"
 #include "browser/ExifDates.h"
 #include "codecs/Iptc.h"
 #include "fileio/PreviewsAndIcons.h"
@@ -35,11 +37,6 @@ constexpr SInt16 kTypcreatordialog = 489;
 constexpr SInt16 kPosAufloesung = 180;
 constexpr SInt16 kPosTypcreator = 183;
 constexpr double kMindpi = 10, kMaxdpi = 4800;
-
-Parameterrec& ResPrefs() {
-    static Parameterrec none{};
-    return G_origingParameterPtr ? *G_origingParameterPtr : none;
-}
 
 double ResFixedToDouble(Fixed f) { return double(f) / 65536.0; }
 Fixed ResDoubleToFixed(double d) { return Fixed(std::lround(d * 65536.0)); }
@@ -96,7 +93,7 @@ bool ResIsttiff(const FSSpec& datei, OSType typ) {
 }  // namespace
 
 bool Jpegaufloesungdialog(Browserrec* browser) {
-    Parameterrec& p = ResPrefs();
+    Parameterrec& p = Befehlseinstellungen();
     FSSpec erste{};
     SInt32 breite = 0, hoehe = 0;
     if (ResSelectedFiles(browser, erste) == 1) {
@@ -157,61 +154,33 @@ void Dochangejpegresolutionspec(const FSSpec& datei, Fixed aufloesung) {
     std::string pfad;
     if (pv::files::SpecToPath(datei, pfad) != noErr) return;
     PrvSetJPEGFileDPI(pfad.c_str(), SInt32(std::lround(dpi)));
-    if (ResPrefs().Browserjpegresolutionchangekind != 1) return;
-    // The EXIF resolution tags the file has.
+    if (Befehlseinstellungen().Browserjpegresolutionchangekind != 1) return;
+    // The EXIF resolution tags the file has, and the XMP resolution when
+    // the file has XMP, written in one rewrite.
     ExifInfo* exif = nullptr;
     ExifReadFromFile(datei, exif);
+    bool exifgeaendert = false;
     if (exif) {
-        bool geaendert = false;
         if (ExifHasTag(exif, kExifIfd0, 296)) {
             ExifSetTagValue(exif, kExifIfd0, 296, 2);
-            geaendert = true;
+            exifgeaendert = true;
         }
         const UInt32 r = UInt32(std::lround(dpi * 100));
         if (r != 0)
             for (const UInt16 tag : {UInt16(282), UInt16(283)})
                 if (ExifHasTag(exif, kExifIfd0, tag)) {
                     ExifSetRational(exif, kExifIfd0, tag, r, 100);
-                    geaendert = true;
+                    exifgeaendert = true;
                 }
-        if (geaendert) {
-            UInt32 thumbLength = 0, tw = 0, th = 0;
-            UInt8* thumb = nullptr;
-            UInt16 type = 0;
-            ExifFindTag(exif, kExifIfd1, 513, thumbLength, thumb, type);
-            ExifGetTagLong(exif, kExifIfd1, 256, tw);
-            ExifGetTagLong(exif, kExifIfd1, 257, th);
-            const SInt32 behalten = ResPrefs().Saveexifkeepmaker;
-            const SInt32 layout = G_saveprefsptr ? Speicherwort(*G_saveprefsptr, kSpJpegexiflayout) : 0;
-            SInt32 laenge = 0;
-            UInt8* block = ExifBuildBlock(exif, laenge, thumb, SInt32(thumbLength), SInt32(tw), SInt32(th), behalten,
-                                          behalten, layout);
-            if (block && laenge > 0) {
-                Jpegmetadatenargumente a;
-                a.datei = datei;
-                a.exif = block;
-                a.exiflaenge = laenge;
-                a.dateityp = FourCC("JPEG");
-                Metadateninjpegdateieinfuegen(a);
-            }
-            std::free(block);
-        }
-        ExifDisposeInfo(exif);
     }
-    // The XMP resolution, when the file has XMP.
     Handle iptc = nullptr, paket = nullptr, kommentar = nullptr;
     void* xmp = nullptr;
     OSType format = 0;
     ReadFileMetadata(datei, iptc, paket, xmp, kommentar, format);
-    if (xmp && paket && format == FourCC("JPEG")) {
-        ChangeXMPResolution(xmp, paket, SInt32(std::lround(dpi)));
-        Jpegmetadatenargumente a;
-        a.datei = datei;
-        a.xmp = paket;
-        a.xmpersetzen = true;
-        a.dateityp = FourCC("JPEG");
-        Metadateninjpegdateieinfuegen(a);
-    }
+    const bool mitxmp = xmp && paket && format == FourCC("JPEG");
+    if (mitxmp) ChangeXMPResolution(xmp, paket, SInt32(std::lround(dpi)));
+    if (exifgeaendert || mitxmp) Exifinjpegschreiben(datei, exifgeaendert ? exif : nullptr, true, mitxmp ? paket : nullptr);
+    if (exif) ExifDisposeInfo(exif);
     Exitiptchdl(iptc);
     if (paket) DisposeHandle(paket);
     if (kommentar) DisposeHandle(kommentar);
@@ -219,7 +188,7 @@ void Dochangejpegresolutionspec(const FSSpec& datei, Fixed aufloesung) {
 }
 
 bool Typcreatordialog(Browserrec* browser) {
-    Parameterrec& p = ResPrefs();
+    Parameterrec& p = Befehlseinstellungen();
     SInt32& position = G_dialogposptr->pos[kPosTypcreator];
     DialogRef d = ModalZeichnen(kTypcreatordialog, position);
     if (!d) return false;
@@ -293,7 +262,7 @@ bool Typcreatordialog(Browserrec* browser) {
 }
 
 void Typcreatorsetzen(const FSSpec& datei) {
-    const Parameterrec& p = ResPrefs();
+    const Parameterrec& p = Befehlseinstellungen();
     FInfo fi{};
     if (FSpGetFInfo(&datei, &fi) != noErr) return;
     if (p.Browserchangetype) fi.fdType = p.Browserchangetypeval;
