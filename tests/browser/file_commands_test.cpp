@@ -338,3 +338,57 @@ TEST_F(FileCommands, FileDateCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+// Commands 45, 32, 59 and 35 through the outside metadata tool, and 26 on
+// the file's type and creator.
+TEST_F(FileCommands, ExifCameraDatesAndTypes) {
+    if (!Have({kConvert, kExiftool})) GTEST_SKIP() << "judges missing";
+    Jpeg("f.jpg", {"-EXIF:Make=Old", "-EXIF:Software=Editor", "-EXIF:HostComputer=Box",
+                   "-EXIF:DateTimeOriginal=2010:10:10 10:10:10"});
+    // 45: the EXIF dates from the file's creation date (what the file
+    // system keeps of it); the camera texts stay as they were.
+    SInt64 erstellt = 0, geaendert = 0;
+    ASSERT_EQ(Dogetfiledate(FileSandbox::Spec(At("f.jpg")), erstellt, geaendert), noErr);
+    const std::string expected = Exifdatumtext(Sekundenzudatum(erstellt != 0 ? erstellt : geaendert));
+    G_prefstrptr->str[kPrefstrKamerahersteller] = Str255("Kept");
+    Run(45, {"f.jpg"});
+    EXPECT_EQ(Tag("-EXIF:DateTimeOriginal", At("f.jpg")), expected);
+    EXPECT_EQ(Tag("-EXIF:ModifyDate", At("f.jpg")), expected);
+    EXPECT_EQ(Tag("-EXIF:Make", At("f.jpg")), "Old");
+    EXPECT_EQ(G_prefstrptr->str[kPrefstrKamerahersteller].str(), "Kept");
+    // 32: dialog 4001 shows the first file's Make, which then is stored and
+    // written back; an empty text leaves its tag alone.
+    G_prefstrptr->str[kPrefstrKameramodell] = Str255("Model X");
+    Run(32, {"f.jpg"});
+    EXPECT_EQ(G_prefstrptr->str[kPrefstrKamerahersteller].str(), "Old");
+    EXPECT_EQ(Tag("-EXIF:Model", At("f.jpg")), "Model X");
+    EXPECT_EQ(Tag("-EXIF:Software", At("f.jpg")), "Editor");
+    // 35: the software tags go, ModifyDate becomes the capture date.
+    Run(35, {"f.jpg"});
+    EXPECT_EQ(Tag("-EXIF:Software", At("f.jpg")), "");
+    EXPECT_EQ(Tag("-EXIF:HostComputer", At("f.jpg")), "");
+    // 59: the IPTC date created at noon.
+    ASSERT_TRUE(pvtest::RunProcess({kExiftool, "-q", "-overwrite_original", "-IPTC:DateCreated=2011:12:13",
+                                    At("f.jpg")})
+                    .Ok());
+    Run(59, {"f.jpg"});
+    EXPECT_EQ(Tag("-EXIF:DateTimeOriginal", At("f.jpg")), "2011:12:13 12:00:00");
+    // 26: only the creator changes when only the creator is chosen.
+    FileSandbox::Write(At("doc.bin"), "x");
+    P().Browserchangetype = 0;
+    P().Browserchangecreator = 1;
+    P().Browserchangetypeval = FourCC("TEXT");
+    P().Browserchangecreatorval = FourCC("ABCD");
+    const FSSpec doc = FileSandbox::Spec(At("doc.bin"));
+    FInfo before{};
+    ASSERT_EQ(FSpGetFInfo(&doc, &before), noErr);
+    Run(26, {"doc.bin"});
+    FInfo after{};
+    ASSERT_EQ(FSpGetFInfo(&doc, &after), noErr);
+    EXPECT_EQ(after.fdCreator, FourCC("ABCD"));
+    EXPECT_EQ(after.fdType, before.fdType);
+}
+
+}  // namespace
