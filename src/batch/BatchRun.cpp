@@ -443,17 +443,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
         case 12: {
             const Str255 endung = Grossendung(Str255(r.Name));
             if (!(endung == "JPG" || endung == "JPEG")) return true;
-            Jpegmetadatenwahl wahl;
-            wahl.exif = p.Batchmetadata1 != 0;
-            wahl.iptc = p.Batchmetadata2 != 0;
-            wahl.profil = p.Batchmetadata3 != 0;
-            wahl.kommentar = p.Batchmetadata4 != 0;
-            wahl.nachende = p.Batchmetadata5 != 0;
-            wahl.iptckuerzen = p.Metadataverifyiptc != 0;
-            wahl.xmp = p.Browserremovexmp != 0;
-            wahl.adobe = p.Metadataremoveapp14 != 0;
-            wahl.jfif = p.MetadataremoveJFIF != 0;
-            wahl.andere = p.Metadataremoveother != 0;
+            const Jpegmetadatenwahl wahl = Metadatenwahlauseinstellungen(p);
             const OSErr status = Metadatenausjpegdateientfernen(quelle, zielordner, wahl);
             if (status == -3 || status == -4 || status == memFullErr || status != noErr) Metadatenmeldung(status, r);
             return status == noErr;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,7 +16,12 @@
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/BrowserSelection.h"
+#include "browser/DateCommands.h"
+#include "browser/ExifCommands.h"
 #include "browser/ExifDates.h"
+#include "browser/Geotagging.h"
+#include "browser/MetadataTransfer.h"
+#include "browser/ResolutionCommands.h"
 #include "browser/RotatingFiles.h"
 #include "fileio/PreviewsAndIcons.h"
 #include "formats/tiffjpeg/ExifOrientationRepair.h"
@@ -29,6 +35,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Aliases.h"
 #include "foundation/Strings.h"
+#include "batch/BatchParameterDialogs.h"
 #include "metadata/IptcStorage.h"
 #include "metadata/OutsideTools.h"
 #include "prefs/Parameterrec.h"
@@ -58,40 +65,15 @@ struct Befehl {
 // The command table: what is built, and which run inside folders.
 Befehl Befehlholen(SInt32 n) {
     switch (n) {
-        case 1: case 44: case 6: case 10: case 12: case 20: case 21: case 22: case 30: case 31: case 51: case 52:
-        case 61:
+        case 1: case 2: case 3: case 4: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 20: case 21:
+        case 22: case 23: case 24: case 25: case 26: case 30: case 31: case 32: case 36: case 44: case 45: case 48:
+        case 50: case 51: case 52: case 60: case 61:
             return {Art::Datei, true, ""};
-        case 37: case 38: case 49: case 58: return {Art::Datei, false, ""};
-        case 2: return {Art::Nichtgebaut, true, "Set JPEG Resolution"};
-        case 3: return {Art::Nichtgebaut, true, "Shift EXIF Dates"};
-        case 4: return {Art::Nichtgebaut, true, "Set EXIF Date Series"};
-        case 7: return {Art::Nichtgebaut, true, "Remove Metadata"};
-        case 8: return {Art::Nichtgebaut, true, "JPEG Comment to IPTC Caption"};
-        case 9: return {Art::Nichtgebaut, true, "IPTC Caption to JPEG Comment"};
-        case 11: return {Art::Nichtgebaut, true, "Set File Dates"};
-        case 23: return {Art::Nichtgebaut, true, "File Name to IPTC Object Name"};
-        case 24: return {Art::Nichtgebaut, true, "Set Folder Dates"};
-        case 25: return {Art::Nichtgebaut, true, "File Name to IPTC Caption"};
-        case 26: return {Art::Nichtgebaut, true, "Set Type and Creator"};
-        case 32: return {Art::Nichtgebaut, true, "Set EXIF Camera Data"};
-        case 33: return {Art::Nichtgebaut, false, "Set EXIF Orientation"};
+        case 33: case 35: case 37: case 38: case 46: case 47: case 49: case 53: case 54: case 55: case 56: case 57:
+        case 58: case 59: case 63:
+            return {Art::Datei, false, ""};
         case 34: return {Art::Nichtgebaut, true, "IPTC Find and Replace"};
-        case 35: return {Art::Nichtgebaut, false, "Remove Software Tags"};
-        case 36: return {Art::Nichtgebaut, true, "EXIF Date to IPTC"};
-        case 45: return {Art::Nichtgebaut, true, "File Date to EXIF Dates"};
-        case 46: return {Art::Nichtgebaut, false, "Export EXIF"};
-        case 47: return {Art::Nichtgebaut, false, "Clean EXIF"};
-        case 48: return {Art::Nichtgebaut, true, "Embed Colour Profile"};
-        case 50: return {Art::Nichtgebaut, true, "EXIF to IPTC"};
-        case 53: return {Art::Nichtgebaut, false, "EXIF to XMP"};
-        case 54: return {Art::Nichtgebaut, false, "IPTC to XMP"};
-        case 55: return {Art::Nichtgebaut, false, "Shift File Dates"};
-        case 56: return {Art::Nichtgebaut, false, "Finder Comment to IPTC Caption"};
-        case 57: return {Art::Nichtgebaut, false, "Finder Comment to IPTC Keywords"};
-        case 59: return {Art::Nichtgebaut, false, "IPTC Date to EXIF"};
-        case 60: return {Art::Nichtgebaut, true, "Append File Name to IPTC Caption"};
         case 62: return {Art::Nichtgebaut, true, "IPTC Multiple Find and Replace"};
-        case 63: return {Art::Nichtgebaut, false, "File Dates from Names"};
         default: return {};
     }
 }
@@ -113,6 +95,14 @@ struct Lauf {
     SInt32 gesamt = 0, erledigt = 0, laufindex = 0;
     bool weiter = true, stop = false, fehler = false, geaendert = false;
     Prozentdialogrec* fortschritt = nullptr;
+    // The running dates of commands 11 and 24.
+    SInt64 lauferstellt = 0, laufgeaendert = 0;
+    // The export file of command 46 and whether it holds text.
+    std::FILE* exportdatei = nullptr;
+    bool exporttext = false;
+    // The profile of command 48.
+    const void* profil = nullptr;
+    SInt32 profillaenge = 0;
 
     void Fortschritt() {
         // An empty selection of folders counts nothing: no division by 0.
@@ -183,6 +173,89 @@ void Ausfuehren(Lauf& l, FSSpec datei, bool imordner) {
         case 58:
             l.geaendert = ExiftoolRebuildMetadata(datei, false, keep) == noErr;
             break;
+        case 2:
+            if (Istjpeg(datei)) Dochangejpegresolutionspec(datei, CommandPrefs().Browserjpegresolution);
+            break;
+        case 3:
+        case 4: {
+            const bool ok = l.befehl == 3 ? Dochangeexifdate(datei) : Dosetexifdate(datei, l.laufindex);
+            if (!ok) {
+                l.fehler = true;
+                break;
+            }
+            l.geaendert = true;
+            if (!imordner && CommandPrefs().Browserexifchangesetsfiledate != 0)
+                Dosetfiledate(datei, erstellt, geaendert, true);
+            break;
+        }
+        case 7: {
+            const Parameterrec& p = CommandPrefs();
+            Str255 endung;
+            Endunguppercaseholen(Str255(datei.name), endung);
+            OSErr ergebnis = noErr;
+            if (endung.view() == "JPG") {
+                const Jpegmetadatenwahl wahl = Metadatenwahlauseinstellungen(p);
+                ergebnis = Metadatenausjpegdateientfernen(datei, datei, wahl);
+            } else {
+                ergebnis = ExiftoolRemoveMetadata(datei, p.Batchmetadata1 != 0, p.Batchmetadata2 != 0,
+                                                  p.Batchmetadata3 != 0, p.Batchmetadata4 != 0,
+                                                  p.Browserremovexmp != 0, p.Miscverboseconsole != 0, keep);
+            }
+            l.geaendert = ergebnis == noErr;
+            break;
+        }
+        case 8: Jpegkommentarzuiptc(datei); break;
+        case 9: Iptczujpegkommentar(datei); break;
+        case 11:
+        case 24: {
+            const Parameterrec& p = CommandPrefs();
+            const bool neu = p.Browsersetcreationdate != 0, aend = p.Browsersetmodificationdate != 0;
+            const OSErr gelesen = l.befehl == 24 ? Dogetfolderdatefromsecs(datei, erstellt, geaendert)
+                                                 : Dogetfiledate(datei, erstellt, geaendert);
+            if (gelesen == noErr && (neu || aend || !imordner)) {
+                if (neu) erstellt = l.lauferstellt;
+                if (aend) geaendert = l.laufgeaendert;
+                if (!neu && !aend) {
+                    erstellt += p.Browsersetdateoffset;
+                    geaendert += p.Browsersetdateoffset;
+                }
+                if (l.befehl == 24)
+                    Dosetfolderdatefromsecs(datei, erstellt, geaendert);
+                else
+                    Dosetfiledatefromsecs(datei, erstellt, geaendert, false);
+                l.geaendert = true;
+            }
+            l.lauferstellt += p.Browsersetdateoffset;
+            l.laufgeaendert += p.Browsersetdateoffset;
+            break;
+        }
+        case 23: Dateinamezuiptc(datei, 0); break;
+        case 25: Dateinamezuiptc(datei, 1); break;
+        case 60: Dateinamezuiptc(datei, 2); break;
+        case 26: Typcreatorsetzen(datei); break;
+        case 32: Exifkameradatensetzen(datei); break;
+        case 33:
+            ExiftoolSetOrientation(datei, CommandPrefs().Browserneworientationvalue,
+                                   CommandPrefs().Miscverboseconsole != 0, keep);
+            break;
+        case 35: Softwaretagsentfernen(datei); break;
+        case 36: Exifdatumzuiptc(datei); break;
+        case 45: Exifdatumausdateidatum(datei); break;
+        case 46: Exifexportieren(datei, l.exportdatei, l.exporttext); break;
+        case 47: Exifbereinigen(datei); break;
+        case 48:
+            l.geaendert = Profileinbetten(datei, l.profil, l.profillaenge);
+            break;
+        case 50: Exifzuiptc(datei); break;
+        case 53: Exifzuxmp(datei); break;
+        case 54: Iptczuxmp(datei); break;
+        case 55:
+            l.geaendert = Shiftfiledate(datei, erstellt, geaendert) == noErr;
+            break;
+        case 56: Finderkommentarzuiptc(datei); break;
+        case 57: Finderkommentarzukeywords(datei); break;
+        case 59: Iptcdatumzuexif(datei); break;
+        case 63: Dateidatumausname(datei); break;
         case 61: originCreateXMPSidecarFile(datei); break;
         default: break;
     }
@@ -190,9 +263,9 @@ void Ausfuehren(Lauf& l, FSSpec datei, bool imordner) {
 
 // The files of a folder and its subfolders, by path; `tun` gets each file's
 // FSSpec and whether it is invisible. Sidecars are not files of
-// their own.
-template <typename Tun>
-void Ordnerlaufen(const std::string& ordner, bool& stop, Tun&& tun) {
+// their own. `unter` is handed the walk of each subfolder to run.
+template <typename Tun, typename Unter>
+void Ordnerlaufen(const std::string& ordner, bool& stop, Tun&& tun, Unter&& unter) {
     DIR* d = opendir(ordner.c_str());
     if (!d) return;
     std::vector<std::string> namen;
@@ -209,7 +282,7 @@ void Ordnerlaufen(const std::string& ordner, bool& stop, Tun&& tun) {
         struct stat st {};
         if (lstat(pfad.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
-            Ordnerlaufen(pfad, stop, tun);
+            unter([&] { Ordnerlaufen(pfad, stop, tun, unter); });
             continue;
         }
         FSSpec spec{};
@@ -245,49 +318,105 @@ void Dateienzaehlen(SInt16 volume, SInt32 ordner, SInt32& anzahl) {
     const std::string pfad = Ordnerpfad(volume, ordner);
     if (pfad.empty()) return;
     bool stop = false;
-    Ordnerlaufen(pfad, stop, [&](const FSSpec&, bool) { ++anzahl; });
+    Ordnerlaufen(pfad, stop, [&](const FSSpec&, bool) { ++anzahl; }, [](auto&& walk) { walk(); });
 }
 
-void Ordnerbefehlausfuehren(SInt16 volume, SInt32 ordner, SInt32 befehl, SInt32& erledigt, bool& stop,
-                            Prozentdialogrec* fortschritt, SInt32 gesamt, SInt32& laufindex) {
+namespace {
+
+// The walk of one selected folder: every file of it and of its subfolders,
+// sharing the run's counts, flags and running index; each folder level
+// advances its own copy of the running dates.
+void Ordnerlauf(Lauf& l, SInt16 volume, SInt32 ordner) {
     const std::string pfad = Ordnerpfad(volume, ordner);
     if (pfad.empty()) return;
-    Lauf l;
-    l.befehl = befehl;
-    l.erledigt = erledigt;
-    l.gesamt = gesamt;
-    l.laufindex = laufindex;
-    l.stop = stop;
-    l.fortschritt = fortschritt;
-    const Befehl b = Befehlholen(befehl);
-    Ordnerlaufen(pfad, l.stop, [&](const FSSpec& spec, bool unsichtbar) {
-        if (!unsichtbar && b.art == Art::Datei && b.inordnern) Ausfuehren(l, spec, true);
-        ++l.erledigt;
-        ++l.laufindex;
-        l.Fortschritt();
-    });
-    erledigt = l.erledigt;
-    laufindex = l.laufindex;
-    stop = l.stop;
+    const Befehl b = Befehlholen(l.befehl);
+    const SInt64 erstellt = l.lauferstellt, geaendert = l.laufgeaendert;
+    Ordnerlaufen(
+        pfad, l.stop,
+        [&](const FSSpec& spec, bool unsichtbar) {
+            if (!unsichtbar && b.art == Art::Datei && b.inordnern) Ausfuehren(l, spec, true);
+            ++l.erledigt;
+            ++l.laufindex;
+            l.Fortschritt();
+        },
+        [&](auto&& walk) {
+            const SInt64 e = l.lauferstellt, g = l.laufgeaendert;
+            walk();
+            l.lauferstellt = e;
+            l.laufgeaendert = g;
+        });
+    l.lauferstellt = erstellt;
+    l.laufgeaendert = geaendert;
 }
 
-void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16, void*) {
+FSSpec Eintragsspec(const Browserdateirec* e) {
+    FSSpec spec{};
+    spec.vRefNum = e->Volumenummer;
+    spec.parID = e->Elternordnerid;
+    std::memcpy(spec.name, e->Dateiname.data, sizeof spec.name);
+    return spec;
+}
+
+// The command's parameter step; false when it was cancelled or cannot be
+// taken.
+bool Parameterschritt(Browserrec* browser, Lauf& l) {
+    switch (l.befehl) {
+        case 2: return Jpegaufloesungdialog(browser);
+        case 3: return Exifdatumverschiebendialog();
+        case 4: return Exifdatumreihedialog();
+        case 7: return Removemetadataparameter(nullptr);
+        case 11:
+        case 24: {
+            // The dialog starts from the first selected entry's dates.
+            for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster)
+                if (e->Markiert) {
+                    if (Dogetfiledate(Eintragsspec(e), l.lauferstellt, l.laufgeaendert) != noErr)
+                        l.lauferstellt = l.laufgeaendert = 0;
+                    break;
+                }
+            return Dateidatumdialog(l.lauferstellt, l.laufgeaendert);
+        }
+        case 26: return Typcreatordialog(browser);
+        case 32: return Kameradatendialog(browser);
+        case 33: return Orientierungsdialog();
+        case 35: return Softwaretagsfrage();
+        case 36:
+        case 53: return Selecttimezone();
+        case 46: {
+            const std::string ordner = Ordnerpfad(browser->Ordnervol, browser->Ordnerid);
+            l.exportdatei = ordner.empty() ? nullptr : Exifexportdateioeffnen(ordner, l.exporttext);
+            return l.exportdatei != nullptr;
+        }
+        case 47: return Exifbereinigendialog();
+        case 55: return Dateidatumverschiebendialog();
+        case 63: return Datumsmusterdialog();
+        default: return true;
+    }
+}
+
+void Befehlslauf(Browserrec* browser, SInt16 befehl, const void* profil, SInt32 profillaenge) {
     if (!browser) return;
     pv::browserfiles::detail::Laufmerken("Jpegsubmenu", befehl);
     const Befehl b = Befehlholen(befehl);
     Lauf l;
     l.befehl = befehl;
+    l.profil = profil;
+    l.profillaenge = profillaenge;
     bool ausfuehren = true;
-    // The parameter step: commands whose routine or dialog this version
-    // lacks say so and change nothing (as a cancelled step).
+    // The parameter step: commands whose routine this version lacks say so
+    // and change nothing (as a cancelled step).
     if (b.art == Art::Nichtgebaut) {
         pv::standins::NotBuilt("Jpegsubmenu", b.name, browser, {befehl});
         ausfuehren = false;
+    } else if (b.art == Art::Datei) {
+        ausfuehren = Parameterschritt(browser, l);
     }
+    // Command 24 takes selected folders as its targets, never as containers.
+    const bool ordnerziele = befehl == 24;
     bool ordnerdabei = false;
     if (ausfuehren) {
         for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster)
-            ordnerdabei = ordnerdabei || (e->Markiert && e->Eintragsart == 1);
+            ordnerdabei = ordnerdabei || (e->Markiert && e->Eintragsart == 1 && !ordnerziele);
         const Parameterrec& p = CommandPrefs();
         const bool aufgaben = !(p.Browseraddpreviewkind == 2 ||
                                 (p.Browseraddpreviewkind == 1 && Browservolumegesperrt(browser)) ||
@@ -299,7 +428,10 @@ void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16, void*) {
             ausfuehren = false;
         }
     }
-    if (ausfuehren && ordnerdabei && Alrtausfuehrenmitrueckgabe(kOrdnerfrage, 0, Str255(), Str255()) == 2) return;
+    if (ausfuehren && ordnerdabei && Alrtausfuehrenmitrueckgabe(kOrdnerfrage, 0, Str255(), Str255()) == 2) {
+        if (l.exportdatei) std::fclose(l.exportdatei);
+        return;
+    }
     if (ausfuehren) {
         for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
             if (!e->Markiert) continue;
@@ -318,15 +450,11 @@ void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16, void*) {
             if (!e->Markiert) continue;
             Infotitelausgeben(l.fortschritt, Str255(zeile.str() + " " + e->Dateiname.str()));
             l.geaendert = false;
-            FSSpec spec{};
-            spec.vRefNum = e->Volumenummer;
-            spec.parID = e->Elternordnerid;
-            std::memcpy(spec.name, e->Dateiname.data, sizeof spec.name);
-            if (e->Eintragsart == 1) {
-                Ordnerbefehlausfuehren(e->Volumenummer, e->Eigeneordnerid, befehl, l.erledigt, l.stop, l.fortschritt,
-                                       l.gesamt, l.laufindex);
-            } else if (e->Eintragsart == 0) {
-                if (b.art == Art::Datei) {
+            const FSSpec spec = Eintragsspec(e);
+            if (e->Eintragsart == 1 && !ordnerziele) {
+                Ordnerlauf(l, e->Volumenummer, e->Eigeneordnerid);
+            } else if (e->Eintragsart == 0 || e->Eintragsart == 1) {
+                if (b.art == Art::Datei && !(ordnerziele && e->Eintragsart == 0)) {
                     if (befehl == 21) {
                         e->Vorschaufertig = 1;
                         e->Vorschaulaenge = 0;
@@ -343,6 +471,12 @@ void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16, void*) {
                             e->Ressourcengroesse = UInt64(resource);
                         }
                     }
+                    // The entry shows the dates the command wrote.
+                    SInt64 erstellt = 0, geaendert = 0;
+                    if (Dogetfiledate(spec, erstellt, geaendert) == noErr) {
+                        e->Erstelldatum = erstellt != 0 ? erstellt : geaendert;
+                        e->Aenderungsdatum = geaendert;
+                    }
                     Browserdateimitindexausgeben(browser, e, index);
                 }
                 ++l.erledigt;
@@ -353,6 +487,7 @@ void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16, void*) {
         Infodialogloeschen(l.fortschritt);
         if (ordnerdabei) ALRTOK(kOrdnermeldung, Str255(std::to_string(l.erledigt)), Str255(), 0);
     }
+    if (l.exportdatei) std::fclose(l.exportdatei);
     // The end of every run.
     if (befehl == 20) Invalfenster(browser->Browserfenster);
     // Commands that add or move files re-read the folder (a browser without
@@ -363,4 +498,27 @@ void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16, void*) {
         Refreshbrowser(browser, SInt16(1), SInt16(1));
     if (l.fehler) ALRTOK(kDatumsfehler, Str255(), Str255(), 0);
     Browserbigpreviewverwerfen(browser);
+}
+
+}  // namespace
+
+void Ordnerbefehlausfuehren(SInt16 volume, SInt32 ordner, SInt32 befehl, SInt32& erledigt, bool& stop,
+                            Prozentdialogrec* fortschritt, SInt32 gesamt, SInt32& laufindex) {
+    Lauf l;
+    l.befehl = befehl;
+    l.erledigt = erledigt;
+    l.gesamt = gesamt;
+    l.laufindex = laufindex;
+    l.stop = stop;
+    l.fortschritt = fortschritt;
+    Ordnerlauf(l, volume, ordner);
+    erledigt = l.erledigt;
+    laufindex = l.laufindex;
+    stop = l.stop;
+}
+
+void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16, void*) { Befehlslauf(browser, befehl, nullptr, 0); }
+
+void Jpegsubmenu(Browserrec* browser, SInt16 befehl, const void* profil, SInt32 profillaenge) {
+    Befehlslauf(browser, befehl, profil, profillaenge);
 }

@@ -1,10 +1,13 @@
 // File commands on the browser's selection (FileCommands.cpp): every
-// command number runs through `Jpegsubmenu`, with a progress dialog whose
-// stop button ends the run after the current entry. Numbers 0, 5, 13 to 19,
-// 27 to 29, 39 to 43 and those above 63 are unassigned: an empty progress
-// loop that touches no file. Commands whose routine or parameter dialog is
-// not in this version yet say so in an alert and change nothing. The other
-// routines are stand-ins (BrowserEditStandIns.cpp, ShellMenuStandIns.cpp).
+// command number runs through `Jpegsubmenu`, which asks the command's
+// parameters once and then works with a progress dialog whose stop button
+// ends the run after the current entry. Numbers 0, 5, 13 to 19, 27 to 29,
+// 39 to 43 and those above 63 are unassigned: an empty progress loop that
+// touches no file. Commands whose routine is not in this version yet (the
+// IPTC find-and-replace runs, 34 and 62) say so in an alert and change
+// nothing. The per-file work of the date, metadata, EXIF and resolution
+// commands is in DateCommands, MetadataTransfer, ExifCommands and
+// ResolutionCommands.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -16,9 +19,10 @@ struct Prozentdialogrec;
 // Runs command `befehl` (1 to 63) on the selected entries: on each selected
 // file, and on each visible file inside selected folders (after alert 543,
 // whose button 2 ends the command, and with message 201 counting the files
-// handled at the end). `art` and `daten` are not used (the profile of
-// command 48 comes with its own routine).
+// handled at the end). `art` and `daten` are not used.
 void Jpegsubmenu(Browserrec* browser, SInt16 befehl, SInt16 art, void* daten);
+// The same with the ICC profile (`laenge` bytes) that command 48 embeds.
+void Jpegsubmenu(Browserrec* browser, SInt16 befehl, const void* profil, SInt32 laenge);
 
 // Adds the number of files of a folder and its subfolders to `anzahl`.
 void Dateienzaehlen(SInt16 volume, SInt32 ordner, SInt32& anzahl);

@@ -11,3 +11,6 @@ void Applygpx(Browserrec* browser);
 void Showgpxdata();
 
 void Deletegps(Browserrec* browser);
+
+// The time-zone dialog: stores "time zone offset"; true on OK.
+bool Selecttimezone();

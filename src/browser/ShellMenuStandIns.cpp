@@ -33,6 +33,10 @@ void Applygpx(Browserrec* b) { NotBuilt("Applygpx", "Geotag from Track", b); }
 void Showgpxdata() { NotBuilt("Showgpxdata", "Show Track Points", nullptr); }
 void Createkml(Browserrec* b) { NotBuilt("Createkml", "Write KML File", b); }
 void Deletegps(Browserrec* b) { NotBuilt("Deletegps", "Remove GPS Data", b); }
+bool Selecttimezone() {
+    NotBuilt("Selecttimezone", "Time Zone", nullptr);
+    return false;
+}
 
 void Filekatalog(SInt16 withOptions) { NotBuilt("Filekatalog", "HTML Catalog", nullptr, {withOptions}); }
 

@@ -109,6 +109,9 @@ OSErr ExiftoolEdit(const FSSpec& datei, const std::vector<std::string>& options,
     std::vector<std::string> args = {tool};
     args.insert(args.end(), options.begin(), options.end());
     if (inPlace) args.push_back("-overwrite_original_in_place");
+    // The name after the end of the options: a name beginning with "-" is
+    // never taken for an option.
+    args.push_back("--");
     args.push_back(path);
     const ToolResult r = RunTool(args);
     Log(log, r.output);
@@ -294,6 +297,7 @@ OSErr ExiftoolListTags(const FSSpec& datei, Handle& listing, const Str255& langu
             args.push_back(c[1]);
             break;
         }
+    args.push_back("--");
     args.push_back(path);
     ToolResult r = RunTool(args);
     if (!r.started) return fnfErr;

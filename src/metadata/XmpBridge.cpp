@@ -115,13 +115,6 @@ std::vector<std::string> GetArray(XmpPtr x, const char* ns, const char* name) {
     return items;
 }
 
-void SetOrDelete(XmpPtr x, const char* ns, const char* name, const std::string& value) {
-    if (value.empty())
-        xmp_delete_property(x, ns, Local(name));
-    else
-        xmp_set_property(x, ns, Local(name), value.c_str(), 0);
-}
-
 Handle PacketHandle(XmpPtr x) {
     XmpText buf;
     if (!xmp_serialize(x, buf.get(), 0, 0)) return nullptr;
@@ -713,12 +706,12 @@ void IPTCToXMP(void*& xmp, Handle iptc, Handle& paket, const Str255&, SInt32, SI
         }
     }
     if (r) {
-        // A record is written whole: an empty field removes its property.
+        // The record is merged into the object: a filled field replaces its
+        // property, an empty one leaves what the packet holds (a file whose
+        // metadata lives only in XMP keeps it when an empty record is
+        // written back).
         const std::string caption = GetField(*r, 0);
-        if (caption.empty()) {
-            xmp_delete_property(x, NS_DC, "description");
-            xmp_delete_property(x, NS_PHOTOSHOP, "Caption");
-        } else {
+        if (!caption.empty()) {
             xmp_set_localized_text(x, NS_DC, "description", "x-default", "x-default", caption.c_str(), 0);
             xmp_set_property(x, NS_PHOTOSHOP, "Caption", caption.c_str(), 0);
         }
@@ -742,23 +735,25 @@ void IPTCToXMP(void*& xmp, Handle iptc, Handle& paket, const Str255&, SInt32, SI
                                                                   {"mediapro:Status", 24},
                                                                   {"mediapro:Location", 25},
                                                                   {"Iptc4xmpCore:Location", 25}};
-        for (const auto& [property, field] : kSimple)
-            SetOrDelete(x, NsOfProperty(property), property, GetField(*r, field));
-        for (const auto& [property, field] : {std::pair<const char*, int>{"dc:title", 8}, {"dc:rights", 18}}) {
-            xmp_delete_property(x, NsOfProperty(property), Local(property));
+        for (const auto& [property, field] : kSimple) {
             const std::string v = GetField(*r, field);
-            if (!v.empty())
-                xmp_set_localized_text(x, NsOfProperty(property), Local(property), "x-default", "x-default", v.c_str(),
-                                       0);
+            if (!v.empty()) xmp_set_property(x, NsOfProperty(property), Local(property), v.c_str(), 0);
+        }
+        for (const auto& [property, field] : {std::pair<const char*, int>{"dc:title", 8}, {"dc:rights", 18}}) {
+            const std::string v = GetField(*r, field);
+            if (v.empty()) continue;
+            xmp_delete_property(x, NsOfProperty(property), Local(property));
+            xmp_set_localized_text(x, NsOfProperty(property), Local(property), "x-default", "x-default", v.c_str(), 0);
         }
         static constexpr std::pair<const char*, int> kLists[] = {
             {"photoshop:SupplementalCategories", 15}, {"dc:subject", 17}, {"mediapro:People", 23}};
         for (const auto& [property, field] : kLists) {
             const char* ns = NsOfProperty(property);
-            xmp_delete_property(x, ns, Local(property));
             Handle* list = nullptr;
             SInt32* count = nullptr;
             ListField(*r, field, list, count);
+            if (*count <= 0) continue;
+            xmp_delete_property(x, ns, Local(property));
             // The list's own items: an item may hold a comma or a semicolon.
             for (SInt32 i = 0; i < *count; ++i) {
                 std::string item = pv::iptc::Listitem(*list, *count, i);

@@ -63,8 +63,9 @@ void XMPToEXIF(void* xmp, ExifInfo*& exif);
 // IPTC merge mode (0 ask per field, 1 replace, 2 keep), `kind` the context
 // kind (1 batch, 2 slideshow, 4 browser never ask).
 void XMPToIPTC(void*& xmp, Handle& iptc, SInt32 confirmSetting, SInt32 kind);
-// Writes every mapped IPTC field into the object (made when nil; an empty
-// field deletes its property) and serialises it into a new packet handle.
+// Merges every filled IPTC field into the object (made when nil): a filled
+// field replaces its property, an empty one leaves the object's property as
+// it is; then serialises the object into a new packet handle.
 // With `dropExifTiff` set, the object's exif: and tiff: properties are
 // removed first. The format name, width and height are not used.
 void IPTCToXMP(void*& xmp, Handle iptc, Handle& paket, const Str255& formatname, SInt32 breite, SInt32 hoehe,

@@ -219,13 +219,18 @@ TEST(XmpBridge, IptcRecordAndXmpBothWays) {
     EXPECT_EQ(b.Label.str(), "Purple");
     EXPECT_EQ(b.Urgency, 2);
 
-    // An emptied caption removes both caption properties; the dropping flag
-    // removes the exif: and tiff: properties.
+    // The record is merged: an emptied caption or keyword list leaves the
+    // packet's properties as they were, a changed city replaces its own; the
+    // dropping flag removes the exif: and tiff: properties.
     XMPSetValAsCString(xmp, XMPNamespaceOf("tiff"), "tiff:Make", "Cam");
     pv::iptc::Textsetzen(rec.r().Caption, "");
+    pv::iptc::Listeleeren(rec.r().Keywords, rec.r().Keywordanzahl);
+    pv::iptc::Textsetzen(rec.r().City, "Bonn");
     IPTCToXMP(xmp, rec.h, packet, Str255("JPEG"), 0, 0, 1);
-    EXPECT_EQ(Get(xmp, "photoshop:Caption"), "<none>");
-    EXPECT_EQ(Packet(packet).find("dc:description"), std::string::npos);
+    EXPECT_EQ(Get(xmp, "photoshop:Caption"), "Harbour, at dawn; early");
+    EXPECT_NE(Packet(packet).find("dc:description"), std::string::npos);
+    EXPECT_NE(Packet(packet).find("<rdf:li>sun, hot</rdf:li>"), std::string::npos);
+    EXPECT_EQ(Get(xmp, "photoshop:City"), "Bonn");
     EXPECT_EQ(Get(xmp, "tiff:Make"), "<none>");
 
     // Keep mode leaves a filled field alone; replace mode takes the XMP value.

@@ -8,6 +8,7 @@
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
 
+struct Parameterrec;
 struct Prozentdialogrec;
 
 // Which metadata segments Metadatenausjpegdateientfernen removes.
@@ -15,6 +16,11 @@ struct Jpegmetadatenwahl {
     bool exif = false, iptc = false, profil = false, kommentar = false, nachende = false, iptckuerzen = false,
          xmp = false, adobe = false, jfif = false, andere = false;
 };
+
+// The segments the remove-metadata settings choose ("batch metadata1" to
+// "5", "metadata verify iptc", "browser remove xmp", "metadata remove
+// app14", "metadata remove JFIF", "metadata remove other").
+Jpegmetadatenwahl Metadatenwahlauseinstellungen(const Parameterrec& p);
 
 // Writes the JPEG file `quelle` (an alias is followed) without the chosen
 // segments into `ziel`; a target without a name is the source's name in the

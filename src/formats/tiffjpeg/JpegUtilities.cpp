@@ -5,6 +5,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvJpegSurgery.h"
 #include "formats/tiffjpeg/JpegFileUtilities.h"
+#include "prefs/Parameterrec.h"
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
@@ -29,6 +30,21 @@ namespace {
 constexpr OSType kJpegTyp = FourCC("JPEG");
 
 }  // namespace
+
+Jpegmetadatenwahl Metadatenwahlauseinstellungen(const Parameterrec& p) {
+    Jpegmetadatenwahl wahl;
+    wahl.exif = p.Batchmetadata1 != 0;
+    wahl.iptc = p.Batchmetadata2 != 0;
+    wahl.profil = p.Batchmetadata3 != 0;
+    wahl.kommentar = p.Batchmetadata4 != 0;
+    wahl.nachende = p.Batchmetadata5 != 0;
+    wahl.iptckuerzen = p.Metadataverifyiptc != 0;
+    wahl.xmp = p.Browserremovexmp != 0;
+    wahl.adobe = p.Metadataremoveapp14 != 0;
+    wahl.jfif = p.MetadataremoveJFIF != 0;
+    wahl.andere = p.Metadataremoveother != 0;
+    return wahl;
+}
 
 OSErr Metadatenausjpegdateientfernen(const FSSpec& quelle, const FSSpec& ziel, const Jpegmetadatenwahl& wahl) {
     FSSpec q = quelle;

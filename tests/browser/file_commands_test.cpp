@@ -1,0 +1,394 @@
+// The browser's numbered file commands that set dates, move metadata, edit
+// EXIF and change resolutions and profiles, run through Jpegsubmenu on a
+// browser record over a sandbox folder (headless: each dialog answers with
+// its first item and keeps what the settings hold), judged by exiftool,
+// ImageMagick and stat.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../foundation/file_sandbox.h"
+#include "../support/process.h"
+#include "browser/BrowserEntries.h"
+#include "browser/DateCommands.h"
+#include "browser/ExifCommands.h"
+#include "browser/ExifDates.h"
+#include "browser/FileCommands.h"
+#include "browser/MetadataTransfer.h"
+#include "foundation/Alerts.h"
+#include "platform/ui/Dialogs.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "records/BrowserRecords.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+using Names = std::vector<std::string>;
+using pv::alerts::LastReport;
+using pv::alerts::ReportCount;
+
+constexpr const char* kExiftool = "/usr/bin/exiftool";
+constexpr const char* kConvert = "/usr/bin/convert";
+constexpr const char* kCompare = "/usr/bin/compare";
+
+bool Have(std::initializer_list<const char*> programs) {
+    return std::all_of(programs.begin(), programs.end(), [](const char* p) { return access(p, X_OK) == 0; });
+}
+
+// The judge's standard output, without the final line end.
+std::string Judge(const std::vector<std::string>& args) {
+    pvtest::ProcessOptions o;
+    o.out = pvtest::Stream::Capture();
+    o.err = pvtest::Stream::Capture();
+    std::string out = pvtest::RunProcess(args, o).out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+// One tag's value as exiftool prints it alone (-s3).
+std::string Tag(const std::string& tag, const std::string& path) { return Judge({kExiftool, "-s3", tag, path}); }
+
+std::string StatTime(const std::string& path) { return Judge({"/usr/bin/stat", "-c", "%y", path}).substr(0, 19); }
+
+class FileCommands : public ::testing::Test {
+protected:
+    FileSandbox box_;
+    std::string dir_ = box_.Path("work/pics");
+    Parameterrec saved_{};
+    Prefstrrec savedStrings_{};
+    Browserrec browser_{};
+
+    void SetUp() override {
+        FileSandbox::Mkdir(dir_);
+        saved_ = *G_origingParameterPtr;
+        savedStrings_ = *G_prefstrptr;
+        G_origingParameterPtr->Browserkeepfiledateaftermetadatachange = 1;
+    }
+    void TearDown() override {
+        Browserlisteloeschen(browser_.Dateieintraege, browser_.Eintraganzahl);
+        *G_origingParameterPtr = saved_;
+        *G_prefstrptr = savedStrings_;
+    }
+    std::string At(const std::string& name) const { return dir_ + "/" + name; }
+    Parameterrec& P() { return *G_origingParameterPtr; }
+    void Read() {
+        Browserlisteloeschen(browser_.Dateieintraege, browser_.Eintraganzahl);
+        browser_.Ordnervol = FileSandbox::Spec(At("x")).vRefNum;
+        browser_.Ordnerid = FileSandbox::DirID(dir_);
+        Browsercatalog(browser_.Ordnervol, browser_.Ordnerid, &browser_, false);
+    }
+    void Run(SInt16 command, const Names& names) {
+        Read();
+        for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster)
+            e->Markiert = std::find(names.begin(), names.end(), e->Dateiname.str()) != names.end();
+        Jpegsubmenu(&browser_, command, 0, nullptr);
+    }
+    void Jpeg(const std::string& name, const std::vector<std::string>& exiftoolArgs = {}) {
+        ASSERT_TRUE(pvtest::RunProcess({kConvert, "-size", "48x32", "gradient:red-blue", "-quality", "90", At(name)})
+                        .Ok());
+        if (exiftoolArgs.empty()) return;
+        std::vector<std::string> args = {kExiftool, "-q", "-overwrite_original"};
+        args.insert(args.end(), exiftoolArgs.begin(), exiftoolArgs.end());
+        args.push_back(At(name));
+        ASSERT_TRUE(pvtest::RunProcess(args).Ok());
+    }
+};
+
+// Command 4: the numbered series starts at the chosen moment and adds the
+// step for each further file; a start past 2040 does not wrap.
+TEST_F(FileCommands, ExifDateSeriesStepsThroughTheSelection) {
+    if (!Have({kConvert, kExiftool})) GTEST_SKIP() << "judges missing";
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) Jpeg(n, {"-DateTimeOriginal=2001:01:01 00:00:00"});
+    const SInt32 start[6] = {2041, 12, 31, 23, 59, 45};
+    SInt32* fields[6] = {&P().Browsersetexifdate1, &P().Browsersetexifdate2, &P().Browsersetexifdate3,
+                         &P().Browsersetexifdate4, &P().Browsersetexifdate5, &P().Browsersetexifdate6};
+    for (int i = 0; i < 6; ++i) *fields[i] = start[i];
+    P().Browserexifincrementsecs = 10;
+    P().Browserexifchangesetsfiledate = 0;
+    Run(4, {"a.jpg", "b.jpg", "c.jpg"});
+    EXPECT_EQ(Tag("-DateTimeOriginal", At("a.jpg")), "2041:12:31 23:59:45");
+    EXPECT_EQ(Tag("-DateTimeOriginal", At("b.jpg")), "2041:12:31 23:59:55");
+    EXPECT_EQ(Tag("-DateTimeOriginal", At("c.jpg")), "2042:01:01 00:00:05");
+}
+
+// Command 63: the pattern reads both file dates out of the names; a name
+// that gives month 13 is reported and keeps its dates.
+TEST_F(FileCommands, FileDatesFromNames) {
+    if (!Have({"/usr/bin/stat"})) GTEST_SKIP() << "stat missing";
+    FileSandbox::Write(At("20090415_123456.txt"), "a");
+    FileSandbox::Write(At("20450102_030405 long name.txt"), "b");
+    FileSandbox::Write(At("20091315_000000.txt"), "c");
+    const std::string before = StatTime(At("20091315_000000.txt"));
+    G_prefstrptr->str[kPrefstrDatumsmuster] = Str255("YYYYMMDD_hhmmss");
+    const UInt64 reports = ReportCount();
+    Run(63, {"20090415_123456.txt", "20450102_030405 long name.txt", "20091315_000000.txt"});
+    EXPECT_EQ(StatTime(At("20090415_123456.txt")), "2009-04-15 12:34:56");
+    EXPECT_EQ(StatTime(At("20450102_030405 long name.txt")), "2045-01-02 03:04:05");
+    EXPECT_EQ(StatTime(At("20091315_000000.txt")), before);
+    EXPECT_GT(ReportCount(), reports);
+    EXPECT_EQ(LastReport().alert, 31160);
+}
+
+// The pattern's parts: a letter that is absent keeps the base's value, and
+// dates that do not exist are refused.
+TEST_F(FileCommands, NamePatternParts) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool valid;
+        Datumzeit result;
+    };
+    const Datumzeit base{1999, 6, 7, 8, 9, 10};
+    const Case cases[] = {
+        {"2012.jpg", "YYYY", true, {2012, 6, 7, 8, 9, 10}},
+        {"IMG_20090415.jpg", "____YYYYMMDD", true, {2009, 4, 15, 8, 9, 10}},
+        {"20090015.jpg", "YYYYMMDD", false, base},
+        {"20090230.jpg", "YYYYMMDD", false, base},
+        {"20080229_246000.jpg", "YYYYMMDD_hhmmss", false, base},
+        {"20080229.jpg", "YYYYMMDD", true, {2008, 2, 29, 8, 9, 10}},
+        {"short", "YYYYMMDD", false, base},
+    };
+    for (const Case& c : cases) {
+        Datumzeit d = base;
+        EXPECT_EQ(Datumausname(c.name, c.pattern, d), c.valid) << c.name;
+        EXPECT_EQ(Exifdatumtext(d), Exifdatumtext(c.result)) << c.name;
+    }
+}
+
+// Command 54: a file whose metadata lives only in XMP keeps it; a file with
+// an IPTC caption gets it into XMP.
+TEST_F(FileCommands, IptcToXmpMergesIntoTheExistingPacket) {
+    if (!Have({kConvert, kExiftool})) GTEST_SKIP() << "judges missing";
+    Jpeg("xmp.jpg", {"-XMP-dc:Description=Only in XMP", "-XMP-xmp:Label=Red", "-XMP-dc:Subject=harbour"});
+    Jpeg("iptc.jpg", {"-IPTC:Caption-Abstract=From IPTC", "-IPTC:City=Kiel"});
+    Run(54, {"xmp.jpg", "iptc.jpg"});
+    EXPECT_EQ(Tag("-XMP-dc:Description", At("xmp.jpg")), "Only in XMP");
+    EXPECT_EQ(Tag("-XMP-xmp:Label", At("xmp.jpg")), "Red");
+    EXPECT_EQ(Tag("-XMP-dc:Subject", At("xmp.jpg")), "harbour");
+    EXPECT_EQ(Tag("-XMP-dc:Description", At("iptc.jpg")), "From IPTC");
+    EXPECT_EQ(Tag("-XMP-photoshop:City", At("iptc.jpg")), "Kiel");
+    EXPECT_EQ(Tag("-IPTC:Caption-Abstract", At("iptc.jpg")), "From IPTC");
+}
+
+// Commands 25, 60, 8 and 9: the file name, the caption and the JPEG comment
+// moved into each other.
+TEST_F(FileCommands, NamesCaptionsAndComments) {
+    if (!Have({kConvert, kExiftool})) GTEST_SKIP() << "judges missing";
+    Jpeg("Holiday.2009.jpg");
+    Run(25, {"Holiday.2009.jpg"});
+    EXPECT_EQ(Tag("-IPTC:Caption-Abstract", At("Holiday.2009.jpg")), "Holiday.2009");
+    Jpeg("twice.jpg");
+    Run(60, {"twice.jpg"});
+    Run(60, {"twice.jpg"});
+    EXPECT_EQ(Judge({kExiftool, "-b", "-IPTC:Caption-Abstract", At("twice.jpg")}), "twice\rtwice");
+    // A comment of 5000 bytes gives a caption of its first 2000.
+    Jpeg("comment.jpg", {"-Comment=" + std::string(5000, 'c')});
+    Run(8, {"comment.jpg"});
+    EXPECT_EQ(Tag("-IPTC:Caption-Abstract", At("comment.jpg")).size(), 2000u);
+    Jpeg("caption.jpg", {"-IPTC:Caption-Abstract=Caption to comment"});
+    Run(9, {"caption.jpg"});
+    EXPECT_EQ(Tag("-Comment", At("caption.jpg")), "Caption to comment");
+    // Not a JPEG or TIFF: nothing happens.
+    FileSandbox::Write(At("notes.png"), "not an image");
+    Run(23, {"notes.png"});
+    EXPECT_EQ(FileSandbox::Read(At("notes.png")), "not an image");
+}
+
+// Command 2: the JFIF density at 240 dpi, the pixels as they were; with
+// the change kind 1 the EXIF resolution tags the file has follow.
+TEST_F(FileCommands, JpegResolutionWithoutRecompression) {
+    if (!Have({kConvert, kExiftool, kCompare})) GTEST_SKIP() << "judges missing";
+    Jpeg("r.jpg", {"-EXIF:XResolution=72", "-EXIF:YResolution=72", "-EXIF:ResolutionUnit=inches"});
+    std::filesystem::copy_file(At("r.jpg"), box_.Path("original.jpg"));
+    FileSandbox::Write(At("other.txt"), "text");
+    P().Browserjpegresolution = 240 << 16;
+    P().Browserjpegresolutionchangekind = 0;
+    Run(2, {"r.jpg", "other.txt"});  // two entries: the stored resolution is not preset from the file
+    EXPECT_EQ(Tag("-JFIF:XResolution", At("r.jpg")), "240");
+    EXPECT_EQ(Tag("-EXIF:XResolution", At("r.jpg")), "72");
+    pvtest::ProcessOptions o;
+    o.err = pvtest::Stream::Capture();
+    o.out = pvtest::Stream::Capture();
+    EXPECT_EQ(pvtest::RunProcess({kCompare, "-metric", "AE", At("r.jpg"), box_.Path("original.jpg"), "null:"}, o).err,
+              "0");
+    P().Browserjpegresolution = 300 << 16;
+    P().Browserjpegresolutionchangekind = 1;
+    Run(2, {"r.jpg", "other.txt"});
+    EXPECT_EQ(Tag("-JFIF:XResolution", At("r.jpg")), "300");
+    EXPECT_EQ(Tag("-EXIF:XResolution", At("r.jpg")), "300");
+    EXPECT_EQ(pvtest::RunProcess({kCompare, "-metric", "AE", At("r.jpg"), box_.Path("original.jpg"), "null:"}, o).err,
+              "0");
+}
+
+// Command 48: the profile goes into JPEG files, their dates stay; other
+// files are left alone.
+TEST_F(FileCommands, ProfileEmbeddingKeepsTheDates) {
+    const std::string icc = "/usr/share/color/icc/ghostscript/srgb.icc";
+    if (!Have({kConvert, kExiftool}) || !FileSandbox::Exists(icc)) GTEST_SKIP() << "judges or profile missing";
+    const std::string profile = FileSandbox::Read(icc);
+    Jpeg("photo.jpeg");
+    FileSandbox::Write(At("picture.png"), "png bytes");
+    ASSERT_EQ(std::system(("touch -d '2044-05-06 07:08:09' '" + At("photo.jpeg") + "'").c_str()), 0);
+    Read();
+    for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster) e->Markiert = true;
+    Jpegsubmenu(&browser_, 48, profile.data(), SInt32(profile.size()));
+    EXPECT_EQ(Tag("-ICC_Profile:ProfileDescription", At("photo.jpeg")), Tag("-ICC_Profile:ProfileDescription", icc));
+    EXPECT_EQ(StatTime(At("photo.jpeg")), "2044-05-06 07:08:09");
+    EXPECT_EQ(FileSandbox::Read(At("picture.png")), "png bytes");
+}
+
+// Command 47: only the listed tags stay; a file that is no JPEG is never
+// handed to the JPEG writer; an exclude list of any length is cut at 64.
+TEST_F(FileCommands, ExifCleanKeepsTheListedTags) {
+    if (!Have({kConvert, kExiftool})) GTEST_SKIP() << "judges missing";
+    Jpeg("c.jpg", {"-EXIF:Make=Maker", "-EXIF:Model=Model", "-EXIF:Artist=Someone", "-EXIF:Software=Soft"});
+    ASSERT_TRUE(pvtest::RunProcess({kConvert, "-size", "8x8", "xc:gray", At("t.tif")}).Ok());
+    ASSERT_TRUE(pvtest::RunProcess({kExiftool, "-q", "-overwrite_original", "-EXIF:Artist=Someone", At("t.tif")}).Ok());
+    FileSandbox::Write(At("fake.jpg"), "no jpeg here");
+    const std::string tiff = FileSandbox::Read(At("t.tif"));
+    P().Exifdeleteexcludelist = Str255("10f;110");
+    pv::ui::driver::AnswerNextModal(2);  // dialog 4026: item 2 goes on
+    Run(47, {"c.jpg", "t.tif", "fake.jpg"});
+    EXPECT_EQ(Tag("-EXIF:Make", At("c.jpg")), "Maker");
+    EXPECT_EQ(Tag("-EXIF:Model", At("c.jpg")), "Model");
+    EXPECT_EQ(Tag("-EXIF:Artist", At("c.jpg")), "");
+    EXPECT_EQ(Tag("-EXIF:Software", At("c.jpg")), "");
+    EXPECT_EQ(FileSandbox::Read(At("t.tif")), tiff);
+    EXPECT_EQ(FileSandbox::Read(At("fake.jpg")), "no jpeg here");
+    // The dialog's default button cancels: nothing changes.
+    Run(47, {"c.jpg"});
+    EXPECT_EQ(Tag("-EXIF:Make", At("c.jpg")), "Maker");
+
+    std::string longList;
+    for (int i = 1; i <= 200; ++i) longList += std::to_string(i) + " ";
+    SInt32 tags[kExifausschlussmax + 1] = {};
+    tags[kExifausschlussmax] = -7;
+    EXPECT_EQ(Exifausschlussliste(longList, tags, kExifausschlussmax), kExifausschlussmax);
+    EXPECT_EQ(tags[kExifausschlussmax], -7);
+    const SInt32 n = Exifausschlussliste("0x10F, 0110 9003", tags, kExifausschlussmax);
+    EXPECT_EQ(std::vector<SInt32>(tags, tags + n), (std::vector<SInt32>{0, 0x10F, 0x110, 0x9003}));
+}
+
+// Command 46: one header line, then a line per file; a second run appends
+// without a header.
+TEST_F(FileCommands, ExifExportAppendsLines) {
+    if (!Have({kConvert, kExiftool})) GTEST_SKIP() << "judges missing";
+    Jpeg("a.jpg", {"-EXIF:Make=One"});
+    Jpeg("b.jpg", {"-EXIF:Make=Two", "-EXIF:Model=M"});
+    Jpeg("plain.jpg");
+    Run(46, {"a.jpg", "b.jpg", "plain.jpg"});
+    auto lines = [this] {
+        std::vector<std::string> out;
+        const std::string text = FileSandbox::Read(At(kExifexportname));
+        std::size_t start = 0;
+        for (std::size_t cr; (cr = text.find('\r', start)) != std::string::npos; start = cr + 1)
+            out.push_back(text.substr(start, cr - start));
+        return out;
+    };
+    auto first = lines();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].rfind("Filename\t", 0), 0u);
+    EXPECT_EQ(first[1].rfind("a.jpg\t", 0), 0u);
+    EXPECT_NE(first[1].find("One"), std::string::npos);
+    EXPECT_EQ(first[2].rfind("b.jpg\t", 0), 0u);
+    Run(46, {"a.jpg", "b.jpg"});
+    EXPECT_EQ(lines().size(), 5u);
+}
+
+// Commands 11 and 55 and dialog 469: running dates with a step, shifted
+// dates, and a date before 1970 refused.
+TEST_F(FileCommands, FileDateCommands) {
+    if (!Have({"/usr/bin/stat"})) GTEST_SKIP() << "stat missing";
+    for (const char* n : {"1.txt", "2.txt"}) FileSandbox::Write(At(n), n);
+    ASSERT_EQ(std::system(("touch -d '2030-01-01 10:00:00' '" + At("1.txt") + "' '" + At("2.txt") + "'").c_str()), 0);
+    // Both boxes off: each selected file's dates move by the step.
+    P().Browsersetcreationdate = 0;
+    P().Browsersetmodificationdate = 0;
+    P().Browserdatesettings = 0;
+    P().Browsersetdateoffset = 60;
+    Run(11, {"1.txt", "2.txt"});
+    EXPECT_EQ(StatTime(At("1.txt")), "2030-01-01 10:01:00");
+    EXPECT_EQ(StatTime(At("2.txt")), "2030-01-01 10:01:00");
+    // Modification date set: the first selected entry's date (shown in the
+    // dialog), then one step further for the next file.
+    P().Browsersetmodificationdate = 1;
+    Run(11, {"1.txt", "2.txt"});
+    EXPECT_EQ(StatTime(At("1.txt")), "2030-01-01 10:01:00");
+    EXPECT_EQ(StatTime(At("2.txt")), "2030-01-01 10:02:00");
+    // Command 55: years and hours added, past 2040.
+    P().Browserchangecreationdate = 1;
+    P().Browserchangemoddate = 1;
+    const SInt32 shift[6] = {15, 0, 0, 2, 0, 0};
+    std::copy(shift, shift + 6, P().Browserchangefiledate);
+    Run(55, {"1.txt"});
+    EXPECT_EQ(StatTime(At("1.txt")), "2045-01-01 12:01:00");
+    // A date before 1970 is refused with message 273; headless, the dialog
+    // then ends as cancelled and no file changes.
+    SInt64 erstellt = 0, geaendert = Datumzusekunden(Datumzeit{1960, 1, 1, 0, 0, 0});
+    P().Browsersetcreationdate = 0;
+    EXPECT_FALSE(Dateidatumdialog(erstellt, geaendert));
+    EXPECT_EQ(LastReport().message, 273);
+}
+
+}  // namespace
+
+namespace {
+
+// Commands 45, 32, 59 and 35 through the outside metadata tool, and 26 on
+// the file's type and creator.
+TEST_F(FileCommands, ExifCameraDatesAndTypes) {
+    if (!Have({kConvert, kExiftool})) GTEST_SKIP() << "judges missing";
+    Jpeg("f.jpg", {"-EXIF:Make=Old", "-EXIF:Software=Editor", "-EXIF:HostComputer=Box",
+                   "-EXIF:DateTimeOriginal=2010:10:10 10:10:10"});
+    // 45: the EXIF dates from the file's creation date (what the file
+    // system keeps of it); the camera texts stay as they were.
+    SInt64 erstellt = 0, geaendert = 0;
+    ASSERT_EQ(Dogetfiledate(FileSandbox::Spec(At("f.jpg")), erstellt, geaendert), noErr);
+    const std::string expected = Exifdatumtext(Sekundenzudatum(erstellt != 0 ? erstellt : geaendert));
+    G_prefstrptr->str[kPrefstrKamerahersteller] = Str255("Kept");
+    Run(45, {"f.jpg"});
+    EXPECT_EQ(Tag("-EXIF:DateTimeOriginal", At("f.jpg")), expected);
+    EXPECT_EQ(Tag("-EXIF:ModifyDate", At("f.jpg")), expected);
+    EXPECT_EQ(Tag("-EXIF:Make", At("f.jpg")), "Old");
+    EXPECT_EQ(G_prefstrptr->str[kPrefstrKamerahersteller].str(), "Kept");
+    // 32: dialog 4001 shows the first file's Make, which then is stored and
+    // written back; an empty text leaves its tag alone.
+    G_prefstrptr->str[kPrefstrKameramodell] = Str255("Model X");
+    Run(32, {"f.jpg"});
+    EXPECT_EQ(G_prefstrptr->str[kPrefstrKamerahersteller].str(), "Old");
+    EXPECT_EQ(Tag("-EXIF:Model", At("f.jpg")), "Model X");
+    EXPECT_EQ(Tag("-EXIF:Software", At("f.jpg")), "Editor");
+    // 35: the software tags go, ModifyDate becomes the capture date.
+    Run(35, {"f.jpg"});
+    EXPECT_EQ(Tag("-EXIF:Software", At("f.jpg")), "");
+    EXPECT_EQ(Tag("-EXIF:HostComputer", At("f.jpg")), "");
+    // 59: the IPTC date created at noon.
+    ASSERT_TRUE(pvtest::RunProcess({kExiftool, "-q", "-overwrite_original", "-IPTC:DateCreated=2011:12:13",
+                                    At("f.jpg")})
+                    .Ok());
+    Run(59, {"f.jpg"});
+    EXPECT_EQ(Tag("-EXIF:DateTimeOriginal", At("f.jpg")), "2011:12:13 12:00:00");
+    // 26: only the creator changes when only the creator is chosen.
+    FileSandbox::Write(At("doc.bin"), "x");
+    P().Browserchangetype = 0;
+    P().Browserchangecreator = 1;
+    P().Browserchangetypeval = FourCC("TEXT");
+    P().Browserchangecreatorval = FourCC("ABCD");
+    const FSSpec doc = FileSandbox::Spec(At("doc.bin"));
+    FInfo before{};
+    ASSERT_EQ(FSpGetFInfo(&doc, &before), noErr);
+    Run(26, {"doc.bin"});
+    FInfo after{};
+    ASSERT_EQ(FSpGetFInfo(&doc, &after), noErr);
+    EXPECT_EQ(after.fdCreator, FourCC("ABCD"));
+    EXPECT_EQ(after.fdType, before.fdType);
+}
+
+}  // namespace
