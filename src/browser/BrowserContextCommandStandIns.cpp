@@ -34,8 +34,6 @@ using pv::standins::NotBuilt;
 void Browserviewwithapp(Browserrec* browser, UInt32 prozesshoch, UInt32 prozesstief) {
     NotBuilt("Browserviewwithapp", "Open with Application", browser, {SInt32(prozesshoch), SInt32(prozesstief)});
 }
-void Browsersetlabel(Browserrec* browser, SInt16 label) { NotBuilt("Browsersetlabel", "Label", browser, {label}); }
-void Browsersetrating(Browserrec* browser, SInt16 bewertung) { NotBuilt("Browsersetrating", "Rating", browser, {bewertung}); }
 void Browsercrop(Browserrec* browser) { NotBuilt("Browsercrop", "Crop", browser); }
 void Browserdcf(Browserrec* browser) { NotBuilt("Browserdcf", "Camera Folder Names", browser); }
 void Export_idvd(Browserrec* browser, SInt16 art) { NotBuilt("Export_idvd", "Export to Disc Authoring", browser, {art}); }
@@ -45,21 +43,17 @@ void Browserexportiptc(Browserrec* browser) { NotBuilt("Browserexportiptc", "Exp
 void Browserjalbum(Browserrec* browser) { NotBuilt("Browserjalbum", "Web Album", browser); }
 void Browserpictureframe(Browserrec* browser) { NotBuilt("Browserpictureframe", "Picture Frame", browser); }
 void Browserupload(Browserrec* browser) { NotBuilt("Browserupload", "Upload", browser); }
-void Insertdescriptionintocaption(Browserrec* browser) { NotBuilt("Insertdescriptionintocaption", "Descriptions into Captions", browser); }
 void Browserrotatethumbnail(Browserrec* browser, SInt16 art) { NotBuilt("Browserrotatethumbnail", "Rotate Thumbnail", browser, {art}); }
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
 bool Browseriptcfensterverfuegbar() { return false; }
 void Browseriptcfensteroeffnen(Browserrec* browser) { NotBuilt("Browseriptcfensteroeffnen", "IPTC Window", browser); }
 void Browseriptcaendern(Browserrec* browser, SInt16 art) { NotBuilt("Browseriptcaendern", "Edit IPTC", browser, {art}); }
-void Browsercommentaendern(Browserrec* browser) { NotBuilt("Browsercommentaendern", "Edit Comment", browser); }
-void Browserlockunlock(Browserrec* browser, SInt16 sperren) { NotBuilt("Browserlockunlock", "Lock or Unlock", browser, {sperren}); }
 void Browserkatalogselected(Browserrec* browser) { NotBuilt("Browserkatalogselected", "Catalogue of Selection", browser); }
 void Browsertagprofile(Browserrec* browser) { NotBuilt("Browsertagprofile", "Embed Colour Profile", browser); }
 void Browserflatview(Browserrec* browser) { NotBuilt("Browserflatview", "Flat View", browser); }
 void Browserflatview2(Browserrec* browser, SInt32 ordnerid, SInt16 volume) { NotBuilt("Browserflatview2", "Flat View of Folder", browser, {ordnerid, volume}); }
 void Browsercopyscrolltext(Browserrec* browser) { NotBuilt("Browsercopyscrolltext", "Copy Text", browser); }
 void Browsershoworiginal(Browserrec* browser) { NotBuilt("Browsershoworiginal", "Show Original", browser); }
-void Browsersetfoldericon(Browserrec* browser) { NotBuilt("Browsersetfoldericon", "Set as Folder Icon", browser); }
 void Katalogdrucken(SInt16 art, const FSSpec&, SInt16 flag, void*) {
     NotBuilt("Katalogdrucken", "Print Catalogue", nullptr, {art, flag});
 }

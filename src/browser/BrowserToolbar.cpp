@@ -13,6 +13,7 @@
 #include "browser/BrowserClicks.h"
 #include "browser/BrowserCrop.h"
 #include "browser/BrowserEntries.h"
+#include "browser/BrowserIdle.h"
 #include "browser/BrowserKeys.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserOpening.h"

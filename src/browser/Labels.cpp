@@ -1,0 +1,221 @@
+#include "browser/Labels.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <string>
+
+#include "bridges/PrvFiles.h"
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvIconFamily.h"
+#include "browser/BigPreviewSlot.h"
+#include "browser/BrowserNotes.h"
+#include "browser/BrowserRedraw.h"
+#include "browser/FileCommands.h"
+#include "browser/IptcEditing.h"
+#include "codecs/Iptc.h"
+#include "fileio/FileIO.h"
+#include "foundation/Alerts.h"
+#include "metadata/FileMetadataReaders.h"
+#include "metadata/IptcStorage.h"
+#include "metadata/XmpBridge.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/SettingsSnapshot.h"
+#include "processing/DepthChange.h"
+#include "records/Bildrec.h"
+#include "records/BrowserRecords.h"
+#include "records/Globals.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+constexpr SInt16 kEtikettnotiz = 51;  // labels are written into the image files too
+constexpr UInt16 kEtikettbits = 0x000E;
+
+FSSpec Markierterspec(const Browserdateirec& e) {
+    FSSpec spec{};
+    spec.vRefNum = e.Volumenummer;
+    spec.parID = e.Elternordnerid;
+    spec.name = e.Dateiname;
+    return spec;
+}
+
+Str255 Grossendung(const FSSpec& datei) {
+    const std::string name = Str255(datei.name).str();
+    const std::size_t punkt = name.rfind('.');
+    std::string endung = punkt == std::string::npos ? std::string() : name.substr(punkt + 1);
+    for (char& c : endung) c = char(std::toupper(UInt8(c)));
+    return Str255(endung);
+}
+
+// Reads the file's IPTC record and XMP object, lets `aendern` change the
+// record, rebuilds the packet and writes both back by the file's kind.
+// -1 for a kind that is not in `formate` and has no sidecar.
+template <typename Aendern>
+OSErr Xmpfeldschreiben(const FSSpec& datei, std::initializer_list<OSType> formate, Aendern aendern) {
+    Handle iptc = nullptr, paket = nullptr, kommentar = nullptr;
+    void* xmp = nullptr;
+    OSType format = 0;
+    ReadFileMetadata(datei, iptc, paket, xmp, kommentar, format);
+    if (kommentar) DisposeHandle(kommentar);
+    const Str255 endung = Grossendung(datei);
+    bool passt = Extensionindicatesseparatexmpfile(endung);
+    for (OSType f : formate) passt = passt || format == f;
+    OSErr status = -1;
+    if (passt) {
+        status = memFullErr;
+        if (Initiptchdl(iptc)) {
+            aendern(*Iptcrecholen(iptc));
+            if (!xmp) xmp = XMPInitEmpty();
+            IPTCToXMP(xmp, iptc, paket, Str255(), 0, 0, 0);
+            status = Iptcmetadatenaktualisieren(datei, format, endung, iptc, paket, false, false);
+        }
+        if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
+    }
+    Exitiptchdl(iptc);
+    if (paket) DisposeHandle(paket);
+    XMPDispose(xmp);
+    return status;
+}
+
+// The label bits of the item's Finder information replaced.
+OSErr Etikettbitssetzen(const FSSpec& spec, SInt32 label) {
+    FSRef ref{};
+    OSErr status = FSpMakeFSRef(&spec, &ref);
+    FSCatalogInfo info{};
+    if (status == noErr) status = FSGetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info, nullptr, nullptr, nullptr);
+    if (status != noErr) return status;
+    // The flags word lies at bytes 8 and 9 for files and folders alike.
+    UInt16 flags = UInt16((info.finderInfo[8] << 8) | info.finderInfo[9]);
+    flags = UInt16((flags & ~kEtikettbits) | ((UInt32(label) << 1) & kEtikettbits));
+    info.finderInfo[8] = UInt8(flags >> 8);
+    info.finderInfo[9] = UInt8(flags);
+    return FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info);
+}
+
+// Every big-preview image of the entry's name takes the label or rating
+// and is drawn again.
+template <typename Setzen>
+void Bigpreviewsnachziehen(Browserrec* b, const Browserdateirec& e, Setzen setzen) {
+    const SInt32 anzahl = std::min<SInt32>(b->Bigpreviewanzahl, kBpreviewslots);
+    for (SInt32 s = 0; s < anzahl; ++s) {
+        Bpreviewslot& slot = b->Bpreviewslots[s];
+        if (Str255(slot.Datei.name) != Str255(e.Dateiname)) continue;
+        setzen(slot);
+        Bpreviewslotzeichnen(b, b->Previewfenster ? b->Previewfenster : b->Browserfenster, s);
+    }
+}
+
+void Etikettieren(Browserrec* b, SInt16 label, Browserdateirec* e, SInt32 index) {
+    const SInt32 wert = label < 0 ? 0 : (label & 7);
+    const bool inxmp = pv::prefs::Settings().Browserstorelabelinxmp != 0;
+    if (e->Eintragsart != 1 || e->Aliasflag) {
+        const FSSpec spec = Markierterspec(*e);
+        if (Etikettbitssetzen(spec, wert) == noErr) {
+            e->Etikett = UInt8(wert);
+            if (inxmp && e->Eintragsart == 0) Setxmplabel(spec, wert);
+        }
+        if (e->Aliasflag) {
+            FSSpec ziel{};
+            SInt32 istordner = 0;
+            if (PrvResolveAliasFile(spec, ziel, istordner, 0) == noErr) Etikettbitssetzen(ziel, wert);
+        }
+        Bigpreviewsnachziehen(b, *e, [&](Bpreviewslot& s) { s.Etikett = wert; });
+    } else if (Etikettbitssetzen(Markierterspec(*e), wert) == noErr) {
+        e->Etikett = UInt8(wert);
+    }
+    Browserdateimitindexausgeben(b, e, index);
+}
+
+}  // namespace
+
+OSErr Setxmplabel(const FSSpec& datei, SInt32 label) {
+    return Xmpfeldschreiben(datei, {FourCC("JPEG"), FourCC("TIFF")}, [&](Iptcrec& r) { r.Label = Str31(Xmpgetlabelname(label)); });
+}
+
+OSErr Setratingforfile(const FSSpec& datei, SInt32 bewertung) {
+    FSSpec ziel = datei;
+    SInt32 istordner = 0;
+    if (PrvResolveAliasFile(datei, ziel, istordner, 0) != noErr) ziel = datei;
+    return Xmpfeldschreiben(ziel, {FourCC("JPEG"), FourCC("TIFF"), FourCC("PNGf")}, [&](Iptcrec& r) { r.Rating = bewertung; });
+}
+
+void Browsersetlabel(Browserrec* browser, SInt16 label) {
+    pv::browserfiles::detail::Laufmerken("Browsersetlabel", label);
+    if (!browser) return;
+    SInt32 index = 0;
+    for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++index)
+        if (e->Markiert && (e->Etikett != label || label < 0)) Etikettieren(browser, label, e, index);
+    if (pv::prefs::Settings().Browserstorelabelinxmp != 0) Notealrtausfuehren(kEtikettnotiz, Str255(), 0);
+}
+
+void Browsersetlabelone(Browserrec* browser, SInt16 label, Browserdateirec* eintrag) {
+    if (!browser || !eintrag) return;
+    SInt32 index = 0;
+    for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++index)
+        if (e == eintrag && (e->Etikett != label || label < 0)) Etikettieren(browser, label, e, index);
+}
+
+void Browsersetrating(Browserrec* browser, SInt16 bewertung) {
+    pv::browserfiles::detail::Laufmerken("Browsersetrating", bewertung);
+    if (!browser || bewertung < 0 || bewertung > 5) return;
+    SInt32 index = 0;
+    for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++index) {
+        if (!e->Markiert || e->Bewertung == bewertung || e->Eintragsart == 1) continue;
+        if (Setratingforfile(Markierterspec(*e), bewertung) != noErr) continue;
+        e->Bewertung = bewertung;
+        Browserdateimitindexausgeben(browser, e, index);
+        Bigpreviewsnachziehen(browser, *e, [&](Bpreviewslot& s) { s.Bewertung = bewertung; });
+    }
+}
+
+void Browserlockunlock(Browserrec* browser, SInt16 sperren) {
+    pv::browserfiles::detail::Laufmerken("Browserlockunlock", sperren);
+    if (!browser) return;
+    const SInt32 gewollt = sperren ? 1 : 0;
+    SInt32 index = 0;
+    for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++index) {
+        if (!e->Markiert || e->Gesperrt == gewollt || e->Eintragsart != 0) continue;
+        const FSSpec spec = Markierterspec(*e);
+        std::string pfad;
+        struct stat st {};
+        if (pv::files::SpecToPath(spec, pfad) != noErr || stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const mode_t modus = gewollt ? (st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
+        if (chmod(pfad.c_str(), modus & 07777) != 0) continue;
+        // A lock kept by an older version in the sidecar goes with it.
+        if (!gewollt) FSpRstFLock(&spec);
+        e->Gesperrt = gewollt;
+        Browserdateimitindexausgeben(browser, e, index);
+    }
+}
+
+void Browsersetfoldericon(Browserrec* browser) {
+    pv::browserfiles::detail::Laufmerken("Browsersetfoldericon", 0);
+    if (!browser) return;
+    for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
+        if (!e->Markiert || e->Eintragsart != 0) continue;
+        const FSSpec datei = Markierterspec(*e);
+        Bildrec* bild = nullptr;
+        if (!Bildladen(1, bild, true, datei, false, 1, false, true, 512, 512, false, nullptr, nullptr) || !bild)
+            continue;
+        Handle familie = nullptr;
+        if (bild->Bildgworld && Pixmapnach32bit(bild, false, 0, 1)) {
+            GWorldPtr maske = PrvIconMaskFromAlpha(bild->Alphagworld);
+            {
+                pv::bridges::GWorldLock sperre(bild->Bildgworld);
+                familie = PrvMakeIconFamily(bild->Bildgworld, maske, false, false, nullptr);
+            }
+            PrvDisposeGWorld(&maske);
+        }
+        Fensterinhaltloeschen(bild);
+        if (!familie) continue;
+        std::string ordnerpfad;
+        FSSpec ordner{};
+        OSErr status = pv::files::DirIDToPath(e->Elternordnerid, ordnerpfad);
+        if (status == noErr) status = pv::files::PathToSpec(ordnerpfad, ordner);
+        if (status == noErr) status = PrvSetCustomIcon(ordner, familie);
+        DisposeHandle(familie);
+        if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
+    }
+}
