@@ -245,6 +245,8 @@ Browserdateirec* Eintragerzeugen(const std::string& path, UInt16* finderFlags) {
     e->Etikett = static_cast<UInt8>((fi.finderFlags & kColor) >> 1);
     e->Gesperrt = (cat.nodeFlags & kFSNodeLockedMask) ? 1 : 0;
     const bool folder = (cat.nodeFlags & kFSNodeIsDirectoryMask) != 0;
+    // The lock of a file is its missing write permission.
+    if (!folder && !link && (lst.st_mode & S_IWUSR) == 0) e->Gesperrt = 1;
     if (e->Aliasflag) {
         // Only symbolic links resolve here; a Finder alias record has no
         // target on this system, and a dangling link is dropped.

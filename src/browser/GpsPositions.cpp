@@ -12,6 +12,7 @@
 #include "bridges/PrvFinder.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/ExifDates.h"
+#include "browser/FileCommands.h"
 #include "codecs/Iptc.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
@@ -361,6 +362,7 @@ OSErr Setfilegps(const FSSpec& datei, double latitude, double longitude, double 
 }
 
 void Browsersetgps(Browserrec* browser, SInt16 profi, const Gpsansicht* ansicht) {
+    pv::browserfiles::detail::Laufmerken("Browsersetgps", profi);
     if (!browser) return;
     Gpsansicht a;
     if (!Ansichtholen(profi, ansicht, a)) return;
@@ -401,6 +403,7 @@ void Bildsetgps(Bildrec* bild, SInt16 profi, const Gpsansicht* ansicht) {
 }
 
 void Addeditgps(Browserrec* browser) {
+    pv::browserfiles::detail::Laufmerken("Addeditgps", 0);
     if (!browser) return;
     Browserdateirec* erster = browser->Dateieintraege;
     while (erster && !(erster->Markiert && erster->Eintragsart == 0)) erster = erster->Naechster;
@@ -433,6 +436,7 @@ void Bildaddgps(Bildrec* bild) {
 }
 
 void Browsershowfileingoogle(Browserrec* browser, SInt16 mode) {
+    pv::browserfiles::detail::Laufmerken("Browsershowfileingoogle", mode);
     if (!browser) return;
     Browserdateirec* e = browser->Dateieintraege;
     while (e && !e->Markiert) e = e->Naechster;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "bridges/PrvFiles.h"
@@ -93,6 +94,23 @@ OSErr Etikettbitssetzen(const FSSpec& spec, SInt32 label) {
     return FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info);
 }
 
+// The item an alias file or a symbolic link points to (the item itself
+// when it is neither or its target cannot be found).
+FSSpec Verweisziel(const FSSpec& spec) {
+    std::string pfad;
+    struct stat st {};
+    if (pv::files::SpecToPath(spec, pfad) == noErr && lstat(pfad.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* echt = realpath(pfad.c_str(), nullptr);
+        FSSpec ziel{};
+        const bool gefunden = echt && pv::files::PathToSpec(echt, ziel) == noErr;
+        std::free(echt);
+        return gefunden ? ziel : spec;
+    }
+    FSSpec ziel{};
+    SInt32 istordner = 0;
+    return PrvResolveAliasFile(spec, ziel, istordner, 0) == noErr ? ziel : spec;
+}
+
 // Every big-preview image of the entry's name takes the label or rating
 // and is drawn again.
 template <typename Setzen>
@@ -115,11 +133,7 @@ void Etikettieren(Browserrec* b, SInt16 label, Browserdateirec* e, SInt32 index)
             e->Etikett = UInt8(wert);
             if (inxmp && e->Eintragsart == 0) Setxmplabel(spec, wert);
         }
-        if (e->Aliasflag) {
-            FSSpec ziel{};
-            SInt32 istordner = 0;
-            if (PrvResolveAliasFile(spec, ziel, istordner, 0) == noErr) Etikettbitssetzen(ziel, wert);
-        }
+        if (e->Aliasflag) Etikettbitssetzen(Verweisziel(spec), wert);
         Bigpreviewsnachziehen(b, *e, [&](Bpreviewslot& s) { s.Etikett = wert; });
     } else if (Etikettbitssetzen(Markierterspec(*e), wert) == noErr) {
         e->Etikett = UInt8(wert);
@@ -134,9 +148,7 @@ OSErr Setxmplabel(const FSSpec& datei, SInt32 label) {
 }
 
 OSErr Setratingforfile(const FSSpec& datei, SInt32 bewertung) {
-    FSSpec ziel = datei;
-    SInt32 istordner = 0;
-    if (PrvResolveAliasFile(datei, ziel, istordner, 0) != noErr) ziel = datei;
+    const FSSpec ziel = Verweisziel(datei);
     return Xmpfeldschreiben(ziel, {FourCC("JPEG"), FourCC("TIFF"), FourCC("PNGf")}, [&](Iptcrec& r) { r.Rating = bewertung; });
 }
 
