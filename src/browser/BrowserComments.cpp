@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "browser/BrowserEntries.h"
 #include "browser/CustomIcons.h"
 #include "browser/FileCommands.h"
 #include "codecs/Iptc.h"
@@ -25,13 +26,8 @@ constexpr SInt16 kKeindateimeldung = 83;  // the entry's comment cannot be edite
 
 // The file's format code; its comment into `kommentar` when asked for.
 OSType Formatundkommentar(const FSSpec& datei, Handle* kommentar) {
-    Handle iptc = nullptr, paket = nullptr, k = nullptr;
-    void* xmp = nullptr;
-    OSType format = 0;
-    ReadFileMetadata(datei, iptc, paket, xmp, k, format);
-    Exitiptchdl(iptc);
-    if (paket) DisposeHandle(paket);
-    XMPDispose(xmp);
+    FileMetadata m(datei);
+    OSType format = m.format;
     if (format == 0) {
         // The metadata reader does not know GIF files: their signature.
         std::string pfad;
@@ -43,10 +39,10 @@ OSType Formatundkommentar(const FSSpec& datei, Handle* kommentar) {
             }
         }
     }
-    if (kommentar)
-        *kommentar = k;
-    else if (k)
-        DisposeHandle(k);
+    if (kommentar) {
+        *kommentar = m.comment;
+        m.comment = nullptr;
+    }
     return format;
 }
 
@@ -63,7 +59,7 @@ OSErr Jpegkommentarschreiben(const FSSpec& datei, Handle kommentar) {
 
 }  // namespace
 
-OSErr Kommentarresourcesichern(const FSSpec& datei, Handle kommentar) {
+OSErr Resourceinforkschreiben(const FSSpec& datei, ResType typ, SInt16 id, Handle daten) {
     const ResFileRefNum vorher = CurResFile();
     ResFileRefNum ref = FSpOpenResFile(&datei, fsRdWrPerm);
     if (ref == kResFileNotOpened) {
@@ -73,23 +69,26 @@ OSErr Kommentarresourcesichern(const FSSpec& datei, Handle kommentar) {
         if (ResError() == noErr) ref = FSpOpenResFile(&datei, fsRdWrPerm);
     }
     if (ref == kResFileNotOpened) {
-        const OSErr status = ResError() != noErr ? ResError() : OSErr(ioErr);
-        Systemalrtausfuehren(status, Str255(datei.name), 0);
         UseResFile(vorher);
-        return status;
+        return ResError() != noErr ? ResError() : OSErr(ioErr);
     }
     UseResFile(ref);
-    Resourceloeschen(FourCC("TEXT"), kKommentarresource);
-    Handle kopie = kommentar;
+    Resourceloeschen(typ, id);
+    Handle kopie = daten;
     OSErr status = HandToHand(&kopie);
     if (status == noErr) {
-        AddResource(kopie, FourCC("TEXT"), kKommentarresource, Str255());
+        AddResource(kopie, typ, id, Str255());
         status = ResError();
         if (status != noErr) DisposeHandle(kopie);
     }
     CloseResFile(ref);
     if (status == noErr) status = ResError();
     UseResFile(vorher);
+    return status;
+}
+
+OSErr Kommentarresourcesichern(const FSSpec& datei, Handle kommentar) {
+    const OSErr status = Resourceinforkschreiben(datei, FourCC("TEXT"), kKommentarresource, kommentar);
     if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
     return status;
 }
@@ -123,10 +122,7 @@ void Browsercommentaendern(Browserrec* browser) {
     bool bestaetigt = false;
     for (Browserdateirec* e = erster; e; e = e->Naechster) {
         if (!e->Markiert || e->Eintragsart != 0) continue;
-        FSSpec datei{};
-        datei.vRefNum = e->Volumenummer;
-        datei.parID = e->Elternordnerid;
-        datei.name = e->Dateiname;
+        const FSSpec datei = pv::browser::Eintragsdatei(*e);
         OSType format = 0;
         if (e == erster) {
             format = Formatundkommentar(datei, &kommentar);

@@ -20,6 +20,11 @@ void Browsercommentaendern(Browserrec* browser);
 // the file's name).
 OSErr Kommentaraendern(const FSSpec& datei, Handle kommentar);
 
+// Puts a copy of the data into the item's resource fork as the resource of
+// that type and id (replacing one there), making the fork, with the file's
+// own type and creator, when it has none. The current resource file stays.
+OSErr Resourceinforkschreiben(const FSSpec& datei, ResType typ, SInt16 id, Handle daten);
+
 // Writes the comment as 'TEXT' 29876 into the file's resource fork, made
 // (with the file's own type and creator) when it has none. Failures are
 // shown with the file's name and returned.

@@ -210,6 +210,14 @@ std::time_t Zeit1904nachunix(SInt64 seconds) {
 
 std::string Eintragsendung(const Browserdateirec& entry) { return EntriesExtension(entry.Dateiname.view()); }
 
+FSSpec Eintragsdatei(const Browserdateirec& entry) {
+    FSSpec spec{};
+    spec.vRefNum = entry.Volumenummer;
+    spec.parID = entry.Elternordnerid;
+    spec.name = entry.Dateiname;
+    return spec;
+}
+
 std::string Eintragspfad(const Browserdateirec& entry) {
     std::string path;
     if (pv::files::DirIDToPath(entry.Elternordnerid, path) != noErr) return std::string();

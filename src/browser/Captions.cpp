@@ -75,7 +75,8 @@ bool Dateilesen(const std::string& pfad, std::vector<UInt8>& daten) {
     std::FILE* f = std::fopen(pfad.c_str(), "rb");
     if (!f) return false;
     struct stat st {};
-    const bool gut = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kGroesstedatei;
+    const bool gut =
+        fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kGroesstedatei;
     if (gut) {
         daten.resize(std::size_t(st.st_size));
         daten.resize(std::fread(daten.data(), 1, daten.size(), f));
@@ -96,15 +97,12 @@ std::string Gekuerzt(const std::string& text, std::size_t grenze) {
 }  // namespace pv::captions
 
 OSErr Iptcbeschreibungsetzen(const FSSpec& datei, const std::string& text) {
-    Handle iptc = nullptr, paket = nullptr, kommentar = nullptr;
-    void* xmp = nullptr;
-    OSType format = 0;
-    ReadFileMetadata(datei, iptc, paket, xmp, kommentar, format);
-    if (kommentar) DisposeHandle(kommentar);
+    FileMetadata m(datei);
+    const OSType format = m.format;
     OSErr status = noErr;
-    if ((format == FourCC("JPEG") || format == FourCC("TIFF")) && Initiptchdl(iptc)) {
-        pv::iptc::Textsetzen(Iptcrecholen(iptc)->Caption, pv::captions::Gekuerzt(text, 255));
-        IPTCToXMP(xmp, iptc, paket, Str255(), 0, 0, 0);
+    if ((format == FourCC("JPEG") || format == FourCC("TIFF")) && Initiptchdl(m.iptc)) {
+        pv::iptc::Textsetzen(Iptcrecholen(m.iptc)->Caption, pv::captions::Gekuerzt(text, 255));
+        IPTCToXMP(m.xmpObject, m.iptc, m.xmpPacket, Str255(), 0, 0, 0);
         SInt64 erstellt = 0, geaendert = 0;
         const bool datenda = Dogetfiledate(datei, erstellt, geaendert) == noErr;
         std::string name = Str255(datei.name).str();
@@ -112,17 +110,14 @@ OSErr Iptcbeschreibungsetzen(const FSSpec& datei, const std::string& text) {
         if (const std::size_t punkt = name.rfind('.'); punkt != std::string::npos) endung = name.substr(punkt + 1);
         for (char& c : endung) c = char(std::toupper(UInt8(c)));
         if (format == FourCC("TIFF") && endung == "DNG") {
-            status = Iptcaddanparesource(datei, iptc, false, true, 0);
+            status = Iptcaddanparesource(datei, m.iptc, false, true, 0);
             if (datenda) Dosetfiledatefromsecs(datei, erstellt, geaendert, false);
         } else {
-            status = Iptcmetadatenaktualisieren(datei, format, Str255(endung), iptc, paket, false, false);
+            status = Iptcmetadatenaktualisieren(datei, format, Str255(endung), m.iptc, m.xmpPacket, false, false);
             if (status == noErr && datenda) Dosetfiledatefromsecs(datei, erstellt, geaendert, false);
         }
         if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
     }
-    Exitiptchdl(iptc);
-    if (paket) DisposeHandle(paket);
-    XMPDispose(xmp);
     return status;
 }
 

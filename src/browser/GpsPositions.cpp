@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridges/PrvFinder.h"
+#include "browser/BrowserEntries.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/ExifDates.h"
 #include "browser/FileCommands.h"
@@ -43,14 +44,6 @@ constexpr SInt16 kAnsichtsdialog = 4056;
 
 // The stored settings (nil before the settings are loaded: defaults).
 Parameterrec* Gpseinstellungen() { return G_origingParameterPtr; }
-
-FSSpec Gpseintragspec(const Browserdateirec& e) {
-    FSSpec spec{};
-    spec.vRefNum = e.Volumenummer;
-    spec.parID = e.Elternordnerid;
-    spec.name = e.Dateiname;
-    return spec;
-}
 
 void Gpszahlsetzen(DialogRef d, SInt16 item, double wert, SInt16 stellen) {
     Str255 text;
@@ -193,6 +186,52 @@ bool Istatom(std::span<const UInt8> d, std::size_t i, const char* typ) {
     return std::memcmp(d.data() + i + 4, typ, 4) == 0;
 }
 
+// The atom of that type among the atoms of [anfang, ende): its content's
+// start and end; false when there is none (or the atoms are broken).
+bool Kindatom(std::span<const UInt8> d, std::size_t anfang, std::size_t ende, const char* typ, std::size_t& inhalt,
+              std::size_t& inhaltende) {
+    std::size_t i = anfang;
+    while (i < ende && ende - i >= 8) {
+        UInt32 groesse = 0;
+        Bigendianlesen(d, i, groesse);
+        if (groesse < 8 || groesse > ende - i) return false;
+        if (Istatom(d, i, typ)) {
+            inhalt = i + 8;
+            inhaltende = i + groesse;
+            return true;
+        }
+        i += groesse;
+    }
+    return false;
+}
+
+// The location of a movie's metadata item list: the item whose key (in
+// 'keys') is the ISO 6709 location, its 'data' value as text.
+std::string Metadatenort(std::span<const UInt8> d, std::size_t anfang, std::size_t ende) {
+    static constexpr std::string_view kSchluessel = "com.apple.quicktime.location.ISO6709";
+    std::size_t k = 0, kende = 0, l = 0, lende = 0;
+    if (!Kindatom(d, anfang, ende, "keys", k, kende) || !Kindatom(d, anfang, ende, "ilst", l, lende)) return {};
+    UInt32 anzahl = 0;
+    if (kende - k < 8 || !Bigendianlesen(d, k + 4, anzahl)) return {};
+    UInt32 gesucht = 0;
+    std::size_t i = k + 8;
+    for (UInt32 n = 1; n <= anzahl && i < kende && kende - i >= 8; ++n) {
+        UInt32 groesse = 0;
+        Bigendianlesen(d, i, groesse);
+        if (groesse < 8 || groesse > kende - i) return {};
+        const std::string_view name(reinterpret_cast<const char*>(d.data() + i + 8), groesse - 8);
+        if (name == kSchluessel) gesucht = n;
+        i += groesse;
+    }
+    if (gesucht == 0) return {};
+    const char nummer[5] = {char(gesucht >> 24), char(gesucht >> 16), char(gesucht >> 8), char(gesucht), 0};
+    std::size_t e = 0, eende = 0, w = 0, wende = 0;
+    // The item is named by the key's number; its value follows type and locale.
+    if (!Kindatom(d, l, lende, nummer, e, eende) || !Kindatom(d, e, eende, "data", w, wende) || wende - w < 8)
+        return {};
+    return std::string(reinterpret_cast<const char*>(d.data() + w + 8), wende - w - 8);
+}
+
 // Walks the atoms of [anfang, ende) down through the containers.
 std::string Atomesuchen(std::span<const UInt8> d, std::size_t anfang, std::size_t ende, int tiefe) {
     static const char kOrt[4] = {char(0xA9), 'x', 'y', 'z'};
@@ -219,6 +258,12 @@ std::string Atomesuchen(std::span<const UInt8> d, std::size_t anfang, std::size_
             const std::size_t platz = groesse - kopf - 4;
             const auto* text = reinterpret_cast<const char*>(d.data() + inhalt + 4);
             return std::string(text, std::min(laenge, platz));
+        }
+        if (Istatom(d, i, "meta")) {
+            // QuickTime's form, or the ISO form with version and flags first.
+            std::string gefunden = Metadatenort(d, i + kopf, i + groesse);
+            if (gefunden.empty() && groesse - kopf >= 4) gefunden = Metadatenort(d, i + kopf + 4, i + groesse);
+            if (!gefunden.empty()) return gefunden;
         }
         if (Istatom(d, i, "moov") || Istatom(d, i, "udta") || Istatom(d, i, "trak")) {
             std::string gefunden = Atomesuchen(d, i + kopf, i + groesse, tiefe + 1);
@@ -272,7 +317,8 @@ void Getmoviegpsposition(const FSSpec& datei, std::string& text) {
     for (int n = 0; n < 4096 && text.empty(); ++n) {
         UInt8 kopf[16];
         if (std::fread(kopf, 1, 8, f) != 8) break;
-        std::size_t groesse = std::size_t(kopf[0]) << 24 | std::size_t(kopf[1]) << 16 | std::size_t(kopf[2]) << 8 | kopf[3];
+        std::size_t groesse =
+            std::size_t(kopf[0]) << 24 | std::size_t(kopf[1]) << 16 | std::size_t(kopf[2]) << 8 | kopf[3];
         std::size_t kopflaenge = 8;
         if (groesse == 1) {
             if (std::fread(kopf + 8, 1, 8, f) != 8) break;
@@ -298,7 +344,8 @@ void Getmoviegpsposition(const FSSpec& datei, std::string& text) {
 
 bool Exifgpssetzen(ExifInfo*& exif, double latitude, double longitude, double distance, double tilt, double heading,
                    bool zusatz, double altitude, bool mithoehe) {
-    if (Gpspositionavailable(exif) && Alrtausfuehrenmitrueckgabe(kFrageeinedatei, 0, Str255("The image"), Str255()) == 1)
+    if (Gpspositionavailable(exif) &&
+        Alrtausfuehrenmitrueckgabe(kFrageeinedatei, 0, Str255("The image"), Str255()) == 1)
         return false;
     if (!exif) {
         ExifAllocInfo(exif);
@@ -378,8 +425,8 @@ void Browsersetgps(Browserrec* browser, SInt16 profi, const Gpsansicht* ansicht)
     SInt32 index = 0;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++index) {
         if (!e->Markiert || e->Eintragsart != 0) continue;
-        const OSErr status = Setfilegps(Gpseintragspec(*e), a.latitude, a.longitude, hoehe, mithoehe, a.distance,
-                                        a.tilt, a.heading, zusatz, !alle, true, alle);
+        const OSErr status = Setfilegps(pv::browser::Eintragsdatei(*e), a.latitude, a.longitude, hoehe, mithoehe,
+                                        a.distance, a.tilt, a.heading, zusatz, !alle, true, alle);
         if (status == noErr) {
             e->Hatgps = 1;
             Browserdateimitindexausgeben(browser, e, index);
@@ -409,7 +456,7 @@ void Addeditgps(Browserrec* browser) {
     while (erster && !(erster->Markiert && erster->Eintragsart == 0)) erster = erster->Naechster;
     if (erster) {
         ExifInfo* exif = nullptr;
-        ExifReadFromFile(Gpseintragspec(*erster), exif);
+        ExifReadFromFile(pv::browser::Eintragsdatei(*erster), exif);
         Startwertemerken(exif);
         ExifDisposeInfo(exif);
     }
@@ -419,7 +466,8 @@ void Addeditgps(Browserrec* browser) {
     SInt32 index = 0;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++index) {
         if (!e->Markiert || e->Eintragsart != 0) continue;
-        if (Setfilegps(Gpseintragspec(*e), lat, lon, 0, false, 0, 0, 0, false, !alle, true, alle) == noErr) {
+        const FSSpec datei = pv::browser::Eintragsdatei(*e);
+        if (Setfilegps(datei, lat, lon, 0, false, 0, 0, 0, false, !alle, true, alle) == noErr) {
             e->Hatgps = 1;
             Browserdateimitindexausgeben(browser, e, index);
         }
@@ -441,7 +489,7 @@ void Browsershowfileingoogle(Browserrec* browser, SInt16 mode) {
     Browserdateirec* e = browser->Dateieintraege;
     while (e && !e->Markiert) e = e->Naechster;
     if (!e) return;
-    FSSpec datei = Gpseintragspec(*e);
+    FSSpec datei = pv::browser::Eintragsdatei(*e);
     if (e->Aliasflag && !Str255(e->Aliasname).empty()) {
         datei.vRefNum = e->Aliaszielvolume;
         datei.parID = e->Aliaszielordner;
@@ -463,15 +511,10 @@ void Browsershowfileingoogle(Browserrec* browser, SInt16 mode) {
     }
     ExifInfo* exif = nullptr;
     ExifReadFromFile(datei, exif);
-    Handle iptc = nullptr, paket = nullptr, kommentar = nullptr;
-    void* xmp = nullptr;
-    OSType format = 0;
-    ReadFileMetadata(datei, iptc, paket, xmp, kommentar, format);
-    if (xmp) XMPToEXIF(xmp, exif);
-    Exitiptchdl(iptc);
-    if (paket) DisposeHandle(paket);
-    if (kommentar) DisposeHandle(kommentar);
-    XMPDispose(xmp);
+    {
+        FileMetadata m(datei);
+        if (m.xmpObject) XMPToEXIF(m.xmpObject, exif);
+    }
     Pvshowingoogleearth(exif, mode, name);
     ExifDisposeInfo(exif);
 }

@@ -10,6 +10,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIconFamily.h"
 #include "browser/BigPreviewSlot.h"
+#include "browser/BrowserEntries.h"
 #include "browser/BrowserNotes.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/FileCommands.h"
@@ -20,7 +21,9 @@
 #include "metadata/FileMetadataReaders.h"
 #include "metadata/IptcStorage.h"
 #include "metadata/XmpBridge.h"
+#include "platform/files/AppleDouble.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/detail/ForkFormat.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/DepthChange.h"
 #include "records/Bildrec.h"
@@ -32,14 +35,6 @@ namespace {
 
 constexpr SInt16 kEtikettnotiz = 51;  // labels are written into the image files too
 constexpr UInt16 kEtikettbits = 0x000E;
-
-FSSpec Markierterspec(const Browserdateirec& e) {
-    FSSpec spec{};
-    spec.vRefNum = e.Volumenummer;
-    spec.parID = e.Elternordnerid;
-    spec.name = e.Dateiname;
-    return spec;
-}
 
 Str255 Grossendung(const FSSpec& datei) {
     const std::string name = Str255(datei.name).str();
@@ -54,28 +49,19 @@ Str255 Grossendung(const FSSpec& datei) {
 // -1 for a kind that is not in `formate` and has no sidecar.
 template <typename Aendern>
 OSErr Xmpfeldschreiben(const FSSpec& datei, std::initializer_list<OSType> formate, Aendern aendern) {
-    Handle iptc = nullptr, paket = nullptr, kommentar = nullptr;
-    void* xmp = nullptr;
-    OSType format = 0;
-    ReadFileMetadata(datei, iptc, paket, xmp, kommentar, format);
-    if (kommentar) DisposeHandle(kommentar);
+    FileMetadata m(datei);
     const Str255 endung = Grossendung(datei);
     bool passt = Extensionindicatesseparatexmpfile(endung);
-    for (OSType f : formate) passt = passt || format == f;
-    OSErr status = -1;
-    if (passt) {
-        status = memFullErr;
-        if (Initiptchdl(iptc)) {
-            aendern(*Iptcrecholen(iptc));
-            if (!xmp) xmp = XMPInitEmpty();
-            IPTCToXMP(xmp, iptc, paket, Str255(), 0, 0, 0);
-            status = Iptcmetadatenaktualisieren(datei, format, endung, iptc, paket, false, false);
-        }
-        if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
+    for (OSType f : formate) passt = passt || m.format == f;
+    if (!passt) return -1;
+    OSErr status = memFullErr;
+    if (Initiptchdl(m.iptc)) {
+        aendern(*Iptcrecholen(m.iptc));
+        if (!m.xmpObject) m.xmpObject = XMPInitEmpty();
+        IPTCToXMP(m.xmpObject, m.iptc, m.xmpPacket, Str255(), 0, 0, 0);
+        status = Iptcmetadatenaktualisieren(datei, m.format, endung, m.iptc, m.xmpPacket, false, false);
     }
-    Exitiptchdl(iptc);
-    if (paket) DisposeHandle(paket);
-    XMPDispose(xmp);
+    if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
     return status;
 }
 
@@ -128,28 +114,70 @@ void Etikettieren(Browserrec* b, SInt16 label, Browserdateirec* e, SInt32 index)
     const SInt32 wert = label < 0 ? 0 : (label & 7);
     const bool inxmp = pv::prefs::Settings().Browserstorelabelinxmp != 0;
     if (e->Eintragsart != 1 || e->Aliasflag) {
-        const FSSpec spec = Markierterspec(*e);
+        const FSSpec spec = pv::browser::Eintragsdatei(*e);
         if (Etikettbitssetzen(spec, wert) == noErr) {
             e->Etikett = UInt8(wert);
-            if (inxmp && e->Eintragsart == 0) Setxmplabel(spec, wert);
+            if (inxmp && e->Eintragsart == 0) Setxmplabel(Verweisziel(spec), wert);
         }
         if (e->Aliasflag) Etikettbitssetzen(Verweisziel(spec), wert);
         Bigpreviewsnachziehen(b, *e, [&](Bpreviewslot& s) { s.Etikett = wert; });
-    } else if (Etikettbitssetzen(Markierterspec(*e), wert) == noErr) {
+    } else if (Etikettbitssetzen(pv::browser::Eintragsdatei(*e), wert) == noErr) {
         e->Etikett = UInt8(wert);
     }
     Browserdateimitindexausgeben(b, e, index);
 }
 
+// Keeps the icon family in the folder's sidecar as its custom icon: the
+// 'icns' resource -16455 of its resource fork (the folder's other resources
+// stay) and the custom-icon flag, where other systems look for it.
+OSErr Ordnericonsichern(const FSSpec& ordner, Handle familie) {
+    constexpr SInt16 kEigenesicon = -16455;
+    std::string pfad;
+    OSErr status = pv::files::SpecToPath(ordner, pfad);
+    pv::files::SidecarData daten;
+    if (status == noErr) status = pv::files::ReadSidecar(pfad, daten);
+    if (status != noErr) return status;
+    pv::res::detail::ParsedFork alt;
+    if (!daten.resourceFork.empty() && pv::res::detail::ParseFork(daten.resourceFork, alt) != noErr) return mapReadErr;
+    std::vector<pv::res::detail::ForkTypeOut> typen;
+    bool icnsda = false;
+    for (const pv::res::detail::ParsedType& t : alt.types) {
+        pv::res::detail::ForkTypeOut neu{t.type, {}};
+        for (const pv::res::detail::ParsedResource& r : t.resources) {
+            if (t.type == FourCC("icns") && r.id == kEigenesicon) continue;
+            neu.resources.push_back({r.id, r.attrs, r.hasName, r.name,
+                                     std::span<const UInt8>(daten.resourceFork).subspan(r.dataOffset, r.dataLength)});
+        }
+        icnsda = icnsda || t.type == FourCC("icns");
+        typen.push_back(std::move(neu));
+    }
+    if (!icnsda) typen.push_back({FourCC("icns"), {}});
+    const SInt8 zustand = HGetState(familie);
+    HLock(familie);
+    const std::span<const UInt8> icon(reinterpret_cast<const UInt8*>(*familie), std::size_t(GetHandleSize(familie)));
+    for (pv::res::detail::ForkTypeOut& t : typen)
+        if (t.type == FourCC("icns")) t.resources.push_back({kEigenesicon, 0, false, {}, icon});
+    std::vector<UInt8> fork;
+    status = pv::res::detail::WriteFork(typen, alt.mapAttrs, alt.reserved, fork);
+    HSetState(familie, zustand);
+    if (status != noErr) return status;
+    daten.resourceFork = std::move(fork);
+    daten.hasFinderInfo = true;
+    daten.finderInfo[8] |= UInt8(kHasCustomIcon >> 8);
+    return pv::files::WriteSidecar(pfad, daten);
+}
+
 }  // namespace
 
 OSErr Setxmplabel(const FSSpec& datei, SInt32 label) {
-    return Xmpfeldschreiben(datei, {FourCC("JPEG"), FourCC("TIFF")}, [&](Iptcrec& r) { r.Label = Str31(Xmpgetlabelname(label)); });
+    return Xmpfeldschreiben(datei, {FourCC("JPEG"), FourCC("TIFF")},
+                            [&](Iptcrec& r) { r.Label = Str31(Xmpgetlabelname(label)); });
 }
 
 OSErr Setratingforfile(const FSSpec& datei, SInt32 bewertung) {
     const FSSpec ziel = Verweisziel(datei);
-    return Xmpfeldschreiben(ziel, {FourCC("JPEG"), FourCC("TIFF"), FourCC("PNGf")}, [&](Iptcrec& r) { r.Rating = bewertung; });
+    return Xmpfeldschreiben(ziel, {FourCC("JPEG"), FourCC("TIFF"), FourCC("PNGf")},
+                            [&](Iptcrec& r) { r.Rating = bewertung; });
 }
 
 void Browsersetlabel(Browserrec* browser, SInt16 label) {
@@ -174,7 +202,7 @@ void Browsersetrating(Browserrec* browser, SInt16 bewertung) {
     SInt32 index = 0;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++index) {
         if (!e->Markiert || e->Bewertung == bewertung || e->Eintragsart == 1) continue;
-        if (Setratingforfile(Markierterspec(*e), bewertung) != noErr) continue;
+        if (Setratingforfile(pv::browser::Eintragsdatei(*e), bewertung) != noErr) continue;
         e->Bewertung = bewertung;
         Browserdateimitindexausgeben(browser, e, index);
         Bigpreviewsnachziehen(browser, *e, [&](Bpreviewslot& s) { s.Bewertung = bewertung; });
@@ -188,7 +216,7 @@ void Browserlockunlock(Browserrec* browser, SInt16 sperren) {
     SInt32 index = 0;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++index) {
         if (!e->Markiert || e->Gesperrt == gewollt || e->Eintragsart != 0) continue;
-        const FSSpec spec = Markierterspec(*e);
+        const FSSpec spec = pv::browser::Eintragsdatei(*e);
         std::string pfad;
         struct stat st {};
         if (pv::files::SpecToPath(spec, pfad) != noErr || stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -207,7 +235,7 @@ void Browsersetfoldericon(Browserrec* browser) {
     if (!browser) return;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
         if (!e->Markiert || e->Eintragsart != 0) continue;
-        const FSSpec datei = Markierterspec(*e);
+        const FSSpec datei = pv::browser::Eintragsdatei(*e);
         Bildrec* bild = nullptr;
         if (!Bildladen(1, bild, true, datei, false, 1, false, true, 512, 512, false, nullptr, nullptr) || !bild)
             continue;
@@ -226,6 +254,7 @@ void Browsersetfoldericon(Browserrec* browser) {
         FSSpec ordner{};
         OSErr status = pv::files::DirIDToPath(e->Elternordnerid, ordnerpfad);
         if (status == noErr) status = pv::files::PathToSpec(ordnerpfad, ordner);
+        if (status == noErr) status = Ordnericonsichern(ordner, familie);
         if (status == noErr) status = PrvSetCustomIcon(ordner, familie);
         DisposeHandle(familie);
         if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cctype>
 #include <cstring>
 
 #include "bridges/PrvFinder.h"
@@ -23,22 +22,6 @@ std::string Festkomma(double wert, int stellen) {
     return r.ec == std::errc() ? std::string(puffer, r.ptr) : std::string("0");
 }
 
-// Every byte outside the unreserved characters as %XX.
-std::string Prozentkodiert(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 double Rationalwert(UInt32 n, UInt32 d) { return d ? double(n) / double(d) : 0.0; }
 
 // Degrees of a GPS coordinate (three rationals) with its reference.
@@ -57,7 +40,7 @@ bool Koordinate(ExifInfo* exif, UInt16 tag, UInt16 reftag, char negativ, double&
 namespace pv::gps {
 std::string Kartenadresse(double latitude, double longitude, const std::string& nameUtf8) {
     return std::string(kKartendienst) + "?q=" + Festkomma(latitude, 6) + "," + Festkomma(longitude, 6) + "+(" +
-           Prozentkodiert(nameUtf8) + ")";
+           pv::bridges::PercentEncoded(nameUtf8) + ")";
 }
 }  // namespace pv::gps
 

@@ -20,9 +20,15 @@
 #include "browser/GpsPositions.h"
 #include "browser/Labels.h"
 #include "bridges/PrvFinder.h"
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvIconFamily.h"
+#include "foundation/DialogItems.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "foundation/Alerts.h"
 #include "metadata/Exif.h"
+#include "platform/files/AppleDouble.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/detail/ForkFormat.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Dialogs.h"
@@ -53,7 +59,8 @@ std::vector<UInt8> Movie(const std::string& position) {
         std::string a{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
         return a + type + body;
     };
-    const std::string text = std::string{char(position.size() >> 8), char(position.size()), 0x15, char(0xC7)} + position;
+    const std::string text =
+        std::string{char(position.size() >> 8), char(position.size()), 0x15, char(0xC7)} + position;
     const std::string moov = atom("moov", atom("mvhd", std::string(8, '\0')) + atom("udta", atom("\xA9xyz", text)));
     const std::string file = atom("ftyp", "qt  " + std::string(4, '\0')) + moov;
     return std::vector<UInt8>(file.begin(), file.end());
@@ -177,6 +184,44 @@ TEST_F(MetadataCommands, LockIsTheWritePermission) {
     ASSERT_EQ(stat(At("note.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_EQ(Entry("note.txt")->Gesperrt, 0);
+}
+
+// A folder icon from three selected images is the last one's, kept in the
+// folder's sidecar with the custom-icon flag.
+TEST_F(MetadataCommands, FolderIconIsTheLastSelectedImage) {
+    if (!Judges()) GTEST_SKIP() << "ImageMagick is missing";
+    const char* colours[] = {"red", "lime", "blue"};
+    const char* names[] = {"a.png", "b.png", "c.png"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(
+            pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x30", std::string("xc:") + colours[i], At(names[i])}));
+    Show({"a.png", "b.png", "c.png"});
+    Browsersetfoldericon(&browser_);
+    pv::files::SidecarData sidecar;
+    ASSERT_EQ(pv::files::ReadSidecar(dir_, sidecar), noErr);
+    pv::res::detail::ParsedFork fork;
+    ASSERT_EQ(pv::res::detail::ParseFork(sidecar.resourceFork, fork), noErr) << "the folder's sidecar holds its icon";
+    std::span<const UInt8> family;
+    for (const auto& t : fork.types)
+        for (const auto& r : t.resources)
+            if (t.type == FourCC("icns") && r.id == -16455)
+                family = std::span<const UInt8>(sidecar.resourceFork).subspan(r.dataOffset, r.dataLength);
+    ASSERT_FALSE(family.empty());
+    GWorldPtr drawn = nullptr;
+    ASSERT_EQ(PrvRenderIconFamily(family.data(), family.size(), &drawn), noErr);
+    const SInt32 side = PrvIconFamilySide(family.data(), family.size());
+    const auto* centre = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(drawn)) +
+                         std::size_t(side / 2) * std::size_t(PrvGetRowBytes(drawn)) + std::size_t(side / 2) * 4;
+    EXPECT_EQ(centre[1], 0);
+    EXPECT_EQ(centre[2], 0);
+    EXPECT_EQ(centre[3], 255) << "blue, the third image";
+    PrvDisposeGWorld(&drawn);
+    const FSSpec folder = FileSandbox::Spec(dir_);
+    FSRef fsref{};
+    FSCatalogInfo info{};
+    ASSERT_EQ(FSpMakeFSRef(&folder, &fsref), noErr);
+    ASSERT_EQ(FSGetCatalogInfo(&fsref, kFSCatInfoFinderInfo, &info, nullptr, nullptr, nullptr), noErr);
+    EXPECT_TRUE(GetCatalogFolderInfo(info).finderFlags & kHasCustomIcon);
 }
 
 // The edited comment (the dialog starts with the first file's) reaches every
@@ -333,7 +378,15 @@ TEST_F(MetadataCommands, PositionsInAnImageRecord) {
     EXPECT_EQ(std::vector<UInt32>(n, n + 6), (std::vector<UInt32>{47, 1, 0, 1, 0, 100}));
     ExifDisposeInfo(exif);
 
-    // The view dialog (answered OK) with the altitude to be stored.
+    // The view dialog (answered OK) with the altitude to be stored; it shows
+    // the latitude in item 10 and the longitude in item 11.
+    std::string shown;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        Str255 a, b;
+        Itemtextholen(d, 10, a);
+        Itemtextholen(d, 11, b);
+        shown = a.str() + " " + b.str();
+    });
     Bildrec bild{};
     G_origingParameterPtr->Gpsstorealtitude = 1;
     G_origingParameterPtr->Gpsaltitude = 420;
@@ -341,6 +394,8 @@ TEST_F(MetadataCommands, PositionsInAnImageRecord) {
     v.latitude = 10;
     v.longitude = 20;
     Bildsetgps(&bild, 0, &v);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(shown, "10.000000000000000 20.000000000000000");
     ASSERT_TRUE(ExifGetRational(bild.Exifdaten, kExifIfdGps, 6, z, d));
     EXPECT_EQ(double(z) / d, 420.0);
     double lat = 0, lon = 0, h = 0, dist = 0, tilt = 0;
@@ -348,6 +403,26 @@ TEST_F(MetadataCommands, PositionsInAnImageRecord) {
     EXPECT_EQ(lat, 10.0);
     EXPECT_EQ(lon, 20.0);
     ExifDisposeInfo(bild.Exifdaten);
+}
+
+// The location of a movie's metadata items (keys and item list), as phones
+// write it, in both forms of the metadata atom.
+TEST(MoviePosition, MetadataItemsGiveTheLocation) {
+    auto atom = [](const std::string& type, const std::string& body) {
+        const std::size_t n = body.size() + 8;
+        return std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)} + type + body;
+    };
+    const std::string be2{0, 0, 0, 2}, zero4(4, '\0');
+    const std::string keys = atom("keys", zero4 + be2 + atom("mdta", "com.apple.quicktime.make") +
+                                              atom("mdta", "com.apple.quicktime.location.ISO6709"));
+    const std::string location = "+47.3769+008.5417+408.000/";
+    const std::string ilst = atom("ilst", atom(std::string{0, 0, 0, 1}, atom("data", zero4 + zero4 + "Maker")) +
+                                              atom(be2, atom("data", std::string{0, 0, 0, 1} + zero4 + location)));
+    for (const std::string& meta : {atom("meta", keys + ilst), atom("meta", zero4 + keys + ilst)}) {
+        const std::string file = atom("ftyp", "qt  " + zero4) + atom("moov", atom("mvhd", zero4) + meta);
+        const auto* bytes = reinterpret_cast<const UInt8*>(file.data());
+        EXPECT_EQ(pv::gps::Filmpositionstext(std::span<const UInt8>(bytes, file.size())), location);
+    }
 }
 
 TEST(MoviePosition, TextGivesLatitudeAndLongitude) {
