@@ -488,12 +488,15 @@ void Browsershowfileingoogle(Browserrec* browser, SInt16 mode) {
     if (!browser) return;
     Browserdateirec* e = browser->Dateieintraege;
     while (e && !e->Markiert) e = e->Naechster;
-    if (!e) return;
-    FSSpec datei = pv::browser::Eintragsdatei(*e);
-    if (e->Aliasflag && !Str255(e->Aliasname).empty()) {
-        datei.vRefNum = e->Aliaszielvolume;
-        datei.parID = e->Aliaszielordner;
-        datei.name = e->Aliasname;
+    if (e) Browserdateiaufkarte(*e, mode);
+}
+
+void Browserdateiaufkarte(const Browserdateirec& eintrag, SInt16 mode) {
+    FSSpec datei = pv::browser::Eintragsdatei(eintrag);
+    if (eintrag.Aliasflag && !Str255(eintrag.Aliasname).empty()) {
+        datei.vRefNum = eintrag.Aliaszielvolume;
+        datei.parID = eintrag.Aliaszielordner;
+        datei.name = eintrag.Aliasname;
     }
     std::string pfad, name = pv::text::MacRomanToUtf8(Str255(datei.name).view());
     if (pv::files::SpecToPath(datei, pfad) == noErr) name = pfad.substr(pfad.find_last_of('/') + 1);

@@ -31,6 +31,11 @@ void Addeditgps(Browserrec* browser);
 // else its EXIF or XMP position) on the web map; modes 0 to 2 alike.
 void Browsershowfileingoogle(Browserrec* browser, SInt16 mode);
 
+// Shows the position of one entry (its alias target for an alias) the same
+// way; the GPS mark of a thumbnail uses it.
+struct Browserdateirec;
+void Browserdateiaufkarte(const Browserdateirec& eintrag, SInt16 mode);
+
 // Writes a globe viewer's view into all selected files (`profi` picks the
 // viewer). Without a view given the viewer is asked, and message 281 says
 // that none answers.
