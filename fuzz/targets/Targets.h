@@ -239,3 +239,8 @@ int PvFuzzSciGrids(const std::uint8_t* data, std::size_t size);
 int PvFuzzFujiPlates(const std::uint8_t* data, std::size_t size);
 // VPB stills, raw YUV frames, QNT frames and ElectricImage files through their readers.
 int PvFuzzVideoFrames(const std::uint8_t* data, std::size_t size);
+// Folder description files (DESCRIPT.ION) read into captions.
+int PvFuzzDescriptIon(const std::uint8_t* data, std::size_t size);
+// Movie position texts: the location atom found in a movie's atoms and the
+// latitude and longitude read from it.
+int PvFuzzMoviePosition(const std::uint8_t* data, std::size_t size);

@@ -12,7 +12,6 @@
 #include "bridges/PrvPdfPages.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/CatalogRun.h"
-#include "browser/Labels.h"
 #include "effects/MergeFiles.h"
 #include "formats/core/MovieOutput.h"
 #include "formats/core/PhotoCd.h"
@@ -150,10 +149,6 @@ bool Epsfaddtiffpreview(const FSSpec& datei) {
     return false;
 }
 
-bool Setxmplabel(const FSSpec& datei, SInt32 label) {
-    Aufzeichnen("Setxmplabel", nullptr, label, Str255(datei.name));
-    return false;
-}
 bool Dosetexifdatefromraw(const FSSpec& raw, const FSSpec&) {
     Aufzeichnen("Dosetexifdatefromraw", nullptr, 0, Str255(raw.name));
     return false;

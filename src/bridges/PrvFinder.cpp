@@ -158,22 +158,24 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string FileURIOfPath(const std::string& path) {
+std::string PercentEncoded(const std::string& text, std::string_view keep) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (unsigned char c : path) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~' || c == '/';
-        if (keep) {
-            uri += char(c);
+    std::string out;
+    for (unsigned char c : text) {
+        const bool frei = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '.' || c == '_' || c == '~' || (c != 0 && keep.find(char(c)) != std::string_view::npos);
+        if (frei) {
+            out += char(c);
         } else {
-            uri += '%';
-            uri += kHex[c >> 4];
-            uri += kHex[c & 15];
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
         }
     }
-    return uri;
+    return out;
 }
+
+std::string FileURIOfPath(const std::string& path) { return "file://" + PercentEncoded(path, "/"); }
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Aliases.h"
@@ -107,6 +108,9 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
 // "file://" and the path with every byte outside the unreserved characters
 // and "/" percent-encoded.
 std::string FileURIOfPath(const std::string& path);
+// The text with every byte outside the unreserved characters (letters,
+// digits, "-._~") and those of `keep` written as %XX in capitals.
+std::string PercentEncoded(const std::string& text, std::string_view keep = {});
 
 // Opens a path or URL with the desktop's default application.
 // The status is kPrvProcessNotFoundErr also when the opener ended with a

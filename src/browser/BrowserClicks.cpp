@@ -29,6 +29,7 @@
 #include "browser/Favourites.h"
 #include "browser/FolderTree.h"
 #include "browser/Geotagging.h"
+#include "browser/GpsPositions.h"
 #include "browser/GpxImport.h"
 #include "browser/InPlaceField.h"
 #include "fileio/FileIO.h"
@@ -149,7 +150,7 @@ void ClicksThumbnail(Browserrec* b, const Rect& area, Point p, const EventRecord
     const Rect gps = ClicksRect(cellTop + 2, area.left + (column + 1) * b->Zellenbreite - side - 3,
                                 cellTop + 2 + side, area.left + (column + 1) * b->Zellenbreite - 3);
     if (e->Hatgps && PtInRect(p, &gps)) {
-        pv::standins::NotBuilt("Pvshowingoogleearth", "Show Position in Globe Viewer", b, {index});
+        Browserdateiaufkarte(*e, 0);
         return;
     }
     const Rect corner = ClicksRect(cellTop, cellLeft, cellTop + 10, cellLeft + 10);

@@ -31,8 +31,6 @@
 
 using pv::standins::NotBuilt;
 
-void Browsersetlabel(Browserrec* browser, SInt16 label) { NotBuilt("Browsersetlabel", "Label", browser, {label}); }
-void Browsersetrating(Browserrec* browser, SInt16 bewertung) { NotBuilt("Browsersetrating", "Rating", browser, {bewertung}); }
 void Browsercrop(Browserrec* browser) { NotBuilt("Browsercrop", "Crop", browser); }
 void Browserdcf(Browserrec* browser) { NotBuilt("Browserdcf", "Camera Folder Names", browser); }
 void Export_idvd(Browserrec* browser, SInt16 art) { NotBuilt("Export_idvd", "Export to Disc Authoring", browser, {art}); }
@@ -41,15 +39,11 @@ void Exportdisclabel(Browserrec* browser) { NotBuilt("Exportdisclabel", "Export 
 void Browserjalbum(Browserrec* browser) { NotBuilt("Browserjalbum", "Web Album", browser); }
 void Browserpictureframe(Browserrec* browser) { NotBuilt("Browserpictureframe", "Picture Frame", browser); }
 void Browserupload(Browserrec* browser) { NotBuilt("Browserupload", "Upload", browser); }
-void Insertdescriptionintocaption(Browserrec* browser) { NotBuilt("Insertdescriptionintocaption", "Descriptions into Captions", browser); }
 void Browserrotatethumbnail(Browserrec* browser, SInt16 art) { NotBuilt("Browserrotatethumbnail", "Rotate Thumbnail", browser, {art}); }
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
-void Browsercommentaendern(Browserrec* browser) { NotBuilt("Browsercommentaendern", "Edit Comment", browser); }
-void Browserlockunlock(Browserrec* browser, SInt16 sperren) { NotBuilt("Browserlockunlock", "Lock or Unlock", browser, {sperren}); }
 void Browserflatview(Browserrec* browser) { NotBuilt("Browserflatview", "Flat View", browser); }
 void Browserflatview2(Browserrec* browser, SInt32 ordnerid, SInt16 volume) { NotBuilt("Browserflatview2", "Flat View of Folder", browser, {ordnerid, volume}); }
 void Browsercopyscrolltext(Browserrec* browser) { NotBuilt("Browsercopyscrolltext", "Copy Text", browser); }
-void Browsersetfoldericon(Browserrec* browser) { NotBuilt("Browsersetfoldericon", "Set as Folder Icon", browser); }
 void Katalogdrucken(SInt16 art, const FSSpec&, SInt16 flag, void*) {
     NotBuilt("Katalogdrucken", "Print Catalogue", nullptr, {art, flag});
 }

@@ -210,6 +210,14 @@ std::time_t Zeit1904nachunix(SInt64 seconds) {
 
 std::string Eintragsendung(const Browserdateirec& entry) { return EntriesExtension(entry.Dateiname.view()); }
 
+FSSpec Eintragsdatei(const Browserdateirec& entry) {
+    FSSpec spec{};
+    spec.vRefNum = entry.Volumenummer;
+    spec.parID = entry.Elternordnerid;
+    spec.name = entry.Dateiname;
+    return spec;
+}
+
 std::string Eintragspfad(const Browserdateirec& entry) {
     std::string path;
     if (pv::files::DirIDToPath(entry.Elternordnerid, path) != noErr) return std::string();
@@ -245,6 +253,8 @@ Browserdateirec* Eintragerzeugen(const std::string& path, UInt16* finderFlags) {
     e->Etikett = static_cast<UInt8>((fi.finderFlags & kColor) >> 1);
     e->Gesperrt = (cat.nodeFlags & kFSNodeLockedMask) ? 1 : 0;
     const bool folder = (cat.nodeFlags & kFSNodeIsDirectoryMask) != 0;
+    // The lock of a file is its missing write permission.
+    if (!folder && !link && (lst.st_mode & S_IWUSR) == 0) e->Gesperrt = 1;
     if (e->Aliasflag) {
         // Only symbolic links resolve here; a Finder alias record has no
         // target on this system, and a dangling link is dropped.

@@ -56,6 +56,9 @@ std::string Eintragsendung(const Browserdateirec& entry);
 // The POSIX path of the folder that holds the entry (empty when unknown).
 std::string Eintragspfad(const Browserdateirec& entry);
 
+// The file specification of the entry itself (its volume, folder and name).
+FSSpec Eintragsdatei(const Browserdateirec& entry);
+
 // A zeroed entry for the item at `path` as the folder scan would make it
 // (kind, dates, sizes, names, alias target); nil when the item is dropped
 // as an unresolvable alias or cannot be read. Hiding rules are not applied.

@@ -5,7 +5,6 @@
 #include "browser/FileCommands.h"
 #include "browser/FindFiles.h"
 #include "browser/Geotagging.h"
-#include "browser/GpsPositions.h"
 #include "browser/GpxImport.h"
 #include "browser/KmlExport.h"
 #include "browser/PhotoLibrary.h"
@@ -22,11 +21,6 @@ void Browseriptcmultiplefindandreplace(Browserrec* b) {
 }
 void Browserrenamefiles(Browserrec* b) { NotBuilt("Browserrenamefiles", "Rename Files", b); }
 
-void Browsershowfileingoogle(Browserrec* b, SInt16 mode) { NotBuilt("Browsershowfileingoogle", "Show in Map", b, {mode}); }
-void Browsersetgps(Browserrec* b, SInt16 variant, void*) { NotBuilt("Browsersetgps", "Set Position", b, {variant}); }
-void Bildsetgps(Bildrec* bild, SInt16 variant, void*) { NotBuilt("Bildsetgps", "Set Position", bild, {variant}); }
-void Addeditgps(Browserrec* b) { NotBuilt("Addeditgps", "Edit Position", b); }
-void Bildaddgps(Bildrec* bild) { NotBuilt("Bildaddgps", "Edit Position", bild); }
 void Opengpxfile(const FSSpec*, SInt16 mode) { NotBuilt("Opengpxfile", "Open Track File", nullptr, {mode}); }
 void Opengpxfiles() { NotBuilt("Opengpxfiles", "Open Track Files in Folder", nullptr); }
 void Applygpx(Browserrec* b) { NotBuilt("Applygpx", "Geotag from Track", b); }

@@ -412,6 +412,17 @@ bool ReadFileMetadata(const FSSpec& datei, bool& hatiptc, bool& hatxmp) {
     return true;
 }
 
+FileMetadata::FileMetadata(const FSSpec& datei) {
+    ReadFileMetadata(datei, iptc, xmpPacket, xmpObject, comment, format);
+}
+
+FileMetadata::~FileMetadata() {
+    Exitiptchdl(iptc);
+    if (xmpPacket) DisposeHandle(xmpPacket);
+    if (comment) DisposeHandle(comment);
+    XMPDispose(xmpObject);
+}
+
 void ReadXMPRatingAndLabel(const FSSpec& datei, SInt32& rating, SInt32& label) {
     rating = label = 0;
     FoundMetadata found;

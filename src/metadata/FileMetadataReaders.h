@@ -24,6 +24,19 @@
 // releases what it gets (Exitiptchdl, DisposeHandle, XMPDispose).
 void ReadFileMetadata(const FSSpec& datei, Handle& iptc, Handle& xmpPacket, void*& xmpObject, Handle& comment,
                       OSType& format);
+// What ReadFileMetadata gives for one file, released together when it goes
+// (a member set to nil is kept by whoever took it).
+struct FileMetadata {
+    explicit FileMetadata(const FSSpec& datei);
+    ~FileMetadata();
+    FileMetadata(const FileMetadata&) = delete;
+    FileMetadata& operator=(const FileMetadata&) = delete;
+    Handle iptc = nullptr;
+    Handle xmpPacket = nullptr;
+    void* xmpObject = nullptr;
+    Handle comment = nullptr;
+    OSType format = 0;
+};
 // The same for the batch's metadata step, which keeps nothing: says whether
 // an IPTC record and an XMP packet were found; false when the file could
 // not be read.

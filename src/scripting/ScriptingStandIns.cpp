@@ -1,4 +1,3 @@
-#include "scripting/GpsDisplay.h"
 #include "scripting/OutgoingScripts.h"
 #include "scripting/ScriptCommands.h"
 
@@ -18,8 +17,4 @@ OSErr ResolveWindowObject(const AEDesc&, WindowRef& window) {
     window = nullptr;
     pv::standins::Record("ResolveWindowObject", nullptr);
     return kNoSuchObjectErr;
-}
-
-void Pvshowingoogleearth(Bildrec* bild, SInt16 mode, const Str255&) {
-    pv::standins::NotBuilt("Pvshowingoogleearth", "Show in Map", bild, {mode});
 }

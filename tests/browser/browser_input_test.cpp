@@ -212,8 +212,10 @@ TEST_F(BrowserInput, KeysTellWhatIsNotThereYet) {
     };
     const Row rows[] = {
         {"Delete without a selection", 8, pv::ui::kVKDelete, false, false, false, 0, ""},
-        {"rating 3", '3', 0x14, false, false, true, 458, "Rating"},
-        {"label 8", '8', 0x1C, false, false, true, 458, "Label"},
+        // Rating and label keys do their work: a file that cannot hold XMP
+        // keeps its rating without a word, its Finder label is set.
+        {"rating 3", '3', 0x14, false, false, true, 0, ""},
+        {"label 8", '8', 0x1C, false, false, true, 0, ""},
         {"Command-1, no shortcut", '1', 0x12, true, false, true, 216, ""},
         {"Option-Command-5, no history", '5', 0x17, true, true, true, 0, ""},
     };
@@ -231,6 +233,8 @@ TEST_F(BrowserInput, KeysTellWhatIsNotThereYet) {
         EXPECT_EQ(pv::alerts::LastReport().message, row.message);
         EXPECT_NE(pv::alerts::LastReport().text.find(row.names), std::string::npos) << pv::alerts::LastReport().text;
     }
+    EXPECT_EQ(b->Dateieintraege->Bewertung, 0);
+    EXPECT_EQ(b->Dateieintraege->Etikett, 2) << "key 8 gives label 2";
 }
 
 // Delete asks (alert 534) before the selection goes to the Trash; Option-
