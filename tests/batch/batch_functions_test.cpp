@@ -10,7 +10,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "batch/BatchListSources.h"
 #include "batch/FileExports.h"
+#include "fileio/FolderLists.h"
+#include "records/BrowserRecords.h"
 #include "batch/IptcImport.h"
 #include "batch/MultiSizeExport.h"
 #include "batch/RenamingJobs.h"
@@ -400,6 +403,92 @@ TEST_F(BatchFunctions, ExifTextNames) {
     Datei(quelle + "/a.png");
     Laufen(23, kPosPng);
     EXPECT_EQ(mf.Laufabgebrochen, 1);
+}
+
+}  // namespace
+}  // namespace pvtest
+
+namespace pvtest {
+namespace {
+
+class BatchListSources : public BatchRunFixture {
+protected:
+    Browserdateirec& Browsereintrag(const std::string& pfad, SInt16 art, bool markiert) {
+        auto e = std::make_unique<Browserdateirec>();
+        const FSSpec s = FileSandbox::Spec(pfad);
+        e->Eintragsart = art;
+        e->Dateiname = s.name;
+        e->Volumenummer = s.vRefNum;
+        e->Elternordnerid = s.parID;
+        if (art == 1) e->Eigeneordnerid = FileSandbox::DirID(pfad);
+        e->Markiert = markiert;
+        Browserdateirec* roh = e.get();
+        (eintraege_.empty() ? browser_->Dateieintraege : eintraege_.back()->Naechster) = roh;
+        eintraege_.push_back(std::move(e));
+        return *roh;
+    }
+    std::vector<std::string> Namen() const {
+        std::vector<std::string> n;
+        for (Mfdateihdl e = liste; e; e = (**e).Naechstes) n.push_back((**e).Name.str());
+        return n;
+    }
+    std::unique_ptr<Browserrec> browser_ = std::make_unique<Browserrec>();
+    std::vector<std::unique_ptr<Browserdateirec>> eintraege_;
+};
+
+TEST_F(BatchListSources, BrowserSelectionKeepsItsOrderOrNameOrder) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Batchincludesubfolders = 0;
+    p.Batchchangetodosnames = 0;
+    FileSandbox::Mkdir(quelle + "/ordner");
+    for (const char* n : {"c.png", "a.png", "b.png", "ordner/d.png"}) Png(quelle + "/" + n);
+    Browsereintrag(quelle + "/ordner", 1, true);
+    SInt32 dateien = 0, ordner = 0;
+    // Folders only, without their contents: no file, false.
+    EXPECT_FALSE(Listeausbrowsergenerieren(browser_.get(), liste, 1, dateien, ordner));
+    EXPECT_EQ(Namen(), std::vector<std::string>{"ordner"});
+    EXPECT_EQ(dateien, 0);
+    Listeloeschen(liste);
+    Browsereintrag(quelle + "/c.png", 0, true);
+    Browsereintrag(quelle + "/a.png", 0, false);
+    Browsereintrag(quelle + "/b.png", 0, true);
+    EXPECT_TRUE(Listeausbrowsergenerieren(browser_.get(), liste, 1, dateien, ordner));
+    EXPECT_EQ(Namen(), (std::vector<std::string>{"ordner", "c.png", "b.png"}));
+    Listeloeschen(liste);
+    EXPECT_EQ(liste, nullptr);
+    EXPECT_TRUE(Listeausbrowsergenerieren(browser_.get(), liste, 7, dateien, ordner));
+    EXPECT_EQ(Namen(), (std::vector<std::string>{"b.png", "c.png", "ordner"}));
+    Listeloeschen(liste);
+    // With subfolders the folder's files follow it.
+    p.Batchincludesubfolders = 1;
+    EXPECT_TRUE(Listeausbrowsergenerieren(browser_.get(), liste, 1, dateien, ordner));
+    EXPECT_EQ(Namen(), (std::vector<std::string>{"ordner", "d.png", "c.png", "b.png"}));
+    EXPECT_EQ(dateien, 3);
+    EXPECT_EQ(ordner, 1);
+}
+
+TEST_F(BatchListSources, DropListAndSlideshowList) {
+    G_origingParameterPtr->Batchchangetodosnames = 0;
+    for (const char* n : {"z.png", "y.png"}) {
+        Png(quelle + "/" + n);
+        Browserrec::Dropitem d;
+        d.spec = FileSandbox::Spec(quelle + "/" + n);
+        browser_->Dropliste.push_back(d);
+    }
+    SInt32 dateien = 0, ordner = 0;
+    EXPECT_TRUE(Listeausdropgenerieren(browser_.get(), liste, 1, dateien, ordner));
+    EXPECT_EQ(Namen(), (std::vector<std::string>{"z.png", "y.png"}));
+    Listeloeschen(liste);
+    EXPECT_TRUE(Listeausdropgenerieren(browser_.get(), liste, 29, dateien, ordner));
+    EXPECT_EQ(Namen(), (std::vector<std::string>{"y.png", "z.png"}));
+    Listeloeschen(liste);
+    Dateinamenrec* gesichert = G_anfdateiptr;
+    G_anfdateiptr = nullptr;
+    SInt32 anzahl = -1;
+    Listeausslideshiwgenerieren(liste, anzahl);
+    EXPECT_EQ(liste, nullptr);
+    EXPECT_EQ(anzahl, 0);
+    G_anfdateiptr = gesichert;
 }
 
 }  // namespace
