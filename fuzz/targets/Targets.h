@@ -239,3 +239,7 @@ int PvFuzzSciGrids(const std::uint8_t* data, std::size_t size);
 int PvFuzzFujiPlates(const std::uint8_t* data, std::size_t size);
 // VPB stills, raw YUV frames, QNT frames and ElectricImage files through their readers.
 int PvFuzzVideoFrames(const std::uint8_t* data, std::size_t size);
+// IPTC import files (tab-separated lines of a file name and IPTC columns).
+int PvFuzzIptcImport(const std::uint8_t* data, std::size_t size);
+// Assignment lists of the text conversion (four tab-separated fields a line).
+int PvFuzzAssignmentList(const std::uint8_t* data, std::size_t size);

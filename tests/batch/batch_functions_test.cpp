@@ -164,9 +164,9 @@ TEST_F(BatchFunctions, MultiSizeCopiesFitTheirBoxes) {
                           "info:"},
                          aus));
     EXPECT_EQ(aus, "srgb(255,255,255) srgb(0,0,255)");
-    EXPECT_EQ(pv::batch::Mehrfachname("IMG_2040", "-web", 1, '_', ".jpg"), "IMG-web_2040.jpg");
-    EXPECT_EQ(pv::batch::Mehrfachname("photo", "-web", 1, '_', ".jpg"), "photo-web.jpg");
-    EXPECT_EQ(pv::batch::Mehrfachname("IMG_2040", "-web", 0, '_', ".gif"), "IMG_2040-web.gif");
+    EXPECT_EQ(::pv::batch::Mehrfachname("IMG_2040", "-web", 1, '_', ".jpg"), "IMG-web_2040.jpg");
+    EXPECT_EQ(::pv::batch::Mehrfachname("photo", "-web", 1, '_', ".jpg"), "photo-web.jpg");
+    EXPECT_EQ(::pv::batch::Mehrfachname("IMG_2040", "-web", 0, '_', ".gif"), "IMG_2040-web.gif");
 }
 
 TEST_F(BatchFunctions, MeanTextMatchesFxMean) {
@@ -234,7 +234,7 @@ TEST_F(BatchFunctions, TextConversionsRewriteBytesAsAsked) {
     EXPECT_FALSE(FileSandbox::Exists(ziel + "/leer.txt"));
     EXPECT_EQ(mf.Laufabgebrochen, 1);
 
-    const std::string tabelle = pv::batch::Zeichentabelle();
+    const std::string tabelle = ::pv::batch::Zeichentabelle();
     struct Fall {
         SInt32 quelle, ziel;
         std::string ein, aus;
@@ -249,10 +249,10 @@ TEST_F(BatchFunctions, TextConversionsRewriteBytesAsAsked) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.ein);
-        EXPECT_EQ(pv::batch::Zeichenumwandeln(f.ein, f.quelle, f.ziel, tabelle), f.aus);
+        EXPECT_EQ(::pv::batch::Zeichenumwandeln(f.ein, f.quelle, f.ziel, tabelle), f.aus);
     }
-    EXPECT_EQ(pv::batch::Zeilenendenumwandeln("a\n\rb", 2), "a\r\nb");
-    EXPECT_EQ(pv::batch::Zeilenendenumwandeln("a\r\nb\n", 1), "a\nb\n");
+    EXPECT_EQ(::pv::batch::Zeilenendenumwandeln("a\n\rb", 2), "a\r\nb");
+    EXPECT_EQ(::pv::batch::Zeilenendenumwandeln("a\r\nb\n", 1), "a\nb\n");
 }
 
 TEST_F(BatchFunctions, AssignmentListBuildsFixedRecordsOfFilesInItsOwnFolder) {
@@ -268,14 +268,14 @@ TEST_F(BatchFunctions, AssignmentListBuildsFixedRecordsOfFilesInItsOwnFolder) {
     Datei(quelle + "/ZUORD.TXT");
     Laufen(9, kPosPng);
     const std::string dat = FileSandbox::Read(ziel + "/ZUORD.DAT");
-    ASSERT_EQ(dat.size(), 3 * pv::batch::kZuordnungssatz);  // the line naming ../geheim.bin gives none
+    ASSERT_EQ(dat.size(), 3 * ::pv::batch::kZuordnungssatz);  // the line naming ../geheim.bin gives none
     EXPECT_EQ(dat.substr(0, 7), "CODE000");
     EXPECT_EQ(dat.substr(7, 16), "FELD3-0123456789");
     EXPECT_EQ(dat.substr(23, 234), std::string(234, ' '));
     EXPECT_EQ(dat.substr(257, 4), std::string("\x60\x02\x72\x00", 4));
     EXPECT_EQ(dat.substr(261, 8664), std::string(8664, 'x'));
     EXPECT_EQ(dat.substr(8925, 8), "F4F4F4\r\n");
-    const std::string zweiter = dat.substr(pv::batch::kZuordnungssatz);
+    const std::string zweiter = dat.substr(::pv::batch::kZuordnungssatz);
     EXPECT_EQ(zweiter.substr(0, 7), "C2     ");
     EXPECT_EQ(zweiter.substr(261, 5), std::string("kurz\0", 5));
     EXPECT_EQ(dat.find("secret"), std::string::npos);
@@ -302,7 +302,7 @@ TEST_F(BatchFunctions, IptcImportReadsBackInExiftool) {
                        "b.tif\t" + langer + "\r\n"
                        "nurname.jpg\r\n"
                        "../aussen.jpg\tboese\n");
-    const SInt32 geschrieben = pv::batch::Iptcimportausfuehren(FileSandbox::Spec(quelle + "/import.txt"));
+    const SInt32 geschrieben = ::pv::batch::Iptcimportausfuehren(FileSandbox::Spec(quelle + "/import.txt"));
     EXPECT_EQ(geschrieben, 2);
     std::string aus;
     ASSERT_TRUE(Programm({"/usr/bin/exiftool", "-T", "-IPTC:Caption-Abstract", "-IPTC:Writer-Editor",
@@ -349,10 +349,10 @@ TEST_F(BatchFunctions, IptcImportColumnsAndKeywords) {
         for (SInt32 i = 0; i < n; ++i) DisposePtr(reinterpret_cast<Ptr*>(*liste)[i]);
         DisposeHandle(liste);
     }
-    const auto zeilen = pv::batch::Iptcimportlesen("a.jpg\tx\t\tz\r\nnur.jpg\nb.jpg\t1\t2\t3\t4\t5\t6\t7\t8\t1234567\r");
+    const auto zeilen = ::pv::batch::Iptcimportlesen("a.jpg\tx\t\tz\r\nnur.jpg\nb.jpg\t1\t2\t3\t4\t5\t6\t7\t8\t1234567\r");
     ASSERT_EQ(zeilen.size(), 2u);
     EXPECT_EQ(zeilen[0].spalten, (std::vector<std::string>{"x", "", "z"}));
-    Handle h = pv::batch::Iptcrecausspalten(zeilen[1].spalten, false);
+    Handle h = ::pv::batch::Iptcrecausspalten(zeilen[1].spalten, false);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(Iptcrecholen(h)->Datecreated, nullptr);  // 7 characters: not a date
     Iptchdlfreigeben(h);
@@ -391,13 +391,13 @@ TEST_F(BatchFunctions, CameraFoldersSortCopiesByModel) {
     Laufen(22, kPosPng);
     EXPECT_EQ(FileSandbox::List(ziel + "/Cam_X 1"), (std::vector<std::string>{"a.jpg", "b.jpg"}));
     EXPECT_EQ(FileSandbox::List(ziel + "/unknown"), std::vector<std::string>{"c.jpg"});
-    EXPECT_EQ(pv::batch::Kameraordnername(".."), "unknown");
+    EXPECT_EQ(::pv::batch::Kameraordnername(".."), "unknown");
 }
 
 TEST_F(BatchFunctions, ExifTextNames) {
-    EXPECT_EQ(pv::batch::Exiftextname("photo.raw.nef"), "photo.raw.txt");
-    EXPECT_EQ(pv::batch::Exiftextname("photo"), "photo.txt");
-    EXPECT_EQ(pv::batch::Exiftextname(".hidden"), ".hidden.txt");
+    EXPECT_EQ(::pv::batch::Exiftextname("photo.raw.nef"), "photo.raw.txt");
+    EXPECT_EQ(::pv::batch::Exiftextname("photo"), "photo.txt");
+    EXPECT_EQ(::pv::batch::Exiftextname(".hidden"), ".hidden.txt");
     // A file without EXIF data ends the run.
     Png(quelle + "/a.png");
     Datei(quelle + "/a.png");
