@@ -29,34 +29,29 @@ namespace {
 constexpr SInt32 kSlots = 8;
 constexpr SInt32 kSchaerfenmatrix = 201;
 
-// A 32-bit copy of the source scaled into width x height, centred on a white
-// canvas of the box size; nil when a buffer cannot be made.
-GWorldPtr Kopieeinpassen(GWorldPtr quelle, SInt32 w, SInt32 h, SInt32 boxbreite, SInt32 boxhoehe,
-                         SInt32 algorithmus) {
-    SInt32 nb = 0, nh = 0;
-    pv::batch::Einpassen(w, h, boxbreite, boxhoehe, nb, nh);
-    GWorldPtr kopie = Clonegworld(quelle, nullptr);
-    if (!kopie) return nullptr;
-    if ((nb != w || nh != h) &&
-        Gworldskalieren(kopie, nullptr, nb, nh, 32, 1, algorithmus < 1 ? 2 : algorithmus, 0) != noErr) {
-        PrvDisposeGWorld(&kopie);
-        return nullptr;
-    }
+// Centres the image's 32-bit buffer on a white canvas of the box size,
+// which then becomes the image's buffer. False when it cannot be made.
+bool Aufleinwand(Bildrec* bild, SInt32 boxbreite, SInt32 boxhoehe) {
     GWorldPtr leinwand = nullptr;
-    if (PrvNewGWorld(&leinwand, boxbreite, boxhoehe, 32, nullptr) != noErr || !leinwand) {
-        PrvDisposeGWorld(&kopie);
-        return nullptr;
-    }
+    if (PrvNewGWorld(&leinwand, boxbreite, boxhoehe, 32, nullptr) != noErr || !leinwand) return false;
     PrvEraseWhiteGWorld(leinwand);
+    SInt32 nb = 0, nh = 0;
+    PrvGetGWorldSize(bild->Bildgworld, &nb, &nh);
+    nb = std::min(nb, boxbreite);
+    nh = std::min(nh, boxhoehe);
     {
-        pv::bridges::GWorldLock a(kopie), b(leinwand);
+        pv::bridges::GWorldLock a(bild->Bildgworld), b(leinwand);
         const SInt32 links = (boxbreite - nb) / 2, oben = (boxhoehe - nh) / 2;
         for (SInt32 y = 0; y < nh; ++y)
             std::memcpy(PrvGetBaseAddr(leinwand) + std::size_t(y + oben) * PrvGetRowBytes(leinwand) + std::size_t(links) * 4,
-                        PrvGetBaseAddr(kopie) + std::size_t(y) * PrvGetRowBytes(kopie), std::size_t(nb) * 4);
+                        PrvGetBaseAddr(bild->Bildgworld) + std::size_t(y) * PrvGetRowBytes(bild->Bildgworld),
+                        std::size_t(nb) * 4);
     }
-    PrvDisposeGWorld(&kopie);
-    return leinwand;
+    PrvDisposeGWorld(&bild->Bildgworld);
+    bild->Bildgworld = leinwand;
+    bild->Bildbreite = boxbreite;
+    bild->Bildhoehe = boxhoehe;
+    return true;
 }
 
 }  // namespace
@@ -105,26 +100,39 @@ void Mehrfachgroessenexport(const FSSpec& quelle, const FSSpec& ziel) {
         const SInt32 boxbreite = p.Multiscalewidth[i], boxhoehe = p.Multiscaleheight[i];
         if (boxbreite < 1 || boxhoehe < 1 || boxbreite > 65000 || boxhoehe > 65000) continue;
         const bool gif = i == 0 && p.Multiscalesavekind == 1;
-        // 2.2 to 2.5.
-        GWorldPtr leinwand = Kopieeinpassen(bild->Bildgworld, bild->Bildbreite, bild->Bildhoehe, boxbreite, boxhoehe,
-                                            p.Multiscalealgorithm);
-        if (!leinwand) continue;
+        // 2.2, 2.3.
+        GWorldPtr kopiepuffer = Clonegworld(bild->Bildgworld, nullptr);
+        if (!kopiepuffer) continue;
         Bildrec* kopie = nullptr;
         Initbildptr(kopie);
         if (!kopie) {
-            PrvDisposeGWorld(&leinwand);
+            PrvDisposeGWorld(&kopiepuffer);
             continue;
         }
         Initfuerneuesbild(kopie);
-        kopie->Bildbreite = boxbreite;
-        kopie->Bildhoehe = boxhoehe;
+        kopie->Bildbreite = bild->Bildbreite;
+        kopie->Bildhoehe = bild->Bildhoehe;
         kopie->Bildtiefe = 32;
         kopie->Farbmodus = 4;
         kopie->Aufloesungx = bild->Aufloesungx;
         kopie->Aufloesungy = bild->Aufloesungy;
         kopie->Farbprofilspec = bild->Farbprofilspec;
         kopie->Farbprofilaktiv = bild->Farbprofilaktiv;
-        kopie->Bildgworld = leinwand;
+        kopie->Bildgworld = kopiepuffer;
+        // 2.4., 2.5.
+        SInt32 nb = 0, nh = 0;
+        ::pv::batch::Einpassen(bild->Bildbreite, bild->Bildhoehe, boxbreite, boxhoehe, nb, nh);
+        bool ok = nb == kopie->Bildbreite && nh == kopie->Bildhoehe;
+        if (!ok)
+            ok = Doskalieren(kopie, 0, 0, nb, nh, true, false, 1, nullptr, std::max<SInt32>(p.Multiscalealgorithm, 1),
+                             0) == noErr &&
+                 kopie->Bildbreite == nb && kopie->Bildhoehe == nh;
+        if (ok) ok = Aufleinwand(kopie, boxbreite, boxhoehe);
+        if (!ok) {
+            if (kopie->Bildgworld) PrvDisposeGWorld(&kopie->Bildgworld);
+            Disposebildptr(kopie);
+            continue;
+        }
         // 2.7.
         if (p.Multiscalesharpen[i] > 0)
             Dokantenverstaerkung(kopie, p.Multiscalesharpen[i], kSchaerfenmatrix, kopie->Bildgworld, true);
@@ -137,14 +145,13 @@ void Mehrfachgroessenexport(const FSSpec& quelle, const FSSpec& ziel) {
         FSSpec temporaer;
         std::string geschrieben;
         if (pv::batch::Einzelname(name) &&
-            pv::io::FreeSaveName(ziel, gif ? "gif" : "jpg", temporaer) ==
-                noErr) {
+            pv::io::FreeSaveName(ziel, gif ? "gif" : "jpg", temporaer) == noErr) {
             temporaer.vRefNum = ziel.vRefNum;
-            const bool ok = gif ? Gifeinpacken(kopie, kopie->Bildgworld, boxbreite, boxhoehe, temporaer, true, false,
+            const bool gesichert = gif ? Gifeinpacken(kopie, kopie->Bildgworld, boxbreite, boxhoehe, temporaer, true, false,
                                                true, 1, nullptr)
                                 : Jfifeinpacken(kopie, kopie->Bildgworld, boxbreite, boxhoehe, temporaer, false, false,
                                                 1, nullptr, Str255(name.substr(0, 255)), *G_saveprefsptr);
-            if (ok && pv::batch::Dateipfad(temporaer, geschrieben)) {
+            if (gesichert && pv::batch::Dateipfad(temporaer, geschrieben)) {
                 if (pv::batch::Endgueltigbenennen(geschrieben, ordner + "/" + name, true) != noErr)
                     pv::io::RemoveSaveName(temporaer);
             } else {
