@@ -112,15 +112,8 @@ OSErr Dateischreibenundbenennen(const std::string& ordner, const std::string& na
     return umbenannt;
 }
 
-bool Bildunternamensichern(Bildrec* bild, const FSSpec& ordner, const std::string& name, SInt16 zielposition,
-                           Mfrec* mf) {
-    if (!bild || !G_saveprefsptr || !Einzelname(name)) return false;
-    std::string ordnerpfad;
-    if (!Ordnerpfad(ordner, ordnerpfad)) {
-        Systemalrtausfuehren(dirNFErr, Str255(), mf ? 1 : 0);
-        return false;
-    }
-    FSSpec datei;
+bool Zielfreigeben(const std::string& ordnerpfad, const std::string& name, Mfrec* mf, FSSpec& datei,
+                   std::string& endname) {
     const OSErr e = pv::files::PathToSpec(ordnerpfad + "/" + name, datei);
     if (e != noErr && e != fnfErr) {
         Systemalrtausfuehren(e, Str255(), mf ? 1 : 0);
@@ -132,17 +125,29 @@ bool Bildunternamensichern(Bildrec* bild, const FSSpec& ordner, const std::strin
     std::copy(einheiten.begin(), einheiten.begin() + uniname.length, uniname.unicode);
     SInt32 uniflag = 1;
     Boolean stop = false;
-    if (!Ueberschreiben(datei, uniflag, uniname, stop, mf)) {
-        if (stop) G_abbrechen = true;
+    const bool schreiben = Ueberschreiben(datei, uniflag, uniname, stop, mf);
+    if (stop) G_abbrechen = true;
+    if (!schreiben) return false;
+    std::string pfad;
+    if (uniflag != 0) endname = pv::text::Utf16ToUtf8(pv::files::UniView(uniname));
+    else endname = Dateipfad(datei, pfad) ? pfad.substr(pfad.rfind('/') + 1) : name;
+    return Einzelname(endname);
+}
+
+bool Bildunternamensichern(Bildrec* bild, const FSSpec& ordner, const std::string& name, SInt16 zielposition,
+                           Mfrec* mf) {
+    if (!bild || !G_saveprefsptr || !Einzelname(name)) return false;
+    std::string ordnerpfad;
+    if (!Ordnerpfad(ordner, ordnerpfad)) {
+        Systemalrtausfuehren(dirNFErr, Str255(), mf ? 1 : 0);
         return false;
     }
-    if (stop) G_abbrechen = true;
-    std::string endpfad = ordnerpfad + "/" + name;
-    if (uniflag != 0) endpfad = ordnerpfad + "/" + pv::text::Utf16ToUtf8(pv::files::UniView(uniname));
-    else Dateipfad(datei, endpfad);
+    FSSpec datei;
+    std::string endname;
+    if (!Zielfreigeben(ordnerpfad, name, mf, datei, endname)) return false;
+    const std::string endpfad = ordnerpfad + "/" + endname;
     if (pv::io::ReadOnlyFile(datei)) {
-        ALRTOK(pv::io::kReadOnlyMessage, Str255(pv::text::Utf16ToMacRoman(pv::files::UniView(uniname))), Str255(),
-               mf ? 1 : 0);
+        ALRTOK(pv::io::kReadOnlyMessage, Str255(endname.substr(0, 255)), Str255(), mf ? 1 : 0);
         return false;
     }
     if (!Speicherformatinaktbildsetzen(bild, zielposition)) return false;

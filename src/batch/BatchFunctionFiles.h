@@ -47,6 +47,12 @@ OSErr Dateischreibenundbenennen(const std::string& ordner, const std::string& na
 // temporary name when the name is taken. The status.
 OSErr Endgueltigbenennen(const std::string& temporaer, const std::string& endgueltig, bool ersetzen);
 
+// The overwrite decision of the batch record for a new file `name` in the
+// folder: false when it is not to be written; else the file's specification
+// and the name it is to have (the decision may have changed it).
+bool Zielfreigeben(const std::string& ordnerpfad, const std::string& name, Mfrec* mf, FSSpec& datei,
+                   std::string& endname);
+
 // Saves a made image (a document of the batch form) in the format of the
 // save-popup position into the folder under the UTF-8 name, after the
 // overwrite decision of the batch record. True when the file was written.

@@ -28,6 +28,19 @@ bool Dateienda(Mfdateihdl liste) {
     return false;
 }
 
+// The start of a list from a browser: the watch cursor, counts at 0, the
+// entry appended last. False (arrow again) without a browser.
+bool Listebeginnen(Browserrec* browser, Mfdateihdl liste, SInt32& dateien, SInt32& ordner, Mfdateihdl& zuletzt) {
+    Mausformsetzen(kMausformUhr);
+    dateien = 0;
+    ordner = 0;
+    zuletzt = nullptr;
+    for (Mfdateihdl e = liste; e; e = (**e).Naechstes) zuletzt = e;
+    if (browser) return true;
+    Mausformsetzen(kMausformPfeil);
+    return false;
+}
+
 void Listeabschliessen(Mfdateihdl liste) {
     if (G_origingParameterPtr && G_origingParameterPtr->Batchchangetodosnames != 0) Aufdosnamenstutzen(liste);
     Mausformsetzen(kMausformPfeil);
@@ -37,18 +50,11 @@ void Listeabschliessen(Mfdateihdl liste) {
 
 bool Listeausbrowsergenerieren(Browserrec* browser, Mfdateihdl& liste, SInt16 funktion, SInt32& dateien,
                                SInt32& ordner) {
-    Mausformsetzen(kMausformUhr);
-    dateien = 0;
-    ordner = 0;
-    if (!browser) {
-        Mausformsetzen(kMausformPfeil);
-        return false;
-    }
+    Mfdateihdl zuletzt = nullptr;
+    if (!Listebeginnen(browser, liste, dateien, ordner, zuletzt)) return false;
     const bool sortiert = Sortiert(funktion);
     const bool unterordner = G_origingParameterPtr && G_origingParameterPtr->Batchincludesubfolders != 0;
     auto besucht = std::make_unique<Besuchteordner>();
-    Mfdateihdl zuletzt = nullptr;
-    for (Mfdateihdl e = liste; e; e = (**e).Naechstes) zuletzt = e;
     SInt32 ordnerindex = 0;
     OSErr abbruch = noErr;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
@@ -73,16 +79,9 @@ bool Listeausbrowsergenerieren(Browserrec* browser, Mfdateihdl& liste, SInt16 fu
 
 bool Listeausdropgenerieren(Browserrec* browser, Mfdateihdl& liste, SInt16 funktion, SInt32& dateien,
                             SInt32& ordner) {
-    Mausformsetzen(kMausformUhr);
-    dateien = 0;
-    ordner = 0;
-    if (!browser) {
-        Mausformsetzen(kMausformPfeil);
-        return false;
-    }
-    const bool sortiert = Sortiert(funktion);
     Mfdateihdl zuletzt = nullptr;
-    for (Mfdateihdl e = liste; e; e = (**e).Naechstes) zuletzt = e;
+    if (!Listebeginnen(browser, liste, dateien, ordner, zuletzt)) return false;
+    const bool sortiert = Sortiert(funktion);
     for (const Browserrec::Dropitem& d : browser->Dropliste) {
         HFSUniStr255 lang{};
         SInt32 vorhanden = 0;

@@ -205,17 +205,8 @@ bool Textdateikonvertieren(Mfrec* mf, Mfdateirec* eintrag, const FSSpec& ziel, b
     if (!pv::batch::Einzelname(name)) return false;
     // 4.
     FSSpec zielspec;
-    pv::files::PathToSpec(ordnerpfad + "/" + name, zielspec);
-    HFSUniStr255 uniname{};
-    const std::u16string einheiten = pv::files::DiskNameToUnicode(name);
-    uniname.length = UInt16(std::min<std::size_t>(einheiten.size(), 255));
-    std::copy(einheiten.begin(), einheiten.begin() + uniname.length, uniname.unicode);
-    SInt32 uniflag = 1;
-    Boolean stop = false;
-    const bool schreiben = Ueberschreiben(zielspec, uniflag, uniname, stop, mf);
-    if (stop) G_abbrechen = true;
-    if (!schreiben) return false;
-    const std::string zielname = uniflag != 0 ? pv::text::Utf16ToUtf8(pv::files::UniView(uniname)) : name;
+    std::string zielname;
+    if (!pv::batch::Zielfreigeben(ordnerpfad, name, mf, zielspec, zielname)) return false;
     Str255 titel;
     Stringholen(kStringtextumwandeln, titel);
     Prozentdialogrec* prozent = Infodialogzeichnen(0, titel, Str255(name.substr(0, 255)), kProzentmodusstill);
