@@ -50,17 +50,6 @@ double SelfCpu() {
     return pvbench::CpuSeconds(r);
 }
 
-std::size_t FilesIn(const fs::path& dir, double& mib) {
-    std::size_t n = 0;
-    std::uintmax_t bytes = 0;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file() && e.path().filename().string().rfind("._", 0) != 0) {
-            ++n;
-            bytes += e.file_size();
-        }
-    mib = double(bytes) / (1024.0 * 1024.0);
-    return n;
-}
 
 }  // namespace
 
@@ -160,7 +149,7 @@ int main(int argc, char** argv) {
     const double ihrewand = pvbench::SecondsSince(t1);
 
     double unseremib = 0, ihremib = 0;
-    const std::size_t unsere = FilesIn(ours, unseremib), ihre = FilesIn(theirs, ihremib);
+    const std::size_t unsere = pvbench::FilesIn(ours, unseremib), ihre = pvbench::FilesIn(theirs, ihremib);
     // Every copy has its box size.
     bool groessenok = unsere == std::size_t(count) * 4;
     for (const Box& b : kBoxes) {
