@@ -14,6 +14,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/UpperCalls.h"
+#include "platform/files/AppleDouble.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/SettingsRecords.h"
@@ -69,11 +70,21 @@ bool Einzelname(std::string_view name) {
 }
 
 OSErr Endgueltigbenennen(const std::string& temporaer, const std::string& endgueltig, bool ersetzen) {
-    if (ersetzen) return std::rename(temporaer.c_str(), endgueltig.c_str()) == 0 ? noErr : pv::files::ErrnoToOSErr(errno);
-    // Without replacing: a hard link fails when the name is taken, so no
-    // file of that name is ever lost.
-    if (::link(temporaer.c_str(), endgueltig.c_str()) != 0) return errno == EEXIST ? dupFNErr : pv::files::ErrnoToOSErr(errno);
-    ::unlink(temporaer.c_str());
+    if (ersetzen) {
+        if (std::rename(temporaer.c_str(), endgueltig.c_str()) != 0) return pv::files::ErrnoToOSErr(errno);
+    } else {
+        // Without replacing: a hard link fails when the name is taken, so no
+        // file of that name is ever lost.
+        if (::link(temporaer.c_str(), endgueltig.c_str()) != 0)
+            return errno == EEXIST ? dupFNErr : pv::files::ErrnoToOSErr(errno);
+        ::unlink(temporaer.c_str());
+    }
+    // The written file's sidecar (Finder information, resource fork) goes
+    // with it; without one, a replaced file's sidecar stays (a file rewritten
+    // in place keeps its Finder information and resource fork).
+    const std::string altseite = pv::files::SidecarPath(temporaer);
+    if (::access(altseite.c_str(), F_OK) == 0)
+        std::rename(altseite.c_str(), pv::files::SidecarPath(endgueltig).c_str());
     return noErr;
 }
 

@@ -362,8 +362,18 @@ TEST_F(BatchFunctions, NameCaseChangesNameAndHtmlLinks) {
     FileSandbox::Write(quelle + "/index.HTML",
                        "<a href=\"Page2.HTML\">x</a> <IMG SRC=Bild.JPG> <a href = \"Keep.HTML\">");
     Datei(quelle + "/index.HTML");
+    // Its Finder information goes along with the renamed and rewritten file.
+    FSSpec vorher = FileSandbox::Spec(quelle + "/index.HTML");
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&vorher, &info), noErr);
+    info.fdCreator = FourCC("ABCD");
+    ASSERT_EQ(FSpSetFInfo(&vorher, &info), noErr);
     Laufen(39, kPosPng);
     ASSERT_TRUE(FileSandbox::Exists(quelle + "/index.html"));
+    FSSpec nachher = FileSandbox::Spec(quelle + "/index.html");
+    ASSERT_EQ(FSpGetFInfo(&nachher, &info), noErr);
+    EXPECT_EQ(info.fdCreator, FourCC("ABCD"));
+    EXPECT_FALSE(FileSandbox::Exists(quelle + "/._index.HTML"));
     EXPECT_EQ(FileSandbox::Read(quelle + "/index.html"),
               "<a href=\"page2.html\">x</a> <IMG SRC=bild.jpg> <a href = \"Keep.HTML\">");
     std::string text = "<A NAME=\"abc\">";
