@@ -7,15 +7,18 @@
 
 #include "batch/BatchFunctionFiles.h"
 #include "bridges/PrvGWorld.h"
+#include "effects/ColourProfiles.h"
 #include "effects/Scaling.h"
 #include "fileio/FileIO.h"
 #include "formats/core/CoreWriters.h"
 #include "formats/tiffjpeg/JpegWriting.h"
+#include "foundation/Aliases.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/NewImage.h"
 #include "foundation/Offscreen.h"
 #include "foundation/UpperCalls.h"
 #include "platform/text/TextEncoding.h"
+#include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "processing/AlphaChannel.h"
@@ -133,6 +136,11 @@ void Mehrfachgroessenexport(const FSSpec& quelle, const FSSpec& ziel) {
             Disposebildptr(kopie);
             continue;
         }
+        // 2.6. (A profile that cannot be had leaves the pixels as they are.)
+        FSSpec srgb;
+        if (p.Multiscaleconverttosrgb != 0 && G_folderptr && G_folderptr->SRGBalias &&
+            pv::aliases::ResolveAliasHandle(G_folderptr->SRGBalias, srgb) == noErr)
+            Changecolorprofile(kopie, srgb, true);
         // 2.7.
         if (p.Multiscalesharpen[i] > 0)
             Dokantenverstaerkung(kopie, p.Multiscalesharpen[i], kSchaerfenmatrix, kopie->Bildgworld, true);
