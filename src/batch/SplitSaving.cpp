@@ -31,6 +31,7 @@
 #include "records/BatchRecords.h"
 #include "records/Bildrec.h"
 #include "records/Globals.h"
+#include "records/SlideshowSettings.h"
 
 namespace {
 
@@ -136,10 +137,13 @@ void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) {
                                      Speicherwort(s, kSpFilmqualitaet), Speicherwort(s, kSpFilmzeitqualitaet),
                                      Speicherwort(s, kSpFilmschluesselbildrate), false, breite, hoehe);
     } else {
-        Handle effekt = PrvNewEffectDescription(FourCC("dslv"));
+        // The transition chosen for movie exports; a cross-dissolve when
+        // none has been chosen yet.
+        Handle eigenes = Gmovieexporteffekthdl ? nullptr : PrvNewEffectDescription(FourCC("dslv"));
+        Handle effekt = Gmovieexporteffekthdl ? Gmovieexporteffekthdl : eigenes;
         status = effekt ? PrvMakeTransitionMovie(ziel, effekt, mf->Filmbildanzahl, nullptr, dauer, false, breite, hoehe)
                         : memFullErr;
-        if (effekt) DisposeHandle(effekt);
+        if (eigenes) DisposeHandle(eigenes);
     }
     if (status != noErr) Systemalrtausfuehren(status, Str255(ziel.name), 1);
     mf->Filmbildanzahl = 0;

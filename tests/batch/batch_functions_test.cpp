@@ -210,6 +210,19 @@ TEST_F(BatchFunctions, BatchMovieHasOneFrameForEachImage) {
                           ziel + "/Movie.mov"},
                          aus));
     EXPECT_EQ(aus, "64,48,3\n");
+    // With transitions the stills are joined by the chosen effect (a
+    // dissolve when none was chosen): more frames, the same size.
+    p.Exportmovieuseeffects = 1;
+    std::filesystem::remove(ziel + "/Movie.mov");
+    mf = Mfrec{};
+    Laufen(1, kPosFilm);
+    p.Exportmovieuseeffects = 0;
+    ASSERT_TRUE(Programm({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                          "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0",
+                          ziel + "/Movie.mov"},
+                         aus));
+    EXPECT_EQ(aus.substr(0, 6), "64,48,");
+    EXPECT_GT(std::atoi(aus.c_str() + 6), 3);
 }
 
 TEST_F(BatchFunctions, TextConversionsRewriteBytesAsAsked) {
