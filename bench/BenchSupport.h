@@ -166,4 +166,18 @@ inline void ResetPeak() {
     close(fd);
 }
 
+// The files written into a folder (sidecars "._name" not counted) and
+// their total size in MiB.
+inline std::size_t FilesIn(const std::filesystem::path& dir, double& mib) {
+    std::size_t n = 0;
+    std::uintmax_t bytes = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.is_regular_file() && e.path().filename().string().rfind("._", 0) != 0) {
+            ++n;
+            bytes += e.file_size();
+        }
+    mib = double(bytes) / (1024.0 * 1024.0);
+    return n;
+}
+
 }  // namespace pvbench

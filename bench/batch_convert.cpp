@@ -58,19 +58,6 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 // Runs a program with an argument vector; standard output and error go to
 // /dev/null. `env` replaces the environment when not empty. `cpu` receives
 // the child's user and system time in seconds.
-// The images written into a folder (sidecars "._name" not counted) and
-// their total size in MiB.
-std::size_t FilesIn(const fs::path& dir, double& mib) {
-    std::size_t n = 0;
-    std::uintmax_t bytes = 0;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file() && e.path().filename().string().rfind("._", 0) != 0) {
-            ++n;
-            bytes += e.file_size();
-        }
-    mib = double(bytes) / (1024.0 * 1024.0);
-    return n;
-}
 
 }  // namespace
 
@@ -169,7 +156,7 @@ int main(int argc, char** argv) {
         const double theirTime = Seconds(start);
 
         std::printf("%s, %ld files:\n  %-42s %8s   %8s    %s\n", job.name, count, "", "wall", "cpu", "written");
-        const std::size_t ourFiles = FilesIn(ours, ourMib), theirFiles = FilesIn(theirs, theirMib);
+        const std::size_t ourFiles = pvbench::FilesIn(ours, ourMib), theirFiles = pvbench::FilesIn(theirs, theirMib);
         std::printf("  pixvane -c %-30s %8.2f s %8.2f s  %zu files, %.1f MiB%s\n", job.actions, ourTime, ourCpu,
                     ourFiles, ourMib, ok ? "" : "  (exit status not 0)");
         std::printf("  mogrify %-33s %8.2f s %8.2f s  %zu files, %.1f MiB%s\n",

@@ -244,3 +244,7 @@ int PvFuzzDescriptIon(const std::uint8_t* data, std::size_t size);
 // Movie position texts: the location atom found in a movie's atoms and the
 // latitude and longitude read from it.
 int PvFuzzMoviePosition(const std::uint8_t* data, std::size_t size);
+// IPTC import files (tab-separated lines of a file name and IPTC columns).
+int PvFuzzIptcImport(const std::uint8_t* data, std::size_t size);
+// Assignment lists of the text conversion (four tab-separated fields a line).
+int PvFuzzAssignmentList(const std::uint8_t* data, std::size_t size);

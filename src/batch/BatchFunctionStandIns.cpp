@@ -2,13 +2,7 @@
 #include "batch/BatchRun.h"
 #include "batch/CutOuts.h"
 #include "batch/EntryRenaming.h"
-#include "batch/FileExports.h"
-#include "batch/JoinImages.h"
-#include "batch/MultiSizeExport.h"
-#include "batch/RenamingJobs.h"
 #include "batch/SpecialFunctions.h"
-#include "batch/SplitSaving.h"
-#include "batch/TextConversion.h"
 #include "bridges/PrvPdfPages.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/CatalogRun.h"
@@ -48,41 +42,6 @@ bool Katalogwegschreiben(Mfrec* mf, const Str255& name, SInt16 art) {
 }
 void Katalogschliessen(Mfrec* mf) { Aufzeichnen("Katalogschliessen", mf); }
 
-bool Verbindenschritt(Mfrec* mf, Mfdateirec*, SInt32& nummer, const FSSpec&, SInt16) {
-    Aufzeichnen("Verbindenschritt", mf, nummer);
-    return false;
-}
-void Concatbeenden(Mfrec* mf, const FSSpec&, SInt16, SInt32 nummer) { Aufzeichnen("Concatbeenden", mf, nummer); }
-
-bool Textdateikonvertieren(Mfrec* mf, Mfdateirec*, const FSSpec&, bool nurzeilenenden) {
-    Aufzeichnen("Textdateikonvertieren", mf, nurzeilenenden ? 1 : 0);
-    return false;
-}
-bool Zuordnungsdateierzeugen(Mfdateirec* eintrag, const FSSpec&) {
-    Aufzeichnen("Zuordnungsdateierzeugen", eintrag);
-    return false;
-}
-
-bool Iptcexportieren(Mfrec* mf, Mfdateirec*) {
-    Aufzeichnen("Iptcexportieren", mf);
-    return false;
-}
-bool Mittelwerteschreiben(Mfrec* mf, Mfdateirec*) {
-    Aufzeichnen("Mittelwerteschreiben", mf);
-    return false;
-}
-bool Metadatenuebertragen(Mfrec* mf, Mfdateirec*, const FSSpec&) {
-    Aufzeichnen("Metadatenuebertragen", mf);
-    return false;
-}
-bool Exiftextexportieren(Mfrec* mf, Mfdateirec*) {
-    Aufzeichnen("Exiftextexportieren", mf);
-    return false;
-}
-
-void Mehrfachgroessenexport(const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("Mehrfachgroessenexport", nullptr, 0, Str255(quelle.name));
-}
 bool Hintergruendeladen(Mfrec* mf) {
     Aufzeichnen("Hintergruendeladen", mf);
     return false;
@@ -91,32 +50,10 @@ void Freistellermontage(Mfrec* mf, const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("Freistellermontage", mf, 0, Str255(quelle.name));
 }
 
-bool Nachkameraordnen(Mfdateirec* eintrag, const FSSpec&) {
-    Aufzeichnen("Nachkameraordnen", eintrag);
-    return false;
-}
 bool Dokumentumbenennen(Mfdateirec* eintrag, SInt32&, SInt16 durchgang) {
     Aufzeichnen("Dokumentumbenennen", eintrag, durchgang);
     return false;
 }
-bool Doresourceloeschen(FSSpec datei) {
-    Aufzeichnen("Doresourceloeschen", nullptr, 0, Str255(datei.name));
-    return false;
-}
-bool Namensschreibweise(Mfdateirec* eintrag, SInt16 gross) {
-    Aufzeichnen("Namensschreibweise", eintrag, gross);
-    return false;
-}
-
-bool Aufgeteiltspeichern(Mfdateirec* eintrag, const FSSpec&, SInt16 zielposition) {
-    Aufzeichnen("Aufgeteiltspeichern", eintrag, zielposition);
-    return false;
-}
-bool Farbensammeln(Mfdateirec* eintrag, Handle, SInt32&) {
-    Aufzeichnen("Farbensammeln", eintrag);
-    return false;
-}
-void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) { Aufzeichnen("Batchfilmerzeugen", mf, 0, Str255(film.name)); }
 
 bool Crwtopsd(Mfdateirec* eintrag, const FSSpec&) {
     Aufzeichnen("Crwtopsd", eintrag);
@@ -134,7 +71,6 @@ bool Fixlumixfz20(const FSSpec& datei) {
     Aufzeichnen("Fixlumixfz20", nullptr, 0, Str255(datei.name));
     return false;
 }
-
 
 OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("PrvPictFileToPDF", nullptr, 0, Str255(quelle.name));
@@ -167,4 +103,3 @@ SInt32 Slideshowgruppennamenlaenge() {
 }
 
 void Seiteneulesen(Mfrec* mf, bool quelle) { Aufzeichnen("Seiteneulesen", mf, quelle ? 1 : 0); }
-void Mfereignisbehandeln(bool warten, Mfrec* mf) { Aufzeichnen("Mfereignisbehandeln", mf, warten ? 1 : 0); }

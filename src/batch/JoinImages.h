@@ -1,7 +1,6 @@
-// Joining images into one picture (batch codes 7 and 29).
-// Until they are built their routines are stand-ins
-// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
-// log and reports that it did nothing (false, or the status unimpErr).
+// Joining images into one picture (batch codes 7 and 29): the join step
+// places each image into the composite held by the batch record; the
+// composite is saved when a grid is full and at the end of the run.
 #pragma once
 
 #include "platform/MacTypes.h"

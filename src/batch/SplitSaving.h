@@ -1,8 +1,5 @@
 // Split saving, colour gathering, the batch movie (batch codes 8, 38, 1 and
 // 2) and the events served during a run.
-// Until they are built their routines are stand-ins
-// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
-// log and reports that it did nothing (false, or the status unimpErr).
 // Serving events acts on no click of the batch window.
 #pragma once
 

@@ -1,0 +1,62 @@
+// Small file helpers of the batch functions that write outputs of their own
+// (joins, exports, multi-size copies, text conversions): the POSIX paths of
+// list entries and folders, the entry's long name, writing a whole file
+// under a unique temporary name that then takes the final name, and saving a
+// made image under a long name in a folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+
+struct Bildrec;
+struct Mfrec;
+struct Mfdateirec;
+
+namespace pv::batch {
+
+// The file of a list entry.
+FSSpec Eintragspec(const Mfdateirec& eintrag);
+// The POSIX path of a list entry's file, of a folder specification (the
+// folder `parID` of the volume) and of the folder that holds a file. False
+// when the folder is unknown.
+bool Eintragpfad(const Mfdateirec& eintrag, std::string& pfad);
+bool Ordnerpfad(const FSSpec& ordner, std::string& pfad);
+bool Dateipfad(const FSSpec& datei, std::string& pfad);
+// The entry's name as the disk has it (UTF-8): the long name when it has
+// one, else the short name.
+std::string Eintragname(const Mfdateirec& eintrag);
+// The name without its extension ("a.b.jpg" -> "a.b"; a name whose only
+// "." is its first character keeps it), and the extension with its dot.
+std::string Namensstamm(std::string_view name);
+std::string Namensendung(std::string_view name);
+// Whether the name is one path component: not empty, not "." or "..", no
+// "/" and no zero byte.
+bool Einzelname(std::string_view name);
+
+// Writes the bytes into a new file of the folder under a unique hidden name
+// (created exclusively) and gives it `name`: replacing an existing file when
+// `ersetzen`, else keeping the temporary name when `name` exists (the final
+// path in `geschrieben` either way). The status.
+OSErr Dateischreibenundbenennen(const std::string& ordner, const std::string& name, std::string_view daten,
+                                bool ersetzen, std::string* geschrieben = nullptr);
+// Gives the file written at `temporaer` its final name in the same folder,
+// replacing an existing file when `ersetzen` (in one step), else keeping the
+// temporary name when the name is taken. The status.
+OSErr Endgueltigbenennen(const std::string& temporaer, const std::string& endgueltig, bool ersetzen);
+
+// The overwrite decision of the batch record for a new file `name` in the
+// folder: false when it is not to be written; else the file's specification
+// and the name it is to have (the decision may have changed it).
+bool Zielfreigeben(const std::string& ordnerpfad, const std::string& name, Mfrec* mf, FSSpec& datei,
+                   std::string& endname);
+
+// Saves a made image (a document of the batch form) in the format of the
+// save-popup position into the folder under the UTF-8 name, after the
+// overwrite decision of the batch record. True when the file was written.
+bool Bildunternamensichern(Bildrec* bild, const FSSpec& ordner, const std::string& name, SInt16 zielposition,
+                           Mfrec* mf);
+
+}  // namespace pv::batch

@@ -1,0 +1,518 @@
+// The batch functions that write outputs of their own, judged by outside
+// tools: joins against ImageMagick's montage, split tiles against
+// convert -crop, multi-size copies with identify, mean.txt with fx:mean, the
+// batch movie with ffprobe, text conversions byte by byte, the assignment
+// file, the IPTC import read back by exiftool, and the file jobs (name case
+// with HTML links, camera folders).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "batch/BatchListSources.h"
+#include "batch/FileExports.h"
+#include "fileio/FolderLists.h"
+#include "records/BrowserRecords.h"
+#include "batch/IptcImport.h"
+#include "batch/MultiSizeExport.h"
+#include "batch/RenamingJobs.h"
+#include "batch/TextConversion.h"
+#include "batch_run_support.h"
+#include "codecs/Iptc.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/SettingsRecords.h"
+#include "prefs/SettingsSnapshot.h"
+
+namespace pvtest {
+namespace {
+
+constexpr SInt16 kPosFilm = 6;
+
+class BatchFunctions : public BatchRunFixture {
+protected:
+    void SetUp() override {
+        BatchRunFixture::SetUp();
+        filmposition_ = G_savefiltertransferarr[kPosFilm];
+        G_savefiltertransferarr[kPosFilm] = kFilmcode;
+    }
+    void TearDown() override {
+        G_savefiltertransferarr[kPosFilm] = filmposition_;
+        BatchRunFixture::TearDown();
+    }
+    static bool Gleich(const std::string& a, const std::string& b) {
+        std::string aus;
+        // AE 0: no pixel differs. compare writes the count to standard error,
+        // so the exit status (0 same, 1 different) is what counts.
+        const bool gleich = pvtool::Ausfuehren({"/usr/bin/compare", "-metric", "AE", a, b, "null:"}, &aus);
+        if (!gleich && std::getenv("PV_KEEP_DIFF")) {
+            std::filesystem::copy_file(a, "/tmp/g/a_" + std::filesystem::path(a).filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(b, "/tmp/g/b_" + std::filesystem::path(a).filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        return gleich;
+    }
+    static std::string Groesse(const std::string& pfad) {
+        std::string aus;
+        Programm({"/usr/bin/identify", "-format", "%wx%h", pfad}, aus);
+        return aus;
+    }
+    SInt16 filmposition_ = 0;
+};
+
+TEST_F(BatchFunctions, TwoByTwoJoinEqualsMontageAndTheRestMakesASecondPicture) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Batchconcatkind = 0;
+    p.Batchconcatxcount = 2;
+    p.Batchconcatycount = 2;
+    const char* farben[] = {"gradient:red-blue", "gradient:green-yellow", "plasma:fractal", "xc:orange",
+                            "gradient:white-black"};
+    const char* namen[] = {"IMG_1.png", "IMG_2.png", "IMG_3.png", "IMG_4.png", "IMG_5.png"};
+    for (int i = 0; i < 5; ++i) {
+        Machen(quelle + "/" + namen[i], {"-seed", "3", "-size", "12x8", farben[i], "-depth", "8", "-alpha", "off"});
+        Datei(quelle + "/" + namen[i]);
+    }
+    Laufen(7, kPosPng);
+    EXPECT_EQ(mf.Laufabgebrochen, 0);
+    ASSERT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"IMG_1_1.png", "IMG_5_1.png"}));
+    const std::string erwartet = box.Path("montage.png");
+    std::string aus;
+    ASSERT_TRUE(Programm({"/usr/bin/montage", quelle + "/IMG_1.png", quelle + "/IMG_2.png", quelle + "/IMG_3.png",
+                          quelle + "/IMG_4.png", "-tile", "2x2", "-geometry", "+0+0", "-depth", "8", erwartet},
+                         aus));
+    EXPECT_TRUE(Gleich(ziel + "/IMG_1_1.png", erwartet));
+    // The second picture: one filled cell, three white ones.
+    EXPECT_EQ(Groesse(ziel + "/IMG_5_1.png"), "24x16");
+    const std::string zweites = box.Path("zweites.png");
+    ASSERT_TRUE(Programm({kConvert, "-size", "24x16", "xc:white", quelle + "/IMG_5.png", "-geometry", "+0+0",
+                          "-composite", "-depth", "8", zweites},
+                         aus));
+    EXPECT_TRUE(Gleich(ziel + "/IMG_5_1.png", zweites));
+}
+
+TEST_F(BatchFunctions, StripsGrowByTheScaledImagesAndKeepTheExtensionLast) {
+    G_origingParameterPtr->Batchchangeextension = 0;
+    Machen(quelle + "/a.jpeg.png", {"-size", "40x30", "xc:red"});
+    Machen(quelle + "/b.png", {"-size", "20x30", "xc:blue"});
+    Machen(quelle + "/c.png", {"-size", "20x15", "xc:lime"});
+    Datei(quelle + "/a.jpeg.png");
+    Datei(quelle + "/b.png");
+    Datei(quelle + "/c.png");
+    Laufen(29, kPosPng);  // horizontal: 40 + 20 + 40 (20x15 scaled to height 30)
+    ASSERT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"a.jpeg_1.png"});
+    EXPECT_EQ(Groesse(ziel + "/a.jpeg_1.png"), "100x30");
+    std::filesystem::remove(ziel + "/a.jpeg_1.png");
+    G_origingParameterPtr->Batchconcatkind = 2;  // vertical: 30 + 60 + 30
+    mf = Mfrec{};
+    Laufen(7, kPosPng);
+    EXPECT_EQ(Groesse(ziel + "/a.jpeg_1.png"), "40x120");
+}
+
+TEST_F(BatchFunctions, SplitTilesEqualConvertCrop) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Savesplitkind = 0;
+    p.Savesplitwidth = 4;
+    p.Savesplitheight = 3;
+    Machen(quelle + "/bild.png", {"-size", "10x7", "plasma:fractal", "-seed", "5", "-depth", "8"});
+    Datei(quelle + "/bild.png");
+    Laufen(8, kPosPng);
+    EXPECT_EQ(mf.Laufabgebrochen, 0);
+    EXPECT_EQ(p.Savedosplit, 0);
+    std::string aus;
+    ASSERT_TRUE(Programm({kConvert, quelle + "/bild.png", "-crop", "4x3", "+repage", "-depth", "8",
+                          box.Path("kachel-%d.png")},
+                         aus));
+    const auto dateien = FileSandbox::List(ziel);
+    ASSERT_EQ(dateien.size(), 9u);  // 3 columns x 3 rows
+    for (int t = 0; t < 9; ++t) {
+        char name[32];
+        std::snprintf(name, sizeof name, "bild-%02d-%02d.png", t % 3 + 1, t / 3 + 1);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Gleich(ziel + "/" + name, box.Path("kachel-" + std::to_string(t) + ".png")));
+    }
+}
+
+TEST_F(BatchFunctions, MultiSizeCopiesFitTheirBoxes) {
+    Parameterrec& p = *G_origingParameterPtr;
+    std::fill(std::begin(p.Multiscaleactive), std::end(p.Multiscaleactive), 0);
+    p.Multiscaleactive[0] = 1;
+    p.Multiscalewidth[0] = 80;
+    p.Multiscaleheight[0] = 80;
+    p.Multiscaleaddtoname[0] = Str255("-web");
+    p.Multiscaleactive[2] = 1;
+    p.Multiscalewidth[2] = 30;
+    p.Multiscaleheight[2] = 50;
+    p.Multiscalesharpen[2] = 20;
+    p.Multiscaleaddtoname[2] = Str255("-klein");
+    p.Multiscaleinsertkind = 1;
+    p.Multiscaleinsertchar = '_';
+    p.Multiscalesavekind = 1;
+    Machen(quelle + "/IMG_2040.png", {"-size", "400x300", "xc:blue"});
+    Datei(quelle + "/IMG_2040.png");
+    // An existing file of a final name is replaced.
+    FileSandbox::Write(ziel + "/IMG-klein_2040.jpg", "old");
+    Laufen(30, kPosPng);
+    EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"IMG-klein_2040.jpg", "IMG-web_2040.gif"}));
+    EXPECT_EQ(Groesse(ziel + "/IMG-web_2040.gif"), "80x80");
+    EXPECT_EQ(Groesse(ziel + "/IMG-klein_2040.jpg"), "30x50");
+    EXPECT_EQ(Format(ziel + "/IMG-web_2040.gif"), "GIF");
+    EXPECT_EQ(Format(ziel + "/IMG-klein_2040.jpg"), "JPEG");
+    // 80x80 from 400x300: 80x60 with 10 white rows above and below.
+    std::string aus;
+    ASSERT_TRUE(Programm({kConvert, ziel + "/IMG-web_2040.gif", "-format", "%[pixel:p{40,4}] %[pixel:p{40,40}]",
+                          "info:"},
+                         aus));
+    EXPECT_EQ(aus, "srgb(255,255,255) srgb(0,0,255)");
+    EXPECT_EQ(::pv::batch::Mehrfachname("IMG_2040", "-web", 1, '_', ".jpg"), "IMG-web_2040.jpg");
+    EXPECT_EQ(::pv::batch::Mehrfachname("photo", "-web", 1, '_', ".jpg"), "photo-web.jpg");
+    EXPECT_EQ(::pv::batch::Mehrfachname("IMG_2040", "-web", 0, '_', ".gif"), "IMG_2040-web.gif");
+}
+
+TEST_F(BatchFunctions, MeanTextMatchesFxMean) {
+    Machen(quelle + "/zwei.png", {"-size", "1x1", "xc:red", "-size", "1x1", "xc:blue", "+append"});
+    Machen(quelle + "/verlauf.png", {"-size", "37x23", "gradient:orange-navy", "-depth", "8"});
+    FileSandbox::Write(quelle + "/kein.png", "not an image");
+    Datei(quelle + "/zwei.png");
+    Datei(quelle + "/verlauf.png");
+    Datei(quelle + "/kein.png");
+    Laufen(14, kPosPng);
+    const std::string text = FileSandbox::Read(ziel + "/mean.txt");
+    std::string aus;
+    ASSERT_TRUE(Programm({kConvert, quelle + "/verlauf.png", "-format",
+                          "R%[fx:floor(mean.r*255+1e-6)]\tG%[fx:floor(mean.g*255+1e-6)]\tB%[fx:floor(mean.b*255+1e-6)]",
+                          "info:"},
+                         aus));
+    const std::string zeile2 = "verlauf.png\t" + aus + "\t";
+    EXPECT_EQ(text.substr(0, text.find('\r') + 1), "zwei.png\tR127\tG0\tB127\tL52\r");
+    EXPECT_NE(text.find(zeile2), std::string::npos) << text << "\n" << zeile2;
+    EXPECT_NE(text.find("kein.png\tnot an image file\r"), std::string::npos);
+}
+
+TEST_F(BatchFunctions, BatchMovieHasOneFrameForEachImage) {
+    if (!pvtool::Vorhanden("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Savemoviekind = 1;
+    p.Savemoviesize = 0;
+    p.Savemoviewidth = 64;
+    p.Savemovieheight = 48;
+    p.Savemovieflatten = 1;
+    Speicherwortsetzen(*G_saveprefsptr, kSpFilmbildrate, 5 << 16);
+    for (const char* n : {"a.png", "b.png", "c.png"}) {
+        Png(quelle + "/" + n, 30, 20);
+        Datei(quelle + "/" + n);
+    }
+    Laufen(1, kPosFilm);
+    ASSERT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"Movie.mov"});
+    std::string aus;
+    ASSERT_TRUE(Programm({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                          "-show_entries", "stream=nb_read_frames,width,height", "-of", "csv=p=0",
+                          ziel + "/Movie.mov"},
+                         aus));
+    EXPECT_EQ(aus, "64,48,3\n");
+    // With transitions the stills are joined by the chosen effect (a
+    // dissolve when none was chosen): more frames, the same size.
+    p.Exportmovieuseeffects = 1;
+    std::filesystem::remove(ziel + "/Movie.mov");
+    mf = Mfrec{};
+    Laufen(1, kPosFilm);
+    p.Exportmovieuseeffects = 0;
+    ASSERT_TRUE(Programm({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                          "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0",
+                          ziel + "/Movie.mov"},
+                         aus));
+    EXPECT_EQ(aus.substr(0, 6), "64,48,");
+    EXPECT_GT(std::atoi(aus.c_str() + 6), 3);
+}
+
+TEST_F(BatchFunctions, TextConversionsRewriteBytesAsAsked) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Batchlineendings = 2;
+    FileSandbox::Write(quelle + "/gemischt.txt", std::string("eins\rzwei\ndrei\r\nvier\n\rfuenf\n\n"));
+    Datei(quelle + "/gemischt.txt");
+    Laufen(10, kPosPng);
+    const std::string aus = FileSandbox::Read(ziel + "/gemischt.txt");
+    EXPECT_EQ(aus, "eins\r\nzwei\r\ndrei\r\nvier\r\nfuenf\r\n\r\n");
+    // Every CR is followed by LF and every LF follows a CR.
+    for (std::size_t i = 0; i < aus.size(); ++i) {
+        if (aus[i] == '\r') EXPECT_EQ(aus[i + 1], '\n');
+        if (aus[i] == '\n') EXPECT_EQ(aus[i - 1], '\r');
+    }
+    // An empty file stops the run without a target.
+    FileSandbox::Write(quelle + "/leer.txt", "");
+    Listeleeren();
+    Datei(quelle + "/leer.txt");
+    mf = Mfrec{};
+    Laufen(10, kPosPng);
+    EXPECT_FALSE(FileSandbox::Exists(ziel + "/leer.txt"));
+    EXPECT_EQ(mf.Laufabgebrochen, 1);
+
+    const std::string tabelle = ::pv::batch::Zeichentabelle();
+    struct Fall {
+        SInt32 quelle, ziel;
+        std::string ein, aus;
+    };
+    const Fall faelle[] = {
+        {2, 3, "a\nb\n", "a\n\rb\n\r"},
+        {4, 0, "\x84\r\n", "\x8A\r"},
+        {0, 4, "\x8A\r", "\x84\r\n"},
+        {3, 0, "a\n\rb\nc", "a\rb\rc"},
+        {1, 0, std::string("\xE9\r\n", 3), std::string("\x8E\r", 2)},  // Latin-1 e acute is 0x8E in Mac Roman
+        {0, 1, std::string("\x8E\r", 2), std::string("\xE9\r\n", 3)},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.ein);
+        EXPECT_EQ(::pv::batch::Zeichenumwandeln(f.ein, f.quelle, f.ziel, tabelle), f.aus);
+    }
+    EXPECT_EQ(::pv::batch::Zeilenendenumwandeln("a\n\rb", 2), "a\r\nb");
+    EXPECT_EQ(::pv::batch::Zeilenendenumwandeln("a\r\nb\n", 1), "a\nb\n");
+}
+
+TEST_F(BatchFunctions, AssignmentListBuildsFixedRecordsOfFilesInItsOwnFolder) {
+    FileSandbox::Write(quelle + "/eins.bin", std::string(10000, 'x'));
+    FileSandbox::Write(quelle + "/zwei.bin", "kurz");
+    FileSandbox::Write(quelle + "/drei.bin", "3");
+    FileSandbox::Write(box.Path("geheim.bin"), "secret");
+    FileSandbox::Write(quelle + "/ZUORD.TXT",
+                       "CODE0001\teins.bin\tFELD3-0123456789ABCDEF\tF4F4F4F4\r\n"
+                       "C2\tzwei.bin\tdrei\tvier\n"
+                       "C3\t../geheim.bin\tx\ty\r"
+                       "C4\tdrei.bin\tx\ty\r");
+    Datei(quelle + "/ZUORD.TXT");
+    Laufen(9, kPosPng);
+    const std::string dat = FileSandbox::Read(ziel + "/ZUORD.DAT");
+    ASSERT_EQ(dat.size(), 3 * ::pv::batch::kZuordnungssatz);  // the line naming ../geheim.bin gives none
+    EXPECT_EQ(dat.substr(0, 7), "CODE000");
+    EXPECT_EQ(dat.substr(7, 16), "FELD3-0123456789");
+    EXPECT_EQ(dat.substr(23, 234), std::string(234, ' '));
+    EXPECT_EQ(dat.substr(257, 4), std::string("\x60\x02\x72\x00", 4));
+    EXPECT_EQ(dat.substr(261, 8664), std::string(8664, 'x'));
+    EXPECT_EQ(dat.substr(8925, 8), "F4F4F4\r\n");
+    const std::string zweiter = dat.substr(::pv::batch::kZuordnungssatz);
+    EXPECT_EQ(zweiter.substr(0, 7), "C2     ");
+    EXPECT_EQ(zweiter.substr(261, 5), std::string("kurz\0", 5));
+    EXPECT_EQ(dat.find("secret"), std::string::npos);
+    EXPECT_EQ(mf.Laufabgebrochen, 1);  // the builder ends the run
+
+    std::string f1, f2, f3, f4;
+    std::size_t pos = 0;
+    const std::string zwei = "a\tb\r\n\r\nc\td";
+    Zuordnungszeilelesen(zwei, pos, f2, f3, f1, f4, false);
+    EXPECT_EQ(f2 + "|" + f3, "a|b");
+    EXPECT_EQ(pos, 7u);  // at "c"
+}
+
+TEST_F(BatchFunctions, IptcImportReadsBackInExiftool) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool")) GTEST_SKIP() << "exiftool is not installed";
+    G_origingParameterPtr->Iptcseparator = ',';
+    G_origingParameterPtr->Iptcignorelengthstandard = 0;
+    Machen(quelle + "/foto.jpg", {"-size", "16x16", "xc:gray"});
+    Machen(quelle + "/b.tif", {"-size", "8x8", "xc:white"});
+    Machen(box.Path("aussen.jpg"), {"-size", "8x8", "xc:white"});
+    const std::string langer(2500, 'c');
+    FileSandbox::Write(quelle + "/import.txt",
+                       "foto.jpg\tBildtext\t\tSchlagzeile\t\t\t\t\t\t\t20240131\t\t\t\t\t\t\t\tsun, sea ,  ,sky\r\n"
+                       "b.tif\t" + langer + "\r\n"
+                       "nurname.jpg\r\n"
+                       "../aussen.jpg\tboese\n");
+    const SInt32 geschrieben = ::pv::batch::Iptcimportausfuehren(FileSandbox::Spec(quelle + "/import.txt"));
+    EXPECT_EQ(geschrieben, 2);
+    std::string aus;
+    ASSERT_TRUE(Programm({"/usr/bin/exiftool", "-T", "-IPTC:Caption-Abstract", "-IPTC:Writer-Editor",
+                          "-IPTC:Headline", "-IPTC:DateCreated", "-IPTC:Keywords", quelle + "/foto.jpg"},
+                         aus));
+    EXPECT_EQ(pvtool::Tabfelder(aus),
+              (std::vector<std::string>{"Bildtext", "-", "Schlagzeile", "2024:01:31", "sun, sea, sky"}));
+    ASSERT_TRUE(Programm({"/usr/bin/exiftool", "-s3", "-IPTC:Caption-Abstract", quelle + "/b.tif"}, aus));
+    EXPECT_EQ(aus, std::string(2000, 'c') + "\n");
+    // The line naming a file outside the text file's folder wrote nothing.
+    ASSERT_TRUE(Programm({"/usr/bin/exiftool", "-s3", "-IPTC:Caption-Abstract", box.Path("aussen.jpg")}, aus));
+    EXPECT_EQ(aus, "");
+}
+
+TEST_F(BatchFunctions, IptcImportColumnsAndKeywords) {
+    G_origingParameterPtr->Iptcseparator = ';';
+    struct Fall {
+        std::string text;
+        SInt32 anzahl;
+        std::string erstes;
+    };
+    const Fall faelle[] = {
+        {"sun; sea ;   ;sky", 3, "sun"},
+        {std::string(2500, ';'), 0, ""},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 2500; ++i) s += "k;";
+             return s;
+         }(),
+         2000, "k"},
+        {std::string(300, 'w'), 1, std::string(255, 'w')},
+    };
+    for (const Fall& f : faelle) {
+        Handle liste = nullptr;
+        SInt32 anzahl = -1;
+        Keywordssetzen(liste, anzahl, f.text.data(), SInt32(f.text.size()));
+        ASSERT_NE(liste, nullptr);
+        EXPECT_EQ(anzahl, f.anzahl);
+        if (anzahl > 0) {
+            Ptr p = reinterpret_cast<Ptr*>(*liste)[0];
+            EXPECT_EQ(std::string(p, std::size_t(GetPtrSize(p))), f.erstes);
+        }
+        SInt32 n = anzahl;
+        for (SInt32 i = 0; i < n; ++i) DisposePtr(reinterpret_cast<Ptr*>(*liste)[i]);
+        DisposeHandle(liste);
+    }
+    const auto zeilen = ::pv::batch::Iptcimportlesen("a.jpg\tx\t\tz\r\nnur.jpg\nb.jpg\t1\t2\t3\t4\t5\t6\t7\t8\t1234567\r");
+    ASSERT_EQ(zeilen.size(), 2u);
+    EXPECT_EQ(zeilen[0].spalten, (std::vector<std::string>{"x", "", "z"}));
+    Handle h = ::pv::batch::Iptcrecausspalten(zeilen[1].spalten, false);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Iptcrecholen(h)->Datecreated, nullptr);  // 7 characters: not a date
+    Iptchdlfreigeben(h);
+}
+
+TEST_F(BatchFunctions, NameCaseChangesNameAndHtmlLinks) {
+    FileSandbox::Write(quelle + "/index.HTML",
+                       "<a href=\"Page2.HTML\">x</a> <IMG SRC=Bild.JPG> <a href = \"Keep.HTML\">");
+    Datei(quelle + "/index.HTML");
+    // Its Finder information goes along with the renamed and rewritten file.
+    FSSpec vorher = FileSandbox::Spec(quelle + "/index.HTML");
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&vorher, &info), noErr);
+    info.fdCreator = FourCC("ABCD");
+    ASSERT_EQ(FSpSetFInfo(&vorher, &info), noErr);
+    Laufen(39, kPosPng);
+    ASSERT_TRUE(FileSandbox::Exists(quelle + "/index.html"));
+    FSSpec nachher = FileSandbox::Spec(quelle + "/index.html");
+    ASSERT_EQ(FSpGetFInfo(&nachher, &info), noErr);
+    EXPECT_EQ(info.fdCreator, FourCC("ABCD"));
+    EXPECT_FALSE(FileSandbox::Exists(quelle + "/._index.HTML"));
+    EXPECT_EQ(FileSandbox::Read(quelle + "/index.html"),
+              "<a href=\"page2.html\">x</a> <IMG SRC=bild.jpg> <a href = \"Keep.HTML\">");
+    std::string text = "<A NAME=\"abc\">";
+    Verweisschreibweise(text, 1, "<A NAME=");
+    EXPECT_EQ(text, "<A NAME=\"ABC\">");
+    // A name taken by another file is not replaced.
+    FileSandbox::Write(quelle + "/A.TXT", "a");
+    FileSandbox::Write(quelle + "/a.txt", "b");
+    Listeleeren();
+    Datei(quelle + "/A.TXT");
+    mf = Mfrec{};
+    Laufen(39, kPosPng);
+    EXPECT_EQ(FileSandbox::Read(quelle + "/A.TXT"), "a");
+    EXPECT_EQ(FileSandbox::Read(quelle + "/a.txt"), "b");
+}
+
+TEST_F(BatchFunctions, CameraFoldersSortCopiesByModel) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool")) GTEST_SKIP() << "exiftool is not installed";
+    std::string aus;
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) Machen(quelle + "/" + n, {"-size", "8x8", "xc:red"});
+    ASSERT_TRUE(Programm({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Model=Cam/X 1", quelle + "/a.jpg",
+                          quelle + "/b.jpg"},
+                         aus));
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) Datei(quelle + "/" + n);
+    Laufen(22, kPosPng);
+    EXPECT_EQ(FileSandbox::List(ziel + "/Cam_X 1"), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(FileSandbox::List(ziel + "/unknown"), std::vector<std::string>{"c.jpg"});
+    EXPECT_EQ(::pv::batch::Kameraordnername(".."), "unknown");
+}
+
+TEST_F(BatchFunctions, ExifTextNames) {
+    EXPECT_EQ(::pv::batch::Exiftextname("photo.raw.nef"), "photo.raw.txt");
+    EXPECT_EQ(::pv::batch::Exiftextname("photo"), "photo.txt");
+    EXPECT_EQ(::pv::batch::Exiftextname(".hidden"), ".hidden.txt");
+    // A file without EXIF data ends the run.
+    Png(quelle + "/a.png");
+    Datei(quelle + "/a.png");
+    Laufen(23, kPosPng);
+    EXPECT_EQ(mf.Laufabgebrochen, 1);
+}
+
+}  // namespace
+}  // namespace pvtest
+
+namespace pvtest {
+namespace {
+
+class BatchListSources : public BatchRunFixture {
+protected:
+    Browserdateirec& Browsereintrag(const std::string& pfad, SInt16 art, bool markiert) {
+        auto e = std::make_unique<Browserdateirec>();
+        const FSSpec s = FileSandbox::Spec(pfad);
+        e->Eintragsart = art;
+        e->Dateiname = s.name;
+        e->Volumenummer = s.vRefNum;
+        e->Elternordnerid = s.parID;
+        if (art == 1) e->Eigeneordnerid = FileSandbox::DirID(pfad);
+        e->Markiert = markiert;
+        Browserdateirec* roh = e.get();
+        (eintraege_.empty() ? browser_->Dateieintraege : eintraege_.back()->Naechster) = roh;
+        eintraege_.push_back(std::move(e));
+        return *roh;
+    }
+    std::vector<std::string> Namen() const {
+        std::vector<std::string> n;
+        for (Mfdateihdl e = liste; e; e = (**e).Naechstes) n.push_back((**e).Name.str());
+        return n;
+    }
+    std::unique_ptr<Browserrec> browser_ = std::make_unique<Browserrec>();
+    std::vector<std::unique_ptr<Browserdateirec>> eintraege_;
+};
+
+TEST_F(BatchListSources, BrowserSelectionKeepsItsOrderOrNameOrder) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Batchincludesubfolders = 0;
+    p.Batchchangetodosnames = 0;
+    FileSandbox::Mkdir(quelle + "/ordner");
+    for (const char* n : {"c.png", "a.png", "b.png", "ordner/d.png"}) Png(quelle + "/" + n);
+    Browsereintrag(quelle + "/ordner", 1, true);
+    SInt32 dateien = 0, ordner = 0;
+    // Folders only, without their contents: no file, false.
+    EXPECT_FALSE(Listeausbrowsergenerieren(browser_.get(), liste, 1, dateien, ordner));
+    EXPECT_EQ(Namen(), std::vector<std::string>{"ordner"});
+    EXPECT_EQ(dateien, 0);
+    Listeloeschen(liste);
+    Browsereintrag(quelle + "/c.png", 0, true);
+    Browsereintrag(quelle + "/a.png", 0, false);
+    Browsereintrag(quelle + "/b.png", 0, true);
+    EXPECT_TRUE(Listeausbrowsergenerieren(browser_.get(), liste, 1, dateien, ordner));
+    EXPECT_EQ(Namen(), (std::vector<std::string>{"ordner", "c.png", "b.png"}));
+    Listeloeschen(liste);
+    EXPECT_EQ(liste, nullptr);
+    EXPECT_TRUE(Listeausbrowsergenerieren(browser_.get(), liste, 7, dateien, ordner));
+    EXPECT_EQ(Namen(), (std::vector<std::string>{"b.png", "c.png", "ordner"}));
+    Listeloeschen(liste);
+    // With subfolders the folder's files follow it.
+    p.Batchincludesubfolders = 1;
+    EXPECT_TRUE(Listeausbrowsergenerieren(browser_.get(), liste, 1, dateien, ordner));
+    EXPECT_EQ(Namen(), (std::vector<std::string>{"ordner", "d.png", "c.png", "b.png"}));
+    EXPECT_EQ(dateien, 3);
+    EXPECT_EQ(ordner, 1);
+}
+
+TEST_F(BatchListSources, DropListAndSlideshowList) {
+    G_origingParameterPtr->Batchchangetodosnames = 0;
+    for (const char* n : {"z.png", "y.png"}) {
+        Png(quelle + "/" + n);
+        Browserrec::Dropitem d;
+        d.spec = FileSandbox::Spec(quelle + "/" + n);
+        browser_->Dropliste.push_back(d);
+    }
+    SInt32 dateien = 0, ordner = 0;
+    EXPECT_TRUE(Listeausdropgenerieren(browser_.get(), liste, 1, dateien, ordner));
+    EXPECT_EQ(Namen(), (std::vector<std::string>{"z.png", "y.png"}));
+    Listeloeschen(liste);
+    EXPECT_TRUE(Listeausdropgenerieren(browser_.get(), liste, 29, dateien, ordner));
+    EXPECT_EQ(Namen(), (std::vector<std::string>{"y.png", "z.png"}));
+    Listeloeschen(liste);
+    Dateinamenrec* gesichert = G_anfdateiptr;
+    G_anfdateiptr = nullptr;
+    SInt32 anzahl = -1;
+    Listeausslideshiwgenerieren(liste, anzahl);
+    EXPECT_EQ(liste, nullptr);
+    EXPECT_EQ(anzahl, 0);
+    G_anfdateiptr = gesichert;
+}
+
+}  // namespace
+}  // namespace pvtest
