@@ -20,7 +20,3 @@ using pv::standins::Record;
 void Viewallopenwindowsinslideshow() {
     NotBuilt("Viewallopenwindowsinslideshow", "All Windows as Slide Show", nullptr);
 }
-OSErr Browseremailfiles(Browserrec* browser, const FSSpec* datei, SInt16 art) {
-    NotBuilt("Browseremailfiles", "Send by E-Mail", browser ? static_cast<const void*>(browser) : datei, {art});
-    return unimpErr;
-}
