@@ -483,6 +483,7 @@ bool Croplisteerstellen(const std::vector<Gewaehlt>& auswahl, const std::string&
 }
 
 std::string Cropneuerordner(const std::string& eltern, bool unterordner) {
+    if (eltern.empty()) return {};
     Str255 s;
     Stringholen(kCropordner, s);
     const std::string basis = eltern + "/" + pv::text::MacRomanToUtf8(s.view());
@@ -729,7 +730,10 @@ void Cropdurchgang(const Cropliste& liste) {
 }  // namespace
 
 void Browsercrop(Browserrec* browser) {
+    pv::browserexport::detail::Laufmerken("Browsercrop", 0);
     if (!browser || !G_origingParameterPtr) return;
+    const std::vector<Gewaehlt> auswahl = Auswahl(browser, true);
+    if (auswahl.empty()) return;
     if (!Cropoptionen()) return;
     const Parameterrec& p = Cropprefs();
     std::string ziel;
@@ -750,7 +754,7 @@ void Browsercrop(Browserrec* browser) {
         }
     }
     Cropliste liste;
-    Croplisteerstellen(Auswahl(browser, true), ziel, p.Editcropwithsubfolders != 0, liste, kCroplistengrenze);
+    Croplisteerstellen(auswahl, ziel, p.Editcropwithsubfolders != 0, liste, kCroplistengrenze);
     if (liste.voll) {
         Str255 text;
         Stringholen(kCroplistevoll, text);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bridges/PrvFinder.h"
+#include "browser/ExportSupport.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/ProcessActivation.h"
@@ -27,6 +28,7 @@ void Absturztexte(Str255& empfaenger, Str255& betreff, Str255& nachricht) {
 }  // namespace pv::browserexport
 
 void Emailcrashlog(const char* logPath) {
+    pv::browserexport::detail::Laufmerken("Emailcrashlog", 0);
     Parameterrec* p = G_origingParameterPtr;
     if (!p || !G_dialogposptr || !logPath) return;
     DialogRef d = Modalzeichnennoshow(kAbsturzdialog, G_dialogposptr->pos[kAbsturzposslot]);

@@ -90,6 +90,7 @@ SInt32 Dcfexport(const std::vector<std::string>& dateien, const std::string& unt
 }  // namespace pv::browserexport
 
 void Browserdcf(Browserrec* browser) {
+    pv::browserexport::detail::Laufmerken("Browserdcf", 0);
     using namespace pv::browserexport;
     std::vector<std::string> dateien;
     for (const Gewaehlt& g : Auswahl(browser, false)) dateien.push_back(g.pfad);

@@ -283,6 +283,7 @@ std::string Mailordneranlegen(bool desktop) {
 }  // namespace pv::browserexport
 
 OSErr Browseremailfiles(Browserrec* browser, const FSSpec* datei, SInt16 art) {
+    pv::browserexport::detail::Laufmerken("Browseremailfiles", art);
     using namespace pv::browserexport;
     std::vector<std::string> quellen;
     if (!browser) {

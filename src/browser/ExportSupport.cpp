@@ -42,7 +42,7 @@ std::vector<Gewaehlt> Auswahl(const Browserrec* browser, bool mitordnern) {
 
 std::string Browserordnerpfad(const Browserrec* browser) {
     std::string pfad;
-    if (!browser || pv::files::DirIDToPath(browser->Ordnerid, pfad) != noErr) return {};
+    if (!browser || browser->Ordnerid == 0 || pv::files::DirIDToPath(browser->Ordnerid, pfad) != noErr) return {};
     return pfad;
 }
 
@@ -235,3 +235,16 @@ bool Istordner(const std::string& pfad) {
 }
 
 }  // namespace pv::browserexport
+
+namespace pv::browserexport::detail {
+namespace {
+std::string& Exportlauftext() {
+    static std::string text;
+    return text;
+}
+}  // namespace
+void Laufmerken(const char* routine, SInt32 zahl) {
+    Exportlauftext() = routine && *routine ? std::string(routine) + "(" + std::to_string(zahl) + ")" : std::string();
+}
+const std::string& Letzterlauf() { return Exportlauftext(); }
+}  // namespace pv::browserexport::detail

@@ -84,3 +84,10 @@ bool Existiert(const std::string& pfad);
 bool Istordner(const std::string& pfad);
 
 }  // namespace pv::browserexport
+
+namespace pv::browserexport::detail {
+// The last export command started, as "routine(first argument)"; the menu
+// tests read it. Laufmerken("", 0) clears it.
+void Laufmerken(const char* routine, SInt32 zahl);
+const std::string& Letzterlauf();
+}  // namespace pv::browserexport::detail

@@ -312,6 +312,7 @@ std::string Dvdexport(const std::vector<std::string>& dateien, bool umwandeln, c
 }  // namespace pv::browserexport
 
 void Browserupload(Browserrec* browser) {
+    pv::browserexport::detail::Laufmerken("Browserupload", 0);
     std::string passwort;
     if (!browser || !Hochladedialog(passwort)) return;
     std::vector<std::string> pfade;
@@ -332,6 +333,7 @@ void Browserupload(Browserrec* browser) {
 }
 
 void Browserjalbum(Browserrec* browser) {
+    pv::browserexport::detail::Laufmerken("Browserjalbum", 0);
     if (!browser) return;
     const std::string album = Ordnerwaehlen(kAlbumprompt);
     if (album.empty()) return;
@@ -343,6 +345,7 @@ void Browserjalbum(Browserrec* browser) {
 }
 
 void Export_idvd(Browserrec* browser, SInt16 art) {
+    pv::browserexport::detail::Laufmerken("Export_idvd", art);
     std::vector<std::string> dateien;
     for (const Gewaehlt& g : Auswahl(browser, false)) dateien.push_back(g.pfad);
     if (dateien.empty()) return;
@@ -361,6 +364,7 @@ void Export_idvd(Browserrec* browser, SInt16 art) {
 }
 
 void Browserrenamefiles(Browserrec* browser) {
+    pv::browserexport::detail::Laufmerken("Browserrenamefiles", 0);
     if (Auswahl(browser, true).empty()) return;
     // The rename pattern dialog and the batch renaming belong to the batch
     // functions, which do not offer them yet.

@@ -156,6 +156,7 @@ SInt32 Rahmenexport(const std::vector<std::string>& dateien, const std::string& 
 }  // namespace pv::browserexport
 
 void Browserpictureframe(Browserrec* browser) {
+    pv::browserexport::detail::Laufmerken("Browserpictureframe", 0);
     using namespace pv::browserexport;
     if (!browser) return;
     const std::string ordner = Ordnerwaehlen(kRahmenprompt);

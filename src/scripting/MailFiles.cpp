@@ -19,6 +19,7 @@ namespace {
 std::mutex g_mailsperre;
 std::condition_variable g_mailfertig;
 int g_mailoffen = 0;
+std::string g_mailprogramm;  // guarded by g_mailsperre
 
 }  // namespace
 
@@ -50,6 +51,13 @@ void Warten() {
     g_mailfertig.wait(lock, [] { return g_mailoffen == 0; });
 }
 
+namespace detail {
+void SetMailProgram(const std::string& programm) {
+    std::lock_guard<std::mutex> lock(g_mailsperre);
+    g_mailprogramm = programm;
+}
+}  // namespace detail
+
 }  // namespace pv::mail
 
 OSErr MailFilesWithScript(const FSSpec* dateien, SInt32 anzahl, const Str255& empfaenger, const Str255& betreff,
@@ -69,8 +77,13 @@ OSErr MailFilesWithScript(const FSSpec* dateien, SInt32 anzahl, const Str255& em
     std::vector<char*> argv;
     for (const std::string& s : a) argv.push_back(const_cast<char*>(s.c_str()));
     argv.push_back(nullptr);
+    std::string programm;
+    {
+        std::lock_guard<std::mutex> lock(g_mailsperre);
+        programm = g_mailprogramm.empty() ? std::string("xdg-email") : g_mailprogramm;
+    }
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, "xdg-email", nullptr, nullptr, argv.data(), environ) != 0) {
+    if (::posix_spawnp(&pid, programm.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
         std::error_code fehler;
         if (!aufraeumen.empty()) std::filesystem::remove_all(aufraeumen, fehler);
         return fnfErr;

@@ -25,4 +25,9 @@ std::vector<std::string> Argumente(const std::vector<std::string>& pfade, const 
                                    const std::string& betreff, const std::string& nachricht);
 // Waits until every started mail hand-off has ended and its folder is removed.
 void Warten();
+namespace detail {
+// Test hook: the program started instead of xdg-email (looked up on PATH;
+// empty: xdg-email).
+void SetMailProgram(const std::string& programm);
+}  // namespace detail
 }  // namespace pv::mail
