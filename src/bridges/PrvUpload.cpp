@@ -37,6 +37,9 @@ int Uploadfortschritt(void* p, curl_off_t, curl_off_t, curl_off_t ultotal, curl_
     return 0;
 }
 
+// What a server answers is not kept.
+size_t Uploadverwerfen(char*, size_t groesse, size_t anzahl, void*) { return groesse * anzahl; }
+
 // One request on a prepared handle; the address's scheme decides the rest.
 CURL* Uploadhandle(const std::string& url, const std::string& user, const std::string& password, std::string& echt) {
     CURL* curl = curl_easy_init();
@@ -51,6 +54,7 @@ CURL* Uploadhandle(const std::string& url, const std::string& user, const std::s
     curl_easy_setopt(curl, CURLOPT_URL, echt.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, k.rfind("ftps://", 0) == 0 ? "ftp" : (k.rfind("sftp://", 0) == 0 ? "sftp" : "https"));
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Uploadverwerfen);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
