@@ -12,6 +12,7 @@
 #include "fileio/FileIO.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "foundation/NewImage.h"
+#include "foundation/Alerts.h"
 #include "foundation/Messages.h"
 #include "prefs/FolderChoosers.h"
 #include "prefs/Parameterrec.h"
@@ -59,6 +60,14 @@ std::string Ordnerwaehlen(SInt16 prompt) {
     std::string pfad;
     if (!Pfadholen(volume, ordner, name, nullptr, prompt) || pv::files::DirIDToPath(ordner, pfad) != noErr) return {};
     return pfad;
+}
+
+std::string Exportordnerwaehlen(const Browserrec* browser, SInt16 prompt) {
+    constexpr SInt16 kEigenerordner = 284;  // the folder the browser shows
+    const std::string ordner = Ordnerwaehlen(prompt);
+    if (ordner.empty() || !Gleicherordner(ordner, Browserordnerpfad(browser))) return ordner;
+    ALRTOK(kEigenerordner, Str255(), Str255(), 0);
+    return {};
 }
 
 Bildrec* Leiseladen(const std::string& pfad) {

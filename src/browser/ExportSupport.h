@@ -38,6 +38,11 @@ bool Gleicherordner(const std::string& a, const std::string& b);
 // `prompt`); empty when cancelled.
 std::string Ordnerwaehlen(SInt16 prompt);
 
+// The folder chosen for an export (prompt: program string `prompt`); empty
+// when cancelled, and empty with message 284 when it is the folder the
+// browser shows.
+std::string Exportordnerwaehlen(const Browserrec* browser, SInt16 prompt);
+
 // Loads the image of the file without a window, asking nothing; nil when it
 // cannot be opened. Free it with Bildfreigeben.
 Bildrec* Leiseladen(const std::string& pfad);

@@ -40,7 +40,6 @@ using namespace pv::browserexport;
 constexpr SInt16 kHochladedialog = 440;
 constexpr SInt16 kHochladenungueltig = 221;    // the address is not valid
 constexpr SInt16 kHochladenabgewiesen = 222;   // user name or password refused
-constexpr SInt16 kEigenerordner = 284;         // the chosen folder is the one the browser shows
 constexpr SInt16 kAlbumprompt = 1220;
 constexpr SInt16 kDvdtext = 906;
 constexpr SInt16 kHochladenschema = 1432;     // the address must begin with sftp://, ftps:// or https://
@@ -335,12 +334,8 @@ void Browserupload(Browserrec* browser) {
 void Browserjalbum(Browserrec* browser) {
     pv::browserexport::detail::Laufmerken("Browserjalbum", 0);
     if (!browser) return;
-    const std::string album = Ordnerwaehlen(kAlbumprompt);
+    const std::string album = Exportordnerwaehlen(browser, kAlbumprompt);
     if (album.empty()) return;
-    if (Gleicherordner(album, Browserordnerpfad(browser))) {
-        ALRTOK(kEigenerordner, Str255(), Str255(), 0);
-        return;
-    }
     if (!Albumexport(Auswahl(browser, true), album)) Textmeldung(kAlbumordnerfehler, album);
 }
 

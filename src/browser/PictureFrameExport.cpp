@@ -23,7 +23,6 @@ namespace {
 constexpr SInt16 kRahmendialog = 4049;
 constexpr SInt16 kRahmenposslot = 209;
 constexpr SInt16 kRahmenprompt = 1231;
-constexpr SInt16 kRahmeneigenerordner = 284;  // the chosen folder is the one the browser shows
 
 // The image whose preview the dialog draws, and the dialog's current frame.
 Bildrec* g_rahmenvorschau = nullptr;
@@ -159,12 +158,8 @@ void Browserpictureframe(Browserrec* browser) {
     pv::browserexport::detail::Laufmerken("Browserpictureframe", 0);
     using namespace pv::browserexport;
     if (!browser) return;
-    const std::string ordner = Ordnerwaehlen(kRahmenprompt);
+    const std::string ordner = Exportordnerwaehlen(browser, kRahmenprompt);
     if (ordner.empty()) return;
-    if (Gleicherordner(ordner, Browserordnerpfad(browser))) {
-        ALRTOK(kRahmeneigenerordner, Str255(), Str255(), 0);
-        return;
-    }
     std::vector<std::string> dateien;
     for (const Gewaehlt& g : Auswahl(browser, false)) dateien.push_back(g.pfad);
     if (!Rahmendialog(dateien.empty() ? std::string() : dateien.front())) return;

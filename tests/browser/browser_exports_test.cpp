@@ -46,18 +46,8 @@ constexpr const char* kExiftool = "/usr/bin/exiftool";
 constexpr const char* kJpegtran = "/usr/bin/jpegtran";
 constexpr const char* kCompare = "/usr/bin/compare";
 
-std::string Tool(const std::vector<std::string>& args) {
-    std::string out;
-    pvtool::Ausfuehren(args, &out);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-}
-
-bool Tools(std::initializer_list<const char*> programs) {
-    for (const char* p : programs)
-        if (!pvtool::Vorhanden(p)) return false;
-    return true;
-}
+std::string Tool(const std::vector<std::string>& args) { return pvtool::Zeilen(args); }
+bool Tools(std::initializer_list<const char*> programs) { return pvtool::AlleVorhanden(programs); }
 
 // An image made by ImageMagick: `what` is its source ("xc:red", "plasma:").
 void Make(const std::string& path, int w, int h, const std::string& what = "xc:red",
