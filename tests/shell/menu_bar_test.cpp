@@ -301,8 +301,10 @@ TEST_F(MenuBar, EveryMenuResourceHasItems) {
         // The IPTC dialog's font popup (1427) is filled with the fonts when
         // the dialog opens, as are the date stamp's font popup (31010) and
         // the download options' rename patterns and IPTC templates (31015,
-        // 31016) with the files of their support folders.
-        if (id == 145 || id == 146 || id == 1427 || id == 31010 || id == 31015 || id == 31016)
+        // 31016) with the files of their support folders, and the e-mail
+        // dialog's font and action-set popups (31182, 31183).
+        if (id == 145 || id == 146 || id == 1427 || id == 31010 || id == 31015 || id == 31016 || id == 31182 ||
+            id == 31183)
             EXPECT_EQ(CountMenuItems(m), 0) << id;
         else EXPECT_GT(CountMenuItems(m), 0) << id;
     }
