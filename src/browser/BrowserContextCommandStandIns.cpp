@@ -31,14 +31,8 @@
 
 using pv::standins::NotBuilt;
 
-void Browsercrop(Browserrec* browser) { NotBuilt("Browsercrop", "Crop", browser); }
-void Browserdcf(Browserrec* browser) { NotBuilt("Browserdcf", "Camera Folder Names", browser); }
-void Export_idvd(Browserrec* browser, SInt16 art) { NotBuilt("Export_idvd", "Export to Disc Authoring", browser, {art}); }
 void Exporttoast(Browserrec* browser) { NotBuilt("Exporttoast", "Export to Disc Burning", browser); }
 void Exportdisclabel(Browserrec* browser) { NotBuilt("Exportdisclabel", "Export Disc Label", browser); }
-void Browserjalbum(Browserrec* browser) { NotBuilt("Browserjalbum", "Web Album", browser); }
-void Browserpictureframe(Browserrec* browser) { NotBuilt("Browserpictureframe", "Picture Frame", browser); }
-void Browserupload(Browserrec* browser) { NotBuilt("Browserupload", "Upload", browser); }
 void Browserrotatethumbnail(Browserrec* browser, SInt16 art) { NotBuilt("Browserrotatethumbnail", "Rotate Thumbnail", browser, {art}); }
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
 void Browserflatview(Browserrec* browser) { NotBuilt("Browserflatview", "Flat View", browser); }

@@ -17,7 +17,3 @@
 using pv::standins::NotBuilt;
 using pv::standins::Record;
 
-OSErr Browseremailfiles(Browserrec* browser, const FSSpec* datei, SInt16 art) {
-    NotBuilt("Browseremailfiles", "Send by E-Mail", browser ? static_cast<const void*>(browser) : datei, {art});
-    return unimpErr;
-}

@@ -1,9 +1,16 @@
-// Mailing the application's crash log. Until they are built their routines
-// are stand-ins (BrowserLoopStandIns.cpp): each records its call in the
-// stand-ins' call log and does the least that is sound; a command of its own
-// says in an alert that it is not available.
+// Mailing the application's last crash log. No crash logs are kept on this
+// system, so the start-up check finds none and the offer does not show; the
+// routine stands ready for a log that is found.
 #pragma once
 
-// Offers the newest crash log to be sent by e-mail. No mail service is
-// reached from here yet: the call is recorded and nothing is sent.
+#include "platform/text/PascalStrings.h"
+
+// Offers the crash log (a POSIX path) to be sent by e-mail with the mail
+// program chosen in the dialog (DLOG 4060), or, with no mail program, shows
+// it in the file manager. Cancel sends nothing.
 void Emailcrashlog(const char* logPath);
+
+namespace pv::browserexport {
+// The message's recipient (fixed), subject and text.
+void Absturztexte(Str255& empfaenger, Str255& betreff, Str255& nachricht);
+}  // namespace pv::browserexport

@@ -19,7 +19,6 @@ void Browseriptcfindandreplace(Browserrec* b) { NotBuilt("Browseriptcfindandrepl
 void Browseriptcmultiplefindandreplace(Browserrec* b) {
     NotBuilt("Browseriptcmultiplefindandreplace", "IPTC Find and Replace Several", b);
 }
-void Browserrenamefiles(Browserrec* b) { NotBuilt("Browserrenamefiles", "Rename Files", b); }
 
 void Opengpxfile(const FSSpec*, SInt16 mode) { NotBuilt("Opengpxfile", "Open Track File", nullptr, {mode}); }
 void Opengpxfiles() { NotBuilt("Opengpxfiles", "Open Track Files in Folder", nullptr); }

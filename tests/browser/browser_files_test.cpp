@@ -31,18 +31,8 @@ namespace {
 using pvtest::FileSandbox;
 using Names = std::vector<std::string>;
 
-std::string Tool(const std::vector<std::string>& args) {
-    std::string out;
-    pvtool::Ausfuehren(args, &out);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-}
-
-bool Tools(std::initializer_list<const char*> programs) {
-    for (const char* p : programs)
-        if (!pvtool::Vorhanden(p)) return false;
-    return true;
-}
+std::string Tool(const std::vector<std::string>& args) { return pvtool::Zeilen(args); }
+bool Tools(std::initializer_list<const char*> programs) { return pvtool::AlleVorhanden(programs); }
 
 // A browser window's record over one folder, first in the browser list.
 class BrowserFiles : public ::testing::Test {

@@ -22,6 +22,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
+#include "browser/ExportSupport.h"
 #include "browser/FileCommands.h"
 #include "shell/BrowserContextCommands.h"
 #include "shell/ContextMenuBuild.h"
@@ -41,6 +42,8 @@ std::vector<std::string> WorkerCalls() {
     for (const auto& c : pv::standins::Calls()) out.push_back(c.routine + "(" + std::to_string(c.number) + ")");
     // The browser's built file commands note their last run instead.
     if (!pv::browserfiles::detail::Letzterlauf().empty()) out.push_back(pv::browserfiles::detail::Letzterlauf());
+    // So do the export commands.
+    if (!pv::browserexport::detail::Letzterlauf().empty()) out.push_back(pv::browserexport::detail::Letzterlauf());
     return out;
 }
 bool Called(const std::string& call) {
@@ -139,6 +142,7 @@ TEST_F(BrowserContextMenu, SubmenuItemsCallTheirRoutines) {
     for (const Case& c : cases) {
         pv::standins::ClearCalls();
         pv::browserfiles::detail::Laufmerken("", 0);
+        pv::browserexport::detail::Laufmerken("", 0);
         pv::shell::context::Browserauswahlauswerten(&browser_, c.item, c.menu, empty, empty);
         EXPECT_TRUE(Called(c.call)) << c.menu << "/" << c.item << " wanted " << c.call;
     }

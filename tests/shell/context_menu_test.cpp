@@ -38,6 +38,8 @@
 #include "windows/NewImage.h"
 #include "windows/WindowStandIns.h"
 
+#include "browser/ExportSupport.h"
+#include "scripting/MailFiles.h"
 #include "browser/FileCommands.h"
 
 namespace {
@@ -52,11 +54,14 @@ std::vector<std::string> WorkerCalls() {
     for (const auto& c : pv::standins::Calls()) out.push_back(c.routine + "(" + std::to_string(c.number) + ")");
     // The browser's built file commands note their last run instead.
     if (!pv::browserfiles::detail::Letzterlauf().empty()) out.push_back(pv::browserfiles::detail::Letzterlauf());
+    // So do the export commands.
+    if (!pv::browserexport::detail::Letzterlauf().empty()) out.push_back(pv::browserexport::detail::Letzterlauf());
     return out;
 }
 void ForgetWorkerCalls() {
     pv::standins::ClearCalls();
     pv::browserfiles::detail::Laufmerken("", 0);
+    pv::browserexport::detail::Laufmerken("", 0);
 }
 
 bool Called(const std::string& call) {
@@ -109,11 +114,14 @@ protected:
         pv::alerts::AnswerAlertsWith(0);
         Prvzeroscrap();
         ASSERT_TRUE(Menueaufbauen(true));
+        pv::mail::detail::SetMailProgram("true");  // no mail program is started
         image_ = Open();
         ASSERT_NE(image_, nullptr);
         ForgetWorkerCalls();
     }
     void TearDown() override {
+        pv::mail::Warten();
+        pv::mail::detail::SetMailProgram("");
         while (G_anfbildptr && G_anfbildptr->Naechstes) {
             bool refused = false;
             Bildrec* b = G_anfbildptr->Naechstes;
@@ -248,7 +256,7 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {83, &video, "SeqGrabSetVideoSize(4)", true},
         {84, &video, "SeqGrabRecordMovie(0)", true},
         {109, &onFile, "Slideshowstarten(1101)", true},
-        {119, &onFile, "Browseremailfiles(0)", true},
+        {119, &onFile, "Browseremailfiles(0)", false},
         {123, &onFile, "Getparidandname(7700077)", true},
         {170, &onFile, "Browserfilerename(0)", false},
         {126, &none, "GetColor(0)", false},

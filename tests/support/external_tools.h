@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -45,6 +46,20 @@ inline bool Ausfuehren(const std::vector<std::string>& argumente, const std::str
 inline bool Ausfuehren(const std::vector<std::string>& argumente, std::string* ausgabe) {
     std::string verworfen;
     return detail::Starten(argumente, {}, ausgabe ? ausgabe : &verworfen);
+}
+// The standard output of a program without its trailing line ends (empty
+// when it failed).
+inline std::string Zeilen(const std::vector<std::string>& argumente) {
+    std::string out;
+    detail::Starten(argumente, {}, &out);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+// True when every program is there.
+inline bool AlleVorhanden(std::initializer_list<const char*> programme) {
+    for (const char* p : programme)
+        if (!Vorhanden(p)) return false;
+    return true;
 }
 inline bool Programm(const std::vector<std::string>& argumente, std::string& ausgabe) {
     return detail::Starten(argumente, {}, &ausgabe);
