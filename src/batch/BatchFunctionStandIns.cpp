@@ -1,7 +1,6 @@
 #include "batch/BatchLists.h"
 #include "batch/BatchRun.h"
 #include "batch/CutOuts.h"
-#include "batch/EntryRenaming.h"
 #include "batch/FileExports.h"
 #include "batch/JoinImages.h"
 #include "batch/MultiSizeExport.h"
@@ -94,10 +93,6 @@ void Freistellermontage(Mfrec* mf, const FSSpec& quelle, const FSSpec&) {
 
 bool Nachkameraordnen(Mfdateirec* eintrag, const FSSpec&) {
     Aufzeichnen("Nachkameraordnen", eintrag);
-    return false;
-}
-bool Dokumentumbenennen(Mfdateirec* eintrag, SInt32&, SInt16 durchgang) {
-    Aufzeichnen("Dokumentumbenennen", eintrag, durchgang);
     return false;
 }
 bool Doresourceloeschen(FSSpec datei) {
