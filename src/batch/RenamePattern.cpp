@@ -90,18 +90,24 @@ std::string Renamenummertext(SInt32 wert, SInt32 stellen, bool kuerzen) {
 
 bool Renameziffer(char c) { return c >= '0' && c <= '9'; }
 
-// Runs an operation on the Mac Roman form of the name when the name has one;
-// otherwise on the UTF-8 bytes, where it can only touch ASCII letters.
+// Runs an operation on the Mac Roman form of the name when the name has one.
+// A name with characters outside Mac Roman keeps them: a case operation then
+// changes only the ASCII letters, a 7-bit conversion (`ascii`) sees each of
+// those characters as "_".
 template <typename F>
-void Renamemacroman(std::string& name, F&& f) {
+void Renamemacroman(std::string& name, F&& f, bool ascii = false) {
     bool verlustfrei = true;
-    std::string roman = pv::text::Utf8ToMacRoman(name, '?', &verlustfrei);
-    if (verlustfrei && !roman.empty()) {
+    std::string roman = pv::text::Utf8ToMacRoman(name, '_', &verlustfrei);
+    if (verlustfrei || ascii) {
         f(roman);
         std::string zurueck = pv::text::MacRomanToUtf8(roman);
         if (!zurueck.empty() || roman.empty()) name = std::move(zurueck);
     } else {
-        f(name);
+        std::string kopie = name;
+        f(kopie);
+        if (kopie.size() == name.size())
+            for (std::size_t i = 0; i < kopie.size(); ++i)
+                if (UInt8(name[i]) < 0x80 && UInt8(kopie[i]) < 0x80) name[i] = kopie[i];
     }
     Renamekappen(name);
 }
@@ -417,13 +423,13 @@ void Dodokumentumbenennen(const Str255& name, SInt32 datum, Str255& neuername, S
             Str255 t(s);
             In7bitasciiwandeln(t, 255, false, true);
             s = t.str();
-        });
+        }, true);
     if (p.Renameunixupperandlower != 0)
         Renamemacroman(n, [](std::string& s) {
             Str255 t(s);
             In7bitasciiwandeln(t, 255, false, false);
             s = t.str();
-        });
+        }, true);
     if (p.Renametitlecase != 0)
         Renamemacroman(n, [](std::string& s) {
             Renamekleinschreiben(s);
