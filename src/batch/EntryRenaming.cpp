@@ -101,6 +101,7 @@ bool Dokumentumbenennen(Mfdateirec* eintrag, Renamelauf& lauf, FSSpec& spec, SIn
     if (modus == 0) {
         r.Doppeltflag = 0;
         r.Gewuenschterunicodename = HFSUniStr255{};
+        r.Umbenanntspec = FSSpec();
         r.Neuername.clear();
         r.Thmflag = r.Xmpflag = r.Andereseitendateiflag = 0;
         const bool ordner = r.Art == 1;
@@ -138,7 +139,10 @@ bool Dokumentumbenennen(Mfdateirec* eintrag, Renamelauf& lauf, FSSpec& spec, SIn
                 r.Umbenanntspec = spec;
             }
         }
-        if (status == noErr) Umbenennenseitendateien(r, ziel);
+        if (status == noErr) {
+            r.Umbenanntspec = spec;
+            Umbenennenseitendateien(r, ziel);
+        }
     }
     if (Umbenennengespraechig()) Diagnosezeileausgeben("[PV] Result: " + std::to_string(status));
     if (status == noErr || status == fnfErr) return true;

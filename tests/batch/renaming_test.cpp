@@ -13,6 +13,8 @@
 #include "batch/RenamePattern.h"
 #include "batch/RenameSettings.h"
 #include "batch_run_support.h"
+#include "browser/DropList.h"
+#include "records/BrowserRecords.h"
 #include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
 #include "foundation/file_sandbox.h"
@@ -529,6 +531,33 @@ TEST_F(RenameDialogs, CancelKeepsTheChangesAndTheScrollBarFitsTheList) {
     EXPECT_EQ(basis, 10);
     EXPECT_EQ(P().Renameaddtimecode, 1);
     EXPECT_EQ(liste.Kopf, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The browser's drop list renames through the dialog and the batch; its
+// items then name the renamed files.
+TEST_F(RenameEntries, DropListRenamesByThePattern) {
+    FileSandbox::Write(In("b.jpg"), "b");
+    FileSandbox::Write(In("a.jpg"), "a");
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Renameaddindex = 1;
+    p.Renamewhere = 0;
+    p.Renamedigits = 2;
+    p.Renametabindex = 1;
+    auto b = std::make_unique<Browserrec>();
+    for (const char* n : {"b.jpg", "a.jpg"}) b->Dropliste.push_back({FileSandbox::Spec(In(n)), 'JPEG', 0, 1, 0, false});
+    pv::ui::driver::AnswerNextModal(1);
+    Browserrenamedrop(b.get());
+    EXPECT_EQ(Liste(quelle), (std::vector<std::string>{"01b.jpg", "02a.jpg"}));
+    EXPECT_EQ(b->Dropliste[0].spec.name.str(), "01b.jpg");
+    EXPECT_EQ(b->Dropliste[1].spec.name.str(), "02a.jpg");
+    // Cancel renames nothing.
+    pv::ui::driver::AnswerNextModal(2);
+    Browserrenamedrop(b.get());
+    EXPECT_EQ(Liste(quelle), (std::vector<std::string>{"01b.jpg", "02a.jpg"}));
 }
 
 }  // namespace
