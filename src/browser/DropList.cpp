@@ -7,13 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "batch/BatchFiles.h"
-#include "batch/BatchRun.h"
-#include "batch/RenameDialog.h"
+#include "batch/RenameRun.h"
 #include "bridges/PrvControls.h"
 #include "bridges/PrvDialogs.h"
 #include "bridges/PrvFiles.h"
@@ -29,7 +26,6 @@
 #include "browser/SmallServices.h"
 #include "fileio/FolderLists.h"
 #include "foundation/Alerts.h"
-#include "foundation/Aliases.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Geometry.h"
 #include "foundation/InternalFonts.h"
@@ -38,9 +34,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
-#include "platform/text/TextEncoding.h"
 #include "platform/ui/Events.h"
-#include "records/BatchRecords.h"
 #include "prefs/FolderChoosers.h"
 #include "prefs/Parameterrec.h"
 #include "printing/CatalogueSheets.h"
@@ -370,55 +364,24 @@ void Browsersavedrop(Browserrec* b) {
 }
 
 // Renames the drop list's files by the rename dialog's pattern (batch
-// function 35 over a list made from the drop items, in their order); the
-// drop items then name the files under their new names.
+// function 35 over the drop items in their order); the drop items then name
+// the files under their new names.
 void Browserrenamedrop(Browserrec* b) {
     if (!b || b->Dropliste.empty()) return;
-    struct Datei {
-        HFSUniStr255 lang{};
-        SInt32 langda = 0;
-        UInt32 erstellt = 0;
-    };
-    std::vector<Datei> dateien(b->Dropliste.size());
-    Renamelisterec vorschau;
-    for (std::size_t i = 0; i < b->Dropliste.size(); ++i) {
-        const FSSpec& spec = b->Dropliste[i].spec;
-        Datei& d = dateien[i];
-        Str255 utf8;
-        PrvGetLongNameUTF8(spec, d.lang, d.langda, utf8);
-        if (!d.langda || utf8.length() == 0) utf8 = Str255(pv::text::MacRomanToUtf8(spec.name.view()));
-        UInt32 geaendert = 0;
-        Getfilecreationmodificationdate(spec, d.erstellt, geaendert);
-        Renamelisteanhaengen(vorschau, utf8, SInt32(d.erstellt), spec, false);
+    std::vector<pv::batch::Umbenennendatei> dateien;
+    for (const Browserrec::Dropitem& item : b->Dropliste) {
+        pv::batch::Umbenennendatei d;
+        d.spec = item.spec;
+        d.typ = item.typ;
+        d.creator = item.creator;
+        d.datenlaenge = item.datenlaenge;
+        d.resourcelaenge = item.resourcelaenge;
+        pv::batch::Umbenennendateilesen(d);
+        dateien.push_back(d);
     }
-    if (!Renameparameter(vorschau)) return;
-
-    auto mf = std::make_unique<Mfrec>();
-    mf->Quelle.Formatwahl = 1;
-    Mfdateihdl liste = nullptr, zuletzt = nullptr;
-    for (std::size_t i = 0; i < b->Dropliste.size(); ++i) {
-        const Browserrec::Dropitem& item = b->Dropliste[i];
-        bool dazu = false;
-        Dateianfuegen(mf.get(), 0, Str255(item.spec.name), item.spec.vRefNum, item.spec.parID, 0,
-                      dateien[i].langda ? 1 : 0, dateien[i].lang, 0, -1, item.datenlaenge, item.resourcelaenge,
-                      item.creator, item.typ, dateien[i].erstellt, liste, dazu, false, zuletzt, 0);
-    }
-    if (liste) {
-        FSSpec ort{};
-        ort.vRefNum = b->Dropliste.front().spec.vRefNum;
-        ort.parID = b->Dropliste.front().spec.parID;
-        Listekonvertieren(mf.get(), liste, 35, nullptr, nullptr, &ort);
-        // The drop items follow their files.
-        std::size_t i = 0;
-        for (Mfdateihdl e = liste; e && i < b->Dropliste.size(); e = (**e).Naechstes, ++i)
-            if ((**e).Umbenanntspec.name.length() > 0) b->Dropliste[i].spec = (**e).Umbenanntspec;
-        Browserrenamedropaktualisieren(b);
-    }
-    for (Mfdateihdl e = liste; e;) {
-        Mfdateihdl n = (**e).Naechstes;
-        DisposeHandle(reinterpret_cast<Handle>(e));
-        e = n;
-    }
+    if (!pv::batch::Dateienumbenennen(dateien)) return;
+    for (std::size_t i = 0; i < dateien.size() && i < b->Dropliste.size(); ++i) b->Dropliste[i].spec = dateien[i].spec;
+    Browserrenamedropaktualisieren(b);
 }
 
 // Clicks in the drop area.

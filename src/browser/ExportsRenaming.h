@@ -15,4 +15,6 @@ void Browserjalbum(Browserrec* browser);
 
 void Browserupload(Browserrec* browser);
 
+// Renames the selected files and folders by the rename dialog's pattern
+// (RenameFiles.cpp) and re-reads the browser.
 void Browserrenamefiles(Browserrec* browser);

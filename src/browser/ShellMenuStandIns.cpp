@@ -20,7 +20,6 @@ void Browseriptcfindandreplace(Browserrec* b) { NotBuilt("Browseriptcfindandrepl
 void Browseriptcmultiplefindandreplace(Browserrec* b) {
     NotBuilt("Browseriptcmultiplefindandreplace", "IPTC Find and Replace Several", b);
 }
-void Browserrenamefiles(Browserrec* b) { NotBuilt("Browserrenamefiles", "Rename Files", b); }
 
 void Browsershowfileingoogle(Browserrec* b, SInt16 mode) { NotBuilt("Browsershowfileingoogle", "Show in Map", b, {mode}); }
 void Browsersetgps(Browserrec* b, SInt16 variant, void*) { NotBuilt("Browsersetgps", "Set Position", b, {variant}); }
