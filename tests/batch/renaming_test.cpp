@@ -561,3 +561,46 @@ TEST_F(RenameEntries, DropListRenamesByThePattern) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pattern popup: "Save as New Pattern…" asks for a name and writes the
+// file; deleting the chosen pattern asks first, and Cancel keeps it.
+TEST_F(RenameDialogs, PatternsAreSavedUnderANewNameAndDeletedOnlyAfterAsking) {
+    FileSandbox box;
+    const std::string datei = box.Support() + "/Rename/Mine";
+    P().Renametabindex = 1;
+    P().Renameaddindex = 1;
+    Renamelisterec liste;
+    Renamelisteanhaengen(liste, Str255("a.jpg"), 0, FSSpec(), false);
+    int aussen = 0;
+    std::vector<std::string> gesehen;
+    auto popup = [](DialogRef d, int abstand) {
+        ControlRef c = DialogControlHandleHolen(d, 3);
+        SetControlValue(c, SInt16(GetControlMaximum(c) - abstand));
+    };
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        const DialogItemIndex n = CountDITL(d);
+        if (n == 4) {  // the name of the new pattern
+            SetDialogItemTextUtf8(d, 3, "Mine");
+            gesehen.push_back("name");
+            return;
+        }
+        ++aussen;
+        if (aussen >= 2) gesehen.push_back(FileSandbox::Exists(datei) ? "file there" : "no file");
+        if (aussen == 1) popup(d, 1);                                  // save as new
+        if (aussen == 2 || aussen == 3) popup(d, 0);                   // delete "Mine"
+        if (aussen == 3) pv::alerts::AnswerAlertsWith(2);
+    });
+    pv::alerts::AnswerAlertsWith(1);
+    for (DialogItemIndex i : {3, 1, 3, 3, 2}) pv::ui::driver::AnswerNextModal(i);
+    EXPECT_FALSE(Renameparameter(liste));
+    pv::alerts::AnswerAlertsWith(0);
+    // Saved; still there after the first question was answered Cancel;
+    // gone after the second was answered Delete.
+    EXPECT_EQ(gesehen, (std::vector<std::string>{"name", "file there", "file there", "no file"}));
+    EXPECT_FALSE(FileSandbox::Exists(datei));
+    EXPECT_EQ(aussen, 4);
+}
+
+}  // namespace
