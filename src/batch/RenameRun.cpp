@@ -5,11 +5,14 @@
 
 #include "batch/BatchFiles.h"
 #include "batch/BatchRun.h"
+#include "batch/EntryRenaming.h"
 #include "batch/RenameDialog.h"
+#include "batch/RenameSettings.h"
 #include "bridges/PrvFiles.h"
 #include "foundation/Aliases.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
+#include "prefs/Parameterrec.h"
 #include "records/BatchRecords.h"
 
 namespace pv::batch {
@@ -59,6 +62,33 @@ bool Dateienumbenennen(std::vector<Umbenennendatei>& dateien) {
     }
     Listeloeschen(liste);
     return true;
+}
+
+void Kameradateienumbenennen(std::vector<FSSpec>& dateien, const Str255& muster) {
+    if (!G_origingParameterPtr) return;
+    Parameterrec& p = *G_origingParameterPtr;
+    Loadrename(nullptr, muster);
+    for (FSSpec& datei : dateien) {
+        Umbenennendatei d;
+        d.spec = datei;
+        Umbenennendateilesen(d);
+        auto r = std::make_unique<Mfdateirec>();
+        r->Name = Str255(datei.name);
+        r->Anzeigename = r->Name;
+        r->Vrefnum = datei.vRefNum;
+        r->Parid = datei.parID;
+        r->Unicodename = d.lang;
+        r->Unicodeflag = d.langda ? 1 : 0;
+        r->Erstellungsdatum = d.erstellt;
+        const bool global = p.Renameuseglobalindex != 0;
+        Renamelauf lauf;
+        if (global) lauf.Zaehler = p.Renameglobalindex;
+        FSSpec spec;
+        Dokumentumbenennen(r.get(), lauf, spec, 0);
+        Dokumentumbenennen(r.get(), lauf, spec, 1);
+        if (global) p.Renameglobalindex = lauf.Zaehler;
+        if (r->Umbenanntspec.name.length() > 0) datei = r->Umbenanntspec;
+    }
 }
 
 }  // namespace pv::batch

@@ -7,6 +7,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/text/PascalStrings.h"
 
 namespace pv::batch {
 
@@ -25,5 +26,11 @@ void Umbenennendateilesen(Umbenennendatei& datei);
 // Runs the dialog and, after OK, the renaming. False when the user
 // cancelled (nothing renamed).
 bool Dateienumbenennen(std::vector<Umbenennendatei>& dateien);
+
+// The camera download's renaming: the pattern file `muster` is loaded, then
+// each file is renamed with a run state of its own (its counter carried in
+// "rename global index" when "rename use global index" is on), its side
+// files with it; the specifications follow the files.
+void Kameradateienumbenennen(std::vector<FSSpec>& dateien, const Str255& muster);
 
 }  // namespace pv::batch

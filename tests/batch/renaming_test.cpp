@@ -10,6 +10,7 @@
 
 #include "batch/EntryRenaming.h"
 #include "batch/RenameDialog.h"
+#include "batch/RenameRun.h"
 #include "batch/RenamePattern.h"
 #include "batch/RenameSettings.h"
 #include "batch_run_support.h"
@@ -17,6 +18,7 @@
 #include "records/BrowserRecords.h"
 #include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
+#include "foundation/UpperCalls.h"
 #include "foundation/file_sandbox.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -601,6 +603,33 @@ TEST_F(RenameDialogs, PatternsAreSavedUnderANewNameAndDeletedOnlyAfterAsking) {
     EXPECT_EQ(gesehen, (std::vector<std::string>{"name", "file there", "file there", "no file"}));
     EXPECT_FALSE(FileSandbox::Exists(datei));
     EXPECT_EQ(aussen, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The camera download: each file by the named pattern with a run state of
+// its own, the counter carried in "rename global index".
+TEST_F(RenameEntries, CameraDownloadRenamesByTheNamedPattern) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Renamechangename = 1;
+    G_prefstrptr->str[16] = "Shot";
+    p.Renameaddindex = 1;
+    p.Renamewhere = 1;
+    p.Renamedigits = 2;
+    p.Renameseparator = 1;
+    G_prefstrptr->str[44] = "_";
+    p.Renameuseglobalindex = 1;
+    p.Renameglobalindex = 5;
+    Saverename(nullptr, Str255("Cam"));
+    p.Renamechangename = p.Renameaddindex = 0;
+    for (const char* n : {"IMG_1.CR2", "IMG_1.THM", "IMG_2.JPG"}) FileSandbox::Write(In(n), n);
+    std::vector<FSSpec> dateien = {FileSandbox::Spec(In("IMG_1.CR2")), FileSandbox::Spec(In("IMG_2.JPG"))};
+    ASSERT_TRUE(pv::services::Kameradateienumbenennen(dateien, Str255("Cam")));
+    EXPECT_EQ(Liste(quelle), (std::vector<std::string>{"Shot_06.CR2", "Shot_06.THM", "Shot_07.JPG"}));
+    EXPECT_EQ(dateien[1].name.str(), "Shot_07.JPG");
+    EXPECT_EQ(p.Renameglobalindex, 7);
 }
 
 }  // namespace
