@@ -476,6 +476,10 @@ void Renameseitenklick(DialogRef d, SInt16 item) {
 Boolean Renamefilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
     if (!g_renamezustand || d != g_renamezustand->dialog || !e) return false;
     Renamelisterec& l = *g_renamezustand->liste;
+    // What was typed into a field shows in the preview at the next event.
+    bool geaendert = false;
+    Renameauslesen(d, false, geaendert);
+    if (geaendert) Renameneuzeichnen(d);
     if (e->what == keyDown) {
         const char c = char(e->message & charCodeMask);
         const bool befehl = (e->modifiers & cmdKey) != 0;

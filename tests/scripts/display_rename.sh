@@ -3,8 +3,8 @@
 # pictures, Select All, Edit > Find > Rename Files… opens the dialog, whose
 # live preview shows the new names in red; a click on "Add a number" turns
 # numbering off and the new names lose their numbers (the preview follows at
-# once); a second click brings them back, and Return renames the files on
-# disk.
+# once); a second click brings them back; a number typed into "Digits"
+# shows at once, and Return renames the files on disk.
 #
 #   tests/scripts/display_rename.sh <program>
 #
@@ -50,11 +50,16 @@ xdotool mousemove $((dx + 20)) $((dy + 74)) click 1
 reds lt $((numbered * 3 / 4)) "numbering off: shorter new names"
 xdotool mousemove $((dx + 20)) $((dy + 74)) click 1
 reds ge $((numbered * 9 / 10)) "numbering on again"
+# Typing into "Digits" (item 11 at 132, 74 to 134): 6 digits instead of 3,
+# and the preview's new names grow while the field is being edited.
+xdotool mousemove $((dx + 130)) $((dy + 140)) click 1
+xdotool key BackSpace type 6
+reds ge $((numbered * 23 / 20)) "six digits typed: longer new names"
 xdotool key Return
 for _ in $(seq 1 100); do
-  [ -e "$folder/003_c.png" ] && break
+  [ -e "$folder/000003_c.png" ] && break
   sleep 0.1
 done
 listing=$(cd "$folder" && ls | grep -v '^\._' | tr '\n' ' ')
-[ "$listing" = "001_a.png 002_b.png 003_c.png " ] || fail "the folder holds: $listing"
+[ "$listing" = "000001_a.png 000002_b.png 000003_c.png " ] || fail "the folder holds: $listing"
 echo "$name: ok"
