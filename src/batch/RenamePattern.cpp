@@ -418,18 +418,13 @@ void Dodokumentumbenennen(const Str255& name, SInt32 datum, Str255& neuername, S
     }
 
     // 15. Characters and case of the whole name.
-    if (p.Renamemakeunixcompatible != 0)
-        Renamemacroman(n, [](std::string& s) {
-            Str255 t(s);
-            In7bitasciiwandeln(t, 255, false, true);
-            s = t.str();
-        }, true);
-    if (p.Renameunixupperandlower != 0)
-        Renamemacroman(n, [](std::string& s) {
-            Str255 t(s);
-            In7bitasciiwandeln(t, 255, false, false);
-            s = t.str();
-        }, true);
+    for (const bool klein : {true, false})
+        if ((klein ? p.Renamemakeunixcompatible : p.Renameunixupperandlower) != 0)
+            Renamemacroman(n, [klein](std::string& s) {
+                Str255 t(s);
+                In7bitasciiwandeln(t, 255, false, klein);
+                s = t.str();
+            }, true);
     if (p.Renametitlecase != 0)
         Renamemacroman(n, [](std::string& s) {
             Renamekleinschreiben(s);

@@ -382,19 +382,23 @@ protected:
         BatchRunFixture::TearDown();
     }
     std::string In(const std::string& name) const { return quelle + "/" + name; }
+    // The new name `name`, "_" and the number written with `stellen` digits.
+    static void Namemitnummer(const char* name, SInt32 stellen) {
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Renamechangename = 1;
+        G_prefstrptr->str[16] = name;
+        p.Renameaddindex = 1;
+        p.Renamewhere = 1;
+        p.Renamedigits = stellen;
+        p.Renameseparator = 1;
+        G_prefstrptr->str[44] = "_";
+    }
     Prefstrrec s_{};
 };
 
 TEST_F(RenameEntries, RawFileWithThmAndXmpRenamedTogether) {
     for (const char* n : {"IMG_1.CR2", "IMG_1.THM", "IMG_1.xmp"}) FileSandbox::Write(In(n), n);
-    Parameterrec& p = *G_origingParameterPtr;
-    p.Renamechangename = 1;
-    G_prefstrptr->str[16] = "Holiday";
-    p.Renameaddindex = 1;
-    p.Renamewhere = 1;
-    p.Renamedigits = 3;
-    p.Renameseparator = 1;
-    G_prefstrptr->str[44] = "_";
+    Namemitnummer("Holiday", 3);
     Datei(In("IMG_1.CR2"));
     Laufen(35, pvtest::kPosPng);
     EXPECT_EQ(Liste(quelle), (std::vector<std::string>{"Holiday_001.CR2", "Holiday_001.THM", "Holiday_001.xmp"}));
@@ -613,13 +617,7 @@ namespace {
 // its own, the counter carried in "rename global index".
 TEST_F(RenameEntries, CameraDownloadRenamesByTheNamedPattern) {
     Parameterrec& p = *G_origingParameterPtr;
-    p.Renamechangename = 1;
-    G_prefstrptr->str[16] = "Shot";
-    p.Renameaddindex = 1;
-    p.Renamewhere = 1;
-    p.Renamedigits = 2;
-    p.Renameseparator = 1;
-    G_prefstrptr->str[44] = "_";
+    Namemitnummer("Shot", 2);
     p.Renameuseglobalindex = 1;
     p.Renameglobalindex = 5;
     Saverename(nullptr, Str255("Cam"));
