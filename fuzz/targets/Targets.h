@@ -10,6 +10,7 @@
 int PvFuzzResourceFork(const std::uint8_t* data, std::size_t size);
 // AppleDouble sidecars: parsing, and the rebuilt sidecar parsing back alike.
 int PvFuzzAppleDouble(const std::uint8_t* data, std::size_t size);
+int PvFuzzRenx(const std::uint8_t* data, std::size_t size);
 // Image files: the PNG and JPEG decoders behind the window drawing bridges.
 int PvFuzzImageFiles(const std::uint8_t* data, std::size_t size);
 // Flattened Apple events as they arrive over the socket: parsing, and the

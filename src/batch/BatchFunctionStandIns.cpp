@@ -1,7 +1,6 @@
 #include "batch/BatchLists.h"
 #include "batch/BatchRun.h"
 #include "batch/CutOuts.h"
-#include "batch/EntryRenaming.h"
 #include "batch/SpecialFunctions.h"
 #include "bridges/PrvPdfPages.h"
 #include "browser/BrowserRefresh.h"
@@ -50,10 +49,6 @@ void Freistellermontage(Mfrec* mf, const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("Freistellermontage", mf, 0, Str255(quelle.name));
 }
 
-bool Dokumentumbenennen(Mfdateirec* eintrag, SInt32&, SInt16 durchgang) {
-    Aufzeichnen("Dokumentumbenennen", eintrag, durchgang);
-    return false;
-}
 
 bool Crwtopsd(Mfdateirec* eintrag, const FSSpec&) {
     Aufzeichnen("Crwtopsd", eintrag);

@@ -138,6 +138,7 @@ struct Lauf {
     FSSpec film;
     bool ausgabeoffen = false;      // codes 11 and 14
     SInt16 zielcode = 0;            // save code of the target position
+    Renamelauf umbenennen;          // code 35: the rename run's state
 };
 
 Parameterrec& P() { return *G_origingParameterPtr; }
@@ -272,9 +273,10 @@ void Ordnereintrag(Lauf& l, Mfdateirec& r) {
         return;
     }
     if (l.funktion == 35) {
-        SInt32 index = l.mf->Laufzaehler;
-        l.ok = Dokumentumbenennen(&r, index, 0);
-        l.mf->Laufzaehler = index;
+        FSSpec datei;
+        l.umbenennen.Zaehler = l.mf->Laufzaehler;
+        l.ok = Dokumentumbenennen(&r, l.umbenennen, datei, 0);
+        l.mf->Laufzaehler = l.umbenennen.Zaehler;
         return;
     }
     if (!Spiegelt(l.funktion)) return;
@@ -522,9 +524,10 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
         case 35: {
             const bool global = p.Renameuseglobalindex != 0;
             if (global) mf->Laufzaehler = p.Renameglobalindex;
-            SInt32 index = mf->Laufzaehler;
-            const bool ok = Dokumentumbenennen(&r, index, 0);
-            mf->Laufzaehler = index;
+            FSSpec datei;
+            l.umbenennen.Zaehler = mf->Laufzaehler;
+            const bool ok = Dokumentumbenennen(&r, l.umbenennen, datei, 0);
+            mf->Laufzaehler = l.umbenennen.Zaehler;
             if (global) p.Renameglobalindex = mf->Laufzaehler;
             return ok;
         }
@@ -953,9 +956,8 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     // End of the run.
     if (funktion == 35) {
         for (Mfdateihdl e = liste; e; e = (**e).Naechstes) {
-            SInt32 index = mf->Laufzaehler;
-            Dokumentumbenennen(*e, index, 1);
-            mf->Laufzaehler = index;
+            FSSpec datei;
+            Dokumentumbenennen(*e, l.umbenennen, datei, 1);
         }
     }
     if ((funktion == 36 || funktion == 37) && l.ok) {
@@ -964,13 +966,7 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     }
     Abschliessen(l);
     if (funktion == 35) {
-        for (Mfdateihdl e = liste; e; e = (**e).Naechstes) {
-            Mfdateirec& r = **e;
-            if (r.Gewuenschterunicodename.length > 0) {
-                FSSpec datei = r.Umbenanntspec;
-                PrvRenameUnicode(datei, r.Gewuenschterunicodename, 0);
-            }
-        }
+        for (Mfdateihdl e = liste; e; e = (**e).Naechstes) Umbenennennachholen(**e);
     }
     // 8. The batch window's lists.
     if (dialog) {

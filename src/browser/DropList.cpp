@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/RenameRun.h"
 #include "bridges/PrvControls.h"
 #include "bridges/PrvDialogs.h"
 #include "bridges/PrvFiles.h"
@@ -29,7 +30,6 @@
 #include "foundation/Geometry.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
-#include "foundation/NotAvailable.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -363,8 +363,25 @@ void Browsersavedrop(Browserrec* b) {
     }
 }
 
+// Renames the drop list's files by the rename dialog's pattern (batch
+// function 35 over the drop items in their order); the drop items then name
+// the files under their new names.
 void Browserrenamedrop(Browserrec* b) {
-    pv::standins::NotBuilt("Renameparameter", "Rename Drop Items", b);
+    if (!b || b->Dropliste.empty()) return;
+    std::vector<pv::batch::Umbenennendatei> dateien;
+    for (const Browserrec::Dropitem& item : b->Dropliste) {
+        pv::batch::Umbenennendatei d;
+        d.spec = item.spec;
+        d.typ = item.typ;
+        d.creator = item.creator;
+        d.datenlaenge = item.datenlaenge;
+        d.resourcelaenge = item.resourcelaenge;
+        pv::batch::Umbenennendateilesen(d);
+        dateien.push_back(d);
+    }
+    if (!pv::batch::Dateienumbenennen(dateien)) return;
+    for (std::size_t i = 0; i < dateien.size() && i < b->Dropliste.size(); ++i) b->Dropliste[i].spec = dateien[i].spec;
+    Browserrenamedropaktualisieren(b);
 }
 
 // Clicks in the drop area.

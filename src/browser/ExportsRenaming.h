@@ -19,6 +19,8 @@ void Browserjalbum(Browserrec* browser);
 
 void Browserupload(Browserrec* browser);
 
+// Renames the selected files and folders by the rename dialog's pattern
+// (RenameFiles.cpp) and re-reads the browser.
 void Browserrenamefiles(Browserrec* browser);
 
 namespace pv::browserexport {

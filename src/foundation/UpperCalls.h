@@ -309,4 +309,11 @@ inline OSErr Dosetfiledate(const FSSpec& datei, SInt64& erstellt, SInt64& geaend
     auto f = Documents().Dosetfiledate;
     return f ? f(datei, erstellt, geaendert, aenderungbehalten) : paramErr;
 }
+// False when the entry is empty (nothing renamed).
+inline bool Kameradateienumbenennen(std::vector<FSSpec>& dateien, const Str255& muster) {
+    auto f = Documents().Kameradateienumbenennen;
+    if (!f) return false;
+    f(dateien, muster);
+    return true;
+}
 }  // namespace pv::services

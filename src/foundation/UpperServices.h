@@ -299,6 +299,10 @@ struct DocumentServices {
     // The capture date text of an image's EXIF record (browser/ExifDates.h).
     // Nil: false, the text empty.
     bool (*Getexifdate)(Bildrec* bild, Str255& text) = nullptr;
+    // Renames downloaded camera files by the named rename pattern
+    // (batch/RenameRun.h); the specifications follow the files. Not
+    // installed: the files keep their names.
+    void (*Kameradateienumbenennen)(std::vector<FSSpec>& dateien, const Str255& muster) = nullptr;
 };
 DocumentServices& Documents();
 

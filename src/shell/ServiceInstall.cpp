@@ -6,6 +6,7 @@
 #include "foundation/UpperServices.h"
 
 #include "batch/NameRuns.h"
+#include "batch/RenameRun.h"
 #include "browser/BrowserCopy.h"
 #include "browser/BrowserDrags.h"
 #include "records/BrowserRecords.h"
@@ -175,6 +176,7 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
     t.Thmvorhanden = &Thmvorhanden;
     t.Iptcmetadatenaktualisieren = &Iptcmetadatenaktualisieren;
     t.Dosetfiledate = &Dosetfiledate;
+    t.Kameradateienumbenennen = &pv::batch::Kameradateienumbenennen;
 }
 
 void InstallShellServices(pv::services::ShellServices& t) {

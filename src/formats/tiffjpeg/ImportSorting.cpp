@@ -23,6 +23,7 @@
 #include "prefs/FolderRecord.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 
 FSSpec G_lastpasfile{};
@@ -157,9 +158,11 @@ void Processwithscript() {
             else Sortfileintosubfolderuponextension(datei);
         }
     }
-    // Renaming by a stored rename pattern belongs to the batch renamer.
-    if (p.Digitalcameraapplyrename != 0 && !G_filearr.empty())
-        pv::standins::NotBuilt("Processwithscript", "Rename downloaded files", nullptr,
+    // Renaming by the rename pattern the download dialog chose (preference
+    // string 118).
+    if (p.Digitalcameraapplyrename != 0 && !G_filearr.empty() && G_prefstrptr &&
+        !pv::services::Kameradateienumbenennen(G_filearr, G_prefstrptr->str[118]))
+        pv::standins::NotBuilt("Kameradateienumbenennen", "Rename downloaded files", nullptr,
                                {static_cast<SInt32>(G_filearr.size())});
     if (p.Digitalcamerausescript != 0) {
         if (p.Miscverboseconsole != 0) {
