@@ -1,6 +1,8 @@
 // Clicks in the tool bar strip and on the status line of the browser window.
 #include "browser/BrowserToolbar.h"
 
+#include "batch/ActionListEditor.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -575,7 +577,7 @@ void Klickintoolbar(Browserrec* b, Point p, const EventRecord& event) {
             ToolbarPrefs().Browserconvertmode = v - n + 6;
             SetControl32BitValue(control, alt);
         } else if (n >= 7 && v >= n - 1) {
-            pv::standins::NotBuilt("Aktionensetzen", "Edit Action List", b);
+            Aktionensetzen(true);
             SetControl32BitValue(control, v == n ? 1 : alt);
         }
         return;
