@@ -119,24 +119,6 @@ bool Farbensammeln(Mfdateirec* eintrag, Handle, SInt32&) {
 }
 void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) { Aufzeichnen("Batchfilmerzeugen", mf, 0, Str255(film.name)); }
 
-bool Crwtopsd(Mfdateirec* eintrag, const FSSpec&) {
-    Aufzeichnen("Crwtopsd", eintrag);
-    return false;
-}
-bool Convertiptc(Mfdateirec* eintrag, const FSSpec&, SInt16 code) {
-    Aufzeichnen("Convertiptc", eintrag, code);
-    return false;
-}
-bool Tiffchangediroffset(Mfrec* mf, const FSSpec& datei, const SInt32 (&)[4]) {
-    Aufzeichnen("Tiffchangediroffset", mf, 0, Str255(datei.name));
-    return false;
-}
-bool Fixlumixfz20(const FSSpec& datei) {
-    Aufzeichnen("Fixlumixfz20", nullptr, 0, Str255(datei.name));
-    return false;
-}
-
-
 OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("PrvPictFileToPDF", nullptr, 0, Str255(quelle.name));
     return unimpErr;
