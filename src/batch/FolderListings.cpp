@@ -16,6 +16,7 @@
 #include "foundation/Strings.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 
