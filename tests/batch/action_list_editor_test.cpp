@@ -20,6 +20,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/Screen.h"
 #include "records/Aktionen.h"
 #include "support/external_tools.h"
 #include "support/open_documents.h"
@@ -283,6 +284,52 @@ TEST_F(ActionListEditorTest, AnAliasTooLongForTheRecordIsRefused) {
     ASSERT_NE(G_anfaktionhdl, nullptr);
     EXPECT_EQ(G_anfaktionhdl->Ganz[(120 - 48) / 4], 0);
     EXPECT_TRUE(G_anfaktionhdl->Aliasdaten().empty());
+}
+
+// What the screen shows of the open editor, as ImageMagick reads it: the
+// rows of both lists and, below them, the pane of the selected action.
+TEST_F(ActionListEditorTest, TheScreenShowsTheListsAndThePane) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+    pvtest::TempDir dir("pv-editor");
+    const std::string bild = getenv("PV_KEEP_SHOT") ? getenv("PV_KEEP_SHOT") : (dir / "editor.ppm").string();
+    Liste({5, 1});
+    Rect gewaehlt{}, verfuegbar{}, bereich{};
+    bool ok = false;
+    EXPECT_TRUE(Ausfuehren({{Waehlen(1), 7},
+                            {[&](DialogRef d) {
+                                 SetPortDialogPort(d);
+                                 DrawDialog(d);
+                                 auto Global = [&](Rect r) {
+                                     Point a{r.top, r.left}, b{r.bottom, r.right};
+                                     LocalToGlobal(&a);
+                                     LocalToGlobal(&b);
+                                     return Rect{a.v, a.h, b.v, b.h};
+                                 };
+                                 gewaehlt = Global(Itemrechteck(d, 6));
+                                 verfuegbar = Global(Itemrechteck(d, 7));
+                                 const SInt16 basis = Zustand()->basisanzahl;
+                                 Rect r = Itemrechteck(d, SInt16(basis + 1));
+                                 for (SInt16 i = 2; i <= Zustand()->bereichanzahl; ++i) {
+                                     const Rect weiteres = Itemrechteck(d, SInt16(basis + i));
+                                     UnionRect(&r, &weiteres, &r);
+                                 }
+                                 bereich = Global(r);
+                                 EXPECT_EQ(pv::ui::WriteScreenPPM(bild.c_str()), noErr);
+                             },
+                             2}},
+                           ok));
+    auto Dunkel = [&](const Rect& r) {
+        std::string anteil;
+        const std::string crop = std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + "+" +
+                                 std::to_string(r.left) + "+" + std::to_string(r.top);
+        pvtool::Ausfuehren({pvtool::kConvert, bild, "-crop", crop, "+repage", "-colorspace", "Gray", "-threshold",
+                            "50%", "-negate", "-format", "%[fx:mean]", "info:"},
+                           &anteil);
+        return anteil.empty() ? 0.0 : std::stod(anteil);
+    };
+    EXPECT_GT(Dunkel(gewaehlt), 0.005) << "the chosen rows are drawn";
+    EXPECT_GT(Dunkel(verfuegbar), 0.02) << "the available kinds are drawn";
+    EXPECT_GT(Dunkel(bereich), 0.01) << "the scale pane is drawn";
 }
 
 // A list saved by the editor converts with build/pixvane -c: the saved
