@@ -229,7 +229,15 @@ void Verschieben(Aktionseditorzustand& z, short von, short vor) {
     Auswaehlen(z.gewaehlt, short(neu));
 }
 
-void Ziehlinie(ListHandle l, short zeile) {
+// The drag feedback, drawn and taken away alike in exclusive-or mode: the
+// dragged row's outline in grey where the mouse moved it, and a line two
+// pixels thick along the top of the row it would go before.
+void Ziehanzeige(ListHandle l, const Rect& rahmen, short zeile) {
+    PenMode(patXor);
+    Pattern grau{};
+    PenPat(GetQDGlobalsGray(&grau));
+    FrameRect(&rahmen);
+    PenNormal();
     if (zeile < 0) return;
     Rect r{};
     LRect(&r, Cell{zeile, 0}, l);
@@ -237,14 +245,6 @@ void Ziehlinie(ListHandle l, short zeile) {
     PenSize(2, 2);
     MoveTo(r.left, r.top);
     LineTo(short(r.right - 2), r.top);
-    PenNormal();
-}
-
-void Ziehrahmen(const Rect& r) {
-    PenMode(patXor);
-    Pattern grau{};
-    PenPat(GetQDGlobalsGray(&grau));
-    FrameRect(&r);
     PenNormal();
 }
 
@@ -288,19 +288,15 @@ void Listenklick(Aktionseditorzustand& z, bool gewaehltliste, Point p, EventModi
             Rect rahmen = zeilenrect;
             Point maus = p;
             short ziel = zeile;
-            Ziehrahmen(rahmen);
-            Ziehlinie(l, ziel);
+            Ziehanzeige(l, rahmen, ziel);
             while (Naechstebewegung(z.dialog, maus)) {
-                Ziehrahmen(rahmen);
-                Ziehlinie(l, ziel);
+                Ziehanzeige(l, rahmen, ziel);
                 rahmen = zeilenrect;
                 OffsetRect(&rahmen, short(maus.h - p.h), short(maus.v - p.v));
                 ziel = Zeileunter(l, maus);
-                Ziehrahmen(rahmen);
-                Ziehlinie(l, ziel);
+                Ziehanzeige(l, rahmen, ziel);
             }
-            Ziehrahmen(rahmen);
-            Ziehlinie(l, ziel);
+            Ziehanzeige(l, rahmen, ziel);
             ziel = Zeileunter(l, maus);
             if (ziel >= 0 && ziel != zeile) Verschieben(z, zeile, ziel);
             return;

@@ -401,14 +401,11 @@ bool Irgendeingewaehlt() {
 
 void Importlistezeichnen(DialogRef d, DialogItemIndex item) {
     if (!g_bericht) return;
-    Rect r = Itemrechteck(d, SInt16(item));
-    RGBColor grau{0x8000, 0x8000, 0x8000};
-    RGBForeColor(&grau);
-    FrameRect(&r);
-    ForeColor(blackColor);
+    const Rect r = Itemrechteck(d, SInt16(item));
     Rect innen = r;
     InsetRect(&innen, 1, 1);
     EraseRect(&innen);
+    Grauesrechteck(r);
     if (g_leiste) Draw1Control(g_leiste);
     const SInt32 erstes = 2 * (g_leiste ? GetControl32BitValue(g_leiste) : 0);
     for (int k = 0; k < 2; ++k) {

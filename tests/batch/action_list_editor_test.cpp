@@ -63,13 +63,16 @@ protected:
         for (SInt16 art : arten) Aktionanhaengen(Aktionneu(art));
     }
 
-    // The global point in the middle of `zeile` of list item `item`.
+    // The global point a little inside row `zeile` of the chosen (item 6) or
+    // available (item 7) list, as the list places the row now.
     static Point Zeilenpunkt(DialogRef d, SInt16 item, int zeile) {
-        const Rect r = Itemrechteck(d, item);
+        ListHandle l = item == 6 ? Zustand()->gewaehlt : Zustand()->verfuegbar;
+        Rect zelle{};
+        LRect(&zelle, Cell{short(zeile), 0}, l);
+        Point p{short((zelle.top + zelle.bottom) / 2), short(zelle.left + 12)};
         GrafPtr alt = nullptr;
         GetPort(&alt);
         SetPortDialogPort(d);
-        Point p{short(r.top + 16 * zeile + 8), short(r.left + 20)};
         LocalToGlobal(&p);
         SetPort(alt);
         return p;
@@ -97,7 +100,7 @@ protected:
             ASSERT_GE(zeile, 0) << name;
             ListHandle l = Zustand()->verfuegbar;
             LScroll(0, short(zeile - (**l).visible.top), l);  // the row at the top
-            pv::ui::driver::Click(Zeilenpunkt(d, 7, zeile - (**l).visible.top));
+            pv::ui::driver::Click(Zeilenpunkt(d, 7, zeile));
         };
     }
     // Selects a chosen row without a click (a click waits for the double-click time).

@@ -33,6 +33,14 @@ protected:
         for (const Browserdateirec* e = liste; e; e = e->Naechster) v.push_back(e->Dateiname.str());
         return v;
     }
+    // Sets Finder flags of a file.
+    static void Flaggen(const std::string& pfad, UInt16 flags) {
+        FSSpec s = FileSandbox::Spec(pfad);
+        FInfo fi;
+        ASSERT_EQ(FSpGetFInfo(&s, &fi), noErr);
+        fi.fdFlags |= flags;
+        ASSERT_EQ(FSpSetFInfo(&s, &fi), noErr);
+    }
     const Browserdateirec* Eintrag(const std::string& name) const {
         for (const Browserdateirec* e = liste; e; e = e->Naechster)
             if (e->Dateiname.str() == name) return e;
@@ -49,11 +57,7 @@ TEST_F(FolderListings, VisibilitySettingDecidesWhatIsListed) {
     FileSandbox::Mkdir(a + "/Desktop Folder");
     FileSandbox::Write(a + "/.dot.jpg", "x");
     FileSandbox::Write(a + "/invisible.jpg", "x");
-    FSSpec unsichtbar = FileSandbox::Spec(a + "/invisible.jpg");
-    FInfo fi;
-    ASSERT_EQ(FSpGetFInfo(&unsichtbar, &fi), noErr);
-    fi.fdFlags |= kIsInvisible;
-    ASSERT_EQ(FSpSetFInfo(&unsichtbar, &fi), noErr);
+    Flaggen(a + "/invisible.jpg", kIsInvisible);
     const struct {
         SInt32 wert;
         std::vector<std::string> namen;
@@ -86,11 +90,7 @@ TEST_F(FolderListings, LinksStandForTheirTargetsAndLoopsAreLeftOut) {
                                                            {"ring1", a + "/ring2"}, {"ring2", a + "/ring1"}};
     for (const auto& [name, ziel] : aliase) {
         FileSandbox::Write(a + "/" + name, ziel);
-        FSSpec s = FileSandbox::Spec(a + "/" + name);
-        FInfo fi;
-        ASSERT_EQ(FSpGetFInfo(&s, &fi), noErr);
-        fi.fdFlags |= kIsAlias;
-        ASSERT_EQ(FSpSetFInfo(&s, &fi), noErr);
+        Flaggen(a + "/" + name, kIsAlias);
     }
     G_origingParameterPtr->Openshowinvisible = 0;
     Lesen(a, true);
