@@ -2,6 +2,7 @@
 #include "browser/BrowserToolbar.h"
 
 #include "batch/ActionListEditor.h"
+#include "batch/BatchParameterDialogs.h"
 
 #include <algorithm>
 #include <memory>
@@ -499,9 +500,11 @@ void Browserkonvertieren(Browserrec* b) {
         b->Formatpopup ? SInt16(GetControl32BitValue(b->Formatpopup)) : Speicherindexsortiertermitteln(p.Batchdestinationformat);
     const SInt16 code = Speicherindexnumeriertermitteln(mf->Ziel.Formatwahl);
     bool laufen = true;
-    if (code == kMovieFormat || code == kPicsFormat) {
-        pv::standins::NotBuilt(code == kMovieFormat ? "Movieparameter" : "Picsparameter", "Movie Export Settings", b);
+    if (code == kMovieFormat) {
+        pv::standins::NotBuilt("Movieparameter", "Movie Export Settings", b);
         laufen = false;
+    } else if (code == kPicsFormat) {
+        laufen = Picsparameter();
     }
     if (laufen) {
         FSSpec ziel{};
