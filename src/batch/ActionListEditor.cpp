@@ -239,13 +239,10 @@ void Ziehanzeige(ListHandle l, const Rect& rahmen, short zeile) {
     FrameRect(&rahmen);
     PenNormal();
     if (zeile < 0) return;
-    Rect r{};
-    LRect(&r, Cell{zeile, 0}, l);
-    PenMode(patXor);
-    PenSize(2, 2);
-    MoveTo(r.left, r.top);
-    LineTo(short(r.right - 2), r.top);
-    PenNormal();
+    Rect zelle{};
+    LRect(&zelle, Cell{zeile, 0}, l);
+    const Rect linie{zelle.top, zelle.left, short(zelle.top + 2), short(zelle.right - 2)};
+    InvertRect(&linie);
 }
 
 short Zeileunter(ListHandle l, Point p) {
