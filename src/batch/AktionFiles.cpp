@@ -59,6 +59,34 @@ OSErr Kopiehinzufuegen(Handle daten, ResType typ, SInt16 id) {
     return status;
 }
 
+// A name taken from a file as one part of a path: separators and control
+// characters become '-', and "." or ".." (a folder, not a file) becomes "_".
+Str255 Einnamensteil(const Str255& name) {
+    std::string t = name.str();
+    for (char& c : t)
+        if (c == '/' || c == ':' || UInt8(c) < 32) c = '-';
+    if (t == "." || t == "..") t = "_";
+    return Str255(t);
+}
+
+// The names a record carries into file operations (the alpha channel
+// file's name, the text added to target names, the logo and profile files)
+// are kept to one part of a path, whatever the file held.
+void Namenbeschraenken(Aktionrec& a) {
+    if (a.Art == 33 || a.Art == 49) {
+        const Str255 t = a.Text();
+        const Str255 sicher = Einnamensteil(t);
+        if (!(sicher == t)) a.Textsetzen(sicher);
+    } else if (a.Art == 15 || a.Art == 44) {
+        FSSpec d = a.Datei();
+        const Str255 sicher = Einnamensteil(Str255(d.name));
+        if (!(sicher == Str255(d.name))) {
+            d.name = Str63(sicher);
+            a.Dateisetzen(d);
+        }
+    }
+}
+
 }  // namespace
 
 void Aktionensave(const FSSpec& spec) {
@@ -166,6 +194,7 @@ void Aktionenload(const FSSpec& spec, bool ersetzen) {
         }
         if (Diagnose()) Diagnosezeile("Kind in Res: " + std::to_string(id) + " is " + std::to_string(a->Art));
         if (a->Version <= kAktionversion) {
+            Namenbeschraenken(*a);
             Aktionanhaengen(a);
         } else {
             Aktionfreigeben(a);  // a record of a newer version

@@ -50,23 +50,6 @@ void Freistellermontage(Mfrec* mf, const FSSpec& quelle, const FSSpec&) {
 }
 
 
-bool Crwtopsd(Mfdateirec* eintrag, const FSSpec&) {
-    Aufzeichnen("Crwtopsd", eintrag);
-    return false;
-}
-bool Convertiptc(Mfdateirec* eintrag, const FSSpec&, SInt16 code) {
-    Aufzeichnen("Convertiptc", eintrag, code);
-    return false;
-}
-bool Tiffchangediroffset(Mfrec* mf, const FSSpec& datei, const SInt32 (&)[4]) {
-    Aufzeichnen("Tiffchangediroffset", mf, 0, Str255(datei.name));
-    return false;
-}
-bool Fixlumixfz20(const FSSpec& datei) {
-    Aufzeichnen("Fixlumixfz20", nullptr, 0, Str255(datei.name));
-    return false;
-}
-
 OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("PrvPictFileToPDF", nullptr, 0, Str255(quelle.name));
     return unimpErr;

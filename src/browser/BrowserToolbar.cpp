@@ -1,6 +1,9 @@
 // Clicks in the tool bar strip and on the status line of the browser window.
 #include "browser/BrowserToolbar.h"
 
+#include "batch/ActionListEditor.h"
+#include "batch/BatchParameterDialogs.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -473,9 +476,11 @@ void Browserkonvertieren(Browserrec* b) {
         b->Formatpopup ? SInt16(GetControl32BitValue(b->Formatpopup)) : Speicherindexsortiertermitteln(p.Batchdestinationformat);
     const SInt16 code = Speicherindexnumeriertermitteln(mf->Ziel.Formatwahl);
     bool laufen = true;
-    if (code == kMovieFormat || code == kPicsFormat) {
-        pv::standins::NotBuilt(code == kMovieFormat ? "Movieparameter" : "Picsparameter", "Movie Export Settings", b);
+    if (code == kMovieFormat) {
+        pv::standins::NotBuilt("Movieparameter", "Movie Export Settings", b);
         laufen = false;
+    } else if (code == kPicsFormat) {
+        laufen = Picsparameter();
     }
     if (laufen) {
         FSSpec ziel{};
@@ -551,7 +556,7 @@ void Klickintoolbar(Browserrec* b, Point p, const EventRecord& event) {
             ToolbarPrefs().Browserconvertmode = v - n + 6;
             SetControl32BitValue(control, alt);
         } else if (n >= 7 && v >= n - 1) {
-            pv::standins::NotBuilt("Aktionensetzen", "Edit Action List", b);
+            Aktionensetzen(true);
             SetControl32BitValue(control, v == n ? 1 : alt);
         }
         return;

@@ -96,6 +96,9 @@ struct Browserdateirec {
     // rating, EXIF line) were read.
     UInt8 Vorschaufertig{};
     UInt8 Metadatengelesen{};
+    // Batch window lists: the name the list sorts by when "batch sort by
+    // index" is on (its last number padded to 8 digits), else empty.
+    Str63 Sortname;
 };
 
 // The preview and big-preview task records (browser/PreviewTasks.h).

@@ -518,3 +518,31 @@ TEST_F(ActionFiles, RunningOutOfMemoryLeavesAConsistentList) {
 }
 
 }  // namespace
+
+// Names a record takes into file operations stay one part of a path, as
+// an action file from anywhere may hold anything in them.
+TEST_F(ActionFiles, NamesFromAFileAreOnePathPart) {
+    Aktionrec* text = Aktionneu(49);
+    text->Textsetzen(Str255("../../etc:x"));
+    Aktionanhaengen(text);
+    Aktionrec* alpha = Aktionneu(33);
+    alpha->Textsetzen(Str255(".."));
+    Aktionanhaengen(alpha);
+    Aktionrec* logo = Aktionneu(15);
+    FSSpec d{};
+    d.vRefNum = -1;
+    d.parID = 2;
+    d.name = Str63("a/../b");
+    logo->Dateisetzen(d);
+    Aktionanhaengen(logo);
+    Aktionrec* kommentar = Aktionneu(17);
+    kommentar->Textsetzen(Str255("a/b stays in a comment"));
+    Aktionanhaengen(kommentar);
+    Aktionensave(Spec("names"));
+    Aktionenload(Spec("names"), true);
+    ASSERT_EQ(Aktionenanzahl(), 4);
+    EXPECT_EQ(G_anfaktionhdl->Text().str(), "..-..-etc-x");
+    EXPECT_EQ(Aktionnaechste(G_anfaktionhdl)->Text().str(), "_");
+    EXPECT_EQ(Str255(Aktionnaechste(Aktionnaechste(G_anfaktionhdl))->Datei().name).str(), "a-..-b");
+    EXPECT_EQ(Aktionnaechste(Aktionnaechste(Aktionnaechste(G_anfaktionhdl)))->Text().str(), "a/b stays in a comment");
+}

@@ -178,10 +178,7 @@ TEST_F(BatchRun, ResultRulesOfFunctionsWithoutTheirRoutine) {
         UInt8 abgebrochen;
     };
     const Fall faelle[] = {
-        {3, "Crwtopsd", 1, 1},               // the result counts: the run ends
-        {45, "Tiffchangediroffset", 1, 1},
         {31, "Convertwmftopdf", 2, 0},       // the result is taken as true
-        {53, "Fixlumixfz20", 2, 0},
     };
     Png(quelle + "/a.png");
     Png(quelle + "/b.png");

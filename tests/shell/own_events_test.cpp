@@ -13,6 +13,7 @@
 #include "fileio/FolderLists.h"
 #include "foundation/InputQueue.h"
 #include "foundation/StandInCallLog.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
@@ -179,12 +180,9 @@ TEST_F(OwnEvents, MissingParametersAreAnsweredWithTheirErrors) {
 TEST_F(OwnEvents, MetadataRemovalAsksFirstAndDoesNothingWhenNotConfirmed) {
     FileSandbox::Write(box_.Path("work/pics/a.png"), "x");
     AppleEvent e = Event(kOwnEventClass, FourCC("meta"), {"work/pics/a.png"});
-    ::testing::internal::CaptureStderr();
+    pv::ui::driver::AnswerNextModal(2);  // the remove-metadata dialog is cancelled
     EXPECT_EQ(Metadatenereignis(&e, nullptr, 0), noErr);
-    const std::string err = ::testing::internal::GetCapturedStderr();
     AEDisposeDesc(&e);
-    EXPECT_TRUE(Called("Removemetadataparameter"));
-    EXPECT_NE(err.find("Remove Metadata"), std::string::npos) << err;
     EXPECT_FALSE(FileSandbox::Exists(box_.Path("work/pics/Converted Files")));
 }
 

@@ -1,0 +1,171 @@
+// The batch functions' parameter dialogs: settings are written only on the
+// accepting item (item 2 of the TIFF offset dialog), every kind of item goes
+// to its setting, the remove-metadata dialog leaves "metadata verify iptc"
+// at 0, the multiple-size dialog shows algorithm 2 for 0, and the popups of
+// rename patterns and IPTC templates list the folder's files newest first.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/BatchParameterDialogs.h"
+#include "foundation/DialogItems.h"
+#include "foundation/DialogPopups.h"
+#include "foundation/ModalDialogs.h"
+#include "foundation/file_sandbox.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Menus.h"
+#include "prefs/Parameterrec.h"
+#include "support/open_documents.h"
+
+namespace {
+
+using pvtest::FileSandbox;
+
+class BatchParameterDialogs : public pvtest::Dokumenttest {
+protected:
+    // Answers the dialog with `antworten`, running `tun` on it at the first.
+    static bool Lauf(const std::function<bool()>& dialog, std::vector<DialogItemIndex> antworten,
+                     std::function<void(DialogRef)> tun = nullptr) {
+        bool erst = true;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            if (erst && tun) tun(d);
+            erst = false;
+        });
+        for (DialogItemIndex a : antworten) pv::ui::driver::AnswerNextModal(a);
+        const bool ok = dialog();
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        return ok;
+    }
+    static std::function<void(DialogRef)> Texte(std::vector<std::pair<SInt16, const char*>> t) {
+        return [t](DialogRef d) {
+            for (const auto& [item, text] : t) ItemTextSetzen(d, item, Str255(text));
+        };
+    }
+};
+
+TEST_F(BatchParameterDialogs, SettingsChangeOnlyOnTheAcceptingItem) {
+    Parameterrec& p = *G_origingParameterPtr;
+    // Concatenation: numbers and a radio group.
+    p.Batchconcatxcount = 1;
+    p.Batchconcatycount = 1;
+    p.Batchconcatkind = 0;
+    EXPECT_FALSE(Lauf(Concatparameter, {9, 2}, Texte({{5, "3"}, {6, "4"}})));
+    EXPECT_EQ(p.Batchconcatxcount, 1);
+    EXPECT_EQ(p.Batchconcatkind, 0);
+    EXPECT_TRUE(Lauf(Concatparameter, {9, 1}, Texte({{5, "3"}, {6, "4"}})));
+    EXPECT_EQ(p.Batchconcatxcount, 3);
+    EXPECT_EQ(p.Batchconcatycount, 4);
+    EXPECT_EQ(p.Batchconcatkind, 2);
+    // The TIFF offset dialog accepts with item 2, cancels with item 1.
+    p.Batchtiffoffset = 8;
+    EXPECT_FALSE(Lauf(Tiffoffsetoptionen, {1}, Texte({{4, "4096"}})));
+    EXPECT_EQ(p.Batchtiffoffset, 8);
+    EXPECT_TRUE(Lauf(Tiffoffsetoptionen, {2}, Texte({{4, "4096"}})));
+    EXPECT_EQ(p.Batchtiffoffset, 4096);
+    // A creator code from the first four characters of the text.
+    p.Batchchangecreator = FourCC("ABCD");
+    EXPECT_TRUE(Lauf(Changecreatorparameter, {1}, Texte({{4, "8BIMxyz"}})));
+    EXPECT_EQ(p.Batchchangecreator, FourCC("8BIM"));
+    // The IPTC export flags: field 21 has no item and keeps its value.
+    for (SInt32& f : p.Ipctexportarray) f = 0;
+    p.Ipctexportarray[21] = 1;
+    EXPECT_TRUE(Lauf(Iptcexportparameter, {4, 24, 33, 36, 31, 1}, Texte({{40, ";"}})));
+    EXPECT_EQ(p.Ipctexportarray[0], 1);
+    EXPECT_EQ(p.Ipctexportarray[20], 1);
+    EXPECT_EQ(p.Ipctexportarray[21], 1);
+    EXPECT_EQ(p.Ipctexportarray[22], 1);
+    EXPECT_EQ(p.Ipctexportarray[25], 1);
+    EXPECT_EQ(p.Ipctexportarray[1], 0);
+    EXPECT_EQ(p.Iptcexportencoding, 1);
+    EXPECT_EQ(p.Listseparator.str(), ";");
+}
+
+TEST_F(BatchParameterDialogs, RemoveMetadataAndMultipleSizesRules) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Metadataverifyiptc = 1;
+    p.Batchmetadata2 = 1;
+    bool versteckt = false;
+    EXPECT_FALSE(Lauf([] { return Removemetadataparameter(nullptr); }, {2}, [&](DialogRef d) {
+        const Rect r = Itemrechteck(d, 11);
+        versteckt = r.left > 8000;
+    }));
+    EXPECT_TRUE(versteckt);
+    EXPECT_EQ(p.Metadataverifyiptc, 0);
+    p.Batchmetadata1 = 0;
+    p.Metadataremoveapp14 = 1;
+    EXPECT_TRUE(Lauf([] { return Removemetadataparameter(nullptr); }, {4, 13, 1}));
+    EXPECT_EQ(p.Batchmetadata1, 1);
+    EXPECT_EQ(p.Metadataremoveapp14, 0);
+    EXPECT_EQ(p.Batchmetadata2, 1);
+    EXPECT_EQ(p.Metadataverifyiptc, 0);
+
+    p.Multiscalealgorithm = 0;
+    p.Multiscaleinsertchar = '_';
+    SInt16 gezeigt = 0;
+    EXPECT_TRUE(Lauf(Multiscaleparameter, {3 + 8, 1}, [&](DialogRef d) {
+        gezeigt = Popupcontrolwertholen(d, 73);
+        ItemTextSetzen(d, 4 + 8, Str255("640"));
+        ItemTextSetzen(d, 10 + 8, Str255("-small"));
+        ItemTextSetzen(d, 70, Str255("-x"));
+    }));
+    EXPECT_EQ(gezeigt, 2);
+    EXPECT_EQ(p.Multiscalealgorithm, 2);
+    EXPECT_EQ(p.Multiscalewidth[1], 640);
+    EXPECT_EQ(p.Multiscaleaddtoname[1].str(), "-small");
+    EXPECT_EQ(p.Multiscaleinsertchar, '-');
+}
+
+// Rename patterns: files a, b, c of type 'renx' in the Rename folder come
+// out c, b, a before the three fixed entries; an alias, an invisible file
+// and a file of another type are not listed; the named one is chosen.
+TEST_F(BatchParameterDialogs, PatternPopupListsTheFolderNewestFirst) {
+    FileSandbox box;
+    const std::string ordner = box.Support() + "/Rename";
+    struct Datei {
+        const char* name;
+        OSType typ;
+        UInt16 flags;
+    };
+    for (const Datei& f : {Datei{"a", FourCC("renx"), 0}, Datei{"b", FourCC("renx"), 0}, Datei{"c", FourCC("renx"), 0},
+                           Datei{"d alias", FourCC("renx"), kIsAlias}, Datei{"e hidden", FourCC("renx"), kIsInvisible},
+                           Datei{"f text", FourCC("TEXT"), 0}}) {
+        FileSandbox::Write(ordner + "/" + f.name, "x");
+        FSSpec s = FileSandbox::Spec(ordner + "/" + f.name);
+        FInfo fi;
+        ASSERT_EQ(FSpGetFInfo(&s, &fi), noErr);
+        fi.fdType = f.typ;
+        fi.fdFlags |= f.flags;
+        ASSERT_EQ(FSpSetFInfo(&s, &fi), noErr);
+    }
+    SInt32 position = 0;
+    DialogRef d = Modalzeichnennoshow(475, position);
+    ASSERT_NE(d, nullptr);
+    SInt16 item = 0;
+    for (SInt16 i = 1; i <= CountDITL(d) && !item; ++i) {
+        MenuRef m = Popupmenuhandleholen(d, i);
+        if (m && GetMenuID(m) == 31015) item = i;
+    }
+    ASSERT_GT(item, 0);
+    MenuRef m = Popupmenuhandleholen(d, item);
+    while (CountMenuItems(m) > 0) DeleteMenuItem(m, 1);
+    for (const char* t : {"old", "Save Pattern...", "Delete Pattern..."}) AppendMenu(m, Str255(t).data);
+    Rebuildliste(Str255("B"), d, item, false);
+    std::vector<std::string> namen;
+    for (SInt16 i = 1; i <= CountMenuItems(m); ++i) {
+        Str255 t;
+        GetMenuItemText(m, i, t);
+        namen.push_back(t.str());
+    }
+    EXPECT_EQ(namen, (std::vector<std::string>{"c", "b", "a", "old", "Save Pattern...", "Delete Pattern..."}));
+    EXPECT_EQ(GetControl32BitValue(DialogControlHandleHolen(d, item)), 2);
+    EXPECT_EQ(GetControl32BitMaximum(DialogControlHandleHolen(d, item)), 6);
+    Rebuildliste(Str255(), d, item, true);
+    EXPECT_EQ(CountMenuItems(m), 3);
+    ModalLoeschen(d, position);
+}
+
+}  // namespace
