@@ -10,6 +10,7 @@
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
 

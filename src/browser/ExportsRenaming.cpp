@@ -21,7 +21,6 @@
 #include "foundation/DialogItems.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
-#include "foundation/NotAvailable.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
 #include "metadata/Exif.h"
@@ -356,12 +355,4 @@ void Export_idvd(Browserrec* browser, SInt16 art) {
     }
     // No disc-authoring program is driven here: the folder is the result.
     Textmeldung(kDvdordnertext, Programmtext(kDvdtext) + ": " + ordner);
-}
-
-void Browserrenamefiles(Browserrec* browser) {
-    pv::browserexport::detail::Laufmerken("Browserrenamefiles", 0);
-    if (Auswahl(browser, true).empty()) return;
-    // The rename pattern dialog and the batch renaming belong to the batch
-    // functions, which do not offer them yet.
-    pv::standins::NotBuilt("Renameparameter", "Rename Files", browser);
 }

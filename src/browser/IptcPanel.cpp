@@ -12,6 +12,7 @@
 #include "metadata/IptcStorage.h"
 #include "metadata/IptcUtilities.h"
 #include "metadata/XmpBridge.h"
+#include "foundation/HandlerInstallation.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"

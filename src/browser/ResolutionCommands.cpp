@@ -25,6 +25,7 @@
 #include "metadata/Exif.h"
 #include "metadata/FileMetadataReaders.h"
 #include "metadata/XmpBridge.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
