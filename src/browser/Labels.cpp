@@ -45,10 +45,13 @@ Str255 Grossendung(const FSSpec& datei) {
 }
 
 // Reads the file's IPTC record and XMP object, lets `aendern` change the
-// record, rebuilds the packet and writes both back by the file's kind.
-// -1 for a kind that is not in `formate` and has no sidecar.
+// record, rebuilds the packet and writes both back by the file's kind. The
+// packet takes the record's filled fields; `entfernen` names an XMP property
+// ("xmp:Label") the packet loses, for a value set to none. -1 for a kind that
+// is not in `formate` and has no sidecar.
 template <typename Aendern>
-OSErr Xmpfeldschreiben(const FSSpec& datei, std::initializer_list<OSType> formate, Aendern aendern) {
+OSErr Xmpfeldschreiben(const FSSpec& datei, std::initializer_list<OSType> formate, Aendern aendern,
+                       const char* entfernen = nullptr) {
     FileMetadata m(datei);
     const Str255 endung = Grossendung(datei);
     bool passt = Extensionindicatesseparatexmpfile(endung);
@@ -58,6 +61,7 @@ OSErr Xmpfeldschreiben(const FSSpec& datei, std::initializer_list<OSType> format
     if (Initiptchdl(m.iptc)) {
         aendern(*Iptcrecholen(m.iptc));
         if (!m.xmpObject) m.xmpObject = XMPInitEmpty();
+        if (entfernen) XMPDeleteVal(m.xmpObject, XMPNamespaceOf("xmp"), entfernen);
         IPTCToXMP(m.xmpObject, m.iptc, m.xmpPacket, Str255(), 0, 0, 0);
         status = Iptcmetadatenaktualisieren(datei, m.format, endung, m.iptc, m.xmpPacket, false, false);
     }
@@ -171,7 +175,8 @@ OSErr Ordnericonsichern(const FSSpec& ordner, Handle familie) {
 
 OSErr Setxmplabel(const FSSpec& datei, SInt32 label) {
     return Xmpfeldschreiben(datei, {FourCC("JPEG"), FourCC("TIFF")},
-                            [&](Iptcrec& r) { r.Label = Str31(Xmpgetlabelname(label)); });
+                            [&](Iptcrec& r) { r.Label = Str31(Xmpgetlabelname(label)); },
+                            Xmpgetlabelname(label).length() == 0 ? "xmp:Label" : nullptr);
 }
 
 OSErr Setratingforfile(const FSSpec& datei, SInt32 bewertung) {

@@ -500,6 +500,12 @@ void XMPSetValAsCString(void* xmp, const char* ns, const char* name, const char*
     if (!xmp_set_property(Obj(xmp), ns, Local(name), value, 0)) LogError("XMPSetValAsCString");
 }
 
+void XMPDeleteVal(void* xmp, const char* ns, const char* name) {
+    if (!xmp || !ns || !name) return;
+    Toolkit t;
+    xmp_delete_property(Obj(xmp), ns, Local(name));
+}
+
 bool XMPGetValAsCString(void* xmp, const char* ns, const char* name, char* buffer, std::size_t size) {
     if (buffer && size) buffer[0] = 0;
     if (!xmp || !ns || !name || !buffer || size == 0) return false;

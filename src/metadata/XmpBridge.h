@@ -41,6 +41,8 @@ void XMPDispose(void*& xmp);
 
 // Sets a simple property ("tiff:Make" with the namespace of its prefix).
 void XMPSetValAsCString(void* xmp, const char* ns, const char* name, const char* value);
+// Removes a simple property (nothing when it is absent).
+void XMPDeleteVal(void* xmp, const char* ns, const char* name);
 // Copies a simple property's value into the buffer of `size` bytes (cut to
 // size - 1 bytes, always zero-terminated); true when the property exists.
 bool XMPGetValAsCString(void* xmp, const char* ns, const char* name, char* buffer, std::size_t size);
