@@ -171,5 +171,4 @@ SInt32 Slideshowgruppennamenlaenge() {
     return 0;
 }
 
-void Seiteneulesen(Mfrec* mf, bool quelle) { Aufzeichnen("Seiteneulesen", mf, quelle ? 1 : 0); }
 void Mfereignisbehandeln(bool warten, Mfrec* mf) { Aufzeichnen("Mfereignisbehandeln", mf, warten ? 1 : 0); }
