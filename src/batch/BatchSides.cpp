@@ -41,6 +41,9 @@ constexpr SInt16 kDesktopstring = 784;
 constexpr SInt16 kLetztezeilestring = 213;
 constexpr SInt16 kQuellformattitel = 640;
 constexpr SInt16 kZielformattitel = 641;
+// The save format popup's title width: its title is short, and the popup's
+// text is not clipped, so the room goes to the format's name.
+constexpr SInt16 kZielformatbreite = 64;
 
 Parameterrec& PrmSeiten() { return *G_origingParameterPtr; }
 
@@ -114,7 +117,7 @@ void Volumelistefuellen(Mfrec* mf) {
 ListHandle Neueliste(Mfrec* mf, Rect r, bool einzeln) {
     ListDefSpec def;
     def.defType = kListDefUserProcType;
-    def.u.userProc = reinterpret_cast<ListDefUPP>(mf->Listdefproc);
+    def.u.userProc = &Mfzeilezeichnen;
     const ListBounds grenzen{0, 0, 0, 1};
     r.right -= 15;
     ListHandle l = nullptr;
@@ -623,7 +626,7 @@ void Mffensteraufbauen(Mfrec* mf) {
     mf->Ziel.Formatwahl = std::max<SInt16>(1, Speicherindexsortiertermitteln(p.Batchdestinationformat));
     Str255 t;
     Stringholen(kZielformattitel, t);
-    Popupcontrolindialogeinfuegen(d, 6, kSpeicherformatmenue, t, 100, mf->Ziel.Formatwahl, mf->Zielformatpopup);
+    Popupcontrolindialogeinfuegen(d, 6, kSpeicherformatmenue, t, kZielformatbreite, mf->Ziel.Formatwahl, mf->Zielformatpopup);
     Dospeicheroptionenaktualisieren(d, 7, mf->Ziel.Formatwahl, 0, 0, false);
     for (Mfseite* s : seiten) Seitelesen(mf, *s);
 }

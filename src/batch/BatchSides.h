@@ -84,6 +84,10 @@ SInt32 Ersteauswahl(const Mfseite& s);
 void Zeilewaehlen(Mfseite& s, SInt32 zeile);  // the only selected row, scrolled into view
 void Zeilemitnamenwaehlen(Mfseite& s, const Str255& name);
 
+// The list definition of both lists: draws a row from its Mfzelle.
+void Mfzeilezeichnen(short message, Boolean selected, Rect* zelle, Cell cell, short offset, short laenge,
+                     ListHandle liste);
+
 // Window set-up and clean-up.
 void Mffensteraufbauen(Mfrec* mf);
 void Mffensterabbauen(Mfrec* mf);
