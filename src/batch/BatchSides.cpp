@@ -19,6 +19,7 @@
 #include "fileio/FormatCodes.h"
 #include "fileio/SaveDialog.h"
 #include "foundation/Messages.h"
+#include "foundation/Prvgrafik.h"
 #include "foundation/Strings.h"
 #include "foundation/Utilities.h"
 #include "foundation/WindowLookup.h"
@@ -127,16 +128,10 @@ ListHandle Neueliste(Mfrec* mf, Rect r, bool einzeln) {
     return l;
 }
 
-void Itemrechteck(DialogRef d, SInt16 item, Rect& r) {
-    DialogItemType typ = 0;
-    Handle h = nullptr;
-    GetDialogItem(d, item, &typ, &h, &r);
-}
-
 void Itemneuzeichnen(Mfrec* mf, SInt16 item) {
     if (!mf->Dialog) return;
     Rect r;
-    Itemrechteck(mf->Dialog, item, r);
+    RechteckHolen(mf->Dialog, item, &r);
     InvalWindowRect(GetDialogWindow(mf->Dialog), &r);
 }
 
@@ -499,6 +494,12 @@ void Zeilemitnamenwaehlen(Mfseite& s, const Str255& name) {
 
 // ---- Focus
 
+ControlRef Itemcontrol(DialogRef d, SInt16 item) {
+    ControlRef c = nullptr;
+    if (!d || GetDialogItemAsControl(d, item, &c) != noErr) return nullptr;
+    return c;
+}
+
 void Fokussetzen(Mfrec* mf, bool quelle) {
     mf->Quellfokus = quelle ? 1 : 0;
     if (mf->Quelle.Liste) LActivate(quelle, mf->Quelle.Liste);
@@ -513,7 +514,7 @@ void Mflistenitemzeichnen(DialogRef dialog, DialogItemIndex item) {
     Mfrec* mf = nullptr;
     if (!Mfsuchen(mf, GetDialogWindow(dialog)) || !mf) return;
     Rect r;
-    Itemrechteck(dialog, item, r);
+    RechteckHolen(dialog, item, &r);
     if (item == 2 || item == 5) {
         Mfseite& s = item == 2 ? mf->Quelle : mf->Ziel;
         if (!s.Liste) return;

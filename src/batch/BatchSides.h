@@ -105,6 +105,9 @@ void Ordneruebernehmen(Mfrec* mf, const Mfseite& von, Mfseite& nach);
 void Seitentauschen(Mfrec* mf);
 OSErr Neuenordneranlegen(Mfrec* mf, Mfseite& s, Mfseite& andere, const Str255& name);
 
+// The control of a dialog item (nil when the item is none).
+ControlRef Itemcontrol(DialogRef d, SInt16 item);
+
 // The focus ring of a list.
 void Fokussetzen(Mfrec* mf, bool quelle);
 

@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -242,8 +243,10 @@ void Mehrfachidle() {
             mf->Letzterblick = SInt32(tick);
             continue;
         }
+        // At least a second between two re-reads of both folders, whatever
+        // the setting: the idle passes come many times a second.
         const SInt64 vergangen = std::llabs(SInt64(tick) - SInt64(UInt32(mf->Letzterblick)));
-        if (vergangen > SInt64(60) * PrmWache().Batchidletime) {
+        if (vergangen > std::max<SInt64>(60, SInt64(60) * PrmWache().Batchidletime)) {
             mf->Letzterblick = SInt32(tick);
             Seiteneulesen(mf, true);
             Seiteneulesen(mf, false);

@@ -7,8 +7,10 @@
 #include "batch/BatchFolderDrops.h"
 #include "batch/BatchLists.h"
 #include "batch/BatchSides.h"
+#include "foundation/ModalDialogs.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/HandlerInstallation.h"
+#include "foundation/Prvgrafik.h"
 #include "foundation/Messages.h"
 #include "foundation/UpperServices.h"
 #include "foundation/WindowLookup.h"
@@ -30,20 +32,6 @@ constexpr SInt16 kHilfeliste = 9992;
 constexpr SInt16 kNotizerweiterung = 45;
 
 Parameterrec& PrmFenster() { return *G_origingParameterPtr; }
-
-Rect Fensteritembox(DialogRef d, SInt16 item) {
-    DialogItemType typ = 0;
-    Handle h = nullptr;
-    Rect r{};
-    GetDialogItem(d, item, &typ, &h, &r);
-    return r;
-}
-
-ControlRef Fenstercontrol(DialogRef d, SInt16 item) {
-    ControlRef c = nullptr;
-    if (GetDialogItemAsControl(d, item, &c) != noErr) return nullptr;
-    return c;
-}
 
 OSStatus Mehrfachhilfe(WindowRef window, Point global, HMContentRequest anfrage, HMContentProvidedType* geliefert,
                        HMHelpContentPtr inhalt) {
@@ -73,17 +61,8 @@ OSStatus Mehrfachhilfe(WindowRef window, Point global, HMContentRequest anfrage,
     }
     Str255 text;
     if (gefunden) PVGetIndString(text, kHilfeliste, gefunden);
-    if (gefunden && text.length() > 0 && PrmFenster().Displayshowtooltips != 0) {
-        Point a{box.top, box.left}, b{box.bottom, box.right};
-        LocalToGlobal(&a);
-        LocalToGlobal(&b);
-        inhalt->absHotRect = Rect{a.v, a.h, b.v, b.h};
-        inhalt->tagSide = kHMDefaultSide;
-        inhalt->content[0].contentType = kHMPascalStrContent;
-        inhalt->content[0].tagString = text;
-        inhalt->content[1].contentType = kHMNoContent;
-        *geliefert = kHMContentProvided;
-    }
+    if (gefunden && text.length() > 0 && PrmFenster().Displayshowtooltips != 0)
+        Hilfetagsetzen(*inhalt, *geliefert, box, text);
     SetPort(alt);
     return noErr;
 }
@@ -153,7 +132,7 @@ void Mehrfachoeffnen(Mfrec*& mf) {
     ChangeWindowAttributes(w, kWindowAsyncDragAttribute, 0);
     Dialogpositionsetzen(d, p.Dialogpositionbatch, false);
     SetWRefCon(w, reinterpret_cast<SRefCon>(neu));
-    for (SInt16 i = 1; i <= 25; ++i) neu->Grundrechtecke[i - 1] = Fensteritembox(d, i);
+    for (SInt16 i = 1; i <= 25; ++i) RechteckHolen(d, i, &neu->Grundrechtecke[i - 1]);
     // Linked before the items are built: their drawing finds the record
     // through the window list.
     if (G_anfmfptr) *ende = neu;
@@ -165,9 +144,9 @@ void Mehrfachoeffnen(Mfrec*& mf) {
         p.Batchwidth = 520;
         p.Batchheight = 404;
     }
-    if (ControlRef funktion = Fenstercontrol(d, 8)) SetControlValue(funktion, SInt16(p.Batchkind));
-    if (ControlRef c = Fenstercontrol(d, 25)) SetControlValue(c, p.Batchwwwready ? 1 : 0);
-    if (ControlRef c = Fenstercontrol(d, 24)) SetControlValue(c, p.Batchactive ? 1 : 0);
+    if (ControlRef funktion = pv::batch::seiten::Itemcontrol(d, 8)) SetControlValue(funktion, SInt16(p.Batchkind));
+    if (ControlRef c = pv::batch::seiten::Itemcontrol(d, 25)) SetControlValue(c, p.Batchwwwready ? 1 : 0);
+    if (ControlRef c = pv::batch::seiten::Itemcontrol(d, 24)) SetControlValue(c, p.Batchactive ? 1 : 0);
     Point ecke{SInt16(p.Batchheight), SInt16(p.Batchwidth)};
     LocalToGlobal(&ecke);
     if (RgnHandle grau = GetGrayRgn(); grau && PtInRgn(ecke, grau))
@@ -213,7 +192,7 @@ void Mehrfachfenstergroessesetzen(Mfrec* mf, SInt32 breite, SInt32 hoehe, SInt32
         Rect alt{};
         GetDialogItem(d, i, &typ, &h, &alt);
         SetDialogItem(d, i, typ, h, &r);
-        if (ControlRef c = Fenstercontrol(d, i)) MoveControl(c, r.left, r.top);
+        if (ControlRef c = pv::batch::seiten::Itemcontrol(d, i)) MoveControl(c, r.left, r.top);
         ControlRef popup = nullptr;
         if (i == 1) popup = mf->Quelle.Pfadpopup;
         if (i == 3) popup = mf->Quellformatpopup;

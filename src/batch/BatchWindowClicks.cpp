@@ -43,14 +43,8 @@ constexpr UInt8 kBullet = 0xA5;
 
 Parameterrec& PrmKlick() { return *G_origingParameterPtr; }
 
-ControlRef Klickcontrol(DialogRef d, SInt16 item) {
-    ControlRef c = nullptr;
-    if (!d || GetDialogItemAsControl(d, item, &c) != noErr) return nullptr;
-    return c;
-}
-
 void Schalten(DialogRef d, SInt16 item, bool an) {
-    if (ControlRef c = Klickcontrol(d, item)) HiliteControl(c, an ? 0 : 255);
+    if (ControlRef c = Itemcontrol(d, item)) HiliteControl(c, an ? 0 : 255);
 }
 
 Mfseite& Fokusseite(Mfrec* mf) { return mf->Quellfokus ? mf->Quelle : mf->Ziel; }
@@ -179,17 +173,17 @@ void Adjustcontrolsmehrfach(Mfrec* mf, DialogRef d, bool automatisch, EventModif
     Schalten(d, 14, frei && Volumeauswahlpruefen(mf, s));
     Schalten(d, 15, frei);
     Schalten(d, 24, frei && G_anfaktionhdl != nullptr);
-    if (ControlRef c = Klickcontrol(d, 24)) SetControlValue(c, PrmKlick().Batchactive ? 1 : 0);
+    if (ControlRef c = Itemcontrol(d, 24)) SetControlValue(c, PrmKlick().Batchactive ? 1 : 0);
     for (SInt16 i : {1, 3, 4, 6, 7, 8, 12, 16, 17, 25}) Schalten(d, i, frei);
     for (ControlRef c : {mf->Quelle.Pfadpopup, mf->Ziel.Pfadpopup, mf->Quellformatpopup, mf->Zielformatpopup})
         if (c) HiliteControl(c, frei ? 0 : 255);
-    if (ControlRef c = Klickcontrol(d, 12)) {
+    if (ControlRef c = Itemcontrol(d, 12)) {
         const char* titel = (modifiers & optionKey) ? "<-->" : (modifiers & cmdKey) ? "<--" : "-->";
         Str255 alt;
         GetControlTitle(c, alt.data);
         if (alt != Str255(titel)) SetControlTitle(c, Str255(titel).data);
     }
-    if (ControlRef c = Klickcontrol(d, 17)) {
+    if (ControlRef c = Itemcontrol(d, 17)) {
         Str255 t;
         GetControlTitle(c, t.data);
         const bool bullet = t.length() >= 1 && t.data[1] == kBullet;
@@ -261,7 +255,7 @@ void Mfstarten(Mfrec* mf) {
     std::memset(mf->Laufmarken, 0, sizeof mf->Laufmarken);
     mf->Laufzaehler = 0;
     SInt16 f = 1;
-    if (ControlRef c = Klickcontrol(d, 8)) f = GetControlValue(c);
+    if (ControlRef c = Itemcontrol(d, 8)) f = GetControlValue(c);
     p.Batchkind = f;
     bool ok = true;
     const SInt16 speichercode = Speicherindexnumeriertermitteln(mf->Ziel.Formatwahl);
@@ -369,7 +363,7 @@ void Klickinmehrfach(Mfrec* mf, Point, WindowRef, const EventRecord& ev) {
             break;
         case 24:
         case 25: {
-            if (ControlRef c = Klickcontrol(d, item)) {
+            if (ControlRef c = Itemcontrol(d, item)) {
                 const SInt16 wert = GetControlValue(c) ? 0 : 1;
                 SetControlValue(c, wert);
                 (item == 24 ? PrmKlick().Batchactive : PrmKlick().Batchwwwready) = wert;
