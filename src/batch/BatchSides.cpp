@@ -710,9 +710,10 @@ void Mffensterabbauen(Mfrec* mf) {
             DisposeMenu(*m);
             *m = nullptr;
         }
-        Eintraegefreigeben(*s);
+        // The list goes first: freeing its rows must not draw a closing window.
         if (s->Liste) LDispose(s->Liste);
         s->Liste = nullptr;
+        Eintraegefreigeben(*s);
         if (s->Pfadeintraege) DisposeHandle(s->Pfadeintraege);
         s->Pfadeintraege = nullptr;
     }
