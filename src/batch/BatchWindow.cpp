@@ -284,6 +284,14 @@ void Mehrfachschliessen(DialogRef dialog) {
         p.Batchheight = port.bottom - port.top;
     }
     if (eigener) {
+        if (IsValidWindowPtr(w)) {
+            SetPortWindowPort(w);  // the lists draw into the current port while they go
+        } else {
+            // The window went already (with its lists and controls): only
+            // the record's own data is freed.
+            mf->Quelle.Liste = mf->Ziel.Liste = nullptr;
+            mf->Quelle.Pfadpopup = mf->Ziel.Pfadpopup = nullptr;
+        }
         Folderdragroutinenentfernen(mf, w);
         HMInstallWindowContentCallback(w, nullptr);
         pv::batch::seiten::Mffensterabbauen(mf);
