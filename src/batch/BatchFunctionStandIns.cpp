@@ -80,4 +80,3 @@ SInt32 Slideshowgruppennamenlaenge() {
     return 0;
 }
 
-void Seiteneulesen(Mfrec* mf, bool quelle) { Aufzeichnen("Seiteneulesen", mf, quelle ? 1 : 0); }

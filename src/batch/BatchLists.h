@@ -1,10 +1,11 @@
-// The batch window's source and target lists. Until they are built their
-// routines are stand-ins (BatchEditStandIns.cpp, BatchFunctionStandIns.cpp):
-// Select All records its call and tells the user that the command is not
-// available; re-reading a side records its call and reads nothing.
+// The batch window's source and target lists: entry points for the rest of
+// the program.
 #pragma once
 
+#include <functional>
+
 #include "platform/files/Files.h"
+#include "platform/text/PascalStrings.h"
 
 struct Mfrec;
 
@@ -13,10 +14,18 @@ void Mehrfachselectall(Mfrec* mf);
 // Re-reads one side's folder into its list (source side when `quelle`).
 void Seiteneulesen(Mfrec* mf, bool quelle);
 
+// Makes the folder (`ordner`: volume, parent folder id and name) the source
+// folder of the window (`quelle`) or its target folder; the path popup is
+// rebuilt and the list read. An empty name does nothing. Without `quelle`
+// the focused side takes it.
 void Mffoldersetzen(Mfrec* mf, const FSSpec& ordner);
-// Makes the folder the batch's source folder (`quelle`) or target folder,
-// updates that side's path popup and re-reads its list; an empty name does
-// nothing. Until the lists are built the stand-in records the call (number:
-// 1 source, 0 target; text: "volume,parent id,name") and says in an alert
-// that the command is not available.
 void Mffoldersetzen(Mfrec* mf, const FSSpec& ordner, bool quelle);
+
+// A folder's own name by its id (empty when it cannot be found).
+void Prvgetfoldername(SInt16 vrefnum, SInt32 ordnerid, Str255& name);
+
+namespace pv::batch {
+// Test hook: told of every Mffoldersetzen call with a name before it acts
+// (nil turns it off).
+void SetFolderSetObserverForTesting(std::function<void(Mfrec*, const FSSpec&, bool quelle)> beobachter);
+}  // namespace pv::batch

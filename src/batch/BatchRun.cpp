@@ -217,7 +217,7 @@ bool Zielausrecord(Mfrec* mf, FSSpec& ziel) {
         return false;
     }
     const auto* volumes = reinterpret_cast<const Mfvolumeeintrag*>(*mf->Volumeliste);
-    ziel = Ordnerspec(volumes[z.Volumeindex - 1].Vrefnum, fsRtDirID);
+    ziel = Ordnerspec(volumes[z.Volumeindex - 1].Vrefnum, volumes[z.Volumeindex - 1].Wurzelid);
     return true;
 }
 
@@ -408,10 +408,10 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
                 SInt32 label = 0;
                 if (originGetFileLabel(quelle, label) == noErr && label == 1) return true;
             }
-            const bool ok = Bildkonvertieren(mf, &r, zielordner, 1, mf->Ziel.Formatwahl, mf->Sammeldateibegonnen,
-                                             mf->Sammeldatei, mf->Sammelbreite, mf->Sammelhoehe, 1);
-            if (l.funktion == 2) originSetFileLabel(quelle, 1);
-            return ok;
+            // Watch mode marks (or deletes) the source itself, once it has
+            // checked the target.
+            return Bildkonvertieren(mf, &r, zielordner, 1, mf->Ziel.Formatwahl, mf->Sammeldateibegonnen,
+                                    mf->Sammeldatei, mf->Sammelbreite, mf->Sammelhoehe, 1);
         }
         case 3:
             return Crwtopsd(&r, zielordner);

@@ -13,6 +13,7 @@ struct Mfvolumeeintrag {
     SInt16 Vrefnum = 0;
     UInt8 Kleinesvolume = 0;  // total size at most 2 MB
     UInt8 Gesperrt = 0;
+    SInt32 Wurzelid = 2;      // folder id of the volume's root (its mount point)
 };
 
 struct Mfpfadeintrag {

@@ -1,7 +1,5 @@
-// The batch window's reaction to clicks and keys. Until it is built its
-// routines are stand-ins (BatchClickStandIns.cpp, BatchLoopStandIns.cpp):
-// a click is recorded in the stand-ins' call log, adjusting the controls
-// does nothing.
+// The batch window's reaction to clicks and keys: the folder and format
+// popups, the buttons, the lists and the Start sequence.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -10,8 +8,15 @@
 #include "platform/ui/MacWindows.h"
 
 struct Mfrec;
+struct Mfdateirec;
 
-// A click into the batch window (local point).
+// One mouse-down, key-down or auto-key event of the batch window.
 void Klickinmehrfach(Mfrec* mf, Point where, WindowRef window, const EventRecord& event);
-// Adjusts the batch window's buttons to the modifier keys held.
+// Enables the window's controls and sets the titles of items 12 and 17.
 void Adjustcontrolsmehrfach(Mfrec* mf, DialogRef dialog, bool automatic, EventModifiers modifiers);
+// Builds the batch file list of function `funktion` from the selected rows
+// of the source list; true when it holds something and reading was not
+// cancelled.
+bool Mfdateilisteerzeugen(Mfrec* mf, Mfdateirec**& liste, SInt16 funktion);
+// The Start button (item 9).
+void Mfstarten(Mfrec* mf);

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "batch/ActionExecution.h"
 #include "batch/AnimationFrames.h"
 #include "records/BatchRecords.h"
@@ -551,6 +553,15 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
         // l.
     } while (!G_abbrechen && ok && z.framemodus);
     if (animation) Fensterinhaltloeschen(animation);
+    if (mf && ok && gespeichert) {
+        std::string pfad;
+        struct stat st {};
+        mf->Laufgeschrieben = geschrieben;
+        mf->Laufgeschriebengroesse = pv::files::SpecToPath(geschrieben, pfad) == noErr && ::stat(pfad.c_str(), &st) == 0
+                                         ? SInt64(st.st_size)
+                                         : -1;
+        mf->Laufgeschriebengesetzt = 1;
+    }
 
     // 5. The source goes only when this step wrote it somewhere else ("batch
     // delete files", or the delete action of the list).

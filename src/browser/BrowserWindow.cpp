@@ -24,6 +24,7 @@
 #include "browser/PreviewStore.h"
 #include "bridges/PrvControls.h"
 #include "bridges/PrvNames.h"
+#include "foundation/ModalDialogs.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/TempCopies.h"
 #include "metadata/KeywordPalette.h"
@@ -557,17 +558,7 @@ OSStatus Browserhelptagcallback(WindowRef window, Point global, HMContentRequest
     Str255 text;
     Rect heiss{};
     const bool gefunden = pv::browser::Hilfetext(*b, lokal, text, heiss);
-    if (gefunden && G_origingParameterPtr->Displayshowtooltips != 0) {
-        Point oben{heiss.top, heiss.left}, unten{heiss.bottom, heiss.right};
-        LocalToGlobal(&oben);
-        LocalToGlobal(&unten);
-        inhalt->absHotRect = Rect{oben.v, oben.h, unten.v, unten.h};
-        inhalt->tagSide = kHMDefaultSide;
-        inhalt->content[0].contentType = kHMPascalStrContent;
-        inhalt->content[0].tagString = text;
-        inhalt->content[1].contentType = kHMNoContent;
-        *geliefert = kHMContentProvided;
-    }
+    if (gefunden && G_origingParameterPtr->Displayshowtooltips != 0) Hilfetagsetzen(*inhalt, *geliefert, heiss, text);
     SetPort(alt);
     return noErr;
 }

@@ -377,18 +377,8 @@ OSStatus Modalhelpproc(WindowRef window, Point globalMouse, HMContentRequest req
             const SInt32 listId = kHilfetextbasis + G_dialogindex[i];
             Str255 text;
             if (listId <= 32767) GetIndString(text, SInt16(listId), hit);
-            if (!text.empty() && G_origingParameterPtr->Displayshowtooltips != 0) {
-                *provided = kHMContentProvided;
-                Point topLeft{box.top, box.left};
-                Point bottomRight{box.bottom, box.right};
-                LocalToGlobal(&topLeft);
-                LocalToGlobal(&bottomRight);
-                content->absHotRect = Rect{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
-                content->tagSide = kHMDefaultSide;
-                content->content[0].contentType = kHMPascalStrContent;
-                content->content[0].tagString = text;
-                content->content[1].contentType = kHMNoContent;
-            }
+            if (!text.empty() && G_origingParameterPtr->Displayshowtooltips != 0)
+                Hilfetagsetzen(*content, *provided, box, text);
         }
         SetPort(saved);
     }
@@ -400,3 +390,16 @@ void ModalBeep() { ++g_beeps; }
 SInt32 ModalBeepCount() { return g_beeps; }
 void ResetModalBeepCount() { g_beeps = 0; }
 }  // namespace pv::foundation
+
+void Hilfetagsetzen(HMHelpContentRec& inhalt, HMContentProvidedType& geliefert, const Rect& lokal,
+                    const Str255& text) {
+    Point oben{lokal.top, lokal.left}, unten{lokal.bottom, lokal.right};
+    LocalToGlobal(&oben);
+    LocalToGlobal(&unten);
+    inhalt.absHotRect = Rect{oben.v, oben.h, unten.v, unten.h};
+    inhalt.tagSide = kHMDefaultSide;
+    inhalt.content[0].contentType = kHMPascalStrContent;
+    inhalt.content[0].tagString = text;
+    inhalt.content[1].contentType = kHMNoContent;
+    geliefert = kHMContentProvided;
+}

@@ -76,3 +76,9 @@ void ModalBeep();
 SInt32 ModalBeepCount();  // since the last reset
 void ResetModalBeepCount();
 }  // namespace pv::foundation
+
+// Gives a help tag the text over `lokal` (local to the current port): the
+// hot rectangle in global coordinates, no second content, provided. For the
+// content callbacks of windows and dialogs.
+void Hilfetagsetzen(HMHelpContentRec& inhalt, HMContentProvidedType& geliefert, const Rect& lokal,
+                    const Str255& text);

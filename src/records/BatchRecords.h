@@ -29,6 +29,8 @@ class ReadAhead;
 }
 
 // One side of a batch window (source or target).
+struct Browserdateirec;
+
 struct Mfseite {
     ListHandle Liste{};            // the side's file list (one column, 16-pixel rows)
     Rect Listenrechteck{};         // the list's item rectangle, height a multiple of 16
@@ -43,7 +45,7 @@ struct Mfseite {
     SInt16 Symbolmenueid = 0;      // 1552/1553
     ControlRef Pfadpopup{};        // the path popup
     SInt16 Pfadwahl = 0;           // value of the path popup (1 = current folder)
-    struct Mfdateirec** Dateiliste{};  // head of the side's entries
+    struct Browserdateirec* Dateiliste{};  // head of the side's entries, one per list row
     MenuRef Formatmenue{};         // the side's format popup menu
     SInt16 Formatmenueid = 0;      // 2002/2003
     SInt16 Formatitem = 0;         // item 3/6
@@ -149,6 +151,11 @@ struct Mfrec {
     // out (its operation is missing or failed); the convert step clears it
     // per file and counts the file as failed.
     UInt8 Laufschrittfehler = 0;
+    // The file the convert step saved last and its size right after the
+    // save (watch mode checks it before it touches the source).
+    FSSpec Laufgeschrieben;
+    SInt64 Laufgeschriebengroesse = 0;
+    UInt8 Laufgeschriebengesetzt = 0;
 
     // Folder drops on the window (BatchFolderDrops.h): the two handler
     // references, whether the drag being tracked offers a file, and which

@@ -11,7 +11,6 @@
 
 #include "batch/BatchLists.h"
 #include "printing/CatalogueSheets.h"
-#include "batch/BatchLoopStandIns.h"
 #include "batch/BatchWindow.h"
 #include "records/BatchRecords.h"
 #include "bridges/PrvControls.h"

@@ -98,7 +98,6 @@ PassObserver g_passObserver = nullptr;
 constexpr OSType kNoType = FourCC("    ");
 constexpr SInt16 kEventLoopTextTool = 20;
 constexpr UInt32 kMarqueeTicks = 20;  // ticks between two steps of the selection marquee
-constexpr SInt16 kBatchModeTitleString = 1263;
 constexpr SInt16 kSmallScreenNote = 31;
 constexpr SInt16 kAllMenuItemsNote = 38;
 constexpr SInt16 kSaveCommandNote = 39;
@@ -192,18 +191,14 @@ void OpenBrowserAtLaunch() {
     Neuerbrowser(browser, folder);
 }
 
-// Reopens the batch window in automatic mode when it was in that mode at
-// the last quit. The batch window cannot be built yet (its stand-in gives
-// none back); the rest follows when it can.
+// Reopens the batch window in watch mode when it was in that mode at the
+// last quit (asking again before it deletes sources).
 void ReopenAutomaticBatch() {
     if (!Prefs().Batchautomodewasactive) return;
     Mfrec* mf = nullptr;
     Mehrfachoeffnen(mf);
     if (!mf || !mf->Dialog) return;
-    Str255 title;
-    Stringholen(kBatchModeTitleString, title);
-    SetWTitle(GetDialogWindow(mf->Dialog), title);
-    G_origingParameterPtr->Batchautomodewasactive = 1;
+    Ueberwachungfortsetzen(mf);
 }
 
 bool ImageWindowInFront(Bildrec*& bild) {

@@ -4,6 +4,8 @@
 // work is not part of this version says so (shell/UnbuiltCommands.h).
 #include "shell/FileMenuCommands.h"
 
+#include "batch/BatchWindow.h"
+
 #include <algorithm>
 
 #include "bridges/PrvDock.h"
@@ -254,7 +256,11 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             break;
         case kBrowse:
         case kBrowseFlat:
-        case kBatch:
+        case kBatch: {
+            Mfrec* mf = nullptr;
+            Mehrfachoeffnen(mf);
+            break;
+        }
         case kPageSetup:
         case kPrintFolder: Menuebefehlnichtverfuegbar(kFileMenu, item); break;
         case kProfile: Editcolorsyncprofile(k.istbild && k.bild, k.istbild ? k.bild : nullptr); break;

@@ -224,7 +224,7 @@ void Editmenueflagssetzen(const Menuefensterzustand& z) {
         On(kNavigate, 5, b.Dateivorhanden);
         On(kNavigate, 6, b.Dateivorhanden);
     } else if (z.batchFront) {
-        On(kEdit, 11, z.batch && z.batch->Quelle.Dateiliste && *z.batch->Quelle.Dateiliste);
+        On(kEdit, 11, z.batch && z.batch->Quelle.Dateiliste != nullptr);
     } else if (z.listFront) {
         copy = true;
         On(kCopy, 1, true);

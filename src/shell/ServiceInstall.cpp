@@ -194,6 +194,8 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Browserscrolleventhandler = &Browserscrolleventhandler;
     t.Keywordeventhandler = &Keywordeventhandler;
     t.Keywordscrolleventhandler = &Keywordscrolleventhandler;
+    t.Mehrfacheventhandler = &Mehrfacheventhandler;
+    t.Mehrfachscrolleventhandler = &Mehrfachscrolleventhandler;
     t.Fensteraktivieren = &Fensteraktivieren;
     t.Fensterdeaktivieren = &Fensterdeaktivieren;
     t.UpdateEventAusfuehren = &UpdateEventAusfuehren;

@@ -6,6 +6,8 @@
 // preview areas; the go-to-page dialog.
 #include <gtest/gtest.h>
 
+#include "records/BatchRecords.h"
+
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -217,7 +219,7 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
              EXPECT_NE(b->Iptcdaten, nullptr);
          }},
         {"slide show", 160, 26, notAvailable("Slide Show")},
-        {"batch", 160, 31, notAvailable("Batch Conversion")},
+        {"batch", 160, 31, [](Bildrec*) { EXPECT_NE(G_anfmfptr->Mfnaechster, nullptr); }},  // opens the batch window
         {"print", 160, 35, notAvailable("Print")},
         // The new-image dialog answers OK: a white image of the stored defaults.
         {"new image", 149, 1, [](Bildrec*) {

@@ -168,7 +168,9 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         const char* routine;
     };
     const Case cases[] = {
-        {"storyboard", "Klickinstoryboard"}, {"batch", "Klickinmehrfach"},
+        // (The batch window's first click is tested on a real batch window
+        // in tests/batch/batch_window_test.cpp.)
+        {"storyboard", "Klickinstoryboard"},
         // A browser whose tool bar is one symbol filling the window, the
         // find-files command: its click runs that command.
         {"browser", "Browserfilessuchen"},

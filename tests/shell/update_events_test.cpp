@@ -137,8 +137,9 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         ASSERT_TRUE(UpdatePending(c.window));
         UpdateEventAusfuehren(c.window);
         EXPECT_FALSE(UpdatePending(c.window));
-        if (c.window == image || c.window == list || c.window == clip || c.window == layout || c.window == browser) {
-            // The image, file-list, clipboard, layout and browser windows
+        if (c.window == image || c.window == list || c.window == clip || c.window == layout || c.window == browser ||
+            c.window == batch) {
+            // The image, file-list, clipboard, layout, browser and batch windows
             // draw themselves for real: the steps that are not built yet show up in
             // the log, the other kinds' redraws do not.
             for (const auto& call : pv::standins::Calls())

@@ -304,7 +304,7 @@ TEST_F(WindowClosing, ClosingOneWindowByKind) {
     const std::pair<WindowRef, Case> cases[] = {
         {layout, {"layout", ""}},        // built: the layout's own routine closes it
         {storyboard, {"storyboard", "Storyboardfensterschliessen"}},
-        {batch, {"batch", "Mehrfachschliessen"}},
+        {batch, {"batch", ""}},            // built: Mehrfachschliessen closes it
         {list, {"file list", ""}},       // built: the window goes
         {clipboard, {"clipboard", ""}},
     };

@@ -12,6 +12,7 @@
 
 #include "../support/temp_dir.h"
 #include "batch/BatchFolderDrops.h"
+#include "batch/BatchLists.h"
 #include "records/BatchRecords.h"
 #include "bridges/PrvTextFields.h"
 #include "foundation/Alerts.h"
@@ -99,7 +100,7 @@ std::string Fileurl(const std::string& path) {
     return u;
 }
 
-// The folder a Mffoldersetzen call named, as "volume,parent id,name".
+// The folder a drop handed to Mffoldersetzen, as "volume,parent id,name".
 std::string Ordnertext(const std::string& path) {
     FSSpec spec;
     EXPECT_EQ(pv::files::PathToSpec(path, spec), noErr);
@@ -146,7 +147,11 @@ protected:
     // Mffoldersetzen calls it caused.
     std::vector<Call> Drag(const std::vector<std::vector<std::pair<FlavorType, std::vector<UInt8>>>>& items,
                            std::initializer_list<Point> path) {
-        pv::standins::ScopedCallLog log;
+        std::vector<Call> calls;
+        pv::batch::SetFolderSetObserverForTesting([&](Mfrec* mf, const FSSpec& o, bool quelle) {
+            calls.push_back(Call{"Mffoldersetzen", nullptr, mf, quelle ? 1 : 0,
+                                 std::to_string(o.vRefNum) + "," + std::to_string(o.parID) + "," + o.name.str(), false});
+        });
         DragRef drag = nullptr;
         EXPECT_EQ(NewDrag(&drag), noErr);
         DragItemRef ref = 0;
@@ -163,9 +168,7 @@ protected:
         pv::ui::driver::MouseUp(*(path.end() - 1));
         TrackDrag(drag, &e, nullptr);
         DisposeDrag(drag);
-        std::vector<Call> calls;
-        for (const Call& c : log.Calls())
-            if (c.routine == "Mffoldersetzen") calls.push_back(c);
+        pv::batch::SetFolderSetObserverForTesting(nullptr);
         return calls;
     }
     pvtest::TempDir dir_{"pv-batchdrop"};
@@ -239,14 +242,18 @@ TEST_F(BatchFolderDrops, OnlyTheFirstItemCountsAndTextChangesNothing) {
 TEST_F(BatchFolderDrops, AFileFromAFileManagerSetsTheFolderThatHoldsIt) {
     // A drop from another program (no sender window here): the area under
     // the pointer decides.
-    pv::standins::ScopedCallLog log;
+    std::vector<std::pair<bool, std::string>> gesetzt;
+    pv::batch::SetFolderSetObserverForTesting([&](Mfrec*, const FSSpec& o, bool quelle) {
+        gesetzt.emplace_back(quelle,
+                             std::to_string(o.vRefNum) + "," + std::to_string(o.parID) + "," + o.name.str());
+    });
     const std::string u = Fileurl(file_);
     EXPECT_TRUE(pv::ui::drag::DeliverForeignDrop(Global(100, 100),
                                                  {ForeignItem{ForeignFlavor{FourCC("furl"), {u.begin(), u.end()}}}}));
-    ASSERT_NE(log.Calls().size(), 0u);
-    EXPECT_EQ(log.Calls().front().routine, "Mffoldersetzen");
-    EXPECT_EQ(log.Calls().front().number, 1);
-    EXPECT_EQ(log.Calls().front().text, Ordnertext(folder_));
+    pv::batch::SetFolderSetObserverForTesting(nullptr);
+    ASSERT_EQ(gesetzt.size(), 1u);
+    EXPECT_TRUE(gesetzt.front().first);
+    EXPECT_EQ(gesetzt.front().second, Ordnertext(folder_));
 }
 
 // The image-info palette: a window with the palette's scrolling text field.
