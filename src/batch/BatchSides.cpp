@@ -18,6 +18,7 @@
 #include "browser/BrowserEntries.h"
 #include "fileio/FormatCodes.h"
 #include "fileio/SaveDialog.h"
+#include "foundation/FileNames.h"
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Strings.h"

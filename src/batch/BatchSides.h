@@ -15,6 +15,7 @@
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
 #include "batch/BatchRunPaths.h"
+#include "batch/FolderListings.h"
 #include "records/BatchRecords.h"
 #include "records/BrowserRecords.h"
 
@@ -38,12 +39,6 @@ inline constexpr SInt16 kQuellsymbolmenue = 1552, kZielsymbolmenue = 1553;
 inline constexpr SInt16 kLadeformatmenue = 2002, kSpeicherformatmenue = 2003;
 inline constexpr SInt16 kFunktionsmenue = 31200;  // the batch functions, item n = function code n
 
-// ---- The folder scan (the batch window's folder listing). Appends one entry
-// per item of folder `ordnerid` on `vrefnum` to the list: folders always,
-// files by the source-format filter (1: every file), in name order when
-// `sortiert`.
-void Verzeichnislesenausfuehren(Browserdateirec*& liste, SInt16 vrefnum, SInt32 ordnerid, SInt16 filter,
-                                bool sortiert);
 
 namespace pv::batch::seiten {
 

@@ -5,12 +5,16 @@
 #include <cstring>
 #include <memory>
 
+#include "batch/ActionListEditor.h"
 #include "batch/BatchFiles.h"
+#include "batch/BatchFunctionFiles.h"
 #include "batch/BatchParameterDialogs.h"
 #include "batch/BatchRun.h"
 #include "batch/BatchSides.h"
 #include "batch/BatchWatchMode.h"
+#include "batch/IptcImport.h"
 #include "batch/ListKeys.h"
+#include "batch/RenameDialog.h"
 #include "fileio/FormatCodes.h"
 #include "fileio/SaveDialog.h"
 #include "formats/core/FormatOptionDialogs.h"
@@ -22,6 +26,7 @@
 #include "foundation/NotAvailable.h"
 #include "foundation/Utilities.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Lists.h"
@@ -98,6 +103,24 @@ void Neuerordnerdialog(Mfrec* mf) {
 bool Nichtverfuegbar(Mfrec* mf, const char* routine, const char* befehl) {
     pv::standins::NotBuilt(routine, befehl, mf);
     return false;
+}
+
+// Renaming (function 35): the rename dialog over the files the run would
+// take, in their order; false when there are none or the user cancelled.
+bool Umbenennenvorschau(Mfrec* mf) {
+    Mfdateihdl liste = nullptr;
+    if (!Mfdateilisteerzeugen(mf, liste, 35) || !liste) {
+        if (liste) Listeloeschen(liste);
+        return false;
+    }
+    Renamelisterec vorschau;
+    for (Mfdateihdl e = liste; e; e = (**e).Naechstes) {
+        const Mfdateirec& r = **e;
+        const Str255 name = r.Anzeigename.length() > 0 ? r.Anzeigename : Str255(pv::text::MacRomanToUtf8(r.Name.view()));
+        Renamelisteanhaengen(vorschau, name, SInt32(r.Erstellungsdatum), pv::batch::Eintragspec(r), r.Art == 1);
+    }
+    Listeloeschen(liste);
+    return Renameparameter(vorschau);
 }
 
 void Fokusklick(Mfrec* mf, bool quelle) { Fokussetzen(mf, quelle); }
@@ -263,20 +286,20 @@ void Mfstarten(Mfrec* mf) {
         case 1:
         case 2:
             if (speichercode == 15) ok = Nichtverfuegbar(mf, "Movieparameter", "Movie Settings");
-            else if (speichercode == 17) ok = Nichtverfuegbar(mf, "Picsparameter", "PICS Settings");
+            else if (speichercode == 17) ok = Picsparameter();
             break;
         case 5: case 6: ok = Nichtverfuegbar(mf, "Katalogparameter", "Catalog Settings"); break;
-        case 7: ok = Nichtverfuegbar(mf, "Concatparameter", "Join Images"); break;
-        case 10: ok = Nichtverfuegbar(mf, "Lineendingsparameter", "Convert Line Endings"); break;
+        case 7: ok = Concatparameter(); break;
+        case 10: ok = Lineendingsparameter(); break;
         case 12: ok = Removemetadataparameter(mf); break;
-        case 13: ok = Nichtverfuegbar(mf, "Mergeparameter", "Merge Files"); break;
-        case 24: ok = Nichtverfuegbar(mf, "Losslesscroppingparameter", "Lossless JPEG Crop"); break;
-        case 30: ok = Nichtverfuegbar(mf, "Multiscaleparameter", "Multi-Size Export"); break;
-        case 42: ok = Nichtverfuegbar(mf, "Changecreatorparameter", "Change Creator"); break;
-        case 45: ok = Nichtverfuegbar(mf, "Tiffoffsetoptionen", "TIFF Directory Offsets"); break;
+        case 13: ok = Mergeparameter(); break;
+        case 24: ok = Losslesscroppingparameter(); break;
+        case 30: ok = Multiscaleparameter(); break;
+        case 42: ok = Changecreatorparameter(); break;
+        case 45: ok = Tiffoffsetoptionen(); break;
         case 8: ok = Splittendialog(); break;
         case 15: ok = Nichtverfuegbar(mf, "Applikationauswaehlen", "Repair TIFF"); break;
-        case 35: ok = Nichtverfuegbar(mf, "Renameparameter", "Rename"); break;
+        case 35: ok = Umbenennenvorschau(mf); break;
         default: break;
     }
     SInt16 qv = 0, zv = 0;
@@ -288,11 +311,16 @@ void Mfstarten(Mfrec* mf) {
         return;
     }
     if (f == 11) {
-        Nichtverfuegbar(mf, "Iptcparameter", "Export IPTC");
+        if (Iptcparameter() && Iptcexportparameter()) {
+            Mfdateihdl liste = nullptr;
+            if (Mfdateilisteerzeugen(mf, liste, f) && liste) Listekonvertieren(mf, liste, f, d, mf, nullptr);
+            if (liste) Listeloeschen(liste);
+        }
+        if (IsValidWindowPtr(d)) SetPortDialogPort(d);
         return;
     }
     if (f == 34) {
-        Nichtverfuegbar(mf, "Iptcaustextdatei", "Import IPTC from Text");
+        Iptcaustextdatei(mf);
         return;
     }
     if (!ok) return;
@@ -355,7 +383,7 @@ void Klickinmehrfach(Mfrec* mf, Point, WindowRef, const EventRecord& ev) {
             Seiteausmenuelesen(mf, mf->Quelle);
             Seiteausmenuelesen(mf, mf->Ziel);
             break;
-        case 17: pv::standins::NotBuilt("Aktionensetzen", "Action List", mf, {1, 0}); break;
+        case 17: Aktionensetzen(true, nullptr); break;
         case 19:
             Volumelisteeinlesen(mf);
             Seitelesen(mf, mf->Quelle);

@@ -10,6 +10,7 @@
 
 #include "batch/BatchFiles.h"
 #include "batch/BatchFunctionFiles.h"
+#include "browser/BrowserEntries.h"
 #include "codecs/Iptc.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
@@ -239,9 +240,11 @@ void Iptcaustextdatei(Mfrec* mf) {
     if (!mf) return;
     Cell zelle{0, 0};
     if (mf->Quelle.Liste && LGetSelect(true, &zelle, mf->Quelle.Liste)) {
-        for (Mfdateihdl e = mf->Quelle.Dateiliste; e; e = (**e).Naechstes) {
-            if ((**e).Quellzeile != zelle.v || (**e).Art == 1) continue;
-            pv::batch::Iptcimportausfuehren(pv::batch::Eintragspec(**e));
+        // The side's entries stand one per row, in row order.
+        SInt32 zeile = 0;
+        for (const Browserdateirec* e = mf->Quelle.Dateiliste; e; e = e->Naechster, ++zeile) {
+            if (zeile != zelle.v) continue;
+            if (e->Eintragsart != 1) pv::batch::Iptcimportausfuehren(pv::browser::Eintragsdatei(*e));
             break;
         }
     }
