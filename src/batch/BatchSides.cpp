@@ -375,7 +375,8 @@ void Listenzeilenfuellen(Mfrec* mf, Mfseite& s) {
             z.Langname = e->Unicodename;
             z.Langnamegueltig = 1;
         }
-        z.Name = Str255(e->Dateiname);
+        // An alias row shows the alias's own name; the entry names its target.
+        z.Name = Str255(e->Aliasflag && e->Aliasname.length() > 0 ? e->Aliasname : e->Dateiname);
         Handle h = NewHandleClear(sizeof z);
         if (!h) continue;
         std::memcpy(*h, &z, sizeof z);

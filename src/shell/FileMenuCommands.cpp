@@ -254,8 +254,9 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         case kPrint:
             if (k.istlayout || k.istbild || k.istbrowser || k.istliste) Menuebefehlnichtverfuegbar(kFileMenu, item);
             break;
-        case kBrowse:
-        case kBrowseFlat:
+        case kBrowse: PasBrowser(); break;
+        // The flat view of a folder tree comes with the file search.
+        case kBrowseFlat: Menuebefehlnichtverfuegbar(kFileMenu, item); break;
         case kBatch: {
             Mfrec* mf = nullptr;
             Mehrfachoeffnen(mf);

@@ -70,7 +70,9 @@ std::vector<std::string> Menutexte(MenuRef m) {
 
 std::vector<std::string> Zeilennamen(const Mfseite& s) {
     std::vector<std::string> v;
-    for (const Browserdateirec* e = s.Dateiliste; e; e = e->Naechster) v.emplace_back(Str255(e->Dateiname).str());
+    // A row shows an alias under its own name; the entry names the target.
+    for (const Browserdateirec* e = s.Dateiliste; e; e = e->Naechster)
+        v.emplace_back(Str255(e->Aliasflag && e->Aliasname.length() > 0 ? e->Aliasname : e->Dateiname).str());
     return v;
 }
 

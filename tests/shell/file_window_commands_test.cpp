@@ -46,6 +46,7 @@
 #include "tools/Selection.h"
 #include "platform/resources/Resources.h"
 #include "platform/memory/MacMemory.h"
+#include "support/opened_browsers.h"
 #include "support/image_records.h"
 #include "windows/WindowStandIns.h"
 #include "records/WindowRecords.h"
@@ -211,7 +212,7 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
              EXPECT_EQ(ImageCount(), 1);
          }},
         {"revert", 160, 18, [](Bildrec* b) { EXPECT_EQ(Shown(), "ALRT ID:510"); EXPECT_FALSE(b->Bildveraendert); }},
-        {"browse", 160, 4, notAvailable("Browse")},
+        {"browse", 160, 4, [](Bildrec*) { EXPECT_EQ(Shown().find("is not available"), std::string::npos) << Shown(); }},
         // The IPTC dialog opens on the image's record (made for it) and
         // answers OK with nothing typed.
         {"file information", 160, 22, [](Bildrec* b) {
@@ -662,6 +663,18 @@ TEST_F(FileWindowCommands, ABackgroundLoadThatFailsLeavesNoRecord) {
     Exitbildloadtask(task);
     EXPECT_EQ(task, nullptr);
     Exitbildloadtask(task);  // nothing to end
+}
+
+// Browse asks for a folder and opens a browser on it.
+TEST_F(FileWindowCommands, BrowseOpensTheChosenFolder) {
+    const std::string ordner = box_.Path("durchsehen");
+    FileSandbox::Mkdir(ordner);
+    pv::ui::driver::AnswerNextFileDialog(ordner.c_str());
+    Menuebehandlung(160, 4, 0, false);
+    const std::vector<pvtest::OpenedBrowser> offen = pvtest::OpenedBrowsers();
+    ASSERT_EQ(offen.size(), 1u);
+    EXPECT_EQ(offen[0].name, "durchsehen");
+    pvtest::CloseOpenedBrowsers();
 }
 
 }  // namespace
