@@ -87,6 +87,26 @@ inline bool WritePhotoPpm(const std::filesystem::path& path, long width, long he
     return bool(out);
 }
 
+// `count` copies of one photo-like JPEG of width x height (quality 90, made
+// by cjpeg from WritePhotoPpm's pixels) in `sources`, named
+// photo-0000.jpg, photo-0001.jpg, ...; empty when it could not be made.
+inline std::vector<std::filesystem::path> MakePhotoJpegs(const std::filesystem::path& sources, long count, long width,
+                                                         long height, const char* cjpeg) {
+    const std::filesystem::path ppm = sources / "photo.ppm", first = sources / "photo-0000.jpg";
+    const bool made = WritePhotoPpm(ppm, width, height) &&
+                      Run({cjpeg, "-quality", "90", "-outfile", first.string(), ppm.string()});
+    std::filesystem::remove(ppm);
+    if (!made) return {};
+    std::vector<std::filesystem::path> files{first};
+    for (long i = 1; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "photo-%04ld.jpg", i);
+        std::filesystem::copy_file(first, sources / name);
+        files.push_back(sources / name);
+    }
+    return files;
+}
+
 using Clock = std::chrono::steady_clock;
 
 inline double SecondsSince(Clock::time_point start) {

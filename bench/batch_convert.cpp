@@ -97,20 +97,14 @@ int main(int argc, char** argv) {
 
     std::printf("making %ld camera-size JPEGs (%ld x %ld, %.1f megapixels, quality 90) ...\n", count, width, height,
                 width * height / 1e6);
-    const fs::path ppm = dir / "photo.ppm", first = sources / "photo-0000.jpg";
-    if (!pvbench::WritePhotoPpm(ppm, width, height) ||
-        !pvbench::Run({kCjpeg, "-quality", "90", "-outfile", first.string(), ppm.string()})) {
+    const std::vector<fs::path> jpegs = pvbench::MakePhotoJpegs(sources, count, width, height, kCjpeg);
+    if (jpegs.empty()) {
         std::fprintf(stderr, "could not make the JPEG\n");
         return 2;
     }
-    fs::remove(ppm);
-    std::vector<std::string> files{first.string()};
-    for (long i = 1; i < count; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "photo-%04ld.jpg", i);
-        fs::copy_file(first, sources / name);
-        files.push_back((sources / name).string());
-    }
+    const fs::path first = jpegs.front();
+    std::vector<std::string> files;
+    for (const fs::path& j : jpegs) files.push_back(j.string());
     std::printf("each %.2f MiB\n", double(fs::file_size(first)) / (1024.0 * 1024.0));
 
     struct Job {

@@ -95,19 +95,10 @@ int main(int argc, char** argv) {
     std::printf("scaling method %ld\n", methode);
     std::printf("making %ld JPEGs (%ld x %ld, %.1f megapixels, quality 90) ...\n", count, width, height,
                 width * height / 1e6);
-    const fs::path ppm = dir / "photo.ppm", first = sources / "photo-0000.jpg";
-    if (!pvbench::WritePhotoPpm(ppm, width, height) ||
-        !pvbench::Run({kCjpeg, "-quality", "90", "-outfile", first.string(), ppm.string()})) {
+    const std::vector<fs::path> files = pvbench::MakePhotoJpegs(sources, count, width, height, kCjpeg);
+    if (files.empty()) {
         std::fprintf(stderr, "could not make the JPEG\n");
         return 2;
-    }
-    fs::remove(ppm);
-    std::vector<fs::path> files{first};
-    for (long i = 1; i < count; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "photo-%04ld.jpg", i);
-        fs::copy_file(first, sources / name);
-        files.push_back(sources / name);
     }
 
     // Ours, in this process.
