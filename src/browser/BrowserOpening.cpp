@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "batch/BatchFiles.h"
+#include "batch/BatchListSources.h"
+#include "batch/BatchParameterDialogs.h"
 #include "batch/BatchRun.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvFinder.h"
@@ -140,8 +142,9 @@ private:
 // Runs batch function `funktion` over the selection into the folder.
 void Auswahlkonvertieren(Browserrec* b, Mfrec* mf, SInt16 funktion, const FSSpec& ziel) {
     Mfdateihdl liste = nullptr;
-    Listeausbrowsergenerieren(b, mf, liste);
-    if (liste) Listekonvertieren(mf, liste, funktion, nullptr, mf, &ziel);
+    SInt32 dateien = 0, ordner = 0;
+    if (Listeausbrowsergenerieren(b, liste, funktion, dateien, ordner) && liste)
+        Listekonvertieren(mf, liste, funktion, nullptr, mf, &ziel);
     Listeloeschen(liste);
 }
 
@@ -153,33 +156,6 @@ void Showstarten(const void* von) {
 }
 
 }  // namespace
-
-void Listeausbrowsergenerieren(Browserrec* b, Mfrec* mf, Mfdateihdl& liste) {
-    Mfdateihdl zuletzt = nullptr;
-    SInt32 ordner = 0;
-    auto besucht = std::make_unique<Besuchteordner>();
-    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) {
-        if (!e->Markiert) continue;
-        bool hinzu = false;
-        if (e->Eintragsart == 1) {
-            ++ordner;
-            HFSUniStr255 leer{};
-            Dateianfuegen(mf, 1, Str255(e->Dateiname), e->Volumenummer, e->Elternordnerid, e->Eigeneordnerid, 0, leer, 0,
-                          -1, 0, 0, 0, 0, 0, liste, hinzu, false, zuletzt, ordner);
-            Str255 arbeitsname;
-            OSErr status = noErr;
-            Unterordnerlesen(mf, e->Volumenummer, e->Eigeneordnerid, 1, liste, hinzu, arbeitsname, status, false, ordner,
-                             *besucht);
-            for (Mfdateihdl h = liste; h && *h; h = (*h)->Naechstes) zuletzt = h;
-        } else if (e->Eintragsart == 0) {
-            Dateianfuegen(mf, 0, Str255(e->Dateiname), e->Volumenummer, e->Elternordnerid, 0, e->Unicodenamegueltig,
-                          e->Unicodename, 0, -1, SInt32(std::min<UInt64>(e->Datengroesse, INT32_MAX)),
-                          SInt32(std::min<UInt64>(e->Ressourcengroesse, INT32_MAX)), e->Erzeuger, e->Dateityp,
-                          UInt32(std::max<SInt64>(0, std::min<SInt64>(e->Erstelldatum, UINT32_MAX))), liste, hinzu,
-                          false, zuletzt, 0);
-        }
-    }
-}
 
 bool Vieleoeffnenfragen(Browserrec* browser) {
     if (!browser) return false;
@@ -381,8 +357,13 @@ void Waitticks(UInt32 ticks, UInt32 start) {
 void Targetrectholen(Browserrec*, Rect& rechteck) { rechteck = Rect{}; }
 
 void Browserexportiptc(Browserrec* browser) {
-    // The export's settings dialog belongs to the batch and is not there yet.
-    pv::standins::NotBuilt("Iptcexportparameter", "Export IPTC", browser);
+    if (!browser || !Iptcexportparameter()) return;
+    auto mf = std::make_unique<Mfrec>();
+    FSSpec ziel{};
+    ziel.vRefNum = browser->Ordnervol;
+    ziel.parID = browser->Ordnerid;
+    Auswahlkonvertieren(browser, mf.get(), kIptcexport, ziel);
+    Refreshbrowser(browser, 1, 0);
 }
 
 void Browsersonderfunktion(Browserrec* browser) {

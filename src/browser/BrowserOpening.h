@@ -59,9 +59,6 @@ void Auswahlspecliste(std::vector<FSSpec>& block, SInt32& anzahl, Browserrec* br
 void Waitticks(UInt32 ticks, UInt32 start);
 // Sets the rectangle empty.
 void Targetrectholen(Browserrec* browser, Rect& rechteck);
-// The batch file list of the selection: files, and folders with their
-// contents.
-void Listeausbrowsergenerieren(Browserrec* browser, Mfrec* mf, Mfdateihdl& liste);
 
 void Exporttoast(Browserrec* browser);
 void Exportdisclabel(Browserrec* browser);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/BatchFiles.h"
+#include "batch/BatchListSources.h"
 #include "batch/BatchRun.h"
 #include "bridges/PrvControls.h"
 #include "bridges/PrvTextFields.h"
@@ -186,7 +187,10 @@ void ToolbarActions(Browserrec* b) {
 }
 
 // The batch list of the selection: files, and folders with their contents.
-void ToolbarBatchList(Browserrec* b, Mfrec* mf, Mfdateihdl& liste) { Listeausbrowsergenerieren(b, mf, liste); }
+void ToolbarBatchList(Browserrec* b, Mfrec*, Mfdateihdl& liste) {
+    SInt32 dateien = 0, ordner = 0;
+    Listeausbrowsergenerieren(b, liste, kConvertFunction, dateien, ordner);
+}
 
 // The destination of the run; false when the user cancelled the folder
 // choice (mode 3) or no folder could be had.
