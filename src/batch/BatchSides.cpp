@@ -139,51 +139,9 @@ void Itemneuzeichnen(Mfrec* mf, SInt16 item) {
 }  // namespace
 
 // ---- The row drawing of both lists (the list definition).
-void Mfzeilezeichnen(short message, Boolean selected, Rect* zelle, Cell cell, short, short, ListHandle liste) {
-    if (message != lDrawMsg && message != lHiliteMsg) return;
-    Handle h = nullptr;
-    short laenge = sizeof h;
-    LGetCell(&h, &laenge, cell, liste);
-    EraseRect(zelle);
-    if (!h || laenge != sizeof h || GetHandleSize(h) < Size(sizeof(Mfzelle))) return;
-    Mfzelle z;
-    std::memcpy(&z, *h, sizeof z);
-    if (selected) {
-        RGBColor hell{0xB4B4, 0xD4D4, 0xFFFF};
-        RGBForeColor(&hell);
-        PaintRect(zelle);
-    }
-    const SInt32 art = z.Zeilenart & ~(kZeilegrau | kZeilealias);
-    SInt16 symbol = 515;
-    switch (art) {
-        case 0: symbol = 513; break;
-        case 1: symbol = 514; break;
-        case 3: symbol = 282; break;
-        case 4: symbol = 281; break;
-        case 5: symbol = 512; break;
-        default: break;
-    }
-    const Rect s{SInt16(zelle->top), SInt16(zelle->left + 3), SInt16(zelle->top + 16), SInt16(zelle->left + 19)};
-    PlotSICN(symbol, s);
-    RGBColor farbe{0, 0, 0};
-    if (z.Zeilenart & kZeilegrau) farbe = RGBColor{0x8888, 0x8888, 0x8888};
-    RGBForeColor(&farbe);
-    TextFace((z.Zeilenart & kZeilealias) ? italic : normal);
-    Str255 name = z.Name;
-    if (z.Langnamegueltig) {
-        std::string utf8;
-        pv::files::UnicodeNameToDisk(pv::files::UniView(z.Langname), utf8);
-        std::string mac;
-        pv::files::DiskNameToMac(utf8, mac, 255);
-        name = Str255(mac);
-    }
-    const SInt16 breite = SInt16(zelle->right - zelle->left - 23);
-    TruncString(breite, name, truncEnd);
-    MoveTo(SInt16(zelle->left + 21), SInt16(zelle->bottom - 4));
-    DrawString(name.data);
-    TextFace(normal);
-    RGBColor schwarz{0, 0, 0};
-    RGBForeColor(&schwarz);
+void Mfzeilezeichnen(short message, Boolean selected, Rect* zelle, Cell cell, short offset, short laenge,
+                     ListHandle liste) {
+    PrvBatchListCellProc(message, selected, zelle, cell, offset, laenge, liste);
 }
 
 // ---- Volumes

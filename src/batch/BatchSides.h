@@ -16,19 +16,13 @@
 #include "platform/text/PascalStrings.h"
 #include "batch/BatchRunPaths.h"
 #include "batch/FolderListings.h"
+#include "bridges/PrvTextDrawing.h"
 #include "records/BatchRecords.h"
 #include "records/BrowserRecords.h"
 
 using Volumeeintrag = Mfvolumeeintrag;
 
 // The record behind one list row (in the entry's Zellenhandle).
-struct Mfzelle {
-    SInt32 Langnamegueltig = 0;
-    SInt32 Zeilenart = 0;  // entry kind, +128 greyed, +64 alias
-    SInt32 Etikett = 0;
-    HFSUniStr255 Langname{};
-    Str255 Name;
-};
 
 inline constexpr SInt32 kZeilegrau = 128;
 inline constexpr SInt32 kZeilealias = 64;

@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "bridges/PrvAppIcons.h"
+#include "bridges/PrvControls.h"
+#include "foundation/Utilities.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 
 namespace {
@@ -211,6 +214,80 @@ void PrvIconListDef(short message, Boolean selected, Rect* cellRect, Cell, short
         TextFace(0);
         TextFont(systemFont);
         TextSize(12);
+    }
+    RGBBackColor(&savedBack);
+}
+
+void PrvBatchListCellProc(short message, Boolean selected, Rect* cellRect, Cell cell, short, short, ListHandle list) {
+    if ((message != kDrawMessage && message != kHiliteMessage) || !cellRect || !list || !*list) return;
+    RGBColor savedBack{};
+    GetBackColor(&savedBack);
+    Handle h = nullptr;
+    short length = sizeof h;
+    LGetCell(&h, &length, cell, list);
+    Mfzelle z;
+    const bool known = h && length == short(sizeof h) && GetHandleSize(h) >= Size(sizeof(Mfzelle));
+    if (known) std::memcpy(&z, *h, sizeof z);
+    const SInt32 kind = z.Zeilenart & 0x3F;
+    const bool italicName = (z.Zeilenart & 0x40) != 0;
+    const bool unavailable = (z.Zeilenart & 0x80) != 0;
+    ForeColor(blackColor);
+    RGBColor back{0xFFFF, 0xFFFF, 0xFFFF};
+    if (selected && !unavailable) {
+        GetHiliteColor(&back);
+    } else if (!selected && z.Etikett > 0 && z.Etikett <= 7) {
+        Str255 labelName;
+        RGBColor label{};
+        if (PrvGetLabelColor(SInt16(z.Etikett), &label, labelName) == noErr) back = label;
+    }
+    RGBBackColor(&back);
+    EraseRect(cellRect);
+    if (known) {
+        const RGBColor grey{0x7777, 0x7777, 0x7777};
+        SInt16 icon = 0;
+        switch (kind) {
+            case 0: icon = 513; break;
+            case 1: icon = 514; break;
+            case 3: icon = 282; break;
+            case 4: icon = 281; break;
+            case 5: icon = 512; break;
+            default: icon = kind < 5 ? 515 : 0; break;
+        }
+        if (unavailable) RGBForeColor(&grey);
+        if (icon) PlotSICN(icon, Rect{cellRect->top, SInt16(cellRect->left + 2), SInt16(cellRect->top + 16),
+                                      SInt16(cellRect->left + 18)});
+        TextFont(g_listFont);
+        Style face = italicName ? italic : normal;
+        const short width = short(std::max(0, cellRect->right - cellRect->left - 23));
+        Str255 name = z.Name;
+        TextFace(face);
+        if (z.Langnamegueltig) {
+            std::string utf8;
+            pv::files::UnicodeNameToDisk(pv::files::UniView(z.Langname), utf8);
+            std::string mac;
+            pv::files::DiskNameToMac(utf8, mac, 255);
+            name = Str255(mac);
+            TruncString(width, name, truncMiddle);
+        } else if (StringWidth(name) > width) {
+            face = Style(face | condense);
+            TextFace(face);
+            TruncString(width, name, truncEnd);
+        }
+        FontInfo fi{};
+        GetFontInfo(&fi);
+        MoveTo(SInt16(cellRect->left + 21), SInt16(cellRect->top + fi.ascent));
+        DrawString(name);
+        TextFace(normal);
+        TextFont(systemFont);
+        TextSize(12);
+        ForeColor(blackColor);
+        if (selected && unavailable) {
+            Pattern pattern;
+            GetQDGlobalsGray(&pattern);
+            PenPat(&pattern);
+            FrameRect(cellRect);
+            PenNormal();
+        }
     }
     RGBBackColor(&savedBack);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Lists.h"
 #include "platform/ui/TextEdit.h"
@@ -47,6 +48,26 @@ void PrvTextListCellProc(short message, Boolean selected, Rect* cellRect, Cell c
 // ellipsis when too wide; a selected cell on the highlight colour.
 void PrvIconListDef(short message, Boolean selected, Rect* cellRect, Cell cell, short dataOffset, short dataLength,
                     ListHandle list);
+
+// A row of the batch window's file lists: the list cell holds a handle to
+// one of these.
+struct Mfzelle {
+    SInt32 Langnamegueltig = 0;  // non-zero when Langname is valid
+    SInt32 Zeilenart = 0;        // bits 0-5 the kind, bit 6 italic (an alias), bit 7 unavailable (greyed)
+    SInt32 Etikett = 0;          // Finder label 0-7
+    HFSUniStr255 Langname{};
+    Str255 Name;
+};
+// The cell procedure of the batch file lists: the cell white, or in its
+// label's colour when it has one and is not selected; the kind's small icon
+// (513 file, 514 folder, 282 and 281 volumes, 512 the Desktop, 515 other
+// kinds up to 5, none above) at the top, left + 2; the name at left + 21 in
+// the list font: the long name cut in the middle, else the name condensed
+// and cut at the end when too wide; italic for bit 6; icon and text grey for
+// an unavailable row, which shows its selection as a grey frame, any other
+// selected row on the highlight colour.
+void PrvBatchListCellProc(short message, Boolean selected, Rect* cellRect, Cell cell, short dataOffset,
+                          short dataLength, ListHandle list);
 
 // ---- Styled Unicode text
 // Face bits: 1 bold, 2 italic, 4 underline, 0x20 condensed, 0x40 extended.

@@ -5,13 +5,17 @@
 // references made from family data in memory.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bridges/PrvAppIcons.h"
 #include "bridges/PrvTextDrawing.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/ui/Lists.h"
+#include "platform/ui/MacWindows.h"
 #include "platform/ui/Menus.h"
+#include "bridges/PrvControls.h"
 #include "platform/graphics/image_test_support.h"
 
 namespace {
@@ -171,6 +175,59 @@ TEST(AppIcons, IconListCells) {
     PrvIconListDef(lDrawMsg, false, &cell, Cell{0, 0}, 0, short(bytes.size()), list);
     PrvIconListDef(lCloseMsg, false, &cell, Cell{0, 0}, 0, short(bytes.size()), list);
     DisposeHandle(rec.cells);
+}
+
+// The batch file list's rows, one table: the kind's small icon (none above
+// kind 5), the label's colour behind an unselected row, grey for an
+// unavailable row, the highlight colour behind a selected one.
+TEST(AppIcons, BatchListCells) {
+    Rect content{100, 100, 300, 400};
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &window), noErr);
+    SetPortWindowPort(window);
+    const Rect view{0, 0, 64, 200};
+    const ListBounds data{0, 0, 0, 1};
+    ListHandle list = LNew(&view, &data, Point{16, 200}, 0, window, false, false, false, false);
+    ASSERT_NE(list, nullptr);
+    LAddRow(1, 0, list);
+    Handle h = NewHandleClear(sizeof(Mfzelle));
+    LSetCell(&h, sizeof h, Cell{0, 0}, list);
+    RGBColor hilite{}, red{};
+    GetHiliteColor(&hilite);
+    Str255 labelName;
+    ASSERT_EQ(PrvGetLabelColor(2, &red, labelName), noErr);
+    const auto rgb = [](const RGBColor& c) { return (UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | (c.blue >> 8); };
+    const struct {
+        SInt32 kind, label;
+        bool selected, icon;
+        UInt32 back;
+    } kCases[] = {
+        {2, 0, false, true, 0xFFFFFFu},   // an item of another kind: icon 515
+        {7, 0, false, false, 0xFFFFFFu},  // above kind 5: no icon
+        {0, 2, false, true, rgb(red)},    // the label's colour behind the row
+        {0, 2, true, true, rgb(hilite)},  // selected: the highlight colour instead
+        {0x80, 0, true, true, 0xFFFFFFu}, // unavailable and selected: a grey frame only
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.kind);
+        Mfzelle z;
+        z.Zeilenart = c.kind;
+        z.Etikett = c.label;
+        z.Name = Str255("row.jpg");
+        std::memcpy(*h, &z, sizeof z);
+        pvgraf::ScopedWorld port(200, 16, 0x336699);
+        Rect cell{0, 0, 16, 200};
+        PrvBatchListCellProc(lDrawMsg, c.selected, &cell, Cell{0, 0}, 0, 0, list);
+        EXPECT_EQ(port.rgb(150, 8), c.back);
+        bool ink = false;
+        for (int x = 2; x < 18; ++x)
+            for (int y = 0; y < 16; ++y) ink = ink || port.rgb(x, y) != c.back;
+        EXPECT_EQ(ink, c.icon);
+        if (c.kind & 0x80) EXPECT_NE(port.rgb(100, 0), 0xFFFFFFu);  // the frame's top edge
+    }
+    LDispose(list);
+    DisposeHandle(h);
+    DisposeWindow(window);
 }
 
 }  // namespace
