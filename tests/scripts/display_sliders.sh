@@ -61,10 +61,18 @@ cp "$tmp/shot.ppm" "$tmp/first.ppm"
 declare -A origins
 dialog_origin() {
   local width=$1 height=$2 box
-  box=$("$convert" "$tmp/first.ppm" "$tmp/shot.ppm" -compose difference -composite -threshold 0 \
-    -define connected-components:verbose=true -define connected-components:area-threshold=5000 \
-    -connected-components 8 null: 2>/dev/null |
-    awk -v w="$((width + 2))" '$1 != "0:" && $NF == "srgb(255,255,255)" && index($2, w "x") == 1 { b = $2 } END { print b }')
+  # A loaded machine may still be drawing the dialog: look again until it
+  # shows whole or the step's time is up.
+  local end=$((SECONDS + step_wait))
+  while :; do
+    box=$("$convert" "$tmp/first.ppm" "$tmp/shot.ppm" -compose difference -composite -threshold 0 \
+      -define connected-components:verbose=true -define connected-components:area-threshold=5000 \
+      -connected-components 8 null: 2>/dev/null |
+      awk -v w="$((width + 2))" '$1 != "0:" && $NF == "srgb(255,255,255)" && index($2, w "x") == 1 { b = $2 } END { print b }')
+    [ -n "$box" ] || [ "$SECONDS" -ge "$end" ] && break
+    sleep 0.2
+    shot
+  done
   [ -n "$box" ] || fail "no dialog $width pixels wide on the screen"
   local w h x y
   IFS='x+' read -r w h x y <<<"$box"
