@@ -179,7 +179,8 @@ void PrvIconListDef(short message, Boolean selected, Rect* cellRect, Cell, short
     if (selected) {
         RGBColor hilite{};
         GetHiliteColor(&hilite);
-        RGBBackColor(&hilite);
+        const RGBColor fill = pv::qd::SelectionFill(hilite);
+        RGBBackColor(&fill);
     } else {
         BackColor(whiteColor);
     }
@@ -234,7 +235,9 @@ void PrvBatchListCellProc(short message, Boolean selected, Rect* cellRect, Cell 
     ForeColor(blackColor);
     RGBColor back{0xFFFF, 0xFFFF, 0xFFFF};
     if (selected && !unavailable) {
-        GetHiliteColor(&back);
+        RGBColor hilite{};
+        GetHiliteColor(&hilite);
+        back = pv::qd::SelectionFill(hilite);
     } else if (!selected && z.Etikett > 0 && z.Etikett <= 7) {
         Str255 labelName;
         RGBColor label{};

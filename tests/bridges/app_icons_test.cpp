@@ -157,7 +157,8 @@ TEST(AppIcons, IconListCells) {
         PrvIconListDef(lDrawMsg, selected, &cell, Cell{0, 0}, 0, short(bytes.size()), list);
         RGBColor hilite{};
         GetHiliteColor(&hilite);
-        const UInt32 back = selected ? (UInt32(hilite.red >> 8) << 16) | (UInt32(hilite.green >> 8) << 8) | (hilite.blue >> 8)
+        const RGBColor fill = pv::qd::SelectionFill(hilite);
+        const UInt32 back = selected ? (UInt32(fill.red >> 8) << 16) | (UInt32(fill.green >> 8) << 8) | (fill.blue >> 8)
                                      : 0xFFFFFFu;
         EXPECT_EQ(port.rgb(119, 0), back);
         EXPECT_EQ(port.rgb(60, 33), 0x000000u);  // the separating line
@@ -205,7 +206,7 @@ TEST(AppIcons, BatchListCells) {
         {2, 0, false, true, 0xFFFFFFu},   // an item of another kind: icon 515
         {7, 0, false, false, 0xFFFFFFu},  // above kind 5: no icon
         {0, 2, false, true, rgb(red)},    // the label's colour behind the row
-        {0, 2, true, true, rgb(hilite)},  // selected: the highlight colour instead
+        {0, 2, true, true, rgb(pv::qd::SelectionFill(hilite))},  // selected: the selection colour instead
         {0x80, 0, true, true, 0xFFFFFFu}, // unavailable and selected: a grey frame only
     };
     for (const auto& c : kCases) {

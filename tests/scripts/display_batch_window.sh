@@ -15,7 +15,7 @@ source "$(dirname "$0")/display_lib.sh"
 step_wait=${step_wait:-30}
 
 ring="rgb(51,102,204)"        # the focus ring of the focused list
-selected="rgb(180,212,255)"   # a selected row
+selected="rgb(153,153,255)"   # a selected row: the highlight blue lightened
 
 mkdir -p "$HOME/Bilder" "$HOME/Vorlagen"
 "$convert" -size 40x30 xc:red "$HOME/Bilder/rot.png"

@@ -258,6 +258,11 @@ void HiliteColor(const RGBColor* c) {
     if (GrafPort* p = CurrentPort(); p && c) p->hiliteColor = *c;
 }
 void GetHiliteColor(RGBColor* c) { *c = CurrentPort() ? CurrentPort()->hiliteColor : RGBColor{}; }
+
+RGBColor pv::qd::SelectionFill(const RGBColor& hilite) {
+    auto f = [](unsigned short v) { return UInt16(0xFFFF - (0xFFFF - v) * 40 / 100); };
+    return RGBColor{f(hilite.red), f(hilite.green), f(hilite.blue)};
+}
 void OpColor(const RGBColor*) {}
 
 Pattern* GetQDGlobalsBlack(Pattern* pat) { return &(*pat = kBlack); }

@@ -252,6 +252,11 @@ void GetForeColor(RGBColor* color);
 void GetBackColor(RGBColor* color);
 void HiliteColor(const RGBColor* color);
 void GetHiliteColor(RGBColor* color);
+namespace pv::qd {
+// What selected rows and text are painted with: the highlight colour lightened
+// to 40 % of its strength, so that black text stays readable on it.
+RGBColor SelectionFill(const RGBColor& hilite);
+}  // namespace pv::qd
 void OpColor(const RGBColor* color);
 
 Pattern* GetQDGlobalsBlack(Pattern* pat);

@@ -206,11 +206,6 @@ void Flush(const ListRec& l, const Rect& r) {
     }
 }
 
-RGBColor Tint(const RGBColor& c, int keepPercent) {
-    auto f = [&](unsigned short v) { return UInt16(0xFFFF - (0xFFFF - v) * keepPercent / 100); };
-    return RGBColor{f(c.red), f(c.green), f(c.blue)};
-}
-
 // The standard text definition.
 void DrawTextCell(ListHandle lh, short message, Boolean selected, Rect* r, Cell, short, short dataLen,
                   const char* data) {
@@ -222,7 +217,7 @@ void DrawTextCell(ListHandle lh, short message, Boolean selected, Rect* r, Cell,
         RGBColor fore, hilite;
         GetForeColor(&fore);
         GetHiliteColor(&hilite);
-        const RGBColor fill = l.lActive ? Tint(hilite, 40) : RGBColor{0xD8D8, 0xD8D8, 0xD8D8};
+        const RGBColor fill = l.lActive ? pv::qd::SelectionFill(hilite) : RGBColor{0xD8D8, 0xD8D8, 0xD8D8};
         RGBForeColor(&fill);
         PaintRect(r);
         RGBForeColor(&fore);

@@ -231,10 +231,8 @@ Rect CaretRect(const TERec& te, const WidthTable& w) {
 }
 
 RGBColor SelectionColor(GrafPtr port) {
-    RGBColor c = port ? port->hiliteColor : RGBColor{0, 0, 0xFFFF};
     // A strong highlight colour would hide black text: use a light tint of it.
-    return RGBColor{UInt16(0xFFFF - (0xFFFF - c.red) * 2 / 5), UInt16(0xFFFF - (0xFFFF - c.green) * 2 / 5),
-                    UInt16(0xFFFF - (0xFFFF - c.blue) * 2 / 5)};
+    return pv::qd::SelectionFill(port ? port->hiliteColor : RGBColor{0, 0, 0xFFFF});
 }
 
 // Repaints the part of viewRect inside `area` (local): background, selection,
