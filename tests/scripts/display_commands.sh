@@ -32,7 +32,8 @@ xdotool type --delay 60 "Hello"
 expect_ink ge 60 "the typed text in the box"
 hello=$ink_seen
 xdotool key ctrl+a
-sleep 0.3
+# The selection shows before the next key, or a slow run types over nothing.
+expect_change "Control-A shows the selection"
 xdotool type --delay 60 "W"
 expect_ink lt $((hello * 2 / 3)) "Control-A selected the text and W replaced it"
 # A click far from the box commits it.
