@@ -321,7 +321,10 @@ void DrawPopup(ControlRef c) {
     if (c->menu && c->value >= 1 && c->value <= CountMenuItems(c->menu)) {
         Str255 item;
         GetMenuItemText(c->menu, MenuItemIndex(c->value), item);
-        const Rect label{box.top, short(box.left + 8), box.bottom, arrow.left};
+        const Rect label{box.top, short(box.left + 8), box.bottom, short(arrow.left - 2)};
+        // A text wider than the box is cut with an ellipsis, never drawn
+        // over the arrow or the items beside the popup.
+        if (StringWidth(item) > Width(label)) TruncString(short(std::max(0, int(Width(label)))), item, truncEnd);
         DrawLine(item.str(), label, teFlushLeft, text);
     }
 }
