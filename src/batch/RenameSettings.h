@@ -34,7 +34,7 @@ std::vector<std::uint8_t> Renamemusterbytes(const Parameterrec& p, const Prefstr
 // into the settings. Fields the file does not reach keep their values,
 // except those of the part every file has, which read as zero.
 void Renamemusterlesen(const std::uint8_t* daten, std::size_t laenge, Parameterrec& p, Prefstrrec& s);
-// The specification of the pattern file `name` in the user's "Rename"
+// The file record (FSSpec) of the pattern file `name` in the user's "Rename"
 // support folder: the name cut to 63 characters, a single name (no folder
 // separators, not "." or ".."). False when the folder is missing or the
 // name is no valid file name.

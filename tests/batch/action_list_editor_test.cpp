@@ -154,7 +154,7 @@ TEST_F(ActionListEditorTest, CancelAfterEveryEditRestoresTheListByteForByte) {
     Liste({6, 40});
     const fs::path datei = dir / "other.actions";
     FSSpec dateispec{};
-    pv::files::PathToSpec(datei.string(), dateispec);  // a new file: fnfErr with the spec made
+    pv::files::PathToSpec(datei.string(), dateispec);  // a new file: fnfErr with the FSSpec filled in
     Aktionensave(dateispec);
     Liste({1, 9, 17, 46});
     G_anfaktionhdl->Reell[0] = 0x28000;  // 2.5
