@@ -13,6 +13,7 @@
 #include "effects/Scaling.h"
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
 #include "foundation/FilmKinds.h"
 #include "foundation/MemoryBlocks.h"
 #include "foundation/Offscreen.h"
@@ -24,6 +25,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "processing/AlphaChannel.h"
@@ -81,6 +83,46 @@ void Effekte_init() {
     static bool initialisiert = false;
     if (initialisiert) return;
     initialisiert = true;
+}
+
+void Paletteuseritemzeichnen(DialogRef dialog, DialogItemIndex item, SInt16 index) {
+    constexpr SInt16 kPaletteicon = 512;
+    CIconHandle icon = GetCIcon(SInt16(kPaletteicon + index));
+    if (!icon) return;
+    const Rect r = Itemrechteck(dialog, SInt16(item));
+    PlotCIcon(&r, icon);
+    DisposeCIcon(icon);
+}
+
+void Paletteuseritem(DialogRef dialog, DialogItemIndex item) { Paletteuseritemzeichnen(dialog, item, 0); }
+
+void Rahmenuseritem(DialogRef dialog, DialogItemIndex item) {
+    constexpr SInt16 kRahmencheckbox = 3;
+    const Rect r = Itemrechteck(dialog, SInt16(item));
+    EraseRect(&r);
+    if (!Controlstatusholen(dialog, kRahmencheckbox)) return;
+    PenSize(2, 2);
+    MoveTo(r.left, short(r.bottom - 2));
+    LineTo(r.left, r.top);
+    LineTo(short(r.right - 2), r.top);
+    LineTo(short(r.right - 2), short(r.bottom - 2));
+    PenSize(1, 1);
+}
+
+void Listenuseritem(DialogRef dialog, DialogItemIndex item) {
+    constexpr DialogItemIndex kErsteliste = 3;
+    auto* listen = reinterpret_cast<Listendialogrec*>(GetWRefCon(GetDialogWindow(dialog)));
+    if (!listen) return;
+    ListHandle l = listen->liste[item == kErsteliste ? 0 : 1];
+    if (l) {
+        RgnHandle sichtbar = NewRgn();
+        GetPortVisibleRegion(GetDialogPort(dialog), sichtbar);
+        LUpdate(sichtbar, l);
+        DisposeRgn(sichtbar);
+    }
+    Rect r = Itemrechteck(dialog, SInt16(item));
+    InsetRect(&r, -1, -1);
+    FrameRect(&r);
 }
 
 OSErr Halbbild(Bildrec* bild, SInt32 ungeradesfeld, bool batch) {

@@ -12,6 +12,26 @@ struct Bildrec;
 
 void Effekte_init();
 
+// ---- User items of effect dialogs
+
+// Colour icon 512 + index plotted into the item's rectangle (512 itself for
+// Paletteuseritem); a missing icon draws nothing.
+void Paletteuseritemzeichnen(DialogRef dialog, DialogItemIndex item, SInt16 index);
+void Paletteuseritem(DialogRef dialog, DialogItemIndex item);
+
+// Erases the item; with checkbox 3 on, draws the left, top and right side of
+// a frame around it with a 2-pixel pen (the bottom stays open).
+void Rahmenuseritem(DialogRef dialog, DialogItemIndex item);
+
+// The two lists of a dialog with a list on each side: the dialog window's
+// reference constant points to this record while the dialog is open.
+struct Listendialogrec {
+    ListHandle liste[2]{};
+};
+// Updates list 0 (item 3) or list 1 (any other item) of that record within
+// the port's visible region and frames the item one pixel outside.
+void Listenuseritem(DialogRef dialog, DialogItemIndex item);
+
 // Downloads all images of camera `index` into a new folder of the Pictures
 // folder; `confirm` shows the download options first (Cancel: nothing).
 void Downloadallimage(SInt32 index, bool confirm);

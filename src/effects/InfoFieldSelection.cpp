@@ -35,6 +35,7 @@ struct Infodialogrec {
     ListHandle alle = nullptr;
     ListHandle gewaehlt = nullptr;
     std::vector<SInt32> codes;  // the code of each row of the list of all fields
+    Listendialogrec listen;     // the two lists as the shared list item draws them
 };
 Infodialogrec* g_infodialog = nullptr;
 
@@ -56,15 +57,6 @@ void InfoZeileanhaengen(ListHandle l, const Str255& text) {
 bool InfoHatauswahl(ListHandle l) {
     Cell c{0, 0};
     return l && LGetSelect(true, &c, l);
-}
-
-void InfoListezeichnen(DialogRef d, DialogItemIndex item) {
-    if (!g_infodialog) return;
-    ListHandle l = item == kInfoalle ? g_infodialog->alle : g_infodialog->gewaehlt;
-    if (l) LUpdate(nullptr, l);
-    Rect r = Itemrechteck(d, SInt16(item));
-    InsetRect(&r, -1, -1);
-    FrameRect(&r);
 }
 
 void InfoHinzufuegen(Infodialogrec& z) { Moveselecteditems(z.alle, z.gewaehlt, kInfohoechstzahl); }
@@ -256,7 +248,9 @@ void Selecttheinformation(Infoselection& liste) {
         ModalLoeschen(d, position);
         return;
     }
-    SetWRefCon(GetDialogWindow(d), reinterpret_cast<SRefCon>(&z));
+    z.listen.liste[0] = z.alle;
+    z.listen.liste[1] = z.gewaehlt;
+    SetWRefCon(GetDialogWindow(d), reinterpret_cast<SRefCon>(&z.listen));
     z.codes = pv::effects::Alleinfofeldcodes();
     for (SInt32 c : z.codes) {
         Str255 text;
@@ -271,8 +265,8 @@ void Selecttheinformation(Infoselection& liste) {
     }
     LSetDrawingMode(true, z.alle);
     LSetDrawingMode(true, z.gewaehlt);
-    UserItemUPP zeichnen1 = Useritemsetzen(d, kInfoalle, InfoListezeichnen);
-    UserItemUPP zeichnen2 = Useritemsetzen(d, kInfogewaehlt, InfoListezeichnen);
+    UserItemUPP zeichnen1 = Useritemsetzen(d, kInfoalle, Listenuseritem);
+    UserItemUPP zeichnen2 = Useritemsetzen(d, kInfogewaehlt, Listenuseritem);
     EventHandlerUPP radupp = NewEventHandlerUPP(InfoRad);
     EventHandlerRef rad = nullptr;
     g_infodialog = &z;

@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "../foundation/ditl_builder.h"
 #include "../processing/raw_pixels.h"
 #include "effects/EffectCommands.h"
 #include "effects/Undo.h"
+#include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/UpperCalls.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Lists.h"
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "processing/AlphaChannel.h"
@@ -255,6 +258,72 @@ TEST_F(EffectCommands, PopupHelpers) {
     EXPECT_EQ(Setpopup(d, 5, 31011, Str255("no such"), wert), 1);
     EXPECT_EQ(Getpopup(d, 5, 31011, text, wert), 1);
     ModalLoeschen(d, position);
+}
+
+// The user items the effect dialogs share: the frame on checkbox 3, the two
+// lists of the dialog's record, and the palette icon.
+TEST_F(EffectCommands, SharedUserItems) {
+    using pvtest::DitlItem;
+    DialogRef d = pvtest::OpenDialog({{kButtonDialogItem, {200, 300, 220, 380}, "OK"},
+                                      {kButtonDialogItem, {200, 200, 220, 280}, "Cancel"},
+                                      {kCheckBoxDialogItem, {10, 10, 30, 150}, "Frame"},
+                                      {kUserDialogItem, {40, 10, 120, 110}},
+                                      {kUserDialogItem, {40, 150, 120, 250}},
+                                      {kUserDialogItem, {140, 10, 172, 42}}});
+    ASSERT_NE(d, nullptr);
+    const CGrafPtr port = GetDialogPort(d);
+    SetPortDialogPort(d);
+    const RGBColor weiss{0xFFFF, 0xFFFF, 0xFFFF}, schwarz{0, 0, 0};
+    auto pixel = [&](short h, short v) { return pvtest::PortPixel(port, h, v); };
+
+    // Frame: erased while the checkbox is off; left, top and right sides of
+    // two pixels with it on, the bottom open.
+    Rect r{40, 10, 120, 110};
+    PaintRect(&r);
+    Rahmenuseritem(d, 4);
+    EXPECT_TRUE(pvtest::NearColor(pixel(10, 60), weiss));
+    EXPECT_TRUE(pvtest::NearColor(pixel(60, 80), weiss));
+    Controlstatussetzen(d, 3, true);
+    Rahmenuseritem(d, 4);
+    for (auto [h, v] : {std::pair<short, short>{10, 60}, {11, 60}, {60, 40}, {60, 41}, {108, 60}, {109, 60}})
+        EXPECT_TRUE(pvtest::NearColor(pixel(h, v), schwarz)) << h << "," << v;
+    EXPECT_TRUE(pvtest::NearColor(pixel(12, 60), weiss));
+    EXPECT_TRUE(pvtest::NearColor(pixel(60, 119), weiss));  // bottom open
+    EXPECT_TRUE(pvtest::NearColor(pixel(60, 80), weiss));
+
+    // Lists: item 3's list is list 0, any other item's list 1; the frame
+    // lies one pixel outside the item.
+    Listendialogrec listen;
+    Rect ansicht{40, 150, 120, 250}, grenzen{0, 0, 3, 1};
+    Point zelle{16, 100};
+    listen.liste[1] = LNew(&ansicht, &grenzen, zelle, 0, GetDialogWindow(d), true, false, false, false);
+    ASSERT_NE(listen.liste[1], nullptr);
+    LSetCell("abc", 3, Cell{0, 0}, listen.liste[1]);
+    SetWRefCon(GetDialogWindow(d), reinterpret_cast<SRefCon>(&listen));
+    EraseRect(&ansicht);
+    Listenuseritem(d, 5);
+    EXPECT_TRUE(pvtest::NearColor(pixel(149, 80), schwarz));
+    EXPECT_TRUE(pvtest::NearColor(pixel(250, 80), schwarz));
+    EXPECT_TRUE(pvtest::NearColor(pixel(200, 39), schwarz));
+    EXPECT_TRUE(pvtest::NearColor(pixel(200, 120), schwarz));
+    EXPECT_TRUE(pvtest::NearColor(pixel(150, 80), weiss));
+    int dunkel = 0;  // the cell's text was drawn
+    for (short v = 40; v < 56; ++v)
+        for (short h = 151; h < 200; ++h) dunkel += pvtest::NearColor(pixel(h, v), schwarz) ? 1 : 0;
+    EXPECT_GT(dunkel, 5);
+    SetWRefCon(GetDialogWindow(d), 0);
+    Listenuseritem(d, 5);  // no record: nothing but no crash either
+    LDispose(listen.liste[1]);
+
+    // Palette icon 512 fills its item; an icon that does not exist draws nothing.
+    Rect feld{140, 10, 172, 42};
+    EraseRect(&feld);
+    Paletteuseritemzeichnen(d, 6, 400);
+    EXPECT_TRUE(pvtest::NearColor(pixel(20, 150), weiss));
+    Paletteuseritem(d, 6);
+    EXPECT_TRUE(pvtest::NearColor(pixel(10, 140), schwarz));  // the icon's border
+    EXPECT_FALSE(pvtest::NearColor(pixel(13, 143), weiss));   // a colour cell
+    DisposeDialog(d);
 }
 
 }  // namespace
