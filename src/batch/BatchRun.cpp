@@ -7,6 +7,8 @@
 #include "batch/BatchRun.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +95,37 @@ constexpr SInt16 kStringstop = 576;            // item 20 during the run
 constexpr SInt16 kStringpalettefrage = 410;    // prompt of the palette save dialog
 constexpr SInt16 kStringpalettename = 411;     // its default name
 constexpr SInt16 kStringfortschritt = 899;     // progress title before the entry's name
+
+// The outside raw decoder's TIFF, a temporary file of the run, becomes the
+// target `ziel`: renamed on one file system, else copied beside the target
+// and renamed over it. The temporary never stays behind.
+OSErr BatchRunTiffablegen(const FSSpec& tiff, const FSSpec& ziel) {
+    std::string von, nach;
+    OSErr err = pv::files::SpecToPath(tiff, von);
+    if (err == noErr) err = pv::files::SpecToPath(ziel, nach);
+    if (err != noErr) {
+        PrvDeleteFile(tiff);
+        return err;
+    }
+    if (std::rename(von.c_str(), nach.c_str()) == 0) return noErr;
+    if (errno != EXDEV) {
+        err = pv::files::ErrnoToOSErr(errno);
+        std::remove(von.c_str());
+        return err;
+    }
+    std::string teil;
+    for (int k = 0; k < 1000; ++k) {
+        teil = nach + ".part" + std::to_string(k);
+        err = pv::files::CopyItem(von, teil);
+        if (err != dupFNErr) break;
+    }
+    if (err == noErr && std::rename(teil.c_str(), nach.c_str()) != 0) {
+        err = pv::files::ErrnoToOSErr(errno);
+        std::remove(teil.c_str());
+    }
+    std::remove(von.c_str());
+    return err;
+}
 
 // Items of the batch window touched during a run.
 constexpr SInt16 kItemstatus = 18;
@@ -503,10 +536,12 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
                 if (!ok && !vorhanden) FSpDelete(&ziel);
                 return ok;
             }
+            // The decoder writes into the private temporary folder: the TIFF
+            // takes the file's name in the target folder, which may lie on
+            // another file system; for OpenEXR it is only the intermediate.
             FSSpec tiff;
             if (!Dcrawgettiff(quelle, tiff)) return false;
-            if (Movefileandthmxmp(tiff, zielordner.parID) != noErr) return false;
-            if (!exr) return true;
+            if (!exr) return BatchRunTiffablegen(tiff, ziel) == noErr;
             const bool ok = PrvConvertToOpenEXR(tiff, ziel) == noErr;
             PrvDeleteFile(tiff);
             return ok;

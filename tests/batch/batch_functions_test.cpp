@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "batch/BatchListSources.h"
 #include "batch/FileExports.h"
@@ -18,8 +19,10 @@
 #include "batch/MultiSizeExport.h"
 #include "batch/RenamingJobs.h"
 #include "batch/TextConversion.h"
+#include "../formats/camera_raw_files.h"
 #include "batch_run_support.h"
 #include "codecs/Iptc.h"
+#include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
@@ -415,6 +418,47 @@ TEST_F(BatchFunctions, CameraFoldersSortCopiesByModel) {
     EXPECT_EQ(FileSandbox::List(ziel + "/Cam_X 1"), (std::vector<std::string>{"a.jpg", "b.jpg"}));
     EXPECT_EQ(FileSandbox::List(ziel + "/unknown"), std::vector<std::string>{"c.jpg"});
     EXPECT_EQ(::pv::batch::Kameraordnername(".."), "unknown");
+}
+
+// Raw to TIFF through the outside decoder: the TIFF takes the file's name in
+// the target folder, also when that folder lies on another file system than
+// the private temporary folder the decoder writes into, and no temporary
+// stays behind.
+TEST_F(BatchFunctions, RawToTiffNamesTheTargetAndLeavesNoTemporary) {
+    if (!pvtool::Vorhanden("/usr/bin/dcraw")) GTEST_SKIP() << "dcraw is not installed";
+    G_origingParameterPtr->Batchconvertrawtotifwithwhitecorrection = 0;
+    pvtest::raw::DngOptions o;
+    o.width = 40, o.height = 30;
+    const std::vector<std::uint8_t> dng = pvtest::raw::MakeDng(o);
+    FileSandbox::Write(quelle + "/shot 1.dng", std::string(dng.begin(), dng.end()));
+    std::string temporaer;
+    ASSERT_EQ(::pv::files::FindFolderPath(kTemporaryFolderType, true, temporaer), noErr);
+    auto reste = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(temporaer))
+            n += e.path().filename().string().rfind("pv-tool-", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    const int vorher = reste();
+    std::vector<std::string> ziele{ziel};
+    // Another file system where the machine has one (tmpfs on /dev/shm).
+    struct stat a {}, b {};
+    if (stat(temporaer.c_str(), &a) == 0 && stat("/dev/shm", &b) == 0 && a.st_dev != b.st_dev) {
+        const std::string anderes = "/dev/shm/pv-rawtiff-" + std::to_string(getpid());
+        std::filesystem::create_directory(anderes);
+        ziele.push_back(anderes);
+    }
+    for (const std::string& z : ziele) {
+        SCOPED_TRACE(z);
+        Listeleeren();
+        Datei(quelle + "/shot 1.dng");
+        mf = Mfrec{};
+        Laufen(27, kPosTiff, z);
+        EXPECT_EQ(FileSandbox::List(z), std::vector<std::string>{"shot 1.TIF"});
+        EXPECT_EQ(Format(z + "/shot 1.TIF"), "TIFF");
+        EXPECT_EQ(reste(), vorher);
+    }
+    if (ziele.size() > 1) std::filesystem::remove_all(ziele[1]);
 }
 
 TEST_F(BatchFunctions, ExifTextNames) {
