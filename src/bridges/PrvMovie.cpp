@@ -319,6 +319,8 @@ struct PrvMovieWriter {
     std::deque<SInt32> dauern;  // the durations of the frames sent, in order
     bool fehler = false;
     bool kopfgeschrieben = false;
+    std::vector<uint8_t> matte;  // the track matte's rows (width bytes each), when one was given
+    SInt32 breite = 0, hoehe = 0;
 };
 
 namespace {
@@ -378,6 +380,8 @@ OSErr PrvCreateMovieWriter(const FSSpec& datei, SInt32 breite, SInt32 hoehe, OST
     if (ziel.empty()) return dirNFErr;
     auto* w = new PrvMovieWriter;
     w->ziel = ziel;
+    w->breite = breite;
+    w->hoehe = hoehe;
     // The partial file: a short hidden name in the target's folder, so that
     // a target of the longest name still has one.
     {
@@ -476,6 +480,127 @@ OSErr PrvAddMovieFrame(PrvMovieWriter* w, GWorldPtr bild, SInt32 dauer) {
     return noErr;
 }
 
+// ---- The track matte
+
+namespace {
+
+void Be16(std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(uint8_t(v >> 8));
+    b.push_back(uint8_t(v));
+}
+void Be32(std::vector<uint8_t>& b, uint32_t v) {
+    Be16(b, v >> 16);
+    Be16(b, v & 0xFFFF);
+}
+uint32_t Liesbe32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+void Setzebe32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
+}
+
+// The 'matt' atom: a 'kmat' atom of version 0 with an image description
+// of uncompressed 8-bit grey (depth 40) and the rows.
+std::vector<uint8_t> Matteatom(const std::vector<uint8_t>& zeilen, SInt32 breite, SInt32 hoehe) {
+    std::vector<uint8_t> beschreibung;
+    Be32(beschreibung, 86);
+    for (char c : std::string("raw ")) beschreibung.push_back(uint8_t(c));
+    for (int i = 0; i < 6; ++i) beschreibung.push_back(0);
+    Be16(beschreibung, 1);   // data reference index
+    Be16(beschreibung, 0);   // version
+    Be16(beschreibung, 0);   // revision
+    Be32(beschreibung, 0);   // vendor
+    Be32(beschreibung, 0);   // temporal quality
+    Be32(beschreibung, 0);   // spatial quality
+    Be16(beschreibung, uint32_t(breite));
+    Be16(beschreibung, uint32_t(hoehe));
+    Be32(beschreibung, 72u << 16);
+    Be32(beschreibung, 72u << 16);
+    Be32(beschreibung, uint32_t(zeilen.size()));
+    Be16(beschreibung, 1);   // frame count
+    beschreibung.push_back(4);
+    for (char c : std::string("Grey")) beschreibung.push_back(uint8_t(c));
+    for (int i = 0; i < 27; ++i) beschreibung.push_back(0);
+    Be16(beschreibung, 40);      // 8-bit grey
+    Be16(beschreibung, 0xFFFF);  // no colour table
+    std::vector<uint8_t> kmat;
+    Be32(kmat, uint32_t(8 + 4 + beschreibung.size() + zeilen.size()));
+    for (char c : std::string("kmat")) kmat.push_back(uint8_t(c));
+    Be32(kmat, 0);  // version and flags
+    kmat.insert(kmat.end(), beschreibung.begin(), beschreibung.end());
+    kmat.insert(kmat.end(), zeilen.begin(), zeilen.end());
+    std::vector<uint8_t> matt;
+    Be32(matt, uint32_t(8 + kmat.size()));
+    for (char c : std::string("matt")) matt.push_back(uint8_t(c));
+    matt.insert(matt.end(), kmat.begin(), kmat.end());
+    return matt;
+}
+
+// The child atom of `typ` inside [anfang, ende) of `b`: its offset, or
+// npos. Atoms with 64-bit or open sizes are not walked.
+std::size_t Kindatom(const std::vector<uint8_t>& b, std::size_t anfang, std::size_t ende, const char* typ) {
+    std::size_t i = anfang;
+    while (i + 8 <= ende) {
+        const uint32_t groesse = Liesbe32(&b[i]);
+        if (groesse < 8 || i + groesse > ende) return std::string::npos;
+        if (std::memcmp(&b[i + 4], typ, 4) == 0) return i;
+        i += groesse;
+    }
+    return std::string::npos;
+}
+
+// Puts the matte into the first track of the finished file. The movie atom
+// is the file's last atom (the muxer writes it after the media), so growing
+// it moves no media data; any other layout is left alone as unexpected.
+bool Matteeinfuegen(const std::string& pfad, const std::vector<uint8_t>& zeilen, SInt32 breite, SInt32 hoehe) {
+    std::FILE* f = std::fopen(pfad.c_str(), "r+b");
+    if (!f) return false;
+    bool ok = false;
+    std::error_code e;
+    const auto laenge = std::filesystem::file_size(pfad, e);
+    uint64_t pos = 0, moov = UINT64_MAX;
+    while (!e && pos + 8 <= laenge) {
+        uint8_t kopf[8];
+        if (std::fseek(f, long(pos), SEEK_SET) != 0 || std::fread(kopf, 1, 8, f) != 8) break;
+        const uint32_t groesse = Liesbe32(kopf);
+        if (groesse < 8) break;  // 64-bit or open sizes: not ours to change
+        if (std::memcmp(kopf + 4, "moov", 4) == 0 && pos + groesse == laenge) moov = pos;
+        pos += groesse;
+    }
+    if (moov != UINT64_MAX) {
+        std::vector<uint8_t> b(std::size_t(laenge - moov));
+        if (std::fseek(f, long(moov), SEEK_SET) == 0 && std::fread(b.data(), 1, b.size(), f) == b.size()) {
+            const std::size_t trak = Kindatom(b, 8, b.size(), "trak");
+            const std::size_t tkhd =
+                trak == std::string::npos ? trak : Kindatom(b, trak + 8, trak + Liesbe32(&b[trak]), "tkhd");
+            if (tkhd != std::string::npos) {
+                const std::vector<uint8_t> matt = Matteatom(zeilen, breite, hoehe);
+                b.insert(b.begin() + std::ptrdiff_t(tkhd + Liesbe32(&b[tkhd])), matt.begin(), matt.end());
+                Setzebe32(&b[trak], uint32_t(Liesbe32(&b[trak]) + matt.size()));
+                Setzebe32(&b[0], uint32_t(b.size()));
+                ok = std::fseek(f, long(moov), SEEK_SET) == 0 && std::fwrite(b.data(), 1, b.size(), f) == b.size();
+            }
+        }
+    }
+    if (std::fclose(f) != 0) ok = false;
+    return ok;
+}
+
+}  // namespace
+
+OSErr PrvSetMovieMatte(PrvMovieWriter* w, GWorldPtr matte) {
+    if (!w || !matte || PrvGetPixelDepth(matte) != 8) return paramErr;
+    Rect r{};
+    PrvGetGWorldBounds(matte, &r);
+    if (r.right - r.left != w->breite || r.bottom - r.top != w->hoehe) return paramErr;
+    pv::bridges::GWorldLock sperre(matte);
+    const auto* basis = reinterpret_cast<const uint8_t*>(PrvGetBaseAddr(matte));
+    const std::size_t zeilenbytes = std::size_t(PrvGetRowBytes(matte));
+    w->matte.resize(std::size_t(w->breite) * std::size_t(w->hoehe));
+    for (SInt32 y = 0; y < w->hoehe; ++y)
+        std::memcpy(&w->matte[std::size_t(y) * std::size_t(w->breite)], basis + std::size_t(y) * zeilenbytes,
+                    std::size_t(w->breite));
+    return noErr;
+}
+
 OSErr PrvCloseMovieWriter(PrvMovieWriter*& w, bool behalten) {
     if (!w) return paramErr;
     if (behalten && !w->fehler) Kopfschreiben(*w);
@@ -483,6 +608,7 @@ OSErr PrvCloseMovieWriter(PrvMovieWriter*& w, bool behalten) {
     if (ok) ok = Kodieren(*w, nullptr);
     if (w->kopfgeschrieben && av_write_trailer(w->format) < 0) ok = false;
     if (w->format && w->format->pb && avio_closep(&w->format->pb) < 0) ok = false;
+    if (ok && !w->matte.empty()) ok = Matteeinfuegen(w->temporaer, w->matte, w->breite, w->hoehe);
     const std::string temporaer = w->temporaer, ziel = w->ziel;
     Schreiberfreigeben(w);
     w = nullptr;

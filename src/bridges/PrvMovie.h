@@ -78,6 +78,10 @@ OSErr PrvAddMovieFrame(PrvMovieWriter* writer, GWorldPtr frame, SInt32 duration)
 // first frame. A file without a sound the libraries can decode is skipped:
 // noErr and no track. paramErr after the first frame or a second time.
 OSErr PrvAddMovieSound(PrvMovieWriter* writer, const FSSpec& sound, SInt32 length);
+// Gives the video track a matte: the 8-bit grey buffer of the movie's size
+// (an image's alpha buffer, black opaque), stored as it is in the track's
+// 'matt' atom when the file is finished. paramErr for another size or depth.
+OSErr PrvSetMovieMatte(PrvMovieWriter* writer, GWorldPtr matte);
 // Finishes the file when `keep` and no step failed (the target is then
 // replaced), else removes the partial file. The variable becomes nil.
 OSErr PrvCloseMovieWriter(PrvMovieWriter*& writer, bool keep);

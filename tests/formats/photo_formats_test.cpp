@@ -564,6 +564,59 @@ TEST_F(PhotoFormats, MovieOfTenFramesPlaysInFfprobeWithItsCountAndRate) {
     EXPECT_NE(text.find("duration=0.100000"), std::string::npos) << text;
 }
 
+// A single image with an alpha buffer: its alpha rows become the track's
+// matte ('matt' holding a 'kmat' of 8-bit grey) and the movie still plays.
+TEST_F(PhotoFormats, SingleImageMovieCarriesItsAlphaAsTheTrackMatte) {
+    Bildrec* b = Behalten(pvtest::Testbild(
+        17, 9, 32, [](SInt32, SInt32) { return 0x00336699u; }, false, true));
+    std::vector<UInt8> alpha;
+    {
+        pv::bridges::GWorldLock sperre(b->Alphagworld);
+        for (SInt32 y = 0; y < 9; ++y)
+            for (SInt32 x = 0; x < 17; ++x) {
+                const UInt8 v = UInt8(x * 15 + y);
+                reinterpret_cast<UInt8*>(PrvGetBaseAddr(b->Alphagworld))[y * PrvGetRowBytes(b->Alphagworld) + x] = v;
+                alpha.push_back(v);
+            }
+    }
+    ASSERT_TRUE(Moviesichern(b, b->Bildgworld, 17, 9, Spec("matte.mov"), 1, nullptr));
+    const std::vector<UInt8> datei = pvtool::Lesen(Pfad("matte.mov"));
+    auto be32 = [&](std::size_t i) {
+        return UInt32(datei[i]) << 24 | UInt32(datei[i + 1]) << 16 | UInt32(datei[i + 2]) << 8 | datei[i + 3];
+    };
+    // Walks moov > trak > matt > kmat by the atoms' sizes.
+    auto kind = [&](std::size_t von, std::size_t bis, const char* typ) -> std::size_t {
+        for (std::size_t i = von; i + 8 <= bis && be32(i) >= 8; i += be32(i))
+            if (std::memcmp(&datei[i + 4], typ, 4) == 0) return i;
+        return 0;
+    };
+    const std::size_t moov = kind(0, datei.size(), "moov");
+    ASSERT_NE(moov, 0u);
+    EXPECT_EQ(moov + be32(moov), datei.size());
+    const std::size_t trak = kind(moov + 8, moov + be32(moov), "trak");
+    ASSERT_NE(trak, 0u);
+    const std::size_t matt = kind(trak + 8, trak + be32(trak), "matt");
+    ASSERT_NE(matt, 0u);
+    const std::size_t kmat = kind(matt + 8, matt + be32(matt), "kmat");
+    ASSERT_NE(kmat, 0u);
+    const std::size_t beschreibung = kmat + 12;
+    EXPECT_EQ(be32(beschreibung), 86u);
+    EXPECT_EQ(std::string(datei.begin() + std::ptrdiff_t(beschreibung + 4), datei.begin() + std::ptrdiff_t(beschreibung + 8)),
+              "raw ");
+    EXPECT_EQ(datei[beschreibung + 82] << 8 | datei[beschreibung + 83], 40);  // 8-bit grey
+    EXPECT_EQ(be32(kmat), 12u + 86u + alpha.size());
+    EXPECT_EQ(std::vector<UInt8>(datei.begin() + std::ptrdiff_t(beschreibung + 86),
+                                 datei.begin() + std::ptrdiff_t(beschreibung + 86 + alpha.size())),
+              alpha);
+    std::string text;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                    "-show_entries", "stream=nb_read_frames,width", "-of",
+                                    "default=noprint_wrappers=1", Pfad("matte.mov")},
+                                   &text));
+    EXPECT_NE(text.find("nb_read_frames=1"), std::string::npos) << text;
+    EXPECT_NE(text.find("width=17"), std::string::npos) << text;
+}
+
 TEST_F(PhotoFormats, PicsFilesHoldAPictureAFrameAndTheirDelay) {
     Bildrec* anim = Gifanimation("three", 3, 12, 9, 4);
     ASSERT_NE(anim, nullptr);

@@ -81,6 +81,19 @@ Filmeinstellungen Einstellungenholen(const Bildrec* bild) {
 }
 
 // The samples of the movie. 0, kGestoppt or a status.
+}  // namespace
+
+void Mattehinzufuegen(Bildrec* bild, const Rect& rechteck, PrvMovieWriter* film) {
+    if (!bild || !bild->Alphagworld || !film) return;
+    if (rechteck.right - rechteck.left != bild->Bildbreite || rechteck.bottom - rechteck.top != bild->Bildhoehe) return;
+    Rect alpha{};
+    PrvGetGWorldBounds(bild->Alphagworld, &alpha);
+    if (alpha.right - alpha.left != bild->Bildbreite || alpha.bottom - alpha.top != bild->Bildhoehe) return;
+    PrvSetMovieMatte(film, bild->Alphagworld);
+}
+
+namespace {
+
 OSStatus Moviesequenzschreiben(Bildrec* bild, PrvMovieWriter* film, Prozentdialogrec* prozent) {
     GWorldPtr puffer = nullptr;
     if (PrvNewGWorld(&puffer, bild->Bildbreite, bild->Bildhoehe, 32, nullptr) != noErr || !puffer) return memFullErr;
@@ -115,6 +128,7 @@ OSStatus Moviesequenzschreiben(Bildrec* bild, PrvMovieWriter* film, Prozentdialo
         }
         pv::services::Bildnranspringen(bild, vorher, true, 0, 0);
     } else if (bild->Seitenanzahl < 2 || !bild->Dateivorhanden) {
+        Mattehinzufuegen(bild, Rect{0, 0, SInt16(bild->Bildhoehe), SInt16(bild->Bildbreite)}, film);
         In32bitkopieren(bild, bild->Bildgworld, puffer);
         status = PrvAddMovieFrame(film, puffer, kEinzelbilddauer);
     } else {

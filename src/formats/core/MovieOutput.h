@@ -7,6 +7,7 @@
 
 struct Bildrec;
 struct Prozentdialogrec;
+struct PrvMovieWriter;
 
 // Writes the image as a movie file of one video track (time scale 600): the
 // frames of an animation, the pages of a multi-page document, or the image
@@ -14,6 +15,10 @@ struct Prozentdialogrec;
 // written; a stopped progress dialog gives false without an alert.
 bool Moviesichern(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
                   Prozentdialogrec* prozent);
+
+// When `rechteck` has the image's size and the image an alpha buffer of that
+// size, the alpha buffer becomes the movie track's matte.
+void Mattehinzufuegen(Bildrec* bild, const Rect& rechteck, PrvMovieWriter* film);
 
 // PICS files (save code 17): the image, or each frame of an animation, as a
 // 'PICT' resource of the file (ids from 128), and the frame delay as 'time'
