@@ -128,6 +128,7 @@ struct Bildrec {
     OSType Filmtyp{};                // kind of animation; four blanks for none
     SInt32 Filmframeanzahl{};
     SInt16 Filmaktuellesframe{};     // index of the frame shown
+    FSSpec Picsdatei{};              // the PICS file the frames came from (name empty otherwise)
     WindowRef Filmfenster{};         // film palette
     ControlRef Filmpalettensteuerung1{};
     ControlRef Filmpalettensteuerung2{};

@@ -657,6 +657,49 @@ TEST_F(PhotoFormats, PicsFilesHoldAPictureAFrameAndTheirDelay) {
     UseResFile(vorher);
 }
 
+// A document that came from a PICS file, saved again after its frame 1 was
+// edited: the other frames' pictures are copied byte for byte, frame 1 is
+// the image; a source that is gone fails and writes no half file.
+TEST_F(PhotoFormats, PicsDocumentSavedAgainKeepsItsOtherPicturesByteForByte) {
+    Bildrec* anim = Gifanimation("three", 3, 12, 9, 4);
+    ASSERT_NE(anim, nullptr);
+    pvtest::Geoeffnet o{true, anim, {}};
+    FSSpec quelle = Spec("source.pics");
+    ASSERT_TRUE(Picssichern(o.bild, quelle, 0, 128, 1, 0));
+    auto bilder = [](FSSpec datei) {
+        std::vector<std::vector<UInt8>> inhalt;
+        const ResFileRefNum vorher = CurResFile();
+        const ResFileRefNum fork = FSpOpenResFile(&datei, fsRdPerm);
+        if (fork == -1) return inhalt;
+        UseResFile(fork);
+        for (SInt16 id = 128; Handle h = Get1Resource(FourCC("PICT"), id); ++id)
+            inhalt.emplace_back(reinterpret_cast<const UInt8*>(*h), reinterpret_cast<const UInt8*>(*h) + GetHandleSize(h));
+        CloseResFile(fork);
+        UseResFile(vorher);
+        return inhalt;
+    };
+    const auto alt = bilder(quelle);
+    ASSERT_EQ(alt.size(), 3u);
+
+    Bildrec* doc = Behalten(pvtest::Testbild(12, 9, 32, [](SInt32, SInt32) { return 0x0000FF00u; }));
+    doc->Filmtyp = FourCC("PICS");
+    doc->Filmaktuellesframe = 1;
+    doc->Picsdatei = quelle;
+    FSSpec ziel = Spec("again.pics");
+    ASSERT_TRUE(Picssichern(doc, ziel, 0, 128, 1, 0));
+    const auto neu = bilder(ziel);
+    ASSERT_EQ(neu.size(), 3u);
+    EXPECT_EQ(neu[0], alt[0]);
+    EXPECT_EQ(neu[2], alt[2]);
+    EXPECT_NE(neu[1], alt[1]);
+
+    fs::remove(Pfad("source.pics"));
+    fs::remove(Pfad("._source.pics"));
+    FSSpec weg = Spec("gone.pics");
+    EXPECT_FALSE(Picssichern(doc, weg, 0, 128, 1, 0));
+    EXPECT_FALSE(fs::exists(Pfad("gone.pics")));
+}
+
 // ---- HTML slice pages
 
 Handle Texthandle(const std::string& t) {

@@ -298,6 +298,36 @@ OSErr Pictanhaengen(Bildrec* bild, SInt16 id, SInt32 modus) {
     return noErr;
 }
 
+// The pictures of the PICS file the document came from, in the order of
+// their ids, detached from the file (the caller disposes of them). False
+// when the file has no resource fork or no picture.
+bool Picsbilderlesen(const FSSpec& datei, std::vector<Handle>& bilder) {
+    FSSpec d = datei;
+    const ResFileRefNum vorher = CurResFile();
+    const ResFileRefNum fork = FSpOpenResFile(&d, fsRdPerm);
+    if (fork == -1) {
+        UseResFile(vorher);
+        return false;
+    }
+    UseResFile(fork);
+    std::vector<std::pair<ResID, Handle>> gefunden;
+    const ResourceCount n = Count1Resources(kPicttyp);
+    for (ResourceCount i = 1; i <= n; ++i) {
+        Handle h = Get1IndResource(kPicttyp, ResourceIndex(i));
+        if (!h) continue;
+        ResID id = 0;
+        ResType typ = 0;
+        GetResInfo(h, &id, &typ, nullptr);
+        DetachResource(h);
+        gefunden.emplace_back(id, h);
+    }
+    CloseResFile(fork);
+    UseResFile(vorher);
+    std::sort(gefunden.begin(), gefunden.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& g : gefunden) bilder.push_back(g.second);
+    return !bilder.empty();
+}
+
 }  // namespace
 
 bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 anhaengen, SInt32 startid, SInt32 modus,
@@ -327,7 +357,28 @@ bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 anhaengen, SInt32 st
     const bool bilder = bild->Filmframeanzahl > 1 && (Filmworkslikegif(bild->Filmtyp) ||
                                                        bild->Filmtyp == FourCC("FLI ") ||
                                                        bild->Filmtyp == FourCC("DLdl"));
-    if (bilder) {
+    // A document that came from a PICS file keeps that file's pictures as
+    // they are; only the frame shown is recorded anew (it may be edited).
+    std::vector<Handle> quellbilder;
+    const bool ausPics = !anhaengen && bild->Filmtyp == FourCC("PICS") && bild->Picsdatei.name[0] != 0;
+    if (ausPics && !Picsbilderlesen(bild->Picsdatei, quellbilder)) status = resFNotFound;
+    if (ausPics) {
+        if (status == noErr && bild->Filmframes && GetHandleSize(bild->Filmframes) >= Size(sizeof(Filmframeeintrag)))
+            verzoegerung = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes)[0].Frameverzoegerung;
+        for (std::size_t i = 0; i < quellbilder.size() && status == noErr; ++i) {
+            const SInt16 nr = SInt16(kErstepictid + SInt16(i));
+            if (SInt32(i) == bild->Filmaktuellesframe) {
+                status = Pictanhaengen(bild, nr, modus);
+                continue;
+            }
+            AddResource(quellbilder[i], kPicttyp, nr, Str255());
+            status = ResError();
+            if (status == noErr) {
+                quellbilder[i] = nullptr;  // the file owns it now
+                UpdateResFile(fork);
+            }
+        }
+    } else if (bilder) {
         const SInt32 vorherbild = bild->Filmaktuellesframe;
         const Size platz = bild->Filmframes ? GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag)) : 0;
         if (platz > 0) verzoegerung = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes)[0].Frameverzoegerung;
@@ -354,11 +405,14 @@ bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 anhaengen, SInt32 st
             if (ResError() != noErr) DisposeHandle(zeit);
         }
     }
+    for (Handle h : quellbilder)
+        if (h) DisposeHandle(h);
     UpdateResFile(fork);
     if (status == noErr) status = ResError();
     CloseResFile(fork);
     UseResFile(vorher);
     if (status != noErr) {
+        if (!anhaengen) FSpDelete(&d);  // the file made here holds no whole document
         Systemalrtausfuehren(status, Str255(datei.name), modus);
         return false;
     }
