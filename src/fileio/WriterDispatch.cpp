@@ -22,6 +22,7 @@
 #include "formats/core/PngExtras.h"
 #include "formats/core/ResourceWriters.h"
 #include "formats/psd/PsdWriter.h"
+#include "formats/vector/EpsWriter.h"
 #include "formats/raster1/UnixFormats.h"
 #include "formats/core/Psion.h"
 #include "formats/core/Tga.h"
@@ -267,6 +268,11 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kFilmcode,
      [](const Schreibaufruf& a) {
          return Moviesichern(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kEpsfcode,
+     [](const Schreibaufruf& a) {
+         return Epsfeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent,
+                              a.name);
      }},
     {kPicscode,
      [](const Schreibaufruf& a) { return Picssichern(a.auftrag.bild, a.ziel, 0, 128, a.auftrag.modus, 0); }},
