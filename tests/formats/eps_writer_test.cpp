@@ -17,6 +17,7 @@
 #include "foundation/Geometry.h"
 #include "formats/vector/EpsWriter.h"
 #include "prefs/Parameterrec.h"
+#include "platform/resources/Resources.h"
 #include "records/Bildrec.h"
 
 namespace {
@@ -223,6 +224,73 @@ TEST_F(EpsWriter, JpegDataLinesAndTheirEnd) {
     EXPECT_EQ(tiefe, 32);
     EXPECT_EQ(ziffern, 2 * jpeg.size());
     EXPECT_EQ(*(i + 1), "%%EOF");
+}
+
+// The three previews: EPSI lines inside the text (hexadecimal methods
+// only), 'PICT' 256 in the resource fork, and a 1-bit TIFF behind the DOS
+// binary header that tiffinfo reads and Ghostscript skips.
+TEST_F(EpsWriter, Previews) {
+    auto schwarz = [](SInt32, SInt32) { return 0u; };  // palette index 0: black in the test palette
+    G_origingParameterPtr->Saveepsaddpreview = 1;
+    Bildrec* gross = Behalten(pvtest::Testbild(160, 120, 32, schwarz));
+    std::vector<std::string> z = Zeilen(Schreiben(gross, "epsi.eps"));
+    auto anfang = std::find(z.begin(), z.end(), "%%BeginPreview: 100 75 8 75");
+    ASSERT_NE(anfang, z.end());
+    EXPECT_EQ(*(anfang - 1), "%%EndComments");
+    EXPECT_EQ(*(anfang + 76), "%%EndPreview");
+    EXPECT_EQ(*(anfang + 77), "%%BeginProlog");
+    EXPECT_EQ((anfang + 1)->size(), 201u);
+    EXPECT_EQ((anfang + 1)->substr(0, 7), "%FFFFFF");  // black
+    Bildrec* klein = Behalten(pvtest::Testbild(9, 4, 32, schwarz));
+    z = Zeilen(Schreiben(klein, "small.eps"));
+    EXPECT_NE(std::find(z.begin(), z.end(), "%%BeginPreview: 9 4 8 4"), z.end());
+    G_origingParameterPtr->Saveepsmethod = 2;
+    EXPECT_EQ(Schreiben(klein, "jpeg.eps").find("%%BeginPreview"), std::string::npos);
+    G_origingParameterPtr->Saveepsmethod = 0;
+
+    // 300 x 200 at 144 dpi: 150 x 100 pictures.
+    Bildrec* b = Behalten(pvtest::Testbild(300, 200, 32, [](SInt32 x, SInt32) { return x < 150 ? 0u : 0x00FFFFFFu; }));
+    b->Aufloesungx = b->Aufloesungy = 144;
+    G_origingParameterPtr->Saveepsaddpreview = 2;
+    Schreiben(b, "pict.eps");
+    FSSpec pict = Spec("pict.eps");
+    const ResFileRefNum vorher = CurResFile();
+    const ResFileRefNum fork = FSpOpenResFile(&pict, fsRdPerm);
+    ASSERT_NE(fork, -1);
+    UseResFile(fork);
+    Handle h = Get1Resource(FourCC("PICT"), 256);
+    ASSERT_NE(h, nullptr);
+    const auto* p = reinterpret_cast<const UInt8*>(*h);
+    EXPECT_EQ(p[6] << 8 | p[7], 100);  // the frame's bottom
+    EXPECT_EQ(p[8] << 8 | p[9], 150);  // and right
+    CloseResFile(fork);
+    UseResFile(vorher);
+
+    G_origingParameterPtr->Saveepsaddpreview = 0;
+    const std::string ohne = Schreiben(b, "dos.eps");
+    G_origingParameterPtr->Saveepsaddpreview = 3;
+    Schreiben(b, "dos.eps");
+    Bytes dos = pvtool::Lesen(Pfad("dos.eps"));
+    ASSERT_GT(dos.size(), 30u);
+    auto le32 = [&](std::size_t o) {
+        return UInt32(dos[o]) | UInt32(dos[o + 1]) << 8 | UInt32(dos[o + 2]) << 16 | UInt32(dos[o + 3]) << 24;
+    };
+    EXPECT_EQ(le32(0), 0xC6D3D0C5u);
+    const UInt32 tifflaenge = le32(24);
+    EXPECT_EQ(le32(20), 30u);
+    EXPECT_EQ(le32(4), 30 + tifflaenge + tifflaenge % 2);
+    EXPECT_EQ(le32(8), UInt32(ohne.size()));
+    EXPECT_TRUE(std::string(dos.begin() + std::ptrdiff_t(le32(4)), dos.end()) == ohne);
+    pvtool::Schreiben(Pfad("preview.tif"), Bytes(dos.begin() + 30, dos.begin() + 30 + std::ptrdiff_t(tifflaenge)));
+    std::string info;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/tiffinfo", Pfad("preview.tif")}, info));
+    EXPECT_NE(info.find("Image Width: 150 Image Length: 100"), std::string::npos) << info;
+    EXPECT_NE(info.find("Bits/Sample: 1"), std::string::npos) << info;
+    EXPECT_NE(info.find("Resolution: 72, 72"), std::string::npos) << info;
+    // A second call changes nothing; Ghostscript still draws the page.
+    Epsfaddtiffpreview(b, b->Bildgworld, Spec("dos.eps"), 1);
+    EXPECT_EQ(pvtool::Lesen(Pfad("dos.eps")), dos);
+    if (pvtool::Vorhanden("/usr/bin/gs")) EXPECT_EQ(Gerendert("dos.eps").size(), std::size_t(150 * 100 * 4));
 }
 
 // A resolution that rounds to no dots per inch writes nothing.

@@ -10,11 +10,14 @@
 // never writes past its end.
 #include "formats/vector/EpsWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 // libjpeg needs FILE and size_t before its header.
 #include <jpeglib.h>
 
@@ -22,8 +25,18 @@
 #include "foundation/Alerts.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Geometry.h"
+#include "foundation/Offscreen.h"
+#include "foundation/Prvgrafik.h"
+#include "formats/tiffjpeg/TiffWriting.h"
+#include "bridges/PrvFiles.h"
+#include "bridges/PrvMemory.h"
 #include "foundation/ProgressDialog.h"
+#include "platform/files/Folders.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
+#include "processing/PictHandles.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 #include "records/Globals.h"
@@ -56,6 +69,18 @@ std::string Zeilenende(SInt32 art) {
         case 2: return "\n";
         default: return {};
     }
+}
+
+void Epsivorschaugroesse(SInt32 breite, SInt32 hoehe, SInt32& pw, SInt32& ph) {
+    double faktor = std::min(1.0, std::min(100.0 / double(breite), 100.0 / double(hoehe)));
+    if (std::lround(double(breite) * 100.0 / double(hoehe)) == 1) faktor = 1.0;
+    pw = std::max<SInt32>(1, SInt32(std::lround(double(breite) * faktor)));
+    ph = std::max<SInt32>(1, SInt32(std::lround(double(hoehe) * faktor)));
+}
+
+SInt32 Vorschaupixel(SInt32 pixel, double aufloesung) {
+    if (aufloesung <= 0) return pixel;
+    return std::max<SInt32>(1, SInt32(std::lround(double(pixel) * 72.0 / aufloesung)));
 }
 
 SInt32 Punktgroesse(SInt32 pixel, double aufloesung) {
@@ -204,11 +229,48 @@ const char* const kEpsrleprolog[] = {
     "} bind def",
 };
 
-bool Epsfheaderschreiben(Epsausgabe& a, const Epswerte& w, bool grau, SInt32 methode, SInt32 breite, SInt32 hoehe) {
+// The EPSI preview: the picture fitted into 100 x 100 as 8-bit grey
+// (0 white, 255 black) in hexadecimal comment lines. Without memory for
+// the small offscreen the file simply has no preview.
+void Epsfaddepsipreview(Epsausgabe& a, GWorldPtr quelle, SInt32 breite, SInt32 hoehe) {
+    SInt32 pw = 0, ph = 0;
+    pv::eps::Epsivorschaugroesse(breite, hoehe, pw, ph);
+    GWorldPtr klein = nullptr;
+    if (PrvNewGWorld(&klein, pw, ph, 8, GetCTable(40)) != noErr || !klein) return;
+    {
+        pv::bridges::GWorldLock sperre(klein);
+        GWorldRetten();
+        PrvSetGWorld(klein);
+        const Rect alles{0, 0, SInt16(ph), SInt16(pw)};
+        EraseRect(&alles);
+        GWorldRestaurieren();
+        Prvcopybitsgworldtogworld(quelle, klein, Rect{0, 0, SInt16(hoehe), SInt16(breite)}, alles, ditherCopy,
+                                  nullptr);
+        static const char kGross[] = "0123456789ABCDEF";
+        a.Zeile("%%BeginPreview: " + std::to_string(pw) + " " + std::to_string(ph) + " 8 " + std::to_string(ph));
+        const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(klein));
+        const std::size_t zeilenbytes = std::size_t(PrvGetRowBytes(klein));
+        for (SInt32 y = 0; y < ph; ++y) {
+            std::string zeile = "%";
+            for (SInt32 x = 0; x < pw; ++x) {
+                const UInt8 v = basis[std::size_t(y) * zeilenbytes + std::size_t(x)];
+                zeile += kGross[v >> 4];
+                zeile += kGross[v & 15];
+            }
+            a.Zeile(zeile);
+        }
+        a.Zeile("%%EndPreview");
+    }
+    PrvDisposeGWorld(&klein);
+}
+
+bool Epsfheaderschreiben(Epsausgabe& a, const Epswerte& w, GWorldPtr pixelquelle, bool grau, SInt32 methode,
+                         SInt32 breite, SInt32 hoehe) {
     const std::string b = std::to_string(breite), h = std::to_string(hoehe);
     Epskopf(a, w);
     a.Zeile("%%EndComments");
     a.Flush();  // its result does not stop the save
+    if (pv::prefs::Settings().Saveepsaddpreview == 1) Epsfaddepsipreview(a, pixelquelle, breite, hoehe);
     a.Zeile("%%BeginProlog");
     if (methode == 0) {
         a.Zeile("/readstring {");
@@ -345,6 +407,95 @@ bool Epsfjpegeinpacken(Epsausgabe& a, const Epswerte& w, const Bildrec* bild, GW
     return a.Flush();
 }
 
+// The 'PICT' preview: the picture at 72 dpi as 'PICT' 256 of the file's
+// resource fork (its AppleDouble sidecar here), plain for the hexadecimal
+// methods, JPEG-compressed for the JPEG variant. Only a failed offscreen is
+// reported; the EPS file stays in every case.
+void Epspictvorschau(const Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
+                     SInt32 modus, Prozentdialogrec* prozent) {
+    constexpr SInt16 kPictvorschautitel = 341;
+    const Parameterrec& p = pv::prefs::Settings();
+    Infotitelausgebennr(prozent, kPictvorschautitel);
+    const SInt32 pw = pv::eps::Vorschaupixel(breite, bild->Aufloesungx);
+    const SInt32 ph = pv::eps::Vorschaupixel(hoehe, bild->Aufloesungy);
+    GWorldPtr vorschau = nullptr;
+    const SInt32 status = PrvNewGWorld(&vorschau, pw, ph, 32, nullptr);
+    if (status != noErr || !vorschau) {
+        Systemalrtausfuehren(SInt16(status != noErr ? status : memFullErr), Str255(ziel.name), modus);
+        return;
+    }
+    {
+        pv::bridges::GWorldLock sperre(vorschau);
+        Prvcopybitsgworldtogworld(quelle, vorschau, Rect{0, 0, SInt16(hoehe), SInt16(breite)},
+                                  Rect{0, 0, SInt16(ph), SInt16(pw)}, ditherCopy, nullptr);
+        static const SInt32 kCodecqualitaet[5] = {0, 256, 512, 768, 1023};
+        const SInt32 stufe = p.Saveepsjpegquality >= 0 && p.Saveepsjpegquality <= 4 ? p.Saveepsjpegquality : 2;
+        Handle bildchen = p.Saveepsmethod <= 1 ? Picthandleerzeugenpixmap(vorschau, modus)
+                                               : Picthandlejpegerzeugenpixmap(vorschau, kCodecqualitaet[stufe], modus);
+        if (bildchen) {
+            FSSpec d = ziel;
+            FSpCreateResFile(&d, FourCC("PXVN"), FourCC("EPSF"), 0);
+            const ResFileRefNum vorher = CurResFile();
+            const ResFileRefNum fork = FSpOpenResFile(&d, fsRdWrPerm);
+            if (fork != -1) {
+                UseResFile(fork);
+                AddResource(bildchen, FourCC("PICT"), 256, Str255(ziel.name));
+                if (ResError() != noErr) DisposeHandle(bildchen);
+                UpdateResFile(fork);
+                CloseResFile(fork);
+                UseResFile(vorher);
+            } else {
+                DisposeHandle(bildchen);
+            }
+        }
+    }
+    PrvDisposeGWorld(&vorschau);
+}
+
+// The 1-bit TIFF of the preview from our TIFF writer: little-endian,
+// uncompressed, 72 dpi, no metadata, written to a unique file of the
+// private temporary folder and read back. Empty when any step fails.
+std::vector<UInt8> Epstiffbytes(GWorldPtr einbit, SInt32 pw, SInt32 ph) {
+    std::vector<UInt8> bytes;
+    std::string ordner;
+    if (pv::files::FindFolderPath(kTemporaryFolderType, true, ordner) != noErr) return bytes;
+    std::string pfad = ordner + "/pv-epspreview-XXXXXX.tif";
+    const int fd = mkstemps(pfad.data(), 4);
+    if (fd < 0) return bytes;
+    close(fd);
+    FSSpec spec{};
+    Bildrec* bild = nullptr;
+    Initbildptr(bild);
+    if (bild && pv::files::PathToSpec(pfad, spec) == noErr) {
+        bild->Bildbreite = pw, bild->Bildhoehe = ph, bild->Bildtiefe = 1;
+        bild->Aufloesungx = bild->Aufloesungy = 72;
+        bild->Bildpalette[0] = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+        bild->Bildpalette[1] = RGBColor{0, 0, 0};
+        const pv::prefs::SettingsOverride einfach([](Parameterrec& p) {
+            p.Savetiffendianess = 0;
+            p.Savetiffmethod = 1;
+            p.Savetiffusestriping = 0;
+            p.Savetiff16bit = 0;
+            p.Savetiffcom = 0;
+            p.Savetiffexif = p.Savetiffiptc = p.Savetifficc = p.Savetiffembedxmp = p.Savetiffpathes = 0;
+        });
+        if (Tiffschreiben(bild, einbit, pw, ph, spec, 72, 72, 1, nullptr, Str255())) {
+            Ptr daten = nullptr;
+            SInt32 laenge = 0;
+            if (PrvReadFileData(spec, daten, laenge) == noErr && daten && laenge > 0)
+                bytes.assign(reinterpret_cast<const UInt8*>(daten), reinterpret_cast<const UInt8*>(daten) + laenge);
+            if (daten) PrvDisposePtr(&daten);
+        }
+    }
+    Disposebildptr(bild);
+    std::remove(pfad.c_str());
+    return bytes;
+}
+
+void Le32an(std::vector<UInt8>& b, UInt32 v) {
+    for (int i = 0; i < 4; ++i) b.push_back(UInt8(v >> (8 * i)));
+}
+
 }  // namespace
 
 bool Jpegkomprimieren(const Bildrec* bild, GWorldPtr quelle, std::vector<UInt8>& daten, SInt16& tiefe,
@@ -435,7 +586,7 @@ bool Epsfeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
         } else {
             const Epspixel pixel(bild, quelle);
             const bool grau = Epsgrau(bild, pixel.Tiefe());
-            ok = Epsfheaderschreiben(a, w, grau, p.Saveepsmethod, breite, hoehe) &&
+            ok = Epsfheaderschreiben(a, w, quelle, grau, p.Saveepsmethod, breite, hoehe) &&
                  Epsfdatenschreiben(a, pixel, grau, p.Saveepsmethod, breite, hoehe, prozent);
         }
     }
@@ -445,5 +596,64 @@ bool Epsfeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
         pv::io::AbandonFile(a.datei);
         return false;
     }
-    return Dateischliessen(a.datei) == noErr;
+    if (Dateischliessen(a.datei) != noErr) return false;
+    if (p.Saveepsaddpreview == 2) Epspictvorschau(bild, quelle, breite, hoehe, ziel, modus, prozent);
+    if (p.Saveepsaddpreview == 3) Epsfaddtiffpreview(bild, quelle, ziel, modus);
+    return true;
+}
+
+void Epsfaddtiffpreview(const Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, SInt32 modus) {
+    if (!bild || !quelle) return;
+    Rect r{};
+    PrvGetGWorldBounds(quelle, &r);
+    const SInt32 breite = r.right - r.left, hoehe = r.bottom - r.top;
+    if (breite <= 0 || hoehe <= 0) return;
+    const SInt32 pw = pv::eps::Vorschaupixel(breite, bild->Aufloesungx);
+    const SInt32 ph = pv::eps::Vorschaupixel(hoehe, bild->Aufloesungy);
+    GWorldPtr einbit = nullptr;
+    if (PrvNewGWorld(&einbit, pw, ph, 1, GetCTable(1)) != noErr || !einbit) return;
+    std::vector<UInt8> tiff;
+    {
+        pv::bridges::GWorldLock sperre(einbit);
+        Prvcopybitsgworldtogworld(quelle, einbit, Rect{0, 0, SInt16(hoehe), SInt16(breite)},
+                                  Rect{0, 0, SInt16(ph), SInt16(pw)}, ditherCopy, nullptr);
+        tiff = Epstiffbytes(einbit, pw, ph);
+    }
+    PrvDisposeGWorld(&einbit);
+    if (tiff.empty()) return;
+    Ptr daten = nullptr;
+    SInt32 laenge = 0;
+    if (PrvReadFileData(ziel, daten, laenge) != noErr || !daten || laenge <= 0) {
+        if (daten) PrvDisposePtr(&daten);
+        return;
+    }
+    const auto* eps = reinterpret_cast<const UInt8*>(daten);
+    const bool schonbinaer = laenge >= 4 && eps[0] == 0xC5 && eps[1] == 0xD0 && eps[2] == 0xD3 && eps[3] == 0xC6;
+    if (!schonbinaer) {
+        // The header of the DOS binary EPS file, the TIFF, a pad byte (0)
+        // when its length is odd, then the PostScript text.
+        const UInt32 pad = UInt32(tiff.size() % 2);
+        std::vector<UInt8> datei{0xC5, 0xD0, 0xD3, 0xC6};
+        Le32an(datei, UInt32(30 + tiff.size() + pad));
+        Le32an(datei, UInt32(laenge));
+        Le32an(datei, 0);
+        Le32an(datei, 0);
+        Le32an(datei, 30);
+        Le32an(datei, UInt32(tiff.size()));
+        datei.push_back(0xFF);
+        datei.push_back(0xFF);
+        datei.insert(datei.end(), tiff.begin(), tiff.end());
+        if (pad) datei.push_back(0);
+        datei.insert(datei.end(), eps, eps + laenge);
+        // Written under a new name that replaces the plain file only when
+        // complete: a failed write keeps the EPS file as it was.
+        SInt16 ref = 0;
+        if (Dateianlegenundoeffnen(ziel, FourCC("PXVN"), FourCC("EPSF"), ref, false, modus)) {
+            if (Blockschreiben(ref, SInt32(datei.size()), datei.data(), modus))
+                Dateischliessen(ref);
+            else
+                pv::io::AbandonFile(ref);
+        }
+    }
+    PrvDisposePtr(&daten);
 }

@@ -32,6 +32,12 @@ bool Epsfeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
 bool Jpegkomprimieren(const Bildrec* bild, GWorldPtr quelle, std::vector<UInt8>& daten, SInt16& tiefe,
                       SInt32 qualitaet);
 
+// Puts a 1-bit TIFF preview of `quelle` at 72 dpi (the image gives the
+// resolutions) before the PostScript text of the EPS file behind the DOS
+// binary EPS header. A file that has such a header already, and every
+// failure, leaves the file as it was.
+void Epsfaddtiffpreview(const Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, SInt32 modus);
+
 namespace pv::eps {
 
 // The bytes of one row run-length coded as the method-1 prolog decodes
@@ -41,6 +47,13 @@ void Lauflaengenkodieren(const UInt8* werte, std::size_t n, std::vector<UInt8>& 
 
 // "save eps line ending": 0 CR, 1 CR LF, 2 LF, anything else none.
 std::string Zeilenende(SInt32 art);
+
+// The EPSI preview's size: the picture fitted into 100 x 100 (never
+// enlarged; very narrow pictures keep their size).
+void Epsivorschaugroesse(SInt32 breite, SInt32 hoehe, SInt32& pw, SInt32& ph);
+// Pixels at 72 dpi of a side of `pixel` pixels at `aufloesung` dpi (the
+// 'PICT' and TIFF previews): rounded, at least 1.
+SInt32 Vorschaupixel(SInt32 pixel, double aufloesung);
 
 // The size in points of the bounding box: pixels x 72 divided by the
 // resolution rounded to whole dots per inch; 0 when that rounds to 0.
