@@ -1,0 +1,107 @@
+// Saving a large image as EPS: a 6000 x 4000 photo-like 32-bit image written
+// by Epsfeinpacken as run-length coded hexadecimal (method 1) and as JPEG
+// (method 2), no preview, beside ImageMagick's convert writing the same
+// pixels (given as a binary PPM, read inside its time) as eps2: and eps3:.
+// Each runs the given number of times and the best counts; prints times,
+// file sizes and our peak resident memory.
+//
+// Usage: bench_eps_save [width height] [--runs n]
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "bridges/PrvGWorld.h"
+#include "formats/vector/EpsWriter.h"
+#include "platform/files/Files.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/Prefs.h"
+#include "records/Bildrec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Mib(const fs::path& p) {
+    std::error_code ec;
+    const auto n = fs::file_size(p, ec);
+    return ec ? 0.0 : double(n) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SInt32 width = 6000, height = 4000;
+    int runs = 2;
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            rest.push_back(a);
+    }
+    if (rest.size() == 2) {
+        width = SInt32(std::atol(rest[0].c_str()));
+        height = SInt32(std::atol(rest[1].c_str()));
+    }
+    if (width < 8 || height < 8 || width > 30000 || height > 30000) {
+        std::fprintf(stderr, "usage: %s [width height] [--runs n]\n", argv[0]);
+        return 2;
+    }
+    Parameterrec& prefs = *G_origingParameterPtr;
+    pv::prefs::SetRecordDefaults(prefs);
+    prefs.Saveepsaddpreview = 0;
+
+    const pvtest::TempDir folder("pv-eps-bench");
+    if (!folder.Made()) return 2;
+    const fs::path dir = folder.Path(), ppm = dir / "in.ppm";
+    const std::vector<UInt8> rgb = pvbench::PhotoRgb(width, height, 7);
+    GWorldPtr gw = nullptr;
+    if (PrvNewGWorld(&gw, width, height, 32, nullptr) != 0 || !gw || !pvbench::FillGWorld(gw, rgb, width, height)) {
+        std::fprintf(stderr, "no memory for the image\n");
+        return 2;
+    }
+    auto image = std::make_unique<Bildrec>();
+    image->Bildbreite = width, image->Bildhoehe = height, image->Bildtiefe = 32;
+    image->Aufloesungx = image->Aufloesungy = 72.0;
+    std::printf("%d x %d pixels (%.1f megapixels), best of %d runs\n", int(width), int(height),
+                double(width) * height / 1e6, runs);
+
+    bool alle = true;
+    for (const int methode : {1, 2}) {
+        prefs.Saveepsmethod = methode;
+        const fs::path ours = dir / (methode == 1 ? "ours-rle.eps" : "ours-jpeg.eps");
+        FSSpec spec{};
+        pv::files::PathToSpec(ours.string(), spec);
+        double best = 1e30;
+        bool ok = true;
+        pvbench::ResetPeak();
+        for (int i = 0; i < runs && ok; ++i) {
+            const auto start = pvbench::Clock::now();
+            ok = Epsfeinpacken(image.get(), gw, width, height, spec, 1, nullptr);
+            best = std::min(best, pvbench::SecondsSince(start));
+        }
+        alle = alle && ok;
+        std::printf("Epsfeinpacken, %-15s %7.3f s  %8.2f MiB  peak RSS %ld KiB%s\n",
+                    methode == 1 ? "run-length hex:" : "JPEG:", ok ? best : 0.0, Mib(ours),
+                    pvbench::StatusKilobytes("VmHWM:"), ok ? "" : "  FAILED");
+    }
+    PrvDisposeGWorld(&gw);
+
+    if (!pvbench::WritePpm(ppm, width, height, rgb)) return 1;
+    for (const char* coder : {"eps2:", "eps3:"}) {
+        const fs::path theirs = dir / (std::string(coder, 4) + ".eps");
+        const double t = pvbench::BestRun({"/usr/bin/convert", ppm.string(), coder + theirs.string()}, runs);
+        if (t < 0)
+            std::printf("convert %s failed\n", coder);
+        else
+            std::printf("convert %-22s %7.3f s  %8.2f MiB (reads the PPM too)\n", coder, t, Mib(theirs));
+    }
+    return alle ? 0 : 1;
+}
