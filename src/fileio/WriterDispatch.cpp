@@ -274,6 +274,10 @@ constexpr Schreiberzeile kSchreiber[] = {
          return Epsfeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent,
                               a.name);
      }},
+    {kSwfcode,
+     [](const Schreibaufruf& a) {
+         return Swfeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
     {kPicscode,
      [](const Schreibaufruf& a) { return Picssichern(a.auftrag.bild, a.ziel, 0, 128, a.auftrag.modus, 0); }},
     {kPdfcode,

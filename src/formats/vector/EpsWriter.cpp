@@ -22,6 +22,7 @@
 #include <jpeglib.h>
 
 #include "bridges/PrvGWorld.h"
+#include "codecs/SwfWriter.h"
 #include "foundation/Alerts.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Geometry.h"
@@ -656,4 +657,30 @@ void Epsfaddtiffpreview(const Bildrec* bild, GWorldPtr quelle, const FSSpec& zie
         }
     }
     PrvDisposePtr(&daten);
+}
+
+bool Swfeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
+                  Prozentdialogrec* prozent) {
+    constexpr SInt16 kSwfinfotitel = 782;
+    if (!bild || !quelle) return false;
+    std::vector<UInt8> jpeg;
+    SInt16 tiefe = 32;
+    {
+        pv::bridges::GWorldLock sperre(quelle);
+        if (!Jpegkomprimieren(bild, quelle, jpeg, tiefe, pv::prefs::Settings().Saveswfquality)) {
+            Systemalrtausfuehren(memFullErr, Str255(ziel.name), modus);
+            return false;
+        }
+    }
+    SInt16 datei = 0;
+    if (!Dateianlegenundoeffnen(ziel, FourCC("TVOD"), FourCC("SWFL"), datei, false, modus)) return false;
+    Infotitelausgebennr(prozent, kSwfinfotitel);
+    // The real length of the JPEG stream goes into the file.
+    const OSErr err = SwfWriteImage(datei, jpeg.data(), SInt32(jpeg.size()), breite, hoehe);
+    if (err != noErr) {
+        pv::io::AbandonFile(datei);
+        Systemalrtausfuehren(err, Str255(ziel.name), modus);
+        return false;
+    }
+    return Dateischliessen(datei) == noErr;
 }

@@ -1,4 +1,4 @@
-// The EPS writer (save code 14): one page painting the image as a raster,
+// The EPS writer (save code 14) and the SWF writer (save code 61): one page painting the image as a raster,
 // as hexadecimal text (method 0), as run-length coded hexadecimal text
 // decoded by the file's own prolog (method 1), or as a JPEG stream read
 // through the DCTDecode filter (method 2 and above). The settings "save eps
@@ -23,6 +23,11 @@ struct Prozentdialogrec;
 // no file.
 bool Epsfeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
                    Prozentdialogrec* prozent, const Str255& titel = Str255());
+
+// The SWF writer (save code 61): the picture as a JPEG ("save swf quality")
+// shown by a one-picture SWF movie. A failed write replaces no file.
+bool Swfeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
+                  Prozentdialogrec* prozent);
 
 // The JPEG stream of the source for the EPS and SWF writers: grey (depth 8)
 // when the source is 8-bit with a grey ramp palette, else colour (depth
