@@ -661,6 +661,33 @@ struct Schreibauftrag {
     bool alpha;
 };
 
+// The rate settings as OpenJPEG quality layers. Rates are compression
+// ratios against the uncompressed 8-bit samples; the last layer holds the
+// whole stream, the earlier ones are its coarser previews.
+//   lossless:            one layer, reversible 5/3 wavelet, every bit kept;
+//   quality 100:         one layer, irreversible 9/7 wavelet, every bit kept;
+//   quality q (1 to 99): three layers at ratios 4R, 2R and R with
+//                        R = 2^((100 - q) / 12), so that 12 quality steps
+//                        halve the file: 90 gives 1.8:1, 50 18:1, 20 101:1,
+//                        1 305:1;
+//   a target size:       three layers at 4R, 2R and R with R = the raw
+//                        sample bytes / the bytes left for the code stream
+//                        (the size is then checked and the budget lowered
+//                        by what was too much, a few times at most).
+constexpr int kJp2Qualitaetsschritte = 12;
+
+double Jp2Qualitaetsrate(SInt32 qualitaet) {
+    return std::pow(2.0, double(100 - std::clamp<SInt32>(qualitaet, 1, 99)) / kJp2Qualitaetsschritte);
+}
+
+void Jp2Raten(opj_cparameters_t& p, double r) {
+    p.tcp_numlayers = 3;
+    p.cp_disto_alloc = 1;
+    p.tcp_rates[0] = float(4 * r);
+    p.tcp_rates[1] = float(2 * r);
+    p.tcp_rates[2] = float(r);
+}
+
 // The code stream of the image with the rate settings; false on a codec
 // failure.
 bool Stromkodieren(opj_image_t* bild, const Schreibauftrag& a, UInt32 komponenten, SInt64 strombudget, Bytes& strom) {
@@ -683,16 +710,12 @@ bool Stromkodieren(opj_image_t* bild, const Schreibauftrag& a, UInt32 komponente
     }
     if (a.verlustbehaftet) {
         p.irreversible = 1;
+        const double roh = double(a.breite) * a.hoehe * komponenten;
         if (strombudget > 0) {
-            const double roh = double(a.breite) * a.hoehe * komponenten;
-            p.tcp_rates[0] = float(std::max(1.0, roh / double(strombudget)));
+            Jp2Raten(p, std::max(1.0, roh / double(strombudget)));
             p.max_cs_size = int(std::min<SInt64>(strombudget, 0x7FFFFFFF));
         } else if (a.qualitaet < 100) {
-            // Quality 1 to 99 as a target peak signal-to-noise ratio of 25
-            // to 50 dB; 100 keeps every bit of the irreversible transform.
-            p.cp_disto_alloc = 0;
-            p.cp_fixed_quality = 1;
-            p.tcp_distoratio[0] = float(25.0 + 0.25 * std::clamp<SInt32>(a.qualitaet, 1, 99));
+            Jp2Raten(p, Jp2Qualitaetsrate(a.qualitaet));
         }
     }
     Codeczeiger codec(opj_create_compress(OPJ_CODEC_J2K));
