@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "codecs/TealPaint.h"
+#include "foundation/HslColour.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 
@@ -93,33 +94,12 @@ bool ScaleRgbAreaAverage(const UInt8* quelle, SInt32 sw, SInt32 sh, SInt32 tw, S
 void TpwHelligkeit(TpwBytes& bild, SInt32 helligkeit, SInt32 kontrast) {
     if (helligkeit == 0 && kontrast == 0) return;
     for (std::size_t i = 0; i + 2 < bild.size(); i += 3) {
-        const double r = bild[i] / 255.0, g = bild[i + 1] / 255.0, b = bild[i + 2] / 255.0;
-        const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
-        double h = 0, s = 0, l = (mx + mn) / 2;
-        if (mx > mn) {
-            const double d = mx - mn;
-            s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
-            h = mx == r ? (g - b) / d + (g < b ? 6 : 0) : mx == g ? (b - r) / d + 2 : (r - g) / d + 4;
-            h /= 6;
-        }
-        const double l255 = std::clamp((kontrast + 100) / 100.0 * (l * 255 - 128) + (helligkeit * 128 + 12800) / 100.0,
-                                       0.0, 255.0);
-        l = l255 / 255;
-        auto teil = [](double p, double q, double t) {
-            if (t < 0) t += 1;
-            if (t > 1) t -= 1;
-            if (t < 1.0 / 6) return p + (q - p) * 6 * t;
-            if (t < 0.5) return q;
-            if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
-            return p;
-        };
-        double rr = l, gg = l, bb = l;
-        if (s > 0) {
-            const double q = l < 0.5 ? l * (1 + s) : l + s - l * s, p = 2 * l - q;
-            rr = teil(p, q, h + 1.0 / 3), gg = teil(p, q, h), bb = teil(p, q, h - 1.0 / 3);
-        }
-        bild[i] = UInt8(std::lround(rr * 255)), bild[i + 1] = UInt8(std::lround(gg * 255)),
-        bild[i + 2] = UInt8(std::lround(bb * 255));
+        pv::colour::Hsl c = pv::colour::NachHsl(bild[i] / 255.0, bild[i + 1] / 255.0, bild[i + 2] / 255.0);
+        const double l = (kontrast + 100) / 100.0 * (c.l * 255 - 128) + (helligkeit * 128 + 12800) / 100.0;
+        c.l = std::clamp(l, 0.0, 255.0) / 255;
+        double rgb[3];
+        pv::colour::VonHsl(c, rgb);
+        for (int k = 0; k < 3; ++k) bild[i + std::size_t(k)] = UInt8(std::lround(std::clamp(rgb[k], 0.0, 1.0) * 255));
     }
 }
 

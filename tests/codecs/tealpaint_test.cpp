@@ -3,6 +3,7 @@
 // and read back; BMP exchange judged by netpbm's bmptopnm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "codecs/TealPaint.h"
 #include "platform/memory/MacMemory.h"
+#include "texture_fixtures.h"
 #include "../support/external_tools.h"
 #include "../support/temp_dir.h"
 #include "../support/test_paths.h"
@@ -19,13 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<UInt8>;
 
-const fs::path& Muster() {
-    static pvtest::TempDir ordner("pv-tealpaint");
-    static const bool gemacht = pvtool::Ausfuehren(
-        {"/usr/bin/python3", (fs::path(PV_FIXTURES_DIR).parent_path().parent_path() / "scripts" / "make-texture-fixtures").string(),
-         ordner.Path()});
-    static const fs::path pfad = gemacht ? fs::path(ordner.Path()) / "tealpaint" : fs::path();
-    return pfad;
+fs::path Muster() {
+    const fs::path& wurzel = pvtest::TextureFixtures();
+    return wurzel.empty() ? wurzel : wurzel / "tealpaint";
 }
 
 struct Datei {
@@ -297,6 +295,23 @@ TEST_F(TealPaintWriting, SixteenBitRoundTripAndBmpExchange) {
         EXPECT_EQ(std::string(p.begin(), p.begin() + std::ptrdiff_t(kopf.size())), kopf);
         EXPECT_TRUE(Bytes(p.begin() + std::ptrdiff_t(kopf.size()), p.end()) == b.rgb) << "bmptopnm reads other pixels";
     }
+    // Brightness 100 lifts every lightness by 128: black becomes middle
+    // grey, the lighter half white.
+    ASSERT_EQ(TealPaintAppendImage(db.c_str(), "Bright", bgr.data(), w, h, w, h, 16, false, 100, 0), 0);
+    Datei e(db);
+    const Bild hell(e.f, 1);
+    ASSERT_EQ(hell.status, 0);
+    EXPECT_EQ(hell.Pixel(0, 0), 0x808080u);
+    int weiss = 0;
+    for (SInt32 y = 0; y < h; ++y)
+        for (SInt32 x = 0; x < w; ++x) {
+            const UInt8* q = bgr.data() + 3 * (std::size_t(y) * w + std::size_t(x));
+            if (std::max({q[0], q[1], q[2]}) + std::min({q[0], q[1], q[2]}) < 256) continue;
+            ASSERT_EQ(hell.Pixel(x, y), 0xF8FCF8u) << x << "," << y;
+            ++weiss;
+        }
+    EXPECT_GT(weiss, 1000);
+
     SInt32 bw = 0, bh = 0, bits = 0;
     Ptr zurueck = nullptr;
     ASSERT_EQ(BmpReadRgb(bmp.c_str(), &bw, &bh, &bits, &zurueck), 0);

@@ -10,6 +10,7 @@
 #include "codecs/AceTexture.h"
 #include "codecs/B3D.h"
 #include "codecs/C64Picture.h"
+#include "texture_fixtures.h"
 #include "../support/external_tools.h"
 #include "../support/temp_dir.h"
 #include "../support/test_paths.h"
@@ -19,15 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<UInt8>;
 
-// The sample files, made once for the whole run.
-const fs::path& Muster() {
-    static pvtest::TempDir ordner("pv-textures");
-    static const bool gemacht = pvtool::Ausfuehren(
-        {"/usr/bin/python3", (fs::path(PV_FIXTURES_DIR).parent_path().parent_path() / "scripts" / "make-texture-fixtures").string(),
-         ordner.Path()});
-    static const fs::path pfad = gemacht ? fs::path(ordner.Path()) : fs::path();
-    return pfad;
-}
+const fs::path& Muster() { return pvtest::TextureFixtures(); }
 
 // ---- BodyPaint 3D
 
