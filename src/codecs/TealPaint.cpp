@@ -70,12 +70,17 @@ TpDatensatz TpKopf(std::FILE* f, SInt32 index) {
     d.breite = k[22] << 8 | k[23];
     d.hoehe = k[24] << 8 | k[25];
     d.tiefe = kopflaenge > 27 ? (k[26] << 8 | k[27]) : 1;
-    // The name up to its zero byte; the first tab or line break is a space.
-    UInt8 roh[kTpTitelGrenze];
-    const int da = int(TpLesen(f, namenanfang, roh, sizeof roh));
+    // The name up to its zero byte (read in pieces: names are short); the
+    // first tab or line break is a space.
     int n = 0;
-    while (n < da && roh[n] != 0) ++n;
-    std::memcpy(d.name, roh, std::size_t(n));
+    for (bool ende = false; !ende && n < kTpTitelGrenze;) {
+        UInt8 stueck[128];
+        const int verlangt = std::min<int>(int(sizeof stueck), kTpTitelGrenze - n);
+        const int da = int(TpLesen(f, namenanfang + n, stueck, std::size_t(verlangt)));
+        int i = 0;
+        while (i < da && stueck[i] != 0) d.name[n++] = char(stueck[i++]);
+        ende = i < da || da < verlangt;
+    }
     d.name[n] = 0;
     if (char* p = std::strpbrk(d.name, "\t\n\r")) *p = ' ';
     d.da = true;
@@ -402,32 +407,32 @@ SInt32 TealPaintDecodeImage(std::FILE* file, SInt16 n, Ptr* rgb, SInt16* width, 
     auto* ziel = reinterpret_cast<UInt8*>(bild);
     const SInt32 anzahl = TpAnzahl(file);
     bool etwas = false;
-    for (SInt32 l = 0; l < b.ebenen; ++l)
-        for (SInt32 i = 0; i < b.zeilen; ++i)
-            for (SInt32 j = 0; j < b.spalten; ++j) {
-                const SInt64 index = b.erster + SInt64(l) * b.zeilen * b.spalten + SInt64(i) * b.spalten + j;
-                if (index >= anzahl) continue;
-                Ptr kachel = nullptr;
-                SInt16 kw = 0, kh = 0;
-                TealPaintDecodeRecord(file, SInt16(index), &kachel, &kw, &kh);
-                if (!kachel) continue;
-                etwas = true;
-                const auto* quelle = reinterpret_cast<const UInt8*>(kachel);
-                const SInt32 x0 = j * kTpKachel, y0 = i * kTpKachel;
-                const SInt32 spalten = std::min<SInt32>(kw, b.breite - x0), reihen = std::min<SInt32>(kh, b.hoehe - y0);
-                for (SInt32 y = 0; y < reihen; ++y) {
-                    const UInt8* s = quelle + std::size_t(y) * std::size_t(kw) * 3;
-                    UInt8* d = ziel + (std::size_t(y0 + y) * std::size_t(b.breite) + std::size_t(x0)) * 3;
-                    if (spalten <= 0) break;
-                    if (l == 0) {
-                        std::memcpy(d, s, std::size_t(spalten) * 3);
-                        continue;
-                    }
-                    for (SInt32 x = 0; x < spalten; ++x)
-                        if (s[3 * x] < 248 || s[3 * x + 1] < 248 || s[3 * x + 2] < 248) std::memcpy(d + 3 * x, s + 3 * x, 3);
-                }
-                DisposePtr(kachel);
+    // Records follow each other by layer, tile row and tile column.
+    const SInt64 kacheln = SInt64(b.zeilen) * b.spalten, alle = kacheln * b.ebenen;
+    for (SInt64 t = 0; t < alle && b.erster + t < anzahl; ++t) {
+        const SInt32 l = SInt32(t / kacheln), i = SInt32(t % kacheln / b.spalten), j = SInt32(t % b.spalten);
+        const SInt64 index = b.erster + t;
+        Ptr kachel = nullptr;
+        SInt16 kw = 0, kh = 0;
+        TealPaintDecodeRecord(file, SInt16(index), &kachel, &kw, &kh);
+        if (!kachel) continue;
+        etwas = true;
+        const auto* quelle = reinterpret_cast<const UInt8*>(kachel);
+        const SInt32 x0 = j * kTpKachel, y0 = i * kTpKachel;
+        const SInt32 spalten = std::min<SInt32>(kw, b.breite - x0), reihen = std::min<SInt32>(kh, b.hoehe - y0);
+        for (SInt32 y = 0; y < reihen; ++y) {
+            const UInt8* s = quelle + std::size_t(y) * std::size_t(kw) * 3;
+            UInt8* d = ziel + (std::size_t(y0 + y) * std::size_t(b.breite) + std::size_t(x0)) * 3;
+            if (spalten <= 0) break;
+            if (l == 0) {
+                std::memcpy(d, s, std::size_t(spalten) * 3);
+                continue;
             }
+            for (SInt32 x = 0; x < spalten; ++x)
+                if (s[3 * x] < 248 || s[3 * x + 1] < 248 || s[3 * x + 2] < 248) std::memcpy(d + 3 * x, s + 3 * x, 3);
+        }
+        DisposePtr(kachel);
+    }
     if (!etwas) {
         DisposePtr(bild);
         return -1;
