@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "codecs/TealPaint.h"
@@ -240,6 +241,9 @@ bool TpwDateiErsetzen(const std::string& pfad, const TpwBytes& d) {
         if (w <= 0) ok = false;
         else n += std::size_t(w);
     }
+    // The database keeps its permissions (mkstemp makes the file 0600).
+    struct stat alt {};
+    if (ok && ::stat(pfad.c_str(), &alt) == 0) ok = ::fchmod(fd, alt.st_mode & 07777) == 0;
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = std::rename(tmp.c_str(), pfad.c_str()) == 0;

@@ -221,6 +221,8 @@ TEST_F(TealPaintWriting, PictureBecomesNamedTilesWithWhiteBeyond) {
     const std::string db = Pfad("new.pdb");
     ASSERT_EQ(TealPaintCreateDatabase(db.c_str()), 0);
     EXPECT_EQ(fs::file_size(db), 80u);
+    fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    const fs::perms modus = fs::status(db).permissions();
     Bytes bgr(200 * 100 * 3, 0);  // black
     ASSERT_EQ(TealPaintAppendImage(db.c_str(), "Wide", bgr.data(), 200, 100, 200, 100, 4, false, 0, 0), 0);
     Datei d(db);
@@ -257,7 +259,9 @@ TEST_F(TealPaintWriting, PictureBecomesNamedTilesWithWhiteBeyond) {
     EXPECT_EQ((std::pair<int, int>{klein.breite, klein.hoehe}), (std::pair<int, int>{50, 25}));
     EXPECT_EQ(klein.Pixel(10, 10), 0u);
     EXPECT_EQ(Bild(e.f, 0).Pixel(5, 5), 0u);
-    // Nothing is left beside the database; a missing database is refused.
+    // The database keeps its permissions, nothing is left beside it, and a
+    // missing database is refused.
+    EXPECT_EQ(fs::status(db).permissions(), modus);
     EXPECT_EQ(std::distance(fs::directory_iterator(ordner_.Path()), fs::directory_iterator()), 1);
     EXPECT_EQ(TealPaintAppendImage(Pfad("none.pdb").c_str(), "x", bgr.data(), 200, 100, 200, 100, 8, false, 0, 0), -17);
 }
