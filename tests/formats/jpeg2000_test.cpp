@@ -543,6 +543,74 @@ TEST_F(Jpeg2000Reading, CmykFileIsFlaggedAndKeepsItsFourInks) {
     });
 }
 
+// A palette file: one component of indices, a 'pclr' box of RGB entries
+// and a 'cmap' box mapping the component through it. The picture is the
+// palette's colours, as opj_decompress gives them.
+TEST_F(Jpeg2000Reading, PaletteFileOpensInItsColoursAsOpjDecompressGivesThem) {
+    const int w = 24, h = 10;
+    std::string pgm = "P5\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pgm += char((x + y) % 6);
+    const std::string quelle = Pfad("index.pgm"), strom = Pfad("index.j2k"), datei = Pfad("palette.jp2");
+    FileSandbox::Write(quelle, pgm);
+    ASSERT_TRUE(pvtool::Ausfuehren({kOpjCompress, "-i", quelle, "-o", strom, "-n", "3"}, &still_));
+    const Bytes code = pvtool::Lesen(strom);
+    ASSERT_FALSE(code.empty());
+    const UInt8 farben[6][3] = {{255, 0, 0}, {0, 128, 0}, {0, 0, 255}, {250, 200, 10}, {17, 34, 51}, {255, 255, 255}};
+    Bytes f;
+    auto u32 = [&](UInt32 v) {
+        for (int i = 3; i >= 0; --i) f.push_back(UInt8(v >> (8 * i)));
+    };
+    auto u16 = [&](UInt32 v) { f.push_back(UInt8(v >> 8)), f.push_back(UInt8(v)); };
+    auto kasten = [&](const char* typ, auto inhalt) {
+        const std::size_t anfang = f.size();
+        u32(0);
+        f.insert(f.end(), typ, typ + 4);
+        inhalt();
+        const UInt32 n = UInt32(f.size() - anfang);
+        for (int i = 0; i < 4; ++i) f[anfang + std::size_t(i)] = UInt8(n >> (24 - 8 * i));
+    };
+    kasten("jP  ", [&] { u32(0x0D0A870A); });
+    kasten("ftyp", [&] {
+        f.insert(f.end(), {'j', 'p', '2', ' '});
+        u32(0);
+        f.insert(f.end(), {'j', 'p', '2', ' '});
+    });
+    kasten("jp2h", [&] {
+        kasten("ihdr", [&] {
+            u32(h), u32(w), u16(1);
+            f.insert(f.end(), {7, 7, 0, 0});
+        });
+        kasten("colr", [&] {
+            f.insert(f.end(), {1, 0, 0});
+            u32(16);
+        });
+        kasten("pclr", [&] {
+            u16(6);
+            f.insert(f.end(), {3, 7, 7, 7});
+            for (const auto& c : farben) f.insert(f.end(), {c[0], c[1], c[2]});
+        });
+        kasten("cmap", [&] {
+            for (UInt8 spalte = 0; spalte < 3; ++spalte) {
+                u16(0);
+                f.insert(f.end(), {1, spalte});
+            }
+        });
+    });
+    kasten("jp2c", [&] { f.insert(f.end(), code.begin(), code.end()); });
+    pvtool::Schreiben(datei, f);
+
+    const pvtest::Rgbabild erwartet = OpjRgba(datei, w, h, 3, 8);
+    ASSERT_FALSE(erwartet.rgba.empty()) << "opj_decompress does not decode the palette file";
+    Gelesen g;
+    Lesen(g, datei);
+    ASSERT_TRUE(g.ok) << g.meldung;
+    EXPECT_EQ(pvtest::Abweichung(g.Rgba(), erwartet), 0);
+    const pvtest::Rgbabild b = g.Rgba();
+    const std::size_t i = 4 * std::size_t(3 * w + 7);  // index (7 + 3) % 6 = 4
+    EXPECT_EQ((Bytes{b.rgba[i], b.rgba[i + 1], b.rgba[i + 2]}), (Bytes{17, 34, 51}));
+}
+
 // An image above four megapixels goes to the encoder in tiles of 1,024
 // pixels square, straight from the pixel buffer: opj_dump sees the tiles
 // and the reversible transform, opj_decompress and our reader the same
