@@ -249,3 +249,9 @@ int PvFuzzMoviePosition(const std::uint8_t* data, std::size_t size);
 int PvFuzzIptcImport(const std::uint8_t* data, std::size_t size);
 // Assignment lists of the text conversion (four tab-separated fields a line).
 int PvFuzzAssignmentList(const std::uint8_t* data, std::size_t size);
+// BodyPaint 3D textures through the chunk reader.
+int PvFuzzB3d(const std::uint8_t* data, std::size_t size);
+// TealPaint databases: pictures counted and decoded.
+int PvFuzzTealPaint(const std::uint8_t* data, std::size_t size);
+// C64 video memory in every mode.
+int PvFuzzC64(const std::uint8_t* data, std::size_t size);

@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "platform/graphics/ImageFiles.h"
+#include "platform/memory/MacMemory.h"
 
 namespace {
 
@@ -145,5 +146,24 @@ SInt32 pv::ace::AceDecode(const UInt8* daten, std::size_t laenge, Acebild& bild)
         }
         o += zeile;
     }
+    return 1;
+}
+
+SInt32 AceReadImage(const char* path, SInt32* width, SInt32* height, SInt32* depth, Ptr* pixels) {
+    if (width) *width = 0;
+    if (height) *height = 0;
+    if (depth) *depth = 0;
+    if (pixels) *pixels = nullptr;
+    if (!path || !width || !height || !depth || !pixels) return 0;
+    std::vector<UInt8> datei;
+    if (pv::graphics::ReadWholeFile(path, datei, pv::ace::Aceobergrenze()) != noErr) return 0;
+    pv::ace::Acebild bild;
+    if (pv::ace::AceDecode(datei.data(), datei.size(), bild) != 1) return 0;
+    const std::size_t n = std::size_t(bild.breite) * std::size_t(bild.hoehe);
+    Ptr p = NewPtr(Size(n * 3));
+    if (!p) return 0;
+    auto* z = reinterpret_cast<UInt8*>(p);
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(z + 3 * i, bild.pixel.data() + 4 * i + 1, 3);
+    *width = bild.breite, *height = bild.hoehe, *depth = 24, *pixels = p;
     return 1;
 }

@@ -27,3 +27,8 @@ std::size_t Aceobergrenze();
 SInt32 AceDecode(const UInt8* daten, std::size_t laenge, Acebild& bild);
 
 }  // namespace pv::ace
+
+// The texture at `path` (read through the file layer) as a new block of
+// width x height pixels of red, green and blue for DisposePtr, top row
+// first; depth 24. 1 with the outputs set, 0 with all outputs 0.
+SInt32 AceReadImage(const char* path, SInt32* width, SInt32* height, SInt32* depth, Ptr* pixels);

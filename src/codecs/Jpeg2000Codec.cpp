@@ -661,9 +661,81 @@ struct Schreibauftrag {
     bool alpha;
 };
 
+// The rate settings as OpenJPEG quality layers. Rates are compression
+// ratios against the uncompressed 8-bit samples; the last layer holds the
+// whole stream, the earlier ones are its coarser previews.
+//   lossless:            one layer, reversible 5/3 wavelet, every bit kept;
+//   quality 100:         one layer, irreversible 9/7 wavelet, every bit kept;
+//   quality q (1 to 99): three layers at ratios 4R, 2R and R with
+//                        R = 1 + (100 - q)^2 / 40: 95 gives 1.6:1, 90 3.5:1,
+//                        80 11:1, 50 64:1, 20 161:1, 1 246:1 (gentle near
+//                        the top, where the eye still sees each step);
+//   a target size:       three layers at 4R, 2R and R with R = the raw
+//                        sample bytes / the bytes left for the code stream
+//                        (the size is then checked and the budget lowered
+//                        by what was too much, a few times at most).
+double Jp2Qualitaetsrate(SInt32 qualitaet) {
+    const double abstand = 100 - std::clamp<SInt32>(qualitaet, 1, 99);
+    return 1 + abstand * abstand / 40;
+}
+
+void Jp2Raten(opj_cparameters_t& p, double r) {
+    p.tcp_numlayers = 3;
+    p.cp_disto_alloc = 1;
+    p.tcp_rates[0] = float(4 * r);
+    p.tcp_rates[1] = float(2 * r);
+    p.tcp_rates[2] = float(r);
+}
+
+// The image as OpenJPEG's description without samples: the samples go to
+// the encoder tile by tile, straight from the pixel buffer.
+Bildzeiger Bildbeschreibung(const Schreibauftrag& a, UInt32 komponenten) {
+    std::array<opj_image_cmptparm_t, 4> teile{};
+    for (UInt32 c = 0; c < komponenten; ++c) {
+        teile[c].dx = teile[c].dy = 1;
+        teile[c].w = OPJ_UINT32(a.breite);
+        teile[c].h = OPJ_UINT32(a.hoehe);
+        teile[c].prec = 8;
+        teile[c].sgnd = 0;
+    }
+    const OPJ_COLOR_SPACE raum =
+        a.layout == kJp2LayoutGrau ? OPJ_CLRSPC_GRAY : a.layout == kJp2LayoutCmyk ? OPJ_CLRSPC_CMYK : OPJ_CLRSPC_SRGB;
+    Bildzeiger bild(opj_image_tile_create(komponenten, teile.data(), raum));
+    if (!bild) return bild;
+    bild->x0 = bild->y0 = 0;
+    bild->x1 = OPJ_UINT32(a.breite);
+    bild->y1 = OPJ_UINT32(a.hoehe);
+    if (a.alpha && komponenten == 4 && a.layout == kJp2LayoutRgb) bild->comps[3].alpha = 1;
+    return bild;
+}
+
+// The samples of one tile, component after component, one byte each.
+void Kachelfuellen(const Schreibauftrag& a, UInt32 komponenten, SInt32 x0, SInt32 y0, SInt32 w, SInt32 h,
+                   Bytes& kachel) {
+    const std::size_t flaeche = std::size_t(w) * std::size_t(h);
+    kachel.resize(flaeche * komponenten);
+    const auto* basis = reinterpret_cast<const UInt8*>(a.basis);
+    for (SInt32 y = 0; y < h; ++y) {
+        const UInt8* z = basis + std::size_t(y0 + y) * std::size_t(a.zeilenbytes);
+        const std::size_t i = std::size_t(y) * std::size_t(w);
+        if (a.layout == kJp2LayoutGrau) {
+            std::memcpy(kachel.data() + i, z + x0, std::size_t(w));
+            continue;
+        }
+        // 32-bit pixels: RGB takes bytes 1 to 3 (and 0 as alpha), CMYK 0 to 3.
+        const int versatz = a.layout == kJp2LayoutCmyk ? 0 : 1;
+        for (UInt32 c = 0; c < komponenten; ++c) {
+            const int byte = c < 3 ? int(c) + versatz : (a.layout == kJp2LayoutCmyk ? 3 : 0);
+            UInt8* ziel = kachel.data() + c * flaeche + i;
+            const UInt8* q = z + 4 * std::size_t(x0) + std::size_t(byte);
+            for (SInt32 x = 0; x < w; ++x) ziel[x] = q[4 * std::size_t(x)];
+        }
+    }
+}
+
 // The code stream of the image with the rate settings; false on a codec
 // failure.
-bool Stromkodieren(opj_image_t* bild, const Schreibauftrag& a, UInt32 komponenten, SInt64 strombudget, Bytes& strom) {
+bool Stromkodieren(const Schreibauftrag& a, UInt32 komponenten, SInt64 strombudget, Bytes& strom) {
     opj_cparameters_t p;
     opj_set_default_encoder_parameters(&p);
     p.tcp_numlayers = 1;
@@ -674,30 +746,28 @@ bool Stromkodieren(opj_image_t* bild, const Schreibauftrag& a, UInt32 komponente
     while (stufen < 6 && (SInt32(1) << stufen) <= kleinste) ++stufen;
     p.numresolution = stufen;
     p.tcp_mct = a.layout == kJp2LayoutRgb && komponenten >= 3 ? 1 : 0;
-    // Large images in tiles: the encoder then works on one tile at a time
-    // instead of a second copy of the whole image.
-    if (SInt64(a.breite) * a.hoehe > kKachelnAb) {
-        p.tile_size_on = OPJ_TRUE;
-        p.cp_tx0 = p.cp_ty0 = 0;
-        p.cp_tdx = p.cp_tdy = kKachelseite;
-    }
+    // The encoder is given one tile at a time: one tile of the whole image
+    // for small images, tiles of 1,024 pixels square for large ones, so
+    // that neither side holds a second copy of a large image.
+    const bool gekachelt = SInt64(a.breite) * a.hoehe > kKachelnAb;
+    p.tile_size_on = OPJ_TRUE;
+    p.cp_tx0 = p.cp_ty0 = 0;
+    p.cp_tdx = gekachelt ? kKachelseite : a.breite;
+    p.cp_tdy = gekachelt ? kKachelseite : a.hoehe;
     if (a.verlustbehaftet) {
         p.irreversible = 1;
+        const double roh = double(a.breite) * a.hoehe * komponenten;
         if (strombudget > 0) {
-            const double roh = double(a.breite) * a.hoehe * komponenten;
-            p.tcp_rates[0] = float(std::max(1.0, roh / double(strombudget)));
+            Jp2Raten(p, std::max(1.0, roh / double(strombudget)));
             p.max_cs_size = int(std::min<SInt64>(strombudget, 0x7FFFFFFF));
         } else if (a.qualitaet < 100) {
-            // Quality 1 to 99 as a target peak signal-to-noise ratio of 25
-            // to 50 dB; 100 keeps every bit of the irreversible transform.
-            p.cp_disto_alloc = 0;
-            p.cp_fixed_quality = 1;
-            p.tcp_distoratio[0] = float(25.0 + 0.25 * std::clamp<SInt32>(a.qualitaet, 1, 99));
+            Jp2Raten(p, Jp2Qualitaetsrate(a.qualitaet));
         }
     }
+    Bildzeiger bild = Bildbeschreibung(a, komponenten);
     Codeczeiger codec(opj_create_compress(OPJ_CODEC_J2K));
     Stromzeiger s(opj_stream_create(1 << 20, OPJ_FALSE));
-    if (!codec || !s) return false;
+    if (!bild || !codec || !s) return false;
     opj_set_error_handler(codec.get(), Still, nullptr);
     opj_set_warning_handler(codec.get(), Still, nullptr);
     opj_set_info_handler(codec.get(), Still, nullptr);
@@ -707,8 +777,22 @@ bool Stromkodieren(opj_image_t* bild, const Schreibauftrag& a, UInt32 komponente
     opj_stream_set_write_function(s.get(), AusgabeSchreiben);
     opj_stream_set_skip_function(s.get(), AusgabeUeberspringen);
     opj_stream_set_seek_function(s.get(), AusgabeSuchen);
-    return opj_setup_encoder(codec.get(), &p, bild) && opj_start_compress(codec.get(), bild, s.get()) &&
-           opj_encode(codec.get(), s.get()) && opj_end_compress(codec.get(), s.get()) && !strom.empty();
+    if (!opj_setup_encoder(codec.get(), &p, bild.get()) || !opj_start_compress(codec.get(), bild.get(), s.get()))
+        return false;
+    const SInt32 spalten = SInt32(Aufgerundet(a.breite, p.cp_tdx)), reihen = SInt32(Aufgerundet(a.hoehe, p.cp_tdy));
+    Bytes kachel;
+    for (SInt32 r = 0; r < reihen; ++r) {
+        for (SInt32 c = 0; c < spalten; ++c) {
+            const SInt32 x0 = c * p.cp_tdx, y0 = r * p.cp_tdy;
+            const SInt32 w = std::min(p.cp_tdx, a.breite - x0), h = std::min(p.cp_tdy, a.hoehe - y0);
+            Kachelfuellen(a, komponenten, x0, y0, w, h, kachel);
+            if (!opj_write_tile(codec.get(), OPJ_UINT32(r * spalten + c), kachel.data(), OPJ_UINT32(kachel.size()),
+                                s.get()))
+                return false;
+        }
+        Fortschritt(a.prozent, 5 + SInt32(SInt64(r + 1) * 85 / reihen));
+    }
+    return opj_end_compress(codec.get(), s.get()) && !strom.empty();
 }
 
 // The JP2 boxes before the code stream.
@@ -787,7 +871,9 @@ Bytes Kaestenvorher(const Schreibauftrag& a, UInt32 komponenten) {
     return s.b;
 }
 
-SInt16 Kodieren(const Schreibauftrag& a, Bytes& datei) {
+// The boxes before the code stream (ending with the code stream box's
+// header) and the code stream.
+SInt16 Kodieren(const Schreibauftrag& a, Bytes& vorher, Bytes& strom) {
     if (!a.basis || a.breite < 1 || a.hoehe < 1 || a.layout < kJp2LayoutGrau || a.layout > kJp2LayoutCmyk)
         return paramErr;
     const SInt32 pixelbytes = a.layout == kJp2LayoutGrau ? 1 : 4;
@@ -795,41 +881,7 @@ SInt16 Kodieren(const Schreibauftrag& a, Bytes& datei) {
     if (a.icclaenge < 0 || a.iptclaenge < 0 || a.xmllaenge < 0) return paramErr;
     const UInt32 komponenten = a.layout == kJp2LayoutGrau ? 1 : a.layout == kJp2LayoutCmyk ? 4 : a.alpha ? 4 : 3;
 
-    std::array<opj_image_cmptparm_t, 4> teile{};
-    for (UInt32 c = 0; c < komponenten; ++c) {
-        teile[c].dx = teile[c].dy = 1;
-        teile[c].w = OPJ_UINT32(a.breite);
-        teile[c].h = OPJ_UINT32(a.hoehe);
-        teile[c].prec = 8;
-        teile[c].sgnd = 0;
-    }
-    const OPJ_COLOR_SPACE raum =
-        a.layout == kJp2LayoutGrau ? OPJ_CLRSPC_GRAY : a.layout == kJp2LayoutCmyk ? OPJ_CLRSPC_CMYK : OPJ_CLRSPC_SRGB;
-    Bildzeiger bild(opj_image_create(komponenten, teile.data(), raum));
-    if (!bild) return memFullErr;
-    bild->x0 = bild->y0 = 0;
-    bild->x1 = OPJ_UINT32(a.breite);
-    bild->y1 = OPJ_UINT32(a.hoehe);
-    if (a.alpha && komponenten == 4 && a.layout == kJp2LayoutRgb) bild->comps[3].alpha = 1;
-
-    const auto* basis = reinterpret_cast<const UInt8*>(a.basis);
-    for (SInt32 y = 0; y < a.hoehe; ++y) {
-        const UInt8* z = basis + std::size_t(y) * std::size_t(a.zeilenbytes);
-        const std::size_t i = std::size_t(y) * std::size_t(a.breite);
-        for (SInt32 x = 0; x < a.breite; ++x) {
-            if (a.layout == kJp2LayoutGrau) {
-                bild->comps[0].data[i + x] = z[x];
-            } else if (a.layout == kJp2LayoutCmyk) {
-                for (int c = 0; c < 4; ++c) bild->comps[c].data[i + x] = z[4 * x + c];
-            } else {
-                for (int c = 0; c < 3; ++c) bild->comps[c].data[i + x] = z[4 * x + c + 1];
-                if (komponenten == 4) bild->comps[3].data[i + x] = z[4 * x];
-            }
-        }
-        if ((y & 63) == 0) Fortschritt(a.prozent, SInt32(SInt64(y) * 30 / a.hoehe));
-    }
-
-    const Bytes vorher = Kaestenvorher(a, komponenten);
+    vorher = Kaestenvorher(a, komponenten);
     constexpr SInt64 kStromkopf = 8;  // the 'jp2c' box header
     const SInt64 grenze = a.verlustbehaftet ? a.zielgroesse : 0;
     SInt64 budget = 0;
@@ -837,22 +889,21 @@ SInt16 Kodieren(const Schreibauftrag& a, Bytes& datei) {
         budget = grenze - SInt64(vorher.size()) - kStromkopf;
         if (budget < 64) return kJp2GrenzeFehler;
     }
-    Bytes strom;
     for (int versuch = 0;; ++versuch) {
-        if (!Stromkodieren(bild.get(), a, komponenten, budget, strom)) return memFullErr;
+        if (!Stromkodieren(a, komponenten, budget, strom)) return memFullErr;
         const SInt64 gesamt = SInt64(vorher.size()) + kStromkopf + SInt64(strom.size());
         if (grenze <= 0 || gesamt <= grenze) break;
         // Over the limit: a smaller budget by the part that was too much.
         if (versuch + 1 >= kGroessenversuche) return kJp2GrenzeFehler;
         budget -= (gesamt - grenze) + budget / 50 + 16;
         if (budget < 64) return kJp2GrenzeFehler;
-        Fortschritt(a.prozent, 30 + 8 * (versuch + 1));
     }
-    if (SInt64(vorher.size()) + kStromkopf + SInt64(strom.size()) > 0x7FFFFFFF) return paramErr;
-    datei = vorher;
+    const UInt64 laenge = UInt64(kStromkopf) + strom.size();
+    if (vorher.size() + laenge > 0x7FFFFFFF) return paramErr;
     Jpeg2000CodecSchreiber s;
-    s.Kasten(kKastenStrom, [&] { s.Daten(strom.data(), strom.size()); });
-    datei.insert(datei.end(), s.b.begin(), s.b.end());
+    s.U32(UInt32(laenge));
+    s.U32(kKastenStrom);
+    vorher.insert(vorher.end(), s.b.begin(), s.b.end());
     Fortschritt(a.prozent, 95);
     return noErr;
 }
@@ -916,10 +967,11 @@ SInt16 Jpeg2000WriteOpen(SInt16 refnum, Ptr basis, SInt32 zeilenbytes, SInt32 br
     const Schreibauftrag a{basis,      zeilenbytes, breite,     hoehe,       layout,          icc,
                            icclaenge,  iptc,        iptclaenge, xml,         xmllaenge,       aufloesungh,
                            aufloesungv, verlustbehaftet, zielgroesse, qualitaet, prozent, alpha};
-    Bytes datei;
-    const SInt16 err = Kodieren(a, datei);
+    Bytes vorher, strom;
+    const SInt16 err = Kodieren(a, vorher, strom);
     if (err != noErr) return err;
-    const SInt16 geschrieben = Dateischreiben(refnum, datei);
+    SInt16 geschrieben = Dateischreiben(refnum, vorher);
+    if (geschrieben == noErr) geschrieben = Dateischreiben(refnum, strom);
     if (geschrieben == noErr) Fortschritt(prozent, 100);
     return geschrieben;
 }

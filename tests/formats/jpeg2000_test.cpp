@@ -543,6 +543,152 @@ TEST_F(Jpeg2000Reading, CmykFileIsFlaggedAndKeepsItsFourInks) {
     });
 }
 
+// A palette file: one component of indices, a 'pclr' box of RGB entries
+// and a 'cmap' box mapping the component through it. The picture is the
+// palette's colours, as opj_decompress gives them.
+TEST_F(Jpeg2000Reading, PaletteFileOpensInItsColoursAsOpjDecompressGivesThem) {
+    const int w = 24, h = 10;
+    std::string pgm = "P5\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pgm += char((x + y) % 6);
+    const std::string quelle = Pfad("index.pgm"), strom = Pfad("index.j2k"), datei = Pfad("palette.jp2");
+    FileSandbox::Write(quelle, pgm);
+    ASSERT_TRUE(pvtool::Ausfuehren({kOpjCompress, "-i", quelle, "-o", strom, "-n", "3"}, &still_));
+    const Bytes code = pvtool::Lesen(strom);
+    ASSERT_FALSE(code.empty());
+    const UInt8 farben[6][3] = {{255, 0, 0}, {0, 128, 0}, {0, 0, 255}, {250, 200, 10}, {17, 34, 51}, {255, 255, 255}};
+    Bytes f;
+    auto u32 = [&](UInt32 v) {
+        for (int i = 3; i >= 0; --i) f.push_back(UInt8(v >> (8 * i)));
+    };
+    auto u16 = [&](UInt32 v) { f.push_back(UInt8(v >> 8)), f.push_back(UInt8(v)); };
+    auto kasten = [&](const char* typ, auto inhalt) {
+        const std::size_t anfang = f.size();
+        u32(0);
+        f.insert(f.end(), typ, typ + 4);
+        inhalt();
+        const UInt32 n = UInt32(f.size() - anfang);
+        for (int i = 0; i < 4; ++i) f[anfang + std::size_t(i)] = UInt8(n >> (24 - 8 * i));
+    };
+    kasten("jP  ", [&] { u32(0x0D0A870A); });
+    kasten("ftyp", [&] {
+        f.insert(f.end(), {'j', 'p', '2', ' '});
+        u32(0);
+        f.insert(f.end(), {'j', 'p', '2', ' '});
+    });
+    kasten("jp2h", [&] {
+        kasten("ihdr", [&] {
+            u32(h), u32(w), u16(1);
+            f.insert(f.end(), {7, 7, 0, 0});
+        });
+        kasten("colr", [&] {
+            f.insert(f.end(), {1, 0, 0});
+            u32(16);
+        });
+        kasten("pclr", [&] {
+            u16(6);
+            f.insert(f.end(), {3, 7, 7, 7});
+            for (const auto& c : farben) f.insert(f.end(), {c[0], c[1], c[2]});
+        });
+        kasten("cmap", [&] {
+            for (UInt8 spalte = 0; spalte < 3; ++spalte) {
+                u16(0);
+                f.insert(f.end(), {1, spalte});
+            }
+        });
+    });
+    kasten("jp2c", [&] { f.insert(f.end(), code.begin(), code.end()); });
+    pvtool::Schreiben(datei, f);
+
+    const pvtest::Rgbabild erwartet = OpjRgba(datei, w, h, 3, 8);
+    ASSERT_FALSE(erwartet.rgba.empty()) << "opj_decompress does not decode the palette file";
+    Gelesen g;
+    Lesen(g, datei);
+    ASSERT_TRUE(g.ok) << g.meldung;
+    EXPECT_EQ(pvtest::Abweichung(g.Rgba(), erwartet), 0);
+    const pvtest::Rgbabild b = g.Rgba();
+    const std::size_t i = 4 * std::size_t(3 * w + 7);  // index (7 + 3) % 6 = 4
+    EXPECT_EQ((Bytes{b.rgba[i], b.rgba[i + 1], b.rgba[i + 2]}), (Bytes{17, 34, 51}));
+}
+
+// An image above four megapixels goes to the encoder in tiles of 1,024
+// pixels square, straight from the pixel buffer: opj_dump sees the tiles
+// and the reversible transform, opj_decompress and our reader the same
+// samples.
+TEST_F(Jpeg2000Reading, LargeImageIsWrittenInLosslessTilesThatOpjDecompressAgreesWith) {
+    const SInt32 w = 2100, h = 2050, zeile = 2112;
+    std::vector<UInt8> pixel(std::size_t(zeile) * h, 0);
+    for (SInt32 y = 0; y < h; ++y)
+        for (SInt32 x = 0; x < w; ++x) pixel[std::size_t(y) * zeile + x] = UInt8((x * 7) ^ (y * 3) ^ ((x * y) >> 9));
+    const std::string pfad = Pfad("large.jp2");
+    FileSandbox::Write(pfad, "");
+    FSSpec spec = FileSandbox::Spec(pfad);
+    ASSERT_EQ(Jpeg2000Write(spec, reinterpret_cast<Ptr>(pixel.data()), zeile, w, h, kJp2LayoutGrau, nullptr, 0,
+                            nullptr, 0, nullptr, 0, 0, 0, false, 0, 100, nullptr, false),
+              noErr);
+    std::string dump;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/opj_dump", "-i", pfad}, dump));
+    EXPECT_NE(dump.find("tdx=1024, tdy=1024"), std::string::npos) << dump.substr(0, 600);
+    EXPECT_NE(dump.find("tw=3, th=3"), std::string::npos);
+    EXPECT_NE(dump.find("numlayers=1"), std::string::npos);
+    EXPECT_NE(dump.find("qmfbid=1"), std::string::npos);
+    const std::string pgm = pfad + ".pgm";
+    ASSERT_TRUE(pvtool::Ausfuehren({kOpjDecompress, "-i", pfad, "-o", pgm}, static_cast<std::string*>(nullptr)));
+    const Bytes p = pvtool::Lesen(pgm);
+    ASSERT_GT(p.size(), std::size_t(w) * h);
+    const std::string kopf(p.size() - std::size_t(w) * h, ' ');  // the PGM header, comment and all
+    Gelesen g;
+    Lesen(g, pfad);
+    ASSERT_TRUE(g.ok) << g.meldung;
+    pv::bridges::GWorldLock sperre(g.bild->Bildgworld);
+    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(g.bild->Bildgworld));
+    const std::size_t zeilenbytes = std::size_t(PrvGetRowBytes(g.bild->Bildgworld));
+    for (SInt32 y = 0; y < h; ++y) {
+        ASSERT_EQ(std::memcmp(p.data() + kopf.size() + std::size_t(y) * w, pixel.data() + std::size_t(y) * zeile,
+                              std::size_t(w)),
+                  0)
+            << "opj_decompress, row " << y;
+        ASSERT_EQ(std::memcmp(basis + std::size_t(y) * zeilenbytes, pixel.data() + std::size_t(y) * zeile, std::size_t(w)),
+                  0)
+            << "our reader, row " << y;
+    }
+}
+
+// The quality setting becomes three quality layers (opj_dump), the
+// irreversible transform; the profile, a plain XML box, IPTC and the
+// resolution are where exiftool -a -G1 looks for them.
+TEST_F(Jpeg2000Reading, QualityLayersAndMetadataBoxesAsOpjDumpAndExiftoolSeeThem) {
+    const SInt32 w = 64, h = 48;
+    std::vector<UInt8> pixel(std::size_t(w) * h * 4);
+    for (std::size_t i = 0; i < pixel.size(); ++i) pixel[i] = UInt8(i * 13 + (i >> 6));
+    const Bytes profil = pvtest::Profil("Layer test profile");
+    const std::string xml = "<?xml version=\"1.0\"?><note>Layer test</note>";
+    std::string iim = {char(0x1C), char(2), char(120), char(0), char(11)};
+    iim += "Rate layers";
+    const std::string pfad = Pfad("layers.jp2");
+    FileSandbox::Write(pfad, "");
+    FSSpec spec = FileSandbox::Spec(pfad);
+    ASSERT_EQ(Jpeg2000Write(spec, reinterpret_cast<Ptr>(pixel.data()), w * 4, w, h, kJp2LayoutRgb, profil.data(),
+                            SInt32(profil.size()), iim.data(), SInt32(iim.size()), xml.data(), SInt32(xml.size()), 300,
+                            150, true, 0, 50, nullptr, false),
+              noErr);
+    std::string dump;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/opj_dump", "-i", pfad}, dump));
+    EXPECT_NE(dump.find("numlayers=3"), std::string::npos) << dump.substr(0, 800);
+    EXPECT_NE(dump.find("qmfbid=0"), std::string::npos);
+    std::string aus;
+    ASSERT_TRUE(pvtool::Programm({kExiftool, "-a", "-G1", "-s", pfad}, aus));
+    for (const char* zeile : {"[ICC-header]", "[IPTC]          Caption-Abstract                : Rate layers",
+                              "[Jpeg2000]      DisplayXResolution              : 118.11",
+                              "[Jpeg2000]      CaptureYResolution              : 59.05",
+                              "[Jpeg2000]      ColorSpecMethod                 : Restricted ICC",
+                              "Layer test profile"})
+        EXPECT_NE(aus.find(zeile), std::string::npos) << zeile << "\n" << aus;
+    const Bytes datei = pvtool::Lesen(pfad);
+    const std::string text(datei.begin(), datei.end());
+    EXPECT_NE(text.find("xml <?xml version=\"1.0\"?><note>Layer test</note>"), std::string::npos);
+}
+
 // ---- Saving
 
 class Jpeg2000Save : public pvtest::SaveFixture {
