@@ -45,6 +45,11 @@ inline bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFil
     return f && f(image, inList, fileSize, hasFile, positionGiven, left, top, mode, askOnTitleClash, matchColours);
 }
 
+inline bool Pictinbildrendern(Bildrec* bild, Handle picture, SInt32 size, const FSSpec& file, SInt32 mode) {
+    auto f = Windows().Pictinbildrendern;
+    return f && f(bild, picture, size, file, mode);
+}
+
 // ---- src/tools, src/effects
 inline void Bildretten(Bildrec* bild, SInt16 undoText, SInt32 inhalt, bool warn) {
     if (auto f = Tools().Bildretten) f(bild, undoText, inhalt, warn);

@@ -102,6 +102,11 @@ struct WindowServices {
     // window (windows/CloseImage.h). Not installed: nothing closes, `refused`
     // stays as it was and the caller closes a palette itself.
     void (*Fenster_loeschen)(WindowRef& window, bool& refused) = nullptr;
+    // Renders a picture ('PICT' data of `size` bytes) into the image record
+    // the way a file reader fills it (windows/PictureRendering.h, not made a
+    // document, nothing asked); the picture stays the caller's. Not
+    // installed: false.
+    bool (*Pictinbildrendern)(Bildrec* bild, Handle picture, SInt32 size, const FSSpec& file, SInt32 mode) = nullptr;
 };
 WindowServices& Windows();
 

@@ -49,6 +49,7 @@
 #include "slideshow/StoryboardFiles.h"
 #include "tools/Selection.h"
 #include "tools/ToolHelpers.h"
+#include "windows/PictureRendering.h"
 #include "windows/CloseImage.h"
 #include "windows/FileListWindow.h"
 #include "windows/FilmFrameCommands.h"
@@ -97,6 +98,10 @@ void InstallWindowServices(pv::services::WindowServices& t) {
     t.Bildfilmhdlloeschen = &Bildfilmhdlloeschen;
     t.Istypeavailable = &Istypeavailable;
     t.Fenster_loeschen = static_cast<void (*)(WindowRef&, bool&)>(&Fenster_loeschen);
+    t.Pictinbildrendern = [](Bildrec* bild, Handle picture, SInt32 size, const FSSpec& file, SInt32 mode) {
+        return Picthdlauspacken(bild, nullptr, picture, size, false, Str255(file.name), FourCC("    "), Str255(), true,
+                                false, false, nullptr, file, 0, 0, mode, nullptr, false, nullptr, nullptr);
+    };
 }
 
 void InstallToolServices(pv::services::ToolServices& t) {

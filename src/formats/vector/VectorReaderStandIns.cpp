@@ -64,11 +64,6 @@ Boolean Nasametafileauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& 
     return Nichtgelesen("Nasametafileauspacken", bild, modus);
 }
 
-Boolean Pbb_pba_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, OSType dateityp, SInt32 modus,
-                          Prozentdialogrec* prozent, bool vorschau, Seitenanforderung* seite) {
-    return Nichtgelesen("Pbb_pba_auspacken", bild, modus);
-}
-
 Boolean Prnauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
                      bool& abgebrochen) {
     return Nichtgelesen("Prnauspacken", bild, modus);
