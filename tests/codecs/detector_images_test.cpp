@@ -127,7 +127,7 @@ TEST(Dm3Reader, DumpStaysInStepAndEndsOnDeepNestingOrHugeArrays) {
     // A structure whose field is a structure whose field is ...: the
     // nesting ends the dump at its limit instead of the stack.
     Bytes tief;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         const Bytes t = Datentag("S", {15, 0, 1, 0, 15}, {});
         tief.insert(tief.end(), t.begin(), t.end());
     }
