@@ -249,3 +249,15 @@ int PvFuzzMoviePosition(const std::uint8_t* data, std::size_t size);
 int PvFuzzIptcImport(const std::uint8_t* data, std::size_t size);
 // Assignment lists of the text conversion (four tab-separated fields a line).
 int PvFuzzAssignmentList(const std::uint8_t* data, std::size_t size);
+// DM3 detector images (the input padded to the reader's minimum length).
+int PvFuzzDm3(const std::uint8_t* data, std::size_t size);
+// SMV detector images (padded likewise).
+int PvFuzzSmv(const std::uint8_t* data, std::size_t size);
+// RSB textures.
+int PvFuzzRsb(const std::uint8_t* data, std::size_t size);
+// PDS images.
+int PvFuzzPds(const std::uint8_t* data, std::size_t size);
+// PCT grey rasters.
+int PvFuzzPct(const std::uint8_t* data, std::size_t size);
+// Compressed IMQ images.
+int PvFuzzImq(const std::uint8_t* data, std::size_t size);
