@@ -21,6 +21,7 @@
 
 #include "bridges/PrvReaderHelpers.h"
 #include "bridges/PrvText.h"
+#include "codecs/DetectorCommon.h"
 #include "codecs/DetectorImages.h"
 #include "codecs/PVImage.h"
 #include "platform/bytes/ByteReader.h"
@@ -69,16 +70,6 @@ double Dm3Wert(ByteReader& r, UInt32 typ) {
         case kChar: return r.s8();
         default: return 0;
     }
-}
-
-bool Dm3Endung(const char* name) {
-    if (!name) return false;
-    const char* punkt = std::strrchr(name, '.');
-    const char* strich = std::strrchr(name, '/');
-    if (!punkt || (strich && punkt < strich)) return false;
-    char endung[6] = {};
-    PrvGetUpperExtension(name, endung);
-    return std::strcmp(endung, "DM3") == 0;
 }
 
 // The position just past the last of the successive, non-overlapping
@@ -342,7 +333,7 @@ char* DM3DumpFile(const char* path) {
 SInt32 DM3ReadImage(const char* fileName, const UInt8* data, SInt32 length, PVImage*& image, bool silent,
                     void* dialogRecord) {
     image = nullptr;
-    if (!data || length < kDm3Mindestlaenge || !Dm3Endung(fileName)) return kDm3Nicht;
+    if (!data || length < kDm3Mindestlaenge || !pv::detector::HasExtension(fileName, "DM3")) return kDm3Nicht;
     const ByteReader datei(data, std::size_t(length));
     ByteReader kopf = datei;
     const UInt32 version = kopf.u32be(), gesamt = kopf.u32be(), ordnung = kopf.u32be();
@@ -383,61 +374,10 @@ SInt32 DM3ReadImage(const char* fileName, const UInt8* data, SInt32 length, PVIm
     if (proben.groesse == 0) proben.typ = 0;
     (void)anzahl;
 
-    const SInt64 pixel = SInt64(breite) * hoehe;
-    double tief = 0, hoch = 0;
-    bool erster = true;
-    for (SInt64 i = 0; i < pixel; ++i) {
-        double s;
-        if (!proben.lesen(i, s)) continue;  // past the end: counts as the minimum
-        if (!std::isfinite(s)) continue;
-        if (erster) tief = hoch = s, erster = false;
-        tief = std::min(tief, s);
-        hoch = std::max(hoch, s);
-    }
-
-    if (!silent) {
-        // The dialog's histogram reads 32-bit reals in the machine's order.
-        std::vector<float> kopie;
-        try {
-            kopie.resize(std::size_t(pixel));
-        } catch (...) {
-            return kDm3Speicher;
-        }
-        for (SInt64 i = 0; i < pixel; ++i) {
-            double s = tief;
-            proben.lesen(i, s);
-            kopie[std::size_t(i)] = float(s);
-        }
-        const SInt32 verfuegbar = SInt32(std::min<SInt64>(pixel * 4, std::numeric_limits<SInt32>::max()));
-        const SInt32 antwort =
-            PrvGetScaleValuesForRaw(kopie.data(), breite, hoehe, 3, &tief, &hoch, verfuegbar, false, dialogRecord);
-        if (antwort != 0) return antwort;
-    }
-
-    RGBColor grau[256];
-    for (SInt32 i = 0; i < 256; ++i) PrvBytesToRGBColor(grau[i], UInt8(i), UInt8(i), UInt8(i));
-    const SInt32 status = PVImageNew(image, breite, hoehe, 8, grau, 0, 0);
+    const SInt32 status = pv::detector::StretchToGray(
+        image, breite, hoehe, fileName, "DM3", [&proben](SInt64 i, double& wert) { return proben.lesen(i, wert); },
+        silent ? pv::detector::DialogCopy::none : pv::detector::DialogCopy::float32, dialogRecord);
     if (status != 0) return status;
-    PVImageSetPath(image, fileName);
-    PVImageSetFormatName(image, "DM3");
-    ImageGWorld* welt = PVImageGetGWorld(image);
-    ImageGWorldLock(welt);
-    auto* basis = reinterpret_cast<UInt8*>(ImageGWorldBaseAddr(welt));
-    const SInt32 zeilenabstand = ImageGWorldRowBytes(welt);
-    const double spanne = hoch - tief;
-    for (SInt32 y = 0; y < hoehe; ++y) {
-        UInt8* z = basis + std::ptrdiff_t(zeilenabstand) * y;
-        for (SInt32 x = 0; x < breite; ++x) {
-            double s = tief;
-            proben.lesen(SInt64(y) * breite + x, s);
-            UInt8 v = 0;
-            if (!std::isfinite(s) || s < tief || spanne <= 0) v = 0;
-            else if (s > hoch) v = 255;
-            else v = UInt8(std::min(255.0, (s - tief) * 255.0 / spanne));
-            z[x] = v;
-        }
-    }
-    ImageGWorldUnlock(welt);
     if (char* text = DM3TagText(data, length)) {
         PVImageSetComment(image, text);
         std::free(text);

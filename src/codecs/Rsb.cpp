@@ -13,6 +13,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvText.h"
+#include "codecs/DetectorCommon.h"
 #include "codecs/DetectorImages.h"
 #include "codecs/PVImage.h"
 #include "platform/bytes/ByteReader.h"
@@ -25,16 +26,6 @@ using pv::bytes::ByteReader;
 constexpr SInt32 kRsbNicht = -1;
 constexpr SInt32 kRsbVersion = 9;
 constexpr SInt32 kRsbZwischenraum = 8;  // bytes between the bit counts and the pixels
-
-bool RsbEndung(const char* name) {
-    if (!name) return false;
-    const char* punkt = std::strrchr(name, '.');
-    const char* strich = std::strrchr(name, '/');
-    if (!punkt || (strich && punkt < strich)) return false;
-    char endung[6] = {};
-    PrvGetUpperExtension(name, endung);
-    return std::strcmp(endung, "RSB") == 0;
-}
 
 // A field of `bits` bits shifted to the top of a byte.
 UInt8 RsbFeld(UInt32 wert, SInt32 bits) {
@@ -54,7 +45,7 @@ bool RsbBits(SInt32 kind, UInt32 (&bits)[4]) {
 
 SInt32 RSBReadImage(const char* path, const UInt8* data, SInt32 length, PVImage*& image) {
     image = nullptr;
-    if (!data || length <= 0 || !RsbEndung(path)) return kRsbNicht;
+    if (!data || length <= 0 || !pv::detector::HasExtension(path, "RSB")) return kRsbNicht;
     ByteReader r(data, std::size_t(length), true);
     const UInt32 version = r.u32le();
     const SInt32 breite = r.s32le(), hoehe = r.s32le();

@@ -12,6 +12,7 @@
 
 #include "bridges/PrvReaderHelpers.h"
 #include "bridges/PrvText.h"
+#include "codecs/DetectorCommon.h"
 #include "codecs/DetectorImages.h"
 #include "codecs/PVImage.h"
 #include "platform/graphics/ImageFiles.h"
@@ -23,16 +24,6 @@ constexpr SInt32 kSmvMindestlaenge = 102400;
 constexpr SInt32 kSmvKopfsuche = 512;
 
 bool SmvWortzeichen(UInt8 c) { return std::isalnum(c) || c == '_'; }
-
-bool SmvEndung(const char* name) {
-    if (!name) return false;
-    const char* punkt = std::strrchr(name, '.');
-    const char* strich = std::strrchr(name, '/');
-    if (!punkt || (strich && punkt < strich)) return false;
-    char endung[6] = {};
-    PrvGetUpperExtension(name, endung);
-    return std::strcmp(endung, "SMV") == 0;
-}
 
 // A decimal number as "%ld" reads it (leading blanks, a sign, digits);
 // false when there are no digits or it leaves the 32-bit range.
@@ -72,7 +63,7 @@ bool SmvHeaderValue(const UInt8* data, SInt32 length, SInt32 limit, const char* 
 
 SInt32 SMVReadImage(const char* path, const UInt8* data, SInt32 length, PVImage*& image, bool quiet) {
     image = nullptr;
-    if (!data || length < kSmvMindestlaenge || !SmvEndung(path)) return kSmvNicht;
+    if (!data || length < kSmvMindestlaenge || !pv::detector::HasExtension(path, "SMV")) return kSmvNicht;
     char kopfbytes[64], groesse1[64], groesse2[64], ordnung[64], typ[64];
     const bool alle = SmvHeaderValue(data, length, kSmvKopfsuche, "HEADER_BYTES", kopfbytes, 64) &&
                       SmvHeaderValue(data, length, kSmvKopfsuche, "SIZE1", groesse1, 64) &&
@@ -89,7 +80,6 @@ SInt32 SMVReadImage(const char* path, const UInt8* data, SInt32 length, PVImage*
     if (breite * hoehe > pv::graphics::MaxImagePixels()) return -108;
     const bool little = std::strcmp(ordnung, "little_endian") == 0;
     const SInt64 groesse = std::strcmp(typ, "unsigned_short") == 0 ? 2 : 1;
-    const SInt64 pixel = breite * hoehe;
 
     // Sample i, or nothing when it lies past the end of the file.
     auto probe = [&](SInt64 i, double& wert) {
@@ -99,60 +89,10 @@ SInt32 SMVReadImage(const char* path, const UInt8* data, SInt32 length, PVImage*
         else wert = little ? (data[pos] | data[pos + 1] << 8) : (data[pos] << 8 | data[pos + 1]);
         return true;
     };
-    double tief = 0, hoch = 0;
-    bool erster = true;
-    for (SInt64 i = 0; i < pixel; ++i) {
-        double s;
-        if (!probe(i, s)) break;  // the rest lies past the end: it counts as the minimum
-        if (erster) tief = hoch = s, erster = false;
-        tief = std::min(tief, s);
-        hoch = std::max(hoch, s);
-    }
-
-    if (groesse == 2 && !quiet) {
-        // The dialog's histogram reads unsigned 16-bit samples in the
-        // machine's order.
-        std::vector<UInt16> kopie;
-        try {
-            kopie.resize(std::size_t(pixel));
-        } catch (...) {
-            return -108;
-        }
-        for (SInt64 i = 0; i < pixel; ++i) {
-            double s = tief;
-            probe(i, s);
-            kopie[std::size_t(i)] = UInt16(s);
-        }
-        const SInt32 verfuegbar = SInt32(std::min<SInt64>(pixel * 2, std::numeric_limits<SInt32>::max()));
-        const SInt32 antwort = PrvGetScaleValuesForRaw(kopie.data(), SInt32(breite), SInt32(hoehe), 4, &tief, &hoch,
-                                                       verfuegbar, false, nullptr);
-        if (antwort != 0) return antwort;
-    }
-
-    RGBColor grau[256];
-    for (SInt32 i = 0; i < 256; ++i) PrvBytesToRGBColor(grau[i], UInt8(i), UInt8(i), UInt8(i));
-    const SInt32 status = PVImageNew(image, SInt32(breite), SInt32(hoehe), 8, grau, 0, 0);
+    const SInt32 status = pv::detector::StretchToGray(
+        image, SInt32(breite), SInt32(hoehe), path, "SMV", probe,
+        groesse == 2 && !quiet ? pv::detector::DialogCopy::uint16 : pv::detector::DialogCopy::none, nullptr);
     if (status != 0) return status;
-    PVImageSetPath(image, path);
-    PVImageSetFormatName(image, "SMV");
-    ImageGWorld* welt = PVImageGetGWorld(image);
-    ImageGWorldLock(welt);
-    auto* basis = reinterpret_cast<UInt8*>(ImageGWorldBaseAddr(welt));
-    const SInt32 zeilenabstand = ImageGWorldRowBytes(welt);
-    const double spanne = hoch - tief;
-    for (SInt64 y = 0; y < hoehe; ++y) {
-        UInt8* z = basis + std::ptrdiff_t(zeilenabstand) * y;
-        for (SInt64 x = 0; x < breite; ++x) {
-            double g = tief;
-            probe(y * breite + x, g);
-            UInt8 v = 0;
-            if (g < tief || spanne <= 0) v = 0;
-            else if (g > hoch) v = 255;
-            else v = UInt8(std::min(255.0, (g - tief) * 255.0 / spanne));
-            z[x] = v;
-        }
-    }
-    ImageGWorldUnlock(welt);
 
     // The header text as comment, its line ends made CR, up to its first NUL.
     std::string text(reinterpret_cast<const char*>(data), std::size_t(kopf));
