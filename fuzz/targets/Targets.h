@@ -261,3 +261,5 @@ int PvFuzzPds(const std::uint8_t* data, std::size_t size);
 int PvFuzzPct(const std::uint8_t* data, std::size_t size);
 // Compressed IMQ images.
 int PvFuzzImq(const std::uint8_t* data, std::size_t size);
+// PIC 411 files (a JPEG stream behind a bitmap-like header).
+int PvFuzzPic411(const std::uint8_t* data, std::size_t size);
