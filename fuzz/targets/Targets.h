@@ -255,3 +255,17 @@ int PvFuzzB3d(const std::uint8_t* data, std::size_t size);
 int PvFuzzTealPaint(const std::uint8_t* data, std::size_t size);
 // C64 video memory in every mode.
 int PvFuzzC64(const std::uint8_t* data, std::size_t size);
+// DM3 detector images (the input padded to the reader's minimum length).
+int PvFuzzDm3(const std::uint8_t* data, std::size_t size);
+// SMV detector images (padded likewise).
+int PvFuzzSmv(const std::uint8_t* data, std::size_t size);
+// RSB textures.
+int PvFuzzRsb(const std::uint8_t* data, std::size_t size);
+// PDS images.
+int PvFuzzPds(const std::uint8_t* data, std::size_t size);
+// PCT grey rasters.
+int PvFuzzPct(const std::uint8_t* data, std::size_t size);
+// Compressed IMQ images.
+int PvFuzzImq(const std::uint8_t* data, std::size_t size);
+// PIC 411 files (a JPEG stream behind a bitmap-like header).
+int PvFuzzPic411(const std::uint8_t* data, std::size_t size);

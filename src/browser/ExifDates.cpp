@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "browser/StoredPreviews.h"
+#include "codecs/RawTimestamp.h"
 #include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
 #include "foundation/Strings.h"
@@ -413,21 +414,17 @@ void GetRawEXIF(const FSSpec& datei, ExifInfo*& exif) {
     if (!Extensionindicatesadcrawfile(Str255(ExifDatesEndung(datei)))) return;
     std::string pfad;
     if (pv::files::SpecToPath(datei, pfad) != noErr || pfad.size() > 2047) return;
-    // The decoder's identification: "Timestamp: Sat Mar  8 10:20:30 2008".
-    const ToolResult r = RunTool({kDcrawPath, "-i", "-v", pfad});
-    if (!r.Ok()) return;
-    const std::size_t pos = r.output.find("Timestamp: ");
-    if (pos == std::string::npos) return;
-    std::string zeile = r.output.substr(pos + 11, r.output.find('\n', pos) - pos - 11);
-    std::tm tm{};
-    if (!strptime(zeile.c_str(), "%a %b %d %H:%M:%S %Y", &tm) || tm.tm_year + 1900 <= 0) return;
+    // The capture time the raw decoder finds while identifying the file.
+    SInt32 jahr = 0, monat = 0, tag = 0, stunde = 0, minute = 0, sekunde = 0;
+    RawGetTimestamp(pfad.c_str(), &jahr, &monat, &tag, &stunde, &minute, &sekunde);
+    if (jahr <= 0) return;
     Datumzeit d;
-    d.jahr = tm.tm_year + 1900;
-    d.monat = tm.tm_mon + 1;
-    d.tag = tm.tm_mday;
-    d.stunde = tm.tm_hour;
-    d.minute = tm.tm_min;
-    d.sekunde = tm.tm_sec;
+    d.jahr = jahr;
+    d.monat = monat;
+    d.tag = tag;
+    d.stunde = stunde;
+    d.minute = minute;
+    d.sekunde = sekunde;
     const std::string text = Exifdatumtext(d);
     ExifInfo* neu = nullptr;
     ExifAllocInfo(neu);

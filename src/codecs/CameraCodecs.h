@@ -22,6 +22,15 @@ SInt32 CamBuildJPEG(const UInt8* block, UInt8* out, SInt32 unused, SInt32* outLe
 // the standard Huffman tables go before the scan. Its length is added to
 // `*outLength`. 0, or -128 when the data is no SFW stream.
 SInt32 SfwFixMarkers(UInt8* start, UInt8* last, UInt8* out, SInt32* outLength);
+// Pieces of the SFW repair on their own: copies `count` bytes (nothing for
+// 0 or less); the position of the first occurrence of the pattern in
+// [from, to) or nil; the JPEG code an SFW marker maps to, written into the
+// marker (-128 and nothing changed when its first byte is not FF); a
+// segment's big-endian length field + 2 (the bytes from its marker on).
+void CopyBlock(const UInt8* source, UInt8* destination, SInt32 count);
+UInt8* FindBytes(UInt8* from, UInt8* to, const UInt8* pattern, SInt32 patternLength);
+SInt32 SfwMapMarker(UInt8* marker);
+SInt32 SegmentSize(const UInt8* marker);
 
 // The embedded RGB thumbnail of an X3F file (wholly in memory) as a new
 // 32-bit image object turned upright: 0, -1 when the file is no usable X3F
@@ -33,8 +42,9 @@ SInt32 X3FReadThumbnail(const UInt8* data, SInt32 length, PVImage*& image);
 // Converts the first 720 x 480 picture of an iPod photo thumbnail cache
 // (two fields of interlaced YUV 4:2:2 rows, 691,200 bytes from `data`) into
 // 32-bit pixels: bytes 1 to 3 (red, green, blue) of each pixel are written,
-// byte 0 is left alone.
-void IthmbDecode(const UInt8* data, void* base, SInt32 rowBytes);
+// byte 0 is left alone. False, with nothing written, when the `length`
+// bytes of the data do not hold a whole picture.
+bool IthmbDecode(const UInt8* data, SInt32 length, void* base, SInt32 rowBytes);
 constexpr SInt32 kIthmbWidth = 720;
 constexpr SInt32 kIthmbHeight = 480;
 constexpr SInt32 kIthmbFrameBytes = 691200;

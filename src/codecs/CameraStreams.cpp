@@ -67,7 +67,7 @@ public:
     void bytes(std::initializer_list<UInt8> b) { bytes(b.begin(), SInt32(b.size())); }
     void bytes(const UInt8* b, SInt32 n) {
         if (n <= 0) return;
-        std::memmove(ziel_ + pos_, b, std::size_t(n));
+        CopyBlock(b, ziel_ + pos_, n);
         pos_ += n;
         *laenge_ += n;
     }
@@ -130,46 +130,53 @@ SInt32 CamBuildJPEG(const UInt8* block, UInt8* out, SInt32, SInt32* outLength, S
     return 0;
 }
 
+void CopyBlock(const UInt8* source, UInt8* destination, SInt32 count) {
+    if (count > 0 && source && destination) std::memmove(destination, source, std::size_t(count));
+}
+
+UInt8* FindBytes(UInt8* from, UInt8* to, const UInt8* pattern, SInt32 patternLength) {
+    if (!from || !to || !pattern || patternLength <= 0 || to - from < patternLength) return nullptr;
+    UInt8* p = std::search(from, to, pattern, pattern + patternLength);
+    return p == to ? nullptr : p;
+}
+
+SInt32 SfwMapMarker(UInt8* marker) {
+    if (!marker || marker[0] != 0xFF) return kNichtsfw;
+    marker[1] = Sfwcode(marker[1]);
+    return marker[1];
+}
+
+SInt32 SegmentSize(const UInt8* marker) { return marker ? (SInt32(marker[2]) << 8 | marker[3]) + 2 : 0; }
+
 SInt32 SfwFixMarkers(UInt8* start, UInt8* last, UInt8* out, SInt32* outLength) {
     if (!start || !last || !out || !outLength || last < start) return kNichtsfw;
     UInt8* const ende = last + 1;
-    const SInt64 laenge = ende - start;
     // 1. The start and application markers.
-    SInt64 soi = -1;
-    for (SInt64 p = 0; p + 4 <= laenge; ++p)
-        if (start[p] == 0xFF && start[p + 1] == 0xC8 && start[p + 2] == 0xFF && start[p + 3] == 0xD0) {
-            soi = p;
-            break;
-        }
-    if (soi < 0) return kNichtsfw;
-    UInt8* const anfang = start + soi;
+    static constexpr UInt8 kAnfang[4] = {0xFF, 0xC8, 0xFF, 0xD0};
+    UInt8* const anfang = FindBytes(start, ende, kAnfang, 4);
+    if (!anfang) return kNichtsfw;
     anfang[1] = 0xD8;
     // 2. The application segment becomes a JFIF header.
     UInt8* segment = anfang + 2;
-    segment[1] = Sfwcode(segment[1]);
-    if (ende - segment < 4 + 7) return kNichtsfw;
+    if (ende - segment < 4 + 7 || SfwMapMarker(segment) < 0) return kNichtsfw;
     static constexpr UInt8 kJfif[7] = {'J', 'F', 'I', 'F', 0x00, 0x01, 0x00};
-    std::memcpy(segment + 4, kJfif, sizeof kJfif);
+    CopyBlock(kJfif, segment + 4, sizeof kJfif);
     // 3. Segment by segment up to the scan.
     UInt8* sos = nullptr;
     while (!sos) {
         if (ende - segment < 4 || segment[0] != 0xFF) return kNichtsfw;
-        if (segment != anfang + 2) segment[1] = Sfwcode(segment[1]);
-        const SInt64 groesse = (SInt64(segment[2]) << 8 | segment[3]) + 2;
+        if (segment != anfang + 2) SfwMapMarker(segment);
         if (segment[1] == 0xDA) {
             sos = segment;
             break;
         }
+        const SInt64 groesse = SegmentSize(segment);
         if (groesse > ende - segment) return kNichtsfw;
         segment += groesse;
     }
     // 4. The end marker after the scan's start.
-    UInt8* eoi = nullptr;
-    for (UInt8* p = sos; p + 2 <= ende; ++p)
-        if (p[0] == 0xFF && p[1] == 0xC9) {
-            eoi = p;
-            break;
-        }
+    static constexpr UInt8 kEnde[2] = {0xFF, 0xC9};
+    UInt8* const eoi = FindBytes(sos, ende, kEnde, 2);
     if (!eoi) return kNichtsfw;
     eoi[1] = 0xD9;
     // 5. Headers, the standard tables, the scan through the end marker.

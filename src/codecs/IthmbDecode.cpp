@@ -17,8 +17,8 @@ UInt8 Komponente(double wert) {
 
 }  // namespace
 
-void IthmbDecode(const UInt8* data, void* base, SInt32 rowBytes) {
-    if (!data || !base) return;
+bool IthmbDecode(const UInt8* data, SInt32 length, void* base, SInt32 rowBytes) {
+    if (!data || !base || length < kIthmbFrameBytes || rowBytes < kIthmbWidth * 4) return false;
     for (SInt32 y = 0; y < kIthmbHeight; ++y) {
         const UInt8* quelle = data + (y % 2 == 0 ? (y / 2) * kZeilenbytes : kFeldbytes + ((y - 1) / 2) * kZeilenbytes);
         UInt8* ziel = static_cast<UInt8*>(base) + std::ptrdiff_t(rowBytes) * y;
@@ -32,4 +32,5 @@ void IthmbDecode(const UInt8* data, void* base, SInt32 rowBytes) {
             pixel[3] = Komponente(luma + 2.028 * u);
         }
     }
+    return true;
 }

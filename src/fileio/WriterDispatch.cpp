@@ -26,6 +26,7 @@
 #include "formats/raster1/UnixFormats.h"
 #include "formats/core/Psion.h"
 #include "formats/core/Tga.h"
+#include "formats/tiffjpeg/DetectorReaders.h"
 #include "formats/tiffjpeg/Jpeg2000.h"
 #include "formats/tiffjpeg/JpegLossless.h"
 #include "formats/tiffjpeg/JpegWriting.h"
@@ -298,6 +299,10 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kWbincode,
      [](const Schreibaufruf& a) {
          return Wbineinpacken(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kRsbcode,
+     [](const Schreibaufruf& a) {
+         return Rsbsichern(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
     {kTclcode,
      [](const Schreibaufruf& a) {

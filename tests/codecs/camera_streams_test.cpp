@@ -106,4 +106,49 @@ TEST(CameraStreams, SfwRepairMapsMarkersAndInsertsTheTables) {
     }
 }
 
+// A JPEG made by cjpeg (standard Huffman tables) turned into an SFW stream:
+// the markers replaced by their SFW codes and the Huffman tables left out.
+// The rebuilt stream decodes under djpeg to the very pixels of the JPEG.
+TEST(CameraStreams, SfwFromACjpegFileRebuildsToTheSamePixels) {
+    if (!pvtool::AlleVorhanden({"/usr/bin/cjpeg", "/usr/bin/djpeg"})) GTEST_SKIP() << "cjpeg or djpeg missing";
+    pvtest::FileSandbox box;
+    const std::string ppm = box.Path("work/q.ppm"), jpg = box.Path("work/q.jpg"), neu = box.Path("work/n.jpg");
+    std::string pixel;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) pixel += {char(x * 6), char(y * 10), char((x + y) * 4)};
+    pvtest::FileSandbox::Write(ppm, "P6\n40 24\n255\n" + pixel);
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjpeg", "-quality", "90", ppm}, jpg));
+    const Bytes jpeg = pvtool::Lesen(jpg);
+    Bytes sfw = {'S', 'F', 'W', '9', '4', 'A', 0, 0};
+    std::size_t p = 2;
+    sfw.insert(sfw.end(), {0xFF, 0xC8});
+    while (p + 4 <= jpeg.size()) {
+        const UInt8 code = jpeg[p + 1];
+        const std::size_t laenge = std::size_t(jpeg[p + 2]) << 8 | jpeg[p + 3];
+        const UInt8 sfwcode = code == 0xE0 ? 0xD0 : code == 0xDB ? 0xCB : code == 0xC0 ? 0xA0 : code == 0xDA ? 0xCA : 0;
+        if (code == 0xDA) {
+            sfw.insert(sfw.end(), {0xFF, 0xCA});
+            sfw.insert(sfw.end(), jpeg.begin() + std::ptrdiff_t(p + 2), jpeg.end() - 2);
+            sfw.insert(sfw.end(), {0xFF, 0xC9});
+            break;
+        }
+        if (code != 0xC4) {  // the Huffman tables stay out
+            ASSERT_NE(sfwcode, 0) << "marker " << int(code);
+            sfw.insert(sfw.end(), {0xFF, sfwcode});
+            sfw.insert(sfw.end(), jpeg.begin() + std::ptrdiff_t(p + 2), jpeg.begin() + std::ptrdiff_t(p + 2 + laenge));
+        }
+        p += 2 + laenge;
+    }
+    Bytes aus(sfw.size() + 204800, 0);
+    SInt32 laenge = 0;
+    ASSERT_EQ(SfwFixMarkers(sfw.data(), sfw.data() + sfw.size() - 1, aus.data(), &laenge), 0);
+    aus.resize(std::size_t(laenge));
+    pvtest::FileSandbox::Write(neu, std::string(aus.begin(), aus.end()));
+    std::string vorher, nachher;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/djpeg", "-ppm", jpg}, &vorher));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/djpeg", "-ppm", neu}, &nachher));
+    EXPECT_FALSE(vorher.empty());
+    EXPECT_EQ(vorher, nachher);
+}
+
 }  // namespace

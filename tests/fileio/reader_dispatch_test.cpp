@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/decoder_fixtures.h"
 #include "fileio/FileIO.h"
 #include "fileio/ReaderDispatch.h"
 #include "fileio/open_test_support.h"
@@ -147,7 +148,13 @@ TEST_F(ReaderDispatch, ANamedFormatIsReadOnlyByItsReader) {
 TEST_F(ReaderDispatch, TwoReaderCodesTryTheSecondWhenTheFirstRefuses) {
     const FSSpec datei = Datei("data.img", kUnbekannt);
     EXPECT_FALSE(MitLadecode(130, datei, 1));
-    EXPECT_EQ(opentest::Standinaufrufe(), (std::vector<std::string>{"Pdsauspacken", "Imqauspacken"}));
+    // A compressed IMQ file is no PDS image: the IMQ reader, second, reads it.
+    if (!pvtest::decoders::Folder().empty()) {
+        const std::vector<UInt8> imq = pvtest::decoders::Read("imq.imq");
+        EXPECT_TRUE(MitLadecode(130, Datei("data.imq", std::string(imq.begin(), imq.end())), 1));
+        ASSERT_NE(bild_, nullptr);
+        EXPECT_EQ(bild_->Formatcode, FourCC("IMQ "));
+    }
     // Not a bitmap: the importers get it (and read nothing); a WebP file
     // they read.
     EXPECT_FALSE(MitLadecode(137, datei, 1));

@@ -24,6 +24,8 @@ struct DngOptions {
     double neutralRed = 0.5, neutralBlue = 0.8;
     // EXIF PixelXDimension and PixelYDimension; no EXIF directory when 0.
     std::uint32_t exifWidth = 0, exifHeight = 0;
+    // DateTime of the first directory ("YYYY:MM:DD HH:MM:SS"); none when empty.
+    std::string dateTime;
 };
 
 namespace detail {
@@ -158,6 +160,7 @@ inline std::vector<std::uint8_t> MakeDng(const DngOptions& o) {
         main.push_back(Long(278, o.thumbHeight));
         main.push_back(Long(279, std::uint32_t(o.thumbnail.size())));
     }
+    if (!o.dateTime.empty()) main.push_back(Ascii(306, o.dateTime));
     main.push_back(Long(330, 0));  // patched below
     const bool exif = o.exifWidth > 0;
     if (exif) main.push_back(Long(34665, 0));  // patched below

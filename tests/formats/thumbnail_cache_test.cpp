@@ -22,7 +22,7 @@ std::vector<UInt32> Gruppe(UInt8 u, UInt8 y0, UInt8 v, UInt8 y1) {
     Bytes daten(kIthmbFrameBytes, 0);
     daten[0] = u, daten[1] = y0, daten[2] = v, daten[3] = y1;
     std::vector<UInt8> pixel(std::size_t(kIthmbWidth) * kIthmbHeight * 4, 0xEE);
-    IthmbDecode(daten.data(), pixel.data(), kIthmbWidth * 4);
+    EXPECT_TRUE(IthmbDecode(daten.data(), SInt32(daten.size()), pixel.data(), kIthmbWidth * 4));
     std::vector<UInt32> r;
     for (int x : {0, 1}) {
         const UInt8* p = &pixel[std::size_t(4 * x)];

@@ -120,7 +120,7 @@ TEST(StandInCallLog, RecognisingAnUnrecognisedFileKeepsNothingWithoutALog) {
     const std::size_t after = HeapInUse();
     testing::internal::GetCapturedStderr();
 
-    EXPECT_GT(asked, 100u) << "the trial order should reach the readers' stand-ins";
+    EXPECT_GT(asked, 50u) << "the trial order should reach the readers' stand-ins";
     EXPECT_TRUE(Calls().empty());
     // Kept records would take at least a Call each (asked x kRuns of them).
     EXPECT_LT(after > before ? after - before : 0, asked * sizeof(pv::standins::Call) / 4);

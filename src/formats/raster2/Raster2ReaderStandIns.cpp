@@ -105,10 +105,6 @@ Boolean Imauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, cons
     return Nichtgelesen("Imauspacken", bild, modus);
 }
 
-Boolean Imqauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Imqauspacken", bild, modus);
-}
 
 Boolean Jpegpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Jpegpdbauspacken", bild, modus);

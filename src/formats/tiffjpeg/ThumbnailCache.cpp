@@ -26,7 +26,7 @@ Boolean Ithmbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei) 
         return false;
     }
     PrvLockGWorld(bild->Bildgworld);
-    IthmbDecode(reinterpret_cast<const UInt8*>(puffer), PrvGetBaseAddr(bild->Bildgworld),
+    IthmbDecode(reinterpret_cast<const UInt8*>(puffer), laenge, PrvGetBaseAddr(bild->Bildgworld),
                 PrvGetRowBytes(bild->Bildgworld));
     PrvUnlockGWorld(bild->Bildgworld);
     Zaehler_stoppen(bild);
