@@ -23,6 +23,13 @@ void DxtDecodeDXT1(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, S
 void DxtDecodeDXT3(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten);
 void DxtDecodeDXT5(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten);
 
+// The checked form for blocks read from a file: kind 1, 3 or 5, and the
+// number of block bytes at hand. False (nothing written) when the blocks of
+// the size do not all lie in them, the size passes the image ceiling or the
+// scratch memory cannot be had. The three routines above trust the caller.
+bool DxtDecode(int art, const void* bloecke, std::size_t laenge, Ptr ziel, SInt32 breite, SInt32 hoehe,
+               SInt32 zeilenbytes, bool vonunten);
+
 // Compresses 32-bit rows into DXT1 (methods 0 and 1), DXT3 (2) or DXT5 (3)
 // blocks, Blockbytes() of them; another method writes nothing.
 void DxtEncode(const void* quelle, SInt32 zeilenbytes, SInt32 breite, SInt32 hoehe, void* ziel, SInt32 methode);
