@@ -62,6 +62,20 @@ std::size_t pv::dxt::Blockbytes(SInt32 breite, SInt32 hoehe, int art) {
     return bloecke * (art == 1 ? 8 : 16);
 }
 
+std::vector<UInt8> pv::dxt::Ddsdatei(SInt32 breite, SInt32 hoehe, int art) {
+    std::vector<UInt8> daten(128 + Blockbytes(breite, hoehe, art), 0);
+    UInt8* kopf = daten.data();
+    const char fourcc[5] = {'D', 'X', 'T', char('0' + art), 0};
+    SInt32 stelle = 0;
+    PutCStringAt(kopf, &stelle, "DDS ");
+    for (UInt32 wert : {124u, 0x1007u, UInt32(hoehe), UInt32(breite)}) PutLongLE(kopf, &stelle, wert);
+    stelle = 76;
+    PutLongLE(kopf, &stelle, 32);  // pixel format: its size, the FourCC flag, the FourCC
+    PutLongLE(kopf, &stelle, 4);
+    PutCStringAt(kopf, &stelle, fourcc);
+    return daten;
+}
+
 void DxtDecodeDXT1(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten) {
     Dxtdekodieren(bloecke, ziel, breite, hoehe, zeilenbytes, vonunten, 1);
 }

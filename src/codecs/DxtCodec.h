@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -14,6 +15,12 @@ namespace pv::dxt {
 // DXT1 (kind 1), 16 for DXT3 and DXT5; partial blocks at the edges count
 // whole.
 std::size_t Blockbytes(SInt32 breite, SInt32 hoehe, int art);
+
+// A DDS file of one DXT surface (kind 1, 3 or 5) without mipmaps: the
+// 128-byte header ("DDS ", 124, flags 0x1007, height, width, the pixel
+// format of size 32 with the FourCC flag and "DXT1", "DXT3" or "DXT5") and
+// zeroed room for Blockbytes() behind it.
+std::vector<UInt8> Ddsdatei(SInt32 breite, SInt32 hoehe, int art);
 
 }  // namespace pv::dxt
 

@@ -149,10 +149,12 @@ TEST(DxtDds, OurBlocksDecodeInImageMagick) {
         std::vector<UInt8> source = argb;
         if (c.kind == 1)
             for (std::size_t i = 0; i < source.size(); i += 4) source[i] = 255;
-        std::vector<UInt8> file = DdsHeader(w, h, c.fourcc);
+        // The writer's header and room for the blocks.
+        std::vector<UInt8> file = pv::dxt::Ddsdatei(w, h, c.kind);
         const std::size_t n = pv::dxt::Blockbytes(w, h, c.kind);
         EXPECT_EQ(std::size_t(c.method < 2 ? w * h / 2 : w * h), n);
-        file.resize(128 + n, 0xEE);
+        ASSERT_EQ(128 + n, file.size());
+        EXPECT_EQ(0, std::memcmp(file.data() + 84, c.fourcc, 4));
         DxtEncode(source.data(), w * 4, w, h, file.data() + 128, c.method);
         const std::string path = (dir / (std::string(c.fourcc) + ".dds")).string();
         WriteAll(path, file);

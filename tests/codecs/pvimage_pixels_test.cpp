@@ -12,6 +12,7 @@
 #include "codecs/NotificationCenter.h"
 #include "codecs/PVImage.h"
 #include "codecs/PVImagePixels.h"
+#include "support/image_records.h"
 
 namespace {
 
@@ -283,12 +284,7 @@ std::vector<UInt8> LinearProfile() {
     cmsToneCurve* curves[3] = {linear, linear, linear};
     cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
     cmsFreeToneCurve(linear);
-    cmsUInt32Number n = 0;
-    cmsSaveProfileToMem(profile, nullptr, &n);
-    std::vector<UInt8> bytes(n);
-    cmsSaveProfileToMem(profile, bytes.data(), &n);
-    cmsCloseProfile(profile);
-    return bytes;
+    return pvtest::Profilbytes(profile);
 }
 
 TEST_F(PVImagePixelsTest, MatchedCopyIsMadeOnceAndDroppedByEveryChange) {
