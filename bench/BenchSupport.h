@@ -180,9 +180,20 @@ inline long StatusKilobytes(const char* field) {
     return -1;
 }
 
+// Resets the peak resident memory (VmHWM) to the current.
+inline void ResetPeak() {
+    const int fd = open("/proc/self/clear_refs", O_WRONLY);
+    if (fd < 0) return;
+    if (write(fd, "5", 1) != 1) std::perror("clear_refs");
+    close(fd);
+}
+
 // Runs a program with its output sent to /dev/null and waits for it: its
-// wall and CPU seconds and its peak resident size (KiB, from wait4). True
-// when it ran and exited with status 0.
+// wall and CPU seconds and its peak resident size (KiB, from wait4). The
+// kernel starts a spawned program's peak at the spawning process's, so that
+// peak is reset first and what this process holds at the time is a floor
+// of the figure: free large buffers before. True when it ran and exited
+// with status 0.
 inline bool RunMeasured(const std::vector<std::string>& args, double& wall, double& cpu, long& peakKiB) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -192,6 +203,7 @@ inline bool RunMeasured(const std::vector<std::string>& args, double& wall, doub
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
+    ResetPeak();
     const auto start = std::chrono::steady_clock::now();
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -203,14 +215,6 @@ inline bool RunMeasured(const std::vector<std::string>& args, double& wall, doub
     cpu = CpuSeconds(usage);
     peakKiB = usage.ru_maxrss;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Resets the peak resident memory (VmHWM) to the current.
-inline void ResetPeak() {
-    const int fd = open("/proc/self/clear_refs", O_WRONLY);
-    if (fd < 0) return;
-    if (write(fd, "5", 1) != 1) std::perror("clear_refs");
-    close(fd);
 }
 
 // The files written into a folder (sidecars "._name" not counted) and

@@ -7,10 +7,11 @@
 // over what was resident before the step. ImageMagick's side: the picture
 // is first put into its memory-mapped pixel cache (in.mpc); the encode is
 // "convert in.mpc -define dds:compression=dxt5 -define dds:mipmaps=0
-// out.dds" less "convert in.mpc null:", the decode "convert ours.dds
-// null:" less "convert tiny.dds null:" (start-up and a trivial file); its
-// peak is the whole process's (ru_maxrss), which includes ImageMagick's
-// start-up. libsquish fits colours with its default cluster fit, the
+// out.dds" less "convert in.mpc null:", the decode "convert out.dds
+// null:" less "convert tiny.dds null:" (start-up and a trivial file), on
+// its own DXT5 file of the picture; its peak is the whole process's
+// (ru_maxrss), which includes ImageMagick's start-up. Our encoder spreads
+// bands of block rows over the work threads. libsquish fits colours with its default cluster fit, the
 // slower, better one; ImageMagick uses a range fit unless
 // dds:cluster-fit=true.
 //
@@ -26,6 +27,7 @@
 #include "BenchSupport.h"
 #include "bridges/PrvGWorld.h"
 #include "codecs/DxtCodec.h"
+#include "foundation/WorkThreads.h"
 
 namespace {
 
@@ -50,12 +52,13 @@ Measure BestOf(const std::vector<std::string>& args, int runs) {
     return m;
 }
 
-// The picture as 32-bit pixels (alpha a diagonal ramp) and as a PAM file
-// with alpha for ImageMagick.
+// The picture as 32-bit pixels (alpha a diagonal ramp) and, when a path is
+// given, as a PAM file with alpha for ImageMagick.
 std::vector<UInt8> Texture(SInt32 side, const std::string& pam) {
     const std::vector<UInt8> rgb = pvbench::PhotoRgb(side, side, 20261216);
     std::vector<UInt8> argb(std::size_t(side) * std::size_t(side) * 4);
-    std::ofstream out(pam, std::ios::binary);
+    std::ofstream out;
+    if (!pam.empty()) out.open(pam, std::ios::binary);
     out << "P7\nWIDTH " << side << "\nHEIGHT " << side << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
     std::vector<UInt8> row(std::size_t(side) * 4);
     for (SInt32 y = 0; y < side; ++y) {
@@ -89,11 +92,23 @@ int main(int argc, char** argv) {
     const std::string pam = (folder / "in.pam").string(), mpc = (folder / "in.mpc").string();
     const std::string ours = (folder / "ours.dds").string(), theirs = (folder / "theirs.dds").string();
     const std::string tiny = (folder / "tiny.dds").string();
-    const std::vector<UInt8> argb = Texture(side, pam);
+    // ImageMagick first, while this process holds little (a spawned
+    // program's peak starts at ours): the picture is made, written and
+    // dropped before.
+    { (void)Texture(side, pam); }
     if (!pvbench::Run({kConvert, pam, mpc}, nullptr, {}, true)) {
         std::printf("ImageMagick could not read the picture\n");
         return 1;
     }
+    const long floorKiB = pvbench::StatusKilobytes("VmRSS:");
+    const Measure read = BestOf({kConvert, mpc, "null:"}, runs);
+    const Measure imEncode = BestOf({kConvert, mpc, "-define", "dds:compression=dxt5", "-define", "dds:mipmaps=0",
+                                     theirs}, runs);
+    pvbench::Run({kConvert, "-size", "4x4", "xc:gray", "-alpha", "set", "-define", "dds:compression=dxt5", tiny},
+                 nullptr, {}, true);
+    const Measure start = BestOf({kConvert, tiny, "null:"}, runs);
+    const Measure imDecode = BestOf({kConvert, theirs, "null:"}, runs);
+    const std::vector<UInt8> argb = Texture(side, {});
 
     // Ours: encode.
     std::vector<UInt8> file = pv::dxt::Ddsdatei(side, side, 5);
@@ -127,15 +142,6 @@ int main(int argc, char** argv) {
         PrvDisposeCTab(&ctab);
     }
 
-    // ImageMagick.
-    const Measure read = BestOf({kConvert, mpc, "null:"}, runs);
-    const Measure imEncode = BestOf({kConvert, mpc, "-define", "dds:compression=dxt5", "-define", "dds:mipmaps=0",
-                                     theirs}, runs);
-    pvbench::Run({kConvert, "-size", "4x4", "xc:gray", "-alpha", "set", "-define", "dds:compression=dxt5", tiny},
-                 nullptr, {}, true);
-    const Measure start = BestOf({kConvert, tiny, "null:"}, runs);
-    const Measure imDecode = BestOf({kConvert, ours, "null:"}, runs);
-
     const double mib = 1.0 / 1024.0;
     std::printf("DXT5, %d x %d with alpha, best of %d\n", int(side), int(side), runs);
     std::printf("%-8s %-12s %10s %10s %14s\n", "step", "side", "wall s", "CPU s", "peak MiB");
@@ -150,7 +156,8 @@ int main(int argc, char** argv) {
                 encode.wall / std::max(1e-6, imEncode.wall - read.wall),
                 decode.wall / std::max(1e-6, imDecode.wall - start.wall));
     std::printf("(ImageMagick peaks are whole processes: %.1f MiB for reading the cache alone, %.1f MiB for a "
-                "4 x 4 file)\n",
-                read.peakKiB * mib, start.peakKiB * mib);
+                "4 x 4 file; this process held %.1f MiB meanwhile)\n",
+                read.peakKiB * mib, start.peakKiB * mib, floorKiB * mib);
+    std::printf("threads for ours: %d\n", pv::threads::Arbeitsthreads());
     return encode.ok && decode.ok && imEncode.ok && imDecode.ok ? 0 : 1;
 }

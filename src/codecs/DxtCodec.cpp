@@ -4,12 +4,17 @@
 
 #include <squish.h>
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "bridges/PrvGWorld.h"
 #include "codecs/ByteOrder.h"
+#include "foundation/WorkThreads.h"
 #include "platform/graphics/ImageFiles.h"
 
 namespace {
@@ -34,13 +39,51 @@ std::unique_ptr<UInt8[]> Dxtscratch(SInt32 breite, SInt32 hoehe) {
     return std::unique_ptr<UInt8[]>(new (std::nothrow) UInt8[std::size_t(breite) * std::size_t(hoehe) * 4]);
 }
 
+// Runs band(first, end) over the rows of 4 x 4 blocks of a surface, spread
+// over the work threads for large surfaces (libsquish works block by block,
+// so bands of whole block rows are independent).
+template <typename Band>
+void Dxtbloeckzeilen(SInt32 breite, SInt32 hoehe, const Band& band) {
+    const SInt32 blockzeilen = (hoehe + 3) / 4;
+    const SInt64 pixel = SInt64(breite) * hoehe;
+    const SInt32 teile =
+        pixel < (SInt64(1) << 18) ? 1 : std::clamp<SInt32>(pv::threads::Arbeitsthreads(), 1, std::min(16, blockzeilen));
+    auto grenze = [&](SInt32 t) { return SInt32(SInt64(blockzeilen) * t / teile); };
+    std::vector<std::thread> pool;
+    SInt32 selbst = teile;  // the bands from here on run on this thread
+    for (SInt32 t = 1; t < teile; ++t) {
+        try {
+            pool.emplace_back([&band, a = grenze(t), b = grenze(t + 1)] { band(a, b); });
+        } catch (const std::exception&) {
+            selbst = t;
+            break;
+        }
+    }
+    band(grenze(0), grenze(1));
+    if (selbst < teile) band(grenze(selbst), blockzeilen);
+    for (std::thread& t : pool) t.join();
+}
+
+// The rows of block rows [first, end) of a surface: first pixel row and count.
+std::pair<SInt32, SInt32> Dxtpixelzeilen(SInt32 hoehe, SInt32 erste, SInt32 ende) {
+    const SInt32 y0 = erste * 4;
+    return {y0, std::min(hoehe, ende * 4) - y0};
+}
+
 // False when nothing could be decoded (no scratch buffer).
 bool Dxtdekodieren(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten,
                    int art) {
     if (!bloecke || !ziel) return false;
     std::unique_ptr<UInt8[]> rgba = Dxtscratch(breite, hoehe);
     if (!rgba) return false;
-    squish::DecompressImage(rgba.get(), breite, hoehe, bloecke, Dxtflag(art));
+    const std::size_t zeilenbloecke = std::size_t((breite + 3) / 4) * (art == 1 ? 8 : 16);
+    Dxtbloeckzeilen(breite, hoehe, [&](SInt32 erste, SInt32 ende) {
+        const auto [y0, zeilen] = Dxtpixelzeilen(hoehe, erste, ende);
+        if (zeilen > 0)
+            squish::DecompressImage(rgba.get() + std::size_t(y0) * std::size_t(breite) * 4, breite, zeilen,
+                                    static_cast<const UInt8*>(bloecke) + zeilenbloecke * std::size_t(erste),
+                                    Dxtflag(art));
+    });
     for (SInt32 i = 0; i < hoehe; ++i) {
         UInt8* z = reinterpret_cast<UInt8*>(ziel) + std::size_t(vonunten ? hoehe - 1 - i : i) * std::size_t(zeilenbytes);
         const UInt8* q = rgba.get() + std::size_t(i) * std::size_t(breite) * 4;
@@ -108,7 +151,13 @@ void DxtEncode(const void* quelle, SInt32 zeilenbytes, SInt32 breite, SInt32 hoe
             z[3] = q[0];
         }
     }
-    squish::CompressImage(rgba.get(), breite, hoehe, ziel, Dxtflag(art));
+    const std::size_t zeilenbloecke = std::size_t((breite + 3) / 4) * (art == 1 ? 8 : 16);
+    Dxtbloeckzeilen(breite, hoehe, [&](SInt32 erste, SInt32 ende) {
+        const auto [y0, zeilen] = Dxtpixelzeilen(hoehe, erste, ende);
+        if (zeilen > 0)
+            squish::CompressImage(rgba.get() + std::size_t(y0) * std::size_t(breite) * 4, breite, zeilen,
+                                  static_cast<UInt8*>(ziel) + zeilenbloecke * std::size_t(erste), Dxtflag(art));
+    });
 }
 
 SInt32 DdsReadImage(const void* daten, SInt32 laenge, SInt32& breite, SInt32& hoehe, GWorldPtr* puffer,

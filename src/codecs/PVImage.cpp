@@ -335,6 +335,7 @@ SInt32 PVImageGetRGB24(PVImage* image, UInt8*& rgb, SInt32& size) {
     SInt32 w = 0, h = 0;
     ImageGWorldGetSize(shown, w, h);
     const std::size_t n = std::size_t(w) * std::size_t(h) * 3;
+    if (n > 0x7FFFFFFFu) return memFullErr;  // the size is a 32-bit count
     rgb = static_cast<UInt8*>(std::malloc(n ? n : 1));
     if (!rgb) return memFullErr;
     size = SInt32(n);

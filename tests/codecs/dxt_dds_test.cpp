@@ -13,6 +13,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "codecs/DxtCodec.h"
+#include "foundation/WorkThreads.h"
 #include "support/external_tools.h"
 #include "support/temp_dir.h"
 
@@ -250,6 +251,31 @@ TEST(DxtDds, DecodersRowsOrderAndCheckedLength) {
     EXPECT_FALSE(DxtDecode(2, blocks.data(), blocks.size(), reinterpret_cast<Ptr>(checked.data()), w, h, w * 4, false));
     EXPECT_TRUE(DxtDecode(5, blocks.data(), blocks.size(), reinterpret_cast<Ptr>(checked.data()), w, h, w * 4, false));
     EXPECT_EQ(down, checked);
+}
+
+TEST(DxtDds, BandsOnThreadsGiveTheSameBlocksAndPixels) {
+    // Large enough to be spread over threads; sides not whole blocks.
+    const SInt32 w = 521, h = 507;
+    std::vector<UInt8> argb(std::size_t(w) * h * 4);
+    for (SInt32 y = 0; y < h; ++y)
+        for (SInt32 x = 0; x < w; ++x)
+            for (int k = 0; k < 4; ++k)
+                argb[(std::size_t(y) * w + std::size_t(x)) * 4 + std::size_t(k)] = UInt8((x / 3) * 29 + (y / 2) * 53 + k * 71);
+    for (int kind : {1, 5}) {
+        SCOPED_TRACE(kind);
+        std::vector<UInt8> blocks[2], pixels[2];
+        for (int i = 0; i < 2; ++i) {
+            pv::threads::Arbeitsthreadssetzen(i == 0 ? 1 : 5);
+            blocks[i].assign(pv::dxt::Blockbytes(w, h, kind), 0);
+            DxtEncode(argb.data(), w * 4, w, h, blocks[i].data(), kind == 1 ? 1 : 3);
+            pixels[i].assign(argb.size(), 0);
+            EXPECT_TRUE(DxtDecode(kind, blocks[i].data(), blocks[i].size(), reinterpret_cast<Ptr>(pixels[i].data()), w,
+                                  h, w * 4, false));
+        }
+        pv::threads::Arbeitsthreadssetzen(0);
+        EXPECT_TRUE(blocks[0] == blocks[1]);
+        EXPECT_TRUE(pixels[0] == pixels[1]);
+    }
 }
 
 }  // namespace
