@@ -16,6 +16,8 @@
 // dds:cluster-fit=true.
 //
 // Usage: bench_dxt_bench [--side n] [--runs n]   (default 4096, best of 3)
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +56,13 @@ Measure BestOf(const std::vector<std::string>& args, int runs) {
 
 // The picture as 32-bit pixels (alpha a diagonal ramp) and, when a path is
 // given, as a PAM file with alpha for ImageMagick.
+// CPU seconds of this process, all threads.
+double ProcessCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 std::vector<UInt8> Texture(SInt32 side, const std::string& pam) {
     const std::vector<UInt8> rgb = pvbench::PhotoRgb(side, side, 20261216);
     std::vector<UInt8> argb(std::size_t(side) * std::size_t(side) * 4);
@@ -117,8 +126,10 @@ int main(int argc, char** argv) {
         const long before = pvbench::StatusKilobytes("VmRSS:");
         pvbench::ResetPeak();
         const auto start = pvbench::Clock::now();
+        const double cpu = ProcessCpu();
         DxtEncode(argb.data(), side * 4, side, side, file.data() + 128, 3);
         encode.wall = std::min(encode.wall, pvbench::SecondsSince(start));
+        encode.cpu = std::min(encode.cpu, ProcessCpu() - cpu);
         encode.peakKiB = std::max(encode.peakKiB, pvbench::StatusKilobytes("VmHWM:") - before);
     }
     {
@@ -130,12 +141,14 @@ int main(int argc, char** argv) {
         const long before = pvbench::StatusKilobytes("VmRSS:");
         pvbench::ResetPeak();
         const auto start = pvbench::Clock::now();
+        const double cpu = ProcessCpu();
         SInt32 w = 0, h = 0;
         SInt16 kind = 0;
         GWorldPtr gw = nullptr;
         CTabHandle ctab = nullptr;
         const SInt32 status = DdsReadImage(file.data(), SInt32(file.size()), w, h, &gw, &ctab, kind);
         decode.wall = std::min(decode.wall, pvbench::SecondsSince(start));
+        decode.cpu = std::min(decode.cpu, ProcessCpu() - cpu);
         decode.peakKiB = std::max(decode.peakKiB, pvbench::StatusKilobytes("VmHWM:") - before);
         decode.ok = decode.ok && status == 1 && w == side && kind == 5;
         PrvDisposeGWorld(&gw);
@@ -145,10 +158,10 @@ int main(int argc, char** argv) {
     const double mib = 1.0 / 1024.0;
     std::printf("DXT5, %d x %d with alpha, best of %d\n", int(side), int(side), runs);
     std::printf("%-8s %-12s %10s %10s %14s\n", "step", "side", "wall s", "CPU s", "peak MiB");
-    std::printf("%-8s %-12s %10.3f %10s %14.1f\n", "encode", "ours", encode.wall, "-", encode.peakKiB * mib);
+    std::printf("%-8s %-12s %10.3f %10.3f %14.1f\n", "encode", "ours", encode.wall, encode.cpu, encode.peakKiB * mib);
     std::printf("%-8s %-12s %10.3f %10.3f %14.1f%s\n", "encode", "ImageMagick", imEncode.wall - read.wall,
                 imEncode.cpu - read.cpu, imEncode.peakKiB * mib, imEncode.ok ? "" : "  (failed)");
-    std::printf("%-8s %-12s %10.3f %10s %14.1f%s\n", "decode", "ours", decode.wall, "-", decode.peakKiB * mib,
+    std::printf("%-8s %-12s %10.3f %10.3f %14.1f%s\n", "decode", "ours", decode.wall, decode.cpu, decode.peakKiB * mib,
                 decode.ok ? "" : "  (failed)");
     std::printf("%-8s %-12s %10.3f %10.3f %14.1f%s\n", "decode", "ImageMagick", imDecode.wall - start.wall,
                 imDecode.cpu - start.cpu, imDecode.peakKiB * mib, imDecode.ok ? "" : "  (failed)");
