@@ -6,7 +6,9 @@
 #pragma once
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -184,6 +186,35 @@ inline void ResetPeak() {
     if (fd < 0) return;
     if (write(fd, "5", 1) != 1) std::perror("clear_refs");
     close(fd);
+}
+
+// Runs a program with its output sent to /dev/null and waits for it: its
+// wall and CPU seconds and its peak resident size (KiB, from wait4). The
+// kernel starts a spawned program's peak at the spawning process's, so that
+// peak is reset first and what this process holds at the time is a floor
+// of the figure: free large buffers before. True when it ran and exited
+// with status 0.
+inline bool RunMeasured(const std::vector<std::string>& args, double& wall, double& cpu, long& peakKiB) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ResetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return false;
+    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu = CpuSeconds(usage);
+    peakKiB = usage.ru_maxrss;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The files written into a folder (sidecars "._name" not counted) and

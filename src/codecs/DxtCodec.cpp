@@ -4,10 +4,17 @@
 
 #include <squish.h>
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+#include <thread>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "codecs/ByteOrder.h"
+#include "foundation/WorkThreads.h"
 #include "platform/graphics/ImageFiles.h"
 
 namespace {
@@ -23,14 +30,63 @@ int Dxtflag(int art) {
     }
 }
 
-void Dxtdekodieren(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten,
+// The libsquish scratch buffer of width x height RGBA quadruples; nil when
+// the size passes the image ceiling or the memory cannot be had.
+std::unique_ptr<UInt8[]> Dxtscratch(SInt32 breite, SInt32 hoehe) {
+    if (breite < 1 || hoehe < 1 || breite > kDxtmaxseite || hoehe > kDxtmaxseite ||
+        SInt64(breite) * hoehe > pv::graphics::MaxImagePixels())
+        return nullptr;
+    return std::unique_ptr<UInt8[]>(new (std::nothrow) UInt8[std::size_t(breite) * std::size_t(hoehe) * 4]);
+}
+
+// Runs band(first, end) over the rows of 4 x 4 blocks of a surface, spread
+// over the work threads for large surfaces (libsquish works block by block,
+// so bands of whole block rows are independent).
+template <typename Band>
+void Dxtbloeckzeilen(SInt32 breite, SInt32 hoehe, const Band& band) {
+    const SInt32 blockzeilen = (hoehe + 3) / 4;
+    const SInt64 pixel = SInt64(breite) * hoehe;
+    const SInt32 teile =
+        pixel < (SInt64(1) << 18) ? 1 : std::clamp<SInt32>(pv::threads::Arbeitsthreads(), 1, std::min(16, blockzeilen));
+    auto grenze = [&](SInt32 t) { return SInt32(SInt64(blockzeilen) * t / teile); };
+    std::vector<std::thread> pool;
+    SInt32 selbst = teile;  // the bands from here on run on this thread
+    for (SInt32 t = 1; t < teile; ++t) {
+        try {
+            pool.emplace_back([&band, a = grenze(t), b = grenze(t + 1)] { band(a, b); });
+        } catch (const std::exception&) {
+            selbst = t;
+            break;
+        }
+    }
+    band(grenze(0), grenze(1));
+    if (selbst < teile) band(grenze(selbst), blockzeilen);
+    for (std::thread& t : pool) t.join();
+}
+
+// The rows of block rows [first, end) of a surface: first pixel row and count.
+std::pair<SInt32, SInt32> Dxtpixelzeilen(SInt32 hoehe, SInt32 erste, SInt32 ende) {
+    const SInt32 y0 = erste * 4;
+    return {y0, std::min(hoehe, ende * 4) - y0};
+}
+
+// False when nothing could be decoded (no scratch buffer).
+bool Dxtdekodieren(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten,
                    int art) {
-    if (!bloecke || !ziel || breite < 1 || hoehe < 1 || breite > kDxtmaxseite || hoehe > kDxtmaxseite) return;
-    std::vector<UInt8> rgba(std::size_t(breite) * std::size_t(hoehe) * 4);
-    squish::DecompressImage(rgba.data(), breite, hoehe, bloecke, Dxtflag(art));
+    if (!bloecke || !ziel) return false;
+    std::unique_ptr<UInt8[]> rgba = Dxtscratch(breite, hoehe);
+    if (!rgba) return false;
+    const std::size_t zeilenbloecke = std::size_t((breite + 3) / 4) * (art == 1 ? 8 : 16);
+    Dxtbloeckzeilen(breite, hoehe, [&](SInt32 erste, SInt32 ende) {
+        const auto [y0, zeilen] = Dxtpixelzeilen(hoehe, erste, ende);
+        if (zeilen > 0)
+            squish::DecompressImage(rgba.get() + std::size_t(y0) * std::size_t(breite) * 4, breite, zeilen,
+                                    static_cast<const UInt8*>(bloecke) + zeilenbloecke * std::size_t(erste),
+                                    Dxtflag(art));
+    });
     for (SInt32 i = 0; i < hoehe; ++i) {
         UInt8* z = reinterpret_cast<UInt8*>(ziel) + std::size_t(vonunten ? hoehe - 1 - i : i) * std::size_t(zeilenbytes);
-        const UInt8* q = rgba.data() + std::size_t(i) * std::size_t(breite) * 4;
+        const UInt8* q = rgba.get() + std::size_t(i) * std::size_t(breite) * 4;
         for (SInt32 j = 0; j < breite; ++j, z += 4, q += 4) {
             z[0] = q[3];
             z[1] = q[0];
@@ -38,9 +94,8 @@ void Dxtdekodieren(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, S
             z[3] = q[2];
         }
     }
+    return true;
 }
-
-UInt32 Dxtle32(const UInt8* p) { return UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24; }
 
 }  // namespace
 
@@ -48,6 +103,20 @@ std::size_t pv::dxt::Blockbytes(SInt32 breite, SInt32 hoehe, int art) {
     if (breite < 1 || hoehe < 1) return 0;
     const std::size_t bloecke = std::size_t((breite + 3) / 4) * std::size_t((hoehe + 3) / 4);
     return bloecke * (art == 1 ? 8 : 16);
+}
+
+std::vector<UInt8> pv::dxt::Ddsdatei(SInt32 breite, SInt32 hoehe, int art) {
+    std::vector<UInt8> daten(128 + Blockbytes(breite, hoehe, art), 0);
+    UInt8* kopf = daten.data();
+    const char fourcc[5] = {'D', 'X', 'T', char('0' + art), 0};
+    SInt32 stelle = 0;
+    PutCStringAt(kopf, &stelle, "DDS ");
+    for (UInt32 wert : {124u, 0x1007u, UInt32(hoehe), UInt32(breite)}) PutLongLE(kopf, &stelle, wert);
+    stelle = 76;
+    PutLongLE(kopf, &stelle, 32);  // pixel format: its size, the FourCC flag, the FourCC
+    PutLongLE(kopf, &stelle, 4);
+    PutCStringAt(kopf, &stelle, fourcc);
+    return daten;
 }
 
 void DxtDecodeDXT1(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten) {
@@ -60,13 +129,21 @@ void DxtDecodeDXT5(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, S
     Dxtdekodieren(bloecke, ziel, breite, hoehe, zeilenbytes, vonunten, 5);
 }
 
+bool DxtDecode(int art, const void* bloecke, std::size_t laenge, Ptr ziel, SInt32 breite, SInt32 hoehe,
+               SInt32 zeilenbytes, bool vonunten) {
+    if ((art != 1 && art != 3 && art != 5) || breite < 1 || hoehe < 1) return false;
+    if (laenge < pv::dxt::Blockbytes(breite, hoehe, art)) return false;
+    return Dxtdekodieren(bloecke, ziel, breite, hoehe, zeilenbytes, vonunten, art);
+}
+
 void DxtEncode(const void* quelle, SInt32 zeilenbytes, SInt32 breite, SInt32 hoehe, void* ziel, SInt32 methode) {
     const int art = methode <= 1 && methode >= 0 ? 1 : (methode == 2 ? 3 : (methode == 3 ? 5 : 0));
-    if (!art || !quelle || !ziel || breite < 1 || hoehe < 1 || breite > kDxtmaxseite || hoehe > kDxtmaxseite) return;
-    std::vector<UInt8> rgba(std::size_t(breite) * std::size_t(hoehe) * 4);
+    if (!art || !quelle || !ziel) return;
+    std::unique_ptr<UInt8[]> rgba = Dxtscratch(breite, hoehe);
+    if (!rgba) return;
     for (SInt32 i = 0; i < hoehe; ++i) {
         const UInt8* q = static_cast<const UInt8*>(quelle) + std::size_t(i) * std::size_t(zeilenbytes);
-        UInt8* z = rgba.data() + std::size_t(i) * std::size_t(breite) * 4;
+        UInt8* z = rgba.get() + std::size_t(i) * std::size_t(breite) * 4;
         for (SInt32 j = 0; j < breite; ++j, q += 4, z += 4) {
             z[0] = q[1];
             z[1] = q[2];
@@ -74,7 +151,13 @@ void DxtEncode(const void* quelle, SInt32 zeilenbytes, SInt32 breite, SInt32 hoe
             z[3] = q[0];
         }
     }
-    squish::CompressImage(rgba.data(), breite, hoehe, ziel, Dxtflag(art));
+    const std::size_t zeilenbloecke = std::size_t((breite + 3) / 4) * (art == 1 ? 8 : 16);
+    Dxtbloeckzeilen(breite, hoehe, [&](SInt32 erste, SInt32 ende) {
+        const auto [y0, zeilen] = Dxtpixelzeilen(hoehe, erste, ende);
+        if (zeilen > 0)
+            squish::CompressImage(rgba.get() + std::size_t(y0) * std::size_t(breite) * 4, breite, zeilen,
+                                  static_cast<UInt8*>(ziel) + zeilenbloecke * std::size_t(erste), Dxtflag(art));
+    });
 }
 
 SInt32 DdsReadImage(const void* daten, SInt32 laenge, SInt32& breite, SInt32& hoehe, GWorldPtr* puffer,
@@ -82,14 +165,20 @@ SInt32 DdsReadImage(const void* daten, SInt32 laenge, SInt32& breite, SInt32& ho
     const auto* p = static_cast<const UInt8*>(daten);
     if (!p || laenge < 128 || std::memcmp(p, "DDS ", 4) != 0) return 0;
     const std::size_t n = std::size_t(laenge);
-    const UInt32 kopf = Dxtle32(p + 4);
-    const SInt32 h = SInt32(Dxtle32(p + 12)), w = SInt32(Dxtle32(p + 16));
-    const UInt32 pitch = Dxtle32(p + 20);
-    const UInt8* fourcc = p + 84;
+    ByteSpan kopfbytes{p, laenge};
+    SInt32 stelle = 4;
+    const UInt32 kopf = GetLongLE(kopfbytes, &stelle);
+    stelle = 12;
+    const SInt32 h = SInt32(GetLongLE(kopfbytes, &stelle)), w = SInt32(GetLongLE(kopfbytes, &stelle));
+    const UInt32 pitch = GetLongLE(kopfbytes, &stelle);
+    char fourcc[5];
+    stelle = 84;
+    GetCStringAt(kopfbytes, &stelle, fourcc, 4);
+    if (kopfbytes.failed) return 0;
     if (std::memcmp(fourcc, "DXT", 3) == 0 && (fourcc[3] == '1' || fourcc[3] == '3' || fourcc[3] == '5' ||
                                                fourcc[3] == '7'))
         art = SInt16(fourcc[3] - '0');
-    else if (Dxtle32(fourcc) == 0)
+    else if (std::memcmp(p + 84, "\0\0\0\0", 4) == 0)
         art = 255;
     else
         return 0;
@@ -115,7 +204,12 @@ SInt32 DdsReadImage(const void* daten, SInt32 laenge, SInt32& breite, SInt32& ho
     const SInt32 zeilenbytes = PrvGetRowBytes(*puffer);
     const UInt8* pixel = p + anfang;
     if (art == 1 || art == 3 || art == 5) {
-        Dxtdekodieren(pixel, basis, w, h, zeilenbytes, false, art);
+        if (!Dxtdekodieren(pixel, basis, w, h, zeilenbytes, false, art)) {
+            PrvUnlockGWorld(*puffer);
+            PrvDisposeGWorld(puffer);
+            PrvDisposeCTab(tabelle);
+            return memFullErr;
+        }
     } else if (art == 255) {
         for (SInt32 i = 0; i < h; ++i) {
             UInt8* z = reinterpret_cast<UInt8*>(basis) + std::size_t(i) * std::size_t(zeilenbytes);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -15,6 +16,12 @@ namespace pv::dxt {
 // whole.
 std::size_t Blockbytes(SInt32 breite, SInt32 hoehe, int art);
 
+// A DDS file of one DXT surface (kind 1, 3 or 5) without mipmaps: the
+// 128-byte header ("DDS ", 124, flags 0x1007, height, width, the pixel
+// format of size 32 with the FourCC flag and "DXT1", "DXT3" or "DXT5") and
+// zeroed room for Blockbytes() behind it.
+std::vector<UInt8> Ddsdatei(SInt32 breite, SInt32 hoehe, int art);
+
 }  // namespace pv::dxt
 
 // Decodes DXT1, DXT3 or DXT5 blocks into rows of 32-bit pixels (with
@@ -22,6 +29,13 @@ std::size_t Blockbytes(SInt32 breite, SInt32 hoehe, int art);
 void DxtDecodeDXT1(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten);
 void DxtDecodeDXT3(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten);
 void DxtDecodeDXT5(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes, bool vonunten);
+
+// The checked form for blocks read from a file: kind 1, 3 or 5, and the
+// number of block bytes at hand. False (nothing written) when the blocks of
+// the size do not all lie in them, the size passes the image ceiling or the
+// scratch memory cannot be had. The three routines above trust the caller.
+bool DxtDecode(int art, const void* bloecke, std::size_t laenge, Ptr ziel, SInt32 breite, SInt32 hoehe,
+               SInt32 zeilenbytes, bool vonunten);
 
 // Compresses 32-bit rows into DXT1 (methods 0 and 1), DXT3 (2) or DXT5 (3)
 // blocks, Blockbytes() of them; another method writes nothing.

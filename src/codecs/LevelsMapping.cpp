@@ -81,3 +81,8 @@ void LevelsApplyToColorTable(RGBColor* palette, SInt32 anzahl, SInt32 schwarz, d
         }
     }
 }
+
+void LevelsApplyToColorTable(RGBColor* palette, SInt32 schwarz, double gamma, SInt32 weiss, SInt32 ausgabeschwarz,
+                             SInt32 ausgabeweiss) {
+    LevelsApplyToColorTable(palette, 255, schwarz, gamma, weiss, ausgabeschwarz, ausgabeweiss);
+}

@@ -35,3 +35,7 @@ void Levelszeilenanwenden(const Levelstabelle& tabelle, UInt8* ersteZeile, SInt3
 // holding 8-bit values.
 void LevelsApplyToColorTable(RGBColor* palette, SInt32 anzahl, SInt32 schwarz, double gamma, SInt32 weiss,
                              SInt32 ausgabeschwarz, SInt32 ausgabeweiss);
+// The palette of an indexed image as the levels command treats it: entries
+// 0 to 254 of the 256 (entry 255 keeps its colour).
+void LevelsApplyToColorTable(RGBColor* palette, SInt32 schwarz, double gamma, SInt32 weiss, SInt32 ausgabeschwarz,
+                             SInt32 ausgabeweiss);

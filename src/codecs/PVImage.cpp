@@ -1,11 +1,16 @@
 #include "codecs/PVImage.h"
 
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "bridges/PrvGWorld.h"
 #include "codecs/NotificationCenter.h"
+#include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "records/ExifInfo.h"
 
@@ -65,6 +70,8 @@ PixMapHandle PixMapOf(const ImageGWorld* holder) {
 SInt32 ImageGWorldNew(ImageGWorld*& holder, SInt32 width, SInt32 height, SInt32 depth, const RGBColor* colors) {
     holder = static_cast<ImageGWorld*>(std::calloc(1, sizeof(ImageGWorld)));
     if (!holder) return memFullErr;
+    // No buffer beyond the image ceiling, whatever a file claims.
+    if (width > 0 && height > 0 && SInt64(width) * height > pv::graphics::MaxImagePixels()) return memFullErr;
     // Indexed depths without colours get the standard table of the depth
     // (no table handle of our own); deeper pixels always have their
     // entry-less table.
@@ -91,6 +98,28 @@ SInt32 ImageGWorldRowBytes(const ImageGWorld* holder) {
 
 SInt32 ImageGWorldDepth(const ImageGWorld* holder) {
     return holder && holder->gworld ? PrvGetPixelDepth(holder->gworld) : 0;
+}
+
+SInt32 ImageGWorldPixelSize(const ImageGWorld* holder) { return ImageGWorldDepth(holder); }
+
+SInt32 ImageGWorldFillColorTable(const RGBColor* colors, CTabHandle table, SInt32 depth) {
+    if (!colors || !table || !*table) return paramErr;
+    const SInt32 entries = depth >= 1 && depth <= 8 ? SInt32(1) << depth : 0;
+    // The handle must have room for the entries it is to hold.
+    if (GetHandleSize(reinterpret_cast<Handle>(table)) < Size(8 + 8 * entries)) return paramErr;
+    ColorTable& t = **table;
+    t.ctFlags = 0;
+    t.ctSize = short(entries - 1);
+    if (entries > 0) {
+        t.ctSeed = GetCTSeed();
+        for (SInt32 i = 0; i < entries; ++i) {
+            t.ctTable[i].value = short(i);
+            t.ctTable[i].rgb = colors[i];
+        }
+    } else {
+        t.ctSeed = depth == 16 ? 15 : depth == 32 ? 24 : 0;
+    }
+    return noErr;
 }
 
 void ImageGWorldGetSize(const ImageGWorld* holder, SInt32& width, SInt32& height) {
@@ -198,6 +227,29 @@ IptcInfoBlock* PVImageGetIptcBlock(const PVImage* image) { return image->iptc; }
 ExifInfo* PVImageGetExif(const PVImage* image) { return image->exif; }
 RGBColor* PVImageGetColorTable(PVImage* image) { return image->colorTable; }
 ImageGWorld* PVImageGetGWorld(const PVImage* image) { return image ? image->gworld : nullptr; }
+SInt32 PVImageGetAuxLong1(const PVImage* image) { return image->auxLong1; }
+SInt32 PVImageGetAuxLong2(const PVImage* image) { return image->auxLong2; }
+SInt32 PVImageGetAuxLong3(const PVImage* image) { return image->auxLong3; }
+const char* PVImageGetAuxName(const PVImage* image) { return image->auxName; }
+RGBColor PVImageGetAuxColor(const PVImage* image) { return image->auxColor; }
+SInt32 PVImageGetAuxIndex(const PVImage* image) { return image->auxIndex; }
+SInt32 PVImageGetOne(const PVImage*) { return 1; }
+
+ImageGWorld* PVImageGetMatchedGWorld(PVImage* image) {
+    if (!image) return nullptr;
+    if (!image->profileData || image->profileSize <= 0 || ImageGWorldDepth(image->gworld) < 32) return image->gworld;
+    if (image->matchedGWorld) return image->matchedGWorld;
+    SInt32 w = 0, h = 0;
+    ImageGWorldGetSize(image->gworld, w, h);
+    ImageGWorld* copy = nullptr;
+    if (ImageGWorldNew(copy, w, h, 32, nullptr) != noErr ||
+        ImageGWorldMatchToSRGB(image->gworld, copy, image->profileData, image->profileSize) != noErr) {
+        ImageGWorldDispose(&copy);
+        return image->gworld;
+    }
+    image->matchedGWorld = copy;
+    return copy;
+}
 
 // ---- Setters
 
@@ -211,6 +263,16 @@ SInt32 PVImageSetWidth(PVImage* image, SInt32 width) { return Store(image, &PVIm
 SInt32 PVImageSetHeight(PVImage* image, SInt32 height) { return Store(image, &PVImage::height, height); }
 SInt32 PVImageSetColorModel(PVImage* image, SInt32 model) { return Store(image, &PVImage::colorModel, model); }
 SInt32 PVImageSetHasAlpha(PVImage* image, SInt32 hasAlpha) { return Store(image, &PVImage::hasAlpha, hasAlpha); }
+SInt32 PVImageSetAuxLong1(PVImage* image, SInt32 value) { return Store(image, &PVImage::auxLong1, value); }
+SInt32 PVImageSetAuxLong2(PVImage* image, SInt32 value) { return Store(image, &PVImage::auxLong2, value); }
+SInt32 PVImageSetAuxLong3(PVImage* image, SInt32 value) { return Store(image, &PVImage::auxLong3, value); }
+SInt32 PVImageSetAuxIndex(PVImage* image, SInt32 value) { return Store(image, &PVImage::auxIndex, value); }
+SInt32 PVImageSetAuxColor(PVImage* image, RGBColor color) { return Store(image, &PVImage::auxColor, color); }
+SInt32 PVImageSetAuxName(PVImage* image, const char* name) {
+    CopyName(image->auxName, name);
+    Changed(image);
+    return noErr;
+}
 
 SInt32 PVImageSetPath(PVImage* image, const char* path) {
     if (path == image->path) return noErr;
@@ -253,6 +315,113 @@ SInt32 PVImageSetColorTable(PVImage* image, const RGBColor* colors) {
 }
 
 void PVImageChanged(PVImage* image) { Changed(image); }
+
+SInt32 PVImageReplaceGWorld(PVImage* image, ImageGWorld* buffer) {
+    if (!image || !buffer || !buffer->gworld) return paramErr;
+    if (buffer != image->gworld) ImageGWorldDispose(&image->gworld);
+    image->gworld = buffer;
+    ImageGWorldGetSize(buffer, image->width, image->height);
+    Changed(image);
+    return noErr;
+}
+
+SInt32 PVImageGetRGB24(PVImage* image, UInt8*& rgb, SInt32& size) {
+    rgb = nullptr;
+    size = 0;
+    if (!image || image->colorModel != 2 || ImageGWorldDepth(image->gworld) != 32) return -5;
+    ImageGWorld* shown = PVImageGetMatchedGWorld(image);
+    // The pixels' own size: the width and height fields may have been set
+    // apart from them.
+    SInt32 w = 0, h = 0;
+    ImageGWorldGetSize(shown, w, h);
+    const std::size_t n = std::size_t(w) * std::size_t(h) * 3;
+    if (n > 0x7FFFFFFFu) return memFullErr;  // the size is a 32-bit count
+    rgb = static_cast<UInt8*>(std::malloc(n ? n : 1));
+    if (!rgb) return memFullErr;
+    size = SInt32(n);
+    const bool wasLocked = ImageGWorldIsLocked(shown) != 0;
+    ImageGWorldLock(shown);
+    const auto* base = reinterpret_cast<const UInt8*>(ImageGWorldBaseAddr(shown));
+    const std::size_t rowBytes = std::size_t(ImageGWorldRowBytes(shown));
+    UInt8* out = rgb;
+    for (SInt32 y = 0; y < h; ++y) {
+        const UInt8* p = base + rowBytes * std::size_t(y);
+        for (SInt32 x = 0; x < w; ++x, p += 4, out += 3) {
+            out[0] = p[1];
+            out[1] = p[2];
+            out[2] = p[3];
+        }
+    }
+    if (!wasLocked) ImageGWorldUnlock(shown);
+    return noErr;
+}
+
+SInt32 PVImageFreePtr(void** block) {
+    if (block) {
+        std::free(*block);
+        *block = nullptr;
+    }
+    return noErr;
+}
+
+// ---- Colour matching
+
+void PVImageColorMatchError(void*, UInt32 code, const char* text) {
+    std::fprintf(stderr, "Color matching returned an err: %u, %s\n", unsigned(code), text ? text : "");
+}
+
+namespace {
+
+void MatchErrorHandler(cmsContext context, cmsUInt32Number code, const char* text) {
+    PVImageColorMatchError(context, code, text);
+}
+
+}  // namespace
+
+SInt32 ImageGWorldMatchToSRGB(ImageGWorld* source, ImageGWorld* destination, const void* profile,
+                              SInt32 profileSize) {
+    if (!source || !destination || !source->gworld || !destination->gworld || !profile || profileSize <= 0)
+        return paramErr;
+    SInt32 w = 0, h = 0, dw = 0, dh = 0;
+    ImageGWorldGetSize(source, w, h);
+    ImageGWorldGetSize(destination, dw, dh);
+    if (dw < w || dh < h || ImageGWorldDepth(source) != 32 || ImageGWorldDepth(destination) != 32) return paramErr;
+    constexpr SInt32 kMatchFailed = -15;
+    // A context of its own: the error handler is not the process's.
+    cmsContext context = cmsCreateContext(nullptr, nullptr);
+    if (!context) return kMatchFailed;
+    cmsSetLogErrorHandlerTHR(context, MatchErrorHandler);
+    SInt32 result = kMatchFailed;
+    cmsHPROFILE input = cmsOpenProfileFromMemTHR(context, profile, cmsUInt32Number(profileSize));
+    if (input) {
+        cmsHPROFILE srgb = cmsCreate_sRGBProfileTHR(context);
+        cmsHTRANSFORM transform =
+            srgb ? cmsCreateTransformTHR(context, input, TYPE_ARGB_8, srgb, TYPE_ARGB_8, INTENT_PERCEPTUAL,
+                                         cmsFLAGS_COPY_ALPHA)
+                 : nullptr;
+        if (transform) {
+            const bool sourceLocked = ImageGWorldIsLocked(source) != 0;
+            const bool destinationLocked = ImageGWorldIsLocked(destination) != 0;
+            ImageGWorldLock(source);
+            ImageGWorldLock(destination);
+            const auto* from = reinterpret_cast<const UInt8*>(ImageGWorldBaseAddr(source));
+            auto* to = reinterpret_cast<UInt8*>(ImageGWorldBaseAddr(destination));
+            const std::size_t fromRow = std::size_t(ImageGWorldRowBytes(source));
+            const std::size_t toRow = std::size_t(ImageGWorldRowBytes(destination));
+            for (SInt32 y = 0; y < h; ++y)
+                cmsDoTransform(transform, from + fromRow * std::size_t(y), to + toRow * std::size_t(y),
+                               cmsUInt32Number(w));
+            if (!sourceLocked) ImageGWorldUnlock(source);
+            if (!destinationLocked) ImageGWorldUnlock(destination);
+            cmsDeleteTransform(transform);
+            result = noErr;
+        }
+        if (srgb) cmsCloseProfile(srgb);
+        cmsCloseProfile(input);
+    }
+    cmsDeleteContext(context);
+    return result;
+}
 
 
 // ---- IPTC block

@@ -118,6 +118,19 @@ ExifInfo* PVImageGetExif(const PVImage* image);
 RGBColor* PVImageGetColorTable(PVImage* image);
 // nil for a nil image.
 ImageGWorld* PVImageGetGWorld(const PVImage* image);
+// The pixels to show: for a 32-bit image with an embedded profile a copy
+// matched to sRGB, made on the first call and kept until the next change;
+// otherwise (or when matching fails) the image's own pixels. Nil for nil.
+ImageGWorld* PVImageGetMatchedGWorld(PVImage* image);
+// Auxiliary values: kept and returned, read by nothing else.
+SInt32 PVImageGetAuxLong1(const PVImage* image);
+SInt32 PVImageGetAuxLong2(const PVImage* image);
+SInt32 PVImageGetAuxLong3(const PVImage* image);
+const char* PVImageGetAuxName(const PVImage* image);
+RGBColor PVImageGetAuxColor(const PVImage* image);
+SInt32 PVImageGetAuxIndex(const PVImage* image);
+// Always 1.
+SInt32 PVImageGetOne(const PVImage* image);
 
 // ---- Setters: store the value, post the change and drop the display copy
 SInt32 PVImageSetHResolution(PVImage* image, double resolution);
@@ -134,6 +147,13 @@ SInt32 PVImageSetProfile(PVImage* image, const void* data, SInt32 size);
 // Stores a profile block (std::malloc) that the image owns from then on.
 SInt32 PVImageAdoptProfile(PVImage* image, void* data, SInt32 size);
 SInt32 PVImageSetColorModel(PVImage* image, SInt32 model);
+SInt32 PVImageSetAuxLong1(PVImage* image, SInt32 value);
+SInt32 PVImageSetAuxLong2(PVImage* image, SInt32 value);
+SInt32 PVImageSetAuxLong3(PVImage* image, SInt32 value);
+SInt32 PVImageSetAuxIndex(PVImage* image, SInt32 value);
+// At most 255 characters, always terminated.
+SInt32 PVImageSetAuxName(PVImage* image, const char* name);
+SInt32 PVImageSetAuxColor(PVImage* image, RGBColor color);
 SInt32 PVImageSetHasAlpha(PVImage* image, SInt32 hasAlpha);
 // The image owns the block from then on (a block already attached is freed).
 SInt32 PVImageSetIptcBlock(PVImage* image, IptcInfoBlock* block);
@@ -143,6 +163,19 @@ SInt32 PVImageSetExif(PVImage* image, ExifInfo* exif);
 SInt32 PVImageSetColorTable(PVImage* image, const RGBColor* colors);
 // Posts the change and drops the display copy.
 void PVImageChanged(PVImage* image);
+// Puts the pixel buffer in place of the image's own (which is disposed):
+// the image takes the size of the new pixels and the change is posted.
+// -50 for a nil image or buffer.
+SInt32 PVImageReplaceGWorld(PVImage* image, ImageGWorld* buffer);
+
+// The pixels to show as packed red, green, blue bytes, row after row: a new
+// block (std::malloc; free it with PVImageFreePtr or std::free) of
+// width x height x 3 bytes of the pixel buffer. -5 for a colour model other
+// than RGB (2) or pixels that are not 32-bit, -108 when the block cannot be
+// had; the buffer is then nil and the size 0.
+SInt32 PVImageGetRGB24(PVImage* image, UInt8*& rgb, SInt32& size);
+// Frees the block and clears the variable; 0.
+SInt32 PVImageFreePtr(void** block);
 
 // Every change posts PVImageDidChangeNotification through the default
 // notification centre (codecs/NotificationCenter.h) with the image as the
@@ -153,13 +186,32 @@ void PVImageChanged(PVImage* image);
 SInt32 NewIptcInfoBlock(IptcInfoBlock*& block);
 
 // ---- Pixel buffer holder
+// A holder with pixels of the size and depth (and colours for indexed
+// depths); -108 when the holder cannot be had or the size passes the image
+// ceiling (pv::graphics::MaxImagePixels), else the status of making the
+// pixels. On failure the holder (if any) is in `holder` for disposal.
 SInt32 ImageGWorldNew(ImageGWorld*& holder, SInt32 width, SInt32 height, SInt32 depth, const RGBColor* colors);
 SInt32 ImageGWorldDispose(ImageGWorld** holder);
 SInt32 ImageGWorldRowBytes(const ImageGWorld* holder);
 SInt32 ImageGWorldDepth(const ImageGWorld* holder);
+SInt32 ImageGWorldPixelSize(const ImageGWorld* holder);
+// Fills a colour table for the depth from 256 colours (entries 0 to
+// 2^depth - 1 for depths up to 8, a fresh seed; none above, seed 15 at 16
+// bits and 24 at 32); 0, or -50 for a nil table or colours.
+SInt32 ImageGWorldFillColorTable(const RGBColor* colors, CTabHandle table, SInt32 depth);
 void ImageGWorldGetSize(const ImageGWorld* holder, SInt32& width, SInt32& height);
 SInt32 ImageGWorldIsLocked(const ImageGWorld* holder);
 void ImageGWorldLock(ImageGWorld* holder);
 void ImageGWorldUnlock(ImageGWorld* holder);
 // Valid while locked.
 Ptr ImageGWorldBaseAddr(const ImageGWorld* holder);
+
+// Matches 32-bit pixels from the embedded profile into sRGB (perceptual,
+// alpha carried along) from the source into the destination of the same
+// size. 0, or -15 when the profile cannot be opened or the transform not
+// made (the destination is then untouched); -50 for missing buffers.
+SInt32 ImageGWorldMatchToSRGB(ImageGWorld* source, ImageGWorld* destination, const void* profile,
+                              SInt32 profileSize);
+// The colour-management library's error report: one line on standard error
+// ("Color matching returned an err: <code>, <text>"); matching carries on.
+void PVImageColorMatchError(void* context, UInt32 code, const char* text);

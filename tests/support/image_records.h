@@ -235,6 +235,16 @@ inline int Abweichung(const Rgbabild& a, const Rgbabild& b, bool mitAlpha = true
 
 // ---- Metadata
 
+// The bytes of a profile, which is closed.
+inline std::vector<UInt8> Profilbytes(cmsHPROFILE h) {
+    cmsUInt32Number n = 0;
+    cmsSaveProfileToMem(h, nullptr, &n);
+    std::vector<UInt8> b(n);
+    cmsSaveProfileToMem(h, b.data(), &n);
+    cmsCloseProfile(h);
+    return b;
+}
+
 // An RGB profile made from Little CMS's sRGB whose description (and, when
 // given, maker and model) are the texts.
 inline std::vector<UInt8> Profil(const std::string& beschreibung, const std::string& hersteller = {},
@@ -249,12 +259,7 @@ inline std::vector<UInt8> Profil(const std::string& beschreibung, const std::str
     text(cmsSigProfileDescriptionTag, beschreibung);
     if (!hersteller.empty()) text(cmsSigDeviceMfgDescTag, hersteller);
     if (!modell.empty()) text(cmsSigDeviceModelDescTag, modell);
-    cmsUInt32Number n = 0;
-    cmsSaveProfileToMem(h, nullptr, &n);
-    std::vector<UInt8> b(n);
-    cmsSaveProfileToMem(h, b.data(), &n);
-    cmsCloseProfile(h);
-    return b;
+    return Profilbytes(h);
 }
 
 // The record's comment as text; empty without one.

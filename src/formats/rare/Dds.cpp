@@ -36,10 +36,6 @@ constexpr SInt16 kDdszukurz = 122;  // list 400: damaged  // list 400: only 32-b
 constexpr OSType kDdscodetyp = FourCC(".dds");
 constexpr OSType kDdscreator = FourCC("PXVN");
 
-void Ddsle32(std::vector<UInt8>& b, std::size_t o, UInt32 w) {
-    for (int i = 0; i < 4; ++i) b[o + std::size_t(i)] = UInt8(w >> (8 * i));
-}
-
 }  // namespace
 
 Boolean Ddsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
@@ -81,7 +77,6 @@ bool Ddseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     }
     SInt32 methode = pv::prefs::Settings().Saveddsmethod;
     if (methode < 0 || methode > 3) methode = 3;
-    const char* fourcc = methode <= 1 ? "DXT1" : (methode == 2 ? "DXT3" : "DXT5");
     const int art = methode <= 1 ? 1 : (methode == 2 ? 3 : 5);
     if (breite < 1 || hoehe < 1 || breite > 65536 || hoehe > 65536) {
         Systemalrtausfuehren(paramErr, Str255(ziel.name), modus);
@@ -102,15 +97,7 @@ bool Ddseinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
             }
         }
     }
-    std::vector<UInt8> daten(128 + pv::dxt::Blockbytes(b4, h4, art));
-    std::memcpy(daten.data(), "DDS ", 4);
-    Ddsle32(daten, 4, 124);
-    Ddsle32(daten, 8, 0x1007);
-    Ddsle32(daten, 12, UInt32(hoehe));
-    Ddsle32(daten, 16, UInt32(breite));
-    Ddsle32(daten, 76, 32);
-    Ddsle32(daten, 80, 4);
-    std::memcpy(daten.data() + 84, fourcc, 4);
+    std::vector<UInt8> daten = pv::dxt::Ddsdatei(breite, hoehe, art);
     // The padded image has the blocks a reader expects of the image's size.
     DxtEncode(pixel.data(), b4 * 4, b4, h4, daten.data() + 128, methode);
     SInt16 datei = 0;
