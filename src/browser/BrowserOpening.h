@@ -83,4 +83,10 @@ bool Getconversionavailable();
 // Catalog submenu: an HTML catalog of a folder (with options when set).
 void Filekatalog(SInt16 withOptions);
 
+// The file of action file n of the Actions folders (0 is the first); the
+// empty specification when there is no such file.
+void Getactionspec(SInt32 n, FSSpec& spec);
+// Runs the actions of action file `number` (1 is the first) on the image,
+// replacing the current action list; with `undo` the image gets an undo
+// level first and is marked changed and redrawn afterwards.
 void Dobildaktionausfuehren(Bildrec* bild, SInt32 number, bool undo);
