@@ -16,6 +16,9 @@
 #include "../fileio/open_test_support.h"
 #include "../foundation/file_sandbox.h"
 #include "browser/BigPreview.h"
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvMovie.h"
+#include "support/image_records.h"
 #include "browser/BrowserLayout.h"
 #include "foundation/Aliases.h"
 #include "browser/BrowserIdle.h"
@@ -164,6 +167,56 @@ TEST_F(BrowserPanes, PaneShowsTheSelectedFilesOrNothing) {
     Browserdelgworlds(b);
     EXPECT_EQ(b->Bigpreviewanzahl, 0);
     EXPECT_EQ(b->Bpreviewslots[0].Bild, nullptr);
+}
+
+// A movie's box shows its first frame reduced into the box, with the
+// movie's information lines: its size, tracks and the duration ffprobe
+// reports.
+TEST_F(BrowserPanes, MovieSlotShowsAStillFrameAndItsLines) {
+    if (!pvtool::Vorhanden("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is missing";
+    const std::string dir = Folder("movie", 1);
+    {
+        FSSpec spec = FileSandbox::Spec(dir + "/clip.mov");
+        PrvMovieWriter* w = nullptr;
+        ASSERT_EQ(PrvCreateMovieWriter(spec, 64, 32, FourCC("jpeg"), 900, 0, w), noErr);
+        GWorldPtr frame = nullptr;
+        ASSERT_EQ(PrvNewGWorld(&frame, 64, 32, 32, nullptr), noErr);
+        for (SInt32 y = 0; y < 32; ++y)
+            for (SInt32 x = 0; x < 64; ++x) pvtest::Rohwertsetzen(frame, x, y, 0xFFFF0000u);
+        for (int i = 0; i < 10; ++i) ASSERT_EQ(PrvAddMovieFrame(w, frame, 60), noErr);
+        ASSERT_EQ(PrvCloseMovieWriter(w, true), noErr);
+        PrvDisposeGWorld(&frame);
+    }
+    std::string dauer;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
+                                  "default=nw=1:nk=1", dir + "/clip.mov"},
+                                 dauer));
+    char erwartet[32];
+    std::snprintf(erwartet, sizeof erwartet, "%.2fs", std::stod(dauer));
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    Select(b, {"clip.mov"});
+    Redrawbpreview(b);
+    ASSERT_EQ(b->Bigpreviewanzahl, 1);
+    const Bpreviewslot& s = b->Bpreviewslots[0];
+    ASSERT_NE(s.Bild, nullptr) << "filled at once, without the task";
+    EXPECT_NE(s.Film, nullptr);
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(s.Bild, &w, &h);
+    EXPECT_EQ(w, 2 * h) << "the frame keeps its proportions";
+    EXPECT_LE(w, s.Box.right - s.Box.left);
+    EXPECT_EQ(pvtest::Rohwert(s.Bild, w / 2, h / 2) & 0x00F00000u, 0x00F00000u) << "red";
+    std::map<std::string, std::string> zeilen;
+    for (const auto& z : s.Textzeilen) zeilen[z.Label.str()] = z.Wert.str();
+    EXPECT_EQ(zeilen["Name:"], "clip.mov");
+    EXPECT_EQ(zeilen["Size:"].substr(0, 5), "64x32");
+    EXPECT_EQ(zeilen["Tracks:"], "1");
+    std::string d = zeilen["Duration:"];
+    std::replace(d.begin(), d.end(), ',', '.');
+    EXPECT_EQ(d, erwartet);
+    EXPECT_FALSE(zeilen["File size:"].empty());
+    Browserdelgworlds(b);
+    EXPECT_EQ(b->Bpreviewslots[0].Film, nullptr);
 }
 
 // The histogram of a two-colour image has its bars exactly at the levels
