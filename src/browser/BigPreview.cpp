@@ -82,6 +82,18 @@ void PreviewAppend(Bpreviewslot& s, const Str255& label, const Str255& wert) {
     s.Textzeilen.push_back({label, wert});
 }
 
+// Every formatted EXIF line as an information line.
+void PreviewExifLines(Bpreviewslot& s, ExifInfo* exif) {
+    if (!exif) return;
+    ExifTagsToText(exif);
+    const SInt32 n = ExifTextLineCount(exif);
+    for (SInt32 i = 0; i < n; ++i) {
+        Str255 label, wert;
+        ExifGetTextLine(exif, i, label, wert);
+        PreviewAppend(s, label, wert);
+    }
+}
+
 // The file of the k-th selected entry; false for a folder, an application or
 // an alias whose target is unknown.
 bool PreviewEntryFile(const Browserdateirec& e, FSSpec& spec) {
@@ -258,15 +270,7 @@ void Bpreviewslotbilduebernehmen(Browserrec* b, SInt32 slot, Bildrec*& bild) {
                 Bildinfofeldholen(bild, feld, label, wert);
                 PreviewAppend(s, label, wert);
             }
-            if (ExifInfo* exif = bild->Exifdaten) {
-                ExifTagsToText(exif);
-                const SInt32 n = ExifTextLineCount(exif);
-                for (SInt32 i = 0; i < n; ++i) {
-                    Str255 label, wert;
-                    ExifGetTextLine(exif, i, label, wert);
-                    PreviewAppend(s, label, wert);
-                }
-            }
+            PreviewExifLines(s, bild->Exifdaten);
             break;
         }
         case 2: {
@@ -333,15 +337,8 @@ void PreviewMovieLines(Bpreviewslot& s, Movie film, SInt32 breite, SInt32 hoehe)
     if (!Thmvorhanden(s.Datei, thm, true)) return;
     ExifInfo* exif = nullptr;
     ExifReadFromFile(thm, exif);
-    if (!exif) return;
-    ExifTagsToText(exif);
-    const SInt32 n = ExifTextLineCount(exif);
-    for (SInt32 i = 0; i < n; ++i) {
-        Str255 l, w;
-        ExifGetTextLine(exif, i, l, w);
-        PreviewAppend(s, l, w);
-    }
-    ExifDisposeInfo(exif);
+    PreviewExifLines(s, exif);
+    if (exif) ExifDisposeInfo(exif);
 }
 
 // A movie's slot: its first frame reduced into the box (no controller: the

@@ -101,20 +101,27 @@ SInt32 Actionanzahl() {
     return n;
 }
 
-bool Actiondatei(SInt32 n, FSSpec& datei) {
-    Filtereintrag** e = G_anfactionhdl;
+namespace {
+
+// Entry n of the action list (0 is the first); nil past its end.
+Filtereintrag** ActionEntry(SInt32 n) {
+    Filtereintrag** e = n < 0 ? nullptr : G_anfactionhdl;
     for (SInt32 i = 0; e && i < n; ++i) e = (*e)->Naechstes;
-    if (n < 0 || !e) return false;
-    datei = (*e)->Dateispec;
-    return true;
+    return e;
+}
+
+}  // namespace
+
+bool Actiondatei(SInt32 n, FSSpec& datei) {
+    Filtereintrag** e = ActionEntry(n);
+    if (e) datei = (*e)->Dateispec;
+    return e != nullptr;
 }
 
 bool Actionname(SInt32 n, Str255& name) {
-    Filtereintrag** e = G_anfactionhdl;
-    for (SInt32 i = 0; e && i < n; ++i) e = (*e)->Naechstes;
-    if (n < 0 || !e) return false;
-    name = (*e)->Name;
-    return true;
+    Filtereintrag** e = ActionEntry(n);
+    if (e) name = (*e)->Name;
+    return e != nullptr;
 }
 
 void Skriptmenuergaenzen(bool) {

@@ -35,6 +35,11 @@
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SaveCodes.h"
+#include "prefs/ScriptsMenu.h"
+#include "prefs/SupportFolders.h"
+#include "records/Aktionen.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Menus.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
 #include "support/external_tools.h"
@@ -413,6 +418,56 @@ TEST_F(BrowserPanes, ConvertModeZeroFillsConvertFiles) {
     SInt32 n = 0;
     for (const auto& e : std::filesystem::directory_iterator(ziel)) n += e.path().filename().string().rfind("._", 0) != 0;
     EXPECT_EQ(n, 3);
+}
+
+// The action popup lists the action files of the Actions folder; choosing
+// a convert mode keeps the chosen list, and Convert runs that list's
+// actions: a quarter turn gives 6 x 8 pictures, as ImageMagick reads them.
+TEST_F(BrowserPanes, ActionPopupChoosesTheListConvertRuns) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+    const std::string dir = Folder("actions", 1);
+    FSSpec ordner{};
+    ASSERT_TRUE(Supportordnerda(kSupportUserDomain, ordner, kSupportActions, true));
+    Aktionenloeschen();
+    Aktionrec* drehen = Aktionneu(6);
+    drehen->Wahl[10] = 0;  // a quarter turn clockwise
+    Aktionanhaengen(drehen);
+    FSSpec datei{};
+    datei.vRefNum = ordner.vRefNum;
+    datei.parID = ordner.parID;
+    datei.name.assign("Turn");
+    Aktionensave(datei);
+    Aktionenloeschen();
+    Actionseinlesen();
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Browsershowconversion = 1;
+    p.Browserconvertmode = 0;
+    p.Batchconvertedfilesname = Str255();
+    p.Batchdestinationformat = kPngcode;
+    p.Batchchangeextension = 1;
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->Actionpopup, nullptr);
+    const SInt32 n = CountMenuItems(b->Actionmenu);
+    ASSERT_EQ(n, 10) << "no action, the list, a separator, four modes, a separator, edit, new";
+    Str255 text;
+    GetMenuItemText(b->Actionmenu, 2, text);
+    EXPECT_EQ(text.str(), "Turn");
+    SetControl32BitValue(b->Actionpopup, 2);
+    pv::browser::Aktionspopupwahl(b, 2, n - 4);
+    EXPECT_EQ(p.Browserconvertmode, 2);
+    EXPECT_EQ(GetControl32BitValue(b->Actionpopup), 2) << "the chosen list stays";
+    p.Browserconvertmode = 0;
+    Select(b, {"f000.bmp"});
+    Browserkonvertieren(b);
+    std::string info;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/Convert files"))
+        if (e.path().filename().string().rfind("._", 0) != 0)
+            ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, e.path().string(), "-format", "%w %h", "info:"}, info));
+    EXPECT_EQ(info, "6 8");
+    Aktionenloeschen();
+    FSpDelete(&datei);
+    Actionseinlesen();  // no list of this sandbox's files stays behind
 }
 
 TEST_F(BrowserPanes, StatusLineZonesAndDividerSteps) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ protected:
     }
     void TearDown() override {
         Aktionenloeschen();
+        // No list of this sandbox's files stays behind.
+        std::filesystem::remove_all(box_.Support() + "/Actions");
         Actionseinlesen();
         *G_origingParameterPtr = saved_;
     }
