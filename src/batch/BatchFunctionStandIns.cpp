@@ -18,6 +18,7 @@
 #include "slideshow/SlideshowSettings.h"
 
 #include "windows/WindowStandIns.h"
+#include "foundation/NotAvailable.h"
 
 namespace {
 
@@ -42,7 +43,9 @@ bool Katalogwegschreiben(Mfrec* mf, const Str255& name, SInt16 art) {
 void Katalogschliessen(Mfrec* mf) { Aufzeichnen("Katalogschliessen", mf); }
 
 bool Hintergruendeladen(Mfrec* mf) {
-    Aufzeichnen("Hintergruendeladen", mf);
+    // Once per run of function -1: the user learns that the cut-outs are not
+    // made yet.
+    pv::standins::NotBuilt("Hintergruendeladen", "Multi-Size Conversion", mf);
     return false;
 }
 void Freistellermontage(Mfrec* mf, const FSSpec& quelle, const FSSpec&) {

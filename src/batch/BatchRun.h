@@ -44,6 +44,17 @@ bool Aktionausfuehren(Bildrec* bild, Mfrec* mf, const Aktionrec* aktion, UInt8& 
                       Str255& zielname, UInt8& weitermachen, UInt8 letztesbild, UInt8& eigenesformat,
                       SInt16& zielposition);
 
+namespace pv::batch {
+// The action kinds that end a run of the list: stop (29) and end (30).
+inline constexpr SInt16 kAktionartstop = 29, kAktionartende = 30;
+// The action that follows `aktion` in a run of the current list, given
+// whether the condition it tested (kind 18) held: after a condition that did
+// not hold, the one after the next "else" (27) or "end if" (28), or the next
+// condition; after an "else" reached from a holding condition, the one after
+// the next "end if"; otherwise the next. Nil when the run ends.
+Aktionrec* Folgeaktion(const Aktionrec* aktion, bool bedingunggilt);
+}  // namespace pv::batch
+
 // Codes 50 and 51 for a camera raw file with a JPEG partner: its EXIF date,
 // or an EXIF block with its thumbnail, written into the JPEG. Not built yet:
 // the stand-ins (BatchFunctionStandIns.cpp) record their call and answer

@@ -190,32 +190,39 @@ bool Aktionenausfuehren(Bildrec* bild, Mfrec* mf, const FSSpec& quelle, Str255& 
         ok = Aktionausfuehren(bild, mf, a, bedingung, quelle, zielname, weiter, letztes, eigen, zielposition);
         z.weitermachen = weiter != 0;
         z.eigenesformat = eigen != 0;
-        if (art == kAktionwenn && bedingung == 0) {
-            // The branch is skipped: on after the next "else" or "end if", or
-            // at the next condition.
-            a = Aktionnaechste(a);
-            while (a) {
-                const SInt16 k = a->Art;
-                if (k == kAktionsonst || k == kAktionendewenn) {
-                    a = Aktionnaechste(a);
-                    break;
-                }
-                if (k == kAktionwenn) break;
-                a = Aktionnaechste(a);
-            }
-        } else if (art == kAktionsonst) {
-            // Reached from a true condition: on after the next "end if".
-            a = Aktionnaechste(a);
-            while (a && a->Art != kAktionendewenn) a = Aktionnaechste(a);
-            if (a) a = Aktionnaechste(a);
-        } else {
-            a = Aktionnaechste(a);
-        }
+        a = pv::batch::Folgeaktion(a, bedingung != 0);
     }
     return ok;
 }
 
 }  // namespace
+
+namespace pv::batch {
+
+Aktionrec* Folgeaktion(const Aktionrec* a, bool bedingunggilt) {
+    if (!a) return nullptr;
+    const SInt16 art = a->Art;
+    Aktionrec* n = Aktionnaechste(a);
+    if (art == kAktionwenn && !bedingunggilt) {
+        // The branch is skipped: on after the next "else" or "end if", or at
+        // the next condition.
+        while (n) {
+            const SInt16 k = n->Art;
+            if (k == kAktionsonst || k == kAktionendewenn) return Aktionnaechste(n);
+            if (k == kAktionwenn) return n;
+            n = Aktionnaechste(n);
+        }
+        return nullptr;
+    }
+    if (art == kAktionsonst) {
+        // Reached from a true condition: on after the next "end if".
+        while (n && n->Art != kAktionendewenn) n = Aktionnaechste(n);
+        return n ? Aktionnaechste(n) : nullptr;
+    }
+    return n;
+}
+
+}  // namespace pv::batch
 
 bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktionen, SInt16 zielposition,
                       UInt8& sammeldateibegonnen, FSSpec& sammeldatei, SInt32& sammelbreite, SInt32& sammelhoehe,

@@ -270,6 +270,11 @@ SInt32 PrvMovieFrameCount(Movie film) {
     return m ? SInt32(m->bildzeiten.size()) : 0;
 }
 
+SInt32 PrvMovieTrackCount(Movie film) {
+    const MovieType* m = Film(film);
+    return m && m->format ? SInt32(m->format->nb_streams) : 0;
+}
+
 SInt32 PrvMovieTime(Movie film) {
     const MovieType* m = Film(film);
     return m ? m->zeit : 0;

@@ -53,6 +53,8 @@ SInt32 PrvMovieFrameCount(Movie movie);
 SInt32 PrvMovieTime(Movie movie);
 void PrvSetMovieTime(Movie movie, SInt32 time);
 SInt32 PrvMovieNextFrameTime(Movie movie, SInt32 time);
+// The number of streams (tracks) of the movie's file; 0 for nil.
+SInt32 PrvMovieTrackCount(Movie movie);
 
 // Draws the frame shown at `time` into the 32-bit buffer, scaled to its
 // bounds. noErr or a status; the buffer is unchanged on failure.

@@ -4,10 +4,20 @@
 #include "browser/BigPreview.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bridges/PrvControls.h"
+#include "platform/files/Files.h"
+#include "records/ExifInfo.h"
+#include "platform/text/TextEncoding.h"
+#include "browser/StoredPreviews.h"
+#include "foundation/Strings.h"
+#include "formats/core/QuickTimeHelpers.h"
+#include "bridges/PrvFiles.h"
+#include "bridges/PrvMovie.h"
 #include "bridges/PrvDialogs.h"
 #include "foundation/DialogLifecycle.h"
 #include "bridges/PrvGWorld.h"
@@ -50,6 +60,8 @@ constexpr SInt16 kZuvieleVorschauen = 1135;  // program string: too many files f
 constexpr SInt16 kVorschauschalterNotiz = 49;
 constexpr SInt32 kTextzeilenmax = 299;
 constexpr SInt16 kHandcursor = 128;  // the hand that pans
+constexpr SInt16 kPreviewInfolabels = 3000;   // labels of the information lines
+constexpr SInt16 kPreviewMovieTexts = 31230;  // item 3: the unit of a movie's size
 
 Parameterrec& PreviewPrefs() {
     static Parameterrec none{};
@@ -68,6 +80,18 @@ SInt32 PreviewBarWidth(const Browserrec* b) { return b->Previewfenster ? 11 : 15
 void PreviewAppend(Bpreviewslot& s, const Str255& label, const Str255& wert) {
     if (SInt32(s.Textzeilen.size()) >= kTextzeilenmax) return;
     s.Textzeilen.push_back({label, wert});
+}
+
+// Every formatted EXIF line as an information line.
+void PreviewExifLines(Bpreviewslot& s, ExifInfo* exif) {
+    if (!exif) return;
+    ExifTagsToText(exif);
+    const SInt32 n = ExifTextLineCount(exif);
+    for (SInt32 i = 0; i < n; ++i) {
+        Str255 label, wert;
+        ExifGetTextLine(exif, i, label, wert);
+        PreviewAppend(s, label, wert);
+    }
 }
 
 // The file of the k-th selected entry; false for a folder, an application or
@@ -194,6 +218,8 @@ void Bpreviewhistogramme(Bpreviewslot& s, const RGBColor* palette) {
 void Browserdelgworld(Browserrec* b, SInt32 slot) {
     if (!b || slot < 0 || slot >= kBpreviewslots) return;
     Bpreviewslot& s = b->Bpreviewslots[slot];
+    Movie film = reinterpret_cast<Movie>(s.Film);
+    PrvDisposeMovie(film);
     s.Film = nullptr;
     s.Filmcontroller = nullptr;
     if (s.Bild) PrvDisposeGWorld(&s.Bild);
@@ -244,15 +270,7 @@ void Bpreviewslotbilduebernehmen(Browserrec* b, SInt32 slot, Bildrec*& bild) {
                 Bildinfofeldholen(bild, feld, label, wert);
                 PreviewAppend(s, label, wert);
             }
-            if (ExifInfo* exif = bild->Exifdaten) {
-                ExifTagsToText(exif);
-                const SInt32 n = ExifTextLineCount(exif);
-                for (SInt32 i = 0; i < n; ++i) {
-                    Str255 label, wert;
-                    ExifGetTextLine(exif, i, label, wert);
-                    PreviewAppend(s, label, wert);
-                }
-            }
+            PreviewExifLines(s, bild->Exifdaten);
             break;
         }
         case 2: {
@@ -282,9 +300,91 @@ void Bpreviewslotbilduebernehmen(Browserrec* b, SInt32 slot, Bildrec*& bild) {
     PrvFlushWindow(fenster);
 }
 
+namespace {
+
+// The information lines of a movie: name, size, rate, tracks, duration, file
+// size, then the EXIF lines of its camera's THM file.
+void PreviewMovieLines(Bpreviewslot& s, Movie film, SInt32 breite, SInt32 hoehe) {
+    auto label = [](SInt16 n) {
+        Str255 t;
+        PVGetIndString(t, kPreviewInfolabels, n);
+        return t;
+    };
+    auto zahl = [](double wert) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", wert);
+        for (char* c = text; *c; ++c)
+            if (*c == '.') *c = Nachkommatrennzeichen();
+        return std::string(text);
+    };
+    std::string pfad;
+    std::string name = pv::files::SpecToPath(s.Datei, pfad) == noErr ? pfad.substr(pfad.rfind('/') + 1)
+                                                                      : pv::text::MacRomanToUtf8(s.Datei.name.view());
+    PreviewAppend(s, label(11), Str255(pv::text::Utf8ToMacRoman(name).c_str()));
+    Str255 pixel;
+    PVGetIndString(pixel, kPreviewMovieTexts, 3);
+    PreviewAppend(s, label(1),
+                  Str255((std::to_string(breite) + "x" + std::to_string(hoehe) + " " + pixel.str()).c_str()));
+    PreviewAppend(s, label(12), Str255(zahl(1.0).c_str()));  // movies here play at their normal rate
+    PreviewAppend(s, label(13), Str255(std::to_string(PrvMovieTrackCount(film)).c_str()));
+    PreviewAppend(s, label(14), Str255((zahl(double(PrvMovieDuration(film)) / kPrvMovieTimeScale) + "s").c_str()));
+    Str255 groesse;
+    std::error_code fehler;
+    const auto daten = pfad.empty() ? 0 : std::filesystem::file_size(pfad, fehler);
+    if (!pfad.empty() && !fehler) Bytesinstring(SInt32(std::min<std::uintmax_t>(daten, INT32_MAX)), groesse, true);
+    PreviewAppend(s, label(7), groesse);
+    FSSpec thm{};
+    if (!Thmvorhanden(s.Datei, thm, true)) return;
+    ExifInfo* exif = nullptr;
+    ExifReadFromFile(thm, exif);
+    PreviewExifLines(s, exif);
+    if (exif) ExifDisposeInfo(exif);
+}
+
+// A movie's slot: its first frame reduced into the box (no controller: the
+// frame stands still) and its information lines. False when the file is no
+// movie the libraries open; the slot then stays empty.
+bool PreviewMovieSlot(Browserrec* b, SInt32 slot) {
+    Bpreviewslot& s = b->Bpreviewslots[slot];
+    Movie film = nullptr;
+    SInt32 breite = 0, hoehe = 0;
+    if (PrvOpenMovie(s.Datei, film, breite, hoehe) != noErr) return false;
+    Rect rahmen{0, 0, SInt16(std::min<SInt32>(hoehe, 32767)), SInt16(std::min<SInt32>(breite, 32767))};
+    AinBZentrierenMitScale(rahmen, s.Box);
+    const SInt32 w = std::max<SInt32>(1, rahmen.right - rahmen.left), h = std::max<SInt32>(1, rahmen.bottom - rahmen.top);
+    GWorldPtr bild = nullptr;
+    if (PrvNewGWorld(&bild, w, h, 32, nullptr) != noErr || PrvMovieFrameToGWorld(film, 0, bild) != noErr) {
+        if (bild) PrvDisposeGWorld(&bild);
+        PrvDisposeMovie(film);
+        return false;
+    }
+    Browserdelgworld(b, slot);
+    for (Str63* t : {&s.Isotext, &s.Brennweitetext, &s.Belichtungskorrekturtext, &s.Belichtungszeittext,
+                     &s.Blendentext, &s.Groessentext})
+        *t = Str63();
+    s.Groessentext = Str63(Str255((std::to_string(breite) + "x" + std::to_string(hoehe)).c_str()));
+    s.Bild = bild;
+    s.Film = film;
+    PreviewMovieLines(s, film, breite, hoehe);
+    WindowRef fenster = PreviewPort(b);
+    if (!fenster) return true;
+    Bpreviewslotzeichnen(b, fenster, slot);
+    if (b->Zeigepreviewtext) Redrawpreviewscroll(b);
+    PrvFlushWindow(fenster);
+    return true;
+}
+
+}  // namespace
+
 void Bpreviewslotfuellen(Browserrec* b, SInt32 slot) {
     if (!b || slot < 0 || slot >= kBpreviewslots) return;
     Bpreviewslot& s = b->Bpreviewslots[slot];
+    FInfo info{};
+    if (FSpGetFInfo(&s.Datei, &info) == noErr &&
+        Istquicktimedatei(info.fdType, Str255(s.Datei.name), s.Datei.vRefNum, s.Datei.parID)) {
+        PreviewMovieSlot(b, slot);
+        return;
+    }
     Bigpreviewthreadrec* record = b->Bigpreviewthread;
     if (!record) return;
     record->Maxbreite.store(std::max<SInt32>(1, s.Box.right - s.Box.left));

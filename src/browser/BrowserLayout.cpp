@@ -25,6 +25,7 @@
 #include "prefs/SaveFormatPopup.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/ScriptsMenu.h"
 #include "records/BrowserRecords.h"
 #include "windows/ScrollBars.h"
 
@@ -315,8 +316,9 @@ void Buildactionmenu(MenuRef menu, bool nuraktionen) {
     Str255 text;
     Stringholen(919, text);
     Pvappendmenu(menu, text);
-    // The action lists of the Actions support folder join here once the
-    // batch actions read them.
+    // The action lists of the Actions support folders, item 2 on.
+    if (!G_anfactionhdl) Actionseinlesen();
+    for (SInt32 i = 0; Actionname(i, text); ++i) Pvappendmenu(menu, text);
     if (!nuraktionen) {
         Pvappendmenu(menu, Str255("-"));
         for (SInt16 n : {911, 912, 918, 958}) {

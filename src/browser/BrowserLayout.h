@@ -57,6 +57,9 @@ void Browsersuboeffnen(Browserrec* browser);
 // action popup's menu.
 struct OpaqueMenuRef;
 void Browseraddtopcontrols(Browserrec* browser);
+// The action popup's menu: item 1 no action list, then the action files of
+// the Actions folders; without `nuraktionen` further a separator, the four
+// convert modes, a separator, the edit and the new item (the last seven).
 void Buildactionmenu(OpaqueMenuRef* menu, bool nuraktionen);
 
 struct Browserrec;

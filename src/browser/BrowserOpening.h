@@ -14,6 +14,7 @@
 #include "platform/appleevents/Processes.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
+#include "platform/ui/Dialogs.h"
 
 struct Browserrec;
 struct Bildrec;
@@ -67,6 +68,16 @@ void Exportdisclabel(Browserrec* browser);
 // first), and with fixed settings (one file, comments extracted as kind 2).
 void Browserexportiptc(Browserrec* browser);
 void Browsersonderfunktion(Browserrec* browser);
+// The multi-size conversion (batch function -1): dialog 4063 sets its five
+// sizes, their names, quality, the two background pictures and the
+// furniture mode; after OK the selection is converted into a new folder
+// "Konvertiert" in the browser's folder (an existing one is reported and
+// nothing is converted). The browser is re-read either way.
+void Browsersonderfunktiondialog(Browserrec* browser);
+// Draw the path of the first or the second background picture in a user
+// item of dialog 4063.
+void Sonderpfad1useritem(DialogRef dialog, DialogItemIndex item);
+void Sonderpfad2useritem(DialogRef dialog, DialogItemIndex item);
 // The selection from 16-bit TIFF to 10-bit DPX into a chosen folder.
 void Tiff16todpx10sonderfunktion(Browserrec* browser);
 // Catalog (kind 0 web, 1 image) of the selection into the given folder.
@@ -83,4 +94,10 @@ bool Getconversionavailable();
 // Catalog submenu: an HTML catalog of a folder (with options when set).
 void Filekatalog(SInt16 withOptions);
 
+// The file of action file n of the Actions folders (0 is the first); the
+// empty specification when there is no such file.
+void Getactionspec(SInt32 n, FSSpec& spec);
+// Runs the actions of action file `number` (1 is the first) on the image,
+// replacing the current action list; with `undo` the image gets an undo
+// level first and is marked changed and redrawn afterwards.
 void Dobildaktionausfuehren(Bildrec* bild, SInt32 number, bool undo);

@@ -48,16 +48,19 @@
 #include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/NotAvailable.h"
+#include "foundation/UpperCalls.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Menus.h"
+#include "prefs/BatchRunSettings.h"
 #include "prefs/FolderChoosers.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/PreferencesDialog.h"
 #include "prefs/SaveFormatPopup.h"
+#include "prefs/ScriptsMenu.h"
 #include "printing/Acquisition.h"
 #include "printing/FolderPrinting.h"
 #include "records/Aktionen.h"
@@ -180,10 +183,14 @@ void ToolbarHistory(Browserrec* b, bool zurueck) {
     Redrawfavorites(b);
 }
 
-// The current action list of the Convert run: none for item 1.
+// The current action list of the Convert run: none for item 1, else the
+// action file the popup names.
 void ToolbarActions(Browserrec* b) {
     const SInt32 wert = b->Actionpopup ? GetControl32BitValue(b->Actionpopup) : 1;
-    if (wert <= 1) Aktionenloeschen();
+    FSSpec spec{};
+    if (wert > 1) Getactionspec(wert - 2, spec);
+    if (Str255(spec.name).empty()) Aktionenloeschen();
+    else Aktionenload(spec, true);
 }
 
 // The batch list of the selection: files, and folders with their contents.
@@ -242,33 +249,6 @@ bool ToolbarDestination(Browserrec* b, FSSpec& ziel, bool& abgebrochen) {
     }
 }
 
-// The batch settings a run changes, given back afterwards.
-class ToolbarBatchSettings {
-public:
-    explicit ToolbarBatchSettings(bool original) {
-        Parameterrec& p = ToolbarPrefs();
-        aktiv_ = p.Batchactive;
-        unterordner_ = p.Batchincludesubfolders;
-        original_ = p.Batchuseoriginalformat;
-        p.Batchactive = 1;
-        p.Batchincludesubfolders = 1;
-        p.Batchuseoriginalformat = original ? 1 : 0;
-    }
-    ~ToolbarBatchSettings() {
-        Parameterrec& p = ToolbarPrefs();
-        p.Batchactive = aktiv_;
-        p.Batchincludesubfolders = unterordner_;
-        p.Batchuseoriginalformat = original_;
-    }
-    ToolbarBatchSettings(const ToolbarBatchSettings&) = delete;
-    ToolbarBatchSettings& operator=(const ToolbarBatchSettings&) = delete;
-
-private:
-    SInt32 aktiv_ = 0;
-    UInt8 unterordner_ = 0;
-    SInt32 original_ = 0;
-};
-
 // A popup menu of a resource at a zone's top-left, `aktuell` marked; the
 // chosen item or 0.
 SInt32 ToolbarZonePopup(Browserrec* b, SInt16 id, const Rect& zone, SInt32 aktuell, const std::vector<SInt32>& marken) {
@@ -323,6 +303,44 @@ SInt32 Statuszone(SInt32 x) {
     for (SInt32 i = 0; i < 7; ++i)
         if (x >= kGrenzen[i][0] && x < kGrenzen[i][1]) return i;
     return -1;
+}
+
+void Aktionspopupwahl(Browserrec* b, SInt32 alt, SInt32 v) {
+    if (!b || !b->Actionmenu || !b->Actionpopup) return;
+    const SInt32 n = CountMenuItems(b->Actionmenu);
+    if (n < 7) return;
+    auto neuaufbauen = [b](SInt32 wert) {
+        Buildactionmenu(b->Actionmenu, false);
+        SetControl32BitMaximum(b->Actionpopup, CountMenuItems(b->Actionmenu));
+        SetControl32BitValue(b->Actionpopup, wert);
+    };
+    if (v >= n - 6 && v <= n - 3) {
+        ToolbarPrefs().Browserconvertmode = v - n + 6;
+        SetControl32BitValue(b->Actionpopup, alt);
+    } else if (v == n - 1) {
+        // The chosen list is edited and, after OK, saved back into its file.
+        FSSpec spec{};
+        Getactionspec(alt - 2, spec);
+        if (alt != 1 && !Str255(spec.name).empty()) {
+            Aktionenload(spec, true);
+            if (Aktionensetzen(false, &spec)) Aktionensave(spec);
+        }
+        Actionseinlesen();
+        neuaufbauen(alt);
+    } else if (v == n) {
+        // A new list: from nothing, or starting from the chosen one.
+        FSSpec spec{};
+        if (alt > 1) Getactionspec(alt - 2, spec);
+        if (alt > 1 && !Str255(spec.name).empty()) {
+            Aktionenload(spec, true);
+            Aktionensetzen(true, &spec);
+        } else {
+            Aktionenloeschen();
+            Aktionensetzen(true, nullptr);
+        }
+        Actionseinlesen();
+        neuaufbauen(1);
+    }
 }
 
 void Groessenpopupwahl(Browserrec* b, SInt32 item) {
@@ -420,7 +438,17 @@ void Browsertoolausfuehren(SInt32 slot, Browserrec* b) {
         }
         case 5: ToolbarCatalog(b, slot); break;
         case 6: Browseremailfiles(b, nullptr, 0); break;
-        case 7: pv::standins::NotBuilt("Klickinkontextmenue", "Contextual Menu", b); break;
+        case 7: {
+            // The contextual menu as for a Control-click at the mouse.
+            EventRecord event{};
+            GetMouse(&event.where);
+            LocalToGlobal(&event.where);
+            event.what = mouseDown;
+            event.modifiers = controlKey;
+            event.when = TickCount();
+            pv::services::Klickinkontextmenue(event, event.where, true);
+            break;
+        }
         case 8: ToolbarHistory(b, true); break;
         case 9: Browseriptcaendern(b, 1); break;
         case 10: Browsersearchdouble(b); break;
@@ -440,7 +468,8 @@ void Browsertoolausfuehren(SInt32 slot, Browserrec* b) {
             if (s == 0) break;
             p.Twainlastselection = s;
             if (s == 1) {
-                pv::standins::NotBuilt("Starttwain", "Acquire", b);
+                G_twainprint = false;
+                pv::services::Starttwain(nullptr);
             } else if (s == 2) {
                 const SInt32 r = TwainSelectSource();
                 if (r == -1) ALRTOK(158, Str255(), Str255(), 0);
@@ -496,7 +525,7 @@ void Browserkonvertieren(Browserrec* b) {
                 return;
             }
         } else {
-            ToolbarBatchSettings einstellungen(p.Browserconvertmode == 2);
+            const pv::prefs::BatchRunSettings einstellungen(p.Browserconvertmode == 2);
             Mfdateihdl liste = nullptr;
             ToolbarBatchList(b, mf.get(), liste);
             if (liste) Listekonvertieren(mf.get(), liste, kConvertFunction, nullptr, mf.get(), &ziel);
@@ -551,18 +580,14 @@ void Klickintoolbar(Browserrec* b, Point p, const EventRecord& event) {
     if (control && control == b->Actionpopup) {
         const SInt32 alt = GetControl32BitValue(control);
         const SInt32 n = b->Actionmenu ? CountMenuItems(b->Actionmenu) : 0;
-        if (b->Actionmenu && n >= 7)
+        if (b->Actionmenu && n >= 7) {
             for (SInt32 m = 0; m < 4; ++m)
                 CheckMenuItem(b->Actionmenu, MenuItemIndex(n - 6 + m), m == ToolbarPrefs().Browserconvertmode);
-        HandleControlClick(control, p, event.modifiers, nullptr);
-        const SInt32 v = GetControl32BitValue(control);
-        if (n >= 7 && v >= n - 6 && v <= n - 3) {
-            ToolbarPrefs().Browserconvertmode = v - n + 6;
-            SetControl32BitValue(control, alt);
-        } else if (n >= 7 && v >= n - 1) {
-            Aktionensetzen(true);
-            SetControl32BitValue(control, v == n ? 1 : alt);
+            if (alt == 1) DisableMenuItem(b->Actionmenu, MenuItemIndex(n - 1));
+            else EnableMenuItem(b->Actionmenu, MenuItemIndex(n - 1));
         }
+        HandleControlClick(control, p, event.modifiers, nullptr);
+        pv::browser::Aktionspopupwahl(b, alt, GetControl32BitValue(control));
         return;
     }
     if (control && control == b->Formatpopup) {

@@ -32,4 +32,9 @@ namespace pv::browser {
 SInt32 Statuszone(SInt32 x);
 // The items 1..16 of the size popup: applies one to the browser.
 void Groessenpopupwahl(Browserrec* browser, SInt32 item);
+// The action popup's new value `v` after tracking from `alt`: a convert
+// mode is stored and the popup shows `alt` again; the edit item edits the
+// action file `alt` names (saved after OK), the new item starts a new list
+// (from that file, or empty for item 1); both rebuild the menu.
+void Aktionspopupwahl(Browserrec* browser, SInt32 alt, SInt32 v);
 }  // namespace pv::browser

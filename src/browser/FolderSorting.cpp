@@ -259,12 +259,25 @@ void Browserneuersortordner(Browserrec* browser) {
 
 void Neuerordnerzeile(Browserrec* browser, const Browserdateirec* eintrag) {
     if (!browser || !eintrag) return;
-    // The shown folder's row reads its subfolders again.
-    for (const Browserrec::Ordnerzeile& z : browser->Ordnerzeilen)
-        if (z.Dirid == browser->Ordnerid) {
-            Browserinvalordner(z.Spec, false);
-            break;
+    auto& zeilen = browser->Ordnerzeilen;
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        Browserrec::Ordnerzeile& z = zeilen[i];
+        if (z.Sonderzeile || z.Vrefnum != browser->Ordnervol || z.Dirid != browser->Ordnerid) continue;
+        // A row without subfolders so far is read again by the idle step; a
+        // closed row shows no children; an open one gets the new row at its
+        // sorted place.
+        if (!z.Hatunterordner) {
+            z.Gelesen = 0;
+        } else if (i + 1 < zeilen.size() && zeilen[i + 1].Ebene > z.Ebene) {
+            const std::string ordner = Ordnerpfadvon(browser->Ordnerid);
+            std::string name;
+            if (ordner.empty() || pv::files::MacNameToDisk(eintrag->Dateiname.view(), name) != noErr) return;
+            const SInt32 etikett = eintrag->Etikett;
+            pv::browser::Ordnerzeileeinfuegen(*browser, i, Verbinden(ordner, name), 10, etikett);
         }
+        Redrawbliste(browser);
+        return;
+    }
 }
 
 void Browserneuerordner2(Browserrec* browser, Handle zeile) {

@@ -185,21 +185,30 @@ OSErr Unterordnereinlesen(Browserrec& b, size_t anker, SInt32 modus, bool& hatun
             if (zeilen[k].Ebene == ebene) vorhanden.push_back(zeilen[k].Anzeigename);
     for (const std::string& name : namen) {
         if (std::find(vorhanden.begin(), vorhanden.end(), name) != vorhanden.end()) continue;
-        TreeZeile neu;
-        if (!Zeilefuerpfad(pfad == "/" ? "/" + name : pfad + "/" + name, neu)) continue;
-        neu.Anzeigename = name;
-        neu.Ebene = ebene;
-        neu.Art = 1;
-        // In name order among the row's direct children.
-        size_t k = anker + 1;
-        const size_t ende = Kinderende(zeilen, anker);
-        while (k < ende) {
-            if (zeilen[k].Ebene == ebene && !NameVor(zeilen[k].Anzeigename, name)) break;
-            ++k;
-        }
-        zeilen.insert(zeilen.begin() + SInt64(k), neu);
+        Ordnerzeileeinfuegen(b, anker, pfad == "/" ? "/" + name : pfad + "/" + name, 1, 0);
     }
     return noErr;
+}
+
+bool Ordnerzeileeinfuegen(Browserrec& b, std::size_t anker, const std::string& pfad, SInt32 art, SInt32 etikett) {
+    auto& zeilen = b.Ordnerzeilen;
+    if (anker >= zeilen.size()) return false;
+    TreeZeile neu;
+    if (!Zeilefuerpfad(pfad, neu)) return false;
+    neu.Anzeigename = fs::path(pfad).filename().string();
+    neu.Ebene = zeilen[anker].Ebene + 1;
+    neu.Art = art;
+    neu.Etikett = etikett;
+    // In name order among the row's direct children: before the first child
+    // that does not sort lower, past the open rows of the children before.
+    size_t k = anker + 1;
+    const size_t ende = Kinderende(zeilen, anker);
+    while (k < ende) {
+        if (zeilen[k].Ebene == neu.Ebene && !NameVor(zeilen[k].Anzeigename, neu.Anzeigename)) break;
+        ++k;
+    }
+    zeilen.insert(zeilen.begin() + SInt64(k), neu);
+    return true;
 }
 
 void Ordnerlisteaufbauen(Browserrec& b) {

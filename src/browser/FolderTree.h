@@ -44,10 +44,15 @@ void Blistegetcurandmaxwidth(Browserrec* browser, SInt32& sichtbar, SInt32& brei
 void Browserblisteautoscroll(Browserrec* browser);
 
 #include <cstddef>
+#include <string>
 namespace pv::browser {
 // Reads a row's subfolders: mode 2 only finds out whether there is one;
 // modes 0 and 1 insert rows (1 skips names already present).
 OSErr Unterordnereinlesen(Browserrec& b, std::size_t anker, SInt32 modus, bool& hatunterordner);
+// Inserts the row of the folder at `pfad` among the direct children of row
+// `anker` at its place in name order (kind `art`: 1 a subfolder read, 10 a
+// folder just made; `etikett` its label). False when the folder is gone.
+bool Ordnerzeileeinfuegen(Browserrec& b, std::size_t anker, const std::string& pfad, SInt32 art, SInt32 etikett);
 // The top-level rows (mount points, desktop folders, the special row) and
 // the rows along the path to a folder.
 void Ordnerlisteaufbauen(Browserrec& b);

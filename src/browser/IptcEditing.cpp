@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,7 @@ private:
 struct Editdatei {
     FSSpec spec{};
     Handle iptc{};
+    Handle gelesen{};  // the record as read, before the dialog changed `iptc`
     Handle paket{};
     void* xmp{};
     OSType format{};
@@ -148,6 +150,7 @@ struct Editdatei {
     ~Editdatei() { Freigeben(); }
     void Freigeben() {
         if (iptc) Exitiptchdl(iptc);
+        if (gelesen) Exitiptchdl(gelesen);
         if (paket) DisposeHandle(paket);
         paket = nullptr;
         XMPDispose(xmp);
@@ -171,6 +174,7 @@ void Editlesen(const FSSpec& spec, Editdatei& d) {
         AnpaUeberschreiben erzwungen;
         Anparesourceauswerten(spec, d.iptc, 4, Str255(spec.name));
     }
+    if (d.iptc) d.gelesen = Iptckopieren(d.iptc);
 }
 
 // Whether the file's resource fork holds 'ANPA' 10000.
@@ -226,8 +230,14 @@ void Schreibschritt(Editdatei& d, Handle r, Variante variante, bool nurpflicht) 
     }
     // 2. An XMP object for files without one.
     if (!d.xmp && r && p.Saveaddiptc != 0) d.xmp = XMPInitEmpty();
+    // IPTCToXMP only merges filled fields; what the user emptied here leaves
+    // the packet too, or the next read would fill the field from XMP again.
+    // A packet that ends up empty is removed from the file.
+    const bool hattepaket = d.paket != nullptr;
     auto nachxmp = [&](const char* name) {
-        if (d.xmp) IPTCToXMP(d.xmp, r, d.paket, Str255(name), 0, 0, 0);
+        if (!d.xmp) return;
+        XMPDeleteClearedIPTC(d.xmp, d.gelesen, r);
+        IPTCToXMP(d.xmp, r, d.paket, Str255(name), 0, 0, 0);
     };
     // 3. By kind.
     if (Extensionindicatesseparatexmpfile(d.endung)) {
@@ -246,7 +256,7 @@ void Schreibschritt(Editdatei& d, Handle r, Variante variante, bool nurpflicht) 
         a.iptc = r;
         a.iptcersetzen = r != nullptr;
         a.xmp = d.paket;
-        a.xmpersetzen = d.paket != nullptr;
+        a.xmpersetzen = d.paket != nullptr || hattepaket;
         a.dateityp = d.format;
         a.exifabgleichen = true;
         OSErr status = Metadateninjpegdateieinfuegen(a);

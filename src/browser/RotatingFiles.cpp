@@ -12,6 +12,13 @@
 #include <vector>
 
 #include "bridges/PrvFiles.h"
+#include "platform/resources/Resources.h"
+#include "platform/quickdraw/Pictures.h"
+#include "bridges/PrvGWorld.h"
+#include "foundation/NewImage.h"
+#include "formats/core/Pixmaputil.h"
+#include "foundation/ValueExchange.h"
+#include "browser/ResourceExtras.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/FileCommands.h"
 #include "browser/BrowserSelection.h"
@@ -398,4 +405,149 @@ void Browserrotatejpeg(Browserrec* browser) {
     Browserbigpreviewverwerfen(browser);
     Refreshbrowser(browser, SInt16(1), SInt16(1));
     Infodialogloeschen(fortschritt);
+}
+
+namespace {
+
+// The stored preview picture of the file's resource fork: the 'PICT' its
+// first 'pnot' names, else the first 'PICT'. A copy (nil when none), with
+// its id.
+Handle Gespeichertesvorschaubild(const FSSpec& datei, SInt16& id) {
+    const ResFileRefNum vorher = CurResFile();
+    const ResFileRefNum ref = FSpOpenResFile(&datei, fsRdPerm);
+    if (ref == kResFileNotOpened) return nullptr;
+    UseResFile(ref);
+    Handle bild = nullptr;
+    if (Count1Resources(FourCC("pnot")) > 0)
+        if (Handle notiz = Get1IndResource(FourCC("pnot"), 1)) {
+            if (GetHandleSize(notiz) >= 12 && std::memcmp(*notiz + 6, "PICT", 4) == 0) {
+                id = SInt16((UInt8(*(*notiz + 10)) << 8) | UInt8(*(*notiz + 11)));
+                bild = Get1Resource(FourCC("PICT"), id);
+            }
+            ReleaseResource(notiz);
+        }
+    if (!bild && Count1Resources(FourCC("PICT")) > 0) {
+        bild = Get1IndResource(FourCC("PICT"), 1);
+        ResType typ = 0;
+        Str255 name;
+        if (bild) GetResInfo(bild, &id, &typ, name);
+    }
+    Handle kopie = nullptr;
+    if (bild) {
+        kopie = bild;
+        HandToHand(&kopie);
+        ReleaseResource(bild);
+    }
+    CloseResFile(ref);
+    UseResFile(vorher);
+    return kopie;
+}
+
+// The picture drawn into a new 32-bit image record of its frame's size.
+Bildrec* Vorschaubildzeichnen(Handle bild) {
+    Rect rahmen{};
+    Pvgetpictureframe(bild, rahmen);
+    OffsetRect(&rahmen, SInt16(-rahmen.left), SInt16(-rahmen.top));
+    if (rahmen.right <= 0 || rahmen.bottom <= 0) return nullptr;
+    Bildrec* b = nullptr;
+    Initbildptr(b);
+    if (!b) return nullptr;
+    Initfuerneuesbild(b);
+    if (!Leerbildpuffermachen(b, rahmen.right, rahmen.bottom, 32, 1)) {
+        Fensterinhaltloeschen(b);
+        return nullptr;
+    }
+    CGrafPtr port = nullptr;
+    GDHandle geraet = nullptr;
+    GetGWorld(&port, &geraet);
+    SetGWorld(b->Bildgworld, nullptr);
+    {
+        pv::bridges::GWorldLock sperre(b->Bildgworld);
+        EraseRect(&rahmen);
+        DrawPicture(reinterpret_cast<PicHandle>(bild), &rahmen);
+    }
+    SetGWorld(port, geraet);
+    return b;
+}
+
+// Removes the file's preview and icon resources (and the picture `pictid`).
+void Vorschauresourcenentfernen(const FSSpec& datei, SInt16 pictid) {
+    const ResFileRefNum vorher = CurResFile();
+    const ResFileRefNum ref = FSpOpenResFile(&datei, fsRdWrPerm);
+    if (ref == kResFileNotOpened) return;
+    UseResFile(ref);
+    struct Weg {
+        OSType typ;
+        SInt16 id;
+    };
+    const Weg wege[] = {{FourCC("STR "), -16396}, {FourCC("vers"), 2},       {FourCC("ICN#"), -16455},
+                        {FourCC("icl8"), -16455}, {FourCC("icl4"), -16455}, {FourCC("ics#"), -16455},
+                        {FourCC("ics8"), -16455}, {FourCC("ics4"), -16455}, {FourCC("icns"), -16455},
+                        {FourCC("pnot"), 0},      {FourCC("PICT"), pictid}};
+    for (const Weg& w : wege)
+        if (Handle h = Get1Resource(w.typ, w.id)) {
+            RemoveResource(h);
+            DisposeHandle(h);
+        }
+    CloseResFile(ref);
+    UseResFile(vorher);
+}
+
+// One file: its stored preview turned a quarter (left: counterclockwise)
+// and written back with new icons; false when the file has no preview or
+// the writing failed.
+bool Vorschaudrehen(const FSSpec& datei, bool links) {
+    SInt16 pictid = 0;
+    Handle bild = Gespeichertesvorschaubild(datei, pictid);
+    if (!bild) return false;
+    Bildrec* b = Vorschaubildzeichnen(bild);
+    DisposeHandle(bild);
+    if (!b) return false;
+    SInt64 erstellt = 0, geaendert = 0;
+    Dogetfiledate(datei, erstellt, geaendert);
+    bool ok = Bildtransformieren(b, links ? kDrehenlinks : kDrehenrechts);
+    if (ok && G_saveprefsptr) {
+        FInfo info{};
+        FSpGetFInfo(&datei, &info);
+        Vorschauresourcenentfernen(datei, pictid);
+        // The file had a preview: it gets one again, with icons.
+        Speichereinstellungen einstellungen = *G_saveprefsptr;
+        Speicherwortsetzen(einstellungen, kSpResourcemodus, 1);
+        Speicherwortsetzen(einstellungen, kSpVorschaubild, 1);
+        Speicherwortsetzen(einstellungen, kSpEigenesicon, 1);
+        ok = Resourceinfomitlocksichern(b, datei, false, false, info.fdType, 1, nullptr, einstellungen) == noErr;
+    }
+    Fensterinhaltloeschen(b);
+    Datenwiederherstellen(datei, erstellt, geaendert);
+    return ok;
+}
+
+}  // namespace
+
+void Browserrotatethumbnail(Browserrec* browser, SInt16 art) {
+    pv::browserfiles::detail::Laufmerken("Browserrotatethumbnail", art);
+    if (!browser) return;
+    Simplelisteintrag* liste = nullptr;
+    SInt32 anzahl = 0;
+    Simplelisterzeugen(browser, liste, anzahl);
+    std::vector<Simplelisteintrag*> dateien;
+    for (Simplelisteintrag* k = liste; k; k = k->Naechsterknoten) dateien.insert(dateien.begin(), k);
+    Prozentdialogrec* fortschritt = Infodialogzeichnen(2, Str255(), Str255(), 0);
+    Prozentbalkenzeichnen(fortschritt, false);
+    bool weiter = true;
+    for (std::size_t i = 0; i < dateien.size() && weiter; ++i) {
+        Simplelisteintrag* k = dateien[i];
+        Titelsetzen(fortschritt, Str255(k->Dateispec.name));
+        // A file without a stored preview is skipped.
+        if (Vorschaudrehen(k->Dateispec, art == 0) && k->Eintragzeiger) {
+            Browserdateirec* e = k->Eintragzeiger;
+            e->Vorschaufertig = 0;
+            e->Vorschaulaenge = 0;
+            if (browser->Browserfenster) Browserdateimitindexausgeben(browser, e, k->Eintragindex);
+        }
+        if (Fortschrittsschritt(fortschritt, SInt32(i + 1), SInt32(dateien.size()))) weiter = false;
+    }
+    Browserbigpreviewverwerfen(browser);
+    Infodialogloeschen(fortschritt);
+    Simplelistfreigeben(liste);
 }

@@ -301,6 +301,12 @@ inline void PrvDisplayURLDialog(const Str255& url) {
 inline void Pvopenwebbrowserwithurl(const Str255& url) {
     if (auto f = Shell().Pvopenwebbrowserwithurl) f(url);
 }
+inline void Klickinkontextmenue(const EventRecord& event, Point global, bool vomknopf) {
+    if (auto f = Shell().Klickinkontextmenue) f(event, global, vomknopf);
+}
+inline void Starttwain(Bildrec* ziel) {
+    if (auto f = Shell().Starttwain) f(ziel);
+}
 inline bool Thmvorhanden(const FSSpec& datei, FSSpec& seitendatei, bool allowOthers) {
     auto f = Documents().Thmvorhanden;
     return f ? f(datei, seitendatei, allowOthers) : false;

@@ -403,6 +403,13 @@ struct ShellServices {
                             bool transfermodus) = nullptr;
     bool (*Clipboardholen)(Bildrec*& neu, bool neuesbild, SInt32 x, SInt32 y, SInt32 zentriert, SInt32 platzierung,
                            Bildrec* bild) = nullptr;
+    // The contextual menu for a click at a global point (shell/ContextMenus.h;
+    // `vomknopf`: opened from a button, such as the browser's tool bar).
+    // Nil: no menu opens.
+    void (*Klickinkontextmenue)(const EventRecord& event, Point global, bool vomknopf) = nullptr;
+    // Starts an acquisition into a new image or into `ziel`
+    // (shell/EntryPoints.h). Nil: nothing is acquired.
+    void (*Starttwain)(Bildrec* ziel) = nullptr;
 };
 ShellServices& Shell();
 

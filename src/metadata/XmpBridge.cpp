@@ -632,54 +632,60 @@ void XMPToEXIF(void* xmp, ExifInfo*& exif) {
         AddGps(exif, 3, 4, deg, min, sec, ref, false);
 }
 
+namespace {
+
+// The XMP properties read into IPTC fields (XMPToIPTC), by field number.
+struct XmpIptcSimple {
+    const char* property;
+    int field;
+    bool localized;
+};
+constexpr XmpIptcSimple kXmpIptcSimple[] = {
+    {"dc:description", 0, true},
+    {"photoshop:Caption", 0, false},
+    {"photoshop:CaptionWriter", 1, false},
+    {"photoshop:Headline", 2, false},
+    {"photoshop:Instructions", 3, false},
+    {"xmp:Rating", 20, false},
+    {"xmp:Label", 21, false},
+    {"photoshop:AuthorsPosition", 5, false},
+    {"photoshop:Credit", 6, false},
+    {"photoshop:Source", 7, false},
+    {"dc:title", 8, true},
+    {"photoshop:DateCreated", 9, false},
+    {"photoshop:City", 10, false},
+    {"photoshop:State", 11, false},
+    {"photoshop:Country", 12, false},
+    {"photoshop:TransmissionReference", 13, false},
+    {"photoshop:Category", 14, false},
+    {"photoshop:Urgency", 16, false},
+    {"dc:rights", 18, true},
+    {"xmpRights:WebStatement", 19, false},
+    {"mediapro:Event", 22, false},
+    {"mediapro:Status", 24, false},
+    {"mediapro:Location", 25, false},
+    {"Iptc4xmpCore:Location", 25, false},
+};
+struct XmpIptcList {
+    const char* property;
+    int field;
+};
+constexpr XmpIptcList kXmpIptcLists[] = {
+    {"photoshop:SupplementalCategories", 15}, {"dc:subject", 17}, {"mediapro:People", 23}};
+
+}  // namespace
+
 void XMPToIPTC(void*& xmp, Handle& iptc, SInt32 confirmSetting, SInt32 kind) {
     if (!xmp) return;
     Toolkit t;
     XmpPtr x = Obj(xmp);
-    struct Simple {
-        const char* property;
-        int field;
-        bool localized;
-    };
-    static constexpr Simple kSimple[] = {
-        {"dc:description", 0, true},
-        {"photoshop:Caption", 0, false},
-        {"photoshop:CaptionWriter", 1, false},
-        {"photoshop:Headline", 2, false},
-        {"photoshop:Instructions", 3, false},
-        {"xmp:Rating", 20, false},
-        {"xmp:Label", 21, false},
-        {"photoshop:AuthorsPosition", 5, false},
-        {"photoshop:Credit", 6, false},
-        {"photoshop:Source", 7, false},
-        {"dc:title", 8, true},
-        {"photoshop:DateCreated", 9, false},
-        {"photoshop:City", 10, false},
-        {"photoshop:State", 11, false},
-        {"photoshop:Country", 12, false},
-        {"photoshop:TransmissionReference", 13, false},
-        {"photoshop:Category", 14, false},
-        {"photoshop:Urgency", 16, false},
-        {"dc:rights", 18, true},
-        {"xmpRights:WebStatement", 19, false},
-        {"mediapro:Event", 22, false},
-        {"mediapro:Status", 24, false},
-        {"mediapro:Location", 25, false},
-        {"Iptc4xmpCore:Location", 25, false},
-    };
-    for (const Simple& s : kSimple) {
+    for (const XmpIptcSimple& s : kXmpIptcSimple) {
         std::string value;
         const char* ns = NsOfProperty(s.property);
         const bool found = s.localized ? GetLocalized(x, ns, s.property, value) : GetSimple(x, ns, s.property, value);
         if (found) SetField(iptc, s.field, value, confirmSetting, kind);
     }
-    struct List {
-        const char* property;
-        int field;
-    };
-    static constexpr List kLists[] = {
-        {"photoshop:SupplementalCategories", 15}, {"dc:subject", 17}, {"mediapro:People", 23}};
-    for (const List& l : kLists)
+    for (const XmpIptcList& l : kXmpIptcLists)
         SetList(iptc, l.field, GetArray(x, NsOfProperty(l.property), l.property), confirmSetting);
     // The creators joined as one by-line.
     std::string byline;
@@ -791,6 +797,27 @@ void IPTCToXMP(void*& xmp, Handle iptc, Handle& paket, const Str255&, SInt32, SI
     } else {
         LogError("UpdateXMP");
     }
+}
+
+void XMPDeleteClearedIPTC(void* xmp, Handle vorher, Handle nachher) {
+    Iptcrec* alt = vorher ? Iptcrecholen(vorher) : nullptr;
+    if (!xmp || !alt) return;
+    Iptcrec* neu = nachher ? Iptcrecholen(nachher) : nullptr;
+    Toolkit t;
+    XmpPtr x = Obj(xmp);
+    auto gefuellt = [](Iptcrec* r, int field) {
+        if (!r) return false;
+        Handle* list = nullptr;
+        SInt32* count = nullptr;
+        if (ListField(*r, field, list, count)) return *count > 0;
+        return !GetField(*r, field).empty();
+    };
+    auto loeschen = [&](const char* property, int field) {
+        if (gefuellt(alt, field) && !gefuellt(neu, field)) xmp_delete_property(x, NsOfProperty(property), Local(property));
+    };
+    for (const XmpIptcSimple& s : kXmpIptcSimple) loeschen(s.property, s.field);
+    for (const XmpIptcList& l : kXmpIptcLists) loeschen(l.property, l.field);
+    loeschen("dc:creator", 4);  // the by-line's source in XMPToIPTC
 }
 
 void ChangeXMPResolution(void* xmp, Handle& paket, SInt32 dpi) {

@@ -72,6 +72,11 @@ void XMPToIPTC(void*& xmp, Handle& iptc, SInt32 confirmSetting, SInt32 kind);
 // removed first. The format name, width and height are not used.
 void IPTCToXMP(void*& xmp, Handle iptc, Handle& paket, const Str255& formatname, SInt32 breite, SInt32 hoehe,
                SInt32 dropExifTiff);
+// Removes from the object the properties of every IPTC field that is filled
+// in `vorher` and empty in `nachher` (nil: every field empty), so that a
+// field a user emptied does not come back from XMP (XMPToIPTC fills empty
+// fields). Call before IPTCToXMP, which only merges filled fields.
+void XMPDeleteClearedIPTC(void* xmp, Handle vorher, Handle nachher);
 // Sets tiff:XResolution and tiff:YResolution to "<dpi>/1" and
 // tiff:ResolutionUnit to 2, then serialises into a new packet handle. A nil
 // object does nothing.

@@ -549,6 +549,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
                 case 9: return Browserjalbum(b);
                 case 10: return Browserpictureframe(b);
                 case 11: return Browserupload(b);
+                case 12: return Browsersonderfunktiondialog(b);
                 default: return;
             }
         case 156:

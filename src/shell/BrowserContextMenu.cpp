@@ -255,7 +255,7 @@ void Dateibefehle(Bau& bau, Browserrec* browser, const Browserkontextzustand& z,
         if (count > 0 && Eintrag(30)) {
             bau.Add(93);
             bau.Submenu(154);
-            Texteanhaengen(Untermenue(154), {945, 1147, 946, 907, 1110, 827, 1113, 1137, 1219, 1230, 947});
+            Texteanhaengen(Untermenue(154), {945, 1147, 946, 907, 1110, 827, 1113, 1137, 1219, 1230, 947, 1476});
             Auswahlliste(browser, gewaehlt, auswahl);
         }
         if (!gesperrt && Eintrag(31)) {

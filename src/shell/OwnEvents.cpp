@@ -26,6 +26,7 @@
 #include "foundation/SmallUtilities.h"
 #include "foundation/Strings.h"
 #include "platform/memory/MacMemory.h"
+#include "prefs/BatchRunSettings.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SaveFormatPopup.h"
 #include "prefs/SettingsRecords.h"
@@ -128,33 +129,6 @@ bool BoolParameter(const AppleEvent* event, AEKeyword key, bool fehlt) {
     return wert != 0;
 }
 
-// The three settings a batch handler sets to 1 while it converts.
-class Batcheinstellungen {
-public:
-    Batcheinstellungen() {
-        Parameterrec& p = *G_origingParameterPtr;
-        aktiv_ = p.Batchactive;
-        unterordner_ = p.Batchincludesubfolders;
-        original_ = p.Batchuseoriginalformat;
-        p.Batchactive = 1;
-        p.Batchincludesubfolders = 1;
-        p.Batchuseoriginalformat = 1;
-    }
-    ~Batcheinstellungen() {
-        Parameterrec& p = *G_origingParameterPtr;
-        p.Batchactive = aktiv_;
-        p.Batchincludesubfolders = unterordner_;
-        p.Batchuseoriginalformat = original_;
-    }
-    Batcheinstellungen(const Batcheinstellungen&) = delete;
-    Batcheinstellungen& operator=(const Batcheinstellungen&) = delete;
-
-private:
-    SInt32 aktiv_ = 0;
-    UInt8 unterordner_ = 0;
-    SInt32 original_ = 0;
-};
-
 // The directory id of the folder `name` inside (volume, parent).
 OSErr Ordnerid(SInt16 volume, SInt32 parent, const Str255& name, SInt32& id) {
     FSSpec spec;
@@ -234,7 +208,7 @@ OSErr Listebatchen(OSErr fehler, AEDescList& liste, bool listeda, SInt16 funktio
         if (angelegt != noErr && Ordnerid(ziel.vRefNum, ziel.parID, name, zielid) != noErr) zielid = 0;
         if (fehler == noErr || listeda) fehler = angelegt;
         if (zielid != 0) {
-            const Batcheinstellungen einstellungen;
+            const pv::prefs::BatchRunSettings einstellungen(true);
             MenuRef menue = nullptr;
             const SInt32 id = Pvgetfreemenuid();
             if (id > 0) {

@@ -65,6 +65,8 @@
 #include "shell/MoreMenuCommands.h"
 #include "tools/ToolColours.h"
 #include "shell/UpdateCheck.h"
+#include "shell/ContextMenus.h"
+#include "shell/EntryPoints.h"
 #include "slideshow/FilmFrames.h"
 #include "tools/RubberBand.h"
 #include "windows/DragHandlers.h"
@@ -218,6 +220,8 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Pvopenwebbrowserwithurl = &Pvopenwebbrowserwithurl;
     t.Clipboardsetzen = &::Clipboardsetzen;
     t.Clipboardholen = &::Clipboardholen;
+    t.Klickinkontextmenue = &::Klickinkontextmenue;
+    t.Starttwain = &::Starttwain;
 }
 
 const bool g_installed = [] {

@@ -17,6 +17,7 @@
 #include "browser/ExifDates.h"
 #include "browser/FileCommands.h"
 #include "browser/FolderSorting.h"
+#include "browser/FolderTree.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "browser/RotatingFiles.h"
@@ -277,6 +278,41 @@ TEST_F(BrowserFiles, NewFoldersAndRenaming) {
     pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
     EXPECT_EQ(FileSandbox::Read(At("b.jpg")), "b");
     EXPECT_EQ(FileSandbox::Read(At("c.jpg")), "a");
+}
+
+// A new folder joins the open tree row of the shown folder at its place in
+// name order, past the open rows of the children before it; a closed row
+// gets no child row.
+TEST_F(BrowserFiles, ANewFolderJoinsTheOpenTreeRowInNameOrder) {
+    for (const char* d : {"alpha", "alpha/inner", "zulu"}) FileSandbox::Mkdir(At(d));
+    Read();
+    Browserrec::Ordnerzeile oben;
+    oben.Vrefnum = browser_.Ordnervol;
+    oben.Dirid = browser_.Ordnerid;
+    oben.Spec = FileSandbox::Spec(dir_);
+    oben.Anzeigename = "pics";
+    oben.Hatunterordner = oben.Gelesen = 1;
+    browser_.Ordnerzeilen = {oben};
+    bool hat = false;
+    ASSERT_EQ(pv::browser::Unterordnereinlesen(browser_, 0, 0, hat), noErr);
+    ASSERT_EQ(browser_.Ordnerzeilen.size(), 3u);
+    ASSERT_EQ(pv::browser::Unterordnereinlesen(browser_, 1, 0, hat), noErr);  // alpha opened: inner below it
+    auto rows = [this] {
+        Names out;
+        for (const auto& z : browser_.Ordnerzeilen) out.push_back(std::to_string(z.Ebene) + z.Anzeigename);
+        return out;
+    };
+    ASSERT_EQ(rows(), (Names{"0pics", "1alpha", "2inner", "1zulu"}));
+    Browserneuerordner(&browser_);
+    Str255 base;
+    Stringholen(644, base);
+    EXPECT_EQ(rows(), (Names{"0pics", "1alpha", "2inner", "1" + base.str(), "1zulu"}));
+    EXPECT_EQ(browser_.Ordnerzeilen[3].Art, 10);
+    // Closed: only the files change.
+    browser_.Ordnerzeilen.resize(1);
+    Browserneuerordner(&browser_);
+    EXPECT_EQ(rows(), (Names{"0pics"}));
+    EXPECT_TRUE(FileSandbox::Exists(At(base.str() + " 2")));
 }
 
 // The metadata tool's listing: a label loses its trailing blanks, the value

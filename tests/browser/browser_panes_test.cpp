@@ -16,6 +16,9 @@
 #include "../fileio/open_test_support.h"
 #include "../foundation/file_sandbox.h"
 #include "browser/BigPreview.h"
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvMovie.h"
+#include "support/image_records.h"
 #include "browser/BrowserLayout.h"
 #include "foundation/Aliases.h"
 #include "browser/BrowserIdle.h"
@@ -32,6 +35,11 @@
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SaveCodes.h"
+#include "prefs/ScriptsMenu.h"
+#include "prefs/SupportFolders.h"
+#include "records/Aktionen.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Menus.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
 #include "support/external_tools.h"
@@ -164,6 +172,56 @@ TEST_F(BrowserPanes, PaneShowsTheSelectedFilesOrNothing) {
     Browserdelgworlds(b);
     EXPECT_EQ(b->Bigpreviewanzahl, 0);
     EXPECT_EQ(b->Bpreviewslots[0].Bild, nullptr);
+}
+
+// A movie's box shows its first frame reduced into the box, with the
+// movie's information lines: its size, tracks and the duration ffprobe
+// reports.
+TEST_F(BrowserPanes, MovieSlotShowsAStillFrameAndItsLines) {
+    if (!pvtool::Vorhanden("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is missing";
+    const std::string dir = Folder("movie", 1);
+    {
+        FSSpec spec = FileSandbox::Spec(dir + "/clip.mov");
+        PrvMovieWriter* w = nullptr;
+        ASSERT_EQ(PrvCreateMovieWriter(spec, 64, 32, FourCC("jpeg"), 900, 0, w), noErr);
+        GWorldPtr frame = nullptr;
+        ASSERT_EQ(PrvNewGWorld(&frame, 64, 32, 32, nullptr), noErr);
+        for (SInt32 y = 0; y < 32; ++y)
+            for (SInt32 x = 0; x < 64; ++x) pvtest::Rohwertsetzen(frame, x, y, 0xFFFF0000u);
+        for (int i = 0; i < 10; ++i) ASSERT_EQ(PrvAddMovieFrame(w, frame, 60), noErr);
+        ASSERT_EQ(PrvCloseMovieWriter(w, true), noErr);
+        PrvDisposeGWorld(&frame);
+    }
+    std::string dauer;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
+                                  "default=nw=1:nk=1", dir + "/clip.mov"},
+                                 dauer));
+    char erwartet[32];
+    std::snprintf(erwartet, sizeof erwartet, "%.2fs", std::stod(dauer));
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    Select(b, {"clip.mov"});
+    Redrawbpreview(b);
+    ASSERT_EQ(b->Bigpreviewanzahl, 1);
+    const Bpreviewslot& s = b->Bpreviewslots[0];
+    ASSERT_NE(s.Bild, nullptr) << "filled at once, without the task";
+    EXPECT_NE(s.Film, nullptr);
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(s.Bild, &w, &h);
+    EXPECT_EQ(w, 2 * h) << "the frame keeps its proportions";
+    EXPECT_LE(w, s.Box.right - s.Box.left);
+    EXPECT_EQ(pvtest::Rohwert(s.Bild, w / 2, h / 2) & 0x00F00000u, 0x00F00000u) << "red";
+    std::map<std::string, std::string> zeilen;
+    for (const auto& z : s.Textzeilen) zeilen[z.Label.str()] = z.Wert.str();
+    EXPECT_EQ(zeilen["Name:"], "clip.mov");
+    EXPECT_EQ(zeilen["Size:"].substr(0, 5), "64x32");
+    EXPECT_EQ(zeilen["Tracks:"], "1");
+    std::string d = zeilen["Duration:"];
+    std::replace(d.begin(), d.end(), ',', '.');
+    EXPECT_EQ(d, erwartet);
+    EXPECT_FALSE(zeilen["File size:"].empty());
+    Browserdelgworlds(b);
+    EXPECT_EQ(b->Bpreviewslots[0].Film, nullptr);
 }
 
 // The histogram of a two-colour image has its bars exactly at the levels
@@ -360,6 +418,56 @@ TEST_F(BrowserPanes, ConvertModeZeroFillsConvertFiles) {
     SInt32 n = 0;
     for (const auto& e : std::filesystem::directory_iterator(ziel)) n += e.path().filename().string().rfind("._", 0) != 0;
     EXPECT_EQ(n, 3);
+}
+
+// The action popup lists the action files of the Actions folder; choosing
+// a convert mode keeps the chosen list, and Convert runs that list's
+// actions: a quarter turn gives 6 x 8 pictures, as ImageMagick reads them.
+TEST_F(BrowserPanes, ActionPopupChoosesTheListConvertRuns) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+    const std::string dir = Folder("actions", 1);
+    FSSpec ordner{};
+    ASSERT_TRUE(Supportordnerda(kSupportUserDomain, ordner, kSupportActions, true));
+    Aktionenloeschen();
+    Aktionrec* drehen = Aktionneu(6);
+    drehen->Wahl[10] = 0;  // a quarter turn clockwise
+    Aktionanhaengen(drehen);
+    FSSpec datei{};
+    datei.vRefNum = ordner.vRefNum;
+    datei.parID = ordner.parID;
+    datei.name.assign("Turn");
+    Aktionensave(datei);
+    Aktionenloeschen();
+    Actionseinlesen();
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Browsershowconversion = 1;
+    p.Browserconvertmode = 0;
+    p.Batchconvertedfilesname = Str255();
+    p.Batchdestinationformat = kPngcode;
+    p.Batchchangeextension = 1;
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->Actionpopup, nullptr);
+    const SInt32 n = CountMenuItems(b->Actionmenu);
+    ASSERT_EQ(n, 10) << "no action, the list, a separator, four modes, a separator, edit, new";
+    Str255 text;
+    GetMenuItemText(b->Actionmenu, 2, text);
+    EXPECT_EQ(text.str(), "Turn");
+    SetControl32BitValue(b->Actionpopup, 2);
+    pv::browser::Aktionspopupwahl(b, 2, n - 4);
+    EXPECT_EQ(p.Browserconvertmode, 2);
+    EXPECT_EQ(GetControl32BitValue(b->Actionpopup), 2) << "the chosen list stays";
+    p.Browserconvertmode = 0;
+    Select(b, {"f000.bmp"});
+    Browserkonvertieren(b);
+    std::string info;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/Convert files"))
+        if (e.path().filename().string().rfind("._", 0) != 0)
+            ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, e.path().string(), "-format", "%w %h", "info:"}, info));
+    EXPECT_EQ(info, "6 8");
+    Aktionenloeschen();
+    FSpDelete(&datei);
+    Actionseinlesen();  // no list of this sandbox's files stays behind
 }
 
 TEST_F(BrowserPanes, StatusLineZonesAndDividerSteps) {

@@ -17,7 +17,10 @@
 #include "../support/external_tools.h"
 #include "browser/BrowserEntries.h"
 #include "browser/IptcEditing.h"
+#include "codecs/Iptc.h"
 #include "foundation/DialogItems.h"
+#include "metadata/FileMetadataReaders.h"
+#include "metadata/XmpBridge.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
@@ -134,6 +137,37 @@ TEST_F(IptcEditing, NextWithoutAChangeLeavesAJpegButWritesAPng) {
     EXPECT_EQ(FileSandbox::Read(At("a.jpg")), jpeg);
     EXPECT_NE(FileSandbox::Read(At("b.png")), png);
     EXPECT_EQ(Exif({"-XMP-dc:Description"}, At("b.png")), "Png caption\n");
+}
+
+// A caption emptied in the dialog leaves the IPTC and the XMP: no later read
+// fills it back from the packet, while what the packet holds besides (a
+// headline only in XMP) stays.
+TEST_F(IptcEditing, AnEmptiedFieldLeavesIptcAndXmpAlike) {
+    Jpeg("photo.jpg", {"-IPTC:Caption-Abstract=Old caption", "-XMP-dc:Description=Old caption",
+                       "-XMP-photoshop:Caption=Old caption", "-XMP-photoshop:Headline=Only in XMP",
+                       "-IPTC:By-line=Anna"});
+    Read({"photo.jpg"});
+    Answer([](DialogRef d) { SetDialogItemTextUtf8(d, 8 + 1, ""); }, 1);
+    Browseriptcaendern(&browser_, 1);
+    EXPECT_EQ(Exif({"-IPTC:Caption-Abstract", "-XMP-dc:Description", "-XMP-photoshop:Caption", "-XMP-photoshop:Headline",
+                    "-IPTC:By-line"},
+                   At("photo.jpg")),
+              "-\n-\n-\nOnly in XMP\nAnna\n");
+
+    FSSpec spec{};
+    ASSERT_EQ(FSMakeFSSpec(browser_.Ordnervol, browser_.Ordnerid, Str255("photo.jpg"), &spec), noErr);
+    Handle iptc = nullptr, paket = nullptr, kommentar = nullptr;
+    void* xmp = nullptr;
+    OSType format = 0;
+    ReadFileMetadata(spec, iptc, paket, xmp, kommentar, format);
+    ASSERT_NE(iptc, nullptr) << "the by-line and the headline are still read";
+    const Iptcrec* r = Iptcrecholen(iptc);
+    EXPECT_EQ(pv::iptc::Text(r->Caption), "");
+    EXPECT_EQ(pv::iptc::Text(r->Headline), "Only in XMP");
+    Exitiptchdl(iptc);
+    if (paket) DisposeHandle(paket);
+    if (kommentar) DisposeHandle(kommentar);
+    XMPDispose(xmp);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // preview picture and note, slices) and the fitting rule of the icons.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,8 +12,15 @@
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIconFamily.h"
+#include "browser/BrowserEntries.h"
 #include "browser/CustomIcons.h"
+#include "browser/RotatingFiles.h"
+#include "platform/quickdraw/Pictures.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "prefs/SettingsRecords.h"
+#include "records/BrowserRecords.h"
 #include "browser/ResourceExtras.h"
+#include "foundation/ValueExchange.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -168,6 +178,83 @@ TEST_F(ResourceExtras, AllExtrasGoIntoTheResourceFork) {
     ASSERT_EQ(Sichern(b, datei), noErr);
     EXPECT_EQ(Flags(datei) & kHasCustomIcon, 0);
     EXPECT_TRUE(Lesen(datei).count({"icns", -16455}));
+}
+
+// Turning only the stored preview: the picture the note names comes back a
+// quarter turned (counterclockwise: the image's right edge on top) with its
+// note and icons; the data fork and the modification date stay.
+TEST_F(ResourceExtras, RotatingThePreviewTurnsOnlyThePicture) {
+    Alleextras();
+    Bildrec* b = Bild(40, 20);
+    for (SInt32 y = 0; y < 20; ++y)
+        for (SInt32 x = 20; x < 40; ++x) pvtest::Rohwertsetzen(b->Bildgworld, x, y, 0x000000FFu);
+    const FSSpec datei = Datei("turn.png");
+    ASSERT_EQ(Sichern(b, datei), noErr);
+    *G_saveprefsptr = einstellungen_;
+    const std::string pfad = box_.Path("work/turn.png");
+    std::filesystem::last_write_time(pfad, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+    const auto zeit = std::filesystem::last_write_time(pfad);
+    // The picture of the note, drawn: its size and the colour near its top
+    // and bottom edges, in the middle.
+    struct Vorschau {
+        SInt32 w = 0, h = 0;
+        UInt32 oben = 0, unten = 0;
+    };
+    auto vorschau = [&datei]() {
+        Vorschau v;
+        const Resourcen r = Lesen(datei);
+        if (!r.count({"pnot", 0}) || !r.count({"PICT", 29876})) return v;
+        const std::vector<UInt8>& bytes = r.at({"PICT", 29876});
+        Handle h = NewHandle(Size(bytes.size()));
+        std::memcpy(*h, bytes.data(), bytes.size());
+        Rect rahmen{};
+        Pvgetpictureframe(h, rahmen);
+        OffsetRect(&rahmen, SInt16(-rahmen.left), SInt16(-rahmen.top));
+        v.w = rahmen.right;
+        v.h = rahmen.bottom;
+        GWorldPtr gw = nullptr;
+        EXPECT_EQ(PrvNewGWorld(&gw, v.w, v.h, 32, nullptr), noErr);
+        CGrafPtr port = nullptr;
+        GDHandle geraet = nullptr;
+        GetGWorld(&port, &geraet);
+        SetGWorld(gw, nullptr);
+        DrawPicture(reinterpret_cast<PicHandle>(h), &rahmen);
+        SetGWorld(port, geraet);
+        v.oben = pvtest::Rohwert(gw, v.w / 2, 1) & 0x00FFFFFF;
+        v.unten = pvtest::Rohwert(gw, v.w / 2, v.h - 2) & 0x00FFFFFF;
+        PrvDisposeGWorld(&gw);
+        DisposeHandle(h);
+        return v;
+    };
+    const Vorschau vorher = vorschau();
+    ASSERT_GT(vorher.w, vorher.h);
+
+    Browserrec browser{};
+    browser.Ordnervol = datei.vRefNum;
+    browser.Ordnerid = datei.parID;
+    Browsercatalog(browser.Ordnervol, browser.Ordnerid, &browser, false);
+    for (Browserdateirec* e = browser.Dateieintraege; e; e = e->Naechster) e->Markiert = 1;
+    Browserrotatethumbnail(&browser, 0);
+    const Vorschau nachher = vorschau();
+    EXPECT_EQ(nachher.w, vorher.h);
+    EXPECT_EQ(nachher.h, vorher.w);
+    EXPECT_EQ(nachher.oben, 0x0000FFu) << "the blue right half is on top";
+    EXPECT_LT(nachher.unten & 0xFF, 0xC0u) << "the grey-blue left half below";
+    EXPECT_TRUE(Lesen(datei).count({"icns", -16455})) << "the icons are made again";
+    EXPECT_EQ(FileSandbox::Read(pfad), "image data");
+    using std::chrono::floor;
+    using std::chrono::seconds;
+    EXPECT_EQ(floor<seconds>(std::filesystem::last_write_time(pfad)), floor<seconds>(zeit));
+
+    // A file without a stored preview is left alone.
+    const FSSpec ohne = Datei("none.png");
+    Browserlisteloeschen(browser.Dateieintraege, browser.Eintraganzahl);
+    Browsercatalog(browser.Ordnervol, browser.Ordnerid, &browser, false);
+    for (Browserdateirec* e = browser.Dateieintraege; e; e = e->Naechster) e->Markiert = Str255(e->Dateiname) == Str255("none.png");
+    Browserrotatethumbnail(&browser, 1);
+    EXPECT_FALSE(FileSandbox::Exists(box_.Path("work/._none.png")));
+    (void)ohne;
+    Browserlisteloeschen(browser.Dateieintraege, browser.Eintraganzahl);
 }
 
 TEST_F(ResourceExtras, PreviewNotesNameTextAndKeywords) {

@@ -490,14 +490,11 @@ TEST_F(MenuEnabling, FullBarRunsEveryRuleGroup) {
     EXPECT_FALSE(Enabled(162, 2));   // Image rules
     EXPECT_FALSE(Enabled(132, 32));  // Effects rules
     EXPECT_TRUE(IsMenuItemEnabled(gps, 8));  // the GPS rules of both bars
-    for (const char* routine : {"Refreshscripts", "Refreshactions", "Skriptmenuergaenzen"})
-        EXPECT_TRUE(Called(routine)) << routine;
-    // The option key reaches the Scripts menu rebuild.
-    const auto& calls = pv::standins::Calls();
-    const auto scripts = std::find_if(calls.begin(), calls.end(),
-                                      [](const pv::standins::Call& c) { return c.routine == "Skriptmenuergaenzen"; });
-    ASSERT_NE(scripts, calls.end());
-    EXPECT_EQ(scripts->number, 1);
+    EXPECT_TRUE(Called("Refreshscripts"));
+    // The Scripts menu is rebuilt: its two fixed items, a separator and the
+    // two photo-library items come before the first action.
+    EXPECT_EQ(G_actionmenuoffset, 5);
+    EXPECT_GE(Count(kScriptsMenuID), 5);
     EXPECT_TRUE(Enabled(kFileMenuID, 1));
 }
 

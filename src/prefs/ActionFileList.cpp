@@ -1,0 +1,143 @@
+// The list of action files of the Actions support folders and the action
+// items of the Scripts menu 157. The script list is not read yet
+// (ScriptListStandIns.cpp finds none), so the menu holds its fixed items,
+// the photo-library items and the action files.
+#include <new>
+
+#include "foundation/MenuHelpers.h"
+#include "foundation/Messages.h"
+#include "platform/files/Files.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/Menus.h"
+#include "prefs/PluginLists.h"
+#include "prefs/ScriptsMenu.h"
+#include "prefs/SupportFolders.h"
+#include "records/Aktionen.h"
+
+Filtereintrag** G_anfactionhdl = nullptr;
+SInt16 G_actionmenuoffset = 0;
+
+namespace {
+
+constexpr MenuID kActionScriptsMenu = 157;
+// String list of the menu's two photo-library items.
+constexpr SInt16 kActionMenuTexts = 31230;
+
+UInt32 g_actions1 = 0, g_actions2 = 0;  // the Actions folders' modification dates when last read
+
+// The folder's modification date; 0 when it cannot be read.
+UInt32 ActionFolderStamp(const FSSpec& ordner) {
+    CInfoPBRec pb{};
+    Str63 name;
+    pb.dirInfo.ioNamePtr = name;
+    pb.dirInfo.ioVRefNum = ordner.vRefNum;
+    pb.dirInfo.ioDrDirID = ordner.parID;
+    pb.dirInfo.ioFDirIndex = -1;
+    return PBGetCatInfoSync(&pb) == noErr ? pb.dirInfo.ioDrMdDat : 0;
+}
+
+void ActionListFree() {
+    while (G_anfactionhdl) {
+        Filtereintrag** naechster = (*G_anfactionhdl)->Naechstes;
+        DisposeHandle(reinterpret_cast<Handle>(G_anfactionhdl));
+        G_anfactionhdl = naechster;
+    }
+}
+
+// Appends every action file of one folder (no subfolders, aliases or
+// invisible items).
+void ActionFolderRead(const FSSpec& ordner, Filtereintrag**& letzter) {
+    for (SInt16 index = 1; index > 0; ++index) {
+        CInfoPBRec pb{};
+        Str63 name;
+        pb.hFileInfo.ioNamePtr = name;
+        pb.hFileInfo.ioVRefNum = ordner.vRefNum;
+        pb.hFileInfo.ioDirID = ordner.parID;
+        pb.hFileInfo.ioFDirIndex = index;
+        if (PBGetCatInfoSync(&pb) != noErr) break;
+        if (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) continue;
+        const FInfo& info = pb.hFileInfo.ioFlFndrInfo;
+        if (info.fdFlags & (kIsAlias | kIsInvisible)) continue;
+        if (info.fdType != kAktionendateityp) continue;
+        FSSpec datei{};
+        if (FSMakeFSSpec(ordner.vRefNum, ordner.parID, name, &datei) != noErr) break;
+        Handle h = NewHandleClear(sizeof(Filtereintrag));
+        if (!h) break;
+        auto** eintrag = reinterpret_cast<Filtereintrag**>(h);
+        new (*h) Filtereintrag{};
+        (*eintrag)->Name = Str255(name);
+        (*eintrag)->Dateispec = datei;
+        (letzter ? (*letzter)->Naechstes : G_anfactionhdl) = eintrag;
+        letzter = eintrag;
+    }
+}
+
+}  // namespace
+
+void Actionseinlesen() {
+    ActionListFree();
+    Filtereintrag** letzter = nullptr;
+    for (SInt32 domain : {kSupportLocalDomain, kSupportUserDomain}) {
+        FSSpec ordner{};
+        if (!Supportordnerda(domain, ordner, kSupportActions, true)) continue;
+        (domain == kSupportLocalDomain ? g_actions1 : g_actions2) = ActionFolderStamp(ordner);
+        ActionFolderRead(ordner, letzter);
+    }
+}
+
+void Refreshactions() {
+    bool geaendert = false;
+    for (SInt32 domain : {kSupportLocalDomain, kSupportUserDomain}) {
+        FSSpec ordner{};
+        if (!Supportordnerda(domain, ordner, kSupportActions, true)) continue;
+        if (ActionFolderStamp(ordner) != (domain == kSupportLocalDomain ? g_actions1 : g_actions2)) geaendert = true;
+    }
+    if (geaendert) Actionseinlesen();
+}
+
+SInt32 Actionanzahl() {
+    SInt32 n = 0;
+    for (Filtereintrag** e = G_anfactionhdl; e; e = (*e)->Naechstes) ++n;
+    return n;
+}
+
+namespace {
+
+// Entry n of the action list (0 is the first); nil past its end.
+Filtereintrag** ActionEntry(SInt32 n) {
+    Filtereintrag** e = n < 0 ? nullptr : G_anfactionhdl;
+    for (SInt32 i = 0; e && i < n; ++i) e = (*e)->Naechstes;
+    return e;
+}
+
+}  // namespace
+
+bool Actiondatei(SInt32 n, FSSpec& datei) {
+    Filtereintrag** e = ActionEntry(n);
+    if (e) datei = (*e)->Dateispec;
+    return e != nullptr;
+}
+
+bool Actionname(SInt32 n, Str255& name) {
+    Filtereintrag** e = ActionEntry(n);
+    if (e) name = (*e)->Name;
+    return e != nullptr;
+}
+
+void Skriptmenuergaenzen(bool) {
+    MenuRef menu = GetMenuHandle(kActionScriptsMenu);
+    if (!menu) return;
+    while (CountMenuItems(menu) > 2) DeleteMenuItem(menu, MenuItemIndex(CountMenuItems(menu)));
+    Pvappendmenu(menu, Str255("-"));
+    for (SInt16 i : {1, 2}) {
+        Str255 text;
+        PVGetIndString(text, kActionMenuTexts, i);
+        Pvappendmenu(menu, text);
+    }
+    // The scripts follow here once the script list is read.
+    G_actionmenuoffset = SInt16(CountMenuItems(menu));
+    if (!G_anfactionhdl) Actionseinlesen();
+    if (!G_anfactionhdl) return;
+    Pvappendmenu(menu, Str255("-"));
+    for (Filtereintrag** e = G_anfactionhdl; e; e = (*e)->Naechstes) Pvappendmenu(menu, (*e)->Name);
+}
