@@ -249,3 +249,5 @@ int PvFuzzMoviePosition(const std::uint8_t* data, std::size_t size);
 int PvFuzzIptcImport(const std::uint8_t* data, std::size_t size);
 // Assignment lists of the text conversion (four tab-separated fields a line).
 int PvFuzzAssignmentList(const std::uint8_t* data, std::size_t size);
+// Catalog settings files (type 'KATI') read into the catalog settings.
+int PvFuzzCatalogSettings(const std::uint8_t* data, std::size_t size);
