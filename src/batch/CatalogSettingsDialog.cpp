@@ -558,6 +558,7 @@ bool Katalogparameter(Mfrec* mf, SInt32 modus, MenuRef formatmenu) {
         } else if (item > z.basis) {
             Katalogitemklick(d, item);
         }
+        Rasterzeigen(d);
     }
     if (item == kOk) Seitelesen(d, true);
     else {

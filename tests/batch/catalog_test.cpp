@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "batch/CatalogInternal.h"
@@ -15,6 +16,11 @@
 #include "batch_run_support.h"
 #include "bridges/PrvGWorld.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
+#include "foundation/DialogPopups.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "support/open_documents.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/SettingsRecords.h"
 #include "records/BatchRecords.h"
@@ -321,6 +327,101 @@ TEST_F(CatalogSettings, FileSizeShortFilesAndClampedValues) {
     EXPECT_EQ(p.Catalogxcount, 1);
     EXPECT_EQ(p.Cataloghtmlthumbwidth, 16);
     for (Handle* b : bloecke) SetHandleSize(*b, 0);
+}
+
+}  // namespace
+}  // namespace pvtest
+
+namespace pvtest {
+namespace {
+
+// The settings dialog, answered headless: item 5 + k is item k of the shown page.
+class CatalogDialog : public pvtest::Dokumenttest {
+protected:
+    // Answers the dialog in turn with `antworten`; before answer n, `tun`
+    // gets n and the dialog.
+    static bool Lauf(SInt32 modus, std::vector<DialogItemIndex> antworten,
+                     std::function<void(int, DialogRef)> tun = nullptr) {
+        int n = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            if (tun) tun(n, d);
+            ++n;
+        });
+        for (DialogItemIndex a : antworten) pv::ui::driver::AnswerNextModal(a);
+        Mfrec mf{};
+        const bool ok = Katalogparameter(&mf, modus, nullptr);
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        return ok;
+    }
+    static std::string Text(DialogRef d, SInt16 item) {
+        Str255 s;
+        Itemtextholen(d, item, s);
+        return s.str();
+    }
+    std::unique_ptr<Einstellungssicherung> gesichert_ = std::make_unique<Einstellungssicherung>();
+};
+
+TEST_F(CatalogDialog, PagesStoreClampedValuesAndCancelKeepsStoredPages) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogtabindex = 1;
+    p.Catalogxcount = 4;
+    // OK stores the shown page, clamped.
+    EXPECT_TRUE(Lauf(0, {1}, [](int, DialogRef d) {
+        ItemTextSetzen(d, 5 + 3, Str255("0"));
+        ItemTextSetzen(d, 5 + 11, Str255("5000"));
+    }));
+    EXPECT_EQ(p.Catalogxcount, 1);
+    EXPECT_EQ(p.Cataloghtmlthumbheight, 4096);
+    // A page left for another is stored; Cancel keeps it.
+    EXPECT_FALSE(Lauf(0, {3, 2}, [](int n, DialogRef d) {
+        if (n == 0) {
+            ItemTextSetzen(d, 5 + 3, Str255("7"));
+            Popcontrolwertsetzen(d, 3, 3);
+        }
+    }));
+    EXPECT_EQ(p.Catalogxcount, 7);
+    EXPECT_EQ(p.Catalogtabindex, 3);
+    // Image mode opens on page 2 when an HTML page beyond it was last shown.
+    p.Catalogtabindex = 5;
+    G_prefstrptr->str[58].assign("Seite.png");
+    std::string gezeigt;
+    EXPECT_TRUE(Lauf(1, {1}, [&](int, DialogRef d) { gezeigt = Text(d, 5 + 2); }));
+    EXPECT_EQ(p.Catalogtabindex, 2);
+    EXPECT_EQ(gezeigt.rfind("Seite", 0), 0u) << gezeigt;
+}
+
+TEST_F(CatalogDialog, LiveCountsSurviveATypedWidthOfMinusTwo) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogtabindex = 1;
+    p.Catalogwidth = 640;
+    p.Catalogheight = 480;
+    p.Cataloghtmlthumbwidth = 100;
+    p.Catalogshowname = p.Catalogshowsize = p.Catalogshowfilesize = 0;
+    std::string spalten, negativ;
+    EXPECT_TRUE(Lauf(1, {5 + 26, 5 + 26, 1}, [&](int n, DialogRef d) {
+        if (n == 1) spalten = Text(d, 5 + 31);
+        if (n == 1) ItemTextSetzen(d, 5 + 16, Str255("-2"));
+        if (n == 2) negativ = Text(d, 5 + 31);
+    }));
+    EXPECT_EQ(spalten, "6");  // 640 / 102
+    EXPECT_EQ(negativ, "1");
+    EXPECT_EQ(p.Cataloghtmlthumbwidth, 16);
+}
+
+TEST_F(CatalogDialog, ColourRepairAfterCancel) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogtabindex = 4;
+    p.Catalogbackgroundcolor = p.Catalogtextcolor = RGBColor{0, 0, 0};
+    p.Cataloghtmlalinkcolor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+    p.Cataloghtmlvlinkcolor = RGBColor{0x1000, 0x2000, 0x3000};
+    EXPECT_FALSE(Lauf(0, {2}));
+    auto gleich = [](const RGBColor& a, const RGBColor& b) {
+        return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    };
+    EXPECT_TRUE(gleich(p.Catalogbackgroundcolor, RGBColor{0xFFFF, 0xFFFF, 0xFFFF}));
+    EXPECT_TRUE(gleich(p.Catalogtextcolor, RGBColor{0, 0, 0}));
+    EXPECT_TRUE(gleich(p.Cataloghtmlalinkcolor, RGBColor{0, 0xFFFF, 0}));
+    EXPECT_TRUE(gleich(p.Cataloghtmlvlinkcolor, RGBColor{0x1000, 0x2000, 0x3000}));
 }
 
 }  // namespace
