@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "batch/CatalogInternal.h"
+#include "browser/CatalogRun.h"
 #include "batch/Catalogs.h"
 #include "batch_run_support.h"
 #include "bridges/PrvGWorld.h"
@@ -202,6 +203,40 @@ TEST_F(Catalogs, ThumbnailsWithoutAnImagesFolderLinkOnlyFilesInsideTheCatalog) {
     EXPECT_EQ(p.Cataloghtmlimageopenkind, 1);
 }
 
+// Pages longer than their first buffers (1,024,000 bytes for an index
+// page, 10,240 for an image page) are written whole.
+TEST_F(Catalogs, LongPagesAreWrittenWhole) {
+    const std::string kopf(10000, 'k');
+    const Handle alterkopf = G_htmlhead;
+    G_htmlhead = NewHandle(Size(kopf.size()));
+    ASSERT_NE(G_htmlhead, nullptr);
+    std::memcpy(*G_htmlhead, kopf.data(), kopf.size());
+    Machen(quelle + "/a.png", {"-size", "80x60", "xc:red"});
+    Datei(quelle + "/a.png");
+    Laufen(5, kPosJpeg);
+    DisposeHandle(G_htmlhead);
+    G_htmlhead = alterkopf;
+    const std::string seite = FileSandbox::Read(ziel + "/images/1.html");
+    EXPECT_GT(seite.size(), 10240u);
+    EXPECT_NE(seite.find(kopf), std::string::npos);
+    EXPECT_EQ(seite.substr(seite.size() - 8), "</html>\n");
+
+    // An index page filled to just below its first buffer's end.
+    Mfrec katalog{};
+    katalog.Ausgabedatei.vRefNum = FileSandbox::Spec(ziel).vRefNum;
+    katalog.Ausgabedatei.parID = FileSandbox::DirID(ziel);
+    katalog.Katalogseitenanzahl = 1;
+    G_prefstrptr->str[21].assign("gross.html");
+    ASSERT_TRUE(Kataloganlegen(&katalog, 0));
+    katalog.Katalogtextlaenge = 1024000 - 10;
+    std::memset(katalog.Katalogtext, 'x', std::size_t(katalog.Katalogtextlaenge));
+    EXPECT_TRUE(Katalogwegschreiben(&katalog, Str255(), 0));
+    Katalogschliessen(&katalog);
+    const std::string index = FileSandbox::Read(ziel + "/gross.html");
+    EXPECT_GT(index.size(), 1024000u);
+    EXPECT_EQ(index.substr(index.size() - 8), "</html>\n");
+}
+
 // The grid of the example page and each thumbnail against ImageMagick.
 TEST_F(Catalogs, ContactSheetGridAndThumbnails) {
     Parameterrec& p = *G_origingParameterPtr;
@@ -293,7 +328,11 @@ protected:
 TEST_F(CatalogSettings, FileSizeShortFilesAndClampedValues) {
     Parameterrec& p = *G_origingParameterPtr;
     Handle* bloecke[] = {&G_htmlbody, &G_htmlafterbody, &G_htmlbeforebody, &G_htmlhead};
-    for (Handle* b : bloecke) SetHandleSize(*b, 0);
+    Handle alt[4];
+    for (int i = 0; i < 4; ++i) {
+        alt[i] = *bloecke[i];
+        *bloecke[i] = NewHandle(0);
+    }
     p.Catalogxcount = 7;
     p.Cataloghtmlnavigationkind = 2;
     G_prefstrptr->str[28].assign("Titel");
@@ -326,7 +365,10 @@ TEST_F(CatalogSettings, FileSizeShortFilesAndClampedValues) {
     EXPECT_EQ(pv::catalog::Einstellungenlesen(datei.data(), datei.size()), 0);
     EXPECT_EQ(p.Catalogxcount, 1);
     EXPECT_EQ(p.Cataloghtmlthumbwidth, 16);
-    for (Handle* b : bloecke) SetHandleSize(*b, 0);
+    for (int i = 0; i < 4; ++i) {
+        if (*bloecke[i]) DisposeHandle(*bloecke[i]);
+        *bloecke[i] = alt[i];
+    }
 }
 
 }  // namespace
