@@ -185,28 +185,11 @@ bool Kw_sichern(Bildrec* bild, const std::string& ordner, const std::string& nam
     const OSErr e = pv::files::PathToSpec(ordner + "/" + name, datei);
     if (e != noErr && e != fnfErr) return false;
     if (!Speicherformatsetzen(bild, code, bild->Formatcode)) return false;
-    FSSpec temporaer;
-    const std::string endung = pv::batch::Namensendung(name);
-    if (pv::io::FreeSaveName(datei, endung.empty() ? std::string_view() : std::string_view(endung).substr(1),
-                             temporaer) != noErr)
-        return false;
-    Speichereinstellungen einstellungen = *G_saveprefsptr;
-    HFSUniStr255 ohnename{};
-    SInt32 ohneflag = 0;
+    // Profiles are not merged into catalog images at saving.
     const SInt32 merge = Kw_prefs().Savemergeprofileintoimage;
     Kw_prefs().Savemergeprofileintoimage = 0;
-    bool ok = pv::services::Bildspeichern(bild, temporaer, ohnename, ohneflag, false, true, false, false, 1, false,
-                                          einstellungen);
+    const bool ok = pv::batch::Gesichertbenennen(bild, datei, ordner + "/" + name, name, mf);
     Kw_prefs().Savemergeprofileintoimage = merge;
-    std::string geschrieben;
-    if (ok && pv::batch::Dateipfad(bild->Dateispec, geschrieben) && geschrieben != ordner + "/" + name) {
-        const OSErr umbenannt = pv::batch::Endgueltigbenennen(geschrieben, ordner + "/" + name, true);
-        if (umbenannt != noErr) {
-            Systemalrtausfuehren(umbenannt, Str255(pv::text::Utf8ToMacRoman(name).substr(0, 255)), mf ? 1 : 0);
-            ok = false;
-        }
-    }
-    if (!ok) pv::io::RemoveSaveName(temporaer);
     return ok;
 }
 
