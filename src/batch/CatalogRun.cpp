@@ -80,8 +80,11 @@ bool Kataloganlegen(Mfrec* mf, SInt16 art) {
         }
         return true;
     }
-    // 3.
-    return pv::catalog::Webbeginnen(mf);
+    // 3. The batch run closes only a catalog that started: what a failed
+    // start made is freed here.
+    if (pv::catalog::Webbeginnen(mf)) return true;
+    Katalogschliessen(mf);
+    return false;
 }
 
 bool Katalogergaenzen(Mfrec* mf, Mfdateirec* eintrag, SInt16 art) {
