@@ -233,7 +233,7 @@ void Aktionenfuellen(DialogRef d, SInt16 item, SInt16 slot) {
         GetMenuItemText(menu, MenuItemIndex(i), t);
         if (t == name) {
             Popcontrolwertsetzen(d, item, i);
-            if (Kd_prefs().Miscverboseconsole != 0) std::printf("%s\n", std::string(name.view()).c_str());
+            if (Kd_prefs().Miscverboseconsole != 0) Diagnosezeileausgeben(std::string(name.view()));
         }
     }
 }
